@@ -1,0 +1,47 @@
+// Translation of the Access (Jet) SQL dialect into SQLite SQL, statement by statement.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ulmjet {
+
+// A dBase table named in a statement as [dBase III; database=<folder>].[<file>]: the driver loads
+// the file into the temporary table tempName before it runs the statement.
+struct ExternalTable {
+  std::string folder;
+  std::string file;
+  std::string tempName;
+};
+
+struct Translated {
+  enum Kind {
+    Plain,       // statements holds the SQLite text to run
+    CreateProc,  // CREATE PROCEDURE / CREATE VIEW: store procName/procParams/procBody
+    DropProc,    // DROP PROCEDURE / DROP VIEW procName
+    Call,        // {CALL procName(?,...)} or {CALL procName}: run the stored query with callArgs parameters
+  };
+  Kind kind = Plain;
+  // SQLite statements, run in order as one unit (most Access statements give one).
+  std::vector<std::string> statements;
+  // Number of '?' parameters the statement takes, in order of appearance.
+  int paramCount = 0;
+  bool isSelect = false;
+  // Stored queries.
+  std::string procName;
+  std::vector<std::string> procParams;      // parameter names in declaration order
+  std::vector<std::string> procParamTypes;  // their Access type names
+  std::string procBody;                     // the Access text of the query, stored as given
+  bool isView = false;                      // CREATE VIEW rather than CREATE PROCEDURE
+  int callArgs = 0;
+  std::vector<ExternalTable> externals;
+};
+
+// Translates one Access statement. namedParams: parameter names of a stored query whose body is
+// being translated; each reference to one of them becomes the positional parameter of its index
+// (?1, ?2 ...). Returns false with a message for malformed input.
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams, Translated& out,
+               std::string& error);
+
+}  // namespace ulmjet
