@@ -51,13 +51,13 @@ class CArray : public CObject {
 
   const TYPE& GetAt(INT_PTR nIndex) const { return m_pData[Check(nIndex)]; }
   TYPE& GetAt(INT_PTR nIndex) { return m_pData[Check(nIndex)]; }
-  void SetAt(INT_PTR nIndex, ARG_TYPE newElement) { m_pData[Check(nIndex)] = newElement; }
+  void SetAt(INT_PTR nIndex, ulm::CollArg<ARG_TYPE> newElement) { m_pData[Check(nIndex)] = newElement; }
   const TYPE& ElementAt(INT_PTR nIndex) const { return m_pData[Check(nIndex)]; }
   TYPE& ElementAt(INT_PTR nIndex) { return m_pData[Check(nIndex)]; }
   const TYPE* GetData() const { return m_pData.get(); }
   TYPE* GetData() { return m_pData.get(); }
 
-  void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement) {
+  void SetAtGrow(INT_PTR nIndex, ulm::CollArg<ARG_TYPE> newElement) {
     if (nIndex < 0) AfxThrowInvalidArgException();
     if (nIndex >= m_nSize) {
       TYPE copy = newElement;  // the argument may refer into this array
@@ -67,7 +67,7 @@ class CArray : public CObject {
       m_pData[nIndex] = newElement;
     }
   }
-  INT_PTR Add(ARG_TYPE newElement) {
+  INT_PTR Add(ulm::CollArg<ARG_TYPE> newElement) {
     INT_PTR nIndex = m_nSize;
     SetAtGrow(nIndex, newElement);
     return nIndex;
@@ -91,7 +91,7 @@ class CArray : public CObject {
   const TYPE& operator[](INT_PTR nIndex) const { return GetAt(nIndex); }
   TYPE& operator[](INT_PTR nIndex) { return ElementAt(nIndex); }
 
-  void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1) {
+  void InsertAt(INT_PTR nIndex, ulm::CollArg<ARG_TYPE> newElement, INT_PTR nCount = 1) {
     if (nIndex < 0 || nCount < 0) AfxThrowInvalidArgException();
     if (nCount == 0) return;
     TYPE copy = newElement;

@@ -52,8 +52,8 @@ class CList : public CObject {
     return value;
   }
 
-  POSITION AddHead(ARG_TYPE newElement) { return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, nullptr, m_pNodeHead); }
-  POSITION AddTail(ARG_TYPE newElement) { return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, m_pNodeTail, nullptr); }
+  POSITION AddHead(ulm::CollArg<ARG_TYPE> newElement) { return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, nullptr, m_pNodeHead); }
+  POSITION AddTail(ulm::CollArg<ARG_TYPE> newElement) { return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, m_pNodeTail, nullptr); }
   void AddHead(CList* pNewList) {
     if (!pNewList) return;
     CList copy(*pNewList);
@@ -102,22 +102,22 @@ class CList : public CObject {
   }
   TYPE& GetAt(POSITION position) { return Node(position)->data; }
   const TYPE& GetAt(POSITION position) const { return Node(position)->data; }
-  void SetAt(POSITION pos, ARG_TYPE newElement) { Node(pos)->data = newElement; }
+  void SetAt(POSITION pos, ulm::CollArg<ARG_TYPE> newElement) { Node(pos)->data = newElement; }
   void RemoveAt(POSITION position) { Unlink(Node(position)); }
 
-  POSITION InsertBefore(POSITION position, ARG_TYPE newElement) {
+  POSITION InsertBefore(POSITION position, ulm::CollArg<ARG_TYPE> newElement) {
     if (!position) return AddHead(newElement);
     CNode* at = Node(position);
     return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, at->pPrev, at);
   }
-  POSITION InsertAfter(POSITION position, ARG_TYPE newElement) {
+  POSITION InsertAfter(POSITION position, ulm::CollArg<ARG_TYPE> newElement) {
     if (!position) return AddTail(newElement);
     CNode* at = Node(position);
     return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, at, at->pNext);
   }
 
   // The first element equal to searchValue after startAfter (from the head when null).
-  POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const {
+  POSITION Find(ulm::CollArg<ARG_TYPE> searchValue, POSITION startAfter = nullptr) const {
     const TYPE value(searchValue);
     CNode* p = startAfter ? Node(startAfter)->pNext : m_pNodeHead;
     for (; p; p = p->pNext)

@@ -49,22 +49,22 @@ class CMap : public CObject {
   INT_PTR GetSize() const { return m_nCount; }
   BOOL IsEmpty() const { return m_nCount == 0; }
 
-  BOOL Lookup(ARG_KEY key, VALUE& rValue) const {
+  BOOL Lookup(ulm::CollArg<ARG_KEY> key, VALUE& rValue) const {
     CAssoc* p = Find(key);
     if (!p) return FALSE;
     rValue = p->value;
     return TRUE;
   }
   // The value of key, added with a value-initialized value when missing.
-  VALUE& operator[](ARG_KEY key) {
+  VALUE& operator[](ulm::CollArg<ARG_KEY> key) {
     CAssoc* p = Find(key);
     if (!p) p = NewAssoc(key);
     return p->value;
   }
-  void SetAt(ARG_KEY key, ARG_VALUE newValue) { (*this)[key] = newValue; }
-  BOOL RemoveKey(ARG_KEY key) {
+  void SetAt(ulm::CollArg<ARG_KEY> key, ulm::CollArg<ARG_VALUE> newValue) { (*this)[key] = newValue; }
+  BOOL RemoveKey(ulm::CollArg<ARG_KEY> key) {
     if (m_buckets.empty()) return FALSE;
-    UINT h = HashKey<ARG_KEY>(key);
+    UINT h = HashKey<ulm::CollArg<ARG_KEY>>(key);
     CAssoc** pp = &m_buckets[h % m_buckets.size()];
     for (; *pp; pp = &(*pp)->pNextInBucket) {
       CAssoc* p = *pp;
@@ -107,7 +107,7 @@ class CMap : public CObject {
     rValue = p->value;
     rNextPosition = reinterpret_cast<POSITION>(p->pNextInOrder);
   }
-  CPair* PLookup(ARG_KEY key) {
+  CPair* PLookup(ulm::CollArg<ARG_KEY> key) {
     CAssoc* p = Find(key);
     return p ? reinterpret_cast<CPair*>(&p->key) : nullptr;
   }
@@ -140,17 +140,17 @@ class CMap : public CObject {
   }
 
  protected:
-  CAssoc* Find(ARG_KEY key) const {
+  CAssoc* Find(ulm::CollArg<ARG_KEY> key) const {
     if (m_buckets.empty()) return nullptr;
-    UINT h = HashKey<ARG_KEY>(key);
+    UINT h = HashKey<ulm::CollArg<ARG_KEY>>(key);
     for (CAssoc* p = m_buckets[h % m_buckets.size()]; p; p = p->pNextInBucket)
       if (p->nHashValue == h && CompareElements(&p->key, &key)) return p;
     return nullptr;
   }
-  CAssoc* NewAssoc(ARG_KEY key) {
+  CAssoc* NewAssoc(ulm::CollArg<ARG_KEY> key) {
     if (m_buckets.empty()) Rehash(17);
     if (static_cast<size_t>(m_nCount) >= m_buckets.size() * 2) Rehash(static_cast<UINT>(m_buckets.size() * 4 + 1));
-    UINT h = HashKey<ARG_KEY>(key);
+    UINT h = HashKey<ulm::CollArg<ARG_KEY>>(key);
     CAssoc* p = new CAssoc{nullptr, m_pLast, nullptr, h, KEY(key), VALUE()};
     if (m_pLast)
       m_pLast->pNextInOrder = p;

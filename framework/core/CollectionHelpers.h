@@ -23,6 +23,13 @@ class ULM_EXPORT CInvalidArgException : public CException {};
 [[noreturn]] ULM_EXPORT void AfxThrowInvalidArgException();
 
 namespace ulm {
+// The parameter type of a collection for its declared argument type: a non-const reference
+// ("CArray<CPoint, CPoint&>") takes a const reference, so that temporaries can be added.
+template <class ARG_TYPE>
+using CollArg = std::conditional_t<std::is_lvalue_reference_v<ARG_TYPE> &&
+                                       !std::is_const_v<std::remove_reference_t<ARG_TYPE>>,
+                                   const std::remove_reference_t<ARG_TYPE>&, ARG_TYPE>;
+
 inline UINT HashBytes(const void* p, size_t n) {
   // FNV-1a: cheap and well spread for names and numbers alike.
   const unsigned char* b = static_cast<const unsigned char*>(p);
