@@ -46,7 +46,9 @@ Chain& TheChain() {
   return *chain;
 }
 
-HINSTANCE AsHandle(const Loaded* l) { return reinterpret_cast<HINSTANCE>(l->lib.get()); }
+HINSTANCE AsHandle(const Loaded* l) {
+  return reinterpret_cast<HINSTANCE>(l->lib.get());
+}
 
 void* OpenHook(const char* path) {
   std::unique_ptr<ResourceLibrary> lib = ResourceLibrary::Load(path ? path : "");
@@ -103,7 +105,8 @@ HINSTANCE HandleOf(Loaded* l) {
     if (l->handle) return l->handle;
     path = l->lib->Path();
   }
-  std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  std::string base =
+      path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
   HINSTANCE h = GetModuleHandle(base.c_str());
   void* obj = h ? AfxGetResourceLibrary(h) : nullptr;
   std::lock_guard<std::recursive_mutex> g(TheChain().lock);
@@ -117,7 +120,8 @@ HINSTANCE HandleOf(Loaded* l) {
 // The first library, from hInst (or the resource handle) and then along the chain, for which
 // found(lib) gives a result.
 template <typename F>
-auto Search(HINSTANCE hInst, F found, Loaded** where = nullptr) -> decltype(found(std::declval<ResourceLibrary&>())) {
+auto Search(HINSTANCE hInst, F found, Loaded** where = nullptr)
+    -> decltype(found(std::declval<ResourceLibrary&>())) {
   Chain& c = TheChain();
   if (!hInst) {
     std::lock_guard<std::recursive_mutex> g(c.lock);
@@ -194,7 +198,8 @@ HINSTANCE AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType) {
   uint32_t type = static_cast<uint32_t>(reinterpret_cast<ULONG_PTR>(lpszType));
   if (!lpszName || !IS_INTRESOURCE(lpszType)) return AfxGetResourceHandle();
   Loaded* where = nullptr;
-  bool found = Search(nullptr, [&](ResourceLibrary& lib) { return lib.Has(lpszName, type); }, &where);
+  bool found = Search(
+      nullptr, [&](ResourceLibrary& lib) { return lib.Has(lpszName, type); }, &where);
   if (!found || !where) return AfxGetResourceHandle();
   return HandleOf(where);
 }

@@ -15,9 +15,11 @@ std::string ResourceLibrary::Key(const ResName& name) {
 }
 
 std::string ResourceLibrary::Key(LPCTSTR name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+  if (IS_INTRESOURCE(name))
+    return "#" + std::to_string(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
   std::string s(name);
-  if (s.size() > 1 && s[0] == '#' && s.find_first_not_of("0123456789", 1) == std::string::npos && s.size() < 7) {
+  if (s.size() > 1 && s[0] == '#' && s.find_first_not_of("0123456789", 1) == std::string::npos &&
+      s.size() < 7) {
     return "#" + std::to_string(std::stoul(s.substr(1)) & 0xFFFF);
   }
   return ulm::utf8::Upper(s);
@@ -107,10 +109,18 @@ static const typename M::mapped_type* FindIn(const M& m, LPCTSTR name) {
   return it == m.end() ? nullptr : &it->second;
 }
 
-const DialogTemplate* ResourceLibrary::Dialog(LPCTSTR name) const { return FindIn(m_dialogs, name); }
-const MenuTemplate* ResourceLibrary::Menu(LPCTSTR name) const { return FindIn(m_menus, name); }
-const AcceleratorTable* ResourceLibrary::Accelerators(LPCTSTR name) const { return FindIn(m_accels, name); }
-const ToolBarTemplate* ResourceLibrary::ToolBar(LPCTSTR name) const { return FindIn(m_toolbars, name); }
+const DialogTemplate* ResourceLibrary::Dialog(LPCTSTR name) const {
+  return FindIn(m_dialogs, name);
+}
+const MenuTemplate* ResourceLibrary::Menu(LPCTSTR name) const {
+  return FindIn(m_menus, name);
+}
+const AcceleratorTable* ResourceLibrary::Accelerators(LPCTSTR name) const {
+  return FindIn(m_accels, name);
+}
+const ToolBarTemplate* ResourceLibrary::ToolBar(LPCTSTR name) const {
+  return FindIn(m_toolbars, name);
+}
 
 const BinaryResource* ResourceLibrary::Binary(LPCTSTR name, uint32_t type) const {
   if (!name) return nullptr;
@@ -129,11 +139,16 @@ bool ResourceLibrary::Has(LPCTSTR name, uint32_t type) const {
         if (m_strings.count(id)) return true;
       return false;
     }
-    case kDialog: return Dialog(name) != nullptr;
-    case kMenu: return Menu(name) != nullptr;
-    case kAccelerator: return Accelerators(name) != nullptr;
-    case kToolBar: return ToolBar(name) != nullptr;
-    default: return Binary(name, type) != nullptr;
+    case kDialog:
+      return Dialog(name) != nullptr;
+    case kMenu:
+      return Menu(name) != nullptr;
+    case kAccelerator:
+      return Accelerators(name) != nullptr;
+    case kToolBar:
+      return ToolBar(name) != nullptr;
+    default:
+      return Binary(name, type) != nullptr;
   }
 }
 

@@ -94,9 +94,9 @@ const char* const kBuiltinText = R"(
 bool IsPlatformHeader(std::string name) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const std::set<std::string> known = {
-      "windows.h", "winres.h",  "winresrc.h", "afxres.h", "winuser.h", "commctrl.h",
-      "dlgs.h",    "richedit.h", "prsht.h",   "winver.h", "afxres.rc", "afxprint.rc",
-      "afxdb.rc",  "winnt.h",   "ntdef.h",    "res/winstyles.h", "winstyles.h"};
+      "windows.h", "winres.h",   "winresrc.h", "afxres.h",        "winuser.h",  "commctrl.h",
+      "dlgs.h",    "richedit.h", "prsht.h",    "winver.h",        "afxres.rc",  "afxprint.rc",
+      "afxdb.rc",  "winnt.h",    "ntdef.h",    "res/winstyles.h", "winstyles.h"};
   return known.count(name) > 0;
 }
 
@@ -110,10 +110,10 @@ enum class Tok { Ident, Number, String, Punct, End };
 
 struct Token {
   Tok kind = Tok::End;
-  std::string text;   // identifier, punctuation, or the decoded string
-  uint32_t value = 0; // numbers
+  std::string text;    // identifier, punctuation, or the decoded string
+  uint32_t value = 0;  // numbers
   bool isLong = false;
-  int file = 0;       // index into the file names
+  int file = 0;  // index into the file names
   int line = 0;
 };
 
@@ -290,8 +290,8 @@ class Compiler {
     }
   }
 
-  void Directive(const std::string& body, int file, int line, const std::string& dir, bool headerOnly, int depth,
-                 std::vector<Cond>& conds, bool isActive) {
+  void Directive(const std::string& body, int file, int line, const std::string& dir, bool headerOnly,
+                 int depth, std::vector<Cond>& conds, bool isActive) {
     size_t i = body.find_first_not_of(" \t");
     if (i == std::string::npos) return;  // a lone '#'
     size_t j = i;
@@ -516,20 +516,35 @@ class Compiler {
         char e = s[i + 1];
         i += 2;
         switch (e) {
-          case 'n': out += '\n'; break;
-          case 't': out += '\t'; break;
-          case 'r': out += '\r'; break;
-          case 'a': out += '\b'; break;  // the menu-text right-alignment mark
-          case '\\': out += '\\'; break;
-          case '"': out += '"'; break;
-          case '0': out += '\0'; break;
+          case 'n':
+            out += '\n';
+            break;
+          case 't':
+            out += '\t';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 'a':
+            out += '\b';
+            break;  // the menu-text right-alignment mark
+          case '\\':
+            out += '\\';
+            break;
+          case '"':
+            out += '"';
+            break;
+          case '0':
+            out += '\0';
+            break;
           case 'x':
           case 'X': {
             uint32_t v = 0;
             int n = 0;
             while (n < 2 && i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]))) {
               char h = s[i++];
-              v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+              v = v * 16 +
+                  (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
               ++n;
             }
             if (n == 0) Fail(file, line, "bad \\x escape");
@@ -567,8 +582,8 @@ class Compiler {
   int64_t Binary(ExprCtx& c, int level) {
     // Levels from loosest to tightest.
     static const std::vector<std::vector<std::string>> ops = {
-        {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"<<", ">>"}, {"+", "-"},
-        {"*", "/", "%"}};
+        {"||"},       {"&&"},     {"|"},          {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="},
+        {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
     if (level >= static_cast<int>(ops.size())) return Unary(c);
     int64_t v = Binary(c, level + 1);
     for (;;) {
@@ -582,22 +597,38 @@ class Compiler {
       int64_t r = Binary(c, level + 1);
       uint32_t a = static_cast<uint32_t>(v), b = static_cast<uint32_t>(r);
       const std::string& o = op.text;
-      if (o == "||") v = (v || r);
-      else if (o == "&&") v = (v && r);
-      else if (o == "|") v = a | b;
-      else if (o == "^") v = a ^ b;
-      else if (o == "&") v = a & b;
-      else if (o == "==") v = (v == r);
-      else if (o == "!=") v = (v != r);
-      else if (o == "<") v = (v < r);
-      else if (o == ">") v = (v > r);
-      else if (o == "<=") v = (v <= r);
-      else if (o == ">=") v = (v >= r);
-      else if (o == "<<") v = static_cast<uint32_t>(a << (b & 31));
-      else if (o == ">>") v = a >> (b & 31);
-      else if (o == "+") v = static_cast<int32_t>(a + b);
-      else if (o == "-") v = static_cast<int32_t>(a - b);
-      else if (o == "*") v = static_cast<int32_t>(a * b);
+      if (o == "||")
+        v = (v || r);
+      else if (o == "&&")
+        v = (v && r);
+      else if (o == "|")
+        v = a | b;
+      else if (o == "^")
+        v = a ^ b;
+      else if (o == "&")
+        v = a & b;
+      else if (o == "==")
+        v = (v == r);
+      else if (o == "!=")
+        v = (v != r);
+      else if (o == "<")
+        v = (v < r);
+      else if (o == ">")
+        v = (v > r);
+      else if (o == "<=")
+        v = (v <= r);
+      else if (o == ">=")
+        v = (v >= r);
+      else if (o == "<<")
+        v = static_cast<uint32_t>(a << (b & 31));
+      else if (o == ">>")
+        v = a >> (b & 31);
+      else if (o == "+")
+        v = static_cast<int32_t>(a + b);
+      else if (o == "-")
+        v = static_cast<int32_t>(a - b);
+      else if (o == "*")
+        v = static_cast<int32_t>(a * b);
       else {
         if (r == 0) Fail(op, "division by zero");
         v = (o == "/") ? v / r : v % r;
@@ -835,7 +866,8 @@ class Compiler {
   }
 
   void Add(uint32_t type, const ResName& name, std::string data, const Token& at) {
-    std::string key = std::to_string(type) + (name.isNumber ? "#" + std::to_string(name.number) : "$" + name.text);
+    std::string key =
+        std::to_string(type) + (name.isNumber ? "#" + std::to_string(name.number) : "$" + name.text);
     if (!m_seen.insert(key).second) {
       Fail(at, "duplicate resource " + (name.isNumber ? std::to_string(name.number) : name.text));
     }
@@ -861,7 +893,8 @@ class Compiler {
       Token nameTok = first;
       ResName name = ParseName("resource name");
       const Token& kwTok = Peek();
-      if (kwTok.kind != Tok::Ident) Fail(kwTok, "resource keyword expected after '" + nameTok.text + "'" + Near());
+      if (kwTok.kind != Tok::Ident)
+        Fail(kwTok, "resource keyword expected after '" + nameTok.text + "'" + Near());
       std::string kw = Upper(kwTok.text);
       Token kwCopy = kwTok;
       Next();
@@ -872,7 +905,11 @@ class Compiler {
       } else if (kw == "ACCELERATORS") {
         ParseAccelerators(name, kwCopy);
       } else if (kw == "BITMAP" || kw == "ICON" || kw == "CURSOR") {
-        ParseFileResource(name, kw == "BITMAP" ? res::kBitmap : kw == "ICON" ? res::kIcon : res::kCursor, kwCopy);
+        ParseFileResource(name,
+                          kw == "BITMAP" ? res::kBitmap
+                          : kw == "ICON" ? res::kIcon
+                                         : res::kCursor,
+                          kwCopy);
       } else if (kw == "TOOLBAR") {
         ParseToolBar(name, kwCopy);
       } else if (kw == "RCDATA") {
@@ -1173,7 +1210,8 @@ class Compiler {
     return static_cast<uint32_t>(Expr());
   }
 
-  void ParseMenuItems(std::vector<res::MenuItemTemplate>& items, bool extended, const Token& owner, int depth) {
+  void ParseMenuItems(std::vector<res::MenuItemTemplate>& items, bool extended, const Token& owner,
+                      int depth) {
     if (depth > 32) Fail(owner, "menus nested too deep");
     Token start = Peek();
     ExpectBegin("a menu");
@@ -1252,14 +1290,22 @@ class Compiler {
         if (o.kind != Tok::Ident) break;
         std::string opt = Upper(o.text);
         uint8_t flag = 0;
-        if (opt == "VIRTKEY") virtKey = true;
-        else if (opt == "ASCII") ascii = true;
-        else if (opt == "NOINVERT") flag = FNOINVERT;
-        else if (opt == "ALT") flag = FALT;
-        else if (opt == "SHIFT") flag = FSHIFT;
-        else if (opt == "CONTROL") flag = FCONTROL;
-        else if (ahead) Fail(o, "unknown accelerator option '" + o.text + "'");
-        else break;
+        if (opt == "VIRTKEY")
+          virtKey = true;
+        else if (opt == "ASCII")
+          ascii = true;
+        else if (opt == "NOINVERT")
+          flag = FNOINVERT;
+        else if (opt == "ALT")
+          flag = FALT;
+        else if (opt == "SHIFT")
+          flag = FSHIFT;
+        else if (opt == "CONTROL")
+          flag = FCONTROL;
+        else if (ahead)
+          Fail(o, "unknown accelerator option '" + o.text + "'");
+        else
+          break;
         if (ahead) Next();
         Next();
         e.fVirt |= flag;
@@ -1356,8 +1402,10 @@ class Compiler {
       } else {
         bool isLong = Peek().kind == Tok::Number && Peek().isLong;
         uint32_t v = static_cast<uint32_t>(Expr());
-        if (isLong) w.U32(v);
-        else w.U16(static_cast<uint16_t>(v));
+        if (isLong)
+          w.U32(v);
+        else
+          w.U16(static_cast<uint16_t>(v));
       }
       AcceptPunct(",");
     }

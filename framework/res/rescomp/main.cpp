@@ -1,11 +1,11 @@
 // rescomp: compiles a resource script into a language resource library.
 //   rescomp <script.rc> -o <Module>.<lang> [-I <dir>]... [--depfile <file>]
 // Any error is reported as "file:line: what is wrong" with a non-zero exit, and no output is left.
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "rescomp/ScriptCompiler.h"
 

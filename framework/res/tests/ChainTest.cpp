@@ -60,7 +60,8 @@ class Chain : public ulm::testing::TempFolderTest {
   void Compile(const std::string& script, const std::string& library) {
     std::string rc = m_folder.File(library + ".rc");
     ASSERT_TRUE(WriteTextFile(rc, script));
-    auto r = ulm::testing::RunProgram(std::string(ULM_BIN_DIR) + "/rescomp", {rc, "-o", m_folder.File(library)});
+    auto r =
+        ulm::testing::RunProgram(std::string(ULM_BIN_DIR) + "/rescomp", {rc, "-o", m_folder.File(library)});
     ASSERT_EQ(r.exitCode, 0) << r.output;
   }
   void TearDown() override { AfxSetResourceHandle(nullptr); }

@@ -12,7 +12,9 @@ using namespace ulm::res;
 
 namespace {
 
-std::string DataFile(const std::string& name) { return std::string(ULM_RES_TEST_DATA) + "/" + name; }
+std::string DataFile(const std::string& name) {
+  return std::string(ULM_RES_TEST_DATA) + "/" + name;
+}
 
 std::vector<unsigned char> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -208,8 +210,8 @@ TEST_F(SampleLibrary, AcceleratorKeysAndFlags) {
     uint16_t key;
     uint16_t cmd;
   } expected[] = {
-      {0, 3, 0xE122},                               // "^C": Ctrl+C as a control character
-      {FALT, 'a', 0xE12A},                          // ASCII, ALT
+      {0, 3, 0xE122},                                  // "^C": Ctrl+C as a control character
+      {FALT, 'a', 0xE12A},                             // ASCII, ALT
       {FVIRTKEY | FCONTROL | FNOINVERT, 'O', 0xE101},  // a letter with VIRTKEY is its key code
       {FVIRTKEY, VK_F1, 32773},
       {FVIRTKEY | FSHIFT, VK_DELETE, 0xE120},

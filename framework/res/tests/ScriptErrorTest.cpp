@@ -14,7 +14,9 @@ using ulm::testing::WriteTextFile;
 
 namespace {
 
-std::string Rescomp() { return std::string(ULM_BIN_DIR) + "/rescomp"; }
+std::string Rescomp() {
+  return std::string(ULM_BIN_DIR) + "/rescomp";
+}
 
 class ScriptErrors : public ulm::testing::TempFolderTest {};
 
@@ -25,12 +27,16 @@ TEST_F(ScriptErrors, BrokenScriptsNameTheLineAndLeaveNoLibrary) {
     int line;
     const char* message;
   } cases[] = {
-      {"unknown keyword", "1 DIALOG 0,0,10,10\nBEGIN\nEND\n\n2 WIDGET \"x\"\n", 5, "unknown keyword 'WIDGET'"},
+      {"unknown keyword", "1 DIALOG 0,0,10,10\nBEGIN\nEND\n\n2 WIDGET \"x\"\n", 5,
+       "unknown keyword 'WIDGET'"},
       {"unknown control", "1 DIALOG 0,0,10,10\nBEGIN\n  SLIDER \"x\", 1, 0,0,1,1\nEND\n", 3,
        "unknown keyword 'SLIDER' in a dialog"},
-      {"unterminated string", "STRINGTABLE\nBEGIN\n  1 \"ok\"\n  2 \"no end\nEND\n", 4, "unterminated string"},
-      {"undefined name", "#define IDC_A 10\n1 DIALOG 0,0,10,10\nBEGIN\n  EDITTEXT IDC_A,0,0,1,1\n"
-                         "  EDITTEXT IDC_B,0,0,1,1\nEND\n", 5, "undefined name 'IDC_B'"},
+      {"unterminated string", "STRINGTABLE\nBEGIN\n  1 \"ok\"\n  2 \"no end\nEND\n", 4,
+       "unterminated string"},
+      {"undefined name",
+       "#define IDC_A 10\n1 DIALOG 0,0,10,10\nBEGIN\n  EDITTEXT IDC_A,0,0,1,1\n"
+       "  EDITTEXT IDC_B,0,0,1,1\nEND\n",
+       5, "undefined name 'IDC_B'"},
       {"undefined style", "1 DIALOG 0,0,10,10\nSTYLE WS_POPUP | WS_SHINY\nBEGIN\nEND\n", 2,
        "undefined name 'WS_SHINY'"},
       {"missing include", "#include \"nowhere.h\"\n", 1, "cannot open include file 'nowhere.h'"},
@@ -48,12 +54,14 @@ TEST_F(ScriptErrors, BrokenScriptsNameTheLineAndLeaveNoLibrary) {
       {"bad accelerator key", "1 ACCELERATORS\nBEGIN\n  \"abc\", 5\nEND\n", 3, "bad accelerator key"},
       {"text where a number belongs", "1 DIALOG \"0\",0,1,1\nBEGIN\nEND\n", 1, "a number is expected here"},
       {"string number out of range", "STRINGTABLE\nBEGIN\n  70000 \"x\"\nEND\n", 3, "out of range"},
-      {"menu keyword", "1 MENU\nBEGIN\n  MENUITEM \"a\", 5\n  ITEM \"b\", 6\nEND\n", 4, "MENUITEM or POPUP expected"},
+      {"menu keyword", "1 MENU\nBEGIN\n  MENUITEM \"a\", 5\n  ITEM \"b\", 6\nEND\n", 4,
+       "MENUITEM or POPUP expected"},
       {"division by zero", "#define W (10/0)\n1 DIALOG 0,0,W,1\nBEGIN\nEND\n", 1, "division by zero"},
       {"recursive definition", "#define A (B+1)\n#define B (A+1)\n1 DIALOG 0,0,A,1\nBEGIN\nEND\n", 1,
        "recursive definition"},
       {"not UTF-8", "STRINGTABLE\nBEGIN\n  1 \"\xcf\xf0\xe8\xec\xe5\xf0\"\nEND\n", 3, "not UTF-8"},
-      {"#error", "#ifndef NEEDED\n#error NEEDED must be defined\n#endif\n", 2, "#error NEEDED must be defined"},
+      {"#error", "#ifndef NEEDED\n#error NEEDED must be defined\n#endif\n", 2,
+       "#error NEEDED must be defined"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,7 +82,8 @@ TEST_F(ScriptErrors, BrokenScriptsNameTheLineAndLeaveNoLibrary) {
 
 TEST_F(ScriptErrors, ErrorInAnIncludedFileNamesThatFile) {
   ASSERT_TRUE(WriteTextFile(m_folder.File("ids.h"), "#define IDD_A 100\n#define IDD_B (IDD_A +\n"));
-  ASSERT_TRUE(WriteTextFile(m_folder.File("main.rc"), "#include \"ids.h\"\nIDD_B DIALOG 0,0,1,1\nBEGIN\nEND\n"));
+  ASSERT_TRUE(
+      WriteTextFile(m_folder.File("main.rc"), "#include \"ids.h\"\nIDD_B DIALOG 0,0,1,1\nBEGIN\nEND\n"));
   auto r = RunProgram(Rescomp(), {m_folder.File("main.rc"), "-o", m_folder.File("M.rus")});
   EXPECT_NE(r.exitCode, 0);
   // The fault is the unfinished definition in ids.h, not its use in main.rc.
@@ -85,13 +94,14 @@ TEST_F(ScriptErrors, ErrorInAnIncludedFileNamesThatFile) {
 TEST_F(ScriptErrors, GoodScriptWithIncludeFolderAndUsage) {
   std::filesystem::create_directories(m_folder.File("inc"));
   ASSERT_TRUE(WriteTextFile(m_folder.File("inc/ids.h"), "#define IDS_A 5\n"));
-  ASSERT_TRUE(WriteTextFile(m_folder.File("a.rc"), "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n IDS_A \"x\"\nEND\n"));
+  ASSERT_TRUE(
+      WriteTextFile(m_folder.File("a.rc"), "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n IDS_A \"x\"\nEND\n"));
   // Without the include folder the header is missing; with it the script compiles.
   auto bad = RunProgram(Rescomp(), {m_folder.File("a.rc"), "-o", m_folder.File("A.rus")});
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.output.find("a.rc:1: cannot open include file 'ids.h'"), std::string::npos) << bad.output;
-  auto good = RunProgram(Rescomp(), {m_folder.File("a.rc"), "-o", m_folder.File("A.rus"), "-I",
-                                     m_folder.File("inc")});
+  auto good = RunProgram(Rescomp(),
+                         {m_folder.File("a.rc"), "-o", m_folder.File("A.rus"), "-I", m_folder.File("inc")});
   EXPECT_EQ(good.exitCode, 0) << good.output;
   EXPECT_TRUE(FileExists(m_folder.File("A.rus")));
 
