@@ -965,7 +965,7 @@ class Compiler {
     ExpectComma();
     d.cy = static_cast<int>(Expr());
     if (extended && AcceptPunct(",")) d.helpId = static_cast<uint32_t>(Expr());
-    bool hasStyle = false;
+    bool hasStyle = false, hasCaption = false;
     uint32_t style = 0;
     for (;;) {
       if (PeekWord("STYLE")) {
@@ -978,6 +978,7 @@ class Compiler {
       } else if (PeekWord("CAPTION")) {
         Next();
         d.caption = ExpectString("caption text");
+        hasCaption = true;
       } else if (PeekWord("FONT")) {
         Next();
         d.hasFont = true;
@@ -1015,7 +1016,7 @@ class Compiler {
       }
     }
     d.style = hasStyle ? style : (WS_POPUP | WS_BORDER | WS_SYSMENU);
-    if (!d.caption.empty()) d.style |= WS_CAPTION;
+    if (hasCaption) d.style |= WS_CAPTION;
     if (d.hasFont) d.style |= DS_SETFONT;
     ExpectBegin(extended ? "DIALOGEX" : "DIALOG");
     while (!AtBlockEnd(start)) d.controls.push_back(ParseControl(extended));

@@ -197,3 +197,27 @@ TEST_F(Chain, LanguageDefaultsToRussianWithoutIni) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtensionModule, EntriesLeaveWithTheirModule) {
+  AFX_EXTENSION_MODULE none;
+  EXPECT_FALSE(AfxInitExtensionModule(none, nullptr));
+
+  HMODULE self = GetModuleHandle(nullptr);
+  AFX_EXTENSION_MODULE module;
+  ASSERT_TRUE(AfxInitExtensionModule(module, self));
+  EXPECT_EQ(module.hResource, self);
+  int before = ulm::res::ExtensionLibraryCount();
+  new CDynLinkLibrary(module);
+  new CDynLinkLibrary(module);
+  CDynLinkLibrary* other = new CDynLinkLibrary(reinterpret_cast<HINSTANCE>(&none), nullptr);
+  EXPECT_EQ(ulm::res::ExtensionLibraryCount(), before + 3);
+  AfxTermExtensionModule(module);
+  EXPECT_FALSE(module.bInitialized);
+  EXPECT_EQ(ulm::res::ExtensionLibraryCount(), before + 1);
+  delete other;
+  EXPECT_EQ(ulm::res::ExtensionLibraryCount(), before);
+}
+
+}  // namespace
