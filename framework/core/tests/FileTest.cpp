@@ -277,3 +277,38 @@ TEST(CFileFindTest, PatternsOrderAndDirectories) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CFileTest, ShareModesBetweenOpeners) {
+  TempDir dir;
+  std::string lock = dir / "Krenolt.lck";
+  CFile holder;
+  ASSERT_TRUE(holder.Open(lock.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));
+  holder.Write("held", 4);
+  struct Case {
+    UINT flags;
+    int cause;
+  };
+  const Case refused[] = {
+      {CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, CFileException::sharingViolation},
+      {CFile::modeRead | CFile::shareDenyNone, CFileException::sharingViolation},
+      {CFile::modeRead, CFileException::sharingViolation},
+  };
+  for (const Case& c : refused) EXPECT_EQ(OpenCause(lock, c.flags), c.cause) << c.flags;
+  // A refused open with modeCreate does not empty the file of the holder.
+  EXPECT_EQ(holder.GetLength(), 4u);
+  holder.Close();
+  CFile again;
+  EXPECT_TRUE(again.Open(lock.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));
+  again.Close();
+
+  // Deny-write lets readers in and keeps writers out.
+  CFile reader;
+  ASSERT_TRUE(reader.Open(lock.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+  CFile second;
+  EXPECT_TRUE(second.Open(lock.c_str(), CFile::modeRead | CFile::shareDenyNone));
+  EXPECT_EQ(OpenCause(lock, CFile::modeWrite | CFile::shareDenyNone), CFileException::sharingViolation);
+}
+
+}  // namespace
