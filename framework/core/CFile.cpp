@@ -1,6 +1,7 @@
 #include "CFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,10 +142,9 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
     case modeWrite: flags |= O_WRONLY; break;
     default: flags |= O_RDWR; break;
   }
-  if (nOpenFlags & modeCreate) {
-    flags |= O_CREAT;
-    if (!(nOpenFlags & modeNoTruncate)) flags |= O_TRUNC;
-  }
+  // The file is emptied only after the sharing check has let this open through.
+  bool truncate = (nOpenFlags & modeCreate) && !(nOpenFlags & modeNoTruncate);
+  if (nOpenFlags & modeCreate) flags |= O_CREAT;
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
@@ -154,6 +154,41 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return fail(EISDIR);
+  }
+  // Sharing between openers through advisory locks held while the file is open: exclusive and
+  // deny-read hold an exclusive lock, deny-write a shared one; the other modes only check that
+  // nobody holds a lock that excludes them (a writer is excluded by deny-write too).
+  UINT share = nOpenFlags & 0x70;
+  bool writing = (nOpenFlags & 3) != modeRead;
+  int lockOp = 0;
+  bool keepLock = true;
+  if (share == shareExclusive || share == shareDenyRead) {
+    lockOp = LOCK_EX;
+  } else if (share == shareDenyWrite) {
+    lockOp = LOCK_SH;
+  } else {
+    lockOp = writing ? LOCK_EX : LOCK_SH;
+    keepLock = false;
+  }
+  if (flock(fd, lockOp | LOCK_NB) != 0) {
+    // A file system without locks opens without the check.
+    if (errno == EWOULDBLOCK) {
+      int err = errno;
+      ::close(fd);
+      if (pError) {
+        pError->m_cause = CFileException::sharingViolation;
+        pError->m_lOsError = err;
+        pError->m_strFileName = lpszFileName;
+      }
+      return FALSE;
+    }
+  } else if (!keepLock) {
+    flock(fd, LOCK_UN);
+  }
+  if (truncate && ftruncate(fd, 0) != 0) {
+    int err = errno;
+    ::close(fd);
+    return fail(err);
   }
   m_hFile = fd;
   m_bCloseOnDelete = TRUE;

@@ -55,6 +55,9 @@ struct ULM_EXPORT CFileStatus {
   char m_szFullName[MAX_PATH] = {};
 };
 
+// The share flags are kept between openers (in this and other processes) through advisory locks:
+// a file opened with shareExclusive refuses every other open with sharingViolation, one opened with
+// shareDenyWrite refuses openers that write.
 class ULM_EXPORT CFile : public CObject {
   DECLARE_DYNAMIC(CFile)
  public:

@@ -5,8 +5,7 @@
 #include <cstdlib>
 
 BOOL AfxIsTraceEnabled() {
-  static const bool enabled = std::getenv("ULM_TRACE") != nullptr;
-  return enabled;
+  return std::getenv("ULM_TRACE") != nullptr ? TRUE : FALSE;
 }
 
 void AfxTrace(const char* pszFormat, ...) {
