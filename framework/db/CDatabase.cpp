@@ -107,6 +107,7 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions) {
     throw e;
   }
   m_strConnect = CString("ODBC;") + reinterpret_cast<const char*>(out);
+  m_tableTypes.clear();
   ReadDriverInfo();
   if (dwOptions & openReadOnly) m_bUpdatable = FALSE;
   return TRUE;
@@ -145,6 +146,26 @@ void CDatabase::Close() {
   SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
   m_hdbc = SQL_NULL_HDBC;
   m_strConnect.Empty();
+}
+
+std::string CDatabase::TableType(const std::string& name) {
+  auto it = m_tableTypes.find(name);
+  if (it != m_tableTypes.end()) return it->second;
+  std::string type;
+  SQLHSTMT h = SQL_NULL_HSTMT;
+  if (IsOpen() && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &h))) {
+    std::string n = name;
+    if (SQL_SUCCEEDED(SQLTables(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(n.data()), SQL_NTS, nullptr, 0))) {
+      char buf[128] = {0};
+      SQLLEN ind = 0;
+      if (SQL_SUCCEEDED(SQLFetch(h)) && SQL_SUCCEEDED(SQLGetData(h, 4, SQL_C_CHAR, buf, sizeof buf, &ind)) &&
+          ind != SQL_NULL_DATA)
+        type = buf;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+  }
+  m_tableTypes[name] = type;
+  return type;
 }
 
 void CDatabase::Attach(CRecordset* prs) {

@@ -4,6 +4,8 @@
 
 #include "db/Odbc.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/CString.h"
@@ -80,6 +82,8 @@ class ULM_EXPORT CDatabase {
  private:
   friend class CRecordset;
   void ReadDriverInfo();
+  // The catalogue type of a table name ("TABLE", "VIEW" ...; "" when not listed), read once.
+  std::string TableType(const std::string& name);
   void Attach(CRecordset* prs);
   void Detach(CRecordset* prs);
 
@@ -88,4 +92,5 @@ class ULM_EXPORT CDatabase {
   CString m_strQuote;
   CString m_strDBMSName;
   std::vector<CRecordset*> m_recordsets;
+  std::map<std::string, std::string> m_tableTypes;
 };

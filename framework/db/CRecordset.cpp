@@ -760,6 +760,14 @@ void CRecordset::DecideUpdatable() {
   for (const Field& f : im.fields) fieldsWritable = fieldsWritable && f.writable;
   bool can = !im.bulk && !(m_dwOptions & readOnly) && m_nOpenType != forwardOnly && m_pDatabase->CanUpdate() &&
              !m_strTableName.IsEmpty() && fieldsWritable;
+  if (can) {
+    // Views and stored queries are read, not written.
+    std::vector<std::string> parts = SplitName(m_strTableName.str());
+    std::string type = Upper(m_pDatabase->TableType(parts.back()));
+    if (type.find("VIEW") != std::string::npos || type.find("QUERY") != std::string::npos ||
+        type.find("PROCEDURE") != std::string::npos)
+      can = false;
+  }
   m_bAppendable = can ? TRUE : FALSE;
   m_bUpdatable = can && !(m_dwOptions & appendOnly) ? TRUE : FALSE;
   m_bScrollable = m_nOpenType != forwardOnly && !im.bulk ? TRUE : FALSE;
