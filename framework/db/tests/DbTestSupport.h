@@ -16,6 +16,14 @@ namespace dbtest {
 
 enum class Driver { Sqlite, Access };
 
+// One set of ODBC files for the whole test program: the driver manager reads its files once and
+// keeps them, so every test adds its own data source to the same files.
+inline ulm::testing::TempOdbcEnvironment& SharedOdbc() {
+  static ulm::testing::TempFolder folder;
+  static ulm::testing::TempOdbcEnvironment odbc(folder.Path());
+  return odbc;
+}
+
 inline std::string DriverName(const ::testing::TestParamInfo<Driver>& info) {
   return info.param == Driver::Sqlite ? "Sqlite" : "Access";
 }
@@ -34,7 +42,7 @@ inline void Exec(CDatabase& db, const std::string& sql) {
 class DbTest : public ::testing::TestWithParam<Driver> {
  protected:
   void SetUp() override {
-    m_odbc = std::make_unique<ulm::testing::TempOdbcEnvironment>(m_folder.Path());
+    m_odbc = &SharedOdbc();
     // A new name for every test: the driver manager keeps what it has read of earlier sources.
     static int counter = 0;
     m_dsn = (GetParam() == Driver::Sqlite ? "ulm_sqlite_" : "ulm_access_") + std::to_string(++counter);
@@ -89,7 +97,7 @@ class DbTest : public ::testing::TestWithParam<Driver> {
   }
 
   ulm::testing::TempFolder m_folder;
-  std::unique_ptr<ulm::testing::TempOdbcEnvironment> m_odbc;
+  ulm::testing::TempOdbcEnvironment* m_odbc = nullptr;
   std::string m_dsn;
   CDatabase m_db;
 };
