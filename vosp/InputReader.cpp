@@ -208,7 +208,7 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
     }
   }
   if ((int)net.regs.size() != net.G) {
-    error = in.Where(in.Number()) + "line 2 announces " + std::to_string(net.G) + " regulated nodes, the node lines hold " +
+    error = in.Where(2) + "line 2 announces " + std::to_string(net.G) + " regulated nodes, the node lines hold " +
             std::to_string(net.regs.size());
     return false;
   }
