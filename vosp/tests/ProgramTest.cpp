@@ -14,7 +14,7 @@ using namespace vosptest;
 
 namespace {
 
-class Program : public ::testing::Test {
+class VospProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "vosp-XXXXXX").string();
@@ -42,7 +42,7 @@ class Program : public ::testing::Test {
 
 // The list written as the library writes it, two names: the second file starts from the relaxation
 // factor the first one left.
-TEST_F(Program, SolvesEveryNameOfTheList) {
+TEST_F(VospProgram, SolvesEveryNameOfTheList) {
   PutData("reg_ring", "sas0001");
   PutData("reg_ring", "sas0002");
   Put("CalcList.dat", "sas0001\nsas0002\n");
@@ -54,7 +54,7 @@ TEST_F(Program, SolvesEveryNameOfTheList) {
 
 // Bad files are reported with their name and line and get no output (an old one is removed so that
 // it cannot pass for this run's); the names after them are still solved.
-TEST_F(Program, RejectedFilesLeaveNoOutputAndTheListGoesOn) {
+TEST_F(VospProgram, RejectedFilesLeaveNoOutputAndTheListGoesOn) {
   Put("bad.vosp", "0 0\n     2     4 0.001 0.001 0 2 1 0 100 0\n10 2 50 0\n5 1 10 0\n0 1 5 0\n0 2 0 0\n"
                   "    1     2 0.01 2 0\n    3     7 0.02 2 0\n");
   Put("bad.out", "stale results\n");
@@ -72,7 +72,7 @@ TEST_F(Program, RejectedFilesLeaveNoOutputAndTheListGoesOn) {
   EXPECT_NE(out.find("../ring: not a file name of the work folder\n"), std::string::npos) << out;
 }
 
-TEST_F(Program, WithoutTheListItShowsItsMessageAndEnds) {
+TEST_F(VospProgram, WithoutTheListItShowsItsMessageAndEnds) {
   EXPECT_EQ(Run(), 0);
   EXPECT_NE(Get("stderr.txt").find("Ошибка открытия файла CALCLIST.DAT"), std::string::npos);
 }

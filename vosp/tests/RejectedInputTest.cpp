@@ -43,7 +43,7 @@ struct Bad {
   const char* says;  // a part of the message
 };
 
-TEST(RejectedInput, EachBadFileIsNamedWithItsLine) {
+TEST(VospRejectedInput, EachBadFileIsNamedWithItsLine) {
   const std::string tree = kTree, reg = kRegulated;
   const Bad cases[] = {
       {"more regulated nodes than announced", Replace(reg, "500     1", "500     0"), 5, "more regulated nodes"},
@@ -77,7 +77,7 @@ TEST(RejectedInput, EachBadFileIsNamedWithItsLine) {
 }
 
 // The unchanged texts are accepted, so each case above fails for its own fault only.
-TEST(RejectedInput, TheBaseTextsAreSound) {
+TEST(VospRejectedInput, TheBaseTextsAreSound) {
   for (const char* text : {kTree, kRegulated}) {
     vosp::Session session;
     vosp::Network net;

@@ -26,9 +26,9 @@ const Case kCases[] = {
     {"nit1", 0x08},
 };
 
-class SolverCase : public ::testing::TestWithParam<Case> {};
+class VospCase : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SolverCase, GivesTheExpectedOutputAndAValidSolution) {
+TEST_P(VospCase, GivesTheExpectedOutputAndAValidSolution) {
   const Case& c = GetParam();
   const std::string input = ReadText(DataPath(std::string(c.name) + ".vosp"));
   const std::string expected = ReadText(DataPath(std::string(c.name) + ".out"));
@@ -44,7 +44,7 @@ TEST_P(SolverCase, GivesTheExpectedOutputAndAValidSolution) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, SolverCase, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(VospNetworks, VospCase, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::string Solve(const std::string& name, vosp::Session& session, vosp::Network& net) {
@@ -54,7 +54,7 @@ std::string Solve(const std::string& name, vosp::Session& session, vosp::Network
 }
 
 // A tree has no balancing loop: no sweep, no budget used; the heads follow from the loads alone.
-TEST(SolverNetworks, TreeUsesNoBudget) {
+TEST(VospNetworks, TreeUsesNoBudget) {
   vosp::Session session;
   vosp::Network net;
   Solve("tree", session, net);
@@ -63,7 +63,7 @@ TEST(SolverNetworks, TreeUsesNoBudget) {
 }
 
 // Two sources joined by pipes close a loop through the ground node, a balancing loop of its own.
-TEST(SolverNetworks, TwoSourcesFormABalancingLoop) {
+TEST(VospNetworks, TwoSourcesFormABalancingLoop) {
   vosp::Session session;
   vosp::Network net;
   Solve("twofixed", session, net);
@@ -71,7 +71,7 @@ TEST(SolverNetworks, TwoSourcesFormABalancingLoop) {
 }
 
 // With a budget of one the status carries 0x08 even though the single sweep is all there is.
-TEST(SolverNetworks, BudgetOfOneIsReportedSpent) {
+TEST(VospNetworks, BudgetOfOneIsReportedSpent) {
   vosp::Session session;
   vosp::Network net;
   Solve("nit1", session, net);
@@ -81,7 +81,7 @@ TEST(SolverNetworks, BudgetOfOneIsReportedSpent) {
 
 // Loops made only of edges without resistance: no solution, the loop lists instead, each list being
 // a closed loop of edges.
-TEST(SolverNetworks, ZeroResistanceLoopsGiveLoopLists) {
+TEST(VospNetworks, ZeroResistanceLoopsGiveLoopLists) {
   vosp::Session session;
   vosp::Network net;
   const std::string out = Solve("zeroloop", session, net);
@@ -90,7 +90,7 @@ TEST(SolverNetworks, ZeroResistanceLoopsGiveLoopLists) {
 
 // The relaxation factor and the sampling offset carry from one file of a list to the next: the same
 // file solved second takes another path (another budget left) to the same heads.
-TEST(SolverNetworks, RelaxationCarriesToTheNextFile) {
+TEST(VospNetworks, RelaxationCarriesToTheNextFile) {
   vosp::Session session;
   vosp::Network first, second;
   const std::string a = Solve("reg_ring", session, first);
@@ -103,7 +103,7 @@ TEST(SolverNetworks, RelaxationCarriesToTheNextFile) {
 }
 
 // The edge order of a line does not turn the edge: flows are reported from the smaller node number.
-TEST(SolverNetworks, EdgeLinesInEitherNodeOrderGiveTheSameOutput) {
+TEST(VospNetworks, EdgeLinesInEitherNodeOrderGiveTheSameOutput) {
   std::string input = ReadText(DataPath("ring.vosp"));
   std::string turned = input;
   for (const char* pair : {"    1     2 ", "    2     3 ", "    4     3 "}) {
@@ -126,7 +126,7 @@ TEST(SolverNetworks, EdgeLinesInEitherNodeOrderGiveTheSameOutput) {
 namespace {
 
 // The independent check itself notices a flow that breaks the balance and a head that breaks a loss.
-TEST(SolutionCheck, NoticesBrokenBalanceAndHeads) {
+TEST(VospSolutionCheck, NoticesBrokenBalanceAndHeads) {
   const std::string input = ReadText(DataPath("ring.vosp"));
   const std::string good = ReadText(DataPath("ring.out"));
   std::string flow = good, head = good;
