@@ -61,46 +61,46 @@ struct ResName {
 
 // One control of a dialog template. Rectangles are in dialog units.
 struct ControlTemplate {
-  int id = 0;              // control id; IDC_STATIC (-1) for unnamed statics
-  std::string className;   // "Button", "Edit", "Static", "ComboBox", "ListBox", "ScrollBar",
-                           // or the class named in a CONTROL line ("SysListView32", custom ...)
-  std::string text;        // caption; for ICON controls the icon's name or "#<number>"
+  int id = 0;             // control id; IDC_STATIC (-1) for unnamed statics
+  std::string className;  // "Button", "Edit", "Static", "ComboBox", "ListBox", "ScrollBar",
+                          // or the class named in a CONTROL line ("SysListView32", custom ...)
+  std::string text;       // caption; for ICON controls the icon's name or "#<number>"
   int x = 0, y = 0, cx = 0, cy = 0;
-  uint32_t style = 0;      // complete style, WS_CHILD | WS_VISIBLE and the keyword's defaults included
+  uint32_t style = 0;  // complete style, WS_CHILD | WS_VISIBLE and the keyword's defaults included
   uint32_t exStyle = 0;
-  uint32_t helpId = 0;     // DIALOGEX controls only
-  std::string keyword;     // the script keyword: "LTEXT", "PUSHBUTTON", "CONTROL" ...
+  uint32_t helpId = 0;  // DIALOGEX controls only
+  std::string keyword;  // the script keyword: "LTEXT", "PUSHBUTTON", "CONTROL" ...
 };
 
 // A dialog template: DIALOG or DIALOGEX.
 struct DialogTemplate {
   ResName name;
-  bool extended = false;   // DIALOGEX
+  bool extended = false;             // DIALOGEX
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   uint32_t style = 0;
   uint32_t exStyle = 0;
   uint32_t helpId = 0;
   std::string caption;
-  ResName menu;            // menu of the dialog; number 0 and empty text when none
+  ResName menu;  // menu of the dialog; number 0 and empty text when none
   bool hasMenu = false;
-  std::string className;   // CLASS of the dialog; empty for the standard dialog class
-  bool hasFont = false;    // FONT given (the style then includes DS_SETFONT)
-  int fontSize = 0;        // points
+  std::string className;  // CLASS of the dialog; empty for the standard dialog class
+  bool hasFont = false;   // FONT given (the style then includes DS_SETFONT)
+  int fontSize = 0;       // points
   std::string fontFace;
-  int fontWeight = 0;      // DIALOGEX only; 0 means normal
+  int fontWeight = 0;  // DIALOGEX only; 0 means normal
   bool fontItalic = false;
-  int fontCharset = 1;     // DEFAULT_CHARSET unless the script says otherwise
+  int fontCharset = 1;  // DEFAULT_CHARSET unless the script says otherwise
   std::vector<ControlTemplate> controls;
 };
 
 // One item of a menu: a command, a separator or a pop-up with its own items.
 struct MenuItemTemplate {
-  std::string text;        // with its '&' mnemonic and "\t" accelerator text as written
-  uint32_t id = 0;         // command id (0 for separators and classic pop-ups)
-  uint32_t flags = 0;      // MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED, MF_DISABLED,
-                           // MF_MENUBARBREAK, MF_MENUBREAK, MF_HELP (MENUEX: its type and state)
-  uint32_t state = 0;      // MENUEX state (MFS_*); 0 for MENU
-  uint32_t helpId = 0;     // MENUEX pop-ups
+  std::string text;                     // with its '&' mnemonic and "\t" accelerator text as written
+  uint32_t id = 0;                      // command id (0 for separators and classic pop-ups)
+  uint32_t flags = 0;                   // MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED, MF_DISABLED,
+                                        // MF_MENUBARBREAK, MF_MENUBREAK, MF_HELP (MENUEX: its type and state)
+  uint32_t state = 0;                   // MENUEX state (MFS_*); 0 for MENU
+  uint32_t helpId = 0;                  // MENUEX pop-ups
   std::vector<MenuItemTemplate> items;  // pop-ups only
 
   bool IsPopup() const { return (flags & MF_POPUP) != 0; }
@@ -109,7 +109,7 @@ struct MenuItemTemplate {
 
 struct MenuTemplate {
   ResName name;
-  bool extended = false;   // MENUEX
+  bool extended = false;                // MENUEX
   std::vector<MenuItemTemplate> items;  // the bar (or the top items of a context menu)
 };
 
@@ -137,7 +137,7 @@ struct ToolBarTemplate {
 // A resource kept as bytes: BITMAP, ICON and CURSOR files as they were on disk, RCDATA.
 struct BinaryResource {
   ResName name;
-  uint32_t type = 0;       // ResType
+  uint32_t type = 0;  // ResType
   std::vector<unsigned char> data;
 };
 
