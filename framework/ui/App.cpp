@@ -13,12 +13,12 @@
 #include <cstring>
 
 #include "core/MessageBox.h"
+#include "system/Process.h"
 #include "ui/CWinApp.h"
 #include "ui/internal/WndImpl.h"
 
 namespace {
 CWinApp* g_app = nullptr;
-HINSTANCE g_resource = nullptr;
 HINSTANCE g_instance = reinterpret_cast<HINSTANCE>(0x400000);
 CWinApp* g_defaultApp = nullptr;  // made by AfxInitUserInterface when the program has none
 }  // namespace
@@ -386,8 +386,6 @@ CWnd* AfxGetMainWnd() {
   CWinThread* t = AfxGetThread();
   return t ? t->GetMainWnd() : nullptr;
 }
-HINSTANCE AfxGetResourceHandle() { return g_resource; }
-void AfxSetResourceHandle(HINSTANCE h) { g_resource = h; }
 HINSTANCE AfxGetInstanceHandle() { return g_instance; }
 LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : ""; }
 void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
@@ -402,6 +400,8 @@ void AfxInitUserInterface() {
     QApplication::setQuitOnLastWindowClosed(false);
   }
   InstallQtMessageBoxes();
+  // Waiting for another program keeps the windows alive.
+  ulm::SetWaitPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
   if (!g_app) {
     g_defaultApp = new CWinApp("Ulmavet");
     g_app = g_defaultApp;

@@ -5,6 +5,7 @@
 #include "core/CString.h"
 #include "core/wintypes.h"
 #include "ui/CCmdTarget.h"
+#include "res/Resources.h"
 #include "ui/CWnd.h"
 
 class ULM_EXPORT CWinThread : public CCmdTarget {
@@ -105,8 +106,6 @@ class ULM_EXPORT CWaitCursor {
 ULM_EXPORT CWinApp* AfxGetApp();
 ULM_EXPORT CWinThread* AfxGetThread();
 ULM_EXPORT CWnd* AfxGetMainWnd();
-ULM_EXPORT HINSTANCE AfxGetResourceHandle();
-ULM_EXPORT void AfxSetResourceHandle(HINSTANCE hInstResource);
 ULM_EXPORT HINSTANCE AfxGetInstanceHandle();
 ULM_EXPORT LPCTSTR AfxGetAppName();
 ULM_EXPORT void AfxPostQuitMessage(int nExitCode);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/UiTestApp.h"
+#include "testing/UiTestApp.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;

@@ -1,5 +1,4 @@
-// Test support for windows: an offscreen application, a message-box answerer that records each box,
-// real input events sent to windows, and windows grabbed as PNG files.
+// Test support for windows: an offscreen application, real input events sent to windows, and windows grabbed as PNG files.
 #pragma once
 
 #include <functional>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "core/CString.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "ui/CWnd.h"
 
 namespace ulm::testing {
@@ -18,26 +18,6 @@ void EnsureUiApp();
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 3000);
 // Processes everything pending now.
 void PumpPending();
-
-// Answers message boxes by rule and records them while it lives.
-class MessageBoxAnswerer {
- public:
-  struct Box {
-    CString text;
-    CString caption;
-    UINT type;
-  };
-  // answer(box) returns the button (IDOK ...); the default answer is the box's default button.
-  explicit MessageBoxAnswerer(std::function<int(const Box&)> answer = nullptr);
-  ~MessageBoxAnswerer();
-  const std::vector<Box>& boxes() const { return m_boxes; }
-
- private:
-  static int Handler(HWND, const char*, const char*, UINT);
-  std::function<int(const Box&)> m_answer;
-  std::vector<Box> m_boxes;
-  void* m_prev;
-};
 
 // Real input: Qt events delivered to the window's widget as the platform would.
 void Click(HWND hWnd, int x = -1, int y = -1);  // left click, at the centre by default

@@ -16,7 +16,6 @@
 namespace ulm::testing {
 
 namespace {
-MessageBoxAnswerer* g_answerer = nullptr;
 
 QWidget* W(HWND h) {
   QWidget* w = ulm::ui::Widget(h);
@@ -72,24 +71,6 @@ bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
     QTest::qWait(1);
   }
   return true;
-}
-
-MessageBoxAnswerer::MessageBoxAnswerer(std::function<int(const Box&)> answer) : m_answer(std::move(answer)) {
-  m_prev = reinterpret_cast<void*>(AfxSetMessageBoxHandler(&Handler));
-  g_answerer = this;
-}
-
-MessageBoxAnswerer::~MessageBoxAnswerer() {
-  g_answerer = nullptr;
-  AfxSetMessageBoxHandler(reinterpret_cast<ULM_MESSAGEBOX_HANDLER>(m_prev));
-}
-
-int MessageBoxAnswerer::Handler(HWND, const char* text, const char* caption, UINT type) {
-  if (!g_answerer) return AfxDefaultMessageBoxResult(type);
-  Box b{text ? text : "", caption ? caption : "", type};
-  g_answerer->m_boxes.push_back(b);
-  if (g_answerer->m_answer) return g_answerer->m_answer(b);
-  return AfxDefaultMessageBoxResult(type);
 }
 
 void Click(HWND hWnd, int x, int y) {
