@@ -221,7 +221,7 @@ void NotifyParent(WndRec& rec, UINT code) {
   if (p) CallWndProc(p, WM_COMMAND, MAKEWPARAM(rec.id, code), reinterpret_cast<LPARAM>(rec.h));
 }
 
-LRESULT NotifyParent(WndRec& rec, NMHDR* nm) {
+LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm) {
   nm->hwndFrom = rec.h;
   nm->idFrom = (UINT_PTR)rec.id;
   WndRec* p = Lookup(rec.hParent);
@@ -317,6 +317,13 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       break;
     case QEvent::Close:
       msg = WM_CLOSE;
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (!w->isWindow()) return hw->CallBaseEvent(e);
+      msg = WM_SHOWWINDOW;
+      wp = type == QEvent::Show;
+      baseFirst = true;
       break;
     case QEvent::Paint:
       msg = WM_PAINT;

@@ -6,3 +6,5 @@
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 #include "ui/WinMessages.h"
+#include "ui/CDialog.h"
+#include "ui/Controls.h"

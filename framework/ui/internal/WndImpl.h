@@ -87,7 +87,7 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e);
 // Notifies a control's parent with WM_COMMAND (id, code).
 void NotifyParent(WndRec& rec, UINT code);
 // Sends WM_NOTIFY to the parent; returns its result.
-LRESULT NotifyParent(WndRec& rec, NMHDR* nm);
+LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm);
 
 // Window classes.
 WndClassProc* FindClass(const CString& name);
