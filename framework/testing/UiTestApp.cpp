@@ -8,6 +8,10 @@
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "core/MessageBox.h"
 #include "ui/CWinApp.h"
@@ -77,6 +81,8 @@ void Click(HWND hWnd, int x, int y) {
   QWidget* w = InputWidget(hWnd);
   if (!w) return;
   QPoint p = x < 0 ? w->rect().center() : QPoint(x, y);
+  // Check boxes and radio buttons take clicks on their box and label only: click the box.
+  if (x < 0 && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) p = QPoint(7, w->height() / 2);
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
 }
 
@@ -140,4 +146,13 @@ bool GrabPng(HWND hWnd, const std::string& path) {
 
 void* WidgetOf(HWND hWnd) { return W(hWnd); }
 
+void ClickHeaderSection(HWND hList, int section) {
+  auto* v = qobject_cast<QTreeView*>(W(hList));
+  if (!v) return;
+  QHeaderView* h = v->header();
+  int x = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, h->height() / 2));
+}
+
 }  // namespace ulm::testing
+
