@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QHeaderView>
@@ -145,6 +146,12 @@ bool GrabPng(HWND hWnd, const std::string& path) {
 }
 
 void* WidgetOf(HWND hWnd) { return W(hWnd); }
+
+void ClickTab(HWND hTab, int index) {
+  auto* bar = qobject_cast<QTabBar*>(W(hTab));
+  if (!bar) return;
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
 
 void ClickHeaderSection(HWND hList, int section) {
   auto* v = qobject_cast<QTreeView*>(W(hList));

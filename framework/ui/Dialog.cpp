@@ -253,38 +253,37 @@ BOOL CDialog::CreateIndirect(const ulm::res::DialogTemplate* pTemplate, CWnd* pP
 
 void CDialog::PreInitDialog() {}
 
-BOOL CDialog::CreateDlgIndirect(const ulm::res::DialogTemplate* t, CWnd* pParentWnd, bool bModal) {
+namespace ulm::ui {
+// Builds a dialog window and its controls from a template (hidden; no WM_INITDIALOG yet).
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX, int& baseY,
+                       UINT* pDefId) {
   dialogClass();
   AfxInitUserInterface();
   // The font of the template decides the dialog units.
   QFont font = t->hasFont ? DialogFont(t->fontFace.c_str(), t->fontSize, t->fontWeight, t->fontItalic)
                           : DialogFont("MS Sans Serif", 8, 400, false);
   QFontMetrics fm(font);
-  m_baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-  m_baseY = fm.height();
-  auto px = [&](int v) { return (v * m_baseX + 2) / 4; };
-  auto py = [&](int v) { return (v * m_baseY + 4) / 8; };
+  baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+  baseY = fm.height();
+  const int bx = baseX, by = baseY;
+  auto px = [&](int v) { return (v * bx + 2) / 4; };
+  auto py = [&](int v) { return (v * by + 4) / 8; };
 
   DWORD style = t->style & ~WS_VISIBLE;
   bool child = (style & WS_CHILD) != 0;
-  HWND hParent = pParentWnd->GetSafeHwnd();
-  if (!child) {
-    CWnd* owner = bModal ? pParentWnd : pParentWnd;
-    hParent = owner ? owner->GetSafeHwnd() : nullptr;
-  }
   CREATESTRUCT cs{};
   cs.lpszClass = "#32770";
   CString caption(t->caption.c_str());
   cs.lpszName = caption;
   cs.style = (LONG)style;
   cs.dwExStyle = t->exStyle;
-  cs.hwndParent = hParent;
+  cs.hwndParent = pParentWnd->GetSafeHwnd();
   cs.x = px(t->x);
   cs.y = py(t->y);
   cs.cx = px(t->cx);
   cs.cy = py(t->cy);
-  HWND h = CreateWindowFor(this, cs, false);
-  if (!h) return FALSE;
+  HWND h = CreateWindowFor(pWnd, cs, false);
+  if (!h) return nullptr;
   WndRec* r = Lookup(h);
   QWidget* w = r->widget;
   w->setFont(font);
@@ -292,7 +291,7 @@ BOOL CDialog::CreateDlgIndirect(const ulm::res::DialogTemplate* t, CWnd* pParent
   if (!child) {
     w->setFixedSize(cs.cx, cs.cy);
     // Top-level dialogs open centred over their owner (or the screen).
-    CenterWindow();
+    pWnd->CenterWindow();
     if (t->style & DS_ABSALIGN) w->move(cs.x, cs.y);
   } else {
     w->move(cs.x, cs.y);
@@ -311,7 +310,7 @@ BOOL CDialog::CreateDlgIndirect(const ulm::res::DialogTemplate* t, CWnd* pParent
     ccs.y = py(c.y);
     ccs.cx = px(c.cx);
     ccs.cy = py(c.cy);
-    if (c.style & SS_ICON && cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
+    if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
     auto obj = std::make_unique<CWnd>();
     obj->m_nFlags |= WF_TEMPORARY;
     HWND hc = CreateWindowFor(obj.get(), ccs, true);
@@ -325,14 +324,22 @@ BOOL CDialog::CreateDlgIndirect(const ulm::res::DialogTemplate* t, CWnd* pParent
         int hgt = ulm_min(ccs.cy, cr->widget->sizeHint().height());
         cr->widget->setGeometry(ccs.x, ccs.y, ccs.cx, ulm_max(hgt, py(12)));
       }
-      if ((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && cls.CompareNoCase("Button") == 0) m_nDefID = (UINT)c.id;
+      if ((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && cls.CompareNoCase("Button") == 0 && pDefId)
+        *pDefId = (UINT)c.id;
       if (c.style & WS_VISIBLE) cr->widget->show();
     }
   }
+  return h;
+}
+}  // namespace ulm::ui
+
+BOOL CDialog::CreateDlgIndirect(const ulm::res::DialogTemplate* t, CWnd* pParentWnd, bool bModal) {
+  HWND h = BuildDialogWindow(this, t, pParentWnd, m_baseX, m_baseY, &m_nDefID);
+  if (!h) return FALSE;
   PreInitDialog();
   HWND first = nullptr;
   if (CWnd* f = GetNextDlgTabItem(nullptr)) first = f->m_hWnd;
-  r = Lookup(h);
+  WndRec* r = Lookup(h);
   if (!r) return FALSE;
   LRESULT focus = CallWndProc(r, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0);
   if (!IsWindow(h)) return FALSE;
@@ -357,6 +364,13 @@ void CDialog::OnSetFont(CFont*) {}
 INT_PTR CDialog::DoModal() {
   const ulm::res::DialogTemplate* t = FindTemplate();
   if (!t) return -1;
+  ulm::res::DialogTemplate popup;
+  if (t->style & WS_CHILD) {
+    // A page's template shown on its own: a pop-up with a caption.
+    popup = *t;
+    popup.style = (t->style & ~(WS_CHILD | DS_CONTROL)) | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t = &popup;
+  }
   CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
   HWND hOwner = owner->GetSafeHwnd();
   BOOL enableOwner = FALSE;
@@ -396,6 +410,8 @@ void CDialog::OnOK() {
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+  // A dialog inside another (a page of a sheet) leaves the keys to the outer one.
+  if (GetStyle() & WS_CHILD) return FALSE;
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) return ::IsDialogMessage(m_hWnd, pMsg);
   return FALSE;
 }

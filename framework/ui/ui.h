@@ -8,3 +8,4 @@
 #include "ui/WinMessages.h"
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
+#include "ui/CPropertySheet.h"
