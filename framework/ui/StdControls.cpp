@@ -1465,6 +1465,7 @@ class TabClass : public WndClassProc {
 }  // namespace
 
 void ListViewRegister();  // ListView.cpp
+void TreeViewRegister();  // TreeView.cpp
 
 void EnsureStandardClasses() {
   static bool done = false;
@@ -1491,6 +1492,7 @@ void EnsureStandardClasses() {
   RegisterClassProc("msctls_trackbar32", &slider);
   RegisterClassProc("SysTabControl32", &tab);
   ListViewRegister();
+  TreeViewRegister();
 }
 
 void ControlFocusNotify(WndRec& rec, bool in) {

@@ -616,6 +616,8 @@ typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define TVN_BEGINDRAG (TVN_FIRST - 7)
 #define TVN_BEGINLABELEDIT (TVN_FIRST - 10)
 #define TVN_ENDLABELEDIT (TVN_FIRST - 11)
+#define TVN_DELETEITEM (TVN_FIRST - 9)
+#define TVN_KEYDOWN (TVN_FIRST - 12)
 
 // ---- Property sheets
 #define PSN_FIRST (0u - 200u)

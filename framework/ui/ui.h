@@ -10,3 +10,4 @@
 #include "ui/Controls.h"
 #include "ui/CPropertySheet.h"
 #include "ui/CommonDialogs.h"
+#include "ui/CTreeCtrl.h"

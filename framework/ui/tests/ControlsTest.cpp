@@ -319,3 +319,117 @@ TEST_F(ControlsTest, ProgressStepsAndWrapsPastItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent that fills tree children only when an item opens, and refuses some changes.
+class CTreeHost : public CWnd {
+ public:
+  CTreeCtrl* tree = nullptr;
+  int fills = 0;
+  LPARAM lockedParam = -1;  // items with this data refuse to open
+  LPARAM keepParam = -1;    // the selection may not leave items with this data
+  std::vector<std::string> selections;
+
+ protected:
+  afx_msg void OnExpanding(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* nm = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    *pResult = 0;
+    if (nm->action != TVE_EXPAND) return;
+    if (nm->itemNew.lParam == lockedParam) {
+      *pResult = 1;
+      return;
+    }
+    HTREEITEM h = nm->itemNew.hItem;
+    if (!tree->GetChildItem(h)) {
+      ++fills;
+      for (const char* name : {"Узел 2", "Узел 1"}) {
+        TVINSERTSTRUCT ins{};
+        ins.hParent = h;
+        ins.hInsertAfter = TVI_SORT;
+        ins.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
+        ins.item.pszText = const_cast<char*>(name);
+        ins.item.cChildren = 0;
+        ins.item.lParam = 100;
+        tree->InsertItem(&ins);
+      }
+    }
+  }
+  afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* nm = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    *pResult = nm->itemOld.hItem && nm->itemOld.lParam == keepParam;
+  }
+  afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT*) {
+    auto* nm = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    selections.push_back(tree->GetItemText(nm->itemNew.hItem).str());
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTreeHost, CWnd)
+  ON_NOTIFY(TVN_ITEMEXPANDING, 80, OnExpanding)
+  ON_NOTIFY(TVN_SELCHANGING, 80, OnSelChanging)
+  ON_NOTIFY(TVN_SELCHANGED, 80, OnSelChanged)
+END_MESSAGE_MAP()
+
+TEST(TreeCtrlTest, ChildrenComeWhenAnItemOpensAndChangesCanBeRefused) {
+  EnsureUiApp();
+  CTreeHost host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
+  CTreeCtrl tree;
+  host.tree = &tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 280, 280), &host, 80));
+  TVINSERTSTRUCT ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM | TVIF_STATE;
+  ins.item.pszText = const_cast<char*>("Тепловая сеть");
+  ins.item.cChildren = 1;
+  ins.item.lParam = 1;
+  ins.item.state = ins.item.stateMask = TVIS_BOLD;
+  HTREEITEM net = tree.InsertItem(&ins);
+  ins = TVINSERTSTRUCT{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
+  ins.item.pszText = const_cast<char*>("Водопровод");
+  ins.item.cChildren = I_CHILDRENCALLBACK;
+  ins.item.lParam = 2;
+  HTREEITEM water = tree.InsertItem(&ins);
+  EXPECT_TRUE(tree.ItemHasChildren(net));  // before any child exists
+  EXPECT_EQ(tree.GetChildItem(net), nullptr);
+  EXPECT_EQ(tree.GetItemState(net, TVIS_BOLD), (UINT)TVIS_BOLD);
+  // A real key opens the selected item: the parent fills it then.
+  ASSERT_TRUE(tree.SelectItem(net));
+  PressKey(tree.m_hWnd, VK_RIGHT);
+  EXPECT_EQ(host.fills, 1);
+  HTREEITEM first = tree.GetChildItem(net);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(tree.GetItemText(first), "Узел 1");  // inserted sorted
+  EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(first)), "Узел 2");
+  EXPECT_EQ(tree.GetParentItem(first), net);
+  EXPECT_EQ(tree.GetItemState(net, TVIS_EXPANDED), (UINT)TVIS_EXPANDED);
+  // Closing and opening again asks once more but finds the children there.
+  tree.Expand(net, TVE_COLLAPSE);
+  tree.Expand(net, TVE_EXPAND);
+  EXPECT_EQ(host.fills, 1);
+  // An opening the parent refuses.
+  host.lockedParam = 2;
+  EXPECT_FALSE(tree.Expand(water, TVE_EXPAND));
+  EXPECT_EQ(tree.GetItemState(water, TVIS_EXPANDED), 0u);
+  // A selection the parent keeps.
+  host.keepParam = 1;
+  host.selections.clear();
+  EXPECT_FALSE(tree.SelectItem(first));
+  EXPECT_EQ(tree.GetSelectedItem(), net);
+  host.keepParam = -1;
+  EXPECT_TRUE(tree.SelectItem(first));
+  EXPECT_EQ(host.selections, (std::vector<std::string>{"Узел 1"}));
+  EXPECT_EQ(tree.GetCount(), 4u);
+  tree.DeleteItem(net);
+  EXPECT_EQ(tree.GetCount(), 1u);
+  EXPECT_EQ(tree.GetRootItem(), water);
+  host.DestroyWindow();
+}
+
+}  // namespace
