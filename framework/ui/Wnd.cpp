@@ -374,6 +374,18 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
   hw->m_baseCalled = false;
   CallWndProc(rec, msg, wp, lp);
   bool called = hw->m_baseCalled;
+  if (msg == WM_KEYDOWN && hw->m_rec && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
+    // The character of the key follows as WM_CHAR, whatever the key-down handler did.
+    rec = hw->m_rec;
+    char32_t ch = static_cast<QKeyEvent*>(e)->text().toUcs4().value(0);
+    MSG m{rec->h, WM_CHAR, (WPARAM)ch, lp, LastMessageTime(), {0, 0}};
+    if (!PreTranslate(&m) && hw->m_rec) {
+      hw->m_pendingMsg = WM_CHAR;
+      hw->m_baseCalled = false;
+      CallWndProc(hw->m_rec, WM_CHAR, (WPARAM)ch, lp);
+    }
+    called = true;
+  }
   hw->m_pending = prevPending;
   hw->m_pendingMsg = prevMsg;
   hw->m_baseCalled = prevCalled;
@@ -781,20 +793,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!r) return 0;
   HookedWidget* hw = r->hook;
   if (hw && hw->m_pending && hw->m_pendingMsg == message && !hw->m_baseCalled) {
-    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && hw->m_pending->type() == QEvent::KeyPress) {
-      auto* ke = static_cast<QKeyEvent*>(hw->m_pending);
-      QString t = ke->text();
-      bool ctrl = ke->modifiers() & Qt::ControlModifier;
-      if (!t.isEmpty() && !ctrl && message == WM_KEYDOWN) {
-        // The key makes a character: it is offered as WM_CHAR; its default types it.
-        char32_t ch = t.toUcs4().value(0);
-        UINT prev = hw->m_pendingMsg;
-        hw->m_pendingMsg = WM_CHAR;
-        CallWndProc(r, WM_CHAR, (WPARAM)ch, lParam);
-        if (hw->m_rec) hw->m_pendingMsg = prev;
-        hw->m_baseCalled = true;  // typed or refused: either way Qt has nothing more to do
-        return 0;
-      }
+    if (message == WM_KEYDOWN && hw->m_pending->type() == QEvent::KeyPress &&
+        !static_cast<QKeyEvent*>(hw->m_pending)->text().isEmpty()) {
+      // A key that makes a character is typed by its WM_CHAR, which follows.
+      hw->m_baseCalled = true;
+      return 0;
     }
     hw->m_baseCalled = true;
     hw->CallBaseEvent(hw->m_pending);

@@ -220,3 +220,51 @@ TEST_F(WndTest, UpdateHandlersEnableAndRenameControls) {
 }
 
 }  // namespace
+
+namespace {
+
+class CKeyWnd : public CWnd {
+ public:
+  std::vector<std::pair<UINT, UINT>> downs;  // key, flags
+  std::vector<UINT> chars;
+  bool rightCtrlDown = false, leftCtrlDown = false;
+
+ protected:
+  afx_msg void OnKeyDown(UINT nChar, UINT, UINT nFlags) {
+    downs.push_back({nChar, nFlags});
+    if (nChar == VK_CONTROL) {
+      rightCtrlDown = GetKeyState(VK_RCONTROL) < 0;
+      leftCtrlDown = GetKeyState(VK_LCONTROL) < 0;
+    }
+  }
+  afx_msg void OnChar(UINT nChar, UINT, UINT) { chars.push_back(nChar); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CKeyWnd, CWnd)
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, KeysCarryScanCodesAndTellTheTwoCtrlKeysApart) {
+  CKeyWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "keys", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+  PressKey(wnd.m_hWnd, VK_CONTROL, false, false, false);
+  EXPECT_TRUE(wnd.leftCtrlDown);
+  EXPECT_FALSE(wnd.rightCtrlDown);
+  PressKey(wnd.m_hWnd, VK_CONTROL, false, false, true);
+  EXPECT_TRUE(wnd.rightCtrlDown);
+  EXPECT_FALSE(wnd.leftCtrlDown);
+  PressKey(wnd.m_hWnd, VK_RETURN);
+  PressKey(wnd.m_hWnd, 'A', true);
+  ASSERT_EQ(wnd.downs.size(), 4u);
+  EXPECT_EQ(wnd.downs[0], (std::pair<UINT, UINT>{VK_CONTROL, 0x1D}));
+  EXPECT_EQ(wnd.downs[1], (std::pair<UINT, UINT>{VK_CONTROL, 0x11D}));
+  EXPECT_EQ(wnd.downs[2], (std::pair<UINT, UINT>{VK_RETURN, 0x1C}));
+  EXPECT_EQ(wnd.downs[3].first, (UINT)'A');
+  // Keys that make characters also come as WM_CHAR; the Ctrl keys do not.
+  EXPECT_EQ(wnd.chars, (std::vector<UINT>{13, 'A'}));
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);  // released again
+}
+
+}  // namespace
