@@ -152,7 +152,13 @@ void CArchive::Flush() {
 
 void CArchive::Close() {
   if (!m_pFile) return;
-  if (IsStoring()) Flush();
+  // Storing: what is buffered is written. Loading: the file is left just after what was read.
+  try {
+    Flush();
+  } catch (...) {
+    m_pFile = nullptr;
+    throw;
+  }
   m_pFile = nullptr;
 }
 
@@ -397,6 +403,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
 
 CArchive& operator<<(CArchive& ar, const CString& s) {
   ar.WriteCountedString(s);
+  return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const char* psz) {
+  ar.WriteCountedString(CString(psz ? psz : ""));
   return ar;
 }
 

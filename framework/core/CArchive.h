@@ -99,6 +99,8 @@ class ULM_EXPORT CArchive {
   CArchive& operator<<(unsigned long long v) { return Put(v); }
   CArchive& operator<<(float v) { return Put(v); }
   CArchive& operator<<(double v) { return Put(v); }
+  // A pointer that is neither text nor an object has no stored form (it would become a bool).
+  CArchive& operator<<(const void*) = delete;
 
   CArchive& operator>>(bool& v) {
     v = ReadByte() != 0;
@@ -172,6 +174,8 @@ class ULM_EXPORT CArchive {
 
 ULM_EXPORT CArchive& operator<<(CArchive& ar, const CString& s);
 ULM_EXPORT CArchive& operator>>(CArchive& ar, CString& s);
+// Text given as a C string is written as a counted string too.
+ULM_EXPORT CArchive& operator<<(CArchive& ar, const char* psz);
 ULM_EXPORT CArchive& operator<<(CArchive& ar, const CObject* pOb);
 ULM_EXPORT CArchive& operator>>(CArchive& ar, CObject*& pOb);
 ULM_EXPORT CArchive& operator>>(CArchive& ar, const CObject*& pOb);

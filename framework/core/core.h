@@ -19,4 +19,5 @@
 #include "core/CTime.h"
 #include "core/COleDateTime.h"
 #include "core/CFile.h"
+#include "core/CMemFile.h"
 #include "core/CFileFind.h"

@@ -412,3 +412,65 @@ TEST(CObjectTest, RuntimeClassesAndCreationByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CArchiveTest, MemoryFileCarriesAnObjectListAndText) {
+  Network net;
+  CObList selection;
+  selection.AddTail(&net.p1);
+  selection.AddTail(&net.p2);
+  CMemFile mem(4096);
+  {
+    CArchive ar(&mem, CArchive::store);
+    selection.Serialize(ar);
+    ar << CTime(1700000000) << "конец";
+    ar.WriteString("line one\r\nline two\n");
+    ar.Close();
+  }
+  ULONGLONG length = mem.GetLength();
+  EXPECT_GT(length, 40u);
+  EXPECT_EQ(mem.GetBufferPtr()[0], 2);  // the element count leads
+  mem.SeekToBegin();
+  CObList pasted;
+  CTime t;
+  CString s;
+  {
+    CArchive ar(&mem, CArchive::load);
+    pasted.Serialize(ar);
+    ar >> t >> s;
+    CString line;
+    EXPECT_TRUE(ar.ReadString(line));
+    EXPECT_EQ(line, "line one");
+    char buf[32];
+    EXPECT_STREQ(ar.ReadString(buf, sizeof buf), "line two\n");
+    EXPECT_FALSE(ar.ReadString(line));
+  }
+  ASSERT_EQ(pasted.GetCount(), 2);
+  CTestPipe* a = static_cast<CTestPipe*>(pasted.GetHead());
+  CTestPipe* b = static_cast<CTestPipe*>(pasted.GetTail());
+  EXPECT_EQ(a->m_pTo, b->m_pFrom);
+  EXPECT_EQ(t.GetTime(), 1700000000);
+  EXPECT_EQ(s, "конец");
+  EXPECT_EQ(mem.GetPosition(), length);  // closing a loading archive leaves the file after what it read
+  delete a->m_pFrom;
+  delete a->m_pTo;
+  delete b->m_pTo;
+  delete a;
+  delete b;
+
+  // A fixed buffer that is full reports a full disk.
+  BYTE small[4];
+  CMemFile fixed(small, sizeof small);
+  fixed.SetLength(0);
+  fixed.Write("abcd", 4);
+  try {
+    fixed.Write("e", 1);
+    ADD_FAILURE() << "no exception";
+  } catch (CFileException* e) {
+    EXPECT_EQ(e->m_cause, CFileException::diskFull);
+    e->Delete();
+  }
+}
+
+}  // namespace
