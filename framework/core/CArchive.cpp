@@ -391,9 +391,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   try {
     pOb->Serialize(*this);
   } catch (...) {
-    // The half-read object is not handed out: its slot forgets it and it is freed.
+    // The half-read object is not handed out and later references do not reach it. It is not
+    // freed: its own reading may already have linked it to objects outside the archive.
     m_loadArray[slot] = nullptr;
-    delete pOb;
     m_nObjectSchema = nSaved;
     throw;
   }

@@ -185,7 +185,7 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
   } else if (!keepLock) {
     flock(fd, LOCK_UN);
   }
-  if (truncate && ftruncate(fd, 0) != 0) {
+  if (truncate && ((nOpenFlags & 3) == modeRead ? ::truncate(path.c_str(), 0) : ftruncate(fd, 0)) != 0) {
     int err = errno;
     ::close(fd);
     return fail(err);
