@@ -19,16 +19,7 @@ static_assert(std::endian::native == std::endian::little, "archives are written 
 
 class ULM_EXPORT CArchiveException : public CException {
  public:
-  enum {
-    none,
-    generic,
-    readOnly,
-    endOfFile,
-    writeOnly,
-    badIndex,
-    badClass,
-    badSchema
-  };
+  enum { none, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
 
   explicit CArchiveException(int cause = none, const char* lpszArchiveName = nullptr);
   BOOL GetErrorMessage(char* pszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
@@ -166,7 +157,7 @@ class ULM_EXPORT CArchive {
   bool m_bEof = false;  // loading: the file has no more bytes
   // Storing: index of every written class and object. Loading: every read class and object by index.
   std::unordered_map<const void*, DWORD> m_storeMap;
-  std::vector<void*> m_loadArray;           // index 0 is the null object
+  std::vector<void*> m_loadArray;  // index 0 is the null object
   std::vector<bool> m_loadIsClass;
   std::vector<UINT> m_loadSchema;
   DWORD m_nMapCount = 1;
@@ -182,8 +173,8 @@ ULM_EXPORT CArchive& operator>>(CArchive& ar, const CObject*& pOb);
 
 // Reading a pointer to any class derived from CObject checks the class of what is read.
 template <class T>
-  requires(std::is_base_of_v<CObject, T> && !std::is_same_v<T, CObject>)
-CArchive& operator>>(CArchive& ar, T*& pOb) {
+requires(std::is_base_of_v<CObject, T> && !std::is_same_v<T, CObject>) CArchive& operator>>(CArchive& ar,
+                                                                                            T*& pOb) {
   pOb = static_cast<T*>(ar.ReadObject(T::GetThisClass()));
   return ar;
 }

@@ -56,7 +56,8 @@ BOOL UlmMatchWildcard(const char* pszPattern, const char* pszName) {
   // "*.*" matches every name, also one without a dot.
   if (p == U"*.*") return TRUE;
   // A trailing ".*" also matches a name without an extension ("abc.*" matches "abc").
-  if (p.size() >= 2 && p.substr(p.size() - 2) == U".*" && Match(p.substr(0, p.size() - 2), 0, Fold(pszName), 0))
+  if (p.size() >= 2 && p.substr(p.size() - 2) == U".*" &&
+      Match(p.substr(0, p.size() - 2), 0, Fold(pszName), 0))
     return TRUE;
   return Match(p, 0, Fold(pszName), 0) ? TRUE : FALSE;
 }

@@ -13,7 +13,9 @@ CMemFile::CMemFile(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) : m_nGrowB
   Attach(lpBuffer, nBufferSize, nGrowBytes);
 }
 
-CMemFile::~CMemFile() { Close(); }
+CMemFile::~CMemFile() {
+  Close();
+}
 
 void CMemFile::Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) {
   Close();
@@ -81,7 +83,8 @@ ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom) {
 
 void CMemFile::SetLength(ULONGLONG dwNewLen) {
   GrowFile(static_cast<size_t>(dwNewLen));
-  if (dwNewLen > m_nFileSize) std::memset(m_lpBuffer + m_nFileSize, 0, static_cast<size_t>(dwNewLen) - m_nFileSize);
+  if (dwNewLen > m_nFileSize)
+    std::memset(m_lpBuffer + m_nFileSize, 0, static_cast<size_t>(dwNewLen) - m_nFileSize);
   m_nFileSize = static_cast<size_t>(dwNewLen);
   if (m_nPosition > m_nFileSize) m_nPosition = m_nFileSize;
 }

@@ -33,7 +33,9 @@ class ULM_EXPORT COleDateTimeSpan {
 
   COleDateTimeSpan() = default;
   COleDateTimeSpan(double dblSpanSrc) : m_span(dblSpanSrc) {}
-  COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) { SetDateTimeSpan(lDays, nHours, nMins, nSecs); }
+  COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) {
+    SetDateTimeSpan(lDays, nHours, nMins, nSecs);
+  }
 
   void SetDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) {
     m_span = lDays + (nHours + (nMins + nSecs / 60.0) / 60.0) / 24.0;
@@ -75,7 +77,9 @@ class ULM_EXPORT COleDateTime {
   // A time value in local time.
   COleDateTime(__time64_t timeSrc) { *this = timeSrc; }
   COleDateTime(const CTime& timeSrc) { *this = timeSrc.GetTime(); }
-  COleDateTime(const SYSTEMTIME& st) { SetDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond); }
+  COleDateTime(const SYSTEMTIME& st) {
+    SetDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+  }
   COleDateTime& operator=(__time64_t timeSrc);
   COleDateTime& operator=(DATE dtSrc) {
     m_dt = dtSrc;

@@ -16,7 +16,8 @@ class ULM_EXPORT CTimeSpan {
   CTimeSpan() = default;
   CTimeSpan(__time64_t time) : m_timeSpan(time) {}
   CTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
-      : m_timeSpan(nSecs + 60 * (static_cast<__time64_t>(nMins) + 60 * (nHours + 24 * static_cast<__time64_t>(lDays)))) {}
+      : m_timeSpan(nSecs + 60 * (static_cast<__time64_t>(nMins) +
+                                 60 * (nHours + 24 * static_cast<__time64_t>(lDays)))) {}
 
   LONGLONG GetDays() const { return m_timeSpan / (24 * 3600); }
   LONGLONG GetTotalHours() const { return m_timeSpan / 3600; }

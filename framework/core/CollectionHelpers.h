@@ -44,7 +44,8 @@ inline UINT HashOf(const T& key) {
   } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_pointer_v<T>) {
     std::string_view s(key);
     return HashBytes(s.data(), s.size());
-  } else if constexpr (std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
+  } else if constexpr (std::is_pointer_v<T> &&
+                       std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
     return key ? HashBytes(key, std::strlen(key)) : 0;
   } else if constexpr (std::is_pointer_v<T>) {
     auto v = reinterpret_cast<uintptr_t>(key);

@@ -83,7 +83,9 @@ int LoadCause(const std::string& file, const std::function<void(CArchive&)>& fn)
 void Append(Bytes& b, std::initializer_list<int> v) {
   for (int x : v) b.push_back(static_cast<unsigned char>(x));
 }
-void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+void AppendText(Bytes& b, const std::string& s) {
+  b.insert(b.end(), s.begin(), s.end());
+}
 
 TEST(CArchiveTest, CountedStringBytes) {
   TempDir dir;
@@ -379,10 +381,11 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
 
   // A count far beyond the file is an end of file, not a huge allocation.
   TempDir::WriteAll(file, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0});
-  EXPECT_EQ(LoadCause(file, [](CArchive& ar) {
-              CDWordArray a;
-              a.Serialize(ar);
-            }),
+  EXPECT_EQ(LoadCause(file,
+                      [](CArchive& ar) {
+                        CDWordArray a;
+                        a.Serialize(ar);
+                      }),
             CArchiveException::endOfFile);
 }
 
