@@ -344,12 +344,15 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
   map.SetAt("k", "v");
   CArray<CPoint, CPoint&> points;
   points.Add(CPoint(1, -1));
+  CArray<CTime, CTime> times;
+  times.Add(CTime(0x01020304));
   Store(file, [&](CArchive& ar) {
     names.Serialize(ar);
     dw.Serialize(ar);
     list.Serialize(ar);
     map.Serialize(ar);
     points.Serialize(ar);
+    times.Serialize(ar);
   });
   Bytes expected;
   Append(expected, {2, 0, 2, 0xD0, 0xB0, 2, 'b', 'c'});
@@ -357,6 +360,7 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
   Append(expected, {1, 0, 1, 'x'});
   Append(expected, {1, 0, 1, 'k', 1, 'v'});
   Append(expected, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  Append(expected, {1, 0, 4, 3, 2, 1});  // a time in its 32-bit archive form
   EXPECT_EQ(TempDir::ReadAll(file), expected);
 
   CStringArray names2;
@@ -364,13 +368,16 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
   CStringList list2;
   CMapStringToString map2;
   CArray<CPoint, CPoint&> points2;
+  CArray<CTime, CTime> times2;
   Load(file, [&](CArchive& ar) {
     names2.Serialize(ar);
     dw2.Serialize(ar);
     list2.Serialize(ar);
     map2.Serialize(ar);
     points2.Serialize(ar);
+    times2.Serialize(ar);
   });
+  EXPECT_EQ(times2[0], CTime(0x01020304));
   EXPECT_EQ(names2[0], "а");
   EXPECT_EQ(names2[1], "bc");
   EXPECT_EQ(dw2[0], 7u);
