@@ -14,19 +14,6 @@ typedef double DATE;
 #define VAR_TIMEVALUEONLY ((DWORD)0x00000001)
 #define VAR_DATEVALUEONLY ((DWORD)0x00000002)
 
-struct SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;  // 0 = Sunday
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
-};
-ULM_EXPORT void GetLocalTime(SYSTEMTIME* lpSystemTime);
-ULM_EXPORT void GetSystemTime(SYSTEMTIME* lpSystemTime);
-
 class ULM_EXPORT COleDateTimeSpan {
  public:
   enum DateTimeSpanStatus { valid = 0, invalid = 1, null = 2 };

@@ -183,6 +183,8 @@ TEST(COleDateTimeTest, FromAndToLocalTime) {
   SYSTEMTIME st;
   GetLocalTime(&st);
   EXPECT_GT(st.wYear, 2020);
+  ASSERT_TRUE(d.GetAsSystemTime(st));
+  EXPECT_EQ(CTime(st), t);
   EXPECT_EQ(COleDateTime::GetCurrentTime().GetStatus(), COleDateTime::valid);
 }
 
