@@ -19,7 +19,17 @@ static_assert(std::endian::native == std::endian::little, "archives are written 
 
 class ULM_EXPORT CArchiveException : public CException {
  public:
-  enum { none, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
+  enum {
+    none,
+    generic,
+    readOnly,
+    endOfFile,
+    writeOnly,
+    badIndex,
+    badClass,
+    badSchema,
+    genericException = generic
+  };
 
   explicit CArchiveException(int cause = none, const char* lpszArchiveName = nullptr);
   BOOL GetErrorMessage(char* pszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;

@@ -26,7 +26,8 @@ class ULM_EXPORT CFileException : public CException {
     sharingViolation,
     lockViolation,
     diskFull,
-    endOfFile
+    endOfFile,
+    genericException = generic
   };
 
   explicit CFileException(int cause = none, LONG lOsError = -1, const char* lpszArchiveName = nullptr);
