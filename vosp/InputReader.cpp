@@ -215,7 +215,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
   // The ground node: only its height, the reference of every fixed head.
   if (!in.Record(3, "ground node line", error)) return false;
   if (!in.Float(0, net.X0, error)) return false;
-  for (int k = N; k <= M + N - 1; ++k)
+  // Every fixed head and outlet link is taken relative to it, whatever the number of edges.
+  for (int k = M + 1; k <= M + N - 1; ++k)
     if (net.type[k] == kTypeFixedHead) net.n[k] -= net.X0;
 
   // Edge lines.

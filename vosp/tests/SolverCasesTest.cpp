@@ -24,6 +24,9 @@ const Case kCases[] = {
     {"reg_free", 0},     {"reg_boundA", 0x20}, {"reg_boundB", 0x20}, {"reg_noinfl", 0x20},
     {"reg_ring", 0},     {"zeroloop", 0x10},   {"nosource", 0},
     {"nit1", 0x08},
+    // A reference height of 10 with fewer edges than nodes: every fixed head is taken relative to it,
+    // the first nodes' too (node 2: 10 + 50 - 0.01·10² - 5 = 54).
+    {"reference", 0},
 };
 
 class VospCase : public ::testing::TestWithParam<Case> {};
