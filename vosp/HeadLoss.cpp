@@ -88,7 +88,7 @@ void EvaluateEdge(Network& net, int e, double q) {
   CheckEdgeValue(net, e);
 }
 
-void CheckEdgeValue(const Network& net, int e) {
+void ReportBadEdge(const Network& net, int e) {
   if (e < 0 || e > net.K) {
     std::printf("Bad IB=%d\n", e);
     return;
