@@ -97,7 +97,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
   if (!in.Record(2, "law code and status", error)) return false;
   if (!in.Int(0, net.lawCode, error) || !in.Int(1, net.status, error)) return false;
   if (net.lawCode != 0 && net.lawCode != 1) {
-    error = in.Where(1) + "law code " + std::to_string(net.lawCode) + " is not supported (0 power laws, 1 gas law)";
+    error = in.Where(1) + "law code " + std::to_string(net.lawCode) +
+            " is not supported (0 power laws, 1 gas law)";
     return false;
   }
 
@@ -120,8 +121,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
     }
   }
   if (net.N < 1 || net.N > kMaxCount || net.M > kMaxCount) {
-    error = in.Where(2) + "counts out of range: " + std::to_string(net.M) + " edges, " + std::to_string(net.N) +
-            " nodes";
+    error = in.Where(2) + "counts out of range: " + std::to_string(net.M) + " edges, " +
+            std::to_string(net.N) + " nodes";
     return false;
   }
   if (net.G > net.N - 1) {
@@ -183,7 +184,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
       }
       if (regMark[edge] != 0) {
         error = in.Where(in.Number()) + "node " + std::to_string(i) + " names regulator edge " +
-                std::to_string(edge) + " already named by node " + std::to_string(net.regs[regMark[edge] - 1].node);
+                std::to_string(edge) + " already named by node " +
+                std::to_string(net.regs[regMark[edge] - 1].node);
         return false;
       }
       if ((int)net.regs.size() == net.G) {
@@ -208,8 +210,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
     }
   }
   if ((int)net.regs.size() != net.G) {
-    error = in.Where(2) + "line 2 announces " + std::to_string(net.G) + " regulated nodes, the node lines hold " +
-            std::to_string(net.regs.size());
+    error = in.Where(2) + "line 2 announces " + std::to_string(net.G) +
+            " regulated nodes, the node lines hold " + std::to_string(net.regs.size());
     return false;
   }
   // The ground node: only its height, the reference of every fixed head.

@@ -9,7 +9,9 @@
 namespace vosp {
 namespace {
 
-inline bool IsFree(int type) { return type == kTypeFree || type < 0; }
+inline bool IsFree(int type) {
+  return type == kTypeFree || type < 0;
+}
 
 int Find(std::vector<int>& dsu, int x) {
   int root = x;

@@ -20,8 +20,8 @@ double Bytes(const std::vector<T>& v) {
 double TableBytes(const vosp::Network& n) {
   return Bytes(n.from) + Bytes(n.to) + Bytes(n.type) + Bytes(n.R) + Bytes(n.Q) + Bytes(n.h) + Bytes(n.hd) +
          Bytes(n.n) + Bytes(n.E) + Bytes(n.law) + Bytes(n.sgn) + Bytes(n.parent) + Bytes(n.parentEdge) +
-         Bytes(n.depth) + Bytes(n.order) + Bytes(n.chords) + Bytes(n.top) + Bytes(n.active) + Bytes(n.adjStart) +
-         Bytes(n.adjEdge) + Bytes(n.dsu);
+         Bytes(n.depth) + Bytes(n.order) + Bytes(n.chords) + Bytes(n.top) + Bytes(n.active) +
+         Bytes(n.adjStart) + Bytes(n.adjEdge) + Bytes(n.dsu);
 }
 
 void BM_SolveGrid(benchmark::State& state) {

@@ -16,13 +16,20 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"tree", 0},         // heads and flows checked by hand: -15, 52.75, 57.25; 15, 5
-    {"ring", 0},         {"twofixed", 0},      // the exchange between two sources: sqrt(10/0.05)
-    {"valve", 0},        // open from the smaller node: sqrt(1000); closed: -sqrt(10/9999)
-    {"fixedflow", 0x04}, // fixed flow 12 kept; a load fed only by a fixed-flow edge
-    {"headdiff", 0},     {"gas", 0},
-    {"reg_free", 0},     {"reg_boundA", 0x20}, {"reg_boundB", 0x20}, {"reg_noinfl", 0x20},
-    {"reg_ring", 0},     {"zeroloop", 0x10},   {"nosource", 0},
+    {"tree", 0},  // heads and flows checked by hand: -15, 52.75, 57.25; 15, 5
+    {"ring", 0},
+    {"twofixed", 0},      // the exchange between two sources: sqrt(10/0.05)
+    {"valve", 0},         // open from the smaller node: sqrt(1000); closed: -sqrt(10/9999)
+    {"fixedflow", 0x04},  // fixed flow 12 kept; a load fed only by a fixed-flow edge
+    {"headdiff", 0},
+    {"gas", 0},
+    {"reg_free", 0},
+    {"reg_boundA", 0x20},
+    {"reg_boundB", 0x20},
+    {"reg_noinfl", 0x20},
+    {"reg_ring", 0},
+    {"zeroloop", 0x10},
+    {"nosource", 0},
     {"nit1", 0x08},
     // A reference height of 10 with fewer edges than nodes: every fixed head is taken relative to it,
     // the first nodes' too (node 2: 10 + 50 - 0.01·10² - 5 = 54).
@@ -52,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(VospNetworks, VospCase, ::testing::ValuesIn(kCases),
 
 std::string Solve(const std::string& name, vosp::Session& session, vosp::Network& net) {
   std::string output, error;
-  EXPECT_TRUE(vosp::SolveText(ReadText(DataPath(name + ".vosp")), name, session, net, output, error)) << error;
+  EXPECT_TRUE(vosp::SolveText(ReadText(DataPath(name + ".vosp")), name, session, net, output, error))
+      << error;
   return output;
 }
 
