@@ -57,7 +57,8 @@ void BM_SolveGrid(benchmark::State& state) {
   state.counters["status"] = status;
   state.counters["tables_MB"] = tables / 1e6;
   state.counters["peak_RSS_MB"] = ru.ru_maxrss / 1e3;
-  state.counters["mean_loop_len"] = pathSteps / std::max<double>(1.0, nodes);  // per node, balancing loops
+  // Tree edges summed over the balancing loops, per node.
+  state.counters["loop_edges_per_node"] = pathSteps / std::max<double>(1.0, nodes);
 }
 
 BENCHMARK(BM_SolveGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
