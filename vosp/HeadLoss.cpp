@@ -41,7 +41,8 @@ static inline void PowerLaw(double r, double expo, double q, double& h, double& 
     hd = r;
   } else {
     const double p = std::pow(std::fabs(q), expo - 1.0);
-    h = r * p * q;
+    // Without flow there is no loss, also for exponents below 1 (where |Q|^(n-1) is infinite).
+    h = q == 0.0 ? 0.0 : r * p * q;
     hd = expo * r * p;
   }
 }

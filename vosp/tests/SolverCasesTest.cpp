@@ -34,6 +34,8 @@ const Case kCases[] = {
     // A reference height of 10 with fewer edges than nodes: every fixed head is taken relative to it,
     // the first nodes' too (node 2: 10 + 50 - 0.01·10² - 5 = 54).
     {"reference", 0},
+    // A dead end behind an edge of exponent 0.5 carries no flow and loses no head (not 0·∞).
+    {"lowexp", 0},
 };
 
 class VospCase : public ::testing::TestWithParam<Case> {};
@@ -111,6 +113,21 @@ TEST(VospNetworks, RelaxationCarriesToTheNextFile) {
   EXPECT_EQ(b, ReadText(DataPath("reg_ring.second.out")));
   EXPECT_NE(first.budget, second.budget);
   EXPECT_EQ(CheckSolution(ReadText(DataPath("reg_ring.vosp")), b), "");
+}
+
+// Status bits given on line 1 act as found: with 0x02 nothing is solved and the output ends after
+// the counts; with 0x04 the results are still written.
+TEST(VospNetworks, InitialStatusBitsActAsFound) {
+  std::string input = ReadText(DataPath("tree.vosp"));
+  vosp::Session session;
+  vosp::Network forest, fixed;
+  std::string output, error;
+  ASSERT_TRUE(vosp::SolveText("0 2" + input.substr(3), "tree", session, forest, output, error));
+  EXPECT_EQ(output, "0 2\n2 4 0.001000 0.001000 0 2 1 0 100 0\n");
+  ASSERT_TRUE(vosp::SolveText("0 4" + input.substr(3), "tree", session, fixed, output, error));
+  std::string expected = ReadText(DataPath("tree.out"));
+  expected[2] = '4';
+  EXPECT_EQ(output, expected);
 }
 
 // The edge order of a line does not turn the edge: flows are reported from the smaller node number.
