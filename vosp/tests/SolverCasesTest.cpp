@@ -2,6 +2,7 @@
 // the file exactly, and every written solution must hold on its own (balance and head losses).
 #include <gtest/gtest.h>
 
+#include "GridNetwork.h"
 #include "Network.h"
 #include "TestSupport.h"
 #include "Vosp.h"
@@ -128,6 +129,18 @@ TEST(VospNetworks, InitialStatusBitsActAsFound) {
   std::string expected = ReadText(DataPath("tree.out"));
   expected[2] = '4';
   EXPECT_EQ(output, expected);
+}
+
+// A street mesh of 400 nodes with two sources: hundreds of loops, every one balanced.
+TEST(VospNetworks, GeneratedMeshHoldsEverywhere) {
+  const std::string input = vospbench::GridNetworkText(400, 100000);
+  vosp::Session session;
+  vosp::Network net;
+  std::string output, error;
+  ASSERT_TRUE(vosp::SolveText(input, "mesh", session, net, output, error)) << error;
+  EXPECT_EQ(net.status, 0);
+  EXPECT_GT(net.balancing, 300);
+  EXPECT_EQ(CheckSolution(input, output), "");
 }
 
 // The edge order of a line does not turn the edge: flows are reported from the smaller node number.
