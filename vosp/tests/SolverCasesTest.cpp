@@ -37,6 +37,9 @@ const Case kCases[] = {
     {"reference", 0},
     // A dead end behind an edge of exponent 0.5 carries no flow and loses no head (not 0·∞).
     {"lowexp", 0},
+    // Valves as tree edges: open from the smaller node number whichever way the tree runs
+    // (node 2: 60 - 0.01·10² = 59), closed the other way (node 3: 60 - 9999·0.1² = -39.99).
+    {"valve_tree", 0},
 };
 
 class VospCase : public ::testing::TestWithParam<Case> {};
