@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace vosp {
 namespace {
@@ -266,17 +264,6 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
       net.Q[e] = q0;
   }
   return true;
-}
-
-bool ReadInputFile(const std::string& path, const std::string& name, Network& net, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = name + ": cannot be opened";
-    return false;
-  }
-  std::ostringstream s;
-  s << f.rdbuf();
-  return ReadInputText(s.str(), name, net, error);
 }
 
 }  // namespace vosp
