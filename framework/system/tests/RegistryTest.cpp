@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -134,6 +137,40 @@ TEST_F(RegistryTest, KeysAreEnumeratedAndDeletedLeafFirst) {
   EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(0x1234), "x", 0, KEY_READ, &none), ERROR_INVALID_HANDLE);
   // The current user's store is another one.
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Town", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
+}
+
+// Two processes setting values at once lose none of each other's.
+TEST_F(RegistryTest, ConcurrentWritersFromTwoProcessesKeepAllValues) {
+  constexpr int kValues = 30;
+  auto writeAll = [](const char* prefix) {
+    HKEY k;
+    if (RegCreateKey(HKEY_CURRENT_USER, "Software\\Town\\Shared", &k) != ERROR_SUCCESS) return false;
+    bool ok = true;
+    for (DWORD i = 0; i < kValues; ++i) {
+      std::string name = prefix + std::to_string(i);
+      ok = RegSetValueEx(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) ==
+               ERROR_SUCCESS &&
+           ok;
+    }
+    RegCloseKey(k);
+    return ok;
+  };
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(writeAll("child") ? 0 : 1);
+  EXPECT_TRUE(writeAll("parent"));
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  HKEY k;
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Town\\Shared", &k), ERROR_SUCCESS);
+  DWORD count = 0;
+  char name[64];
+  for (DWORD n = sizeof name;
+       RegEnumValue(k, count, name, &n, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS; n = sizeof name)
+    ++count;
+  EXPECT_EQ(count, 2u * kValues);
+  RegCloseKey(k);
 }
 
 // The ODBC key lists the user's data sources from the driver manager's file.
