@@ -456,10 +456,10 @@ HANDLE FindFirstFile(LPCTSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string spec = ulm::NormalizeSeparators(lpFileName);
-  size_t k = spec.find_last_of('/');
-  std::string dir = k == std::string::npos ? std::string() : spec.substr(0, k + 1);
-  std::string mask = k == std::string::npos ? spec : spec.substr(k + 1);
+  std::string pattern = ulm::NormalizeSeparators(lpFileName);
+  size_t k = pattern.find_last_of('/');
+  std::string dir = k == std::string::npos ? std::string() : pattern.substr(0, k + 1);
+  std::string mask = k == std::string::npos ? pattern : pattern.substr(k + 1);
   std::string folder = dir.empty() ? std::string(".") : ulm::ResolvePath(dir);
   auto state = std::make_shared<FindState>();
   if (!IsDir(folder)) {
