@@ -64,13 +64,20 @@ std::string Escape(std::string_view s, bool name) {
   return out;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string Unescape(std::string_view s, bool name) {
   if (name && s == "@") return std::string();
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() + 0 && isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+    if (s[i] == '%' && i + 2 < s.size() && isxdigit(static_cast<unsigned char>(s[i + 1])) &&
         isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+      out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
       i += 2;
     } else {
       out += s[i];
@@ -143,8 +150,13 @@ Store ParseStore(const std::string& text) {
       if (close == std::string_view::npos) continue;
       v.type = static_cast<DWORD>(strtoul(std::string(data.substr(4, close - 4)).c_str(), nullptr, 10));
       std::string_view hex = data.substr(close + 2);
-      for (size_t k = 0; k + 1 < hex.size(); k += 2)
-        v.data += static_cast<char>(std::stoi(std::string(hex.substr(k, 2)), nullptr, 16));
+      bool good = hex.size() % 2 == 0;
+      for (size_t k = 0; good && k + 1 < hex.size(); k += 2) {
+        int hi = HexDigit(hex[k]), lo = HexDigit(hex[k + 1]);
+        good = hi >= 0 && lo >= 0;
+        v.data += static_cast<char>(hi * 16 + lo);
+      }
+      if (!good) continue;  // a damaged line is skipped, the rest of the store stays readable
     } else {
       continue;
     }

@@ -139,6 +139,28 @@ TEST_F(RegistryTest, KeysAreEnumeratedAndDeletedLeafFirst) {
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Town", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
 }
 
+// A store file damaged by hand or by a disk fault: what is whole is read, nothing crashes.
+TEST_F(RegistryTest, DamagedStoreLinesAreSkipped) {
+  ASSERT_TRUE(ulm::MakeFolders(m_folder.File("ulmavet/registry")));
+  ulm::testing::WriteTextFile(m_folder.File("ulmavet/registry/current_user.reg"),
+                              "[Software\\Town]\nGood=sz:ok\nBad=hex(3):zz01\nOdd=hex(3):123\nNoType=xyz\n"
+                              "Esc=sz:50%\n%zz=sz:x\n[unclosed\nCount=dword:0000000g\n");
+  HKEY k;
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Town", &k), ERROR_SUCCESS);
+  EXPECT_EQ(QueryString(k, "Good"), "ok");
+  EXPECT_EQ(QueryString(k, "Esc"), "50%");
+  EXPECT_EQ(QueryString(k, "Bad"), "<none>");
+  EXPECT_EQ(QueryString(k, "Odd"), "<none>");
+  DWORD n = 0;
+  char name[64];
+  DWORD count = 0;
+  for (n = sizeof name; RegEnumValue(k, count, name, &n, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+       n = sizeof name)
+    ++count;
+  EXPECT_GE(count, 3u);
+  RegCloseKey(k);
+}
+
 // Two processes setting values at once lose none of each other's.
 TEST_F(RegistryTest, ConcurrentWritersFromTwoProcessesKeepAllValues) {
   constexpr int kValues = 30;
