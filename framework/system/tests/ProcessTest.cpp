@@ -144,6 +144,21 @@ TEST_F(ProcessTest, WaitForInputIdleWaitsForTheMessageLoop) {
   WaitExit(pi);
 }
 
+// A wait on an event and a process together ends with whichever comes first.
+TEST_F(ProcessTest, WaitOnAProcessAndAnEventTogether) {
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(Start("UlmSysHelper.exe sleep 100", nullptr, &pi));
+  HANDLE e = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  HANDLE both[2] = {e, pi.hProcess};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 20), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 20000), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_TIMEOUT) << "the event is not set";
+  SetEvent(e);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_OBJECT_0);
+  CloseHandle(e);
+  EXPECT_EQ(WaitExit(pi), 0u);
+}
+
 namespace {
 int g_pumped = 0;
 void CountPump() {
