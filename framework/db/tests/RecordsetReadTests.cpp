@@ -121,7 +121,8 @@ TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {
     } call(&m_db, "{CALL qFrom(?)}");
     call.m_lFrom = 4;
     call.m_strFilter = "NUMNODE = 0";
-    ASSERT_TRUE(call.Open(type, nullptr, CRecordset::readOnly));
+    CDBException* e = Catch([&] { call.Open(type, nullptr, CRecordset::readOnly); });
+    ASSERT_EQ(e, nullptr) << e->m_strStateNativeOrigin.GetString() << e->m_strError.GetString();
     EXPECT_EQ(call.GetSQL(), "{CALL qFrom(?)}");
     EXPECT_FALSE(call.CanUpdate());
     EXPECT_EQ(ReadKeys(call), (std::vector<long>{4, 5}));
