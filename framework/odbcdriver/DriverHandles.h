@@ -80,6 +80,7 @@ struct Dbc : Handle {
   bool autocommit = true;
   bool openTxn = false;        // an explicit transaction begun by the driver
   long long txnStartChanges = 0;
+  bool txnRestarted = false;  // a lock made the driver give up a transaction that had not written
   SQLUINTEGER loginTimeout = 0;
   SQLUINTEGER txnIsolation = SQL_TXN_SERIALIZABLE;
   std::vector<Stmt*> statements;

@@ -362,6 +362,7 @@ void AfterFailure(Dbc* c, int rc) {
   if (sqlite3_total_changes64(c->db) == c->txnStartChanges && !sqlite3_get_autocommit(c->db)) {
     sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     c->openTxn = false;
+    c->txnRestarted = true;
   }
 }
 
@@ -674,7 +675,22 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   return SQL_SUCCESS;
 }
 
+SQLRETURN ExecuteOnce(Stmt* s);
+
 SQLRETURN Execute(Stmt* s) {
+  // A transaction that had only read when it met another writer's lock starts again on fresh data
+  // and the statement is tried once more at once.
+  s->dbc->txnRestarted = false;
+  SQLRETURN rc = ExecuteOnce(s);
+  if (rc == SQL_ERROR && s->dbc->txnRestarted) {
+    s->ClearDiag();
+    s->dbc->txnRestarted = false;
+    rc = ExecuteOnce(s);
+  }
+  return rc;
+}
+
+SQLRETURN ExecuteOnce(Stmt* s) {
   if (!s->prepared) return s->Error("HY010", 0, "Function sequence error: no statement prepared");
   Dbc* c = s->dbc;
   CloseCursor(s);
