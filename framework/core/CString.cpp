@@ -668,6 +668,14 @@ CString Substitute(const char* fmt, const std::vector<std::string>& values) {
     } else if (*p == 't') {
       out += '\t';
       ++p;
+    } else if (*p == 'r') {
+      out += '\r';
+      ++p;
+    } else if (*p == 'b') {
+      out += ' ';
+      ++p;
+    } else if (*p == '!' || *p == '.' || *p == '\\') {
+      out += *p++;
     } else {
       out += '%';
       if (*p) out += *p++;

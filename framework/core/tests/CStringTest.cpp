@@ -74,6 +74,7 @@ TEST(CString, NumberedInserts) {
   EXPECT_EQ(FormatNumbered("%2!d! перед %1!s! и 100%%", "A", 3), "3 перед A и 100%");
   const char* ins[] = {"один", "два"};
   EXPECT_EQ(FormatNumberedStrings("%2-%1", ins, 2), "два-один");
+  EXPECT_EQ(FormatNumberedStrings("a%nb%%c%!%0tail", ins, 2), "a\nb%c!");
 }
 
 TEST(CString, BufferAccess) {
