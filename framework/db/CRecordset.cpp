@@ -174,18 +174,21 @@ SQLSMALLINT CTypeOf(RfxKind kind) {
 
 bool IsBinarySqlType(SQLSMALLINT t) { return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY; }
 
-// Cuts a UTF-8 text to whole characters, at most nMax of them.
-void CutText(std::string& s, long nMax) {
-  // Drop an incomplete sequence at the end (a driver cut the text at its buffer).
+// Drops an incomplete UTF-8 sequence at the end (a driver cut the text at its buffer).
+void TrimPartial(std::string& s) {
   size_t n = s.size();
   size_t start = n;
   while (start > 0 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80 && n - start < 4) --start;
-  if (start > 0 && start <= n) {
+  if (start > 0) {
     unsigned char lead = static_cast<unsigned char>(s[start - 1]);
     size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     if (lead >= 0xC0 && n - (start - 1) < need) s.resize(start - 1);
   }
-  if (nMax <= 0) return;
+}
+
+// Cuts a UTF-8 text to at most nMax characters.
+void CutText(std::string& s, long nMax) {
+  if (nMax <= 0 || s.size() <= static_cast<size_t>(nMax)) return;  // no more characters than bytes
   long chars = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
@@ -680,6 +683,7 @@ void CRecordset::Execute() {
   im.deleted.clear();
   im.allFetched = false;
   im.curValid = false;
+  im.curInBuffers = false;
   im.rowsetIndex = -1;
   im.rowsFetched = 0;
   m_dwRowsFetched = 0;
@@ -803,6 +807,7 @@ void CRecordset::Close() {
   im.deleted.clear();
   im.cur.clear();
   im.curValid = false;
+  im.curInBuffers = false;
   im.pos = -1;
   m_nEditMode = noMode;
   m_bBOF = m_bEOF = TRUE;
@@ -836,10 +841,17 @@ BOOL CRecordset::Requery() {
 // Reading rows
 
 bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
-  CRecordsetImpl& im = *m_pImpl;
   SQLRETURN rc = SQLFetch(hstmt);
   if (rc == SQL_NO_DATA) return false;
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc, hstmt);
+  RowFromBuffers(hstmt, row);
+  return true;
+}
+
+// The fetched row as cells: bound columns from the bind buffers, the others with SQLGetData.
+void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row) {
+  CRecordsetImpl& im = *m_pImpl;
+  SQLRETURN rc = SQL_SUCCESS;
   row.clear();
   size_t ncols = im.cols.size();
   for (size_t c = 0; c < ncols; ++c) {
@@ -852,10 +864,13 @@ bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
       } else if (f->kind == RfxKind::Text) {
         size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize - 1) ? f->bufSize - 1
                                                                                        : static_cast<size_t>(ind);
-        n = std::min(n, std::strlen(p));
-        std::string s(p, n);
-        if (static_cast<size_t>(ind) != n) CutText(s, 0);
-        AppendCell(row, s.data(), static_cast<int32_t>(s.size()));
+        if (static_cast<size_t>(ind) == n) {
+          AppendCell(row, p, static_cast<int32_t>(n));
+        } else {
+          std::string s(p, n);
+          TrimPartial(s);
+          AppendCell(row, s.data(), static_cast<int32_t>(s.size()));
+        }
       } else if (f->kind == RfxKind::Binary) {
         size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize) ? f->bufSize : static_cast<size_t>(ind);
         AppendCell(row, p, static_cast<int32_t>(n));
@@ -894,7 +909,51 @@ bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
     }
     AppendCell(row, value.data(), isNull ? -1 : static_cast<int32_t>(value.size()));
   }
-  return true;
+}
+
+// Loads the members straight from the bind buffers (a forward-only read of bound columns only);
+// the cells of the row are made only when asked for.
+void CRecordset::LoadFromBuffers() {
+  CRecordsetImpl& im = *m_pImpl;
+  for (size_t c = 0; c < im.fields.size(); ++c) {
+    Field& f = im.fields[c];
+    SQLLEN ind = im.inds[c];
+    const char* p = im.bindBuf.data() + f.offset;
+    f.dirty = false;
+    if (ind == SQL_NULL_DATA) {
+      f.isNull = true;
+      SetPseudoNull(f);
+      continue;
+    }
+    f.isNull = false;
+    if (f.kind == RfxKind::Text) {
+      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize - 1) ? f.bufSize - 1 : static_cast<size_t>(ind);
+      if (static_cast<size_t>(ind) == n && n <= static_cast<size_t>(f.maxLength)) {
+        // Into the member's own storage, which keeps its capacity from row to row.
+        CString* str = static_cast<CString*>(f.value);
+        if (n) std::memcpy(str->GetBufferSetLength(static_cast<int>(n)), p, n);
+        str->ReleaseBuffer(static_cast<int>(n));
+      } else {
+        std::string s(p, n);
+        TrimPartial(s);
+        SetMemberBytes(f, s.data(), s.size());
+      }
+    } else if (f.kind == RfxKind::Binary) {
+      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize) ? f.bufSize : static_cast<size_t>(ind);
+      SetMemberBytes(f, p, n);
+    } else {
+      SetMemberBytes(f, p, FixedSize(f.kind));
+    }
+  }
+  im.curInBuffers = true;
+  im.curValid = true;
+}
+
+void CRecordset::MaterializeCurrent() {
+  CRecordsetImpl& im = *m_pImpl;
+  if (!im.curInBuffers) return;
+  RowFromBuffers(m_hstmt, im.cur);
+  im.curInBuffers = false;
 }
 
 // A scrollable recordset reads its rows when it opens and lets the driver's cursor go at once: the
@@ -923,6 +982,7 @@ bool CRecordset::EnsureCached(long index) {
 
 void CRecordset::LoadCurrent() {
   CRecordsetImpl& im = *m_pImpl;
+  im.curInBuffers = false;
   size_t off = 0;
   const std::string& row = im.cur;
   for (Field& f : im.fields) {
@@ -962,6 +1022,7 @@ void CRecordset::Move(long nRows, WORD wFetchType) {
 
   if (m_nOpenType == forwardOnly) {
     if (wFetchType == SQL_FETCH_FIRST && im.pos == 0) {
+      MaterializeCurrent();
       LoadCurrent();
       return;
     }
@@ -969,19 +1030,27 @@ void CRecordset::Move(long nRows, WORD wFetchType) {
       AfxThrowDBFrameworkException(AFX_SQL_ERROR_RECORDSET_FORWARD_ONLY, "HY106",
                                    "A forward-only recordset moves only to the next row");
     long steps = wFetchType == SQL_FETCH_RELATIVE ? nRows : 1;
+    bool direct = im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
     for (long s = 0; s < steps; ++s) {
-      if (!FetchRow(m_hstmt, im.cur)) {
+      im.curInBuffers = false;
+      SQLRETURN rc = SQLFetch(m_hstmt);
+      if (rc == SQL_NO_DATA) {
         m_bEOF = TRUE;
         m_bBOF = im.pos < 0 ? TRUE : FALSE;
         im.curValid = false;
         return;
       }
+      if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
       ++im.pos;
+      if (!direct && s + 1 == steps) RowFromBuffers(m_hstmt, im.cur);
     }
     m_bBOF = m_bEOF = FALSE;
     m_bDeleted = FALSE;
     m_lRecordCount = im.pos + 1;
-    LoadCurrent();
+    if (direct)
+      LoadFromBuffers();
+    else
+      LoadCurrent();
     return;
   }
 
@@ -1612,6 +1681,7 @@ void CRecordset::GetFieldValue(short nIndex, CString& strValue) {
   if (im.bulk)
     AfxThrowDBFrameworkException(AFX_SQL_ERROR_ILLEGAL_MODE, "HY010", "A rowset gives its values in its arrays");
   RequireCurrent();
+  MaterializeCurrent();
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= im.cols.size())
     AfxThrowDBFrameworkException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "07009", "No such column");
   const char* p = nullptr;

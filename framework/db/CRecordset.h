@@ -159,6 +159,9 @@ class ULM_EXPORT CRecordset {
   void Bind();
   void DecideUpdatable();
   bool FetchRow(SQLHSTMT hstmt, std::string& row);
+  void RowFromBuffers(SQLHSTMT hstmt, std::string& row);
+  void LoadFromBuffers();
+  void MaterializeCurrent();
   bool EnsureCached(long index);
   void ReadAllIfScrollable();
   void LoadCurrent();

@@ -73,6 +73,7 @@ struct CRecordsetImpl {
   size_t firstGetData = 0;  // the columns from here on are read with SQLGetData
   std::string cur;          // the current row: per column an int32 length (-1 null) and its bytes
   bool curValid = false;
+  bool curInBuffers = false;  // the current row is still only in the bind buffers
   long pos = -1;            // index of the current row; -1 before the first
   std::vector<std::string> cache;  // rows of a scrollable recordset
   std::vector<char> deleted;

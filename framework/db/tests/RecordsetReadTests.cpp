@@ -189,6 +189,9 @@ TEST_P(RecordsetRead, ParametersAreBoundInOrderAndRebound) {
   rs.m_lFrom = 3;
   rs.m_strNameParam = "Тепловая камера 'ТК-1'";
   ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly));
+  CString text;
+  rs.GetFieldValue("NAME", text);  // a value by name on a forward-only read of bound columns
+  EXPECT_EQ(text, "node3");
   EXPECT_EQ(ReadKeys(rs), (std::vector<long>{3, 5}));
   rs.m_lFrom = 5;
   rs.m_strNameParam = "x";
