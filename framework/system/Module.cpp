@@ -163,6 +163,7 @@ HINSTANCE LoadResource(const std::string& name, const std::string& dir) {
   } else {
     files.push_back(ulm::ResolvePath(std::string(ulm::ProgramFolder()) + name));
     files.push_back(ulm::ResolvePath(name));
+    files.push_back(ulm::ResolvePath(std::string(ulm::FrameworkFolder()) + name));
   }
   std::string path;
   for (const std::string& f : files)

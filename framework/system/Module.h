@@ -4,8 +4,8 @@
 // A library name with no extension or with ".dll"/".so" is the shared library lib<name>.so in lower
 // case, looked up beside the program, then in the folder of the framework's own libraries, then
 // along the library path. Any other extension names a language resource library, a file looked up
-// beside the program and then in the current folder and opened through the hooks the resource layer
-// installs. Handles come from a table of ours; loading the same file again counts a reference.
+// beside the program, then in the current folder, then beside the framework's libraries, and opened
+// through the hooks the resource layer installs. Handles come from a table of ours; loading the same file again counts a reference.
 #pragma once
 
 #include "core/wintypes.h"
