@@ -46,6 +46,8 @@ std::string NormalizeConnect(std::string s) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CDatabase, CObject)
+
 CDatabase::CDatabase()
     : m_hdbc(SQL_NULL_HDBC),
       m_bUpdatable(FALSE),

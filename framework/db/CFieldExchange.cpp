@@ -26,6 +26,15 @@ void RFX_Text(CFieldExchange* pFX, LPCTSTR szName, CString& value, int nMaxLengt
 void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, TIMESTAMP_STRUCT& value) {
   pFX->Exchange(RfxKind::Date, szName, &value, 0, SQL_TYPE_TIMESTAMP);
 }
+void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, CTime& value) {
+  pFX->Exchange(RfxKind::Time, szName, &value, 0, SQL_TYPE_TIMESTAMP);
+}
+void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, COleDateTime& value) {
+  pFX->Exchange(RfxKind::OleDate, szName, &value, 0, SQL_TYPE_TIMESTAMP);
+}
+void RFX_Binary(CFieldExchange* pFX, LPCTSTR szName, CByteArray& value, int nMaxLength) {
+  pFX->Exchange(RfxKind::Binary, szName, &value, nMaxLength > 0 ? nMaxLength : 255, SQL_VARBINARY);
+}
 void RFX_LongBinary(CFieldExchange* pFX, LPCTSTR szName, CLongBinary& value) {
   pFX->Exchange(RfxKind::LongBinary, szName, &value, 0, SQL_LONGVARBINARY);
 }

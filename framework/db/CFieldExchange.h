@@ -8,9 +8,12 @@
 #include "db/Odbc.h"
 
 class CRecordset;
+class CTime;
+class COleDateTime;
+class CByteArray;
 
 // The kinds of value a field exchange knows.
-enum class RfxKind : int { Bool, Byte, Int, Long, Single, Double, Text, Date, Binary, LongBinary };
+enum class RfxKind : int { Bool, Byte, Int, Long, Single, Double, Text, Date, Time, OleDate, Binary, LongBinary };
 
 class ULM_EXPORT CFieldExchange {
  public:
@@ -53,6 +56,11 @@ ULM_EXPORT void RFX_Double(CFieldExchange* pFX, LPCTSTR szName, double& value);
 ULM_EXPORT void RFX_Text(CFieldExchange* pFX, LPCTSTR szName, CString& value, int nMaxLength = 255,
                          int nColumnType = SQL_VARCHAR, short nScale = 0);
 ULM_EXPORT void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, TIMESTAMP_STRUCT& value);
+// Dates read into local time.
+ULM_EXPORT void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, CTime& value);
+ULM_EXPORT void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, COleDateTime& value);
+// A binary value of at most nMaxLength bytes.
+ULM_EXPORT void RFX_Binary(CFieldExchange* pFX, LPCTSTR szName, CByteArray& value, int nMaxLength = 255);
 // A binary value of any size, read whole.
 ULM_EXPORT void RFX_LongBinary(CFieldExchange* pFX, LPCTSTR szName, CLongBinary& value);
 

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <map>
 
+#include "core/CArray.h"
+#include "core/COleDateTime.h"
+#include "core/CTime.h"
 #include "db/CRecordsetImpl.h"
 
 using ulm::db::Field;
@@ -142,6 +145,8 @@ size_t FixedSize(RfxKind kind) {
     case RfxKind::Double:
       return sizeof(double);
     case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate:
       return sizeof(TIMESTAMP_STRUCT);
     default:
       return 0;
@@ -162,6 +167,8 @@ SQLSMALLINT CTypeOf(RfxKind kind) {
     case RfxKind::Double:
       return SQL_C_DOUBLE;
     case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate:
       return SQL_C_TYPE_TIMESTAMP;
     case RfxKind::Text:
       return SQL_C_CHAR;
@@ -214,6 +221,37 @@ std::string MemberBytes(const Field& f) {
       int64_t v = *static_cast<long*>(f.value);
       return std::string(reinterpret_cast<const char*>(&v), 8);
     }
+    case RfxKind::Binary: {
+      auto* a = static_cast<CByteArray*>(f.value);
+      return a->GetSize() ? std::string(reinterpret_cast<const char*>(a->GetData()), static_cast<size_t>(a->GetSize()))
+                          : std::string();
+    }
+    case RfxKind::Time: {
+      const CTime& t = *static_cast<CTime*>(f.value);
+      TIMESTAMP_STRUCT ts{};
+      if (t.GetTime() > 0) {
+        ts.year = static_cast<SQLSMALLINT>(t.GetYear());
+        ts.month = static_cast<SQLUSMALLINT>(t.GetMonth());
+        ts.day = static_cast<SQLUSMALLINT>(t.GetDay());
+        ts.hour = static_cast<SQLUSMALLINT>(t.GetHour());
+        ts.minute = static_cast<SQLUSMALLINT>(t.GetMinute());
+        ts.second = static_cast<SQLUSMALLINT>(t.GetSecond());
+      }
+      return std::string(reinterpret_cast<const char*>(&ts), sizeof ts);
+    }
+    case RfxKind::OleDate: {
+      const COleDateTime& t = *static_cast<COleDateTime*>(f.value);
+      TIMESTAMP_STRUCT ts{};
+      if (t.GetStatus() == COleDateTime::valid) {
+        ts.year = static_cast<SQLSMALLINT>(t.GetYear());
+        ts.month = static_cast<SQLUSMALLINT>(t.GetMonth());
+        ts.day = static_cast<SQLUSMALLINT>(t.GetDay());
+        ts.hour = static_cast<SQLUSMALLINT>(t.GetHour());
+        ts.minute = static_cast<SQLUSMALLINT>(t.GetMinute());
+        ts.second = static_cast<SQLUSMALLINT>(t.GetSecond());
+      }
+      return std::string(reinterpret_cast<const char*>(&ts), sizeof ts);
+    }
     default:
       return std::string(static_cast<const char*>(f.value), FixedSize(f.kind));
   }
@@ -242,6 +280,23 @@ void SetMemberBytes(const Field& f, const char* p, size_t n) {
     case RfxKind::LongBinary:
       static_cast<CLongBinary*>(f.value)->Assign(p, n);
       break;
+    case RfxKind::Binary: {
+      auto* a = static_cast<CByteArray*>(f.value);
+      size_t m = f.maxLength > 0 ? std::min(n, static_cast<size_t>(f.maxLength)) : n;
+      a->SetSize(static_cast<INT_PTR>(m));
+      if (m) std::memcpy(a->GetData(), p, m);
+      break;
+    }
+    case RfxKind::Time:
+    case RfxKind::OleDate: {
+      TIMESTAMP_STRUCT ts{};
+      std::memcpy(&ts, p, std::min(n, sizeof ts));
+      if (f.kind == RfxKind::Time)
+        *static_cast<CTime*>(f.value) = CTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+      else
+        static_cast<COleDateTime*>(f.value)->SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+      break;
+    }
     default:
       std::memcpy(f.value, p, std::min(n, FixedSize(f.kind)));
       break;
@@ -280,27 +335,47 @@ void SetPseudoNull(const Field& f) {
       static_cast<CLongBinary*>(f.value)->Free();
       break;
     case RfxKind::Binary:
+      static_cast<CByteArray*>(f.value)->SetSize(0);
       break;
+    case RfxKind::Time:
+      *static_cast<CTime*>(f.value) = CTime();
+      break;
+    case RfxKind::OleDate: {
+      auto* t = static_cast<COleDateTime*>(f.value);
+      *t = static_cast<DATE>(0);
+      t->SetStatus(COleDateTime::null);
+      break;
+    }
   }
 }
 
 std::string PseudoNullBytes(const Field& f) {
   // Computed on a scratch member of the same kind.
-  union {
-    BOOL b;
-    BYTE by;
-    int i;
-    long l;
-    float fl;
-    double d;
-    TIMESTAMP_STRUCT ts;
-  } scratch;
-  std::memset(&scratch, 0, sizeof scratch);
-  if (f.kind == RfxKind::Text || f.kind == RfxKind::LongBinary || f.kind == RfxKind::Binary) return std::string();
   Field g = f;
-  g.value = &scratch;
-  SetPseudoNull(g);
-  return MemberBytes(g);
+  switch (f.kind) {
+    case RfxKind::Text:
+    case RfxKind::Binary:
+    case RfxKind::LongBinary:
+      return std::string();
+    case RfxKind::Time: {
+      CTime t;
+      g.value = &t;
+      SetPseudoNull(g);
+      return MemberBytes(g);
+    }
+    case RfxKind::OleDate: {
+      COleDateTime t;
+      g.value = &t;
+      SetPseudoNull(g);
+      return MemberBytes(g);
+    }
+    default: {
+      alignas(16) char scratch[sizeof(TIMESTAMP_STRUCT) + sizeof(double)] = {0};
+      g.value = scratch;
+      SetPseudoNull(g);
+      return MemberBytes(g);
+    }
+  }
 }
 
 // Row cells: int32 length (-1 for null) followed by the bytes.
@@ -357,7 +432,9 @@ CString FormatCell(const Field* f, const char* p, int32_t len) {
       s.Format("%.15g", v);
       break;
     }
-    case RfxKind::Date: {
+    case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate: {
       TIMESTAMP_STRUCT ts;
       std::memcpy(&ts, p, sizeof ts);
       s.Format("%04d-%02d-%02d %02d:%02d:%02d", ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
@@ -437,6 +514,8 @@ void ParamValues::Add(RfxKind kind, const std::string& bytes, bool isNull) {
       v.bytes = bytes;
       break;
     case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate:
       v.cType = SQL_C_TYPE_TIMESTAMP;
       v.sqlType = SQL_TYPE_TIMESTAMP;
       v.colSize = 19;
@@ -517,6 +596,8 @@ void CFieldExchange::ExchangeBulk(RfxKind kind, LPCTSTR szName, void** ppValues,
 
 // ---------------------------------------------------------------------------------------------
 // Construction and opening
+
+IMPLEMENT_DYNAMIC(CRecordset, CObject)
 
 CRecordset::CRecordset(CDatabase* pDatabase)
     : m_pDatabase(pDatabase),
@@ -864,11 +945,13 @@ void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row) {
       } else if (f->kind == RfxKind::Text) {
         size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize - 1) ? f->bufSize - 1
                                                                                        : static_cast<size_t>(ind);
-        if (static_cast<size_t>(ind) == n) {
+        if (static_cast<size_t>(ind) == n && n <= static_cast<size_t>(f->maxLength)) {
           AppendCell(row, p, static_cast<int32_t>(n));
         } else {
+          // The cell holds what the member gets: whole characters, at most the maximum.
           std::string s(p, n);
           TrimPartial(s);
+          CutText(s, f->maxLength);
           AppendCell(row, s.data(), static_cast<int32_t>(s.size()));
         }
       } else if (f->kind == RfxKind::Binary) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/CObject.h"
 #include "core/CString.h"
 #include "db/CDBException.h"
 #include "db/CDBVariant.h"
@@ -20,7 +21,9 @@
 
 struct CRecordsetImpl;
 
-class ULM_EXPORT CRecordset {
+class ULM_EXPORT CRecordset : public CObject {
+  DECLARE_DYNAMIC(CRecordset)
+
  public:
   enum OpenType : UINT { dynaset = 0, snapshot = 1, forwardOnly = 2, dynamic = 3 };
   enum OpenOptions : DWORD {
@@ -40,7 +43,7 @@ class ULM_EXPORT CRecordset {
   enum EditMode { noMode = 0, edit = 1, addnew = 2 };
 
   explicit CRecordset(CDatabase* pDatabase = nullptr);
-  virtual ~CRecordset();
+  ~CRecordset() override;
   CRecordset(const CRecordset&) = delete;
   CRecordset& operator=(const CRecordset&) = delete;
 
