@@ -127,3 +127,11 @@ TEST(DatabaseErrors, FrameworkFailuresUseTheSameForm) {
   EXPECT_EQ(native, "0");
   e->Delete();
 }
+
+TEST(DatabaseErrors, StatesAreWrittenInTheirOdbc2Form) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"HY000", "S1000"}, {"HY010", "S1010"}, {"42S02", "S0002"}, {"42S22", "S0022"},
+      {"42000", "37000"}, {"23000", "23000"}, {"01001", "01001"}, {"IM002", "IM002"}, {"", ""},
+  };
+  for (const auto& [odbc3, odbc2] : cases) EXPECT_EQ(AfxOdbc2State(odbc3), odbc2) << odbc3;
+}
