@@ -672,6 +672,7 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
       DoFieldExchange(&fx);
   }
   m_pDatabase->Attach(this);
+  im.attached = m_pDatabase;
   try {
     Execute();
     if (im.bulk) AllocateBulk();
@@ -873,7 +874,9 @@ void CRecordset::Close() {
   if (!m_pImpl) return;
   CRecordsetImpl& im = *m_pImpl;
   ReleaseStatement();
-  if (m_pDatabase) m_pDatabase->Detach(this);
+  // Only the database the recordset is registered with, which is alive while it is registered.
+  if (im.attached) im.attached->Detach(this);
+  im.attached = nullptr;
   if (im.bulk && !(m_dwOptions & userAllocMultiRowBuffers)) {
     for (Field& f : im.fields) {
       if (f.ppValues) *f.ppValues = nullptr;

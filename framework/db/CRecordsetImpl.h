@@ -59,6 +59,7 @@ struct ParamValues {
 
 struct CRecordsetImpl {
   std::unique_ptr<CDatabase> ownDatabase;  // when the recordset was given no database
+  CDatabase* attached = nullptr;            // the database that lists this recordset as open
   std::vector<ulm::db::Field> fields;
   std::vector<ulm::db::Param> params;
   std::vector<CODBCFieldInfo> cols;

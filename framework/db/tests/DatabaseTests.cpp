@@ -87,6 +87,52 @@ TEST_P(Database, ExecuteSqlRunsStatementsAndThrowsWithEveryRecord) {
   e->Delete();
 }
 
+namespace {
+
+// A recordset that opens its own connection from its default connect text.
+class COwnConnect : public CNodeSet {
+ public:
+  COwnConnect(const std::string& dsn) : CNodeSet(nullptr), m_connect(("ODBC;DSN=" + dsn + ";").c_str()) {}
+  CString GetDefaultConnect() override { return m_connect; }
+  CString m_connect;
+};
+
+}  // namespace
+
+TEST_P(Database, RecordsetsWithoutADatabaseAndOnAClosedOrReadOnlyOne) {
+  MakeNodes(2);
+  {
+    COwnConnect rs(m_dsn);
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+    ASSERT_NE(rs.m_pDatabase, nullptr);
+    EXPECT_TRUE(rs.m_pDatabase->IsOpen());
+    EXPECT_EQ(rs.m_NUMNODE, 1);
+  }
+  {
+    // Closing the database closes its recordsets.
+    CNodeSet rs(&m_db);
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+    m_db.Close();
+    EXPECT_FALSE(rs.IsOpen());
+  }
+  {
+    // A recordset may outlive its database object once the database has closed it.
+    auto db = std::make_unique<CDatabase>();
+    ASSERT_TRUE(db->Open(m_dsn.c_str()));
+    CNodeSet rs(db.get());
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+    db.reset();
+    EXPECT_FALSE(rs.IsOpen());
+  }
+  CDatabase ro;
+  ASSERT_TRUE(ro.Open(m_dsn.c_str(), FALSE, TRUE));
+  EXPECT_FALSE(ro.CanUpdate());
+  CNodeSet rs(&ro);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  EXPECT_FALSE(rs.CanUpdate());
+  EXPECT_FALSE(rs.CanAppend());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, Database, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
 
 // The exact text of a failure that the driver manager reports, in a data-source file without the
