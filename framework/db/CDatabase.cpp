@@ -197,7 +197,20 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL) {
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
   OnSetOptions(hstmt);
   rc = SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(lpszSQL ? lpszSQL : "")), SQL_NTS);
-  while (SQL_SUCCEEDED(rc)) rc = SQLMoreResults(hstmt);
+  bool first = true;
+  while (SQL_SUCCEEDED(rc)) {
+    rc = SQLMoreResults(hstmt);
+    first = false;
+  }
+  if (rc == SQL_ERROR && !first) {
+    // A driver without further results to give may not know SQLMoreResults at all.
+    SQLCHAR state[6] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT len = 0;
+    if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, hstmt, 1, state, &native, nullptr, 0, &len)) &&
+        std::string(reinterpret_cast<char*>(state)) == "IM001")
+      rc = SQL_NO_DATA;
+  }
   if (rc != SQL_NO_DATA) {
     auto* e = new CDBException(rc);
     e->BuildErrorString(AfxGetHENV(), m_hdbc, hstmt);

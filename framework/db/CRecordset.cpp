@@ -642,7 +642,14 @@ void CRecordset::Check(RETCODE nRetCode) {
   ThrowDBException(nRetCode);
 }
 
-void CRecordset::SetRowsetSize(DWORD dwNewRowsetSize) { m_dwRowsetSize = dwNewRowsetSize ? dwNewRowsetSize : 1; }
+void CRecordset::SetRowsetSize(DWORD dwNewRowsetSize) {
+  DWORD size = dwNewRowsetSize ? dwNewRowsetSize : 1;
+  // The arrays of an open rowset keep their size; a new size applies from the next Open.
+  if (IsOpen() && m_pImpl->bulk)
+    m_pImpl->pendingRowsetSize = size;
+  else
+    m_dwRowsetSize = size;
+}
 
 BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
   if (IsOpen()) Close();
@@ -659,6 +666,8 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
   m_dwOptions = dwOptions;
   im.sourceSQL = lpszSQL ? lpszSQL : "";
   im.bulk = (dwOptions & useMultiRowset) != 0;
+  if (im.pendingRowsetSize) m_dwRowsetSize = im.pendingRowsetSize;
+  im.pendingRowsetSize = 0;
   if (!im.bulk) m_dwRowsetSize = 1;
 
   // Collect the bindings.

@@ -86,6 +86,7 @@ struct CRecordsetImpl {
   std::vector<SQLUSMALLINT> rowStatus;
   SQLULEN rowsFetched = 0;
   long rowsetIndex = -1;
+  DWORD pendingRowsetSize = 0;  // asked for while a rowset was open
 
   // Edits.
   std::vector<std::string> saved;      // member values before AddNew

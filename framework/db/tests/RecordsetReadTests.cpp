@@ -382,6 +382,53 @@ TEST_P(RecordsetRead, BulkReadInRowsetsEqualsRowByRowRead) {
   EXPECT_EQ(single[500].name, "Насосная станция №7");
 }
 
+namespace {
+
+// A rowset read as single rows by the class's own Move, the way the map reads screen objects: the
+// position within the fetched rowset starts at 0 of 1 fetched, so the first Move (made by Open)
+// fetches the first rowset.
+class CSteppedBulk : public CNodeBulk {
+ public:
+  using CNodeBulk::CNodeBulk;
+  void Move(long nRows, WORD wFetchType) override {
+    if (GetRowsetSize() < 2) {
+      CNodeBulk::Move(nRows, wFetchType);
+      return;
+    }
+    if (++m_nRow >= m_nFetched) {
+      m_nRow = 0;
+      CNodeBulk::Move(nRows, wFetchType);
+      m_nFetched = static_cast<int>(GetRowsFetched());
+    }
+    if (!IsEOF()) {
+      m_num = m_rgNum[m_nRow];
+      m_name = m_rgNameLen[m_nRow] < 1 ? std::string() : std::string(m_rgName + m_nRow * 50, m_rgNameLen[m_nRow]);
+    }
+  }
+  int m_nRow = 0;
+  int m_nFetched = 1;
+  long m_num = 0;
+  std::string m_name;
+};
+
+}  // namespace
+
+TEST_P(RecordsetRead, RowsetSteppedRowByRowInTheClassMoveSeesEveryRow) {
+  MakeNodes(250);
+  CSteppedBulk rs(&m_db);
+  rs.m_strSort = "NUMNODE";
+  rs.SetRowsetSize(100);
+  ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly | CRecordset::useMultiRowset));
+  std::vector<long> seen;
+  while (!rs.IsEOF()) {
+    seen.push_back(rs.m_num);
+    EXPECT_EQ(rs.m_name, "node" + std::to_string(rs.m_num));
+    rs.MoveNext();
+  }
+  ASSERT_EQ(seen.size(), 250u);
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<long>(i + 1));
+}
+
 TEST_P(RecordsetRead, DynasetShowsRowsChangedAndDeletedByAnotherConnection) {
   MakeNodes(4);
   CDatabase other;
