@@ -178,11 +178,16 @@ void CDatabase::Detach(CRecordset* prs) {
   m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), prs), m_recordsets.end());
 }
 
+void CDatabase::ThrowDBException(RETCODE nRetCode) { AfxThrowDBException(nRetCode, this, SQL_NULL_HSTMT); }
+
 void CDatabase::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) { AfxThrowDBException(nRetCode, this, hstmt); }
 
 void CDatabase::Check(RETCODE nRetCode, SQLHSTMT hstmt) {
   if (nRetCode == SQL_SUCCESS || nRetCode == SQL_SUCCESS_WITH_INFO || nRetCode == SQL_NO_DATA) return;
-  ThrowDBException(nRetCode, hstmt);
+  if (hstmt == SQL_NULL_HSTMT)
+    ThrowDBException(nRetCode);
+  else
+    ThrowDBException(nRetCode, hstmt);
 }
 
 void CDatabase::OnSetOptions(SQLHSTMT hstmt) {

@@ -69,7 +69,8 @@ class ULM_EXPORT CDatabase : public CObject {
   CString QuoteName(const CString& strName) const;
 
   // Throws CDBException for a failed call on this connection (or on the statement given).
-  virtual void ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt = SQL_NULL_HSTMT);
+  virtual void ThrowDBException(RETCODE nRetCode);
+  virtual void ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt);
   // Throws when the code is not a success (SQL_NO_DATA counts as success).
   void Check(RETCODE nRetCode, SQLHSTMT hstmt = SQL_NULL_HSTMT);
 

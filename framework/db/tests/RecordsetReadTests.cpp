@@ -458,7 +458,15 @@ TEST_P(RecordsetRead, DynasetShowsRowsChangedAndDeletedByAnotherConnection) {
 }
 
 TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
-  CNodeSet rs(&m_db, "[nosuchtable]");
+  // Failures of the driver go through the class's ThrowDBException.
+  struct CCounting : CNodeSet {
+    using CNodeSet::CNodeSet;
+    void ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) override {
+      ++m_nThrown;
+      CNodeSet::ThrowDBException(nRetCode, hstmt);
+    }
+    int m_nThrown = 0;
+  } rs(&m_db, "[nosuchtable]");
   CDBException* e = Catch([&] { rs.Open(CRecordset::snapshot); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, SQL_ERROR);
@@ -468,6 +476,7 @@ TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
       << e->m_strStateNativeOrigin.GetString();
   e->Delete();
   EXPECT_FALSE(rs.IsOpen());
+  EXPECT_EQ(rs.m_nThrown, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
