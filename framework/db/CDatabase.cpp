@@ -158,11 +158,19 @@ std::string CDatabase::TableType(const std::string& name) {
   if (IsOpen() && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &h))) {
     std::string n = name;
     if (SQL_SUCCEEDED(SQLTables(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(n.data()), SQL_NTS, nullptr, 0))) {
-      char buf[128] = {0};
-      SQLLEN ind = 0;
-      if (SQL_SUCCEEDED(SQLFetch(h)) && SQL_SUCCEEDED(SQLGetData(h, 4, SQL_C_CHAR, buf, sizeof buf, &ind)) &&
-          ind != SQL_NULL_DATA)
-        type = buf;
+      // The name is a search pattern ('_' matches any character): take the row that names it.
+      auto upper = [](std::string v) {
+        for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return v;
+      };
+      while (SQL_SUCCEEDED(SQLFetch(h))) {
+        char table[512] = {0}, buf[128] = {0};
+        SQLLEN ind1 = 0, ind2 = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(h, 3, SQL_C_CHAR, table, sizeof table, &ind1)) || ind1 == SQL_NULL_DATA) continue;
+        if (upper(table) != upper(name)) continue;
+        if (SQL_SUCCEEDED(SQLGetData(h, 4, SQL_C_CHAR, buf, sizeof buf, &ind2)) && ind2 != SQL_NULL_DATA) type = buf;
+        break;
+      }
     }
     SQLFreeHandle(SQL_HANDLE_STMT, h);
   }

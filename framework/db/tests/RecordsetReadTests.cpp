@@ -101,6 +101,12 @@ TEST_P(RecordsetRead, EveryOpenTypeAndOptionOnAView) {
   MakeNodes(5);
   Exec(m_db, "CREATE VIEW vnode AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node");
   CheckOpenCases(m_db, "vnode", false);
+  // A view whose name, taken as a catalogue pattern, also matches a table.
+  Exec(m_db, "CREATE TABLE vxnode (NUMNODE INTEGER NOT NULL PRIMARY KEY)");
+  Exec(m_db, "CREATE VIEW v_node AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node");
+  CNodeSet rs(&m_db, "v_node");
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  EXPECT_FALSE(rs.CanUpdate());
 }
 
 TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {
