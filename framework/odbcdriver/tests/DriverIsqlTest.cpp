@@ -66,13 +66,13 @@ TEST_F(DriverTest, IsqlRunsAScriptOnADataSourceMadeByTheInstaller) {
       "UPDATE branch INNER JOIN node ON branch.ANUMNODE = node.NUMNODE SET branch.RES = branch.RES + 1 "
       "WHERE node.NAMENODE = 'ТК-3'\n"
       "SELECT DISTINCTROW [branch]![NBRANCH], IIf([RES]>0,1/Sqr([RES]),0) AS OHWS FROM branch ORDER BY NBRANCH\n"
-      "SELECT TOP 1 NAMENODE & '/' & NUMNODE AS label FROM node WHERE NAMENODE Like 'ТК*' ORDER BY NUMNODE DESC\n"
+      "SELECT TOP 1 NUMNODE, NAMENODE & '/' & NUMNODE AS label FROM node WHERE NAMENODE Like 'ТК*' ORDER BY NUMNODE DESC\n"
       "DELETE branch.* FROM branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE WHERE node.GEOHNODE > 120\n"
       "SELECT count(*) AS n FROM branch\n";
   lines = RunIsql(dir, "town", access);
   all.clear();
   for (auto& l : lines) all += l + "\n";
   EXPECT_NE(all.find("10|0.5\n11|1\n"), std::string::npos) << all;
-  EXPECT_NE(all.find("ТК-3/3\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("3|ТК-3/3\n"), std::string::npos) << all;
   EXPECT_NE(all.find("\n1\n"), std::string::npos) << all;
 }
