@@ -186,9 +186,11 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
     c->openTxn = false;
     return SQL_SUCCESS;
   }
-  // Cursors are closed at the end of a transaction.
-  for (Stmt* s : c->statements)
-    if (s->main && !s->cached) CloseCursor(s);
+  // Live cursors do not outlive a rollback; they stay open across a commit, and static cursors
+  // are in memory either way.
+  if (!commit)
+    for (Stmt* s : c->statements)
+      if (s->main && s->hasResult && !s->cached) CloseCursor(s);
   int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
   c->openTxn = false;

@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ struct Stmt;
 struct Env : Handle {
   Env() : Handle(SQL_HANDLE_ENV) {}
   SQLINTEGER odbcVersion = SQL_OV_ODBC3;
+  std::mutex lock;  // guards the list: connections of one environment may live on several threads
   std::vector<Dbc*> connections;
 };
 

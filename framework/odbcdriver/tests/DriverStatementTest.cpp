@@ -325,6 +325,24 @@ TEST_F(StatementTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(other.Query("SELECT count(*) FROM pipe"), (Rows{{"0"}}));
   }
   ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  // A reading cursor stays open while rows are written and committed beside it.
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (101), (102), (103), (104), (105)"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe WHERE id > 100 ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  SQLBindCol(reader, 1, SQL_C_SLONG, &id, 0, &ind);
+  int seen = 0;
+  while (SQLFetch(reader) == SQL_SUCCESS) {
+    ++seen;
+    ASSERT_EQ(c.Exec("UPDATE pipe SET name = 'seen' WHERE id = ?", {Param::I(id)}), SQL_SUCCESS) << c.error.message;
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  }
+  EXPECT_EQ(seen, 5);
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  ASSERT_EQ(c.Exec("DELETE FROM pipe WHERE name = 'seen'"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
   // Switching auto-commit back on commits what is pending.
   ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS);
   ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0), SQL_SUCCESS);
