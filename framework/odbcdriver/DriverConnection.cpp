@@ -186,11 +186,7 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
     c->openTxn = false;
     return SQL_SUCCESS;
   }
-  // Live cursors do not outlive a rollback; they stay open across a commit, and static cursors
-  // are in memory either way.
-  if (!commit)
-    for (Stmt* s : c->statements)
-      if (s->main && s->hasResult && !s->cached) CloseCursor(s);
+  // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
   int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
   c->openTxn = false;

@@ -448,6 +448,7 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
   if (arraySize == 0) arraySize = 1;
   s->getDataCol = -1;
   s->getDataOffset = 0;
+  s->haveDetachedRow = false;
   SQLULEN got = 0;
   SQLRETURN result = SQL_SUCCESS;
   bool rowError = false;
@@ -545,9 +546,12 @@ SQLRETURN GetData(Stmt* s, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER targe
   if (col > s->cols.size()) return s->Error("07009", 0, "Invalid descriptor index " + std::to_string(col));
   const Row* row = nullptr;
   if (s->cached) {
-    if (s->rowsetStart < 0 || s->rowsetStart >= (long long)s->rows.size())
+    if (s->rowsetStart < 0 && s->haveDetachedRow)
+      row = &s->detachedRow;
+    else if (s->rowsetStart < 0 || s->rowsetStart >= (long long)s->rows.size())
       return s->Error("24000", 0, "Invalid cursor state: no current row");
-    row = &s->rows[size_t(s->rowsetStart)];
+    else
+      row = &s->rows[size_t(s->rowsetStart)];
   } else if (!s->liveOnRow) {
     return s->Error("24000", 0, "Invalid cursor state: no current row");
   }

@@ -83,6 +83,7 @@ struct Dbc : Handle {
   bool openTxn = false;        // an explicit transaction begun by the driver
   long long txnStartChanges = 0;
   bool txnRestarted = false;  // a lock made the driver give up a transaction that had not written
+  bool snapshotConflict = false;  // a write met data newer than this connection's open read
   SQLUINTEGER loginTimeout = 0;
   SQLUINTEGER txnIsolation = SQL_TXN_SERIALIZABLE;
   std::vector<Stmt*> statements;
@@ -168,6 +169,8 @@ struct Stmt : Handle {
   bool livePending = false;  // live: a stepped row waits to be fetched
   bool liveDone = false;
   bool liveOnRow = false;  // live: the current row is the statement's row
+  bool haveDetachedRow = false;  // a live cursor moved into memory keeps its current row here
+  Row detachedRow;
   long long rowCount = -1;
   // SQLGetData state.
   int getDataCol = -1;
@@ -198,6 +201,8 @@ struct Stmt : Handle {
 
 // Statement life cycle, used by the entry points.
 void CloseCursor(Stmt* s);
+// Moves the rest of a live cursor into memory, so that it holds no read transaction.
+void DetachLiveCursor(Stmt* s);
 void FinalizeStatement(Stmt* s);
 SQLRETURN Prepare(Stmt* s, std::string_view sql);
 SQLRETURN Execute(Stmt* s);

@@ -487,3 +487,30 @@ TEST_F(StatementTest, CommittedDataSurvivesAKilledProcess) {
   EXPECT_EQ(r.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
   EXPECT_EQ(r.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS) << r.error.message;
 }
+
+// A reading cursor keeps an old view of the file; a write beside it, after another connection
+// has committed, must not fail as locked for ever, and the cursor goes on with its rows.
+TEST_F(StatementTest, WriteBesideAnOpenCursorAfterAnotherConnectionCommitted) {
+  Fill(5);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net"));
+  ASSERT_EQ(other.Exec("INSERT INTO pipe (id) VALUES (50)"), SQL_SUCCESS);
+  SQLLEN count = 0;
+  EXPECT_EQ(c.Exec("UPDATE pipe SET name = 'seen' WHERE id = 50", {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(count, 1);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  EXPECT_EQ(SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind), SQL_SUCCESS);
+  EXPECT_EQ(id, 1);
+  std::vector<SQLINTEGER> rest;
+  while (SQLFetch(reader) == SQL_SUCCESS) {
+    ASSERT_EQ(SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind), SQL_SUCCESS);
+    rest.push_back(id);
+  }
+  EXPECT_EQ(rest, (std::vector<SQLINTEGER>{2, 3, 4, 5}));
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  EXPECT_EQ(other.Query("SELECT name FROM pipe WHERE id = 50"), (Rows{{"seen"}}));
+}
