@@ -112,7 +112,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
       if (ch == '\\') ch = '/';
     dbq = defaultDir + "/" + dbq;
   }
-  std::string path = ResolveFile(dbq);
+  std::string path = FindDatabaseFile(dbq);
   if (!FileExists(path)) return c->Error("08001", -1811, "Could not find file '" + dbq + "'");
   if (!ro.empty() && IsTrue(ro)) c->readOnly = true;
   if (!busy.empty()) {

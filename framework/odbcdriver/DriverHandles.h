@@ -278,6 +278,11 @@ std::string FromOdbcString(const SQLCHAR* text, SQLINTEGER length);
 // Resolves a database file name written with '\' or '/' separators and any case.
 std::string ResolveFile(std::string_view path);
 bool FileExists(const std::string& path);
+// A database name without an extension names the .mdb file of that name, as the system's names do
+// (a database's reported name is its file without ".mdb").
+std::string WithDefaultExtension(const std::string& path);
+// The existing database file a name stands for: as written, else with the default extension.
+std::string FindDatabaseFile(const std::string& name);
 
 // Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the
 // connection and for the set-up routine.

@@ -514,3 +514,35 @@ TEST_F(StatementTest, WriteBesideAnOpenCursorAfterAnotherConnectionCommitted) {
   SQLFreeHandle(SQL_HANDLE_STMT, reader);
   EXPECT_EQ(other.Query("SELECT name FROM pipe WHERE id = 50"), (Rows{{"seen"}}));
 }
+
+// The busy wait is an attribute of the data source: a longer one outlasts a short lock.
+TEST_F(StatementTest, BusyWaitOfTheDataSourceOutlastsAShortLock) {
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=patient;DBQ=" + dir + "/net.mdb;BUSYTIMEOUT=20000")) << InstallerError();
+  int toParent[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    {
+      Connection w;
+      char b = 0;
+      if (w.Open("DSN=net") &&
+          SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS &&
+          w.Exec("INSERT INTO pipe (id) VALUES (300)") == SQL_SUCCESS)
+        b = 1;
+      (void)!write(toParent[1], &b, 1);
+      usleep(300000);
+      SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT);
+    }
+    _exit(0);
+  }
+  char b = 0;
+  ASSERT_EQ(read(toParent[0], &b, 1), 1);
+  ASSERT_EQ(b, 1);
+  Connection p;
+  ASSERT_TRUE(p.Open("DSN=patient"));
+  EXPECT_EQ(p.Exec("INSERT INTO pipe (id) VALUES (301)"), SQL_SUCCESS) << p.error.message;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(p.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"300"}, {"301"}}));
+}
