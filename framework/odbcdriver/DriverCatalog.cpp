@@ -343,7 +343,7 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
     sqlite3_finalize(st);
     for (const auto& [iname, unique, origin] : indexes) {
       if (uniqueOnly && !unique) continue;
-      std::string shown = origin == "pk" ? "PrimaryKey" : iname;
+      std::string shown = origin == "pk" ? "PrimaryKey" : ulmjet::IndexAccessName(iname);
       sqlite3_stmt* ii = nullptr;
       sql = "PRAGMA " + schema + ".index_info(" + QuoteIdent(iname) + ")";
       if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &ii, nullptr) == SQLITE_OK)

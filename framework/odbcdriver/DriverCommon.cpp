@@ -182,6 +182,20 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string WithDefaultExtension(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path;
+  return path + ".mdb";
+}
+
+std::string FindDatabaseFile(const std::string& name) {
+  std::string path = ResolveFile(name);
+  if (FileExists(path)) return path;
+  std::string withExt = ResolveFile(WithDefaultExtension(name));
+  return FileExists(withExt) ? withExt : path;
+}
+
 std::string ResolveFile(std::string_view in) {
   std::string path(in);
   for (auto& ch : path)

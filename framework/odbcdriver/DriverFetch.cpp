@@ -415,6 +415,24 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + step);
     }
     Src v = cached ? CellSrc((*cached)[c]) : LiveSrc(s->main, int(c));
+    // The common cases of reading a table into bound arrays, without the general conversion.
+    if (v.type == SQLITE_INTEGER && (b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN &&
+        v.i <= INT32_MAX && s->cols[c].sqlType != SQL_BIT) {
+      if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(v.i);
+      if (ind) *ind = sizeof(SQLINTEGER);
+      continue;
+    }
+    if ((v.type == SQLITE_FLOAT || v.type == SQLITE_INTEGER) && b.cType == SQL_C_DOUBLE) {
+      if (target) *reinterpret_cast<double*>(target) = v.type == SQLITE_FLOAT ? v.d : double(v.i);
+      if (ind) *ind = sizeof(double);
+      continue;
+    }
+    if (v.type == SQLITE_TEXT && b.cType == SQL_C_CHAR && target && SQLLEN(v.n) < b.bufferLength) {
+      std::memcpy(target, v.p, v.n);
+      target[v.n] = 0;
+      if (ind) *ind = SQLLEN(v.n);
+      continue;
+    }
     SQLRETURN rc = Convert(s, s->cols[c], v, b.cType, target, b.bufferLength, ind, nullptr);
     if (rc == SQL_ERROR) return SQL_ERROR;
     if (rc == SQL_SUCCESS_WITH_INFO) result = rc;
@@ -430,6 +448,7 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
   if (arraySize == 0) arraySize = 1;
   s->getDataCol = -1;
   s->getDataOffset = 0;
+  s->haveDetachedRow = false;
   SQLULEN got = 0;
   SQLRETURN result = SQL_SUCCESS;
   bool rowError = false;
@@ -527,9 +546,12 @@ SQLRETURN GetData(Stmt* s, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER targe
   if (col > s->cols.size()) return s->Error("07009", 0, "Invalid descriptor index " + std::to_string(col));
   const Row* row = nullptr;
   if (s->cached) {
-    if (s->rowsetStart < 0 || s->rowsetStart >= (long long)s->rows.size())
+    if (s->rowsetStart < 0 && s->haveDetachedRow)
+      row = &s->detachedRow;
+    else if (s->rowsetStart < 0 || s->rowsetStart >= (long long)s->rows.size())
       return s->Error("24000", 0, "Invalid cursor state: no current row");
-    row = &s->rows[size_t(s->rowsetStart)];
+    else
+      row = &s->rows[size_t(s->rowsetStart)];
   } else if (!s->liveOnRow) {
     return s->Error("24000", 0, "Invalid cursor state: no current row");
   }

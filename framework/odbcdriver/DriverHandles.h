@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ struct Stmt;
 struct Env : Handle {
   Env() : Handle(SQL_HANDLE_ENV) {}
   SQLINTEGER odbcVersion = SQL_OV_ODBC3;
+  std::mutex lock;  // guards the list: connections of one environment may live on several threads
   std::vector<Dbc*> connections;
 };
 
@@ -81,6 +83,7 @@ struct Dbc : Handle {
   bool openTxn = false;        // an explicit transaction begun by the driver
   long long txnStartChanges = 0;
   bool txnRestarted = false;  // a lock made the driver give up a transaction that had not written
+  bool snapshotConflict = false;  // a write met data newer than this connection's open read
   SQLUINTEGER loginTimeout = 0;
   SQLUINTEGER txnIsolation = SQL_TXN_SERIALIZABLE;
   std::vector<Stmt*> statements;
@@ -166,6 +169,8 @@ struct Stmt : Handle {
   bool livePending = false;  // live: a stepped row waits to be fetched
   bool liveDone = false;
   bool liveOnRow = false;  // live: the current row is the statement's row
+  bool haveDetachedRow = false;  // a live cursor moved into memory keeps its current row here
+  Row detachedRow;
   long long rowCount = -1;
   // SQLGetData state.
   int getDataCol = -1;
@@ -196,6 +201,8 @@ struct Stmt : Handle {
 
 // Statement life cycle, used by the entry points.
 void CloseCursor(Stmt* s);
+// Moves the rest of a live cursor into memory, so that it holds no read transaction.
+void DetachLiveCursor(Stmt* s);
 void FinalizeStatement(Stmt* s);
 SQLRETURN Prepare(Stmt* s, std::string_view sql);
 SQLRETURN Execute(Stmt* s);
@@ -271,6 +278,11 @@ std::string FromOdbcString(const SQLCHAR* text, SQLINTEGER length);
 // Resolves a database file name written with '\' or '/' separators and any case.
 std::string ResolveFile(std::string_view path);
 bool FileExists(const std::string& path);
+// A database name without an extension names the .mdb file of that name, as the system's names do
+// (a database's reported name is its file without ".mdb").
+std::string WithDefaultExtension(const std::string& path);
+// The existing database file a name stands for: as written, else with the default extension.
+std::string FindDatabaseFile(const std::string& name);
 
 // Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the
 // connection and for the set-up routine.

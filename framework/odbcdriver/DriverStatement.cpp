@@ -358,7 +358,9 @@ bool MentionsLinks(std::string_view sql) { return ToUpperAscii(sql).find("JET_LI
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
 // transaction up, so that the caller's retry starts on fresh data.
 void AfterFailure(Dbc* c, int rc) {
-  if ((rc & 0xff) != SQLITE_BUSY || !c->openTxn) return;
+  if ((rc & 0xff) != SQLITE_BUSY) return;
+  if (rc == SQLITE_BUSY_SNAPSHOT) c->snapshotConflict = true;
+  if (!c->openTxn) return;
   if (sqlite3_total_changes64(c->db) == c->txnStartChanges && !sqlite3_get_autocommit(c->db)) {
     sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     c->openTxn = false;
@@ -599,6 +601,7 @@ void CloseCursor(Stmt* s) {
   s->livePending = false;
   s->liveDone = false;
   s->liveOnRow = false;
+  s->haveDetachedRow = false;
   s->getDataCol = -1;
   s->getDataOffset = 0;
 }
@@ -680,14 +683,57 @@ SQLRETURN ExecuteOnce(Stmt* s);
 SQLRETURN Execute(Stmt* s) {
   // A transaction that had only read when it met another writer's lock starts again on fresh data
   // and the statement is tried once more at once.
-  s->dbc->txnRestarted = false;
+  // Likewise a write that met data newer than what a reading cursor of this connection still
+  // holds: the cursors' remaining rows move into memory, which ends their read, and the write is
+  // tried again.
+  Dbc* c = s->dbc;
+  c->txnRestarted = false;
+  c->snapshotConflict = false;
   SQLRETURN rc = ExecuteOnce(s);
-  if (rc == SQL_ERROR && s->dbc->txnRestarted) {
-    s->ClearDiag();
-    s->dbc->txnRestarted = false;
-    rc = ExecuteOnce(s);
+  if (rc == SQL_ERROR && (c->txnRestarted || c->snapshotConflict)) {
+    bool detached = false;
+    for (Stmt* other : c->statements)
+      if (other != s && other->hasResult && !other->cached && other->main) {
+        DetachLiveCursor(other);
+        detached = true;
+      }
+    if (c->txnRestarted || detached) {
+      s->ClearDiag();
+      c->txnRestarted = false;
+      c->snapshotConflict = false;
+      rc = ExecuteOnce(s);
+    }
   }
   return rc;
+}
+
+void DetachLiveCursor(Stmt* s) {
+  if (!s->hasResult || s->cached || !s->main) return;
+  sqlite3_stmt* st = s->main;
+  int n = sqlite3_column_count(st);
+  auto rowOf = [&] {
+    Row r;
+    r.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) r.push_back(CellOf(st, i));
+    return r;
+  };
+  std::vector<Row> rows;
+  s->haveDetachedRow = false;
+  if (s->livePending) {
+    rows.push_back(rowOf());
+  } else if (s->liveOnRow) {
+    s->detachedRow = rowOf();
+    s->haveDetachedRow = true;
+  }
+  if (!s->liveDone)
+    while (sqlite3_step(st) == SQLITE_ROW) rows.push_back(rowOf());
+  sqlite3_reset(st);
+  s->rows = std::move(rows);
+  s->cached = true;
+  s->rowsetStart = -1;
+  s->livePending = false;
+  s->liveOnRow = false;
+  s->liveDone = true;
 }
 
 SQLRETURN ExecuteOnce(Stmt* s) {

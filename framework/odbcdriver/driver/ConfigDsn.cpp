@@ -49,7 +49,7 @@ std::string Unquote(std::string v) {
 BOOL CreateDatabase(const std::string& value, std::string& created) {
   std::string path = Unquote(FileValue(value));
   if (path.empty()) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "CREATE_DB names no file");
-  path = ResolveFile(path);
+  path = ResolveFile(WithDefaultExtension(path));
   if (::access(path.c_str(), F_OK) == 0) return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Database already exists: " + path);
   sqlite3* db = nullptr;
   std::string error;
@@ -87,7 +87,7 @@ bool SplitCompact(const std::string& value, std::string& src, std::string& dst) 
   }
   for (size_t i = v.find(' '); i != std::string::npos; i = v.find(' ', i + 1)) {
     std::string left = Unquote(v.substr(0, i));
-    if (FileExists(ResolveFile(left))) {
+    if (FileExists(FindDatabaseFile(left))) {
       src = left;
       dst = Unquote(v.substr(i + 1));
       return !dst.empty();
@@ -100,7 +100,10 @@ BOOL CompactDatabase(const std::string& value) {
   std::string src, dst;
   if (!SplitCompact(value, src, dst))
     return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "COMPACT_DB needs an existing source and a destination: " + value);
-  src = ResolveFile(src);
+  std::string srcName = src;
+  src = FindDatabaseFile(src);
+  // A destination without an extension follows its source, as the source may have got ".mdb".
+  if (src != ResolveFile(srcName) && WithDefaultExtension(dst) != dst) dst = WithDefaultExtension(dst);
   dst = ResolveFile(dst);
   if (!FileExists(src)) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "Could not find file '" + src + "'");
   bool inPlace = src == dst;

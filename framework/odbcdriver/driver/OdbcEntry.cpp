@@ -104,6 +104,7 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* o
         if (!e) return SQL_INVALID_HANDLE;
         e->ClearDiag();
         auto* d = new Dbc(e);
+        std::lock_guard<std::mutex> g(e->lock);
         e->connections.push_back(d);
         *output = d;
         return SQL_SUCCESS;
@@ -134,7 +135,9 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
     case SQL_HANDLE_ENV: {
       Env* e = AsEnv(handle);
       if (!e) return SQL_INVALID_HANDLE;
+      std::unique_lock<std::mutex> g(e->lock);
       if (!e->connections.empty()) return e->Error("HY010", 0, "Function sequence error: connections still allocated");
+      g.unlock();
       delete e;
       return SQL_SUCCESS;
     }
@@ -142,8 +145,11 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
       Dbc* d = AsDbc(handle);
       if (!d) return SQL_INVALID_HANDLE;
       if (d->db) return d->Error("HY010", 0, "Function sequence error: still connected");
-      auto& list = d->env->connections;
-      list.erase(std::remove(list.begin(), list.end(), d), list.end());
+      {
+        std::lock_guard<std::mutex> g(d->env->lock);
+        auto& list = d->env->connections;
+        list.erase(std::remove(list.begin(), list.end(), d), list.end());
+      }
       for (Stmt* s : d->statements) delete s;
       delete d;
       return SQL_SUCCESS;
@@ -301,6 +307,7 @@ SQLRETURN SQL_API SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT com
     if (!e) return SQL_INVALID_HANDLE;
     e->ClearDiag();
     SQLRETURN result = SQL_SUCCESS;
+    std::lock_guard<std::mutex> g(e->lock);
     for (Dbc* d : e->connections) {
       d->ClearDiag();
       if (EndTransaction(d, commit) != SQL_SUCCESS) {

@@ -104,6 +104,16 @@ TEST_F(DriverTest, CompactInPlaceAndIntoAnotherFile) {
   ASSERT_EQ(::stat(moved.c_str(), &after), 0);
   EXPECT_LT(after.st_size, before.st_size);
 
+  // The database's reported name, without ".mdb", stands for its file.
+  std::string reported = moved.substr(0, moved.size() - 4);
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "COMPACT_DB=" + reported + " " + reported)) << InstallerError();
+  EXPECT_FALSE(std::filesystem::exists(reported));
+  {
+    Connection byName;
+    ASSERT_TRUE(byName.Open(FileConnect(reported))) << byName.error.message;
+    EXPECT_EQ(byName.Query("SELECT count(*) FROM t"), (Rows{{"10"}}));
+  }
+
   std::string copy = dir + "/copy.mdb";
   ASSERT_TRUE(Config(ODBC_ADD_DSN, "COMPACT_DB=" + file + " " + copy + " General")) << InstallerError();
   Connection c;

@@ -325,6 +325,24 @@ TEST_F(StatementTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(other.Query("SELECT count(*) FROM pipe"), (Rows{{"0"}}));
   }
   ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  // A reading cursor stays open while rows are written and committed beside it.
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (101), (102), (103), (104), (105)"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe WHERE id > 100 ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  SQLBindCol(reader, 1, SQL_C_SLONG, &id, 0, &ind);
+  int seen = 0;
+  while (SQLFetch(reader) == SQL_SUCCESS) {
+    ++seen;
+    ASSERT_EQ(c.Exec("UPDATE pipe SET name = 'seen' WHERE id = ?", {Param::I(id)}), SQL_SUCCESS) << c.error.message;
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  }
+  EXPECT_EQ(seen, 5);
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  ASSERT_EQ(c.Exec("DELETE FROM pipe WHERE name = 'seen'"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
   // Switching auto-commit back on commits what is pending.
   ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS);
   ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0), SQL_SUCCESS);
@@ -468,4 +486,63 @@ TEST_F(StatementTest, CommittedDataSurvivesAKilledProcess) {
   ASSERT_TRUE(r.Open("DSN=net"));
   EXPECT_EQ(r.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
   EXPECT_EQ(r.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS) << r.error.message;
+}
+
+// A reading cursor keeps an old view of the file; a write beside it, after another connection
+// has committed, must not fail as locked for ever, and the cursor goes on with its rows.
+TEST_F(StatementTest, WriteBesideAnOpenCursorAfterAnotherConnectionCommitted) {
+  Fill(5);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net"));
+  ASSERT_EQ(other.Exec("INSERT INTO pipe (id) VALUES (50)"), SQL_SUCCESS);
+  SQLLEN count = 0;
+  EXPECT_EQ(c.Exec("UPDATE pipe SET name = 'seen' WHERE id = 50", {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(count, 1);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  EXPECT_EQ(SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind), SQL_SUCCESS);
+  EXPECT_EQ(id, 1);
+  std::vector<SQLINTEGER> rest;
+  while (SQLFetch(reader) == SQL_SUCCESS) {
+    ASSERT_EQ(SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind), SQL_SUCCESS);
+    rest.push_back(id);
+  }
+  EXPECT_EQ(rest, (std::vector<SQLINTEGER>{2, 3, 4, 5}));
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  EXPECT_EQ(other.Query("SELECT name FROM pipe WHERE id = 50"), (Rows{{"seen"}}));
+}
+
+// The busy wait is an attribute of the data source: a longer one outlasts a short lock.
+TEST_F(StatementTest, BusyWaitOfTheDataSourceOutlastsAShortLock) {
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=patient;DBQ=" + dir + "/net.mdb;BUSYTIMEOUT=20000")) << InstallerError();
+  int toParent[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    {
+      Connection w;
+      char b = 0;
+      if (w.Open("DSN=net") &&
+          SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS &&
+          w.Exec("INSERT INTO pipe (id) VALUES (300)") == SQL_SUCCESS)
+        b = 1;
+      (void)!write(toParent[1], &b, 1);
+      usleep(300000);
+      SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT);
+    }
+    _exit(0);
+  }
+  char b = 0;
+  ASSERT_EQ(read(toParent[0], &b, 1), 1);
+  ASSERT_EQ(b, 1);
+  Connection p;
+  ASSERT_TRUE(p.Open("DSN=patient"));
+  EXPECT_EQ(p.Exec("INSERT INTO pipe (id) VALUES (301)"), SQL_SUCCESS) << p.error.message;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(p.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"300"}, {"301"}}));
 }
