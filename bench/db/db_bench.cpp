@@ -1,6 +1,7 @@
-// 100,000 rows of a node table read to the end: by the SQLite library directly, and through
-// CRecordset with RFX binding over our Access-compatible driver and over the stock SQLite driver,
-// row by row and in rowsets of 100. Items per second are rows read.
+// 100,000 rows of a branch table (the read of the driver's own benchmark) read to the end: by the
+// SQLite library directly, and through CRecordset with RFX binding over our Access-compatible
+// driver and over the stock SQLite driver, row by row and in rowsets of 100. Items per second are
+// rows read.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -28,23 +29,11 @@ struct BenchData {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db,
-                 "CREATE TABLE node (NUMNODE INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(255), X DOUBLE, Y DOUBLE, "
-                 "KIND INTEGER); BEGIN",
+                 "CREATE TABLE branch (NBRANCH INTEGER PRIMARY KEY, NUMNODE INTEGER, ANUMNODE INTEGER, "
+                 "LENGTH DOUBLE, DIAM DOUBLE, NAME VARCHAR(30));"
+                 "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < 100000) "
+                 "INSERT INTO branch SELECT i, i, i + 1, i * 0.75, 0.1 + (i % 7) * 0.05, 'Участок ' || i FROM s;",
                  nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO node VALUES (?1, ?2, ?3, ?4, ?5)", -1, &st, nullptr);
-    for (int i = 1; i <= kRows; ++i) {
-      std::string name = "Тепловая камера ТК-" + std::to_string(i);
-      sqlite3_bind_int(st, 1, i);
-      sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 3, 1000.0 + i * 0.25);
-      sqlite3_bind_double(st, 4, 2000.0 - i * 0.5);
-      sqlite3_bind_int(st, 5, i % 12);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::filesystem::create_directories(folder + "/sys");
     std::ofstream(folder + "/sys/odbcinst.ini")
@@ -65,36 +54,35 @@ BenchData& Data() {
   return data;
 }
 
-class CNodeRead : public CRecordset {
+class CBranchRead : public CRecordset {
  public:
   using CRecordset::CRecordset;
-  CString GetDefaultSQL() override { return "[node]"; }
+  CString GetDefaultSQL() override { return "[branch]"; }
   void DoFieldExchange(CFieldExchange* pFX) override {
     pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
     RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
-    RFX_Text(pFX, "[NAME]", m_NAME, 255);
-    RFX_Double(pFX, "[X]", m_X);
-    RFX_Double(pFX, "[Y]", m_Y);
-    RFX_Int(pFX, "[KIND]", m_KIND);
+    RFX_Long(pFX, "[ANUMNODE]", m_ANUMNODE);
+    RFX_Double(pFX, "[LENGTH]", m_LENGTH);
+    RFX_Double(pFX, "[DIAM]", m_DIAM);
+    RFX_Text(pFX, "[NAME]", m_NAME, 30);
   }
   void DoBulkFieldExchange(CFieldExchange* pFX) override {
     pFX->SetFieldType(CFieldExchange::outputColumn);
-    RFX_Long_Bulk(pFX, "[NUMNODE]", &m_rgNum, &m_rgNumLen);
-    RFX_Text_Bulk(pFX, "[NAME]", &m_rgName, &m_rgNameLen, 256);
-    RFX_Double_Bulk(pFX, "[X]", &m_rgX, &m_rgXLen);
-    RFX_Double_Bulk(pFX, "[Y]", &m_rgY, &m_rgYLen);
-    RFX_Int_Bulk(pFX, "[KIND]", &m_rgKind, &m_rgKindLen);
+    RFX_Long_Bulk(pFX, "[NBRANCH]", &m_rgBranch, &m_rgLen[0]);
+    RFX_Long_Bulk(pFX, "[NUMNODE]", &m_rgNode, &m_rgLen[1]);
+    RFX_Long_Bulk(pFX, "[ANUMNODE]", &m_rgANode, &m_rgLen[2]);
+    RFX_Double_Bulk(pFX, "[LENGTH]", &m_rgLength, &m_rgLen[3]);
+    RFX_Double_Bulk(pFX, "[DIAM]", &m_rgDiam, &m_rgLen[4]);
+    RFX_Text_Bulk(pFX, "[NAME]", &m_rgName, &m_rgLen[5], 64);
   }
-  long m_NUMNODE = 0;
+  long m_NBRANCH = 0, m_NUMNODE = 0, m_ANUMNODE = 0;
+  double m_LENGTH = 0, m_DIAM = 0;
   CString m_NAME;
-  double m_X = 0, m_Y = 0;
-  int m_KIND = 0;
-  long *m_rgNum = nullptr, *m_rgNumLen = nullptr;
+  long *m_rgBranch = nullptr, *m_rgNode = nullptr, *m_rgANode = nullptr;
+  double *m_rgLength = nullptr, *m_rgDiam = nullptr;
   char* m_rgName = nullptr;
-  long* m_rgNameLen = nullptr;
-  double *m_rgX = nullptr, *m_rgY = nullptr;
-  long *m_rgXLen = nullptr, *m_rgYLen = nullptr, *m_rgKindLen = nullptr;
-  int* m_rgKind = nullptr;
+  long* m_rgLen[6] = {};
 };
 
 void DirectSqlite(benchmark::State& state) {
@@ -103,14 +91,14 @@ void DirectSqlite(benchmark::State& state) {
   sqlite3_open_v2(data.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NUMNODE, NAME, X, Y, KIND FROM node", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTH, DIAM, NAME FROM branch", -1, &st, nullptr);
     long rows = 0;
     double sum = 0;
     std::string name;
     while (sqlite3_step(st) == SQLITE_ROW) {
-      long num = sqlite3_column_int64(st, 0);
-      name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
-      sum += sqlite3_column_double(st, 2) + sqlite3_column_double(st, 3) + sqlite3_column_int(st, 4) + num;
+      sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 2) +
+             sqlite3_column_double(st, 3) + sqlite3_column_double(st, 4);
+      name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)), sqlite3_column_bytes(st, 5));
       ++rows;
     }
     sqlite3_finalize(st);
@@ -132,7 +120,7 @@ void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk) {
     return;
   }
   for (auto _ : state) {
-    CNodeRead rs(&db);
+    CBranchRead rs(&db);
     long rows = 0;
     double sum = 0;
     if (bulk) {
@@ -140,7 +128,8 @@ void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk) {
       rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly | CRecordset::useMultiRowset);
       while (!rs.IsEOF()) {
         for (DWORD r = 0; r < rs.GetRowsFetched(); ++r) {
-          sum += rs.m_rgX[r] + rs.m_rgY[r] + rs.m_rgKind[r] + rs.m_rgNum[r] + rs.m_rgNameLen[r];
+          sum += rs.m_rgBranch[r] + rs.m_rgNode[r] + rs.m_rgANode[r] + rs.m_rgLength[r] + rs.m_rgDiam[r] +
+                 rs.m_rgLen[5][r];
           ++rows;
         }
         rs.MoveNext();
@@ -148,7 +137,7 @@ void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk) {
     } else {
       rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly);
       while (!rs.IsEOF()) {
-        sum += rs.m_X + rs.m_Y + rs.m_KIND + rs.m_NUMNODE + rs.m_NAME.GetByteLength();
+        sum += rs.m_NBRANCH + rs.m_NUMNODE + rs.m_ANUMNODE + rs.m_LENGTH + rs.m_DIAM + rs.m_NAME.GetByteLength();
         ++rows;
         rs.MoveNext();
       }
