@@ -775,6 +775,8 @@ void CRecordset::Execute() {
   im.allFetched = false;
   im.curValid = false;
   im.curInBuffers = false;
+  im.blockFetched = 0;
+  im.blockIndex = 0;
   im.rowsetIndex = -1;
   im.rowsFetched = 0;
   m_dwRowsFetched = 0;
@@ -840,13 +842,44 @@ void CRecordset::Bind() {
     f.offset = total;
     total += (f.bufSize + 7) & ~static_cast<size_t>(7);
   }
-  if (im.bindBuf.size() < total || im.bindBuf.empty()) im.bindBuf.assign(std::max<size_t>(total, 8), '\0');
-  im.inds.assign(im.fields.size(), 0);
+  for (Field& f : im.fields) {
+    if (!f.bound) continue;
+    f.indOffset = total;
+    total += sizeof(SQLLEN);
+  }
+  im.rowSize = std::max<size_t>(total, 8);
+
+  // A forward-only read of bound columns only fetches blocks of rows: one call of the driver
+  // manager for many rows.
+  im.blockRows = 1;
+  bool direct = m_nOpenType == forwardOnly && !im.fields.empty() && im.firstGetData == im.fields.size() &&
+                im.cols.size() == im.fields.size();
+  if (direct) {
+    const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
+    if (want > 1 &&
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize), 0) == SQL_SUCCESS) {
+      SQLRETURN rc = SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(want), 0);
+      SQLULEN actual = 1;
+      if (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
+          actual > 1 && actual <= want) {
+        im.blockRows = actual;
+      } else {
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+      }
+    }
+  }
+  if (im.blockRows > 1) {
+    im.blockStatus.assign(im.blockRows, SQL_ROW_NOROW);
+    Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_STATUS_PTR, im.blockStatus.data(), 0));
+    Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, &im.blockFetched, 0));
+  }
+  if (im.bindBuf.size() < im.rowSize * im.blockRows) im.bindBuf.assign(im.rowSize * im.blockRows, '\0');
   for (size_t i = 0; i < im.fields.size(); ++i) {
     Field& f = im.fields[i];
     if (!f.bound) continue;
     Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
-                     static_cast<SQLLEN>(f.bufSize), &im.inds[i]));
+                     static_cast<SQLLEN>(f.bufSize), reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
   }
 }
 
@@ -937,12 +970,12 @@ bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
   SQLRETURN rc = SQLFetch(hstmt);
   if (rc == SQL_NO_DATA) return false;
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc, hstmt);
-  RowFromBuffers(hstmt, row);
+  RowFromBuffers(hstmt, row, m_pImpl->bindBuf.data());
   return true;
 }
 
 // The fetched row as cells: bound columns from the bind buffers, the others with SQLGetData.
-void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row) {
+void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row, const char* base) {
   CRecordsetImpl& im = *m_pImpl;
   SQLRETURN rc = SQL_SUCCESS;
   row.clear();
@@ -950,10 +983,11 @@ void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row) {
   for (size_t c = 0; c < ncols; ++c) {
     const Field* f = c < im.fields.size() ? &im.fields[c] : nullptr;
     if (f && f->bound) {
-      SQLLEN ind = im.inds[c];
-      const char* p = im.bindBuf.data() + f->offset;
+      SQLLEN ind;
+      std::memcpy(&ind, base + f->indOffset, sizeof ind);
+      const char* p = base + f->offset;
       if (ind == SQL_NULL_DATA) {
-        AppendCell(row, nullptr, -1);
+        AppendCell(row, "", -1);
       } else if (f->kind == RfxKind::Text) {
         size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize - 1) ? f->bufSize - 1
                                                                                        : static_cast<size_t>(ind);
@@ -1010,10 +1044,12 @@ void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row) {
 // the cells of the row are made only when asked for.
 void CRecordset::LoadFromBuffers() {
   CRecordsetImpl& im = *m_pImpl;
+  const char* base = im.bindBuf.data() + im.blockIndex * im.rowSize;
   for (size_t c = 0; c < im.fields.size(); ++c) {
     Field& f = im.fields[c];
-    SQLLEN ind = im.inds[c];
-    const char* p = im.bindBuf.data() + f.offset;
+    SQLLEN ind;
+    std::memcpy(&ind, base + f.indOffset, sizeof ind);
+    const char* p = base + f.offset;
     f.dirty = false;
     if (ind == SQL_NULL_DATA) {
       f.isNull = true;
@@ -1047,7 +1083,7 @@ void CRecordset::LoadFromBuffers() {
 void CRecordset::MaterializeCurrent() {
   CRecordsetImpl& im = *m_pImpl;
   if (!im.curInBuffers) return;
-  RowFromBuffers(m_hstmt, im.cur);
+  RowFromBuffers(m_hstmt, im.cur, im.bindBuf.data() + im.blockIndex * im.rowSize);
   im.curInBuffers = false;
 }
 
@@ -1128,16 +1164,22 @@ void CRecordset::Move(long nRows, WORD wFetchType) {
     bool direct = im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
     for (long s = 0; s < steps; ++s) {
       im.curInBuffers = false;
-      SQLRETURN rc = SQLFetch(m_hstmt);
-      if (rc == SQL_NO_DATA) {
-        m_bEOF = TRUE;
-        m_bBOF = im.pos < 0 ? TRUE : FALSE;
-        im.curValid = false;
-        return;
+      if (im.blockRows > 1 && im.blockIndex + 1 < im.blockFetched) {
+        ++im.blockIndex;  // the next row of the block already fetched
+      } else {
+        im.blockFetched = 0;
+        im.blockIndex = 0;
+        SQLRETURN rc = SQLFetch(m_hstmt);
+        if (rc == SQL_NO_DATA || (rc != SQL_ERROR && im.blockRows > 1 && im.blockFetched == 0)) {
+          m_bEOF = TRUE;
+          m_bBOF = im.pos < 0 ? TRUE : FALSE;
+          im.curValid = false;
+          return;
+        }
+        if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
       }
-      if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
       ++im.pos;
-      if (!direct && s + 1 == steps) RowFromBuffers(m_hstmt, im.cur);
+      if (!direct && s + 1 == steps) RowFromBuffers(m_hstmt, im.cur, im.bindBuf.data());
     }
     m_bBOF = m_bEOF = FALSE;
     m_bDeleted = FALSE;
@@ -1421,7 +1463,7 @@ std::string CRecordset::EncodeMembers() const {
   std::string row;
   for (const Field& f : m_pImpl->fields) {
     if (f.isNull && MemberBytes(f) == PseudoNullBytes(f)) {
-      AppendCell(row, nullptr, -1);
+      AppendCell(row, "", -1);
     } else {
       std::string b = MemberBytes(f);
       AppendCell(row, b.data(), static_cast<int32_t>(b.size()));
@@ -1648,7 +1690,7 @@ void CRecordset::RefreshCurrent() {
       Field& f = im.fields[i];
       if (f.bound)
         Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
-                         static_cast<SQLLEN>(f.bufSize), &im.inds[i]));
+                         static_cast<SQLLEN>(f.bufSize), reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
     }
     std::string row;
     if (FetchRow(h, row)) {

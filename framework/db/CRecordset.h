@@ -162,7 +162,7 @@ class ULM_EXPORT CRecordset : public CObject {
   void Bind();
   void DecideUpdatable();
   bool FetchRow(SQLHSTMT hstmt, std::string& row);
-  void RowFromBuffers(SQLHSTMT hstmt, std::string& row);
+  void RowFromBuffers(SQLHSTMT hstmt, std::string& row, const char* base);
   void LoadFromBuffers();
   void MaterializeCurrent();
   bool EnsureCached(long index);

@@ -21,7 +21,8 @@ struct Field {
   int columnType = 0;
   SQLSMALLINT cType = SQL_C_CHAR;
   size_t bufSize = 0;      // bytes of the bind buffer
-  size_t offset = 0;       // within the row bind buffer
+  size_t offset = 0;       // within a row of the bind buffer
+  size_t indOffset = 0;    // of its length/null indicator within the row
   bool bound = false;      // bound with SQLBindCol; otherwise read with SQLGetData
   bool isNull = false;
   bool dirty = false;
@@ -69,8 +70,14 @@ struct CRecordsetImpl {
   bool builtSelect = false;  // the SELECT list was built from the fields
 
   // Single-row reads.
+  // Rows of bound columns, each rowSize bytes: the values, then the indicators. A forward-only
+  // read fetches blockRows rows at a time (bound by rows) and serves them one by one.
   std::vector<char> bindBuf;
-  std::vector<SQLLEN> inds;
+  size_t rowSize = 0;
+  size_t blockRows = 1;
+  SQLULEN blockFetched = 0;
+  size_t blockIndex = 0;
+  std::vector<SQLUSMALLINT> blockStatus;
   size_t firstGetData = 0;  // the columns from here on are read with SQLGetData
   std::string cur;          // the current row: per column an int32 length (-1 null) and its bytes
   bool curValid = false;
