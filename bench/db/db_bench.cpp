@@ -28,20 +28,22 @@ struct BenchData {
     file = folder + "/bench.mdb";
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE branch (NBRANCH INTEGER PRIMARY KEY, NUMNODE INTEGER, ANUMNODE INTEGER, "
-                 "LENGTH DOUBLE, DIAM DOUBLE, NAME VARCHAR(30));"
-                 "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < 100000) "
-                 "INSERT INTO branch SELECT i, i, i + 1, i * 0.75, 0.1 + (i % 7) * 0.05, 'Участок ' || i FROM s;",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE branch (NBRANCH INTEGER PRIMARY KEY, NUMNODE INTEGER, ANUMNODE INTEGER, "
+        "LENGTH DOUBLE, DIAM DOUBLE, NAME VARCHAR(30));"
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < 100000) "
+        "INSERT INTO branch SELECT i, i, i + 1, i * 0.75, 0.1 + (i % 7) * 0.05, 'Участок ' || i FROM s;",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::filesystem::create_directories(folder + "/sys");
     std::ofstream(folder + "/sys/odbcinst.ini")
         << "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n\n"
-        << "[Microsoft Access Driver (*.mdb)]\nDriver=" << ULM_BIN_DIR << "/libulmaccess.so\nSetup=" << ULM_BIN_DIR
-        << "/libulmaccess.so\n";
-    std::ofstream(folder + "/odbc.ini") << "[bench_access]\nDriver=Microsoft Access Driver (*.mdb)\nDBQ=" << file
-                                        << "\n\n[bench_sqlite]\nDriver=SQLite3\nDatabase=" << file << "\n";
+        << "[Microsoft Access Driver (*.mdb)]\nDriver=" << ULM_BIN_DIR
+        << "/libulmaccess.so\nSetup=" << ULM_BIN_DIR << "/libulmaccess.so\n";
+    std::ofstream(folder + "/odbc.ini")
+        << "[bench_access]\nDriver=Microsoft Access Driver (*.mdb)\nDBQ=" << file
+        << "\n\n[bench_sqlite]\nDriver=SQLite3\nDatabase=" << file << "\n";
     std::ofstream(folder + "/sys/odbc.ini").close();
     setenv("ODBCSYSINI", (folder + "/sys").c_str(), 1);
     setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
@@ -91,7 +93,8 @@ void DirectSqlite(benchmark::State& state) {
   sqlite3_open_v2(data.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTH, DIAM, NAME FROM branch", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTH, DIAM, NAME FROM branch", -1, &st,
+                       nullptr);
     long rows = 0;
     double sum = 0;
     std::string name;
@@ -137,7 +140,8 @@ void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk) {
     } else {
       rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly);
       while (!rs.IsEOF()) {
-        sum += rs.m_NBRANCH + rs.m_NUMNODE + rs.m_ANUMNODE + rs.m_LENGTH + rs.m_DIAM + rs.m_NAME.GetByteLength();
+        sum +=
+            rs.m_NBRANCH + rs.m_NUMNODE + rs.m_ANUMNODE + rs.m_LENGTH + rs.m_DIAM + rs.m_NAME.GetByteLength();
         ++rows;
         rs.MoveNext();
       }

@@ -79,8 +79,9 @@ void AppendRecords(CDBException* e, SQLSMALLINT type, SQLHANDLE handle) {
     std::string origin, text;
     SplitOrigin(msg, origin, text);
     CString line;
-    line.Format("State:%s,Native:%ld,Origin:%s\n", AfxOdbc2State(reinterpret_cast<const char*>(state)).c_str(),
-                static_cast<long>(native), origin.c_str());
+    line.Format("State:%s,Native:%ld,Origin:%s\n",
+                AfxOdbc2State(reinterpret_cast<const char*>(state)).c_str(), static_cast<long>(native),
+                origin.c_str());
     e->m_strStateNativeOrigin += line;
     if (!e->m_strError.IsEmpty()) e->m_strError += "\n";
     e->m_strError += text.c_str();

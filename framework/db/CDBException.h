@@ -57,4 +57,4 @@ ULM_EXPORT std::string AfxOdbc2State(const std::string& state);
 [[noreturn]] ULM_EXPORT void AfxThrowDBException(RETCODE nRetCode, CDatabase* pdb, SQLHSTMT hstmt);
 // Throws a framework-detected failure with its own state and text.
 [[noreturn]] ULM_EXPORT void AfxThrowDBFrameworkException(RETCODE nRetCode, const char* pszState,
-                                                         const char* pszText);
+                                                          const char* pszText);

@@ -6,11 +6,15 @@
 CFieldExchange::CFieldExchange(UINT nOperation, CRecordset* prs, bool bBulk)
     : m_nOperation(nOperation), m_nFieldType(outputColumn), m_prs(prs), m_bBulk(bBulk) {}
 
-void RFX_Bool(CFieldExchange* pFX, LPCTSTR szName, BOOL& value) { pFX->Exchange(RfxKind::Bool, szName, &value, 0, SQL_BIT); }
+void RFX_Bool(CFieldExchange* pFX, LPCTSTR szName, BOOL& value) {
+  pFX->Exchange(RfxKind::Bool, szName, &value, 0, SQL_BIT);
+}
 void RFX_Byte(CFieldExchange* pFX, LPCTSTR szName, BYTE& value) {
   pFX->Exchange(RfxKind::Byte, szName, &value, 0, SQL_TINYINT);
 }
-void RFX_Int(CFieldExchange* pFX, LPCTSTR szName, int& value) { pFX->Exchange(RfxKind::Int, szName, &value, 0, SQL_INTEGER); }
+void RFX_Int(CFieldExchange* pFX, LPCTSTR szName, int& value) {
+  pFX->Exchange(RfxKind::Int, szName, &value, 0, SQL_INTEGER);
+}
 void RFX_Long(CFieldExchange* pFX, LPCTSTR szName, long& value) {
   pFX->Exchange(RfxKind::Long, szName, &value, 0, SQL_INTEGER);
 }
@@ -60,9 +64,13 @@ void RFX_Double_Bulk(CFieldExchange* pFX, LPCTSTR szName, double** prgDblVals, l
 void RFX_Date_Bulk(CFieldExchange* pFX, LPCTSTR szName, TIMESTAMP_STRUCT** prgTSVals, long** prgLengths) {
   pFX->ExchangeBulk(RfxKind::Date, szName, reinterpret_cast<void**>(prgTSVals), prgLengths, 0);
 }
-void RFX_Text_Bulk(CFieldExchange* pFX, LPCTSTR szName, LPSTR* prgStrVals, long** prgLengths, int nMaxLength) {
-  pFX->ExchangeBulk(RfxKind::Text, szName, reinterpret_cast<void**>(prgStrVals), prgLengths, nMaxLength > 1 ? nMaxLength : 2);
+void RFX_Text_Bulk(CFieldExchange* pFX, LPCTSTR szName, LPSTR* prgStrVals, long** prgLengths,
+                   int nMaxLength) {
+  pFX->ExchangeBulk(RfxKind::Text, szName, reinterpret_cast<void**>(prgStrVals), prgLengths,
+                    nMaxLength > 1 ? nMaxLength : 2);
 }
-void RFX_Binary_Bulk(CFieldExchange* pFX, LPCTSTR szName, BYTE** prgByteVals, long** prgLengths, int nMaxLength) {
-  pFX->ExchangeBulk(RfxKind::Binary, szName, reinterpret_cast<void**>(prgByteVals), prgLengths, nMaxLength > 0 ? nMaxLength : 1);
+void RFX_Binary_Bulk(CFieldExchange* pFX, LPCTSTR szName, BYTE** prgByteVals, long** prgLengths,
+                     int nMaxLength) {
+  pFX->ExchangeBulk(RfxKind::Binary, szName, reinterpret_cast<void**>(prgByteVals), prgLengths,
+                    nMaxLength > 0 ? nMaxLength : 1);
 }

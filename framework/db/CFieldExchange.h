@@ -13,7 +13,20 @@ class COleDateTime;
 class CByteArray;
 
 // The kinds of value a field exchange knows.
-enum class RfxKind : int { Bool, Byte, Int, Long, Single, Double, Text, Date, Time, OleDate, Binary, LongBinary };
+enum class RfxKind : int {
+  Bool,
+  Byte,
+  Int,
+  Long,
+  Single,
+  Double,
+  Text,
+  Date,
+  Time,
+  OleDate,
+  Binary,
+  LongBinary
+};
 
 class ULM_EXPORT CFieldExchange {
  public:

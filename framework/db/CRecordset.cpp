@@ -23,7 +23,9 @@ using ulm::db::ParamValues;
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -67,8 +69,8 @@ std::vector<std::string> SplitName(const std::string& text) {
     } else if (c == '.') {
       parts.push_back(part);
       part.clear();
-    } else if (IsSpace(c) || c == '(' || c == ')' || c == ',' || c == ';' || c == '*' || c == '+' || c == '-' ||
-               c == '/' || c == '\'' || c == '&' || c == '=' || c == '<' || c == '>') {
+    } else if (IsSpace(c) || c == '(' || c == ')' || c == ',' || c == ';' || c == '*' || c == '+' ||
+               c == '-' || c == '/' || c == '\'' || c == '&' || c == '=' || c == '<' || c == '>') {
       return {};
     } else {
       part += c;
@@ -125,8 +127,8 @@ std::string TableOfSQL(const std::string& sql, bool isSelect) {
   if (!FirstName(from, name, rest)) return "";
   std::string up = Upper(rest);
   if (up.empty() || up == ";") return name;
-  if (isSelect && (StartsWithWord(up, "WHERE") || StartsWithWord(up, "ORDER") || StartsWithWord(up, "GROUP") ||
-                   StartsWithWord(up, "HAVING")))
+  if (isSelect && (StartsWithWord(up, "WHERE") || StartsWithWord(up, "ORDER") ||
+                   StartsWithWord(up, "GROUP") || StartsWithWord(up, "HAVING")))
     return up.find(" JOIN ") == std::string::npos ? name : "";
   return "";
 }
@@ -179,7 +181,9 @@ SQLSMALLINT CTypeOf(RfxKind kind) {
   return SQL_C_CHAR;
 }
 
-bool IsBinarySqlType(SQLSMALLINT t) { return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY; }
+bool IsBinarySqlType(SQLSMALLINT t) {
+  return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY;
+}
 
 // Drops an incomplete UTF-8 sequence at the end (a driver cut the text at its buffer).
 void TrimPartial(std::string& s) {
@@ -215,7 +219,8 @@ std::string MemberBytes(const Field& f) {
       return static_cast<CString*>(f.value)->str();
     case RfxKind::LongBinary: {
       auto* lb = static_cast<CLongBinary*>(f.value);
-      return lb->m_hData ? std::string(static_cast<const char*>(lb->m_hData), lb->m_dwDataLength) : std::string();
+      return lb->m_hData ? std::string(static_cast<const char*>(lb->m_hData), lb->m_dwDataLength)
+                         : std::string();
     }
     case RfxKind::Long: {
       int64_t v = *static_cast<long*>(f.value);
@@ -223,8 +228,9 @@ std::string MemberBytes(const Field& f) {
     }
     case RfxKind::Binary: {
       auto* a = static_cast<CByteArray*>(f.value);
-      return a->GetSize() ? std::string(reinterpret_cast<const char*>(a->GetData()), static_cast<size_t>(a->GetSize()))
-                          : std::string();
+      return a->GetSize()
+                 ? std::string(reinterpret_cast<const char*>(a->GetData()), static_cast<size_t>(a->GetSize()))
+                 : std::string();
     }
     case RfxKind::Time: {
       const CTime& t = *static_cast<CTime*>(f.value);
@@ -294,7 +300,8 @@ void SetMemberBytes(const Field& f, const char* p, size_t n) {
       if (f.kind == RfxKind::Time)
         *static_cast<CTime*>(f.value) = CTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
       else
-        static_cast<COleDateTime*>(f.value)->SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+        static_cast<COleDateTime*>(f.value)->SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute,
+                                                         ts.second);
       break;
     }
     default:
@@ -545,8 +552,9 @@ void ParamValues::Bind(SQLHSTMT hstmt, CRecordset* prs) {
   for (size_t i = 0; i < values.size(); ++i) {
     One& v = values[i];
     if (v.bytes.empty()) v.bytes.assign(1, '\0');
-    SQLRETURN rc = SQLBindParameter(hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
-                                    v.colSize, v.digits, v.bytes.data(), static_cast<SQLLEN>(v.bytes.size()), &v.ind);
+    SQLRETURN rc =
+        SQLBindParameter(hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
+                         v.colSize, v.digits, v.bytes.data(), static_cast<SQLLEN>(v.bytes.size()), &v.ind);
     if (!SQL_SUCCEEDED(rc)) prs->ThrowDBException(rc, hstmt);
   }
 }
@@ -579,7 +587,8 @@ void CFieldExchange::Exchange(RfxKind kind, LPCTSTR szName, void* pValue, long n
   }
 }
 
-void CFieldExchange::ExchangeBulk(RfxKind kind, LPCTSTR szName, void** ppValues, long** ppLengths, long nMaxLength) {
+void CFieldExchange::ExchangeBulk(RfxKind kind, LPCTSTR szName, void** ppValues, long** ppLengths,
+                                  long nMaxLength) {
   CRecordsetImpl& im = *m_prs->m_pImpl;
   if (m_nFieldType != outputColumn) return;
   Field f;
@@ -626,12 +635,18 @@ CRecordset::~CRecordset() {
   }
 }
 
-CString CRecordset::GetDefaultConnect() { return CString("ODBC;"); }
-CString CRecordset::GetDefaultSQL() { return CString(); }
+CString CRecordset::GetDefaultConnect() {
+  return CString("ODBC;");
+}
+CString CRecordset::GetDefaultSQL() {
+  return CString();
+}
 void CRecordset::DoFieldExchange(CFieldExchange*) {}
 void CRecordset::DoBulkFieldExchange(CFieldExchange*) {}
 
-BOOL CRecordset::IsOpen() const { return m_hstmt != SQL_NULL_HSTMT; }
+BOOL CRecordset::IsOpen() const {
+  return m_hstmt != SQL_NULL_HSTMT;
+}
 
 void CRecordset::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) {
   AfxThrowDBException(nRetCode, m_pDatabase, hstmt != SQL_NULL_HSTMT ? hstmt : m_hstmt);
@@ -753,8 +768,8 @@ void CRecordset::Execute() {
     SQLCHAR name[256] = {0};
     SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
     SQLULEN size = 0;
-    Check(SQLDescribeCol(m_hstmt, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &nameLen, &type, &size, &scale,
-                         &nullable));
+    Check(SQLDescribeCol(m_hstmt, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &nameLen, &type, &size,
+                         &scale, &nullable));
     CODBCFieldInfo& info = im.cols[static_cast<size_t>(c)];
     info.m_strName = reinterpret_cast<const char*>(name);
     info.m_nSQLType = type;
@@ -768,7 +783,8 @@ void CRecordset::Execute() {
                 static_cast<int>(im.fields.size()), m_strSQL.GetString());
     AfxThrowDBFrameworkException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "07009", text);
   }
-  for (size_t i = 0; i < im.fields.size(); ++i) im.fields[i].nullable = im.cols[i].m_nNullability != SQL_NO_NULLS;
+  for (size_t i = 0; i < im.fields.size(); ++i)
+    im.fields[i].nullable = im.cols[i].m_nNullability != SQL_NO_NULLS;
   im.pos = -1;
   im.cache.clear();
   im.deleted.clear();
@@ -802,12 +818,14 @@ void CRecordset::AllocateBulk() {
 void CRecordset::Bind() {
   CRecordsetImpl& im = *m_pImpl;
   if (im.bulk) {
-    Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0));
+    Check(
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0));
     SQLRETURN rc = SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE,
                                   reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(m_dwRowsetSize)), 0);
     if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
     SQLULEN actual = m_dwRowsetSize;
-    if (rc == SQL_SUCCESS_WITH_INFO && SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
+    if (rc == SQL_SUCCESS_WITH_INFO &&
+        SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
         actual != m_dwRowsetSize) {
       AfxThrowDBFrameworkException(AFX_SQL_ERROR_INCORRECT_ROWSET, "01S02",
                                    "The driver does not fetch rowsets of the size asked for");
@@ -817,8 +835,8 @@ void CRecordset::Bind() {
     Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, &im.rowsFetched, 0));
     for (size_t i = 0; i < im.fields.size(); ++i) {
       Field& f = im.fields[i];
-      Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, *f.ppValues, static_cast<SQLLEN>(f.bufSize),
-                       reinterpret_cast<SQLLEN*>(*f.ppLengths)));
+      Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, *f.ppValues,
+                       static_cast<SQLLEN>(f.bufSize), reinterpret_cast<SQLLEN*>(*f.ppLengths)));
     }
     return;
   }
@@ -856,11 +874,12 @@ void CRecordset::Bind() {
                 im.cols.size() == im.fields.size();
   if (direct) {
     const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
-    if (want > 1 &&
-        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize), 0) == SQL_SUCCESS) {
+    if (want > 1 && SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize),
+                                   0) == SQL_SUCCESS) {
       SQLRETURN rc = SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(want), 0);
       SQLULEN actual = 1;
-      if (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
+      if (SQL_SUCCEEDED(rc) &&
+          SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
           actual > 1 && actual <= want) {
         im.blockRows = actual;
       } else {
@@ -879,7 +898,8 @@ void CRecordset::Bind() {
     Field& f = im.fields[i];
     if (!f.bound) continue;
     Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
-                     static_cast<SQLLEN>(f.bufSize), reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
+                     static_cast<SQLLEN>(f.bufSize),
+                     reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
   }
 }
 
@@ -887,8 +907,8 @@ void CRecordset::DecideUpdatable() {
   CRecordsetImpl& im = *m_pImpl;
   bool fieldsWritable = !im.fields.empty();
   for (const Field& f : im.fields) fieldsWritable = fieldsWritable && f.writable;
-  bool can = !im.bulk && !(m_dwOptions & readOnly) && m_nOpenType != forwardOnly && m_pDatabase->CanUpdate() &&
-             !m_strTableName.IsEmpty() && fieldsWritable;
+  bool can = !im.bulk && !(m_dwOptions & readOnly) && m_nOpenType != forwardOnly &&
+             m_pDatabase->CanUpdate() && !m_strTableName.IsEmpty() && fieldsWritable;
   if (can) {
     // Views and stored queries are read, not written.
     std::vector<std::string> parts = SplitName(m_strTableName.str());
@@ -989,8 +1009,9 @@ void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row, const char* ba
       if (ind == SQL_NULL_DATA) {
         AppendCell(row, "", -1);
       } else if (f->kind == RfxKind::Text) {
-        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize - 1) ? f->bufSize - 1
-                                                                                       : static_cast<size_t>(ind);
+        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize - 1)
+                       ? f->bufSize - 1
+                       : static_cast<size_t>(ind);
         if (static_cast<size_t>(ind) == n && n <= static_cast<size_t>(f->maxLength)) {
           AppendCell(row, p, static_cast<int32_t>(n));
         } else {
@@ -1001,7 +1022,8 @@ void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row, const char* ba
           AppendCell(row, s.data(), static_cast<int32_t>(s.size()));
         }
       } else if (f->kind == RfxKind::Binary) {
-        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize) ? f->bufSize : static_cast<size_t>(ind);
+        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize) ? f->bufSize
+                                                                                  : static_cast<size_t>(ind);
         AppendCell(row, p, static_cast<int32_t>(n));
       } else {
         AppendCell(row, p, static_cast<int32_t>(FixedSize(f->kind)));
@@ -1058,7 +1080,8 @@ void CRecordset::LoadFromBuffers() {
     }
     f.isNull = false;
     if (f.kind == RfxKind::Text) {
-      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize - 1) ? f.bufSize - 1 : static_cast<size_t>(ind);
+      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize - 1) ? f.bufSize - 1
+                                                                                   : static_cast<size_t>(ind);
       if (static_cast<size_t>(ind) == n && n <= static_cast<size_t>(f.maxLength)) {
         // Into the member's own storage, which keeps its capacity from row to row.
         CString* str = static_cast<CString*>(f.value);
@@ -1070,7 +1093,8 @@ void CRecordset::LoadFromBuffers() {
         SetMemberBytes(f, s.data(), s.size());
       }
     } else if (f.kind == RfxKind::Binary) {
-      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize) ? f.bufSize : static_cast<size_t>(ind);
+      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize) ? f.bufSize
+                                                                               : static_cast<size_t>(ind);
       SetMemberBytes(f, p, n);
     } else {
       SetMemberBytes(f, p, FixedSize(f.kind));
@@ -1344,7 +1368,8 @@ void CRecordset::ReadKeys() {
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_pDatabase->m_hdbc, &h))) return;
   // Primary key first.
   std::map<int, std::string> pk;
-  if (SQL_SUCCEEDED(SQLPrimaryKeys(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()), SQL_NTS))) {
+  if (SQL_SUCCEEDED(
+          SQLPrimaryKeys(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()), SQL_NTS))) {
     char col[256];
     SQLSMALLINT seq = 0;
     SQLLEN colInd = 0, seqInd = 0;
@@ -1362,8 +1387,8 @@ void CRecordset::ReadKeys() {
     candidates.push_back(cols);
   }
   // Then the unique indexes, in the order the driver lists them.
-  if (SQL_SUCCEEDED(SQLStatistics(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()), SQL_NTS,
-                                  SQL_INDEX_UNIQUE, SQL_QUICK))) {
+  if (SQL_SUCCEEDED(SQLStatistics(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()),
+                                  SQL_NTS, SQL_INDEX_UNIQUE, SQL_QUICK))) {
     char index[256], col[256];
     SQLSMALLINT nonUnique = 0, type = 0;
     SQLLEN i1 = 0, i2 = 0, i3 = 0, i4 = 0;
@@ -1545,7 +1570,8 @@ BOOL CRecordset::Update() {
   for (size_t i = 0; i < im.fields.size(); ++i) {
     Field& f = im.fields[i];
     bool differs = MemberBytes(f) != im.base[i] || (f.isNull != (im.baseNull[i] != 0));
-    if (differs && f.isNull && MemberBytes(f) != PseudoNullBytes(f)) f.isNull = false;  // a value was assigned
+    if (differs && f.isNull && MemberBytes(f) != PseudoNullBytes(f))
+      f.isNull = false;  // a value was assigned
     if (f.dirty || differs || (m_dwOptions & noDirtyFieldCheck)) changed.push_back(i);
   }
   if (changed.empty()) {
@@ -1607,8 +1633,9 @@ BOOL CRecordset::Update() {
     if (count == 0)
       AfxThrowDBFrameworkException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "01001",
                                    "The row was changed or deleted by another user; nothing was written");
-    AfxThrowDBFrameworkException(AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
-                                 "More than one row of the table matches the row edited; nothing was written");
+    AfxThrowDBFrameworkException(
+        AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
+        "More than one row of the table matches the row edited; nothing was written");
   }
   if (ownTrans) m_pDatabase->CommitTrans();
   // The row kept for scrolling shows what was written.
@@ -1675,7 +1702,8 @@ void CRecordset::RefreshCurrent() {
     if (!list.empty()) list += ", ";
     list += f.name;
   }
-  std::string sql = "SELECT " + list + " FROM " + Trim(im.sourceSQL.empty() ? GetDefaultSQL().str() : im.sourceSQL);
+  std::string sql =
+      "SELECT " + list + " FROM " + Trim(im.sourceSQL.empty() ? GetDefaultSQL().str() : im.sourceSQL);
   ParamValues params;
   im.editRow = im.cur;
   WhereOfRow(sql, &params);
@@ -1690,7 +1718,8 @@ void CRecordset::RefreshCurrent() {
       Field& f = im.fields[i];
       if (f.bound)
         Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
-                         static_cast<SQLLEN>(f.bufSize), reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
+                         static_cast<SQLLEN>(f.bufSize),
+                         reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
     }
     std::string row;
     if (FetchRow(h, row)) {
@@ -1760,13 +1789,16 @@ BOOL CRecordset::IsFieldDirty(void* pv) const {
 
 void CRecordset::SetParamNull(int nIndex, BOOL bNull) {
   auto& params = m_pImpl->params;
-  if (nIndex >= 0 && static_cast<size_t>(nIndex) < params.size()) params[static_cast<size_t>(nIndex)].isNull = bNull != FALSE;
+  if (nIndex >= 0 && static_cast<size_t>(nIndex) < params.size())
+    params[static_cast<size_t>(nIndex)].isNull = bNull != FALSE;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Values by column
 
-short CRecordset::GetODBCFieldCount() const { return static_cast<short>(m_pImpl->cols.size()); }
+short CRecordset::GetODBCFieldCount() const {
+  return static_cast<short>(m_pImpl->cols.size());
+}
 
 int CRecordset::ColumnIndex(LPCTSTR lpszName) const {
   std::string want = Upper(Unbracket(lpszName ? lpszName : ""));
@@ -1816,7 +1848,8 @@ void CRecordset::GetFieldValue(short nIndex, CString& strValue) {
   if (!IsOpen()) ThrowNotOpen();
   CRecordsetImpl& im = *m_pImpl;
   if (im.bulk)
-    AfxThrowDBFrameworkException(AFX_SQL_ERROR_ILLEGAL_MODE, "HY010", "A rowset gives its values in its arrays");
+    AfxThrowDBFrameworkException(AFX_SQL_ERROR_ILLEGAL_MODE, "HY010",
+                                 "A rowset gives its values in its arrays");
   RequireCurrent();
   MaterializeCurrent();
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= im.cols.size())
@@ -1824,7 +1857,8 @@ void CRecordset::GetFieldValue(short nIndex, CString& strValue) {
   const char* p = nullptr;
   int32_t len = -1;
   CellAt(im.cur, static_cast<size_t>(nIndex), p, len);
-  const Field* f = static_cast<size_t>(nIndex) < im.fields.size() ? &im.fields[static_cast<size_t>(nIndex)] : nullptr;
+  const Field* f =
+      static_cast<size_t>(nIndex) < im.fields.size() ? &im.fields[static_cast<size_t>(nIndex)] : nullptr;
   strValue = FormatCell(f, p, len);
 }
 

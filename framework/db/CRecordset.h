@@ -50,7 +50,8 @@ class ULM_EXPORT CRecordset : public CObject {
   // Opens on the default SQL (GetDefaultSQL) or the text given: a table name (plain or in
   // brackets), a FROM expression, a full SELECT, or a "{CALL ...}" text. m_strFilter and m_strSort
   // are added as " WHERE " and " ORDER BY " (not to a CALL). Returns TRUE; failures throw.
-  virtual BOOL Open(UINT nOpenType = AFX_DB_USE_DEFAULT_TYPE, LPCTSTR lpszSQL = nullptr, DWORD dwOptions = none);
+  virtual BOOL Open(UINT nOpenType = AFX_DB_USE_DEFAULT_TYPE, LPCTSTR lpszSQL = nullptr,
+                    DWORD dwOptions = none);
   virtual void Close();
   BOOL IsOpen() const;
   // Runs the statement again with the current parameters, filter and sort.

@@ -67,7 +67,9 @@ TEST_P(Database, ExecuteSqlRunsStatementsAndThrowsWithEveryRecord) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, SQL_ERROR);
   const std::string sno = e->m_strStateNativeOrigin.GetString();
-  EXPECT_TRUE(std::regex_match(sno, std::regex("(State:[0-9A-Z]{5},Native:-?[0-9]+,Origin:(\\[[^\\]]*\\])*\n)+"))) << sno;
+  EXPECT_TRUE(
+      std::regex_match(sno, std::regex("(State:[0-9A-Z]{5},Native:-?[0-9]+,Origin:(\\[[^\\]]*\\])*\n)+")))
+      << sno;
   CString state, native;
   ParseLikeTheSystem(e->m_strStateNativeOrigin, state, native);
   EXPECT_EQ(state.GetLength(), 5);
@@ -176,8 +178,8 @@ TEST(DatabaseErrors, FrameworkFailuresUseTheSameForm) {
 
 TEST(DatabaseErrors, StatesAreWrittenInTheirOdbc2Form) {
   const std::pair<const char*, const char*> cases[] = {
-      {"HY000", "S1000"}, {"HY010", "S1010"}, {"42S02", "S0002"}, {"42S22", "S0022"},
-      {"42000", "37000"}, {"23000", "23000"}, {"01001", "01001"}, {"IM002", "IM002"}, {"", ""},
+      {"HY000", "S1000"}, {"HY010", "S1010"}, {"42S02", "S0002"}, {"42S22", "S0022"}, {"42000", "37000"},
+      {"23000", "23000"}, {"01001", "01001"}, {"IM002", "IM002"}, {"", ""},
   };
   for (const auto& [odbc3, odbc2] : cases) EXPECT_EQ(AfxOdbc2State(odbc3), odbc2) << odbc3;
 }

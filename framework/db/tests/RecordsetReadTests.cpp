@@ -110,7 +110,8 @@ TEST_P(RecordsetRead, EveryOpenTypeAndOptionOnAView) {
 }
 
 TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {
-  if (GetParam() != Driver::Access) GTEST_SKIP() << "stored queries are a feature of our Access-compatible driver";
+  if (GetParam() != Driver::Access)
+    GTEST_SKIP() << "stored queries are a feature of our Access-compatible driver";
   MakeNodes(5);
   Exec(m_db,
        "CREATE PROCEDURE qFrom ([lim] LONG) AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node "
@@ -147,16 +148,21 @@ TEST_P(RecordsetRead, StatementFormsWithFilterAndSort) {
     const char* table;
     bool canUpdate;
   } forms[] = {
-      {"[node]", "", "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM [node] WHERE NUMNODE > 2 ORDER BY NUMNODE DESC",
+      {"[node]", "",
+       "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM [node] WHERE NUMNODE > 2 ORDER "
+       "BY NUMNODE DESC",
        "[node]", true},
-      {"node", "", "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM node WHERE NUMNODE > 2 ORDER BY NUMNODE DESC",
+      {"node", "",
+       "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM node WHERE NUMNODE > 2 ORDER "
+       "BY NUMNODE DESC",
        "node", true},
       {"SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node", "",
-       "SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node WHERE NUMNODE > 2 ORDER BY NUMNODE DESC", "node",
-       true},
+       "SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node WHERE NUMNODE > 2 ORDER BY NUMNODE DESC",
+       "node", true},
       {"(node INNER JOIN node AS n2 ON node.NUMNODE = n2.NUMNODE)", "[node].",
        "SELECT [node].[NUMNODE], [node].[NAME], [node].[KIND], [node].[HEAD], [node].[SIZ], [node].[FLAG], "
-       "[node].[NTYPE] FROM (node INNER JOIN node AS n2 ON node.NUMNODE = n2.NUMNODE) WHERE node.NUMNODE > 2 ORDER BY "
+       "[node].[NTYPE] FROM (node INNER JOIN node AS n2 ON node.NUMNODE = n2.NUMNODE) WHERE node.NUMNODE > 2 "
+       "ORDER BY "
        "node.NUMNODE DESC",
        "", false},
   };
@@ -206,7 +212,8 @@ TEST_P(RecordsetRead, ValuesByColumnNameIndexAndVariant) {
   {
     // A statement without bound fields, read by column (as the maximum of a key is read).
     CRecordset rs(&m_db);
-    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, "SELECT Max(NUMNODE) AS FuncF FROM node", CRecordset::readOnly));
+    ASSERT_TRUE(
+        rs.Open(CRecordset::forwardOnly, "SELECT Max(NUMNODE) AS FuncF FROM node", CRecordset::readOnly));
     ASSERT_FALSE(rs.IsEOF());
     CString text;
     rs.GetFieldValue(static_cast<short>(0), text);
@@ -404,7 +411,8 @@ class CSteppedBulk : public CNodeBulk {
     }
     if (!IsEOF()) {
       m_num = m_rgNum[m_nRow];
-      m_name = m_rgNameLen[m_nRow] < 1 ? std::string() : std::string(m_rgName + m_nRow * 50, m_rgNameLen[m_nRow]);
+      m_name =
+          m_rgNameLen[m_nRow] < 1 ? std::string() : std::string(m_rgName + m_nRow * 50, m_rgNameLen[m_nRow]);
     }
   }
   int m_nRow = 0;
@@ -435,7 +443,8 @@ TEST_P(RecordsetRead, DynasetShowsRowsChangedAndDeletedByAnotherConnection) {
   MakeNodes(4);
   CDatabase other;
   OpenSecond(other);
-  for (DWORD options : {static_cast<DWORD>(CRecordset::none), static_cast<DWORD>(CRecordset::skipDeletedRecords)}) {
+  for (DWORD options :
+       {static_cast<DWORD>(CRecordset::none), static_cast<DWORD>(CRecordset::skipDeletedRecords)}) {
     SCOPED_TRACE(options);
     CNodeSet rs(&m_db);
     ASSERT_TRUE(rs.Open(CRecordset::dynaset, nullptr, options));
@@ -481,4 +490,5 @@ TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
   EXPECT_EQ(rs.m_nThrown, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ::testing::Values(Driver::Sqlite, Driver::Access),
+                         DriverName);

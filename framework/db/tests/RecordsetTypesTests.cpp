@@ -39,8 +39,10 @@ class RecordsetTypes : public DbTest {
  protected:
   void MakeDocs() {
     std::string blob = GetParam() == Driver::Sqlite ? "BLOB" : "LONGBINARY";
-    Exec(m_db, "CREATE TABLE doc (ID INTEGER NOT NULL PRIMARY KEY, CREATED DATETIME, CHECKED DATETIME, STAMP DATETIME, XYB " +
-                   blob + ", BODY " + blob + ", TITLE VARCHAR(50))");
+    Exec(m_db,
+         "CREATE TABLE doc (ID INTEGER NOT NULL PRIMARY KEY, CREATED DATETIME, CHECKED DATETIME, STAMP "
+         "DATETIME, XYB " +
+             blob + ", BODY " + blob + ", TITLE VARCHAR(50))");
   }
 };
 
@@ -113,4 +115,5 @@ TEST_P(RecordsetTypes, TextsAreCutToTheirMaximumInCharacters) {
   EXPECT_EQ(rs.m_title, "ЖЖЖЖЖЖЖЖЖЖ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ::testing::Values(Driver::Sqlite, Driver::Access),
+                         DriverName);

@@ -95,13 +95,18 @@ TEST_P(RecordsetWrite, NullsOnAddAndEditAndUnchangedRows) {
   EXPECT_TRUE(rs.IsFieldDirty(&rs.m_NAME));
   EXPECT_FALSE(rs.IsFieldDirty(&rs.m_KIND));
   ASSERT_TRUE(rs.Update());
-  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 2 AND KIND IS NULL AND HEAD IS NULL AND NTYPE IS NULL"), "1");
+  EXPECT_EQ(
+      ValueOf(
+          m_db,
+          "SELECT COUNT(*) FROM node WHERE NUMNODE = 2 AND KIND IS NULL AND HEAD IS NULL AND NTYPE IS NULL"),
+      "1");
   // SetFieldNull on an edit writes a null.
   rs.Edit();
   rs.SetFieldNull(&rs.m_NAME);
   rs.m_HEAD = 7.5;
   ASSERT_TRUE(rs.Update());
-  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 1 AND NAME IS NULL AND HEAD = 7.5"), "1");
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 1 AND NAME IS NULL AND HEAD = 7.5"),
+            "1");
   // An edit that changes nothing writes nothing.
   rs.Edit();
   EXPECT_FALSE(rs.Update());
@@ -220,7 +225,6 @@ TEST_P(RecordsetWrite, RolledBackTransactionLeavesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "0");
 }
 
-
 // A row locked by another connection's transaction: the write fails with an exception whose text
 // carries the driver's state and native code where the system's lock classifier looks for them.
 TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCodes) {
@@ -272,4 +276,5 @@ TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ::testing::Values(Driver::Sqlite, Driver::Access),
+                         DriverName);
