@@ -112,7 +112,7 @@ void DirectSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk) {
+void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk, UINT type = CRecordset::forwardOnly) {
   Data();
   CDatabase db;
   try {
@@ -138,7 +138,7 @@ void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk) {
         rs.MoveNext();
       }
     } else {
-      rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly);
+      rs.Open(type, nullptr, CRecordset::readOnly);
       while (!rs.IsEOF()) {
         sum +=
             rs.m_NBRANCH + rs.m_NUMNODE + rs.m_ANUMNODE + rs.m_LENGTH + rs.m_DIAM + rs.m_NAME.GetByteLength();
@@ -157,6 +157,8 @@ void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk) {
 BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecordsetRead, AccessDriverRfx, "bench_access", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecordsetRead, AccessDriverRowsets, "bench_access", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecordsetRead, AccessDriverSnapshot, "bench_access", false, CRecordset::snapshot)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecordsetRead, SqliteDriverRfx, "bench_sqlite", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecordsetRead, SqliteDriverRowsets, "bench_sqlite", true)->Unit(benchmark::kMillisecond);
 

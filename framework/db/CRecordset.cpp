@@ -867,11 +867,10 @@ void CRecordset::Bind() {
   }
   im.rowSize = std::max<size_t>(total, 8);
 
-  // A forward-only read of bound columns only fetches blocks of rows: one call of the driver
-  // manager for many rows.
+  // A read of bound columns only fetches blocks of rows: one call of the driver manager for many
+  // rows.
   im.blockRows = 1;
-  bool direct = m_nOpenType == forwardOnly && !im.fields.empty() && im.firstGetData == im.fields.size() &&
-                im.cols.size() == im.fields.size();
+  bool direct = !im.fields.empty() && im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
   if (direct) {
     const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
     if (want > 1 && SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize),
@@ -1125,7 +1124,23 @@ bool CRecordset::EnsureCached(long index) {
   CRecordsetImpl& im = *m_pImpl;
   while (static_cast<long>(im.cache.size()) <= index && !im.allFetched) {
     std::string row;
-    if (FetchRow(m_hstmt, row)) {
+    bool got = false;
+    if (im.blockRows > 1) {
+      if (im.blockIndex + 1 < im.blockFetched) {
+        ++im.blockIndex;
+        got = true;
+      } else {
+        im.blockFetched = 0;
+        im.blockIndex = 0;
+        SQLRETURN rc = SQLFetch(m_hstmt);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc);
+        got = rc != SQL_NO_DATA && im.blockFetched > 0;
+      }
+      if (got) RowFromBuffers(m_hstmt, row, im.bindBuf.data() + im.blockIndex * im.rowSize);
+    } else {
+      got = FetchRow(m_hstmt, row);
+    }
+    if (got) {
       im.cache.push_back(std::move(row));
       im.deleted.push_back(0);
     } else {
