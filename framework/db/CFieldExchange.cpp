@@ -18,6 +18,9 @@ void RFX_Int(CFieldExchange* pFX, LPCTSTR szName, int& value) {
 void RFX_Long(CFieldExchange* pFX, LPCTSTR szName, long& value) {
   pFX->Exchange(RfxKind::Long, szName, &value, 0, SQL_INTEGER);
 }
+void RFX_Long(CFieldExchange* pFX, LPCTSTR szName, LONG& value) {
+  pFX->Exchange(RfxKind::Int, szName, &value, 0, SQL_INTEGER);
+}
 void RFX_Single(CFieldExchange* pFX, LPCTSTR szName, float& value) {
   pFX->Exchange(RfxKind::Single, szName, &value, 0, SQL_REAL);
 }
@@ -54,6 +57,9 @@ void RFX_Int_Bulk(CFieldExchange* pFX, LPCTSTR szName, int** prgIntVals, long** 
 }
 void RFX_Long_Bulk(CFieldExchange* pFX, LPCTSTR szName, long** prgLongVals, long** prgLengths) {
   pFX->ExchangeBulk(RfxKind::Long, szName, reinterpret_cast<void**>(prgLongVals), prgLengths, 0);
+}
+void RFX_Long_Bulk(CFieldExchange* pFX, LPCTSTR szName, LONG** prgLongVals, long** prgLengths) {
+  pFX->ExchangeBulk(RfxKind::Int, szName, reinterpret_cast<void**>(prgLongVals), prgLengths, 0);
 }
 void RFX_Single_Bulk(CFieldExchange* pFX, LPCTSTR szName, float** prgFltVals, long** prgLengths) {
   pFX->ExchangeBulk(RfxKind::Single, szName, reinterpret_cast<void**>(prgFltVals), prgLengths, 0);

@@ -63,6 +63,8 @@ ULM_EXPORT void RFX_Bool(CFieldExchange* pFX, LPCTSTR szName, BOOL& value);
 ULM_EXPORT void RFX_Byte(CFieldExchange* pFX, LPCTSTR szName, BYTE& value);
 ULM_EXPORT void RFX_Int(CFieldExchange* pFX, LPCTSTR szName, int& value);
 ULM_EXPORT void RFX_Long(CFieldExchange* pFX, LPCTSTR szName, long& value);
+// A 32-bit LONG member (long is 64 bits here).
+ULM_EXPORT void RFX_Long(CFieldExchange* pFX, LPCTSTR szName, LONG& value);
 ULM_EXPORT void RFX_Single(CFieldExchange* pFX, LPCTSTR szName, float& value);
 ULM_EXPORT void RFX_Double(CFieldExchange* pFX, LPCTSTR szName, double& value);
 // nMaxLength counts characters; longer texts are cut to it.
@@ -84,6 +86,7 @@ ULM_EXPORT void RFX_Bool_Bulk(CFieldExchange* pFX, LPCTSTR szName, BOOL** prgBoo
 ULM_EXPORT void RFX_Byte_Bulk(CFieldExchange* pFX, LPCTSTR szName, BYTE** prgByteVals, long** prgLengths);
 ULM_EXPORT void RFX_Int_Bulk(CFieldExchange* pFX, LPCTSTR szName, int** prgIntVals, long** prgLengths);
 ULM_EXPORT void RFX_Long_Bulk(CFieldExchange* pFX, LPCTSTR szName, long** prgLongVals, long** prgLengths);
+ULM_EXPORT void RFX_Long_Bulk(CFieldExchange* pFX, LPCTSTR szName, LONG** prgLongVals, long** prgLengths);
 ULM_EXPORT void RFX_Single_Bulk(CFieldExchange* pFX, LPCTSTR szName, float** prgFltVals, long** prgLengths);
 ULM_EXPORT void RFX_Double_Bulk(CFieldExchange* pFX, LPCTSTR szName, double** prgDblVals, long** prgLengths);
 ULM_EXPORT void RFX_Date_Bulk(CFieldExchange* pFX, LPCTSTR szName, TIMESTAMP_STRUCT** prgTSVals,

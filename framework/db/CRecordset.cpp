@@ -870,7 +870,8 @@ void CRecordset::Bind() {
   // A read of bound columns only fetches blocks of rows: one call of the driver manager for many
   // rows.
   im.blockRows = 1;
-  bool direct = !im.fields.empty() && im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
+  bool direct =
+      !im.fields.empty() && im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
   if (direct) {
     const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
     if (want > 1 && SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize),

@@ -115,5 +115,31 @@ TEST_P(RecordsetTypes, TextsAreCutToTheirMaximumInCharacters) {
   EXPECT_EQ(rs.m_title, "ЖЖЖЖЖЖЖЖЖЖ");
 }
 
+TEST_P(RecordsetTypes, ThirtyTwoBitLongMembersAsColumnsAndParameters) {
+  Exec(m_db, "CREATE TABLE num (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)");
+  Exec(m_db, "INSERT INTO num (ID, V) VALUES (1, 2147483647)");
+  Exec(m_db, "INSERT INTO num (ID, V) VALUES (2, -5)");
+  struct CNum : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "num"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Long(pFX, "ID", m_id);
+      RFX_Long(pFX, "V", m_v);
+      pFX->SetFieldType(CFieldExchange::param);
+      RFX_Long(pFX, "VParam", m_param);
+    }
+    LONG m_id = 0, m_v = 0, m_param = 0;
+  } rs(&m_db);
+  rs.m_strFilter = "V < ?";
+  rs.m_param = 0;
+  ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly));
+  EXPECT_EQ(rs.m_id, 2);
+  EXPECT_EQ(rs.m_v, -5);
+  rs.m_strFilter = "V > ?";
+  rs.Requery();
+  EXPECT_EQ(rs.m_v, 2147483647);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ::testing::Values(Driver::Sqlite, Driver::Access),
                          DriverName);
