@@ -1500,6 +1500,64 @@ long CRecordset::RunWrite(const std::string& sql, const void* pParams) {
   return static_cast<long>(count);
 }
 
+// Runs an UPDATE or DELETE (sql without its WHERE) that must change exactly the one row the WHERE
+// finds. On a key that is certain; without one, the rows are counted first, and the write runs in a
+// transaction of its own that is rolled back when it changed more than one row.
+void CRecordset::WriteOneRow(const std::string& sql, void* pParams, const std::string& where,
+                             void* pWhereParams, const char* pszNothing) {
+  CRecordsetImpl& im = *m_pImpl;
+  auto& params = *static_cast<ParamValues*>(pParams);
+  auto& whereParams = *static_cast<ParamValues*>(pWhereParams);
+  auto fail = [&](long count) {
+    if (count == 0)
+      AfxThrowDBFrameworkException(
+          AFX_SQL_ERROR_NO_ROWS_AFFECTED, "01001",
+          (std::string("The row was changed or deleted by another user; ") + pszNothing).c_str());
+    AfxThrowDBFrameworkException(
+        AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
+        (std::string("More than one row of the table matches the row; ") + pszNothing).c_str());
+  };
+  bool keyed = !im.keyFields.empty();
+  if (!keyed) {
+    ParamValues countParams = whereParams;
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_pDatabase->m_hdbc, &h);
+    if (!SQL_SUCCEEDED(rc)) m_pDatabase->ThrowDBException(rc);
+    long count = -1;
+    try {
+      countParams.Bind(h, this);
+      std::string countSql = "SELECT COUNT(*) FROM " + QuotedTable(m_pDatabase, m_strTableName.str()) + where;
+      rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(countSql.data()), SQL_NTS);
+      if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc, h);
+      SQLBIGINT n = 0;
+      SQLLEN ind = 0;
+      rc = SQLFetch(h);
+      if (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLGetData(h, 1, SQL_C_SBIGINT, &n, 0, &ind)))
+        count = static_cast<long>(n);
+    } catch (CException*) {
+      SQLFreeHandle(SQL_HANDLE_STMT, h);
+      throw;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    if (count == 0 || count > 1) fail(count);
+  }
+  for (auto& v : whereParams.values) params.values.push_back(v);
+  bool ownTrans = !keyed && m_pDatabase->CanTransact() && !m_pDatabase->IsInTransaction();
+  if (ownTrans) m_pDatabase->BeginTrans();
+  long count = 0;
+  try {
+    count = RunWrite(sql + where, &params);
+  } catch (CException*) {
+    if (ownTrans) m_pDatabase->Rollback();
+    throw;
+  }
+  if (count == 0 || count > 1) {
+    if (ownTrans) m_pDatabase->Rollback();
+    fail(count);
+  }
+  if (ownTrans) m_pDatabase->CommitTrans();
+}
+
 std::string CRecordset::EncodeMembers() const {
   std::string row;
   for (const Field& f : m_pImpl->fields) {
@@ -1633,27 +1691,10 @@ BOOL CRecordset::Update() {
     sql += m_pDatabase->QuoteName(im.fields[i].bareName.c_str()).str() + " = ?";
     valueOf(i);
   }
-  WhereOfRow(sql, &params);
-  bool keyed = !im.keyFields.empty();
-  bool ownTrans = !keyed && m_pDatabase->CanTransact() && !m_pDatabase->IsInTransaction();
-  if (ownTrans) m_pDatabase->BeginTrans();
-  long count = 0;
-  try {
-    count = RunWrite(sql, &params);
-  } catch (CException*) {
-    if (ownTrans) m_pDatabase->Rollback();
-    throw;
-  }
-  if (count == 0 || count > 1) {
-    if (ownTrans) m_pDatabase->Rollback();
-    if (count == 0)
-      AfxThrowDBFrameworkException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "01001",
-                                   "The row was changed or deleted by another user; nothing was written");
-    AfxThrowDBFrameworkException(
-        AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
-        "More than one row of the table matches the row edited; nothing was written");
-  }
-  if (ownTrans) m_pDatabase->CommitTrans();
+  std::string where;
+  ParamValues whereParams;
+  WhereOfRow(where, &whereParams);
+  WriteOneRow(sql, &params, where, &whereParams, "nothing was written");
   // The row kept for scrolling shows what was written.
   std::string row = EncodeMembers();
   for (size_t c = im.fields.size(); c < im.cols.size(); ++c) {
@@ -1678,26 +1719,10 @@ void CRecordset::Delete() {
   im.editRow = im.cur;
   ParamValues params;
   std::string sql = "DELETE FROM " + QuotedTable(m_pDatabase, m_strTableName.str());
-  WhereOfRow(sql, &params);
-  bool keyed = !im.keyFields.empty();
-  bool ownTrans = !keyed && m_pDatabase->CanTransact() && !m_pDatabase->IsInTransaction();
-  if (ownTrans) m_pDatabase->BeginTrans();
-  long count = 0;
-  try {
-    count = RunWrite(sql, &params);
-  } catch (CException*) {
-    if (ownTrans) m_pDatabase->Rollback();
-    throw;
-  }
-  if (count == 0 || count > 1) {
-    if (ownTrans) m_pDatabase->Rollback();
-    if (count == 0)
-      AfxThrowDBFrameworkException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "01001",
-                                   "The row was changed or deleted by another user; nothing was deleted");
-    AfxThrowDBFrameworkException(AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
-                                 "More than one row of the table matches the row; nothing was deleted");
-  }
-  if (ownTrans) m_pDatabase->CommitTrans();
+  std::string where;
+  ParamValues whereParams;
+  WhereOfRow(where, &whereParams);
+  WriteOneRow(sql, &params, where, &whereParams, "nothing was deleted");
   if (im.pos >= 0 && im.pos < static_cast<long>(im.deleted.size())) im.deleted[im.pos] = 1;
   m_bDeleted = TRUE;
   im.curValid = false;

@@ -179,4 +179,6 @@ class ULM_EXPORT CRecordset : public CObject {
   // Runs a generated write; returns the number of rows it changed.
   long RunWrite(const std::string& sql, const void* params);
   void WhereOfRow(std::string& sql, void* params);
+  void WriteOneRow(const std::string& sql, void* params, const std::string& where, void* whereParams,
+                   const char* pszNothing);
 };

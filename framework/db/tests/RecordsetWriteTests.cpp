@@ -144,6 +144,20 @@ TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
   EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
   e->Delete();
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
+  // The same inside the program's own transaction: nothing is changed in it either.
+  ASSERT_TRUE(m_db.BeginTrans());
+  rs.Edit();
+  rs.m_B = "changed";
+  e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+  e->Delete();
+  e = Catch([&] { rs.Delete(); });
+  ASSERT_NE(e, nullptr);
+  e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
+  ASSERT_TRUE(m_db.CommitTrans());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
   // The unique row (with a null) is found and written.
   rs.MoveLast();
   EXPECT_EQ(rs.m_A, 2);
