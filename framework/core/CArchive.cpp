@@ -152,7 +152,13 @@ void CArchive::Flush() {
 
 void CArchive::Close() {
   if (!m_pFile) return;
-  if (IsStoring()) Flush();
+  // Storing: what is buffered is written. Loading: the file is left just after what was read.
+  try {
+    Flush();
+  } catch (...) {
+    m_pFile = nullptr;
+    throw;
+  }
   m_pFile = nullptr;
 }
 
@@ -385,9 +391,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   try {
     pOb->Serialize(*this);
   } catch (...) {
-    // The half-read object is not handed out: its slot forgets it and it is freed.
+    // The half-read object is not handed out and later references do not reach it. It is not
+    // freed: its own reading may already have linked it to objects outside the archive.
     m_loadArray[slot] = nullptr;
-    delete pOb;
     m_nObjectSchema = nSaved;
     throw;
   }
@@ -397,6 +403,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
 
 CArchive& operator<<(CArchive& ar, const CString& s) {
   ar.WriteCountedString(s);
+  return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const char* psz) {
+  ar.WriteCountedString(CString(psz ? psz : ""));
   return ar;
 }
 

@@ -27,7 +27,8 @@ class ULM_EXPORT CArchiveException : public CException {
     writeOnly,
     badIndex,
     badClass,
-    badSchema
+    badSchema,
+    genericException = generic
   };
 
   explicit CArchiveException(int cause = none, const char* lpszArchiveName = nullptr);
@@ -99,6 +100,8 @@ class ULM_EXPORT CArchive {
   CArchive& operator<<(unsigned long long v) { return Put(v); }
   CArchive& operator<<(float v) { return Put(v); }
   CArchive& operator<<(double v) { return Put(v); }
+  // A pointer that is neither text nor an object has no stored form (it would become a bool).
+  CArchive& operator<<(const void*) = delete;
 
   CArchive& operator>>(bool& v) {
     v = ReadByte() != 0;
@@ -164,7 +167,7 @@ class ULM_EXPORT CArchive {
   bool m_bEof = false;  // loading: the file has no more bytes
   // Storing: index of every written class and object. Loading: every read class and object by index.
   std::unordered_map<const void*, DWORD> m_storeMap;
-  std::vector<void*> m_loadArray;           // index 0 is the null object
+  std::vector<void*> m_loadArray;  // index 0 is the null object
   std::vector<bool> m_loadIsClass;
   std::vector<UINT> m_loadSchema;
   DWORD m_nMapCount = 1;
@@ -172,14 +175,16 @@ class ULM_EXPORT CArchive {
 
 ULM_EXPORT CArchive& operator<<(CArchive& ar, const CString& s);
 ULM_EXPORT CArchive& operator>>(CArchive& ar, CString& s);
+// Text given as a C string is written as a counted string too.
+ULM_EXPORT CArchive& operator<<(CArchive& ar, const char* psz);
 ULM_EXPORT CArchive& operator<<(CArchive& ar, const CObject* pOb);
 ULM_EXPORT CArchive& operator>>(CArchive& ar, CObject*& pOb);
 ULM_EXPORT CArchive& operator>>(CArchive& ar, const CObject*& pOb);
 
 // Reading a pointer to any class derived from CObject checks the class of what is read.
 template <class T>
-  requires(std::is_base_of_v<CObject, T> && !std::is_same_v<T, CObject>)
-CArchive& operator>>(CArchive& ar, T*& pOb) {
+requires(std::is_base_of_v<CObject, T> && !std::is_same_v<T, CObject>) CArchive& operator>>(CArchive& ar,
+                                                                                            T*& pOb) {
   pOb = static_cast<T*>(ar.ReadObject(T::GetThisClass()));
   return ar;
 }

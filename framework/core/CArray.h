@@ -207,7 +207,9 @@ class CTypedPtrArray : public BASE_CLASS {
   void InsertAt(INT_PTR nIndex, TYPE newElement, INT_PTR nCount = 1) {
     BASE_CLASS::InsertAt(nIndex, newElement, nCount);
   }
-  void InsertAt(INT_PTR nStartIndex, CTypedPtrArray* pNewArray) { BASE_CLASS::InsertAt(nStartIndex, pNewArray); }
+  void InsertAt(INT_PTR nStartIndex, CTypedPtrArray* pNewArray) {
+    BASE_CLASS::InsertAt(nStartIndex, pNewArray);
+  }
   TYPE* GetData() { return reinterpret_cast<TYPE*>(BASE_CLASS::GetData()); }
   const TYPE* GetData() const { return reinterpret_cast<const TYPE*>(BASE_CLASS::GetData()); }
   TYPE operator[](INT_PTR nIndex) const { return GetAt(nIndex); }

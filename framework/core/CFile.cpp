@@ -73,31 +73,44 @@ BOOL CFileException::GetErrorMessage(char* pszError, UINT nMaxError, UINT* pnHel
 
 int CFileException::OsErrorToException(LONG lOsError) {
   switch (lOsError) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
+    case 0:
+      return none;
+    case ENOENT:
+      return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-    case EXDEV: return badPath;
+    case EXDEV:
+      return badPath;
     case EMFILE:
-    case ENFILE: return tooManyOpenFiles;
+    case ENFILE:
+      return tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-    case EEXIST: return accessDenied;
-    case EBADF: return invalidFile;
-    case EBUSY: return sharingViolation;
-    case EWOULDBLOCK: return lockViolation;
+    case EEXIST:
+      return accessDenied;
+    case EBADF:
+      return invalidFile;
+    case EBUSY:
+      return sharingViolation;
+    case EWOULDBLOCK:
+      return lockViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return diskFull;
-    case EIO: return hardIO;
+    case EFBIG:
+      return diskFull;
+    case EIO:
+      return hardIO;
     case ESPIPE:
-    case EOVERFLOW: return badSeek;
-    case ENOTEMPTY: return removeCurrentDir;
-    default: return generic;
+    case EOVERFLOW:
+      return badSeek;
+    case ENOTEMPTY:
+      return removeCurrentDir;
+    default:
+      return generic;
   }
 }
 
@@ -138,9 +151,15 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
   std::string path = ulm::ResolvePath(lpszFileName);
   int flags = O_CLOEXEC;
   switch (nOpenFlags & 3) {
-    case modeRead: flags |= O_RDONLY; break;
-    case modeWrite: flags |= O_WRONLY; break;
-    default: flags |= O_RDWR; break;
+    case modeRead:
+      flags |= O_RDONLY;
+      break;
+    case modeWrite:
+      flags |= O_WRONLY;
+      break;
+    default:
+      flags |= O_RDWR;
+      break;
   }
   // The file is emptied only after the sharing check has let this open through.
   bool truncate = (nOpenFlags & modeCreate) && !(nOpenFlags & modeNoTruncate);
@@ -185,7 +204,7 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
   } else if (!keepLock) {
     flock(fd, LOCK_UN);
   }
-  if (truncate && ftruncate(fd, 0) != 0) {
+  if (truncate && ((nOpenFlags & 3) == modeRead ? ::truncate(path.c_str(), 0) : ftruncate(fd, 0)) != 0) {
     int err = errno;
     ::close(fd);
     return fail(err);
@@ -237,8 +256,8 @@ ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
   if (r < 0) {
     int err = errno;
     // A position before the start of the file is a bad seek, not a bad argument.
-    AfxThrowFileException(err == EINVAL ? CFileException::badSeek : CFileException::OsErrorToException(err), err,
-                          m_strFileName);
+    AfxThrowFileException(err == EINVAL ? CFileException::badSeek : CFileException::OsErrorToException(err),
+                          err, m_strFileName);
   }
   return static_cast<ULONGLONG>(r);
 }
@@ -280,7 +299,9 @@ void CFile::Abort() {
   m_strFileName.Empty();
 }
 
-CString CFile::GetFileName() const { return NamePart(m_strFileName); }
+CString CFile::GetFileName() const {
+  return NamePart(m_strFileName);
+}
 
 CString CFile::GetFileTitle() const {
   CString name = GetFileName();
@@ -511,7 +532,9 @@ ULONGLONG CStdioFile::GetPosition() const {
   return CFile::GetPosition() + m_out.size() - (m_in.size() - m_inPos);
 }
 
-void CStdioFile::Flush() { FlushWrite(); }
+void CStdioFile::Flush() {
+  FlushWrite();
+}
 
 void CStdioFile::Close() {
   try {

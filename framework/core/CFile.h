@@ -26,7 +26,8 @@ class ULM_EXPORT CFileException : public CException {
     sharingViolation,
     lockViolation,
     diskFull,
-    endOfFile
+    endOfFile,
+    genericException = generic
   };
 
   explicit CFileException(int cause = none, LONG lOsError = -1, const char* lpszArchiveName = nullptr);
@@ -36,21 +37,24 @@ class ULM_EXPORT CFileException : public CException {
   static int OsErrorToException(LONG lOsError);
   static int ErrnoToException(int nErrno) { return OsErrorToException(nErrno); }
   static void ThrowOsError(LONG lOsError, const char* lpszFileName = nullptr);
-  static void ThrowErrno(int nErrno, const char* lpszFileName = nullptr) { ThrowOsError(nErrno, lpszFileName); }
+  static void ThrowErrno(int nErrno, const char* lpszFileName = nullptr) {
+    ThrowOsError(nErrno, lpszFileName);
+  }
 
   int m_cause;
   LONG m_lOsError;
   CString m_strFileName;
 };
 
-[[noreturn]] ULM_EXPORT void AfxThrowFileException(int cause, LONG lOsError = -1, const char* lpszFileName = nullptr);
+[[noreturn]] ULM_EXPORT void AfxThrowFileException(int cause, LONG lOsError = -1,
+                                                   const char* lpszFileName = nullptr);
 
 struct ULM_EXPORT CFileStatus {
-  CTime m_ctime;           // creation (here: last status change)
-  CTime m_mtime;           // last modification
-  CTime m_atime;           // last access
-  ULONGLONG m_size = 0;    // bytes
-  BYTE m_attribute = 0;    // CFile::Attribute flags
+  CTime m_ctime;         // creation (here: last status change)
+  CTime m_mtime;         // last modification
+  CTime m_atime;         // last access
+  ULONGLONG m_size = 0;  // bytes
+  BYTE m_attribute = 0;  // CFile::Attribute flags
   BYTE m_padding = 0;
   char m_szFullName[MAX_PATH] = {};
 };
@@ -76,8 +80,15 @@ class ULM_EXPORT CFile : public CObject {
     typeText = 0x4000,
     typeBinary = 0x8000
   };
-  enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
-                   directory = 0x10, archive = 0x20 };
+  enum Attribute {
+    normal = 0x00,
+    readOnly = 0x01,
+    hidden = 0x02,
+    system = 0x04,
+    volume = 0x08,
+    directory = 0x10,
+    archive = 0x20
+  };
   enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
   static constexpr intptr_t hFileNull = -1;
 
@@ -148,11 +159,11 @@ class ULM_EXPORT CStdioFile : public CFile {
   void Abort() override;
 
  private:
-  int GetByte();           // next byte or -1 at the end
-  void FlushWrite();       // writes the output buffer
-  void DropReadAhead();    // gives unread buffered bytes back to the file position
+  int GetByte();         // next byte or -1 at the end
+  void FlushWrite();     // writes the output buffer
+  void DropReadAhead();  // gives unread buffered bytes back to the file position
   bool m_bText = true;
-  std::string m_in;        // bytes read ahead
+  std::string m_in;  // bytes read ahead
   size_t m_inPos = 0;
-  std::string m_out;       // bytes waiting to be written
+  std::string m_out;  // bytes waiting to be written
 };

@@ -56,7 +56,8 @@ BOOL UlmMatchWildcard(const char* pszPattern, const char* pszName) {
   // "*.*" matches every name, also one without a dot.
   if (p == U"*.*") return TRUE;
   // A trailing ".*" also matches a name without an extension ("abc.*" matches "abc").
-  if (p.size() >= 2 && p.substr(p.size() - 2) == U".*" && Match(p.substr(0, p.size() - 2), 0, Fold(pszName), 0))
+  if (p.size() >= 2 && p.substr(p.size() - 2) == U".*" &&
+      Match(p.substr(0, p.size() - 2), 0, Fold(pszName), 0))
     return TRUE;
   return Match(p, 0, Fold(pszName), 0) ? TRUE : FALSE;
 }
@@ -88,9 +89,18 @@ BOOL CFileFind::FindFile(const char* pstrName, DWORD) {
   std::string resolved = ulm::ResolvePath(dir);
   DIR* d = opendir(resolved.c_str());
   if (!d) return FALSE;
+  // The folder as a full path, so that GetFilePath names the file wherever the search began.
   std::string root = resolved;
+  if (root.empty() || root[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) {
+      std::string base = cwd;
+      root = root == "." ? base : (base == "/" ? "" : base) + "/" + root;
+    }
+  }
+  while (root.size() > 2 && root.compare(root.size() - 2, 2, "/.") == 0) root.resize(root.size() - 2);
   if (root != "/" && !root.empty() && root.back() == '/') root.pop_back();
-  m_strRoot = slash == std::string::npos ? CString() : CString(root);
+  m_strRoot = CString(root);
   bool wild = pattern.find_first_of("*?") != std::string::npos;
   while (struct dirent* e = readdir(d)) {
     const char* name = e->d_name;
@@ -133,7 +143,6 @@ CString CFileFind::GetFileName() const {
 CString CFileFind::GetFilePath() const {
   const Entry* e = Current();
   if (!e) return CString();
-  if (m_strRoot.IsEmpty()) return e->name;
   if (m_strRoot == "/") return "/" + e->name;
   return m_strRoot + "/" + e->name;
 }

@@ -52,8 +52,12 @@ class CList : public CObject {
     return value;
   }
 
-  POSITION AddHead(ulm::CollArg<ARG_TYPE> newElement) { return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, nullptr, m_pNodeHead); }
-  POSITION AddTail(ulm::CollArg<ARG_TYPE> newElement) { return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, m_pNodeTail, nullptr); }
+  POSITION AddHead(ulm::CollArg<ARG_TYPE> newElement) {
+    return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, nullptr, m_pNodeHead);
+  }
+  POSITION AddTail(ulm::CollArg<ARG_TYPE> newElement) {
+    return Link(new CNode{nullptr, nullptr, TYPE(newElement)}, m_pNodeTail, nullptr);
+  }
   void AddHead(CList* pNewList) {
     if (!pNewList) return;
     CList copy(*pNewList);
@@ -235,8 +239,12 @@ class CTypedPtrList : public BASE_CLASS {
   TYPE& GetAt(POSITION position) { return reinterpret_cast<TYPE&>(BASE_CLASS::GetAt(position)); }
   TYPE GetAt(POSITION position) const { return static_cast<TYPE>(BASE_CLASS::GetAt(position)); }
   void SetAt(POSITION pos, TYPE newElement) { BASE_CLASS::SetAt(pos, newElement); }
-  POSITION InsertBefore(POSITION position, TYPE newElement) { return BASE_CLASS::InsertBefore(position, newElement); }
-  POSITION InsertAfter(POSITION position, TYPE newElement) { return BASE_CLASS::InsertAfter(position, newElement); }
+  POSITION InsertBefore(POSITION position, TYPE newElement) {
+    return BASE_CLASS::InsertBefore(position, newElement);
+  }
+  POSITION InsertAfter(POSITION position, TYPE newElement) {
+    return BASE_CLASS::InsertAfter(position, newElement);
+  }
   POSITION Find(TYPE searchValue, POSITION startAfter = nullptr) const {
     return BASE_CLASS::Find(searchValue, startAfter);
   }

@@ -28,12 +28,6 @@ class CMap : public CObject {
   typedef VALUE BASE_VALUE;
   typedef ARG_VALUE BASE_ARG_VALUE;
 
-  // The pair of a key and its value, as PLookup and PGetFirstAssoc hand them out.
-  struct CPair {
-    const KEY key;
-    VALUE value;
-  };
-
   explicit CMap(INT_PTR nBlockSize = 10) { (void)nBlockSize; }
   CMap(const CMap& src) : CObject() { CopyFrom(src); }
   CMap& operator=(const CMap& src) {
@@ -107,10 +101,6 @@ class CMap : public CObject {
     rValue = p->value;
     rNextPosition = reinterpret_cast<POSITION>(p->pNextInOrder);
   }
-  CPair* PLookup(ulm::CollArg<ARG_KEY> key) {
-    CAssoc* p = Find(key);
-    return p ? reinterpret_cast<CPair*>(&p->key) : nullptr;
-  }
 
   // Chooses the number of hash buckets; the table still grows with its contents.
   void InitHashTable(UINT hashSize, BOOL bAllocNow = TRUE) {
@@ -149,7 +139,8 @@ class CMap : public CObject {
   }
   CAssoc* NewAssoc(ulm::CollArg<ARG_KEY> key) {
     if (m_buckets.empty()) Rehash(17);
-    if (static_cast<size_t>(m_nCount) >= m_buckets.size() * 2) Rehash(static_cast<UINT>(m_buckets.size() * 4 + 1));
+    if (static_cast<size_t>(m_nCount) >= m_buckets.size() * 2)
+      Rehash(static_cast<UINT>(m_buckets.size() * 4 + 1));
     UINT h = HashKey<ulm::CollArg<ARG_KEY>>(key);
     CAssoc* p = new CAssoc{nullptr, m_pLast, nullptr, h, KEY(key), VALUE()};
     if (m_pLast)

@@ -67,14 +67,20 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
   return FromName(name);
 }
 
-CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+CRuntimeClass* CObject::GetRuntimeClass() const {
+  return &classCObject;
+}
 
 BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
   return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
 
-BOOL CObject::IsSerializable() const { return (GetRuntimeClass()->m_wSchema & 0xFFFF) != 0xFFFF; }
+BOOL CObject::IsSerializable() const {
+  return (GetRuntimeClass()->m_wSchema & 0xFFFF) != 0xFFFF;
+}
 
 void CObject::Serialize(CArchive&) {}
 
-CObject* ULM_ReadObject(CArchive& ar, const CRuntimeClass* pClass) { return ar.ReadObject(pClass); }
+CObject* ULM_ReadObject(CArchive& ar, const CRuntimeClass* pClass) {
+  return ar.ReadObject(pClass);
+}

@@ -15,10 +15,10 @@ class CArchive;
 struct ULM_EXPORT CRuntimeClass {
   const char* m_lpszClassName;
   int m_nObjectSize;
-  UINT m_wSchema;                     // 0xFFFF: not serializable
-  CObject* (*m_pfnCreateObject)();    // null: not dynamically creatable
+  UINT m_wSchema;                   // 0xFFFF: not serializable
+  CObject* (*m_pfnCreateObject)();  // null: not dynamically creatable
   CRuntimeClass* m_pBaseClass;
-  CRuntimeClass* m_pNextClass;        // chain of every registered class
+  CRuntimeClass* m_pNextClass;  // chain of every registered class
 
   CObject* CreateObject();
   BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
@@ -56,10 +56,12 @@ class ULM_EXPORT CObject {
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)                              \
- public:                                                         \
-  static CRuntimeClass class##class_name;                        \
-  static constexpr CRuntimeClass* GetThisClass() { return &class##class_name; } \
+#define DECLARE_DYNAMIC(class_name)                \
+ public:                                           \
+  static CRuntimeClass class##class_name;          \
+  static constexpr CRuntimeClass* GetThisClass() { \
+    return &class##class_name;                     \
+  }                                                \
   CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -70,25 +72,31 @@ class ULM_EXPORT CObject {
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define ULM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                   \
-  CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), (UINT)(wSchema), \
-                                                 pfnNew, RUNTIME_CLASS(base_class_name), nullptr}; \
-  static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                         \
-  CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }
+#define ULM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                          \
+  CRuntimeClass class_name::class##class_name = {                                                         \
+      #class_name, sizeof(class_name), (UINT)(wSchema), pfnNew, RUNTIME_CLASS(base_class_name), nullptr}; \
+  static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                                \
+  CRuntimeClass* class_name::GetRuntimeClass() const {                                                    \
+    return &class_name::class##class_name;                                                                \
+  }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   ULM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                  \
-  CObject* class_name::CreateObject() { return new class_name; }          \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
+  CObject* class_name::CreateObject() {                  \
+    return new class_name;                               \
+  }                                                      \
   ULM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                   \
-  CObject* class_name::CreateObject() { return new class_name; }                                 \
-  ULM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)     \
-  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                         \
-    pOb = static_cast<class_name*>(ULM_ReadObject(ar, RUNTIME_CLASS(class_name)));               \
-    return ar;                                                                                   \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                               \
+  CObject* class_name::CreateObject() {                                                      \
+    return new class_name;                                                                   \
+  }                                                                                          \
+  ULM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
+  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                     \
+    pOb = static_cast<class_name*>(ULM_ReadObject(ar, RUNTIME_CLASS(class_name)));           \
+    return ar;                                                                               \
   }
 
 // The checked casts: null when the object is not of the class.

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double kMinDate = -657434.0;            // 1 January 100
-constexpr double kMaxDate = 2958465.99999999;     // 31 December 9999, end of day
-constexpr long long kEpochOffset = 25569;         // 1899-12-30 to 1970-01-01 in days
+constexpr double kMinDate = -657434.0;         // 1 January 100
+constexpr double kMaxDate = 2958465.99999999;  // 31 December 9999, end of day
+constexpr long long kEpochOffset = 25569;      // 1899-12-30 to 1970-01-01 in days
 
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -33,7 +33,9 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
   y = static_cast<int>(yy + (m <= 2));
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -113,9 +115,10 @@ void GetLocalTime(SYSTEMTIME* st) {
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm t;
   localtime_r(&ts.tv_sec, &t);
-  *st = {static_cast<WORD>(t.tm_year + 1900), static_cast<WORD>(t.tm_mon + 1), static_cast<WORD>(t.tm_wday),
-         static_cast<WORD>(t.tm_mday), static_cast<WORD>(t.tm_hour), static_cast<WORD>(t.tm_min),
-         static_cast<WORD>(t.tm_sec), static_cast<WORD>(ts.tv_nsec / 1000000)};
+  *st = {static_cast<WORD>(t.tm_year + 1900), static_cast<WORD>(t.tm_mon + 1),
+         static_cast<WORD>(t.tm_wday),        static_cast<WORD>(t.tm_mday),
+         static_cast<WORD>(t.tm_hour),        static_cast<WORD>(t.tm_min),
+         static_cast<WORD>(t.tm_sec),         static_cast<WORD>(ts.tv_nsec / 1000000)};
 }
 
 void GetSystemTime(SYSTEMTIME* st) {
@@ -124,9 +127,10 @@ void GetSystemTime(SYSTEMTIME* st) {
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm t;
   gmtime_r(&ts.tv_sec, &t);
-  *st = {static_cast<WORD>(t.tm_year + 1900), static_cast<WORD>(t.tm_mon + 1), static_cast<WORD>(t.tm_wday),
-         static_cast<WORD>(t.tm_mday), static_cast<WORD>(t.tm_hour), static_cast<WORD>(t.tm_min),
-         static_cast<WORD>(t.tm_sec), static_cast<WORD>(ts.tv_nsec / 1000000)};
+  *st = {static_cast<WORD>(t.tm_year + 1900), static_cast<WORD>(t.tm_mon + 1),
+         static_cast<WORD>(t.tm_wday),        static_cast<WORD>(t.tm_mday),
+         static_cast<WORD>(t.tm_hour),        static_cast<WORD>(t.tm_min),
+         static_cast<WORD>(t.tm_sec),         static_cast<WORD>(ts.tv_nsec / 1000000)};
 }
 
 LONG COleDateTimeSpan::GetHours() const {
@@ -146,14 +150,15 @@ LONG COleDateTimeSpan::GetSeconds() const {
 }
 
 int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) {
-  if (nYear < 100 || nYear > 9999 || nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > DaysInMonth(nYear, nMonth) ||
-      nHour < 0 || nHour > 23 || nMin < 0 || nMin > 59 || nSec < 0 || nSec > 59) {
+  if (nYear < 100 || nYear > 9999 || nMonth < 1 || nMonth > 12 || nDay < 1 ||
+      nDay > DaysInMonth(nYear, nMonth) || nHour < 0 || nHour > 23 || nMin < 0 || nMin > 59 || nSec < 0 ||
+      nSec > 59) {
     m_dt = 0;
     m_status = invalid;
     return 1;
   }
-  double day = static_cast<double>(DaysFromCivil(nYear, static_cast<unsigned>(nMonth), static_cast<unsigned>(nDay)) +
-                                   kEpochOffset);
+  double day = static_cast<double>(
+      DaysFromCivil(nYear, static_cast<unsigned>(nMonth), static_cast<unsigned>(nDay)) + kEpochOffset);
   double frac = (nHour * 3600 + nMin * 60 + nSec) / 86400.0;
   m_dt = day >= 0 ? day + frac : day - frac;
   m_status = valid;
@@ -172,7 +177,9 @@ COleDateTime& COleDateTime::operator=(__time64_t timeSrc) {
   return *this;
 }
 
-COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(static_cast<__time64_t>(time(nullptr))); }
+COleDateTime COleDateTime::GetCurrentTime() {
+  return COleDateTime(static_cast<__time64_t>(time(nullptr)));
+}
 
 bool COleDateTime::GetTm(struct tm& t) const {
   Parts p;
@@ -226,9 +233,10 @@ int COleDateTime::GetDayOfYear() const {
 bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const {
   struct tm t;
   if (!GetTm(t)) return false;
-  st = {static_cast<WORD>(t.tm_year + 1900), static_cast<WORD>(t.tm_mon + 1), static_cast<WORD>(t.tm_wday),
-        static_cast<WORD>(t.tm_mday), static_cast<WORD>(t.tm_hour), static_cast<WORD>(t.tm_min),
-        static_cast<WORD>(t.tm_sec), 0};
+  st = {static_cast<WORD>(t.tm_year + 1900), static_cast<WORD>(t.tm_mon + 1),
+        static_cast<WORD>(t.tm_wday),        static_cast<WORD>(t.tm_mday),
+        static_cast<WORD>(t.tm_hour),        static_cast<WORD>(t.tm_min),
+        static_cast<WORD>(t.tm_sec),         0};
   return true;
 }
 
@@ -289,8 +297,10 @@ bool COleDateTime::ParseDateTime(const char* lpszDate, DWORD dwFlags, DWORD) {
       d = a;
       mo = b;
       y = c;
-      if (nC == 2) y += y < 30 ? 2000 : 1900;
-      else if (nC != 4) return fail();
+      if (nC == 2)
+        y += y < 30 ? 2000 : 1900;
+      else if (nC != 4)
+        return fail();
     }
     haveDate = true;
     SkipSpaces(s);
@@ -327,7 +337,9 @@ COleDateTime COleDateTime::operator+(const COleDateTimeSpan& s) const {
   return r;
 }
 
-COleDateTime COleDateTime::operator-(const COleDateTimeSpan& s) const { return *this + COleDateTimeSpan(-s.m_span); }
+COleDateTime COleDateTime::operator-(const COleDateTimeSpan& s) const {
+  return *this + COleDateTimeSpan(-s.m_span);
+}
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& d) const {
   COleDateTimeSpan r(ToLinear(m_dt) - ToLinear(d.m_dt));
@@ -335,4 +347,6 @@ COleDateTimeSpan COleDateTime::operator-(const COleDateTime& d) const {
   return r;
 }
 
-bool COleDateTime::operator<(const COleDateTime& d) const { return ToLinear(m_dt) < ToLinear(d.m_dt); }
+bool COleDateTime::operator<(const COleDateTime& d) const {
+  return ToLinear(m_dt) < ToLinear(d.m_dt);
+}

@@ -14,26 +14,15 @@ typedef double DATE;
 #define VAR_TIMEVALUEONLY ((DWORD)0x00000001)
 #define VAR_DATEVALUEONLY ((DWORD)0x00000002)
 
-struct SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;  // 0 = Sunday
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
-};
-ULM_EXPORT void GetLocalTime(SYSTEMTIME* lpSystemTime);
-ULM_EXPORT void GetSystemTime(SYSTEMTIME* lpSystemTime);
-
 class ULM_EXPORT COleDateTimeSpan {
  public:
   enum DateTimeSpanStatus { valid = 0, invalid = 1, null = 2 };
 
   COleDateTimeSpan() = default;
   COleDateTimeSpan(double dblSpanSrc) : m_span(dblSpanSrc) {}
-  COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) { SetDateTimeSpan(lDays, nHours, nMins, nSecs); }
+  COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) {
+    SetDateTimeSpan(lDays, nHours, nMins, nSecs);
+  }
 
   void SetDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs) {
     m_span = lDays + (nHours + (nMins + nSecs / 60.0) / 60.0) / 24.0;
@@ -75,7 +64,9 @@ class ULM_EXPORT COleDateTime {
   // A time value in local time.
   COleDateTime(__time64_t timeSrc) { *this = timeSrc; }
   COleDateTime(const CTime& timeSrc) { *this = timeSrc.GetTime(); }
-  COleDateTime(const SYSTEMTIME& st) { SetDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond); }
+  COleDateTime(const SYSTEMTIME& st) {
+    SetDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+  }
   COleDateTime& operator=(__time64_t timeSrc);
   COleDateTime& operator=(DATE dtSrc) {
     m_dt = dtSrc;

@@ -22,7 +22,9 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
   m_time = static_cast<__time64_t>(mktime(&t));
 }
 
-CTime CTime::GetCurrentTime() { return CTime(static_cast<__time64_t>(time(nullptr))); }
+CTime CTime::GetCurrentTime() {
+  return CTime(static_cast<__time64_t>(time(nullptr)));
+}
 
 struct tm* CTime::GetLocalTm(struct tm* ptm) const {
   static thread_local struct tm own;
@@ -47,14 +49,30 @@ struct tm Local(__time64_t v) {
 }
 }  // namespace
 
-int CTime::GetYear() const { return Local(m_time).tm_year + 1900; }
-int CTime::GetMonth() const { return Local(m_time).tm_mon + 1; }
-int CTime::GetDay() const { return Local(m_time).tm_mday; }
-int CTime::GetHour() const { return Local(m_time).tm_hour; }
-int CTime::GetMinute() const { return Local(m_time).tm_min; }
-int CTime::GetSecond() const { return Local(m_time).tm_sec; }
-int CTime::GetDayOfWeek() const { return Local(m_time).tm_wday + 1; }
-int CTime::GetDayOfYear() const { return Local(m_time).tm_yday + 1; }
+int CTime::GetYear() const {
+  return Local(m_time).tm_year + 1900;
+}
+int CTime::GetMonth() const {
+  return Local(m_time).tm_mon + 1;
+}
+int CTime::GetDay() const {
+  return Local(m_time).tm_mday;
+}
+int CTime::GetHour() const {
+  return Local(m_time).tm_hour;
+}
+int CTime::GetMinute() const {
+  return Local(m_time).tm_min;
+}
+int CTime::GetSecond() const {
+  return Local(m_time).tm_sec;
+}
+int CTime::GetDayOfWeek() const {
+  return Local(m_time).tm_wday + 1;
+}
+int CTime::GetDayOfYear() const {
+  return Local(m_time).tm_yday + 1;
+}
 
 CString UlmFormatTm(const char* pszFormat, const struct tm& t) {
   std::string out;
@@ -123,25 +141,42 @@ CString CTimeSpan::Format(const char* pszFormat) const {
     }
     ++p;
     switch (*p) {
-      case 'D': out.AppendFormat("%lld", static_cast<long long>(GetDays())); break;
-      case 'H': out.AppendFormat("%02ld", static_cast<long>(GetHours())); break;
-      case 'M': out.AppendFormat("%02ld", static_cast<long>(GetMinutes())); break;
-      case 'S': out.AppendFormat("%02ld", static_cast<long>(GetSeconds())); break;
-      case '%': out += '%'; break;
-      default: out += '%'; out += *p; break;
+      case 'D':
+        out.AppendFormat("%lld", static_cast<long long>(GetDays()));
+        break;
+      case 'H':
+        out.AppendFormat("%02ld", static_cast<long>(GetHours()));
+        break;
+      case 'M':
+        out.AppendFormat("%02ld", static_cast<long>(GetMinutes()));
+        break;
+      case 'S':
+        out.AppendFormat("%02ld", static_cast<long>(GetSeconds()));
+        break;
+      case '%':
+        out += '%';
+        break;
+      default:
+        out += '%';
+        out += *p;
+        break;
     }
   }
   return out;
 }
 
-CArchive& operator<<(CArchive& ar, CTime t) { return ar << static_cast<DWORD>(t.GetTime()); }
+CArchive& operator<<(CArchive& ar, CTime t) {
+  return ar << static_cast<DWORD>(t.GetTime());
+}
 CArchive& operator>>(CArchive& ar, CTime& t) {
   DWORD v;
   ar >> v;
   t = CTime(static_cast<__time64_t>(v));
   return ar;
 }
-CArchive& operator<<(CArchive& ar, CTimeSpan t) { return ar << static_cast<LONG>(t.GetTimeSpan()); }
+CArchive& operator<<(CArchive& ar, CTimeSpan t) {
+  return ar << static_cast<LONG>(t.GetTimeSpan());
+}
 CArchive& operator>>(CArchive& ar, CTimeSpan& t) {
   LONG v;
   ar >> v;

@@ -11,12 +11,26 @@ class CArchive;
 
 typedef int64_t __time64_t;
 
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;  // 0 = Sunday
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+ULM_EXPORT void GetLocalTime(SYSTEMTIME* lpSystemTime);
+ULM_EXPORT void GetSystemTime(SYSTEMTIME* lpSystemTime);
+
 class ULM_EXPORT CTimeSpan {
  public:
   CTimeSpan() = default;
   CTimeSpan(__time64_t time) : m_timeSpan(time) {}
   CTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
-      : m_timeSpan(nSecs + 60 * (static_cast<__time64_t>(nMins) + 60 * (nHours + 24 * static_cast<__time64_t>(lDays)))) {}
+      : m_timeSpan(nSecs + 60 * (static_cast<__time64_t>(nMins) +
+                                 60 * (nHours + 24 * static_cast<__time64_t>(lDays)))) {}
 
   LONGLONG GetDays() const { return m_timeSpan / (24 * 3600); }
   LONGLONG GetTotalHours() const { return m_timeSpan / 3600; }
@@ -53,6 +67,9 @@ class ULM_EXPORT CTime {
   // Local time; nDST: 0 standard time, positive daylight time, negative decided by the zone rules.
   // An impossible date or time gives the time value -1.
   CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
+
+  CTime(const SYSTEMTIME& st, int nDST = -1)
+      : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, nDST) {}
 
   static CTime GetCurrentTime();
 

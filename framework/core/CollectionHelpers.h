@@ -44,7 +44,8 @@ inline UINT HashOf(const T& key) {
   } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_pointer_v<T>) {
     std::string_view s(key);
     return HashBytes(s.data(), s.size());
-  } else if constexpr (std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
+  } else if constexpr (std::is_pointer_v<T> &&
+                       std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
     return key ? HashBytes(key, std::strlen(key)) : 0;
   } else if constexpr (std::is_pointer_v<T>) {
     auto v = reinterpret_cast<uintptr_t>(key);
@@ -75,24 +76,28 @@ inline BOOL CompareElements(const TYPE* pElement1, const ARG_TYPE* pElement2) {
   }
 }
 
-// Writes or reads nCount elements: numbers little-endian, strings counted, objects with their
-// class; other plain records as their bytes.
+// Writes or reads nCount elements: objects with their class; numbers, strings and times in their
+// archive form; other plain records as their bytes.
 template <class TYPE>
 void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount) {
   for (INT_PTR i = 0; i < nCount; ++i) {
     TYPE& e = pElements[i];
-    if constexpr (std::is_same_v<TYPE, CString> || std::is_arithmetic_v<TYPE>) {
-      if (ar.IsStoring())
-        ar << e;
-      else
-        ar >> e;
-    } else if constexpr (std::is_pointer_v<TYPE> &&
-                         std::is_base_of_v<CObject, std::remove_cv_t<std::remove_pointer_t<TYPE>>>) {
+    if constexpr (std::is_pointer_v<TYPE> &&
+                  std::is_base_of_v<CObject, std::remove_cv_t<std::remove_pointer_t<TYPE>>>) {
       if (ar.IsStoring()) {
         ar.WriteObject(e);
       } else {
         e = static_cast<TYPE>(ar.ReadObject(std::remove_pointer_t<TYPE>::GetThisClass()));
       }
+    } else if constexpr (requires(CArchive& a, TYPE& x) {
+                           a << x;
+                           a >> x;
+                         }) {
+      // Numbers, strings, times: their own archive form.
+      if (ar.IsStoring())
+        ar << e;
+      else
+        ar >> e;
     } else if constexpr (std::is_enum_v<TYPE>) {
       int v = static_cast<int>(e);
       if (ar.IsStoring()) {

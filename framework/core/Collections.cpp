@@ -3,7 +3,9 @@
 #include "CList.h"
 #include "CMap.h"
 
-void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
+void AfxThrowInvalidArgException() {
+  throw new CInvalidArgException;
+}
 
 IMPLEMENT_SERIAL(CByteArray, CObject, 0)
 IMPLEMENT_SERIAL(CWordArray, CObject, 0)

@@ -83,7 +83,9 @@ int LoadCause(const std::string& file, const std::function<void(CArchive&)>& fn)
 void Append(Bytes& b, std::initializer_list<int> v) {
   for (int x : v) b.push_back(static_cast<unsigned char>(x));
 }
-void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+void AppendText(Bytes& b, const std::string& s) {
+  b.insert(b.end(), s.begin(), s.end());
+}
 
 TEST(CArchiveTest, CountedStringBytes) {
   TempDir dir;
@@ -342,12 +344,15 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
   map.SetAt("k", "v");
   CArray<CPoint, CPoint&> points;
   points.Add(CPoint(1, -1));
+  CArray<CTime, CTime> times;
+  times.Add(CTime(0x01020304));
   Store(file, [&](CArchive& ar) {
     names.Serialize(ar);
     dw.Serialize(ar);
     list.Serialize(ar);
     map.Serialize(ar);
     points.Serialize(ar);
+    times.Serialize(ar);
   });
   Bytes expected;
   Append(expected, {2, 0, 2, 0xD0, 0xB0, 2, 'b', 'c'});
@@ -355,6 +360,7 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
   Append(expected, {1, 0, 1, 'x'});
   Append(expected, {1, 0, 1, 'k', 1, 'v'});
   Append(expected, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  Append(expected, {1, 0, 4, 3, 2, 1});  // a time in its 32-bit archive form
   EXPECT_EQ(TempDir::ReadAll(file), expected);
 
   CStringArray names2;
@@ -362,13 +368,16 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
   CStringList list2;
   CMapStringToString map2;
   CArray<CPoint, CPoint&> points2;
+  CArray<CTime, CTime> times2;
   Load(file, [&](CArchive& ar) {
     names2.Serialize(ar);
     dw2.Serialize(ar);
     list2.Serialize(ar);
     map2.Serialize(ar);
     points2.Serialize(ar);
+    times2.Serialize(ar);
   });
+  EXPECT_EQ(times2[0], CTime(0x01020304));
   EXPECT_EQ(names2[0], "а");
   EXPECT_EQ(names2[1], "bc");
   EXPECT_EQ(dw2[0], 7u);
@@ -379,10 +388,11 @@ TEST(CArchiveTest, CollectionsSerializeCountThenElements) {
 
   // A count far beyond the file is an end of file, not a huge allocation.
   TempDir::WriteAll(file, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0});
-  EXPECT_EQ(LoadCause(file, [](CArchive& ar) {
-              CDWordArray a;
-              a.Serialize(ar);
-            }),
+  EXPECT_EQ(LoadCause(file,
+                      [](CArchive& ar) {
+                        CDWordArray a;
+                        a.Serialize(ar);
+                      }),
             CArchiveException::endOfFile);
 }
 
@@ -409,6 +419,68 @@ TEST(CObjectTest, RuntimeClassesAndCreationByName) {
   CStdioFile f;
   EXPECT_TRUE(f.IsKindOf(RUNTIME_CLASS(CFile)));
   EXPECT_FALSE(f.IsSerializable());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CArchiveTest, MemoryFileCarriesAnObjectListAndText) {
+  Network net;
+  CObList selection;
+  selection.AddTail(&net.p1);
+  selection.AddTail(&net.p2);
+  CMemFile mem(4096);
+  {
+    CArchive ar(&mem, CArchive::store);
+    selection.Serialize(ar);
+    ar << CTime(1700000000) << "конец";
+    ar.WriteString("line one\r\nline two\n");
+    ar.Close();
+  }
+  ULONGLONG length = mem.GetLength();
+  EXPECT_GT(length, 40u);
+  EXPECT_EQ(mem.GetBufferPtr()[0], 2);  // the element count leads
+  mem.SeekToBegin();
+  CObList pasted;
+  CTime t;
+  CString s;
+  {
+    CArchive ar(&mem, CArchive::load);
+    pasted.Serialize(ar);
+    ar >> t >> s;
+    CString line;
+    EXPECT_TRUE(ar.ReadString(line));
+    EXPECT_EQ(line, "line one");
+    char buf[32];
+    EXPECT_STREQ(ar.ReadString(buf, sizeof buf), "line two\n");
+    EXPECT_FALSE(ar.ReadString(line));
+  }
+  ASSERT_EQ(pasted.GetCount(), 2);
+  CTestPipe* a = static_cast<CTestPipe*>(pasted.GetHead());
+  CTestPipe* b = static_cast<CTestPipe*>(pasted.GetTail());
+  EXPECT_EQ(a->m_pTo, b->m_pFrom);
+  EXPECT_EQ(t.GetTime(), 1700000000);
+  EXPECT_EQ(s, "конец");
+  EXPECT_EQ(mem.GetPosition(), length);  // closing a loading archive leaves the file after what it read
+  delete a->m_pFrom;
+  delete a->m_pTo;
+  delete b->m_pTo;
+  delete a;
+  delete b;
+
+  // A fixed buffer that is full reports a full disk.
+  BYTE small[4];
+  CMemFile fixed(small, sizeof small);
+  fixed.SetLength(0);
+  fixed.Write("abcd", 4);
+  try {
+    fixed.Write("e", 1);
+    ADD_FAILURE() << "no exception";
+  } catch (CFileException* e) {
+    EXPECT_EQ(e->m_cause, CFileException::diskFull);
+    e->Delete();
+  }
 }
 
 }  // namespace

@@ -274,6 +274,15 @@ TEST(CFileFindTest, PatternsOrderAndDirectories) {
   EXPECT_EQ(dirs, 1);
   ff.Close();
   EXPECT_EQ(ff.GetFileName(), "");
+
+  // A pattern without a folder searches the current one and still gives full paths.
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  BOOL found = ff.FindFile("C.TXT");
+  std::filesystem::current_path(old);
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(ff.FindNextFile());
+  EXPECT_EQ(ff.GetFilePath(), (dir / "c.txt").c_str());
 }
 
 }  // namespace

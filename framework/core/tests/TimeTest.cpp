@@ -40,10 +40,10 @@ TEST(CTimeTest, LocalTimeFollowsHistoricalDaylightSaving) {
     __time64_t utc;
   };
   const Case cases[] = {
-      {2010, 7, 1, 12, 0, 0, 1277971200},   // summer time then, UTC+4
-      {2010, 1, 1, 12, 0, 0, 1262336400},   // winter time, UTC+3
-      {2013, 1, 1, 12, 0, 0, 1357027200},   // the years of permanent UTC+4
-      {2010, 3, 28, 1, 59, 59, 1269730799}, // the last second before the clocks went forward
+      {2010, 7, 1, 12, 0, 0, 1277971200},    // summer time then, UTC+4
+      {2010, 1, 1, 12, 0, 0, 1262336400},    // winter time, UTC+3
+      {2013, 1, 1, 12, 0, 0, 1357027200},    // the years of permanent UTC+4
+      {2010, 3, 28, 1, 59, 59, 1269730799},  // the last second before the clocks went forward
   };
   for (const Case& c : cases) {
     CTime t(c.y, c.mo, c.d, c.h, c.mi, c.s);
@@ -75,12 +75,8 @@ TEST(CTimeTest, FormatPartsAndSpans) {
     const char* text;
   };
   const Case cases[] = {
-      {"%d.%m.%Y", "01.07.2010"},
-      {"%#d.%#m.%Y %#H:%M", "1.7.2010 9:05"},
-      {"%H:%M:%S", "09:05:03"},
-      {"%y%j", "10182"},
-      {"100%% %A", "100% Thursday"},
-      {"", ""},
+      {"%d.%m.%Y", "01.07.2010"}, {"%#d.%#m.%Y %#H:%M", "1.7.2010 9:05"}, {"%H:%M:%S", "09:05:03"},
+      {"%y%j", "10182"},          {"100%% %A", "100% Thursday"},          {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(t.Format(c.format), c.text) << c.format;
   EXPECT_EQ(t.FormatGmt("%H:%M"), "05:05");
@@ -187,6 +183,8 @@ TEST(COleDateTimeTest, FromAndToLocalTime) {
   SYSTEMTIME st;
   GetLocalTime(&st);
   EXPECT_GT(st.wYear, 2020);
+  ASSERT_TRUE(d.GetAsSystemTime(st));
+  EXPECT_EQ(CTime(st), t);
   EXPECT_EQ(COleDateTime::GetCurrentTime().GetStatus(), COleDateTime::valid);
 }
 
