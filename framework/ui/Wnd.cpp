@@ -14,6 +14,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/Exception.h"
 #include "core/MessageBox.h"
 #include "ui/internal/WndImpl.h"
 
@@ -210,11 +211,17 @@ LRESULT CallWndProc(WndRec* rec, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = rec->pWnd;
   curStack().push_back({rec->h, message, wParam, lParam});
   LRESULT r = 0;
+  // A framework exception that no handler caught ends the message, not the program: one the user
+  // was already told of (CUserException) silently, any other with its message.
   try {
     r = pWnd->WindowProc(message, wParam, lParam);
-  } catch (...) {
-    curStack().pop_back();
-    throw;
+  } catch (CUserException* e) {
+    e->Delete();
+    r = message == WM_CREATE ? -1 : 0;
+  } catch (CException* e) {
+    e->ReportError(MB_ICONEXCLAMATION);
+    e->Delete();
+    r = message == WM_CREATE ? -1 : 0;
   }
   curStack().pop_back();
   return r;

@@ -268,3 +268,32 @@ TEST_F(WndTest, KeysCarryScanCodesAndTellTheTwoCtrlKeysApart) {
 }
 
 }  // namespace
+
+namespace {
+
+class CThrowWnd : public CWnd {
+ protected:
+  afx_msg LRESULT OnFail(WPARAM w, LPARAM) {
+    if (w == 1) AfxThrowNotSupportedException();
+    AfxThrowUserException();
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CThrowWnd, CWnd)
+  ON_MESSAGE(WM_PRIVATE_A, OnFail)
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, ExceptionsLeftByHandlersEndTheMessageNotTheProgram) {
+  ulm::testing::MessageBoxAnswerer answerer;
+  CThrowWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_EQ(wnd.SendMessage(WM_PRIVATE_A, 1), 0);
+  EXPECT_EQ(answerer.Count(), 1u);  // reported
+  wnd.PostMessage(WM_PRIVATE_A, 2);  // through the loop: silently
+  PumpPending();
+  EXPECT_EQ(answerer.Count(), 1u);
+  EXPECT_TRUE(::IsWindow(wnd.m_hWnd));
+}
+
+}  // namespace
