@@ -2,6 +2,7 @@
 // along the class chain, and the command-update object that menus and bars fill.
 #pragma once
 
+#include "core/CObject.h"
 #include "core/CString.h"
 #include "core/wintypes.h"
 #include "ui/WinMessages.h"
@@ -76,7 +77,9 @@ struct AFX_CMDHANDLERINFO {
   const AFX_MSGMAP_ENTRY* pEntry;
 };
 
-class ULM_EXPORT CCmdTarget {
+class ULM_EXPORT CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
   CCmdTarget();
   virtual ~CCmdTarget();

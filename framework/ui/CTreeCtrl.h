@@ -114,6 +114,8 @@ class CImageList;
 class CEdit;
 
 class ULM_EXPORT CTreeCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTreeCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   HTREEITEM InsertItem(TVINSERTSTRUCT* lpInsertStruct) {

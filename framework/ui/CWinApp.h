@@ -9,6 +9,8 @@
 #include "ui/CWnd.h"
 
 class ULM_EXPORT CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+
  public:
   CWinThread();
   ~CWinThread() override;
@@ -51,6 +53,8 @@ class ULM_EXPORT CCommandLineInfo {
 };
 
 class ULM_EXPORT CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
+
  public:
   explicit CWinApp(LPCTSTR lpszAppName = nullptr);
   ~CWinApp() override;

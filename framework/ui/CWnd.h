@@ -56,6 +56,8 @@ ULM_EXPORT LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = 0, HB
                                        HICON hIcon = 0);
 
 class ULM_EXPORT CWnd : public CCmdTarget {
+  DECLARE_DYNCREATE(CWnd)
+
  public:
   CWnd();
   virtual ~CWnd();

@@ -26,6 +26,8 @@ struct TCITEM {
 #define TCM_SETITEM (TCM_FIRST + 6)
 
 class ULM_EXPORT CStatic : public CWnd {
+  DECLARE_DYNAMIC(CStatic)
+
  public:
   BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
   HICON SetIcon(HICON hIcon) { return (HICON)SendMessage(STM_SETICON, (WPARAM)hIcon); }
@@ -34,6 +36,8 @@ class ULM_EXPORT CStatic : public CWnd {
 };
 
 class ULM_EXPORT CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+
  public:
   BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCheck() const { return (int)::SendMessage(m_hWnd, BM_GETCHECK, 0, 0); }
@@ -48,6 +52,8 @@ class ULM_EXPORT CButton : public CWnd {
 };
 
 class ULM_EXPORT CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   void LimitText(int nChars = 0) { SendMessage(EM_LIMITTEXT, (WPARAM)nChars); }
@@ -88,6 +94,8 @@ class ULM_EXPORT CEdit : public CWnd {
 };
 
 class ULM_EXPORT CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCount() const { return (int)::SendMessage(m_hWnd, CB_GETCOUNT, 0, 0); }
@@ -136,6 +144,8 @@ class ULM_EXPORT CComboBox : public CWnd {
 };
 
 class ULM_EXPORT CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCount() const { return (int)::SendMessage(m_hWnd, LB_GETCOUNT, 0, 0); }
@@ -197,6 +207,8 @@ class ULM_EXPORT CListBox : public CWnd {
 
 // A list box whose items carry a check box.
 class ULM_EXPORT CCheckListBox : public CListBox {
+  DECLARE_DYNAMIC(CCheckListBox)
+
  public:
   void SetCheckStyle(UINT nStyle) { m_nStyle = nStyle; }
   UINT GetCheckStyle() const { return m_nStyle; }
@@ -211,6 +223,8 @@ class ULM_EXPORT CCheckListBox : public CListBox {
 };
 
 class ULM_EXPORT CScrollBar : public CWnd {
+  DECLARE_DYNAMIC(CScrollBar)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetScrollPos() const { return (int)::SendMessage(m_hWnd, SBM_GETPOS, 0, 0); }
@@ -231,6 +245,8 @@ class ULM_EXPORT CScrollBar : public CWnd {
 };
 
 class ULM_EXPORT CProgressCtrl : public CWnd {
+  DECLARE_DYNAMIC(CProgressCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   void SetRange(short nLower, short nUpper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper)); }
@@ -244,6 +260,8 @@ class ULM_EXPORT CProgressCtrl : public CWnd {
 };
 
 class ULM_EXPORT CSpinButtonCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSpinButtonCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   void SetRange(short nLower, short nUpper) { SendMessage(UDM_SETRANGE, 0, MAKELPARAM(nUpper, nLower)); }
@@ -269,6 +287,8 @@ class ULM_EXPORT CSpinButtonCtrl : public CWnd {
 };
 
 class ULM_EXPORT CSliderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSliderCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetPos() const { return (int)::SendMessage(m_hWnd, TBM_GETPOS, 0, 0); }
@@ -288,6 +308,8 @@ class ULM_EXPORT CSliderCtrl : public CWnd {
 };
 
 class ULM_EXPORT CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetItemCount() const { return (int)::SendMessage(m_hWnd, TCM_GETITEMCOUNT, 0, 0); }
@@ -308,6 +330,8 @@ class ULM_EXPORT CTabCtrl : public CWnd {
 };
 
 class ULM_EXPORT CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetItemCount() const { return (int)::SendMessage(m_hWnd, LVM_GETITEMCOUNT, 0, 0); }

@@ -123,6 +123,8 @@ TEST_F(WndTest, HandlesOutliveWindowsAndSelfDeletingObjectsGo) {
   ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), p, 77));
   HWND hChild = child.m_hWnd;
   EXPECT_EQ(CWnd::FromHandle(h), p);
+  EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CCmdTarget)));
+  EXPECT_EQ(DYNAMIC_DOWNCAST(CDialog, p), nullptr);
   EXPECT_EQ(p->GetDlgItem(77), &child);
   EXPECT_EQ(child.GetParent(), p);
   EXPECT_TRUE(::IsWindow(h));
