@@ -5,6 +5,8 @@
 #include "core/CString.h"
 #include "ui/CWnd.h"
 
+class CImageList;
+
 // Private messages of the check list box.
 #define LB_ULM_SETCHECK 0x01F0
 #define LB_ULM_GETCHECK 0x01F1
@@ -385,6 +387,8 @@ class ULM_EXPORT CListCtrl : public CWnd {
   }
   DWORD GetExtendedStyle() const { return (DWORD)::SendMessage(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0); }
   CEdit* EditLabel(int nItem) { return (CEdit*)CWnd::FromHandle((HWND)SendMessage(LVM_EDITLABEL, (WPARAM)nItem)); }
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  CImageList* GetImageList(int nImageList) const;
   BOOL GetCheck(int nItem) const { return ((GetItemState(nItem, 0xF000) >> 12) - 1) > 0; }
   BOOL SetCheck(int nItem, BOOL fCheck = TRUE) { return SetItemState(nItem, (UINT)((fCheck ? 2 : 1) << 12), 0xF000); }
 };

@@ -1,15 +1,18 @@
 // The list view control in report form: columns, items with data, images and states, sorting by
 // the caller's comparison, label editing, and its notifications.
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
 
+#include "ui/CommonControls.h"
 #include "ui/Controls.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
+QPixmap ImageListPixmap(HIMAGELIST h, int index);
 namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s ? s : ""); }
@@ -20,6 +23,7 @@ const int kStateRole = Qt::UserRole + 2;  // states other than selection and foc
 
 struct ListViewData {
   bool quiet = false;
+  HIMAGELIST images = nullptr;
   DWORD exStyle = 0;
   QList<QTreeWidgetItem*> lastSelection;
 };
@@ -177,7 +181,10 @@ class ListViewClass : public WndClassProc {
     if (item->mask & LVIF_TEXT) it->setText(col, Q(item->pszText));
     if (col == 0) {
       if (item->mask & LVIF_PARAM) it->setData(0, kParamRole, QVariant((qlonglong)item->lParam));
-      if (item->mask & LVIF_IMAGE) it->setData(0, kImageRole, item->iImage);
+      if (item->mask & LVIF_IMAGE) {
+        it->setData(0, kImageRole, item->iImage);
+        it->setIcon(0, QIcon(ImageListPixmap(Data(r).images, item->iImage)));
+      }
       if (item->mask & LVIF_STATE) SetState(r, it, item->state, item->stateMask);
     }
   }
@@ -456,6 +463,19 @@ class ListViewClass : public WndClassProc {
         return true;
       }
       case LVM_GETEXTENDEDLISTVIEWSTYLE: *pResult = d.exStyle; return true;
+      case LVM_SETIMAGELIST: {
+        HIMAGELIST old = d.images;
+        if (wParam == LVSIL_SMALL || wParam == LVSIL_NORMAL) {
+          d.images = reinterpret_cast<HIMAGELIST>(lParam);
+          for (int k = 0; k < n; ++k) {
+            QTreeWidgetItem* it = t->topLevelItem(k);
+            it->setIcon(0, QIcon(ImageListPixmap(d.images, it->data(0, kImageRole).toInt())));
+          }
+        }
+        *pResult = reinterpret_cast<LRESULT>(old);
+        return true;
+      }
+      case LVM_GETIMAGELIST: *pResult = reinterpret_cast<LRESULT>(d.images); return true;
       case LVM_EDITLABEL: *pResult = reinterpret_cast<LRESULT>(EditLabel(r, i)); return true;
     }
     return false;
@@ -561,6 +581,16 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const {
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
   return SetItem(nItem, 0, LVIF_PARAM, nullptr, 0, 0, 0, (LPARAM)dwData);
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
+      SendMessage(LVM_SETIMAGELIST, (WPARAM)nImageListType, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+}
+
+CImageList* CListCtrl::GetImageList(int nImageList) const {
+  return CImageList::FromHandle(
+      reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, LVM_GETIMAGELIST, (WPARAM)nImageList, 0)));
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {

@@ -1466,6 +1466,7 @@ class TabClass : public WndClassProc {
 
 void ListViewRegister();  // ListView.cpp
 void TreeViewRegister();  // TreeView.cpp
+void CommonControlsRegister();  // CommonControls.cpp
 
 void EnsureStandardClasses() {
   static bool done = false;
@@ -1493,6 +1494,7 @@ void EnsureStandardClasses() {
   RegisterClassProc("SysTabControl32", &tab);
   ListViewRegister();
   TreeViewRegister();
+  CommonControlsRegister();
 }
 
 void ControlFocusNotify(WndRec& rec, bool in) {

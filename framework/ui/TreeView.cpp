@@ -1,5 +1,6 @@
 // The tree control over a Qt tree widget.
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <algorithm>
@@ -7,10 +8,12 @@
 #include <unordered_map>
 
 #include "ui/CTreeCtrl.h"
+#include "ui/CommonControls.h"
 #include "ui/Controls.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
+QPixmap ImageListPixmap(HIMAGELIST h, int index);
 namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s ? s : ""); }
@@ -23,6 +26,7 @@ const int kChildrenRole = Qt::UserRole + 4;  // cChildren as given
 const int kStateRole = Qt::UserRole + 5;
 
 struct TreeData {
+  HIMAGELIST images = nullptr;
   std::unordered_map<uintptr_t, QTreeWidgetItem*> items;
   uintptr_t next = 0x100;
   bool quiet = false;
@@ -72,7 +76,10 @@ void ForgetItem(TreeData& d, QTreeWidgetItem* it) {
 void ApplyItem(WndRec& r, QTreeWidgetItem* it, const TVITEM& item) {
   if ((item.mask & TVIF_TEXT) && item.pszText != LPSTR_TEXTCALLBACK) it->setText(0, Q(item.pszText));
   if (item.mask & TVIF_PARAM) it->setData(0, kParamRole, QVariant((qlonglong)item.lParam));
-  if (item.mask & TVIF_IMAGE) it->setData(0, kImageRole, item.iImage);
+  if (item.mask & TVIF_IMAGE) {
+    it->setData(0, kImageRole, item.iImage);
+    it->setIcon(0, QIcon(ImageListPixmap(Data(r).images, item.iImage)));
+  }
   if (item.mask & TVIF_SELECTEDIMAGE) it->setData(0, kSelImageRole, item.iSelectedImage);
   if (item.mask & TVIF_CHILDREN) {
     it->setData(0, kChildrenRole, item.cChildren);
@@ -450,7 +457,15 @@ class TreeClass : public WndClassProc {
         *pResult = (LRESULT)ht->hItem;
         return true;
       }
-      case TVM_SETIMAGELIST: *pResult = 0; return true;
+      case TVM_SETIMAGELIST: {
+        HIMAGELIST old = d.images;
+        if (wParam == TVSIL_NORMAL) {
+          d.images = reinterpret_cast<HIMAGELIST>(lParam);
+          for (auto& [id, it] : d.items) it->setIcon(0, QIcon(ImageListPixmap(d.images, it->data(0, kImageRole).toInt())));
+        }
+        *pResult = reinterpret_cast<LRESULT>(old);
+        return true;
+      }
       case TVM_GETVISIBLECOUNT: {
         int rowH = t->sizeHintForRow(0) > 0 ? t->sizeHintForRow(0) : 16;
         *pResult = t->viewport()->height() / rowH;
@@ -604,4 +619,7 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
   return ht.hItem;
 }
 
-CImageList* CTreeCtrl::SetImageList(CImageList*, int) { return nullptr; }
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
+      SendMessage(TVM_SETIMAGELIST, (WPARAM)nImageListType, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+}

@@ -11,3 +11,4 @@
 #include "ui/CPropertySheet.h"
 #include "ui/CommonDialogs.h"
 #include "ui/CTreeCtrl.h"
+#include "ui/CommonControls.h"

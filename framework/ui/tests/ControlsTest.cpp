@@ -433,3 +433,77 @@ TEST(TreeCtrlTest, ChildrenComeWhenAnItemOpensAndChangesCanBeRefused) {
 }
 
 }  // namespace
+
+#include <QDateTimeEdit>
+#include <QTreeWidget>
+
+namespace {
+
+class CDateHost : public CWnd {
+ public:
+  std::vector<int> days;
+
+ protected:
+  afx_msg void OnDateChange(NMHDR* pNMHDR, LRESULT*) { days.push_back(reinterpret_cast<NMDATETIMECHANGE*>(pNMHDR)->st.wDay); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDateHost, CWnd)
+  ON_NOTIFY(DTN_DATETIMECHANGE, 90, OnDateChange)
+END_MESSAGE_MAP()
+
+TEST(CommonControlsTest, ImagesTipsAndDates) {
+  EnsureUiApp();
+  CDateHost host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "cc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
+  // An image list shows its pictures in a list control.
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 2, 2));
+  std::vector<DWORD> red(16 * 16, 0xFFFF0000u), blue(16 * 16, 0xFF0000FFu);
+  EXPECT_EQ(images.AddPixels(red.data(), 16, 16), 0);
+  EXPECT_EQ(images.AddPixels(blue.data(), 16, 16), 1);
+  EXPECT_EQ(images.GetImageCount(), 2);
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &host, 91));
+  list.InsertColumn(0, "Объект", LVCFMT_LEFT, 100);
+  list.InsertItem(0, "Насос", 1);
+  EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
+  EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &images);
+  auto* view = static_cast<QTreeWidget*>(WidgetOf(list.m_hWnd));
+  QImage icon = view->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(0, 0, 255));
+
+  // Tool tips: texts on the windows, gone while inactive.
+  CButton button;
+  ASSERT_TRUE(button.Create("Пуск", WS_CHILD | WS_VISIBLE, CRect(0, 110, 80, 130), &host, 92));
+  CToolTipCtrl tips;
+  ASSERT_TRUE(tips.Create(&host));
+  tips.AddTool(&button, "Начать расчёт");
+  auto* bw = static_cast<QWidget*>(WidgetOf(button.m_hWnd));
+  EXPECT_EQ(bw->toolTip(), QString::fromUtf8("Начать расчёт"));
+  tips.Activate(FALSE);
+  EXPECT_TRUE(bw->toolTip().isEmpty());
+  tips.Activate(TRUE);
+  CString t;
+  tips.GetText(t, &button);
+  EXPECT_EQ(t, "Начать расчёт");
+
+  // Dates: set by program quietly, changed by a key with a notification.
+  CDateTimeCtrl date;
+  ASSERT_TRUE(date.Create(WS_CHILD | WS_VISIBLE | DTS_UPDOWN, CRect(0, 140, 150, 162), &host, 90));
+  CTime when(2026, 3, 14, 0, 0, 0);
+  EXPECT_TRUE(date.SetTime(&when));
+  EXPECT_TRUE(host.days.empty());
+  CTime back;
+  EXPECT_EQ(date.GetTime(back), (DWORD)GDT_VALID);
+  EXPECT_EQ(back.GetDay(), 14);
+  EXPECT_EQ(back.GetMonth(), 3);
+  auto* de = static_cast<QDateTimeEdit*>(WidgetOf(date.m_hWnd));
+  de->setCurrentSection(QDateTimeEdit::DaySection);
+  date.SetFocus();
+  PressKey(date.m_hWnd, VK_UP);
+  EXPECT_EQ(host.days, (std::vector<int>{15}));
+  host.DestroyWindow();
+}
+
+}  // namespace
