@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -316,12 +317,16 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       baseFirst = true;
       break;
     }
-    case QEvent::Resize:
+    case QEvent::Resize: {
       msg = WM_SIZE;
-      lp = MAKELPARAM(w->width(), w->height());
+      LayoutScrollBars(*rec);
+      RECT rc;
+      ::GetClientRect(rec->h, &rc);
+      lp = MAKELPARAM(rc.right, rc.bottom);
       wp = w->isMaximized() ? SIZE_MAXIMIZED : w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
       baseFirst = true;
       break;
+    }
     case QEvent::Move:
       msg = WM_MOVE;
       lp = PointParam(w->x(), w->y());
@@ -639,6 +644,7 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
     w->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   if (cs.x != (int)0x80000000 && cs.cx >= 0) w->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+  if ((cs.style & (WS_HSCROLL | WS_VSCROLL)) && (proc == FindClass("") || r->className == "#32770")) SyncScrollBars(*r);
   if (cs.style & WS_DISABLED) {
     if (child) w->setEnabled(false);
     else r->topDisabled = true;
@@ -1450,6 +1456,7 @@ int CWnd::SetScrollPos(int nBar, int nPos, BOOL) {
   int old = si.nPos;
   int maxPos = si.nMax - ulm_max(0, (int)si.nPage - 1);
   si.nPos = ulm_max(si.nMin, ulm_min(nPos, maxPos));
+  SyncScrollBars(*r);
   return old;
 }
 
@@ -1476,6 +1483,9 @@ void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL) {
   si.nMin = nMinPos;
   si.nMax = nMaxPos;
   si.nPos = ulm_max(nMinPos, ulm_min(si.nPos, nMaxPos));
+  r->style |= nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  if (nMinPos == nMaxPos) r->style &= ~(nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
+  SyncScrollBars(*r);
 }
 
 BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) {
@@ -1501,6 +1511,8 @@ BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL) {
   if (m & SIF_POS) si.nPos = lpScrollInfo->nPos;
   int maxPos = si.nMax - ulm_max(0, (int)si.nPage - 1);
   si.nPos = ulm_max(si.nMin, ulm_min(si.nPos, maxPos));
+  if (m & SIF_RANGE) r->style |= nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  SyncScrollBars(*r);
   return TRUE;
 }
 
@@ -1512,7 +1524,14 @@ int CWnd::GetScrollLimit(int nBar) {
   return mx;
 }
 
-void CWnd::ShowScrollBar(UINT, BOOL) {}
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) {
+  WndRec* r = Lookup(m_hWnd);
+  if (!r) return;
+  DWORD bits = nBar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  if (bShow) r->style |= bits;
+  else r->style &= ~bits;
+  SyncScrollBars(*r);
+}
 
 void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT) {
   QWidget* w = Widget(m_hWnd);
@@ -1780,11 +1799,84 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
-  QWidget* w = Widget(hWnd);
+  WndRec* r = Lookup(hWnd);
+  QWidget* w = r ? r->widget.data() : nullptr;
   if (!w || !lpRect) return FALSE;
-  *lpRect = RECT{0, 0, w->width(), w->height()};
+  // The window's own scroll bars are not part of its client area.
+  int cx = w->width() - (r->barShown[1] ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  int cy = w->height() - (r->barShown[0] ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  *lpRect = RECT{0, 0, ulm_max(0, cx), ulm_max(0, cy)};
   return TRUE;
 }
+
+namespace ulm::ui {
+
+void LayoutScrollBars(WndRec& r) {
+  QWidget* w = r.widget;
+  if (!w) return;
+  int sx = GetSystemMetrics(SM_CXVSCROLL), sy = GetSystemMetrics(SM_CYHSCROLL);
+  int cx = w->width() - (r.barShown[1] ? sx : 0), cy = w->height() - (r.barShown[0] ? sy : 0);
+  if (r.bars[0]) {
+    r.bars[0]->setGeometry(0, cy, ulm_max(0, cx), sy);
+    r.bars[0]->setVisible(r.barShown[0]);
+  }
+  if (r.bars[1]) {
+    r.bars[1]->setGeometry(cx, 0, sx, ulm_max(0, cy));
+    r.bars[1]->setVisible(r.barShown[1]);
+  }
+}
+
+void SyncScrollBars(WndRec& r) {
+  QWidget* w = r.widget;
+  if (!w) return;
+  // Controls with their own scrolling (lists, multi-line edits) keep it.
+  if (r.proc != FindClass("") && r.className != "#32770") return;
+  for (int bar = 0; bar < 2; ++bar) {
+    DWORD style = bar ? WS_VSCROLL : WS_HSCROLL;
+    if (!(r.style & style) && !r.bars[bar]) continue;
+    if (!r.bars[bar]) {
+      auto* sb = new QScrollBar(bar ? Qt::Vertical : Qt::Horizontal, w);
+      sb->setFocusPolicy(Qt::NoFocus);
+      HWND h = r.h;
+      QObject::connect(sb, &QAbstractSlider::actionTriggered, [h, bar, sb](int action) {
+        WndRec* rec = Lookup(h);
+        if (!rec) return;
+        UINT code;
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+          default: return;
+        }
+        // The window moves its bar itself (SetScrollPos) when it takes the step.
+        int pos = sb->sliderPosition();
+        rec->scroll[bar].nTrackPos = pos;
+        sb->setSliderPosition(rec->scroll[bar].nPos);
+        CallWndProc(rec, bar ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, (WORD)(short)pos), 0);
+        if ((rec = Lookup(h)) != nullptr && code == SB_THUMBTRACK)
+          CallWndProc(rec, bar ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)pos), 0);
+      });
+      r.bars[bar] = sb;
+    }
+    auto* sb = static_cast<QScrollBar*>(r.bars[bar].data());
+    const SCROLLINFO& si = r.scroll[bar];
+    int page = (int)si.nPage;
+    int maxPos = si.nMax - ulm_max(0, page - 1);
+    const QSignalBlocker block(sb);
+    sb->setRange(si.nMin, ulm_max(si.nMin, maxPos));
+    sb->setPageStep(page > 0 ? page : ulm_max(1, (si.nMax - si.nMin) / 10));
+    sb->setValue(si.nPos);
+    // A bar shows while its range is larger than its page.
+    r.barShown[bar] = (r.style & style) && si.nMax > si.nMin && (page == 0 || page <= si.nMax - si.nMin);
+  }
+  LayoutScrollBars(r);
+}
+
+}  // namespace ulm::ui
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
   QWidget* from = Widget(hWndFrom);

@@ -73,6 +73,8 @@ struct WndRec {
   std::vector<HWND> children;  // in creation order (the dialog's tab order)
   // Scroll bar state of the window's own bars.
   SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}, {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
+  QPointer<QWidget> bars[2];  // the window's own horizontal and vertical scroll bars
+  bool barShown[2] = {false, false};
   void* extra = nullptr;  // class data of controls
   std::shared_ptr<void> extraOwner;
 };
@@ -121,6 +123,10 @@ class Hooked : public Base, public HookedWidget {
     return RouteEvent(this, this, e);
   }
 };
+
+// The window's own scroll bars (WS_HSCROLL, WS_VSCROLL): made, shown by their range, placed.
+void SyncScrollBars(WndRec& rec);
+void LayoutScrollBars(WndRec& rec);
 
 // Controls tell their parent that they gained or lost the focus; styles changed after creation.
 void ControlFocusNotify(WndRec& rec, bool in);

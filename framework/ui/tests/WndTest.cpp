@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+#include <QWidget>
+
 #include "testing/UiTestApp.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "ui/ui.h"
@@ -296,6 +299,53 @@ TEST_F(WndTest, ExceptionsLeftByHandlersEndTheMessageNotTheProgram) {
   PumpPending();
   EXPECT_EQ(answerer.Count(), 1u);
   EXPECT_TRUE(::IsWindow(wnd.m_hWnd));
+}
+
+}  // namespace
+
+namespace {
+
+class CScrollWnd : public CWnd {
+ public:
+  std::vector<UINT> codes;
+
+ protected:
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
+    codes.push_back(nSBCode);
+    int pos = GetScrollPos(SB_VERT);
+    if (nSBCode == SB_LINEDOWN) SetScrollPos(SB_VERT, pos + 1);
+    if (nSBCode == SB_PAGEDOWN) SetScrollPos(SB_VERT, pos + 10);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CScrollWnd, CWnd)
+  ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, OwnScrollBarsTakeRoomAndReportSteps) {
+  CScrollWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 150, nullptr, nullptr));
+  CRect rc;
+  wnd.GetClientRect(&rc);
+  EXPECT_EQ(rc.Width(), 200 - GetSystemMetrics(SM_CXVSCROLL));  // the style's bar, range 0 to 100
+  EXPECT_EQ(rc.Height(), 150);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  wnd.SetScrollInfo(SB_VERT, &si);
+  // A range no larger than the page hides the bar.
+  wnd.SetScrollRange(SB_HORZ, 0, 0);
+  wnd.GetClientRect(&rc);
+  EXPECT_EQ(rc.Height(), 150);
+  EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 90);
+  // A real click on the lower arrow: a line step that the window takes.
+  auto* w = static_cast<QWidget*>(WidgetOf(wnd.m_hWnd));
+  auto* bar = w->findChild<QWidget*>();
+  ASSERT_NE(bar, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 4));
+  ASSERT_FALSE(wnd.codes.empty());
+  EXPECT_EQ(wnd.codes.front(), (UINT)SB_LINEDOWN);
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 1);
+  wnd.SetScrollPos(SB_VERT, 500);
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 90);
 }
 
 }  // namespace
