@@ -15,6 +15,7 @@
 #include "core/MessageBox.h"
 #include "system/Process.h"
 #include "ui/CWinApp.h"
+#include "ui/LogFont.h"
 #include "ui/internal/WndImpl.h"
 
 namespace {
@@ -65,6 +66,37 @@ QFont DialogFont(const char* face, int pointSize, int weight, bool italic) {
   font.setItalic(italic);
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;
+}
+
+namespace {
+FontResolver g_fontResolver = nullptr;
+PainterDC g_painterDC = nullptr;
+}  // namespace
+
+void SetFontResolver(FontResolver fn) { g_fontResolver = fn; }
+void SetPainterDC(PainterDC fn) { g_painterDC = fn; }
+HDC BeginPainterDC(QPainter* painter) { return g_painterDC ? g_painterDC(painter, nullptr) : nullptr; }
+void EndPainterDC(HDC dc) {
+  if (g_painterDC && dc) g_painterDC(nullptr, dc);
+}
+
+QFont FontFromLogFont(const LOGFONT& lf) {
+  // Heights are pixels (negative: the character height, positive: the cell height).
+  QFont f(MapFace(lf.lfFaceName));
+  int px = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight > 0 ? lf.lfHeight * 4 / 5 : 11;
+  f.setPixelSize(ulm_max(1, px));
+  f.setBold(lf.lfWeight >= 600);
+  f.setItalic(lf.lfItalic != 0);
+  f.setUnderline(lf.lfUnderline != 0);
+  f.setStrikeOut(lf.lfStrikeOut != 0);
+  return f;
+}
+
+bool ResolveFont(CFont* pFont, QFont& out) {
+  LOGFONT lf{};
+  if (!g_fontResolver || !pFont || !g_fontResolver(pFont, &lf)) return false;
+  out = FontFromLogFont(lf);
+  return true;
 }
 
 }  // namespace ulm::ui

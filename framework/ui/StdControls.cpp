@@ -22,6 +22,8 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstring>
 
@@ -73,6 +75,115 @@ struct CtlData {
   bool quiet = false;
 };
 
+
+// ------------------------------------------------------------------ owner-drawn items
+
+const int kItemDataRole = Qt::UserRole;
+const int kItemHeightRole = Qt::UserRole + 20;
+
+bool OwnerDrawn(const WndRec& r, bool combo) {
+  DWORD fixed = combo ? CBS_OWNERDRAWFIXED : LBS_OWNERDRAWFIXED;
+  DWORD variable = combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE;
+  return (r.style & (fixed | variable)) != 0;
+}
+
+// Owner-drawn items without strings carry their data where the text would be.
+bool DataOnly(const WndRec& r, bool combo) {
+  return OwnerDrawn(r, combo) && !(r.style & (combo ? CBS_HASSTRINGS : LBS_HASSTRINGS));
+}
+
+// Height of an item as the owner measures it (WM_MEASUREITEM, asked once for fixed heights).
+int MeasuredHeight(HWND h, int row, LPARAM data, bool combo, int fallback) {
+  WndRec* r = Lookup(h);
+  if (!r) return fallback;
+  bool variable = (r->style & (combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0;
+  MEASUREITEMSTRUCT mis{(UINT)(combo ? ODT_COMBOBOX : ODT_LISTBOX), (UINT)r->id, (UINT)(variable ? row : 0), 0,
+                        (UINT)fallback, (ULONG_PTR)data};
+  if (WndRec* p = Lookup(r->hParent)) CallWndProc(p, WM_MEASUREITEM, (WPARAM)r->id, reinterpret_cast<LPARAM>(&mis));
+  return (int)mis.itemHeight;
+}
+
+// Paints items through the owner (WM_DRAWITEM) when the drawing layer can give a device context.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  OwnerDrawDelegate(HWND h, bool combo, QObject* parent) : QStyledItemDelegate(parent), m_h(h), m_combo(combo) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+    WndRec* r = Lookup(m_h);
+    HDC dc = r ? BeginPainterDC(painter) : nullptr;
+    if (!dc) {
+      QStyledItemDelegate::paint(painter, opt, idx);
+      return;
+    }
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
+    dis.CtlID = (UINT)r->id;
+    dis.itemID = (UINT)idx.row();
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ((opt.state & QStyle::State_Selected) ? ODS_SELECTED : 0) |
+                    ((opt.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0) |
+                    ((opt.state & QStyle::State_Enabled) ? 0 : ODS_DISABLED);
+    dis.hwndItem = m_h;
+    dis.hDC = dc;
+    dis.rcItem = RECT{opt.rect.left(), opt.rect.top(), opt.rect.right() + 1, opt.rect.bottom() + 1};
+    dis.itemData = (ULONG_PTR)idx.data(kItemDataRole).toLongLong();
+    painter->save();
+    if (WndRec* p = Lookup(r->hParent)) CallWndProc(p, WM_DRAWITEM, (WPARAM)r->id, reinterpret_cast<LPARAM>(&dis));
+    painter->restore();
+    EndPainterDC(dc);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+    QSize s = QStyledItemDelegate::sizeHint(opt, idx);
+    WndRec* r = Lookup(m_h);
+    if (!r) return s;
+    bool variable = (r->style & (m_combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0;
+    QVariant cached = variable ? idx.data(kItemHeightRole) : QVariant(m_fixed);
+    if (!cached.isValid() || cached.toInt() <= 0) {
+      int hgt = MeasuredHeight(m_h, idx.row(), (LPARAM)idx.data(kItemDataRole).toLongLong(), m_combo, s.height());
+      if (variable) const_cast<QAbstractItemModel*>(idx.model())->setData(idx, hgt, kItemHeightRole);
+      else m_fixed = hgt;
+      cached = hgt;
+    }
+    s.setHeight(cached.toInt());
+    return s;
+  }
+
+ private:
+  HWND m_h;
+  bool m_combo;
+  mutable int m_fixed = 0;
+};
+
+// A push button drawn by its owner (BS_OWNERDRAW) when the drawing layer can give a device context.
+class OwnerDrawButton : public Hooked<QPushButton> {
+ public:
+  explicit OwnerDrawButton(QWidget* p) : Hooked<QPushButton>(p) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    WndRec* r = m_rec;
+    if (!r || (r->style & BS_TYPEMASK) != BS_OWNERDRAW) return Hooked<QPushButton>::paintEvent(e);
+    QPainter p(this);
+    HDC dc = BeginPainterDC(&p);
+    if (!dc) {
+      p.end();
+      return Hooked<QPushButton>::paintEvent(e);
+    }
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = (UINT)r->id;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (isDown() ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    dis.hwndItem = r->h;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, width(), height()};
+    if (WndRec* parent = Lookup(r->hParent))
+      CallWndProc(parent, WM_DRAWITEM, (WPARAM)r->id, reinterpret_cast<LPARAM>(&dis));
+    EndPainterDC(dc);
+  }
+};
+
 // ------------------------------------------------------------------ Button
 
 class ButtonClass : public WndClassProc {
@@ -101,7 +212,7 @@ class ButtonClass : public WndClassProc {
       r->setAutoExclusive(false);
       b = r;
     } else {
-      auto* p = new Hooked<QPushButton>(parent);
+      auto* p = k == BS_OWNERDRAW ? new OwnerDrawButton(parent) : new Hooked<QPushButton>(parent);
       p->setAutoDefault(false);
       p->setDefault(k == BS_DEFPUSHBUTTON);
       b = p;
@@ -580,6 +691,7 @@ class ComboClass : public WndClassProc {
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
     HWND h = rec.h;
+    if (OwnerDrawn(rec, true)) c->setItemDelegate(new OwnerDrawDelegate(h, true, c));
     QObject::connect(c, &QComboBox::currentIndexChanged, [h](int) {
       WndRec* r = Lookup(h);
       if (!r || Data(*r).quiet) return;
@@ -629,17 +741,18 @@ class ComboClass : public WndClassProc {
     switch (message) {
       case CB_ADDSTRING:
       case CB_INSERTSTRING: {
-        QString s = Q(reinterpret_cast<const char*>(lParam));
+        bool dataOnly = DataOnly(r, true);
+        QString s = dataOnly ? QString() : Q(reinterpret_cast<const char*>(lParam));
         int at;
         if (message == CB_ADDSTRING) {
           at = c->count();
-          if (Data(r).sorted)
+          if (Data(r).sorted && !dataOnly)
             for (at = 0; at < c->count() && CompareNoCase(c->itemText(at), s) <= 0; ++at) {
             }
         } else {
           at = (int)(intptr_t)wParam < 0 ? c->count() : ulm_min((int)wParam, c->count());
         }
-        c->insertItem(at, s, QVariant((qlonglong)0));
+        c->insertItem(at, s, QVariant((qlonglong)(dataOnly ? lParam : 0)));
         *pResult = at;
         return true;
       }
@@ -675,15 +788,31 @@ class ComboClass : public WndClassProc {
           *pResult = CB_ERR;
           return true;
         }
+        if (DataOnly(r, true)) {
+          if (message == CB_GETLBTEXT && lParam)
+            *reinterpret_cast<ULONG_PTR*>(lParam) = (ULONG_PTR)c->itemData(i).toLongLong();
+          *pResult = sizeof(ULONG_PTR);
+          return true;
+        }
         QString t = c->itemText(i);
         *pResult = message == CB_GETLBTEXT ? CopyOut(t, lParam) : t.toUtf8().size();
         return true;
       }
       case CB_FINDSTRING:
       case CB_FINDSTRINGEXACT:
+        if (DataOnly(r, true)) {
+          *pResult = c->findData(QVariant((qlonglong)lParam));
+          return true;
+        }
         *pResult = Find(c, (int)(intptr_t)wParam, Q(reinterpret_cast<const char*>(lParam)), message == CB_FINDSTRINGEXACT);
         return true;
       case CB_SELECTSTRING: {
+        if (DataOnly(r, true)) {
+          int i = c->findData(QVariant((qlonglong)lParam));
+          if (i >= 0) c->setCurrentIndex(i);
+          *pResult = i;
+          return true;
+        }
         int i = Find(c, (int)(intptr_t)wParam, Q(reinterpret_cast<const char*>(lParam)), false);
         if (i >= 0) c->setCurrentIndex(i);
         *pResult = i;
@@ -759,8 +888,9 @@ class ListClass : public WndClassProc {
     else if (rec.style & LBS_EXTENDEDSEL) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
     else if (rec.style & LBS_MULTIPLESEL) l->setSelectionMode(QAbstractItemView::MultiSelection);
     else l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setUniformItemSizes(true);
     HWND h = rec.h;
+    if (OwnerDrawn(rec, false)) l->setItemDelegate(new OwnerDrawDelegate(h, false, l));
+    l->setUniformItemSizes(!(rec.style & LBS_OWNERDRAWVARIABLE));
     QObject::connect(l, &QListWidget::itemSelectionChanged, [h]() {
       WndRec* r = Lookup(h);
       if (!r || Data(*r).quiet || !(r->style & LBS_NOTIFY)) return;
@@ -787,18 +917,19 @@ class ListClass : public WndClassProc {
     switch (message) {
       case LB_ADDSTRING:
       case LB_INSERTSTRING: {
-        QString s = Q(reinterpret_cast<const char*>(lParam));
+        bool dataOnly = DataOnly(r, false);
+        QString s = dataOnly ? QString() : Q(reinterpret_cast<const char*>(lParam));
         int at;
         if (message == LB_ADDSTRING) {
           at = n;
-          if (r.style & LBS_SORT)
+          if ((r.style & LBS_SORT) && !dataOnly)
             for (at = 0; at < n && CompareNoCase(l->item(at)->text(), s) <= 0; ++at) {
             }
         } else {
           at = i < 0 ? n : ulm_min(i, n);
         }
         auto* item = new QListWidgetItem(s);
-        item->setData(Qt::UserRole, QVariant((qlonglong)0));
+        item->setData(Qt::UserRole, QVariant((qlonglong)(dataOnly ? lParam : 0)));
         if (r.exStyle & 0x80000000u) {
           item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
           item->setCheckState(Qt::Unchecked);
@@ -882,17 +1013,28 @@ class ListClass : public WndClassProc {
           *pResult = LB_ERR;
           return true;
         }
+        if (DataOnly(r, false)) {
+          // Items without strings give their data.
+          if (message == LB_GETTEXT && lParam)
+            *reinterpret_cast<ULONG_PTR*>(lParam) = (ULONG_PTR)l->item(i)->data(Qt::UserRole).toLongLong();
+          *pResult = sizeof(ULONG_PTR);
+          return true;
+        }
         *pResult = message == LB_GETTEXT ? CopyOut(l->item(i)->text(), lParam) : l->item(i)->text().toUtf8().size();
         return true;
       case LB_FINDSTRING:
       case LB_FINDSTRINGEXACT:
       case LB_SELECTSTRING: {
-        QString s = Q(reinterpret_cast<const char*>(lParam));
+        bool dataOnly = DataOnly(r, false);
+        QString s = dataOnly ? QString() : Q(reinterpret_cast<const char*>(lParam));
         int found = LB_ERR;
         for (int k = 1; k <= n; ++k) {
           int row = (i < 0 || i >= n) ? k - 1 : (i + k) % n;
           QString t = l->item(row)->text();
-          if (message == LB_FINDSTRINGEXACT ? CompareNoCase(t, s) == 0 : t.startsWith(s, Qt::CaseInsensitive)) {
+          bool hit = dataOnly ? (LPARAM)l->item(row)->data(Qt::UserRole).toLongLong() == lParam
+                     : message == LB_FINDSTRINGEXACT ? CompareNoCase(t, s) == 0
+                                                     : t.startsWith(s, Qt::CaseInsensitive);
+          if (hit) {
             found = row;
             break;
           }
@@ -1527,6 +1669,14 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
   return CWnd::Create("BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+// Owner-drawn controls draw (and measure) their items themselves when their parent is asked.
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
 }
@@ -1550,6 +1700,13 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const {
 }
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  else if (message == WM_MEASUREITEM) MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  else return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
@@ -1566,6 +1723,13 @@ void CListBox::GetText(int nIndex, CString& rString) const {
 }
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  else if (message == WM_MEASUREITEM) MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  else return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
 
 void CCheckListBox::PreSubclassWindow() {
   if (WndRec* r = Lookup(m_hWnd)) r->exStyle |= 0x80000000u;  // items get check boxes

@@ -22,6 +22,7 @@
 namespace ulm::ui {
 
 BOOL PreTranslate(MSG* pMsg);  // App.cpp
+bool ResolveFont(CFont* pFont, QFont& out);  // App.cpp
 
 // Brings a window to the top (the headless platform has no stacking of its own).
 void RaiseWidget(QWidget* w) {
@@ -845,9 +846,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       buf[len] = 0;
       return len;
     }
-    case WM_SETFONT:
+    case WM_SETFONT: {
       r->pFont = reinterpret_cast<CFont*>(wParam);
+      QFont f;
+      if (r->widget && ResolveFont(r->pFont, f)) r->widget->setFont(f);
       return 0;
+    }
     case WM_GETFONT: return reinterpret_cast<LRESULT>(r->pFont);
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return r->proc ? r->proc->DlgCode(*r) : 0;

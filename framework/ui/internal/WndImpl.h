@@ -15,6 +15,8 @@ struct DialogTemplate;
 }
 
 class QTimer;
+class QPainter;
+struct LOGFONT;
 
 namespace ulm::ui {
 
@@ -123,6 +125,16 @@ class Hooked : public Base, public HookedWidget {
     return RouteEvent(this, this, e);
   }
 };
+
+// Hooks of the drawing layer: the logical font of a CFont (for WM_SETFONT), and a device context
+// over a Qt painter for owner-drawn controls (begin true: make one; false: release it).
+typedef bool (*FontResolver)(CFont* pFont, LOGFONT* pLogFont);
+typedef HDC (*PainterDC)(QPainter* painter, HDC release);
+ULM_EXPORT void SetFontResolver(FontResolver fn);
+ULM_EXPORT void SetPainterDC(PainterDC fn);
+HDC BeginPainterDC(QPainter* painter);
+void EndPainterDC(HDC dc);
+ULM_EXPORT QFont FontFromLogFont(const LOGFONT& lf);
 
 // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL): made, shown by their range, placed.
 void SyncScrollBars(WndRec& rec);

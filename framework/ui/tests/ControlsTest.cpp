@@ -507,3 +507,63 @@ TEST(CommonControlsTest, ImagesTipsAndDates) {
 }
 
 }  // namespace
+
+#include <QListWidget>
+#include <QPainter>
+
+#include "ui/internal/WndImpl.h"
+
+namespace {
+
+// The test's drawing layer: the device context is the Qt painter itself.
+HDC PainterAsDC(QPainter* painter, HDC release) { return release ? nullptr : reinterpret_cast<HDC>(painter); }
+
+class CColourList : public CListBox {
+ public:
+  std::vector<UINT> measured, drawn;
+
+ protected:
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
+    measured.push_back(mis->itemID);
+    mis->itemHeight = 18 + (UINT)mis->itemData;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    drawn.push_back(dis->itemID);
+    auto* p = reinterpret_cast<QPainter*>(dis->hDC);
+    QColor c = dis->itemData == 2 ? QColor(255, 0, 0) : QColor(0, 128, 0);
+    p->fillRect(QRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right - dis->rcItem.left,
+                      dis->rcItem.bottom - dis->rcItem.top),
+                c);
+  }
+};
+
+TEST(OwnerDrawTest, ListItemsAreMeasuredAndDrawnByTheirOwner) {
+  EnsureUiApp();
+  ulm::ui::SetPainterDC(&PainterAsDC);
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "od", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  CColourList list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(0, 0, 150, 150), &host, 95));
+  // Without strings the items are their data.
+  EXPECT_EQ(list.AddString((LPCTSTR)(intptr_t)2), 0);
+  EXPECT_EQ(list.AddString((LPCTSTR)(intptr_t)6), 1);
+  EXPECT_EQ(list.GetItemData(1), 6u);
+  EXPECT_EQ(list.FindString(-1, (LPCTSTR)(intptr_t)6), 1);
+  ULONG_PTR data = 0;
+  EXPECT_EQ(list.GetText(0, reinterpret_cast<char*>(&data)), (int)sizeof(ULONG_PTR));
+  EXPECT_EQ(data, 2u);
+  std::string path = ::testing::TempDir() + "owner-draw.png";
+  ASSERT_TRUE(GrabPng(list.m_hWnd, path));
+  EXPECT_NE(std::find(list.measured.begin(), list.measured.end(), 1u), list.measured.end());
+  EXPECT_NE(std::find(list.drawn.begin(), list.drawn.end(), 0u), list.drawn.end());
+  auto* view = static_cast<QListWidget*>(WidgetOf(list.m_hWnd));
+  EXPECT_EQ(view->visualItemRect(view->item(1)).height(), 24);
+  QImage img(QString::fromStdString(path));
+  QRect first = view->visualItemRect(view->item(0));
+  QPoint inFirst = view->viewport()->mapTo(view, first.center());
+  EXPECT_EQ(QColor(img.pixel(inFirst)), QColor(255, 0, 0));
+  ulm::ui::SetPainterDC(nullptr);
+  host.DestroyWindow();
+}
+
+}  // namespace
