@@ -76,6 +76,8 @@ Dispatcher* dispatcher() {
   if (!d) {
     EnsureApplication();
     d = new Dispatcher;
+    // Posted messages are dispatched on the user-interface thread, whoever posted first.
+    d->moveToThread(QCoreApplication::instance()->thread());
   }
   return d;
 }
@@ -190,7 +192,9 @@ void FireTimer(HWND hWnd, UINT_PTR id, TIMERPROC proc) {
 using namespace ulm::ui;
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (hWnd && !IsWindow(hWnd)) return FALSE;
+  // Other threads may post too; the window is checked when the message is dispatched.
+  bool uiThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (hWnd && uiThread && !IsWindow(hWnd)) return FALSE;
   {
     Queue& q = queue();
     std::lock_guard<std::mutex> lock(q.m);
@@ -272,7 +276,7 @@ LRESULT DispatchMessage(const MSG* lpMsg) {
     reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, (UINT_PTR)lpMsg->wParam, lpMsg->time);
     return 0;
   }
-  if (!lpMsg->hwnd) return 0;
+  if (!lpMsg->hwnd || !IsWindow(lpMsg->hwnd)) return 0;
   return ::SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -387,6 +388,14 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
   hw->m_baseCalled = false;
   CallWndProc(rec, msg, wp, lp);
   bool called = hw->m_baseCalled;
+  if (msg == WM_KEYDOWN && wp == VK_F1 && hw->m_rec && called) {
+    // F1 asks for help on the window with the focus; windows without a handler pass it up.
+    WndRec* hr = hw->m_rec;
+    HELPINFO hi{sizeof(HELPINFO), 1 /* HELPINFO_WINDOW */, hr->id, reinterpret_cast<HANDLE>(hr->h), 0, {0, 0}};
+    GetCursorPos(&hi.MousePos);
+    CallWndProc(hr, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+    called = true;
+  }
   if (msg == WM_KEYDOWN && hw->m_rec && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
     // The character of the key follows as WM_CHAR, whatever the key-down handler did.
     rec = hw->m_rec;
@@ -407,7 +416,10 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     e->ignore();
     return true;
   }
-  if (!called) e->accept();
+  // Input goes to its window only: Qt must not hand what the window left to its parent (a parent
+  // hears of it through the messages that the window's default processing sends).
+  (void)called;
+  e->accept();
   return true;
 }
 
@@ -1621,6 +1633,14 @@ const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 // ---------------------------------------------------------------- functions on handles
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Windows belong to the user-interface thread: a message from another thread waits for it there.
+  if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&]() { result = ::SendMessage(hWnd, message, wParam, lParam); },
+        Qt::BlockingQueuedConnection);
+    return result;
+  }
   WndRec* r = Lookup(hWnd);
   if (!r) return 0;
   if (!r->pWnd) CWnd::FromHandle(hWnd);

@@ -349,3 +349,53 @@ TEST_F(WndTest, OwnScrollBarsTakeRoomAndReportSteps) {
 }
 
 }  // namespace
+
+#include <thread>
+
+namespace {
+
+class CHelpWnd : public CWnd {
+ public:
+  int helpFor = 0;
+  std::vector<std::string> log;
+
+ protected:
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo) {
+    helpFor = pHelpInfo->iCtrlId;
+    return TRUE;
+  }
+  afx_msg LRESULT OnWorker(WPARAM w, LPARAM) {
+    log.push_back("sent" + std::to_string(w));
+    return (LRESULT)w * 2;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CHelpWnd, CWnd)
+  ON_WM_HELPINFO()
+  ON_MESSAGE(WM_PRIVATE_B, OnWorker)
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, F1AsksTheParentForHelpOnTheControl) {
+  CHelpWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "help", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &wnd, 1005));
+  PressKey(edit.m_hWnd, VK_F1);
+  EXPECT_EQ(wnd.helpFor, 1005);
+}
+
+TEST_F(WndTest, MessagesFromAnotherThreadRunOnTheWindowsThread) {
+  CHelpWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "thr", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  LRESULT got = 0;
+  std::thread worker([&] {
+    got = ::SendMessage(wnd.m_hWnd, WM_PRIVATE_B, 21, 0);
+    ::PostMessage(wnd.m_hWnd, WM_PRIVATE_B, 5, 0);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return wnd.log.size() == 2; }));
+  worker.join();
+  EXPECT_EQ(got, 42);
+  EXPECT_EQ(wnd.log, (std::vector<std::string>{"sent21", "sent5"}));
+}
+
+}  // namespace
