@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -315,6 +316,10 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
+      // A control's own pop-up (a combo box's list) takes no focus from it.
+      if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason ||
+          (type == QEvent::FocusOut && QApplication::activePopupWidget()))
+        return hw->CallBaseEvent(e);
       msg = type == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS;
       baseFirst = true;
       break;

@@ -1,6 +1,9 @@
 // Controls with their messages and notifications, driven by real keys and clicks.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <QTest>
+
 #include "testing/UiTestApp.h"
 #include "ui/ui.h"
 
@@ -564,6 +567,52 @@ TEST(OwnerDrawTest, ListItemsAreMeasuredAndDrawnByTheirOwner) {
   EXPECT_EQ(QColor(img.pixel(inFirst)), QColor(255, 0, 0));
   ulm::ui::SetPainterDC(nullptr);
   host.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, UserChoicesInListsAndCombosAreReported) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 150, 200), &host, 62));
+  combo.AddString("Вода");
+  combo.AddString("Пар");
+  combo.SetCurSel(0);
+  host.log.clear();
+  combo.SetFocus();
+  PressKey(combo.m_hWnd, VK_DOWN);  // the user's change
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"62:3", "62:1"}));  // CBN_SETFOCUS, CBN_SELCHANGE
+  host.log.clear();
+  combo.ShowDropDown(TRUE);
+  combo.ShowDropDown(FALSE);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"62:7", "62:8"}));  // CBN_DROPDOWN, CBN_CLOSEUP
+
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, CRect(160, 10, 300, 200), &host, 63));
+  list.AddString("Первый");
+  list.AddString("Второй");
+  host.log.clear();
+  auto* view = static_cast<QListWidget*>(WidgetOf(list.m_hWnd));
+  QRect second = view->visualItemRect(view->item(1));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+  EXPECT_EQ(list.GetCurSel(), 1);
+  // The combo box lost the focus to the list (CBN_KILLFOCUS, LBN_SETFOCUS), then the choice.
+  EXPECT_EQ(host.log, (std::vector<std::string>{"62:4", "63:4", "63:1"}));
+}
+
+TEST_F(ControlsTest, WaitCursorShowsWhileItLives) {
+  EXPECT_FALSE(AfxIsWaitCursorShown());
+  {
+    CWaitCursor wait;
+    EXPECT_TRUE(AfxIsWaitCursorShown());
+    {
+      CWaitCursor nested;
+    }
+    EXPECT_TRUE(AfxIsWaitCursorShown());
+  }
+  EXPECT_FALSE(AfxIsWaitCursorShown());
 }
 
 }  // namespace
