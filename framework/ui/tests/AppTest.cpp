@@ -176,3 +176,36 @@ TEST_F(AppTest, FolderBrowserStartsAtThePreselectedFolder) {
 }
 
 }  // namespace
+
+#include "system/Process.h"
+
+namespace {
+
+class CTickWnd : public CWnd {
+ public:
+  int ticks = 0;
+
+ protected:
+  afx_msg void OnTimer(UINT_PTR) { ++ticks; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(AppTest, WindowsStayAliveWhileAProgramIsAwaited) {
+  CTickWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "wait", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  wnd.SetTimer(1, 10);
+  STARTUPINFO si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  char cmd[] = "sleep 0.3";
+  ASSERT_TRUE(CreateProcess("/bin/sleep", cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(ulm::WaitPumping(pi.hProcess, 10000), 0u);  // WAIT_OBJECT_0
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_GE(wnd.ticks, 3);
+}
+
+}  // namespace
