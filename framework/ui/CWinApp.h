@@ -4,8 +4,8 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
-#include "ui/CCmdTarget.h"
 #include "res/Resources.h"
+#include "ui/CCmdTarget.h"
 #include "ui/CWnd.h"
 
 class ULM_EXPORT CWinThread : public CCmdTarget {
@@ -42,7 +42,15 @@ class ULM_EXPORT CCommandLineInfo {
   // Called for each argument; bFlag when it began with '/' or '-' (removed from pszParam).
   virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
 
-  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 } m_nShellCommand;
+  enum {
+    FileNew,
+    FileOpen,
+    FilePrint,
+    FilePrintTo,
+    FileDDE,
+    AppUnregister,
+    FileNothing = -1
+  } m_nShellCommand;
   BOOL m_bShowSplash = TRUE;
   BOOL m_bRunEmbedded = FALSE;
   BOOL m_bRunAutomated = FALSE;

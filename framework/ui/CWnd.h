@@ -83,8 +83,8 @@ class ULM_EXPORT CWnd : public CCmdTarget {
                       CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
   BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                 int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   virtual void PreSubclassWindow();
@@ -282,7 +282,6 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   // Framework state of the object.
   int m_nModalResult = -1;
   UINT m_nFlags = 0;  // WF_* below
-
 };
 
 // Flags of m_nFlags.
@@ -380,4 +379,6 @@ ULM_EXPORT int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uTy
 ULM_EXPORT BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
 ULM_EXPORT BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork);
 
-inline int GetScrollPos(HWND hWnd, int nBar) { return CWnd::FromHandle(hWnd) ? CWnd::FromHandle(hWnd)->GetScrollPos(nBar) : 0; }
+inline int GetScrollPos(HWND hWnd, int nBar) {
+  return CWnd::FromHandle(hWnd) ? CWnd::FromHandle(hWnd)->GetScrollPos(nBar) : 0;
+}

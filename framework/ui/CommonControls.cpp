@@ -47,7 +47,8 @@ int AddBitmap(ImageListRec& r, const unsigned char* data, size_t size, COLORREF 
   int first = (int)r.images.size();
   if (r.cx <= 0) r.cx = img.height();
   r.cy = img.height();
-  for (int x = 0; x + r.cx <= img.width(); x += r.cx) r.images.push_back(QPixmap::fromImage(img.copy(x, 0, r.cx, r.cy)));
+  for (int x = 0; x + r.cx <= img.width(); x += r.cx)
+    r.images.push_back(QPixmap::fromImage(img.copy(x, 0, r.cx, r.cy)));
   return first;
 }
 }  // namespace
@@ -66,7 +67,9 @@ using namespace ulm::ui;
 // ---------------------------------------------------------------- CImageList
 
 CImageList::CImageList() = default;
-CImageList::~CImageList() { DeleteImageList(); }
+CImageList::~CImageList() {
+  DeleteImageList();
+}
 
 HIMAGELIST CImageList::GetSafeHandle() const {
   const volatile void* self = this;
@@ -177,7 +180,8 @@ CImageList* CImageList::FromHandle(HIMAGELIST h) {
 // ---------------------------------------------------------------- CToolTipCtrl
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
-  return CreateEx(0, "tooltips_class32", nullptr, WS_POPUP | dwStyle, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(), nullptr);
+  return CreateEx(0, "tooltips_class32", nullptr, WS_POPUP | dwStyle, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
+                  nullptr);
 }
 
 void CToolTipCtrl::Apply(const Tool& t) {

@@ -155,7 +155,7 @@ class ULM_EXPORT CFontDialog : public CDialog {
 // ---- Folder browser
 typedef struct ITEMIDLIST_ {
   char path[1];
-}* LPITEMIDLIST;
+} * LPITEMIDLIST;
 typedef const ITEMIDLIST_* LPCITEMIDLIST;
 typedef int (*BFFCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
 struct BROWSEINFO {

@@ -15,7 +15,9 @@ namespace ulm::ui {
 QPixmap ImageListPixmap(HIMAGELIST h, int index);
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString Q(const char* s) {
+  return QString::fromUtf8(s ? s : "");
+}
 
 const int kParamRole = Qt::UserRole;
 const int kImageRole = Qt::UserRole + 1;
@@ -93,7 +95,8 @@ class ListViewClass : public WndClassProc {
         if (!now.contains(it) && t->indexOfTopLevelItem(it) >= 0)
           SendItemChanged(h, t->indexOfTopLevelItem(it), 0, LVIS_SELECTED);
       for (QTreeWidgetItem* it : now)
-        if (!before.contains(it)) SendItemChanged(h, t->indexOfTopLevelItem(it), LVIS_SELECTED | LVIS_FOCUSED, 0);
+        if (!before.contains(it))
+          SendItemChanged(h, t->indexOfTopLevelItem(it), LVIS_SELECTED | LVIS_FOCUSED, 0);
     });
     QObject::connect(t, &QTreeWidget::itemClicked, [h](QTreeWidgetItem*, int) {
       if (WndRec* r = Lookup(h)) {
@@ -108,7 +111,8 @@ class ListViewClass : public WndClassProc {
       NMHDR nm{};
       nm.code = NM_DBLCLK;
       NotifyParentNm(*r, &nm);
-      if ((r = Lookup(h)) && (r->style & 0x0200)) EditLabel(*r, Tree(*r)->indexOfTopLevelItem(it));  // LVS_EDITLABELS
+      if ((r = Lookup(h)) && (r->style & 0x0200))
+        EditLabel(*r, Tree(*r)->indexOfTopLevelItem(it));  // LVS_EDITLABELS
     });
     QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::commitData, [h](QWidget* editor) {
       WndRec* r = Lookup(h);
@@ -126,9 +130,12 @@ class ListViewClass : public WndClassProc {
       nm.item.pszText = text.data();
       // The parent keeps the new label by returning TRUE; otherwise the old one comes back.
       if (!NotifyParentNm(*r, &nm.hdr)) {
-        QMetaObject::invokeMethod(t, [it, oldText, h]() {
-          if (Lookup(h)) it->setText(0, oldText);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            t,
+            [it, oldText, h]() {
+              if (Lookup(h)) it->setText(0, oldText);
+            },
+            Qt::QueuedConnection);
       }
     });
     return t;
@@ -156,7 +163,8 @@ class ListViewClass : public WndClassProc {
   static void SetState(WndRec& r, QTreeWidgetItem* it, UINT state, UINT mask) {
     QTreeWidget* t = Tree(r);
     if (mask & LVIS_SELECTED) it->setSelected(state & LVIS_SELECTED);
-    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) t->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+      t->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
     UINT other = mask & ~(LVIS_SELECTED | LVIS_FOCUSED);
     if (other) {
       UINT cur = it->data(0, kStateRole).toUInt();
@@ -170,7 +178,8 @@ class ListViewClass : public WndClassProc {
   static UINT GetState(WndRec& r, QTreeWidgetItem* it, UINT mask) {
     QTreeWidget* t = Tree(r);
     UINT s = it->data(0, kStateRole).toUInt();
-    if (Data(r).exStyle & LVS_EX_CHECKBOXES) s = (s & ~0xF000u) | ((it->checkState(0) == Qt::Checked ? 2u : 1u) << 12);
+    if (Data(r).exStyle & LVS_EX_CHECKBOXES)
+      s = (s & ~0xF000u) | ((it->checkState(0) == Qt::Checked ? 2u : 1u) << 12);
     if (it->isSelected()) s |= LVIS_SELECTED;
     if (t->currentItem() == it) s |= LVIS_FOCUSED;
     return s & mask;
@@ -195,7 +204,9 @@ class ListViewClass : public WndClassProc {
     int n = t->topLevelItemCount();
     int i = (int)(intptr_t)wParam;
     switch (message) {
-      case LVM_GETITEMCOUNT: *pResult = n; return true;
+      case LVM_GETITEMCOUNT:
+        *pResult = n;
+        return true;
       case LVM_INSERTCOLUMN: {
         auto* c = reinterpret_cast<const LVCOLUMN*>(lParam);
         int cols = t->columnCount();
@@ -213,7 +224,9 @@ class ListViewClass : public WndClassProc {
         t->setHeaderLabels(labels);
         if (c->mask & LVCF_WIDTH) t->setColumnWidth(at, c->cx);
         if (c->mask & LVCF_FMT) {
-          Qt::Alignment a = (c->fmt & 3) == LVCFMT_RIGHT ? Qt::AlignRight : (c->fmt & 3) == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+          Qt::Alignment a = (c->fmt & 3) == LVCFMT_RIGHT    ? Qt::AlignRight
+                            : (c->fmt & 3) == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft;
           t->headerItem()->setTextAlignment(at, a | Qt::AlignVCenter);
         }
         *pResult = at;
@@ -260,12 +273,16 @@ class ListViewClass : public WndClassProc {
         *pResult = TRUE;
         return true;
       }
-      case LVM_GETCOLUMNWIDTH: *pResult = (i >= 0 && i < t->columnCount()) ? t->columnWidth(i) : 0; return true;
+      case LVM_GETCOLUMNWIDTH:
+        *pResult = (i >= 0 && i < t->columnCount()) ? t->columnWidth(i) : 0;
+        return true;
       case LVM_SETCOLUMNWIDTH:
         if (i >= 0 && i < t->columnCount()) {
           int cx = (short)LOWORD(lParam);
-          if (cx < 0) t->resizeColumnToContents(i);
-          else t->setColumnWidth(i, cx);
+          if (cx < 0)
+            t->resizeColumnToContents(i);
+          else
+            t->setColumnWidth(i, cx);
         }
         *pResult = TRUE;
         return true;
@@ -393,7 +410,9 @@ class ListViewClass : public WndClassProc {
         *pResult = TRUE;
         return true;
       }
-      case LVM_GETITEMSTATE: *pResult = (i >= 0 && i < n) ? GetState(r, t->topLevelItem(i), (UINT)lParam) : 0; return true;
+      case LVM_GETITEMSTATE:
+        *pResult = (i >= 0 && i < n) ? GetState(r, t->topLevelItem(i), (UINT)lParam) : 0;
+        return true;
       case LVM_GETNEXTITEM: {
         UINT flags = LOWORD(lParam);
         for (int k = i + 1; k < n; ++k) {
@@ -406,7 +425,9 @@ class ListViewClass : public WndClassProc {
         *pResult = -1;
         return true;
       }
-      case LVM_GETSELECTEDCOUNT: *pResult = t->selectedItems().size(); return true;
+      case LVM_GETSELECTEDCOUNT:
+        *pResult = t->selectedItems().size();
+        return true;
       case LVM_FINDITEM: {
         auto* f = reinterpret_cast<const LVFINDINFO*>(lParam);
         for (int k = i + 1; k < n; ++k) {
@@ -462,7 +483,9 @@ class ListViewClass : public WndClassProc {
         *pResult = old;
         return true;
       }
-      case LVM_GETEXTENDEDLISTVIEWSTYLE: *pResult = d.exStyle; return true;
+      case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        *pResult = d.exStyle;
+        return true;
       case LVM_SETIMAGELIST: {
         HIMAGELIST old = d.images;
         if (wParam == LVSIL_SMALL || wParam == LVSIL_NORMAL) {
@@ -475,8 +498,12 @@ class ListViewClass : public WndClassProc {
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
       }
-      case LVM_GETIMAGELIST: *pResult = reinterpret_cast<LRESULT>(d.images); return true;
-      case LVM_EDITLABEL: *pResult = reinterpret_cast<LRESULT>(EditLabel(r, i)); return true;
+      case LVM_GETIMAGELIST:
+        *pResult = reinterpret_cast<LRESULT>(d.images);
+        return true;
+      case LVM_EDITLABEL:
+        *pResult = reinterpret_cast<LRESULT>(EditLabel(r, i));
+        return true;
     }
     return false;
   }
@@ -584,8 +611,8 @@ BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
-  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-      SendMessage(LVM_SETIMAGELIST, (WPARAM)nImageListType, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(
+      LVM_SETIMAGELIST, (WPARAM)nImageListType, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
 }
 
 CImageList* CListCtrl::GetImageList(int nImageList) const {

@@ -151,7 +151,9 @@ bool Matches(const MSG& m, HWND hWnd, UINT mn, UINT mx) {
 
 }  // namespace
 
-bool FilteredOut(HWND h) { return !g_filters.empty() && !IsInTree(g_filters.back(), h); }
+bool FilteredOut(HWND h) {
+  return !g_filters.empty() && !IsInTree(g_filters.back(), h);
+}
 
 void EnsureApplication() {
   if (!QCoreApplication::instance()) {
@@ -166,10 +168,18 @@ void WakeLoop() {
   if (auto* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) d->wakeUp();
 }
 
-bool QuitPending() { return queue().quit; }
-int QuitCode() { return queue().quitCode; }
-void ClearQuit() { queue().quit = false; }
-DWORD LastMessageTime() { return (DWORD)clock().elapsed(); }
+bool QuitPending() {
+  return queue().quit;
+}
+int QuitCode() {
+  return queue().quitCode;
+}
+void ClearQuit() {
+  queue().quit = false;
+}
+DWORD LastMessageTime() {
+  return (DWORD)clock().elapsed();
+}
 
 bool PumpOnce(bool bWait) {
   EnsureApplication();
@@ -193,7 +203,8 @@ using namespace ulm::ui;
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // Other threads may post too; the window is checked when the message is dispatched.
-  bool uiThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+  bool uiThread =
+      !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
   if (hWnd && uiThread && !IsWindow(hWnd)) return FALSE;
   {
     Queue& q = queue();
@@ -267,7 +278,9 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+  return FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* lpMsg) {
   if (!lpMsg) return 0;
@@ -298,7 +311,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
   if (!t) t = new QTimer;
   t->disconnect();
   t->setInterval((int)ulm_max(1u, uElapse));
-  QObject::connect(t, &QTimer::timeout, [hWnd, nIDEvent, lpTimerFunc]() { FireTimer(hWnd, nIDEvent, lpTimerFunc); });
+  QObject::connect(t, &QTimer::timeout,
+                   [hWnd, nIDEvent, lpTimerFunc]() { FireTimer(hWnd, nIDEvent, lpTimerFunc); });
   t->start();
   return nIDEvent ? nIDEvent : 1;
 }
@@ -314,9 +328,15 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   return TRUE;
 }
 
-DWORD GetTickCount() { return LastMessageTime(); }
-DWORD GetMessageTime() { return queue().lastTime; }
-DWORD GetMessagePos() { return (DWORD)MAKELONG(queue().lastPt.x, queue().lastPt.y); }
+DWORD GetTickCount() {
+  return LastMessageTime();
+}
+DWORD GetMessageTime() {
+  return queue().lastTime;
+}
+DWORD GetMessagePos() {
+  return (DWORD)MAKELONG(queue().lastPt.x, queue().lastPt.y);
+}
 
 DWORD GetQueueStatus(UINT) {
   Queue& q = queue();
@@ -326,7 +346,9 @@ DWORD GetQueueStatus(UINT) {
 
 // ---- Modal loops
 
-BOOL CWnd::ContinueModal() { return (m_nFlags & WF_CONTINUEMODAL) != 0; }
+BOOL CWnd::ContinueModal() {
+  return (m_nFlags & WF_CONTINUEMODAL) != 0;
+}
 
 void CWnd::EndModalLoop(int nResult) {
   m_nModalResult = nResult;

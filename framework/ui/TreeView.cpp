@@ -16,7 +16,9 @@ namespace ulm::ui {
 QPixmap ImageListPixmap(HIMAGELIST h, int index);
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString Q(const char* s) {
+  return QString::fromUtf8(s ? s : "");
+}
 
 const int kHandleRole = Qt::UserRole;
 const int kParamRole = Qt::UserRole + 1;
@@ -34,8 +36,12 @@ struct TreeData {
   QString editOld;
 };
 
-QTreeWidget* Tree(WndRec& r) { return qobject_cast<QTreeWidget*>(r.widget.data()); }
-TreeData& Data(WndRec& r) { return *static_cast<TreeData*>(r.extra); }
+QTreeWidget* Tree(WndRec& r) {
+  return qobject_cast<QTreeWidget*>(r.widget.data());
+}
+TreeData& Data(WndRec& r) {
+  return *static_cast<TreeData*>(r.extra);
+}
 
 HTREEITEM Handle(QTreeWidgetItem* it) {
   return it ? reinterpret_cast<HTREEITEM>((uintptr_t)it->data(0, kHandleRole).toULongLong()) : nullptr;
@@ -140,18 +146,19 @@ class TreeClass : public WndClassProc {
       }
       if ((r = Lookup(h)) != nullptr) Notify(*r, TVN_ITEMEXPANDED, nullptr, it, TVE_COLLAPSE);
     });
-    QObject::connect(t, &QTreeWidget::currentItemChanged, [h, t](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-      WndRec* r = Lookup(h);
-      if (!r || Data(*r).quiet) return;
-      if (Notify(*r, TVN_SELCHANGING, before, now, TVC_BYMOUSE)) {
-        // Refused: the old item stays selected.
-        Data(*r).quiet = true;
-        t->setCurrentItem(before);
-        Data(*r).quiet = false;
-        return;
-      }
-      if ((r = Lookup(h)) != nullptr) Notify(*r, TVN_SELCHANGED, before, now, TVC_BYMOUSE);
-    });
+    QObject::connect(t, &QTreeWidget::currentItemChanged,
+                     [h, t](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+                       WndRec* r = Lookup(h);
+                       if (!r || Data(*r).quiet) return;
+                       if (Notify(*r, TVN_SELCHANGING, before, now, TVC_BYMOUSE)) {
+                         // Refused: the old item stays selected.
+                         Data(*r).quiet = true;
+                         t->setCurrentItem(before);
+                         Data(*r).quiet = false;
+                         return;
+                       }
+                       if ((r = Lookup(h)) != nullptr) Notify(*r, TVN_SELCHANGED, before, now, TVC_BYMOUSE);
+                     });
     QObject::connect(t, &QTreeWidget::itemDoubleClicked, [h](QTreeWidgetItem*, int) {
       if (WndRec* r = Lookup(h)) {
         NMHDR nm{};
@@ -173,7 +180,12 @@ class TreeClass : public WndClassProc {
       nm.item.pszText = text.data();
       QString old = Data(*r).editOld;
       if (!NotifyParentNm(*r, &nm.hdr)) {
-        QMetaObject::invokeMethod(Tree(*r), [it, old, h]() { if (Lookup(h)) it->setText(0, old); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Tree(*r),
+            [it, old, h]() {
+              if (Lookup(h)) it->setText(0, old);
+            },
+            Qt::QueuedConnection);
       }
     });
     return t;
@@ -185,7 +197,8 @@ class TreeClass : public WndClassProc {
     switch (message) {
       case TVM_INSERTITEM: {
         auto* ins = reinterpret_cast<TVINSERTSTRUCT*>(lParam);
-        QTreeWidgetItem* parent = (ins->hParent == TVI_ROOT || !ins->hParent) ? nullptr : Item(r, ins->hParent);
+        QTreeWidgetItem* parent =
+            (ins->hParent == TVI_ROOT || !ins->hParent) ? nullptr : Item(r, ins->hParent);
         if (ins->hParent && ins->hParent != TVI_ROOT && !parent) {
           *pResult = 0;
           return true;
@@ -198,7 +211,8 @@ class TreeClass : public WndClassProc {
         ApplyItem(r, it, ins->item);
         int count = parent ? parent->childCount() : t->topLevelItemCount();
         int at = count;
-        if (ins->hInsertAfter == TVI_FIRST) at = 0;
+        if (ins->hInsertAfter == TVI_FIRST)
+          at = 0;
         else if (ins->hInsertAfter == TVI_SORT) {
           for (at = 0; at < count; ++at) {
             QTreeWidgetItem* o = parent ? parent->child(at) : t->topLevelItem(at);
@@ -210,8 +224,10 @@ class TreeClass : public WndClassProc {
         }
         bool old = d.quiet;
         d.quiet = true;
-        if (parent) parent->insertChild(at, it);
-        else t->insertTopLevelItem(at, it);
+        if (parent)
+          parent->insertChild(at, it);
+        else
+          t->insertTopLevelItem(at, it);
         d.quiet = old;
         d.items[id] = it;
         *pResult = (LRESULT)id;
@@ -271,19 +287,34 @@ class TreeClass : public WndClassProc {
         *pResult = TRUE;
         return true;
       }
-      case TVM_GETCOUNT: *pResult = (LRESULT)d.items.size(); return true;
+      case TVM_GETCOUNT:
+        *pResult = (LRESULT)d.items.size();
+        return true;
       case TVM_GETNEXTITEM: {
         QTreeWidgetItem* it = Item(r, reinterpret_cast<HTREEITEM>(lParam));
         QTreeWidgetItem* res = nullptr;
         switch (wParam) {
-          case TVGN_ROOT: res = t->topLevelItem(0); break;
-          case TVGN_CARET: res = t->currentItem(); break;
-          case TVGN_DROPHILITE: res = d.dropHilite; break;
-          case TVGN_FIRSTVISIBLE: res = t->itemAt(2, 2); if (!res) res = t->topLevelItem(0); break;
-          case TVGN_CHILD:
-            res = it ? it->child(0) : (lParam == 0 || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT ? t->topLevelItem(0) : nullptr);
+          case TVGN_ROOT:
+            res = t->topLevelItem(0);
             break;
-          case TVGN_PARENT: res = it ? it->parent() : nullptr; break;
+          case TVGN_CARET:
+            res = t->currentItem();
+            break;
+          case TVGN_DROPHILITE:
+            res = d.dropHilite;
+            break;
+          case TVGN_FIRSTVISIBLE:
+            res = t->itemAt(2, 2);
+            if (!res) res = t->topLevelItem(0);
+            break;
+          case TVGN_CHILD:
+            res = it ? it->child(0)
+                     : (lParam == 0 || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT ? t->topLevelItem(0)
+                                                                                       : nullptr);
+            break;
+          case TVGN_PARENT:
+            res = it ? it->parent() : nullptr;
+            break;
           case TVGN_NEXT:
           case TVGN_PREVIOUS:
             if (it) {
@@ -294,8 +325,12 @@ class TreeClass : public WndClassProc {
                       : (i >= 0 && i < t->topLevelItemCount() ? t->topLevelItem(i) : nullptr);
             }
             break;
-          case TVGN_NEXTVISIBLE: res = it ? t->itemBelow(it) : nullptr; break;
-          case TVGN_PREVIOUSVISIBLE: res = it ? t->itemAbove(it) : nullptr; break;
+          case TVGN_NEXTVISIBLE:
+            res = it ? t->itemBelow(it) : nullptr;
+            break;
+          case TVGN_PREVIOUSVISIBLE:
+            res = it ? t->itemAbove(it) : nullptr;
+            break;
         }
         *pResult = (LRESULT)Handle(res);
         return true;
@@ -435,8 +470,10 @@ class TreeClass : public WndClassProc {
           });
         }
         for (auto* c : kids) {
-          if (parent) parent->addChild(c);
-          else t->addTopLevelItem(c);
+          if (parent)
+            parent->addChild(c);
+          else
+            t->addTopLevelItem(c);
         }
         if (current) t->setCurrentItem(current);
         d.quiet = old;
@@ -461,7 +498,8 @@ class TreeClass : public WndClassProc {
         HIMAGELIST old = d.images;
         if (wParam == TVSIL_NORMAL) {
           d.images = reinterpret_cast<HIMAGELIST>(lParam);
-          for (auto& [id, it] : d.items) it->setIcon(0, QIcon(ImageListPixmap(d.images, it->data(0, kImageRole).toInt())));
+          for (auto& [id, it] : d.items)
+            it->setIcon(0, QIcon(ImageListPixmap(d.images, it->data(0, kImageRole).toInt())));
         }
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
@@ -498,8 +536,8 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM h
 
 HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent,
                                 HTREEITEM hInsertAfter) {
-  return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, lpszItem, nImage, nSelectedImage, 0, 0, 0, hParent,
-                    hInsertAfter);
+  return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, lpszItem, nImage, nSelectedImage, 0, 0, 0,
+                    hParent, hInsertAfter);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
@@ -620,6 +658,6 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
-  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-      SendMessage(TVM_SETIMAGELIST, (WPARAM)nImageListType, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(
+      TVM_SETIMAGELIST, (WPARAM)nImageListType, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
 }

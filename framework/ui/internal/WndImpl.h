@@ -52,9 +52,9 @@ class HookedWidget {
 
 struct WndRec {
   HWND h = nullptr;
-  CWnd* pWnd = nullptr;                // the object messages go to
-  std::unique_ptr<CWnd> ownObject;     // the framework's own object when nobody attached one
-  CWnd* pOriginal = nullptr;           // object before SubclassWindow, for UnsubclassWindow
+  CWnd* pWnd = nullptr;             // the object messages go to
+  std::unique_ptr<CWnd> ownObject;  // the framework's own object when nobody attached one
+  CWnd* pOriginal = nullptr;        // object before SubclassWindow, for UnsubclassWindow
   QPointer<QWidget> widget;
   HookedWidget* hook = nullptr;
   WndClassProc* proc = nullptr;
@@ -158,8 +158,8 @@ bool PumpOnce(bool bWait);
 DWORD LastMessageTime();
 
 // Builds a dialog window and its controls from a template (hidden, before WM_INITDIALOG).
-HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX, int& baseY,
-                       UINT* pDefId);
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
+                       int& baseY, UINT* pDefId);
 // Runs the Enter, Escape, Tab and arrow keys of a dialog.
 BOOL DialogKey(HWND hDlg, MSG* msg);
 

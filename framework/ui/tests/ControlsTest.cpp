@@ -78,9 +78,9 @@ class CIntField : public CEdit {
 };
 
 BEGIN_MESSAGE_MAP(CIntField, CEdit)
-  ON_WM_CHAR()
-  ON_CONTROL_REFLECT(EN_UPDATE, OnUpdate)
-  ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+ON_WM_CHAR()
+ON_CONTROL_REFLECT(EN_UPDATE, OnUpdate)
+ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
 END_MESSAGE_MAP()
 
 // A parent that records the notifications of its controls.
@@ -111,23 +111,26 @@ class CHost : public CWnd {
     if (nSBCode == SB_THUMBPOSITION) spinPositions.push_back((int)(short)nPos);
   }
   afx_msg void OnFieldChange() { ++fieldChanges; }
-  afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT*) { sortColumn = reinterpret_cast<NMLISTVIEW*>(pNMHDR)->iSubItem; }
+  afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT*) {
+    sortColumn = reinterpret_cast<NMLISTVIEW*>(pNMHDR)->iSubItem;
+  }
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CHost, CWnd)
-  ON_WM_COPYDATA()
-  ON_EN_CHANGE(20, OnFieldChange)
-  ON_NOTIFY(UDN_DELTAPOS, 30, OnDeltaPos)
-  ON_WM_VSCROLL()
-  ON_NOTIFY(LVN_COLUMNCLICK, 40, OnColumnClick)
+ON_WM_COPYDATA()
+ON_EN_CHANGE(20, OnFieldChange)
+ON_NOTIFY(UDN_DELTAPOS, 30, OnDeltaPos)
+ON_WM_VSCROLL()
+ON_NOTIFY(LVN_COLUMNCLICK, 40, OnColumnClick)
 END_MESSAGE_MAP()
 
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureUiApp();
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                              nullptr));
   }
   void TearDown() override { host.DestroyWindow(); }
   CHost host;
@@ -135,7 +138,8 @@ class ControlsTest : public ::testing::Test {
 
 TEST_F(ControlsTest, EditRefusesAKeystrokeThroughEnUpdate) {
   CIntField edit;
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 120, 32), &host, 20));
+  ASSERT_TRUE(
+      edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 120, 32), &host, 20));
   edit.SetValue(12345);
   CString t;
   edit.GetWindowText(t);
@@ -262,9 +266,12 @@ TEST_F(ControlsTest, SpinStepCanBeRefusedByItsParent) {
 TEST_F(ControlsTest, ButtonsComboAndListBehaveAsTheirStylesSay) {
   CButton check, radio1, radio2, push;
   ASSERT_TRUE(check.Create("Флаг", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, CRect(10, 10, 100, 30), &host, 50));
-  ASSERT_TRUE(radio1.Create("А", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, CRect(10, 40, 100, 60), &host, 51));
-  ASSERT_TRUE(radio2.Create("Б", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(10, 60, 100, 80), &host, 52));
-  ASSERT_TRUE(push.Create("Кнопка", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_GROUP, CRect(10, 90, 100, 115), &host, 53));
+  ASSERT_TRUE(radio1.Create("А", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP,
+                            CRect(10, 40, 100, 60), &host, 51));
+  ASSERT_TRUE(
+      radio2.Create("Б", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(10, 60, 100, 80), &host, 52));
+  ASSERT_TRUE(push.Create("Кнопка", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_GROUP, CRect(10, 90, 100, 115),
+                          &host, 53));
   for (int expected : {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}) {
     Click(check.m_hWnd);
     EXPECT_EQ(check.GetCheck(), expected);
@@ -279,7 +286,8 @@ TEST_F(ControlsTest, ButtonsComboAndListBehaveAsTheirStylesSay) {
   EXPECT_EQ(host.log, (std::vector<std::string>{"53:0"}));
 
   CComboBox combo;
-  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(120, 10, 250, 200), &host, 60));
+  ASSERT_TRUE(
+      combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(120, 10, 250, 200), &host, 60));
   combo.AddString("Пар");
   combo.AddString("Вода");
   combo.SetItemData(combo.AddString("Конденсат"), 77);
@@ -298,7 +306,8 @@ TEST_F(ControlsTest, ButtonsComboAndListBehaveAsTheirStylesSay) {
   EXPECT_EQ(combo.GetCurSel(), -1);
 
   CListBox list;
-  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_NOTIFY, CRect(120, 40, 250, 200), &host, 61));
+  ASSERT_TRUE(
+      list.Create(WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_NOTIFY, CRect(120, 40, 250, 200), &host, 61));
   for (const char* item : {"1", "2", "3", "4"}) list.AddString(item);
   list.SelItemRange(TRUE, 1, 2);
   int sel[4];
@@ -370,18 +379,20 @@ class CTreeHost : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CTreeHost, CWnd)
-  ON_NOTIFY(TVN_ITEMEXPANDING, 80, OnExpanding)
-  ON_NOTIFY(TVN_SELCHANGING, 80, OnSelChanging)
-  ON_NOTIFY(TVN_SELCHANGED, 80, OnSelChanged)
+ON_NOTIFY(TVN_ITEMEXPANDING, 80, OnExpanding)
+ON_NOTIFY(TVN_SELCHANGING, 80, OnSelChanging)
+ON_NOTIFY(TVN_SELCHANGED, 80, OnSelChanged)
 END_MESSAGE_MAP()
 
 TEST(TreeCtrlTest, ChildrenComeWhenAnItemOpensAndChangesCanBeRefused) {
   EnsureUiApp();
   CTreeHost host;
-  ASSERT_TRUE(host.CreateEx(0, nullptr, "tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
+  ASSERT_TRUE(
+      host.CreateEx(0, nullptr, "tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
   CTreeCtrl tree;
   host.tree = &tree;
-  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 280, 280), &host, 80));
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 280, 280),
+                          &host, 80));
   TVINSERTSTRUCT ins{};
   ins.hParent = TVI_ROOT;
   ins.hInsertAfter = TVI_LAST;
@@ -447,17 +458,20 @@ class CDateHost : public CWnd {
   std::vector<int> days;
 
  protected:
-  afx_msg void OnDateChange(NMHDR* pNMHDR, LRESULT*) { days.push_back(reinterpret_cast<NMDATETIMECHANGE*>(pNMHDR)->st.wDay); }
+  afx_msg void OnDateChange(NMHDR* pNMHDR, LRESULT*) {
+    days.push_back(reinterpret_cast<NMDATETIMECHANGE*>(pNMHDR)->st.wDay);
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CDateHost, CWnd)
-  ON_NOTIFY(DTN_DATETIMECHANGE, 90, OnDateChange)
+ON_NOTIFY(DTN_DATETIMECHANGE, 90, OnDateChange)
 END_MESSAGE_MAP()
 
 TEST(CommonControlsTest, ImagesTipsAndDates) {
   EnsureUiApp();
   CDateHost host;
-  ASSERT_TRUE(host.CreateEx(0, nullptr, "cc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
+  ASSERT_TRUE(
+      host.CreateEx(0, nullptr, "cc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
   // An image list shows its pictures in a list control.
   CImageList images;
   ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 2, 2));
@@ -519,7 +533,9 @@ TEST(CommonControlsTest, ImagesTipsAndDates) {
 namespace {
 
 // The test's drawing layer: the device context is the Qt painter itself.
-HDC PainterAsDC(QPainter* painter, HDC release) { return release ? nullptr : reinterpret_cast<HDC>(painter); }
+HDC PainterAsDC(QPainter* painter, HDC release) {
+  return release ? nullptr : reinterpret_cast<HDC>(painter);
+}
 
 class CColourList : public CListBox {
  public:
@@ -544,9 +560,11 @@ TEST(OwnerDrawTest, ListItemsAreMeasuredAndDrawnByTheirOwner) {
   EnsureUiApp();
   ulm::ui::SetPainterDC(&PainterAsDC);
   CWnd host;
-  ASSERT_TRUE(host.CreateEx(0, nullptr, "od", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  ASSERT_TRUE(
+      host.CreateEx(0, nullptr, "od", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
   CColourList list;
-  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(0, 0, 150, 150), &host, 95));
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(0, 0, 150, 150),
+                          &host, 95));
   // Without strings the items are their data.
   EXPECT_EQ(list.AddString((LPCTSTR)(intptr_t)2), 0);
   EXPECT_EQ(list.AddString((LPCTSTR)(intptr_t)6), 1);
@@ -607,9 +625,7 @@ TEST_F(ControlsTest, WaitCursorShowsWhileItLives) {
   {
     CWaitCursor wait;
     EXPECT_TRUE(AfxIsWaitCursorShown());
-    {
-      CWaitCursor nested;
-    }
+    { CWaitCursor nested; }
     EXPECT_TRUE(AfxIsWaitCursorShown());
   }
   EXPECT_FALSE(AfxIsWaitCursorShown());

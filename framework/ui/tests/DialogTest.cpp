@@ -93,7 +93,7 @@ class CSampleDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CSampleDlg, CDialog)
-  ON_WM_SHOWWINDOW()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test {
@@ -193,7 +193,8 @@ TEST_F(DialogTest, FailedExchangeShowsTheRussianMessageAndKeepsTheDialog) {
 
 TEST_F(DialogTest, ModelessDialogPumpsOnlyItsOwnMessagesWhileTheCallerLoops) {
   CWnd main;
-  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  ASSERT_TRUE(
+      main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
   CButton other;
   ASSERT_TRUE(other.Create("Другая", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &main, 500));
   int otherClicks = 0;

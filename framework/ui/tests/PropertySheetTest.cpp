@@ -97,7 +97,8 @@ TEST_F(PropertySheetTest, PageWithABadValueRefusesToBeLeft) {
     scale.SetDlgItemText(200, "0");
     ClickTab(sheet.GetTabControl()->m_hWnd, 1);
     PumpPending();
-    stayed = sheet.GetActiveIndex() == 0 && sheet.GetTabControl()->GetCurSel() == 0 && scale.IsWindowVisible();
+    stayed =
+        sheet.GetActiveIndex() == 0 && sheet.GetTabControl()->GetCurSel() == 0 && scale.IsWindowVisible();
     scale.SetDlgItemText(200, "2000");
     ClickTab(sheet.GetTabControl()->m_hWnd, 1);
     PumpPending();
@@ -163,7 +164,8 @@ namespace {
 
 TEST_F(PropertySheetTest, ModelessSheetAppliesAndHidesOnOk) {
   CWnd owner;
-  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                             nullptr));
   CPropertySheet sheet("Свойства");
   CScalePage scale(&scaleT);
   sheet.AddPage(&scale);

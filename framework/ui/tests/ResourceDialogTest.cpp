@@ -12,7 +12,13 @@ using namespace ulm::testing;
 
 namespace {
 
-enum { IDD_PIPE = 3100, IDC_DIAMETER = 3101, IDC_MATERIAL = 3102, IDC_INSULATED = 3103, IDS_PIPE_MISSING = 3110 };
+enum {
+  IDD_PIPE = 3100,
+  IDC_DIAMETER = 3101,
+  IDC_MATERIAL = 3102,
+  IDC_INSULATED = 3103,
+  IDS_PIPE_MISSING = 3110
+};
 
 class CPipeDlg : public CDialog {
  public:

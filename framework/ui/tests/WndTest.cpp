@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "testing/UiTestApp.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -56,11 +56,11 @@ class CLogWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CLogWnd, CWnd)
-  ON_MESSAGE(WM_PRIVATE_A, OnPrivateA)
-  ON_MESSAGE(WM_PRIVATE_B, OnPrivateB)
-  ON_WM_TIMER()
-  ON_WM_DESTROY()
-  ON_COMMAND(1234, OnOk)
+ON_MESSAGE(WM_PRIVATE_A, OnPrivateA)
+ON_MESSAGE(WM_PRIVATE_B, OnPrivateB)
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_COMMAND(1234, OnOk)
 END_MESSAGE_MAP()
 
 // A class further down the chain inherits the handlers above and overrides one.
@@ -74,7 +74,7 @@ class CDerivedWnd : public CLogWnd {
 };
 
 BEGIN_MESSAGE_MAP(CDerivedWnd, CLogWnd)
-  ON_MESSAGE(WM_PRIVATE_A, OnPrivateA2)
+ON_MESSAGE(WM_PRIVATE_A, OnPrivateA2)
 END_MESSAGE_MAP()
 
 class WndTest : public ::testing::Test {
@@ -149,9 +149,10 @@ TEST_F(WndTest, HandlesOutliveWindowsAndSelfDeletingObjectsGo) {
 
 TEST_F(WndTest, PumpingOneWindowLeavesOthersQueued) {
   CLogWnd main, lock;
-  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
-  ASSERT_TRUE(lock.CreateEx(0, nullptr, "lock", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 120, 80, main.m_hWnd,
-                            nullptr));
+  ASSERT_TRUE(
+      main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ASSERT_TRUE(lock.CreateEx(0, nullptr, "lock", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 120, 80,
+                            main.m_hWnd, nullptr));
   CWnd button;
   ASSERT_TRUE(button.Create("BUTTON", "OK", WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 40), &lock, IDOK));
   main.PostMessage(WM_PRIVATE_A, 1);
@@ -198,9 +199,9 @@ class CCmdWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CCmdWnd, CWnd)
-  ON_UPDATE_COMMAND_UI(301, OnUpdateDelete)
-  ON_COMMAND(302, OnSave)
-  ON_COMMAND_RANGE(310, 319, OnRange)
+ON_UPDATE_COMMAND_UI(301, OnUpdateDelete)
+ON_COMMAND(302, OnSave)
+ON_COMMAND_RANGE(310, 319, OnRange)
 END_MESSAGE_MAP()
 
 TEST_F(WndTest, UpdateHandlersEnableAndRenameControls) {
@@ -208,7 +209,8 @@ TEST_F(WndTest, UpdateHandlersEnableAndRenameControls) {
   ASSERT_TRUE(wnd.CreateEx(0, nullptr, "cmd", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
   CButton del, save, other;
   ASSERT_TRUE(del.Create("x", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 20), &wnd, 301));
-  ASSERT_TRUE(save.Create("Сохранить", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 20, 60, 40), &wnd, 302));
+  ASSERT_TRUE(
+      save.Create("Сохранить", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 20, 60, 40), &wnd, 302));
   ASSERT_TRUE(other.Create("Прочее", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 40, 60, 60), &wnd, 303));
   wnd.UpdateDialogControls(&wnd, TRUE);
   CString t;
@@ -247,8 +249,8 @@ class CKeyWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CKeyWnd, CWnd)
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 TEST_F(WndTest, KeysCarryScanCodesAndTellTheTwoCtrlKeysApart) {
@@ -286,7 +288,7 @@ class CThrowWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CThrowWnd, CWnd)
-  ON_MESSAGE(WM_PRIVATE_A, OnFail)
+ON_MESSAGE(WM_PRIVATE_A, OnFail)
 END_MESSAGE_MAP()
 
 TEST_F(WndTest, ExceptionsLeftByHandlersEndTheMessageNotTheProgram) {
@@ -294,7 +296,7 @@ TEST_F(WndTest, ExceptionsLeftByHandlersEndTheMessageNotTheProgram) {
   CThrowWnd wnd;
   ASSERT_TRUE(wnd.CreateEx(0, nullptr, "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
   EXPECT_EQ(wnd.SendMessage(WM_PRIVATE_A, 1), 0);
-  EXPECT_EQ(answerer.Count(), 1u);  // reported
+  EXPECT_EQ(answerer.Count(), 1u);   // reported
   wnd.PostMessage(WM_PRIVATE_A, 2);  // through the loop: silently
   PumpPending();
   EXPECT_EQ(answerer.Count(), 1u);
@@ -319,12 +321,13 @@ class CScrollWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CScrollWnd, CWnd)
-  ON_WM_VSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 TEST_F(WndTest, OwnScrollBarsTakeRoomAndReportSteps) {
   CScrollWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 150, nullptr, nullptr));
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 150,
+                           nullptr, nullptr));
   CRect rc;
   wnd.GetClientRect(&rc);
   EXPECT_EQ(rc.Width(), 200 - GetSystemMetrics(SM_CXVSCROLL));  // the style's bar, range 0 to 100
@@ -371,8 +374,8 @@ class CHelpWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CHelpWnd, CWnd)
-  ON_WM_HELPINFO()
-  ON_MESSAGE(WM_PRIVATE_B, OnWorker)
+ON_WM_HELPINFO()
+ON_MESSAGE(WM_PRIVATE_B, OnWorker)
 END_MESSAGE_MAP()
 
 TEST_F(WndTest, F1AsksTheParentForHelpOnTheControl) {
