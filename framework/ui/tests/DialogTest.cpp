@@ -240,3 +240,62 @@ TEST_F(DialogTest, ModelessDialogPumpsOnlyItsOwnMessagesWhileTheCallerLoops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A progress window: modeless, centred on its owner, the owner disabled while it shows; its Cancel
+// button works while the caller pumps only its messages.
+TEST_F(DialogTest, ProgressWindowDisablesItsOwnerAndTakesCancelWhilePumped) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Карта", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 400,
+                             nullptr, nullptr));
+  CButton ownerButton;
+  ASSERT_TRUE(ownerButton.Create("Кнопка", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 40), &owner, 700));
+  int ownerClicks = 0;
+  struct COwnerCount : CWnd {
+    int* p;
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+      if (LOWORD(w) == 700) ++*p;
+      return CWnd::OnCommand(w, l);
+    }
+  } sub;
+  sub.p = &ownerClicks;
+  sub.SubclassWindow(owner.Detach());
+
+  struct CProgress : CDialog {
+    bool cancelled = false;
+    void OnOK() override {}
+    void OnCancel() override { cancelled = true; }
+  } progress;
+  DialogTemplate t = tmpl;
+  t.style &= ~WS_VISIBLE;
+  ASSERT_TRUE(progress.CreateIndirect(&t, &sub));
+  EXPECT_FALSE(progress.IsWindowVisible());
+  progress.CenterWindow();
+  progress.ShowWindow(SW_SHOW);
+  sub.EnableWindow(FALSE);
+  EXPECT_FALSE(sub.IsWindowEnabled());
+  CRect pr, or_;
+  progress.GetWindowRect(&pr);
+  sub.GetWindowRect(&or_);
+  EXPECT_NEAR(pr.CenterPoint().x, or_.CenterPoint().x, 2);
+  EXPECT_NEAR(pr.CenterPoint().y, or_.CenterPoint().y, 2);
+  // The disabled owner takes no clicks; its look stays as it was (its controls are not greyed).
+  Click(ownerButton.m_hWnd);
+  EXPECT_EQ(ownerClicks, 0);
+  EXPECT_TRUE(ownerButton.IsWindowEnabled());
+  PostClick(progress.GetDlgItem(IDCANCEL)->m_hWnd);
+  for (int i = 0; i < 20 && !progress.cancelled; ++i) {
+    MSG msg;
+    while (::PeekMessage(&msg, progress.m_hWnd, 0, 0, PM_REMOVE))
+      if (!::IsDialogMessage(progress.m_hWnd, &msg)) ::DispatchMessage(&msg);
+  }
+  EXPECT_TRUE(progress.cancelled);
+  sub.EnableWindow(TRUE);
+  progress.DestroyWindow();
+  Click(ownerButton.m_hWnd);
+  EXPECT_EQ(ownerClicks, 1);
+  sub.DestroyWindow();
+}
+
+}  // namespace
