@@ -488,7 +488,7 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC) {
 }
 
 void CDataExchange::Fail() {
-  if (!m_bSaveAndValidate) AfxThrowUserException();
+  if (!m_bSaveAndValidate) throw new CUserException;
   HWND h = nullptr;
   m_pDlgWnd->GetDlgItem(m_idLastControl, &h);
   if (h) {
@@ -496,6 +496,7 @@ void CDataExchange::Fail() {
     if (m_bEditLastControl) ::SendMessage(h, EM_SETSEL, 0, -1);
   }
   AfxThrowUserException();
+  __builtin_unreachable();  // the throw above never returns
 }
 
 namespace {

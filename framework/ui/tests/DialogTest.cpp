@@ -299,3 +299,27 @@ TEST_F(DialogTest, ProgressWindowDisablesItsOwnerAndTakesCancelWhilePumped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modeless dialog that destroys and deletes itself from its own button's click.
+TEST_F(DialogTest, ModelessDialogDeletesItselfFromItsOwnButton) {
+  static bool deleted = false;
+  struct CSelfDlg : CDialog {
+    ~CSelfDlg() override { deleted = true; }
+    void OnOK() override { DestroyWindow(); }
+    void PostNcDestroy() override { delete this; }
+  };
+  DialogTemplate t = tmpl;
+  auto* dlg = new CSelfDlg;
+  ASSERT_TRUE(dlg->CreateIndirect(&t));
+  HWND h = dlg->m_hWnd;
+  HWND ok = dlg->GetDlgItem(IDOK)->m_hWnd;
+  Click(ok);
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_FALSE(::IsWindow(ok));
+  PumpPending();  // the widgets go now, after the click that ended them
+}
+
+}  // namespace
