@@ -64,6 +64,7 @@ typedef _TREEITEM* HTREEITEM;
 #define TVM_SORTCHILDRENCB (TV_FIRST + 21)
 #define TVM_HITTEST (TV_FIRST + 17)
 #define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
+#define TVM_CREATEDRAGIMAGE (TV_FIRST + 18)
 
 struct TVITEM {
   UINT mask;
@@ -163,6 +164,8 @@ class ULM_EXPORT CTreeCtrl : public CWnd {
   CEdit* EditLabel(HTREEITEM hItem);
   HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  // The picture of an item as a new image list of one image (the caller deletes it).
+  CImageList* CreateDragImage(HTREEITEM hItem);
 };
 
 #define TVSIL_NORMAL 0

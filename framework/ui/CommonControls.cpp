@@ -1,6 +1,7 @@
 // Image lists, tool tips and the date and time picker.
 #include <QDateTimeEdit>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <cstring>
@@ -52,6 +53,8 @@ int AddBitmap(ImageListRec& r, const unsigned char* data, size_t size, COLORREF 
   return first;
 }
 }  // namespace
+
+HIMAGELIST MakeImageList(const QPixmap& pm);
 
 // The picture of an image of a list, for list and tree controls (null when there is none).
 QPixmap ImageListPixmap(HIMAGELIST h, int index) {
@@ -175,6 +178,88 @@ BOOL CImageList::GetIconSize(int* cx, int* cy) const {
 CImageList* CImageList::FromHandle(HIMAGELIST h) {
   ImageListRec* r = ListRec(h);
   return r ? r->owner : nullptr;
+}
+
+// ---------------------------------------------------------------- dragging images
+
+namespace {
+struct DragState {
+  QPixmap image;
+  QPoint hotSpot;
+  HWND lock = nullptr;
+  QWidget* shown = nullptr;
+};
+// Made on first use: pixmaps exist only once the application does.
+DragState& Drag() {
+  static DragState* d = new DragState;
+  return *d;
+}
+
+void PlaceDrag(CPoint pt) {
+  if (!Drag().shown) return;
+  POINT p{pt.x, pt.y};
+  if (Drag().lock) ::ClientToScreen(Drag().lock, &p);
+  Drag().shown->move(p.x - Drag().hotSpot.x(), p.y - Drag().hotSpot.y());
+}
+}  // namespace
+
+BOOL CImageList::BeginDrag(int nImage, CPoint ptHotSpot) {
+  ImageListRec* r = ListRec(m_hImageList);
+  if (!r || nImage < 0 || nImage >= (int)r->images.size()) return FALSE;
+  EndDrag();
+  Drag().image = r->images[nImage];
+  Drag().hotSpot = QPoint(ptHotSpot.x, ptHotSpot.y);
+  return TRUE;
+}
+
+BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point) {
+  if (Drag().image.isNull()) return FALSE;
+  Drag().lock = pWndLock->GetSafeHwnd();
+  if (!Drag().shown) {
+    auto* label = new QLabel;
+    label->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setPixmap(Drag().image);
+    label->resize(Drag().image.size());
+    label->setWindowOpacity(0.7);
+    Drag().shown = label;
+  }
+  PlaceDrag(point);
+  Drag().shown->show();
+  return TRUE;
+}
+
+BOOL CImageList::DragMove(CPoint pt) {
+  if (!Drag().shown) return FALSE;
+  PlaceDrag(pt);
+  return TRUE;
+}
+
+BOOL CImageList::DragLeave(CWnd*) {
+  if (Drag().shown) Drag().shown->hide();
+  return TRUE;
+}
+
+BOOL CImageList::DragShowNolock(BOOL bShow) {
+  if (!Drag().shown) return FALSE;
+  Drag().shown->setVisible(bShow);
+  return TRUE;
+}
+
+void CImageList::EndDrag() {
+  delete Drag().shown;
+  Drag() = DragState{};
+}
+
+// A picture as a one-image list (the drag image of a tree or list item).
+HIMAGELIST ulm::ui::MakeImageList(const QPixmap& pm) {
+  auto rec = std::make_unique<ImageListRec>();
+  rec->cx = pm.width();
+  rec->cy = pm.height();
+  rec->images.push_back(pm);
+  HIMAGELIST h = reinterpret_cast<HIMAGELIST>(g_nextList++);
+  lists()[h] = std::move(rec);
+  return h;
 }
 
 // ---------------------------------------------------------------- CToolTipCtrl

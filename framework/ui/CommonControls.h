@@ -51,6 +51,15 @@ class ULM_EXPORT CImageList : public CObject {
   // Adds an image from 32-bit 0xAARRGGBB pixels, cx by cy.
   int AddPixels(const DWORD* pixels, int cx, int cy);
   static CImageList* FromHandle(HIMAGELIST h);
+
+  // Dragging an image over windows (one drag at a time, as the platform has it). Points are in
+  // the client coordinates of the window given to DragEnter.
+  BOOL BeginDrag(int nImage, CPoint ptHotSpot);
+  static BOOL DragEnter(CWnd* pWndLock, CPoint point);
+  static BOOL DragMove(CPoint pt);
+  static BOOL DragLeave(CWnd* pWndLock);
+  static BOOL DragShowNolock(BOOL bShow);
+  static void EndDrag();
 };
 
 // Tool tips: texts shown when the mouse rests over a window.

@@ -1,7 +1,9 @@
 // The tree control over a Qt tree widget.
+#include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
@@ -14,6 +16,7 @@
 
 namespace ulm::ui {
 QPixmap ImageListPixmap(HIMAGELIST h, int index);
+HIMAGELIST MakeImageList(const QPixmap& pm);  // CommonControls.cpp
 namespace {
 
 QString Q(const char* s) {
@@ -108,6 +111,48 @@ void ApplyItem(WndRec& r, QTreeWidgetItem* it, const TVITEM& item) {
   }
 }
 
+// Tells the parent when the user starts dragging an item (TVN_BEGINDRAG).
+class DragWatcher : public QObject {
+ public:
+  DragWatcher(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    auto* vp = static_cast<QWidget*>(obj);
+    if (e->type() == QEvent::MouseButtonPress) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      m_start = me->position().toPoint();
+      m_armed = me->button() == Qt::LeftButton || me->button() == Qt::RightButton;
+      m_right = me->button() == Qt::RightButton;
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      m_armed = false;
+    } else if (e->type() == QEvent::MouseMove && m_armed) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if ((me->position().toPoint() - m_start).manhattanLength() < QApplication::startDragDistance())
+        return false;
+      m_armed = false;
+      WndRec* r = Lookup(m_h);
+      if (!r || (r->style & TVS_DISABLEDRAGDROP)) return false;
+      auto* t = qobject_cast<QTreeWidget*>(vp->parentWidget());
+      QTreeWidgetItem* it = t ? t->itemAt(m_start) : nullptr;
+      if (!it) return false;
+      NMTREEVIEW nm{};
+      nm.hdr.code = m_right ? TVN_BEGINRDRAG : TVN_BEGINDRAG;
+      Fill(nm.itemNew, it, *r);
+      nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+      QPoint c = vp->mapTo(t, m_start);
+      nm.ptDrag = POINT{c.x(), c.y()};
+      NotifyParentNm(*r, &nm.hdr);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  HWND m_h;
+  QPoint m_start;
+  bool m_armed = false;
+  bool m_right = false;
+};
+
 class TreeClass : public WndClassProc {
  public:
   QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
@@ -121,6 +166,7 @@ class TreeClass : public WndClassProc {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     HWND h = rec.h;
+    t->viewport()->installEventFilter(new DragWatcher(h, t));
     QObject::connect(t, &QTreeWidget::itemExpanded, [h](QTreeWidgetItem* it) {
       WndRec* r = Lookup(h);
       if (!r || Data(*r).quiet) return;
@@ -494,6 +540,16 @@ class TreeClass : public WndClassProc {
         *pResult = (LRESULT)ht->hItem;
         return true;
       }
+      case TVM_CREATEDRAGIMAGE: {
+        QTreeWidgetItem* it = Item(r, reinterpret_cast<HTREEITEM>(lParam));
+        if (!it) {
+          *pResult = 0;
+          return true;
+        }
+        QRect g = t->visualItemRect(it);
+        *pResult = reinterpret_cast<LRESULT>(MakeImageList(t->viewport()->grab(g)));
+        return true;
+      }
       case TVM_SETIMAGELIST: {
         HIMAGELIST old = d.images;
         if (wParam == TVSIL_NORMAL) {
@@ -655,6 +711,14 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
   ::SendMessage(m_hWnd, TVM_HITTEST, 0, (LPARAM)&ht);
   if (pFlags) *pFlags = ht.flags;
   return ht.hItem;
+}
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem) {
+  HIMAGELIST h = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, (LPARAM)hItem));
+  if (!h) return nullptr;
+  auto* list = new CImageList;
+  list->Attach(h);
+  return list;
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {

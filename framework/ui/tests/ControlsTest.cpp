@@ -1,7 +1,9 @@
 // Controls with their messages and notifications, driven by real keys and clicks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "testing/UiTestApp.h"
@@ -629,6 +631,65 @@ TEST_F(ControlsTest, WaitCursorShowsWhileItLives) {
     EXPECT_TRUE(AfxIsWaitCursorShown());
   }
   EXPECT_FALSE(AfxIsWaitCursorShown());
+}
+
+}  // namespace
+
+namespace {
+
+class CDragHost : public CWnd {
+ public:
+  CTreeCtrl* tree = nullptr;
+  HTREEITEM dragged = nullptr;
+  CPoint at;
+  int imageCount = 0;
+
+ protected:
+  afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT*) {
+    auto* nm = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    dragged = nm->itemNew.hItem;
+    at = CPoint(nm->ptDrag.x, nm->ptDrag.y);
+    CImageList* image = tree->CreateDragImage(dragged);
+    imageCount = image ? image->GetImageCount() : 0;
+    if (image) {
+      image->BeginDrag(0, CPoint(0, 0));
+      CImageList::DragEnter(tree, at);
+      CImageList::DragMove(CPoint(at.x + 5, at.y + 5));
+      CImageList::DragLeave(tree);
+      CImageList::EndDrag();
+    }
+    delete image;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDragHost, CWnd)
+ON_NOTIFY(TVN_BEGINDRAG, 81, OnBeginDrag)
+END_MESSAGE_MAP()
+
+TEST(TreeCtrlTest, DraggingAnItemTellsTheParentWithItsPicture) {
+  EnsureUiApp();
+  CDragHost host;
+  ASSERT_TRUE(
+      host.CreateEx(0, nullptr, "drag", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
+  CTreeCtrl tree;
+  host.tree = &tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 280, 280), &host, 81));
+  tree.InsertItem("Котельная");
+  HTREEITEM second = tree.InsertItem("Насосная");
+  CRect rc;
+  ASSERT_TRUE(tree.GetItemRect(second, &rc, TRUE));
+  auto* view = static_cast<QTreeWidget*>(WidgetOf(tree.m_hWnd));
+  QWidget* vp = view->viewport();
+  QPoint start = vp->mapFrom(view, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, start);
+  QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 0)), vp->mapToGlobal(start + QPoint(30, 0)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &move);
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
+  EXPECT_EQ(host.dragged, second);
+  EXPECT_NEAR(host.at.y, rc.CenterPoint().y, 2);
+  EXPECT_EQ(host.imageCount, 1);
+  host.DestroyWindow();
 }
 
 }  // namespace
