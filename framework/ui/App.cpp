@@ -123,7 +123,7 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
   EnsureApplication();
   QWidget* parent = Widget(hOwner);
   if (!parent) {
-    if (CWnd* main = AfxGetMainWnd()) parent = Widget(main->GetSafeHwnd());
+    if (CWnd* main = AfxGetMainWnd()) parent = Widget(ulm_SafeHwnd(main));
   }
   if (parent) parent = parent->window();
   QMessageBox box(parent);
@@ -222,7 +222,7 @@ int CWinThread::ExitInstance() {
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
   CWnd* main = GetMainWnd();
-  HWND stop = main ? main->GetSafeHwnd() : nullptr;
+  HWND stop = main ? ulm_SafeHwnd(main) : nullptr;
   if (CWnd::WalkPreTranslateTree(stop, pMsg)) return TRUE;
   // The main window sees messages of its modeless dialogs too.
   if (main && pMsg->hwnd && !IsInTree(stop, pMsg->hwnd) && IsWindow(stop)) {
@@ -320,7 +320,7 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 }
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
-  return AfxShowMessageBox(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, lpszPrompt, nullptr, nType);
+  return AfxShowMessageBox(m_pMainWnd ? ulm_SafeHwnd(m_pMainWnd) : nullptr, lpszPrompt, nullptr, nType);
 }
 
 void CWinApp::WinHelp(DWORD_PTR, UINT) {}

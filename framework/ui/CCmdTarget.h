@@ -385,9 +385,9 @@ class ULM_EXPORT CCmdUI {
 #define ON_WM_CHAR() AFX_KEY_ENTRY(WM_CHAR, OnChar)
 #define ON_WM_SYSKEYDOWN() AFX_KEY_ENTRY(WM_SYSKEYDOWN, OnSysKeyDown)
 #define ON_WM_SYSKEYUP() AFX_KEY_ENTRY(WM_SYSKEYUP, OnSysKeyUp)
-#define AFX_SCROLL_ENTRY(msg, fn)                                                          \
-  AFX_MSG_ENTRY(msg, AFX_THIS->fn((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam), \
-                                  (CScrollBar*)CWnd::FromHandle((HWND)_c.lParam));         \
+#define AFX_SCROLL_ENTRY(msg, fn)                                                                    \
+  AFX_MSG_ENTRY(msg, AFX_THIS->fn((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam),           \
+                                  reinterpret_cast<CScrollBar*>(CWnd::FromHandle((HWND)_c.lParam))); \
                 return 0;)
 #define ON_WM_HSCROLL() AFX_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() AFX_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)

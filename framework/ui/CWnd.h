@@ -284,6 +284,11 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   UINT m_nFlags = 0;  // WF_* below
 };
 
+// The handle of a window object that may be null.
+inline HWND ulm_SafeHwnd(const CWnd* p) {
+  return p ? p->m_hWnd : nullptr;
+}
+
 // Flags of m_nFlags.
 #define WF_CONTINUEMODAL 0x0001
 #define WF_MODALLOOP 0x0002

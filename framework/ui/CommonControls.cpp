@@ -214,7 +214,7 @@ BOOL CImageList::BeginDrag(int nImage, CPoint ptHotSpot) {
 
 BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point) {
   if (Drag().image.isNull()) return FALSE;
-  Drag().lock = pWndLock->GetSafeHwnd();
+  Drag().lock = ulm_SafeHwnd(pWndLock);
   if (!Drag().shown) {
     auto* label = new QLabel;
     label->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
@@ -265,7 +265,7 @@ HIMAGELIST ulm::ui::MakeImageList(const QPixmap& pm) {
 // ---------------------------------------------------------------- CToolTipCtrl
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
-  return CreateEx(0, "tooltips_class32", nullptr, WS_POPUP | dwStyle, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
+  return CreateEx(0, "tooltips_class32", nullptr, WS_POPUP | dwStyle, 0, 0, 0, 0, ulm_SafeHwnd(pParentWnd),
                   nullptr);
 }
 
@@ -293,7 +293,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool, UINT_PT
 
 void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
   for (auto it = m_tools.begin(); it != m_tools.end(); ++it) {
-    if (it->hWnd == pWnd->GetSafeHwnd() && it->id == nIDTool) {
+    if (it->hWnd == ulm_SafeHwnd(pWnd) && it->id == nIDTool) {
       Tool t = *it;
       t.text.Empty();
       bool active = m_bActive;
@@ -308,7 +308,7 @@ void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
 
 void CToolTipCtrl::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool) {
   for (auto& t : m_tools)
-    if (t.hWnd == pWnd->GetSafeHwnd() && t.id == nIDTool) {
+    if (t.hWnd == ulm_SafeHwnd(pWnd) && t.id == nIDTool) {
       t.text = lpszText ? lpszText : "";
       Apply(t);
     }
@@ -323,7 +323,7 @@ void CToolTipCtrl::UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool) {
 void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const {
   str.Empty();
   for (auto& t : m_tools)
-    if (t.hWnd == pWnd->GetSafeHwnd() && t.id == nIDTool) str = t.text;
+    if (t.hWnd == ulm_SafeHwnd(pWnd) && t.id == nIDTool) str = t.text;
 }
 
 void CToolTipCtrl::Activate(BOOL bActivate) {

@@ -18,14 +18,14 @@ CommonDialogHook g_hook = nullptr;
 
 QWidget* OwnerWidget(CWnd* pParent) {
   CWnd* owner = CWnd::GetSafeOwner(pParent);
-  QWidget* w = Widget(owner->GetSafeHwnd());
+  QWidget* w = Widget(ulm_SafeHwnd(owner));
   return w ? w->window() : nullptr;
 }
 
 // Runs a Qt dialog modally with the owner disabled, letting the hook answer it.
 int RunQtDialog(QDialog& dlg, const char* kind, CWnd* pParent) {
   CWnd* owner = CWnd::GetSafeOwner(pParent);
-  HWND hOwner = owner->GetSafeHwnd();
+  HWND hOwner = ulm_SafeHwnd(owner);
   BOOL enable = FALSE;
   if (hOwner && ::IsWindowEnabled(hOwner)) {
     ::EnableWindow(hOwner, FALSE);

@@ -303,7 +303,7 @@ class ULM_EXPORT CSpinButtonCtrl : public CWnd {
     return (int)::SendMessage(m_hWnd, UDM_GETPOS32, 0, (LPARAM)lpbError);
   }
   CWnd* SetBuddy(CWnd* pWndBuddy) {
-    return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)pWndBuddy->GetSafeHwnd()));
+    return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)ulm_SafeHwnd(pWndBuddy)));
   }
   CWnd* GetBuddy() const { return CWnd::FromHandle((HWND)::SendMessage(m_hWnd, UDM_GETBUDDY, 0, 0)); }
   int SetBase(int nBase) { return (int)SendMessage(UDM_SETBASE, (WPARAM)nBase); }

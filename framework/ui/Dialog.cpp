@@ -281,7 +281,7 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   cs.lpszName = caption;
   cs.style = (LONG)style;
   cs.dwExStyle = t->exStyle;
-  cs.hwndParent = pParentWnd->GetSafeHwnd();
+  cs.hwndParent = ulm_SafeHwnd(pParentWnd);
   cs.x = px(t->x);
   cs.y = py(t->y);
   cs.cx = px(t->cx);
@@ -315,8 +315,7 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
     ccs.cx = px(c.cx);
     ccs.cy = py(c.cy);
     if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
-    auto obj = std::make_unique<CWnd>();
-    obj->m_nFlags |= WF_TEMPORARY;
+    std::unique_ptr<CWnd> obj = MakeOwnObject(cls);
     HWND hc = CreateWindowFor(obj.get(), ccs, true);
     if (!hc) continue;
     WndRec* cr = Lookup(hc);
@@ -378,7 +377,7 @@ INT_PTR CDialog::DoModal() {
     t = &popup;
   }
   CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
-  HWND hOwner = owner->GetSafeHwnd();
+  HWND hOwner = ulm_SafeHwnd(owner);
   BOOL enableOwner = FALSE;
   if (hOwner && ::IsWindowEnabled(hOwner)) {
     ::EnableWindow(hOwner, FALSE);
@@ -433,7 +432,7 @@ void CDialog::PrevDlgCtrl() const {
   ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
 }
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->GetSafeHwnd()), 1);
+  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ulm_SafeHwnd(pWndCtrl)), 1);
 }
 void CDialog::SetDefID(UINT nID) {
   ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0);

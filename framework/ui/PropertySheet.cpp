@@ -439,7 +439,7 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, bool bModal) {
 
 INT_PTR CPropertySheet::DoModal() {
   CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
-  HWND hOwner = owner->GetSafeHwnd();
+  HWND hOwner = ulm_SafeHwnd(owner);
   BOOL enableOwner = FALSE;
   if (hOwner && ::IsWindowEnabled(hOwner)) {
     ::EnableWindow(hOwner, FALSE);

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/CTreeCtrl.h"
+#include "ui/CommonControls.h"
 #include "ui/Controls.h"
 #include "ui/internal/WndImpl.h"
 
@@ -1854,6 +1856,41 @@ void EnsureStandardClasses() {
   ListViewRegister();
   TreeViewRegister();
   CommonControlsRegister();
+}
+
+std::unique_ptr<CWnd> MakeOwnObject(const CString& c) {
+  std::unique_ptr<CWnd> p;
+  auto is = [&](const char* name) { return c.CompareNoCase(name) == 0; };
+  if (is("Button"))
+    p = std::make_unique<CButton>();
+  else if (is("Edit"))
+    p = std::make_unique<CEdit>();
+  else if (is("Static"))
+    p = std::make_unique<CStatic>();
+  else if (is("ComboBox"))
+    p = std::make_unique<CComboBox>();
+  else if (is("ListBox"))
+    p = std::make_unique<CListBox>();
+  else if (is("ScrollBar"))
+    p = std::make_unique<CScrollBar>();
+  else if (is("msctls_progress32"))
+    p = std::make_unique<CProgressCtrl>();
+  else if (is("msctls_updown32"))
+    p = std::make_unique<CSpinButtonCtrl>();
+  else if (is("msctls_trackbar32"))
+    p = std::make_unique<CSliderCtrl>();
+  else if (is("SysTabControl32"))
+    p = std::make_unique<CTabCtrl>();
+  else if (is("SysListView32"))
+    p = std::make_unique<CListCtrl>();
+  else if (is("SysTreeView32"))
+    p = std::make_unique<CTreeCtrl>();
+  else if (is("SysDateTimePick32"))
+    p = std::make_unique<CDateTimeCtrl>();
+  else
+    p = std::make_unique<CWnd>();
+  p->m_nFlags |= WF_TEMPORARY;
+  return p;
 }
 
 void ControlFocusNotify(WndRec& rec, bool in) {

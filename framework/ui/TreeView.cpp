@@ -722,6 +722,7 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem) {
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
-  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(
-      TVM_SETIMAGELIST, (WPARAM)nImageListType, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
+      SendMessage(TVM_SETIMAGELIST, (WPARAM)nImageListType,
+                  reinterpret_cast<LPARAM>((pImageList ? pImageList->m_hImageList : nullptr)))));
 }

@@ -603,9 +603,8 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   WndRec* r = Lookup(hWnd);
   if (!r || !r->alive) return nullptr;
   if (!r->pWnd) {
-    r->ownObject = std::make_unique<CWnd>();
+    r->ownObject = MakeOwnObject(r->className);
     r->ownObject->m_hWnd = hWnd;
-    r->ownObject->m_nFlags |= WF_TEMPORARY;
     r->pWnd = r->ownObject.get();
   }
   return r->pWnd;
@@ -666,14 +665,14 @@ void CWnd::PostNcDestroy() {}
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                   CWnd* pParentWnd, UINT nID, void*) {
   return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                  rect.right - rect.left, rect.bottom - rect.top, ulm_SafeHwnd(pParentWnd),
                   (HMENU)(UINT_PTR)nID, nullptr);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                     const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
   return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                  rect.right - rect.left, rect.bottom - rect.top, ulm_SafeHwnd(pParentWnd),
                   (HMENU)(UINT_PTR)nID, lpParam);
 }
 
@@ -1092,7 +1091,7 @@ CWnd* CWnd::GetParent() const {
 
 CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
   WndRec* r = Lookup(m_hWnd);
-  WndRec* np = Lookup(pWndNewParent->GetSafeHwnd());
+  WndRec* np = Lookup(ulm_SafeHwnd(pWndNewParent));
   if (!r) return nullptr;
   CWnd* old = GetParent();
   if (WndRec* p = Lookup(r->hParent)) {
@@ -1120,7 +1119,7 @@ CWnd* CWnd::GetOwner() const {
 }
 
 void CWnd::SetOwner(CWnd* pOwnerWnd) {
-  if (WndRec* r = Lookup(m_hWnd)) r->hOwner = pOwnerWnd->GetSafeHwnd();
+  if (WndRec* r = Lookup(m_hWnd)) r->hOwner = ulm_SafeHwnd(pOwnerWnd);
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
@@ -1184,7 +1183,7 @@ CWnd* CWnd::GetNextWindow(UINT nFlag) const {
 }
 
 BOOL CWnd::IsChild(const CWnd* pWnd) const {
-  HWND h = pWnd->GetSafeHwnd();
+  HWND h = ulm_SafeHwnd(pWnd);
   WndRec* r = Lookup(h);
   while (r && r->hParent) {
     if (r->hParent == m_hWnd) return TRUE;
@@ -1346,7 +1345,7 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
       tabs.push_back(k);
   }
   if (tabs.empty()) return nullptr;
-  auto it = std::find(tabs.begin(), tabs.end(), pWndCtl->GetSafeHwnd());
+  auto it = std::find(tabs.begin(), tabs.end(), ulm_SafeHwnd(pWndCtl));
   if (it == tabs.end()) return FromHandle(bPrevious ? tabs.back() : tabs.front());
   if (bPrevious) return FromHandle(it == tabs.begin() ? tabs.back() : *(it - 1));
   return FromHandle((it + 1) == tabs.end() ? tabs.front() : *(it + 1));
@@ -1356,7 +1355,7 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
   WndRec* r = Lookup(m_hWnd);
   if (!r) return nullptr;
   auto& c = r->children;
-  auto it = std::find(c.begin(), c.end(), pWndCtl->GetSafeHwnd());
+  auto it = std::find(c.begin(), c.end(), ulm_SafeHwnd(pWndCtl));
   if (it == c.end()) return nullptr;
   // The group runs from the item with WS_GROUP up to the next one with WS_GROUP.
   auto start = it;
@@ -1486,7 +1485,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
       RaiseWidget(w);
     else if (after == HWND_BOTTOM)
       w->lower();
-    else if (QWidget* a = Widget(pWndInsertAfter->GetSafeHwnd()))
+    else if (QWidget* a = Widget(ulm_SafeHwnd(pWndInsertAfter)))
       w->stackUnder(a);
   }
   if (nFlags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
@@ -1576,10 +1575,10 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
   ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(lpRect) + 1);
 }
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const {
-  ::MapWindowPoints(m_hWnd, pwndTo->GetSafeHwnd(), reinterpret_cast<LPPOINT>(lpRect), 2);
+  ::MapWindowPoints(m_hWnd, ulm_SafeHwnd(pwndTo), reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const {
-  ::MapWindowPoints(m_hWnd, pwndTo->GetSafeHwnd(), lpPoint, nCount);
+  ::MapWindowPoints(m_hWnd, ulm_SafeHwnd(pwndTo), lpPoint, nCount);
 }
 void CWnd::CalcWindowRect(LPRECT, UINT) {}
 

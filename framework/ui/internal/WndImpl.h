@@ -97,6 +97,10 @@ void NotifyParent(WndRec& rec, UINT code);
 // Sends WM_NOTIFY to the parent; returns its result.
 LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm);
 
+// The framework's own object for a window nobody attached: of the control class that matches the
+// window class (a combo box gets a CComboBox), so that casting GetDlgItem's result is sound.
+std::unique_ptr<CWnd> MakeOwnObject(const CString& className);
+
 // Window classes.
 WndClassProc* FindClass(const CString& name);
 void RegisterClassProc(const char* name, WndClassProc* proc);
