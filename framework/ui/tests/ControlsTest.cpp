@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
@@ -689,6 +690,55 @@ TEST(TreeCtrlTest, DraggingAnItemTellsTheParentWithItsPicture) {
   EXPECT_EQ(host.dragged, second);
   EXPECT_NEAR(host.at.y, rc.CenterPoint().y, 2);
   EXPECT_EQ(host.imageCount, 1);
+  host.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class CLabelHost : public CWnd {
+ public:
+  BOOL accept = TRUE;
+  std::vector<std::string> edits;
+
+ protected:
+  afx_msg void OnEndEdit(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* di = reinterpret_cast<NMLVDISPINFO*>(pNMHDR);
+    edits.push_back(di->item.pszText ? di->item.pszText : "");
+    *pResult = accept;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CLabelHost, CWnd)
+ON_NOTIFY(LVN_ENDLABELEDIT, 85, OnEndEdit)
+END_MESSAGE_MAP()
+
+TEST(ListCtrlTest, LabelEditsAreKeptOnlyWhenTheParentAgrees) {
+  EnsureUiApp();
+  CLabelHost host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "labels", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                            nullptr));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | 0x0200 /*LVS_EDITLABELS*/,
+                          CRect(0, 0, 280, 180), &host, 85));
+  list.InsertColumn(0, "Имя", LVCFMT_LEFT, 200);
+  list.InsertItem(0, "Узел 1");
+  auto edit = [&](const char* text) {
+    list.EditLabel(0);
+    auto* view = static_cast<QTreeWidget*>(WidgetOf(list.m_hWnd));
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString::fromUtf8(text));
+    QTest::keyClick(editor, Qt::Key_Return);
+    PumpPending();
+  };
+  edit("Узел 10");
+  EXPECT_EQ(list.GetItemText(0, 0), "Узел 10");
+  host.accept = FALSE;
+  edit("Другое");
+  EXPECT_EQ(list.GetItemText(0, 0), "Узел 10");
+  EXPECT_EQ(host.edits, (std::vector<std::string>{"Узел 10", "Другое"}));
   host.DestroyWindow();
 }
 
