@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -422,11 +423,26 @@ void CWaitCursor::Restore() {
   AfxGetApp()->DoWaitCursor(0);
 }
 
+namespace ulm::ui {
+// The widget under the mouse while WM_SETCURSOR is processed: SetCursor shapes it.
+QPointer<QWidget> g_cursorTarget;
+void SetClassCursor(QWidget* w, HCURSOR h) {
+  if (w && h) w->setCursor(QCursor(ShapeOf(h)));
+}
+}  // namespace ulm::ui
+
 HCURSOR SetCursor(HCURSOR hCursor) {
   HCURSOR old = g_cursor;
   g_cursor = hCursor;
   if (QCoreApplication::instance()) {
-    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) w->setCursor(QCursor(ShapeOf(hCursor)));
+    QWidget* w =
+        ulm::ui::g_cursorTarget ? ulm::ui::g_cursorTarget.data() : QApplication::widgetAt(QCursor::pos());
+    if (w) {
+      if (hCursor)
+        w->setCursor(QCursor(ShapeOf(hCursor)));
+      else
+        w->setCursor(QCursor(Qt::BlankCursor));
+    }
   }
   return old;
 }

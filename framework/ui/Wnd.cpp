@@ -24,6 +24,8 @@
 namespace ulm::ui {
 
 BOOL PreTranslate(MSG* pMsg);                // App.cpp
+extern QPointer<QWidget> g_cursorTarget;     // App.cpp
+void SetClassCursor(QWidget* w, HCURSOR h);  // App.cpp
 bool ResolveFont(CFont* pFont, QFont& out);  // App.cpp
 
 // Brings a window to the top (the headless platform has no stacking of its own).
@@ -354,6 +356,16 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       QPoint p = me->position().toPoint();
       lp = PointParam(p.x(), p.y());
       preTranslate = true;
+      if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
+        // The window under the mouse chooses the cursor first (WM_SETCURSOR, hit test HTCLIENT).
+        QPointer<QWidget> prev = g_cursorTarget;
+        g_cursorTarget = w;
+        HWND h = rec->h;
+        CallWndProc(rec, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(1, msg));
+        g_cursorTarget = prev;
+        if (!hw->m_rec) return true;
+        rec = hw->m_rec;
+      }
       break;
     }
     case QEvent::Wheel: {
@@ -392,6 +404,13 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       break;
     case QEvent::Close:
       msg = WM_CLOSE;
+      break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+      if (!w->isWindow()) return hw->CallBaseEvent(e);
+      msg = WM_ACTIVATE;
+      wp = MAKEWPARAM(type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, w->isMinimized() ? 1 : 0);
+      baseFirst = true;
       break;
     case QEvent::Show:
     case QEvent::Hide:
@@ -711,6 +730,8 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
   pWnd->m_hWnd = h;
   QWidget* w = proc->CreateWidget(*r, parentWidget);
   r->widget = w;
+  // Windows hear every mouse move over them, buttons pressed or not.
+  w->setMouseTracking(true);
   r->hook = dynamic_cast<HookedWidget*>(w);
   if (r->hook) r->hook->m_rec = r;
   if (!child) {
@@ -951,6 +972,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETICON:
       return reinterpret_cast<LRESULT>(r->icons[wParam ? 1 : 0]);
+    case WM_SETCURSOR: {
+      // A child lets its parent decide first; otherwise the class cursor (or the arrow) shows.
+      if (r->hParent && ::SendMessage(r->hParent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      WNDCLASS wc{};
+      if (r->widget && !r->className.IsEmpty() && GetClassInfo(nullptr, r->className, &wc) && wc.hCursor) {
+        SetClassCursor(r->widget, wc.hCursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
     case WM_CONTEXTMENU:
     case WM_HELP:
     case WM_MOUSEWHEEL:

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -401,6 +403,55 @@ TEST_F(WndTest, MessagesFromAnotherThreadRunOnTheWindowsThread) {
   worker.join();
   EXPECT_EQ(got, 42);
   EXPECT_EQ(wnd.log, (std::vector<std::string>{"sent21", "sent5"}));
+}
+
+}  // namespace
+
+namespace {
+
+class CCursorWnd : public CWnd {
+ public:
+  BOOL busy = FALSE;
+  std::vector<UINT> activations;
+
+ protected:
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+    if (busy) {
+      ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+      return TRUE;
+    }
+    return CWnd::OnSetCursor(pWnd, nHitTest, message);
+  }
+  afx_msg void OnActivate(UINT nState, CWnd*, BOOL) { activations.push_back(nState); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCursorWnd, CWnd)
+ON_WM_SETCURSOR()
+ON_WM_ACTIVATE()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, ClassCursorUnlessTheWindowSetsItsOwn) {
+  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_CROSS));
+  CCursorWnd wnd;
+  ASSERT_TRUE(
+      wnd.CreateEx(0, cls, "map", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  auto* w = static_cast<QWidget*>(WidgetOf(wnd.m_hWnd));
+  QTest::mouseMove(w, QPoint(50, 50));
+  QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), w->mapToGlobal(QPoint(50, 50)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
+  wnd.busy = TRUE;
+  QApplication::sendEvent(w, &move);
+  EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+  // Activation comes as WM_ACTIVATE.
+  CWnd other;
+  ASSERT_TRUE(
+      other.CreateEx(0, nullptr, "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+  wnd.SetActiveWindow();
+  PumpPending();
+  ASSERT_FALSE(wnd.activations.empty());
+  EXPECT_EQ(wnd.activations.back(), (UINT)WA_ACTIVE);
 }
 
 }  // namespace
