@@ -362,11 +362,21 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
   m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
   HWND h = m_hWnd;
+  HWND hOwner = ::GetParent(h);
   while (ContinueModal()) {
     if (bShowIdle) {
       ShowWindow(SW_SHOWNORMAL);
       bShowIdle = FALSE;
     }
+    // Idle time of the modal loop: the owner hears WM_ENTERIDLE, the window WM_KICKIDLE for as
+    // long as it asks for more (its controls update there).
+    if (!(dwFlags & MLF_NOIDLEMSG) && hOwner && IsWindow(hOwner))
+      ::SendMessage(hOwner, WM_ENTERIDLE, 0 /* MSGF_DIALOGBOX */, reinterpret_cast<LPARAM>(h));
+    if (!(dwFlags & MLF_NOKICKIDLE)) {
+      for (LONG idle = 0; idle < 64 && IsWindow(h) && ContinueModal(); ++idle)
+        if (!::SendMessage(h, WM_KICKIDLE, 0, idle)) break;
+    }
+    if (!IsWindow(h) || !ContinueModal()) break;
     if (!PumpOnce(true)) {
       // WM_QUIT ends the modal loop and stays for the outer loop.
       break;

@@ -323,3 +323,30 @@ TEST_F(DialogTest, ModelessDialogDeletesItselfFromItsOwnButton) {
 }
 
 }  // namespace
+
+namespace {
+
+class CIdleDlg : public CDialog {
+ public:
+  int kicks = 0;
+
+ protected:
+  afx_msg LRESULT OnKickIdle(WPARAM, LPARAM count) {
+    ++kicks;
+    if (kicks == 3) EndDialog(IDOK);
+    return count < 1;  // asks for one more round, then waits
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CIdleDlg, CDialog)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ModalLoopGivesTheDialogIdleTime) {
+  CIdleDlg dlg;
+  dlg.InitModalIndirect(&tmpl);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.kicks, 3);
+}
+
+}  // namespace
