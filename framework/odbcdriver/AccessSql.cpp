@@ -580,7 +580,42 @@ void SubstituteAliases(Seq& s, const std::map<std::string, Seq>& aliases, const 
   }
 }
 
+bool HasTopLevelLimit(const Seq& s) { return FindKw(s, "LIMIT") != std::string::npos; }
+
+// A part of a compound SELECT with its own TOP becomes a subquery, since SQLite limits only the
+// whole compound.
+void TransformUnionPart(Seq& part) {
+  if (part.empty() || !IsKw(part[0], "SELECT")) return;
+  TransformSelect(part, false);
+  if (HasTopLevelLimit(part)) {
+    Seq wrapped{MakeIdent("SELECT"), MakePunct("*"), MakeIdent("FROM"), MakeGroup(std::move(part))};
+    part = std::move(wrapped);
+  }
+}
+
 void TransformSelect(Seq& s, bool top) {
+  size_t union_ = FindKw(s, "UNION");
+  if (union_ != std::string::npos) {
+    Seq head(s.begin(), s.begin() + long(union_));
+    size_t k = union_ + 1;
+    if (k < s.size() && IsKw(s[k], "ALL")) ++k;
+    Seq joiner(s.begin() + long(union_), s.begin() + long(k));
+    Seq rest(s.begin() + long(k), s.end());
+    if (FindKw(head, "INTO") != std::string::npos) {
+      // SELECT ... INTO t FROM ... UNION ...: the whole compound fills the new table.
+      TransformSelect(head, top);
+    } else {
+      TransformUnionPart(head);
+    }
+    if (!rest.empty() && IsKw(rest[0], "SELECT") && FindKw(rest, "UNION") != std::string::npos)
+      TransformSelect(rest, false);
+    else
+      TransformUnionPart(rest);
+    s = std::move(head);
+    s.insert(s.end(), joiner.begin(), joiner.end());
+    s.insert(s.end(), rest.begin(), rest.end());
+    return;
+  }
   size_t i = 1;
   while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
   std::string topCount;

@@ -217,8 +217,24 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   if (used > recordLength) return corrupt("the fields do not fit in the record length");
   if (records > (data.size() - headerLength) / recordLength) return corrupt("the file is truncated");
 
+  // Without a language-driver byte, a code page file beside the table (name.cpg) may declare it.
+  const char* codePage = CodePageOf(data[29]);
+  std::string declared;
+  if (!codePage) {
+    std::string cpg = file.substr(0, file.rfind('.')) + ".cpg";
+    std::unique_ptr<FILE, FileCloser> c(std::fopen(FindFile(cpg).c_str(), "rb"));
+    if (c) {
+      char buf[32] = {};
+      size_t n = std::fread(buf, 1, sizeof buf - 1, c.get());
+      declared = Upper(Trim(std::string(buf, n)));
+      while (!declared.empty() && (declared.back() == '\n' || declared.back() == '\r')) declared.pop_back();
+      if (!declared.empty() && std::isdigit(static_cast<unsigned char>(declared[0]))) declared = "CP" + declared;
+      if (declared == "UTF-8" || declared == "UTF8" || declared == "65001" || declared == "CP65001") declared.clear();
+      else if (!declared.empty()) codePage = declared.c_str();
+    }
+  }
   Decoder decoder;
-  if (!decoder.Init(CodePageOf(data[29]), error)) return false;
+  if (!decoder.Init(codePage, error)) return false;
 
   // The columns: memo and unknown field types are left out.
   std::string create = "CREATE TEMP TABLE " + QuoteIdent(tableName) + " (";

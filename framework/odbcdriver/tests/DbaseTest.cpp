@@ -108,6 +108,12 @@ TEST_F(DbaseTest, ReadsOemAndWindowsCyrillicFiles) {
     // Text compares without case.
     EXPECT_EQ(db_.Query("SELECT count(*) FROM temp." + table + " WHERE NAME = 'УЗЕЛ'"), (Rows{{"1"}}));
   }
+  // Without a language-driver byte, a code page file beside the table declares it.
+  std::string oem = Write("oem.dbf", DbfBytes(kFields, Records(kUzelCp866), 0));
+  Write("OEM.CPG", "866\r\n");
+  std::string err;
+  ASSERT_TRUE(LoadDbaseIntoTable(db_.db(), oem, "oem", err)) << err;
+  EXPECT_EQ(db_.Query("SELECT NAME FROM temp.oem LIMIT 1"), (Rows{{"Узел"}}));
   // A file without a declared code page holding UTF-8 text is read as it is.
   std::vector<DbfField> wide = kFields;
   wide[0].length = 12;
