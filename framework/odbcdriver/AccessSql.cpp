@@ -30,7 +30,9 @@ struct Fail {
   std::string message;
 };
 
-[[noreturn]] void Throw(std::string message) { throw Fail{std::move(message)}; }
+[[noreturn]] void Throw(std::string message) {
+  throw Fail{std::move(message)};
+}
 
 std::string UpperAscii(std::string_view s) {
   std::string r(s);
@@ -51,7 +53,9 @@ bool IsKw(const Tok& t, const char* kw) {
   return true;
 }
 
-bool IsPunct(const Tok& t, const char* p) { return t.type == Tok::Punct && t.text == p; }
+bool IsPunct(const Tok& t, const char* p) {
+  return t.type == Tok::Punct && t.text == p;
+}
 
 Tok MakeIdent(std::string s) {
   Tok t;
@@ -105,12 +109,12 @@ std::string QuoteString(std::string_view s) {
 // Words that end an operand or an implicit alias: clause words and operators written as words.
 bool IsReservedWord(const Tok& t) {
   static const char* const kWords[] = {
-      "SELECT", "FROM",  "WHERE",   "GROUP",  "ORDER",  "HAVING",  "BY",      "AS",       "ON",     "THEN",
-      "WHEN",   "ELSE",  "END",     "CASE",   "SET",    "INTO",    "VALUES",  "JOIN",     "INNER",  "LEFT",
-      "RIGHT",  "OUTER", "UNION",   "LIMIT",  "ALL",    "DISTINCT", "TOP",    "ASC",      "DESC",   "INSERT",
-      "UPDATE", "DELETE", "AND",    "OR",     "NOT",    "XOR",     "EQV",     "IMP",      "LIKE",   "IS",
-      "BETWEEN", "IN",   "MOD",     "ESCAPE", "CROSS",  "FULL",    "NATURAL", "USING",    "WITH",   "PERCENT",
-      "EXISTS", "NULL"};
+      "SELECT", "FROM",    "WHERE",  "GROUP",  "ORDER",   "HAVING", "BY",   "AS",       "ON",
+      "THEN",   "WHEN",    "ELSE",   "END",    "CASE",    "SET",    "INTO", "VALUES",   "JOIN",
+      "INNER",  "LEFT",    "RIGHT",  "OUTER",  "UNION",   "LIMIT",  "ALL",  "DISTINCT", "TOP",
+      "ASC",    "DESC",    "INSERT", "UPDATE", "DELETE",  "AND",    "OR",   "NOT",      "XOR",
+      "EQV",    "IMP",     "LIKE",   "IS",     "BETWEEN", "IN",     "MOD",  "ESCAPE",   "CROSS",
+      "FULL",   "NATURAL", "USING",  "WITH",   "PERCENT", "EXISTS", "NULL"};
   if (t.type != Tok::Ident) return false;
   for (const char* w : kWords)
     if (IsKw(t, w)) return true;
@@ -120,9 +124,15 @@ bool IsReservedWord(const Tok& t) {
 // ---------------------------------------------------------------------------------------------
 // Tokenizer
 
-bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80 || c == '@' || c == '$'; }
-bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
-bool IsDigitC(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80 || c == '@' || c == '$';
+}
+bool IsIdentChar(unsigned char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool IsDigitC(char c) {
+  return c >= '0' && c <= '9';
+}
 
 Seq Tokenize(std::string_view s) {
   Seq out;
@@ -156,7 +166,8 @@ Seq Tokenize(std::string_view s) {
       std::string text;
       ++i;
       for (;;) {
-        if (i >= n) Throw(std::string("unterminated string starting at position ") + std::to_string(start + 1));
+        if (i >= n)
+          Throw(std::string("unterminated string starting at position ") + std::to_string(start + 1));
         if (s[i] == char(c)) {
           if (i + 1 < n && s[i + 1] == char(c)) {
             text += char(c);
@@ -184,7 +195,8 @@ Seq Tokenize(std::string_view s) {
     }
     if (c == '#') {
       size_t e = s.find('#', i + 1);
-      if (e == std::string_view::npos) Throw(std::string("unterminated date starting at position ") + std::to_string(start + 1));
+      if (e == std::string_view::npos)
+        Throw(std::string("unterminated date starting at position ") + std::to_string(start + 1));
       std::string_view body = s.substr(i + 1, e - i - 1);
       DateParts d;
       if (!ParseDateText(body, d)) Throw("invalid date #" + std::string(body) + "#");
@@ -192,8 +204,9 @@ Seq Tokenize(std::string_view s) {
       push(Tok::Str, FormatDateText(d), start);
       continue;
     }
-    if (IsDigitC(char(c)) || (c == '.' && i + 1 < n && IsDigitC(s[i + 1]) &&
-                              (out.empty() || (out.back().type != Tok::Ident && out.back().type != Tok::Name)))) {
+    if (IsDigitC(char(c)) ||
+        (c == '.' && i + 1 < n && IsDigitC(s[i + 1]) &&
+         (out.empty() || (out.back().type != Tok::Ident && out.back().type != Tok::Name)))) {
       while (i < n && IsDigitC(s[i])) ++i;
       if (i < n && s[i] == '.') {
         ++i;
@@ -250,7 +263,8 @@ Seq BuildTree(const Seq& flat, size_t& i, const char* close) {
   while (i < flat.size()) {
     const Tok& t = flat[i];
     if (t.type == Tok::Punct && (t.text == ")" || t.text == "}")) {
-      if (!close || t.text != close) Throw("unbalanced '" + t.text + "' at position " + std::to_string(t.pos + 1));
+      if (!close || t.text != close)
+        Throw("unbalanced '" + t.text + "' at position " + std::to_string(t.pos + 1));
       ++i;
       return out;
     }
@@ -301,17 +315,26 @@ void Serialize(const Seq& s, std::string& out) {
   for (const Tok& t : s) {
     bool space = prev != nullptr;
     if (prev && (IsPunct(*prev, ".") || IsPunct(t, ".") || IsPunct(t, ","))) space = false;
-    if (prev && t.type == Tok::Group && (prev->type == Tok::Ident || prev->type == Tok::Name) && !IsReservedWord(*prev))
+    if (prev && t.type == Tok::Group && (prev->type == Tok::Ident || prev->type == Tok::Name) &&
+        !IsReservedWord(*prev))
       space = false;
     if (space && !out.empty() && out.back() != ' ' && out.back() != '(') out += ' ';
     switch (t.type) {
       case Tok::Ident:
       case Tok::Num:
       case Tok::Punct:
-      case Tok::Raw: out += t.text; break;
-      case Tok::Name: out += QuoteName(t.text); break;
-      case Tok::Str: out += QuoteString(t.text); break;
-      case Tok::Param: out += "?" + std::to_string(t.num); break;
+      case Tok::Raw:
+        out += t.text;
+        break;
+      case Tok::Name:
+        out += QuoteName(t.text);
+        break;
+      case Tok::Str:
+        out += QuoteString(t.text);
+        break;
+      case Tok::Param:
+        out += "?" + std::to_string(t.num);
+        break;
       case Tok::Group:
       case Tok::Brace:
         out += '(';
@@ -342,7 +365,8 @@ int Level(const Tok& t) {
     if (p == "\\") return 70;
     if (p == "+" || p == "-") return 50;
     if (p == "&" || p == "||") return 40;
-    if (p == "=" || p == "<" || p == ">" || p == "<=" || p == ">=" || p == "<>" || p == "!=" || p == "==") return 30;
+    if (p == "=" || p == "<" || p == ">" || p == "<=" || p == ">=" || p == "<>" || p == "!=" || p == "==")
+      return 30;
     if (p == ".") return kOperand;
     return 0;  // , ; and anything else
   }
@@ -360,7 +384,9 @@ int Level(const Tok& t) {
   return kOperand;
 }
 
-bool IsSign(const Tok& t) { return IsPunct(t, "-") || IsPunct(t, "+"); }
+bool IsSign(const Tok& t) {
+  return IsPunct(t, "-") || IsPunct(t, "+");
+}
 
 // Start (index into out) of the operand that ends at the back of out, for an operator of level L.
 size_t LeftOperandStart(const Seq& out, int level) {
@@ -402,7 +428,8 @@ size_t LeftPrimaryStart(const Seq& out) {
   size_t k = out.size();
   if (k == 0) return 0;
   --k;
-  if (out[k].type == Tok::Group && k > 0 && out[k - 1].type == Tok::Ident && !IsReservedWord(out[k - 1])) return k - 1;
+  if (out[k].type == Tok::Group && k > 0 && out[k - 1].type == Tok::Ident && !IsReservedWord(out[k - 1]))
+    return k - 1;
   while (k >= 2 && IsPunct(out[k - 1], ".") && Level(out[k - 2]) == kOperand) k -= 2;
   return k;
 }
@@ -432,7 +459,8 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
     }
     size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, level);
     size_t re = level >= 100 ? RightPrimaryEnd(s, i + 1) : RightOperandEnd(s, i + 1, level);
-    if (ls == out.size() || re == i + 1) Throw(std::string("operator ") + shown + " needs an operand on each side");
+    if (ls == out.size() || re == i + 1)
+      Throw(std::string("operator ") + shown + " needs an operand on each side");
     Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
     out.resize(ls);
     args.push_back(MakePunct(","));
@@ -444,17 +472,31 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
   s = std::move(out);
 }
 
-bool OpPow(const Tok& t) { return IsPunct(t, "^"); }
-bool OpIDiv(const Tok& t) { return IsPunct(t, "\\"); }
-bool OpMod(const Tok& t) { return IsKw(t, "MOD"); }
-bool OpCat(const Tok& t) { return IsPunct(t, "&"); }
-bool OpXor(const Tok& t) { return IsKw(t, "XOR"); }
-bool OpEqv(const Tok& t) { return IsKw(t, "EQV"); }
-bool OpImp(const Tok& t) { return IsKw(t, "IMP"); }
+bool OpPow(const Tok& t) {
+  return IsPunct(t, "^");
+}
+bool OpIDiv(const Tok& t) {
+  return IsPunct(t, "\\");
+}
+bool OpMod(const Tok& t) {
+  return IsKw(t, "MOD");
+}
+bool OpCat(const Tok& t) {
+  return IsPunct(t, "&");
+}
+bool OpXor(const Tok& t) {
+  return IsKw(t, "XOR");
+}
+bool OpEqv(const Tok& t) {
+  return IsKw(t, "EQV");
+}
+bool OpImp(const Tok& t) {
+  return IsKw(t, "IMP");
+}
 
 bool IsAggregateName(const Tok& t) {
-  static const char* const kAgg[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "FIRST", "LAST", "STDEV", "STDEVP",
-                                     "VAR", "VARP", "JET_FIRST", "JET_LAST"};
+  static const char* const kAgg[] = {"COUNT", "SUM",    "AVG", "MIN",  "MAX",       "FIRST",   "LAST",
+                                     "STDEV", "STDEVP", "VAR", "VARP", "JET_FIRST", "JET_LAST"};
   for (const char* a : kAgg)
     if (IsKw(t, a)) return true;
   return false;
@@ -523,17 +565,27 @@ void TransformExpressions(Seq& s, bool top) {
   }
   s = std::move(out);
   RewriteBinary(s, OpPow, 100, "jet_pow", "^");
-  // Access divides in floating point, whole numbers too.
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (!IsPunct(s[i], "/")) continue;
-    size_t e = RightPrimaryEnd(s, i + 1);
-    if (e == i + 1 || i == 0) Throw("operator / needs an operand on each side");
-    Seq cast(std::make_move_iterator(s.begin() + long(i + 1)), std::make_move_iterator(s.begin() + long(e)));
-    cast.push_back(MakeIdent("AS"));
-    cast.push_back(MakeIdent("REAL"));
-    s.erase(s.begin() + long(i + 1), s.begin() + long(e));
-    s.insert(s.begin() + long(i + 1), MakeIdent("CAST"));
-    s.insert(s.begin() + long(i + 2), MakeGroup(std::move(cast)));
+  // Access divides in floating point, whole numbers too: the divisor is made a real number.
+  {
+    Seq divided;
+    divided.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (!IsPunct(s[i], "/")) {
+        divided.push_back(std::move(s[i]));
+        continue;
+      }
+      size_t e = RightPrimaryEnd(s, i + 1);
+      if (e == i + 1 || i == 0) Throw("operator / needs an operand on each side");
+      Seq cast(std::make_move_iterator(s.begin() + long(i + 1)),
+               std::make_move_iterator(s.begin() + long(e)));
+      cast.push_back(MakeIdent("AS"));
+      cast.push_back(MakeIdent("REAL"));
+      divided.push_back(std::move(s[i]));
+      divided.push_back(MakeIdent("CAST"));
+      divided.push_back(MakeGroup(std::move(cast)));
+      i = e - 1;
+    }
+    s = std::move(divided);
   }
   RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
   RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
@@ -554,7 +606,9 @@ size_t FindKw(const Seq& s, const char* kw, size_t from = 0) {
   return std::string::npos;
 }
 
-std::string FoldName(const Tok& t) { return ulm::utf8::Upper(t.text); }
+std::string FoldName(const Tok& t) {
+  return ulm::utf8::Upper(t.text);
+}
 
 // Replaces references to the aliases of other select items by the aliased expressions, as Access
 // lets a select item use the result of another.
@@ -580,7 +634,9 @@ void SubstituteAliases(Seq& s, const std::map<std::string, Seq>& aliases, const 
   }
 }
 
-bool HasTopLevelLimit(const Seq& s) { return FindKw(s, "LIMIT") != std::string::npos; }
+bool HasTopLevelLimit(const Seq& s) {
+  return FindKw(s, "LIMIT") != std::string::npos;
+}
 
 // A part of a compound SELECT with its own TOP becomes a subquery, since SQLite limits only the
 // whole compound.
@@ -632,9 +688,9 @@ void TransformSelect(Seq& s, bool top) {
   }
   // The select list.
   size_t listEnd = i;
-  while (listEnd < s.size() && !IsKw(s[listEnd], "FROM") && !IsKw(s[listEnd], "INTO") && !IsKw(s[listEnd], "UNION") &&
-         !IsKw(s[listEnd], "WHERE") && !IsKw(s[listEnd], "ORDER") && !IsKw(s[listEnd], "GROUP") &&
-         !IsKw(s[listEnd], "HAVING"))
+  while (listEnd < s.size() && !IsKw(s[listEnd], "FROM") && !IsKw(s[listEnd], "INTO") &&
+         !IsKw(s[listEnd], "UNION") && !IsKw(s[listEnd], "WHERE") && !IsKw(s[listEnd], "ORDER") &&
+         !IsKw(s[listEnd], "GROUP") && !IsKw(s[listEnd], "HAVING"))
     ++listEnd;
   {
     Seq list(s.begin() + long(i), s.begin() + long(listEnd));
@@ -669,7 +725,8 @@ void TransformSelect(Seq& s, bool top) {
   if (listEnd < s.size() && IsKw(s[listEnd], "INTO")) {
     if (!top) Throw("SELECT ... INTO is allowed only as a whole statement");
     size_t k = listEnd + 1;
-    if (k >= s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name)) Throw("SELECT ... INTO needs a table name");
+    if (k >= s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name))
+      Throw("SELECT ... INTO needs a table name");
     intoTable.push_back(s[k]);
     ++k;
     if (k < s.size() && IsKw(s[k], "IN")) Throw("SELECT ... INTO another database is not supported");
@@ -767,7 +824,8 @@ void CollectTables(const Seq& s, std::vector<TableRef>& out) {
       expectTable = false;
       continue;
     }
-    if (expectTable && !IsKw(t, "INNER") && !IsKw(t, "LEFT") && !IsKw(t, "RIGHT") && !IsKw(t, "OUTER")) expectTable = false;
+    if (expectTable && !IsKw(t, "INNER") && !IsKw(t, "LEFT") && !IsKw(t, "RIGHT") && !IsKw(t, "OUTER"))
+      expectTable = false;
   }
 }
 
@@ -781,12 +839,15 @@ const TableRef* FindTable(const std::vector<TableRef>& tables, const Tok& qualif
   return nullptr;
 }
 
-Tok QualifierOf(const TableRef& r) { return r.hasAlias ? r.alias : r.table; }
+Tok QualifierOf(const TableRef& r) {
+  return r.hasAlias ? r.alias : r.table;
+}
 
 bool IsSingleTable(const Seq& from) {
   if (from.empty() || !IsTableToken(from[0])) return false;
   if (from.size() == 1) return true;
-  if (from.size() == 2) return from[1].type == Tok::Name || (from[1].type == Tok::Ident && !IsReservedWord(from[1]));
+  if (from.size() == 2)
+    return from[1].type == Tok::Name || (from[1].type == Tok::Ident && !IsReservedWord(from[1]));
   return from.size() == 3 && IsKw(from[1], "AS");
 }
 
@@ -859,7 +920,8 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     if (eq == a.size() || eq + 1 == a.size()) Throw("SET needs column = value");
     if (eq == 1 && (a[0].type == Tok::Ident || a[0].type == Tok::Name)) {
       as.column = a[0];
-    } else if (eq == 3 && IsTableToken(a[0]) && IsPunct(a[1], ".") && (a[2].type == Tok::Ident || a[2].type == Tok::Name)) {
+    } else if (eq == 3 && IsTableToken(a[0]) && IsPunct(a[1], ".") &&
+               (a[2].type == Tok::Ident || a[2].type == Tok::Name)) {
       as.qualifier = a[0];
       as.qualified = true;
       as.column = a[2];
@@ -895,15 +957,16 @@ std::vector<Seq> TransformUpdate(Seq& s) {
   std::vector<std::pair<const TableRef*, std::vector<const Assign*>>> groups;
   for (const Assign& a : list) {
     const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
-    if (!ref || ref->table.type == Tok::Group) Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (!ref || ref->table.type == Tok::Group)
+      Throw("SET names a table that is not joined: " + a.qualifier.text);
     size_t g = 0;
     while (g < groups.size() && groups[g].first != ref) ++g;
     if (g == groups.size()) groups.push_back({ref, {}});
     groups[g].second.push_back(&a);
   }
   for (auto& [ref, assigns2] : groups) {
-    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."), MakeIdent("rowid"), MakeIdent("AS"),
-            MakeName("jet_rid")};
+    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."),
+            MakeIdent("rowid"),  MakeIdent("AS"),   MakeName("jet_rid")};
     Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
     for (size_t k = 0; k < assigns2.size(); ++k) {
       std::string v = "jet_v" + std::to_string(k + 1);
@@ -1021,8 +1084,9 @@ ColumnType MapType(const Seq& def, size_t& k) {
 std::string CounterTrigger(const std::string& table, const std::string& column) {
   std::string trig = QuoteName("jet_counter$" + table + "$" + column);
   std::string t = QuoteName(table), c = QuoteName(column);
-  return "CREATE TRIGGER " + trig + " AFTER INSERT ON " + t + " WHEN NEW." + c + " IS NULL BEGIN UPDATE " + t +
-         " SET " + c + " = (SELECT ifnull(max(" + c + "), 0) + 1 FROM " + t + ") WHERE rowid = NEW.rowid; END";
+  return "CREATE TRIGGER " + trig + " AFTER INSERT ON " + t + " WHEN NEW." + c + " IS NULL BEGIN UPDATE " +
+         t + " SET " + c + " = (SELECT ifnull(max(" + c + "), 0) + 1 FROM " + t +
+         ") WHERE rowid = NEW.rowid; END";
 }
 
 // One column definition: name, Access type, then constraints SQLite reads as they are.
@@ -1036,7 +1100,8 @@ Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::
     out.push_back(MakeIdent("JETNOCASE"));
   }
   for (; k < def.size(); ++k) {
-    if (IsKw(def[k], "WITH") && k + 1 < def.size() && (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
+    if (IsKw(def[k], "WITH") && k + 1 < def.size() &&
+        (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
       ++k;
       continue;
     }
@@ -1049,7 +1114,8 @@ Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::
 std::vector<std::string> ColumnNames(const Seq& cols) {
   std::vector<std::string> names;
   for (const Seq& c : SplitCommas(cols)) {
-    if (c.empty() || (c[0].type != Tok::Ident && c[0].type != Tok::Name)) Throw("column name expected in index");
+    if (c.empty() || (c[0].type != Tok::Ident && c[0].type != Tok::Name))
+      Throw("column name expected in index");
     names.push_back(c[0].text);
   }
   if (names.empty()) Throw("an index needs columns");
@@ -1059,10 +1125,12 @@ std::vector<std::string> ColumnNames(const Seq& cols) {
 std::string IndexStatement(bool unique, const std::string& index, const std::string& table, const Seq& cols,
                            bool ignoreNull) {
   std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
-                    QuoteName(IndexStorageName(table, index)) + " ON " + QuoteName(table) + " (" + ToSql(cols) + ")";
+                    QuoteName(IndexStorageName(table, index)) + " ON " + QuoteName(table) + " (" +
+                    ToSql(cols) + ")";
   if (ignoreNull) {
     std::vector<std::string> names = ColumnNames(cols);
-    for (size_t k = 0; k < names.size(); ++k) sql += (k ? " AND " : " WHERE ") + QuoteName(names[k]) + " IS NOT NULL";
+    for (size_t k = 0; k < names.size(); ++k)
+      sql += (k ? " AND " : " WHERE ") + QuoteName(names[k]) + " IS NOT NULL";
   }
   return sql;
 }
@@ -1143,7 +1211,8 @@ std::vector<std::string> TransformCreateIndex(const Seq& s) {
 
 // DROP INDEX x ON t, DROP INDEX t.x
 std::vector<std::string> TransformDropIndex(const Seq& s) {
-  if (s.size() == 5 && IsKw(s[3], "ON")) return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[4]), TableNameOf(s[2])))};
+  if (s.size() == 5 && IsKw(s[3], "ON"))
+    return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[4]), TableNameOf(s[2])))};
   if (s.size() == 5 && IsPunct(s[3], "."))
     return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[2]), TableNameOf(s[4])))};
   Throw("DROP INDEX name ON table expected");
@@ -1159,8 +1228,8 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
     if (IsKw(s[k], "CONSTRAINT")) {
       if (k + 3 < s.size() && IsKw(s[k + 2], "UNIQUE") && s[k + 3].type == Tok::Group && k + 4 == s.size())
         return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 3].kids, false)};
-      if (k + 4 < s.size() && IsKw(s[k + 2], "PRIMARY") && IsKw(s[k + 3], "KEY") && s[k + 4].type == Tok::Group &&
-          k + 5 == s.size())
+      if (k + 4 < s.size() && IsKw(s[k + 2], "PRIMARY") && IsKw(s[k + 3], "KEY") &&
+          s[k + 4].type == Tok::Group && k + 5 == s.size())
         return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 4].kids, false)};
       Throw("this constraint cannot be added to an existing table");
     }
@@ -1191,14 +1260,16 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
 std::string TrimText(std::string_view s) {
   size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n' || s[b - 1] == ';')) --b;
+  while (b > a &&
+         (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n' || s[b - 1] == ';'))
+    --b;
   return std::string(s.substr(a, b - a));
 }
 
 // Parameter declarations "name type, ..." (of PARAMETERS or CREATE PROCEDURE) from flat tokens
 // [from, to).
-void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to, std::vector<std::string>& names,
-                     std::vector<std::string>& types) {
+void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to,
+                     std::vector<std::string>& names, std::vector<std::string>& types) {
   size_t k = from;
   while (k < to) {
     if (f[k].type != Tok::Ident && f[k].type != Tok::Name) Throw("parameter name expected");
@@ -1211,7 +1282,8 @@ void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to,
       if (IsPunct(f[k], ")")) --depth;
       ++k;
     }
-    types.push_back(start < k ? TrimText(sql.substr(f[start].pos, f[k - 1].end - f[start].pos)) : std::string("TEXT"));
+    types.push_back(start < k ? TrimText(sql.substr(f[start].pos, f[k - 1].end - f[start].pos))
+                              : std::string("TEXT"));
     if (k < to) ++k;  // the comma
   }
 }
@@ -1242,12 +1314,13 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
       out.push_back(std::move(f[i]));
       continue;
     }
-    if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") || (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
+    if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
+        (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
       Throw("external table needs a file name: [" + f[i].text + "].[file]");
     std::string file = f[i + 2].text;
     i += 2;
-    if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") && f[i + 2].type == Tok::Ident &&
-        f[i + 2].pos == f[i + 1].end) {
+    if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
+        f[i + 2].type == Tok::Ident && f[i + 2].pos == f[i + 1].end) {
       file += "." + f[i + 2].text;  // a file name written with its extension
       i += 2;
     }
@@ -1281,7 +1354,8 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
     if (k < f.size() && f[k].type == Tok::Param) Throw("calls with a return value are not supported");
     if (k >= f.size() || !IsKw(f[k], "CALL")) return false;
     ++k;
-    if (k >= f.size() || (f[k].type != Tok::Ident && f[k].type != Tok::Name)) Throw("CALL needs a query name");
+    if (k >= f.size() || (f[k].type != Tok::Ident && f[k].type != Tok::Name))
+      Throw("CALL needs a query name");
     out.kind = Translated::Call;
     out.procName = f[k].text;
     ++k;
@@ -1413,8 +1487,9 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
 
   // An index on an external dBase table: the table lives for one statement, so there is
   // nothing to index.
-  bool indexStatement = (IsKw(f[0], "CREATE") && (IsKw(f[1], "INDEX") || (f.size() > 2 && IsKw(f[1], "UNIQUE")))) ||
-                        (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
+  bool indexStatement =
+      (IsKw(f[0], "CREATE") && (IsKw(f[1], "INDEX") || (f.size() > 2 && IsKw(f[1], "UNIQUE")))) ||
+      (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
   if (indexStatement) {
     for (const Tok& t : f) {
       std::string folder;
@@ -1441,14 +1516,17 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
       escapes(t.kids);
       if (t.kids.empty()) Throw("empty escape {}");
       Tok& k0 = t.kids[0];
-      if ((IsKw(k0, "D") || IsKw(k0, "T") || IsKw(k0, "TS")) && t.kids.size() == 2 && t.kids[1].type == Tok::Str) {
+      if ((IsKw(k0, "D") || IsKw(k0, "T") || IsKw(k0, "TS")) && t.kids.size() == 2 &&
+          t.kids[1].type == Tok::Str) {
         DateParts d;
-        if (!ParseDateText(t.kids[1].text, d)) Throw("invalid date in {" + k0.text + " '" + t.kids[1].text + "'}");
+        if (!ParseDateText(t.kids[1].text, d))
+          Throw("invalid date in {" + k0.text + " '" + t.kids[1].text + "'}");
         Tok v = t.kids[1];
         v.text = FormatDateText(d);
         res.push_back(v);
       } else if (IsKw(k0, "FN") || IsKw(k0, "OJ")) {
-        res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1), std::make_move_iterator(t.kids.end()));
+        res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1),
+                   std::make_move_iterator(t.kids.end()));
       } else if (IsKw(k0, "ESCAPE")) {
         res.insert(res.end(), std::make_move_iterator(t.kids.begin()), std::make_move_iterator(t.kids.end()));
       } else if (IsKw(k0, "CALL")) {

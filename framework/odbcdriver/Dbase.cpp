@@ -42,9 +42,12 @@ std::string QuoteIdent(std::string_view s) {
   return r + "\"";
 }
 
-unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+unsigned Le16(const unsigned char* p) {
+  return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 unsigned long Le32(const unsigned char* p) {
-  return (unsigned long)p[0] | (unsigned long)p[1] << 8 | (unsigned long)p[2] << 16 | (unsigned long)p[3] << 24;
+  return (unsigned long)p[0] | (unsigned long)p[1] << 8 | (unsigned long)p[2] << 16 |
+         (unsigned long)p[3] << 24;
 }
 
 // Code page of the language-driver byte; nullptr for files that declare none (read as UTF-8 when
@@ -52,19 +55,31 @@ unsigned long Le32(const unsigned char* p) {
 const char* CodePageOf(unsigned char ldid) {
   switch (ldid) {
     case 0x65:
-    case 0x26: return "CP866";
+    case 0x26:
+      return "CP866";
     case 0xC9:
-    case 0x57: return "CP1251";
-    case 0x01: return "CP437";
-    case 0x02: return "CP850";
-    case 0x03: return "CP1252";
-    case 0x64: return "CP852";
-    case 0x66: return "CP865";
-    case 0x6A: return "CP737";
-    case 0xC8: return "CP1250";
-    case 0xCA: return "CP1254";
-    case 0xCB: return "CP1253";
-    default: return nullptr;
+    case 0x57:
+      return "CP1251";
+    case 0x01:
+      return "CP437";
+    case 0x02:
+      return "CP850";
+    case 0x03:
+      return "CP1252";
+    case 0x64:
+      return "CP852";
+    case 0x66:
+      return "CP865";
+    case 0x6A:
+      return "CP737";
+    case 0xC8:
+      return "CP1250";
+    case 0xCA:
+      return "CP1254";
+    case 0xCB:
+      return "CP1253";
+    default:
+      return nullptr;
   }
 }
 
@@ -165,7 +180,8 @@ struct FileCloser {
 
 }  // namespace
 
-bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string& tableName, std::string& error) {
+bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string& tableName,
+                        std::string& error) {
   error.clear();
   std::string file = FindFile(path);
   std::unique_ptr<FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
@@ -228,9 +244,12 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
       size_t n = std::fread(buf, 1, sizeof buf - 1, c.get());
       declared = Upper(Trim(std::string(buf, n)));
       while (!declared.empty() && (declared.back() == '\n' || declared.back() == '\r')) declared.pop_back();
-      if (!declared.empty() && std::isdigit(static_cast<unsigned char>(declared[0]))) declared = "CP" + declared;
-      if (declared == "UTF-8" || declared == "UTF8" || declared == "65001" || declared == "CP65001") declared.clear();
-      else if (!declared.empty()) codePage = declared.c_str();
+      if (!declared.empty() && std::isdigit(static_cast<unsigned char>(declared[0])))
+        declared = "CP" + declared;
+      if (declared == "UTF-8" || declared == "UTF8" || declared == "65001" || declared == "CP65001")
+        declared.clear();
+      else if (!declared.empty())
+        codePage = declared.c_str();
     }
   }
   Decoder decoder;
@@ -243,12 +262,21 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   for (const Field& fd : fields) {
     const char* type = nullptr;
     switch (fd.type) {
-      case 'C': type = nullptr; break;
+      case 'C':
+        type = nullptr;
+        break;
       case 'N':
-      case 'F': type = fd.decimals > 0 || fd.type == 'F' ? "DOUBLE" : "INTEGER"; break;
-      case 'D': type = "DATETIME"; break;
-      case 'L': type = "BIT"; break;
-      default: continue;
+      case 'F':
+        type = fd.decimals > 0 || fd.type == 'F' ? "DOUBLE" : "INTEGER";
+        break;
+      case 'D':
+        type = "DATETIME";
+        break;
+      case 'L':
+        type = "BIT";
+        break;
+      default:
+        continue;
     }
     std::string name = decoder.Decode(fd.name);
     for (const Field* other : columns)
@@ -274,8 +302,8 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
     sqlite3_exec(db, "ROLLBACK TO jet_dbase; RELEASE jet_dbase", nullptr, nullptr, nullptr);
     return false;
   };
-  if (sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(tableName)).c_str(), nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
+  if (sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(tableName)).c_str(), nullptr, nullptr,
+                   nullptr) != SQLITE_OK ||
       sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail(sqlite3_errmsg(db));
   if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
@@ -310,7 +338,8 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
             }
           }
           double v = std::strtod(text.c_str(), &end);
-          if (end && *end == 0 && std::isfinite(v)) sqlite3_bind_double(st, slot, v);  // "****" overflow: Null
+          if (end && *end == 0 && std::isfinite(v))
+            sqlite3_bind_double(st, slot, v);  // "****" overflow: Null
           break;
         }
         case 'D': {
@@ -336,7 +365,8 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   }
   sqlite3_finalize(st);
   st = nullptr;
-  if (sqlite3_exec(db, "RELEASE jet_dbase", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+  if (sqlite3_exec(db, "RELEASE jet_dbase", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail(sqlite3_errmsg(db));
   return true;
 }
 

@@ -177,10 +177,12 @@ TEST(Functions, AggregatesFirstLastAndSpread) {
   db.Access("CREATE TABLE m (G LONG, V DOUBLE)");
   for (const char* v : {"(1, 2)", "(1, 4)", "(1, Null)", "(1, 4)", "(1, 5)", "(2, 7)"})
     db.Access(std::string("INSERT INTO m VALUES ") + v);
-  EXPECT_EQ(db.Access("SELECT G, First(V), Last(V), Round(StDev(V), 6), Round(Var(V), 6), StDevP(V), VarP(V) FROM m "
-                      "GROUP BY G ORDER BY G"),
-            (Rows{{"1", "2.0", "5.0", "1.258306", "1.583333", "1.08972473588517", "1.1875"},
-                  {"2", "7.0", "7.0", "NULL", "NULL", "0.0", "0.0"}}));
+  EXPECT_EQ(
+      db.Access(
+          "SELECT G, First(V), Last(V), Round(StDev(V), 6), Round(Var(V), 6), StDevP(V), VarP(V) FROM m "
+          "GROUP BY G ORDER BY G"),
+      (Rows{{"1", "2.0", "5.0", "1.258306", "1.583333", "1.08972473588517", "1.1875"},
+            {"2", "7.0", "7.0", "NULL", "NULL", "0.0", "0.0"}}));
 }
 
 TEST(Functions, CollationOrdersCyrillicWithoutCase) {
