@@ -1186,7 +1186,7 @@ std::vector<std::string> TransformCreateIndex(const Seq& s) {
     unique = true;
     ++k;
   }
-  if (k + 4 > s.size() || !IsKw(s[k], "INDEX") || !IsKw(s[k + 2], "ON") || s[k + 4].type != Tok::Group)
+  if (k + 5 > s.size() || !IsKw(s[k], "INDEX") || !IsKw(s[k + 2], "ON") || s[k + 4].type != Tok::Group)
     Throw("CREATE INDEX name ON table (columns) expected");
   std::string index = TableNameOf(s[k + 1]);
   std::string table = TableNameOf(s[k + 3]);
@@ -1488,7 +1488,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
   // An index on an external dBase table: the table lives for one statement, so there is
   // nothing to index.
   bool indexStatement =
-      (IsKw(f[0], "CREATE") && (IsKw(f[1], "INDEX") || (f.size() > 2 && IsKw(f[1], "UNIQUE")))) ||
+      (IsKw(f[0], "CREATE") && f.size() > 1 && (IsKw(f[1], "INDEX") || IsKw(f[1], "UNIQUE"))) ||
       (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
   if (indexStatement) {
     for (const Tok& t : f) {
@@ -1569,6 +1569,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     Throw("DROP " + (tree.size() > 1 ? tree[1].text : std::string()) + " is not supported");
   }
   TransformExpressions(tree, true);
+  if (tree.empty()) Throw("the statement is empty");
   if (IsKw(tree[0], "SELECT") || first.type == Tok::Group) {
     out.isSelect = true;
     finish(tree);

@@ -154,6 +154,10 @@ double DateToSerial(const DateParts& d) {
   return days >= 0 ? double(days) + frac : double(days) - frac;
 }
 
+bool SerialInRange(double serial) {
+  return serial >= -657434.0 && serial < 2958466.0;
+}
+
 DateParts SerialToDate(double serial) {
   DateParts r;
   double whole = std::trunc(serial);

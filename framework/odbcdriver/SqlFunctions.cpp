@@ -86,15 +86,18 @@ bool NumberOf(sqlite3_value* v, double& out) {
 bool DateOf(sqlite3_value* v, DateParts& out) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      out = SerialToDate(sqlite3_value_double(v));
+    case SQLITE_FLOAT: {
+      double n = sqlite3_value_double(v);
+      if (!SerialInRange(n)) return false;
+      out = SerialToDate(n);
       return true;
+    }
     case SQLITE_TEXT: {
       std::string t = Trimmed(TextOf(v));
       if (t.size() >= 2 && t.front() == '#' && t.back() == '#') t = t.substr(1, t.size() - 2);
       if (ParseDateText(t, out)) return true;
       double n;
-      if (ParseNumber(t, n)) {
+      if (ParseNumber(t, n) && SerialInRange(n)) {
         out = SerialToDate(n);
         return true;
       }
@@ -204,6 +207,15 @@ double BankersRound(double v, int digits = 0) {
   else
     r = std::round(x);
   return r / scale;
+}
+
+// A whole number of at most 2^53 in size (exact in a double); callers check with Fits first.
+constexpr double kExact = 9007199254740992.0;
+bool Fits(double v) {
+  return std::isfinite(v) && std::fabs(v) <= kExact;
+}
+long long Whole(double v) {
+  return Fits(v) ? (long long)v : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -402,7 +414,7 @@ void FnChoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   NUMBER_ARG(v, 0);
-  long long k = (long long)std::trunc(v);
+  long long k = Whole(std::trunc(v));
   if (k < 1 || k >= argc)
     sqlite3_result_null(ctx);
   else
@@ -418,8 +430,9 @@ bool CountArg(sqlite3_context* ctx, sqlite3_value* v, long long& n, long long mi
     TypeMismatch(ctx);
     return false;
   }
-  n = (long long)BankersRound(d);
-  if (n < minimum || n > 100000000) {
+  double r = BankersRound(d);
+  n = Whole(r);
+  if (!Fits(r) || n < minimum || n > 100000000) {
     InvalidCall(ctx);
     return false;
   }
@@ -541,7 +554,7 @@ void FnString(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ch = std::string(t.substr(0, ByteOffset(t, 1)));
   } else {
     NUMBER_ARG(code, 1);
-    long long c = (long long)code;
+    long long c = Fits(code) ? Whole(code) : -1;
     if (c < 0 || c > 255) {
       InvalidCall(ctx);
       return;
@@ -589,7 +602,7 @@ void FnAscW(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void FnChr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(v, 0);
-  long long c = (long long)v;
+  long long c = Fits(v) ? Whole(v) : -1;
   if (c < 0 || c > 255) {
     InvalidCall(ctx);
     return;
@@ -602,7 +615,7 @@ void FnChr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void FnChrW(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(v, 0);
-  long long c = (long long)v;
+  long long c = Fits(v) ? Whole(v) : -1;
   if (c < 0 || c > 0x10FFFF) {
     InvalidCall(ctx);
     return;
@@ -711,7 +724,7 @@ void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   long long d = 0;
   if (argc > 1) {
     NUMBER_ARG(dd, 1);
-    d = (long long)dd;
+    d = Fits(dd) ? Whole(dd) : -1;
     if (d < 0 || d > 15) {
       InvalidCall(ctx);
       return;
@@ -748,7 +761,12 @@ void FnMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  long long x = (long long)BankersRound(a), y = (long long)BankersRound(b);
+  double ra = BankersRound(a), rb = BankersRound(b);
+  if (!Fits(ra) || !Fits(rb)) {
+    Overflow(ctx);
+    return;
+  }
+  long long x = Whole(ra), y = Whole(rb);
   if (y == 0) {
     sqlite3_result_error(ctx, "Division by zero", -1);
     return;
@@ -760,7 +778,12 @@ void FnIDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  long long x = (long long)BankersRound(a), y = (long long)BankersRound(b);
+  double ra = BankersRound(a), rb = BankersRound(b);
+  if (!Fits(ra) || !Fits(rb)) {
+    Overflow(ctx);
+    return;
+  }
+  long long x = Whole(ra), y = Whole(rb);
   if (y == 0) {
     sqlite3_result_error(ctx, "Division by zero", -1);
     return;
@@ -775,7 +798,12 @@ void FnLogic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  long long x = (long long)BankersRound(a), y = (long long)BankersRound(b);
+  double ra = BankersRound(a), rb = BankersRound(b);
+  if (!Fits(ra) || !Fits(rb)) {
+    Overflow(ctx);
+    return;
+  }
+  long long x = Whole(ra), y = Whole(rb);
   bool logical = x >= -1 && x <= 1 && y >= -1 && y <= 1;
   if (logical) {
     bool p = x != 0, q = y != 0;
@@ -857,7 +885,9 @@ void FnDateSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NUMBER_ARG(m, 1);
   NUMBER_ARG(d, 2);
   DateParts r;
-  if (!MakeDate((long long)BankersRound(y), (long long)BankersRound(m), (long long)BankersRound(d), r)) {
+  double yy = BankersRound(y), mm = BankersRound(m), dd = BankersRound(d);
+  if (!(std::fabs(yy) <= 1e6 && std::fabs(mm) <= 1e7 && std::fabs(dd) <= 1e8) ||
+      !MakeDate(Whole(yy), Whole(mm), Whole(dd), r)) {
     InvalidCall(ctx);
     return;
   }
@@ -869,8 +899,12 @@ void FnTimeSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NUMBER_ARG(h, 0);
   NUMBER_ARG(mi, 1);
   NUMBER_ARG(s, 2);
-  double secs = BankersRound(h) * 3600 + BankersRound(mi) * 60 + BankersRound(s);
-  ResultDate(ctx, SerialToDate(secs / 86400.0));
+  double serial = (BankersRound(h) * 3600 + BankersRound(mi) * 60 + BankersRound(s)) / 86400.0;
+  if (!SerialInRange(serial)) {
+    InvalidCall(ctx);
+    return;
+  }
+  ResultDate(ctx, SerialToDate(serial));
 }
 
 template <int Part>
@@ -901,7 +935,7 @@ bool FirstDayArg(sqlite3_context* ctx, int argc, sqlite3_value** argv, int index
     TypeMismatch(ctx);
     return false;
   }
-  first = int(v);
+  first = Fits(v) && std::fabs(v) < 100 ? int(v) : -1;
   if (first == 0) first = 2;  // the system setting: Monday in the system's locale
   if (first < 1 || first > 7) {
     InvalidCall(ctx);
@@ -937,7 +971,11 @@ void FnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   std::string iv = IntervalOf(argv[0]);
   NUMBER_ARG(n, 1);
   DATE_ARG(d, 2);
-  long long k = (long long)std::trunc(n);
+  if (!Fits(n) || std::fabs(n) > 4e9) {
+    InvalidCall(ctx);
+    return;
+  }
+  long long k = Whole(std::trunc(n));
   DateParts r = d;
   if (iv == "yyyy" || iv == "q" || iv == "m") {
     long long months = iv == "yyyy" ? k * 12 : iv == "q" ? k * 3 : k;
@@ -1352,7 +1390,7 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double n;
     DateParts d;
     if (ParseNumber(TextOf(argv[0]), n)) {
-      if (LooksLikeDateFormat(fmt))
+      if (LooksLikeDateFormat(fmt) && SerialInRange(n))
         ResultText(ctx, FormatDate(SerialToDate(n), fmt));
       else
         ResultText(ctx, FormatNumber(n, fmt));
@@ -1376,7 +1414,7 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   double v = sqlite3_value_double(argv[0]);
-  if (LooksLikeDateFormat(fmt))
+  if (LooksLikeDateFormat(fmt) && SerialInRange(v))
     ResultText(ctx, FormatDate(SerialToDate(v), fmt));
   else
     ResultText(ctx, FormatNumber(v, fmt));

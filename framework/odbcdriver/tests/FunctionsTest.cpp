@@ -248,6 +248,11 @@ TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
       {"SELECT Switch(1)", "Invalid procedure call"},
       {"SELECT Space(1e12)", "Invalid procedure call"},
       {"SELECT Chr(300)", "Invalid procedure call"},
+      {"SELECT -9223372036854775808 Mod -1", "Overflow"},
+      {"SELECT 1e300 \\ 3", "Overflow"},
+      {"SELECT Year(1e308)", "Type mismatch"},
+      {"SELECT DateAdd('d', 1e300, #1/1/2020#)", "Invalid procedure call"},
+      {"SELECT DateSerial(1e300, 1, 1)", "Invalid procedure call"},
       {"SELECT NoSuchFunction(1)", "no such function"},
   };
   JetDb db;
