@@ -9,6 +9,7 @@
 #include <map>
 
 #include "AccessSqlDates.h"
+#include "SqlFunctions.h"
 #include "core/Utf8.h"
 
 namespace ulmjet {
@@ -593,6 +594,26 @@ void TransformExpressions(Seq& s, bool top) {
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
   RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
+  // Text literals compare without case, as all text does in Access: a comparison with a literal
+  // takes the literal's collation even where the other side is computed.
+  {
+    bool any = false;
+    for (const Tok& t : s)
+      if (t.type == Tok::Str) any = true;
+    if (any) {
+      Seq collated;
+      collated.reserve(s.size() + 8);
+      for (size_t i = 0; i < s.size(); ++i) {
+        bool literal = s[i].type == Tok::Str && !(i > 0 && IsKw(s[i - 1], "AS"));
+        collated.push_back(std::move(s[i]));
+        if (literal) {
+          collated.push_back(MakeIdent("COLLATE"));
+          collated.push_back(MakeIdent(kNoCaseCollation));
+        }
+      }
+      s = std::move(collated);
+    }
+  }
   if (!s.empty() && IsKw(s[0], "SELECT")) TransformSelect(s, top);
 }
 

@@ -53,6 +53,8 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
       {"Nz(Null) & '|'", "|"},
       {"Nz(5, 0)", "5"},
       {"Len(Null) Is Null", "1"},
+      {"Mid('Узел', 1, 1) = 'у'", "1"},
+      {"UCase('a') > 'B'", "0"},
   });
 }
 
