@@ -890,6 +890,8 @@ Seq TransformDelete(Seq& s) {
   Seq fromPart(s.begin() + long(from + 1), where == std::string::npos ? s.end() : s.begin() + long(where));
   Seq cond;
   if (where != std::string::npos) cond.assign(s.begin() + long(where + 1), s.end());
+  // An empty condition must not delete every row.
+  if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
   Seq out{MakeIdent("DELETE"), MakeIdent("FROM")};
   if (IsSingleTable(fromPart)) {
     out.insert(out.end(), fromPart.begin(), fromPart.end());
@@ -927,6 +929,8 @@ std::vector<Seq> TransformUpdate(Seq& s) {
   Seq assigns(s.begin() + long(set + 1), where == std::string::npos ? s.end() : s.begin() + long(where));
   Seq cond;
   if (where != std::string::npos) cond.assign(s.begin() + long(where + 1), s.end());
+  // An empty condition must not change every row.
+  if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
   struct Assign {
     Tok qualifier;
     bool qualified = false;
@@ -1404,9 +1408,10 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
     return true;
   }
   bool create = IsKw(f[0], "CREATE"), drop = IsKw(f[0], "DROP");
-  if ((!create && !drop) || f.size() < 3) return false;
+  if ((!create && !drop) || f.size() < 2) return false;
   bool view = IsKw(f[1], "VIEW");
   if (!view && !IsKw(f[1], "PROCEDURE") && !IsKw(f[1], "PROC")) return false;
+  if (f.size() < 3) Throw("query name expected");
   if (f[2].type != Tok::Ident && f[2].type != Tok::Name) Throw("query name expected");
   out.procName = f[2].text;
   out.isView = view;

@@ -245,6 +245,10 @@ TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
       {"   ;", "empty"},
       {"SELECT a FROM t WHERE b = 1e", "invalid number"},
       {"ALTER TABLE t ALTER COLUMN a LONG", "not supported"},
+      // A statement cut short after WHERE must not change every row.
+      {"UPDATE site SET RES = 1 WHERE ", "WHERE needs a condition"},
+      {"DELETE FROM site WHERE", "WHERE needs a condition"},
+      {"UPDATE a INNER JOIN b ON a.k = b.k SET a.x = 1 WHERE", "WHERE needs a condition"},
   };
   for (const auto& c : cases) {
     Translated t;
