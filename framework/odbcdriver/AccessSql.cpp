@@ -3,6 +3,7 @@
 // rewrites (joined UPDATE and DELETE, SELECT INTO, TOP, DDL with Access types, stored queries).
 #include "AccessSql.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -44,18 +45,21 @@ std::string UpperAscii(std::string_view s) {
 
 bool IsKw(const Tok& t, const char* kw) {
   if (t.type != Tok::Ident) return false;
-  size_t n = std::char_traits<char>::length(kw);
-  if (t.text.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = t.text[i];
+  const std::string& x = t.text;
+  size_t i = 0;
+  for (; kw[i]; ++i) {
+    if (i >= x.size()) return false;
+    char c = x[i];
     if (c >= 'a' && c <= 'z') c = char(c - 32);
     if (c != kw[i]) return false;
   }
-  return true;
+  return i == x.size();
 }
 
 bool IsPunct(const Tok& t, const char* p) {
-  return t.type == Tok::Punct && t.text == p;
+  if (t.type != Tok::Punct) return false;
+  const std::string& x = t.text;
+  return x.size() >= 1 && x[0] == p[0] && (p[1] == 0 ? x.size() == 1 : (x.size() == 2 && x[1] == p[1] && !p[2]));
 }
 
 Tok MakeIdent(std::string s) {
@@ -109,17 +113,21 @@ std::string QuoteString(std::string_view s) {
 
 // Words that end an operand or an implicit alias: clause words and operators written as words.
 bool IsReservedWord(const Tok& t) {
-  static const char* const kWords[] = {
-      "SELECT", "FROM",    "WHERE",  "GROUP",  "ORDER",   "HAVING", "BY",   "AS",       "ON",
-      "THEN",   "WHEN",    "ELSE",   "END",    "CASE",    "SET",    "INTO", "VALUES",   "JOIN",
-      "INNER",  "LEFT",    "RIGHT",  "OUTER",  "UNION",   "LIMIT",  "ALL",  "DISTINCT", "TOP",
-      "ASC",    "DESC",    "INSERT", "UPDATE", "DELETE",  "AND",    "OR",   "NOT",      "XOR",
-      "EQV",    "IMP",     "LIKE",   "IS",     "BETWEEN", "IN",     "MOD",  "ESCAPE",   "CROSS",
-      "FULL",   "NATURAL", "USING",  "WITH",   "PERCENT", "EXISTS", "NULL"};
-  if (t.type != Tok::Ident) return false;
-  for (const char* w : kWords)
-    if (IsKw(t, w)) return true;
-  return false;
+  static const std::string_view kWords[] = {  // sorted
+      "ALL",    "AND",     "AS",      "ASC",   "BETWEEN", "BY",   "CASE",  "CROSS",  "DELETE", "DESC",
+      "DISTINCT", "ELSE",  "END",     "EQV",   "ESCAPE",  "EXISTS", "FROM", "FULL",   "GROUP",  "HAVING",
+      "IMP",    "IN",      "INNER",   "INSERT", "INTO",   "IS",   "JOIN",  "LEFT",   "LIKE",   "LIMIT",
+      "MOD",    "NATURAL", "NOT",     "NULL",  "ON",      "OR",   "ORDER", "OUTER",  "PERCENT", "RIGHT",
+      "SELECT", "SET",     "THEN",    "TOP",   "UNION",   "UPDATE", "USING", "VALUES", "WHEN",  "WHERE",
+      "WITH",   "XOR"};
+  if (t.type != Tok::Ident || t.text.size() > 8) return false;
+  char buf[8];
+  for (size_t i = 0; i < t.text.size(); ++i) {
+    char c = t.text[i];
+    buf[i] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+  }
+  std::string_view up(buf, t.text.size());
+  return std::binary_search(std::begin(kWords), std::end(kWords), up);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,7 +575,7 @@ void TransformExpressions(Seq& s, bool top) {
   s = std::move(out);
   RewriteBinary(s, OpPow, 100, "jet_pow", "^");
   // Access divides in floating point, whole numbers too: the divisor is made a real number.
-  {
+  if (std::any_of(s.begin(), s.end(), [](const Tok& t) { return IsPunct(t, "/"); })) {
     Seq divided;
     divided.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
