@@ -59,7 +59,8 @@ bool IsKw(const Tok& t, const char* kw) {
 bool IsPunct(const Tok& t, const char* p) {
   if (t.type != Tok::Punct) return false;
   const std::string& x = t.text;
-  return x.size() >= 1 && x[0] == p[0] && (p[1] == 0 ? x.size() == 1 : (x.size() == 2 && x[1] == p[1] && !p[2]));
+  return x.size() >= 1 && x[0] == p[0] &&
+         (p[1] == 0 ? x.size() == 1 : (x.size() == 2 && x[1] == p[1] && !p[2]));
 }
 
 Tok MakeIdent(std::string s) {
@@ -113,13 +114,14 @@ std::string QuoteString(std::string_view s) {
 
 // Words that end an operand or an implicit alias: clause words and operators written as words.
 bool IsReservedWord(const Tok& t) {
-  static const std::string_view kWords[] = {  // sorted
-      "ALL",    "AND",     "AS",      "ASC",   "BETWEEN", "BY",   "CASE",  "CROSS",  "DELETE", "DESC",
-      "DISTINCT", "ELSE",  "END",     "EQV",   "ESCAPE",  "EXISTS", "FROM", "FULL",   "GROUP",  "HAVING",
-      "IMP",    "IN",      "INNER",   "INSERT", "INTO",   "IS",   "JOIN",  "LEFT",   "LIKE",   "LIMIT",
-      "MOD",    "NATURAL", "NOT",     "NULL",  "ON",      "OR",   "ORDER", "OUTER",  "PERCENT", "RIGHT",
-      "SELECT", "SET",     "THEN",    "TOP",   "UNION",   "UPDATE", "USING", "VALUES", "WHEN",  "WHERE",
-      "WITH",   "XOR"};
+  static const std::string_view kWords[] = {
+      // sorted
+      "ALL",    "AND",      "AS",      "ASC",   "BETWEEN", "BY",     "CASE",   "CROSS", "DELETE",
+      "DESC",   "DISTINCT", "ELSE",    "END",   "EQV",     "ESCAPE", "EXISTS", "FROM",  "FULL",
+      "GROUP",  "HAVING",   "IMP",     "IN",    "INNER",   "INSERT", "INTO",   "IS",    "JOIN",
+      "LEFT",   "LIKE",     "LIMIT",   "MOD",   "NATURAL", "NOT",    "NULL",   "ON",    "OR",
+      "ORDER",  "OUTER",    "PERCENT", "RIGHT", "SELECT",  "SET",    "THEN",   "TOP",   "UNION",
+      "UPDATE", "USING",    "VALUES",  "WHEN",  "WHERE",   "WITH",   "XOR"};
   if (t.type != Tok::Ident || t.text.size() > 8) return false;
   char buf[8];
   for (size_t i = 0; i < t.text.size(); ++i) {
@@ -522,9 +524,8 @@ bool HasAggregate(const Seq& s) {
   return false;
 }
 
-struct Ctx {
-  int depth = 0;
-};
+// Numbers the temporary tables of statements (external files, joined updates) in this process.
+std::atomic<unsigned> g_tempCounter{0};
 
 void TransformSelect(Seq& s, bool top);
 
@@ -997,31 +998,53 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     if (g == groups.size()) groups.push_back({ref, {}});
     groups[g].second.push_back(&a);
   }
-  for (auto& [ref, assigns2] : groups) {
-    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."),
-            MakeIdent("rowid"),  MakeIdent("AS"),   MakeName("jet_rid")};
-    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
-    for (size_t k = 0; k < assigns2.size(); ++k) {
-      std::string v = "jet_v" + std::to_string(k + 1);
+  // One source of the new values, computed from the rows as they were before any change: the
+  // row of each updated table and the values for it.
+  Seq sub{MakeIdent("SELECT")};
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g) sub.push_back(MakePunct(","));
+    sub.push_back(QualifierOf(*groups[g].first));
+    sub.push_back(MakePunct("."));
+    sub.push_back(MakeIdent("rowid"));
+    sub.push_back(MakeIdent("AS"));
+    sub.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
       sub.push_back(MakePunct(","));
-      sub.push_back(MakeGroup(assigns2[k]->value));
+      sub.push_back(MakeGroup(groups[g].second[k]->value));
       sub.push_back(MakeIdent("AS"));
-      sub.push_back(MakeName(v));
+      sub.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
+    }
+  }
+  sub.push_back(MakeIdent("FROM"));
+  sub.insert(sub.end(), target.begin(), target.end());
+  if (!cond.empty()) {
+    sub.push_back(MakeIdent("WHERE"));
+    sub.insert(sub.end(), cond.begin(), cond.end());
+  }
+  // Several tables changed: the values are kept in a temporary table first, so that the update of
+  // one table does not change what the next one reads (Access changes them all at once).
+  bool snapshot = groups.size() > 1;
+  std::string temp;
+  if (snapshot) {
+    temp = "temp." + QuoteName("jet_upd_" + std::to_string(++g_tempCounter));
+    result.push_back({MakeRaw("DROP TABLE IF EXISTS " + temp)});
+    Seq create{MakeRaw("CREATE TEMP TABLE " + temp.substr(5) + " AS")};
+    create.insert(create.end(), sub.begin(), sub.end());
+    result.push_back(std::move(create));
+  }
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const TableRef* ref = groups[g].first;
+    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
       if (k) out.push_back(MakePunct(","));
-      out.push_back(assigns2[k]->column);
+      out.push_back(groups[g].second[k]->column);
       out.push_back(MakePunct("="));
       out.push_back(MakeName("jet_u"));
       out.push_back(MakePunct("."));
-      out.push_back(MakeName(v));
-    }
-    sub.push_back(MakeIdent("FROM"));
-    sub.insert(sub.end(), target.begin(), target.end());
-    if (!cond.empty()) {
-      sub.push_back(MakeIdent("WHERE"));
-      sub.insert(sub.end(), cond.begin(), cond.end());
+      out.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
     }
     out.push_back(MakeIdent("FROM"));
-    out.push_back(MakeGroup(std::move(sub)));
+    out.push_back(snapshot ? MakeRaw(temp) : MakeGroup(sub));
     out.push_back(MakeIdent("AS"));
     out.push_back(MakeName("jet_u"));
     out.push_back(MakeIdent("WHERE"));
@@ -1031,9 +1054,10 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     out.push_back(MakePunct("="));
     out.push_back(MakeName("jet_u"));
     out.push_back(MakePunct("."));
-    out.push_back(MakeName("jet_rid"));
+    out.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
     result.push_back(std::move(out));
   }
+  if (snapshot) result.push_back({MakeRaw("DROP TABLE " + temp)});
   return result;
 }
 
@@ -1321,8 +1345,6 @@ void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to,
   }
 }
 
-std::atomic<unsigned> g_externalCounter{0};
-
 bool IsExternalRef(const Tok& t, std::string& folder) {
   if (t.type != Tok::Name) return false;
   std::string up = UpperAscii(t.text);
@@ -1362,7 +1384,7 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
     for (const ExternalTable& e : externals)
       if (UpperAscii(e.folder) == UpperAscii(folder) && UpperAscii(e.file) == UpperAscii(file)) found = &e;
     if (!found) {
-      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_externalCounter)};
+      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_tempCounter)};
       externals.push_back(e);
       found = &externals.back();
     }

@@ -124,6 +124,19 @@ TEST(DialectParameters, PositionalMarkersAreNumberedInTextOrder) {
   EXPECT_EQ(db.Access("SELECT K, V FROM a ORDER BY K"), (Rows{{"1", "11"}, {"2", "21"}}));
 }
 
+TEST(DialectParameters, JoinedUpdateOfTwoTablesReadsTheValuesBeforeEitherChanges) {
+  JetDb db;
+  db.Access("CREATE TABLE a (K LONG, V LONG)");
+  db.Access("CREATE TABLE b (K LONG, W LONG)");
+  db.Access("INSERT INTO a VALUES (1, 0)");
+  db.Access("INSERT INTO b VALUES (1, 10)");
+  db.Access("INSERT INTO b VALUES (2, 20)");
+  db.Access("UPDATE a INNER JOIN b ON a.K = b.K SET b.W = ?, a.V = b.W + 1 WHERE b.W > ?", {"0", "5"});
+  EXPECT_EQ(db.Access("SELECT K, V FROM a"), (Rows{{"1", "11"}}));
+  EXPECT_EQ(db.Access("SELECT K, W FROM b ORDER BY K"), (Rows{{"1", "0"}, {"2", "20"}}));
+  EXPECT_EQ(db.Query("SELECT count(*) FROM temp.sqlite_master"), (Rows{{"0"}}));
+}
+
 TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
   Translated t = MustTranslate(
       "UPDATE [MotorCoorArchiv]\nINNER JOIN  [dBase III; database=.\\].[MCA] ON "
