@@ -569,6 +569,8 @@ void TransformExpressions(Seq& s, bool top) {
       continue;
     }
     if (call) {
+      // Mid$, Left$, Format$ ...: the text-returning spellings are the same functions here.
+      if (t.text.size() > 1 && t.text.back() == '$') t.text.pop_back();
       if (const char* fn = RenamedFunction(t)) t.text = fn;
     }
     out.push_back(std::move(t));

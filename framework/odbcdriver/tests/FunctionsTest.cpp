@@ -31,6 +31,7 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
       {"Right('ab', 5)", "ab"},
       {"Mid('Магистраль', 2, 3)", "аги"},
       {"Mid('Магистраль', 8)", "аль"},
+      {"Left$('Магистраль', 2) & Mid$('abc', 2, 1) & UCase$('ж')", "МаbЖ"},
       {"Mid('abc', 10)", ""},
       {"UCase('ёлка Street')", "ЁЛКА STREET"},
       {"LCase('ЁЛКА ЖУК')", "ёлка жук"},
