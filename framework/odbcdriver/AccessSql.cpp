@@ -764,14 +764,14 @@ void TransformSelect(Seq& s, bool top) {
     if (k < s.size() && IsKw(s[k], "IN")) Throw("SELECT ... INTO another database is not supported");
     s.erase(s.begin() + long(listEnd), s.begin() + long(k));
   }
-  // HAVING without GROUP BY on a query without totals works as a WHERE condition.
+  // HAVING without GROUP BY whose condition uses no totals filters rows, as a WHERE condition
+  // (the system counts equipment of one kind that way).
   size_t having = FindKw(s, "HAVING", listEnd);
   if (having != std::string::npos && FindKw(s, "GROUP", listEnd) == std::string::npos) {
     size_t hend = having + 1;
     while (hend < s.size() && !IsKw(s[hend], "ORDER") && !IsKw(s[hend], "UNION")) ++hend;
     Seq cond(s.begin() + long(having + 1), s.begin() + long(hend));
-    Seq list(s.begin() + long(i), s.begin() + long(listEnd));
-    if (!HasAggregate(cond) && !HasAggregate(list)) {
+    if (!HasAggregate(cond)) {
       size_t where = FindKw(s, "WHERE", listEnd);
       if (where != std::string::npos && where < having) {
         Seq wcond(s.begin() + long(where + 1), s.begin() + long(having));

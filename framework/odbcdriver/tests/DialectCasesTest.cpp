@@ -210,6 +210,16 @@ const DialectCase kCases[] = {
      {"1"},
      "",
      {{"1"}, {"2"}}},
+    {"CountsWithHavingWithoutGroupBy",
+     {"CREATE TABLE valve (NUMNODE LONG, NAMOBJ TEXT(20), VIDOBJ BYTE, WHATKC BYTE, WHATK BYTE)",
+      "INSERT INTO valve VALUES (1, 'a', 3, 1, 1)", "INSERT INTO valve VALUES (2, Null, 3, Null, Null)",
+      "INSERT INTO valve VALUES (3, 'c', 3, 1, 2)", "INSERT INTO valve VALUES (4, 'd', 1, 1, 1)"},
+     "SELECT Count(valve.NUMNODE) AS COUNT, Count(valve.NAMOBJ) AS COUNT1 FROM valve WHERE "
+     "(((valve.WHATKC)=[valve].[WHATK])) OR (((valve.WHATKC) Is Null) AND ((valve.WHATK) Is Null)) HAVING "
+     "(((valve.VIDOBJ)=3))",
+     {},
+     "",
+     {{"2", "1"}}},
     {"HavingWithGroupByAndParameter",
      kCalc,
      "SELECT lnode.GLCOMP, Sum(ledge.FLOW) AS Sum_FLOW FROM lnode\nINNER JOIN ledge ON lnode.LNODE = "
