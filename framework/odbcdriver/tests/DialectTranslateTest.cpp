@@ -204,6 +204,19 @@ TEST(DialectDefinitions, AccessTypesBecomeDeclaredTypesTheCatalogueReads) {
   EXPECT_EQ(db.Query("SELECT count(*) FROM pragma_table_info('TpDrawLine')"), (Rows{{"14"}}));
 }
 
+TEST(DialectDefinitions, KeysAndReferencesAreKept) {
+  JetDb db;
+  db.Access("CREATE TABLE parent (ID LONG CONSTRAINT pk PRIMARY KEY, NAME TEXT(20) NOT NULL)");
+  db.Access(
+      "CREATE TABLE child (ID COUNTER, P LONG CONSTRAINT fk1 REFERENCES parent (ID), Q LONG, "
+      "CONSTRAINT pkc PRIMARY KEY (ID), CONSTRAINT fk2 FOREIGN KEY (Q) REFERENCES parent (ID))");
+  EXPECT_EQ(db.Query("SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('child') ORDER BY 1"),
+            (Rows{{"P", "parent", "ID"}, {"Q", "parent", "ID"}}));
+  EXPECT_EQ(db.Query("SELECT name, pk, \"notnull\" FROM pragma_table_info('parent')"),
+            (Rows{{"ID", "1", "0"}, {"NAME", "0", "1"}}));
+  EXPECT_EQ(db.Query("SELECT name FROM pragma_table_info('child') WHERE pk = 1"), (Rows{{"ID"}}));
+}
+
 TEST(DialectDefinitions, IndexesBelongToTheirTable) {
   JetDb db;
   db.Access("CREATE TABLE nodxtcop(NUMNODE LONG, NODEXT LONG, LNODE LONG)");
