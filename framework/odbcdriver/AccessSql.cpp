@@ -505,6 +505,14 @@ bool OpImp(const Tok& t) {
   return IsKw(t, "IMP");
 }
 
+bool HasLetter(const std::string& s) {
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80) return true;
+  }
+  return false;
+}
+
 bool IsAggregateName(const Tok& t) {
   static const char* const kAgg[] = {"COUNT", "SUM",    "AVG", "MIN",  "MAX",       "FIRST",   "LAST",
                                      "STDEV", "STDEVP", "VAR", "VARP", "JET_FIRST", "JET_LAST"};
@@ -606,16 +614,18 @@ void TransformExpressions(Seq& s, bool top) {
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
   RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
   // Text literals compare without case, as all text does in Access: a comparison with a literal
-  // takes the literal's collation even where the other side is computed.
+  // takes the literal's collation even where the other side is computed. Literals without letters
+  // (numbers, dates) keep the plain collation, so that indexes on number and date columns serve
+  // comparisons with them.
   {
     bool any = false;
     for (const Tok& t : s)
-      if (t.type == Tok::Str) any = true;
+      if (t.type == Tok::Str && HasLetter(t.text)) any = true;
     if (any) {
       Seq collated;
       collated.reserve(s.size() + 8);
       for (size_t i = 0; i < s.size(); ++i) {
-        bool literal = s[i].type == Tok::Str && !(i > 0 && IsKw(s[i - 1], "AS"));
+        bool literal = s[i].type == Tok::Str && !(i > 0 && IsKw(s[i - 1], "AS")) && HasLetter(s[i].text);
         collated.push_back(std::move(s[i]));
         if (literal) {
           collated.push_back(MakeIdent("COLLATE"));
