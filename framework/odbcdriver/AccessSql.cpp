@@ -269,7 +269,11 @@ Seq Tokenize(std::string_view s) {
 // ---------------------------------------------------------------------------------------------
 // Tree of groups
 
-Seq BuildTree(const Seq& flat, size_t& i, const char* close) {
+// Parentheses nested deeper than this are refused rather than exhausting the stack.
+constexpr int kMaxNesting = 256;
+
+Seq BuildTree(const Seq& flat, size_t& i, const char* close, int depth = 0) {
+  if (depth > kMaxNesting) Throw("the statement is nested too deeply");
   Seq out;
   while (i < flat.size()) {
     const Tok& t = flat[i];
@@ -284,7 +288,7 @@ Seq BuildTree(const Seq& flat, size_t& i, const char* close) {
       g.type = t.text == "(" ? Tok::Group : Tok::Brace;
       g.pos = t.pos;
       ++i;
-      g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}");
+      g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}", depth + 1);
       g.end = i > 0 ? flat[i - 1].end : t.end;
       out.push_back(std::move(g));
       continue;

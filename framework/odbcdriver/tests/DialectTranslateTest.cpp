@@ -276,6 +276,14 @@ TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
       {"DELETE FROM site WHERE", "WHERE needs a condition"},
       {"UPDATE a INNER JOIN b ON a.k = b.k SET a.x = 1 WHERE", "WHERE needs a condition"},
   };
+  // Nesting that would exhaust the stack.
+  std::string deep = "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')');
+  Translated t;
+  std::string error;
+  EXPECT_FALSE(Translate(deep, {}, t, error));
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+  EXPECT_TRUE(Translate("SELECT " + std::string(100, '(') + "1" + std::string(100, ')'), {}, t, error))
+      << error;
   for (const auto& c : cases) {
     Translated t;
     std::string error;
