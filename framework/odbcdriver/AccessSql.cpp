@@ -897,6 +897,11 @@ bool IsSingleTable(const Seq& from) {
   return from.size() == 3 && IsKw(from[1], "AS");
 }
 
+// The temporary table of an external dBase file.
+bool IsExternalTemp(const Tok& t) {
+  return t.type == Tok::Raw && t.text.rfind("temp.\"jet_ext_", 0) == 0;
+}
+
 // DELETE [t.*|*] FROM t [joins] [WHERE ...]
 Seq TransformDelete(Seq& s) {
   size_t from = FindKw(s, "FROM");
@@ -919,6 +924,7 @@ Seq TransformDelete(Seq& s) {
   if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
   Seq out{MakeIdent("DELETE"), MakeIdent("FROM")};
   if (IsSingleTable(fromPart)) {
+    if (IsExternalTemp(fromPart[0])) Throw("dBase tables are read only here");
     out.insert(out.end(), fromPart.begin(), fromPart.end());
     if (!cond.empty()) {
       out.push_back(MakeIdent("WHERE"));
@@ -931,6 +937,7 @@ Seq TransformDelete(Seq& s) {
   if (tables.empty()) Throw("DELETE names no table");
   const TableRef* ref = target ? FindTable(tables, *target) : &tables[0];
   if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
+  if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
   out.push_back(ref->table);
   out.push_back(MakeIdent("WHERE"));
   out.push_back(MakeIdent("rowid"));
@@ -1009,6 +1016,7 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
     if (!ref || ref->table.type == Tok::Group)
       Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
     size_t g = 0;
     while (g < groups.size() && groups[g].first != ref) ++g;
     if (g == groups.size()) groups.push_back({ref, {}});
@@ -1388,6 +1396,9 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
     if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
         (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
       Throw("external table needs a file name: [" + f[i].text + "].[file]");
+    // The file is read into a table that lives for one statement: writing to it would be lost.
+    if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
+      Throw("dBase tables are read only here: [" + f[i].text + "]");
     std::string file = f[i + 2].text;
     i += 2;
     if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&

@@ -164,6 +164,18 @@ TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
   ASSERT_EQ(u.externals.size(), 1u);
   EXPECT_NE(u.externals[0].tempName, t.externals[0].tempName);
 
+  // Writing to the file would only change the statement's copy: refused.
+  for (const char* sql : {"INSERT INTO [dBase III; database=C:\\w\\].[X] (A) VALUES (1)",
+                          "SELECT * INTO [dBase III; database=C:\\w\\].[X] FROM t",
+                          "UPDATE [dBase III; database=C:\\w\\].[X] SET A = 1",
+                          "DELETE * FROM [dBase III; database=C:\\w\\].[X] WHERE A = 1",
+                          "UPDATE t INNER JOIN [dBase III; database=C:\\w\\].[X] ON t.K = X.K SET X.A = 1"}) {
+    Translated r;
+    std::string error;
+    EXPECT_FALSE(Translate(sql, {}, r, error)) << sql;
+    EXPECT_NE(error.find("read only"), std::string::npos) << sql << ": " << error;
+  }
+
   // An index on the file has nothing to do: the table lives for one statement.
   u = MustTranslate("CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf(LNODE)");
   EXPECT_TRUE(u.externals.empty());
