@@ -1486,9 +1486,40 @@ bool LikeMatch(const std::u32string& p, const std::u32string& s) {
   return pi == p.size();
 }
 
+// Decodes a text into code points, reusing the buffer.
+void DecodeInto(std::string_view s, std::u32string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size();) {
+    int len;
+    out.push_back(u8::Decode(s.data(), s.size(), i, &len));
+    i += size_t(len);
+  }
+}
+
+void FreePattern(void* p) { delete static_cast<std::u32string*>(p); }
+
 void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
-  sqlite3_result_int(ctx, LikeMatch(Chars(ValueText(argv[0])), Chars(ValueText(argv[1]))) ? 1 : 0);
+  // The pattern is decoded once per statement when it is a constant.
+  auto* pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+  if (!pattern) {
+    pattern = new std::u32string(Chars(ValueText(argv[0])));
+    sqlite3_set_auxdata(ctx, 0, pattern, FreePattern);
+    pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {  // not kept (the pattern varies): decode for this call only
+      std::u32string p = Chars(ValueText(argv[0]));
+      thread_local std::u32string value;
+      DecodeInto(sqlite3_value_type(argv[1]) == SQLITE_TEXT ? TextOf(argv[1]) : ValueText(argv[1]), value);
+      sqlite3_result_int(ctx, LikeMatch(p, value) ? 1 : 0);
+      return;
+    }
+  }
+  thread_local std::u32string value;
+  if (sqlite3_value_type(argv[1]) == SQLITE_TEXT)
+    DecodeInto(TextOf(argv[1]), value);
+  else
+    DecodeInto(ValueText(argv[1]), value);
+  sqlite3_result_int(ctx, LikeMatch(*pattern, value) ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -230,6 +230,12 @@ TEST(Functions, LikePatterns) {
     EXPECT_EQ(r, (Rows{{c.match ? "1" : "0"}})) << c.value << " Like " << c.pattern;
   }
   EXPECT_EQ(db.Access("SELECT Null Like 'a' Is Null"), (Rows{{"1"}}));
+  // Patterns that change from row to row.
+  db.Access("CREATE TABLE p (V TEXT(20), P TEXT(20))");
+  db.Access("INSERT INTO p VALUES ('Узел', 'у*')");
+  db.Access("INSERT INTO p VALUES ('Узел', 'x*')");
+  db.Access("INSERT INTO p VALUES ('К12', 'К##')");
+  EXPECT_EQ(db.Access("SELECT V Like P FROM p"), (Rows{{"1"}, {"0"}, {"1"}}));
 }
 
 TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
