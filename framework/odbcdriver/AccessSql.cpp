@@ -1516,6 +1516,29 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
   return true;
 }
 
+// ODBC scalar functions ({fn name(...)}) that have other names or argument orders here.
+void MapOdbcFunction(Seq& kids) {
+  if (kids.size() != 3 || kids[1].type != Tok::Ident || kids[2].type != Tok::Group) return;
+  Tok& name = kids[1];
+  if (IsKw(name, "CONCAT")) {
+    name.text = "jet_cat";
+  } else if (IsKw(name, "CURDATE") || IsKw(name, "CURRENT_DATE")) {
+    name.text = "Date";
+  } else if (IsKw(name, "CURTIME") || IsKw(name, "CURRENT_TIME")) {
+    name.text = "Time";
+  } else if (IsKw(name, "DAYOFMONTH")) {
+    name.text = "Day";
+  } else if (IsKw(name, "DAYOFWEEK")) {
+    name.text = "Weekday";
+  } else if (IsKw(name, "LOCATE")) {  // LOCATE(sought, text[, start]) is InStr([start, ]text, sought)
+    std::vector<Seq> args = SplitCommas(kids[2].kids);
+    if (args.size() == 2) std::swap(args[0], args[1]);
+    if (args.size() == 3) args = {args[2], args[1], args[0]};
+    name.text = "InStr";
+    kids[2].kids = JoinCommas(args);
+  }
+}
+
 void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, Translated& out) {
   while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
   if (f.empty()) Throw("the statement is empty");
@@ -1608,6 +1631,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
         v.text = FormatDateText(d);
         res.push_back(v);
       } else if (IsKw(k0, "FN") || IsKw(k0, "OJ")) {
+        if (IsKw(k0, "FN")) MapOdbcFunction(t.kids);
         res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1),
                    std::make_move_iterator(t.kids.end()));
       } else if (IsKw(k0, "ESCAPE")) {

@@ -1496,7 +1496,9 @@ void DecodeInto(std::string_view s, std::u32string& out) {
   }
 }
 
-void FreePattern(void* p) { delete static_cast<std::u32string*>(p); }
+void FreePattern(void* p) {
+  delete static_cast<std::u32string*>(p);
+}
 
 void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();

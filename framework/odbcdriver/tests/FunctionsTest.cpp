@@ -55,6 +55,8 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
       {"Nz(5, 0)", "5"},
       {"Len(Null) Is Null", "1"},
       {"Mid('Узел', 1, 1) = 'у'", "1"},
+      {"{fn CONCAT('Уз', 'ел')} & {fn LOCATE('е', 'Узел')} & {fn LOCATE('a', 'abca', 2)}", "Узел34"},
+      {"{fn UCASE('ж')} & {fn LCASE('Ж')} & {fn DAYOFMONTH('2020-03-15')}", "Жж15"},
       {"UCase('a') > 'B'", "0"},
   });
 }
