@@ -561,7 +561,9 @@ void TransformExpressions(Seq& s, bool top) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     Tok& t = s[i];
-    if (IsKw(t, "DISTINCTROW")) continue;
+    // DISTINCTROW of a SELECT is read with its select list; elsewhere (DELETE, UPDATE) it changes
+    // nothing.
+    if (IsKw(t, "DISTINCTROW") && !(!out.empty() && IsKw(out.back(), "SELECT"))) continue;
     bool call = t.type == Tok::Ident && i + 1 < s.size() && s[i + 1].type == Tok::Group &&
                 (out.empty() || !IsPunct(out.back(), "."));
     if (call && IsKw(t, "IIF")) {
@@ -695,6 +697,8 @@ void TransformUnionPart(Seq& part) {
   }
 }
 
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd);
+
 void TransformSelect(Seq& s, bool top) {
   size_t union_ = FindKw(s, "UNION");
   if (union_ != std::string::npos) {
@@ -719,6 +723,8 @@ void TransformSelect(Seq& s, bool top) {
     return;
   }
   size_t i = 1;
+  bool distinctRow = i < s.size() && IsKw(s[i], "DISTINCTROW");
+  if (distinctRow) s.erase(s.begin() + long(i));
   while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
   std::string topCount;
   bool percent = false;
@@ -800,6 +806,7 @@ void TransformSelect(Seq& s, bool top) {
       }
     }
   }
+  if (distinctRow) ApplyDistinctRow(s, i, listEnd);
   if (!topCount.empty()) {
     if (!percent) {
       s.push_back(MakeIdent("LIMIT"));
@@ -887,6 +894,72 @@ const TableRef* FindTable(const std::vector<TableRef>& tables, const Tok& qualif
 
 Tok QualifierOf(const TableRef& r) {
   return r.hasAlias ? r.alias : r.table;
+}
+
+// Qualifiers (table names or aliases) of the column references in a select list; false when a
+// reference is not qualified or the list uses *.
+bool CollectQualifiers(const Seq& s, std::vector<std::string>& out) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const Tok& t = s[i];
+    if (t.type == Tok::Group) {
+      if (!t.kids.empty() && IsKw(t.kids[0], "SELECT")) return false;
+      if (!CollectQualifiers(t.kids, out)) return false;
+      continue;
+    }
+    if (IsKw(t, "COLLATE") || IsKw(t, "AS")) {
+      ++i;  // the collation, alias or type name after it
+      continue;
+    }
+    if (IsPunct(t, "*") && !(i > 0 && IsPunct(s[i - 1], "."))) {
+      if (i == 0 || i + 1 == s.size()) return false;  // SELECT * (not a product)
+      continue;
+    }
+    if (t.type != Tok::Ident && t.type != Tok::Name) continue;
+    if (t.type == Tok::Ident && IsReservedWord(t)) continue;
+    if (i + 1 < s.size() && s[i + 1].type == Tok::Group && t.type == Tok::Ident) continue;  // a call
+    if (i > 0 && IsPunct(s[i - 1], ".")) continue;                                          // a column
+    if (i + 1 < s.size() && IsPunct(s[i + 1], ".")) {
+      out.push_back(FoldName(t));
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// DISTINCTROW: one row for each combination of records of the tables whose columns are shown,
+// however many rows of the other joined tables match them.
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd) {
+  if (FindKw(s, "GROUP", listEnd) != std::string::npos || FindKw(s, "HAVING", listEnd) != std::string::npos)
+    return;
+  Seq list(s.begin() + long(listBegin), s.begin() + long(listEnd));
+  if (HasAggregate(list)) return;
+  std::vector<std::string> qualifiers;
+  if (!CollectQualifiers(list, qualifiers)) return;
+  size_t from = FindKw(s, "FROM", listEnd);
+  if (from == std::string::npos) return;
+  size_t end = from + 1;
+  while (end < s.size() && !IsKw(s[end], "WHERE") && !IsKw(s[end], "ORDER")) ++end;
+  std::vector<TableRef> tables;
+  CollectTables(Seq(s.begin() + long(from + 1), s.begin() + long(end)), tables);
+  if (tables.size() < 2) return;
+  std::vector<const TableRef*> shown;
+  for (const std::string& q : qualifiers) {
+    Tok name = MakeName(q);
+    const TableRef* ref = FindTable(tables, name);
+    if (!ref || ref->table.type == Tok::Group) return;
+    if (std::find(shown.begin(), shown.end(), ref) == shown.end()) shown.push_back(ref);
+  }
+  if (shown.empty() || shown.size() == tables.size()) return;
+  Seq group{MakeIdent("GROUP"), MakeIdent("BY")};
+  for (size_t k = 0; k < shown.size(); ++k) {
+    if (k) group.push_back(MakePunct(","));
+    group.push_back(QualifierOf(*shown[k]));
+    group.push_back(MakePunct("."));
+    group.push_back(MakeIdent("rowid"));
+  }
+  size_t order = FindKw(s, "ORDER", listEnd);
+  s.insert(order == std::string::npos ? s.end() : s.begin() + long(order), group.begin(), group.end());
 }
 
 bool IsSingleTable(const Seq& from) {
