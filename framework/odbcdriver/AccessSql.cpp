@@ -619,6 +619,29 @@ void TransformExpressions(Seq& s, bool top) {
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
   RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
+  // x [NOT] IN ('text', ...) compares with x's collation: x is given the one of Access text.
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (!IsKw(s[i], "IN") || s[i + 1].type != Tok::Group || s[i + 1].kids.empty() ||
+        IsKw(s[i + 1].kids[0], "SELECT"))
+      continue;
+    bool letters = false;
+    for (const Tok& k : s[i + 1].kids)
+      if (k.type == Tok::Str && HasLetter(k.text)) letters = true;
+    if (!letters) continue;
+    size_t end = i > 0 && IsKw(s[i - 1], "NOT") ? i - 1 : i;
+    Seq head(std::make_move_iterator(s.begin()), std::make_move_iterator(s.begin() + long(end)));
+    size_t start = LeftOperandStart(head, 30);
+    if (start == head.size()) continue;
+    Seq lhs(std::make_move_iterator(head.begin() + long(start)), std::make_move_iterator(head.end()));
+    head.resize(start);
+    head.push_back(MakeGroup(std::move(lhs)));
+    head.push_back(MakeIdent("COLLATE"));
+    head.push_back(MakeIdent(kNoCaseCollation));
+    size_t added = head.size();
+    head.insert(head.end(), std::make_move_iterator(s.begin() + long(end)), std::make_move_iterator(s.end()));
+    s = std::move(head);
+    i = added + (i - end);
+  }
   // Text literals compare without case, as all text does in Access: a comparison with a literal
   // takes the literal's collation even where the other side is computed. Literals without letters
   // (numbers, dates) keep the plain collation, so that indexes on number and date columns serve
