@@ -722,6 +722,39 @@ void TransformUnionPart(Seq& part) {
 
 void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd);
 
+// ORDER BY terms computed from text (calls, concatenations) sort without case as Access sorts;
+// names and column numbers keep their own order (a text column has the collation already, and
+// an index can serve it).
+void CollateComputedOrder(Seq& s, size_t from) {
+  size_t order = FindKw(s, "ORDER", from);
+  if (order == std::string::npos || order + 1 >= s.size() || !IsKw(s[order + 1], "BY")) return;
+  size_t end = order + 2;
+  while (end < s.size() && !IsKw(s[end], "LIMIT") && !IsKw(s[end], "UNION")) ++end;
+  std::vector<Seq> terms = SplitCommas(Seq(s.begin() + long(order + 2), s.begin() + long(end)));
+  bool changed = false;
+  for (Seq& t : terms) {
+    Seq dir;
+    if (!t.empty() && (IsKw(t.back(), "ASC") || IsKw(t.back(), "DESC"))) {
+      dir.push_back(t.back());
+      t.pop_back();
+    }
+    bool simple = t.size() == 1 || (t.size() == 3 && IsPunct(t[1], "."));
+    bool computed = false;
+    for (size_t k = 0; k + 1 < t.size(); ++k)
+      if (t[k].type == Tok::Ident && t[k + 1].type == Tok::Group) computed = true;
+    if (!simple && computed) {
+      Seq wrapped{MakeGroup(std::move(t)), MakeIdent("COLLATE"), MakeIdent(kNoCaseCollation)};
+      t = std::move(wrapped);
+      changed = true;
+    }
+    t.insert(t.end(), dir.begin(), dir.end());
+  }
+  if (!changed) return;
+  Seq joined = JoinCommas(terms);
+  s.erase(s.begin() + long(order + 2), s.begin() + long(end));
+  s.insert(s.begin() + long(order + 2), joined.begin(), joined.end());
+}
+
 void TransformSelect(Seq& s, bool top) {
   size_t union_ = FindKw(s, "UNION");
   if (union_ != std::string::npos) {
@@ -830,6 +863,7 @@ void TransformSelect(Seq& s, bool top) {
     }
   }
   if (distinctRow) ApplyDistinctRow(s, i, listEnd);
+  CollateComputedOrder(s, listEnd);
   if (!topCount.empty()) {
     if (!percent) {
       s.push_back(MakeIdent("LIMIT"));
