@@ -1726,10 +1726,13 @@ int RegisterAccessFunctions(sqlite3* db) {
       // The LIKE operator itself (pattern first, as SQLite calls it).
       {"like", 2, FnLike, true},
   };
+  // None of them has side effects: they may be used in views and triggers of databases whose
+  // schema is not trusted.
+  const int kFlags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
   int rc = sqlite3_create_collation(db, kNoCaseCollation, SQLITE_UTF8, nullptr, CompareNoCase);
   if (rc != SQLITE_OK) return rc;
   for (const Scalar& s : kScalars) {
-    int flags = SQLITE_UTF8 | (s.deterministic ? SQLITE_DETERMINISTIC : 0);
+    int flags = kFlags | (s.deterministic ? SQLITE_DETERMINISTIC : 0);
     rc = sqlite3_create_function_v2(db, s.name, s.args, flags, nullptr, s.fn, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
@@ -1749,8 +1752,8 @@ int RegisterAccessFunctions(sqlite3* db) {
       {"VarP", MomentsStep, MomentsFinal<3>},
   };
   for (const Agg& a : kAggregates) {
-    rc = sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                                    a.step, a.final, nullptr);
+    rc = sqlite3_create_function_v2(db, a.name, 1, kFlags | SQLITE_DETERMINISTIC, nullptr, nullptr, a.step,
+                                    a.final, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;

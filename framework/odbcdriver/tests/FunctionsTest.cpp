@@ -180,6 +180,20 @@ TEST(Functions, NowDateAndTimeAreTheLocalClock) {
   EXPECT_EQ(r[0][2].substr(0, 11), "1899-12-30 ");
 }
 
+TEST(Functions, UsableInViewsOfAnUntrustedSchema) {
+  // Stored queries become views; a database opened with its schema untrusted still runs them.
+  JetDb db;
+  db.Access("CREATE TABLE n (S TEXT(20), V DOUBLE)");
+  db.Access("INSERT INTO n VALUES ('Узел', 2.5)");
+  Translated t;
+  std::string error;
+  ASSERT_TRUE(
+      Translate("SELECT Left(S, 2) & Format(V, '0.0') AS X, First(V) AS F FROM n GROUP BY S", {}, t, error));
+  db.Exec("CREATE VIEW q AS " + t.statements[0]);
+  db.Exec("PRAGMA trusted_schema = OFF");
+  EXPECT_EQ(db.Query("SELECT X, F FROM q"), (Rows{{"Уз2.5", "2.5"}}));
+}
+
 TEST(Functions, AggregatesFirstLastAndSpread) {
   JetDb db;
   db.Access("CREATE TABLE m (G LONG, V DOUBLE)");
