@@ -347,9 +347,16 @@ void Serialize(const Seq& s, std::string& out) {
       case Tok::Str:
         out += QuoteString(t.text);
         break;
-      case Tok::Param:
-        out += "?" + std::to_string(t.num);
+      case Tok::Param: {
+        std::string marker = "?" + std::to_string(t.num);
+        if (t.text == "INTEGER" || t.text == "REAL")
+          out += "CAST(" + marker + " AS " + t.text + ")";
+        else if (t.text == "DATE")
+          out += "CDate(" + marker + ")";
+        else
+          out += marker;
         break;
+      }
       case Tok::Group:
       case Tok::Brace:
         out += '(';
@@ -1556,7 +1563,8 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
   f = std::move(out);
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, Translated& out);
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out);
 
 bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out) {
   if (f.empty()) return false;
@@ -1641,7 +1649,7 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
     ParseParamDecls(out.procBody, bf, 1, semi, out.procParams, out.procParamTypes);
   }
   if (view && !out.procParams.empty()) Throw("a view takes no parameters");
-  TranslateFlat(out.procBody, std::move(bf), out.procParams, body);
+  TranslateFlat(out.procBody, std::move(bf), out.procParams, out.procParamTypes, body);
   out.kind = Translated::CreateProc;
   return true;
 }
@@ -1669,7 +1677,29 @@ void MapOdbcFunction(Seq& kids) {
   }
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, Translated& out) {
+// The conversion a reference to a parameter of a declared Access type gets ("" for none): callers
+// bind parameters as text, and Access gives a parameter its declared type.
+std::string ParamConversion(const std::string& type) {
+  std::string t = UpperAscii(type);
+  size_t cut = t.find_first_of(" (");
+  if (cut != std::string::npos) t.resize(cut);
+  static const char* const kWhole[] = {"BYTE",    "TINYINT", "SHORT",    "SMALLINT", "LONG",
+                                       "INT",     "INTEGER", "COUNTER",  "BIT",      "YESNO",
+                                       "LOGICAL", "BOOLEAN", "INTEGER1", "INTEGER2", "INTEGER4"};
+  static const char* const kReal[] = {"SINGLE",  "DOUBLE",  "FLOAT",  "REAL",       "CURRENCY",  "MONEY",
+                                      "NUMERIC", "DECIMAL", "NUMBER", "IEEESINGLE", "IEEEDOUBLE"};
+  static const char* const kDate[] = {"DATETIME", "DATE", "TIME", "TIMESTAMP"};
+  for (const char* w : kWhole)
+    if (t == w) return "INTEGER";
+  for (const char* w : kReal)
+    if (t == w) return "REAL";
+  for (const char* w : kDate)
+    if (t == w) return "DATE";
+  return "";
+}
+
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out) {
   while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
   if (f.empty()) Throw("the statement is empty");
   // PARAMETERS a type, b type; statement
@@ -1677,9 +1707,12 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     size_t semi = 1;
     while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
     if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
-    std::vector<std::string> names, types;
-    ParseParamDecls(sql, f, 1, semi, names, types);
-    if (named.empty()) named = names;
+    std::vector<std::string> names, declared;
+    ParseParamDecls(sql, f, 1, semi, names, declared);
+    if (named.empty()) {
+      named = names;
+      types = declared;
+    }
     f.erase(f.begin(), f.begin() + long(semi + 1));
     if (f.empty()) Throw("PARAMETERS without a statement");
   }
@@ -1695,6 +1728,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     Tok& t = f[i];
     if (t.type == Tok::Param) {
       t.num = int(named.size()) + ++positional;
+      t.text.clear();
       continue;
     }
     if (IsPunct(t, "!")) {
@@ -1715,6 +1749,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
         if (folded[p] == key) {
           t.type = Tok::Param;
           t.num = int(p) + 1;
+          t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
           break;
         }
     }
@@ -1850,10 +1885,15 @@ std::string IndexAccessName(std::string_view storageName) {
 
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams, Translated& out,
                std::string& error) {
+  return Translate(accessSql, namedParams, {}, out, error);
+}
+
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error) {
   out = Translated();
   error.clear();
   try {
-    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, out);
+    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out);
     return true;
   } catch (const Fail& f) {
     error = f.message;

@@ -49,6 +49,28 @@ TEST(DialectStoredQueries, ParametersClauseOfTheBodyDeclaresThem) {
   EXPECT_EQ(db.Access(t.procBody, {"2020-01-03 00:00:00"}), (Rows{{"2020-01-03 00:00:00", "2"}}));
 }
 
+TEST(DialectStoredQueries, ParametersBoundAsTextTakeTheirDeclaredTypes) {
+  // Stored queries are called with every parameter bound as text.
+  JetDb db;
+  db.Access("CREATE TABLE ev (N LONG, D DATETIME, V DOUBLE)");
+  db.Access("INSERT INTO ev VALUES (1, #3/15/2020#, 2.5)");
+  db.Access("INSERT INTO ev VALUES (2, #3/15/2021#, 10)");
+  std::string body = "SELECT N FROM ev WHERE Year(D) = pYear AND V * 2 > pMin AND D >= pFrom";
+  std::vector<std::string> names{"pYear", "pMin", "pFrom"};
+  Translated t;
+  std::string error;
+  ASSERT_TRUE(Translate(body, names, {"LONG", "DOUBLE", "DATETIME"}, t, error)) << error;
+  ASSERT_EQ(t.statements.size(), 1u);
+  EXPECT_EQ(db.Query(t.statements[0], {"2021", "9.5", "1.1.2021"}), (Rows{{"2"}}));
+  // The same text without the types compares the year with a text and finds nothing.
+  ASSERT_TRUE(Translate(body, names, t, error)) << error;
+  EXPECT_EQ(db.Query(t.statements[0], {"2021", "9.5", "2021-01-01 00:00:00"}), Rows{});
+  // A PARAMETERS clause declares them in the text itself.
+  EXPECT_EQ(
+      db.Access("PARAMETERS pYear Short, pMin Single, pFrom DateTime; " + body, {"2020", "1", "#1/1/2020#"}),
+      (Rows{{"1"}}));
+}
+
 TEST(DialectStoredQueries, ViewsDropsAndCalls) {
   Translated t = MustTranslate("CREATE VIEW vNodes AS SELECT NUMNODE FROM node");
   EXPECT_EQ(t.kind, Translated::CreateProc);
