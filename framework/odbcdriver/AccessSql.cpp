@@ -20,7 +20,7 @@ namespace {
 struct Tok {
   enum Type { Ident, Name, Str, Num, Param, Punct, Group, Brace, Raw };
   Type type = Punct;
-  std::string text;
+  std::string text;  // spelling; for a named parameter, the type it is converted to ("" for none)
   std::vector<Tok> kids;
   size_t pos = 0, end = 0;  // byte range in the source text
   int num = 0;              // parameter number
@@ -1294,8 +1294,7 @@ ColumnType MapType(const Seq& def, size_t& k) {
     r.declared = "GUID";
   else
     Throw("unknown column type " + def[k - 1 - (size.empty() ? 0 : 1)].text);
-  if (r.counter && !size.empty()) {
-  }  // COUNTER(seed, step): the seed and step are not kept
+  // COUNTER(seed, step): numbering starts after the largest value whatever the seed and step.
   return r;
 }
 
