@@ -141,6 +141,10 @@ bool IsNumericSqlType(SQLSMALLINT t) {
 int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
   SQLLEN ind = p.indicator ? *p.indicator : SQL_NTS;
   if (p.indicator && ind == SQL_NULL_DATA) return sqlite3_bind_null(st, slot);
+  if (p.indicator && ind < 0 && ind != SQL_NTS) {
+    s->AddDiag("HYC00", 0, "Parameter values sent at execution time are not supported");
+    return SQLITE_MISUSE;
+  }
   if (!p.value) return sqlite3_bind_null(st, slot);
   bool bit = p.sqlType == SQL_BIT;
   auto bindInt = [&](long long v) {

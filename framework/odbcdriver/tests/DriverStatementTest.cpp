@@ -393,6 +393,13 @@ TEST_F(StatementTest, BadInputGivesClearErrorsAndChangesNothing) {
     EXPECT_EQ(c.error.state, k.state) << c.error.message;
     EXPECT_EQ(c.error.message.rfind("[Ulmavet][ODBC Access driver] ", 0), 0u) << c.error.message;
   }
+  // A value promised at execution time is refused, not read from the buffer.
+  SQLHSTMT atExec = NewStmt();
+  SQLINTEGER v = 3;
+  SQLLEN later = SQL_DATA_AT_EXEC;
+  SQLBindParameter(atExec, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &v, 0, &later);
+  EXPECT_EQ(SQLExecDirect(atExec, (SQLCHAR*)"INSERT INTO pipe (id) VALUES (?)", SQL_NTS), SQL_ERROR);
+  SQLFreeHandle(SQL_HANDLE_STMT, atExec);
   EXPECT_EQ(c.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
 
   // Fetching without a result, and a column out of range.
