@@ -138,6 +138,23 @@ TEST_F(DriverTest, ConnectionStringsAndBadFiles) {
   Connection byFile;
   EXPECT_TRUE(byFile.Open(std::string("Driver={") + kDriver + "};DBQ=" + odd)) << byFile.error.message;
 
+  // SQLConnect by data source name, with a user and password that the file does not use.
+  {
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC2, 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    EXPECT_EQ(SQLConnect(dbc, (SQLCHAR*)"main", SQL_NTS, (SQLCHAR*)"admin", SQL_NTS, (SQLCHAR*)"pw", SQL_NTS), SQL_SUCCESS)
+        << FirstDiag(SQL_HANDLE_DBC, dbc).message;
+    char name[64] = {0};
+    EXPECT_EQ(SQLGetInfo(dbc, SQL_DATABASE_NAME, name, sizeof name, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(std::string(name), file.substr(0, file.size() - 4));  // the file without ".mdb"
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+  }
+
   Connection missing;
   EXPECT_FALSE(missing.Open(FileConnect(dir + "/none.mdb")));
   EXPECT_NE(missing.error.message.find("none.mdb"), std::string::npos);
