@@ -553,3 +553,45 @@ TEST_F(StatementTest, BusyWaitOfTheDataSourceOutlastsAShortLock) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(p.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"300"}, {"301"}}));
 }
+
+// Several processes write one file at once, each retrying on the lock code as the system does;
+// every committed row arrives exactly once.
+TEST_F(StatementTest, SeveralProcessesWriteOneFile) {
+  constexpr int kProcs = 4, kRows = 40;
+  std::vector<pid_t> pids;
+  for (int p = 0; p < kProcs; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      {
+        Connection w(SQL_OV_ODBC2);
+        if (!w.Open("DSN=net")) _exit(2);
+        SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+        for (int i = 0; i < kRows; ++i) {
+          SQLINTEGER id = 1000 * (p + 1) + i;
+          for (int attempt = 0;; ++attempt) {
+            SQLRETURN rc = w.Exec("INSERT INTO pipe (id, name) VALUES (?, 'w')", {Param::I(id)});
+            if (rc == SQL_SUCCESS) rc = SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT);
+            if (rc == SQL_SUCCESS) break;
+            SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_ROLLBACK);
+            bool locked = w.error.state == "S1000" && w.error.native == -1102;
+            if (!locked || attempt > 2000) {
+              ++failures;
+              break;
+            }
+          }
+        }
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(c.Query("SELECT count(*), count(DISTINCT id) FROM pipe WHERE name = 'w'"),
+            (Rows{{std::to_string(kProcs * kRows), std::to_string(kProcs * kRows)}}));
+}
