@@ -357,6 +357,23 @@ int CacheRows(Stmt* s, sqlite3_stmt* st, bool haveRow) {
   return rc;
 }
 
+// Rows written by a finished statement: SQLite keeps the count of the last INSERT, UPDATE or DELETE,
+// which a definition statement leaves as it was, so only those statements report it.
+long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
+  const char* sql = sqlite3_sql(st);
+  std::string head;
+  for (const char* p = sql ? sql : ""; *p && head.size() < 8; ++p) {
+    if (std::isspace(static_cast<unsigned char>(*p)) || *p == '(') {
+      if (!head.empty()) break;
+      continue;
+    }
+    head += char(std::toupper(static_cast<unsigned char>(*p)));
+  }
+  if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "REPLACE" || head == "WITH")
+    return sqlite3_changes64(db);
+  return 0;
+}
+
 bool MentionsLinks(std::string_view sql) { return ToUpperAscii(sql).find("JET_LINK") != std::string::npos; }
 
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
@@ -791,7 +808,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
         s->liveDone = rc == SQLITE_DONE;
       }
     } else {
-      s->rowCount = sqlite3_changes64(c->db);
+      s->rowCount = RowsChanged(c->db, st);
       sqlite3_reset(st);
       if (MentionsLinks(s->runStatements[0])) RefreshLinks(c);
     }
@@ -850,7 +867,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     } else {
       while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       }
-      if (rc == SQLITE_DONE && sqlite3_column_count(st) == 0) changes += sqlite3_changes64(c->db);
+      if (rc == SQLITE_DONE && sqlite3_column_count(st) == 0) changes += RowsChanged(c->db, st);
     }
     if (rc != SQLITE_DONE) {
       SQLRETURN ret = SqliteError(s, c->db, rc);

@@ -117,6 +117,11 @@ TEST_F(DialectTest, JoinedWritesCountTheirRows) {
       << c.error.message;
   EXPECT_EQ(count, 1);
   EXPECT_EQ(c.Query("SELECT NBRANCH, RES FROM branch ORDER BY NBRANCH"), (Rows{{"11", "98"}, {"12", "98"}}));
+  // A definition statement does not report the rows of the write before it.
+  ASSERT_EQ(c.Exec("CREATE INDEX byres ON branch (RES)", {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(c.Exec("SELECT NBRANCH INTO copied FROM branch", {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(c.Query("SELECT count(*) FROM copied"), (Rows{{"2"}}));
 }
 
 TEST_F(DialectTest, ExternalDbaseTablesInAStatement) {
