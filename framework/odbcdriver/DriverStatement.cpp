@@ -371,6 +371,38 @@ long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
   }
   if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "REPLACE" || head == "WITH")
     return sqlite3_changes64(db);
+  if (head == "CREATE") {
+    // A table made from a query (SELECT ... INTO) reports the rows it received, as Access does.
+    std::string text = sql;
+    std::string upper = ToUpperAscii(text);
+    size_t pos = 6;
+    auto skipWs = [&] {
+      while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    };
+    auto word = [&](const char* w) {
+      skipWs();
+      if (!StartsWithWord(upper, pos, w)) return false;
+      pos += std::strlen(w);
+      return true;
+    };
+    if (!word("TABLE")) return 0;
+    if (word("IF") && !(word("NOT") && word("EXISTS"))) return 0;
+    skipWs();
+    std::string name = ReadName(text, pos);
+    std::string qualified = QuoteIdent(name);
+    if (pos < text.size() && text[pos] == '.') {
+      ++pos;
+      qualified += "." + QuoteIdent(ReadName(text, pos));
+    }
+    if (!word("AS")) return 0;
+    long long n = 0;
+    sqlite3_stmt* cnt = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + qualified).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+        sqlite3_step(cnt) == SQLITE_ROW)
+      n = sqlite3_column_int64(cnt, 0);
+    sqlite3_finalize(cnt);
+    return n;
+  }
   return 0;
 }
 

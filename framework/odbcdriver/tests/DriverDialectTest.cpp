@@ -121,6 +121,7 @@ TEST_F(DialectTest, JoinedWritesCountTheirRows) {
   ASSERT_EQ(c.Exec("CREATE INDEX byres ON branch (RES)", {}, &count), SQL_SUCCESS) << c.error.message;
   EXPECT_EQ(count, 0);
   ASSERT_EQ(c.Exec("SELECT NBRANCH INTO copied FROM branch", {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(count, 2);
   EXPECT_EQ(c.Query("SELECT count(*) FROM copied"), (Rows{{"2"}}));
 }
 
