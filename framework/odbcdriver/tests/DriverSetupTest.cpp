@@ -234,6 +234,15 @@ TEST_F(DriverTest, InformationTheSystemReads) {
   EXPECT_EQ(SQLGetInfo(c.dbc, SQL_SQL92_FOREIGN_KEY_DELETE_RULE, &bits, sizeof bits, nullptr), SQL_SUCCESS);
   EXPECT_TRUE(bits & SQL_SFKD_CASCADE);
 
+  // The text SQLite runs for an Access statement.
+  char native[256] = {0};
+  SQLINTEGER nativeLen = 0;
+  ASSERT_EQ(SQLNativeSql(c.dbc, (SQLCHAR*)"SELECT [a]![b] FROM [a] WHERE [b] Is Not Null", SQL_NTS, (SQLCHAR*)native,
+                         sizeof native, &nativeLen),
+            SQL_SUCCESS);
+  EXPECT_EQ(std::string(native).find('['), std::string::npos) << native;
+  EXPECT_EQ(std::string(native).find('!'), std::string::npos) << native;
+
   // A short buffer cuts the text and says so.
   char small[3];
   EXPECT_EQ(SQLGetInfo(c.dbc, SQL_DBMS_NAME, small, sizeof small, &len), SQL_SUCCESS_WITH_INFO);
