@@ -190,6 +190,10 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
   int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
   c->openTxn = false;
+  if (c->linksDirty) {
+    c->linksDirty = false;
+    RefreshLinks(c);
+  }
   return SQL_SUCCESS;
 }
 
@@ -204,6 +208,7 @@ SQLRETURN SetAutocommit(Dbc* c, bool on) {
 
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
+  c->linksDirty = false;
   for (const auto& l : c->links) {
     if (!EqualNoCase(l.sourceTable, l.name))
       sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);

@@ -88,6 +88,7 @@ struct Dbc : Handle {
   SQLUINTEGER txnIsolation = SQL_TXN_SERIALIZABLE;
   std::vector<Stmt*> statements;
   std::vector<LinkedTable> links;
+  bool linksDirty = false;  // the link table changed inside a transaction
   int linkSerial = 0;
 };
 

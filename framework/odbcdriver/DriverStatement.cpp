@@ -406,6 +406,14 @@ long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
   return 0;
 }
 
+// Databases are attached only outside a transaction: inside one the links are renewed when it ends.
+void RefreshLinksWhenPossible(Dbc* c) {
+  if (sqlite3_get_autocommit(c->db))
+    RefreshLinks(c);
+  else
+    c->linksDirty = true;
+}
+
 bool MentionsLinks(std::string_view sql) { return ToUpperAscii(sql).find("JET_LINK") != std::string::npos; }
 
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
@@ -842,7 +850,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     } else {
       s->rowCount = RowsChanged(c->db, st);
       sqlite3_reset(st);
-      if (MentionsLinks(s->runStatements[0])) RefreshLinks(c);
+      if (MentionsLinks(s->runStatements[0])) RefreshLinksWhenPossible(c);
     }
     return SQL_SUCCESS;
   }
@@ -913,7 +921,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc), rc);
   cleanupTemps();
   s->rowCount = s->hasResult ? (long long)s->rows.size() : changes;
-  if (wroteLinks) RefreshLinks(c);
+  if (wroteLinks) RefreshLinksWhenPossible(c);
   return SQL_SUCCESS;
 }
 

@@ -139,10 +139,16 @@ TEST_F(CatalogTest, LinkedTablesAreReadAndWrittenUnderTheirNames) {
   Connection again;
   ASSERT_TRUE(again.Open("DSN=net"));
   EXPECT_EQ(again.Query("SELECT count(*) FROM lvalve"), (Rows{{"2"}}));
-  // Unlinking removes the name.
+  // Unlinking removes the name; inside a transaction, once it is committed.
+  ASSERT_EQ(SQLSetConnectAttr(again.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
   ASSERT_EQ(again.Exec("DELETE FROM jet_link WHERE NAME = 'lvalve'"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, again.dbc, SQL_COMMIT), SQL_SUCCESS);
   EXPECT_EQ(again.Exec("SELECT * FROM lvalve"), SQL_ERROR);
   EXPECT_EQ(again.error.state, "42S02");
+  ASSERT_EQ(again.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('v2', 'src.mdb', 'valve')"),
+            SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, again.dbc, SQL_COMMIT), SQL_SUCCESS);
+  EXPECT_EQ(again.Query("SELECT count(*) FROM v2"), (Rows{{"2"}}));
 }
 
 TEST_F(CatalogTest, TablesByTypeAndName) {
