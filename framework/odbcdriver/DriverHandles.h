@@ -146,6 +146,10 @@ struct ParamBinding {
   SQLPOINTER value = nullptr;
   SQLLEN bufferLength = 0;
   SQLLEN* indicator = nullptr;
+  // A value sent at execution time with SQLPutData.
+  bool atExec = false;
+  bool dataNull = false;
+  std::string data;
 };
 
 struct Stmt : Handle {
@@ -196,6 +200,11 @@ struct Stmt : Handle {
   SQLULEN retrieveData = SQL_RD_ON;
   SQLULEN rowNumber = 0;
 
+  // Parameters whose values come with SQLParamData/SQLPutData.
+  bool needData = false;
+  std::vector<int> atExecParams;  // 0-based parameter indexes, in order
+  int atExecCurrent = -1;
+
   std::vector<ColBinding> bindings;  // index 0 is column 1
   std::vector<ParamBinding> params;  // index 0 is parameter 1
 };
@@ -207,6 +216,9 @@ void DetachLiveCursor(Stmt* s);
 void FinalizeStatement(Stmt* s);
 SQLRETURN Prepare(Stmt* s, std::string_view sql);
 SQLRETURN Execute(Stmt* s);
+SQLRETURN ParamData(Stmt* s, SQLPOINTER* token);
+SQLRETURN PutData(Stmt* s, SQLPOINTER data, SQLLEN length);
+void CancelNeedData(Stmt* s);
 SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySize, SQLULEN* fetched,
                 SQLUSMALLINT* status);
 SQLRETURN GetData(Stmt* s, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,

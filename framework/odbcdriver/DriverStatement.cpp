@@ -139,10 +139,29 @@ bool IsNumericSqlType(SQLSMALLINT t) {
 
 // Binds one ODBC parameter to one SQLite parameter slot.
 int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
+  if (p.atExec) {
+    // The value arrived in pieces with SQLPutData.
+    if (p.dataNull) return sqlite3_bind_null(st, slot);
+    ParamBinding v = p;
+    v.atExec = false;
+    v.value = const_cast<char*>(p.data.data());
+    v.bufferLength = SQLLEN(p.data.size());
+    SQLLEN len = SQLLEN(p.data.size());
+    v.indicator = &len;
+    bool variable = p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY ||
+                    (p.cType == SQL_C_DEFAULT && (p.sqlType == SQL_LONGVARBINARY || p.sqlType == SQL_VARBINARY ||
+                                                  p.sqlType == SQL_BINARY || p.sqlType == SQL_LONGVARCHAR ||
+                                                  p.sqlType == SQL_VARCHAR || p.sqlType == SQL_CHAR));
+    if (!variable) v.indicator = nullptr;
+    if (p.data.empty() && (p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR))
+      return sqlite3_bind_text(st, slot, "", 0, SQLITE_STATIC);
+    if (p.data.empty()) return variable ? sqlite3_bind_zeroblob(st, slot, 0) : sqlite3_bind_null(st, slot);
+    return BindOne(s, st, slot, v);
+  }
   SQLLEN ind = p.indicator ? *p.indicator : SQL_NTS;
   if (p.indicator && ind == SQL_NULL_DATA) return sqlite3_bind_null(st, slot);
   if (p.indicator && ind < 0 && ind != SQL_NTS) {
-    s->AddDiag("HYC00", 0, "Parameter values sent at execution time are not supported");
+    s->AddDiag("HY104", 0, "Invalid length or indicator of a parameter");
     return SQLITE_MISUSE;
   }
   if (!p.value) return sqlite3_bind_null(st, slot);
@@ -668,6 +687,7 @@ void CloseCursor(Stmt* s) {
 }
 
 void FinalizeStatement(Stmt* s) {
+  CancelNeedData(s);
   CloseCursor(s);
   if (s->main) sqlite3_finalize(s->main);
   s->main = nullptr;
@@ -740,8 +760,70 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
 }
 
 SQLRETURN ExecuteOnce(Stmt* s);
+SQLRETURN RunExecute(Stmt* s);
+
+bool IsAtExec(const ParamBinding& p) {
+  if (!p.indicator) return false;
+  SQLLEN ind = *p.indicator;
+  return ind == SQL_DATA_AT_EXEC || ind <= SQL_LEN_DATA_AT_EXEC_OFFSET;
+}
+
+void CancelNeedData(Stmt* s) {
+  s->needData = false;
+  s->atExecParams.clear();
+  s->atExecCurrent = -1;
+  for (auto& p : s->params) {
+    p.atExec = false;
+    p.data.clear();
+    p.dataNull = false;
+  }
+}
 
 SQLRETURN Execute(Stmt* s) {
+  CancelNeedData(s);
+  if (!s->prepared) return s->Error("HY010", 0, "Function sequence error: no statement prepared");
+  for (int i = 0; i < s->paramsNeeded && i < int(s->params.size()); ++i)
+    if (s->params[size_t(i)].bound && IsAtExec(s->params[size_t(i)])) s->atExecParams.push_back(i);
+  if (!s->atExecParams.empty()) {
+    s->needData = true;
+    return SQL_NEED_DATA;
+  }
+  return RunExecute(s);
+}
+
+SQLRETURN ParamData(Stmt* s, SQLPOINTER* token) {
+  if (!s->needData) return s->Error("HY010", 0, "Function sequence error: no parameter waits for its value");
+  if (s->atExecCurrent + 1 < int(s->atExecParams.size())) {
+    ParamBinding& p = s->params[size_t(s->atExecParams[size_t(++s->atExecCurrent)])];
+    p.atExec = true;
+    p.data.clear();
+    p.dataNull = false;
+    if (token) *token = p.value;
+    return SQL_NEED_DATA;
+  }
+  s->needData = false;
+  SQLRETURN rc = RunExecute(s);
+  CancelNeedData(s);
+  return rc;
+}
+
+SQLRETURN PutData(Stmt* s, SQLPOINTER data, SQLLEN length) {
+  if (!s->needData || s->atExecCurrent < 0) return s->Error("HY010", 0, "Function sequence error: no parameter waits for data");
+  ParamBinding& p = s->params[size_t(s->atExecParams[size_t(s->atExecCurrent)])];
+  if (length == SQL_NULL_DATA) {
+    p.dataNull = true;
+    return SQL_SUCCESS;
+  }
+  if (!data && length != 0) return s->Error("HY009", 0, "Invalid use of null pointer");
+  size_t n = length == SQL_NTS ? std::strlen(static_cast<const char*>(data)) : size_t(length < 0 ? 0 : length);
+  if (length < 0 && length != SQL_NTS) return s->Error("HY090", 0, "Invalid string or buffer length");
+  bool variable = p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY || p.cType == SQL_C_DEFAULT;
+  if (!variable) p.data.clear();  // a fixed-size value comes in one piece
+  p.data.append(static_cast<const char*>(data), n);
+  return SQL_SUCCESS;
+}
+
+SQLRETURN RunExecute(Stmt* s) {
   // A transaction that had only read when it met another writer's lock starts again on fresh data
   // and the statement is tried once more at once.
   // Likewise a write that met data newer than what a reading cursor of this connection still

@@ -701,6 +701,7 @@ SQLRETURN SQL_API SQLCancel(SQLHSTMT hstmt) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
+  CancelNeedData(s);
   return SQL_SUCCESS;
 }
 
@@ -720,18 +721,18 @@ SQLRETURN SQL_API SQLSetCursorName(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT) {
   return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLParamData(SQLHSTMT hstmt, SQLPOINTER*) {
+SQLRETURN SQL_API SQLParamData(SQLHSTMT hstmt, SQLPOINTER* token) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return s->Error("HY010", 0, "Function sequence error: no data-at-execution parameters");
+  return Guard(s, [&]() -> SQLRETURN { return ParamData(s, token); });
 }
 
-SQLRETURN SQL_API SQLPutData(SQLHSTMT hstmt, SQLPOINTER, SQLLEN) {
+SQLRETURN SQL_API SQLPutData(SQLHSTMT hstmt, SQLPOINTER data, SQLLEN length) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return s->Error("HY010", 0, "Function sequence error: no data-at-execution parameters");
+  return Guard(s, [&]() -> SQLRETURN { return PutData(s, data, length); });
 }
 
 SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT rec, SQLCHAR* state,

@@ -112,6 +112,51 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
+TEST_F(StatementTest, ValuesSentAtExecutionTimeInPieces) {
+  SQLHSTMT st = NewStmt();
+  SQLINTEGER id = 7;
+  SQLLEN idInd = 0, shapeInd = SQL_LEN_DATA_AT_EXEC(0), noteInd = SQL_DATA_AT_EXEC, nameInd = SQL_DATA_AT_EXEC;
+  int shapeToken = 1, noteToken = 2, nameToken = 3;
+  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &idInd);
+  SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, 0, 0, &shapeToken, 0, &shapeInd);
+  SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, 0, 0, &noteToken, 0, &noteInd);
+  SQLBindParameter(st, 4, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 0, 0, &nameToken, 0, &nameInd);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"INSERT INTO pipe (id, shape, note, name) VALUES (?, ?, ?, ?)", SQL_NTS),
+            SQL_NEED_DATA);
+  SQLPOINTER token = nullptr;
+  std::string blob(3000, '\0');
+  for (size_t i = 0; i < blob.size(); ++i) blob[i] = char(i * 7);
+  std::vector<int> asked;
+  SQLRETURN rc;
+  while ((rc = SQLParamData(st, &token)) == SQL_NEED_DATA) {
+    int which = *static_cast<int*>(token);
+    asked.push_back(which);
+    if (which == 1) {
+      for (size_t off = 0; off < blob.size(); off += 1000)
+        ASSERT_EQ(SQLPutData(st, blob.data() + off, 1000), SQL_SUCCESS);
+    } else if (which == 2) {
+      ASSERT_EQ(SQLPutData(st, (SQLPOINTER) "Участок ", SQL_NTS), SQL_SUCCESS);
+      ASSERT_EQ(SQLPutData(st, (SQLPOINTER) "№5", SQL_NTS), SQL_SUCCESS);
+    } else {
+      ASSERT_EQ(SQLPutData(st, nullptr, SQL_NULL_DATA), SQL_SUCCESS);
+    }
+  }
+  EXPECT_EQ(rc, SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(c.Query("SELECT length(shape), note, name IS NULL FROM pipe WHERE id = 7"),
+            (Rows{{"3000", "Участок №5", "1"}}));
+  st = NewStmt();
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT shape FROM pipe WHERE id = 7", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  std::string back(4000, 'x');
+  SQLLEN len = 0;
+  ASSERT_EQ(SQLGetData(st, 1, SQL_C_BINARY, back.data(), SQLLEN(back.size()), &len), SQL_SUCCESS);
+  back.resize(size_t(len));
+  EXPECT_EQ(back, blob);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
 TEST_F(StatementTest, LongTextIsReadInPieces) {
   std::string note;
   for (int i = 0; i < 300; ++i) note += "труба ";
@@ -393,13 +438,14 @@ TEST_F(StatementTest, BadInputGivesClearErrorsAndChangesNothing) {
     EXPECT_EQ(c.error.state, k.state) << c.error.message;
     EXPECT_EQ(c.error.message.rfind("[Ulmavet][ODBC Access driver] ", 0), 0u) << c.error.message;
   }
-  // A value promised at execution time is refused, not read from the buffer.
-  SQLHSTMT atExec = NewStmt();
+  // An indicator that is neither a length nor a known code is refused, not read as one.
+  SQLHSTMT odd = NewStmt();
   SQLINTEGER v = 3;
-  SQLLEN later = SQL_DATA_AT_EXEC;
-  SQLBindParameter(atExec, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &v, 0, &later);
-  EXPECT_EQ(SQLExecDirect(atExec, (SQLCHAR*)"INSERT INTO pipe (id) VALUES (?)", SQL_NTS), SQL_ERROR);
-  SQLFreeHandle(SQL_HANDLE_STMT, atExec);
+  SQLLEN bogus = -77;
+  SQLBindParameter(odd, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, (SQLPOINTER) "x", 0, &bogus);
+  EXPECT_EQ(SQLExecDirect(odd, (SQLCHAR*)"INSERT INTO pipe (id, name) VALUES (3, ?)", SQL_NTS), SQL_ERROR);
+  SQLFreeHandle(SQL_HANDLE_STMT, odd);
+  (void)v;
   EXPECT_EQ(c.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
 
   // Fetching without a result, and a column out of range.
