@@ -438,6 +438,9 @@ bool MentionsLinks(std::string_view sql) { return ToUpperAscii(sql).find("JET_LI
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
 // transaction up, so that the caller's retry starts on fresh data.
 void AfterFailure(Dbc* c, int rc) {
+  // A table locked by a reading cursor of this same connection (dropping a table while another
+  // statement reads): moving the readers' rows into memory frees it.
+  if ((rc & 0xff) == SQLITE_LOCKED) c->snapshotConflict = true;
   if ((rc & 0xff) != SQLITE_BUSY) return;
   if (rc == SQLITE_BUSY_SNAPSHOT) c->snapshotConflict = true;
   if (!c->openTxn) return;

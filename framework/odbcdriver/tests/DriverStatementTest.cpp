@@ -568,6 +568,21 @@ TEST_F(StatementTest, WriteBesideAnOpenCursorAfterAnotherConnectionCommitted) {
   EXPECT_EQ(other.Query("SELECT name FROM pipe WHERE id = 50"), (Rows{{"seen"}}));
 }
 
+// Dropping a table while another statement of the connection is reading is not a lock that a
+// retry could ever get past: the reader's rows move into memory and the drop goes through.
+TEST_F(StatementTest, DropBesideAnOpenCursor) {
+  Fill(3);
+  ASSERT_EQ(c.Exec("CREATE TABLE scratch (a INTEGER)"), SQL_SUCCESS);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("DROP TABLE scratch"), SQL_SUCCESS) << c.error.message;
+  int more = 0;
+  while (SQLFetch(reader) == SQL_SUCCESS) ++more;
+  EXPECT_EQ(more, 2);
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+}
+
 // The busy wait is an attribute of the data source: a longer one outlasts a short lock.
 TEST_F(StatementTest, BusyWaitOfTheDataSourceOutlastsAShortLock) {
   ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=patient;DBQ=" + dir + "/net.mdb;BUSYTIMEOUT=20000")) << InstallerError();
