@@ -76,10 +76,12 @@ SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) 
       } else if (msg.find("already exists") != std::string::npos) {
         state = "S0001";
         native = -1303;
-      } else if (msg.find("no such function") != std::string::npos ||
-                 msg.find("wrong number of arguments") != std::string::npos) {
+      } else if (msg.find("no such function") != std::string::npos) {
         state = "37000";
-        native = -3102;
+        native = -3085;  // undefined function in expression
+      } else if (msg.find("wrong number of arguments") != std::string::npos) {
+        state = "37000";
+        native = -3075;  // wrong number of arguments in an expression
       } else if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos ||
                  msg.find("unrecognized token") != std::string::npos) {
         state = "37000";
