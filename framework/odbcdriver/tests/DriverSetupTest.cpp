@@ -180,7 +180,6 @@ TEST_F(DriverTest, ConnectionStringsAndBadFiles) {
 }
 
 TEST_F(DriverTest, ReadOnlyFileRefusesWrites) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
   std::string file = CreateDb("ro");
   {
     Connection w;
@@ -188,20 +187,33 @@ TEST_F(DriverTest, ReadOnlyFileRefusesWrites) {
     ASSERT_EQ(w.Exec("CREATE TABLE t (a INTEGER)"), SQL_SUCCESS);
     ASSERT_EQ(w.Exec("INSERT INTO t VALUES (1)"), SQL_SUCCESS);
   }
-  std::filesystem::remove(file + "-wal");
-  std::filesystem::remove(file + "-shm");
-  chmod(file.c_str(), 0444);
-  Connection c;
-  if (c.Open("DSN=ro")) {
-    EXPECT_EQ(c.Exec("INSERT INTO t VALUES (2)"), SQL_ERROR);
-    EXPECT_FALSE(c.error.state.empty());
+  // Permissions do not bind the super-user; an immutable file binds everyone.
+  bool root = geteuid() == 0;
+  if (root) {
+    if (system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no way to make a read-only file";
   } else {
-    EXPECT_FALSE(c.error.state.empty());
+    chmod(file.c_str(), 0444);
   }
-  chmod(file.c_str(), 0644);
-  Connection check;
-  ASSERT_TRUE(check.Open("DSN=ro"));
-  EXPECT_EQ(check.Query("SELECT count(*) FROM t"), (Rows{{"1"}}));
+  struct Restore {
+    std::string file;
+    bool root;
+    ~Restore() {
+      if (root)
+        (void)!system(("chattr -i '" + file + "'").c_str());
+      else
+        chmod(file.c_str(), 0644);
+    }
+  } restore{file, root};
+  {
+    Connection c;
+    if (c.Open("DSN=ro")) {
+      EXPECT_EQ(c.Query("SELECT count(*) FROM t"), (Rows{{"1"}}));
+      EXPECT_EQ(c.Exec("INSERT INTO t VALUES (2)"), SQL_ERROR);
+      EXPECT_NE(c.error.message.find("read-only"), std::string::npos) << c.error.message;
+    } else {
+      EXPECT_FALSE(c.error.state.empty());
+    }
+  }
 }
 
 TEST_F(DriverTest, InformationTheSystemReads) {
