@@ -66,6 +66,9 @@ TEST_F(DriverTest, IsqlRunsAScriptOnADataSourceMadeByTheInstaller) {
       "UPDATE branch INNER JOIN node ON branch.ANUMNODE = node.NUMNODE SET branch.RES = branch.RES + 1 "
       "WHERE node.NAMENODE = 'ТК-3'\n"
       "SELECT DISTINCTROW [branch]![NBRANCH], IIf([RES]>0,1/Sqr([RES]),0) AS OHWS FROM branch ORDER BY NBRANCH\n"
+      // Parallel quadratic resistances, as the load distribution sums them.
+      "SELECT Iif(Sum(IIf([RES]>0,1/Sqr([RES]),0))>0,1/Sum(IIf([RES]>0,1/Sqr([RES]),0))^2,0) AS RESQ FROM branch "
+      "HAVING (Count(*) Is Not Null)\n"
       "SELECT TOP 1 NUMNODE, NAMENODE & '/' & NUMNODE AS label FROM node WHERE NAMENODE Like 'ТК*' ORDER BY NUMNODE DESC\n"
       "DELETE branch.* FROM branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE WHERE node.GEOHNODE > 120\n"
       "SELECT count(*) AS n FROM branch\n";
@@ -74,5 +77,6 @@ TEST_F(DriverTest, IsqlRunsAScriptOnADataSourceMadeByTheInstaller) {
   for (auto& l : lines) all += l + "\n";
   EXPECT_NE(all.find("10|0.5\n11|1\n"), std::string::npos) << all;
   EXPECT_NE(all.find("3|ТК-3/3\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("0.444444444444444"), std::string::npos) << all;
   EXPECT_NE(all.find("\n1\n"), std::string::npos) << all;
 }
