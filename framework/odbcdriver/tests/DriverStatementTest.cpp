@@ -656,3 +656,39 @@ TEST_F(StatementTest, SeveralProcessesWriteOneFile) {
   EXPECT_EQ(c.Query("SELECT count(*), count(DISTINCT id) FROM pipe WHERE name = 'w'"),
             (Rows{{std::to_string(kProcs * kRows), std::to_string(kProcs * kRows)}}));
 }
+
+TEST_F(StatementTest, DiagnosticFieldsAndCursorCalls) {
+  Fill(3);
+  SQLHSTMT st = NewStmt();
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"INSERT INTO pipe (id) VALUES (1)", SQL_NTS), SQL_ERROR);
+  SQLINTEGER records = 0, native = 0;
+  char state[6] = {0}, text[512] = {0};
+  SQLSMALLINT len = 0;
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 0, SQL_DIAG_NUMBER, &records, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(records, 1);
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 1, SQL_DIAG_SQLSTATE, state, sizeof state, &len), SQL_SUCCESS);
+  EXPECT_STREQ(state, "23000");
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 1, SQL_DIAG_NATIVE, &native, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(native, -1605);
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 1, SQL_DIAG_MESSAGE_TEXT, text, sizeof text, &len), SQL_SUCCESS);
+  EXPECT_EQ(std::string(text).rfind("[Ulmavet][ODBC Access driver]", 0), 0u) << text;
+  EXPECT_EQ(SQLGetDiagRec(SQL_HANDLE_STMT, st, 2, (SQLCHAR*)state, &native, (SQLCHAR*)text, sizeof text, &len), SQL_NO_DATA);
+
+  // Closing a cursor, asking for more results, unbinding.
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(SQLMoreResults(st), SQL_NO_DATA);
+  EXPECT_EQ(SQLFetch(st), SQL_ERROR);  // no cursor any more
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLCloseCursor(st), SQL_SUCCESS);
+  EXPECT_EQ(SQLCloseCursor(st), SQL_ERROR);
+  EXPECT_EQ(SQLFreeStmt(st, SQL_UNBIND), SQL_SUCCESS);
+  id = -5;
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(id, -5);  // unbound: the buffer is left alone
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
