@@ -83,6 +83,7 @@ void DirectSqlite(benchmark::State& state) {
 }
 
 void ThroughDriver(benchmark::State& state) {
+  Data();  // the database and its data source exist before the driver manager starts
   SQLHENV env;
   SQLHDBC dbc;
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);

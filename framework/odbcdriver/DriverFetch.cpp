@@ -23,19 +23,22 @@ struct Src {
   size_t n = 0;
 };
 
+// One call into the library per value: the row's value is read through its value object. A
+// connection is used by one thread at a time (the driver manager serializes the calls on it).
 inline Src LiveSrc(sqlite3_stmt* st, int col) {
   Src v;
-  v.type = sqlite3_column_type(st, col);
+  sqlite3_value* val = sqlite3_column_value(st, col);
+  v.type = sqlite3_value_type(val);
   switch (v.type) {
-    case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: v.d = sqlite3_column_double(st, col); break;
+    case SQLITE_INTEGER: v.i = sqlite3_value_int64(val); break;
+    case SQLITE_FLOAT: v.d = sqlite3_value_double(val); break;
     case SQLITE_TEXT:
-      v.p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-      v.n = size_t(sqlite3_column_bytes(st, col));
+      v.p = reinterpret_cast<const char*>(sqlite3_value_text(val));
+      v.n = size_t(sqlite3_value_bytes(val));
       break;
     case SQLITE_BLOB:
-      v.p = static_cast<const char*>(sqlite3_column_blob(st, col));
-      v.n = size_t(sqlite3_column_bytes(st, col));
+      v.p = static_cast<const char*>(sqlite3_value_blob(val));
+      v.n = size_t(sqlite3_value_bytes(val));
       break;
     default: break;
   }
