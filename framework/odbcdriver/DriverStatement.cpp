@@ -46,67 +46,6 @@ bool StartsWithWord(const std::string& upper, size_t pos, const char* word) {
   return pos + n >= upper.size() || !std::isalnum(static_cast<unsigned char>(upper[pos + n]));
 }
 
-// The stored-query statement forms, recognised here when the translation hands them back as plain
-// text: {CALL name(?,...)}, CREATE PROCEDURE/VIEW name [(params)] AS body, DROP PROCEDURE/VIEW name.
-bool RecogniseStoredQueryForms(std::string_view sql, ulmjet::Translated& tr) {
-  std::string text = Trim(sql);
-  std::string upper = ToUpperAscii(text);
-  size_t pos = 0;
-  auto skipWs = [&] {
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-  };
-  if (!upper.empty() && upper[0] == '{') {
-    pos = 1;
-    skipWs();
-    if (!StartsWithWord(upper, pos, "CALL")) return false;
-    pos += 4;
-    ulmjet::Translated r;
-    r.kind = ulmjet::Translated::Call;
-    r.procName = ReadName(text, pos);
-    skipWs();
-    if (pos < text.size() && text[pos] == '(') {
-      size_t close = text.find(')', pos);
-      if (close == std::string::npos) return false;
-      for (size_t i = pos; i < close; ++i)
-        if (text[i] == '?') ++r.callArgs;
-    }
-    r.paramCount = r.callArgs;
-    tr = r;
-    return true;
-  }
-  bool create = StartsWithWord(upper, 0, "CREATE");
-  bool drop = StartsWithWord(upper, 0, "DROP");
-  if (!create && !drop) return false;
-  pos = create ? 6 : 4;
-  skipWs();
-  bool view = StartsWithWord(upper, pos, "VIEW");
-  bool proc = StartsWithWord(upper, pos, "PROCEDURE") || StartsWithWord(upper, pos, "PROC");
-  if (!view && !proc) return false;
-  pos += view ? 4 : StartsWithWord(upper, pos, "PROCEDURE") ? 9 : 4;
-  ulmjet::Translated r;
-  r.procName = ReadName(text, pos);
-  r.isView = view;
-  if (drop) {
-    r.kind = ulmjet::Translated::DropProc;
-    tr = r;
-    return true;
-  }
-  r.kind = ulmjet::Translated::CreateProc;
-  skipWs();
-  if (pos < text.size() && text[pos] == '(') {
-    size_t close = text.find(')', pos);
-    if (close == std::string::npos) return false;
-    ParseParams(std::string_view(text).substr(pos + 1, close - pos - 1), r.procParams, r.procParamTypes);
-    pos = close + 1;
-  }
-  skipWs();
-  if (!StartsWithWord(upper, pos, "AS")) return false;
-  pos += 2;
-  r.procBody = Trim(std::string_view(text).substr(pos));
-  tr = r;
-  return true;
-}
-
 bool IsTrueParam(long long v) { return v != 0; }
 
 // Text of a timestamp as the database stores dates.
@@ -710,7 +649,6 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   std::string error;
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
   if (!ulmjet::Translate(sql, {}, tr, error)) return s->Error("37000", -3500, "Syntax error: " + error);
-  if (tr.kind == ulmjet::Translated::Plain) RecogniseStoredQueryForms(sql, tr);
   s->tr = tr;
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
