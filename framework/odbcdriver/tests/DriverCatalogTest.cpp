@@ -1,18 +1,9 @@
 // Stored queries, linked tables and the catalogue, end to end through the driver manager.
-#include "AccessSql.h"
 #include "DriverTestSupport.h"
 
 using namespace drivertest;
 
 namespace {
-
-// True when the Access translation is in place (not the pass-through placeholder).
-bool HaveTranslation() {
-  ulmjet::Translated t;
-  std::string error;
-  return ulmjet::Translate("SELECT [a] FROM [b]", {}, t, error) && !t.statements.empty() &&
-         t.statements[0].find('[') == std::string::npos;
-}
 
 class CatalogTest : public DriverTest {
  protected:
@@ -96,7 +87,6 @@ TEST_F(CatalogTest, StoredQueriesWithoutParametersAreViewsAndNest) {
 }
 
 TEST_F(CatalogTest, StoredQueriesWithParametersRunInDeclarationOrder) {
-  if (!HaveTranslation()) GTEST_SKIP() << "needs the Access translation of parameter names";
   ASSERT_EQ(c.Exec("CREATE PROCEDURE pipesof (pbranch LONG, pmin DOUBLE) AS "
                    "SELECT id FROM northpipes WHERE len >= pmin AND id IN (SELECT id FROM pipe WHERE branch = pbranch)"),
             SQL_SUCCESS)
@@ -237,7 +227,6 @@ TEST_F(CatalogTest, ProceduresAndTheirColumns) {
   for (auto& r : cols) got.push_back({r[3], r[4], r[5]});
   EXPECT_EQ(got, (Rows{{"id", "3", "4"}, {"len", "3", "8"}}));
 
-  if (!HaveTranslation()) return;  // parameter names need the Access translation
   ASSERT_EQ(c.Exec("CREATE PROCEDURE bybranch (pbranch LONG, pname TEXT(40)) AS SELECT id FROM pipe WHERE branch = pbranch"),
             SQL_SUCCESS)
       << c.error.message;

@@ -2,19 +2,11 @@
 // system's statements on a data source made through the installer.
 #include <cstdio>
 
-#include "AccessSql.h"
 #include "DriverTestSupport.h"
 
 using namespace drivertest;
 
 namespace {
-
-bool HaveTranslation() {
-  ulmjet::Translated t;
-  std::string error;
-  return ulmjet::Translate("SELECT [a] FROM [b]", {}, t, error) && !t.statements.empty() &&
-         t.statements[0].find('[') == std::string::npos;
-}
 
 // Runs isql in batch mode on the script; returns its output lines.
 std::vector<std::string> RunIsql(const std::string& dir, const std::string& dsn, const std::string& script) {
@@ -60,7 +52,6 @@ TEST_F(DriverTest, IsqlRunsAScriptOnADataSourceMadeByTheInstaller) {
   EXPECT_NE(all.find("10|ТК-2\n11|ТК-3\n"), std::string::npos) << all;
   EXPECT_NE(all.find("[23000]"), std::string::npos) << all;
 
-  if (!HaveTranslation()) return;  // the Access forms below need the dialect translation
   std::string access =
       // The joined forms of update and delete.
       "UPDATE branch INNER JOIN node ON branch.ANUMNODE = node.NUMNODE SET branch.RES = branch.RES + 1 "
