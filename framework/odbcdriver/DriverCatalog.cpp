@@ -99,13 +99,14 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
     out.push_back(o);
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT NAME, SOURCETABLE FROM main.jet_link", -1, &st, nullptr) == SQLITE_OK) {
+  std::string query = LinkQuery(c->db);
+  if (!query.empty() && sqlite3_prepare_v2(c->db, query.c_str(), -1, &st, nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       Object o;
       const unsigned char* n = sqlite3_column_text(st, 0);
       if (!n) continue;
       o.name = reinterpret_cast<const char*>(n);
-      const unsigned char* src = sqlite3_column_text(st, 1);
+      const unsigned char* src = sqlite3_column_text(st, 2);
       o.realName = src && *src ? reinterpret_cast<const char*>(src) : o.name;
       o.type = "SYNONYM";
       o.schema.clear();

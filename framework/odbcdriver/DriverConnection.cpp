@@ -206,6 +206,23 @@ SQLRETURN SetAutocommit(Dbc* c, bool on) {
   return SQL_SUCCESS;
 }
 
+std::string LinkQuery(sqlite3* db) {
+  bool name = false, sourceDb = false, sourceTable = false, source = false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.table_info(jet_link)", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string col = ToUpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      name |= col == "NAME";
+      sourceDb |= col == "SOURCEDB";
+      sourceTable |= col == "SOURCETABLE";
+      source |= col == "SOURCE";
+    }
+  sqlite3_finalize(st);
+  if (!name || !(sourceDb || source)) return std::string();
+  return std::string("SELECT NAME, ") + (sourceDb ? "SOURCEDB" : "SOURCE") + ", " + (sourceTable ? "SOURCETABLE" : "NAME") +
+         " FROM main.jet_link";
+}
+
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
   c->linksDirty = false;
@@ -219,8 +236,10 @@ void RefreshLinks(Dbc* c) {
   for (const auto& s : schemas) sqlite3_exec(db, ("DETACH DATABASE " + s).c_str(), nullptr, nullptr, nullptr);
   c->links.clear();
 
+  std::string query = LinkQuery(db);
+  if (query.empty()) return;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT NAME, SOURCEDB, SOURCETABLE FROM main.jet_link", -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     return;
   }

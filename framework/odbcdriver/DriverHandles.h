@@ -232,6 +232,9 @@ SQLRETURN SetAutocommit(Dbc* c, bool on);
 // Begins the driver's transaction when auto-commit is off and none is open.
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
 void RefreshLinks(Dbc* c);
+// The query that lists the link table as NAME, source file, source table (empty when there is
+// none); a table with a single SOURCE column names the file, the source table then being NAME.
+std::string LinkQuery(sqlite3* db);
 
 // Errors of the SQLite library, reported on h with Access-like states and native codes.
 SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context = {});

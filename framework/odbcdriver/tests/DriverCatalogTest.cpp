@@ -141,6 +141,24 @@ TEST_F(CatalogTest, LinkedTablesAreReadAndWrittenUnderTheirNames) {
   EXPECT_EQ(again.Query("SELECT count(*) FROM v2"), (Rows{{"2"}}));
 }
 
+// A link table of the short form (NAME, SOURCE) names only the file; the table keeps its name.
+TEST_F(CatalogTest, ShortLinkTableNamesTheFile) {
+  CreateDb("other");
+  Connection o;
+  ASSERT_TRUE(o.Open("DSN=other"));
+  ASSERT_EQ(o.Exec("DROP TABLE jet_link"), SQL_SUCCESS);
+  ASSERT_EQ(o.Exec("CREATE TABLE jet_link (NAME TEXT(64), SOURCE TEXT(255))"), SQL_SUCCESS);
+  ASSERT_EQ(o.Exec("INSERT INTO jet_link VALUES ('valve', 'src.mdb')"), SQL_SUCCESS) << o.error.message;
+  EXPECT_EQ(o.Query("SELECT kind FROM valve"), (Rows{{"gate"}}));
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, o.dbc, &st);
+  ASSERT_EQ(SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"SYNONYM", SQL_NTS), SQL_SUCCESS);
+  Rows rows = Connection::ReadAll(st);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][2], "valve");
+}
+
 TEST_F(CatalogTest, TablesByTypeAndName) {
   EXPECT_EQ(Tables(nullptr, "TABLE"), (Rows{{"branch", "TABLE"}, {"pipe", "TABLE"}}));
   EXPECT_EQ(Tables(nullptr, "'VIEW'"), (Rows{{"northpipes", "VIEW"}}));
