@@ -242,6 +242,16 @@ SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::st
     SetCachedResult(s, cols, rows);
     return SQL_SUCCESS;
   }
+  // The list of catalogues (the database file) and of schemas (none).
+  if (cat == "%" && schema.empty() && nameGiven && name.empty()) {
+    rows.push_back({T(CatalogName(c)), N(), N(), N(), N()});
+    SetCachedResult(s, cols, rows);
+    return SQL_SUCCESS;
+  }
+  if (schema == "%" && cat.empty() && nameGiven && name.empty()) {
+    SetCachedResult(s, cols, rows);
+    return SQL_SUCCESS;
+  }
   std::vector<std::string> wanted = typesGiven ? TypeList(types) : std::vector<std::string>();
   bool all = wanted.empty() || std::find(wanted.begin(), wanted.end(), "%") != wanted.end();
   auto queries = ListStoredQueries(c);

@@ -168,6 +168,14 @@ TEST_F(CatalogTest, TablesByTypeAndName) {
   EXPECT_EQ(Tables("PIPE", nullptr), (Rows{{"pipe", "TABLE"}}));
   EXPECT_EQ(Tables("nothing", nullptr), Rows{});
   EXPECT_EQ(Tables(nullptr, nullptr).size(), 7u);
+  // The one catalogue is the database file without its extension.
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
+  ASSERT_EQ(SQLTables(st, (SQLCHAR*)SQL_ALL_CATALOGS, SQL_NTS, (SQLCHAR*)"", 0, (SQLCHAR*)"", 0, nullptr, 0), SQL_SUCCESS);
+  Rows cats = Connection::ReadAll(st);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  ASSERT_EQ(cats.size(), 1u);
+  EXPECT_EQ(cats[0][0], dir + "/net");
 }
 
 TEST_F(CatalogTest, ColumnsKeysAndIndexes) {
