@@ -408,6 +408,13 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
       return s->Error("22003", 0, "Numeric value out of range");
     iv = (long long)std::trunc(dv);
   }
+  if (bitColumn) {
+    // A Yes/No column keeps -1 for true; as a number it reads 1, as ODBC's bit type is.
+    bool on = isInt ? iv != 0 : dv != 0;
+    iv = on ? 1 : 0;
+    dv = iv;
+    isInt = true;
+  }
   switch (cType) {
     case SQL_C_BIT:
       if (target) *static_cast<unsigned char*>(target) = (isInt ? iv != 0 : dv != 0) ? 1 : 0;

@@ -108,10 +108,24 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   unsigned char bit = 0;
   EXPECT_EQ(SQLGetData(st, 5, SQL_C_BIT, &bit, 0, &i0), SQL_SUCCESS);
   EXPECT_EQ(bit, 1);
+  EXPECT_EQ(SQLGetData(st, 5, SQL_C_BIT, &bit, 0, &i0), SQL_NO_DATA);  // a value is read once
+
   unsigned char blob[8] = {0};
   EXPECT_EQ(SQLGetData(st, 6, SQL_C_BINARY, blob, sizeof blob, &i0), SQL_SUCCESS);
   EXPECT_EQ(i0, 4);
   EXPECT_EQ(blob[3], 0xFF);
+  // The Yes/No value read as a number is 1, as ODBC's bit type is.
+  EXPECT_EQ(c.Query("SELECT active FROM pipe WHERE id = 5"), (Rows{{"1"}}));
+  {
+    SQLHSTMT b = NewStmt();
+    SQLINTEGER asNumber = 0;
+    SQLLEN bi = 0;
+    SQLBindCol(b, 1, SQL_C_SLONG, &asNumber, 0, &bi);
+    ASSERT_EQ(SQLExecDirect(b, (SQLCHAR*)"SELECT active FROM pipe WHERE id = 5", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(b), SQL_SUCCESS);
+    EXPECT_EQ(asNumber, 1);
+    SQLFreeHandle(SQL_HANDLE_STMT, b);
+  }
   // Text that is not a number does not become one.
   SQLINTEGER bad = 0;
   EXPECT_EQ(SQLGetData(st, 2, SQL_C_SLONG, &bad, 0, &i0), SQL_ERROR);
