@@ -23,3 +23,34 @@ function(ulm_glob var dir)
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   set(${var} ${files} PARENT_SCOPE)
 endfunction()
+
+# ulm_add_resources(TARGET <owning target> RC <file.rc> NAME <Module> [LANG rus] [INCLUDES dirs...])
+# Compiles a resource script into the language resource library ${ULM_BIN_DIR}/<Module>.<lang>,
+# again whenever the script, a file it includes or a file it embeds changes; the owning target
+# depends on it. A broken script fails the build with "file:line: what is wrong".
+function(ulm_add_resources)
+  cmake_parse_arguments(R "" "TARGET;RC;NAME;LANG" "INCLUDES" ${ARGN})
+  if(NOT R_TARGET OR NOT R_RC OR NOT R_NAME)
+    message(FATAL_ERROR "ulm_add_resources needs TARGET, RC and NAME")
+  endif()
+  if(NOT R_LANG)
+    set(R_LANG rus)
+  endif()
+  get_filename_component(rc ${R_RC} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(out ${ULM_BIN_DIR}/${R_NAME}.${R_LANG})
+  set(depfile ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.${R_LANG}.d)
+  set(includes)
+  foreach(dir ${R_INCLUDES})
+    get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND includes -I ${dir})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND rescomp ${rc} -o ${out} ${includes} --depfile ${depfile}
+    DEPENDS ${rc} rescomp
+    DEPFILE ${depfile}
+    COMMENT "Compiling resources ${R_NAME}.${R_LANG}"
+    VERBATIM)
+  add_custom_target(${R_NAME}_${R_LANG}_resources DEPENDS ${out})
+  add_dependencies(${R_TARGET} ${R_NAME}_${R_LANG}_resources)
+endfunction()

@@ -200,16 +200,13 @@ CString strdate1() { return strdatetime1().Left(15); }
 
 CString GetCC(int systemType, int regime) { return IsRegimeCurrent(systemType, regime) ? "c" : ""; }
 
-int DivZero(const char* buffer, int length, BYTE separator, std::vector<CString>* out) {
+int DivZero(const char* buffer, int length, BYTE separator, CStringArray* out) {
   if (length <= 0 || !buffer) return 0;
   int count = 0, start = 0;
   for (int i = 0; i < length; ++i) {
     if (static_cast<BYTE>(buffer[i]) != separator) continue;
     CString piece(buffer + start, i - start);
-    if (out) {
-      if (static_cast<int>(out->size()) <= count) out->resize(count + 1);
-      (*out)[count] = piece;
-    }
+    if (out) out->SetAtGrow(count, piece);
     ++count;
     start = i + 1;
   }

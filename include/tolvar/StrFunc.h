@@ -4,9 +4,8 @@
 
 #include <vector>
 
+#include "core/CArray.h"
 #include "core/CString.h"
-
-class CStringArray;
 
 ULM_EXPORT CString str(double value, BYTE width, BYTE decimals);
 ULM_EXPORT CString repeat(CString s, UINT n);
@@ -47,7 +46,7 @@ ULM_EXPORT CString strdatetime1At(long long seconds, int milliseconds);
 
 ULM_EXPORT CString GetCC(int systemType, int regime);
 // Splits a zero-separated list; pieces go to out from index 0 (growing it as needed).
-ULM_EXPORT int DivZero(const char* buffer, int length, BYTE separator, std::vector<CString>* out);
+ULM_EXPORT int DivZero(const char* buffer, int length, BYTE separator, CStringArray* out);
 
 // Long texts to the debug trace, cut into lines of at most 73 characters.
 ULM_EXPORT void TRACELONG(CString text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tolvar/AArray.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -85,13 +86,16 @@ TEST(StrFunc, TimeStamps) {
 }
 
 TEST(StrFunc, ZeroSeparatedLists) {
-  std::vector<CString> out;
+  CStringArray out;
   EXPECT_EQ(DivZero("a\0bc\0", 5, 0, &out), 2);
   EXPECT_EQ(out[0], "a");
   EXPECT_EQ(out[1], "bc");
-  std::vector<CString> two;
+  CStringArray two;
+  two.Add("x");
+  two.Add("y");
   EXPECT_EQ(DivZero("a\0b", 3, 0, &two), 1);
-  EXPECT_EQ(two.size(), 1u);
+  EXPECT_EQ(two[0], "a");
+  EXPECT_EQ(two[1], "y");  // elements beyond the pieces are left as they were
   EXPECT_EQ(DivZero("abc", 0, 0, &two), 0);
 }
 
@@ -130,4 +134,21 @@ TEST(StrFunc, BreaksBeforeKeywordsAfterBlanksAndLineFeeds) {
   EXPECT_EQ(repbr("a WHERE b\nWHERE c", "WHERE", "<BR>"), "a<BR>WHERE b<BR>WHERE c");
   // A break that ends in a line feed is not broken a second time.
   EXPECT_EQ(repbr("a FROM b", "FROM", "\r\n"), "a\r\nFROM b");
+}
+
+TEST(Containers, RowsAndMembership) {
+  CPArray<CString, 100> row;
+  EXPECT_EQ(row.m_n, 100);
+  EXPECT_TRUE(row[99].IsEmpty());
+  CPArray<CString, 100> copy = row;
+  copy[0] = "x";
+  EXPECT_TRUE(row[0].IsEmpty());
+  CMMap<long, int> m;
+  m.SetAt(5, 1);
+  EXPECT_TRUE(m.HasKey(5));
+  EXPECT_FALSE(m.HasKey(6));
+  CMStringTo<int> names;
+  names.SetAt("NUMNODE", 3);
+  EXPECT_TRUE(names.HasKey("NUMNODE"));
+  EXPECT_FALSE(names.HasKey("NBRANCH"));
 }

@@ -1,0 +1,88 @@
+#include "GridNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace vospbench {
+namespace {
+
+// A small fixed generator, so that every machine writes the same networks.
+struct Rng {
+  std::uint64_t s;
+  double Next() {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return (double)(s >> 11) * (1.0 / 9007199254740992.0);
+  }
+};
+
+// Square-law resistance of a pipe in m/(m³/h)²: 8·λ·L / (π²·g·d⁵), flows in m³/h.
+double PipeResistance(double diameter, double length) {
+  const double lambda = 0.02;
+  const double perSecond = 8.0 * lambda * length / (M_PI * M_PI * 9.81 * std::pow(diameter, 5));
+  return perSecond / (3600.0 * 3600.0);
+}
+
+void Line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Line(std::string& out, const char* format, ...) {
+  char buffer[160];
+  va_list args;
+  va_start(args, format);
+  const int len = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  out.append(buffer, len);
+}
+
+}  // namespace
+
+std::string GridNetworkText(int nodes, int nit) {
+  const int side = std::max(2, (int)std::lround(std::sqrt((double)nodes - 1)));
+  const int W = side, H = std::max(2, (nodes - 1 + side - 1) / side);
+  const int count = W * H;  // grid nodes
+  const int N = count + 1;  // with the ground node
+  Rng rng{12345};
+  auto id = [W](int x, int y) { return y * W + x + 1; };
+
+  struct Pipe {
+    int a, b;
+    double s;
+  };
+  std::vector<Pipe> pipes;
+  pipes.reserve(2 * count);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      // Every tenth street is a main of 400 mm, the rest 100 to 200 mm; blocks of 60 to 140 m.
+      const bool mainRow = y % 10 == 0, mainCol = x % 10 == 0;
+      if (x + 1 < W && (mainRow || y == 0 || rng.Next() > 0.1)) {
+        const double d = mainRow ? 0.4 : 0.1 + 0.05 * (int)(rng.Next() * 3);
+        pipes.push_back({id(x, y), id(x + 1, y), PipeResistance(d, 60 + 80 * rng.Next())});
+      }
+      if (y + 1 < H) {  // every vertical street: the mesh stays connected
+        const double d = mainCol ? 0.4 : 0.1 + 0.05 * (int)(rng.Next() * 3);
+        pipes.push_back({id(x, y), id(x, y + 1), PipeResistance(d, 60 + 80 * rng.Next())});
+      }
+    }
+
+  // Total demand of 3000 m³/h spread over the loads, two sources of 60 m at opposite corners.
+  const int sources[2] = {id(0, 0), id(W - 1, H - 1)};
+  const double mean = 3000.0 / count;
+  std::string out;
+  out.reserve((size_t)(count + pipes.size()) * 40 + 200);
+  Line(out, "0 0\n");
+  Line(out, "%d %d %f %f %d %d %d %d %d %d\n", (int)pipes.size(), N, 0.01, 0.01, 0, count - 2, 2, 0, nit, 0);
+  for (int i = 1; i <= count; ++i) {
+    const double height = 100 + 5 * std::sin(i * 0.001);
+    if (i == sources[0] || i == sources[1])
+      Line(out, "%g 2 %g 0\n", height, 60.0);
+    else
+      Line(out, "%g 1 %g 0\n", height, mean * (0.5 + rng.Next()));
+  }
+  Line(out, "0 2 0 0\n");
+  for (const Pipe& p : pipes) Line(out, "%5d %5d %g 2 0\n", p.a, p.b, p.s);
+  return out;
+}
+
+}  // namespace vospbench

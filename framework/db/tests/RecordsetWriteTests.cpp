@@ -1,0 +1,294 @@
+// Writing through CRecordset: AddNew/Edit/Update/Delete with generated statements, texts with
+// quotes and Cyrillic, nulls, tables without a key, rows changed by another connection, and
+// transactions.
+#include <vector>
+
+#include "DbTestSupport.h"
+
+using namespace dbtest;
+
+namespace {
+
+template <typename F>
+CDBException* Catch(F&& f) {
+  try {
+    f();
+  } catch (CDBException* e) {
+    return e;
+  }
+  return nullptr;
+}
+
+// The value of one column of one row, read with a separate statement ("" for a null).
+CString ValueOf(CDatabase& db, const char* sql) {
+  CRecordset rs(&db);
+  rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
+  CString v = "<no row>";
+  if (!rs.IsEOF()) rs.GetFieldValue(static_cast<short>(0), v);
+  return v;
+}
+
+}  // namespace
+
+class RecordsetWrite : public DbTest {};
+
+TEST_P(RecordsetWrite, AddEditDeleteAndReadBackQuotesAndCyrillic) {
+  MakeNodes(2);
+  const char* name1 = "O'Brien \"Ёжик\" – Тепловая камера; DROP TABLE node; --";
+  const char* name2 = "Узел ‘2’ [x] ?";
+  for (UINT type : {CRecordset::snapshot, CRecordset::dynaset}) {
+    SCOPED_TRACE(type);
+    CNodeSet rs(&m_db);
+    rs.m_strSort = "NUMNODE";
+    ASSERT_TRUE(rs.Open(type));
+    rs.AddNew();
+    rs.m_NUMNODE = 10;
+    rs.m_NAME = name1;
+    rs.m_KIND = 0;
+    rs.m_HEAD = -2.25;
+    rs.m_SIZ = 0.5f;
+    rs.m_FLAG = TRUE;
+    rs.m_NTYPE = 0;
+    EXPECT_TRUE(rs.Update());
+    EXPECT_EQ(rs.m_NUMNODE, 1);  // back on the row that was current before AddNew
+    rs.Requery();
+    rs.MoveLast();
+    EXPECT_EQ(rs.m_NUMNODE, 10);
+    EXPECT_EQ(rs.m_NAME, name1);
+    EXPECT_EQ(rs.m_KIND, 0);
+    EXPECT_FALSE(rs.IsFieldNull(&rs.m_NTYPE));  // a zero assigned is written as zero, not as null
+    EXPECT_EQ(rs.m_NTYPE, 0);
+    EXPECT_DOUBLE_EQ(rs.m_HEAD, -2.25);
+    EXPECT_FLOAT_EQ(rs.m_SIZ, 0.5f);
+    EXPECT_EQ(rs.m_FLAG, TRUE);
+
+    rs.Edit();
+    rs.m_NAME = name2;
+    rs.m_KIND = 200;
+    EXPECT_TRUE(rs.Update());
+    EXPECT_EQ(rs.m_NAME, name2);
+    rs.MoveFirst();
+    rs.MoveLast();  // the kept row shows what was written
+    EXPECT_EQ(rs.m_NAME, name2);
+    EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 10"), name2);
+    EXPECT_EQ(ValueOf(m_db, "SELECT KIND FROM node WHERE NUMNODE = 10"), "200");
+    EXPECT_EQ(ValueOf(m_db, "SELECT HEAD FROM node WHERE NUMNODE = 10").Left(5), "-2.25");
+
+    rs.Delete();
+    EXPECT_TRUE(rs.IsDeleted());
+    rs.Requery();
+    EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 10"), "0");
+    EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "2");
+    rs.Close();
+  }
+}
+
+TEST_P(RecordsetWrite, NullsOnAddAndEditAndUnchangedRows) {
+  MakeNodes(1);
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  // Fields left alone after AddNew stay null in the table.
+  rs.AddNew();
+  EXPECT_TRUE(rs.IsFieldNull(&rs.m_KIND));
+  rs.m_NUMNODE = 2;
+  rs.m_NAME = "два";
+  EXPECT_TRUE(rs.IsFieldDirty(&rs.m_NAME));
+  EXPECT_FALSE(rs.IsFieldDirty(&rs.m_KIND));
+  ASSERT_TRUE(rs.Update());
+  EXPECT_EQ(
+      ValueOf(
+          m_db,
+          "SELECT COUNT(*) FROM node WHERE NUMNODE = 2 AND KIND IS NULL AND HEAD IS NULL AND NTYPE IS NULL"),
+      "1");
+  // SetFieldNull on an edit writes a null.
+  rs.Edit();
+  rs.SetFieldNull(&rs.m_NAME);
+  rs.m_HEAD = 7.5;
+  ASSERT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 1 AND NAME IS NULL AND HEAD = 7.5"),
+            "1");
+  // An edit that changes nothing writes nothing.
+  rs.Edit();
+  EXPECT_FALSE(rs.Update());
+  // CancelUpdate restores the row as it was.
+  rs.Edit();
+  rs.m_NTYPE = 999;
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.m_NTYPE, 10);
+  EXPECT_EQ(ValueOf(m_db, "SELECT NTYPE FROM node WHERE NUMNODE = 1"), "10");
+}
+
+TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
+  Exec(m_db, "CREATE TABLE pipe (A INTEGER, B VARCHAR(20))");
+  Exec(m_db, "INSERT INTO pipe (A, B) VALUES (1, 'x')");
+  Exec(m_db, "INSERT INTO pipe (A, B) VALUES (1, 'x')");
+  Exec(m_db, "INSERT INTO pipe (A, B) VALUES (2, NULL)");
+  struct CPipe : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "pipe"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Int(pFX, "A", m_A);
+      RFX_Text(pFX, "B", m_B, 20);
+    }
+    int m_A = 0;
+    CString m_B;
+  } rs(&m_db);
+  rs.m_strSort = "A";
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  // One of two equal rows cannot be told apart: an error, and both rows stay.
+  rs.Edit();
+  rs.m_B = "changed";
+  CDBException* e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+  e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
+  // The same inside the program's own transaction: nothing is changed in it either.
+  ASSERT_TRUE(m_db.BeginTrans());
+  rs.Edit();
+  rs.m_B = "changed";
+  e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+  e->Delete();
+  e = Catch([&] { rs.Delete(); });
+  ASSERT_NE(e, nullptr);
+  e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
+  ASSERT_TRUE(m_db.CommitTrans());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
+  // The unique row (with a null) is found and written.
+  rs.MoveLast();
+  EXPECT_EQ(rs.m_A, 2);
+  rs.Edit();
+  rs.m_B = "y";
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT B FROM pipe WHERE A = 2"), "y");
+  rs.Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe"), "2");
+}
+
+TEST_P(RecordsetWrite, RowDeletedOrChangedByAnotherConnectionIsAnError) {
+  MakeNodes(3);
+  CDatabase other;
+  OpenSecond(other);
+  CNodeSet rs(&m_db);
+  rs.m_strSort = "NUMNODE";
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  rs.MoveNext();
+  ASSERT_EQ(rs.m_NUMNODE, 2);
+  rs.Edit();
+  rs.m_NAME = "mine";
+  Exec(other, "DELETE FROM node WHERE NUMNODE = 2");
+  CDBException* e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
+  EXPECT_EQ(e->m_strStateNativeOrigin.Left(22), "State:01001,Native:0,O");
+  e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "2");
+  // A delete of a row that is gone is an error too.
+  rs.MoveNext();
+  Exec(other, "DELETE FROM node WHERE NUMNODE = 3");
+  e = Catch([&] { rs.Delete(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
+  e->Delete();
+}
+
+TEST_P(RecordsetWrite, ReadOnlyAndForwardOnlyRecordsetsRefuseWrites) {
+  MakeNodes(1);
+  for (auto [type, options] : {std::pair<UINT, DWORD>{CRecordset::snapshot, CRecordset::readOnly},
+                               {CRecordset::forwardOnly, CRecordset::none},
+                               {CRecordset::snapshot, CRecordset::appendOnly}}) {
+    CNodeSet rs(&m_db);
+    ASSERT_TRUE(rs.Open(type, nullptr, options));
+    CDBException* e = Catch([&] { rs.Edit(); });
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_RECORDSET_READONLY);
+    e->Delete();
+    e = Catch([&] { rs.Delete(); });
+    ASSERT_NE(e, nullptr);
+    e->Delete();
+  }
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "1");
+}
+
+TEST_P(RecordsetWrite, RolledBackTransactionLeavesNothing) {
+  MakeNodes(1);
+  ASSERT_TRUE(m_db.CanTransact());
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, nullptr, CRecordset::appendOnly | CRecordset::optimizeBulkAdd));
+  ASSERT_TRUE(m_db.BeginTrans());
+  for (long n = 2; n <= 4; ++n) {
+    rs.AddNew();
+    rs.m_NUMNODE = n;
+    rs.m_NAME = "временный";
+    ASSERT_TRUE(rs.Update());
+  }
+  m_db.ExecuteSQL("UPDATE node SET NAME = 'changed' WHERE NUMNODE = 1");
+  m_db.ExecuteSQL("DELETE FROM node WHERE NUMNODE = 1");
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
+  ASSERT_TRUE(m_db.Rollback());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "1");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node"), "node1");
+  // A committed one stays.
+  ASSERT_TRUE(m_db.BeginTrans());
+  m_db.ExecuteSQL("DELETE FROM node");
+  ASSERT_TRUE(m_db.CommitTrans());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "0");
+}
+
+// A row locked by another connection's transaction: the write fails with an exception whose text
+// carries the driver's state and native code where the system's lock classifier looks for them.
+TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCodes) {
+  MakeNodes(2);
+  CDatabase other;
+  OpenSecond(other);
+  ASSERT_TRUE(other.BeginTrans());
+  Exec(other, "UPDATE node SET NAME = 'held' WHERE NUMNODE = 1");
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  rs.Edit();
+  rs.m_NAME = "mine";
+  CDBException* e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, SQL_ERROR);
+  if (GetParam() == Driver::Access) {
+    const CString& s = e->m_strStateNativeOrigin;
+    EXPECT_EQ(s.Left(25), "State:S1000,Native:-1102,") << s.GetString();
+  }
+  e->Delete();
+  ASSERT_TRUE(other.Rollback());
+  // Once the lock is gone the same edit goes through.
+  rs.Edit();
+  rs.m_NAME = "mine";
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 1"), "mine");
+}
+
+// A duplicate key on AddNew: an exception with the duplicate state (and on our driver the Access
+// code that the system counts), nothing written, and the recordset goes on working.
+TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
+  MakeNodes(2);
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, nullptr, CRecordset::appendOnly));
+  rs.AddNew();
+  rs.m_NUMNODE = 2;
+  rs.m_NAME = "duplicate";
+  CDBException* e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  if (GetParam() == Driver::Access) {
+    EXPECT_EQ(e->m_strStateNativeOrigin.Left(25), "State:23000,Native:-1605,");
+  }
+  e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NAME = 'duplicate'"), "0");
+  rs.CancelUpdate();
+  rs.AddNew();
+  rs.m_NUMNODE = 3;
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ::testing::Values(Driver::Sqlite, Driver::Access),
+                         DriverName);

@@ -1,0 +1,104 @@
+#include "CodePage.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include "core/Utf8.h"
+
+namespace {
+
+const char* IconvName(UINT cp) {
+  switch (cp) {
+    case CP_ACP:
+    case 1251:
+      return "CP1251";
+    case CP_OEMCP:
+    case 866:
+      return "CP866";
+    case 1252:
+      return "CP1252";
+    case 20866:
+      return "KOI8-R";
+    case CP_UTF8:
+      return "UTF-8";
+    default:
+      return nullptr;
+  }
+}
+
+// Converts with iconv, replacing what cannot be converted by '?' and going on after it.
+std::string Convert(std::string_view in, const char* from, const char* to, bool fromUtf8, bool* lossy) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (lossy) *lossy = true;
+    return std::string(in);
+  }
+  std::string out;
+  out.resize(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  while (srcLeft > 0) {
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      size_t used = dst - out.data();
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      dstLeft = out.size() - used;
+      continue;
+    }
+    // EILSEQ or EINVAL: skip one character of the input.
+    if (lossy) *lossy = true;
+    size_t skip = 1;
+    if (fromUtf8) {
+      int len = 1;
+      ulm::utf8::Decode(src, srcLeft, 0, &len);
+      skip = len > 0 ? static_cast<size_t>(len) : 1;
+    }
+    if (skip > srcLeft) skip = srcLeft;
+    src += skip;
+    srcLeft -= skip;
+    if (dstLeft < 1) {
+      size_t used = dst - out.data();
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      dstLeft = out.size() - used;
+    }
+    *dst++ = '?';
+    --dstLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(dst - out.data());
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+namespace ulm {
+
+std::string ToCodePage(std::string_view text, UINT codePage, bool* lossy) {
+  if (lossy) *lossy = false;
+  const char* name = IconvName(codePage);
+  if (!name) {
+    if (lossy) *lossy = true;
+    return std::string(text);
+  }
+  if (codePage == CP_UTF8 || utf8::IsAscii(text)) return std::string(text);
+  return Convert(text, "UTF-8", name, true, lossy);
+}
+
+std::string FromCodePage(std::string_view bytes, UINT codePage, bool* lossy) {
+  if (lossy) *lossy = false;
+  const char* name = IconvName(codePage);
+  if (!name) {
+    if (lossy) *lossy = true;
+    return std::string(bytes);
+  }
+  if (codePage == CP_UTF8 || utf8::IsAscii(bytes)) return std::string(bytes);
+  return Convert(bytes, name, "UTF-8", false, lossy);
+}
+
+}  // namespace ulm
