@@ -416,6 +416,8 @@ size_t LeftOperandStart(const Seq& out, int level) {
   while (k > 0) {
     const Tok& t = out[k - 1];
     int l = Level(t);
+    // The count of "TOP n" ends the clause; it is no part of the first select item.
+    if (t.type == Tok::Num && k >= 2 && IsKw(out[k - 2], "TOP")) break;
     if (l > level) {
       --k;
       continue;

@@ -506,7 +506,7 @@ SQLRETURN ExecCreateProc(Stmt* s) {
   // The body must translate with its parameters before it is stored.
   ulmjet::Translated body;
   std::string error;
-  if (!ulmjet::Translate(q.text, q.params, body, error))
+  if (!ulmjet::Translate(q.text, q.params, q.paramTypes, body, error))
     return fail(s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error));
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(c->db, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)", -1,
@@ -737,7 +737,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
                         "Wrong number of parameters for query '" + q.name + "': expected " +
                             std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
       ulmjet::Translated body;
-      if (!ulmjet::Translate(q.text, q.params, body, error))
+      if (!ulmjet::Translate(q.text, q.params, q.paramTypes, body, error))
         return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
       s->runStatements = body.statements;
       s->tr.externals = body.externals;

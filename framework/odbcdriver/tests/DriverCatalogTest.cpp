@@ -99,6 +99,11 @@ TEST_F(CatalogTest, StoredQueriesWithParametersRunInDeclarationOrder) {
       << c.error.message;
   EXPECT_EQ(c.Query("{CALL pipesof(?, ?)}", {Param::I(1), Param::R(6)}), (Rows{{"11"}}));
   EXPECT_EQ(c.Query("{CALL pipesof(?, ?)}", {Param::I(1), Param::R(0)}), (Rows{{"10"}, {"11"}}));
+  // Parameters bound as text take their declared types: "3" compares as the number 3, not as text
+  // (a text is greater than any number).
+  ASSERT_EQ(c.Exec("CREATE PROCEDURE abovefive (p LONG) AS SELECT id FROM pipe WHERE p > 5"), SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(c.Query("{CALL abovefive(?)}", {Param::T("3")}), Rows{});
   // Wrong numbers of parameters are refused.
   EXPECT_EQ(c.Exec("{CALL pipesof(?)}", {Param::I(1)}), SQL_ERROR);
   EXPECT_EQ(c.Exec("{CALL pipesof(?, ?)}", {Param::I(1)}), SQL_ERROR);
