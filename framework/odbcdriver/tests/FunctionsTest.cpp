@@ -31,6 +31,7 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
       {"Right('ab', 5)", "ab"},
       {"Mid('Магистраль', 2, 3)", "аги"},
       {"Mid('Магистраль', 8)", "аль"},
+      {"Left$('Магистраль', 2) & Mid$('abc', 2, 1) & UCase$('ж')", "МаbЖ"},
       {"Mid('abc', 10)", ""},
       {"UCase('ёлка Street')", "ЁЛКА STREET"},
       {"LCase('ЁЛКА ЖУК')", "ёлка жук"},
@@ -53,6 +54,8 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
       {"Nz(Null) & '|'", "|"},
       {"Nz(5, 0)", "5"},
       {"Len(Null) Is Null", "1"},
+      {"Mid('Узел', 1, 1) = 'у'", "1"},
+      {"UCase('a') > 'B'", "0"},
   });
 }
 
@@ -177,10 +180,12 @@ TEST(Functions, AggregatesFirstLastAndSpread) {
   db.Access("CREATE TABLE m (G LONG, V DOUBLE)");
   for (const char* v : {"(1, 2)", "(1, 4)", "(1, Null)", "(1, 4)", "(1, 5)", "(2, 7)"})
     db.Access(std::string("INSERT INTO m VALUES ") + v);
-  EXPECT_EQ(db.Access("SELECT G, First(V), Last(V), Round(StDev(V), 6), Round(Var(V), 6), StDevP(V), VarP(V) FROM m "
-                      "GROUP BY G ORDER BY G"),
-            (Rows{{"1", "2.0", "5.0", "1.258306", "1.583333", "1.08972473588517", "1.1875"},
-                  {"2", "7.0", "7.0", "NULL", "NULL", "0.0", "0.0"}}));
+  EXPECT_EQ(
+      db.Access(
+          "SELECT G, First(V), Last(V), Round(StDev(V), 6), Round(Var(V), 6), StDevP(V), VarP(V) FROM m "
+          "GROUP BY G ORDER BY G"),
+      (Rows{{"1", "2.0", "5.0", "1.258306", "1.583333", "1.08972473588517", "1.1875"},
+            {"2", "7.0", "7.0", "NULL", "NULL", "0.0", "0.0"}}));
 }
 
 TEST(Functions, CollationOrdersCyrillicWithoutCase) {
@@ -225,6 +230,12 @@ TEST(Functions, LikePatterns) {
     EXPECT_EQ(r, (Rows{{c.match ? "1" : "0"}})) << c.value << " Like " << c.pattern;
   }
   EXPECT_EQ(db.Access("SELECT Null Like 'a' Is Null"), (Rows{{"1"}}));
+  // Patterns that change from row to row.
+  db.Access("CREATE TABLE p (V TEXT(20), P TEXT(20))");
+  db.Access("INSERT INTO p VALUES ('Узел', 'у*')");
+  db.Access("INSERT INTO p VALUES ('Узел', 'x*')");
+  db.Access("INSERT INTO p VALUES ('К12', 'К##')");
+  EXPECT_EQ(db.Access("SELECT V Like P FROM p"), (Rows{{"1"}, {"0"}, {"1"}}));
 }
 
 TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
@@ -246,6 +257,11 @@ TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
       {"SELECT Switch(1)", "Invalid procedure call"},
       {"SELECT Space(1e12)", "Invalid procedure call"},
       {"SELECT Chr(300)", "Invalid procedure call"},
+      {"SELECT -9223372036854775808 Mod -1", "Overflow"},
+      {"SELECT 1e300 \\ 3", "Overflow"},
+      {"SELECT Year(1e308)", "Type mismatch"},
+      {"SELECT DateAdd('d', 1e300, #1/1/2020#)", "Invalid procedure call"},
+      {"SELECT DateSerial(1e300, 1, 1)", "Invalid procedure call"},
       {"SELECT NoSuchFunction(1)", "no such function"},
   };
   JetDb db;
