@@ -6,6 +6,7 @@
 #include "core/CString.h"
 #include "core/Geometry.h"
 #include "core/wintypes.h"
+#include "ui/LogFont.h"
 
 class CDC;
 
@@ -66,19 +67,7 @@ class CDC;
 #define DEFAULT_GUI_FONT 17
 
 // ---- Fonts
-#define LF_FACESIZE 32
-#define FW_DONTCARE 0
-#define FW_THIN 100
-#define FW_LIGHT 300
-#define FW_NORMAL 400
-#define FW_MEDIUM 500
-#define FW_SEMIBOLD 600
-#define FW_BOLD 700
-#define FW_HEAVY 900
-#define ANSI_CHARSET 0
-#define DEFAULT_CHARSET 1
 #define SYMBOL_CHARSET 2
-#define RUSSIAN_CHARSET 204
 #define OEM_CHARSET 255
 #define OUT_DEFAULT_PRECIS 0
 #define OUT_TT_PRECIS 4
@@ -96,25 +85,6 @@ class CDC;
 #define FF_ROMAN (1 << 4)
 #define FF_SWISS (2 << 4)
 #define FF_MODERN (3 << 4)
-
-struct LOGFONT {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;   // tenths of a degree, counter-clockwise
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  TCHAR lfFaceName[LF_FACESIZE];
-};
-typedef LOGFONT* LPLOGFONT;
-typedef LOGFONT LOGFONTA;
 
 struct TEXTMETRIC {
   LONG tmHeight;

@@ -24,6 +24,11 @@ void (*InvalidateHook)(HWND h) = nullptr;
 
 BOOL PreTranslate(MSG* pMsg);  // App.cpp
 
+// Brings a window to the top (the headless platform has no stacking of its own).
+void RaiseWidget(QWidget* w) {
+  if (QGuiApplication::platformName() != "offscreen") w->raise();
+}
+
 namespace {
 
 struct Table {
@@ -224,7 +229,7 @@ void NotifyParent(WndRec& rec, UINT code) {
   if (p) CallWndProc(p, WM_COMMAND, MAKEWPARAM(rec.id, code), reinterpret_cast<LPARAM>(rec.h));
 }
 
-LRESULT NotifyParent(WndRec& rec, NMHDR* nm) {
+LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm) {
   nm->hwndFrom = rec.h;
   nm->idFrom = (UINT_PTR)rec.id;
   WndRec* p = Lookup(rec.hParent);
@@ -321,6 +326,13 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     case QEvent::Close:
       msg = WM_CLOSE;
       break;
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (!w->isWindow()) return hw->CallBaseEvent(e);
+      msg = WM_SHOWWINDOW;
+      wp = type == QEvent::Show;
+      baseFirst = true;
+      break;
     case QEvent::Paint:
       // What client contexts drew outside painting is shown without a new WM_PAINT.
       if (PaintHook && PaintHook(rec, e)) return true;
@@ -393,6 +405,7 @@ bool InputBlocked(WndRec* rec) {
 }  // namespace ulm::ui
 
 using namespace ulm::ui;
+using ulm::ui::RaiseWidget;
 
 // ---------------------------------------------------------------- window classes
 
@@ -629,8 +642,8 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
   if (cs.style & WS_VISIBLE) {
     w->show();
     if (!child) {
-      w->raise();
-      w->activateWindow();
+      RaiseWidget(w);
+      QApplication::setActiveWindow(w);
     }
   }
   return h;
@@ -1307,7 +1320,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   w->setGeometry(g);
   if (!(nFlags & SWP_NOZORDER)) {
     HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(pWndInsertAfter));
-    if (after == HWND_TOP || after == HWND_TOPMOST) w->raise();
+    if (after == HWND_TOP || after == HWND_TOPMOST) RaiseWidget(w);
     else if (after == HWND_BOTTOM) w->lower();
     else if (QWidget* a = Widget(pWndInsertAfter->GetSafeHwnd())) w->stackUnder(a);
   }
@@ -1372,7 +1385,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
 }
 
 void CWnd::BringWindowToTop() {
-  if (QWidget* w = Widget(m_hWnd)) w->raise();
+  if (QWidget* w = Widget(m_hWnd)) RaiseWidget(w);
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
@@ -1634,8 +1647,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       w->show();
       r->style |= WS_VISIBLE;
       if (w->isWindow() && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
-        w->raise();
-        w->activateWindow();
+        RaiseWidget(w);
+        QApplication::setActiveWindow(w);
       }
       break;
   }
@@ -1673,7 +1686,8 @@ HWND SetFocus(HWND hWnd) {
   QWidget* w = Widget(hWnd);
   if (!w) return old;
   QWidget* top = w->window();
-  if (top && !top->isActiveWindow()) top->activateWindow();
+  // Activation is immediate, as the system's code expects the focus to be there on return.
+  if (top && !top->isActiveWindow() && top->isVisible()) QApplication::setActiveWindow(top);
   QWidget* target = w->focusProxy() ? w->focusProxy() : w;
   if (target->focusPolicy() == Qt::NoFocus) target->setFocusPolicy(Qt::StrongFocus);
   target->setFocus(Qt::OtherFocusReason);
