@@ -773,8 +773,8 @@ struct Op {
         default: join = Qt::RoundJoin; break;
       }
     }
-    // One-pixel lines leave out their last pixel, as the platform draws them.
-    if (!geometric || iw <= 1) cap = Qt::FlatCap, join = Qt::MiterJoin;
+    // One-pixel lines are drawn inclusive up to the pixel before their end (Segment).
+    if (!geometric || iw <= 1) cap = Qt::SquareCap, join = Qt::MiterJoin;
     qp.setCapStyle(cap);
     qp.setJoinStyle(join);
     p.setPen(qp);
@@ -823,10 +823,27 @@ QPolygon MapPoly(const DcAttrs& a, const POINT* pts, int n) {
   return poly;
 }
 
-// Draws a one-pixel segment without its last pixel; wide lines use the painter's stroker.
+// Draws a one-pixel segment without its last pixel, whatever its direction: the segment ends at the
+// pixel before b on the line, drawn inclusive (the painter's own rule leaves out the pixel with the
+// larger coordinate, which would differ by direction).
 void Segment(QPainter& p, QPoint a, QPoint b) {
   if (a == b) return;
-  p.drawLine(a, b);
+  int dx = b.x() - a.x(), dy = b.y() - a.y();
+  QPoint e;
+  if (std::abs(dx) >= std::abs(dy)) {
+    int x = b.x() - (dx > 0 ? 1 : -1);
+    int y = a.y() + (int)std::lround((double)(x - a.x()) * dy / dx);
+    e = QPoint(x, y);
+  } else {
+    int y = b.y() - (dy > 0 ? 1 : -1);
+    int x = a.x() + (int)std::lround((double)(y - a.y()) * dx / dy);
+    e = QPoint(x, y);
+  }
+  if (e == a) {
+    p.drawPoint(a);
+    return;
+  }
+  p.drawLine(a, e);
 }
 
 }  // namespace
@@ -952,10 +969,10 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
       if (r.width() == 1 || r.height() == 1) {
         op.p.fillRect(r, pen.color());
       } else {
-        op.p.drawLine(tl, QPoint(br.x(), tl.y()));
-        op.p.drawLine(QPoint(br.x(), tl.y()), br);
-        op.p.drawLine(br, QPoint(tl.x(), br.y()));
-        op.p.drawLine(QPoint(tl.x(), br.y()), tl);
+        Segment(op.p, tl, QPoint(br.x(), tl.y()));
+        Segment(op.p, QPoint(br.x(), tl.y()), br);
+        Segment(op.p, br, QPoint(tl.x(), br.y()));
+        Segment(op.p, QPoint(tl.x(), br.y()), tl);
       }
     }
   }
@@ -1005,7 +1022,9 @@ BOOL DrawArcShape(CDC* dc, ArcKind kind, int x1, int y1, int x2, int y2, int x3,
   QRect r = op.Inner(MapBox(s->a, x1, y1, x2, y2));
   QRectF box(r.left(), r.top(), r.width() - 1, r.height() - 1);
   if (box.width() <= 0 || box.height() <= 0) return TRUE;
-  double a1 = ParamAngle(box, MapF(s->a, x3, y3)), a2 = ParamAngle(box, MapF(s->a, x4, y4));
+  // The rays start at the centre of the whole bounding box.
+  QRectF full(r);
+  double a1 = ParamAngle(full, MapF(s->a, x3, y3)), a2 = ParamAngle(full, MapF(s->a, x4, y4));
   double sweep = a2 - a1;
   // The direction is judged on the device, as the picture shows it.
   bool ccw = s->a.arcDir == AD_COUNTERCLOCKWISE;

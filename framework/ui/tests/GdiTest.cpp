@@ -333,7 +333,8 @@ TEST_F(GdiTest, XorRubberBandsDrawnTwiceLeaveThePictureUnchanged) {
   QImage before = Snapshot(dc);
   for (int rop : {R2_NOTXORPEN, R2_XORPEN, R2_NOT}) {
     dc.SetROP2(rop);
-    CPen pen(PS_DOT, 1, RGB(255, 255, 255));
+    // Not-xor shows with a black pen, xor with a white one.
+    CPen pen(PS_DOT, 1, rop == R2_NOTXORPEN ? RGB(0, 0, 0) : RGB(255, 255, 255));
     CPen* old = dc.SelectObject(&pen);
     dc.SelectStockObject(NULL_BRUSH);
     for (int pass = 0; pass < 2; ++pass) {
