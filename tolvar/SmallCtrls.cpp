@@ -2,6 +2,7 @@
 
 #include "system/Process.h"
 #include "system/SysInfo.h"
+#include "ui/CDC.h"
 
 // ---------------------------------------------------------------- CTolvarProgress
 
@@ -67,6 +68,22 @@ void CStaticLink::PreSubclassWindow() {
 
 COLORREF CStaticLink::GetTextColor() const {
   return m_bOverControl ? m_colorHover : m_bVisited ? m_colorVisited : m_colorUnvisited;
+}
+
+HBRUSH CStaticLink::CtlColor(CDC* pDC, UINT) {
+  if (!(GetStyle() & SS_NOTIFY)) ModifyStyle(0, SS_NOTIFY);
+  if ((GetStyle() & 0xFF) > SS_RIGHT) return nullptr;
+  if (!m_font.GetSafeHandle()) {
+    LOGFONT lf{};
+    if (CFont* f = GetFont()) f->GetLogFont(&lf);
+    else if (CFont* f = pDC->GetCurrentFont()) f->GetLogFont(&lf);
+    lf.lfUnderline = TRUE;
+    m_font.CreateFontIndirect(&lf);
+  }
+  pDC->SelectObject(&m_font);
+  pDC->SetTextColor(GetTextColor());
+  pDC->SetBkMode(TRANSPARENT);
+  return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
 }
 
 void CStaticLink::OnClicked() {

@@ -10,6 +10,7 @@
 #include "core/CString.h"
 #include "db/CRecordset.h"
 #include "tolvar/StrFunc.h"
+#include "ui/CDC.h"
 #include "ui/Controls.h"
 
 // The placeholder name that means "select by code".
@@ -173,6 +174,32 @@ class CRecordCombo : public CComboBox {
     for (int i = 0; i < n; ++i)
       if (static_cast<UINT>(GetItemData(i)) == data) return i;
     return -2;
+  }
+
+  // Paints an item: blanks over the whole line in the item's colours, then its text, in two
+  // columns for unselected items of the list when a name column is set.
+  void DrawItem(LPDRAWITEMSTRUCT d) override {
+    CDC* dc = CDC::FromHandle(d->hDC);
+    if (!dc) return;
+    if (m_nFillWidth == 0) {
+      CRect wr;
+      GetWindowRect(&wr);
+      int n = 1;
+      while (dc->GetTextExtent(space(static_cast<UINT>(n))).cx <= wr.Width() && n < 4096) ++n;
+      m_nFillWidth = n;
+    }
+    int column = dc->GetTextExtent(repeat("M", static_cast<UINT>(m_Params.m_nNameWidth))).cx;
+    CString text;
+    if (static_cast<int>(d->itemID) >= 0) GetLBText(static_cast<int>(d->itemID), text);
+    REC_COMBO_ITEM_LAYOUT layout = ItemLayout(text, d->itemState);
+    bool selected = (d->itemState & ODS_SELECTED) != 0;
+    dc->SetBkColor(selected ? m_Params.m_crHighlight : m_Params.m_crWindow);
+    dc->SetTextColor(selected ? m_Params.m_crHighlightText : m_Params.m_crWindowText);
+    dc->SetBkMode(OPAQUE);
+    int x = d->rcItem.left + 1, y = d->rcItem.top;
+    dc->TextOut(x, y, space(static_cast<UINT>(m_nFillWidth)));
+    dc->TextOut(x, y, layout.left);
+    if (layout.twoColumns) dc->TextOut(d->rcItem.left + column + 1, y, layout.right);
   }
 
   // The columns of an item's text: in two-column mode (a name column is set, the item is neither

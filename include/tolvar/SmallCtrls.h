@@ -7,6 +7,7 @@
 #include "ui/CDialog.h"
 #include "ui/CPropertySheet.h"
 #include "ui/Controls.h"
+#include "ui/Gdi.h"
 
 // A progress bar that pauses briefly when it reaches the end of its range.
 class ULM_EXPORT CTolvarProgress : public CProgressCtrl {
@@ -47,6 +48,10 @@ class ULM_EXPORT CStaticLink : public CStatic {
 
   // The colour the text is drawn in now: hover, else visited, else unvisited.
   COLORREF GetTextColor() const;
+  // Colours the control's text (underlined, in the link's colour, transparent background) and
+  // returns the hollow brush; null for a static that is not text.
+  HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+  CFont m_font;
 
  protected:
   void PreSubclassWindow() override;

@@ -8,6 +8,7 @@
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/RecordCombo.h"
+#include "ui/CDC.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -212,4 +213,47 @@ TEST_F(RecordCombo, ByteCodesAndStoringTheChoice) {
   CKindSet check(&db);
   Open(check, "ORD = 1 AND CODE IS NULL");
   EXPECT_FALSE(check.IsEOF());
+}
+
+TEST_F(RecordCombo, ItemsDrawnInOneOrTwoColumns) {
+  CKindSet rs(&db);
+  Open(rs, "CODE = 2");
+  CRecordCombo<int> combo;
+  Make(combo);
+  combo.m_Params.m_bShowCode = true;
+  combo.m_Params.SetRC_Descr(&rs.m_DESCR, 12, REC_COMBO_BY_CODE);
+  combo.InitRC(&rs, 2, &rs.m_CODE, &rs.m_NAME);
+  CImageDC dc(600, 20);
+  const int column = dc.GetTextExtent(CString("MMMMMMMMMMMM")).cx;
+  const int leftEnd = 1 + dc.GetTextExtent(CString("2. Насос")).cx;
+  auto draw = [&](UINT state) {
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_COMBOBOX;
+    d.itemID = 0;
+    d.itemState = state;
+    d.hDC = dc.GetSafeHdc();
+    d.rcItem = CRect(0, 0, 600, 18);
+    combo.DrawItem(&d);
+  };
+  auto inked = [&](int x0, int x1, COLORREF background) {
+    for (int x = x0; x < x1; ++x)
+      for (int y = 0; y < 18; ++y)
+        if (dc.GetPixel(x, y) != background) return true;
+    return false;
+  };
+  const COLORREF window = combo.m_Params.m_crWindow, highlight = combo.m_Params.m_crHighlight;
+  draw(0);
+  // The blanks are wider than the control.
+  CRect wr;
+  combo.GetWindowRect(&wr);
+  EXPECT_GT(dc.GetTextExtent(space(combo.m_nFillWidth)).cx, wr.Width());
+  EXPECT_LE(dc.GetTextExtent(space(combo.m_nFillWidth - 1)).cx, wr.Width());
+  // Name part, a gap up to the column, the description after it.
+  EXPECT_TRUE(inked(1, leftEnd, window));
+  EXPECT_FALSE(inked(leftEnd + 2, column, window));
+  EXPECT_TRUE(inked(column + 1, column + 20, window));
+  // Selected: one run in the highlight colours, so the gap holds text.
+  draw(ODS_SELECTED);
+  EXPECT_EQ(dc.GetPixel(wr.Width() - 2, 2), highlight);
+  EXPECT_TRUE(inked(leftEnd + 2, leftEnd + 10, highlight));
 }

@@ -10,6 +10,7 @@
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/SmallCtrls.h"
+#include "ui/CDC.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -125,4 +126,25 @@ TEST_F(SmallCtrls, AboutBoxFromItsNamedTemplate) {
   about.GetWindowText(title);
   EXPECT_EQ(title, "О программе");
   about.DestroyWindow();
+}
+
+TEST_F(SmallCtrls, LinkColoursItsText) {
+  CStaticLink link;
+  ASSERT_TRUE(link.Create("http://example.org/", WS_CHILD | WS_VISIBLE, CRect(5, 5, 300, 25), &owner, 32));
+  CImageDC dc(100, 20);
+  HBRUSH brush = link.CtlColor(&dc, 6);
+  EXPECT_EQ(brush, (HBRUSH)::GetStockObject(HOLLOW_BRUSH));
+  EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+  LOGFONT lf{};
+  ASSERT_NE(link.m_font.GetSafeHandle(), nullptr);
+  link.m_font.GetLogFont(&lf);
+  EXPECT_TRUE(lf.lfUnderline);
+  link.m_bVisited = true;
+  link.CtlColor(&dc, 6);
+  EXPECT_EQ(dc.GetTextColor(), RGB(128, 0, 128));
+  // A static that shows a picture keeps the default colours.
+  CStaticLink icon;
+  ASSERT_TRUE(icon.Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(5, 30, 40, 60), &owner, 33));
+  EXPECT_EQ(icon.CtlColor(&dc, 6), nullptr);
 }
