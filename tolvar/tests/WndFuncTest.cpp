@@ -195,6 +195,10 @@ TEST_F(Windows, ClientSizesAndPictureSizes) {
   EXPECT_TRUE(CalcHW(&wnd, false, W, H, 3, picW, picH, clientW, clientH));
   EXPECT_EQ(picW, 3 * W);
   EXPECT_EQ(picH, 3 * H);
+  // An empty picture (a network without extent) needs no bars and gets no size.
+  EXPECT_FALSE(CalcHW(&wnd, false, 0, 0, 0, picW, picH, clientW, clientH));
+  EXPECT_EQ(picW, 0);
+  EXPECT_EQ(picH, 0);
 }
 
 TEST_F(Windows, SoftRedrawPaintsOnlyWhatIsInvalid) {
