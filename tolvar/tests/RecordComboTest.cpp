@@ -3,6 +3,9 @@
 
 #include "db/CDatabase.h"
 #include "db/CRecordset.h"
+
+#include <odbcinst.h>
+
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
 #include "testing/UiTestApp.h"
@@ -48,9 +51,7 @@ class RecordCombo : public TempFolderTest {
     EnsureUiApp();
     ASSERT_NE(LoadResDll("Tolvar"), nullptr);
     odbc = std::make_unique<TempOdbcEnvironment>();
-    CString connect = CString("DRIVER={") + TempOdbcEnvironment::kSqliteDriver +
-                      "};Database=" + m_folder.File("classes.db").c_str() + ";";
-    ASSERT_TRUE(db.OpenEx(connect, CDatabase::noOdbcDialog));
+    ASSERT_TRUE(db.OpenEx(Connect(), CDatabase::noOdbcDialog));
     db.ExecuteSQL("CREATE TABLE kind (ORD INTEGER, CODE INTEGER, NAME VARCHAR(50), DESCR VARCHAR(50))");
     db.ExecuteSQL(
         "INSERT INTO kind VALUES (1, 1, 'Задвижка', 'запорная'), (2, 1, 'Кран', 'шаровой'), "
@@ -58,6 +59,10 @@ class RecordCombo : public TempFolderTest {
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "Виды", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
   }
   void TearDown() override { db.Close(); }
+  virtual CString Connect() {
+    return CString("DRIVER={") + TempOdbcEnvironment::kSqliteDriver + "};Database=" +
+           m_folder.File("classes.db").c_str() + ";";
+  }
 
   // Opens the kinds, filtered, in table order.
   template <class RS>
@@ -82,7 +87,34 @@ class RecordCombo : public TempFolderTest {
   CWnd parent;
 };
 
+// The same classes in a database of our Access-compatible driver.
+class RecordComboAccess : public RecordCombo {
+ protected:
+  CString Connect() override {
+    std::string file = m_folder.File("classes.mdb");
+    std::string attrs = "CREATE_DB=" + file + " General";
+    attrs.push_back('\0');
+    attrs.push_back('\0');
+    EXPECT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, TempOdbcEnvironment::kAccessDriver, attrs.data()));
+    return CString("DRIVER={") + TempOdbcEnvironment::kAccessDriver + "};DBQ=" + file.c_str() + ";";
+  }
+};
+
 }  // namespace
+
+TEST_F(RecordComboAccess, FilledFromAnAccessDatabase) {
+  CKindSet rs(&db);
+  Open(rs);
+  CRecordCombo<int> combo;
+  Make(combo);
+  combo.m_Params.m_bAddNull = true;
+  combo.m_Params.m_bShowCode = true;
+  EXPECT_EQ(combo.InitRC(&rs, 2, &rs.m_CODE, &rs.m_NAME), 4);
+  ASSERT_EQ(combo.GetCount(), 4);
+  EXPECT_EQ(Text(combo, 3), "1. Затвор");
+  EXPECT_EQ(combo.GetSelectedData(), 2);
+  EXPECT_EQ(combo.GetSelectedName(), "Насос");
+}
 
 TEST_F(RecordCombo, OneItemPerRunOfCodesAndSelectionByCode) {
   CKindSet rs(&db);
