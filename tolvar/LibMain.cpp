@@ -40,4 +40,6 @@ TolvarStartup& Startup() {
 
 }  // namespace
 
-BOOL TolvarLoaded() { return Startup().loaded; }
+BOOL TolvarLoaded() {
+  return Startup().loaded;
+}

@@ -40,15 +40,19 @@ BOOL CPPHelp::OnSetActive() {
 }
 
 void CPPHelp::OnOK() {
-  if (m_bPage) CPropertyPage::OnOK();
-  else CDialog::OnOK();
+  if (m_bPage)
+    CPropertyPage::OnOK();
+  else
+    CDialog::OnOK();
 }
 
 void CPPHelp::OnCancel() {
   if (!m_bPage) CDialog::OnCancel();
 }
 
-void CPPHelp::OnContextMenu(CWnd* pWnd, CPoint) { RunHHOnControl(m_nIDHelp, pWnd, m_HelpFile + ".chm"); }
+void CPPHelp::OnContextMenu(CWnd* pWnd, CPoint) {
+  RunHHOnControl(m_nIDHelp, pWnd, m_HelpFile + ".chm");
+}
 
 void CPPHelp::Adjust() {
   CRect now;

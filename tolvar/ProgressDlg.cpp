@@ -23,13 +23,15 @@ int CProgressDlg::Init(UINT nIDTemplate, UINT nIDCaption, bool bCancelEnabled) {
   return 1;
 }
 
-bool CProgressDlg::Exists() const { return m_hWnd && ::IsWindow(m_hWnd); }
+bool CProgressDlg::Exists() const {
+  return m_hWnd && ::IsWindow(m_hWnd);
+}
 
 int CProgressDlg::Create(CWnd* pParent) {
   m_pParentWnd = CWnd::GetSafeOwner(pParent);
   if (m_pParentWnd != pParent)
-    TRACELONG("CProgressDlg::m_pParentWnd(" + GetWndText(m_pParentWnd) + ") != pParent(" + GetWndText(pParent) +
-              ")\n");
+    TRACELONG("CProgressDlg::m_pParentWnd(" + GetWndText(m_pParentWnd) + ") != pParent(" +
+              GetWndText(pParent) + ")\n");
   m_hOwner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
   if (m_hOwner) m_bParentWasDisabled = !::IsWindowEnabled(m_hOwner);
   if (CDialog::Create(m_nIDTemplate, m_pParentWnd)) return 1;
@@ -125,7 +127,9 @@ bool CProgressDlg::SetIsProgressShow(bool show) {
   return previous;
 }
 
-bool CProgressDlg::GetIsProgressShow() { return s_bShow; }
+bool CProgressDlg::GetIsProgressShow() {
+  return s_bShow;
+}
 
 void CProgressDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -146,10 +150,13 @@ BOOL CProgressDlg::OnInitDialog() {
 
 void CProgressDlg::OnOK() {}
 
-void CProgressDlg::OnCancel() { m_bCancel = true; }
+void CProgressDlg::OnCancel() {
+  m_bCancel = true;
+}
 
 void CProgressDlg::PumpMessages() {
-  if (s_bShow) PumpDlgMessages(this, ::IsWindow(m_hOwner) ? CWnd::FromHandle(m_hOwner) : nullptr, m_bCancelEnabled);
+  if (s_bShow)
+    PumpDlgMessages(this, ::IsWindow(m_hOwner) ? CWnd::FromHandle(m_hOwner) : nullptr, m_bCancelEnabled);
 }
 
 int CProgressDlg::UpdatePercent(int pos) {
@@ -173,6 +180,7 @@ void CProgressDlg::DisableParent() {
 }
 
 void CProgressDlg::ReEnableParent() {
-  if (m_bParentDisabled && !m_bParentWasDisabled && m_hOwner && ::IsWindow(m_hOwner)) ::EnableWindow(m_hOwner, TRUE);
+  if (m_bParentDisabled && !m_bParentWasDisabled && m_hOwner && ::IsWindow(m_hOwner))
+    ::EnableWindow(m_hOwner, TRUE);
   m_bParentDisabled = false;
 }

@@ -75,8 +75,10 @@ HBRUSH CStaticLink::CtlColor(CDC* pDC, UINT) {
   if ((GetStyle() & 0xFF) > SS_RIGHT) return nullptr;
   if (!m_font.GetSafeHandle()) {
     LOGFONT lf{};
-    if (CFont* f = GetFont()) f->GetLogFont(&lf);
-    else if (CFont* f = pDC->GetCurrentFont()) f->GetLogFont(&lf);
+    if (CFont* f = GetFont())
+      f->GetLogFont(&lf);
+    else if (CFont* f = pDC->GetCurrentFont())
+      f->GetLogFont(&lf);
     lf.lfUnderline = TRUE;
     m_font.CreateFontIndirect(&lf);
   }
@@ -89,8 +91,10 @@ HBRUSH CStaticLink::CtlColor(CDC* pDC, UINT) {
 void CStaticLink::OnClicked() {
   if (m_link.IsEmpty()) GetWindowText(m_link);
   HINSTANCE h = ::ShellExecute(nullptr, "open", m_link, nullptr, nullptr, SW_SHOWNORMAL);
-  if (reinterpret_cast<intptr_t>(h) <= 32) MessageBeep(0);
-  else Invalidate();
+  if (reinterpret_cast<intptr_t>(h) <= 32)
+    MessageBeep(0);
+  else
+    Invalidate();
   m_bVisited = true;
 }
 

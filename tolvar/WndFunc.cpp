@@ -4,8 +4,8 @@
 
 #include "system/FileSystem.h"
 #include "system/Process.h"
-#include "ui/CWinApp.h"
 #include "tolvar/ProfileFunc.h"
+#include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 
 CString GetWndText(CWnd* pWnd) {
@@ -14,7 +14,9 @@ CString GetWndText(CWnd* pWnd) {
   return text;
 }
 
-double GetWindowNumber(CWnd* pWnd) { return std::atof(GetWndText(pWnd)); }
+double GetWindowNumber(CWnd* pWnd) {
+  return std::atof(GetWndText(pWnd));
+}
 
 void SoftRedraw(CWnd* pWnd) {
   if (!pWnd || !::IsWindow(pWnd->GetSafeHwnd())) return;
@@ -94,7 +96,9 @@ bool TryBars(CWnd* pWnd, bool bHorz, bool bVert, bool bFit, double width, double
   return ok;
 }
 
-void OpenInViewer(const CString& page) { ::ShellExecute(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL); }
+void OpenInViewer(const CString& page) {
+  ::ShellExecute(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+}
 
 TOLVAR_HELP_OPENER g_helpOpener = &OpenInViewer;
 
@@ -110,7 +114,8 @@ bool CalcHW(CWnd* pWnd, bool bFit, double width, double height, long minScale, l
             long& clientW, long& clientH) {
   static const bool kBars[4][2] = {{false, false}, {false, true}, {true, false}, {true, true}};
   for (const auto& bars : kBars)
-    if (TryBars(pWnd, bars[0], bars[1], bFit, width, height, minScale, picW, picH, clientW, clientH)) return true;
+    if (TryBars(pWnd, bars[0], bars[1], bFit, width, height, minScale, picW, picH, clientW, clientH))
+      return true;
   return false;
 }
 

@@ -164,8 +164,10 @@ class CRecordCombo : public CComboBox {
   }
 
   bool GetDataOrNull(CRecordset* rs, T* pField) {
-    if (GetCurSel() < 0) rs->SetFieldNull(pField);
-    else *pField = static_cast<T>(GetSelectedData());
+    if (GetCurSel() < 0)
+      rs->SetFieldNull(pField);
+    else
+      *pField = static_cast<T>(GetSelectedData());
     return true;
   }
 
@@ -217,7 +219,8 @@ class CRecordCombo : public CComboBox {
         layout.right = text.Mid(p + sep.GetLength());
       }
     }
-    layout.twoColumns = m_Params.m_nNameWidth >= 1 && !(itemState & ODS_SELECTED) && !(itemState & ODS_COMBOBOXEDIT);
+    layout.twoColumns =
+        m_Params.m_nNameWidth >= 1 && !(itemState & ODS_SELECTED) && !(itemState & ODS_COMBOBOXEDIT);
     if (!layout.twoColumns) layout.left = text;
     return layout;
   }

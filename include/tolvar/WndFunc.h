@@ -21,8 +21,8 @@ ULM_EXPORT void PumpDlgMessages(CWnd* pDlg, CWnd* pParent, bool bPump);
 ULM_EXPORT CSize GetClientSize(CWnd* pWnd, bool bHorz, bool bVert);
 // The size of a picture of width x height units in the window (bFit: the client area itself;
 // otherwise scaled to cover it, at least minScale), and the client size left for it.
-ULM_EXPORT bool CalcHW(CWnd* pWnd, bool bFit, double width, double height, long minScale, long& picW, long& picH,
-                       long& clientW, long& clientH);
+ULM_EXPORT bool CalcHW(CWnd* pWnd, bool bFit, double width, double height, long minScale, long& picW,
+                       long& picH, long& clientW, long& clientH);
 
 // Context help of a control: the page of topic ((baseId + 0x8000) << 16) + control id of the help
 // file (RunHHOnControl) or control id + 0x10000 of the application's help file (RunHelpOnControl).

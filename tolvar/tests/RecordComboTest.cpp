@@ -60,8 +60,8 @@ class RecordCombo : public TempFolderTest {
   }
   void TearDown() override { db.Close(); }
   virtual CString Connect() {
-    return CString("DRIVER={") + TempOdbcEnvironment::kSqliteDriver + "};Database=" +
-           m_folder.File("classes.db").c_str() + ";";
+    return CString("DRIVER={") + TempOdbcEnvironment::kSqliteDriver +
+           "};Database=" + m_folder.File("classes.db").c_str() + ";";
   }
 
   // Opens the kinds, filtered, in table order.
@@ -73,8 +73,9 @@ class RecordCombo : public TempFolderTest {
   }
   template <class C>
   void Make(C& combo) {
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
-                             CRect(5, 5, 200, 150), &parent, 100));
+    ASSERT_TRUE(combo.Create(
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+        CRect(5, 5, 200, 150), &parent, 100));
   }
   CString Text(CComboBox& c, int i) {
     CString t;

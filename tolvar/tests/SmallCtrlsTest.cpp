@@ -23,8 +23,8 @@ class SmallCtrls : public TempFolderTest {
   void SetUp() override {
     EnsureUiApp();
     ASSERT_NE(LoadResDll("Tolvar"), nullptr);
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "Настройки", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 300, nullptr,
-                               nullptr));
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "Настройки", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 300,
+                               nullptr, nullptr));
   }
   CWnd owner;
 };
@@ -32,7 +32,8 @@ class SmallCtrls : public TempFolderTest {
 long long MillisOf(const std::function<void()>& f) {
   auto start = std::chrono::steady_clock::now();
   f();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 DialogTemplate Page(const char* caption) {

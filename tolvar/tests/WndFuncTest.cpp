@@ -20,7 +20,9 @@ using namespace ulm::testing;
 namespace {
 
 std::vector<std::string> g_opened;
-void RecordPage(const CString& page) { g_opened.push_back(static_cast<const char*>(page)); }
+void RecordPage(const CString& page) {
+  g_opened.push_back(static_cast<const char*>(page));
+}
 
 class Windows : public TempFolderTest {
  protected:
