@@ -7,6 +7,7 @@
 #include "tolvar/ProfileFunc.h"
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
+#include "ui/DocView.h"
 
 CString GetWndText(CWnd* pWnd) {
   CString text;
@@ -153,4 +154,17 @@ TOLVAR_HELP_OPENER SetHelpOpener(TOLVAR_HELP_OPENER opener) {
   TOLVAR_HELP_OPENER previous = g_helpOpener;
   g_helpOpener = opener;
   return previous;
+}
+
+CSize GetToolBarSize(CToolBar* bar) {
+  CSize size(0, 0);
+  if (!bar) return size;
+  int n = bar->GetCount();
+  for (int i = 0; i < n; ++i) {
+    CRect r;
+    bar->GetItemRect(i, &r);
+    size.cx += r.Width();
+    size.cy = r.Height();
+  }
+  return size;
 }

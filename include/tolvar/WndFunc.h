@@ -8,6 +8,7 @@
 #include "core/wintypes.h"
 
 class CWnd;
+class CToolBar;
 
 ULM_EXPORT CString GetWndText(CWnd* pWnd);
 // The window text as a decimal number (C library atof: 0.0 for a text that is not one).
@@ -23,6 +24,9 @@ ULM_EXPORT CSize GetClientSize(CWnd* pWnd, bool bHorz, bool bVert);
 // otherwise scaled to cover it, at least minScale), and the client size left for it.
 ULM_EXPORT bool CalcHW(CWnd* pWnd, bool bFit, double width, double height, long minScale, long& picW,
                        long& picH, long& clientW, long& clientH);
+
+// Width: the sum of the button widths; height: the last button's; (0, 0) for a bar without buttons.
+ULM_EXPORT CSize GetToolBarSize(CToolBar* pBar);
 
 // Context help of a control: the page of topic ((baseId + 0x8000) << 16) + control id of the help
 // file (RunHHOnControl) or control id + 0x10000 of the application's help file (RunHelpOnControl).
