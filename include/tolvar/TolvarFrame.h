@@ -1,0 +1,32 @@
+// A frame window that loads its menu, accelerators and title by resource number and holds one view
+// that a derived frame supplies (GetView) and releases (KillView).
+#pragma once
+
+#include "ui/DocView.h"
+
+class ULM_EXPORT CTolvarFrame : public CFrameWnd {
+ public:
+  // nID -1: nothing is loaded yet (Init loads it later). Frames delete themselves with their window.
+  explicit CTolvarFrame(int nID = -1);
+  ~CTolvarFrame() override;
+
+  // nID -1 keeps the resource number given before; loads the frame unless it exists.
+  void Init(int nID = -1);
+  bool IsCreated() const { return m_bCreated; }
+
+  // The view of the frame, created by the derived frame (the base has none).
+  virtual CView* GetView() { return nullptr; }
+  // Called when the frame's window goes; the derived frame forgets its view.
+  virtual void KillView() {}
+
+  CToolBar m_wndToolBar;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnDestroy();
+
+  int m_nID;
+  bool m_bCreated = false;
+
+  DECLARE_MESSAGE_MAP()
+};
