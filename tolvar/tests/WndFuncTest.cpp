@@ -145,6 +145,18 @@ TEST_F(Windows, ContextHelpOpensThePageOfTheControl) {
   EXPECT_EQ(g_opened.size(), 1u);
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(HelpTopicPage("C:\\Help\\Krenolt.chm", 7), "C:/Help/Krenolt/7.htm");
+  // The application's help file: topic control id + 0x10000.
+  std::string appHelp = m_folder.File("app.hlp");
+  CWinApp* app = AfxGetApp();
+  LPCTSTR previousPath = app->m_pszHelpFilePath;
+  app->m_pszHelpFilePath = appHelp.c_str();
+  std::filesystem::create_directory("app");
+  std::ofstream("app/" + std::to_string(1005 + 0x10000) + ".htm") << "<p>Масштаб</p>";
+  RunHelpOnControl(edit);
+  RunHelpOnControl(&page);
+  app->m_pszHelpFilePath = previousPath;
+  ASSERT_EQ(g_opened.size(), 2u);
+  EXPECT_EQ(g_opened[1], m_folder.File("app/" + std::to_string(1005 + 0x10000) + ".htm"));
   page.DestroyWindow();
 }
 
