@@ -34,8 +34,8 @@ std::string ReadName(std::string_view s, size_t& pos) {
     pos = e < s.size() ? e + 1 : e;
     return name;
   }
-  while (pos < s.size() && !std::isspace(static_cast<unsigned char>(s[pos])) && s[pos] != '(' && s[pos] != ')' &&
-         s[pos] != '}' && s[pos] != ';' && s[pos] != ',')
+  while (pos < s.size() && !std::isspace(static_cast<unsigned char>(s[pos])) && s[pos] != '(' &&
+         s[pos] != ')' && s[pos] != '}' && s[pos] != ';' && s[pos] != ',')
     name += s[pos++];
   return name;
 }
@@ -46,68 +46,9 @@ bool StartsWithWord(const std::string& upper, size_t pos, const char* word) {
   return pos + n >= upper.size() || !std::isalnum(static_cast<unsigned char>(upper[pos + n]));
 }
 
-// The stored-query statement forms, recognised here when the translation hands them back as plain
-// text: {CALL name(?,...)}, CREATE PROCEDURE/VIEW name [(params)] AS body, DROP PROCEDURE/VIEW name.
-bool RecogniseStoredQueryForms(std::string_view sql, ulmjet::Translated& tr) {
-  std::string text = Trim(sql);
-  std::string upper = ToUpperAscii(text);
-  size_t pos = 0;
-  auto skipWs = [&] {
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-  };
-  if (!upper.empty() && upper[0] == '{') {
-    pos = 1;
-    skipWs();
-    if (!StartsWithWord(upper, pos, "CALL")) return false;
-    pos += 4;
-    ulmjet::Translated r;
-    r.kind = ulmjet::Translated::Call;
-    r.procName = ReadName(text, pos);
-    skipWs();
-    if (pos < text.size() && text[pos] == '(') {
-      size_t close = text.find(')', pos);
-      if (close == std::string::npos) return false;
-      for (size_t i = pos; i < close; ++i)
-        if (text[i] == '?') ++r.callArgs;
-    }
-    r.paramCount = r.callArgs;
-    tr = r;
-    return true;
-  }
-  bool create = StartsWithWord(upper, 0, "CREATE");
-  bool drop = StartsWithWord(upper, 0, "DROP");
-  if (!create && !drop) return false;
-  pos = create ? 6 : 4;
-  skipWs();
-  bool view = StartsWithWord(upper, pos, "VIEW");
-  bool proc = StartsWithWord(upper, pos, "PROCEDURE") || StartsWithWord(upper, pos, "PROC");
-  if (!view && !proc) return false;
-  pos += view ? 4 : StartsWithWord(upper, pos, "PROCEDURE") ? 9 : 4;
-  ulmjet::Translated r;
-  r.procName = ReadName(text, pos);
-  r.isView = view;
-  if (drop) {
-    r.kind = ulmjet::Translated::DropProc;
-    tr = r;
-    return true;
-  }
-  r.kind = ulmjet::Translated::CreateProc;
-  skipWs();
-  if (pos < text.size() && text[pos] == '(') {
-    size_t close = text.find(')', pos);
-    if (close == std::string::npos) return false;
-    ParseParams(std::string_view(text).substr(pos + 1, close - pos - 1), r.procParams, r.procParamTypes);
-    pos = close + 1;
-  }
-  skipWs();
-  if (!StartsWithWord(upper, pos, "AS")) return false;
-  pos += 2;
-  r.procBody = Trim(std::string_view(text).substr(pos));
-  tr = r;
-  return true;
+bool IsTrueParam(long long v) {
+  return v != 0;
 }
-
-bool IsTrueParam(long long v) { return v != 0; }
 
 // Text of a timestamp as the database stores dates.
 std::string TimestampText(int y, int mo, int d, int h, int mi, int s, unsigned frac) {
@@ -148,10 +89,11 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
     v.bufferLength = SQLLEN(p.data.size());
     SQLLEN len = SQLLEN(p.data.size());
     v.indicator = &len;
-    bool variable = p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY ||
-                    (p.cType == SQL_C_DEFAULT && (p.sqlType == SQL_LONGVARBINARY || p.sqlType == SQL_VARBINARY ||
-                                                  p.sqlType == SQL_BINARY || p.sqlType == SQL_LONGVARCHAR ||
-                                                  p.sqlType == SQL_VARCHAR || p.sqlType == SQL_CHAR));
+    bool variable =
+        p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY ||
+        (p.cType == SQL_C_DEFAULT &&
+         (p.sqlType == SQL_LONGVARBINARY || p.sqlType == SQL_VARBINARY || p.sqlType == SQL_BINARY ||
+          p.sqlType == SQL_LONGVARCHAR || p.sqlType == SQL_VARCHAR || p.sqlType == SQL_CHAR));
     if (!variable) v.indicator = nullptr;
     if (p.data.empty() && (p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR))
       return sqlite3_bind_text(st, slot, "", 0, SQLITE_STATIC);
@@ -174,22 +116,44 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
   SQLSMALLINT ct = p.cType;
   if (ct == SQL_C_DEFAULT) {
     switch (p.sqlType) {
-      case SQL_INTEGER: ct = SQL_C_SLONG; break;
-      case SQL_SMALLINT: ct = SQL_C_SSHORT; break;
-      case SQL_TINYINT: ct = SQL_C_UTINYINT; break;
-      case SQL_BIGINT: ct = SQL_C_SBIGINT; break;
-      case SQL_BIT: ct = SQL_C_BIT; break;
-      case SQL_REAL: ct = SQL_C_FLOAT; break;
+      case SQL_INTEGER:
+        ct = SQL_C_SLONG;
+        break;
+      case SQL_SMALLINT:
+        ct = SQL_C_SSHORT;
+        break;
+      case SQL_TINYINT:
+        ct = SQL_C_UTINYINT;
+        break;
+      case SQL_BIGINT:
+        ct = SQL_C_SBIGINT;
+        break;
+      case SQL_BIT:
+        ct = SQL_C_BIT;
+        break;
+      case SQL_REAL:
+        ct = SQL_C_FLOAT;
+        break;
       case SQL_DOUBLE:
-      case SQL_FLOAT: ct = SQL_C_DOUBLE; break;
+      case SQL_FLOAT:
+        ct = SQL_C_DOUBLE;
+        break;
       case SQL_TYPE_TIMESTAMP:
-      case SQL_TIMESTAMP: ct = SQL_C_TYPE_TIMESTAMP; break;
+      case SQL_TIMESTAMP:
+        ct = SQL_C_TYPE_TIMESTAMP;
+        break;
       case SQL_TYPE_DATE:
-      case SQL_DATE: ct = SQL_C_TYPE_DATE; break;
+      case SQL_DATE:
+        ct = SQL_C_TYPE_DATE;
+        break;
       case SQL_BINARY:
       case SQL_VARBINARY:
-      case SQL_LONGVARBINARY: ct = SQL_C_BINARY; break;
-      default: ct = SQL_C_CHAR; break;
+      case SQL_LONGVARBINARY:
+        ct = SQL_C_BINARY;
+        break;
+      default:
+        ct = SQL_C_CHAR;
+        break;
     }
   }
   switch (ct) {
@@ -221,27 +185,49 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
       for (size_t i = 0; i < n; ++i) {
         char32_t c = w[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+        if (c < 0x80)
+          out += char(c);
+        else if (c < 0x800) {
+          out += char(0xC0 | (c >> 6));
+          out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+          out += char(0xE0 | (c >> 12));
+          out += char(0x80 | ((c >> 6) & 0x3F));
+          out += char(0x80 | (c & 0x3F));
+        } else {
+          out += char(0xF0 | (c >> 18));
+          out += char(0x80 | ((c >> 12) & 0x3F));
+          out += char(0x80 | ((c >> 6) & 0x3F));
+          out += char(0x80 | (c & 0x3F));
+        }
       }
       return sqlite3_bind_text(st, slot, out.c_str(), int(out.size()), SQLITE_TRANSIENT);
     }
-    case SQL_C_BIT: return bindInt(*static_cast<const unsigned char*>(p.value) ? (bit ? 1 : -1) : 0);
+    case SQL_C_BIT:
+      return bindInt(*static_cast<const unsigned char*>(p.value) ? (bit ? 1 : -1) : 0);
     case SQL_C_STINYINT:
-    case SQL_C_TINYINT: return bindInt(*static_cast<const signed char*>(p.value));
-    case SQL_C_UTINYINT: return bindInt(*static_cast<const unsigned char*>(p.value));
+    case SQL_C_TINYINT:
+      return bindInt(*static_cast<const signed char*>(p.value));
+    case SQL_C_UTINYINT:
+      return bindInt(*static_cast<const unsigned char*>(p.value));
     case SQL_C_SSHORT:
-    case SQL_C_SHORT: return bindInt(*static_cast<const short*>(p.value));
-    case SQL_C_USHORT: return bindInt(*static_cast<const unsigned short*>(p.value));
+    case SQL_C_SHORT:
+      return bindInt(*static_cast<const short*>(p.value));
+    case SQL_C_USHORT:
+      return bindInt(*static_cast<const unsigned short*>(p.value));
     case SQL_C_SLONG:
-    case SQL_C_LONG: return bindInt(*static_cast<const SQLINTEGER*>(p.value));
-    case SQL_C_ULONG: return bindInt(*static_cast<const SQLUINTEGER*>(p.value));
-    case SQL_C_SBIGINT: return bindInt(*static_cast<const SQLBIGINT*>(p.value));
-    case SQL_C_UBIGINT: return bindInt((long long)*static_cast<const SQLUBIGINT*>(p.value));
-    case SQL_C_FLOAT: return sqlite3_bind_double(st, slot, *static_cast<const float*>(p.value));
-    case SQL_C_DOUBLE: return sqlite3_bind_double(st, slot, *static_cast<const double*>(p.value));
+    case SQL_C_LONG:
+      return bindInt(*static_cast<const SQLINTEGER*>(p.value));
+    case SQL_C_ULONG:
+      return bindInt(*static_cast<const SQLUINTEGER*>(p.value));
+    case SQL_C_SBIGINT:
+      return bindInt(*static_cast<const SQLBIGINT*>(p.value));
+    case SQL_C_UBIGINT:
+      return bindInt((long long)*static_cast<const SQLUBIGINT*>(p.value));
+    case SQL_C_FLOAT:
+      return sqlite3_bind_double(st, slot, *static_cast<const float*>(p.value));
+    case SQL_C_DOUBLE:
+      return sqlite3_bind_double(st, slot, *static_cast<const double*>(p.value));
     case SQL_C_TYPE_TIMESTAMP:
     case SQL_C_TIMESTAMP: {
       auto* t = static_cast<const SQL_TIMESTAMP_STRUCT*>(p.value);
@@ -311,12 +297,18 @@ void DescribeColumns(Stmt* s, sqlite3_stmt* st, bool haveRow) {
         case SQLITE_INTEGER: {
           long long v = sqlite3_column_int64(st, i);
           t = (v > 2147483647LL || v < -2147483648LL) ? TypeDesc{SQL_BIGINT, 19, 0, "BIGINT", false}
-                                                       : TypeDesc{SQL_INTEGER, 10, 0, "INTEGER", false};
+                                                      : TypeDesc{SQL_INTEGER, 10, 0, "INTEGER", false};
           break;
         }
-        case SQLITE_FLOAT: t = {SQL_DOUBLE, 15, 0, "DOUBLE", false}; break;
-        case SQLITE_BLOB: t = {SQL_LONGVARBINARY, 1073741823, 0, "LONGBINARY", false}; break;
-        default: t = {SQL_VARCHAR, 255, 0, "VARCHAR", false}; break;
+        case SQLITE_FLOAT:
+          t = {SQL_DOUBLE, 15, 0, "DOUBLE", false};
+          break;
+        case SQLITE_BLOB:
+          t = {SQL_LONGVARBINARY, 1073741823, 0, "LONGBINARY", false};
+          break;
+        default:
+          t = {SQL_VARCHAR, 255, 0, "VARCHAR", false};
+          break;
       }
     } else {
       t = {SQL_VARCHAR, 255, 0, "VARCHAR", false};
@@ -330,8 +322,8 @@ void DescribeColumns(Stmt* s, sqlite3_stmt* st, bool haveRow) {
     if (table && origin) {
       const char* dbName = sqlite3_column_database_name(st, i);
       int notNull = 0, pk = 0, autoinc = 0;
-      if (sqlite3_table_column_metadata(s->dbc->db, dbName, table, origin, nullptr, nullptr, &notNull, &pk, &autoinc) ==
-          SQLITE_OK) {
+      if (sqlite3_table_column_metadata(s->dbc->db, dbName, table, origin, nullptr, nullptr, &notNull, &pk,
+                                        &autoinc) == SQLITE_OK) {
         c.nullable = notNull ? SQL_NO_NULLS : SQL_NULLABLE;
         if (autoinc) c.autoIncrement = true;
       }
@@ -343,17 +335,23 @@ Cell CellOf(sqlite3_stmt* st, int i) {
   Cell c;
   c.type = sqlite3_column_type(st, i);
   switch (c.type) {
-    case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, i); break;
-    case SQLITE_FLOAT: c.d = sqlite3_column_double(st, i); break;
+    case SQLITE_INTEGER:
+      c.i = sqlite3_column_int64(st, i);
+      break;
+    case SQLITE_FLOAT:
+      c.d = sqlite3_column_double(st, i);
+      break;
     case SQLITE_TEXT:
-      c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
+      c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                 size_t(sqlite3_column_bytes(st, i)));
       break;
     case SQLITE_BLOB: {
       const void* b = sqlite3_column_blob(st, i);
       c.s.assign(static_cast<const char*>(b), size_t(sqlite3_column_bytes(st, i)));
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return c;
 }
@@ -416,7 +414,8 @@ long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
     if (!word("AS")) return 0;
     long long n = 0;
     sqlite3_stmt* cnt = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + qualified).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + qualified).c_str(), -1, &cnt, nullptr) ==
+            SQLITE_OK &&
         sqlite3_step(cnt) == SQLITE_ROW)
       n = sqlite3_column_int64(cnt, 0);
     sqlite3_finalize(cnt);
@@ -433,7 +432,9 @@ void RefreshLinksWhenPossible(Dbc* c) {
     c->linksDirty = true;
 }
 
-bool MentionsLinks(std::string_view sql) { return ToUpperAscii(sql).find("JET_LINK") != std::string::npos; }
+bool MentionsLinks(std::string_view sql) {
+  return ToUpperAscii(sql).find("JET_LINK") != std::string::npos;
+}
 
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
 // transaction up, so that the caller's retry starts on fresh data.
@@ -467,8 +468,9 @@ std::string JoinParams(const ulmjet::Translated& tr) {
 bool ObjectExists(sqlite3* db, const std::string& name) {
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')",
-                         -1, &st, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(
+          db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')", -1,
+          &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     found = sqlite3_step(st) == SQLITE_ROW;
   }
@@ -507,8 +509,8 @@ SQLRETURN ExecCreateProc(Stmt* s) {
   if (!ulmjet::Translate(q.text, q.params, body, error))
     return fail(s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error));
   sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(c->db, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)", -1, &st,
-                          nullptr);
+  rc = sqlite3_prepare_v2(c->db, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)", -1,
+                          &st, nullptr);
   if (rc == SQLITE_OK) {
     std::string params = JoinParams(tr);
     sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -534,8 +536,9 @@ SQLRETURN ExecDropProc(Stmt* s) {
   bool view = false;
   {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c->db, "SELECT name FROM main.sqlite_master WHERE type='view' AND name = ?1 COLLATE NOCASE",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            c->db, "SELECT name FROM main.sqlite_master WHERE type='view' AND name = ?1 COLLATE NOCASE", -1,
+            &st, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       view = sqlite3_step(st) == SQLITE_ROW;
     }
@@ -547,7 +550,8 @@ SQLRETURN ExecDropProc(Stmt* s) {
   int rc = SQLITE_OK;
   if (stored) {
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(c->db, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(c->db, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st,
+                            nullptr);
     if (rc == SQLITE_OK) {
       sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       rc = sqlite3_step(st);
@@ -595,7 +599,8 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
     return false;
   }
   if (!select) return true;  // an action query has no view
-  rc = sqlite3_exec(c->db, ("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body).c_str(), nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(c->db, ("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body).c_str(), nullptr,
+                    nullptr, nullptr);
   if (rc != SQLITE_OK) {
     SqliteError(h, c->db, rc, "query '" + q.name + "'");
     return false;
@@ -614,11 +619,16 @@ void ParseParams(std::string_view params, std::vector<std::string>& names, std::
     size_t e = i;
     for (; e < params.size(); ++e) {
       char ch = params[e];
-      if (ch == '[') bracket = true;
-      else if (ch == ']') bracket = false;
-      else if (!bracket && ch == '(') ++depth;
-      else if (!bracket && ch == ')') --depth;
-      else if (!bracket && depth == 0 && (ch == ',' || ch == ';')) break;
+      if (ch == '[')
+        bracket = true;
+      else if (ch == ']')
+        bracket = false;
+      else if (!bracket && ch == '(')
+        ++depth;
+      else if (!bracket && ch == ')')
+        --depth;
+      else if (!bracket && depth == 0 && (ch == ',' || ch == ';'))
+        break;
     }
     std::string item = Trim(params.substr(i, e - i));
     i = e + 1;
@@ -632,8 +642,9 @@ void ParseParams(std::string_view params, std::vector<std::string>& names, std::
 
 bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(c->db,
+                         "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
+                         -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     return false;
   }
@@ -655,8 +666,8 @@ bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
 std::vector<StoredQuery> ListStoredQueries(Dbc* c) {
   std::vector<StoredQuery> out;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", -1, &st, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", -1, &st,
+                         nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       StoredQuery q;
       auto col = [&](int i) {
@@ -710,7 +721,6 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   std::string error;
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
   if (!ulmjet::Translate(sql, {}, tr, error)) return s->Error("37000", -3500, "Syntax error: " + error);
-  if (tr.kind == ulmjet::Translated::Plain) RecogniseStoredQueryForms(sql, tr);
   s->tr = tr;
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
@@ -811,16 +821,19 @@ SQLRETURN ParamData(Stmt* s, SQLPOINTER* token) {
 }
 
 SQLRETURN PutData(Stmt* s, SQLPOINTER data, SQLLEN length) {
-  if (!s->needData || s->atExecCurrent < 0) return s->Error("HY010", 0, "Function sequence error: no parameter waits for data");
+  if (!s->needData || s->atExecCurrent < 0)
+    return s->Error("HY010", 0, "Function sequence error: no parameter waits for data");
   ParamBinding& p = s->params[size_t(s->atExecParams[size_t(s->atExecCurrent)])];
   if (length == SQL_NULL_DATA) {
     p.dataNull = true;
     return SQL_SUCCESS;
   }
   if (!data && length != 0) return s->Error("HY009", 0, "Invalid use of null pointer");
-  size_t n = length == SQL_NTS ? std::strlen(static_cast<const char*>(data)) : size_t(length < 0 ? 0 : length);
+  size_t n =
+      length == SQL_NTS ? std::strlen(static_cast<const char*>(data)) : size_t(length < 0 ? 0 : length);
   if (length < 0 && length != SQL_NTS) return s->Error("HY090", 0, "Invalid string or buffer length");
-  bool variable = p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY || p.cType == SQL_C_DEFAULT;
+  bool variable =
+      p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY || p.cType == SQL_C_DEFAULT;
   if (!variable) p.data.clear();  // a fixed-size value comes in one piece
   p.data.append(static_cast<const char*>(data), n);
   return SQL_SUCCESS;
@@ -891,7 +904,8 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   for (int i = 0; i < s->paramsNeeded; ++i)
     if (i >= int(s->params.size()) || !s->params[size_t(i)].bound)
       return s->Error("07002", -3010,
-                      "Too few parameters. Expected " + std::to_string(s->paramsNeeded) + ", bound " + std::to_string(i) + ".");
+                      "Too few parameters. Expected " + std::to_string(s->paramsNeeded) + ", bound " +
+                          std::to_string(i) + ".");
   if (s->tr.kind == ulmjet::Translated::CreateProc || s->tr.kind == ulmjet::Translated::DropProc) {
     SQLRETURN r = EnsureTransaction(c, s);
     if (r != SQL_SUCCESS) return r;
@@ -961,9 +975,11 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   for (const auto& e : s->tr.externals) {
     std::string error;
     std::string path = ExternalPath(e);
-    sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName)).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName)).c_str(), nullptr, nullptr,
+                 nullptr);
     if (!ulmjet::LoadDbaseIntoTable(c->db, path, e.tempName, error))
-      return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error), SQLITE_ERROR);
+      return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error),
+                  SQLITE_ERROR);
     temps.push_back(e.tempName);
   }
   int offset = 0;

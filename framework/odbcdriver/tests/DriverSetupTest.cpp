@@ -17,7 +17,8 @@ std::string ReadFile(const std::string& path) {
 
 TEST_F(DriverTest, AddConfigureAndRemoveDataSource) {
   std::string file = dir + "/Region.mdb";
-  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=region;DESCRIPTION=Town region;DBQ=" + file + ";CREATE_DB=" + file + " General"))
+  ASSERT_TRUE(Config(ODBC_ADD_DSN,
+                     "DSN=region;DESCRIPTION=Town region;DBQ=" + file + ";CREATE_DB=" + file + " General"))
       << InstallerError();
   std::string ini = ReadFile(dir + "/odbc.ini");
   EXPECT_NE(ini.find("[region]"), std::string::npos) << ini;
@@ -29,7 +30,8 @@ TEST_F(DriverTest, AddConfigureAndRemoveDataSource) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)", -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)", -1,
+                     &st, nullptr);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                "jet_link,jet_query,sqlite_autoindex_jet_link_1,sqlite_autoindex_jet_query_1");
@@ -145,7 +147,8 @@ TEST_F(DriverTest, ConnectionStringsAndBadFiles) {
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC2, 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    EXPECT_EQ(SQLConnect(dbc, (SQLCHAR*)"main", SQL_NTS, (SQLCHAR*)"admin", SQL_NTS, (SQLCHAR*)"pw", SQL_NTS), SQL_SUCCESS)
+    EXPECT_EQ(SQLConnect(dbc, (SQLCHAR*)"main", SQL_NTS, (SQLCHAR*)"admin", SQL_NTS, (SQLCHAR*)"pw", SQL_NTS),
+              SQL_SUCCESS)
         << FirstDiag(SQL_HANDLE_DBC, dbc).message;
     char name[64] = {0};
     EXPECT_EQ(SQLGetInfo(dbc, SQL_DATABASE_NAME, name, sizeof name, nullptr), SQL_SUCCESS);
@@ -190,7 +193,8 @@ TEST_F(DriverTest, ReadOnlyFileRefusesWrites) {
   // Permissions do not bind the super-user; an immutable file binds everyone.
   bool root = geteuid() == 0;
   if (root) {
-    if (system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no way to make a read-only file";
+    if (system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "no way to make a read-only file";
   } else {
     chmod(file.c_str(), 0444);
   }
@@ -242,15 +246,16 @@ TEST_F(DriverTest, InformationTheSystemReads) {
   EXPECT_EQ(maxName, 64);
   SQLUINTEGER bits = 0;
   EXPECT_EQ(SQLGetInfo(c.dbc, SQL_CREATE_TABLE, &bits, sizeof bits, nullptr), SQL_SUCCESS);
-  EXPECT_EQ(bits & (SQL_CT_COLUMN_CONSTRAINT | SQL_CT_COLUMN_DEFAULT), SQLUINTEGER(SQL_CT_COLUMN_CONSTRAINT | SQL_CT_COLUMN_DEFAULT));
+  EXPECT_EQ(bits & (SQL_CT_COLUMN_CONSTRAINT | SQL_CT_COLUMN_DEFAULT),
+            SQLUINTEGER(SQL_CT_COLUMN_CONSTRAINT | SQL_CT_COLUMN_DEFAULT));
   EXPECT_EQ(SQLGetInfo(c.dbc, SQL_SQL92_FOREIGN_KEY_DELETE_RULE, &bits, sizeof bits, nullptr), SQL_SUCCESS);
   EXPECT_TRUE(bits & SQL_SFKD_CASCADE);
 
   // The text SQLite runs for an Access statement.
   char native[256] = {0};
   SQLINTEGER nativeLen = 0;
-  ASSERT_EQ(SQLNativeSql(c.dbc, (SQLCHAR*)"SELECT [a]![b] FROM [a] WHERE [b] Is Not Null", SQL_NTS, (SQLCHAR*)native,
-                         sizeof native, &nativeLen),
+  ASSERT_EQ(SQLNativeSql(c.dbc, (SQLCHAR*)"SELECT [a]![b] FROM [a] WHERE [b] Is Not Null", SQL_NTS,
+                         (SQLCHAR*)native, sizeof native, &nativeLen),
             SQL_SUCCESS);
   EXPECT_EQ(std::string(native).find('['), std::string::npos) << native;
   EXPECT_EQ(std::string(native).find('!'), std::string::npos) << native;
