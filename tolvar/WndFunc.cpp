@@ -42,6 +42,7 @@ void PumpDlgMessages(CWnd* pDlg, CWnd* pParent, bool bPump) {
 }
 
 CSize GetClientSize(CWnd* pWnd, bool bHorz, bool bVert) {
+  if (!pWnd || !::IsWindow(pWnd->GetSafeHwnd())) return CSize(0, 0);
   CRect client;
   pWnd->GetClientRect(&client);
   int w = client.Width(), h = client.Height();
