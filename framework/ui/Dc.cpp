@@ -34,12 +34,31 @@ std::set<DcState*>& liveDcs() {
 struct Backing {
   QImage img;
   QRegion pendingShow;  // drawn by client contexts, not yet shown
-  bool invalid = false; // the window asked to be repainted
+  bool invalid = false; // the window asked to be repainted (or was shown or resized)
+  bool valid = false;   // the window's own painting has filled the image
 };
 std::map<HWND, Backing>& backings() {
-  static std::map<HWND, Backing> m;
-  return m;
+  static auto* m = new std::map<HWND, Backing>;  // outlives the widgets destroyed at exit
+  return *m;
 }
+
+// Showing or resizing a window makes its picture invalid, as invalidating it does.
+class BackingWatcher : public QObject {
+ public:
+  explicit BackingWatcher(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
+  ~BackingWatcher() override { backings().erase(m_h); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    QEvent::Type t = e->type();
+    if (t == QEvent::Show || t == QEvent::Resize || t == QEvent::WindowStateChange) {
+      auto it = backings().find(m_h);
+      if (it != backings().end()) it->second.invalid = true;
+    }
+    return false;
+  }
+
+ private:
+  HWND m_h;
+};
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -109,6 +128,7 @@ QImage* BackingOf(HWND hWnd, bool create) {
   if (it == backings().end()) {
     if (!create) return nullptr;
     it = backings().emplace(hWnd, Backing{}).first;
+    w->installEventFilter(new BackingWatcher(hWnd, w));
   }
   Backing& b = it->second;
   if (b.img.size() != sz) {
@@ -133,7 +153,8 @@ bool ShowBackingOnly(WndRec* rec, QPaintEvent* e) {
   auto it = backings().find(rec->h);
   if (it == backings().end()) return false;
   Backing& b = it->second;
-  bool only = !b.invalid && !b.pendingShow.isEmpty() && (e->region() - b.pendingShow).isEmpty();
+  // The picture of the window is still good: show it (with what client contexts drew on it).
+  bool only = !b.invalid && b.valid && rec->widget && b.img.size() == rec->widget->size();
   b.pendingShow = QRegion();
   b.invalid = false;
   if (!only) return false;
@@ -1763,6 +1784,7 @@ CPaintDC::~CPaintDC() {
         QPainter p(rec->widget.data());
         p.setClipRegion(s->dirty);
         p.drawImage(0, 0, *img);
+        backings()[m_hWnd].valid = true;
       } else {
         backings()[m_hWnd].pendingShow |= s->dirty;
         rec->widget->update(s->dirty);
