@@ -393,6 +393,7 @@ void CToolBar::OnPaint() {
       s->painter.setClipping(false);
       s->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       s->painter.drawImage(at, img);
+      s->applied.valid = false;
     }
   }
 }

@@ -262,6 +262,8 @@ void CPreviewView::OnPaint() {
   p.setClipping(false);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.drawImage(QRect(x, y, w, h), *page);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  dc.m_pState->applied.valid = false;
   dc.FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1), CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
 }
 
