@@ -319,6 +319,55 @@ TEST_F(FrameTest, ScrollViewMapsLogicalSizesAndPositions) {
   frame->DestroyWindow();
 }
 
+TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT | TBSTYLE_WRAPABLE, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  std::vector<UINT> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(40000 + i);
+  bar.SetButtons(ids.data(), (int)ids.size());
+  // 12 buttons of 23 pixels fit one row of a 400-pixel frame; in 120 pixels they wrap.
+  EXPECT_EQ(bar.WrapToWidth(400), 1);
+  EXPECT_EQ(bar.WrapToWidth(120), 3);
+  CSize one = bar.CalcFixedLayout(FALSE, TRUE);
+  EXPECT_EQ(one.cy, 22 + 4);
+  // The frame places the bar on top and the client area under it.
+  CRect br;
+  bar.GetWindowRect(&br);
+  frame->ScreenToClient(&br);
+  EXPECT_EQ(br.top, 0);
+  EXPECT_EQ(br.Height(), one.cy);
+  // Vertical on the left side: one button per row.
+  bar.SetBarStyle((bar.GetBarStyle() & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_LEFT);
+  frame->RecalcLayout();
+  CRect r0, r1;
+  bar.GetItemRect(0, &r0);
+  bar.GetItemRect(1, &r1);
+  EXPECT_EQ(r1.left, r0.left);
+  EXPECT_EQ(r1.top, r0.bottom);
+  bar.GetWindowRect(&br);
+  EXPECT_EQ(br.Width(), 23 + 4);
+  // Floating: out of the layout, at the given place.
+  frame->FloatControlBar(&bar, CPoint(50, 60), CBRS_ALIGN_TOP);
+  EXPECT_TRUE(bar.IsFloating());
+  bar.GetWindowRect(&br);
+  frame->ScreenToClient(&br);
+  EXPECT_EQ(br.TopLeft(), CPoint(50, 60));
+  frame->DockControlBar(&bar);
+  EXPECT_FALSE(bar.IsFloating());
+  // Buttons go by index; the rest move up.
+  EXPECT_TRUE(bar.DeleteButton(0));
+  EXPECT_EQ(bar.GetCount(), 11);
+  EXPECT_EQ(bar.GetItemID(0), 40001u);
+  EXPECT_EQ(bar.CommandToIndex(40000), -1);
+  EXPECT_FALSE(bar.DeleteButton(11));
+  // Hiding the bar through its menu command.
+  frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  frame->DestroyWindow();
+}
+
 // ---- Window painting and rubber bands outside painting.
 
 class CPicWnd : public CWnd {

@@ -9,6 +9,7 @@
 #include "testing/UiTestApp.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
+#include "ui/PrintDialog.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -184,6 +185,47 @@ TEST_F(PrintTest, PreviewPagesForwardAndBack) {
   pv->SendMessage(WM_COMMAND, ID_PREVIEW_CLOSE, 0);
   EXPECT_EQ(CPreviewView::GetActive(), nullptr);
   EXPECT_EQ(view->calls.back(), "end");
+}
+
+TEST_F(PrintTest, PrintDialogSetsPaperAndOrientationOrCancels) {
+  TempFolder tmp;
+  CPrintDialog pd(TRUE);
+  ASSERT_TRUE(pd.GetDefaults());
+  DEVMODE* dm = pd.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(dm->dmPaperWidth, 2100);
+  EXPECT_EQ(dm->dmPaperLength, 2970);
+  // The printer offers its papers with their sizes.
+  int n = DeviceCapabilities(pd.GetDeviceName(), pd.GetPortName(), DC_PAPERS, nullptr, dm);
+  ASSERT_GT(n, 0);
+  std::vector<WORD> codes(n);
+  std::vector<POINT> sizes(n);
+  DeviceCapabilities(pd.GetDeviceName(), pd.GetPortName(), DC_PAPERS, codes.data(), dm);
+  DeviceCapabilities(pd.GetDeviceName(), pd.GetPortName(), DC_PAPERSIZE, sizes.data(), dm);
+  auto a3 = std::find(codes.begin(), codes.end(), (WORD)DMPAPER_A3);
+  ASSERT_NE(a3, codes.end());
+  EXPECT_EQ(sizes[a3 - codes.begin()].x, 2970);
+  EXPECT_EQ(sizes[a3 - codes.begin()].y, 4200);
+  // A3 landscape chosen in the dialog becomes the printer's set-up.
+  dm->dmPaperSize = DMPAPER_A3;
+  dm->dmOrientation = DMORIENT_LANDSCAPE;
+  ASSERT_EQ(pd.DoModal(), IDOK);
+  EXPECT_EQ(pd.GetDevMode()->dmPaperWidth, 2970);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateDC(nullptr, nullptr, tmp.File("a3.pdf").c_str(), nullptr));
+  EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 420);
+  EXPECT_EQ(dc.GetDeviceCaps(VERTSIZE), 297);
+  // A print whose dialog is cancelled prints nothing.
+  AfxSetPrintDialogAnswer(IDCANCEL);
+  CPrintInfo info;
+  info.m_strOutputFile = tmp.File("cancelled.pdf").c_str();
+  EXPECT_FALSE(view->DoPrint(&info));
+  AfxSetPrintDialogAnswer(0);
+  EXPECT_EQ(PdfPages(tmp.File("cancelled.pdf")), -1);
+  EXPECT_EQ(view->calls, std::vector<std::string>{"prepare"});
+  ulm::ui::SetPrinterSetup(9, 1, nullptr);
 }
 
 }  // namespace
