@@ -365,6 +365,18 @@ void CToolBar::OnPaint() {
     } else if (!(m_dwCtrlStyle & TBSTYLE_FLAT)) {
       dc.Draw3dRect(&r, ::GetSysColor(COLOR_3DHIGHLIGHT), ::GetSysColor(COLOR_3DSHADOW));
     }
+    if (!b.strText.IsEmpty()) {
+      // Buttons with a text (the preview's bar) show it in place of an image.
+      CFont f;
+      f.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+      CFont* of = dc.SelectObject(&f);
+      dc.SetBkMode(TRANSPARENT);
+      dc.SetTextColor(::GetSysColor((b.nStyle & TBBS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+      CRect tr = r;
+      dc.DrawText(b.strText, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+      dc.SelectObject(of);
+      continue;
+    }
     if (!strip.isNull() && s && s->painter.isActive()) {
       QRect src(b.iImage * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
       QPoint at(r.left + (r.Width() - m_sizeImage.cx) / 2 + (pressed ? 1 : 0),
@@ -381,6 +393,7 @@ void CToolBar::OnPaint() {
       s->painter.setClipping(false);
       s->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       s->painter.drawImage(at, img);
+      s->applied.valid = false;
     }
   }
 }

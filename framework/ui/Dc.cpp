@@ -34,12 +34,31 @@ std::set<DcState*>& liveDcs() {
 struct Backing {
   QImage img;
   QRegion pendingShow;  // drawn by client contexts, not yet shown
-  bool invalid = false; // the window asked to be repainted
+  bool invalid = false; // the window asked to be repainted (or was shown or resized)
+  bool valid = false;   // the window's own painting has filled the image
 };
 std::map<HWND, Backing>& backings() {
-  static std::map<HWND, Backing> m;
-  return m;
+  static auto* m = new std::map<HWND, Backing>;  // outlives the widgets destroyed at exit
+  return *m;
 }
+
+// Showing or resizing a window makes its picture invalid, as invalidating it does.
+class BackingWatcher : public QObject {
+ public:
+  explicit BackingWatcher(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
+  ~BackingWatcher() override { backings().erase(m_h); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    QEvent::Type t = e->type();
+    if (t == QEvent::Show || t == QEvent::Resize || t == QEvent::WindowStateChange) {
+      auto it = backings().find(m_h);
+      if (it != backings().end()) it->second.invalid = true;
+    }
+    return false;
+  }
+
+ private:
+  HWND m_h;
+};
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -91,6 +110,7 @@ DcState* StateOf(HDC h) {
 }
 
 void BeginPainter(DcState& s) {
+  s.applied.valid = false;
   if (!s.device) return;
   if (!s.painter.isActive()) s.painter.begin(s.device);
   s.painter.setRenderHint(QPainter::Antialiasing, false);
@@ -109,6 +129,7 @@ QImage* BackingOf(HWND hWnd, bool create) {
   if (it == backings().end()) {
     if (!create) return nullptr;
     it = backings().emplace(hWnd, Backing{}).first;
+    w->installEventFilter(new BackingWatcher(hWnd, w));
   }
   Backing& b = it->second;
   if (b.img.size() != sz) {
@@ -133,7 +154,8 @@ bool ShowBackingOnly(WndRec* rec, QPaintEvent* e) {
   auto it = backings().find(rec->h);
   if (it == backings().end()) return false;
   Backing& b = it->second;
-  bool only = !b.invalid && !b.pendingShow.isEmpty() && (e->region() - b.pendingShow).isEmpty();
+  // The picture of the window is still good: show it (with what client contexts drew on it).
+  bool only = !b.invalid && b.valid && rec->widget && b.img.size() == rec->widget->size();
   b.pendingShow = QRegion();
   b.invalid = false;
   if (!only) return false;
@@ -314,6 +336,7 @@ BOOL CDC::RestoreDC(int nSavedDC) {
   int idx = nSavedDC < 0 ? n + nSavedDC : nSavedDC - 1;
   if (idx < 0 || idx >= n) return FALSE;
   HGDIOBJ bitmap = m_pState->a.bitmap;
+  m_pState->clipVersion++;
   m_pState->a = v[idx];
   m_pState->a.bitmap = bitmap;  // the selected bitmap stays
   v.resize(idx);
@@ -617,6 +640,7 @@ int CDC::SelectClipRgn(CRgn* pRgn) { return SelectClipRgn(pRgn, RGN_COPY); }
 
 int CDC::SelectClipRgn(CRgn* pRgn, int nMode) {
   if (!m_pState) return ERROR;
+  m_pState->clipVersion++;
   DcAttrs& a = m_pState->a;
   auto* r = pRgn ? dynamic_cast<RgnObj*>(Obj(pRgn->m_hObject)) : nullptr;
   if (!r) {
@@ -641,6 +665,7 @@ int CDC::SelectClipRgn(CRgn* pRgn, int nMode) {
 
 int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
   if (!m_pState) return ERROR;
+  m_pState->clipVersion++;
   DcAttrs& a = m_pState->a;
   QRegion cur = a.hasClip ? a.clip : QRegion(QRect(QPoint(0, 0), m_pState->devSize));
   a.clip = cur - QRegion(MapBox(a, x1, y1, x2, y2));
@@ -650,6 +675,7 @@ int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
 
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
   if (!m_pState) return ERROR;
+  m_pState->clipVersion++;
   DcAttrs& a = m_pState->a;
   QRegion cur = a.hasClip ? a.clip : QRegion(QRect(QPoint(0, 0), m_pState->devSize));
   a.clip = cur & QRegion(MapBox(a, x1, y1, x2, y2));
@@ -659,6 +685,7 @@ int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
 
 int CDC::OffsetClipRgn(int x, int y) {
   if (!m_pState) return ERROR;
+  m_pState->clipVersion++;
   DcAttrs& a = m_pState->a;
   if (!a.hasClip) return SIMPLEREGION;
   QPoint d = Map(a, x, y) - Map(a, 0, 0);
@@ -695,9 +722,46 @@ struct Op {
   bool nullPen = false, nullBrush = false;
   int penWidth = 1;  // device pixels
   bool insideFrame = false;
+  bool keep = false;  // the operation left the painter as set up (the next one may reuse it)
+  ~Op() {
+    if (!keep) s.applied.valid = false;
+  }
   explicit Op(CDC* dc, bool usePen = true, bool useBrush = true)
       : s(*dc->m_pState), p(dc->m_pState->painter), ok(dc->m_pState && dc->m_pState->painter.isActive()) {
     if (!ok) return;
+    GdiObj* po = Obj(s.a.pen);
+    GdiObj* bo = Obj(s.a.brush);
+    unsigned penSerial = po ? po->serial : 0, brushSerial = bo ? bo->serial : (unsigned)(uintptr_t)s.a.brush;
+    DcState::Applied& ap = s.applied;
+    double sx = ScaleX(s.a);
+    if (ap.valid && ap.clipVersion == s.clipVersion && ap.rop == s.a.rop2 && ap.bkMode == s.a.bkMode &&
+        ap.bk == s.a.bkColor && ap.brushOrg == s.a.brushOrg && ap.usePen == usePen && ap.useBrush == useBrush &&
+        ap.pen == penSerial && ap.brush == brushSerial && ap.sx == sx) {
+      nullPen = ap.nullPen;
+      nullBrush = ap.nullBrush;
+      penWidth = ap.penWidth;
+      insideFrame = ap.insideFrame;
+      return;
+    }
+    Setup(usePen, useBrush);
+    ap.valid = true;
+    ap.clipVersion = s.clipVersion;
+    ap.rop = s.a.rop2;
+    ap.bkMode = s.a.bkMode;
+    ap.bk = s.a.bkColor;
+    ap.brushOrg = s.a.brushOrg;
+    ap.usePen = usePen;
+    ap.useBrush = useBrush;
+    ap.pen = penSerial;
+    ap.brush = brushSerial;
+    ap.sx = sx;
+    ap.nullPen = nullPen;
+    ap.nullBrush = nullBrush;
+    ap.penWidth = penWidth;
+    ap.insideFrame = insideFrame;
+  }
+
+  void Setup(bool usePen, bool useBrush) {
     bool any;
     QRegion clip = Effective(s, &any);
     if (any) p.setClipRegion(clip);
@@ -864,6 +928,7 @@ BOOL CDC::LineTo(int x, int y) {
   if (!op.ok) return FALSE;
   QPoint a = Map(m_pState->a, m_pState->a.cur.x(), m_pState->a.cur.y()), b = Map(m_pState->a, x, y);
   if (!op.nullPen) Segment(op.p, a, b);
+  op.keep = true;
   m_pState->a.cur = QPoint(x, y);
   return TRUE;
 }
@@ -881,6 +946,7 @@ BOOL CDC::Polyline(const POINT* lpPoints, int nCount) {
     // operations such as XOR come out exactly.
     for (int i = 1; i < nCount; ++i) Segment(op.p, poly[i - 1], poly[i]);
   }
+  op.keep = true;
   return TRUE;
 }
 
@@ -1335,17 +1401,21 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
 
 namespace {
 
-// The Qt font of the selected font at the context's scale (pixel size in device units).
-QFont FontOf(const DcState& s, double* pxOut = nullptr) {
+// The Qt font of the selected font at the context's scale (pixel size in device units), kept
+// with its ascent and descent until the font, the scale or the character spacing changes.
+const DcState::FontCache& FontOfCached(DcState& s) {
   auto* f = dynamic_cast<FontObj*>(Obj(s.a.font));
+  unsigned serial = f ? f->serial : 0;
+  double sx = ScaleX(s.a), sy = ScaleY(s.a);
+  DcState::FontCache& c = s.fontCache;
+  if (c.valid && c.serial == serial && c.sx == sx && c.sy == sy && c.charExtra == s.a.charExtra) return c;
   LOGFONT lf{};
   if (f) lf = f->lf;
   else lf.lfHeight = -13;
   QFont q(SubstituteFace(lf.lfFaceName));
   q.setStyleStrategy(QFont::PreferDefault);
   q.setHintingPreference(QFont::PreferNoHinting);
-  double scale = ScaleY(s.a);
-  double h = std::fabs((double)lf.lfHeight) * scale;
+  double h = std::fabs((double)lf.lfHeight) * sy;
   if (lf.lfHeight == 0) h = 16;
   int px = std::max(1, (int)std::lround(h));
   q.setPixelSize(px);
@@ -1359,7 +1429,7 @@ QFont FontOf(const DcState& s, double* pxOut = nullptr) {
   if (lf.lfWidth != 0) {
     QFontMetricsF m(q);
     double avg = m.averageCharWidth();
-    double want = std::fabs((double)lf.lfWidth) * ScaleX(s.a);
+    double want = std::fabs((double)lf.lfWidth) * sx;
     if (avg > 0) q.setStretch(std::clamp((int)std::lround(want * 100 / avg), 1, 4000));
   }
   q.setWeight(lf.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp((int)lf.lfWeight, 100, 900)));
@@ -1367,9 +1437,24 @@ QFont FontOf(const DcState& s, double* pxOut = nullptr) {
   q.setUnderline(lf.lfUnderline != 0);
   q.setStrikeOut(lf.lfStrikeOut != 0);
   q.setKerning(false);
-  if (s.a.charExtra) q.setLetterSpacing(QFont::AbsoluteSpacing, s.a.charExtra * ScaleX(s.a));
-  if (pxOut) *pxOut = px;
-  return q;
+  if (s.a.charExtra) q.setLetterSpacing(QFont::AbsoluteSpacing, s.a.charExtra * sx);
+  QFontMetricsF m(q);
+  c.serial = serial;
+  c.sx = sx;
+  c.sy = sy;
+  c.charExtra = s.a.charExtra;
+  c.font = q;
+  c.px = px;
+  c.ascent = m.ascent();
+  c.descent = m.descent();
+  c.valid = true;
+  return c;
+}
+
+QFont FontOf(DcState& s, double* pxOut = nullptr) {
+  const DcState::FontCache& c = FontOfCached(s);
+  if (pxOut) *pxOut = c.px;
+  return c.font;
 }
 
 double Escapement(const DcState& s) {
@@ -1387,22 +1472,23 @@ QString Text(LPCTSTR s, int n) {
 void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueRect, const QRect* clipRect,
                 const int* dx = nullptr) {
   QPainter& p = s.painter;
-  QFont f = FontOf(s);
-  p.setFont(f);
-  QFontMetricsF m(f);
+  s.applied.valid = false;  // pen, clip and mode change here
+  const DcState::FontCache& fc = FontOfCached(s);
+  if (p.font() != fc.font) p.setFont(fc.font);
+  UINT align = s.a.textAlign;
+  bool needWidth = (align & (TA_CENTER | TA_RIGHT)) || (s.a.bkMode == OPAQUE && !opaqueRect) || dx;
   double width = 0;
   if (dx) {
     for (int i = 0; i < str.size(); ++i) width += dx[i] * ScaleX(s.a);
-  } else {
-    width = m.horizontalAdvance(str);
+  } else if (needWidth) {
+    width = QFontMetricsF(fc.font).horizontalAdvance(str);
   }
-  UINT align = s.a.textAlign;
   double x0 = 0, y0 = 0;
   if ((align & TA_CENTER) == TA_CENTER) x0 = -width / 2;
   else if (align & TA_RIGHT) x0 = -width;
   if ((align & TA_BASELINE) == TA_BASELINE) y0 = 0;
-  else if (align & TA_BOTTOM) y0 = -m.descent();
-  else y0 = m.ascent();
+  else if (align & TA_BOTTOM) y0 = -fc.descent;
+  else y0 = fc.ascent;
   bool any;
   QRegion clip = Effective(s, &any);
   if (clipRect) {
@@ -1410,27 +1496,33 @@ void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueR
     any = true;
   }
   if (any) p.setClipRegion(clip);
-  else p.setClipping(false);
+  else if (p.hasClipping()) p.setClipping(false);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (opaqueRect) p.fillRect(*opaqueRect, ToQColor(s.a.bkColor));
-  p.save();
-  p.translate(at);
   double esc = Escapement(s);
-  if (esc != 0) p.rotate(-esc);
+  bool rotated = esc != 0;
+  QPointF origin = at;
+  if (rotated) {
+    p.save();
+    p.translate(at);
+    p.rotate(-esc);
+    origin = QPointF(0, 0);
+  }
   if (s.a.bkMode == OPAQUE && !opaqueRect)
-    p.fillRect(QRectF(x0, y0 - m.ascent(), width, m.ascent() + m.descent()), ToQColor(s.a.bkColor));
+    p.fillRect(QRectF(origin.x() + x0, origin.y() + y0 - fc.ascent, width, fc.ascent + fc.descent),
+               ToQColor(s.a.bkColor));
   p.setPen(ToQColor(s.a.textColor));
   p.setBackgroundMode(Qt::TransparentMode);
   if (dx) {
     double x = x0;
     for (int i = 0; i < str.size(); ++i) {
-      p.drawText(QPointF(x, y0), QString(str[i]));
+      p.drawText(origin + QPointF(x, y0), QString(str[i]));
       x += dx[i] * ScaleX(s.a);
     }
   } else {
-    p.drawText(QPointF(x0, y0), str);
+    p.drawText(origin + QPointF(x0, y0), str);
   }
-  p.restore();
+  if (rotated) p.restore();
 }
 
 }  // namespace
@@ -1596,6 +1688,7 @@ CSize CDC::GetTabbedTextExtent(LPCTSTR lpszString, int nCount, int nTabPositions
 int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
   if (!m_pState || !lpRect || !lpszString) return 0;
   DcState& s = *m_pState;
+  s.applied.valid = false;  // clip, font and pen change here
   QString str = Text(lpszString, nCount);
   if (!(nFormat & DT_NOPREFIX)) {
     // "&x" underlines x on the platform; here the ampersand goes and "&&" stays one.
@@ -1763,6 +1856,7 @@ CPaintDC::~CPaintDC() {
         QPainter p(rec->widget.data());
         p.setClipRegion(s->dirty);
         p.drawImage(0, 0, *img);
+        backings()[m_hWnd].valid = true;
       } else {
         backings()[m_hWnd].pendingShow |= s->dirty;
         rec->widget->update(s->dirty);

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "core/Path.h"
+#include "res/Resources.h"
 #include "internal/GdiImpl.h"
 #include "ui/CDC.h"
 #include "ui/CWnd.h"
@@ -558,7 +559,12 @@ BOOL CBitmap::SaveDIBFile(LPCTSTR lpszPath) const {
   return w.write(b->img.convertToFormat(QImage::Format_RGB888)) ? TRUE : FALSE;
 }
 
-BOOL CBitmap::LoadBitmap(LPCTSTR) { return FALSE; }
+BOOL CBitmap::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCE(nIDResource)); }
+BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName) {
+  if (m_hObject) return FALSE;
+  const ulm::res::BinaryResource* b = AfxFindBinaryResource(nullptr, lpszResourceName, RT_BITMAP);
+  return b ? LoadDIBData(b->data.data(), b->data.size()) : FALSE;
+}
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) { return GetObject(sizeof(BITMAP), pBitMap); }
 CSize CBitmap::GetBitmapDimension() const {

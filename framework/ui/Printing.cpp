@@ -84,7 +84,11 @@ CPrintInfo::~CPrintInfo() = default;
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
   if (!pInfo) return FALSE;
-  // No print dialog on this machine: the pages of the range go to the printer set up.
+  // The print dialog (without a window here) may refuse; a direct print or a preview skips it.
+  if (!pInfo->m_bDirect && !pInfo->m_bPreview) {
+    extern INT_PTR ulmRunPrintDialog(CPrintInfo * pInfo);
+    if (ulmRunPrintDialog(pInfo) != IDOK) return FALSE;
+  }
   if (pInfo->m_nFromPage < pInfo->m_nMinPage) pInfo->m_nFromPage = pInfo->m_nMinPage;
   if (pInfo->m_nToPage > pInfo->m_nMaxPage) pInfo->m_nToPage = pInfo->m_nMaxPage;
   if (pInfo->m_nFromPage > pInfo->m_nToPage) return FALSE;
@@ -262,6 +266,8 @@ void CPreviewView::OnPaint() {
   p.setClipping(false);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.drawImage(QRect(x, y, w, h), *page);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  dc.m_pState->applied.valid = false;
   dc.FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1), CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
 }
 
@@ -385,4 +391,116 @@ BOOL GetClipboardBytes(UINT format, CString* pText, std::vector<unsigned char>* 
   QByteArray b = d->data(MimeOf(format));
   if (pData) pData->assign(b.begin(), b.end());
   return TRUE;
+}
+
+// ---------------------------------------------------------------- the print dialog
+
+#include "ui/PrintDialog.h"
+
+namespace {
+int g_printAnswer = 0;
+struct Paper {
+  short code, width, length;  // tenths of a millimetre
+};
+const Paper kPapers[] = {{DMPAPER_LETTER, 2159, 2794}, {DMPAPER_LEGAL, 2159, 3556}, {DMPAPER_A3, 2970, 4200},
+                         {DMPAPER_A4, 2100, 2970}, {DMPAPER_A5, 1480, 2100}};
+}  // namespace
+
+void AfxSetPrintDialogAnswer(int nAnswer) { g_printAnswer = nAnswer; }
+
+int DeviceCapabilities(LPCTSTR, LPCTSTR, WORD fwCapability, void* pOutput, const DEVMODE*) {
+  int n = (int)(sizeof kPapers / sizeof kPapers[0]);
+  if (!pOutput) return n;
+  if (fwCapability == DC_PAPERS) {
+    auto* out = static_cast<WORD*>(pOutput);
+    for (int i = 0; i < n; ++i) out[i] = (WORD)kPapers[i].code;
+    return n;
+  }
+  if (fwCapability == DC_PAPERSIZE) {
+    auto* out = static_cast<POINT*>(pOutput);
+    for (int i = 0; i < n; ++i) out[i] = POINT{kPapers[i].width, kPapers[i].length};
+    return n;
+  }
+  return -1;
+}
+
+CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : m_bPrintSetupOnly(bPrintSetupOnly) {
+  m_pd.lStructSize = sizeof m_pd;
+  m_pd.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+  m_pd.Flags = dwFlags | (bPrintSetupOnly ? PD_PRINTSETUP : PD_RETURNDC);
+  m_pd.nFromPage = m_pd.nMinPage = 1;
+  m_pd.nToPage = m_pd.nMaxPage = 0xFFFF;
+  m_pd.nCopies = 1;
+}
+
+CPrintDialog::~CPrintDialog() {
+  delete m_pd.hDevMode;
+  if (CDC* dc = CDC::FromHandle(m_pd.hDC)) delete dc;
+}
+
+CString CPrintDialog::GetPortName() const {
+  const PrinterSetup& p = CurrentPrinter();
+  return CString((p.outputFile.isEmpty() ? DefaultPrintFile() : p.outputFile).toUtf8().constData());
+}
+
+BOOL CPrintDialog::GetDefaults() {
+  const PrinterSetup& p = CurrentPrinter();
+  if (!m_pd.hDevMode) m_pd.hDevMode = new DEVMODE{};
+  DEVMODE& dm = *m_pd.hDevMode;
+  strncpy(dm.dmDeviceName, "PDF", CCHDEVICENAME - 1);
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES;
+  dm.dmOrientation = (short)p.orientation;
+  dm.dmPaperSize = (short)p.paper;
+  for (const Paper& pp : kPapers)
+    if (pp.code == p.paper) dm.dmPaperWidth = pp.width, dm.dmPaperLength = pp.length;
+  dm.dmCopies = (short)p.copies;
+  dm.dmScale = 100;
+  dm.dmPrintQuality = (short)p.dpi;
+  if (m_pd.Flags & PD_RETURNDC) {
+    if (CDC* old = CDC::FromHandle(m_pd.hDC)) delete old;
+    m_pd.hDC = CreatePrinterDC();
+  }
+  return TRUE;
+}
+
+INT_PTR CPrintDialog::DoModal() {
+  if (g_printAnswer == IDCANCEL) return IDCANCEL;
+  // The set-up the device mode already holds stays (a dialog shown again keeps its choice).
+  if (m_pd.hDevMode) ApplyToPrinter();
+  GetDefaults();
+  return IDOK;
+}
+
+void CPrintDialog::ApplyToPrinter() {
+  if (!m_pd.hDevMode) return;
+  PrinterSetup& p = CurrentPrinter();
+  const DEVMODE& dm = *m_pd.hDevMode;
+  if ((dm.dmFields & DM_ORIENTATION) && (dm.dmOrientation == 1 || dm.dmOrientation == 2)) p.orientation = dm.dmOrientation;
+  if (dm.dmFields & DM_PAPERSIZE) {
+    for (const Paper& pp : kPapers)
+      if (pp.code == dm.dmPaperSize) p.paper = dm.dmPaperSize;
+  }
+  if ((dm.dmFields & DM_COPIES) && dm.dmCopies > 0) p.copies = dm.dmCopies;
+}
+
+HDC CPrintDialog::CreatePrinterDC() {
+  auto* dc = new CDC;
+  if (!dc->CreateDC("PDF", "PDF", nullptr, nullptr)) {
+    delete dc;
+    return nullptr;
+  }
+  return dc->m_hDC;
+}
+
+INT_PTR ulmRunPrintDialog(CPrintInfo* pInfo) {
+  CPrintDialog dlg(FALSE);
+  dlg.m_pd.nMinPage = (WORD)std::min(pInfo->m_nMinPage, 0xFFFFu);
+  dlg.m_pd.nMaxPage = (WORD)std::min(pInfo->m_nMaxPage, 0xFFFFu);
+  INT_PTR r = dlg.DoModal();
+  if (r == IDOK && dlg.PrintRange()) {
+    pInfo->m_nFromPage = dlg.GetFromPage();
+    pInfo->m_nToPage = dlg.GetToPage();
+  }
+  return r;
 }

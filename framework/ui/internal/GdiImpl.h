@@ -26,6 +26,11 @@ struct GdiObj {
   virtual ~GdiObj() = default;
   int type;             // OBJ_*
   bool stock = false;   // stock objects are never deleted
+  unsigned serial = NextSerial();  // tells apart objects that reuse an address
+  static unsigned NextSerial() {
+    static unsigned n = 0;
+    return ++n;
+  }
   CGdiObject* owner = nullptr;
 };
 
@@ -111,6 +116,31 @@ struct DcState {
   std::vector<DcAttrs> saved;
   // Painting of windows: the region to show when the context is done.
   QRegion dirty;
+
+  // What a drawing operation last set the painter up with, so that runs of drawing with the same
+  // objects do not set it again; whatever else changes the painter clears `valid`.
+  struct Applied {
+    bool valid = false;
+    unsigned pen = 0, brush = 0;  // serials
+    int rop = 0, bkMode = 0;
+    COLORREF bk = 0;
+    QPoint brushOrg;
+    unsigned clipVersion = 0;
+    double sx = 0;
+    bool usePen = false, useBrush = false;
+    bool nullPen = false, nullBrush = false, insideFrame = false;
+    int penWidth = 1;
+  } applied;
+  unsigned clipVersion = 1;  // changes with every change of the clip
+  // The Qt font of the selected font at the current scale.
+  struct FontCache {
+    unsigned serial = 0;
+    double sx = 0, sy = 0;
+    int charExtra = 0;
+    QFont font;
+    double px = 0, ascent = 0, descent = 0;
+    bool valid = false;
+  } fontCache;
 };
 
 DcState* StateOf(HDC h);

@@ -11,6 +11,7 @@
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
+#include "ui/internal/GdiImpl.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -19,15 +20,8 @@ namespace {
 
 const std::string kImages = std::string(ULM_SOURCE_DIR) + "/framework/ui/tests/images/";
 
-QImage Picture(CImageDC& dc, const char* path) {
-  dc.SavePng(path);
-  return QImage(QString::fromUtf8(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage Snapshot(CImageDC& dc) {
-  std::string p = std::string(::testing::TempDir()) + "/gdi_snapshot.png";
-  return Picture(dc, p.c_str());
-}
+// The picture drawn so far (a copy of the context's image).
+QImage Snapshot(CImageDC& dc) { return ulm::ui::ImageOf(&dc)->copy().convertToFormat(QImage::Format_RGB32); }
 
 // Fraction of pixels whose colour differs by more than a small amount in any channel.
 double DiffFraction(const QImage& a, const QImage& b) {
