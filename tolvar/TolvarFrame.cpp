@@ -1,5 +1,13 @@
 #include "tolvar/TolvarFrame.h"
 
+#include <fstream>
+
+#include "res/Templates.h"
+#include "system/FileSystem.h"
+#include "system/Process.h"
+#include "tolvar/ProfileFunc.h"
+#include "ui/HtmlView.h"
+
 CTolvarFrame::CTolvarFrame(int nID) : m_nID(nID) {
   if (nID != -1) Init(-1);
 }
@@ -32,4 +40,43 @@ int CTolvarFrame::OnCreate(LPCREATESTRUCT lpcs) {
 void CTolvarFrame::OnDestroy() {
   KillView();
   CFrameWnd::OnDestroy();
+}
+
+// ---------------------------------------------------------------- CTolvarHtmlFrame
+
+CTolvarHtmlFrame::CTolvarHtmlFrame(int nID) : CTolvarFrame(nID) {}
+
+CTolvarHtmlFrame::~CTolvarHtmlFrame() = default;
+
+BEGIN_MESSAGE_MAP(CTolvarHtmlFrame, CTolvarFrame)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+void CTolvarHtmlFrame::Navigate(CString address) {
+  if (!m_bCreated) return;
+  if (!address.IsEmpty()) m_strAddress = GetFullPath(address);
+  if (m_pHtmlView) m_pHtmlView->Navigate2(m_strAddress);
+  ShowWindow(SW_SHOW);
+}
+
+void CTolvarHtmlFrame::Navigate(int nRes) {
+  if (!m_bCreated) return;
+  int id = nRes == -1 ? m_nID : nRes;
+  const ulm::res::BinaryResource* page = AfxFindBinaryResource(nullptr, MAKEINTRESOURCE(id), RT_RCDATA);
+  if (page && m_pHtmlView) {
+    char folder[1024] = "";
+    GetTempPath(sizeof folder, folder);
+    CString file;
+    file.Format("%sulmavet-%lu-%d.htm", folder, static_cast<unsigned long>(GetCurrentProcessId()), id);
+    std::ofstream out(file.str(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(page->data.data()),
+              static_cast<std::streamsize>(page->data.size()));
+    out.close();
+    if (out) m_pHtmlView->Navigate2(file);
+  }
+  ShowWindow(SW_SHOW);
+}
+
+void CTolvarHtmlFrame::OnClose() {
+  ShowWindow(SW_HIDE);
 }

@@ -2,7 +2,10 @@
 // that a derived frame supplies (GetView) and releases (KillView).
 #pragma once
 
+#include "core/CString.h"
 #include "ui/DocView.h"
+
+class CHtmlView;
 
 class ULM_EXPORT CTolvarFrame : public CFrameWnd {
  public:
@@ -28,5 +31,27 @@ class ULM_EXPORT CTolvarFrame : public CFrameWnd {
   int m_nID;
   bool m_bCreated = false;
 
+  DECLARE_MESSAGE_MAP()
+};
+
+// A frame around an HTML view (created by a derived frame): shows pages by address or HTML
+// resources of the language libraries, and hides instead of closing.
+class ULM_EXPORT CTolvarHtmlFrame : public CTolvarFrame {
+ public:
+  explicit CTolvarHtmlFrame(int nID = -1);
+  ~CTolvarHtmlFrame() override;
+
+  // A non-empty address is made absolute and kept; the view shows the kept address (so an empty
+  // one shows the last page again) and the frame is shown. Nothing before the frame is made.
+  void Navigate(CString address);
+  // The HTML resource nRes (-1: the frame's resource number), kept in the language libraries as
+  // raw data (RCDATA), written to a temporary page and shown.
+  void Navigate(int nRes);
+
+  CHtmlView* m_pHtmlView = nullptr;
+  CString m_strAddress;
+
+ protected:
+  afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()
 };
