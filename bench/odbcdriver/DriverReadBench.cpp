@@ -26,7 +26,8 @@ struct Setup {
     dir = mkdtemp(tmpl);
     file = dir + "/net.mdb";
     std::string lib = std::string(ULM_BIN_DIR) + "/libulmaccess.so";
-    std::ofstream(dir + "/odbcinst.ini") << "[Microsoft Access Driver (*.mdb)]\nDriver=" << lib << "\nSetup=" << lib << "\n";
+    std::ofstream(dir + "/odbcinst.ini")
+        << "[Microsoft Access Driver (*.mdb)]\nDriver=" << lib << "\nSetup=" << lib << "\n";
     std::ofstream(dir + "/odbc.ini") << "";
     setenv("ODBCSYSINI", dir.c_str(), 1);
     setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
@@ -37,12 +38,13 @@ struct Setup {
     SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", attrs.data());
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE branch (NBRANCH INTEGER PRIMARY KEY, NUMNODE INTEGER, ANUMNODE INTEGER, "
-                 "LENGTH DOUBLE, DIAM DOUBLE, NAME VARCHAR(30));"
-                 "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < 100000) "
-                 "INSERT INTO branch SELECT i, i, i + 1, i * 0.75, 0.1 + (i % 7) * 0.05, 'Участок ' || i FROM s;",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE branch (NBRANCH INTEGER PRIMARY KEY, NUMNODE INTEGER, ANUMNODE INTEGER, "
+        "LENGTH DOUBLE, DIAM DOUBLE, NAME VARCHAR(30));"
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < 100000) "
+        "INSERT INTO branch SELECT i, i, i + 1, i * 0.75, 0.1 + (i % 7) * 0.05, 'Участок ' || i FROM s;",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
   ~Setup() {
@@ -83,6 +85,7 @@ void DirectSqlite(benchmark::State& state) {
 }
 
 void ThroughDriver(benchmark::State& state) {
+  Data();  // the database and its data source exist before the driver manager starts
   SQLHENV env;
   SQLHDBC dbc;
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);

@@ -3,12 +3,14 @@
 // rewrites (joined UPDATE and DELETE, SELECT INTO, TOP, DDL with Access types, stored queries).
 #include "AccessSql.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <map>
 
 #include "AccessSqlDates.h"
+#include "SqlFunctions.h"
 #include "core/Utf8.h"
 
 namespace ulmjet {
@@ -18,7 +20,7 @@ namespace {
 struct Tok {
   enum Type { Ident, Name, Str, Num, Param, Punct, Group, Brace, Raw };
   Type type = Punct;
-  std::string text;
+  std::string text;  // spelling; for a named parameter, the type it is converted to ("" for none)
   std::vector<Tok> kids;
   size_t pos = 0, end = 0;  // byte range in the source text
   int num = 0;              // parameter number
@@ -30,7 +32,9 @@ struct Fail {
   std::string message;
 };
 
-[[noreturn]] void Throw(std::string message) { throw Fail{std::move(message)}; }
+[[noreturn]] void Throw(std::string message) {
+  throw Fail{std::move(message)};
+}
 
 std::string UpperAscii(std::string_view s) {
   std::string r(s);
@@ -41,17 +45,23 @@ std::string UpperAscii(std::string_view s) {
 
 bool IsKw(const Tok& t, const char* kw) {
   if (t.type != Tok::Ident) return false;
-  size_t n = std::char_traits<char>::length(kw);
-  if (t.text.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = t.text[i];
+  const std::string& x = t.text;
+  size_t i = 0;
+  for (; kw[i]; ++i) {
+    if (i >= x.size()) return false;
+    char c = x[i];
     if (c >= 'a' && c <= 'z') c = char(c - 32);
     if (c != kw[i]) return false;
   }
-  return true;
+  return i == x.size();
 }
 
-bool IsPunct(const Tok& t, const char* p) { return t.type == Tok::Punct && t.text == p; }
+bool IsPunct(const Tok& t, const char* p) {
+  if (t.type != Tok::Punct) return false;
+  const std::string& x = t.text;
+  return x.size() >= 1 && x[0] == p[0] &&
+         (p[1] == 0 ? x.size() == 1 : (x.size() == 2 && x[1] == p[1] && !p[2]));
+}
 
 Tok MakeIdent(std::string s) {
   Tok t;
@@ -104,25 +114,36 @@ std::string QuoteString(std::string_view s) {
 
 // Words that end an operand or an implicit alias: clause words and operators written as words.
 bool IsReservedWord(const Tok& t) {
-  static const char* const kWords[] = {
-      "SELECT", "FROM",  "WHERE",   "GROUP",  "ORDER",  "HAVING",  "BY",      "AS",       "ON",     "THEN",
-      "WHEN",   "ELSE",  "END",     "CASE",   "SET",    "INTO",    "VALUES",  "JOIN",     "INNER",  "LEFT",
-      "RIGHT",  "OUTER", "UNION",   "LIMIT",  "ALL",    "DISTINCT", "TOP",    "ASC",      "DESC",   "INSERT",
-      "UPDATE", "DELETE", "AND",    "OR",     "NOT",    "XOR",     "EQV",     "IMP",      "LIKE",   "IS",
-      "BETWEEN", "IN",   "MOD",     "ESCAPE", "CROSS",  "FULL",    "NATURAL", "USING",    "WITH",   "PERCENT",
-      "EXISTS", "NULL"};
-  if (t.type != Tok::Ident) return false;
-  for (const char* w : kWords)
-    if (IsKw(t, w)) return true;
-  return false;
+  static const std::string_view kWords[] = {
+      // sorted
+      "ALL",    "AND",      "AS",      "ASC",   "BETWEEN", "BY",     "CASE",   "CROSS", "DELETE",
+      "DESC",   "DISTINCT", "ELSE",    "END",   "EQV",     "ESCAPE", "EXISTS", "FROM",  "FULL",
+      "GROUP",  "HAVING",   "IMP",     "IN",    "INNER",   "INSERT", "INTO",   "IS",    "JOIN",
+      "LEFT",   "LIKE",     "LIMIT",   "MOD",   "NATURAL", "NOT",    "NULL",   "ON",    "OR",
+      "ORDER",  "OUTER",    "PERCENT", "RIGHT", "SELECT",  "SET",    "THEN",   "TOP",   "UNION",
+      "UPDATE", "USING",    "VALUES",  "WHEN",  "WHERE",   "WITH",   "XOR"};
+  if (t.type != Tok::Ident || t.text.size() > 8) return false;
+  char buf[8];
+  for (size_t i = 0; i < t.text.size(); ++i) {
+    char c = t.text[i];
+    buf[i] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+  }
+  std::string_view up(buf, t.text.size());
+  return std::binary_search(std::begin(kWords), std::end(kWords), up);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Tokenizer
 
-bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80 || c == '@' || c == '$'; }
-bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
-bool IsDigitC(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80 || c == '@' || c == '$';
+}
+bool IsIdentChar(unsigned char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool IsDigitC(char c) {
+  return c >= '0' && c <= '9';
+}
 
 Seq Tokenize(std::string_view s) {
   Seq out;
@@ -156,7 +177,8 @@ Seq Tokenize(std::string_view s) {
       std::string text;
       ++i;
       for (;;) {
-        if (i >= n) Throw(std::string("unterminated string starting at position ") + std::to_string(start + 1));
+        if (i >= n)
+          Throw(std::string("unterminated string starting at position ") + std::to_string(start + 1));
         if (s[i] == char(c)) {
           if (i + 1 < n && s[i + 1] == char(c)) {
             text += char(c);
@@ -184,7 +206,8 @@ Seq Tokenize(std::string_view s) {
     }
     if (c == '#') {
       size_t e = s.find('#', i + 1);
-      if (e == std::string_view::npos) Throw(std::string("unterminated date starting at position ") + std::to_string(start + 1));
+      if (e == std::string_view::npos)
+        Throw(std::string("unterminated date starting at position ") + std::to_string(start + 1));
       std::string_view body = s.substr(i + 1, e - i - 1);
       DateParts d;
       if (!ParseDateText(body, d)) Throw("invalid date #" + std::string(body) + "#");
@@ -192,8 +215,9 @@ Seq Tokenize(std::string_view s) {
       push(Tok::Str, FormatDateText(d), start);
       continue;
     }
-    if (IsDigitC(char(c)) || (c == '.' && i + 1 < n && IsDigitC(s[i + 1]) &&
-                              (out.empty() || (out.back().type != Tok::Ident && out.back().type != Tok::Name)))) {
+    if (IsDigitC(char(c)) ||
+        (c == '.' && i + 1 < n && IsDigitC(s[i + 1]) &&
+         (out.empty() || (out.back().type != Tok::Ident && out.back().type != Tok::Name)))) {
       while (i < n && IsDigitC(s[i])) ++i;
       if (i < n && s[i] == '.') {
         ++i;
@@ -245,12 +269,17 @@ Seq Tokenize(std::string_view s) {
 // ---------------------------------------------------------------------------------------------
 // Tree of groups
 
-Seq BuildTree(const Seq& flat, size_t& i, const char* close) {
+// Parentheses nested deeper than this are refused rather than exhausting the stack.
+constexpr int kMaxNesting = 256;
+
+Seq BuildTree(const Seq& flat, size_t& i, const char* close, int depth = 0) {
+  if (depth > kMaxNesting) Throw("the statement is nested too deeply");
   Seq out;
   while (i < flat.size()) {
     const Tok& t = flat[i];
     if (t.type == Tok::Punct && (t.text == ")" || t.text == "}")) {
-      if (!close || t.text != close) Throw("unbalanced '" + t.text + "' at position " + std::to_string(t.pos + 1));
+      if (!close || t.text != close)
+        Throw("unbalanced '" + t.text + "' at position " + std::to_string(t.pos + 1));
       ++i;
       return out;
     }
@@ -259,7 +288,7 @@ Seq BuildTree(const Seq& flat, size_t& i, const char* close) {
       g.type = t.text == "(" ? Tok::Group : Tok::Brace;
       g.pos = t.pos;
       ++i;
-      g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}");
+      g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}", depth + 1);
       g.end = i > 0 ? flat[i - 1].end : t.end;
       out.push_back(std::move(g));
       continue;
@@ -301,17 +330,33 @@ void Serialize(const Seq& s, std::string& out) {
   for (const Tok& t : s) {
     bool space = prev != nullptr;
     if (prev && (IsPunct(*prev, ".") || IsPunct(t, ".") || IsPunct(t, ","))) space = false;
-    if (prev && t.type == Tok::Group && (prev->type == Tok::Ident || prev->type == Tok::Name) && !IsReservedWord(*prev))
+    if (prev && t.type == Tok::Group && (prev->type == Tok::Ident || prev->type == Tok::Name) &&
+        !IsReservedWord(*prev))
       space = false;
     if (space && !out.empty() && out.back() != ' ' && out.back() != '(') out += ' ';
     switch (t.type) {
       case Tok::Ident:
       case Tok::Num:
       case Tok::Punct:
-      case Tok::Raw: out += t.text; break;
-      case Tok::Name: out += QuoteName(t.text); break;
-      case Tok::Str: out += QuoteString(t.text); break;
-      case Tok::Param: out += "?" + std::to_string(t.num); break;
+      case Tok::Raw:
+        out += t.text;
+        break;
+      case Tok::Name:
+        out += QuoteName(t.text);
+        break;
+      case Tok::Str:
+        out += QuoteString(t.text);
+        break;
+      case Tok::Param: {
+        std::string marker = "?" + std::to_string(t.num);
+        if (t.text == "INTEGER" || t.text == "REAL")
+          out += "CAST(" + marker + " AS " + t.text + ")";
+        else if (t.text == "DATE")
+          out += "CDate(" + marker + ")";
+        else
+          out += marker;
+        break;
+      }
       case Tok::Group:
       case Tok::Brace:
         out += '(';
@@ -342,7 +387,8 @@ int Level(const Tok& t) {
     if (p == "\\") return 70;
     if (p == "+" || p == "-") return 50;
     if (p == "&" || p == "||") return 40;
-    if (p == "=" || p == "<" || p == ">" || p == "<=" || p == ">=" || p == "<>" || p == "!=" || p == "==") return 30;
+    if (p == "=" || p == "<" || p == ">" || p == "<=" || p == ">=" || p == "<>" || p == "!=" || p == "==")
+      return 30;
     if (p == ".") return kOperand;
     return 0;  // , ; and anything else
   }
@@ -360,7 +406,9 @@ int Level(const Tok& t) {
   return kOperand;
 }
 
-bool IsSign(const Tok& t) { return IsPunct(t, "-") || IsPunct(t, "+"); }
+bool IsSign(const Tok& t) {
+  return IsPunct(t, "-") || IsPunct(t, "+");
+}
 
 // Start (index into out) of the operand that ends at the back of out, for an operator of level L.
 size_t LeftOperandStart(const Seq& out, int level) {
@@ -368,6 +416,8 @@ size_t LeftOperandStart(const Seq& out, int level) {
   while (k > 0) {
     const Tok& t = out[k - 1];
     int l = Level(t);
+    // The count of "TOP n" ends the clause; it is no part of the first select item.
+    if (t.type == Tok::Num && k >= 2 && IsKw(out[k - 2], "TOP")) break;
     if (l > level) {
       --k;
       continue;
@@ -402,7 +452,8 @@ size_t LeftPrimaryStart(const Seq& out) {
   size_t k = out.size();
   if (k == 0) return 0;
   --k;
-  if (out[k].type == Tok::Group && k > 0 && out[k - 1].type == Tok::Ident && !IsReservedWord(out[k - 1])) return k - 1;
+  if (out[k].type == Tok::Group && k > 0 && out[k - 1].type == Tok::Ident && !IsReservedWord(out[k - 1]))
+    return k - 1;
   while (k >= 2 && IsPunct(out[k - 1], ".") && Level(out[k - 2]) == kOperand) k -= 2;
   return k;
 }
@@ -432,7 +483,8 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
     }
     size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, level);
     size_t re = level >= 100 ? RightPrimaryEnd(s, i + 1) : RightOperandEnd(s, i + 1, level);
-    if (ls == out.size() || re == i + 1) Throw(std::string("operator ") + shown + " needs an operand on each side");
+    if (ls == out.size() || re == i + 1)
+      Throw(std::string("operator ") + shown + " needs an operand on each side");
     Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
     out.resize(ls);
     args.push_back(MakePunct(","));
@@ -444,17 +496,39 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
   s = std::move(out);
 }
 
-bool OpPow(const Tok& t) { return IsPunct(t, "^"); }
-bool OpIDiv(const Tok& t) { return IsPunct(t, "\\"); }
-bool OpMod(const Tok& t) { return IsKw(t, "MOD"); }
-bool OpCat(const Tok& t) { return IsPunct(t, "&"); }
-bool OpXor(const Tok& t) { return IsKw(t, "XOR"); }
-bool OpEqv(const Tok& t) { return IsKw(t, "EQV"); }
-bool OpImp(const Tok& t) { return IsKw(t, "IMP"); }
+bool OpPow(const Tok& t) {
+  return IsPunct(t, "^");
+}
+bool OpIDiv(const Tok& t) {
+  return IsPunct(t, "\\");
+}
+bool OpMod(const Tok& t) {
+  return IsKw(t, "MOD");
+}
+bool OpCat(const Tok& t) {
+  return IsPunct(t, "&");
+}
+bool OpXor(const Tok& t) {
+  return IsKw(t, "XOR");
+}
+bool OpEqv(const Tok& t) {
+  return IsKw(t, "EQV");
+}
+bool OpImp(const Tok& t) {
+  return IsKw(t, "IMP");
+}
+
+bool HasLetter(const std::string& s) {
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80) return true;
+  }
+  return false;
+}
 
 bool IsAggregateName(const Tok& t) {
-  static const char* const kAgg[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "FIRST", "LAST", "STDEV", "STDEVP",
-                                     "VAR", "VARP", "JET_FIRST", "JET_LAST"};
+  static const char* const kAgg[] = {"COUNT", "SUM",    "AVG", "MIN",  "MAX",       "FIRST",   "LAST",
+                                     "STDEV", "STDEVP", "VAR", "VARP", "JET_FIRST", "JET_LAST"};
   for (const char* a : kAgg)
     if (IsKw(t, a)) return true;
   return false;
@@ -471,9 +545,8 @@ bool HasAggregate(const Seq& s) {
   return false;
 }
 
-struct Ctx {
-  int depth = 0;
-};
+// Numbers the temporary tables of statements (external files, joined updates) in this process.
+std::atomic<unsigned> g_tempCounter{0};
 
 void TransformSelect(Seq& s, bool top);
 
@@ -497,7 +570,9 @@ void TransformExpressions(Seq& s, bool top) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     Tok& t = s[i];
-    if (IsKw(t, "DISTINCTROW")) continue;
+    // DISTINCTROW of a SELECT is read with its select list; elsewhere (DELETE, UPDATE) it changes
+    // nothing.
+    if (IsKw(t, "DISTINCTROW") && !(!out.empty() && IsKw(out.back(), "SELECT"))) continue;
     bool call = t.type == Tok::Ident && i + 1 < s.size() && s[i + 1].type == Tok::Group &&
                 (out.empty() || !IsPunct(out.back(), "."));
     if (call && IsKw(t, "IIF")) {
@@ -517,23 +592,35 @@ void TransformExpressions(Seq& s, bool top) {
       continue;
     }
     if (call) {
+      // Mid$, Left$, Format$ ...: the text-returning spellings are the same functions here.
+      if (t.text.size() > 1 && t.text.back() == '$') t.text.pop_back();
       if (const char* fn = RenamedFunction(t)) t.text = fn;
     }
     out.push_back(std::move(t));
   }
   s = std::move(out);
   RewriteBinary(s, OpPow, 100, "jet_pow", "^");
-  // Access divides in floating point, whole numbers too.
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (!IsPunct(s[i], "/")) continue;
-    size_t e = RightPrimaryEnd(s, i + 1);
-    if (e == i + 1 || i == 0) Throw("operator / needs an operand on each side");
-    Seq cast(std::make_move_iterator(s.begin() + long(i + 1)), std::make_move_iterator(s.begin() + long(e)));
-    cast.push_back(MakeIdent("AS"));
-    cast.push_back(MakeIdent("REAL"));
-    s.erase(s.begin() + long(i + 1), s.begin() + long(e));
-    s.insert(s.begin() + long(i + 1), MakeIdent("CAST"));
-    s.insert(s.begin() + long(i + 2), MakeGroup(std::move(cast)));
+  // Access divides in floating point, whole numbers too: the divisor is made a real number.
+  if (std::any_of(s.begin(), s.end(), [](const Tok& t) { return IsPunct(t, "/"); })) {
+    Seq divided;
+    divided.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (!IsPunct(s[i], "/")) {
+        divided.push_back(std::move(s[i]));
+        continue;
+      }
+      size_t e = RightPrimaryEnd(s, i + 1);
+      if (e == i + 1 || i == 0) Throw("operator / needs an operand on each side");
+      Seq cast(std::make_move_iterator(s.begin() + long(i + 1)),
+               std::make_move_iterator(s.begin() + long(e)));
+      cast.push_back(MakeIdent("AS"));
+      cast.push_back(MakeIdent("REAL"));
+      divided.push_back(std::move(s[i]));
+      divided.push_back(MakeIdent("CAST"));
+      divided.push_back(MakeGroup(std::move(cast)));
+      i = e - 1;
+    }
+    s = std::move(divided);
   }
   RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
   RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
@@ -541,6 +628,51 @@ void TransformExpressions(Seq& s, bool top) {
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
   RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
+  // x [NOT] IN ('text', ...) compares with x's collation: x is given the one of Access text.
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (!IsKw(s[i], "IN") || s[i + 1].type != Tok::Group || s[i + 1].kids.empty() ||
+        IsKw(s[i + 1].kids[0], "SELECT"))
+      continue;
+    bool letters = false;
+    for (const Tok& k : s[i + 1].kids)
+      if (k.type == Tok::Str && HasLetter(k.text)) letters = true;
+    if (!letters) continue;
+    size_t end = i > 0 && IsKw(s[i - 1], "NOT") ? i - 1 : i;
+    Seq head(std::make_move_iterator(s.begin()), std::make_move_iterator(s.begin() + long(end)));
+    size_t start = LeftOperandStart(head, 30);
+    if (start == head.size()) continue;
+    Seq lhs(std::make_move_iterator(head.begin() + long(start)), std::make_move_iterator(head.end()));
+    head.resize(start);
+    head.push_back(MakeGroup(std::move(lhs)));
+    head.push_back(MakeIdent("COLLATE"));
+    head.push_back(MakeIdent(kNoCaseCollation));
+    size_t added = head.size();
+    head.insert(head.end(), std::make_move_iterator(s.begin() + long(end)), std::make_move_iterator(s.end()));
+    s = std::move(head);
+    i = added + (i - end);
+  }
+  // Text literals compare without case, as all text does in Access: a comparison with a literal
+  // takes the literal's collation even where the other side is computed. Literals without letters
+  // (numbers, dates) keep the plain collation, so that indexes on number and date columns serve
+  // comparisons with them.
+  {
+    bool any = false;
+    for (const Tok& t : s)
+      if (t.type == Tok::Str && HasLetter(t.text)) any = true;
+    if (any) {
+      Seq collated;
+      collated.reserve(s.size() + 8);
+      for (size_t i = 0; i < s.size(); ++i) {
+        bool literal = s[i].type == Tok::Str && !(i > 0 && IsKw(s[i - 1], "AS")) && HasLetter(s[i].text);
+        collated.push_back(std::move(s[i]));
+        if (literal) {
+          collated.push_back(MakeIdent("COLLATE"));
+          collated.push_back(MakeIdent(kNoCaseCollation));
+        }
+      }
+      s = std::move(collated);
+    }
+  }
   if (!s.empty() && IsKw(s[0], "SELECT")) TransformSelect(s, top);
 }
 
@@ -554,7 +686,9 @@ size_t FindKw(const Seq& s, const char* kw, size_t from = 0) {
   return std::string::npos;
 }
 
-std::string FoldName(const Tok& t) { return ulm::utf8::Upper(t.text); }
+std::string FoldName(const Tok& t) {
+  return ulm::utf8::Upper(t.text);
+}
 
 // Replaces references to the aliases of other select items by the aliased expressions, as Access
 // lets a select item use the result of another.
@@ -580,8 +714,82 @@ void SubstituteAliases(Seq& s, const std::map<std::string, Seq>& aliases, const 
   }
 }
 
+bool HasTopLevelLimit(const Seq& s) {
+  return FindKw(s, "LIMIT") != std::string::npos;
+}
+
+// A part of a compound SELECT with its own TOP becomes a subquery, since SQLite limits only the
+// whole compound.
+void TransformUnionPart(Seq& part) {
+  if (part.empty() || !IsKw(part[0], "SELECT")) return;
+  TransformSelect(part, false);
+  if (HasTopLevelLimit(part)) {
+    Seq wrapped{MakeIdent("SELECT"), MakePunct("*"), MakeIdent("FROM"), MakeGroup(std::move(part))};
+    part = std::move(wrapped);
+  }
+}
+
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd);
+
+// ORDER BY terms computed from text (calls, concatenations) sort without case as Access sorts;
+// names and column numbers keep their own order (a text column has the collation already, and
+// an index can serve it).
+void CollateComputedOrder(Seq& s, size_t from) {
+  size_t order = FindKw(s, "ORDER", from);
+  if (order == std::string::npos || order + 1 >= s.size() || !IsKw(s[order + 1], "BY")) return;
+  size_t end = order + 2;
+  while (end < s.size() && !IsKw(s[end], "LIMIT") && !IsKw(s[end], "UNION")) ++end;
+  std::vector<Seq> terms = SplitCommas(Seq(s.begin() + long(order + 2), s.begin() + long(end)));
+  bool changed = false;
+  for (Seq& t : terms) {
+    Seq dir;
+    if (!t.empty() && (IsKw(t.back(), "ASC") || IsKw(t.back(), "DESC"))) {
+      dir.push_back(t.back());
+      t.pop_back();
+    }
+    bool simple = t.size() == 1 || (t.size() == 3 && IsPunct(t[1], "."));
+    bool computed = false;
+    for (size_t k = 0; k + 1 < t.size(); ++k)
+      if (t[k].type == Tok::Ident && t[k + 1].type == Tok::Group) computed = true;
+    if (!simple && computed) {
+      Seq wrapped{MakeGroup(std::move(t)), MakeIdent("COLLATE"), MakeIdent(kNoCaseCollation)};
+      t = std::move(wrapped);
+      changed = true;
+    }
+    t.insert(t.end(), dir.begin(), dir.end());
+  }
+  if (!changed) return;
+  Seq joined = JoinCommas(terms);
+  s.erase(s.begin() + long(order + 2), s.begin() + long(end));
+  s.insert(s.begin() + long(order + 2), joined.begin(), joined.end());
+}
+
 void TransformSelect(Seq& s, bool top) {
+  size_t union_ = FindKw(s, "UNION");
+  if (union_ != std::string::npos) {
+    Seq head(s.begin(), s.begin() + long(union_));
+    size_t k = union_ + 1;
+    if (k < s.size() && IsKw(s[k], "ALL")) ++k;
+    Seq joiner(s.begin() + long(union_), s.begin() + long(k));
+    Seq rest(s.begin() + long(k), s.end());
+    if (FindKw(head, "INTO") != std::string::npos) {
+      // SELECT ... INTO t FROM ... UNION ...: the whole compound fills the new table.
+      TransformSelect(head, top);
+    } else {
+      TransformUnionPart(head);
+    }
+    if (!rest.empty() && IsKw(rest[0], "SELECT") && FindKw(rest, "UNION") != std::string::npos)
+      TransformSelect(rest, false);
+    else
+      TransformUnionPart(rest);
+    s = std::move(head);
+    s.insert(s.end(), joiner.begin(), joiner.end());
+    s.insert(s.end(), rest.begin(), rest.end());
+    return;
+  }
   size_t i = 1;
+  bool distinctRow = i < s.size() && IsKw(s[i], "DISTINCTROW");
+  if (distinctRow) s.erase(s.begin() + long(i));
   while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
   std::string topCount;
   bool percent = false;
@@ -597,9 +805,9 @@ void TransformSelect(Seq& s, bool top) {
   }
   // The select list.
   size_t listEnd = i;
-  while (listEnd < s.size() && !IsKw(s[listEnd], "FROM") && !IsKw(s[listEnd], "INTO") && !IsKw(s[listEnd], "UNION") &&
-         !IsKw(s[listEnd], "WHERE") && !IsKw(s[listEnd], "ORDER") && !IsKw(s[listEnd], "GROUP") &&
-         !IsKw(s[listEnd], "HAVING"))
+  while (listEnd < s.size() && !IsKw(s[listEnd], "FROM") && !IsKw(s[listEnd], "INTO") &&
+         !IsKw(s[listEnd], "UNION") && !IsKw(s[listEnd], "WHERE") && !IsKw(s[listEnd], "ORDER") &&
+         !IsKw(s[listEnd], "GROUP") && !IsKw(s[listEnd], "HAVING"))
     ++listEnd;
   {
     Seq list(s.begin() + long(i), s.begin() + long(listEnd));
@@ -634,20 +842,21 @@ void TransformSelect(Seq& s, bool top) {
   if (listEnd < s.size() && IsKw(s[listEnd], "INTO")) {
     if (!top) Throw("SELECT ... INTO is allowed only as a whole statement");
     size_t k = listEnd + 1;
-    if (k >= s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name)) Throw("SELECT ... INTO needs a table name");
+    if (k >= s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name))
+      Throw("SELECT ... INTO needs a table name");
     intoTable.push_back(s[k]);
     ++k;
     if (k < s.size() && IsKw(s[k], "IN")) Throw("SELECT ... INTO another database is not supported");
     s.erase(s.begin() + long(listEnd), s.begin() + long(k));
   }
-  // HAVING without GROUP BY on a query without totals works as a WHERE condition.
+  // HAVING without GROUP BY whose condition uses no totals filters rows, as a WHERE condition
+  // (the system counts equipment of one kind that way).
   size_t having = FindKw(s, "HAVING", listEnd);
   if (having != std::string::npos && FindKw(s, "GROUP", listEnd) == std::string::npos) {
     size_t hend = having + 1;
     while (hend < s.size() && !IsKw(s[hend], "ORDER") && !IsKw(s[hend], "UNION")) ++hend;
     Seq cond(s.begin() + long(having + 1), s.begin() + long(hend));
-    Seq list(s.begin() + long(i), s.begin() + long(listEnd));
-    if (!HasAggregate(cond) && !HasAggregate(list)) {
+    if (!HasAggregate(cond)) {
       size_t where = FindKw(s, "WHERE", listEnd);
       if (where != std::string::npos && where < having) {
         Seq wcond(s.begin() + long(where + 1), s.begin() + long(having));
@@ -662,6 +871,8 @@ void TransformSelect(Seq& s, bool top) {
       }
     }
   }
+  if (distinctRow) ApplyDistinctRow(s, i, listEnd);
+  CollateComputedOrder(s, listEnd);
   if (!topCount.empty()) {
     if (!percent) {
       s.push_back(MakeIdent("LIMIT"));
@@ -732,7 +943,8 @@ void CollectTables(const Seq& s, std::vector<TableRef>& out) {
       expectTable = false;
       continue;
     }
-    if (expectTable && !IsKw(t, "INNER") && !IsKw(t, "LEFT") && !IsKw(t, "RIGHT") && !IsKw(t, "OUTER")) expectTable = false;
+    if (expectTable && !IsKw(t, "INNER") && !IsKw(t, "LEFT") && !IsKw(t, "RIGHT") && !IsKw(t, "OUTER"))
+      expectTable = false;
   }
 }
 
@@ -746,13 +958,87 @@ const TableRef* FindTable(const std::vector<TableRef>& tables, const Tok& qualif
   return nullptr;
 }
 
-Tok QualifierOf(const TableRef& r) { return r.hasAlias ? r.alias : r.table; }
+Tok QualifierOf(const TableRef& r) {
+  return r.hasAlias ? r.alias : r.table;
+}
+
+// Qualifiers (table names or aliases) of the column references in a select list; false when a
+// reference is not qualified or the list uses *.
+bool CollectQualifiers(const Seq& s, std::vector<std::string>& out) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const Tok& t = s[i];
+    if (t.type == Tok::Group) {
+      if (!t.kids.empty() && IsKw(t.kids[0], "SELECT")) return false;
+      if (!CollectQualifiers(t.kids, out)) return false;
+      continue;
+    }
+    if (IsKw(t, "COLLATE") || IsKw(t, "AS")) {
+      ++i;  // the collation, alias or type name after it
+      continue;
+    }
+    if (IsPunct(t, "*") && !(i > 0 && IsPunct(s[i - 1], "."))) {
+      if (i == 0 || i + 1 == s.size()) return false;  // SELECT * (not a product)
+      continue;
+    }
+    if (t.type != Tok::Ident && t.type != Tok::Name) continue;
+    if (t.type == Tok::Ident && IsReservedWord(t)) continue;
+    if (i + 1 < s.size() && s[i + 1].type == Tok::Group && t.type == Tok::Ident) continue;  // a call
+    if (i > 0 && IsPunct(s[i - 1], ".")) continue;                                          // a column
+    if (i + 1 < s.size() && IsPunct(s[i + 1], ".")) {
+      out.push_back(FoldName(t));
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// DISTINCTROW: one row for each combination of records of the tables whose columns are shown,
+// however many rows of the other joined tables match them.
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd) {
+  if (FindKw(s, "GROUP", listEnd) != std::string::npos || FindKw(s, "HAVING", listEnd) != std::string::npos)
+    return;
+  Seq list(s.begin() + long(listBegin), s.begin() + long(listEnd));
+  if (HasAggregate(list)) return;
+  std::vector<std::string> qualifiers;
+  if (!CollectQualifiers(list, qualifiers)) return;
+  size_t from = FindKw(s, "FROM", listEnd);
+  if (from == std::string::npos) return;
+  size_t end = from + 1;
+  while (end < s.size() && !IsKw(s[end], "WHERE") && !IsKw(s[end], "ORDER")) ++end;
+  std::vector<TableRef> tables;
+  CollectTables(Seq(s.begin() + long(from + 1), s.begin() + long(end)), tables);
+  if (tables.size() < 2) return;
+  std::vector<const TableRef*> shown;
+  for (const std::string& q : qualifiers) {
+    Tok name = MakeName(q);
+    const TableRef* ref = FindTable(tables, name);
+    if (!ref || ref->table.type == Tok::Group) return;
+    if (std::find(shown.begin(), shown.end(), ref) == shown.end()) shown.push_back(ref);
+  }
+  if (shown.empty() || shown.size() == tables.size()) return;
+  Seq group{MakeIdent("GROUP"), MakeIdent("BY")};
+  for (size_t k = 0; k < shown.size(); ++k) {
+    if (k) group.push_back(MakePunct(","));
+    group.push_back(QualifierOf(*shown[k]));
+    group.push_back(MakePunct("."));
+    group.push_back(MakeIdent("rowid"));
+  }
+  size_t order = FindKw(s, "ORDER", listEnd);
+  s.insert(order == std::string::npos ? s.end() : s.begin() + long(order), group.begin(), group.end());
+}
 
 bool IsSingleTable(const Seq& from) {
   if (from.empty() || !IsTableToken(from[0])) return false;
   if (from.size() == 1) return true;
-  if (from.size() == 2) return from[1].type == Tok::Name || (from[1].type == Tok::Ident && !IsReservedWord(from[1]));
+  if (from.size() == 2)
+    return from[1].type == Tok::Name || (from[1].type == Tok::Ident && !IsReservedWord(from[1]));
   return from.size() == 3 && IsKw(from[1], "AS");
+}
+
+// The temporary table of an external dBase file.
+bool IsExternalTemp(const Tok& t) {
+  return t.type == Tok::Raw && t.text.rfind("temp.\"jet_ext_", 0) == 0;
 }
 
 // DELETE [t.*|*] FROM t [joins] [WHERE ...]
@@ -773,8 +1059,11 @@ Seq TransformDelete(Seq& s) {
   Seq fromPart(s.begin() + long(from + 1), where == std::string::npos ? s.end() : s.begin() + long(where));
   Seq cond;
   if (where != std::string::npos) cond.assign(s.begin() + long(where + 1), s.end());
+  // An empty condition must not delete every row.
+  if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
   Seq out{MakeIdent("DELETE"), MakeIdent("FROM")};
   if (IsSingleTable(fromPart)) {
+    if (IsExternalTemp(fromPart[0])) Throw("dBase tables are read only here");
     out.insert(out.end(), fromPart.begin(), fromPart.end());
     if (!cond.empty()) {
       out.push_back(MakeIdent("WHERE"));
@@ -787,6 +1076,7 @@ Seq TransformDelete(Seq& s) {
   if (tables.empty()) Throw("DELETE names no table");
   const TableRef* ref = target ? FindTable(tables, *target) : &tables[0];
   if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
+  if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
   out.push_back(ref->table);
   out.push_back(MakeIdent("WHERE"));
   out.push_back(MakeIdent("rowid"));
@@ -810,6 +1100,8 @@ std::vector<Seq> TransformUpdate(Seq& s) {
   Seq assigns(s.begin() + long(set + 1), where == std::string::npos ? s.end() : s.begin() + long(where));
   Seq cond;
   if (where != std::string::npos) cond.assign(s.begin() + long(where + 1), s.end());
+  // An empty condition must not change every row.
+  if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
   struct Assign {
     Tok qualifier;
     bool qualified = false;
@@ -824,7 +1116,8 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     if (eq == a.size() || eq + 1 == a.size()) Throw("SET needs column = value");
     if (eq == 1 && (a[0].type == Tok::Ident || a[0].type == Tok::Name)) {
       as.column = a[0];
-    } else if (eq == 3 && IsTableToken(a[0]) && IsPunct(a[1], ".") && (a[2].type == Tok::Ident || a[2].type == Tok::Name)) {
+    } else if (eq == 3 && IsTableToken(a[0]) && IsPunct(a[1], ".") &&
+               (a[2].type == Tok::Ident || a[2].type == Tok::Name)) {
       as.qualifier = a[0];
       as.qualified = true;
       as.column = a[2];
@@ -860,37 +1153,61 @@ std::vector<Seq> TransformUpdate(Seq& s) {
   std::vector<std::pair<const TableRef*, std::vector<const Assign*>>> groups;
   for (const Assign& a : list) {
     const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
-    if (!ref || ref->table.type == Tok::Group) Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (!ref || ref->table.type == Tok::Group)
+      Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
     size_t g = 0;
     while (g < groups.size() && groups[g].first != ref) ++g;
     if (g == groups.size()) groups.push_back({ref, {}});
     groups[g].second.push_back(&a);
   }
-  for (auto& [ref, assigns2] : groups) {
-    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."), MakeIdent("rowid"), MakeIdent("AS"),
-            MakeName("jet_rid")};
-    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
-    for (size_t k = 0; k < assigns2.size(); ++k) {
-      std::string v = "jet_v" + std::to_string(k + 1);
+  // One source of the new values, computed from the rows as they were before any change: the
+  // row of each updated table and the values for it.
+  Seq sub{MakeIdent("SELECT")};
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g) sub.push_back(MakePunct(","));
+    sub.push_back(QualifierOf(*groups[g].first));
+    sub.push_back(MakePunct("."));
+    sub.push_back(MakeIdent("rowid"));
+    sub.push_back(MakeIdent("AS"));
+    sub.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
       sub.push_back(MakePunct(","));
-      sub.push_back(MakeGroup(assigns2[k]->value));
+      sub.push_back(MakeGroup(groups[g].second[k]->value));
       sub.push_back(MakeIdent("AS"));
-      sub.push_back(MakeName(v));
+      sub.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
+    }
+  }
+  sub.push_back(MakeIdent("FROM"));
+  sub.insert(sub.end(), target.begin(), target.end());
+  if (!cond.empty()) {
+    sub.push_back(MakeIdent("WHERE"));
+    sub.insert(sub.end(), cond.begin(), cond.end());
+  }
+  // Several tables changed: the values are kept in a temporary table first, so that the update of
+  // one table does not change what the next one reads (Access changes them all at once).
+  bool snapshot = groups.size() > 1;
+  std::string temp;
+  if (snapshot) {
+    temp = "temp." + QuoteName("jet_upd_" + std::to_string(++g_tempCounter));
+    result.push_back({MakeRaw("DROP TABLE IF EXISTS " + temp)});
+    Seq create{MakeRaw("CREATE TEMP TABLE " + temp.substr(5) + " AS")};
+    create.insert(create.end(), sub.begin(), sub.end());
+    result.push_back(std::move(create));
+  }
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const TableRef* ref = groups[g].first;
+    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
       if (k) out.push_back(MakePunct(","));
-      out.push_back(assigns2[k]->column);
+      out.push_back(groups[g].second[k]->column);
       out.push_back(MakePunct("="));
       out.push_back(MakeName("jet_u"));
       out.push_back(MakePunct("."));
-      out.push_back(MakeName(v));
-    }
-    sub.push_back(MakeIdent("FROM"));
-    sub.insert(sub.end(), target.begin(), target.end());
-    if (!cond.empty()) {
-      sub.push_back(MakeIdent("WHERE"));
-      sub.insert(sub.end(), cond.begin(), cond.end());
+      out.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
     }
     out.push_back(MakeIdent("FROM"));
-    out.push_back(MakeGroup(std::move(sub)));
+    out.push_back(snapshot ? MakeRaw(temp) : MakeGroup(sub));
     out.push_back(MakeIdent("AS"));
     out.push_back(MakeName("jet_u"));
     out.push_back(MakeIdent("WHERE"));
@@ -900,9 +1217,10 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     out.push_back(MakePunct("="));
     out.push_back(MakeName("jet_u"));
     out.push_back(MakePunct("."));
-    out.push_back(MakeName("jet_rid"));
+    out.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
     result.push_back(std::move(out));
   }
+  if (snapshot) result.push_back({MakeRaw("DROP TABLE " + temp)});
   return result;
 }
 
@@ -978,16 +1296,16 @@ ColumnType MapType(const Seq& def, size_t& k) {
     r.declared = "GUID";
   else
     Throw("unknown column type " + def[k - 1 - (size.empty() ? 0 : 1)].text);
-  if (r.counter && !size.empty()) {
-  }  // COUNTER(seed, step): the seed and step are not kept
+  // COUNTER(seed, step): numbering starts after the largest value whatever the seed and step.
   return r;
 }
 
 std::string CounterTrigger(const std::string& table, const std::string& column) {
   std::string trig = QuoteName("jet_counter$" + table + "$" + column);
   std::string t = QuoteName(table), c = QuoteName(column);
-  return "CREATE TRIGGER " + trig + " AFTER INSERT ON " + t + " WHEN NEW." + c + " IS NULL BEGIN UPDATE " + t +
-         " SET " + c + " = (SELECT ifnull(max(" + c + "), 0) + 1 FROM " + t + ") WHERE rowid = NEW.rowid; END";
+  return "CREATE TRIGGER " + trig + " AFTER INSERT ON " + t + " WHEN NEW." + c + " IS NULL BEGIN UPDATE " +
+         t + " SET " + c + " = (SELECT ifnull(max(" + c + "), 0) + 1 FROM " + t +
+         ") WHERE rowid = NEW.rowid; END";
 }
 
 // One column definition: name, Access type, then constraints SQLite reads as they are.
@@ -1001,7 +1319,8 @@ Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::
     out.push_back(MakeIdent("JETNOCASE"));
   }
   for (; k < def.size(); ++k) {
-    if (IsKw(def[k], "WITH") && k + 1 < def.size() && (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
+    if (IsKw(def[k], "WITH") && k + 1 < def.size() &&
+        (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
       ++k;
       continue;
     }
@@ -1014,7 +1333,8 @@ Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::
 std::vector<std::string> ColumnNames(const Seq& cols) {
   std::vector<std::string> names;
   for (const Seq& c : SplitCommas(cols)) {
-    if (c.empty() || (c[0].type != Tok::Ident && c[0].type != Tok::Name)) Throw("column name expected in index");
+    if (c.empty() || (c[0].type != Tok::Ident && c[0].type != Tok::Name))
+      Throw("column name expected in index");
     names.push_back(c[0].text);
   }
   if (names.empty()) Throw("an index needs columns");
@@ -1024,10 +1344,12 @@ std::vector<std::string> ColumnNames(const Seq& cols) {
 std::string IndexStatement(bool unique, const std::string& index, const std::string& table, const Seq& cols,
                            bool ignoreNull) {
   std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
-                    QuoteName(IndexStorageName(table, index)) + " ON " + QuoteName(table) + " (" + ToSql(cols) + ")";
+                    QuoteName(IndexStorageName(table, index)) + " ON " + QuoteName(table) + " (" +
+                    ToSql(cols) + ")";
   if (ignoreNull) {
     std::vector<std::string> names = ColumnNames(cols);
-    for (size_t k = 0; k < names.size(); ++k) sql += (k ? " AND " : " WHERE ") + QuoteName(names[k]) + " IS NOT NULL";
+    for (size_t k = 0; k < names.size(); ++k)
+      sql += (k ? " AND " : " WHERE ") + QuoteName(names[k]) + " IS NOT NULL";
   }
   return sql;
 }
@@ -1083,7 +1405,7 @@ std::vector<std::string> TransformCreateIndex(const Seq& s) {
     unique = true;
     ++k;
   }
-  if (k + 4 > s.size() || !IsKw(s[k], "INDEX") || !IsKw(s[k + 2], "ON") || s[k + 4].type != Tok::Group)
+  if (k + 5 > s.size() || !IsKw(s[k], "INDEX") || !IsKw(s[k + 2], "ON") || s[k + 4].type != Tok::Group)
     Throw("CREATE INDEX name ON table (columns) expected");
   std::string index = TableNameOf(s[k + 1]);
   std::string table = TableNameOf(s[k + 3]);
@@ -1108,7 +1430,8 @@ std::vector<std::string> TransformCreateIndex(const Seq& s) {
 
 // DROP INDEX x ON t, DROP INDEX t.x
 std::vector<std::string> TransformDropIndex(const Seq& s) {
-  if (s.size() == 5 && IsKw(s[3], "ON")) return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[4]), TableNameOf(s[2])))};
+  if (s.size() == 5 && IsKw(s[3], "ON"))
+    return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[4]), TableNameOf(s[2])))};
   if (s.size() == 5 && IsPunct(s[3], "."))
     return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[2]), TableNameOf(s[4])))};
   Throw("DROP INDEX name ON table expected");
@@ -1124,8 +1447,8 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
     if (IsKw(s[k], "CONSTRAINT")) {
       if (k + 3 < s.size() && IsKw(s[k + 2], "UNIQUE") && s[k + 3].type == Tok::Group && k + 4 == s.size())
         return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 3].kids, false)};
-      if (k + 4 < s.size() && IsKw(s[k + 2], "PRIMARY") && IsKw(s[k + 3], "KEY") && s[k + 4].type == Tok::Group &&
-          k + 5 == s.size())
+      if (k + 4 < s.size() && IsKw(s[k + 2], "PRIMARY") && IsKw(s[k + 3], "KEY") &&
+          s[k + 4].type == Tok::Group && k + 5 == s.size())
         return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 4].kids, false)};
       Throw("this constraint cannot be added to an existing table");
     }
@@ -1156,14 +1479,16 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
 std::string TrimText(std::string_view s) {
   size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n' || s[b - 1] == ';')) --b;
+  while (b > a &&
+         (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n' || s[b - 1] == ';'))
+    --b;
   return std::string(s.substr(a, b - a));
 }
 
 // Parameter declarations "name type, ..." (of PARAMETERS or CREATE PROCEDURE) from flat tokens
 // [from, to).
-void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to, std::vector<std::string>& names,
-                     std::vector<std::string>& types) {
+void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to,
+                     std::vector<std::string>& names, std::vector<std::string>& types) {
   size_t k = from;
   while (k < to) {
     if (f[k].type != Tok::Ident && f[k].type != Tok::Name) Throw("parameter name expected");
@@ -1176,12 +1501,11 @@ void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to,
       if (IsPunct(f[k], ")")) --depth;
       ++k;
     }
-    types.push_back(start < k ? TrimText(sql.substr(f[start].pos, f[k - 1].end - f[start].pos)) : std::string("TEXT"));
+    types.push_back(start < k ? TrimText(sql.substr(f[start].pos, f[k - 1].end - f[start].pos))
+                              : std::string("TEXT"));
     if (k < to) ++k;  // the comma
   }
 }
-
-std::atomic<unsigned> g_externalCounter{0};
 
 bool IsExternalRef(const Tok& t, std::string& folder) {
   if (t.type != Tok::Name) return false;
@@ -1207,12 +1531,16 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
       out.push_back(std::move(f[i]));
       continue;
     }
-    if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") || (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
+    if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
+        (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
       Throw("external table needs a file name: [" + f[i].text + "].[file]");
+    // The file is read into a table that lives for one statement: writing to it would be lost.
+    if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
+      Throw("dBase tables are read only here: [" + f[i].text + "]");
     std::string file = f[i + 2].text;
     i += 2;
-    if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") && f[i + 2].type == Tok::Ident &&
-        f[i + 2].pos == f[i + 1].end) {
+    if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
+        f[i + 2].type == Tok::Ident && f[i + 2].pos == f[i + 1].end) {
       file += "." + f[i + 2].text;  // a file name written with its extension
       i += 2;
     }
@@ -1221,7 +1549,7 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
     for (const ExternalTable& e : externals)
       if (UpperAscii(e.folder) == UpperAscii(folder) && UpperAscii(e.file) == UpperAscii(file)) found = &e;
     if (!found) {
-      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_externalCounter)};
+      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_tempCounter)};
       externals.push_back(e);
       found = &externals.back();
     }
@@ -1236,7 +1564,8 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
   f = std::move(out);
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, Translated& out);
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out);
 
 bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out) {
   if (f.empty()) return false;
@@ -1246,7 +1575,8 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
     if (k < f.size() && f[k].type == Tok::Param) Throw("calls with a return value are not supported");
     if (k >= f.size() || !IsKw(f[k], "CALL")) return false;
     ++k;
-    if (k >= f.size() || (f[k].type != Tok::Ident && f[k].type != Tok::Name)) Throw("CALL needs a query name");
+    if (k >= f.size() || (f[k].type != Tok::Ident && f[k].type != Tok::Name))
+      Throw("CALL needs a query name");
     out.kind = Translated::Call;
     out.procName = f[k].text;
     ++k;
@@ -1274,9 +1604,10 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
     return true;
   }
   bool create = IsKw(f[0], "CREATE"), drop = IsKw(f[0], "DROP");
-  if ((!create && !drop) || f.size() < 3) return false;
+  if ((!create && !drop) || f.size() < 2) return false;
   bool view = IsKw(f[1], "VIEW");
   if (!view && !IsKw(f[1], "PROCEDURE") && !IsKw(f[1], "PROC")) return false;
+  if (f.size() < 3) Throw("query name expected");
   if (f[2].type != Tok::Ident && f[2].type != Tok::Name) Throw("query name expected");
   out.procName = f[2].text;
   out.isView = view;
@@ -1319,12 +1650,57 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
     ParseParamDecls(out.procBody, bf, 1, semi, out.procParams, out.procParamTypes);
   }
   if (view && !out.procParams.empty()) Throw("a view takes no parameters");
-  TranslateFlat(out.procBody, std::move(bf), out.procParams, body);
+  TranslateFlat(out.procBody, std::move(bf), out.procParams, out.procParamTypes, body);
   out.kind = Translated::CreateProc;
   return true;
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, Translated& out) {
+// ODBC scalar functions ({fn name(...)}) that have other names or argument orders here.
+void MapOdbcFunction(Seq& kids) {
+  if (kids.size() != 3 || kids[1].type != Tok::Ident || kids[2].type != Tok::Group) return;
+  Tok& name = kids[1];
+  if (IsKw(name, "CONCAT")) {
+    name.text = "jet_cat";
+  } else if (IsKw(name, "CURDATE") || IsKw(name, "CURRENT_DATE")) {
+    name.text = "Date";
+  } else if (IsKw(name, "CURTIME") || IsKw(name, "CURRENT_TIME")) {
+    name.text = "Time";
+  } else if (IsKw(name, "DAYOFMONTH")) {
+    name.text = "Day";
+  } else if (IsKw(name, "DAYOFWEEK")) {
+    name.text = "Weekday";
+  } else if (IsKw(name, "LOCATE")) {  // LOCATE(sought, text[, start]) is InStr([start, ]text, sought)
+    std::vector<Seq> args = SplitCommas(kids[2].kids);
+    if (args.size() == 2) std::swap(args[0], args[1]);
+    if (args.size() == 3) args = {args[2], args[1], args[0]};
+    name.text = "InStr";
+    kids[2].kids = JoinCommas(args);
+  }
+}
+
+// The conversion a reference to a parameter of a declared Access type gets ("" for none): callers
+// bind parameters as text, and Access gives a parameter its declared type.
+std::string ParamConversion(const std::string& type) {
+  std::string t = UpperAscii(type);
+  size_t cut = t.find_first_of(" (");
+  if (cut != std::string::npos) t.resize(cut);
+  static const char* const kWhole[] = {"BYTE",    "TINYINT", "SHORT",    "SMALLINT", "LONG",
+                                       "INT",     "INTEGER", "COUNTER",  "BIT",      "YESNO",
+                                       "LOGICAL", "BOOLEAN", "INTEGER1", "INTEGER2", "INTEGER4"};
+  static const char* const kReal[] = {"SINGLE",  "DOUBLE",  "FLOAT",  "REAL",       "CURRENCY",  "MONEY",
+                                      "NUMERIC", "DECIMAL", "NUMBER", "IEEESINGLE", "IEEEDOUBLE"};
+  static const char* const kDate[] = {"DATETIME", "DATE", "TIME", "TIMESTAMP"};
+  for (const char* w : kWhole)
+    if (t == w) return "INTEGER";
+  for (const char* w : kReal)
+    if (t == w) return "REAL";
+  for (const char* w : kDate)
+    if (t == w) return "DATE";
+  return "";
+}
+
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out) {
   while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
   if (f.empty()) Throw("the statement is empty");
   // PARAMETERS a type, b type; statement
@@ -1332,9 +1708,12 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     size_t semi = 1;
     while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
     if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
-    std::vector<std::string> names, types;
-    ParseParamDecls(sql, f, 1, semi, names, types);
-    if (named.empty()) named = names;
+    std::vector<std::string> names, declared;
+    ParseParamDecls(sql, f, 1, semi, names, declared);
+    if (named.empty()) {
+      named = names;
+      types = declared;
+    }
     f.erase(f.begin(), f.begin() + long(semi + 1));
     if (f.empty()) Throw("PARAMETERS without a statement");
   }
@@ -1350,6 +1729,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     Tok& t = f[i];
     if (t.type == Tok::Param) {
       t.num = int(named.size()) + ++positional;
+      t.text.clear();
       continue;
     }
     if (IsPunct(t, "!")) {
@@ -1370,6 +1750,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
         if (folded[p] == key) {
           t.type = Tok::Param;
           t.num = int(p) + 1;
+          t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
           break;
         }
     }
@@ -1378,8 +1759,9 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
 
   // An index on an external dBase table: the table lives for one statement, so there is
   // nothing to index.
-  bool indexStatement = (IsKw(f[0], "CREATE") && (IsKw(f[1], "INDEX") || (f.size() > 2 && IsKw(f[1], "UNIQUE")))) ||
-                        (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
+  bool indexStatement =
+      (IsKw(f[0], "CREATE") && f.size() > 1 && (IsKw(f[1], "INDEX") || IsKw(f[1], "UNIQUE"))) ||
+      (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
   if (indexStatement) {
     for (const Tok& t : f) {
       std::string folder;
@@ -1406,14 +1788,18 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
       escapes(t.kids);
       if (t.kids.empty()) Throw("empty escape {}");
       Tok& k0 = t.kids[0];
-      if ((IsKw(k0, "D") || IsKw(k0, "T") || IsKw(k0, "TS")) && t.kids.size() == 2 && t.kids[1].type == Tok::Str) {
+      if ((IsKw(k0, "D") || IsKw(k0, "T") || IsKw(k0, "TS")) && t.kids.size() == 2 &&
+          t.kids[1].type == Tok::Str) {
         DateParts d;
-        if (!ParseDateText(t.kids[1].text, d)) Throw("invalid date in {" + k0.text + " '" + t.kids[1].text + "'}");
+        if (!ParseDateText(t.kids[1].text, d))
+          Throw("invalid date in {" + k0.text + " '" + t.kids[1].text + "'}");
         Tok v = t.kids[1];
         v.text = FormatDateText(d);
         res.push_back(v);
       } else if (IsKw(k0, "FN") || IsKw(k0, "OJ")) {
-        res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1), std::make_move_iterator(t.kids.end()));
+        if (IsKw(k0, "FN")) MapOdbcFunction(t.kids);
+        res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1),
+                   std::make_move_iterator(t.kids.end()));
       } else if (IsKw(k0, "ESCAPE")) {
         res.insert(res.end(), std::make_move_iterator(t.kids.begin()), std::make_move_iterator(t.kids.end()));
       } else if (IsKw(k0, "CALL")) {
@@ -1456,6 +1842,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     Throw("DROP " + (tree.size() > 1 ? tree[1].text : std::string()) + " is not supported");
   }
   TransformExpressions(tree, true);
+  if (tree.empty()) Throw("the statement is empty");
   if (IsKw(tree[0], "SELECT") || first.type == Tok::Group) {
     out.isSelect = true;
     finish(tree);
@@ -1499,10 +1886,15 @@ std::string IndexAccessName(std::string_view storageName) {
 
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams, Translated& out,
                std::string& error) {
+  return Translate(accessSql, namedParams, {}, out, error);
+}
+
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error) {
   out = Translated();
   error.clear();
   try {
-    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, out);
+    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out);
     return true;
   } catch (const Fail& f) {
     error = f.message;

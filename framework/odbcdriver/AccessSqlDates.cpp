@@ -10,13 +10,16 @@ namespace {
 
 constexpr long long kSerialEpochDays = -25569;  // 1899-12-30 counted from 1970-01-01
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Reads an unsigned decimal number of at most maxDigits digits at text[pos].
 bool ReadNumber(std::string_view t, size_t& pos, int maxDigits, int& value, int* digits = nullptr) {
   size_t start = pos;
   value = 0;
-  while (pos < t.size() && IsDigit(t[pos]) && int(pos - start) < maxDigits) value = value * 10 + (t[pos++] - '0');
+  while (pos < t.size() && IsDigit(t[pos]) && int(pos - start) < maxDigits)
+    value = value * 10 + (t[pos++] - '0');
   if (digits) *digits = int(pos - start);
   return pos > start;
 }
@@ -30,7 +33,9 @@ int WidenYear(int year, int digits) {
   return year;
 }
 
-bool ValidDate(int y, int m, int d) { return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m); }
+bool ValidDate(int y, int m, int d) {
+  return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
+}
 
 // Reads "hh:mm[:ss[.fff]][ AM|PM]" at pos.
 bool ReadTime(std::string_view t, size_t& pos, DateParts& out) {
@@ -51,8 +56,10 @@ bool ReadTime(std::string_view t, size_t& pos, DateParts& out) {
     char c = t[pos];
     if (c == 'A' || c == 'a' || c == 'P' || c == 'p') {
       if (h < 1 || h > 12) return false;
-      if (c == 'A' || c == 'a') h = h == 12 ? 0 : h;
-      else h = h == 12 ? 12 : h + 12;
+      if (c == 'A' || c == 'a')
+        h = h == 12 ? 0 : h;
+      else
+        h = h == 12 ? 12 : h + 12;
       pos += 2;
     }
   }
@@ -136,7 +143,8 @@ bool ParseDateText(std::string_view text, DateParts& out) {
 
 std::string FormatDateText(const DateParts& d) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
+                d.second);
   return buf;
 }
 
@@ -144,6 +152,10 @@ double DateToSerial(const DateParts& d) {
   long long days = DaysFromCivil(d.year, unsigned(d.month), unsigned(d.day)) - kSerialEpochDays;
   double frac = (d.hour * 3600 + d.minute * 60 + d.second) / 86400.0;
   return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+bool SerialInRange(double serial) {
+  return serial >= -657434.0 && serial < 2958466.0;
 }
 
 DateParts SerialToDate(double serial) {

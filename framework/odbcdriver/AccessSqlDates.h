@@ -24,6 +24,8 @@ std::string FormatDateText(const DateParts& d);
 // Access day number of a date and back (the fraction holds the time; before 1899-12-30 the
 // fraction still counts forward from midnight, as Access does).
 double DateToSerial(const DateParts& d);
+// Whether a day number lies in the years 100 to 9999, the dates Access knows.
+bool SerialInRange(double serial);
 DateParts SerialToDate(double serial);
 
 // Days from 1970-01-01 of a civil date (any month and day overflow is carried) and back.

@@ -42,9 +42,12 @@ std::string QuoteIdent(std::string_view s) {
   return r + "\"";
 }
 
-unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+unsigned Le16(const unsigned char* p) {
+  return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 unsigned long Le32(const unsigned char* p) {
-  return (unsigned long)p[0] | (unsigned long)p[1] << 8 | (unsigned long)p[2] << 16 | (unsigned long)p[3] << 24;
+  return (unsigned long)p[0] | (unsigned long)p[1] << 8 | (unsigned long)p[2] << 16 |
+         (unsigned long)p[3] << 24;
 }
 
 // Code page of the language-driver byte; nullptr for files that declare none (read as UTF-8 when
@@ -52,19 +55,31 @@ unsigned long Le32(const unsigned char* p) {
 const char* CodePageOf(unsigned char ldid) {
   switch (ldid) {
     case 0x65:
-    case 0x26: return "CP866";
+    case 0x26:
+      return "CP866";
     case 0xC9:
-    case 0x57: return "CP1251";
-    case 0x01: return "CP437";
-    case 0x02: return "CP850";
-    case 0x03: return "CP1252";
-    case 0x64: return "CP852";
-    case 0x66: return "CP865";
-    case 0x6A: return "CP737";
-    case 0xC8: return "CP1250";
-    case 0xCA: return "CP1254";
-    case 0xCB: return "CP1253";
-    default: return nullptr;
+    case 0x57:
+      return "CP1251";
+    case 0x01:
+      return "CP437";
+    case 0x02:
+      return "CP850";
+    case 0x03:
+      return "CP1252";
+    case 0x64:
+      return "CP852";
+    case 0x66:
+      return "CP865";
+    case 0x6A:
+      return "CP737";
+    case 0xC8:
+      return "CP1250";
+    case 0xCA:
+      return "CP1254";
+    case 0xCB:
+      return "CP1253";
+    default:
+      return nullptr;
   }
 }
 
@@ -165,7 +180,8 @@ struct FileCloser {
 
 }  // namespace
 
-bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string& tableName, std::string& error) {
+bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string& tableName,
+                        std::string& error) {
   error.clear();
   std::string file = FindFile(path);
   std::unique_ptr<FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
@@ -189,8 +205,11 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   };
   if (data.size() < 32) return corrupt("the header is incomplete");
   unsigned char version = data[0];
-  if ((version & 0x07) != 0x03 && version != 0x30 && version != 0x31 && version != 0x04)
-    return corrupt("unknown file version");
+  // dBase III and IV (with or without memo) and the FoxPro variants share the 32-byte field
+  // descriptors read here; dBase 7 (0x04) does not.
+  bool known = (version & 0x07) == 0x03 || version == 0x02 || version == 0x30 || version == 0x31 ||
+               version == 0x32 || version == 0xF5 || version == 0xFB;
+  if (!known) return corrupt("unknown file version");
   unsigned long records = Le32(&data[4]);
   size_t headerLength = Le16(&data[8]);
   size_t recordLength = Le16(&data[10]);
@@ -217,8 +236,27 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   if (used > recordLength) return corrupt("the fields do not fit in the record length");
   if (records > (data.size() - headerLength) / recordLength) return corrupt("the file is truncated");
 
+  // Without a language-driver byte, a code page file beside the table (name.cpg) may declare it.
+  const char* codePage = CodePageOf(data[29]);
+  std::string declared;
+  if (!codePage) {
+    std::string cpg = file.substr(0, file.rfind('.')) + ".cpg";
+    std::unique_ptr<FILE, FileCloser> c(std::fopen(FindFile(cpg).c_str(), "rb"));
+    if (c) {
+      char buf[32] = {};
+      size_t n = std::fread(buf, 1, sizeof buf - 1, c.get());
+      declared = Upper(Trim(std::string(buf, n)));
+      while (!declared.empty() && (declared.back() == '\n' || declared.back() == '\r')) declared.pop_back();
+      if (!declared.empty() && std::isdigit(static_cast<unsigned char>(declared[0])))
+        declared = "CP" + declared;
+      if (declared == "UTF-8" || declared == "UTF8" || declared == "65001" || declared == "CP65001")
+        declared.clear();
+      else if (!declared.empty())
+        codePage = declared.c_str();
+    }
+  }
   Decoder decoder;
-  if (!decoder.Init(CodePageOf(data[29]), error)) return false;
+  if (!decoder.Init(codePage, error)) return false;
 
   // The columns: memo and unknown field types are left out.
   std::string create = "CREATE TEMP TABLE " + QuoteIdent(tableName) + " (";
@@ -227,12 +265,21 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   for (const Field& fd : fields) {
     const char* type = nullptr;
     switch (fd.type) {
-      case 'C': type = nullptr; break;
+      case 'C':
+        type = nullptr;
+        break;
       case 'N':
-      case 'F': type = fd.decimals > 0 || fd.type == 'F' ? "DOUBLE" : "INTEGER"; break;
-      case 'D': type = "DATETIME"; break;
-      case 'L': type = "BIT"; break;
-      default: continue;
+      case 'F':
+        type = fd.decimals > 0 || fd.type == 'F' ? "DOUBLE" : "INTEGER";
+        break;
+      case 'D':
+        type = "DATETIME";
+        break;
+      case 'L':
+        type = "BIT";
+        break;
+      default:
+        continue;
     }
     std::string name = decoder.Decode(fd.name);
     for (const Field* other : columns)
@@ -258,8 +305,8 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
     sqlite3_exec(db, "ROLLBACK TO jet_dbase; RELEASE jet_dbase", nullptr, nullptr, nullptr);
     return false;
   };
-  if (sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(tableName)).c_str(), nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
+  if (sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(tableName)).c_str(), nullptr, nullptr,
+                   nullptr) != SQLITE_OK ||
       sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail(sqlite3_errmsg(db));
   if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
@@ -294,7 +341,8 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
             }
           }
           double v = std::strtod(text.c_str(), &end);
-          if (end && *end == 0 && std::isfinite(v)) sqlite3_bind_double(st, slot, v);  // "****" overflow: Null
+          if (end && *end == 0 && std::isfinite(v))
+            sqlite3_bind_double(st, slot, v);  // "****" overflow: Null
           break;
         }
         case 'D': {
@@ -320,7 +368,8 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   }
   sqlite3_finalize(st);
   st = nullptr;
-  if (sqlite3_exec(db, "RELEASE jet_dbase", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+  if (sqlite3_exec(db, "RELEASE jet_dbase", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail(sqlite3_errmsg(db));
   return true;
 }
 

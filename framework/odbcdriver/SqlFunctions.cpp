@@ -28,7 +28,9 @@ namespace u8 = ulm::utf8;
 // ---------------------------------------------------------------------------------------------
 // Values
 
-bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool IsNull(sqlite3_value* v) {
+  return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 std::string_view TextOf(sqlite3_value* v) {
   const unsigned char* p = sqlite3_value_text(v);
@@ -57,8 +59,12 @@ bool ParseNumber(std::string_view text, double& out) {
 // A numeric argument: numbers as they are, texts that read as numbers, dates as day numbers.
 bool NumberOf(sqlite3_value* v, double& out) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: out = double(sqlite3_value_int64(v)); return true;
-    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
+    case SQLITE_INTEGER:
+      out = double(sqlite3_value_int64(v));
+      return true;
+    case SQLITE_FLOAT:
+      out = sqlite3_value_double(v);
+      return true;
     case SQLITE_TEXT: {
       if (ParseNumber(TextOf(v), out)) return true;
       DateParts d;
@@ -71,7 +77,8 @@ bool NumberOf(sqlite3_value* v, double& out) {
       if (t == "FALSE") return out = 0, true;
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -79,19 +86,25 @@ bool NumberOf(sqlite3_value* v, double& out) {
 bool DateOf(sqlite3_value* v, DateParts& out) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: out = SerialToDate(sqlite3_value_double(v)); return true;
+    case SQLITE_FLOAT: {
+      double n = sqlite3_value_double(v);
+      if (!SerialInRange(n)) return false;
+      out = SerialToDate(n);
+      return true;
+    }
     case SQLITE_TEXT: {
       std::string t = Trimmed(TextOf(v));
       if (t.size() >= 2 && t.front() == '#' && t.back() == '#') t = t.substr(1, t.size() - 2);
       if (ParseDateText(t, out)) return true;
       double n;
-      if (ParseNumber(t, n)) {
+      if (ParseNumber(t, n) && SerialInRange(n)) {
         out = SerialToDate(n);
         return true;
       }
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -122,9 +135,12 @@ std::string NumberText(double v) {
 
 std::string ValueText(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return NumberText(sqlite3_value_double(v));
-    default: return std::string(TextOf(v));
+    case SQLITE_INTEGER:
+      return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+      return NumberText(sqlite3_value_double(v));
+    default:
+      return std::string(TextOf(v));
   }
 }
 
@@ -139,11 +155,19 @@ void ResultText(sqlite3_context* ctx, const std::string& s) {
   sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
 
-void ResultDate(sqlite3_context* ctx, const DateParts& d) { ResultText(ctx, FormatDateText(d)); }
+void ResultDate(sqlite3_context* ctx, const DateParts& d) {
+  ResultText(ctx, FormatDateText(d));
+}
 
-void TypeMismatch(sqlite3_context* ctx) { sqlite3_result_error(ctx, "Type mismatch", -1); }
-void InvalidCall(sqlite3_context* ctx) { sqlite3_result_error(ctx, "Invalid procedure call or argument", -1); }
-void Overflow(sqlite3_context* ctx) { sqlite3_result_error(ctx, "Overflow", -1); }
+void TypeMismatch(sqlite3_context* ctx) {
+  sqlite3_result_error(ctx, "Type mismatch", -1);
+}
+void InvalidCall(sqlite3_context* ctx) {
+  sqlite3_result_error(ctx, "Invalid procedure call or argument", -1);
+}
+void Overflow(sqlite3_context* ctx) {
+  sqlite3_result_error(ctx, "Overflow", -1);
+}
 
 bool AnyNull(int argc, sqlite3_value** argv) {
   for (int i = 0; i < argc; ++i)
@@ -152,22 +176,22 @@ bool AnyNull(int argc, sqlite3_value** argv) {
 }
 
 // Gets numeric argument i or reports a type mismatch.
-#define NUMBER_ARG(var, i)                  \
-  double var;                               \
-  if (!NumberOf(argv[i], var)) {            \
-    TypeMismatch(ctx);                      \
-    return;                                 \
+#define NUMBER_ARG(var, i)       \
+  double var;                    \
+  if (!NumberOf(argv[i], var)) { \
+    TypeMismatch(ctx);           \
+    return;                      \
   }
-#define DATE_ARG(var, i)                    \
-  DateParts var;                            \
-  if (!DateOf(argv[i], var)) {              \
-    TypeMismatch(ctx);                      \
-    return;                                 \
+#define DATE_ARG(var, i)       \
+  DateParts var;               \
+  if (!DateOf(argv[i], var)) { \
+    TypeMismatch(ctx);         \
+    return;                    \
   }
-#define NULL_GIVES_NULL()                   \
-  if (AnyNull(argc, argv)) {                \
-    sqlite3_result_null(ctx);               \
-    return;                                 \
+#define NULL_GIVES_NULL()     \
+  if (AnyNull(argc, argv)) {  \
+    sqlite3_result_null(ctx); \
+    return;                   \
   }
 
 // Rounding half to even, as Access rounds.
@@ -183,6 +207,15 @@ double BankersRound(double v, int digits = 0) {
   else
     r = std::round(x);
   return r / scale;
+}
+
+// A whole number of at most 2^53 in size (exact in a double); callers check with Fits first.
+constexpr double kExact = 9007199254740992.0;
+bool Fits(double v) {
+  return std::isfinite(v) && std::fabs(v) <= kExact;
+}
+long long Whole(double v) {
+  return Fits(v) ? (long long)v : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,7 +249,9 @@ size_t ByteOffset(std::string_view s, size_t n) {
   return std::min(i, s.size());
 }
 
-char32_t Fold(char32_t c) { return u8::ToUpper(c); }
+char32_t Fold(char32_t c) {
+  return u8::ToUpper(c);
+}
 
 // The single-byte Windows Cyrillic code page, for Asc and Chr.
 const char32_t* Cp1251Table() {
@@ -344,7 +379,9 @@ void FnCDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultDate(ctx, d);
 }
 
-void FnIsNull(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_int(ctx, IsNull(argv[0]) ? -1 : 0); }
+void FnIsNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_result_int(ctx, IsNull(argv[0]) ? -1 : 0);
+}
 
 void FnIIf(sqlite3_context* ctx, int, sqlite3_value** argv) {
   double c = 0;
@@ -377,7 +414,7 @@ void FnChoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   NUMBER_ARG(v, 0);
-  long long k = (long long)std::trunc(v);
+  long long k = Whole(std::trunc(v));
   if (k < 1 || k >= argc)
     sqlite3_result_null(ctx);
   else
@@ -393,8 +430,9 @@ bool CountArg(sqlite3_context* ctx, sqlite3_value* v, long long& n, long long mi
     TypeMismatch(ctx);
     return false;
   }
-  n = (long long)BankersRound(d);
-  if (n < minimum || n > 100000000) {
+  double r = BankersRound(d);
+  n = Whole(r);
+  if (!Fits(r) || n < minimum || n > 100000000) {
     InvalidCall(ctx);
     return false;
   }
@@ -516,7 +554,7 @@ void FnString(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ch = std::string(t.substr(0, ByteOffset(t, 1)));
   } else {
     NUMBER_ARG(code, 1);
-    long long c = (long long)code;
+    long long c = Fits(code) ? Whole(code) : -1;
     if (c < 0 || c > 255) {
       InvalidCall(ctx);
       return;
@@ -564,7 +602,7 @@ void FnAscW(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void FnChr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(v, 0);
-  long long c = (long long)v;
+  long long c = Fits(v) ? Whole(v) : -1;
   if (c < 0 || c > 255) {
     InvalidCall(ctx);
     return;
@@ -577,7 +615,7 @@ void FnChr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void FnChrW(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(v, 0);
-  long long c = (long long)v;
+  long long c = Fits(v) ? Whole(v) : -1;
   if (c < 0 || c > 0x10FFFF) {
     InvalidCall(ctx);
     return;
@@ -636,10 +674,18 @@ void FnMath(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultNumber(ctx, F(v));
 }
 
-double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-double Floor(double v) { return std::floor(v); }
-double Trunc(double v) { return std::trunc(v); }
-double Absolute(double v) { return std::fabs(v); }
+double Sign(double v) {
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+double Floor(double v) {
+  return std::floor(v);
+}
+double Trunc(double v) {
+  return std::trunc(v);
+}
+double Absolute(double v) {
+  return std::fabs(v);
+}
 
 void FnSqr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
@@ -678,7 +724,7 @@ void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   long long d = 0;
   if (argc > 1) {
     NUMBER_ARG(dd, 1);
-    d = (long long)dd;
+    d = Fits(dd) ? Whole(dd) : -1;
     if (d < 0 || d > 15) {
       InvalidCall(ctx);
       return;
@@ -701,8 +747,10 @@ void FnPow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
   double r = std::pow(a, b);
   if (!std::isfinite(r)) {
-    if (a == 0) sqlite3_result_error(ctx, "Division by zero", -1);
-    else Overflow(ctx);
+    if (a == 0)
+      sqlite3_result_error(ctx, "Division by zero", -1);
+    else
+      Overflow(ctx);
     return;
   }
   ResultNumber(ctx, r);
@@ -713,7 +761,12 @@ void FnMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  long long x = (long long)BankersRound(a), y = (long long)BankersRound(b);
+  double ra = BankersRound(a), rb = BankersRound(b);
+  if (!Fits(ra) || !Fits(rb)) {
+    Overflow(ctx);
+    return;
+  }
+  long long x = Whole(ra), y = Whole(rb);
   if (y == 0) {
     sqlite3_result_error(ctx, "Division by zero", -1);
     return;
@@ -725,7 +778,12 @@ void FnIDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  long long x = (long long)BankersRound(a), y = (long long)BankersRound(b);
+  double ra = BankersRound(a), rb = BankersRound(b);
+  if (!Fits(ra) || !Fits(rb)) {
+    Overflow(ctx);
+    return;
+  }
+  long long x = Whole(ra), y = Whole(rb);
   if (y == 0) {
     sqlite3_result_error(ctx, "Division by zero", -1);
     return;
@@ -740,7 +798,12 @@ void FnLogic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  long long x = (long long)BankersRound(a), y = (long long)BankersRound(b);
+  double ra = BankersRound(a), rb = BankersRound(b);
+  if (!Fits(ra) || !Fits(rb)) {
+    Overflow(ctx);
+    return;
+  }
+  long long x = Whole(ra), y = Whole(rb);
   bool logical = x >= -1 && x <= 1 && y >= -1 && y <= 1;
   if (logical) {
     bool p = x != 0, q = y != 0;
@@ -822,7 +885,9 @@ void FnDateSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NUMBER_ARG(m, 1);
   NUMBER_ARG(d, 2);
   DateParts r;
-  if (!MakeDate((long long)BankersRound(y), (long long)BankersRound(m), (long long)BankersRound(d), r)) {
+  double yy = BankersRound(y), mm = BankersRound(m), dd = BankersRound(d);
+  if (!(std::fabs(yy) <= 1e6 && std::fabs(mm) <= 1e7 && std::fabs(dd) <= 1e8) ||
+      !MakeDate(Whole(yy), Whole(mm), Whole(dd), r)) {
     InvalidCall(ctx);
     return;
   }
@@ -834,15 +899,24 @@ void FnTimeSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NUMBER_ARG(h, 0);
   NUMBER_ARG(mi, 1);
   NUMBER_ARG(s, 2);
-  double secs = BankersRound(h) * 3600 + BankersRound(mi) * 60 + BankersRound(s);
-  ResultDate(ctx, SerialToDate(secs / 86400.0));
+  double serial = (BankersRound(h) * 3600 + BankersRound(mi) * 60 + BankersRound(s)) / 86400.0;
+  if (!SerialInRange(serial)) {
+    InvalidCall(ctx);
+    return;
+  }
+  ResultDate(ctx, SerialToDate(serial));
 }
 
 template <int Part>
 void FnDatePartOf(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   DATE_ARG(d, 0);
-  int v = Part == 0 ? d.year : Part == 1 ? d.month : Part == 2 ? d.day : Part == 3 ? d.hour : Part == 4 ? d.minute : d.second;
+  int v = Part == 0   ? d.year
+          : Part == 1 ? d.month
+          : Part == 2 ? d.day
+          : Part == 3 ? d.hour
+          : Part == 4 ? d.minute
+                      : d.second;
   sqlite3_result_int(ctx, v);
 }
 
@@ -861,7 +935,7 @@ bool FirstDayArg(sqlite3_context* ctx, int argc, sqlite3_value** argv, int index
     TypeMismatch(ctx);
     return false;
   }
-  first = int(v);
+  first = Fits(v) && std::fabs(v) < 100 ? int(v) : -1;
   if (first == 0) first = 2;  // the system setting: Monday in the system's locale
   if (first < 1 || first > 7) {
     InvalidCall(ctx);
@@ -881,17 +955,27 @@ void FnWeekday(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int(ctx, WeekdayOf(d, first));
 }
 
-long long DayNumber(const DateParts& d) { return DaysFromCivil(d.year, unsigned(d.month), unsigned(d.day)); }
-long long SecondNumber(const DateParts& d) { return DayNumber(d) * 86400 + d.hour * 3600 + d.minute * 60 + d.second; }
+long long DayNumber(const DateParts& d) {
+  return DaysFromCivil(d.year, unsigned(d.month), unsigned(d.day));
+}
+long long SecondNumber(const DateParts& d) {
+  return DayNumber(d) * 86400 + d.hour * 3600 + d.minute * 60 + d.second;
+}
 
-std::string IntervalOf(sqlite3_value* v) { return u8::Lower(Trimmed(TextOf(v))); }
+std::string IntervalOf(sqlite3_value* v) {
+  return u8::Lower(Trimmed(TextOf(v)));
+}
 
 void FnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   std::string iv = IntervalOf(argv[0]);
   NUMBER_ARG(n, 1);
   DATE_ARG(d, 2);
-  long long k = (long long)std::trunc(n);
+  if (!Fits(n) || std::fabs(n) > 4e9) {
+    InvalidCall(ctx);
+    return;
+  }
+  long long k = Whole(std::trunc(n));
   DateParts r = d;
   if (iv == "yyyy" || iv == "q" || iv == "m") {
     long long months = iv == "yyyy" ? k * 12 : iv == "q" ? k * 3 : k;
@@ -1020,7 +1104,8 @@ void FnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
 
 std::string Two(int v) {
   char b[8];
@@ -1034,11 +1119,14 @@ std::string FormatDate(const DateParts& d, std::string_view fmt) {
   std::string f = u8::Lower(fmt);
   if (f == "general date" || f.empty() || f == "c") {
     std::string date = Two(d.day) + "." + Two(d.month) + "." + std::to_string(d.year);
-    if (d.hour || d.minute || d.second) return date + " " + Two(d.hour) + ":" + Two(d.minute) + ":" + Two(d.second);
+    if (d.hour || d.minute || d.second)
+      return date + " " + Two(d.hour) + ":" + Two(d.minute) + ":" + Two(d.second);
     return date;
   }
-  if (f == "long date") return std::to_string(d.day) + " " + kMonthNames[d.month - 1] + " " + std::to_string(d.year);
-  if (f == "medium date") return Two(d.day) + "-" + std::string(kMonthNames[d.month - 1]).substr(0, 3) + "-" + Two(d.year % 100);
+  if (f == "long date")
+    return std::to_string(d.day) + " " + kMonthNames[d.month - 1] + " " + std::to_string(d.year);
+  if (f == "medium date")
+    return Two(d.day) + "-" + std::string(kMonthNames[d.month - 1]).substr(0, 3) + "-" + Two(d.year % 100);
   if (f == "short date") return Two(d.day) + "." + Two(d.month) + "." + std::to_string(d.year);
   if (f == "long time") return Two(d.hour) + ":" + Two(d.minute) + ":" + Two(d.second);
   if (f == "medium time") {
@@ -1071,37 +1159,59 @@ std::string FormatDate(const DateParts& d, std::string_view fmt) {
     }
     switch (c) {
       case 'd':
-        if (run == 1) out += std::to_string(d.day);
-        else if (run == 2) out += Two(d.day);
-        else if (run == 3) out += std::string(kDayNames[WeekdayOf(d, 1) - 1]).substr(0, 3);
-        else out += kDayNames[WeekdayOf(d, 1) - 1];
+        if (run == 1)
+          out += std::to_string(d.day);
+        else if (run == 2)
+          out += Two(d.day);
+        else if (run == 3)
+          out += std::string(kDayNames[WeekdayOf(d, 1) - 1]).substr(0, 3);
+        else
+          out += kDayNames[WeekdayOf(d, 1) - 1];
         break;
       case 'm':
         if (lastWasHour && run <= 2) {  // minutes right after hours
           out += run == 1 ? std::to_string(d.minute) : Two(d.minute);
-        } else if (run == 1) out += std::to_string(d.month);
-        else if (run == 2) out += Two(d.month);
-        else if (run == 3) out += std::string(kMonthNames[d.month - 1]).substr(0, 3);
-        else out += kMonthNames[d.month - 1];
+        } else if (run == 1)
+          out += std::to_string(d.month);
+        else if (run == 2)
+          out += Two(d.month);
+        else if (run == 3)
+          out += std::string(kMonthNames[d.month - 1]).substr(0, 3);
+        else
+          out += kMonthNames[d.month - 1];
         break;
       case 'y':
-        if (run >= 4) out += std::to_string(d.year);
-        else if (run >= 2) out += Two(d.year % 100);
-        else out += std::to_string(DayNumber(d) - DaysFromCivil(d.year, 1, 1) + 1);
+        if (run >= 4)
+          out += std::to_string(d.year);
+        else if (run >= 2)
+          out += Two(d.year % 100);
+        else
+          out += std::to_string(DayNumber(d) - DaysFromCivil(d.year, 1, 1) + 1);
         break;
       case 'h': {
         int h = ampm ? (d.hour % 12 == 0 ? 12 : d.hour % 12) : d.hour;
         out += run >= 2 ? Two(h) : std::to_string(h);
         break;
       }
-      case 'n': out += run >= 2 ? Two(d.minute) : std::to_string(d.minute); break;
-      case 's': out += run >= 2 ? Two(d.second) : std::to_string(d.second); break;
-      case 'q': out += std::to_string((d.month - 1) / 3 + 1); break;
-      case 'w':
-        if (run >= 2) out += std::to_string((WeekStart(DayNumber(d), 1) - WeekStart(DaysFromCivil(d.year, 1, 1), 1)) / 7 + 1);
-        else out += std::to_string(WeekdayOf(d, 1));
+      case 'n':
+        out += run >= 2 ? Two(d.minute) : std::to_string(d.minute);
         break;
-      default: out.append(fmt.substr(i, run)); break;
+      case 's':
+        out += run >= 2 ? Two(d.second) : std::to_string(d.second);
+        break;
+      case 'q':
+        out += std::to_string((d.month - 1) / 3 + 1);
+        break;
+      case 'w':
+        if (run >= 2)
+          out += std::to_string((WeekStart(DayNumber(d), 1) - WeekStart(DaysFromCivil(d.year, 1, 1), 1)) / 7 +
+                                1);
+        else
+          out += std::to_string(WeekdayOf(d, 1));
+        break;
+      default:
+        out.append(fmt.substr(i, run));
+        break;
     }
     if (c != ' ' && c != ':') lastWasHour = c == 'h';
     i += run;
@@ -1126,9 +1236,12 @@ std::string FormatNumberSection(double v, std::string_view sec, bool withSign) {
       lit = std::string(1, sec[++i]);
     } else if (c == '0' || c == '#') {
       seenDigit = true;
-      if (inExp) expPat += c;
-      else if (inFrac) fracPat += c;
-      else intPat += c;
+      if (inExp)
+        expPat += c;
+      else if (inFrac)
+        fracPat += c;
+      else
+        intPat += c;
       continue;
     } else if (c == '.' && !inExp) {
       inFrac = true;
@@ -1148,8 +1261,10 @@ std::string FormatNumberSection(double v, std::string_view sec, bool withSign) {
     } else {
       lit = std::string(1, c);
     }
-    if (!seenDigit) prefix += lit;
-    else suffix += lit;
+    if (!seenDigit)
+      prefix += lit;
+    else
+      suffix += lit;
   }
   if (percent) v *= 100;
   bool negative = v < 0;
@@ -1193,8 +1308,10 @@ std::string FormatNumberSection(double v, std::string_view sec, bool withSign) {
     ip = g;
   }
   std::string out = ip;
-  if (inFrac && (!fp.empty() || required > 0)) out += "." + fp;
-  else if (inFrac && fracPat.empty()) out += ".";
+  if (inFrac && (!fp.empty() || required > 0))
+    out += "." + fp;
+  else if (inFrac && fracPat.empty())
+    out += ".";
   bool zero = true;
   for (char c : out)
     if (c >= '1' && c <= '9') zero = false;
@@ -1240,8 +1357,8 @@ std::string FormatNumber(double v, std::string_view fmt) {
 
 bool LooksLikeDateFormat(std::string_view fmt) {
   std::string f = u8::Lower(fmt);
-  for (const char* named : {"general number", "currency", "fixed", "standard", "percent", "scientific", "yes/no",
-                            "true/false", "on/off"})
+  for (const char* named : {"general number", "currency", "fixed", "standard", "percent", "scientific",
+                            "yes/no", "true/false", "on/off"})
     if (f == named) return false;
   if (f.find("date") != std::string::npos || f.find("time") != std::string::npos) return true;
   bool quoted = false;
@@ -1249,7 +1366,8 @@ bool LooksLikeDateFormat(std::string_view fmt) {
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
     if (c == '0' || c == '#') return false;
-    if (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 'n' || c == 's' || c == 'q' || c == 'w') return true;
+    if (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 'n' || c == 's' || c == 'q' || c == 'w')
+      return true;
   }
   return false;
 }
@@ -1272,8 +1390,10 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double n;
     DateParts d;
     if (ParseNumber(TextOf(argv[0]), n)) {
-      if (LooksLikeDateFormat(fmt)) ResultText(ctx, FormatDate(SerialToDate(n), fmt));
-      else ResultText(ctx, FormatNumber(n, fmt));
+      if (LooksLikeDateFormat(fmt) && SerialInRange(n))
+        ResultText(ctx, FormatDate(SerialToDate(n), fmt));
+      else
+        ResultText(ctx, FormatNumber(n, fmt));
       return;
     }
     if (ParseDateText(TextOf(argv[0]), d)) {
@@ -1282,8 +1402,10 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     // Text with a text format ('@' places, '>' upper, '<' lower) or none.
     std::string s(TextOf(argv[0]));
-    if (fmt == ">") s = u8::Upper(s);
-    else if (fmt == "<") s = u8::Lower(s);
+    if (fmt == ">")
+      s = u8::Upper(s);
+    else if (fmt == "<")
+      s = u8::Lower(s);
     ResultText(ctx, s);
     return;
   }
@@ -1292,8 +1414,10 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   double v = sqlite3_value_double(argv[0]);
-  if (LooksLikeDateFormat(fmt)) ResultText(ctx, FormatDate(SerialToDate(v), fmt));
-  else ResultText(ctx, FormatNumber(v, fmt));
+  if (LooksLikeDateFormat(fmt) && SerialInRange(v))
+    ResultText(ctx, FormatDate(SerialToDate(v), fmt));
+  else
+    ResultText(ctx, FormatNumber(v, fmt));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1362,9 +1486,42 @@ bool LikeMatch(const std::u32string& p, const std::u32string& s) {
   return pi == p.size();
 }
 
+// Decodes a text into code points, reusing the buffer.
+void DecodeInto(std::string_view s, std::u32string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size();) {
+    int len;
+    out.push_back(u8::Decode(s.data(), s.size(), i, &len));
+    i += size_t(len);
+  }
+}
+
+void FreePattern(void* p) {
+  delete static_cast<std::u32string*>(p);
+}
+
 void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
-  sqlite3_result_int(ctx, LikeMatch(Chars(ValueText(argv[0])), Chars(ValueText(argv[1]))) ? 1 : 0);
+  // The pattern is decoded once per statement when it is a constant.
+  auto* pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+  if (!pattern) {
+    pattern = new std::u32string(Chars(ValueText(argv[0])));
+    sqlite3_set_auxdata(ctx, 0, pattern, FreePattern);
+    pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {  // not kept (the pattern varies): decode for this call only
+      std::u32string p = Chars(ValueText(argv[0]));
+      thread_local std::u32string value;
+      DecodeInto(sqlite3_value_type(argv[1]) == SQLITE_TEXT ? TextOf(argv[1]) : ValueText(argv[1]), value);
+      sqlite3_result_int(ctx, LikeMatch(p, value) ? 1 : 0);
+      return;
+    }
+  }
+  thread_local std::u32string value;
+  if (sqlite3_value_type(argv[1]) == SQLITE_TEXT)
+    DecodeInto(TextOf(argv[1]), value);
+  else
+    DecodeInto(ValueText(argv[1]), value);
+  sqlite3_result_int(ctx, LikeMatch(*pattern, value) ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1427,8 +1584,10 @@ void FirstLastFinal(sqlite3_context* ctx) {
     sqlite3_result_null(ctx);
     return;
   }
-  if (st->value) sqlite3_result_value(ctx, st->value);
-  else sqlite3_result_null(ctx);
+  if (st->value)
+    sqlite3_result_value(ctx, st->value);
+  else
+    sqlite3_result_null(ctx);
   sqlite3_value_free(st->value);
   st->value = nullptr;
   st->set = false;
@@ -1567,10 +1726,13 @@ int RegisterAccessFunctions(sqlite3* db) {
       // The LIKE operator itself (pattern first, as SQLite calls it).
       {"like", 2, FnLike, true},
   };
+  // None of them has side effects: they may be used in views and triggers of databases whose
+  // schema is not trusted.
+  const int kFlags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
   int rc = sqlite3_create_collation(db, kNoCaseCollation, SQLITE_UTF8, nullptr, CompareNoCase);
   if (rc != SQLITE_OK) return rc;
   for (const Scalar& s : kScalars) {
-    int flags = SQLITE_UTF8 | (s.deterministic ? SQLITE_DETERMINISTIC : 0);
+    int flags = kFlags | (s.deterministic ? SQLITE_DETERMINISTIC : 0);
     rc = sqlite3_create_function_v2(db, s.name, s.args, flags, nullptr, s.fn, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
@@ -1580,14 +1742,18 @@ int RegisterAccessFunctions(sqlite3* db) {
     void (*final)(sqlite3_context*);
   };
   static const Agg kAggregates[] = {
-      {"jet_first", FirstLastStep<false>, FirstLastFinal}, {"First", FirstLastStep<false>, FirstLastFinal},
-      {"jet_last", FirstLastStep<true>, FirstLastFinal},   {"Last", FirstLastStep<true>, FirstLastFinal},
-      {"StDev", MomentsStep, MomentsFinal<0>},             {"StDevP", MomentsStep, MomentsFinal<1>},
-      {"Var", MomentsStep, MomentsFinal<2>},               {"VarP", MomentsStep, MomentsFinal<3>},
+      {"jet_first", FirstLastStep<false>, FirstLastFinal},
+      {"First", FirstLastStep<false>, FirstLastFinal},
+      {"jet_last", FirstLastStep<true>, FirstLastFinal},
+      {"Last", FirstLastStep<true>, FirstLastFinal},
+      {"StDev", MomentsStep, MomentsFinal<0>},
+      {"StDevP", MomentsStep, MomentsFinal<1>},
+      {"Var", MomentsStep, MomentsFinal<2>},
+      {"VarP", MomentsStep, MomentsFinal<3>},
   };
   for (const Agg& a : kAggregates) {
-    rc = sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, a.step, a.final,
-                                    nullptr);
+    rc = sqlite3_create_function_v2(db, a.name, 1, kFlags | SQLITE_DETERMINISTIC, nullptr, nullptr, a.step,
+                                    a.final, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;

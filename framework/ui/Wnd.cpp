@@ -23,6 +23,9 @@
 
 namespace ulm::ui {
 
+bool (*PaintHook)(WndRec* rec, QEvent* e) = nullptr;
+void (*InvalidateHook)(HWND h) = nullptr;
+
 BOOL PreTranslate(MSG* pMsg);                // App.cpp
 extern QPointer<QWidget> g_cursorTarget;     // App.cpp
 void SetClassCursor(QWidget* w, HCURSOR h);  // App.cpp
@@ -420,6 +423,8 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       baseFirst = true;
       break;
     case QEvent::Paint:
+      // What client contexts drew outside painting is shown without a new WM_PAINT.
+      if (PaintHook && PaintHook(rec, e)) return true;
       msg = WM_PAINT;
       rec->paintCount++;
       break;
@@ -2100,6 +2105,7 @@ LONG_PTR SetWindowLong(HWND hWnd, int nIndex, LONG_PTR v) {
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
   QWidget* w = Widget(hWnd);
   if (!w) return FALSE;
+  if (InvalidateHook) InvalidateHook(hWnd);
   if (lpRect)
     w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
   else

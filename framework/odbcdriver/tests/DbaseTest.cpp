@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DialectSupport.h"
 #include "Dbase.h"
+#include "DialectSupport.h"
 
 namespace ulmjet::testing {
 namespace {
@@ -73,9 +73,8 @@ class DbaseTest : public ::testing::Test {
 const std::string kUzelCp866 = "\x93\xA7\xA5\xAB";
 const std::string kUzelCp1251 = "\xD3\xE7\xE5\xEB";
 
-const std::vector<DbfField> kFields = {
-    {"NAME", 'C', 8, 0}, {"NUM", 'N', 5, 0}, {"VAL", 'N', 9, 3}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0},
-    {"NOTE", 'M', 10, 0}};
+const std::vector<DbfField> kFields = {{"NAME", 'C', 8, 0}, {"NUM", 'N', 5, 0}, {"VAL", 'N', 9, 3},
+                                       {"DAY", 'D', 8, 0},  {"OK", 'L', 1, 0},  {"NOTE", 'M', 10, 0}};
 
 std::vector<std::string> Records(const std::string& uzel) {
   return {
@@ -94,8 +93,8 @@ TEST_F(DbaseTest, ReadsOemAndWindowsCyrillicFiles) {
   struct {
     unsigned char ldid;
     const std::string& uzel;
-  } cases[] = {{0x65, kUzelCp866}, {0x26, kUzelCp866}, {0xC9, kUzelCp1251}, {0x57, kUzelCp1251},
-               {0x00, kUzelCp1251}};
+  } cases[] = {
+      {0x65, kUzelCp866}, {0x26, kUzelCp866}, {0xC9, kUzelCp1251}, {0x57, kUzelCp1251}, {0x00, kUzelCp1251}};
   int k = 0;
   for (const auto& c : cases) {
     std::string path = Write("t" + std::to_string(k) + ".dbf", DbfBytes(kFields, Records(c.uzel), c.ldid));
@@ -103,11 +102,18 @@ TEST_F(DbaseTest, ReadsOemAndWindowsCyrillicFiles) {
     ASSERT_TRUE(LoadDbaseIntoTable(db_.db(), path, table, error)) << error;
     EXPECT_EQ(db_.Query("SELECT * FROM temp." + table), kExpected) << int(c.ldid);
     // The memo field is left out; the others carry the types the catalogue knows.
-    EXPECT_EQ(db_.Query("SELECT group_concat(name || ' ' || type, ', ') FROM pragma_table_info('" + table + "')"),
-              (Rows{{"NAME VARCHAR(8), NUM INTEGER, VAL DOUBLE, DAY DATETIME, OK BIT"}}));
+    EXPECT_EQ(
+        db_.Query("SELECT group_concat(name || ' ' || type, ', ') FROM pragma_table_info('" + table + "')"),
+        (Rows{{"NAME VARCHAR(8), NUM INTEGER, VAL DOUBLE, DAY DATETIME, OK BIT"}}));
     // Text compares without case.
     EXPECT_EQ(db_.Query("SELECT count(*) FROM temp." + table + " WHERE NAME = 'УЗЕЛ'"), (Rows{{"1"}}));
   }
+  // Without a language-driver byte, a code page file beside the table declares it.
+  std::string oem = Write("oem.dbf", DbfBytes(kFields, Records(kUzelCp866), 0));
+  Write("OEM.CPG", "866\r\n");
+  std::string err;
+  ASSERT_TRUE(LoadDbaseIntoTable(db_.db(), oem, "oem", err)) << err;
+  EXPECT_EQ(db_.Query("SELECT NAME FROM temp.oem LIMIT 1"), (Rows{{"Узел"}}));
   // A file without a declared code page holding UTF-8 text is read as it is.
   std::vector<DbfField> wide = kFields;
   wide[0].length = 12;
@@ -128,9 +134,10 @@ TEST_F(DbaseTest, StatementJoinsTheFileNamedAsExternalTable) {
   db_.Access("CREATE TABLE MotorCoorArchiv (IDParam LONG, DateTimeTake DATETIME, PrevValueTake1 DOUBLE)");
   db_.Access("INSERT INTO MotorCoorArchiv VALUES (7, #3/15/2020 10:00:00#, 0)");
   db_.Access("INSERT INTO MotorCoorArchiv VALUES (9, #3/15/2020 10:00:00#, 0)");
-  std::string sql = "UPDATE [MotorCoorArchiv]\nINNER JOIN  [dBase III; database=" + dir_.string() +
-                    "\\].[MCA] ON [MotorCoorArchiv].[DateTimeTake]=CDate([MCA].[DTT]) AND "
-                    "[MotorCoorArchiv].[IDParam]=[MCA].[IDPARAM] SET [MotorCoorArchiv].[PrevValueTake1]=[MCA].[V1P]";
+  std::string sql =
+      "UPDATE [MotorCoorArchiv]\nINNER JOIN  [dBase III; database=" + dir_.string() +
+      "\\].[MCA] ON [MotorCoorArchiv].[DateTimeTake]=CDate([MCA].[DTT]) AND "
+      "[MotorCoorArchiv].[IDParam]=[MCA].[IDPARAM] SET [MotorCoorArchiv].[PrevValueTake1]=[MCA].[V1P]";
   Translated t;
   std::string error;
   ASSERT_TRUE(Translate(sql, {}, t, error)) << error;
@@ -140,6 +147,41 @@ TEST_F(DbaseTest, StatementJoinsTheFileNamedAsExternalTable) {
   for (const std::string& s : t.statements) db_.Query(s);
   EXPECT_EQ(db_.Access("SELECT IDParam, PrevValueTake1 FROM MotorCoorArchiv ORDER BY IDParam"),
             (Rows{{"7", "12.5"}, {"9", "0.0"}}));
+}
+
+// Translates a statement, loads the dBase files it names, and runs it.
+void RunWithExternals(JetDb& db, const std::string& sql) {
+  Translated t;
+  std::string error;
+  ASSERT_TRUE(Translate(sql, {}, t, error)) << error;
+  for (const ExternalTable& e : t.externals)
+    ASSERT_TRUE(LoadDbaseIntoTable(db.db(), e.folder + "/" + e.file, e.tempName, error)) << error;
+  for (const std::string& s : t.statements) {
+    db.Query(s, {}, &error);
+    ASSERT_TRUE(error.empty()) << s << ": " << error;
+  }
+}
+
+TEST_F(DbaseTest, CalculationCopiesAreInsertedAndJoined) {
+  // The calculation-node copy as the solver writes it: numbers right-aligned, decimals widened by one.
+  char rec[2][64];
+  std::snprintf(rec[0], sizeof rec[0], " %10li%10li%5li%5li%20.5f", 11L, 1L, 3L, 1L, 50.25);
+  std::snprintf(rec[1], sizeof rec[1], " %10li%10li%5li%5li%20.5f", 12L, 2L, 4L, 0L, -0.5);
+  Write("LnCopt.dbf", DbfBytes({{"LNODE", 'N', 10, 0},
+                                {"NUMNODE", 'N', 10, 0},
+                                {"GLCOMP", 'N', 5, 0},
+                                {"FL", 'N', 5, 0},
+                                {"HEAD", 'N', 20, 5}},
+                               {rec[0], rec[1]}, 0));
+  std::string dbf = "[dBase III; database=" + dir_.string() + "\\].LnCopt.dbf";
+  db_.Access("CREATE TABLE lnode (LNODE LONG, NUMNODE LONG, GLCOMP LONG, FL BYTE, HEAD DOUBLE)");
+  RunWithExternals(db_, "CREATE INDEX LNODE ON " + dbf + "(LNODE)");
+  RunWithExternals(db_, "INSERT INTO lnode(LNODE,NUMNODE,FL,HEAD) SELECT LNODE,NUMNODE,FL,HEAD FROM " + dbf +
+                            " AS LnCopt");
+  RunWithExternals(db_, "UPDATE lnode\nINNER JOIN " + dbf +
+                            " AS LnCopt ON lnode.LNODE = LnCopt.LNODE SET lnode.GLCOMP=LnCopt.GLCOMP");
+  EXPECT_EQ(db_.Access("SELECT LNODE, NUMNODE, GLCOMP, FL, HEAD FROM lnode ORDER BY LNODE"),
+            (Rows{{"11", "1", "3", "1", "50.25"}, {"12", "2", "4", "0", "-0.5"}}));
 }
 
 TEST_F(DbaseTest, DamagedFilesGiveErrorsAndLeaveNoTable) {

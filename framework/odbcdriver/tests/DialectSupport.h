@@ -36,13 +36,16 @@ class JetDb {
   }
 
   // Rows of SQLite text; values as text, "NULL" for Null. error receives SQLite's message.
-  Rows Query(const std::string& sql, const std::vector<std::string>& params = {}, std::string* error = nullptr) {
+  Rows Query(const std::string& sql, const std::vector<std::string>& params = {},
+             std::string* error = nullptr) {
     Rows rows;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
     if (rc != SQLITE_OK) {
-      if (error) *error = sqlite3_errmsg(db_);
-      else ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+      if (error)
+        *error = sqlite3_errmsg(db_);
+      else
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
       return rows;
     }
     for (size_t i = 0; i < params.size(); ++i)
@@ -56,8 +59,10 @@ class JetDb {
       rows.push_back(r);
     }
     if (rc != SQLITE_DONE) {
-      if (error) *error = sqlite3_errmsg(db_);
-      else ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+      if (error)
+        *error = sqlite3_errmsg(db_);
+      else
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
     }
     sqlite3_finalize(st);
     return rows;

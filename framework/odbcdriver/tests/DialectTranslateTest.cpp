@@ -16,7 +16,8 @@ Translated MustTranslate(const std::string& sql, const std::vector<std::string>&
 
 TEST(DialectStoredQueries, CreateProcedureKeepsParametersAndBody) {
   Translated t = MustTranslate(
-      "CREATE PROCEDURE qNodes ([Node name] TEXT(255), n LONG) AS SELECT * FROM node WHERE NAMENODE=[node NAME] AND "
+      "CREATE PROCEDURE qNodes ([Node name] TEXT(255), n LONG) AS SELECT * FROM node WHERE NAMENODE=[node "
+      "NAME] AND "
       "NUMNODE>n;");
   EXPECT_EQ(t.kind, Translated::CreateProc);
   EXPECT_EQ(t.procName, "qNodes");
@@ -34,7 +35,8 @@ TEST(DialectStoredQueries, CreateProcedureKeepsParametersAndBody) {
 }
 
 TEST(DialectStoredQueries, ParametersClauseOfTheBodyDeclaresThem) {
-  Translated t = MustTranslate("CREATE PROC q3 AS PARAMETERS [Start] DateTime, Kind Long; SELECT * FROM ev WHERE D>=[start]");
+  Translated t = MustTranslate(
+      "CREATE PROC q3 AS PARAMETERS [Start] DateTime, Kind Long; SELECT * FROM ev WHERE D>=[start]");
   EXPECT_EQ(t.kind, Translated::CreateProc);
   EXPECT_EQ(t.procParams, (std::vector<std::string>{"Start", "Kind"}));
   EXPECT_EQ(t.procBody, "PARAMETERS [Start] DateTime, Kind Long; SELECT * FROM ev WHERE D>=[start]");
@@ -45,6 +47,28 @@ TEST(DialectStoredQueries, ParametersClauseOfTheBodyDeclaresThem) {
   db.Access("INSERT INTO ev VALUES (#1/2/2020#, 1)");
   db.Access("INSERT INTO ev VALUES (#1/3/2020#, 2)");
   EXPECT_EQ(db.Access(t.procBody, {"2020-01-03 00:00:00"}), (Rows{{"2020-01-03 00:00:00", "2"}}));
+}
+
+TEST(DialectStoredQueries, ParametersBoundAsTextTakeTheirDeclaredTypes) {
+  // Stored queries are called with every parameter bound as text.
+  JetDb db;
+  db.Access("CREATE TABLE ev (N LONG, D DATETIME, V DOUBLE)");
+  db.Access("INSERT INTO ev VALUES (1, #3/15/2020#, 2.5)");
+  db.Access("INSERT INTO ev VALUES (2, #3/15/2021#, 10)");
+  std::string body = "SELECT N FROM ev WHERE Year(D) = pYear AND V * 2 > pMin AND D >= pFrom";
+  std::vector<std::string> names{"pYear", "pMin", "pFrom"};
+  Translated t;
+  std::string error;
+  ASSERT_TRUE(Translate(body, names, {"LONG", "DOUBLE", "DATETIME"}, t, error)) << error;
+  ASSERT_EQ(t.statements.size(), 1u);
+  EXPECT_EQ(db.Query(t.statements[0], {"2021", "9.5", "1.1.2021"}), (Rows{{"2"}}));
+  // The same text without the types compares the year with a text and finds nothing.
+  ASSERT_TRUE(Translate(body, names, t, error)) << error;
+  EXPECT_EQ(db.Query(t.statements[0], {"2021", "9.5", "2021-01-01 00:00:00"}), Rows{});
+  // A PARAMETERS clause declares them in the text itself.
+  EXPECT_EQ(
+      db.Access("PARAMETERS pYear Short, pMin Single, pFrom DateTime; " + body, {"2020", "1", "#1/1/2020#"}),
+      (Rows{{"1"}}));
 }
 
 TEST(DialectStoredQueries, ViewsDropsAndCalls) {
@@ -83,7 +107,9 @@ TEST(DialectStoredQueries, NamedParametersBecomeNumberedByDeclaration) {
   db.Access("INSERT INTO node VALUES (2, 'b', 6)");
   db.Access("INSERT INTO node VALUES (3, 'B', 7)");
   // Bare and bracketed, any case; a qualified column of the same name stays a column.
-  std::string body = "SELECT NUMNODE FROM node WHERE NAMENODE=[Name] AND NUMNODE>=MinNum AND node.p1 >= [p1] ORDER BY NUMNODE";
+  std::string body =
+      "SELECT NUMNODE FROM node WHERE NAMENODE=[Name] AND NUMNODE>=MinNum AND node.p1 >= [p1] ORDER BY "
+      "NUMNODE";
   Translated t = MustTranslate(body, {"minnum", "NAME", "P1"});
   ASSERT_EQ(t.statements.size(), 1u);
   EXPECT_NE(t.statements[0].find("?2"), std::string::npos);
@@ -112,16 +138,32 @@ TEST(DialectParameters, PositionalMarkersAreNumberedInTextOrder) {
   db.Access("INSERT INTO a VALUES (2, 0)");
   db.Access("INSERT INTO b VALUES (1, 10)");
   db.Access("INSERT INTO b VALUES (2, 20)");
-  Translated t = MustTranslate("UPDATE a INNER JOIN b ON a.K = b.K AND b.W > ? SET a.V = b.W + ? WHERE a.K <= ?");
+  Translated t =
+      MustTranslate("UPDATE a INNER JOIN b ON a.K = b.K AND b.W > ? SET a.V = b.W + ? WHERE a.K <= ?");
   EXPECT_EQ(t.paramCount, 3);
-  db.Access("UPDATE a INNER JOIN b ON a.K = b.K AND b.W > ? SET a.V = b.W + ? WHERE a.K <= ?", {"5", "1", "2"});
+  db.Access("UPDATE a INNER JOIN b ON a.K = b.K AND b.W > ? SET a.V = b.W + ? WHERE a.K <= ?",
+            {"5", "1", "2"});
   EXPECT_EQ(db.Access("SELECT K, V FROM a ORDER BY K"), (Rows{{"1", "11"}, {"2", "21"}}));
+}
+
+TEST(DialectParameters, JoinedUpdateOfTwoTablesReadsTheValuesBeforeEitherChanges) {
+  JetDb db;
+  db.Access("CREATE TABLE a (K LONG, V LONG)");
+  db.Access("CREATE TABLE b (K LONG, W LONG)");
+  db.Access("INSERT INTO a VALUES (1, 0)");
+  db.Access("INSERT INTO b VALUES (1, 10)");
+  db.Access("INSERT INTO b VALUES (2, 20)");
+  db.Access("UPDATE a INNER JOIN b ON a.K = b.K SET b.W = ?, a.V = b.W + 1 WHERE b.W > ?", {"0", "5"});
+  EXPECT_EQ(db.Access("SELECT K, V FROM a"), (Rows{{"1", "11"}}));
+  EXPECT_EQ(db.Access("SELECT K, W FROM b ORDER BY K"), (Rows{{"1", "0"}, {"2", "20"}}));
+  EXPECT_EQ(db.Query("SELECT count(*) FROM temp.sqlite_master"), (Rows{{"0"}}));
 }
 
 TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
   Translated t = MustTranslate(
       "UPDATE [MotorCoorArchiv]\nINNER JOIN  [dBase III; database=.\\].[MCA] ON "
-      "[MotorCoorArchiv].[DateTimeTake]=CDate([MCA].[DTT]) SET [MotorCoorArchiv].[PrevValueTake1]=[MCA].[V1P]");
+      "[MotorCoorArchiv].[DateTimeTake]=CDate([MCA].[DTT]) SET "
+      "[MotorCoorArchiv].[PrevValueTake1]=[MCA].[V1P]");
   ASSERT_EQ(t.externals.size(), 1u);
   EXPECT_EQ(t.externals[0].folder, ".");
   EXPECT_EQ(t.externals[0].file, "MCA");
@@ -132,7 +174,8 @@ TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
   // File name with its extension and an alias; the same file twice is loaded once.
   t = MustTranslate(
       "INSERT INTO lnode(LNODE,NUMNODE) SELECT LnCopt.LNODE, LnCopt.NUMNODE FROM [dBase III; "
-      "database=C:\\work\\].LnCopt.dbf AS LnCopt INNER JOIN [dBase III; database=C:\\WORK\\].lncopt.dbf AS B ON "
+      "database=C:\\work\\].LnCopt.dbf AS LnCopt INNER JOIN [dBase III; database=C:\\WORK\\].lncopt.dbf AS B "
+      "ON "
       "LnCopt.LNODE = B.LNODE");
   ASSERT_EQ(t.externals.size(), 1u);
   EXPECT_EQ(t.externals[0].folder, "C:\\work");
@@ -142,6 +185,18 @@ TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
   Translated u = MustTranslate("SELECT * FROM [dBase III; database=C:\\work\\].LnCopt.dbf");
   ASSERT_EQ(u.externals.size(), 1u);
   EXPECT_NE(u.externals[0].tempName, t.externals[0].tempName);
+
+  // Writing to the file would only change the statement's copy: refused.
+  for (const char* sql : {"INSERT INTO [dBase III; database=C:\\w\\].[X] (A) VALUES (1)",
+                          "SELECT * INTO [dBase III; database=C:\\w\\].[X] FROM t",
+                          "UPDATE [dBase III; database=C:\\w\\].[X] SET A = 1",
+                          "DELETE * FROM [dBase III; database=C:\\w\\].[X] WHERE A = 1",
+                          "UPDATE t INNER JOIN [dBase III; database=C:\\w\\].[X] ON t.K = X.K SET X.A = 1"}) {
+    Translated r;
+    std::string error;
+    EXPECT_FALSE(Translate(sql, {}, r, error)) << sql;
+    EXPECT_NE(error.find("read only"), std::string::npos) << sql << ": " << error;
+  }
 
   // An index on the file has nothing to do: the table lives for one statement.
   u = MustTranslate("CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf(LNODE)");
@@ -154,7 +209,8 @@ TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
 TEST(DialectDefinitions, AccessTypesBecomeDeclaredTypesTheCatalogueReads) {
   JetDb db;
   db.Access(
-      "CREATE TABLE [TpDrawLine] ([TYPBLINE] BYTE, [NAMEOBJ] VARCHAR (50), [ICOLBOUM] INTEGER, S SHORT, L LONG, "
+      "CREATE TABLE [TpDrawLine] ([TYPBLINE] BYTE, [NAMEOBJ] VARCHAR (50), [ICOLBOUM] INTEGER, S SHORT, L "
+      "LONG, "
       "R SINGLE, D DOUBLE, C CURRENCY, T DATETIME, B YESNO, M MEMO, X LONGBINARY, Z TEXT);");
   db.Access("ALTER TABLE TpDrawLine ADD DiamEdge single");
   db.Access("ALTER TABLE TpDrawLine ADD COLUMN RASTERPATH TEXT(255)");
@@ -176,9 +232,23 @@ TEST(DialectDefinitions, AccessTypesBecomeDeclaredTypesTheCatalogueReads) {
                         {"RASTERPATH", "VARCHAR(255)"}}));
   // Text columns compare without case; a memo keeps digits as text.
   db.Access("INSERT INTO TpDrawLine (NAMEOBJ, M, RASTERPATH) VALUES ('Линия', '007', 'C:\\Maps')");
-  EXPECT_EQ(db.Access("SELECT M FROM TpDrawLine WHERE NAMEOBJ = 'ЛИНИЯ' AND RASTERPATH = 'c:\\maps'"), (Rows{{"007"}}));
+  EXPECT_EQ(db.Access("SELECT M FROM TpDrawLine WHERE NAMEOBJ = 'ЛИНИЯ' AND RASTERPATH = 'c:\\maps'"),
+            (Rows{{"007"}}));
   db.Access("ALTER TABLE TpDrawLine DROP COLUMN DiamEdge");
   EXPECT_EQ(db.Query("SELECT count(*) FROM pragma_table_info('TpDrawLine')"), (Rows{{"14"}}));
+}
+
+TEST(DialectDefinitions, KeysAndReferencesAreKept) {
+  JetDb db;
+  db.Access("CREATE TABLE parent (ID LONG CONSTRAINT pk PRIMARY KEY, NAME TEXT(20) NOT NULL)");
+  db.Access(
+      "CREATE TABLE child (ID COUNTER, P LONG CONSTRAINT fk1 REFERENCES parent (ID), Q LONG, "
+      "CONSTRAINT pkc PRIMARY KEY (ID), CONSTRAINT fk2 FOREIGN KEY (Q) REFERENCES parent (ID))");
+  EXPECT_EQ(db.Query("SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('child') ORDER BY 1"),
+            (Rows{{"P", "parent", "ID"}, {"Q", "parent", "ID"}}));
+  EXPECT_EQ(db.Query("SELECT name, pk, \"notnull\" FROM pragma_table_info('parent')"),
+            (Rows{{"ID", "1", "0"}, {"NAME", "0", "1"}}));
+  EXPECT_EQ(db.Query("SELECT name FROM pragma_table_info('child') WHERE pk = 1"), (Rows{{"ID"}}));
 }
 
 TEST(DialectDefinitions, IndexesBelongToTheirTable) {
@@ -235,7 +305,19 @@ TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
       {"   ;", "empty"},
       {"SELECT a FROM t WHERE b = 1e", "invalid number"},
       {"ALTER TABLE t ALTER COLUMN a LONG", "not supported"},
+      // A statement cut short after WHERE must not change every row.
+      {"UPDATE site SET RES = 1 WHERE ", "WHERE needs a condition"},
+      {"DELETE FROM site WHERE", "WHERE needs a condition"},
+      {"UPDATE a INNER JOIN b ON a.k = b.k SET a.x = 1 WHERE", "WHERE needs a condition"},
   };
+  // Nesting that would exhaust the stack.
+  std::string deep = "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')');
+  Translated t;
+  std::string error;
+  EXPECT_FALSE(Translate(deep, {}, t, error));
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+  EXPECT_TRUE(Translate("SELECT " + std::string(100, '(') + "1" + std::string(100, ')'), {}, t, error))
+      << error;
   for (const auto& c : cases) {
     Translated t;
     std::string error;
