@@ -743,3 +743,21 @@ TEST(ListCtrlTest, LabelEditsAreKeptOnlyWhenTheParentAgrees) {
 }
 
 }  // namespace
+
+#include "ui/Gdi.h"
+
+namespace {
+
+TEST_F(ControlsTest, FontGivenToAControlIsShown) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 40), &host, 97));
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(120, "Courier New Cyr"));
+  edit.SetFont(&font);
+  EXPECT_EQ(edit.GetFont(), &font);
+  auto* w = static_cast<QWidget*>(WidgetOf(edit.m_hWnd));
+  EXPECT_EQ(w->font().family(), QString("Liberation Mono"));
+  EXPECT_EQ(w->font().pixelSize(), 16);  // 12 points at 96 dots per inch
+}
+
+}  // namespace
