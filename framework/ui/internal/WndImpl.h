@@ -135,7 +135,7 @@ class Hooked : public Base, public HookedWidget {
 typedef bool (*FontResolver)(CFont* pFont, LOGFONT* pLogFont);
 typedef HDC (*PainterDC)(QPainter* painter, HDC release);
 ULM_EXPORT void SetFontResolver(FontResolver fn);
-ULM_EXPORT void SetPainterDC(PainterDC fn);
+ULM_EXPORT PainterDC SetPainterDC(PainterDC fn);  // returns the previous one
 HDC BeginPainterDC(QPainter* painter);
 void EndPainterDC(HDC dc);
 ULM_EXPORT QFont FontFromLogFont(const LOGFONT& lf);
