@@ -19,6 +19,9 @@
 #include "ui/CDC.h"
 #include "ui/CWnd.h"
 
+// The face mapping of the window framework (App.cpp).
+ULM_EXPORT const char* AfxMapFontFace(const char* face);
+
 namespace ulm::ui {
 
 namespace {
@@ -56,26 +59,10 @@ static bool FreeHandle(HGDIOBJ h) {
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF FromQColor(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 
+// One mapping of faces for the whole window framework (dialogs use it too): the Windows faces the
+// system names become the metric-compatible Liberation faces, anything else DejaVu Sans.
 QString SubstituteFace(const char* face) {
-  CString f(face ? face : "");
-  f.Trim();
-  f.MakeLower();
-  // "Arial Cyr", "Times New Roman Cyr", "Courier New Cyr": the Cyrillic variants are the same faces.
-  if (f.Right(4) == " cyr") f = f.Left(f.GetLength() - 4);
-  static const std::map<CString, const char*> subst = {
-      {"arial", "Liberation Sans"},        {"ms sans serif", "Liberation Sans"}, {"ms shell dlg", "Liberation Sans"},
-      {"ms shell dlg 2", "Liberation Sans"}, {"tahoma", "DejaVu Sans"},        {"verdana", "DejaVu Sans"},
-      {"helvetica", "Liberation Sans"},    {"system", "Liberation Sans"},        {"", "Liberation Sans"},
-      {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},  {"ms serif", "Liberation Serif"},
-      {"courier new", "Liberation Mono"},  {"courier", "Liberation Mono"},       {"fixedsys", "Liberation Mono"},
-      {"terminal", "Liberation Mono"},     {"lucida console", "DejaVu Sans Mono"}, {"symbol", "DejaVu Sans"},
-      {"wingdings", "DejaVu Sans"},
-  };
-  auto it = subst.find(f);
-  if (it != subst.end()) return QString::fromLatin1(it->second);
-  QString q = QString::fromUtf8(face);
-  if (QFontDatabase::hasFamily(q)) return q;
-  return QStringLiteral("DejaVu Sans");
+  return QString::fromUtf8(::AfxMapFontFace(face));
 }
 
 static GdiObj* Stock(int n) {
