@@ -317,6 +317,13 @@ class ULM_EXPORT CView : public CWnd, public CObject {
   virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
   virtual BOOL IsSelected(const CObject* pDocItem) const { return FALSE; }
 
+  // Drag and drop onto the view (through a drop target registered on it).
+  virtual DWORD OnDragEnter(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) { return 0; }
+  virtual DWORD OnDragOver(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) { return 0; }
+  virtual BOOL OnDrop(class COleDataObject* pDataObject, DWORD dropEffect, CPoint point) { return FALSE; }
+  virtual void OnDragLeave() {}
+  virtual DWORD OnDragScroll(DWORD dwKeyState, CPoint point) { return 0; }
+
   // Printing.
   virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
   virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
