@@ -1387,7 +1387,20 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
                     QPointF(std::max(d1.x(), d2.x()), std::max(d1.y(), d2.y())))
                  .toRect();
   if (sr.isEmpty() || dr.isEmpty()) return TRUE;
-  // Parts outside the source read as black... the platform leaves them; only the overlap is copied.
+  // Only the part of the source inside its bitmap is copied, to the matching part of the
+  // destination; the rest of the destination is left as it was.
+  QRect inside = sr & src->rect();
+  if (inside.isEmpty()) return TRUE;
+  if (inside != sr) {
+    double kx = dr.width() / (double)sr.width(), ky = dr.height() / (double)sr.height();
+    double l = (inside.left() - sr.left()) * kx, r = (sr.right() - inside.right()) * kx;
+    double t = (inside.top() - sr.top()) * ky, b = (sr.bottom() - inside.bottom()) * ky;
+    if (flipX) std::swap(l, r);
+    if (flipY) std::swap(t, b);
+    dr = QRectF(dr.left() + l, dr.top() + t, dr.width() - l - r, dr.height() - t - b).toRect();
+    sr = inside;
+    if (dr.isEmpty()) return TRUE;
+  }
   QImage part = src->copy(sr);
   if (flipX || flipY) part = part.mirrored(flipX, flipY);
   op.p.setCompositionMode(mode);

@@ -282,6 +282,7 @@ class ULM_EXPORT CPalette : public CGdiObject {
 ULM_EXPORT HGDIOBJ GetStockObject(int nIndex);
 ULM_EXPORT BOOL DeleteObject(HGDIOBJ hObject);
 ULM_EXPORT int GetObject(HGDIOBJ hObject, int nCount, LPVOID lpObject);
+inline int GetObjectA(HGDIOBJ hObject, int nCount, LPVOID lpObject) { return GetObject(hObject, nCount, lpObject); }
 ULM_EXPORT DWORD GetObjectType(HGDIOBJ hObject);
 ULM_EXPORT HPEN CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
 ULM_EXPORT HBRUSH CreateSolidBrush(COLORREF crColor);

@@ -687,6 +687,25 @@ TEST_F(GdiTest, BitmapsSaveAndLoadAsDibFiles) {
   EXPECT_FALSE(bad.LoadDIBFile(tmp.File("missing.bmp").c_str()));
 }
 
+TEST_F(GdiTest, BlockCopyFromOutsideTheBitmapLeavesTheDestination) {
+  // The map's picture drawn through a bitmap: copied back flipped, from a source rectangle that starts
+  // left of the bitmap (a scrolled view). The part outside the bitmap must not paint the window black.
+  CImageDC dc(40, 20);
+  dc.FillSolidRect(0, 0, 40, 20, RGB(0, 200, 0));
+  CDC mem;
+  mem.CreateCompatibleDC(&dc);
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(&dc, 20, 20);
+  CBitmap* old = mem.SelectObject(&bm);
+  mem.FillSolidRect(0, 0, 20, 10, RGB(255, 0, 0));
+  mem.FillSolidRect(0, 10, 20, 10, RGB(0, 0, 255));
+  EXPECT_TRUE(dc.StretchBlt(0, 20, 40, -20, &mem, -20, 0, 40, 20, SRCCOPY));
+  mem.SelectObject(old);
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 200, 0));     // no source there: unchanged
+  EXPECT_EQ(dc.GetPixel(30, 5), RGB(0, 0, 255));    // flipped: the bitmap's bottom on top
+  EXPECT_EQ(dc.GetPixel(30, 15), RGB(255, 0, 0));
+}
+
 TEST_F(GdiTest, DeviceCapsOfScreenAndImage) {
   CImageDC dc(300, 200, 96);
   EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 300);
