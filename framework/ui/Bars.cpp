@@ -516,7 +516,7 @@ UINT CStatusBar::GetItemID(int nIndex) const {
 void CStatusBar::Layout(std::vector<CRect>& rects) const {
   CRect c;
   const_cast<CStatusBar*>(this)->GetClientRect(&c);
-  const int gap = 2, pad = 6;
+  const int gap = 2, pad = 10;  // the text, its inner margins and the border
   rects.assign(m_panes.size(), CRect());
   int fixed = 0, stretch = 0;
   for (const auto& p : m_panes) {

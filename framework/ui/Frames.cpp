@@ -744,7 +744,11 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
   if (nl >= 0) title = title.Left(nl);
   if (!Create(nullptr, title, dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext))
     return FALSE;
-  if (pContext && pContext->m_pNewDocTemplate) m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+  if (pContext && pContext->m_pNewDocTemplate) {
+    // The document type's menu and accelerators, shared by all its frames.
+    m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+    m_hAccelTable = pContext->m_pNewDocTemplate->m_hAccelTable;
+  }
   return TRUE;
 }
 
