@@ -108,6 +108,7 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CToolBar::CToolBar() { m_pImages = new ImageStrip; }
@@ -418,6 +419,27 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
   CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
   if (owner) owner->PostMessage(WM_COMMAND, b.nID, 0);
   if (m_pDockSite) m_pDockSite->SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CToolBar::OnMouseMove(UINT, CPoint point) {
+  int i = HitTest(point);
+  if (i == m_nHot) return;
+  m_nHot = i;
+  // Fly-by: the command's prompt in the status bar while the mouse is over its button.
+  if (m_dwStyle & CBRS_FLYBY) {
+    if (m_pDockSite) m_pDockSite->SetMessageText(i >= 0 ? m_buttons[i].nID : (UINT)AFX_IDS_IDLEMESSAGE);
+  }
+  if (m_dwStyle & CBRS_TOOLTIPS) {
+    QWidget* w = Widget(m_hWnd);
+    CString tip = i >= 0 ? GetToolTipText(i) : CString();
+    if (w && !tip.IsEmpty()) {
+      CRect r;
+      GetItemRect(i, &r);
+      QToolTip::showText(w->mapToGlobal(QPoint(r.left, r.bottom + 2)), QString::fromUtf8(tip.GetString()), w);
+    } else {
+      QToolTip::hideText();
+    }
+  }
 }
 
 // ---------------------------------------------------------------- CStatusBar

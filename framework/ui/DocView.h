@@ -598,8 +598,12 @@ class ULM_EXPORT CToolBar : public CControlBar {
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
   int m_nPressed = -1;
+
+ public:
+  int m_nHot = -1;  // the button under the mouse (its tip shows, its prompt is the status text)
 };
 
 struct STATUSPANE {

@@ -175,6 +175,13 @@ TEST_F(FrameResourcesTest, TemplateFrameMenuAcceleratorsAndBarsFromTheLibrary) {
   PumpUntil([&] { return view->m_nValve == 2; });
   EXPECT_EQ(view->m_nValve, 2);
   EXPECT_EQ(status.GetPaneText(0), CString("Готово"));
+  // The mouse over a button shows its prompt in the status bar (and its tip); off the buttons, idle.
+  bar.GetItemRect(2, &r);
+  bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  EXPECT_EQ(bar.m_nHot, 2);
+  EXPECT_EQ(status.GetPaneText(0), CString("Поставить насос"));
+  bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(400, 5));
+  EXPECT_EQ(status.GetPaneText(0), CString("Готово"));
   PumpPending();
   ASSERT_TRUE(GrabPng(frame->m_hWnd, std::string(ULM_BIN_DIR) + "/../tests/frame_resources.png"));
 
