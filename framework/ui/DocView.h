@@ -367,9 +367,9 @@ class ULM_EXPORT CScrollView : public CView {
                       const SIZE& sizeLine = sizeDefault);
   void GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const;
   CSize GetTotalSize() const { return m_totalLog; }
-  CPoint GetScrollPosition() const;         // logical units
-  CPoint GetDeviceScrollPosition() const;   // pixels
-  void ScrollToPosition(POINT pt);          // logical units
+  CPoint GetScrollPosition() const;        // logical units
+  CPoint GetDeviceScrollPosition() const;  // pixels
+  void ScrollToPosition(POINT pt);         // logical units
   void ScrollToDevicePosition(POINT ptDev);
   void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
   virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
@@ -404,10 +404,19 @@ class ULM_EXPORT CFormView : public CScrollView {
 class ULM_EXPORT CDocTemplate : public CCmdTarget, public CObject {
   DECLARE_DYNAMIC(CDocTemplate)
  public:
-  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+               CRuntimeClass* pViewClass);
   ~CDocTemplate() override;
 
-  enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+  enum DocStringIndex {
+    windowTitle,
+    docName,
+    fileNewName,
+    filterName,
+    filterExt,
+    regFileTypeId,
+    regFileTypeName
+  };
   // The parts of the template's string ("\n" separated).
   virtual BOOL GetDocString(CString& rString, enum DocStringIndex index) const;
 
@@ -438,14 +447,16 @@ class ULM_EXPORT CDocTemplate : public CCmdTarget, public CObject {
 class ULM_EXPORT CMultiDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CMultiDocTemplate)
  public:
-  CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                    CRuntimeClass* pViewClass);
   CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
 };
 
 class ULM_EXPORT CSingleDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CSingleDocTemplate)
  public:
-  CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                     CRuntimeClass* pViewClass);
   CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
 };
 
@@ -617,7 +628,8 @@ class ULM_EXPORT CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
  public:
   CStatusBar();
-  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+              UINT nID = AFX_IDW_STATUS_BAR);
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                 UINT nID = AFX_IDW_STATUS_BAR);
   // Panes by command id; their texts (and widths) from the strings of those ids (ID_SEPARATOR: empty).
@@ -710,18 +722,18 @@ class ULM_EXPORT CPrintInfo {
   UINT GetOffsetPage() const { return 0; }
 
   CPrintDialog* m_pPD;
-  BOOL m_bDirect = FALSE;        // print without the dialog
-  BOOL m_bPreview = FALSE;       // the preview draws
+  BOOL m_bDirect = FALSE;   // print without the dialog
+  BOOL m_bPreview = FALSE;  // the preview draws
   BOOL m_bContinuePrinting = TRUE;
   UINT m_nCurPage = 1;
   UINT m_nNumPreviewPages = 1;
   CString m_strPageDesc;
   LPVOID m_lpUserData = nullptr;
-  CRect m_rectDraw;              // the printable area of the page (device units)
+  CRect m_rectDraw;  // the printable area of the page (device units)
   UINT m_nMinPage = 1, m_nMaxPage = 0xFFFF;
   UINT m_nFromPage = 1, m_nToPage = 0xFFFF;
   UINT m_nJobNumber = 0;
-  CString m_strOutputFile;       // the PDF file (empty: the printer's set-up)
+  CString m_strOutputFile;  // the PDF file (empty: the printer's set-up)
 };
 
 // The printer window the preview opens; tests find it through CPreviewView::GetActive().
@@ -737,7 +749,7 @@ class ULM_EXPORT CPreviewView : public CWnd {
   CPrintInfo* m_pInfo = nullptr;
   CView* m_pPrintView = nullptr;
   CFrameWnd* m_pFrame = nullptr;
-  int m_nZoom = 0;  // 0: whole page, 1, 2: closer
+  int m_nZoom = 0;          // 0: whole page, 1, 2: closer
   void* m_pPage = nullptr;  // the rendered page (framework)
   void RenderPage();
 

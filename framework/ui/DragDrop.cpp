@@ -21,7 +21,9 @@ std::map<HWND, COleDropTarget*>& targets() {
 }
 AFX_DRAG_DRIVER g_driver = nullptr;
 
-QString MimeOf(UINT format) { return QStringLiteral("application/x-ulmavet-format-%1").arg(format); }
+QString MimeOf(UINT format) {
+  return QStringLiteral("application/x-ulmavet-format-%1").arg(format);
+}
 
 QMimeData* ToMime(const std::map<UINT, std::vector<unsigned char>>& formats) {
   auto* d = new QMimeData;
@@ -115,8 +117,9 @@ class DropFilter : public QObject {
                                                          : m_target->OnDragOver(pWnd, &m_data, keys, pt);
         DROPEFFECT eff = Choose(want, FromQt(de->possibleActions()));
         if (eff) {
-          de->setDropAction(eff == DROPEFFECT_MOVE ? Qt::MoveAction : eff == DROPEFFECT_LINK ? Qt::LinkAction
-                                                                                            : Qt::CopyAction);
+          de->setDropAction(eff == DROPEFFECT_MOVE   ? Qt::MoveAction
+                            : eff == DROPEFFECT_LINK ? Qt::LinkAction
+                                                     : Qt::CopyAction);
           de->accept();
         } else {
           de->ignore();
@@ -133,8 +136,9 @@ class DropFilter : public QObject {
         CPoint pt(de->position().toPoint().x(), de->position().toPoint().y());
         DROPEFFECT eff = m_last ? m_last : Choose(DROPEFFECT_COPY, FromQt(de->possibleActions()));
         if (eff && m_target->OnDrop(pWnd, &m_data, eff, pt)) {
-          de->setDropAction(eff == DROPEFFECT_MOVE ? Qt::MoveAction : eff == DROPEFFECT_LINK ? Qt::LinkAction
-                                                                                            : Qt::CopyAction);
+          de->setDropAction(eff == DROPEFFECT_MOVE   ? Qt::MoveAction
+                            : eff == DROPEFFECT_LINK ? Qt::LinkAction
+                                                     : Qt::CopyAction);
           de->accept();
         } else {
           de->ignore();
@@ -142,7 +146,8 @@ class DropFilter : public QObject {
         m_last = DROPEFFECT_NONE;
         return true;
       }
-      default: return false;
+      default:
+        return false;
     }
     (void)o;
   }
@@ -200,7 +205,9 @@ void COleDataSource::CacheData(UINT cfFormat, const void* pData, size_t nSize) {
   auto* b = static_cast<const unsigned char*>(pData);
   m_formats[cfFormat].assign(b, b + nSize);
 }
-void COleDataSource::Empty() { m_formats.clear(); }
+void COleDataSource::Empty() {
+  m_formats.clear();
+}
 
 void COleDataSource::SetClipboard() {
   if (!OpenClipboard(nullptr)) return;
@@ -265,7 +272,9 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT) {
 // ---- COleDropTarget
 
 COleDropTarget::COleDropTarget() = default;
-COleDropTarget::~COleDropTarget() { Revoke(); }
+COleDropTarget::~COleDropTarget() {
+  Revoke();
+}
 
 BOOL COleDropTarget::Register(CWnd* pWnd) {
   HWND h = pWnd ? pWnd->GetSafeHwnd() : nullptr;
@@ -292,11 +301,13 @@ void COleDropTarget::Revoke() {
   m_hWnd = nullptr;
 }
 
-DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                                       CPoint point) {
   auto* v = dynamic_cast<CView*>(pWnd);
   return v ? v->OnDragEnter(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
 }
-DROPEFFECT COleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+DROPEFFECT COleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                                      CPoint point) {
   auto* v = dynamic_cast<CView*>(pWnd);
   return v ? v->OnDragOver(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
 }

@@ -17,11 +17,16 @@ PrinterSetup& CurrentPrinter() {
 
 QPageSize PaperOf(int paper) {
   switch (paper) {
-    case 1: return QPageSize(QPageSize::Letter);
-    case 5: return QPageSize(QPageSize::Legal);
-    case 8: return QPageSize(QPageSize::A3);
-    case 11: return QPageSize(QPageSize::A5);
-    default: return QPageSize(QPageSize::A4);
+    case 1:
+      return QPageSize(QPageSize::Letter);
+    case 5:
+      return QPageSize(QPageSize::Legal);
+    case 8:
+      return QPageSize(QPageSize::A3);
+    case 11:
+      return QPageSize(QPageSize::A5);
+    default:
+      return QPageSize(QPageSize::A4);
   }
 }
 
@@ -47,10 +52,12 @@ bool ulmCreatePrinterState(DcState& s, LPCTSTR output) {
   s.printing = true;
   s.dpiX = s.dpiY = p.dpi;
   s.devSize = PagePixels(p);
-  QString file = output && *output ? QString::fromUtf8(output) : (p.outputFile.isEmpty() ? DefaultPrintFile() : p.outputFile);
+  QString file = output && *output ? QString::fromUtf8(output)
+                                   : (p.outputFile.isEmpty() ? DefaultPrintFile() : p.outputFile);
   s.writer = std::make_unique<QPdfWriter>(file);
   s.writer->setResolution(p.dpi);
-  s.writer->setPageLayout(QPageLayout(PaperOf(p.paper), p.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+  s.writer->setPageLayout(QPageLayout(PaperOf(p.paper),
+                                      p.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
   s.writer->setCreator(QStringLiteral("Ulmavet"));
   s.device = s.writer.get();
@@ -103,13 +110,14 @@ BOOL CView::DoPrint(CPrintInfo* pInfo) {
   if (!pInfo) pInfo = &local;
   if (!OnPreparePrinting(pInfo)) return FALSE;
   CDC dc;
-  if (!dc.CreateDC(nullptr, nullptr, pInfo->m_strOutputFile.IsEmpty() ? nullptr : pInfo->m_strOutputFile.GetString(),
-                   nullptr))
+  if (!dc.CreateDC(nullptr, nullptr,
+                   pInfo->m_strOutputFile.IsEmpty() ? nullptr : pInfo->m_strOutputFile.GetString(), nullptr))
     return FALSE;
   CString title = m_pDocument ? m_pDocument->GetTitle() : CString("Document");
   OnBeginPrinting(&dc, pInfo);
   dc.StartDoc(title);
-  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF ? pInfo->GetFromPage() : pInfo->GetToPage();
+  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF ? pInfo->GetFromPage()
+                                                                          : pInfo->GetToPage();
   int printed = 0;
   for (pInfo->m_nCurPage = pInfo->GetFromPage(); pInfo->m_nCurPage <= to; pInfo->m_nCurPage++) {
     pInfo->m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
@@ -132,7 +140,9 @@ void CView::OnFilePrint() {
   DoPrint(&info);
 }
 
-void CView::OnFilePrintPreview() { DoPrintPreview(0, this, nullptr, nullptr); }
+void CView::OnFilePrintPreview() {
+  DoPrintPreview(0, this, nullptr, nullptr);
+}
 
 void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView* pView) {
   OnEndPrinting(pDC, pInfo);
@@ -147,16 +157,16 @@ constexpr int kPreviewDpi = 60;  // the page rendered at this resolution, then s
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPreviewView, CWnd)
-  ON_WM_PAINT()
-  ON_WM_SIZE()
-  ON_COMMAND(ID_PREVIEW_NEXT, OnNextPage)
-  ON_COMMAND(ID_PREVIEW_PREV, OnPrevPage)
-  ON_COMMAND(ID_PREVIEW_ZOOMIN, OnZoomIn)
-  ON_COMMAND(ID_PREVIEW_ZOOMOUT, OnZoomOut)
-  ON_COMMAND(ID_PREVIEW_PRINT, OnPreviewPrint)
-  ON_COMMAND(ID_PREVIEW_CLOSE, OnPreviewClose)
-  ON_UPDATE_COMMAND_UI(ID_PREVIEW_NEXT, OnUpdateNextPage)
-  ON_UPDATE_COMMAND_UI(ID_PREVIEW_PREV, OnUpdatePrevPage)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_COMMAND(ID_PREVIEW_NEXT, OnNextPage)
+ON_COMMAND(ID_PREVIEW_PREV, OnPrevPage)
+ON_COMMAND(ID_PREVIEW_ZOOMIN, OnZoomIn)
+ON_COMMAND(ID_PREVIEW_ZOOMOUT, OnZoomOut)
+ON_COMMAND(ID_PREVIEW_PRINT, OnPreviewPrint)
+ON_COMMAND(ID_PREVIEW_CLOSE, OnPreviewClose)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_NEXT, OnUpdateNextPage)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_PREV, OnUpdatePrevPage)
 END_MESSAGE_MAP()
 
 CPreviewView::CPreviewView() = default;
@@ -166,7 +176,9 @@ CPreviewView::~CPreviewView() {
   delete m_pInfo;
 }
 
-CPreviewView* CPreviewView::GetActive() { return g_activePreview; }
+CPreviewView* CPreviewView::GetActive() {
+  return g_activePreview;
+}
 
 void CPreviewView::RenderPage() {
   if (!m_pInfo || !m_pPrintView) return;
@@ -224,7 +236,9 @@ void CPreviewView::OnPreviewPrint() {
   Close();
   if (v) v->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
 }
-void CPreviewView::OnPreviewClose() { Close(); }
+void CPreviewView::OnPreviewClose() {
+  Close();
+}
 void CPreviewView::OnUpdateNextPage(CCmdUI* pCmdUI) {
   pCmdUI->Enable(m_pInfo && m_pInfo->m_nCurPage < m_pInfo->GetMaxPage());
 }
@@ -268,7 +282,8 @@ void CPreviewView::OnPaint() {
   p.drawImage(QRect(x, y, w, h), *page);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   dc.m_pState->applied.valid = false;
-  dc.FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1), CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
+  dc.FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1),
+               CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
 }
 
 BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass*, void*) {
@@ -293,8 +308,8 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass*, void*) {
   // Its bar: print, next, previous, zoom in, zoom out, close.
   pv->m_bar.m_dwCtrlStyle = 0;
   pv->m_bar.CreateEx(pv, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), AFX_IDW_PREVIEW_BAR);
-  static const UINT ids[] = {ID_PREVIEW_PRINT, ID_PREVIEW_NEXT, ID_PREVIEW_PREV, ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT,
-                             ID_PREVIEW_CLOSE};
+  static const UINT ids[] = {ID_PREVIEW_PRINT,  ID_PREVIEW_NEXT,    ID_PREVIEW_PREV,
+                             ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT, ID_PREVIEW_CLOSE};
   static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Zoom In", "Zoom Out", "Close"};
   pv->m_bar.SetSizes(CSize(72, 22), CSize(0, 0));
   pv->m_bar.SetButtons(ids, 6);
@@ -328,7 +343,9 @@ std::map<CString, UINT>& clipFormats() {
   static std::map<CString, UINT> m;
   return m;
 }
-QString MimeOf(UINT format) { return QStringLiteral("application/x-ulmavet-format-%1").arg(format); }
+QString MimeOf(UINT format) {
+  return QStringLiteral("application/x-ulmavet-format-%1").arg(format);
+}
 }  // namespace
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
@@ -371,7 +388,8 @@ BOOL SetClipboardBytes(UINT format, const void* pData, size_t nSize) {
   if (const QMimeData* old = cb->mimeData())
     for (const QString& f : old->formats()) d->setData(f, old->data(f));
   if (format == CF_TEXT || format == CF_UNICODETEXT) {
-    d->setText(QString::fromUtf8(static_cast<const char*>(pData), (int)strnlen(static_cast<const char*>(pData), nSize)));
+    d->setText(QString::fromUtf8(static_cast<const char*>(pData),
+                                 (int)strnlen(static_cast<const char*>(pData), nSize)));
   } else {
     d->setData(MimeOf(format), QByteArray(static_cast<const char*>(pData), (int)nSize));
   }
@@ -402,11 +420,16 @@ int g_printAnswer = 0;
 struct Paper {
   short code, width, length;  // tenths of a millimetre
 };
-const Paper kPapers[] = {{DMPAPER_LETTER, 2159, 2794}, {DMPAPER_LEGAL, 2159, 3556}, {DMPAPER_A3, 2970, 4200},
-                         {DMPAPER_A4, 2100, 2970}, {DMPAPER_A5, 1480, 2100}};
+const Paper kPapers[] = {{DMPAPER_LETTER, 2159, 2794},
+                         {DMPAPER_LEGAL, 2159, 3556},
+                         {DMPAPER_A3, 2970, 4200},
+                         {DMPAPER_A4, 2100, 2970},
+                         {DMPAPER_A5, 1480, 2100}};
 }  // namespace
 
-void AfxSetPrintDialogAnswer(int nAnswer) { g_printAnswer = nAnswer; }
+void AfxSetPrintDialogAnswer(int nAnswer) {
+  g_printAnswer = nAnswer;
+}
 
 int DeviceCapabilities(LPCTSTR, LPCTSTR, WORD fwCapability, void* pOutput, const DEVMODE*) {
   int n = (int)(sizeof kPapers / sizeof kPapers[0]);
@@ -424,7 +447,8 @@ int DeviceCapabilities(LPCTSTR, LPCTSTR, WORD fwCapability, void* pOutput, const
   return -1;
 }
 
-CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : m_bPrintSetupOnly(bPrintSetupOnly) {
+CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
+    : m_bPrintSetupOnly(bPrintSetupOnly) {
   m_pd.lStructSize = sizeof m_pd;
   m_pd.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
   m_pd.Flags = dwFlags | (bPrintSetupOnly ? PD_PRINTSETUP : PD_RETURNDC);
@@ -476,7 +500,8 @@ void CPrintDialog::ApplyToPrinter() {
   if (!m_pd.hDevMode) return;
   PrinterSetup& p = CurrentPrinter();
   const DEVMODE& dm = *m_pd.hDevMode;
-  if ((dm.dmFields & DM_ORIENTATION) && (dm.dmOrientation == 1 || dm.dmOrientation == 2)) p.orientation = dm.dmOrientation;
+  if ((dm.dmFields & DM_ORIENTATION) && (dm.dmOrientation == 1 || dm.dmOrientation == 2))
+    p.orientation = dm.dmOrientation;
   if (dm.dmFields & DM_PAPERSIZE) {
     for (const Paper& pp : kPapers)
       if (pp.code == dm.dmPaperSize) p.paper = dm.dmPaperSize;

@@ -71,8 +71,8 @@ class DocDragDropTest : public ::testing::Test {
     doc = new CListDoc;
     CCreateContext ctx;
     ctx.m_pCurrentDoc = doc;
-    ASSERT_TRUE(frame->Create(nullptr, "Lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 420, 240), nullptr,
-                              nullptr, 0, &ctx));
+    ASSERT_TRUE(frame->Create(nullptr, "Lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 420, 240),
+                              nullptr, nullptr, 0, &ctx));
     frame->InitialUpdateFrame(doc, TRUE);
     left = dynamic_cast<CDropView*>(frame->m_split.GetPane(0, 0));
     right = dynamic_cast<CDropView*>(frame->m_split.GetPane(0, 1));
@@ -146,11 +146,13 @@ TEST_F(DocDragDropTest, QtDropEventsReachTheTarget) {
   ASSERT_TRUE(w->acceptDrops());
   QMimeData data;
   data.setText(QString::fromUtf8("Задвижка 3"));
-  QDragEnterEvent enter(QPoint(30, 40), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ControlModifier);
+  QDragEnterEvent enter(QPoint(30, 40), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::ControlModifier);
   QApplication::sendEvent(w, &enter);
   EXPECT_TRUE(enter.isAccepted());
   EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
-  QDropEvent drop(QPointF(30, 40), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ControlModifier);
+  QDropEvent drop(QPointF(30, 40), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                  Qt::ControlModifier);
   QApplication::sendEvent(w, &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(right->m_dropped, CString("Задвижка 3"));

@@ -90,7 +90,7 @@ class CSchemeView : public CView {
 };
 IMPLEMENT_DYNCREATE(CSchemeView, CView)
 BEGIN_MESSAGE_MAP(CSchemeView, CView)
-  ON_COMMAND(ID_TOOL_VALVE, OnValve)
+ON_COMMAND(ID_TOOL_VALVE, OnValve)
 END_MESSAGE_MAP()
 
 class FrameResourcesTest : public TempFolderTest {
@@ -141,7 +141,8 @@ TEST_F(FrameResourcesTest, TemplateFrameMenuAcceleratorsAndBarsFromTheLibrary) {
   ASSERT_TRUE(frame->Create(nullptr, "Сеть", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
   AfxGetApp()->m_pMainWnd = frame;
   CToolBar bar;
-  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY));
+  ASSERT_TRUE(
+      bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY));
   ASSERT_TRUE(bar.LoadToolBar(IDR_NETTYPE));
   EXPECT_EQ(bar.GetCount(), 3);
   EXPECT_EQ(bar.GetItemID(0), (UINT)ID_TOOL_VALVE);

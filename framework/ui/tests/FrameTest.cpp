@@ -74,9 +74,9 @@ class CNetView : public CView {
 };
 IMPLEMENT_DYNCREATE(CNetView, CView)
 BEGIN_MESSAGE_MAP(CNetView, CView)
-  ON_COMMAND(ID_TOOL_VALVE, OnValve)
-  ON_UPDATE_COMMAND_UI(ID_TOOL_PUMP, OnUpdatePump)
-  ON_UPDATE_COMMAND_UI(ID_TOOL_VALVE, OnUpdateValve)
+ON_COMMAND(ID_TOOL_VALVE, OnValve)
+ON_UPDATE_COMMAND_UI(ID_TOOL_PUMP, OnUpdatePump)
+ON_UPDATE_COMMAND_UI(ID_TOOL_VALVE, OnUpdateValve)
 END_MESSAGE_MAP()
 
 // Tool-bar images drawn in code: one coloured square per button.
@@ -101,7 +101,8 @@ struct MdiApp {
 
   MdiApp() {
     EnsureUiApp();
-    tmpl = new CMultiDocTemplate(0, RUNTIME_CLASS(CNetDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CNetView));
+    tmpl = new CMultiDocTemplate(0, RUNTIME_CLASS(CNetDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                 RUNTIME_CLASS(CNetView));
     AfxGetDocManager()->AddDocTemplate(tmpl);
     frame = new CMDIFrameWnd;
     frame->Create(nullptr, "Ulmavet", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500));
@@ -278,9 +279,7 @@ TEST_F(FrameTest, DocumentTellsItsOtherViewsOfChanges) {
 class CPlanView : public CScrollView {
   DECLARE_DYNCREATE(CPlanView)
  public:
-  void OnDraw(CDC* pDC) override {
-    pDC->Rectangle(0, 0, 1000, -1000);
-  }
+  void OnDraw(CDC* pDC) override { pDC->Rectangle(0, 0, 1000, -1000); }
 };
 IMPLEMENT_DYNCREATE(CPlanView, CScrollView)
 
@@ -289,8 +288,8 @@ TEST_F(FrameTest, ScrollViewMapsLogicalSizesAndPositions) {
   CFrameWnd* frame = new CFrameWnd;
   CCreateContext ctx;
   ctx.m_pNewViewClass = RUNTIME_CLASS(CPlanView);
-  ASSERT_TRUE(frame->Create(nullptr, "Plan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 250), nullptr, nullptr,
-                            0, &ctx));
+  ASSERT_TRUE(frame->Create(nullptr, "Plan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 250), nullptr,
+                            nullptr, 0, &ctx));
   auto* view = dynamic_cast<CPlanView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
   ASSERT_NE(view, nullptr);
   // 254 mm square in tenths of a millimetre: 960 pixels at 96 dpi.
@@ -385,7 +384,7 @@ class CPicWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CPicWnd, CWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {

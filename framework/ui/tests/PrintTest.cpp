@@ -31,9 +31,7 @@ class CSheetView : public CView {
  public:
   std::vector<std::string> calls;
   UINT m_nPages = 2;
-  void OnDraw(CDC* pDC) override {
-    pDC->TextOut(10, 10, CString("screen"));
-  }
+  void OnDraw(CDC* pDC) override { pDC->TextOut(10, 10, CString("screen")); }
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
     calls.push_back("prepare");
     pInfo->SetMaxPage(m_nPages);
@@ -78,8 +76,8 @@ class PrintTest : public ::testing::Test {
     CCreateContext ctx;
     ctx.m_pNewViewClass = RUNTIME_CLASS(CSheetView);
     ctx.m_pCurrentDoc = doc;
-    ASSERT_TRUE(frame->Create(nullptr, "Sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr,
-                              nullptr, 0, &ctx));
+    ASSERT_TRUE(frame->Create(nullptr, "Sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300),
+                              nullptr, nullptr, 0, &ctx));
     view = dynamic_cast<CSheetView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
     ASSERT_NE(view, nullptr);
     frame->InitialUpdateFrame(doc, TRUE);
@@ -158,7 +156,9 @@ TEST_F(PrintTest, PreviewPagesForwardAndBack) {
   // The rendered page shows the first page's red box.
   auto* page = static_cast<QImage*>(pv->m_pPage);
   ASSERT_NE(page, nullptr);
-  auto colourAt = [&](double fx, double fy) { return page->pixel(int(page->width() * fx), int(page->height() * fy)); };
+  auto colourAt = [&](double fx, double fy) {
+    return page->pixel(int(page->width() * fx), int(page->height() * fy));
+  };
   EXPECT_GT(qRed(colourAt(0.3, 0.2)), 150);
   pv->SendMessage(WM_COMMAND, ID_PREVIEW_NEXT, 0);
   EXPECT_EQ(pv->GetCurrentPage(), 2u);
