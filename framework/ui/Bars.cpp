@@ -14,6 +14,12 @@
 
 using namespace ulm::ui;
 
+namespace ulm::ui {
+// The dialog layer's builder of a window and its controls from a template (Dialog.cpp).
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
+                       int& baseY, UINT* pDefId);
+}  // namespace ulm::ui
+
 namespace {
 
 CString ResString(UINT nID) {
@@ -99,6 +105,13 @@ void CControlBar::PostNcDestroy() {
     m_pDockSite = nullptr;
   }
   if (m_bAutoDelete) delete this;
+}
+
+BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Controls on a bar (a dialog bar's buttons) command the frame, as menu items do.
+  CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
+  if (owner) return owner->SendMessage(WM_COMMAND, wParam, lParam) != 0 || TRUE;
+  return CWnd::OnCommand(wParam, lParam);
 }
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
@@ -659,10 +672,24 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
 
 BOOL CDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle, UINT nID) {
   const ulm::res::DialogTemplate* t = AfxFindDialogTemplate(nullptr, lpszTemplateName);
-  if (!CreateBar(pParentWnd, nStyle | WS_CHILD, nID)) return FALSE;
-  // The bar is as high (or wide) as its template; its controls are built by the dialog layer.
-  if (t) m_sizeDefault = CSize(t->cx * 3 / 2, t->cy * 13 / 8);
-  if (m_pDockSite) m_pDockSite->RecalcLayout();
+  if (!t || !pParentWnd) return FALSE;
+  // The bar is the template's dialog window with its controls, a child of the frame.
+  ulm::res::DialogTemplate child = *t;
+  child.style = (child.style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE)) | WS_CHILD;
+  int bx = 0, by = 0;
+  if (!ulm::ui::BuildDialogWindow(this, &child, pParentWnd, bx, by, nullptr)) return FALSE;
+  SetDlgCtrlID((int)nID);
+  m_dwStyle = nStyle & CBRS_ALL;
+  if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
+  CRect r;
+  GetWindowRect(&r);
+  m_sizeDefault = r.Size();
+  if (nStyle & WS_VISIBLE) ShowWindow(SW_SHOWNA);
+  if (auto* f = dynamic_cast<CFrameWnd*>(pParentWnd)) {
+    m_pDockSite = f;
+    f->AddControlBar(this);
+    f->RecalcLayout();
+  }
   return TRUE;
 }
 

@@ -542,6 +542,7 @@ class ULM_EXPORT CControlBar : public CWnd, public CObject {
   int GetCount() const;
   BOOL IsVisible() const;
   void PostNcDestroy() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;
@@ -736,8 +737,20 @@ class ULM_EXPORT CPrintInfo {
   CString m_strOutputFile;  // the PDF file (empty: the printer's set-up)
 };
 
-// The printer window the preview opens; tests find it through CPreviewView::GetActive().
-class ULM_EXPORT CPreviewView : public CWnd {
+// The print preview: while it runs it is the frame's active view in place of the frame's client
+// area, with its own bar (the dialog bar of the resource given to DoPrintPreview, or a tool bar of
+// the framework) instead of the frame's bars. Commands of the bar reach it through the frame.
+#define AFX_ID_PREVIEW_CLOSE ID_PREVIEW_CLOSE
+#define AFX_ID_PREVIEW_NUMPAGE ID_PREVIEW_NUMPAGE
+#define AFX_ID_PREVIEW_NEXT ID_PREVIEW_NEXT
+#define AFX_ID_PREVIEW_PREV ID_PREVIEW_PREV
+#define AFX_ID_PREVIEW_PRINT ID_PREVIEW_PRINT
+#define AFX_ID_PREVIEW_ZOOMIN ID_PREVIEW_ZOOMIN
+#define AFX_ID_PREVIEW_ZOOMOUT ID_PREVIEW_ZOOMOUT
+#define AFX_IDW_PANE_SAVE 0xEA21
+
+class ULM_EXPORT CPreviewView : public CScrollView {
+  DECLARE_DYNCREATE(CPreviewView)
  public:
   CPreviewView();
   ~CPreviewView() override;
@@ -746,15 +759,16 @@ class ULM_EXPORT CPreviewView : public CWnd {
   int GetZoom() const { return m_nZoom; }
   void SetCurrentPage(UINT nPage);
   void Close();
+  void OnDraw(CDC* pDC) override;
   CPrintInfo* m_pInfo = nullptr;
   CView* m_pPrintView = nullptr;
   CFrameWnd* m_pFrame = nullptr;
-  int m_nZoom = 0;          // 0: whole page, 1, 2: closer
-  void* m_pPage = nullptr;  // the rendered page (framework)
+  CControlBar* m_pBar = nullptr;  // the preview's bar in the frame
+  int m_nZoom = 0;                // 0: whole page, 1, 2: closer
+  void* m_pPage = nullptr;        // the rendered page (framework)
   void RenderPage();
 
  protected:
-  afx_msg void OnPaint();
   afx_msg void OnNextPage();
   afx_msg void OnPrevPage();
   afx_msg void OnZoomIn();
@@ -763,9 +777,13 @@ class ULM_EXPORT CPreviewView : public CWnd {
   afx_msg void OnPreviewClose();
   afx_msg void OnUpdateNextPage(CCmdUI* pCmdUI);
   afx_msg void OnUpdatePrevPage(CCmdUI* pCmdUI);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
-  CToolBar m_bar;
+  // What the preview hid in the frame, given back when it closes.
+  CWnd* m_pOldPane = nullptr;
+  CView* m_pOldActive = nullptr;
+  std::vector<CControlBar*> m_hiddenBars;
   friend class CView;
 };
 

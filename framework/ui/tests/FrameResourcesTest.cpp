@@ -61,6 +61,15 @@ END
 
 IDR_NETTYPE BITMAP "tools.bmp"
 
+24723 DIALOG 0, 0, 300, 16
+STYLE WS_CHILD
+BEGIN
+    PUSHBUTTON "Назад", 0xE303, 2, 2, 40, 12
+    PUSHBUTTON "Вперёд", 0xE302, 44, 2, 40, 12
+    CONTROL "", 3200, "msctls_updown32", 0, 90, 2, 10, 12
+    PUSHBUTTON "Закрыть", 0xE300, 110, 2, 40, 12
+END
+
 IDR_NETTYPE TOOLBAR 16, 15
 BEGIN
     BUTTON ID_TOOL_VALVE
@@ -185,6 +194,24 @@ TEST_F(FrameResourcesTest, TemplateFrameMenuAcceleratorsAndBarsFromTheLibrary) {
   EXPECT_EQ(status.GetPaneText(0), CString("Готово"));
   PumpPending();
   ASSERT_TRUE(GrabPng(frame->m_hWnd, std::string(ULM_BIN_DIR) + "/../tests/frame_resources.png"));
+
+  // The print preview with the dialog bar of the library: its controls are the frame's while it runs,
+  // and its buttons page through the preview.
+  ASSERT_TRUE(view->DoPrintPreview(24723, view, RUNTIME_CLASS(CPreviewView), nullptr));
+  CPreviewView* pv = CPreviewView::GetActive();
+  ASSERT_NE(pv, nullptr);
+  EXPECT_NE(frame->GetDescendantWindow(3200), nullptr);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  CWnd* nextButton = frame->GetDescendantWindow(0xE302);
+  ASSERT_NE(nextButton, nullptr);
+  Click(nextButton->m_hWnd);
+  PumpUntil([&] { return pv->GetCurrentPage() == 2u; });
+  EXPECT_EQ(pv->GetCurrentPage(), 2u);
+  Click(frame->GetDescendantWindow(0xE300)->m_hWnd);
+  PumpUntil([&] { return CPreviewView::GetActive() == nullptr; });
+  EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+  EXPECT_EQ(frame->GetDescendantWindow(3200), nullptr);
+  EXPECT_TRUE(bar.IsWindowVisible());
 
   AfxGetDocManager()->CloseAllDocuments(TRUE);
   AfxGetApp()->m_pMainWnd = nullptr;
