@@ -57,7 +57,7 @@ struct ImageStrip {
 
 // ---------------------------------------------------------------- CControlBar
 
-IMPLEMENT_DYNAMIC(CControlBar, CObject)
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)

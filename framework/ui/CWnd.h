@@ -56,6 +56,8 @@ ULM_EXPORT LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = 0, HB
                                        HICON hIcon = 0);
 
 class ULM_EXPORT CWnd : public CCmdTarget {
+  DECLARE_DYNCREATE(CWnd)
+
  public:
   CWnd();
   virtual ~CWnd();
@@ -81,8 +83,8 @@ class ULM_EXPORT CWnd : public CCmdTarget {
                       CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
   BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                 int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   virtual void PreSubclassWindow();
@@ -280,8 +282,12 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   // Framework state of the object.
   int m_nModalResult = -1;
   UINT m_nFlags = 0;  // WF_* below
-
 };
+
+// The handle of a window object that may be null.
+inline HWND ulm_SafeHwnd(const CWnd* p) {
+  return p ? p->m_hWnd : nullptr;
+}
 
 // Flags of m_nFlags.
 #define WF_CONTINUEMODAL 0x0001
@@ -378,4 +384,6 @@ ULM_EXPORT int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uTy
 ULM_EXPORT BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
 ULM_EXPORT BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork);
 
-inline int GetScrollPos(HWND hWnd, int nBar) { return CWnd::FromHandle(hWnd) ? CWnd::FromHandle(hWnd)->GetScrollPos(nBar) : 0; }
+inline int GetScrollPos(HWND hWnd, int nBar) {
+  return CWnd::FromHandle(hWnd) ? CWnd::FromHandle(hWnd)->GetScrollPos(nBar) : 0;
+}

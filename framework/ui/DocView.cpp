@@ -23,7 +23,7 @@ CString ResString(UINT nID) {
 
 // ---------------------------------------------------------------- CDocument
 
-IMPLEMENT_DYNAMIC(CDocument, CObject)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
@@ -211,7 +211,7 @@ BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 // ---------------------------------------------------------------- CView
 
-IMPLEMENT_DYNAMIC(CView, CObject)
+IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_WM_CREATE()
@@ -342,16 +342,22 @@ void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& siz
 }
 
 void CScrollView::UpdateBars() {
-  CRect r;
-  GetClientRect(&r);
-  for (int bar : {SB_HORZ, SB_VERT}) {
-    int total = bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy;
-    int page = bar == SB_HORZ ? r.Width() : r.Height();
-    SCROLLINFO si{
-        sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(0, total - 1), (UINT)std::max(0, page), 0, 0};
-    SetScrollInfo(bar, &si, TRUE);
-    int maxPos = std::max(0, total - page);
-    if (GetScrollPos(bar) > maxPos) SetScrollPos(bar, maxPos);
+  // The bars take room from the client area once they show: a second pass sets the pages of
+  // the client area that is left.
+  for (int pass = 0; pass < 2; ++pass) {
+    CRect r;
+    GetClientRect(&r);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      int total = bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy;
+      int page = bar == SB_HORZ ? r.Width() : r.Height();
+      SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(0, total - 1), (UINT)std::max(0, page), 0, 0};
+      SetScrollInfo(bar, &si, TRUE);
+      int maxPos = std::max(0, total - page);
+      if (GetScrollPos(bar) > maxPos) SetScrollPos(bar, maxPos);
+    }
+    CRect after;
+    GetClientRect(&after);
+    if (after == r) break;
   }
 }
 
@@ -463,7 +469,7 @@ void CFormView::OnInitialUpdate() {
 
 // ---------------------------------------------------------------- templates
 
-IMPLEMENT_DYNAMIC(CDocTemplate, CObject)
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 

@@ -92,7 +92,7 @@ struct CCreateContext {
 
 // ---- Documents
 
-class ULM_EXPORT CDocument : public CCmdTarget, public CObject {
+class ULM_EXPORT CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
  public:
   CDocument();
@@ -144,7 +144,7 @@ class ULM_EXPORT CDocument : public CCmdTarget, public CObject {
 
 // ---- Frames
 
-class ULM_EXPORT CFrameWnd : public CWnd, public CObject {
+class ULM_EXPORT CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
   CFrameWnd();
@@ -301,7 +301,7 @@ class ULM_EXPORT CMDIChildWnd : public CFrameWnd {
 
 // ---- Views
 
-class ULM_EXPORT CView : public CWnd, public CObject {
+class ULM_EXPORT CView : public CWnd {
   DECLARE_DYNAMIC(CView)
  public:
   CView();
@@ -401,7 +401,7 @@ class ULM_EXPORT CFormView : public CScrollView {
 
 // ---- Document templates
 
-class ULM_EXPORT CDocTemplate : public CCmdTarget, public CObject {
+class ULM_EXPORT CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)
  public:
   CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
@@ -525,7 +525,7 @@ ULM_EXPORT CDocManager* AfxGetDocManager();
 #define SBPS_DISABLED 0x04000000
 #define SBPS_STRETCH 0x08000000
 
-class ULM_EXPORT CControlBar : public CWnd, public CObject {
+class ULM_EXPORT CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
  public:
   CControlBar();

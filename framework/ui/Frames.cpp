@@ -97,7 +97,7 @@ static int MenuBarHeight(HWND h) {
 
 // ---------------------------------------------------------------- CFrameWnd
 
-IMPLEMENT_DYNCREATE(CFrameWnd, CObject)
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
