@@ -246,6 +246,50 @@ TEST_F(FrameTest, MdiFrameWithTwoDocumentsToolBarAndStatusBar) {
   EXPECT_EQ(app.frame->MDIGetActive()->GetActiveDocument(), d2);
 }
 
+TEST_F(FrameTest, MdiChildrenCascadeMaximizeAndActivateFromTheWindowMenu) {
+  MdiApp app;
+  CDocument* docs[3];
+  for (auto& d : docs) d = app.tmpl->OpenDocumentFile(nullptr);
+  ASSERT_EQ(app.frame->m_children.size(), 3u);
+  auto frameOf = [](CDocument* d) {
+    POSITION p = d->GetFirstViewPosition();
+    return static_cast<CMDIChildWnd*>(d->GetNextView(p)->GetParentFrame());
+  };
+  // Cascade: each child a caption lower and to the right of the one before.
+  app.frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE, 0);
+  std::vector<CRect> rects;
+  for (CMDIChildWnd* c : app.frame->m_children) {
+    CRect r;
+    c->GetWindowRect(&r);
+    rects.push_back(r);
+  }
+  EXPECT_EQ(rects[1].left - rects[0].left, rects[2].left - rects[1].left);
+  EXPECT_GT(rects[1].top, rects[0].top);
+  // The window menu's entries activate the children in the order they were made.
+  app.frame->SendMessage(WM_COMMAND, AFX_IDW_FIRST_MDICHILD + 0, 0);
+  EXPECT_EQ(app.frame->MDIGetActive(), frameOf(docs[0]));
+  EXPECT_EQ(app.frame->GetActiveDocument(), docs[0]);
+  app.frame->MDINext();
+  EXPECT_NE(app.frame->MDIGetActive(), frameOf(docs[0]));
+  // Maximized, a child fills the client area and its view loses the caption.
+  CMDIChildWnd* c = frameOf(docs[1]);
+  app.frame->MDIActivate(c);
+  app.frame->MDIMaximize(c);
+  BOOL maximized = FALSE;
+  EXPECT_EQ(app.frame->MDIGetActive(&maximized), c);
+  EXPECT_TRUE(maximized);
+  CRect client, child;
+  ::GetClientRect(app.frame->m_hWndMDIClient, &client);
+  c->GetClientRect(&child);
+  EXPECT_EQ(child.Size(), client.Size());
+  app.frame->MDIRestore(c);
+  EXPECT_FALSE(c->m_bMaximized);
+  // Closing the active child activates another; the last one gone leaves the frame's own menu.
+  for (auto& d : docs) frameOf(d)->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app.frame->MDIGetActive(), nullptr);
+  EXPECT_EQ(::GetMenu(app.frame->m_hWnd), app.frame->m_hMenuDefault);
+}
+
 TEST_F(FrameTest, DocumentTellsItsOtherViewsOfChanges) {
   MdiApp app;
   auto* doc = static_cast<CNetDoc*>(app.tmpl->OpenDocumentFile(nullptr));
