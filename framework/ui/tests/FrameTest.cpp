@@ -440,8 +440,7 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
   ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/band0.png"));
   QImage before(QString::fromStdString(dir + "/band0.png"));
   int paints = w.GetPaintCount();
-  auto band = [&] {
-    CClientDC dc(&w);
+  auto draw = [](CDC& dc) {
     dc.SetROP2(R2_NOTXORPEN);
     dc.SelectStockObject(NULL_BRUSH);
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
@@ -450,6 +449,18 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
     dc.MoveTo(0, 0);
     dc.LineTo(199, 149);
     dc.SelectObject(old);
+  };
+  // Once through a client context, once through the window's GetDC/ReleaseDC.
+  auto band = [&, n = 0]() mutable {
+    if (n++ == 0) {
+      CClientDC dc(&w);
+      draw(dc);
+    } else {
+      CDC* dc = w.GetDC();
+      ASSERT_NE(dc, nullptr);
+      draw(*dc);
+      EXPECT_EQ(w.ReleaseDC(dc), 1);
+    }
   };
   band();
   PumpPending();
