@@ -87,6 +87,8 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
   } else if (p < 0) {
     c = 0;
   }
+  // An ODBC 3 driver manager reports the driver's general error S1000 under its newer name.
+  if (m_strState == "HY000") m_strState = "S1000";
   CString rest = s.IsEmpty() ? CString() : s.Mid(c + 1);
   // The native code between "Native:" and the next comma.
   int q = rest.Find("Native:");
