@@ -8,23 +8,6 @@
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 
-// The lock window: a small top-level window naming the operation, the statement, the error and
-// the data source; its button (IDOK) gives up waiting, Escape (IDCANCEL) does nothing.
-class CLockWnd : public CWnd {
- public:
-  explicit CLockWnd(BlokDial* owner) : m_owner(owner) {}
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    switch (LOWORD(wParam)) {
-      case IDOK: m_owner->OnOK(); return TRUE;
-      case IDCANCEL: m_owner->OnCancel(); return TRUE;
-    }
-    return CWnd::OnCommand(wParam, lParam);
-  }
-
- private:
-  BlokDial* m_owner;
-};
-
 namespace {
 BlokDial::LockWindowObserver g_observer = nullptr;
 // Every attempt on a locked database takes at least this long: the driver's busy wait gives it,
@@ -35,7 +18,7 @@ constexpr DWORD kMinAttemptMs = 50;
 void BlokDial::SetLockWindowObserver(LockWindowObserver observer) { g_observer = observer; }
 
 BlokDial::BlokDial(CWnd* pParent)
-    : m_bGiveUp(0), m_bShown(0), m_bQuiet(0), m_nDuplicates(-1), m_pParent(pParent), m_pWnd(nullptr),
+    : CDialog(IDD_LOCK, pParent), m_bGiveUp(0), m_bShown(0), m_bQuiet(0), m_nDuplicates(-1), m_pParentLock(pParent),
       m_dwLastAttempt(0) {}
 
 BlokDial::~BlokDial() { DestroyLockWindow(); }
@@ -67,7 +50,21 @@ void BlokDial::BeginOperation(UINT nOperation) {
 
 void BlokDial::EndOperation() { DestroyLockWindow(); }
 
-HWND BlokDial::GetLockWindow() const { return m_pWnd ? m_pWnd->m_hWnd : nullptr; }
+HWND BlokDial::GetLockWindow() const { return m_bShown ? m_hWnd : nullptr; }
+
+void BlokDial::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_LOCK_OPERATION, m_strShownOperation);
+  DDX_Text(pDX, IDC_LOCK_STATEMENT, m_strShownStatement);
+  DDX_Text(pDX, IDC_LOCK_ERROR, m_strShownError);
+  DDX_Text(pDX, IDC_LOCK_SOURCE, m_strShownSource);
+}
+
+BOOL BlokDial::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_bGiveUp = 0;
+  return TRUE;
+}
 
 void BlokDial::OnOK() { m_bGiveUp = 1; }
 void BlokDial::OnCancel() {}
@@ -105,7 +102,7 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
       m_bShown = 0;
       return GAVE_UP;
     }
-    if (!m_bShown) {
+    if (!m_bShown || !m_hWnd) {
       m_strShownOperation = m_strOperation;
       m_strShownStatement = m_strStatement;
       m_strShownError = m_strError;
@@ -138,27 +135,23 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
 
 void BlokDial::ShowLockWindow() {
   DestroyLockWindow();
-  CLockWnd* wnd = new CLockWnd(this);
-  CString title = m_strShownOperation + ": " + m_strShownSource;
-  CWnd* parent = m_pParent ? m_pParent : AfxGetMainWnd();
-  if (!wnd->CreateEx(0, nullptr, title, WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 420, 200,
-                     parent ? parent->m_hWnd : nullptr, nullptr)) {
-    delete wnd;
-    return;
-  }
-  m_pWnd = wnd;
-  if (g_observer) g_observer(this, wnd->m_hWnd);
+  CWnd* parent = m_pParentLock ? m_pParentLock : AfxGetMainWnd();
+  if (!Create(IDD_LOCK, parent)) return;
+  ShowWindow(SW_SHOW);
+  if (g_observer) g_observer(this, m_hWnd);
 }
 
 void BlokDial::PumpLockWindow() {
   // Between attempts only the lock window's own messages are dispatched; an attempt that came
   // back sooner than the least pause waits the rest, still answering the window.
   for (;;) {
-    if (m_pWnd && m_pWnd->m_hWnd) {
+    if (m_hWnd) {
       MSG msg;
-      while (m_pWnd && PeekMessage(&msg, m_pWnd->m_hWnd, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+      while (m_hWnd && PeekMessage(&msg, m_hWnd, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessage(m_hWnd, &msg)) {
+          TranslateMessage(&msg);
+          DispatchMessage(&msg);
+        }
       }
     }
     DWORD now = GetTickCount();
@@ -169,9 +162,5 @@ void BlokDial::PumpLockWindow() {
 }
 
 void BlokDial::DestroyLockWindow() {
-  if (!m_pWnd) return;
-  CLockWnd* wnd = m_pWnd;
-  m_pWnd = nullptr;
-  if (wnd->m_hWnd) wnd->DestroyWindow();
-  delete wnd;
+  if (m_hWnd) DestroyWindow();
 }

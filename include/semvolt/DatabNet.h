@@ -7,19 +7,18 @@
 #include "core/CArray.h"
 #include "db/CDatabase.h"
 #include "db/CRecordset.h"
+#include "ui/CDialog.h"
 
 class CDatabNet;
-class CWnd;
-class CLockWnd;
 
 // Results of the database operations: 1 done, 0 failed (message shown), -1 the user gave up.
 enum { DBNET_DONE = 1, DBNET_FAILED = 0, DBNET_GAVEUP = -1 };
 
 // Classifier of database exceptions and the lock window shown while a lock is waited out.
-class ULM_EXPORT BlokDial {
+class ULM_EXPORT BlokDial : public CDialog {
  public:
   explicit BlokDial(CWnd* pParent = nullptr);
-  virtual ~BlokDial();
+  ~BlokDial() override;
   BlokDial(const BlokDial&) = delete;
   BlokDial& operator=(const BlokDial&) = delete;
 
@@ -35,10 +34,12 @@ class ULM_EXPORT BlokDial {
   // End of an operation: the lock window, when shown, is destroyed.
   void EndOperation();
 
-  // The lock window (null while none is shown) and the user's answer in it.
+  // The lock window (null while none is shown).
   HWND GetLockWindow() const;
-  void OnOK();      // the window's button: give up waiting
-  void OnCancel();  // Escape: nothing
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;      // the window's button: give up waiting; the window stays
+  void OnCancel() override;  // Escape: nothing
 
   // Called with the lock window each time one is created (tests answer it through this).
   typedef void (*LockWindowObserver)(BlokDial* dial, HWND hWnd);
@@ -59,8 +60,7 @@ class ULM_EXPORT BlokDial {
   void ShowLockWindow();
   void PumpLockWindow();
   void DestroyLockWindow();
-  CWnd* m_pParent;
-  CLockWnd* m_pWnd;
+  CWnd* m_pParentLock;
   DWORD m_dwLastAttempt;
 };
 

@@ -226,6 +226,11 @@ TEST(BlokDialTest, LockShowsWindowOnceUntilUserGivesUp) {
   HWND h = dial.GetLockWindow();
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(IsWindowVisible(h));
+  // The window names the operation (the text of the operation's number).
+  CString operation;
+  CWnd::FromHandle(h)->GetDlgItem(8224)->GetWindowText(operation);
+  EXPECT_EQ(operation, "Выполнение запроса");
+  if (const char* shot = getenv("ULM_SHOT")) ulm::testing::GrabPng(h, shot);
   // Escape changes nothing; the button gives up at the next attempt.
   PostMessage(h, WM_COMMAND, IDCANCEL, 0);
   CDBException* e = Exception("S1000", "-1102");
