@@ -1,5 +1,7 @@
 // The network database and recordset base on real data sources of our Access-compatible driver.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "RegionFixture.h"
@@ -265,7 +267,7 @@ class LockTest : public DatabNetTest {
     std::string cmd = "'" + program + "' mainsrc \"UPDATE nregion SET NAMREG='held' WHERE NUMREG=1\" '" + ready +
                       "' '" + release + "' >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i) ulm::testing::PumpPending(), usleep(20000);
+    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i) ulm::testing::PumpPending(), std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(std::filesystem::exists(ready));
   }
   std::string ready, release;
