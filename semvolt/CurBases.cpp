@@ -15,6 +15,7 @@
 #include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonDialogs.h"
 
 namespace {
 const char kIni[] = ".\\mnevo.ini";
@@ -658,8 +659,16 @@ bool SetMnevoIniDir() { return SetMnevoIniDir2(0); }
 
 bool SetMnevoIniDir2(int force) {
   if (force == 0 && FileExists(".\\mnevo.ini")) return true;
-  // Without a file dialog to ask with, a missing mnevo.ini cannot be looked for.
-  return false;
+  char folder[4096] = {};
+  GetCurrentDirectory(sizeof folder, folder);
+  CFileDialog dlg(TRUE, nullptr, "mnevo.ini", OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST,
+                  CStringRc(IDS_INI_FILTER));
+  dlg.m_ofn.lpstrInitialDir = folder;
+  CString title = CString(AfxGetAppName() ? AfxGetAppName() : "") + ": " + CStringRc(IDS_INI_TITLE);
+  dlg.m_ofn.lpstrTitle = title;
+  if (dlg.DoModal() != IDOK) return false;
+  // The chosen file's folder becomes the current folder, so that ".\\mnevo.ini" finds it.
+  return SetCurrentDirectory(dlg.GetFolderPath()) != FALSE;
 }
 
 bool IsGrupregBase(int g) { return g == 4 || g == 7; }

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DialogAnswers.h"
 #include "RegionFixture.h"
+#include "semvolt/CurBaseChoose.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/RegionTables.h"
 #include "system/Profile.h"
@@ -84,6 +86,22 @@ TEST_F(CurBasesTest, CommandLineWritesIniAndSelectsBase) {
   ASSERT_EQ(Init("/curbase=12"), 1);
   EXPECT_EQ(GetCurRegNum(4), 12);
   EXPECT_EQ(Ini("NregionS12"), "40");
+}
+
+TEST_F(CurBasesTest, CurbaseWithoutNumberShowsTheChooser) {
+  int shown = 0;
+  DialogAnswerer answer([&](HWND h) {
+    auto* dlg = dynamic_cast<CDCurBaseChoose*>(CWnd::FromHandlePermanent(h));
+    if (!dlg) return;
+    ++shown;
+    for (int i = 0; i < dlg->m_list.GetItemCount(); ++i)
+      dlg->m_list.SetItemState(i, dlg->m_list.GetItemData(i) == 13 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    dlg->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(Init("/curbase"), 1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(GetCurRegNum(4), 13);
+  EXPECT_EQ(Ini("Nregion"), "13");
 }
 
 TEST_F(CurBasesTest, MissingGraphicsBaseIsCreatedInOneChange) {
