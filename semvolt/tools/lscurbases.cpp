@@ -3,11 +3,22 @@
 #include <cstdio>
 #include <string>
 
+#include "core/MessageBox.h"
 #include "semvolt/CurBases.h"
 #include "ui/CWinApp.h"
 
+namespace {
+// Messages go to the standard error with their default answer, so that the program never waits.
+int PrintBox(HWND, const char* text, const char* caption, UINT type) {
+  std::fprintf(stderr, "%s\n", text ? text : "");
+  UINT buttons = type & 0xF;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   AfxInitUserInterface();
+  AfxSetMessageBoxHandler(&PrintBox);
   std::string cmd;
   for (int i = 1; i < argc; ++i) cmd += std::string(i > 1 ? " " : "") + argv[i];
   SetCurBasesCommandLine(cmd.c_str());
