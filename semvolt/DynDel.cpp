@@ -205,6 +205,26 @@ void TabRel::AddColumn(const CString& name, const CString& def) {
 
 // ---------------------------------------------------------------------------------------------
 
+Dlobj_dlg::Dlobj_dlg(CWnd* parent) : CDialog(IDD_DELETE_LIST, parent) {}
+
+void Dlobj_dlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_DELETE_LIST, m_list);
+}
+
+BOOL Dlobj_dlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_list.InsertColumn(0, CStringRc(IDS_DEL_COL_TABLE), LVCFMT_LEFT, 350);
+  m_list.InsertColumn(1, CStringRc(IDS_DEL_COL_NAME), LVCFMT_LEFT, 300);
+  for (int i = 0; i < m_descriptions.GetSize(); ++i) {
+    int item = m_list.InsertItem(i, m_descriptions[i]);
+    m_list.SetItemText(item, 1, i < m_names.GetSize() ? m_names[i] : CString());
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 DynDel::DynDel() : CRecordNet() { Init0(); }
 
 DynDel::DynDel(bool byRegion, int number, CString table, CArray<CString, CString>* keys) : CRecordNet() {
@@ -571,9 +591,10 @@ int DynDel::DelNest(CArray<CString, CString>* values, int mode) {
     return 6;
   }
   if (mode != 0) {
-    CString text = CStringRc(IDS_DEL_COL_TABLE) + " / " + CStringRc(IDS_DEL_COL_NAME) + ":";
-    for (int i = 0; i < m_confirmDescr.GetSize(); ++i) text += "\n" + m_confirmDescr[i] + " - " + m_confirmNames[i];
-    if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+    Dlobj_dlg dlg;
+    dlg.m_descriptions.Copy(m_confirmDescr);
+    dlg.m_names.Copy(m_confirmNames);
+    if (dlg.DoModal() != IDOK) {
       m_strError = CStringRc(IDS_DEL_CANCELLED);
       return 7;
     }

@@ -8,8 +8,19 @@
 #include "core/CArray.h"
 #include "core/CObject.h"
 #include "semvolt/DatabNet.h"
+#include "ui/Controls.h"
 
 class SrcDescr;
+
+// The list of objects a deletion will remove, for the user to confirm.
+class ULM_EXPORT Dlobj_dlg : public CDialog {
+ public:
+  explicit Dlobj_dlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  CStringArray m_descriptions, m_names;
+  CListCtrl m_list;
+};
 
 // One table reached by one relation.
 class ULM_EXPORT TabRel : public CObject {

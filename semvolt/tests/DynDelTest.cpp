@@ -1,7 +1,9 @@
 // Cascade deletion and key replacement along real meta relations of a generated region.
 #include <string>
 
+#include "DialogAnswers.h"
 #include "RegionFixture.h"
+#include "ui/CWnd.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DynDel.h"
 #include "testing/MessageBoxAnswerer.h"
@@ -206,16 +208,24 @@ TEST_F(DynDelTest, TextKeysWithQuotesAreBound) {
   EXPECT_EQ(Rows("SELECT N FROM TAGITEM"), "3;");
 }
 
-TEST_F(DynDelTest, ConfirmationCancelledChangesNothing) {
+TEST_F(DynDelTest, ConfirmationListCancelledChangesNothing) {
   auto keys = List({"NUMNODE"});
   DynDel del(false, 4, "NODE", &keys);
   auto values = List({"1"});
-  MessageBoxAnswerer boxes(IDCANCEL);
+  int answer = IDCANCEL;
+  std::vector<std::string> rows;
+  DialogAnswerer dialogs([&](HWND h) {
+    auto* dlg = dynamic_cast<Dlobj_dlg*>(CWnd::FromHandlePermanent(h));
+    if (!dlg) return;
+    rows.clear();
+    for (int i = 0; i < dlg->m_list.GetItemCount(); ++i)
+      rows.push_back((dlg->m_list.GetItemText(i, 0) + " - " + dlg->m_list.GetItemText(i, 1)).str());
+    dlg->SendMessage(WM_COMMAND, answer, 0);
+  });
   EXPECT_EQ(del.DelNest(&values, 1), 7);
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_TRUE(boxes.Shown("Узлы - 1"));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Узлы - 1"}));
   EXPECT_EQ(Rows("SELECT NVALVE FROM VALVE ORDER BY NVALVE"), "10;11;20;");
-  boxes.SetDefaultAnswer(IDOK);
+  answer = IDOK;
   EXPECT_EQ(del.DelNest(&values, 1), 0);
   EXPECT_EQ(Rows("SELECT NVALVE FROM VALVE"), "20;");
 }
