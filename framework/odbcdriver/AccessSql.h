@@ -38,10 +38,23 @@ struct Translated {
   std::vector<ExternalTable> externals;
 };
 
+// Access index names belong to their table; SQLite index names to the database. An index x of
+// table t is kept in SQLite as "t$x" (also the named UNIQUE constraints, so that ALTER TABLE ...
+// DROP CONSTRAINT finds them); the catalogue shows the part after the last '$'.
+std::string IndexStorageName(std::string_view table, std::string_view index);
+std::string IndexAccessName(std::string_view storageName);
+
 // Translates one Access statement. namedParams: parameter names of a stored query whose body is
 // being translated; each reference to one of them becomes the positional parameter of its index
 // (?1, ?2 ...). Returns false with a message for malformed input.
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams, Translated& out,
                std::string& error);
+
+// As above, with the declared Access types of the named parameters (procParamTypes): since callers
+// bind parameters as text, a reference to a number, Yes/No or date parameter is converted to its
+// type, as Access gives a parameter its declared type. A PARAMETERS clause of the text declares
+// names and types itself.
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error);
 
 }  // namespace ulmjet

@@ -51,6 +51,34 @@ std::string DsnAttribute(const std::string& dsn, const char* key) {
   return buf;
 }
 
+// The schema in which SQLite finds a table named without one: temp, main, then the attached
+// databases in the order they were attached.
+std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
+  std::vector<std::string> schemas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      schemas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  sqlite3_finalize(st);
+  std::stable_partition(schemas.begin(), schemas.end(), [](const std::string& s) { return s == "temp"; });
+  for (const auto& s : schemas) {
+    std::string master = s == "temp" ? "sqlite_temp_master" : QuoteIdent(s) + ".sqlite_master";
+    st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(
+            db,
+            ("SELECT 1 FROM " + master + " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE")
+                .c_str(),
+            -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (found) return s;
+  }
+  return std::string();
+}
+
 bool IsTrue(const std::string& v) {
   std::string u = ToUpperAscii(v);
   return u == "1" || u == "YES" || u == "TRUE" || u == "ON" || u == "-1";
@@ -88,7 +116,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
       if (ch == '\\') ch = '/';
     dbq = defaultDir + "/" + dbq;
   }
-  std::string path = ResolveFile(dbq);
+  std::string path = FindDatabaseFile(dbq);
   if (!FileExists(path)) return c->Error("08001", -1811, "Could not find file '" + dbq + "'");
   if (!ro.empty() && IsTrue(ro)) c->readOnly = true;
   if (!busy.empty()) {
@@ -121,8 +149,8 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
       if (!q.params.empty()) continue;
       sqlite3_stmt* st = nullptr;
       bool exists = false;
-      if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
-          SQLITE_OK) {
+      if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st,
+                             nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
         exists = sqlite3_step(st) == SQLITE_ROW;
       }
@@ -162,12 +190,14 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
     c->openTxn = false;
     return SQL_SUCCESS;
   }
-  // Cursors are closed at the end of a transaction.
-  for (Stmt* s : c->statements)
-    if (s->main && !s->cached) CloseCursor(s);
+  // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
   int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
   c->openTxn = false;
+  if (c->linksDirty) {
+    c->linksDirty = false;
+    RefreshLinks(c);
+  }
   return SQL_SUCCESS;
 }
 
@@ -180,8 +210,26 @@ SQLRETURN SetAutocommit(Dbc* c, bool on) {
   return SQL_SUCCESS;
 }
 
+std::string LinkQuery(sqlite3* db) {
+  bool name = false, sourceDb = false, sourceTable = false, source = false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.table_info(jet_link)", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string col = ToUpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      name |= col == "NAME";
+      sourceDb |= col == "SOURCEDB";
+      sourceTable |= col == "SOURCETABLE";
+      source |= col == "SOURCE";
+    }
+  sqlite3_finalize(st);
+  if (!name || !(sourceDb || source)) return std::string();
+  return std::string("SELECT NAME, ") + (sourceDb ? "SOURCEDB" : "SOURCE") + ", " +
+         (sourceTable ? "SOURCETABLE" : "NAME") + " FROM main.jet_link";
+}
+
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
+  c->linksDirty = false;
   for (const auto& l : c->links) {
     if (!EqualNoCase(l.sourceTable, l.name))
       sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);
@@ -192,8 +240,10 @@ void RefreshLinks(Dbc* c) {
   for (const auto& s : schemas) sqlite3_exec(db, ("DETACH DATABASE " + s).c_str(), nullptr, nullptr, nullptr);
   c->links.clear();
 
+  std::string query = LinkQuery(db);
+  if (query.empty()) return;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT NAME, SOURCEDB, SOURCETABLE FROM main.jet_link", -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     return;
   }
@@ -240,8 +290,9 @@ void RefreshLinks(Dbc* c) {
       std::string target = l.schema + "." + QuoteIdent(l.sourceTable);
       std::vector<std::string> cols, keys;
       sqlite3_stmt* ti = nullptr;
-      if (sqlite3_prepare_v2(db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1,
-                             &ti, nullptr) == SQLITE_OK) {
+      if (sqlite3_prepare_v2(
+              db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1, &ti,
+              nullptr) == SQLITE_OK) {
         while (sqlite3_step(ti) == SQLITE_ROW) {
           std::string n = reinterpret_cast<const char*>(sqlite3_column_text(ti, 1));
           cols.push_back(n);
@@ -252,23 +303,31 @@ void RefreshLinks(Dbc* c) {
       if (cols.empty()) continue;
       if (keys.empty()) keys = cols;
       std::string view = QuoteIdent(l.name);
-      std::string colList, newList, setList, where;
-      for (size_t i = 0; i < cols.size(); ++i) {
-        std::string q = QuoteIdent(cols[i]);
-        colList += (i ? "," : "") + q;
-        newList += (i ? ",NEW." : "NEW.") + q;
-        setList += (i ? "," : "") + q + "=NEW." + q;
+      std::string sql = "CREATE TEMP VIEW " + view + " AS SELECT * FROM " + target + ";";
+      // Statements inside triggers name tables without their schema; the triggers that write
+      // through are made only when the plain name reaches the linked table and nothing else.
+      if (UnqualifiedSchema(db, l.sourceTable) == l.schema) {
+        std::string colList, newList, setList, where;
+        std::string src = QuoteIdent(l.sourceTable);
+        for (size_t i = 0; i < cols.size(); ++i) {
+          std::string q = QuoteIdent(cols[i]);
+          colList += (i ? "," : "") + q;
+          newList += (i ? ",NEW." : "NEW.") + q;
+          setList += (i ? "," : "") + q + "=NEW." + q;
+        }
+        for (size_t i = 0; i < keys.size(); ++i)
+          where += (i ? " AND " : "") + QuoteIdent(keys[i]) + " IS OLD." + QuoteIdent(keys[i]);
+        sql += "CREATE TEMP TRIGGER " + QuoteIdent("ulm_ins_" + l.name) + " INSTEAD OF INSERT ON " + view +
+               " BEGIN INSERT INTO " + src + "(" + colList + ") VALUES (" + newList + "); END;" +
+               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_upd_" + l.name) + " INSTEAD OF UPDATE ON " + view +
+               " BEGIN UPDATE " + src + " SET " + setList + " WHERE " + where + "; END;" +
+               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_del_" + l.name) + " INSTEAD OF DELETE ON " + view +
+               " BEGIN DELETE FROM " + src + " WHERE " + where + "; END;";
       }
-      for (size_t i = 0; i < keys.size(); ++i) where += (i ? " AND " : "") + QuoteIdent(keys[i]) + " IS OLD." + QuoteIdent(keys[i]);
-      std::string base = l.name;
-      std::string sql = "CREATE TEMP VIEW " + view + " AS SELECT * FROM " + target + ";" +
-                        "CREATE TEMP TRIGGER " + QuoteIdent("ulm_ins_" + base) + " INSTEAD OF INSERT ON " + view +
-                        " BEGIN INSERT INTO " + target + "(" + colList + ") VALUES (" + newList + "); END;" +
-                        "CREATE TEMP TRIGGER " + QuoteIdent("ulm_upd_" + base) + " INSTEAD OF UPDATE ON " + view +
-                        " BEGIN UPDATE " + target + " SET " + setList + " WHERE " + where + "; END;" +
-                        "CREATE TEMP TRIGGER " + QuoteIdent("ulm_del_" + base) + " INSTEAD OF DELETE ON " + view +
-                        " BEGIN DELETE FROM " + target + " WHERE " + where + "; END;";
-      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) continue;
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + view).c_str(), nullptr, nullptr, nullptr);
+        continue;
+      }
     }
     c->links.push_back(l);
   }

@@ -1,0 +1,1906 @@
+// Translation of Access (Jet) statements into SQLite statements: a tokenizer, a tree of
+// parenthesised groups, expression rewrites (operators and functions SQLite lacks) and statement
+// rewrites (joined UPDATE and DELETE, SELECT INTO, TOP, DDL with Access types, stored queries).
+#include "AccessSql.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "AccessSqlDates.h"
+#include "SqlFunctions.h"
+#include "core/Utf8.h"
+
+namespace ulmjet {
+
+namespace {
+
+struct Tok {
+  enum Type { Ident, Name, Str, Num, Param, Punct, Group, Brace, Raw };
+  Type type = Punct;
+  std::string text;  // spelling; for a named parameter, the type it is converted to ("" for none)
+  std::vector<Tok> kids;
+  size_t pos = 0, end = 0;  // byte range in the source text
+  int num = 0;              // parameter number
+};
+using Seq = std::vector<Tok>;
+
+// Raised inside the translation to give up with a message.
+struct Fail {
+  std::string message;
+};
+
+[[noreturn]] void Throw(std::string message) {
+  throw Fail{std::move(message)};
+}
+
+std::string UpperAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return r;
+}
+
+bool IsKw(const Tok& t, const char* kw) {
+  if (t.type != Tok::Ident) return false;
+  const std::string& x = t.text;
+  size_t i = 0;
+  for (; kw[i]; ++i) {
+    if (i >= x.size()) return false;
+    char c = x[i];
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+    if (c != kw[i]) return false;
+  }
+  return i == x.size();
+}
+
+bool IsPunct(const Tok& t, const char* p) {
+  if (t.type != Tok::Punct) return false;
+  const std::string& x = t.text;
+  return x.size() >= 1 && x[0] == p[0] &&
+         (p[1] == 0 ? x.size() == 1 : (x.size() == 2 && x[1] == p[1] && !p[2]));
+}
+
+Tok MakeIdent(std::string s) {
+  Tok t;
+  t.type = Tok::Ident;
+  t.text = std::move(s);
+  return t;
+}
+Tok MakePunct(std::string s) {
+  Tok t;
+  t.type = Tok::Punct;
+  t.text = std::move(s);
+  return t;
+}
+Tok MakeRaw(std::string s) {
+  Tok t;
+  t.type = Tok::Raw;
+  t.text = std::move(s);
+  return t;
+}
+Tok MakeName(std::string s) {
+  Tok t;
+  t.type = Tok::Name;
+  t.text = std::move(s);
+  return t;
+}
+Tok MakeGroup(Seq kids) {
+  Tok t;
+  t.type = Tok::Group;
+  t.kids = std::move(kids);
+  return t;
+}
+
+std::string QuoteName(std::string_view s) {
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+std::string QuoteString(std::string_view s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') r += '\'';
+    r += c;
+  }
+  return r + "'";
+}
+
+// Words that end an operand or an implicit alias: clause words and operators written as words.
+bool IsReservedWord(const Tok& t) {
+  static const std::string_view kWords[] = {
+      // sorted
+      "ALL",    "AND",      "AS",      "ASC",   "BETWEEN", "BY",     "CASE",   "CROSS", "DELETE",
+      "DESC",   "DISTINCT", "ELSE",    "END",   "EQV",     "ESCAPE", "EXISTS", "FROM",  "FULL",
+      "GROUP",  "HAVING",   "IMP",     "IN",    "INNER",   "INSERT", "INTO",   "IS",    "JOIN",
+      "LEFT",   "LIKE",     "LIMIT",   "MOD",   "NATURAL", "NOT",    "NULL",   "ON",    "OR",
+      "ORDER",  "OUTER",    "PERCENT", "RIGHT", "SELECT",  "SET",    "THEN",   "TOP",   "UNION",
+      "UPDATE", "USING",    "VALUES",  "WHEN",  "WHERE",   "WITH",   "XOR"};
+  if (t.type != Tok::Ident || t.text.size() > 8) return false;
+  char buf[8];
+  for (size_t i = 0; i < t.text.size(); ++i) {
+    char c = t.text[i];
+    buf[i] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+  }
+  std::string_view up(buf, t.text.size());
+  return std::binary_search(std::begin(kWords), std::end(kWords), up);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokenizer
+
+bool IsIdentStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80 || c == '@' || c == '$';
+}
+bool IsIdentChar(unsigned char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool IsDigitC(char c) {
+  return c >= '0' && c <= '9';
+}
+
+Seq Tokenize(std::string_view s) {
+  Seq out;
+  size_t i = 0, n = s.size();
+  auto push = [&](Tok::Type type, std::string text, size_t start) {
+    Tok t;
+    t.type = type;
+    t.text = std::move(text);
+    t.pos = start;
+    t.end = i;
+    out.push_back(std::move(t));
+  };
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t start = i;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+      ++i;
+      continue;
+    }
+    if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+      while (i < n && s[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      size_t e = s.find("*/", i + 2);
+      if (e == std::string_view::npos) Throw("unterminated comment");
+      i = e + 2;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      std::string text;
+      ++i;
+      for (;;) {
+        if (i >= n)
+          Throw(std::string("unterminated string starting at position ") + std::to_string(start + 1));
+        if (s[i] == char(c)) {
+          if (i + 1 < n && s[i + 1] == char(c)) {
+            text += char(c);
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        text += s[i++];
+      }
+      push(Tok::Str, std::move(text), start);
+      continue;
+    }
+    if (c == '[' || c == '`') {
+      char close = c == '[' ? ']' : '`';
+      size_t e = s.find(close, i + 1);
+      if (e == std::string_view::npos)
+        Throw(std::string("unterminated name starting at position ") + std::to_string(start + 1));
+      std::string text(s.substr(i + 1, e - i - 1));
+      i = e + 1;
+      if (text.empty()) Throw("empty name []");
+      push(Tok::Name, std::move(text), start);
+      continue;
+    }
+    if (c == '#') {
+      size_t e = s.find('#', i + 1);
+      if (e == std::string_view::npos)
+        Throw(std::string("unterminated date starting at position ") + std::to_string(start + 1));
+      std::string_view body = s.substr(i + 1, e - i - 1);
+      DateParts d;
+      if (!ParseDateText(body, d)) Throw("invalid date #" + std::string(body) + "#");
+      i = e + 1;
+      push(Tok::Str, FormatDateText(d), start);
+      continue;
+    }
+    if (IsDigitC(char(c)) ||
+        (c == '.' && i + 1 < n && IsDigitC(s[i + 1]) &&
+         (out.empty() || (out.back().type != Tok::Ident && out.back().type != Tok::Name)))) {
+      while (i < n && IsDigitC(s[i])) ++i;
+      if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && IsDigitC(s[i])) ++i;
+      }
+      if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        size_t k = i + 1;
+        if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+        if (k < n && IsDigitC(s[k])) {
+          i = k;
+          while (i < n && IsDigitC(s[i])) ++i;
+        }
+      }
+      if (i < n && IsIdentStart(static_cast<unsigned char>(s[i])))
+        Throw("invalid number at position " + std::to_string(start + 1));
+      push(Tok::Num, std::string(s.substr(start, i - start)), start);
+      continue;
+    }
+    if (IsIdentStart(c)) {
+      while (i < n && IsIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+      push(Tok::Ident, std::string(s.substr(start, i - start)), start);
+      continue;
+    }
+    if (c == '?') {
+      ++i;
+      push(Tok::Param, "?", start);
+      continue;
+    }
+    static const char* const kTwo[] = {"<=", ">=", "<>", "!=", "==", "||"};
+    bool two = false;
+    for (const char* p : kTwo)
+      if (i + 1 < n && s[i] == p[0] && s[i + 1] == p[1]) {
+        i += 2;
+        push(Tok::Punct, p, start);
+        two = true;
+        break;
+      }
+    if (two) continue;
+    if (std::string_view("(){},;.!=<>+-*/\\^&%:").find(char(c)) != std::string_view::npos) {
+      ++i;
+      push(Tok::Punct, std::string(1, char(c)), start);
+      continue;
+    }
+    Throw("unexpected character '" + std::string(1, char(c)) + "' at position " + std::to_string(start + 1));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree of groups
+
+// Parentheses nested deeper than this are refused rather than exhausting the stack.
+constexpr int kMaxNesting = 256;
+
+Seq BuildTree(const Seq& flat, size_t& i, const char* close, int depth = 0) {
+  if (depth > kMaxNesting) Throw("the statement is nested too deeply");
+  Seq out;
+  while (i < flat.size()) {
+    const Tok& t = flat[i];
+    if (t.type == Tok::Punct && (t.text == ")" || t.text == "}")) {
+      if (!close || t.text != close)
+        Throw("unbalanced '" + t.text + "' at position " + std::to_string(t.pos + 1));
+      ++i;
+      return out;
+    }
+    if (t.type == Tok::Punct && (t.text == "(" || t.text == "{")) {
+      Tok g;
+      g.type = t.text == "(" ? Tok::Group : Tok::Brace;
+      g.pos = t.pos;
+      ++i;
+      g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}", depth + 1);
+      g.end = i > 0 ? flat[i - 1].end : t.end;
+      out.push_back(std::move(g));
+      continue;
+    }
+    out.push_back(t);
+    ++i;
+  }
+  if (close) Throw(std::string("missing '") + close + "'");
+  return out;
+}
+
+// Splits a sequence at its commas.
+std::vector<Seq> SplitCommas(const Seq& s) {
+  std::vector<Seq> parts(1);
+  for (const Tok& t : s) {
+    if (IsPunct(t, ","))
+      parts.emplace_back();
+    else
+      parts.back().push_back(t);
+  }
+  if (parts.size() == 1 && parts[0].empty()) parts.clear();
+  return parts;
+}
+
+Seq JoinCommas(const std::vector<Seq>& parts) {
+  Seq out;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k) out.push_back(MakePunct(","));
+    out.insert(out.end(), parts[k].begin(), parts[k].end());
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void Serialize(const Seq& s, std::string& out) {
+  const Tok* prev = nullptr;
+  for (const Tok& t : s) {
+    bool space = prev != nullptr;
+    if (prev && (IsPunct(*prev, ".") || IsPunct(t, ".") || IsPunct(t, ","))) space = false;
+    if (prev && t.type == Tok::Group && (prev->type == Tok::Ident || prev->type == Tok::Name) &&
+        !IsReservedWord(*prev))
+      space = false;
+    if (space && !out.empty() && out.back() != ' ' && out.back() != '(') out += ' ';
+    switch (t.type) {
+      case Tok::Ident:
+      case Tok::Num:
+      case Tok::Punct:
+      case Tok::Raw:
+        out += t.text;
+        break;
+      case Tok::Name:
+        out += QuoteName(t.text);
+        break;
+      case Tok::Str:
+        out += QuoteString(t.text);
+        break;
+      case Tok::Param: {
+        std::string marker = "?" + std::to_string(t.num);
+        if (t.text == "INTEGER" || t.text == "REAL")
+          out += "CAST(" + marker + " AS " + t.text + ")";
+        else if (t.text == "DATE")
+          out += "CDate(" + marker + ")";
+        else
+          out += marker;
+        break;
+      }
+      case Tok::Group:
+      case Tok::Brace:
+        out += '(';
+        Serialize(t.kids, out);
+        out += ')';
+        break;
+    }
+    prev = &t;
+  }
+}
+
+std::string ToSql(const Seq& s) {
+  std::string out;
+  Serialize(s, out);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expressions
+
+// Binding strength of an operator token (higher binds tighter); kOperand for operands.
+constexpr int kOperand = 1000;
+int Level(const Tok& t) {
+  if (t.type == Tok::Punct) {
+    const std::string& p = t.text;
+    if (p == "^") return 100;
+    if (p == "*" || p == "/" || p == "%") return 80;
+    if (p == "\\") return 70;
+    if (p == "+" || p == "-") return 50;
+    if (p == "&" || p == "||") return 40;
+    if (p == "=" || p == "<" || p == ">" || p == "<=" || p == ">=" || p == "<>" || p == "!=" || p == "==")
+      return 30;
+    if (p == ".") return kOperand;
+    return 0;  // , ; and anything else
+  }
+  if (t.type != Tok::Ident) return kOperand;
+  if (IsKw(t, "MOD")) return 60;
+  if (IsKw(t, "LIKE") || IsKw(t, "IS") || IsKw(t, "BETWEEN") || IsKw(t, "IN") || IsKw(t, "ESCAPE")) return 30;
+  if (IsKw(t, "NOT")) return 25;
+  if (IsKw(t, "AND")) return 20;
+  if (IsKw(t, "OR")) return 18;
+  if (IsKw(t, "XOR")) return 16;
+  if (IsKw(t, "EQV")) return 14;
+  if (IsKw(t, "IMP")) return 12;
+  if (IsKw(t, "NULL")) return kOperand;
+  if (IsReservedWord(t)) return 0;
+  return kOperand;
+}
+
+bool IsSign(const Tok& t) {
+  return IsPunct(t, "-") || IsPunct(t, "+");
+}
+
+// Start (index into out) of the operand that ends at the back of out, for an operator of level L.
+size_t LeftOperandStart(const Seq& out, int level) {
+  size_t k = out.size();
+  while (k > 0) {
+    const Tok& t = out[k - 1];
+    int l = Level(t);
+    // The count of "TOP n" ends the clause; it is no part of the first select item.
+    if (t.type == Tok::Num && k >= 2 && IsKw(out[k - 2], "TOP")) break;
+    if (l > level) {
+      --k;
+      continue;
+    }
+    // A sign with nothing operand-like before it is a unary sign: part of the operand.
+    if (IsSign(t) && (k == 1 || Level(out[k - 2]) != kOperand)) {
+      --k;
+      continue;
+    }
+    break;
+  }
+  return k;
+}
+
+// End (exclusive) of the operand that starts at s[i], for an operator of level L.
+size_t RightOperandEnd(const Seq& s, size_t i, int level) {
+  size_t k = i;
+  while (k < s.size() && (IsSign(s[k]) || IsKw(s[k], "NOT"))) ++k;  // unary signs
+  while (k < s.size()) {
+    int l = Level(s[k]);
+    if (l > level) {
+      ++k;
+      continue;
+    }
+    break;
+  }
+  return k;
+}
+
+// The primary operand (a name, a qualified name, a call, a group or a literal) for '^'.
+size_t LeftPrimaryStart(const Seq& out) {
+  size_t k = out.size();
+  if (k == 0) return 0;
+  --k;
+  if (out[k].type == Tok::Group && k > 0 && out[k - 1].type == Tok::Ident && !IsReservedWord(out[k - 1]))
+    return k - 1;
+  while (k >= 2 && IsPunct(out[k - 1], ".") && Level(out[k - 2]) == kOperand) k -= 2;
+  return k;
+}
+
+size_t RightPrimaryEnd(const Seq& s, size_t i) {
+  size_t k = i;
+  while (k < s.size() && IsSign(s[k])) ++k;
+  if (k >= s.size()) return k;
+  if (s[k].type == Tok::Ident && k + 1 < s.size() && s[k + 1].type == Tok::Group) return k + 2;
+  ++k;
+  while (k + 1 < s.size() && IsPunct(s[k], ".") && Level(s[k + 1]) == kOperand) k += 2;
+  return k;
+}
+
+// Rewrites "a OP b" as "fn(a, b)" throughout one level of a sequence.
+void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, const char* shown) {
+  bool any = false;
+  for (const Tok& t : s)
+    if (isOp(t)) any = true;
+  if (!any) return;
+  Seq out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!isOp(s[i])) {
+      out.push_back(std::move(s[i]));
+      continue;
+    }
+    size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, level);
+    size_t re = level >= 100 ? RightPrimaryEnd(s, i + 1) : RightOperandEnd(s, i + 1, level);
+    if (ls == out.size() || re == i + 1)
+      Throw(std::string("operator ") + shown + " needs an operand on each side");
+    Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
+    out.resize(ls);
+    args.push_back(MakePunct(","));
+    for (size_t k = i + 1; k < re; ++k) args.push_back(std::move(s[k]));
+    out.push_back(MakeIdent(fn));
+    out.push_back(MakeGroup(std::move(args)));
+    i = re - 1;
+  }
+  s = std::move(out);
+}
+
+bool OpPow(const Tok& t) {
+  return IsPunct(t, "^");
+}
+bool OpIDiv(const Tok& t) {
+  return IsPunct(t, "\\");
+}
+bool OpMod(const Tok& t) {
+  return IsKw(t, "MOD");
+}
+bool OpCat(const Tok& t) {
+  return IsPunct(t, "&");
+}
+bool OpXor(const Tok& t) {
+  return IsKw(t, "XOR");
+}
+bool OpEqv(const Tok& t) {
+  return IsKw(t, "EQV");
+}
+bool OpImp(const Tok& t) {
+  return IsKw(t, "IMP");
+}
+
+bool HasLetter(const std::string& s) {
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80) return true;
+  }
+  return false;
+}
+
+bool IsAggregateName(const Tok& t) {
+  static const char* const kAgg[] = {"COUNT", "SUM",    "AVG", "MIN",  "MAX",       "FIRST",   "LAST",
+                                     "STDEV", "STDEVP", "VAR", "VARP", "JET_FIRST", "JET_LAST"};
+  for (const char* a : kAgg)
+    if (IsKw(t, a)) return true;
+  return false;
+}
+
+bool HasAggregate(const Seq& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i].type == Tok::Group) {
+      if (!s[i].kids.empty() && IsKw(s[i].kids[0], "SELECT")) continue;
+      if (i > 0 && IsAggregateName(s[i - 1])) return true;
+      if (HasAggregate(s[i].kids)) return true;
+    }
+  }
+  return false;
+}
+
+// Numbers the temporary tables of statements (external files, joined updates) in this process.
+std::atomic<unsigned> g_tempCounter{0};
+
+void TransformSelect(Seq& s, bool top);
+
+// Function names that SQLite reads as keywords, and the names the driver registers them under.
+const char* RenamedFunction(const Tok& t) {
+  if (IsKw(t, "LEFT")) return "jet_left";
+  if (IsKw(t, "RIGHT")) return "jet_right";
+  if (IsKw(t, "ASC")) return "jet_asc";
+  if (IsKw(t, "ISNULL")) return "jet_isnull";
+  if (IsKw(t, "FIRST")) return "jet_first";
+  if (IsKw(t, "LAST")) return "jet_last";
+  if (IsKw(t, "REPLACE")) return "jet_replace";
+  return nullptr;
+}
+
+void TransformExpressions(Seq& s, bool top) {
+  for (Tok& t : s)
+    if (t.type == Tok::Group) TransformExpressions(t.kids, false);
+  // Calls.
+  Seq out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    Tok& t = s[i];
+    // DISTINCTROW of a SELECT is read with its select list; elsewhere (DELETE, UPDATE) it changes
+    // nothing.
+    if (IsKw(t, "DISTINCTROW") && !(!out.empty() && IsKw(out.back(), "SELECT"))) continue;
+    bool call = t.type == Tok::Ident && i + 1 < s.size() && s[i + 1].type == Tok::Group &&
+                (out.empty() || !IsPunct(out.back(), "."));
+    if (call && IsKw(t, "IIF")) {
+      std::vector<Seq> args = SplitCommas(s[i + 1].kids);
+      if (args.size() != 3) Throw("IIf takes three arguments");
+      Seq c;
+      c.push_back(MakeIdent("CASE"));
+      c.push_back(MakeIdent("WHEN"));
+      c.push_back(MakeGroup(std::move(args[0])));
+      c.push_back(MakeIdent("THEN"));
+      c.push_back(MakeGroup(std::move(args[1])));
+      c.push_back(MakeIdent("ELSE"));
+      c.push_back(MakeGroup(std::move(args[2])));
+      c.push_back(MakeIdent("END"));
+      out.push_back(MakeGroup(std::move(c)));
+      ++i;
+      continue;
+    }
+    if (call) {
+      // Mid$, Left$, Format$ ...: the text-returning spellings are the same functions here.
+      if (t.text.size() > 1 && t.text.back() == '$') t.text.pop_back();
+      if (const char* fn = RenamedFunction(t)) t.text = fn;
+    }
+    out.push_back(std::move(t));
+  }
+  s = std::move(out);
+  RewriteBinary(s, OpPow, 100, "jet_pow", "^");
+  // Access divides in floating point, whole numbers too: the divisor is made a real number.
+  if (std::any_of(s.begin(), s.end(), [](const Tok& t) { return IsPunct(t, "/"); })) {
+    Seq divided;
+    divided.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (!IsPunct(s[i], "/")) {
+        divided.push_back(std::move(s[i]));
+        continue;
+      }
+      size_t e = RightPrimaryEnd(s, i + 1);
+      if (e == i + 1 || i == 0) Throw("operator / needs an operand on each side");
+      Seq cast(std::make_move_iterator(s.begin() + long(i + 1)),
+               std::make_move_iterator(s.begin() + long(e)));
+      cast.push_back(MakeIdent("AS"));
+      cast.push_back(MakeIdent("REAL"));
+      divided.push_back(std::move(s[i]));
+      divided.push_back(MakeIdent("CAST"));
+      divided.push_back(MakeGroup(std::move(cast)));
+      i = e - 1;
+    }
+    s = std::move(divided);
+  }
+  RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
+  RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
+  RewriteBinary(s, OpCat, 40, "jet_cat", "&");
+  RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
+  RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
+  RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
+  // x [NOT] IN ('text', ...) compares with x's collation: x is given the one of Access text.
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (!IsKw(s[i], "IN") || s[i + 1].type != Tok::Group || s[i + 1].kids.empty() ||
+        IsKw(s[i + 1].kids[0], "SELECT"))
+      continue;
+    bool letters = false;
+    for (const Tok& k : s[i + 1].kids)
+      if (k.type == Tok::Str && HasLetter(k.text)) letters = true;
+    if (!letters) continue;
+    size_t end = i > 0 && IsKw(s[i - 1], "NOT") ? i - 1 : i;
+    Seq head(std::make_move_iterator(s.begin()), std::make_move_iterator(s.begin() + long(end)));
+    size_t start = LeftOperandStart(head, 30);
+    if (start == head.size()) continue;
+    Seq lhs(std::make_move_iterator(head.begin() + long(start)), std::make_move_iterator(head.end()));
+    head.resize(start);
+    head.push_back(MakeGroup(std::move(lhs)));
+    head.push_back(MakeIdent("COLLATE"));
+    head.push_back(MakeIdent(kNoCaseCollation));
+    size_t added = head.size();
+    head.insert(head.end(), std::make_move_iterator(s.begin() + long(end)), std::make_move_iterator(s.end()));
+    s = std::move(head);
+    i = added + (i - end);
+  }
+  // Text literals compare without case, as all text does in Access: a comparison with a literal
+  // takes the literal's collation even where the other side is computed. Literals without letters
+  // (numbers, dates) keep the plain collation, so that indexes on number and date columns serve
+  // comparisons with them.
+  {
+    bool any = false;
+    for (const Tok& t : s)
+      if (t.type == Tok::Str && HasLetter(t.text)) any = true;
+    if (any) {
+      Seq collated;
+      collated.reserve(s.size() + 8);
+      for (size_t i = 0; i < s.size(); ++i) {
+        bool literal = s[i].type == Tok::Str && !(i > 0 && IsKw(s[i - 1], "AS")) && HasLetter(s[i].text);
+        collated.push_back(std::move(s[i]));
+        if (literal) {
+          collated.push_back(MakeIdent("COLLATE"));
+          collated.push_back(MakeIdent(kNoCaseCollation));
+        }
+      }
+      s = std::move(collated);
+    }
+  }
+  if (!s.empty() && IsKw(s[0], "SELECT")) TransformSelect(s, top);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SELECT
+
+// Index of the first top-level keyword kw at or after from, or npos.
+size_t FindKw(const Seq& s, const char* kw, size_t from = 0) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (IsKw(s[i], kw)) return i;
+  return std::string::npos;
+}
+
+std::string FoldName(const Tok& t) {
+  return ulm::utf8::Upper(t.text);
+}
+
+// Replaces references to the aliases of other select items by the aliased expressions, as Access
+// lets a select item use the result of another.
+void SubstituteAliases(Seq& s, const std::map<std::string, Seq>& aliases, const std::string& own, int depth) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    Tok& t = s[i];
+    if (t.type == Tok::Group) {
+      if (!t.kids.empty() && IsKw(t.kids[0], "SELECT")) continue;
+      SubstituteAliases(t.kids, aliases, own, depth);
+      continue;
+    }
+    if (t.type != Tok::Ident && t.type != Tok::Name) continue;
+    if (t.type == Tok::Ident && IsReservedWord(t)) continue;
+    if (i > 0 && IsPunct(s[i - 1], ".")) continue;
+    if (i + 1 < s.size() && (IsPunct(s[i + 1], ".") || s[i + 1].type == Tok::Group)) continue;
+    std::string key = FoldName(t);
+    if (key == own) continue;
+    auto it = aliases.find(key);
+    if (it == aliases.end() || depth > 8) continue;
+    Seq expr = it->second;
+    SubstituteAliases(expr, aliases, key, depth + 1);
+    t = MakeGroup(std::move(expr));
+  }
+}
+
+bool HasTopLevelLimit(const Seq& s) {
+  return FindKw(s, "LIMIT") != std::string::npos;
+}
+
+// A part of a compound SELECT with its own TOP becomes a subquery, since SQLite limits only the
+// whole compound.
+void TransformUnionPart(Seq& part) {
+  if (part.empty() || !IsKw(part[0], "SELECT")) return;
+  TransformSelect(part, false);
+  if (HasTopLevelLimit(part)) {
+    Seq wrapped{MakeIdent("SELECT"), MakePunct("*"), MakeIdent("FROM"), MakeGroup(std::move(part))};
+    part = std::move(wrapped);
+  }
+}
+
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd);
+
+// ORDER BY terms computed from text (calls, concatenations) sort without case as Access sorts;
+// names and column numbers keep their own order (a text column has the collation already, and
+// an index can serve it).
+void CollateComputedOrder(Seq& s, size_t from) {
+  size_t order = FindKw(s, "ORDER", from);
+  if (order == std::string::npos || order + 1 >= s.size() || !IsKw(s[order + 1], "BY")) return;
+  size_t end = order + 2;
+  while (end < s.size() && !IsKw(s[end], "LIMIT") && !IsKw(s[end], "UNION")) ++end;
+  std::vector<Seq> terms = SplitCommas(Seq(s.begin() + long(order + 2), s.begin() + long(end)));
+  bool changed = false;
+  for (Seq& t : terms) {
+    Seq dir;
+    if (!t.empty() && (IsKw(t.back(), "ASC") || IsKw(t.back(), "DESC"))) {
+      dir.push_back(t.back());
+      t.pop_back();
+    }
+    bool simple = t.size() == 1 || (t.size() == 3 && IsPunct(t[1], "."));
+    bool computed = false;
+    for (size_t k = 0; k + 1 < t.size(); ++k)
+      if (t[k].type == Tok::Ident && t[k + 1].type == Tok::Group) computed = true;
+    if (!simple && computed) {
+      Seq wrapped{MakeGroup(std::move(t)), MakeIdent("COLLATE"), MakeIdent(kNoCaseCollation)};
+      t = std::move(wrapped);
+      changed = true;
+    }
+    t.insert(t.end(), dir.begin(), dir.end());
+  }
+  if (!changed) return;
+  Seq joined = JoinCommas(terms);
+  s.erase(s.begin() + long(order + 2), s.begin() + long(end));
+  s.insert(s.begin() + long(order + 2), joined.begin(), joined.end());
+}
+
+void TransformSelect(Seq& s, bool top) {
+  size_t union_ = FindKw(s, "UNION");
+  if (union_ != std::string::npos) {
+    Seq head(s.begin(), s.begin() + long(union_));
+    size_t k = union_ + 1;
+    if (k < s.size() && IsKw(s[k], "ALL")) ++k;
+    Seq joiner(s.begin() + long(union_), s.begin() + long(k));
+    Seq rest(s.begin() + long(k), s.end());
+    if (FindKw(head, "INTO") != std::string::npos) {
+      // SELECT ... INTO t FROM ... UNION ...: the whole compound fills the new table.
+      TransformSelect(head, top);
+    } else {
+      TransformUnionPart(head);
+    }
+    if (!rest.empty() && IsKw(rest[0], "SELECT") && FindKw(rest, "UNION") != std::string::npos)
+      TransformSelect(rest, false);
+    else
+      TransformUnionPart(rest);
+    s = std::move(head);
+    s.insert(s.end(), joiner.begin(), joiner.end());
+    s.insert(s.end(), rest.begin(), rest.end());
+    return;
+  }
+  size_t i = 1;
+  bool distinctRow = i < s.size() && IsKw(s[i], "DISTINCTROW");
+  if (distinctRow) s.erase(s.begin() + long(i));
+  while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
+  std::string topCount;
+  bool percent = false;
+  if (i < s.size() && IsKw(s[i], "TOP")) {
+    if (i + 1 >= s.size() || s[i + 1].type != Tok::Num) Throw("TOP needs a number");
+    topCount = s[i + 1].text;
+    size_t cut = 2;
+    if (i + 2 < s.size() && IsKw(s[i + 2], "PERCENT")) {
+      percent = true;
+      cut = 3;
+    }
+    s.erase(s.begin() + long(i), s.begin() + long(i + cut));
+  }
+  // The select list.
+  size_t listEnd = i;
+  while (listEnd < s.size() && !IsKw(s[listEnd], "FROM") && !IsKw(s[listEnd], "INTO") &&
+         !IsKw(s[listEnd], "UNION") && !IsKw(s[listEnd], "WHERE") && !IsKw(s[listEnd], "ORDER") &&
+         !IsKw(s[listEnd], "GROUP") && !IsKw(s[listEnd], "HAVING"))
+    ++listEnd;
+  {
+    Seq list(s.begin() + long(i), s.begin() + long(listEnd));
+    std::vector<Seq> items = SplitCommas(list);
+    std::map<std::string, Seq> aliases;
+    std::vector<std::string> own(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+      Seq& it = items[k];
+      if (it.size() >= 3 && IsKw(it[it.size() - 2], "AS") &&
+          (it.back().type == Tok::Ident || it.back().type == Tok::Name)) {
+        own[k] = FoldName(it.back());
+        aliases[own[k]] = Seq(it.begin(), it.end() - 2);
+      }
+    }
+    if (!aliases.empty()) {
+      for (size_t k = 0; k < items.size(); ++k) {
+        Seq& it = items[k];
+        bool aliased = !own[k].empty();
+        Seq expr(it.begin(), aliased ? it.end() - 2 : it.end());
+        SubstituteAliases(expr, aliases, own[k], 0);
+        if (aliased) expr.insert(expr.end(), it.end() - 2, it.end());
+        it = std::move(expr);
+      }
+      Seq joined = JoinCommas(items);
+      s.erase(s.begin() + long(i), s.begin() + long(listEnd));
+      s.insert(s.begin() + long(i), joined.begin(), joined.end());
+      listEnd = i + joined.size();
+    }
+  }
+  // SELECT ... INTO t
+  Seq intoTable;
+  if (listEnd < s.size() && IsKw(s[listEnd], "INTO")) {
+    if (!top) Throw("SELECT ... INTO is allowed only as a whole statement");
+    size_t k = listEnd + 1;
+    if (k >= s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name))
+      Throw("SELECT ... INTO needs a table name");
+    intoTable.push_back(s[k]);
+    ++k;
+    if (k < s.size() && IsKw(s[k], "IN")) Throw("SELECT ... INTO another database is not supported");
+    s.erase(s.begin() + long(listEnd), s.begin() + long(k));
+  }
+  // HAVING without GROUP BY whose condition uses no totals filters rows, as a WHERE condition
+  // (the system counts equipment of one kind that way).
+  size_t having = FindKw(s, "HAVING", listEnd);
+  if (having != std::string::npos && FindKw(s, "GROUP", listEnd) == std::string::npos) {
+    size_t hend = having + 1;
+    while (hend < s.size() && !IsKw(s[hend], "ORDER") && !IsKw(s[hend], "UNION")) ++hend;
+    Seq cond(s.begin() + long(having + 1), s.begin() + long(hend));
+    if (!HasAggregate(cond)) {
+      size_t where = FindKw(s, "WHERE", listEnd);
+      if (where != std::string::npos && where < having) {
+        Seq wcond(s.begin() + long(where + 1), s.begin() + long(having));
+        Seq merged;
+        merged.push_back(MakeGroup(std::move(wcond)));
+        merged.push_back(MakeIdent("AND"));
+        merged.push_back(MakeGroup(std::move(cond)));
+        s.erase(s.begin() + long(where + 1), s.begin() + long(hend));
+        s.insert(s.begin() + long(where + 1), merged.begin(), merged.end());
+      } else {
+        s[having] = MakeIdent("WHERE");
+      }
+    }
+  }
+  if (distinctRow) ApplyDistinctRow(s, i, listEnd);
+  CollateComputedOrder(s, listEnd);
+  if (!topCount.empty()) {
+    if (!percent) {
+      s.push_back(MakeIdent("LIMIT"));
+      s.push_back(MakeRaw(topCount));
+    } else if (std::strtod(topCount.c_str(), nullptr) < 100.0) {
+      size_t order = FindKw(s, "ORDER", listEnd);
+      Seq inner(s.begin(), order == std::string::npos ? s.end() : s.begin() + long(order));
+      std::string count = "(SELECT CAST(count(*) * " + topCount + " / 100.0 + 0.999999 AS INTEGER) FROM (" +
+                          ToSql(inner) + "))";
+      s.push_back(MakeIdent("LIMIT"));
+      s.push_back(MakeRaw(count));
+    }
+  }
+  if (!intoTable.empty()) {
+    Seq head{MakeIdent("CREATE"), MakeIdent("TABLE"), intoTable[0], MakeIdent("AS")};
+    s.insert(s.begin(), head.begin(), head.end());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables named in FROM parts of joined statements
+
+bool IsTableToken(const Tok& t) {
+  return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name || t.type == Tok::Raw;
+}
+
+struct TableRef {
+  Tok table;
+  Tok alias;  // empty text when none
+  bool hasAlias = false;
+};
+
+// Collects the table references of a FROM part (with joins and groups) in order.
+void CollectTables(const Seq& s, std::vector<TableRef>& out) {
+  bool expectTable = true;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const Tok& t = s[i];
+    if (t.type == Tok::Group) {
+      if (expectTable && !(t.kids.size() && IsKw(t.kids[0], "SELECT"))) CollectTables(t.kids, out);
+      if (expectTable && t.kids.size() && IsKw(t.kids[0], "SELECT")) {
+        // A subquery used as a table: only its alias can be named.
+        TableRef r;
+        r.table = t;
+        if (i + 2 < s.size() && IsKw(s[i + 1], "AS")) {
+          r.alias = s[i + 2];
+          r.hasAlias = true;
+        }
+        out.push_back(r);
+      }
+      expectTable = false;
+      continue;
+    }
+    if (IsKw(t, "JOIN") || IsPunct(t, ",")) {
+      expectTable = true;
+      continue;
+    }
+    if (expectTable && IsTableToken(t)) {
+      TableRef r;
+      r.table = t;
+      size_t k = i + 1;
+      if (k < s.size() && IsKw(s[k], "AS")) ++k;
+      if (k < s.size() && (s[k].type == Tok::Name || (s[k].type == Tok::Ident && !IsReservedWord(s[k])))) {
+        r.alias = s[k];
+        r.hasAlias = true;
+        i = k;
+      }
+      out.push_back(r);
+      expectTable = false;
+      continue;
+    }
+    if (expectTable && !IsKw(t, "INNER") && !IsKw(t, "LEFT") && !IsKw(t, "RIGHT") && !IsKw(t, "OUTER"))
+      expectTable = false;
+  }
+}
+
+// The table a qualifier (table name or alias) of a joined statement stands for.
+const TableRef* FindTable(const std::vector<TableRef>& tables, const Tok& qualifier) {
+  std::string q = FoldName(qualifier);
+  for (const TableRef& r : tables)
+    if (r.hasAlias && FoldName(r.alias) == q) return &r;
+  for (const TableRef& r : tables)
+    if (r.table.type != Tok::Group && FoldName(r.table) == q) return &r;
+  return nullptr;
+}
+
+Tok QualifierOf(const TableRef& r) {
+  return r.hasAlias ? r.alias : r.table;
+}
+
+// Qualifiers (table names or aliases) of the column references in a select list; false when a
+// reference is not qualified or the list uses *.
+bool CollectQualifiers(const Seq& s, std::vector<std::string>& out) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const Tok& t = s[i];
+    if (t.type == Tok::Group) {
+      if (!t.kids.empty() && IsKw(t.kids[0], "SELECT")) return false;
+      if (!CollectQualifiers(t.kids, out)) return false;
+      continue;
+    }
+    if (IsKw(t, "COLLATE") || IsKw(t, "AS")) {
+      ++i;  // the collation, alias or type name after it
+      continue;
+    }
+    if (IsPunct(t, "*") && !(i > 0 && IsPunct(s[i - 1], "."))) {
+      if (i == 0 || i + 1 == s.size()) return false;  // SELECT * (not a product)
+      continue;
+    }
+    if (t.type != Tok::Ident && t.type != Tok::Name) continue;
+    if (t.type == Tok::Ident && IsReservedWord(t)) continue;
+    if (i + 1 < s.size() && s[i + 1].type == Tok::Group && t.type == Tok::Ident) continue;  // a call
+    if (i > 0 && IsPunct(s[i - 1], ".")) continue;                                          // a column
+    if (i + 1 < s.size() && IsPunct(s[i + 1], ".")) {
+      out.push_back(FoldName(t));
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// DISTINCTROW: one row for each combination of records of the tables whose columns are shown,
+// however many rows of the other joined tables match them.
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd) {
+  if (FindKw(s, "GROUP", listEnd) != std::string::npos || FindKw(s, "HAVING", listEnd) != std::string::npos)
+    return;
+  Seq list(s.begin() + long(listBegin), s.begin() + long(listEnd));
+  if (HasAggregate(list)) return;
+  std::vector<std::string> qualifiers;
+  if (!CollectQualifiers(list, qualifiers)) return;
+  size_t from = FindKw(s, "FROM", listEnd);
+  if (from == std::string::npos) return;
+  size_t end = from + 1;
+  while (end < s.size() && !IsKw(s[end], "WHERE") && !IsKw(s[end], "ORDER")) ++end;
+  std::vector<TableRef> tables;
+  CollectTables(Seq(s.begin() + long(from + 1), s.begin() + long(end)), tables);
+  if (tables.size() < 2) return;
+  std::vector<const TableRef*> shown;
+  for (const std::string& q : qualifiers) {
+    Tok name = MakeName(q);
+    const TableRef* ref = FindTable(tables, name);
+    if (!ref || ref->table.type == Tok::Group) return;
+    if (std::find(shown.begin(), shown.end(), ref) == shown.end()) shown.push_back(ref);
+  }
+  if (shown.empty() || shown.size() == tables.size()) return;
+  Seq group{MakeIdent("GROUP"), MakeIdent("BY")};
+  for (size_t k = 0; k < shown.size(); ++k) {
+    if (k) group.push_back(MakePunct(","));
+    group.push_back(QualifierOf(*shown[k]));
+    group.push_back(MakePunct("."));
+    group.push_back(MakeIdent("rowid"));
+  }
+  size_t order = FindKw(s, "ORDER", listEnd);
+  s.insert(order == std::string::npos ? s.end() : s.begin() + long(order), group.begin(), group.end());
+}
+
+bool IsSingleTable(const Seq& from) {
+  if (from.empty() || !IsTableToken(from[0])) return false;
+  if (from.size() == 1) return true;
+  if (from.size() == 2)
+    return from[1].type == Tok::Name || (from[1].type == Tok::Ident && !IsReservedWord(from[1]));
+  return from.size() == 3 && IsKw(from[1], "AS");
+}
+
+// The temporary table of an external dBase file.
+bool IsExternalTemp(const Tok& t) {
+  return t.type == Tok::Raw && t.text.rfind("temp.\"jet_ext_", 0) == 0;
+}
+
+// DELETE [t.*|*] FROM t [joins] [WHERE ...]
+Seq TransformDelete(Seq& s) {
+  size_t from = FindKw(s, "FROM");
+  if (from == std::string::npos) Throw("DELETE needs FROM");
+  Seq spec(s.begin() + 1, s.begin() + long(from));
+  const Tok* target = nullptr;
+  if (spec.size() == 1 && IsPunct(spec[0], "*")) {
+  } else if (spec.size() == 3 && IsTableToken(spec[0]) && IsPunct(spec[1], ".") && IsPunct(spec[2], "*")) {
+    target = &spec[0];
+  } else if (spec.size() == 1 && IsTableToken(spec[0])) {
+    target = &spec[0];
+  } else if (!spec.empty()) {
+    Throw("cannot read the table list of DELETE");
+  }
+  size_t where = FindKw(s, "WHERE", from);
+  Seq fromPart(s.begin() + long(from + 1), where == std::string::npos ? s.end() : s.begin() + long(where));
+  Seq cond;
+  if (where != std::string::npos) cond.assign(s.begin() + long(where + 1), s.end());
+  // An empty condition must not delete every row.
+  if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
+  Seq out{MakeIdent("DELETE"), MakeIdent("FROM")};
+  if (IsSingleTable(fromPart)) {
+    if (IsExternalTemp(fromPart[0])) Throw("dBase tables are read only here");
+    out.insert(out.end(), fromPart.begin(), fromPart.end());
+    if (!cond.empty()) {
+      out.push_back(MakeIdent("WHERE"));
+      out.insert(out.end(), cond.begin(), cond.end());
+    }
+    return out;
+  }
+  std::vector<TableRef> tables;
+  CollectTables(fromPart, tables);
+  if (tables.empty()) Throw("DELETE names no table");
+  const TableRef* ref = target ? FindTable(tables, *target) : &tables[0];
+  if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
+  if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
+  out.push_back(ref->table);
+  out.push_back(MakeIdent("WHERE"));
+  out.push_back(MakeIdent("rowid"));
+  out.push_back(MakeIdent("IN"));
+  Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."), MakeIdent("rowid"), MakeIdent("FROM")};
+  sub.insert(sub.end(), fromPart.begin(), fromPart.end());
+  if (!cond.empty()) {
+    sub.push_back(MakeIdent("WHERE"));
+    sub.insert(sub.end(), cond.begin(), cond.end());
+  }
+  out.push_back(MakeGroup(std::move(sub)));
+  return out;
+}
+
+// UPDATE t|joins SET ... [WHERE ...]; a joined update gives one statement per updated table.
+std::vector<Seq> TransformUpdate(Seq& s) {
+  size_t set = FindKw(s, "SET");
+  if (set == std::string::npos) Throw("UPDATE needs SET");
+  size_t where = FindKw(s, "WHERE", set);
+  Seq target(s.begin() + 1, s.begin() + long(set));
+  Seq assigns(s.begin() + long(set + 1), where == std::string::npos ? s.end() : s.begin() + long(where));
+  Seq cond;
+  if (where != std::string::npos) cond.assign(s.begin() + long(where + 1), s.end());
+  // An empty condition must not change every row.
+  if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
+  struct Assign {
+    Tok qualifier;
+    bool qualified = false;
+    Tok column;
+    Seq value;
+  };
+  std::vector<Assign> list;
+  for (Seq& a : SplitCommas(assigns)) {
+    Assign as;
+    size_t eq = 0;
+    while (eq < a.size() && !IsPunct(a[eq], "=")) ++eq;
+    if (eq == a.size() || eq + 1 == a.size()) Throw("SET needs column = value");
+    if (eq == 1 && (a[0].type == Tok::Ident || a[0].type == Tok::Name)) {
+      as.column = a[0];
+    } else if (eq == 3 && IsTableToken(a[0]) && IsPunct(a[1], ".") &&
+               (a[2].type == Tok::Ident || a[2].type == Tok::Name)) {
+      as.qualifier = a[0];
+      as.qualified = true;
+      as.column = a[2];
+    } else {
+      Throw("cannot read the column assigned in SET");
+    }
+    as.value.assign(a.begin() + long(eq + 1), a.end());
+    list.push_back(std::move(as));
+  }
+  if (list.empty()) Throw("SET names no column");
+  std::vector<Seq> result;
+  if (IsSingleTable(target)) {
+    Seq out{MakeIdent("UPDATE")};
+    out.insert(out.end(), target.begin(), target.end());
+    out.push_back(MakeIdent("SET"));
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (k) out.push_back(MakePunct(","));
+      out.push_back(list[k].column);
+      out.push_back(MakePunct("="));
+      out.insert(out.end(), list[k].value.begin(), list[k].value.end());
+    }
+    if (!cond.empty()) {
+      out.push_back(MakeIdent("WHERE"));
+      out.insert(out.end(), cond.begin(), cond.end());
+    }
+    result.push_back(std::move(out));
+    return result;
+  }
+  std::vector<TableRef> tables;
+  CollectTables(target, tables);
+  if (tables.empty() || tables[0].table.type == Tok::Group) Throw("UPDATE names no table");
+  // Assignments grouped by the table they change, in order of first appearance.
+  std::vector<std::pair<const TableRef*, std::vector<const Assign*>>> groups;
+  for (const Assign& a : list) {
+    const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
+    if (!ref || ref->table.type == Tok::Group)
+      Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
+    size_t g = 0;
+    while (g < groups.size() && groups[g].first != ref) ++g;
+    if (g == groups.size()) groups.push_back({ref, {}});
+    groups[g].second.push_back(&a);
+  }
+  // One source of the new values, computed from the rows as they were before any change: the
+  // row of each updated table and the values for it.
+  Seq sub{MakeIdent("SELECT")};
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g) sub.push_back(MakePunct(","));
+    sub.push_back(QualifierOf(*groups[g].first));
+    sub.push_back(MakePunct("."));
+    sub.push_back(MakeIdent("rowid"));
+    sub.push_back(MakeIdent("AS"));
+    sub.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
+      sub.push_back(MakePunct(","));
+      sub.push_back(MakeGroup(groups[g].second[k]->value));
+      sub.push_back(MakeIdent("AS"));
+      sub.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
+    }
+  }
+  sub.push_back(MakeIdent("FROM"));
+  sub.insert(sub.end(), target.begin(), target.end());
+  if (!cond.empty()) {
+    sub.push_back(MakeIdent("WHERE"));
+    sub.insert(sub.end(), cond.begin(), cond.end());
+  }
+  // Several tables changed: the values are kept in a temporary table first, so that the update of
+  // one table does not change what the next one reads (Access changes them all at once).
+  bool snapshot = groups.size() > 1;
+  std::string temp;
+  if (snapshot) {
+    temp = "temp." + QuoteName("jet_upd_" + std::to_string(++g_tempCounter));
+    result.push_back({MakeRaw("DROP TABLE IF EXISTS " + temp)});
+    Seq create{MakeRaw("CREATE TEMP TABLE " + temp.substr(5) + " AS")};
+    create.insert(create.end(), sub.begin(), sub.end());
+    result.push_back(std::move(create));
+  }
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const TableRef* ref = groups[g].first;
+    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
+      if (k) out.push_back(MakePunct(","));
+      out.push_back(groups[g].second[k]->column);
+      out.push_back(MakePunct("="));
+      out.push_back(MakeName("jet_u"));
+      out.push_back(MakePunct("."));
+      out.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
+    }
+    out.push_back(MakeIdent("FROM"));
+    out.push_back(snapshot ? MakeRaw(temp) : MakeGroup(sub));
+    out.push_back(MakeIdent("AS"));
+    out.push_back(MakeName("jet_u"));
+    out.push_back(MakeIdent("WHERE"));
+    out.push_back(ref->table);
+    out.push_back(MakePunct("."));
+    out.push_back(MakeIdent("rowid"));
+    out.push_back(MakePunct("="));
+    out.push_back(MakeName("jet_u"));
+    out.push_back(MakePunct("."));
+    out.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
+    result.push_back(std::move(out));
+  }
+  if (snapshot) result.push_back({MakeRaw("DROP TABLE " + temp)});
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DDL
+
+std::string TableNameOf(const Tok& t) {
+  if (t.type != Tok::Ident && t.type != Tok::Name) Throw("expected a table name");
+  return t.text;
+}
+
+struct ColumnType {
+  std::string declared;  // type as stored in the schema
+  bool text = false;     // compared without case
+  bool counter = false;  // numbered by the database
+};
+
+// Maps an Access type (name and optional size) to the declared type the driver's catalogue reads.
+ColumnType MapType(const Seq& def, size_t& k) {
+  if (k >= def.size() || def[k].type != Tok::Ident) Throw("column type expected");
+  std::string name = UpperAscii(def[k].text);
+  ++k;
+  std::string size;
+  if (k < def.size() && def[k].type == Tok::Group) {
+    size = ToSql(def[k].kids);
+    ++k;
+  }
+  if (name == "DOUBLE" && k < def.size() && IsKw(def[k], "PRECISION")) ++k;
+  if (name == "LONG" && k < def.size() && IsKw(def[k], "BINARY")) {
+    ++k;
+    name = "LONGBINARY";
+  }
+  if ((name == "CHARACTER" || name == "CHAR") && k < def.size() && IsKw(def[k], "VARYING")) {
+    ++k;
+    if (k < def.size() && def[k].type == Tok::Group) size = ToSql(def[k++].kids);
+  }
+  ColumnType r;
+  auto is = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (name == n) return true;
+    return false;
+  };
+  if (is({"BYTE", "TINYINT", "INTEGER1"}))
+    r.declared = "BYTE";
+  else if (is({"SHORT", "SMALLINT", "INTEGER2"}))
+    r.declared = "SMALLINT";
+  else if (is({"LONG", "INT", "INTEGER", "INTEGER4"}))
+    r.declared = "INTEGER";
+  else if (is({"COUNTER", "AUTOINCREMENT", "IDENTITY"})) {
+    r.declared = "COUNTER";
+    r.counter = true;
+  } else if (is({"SINGLE", "REAL", "FLOAT4", "IEEESINGLE"}))
+    r.declared = "REAL";
+  else if (is({"DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER"}))
+    r.declared = "DOUBLE";
+  else if (is({"CURRENCY", "MONEY"}))
+    r.declared = "CURRENCY";
+  else if (is({"DATETIME", "DATE", "TIME", "TIMESTAMP"}))
+    r.declared = "DATETIME";
+  else if (is({"BIT", "YESNO", "LOGICAL", "LOGICAL1", "BOOLEAN"}))
+    r.declared = "BIT";
+  else if (is({"TEXT", "VARCHAR", "CHAR", "CHARACTER", "STRING", "ALPHANUMERIC", "NVARCHAR", "NCHAR"})) {
+    r.declared = "VARCHAR(" + (size.empty() ? std::string("255") : size) + ")";
+    r.text = true;
+  } else if (is({"MEMO", "LONGCHAR", "LONGTEXT", "NOTE", "NTEXT"})) {
+    r.declared = "LONGCHAR";
+    r.text = true;
+  } else if (is({"LONGBINARY", "GENERAL", "OLEOBJECT", "IMAGE", "BINARY", "VARBINARY"}))
+    r.declared = "LONGBINARY";
+  else if (is({"DECIMAL", "NUMERIC", "DEC"}))
+    r.declared = "DECIMAL" + (size.empty() ? std::string() : "(" + size + ")");
+  else if (is({"GUID", "UNIQUEIDENTIFIER"}))
+    r.declared = "GUID";
+  else
+    Throw("unknown column type " + def[k - 1 - (size.empty() ? 0 : 1)].text);
+  // COUNTER(seed, step): numbering starts after the largest value whatever the seed and step.
+  return r;
+}
+
+std::string CounterTrigger(const std::string& table, const std::string& column) {
+  std::string trig = QuoteName("jet_counter$" + table + "$" + column);
+  std::string t = QuoteName(table), c = QuoteName(column);
+  return "CREATE TRIGGER " + trig + " AFTER INSERT ON " + t + " WHEN NEW." + c + " IS NULL BEGIN UPDATE " +
+         t + " SET " + c + " = (SELECT ifnull(max(" + c + "), 0) + 1 FROM " + t +
+         ") WHERE rowid = NEW.rowid; END";
+}
+
+// One column definition: name, Access type, then constraints SQLite reads as they are.
+Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::string>& extra) {
+  if (def.empty() || (def[0].type != Tok::Ident && def[0].type != Tok::Name)) Throw("column name expected");
+  size_t k = 1;
+  ColumnType type = MapType(def, k);
+  Seq out{def[0], MakeRaw(type.declared)};
+  if (type.text) {
+    out.push_back(MakeIdent("COLLATE"));
+    out.push_back(MakeIdent("JETNOCASE"));
+  }
+  for (; k < def.size(); ++k) {
+    if (IsKw(def[k], "WITH") && k + 1 < def.size() &&
+        (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
+      ++k;
+      continue;
+    }
+    out.push_back(def[k]);
+  }
+  if (type.counter) extra.push_back(CounterTrigger(table, def[0].text));
+  return out;
+}
+
+std::vector<std::string> ColumnNames(const Seq& cols) {
+  std::vector<std::string> names;
+  for (const Seq& c : SplitCommas(cols)) {
+    if (c.empty() || (c[0].type != Tok::Ident && c[0].type != Tok::Name))
+      Throw("column name expected in index");
+    names.push_back(c[0].text);
+  }
+  if (names.empty()) Throw("an index needs columns");
+  return names;
+}
+
+std::string IndexStatement(bool unique, const std::string& index, const std::string& table, const Seq& cols,
+                           bool ignoreNull) {
+  std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                    QuoteName(IndexStorageName(table, index)) + " ON " + QuoteName(table) + " (" +
+                    ToSql(cols) + ")";
+  if (ignoreNull) {
+    std::vector<std::string> names = ColumnNames(cols);
+    for (size_t k = 0; k < names.size(); ++k)
+      sql += (k ? " AND " : " WHERE ") + QuoteName(names[k]) + " IS NOT NULL";
+  }
+  return sql;
+}
+
+// CONSTRAINT name UNIQUE|PRIMARY KEY (cols) of ALTER TABLE ... ADD, and named UNIQUE table
+// constraints of CREATE TABLE: kept as indexes named after the constraint, so that they can be
+// dropped by name.
+std::vector<std::string> TransformCreateTable(const Seq& s) {
+  size_t k = 1;
+  bool temp = false;
+  if (k < s.size() && (IsKw(s[k], "TEMP") || IsKw(s[k], "TEMPORARY"))) {
+    temp = true;
+    ++k;
+  }
+  if (k >= s.size() || !IsKw(s[k], "TABLE")) Throw("CREATE TABLE expected");
+  ++k;
+  if (k + 1 >= s.size() || s[k + 1].type != Tok::Group) {
+    if (k + 2 < s.size() && IsKw(s[k + 1], "AS")) Throw("CREATE TABLE ... AS is not Access SQL");
+    Throw("CREATE TABLE needs its column list");
+  }
+  if (k + 2 != s.size()) Throw("unexpected words after CREATE TABLE");
+  std::string table = TableNameOf(s[k]);
+  std::vector<std::string> extra;
+  std::vector<Seq> defs;
+  for (Seq& d : SplitCommas(s[k + 1].kids)) {
+    if (d.empty()) Throw("empty column definition");
+    if (IsKw(d[0], "CONSTRAINT")) {
+      if (d.size() >= 3 && IsKw(d[2], "UNIQUE")) {
+        if (d.size() != 4 || d[3].type != Tok::Group) Throw("UNIQUE needs its columns");
+        extra.push_back(IndexStatement(true, d[1].text, table, d[3].kids, false));
+        continue;
+      }
+      defs.push_back(d);
+      continue;
+    }
+    if (IsKw(d[0], "PRIMARY") || IsKw(d[0], "UNIQUE") || IsKw(d[0], "FOREIGN") || IsKw(d[0], "CHECK")) {
+      defs.push_back(d);
+      continue;
+    }
+    defs.push_back(ColumnDefinition(d, table, extra));
+  }
+  std::string sql = std::string("CREATE ") + (temp ? "TEMP " : "") + "TABLE " + QuoteName(table) + " (" +
+                    ToSql(JoinCommas(defs)) + ")";
+  std::vector<std::string> out{sql};
+  out.insert(out.end(), extra.begin(), extra.end());
+  return out;
+}
+
+std::vector<std::string> TransformCreateIndex(const Seq& s) {
+  size_t k = 1;
+  bool unique = false;
+  if (IsKw(s[k], "UNIQUE")) {
+    unique = true;
+    ++k;
+  }
+  if (k + 5 > s.size() || !IsKw(s[k], "INDEX") || !IsKw(s[k + 2], "ON") || s[k + 4].type != Tok::Group)
+    Throw("CREATE INDEX name ON table (columns) expected");
+  std::string index = TableNameOf(s[k + 1]);
+  std::string table = TableNameOf(s[k + 3]);
+  const Seq& cols = s[k + 4].kids;
+  bool ignoreNull = false;
+  size_t w = k + 5;
+  if (w < s.size()) {
+    if (!IsKw(s[w], "WITH")) Throw("unexpected words after CREATE INDEX");
+    for (++w; w < s.size(); ++w) {
+      if (IsKw(s[w], "PRIMARY"))
+        unique = true;
+      else if (IsKw(s[w], "IGNORE") && w + 1 < s.size() && IsKw(s[w + 1], "NULL"))
+        ignoreNull = true, ++w;
+      else if (IsKw(s[w], "DISALLOW") && w + 1 < s.size() && IsKw(s[w + 1], "NULL"))
+        ++w;  // not kept: SQLite has no NOT NULL on an index
+      else
+        Throw("unknown index option " + s[w].text);
+    }
+  }
+  return {IndexStatement(unique, index, table, cols, ignoreNull)};
+}
+
+// DROP INDEX x ON t, DROP INDEX t.x
+std::vector<std::string> TransformDropIndex(const Seq& s) {
+  if (s.size() == 5 && IsKw(s[3], "ON"))
+    return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[4]), TableNameOf(s[2])))};
+  if (s.size() == 5 && IsPunct(s[3], "."))
+    return {"DROP INDEX " + QuoteName(IndexStorageName(TableNameOf(s[2]), TableNameOf(s[4])))};
+  Throw("DROP INDEX name ON table expected");
+}
+
+std::vector<std::string> TransformAlterTable(const Seq& s) {
+  if (s.size() < 5) Throw("incomplete ALTER TABLE");
+  std::string table = TableNameOf(s[2]);
+  std::string head = "ALTER TABLE " + QuoteName(table) + " ";
+  size_t k = 3;
+  if (IsKw(s[k], "ADD")) {
+    ++k;
+    if (IsKw(s[k], "CONSTRAINT")) {
+      if (k + 3 < s.size() && IsKw(s[k + 2], "UNIQUE") && s[k + 3].type == Tok::Group && k + 4 == s.size())
+        return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 3].kids, false)};
+      if (k + 4 < s.size() && IsKw(s[k + 2], "PRIMARY") && IsKw(s[k + 3], "KEY") &&
+          s[k + 4].type == Tok::Group && k + 5 == s.size())
+        return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 4].kids, false)};
+      Throw("this constraint cannot be added to an existing table");
+    }
+    if (IsKw(s[k], "COLUMN")) ++k;
+    std::vector<std::string> extra;
+    Seq def(s.begin() + long(k), s.end());
+    if (SplitCommas(def).size() != 1) Throw("ALTER TABLE adds one column at a time");
+    std::vector<std::string> out{head + "ADD COLUMN " + ToSql(ColumnDefinition(def, table, extra))};
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+  }
+  if (IsKw(s[k], "DROP")) {
+    ++k;
+    if (IsKw(s[k], "CONSTRAINT")) {
+      if (k + 2 != s.size()) Throw("DROP CONSTRAINT name expected");
+      return {"DROP INDEX " + QuoteName(IndexStorageName(table, TableNameOf(s[k + 1])))};
+    }
+    if (IsKw(s[k], "COLUMN")) ++k;
+    if (k + 1 != s.size()) Throw("DROP COLUMN name expected");
+    return {head + "DROP COLUMN " + QuoteName(TableNameOf(s[k]))};
+  }
+  Throw("ALTER TABLE ... " + s[k].text + " is not supported");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement level on the flat tokens
+
+std::string TrimText(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
+  while (b > a &&
+         (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n' || s[b - 1] == ';'))
+    --b;
+  return std::string(s.substr(a, b - a));
+}
+
+// Parameter declarations "name type, ..." (of PARAMETERS or CREATE PROCEDURE) from flat tokens
+// [from, to).
+void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to,
+                     std::vector<std::string>& names, std::vector<std::string>& types) {
+  size_t k = from;
+  while (k < to) {
+    if (f[k].type != Tok::Ident && f[k].type != Tok::Name) Throw("parameter name expected");
+    names.push_back(f[k].text);
+    ++k;
+    size_t start = k;
+    int depth = 0;
+    while (k < to && !(depth == 0 && IsPunct(f[k], ","))) {
+      if (IsPunct(f[k], "(")) ++depth;
+      if (IsPunct(f[k], ")")) --depth;
+      ++k;
+    }
+    types.push_back(start < k ? TrimText(sql.substr(f[start].pos, f[k - 1].end - f[start].pos))
+                              : std::string("TEXT"));
+    if (k < to) ++k;  // the comma
+  }
+}
+
+bool IsExternalRef(const Tok& t, std::string& folder) {
+  if (t.type != Tok::Name) return false;
+  std::string up = UpperAscii(t.text);
+  size_t a = 0;
+  while (a < up.size() && up[a] == ' ') ++a;
+  if (up.compare(a, 5, "DBASE") != 0) return false;
+  size_t db = up.find("DATABASE=");
+  if (db == std::string::npos) Throw("external table without database=: [" + t.text + "]");
+  size_t e = t.text.find(';', db);
+  folder = TrimText(t.text.substr(db + 9, e == std::string::npos ? std::string::npos : e - db - 9));
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return true;
+}
+
+// Replaces [dBase III; database=folder].[file] (or .file.ext) by the temporary table the driver
+// loads the file into.
+void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
+  Seq out;
+  for (size_t i = 0; i < f.size(); ++i) {
+    std::string folder;
+    if (!IsExternalRef(f[i], folder)) {
+      out.push_back(std::move(f[i]));
+      continue;
+    }
+    if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
+        (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
+      Throw("external table needs a file name: [" + f[i].text + "].[file]");
+    // The file is read into a table that lives for one statement: writing to it would be lost.
+    if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
+      Throw("dBase tables are read only here: [" + f[i].text + "]");
+    std::string file = f[i + 2].text;
+    i += 2;
+    if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
+        f[i + 2].type == Tok::Ident && f[i + 2].pos == f[i + 1].end) {
+      file += "." + f[i + 2].text;  // a file name written with its extension
+      i += 2;
+    }
+    std::string stem = file.substr(0, file.find('.'));
+    const ExternalTable* found = nullptr;
+    for (const ExternalTable& e : externals)
+      if (UpperAscii(e.folder) == UpperAscii(folder) && UpperAscii(e.file) == UpperAscii(file)) found = &e;
+    if (!found) {
+      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_tempCounter)};
+      externals.push_back(e);
+      found = &externals.back();
+    }
+    out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
+    bool aliased = i + 1 < f.size() && (IsKw(f[i + 1], "AS") || f[i + 1].type == Tok::Name ||
+                                        (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
+    if (!aliased) {
+      out.push_back(MakeIdent("AS"));
+      out.push_back(MakeName(stem));
+    }
+  }
+  f = std::move(out);
+}
+
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out);
+
+bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out) {
+  if (f.empty()) return false;
+  // {CALL name(?, ...)} and {CALL name}
+  if (IsPunct(f[0], "{")) {
+    size_t k = 1;
+    if (k < f.size() && f[k].type == Tok::Param) Throw("calls with a return value are not supported");
+    if (k >= f.size() || !IsKw(f[k], "CALL")) return false;
+    ++k;
+    if (k >= f.size() || (f[k].type != Tok::Ident && f[k].type != Tok::Name))
+      Throw("CALL needs a query name");
+    out.kind = Translated::Call;
+    out.procName = f[k].text;
+    ++k;
+    if (k < f.size() && IsPunct(f[k], "(")) {
+      ++k;
+      bool expectArg = true;
+      while (k < f.size() && !IsPunct(f[k], ")")) {
+        if (expectArg && f[k].type == Tok::Param) {
+          ++out.callArgs;
+          expectArg = false;
+        } else if (!expectArg && IsPunct(f[k], ",")) {
+          expectArg = true;
+        } else {
+          Throw("the arguments of CALL must be ? markers");
+        }
+        ++k;
+      }
+      if (k >= f.size()) Throw("missing ')' in CALL");
+      if (expectArg && out.callArgs > 0) Throw("missing argument in CALL");
+      ++k;
+    }
+    if (k >= f.size() || !IsPunct(f[k], "}")) Throw("missing '}' after CALL");
+    if (k + 1 != f.size()) Throw("characters found after the end of CALL");
+    out.paramCount = out.callArgs;
+    return true;
+  }
+  bool create = IsKw(f[0], "CREATE"), drop = IsKw(f[0], "DROP");
+  if ((!create && !drop) || f.size() < 2) return false;
+  bool view = IsKw(f[1], "VIEW");
+  if (!view && !IsKw(f[1], "PROCEDURE") && !IsKw(f[1], "PROC")) return false;
+  if (f.size() < 3) Throw("query name expected");
+  if (f[2].type != Tok::Ident && f[2].type != Tok::Name) Throw("query name expected");
+  out.procName = f[2].text;
+  out.isView = view;
+  if (drop) {
+    if (f.size() != 3) Throw("characters found after the query name");
+    out.kind = Translated::DropProc;
+    return true;
+  }
+  size_t k = 3;
+  if (view && k < f.size() && IsPunct(f[k], "(")) {  // column names of a view: not kept
+    while (k < f.size() && !IsPunct(f[k], ")")) ++k;
+    ++k;
+  }
+  size_t as = k;
+  int depth = 0;
+  while (as < f.size() && !(depth == 0 && IsKw(f[as], "AS"))) {
+    if (IsPunct(f[as], "(")) ++depth;
+    if (IsPunct(f[as], ")")) --depth;
+    ++as;
+  }
+  if (as >= f.size() || as + 1 >= f.size()) Throw("CREATE PROCEDURE name (parameters) AS statement expected");
+  if (!view) {
+    size_t a = k, b = as;
+    if (a < b && IsPunct(f[a], "(")) {
+      if (!IsPunct(f[b - 1], ")")) Throw("missing ')' after the parameters");
+      ++a, --b;
+    }
+    ParseParamDecls(sql, f, a, b, out.procParams, out.procParamTypes);
+  } else if (k != as) {
+    Throw("unexpected words before AS");
+  }
+  out.procBody = TrimText(sql.substr(f[as + 1].pos));
+  // A body with its own PARAMETERS clause declares the parameters there.
+  Translated body;
+  std::string error;
+  Seq bf = Tokenize(out.procBody);
+  if (!bf.empty() && IsKw(bf[0], "PARAMETERS") && out.procParams.empty()) {
+    size_t semi = 1;
+    while (semi < bf.size() && !IsPunct(bf[semi], ";")) ++semi;
+    ParseParamDecls(out.procBody, bf, 1, semi, out.procParams, out.procParamTypes);
+  }
+  if (view && !out.procParams.empty()) Throw("a view takes no parameters");
+  TranslateFlat(out.procBody, std::move(bf), out.procParams, out.procParamTypes, body);
+  out.kind = Translated::CreateProc;
+  return true;
+}
+
+// ODBC scalar functions ({fn name(...)}) that have other names or argument orders here.
+void MapOdbcFunction(Seq& kids) {
+  if (kids.size() != 3 || kids[1].type != Tok::Ident || kids[2].type != Tok::Group) return;
+  Tok& name = kids[1];
+  if (IsKw(name, "CONCAT")) {
+    name.text = "jet_cat";
+  } else if (IsKw(name, "CURDATE") || IsKw(name, "CURRENT_DATE")) {
+    name.text = "Date";
+  } else if (IsKw(name, "CURTIME") || IsKw(name, "CURRENT_TIME")) {
+    name.text = "Time";
+  } else if (IsKw(name, "DAYOFMONTH")) {
+    name.text = "Day";
+  } else if (IsKw(name, "DAYOFWEEK")) {
+    name.text = "Weekday";
+  } else if (IsKw(name, "LOCATE")) {  // LOCATE(sought, text[, start]) is InStr([start, ]text, sought)
+    std::vector<Seq> args = SplitCommas(kids[2].kids);
+    if (args.size() == 2) std::swap(args[0], args[1]);
+    if (args.size() == 3) args = {args[2], args[1], args[0]};
+    name.text = "InStr";
+    kids[2].kids = JoinCommas(args);
+  }
+}
+
+// The conversion a reference to a parameter of a declared Access type gets ("" for none): callers
+// bind parameters as text, and Access gives a parameter its declared type.
+std::string ParamConversion(const std::string& type) {
+  std::string t = UpperAscii(type);
+  size_t cut = t.find_first_of(" (");
+  if (cut != std::string::npos) t.resize(cut);
+  static const char* const kWhole[] = {"BYTE",    "TINYINT", "SHORT",    "SMALLINT", "LONG",
+                                       "INT",     "INTEGER", "COUNTER",  "BIT",      "YESNO",
+                                       "LOGICAL", "BOOLEAN", "INTEGER1", "INTEGER2", "INTEGER4"};
+  static const char* const kReal[] = {"SINGLE",  "DOUBLE",  "FLOAT",  "REAL",       "CURRENCY",  "MONEY",
+                                      "NUMERIC", "DECIMAL", "NUMBER", "IEEESINGLE", "IEEEDOUBLE"};
+  static const char* const kDate[] = {"DATETIME", "DATE", "TIME", "TIMESTAMP"};
+  for (const char* w : kWhole)
+    if (t == w) return "INTEGER";
+  for (const char* w : kReal)
+    if (t == w) return "REAL";
+  for (const char* w : kDate)
+    if (t == w) return "DATE";
+  return "";
+}
+
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out) {
+  while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
+  if (f.empty()) Throw("the statement is empty");
+  // PARAMETERS a type, b type; statement
+  if (IsKw(f[0], "PARAMETERS")) {
+    size_t semi = 1;
+    while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
+    if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
+    std::vector<std::string> names, declared;
+    ParseParamDecls(sql, f, 1, semi, names, declared);
+    if (named.empty()) {
+      named = names;
+      types = declared;
+    }
+    f.erase(f.begin(), f.begin() + long(semi + 1));
+    if (f.empty()) Throw("PARAMETERS without a statement");
+  }
+  if (HandleStoredQueryForms(sql, f, out)) return;
+  for (const Tok& t : f)
+    if (IsPunct(t, ";")) Throw("characters found after the end of the statement");
+
+  // Parameters, [a]![b], True and False.
+  std::vector<std::string> folded;
+  for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
+  int positional = 0;
+  for (size_t i = 0; i < f.size(); ++i) {
+    Tok& t = f[i];
+    if (t.type == Tok::Param) {
+      t.num = int(named.size()) + ++positional;
+      t.text.clear();
+      continue;
+    }
+    if (IsPunct(t, "!")) {
+      t.text = ".";
+      continue;
+    }
+    bool qualifiedSide = (i > 0 && (IsPunct(f[i - 1], ".") || IsPunct(f[i - 1], "!"))) ||
+                         (i + 1 < f.size() && (IsPunct(f[i + 1], ".") || IsPunct(f[i + 1], "!")));
+    if (t.type == Tok::Ident && !qualifiedSide && (IsKw(t, "TRUE") || IsKw(t, "FALSE"))) {
+      t.text = IsKw(t, "TRUE") ? "-1" : "0";
+      t.type = Tok::Num;
+      continue;
+    }
+    if ((t.type == Tok::Ident || t.type == Tok::Name) && !folded.empty() && !qualifiedSide &&
+        !(i > 0 && IsKw(f[i - 1], "AS")) && !(i + 1 < f.size() && IsPunct(f[i + 1], "("))) {
+      std::string key = ulm::utf8::Upper(t.text);
+      for (size_t p = 0; p < folded.size(); ++p)
+        if (folded[p] == key) {
+          t.type = Tok::Param;
+          t.num = int(p) + 1;
+          t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
+          break;
+        }
+    }
+  }
+  out.paramCount = positional;
+
+  // An index on an external dBase table: the table lives for one statement, so there is
+  // nothing to index.
+  bool indexStatement =
+      (IsKw(f[0], "CREATE") && f.size() > 1 && (IsKw(f[1], "INDEX") || IsKw(f[1], "UNIQUE"))) ||
+      (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
+  if (indexStatement) {
+    for (const Tok& t : f) {
+      std::string folder;
+      if (IsExternalRef(t, folder)) {
+        out.statements.push_back("SELECT 0 WHERE 0");
+        return;
+      }
+    }
+  }
+  ReplaceExternals(f, out.externals);
+
+  size_t pos = 0;
+  Seq tree = BuildTree(f, pos, nullptr);
+  if (tree.empty()) Throw("the statement is empty");
+  // ODBC escapes: dates, times, functions and outer joins.
+  std::function<void(Seq&)> escapes = [&](Seq& s) {
+    Seq res;
+    for (Tok& t : s) {
+      if (t.type == Tok::Group) escapes(t.kids);
+      if (t.type != Tok::Brace) {
+        res.push_back(std::move(t));
+        continue;
+      }
+      escapes(t.kids);
+      if (t.kids.empty()) Throw("empty escape {}");
+      Tok& k0 = t.kids[0];
+      if ((IsKw(k0, "D") || IsKw(k0, "T") || IsKw(k0, "TS")) && t.kids.size() == 2 &&
+          t.kids[1].type == Tok::Str) {
+        DateParts d;
+        if (!ParseDateText(t.kids[1].text, d))
+          Throw("invalid date in {" + k0.text + " '" + t.kids[1].text + "'}");
+        Tok v = t.kids[1];
+        v.text = FormatDateText(d);
+        res.push_back(v);
+      } else if (IsKw(k0, "FN") || IsKw(k0, "OJ")) {
+        if (IsKw(k0, "FN")) MapOdbcFunction(t.kids);
+        res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1),
+                   std::make_move_iterator(t.kids.end()));
+      } else if (IsKw(k0, "ESCAPE")) {
+        res.insert(res.end(), std::make_move_iterator(t.kids.begin()), std::make_move_iterator(t.kids.end()));
+      } else if (IsKw(k0, "CALL")) {
+        Throw("{CALL ...} must be the whole statement");
+      } else {
+        Throw("unknown escape {" + k0.text + " ...}");
+      }
+    }
+    s = std::move(res);
+  };
+  escapes(tree);
+
+  const Tok first = tree[0];
+  auto finish = [&](const Seq& s) { out.statements.push_back(ToSql(s)); };
+  if (IsKw(first, "CREATE")) {
+    if (tree.size() > 1 && (IsKw(tree[1], "TABLE") || IsKw(tree[1], "TEMP") || IsKw(tree[1], "TEMPORARY"))) {
+      out.statements = TransformCreateTable(tree);
+      return;
+    }
+    if (tree.size() > 1 && (IsKw(tree[1], "INDEX") || IsKw(tree[1], "UNIQUE"))) {
+      out.statements = TransformCreateIndex(tree);
+      return;
+    }
+    Throw("CREATE " + (tree.size() > 1 ? tree[1].text : std::string()) + " is not supported");
+  }
+  if (IsKw(first, "ALTER")) {
+    if (tree.size() < 2 || !IsKw(tree[1], "TABLE")) Throw("ALTER TABLE expected");
+    out.statements = TransformAlterTable(tree);
+    return;
+  }
+  if (IsKw(first, "DROP")) {
+    if (tree.size() > 1 && IsKw(tree[1], "INDEX")) {
+      out.statements = TransformDropIndex(tree);
+      return;
+    }
+    if (tree.size() == 3 && IsKw(tree[1], "TABLE")) {
+      finish(tree);
+      return;
+    }
+    Throw("DROP " + (tree.size() > 1 ? tree[1].text : std::string()) + " is not supported");
+  }
+  TransformExpressions(tree, true);
+  if (tree.empty()) Throw("the statement is empty");
+  if (IsKw(tree[0], "SELECT") || first.type == Tok::Group) {
+    out.isSelect = true;
+    finish(tree);
+    return;
+  }
+  if (IsKw(tree[0], "CREATE")) {  // SELECT ... INTO
+    finish(tree);
+    return;
+  }
+  if (IsKw(tree[0], "DELETE")) {
+    finish(TransformDelete(tree));
+    return;
+  }
+  if (IsKw(tree[0], "UPDATE")) {
+    for (const Seq& s : TransformUpdate(tree)) finish(s);
+    return;
+  }
+  if (IsKw(tree[0], "TRANSFORM")) Throw("crosstab queries are not supported");
+  if (IsKw(tree[0], "INSERT")) {
+    size_t sel = FindKw(tree, "SELECT");
+    if (sel != std::string::npos) {
+      Seq select(tree.begin() + long(sel), tree.end());
+      TransformSelect(select, false);
+      tree.erase(tree.begin() + long(sel), tree.end());
+      tree.insert(tree.end(), select.begin(), select.end());
+    }
+  }
+  finish(tree);
+}
+
+}  // namespace
+
+std::string IndexStorageName(std::string_view table, std::string_view index) {
+  return std::string(table) + "$" + std::string(index);
+}
+
+std::string IndexAccessName(std::string_view storageName) {
+  size_t p = storageName.rfind('$');
+  return std::string(p == std::string_view::npos ? storageName : storageName.substr(p + 1));
+}
+
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams, Translated& out,
+               std::string& error) {
+  return Translate(accessSql, namedParams, {}, out, error);
+}
+
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error) {
+  out = Translated();
+  error.clear();
+  try {
+    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out);
+    return true;
+  } catch (const Fail& f) {
+    error = f.message;
+    out = Translated();
+    return false;
+  }
+}
+
+}  // namespace ulmjet
