@@ -44,6 +44,7 @@ void BlokDial::BeginOperation(UINT nOperation) {
   DestroyLockWindow();
   m_bShown = 0;
   m_bGiveUp = 0;
+  m_nLockAttempts = 0;
   m_strOperation = CStringRc(int(nOperation));
   m_dwLastAttempt = GetTickCount();
 }
@@ -97,6 +98,7 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
     for (int i = 0; i < m_lockNatives.GetSize(); ++i)
       if (m_lockNatives[i] == m_strNative) locked = true;
   if (locked) {
+    ++m_nLockAttempts;
     if (m_bGiveUp) {
       DestroyLockWindow();
       m_bShown = 0;

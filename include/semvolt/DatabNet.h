@@ -51,6 +51,7 @@ class ULM_EXPORT BlokDial : public CDialog {
   int m_bShown;
   int m_bQuiet;
   int m_nDuplicates;
+  int m_nLockAttempts = 0;  // attempts of the current operation that met a lock
   CString m_strState, m_strNative, m_strError;
   CString m_strSource, m_strOperation, m_strStatement;
   CString m_strLockState, m_strDupState, m_strDupNative;

@@ -260,9 +260,9 @@ TEST(BlokDialTest, LockShowsWindowOnceUntilUserGivesUp) {
 
 class LockTest : public DatabNetTest {
  protected:
-  void StartHolder() {
+  void StartHolder(const std::string& releaseAs = std::string()) {
     ready = m_folder.File("ready");
-    release = m_folder.File("release");
+    release = releaseAs.empty() ? m_folder.File("release") : releaseAs;
     std::string program = ulm::testing::BuiltProgram("semvolt_lockholder");
     std::string cmd = "'" + program + "' mainsrc \"UPDATE nregion SET NAMREG='held' WHERE NUMREG=1\" '" + ready +
                       "' '" + release + "' >/dev/null 2>&1 &";
@@ -305,6 +305,21 @@ TEST_F(LockTest, WriteSucceedsAfterOtherProcessReleases) {
   EXPECT_EQ(s_shown, 1);
   EXPECT_FALSE(IsWindow(s_window));  // gone once the operation succeeded
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(LockTest, WaitingPausesBetweenAttempts) {
+  ulm::testing::EnsureUiApp();
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one');");
+  CDatabNet db;
+  Open(db);
+  StartHolder("ms:800");  // the other user commits after 0.8 s
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(db.ExecuteSQLNet("UPDATE nregion SET NAMREG='mine' WHERE NUMREG=1"), 1);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  // Each attempt waits (the driver's busy wait, at least the loop's own pause): a handful of
+  // attempts, not a spinning processor.
+  EXPECT_GE(db.m_blok.m_nLockAttempts, 1);
+  EXPECT_LE(db.m_blok.m_nLockAttempts, ms / 50 + 2);
 }
 
 TEST_F(LockTest, UserGivesUpWaiting) {

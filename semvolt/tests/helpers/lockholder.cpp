@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 int main(int argc, char** argv) {
@@ -25,8 +26,14 @@ int main(int argc, char** argv) {
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
   if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)argv[2], SQL_NTS))) return 4;
   std::ofstream(argv[3]) << "ready\n";
-  for (int i = 0; i < 600 && !std::filesystem::exists(argv[4]); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // RELEASEFILE "ms:N" holds the transaction N milliseconds instead of waiting for a file.
+  std::string release = argv[4];
+  if (release.rfind("ms:", 0) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(release.substr(3))));
+  } else {
+    for (int i = 0; i < 600 && !std::filesystem::exists(release); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   SQLDisconnect(dbc);
