@@ -240,6 +240,48 @@ TEST_F(CurBasesTest, LinksSystemTypesLevelsAndRights) {
   EXPECT_EQ(person.NUMREG, -1);
 }
 
+TEST_F(CurBasesTest, ClosedConnectionsReopenAndDynasetFlagFromIni) {
+  WriteMnevo("isdynaset=1\n");
+  ASSERT_EQ(Init(), 1);
+  EXPECT_TRUE(GetIsDynaset());
+  CDatabNet* net = GetCurDB(4);
+  ASSERT_NE(net, nullptr);
+  CloseCurBases();
+  EXPECT_FALSE(net->IsOpen());
+  EXPECT_EQ(GetCurDB(4), net);
+  EXPECT_TRUE(net->IsOpen());
+  // Any base by number; a quiet open of a broken base shows nothing.
+  CDatabNet* db = nullptr;
+  bool created = false;
+  EXPECT_TRUE(GetDB(13, false, db, created));
+  EXPECT_TRUE(created);
+  EXPECT_FALSE(GetDB(999, false, db, created));
+  std::filesystem::remove(m_folder.File("city.mdb"));
+  CloseCurBases();
+  MessageBoxAnswerer boxes;
+  EXPECT_FALSE(GetDB(3, false, false, db, created));
+  EXPECT_EQ(boxes.Count(), 0u);
+  SetIsDynaset(false);
+}
+
+TEST_F(CurBasesTest, SettingsFolderOfEachKindOfBase) {
+  ASSERT_EQ(Init(), 1);
+  int city = -1;
+  EXPECT_TRUE(IsGenPathMay(12, true, city));
+  EXPECT_EQ(city, 3);
+  EXPECT_TRUE(IsGenPathMay(10, false, city));
+  EXPECT_FALSE(IsGenPathMay(10, true, city));
+  EXPECT_TRUE(IsGenPathMay(11, false, city));
+  EXPECT_TRUE(IsGenPathMay(40, true, city));
+  EXPECT_TRUE(IsGenPathMay(3, true, city));
+  EXPECT_FALSE(IsGenPathMay(1, true, city));
+  EXPECT_FALSE(IsGenPathMay(777, true, city));
+  std::filesystem::remove(m_folder.File("cn3/plsize.ini"));
+  MessageBoxAnswerer boxes;
+  EXPECT_EQ(GetPlPath(), m_folder.File("cn3") + "\\");
+  EXPECT_EQ(boxes.Count(), 1u);  // the file is missing
+}
+
 TEST(IsYourBaseTest, PersonRestrictions) {
   int g40 = 40, g41 = 41;
   EXPECT_TRUE(IsYourBase(-1, -1, 5, 1, -1, nullptr));

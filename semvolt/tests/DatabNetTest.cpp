@@ -161,6 +161,22 @@ TEST_F(DatabNetTest, ColumnListAndIsField) {
   EXPECT_EQ(longName.m_columns.GetSize(), 0);
 }
 
+TEST_F(DatabNetTest, ServerCursorAdaptationOnlyForBoundRecordsets) {
+  CDatabNet db;
+  Open(db);
+  db.m_nDBMS = 2;
+  CTestReg bound(&db);
+  ASSERT_EQ(bound.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  EXPECT_EQ(bound.GetOpenType(), CRecordset::snapshot);
+  CRecordNet plain(&db, "nregion");
+  ASSERT_EQ(plain.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  EXPECT_EQ(plain.GetOpenType(), CRecordset::forwardOnly);
+  db.m_nDBMS = 1;
+  CTestReg access(&db);
+  ASSERT_EQ(access.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  EXPECT_EQ(access.GetOpenType(), CRecordset::forwardOnly);
+}
+
 TEST_F(DatabNetTest, JoinStatementsByDbmsKind) {
   CDatabNet db;
   Open(db);
