@@ -1,0 +1,296 @@
+// Diagnostics, the mapping of SQLite errors to Access states and native codes, Access type names,
+// file look-up and the opening of a database file with the driver's settings.
+#include <dirent.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "DriverHandles.h"
+#include "SqlFunctions.h"
+
+namespace ulmodbc {
+
+void Handle::AddDiag(std::string_view state, SQLINTEGER native, std::string_view message) {
+  DiagRecord r;
+  r.state = std::string(state);
+  r.native = native;
+  r.message = kMessagePrefix;
+  r.message += ' ';
+  r.message += message;
+  diag.push_back(std::move(r));
+}
+
+SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (!context.empty()) msg = std::string(context) + ": " + msg;
+  int primary = rc & 0xff;
+  int ext = db ? sqlite3_extended_errcode(db) : rc;
+  const char* state = "S1000";
+  int native = -3000;
+  switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      msg = "Could not update; currently locked by another session on this machine (" + msg + ")";
+      native = kNativeLocked;
+      break;
+    case SQLITE_CONSTRAINT:
+      state = "23000";
+      if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID)
+        native = kNativeDuplicate;
+      else if (ext == SQLITE_CONSTRAINT_NOTNULL)
+        native = -3314;
+      else if (ext == SQLITE_CONSTRAINT_FOREIGNKEY)
+        native = -3201;
+      else
+        native = -3317;
+      break;
+    case SQLITE_READONLY:
+      native = -3027;
+      msg = "Cannot update. Database or object is read-only (" + msg + ")";
+      break;
+    case SQLITE_CANTOPEN:
+      native = -1811;
+      break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      native = -1206;
+      break;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+      native = -3043;
+      break;
+    case SQLITE_RANGE:
+    case SQLITE_MISMATCH:
+      state = "07002";
+      native = -3010;
+      break;
+    case SQLITE_ERROR: {
+      // Compile errors: tell missing objects from syntax errors as Access does.
+      if (msg.find("no such table") != std::string::npos || msg.find("no such view") != std::string::npos) {
+        state = "S0002";
+        native = -1305;
+      } else if (msg.find("no such column") != std::string::npos) {
+        state = "S0022";
+        native = -3010;
+      } else if (msg.find("already exists") != std::string::npos) {
+        state = "S0001";
+        native = -1303;
+      } else if (msg.find("no such function") != std::string::npos ||
+                 msg.find("wrong number of arguments") != std::string::npos) {
+        state = "37000";
+        native = -3102;
+      } else if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos ||
+                 msg.find("unrecognized token") != std::string::npos) {
+        state = "37000";
+        native = -3500;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return h->Error(state, native, msg);
+}
+
+std::string ToUpperAscii(std::string_view s) {
+  std::string r(s);
+  for (auto& ch : r)
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+  return r;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return sqlite3_strnicmp(a.data(), b.data(), int(a.size())) == 0;
+}
+
+static char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+static bool MatchAt(std::string_view p, size_t pi, std::string_view t, size_t ti) {
+  while (pi < p.size()) {
+    char c = p[pi];
+    if (c == '%') {
+      while (pi < p.size() && p[pi] == '%') ++pi;
+      if (pi == p.size()) return true;
+      for (size_t k = ti; k <= t.size(); ++k)
+        if (MatchAt(p, pi, t, k)) return true;
+      return false;
+    }
+    if (ti >= t.size()) return false;
+    if (c == '_') {
+      // One character, which may take several bytes.
+      unsigned char u = static_cast<unsigned char>(t[ti]);
+      size_t len = u < 0x80 ? 1 : (u >> 5) == 6 ? 2 : (u >> 4) == 14 ? 3 : (u >> 3) == 30 ? 4 : 1;
+      ti += len;
+      ++pi;
+      continue;
+    }
+    if (c == '\\' && pi + 1 < p.size()) c = p[++pi];
+    if (LowerAscii(c) != LowerAscii(t[ti])) return false;
+    ++pi;
+    ++ti;
+  }
+  return ti == t.size();
+}
+
+bool MatchPattern(std::string_view pattern, std::string_view text) { return MatchAt(pattern, 0, text, 0); }
+
+std::string QuoteIdent(std::string_view name) {
+  std::string r = "\"";
+  for (char c : name) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  r += '"';
+  return r;
+}
+
+SQLRETURN PutStringLen(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLINTEGER* lengthOut) {
+  if (lengthOut) *lengthOut = SQLINTEGER(text.size());
+  if (!buffer) return SQL_SUCCESS;
+  if (bufferLength <= 0) return h ? h->Info("01004", "String data, right truncated") : SQL_SUCCESS_WITH_INFO;
+  size_t n = text.size();
+  bool cut = false;
+  if (n + 1 > size_t(bufferLength)) {
+    n = size_t(bufferLength) - 1;
+    // Never cut a character in half.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    cut = true;
+  }
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  if (cut) return h ? h->Info("01004", "String data, right truncated") : SQL_SUCCESS_WITH_INFO;
+  return SQL_SUCCESS;
+}
+
+SQLRETURN PutString(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLSMALLINT* lengthOut) {
+  SQLINTEGER len = 0;
+  SQLRETURN rc = PutStringLen(h, text, buffer, bufferLength, &len);
+  if (lengthOut) *lengthOut = SQLSMALLINT(len);
+  return rc;
+}
+
+std::string FromOdbcString(const SQLCHAR* text, SQLINTEGER length) {
+  if (!text) return std::string();
+  if (length == SQL_NTS || length < 0) return std::string(reinterpret_cast<const char*>(text));
+  return std::string(reinterpret_cast<const char*>(text), size_t(length));
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ResolveFile(std::string_view in) {
+  std::string path(in);
+  for (auto& ch : path)
+    if (ch == '\\') ch = '/';
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) == 0) return path;
+  // Look each missing component up again without regard to case.
+  std::string out = path[0] == '/' ? "/" : "";
+  size_t pos = path[0] == '/' ? 1 : 0;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(pos, next - pos);
+    if (!part.empty()) {
+      std::string dir = out.empty() ? "." : out;
+      std::string candidate = out + part;
+      if (::stat(candidate.c_str(), &st) != 0) {
+        if (DIR* d = ::opendir(dir.c_str())) {
+          while (dirent* e = ::readdir(d)) {
+            if (EqualNoCase(e->d_name, part)) {
+              candidate = out + e->d_name;
+              break;
+            }
+          }
+          ::closedir(d);
+        }
+      }
+      out = candidate;
+      if (next < path.size()) out += '/';
+    }
+    pos = next + 1;
+  }
+  return out;
+}
+
+TypeDesc DescribeDeclaredType(std::string_view declared) {
+  std::string t = ToUpperAscii(declared);
+  auto has = [&](const char* w) { return t.find(w) != std::string::npos; };
+  auto sizeIn = [&](SQLULEN def) -> SQLULEN {
+    size_t p = t.find('(');
+    if (p == std::string::npos) return def;
+    long v = std::strtol(t.c_str() + p + 1, nullptr, 10);
+    return v > 0 ? SQLULEN(v) : def;
+  };
+  if (t.empty()) return {SQL_VARCHAR, 255, 0, "VARCHAR", false};
+  if (has("COUNTER") || has("AUTOINCREMENT") || has("IDENTITY")) return {SQL_INTEGER, 10, 0, "COUNTER", true};
+  if (has("LONGBINARY") || has("BLOB") || has("OLEOBJECT") || has("IMAGE") || has("BINARY") || has("GENERAL"))
+    return {SQL_LONGVARBINARY, 1073741823, 0, "LONGBINARY", false};
+  if (has("MEMO") || has("LONGCHAR") || has("LONGTEXT") || has("NOTE") || has("CLOB"))
+    return {SQL_LONGVARCHAR, 1073741823, 0, "LONGCHAR", false};
+  if (has("DATE") || has("TIME")) return {SQL_TYPE_TIMESTAMP, 19, 0, "DATETIME", false};
+  if (has("CURRENCY") || has("MONEY")) return {SQL_NUMERIC, 19, 4, "CURRENCY", false};
+  if (has("BIT") || has("YESNO") || has("LOGICAL") || has("BOOL")) return {SQL_BIT, 1, 0, "BIT", false};
+  if (has("BYTE") || has("TINYINT") || has("INTEGER1")) return {SQL_TINYINT, 3, 0, "BYTE", false};
+  if (has("SMALLINT") || has("SHORT") || has("INTEGER2")) return {SQL_SMALLINT, 5, 0, "SMALLINT", false};
+  if (has("BIGINT")) return {SQL_BIGINT, 19, 0, "BIGINT", false};
+  if (has("INT") || has("LONG")) return {SQL_INTEGER, 10, 0, "INTEGER", false};
+  if (has("SINGLE") || has("REAL") || has("FLOAT4")) return {SQL_REAL, 7, 0, "REAL", false};
+  if (has("DOUBLE") || has("FLOAT") || has("NUMBER")) return {SQL_DOUBLE, 15, 0, "DOUBLE", false};
+  if (has("DECIMAL") || has("NUMERIC")) return {SQL_DOUBLE, 15, 0, "DOUBLE", false};
+  if (has("CHAR") || has("TEXT") || has("STRING") || has("CLOB")) return {SQL_VARCHAR, sizeIn(255), 0, "VARCHAR", false};
+  return {SQL_VARCHAR, 255, 0, "VARCHAR", false};
+}
+
+int EnsureSystemTables(sqlite3* db) {
+  return sqlite3_exec(db,
+                      "CREATE TABLE IF NOT EXISTS jet_query (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
+                      "PARAMS TEXT, SQLTEXT TEXT);"
+                      "CREATE TABLE IF NOT EXISTS jet_link (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
+                      "SOURCEDB TEXT, SOURCETABLE TEXT);",
+                      nullptr, nullptr, nullptr);
+}
+
+int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** out,
+                 std::string& error) {
+  *out = nullptr;
+  sqlite3* db = nullptr;
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (create) flags |= SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return rc;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  // Reading the schema tells a file that is not a database from one that is.
+  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && !readOnly && !sqlite3_db_readonly(db, "main")) {
+    // Several processes share one file: write-ahead journal; committed data survives a killed
+    // process.
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 3) == 0;
+    sqlite3_finalize(st);
+    if (!wal) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY) rc = SQLITE_OK;  // another process holds it; its mode stays
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = ulmjet::RegisterAccessFunctions(db);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return rc;
+  }
+  *out = db;
+  return SQLITE_OK;
+}
+
+}  // namespace ulmodbc

@@ -1,0 +1,309 @@
+// Connections: the connection string and the data source's attributes, opening the database file,
+// transactions, and the linked tables attached when the connection opens.
+#include <odbcinst.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "DriverHandles.h"
+
+namespace ulmodbc {
+
+bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h);
+
+namespace {
+
+// Splits "KEY=value;KEY={va;lue};" into upper-cased keys and values.
+std::map<std::string, std::string> ParseConnectionString(std::string_view s) {
+  std::map<std::string, std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ';' || s[i] == ' ')) ++i;
+    size_t eq = s.find('=', i);
+    if (eq == std::string_view::npos) break;
+    std::string key = ToUpperAscii(s.substr(i, eq - i));
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    i = eq + 1;
+    std::string value;
+    if (i < s.size() && s[i] == '{') {
+      size_t close = s.find('}', i + 1);
+      if (close == std::string_view::npos) close = s.size();
+      value = std::string(s.substr(i + 1, close - i - 1));
+      i = close + 1;
+      while (i < s.size() && s[i] != ';') ++i;
+    } else {
+      size_t semi = s.find(';', i);
+      if (semi == std::string_view::npos) semi = s.size();
+      value = std::string(s.substr(i, semi - i));
+      i = semi;
+    }
+    if (!out.count(key)) out[key] = value;
+  }
+  return out;
+}
+
+std::string DsnAttribute(const std::string& dsn, const char* key) {
+  char buf[1024] = {0};
+  SQLGetPrivateProfileString(dsn.c_str(), key, "", buf, sizeof buf, "odbc.ini");
+  return buf;
+}
+
+// The schema in which SQLite finds a table named without one: temp, main, then the attached
+// databases in the order they were attached.
+std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
+  std::vector<std::string> schemas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) schemas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  sqlite3_finalize(st);
+  std::stable_partition(schemas.begin(), schemas.end(), [](const std::string& s) { return s == "temp"; });
+  for (const auto& s : schemas) {
+    std::string master = s == "temp" ? "sqlite_temp_master" : QuoteIdent(s) + ".sqlite_master";
+    st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, ("SELECT 1 FROM " + master + " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE").c_str(),
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (found) return s;
+  }
+  return std::string();
+}
+
+bool IsTrue(const std::string& v) {
+  std::string u = ToUpperAscii(v);
+  return u == "1" || u == "YES" || u == "TRUE" || u == "ON" || u == "-1";
+}
+
+std::string DirName(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? std::string(".") : path.substr(0, p == 0 ? 1 : p);
+}
+
+}  // namespace
+
+SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
+  if (c->db) return c->Error("08002", 0, "Connection name in use");
+  auto attrs = ParseConnectionString(connectionString);
+  std::string dsn = attrs.count("DSN") ? attrs["DSN"] : "";
+  auto attr = [&](const char* key) -> std::string {
+    auto it = attrs.find(key);
+    if (it != attrs.end()) return it->second;
+    return dsn.empty() ? std::string() : DsnAttribute(dsn, key);
+  };
+  std::string dbq = attr("DBQ");
+  std::string defaultDir = attr("DEFAULTDIR");
+  std::string ro = attr("READONLY");
+  std::string busy = attr("BUSYTIMEOUT");
+  if (dbq.empty()) {
+    if (!dsn.empty() && DsnAttribute(dsn, "Driver").empty() && !attrs.count("DRIVER"))
+      return c->Error("IM002", 0, "Data source name not found and no default driver specified: " + dsn);
+    return c->Error("08001", -1811, "No database file given (DBQ)");
+  }
+  for (auto& ch : dbq)
+    if (ch == '\\') ch = '/';
+  if (dbq[0] != '/' && !defaultDir.empty()) {
+    for (auto& ch : defaultDir)
+      if (ch == '\\') ch = '/';
+    dbq = defaultDir + "/" + dbq;
+  }
+  std::string path = ResolveFile(dbq);
+  if (!FileExists(path)) return c->Error("08001", -1811, "Could not find file '" + dbq + "'");
+  if (!ro.empty() && IsTrue(ro)) c->readOnly = true;
+  if (!busy.empty()) {
+    long v = std::strtol(busy.c_str(), nullptr, 10);
+    if (v >= 0 && v < 600000) c->busyTimeoutMs = int(v);
+  }
+  std::string error;
+  sqlite3* db = nullptr;
+  int rc = OpenDatabase(path, c->readOnly, false, c->busyTimeoutMs, &db, error);
+  if (rc != SQLITE_OK) {
+    int native = (rc & 0xff) == SQLITE_BUSY ? kNativeLocked : (rc & 0xff) == SQLITE_NOTADB ? -1206 : -1811;
+    const char* state = (rc & 0xff) == SQLITE_BUSY ? "S1000" : "08001";
+    return c->Error(state, native, "Cannot open database '" + path + "': " + error);
+  }
+  c->db = db;
+  c->dsn = dsn;
+  c->path = path;
+  c->autocommit = true;
+  c->openTxn = false;
+  c->outConnect.clear();
+  if (!dsn.empty()) c->outConnect += "DSN=" + dsn + ";";
+  c->outConnect += "DBQ=" + path + ";";
+  if (c->readOnly) c->outConnect += "READONLY=1;";
+  if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
+  RefreshLinks(c);
+  // Stored queries without parameters are views too; those written straight into the table get
+  // theirs now.
+  if (!c->readOnly && !sqlite3_db_readonly(db, "main")) {
+    for (const auto& q : ListStoredQueries(c)) {
+      if (!q.params.empty()) continue;
+      sqlite3_stmt* st = nullptr;
+      bool exists = false;
+      if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
+          SQLITE_OK) {
+        sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
+        exists = sqlite3_step(st) == SQLITE_ROW;
+      }
+      sqlite3_finalize(st);
+      if (!exists) {
+        Handle scratch(SQL_HANDLE_DBC);
+        CreateQueryView(c, q, &scratch);
+      }
+    }
+  }
+  return SQL_SUCCESS;
+}
+
+void Disconnect(Dbc* c) {
+  if (!c->db) return;
+  for (Stmt* s : c->statements) FinalizeStatement(s);
+  // Work not committed is rolled back, as on any closed connection.
+  if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(c->db);
+  c->db = nullptr;
+  c->links.clear();
+  c->openTxn = false;
+}
+
+SQLRETURN EnsureTransaction(Dbc* c, Handle* h) {
+  if (c->autocommit || !sqlite3_get_autocommit(c->db)) return SQL_SUCCESS;
+  int rc = sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return SqliteError(h, c->db, rc);
+  c->openTxn = true;
+  c->txnStartChanges = sqlite3_total_changes64(c->db);
+  return SQL_SUCCESS;
+}
+
+SQLRETURN EndTransaction(Dbc* c, bool commit) {
+  if (!c->db) return SQL_SUCCESS;
+  if (sqlite3_get_autocommit(c->db)) {
+    c->openTxn = false;
+    return SQL_SUCCESS;
+  }
+  // Cursors are closed at the end of a transaction.
+  for (Stmt* s : c->statements)
+    if (s->main && !s->cached) CloseCursor(s);
+  int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
+  c->openTxn = false;
+  return SQL_SUCCESS;
+}
+
+SQLRETURN SetAutocommit(Dbc* c, bool on) {
+  if (on && !c->autocommit && c->db) {
+    SQLRETURN rc = EndTransaction(c, true);
+    if (rc != SQL_SUCCESS) return rc;
+  }
+  c->autocommit = on;
+  return SQL_SUCCESS;
+}
+
+void RefreshLinks(Dbc* c) {
+  sqlite3* db = c->db;
+  for (const auto& l : c->links) {
+    if (!EqualNoCase(l.sourceTable, l.name))
+      sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);
+  }
+  std::vector<std::string> schemas;
+  for (const auto& l : c->links)
+    if (std::find(schemas.begin(), schemas.end(), l.schema) == schemas.end()) schemas.push_back(l.schema);
+  for (const auto& s : schemas) sqlite3_exec(db, ("DETACH DATABASE " + s).c_str(), nullptr, nullptr, nullptr);
+  c->links.clear();
+
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT NAME, SOURCEDB, SOURCETABLE FROM main.jet_link", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return;
+  }
+  std::vector<LinkedTable> wanted;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    LinkedTable l;
+    auto col = [&](int i) {
+      const unsigned char* t = sqlite3_column_text(st, i);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    l.name = col(0);
+    l.sourceDb = col(1);
+    l.sourceTable = col(2);
+    if (l.sourceTable.empty()) l.sourceTable = l.name;
+    if (!l.name.empty() && !l.sourceDb.empty()) wanted.push_back(l);
+  }
+  sqlite3_finalize(st);
+
+  std::map<std::string, std::string> attached;  // source file -> schema
+  for (auto& l : wanted) {
+    std::string src = l.sourceDb;
+    for (auto& ch : src)
+      if (ch == '\\') ch = '/';
+    if (src[0] != '/') src = DirName(c->path) + "/" + src;
+    src = ResolveFile(src);
+    if (!FileExists(src)) continue;
+    auto it = attached.find(src);
+    if (it == attached.end()) {
+      std::string schema = "ulm_link" + std::to_string(++c->linkSerial);
+      sqlite3_stmt* at = nullptr;
+      int rc = sqlite3_prepare_v2(db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &at, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_bind_text(at, 1, src.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(at);
+      }
+      sqlite3_finalize(at);
+      if (rc != SQLITE_DONE) continue;
+      it = attached.emplace(src, schema).first;
+    }
+    l.schema = it->second;
+    // Under its own name the table is found in the attached schema directly; under another name a
+    // temporary view with triggers writes through to it.
+    if (!EqualNoCase(l.sourceTable, l.name)) {
+      std::string target = l.schema + "." + QuoteIdent(l.sourceTable);
+      std::vector<std::string> cols, keys;
+      sqlite3_stmt* ti = nullptr;
+      if (sqlite3_prepare_v2(db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1,
+                             &ti, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(ti) == SQLITE_ROW) {
+          std::string n = reinterpret_cast<const char*>(sqlite3_column_text(ti, 1));
+          cols.push_back(n);
+          if (sqlite3_column_int(ti, 5) > 0) keys.push_back(n);
+        }
+      }
+      sqlite3_finalize(ti);
+      if (cols.empty()) continue;
+      if (keys.empty()) keys = cols;
+      std::string view = QuoteIdent(l.name);
+      std::string sql = "CREATE TEMP VIEW " + view + " AS SELECT * FROM " + target + ";";
+      // Statements inside triggers name tables without their schema; the triggers that write
+      // through are made only when the plain name reaches the linked table and nothing else.
+      if (UnqualifiedSchema(db, l.sourceTable) == l.schema) {
+        std::string colList, newList, setList, where;
+        std::string src = QuoteIdent(l.sourceTable);
+        for (size_t i = 0; i < cols.size(); ++i) {
+          std::string q = QuoteIdent(cols[i]);
+          colList += (i ? "," : "") + q;
+          newList += (i ? ",NEW." : "NEW.") + q;
+          setList += (i ? "," : "") + q + "=NEW." + q;
+        }
+        for (size_t i = 0; i < keys.size(); ++i)
+          where += (i ? " AND " : "") + QuoteIdent(keys[i]) + " IS OLD." + QuoteIdent(keys[i]);
+        sql += "CREATE TEMP TRIGGER " + QuoteIdent("ulm_ins_" + l.name) + " INSTEAD OF INSERT ON " + view +
+               " BEGIN INSERT INTO " + src + "(" + colList + ") VALUES (" + newList + "); END;" +
+               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_upd_" + l.name) + " INSTEAD OF UPDATE ON " + view +
+               " BEGIN UPDATE " + src + " SET " + setList + " WHERE " + where + "; END;" +
+               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_del_" + l.name) + " INSTEAD OF DELETE ON " + view +
+               " BEGIN DELETE FROM " + src + " WHERE " + where + "; END;";
+      }
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + view).c_str(), nullptr, nullptr, nullptr);
+        continue;
+      }
+    }
+    c->links.push_back(l);
+  }
+}
+
+}  // namespace ulmodbc

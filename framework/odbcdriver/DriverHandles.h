@@ -1,0 +1,282 @@
+// The driver's handles: environment, connection and statement, their diagnostics and the result
+// sets a statement produces. Internal to the driver library; the ODBC entry points in driver/ work
+// on these.
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AccessSql.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ulmodbc {
+
+// Prefix of every message text, naming the driver as drivers do.
+constexpr const char* kMessagePrefix = "[Ulmavet][ODBC Access driver]";
+// The name under which the driver is registered and which the system asks for.
+constexpr const char* kDriverName = "Microsoft Access Driver (*.mdb)";
+
+// Native codes the system recognises.
+constexpr int kNativeLocked = -1102;
+constexpr int kNativeDuplicate = -1605;
+
+struct DiagRecord {
+  std::string state;
+  SQLINTEGER native = 0;
+  std::string message;
+};
+
+struct Handle {
+  explicit Handle(SQLSMALLINT t) : type(t) {}
+  SQLSMALLINT type;
+  std::vector<DiagRecord> diag;
+  SQLRETURN lastReturn = SQL_SUCCESS;
+  void ClearDiag() { diag.clear(); }
+  // Records one diagnostic; the text gets the driver prefix.
+  void AddDiag(std::string_view state, SQLINTEGER native, std::string_view message);
+  SQLRETURN Error(std::string_view state, SQLINTEGER native, std::string_view message) {
+    AddDiag(state, native, message);
+    return SQL_ERROR;
+  }
+  SQLRETURN Info(std::string_view state, std::string_view message) {
+    AddDiag(state, 0, message);
+    return SQL_SUCCESS_WITH_INFO;
+  }
+};
+
+struct Dbc;
+struct Stmt;
+
+struct Env : Handle {
+  Env() : Handle(SQL_HANDLE_ENV) {}
+  SQLINTEGER odbcVersion = SQL_OV_ODBC3;
+  std::vector<Dbc*> connections;
+};
+
+// A table of another database reachable under a plain name in this one.
+struct LinkedTable {
+  std::string name;
+  std::string sourceDb;
+  std::string sourceTable;
+  std::string schema;  // the schema name the source database is attached under
+};
+
+struct Dbc : Handle {
+  explicit Dbc(Env* e) : Handle(SQL_HANDLE_DBC), env(e) {}
+  Env* env;
+  sqlite3* db = nullptr;
+  std::string dsn;
+  std::string path;            // the database file as opened
+  std::string outConnect;      // the completed connection string
+  bool readOnly = false;
+  int busyTimeoutMs = 100;
+  bool autocommit = true;
+  bool openTxn = false;        // an explicit transaction begun by the driver
+  long long txnStartChanges = 0;
+  bool txnRestarted = false;  // a lock made the driver give up a transaction that had not written
+  SQLUINTEGER loginTimeout = 0;
+  SQLUINTEGER txnIsolation = SQL_TXN_SERIALIZABLE;
+  std::vector<Stmt*> statements;
+  std::vector<LinkedTable> links;
+  int linkSerial = 0;
+};
+
+// One value of a result row kept in memory (static cursors and catalogue results).
+struct Cell {
+  int type = 5;  // SQLITE_INTEGER 1, SQLITE_FLOAT 2, SQLITE_TEXT 3, SQLITE_BLOB 4, SQLITE_NULL 5
+  long long i = 0;
+  double d = 0;
+  std::string s;  // text or blob bytes
+  static Cell Null() { return Cell(); }
+  static Cell Int(long long v) {
+    Cell c;
+    c.type = 1;
+    c.i = v;
+    return c;
+  }
+  static Cell Text(std::string v) {
+    Cell c;
+    c.type = 3;
+    c.s = std::move(v);
+    return c;
+  }
+  static Cell TextOrNull(const char* v) { return v ? Text(v) : Null(); }
+};
+using Row = std::vector<Cell>;
+
+struct ColumnInfo {
+  std::string name;
+  std::string typeName;
+  std::string table;
+  std::string baseColumn;
+  SQLSMALLINT sqlType = SQL_VARCHAR;
+  SQLULEN size = 255;
+  SQLSMALLINT digits = 0;
+  SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+  bool autoIncrement = false;
+};
+
+// A column bound with SQLBindCol.
+struct ColBinding {
+  SQLSMALLINT cType = 0;
+  SQLPOINTER target = nullptr;
+  SQLLEN bufferLength = 0;
+  SQLLEN* indicator = nullptr;
+};
+
+// A parameter bound with SQLBindParameter.
+struct ParamBinding {
+  bool bound = false;
+  SQLSMALLINT ioType = SQL_PARAM_INPUT;
+  SQLSMALLINT cType = SQL_C_DEFAULT;
+  SQLSMALLINT sqlType = SQL_VARCHAR;
+  SQLULEN columnSize = 0;
+  SQLSMALLINT digits = 0;
+  SQLPOINTER value = nullptr;
+  SQLLEN bufferLength = 0;
+  SQLLEN* indicator = nullptr;
+};
+
+struct Stmt : Handle {
+  explicit Stmt(Dbc* d) : Handle(SQL_HANDLE_STMT), dbc(d) {}
+  Dbc* dbc;
+
+  // The statement as prepared.
+  std::string sql;
+  ulmjet::Translated tr;
+  bool prepared = false;
+  int paramsNeeded = 0;
+  std::vector<std::string> runStatements;  // SQLite texts run by SQLExecute
+  sqlite3_stmt* main = nullptr;            // the prepared single statement, or the result statement
+
+  // The result set.
+  bool hasResult = false;
+  std::vector<ColumnInfo> cols;
+  bool cached = false;  // rows held in memory (static cursor, catalogue) rather than read live
+  std::vector<Row> rows;
+  long long rowPos = -1;  // cached: index of the first row of the current rowset; -1 before start
+  long long rowsetStart = -1;
+  bool livePending = false;  // live: a stepped row waits to be fetched
+  bool liveDone = false;
+  bool liveOnRow = false;  // live: the current row is the statement's row
+  long long rowCount = -1;
+  // SQLGetData state.
+  int getDataCol = -1;
+  SQLLEN getDataOffset = 0;
+
+  // Attributes.
+  SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
+  SQLULEN concurrency = SQL_CONCUR_READ_ONLY;
+  SQLULEN rowArraySize = 1;
+  SQLULEN rowsetSize = 1;  // the ODBC 2 rowset size used by SQLExtendedFetch
+  SQLULEN bindType = SQL_BIND_BY_COLUMN;
+  SQLULEN* rowsFetchedPtr = nullptr;
+  SQLUSMALLINT* rowStatusPtr = nullptr;
+  SQLLEN* bindOffsetPtr = nullptr;
+  SQLULEN maxRows = 0;
+  SQLULEN queryTimeout = 0;
+  SQLULEN paramsetSize = 1;
+  SQLULEN* paramsProcessedPtr = nullptr;
+  SQLUSMALLINT* paramStatusPtr = nullptr;
+  SQLULEN useBookmarks = SQL_UB_OFF;
+  SQLULEN noscan = SQL_NOSCAN_OFF;
+  SQLULEN retrieveData = SQL_RD_ON;
+  SQLULEN rowNumber = 0;
+
+  std::vector<ColBinding> bindings;  // index 0 is column 1
+  std::vector<ParamBinding> params;  // index 0 is parameter 1
+};
+
+// Statement life cycle, used by the entry points.
+void CloseCursor(Stmt* s);
+void FinalizeStatement(Stmt* s);
+SQLRETURN Prepare(Stmt* s, std::string_view sql);
+SQLRETURN Execute(Stmt* s);
+SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySize, SQLULEN* fetched,
+                SQLUSMALLINT* status);
+SQLRETURN GetData(Stmt* s, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
+                  SQLLEN* indicator);
+
+// Connection.
+SQLRETURN Connect(Dbc* c, std::string_view connectionString);
+void Disconnect(Dbc* c);
+SQLRETURN EndTransaction(Dbc* c, bool commit);
+SQLRETURN SetAutocommit(Dbc* c, bool on);
+// Begins the driver's transaction when auto-commit is off and none is open.
+SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
+void RefreshLinks(Dbc* c);
+
+// Errors of the SQLite library, reported on h with Access-like states and native codes.
+SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context = {});
+
+// Results built by the driver itself (catalogue, type list).
+void SetCachedResult(Stmt* s, std::vector<ColumnInfo> cols, std::vector<Row> rows);
+ColumnInfo MakeColumn(const char* name, SQLSMALLINT sqlType, SQLULEN size = 128);
+
+// Access type names and their ODBC types.
+struct TypeDesc {
+  SQLSMALLINT sqlType;
+  SQLULEN size;
+  SQLSMALLINT digits;
+  const char* typeName;
+  bool autoIncrement;
+};
+TypeDesc DescribeDeclaredType(std::string_view declared);
+
+// Catalogue.
+SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::string_view name,
+                 std::string_view types, bool nameGiven, bool typesGiven);
+SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool columnGiven);
+SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly);
+SQLRETURN PrimaryKeys(Stmt* s, std::string_view table);
+SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTable);
+SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven);
+SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view column, bool columnGiven);
+SQLRETURN TypeInfo(Stmt* s, SQLSMALLINT sqlType);
+SQLRETURN SpecialColumns(Stmt* s, std::string_view table);
+
+// Stored queries.
+struct StoredQuery {
+  std::string name;
+  std::vector<std::string> params;
+  std::vector<std::string> paramTypes;
+  std::string text;
+};
+bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q);
+std::vector<StoredQuery> ListStoredQueries(Dbc* c);
+// Splits a stored parameter list "a TEXT, [b c] LONG" into names and types.
+void ParseParams(std::string_view params, std::vector<std::string>& names, std::vector<std::string>& types);
+
+// Information.
+SQLRETURN GetInfo(Dbc* c, SQLUSMALLINT infoType, SQLPOINTER value, SQLSMALLINT bufferLength,
+                  SQLSMALLINT* stringLength);
+
+// Helpers.
+std::string ToUpperAscii(std::string_view s);
+bool EqualNoCase(std::string_view a, std::string_view b);
+// ODBC search pattern (% and _ with \ escapes) compared without regard to case.
+bool MatchPattern(std::string_view pattern, std::string_view text);
+std::string QuoteIdent(std::string_view name);
+// Copies a text into an ODBC output buffer; SQL_SUCCESS_WITH_INFO (01004) when cut.
+SQLRETURN PutString(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLSMALLINT* lengthOut);
+SQLRETURN PutStringLen(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLINTEGER* lengthOut);
+std::string FromOdbcString(const SQLCHAR* text, SQLINTEGER length);
+// Resolves a database file name written with '\' or '/' separators and any case.
+std::string ResolveFile(std::string_view path);
+bool FileExists(const std::string& path);
+
+// Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the
+// connection and for the set-up routine.
+int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** db,
+                 std::string& error);
+// Creates the driver's own tables (stored queries and links) when absent.
+int EnsureSystemTables(sqlite3* db);
+
+}  // namespace ulmodbc

@@ -1,0 +1,821 @@
+// Statements: translation of the Access text, preparation, parameters, execution (one SQLite
+// statement directly, several inside a savepoint), stored queries and external dBase tables.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Dbase.h"
+#include "DriverHandles.h"
+
+namespace ulmodbc {
+
+bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h);
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && (std::isspace(static_cast<unsigned char>(s[e - 1])) || s[e - 1] == ';')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Reads a name, bracketed or plain, at pos; advances pos.
+std::string ReadName(std::string_view s, size_t& pos) {
+  while (pos < s.size() && std::isspace(static_cast<unsigned char>(s[pos]))) ++pos;
+  std::string name;
+  if (pos < s.size() && (s[pos] == '[' || s[pos] == '"' || s[pos] == '`')) {
+    char close = s[pos] == '[' ? ']' : s[pos];
+    size_t e = s.find(close, pos + 1);
+    if (e == std::string_view::npos) e = s.size();
+    name = std::string(s.substr(pos + 1, e - pos - 1));
+    pos = e < s.size() ? e + 1 : e;
+    return name;
+  }
+  while (pos < s.size() && !std::isspace(static_cast<unsigned char>(s[pos])) && s[pos] != '(' && s[pos] != ')' &&
+         s[pos] != '}' && s[pos] != ';' && s[pos] != ',')
+    name += s[pos++];
+  return name;
+}
+
+bool StartsWithWord(const std::string& upper, size_t pos, const char* word) {
+  size_t n = std::strlen(word);
+  if (upper.compare(pos, n, word) != 0) return false;
+  return pos + n >= upper.size() || !std::isalnum(static_cast<unsigned char>(upper[pos + n]));
+}
+
+// The stored-query statement forms, recognised here when the translation hands them back as plain
+// text: {CALL name(?,...)}, CREATE PROCEDURE/VIEW name [(params)] AS body, DROP PROCEDURE/VIEW name.
+bool RecogniseStoredQueryForms(std::string_view sql, ulmjet::Translated& tr) {
+  std::string text = Trim(sql);
+  std::string upper = ToUpperAscii(text);
+  size_t pos = 0;
+  auto skipWs = [&] {
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+  };
+  if (!upper.empty() && upper[0] == '{') {
+    pos = 1;
+    skipWs();
+    if (!StartsWithWord(upper, pos, "CALL")) return false;
+    pos += 4;
+    ulmjet::Translated r;
+    r.kind = ulmjet::Translated::Call;
+    r.procName = ReadName(text, pos);
+    skipWs();
+    if (pos < text.size() && text[pos] == '(') {
+      size_t close = text.find(')', pos);
+      if (close == std::string::npos) return false;
+      for (size_t i = pos; i < close; ++i)
+        if (text[i] == '?') ++r.callArgs;
+    }
+    r.paramCount = r.callArgs;
+    tr = r;
+    return true;
+  }
+  bool create = StartsWithWord(upper, 0, "CREATE");
+  bool drop = StartsWithWord(upper, 0, "DROP");
+  if (!create && !drop) return false;
+  pos = create ? 6 : 4;
+  skipWs();
+  bool view = StartsWithWord(upper, pos, "VIEW");
+  bool proc = StartsWithWord(upper, pos, "PROCEDURE") || StartsWithWord(upper, pos, "PROC");
+  if (!view && !proc) return false;
+  pos += view ? 4 : StartsWithWord(upper, pos, "PROCEDURE") ? 9 : 4;
+  ulmjet::Translated r;
+  r.procName = ReadName(text, pos);
+  r.isView = view;
+  if (drop) {
+    r.kind = ulmjet::Translated::DropProc;
+    tr = r;
+    return true;
+  }
+  r.kind = ulmjet::Translated::CreateProc;
+  skipWs();
+  if (pos < text.size() && text[pos] == '(') {
+    size_t close = text.find(')', pos);
+    if (close == std::string::npos) return false;
+    ParseParams(std::string_view(text).substr(pos + 1, close - pos - 1), r.procParams, r.procParamTypes);
+    pos = close + 1;
+  }
+  skipWs();
+  if (!StartsWithWord(upper, pos, "AS")) return false;
+  pos += 2;
+  r.procBody = Trim(std::string_view(text).substr(pos));
+  tr = r;
+  return true;
+}
+
+bool IsTrueParam(long long v) { return v != 0; }
+
+// Text of a timestamp as the database stores dates.
+std::string TimestampText(int y, int mo, int d, int h, int mi, int s, unsigned frac) {
+  char buf[64];
+  if (frac)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03u", y, mo, d, h, mi, s, frac / 1000000u);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+  return buf;
+}
+
+bool IsNumericSqlType(SQLSMALLINT t) {
+  switch (t) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+    case SQL_BIT:
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Binds one ODBC parameter to one SQLite parameter slot.
+int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
+  SQLLEN ind = p.indicator ? *p.indicator : SQL_NTS;
+  if (p.indicator && ind == SQL_NULL_DATA) return sqlite3_bind_null(st, slot);
+  if (!p.value) return sqlite3_bind_null(st, slot);
+  bool bit = p.sqlType == SQL_BIT;
+  auto bindInt = [&](long long v) {
+    // A Yes/No column keeps -1 for true.
+    if (bit) v = IsTrueParam(v) ? -1 : 0;
+    return sqlite3_bind_int64(st, slot, v);
+  };
+  SQLSMALLINT ct = p.cType;
+  if (ct == SQL_C_DEFAULT) {
+    switch (p.sqlType) {
+      case SQL_INTEGER: ct = SQL_C_SLONG; break;
+      case SQL_SMALLINT: ct = SQL_C_SSHORT; break;
+      case SQL_TINYINT: ct = SQL_C_UTINYINT; break;
+      case SQL_BIGINT: ct = SQL_C_SBIGINT; break;
+      case SQL_BIT: ct = SQL_C_BIT; break;
+      case SQL_REAL: ct = SQL_C_FLOAT; break;
+      case SQL_DOUBLE:
+      case SQL_FLOAT: ct = SQL_C_DOUBLE; break;
+      case SQL_TYPE_TIMESTAMP:
+      case SQL_TIMESTAMP: ct = SQL_C_TYPE_TIMESTAMP; break;
+      case SQL_TYPE_DATE:
+      case SQL_DATE: ct = SQL_C_TYPE_DATE; break;
+      case SQL_BINARY:
+      case SQL_VARBINARY:
+      case SQL_LONGVARBINARY: ct = SQL_C_BINARY; break;
+      default: ct = SQL_C_CHAR; break;
+    }
+  }
+  switch (ct) {
+    case SQL_C_CHAR: {
+      const char* text = static_cast<const char*>(p.value);
+      size_t len = (ind == SQL_NTS || !p.indicator) ? std::strlen(text) : size_t(ind);
+      if (!p.indicator && p.bufferLength > 0) len = strnlen(text, size_t(p.bufferLength));
+      if (IsNumericSqlType(p.sqlType) && len > 0 && len < 64) {
+        // A number given as text is stored as a number.
+        char buf[64];
+        std::memcpy(buf, text, len);
+        buf[len] = 0;
+        char* end = nullptr;
+        long long iv = std::strtoll(buf, &end, 10);
+        if (*end == 0) return bindInt(iv);
+        double dv = std::strtod(buf, &end);
+        if (*end == 0) return sqlite3_bind_double(st, slot, dv);
+      }
+      return sqlite3_bind_text(st, slot, text, int(len), SQLITE_TRANSIENT);
+    }
+    case SQL_C_WCHAR: {
+      const SQLWCHAR* w = static_cast<const SQLWCHAR*>(p.value);
+      size_t n = 0;
+      if (ind == SQL_NTS || !p.indicator)
+        while (w[n]) ++n;
+      else
+        n = size_t(ind) / sizeof(SQLWCHAR);
+      std::string out;
+      for (size_t i = 0; i < n; ++i) {
+        char32_t c = w[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
+        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+      }
+      return sqlite3_bind_text(st, slot, out.c_str(), int(out.size()), SQLITE_TRANSIENT);
+    }
+    case SQL_C_BIT: return bindInt(*static_cast<const unsigned char*>(p.value) ? (bit ? 1 : -1) : 0);
+    case SQL_C_STINYINT:
+    case SQL_C_TINYINT: return bindInt(*static_cast<const signed char*>(p.value));
+    case SQL_C_UTINYINT: return bindInt(*static_cast<const unsigned char*>(p.value));
+    case SQL_C_SSHORT:
+    case SQL_C_SHORT: return bindInt(*static_cast<const short*>(p.value));
+    case SQL_C_USHORT: return bindInt(*static_cast<const unsigned short*>(p.value));
+    case SQL_C_SLONG:
+    case SQL_C_LONG: return bindInt(*static_cast<const SQLINTEGER*>(p.value));
+    case SQL_C_ULONG: return bindInt(*static_cast<const SQLUINTEGER*>(p.value));
+    case SQL_C_SBIGINT: return bindInt(*static_cast<const SQLBIGINT*>(p.value));
+    case SQL_C_UBIGINT: return bindInt((long long)*static_cast<const SQLUBIGINT*>(p.value));
+    case SQL_C_FLOAT: return sqlite3_bind_double(st, slot, *static_cast<const float*>(p.value));
+    case SQL_C_DOUBLE: return sqlite3_bind_double(st, slot, *static_cast<const double*>(p.value));
+    case SQL_C_TYPE_TIMESTAMP:
+    case SQL_C_TIMESTAMP: {
+      auto* t = static_cast<const SQL_TIMESTAMP_STRUCT*>(p.value);
+      std::string v = TimestampText(t->year, t->month, t->day, t->hour, t->minute, t->second, t->fraction);
+      return sqlite3_bind_text(st, slot, v.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    case SQL_C_TYPE_DATE:
+    case SQL_C_DATE: {
+      auto* t = static_cast<const SQL_DATE_STRUCT*>(p.value);
+      std::string v = TimestampText(t->year, t->month, t->day, 0, 0, 0, 0);
+      return sqlite3_bind_text(st, slot, v.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    case SQL_C_TYPE_TIME:
+    case SQL_C_TIME: {
+      auto* t = static_cast<const SQL_TIME_STRUCT*>(p.value);
+      std::string v = TimestampText(1899, 12, 30, t->hour, t->minute, t->second, 0);
+      return sqlite3_bind_text(st, slot, v.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    case SQL_C_BINARY: {
+      SQLLEN len = p.indicator ? ind : p.bufferLength;
+      if (len < 0) len = p.bufferLength;
+      return sqlite3_bind_blob(st, slot, p.value, int(len), SQLITE_TRANSIENT);
+    }
+    default:
+      s->AddDiag("HYC00", 0, "Parameter type not supported: C type " + std::to_string(ct));
+      return SQLITE_MISUSE;
+  }
+}
+
+// Binds the statement's parameters; offset is the number of ODBC parameters used by the
+// statements before this one.
+int BindParams(Stmt* s, sqlite3_stmt* st, int& offset) {
+  int n = sqlite3_bind_parameter_count(st);
+  bool numbered = false;
+  for (int k = 1; k <= n; ++k) {
+    const char* name = sqlite3_bind_parameter_name(st, k);
+    if (name) numbered = true;
+    int index = offset + k;
+    if (index < 1 || index > int(s->params.size()) || !s->params[index - 1].bound) {
+      s->AddDiag("07002", -3010, "Too few parameters. Expected " + std::to_string(offset + n) + ".");
+      return SQLITE_RANGE;
+    }
+    int rc = BindOne(s, st, k, s->params[index - 1]);
+    if (rc != SQLITE_OK) return rc;
+  }
+  if (!numbered) offset += n;
+  return SQLITE_OK;
+}
+
+void DescribeColumns(Stmt* s, sqlite3_stmt* st, bool haveRow) {
+  int n = sqlite3_column_count(st);
+  s->cols.assign(size_t(n), ColumnInfo());
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo& c = s->cols[size_t(i)];
+    const char* name = sqlite3_column_name(st, i);
+    c.name = name ? name : "";
+    const char* decl = sqlite3_column_decltype(st, i);
+    const char* table = sqlite3_column_table_name(st, i);
+    const char* origin = sqlite3_column_origin_name(st, i);
+    if (table) c.table = table;
+    if (origin) c.baseColumn = origin;
+    TypeDesc t;
+    if (decl && *decl) {
+      t = DescribeDeclaredType(decl);
+    } else if (haveRow) {
+      switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: {
+          long long v = sqlite3_column_int64(st, i);
+          t = (v > 2147483647LL || v < -2147483648LL) ? TypeDesc{SQL_BIGINT, 19, 0, "BIGINT", false}
+                                                       : TypeDesc{SQL_INTEGER, 10, 0, "INTEGER", false};
+          break;
+        }
+        case SQLITE_FLOAT: t = {SQL_DOUBLE, 15, 0, "DOUBLE", false}; break;
+        case SQLITE_BLOB: t = {SQL_LONGVARBINARY, 1073741823, 0, "LONGBINARY", false}; break;
+        default: t = {SQL_VARCHAR, 255, 0, "VARCHAR", false}; break;
+      }
+    } else {
+      t = {SQL_VARCHAR, 255, 0, "VARCHAR", false};
+    }
+    c.sqlType = t.sqlType;
+    c.size = t.size;
+    c.digits = t.digits;
+    c.typeName = t.typeName;
+    c.autoIncrement = t.autoIncrement;
+    c.nullable = SQL_NULLABLE_UNKNOWN;
+    if (table && origin) {
+      const char* dbName = sqlite3_column_database_name(st, i);
+      int notNull = 0, pk = 0, autoinc = 0;
+      if (sqlite3_table_column_metadata(s->dbc->db, dbName, table, origin, nullptr, nullptr, &notNull, &pk, &autoinc) ==
+          SQLITE_OK) {
+        c.nullable = notNull ? SQL_NO_NULLS : SQL_NULLABLE;
+        if (autoinc) c.autoIncrement = true;
+      }
+    }
+  }
+}
+
+Cell CellOf(sqlite3_stmt* st, int i) {
+  Cell c;
+  c.type = sqlite3_column_type(st, i);
+  switch (c.type) {
+    case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, i); break;
+    case SQLITE_FLOAT: c.d = sqlite3_column_double(st, i); break;
+    case SQLITE_TEXT:
+      c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
+      break;
+    case SQLITE_BLOB: {
+      const void* b = sqlite3_column_blob(st, i);
+      c.s.assign(static_cast<const char*>(b), size_t(sqlite3_column_bytes(st, i)));
+      break;
+    }
+    default: break;
+  }
+  return c;
+}
+
+// Reads every remaining row of st (the first one already stepped when haveRow) into the cache.
+int CacheRows(Stmt* s, sqlite3_stmt* st, bool haveRow) {
+  int n = sqlite3_column_count(st);
+  int rc = haveRow ? SQLITE_ROW : sqlite3_step(st);
+  while (rc == SQLITE_ROW) {
+    if (s->maxRows && s->rows.size() >= s->maxRows) {
+      rc = SQLITE_DONE;
+      break;
+    }
+    Row r;
+    r.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) r.push_back(CellOf(st, i));
+    s->rows.push_back(std::move(r));
+    rc = sqlite3_step(st);
+  }
+  return rc;
+}
+
+bool MentionsLinks(std::string_view sql) { return ToUpperAscii(sql).find("JET_LINK") != std::string::npos; }
+
+// After a failed statement: a lock met by a transaction that has written nothing yet gives the
+// transaction up, so that the caller's retry starts on fresh data.
+void AfterFailure(Dbc* c, int rc) {
+  if ((rc & 0xff) != SQLITE_BUSY || !c->openTxn) return;
+  if (sqlite3_total_changes64(c->db) == c->txnStartChanges && !sqlite3_get_autocommit(c->db)) {
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    c->openTxn = false;
+    c->txnRestarted = true;
+  }
+}
+
+std::string JoinParams(const ulmjet::Translated& tr) {
+  std::string out;
+  for (size_t i = 0; i < tr.procParams.size(); ++i) {
+    if (i) out += ", ";
+    bool plain = true;
+    for (char ch : tr.procParams[i])
+      if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || (ch & 0x80))) plain = false;
+    out += plain ? tr.procParams[i] : "[" + tr.procParams[i] + "]";
+    if (i < tr.procParamTypes.size() && !tr.procParamTypes[i].empty()) out += " " + tr.procParamTypes[i];
+  }
+  return out;
+}
+
+bool ObjectExists(sqlite3* db, const std::string& name) {
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')",
+                         -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    found = sqlite3_step(st) == SQLITE_ROW;
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
+SQLRETURN RunSimple(Stmt* s, const char* sql) {
+  int rc = sqlite3_exec(s->dbc->db, sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? SQL_SUCCESS : SqliteError(s, s->dbc->db, rc);
+}
+
+SQLRETURN ExecCreateProc(Stmt* s) {
+  Dbc* c = s->dbc;
+  const auto& tr = s->tr;
+  if (tr.procName.empty()) return s->Error("37000", -3500, "Syntax error: the query has no name");
+  SQLRETURN r = RunSimple(s, "SAVEPOINT ulm_proc");
+  if (r != SQL_SUCCESS) return r;
+  auto fail = [&](SQLRETURN ret) {
+    sqlite3_exec(c->db, "ROLLBACK TO ulm_proc; RELEASE ulm_proc", nullptr, nullptr, nullptr);
+    return ret;
+  };
+  int rc = EnsureSystemTables(c->db);
+  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc));
+  StoredQuery existing;
+  if (FindStoredQuery(c, tr.procName, existing) || ObjectExists(c->db, tr.procName))
+    return fail(s->Error("S0001", -1303, "Table or query '" + tr.procName + "' already exists"));
+  StoredQuery q;
+  q.name = tr.procName;
+  q.params = tr.procParams;
+  q.paramTypes = tr.procParamTypes;
+  q.text = tr.procBody;
+  // The body must translate with its parameters before it is stored.
+  ulmjet::Translated body;
+  std::string error;
+  if (!ulmjet::Translate(q.text, q.params, body, error))
+    return fail(s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error));
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(c->db, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)", -1, &st,
+                          nullptr);
+  if (rc == SQLITE_OK) {
+    std::string params = JoinParams(tr);
+    sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, params.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, q.text.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc));
+  if (q.params.empty() && !CreateQueryView(c, q, s)) return fail(SQL_ERROR);
+  rc = sqlite3_exec(c->db, "RELEASE ulm_proc", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc));
+  s->rowCount = 0;
+  return SQL_SUCCESS;
+}
+
+SQLRETURN ExecDropProc(Stmt* s) {
+  Dbc* c = s->dbc;
+  const std::string& name = s->tr.procName;
+  StoredQuery q;
+  bool stored = FindStoredQuery(c, name, q);
+  bool view = false;
+  {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c->db, "SELECT name FROM main.sqlite_master WHERE type='view' AND name = ?1 COLLATE NOCASE",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      view = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+  }
+  if (!stored && !view) return s->Error("S0002", -1305, "Cannot find the query '" + name + "'");
+  SQLRETURN r = RunSimple(s, "SAVEPOINT ulm_proc");
+  if (r != SQL_SUCCESS) return r;
+  int rc = SQLITE_OK;
+  if (stored) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(c->db, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+  }
+  if (rc == SQLITE_OK && view)
+    rc = sqlite3_exec(c->db, ("DROP VIEW main." + QuoteIdent(name)).c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    SQLRETURN ret = SqliteError(s, c->db, rc);
+    sqlite3_exec(c->db, "ROLLBACK TO ulm_proc; RELEASE ulm_proc", nullptr, nullptr, nullptr);
+    return ret;
+  }
+  return RunSimple(s, "RELEASE ulm_proc");
+}
+
+std::string ExternalPath(const ulmjet::ExternalTable& e) {
+  std::string folder = e.folder;
+  for (auto& ch : folder)
+    if (ch == '\\') ch = '/';
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string file = e.file;
+  if (file.find('.') == std::string::npos) file += ".dbf";
+  return ResolveFile(folder.empty() ? file : folder + "/" + file);
+}
+
+}  // namespace
+
+bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
+  ulmjet::Translated t;
+  std::string error;
+  if (!ulmjet::Translate(q.text, {}, t, error)) {
+    h->AddDiag("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
+    return false;
+  }
+  if (t.kind != ulmjet::Translated::Plain || t.statements.size() != 1 || !t.externals.empty()) return true;
+  std::string body = Trim(t.statements[0]);
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(c->db, body.c_str(), -1, &st, nullptr);
+  bool select = rc == SQLITE_OK && st && sqlite3_column_count(st) > 0 && sqlite3_stmt_readonly(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_OK) {
+    SqliteError(h, c->db, rc, "query '" + q.name + "'");
+    return false;
+  }
+  if (!select) return true;  // an action query has no view
+  rc = sqlite3_exec(c->db, ("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body).c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    SqliteError(h, c->db, rc, "query '" + q.name + "'");
+    return false;
+  }
+  return true;
+}
+
+void ParseParams(std::string_view params, std::vector<std::string>& names, std::vector<std::string>& types) {
+  names.clear();
+  types.clear();
+  size_t i = 0;
+  while (i < params.size()) {
+    // One declaration up to a ',' or ';' outside parentheses and brackets.
+    int depth = 0;
+    bool bracket = false;
+    size_t e = i;
+    for (; e < params.size(); ++e) {
+      char ch = params[e];
+      if (ch == '[') bracket = true;
+      else if (ch == ']') bracket = false;
+      else if (!bracket && ch == '(') ++depth;
+      else if (!bracket && ch == ')') --depth;
+      else if (!bracket && depth == 0 && (ch == ',' || ch == ';')) break;
+    }
+    std::string item = Trim(params.substr(i, e - i));
+    i = e + 1;
+    if (item.empty()) continue;
+    size_t pos = 0;
+    std::string name = ReadName(item, pos);
+    names.push_back(name);
+    types.push_back(Trim(std::string_view(item).substr(pos)));
+  }
+}
+
+bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st,
+                         nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
+  bool found = sqlite3_step(st) == SQLITE_ROW;
+  if (found) {
+    auto col = [&](int i) {
+      const unsigned char* t = sqlite3_column_text(st, i);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    q.name = col(0);
+    ParseParams(col(1), q.params, q.paramTypes);
+    q.text = col(2);
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
+std::vector<StoredQuery> ListStoredQueries(Dbc* c) {
+  std::vector<StoredQuery> out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      StoredQuery q;
+      auto col = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+      };
+      q.name = col(0);
+      ParseParams(col(1), q.params, q.paramTypes);
+      q.text = col(2);
+      out.push_back(std::move(q));
+    }
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+void CloseCursor(Stmt* s) {
+  if (s->main) sqlite3_reset(s->main);
+  s->hasResult = false;
+  s->rows.clear();
+  s->rows.shrink_to_fit();
+  s->cached = false;
+  s->rowPos = -1;
+  s->rowsetStart = -1;
+  s->livePending = false;
+  s->liveDone = false;
+  s->liveOnRow = false;
+  s->getDataCol = -1;
+  s->getDataOffset = 0;
+}
+
+void FinalizeStatement(Stmt* s) {
+  CloseCursor(s);
+  if (s->main) sqlite3_finalize(s->main);
+  s->main = nullptr;
+  s->prepared = false;
+  s->runStatements.clear();
+  s->cols.clear();
+  s->paramsNeeded = 0;
+}
+
+SQLRETURN Prepare(Stmt* s, std::string_view sql) {
+  FinalizeStatement(s);
+  s->rowCount = -1;
+  Dbc* c = s->dbc;
+  if (!c->db) return s->Error("08003", 0, "Connection not open");
+  s->sql = std::string(sql);
+  ulmjet::Translated tr;
+  std::string error;
+  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+  if (!ulmjet::Translate(sql, {}, tr, error)) return s->Error("37000", -3500, "Syntax error: " + error);
+  if (tr.kind == ulmjet::Translated::Plain) RecogniseStoredQueryForms(sql, tr);
+  s->tr = tr;
+  switch (tr.kind) {
+    case ulmjet::Translated::CreateProc:
+    case ulmjet::Translated::DropProc:
+      s->paramsNeeded = 0;
+      s->prepared = true;
+      return SQL_SUCCESS;
+    case ulmjet::Translated::Call: {
+      StoredQuery q;
+      if (!FindStoredQuery(c, tr.procName, q))
+        return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
+      if (size_t(tr.callArgs) != q.params.size())
+        return s->Error("07001", -3010,
+                        "Wrong number of parameters for query '" + q.name + "': expected " +
+                            std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+      ulmjet::Translated body;
+      if (!ulmjet::Translate(q.text, q.params, body, error))
+        return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
+      s->runStatements = body.statements;
+      s->tr.externals = body.externals;
+      s->paramsNeeded = int(q.params.size());
+      break;
+    }
+    default:
+      s->runStatements = tr.statements;
+      s->paramsNeeded = tr.paramCount;
+      break;
+  }
+  if (s->runStatements.empty()) return s->Error("37000", -3500, "Invalid SQL statement");
+  if (s->runStatements.size() == 1 && s->tr.externals.empty()) {
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(c->db, s->runStatements[0].c_str(), -1, &s->main, &tail);
+    if (rc != SQLITE_OK) {
+      SQLRETURN ret = SqliteError(s, c->db, rc);
+      sqlite3_finalize(s->main);
+      s->main = nullptr;
+      return ret;
+    }
+    if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
+    // More text after the statement is not run silently.
+    if (tail && !Trim(tail).empty()) {
+      sqlite3_finalize(s->main);
+      s->main = nullptr;
+      return s->Error("37000", -3500, "Characters found after end of SQL statement");
+    }
+    DescribeColumns(s, s->main, false);
+  }
+  s->prepared = true;
+  return SQL_SUCCESS;
+}
+
+SQLRETURN ExecuteOnce(Stmt* s);
+
+SQLRETURN Execute(Stmt* s) {
+  // A transaction that had only read when it met another writer's lock starts again on fresh data
+  // and the statement is tried once more at once.
+  s->dbc->txnRestarted = false;
+  SQLRETURN rc = ExecuteOnce(s);
+  if (rc == SQL_ERROR && s->dbc->txnRestarted) {
+    s->ClearDiag();
+    s->dbc->txnRestarted = false;
+    rc = ExecuteOnce(s);
+  }
+  return rc;
+}
+
+SQLRETURN ExecuteOnce(Stmt* s) {
+  if (!s->prepared) return s->Error("HY010", 0, "Function sequence error: no statement prepared");
+  Dbc* c = s->dbc;
+  CloseCursor(s);
+  s->rowCount = -1;
+  if (s->paramsetSize > 1) return s->Error("HYC00", 0, "Arrays of parameter sets are not supported");
+  for (int i = 0; i < s->paramsNeeded; ++i)
+    if (i >= int(s->params.size()) || !s->params[size_t(i)].bound)
+      return s->Error("07002", -3010,
+                      "Too few parameters. Expected " + std::to_string(s->paramsNeeded) + ", bound " + std::to_string(i) + ".");
+  if (s->tr.kind == ulmjet::Translated::CreateProc || s->tr.kind == ulmjet::Translated::DropProc) {
+    SQLRETURN r = EnsureTransaction(c, s);
+    if (r != SQL_SUCCESS) return r;
+    return s->tr.kind == ulmjet::Translated::CreateProc ? ExecCreateProc(s) : ExecDropProc(s);
+  }
+  SQLRETURN r = EnsureTransaction(c, s);
+  if (r != SQL_SUCCESS) return r;
+  bool scrollable = s->cursorType != SQL_CURSOR_FORWARD_ONLY;
+
+  if (s->main) {
+    sqlite3_stmt* st = s->main;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    int offset = 0;
+    int rc = BindParams(s, st, offset);
+    if (rc != SQLITE_OK) return s->diag.empty() ? SqliteError(s, c->db, rc) : SQL_ERROR;
+    rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      SQLRETURN ret = SqliteError(s, c->db, rc);
+      sqlite3_reset(st);
+      AfterFailure(c, rc);
+      return ret;
+    }
+    if (sqlite3_column_count(st) > 0) {
+      DescribeColumns(s, st, rc == SQLITE_ROW);
+      s->hasResult = true;
+      if (scrollable) {
+        s->cached = true;
+        int rc2 = rc == SQLITE_ROW ? CacheRows(s, st, true) : SQLITE_DONE;
+        sqlite3_reset(st);
+        if (rc2 != SQLITE_DONE) {
+          CloseCursor(s);
+          AfterFailure(c, rc2);
+          return SqliteError(s, c->db, rc2);
+        }
+        s->rowCount = (long long)s->rows.size();
+      } else {
+        s->livePending = rc == SQLITE_ROW;
+        s->liveDone = rc == SQLITE_DONE;
+      }
+    } else {
+      s->rowCount = sqlite3_changes64(c->db);
+      sqlite3_reset(st);
+      if (MentionsLinks(s->runStatements[0])) RefreshLinks(c);
+    }
+    return SQL_SUCCESS;
+  }
+
+  // Several statements, or external tables to load first: one unit inside a savepoint.
+  int rc = sqlite3_exec(c->db, "SAVEPOINT ulm_stmt", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    AfterFailure(c, rc);
+    return SqliteError(s, c->db, rc);
+  }
+  std::vector<std::string> temps;
+  auto cleanupTemps = [&] {
+    for (const auto& t : temps)
+      sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(t)).c_str(), nullptr, nullptr, nullptr);
+  };
+  auto fail = [&](SQLRETURN ret, int code) {
+    sqlite3_exec(c->db, "ROLLBACK TO ulm_stmt; RELEASE ulm_stmt", nullptr, nullptr, nullptr);
+    cleanupTemps();
+    CloseCursor(s);
+    AfterFailure(c, code);
+    return ret;
+  };
+  for (const auto& e : s->tr.externals) {
+    std::string error;
+    std::string path = ExternalPath(e);
+    sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName)).c_str(), nullptr, nullptr, nullptr);
+    if (!ulmjet::LoadDbaseIntoTable(c->db, path, e.tempName, error))
+      return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error), SQLITE_ERROR);
+    temps.push_back(e.tempName);
+  }
+  int offset = 0;
+  long long changes = 0;
+  bool wroteLinks = false;
+  for (size_t i = 0; i < s->runStatements.size(); ++i) {
+    const std::string& text = s->runStatements[i];
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(c->db, text.c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc), rc);
+    if (!st) continue;
+    rc = BindParams(s, st, offset);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return fail(s->diag.empty() ? SqliteError(s, c->db, rc) : SQL_ERROR, rc);
+    }
+    bool last = i + 1 == s->runStatements.size();
+    if (last && sqlite3_column_count(st) > 0) {
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        DescribeColumns(s, st, rc == SQLITE_ROW);
+        rc = rc == SQLITE_ROW ? CacheRows(s, st, true) : SQLITE_DONE;
+      }
+      s->hasResult = true;
+      s->cached = true;
+    } else {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      }
+      if (rc == SQLITE_DONE && sqlite3_column_count(st) == 0) changes += sqlite3_changes64(c->db);
+    }
+    if (rc != SQLITE_DONE) {
+      SQLRETURN ret = SqliteError(s, c->db, rc);
+      sqlite3_finalize(st);
+      return fail(ret, rc);
+    }
+    sqlite3_finalize(st);
+    if (MentionsLinks(text)) wroteLinks = true;
+  }
+  rc = sqlite3_exec(c->db, "RELEASE ulm_stmt", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc), rc);
+  cleanupTemps();
+  s->rowCount = s->hasResult ? (long long)s->rows.size() : changes;
+  if (wroteLinks) RefreshLinks(c);
+  return SQL_SUCCESS;
+}
+
+}  // namespace ulmodbc

@@ -1,0 +1,200 @@
+// The driver's set-up routine, called by the installer (SQLConfigDataSource): adds, configures and
+// removes user data sources, creates empty database files (CREATE_DB) and compacts them
+// (COMPACT_DB). Errors go to the installer's error list, where SQLInstallerError finds them.
+#include <odbcinst.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "DriverHandles.h"
+
+using namespace ulmodbc;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+namespace {
+
+BOOL Fail(DWORD code, const std::string& message) {
+  std::string text = std::string(kMessagePrefix) + " " + message;
+  SQLPostInstallerError(code, text.c_str());
+  return FALSE;
+}
+
+std::string TrimSpaces(std::string s) {
+  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// A file attribute without quotes and without the sort-order word the system may append.
+std::string FileValue(std::string v) {
+  v = TrimSpaces(v);
+  if (v.size() > 8 && EqualNoCase(v.substr(v.size() - 8), " General")) v = TrimSpaces(v.substr(0, v.size() - 8));
+  return v;
+}
+
+std::string Unquote(std::string v) {
+  v = TrimSpaces(v);
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  for (auto& ch : v)
+    if (ch == '\\') ch = '/';
+  return v;
+}
+
+BOOL CreateDatabase(const std::string& value, std::string& created) {
+  std::string path = Unquote(FileValue(value));
+  if (path.empty()) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "CREATE_DB names no file");
+  path = ResolveFile(path);
+  if (::access(path.c_str(), F_OK) == 0) return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Database already exists: " + path);
+  sqlite3* db = nullptr;
+  std::string error;
+  int rc = OpenDatabase(path, false, true, 1000, &db, error);
+  if (rc == SQLITE_OK) {
+    rc = EnsureSystemTables(db);
+    if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
+  }
+  if (db) sqlite3_close(db);
+  if (rc != SQLITE_OK) {
+    ::unlink(path.c_str());
+    ::unlink((path + "-wal").c_str());
+    ::unlink((path + "-shm").c_str());
+    return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Cannot create database '" + path + "': " + error);
+  }
+  created = path;
+  return TRUE;
+}
+
+// "src dst": names with blanks are told apart by quotes, by being the same name twice, or by the
+// source being an existing file.
+bool SplitCompact(const std::string& value, std::string& src, std::string& dst) {
+  std::string v = FileValue(value);
+  if (!v.empty() && v[0] == '"') {
+    size_t close = v.find('"', 1);
+    if (close == std::string::npos) return false;
+    src = Unquote(v.substr(0, close + 1));
+    dst = Unquote(v.substr(close + 1));
+    return !dst.empty();
+  }
+  size_t mid = v.size() / 2;
+  if (v.size() % 2 == 1 && v[mid] == ' ' && v.compare(0, mid, v, mid + 1, mid) == 0) {
+    src = dst = Unquote(v.substr(0, mid));
+    return true;
+  }
+  for (size_t i = v.find(' '); i != std::string::npos; i = v.find(' ', i + 1)) {
+    std::string left = Unquote(v.substr(0, i));
+    if (FileExists(ResolveFile(left))) {
+      src = left;
+      dst = Unquote(v.substr(i + 1));
+      return !dst.empty();
+    }
+  }
+  return false;
+}
+
+BOOL CompactDatabase(const std::string& value) {
+  std::string src, dst;
+  if (!SplitCompact(value, src, dst))
+    return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "COMPACT_DB needs an existing source and a destination: " + value);
+  src = ResolveFile(src);
+  dst = ResolveFile(dst);
+  if (!FileExists(src)) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "Could not find file '" + src + "'");
+  bool inPlace = src == dst;
+  if (!inPlace && ::access(dst.c_str(), F_OK) == 0)
+    return Fail(ODBC_ERROR_REQUEST_FAILED, "Database already exists: " + dst);
+  sqlite3* db = nullptr;
+  std::string error;
+  int rc = OpenDatabase(src, false, false, 1000, &db, error);
+  if (rc == SQLITE_OK) {
+    if (inPlace) {
+      rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    } else {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, dst.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      }
+      sqlite3_finalize(st);
+    }
+    if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
+  }
+  if (db) sqlite3_close(db);
+  if (rc == SQLITE_OK && !inPlace) {
+    // The copy gets the write-ahead journal like every database of the driver.
+    sqlite3* copy = nullptr;
+    rc = OpenDatabase(dst, false, false, 1000, &copy, error);
+    if (copy) sqlite3_close(copy);
+    if (rc != SQLITE_OK) ::unlink(dst.c_str());
+  }
+  if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+      return Fail(ODBC_ERROR_REQUEST_FAILED, "The database '" + src + "' is in use and cannot be compacted: " + error);
+    return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot compact '" + src + "': " + error);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attributes) {
+  try {
+    std::map<std::string, std::string> attrs;
+    std::map<std::string, std::string> spelled;
+    for (const char* p = attributes; p && *p; p += std::strlen(p) + 1) {
+      std::string entry(p);
+      size_t eq = entry.find('=');
+      std::string key = TrimSpaces(entry.substr(0, eq));
+      std::string value = eq == std::string::npos ? std::string() : entry.substr(eq + 1);
+      attrs[ToUpperAscii(key)] = value;
+      spelled[ToUpperAscii(key)] = key;
+    }
+    std::string driverName = driver && *driver ? driver : kDriverName;
+    std::string created;
+    if (attrs.count("CREATE_DB") && !CreateDatabase(attrs["CREATE_DB"], created)) return FALSE;
+    if (attrs.count("COMPACT_DB") && !CompactDatabase(attrs["COMPACT_DB"])) return FALSE;
+    std::string dsn = attrs.count("DSN") ? TrimSpaces(attrs["DSN"]) : std::string();
+    if (dsn.empty()) {
+      if (attrs.count("CREATE_DB") || attrs.count("COMPACT_DB")) return TRUE;
+      return Fail(ODBC_ERROR_INVALID_NAME, "No data source name (DSN) given");
+    }
+    if (!SQLValidDSN(dsn.c_str())) return Fail(ODBC_ERROR_INVALID_NAME, "Invalid data source name: " + dsn);
+    switch (request) {
+      case ODBC_ADD_DSN:
+      case ODBC_CONFIG_DSN:
+      case ODBC_ADD_SYS_DSN:
+      case ODBC_CONFIG_SYS_DSN: {
+        if (!SQLWriteDSNToIni(dsn.c_str(), driverName.c_str()))
+          return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write the data source " + dsn);
+        if (!created.empty() && !attrs.count("DBQ")) attrs["DBQ"] = created;
+        // The attributes a data source keeps; user name and password are never written.
+        static const std::pair<const char*, const char*> kept[] = {{"DESCRIPTION", "Description"},
+                                                                   {"DBQ", "DBQ"},
+                                                                   {"DEFAULTDIR", "DefaultDir"},
+                                                                   {"READONLY", "ReadOnly"},
+                                                                   {"BUSYTIMEOUT", "BusyTimeout"}};
+        for (const auto& [key, name] : kept) {
+          auto it = attrs.find(key);
+          if (it == attrs.end()) continue;
+          std::string value = it->second;
+          if (std::string(key) == "DBQ" || std::string(key) == "DEFAULTDIR") value = FileValue(value);
+          if (!SQLWritePrivateProfileString(dsn.c_str(), name, value.c_str(), "odbc.ini"))
+            return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write the attribute " + std::string(name) + " of " + dsn);
+        }
+        return TRUE;
+      }
+      case ODBC_REMOVE_DSN:
+      case ODBC_REMOVE_SYS_DSN:
+        if (!SQLRemoveDSNFromIni(dsn.c_str())) return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot remove the data source " + dsn);
+        return TRUE;
+      default: return Fail(ODBC_ERROR_INVALID_REQUEST_TYPE, "Invalid request " + std::to_string(request));
+    }
+  } catch (...) {
+    return Fail(ODBC_ERROR_OUT_OF_MEM, "Out of memory");
+  }
+}

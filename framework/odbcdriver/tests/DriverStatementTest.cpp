@@ -1,0 +1,471 @@
+// Statements through the driver manager: parameters, conversions, rowsets, cursors, transactions,
+// error codes (duplicates, locks held by another process) and bad input.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "DriverTestSupport.h"
+
+using namespace drivertest;
+
+namespace {
+
+class StatementTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    CreateDb("net");
+    ASSERT_TRUE(c.Open("DSN=net")) << c.error.message;
+    ASSERT_EQ(c.Exec("CREATE TABLE pipe (id INTEGER PRIMARY KEY, name VARCHAR(50), len DOUBLE, laid DATETIME, "
+                     "active BIT, note LONGCHAR, shape LONGBINARY)"),
+              SQL_SUCCESS)
+        << c.error.message;
+  }
+  SQLHSTMT NewStmt() {
+    SQLHSTMT st = nullptr;
+    EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st), SQL_SUCCESS);
+    return st;
+  }
+  void Fill(int n) {
+    ASSERT_EQ(c.Exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < " + std::to_string(n) +
+                     ") INSERT INTO pipe (id, name, len) SELECT i, 'p' || i, i * 1.5 FROM s"),
+              SQL_SUCCESS)
+        << c.error.message;
+  }
+  Connection c;
+};
+
+}  // namespace
+
+TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
+  SQLHSTMT st = NewStmt();
+  ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"INSERT INTO pipe (id, name, len, laid, active, note, shape) VALUES (?,?,?,?,?,?,?)",
+                       SQL_NTS),
+            SQL_SUCCESS);
+  SQLSMALLINT n = 0;
+  ASSERT_EQ(SQLNumParams(st, &n), SQL_SUCCESS);
+  EXPECT_EQ(n, 7);
+  SQLINTEGER id = 5;
+  const char* name = "Магистраль №1";
+  double len = 12.25;
+  SQL_TIMESTAMP_STRUCT laid = {2021, 3, 4, 5, 6, 7, 0};
+  unsigned char active = 1;
+  std::string note(5000, 'x');
+  unsigned char shape[4] = {0, 1, 0xFE, 0xFF};
+  SQLLEN ind[7] = {0, SQL_NTS, 0, 0, 0, SQL_NTS, 4};
+  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &ind[0]);
+  SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 50, 0, (SQLPOINTER)name, 0, &ind[1]);
+  SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &len, 0, &ind[2]);
+  SQLBindParameter(st, 4, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &laid, 0, &ind[3]);
+  SQLBindParameter(st, 5, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, &active, 0, &ind[4]);
+  SQLBindParameter(st, 6, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, 5000, 0, (SQLPOINTER)note.c_str(), 0, &ind[5]);
+  SQLBindParameter(st, 7, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, 4, 0, shape, 4, &ind[6]);
+  ASSERT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+  SQLLEN count = 0;
+  SQLRowCount(st, &count);
+  EXPECT_EQ(count, 1);
+  // The same prepared statement again with a NULL and another key.
+  id = 6;
+  ind[2] = SQL_NULL_DATA;
+  ASSERT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+  // A Yes/No value keeps -1 for true; dates are stored as text the dialect's functions read.
+  EXPECT_EQ(c.Query("SELECT active, laid, length(note), hex(shape), len FROM pipe ORDER BY id"),
+            (Rows{{"1", "2021-03-04 05:06:07", "5000", "0001FEFF", "12.25"},
+                  {"1", "2021-03-04 05:06:07", "5000", "0001FEFF", "NULL"}}));
+  EXPECT_EQ(c.Query("SELECT count(*) FROM pipe WHERE active = -1"), (Rows{{"2"}}));
+
+  // Reading back with typed conversions.
+  st = NewStmt();
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, name, len, laid, active, shape FROM pipe WHERE id = 5", SQL_NTS),
+            SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  SQLINTEGER gotId = 0;
+  SQLLEN i0 = 0;
+  EXPECT_EQ(SQLGetData(st, 1, SQL_C_SLONG, &gotId, 0, &i0), SQL_SUCCESS);
+  EXPECT_EQ(gotId, 5);
+  SQLWCHAR wide[32] = {0};
+  EXPECT_EQ(SQLGetData(st, 2, SQL_C_WCHAR, wide, sizeof wide, &i0), SQL_SUCCESS);
+  EXPECT_EQ(i0, SQLLEN(13 * sizeof(SQLWCHAR)));
+  EXPECT_EQ(wide[0], 0x041C);  // М
+  double gotLen = 0;
+  EXPECT_EQ(SQLGetData(st, 3, SQL_C_DOUBLE, &gotLen, 0, &i0), SQL_SUCCESS);
+  EXPECT_DOUBLE_EQ(gotLen, 12.25);
+  SQL_TIMESTAMP_STRUCT ts = {};
+  EXPECT_EQ(SQLGetData(st, 4, SQL_C_TYPE_TIMESTAMP, &ts, 0, &i0), SQL_SUCCESS);
+  EXPECT_EQ(ts.year, 2021);
+  EXPECT_EQ(ts.day, 4);
+  EXPECT_EQ(ts.second, 7);
+  unsigned char bit = 0;
+  EXPECT_EQ(SQLGetData(st, 5, SQL_C_BIT, &bit, 0, &i0), SQL_SUCCESS);
+  EXPECT_EQ(bit, 1);
+  unsigned char blob[8] = {0};
+  EXPECT_EQ(SQLGetData(st, 6, SQL_C_BINARY, blob, sizeof blob, &i0), SQL_SUCCESS);
+  EXPECT_EQ(i0, 4);
+  EXPECT_EQ(blob[3], 0xFF);
+  // Text that is not a number does not become one.
+  SQLINTEGER bad = 0;
+  EXPECT_EQ(SQLGetData(st, 2, SQL_C_SLONG, &bad, 0, &i0), SQL_ERROR);
+  EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, st).state, "22018");
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(StatementTest, LongTextIsReadInPieces) {
+  std::string note;
+  for (int i = 0; i < 300; ++i) note += "труба ";
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id, note) VALUES (1, ?)", {Param::T(note)}), SQL_SUCCESS);
+  SQLHSTMT st = NewStmt();
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT note, name FROM pipe", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  std::string got;
+  char piece[101];
+  SQLLEN ind = 0;
+  SQLRETURN rc;
+  int calls = 0;
+  while ((rc = SQLGetData(st, 1, SQL_C_CHAR, piece, sizeof piece, &ind)) != SQL_NO_DATA) {
+    ASSERT_TRUE(SQL_SUCCEEDED(rc));
+    if (rc == SQL_SUCCESS_WITH_INFO) {
+      EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, st).state, "01004");
+    }
+    got += piece;
+    ASSERT_LT(++calls, 100);
+  }
+  EXPECT_EQ(got, note);  // no character is cut in half between pieces
+  // A NULL is reported once, then there is no more data.
+  EXPECT_EQ(SQLGetData(st, 2, SQL_C_CHAR, piece, sizeof piece, &ind), SQL_SUCCESS);
+  EXPECT_EQ(ind, SQL_NULL_DATA);
+  EXPECT_EQ(SQLGetData(st, 2, SQL_C_CHAR, piece, sizeof piece, &ind), SQL_NO_DATA);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(StatementTest, RowsetsWithColumnAndRowBinding) {
+  Fill(250);
+  // Column-wise: arrays per column.
+  SQLHSTMT st = NewStmt();
+  constexpr int kRows = 100;
+  SQLINTEGER ids[kRows];
+  char names[kRows][16];
+  double lens[kRows];
+  SQLLEN idInd[kRows], nameInd[kRows], lenInd[kRows];
+  SQLULEN fetched = 0;
+  SQLUSMALLINT status[kRows];
+  SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)(SQLULEN)kRows, 0);
+  SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+  SQLSetStmtAttr(st, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, name, len FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  SQLBindCol(st, 1, SQL_C_SLONG, ids, 0, idInd);
+  SQLBindCol(st, 2, SQL_C_CHAR, names, sizeof names[0], nameInd);
+  SQLBindCol(st, 3, SQL_C_DOUBLE, lens, 0, lenInd);
+  std::vector<SQLULEN> sizes;
+  int expected = 1;
+  SQLRETURN rc;
+  while ((rc = SQLFetch(st)) == SQL_SUCCESS) {
+    sizes.push_back(fetched);
+    for (SQLULEN i = 0; i < fetched; ++i, ++expected) {
+      ASSERT_EQ(status[i], SQL_ROW_SUCCESS);
+      ASSERT_EQ(ids[i], expected);
+      ASSERT_EQ(std::string(names[i]), "p" + std::to_string(expected));
+      ASSERT_EQ(nameInd[i], SQLLEN(std::string(names[i]).size()));
+      ASSERT_DOUBLE_EQ(lens[i], expected * 1.5);
+    }
+  }
+  EXPECT_EQ(rc, SQL_NO_DATA);
+  EXPECT_EQ(sizes, (std::vector<SQLULEN>{100, 100, 50}));
+  EXPECT_EQ(status[50], SQL_ROW_NOROW);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+  // Row-wise: one structure per row.
+  struct RowBuf {
+    SQLINTEGER id;
+    SQLLEN idInd;
+    char name[8];
+    SQLLEN nameInd;
+  } rows[30];
+  st = NewStmt();
+  SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)sizeof(RowBuf), 0);
+  SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)(SQLULEN)30, 0);
+  SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+  SQLBindCol(st, 1, SQL_C_SLONG, &rows[0].id, 0, &rows[0].idInd);
+  SQLBindCol(st, 2, SQL_C_CHAR, rows[0].name, sizeof rows[0].name, &rows[0].nameInd);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, name FROM pipe WHERE id > 200 ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(fetched, 30u);
+  EXPECT_EQ(rows[0].id, 201);
+  EXPECT_EQ(rows[29].id, 230);
+  EXPECT_STREQ(rows[29].name, "p230");
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(fetched, 20u);
+  EXPECT_EQ(rows[19].id, 250);
+  EXPECT_EQ(SQLFetch(st), SQL_NO_DATA);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+  // A text cut by a short bound buffer is marked per row, the rowset still arrives.
+  st = NewStmt();
+  char shortName[3];
+  SQLLEN shortInd = 0;
+  SQLBindCol(st, 1, SQL_C_CHAR, shortName, sizeof shortName, &shortInd);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT name FROM pipe WHERE id = 123", SQL_NTS), SQL_SUCCESS);
+  EXPECT_EQ(SQLFetch(st), SQL_SUCCESS_WITH_INFO);
+  EXPECT_STREQ(shortName, "p1");
+  EXPECT_EQ(shortInd, 4);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(StatementTest, StaticCursorScrollsAndForwardOnlyDoesNot) {
+  Fill(10);
+  SQLHSTMT st = NewStmt();
+  // Keyset and dynamic requests are served as static.
+  EXPECT_EQ(SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)SQL_CURSOR_KEYSET_DRIVEN, 0), SQL_SUCCESS_WITH_INFO);
+  SQLULEN type = 0;
+  SQLGetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, &type, 0, nullptr);
+  EXPECT_EQ(type, SQLULEN(SQL_CURSOR_STATIC));
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  SQLLEN count = 0;
+  SQLRowCount(st, &count);
+  EXPECT_EQ(count, 10);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind);
+  struct Step {
+    SQLSMALLINT orientation;
+    SQLLEN offset;
+    SQLRETURN rc;
+    SQLINTEGER id;
+  } steps[] = {{SQL_FETCH_LAST, 0, SQL_SUCCESS, 10},     {SQL_FETCH_PRIOR, 0, SQL_SUCCESS, 9},
+               {SQL_FETCH_ABSOLUTE, 3, SQL_SUCCESS, 3},  {SQL_FETCH_RELATIVE, 2, SQL_SUCCESS, 5},
+               {SQL_FETCH_ABSOLUTE, -2, SQL_SUCCESS, 9}, {SQL_FETCH_NEXT, 0, SQL_SUCCESS, 10},
+               {SQL_FETCH_NEXT, 0, SQL_NO_DATA, 10},     {SQL_FETCH_FIRST, 0, SQL_SUCCESS, 1},
+               {SQL_FETCH_PRIOR, 0, SQL_NO_DATA, 1},     {SQL_FETCH_ABSOLUTE, 11, SQL_NO_DATA, 1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(s.orientation) + "/" + std::to_string(s.offset));
+    EXPECT_EQ(SQLFetchScroll(st, s.orientation, s.offset), s.rc);
+    if (s.rc == SQL_SUCCESS) {
+      EXPECT_EQ(id, s.id);
+    }
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+  // Forward-only refuses to go back.
+  st = NewStmt();
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(SQLFetchScroll(st, SQL_FETCH_FIRST, 0), SQL_ERROR);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+  // The ODBC 2 block fetch with its own rowset size.
+  st = NewStmt();
+  SQLSetStmtAttr(st, SQL_ROWSET_SIZE, (SQLPOINTER)(SQLULEN)4, 0);
+  SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)SQL_CURSOR_STATIC, 0);
+  SQLINTEGER ids[4];
+  SQLLEN inds[4];
+  SQLBindCol(st, 1, SQL_C_SLONG, ids, 0, inds);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  SQLULEN got = 0;
+  SQLUSMALLINT rowStatus[4];
+  ASSERT_EQ(SQLExtendedFetch(st, SQL_FETCH_LAST, 0, &got, rowStatus), SQL_SUCCESS);
+  EXPECT_EQ(got, 4u);
+  EXPECT_EQ(ids[0], 7);
+  EXPECT_EQ(ids[3], 10);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(StatementTest, DescribesColumnsWithAccessTypes) {
+  SQLHSTMT st = NewStmt();
+  ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"SELECT id, name, len, laid, active, note, shape, 1 + 1 AS two FROM pipe", SQL_NTS),
+            SQL_SUCCESS);
+  SQLSMALLINT cols = 0;
+  ASSERT_EQ(SQLNumResultCols(st, &cols), SQL_SUCCESS);
+  ASSERT_EQ(cols, 8);
+  struct Expect {
+    const char* name;
+    SQLSMALLINT type;
+    SQLULEN size;
+  } expect[] = {{"id", SQL_INTEGER, 10},       {"name", SQL_VARCHAR, 50},           {"len", SQL_DOUBLE, 15},
+                {"laid", SQL_TYPE_TIMESTAMP, 19}, {"active", SQL_BIT, 1},           {"note", SQL_LONGVARCHAR, 1073741823},
+                {"shape", SQL_LONGVARBINARY, 1073741823}, {"two", SQL_VARCHAR, 255}};
+  for (SQLUSMALLINT i = 1; i <= cols; ++i) {
+    char name[64];
+    SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    ASSERT_EQ(SQLDescribeCol(st, i, (SQLCHAR*)name, sizeof name, &nameLen, &type, &size, &digits, &nullable), SQL_SUCCESS);
+    EXPECT_STREQ(name, expect[i - 1].name);
+    EXPECT_EQ(type, expect[i - 1].type) << name;
+    EXPECT_EQ(size, expect[i - 1].size) << name;
+  }
+  char typeName[32];
+  SQLSMALLINT len = 0;
+  ASSERT_EQ(SQLColAttribute(st, 5, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &len, nullptr), SQL_SUCCESS);
+  EXPECT_STREQ(typeName, "BIT");
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+  // The ODBC 2 application sees the ODBC 2 date type code.
+  Connection old(SQL_OV_ODBC2);
+  ASSERT_TRUE(old.Open("DSN=net"));
+  SQLHSTMT st2 = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, old.dbc, &st2);
+  ASSERT_EQ(SQLPrepare(st2, (SQLCHAR*)"SELECT laid FROM pipe", SQL_NTS), SQL_SUCCESS);
+  SQLSMALLINT type = 0;
+  SQLDescribeCol(st2, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+  EXPECT_EQ(type, SQL_TIMESTAMP);
+  SQLFreeHandle(SQL_HANDLE_STMT, st2);
+}
+
+TEST_F(StatementTest, TransactionsCommitAndRollBack) {
+  ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (1)"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_ROLLBACK), SQL_SUCCESS);
+  EXPECT_EQ(c.Query("SELECT count(*) FROM pipe"), (Rows{{"0"}}));
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (2)"), SQL_SUCCESS);
+  {
+    // Another connection does not see uncommitted rows.
+    Connection other;
+    ASSERT_TRUE(other.Open("DSN=net"));
+    EXPECT_EQ(other.Query("SELECT count(*) FROM pipe"), (Rows{{"0"}}));
+  }
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  // Switching auto-commit back on commits what is pending.
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS);
+  ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0), SQL_SUCCESS);
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net"));
+  EXPECT_EQ(other.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"2"}, {"3"}}));
+}
+
+TEST_F(StatementTest, DuplicateKeyGivesTheAccessCode) {
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id, name) VALUES (1, 'a')"), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("CREATE UNIQUE INDEX byname ON pipe (name)"), SQL_SUCCESS);
+  for (const char* sql : {"INSERT INTO pipe (id) VALUES (1)", "INSERT INTO pipe (id, name) VALUES (2, 'a')"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(c.Exec(sql), SQL_ERROR);
+    EXPECT_EQ(c.error.state, "23000");
+    EXPECT_EQ(c.error.native, -1605);
+  }
+  // A NOT NULL violation is an integrity error too, but not a duplicate.
+  ASSERT_EQ(c.Exec("CREATE TABLE req (a INTEGER NOT NULL)"), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("INSERT INTO req VALUES (NULL)"), SQL_ERROR);
+  EXPECT_EQ(c.error.state, "23000");
+  EXPECT_NE(c.error.native, -1605);
+}
+
+TEST_F(StatementTest, BadInputGivesClearErrorsAndChangesNothing) {
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (1)"), SQL_SUCCESS);
+  struct Case {
+    const char* sql;
+    int params;
+    const char* state;
+  } cases[] = {
+      // The driver manager gives an ODBC 3 application the ODBC 3 forms of the Access states.
+      {"SELEC id FROM pipe", 0, "42000"},
+      {"SELECT id FROM pipe WHERE", 0, "42000"},
+      {"SELECT nosuchfunction(id) FROM pipe", 0, "42000"},
+      {"SELECT id FROM nosuchtable", 0, "42S02"},
+      {"SELECT nosuchcolumn FROM pipe", 0, "42S22"},
+      {"INSERT INTO pipe (id, name) VALUES (?, ?)", 1, "07002"},
+      {"DELETE FROM pipe; DROP TABLE pipe", 0, "42000"},
+      {"", 0, "42000"},
+      {"   ", 0, "42000"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.sql);
+    std::vector<Param> params;
+    for (int i = 0; i < k.params; ++i) params.push_back(Param::I(2));
+    EXPECT_EQ(c.Exec(k.sql, params), SQL_ERROR);
+    EXPECT_EQ(c.error.state, k.state) << c.error.message;
+    EXPECT_EQ(c.error.message.rfind("[Ulmavet][ODBC Access driver] ", 0), 0u) << c.error.message;
+  }
+  EXPECT_EQ(c.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
+
+  // Fetching without a result, and a column out of range.
+  SQLHSTMT st = NewStmt();
+  EXPECT_EQ(SQLFetch(st), SQL_ERROR);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  char buf[8];
+  SQLLEN ind;
+  EXPECT_EQ(SQLGetData(st, 9, SQL_C_CHAR, buf, sizeof buf, &ind), SQL_ERROR);
+  EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, st).state, "07009");
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+// The lock code as a second process sees it while the first holds a write transaction, through an
+// ODBC 2 application as the system is one, and the retry that succeeds once the lock is gone.
+TEST_F(StatementTest, LockHeldByAnotherProcessComesBackAtOnce) {
+  int toChild[2], toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int ok = 0;
+    {
+      Connection w;
+      if (w.Open("DSN=net") &&
+          SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS &&
+          w.Exec("INSERT INTO pipe (id) VALUES (100)") == SQL_SUCCESS)
+        ok = 1;
+      char b = char(ok);
+      (void)!write(toParent[1], &b, 1);
+      (void)!read(toChild[0], &b, 1);
+      SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT);
+    }
+    _exit(0);
+  }
+  char b = 0;
+  ASSERT_EQ(read(toParent[0], &b, 1), 1);
+  ASSERT_EQ(b, 1);
+
+  Connection r(SQL_OV_ODBC2);
+  ASSERT_TRUE(r.Open("DSN=net"));
+  SQLSetConnectAttr(r.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, r.dbc, &st);
+  EXPECT_EQ(SQLExecDirect(st, (SQLCHAR*)"INSERT INTO pipe (id) VALUES (200)", SQL_NTS), SQL_ERROR);
+  SQLCHAR state[6] = {0}, msg[512] = {0};
+  SQLINTEGER native = 0;
+  SQLSMALLINT len = 0;
+  ASSERT_EQ(SQLError(r.env, r.dbc, st, state, &native, msg, sizeof msg, &len), SQL_SUCCESS);
+  EXPECT_STREQ((char*)state, "S1000");
+  EXPECT_EQ(native, -1102);
+  // Reading is not blocked by the writer.
+  EXPECT_EQ(r.Query("SELECT count(*) FROM pipe"), (Rows{{"0"}}));
+
+  b = 1;
+  ASSERT_EQ(write(toChild[1], &b, 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  // The system retries at once; now it goes through and sees the other process's row.
+  EXPECT_EQ(SQLExecDirect(st, (SQLCHAR*)"INSERT INTO pipe (id) VALUES (200)", SQL_NTS), SQL_SUCCESS)
+      << FirstDiag(SQL_HANDLE_STMT, st).message;
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, r.dbc, SQL_COMMIT), SQL_SUCCESS);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(r.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"100"}, {"200"}}));
+}
+
+TEST_F(StatementTest, CommittedDataSurvivesAKilledProcess) {
+  int toParent[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Connection w;
+    char b = 0;
+    if (w.Open("DSN=net") && w.Exec("INSERT INTO pipe (id) VALUES (1)") == SQL_SUCCESS &&
+        SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS &&
+        w.Exec("INSERT INTO pipe (id) VALUES (2)") == SQL_SUCCESS)
+      b = 1;
+    (void)!write(toParent[1], &b, 1);
+    for (;;) pause();
+  }
+  char b = 0;
+  ASSERT_EQ(read(toParent[0], &b, 1), 1);
+  ASSERT_EQ(b, 1);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Connection r;
+  ASSERT_TRUE(r.Open("DSN=net"));
+  EXPECT_EQ(r.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
+  EXPECT_EQ(r.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS) << r.error.message;
+}
