@@ -33,6 +33,7 @@ void SplitOrigin(const std::string& msg, std::string& origin, std::string& text)
     pos = close + 1;
   }
   origin = msg.substr(0, pos);
+  while (pos < msg.size() && (msg[pos] == ' ' || msg[pos] == '\t')) ++pos;
   text = msg.substr(pos);
 }
 

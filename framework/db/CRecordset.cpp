@@ -593,6 +593,7 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
     if (im.bulk) AllocateBulk();
     Bind();
     DecideUpdatable();
+    ReadAllIfScrollable();
     MoveNext();
     m_bBOF = m_bEOF;
   } catch (CException*) {
@@ -820,6 +821,7 @@ BOOL CRecordset::Requery() {
     Execute();
     Bind();
     DecideUpdatable();
+    ReadAllIfScrollable();
     MoveNext();
     m_bBOF = m_bEOF;
   } catch (CException*) {
@@ -893,6 +895,16 @@ bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
     AppendCell(row, value.data(), isNull ? -1 : static_cast<int32_t>(value.size()));
   }
   return true;
+}
+
+// A scrollable recordset reads its rows when it opens and lets the driver's cursor go at once: the
+// rows are then those of the moment of opening, a transaction ended later cannot take them away,
+// and no read lock of the driver is held while the program works (which would block the writes of
+// other programs on a file database).
+void CRecordset::ReadAllIfScrollable() {
+  if (!m_bScrollable) return;
+  EnsureCached(LONG_MAX);
+  SQLFreeStmt(m_hstmt, SQL_CLOSE);
 }
 
 bool CRecordset::EnsureCached(long index) {

@@ -160,6 +160,7 @@ class ULM_EXPORT CRecordset {
   void DecideUpdatable();
   bool FetchRow(SQLHSTMT hstmt, std::string& row);
   bool EnsureCached(long index);
+  void ReadAllIfScrollable();
   void LoadCurrent();
   void RefreshCurrent();
   void MoveBulk(long nRows, WORD wFetchType);

@@ -1,0 +1,143 @@
+// Test support for windows over the offscreen Qt platform.
+#include "UiTestApp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+
+#include "core/MessageBox.h"
+#include "ui/CWinApp.h"
+#include "ui/internal/WndImpl.h"
+
+namespace ulm::testing {
+
+namespace {
+
+QWidget* W(HWND h) {
+  QWidget* w = ulm::ui::Widget(h);
+  return w;
+}
+
+// The widget that takes input for the window: the window's own, or the editor inside a control.
+QWidget* InputWidget(HWND h) {
+  QWidget* w = W(h);
+  if (!w) return nullptr;
+  if (w->focusProxy()) return w->focusProxy();
+  return w;
+}
+
+Qt::Key QtKey(int vk) {
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key(Qt::Key_A + (vk - 'A'));
+  if (vk >= '0' && vk <= '9') return Qt::Key(Qt::Key_0 + (vk - '0'));
+  if (vk >= VK_F1 && vk <= VK_F1 + 23) return Qt::Key(Qt::Key_F1 + (vk - VK_F1));
+  switch (vk) {
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_MENU: return Qt::Key_Alt;
+    default: return Qt::Key_unknown;
+  }
+}
+}  // namespace
+
+void EnsureUiApp() { AfxInitUserInterface(); }
+
+void PumpPending() { AfxPumpPendingMessages(); }
+
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond()) {
+    if (t.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWait(1);
+  }
+  return true;
+}
+
+void Click(HWND hWnd, int x, int y) {
+  QWidget* w = InputWidget(hWnd);
+  if (!w) return;
+  QPoint p = x < 0 ? w->rect().center() : QPoint(x, y);
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+void DoubleClick(HWND hWnd, int x, int y) {
+  QWidget* w = InputWidget(hWnd);
+  if (!w) return;
+  QPoint p = x < 0 ? w->rect().center() : QPoint(x, y);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+void TypeText(HWND hWnd, const char* utf8) {
+  QWidget* w = InputWidget(hWnd);
+  if (!w) return;
+  QString s = QString::fromUtf8(utf8);
+  for (QChar c : s) {
+    QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown,
+                    Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+void PressKey(HWND hWnd, int vk, bool bShift, bool bCtrl, bool bRightCtrl) {
+  QWidget* w = InputWidget(hWnd);
+  if (!w) return;
+  Qt::KeyboardModifiers m;
+  if (bShift) m |= Qt::ShiftModifier;
+  if (bCtrl || vk == VK_CONTROL) m |= Qt::ControlModifier;
+  QString text;
+  if (vk == VK_RETURN) text = "\r";
+  else if (vk == VK_ESCAPE) text = QString(QChar(27));
+  else if (vk == VK_TAB) text = "\t";
+  else if (vk == VK_BACK) text = QString(QChar(8));
+  else if (vk == VK_SPACE) text = " ";
+  else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) text = QString(QChar(bShift ? vk : QChar(vk).toLower().unicode()));
+  quint32 native = bRightCtrl ? 0xffe4 : (vk == VK_CONTROL ? 0xffe3 : 0);
+  QKeyEvent press(QEvent::KeyPress, QtKey(vk), m, 0, native, 0, bCtrl ? QString() : text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, QtKey(vk), m, 0, native, 0, bCtrl ? QString() : text);
+  QApplication::sendEvent(w, &release);
+}
+
+void PostClick(HWND hWnd) {
+  QWidget* w = InputWidget(hWnd);
+  if (!w) return;
+  QPointF p = w->rect().center();
+  QPointF g = w->mapToGlobal(p.toPoint());
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,
+                                                 Qt::NoModifier));
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton,
+                                                 Qt::NoModifier));
+}
+
+bool GrabPng(HWND hWnd, const std::string& path) {
+  QWidget* w = W(hWnd);
+  if (!w) return false;
+  QPixmap pm = w->grab();
+  return pm.save(QString::fromStdString(path), "PNG");
+}
+
+void* WidgetOf(HWND hWnd) { return W(hWnd); }
+
+}  // namespace ulm::testing

@@ -1,0 +1,36 @@
+// Test support for windows: an offscreen application, real input events sent to windows, and windows grabbed as PNG files.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CString.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "ui/CWnd.h"
+
+namespace ulm::testing {
+
+// Makes the Qt application (offscreen) and a default CWinApp once per process.
+void EnsureUiApp();
+
+// Runs the event loop until cond() holds or the time runs out (real time, in milliseconds).
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 3000);
+// Processes everything pending now.
+void PumpPending();
+
+// Real input: Qt events delivered to the window's widget as the platform would.
+void Click(HWND hWnd, int x = -1, int y = -1);  // left click, at the centre by default
+void DoubleClick(HWND hWnd, int x = -1, int y = -1);
+void TypeText(HWND hWnd, const char* utf8);
+// A key by virtual-key code; bRightCtrl marks the right Ctrl key.
+void PressKey(HWND hWnd, int vk, bool bShift = false, bool bCtrl = false, bool bRightCtrl = false);
+// Posts a click into the event queue instead of sending it (it waits for a pump).
+void PostClick(HWND hWnd);
+
+// Grabs the window (with its children) into a PNG file; returns false on failure.
+bool GrabPng(HWND hWnd, const std::string& path);
+// Widget of the window, for assertions on what Qt shows.
+void* WidgetOf(HWND hWnd);
+
+}  // namespace ulm::testing

@@ -1,0 +1,545 @@
+// The application object, its message loop and idle time, the Qt message boxes, cursors and the
+// system's colours and metrics.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QWidget>
+#include <cstring>
+
+#include "core/MessageBox.h"
+#include "system/Process.h"
+#include "ui/CWinApp.h"
+#include "ui/internal/WndImpl.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+HINSTANCE g_instance = reinterpret_cast<HINSTANCE>(0x400000);
+CWinApp* g_defaultApp = nullptr;  // made by AfxInitUserInterface when the program has none
+}  // namespace
+
+namespace ulm::ui {
+
+BOOL PreTranslate(MSG* pMsg) {
+  if (CWinThread* t = AfxGetThread()) return t->PreTranslateMessage(pMsg);
+  return CWnd::WalkPreTranslateTree(nullptr, pMsg);
+}
+
+void AfterNcDestroy(CWnd* pWnd) {
+  CWinThread* t = AfxGetThread();
+  if (t && t->m_pMainWnd == pWnd) {
+    t->m_pMainWnd = nullptr;
+    AfxPostQuitMessage(0);
+  }
+}
+
+// The Windows faces the system names, mapped onto fonts with the same metrics.
+QString MapFace(const char* face) {
+  CString f(face ? face : "");
+  f.MakeLower();
+  f.Trim();
+  if (f.Right(4) == " cyr") f = f.Left(f.GetLength() - 4);
+  if (f == "times new roman" || f == "times" || f == "serif") return "Liberation Serif";
+  if (f == "courier new" || f == "courier" || f == "lucida console" || f == "fixedsys" || f == "terminal" ||
+      f == "monospace")
+    return "Liberation Mono";
+  if (f == "arial" || f == "ms sans serif" || f == "ms shell dlg" || f == "ms shell dlg 2" ||
+      f == "microsoft sans serif" || f == "tahoma" || f == "helv" || f == "system" || f.IsEmpty() ||
+      f == "sans serif" || f == "arial narrow")
+    return "Liberation Sans";
+  return "DejaVu Sans";
+}
+
+QFont DialogFont(const char* face, int pointSize, int weight, bool italic) {
+  QFont font(MapFace(face));
+  // Sizes are points at 96 dots per inch, whatever the screen says, so that dialogs measure the
+  // same on every machine.
+  int px = (ulm_max(1, pointSize) * 96 + 36) / 72;
+  font.setPixelSize(px);
+  if (weight >= 600) font.setBold(true);
+  font.setItalic(italic);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+}  // namespace ulm::ui
+
+using namespace ulm::ui;
+
+ULM_EXPORT const char* AfxMapFontFace(const char* face) {
+  static thread_local std::string s;
+  s = MapFace(face).toStdString();
+  return s.c_str();
+}
+
+// ---------------------------------------------------------------- message boxes through Qt
+
+namespace {
+
+int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT nType) {
+  EnsureApplication();
+  QWidget* parent = Widget(hOwner);
+  if (!parent) {
+    if (CWnd* main = AfxGetMainWnd()) parent = Widget(main->GetSafeHwnd());
+  }
+  if (parent) parent = parent->window();
+  QMessageBox box(parent);
+  box.setWindowTitle(QString::fromUtf8(pszCaption && *pszCaption ? pszCaption : AfxGetMessageBoxCaption()));
+  box.setText(QString::fromUtf8(pszText ? pszText : ""));
+  switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  struct B {
+    int id;
+    const char* text;
+    QMessageBox::ButtonRole role;
+  };
+  std::vector<B> set;
+  switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL: set = {{IDOK, "ОК", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}}; break;
+    case MB_ABORTRETRYIGNORE:
+      set = {{IDABORT, "Прервать", QMessageBox::RejectRole},
+             {IDRETRY, "Повторить", QMessageBox::AcceptRole},
+             {IDIGNORE, "Пропустить", QMessageBox::DestructiveRole}};
+      break;
+    case MB_YESNOCANCEL:
+      set = {{IDYES, "Да", QMessageBox::YesRole}, {IDNO, "Нет", QMessageBox::NoRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}};
+      break;
+    case MB_YESNO: set = {{IDYES, "Да", QMessageBox::YesRole}, {IDNO, "Нет", QMessageBox::NoRole}}; break;
+    case MB_RETRYCANCEL: set = {{IDRETRY, "Повторить", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}}; break;
+    default: set = {{IDOK, "ОК", QMessageBox::AcceptRole}}; break;
+  }
+  std::vector<QPushButton*> buttons;
+  for (auto& b : set) buttons.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+  size_t def = (nType & MB_DEFMASK) >> 8;
+  if (def >= buttons.size()) def = 0;
+  box.setDefaultButton(buttons[def]);
+  // Escape closes only boxes that have a Cancel button (or the single OK).
+  for (size_t i = 0; i < set.size(); ++i)
+    if (set[i].id == IDCANCEL || set.size() == 1) box.setEscapeButton(buttons[i]);
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (size_t i = 0; i < set.size(); ++i)
+    if (clicked == buttons[i]) return set[i].id;
+  return AfxDefaultMessageBoxResult(nType);
+}
+
+void InstallQtMessageBoxes() {
+  // Tests and tools install their own answerer first; that one stays.
+  ULM_MESSAGEBOX_HANDLER prev = AfxSetMessageBoxHandler(&QtMessageBox);
+  if (prev && prev != &QtMessageBox) AfxSetMessageBoxHandler(prev);
+}
+
+}  // namespace
+
+int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
+  return AfxShowMessageBox(hWnd, lpText, lpCaption, uType);
+}
+
+void MessageBeep(UINT) {
+  if (QCoreApplication::instance()) QApplication::beep();
+}
+
+// ---------------------------------------------------------------- CWinThread
+
+CWinThread::CWinThread() = default;
+CWinThread::~CWinThread() = default;
+
+BOOL CWinThread::InitInstance() { return FALSE; }
+int CWinThread::ExitInstance() { return QuitCode(); }
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+  CWnd* main = GetMainWnd();
+  HWND stop = main ? main->GetSafeHwnd() : nullptr;
+  if (CWnd::WalkPreTranslateTree(stop, pMsg)) return TRUE;
+  // The main window sees messages of its modeless dialogs too.
+  if (main && pMsg->hwnd && !IsInTree(stop, pMsg->hwnd) && IsWindow(stop)) {
+    if (main->PreTranslateMessage(pMsg)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
+  return pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_TIMER && pMsg->message != 0x0118;
+}
+
+BOOL CWinThread::OnIdle(LONG lCount) {
+  if (lCount <= 0) {
+    // Let the main window's controls and bars update their commands.
+    if (CWnd* main = GetMainWnd(); main && main->IsWindowVisible())
+      main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+  }
+  return lCount < 0;
+}
+
+BOOL CWinThread::PumpMessage() { return PumpOnce(true) ? TRUE : FALSE; }
+
+int CWinThread::Run() {
+  for (;;) {
+    LONG lIdle = 0;
+    while (!QuitPending() && OnIdle(lIdle++)) {
+    }
+    if (!PumpMessage()) break;
+  }
+  ClearQuit();
+  return ExitInstance();
+}
+
+CWnd* CWinThread::GetMainWnd() { return m_pMainWnd; }
+
+// ---------------------------------------------------------------- CCommandLineInfo
+
+CCommandLineInfo::CCommandLineInfo() : m_nShellCommand(FileNew) {}
+CCommandLineInfo::~CCommandLineInfo() = default;
+
+void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
+  if (bFlag) {
+    CString p(pszParam);
+    if (p.CompareNoCase("nologo") == 0) m_bShowSplash = FALSE;
+    else if (p.CompareNoCase("embedding") == 0) m_bRunEmbedded = TRUE;
+    else if (p.CompareNoCase("automation") == 0) m_bRunAutomated = TRUE;
+    else if (p.CompareNoCase("p") == 0) m_nShellCommand = FilePrint;
+    else if (p.CompareNoCase("dde") == 0) m_nShellCommand = FileDDE;
+    return;
+  }
+  if (m_strFileName.IsEmpty()) {
+    m_strFileName = pszParam;
+    if (m_nShellCommand == FileNew) m_nShellCommand = FileOpen;
+  }
+}
+
+// ---------------------------------------------------------------- CWinApp
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) {
+  if (lpszAppName) m_strAppName = lpszAppName;
+  m_pszAppName = m_strAppName.IsEmpty() ? nullptr : m_strAppName.GetString();
+  m_hInstance = g_instance;
+  if (!g_app || g_app == g_defaultApp) g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitInstance() { return TRUE; }
+int CWinApp::ExitInstance() { return QuitCode(); }
+int CWinApp::Run() { return CWinThread::Run(); }
+
+BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
+  return AfxShowMessageBox(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, lpszPrompt, nullptr, nType);
+}
+
+void CWinApp::WinHelp(DWORD_PTR, UINT) {}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+  for (int i = 1; i < m_argc; ++i) {
+    const char* p = m_argv[i];
+    BOOL bFlag = FALSE;
+    BOOL bLast = (i == m_argc - 1);
+    if (p[0] == '-' || p[0] == '/') {
+      bFlag = TRUE;
+      ++p;
+    }
+    rCmdInfo.ParseParam(p, bFlag, bLast);
+  }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo&) { return TRUE; }
+
+namespace {
+struct CursorShape {
+  uintptr_t id;
+  Qt::CursorShape shape;
+};
+const CursorShape kCursors[] = {
+    {32512, Qt::ArrowCursor},    {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},    {32516, Qt::UpArrowCursor},   {32646, Qt::SizeAllCursor},
+    {32642, Qt::SizeFDiagCursor}, {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},
+    {32645, Qt::SizeVerCursor},  {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+    {32650, Qt::BusyCursor},     {32651, Qt::WhatsThisCursor},
+};
+HCURSOR g_cursor = nullptr;
+RECT g_clip{0, 0, 0, 0};
+bool g_clipOn = false;
+
+Qt::CursorShape ShapeOf(HCURSOR h) {
+  for (auto& c : kCursors)
+    if (reinterpret_cast<HCURSOR>(c.id) == h) return c.shape;
+  return Qt::ArrowCursor;
+}
+}  // namespace
+
+HCURSOR LoadCursor(HINSTANCE, LPCTSTR lpCursorName) {
+  uintptr_t id = reinterpret_cast<uintptr_t>(lpCursorName);
+  for (auto& c : kCursors)
+    if (c.id == id) return reinterpret_cast<HCURSOR>(id);
+  // Cursors of the resource libraries are shown as the arrow until they can be drawn.
+  return reinterpret_cast<HCURSOR>((uintptr_t)32512);
+}
+
+HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(nullptr, lpszResourceName); }
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
+  return ::LoadCursor(nullptr, reinterpret_cast<LPCTSTR>((uintptr_t)nIDResource));
+}
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
+HCURSOR CWinApp::LoadOEMCursor(UINT nIDCursor) const {
+  return ::LoadCursor(nullptr, reinterpret_cast<LPCTSTR>((uintptr_t)nIDCursor));
+}
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const { return reinterpret_cast<HICON>(const_cast<char*>(lpszResourceName)); }
+HICON CWinApp::LoadIcon(UINT nIDResource) const { return reinterpret_cast<HICON>((uintptr_t)nIDResource); }
+HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const {
+  return reinterpret_cast<HICON>(const_cast<char*>(lpszIconName));
+}
+
+void CWinApp::DoWaitCursor(int nCode) {
+  EnsureApplication();
+  if (nCode > 0) {
+    if (m_nWaitCursorCount++ == 0) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  } else if (nCode < 0) {
+    if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0) QApplication::restoreOverrideCursor();
+  } else if (m_nWaitCursorCount > 0 && !QApplication::overrideCursor()) {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+}
+
+BOOL AfxIsWaitCursorShown() {
+  const QCursor* c = QCoreApplication::instance() ? QApplication::overrideCursor() : nullptr;
+  return c && c->shape() == Qt::WaitCursor;
+}
+
+CWaitCursor::CWaitCursor() {
+  AfxInitUserInterface();
+  AfxGetApp()->DoWaitCursor(1);
+}
+CWaitCursor::~CWaitCursor() {
+  if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(-1);
+}
+void CWaitCursor::Restore() { AfxGetApp()->DoWaitCursor(0); }
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  HCURSOR old = g_cursor;
+  g_cursor = hCursor;
+  if (QCoreApplication::instance()) {
+    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) w->setCursor(QCursor(ShapeOf(hCursor)));
+  }
+  return old;
+}
+
+HCURSOR GetCursor() { return g_cursor; }
+
+BOOL GetCursorPos(LPPOINT lpPoint) {
+  if (!lpPoint) return FALSE;
+  EnsureApplication();
+  QPoint p = QCursor::pos();
+  lpPoint->x = p.x();
+  lpPoint->y = p.y();
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  EnsureApplication();
+  if (g_clipOn) {
+    x = ulm_max((int)g_clip.left, ulm_min(x, (int)g_clip.right - 1));
+    y = ulm_max((int)g_clip.top, ulm_min(y, (int)g_clip.bottom - 1));
+  }
+  QCursor::setPos(x, y);
+  return TRUE;
+}
+
+BOOL ClipCursor(const RECT* lpRect) {
+  g_clipOn = lpRect != nullptr;
+  if (lpRect) g_clip = *lpRect;
+  return TRUE;
+}
+
+BOOL GetClipCursor(LPRECT lpRect) {
+  if (!lpRect) return FALSE;
+  if (g_clipOn) *lpRect = g_clip;
+  else GetMonitorRect(nullptr, lpRect, nullptr);
+  return TRUE;
+}
+
+int ShowCursor(BOOL bShow) {
+  static int count = 0;
+  count += bShow ? 1 : -1;
+  return count;
+}
+
+// ---------------------------------------------------------------- globals
+
+CWinApp* AfxGetApp() { return g_app; }
+CWinThread* AfxGetThread() { return g_app; }
+CWnd* AfxGetMainWnd() {
+  CWinThread* t = AfxGetThread();
+  return t ? t->GetMainWnd() : nullptr;
+}
+HINSTANCE AfxGetInstanceHandle() { return g_instance; }
+LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : ""; }
+void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
+
+void AfxInitUserInterface() {
+  EnsureApplication();
+  static bool done = false;
+  if (!done) {
+    done = true;
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(DialogFont("MS Sans Serif", 8, 400, false));
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  InstallQtMessageBoxes();
+  // Waiting for another program keeps the windows alive.
+  ulm::SetWaitPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+  if (!g_app) {
+    g_defaultApp = new CWinApp("Ulmavet");
+    g_app = g_defaultApp;
+  }
+}
+
+void AfxPumpPendingMessages() {
+  EnsureApplication();
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+int AfxWinMain(int argc, char** argv) {
+  static int s_argc = argc;
+  if (!QCoreApplication::instance()) new QApplication(s_argc, argv);
+  CWinApp* app = AfxGetApp();
+  AfxInitUserInterface();
+  app = AfxGetApp();
+  app->m_argc = argc;
+  app->m_argv = argv;
+  CString cmd;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) cmd += " ";
+    cmd += argv[i];
+  }
+  app->m_strCmdLine = cmd;
+  app->m_lpCmdLine = const_cast<char*>(app->m_strCmdLine.GetString());
+  if (!app->m_pszExeName && argc > 0) {
+    static CString exe;
+    exe = argv[0];
+    int slash = exe.ReverseFind('/');
+    if (slash >= 0) exe = exe.Mid(slash + 1);
+    app->m_pszExeName = exe;
+  }
+  if (!app->m_pszAppName) app->m_pszAppName = app->m_pszExeName;
+  if (!app->InitApplication() || !app->InitInstance()) {
+    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+    return app->ExitInstance();
+  }
+  return app->Run();
+}
+
+// ---------------------------------------------------------------- system information
+
+COLORREF GetSysColor(int nIndex) {
+  switch (nIndex) {
+    case COLOR_SCROLLBAR: return RGB(200, 200, 200);
+    case COLOR_BACKGROUND: return RGB(0, 128, 128);
+    case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
+    case COLOR_INACTIVECAPTION: return RGB(128, 128, 128);
+    case COLOR_MENU: return RGB(212, 208, 200);
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
+    case COLOR_MENUTEXT: return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER: return RGB(212, 208, 200);
+    case COLOR_INACTIVEBORDER: return RGB(212, 208, 200);
+    case COLOR_APPWORKSPACE: return RGB(128, 128, 128);
+    case COLOR_HIGHLIGHT: return RGB(10, 36, 106);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_BTNFACE: return RGB(212, 208, 200);
+    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
+    case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(212, 208, 200);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
+    case COLOR_3DLIGHT: return RGB(212, 208, 200);
+    case COLOR_INFOTEXT: return RGB(0, 0, 0);
+    case COLOR_INFOBK: return RGB(255, 255, 225);
+    default: return 0;
+  }
+}
+
+HBRUSH GetSysColorBrush(int nIndex) { return reinterpret_cast<HBRUSH>((uintptr_t)(nIndex + 1)); }
+
+BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork) {
+  EnsureApplication();
+  QScreen* s = nullptr;
+  if (QWidget* w = Widget(hWnd)) s = w->screen();
+  if (!s) s = QGuiApplication::primaryScreen();
+  QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  QRect a = s ? s->availableGeometry() : g;
+  if (lpMonitor) *lpMonitor = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  if (lpWork) *lpWork = RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+  return TRUE;
+}
+
+BOOL SystemParametersInfo(UINT uiAction, UINT, void* pvParam, UINT) {
+  if (uiAction == SPI_GETWORKAREA && pvParam) return GetMonitorRect(nullptr, nullptr, static_cast<RECT*>(pvParam));
+  return FALSE;
+}
+
+int GetSystemMetrics(int nIndex) {
+  RECT m{0, 0, 1024, 768}, work{0, 0, 1024, 768};
+  if (nIndex == SM_CXSCREEN || nIndex == SM_CYSCREEN || nIndex == SM_CXFULLSCREEN || nIndex == SM_CYFULLSCREEN ||
+      nIndex == SM_CXMAXIMIZED || nIndex == SM_CYMAXIMIZED || nIndex == SM_CXVIRTUALSCREEN ||
+      nIndex == SM_CYVIRTUALSCREEN)
+    GetMonitorRect(nullptr, &m, &work);
+  switch (nIndex) {
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN: return m.right - m.left;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return m.bottom - m.top;
+    case SM_CXFULLSCREEN: return work.right - work.left;
+    case SM_CYFULLSCREEN: return work.bottom - work.top - 18;
+    case SM_CXMAXIMIZED: return work.right - work.left + 8;
+    case SM_CYMAXIMIZED: return work.bottom - work.top + 8;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 16;
+    case SM_CYCAPTION: return 18;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CYMENU: return 19;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    case SM_CMONITORS: return QGuiApplication::screens().size();
+    default: return 0;
+  }
+}

@@ -1,0 +1,138 @@
+// The window table and the Qt side of windows. Only framework sources include this header.
+#pragma once
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/CWnd.h"
+
+class QTimer;
+
+namespace ulm::ui {
+
+struct WndRec;
+
+// The default behaviour of a window class: what DefWindowProc does for messages that carry no
+// pending Qt event, and how the class's widget is made.
+class WndClassProc {
+ public:
+  virtual ~WndClassProc() = default;
+  virtual QWidget* CreateWidget(WndRec& rec, QWidget* parent) = 0;
+  // Returns true with *pResult set when the class handles the message.
+  virtual bool Def(WndRec& rec, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    return false;
+  }
+  // Text of the window as the class keeps it (controls keep it in their widget).
+  virtual bool GetText(WndRec& rec, CString& text) { return false; }
+  virtual bool SetText(WndRec& rec, const CString& text) { return false; }
+  virtual UINT DlgCode(WndRec& rec) { return 0; }
+};
+
+// The interface of the framework's widgets: each forwards Qt events to the window's messages and
+// lets DefWindowProc hand the event back to Qt.
+class HookedWidget {
+ public:
+  virtual ~HookedWidget() = default;
+  virtual bool CallBaseEvent(QEvent* e) = 0;
+  WndRec* m_rec = nullptr;
+  QEvent* m_pending = nullptr;  // the Qt event whose message is being processed
+  UINT m_pendingMsg = 0;
+  bool m_baseCalled = false;
+};
+
+struct WndRec {
+  HWND h = nullptr;
+  CWnd* pWnd = nullptr;                // the object messages go to
+  std::unique_ptr<CWnd> ownObject;     // the framework's own object when nobody attached one
+  CWnd* pOriginal = nullptr;           // object before SubclassWindow, for UnsubclassWindow
+  QPointer<QWidget> widget;
+  HookedWidget* hook = nullptr;
+  WndClassProc* proc = nullptr;
+  CString className;
+  CString text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int id = 0;
+  HWND hParent = nullptr;  // child windows
+  HWND hOwner = nullptr;   // owned top-level windows
+  bool alive = true;
+  bool destroying = false;
+  bool topDisabled = false;  // a disabled top-level window (input refused, look unchanged)
+  int paintCount = 0;
+  CFont* pFont = nullptr;
+  HICON icons[2] = {nullptr, nullptr};
+  std::map<UINT_PTR, QTimer*> timers;
+  std::vector<HWND> children;  // in creation order (the dialog's tab order)
+  // Scroll bar state of the window's own bars.
+  SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}, {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
+  void* extra = nullptr;  // class data of controls
+  std::shared_ptr<void> extraOwner;
+};
+
+WndRec* Lookup(HWND h);
+WndRec* LookupWidget(const QWidget* w);
+// The record of the nearest window that contains a Qt widget (for events of inner widgets).
+WndRec* LookupContaining(const QWidget* w);
+HWND Register(std::unique_ptr<WndRec> rec);
+QWidget* Widget(HWND h);
+
+// Calls the window's procedure (SendMessage); the message is remembered for Default().
+LRESULT CallWndProc(WndRec* rec, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends a Qt event through the window's messages; returns what Qt's event() should return.
+bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e);
+// Notifies a control's parent with WM_COMMAND (id, code).
+void NotifyParent(WndRec& rec, UINT code);
+// Sends WM_NOTIFY to the parent; returns its result.
+LRESULT NotifyParent(WndRec& rec, NMHDR* nm);
+
+// Window classes.
+WndClassProc* FindClass(const CString& name);
+void RegisterClassProc(const char* name, WndClassProc* proc);
+void EnsureStandardClasses();
+
+// Font of dialog templates and of the system's named faces.
+QFont DialogFont(const char* face, int pointSize, int weight, bool italic);
+
+// True while input to this window is held back (disabled top level, or a filtered pump runs for
+// another window).
+bool InputBlocked(WndRec* rec);
+// Whether a window is hWndRoot or one of its descendants (children and owned windows).
+bool IsInTree(HWND hWndRoot, HWND h);
+
+// A QWidget subclass hooked into the message system.
+template <class Base>
+class Hooked : public Base, public HookedWidget {
+ public:
+  template <class... A>
+  explicit Hooked(A&&... a) : Base(std::forward<A>(a)...) {}
+  bool CallBaseEvent(QEvent* e) override { return Base::event(e); }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (!m_rec) return Base::event(e);
+    return RouteEvent(this, this, e);
+  }
+};
+
+// Controls tell their parent that they gained or lost the focus; styles changed after creation.
+void ControlFocusNotify(WndRec& rec, bool in);
+void StyleChanged(WndRec& rec);
+
+// Remembers the key and mouse state the messages carry (GetKeyState).
+void NoteKeyEvent(int vk, bool down, bool extended);
+
+// The message-loop side.
+void EnsureApplication();
+void WakeLoop();
+bool QuitPending();
+int QuitCode();
+void ClearQuit();
+// One turn of the event loop (waiting when bWait); false once WM_QUIT was posted.
+bool PumpOnce(bool bWait);
+DWORD LastMessageTime();
+
+}  // namespace ulm::ui

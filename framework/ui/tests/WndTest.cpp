@@ -1,0 +1,174 @@
+// Windows, handles, messages, timers and pumping on real offscreen windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/UiTestApp.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "ui/ui.h"
+
+using namespace ulm::testing;
+
+namespace {
+
+#define WM_PRIVATE_A (WM_USER + 0x101)
+#define WM_PRIVATE_B (WM_USER + 0x102)
+
+// Records every message it handles, in order.
+class CLogWnd : public CWnd {
+ public:
+  std::vector<std::string> log;
+  bool selfDelete = false;
+  bool* pDeleted = nullptr;
+  ~CLogWnd() override {
+    if (pDeleted) *pDeleted = true;
+  }
+
+ protected:
+  afx_msg LRESULT OnPrivateA(WPARAM w, LPARAM) {
+    log.push_back("A" + std::to_string(w));
+    return 10 + (LRESULT)w;
+  }
+  afx_msg LRESULT OnPrivateB(WPARAM w, LPARAM) {
+    log.push_back("B" + std::to_string(w));
+    // A message sent while a posted one is handled runs at once, inside it.
+    if (w == 1) SendMessage(WM_PRIVATE_A, 99);
+    return 0;
+  }
+  afx_msg void OnTimer(UINT_PTR id) {
+    log.push_back("T" + std::to_string(id));
+    if (id == 7) KillTimer(7);
+  }
+  afx_msg void OnDestroy() {
+    log.push_back("destroy");
+    CWnd::OnDestroy();
+  }
+  afx_msg void OnOk() { log.push_back("cmd"); }
+  void PostNcDestroy() override {
+    log.push_back("postncdestroy");
+    if (selfDelete) delete this;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLogWnd, CWnd)
+  ON_MESSAGE(WM_PRIVATE_A, OnPrivateA)
+  ON_MESSAGE(WM_PRIVATE_B, OnPrivateB)
+  ON_WM_TIMER()
+  ON_WM_DESTROY()
+  ON_COMMAND(1234, OnOk)
+END_MESSAGE_MAP()
+
+// A class further down the chain inherits the handlers above and overrides one.
+class CDerivedWnd : public CLogWnd {
+ protected:
+  afx_msg LRESULT OnPrivateA2(WPARAM w, LPARAM) {
+    log.push_back("derivedA" + std::to_string(w));
+    return 1;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDerivedWnd, CLogWnd)
+  ON_MESSAGE(WM_PRIVATE_A, OnPrivateA2)
+END_MESSAGE_MAP()
+
+class WndTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureUiApp(); }
+};
+
+TEST_F(WndTest, SentMessageRunsAtOncePostedOnesInOrderThroughTheLoop) {
+  CLogWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "log", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+  wnd.PostMessage(WM_PRIVATE_B, 1);
+  wnd.PostMessage(WM_PRIVATE_A, 2);
+  EXPECT_EQ(wnd.SendMessage(WM_PRIVATE_A, 3), 13);
+  ASSERT_EQ(wnd.log, (std::vector<std::string>{"A3"}));
+  PumpPending();
+  EXPECT_EQ(wnd.log, (std::vector<std::string>{"A3", "B1", "A99", "A2"}));
+  // Menu commands come as WM_COMMAND with no control and reach ON_COMMAND.
+  ::SendMessage(wnd.m_hWnd, WM_COMMAND, MAKEWPARAM(1234, 0), 0);
+  EXPECT_EQ(wnd.log.back(), "cmd");
+}
+
+TEST_F(WndTest, DerivedTableOverridesAndInheritsHandlers) {
+  CDerivedWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "d", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+  EXPECT_EQ(wnd.SendMessage(WM_PRIVATE_A, 5), 1);
+  wnd.SendMessage(WM_PRIVATE_B, 6);
+  EXPECT_EQ(wnd.log, (std::vector<std::string>{"derivedA5", "B6"}));
+}
+
+TEST_F(WndTest, TimerFiresWithItsIdUntilKilled) {
+  CLogWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "t", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+  EXPECT_EQ(wnd.SetTimer(7, 10), 7u);
+  EXPECT_EQ(wnd.SetTimer(8, 10), 8u);
+  ASSERT_TRUE(PumpUntil([&] { return std::count(wnd.log.begin(), wnd.log.end(), "T8") >= 3; }));
+  EXPECT_EQ(std::count(wnd.log.begin(), wnd.log.end(), "T7"), 1);  // killed in its first handler
+  EXPECT_TRUE(wnd.KillTimer(8));
+  EXPECT_FALSE(wnd.KillTimer(8));
+}
+
+TEST_F(WndTest, HandlesOutliveWindowsAndSelfDeletingObjectsGo) {
+  bool deleted = false;
+  auto* p = new CLogWnd;
+  p->selfDelete = true;
+  p->pDeleted = &deleted;
+  ASSERT_TRUE(p->CreateEx(0, nullptr, "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  HWND h = p->m_hWnd;
+  CWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), p, 77));
+  HWND hChild = child.m_hWnd;
+  EXPECT_EQ(CWnd::FromHandle(h), p);
+  EXPECT_EQ(p->GetDlgItem(77), &child);
+  EXPECT_EQ(child.GetParent(), p);
+  EXPECT_TRUE(::IsWindow(h));
+  EXPECT_FALSE(::PostMessage(reinterpret_cast<HWND>(0x1234), WM_PRIVATE_A, 0, 0));
+  ::DestroyWindow(h);
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_FALSE(::IsWindow(hChild));
+  EXPECT_EQ(child.m_hWnd, nullptr);
+  EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+  EXPECT_EQ(::SendMessage(h, WM_PRIVATE_A, 1, 0), 0);
+  // A new window never gets an old handle.
+  CWnd again;
+  ASSERT_TRUE(again.CreateEx(0, nullptr, "y", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_NE(again.m_hWnd, h);
+  CWnd* none = nullptr;
+  EXPECT_EQ(none->GetSafeHwnd(), nullptr);
+}
+
+TEST_F(WndTest, PumpingOneWindowLeavesOthersQueued) {
+  CLogWnd main, lock;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ASSERT_TRUE(lock.CreateEx(0, nullptr, "lock", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 120, 80, main.m_hWnd,
+                            nullptr));
+  CWnd button;
+  ASSERT_TRUE(button.Create("BUTTON", "OK", WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 40), &lock, IDOK));
+  main.PostMessage(WM_PRIVATE_A, 1);
+  lock.PostMessage(WM_PRIVATE_A, 2);
+  main.SetTimer(3, 5);
+  PostClick(main.m_hWnd);
+  // The caller's loop: remove and dispatch only the lock window's messages.
+  int turns = 0;
+  for (; turns < 20; ++turns) {
+    MSG msg;
+    while (::PeekMessage(&msg, lock.m_hWnd, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+  EXPECT_EQ(lock.log, (std::vector<std::string>{"A2"}));
+  EXPECT_TRUE(main.log.empty());
+  // Back in the ordinary loop, the main window's messages arrive.
+  ASSERT_TRUE(PumpUntil([&] { return !main.log.empty() && main.log.size() >= 2; }));
+  EXPECT_EQ(main.log.front(), "A1");
+  EXPECT_EQ(main.log.at(1), "T3");
+  main.KillTimer(3);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+// The window framework: application, windows, messages, dialogs, controls, property sheets and
+// common dialogs.
+#pragma once
+
+#include "ui/CCmdTarget.h"
+#include "ui/CWinApp.h"
+#include "ui/CWnd.h"
+#include "ui/WinMessages.h"
