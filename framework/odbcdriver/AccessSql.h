@@ -38,6 +38,12 @@ struct Translated {
   std::vector<ExternalTable> externals;
 };
 
+// Access index names belong to their table; SQLite index names to the database. An index x of
+// table t is kept in SQLite as "t$x" (also the named UNIQUE constraints, so that ALTER TABLE ...
+// DROP CONSTRAINT finds them); the catalogue shows the part after the last '$'.
+std::string IndexStorageName(std::string_view table, std::string_view index);
+std::string IndexAccessName(std::string_view storageName);
+
 // Translates one Access statement. namedParams: parameter names of a stored query whose body is
 // being translated; each reference to one of them becomes the positional parameter of its index
 // (?1, ?2 ...). Returns false with a message for malformed input.

@@ -1,0 +1,272 @@
+// Translation results that are not rows: stored-query statements, parameters, external dBase
+// tables, DDL as stored, and malformed input.
+#include <gtest/gtest.h>
+
+#include "DialectSupport.h"
+
+namespace ulmjet::testing {
+namespace {
+
+Translated MustTranslate(const std::string& sql, const std::vector<std::string>& named = {}) {
+  Translated t;
+  std::string error;
+  EXPECT_TRUE(Translate(sql, named, t, error)) << sql << ": " << error;
+  return t;
+}
+
+TEST(DialectStoredQueries, CreateProcedureKeepsParametersAndBody) {
+  Translated t = MustTranslate(
+      "CREATE PROCEDURE qNodes ([Node name] TEXT(255), n LONG) AS SELECT * FROM node WHERE NAMENODE=[node "
+      "NAME] AND "
+      "NUMNODE>n;");
+  EXPECT_EQ(t.kind, Translated::CreateProc);
+  EXPECT_EQ(t.procName, "qNodes");
+  EXPECT_FALSE(t.isView);
+  EXPECT_EQ(t.procParams, (std::vector<std::string>{"Node name", "n"}));
+  EXPECT_EQ(t.procParamTypes, (std::vector<std::string>{"TEXT(255)", "LONG"}));
+  EXPECT_EQ(t.procBody, "SELECT * FROM node WHERE NAMENODE=[node NAME] AND NUMNODE>n");
+
+  // The form the system writes: parameters without parentheses, or none at all.
+  t = MustTranslate("CREATE PROCEDURE q2 a SHORT, b DATETIME AS DELETE FROM t WHERE x=a AND d<b");
+  EXPECT_EQ(t.procParams, (std::vector<std::string>{"a", "b"}));
+  t = MustTranslate("CREATE PROCEDURE updzeroall  AS UPDATE lnode SET HEAD=0");
+  EXPECT_TRUE(t.procParams.empty());
+  EXPECT_EQ(t.procBody, "UPDATE lnode SET HEAD=0");
+}
+
+TEST(DialectStoredQueries, ParametersClauseOfTheBodyDeclaresThem) {
+  Translated t = MustTranslate(
+      "CREATE PROC q3 AS PARAMETERS [Start] DateTime, Kind Long; SELECT * FROM ev WHERE D>=[start]");
+  EXPECT_EQ(t.kind, Translated::CreateProc);
+  EXPECT_EQ(t.procParams, (std::vector<std::string>{"Start", "Kind"}));
+  EXPECT_EQ(t.procBody, "PARAMETERS [Start] DateTime, Kind Long; SELECT * FROM ev WHERE D>=[start]");
+
+  // Translating the stored body by itself reads its clause too.
+  JetDb db;
+  db.Access("CREATE TABLE ev (D DATETIME, K LONG)");
+  db.Access("INSERT INTO ev VALUES (#1/2/2020#, 1)");
+  db.Access("INSERT INTO ev VALUES (#1/3/2020#, 2)");
+  EXPECT_EQ(db.Access(t.procBody, {"2020-01-03 00:00:00"}), (Rows{{"2020-01-03 00:00:00", "2"}}));
+}
+
+TEST(DialectStoredQueries, ViewsDropsAndCalls) {
+  Translated t = MustTranslate("CREATE VIEW vNodes AS SELECT NUMNODE FROM node");
+  EXPECT_EQ(t.kind, Translated::CreateProc);
+  EXPECT_TRUE(t.isView);
+  EXPECT_EQ(t.procBody, "SELECT NUMNODE FROM node");
+
+  struct {
+    const char* sql;
+    Translated::Kind kind;
+    const char* name;
+    int args;
+    bool view;
+  } cases[] = {
+      {"DROP PROCEDURE qNodes", Translated::DropProc, "qNodes", 0, false},
+      {"DROP VIEW [v Nodes];", Translated::DropProc, "v Nodes", 0, true},
+      {"{CALL qNodes(?,?,?)}", Translated::Call, "qNodes", 3, false},
+      {"{ CALL [upd RsP1] }", Translated::Call, "upd RsP1", 0, false},
+      {"{CALL updzeroall()}", Translated::Call, "updzeroall", 0, false},
+  };
+  for (const auto& c : cases) {
+    Translated r = MustTranslate(c.sql);
+    EXPECT_EQ(r.kind, c.kind) << c.sql;
+    EXPECT_EQ(r.procName, c.name) << c.sql;
+    EXPECT_EQ(r.callArgs, c.args) << c.sql;
+    EXPECT_EQ(r.paramCount, c.args) << c.sql;
+    EXPECT_EQ(r.isView, c.view) << c.sql;
+  }
+}
+
+TEST(DialectStoredQueries, NamedParametersBecomeNumberedByDeclaration) {
+  JetDb db;
+  db.Access("CREATE TABLE node (NUMNODE LONG, NAMENODE TEXT(20), p1 LONG)");
+  db.Access("INSERT INTO node VALUES (1, 'A', 5)");
+  db.Access("INSERT INTO node VALUES (2, 'b', 6)");
+  db.Access("INSERT INTO node VALUES (3, 'B', 7)");
+  // Bare and bracketed, any case; a qualified column of the same name stays a column.
+  std::string body =
+      "SELECT NUMNODE FROM node WHERE NAMENODE=[Name] AND NUMNODE>=MinNum AND node.p1 >= [p1] ORDER BY "
+      "NUMNODE";
+  Translated t = MustTranslate(body, {"minnum", "NAME", "P1"});
+  ASSERT_EQ(t.statements.size(), 1u);
+  EXPECT_NE(t.statements[0].find("?2"), std::string::npos);
+  EXPECT_EQ(db.Access(body, {"2", "B", "6"}, {"minnum", "NAME", "P1"}), (Rows{{"2"}, {"3"}}));
+}
+
+TEST(DialectStoredQueries, BadBodyIsRefusedAtCreation) {
+  Translated t;
+  std::string error;
+  EXPECT_FALSE(Translate("CREATE PROCEDURE q (a LONG) AS SELECT * FROM t WHERE x = 'open", {}, t, error));
+  EXPECT_NE(error.find("unterminated string"), std::string::npos) << error;
+  EXPECT_FALSE(Translate("CREATE VIEW v (a LONG) AS", {}, t, error));
+  EXPECT_FALSE(Translate("{CALL q(1, 2)}", {}, t, error));
+  EXPECT_NE(error.find("? markers"), std::string::npos) << error;
+  EXPECT_FALSE(Translate("{CALL q(?,?}", {}, t, error));
+  EXPECT_FALSE(Translate("SELECT * FROM ({CALL q})", {}, t, error));
+}
+
+TEST(DialectParameters, PositionalMarkersAreNumberedInTextOrder) {
+  // A joined UPDATE moves its SET values in front of the join; numbered markers keep each value
+  // bound to its own place.
+  JetDb db;
+  db.Access("CREATE TABLE a (K LONG, V LONG)");
+  db.Access("CREATE TABLE b (K LONG, W LONG)");
+  db.Access("INSERT INTO a VALUES (1, 0)");
+  db.Access("INSERT INTO a VALUES (2, 0)");
+  db.Access("INSERT INTO b VALUES (1, 10)");
+  db.Access("INSERT INTO b VALUES (2, 20)");
+  Translated t =
+      MustTranslate("UPDATE a INNER JOIN b ON a.K = b.K AND b.W > ? SET a.V = b.W + ? WHERE a.K <= ?");
+  EXPECT_EQ(t.paramCount, 3);
+  db.Access("UPDATE a INNER JOIN b ON a.K = b.K AND b.W > ? SET a.V = b.W + ? WHERE a.K <= ?",
+            {"5", "1", "2"});
+  EXPECT_EQ(db.Access("SELECT K, V FROM a ORDER BY K"), (Rows{{"1", "11"}, {"2", "21"}}));
+}
+
+TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
+  Translated t = MustTranslate(
+      "UPDATE [MotorCoorArchiv]\nINNER JOIN  [dBase III; database=.\\].[MCA] ON "
+      "[MotorCoorArchiv].[DateTimeTake]=CDate([MCA].[DTT]) SET "
+      "[MotorCoorArchiv].[PrevValueTake1]=[MCA].[V1P]");
+  ASSERT_EQ(t.externals.size(), 1u);
+  EXPECT_EQ(t.externals[0].folder, ".");
+  EXPECT_EQ(t.externals[0].file, "MCA");
+  ASSERT_EQ(t.statements.size(), 1u);
+  EXPECT_NE(t.statements[0].find("temp.\"" + t.externals[0].tempName + "\" AS \"MCA\""), std::string::npos)
+      << t.statements[0];
+
+  // File name with its extension and an alias; the same file twice is loaded once.
+  t = MustTranslate(
+      "INSERT INTO lnode(LNODE,NUMNODE) SELECT LnCopt.LNODE, LnCopt.NUMNODE FROM [dBase III; "
+      "database=C:\\work\\].LnCopt.dbf AS LnCopt INNER JOIN [dBase III; database=C:\\WORK\\].lncopt.dbf AS B "
+      "ON "
+      "LnCopt.LNODE = B.LNODE");
+  ASSERT_EQ(t.externals.size(), 1u);
+  EXPECT_EQ(t.externals[0].folder, "C:\\work");
+  EXPECT_EQ(t.externals[0].file, "LnCopt.dbf");
+
+  // Distinct statements get distinct temporary tables.
+  Translated u = MustTranslate("SELECT * FROM [dBase III; database=C:\\work\\].LnCopt.dbf");
+  ASSERT_EQ(u.externals.size(), 1u);
+  EXPECT_NE(u.externals[0].tempName, t.externals[0].tempName);
+
+  // An index on the file has nothing to do: the table lives for one statement.
+  u = MustTranslate("CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf(LNODE)");
+  EXPECT_TRUE(u.externals.empty());
+  ASSERT_EQ(u.statements.size(), 1u);
+  JetDb db;
+  EXPECT_TRUE(db.Query(u.statements[0]).empty());
+}
+
+TEST(DialectDefinitions, AccessTypesBecomeDeclaredTypesTheCatalogueReads) {
+  JetDb db;
+  db.Access(
+      "CREATE TABLE [TpDrawLine] ([TYPBLINE] BYTE, [NAMEOBJ] VARCHAR (50), [ICOLBOUM] INTEGER, S SHORT, L "
+      "LONG, "
+      "R SINGLE, D DOUBLE, C CURRENCY, T DATETIME, B YESNO, M MEMO, X LONGBINARY, Z TEXT);");
+  db.Access("ALTER TABLE TpDrawLine ADD DiamEdge single");
+  db.Access("ALTER TABLE TpDrawLine ADD COLUMN RASTERPATH TEXT(255)");
+  Rows cols = db.Query("SELECT name, type FROM pragma_table_info('TpDrawLine')");
+  EXPECT_EQ(cols, (Rows{{"TYPBLINE", "BYTE"},
+                        {"NAMEOBJ", "VARCHAR(50)"},
+                        {"ICOLBOUM", "INTEGER"},
+                        {"S", "SMALLINT"},
+                        {"L", "INTEGER"},
+                        {"R", "REAL"},
+                        {"D", "DOUBLE"},
+                        {"C", "CURRENCY"},
+                        {"T", "DATETIME"},
+                        {"B", "BIT"},
+                        {"M", "LONGCHAR"},
+                        {"X", "LONGBINARY"},
+                        {"Z", "VARCHAR(255)"},
+                        {"DiamEdge", "REAL"},
+                        {"RASTERPATH", "VARCHAR(255)"}}));
+  // Text columns compare without case; a memo keeps digits as text.
+  db.Access("INSERT INTO TpDrawLine (NAMEOBJ, M, RASTERPATH) VALUES ('Линия', '007', 'C:\\Maps')");
+  EXPECT_EQ(db.Access("SELECT M FROM TpDrawLine WHERE NAMEOBJ = 'ЛИНИЯ' AND RASTERPATH = 'c:\\maps'"),
+            (Rows{{"007"}}));
+  db.Access("ALTER TABLE TpDrawLine DROP COLUMN DiamEdge");
+  EXPECT_EQ(db.Query("SELECT count(*) FROM pragma_table_info('TpDrawLine')"), (Rows{{"14"}}));
+}
+
+TEST(DialectDefinitions, IndexesBelongToTheirTable) {
+  JetDb db;
+  db.Access("CREATE TABLE nodxtcop(NUMNODE LONG, NODEXT LONG, LNODE LONG)");
+  db.Access("CREATE TABLE nodxtco2(NUMNODE LONG, NODEXT LONG, LNODE LONG)");
+  // The same index name on two tables, as Access allows.
+  db.Access("CREATE UNIQUE INDEX n ON nodxtcop(NUMNODE,NODEXT)");
+  db.Access("CREATE UNIQUE INDEX n ON nodxtco2(NUMNODE,NODEXT) WITH IGNORE NULL");
+  db.Access("INSERT INTO nodxtcop VALUES (1, 1, 5)");
+  std::string error;
+  Translated t = MustTranslate("INSERT INTO nodxtcop VALUES (1, 1, 6)");
+  db.Query(t.statements[0], {}, &error);
+  EXPECT_NE(error.find("UNIQUE"), std::string::npos) << error;
+  // Null keys are left out of an IGNORE NULL index.
+  db.Access("INSERT INTO nodxtco2 VALUES (Null, 1, 5)");
+  db.Access("INSERT INTO nodxtco2 VALUES (Null, 1, 6)");
+  db.Access("DROP INDEX n ON nodxtcop");
+  db.Access("INSERT INTO nodxtcop VALUES (1, 1, 6)");
+  db.Access("DROP INDEX [nodxtco2].[n]");
+  EXPECT_EQ(db.Query("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), (Rows{{"0"}}));
+
+  // Named constraints added and dropped by name.
+  db.Access("ALTER TABLE nodxtcop ADD CONSTRAINT uq UNIQUE (LNODE)");
+  db.Query(MustTranslate("INSERT INTO nodxtcop VALUES (9, 9, 5)").statements[0], {}, &error);
+  EXPECT_NE(error.find("UNIQUE"), std::string::npos);
+  db.Access("ALTER TABLE [nodxtcop] DROP CONSTRAINT [uq];");
+  db.Access("INSERT INTO nodxtcop VALUES (9, 9, 5)");
+  EXPECT_EQ(IndexAccessName(IndexStorageName("nodxtcop", "n")), "n");
+}
+
+TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
+  struct {
+    const char* sql;
+    const char* message;
+  } cases[] = {
+      {"SELECT 'abc FROM t", "unterminated string"},
+      {"SELECT \"abc FROM t", "unterminated string"},
+      {"SELECT [a FROM t", "unterminated name"},
+      {"SELECT * FROM t WHERE d = #1/2/2020", "unterminated date"},
+      {"SELECT * FROM t WHERE d = #13/45/2020#", "invalid date"},
+      {"SELECT (a FROM t", "missing ')'"},
+      {"SELECT a) FROM t", "unbalanced ')'"},
+      {"SELECT IIf(a, 1) FROM t", "IIf takes three arguments"},
+      {"SELECT a & FROM t", "needs an operand"},
+      {"SELECT 1; DROP TABLE t", "after the end"},
+      {"CREATE TABLE t (a WIDGET)", "unknown column type"},
+      {"UPDATE t WHERE a = 1", "UPDATE needs SET"},
+      {"DELETE t", "DELETE needs FROM"},
+      {"SELECT * FROM t /* open", "unterminated comment"},
+      {"SELECT {x 1} FROM t", "unknown escape"},
+      {"SELECT * FROM t WHERE a IN (SELECT * INTO u FROM v)", "INTO"},
+      {"UPDATE a INNER JOIN b ON a.k = b.k SET c.x = 1", "not joined"},
+      {"   ;", "empty"},
+      {"SELECT a FROM t WHERE b = 1e", "invalid number"},
+      {"ALTER TABLE t ALTER COLUMN a LONG", "not supported"},
+      // A statement cut short after WHERE must not change every row.
+      {"UPDATE site SET RES = 1 WHERE ", "WHERE needs a condition"},
+      {"DELETE FROM site WHERE", "WHERE needs a condition"},
+      {"UPDATE a INNER JOIN b ON a.k = b.k SET a.x = 1 WHERE", "WHERE needs a condition"},
+  };
+  for (const auto& c : cases) {
+    Translated t;
+    std::string error;
+    EXPECT_FALSE(Translate(c.sql, {}, t, error)) << c.sql;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.sql << " -> " << error;
+    EXPECT_TRUE(t.statements.empty()) << c.sql;
+  }
+}
+
+TEST(DialectTokens, QuotesInsideLiteralsAndNamesAreKept) {
+  JetDb db;
+  db.Access("CREATE TABLE [Odd Name] ([a\"b] TEXT(20))");
+  db.Access("INSERT INTO [Odd Name] VALUES (\"it's \"\"quoted\"\"\")");
+  db.Access("INSERT INTO [Odd Name] VALUES ('-- not a comment; [x] #1/1/2000# ?')");
+  EXPECT_EQ(db.Access("SELECT [a\"b] FROM [Odd Name] -- trailing comment\nORDER BY 1"),
+            (Rows{{"-- not a comment; [x] #1/1/2000# ?"}, {"it's \"quoted\""}}));
+}
+
+}  // namespace
+}  // namespace ulmjet::testing
