@@ -1,6 +1,9 @@
 #include "DemoTown.h"
 
+#include <dirent.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -367,16 +371,15 @@ void BuildTown(const DemoOptions& o, Town& t) {
 // Writes rows of one table through a prepared insert; any failure throws with the driver's text.
 class TableOut {
  public:
-  TableOut(Connection& c, const std::string& table, std::vector<std::string> columns) : m_c(c) {
-    if (!c.PrepareInsert(table, columns)) throw std::runtime_error(c.Error());
+  TableOut(Connection& c, const std::string& table, const std::vector<std::string>& columns) : m_in(c, table, columns) {
+    if (!m_in.Ok()) throw std::runtime_error(m_in.Error());
   }
-  ~TableOut() { m_c.EndInsert(); }
   void operator()(const std::vector<Value>& row) {
-    if (!m_c.Insert(row)) throw std::runtime_error(m_c.Error());
+    if (!m_in.Insert(row)) throw std::runtime_error(m_in.Error());
   }
 
  private:
-  Connection& m_c;
+  Inserter m_in;
 };
 
 // Squares of the bounding box of a set of points.
@@ -501,6 +504,12 @@ void WriteMain(Connection& c, const Town& t) {
 }
 
 void WriteMeta(Connection& c) {
+  {
+    TableOut out(c, "MetaGlobTit", {"ClassID", "ClassName"});
+    const char* titles[] = {"Способ прокладки", "Изоляция трубопроводов", "Назначение здания",
+                            "Схема присоединения", "Тип запорной арматуры"};
+    for (int i = 0; i < 5; ++i) out({i + 1, titles[i]});
+  }
   TableOut out(c, "MetaGlobNam", {"ClassID", "ClassValueID", "ClassValue"});
   const std::pair<int, std::vector<const char*>> classes[] = {
       {1, {"Подземная канальная", "Подземная бесканальная", "Надземная"}},
@@ -930,19 +939,237 @@ void RemoveTown(const DemoOptions& o) {
   ::rmdir((o.folder + "/GBU").c_str());
 }
 
+// Descriptions of the demo bases' tables for the meta description.
+const std::map<std::string, const char*>& TableTexts() {
+  static const std::map<std::string, const char*> texts = {
+      {"node", "Узлы сети"}, {"branch", "Ветви сети"}, {"nodext", "Внешние узлы"},
+      {"site", "Участки трубопроводов"}, {"edge", "Рёбра внутри узлов"}, {"valve", "Задвижки"},
+      {"resvalve", "Сопротивления задвижек"}, {"eqstate", "Состояния оборудования"}, {"source", "Источники"},
+      {"regulator", "Регуляторы"}, {"partpst", "Части насосных станций"}, {"pgroup", "Группы насосов"},
+      {"pump", "Насосы"}, {"stateqp", "Состояния насосов"}, {"pstation", "Расчёт насосных станций"},
+      {"TypeModel", "Модели характеристик"}, {"listname", "Названия улиц и районов"}, {"area", "Адреса"},
+      {"building", "Здания"}, {"consumer", "Потребители"}, {"contour", "Контуры"},
+      {"compar", "Параметры расчёта"}, {"listmark", "Списки отмеченных объектов"},
+      {"scr", "Экранные объекты"}, {"scrxy", "Точки экранных объектов"}, {"scrsq", "Квадраты экранных объектов"},
+      {"grafnam", "Подписи"}, {"grafpl", "Линии"}, {"icon", "Значки"}, {"arealine", "Адреса линий"},
+      {"lnode", "Расчётные узлы"}, {"ledge", "Расчётные рёбра"}, {"glcomp", "Компоненты связности"},
+      {"comcons", "Нагрузки узлов"}, {"corresp", "Типы узлов"}, {"tpline", "Типы линий"},
+      {"tpname", "Типы подписей"}, {"tpfont", "Шрифты"}, {"tpmask", "Маски"}, {"codcod", "Планшеты"},
+      {"scrc", "Экранные объекты города"}, {"arhsw", "Архив переключений"}, {"nregion", "Базы"},
+      {"person", "Пользователи"}, {"layer", "Слои"}, {"sublay", "Уровни рисования"}};
+  return texts;
+}
+
+// Meta field type, length and number kind of a column.
+void MetaType(const ColumnInfo& c, int& type, int& len, int& kind) {
+  type = 2;
+  len = 4;
+  kind = 0;
+  switch (c.sqlType) {
+    case 12: case 1: case -9: type = 1; len = std::min(255, c.size > 0 ? c.size : 255); kind = 0; break;
+    case -6: len = 1; break;
+    case 5: len = 2; break;
+    case 7: case 6: kind = 1; break;
+    case 8: len = 8; break;
+    case 93: case 11: type = 3; len = 8; break;
+    case -1: type = 7; len = 0; break;
+    case -7: type = 9; len = 1; break;
+    case -4: case -3: type = 10; len = 0; break;
+    default: break;
+  }
+}
+
+// Fields of the network base that take their values from a general classifier.
+int FieldClass(const std::string& table, const std::string& field) {
+  if (table == "site" && field == "CODLAYING") return 1;
+  if (table == "site" && field == "CODISOL") return 2;
+  if (table == "building" && field == "PURPOSE") return 3;
+  if (table == "consumer" && field == "CODSYSTH") return 4;
+  return 0;
+}
+
+// Relations of the network base: the leading table's rows own the foreign table's rows.
+struct Relation {
+  const char* table;
+  const char* foreign;
+  std::vector<std::pair<const char*, const char*>> fields;
+  int onDelete;  // 1 the foreign rows go with the leading row, 0 they stay
+};
+const std::vector<Relation>& NetworkRelations() {
+  static const std::vector<Relation> relations = {
+      {"node", "branch", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "branch", {{"NUMNODE", "ANUMNODE"}}, 1},
+      {"node", "nodext", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"branch", "nodext", {{"NBRANCH", "NBRANCH"}}, 1},
+      {"branch", "site", {{"NBRANCH", "NBRANCH"}}, 1},
+      {"node", "edge", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"edge", "valve", {{"NEDGE", "NEDGE"}}, 1},
+      {"edge", "regulator", {{"NEDGE", "NEDGE"}}, 1},
+      {"node", "source", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "partpst", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "pgroup", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"pgroup", "pump", {{"NUMNODE", "NUMNODE"}, {"NGROUP", "NGROUP"}}, 1},
+      {"node", "pstation", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "consumer", {{"NUMNODE", "NUMNODE"}}, 0},
+      {"area", "consumer", {{"NUMAREA", "NUMAREA"}}, 0},
+      {"area", "building", {{"NUMAREA", "NUMAREA"}}, 0},
+      {"listname", "area", {{"NUMNAME", "STREET"}}, 0},
+  };
+  return relations;
+}
+
+// The meta description of every table of the demo bases: in the meta base by base type, and the
+// per-region copy in the main base by base number.
+void WriteMetaDescription() {
+  Connection meta, main;
+  if (!meta.Open("Ulm_Meta") || !main.Open("Ulm_Main")) throw std::runtime_error(meta.Error() + main.Error());
+  struct Out {
+    Connection& c;
+    bool perRegion;
+  };
+  Out outs[] = {{meta, false}, {main, true}};
+  for (Out& o : outs)
+    if (!o.c.Begin()) throw std::runtime_error(o.c.Error());
+  int tableId = 0;
+  std::map<std::pair<int, std::string>, std::pair<int, std::map<std::string, int>>> ids;  // (group, table) -> id, fields
+  struct Row {
+    std::vector<Value> table;
+    std::vector<std::vector<Value>> fields, index;
+  };
+  std::vector<std::pair<const DemoBase*, Row>> rows;
+  for (const DemoBase& b : DemoBases()) {
+    Connection c;
+    if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
+    std::vector<std::string> names;
+    if (!c.Tables(names)) throw std::runtime_error(c.Error());
+    for (const std::string& t : names) {
+      if (t.rfind("Meta", 0) == 0) continue;  // the meta tables do not describe themselves
+      Row r;
+      int id = ++tableId;
+      auto text = TableTexts().find(t);
+      r.table = {id, t, text == TableTexts().end() ? t : std::string(text->second), 1, 0, 1, b.group, 1, Value()};
+      std::vector<ColumnInfo> cols;
+      if (!c.Columns(t, cols)) throw std::runtime_error(c.Error());
+      auto& fieldIds = ids[{b.group, t}];
+      fieldIds.first = id;
+      for (size_t i = 0; i < cols.size(); ++i) {
+        int type, len, kind;
+        MetaType(cols[i], type, len, kind);
+        int cls = FieldClass(t, cols[i].name);
+        fieldIds.second[cols[i].name] = int(i + 1);
+        r.fields.push_back({id, 0, int(i + 1), int(i + 1), cols[i].name, cols[i].name, type, len,
+                            type == 2 ? kind : len, cls ? Value(cls) : Value(), !cols[i].nullable, Value(), Value(),
+                            Value(), 1, Value()});
+      }
+      std::vector<std::string> key;
+      if (c.PrimaryKey(t, key))
+        for (size_t k = 0; k < key.size(); ++k) r.index.push_back({id, 1, int(k), fieldIds.second[key[k]], Value()});
+      rows.push_back({&b, std::move(r)});
+    }
+  }
+  for (Out& o : outs) {
+    auto region = [&](const DemoBase* b) { return o.perRegion ? Value(b->number) : Value(); };
+    {
+      TableOut out(o.c, "MetaTable", {"Table_ID", "TableName", "TableDescr", "IsTable", "IsBlock", "TableType",
+                                      "BaseType", "DefaultGen", "NUMREG"});
+      for (auto& [b, r] : rows) {
+        std::vector<Value> v = r.table;
+        v.back() = region(b);
+        out(v);
+      }
+    }
+    {
+      TableOut out(o.c, "MetaField", {"Table_ID", "Block_ID", "Field_ID", "FieldNumber", "FieldName", "FieldDescr",
+                                      "FieldType", "FieldLen", "FieldMaxLen", "ClassID", "Mandatory", "DefaultValue",
+                                      "Condition", "Comment", "DefaultGen", "NUMREG"});
+      for (auto& [b, r] : rows)
+        for (auto f : r.fields) {
+          f.back() = region(b);
+          out(f);
+        }
+    }
+    {
+      TableOut idx(o.c, "MetaIndex", {"Table_ID", "Index_ID", "IndexName", "IsPrimary", "IsUnique", "IgnoreNulls",
+                                      "DefaultGen", "NUMREG"});
+      for (auto& [b, r] : rows)
+        if (!r.index.empty()) idx({r.table[0], 1, "PrimaryKey", 1, 1, 0, 1, region(b)});
+    }
+    {
+      TableOut fld(o.c, "MetaIndexField", {"Table_ID", "Index_ID", "FieldNumber", "Field_ID", "NUMREG"});
+      for (auto& [b, r] : rows)
+        for (auto f : r.index) {
+          f.back() = region(b);
+          fld(f);
+        }
+    }
+    const DemoBase* net = nullptr;
+    for (const DemoBase& b : DemoBases())
+      if (b.group == 4) net = &b;
+    {
+      TableOut rel(o.c, "MetaRelation", {"Relation_ID", "Table_ID", "ForeignTable_ID", "RelationName", "RelationDescr",
+                                         "IsOneToOne", "OnUpdate", "OnDelete", "DefaultGen", "NUMREG"});
+      TableOut relField(o.c, "MetaRelationField", {"NUMREG", "Relation_ID", "FieldNumber", "Field_ID", "ForeignField_ID"});
+      int id = 0;
+      for (const Relation& r : NetworkRelations()) {
+        auto& lead = ids[{4, r.table}];
+        auto& foreign = ids[{4, r.foreign}];
+        ++id;
+        rel({id, lead.first, foreign.first, std::string(r.table) + "_" + r.foreign + "_" + std::to_string(id),
+             std::string(r.table) + " - " + r.foreign, 0, 0, r.onDelete, 1, region(net)});
+        for (size_t k = 0; k < r.fields.size(); ++k)
+          relField({region(net), id, int(k), lead.second[r.fields[k].first], foreign.second[r.fields[k].second]});
+      }
+    }
+    if (!o.c.Commit()) throw std::runtime_error(o.c.Error());
+  }
+}
+
+// The groups served by the schema files of a folder (their "-- groups:" lines).
+std::set<int> ServedGroups(const std::string& folder) {
+  std::set<int> groups;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return groups;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".sql") != 0) continue;
+    std::istringstream text(ReadFile(folder + "/" + name));
+    std::string line;
+    while (std::getline(text, line))
+      if (line.rfind("-- groups:", 0) == 0) {
+        std::istringstream nums(line.substr(10));
+        int g;
+        while (nums >> g) groups.insert(g);
+      }
+  }
+  closedir(d);
+  return groups;
+}
+
+// Runs a tool with its arguments, its messages going to ours; its exit code, or -1.
+int RunTool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 const std::vector<DemoBase>& DemoBases() {
   static const std::vector<DemoBase> bases = {
-      {1, 6, "Ulm_Main", "main.mdb", "main.sql", "Главная база"},
-      {2, 0, "Ulm_Meta", "meta.mdb", "meta.sql", "Метаописание и классификаторы"},
-      {3, 3, "Ulm_City", "city.mdb", "city.sql", "Верхнеозёрск: типы отрисовки"},
-      {4, 1, "Ulm_Names", "townnames.mdb", "townnames.sql", "Верхнеозёрск: названия и планшеты"},
-      {5, 2, "Ulm_Town", "town.mdb", "town.sql", "Верхнеозёрск: городская подоснова"},
-      {10, 4, "Ulm_Net", "network.mdb", "network.sql", "Тепловая сеть Центрального района"},
-      {14, 14, "Ulm_Scr", "graphics.mdb", "graphics.sql", "Графика тепловой сети Центрального района"},
-      {15, 15, "Ulm_Arch", "archive.mdb", "archive.sql", "Архив тепловой сети"},
-      {16, 16, "Ulm_Calc", "calc.mdb", "calc.sql", "Расчёт тепловой сети"},
+      {1, 6, "Ulm_Main", "main.mdb", "Главная база"},
+      {2, 0, "Ulm_Meta", "meta.mdb", "Метаописание и классификаторы"},
+      {3, 3, "Ulm_City", "city.mdb", "Верхнеозёрск: типы отрисовки"},
+      {4, 1, "Ulm_Names", "townnames.mdb", "Верхнеозёрск: названия и планшеты"},
+      {5, 2, "Ulm_Town", "town.mdb", "Верхнеозёрск: городская подоснова"},
+      {10, 4, "Ulm_Net", "network.mdb", "Тепловая сеть Центрального района"},
+      {14, 14, "Ulm_Scr", "graphics.mdb", "Графика тепловой сети Центрального района"},
+      {15, 15, "Ulm_Arch", "archive.mdb", "Архив тепловой сети"},
+      {16, 16, "Ulm_Calc", "calc.mdb", "Расчёт тепловой сети"},
   };
   return bases;
 }
@@ -957,8 +1184,19 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     return false;
   }
   // The folder goes into the data-source file and the settings files as it stands.
-  if (o.folder.empty() || o.folder[0] != '/' || o.folder.find_first_of(";[]\r\n") != std::string::npos) {
-    error = "the working folder must be an absolute path without ';', '[', ']' or line breaks: " + o.folder;
+  if (o.folder.empty() || o.folder[0] != '/' || o.folder.find_first_of(";:[]\r\n") != std::string::npos) {
+    error = "the working folder must be an absolute path without ';', ':', '[', ']' or line breaks: " + o.folder;
+    return false;
+  }
+  // Every base needs a schema file that serves its group: checked before anything is written.
+  std::set<int> served = ServedGroups(o.schemaFolder);
+  for (const DemoBase& b : DemoBases())
+    if (!served.count(b.group)) {
+      error = "no schema file in " + o.schemaFolder + " serves group " + std::to_string(b.group);
+      return false;
+    }
+  if (!Exists(o.regionTool)) {
+    error = "the region-creation tool is missing: " + o.regionTool;
     return false;
   }
   mkdir(o.folder.c_str(), 0755);
@@ -969,27 +1207,19 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     return false;
   }
   RemoveTown(o);
-  // Schema texts first: a missing file stops before anything is written.
-  std::map<std::string, std::string> schema;
-  for (const DemoBase& b : DemoBases()) {
-    std::string path = o.schemaFolder + "/" + b.schema;
-    if (!Exists(path)) path = o.bootstrapFolder + "/" + b.schema;
-    if (!Exists(path)) {
-      error = std::string("no schema file ") + b.schema + " in " + o.schemaFolder;
-      return false;
-    }
-    schema[b.schema] = ReadFile(path);
-  }
   try {
     if (!PrepareOdbcFolder(o.folder, o.driverLibrary, error)) throw std::runtime_error(error);
     Town town;
     BuildTown(o, town);
+    // The databases, their data sources and tables come from the region-creation tool.
+    std::vector<std::string> args = {o.regionTool, "--schema", o.schemaFolder};
+    for (const DemoBase& b : DemoBases())
+      args.push_back(std::string(b.dsn) + ":" + Abs(o, b.file) + ":" + std::to_string(b.group));
+    if (int rc = RunTool(args); rc != 0)
+      throw std::runtime_error("the region-creation tool failed (exit code " + std::to_string(rc) + ")");
     for (const DemoBase& b : DemoBases()) {
-      std::string err;
-      if (!CreateDataSource(b.dsn, Abs(o, b.file), b.name, err)) throw std::runtime_error(err);
       Connection c;
       if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
-      if (!c.ExecuteScript(schema[b.schema])) throw std::runtime_error(std::string(b.schema) + ": " + c.Error());
       if (!c.Begin()) throw std::runtime_error(c.Error());
       switch (b.group) {
         case 6: WriteMain(c, town); break;
@@ -1004,6 +1234,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       }
       if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
     }
+    WriteMetaDescription();
     WriteSettings(o, town);
   } catch (const std::exception& e) {
     error = e.what();

@@ -11,20 +11,19 @@ namespace demo {
 struct DemoOptions {
   std::string folder;         // the working folder to fill (absolute)
   std::string schemaFolder;   // data/schema
-  std::string bootstrapFolder;  // data/demo/bootstrap: main and meta tables when data/schema lacks them
+  std::string regionTool;     // mkregion: creates the databases and data sources from the schema
   std::string driverLibrary;  // libulmaccess.so
   int nodes = 300;            // network nodes, sources and consumers' inputs included
   unsigned long long seed = 20261214;
   bool force = false;         // replace a town that is already there
 };
 
-// One database of the region: its group code, base number, data source, file and schema.
+// One database of the region: its base number, group code, data source, file and name.
 struct DemoBase {
   int number;
   int group;
   const char* dsn;
   const char* file;
-  const char* schema;  // schema file name
   const char* name;    // NAMREG
 };
 

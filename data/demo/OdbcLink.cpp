@@ -5,6 +5,7 @@
 #include <sqlext.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace demo {
@@ -28,25 +29,6 @@ bool PrepareOdbcFolder(const std::string& folder, const std::string& driverLibra
   setenv("ODBCSYSINI", folder.c_str(), 1);
   setenv("ODBCINSTINI", "odbcinst.ini", 1);
   setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
-  return true;
-}
-
-static std::string InstallerError() {
-  DWORD code = 0;
-  char msg[1024] = {0};
-  WORD len = 0;
-  if (SQLInstallerError(1, &code, msg, sizeof msg, &len) != SQL_SUCCESS) return "installer error";
-  return msg;
-}
-
-bool CreateDataSource(const std::string& dsn, const std::string& file, const std::string& description,
-                      std::string& error) {
-  std::string attrs = "DSN=" + dsn + '\0' + "DESCRIPTION=" + description + '\0' + "DBQ=" + file + '\0' +
-                      "CREATE_DB=" + file + " General" + '\0' + '\0';
-  if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, kAccessDriver, attrs.data())) {
-    error = dsn + ": " + InstallerError();
-    return false;
-  }
   return true;
 }
 
@@ -117,7 +99,6 @@ bool Connection::Open(const std::string& dsn) {
 }
 
 void Connection::Close() {
-  EndInsert();
   if (m_connected) SQLDisconnect(m_dbc);
   m_connected = false;
 }
@@ -186,6 +167,61 @@ bool Connection::Tables(std::vector<std::string>& names) {
   return true;
 }
 
+bool Connection::Columns(const std::string& table, std::vector<ColumnInfo>& columns) {
+  columns.clear();
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st);
+  SQLRETURN rc = SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS, nullptr, 0);
+  if (!SQL_SUCCEEDED(rc)) {
+    m_error = Diagnostics(SQL_HANDLE_STMT, st);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return false;
+  }
+  while (SQL_SUCCEEDED(SQLFetch(st))) {
+    ColumnInfo c;
+    char name[256] = {0};
+    SQLLEN ind = 0;
+    SQLSMALLINT type = 0, nullable = 1;
+    SQLINTEGER size = 0;
+    SQLGetData(st, 4, SQL_C_CHAR, name, sizeof name, &ind);
+    SQLGetData(st, 5, SQL_C_SSHORT, &type, 0, &ind);
+    if (!SQL_SUCCEEDED(SQLGetData(st, 7, SQL_C_SLONG, &size, 0, &ind)) || ind == SQL_NULL_DATA) size = 0;
+    SQLGetData(st, 11, SQL_C_SSHORT, &nullable, 0, &ind);
+    c.name = name;
+    c.sqlType = type;
+    c.size = size;
+    c.nullable = nullable != SQL_NO_NULLS;
+    columns.push_back(c);
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  return true;
+}
+
+bool Connection::PrimaryKey(const std::string& table, std::vector<std::string>& columns) {
+  columns.clear();
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st);
+  SQLRETURN rc = SQLPrimaryKeys(st, nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS);
+  if (!SQL_SUCCEEDED(rc)) {
+    m_error = Diagnostics(SQL_HANDLE_STMT, st);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return false;
+  }
+  std::vector<std::pair<int, std::string>> keyed;
+  while (SQL_SUCCEEDED(SQLFetch(st))) {
+    char name[256] = {0};
+    SQLLEN ind = 0;
+    SQLSMALLINT seq = 0;
+    SQLGetData(st, 4, SQL_C_CHAR, name, sizeof name, &ind);
+    SQLGetData(st, 5, SQL_C_SSHORT, &seq, 0, &ind);
+    keyed.push_back({seq, name});
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  std::sort(keyed.begin(), keyed.end());
+  for (auto& k : keyed) columns.push_back(k.second);
+  return true;
+}
+
 bool Connection::Begin() {
   if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0))) {
     m_error = Diagnostics(SQL_HANDLE_DBC, m_dbc);
@@ -207,8 +243,7 @@ bool Connection::Rollback() {
   return ok;
 }
 
-bool Connection::PrepareInsert(const std::string& table, const std::vector<std::string>& columns) {
-  EndInsert();
+Inserter::Inserter(Connection& c, const std::string& table, const std::vector<std::string>& columns) : m_table(table) {
   std::string sql = "INSERT INTO " + table + " (";
   std::string marks;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -216,20 +251,23 @@ bool Connection::PrepareInsert(const std::string& table, const std::vector<std::
     marks += i ? ", ?" : "?";
   }
   sql += ") VALUES (" + marks + ")";
-  SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_insert);
-  if (!SQL_SUCCEEDED(SQLPrepare(m_insert, (SQLCHAR*)sql.c_str(), SQL_NTS))) {
-    m_error = Diagnostics(SQL_HANDLE_STMT, m_insert) + " in: " + sql;
-    EndInsert();
-    return false;
+  SQLAllocHandle(SQL_HANDLE_STMT, c.Handle(), &m_stmt);
+  if (!SQL_SUCCEEDED(SQLPrepare(m_stmt, (SQLCHAR*)sql.c_str(), SQL_NTS))) {
+    m_error = Connection::Connection::Diagnostics(SQL_HANDLE_STMT, m_stmt) + " in: " + sql;
+    SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+    m_stmt = nullptr;
+    return;
   }
-  m_insertColumns = columns.size();
-  m_insertTable = table;
-  return true;
+  m_columns = columns.size();
 }
 
-bool Connection::Insert(const std::vector<Value>& row) {
-  if (!m_insert || row.size() != m_insertColumns) {
-    m_error = "insert into " + m_insertTable + ": wrong number of values";
+Inserter::~Inserter() {
+  if (m_stmt) SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+}
+
+bool Inserter::Insert(const std::vector<Value>& row) {
+  if (!m_stmt || row.size() != m_columns) {
+    m_error = "insert into " + m_table + ": wrong number of values";
     return false;
   }
   std::vector<SQLINTEGER> ints(row.size());
@@ -242,40 +280,34 @@ bool Connection::Insert(const std::vector<Value>& row) {
       case Value::Int:
         ints[i] = SQLINTEGER(v.i);
         lens[i] = 0;
-        rc = SQLBindParameter(m_insert, n, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 10, 0, &ints[i], 0, &lens[i]);
+        rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 10, 0, &ints[i], 0, &lens[i]);
         break;
       case Value::Real:
         lens[i] = 0;
-        rc = SQLBindParameter(m_insert, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+        rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
                               const_cast<double*>(&v.d), 0, &lens[i]);
         break;
       case Value::Text:
         lens[i] = SQLLEN(v.s.size());
-        rc = SQLBindParameter(m_insert, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, v.s.size() + 1, 0,
+        rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, v.s.size() + 1, 0,
                               const_cast<char*>(v.s.c_str()), SQLLEN(v.s.size() + 1), &lens[i]);
         break;
       default:
         lens[i] = SQL_NULL_DATA;
-        rc = SQLBindParameter(m_insert, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lens[i]);
+        rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lens[i]);
         break;
     }
     if (!SQL_SUCCEEDED(rc)) {
-      m_error = m_insertTable + ": " + Diagnostics(SQL_HANDLE_STMT, m_insert);
+      m_error = m_table + ": " + Connection::Diagnostics(SQL_HANDLE_STMT, m_stmt);
       return false;
     }
   }
-  SQLRETURN rc = SQLExecute(m_insert);
+  SQLRETURN rc = SQLExecute(m_stmt);
   if (!SQL_SUCCEEDED(rc)) {
-    m_error = m_insertTable + ": " + Diagnostics(SQL_HANDLE_STMT, m_insert);
+    m_error = m_table + ": " + Connection::Diagnostics(SQL_HANDLE_STMT, m_stmt);
     return false;
   }
   return true;
-}
-
-void Connection::EndInsert() {
-  if (m_insert) SQLFreeHandle(SQL_HANDLE_STMT, m_insert);
-  m_insert = nullptr;
-  m_insertColumns = 0;
 }
 
 }  // namespace demo

@@ -29,13 +29,17 @@ struct Value {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// A column as the driver's catalogue describes it.
+struct ColumnInfo {
+  std::string name;
+  int sqlType = 0;  // ODBC SQL type code
+  int size = 0;     // characters of a text column
+  bool nullable = true;
+};
+
 // Registers the Access-compatible driver in odbcinst.ini of folder and points the driver manager
 // of this process at folder/odbcinst.ini and folder/odbc.ini (ODBCSYSINI, ODBCINI).
 bool PrepareOdbcFolder(const std::string& folder, const std::string& driverLibrary, std::string& error);
-
-// Creates the database file and its user data source through the driver's set-up routine.
-bool CreateDataSource(const std::string& dsn, const std::string& file, const std::string& description,
-                      std::string& error);
 
 extern const char* const kAccessDriver;
 
@@ -57,24 +61,40 @@ class Connection {
   bool Query(const std::string& sql, Rows& rows);
   // Names of the user tables as the driver's catalogue lists them.
   bool Tables(std::vector<std::string>& names);
+  bool Columns(const std::string& table, std::vector<ColumnInfo>& columns);
+  // The columns of the table's primary key in key order.
+  bool PrimaryKey(const std::string& table, std::vector<std::string>& columns);
 
   bool Begin();
   bool Commit();
   bool Rollback();
 
-  // Prepares "INSERT INTO table (columns) VALUES (?,...)"; Insert then adds one row.
-  bool PrepareInsert(const std::string& table, const std::vector<std::string>& columns);
-  bool Insert(const std::vector<Value>& row);
-  void EndInsert();
+  static std::string Diagnostics(short handleType, void* handle);
+  void* Handle() const { return m_dbc; }
 
  private:
-  std::string Diagnostics(short handleType, void* handle);
   void* m_env = nullptr;
   void* m_dbc = nullptr;
-  void* m_insert = nullptr;
-  size_t m_insertColumns = 0;
-  std::string m_insertTable;
   bool m_connected = false;
+  std::string m_error;
+};
+
+// A prepared "INSERT INTO table (columns) VALUES (?,...)" on a connection; Insert adds one row with
+// its values bound as parameters. Several may be open on one connection.
+class Inserter {
+ public:
+  Inserter(Connection& c, const std::string& table, const std::vector<std::string>& columns);
+  ~Inserter();
+  Inserter(const Inserter&) = delete;
+  Inserter& operator=(const Inserter&) = delete;
+  bool Ok() const { return m_stmt != nullptr; }
+  bool Insert(const std::vector<Value>& row);
+  const std::string& Error() const { return m_error; }
+
+ private:
+  void* m_stmt = nullptr;
+  size_t m_columns = 0;
+  std::string m_table;
   std::string m_error;
 };
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   demo::DemoOptions o;
   std::string out = "run";
   o.schemaFolder = std::string(ULM_SOURCE_DIR) + "/data/schema";
-  o.bootstrapFolder = std::string(ULM_SOURCE_DIR) + "/data/demo/bootstrap";
+  o.regionTool = ProgramFolder() + "/mkregion";
   o.driverLibrary = ProgramFolder() + "/libulmaccess.so";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

@@ -1,3 +1,4 @@
+-- groups: 15
 -- Archive base (group 15): the history of switchings of equipment and of pipe sections' heat losses.
 
 CREATE TABLE arhsw (

@@ -1,3 +1,4 @@
+-- groups: 16
 -- Calculation base (group 16): the calculation graph of the network (calculation nodes and
 -- edges, components, combined consumer loads), in the nominal variant and the current variant
 -- (suffix "c"), and the solver's protocol.

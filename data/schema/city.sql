@@ -1,5 +1,6 @@
+-- groups: 3
 -- City base (group 3): the drawing types of the map: node types, line types, label types and
--- fonts, masks, label lists, line primitives, scheme kinds and technology codes. A type is drawn on
+-- fonts, masks, label lists, line primitives and scheme kinds. A type is drawn on
 -- the drawing levels LEVMN to LEVMX.
 
 CREATE TABLE corresp (
@@ -125,11 +126,4 @@ CREATE TABLE tpdraw (
   MAYPGROUP BIT,
   MAYSWITCH BIT,
   CONSTRAINT PK_tpdraw PRIMARY KEY (VIDOBJ, TYPE, TYPTROSK)
-);
-
-CREATE TABLE codtech (
-  CODCLAS INTEGER NOT NULL,
-  CODSCLAS BYTE NOT NULL,
-  NAME VARCHAR(255),
-  CONSTRAINT PK_codtech PRIMARY KEY (CODCLAS, CODSCLAS)
 );

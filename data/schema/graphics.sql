@@ -1,3 +1,4 @@
+-- groups: 14
 -- Graphics base (group 14): the screen objects of a network base's map, their outlines, map
 -- squares, label scripts, line parts and symbols.
 

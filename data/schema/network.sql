@@ -1,3 +1,4 @@
+-- groups: 4
 -- Network base (group 4): the heat network of a region, its equipment, consumers and addresses.
 -- Access-dialect DDL; one statement per ';'.
 

@@ -1,3 +1,4 @@
+-- groups: 2
 -- Town base (group 2): the town's own map (streets, quarters, texts) in the screen tables with
 -- the suffix "c", and the letters of map-sheet levels.
 

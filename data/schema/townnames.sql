@@ -1,3 +1,4 @@
+-- groups: 1
 -- Names base of a town (group 1): the covering map sheets of the town.
 
 CREATE TABLE codcod (

@@ -163,3 +163,40 @@ TEST_F(DemoTownTest, KeysRefuseDuplicates) {
     EXPECT_NE(c.Error().find("23000"), std::string::npos) << c.Error();
   }
 }
+
+TEST_F(DemoTownTest, MetaDescriptionCoversEveryTableOfTheRegion) {
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    std::vector<std::string> tables;
+    ASSERT_TRUE(Db(b.group).Tables(tables)) << b.dsn;
+    for (const std::string& t : tables) {
+      if (t.rfind("Meta", 0) == 0) continue;
+      std::string where = "TableName = '" + t + "' AND BaseType = " + std::to_string(b.group);
+      EXPECT_EQ(Count(Meta, "SELECT count(*) FROM MetaTable WHERE " + where), 1) << b.dsn << " " << t;
+      std::vector<demo::ColumnInfo> cols;
+      ASSERT_TRUE(Db(b.group).Columns(t, cols));
+      EXPECT_EQ(Count(Meta, std::string("SELECT count(*) FROM MetaField f INNER JOIN MetaTable m ON f.Table_ID = m.Table_ID WHERE ") +
+                                "m." + where),
+                long(cols.size()))
+          << b.dsn << " " << t;
+      // The per-region copy in the main base carries the base's number.
+      EXPECT_EQ(Count(Main, "SELECT count(*) FROM MetaTable WHERE TableName = '" + t +
+                                "' AND NUMREG = " + std::to_string(b.number)),
+                1)
+          << b.dsn << " " << t;
+    }
+  }
+  const Check checks[] = {
+      {Meta, "relations join described fields of described tables",
+       "SELECT count(*) FROM (MetaRelation r INNER JOIN MetaRelationField k ON r.Relation_ID = k.Relation_ID) "
+       "LEFT JOIN MetaField f ON f.Table_ID = r.ForeignTable_ID AND f.Field_ID = k.ForeignField_ID "
+       "WHERE f.Field_ID IS NULL OR NOT EXISTS (SELECT 1 FROM MetaField g WHERE g.Table_ID = r.Table_ID "
+       "AND g.Field_ID = k.Field_ID)"},
+      {Meta, "classified fields name classifiers with values",
+       "SELECT count(*) FROM MetaField f WHERE ClassID IS NOT NULL AND NOT EXISTS "
+       "(SELECT 1 FROM MetaGlobNam n WHERE n.ClassID = f.ClassID) OR (ClassID IS NOT NULL AND NOT EXISTS "
+       "(SELECT 1 FROM MetaGlobTit t WHERE t.ClassID = f.ClassID))"},
+  };
+  for (const Check& c : checks) EXPECT_EQ(Count(c.group, c.sql), 0) << c.what;
+  EXPECT_GT(Count(Meta, "SELECT count(*) FROM MetaField WHERE ClassID IS NOT NULL"), 0);
+  EXPECT_GT(Count(Meta, "SELECT count(*) FROM MetaRelation"), 10);
+}
