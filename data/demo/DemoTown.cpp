@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "OdbcLink.h"
 
@@ -578,12 +579,16 @@ void WriteCity(Connection& c) {
         {0, 3, "Надземная прокладка", 0, 3, 0, 0x0000C0, LevPipes, -1},
         {1, 1, "Улица", 0, 1, 0, 0x808080, LevStreets, 1},
         {4, 1, "Задвижка", 0, 1, 2, 0x000000, LevChambers, -1},
+        {7, 1, "Знак источника теплоты", 0, 1, 0, 0x0000C0, LevChambers, -1},
+        {7, 2, "Знак насосной станции", 0, 1, 0, 0xC00000, LevChambers, -1},
+        {7, 3, "Знак регулятора", 0, 1, 0, 0x800080, LevChambers, -1},
         {15, 1, "Здание", 0, 1, 1, 0x606060, LevBuildings, -1},
         {15, 2, "Квартал", 1, 1, 1, 0xA0A0A0, LevQuarters, -1},
     };
     int order = 1;
     for (const T& x : types)
-      out({x.kind, x.type, x.name, order++, x.typline, 0xFFFFFF, x.width, x.close, x.colour, -1, 0, 0, 1.0, Value(),
+      out({x.kind, x.type, x.name, order++, x.typline, 0xFFFFFF, x.width, x.close, x.colour, -1, 0, 0, 1.0,
+           x.kind == 7 ? Value(x.type) : Value(),
            x.level, x.level, x.typnam < 0 ? Value() : Value(x.typnam), 0, 1, 0, 0});
   }
   {
@@ -835,7 +840,20 @@ void WriteGraphics(Connection& c, const Town& t) {
   for (int q = 0; q < 4; ++q)
     scr.Object(15, int(t.consumers.size()) + q + 1, LevQuarters, 2, kDistricts[q],
                Rect(corners[q], mx - t.xmin, my - t.ymin), 0);
+  // Symbols beside the sources, the pump station and the regulator; the figure is the type.
+  std::vector<std::tuple<int, int, std::string>> icons;  // number, figure, name
+  for (const Node& n : t.nodes) {
+    int fig = n.type <= TpBoiler ? 1 : n.type == TpPumpStation ? 2 : n.type == TpRegulator ? 3 : 0;
+    if (!fig) continue;
+    int num = int(icons.size()) + 1;
+    icons.push_back({num, fig, n.name});
+    scr.Object(7, num, LevChambers, fig, n.name, {{n.p.x - 14, n.p.y - 14}}, 12);
+  }
   scr.Flush();
+  {
+    TableOut ic(c, "icon", {"NUMICON", "NUMFIG", "NAMEICON"});
+    for (auto& [num, fig, name] : icons) ic({num, fig, name});
+  }
   TableOut gn(c, "grafnam", {"VIDOBJ", "NUMSCRIPT", "NUM", "TYPNAM", "NUMADD", "NCOPY", "NFIRST", "NLAST"});
   for (auto [l, n] : labels) gn({5, l, n, 1, 0, 1, 0, 0});
 }
@@ -1218,6 +1236,8 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     if (int rc = RunTool(args); rc != 0)
       throw std::runtime_error("the region-creation tool failed (exit code " + std::to_string(rc) + ")");
     for (const DemoBase& b : DemoBases()) {
+      if (!SetDataSourceDescription(b.dsn, b.name))
+        throw std::runtime_error(std::string("cannot describe the data source ") + b.dsn);
       Connection c;
       if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
       if (!c.Begin()) throw std::runtime_error(c.Error());

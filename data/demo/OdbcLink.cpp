@@ -32,6 +32,10 @@ bool PrepareOdbcFolder(const std::string& folder, const std::string& driverLibra
   return true;
 }
 
+bool SetDataSourceDescription(const std::string& dsn, const std::string& description) {
+  return SQLWritePrivateProfileString(dsn.c_str(), "Description", description.c_str(), "odbc.ini");
+}
+
 std::vector<std::string> SplitScript(const std::string& text) {
   std::vector<std::string> out;
   std::string current;

@@ -41,6 +41,9 @@ struct ColumnInfo {
 // of this process at folder/odbcinst.ini and folder/odbc.ini (ODBCSYSINI, ODBCINI).
 bool PrepareOdbcFolder(const std::string& folder, const std::string& driverLibrary, std::string& error);
 
+// Sets the description of a user data source.
+bool SetDataSourceDescription(const std::string& dsn, const std::string& description);
+
 extern const char* const kAccessDriver;
 
 class Connection {

@@ -81,6 +81,9 @@ TEST_F(DemoTownTest, ReferencesAcrossBasesResolve) {
   EXPECT_EQ(Column(Net, "SELECT NUMNODE FROM node"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 3"));
   EXPECT_EQ(Column(Net, "SELECT NBRANCH FROM branch"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 0"));
   EXPECT_EQ(Column(Net, "SELECT IDCONTOUR FROM contour"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 15"));
+  EXPECT_EQ(Column(Scr, "SELECT NUMICON FROM icon"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 7"));
+  auto figures = Column(City, "SELECT NUMFIG FROM tpline WHERE VIDOBJ = 7 AND ISICON = 1");
+  for (auto& f : Column(Scr, "SELECT DISTINCT NUMFIG FROM icon")) EXPECT_TRUE(figures.count(f)) << "figure " << f;
   auto types = Column(City, "SELECT TYPENODE FROM corresp");
   for (auto& t : Column(Net, "SELECT DISTINCT TYPENODE FROM node")) EXPECT_TRUE(types.count(t)) << "node type " << t;
   auto levels = Column(Main, "SELECT DLEVEL FROM sublay");
