@@ -3,6 +3,8 @@
 #include "semvolt/DatabNet.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "res/resource.h"
 #include "tolvar/DbmsInfo.h"
@@ -138,6 +140,44 @@ int CDatabNet::ExecuteSQLNet(CString sql) {
     return true;
   }, NoHook);
   return r;
+}
+
+int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber) {
+  m_blok.m_strStatement = sql;
+  return RetryLoop(m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &st);
+    if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
+    std::vector<std::string> texts(values.GetSize());
+    std::vector<SQLINTEGER> numbers(values.GetSize());
+    std::vector<SQLLEN> lengths(values.GetSize());
+    rc = SQLPrepare(st, (SQLCHAR*)sql.GetString(), SQL_NTS);
+    for (int i = 0; SQL_SUCCEEDED(rc) && i < values.GetSize(); ++i) {
+      bool number = i < asNumber.GetSize() && asNumber[i];
+      if (number) {
+        numbers[i] = SQLINTEGER(atol(values[i]));
+        lengths[i] = 0;
+        rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &numbers[i], 0,
+                              &lengths[i]);
+      } else {
+        texts[i] = values[i].str();
+        lengths[i] = SQLLEN(texts[i].size());
+        rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                              texts[i].size() + 1, 0, texts[i].data(), 0, &lengths[i]);
+      }
+    }
+    if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+      try {
+        ThrowDBException(rc, st);
+      } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        throw;
+      }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return true;
+  }, NoHook);
 }
 
 int CDatabNet::ExecuteJoinUpdate(CString table, CString joined, CString setClause, CString where) {

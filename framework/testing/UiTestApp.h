@@ -28,6 +28,11 @@ void PressKey(HWND hWnd, int vk, bool bShift = false, bool bCtrl = false, bool b
 // Posts a click into the event queue instead of sending it (it waits for a pump).
 void PostClick(HWND hWnd);
 
+// Clicks a tab of a tab control (the tab row of a property sheet).
+void ClickTab(HWND hTab, int index);
+// Clicks a column header of a list view.
+void ClickHeaderSection(HWND hList, int section);
+
 // Grabs the window (with its children) into a PNG file; returns false on failure.
 bool GrabPng(HWND hWnd, const std::string& path);
 // Widget of the window, for assertions on what Qt shows.

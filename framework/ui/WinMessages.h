@@ -7,6 +7,9 @@
 
 #include "res/WinStyles.h"
 
+typedef int* LPINT;
+typedef BOOL* LPBOOL;
+
 // ---- Window messages
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001

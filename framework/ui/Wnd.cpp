@@ -21,6 +21,11 @@ namespace ulm::ui {
 
 BOOL PreTranslate(MSG* pMsg);  // App.cpp
 
+// Brings a window to the top (the headless platform has no stacking of its own).
+void RaiseWidget(QWidget* w) {
+  if (QGuiApplication::platformName() != "offscreen") w->raise();
+}
+
 namespace {
 
 struct Table {
@@ -221,7 +226,7 @@ void NotifyParent(WndRec& rec, UINT code) {
   if (p) CallWndProc(p, WM_COMMAND, MAKEWPARAM(rec.id, code), reinterpret_cast<LPARAM>(rec.h));
 }
 
-LRESULT NotifyParent(WndRec& rec, NMHDR* nm) {
+LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm) {
   nm->hwndFrom = rec.h;
   nm->idFrom = (UINT_PTR)rec.id;
   WndRec* p = Lookup(rec.hParent);
@@ -318,6 +323,13 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     case QEvent::Close:
       msg = WM_CLOSE;
       break;
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (!w->isWindow()) return hw->CallBaseEvent(e);
+      msg = WM_SHOWWINDOW;
+      wp = type == QEvent::Show;
+      baseFirst = true;
+      break;
     case QEvent::Paint:
       msg = WM_PAINT;
       rec->paintCount++;
@@ -388,6 +400,7 @@ bool InputBlocked(WndRec* rec) {
 }  // namespace ulm::ui
 
 using namespace ulm::ui;
+using ulm::ui::RaiseWidget;
 
 // ---------------------------------------------------------------- window classes
 
@@ -624,8 +637,8 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
   if (cs.style & WS_VISIBLE) {
     w->show();
     if (!child) {
-      w->raise();
-      w->activateWindow();
+      RaiseWidget(w);
+      QApplication::setActiveWindow(w);
     }
   }
   return h;
@@ -1302,7 +1315,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   w->setGeometry(g);
   if (!(nFlags & SWP_NOZORDER)) {
     HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(pWndInsertAfter));
-    if (after == HWND_TOP || after == HWND_TOPMOST) w->raise();
+    if (after == HWND_TOP || after == HWND_TOPMOST) RaiseWidget(w);
     else if (after == HWND_BOTTOM) w->lower();
     else if (QWidget* a = Widget(pWndInsertAfter->GetSafeHwnd())) w->stackUnder(a);
   }
@@ -1367,7 +1380,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
 }
 
 void CWnd::BringWindowToTop() {
-  if (QWidget* w = Widget(m_hWnd)) w->raise();
+  if (QWidget* w = Widget(m_hWnd)) RaiseWidget(w);
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
@@ -1629,8 +1642,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       w->show();
       r->style |= WS_VISIBLE;
       if (w->isWindow() && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
-        w->raise();
-        w->activateWindow();
+        RaiseWidget(w);
+        QApplication::setActiveWindow(w);
       }
       break;
   }
@@ -1668,7 +1681,8 @@ HWND SetFocus(HWND hWnd) {
   QWidget* w = Widget(hWnd);
   if (!w) return old;
   QWidget* top = w->window();
-  if (top && !top->isActiveWindow()) top->activateWindow();
+  // Activation is immediate, as the system's code expects the focus to be there on return.
+  if (top && !top->isActiveWindow() && top->isVisible()) QApplication::setActiveWindow(top);
   QWidget* target = w->focusProxy() ? w->focusProxy() : w;
   if (target->focusPolicy() == Qt::NoFocus) target->setFocusPolicy(Qt::StrongFocus);
   target->setFocus(Qt::OtherFocusReason);

@@ -6,3 +6,7 @@
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 #include "ui/WinMessages.h"
+#include "ui/CDialog.h"
+#include "ui/Controls.h"
+#include "ui/CPropertySheet.h"
+#include "ui/CommonDialogs.h"

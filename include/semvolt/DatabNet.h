@@ -71,6 +71,9 @@ class ULM_EXPORT CDatabNet : public CDatabase {
 
   int OpenNet(CString source, int readOnly);
   int ExecuteSQLNet(CString sql);
+  // A statement with '?' parameters, each bound from values: as a whole number where asNumber
+  // says so, else as text; in the retry loop like ExecuteSQLNet. Values never become SQL text.
+  int ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber);
   int ExecuteJoinUpdate(CString table, CString joined, CString setClause, CString where);
   int ExecuteJoinDelete(CString table, CString joined, CString where);
   int isTable(CString name);

@@ -26,3 +26,17 @@ class RegionTest : public ::testing::Test {
 };
 
 }  // namespace semvolt_test
+
+namespace semvolt_test {
+
+// A generated region: main and meta base in one file (1 main, 2 meta), city 3, town 10 with its
+// names base 11 (same source), network base 12 with graphics base 40, network base 13 (derived
+// from 12, no graphics base yet), calculation base 50 of base 12; settings folder of city 3.
+class FullRegionTest : public RegionTest {
+ protected:
+  void SetUp() override;
+  // mnevo.ini of the working folder with the given extra lines in [MARNSHORT].
+  void WriteMnevo(const std::string& extra = std::string());
+};
+
+}  // namespace semvolt_test

@@ -10,6 +10,10 @@
 
 #include "ui/CWnd.h"
 
+namespace ulm::res {
+struct DialogTemplate;
+}
+
 class QTimer;
 
 namespace ulm::ui {
@@ -87,7 +91,7 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e);
 // Notifies a control's parent with WM_COMMAND (id, code).
 void NotifyParent(WndRec& rec, UINT code);
 // Sends WM_NOTIFY to the parent; returns its result.
-LRESULT NotifyParent(WndRec& rec, NMHDR* nm);
+LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm);
 
 // Window classes.
 WndClassProc* FindClass(const CString& name);
@@ -134,5 +138,11 @@ void ClearQuit();
 // One turn of the event loop (waiting when bWait); false once WM_QUIT was posted.
 bool PumpOnce(bool bWait);
 DWORD LastMessageTime();
+
+// Builds a dialog window and its controls from a template (hidden, before WM_INITDIALOG).
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX, int& baseY,
+                       UINT* pDefId);
+// Runs the Enter, Escape, Tab and arrow keys of a dialog.
+BOOL DialogKey(HWND hDlg, MSG* msg);
 
 }  // namespace ulm::ui

@@ -1,0 +1,1616 @@
+// The standard control classes over Qt widgets: their messages and the notifications they send to
+// their parent.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "ui/Controls.h"
+#include "ui/internal/WndImpl.h"
+
+namespace ulm::ui {
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString Q(const CString& s) { return QString::fromUtf8(s.GetString()); }
+CString C(const QString& s) { return CString(s.toUtf8().constData()); }
+
+// Copies text into a caller's buffer the way the list and combo messages do (no size given).
+LRESULT CopyOut(const QString& s, LPARAM lParam) {
+  QByteArray b = s.toUtf8();
+  if (lParam) {
+    memcpy(reinterpret_cast<char*>(lParam), b.constData(), b.size());
+    reinterpret_cast<char*>(lParam)[b.size()] = 0;
+  }
+  return b.size();
+}
+
+// Text of a static or button: '&' marks a mnemonic; "&&" is a plain '&'.
+QString StripMnemonic(const QString& s) {
+  QString out;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// Programmatic changes set this so that Qt's signals do not become user notifications.
+struct Quiet {
+  explicit Quiet(bool& f) : flag(f), old(f) { f = true; }
+  ~Quiet() { flag = old; }
+  bool& flag;
+  bool old;
+};
+
+struct CtlData {
+  bool quiet = false;
+};
+
+// ------------------------------------------------------------------ Button
+
+class ButtonClass : public WndClassProc {
+ public:
+  static UINT Kind(const WndRec& r) { return r.style & BS_TYPEMASK; }
+  static bool IsCheck(UINT k) {
+    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+  }
+  static bool IsRadio(UINT k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    UINT k = Kind(rec);
+    HWND h = rec.h;
+    if (k == BS_GROUPBOX) {
+      auto* g = new Hooked<QGroupBox>(parent);
+      g->setFocusPolicy(Qt::NoFocus);
+      return g;
+    }
+    QAbstractButton* b;
+    if (IsCheck(k)) {
+      auto* c = new Hooked<QCheckBox>(parent);
+      c->setTristate(k == BS_3STATE || k == BS_AUTO3STATE);
+      b = c;
+    } else if (IsRadio(k)) {
+      auto* r = new Hooked<QRadioButton>(parent);
+      r->setAutoExclusive(false);
+      b = r;
+    } else {
+      auto* p = new Hooked<QPushButton>(parent);
+      p->setAutoDefault(false);
+      p->setDefault(k == BS_DEFPUSHBUTTON);
+      b = p;
+    }
+    b->setCheckable(IsCheck(k) || IsRadio(k));
+    // The check state changes as the control's style says, not as Qt would.
+    QObject::connect(b, &QAbstractButton::clicked, [h, b](bool) {
+      WndRec* r = Lookup(h);
+      if (!r) return;
+      UINT k = Kind(*r);
+      int before = r->extra ? *static_cast<int*>(r->extra) : 0;
+      if (IsCheck(k) || IsRadio(k)) {
+        int after = before;
+        if (k == BS_AUTOCHECKBOX) after = before == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        else if (k == BS_AUTO3STATE) after = (before + 1) % 3;
+        else if (k == BS_AUTORADIOBUTTON) after = BST_CHECKED;
+        SetCheck(*r, after);
+        if (k == BS_AUTORADIOBUTTON) UncheckGroup(*r);
+      }
+      NotifyParent(*r, BN_CLICKED);
+    });
+    return b;
+  }
+
+  static void SetCheck(WndRec& r, int v) {
+    if (!r.extra) {
+      r.extraOwner = std::make_shared<int>(0);
+      r.extra = r.extraOwner.get();
+    }
+    *static_cast<int*>(r.extra) = v;
+    if (auto* c = qobject_cast<QCheckBox*>(r.widget.data())) {
+      c->setCheckState(v == BST_CHECKED ? Qt::Checked : v == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data())) {
+      b->setChecked(v == BST_CHECKED);
+    }
+  }
+
+  // Automatic radio buttons: the others of the group (from WS_GROUP to the next WS_GROUP) go off.
+  static void UncheckGroup(WndRec& r) {
+    WndRec* p = Lookup(r.hParent);
+    if (!p) return;
+    auto& c = p->children;
+    auto it = std::find(c.begin(), c.end(), r.h);
+    if (it == c.end()) return;
+    auto start = it;
+    while (start != c.begin() && !(Lookup(*start)->style & WS_GROUP)) --start;
+    auto end = it + 1;
+    while (end != c.end() && !(Lookup(*end)->style & WS_GROUP)) ++end;
+    for (auto i = start; i != end; ++i) {
+      WndRec* o = Lookup(*i);
+      if (o && o != &r && o->className.CompareNoCase("Button") == 0 && Kind(*o) == BS_AUTORADIOBUTTON) SetCheck(*o, 0);
+    }
+  }
+
+  bool SetText(WndRec& r, const CString& text) override {
+    if (auto* g = qobject_cast<QGroupBox*>(r.widget.data())) g->setTitle(StripMnemonic(Q(text)));
+    else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data())) b->setText(Q(text));
+    return true;
+  }
+
+  UINT DlgCode(WndRec& r) override {
+    UINT k = Kind(r);
+    if (k == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    if (k == BS_PUSHBUTTON || k == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    if (IsRadio(k)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    if (k == BS_GROUPBOX) return DLGC_STATIC;
+    return DLGC_BUTTON;
+  }
+
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* b = qobject_cast<QAbstractButton*>(r.widget.data());
+    switch (message) {
+      case BM_GETCHECK: *pResult = r.extra ? *static_cast<int*>(r.extra) : 0; return true;
+      case BM_SETCHECK: SetCheck(r, (int)wParam); *pResult = 0; return true;
+      case BM_GETSTATE:
+        *pResult = (r.extra ? *static_cast<int*>(r.extra) : 0) | (b && b->isDown() ? BST_PUSHED : 0) |
+                   (b && b->hasFocus() ? BST_FOCUS : 0);
+        return true;
+      case BM_SETSTATE:
+        if (b) b->setDown(wParam != 0);
+        *pResult = 0;
+        return true;
+      case BM_CLICK:
+        if (b && b->isEnabled()) b->click();
+        *pResult = 0;
+        return true;
+      case BM_SETSTYLE: {
+        r.style = (r.style & ~0xFFFFu) | (DWORD)(wParam & 0xFFFF);
+        if (auto* p = qobject_cast<QPushButton*>(r.widget.data())) p->setDefault(Kind(r) == BS_DEFPUSHBUTTON);
+        *pResult = 0;
+        return true;
+      }
+      case BM_SETIMAGE:
+      case BM_GETIMAGE: *pResult = 0; return true;
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ Static
+
+class StaticClass : public WndClassProc {
+ public:
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    UINT t = rec.style & SS_TYPEMASK;
+    if (t == SS_ETCHEDHORZ || t == SS_ETCHEDVERT || t == SS_ETCHEDFRAME || t == SS_BLACKFRAME ||
+        t == SS_GRAYFRAME || t == SS_WHITEFRAME || t == SS_BLACKRECT || t == SS_GRAYRECT || t == SS_WHITERECT) {
+      auto* f = new Hooked<QFrame>(parent);
+      f->setFrameShape(t == SS_ETCHEDHORZ   ? QFrame::HLine
+                       : t == SS_ETCHEDVERT ? QFrame::VLine
+                       : t == SS_ETCHEDFRAME ? QFrame::StyledPanel
+                                             : QFrame::Box);
+      f->setFrameShadow(QFrame::Sunken);
+      return f;
+    }
+    auto* l = new Hooked<QLabel>(parent);
+    Qt::Alignment a = Qt::AlignTop;
+    if (t == SS_CENTER) a |= Qt::AlignHCenter;
+    else if (t == SS_RIGHT) a |= Qt::AlignRight;
+    else a |= Qt::AlignLeft;
+    if (rec.style & SS_CENTERIMAGE) a = (a & ~Qt::AlignTop) | Qt::AlignVCenter;
+    l->setAlignment(a);
+    l->setWordWrap(t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT);
+    if (rec.style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+  }
+  bool SetText(WndRec& r, const CString& text) override {
+    if (auto* l = qobject_cast<QLabel*>(r.widget.data()))
+      l->setText((r.style & SS_NOPREFIX) ? Q(text) : StripMnemonic(Q(text)));
+    return true;
+  }
+  UINT DlgCode(WndRec&) override { return DLGC_STATIC; }
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    switch (message) {
+      case STM_SETICON:
+      case STM_SETIMAGE: {
+        HICON old = r.icons[0];
+        r.icons[0] = reinterpret_cast<HICON>(message == STM_SETICON ? wParam : (WPARAM)lParam);
+        *pResult = reinterpret_cast<LRESULT>(old);
+        return true;
+      }
+      case STM_GETICON:
+      case STM_GETIMAGE: *pResult = reinterpret_cast<LRESULT>(r.icons[0]); return true;
+      case WM_LBUTTONUP:
+        if (r.style & SS_NOTIFY) NotifyParent(r, STN_CLICKED);
+        return false;
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ Edit
+
+struct EditData {
+  bool quiet = false;
+};
+
+class EditClass : public WndClassProc {
+ public:
+  static QLineEdit* Line(WndRec& r) { return qobject_cast<QLineEdit*>(r.widget.data()); }
+  static QPlainTextEdit* Multi(WndRec& r) { return qobject_cast<QPlainTextEdit*>(r.widget.data()); }
+  static EditData& Data(WndRec& r) { return *static_cast<EditData*>(r.extra); }
+
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto d = std::make_shared<EditData>();
+    rec.extra = d.get();
+    rec.extraOwner = d;
+    HWND h = rec.h;
+    auto changed = [h]() {
+      WndRec* r = Lookup(h);
+      if (!r || Data(*r).quiet) return;
+      // The text has changed but is not drawn yet; then it has changed.
+      NotifyParent(*r, EN_UPDATE);
+      if ((r = Lookup(h)) != nullptr) NotifyParent(*r, EN_CHANGE);
+    };
+    if (rec.style & ES_MULTILINE) {
+      auto* e = new Hooked<QPlainTextEdit>(parent);
+      e->setTabChangesFocus(true);
+      e->setLineWrapMode((rec.style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      e->setReadOnly(rec.style & ES_READONLY);
+      e->setVerticalScrollBarPolicy((rec.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+      e->setHorizontalScrollBarPolicy((rec.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+      QObject::connect(e, &QPlainTextEdit::textChanged, changed);
+      return e;
+    }
+    auto* e = new Hooked<QLineEdit>(parent);
+    e->setFrame(true);
+    e->setReadOnly(rec.style & ES_READONLY);
+    if (rec.style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+    e->setAlignment((rec.style & ES_CENTER) ? Qt::AlignHCenter : (rec.style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+    e->setMaxLength(32767);
+    QObject::connect(e, &QLineEdit::textChanged, changed);
+    return e;
+  }
+
+  bool GetText(WndRec& r, CString& text) override {
+    if (auto* l = Line(r)) text = C(l->text());
+    else if (auto* m = Multi(r)) text = C(m->toPlainText().replace("\n", "\r\n"));
+    else return false;
+    return true;
+  }
+
+  bool SetText(WndRec& r, const CString& text) override {
+    if (auto* l = Line(r)) {
+      QString t = Q(text);
+      if (l->text() == t) {
+        // The same text still counts as a change, as the control reports it.
+        if (!Data(r).quiet) {
+          HWND h = r.h;
+          NotifyParent(r, EN_UPDATE);
+          if (WndRec* again = Lookup(h)) NotifyParent(*again, EN_CHANGE);
+        }
+      } else {
+        l->setText(t);
+      }
+      l->setModified(false);
+    } else if (auto* m = Multi(r)) {
+      m->setPlainText(Q(text).replace("\r\n", "\n"));
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  UINT DlgCode(WndRec& r) override {
+    UINT c = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if ((r.style & ES_MULTILINE) && (r.style & ES_WANTRETURN)) c |= DLGC_WANTALLKEYS;
+    return c;
+  }
+
+  static void Selection(WndRec& r, int& s, int& e) {
+    if (auto* l = Line(r)) {
+      if (l->hasSelectedText()) {
+        s = l->selectionStart();
+        e = s + (int)l->selectedText().size();
+      } else {
+        s = e = l->cursorPosition();
+      }
+    } else if (auto* m = Multi(r)) {
+      QTextCursor c = m->textCursor();
+      s = c.selectionStart();
+      e = c.selectionEnd();
+    } else {
+      s = e = 0;
+    }
+  }
+
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    QLineEdit* l = Line(r);
+    QPlainTextEdit* m = Multi(r);
+    switch (message) {
+      case EM_GETSEL: {
+        int s, e;
+        Selection(r, s, e);
+        if (wParam) *reinterpret_cast<int*>(wParam) = s;
+        if (lParam) *reinterpret_cast<int*>(lParam) = e;
+        *pResult = MAKELONG(s, e);
+        return true;
+      }
+      case EM_SETSEL: {
+        int s = (int)wParam, e = (int)lParam;
+        int len = l ? (int)l->text().size() : m ? (int)m->toPlainText().size() : 0;
+        if (s == -1) {
+          // Removes the selection and keeps the caret.
+          int cs, ce;
+          Selection(r, cs, ce);
+          s = e = cs;
+        }
+        if (e < 0 || e > len) e = len;
+        if (s > len) s = len;
+        if (l) {
+          l->setSelection(s, e - s);
+          if (s == e) l->setCursorPosition(s);
+        } else if (m) {
+          QTextCursor c = m->textCursor();
+          c.setPosition(s);
+          c.setPosition(e, QTextCursor::KeepAnchor);
+          m->setTextCursor(c);
+        }
+        *pResult = 0;
+        return true;
+      }
+      case EM_REPLACESEL: {
+        QString t = Q(reinterpret_cast<const char*>(lParam));
+        if (l) l->insert(t);
+        else if (m) m->insertPlainText(t.replace("\r\n", "\n"));
+        *pResult = 0;
+        return true;
+      }
+      case EM_LIMITTEXT:
+        if (l) l->setMaxLength(wParam == 0 ? 32767 : (int)ulm_min<WPARAM>(wParam, 32767));
+        *pResult = 0;
+        return true;
+      case EM_GETLIMITTEXT: *pResult = l ? l->maxLength() : 32767; return true;
+      case EM_SETREADONLY:
+        if (l) l->setReadOnly(wParam != 0);
+        if (m) m->setReadOnly(wParam != 0);
+        if (wParam) r.style |= ES_READONLY;
+        else r.style &= ~ES_READONLY;
+        *pResult = TRUE;
+        return true;
+      case EM_SETPASSWORDCHAR:
+        if (l) l->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
+        *pResult = 0;
+        return true;
+      case EM_GETMODIFY: *pResult = l ? l->isModified() : m ? m->document()->isModified() : 0; return true;
+      case EM_SETMODIFY:
+        if (l) l->setModified(wParam != 0);
+        if (m) m->document()->setModified(wParam != 0);
+        *pResult = 0;
+        return true;
+      case EM_CANUNDO: *pResult = l ? l->isUndoAvailable() : m ? m->document()->isUndoAvailable() : 0; return true;
+      case EM_UNDO:
+      case WM_UNDO:
+        if (l) l->undo();
+        if (m) m->undo();
+        *pResult = TRUE;
+        return true;
+      case EM_EMPTYUNDOBUFFER:
+        if (m) m->document()->clearUndoRedoStacks();
+        *pResult = 0;
+        return true;
+      case EM_SCROLLCARET:
+        if (m) m->ensureCursorVisible();
+        *pResult = TRUE;
+        return true;
+      case EM_GETLINECOUNT: *pResult = m ? m->document()->blockCount() : 1; return true;
+      case EM_LINEINDEX: {
+        if (!m) {
+          *pResult = 0;
+          return true;
+        }
+        int line = (int)(intptr_t)wParam;
+        if (line < 0) line = m->textCursor().blockNumber();
+        QTextBlock b = m->document()->findBlockByNumber(line);
+        // Positions count the line breaks as two characters, as the edit keeps them.
+        *pResult = b.isValid() ? b.position() + line : -1;
+        return true;
+      }
+      case EM_LINELENGTH: {
+        if (l) {
+          *pResult = l->text().size();
+          return true;
+        }
+        if (!m) return false;
+        QTextBlock b = m->document()->findBlock((int)wParam);
+        *pResult = b.isValid() ? b.length() - 1 : 0;
+        return true;
+      }
+      case EM_LINEFROMCHAR: {
+        if (!m) {
+          *pResult = 0;
+          return true;
+        }
+        int pos = (int)(intptr_t)wParam;
+        *pResult = pos < 0 ? m->textCursor().blockNumber() : m->document()->findBlock(pos).blockNumber();
+        return true;
+      }
+      case EM_GETLINE: {
+        QString t = l ? l->text() : m ? m->document()->findBlockByNumber((int)wParam).text() : QString();
+        QByteArray b = t.toUtf8();
+        char* buf = reinterpret_cast<char*>(lParam);
+        int max = *reinterpret_cast<WORD*>(buf);
+        int n = ulm_min(max, (int)b.size());
+        memcpy(buf, b.constData(), n);
+        *pResult = n;
+        return true;
+      }
+      case EM_LINESCROLL:
+        if (m) m->verticalScrollBar()->setValue(m->verticalScrollBar()->value() + (int)lParam);
+        *pResult = TRUE;
+        return true;
+      case WM_CUT:
+        if (l) l->cut();
+        if (m) m->cut();
+        *pResult = 0;
+        return true;
+      case WM_COPY:
+        if (l) l->copy();
+        if (m) m->copy();
+        *pResult = 0;
+        return true;
+      case WM_PASTE:
+        if (l) l->paste();
+        if (m) m->paste();
+        *pResult = 0;
+        return true;
+      case WM_CLEAR:
+        if (l) l->del();
+        if (m) m->textCursor().removeSelectedText();
+        *pResult = 0;
+        return true;
+      case WM_CHAR: {
+        // A character sent (or a typed one whose Qt event is gone): typed at the caret.
+        UINT ch = (UINT)wParam;
+        if (r.style & ES_READONLY) {
+          *pResult = 0;
+          return true;
+        }
+        if (ch == 8) {
+          if (l) l->backspace();
+          if (m) m->textCursor().deletePreviousChar();
+        } else if (ch >= 32) {
+          if ((r.style & ES_NUMBER) && !(ch >= '0' && ch <= '9')) {
+            *pResult = 0;
+            return true;
+          }
+          QString t = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1);
+          if (r.style & ES_UPPERCASE) t = t.toUpper();
+          if (r.style & ES_LOWERCASE) t = t.toLower();
+          if (l) l->insert(t);
+          if (m) m->insertPlainText(t);
+        } else if ((ch == 13) && m && (r.style & ES_WANTRETURN)) {
+          m->insertPlainText("\n");
+        }
+        *pResult = 0;
+        return true;
+      }
+      case WM_KEYDOWN: {
+        // A key sent as a message: the edit moves its caret as for the real key.
+        int pos, end;
+        Selection(r, pos, end);
+        if (l) {
+          switch (wParam) {
+            case VK_LEFT: l->cursorBackward(false); break;
+            case VK_RIGHT: l->cursorForward(false); break;
+            case VK_HOME: l->home(false); break;
+            case VK_END: l->end(false); break;
+            case VK_DELETE: l->del(); break;
+          }
+        }
+        *pResult = 0;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ Combo box
+
+struct ComboData {
+  bool quiet = false;
+  bool sorted = false;
+};
+
+class ComboWidget : public Hooked<QComboBox> {
+ public:
+  explicit ComboWidget(QWidget* p) : Hooked<QComboBox>(p) {}
+  void showPopup() override {
+    if (m_rec) NotifyParent(*m_rec, CBN_DROPDOWN);
+    Hooked<QComboBox>::showPopup();
+  }
+  void hidePopup() override {
+    Hooked<QComboBox>::hidePopup();
+    if (m_rec) NotifyParent(*m_rec, CBN_CLOSEUP);
+  }
+};
+
+int CompareNoCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
+
+class ComboClass : public WndClassProc {
+ public:
+  static ComboData& Data(WndRec& r) { return *static_cast<ComboData*>(r.extra); }
+  static QComboBox* Box(WndRec& r) { return qobject_cast<QComboBox*>(r.widget.data()); }
+
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto d = std::make_shared<ComboData>();
+    rec.extra = d.get();
+    rec.extraOwner = d;
+    d->sorted = (rec.style & CBS_SORT) != 0;
+    auto* c = new ComboWidget(parent);
+    UINT kind = rec.style & 3;
+    c->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(12);
+    HWND h = rec.h;
+    QObject::connect(c, &QComboBox::currentIndexChanged, [h](int) {
+      WndRec* r = Lookup(h);
+      if (!r || Data(*r).quiet) return;
+      NotifyParent(*r, CBN_SELCHANGE);
+    });
+    if (c->lineEdit()) {
+      QObject::connect(c->lineEdit(), &QLineEdit::textEdited, [h](const QString&) {
+        WndRec* r = Lookup(h);
+        if (!r || Data(*r).quiet) return;
+        NotifyParent(*r, CBN_EDITUPDATE);
+        if ((r = Lookup(h)) != nullptr) NotifyParent(*r, CBN_EDITCHANGE);
+      });
+    }
+    return c;
+  }
+
+  bool GetText(WndRec& r, CString& text) override {
+    text = C(Box(r)->currentText());
+    return true;
+  }
+  bool SetText(WndRec& r, const CString& text) override {
+    Quiet q(Data(r).quiet);
+    QComboBox* c = Box(r);
+    if (c->isEditable()) c->setEditText(Q(text));
+    else {
+      int i = c->findText(Q(text), Qt::MatchFixedString);
+      if (i >= 0) c->setCurrentIndex(i);
+    }
+    return true;
+  }
+  UINT DlgCode(WndRec&) override { return DLGC_WANTCHARS | DLGC_WANTARROWS; }
+
+  static int Find(QComboBox* c, int after, const QString& s, bool exact) {
+    int n = c->count();
+    for (int k = 1; k <= n; ++k) {
+      int i = (after + k) % n;
+      if (after < 0 || after >= n) i = k - 1;
+      QString t = c->itemText(i);
+      if (exact ? CompareNoCase(t, s) == 0 : t.startsWith(s, Qt::CaseInsensitive)) return i;
+    }
+    return CB_ERR;
+  }
+
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    QComboBox* c = Box(r);
+    Quiet q(Data(r).quiet);
+    switch (message) {
+      case CB_ADDSTRING:
+      case CB_INSERTSTRING: {
+        QString s = Q(reinterpret_cast<const char*>(lParam));
+        int at;
+        if (message == CB_ADDSTRING) {
+          at = c->count();
+          if (Data(r).sorted)
+            for (at = 0; at < c->count() && CompareNoCase(c->itemText(at), s) <= 0; ++at) {
+            }
+        } else {
+          at = (int)(intptr_t)wParam < 0 ? c->count() : ulm_min((int)wParam, c->count());
+        }
+        c->insertItem(at, s, QVariant((qlonglong)0));
+        *pResult = at;
+        return true;
+      }
+      case CB_DELETESTRING: {
+        int i = (int)wParam;
+        if (i < 0 || i >= c->count()) {
+          *pResult = CB_ERR;
+          return true;
+        }
+        c->removeItem(i);
+        *pResult = c->count();
+        return true;
+      }
+      case CB_RESETCONTENT: c->clear(); *pResult = 0; return true;
+      case CB_GETCOUNT: *pResult = c->count(); return true;
+      case CB_GETCURSEL: *pResult = c->currentIndex(); return true;
+      case CB_SETCURSEL: {
+        int i = (int)(intptr_t)wParam;
+        if (i < 0 || i >= c->count()) {
+          c->setCurrentIndex(-1);
+          if (c->isEditable()) c->setEditText("");
+          *pResult = CB_ERR;
+          return true;
+        }
+        c->setCurrentIndex(i);
+        *pResult = i;
+        return true;
+      }
+      case CB_GETLBTEXT:
+      case CB_GETLBTEXTLEN: {
+        int i = (int)wParam;
+        if (i < 0 || i >= c->count()) {
+          *pResult = CB_ERR;
+          return true;
+        }
+        QString t = c->itemText(i);
+        *pResult = message == CB_GETLBTEXT ? CopyOut(t, lParam) : t.toUtf8().size();
+        return true;
+      }
+      case CB_FINDSTRING:
+      case CB_FINDSTRINGEXACT:
+        *pResult = Find(c, (int)(intptr_t)wParam, Q(reinterpret_cast<const char*>(lParam)), message == CB_FINDSTRINGEXACT);
+        return true;
+      case CB_SELECTSTRING: {
+        int i = Find(c, (int)(intptr_t)wParam, Q(reinterpret_cast<const char*>(lParam)), false);
+        if (i >= 0) c->setCurrentIndex(i);
+        *pResult = i;
+        return true;
+      }
+      case CB_GETITEMDATA:
+        *pResult = ((int)wParam >= 0 && (int)wParam < c->count()) ? (LRESULT)c->itemData((int)wParam).toLongLong() : CB_ERR;
+        return true;
+      case CB_SETITEMDATA:
+        if ((int)wParam < 0 || (int)wParam >= c->count()) {
+          *pResult = CB_ERR;
+          return true;
+        }
+        c->setItemData((int)wParam, QVariant((qlonglong)lParam));
+        *pResult = 0;
+        return true;
+      case CB_SHOWDROPDOWN:
+        if (wParam) c->showPopup();
+        else c->hidePopup();
+        *pResult = TRUE;
+        return true;
+      case CB_GETDROPPEDSTATE: *pResult = c->view() && c->view()->isVisible(); return true;
+      case CB_LIMITTEXT:
+        if (c->lineEdit()) c->lineEdit()->setMaxLength(wParam ? (int)wParam : 32767);
+        *pResult = TRUE;
+        return true;
+      case CB_GETEDITSEL: {
+        int s = 0, e = 0;
+        if (auto* le = c->lineEdit()) {
+          s = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+          e = le->hasSelectedText() ? s + (int)le->selectedText().size() : s;
+        }
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = s;
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = e;
+        *pResult = MAKELONG(s, e);
+        return true;
+      }
+      case CB_SETEDITSEL:
+        if (auto* le = c->lineEdit()) {
+          int s = (short)LOWORD(lParam), e = (short)HIWORD(lParam);
+          int len = (int)le->text().size();
+          if (e < 0 || e > len) e = len;
+          if (s < 0) s = e;
+          le->setSelection(s, e - s);
+        }
+        *pResult = TRUE;
+        return true;
+      case CB_SETITEMHEIGHT:
+      case CB_SETDROPPEDWIDTH: *pResult = 0; return true;
+      case CB_GETITEMHEIGHT: *pResult = c->fontMetrics().height() + 2; return true;
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ List box
+
+struct ListData {
+  bool quiet = false;
+};
+
+class ListClass : public WndClassProc {
+ public:
+  static ListData& Data(WndRec& r) { return *static_cast<ListData*>(r.extra); }
+  static QListWidget* List(WndRec& r) { return qobject_cast<QListWidget*>(r.widget.data()); }
+
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto d = std::make_shared<ListData>();
+    rec.extra = d.get();
+    rec.extraOwner = d;
+    auto* l = new Hooked<QListWidget>(parent);
+    if (rec.style & LBS_NOSEL) l->setSelectionMode(QAbstractItemView::NoSelection);
+    else if (rec.style & LBS_EXTENDEDSEL) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (rec.style & LBS_MULTIPLESEL) l->setSelectionMode(QAbstractItemView::MultiSelection);
+    else l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+    HWND h = rec.h;
+    QObject::connect(l, &QListWidget::itemSelectionChanged, [h]() {
+      WndRec* r = Lookup(h);
+      if (!r || Data(*r).quiet || !(r->style & LBS_NOTIFY)) return;
+      NotifyParent(*r, LBN_SELCHANGE);
+    });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, [h](QListWidgetItem*) {
+      WndRec* r = Lookup(h);
+      if (r && (r->style & LBS_NOTIFY)) NotifyParent(*r, LBN_DBLCLK);
+    });
+    QObject::connect(l, &QListWidget::itemChanged, [h](QListWidgetItem*) {
+      WndRec* r = Lookup(h);
+      if (r && !Data(*r).quiet) NotifyParent(*r, CLBN_CHKCHANGE);
+    });
+    return l;
+  }
+
+  bool Single(WndRec& r) { return !(r.style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)); }
+
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    QListWidget* l = List(r);
+    Quiet q(Data(r).quiet);
+    int n = l->count();
+    int i = (int)(intptr_t)wParam;
+    switch (message) {
+      case LB_ADDSTRING:
+      case LB_INSERTSTRING: {
+        QString s = Q(reinterpret_cast<const char*>(lParam));
+        int at;
+        if (message == LB_ADDSTRING) {
+          at = n;
+          if (r.style & LBS_SORT)
+            for (at = 0; at < n && CompareNoCase(l->item(at)->text(), s) <= 0; ++at) {
+            }
+        } else {
+          at = i < 0 ? n : ulm_min(i, n);
+        }
+        auto* item = new QListWidgetItem(s);
+        item->setData(Qt::UserRole, QVariant((qlonglong)0));
+        if (r.exStyle & 0x80000000u) {
+          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+          item->setCheckState(Qt::Unchecked);
+        }
+        l->insertItem(at, item);
+        *pResult = at;
+        return true;
+      }
+      case LB_DELETESTRING:
+        if (i < 0 || i >= n) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        delete l->takeItem(i);
+        *pResult = l->count();
+        return true;
+      case LB_RESETCONTENT: l->clear(); *pResult = 0; return true;
+      case LB_GETCOUNT: *pResult = n; return true;
+      case LB_GETCURSEL:
+        if (Single(r)) {
+          auto sel = l->selectedItems();
+          *pResult = sel.isEmpty() ? LB_ERR : l->row(sel.front());
+        } else {
+          *pResult = l->currentRow();
+        }
+        return true;
+      case LB_SETCURSEL:
+        if (!Single(r)) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        l->clearSelection();
+        if (i < 0 || i >= n) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        l->setCurrentRow(i);
+        l->item(i)->setSelected(true);
+        *pResult = i;
+        return true;
+      case LB_GETSEL: *pResult = (i >= 0 && i < n) ? (l->item(i)->isSelected() ? 1 : 0) : LB_ERR; return true;
+      case LB_SETSEL: {
+        int idx = (int)lParam;
+        if (Single(r)) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        if (idx == -1) {
+          for (int k = 0; k < n; ++k) l->item(k)->setSelected(wParam != 0);
+        } else if (idx >= 0 && idx < n) {
+          l->item(idx)->setSelected(wParam != 0);
+        } else {
+          *pResult = LB_ERR;
+          return true;
+        }
+        *pResult = 0;
+        return true;
+      }
+      case LB_SELITEMRANGE:
+      case LB_SELITEMRANGEEX: {
+        int a = message == LB_SELITEMRANGE ? LOWORD(lParam) : (int)wParam;
+        int b = message == LB_SELITEMRANGE ? HIWORD(lParam) : (int)lParam;
+        bool sel = message == LB_SELITEMRANGE ? wParam != 0 : a <= b;
+        if (a > b) std::swap(a, b);
+        for (int k = ulm_max(0, a); k <= b && k < n; ++k) l->item(k)->setSelected(sel);
+        *pResult = 0;
+        return true;
+      }
+      case LB_GETSELCOUNT: *pResult = Single(r) ? LB_ERR : l->selectedItems().size(); return true;
+      case LB_GETSELITEMS: {
+        int* out = reinterpret_cast<int*>(lParam);
+        int k = 0;
+        for (int row = 0; row < n && k < i; ++row)
+          if (l->item(row)->isSelected()) out[k++] = row;
+        *pResult = k;
+        return true;
+      }
+      case LB_GETTEXT:
+      case LB_GETTEXTLEN:
+        if (i < 0 || i >= n) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        *pResult = message == LB_GETTEXT ? CopyOut(l->item(i)->text(), lParam) : l->item(i)->text().toUtf8().size();
+        return true;
+      case LB_FINDSTRING:
+      case LB_FINDSTRINGEXACT:
+      case LB_SELECTSTRING: {
+        QString s = Q(reinterpret_cast<const char*>(lParam));
+        int found = LB_ERR;
+        for (int k = 1; k <= n; ++k) {
+          int row = (i < 0 || i >= n) ? k - 1 : (i + k) % n;
+          QString t = l->item(row)->text();
+          if (message == LB_FINDSTRINGEXACT ? CompareNoCase(t, s) == 0 : t.startsWith(s, Qt::CaseInsensitive)) {
+            found = row;
+            break;
+          }
+        }
+        if (message == LB_SELECTSTRING && found >= 0 && Single(r)) {
+          l->clearSelection();
+          l->setCurrentRow(found);
+          l->item(found)->setSelected(true);
+        }
+        *pResult = found;
+        return true;
+      }
+      case LB_GETITEMDATA: *pResult = (i >= 0 && i < n) ? (LRESULT)l->item(i)->data(Qt::UserRole).toLongLong() : LB_ERR; return true;
+      case LB_SETITEMDATA:
+        if (i < 0 || i >= n) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        l->item(i)->setData(Qt::UserRole, QVariant((qlonglong)lParam));
+        *pResult = 0;
+        return true;
+      case LB_GETTOPINDEX: {
+        QListWidgetItem* top = l->itemAt(2, 2);
+        *pResult = top ? l->row(top) : 0;
+        return true;
+      }
+      case LB_SETTOPINDEX:
+        if (i >= 0 && i < n) l->scrollToItem(l->item(i), QAbstractItemView::PositionAtTop);
+        *pResult = 0;
+        return true;
+      case LB_GETITEMRECT: {
+        if (i < 0 || i >= n) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        QRect g = l->visualItemRect(l->item(i));
+        *reinterpret_cast<RECT*>(lParam) = RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+        *pResult = 0;
+        return true;
+      }
+      case LB_GETCARETINDEX: *pResult = l->currentRow(); return true;
+      case LB_SETCARETINDEX:
+        if (i >= 0 && i < n) l->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+        *pResult = 0;
+        return true;
+      case LB_SETITEMHEIGHT:
+      case LB_SETTABSTOPS:
+      case LB_SETHORIZONTALEXTENT: *pResult = 0; return true;
+      case LB_GETITEMHEIGHT: *pResult = l->fontMetrics().height() + 2; return true;
+      case LB_ULM_SETCHECK:
+        if (i >= 0 && i < n) {
+          QListWidgetItem* it = l->item(i);
+          it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+          it->setCheckState(lParam == 1 ? Qt::Checked : lParam == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        }
+        *pResult = 0;
+        return true;
+      case LB_ULM_GETCHECK:
+        if (i < 0 || i >= n) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        *pResult = l->item(i)->checkState() == Qt::Checked ? 1 : l->item(i)->checkState() == Qt::PartiallyChecked ? 2 : 0;
+        return true;
+    }
+    return false;
+  }
+  UINT DlgCode(WndRec&) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+};
+
+// ------------------------------------------------------------------ Scroll bar
+
+class ScrollClass : public WndClassProc {
+ public:
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto* s = new Hooked<QScrollBar>((rec.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+    s->setRange(0, 0);
+    HWND h = rec.h;
+    QObject::connect(s, &QAbstractSlider::actionTriggered, [h, s](int action) {
+      WndRec* r = Lookup(h);
+      if (!r) return;
+      UINT code = SB_ENDSCROLL;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+        default: return;
+      }
+      // The bar itself does not move: the owner sets the new position, as the control expects.
+      int pos = s->sliderPosition();
+      s->setSliderPosition(s->value());
+      UINT msg = (r->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+      if (WndRec* p = Lookup(r->hParent))
+        CallWndProc(p, msg, MAKEWPARAM(code, code == SB_THUMBTRACK ? pos : 0), reinterpret_cast<LPARAM>(h));
+    });
+    return s;
+  }
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* s = qobject_cast<QScrollBar*>(r.widget.data());
+    switch (message) {
+      case SBM_GETPOS: *pResult = s->value(); return true;
+      case SBM_SETPOS: {
+        int old = s->value();
+        s->setValue((int)wParam);
+        *pResult = old;
+        return true;
+      }
+      case SBM_GETRANGE:
+        if (wParam) *reinterpret_cast<int*>(wParam) = s->minimum();
+        if (lParam) *reinterpret_cast<int*>(lParam) = s->maximum() + s->pageStep() - (s->pageStep() ? 1 : 0);
+        *pResult = 0;
+        return true;
+      case SBM_SETRANGE: s->setRange((int)wParam, (int)lParam); *pResult = 0; return true;
+      case SBM_SETSCROLLINFO:
+      case SBM_GETSCROLLINFO: {
+        auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
+        if (message == SBM_SETSCROLLINFO) {
+          int mn = s->minimum(), page = s->pageStep();
+          int mx = s->maximum() + (page ? page - 1 : 0);
+          if (si->fMask & SIF_RANGE) mn = si->nMin, mx = si->nMax;
+          if (si->fMask & SIF_PAGE) page = (int)si->nPage;
+          s->setPageStep(page);
+          s->setRange(mn, mx - (page ? page - 1 : 0));
+          if (si->fMask & SIF_POS) s->setValue(si->nPos);
+          *pResult = s->value();
+        } else {
+          int page = s->pageStep();
+          if (si->fMask & SIF_RANGE) si->nMin = s->minimum(), si->nMax = s->maximum() + (page ? page - 1 : 0);
+          if (si->fMask & SIF_PAGE) si->nPage = page;
+          if (si->fMask & SIF_POS) si->nPos = s->value();
+          if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s->sliderPosition();
+          *pResult = TRUE;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ Progress bar
+
+struct ProgressData {
+  int lower = 0, upper = 100, pos = 0, step = 10;
+};
+
+class ProgressClass : public WndClassProc {
+ public:
+  static ProgressData& Data(WndRec& r) { return *static_cast<ProgressData*>(r.extra); }
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto d = std::make_shared<ProgressData>();
+    rec.extra = d.get();
+    rec.extraOwner = d;
+    auto* p = new Hooked<QProgressBar>(parent);
+    p->setTextVisible(false);
+    p->setRange(0, 100);
+    p->setValue(0);
+    p->setOrientation((rec.style & 0x04) ? Qt::Vertical : Qt::Horizontal);  // PBS_VERTICAL
+    return p;
+  }
+  static void Apply(WndRec& r) {
+    auto* p = qobject_cast<QProgressBar*>(r.widget.data());
+    ProgressData& d = Data(r);
+    p->setRange(ulm_min(d.lower, d.upper), ulm_max(d.lower, d.upper));
+    p->setValue(d.pos);
+  }
+  static int Clamp(ProgressData& d, int v) { return ulm_max(ulm_min(d.lower, d.upper), ulm_min(v, ulm_max(d.lower, d.upper))); }
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    ProgressData& d = Data(r);
+    int old = d.pos;
+    switch (message) {
+      case PBM_SETRANGE:
+        *pResult = MAKELONG(d.lower, d.upper);
+        d.lower = (short)LOWORD(lParam);
+        d.upper = (short)HIWORD(lParam);
+        d.pos = Clamp(d, d.pos);
+        Apply(r);
+        return true;
+      case PBM_SETRANGE32:
+        *pResult = MAKELONG(d.lower, d.upper);
+        d.lower = (int)wParam;
+        d.upper = (int)lParam;
+        d.pos = Clamp(d, d.pos);
+        Apply(r);
+        return true;
+      case PBM_GETRANGE: *pResult = wParam ? d.lower : d.upper; return true;
+      case PBM_GETPOS: *pResult = d.pos; return true;
+      case PBM_SETPOS: d.pos = Clamp(d, (int)wParam); Apply(r); *pResult = old; return true;
+      case PBM_DELTAPOS: d.pos = Clamp(d, d.pos + (int)wParam); Apply(r); *pResult = old; return true;
+      case PBM_SETSTEP: *pResult = d.step; d.step = (int)wParam; return true;
+      case PBM_STEPIT:
+        d.pos += d.step;
+        // Stepping past the end starts over at the beginning.
+        if (d.pos > ulm_max(d.lower, d.upper)) d.pos = ulm_min(d.lower, d.upper) + (d.pos - ulm_max(d.lower, d.upper));
+        d.pos = Clamp(d, d.pos);
+        Apply(r);
+        *pResult = old;
+        return true;
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ Up-down (spin) control
+
+struct SpinData {
+  int lower = 100, upper = 0;  // the control's own default: a reversed range
+  int pos = 0;
+  int base = 10;
+  HWND buddy = nullptr;
+};
+
+class SpinClass : public WndClassProc {
+ public:
+  static SpinData& Data(WndRec& r) { return *static_cast<SpinData*>(r.extra); }
+
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto d = std::make_shared<SpinData>();
+    rec.extra = d.get();
+    rec.extraOwner = d;
+    auto* w = new Hooked<QWidget>(parent);
+    bool horz = (rec.style & 0x0040) != 0;  // UDS_HORZ
+    QBoxLayout* lay = horz ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* up = new QToolButton(w);
+    auto* down = new QToolButton(w);
+    up->setArrowType(horz ? Qt::RightArrow : Qt::UpArrow);
+    down->setArrowType(horz ? Qt::LeftArrow : Qt::DownArrow);
+    up->setObjectName("up");
+    down->setObjectName("down");
+    for (auto* b : {up, down}) {
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      b->setAutoRepeat(true);
+      b->setFocusPolicy(Qt::NoFocus);
+    }
+    if (horz) {
+      lay->addWidget(down);
+      lay->addWidget(up);
+    } else {
+      lay->addWidget(up);
+      lay->addWidget(down);
+    }
+    HWND h = rec.h;
+    QObject::connect(up, &QToolButton::clicked, [h]() { Step(h, true); });
+    QObject::connect(down, &QToolButton::clicked, [h]() { Step(h, false); });
+    return w;
+  }
+
+  static void ShowInBuddy(WndRec& r) {
+    SpinData& d = Data(r);
+    if (!(r.style & 0x0002) || !IsWindow(d.buddy)) return;  // UDS_SETBUDDYINT
+    CString s;
+    if (d.base == 16) s.Format("0x%X", d.pos);
+    else s.Format("%d", d.pos);
+    if (!(r.style & 0x0080) && d.base != 16 && (d.pos >= 1000 || d.pos <= -1000)) {  // thousands separators
+      CString t;
+      int a = d.pos < 0 ? -d.pos : d.pos;
+      CString digits;
+      digits.Format("%d", a);
+      int n = digits.GetLength();
+      for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) t += " ";
+        t += digits.GetAt(i);
+      }
+      s = (d.pos < 0 ? "-" : "") + t;
+    }
+    ::SetWindowText(d.buddy, s);
+  }
+
+  // One step of the arrows: the parent may refuse it through UDN_DELTAPOS.
+  static void Step(HWND h, bool up) {
+    WndRec* r = Lookup(h);
+    if (!r || InputBlocked(r)) return;
+    SpinData& d = Data(*r);
+    int delta = up ? 1 : -1;
+    if (d.lower > d.upper) delta = -delta;
+    NMUPDOWN nm{};
+    nm.hdr.code = UDN_DELTAPOS;
+    nm.iPos = d.pos;
+    nm.iDelta = delta;
+    if (NotifyParentNm(*r, &nm.hdr) != 0) return;
+    if (!(r = Lookup(h))) return;
+    SpinData& d2 = Data(*r);
+    int lo = ulm_min(d2.lower, d2.upper), hi = ulm_max(d2.lower, d2.upper);
+    int np = d2.pos + nm.iDelta;
+    if (np > hi) np = (r->style & 0x0001) ? lo : hi;  // UDS_WRAP
+    if (np < lo) np = (r->style & 0x0001) ? hi : lo;
+    if (np == d2.pos && !(r->style & 0x0001)) return;
+    d2.pos = np;
+    ShowInBuddy(*r);
+    UINT msg = (r->style & 0x0040) ? WM_HSCROLL : WM_VSCROLL;
+    if (WndRec* p = Lookup(r->hParent)) {
+      CallWndProc(p, msg, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)np), reinterpret_cast<LPARAM>(h));
+      if ((p = Lookup(r->hParent)) != nullptr) CallWndProc(p, msg, MAKEWPARAM(SB_ENDSCROLL, (WORD)(short)np), reinterpret_cast<LPARAM>(h));
+    }
+  }
+
+  static void Attach(WndRec& r) {
+    SpinData& d = Data(r);
+    WndRec* b = Lookup(d.buddy);
+    if (!b || !b->widget || !r.widget) return;
+    // UDS_ALIGNRIGHT (4) and UDS_ALIGNLEFT (8) place the arrows against the buddy.
+    QRect g = b->widget->geometry();
+    int w = r.widget->width() > 0 ? r.widget->width() : 16;
+    if (r.style & 0x0004) {
+      b->widget->setGeometry(g.x(), g.y(), ulm_max(0, g.width() - w), g.height());
+      r.widget->setGeometry(g.x() + g.width() - w, g.y(), w, g.height());
+    } else if (r.style & 0x0008) {
+      b->widget->setGeometry(g.x() + w, g.y(), ulm_max(0, g.width() - w), g.height());
+      r.widget->setGeometry(g.x(), g.y(), w, g.height());
+    }
+  }
+
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    SpinData& d = Data(r);
+    int lo = ulm_min(d.lower, d.upper), hi = ulm_max(d.lower, d.upper);
+    switch (message) {
+      case WM_CREATE:
+        if (r.style & 0x0010) {  // UDS_AUTOBUDDY: the window before it in the z-order
+          if (WndRec* p = Lookup(r.hParent)) {
+            auto it = std::find(p->children.begin(), p->children.end(), r.h);
+            if (it != p->children.begin() && it != p->children.end()) {
+              d.buddy = *(it - 1);
+              Attach(r);
+            }
+          }
+        }
+        *pResult = 0;
+        return true;
+      case UDM_SETRANGE:
+        d.upper = (short)LOWORD(lParam);
+        d.lower = (short)HIWORD(lParam);
+        *pResult = 0;
+        return true;
+      case UDM_GETRANGE: *pResult = MAKELONG(d.upper, d.lower); return true;
+      case UDM_SETRANGE32: d.lower = (int)wParam; d.upper = (int)lParam; *pResult = 0; return true;
+      case UDM_GETRANGE32:
+        if (wParam) *reinterpret_cast<int*>(wParam) = d.lower;
+        if (lParam) *reinterpret_cast<int*>(lParam) = d.upper;
+        *pResult = 0;
+        return true;
+      case UDM_SETPOS:
+      case UDM_SETPOS32: {
+        int old = d.pos;
+        int v = message == UDM_SETPOS ? (short)LOWORD(lParam) : (int)lParam;
+        d.pos = ulm_max(lo, ulm_min(v, hi));
+        ShowInBuddy(r);
+        *pResult = old;
+        return true;
+      }
+      case UDM_GETPOS:
+      case UDM_GETPOS32: {
+        // With a buddy showing a number, the position is read back from its text.
+        bool err = false;
+        if ((r.style & 0x0002) && IsWindow(d.buddy)) {
+          char buf[64];
+          ::GetWindowText(d.buddy, buf, sizeof buf);
+          CString t(buf);
+          t.Remove(' ');
+          char* end = nullptr;
+          long v = strtol(t, &end, d.base == 16 ? 16 : 10);
+          if (t.IsEmpty() || *end) err = true;
+          else if (v < lo || v > hi) err = true;
+          else d.pos = (int)v;
+        }
+        if (message == UDM_GETPOS) *pResult = MAKELONG((WORD)(short)d.pos, err ? 1 : 0);
+        else {
+          if (lParam) *reinterpret_cast<BOOL*>(lParam) = err;
+          *pResult = d.pos;
+        }
+        return true;
+      }
+      case UDM_SETBUDDY: {
+        HWND old = d.buddy;
+        d.buddy = reinterpret_cast<HWND>(wParam);
+        Attach(r);
+        *pResult = reinterpret_cast<LRESULT>(old);
+        return true;
+      }
+      case UDM_GETBUDDY: *pResult = reinterpret_cast<LRESULT>(d.buddy); return true;
+      case UDM_SETBASE: {
+        int old = d.base;
+        if (wParam != 10 && wParam != 16) {
+          *pResult = 0;
+          return true;
+        }
+        d.base = (int)wParam;
+        *pResult = old;
+        return true;
+      }
+      case UDM_SETACCEL: *pResult = TRUE; return true;
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ Track bar (slider)
+
+class SliderClass : public WndClassProc {
+ public:
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto* s = new Hooked<QSlider>((rec.style & 0x0002) ? Qt::Vertical : Qt::Horizontal, parent);  // TBS_VERT
+    s->setRange(0, 100);
+    s->setTickPosition((rec.style & 0x0010) ? QSlider::NoTicks : QSlider::TicksBelow);  // TBS_NOTICKS
+    HWND h = rec.h;
+    QObject::connect(s, &QAbstractSlider::actionTriggered, [h, s](int action) {
+      WndRec* r = Lookup(h);
+      if (!r) return;
+      UINT code;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = TB_LINEDOWN; break;
+        case QAbstractSlider::SliderSingleStepSub: code = TB_LINEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = TB_PAGEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = TB_PAGEUP; break;
+        case QAbstractSlider::SliderToMinimum: code = TB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = TB_BOTTOM; break;
+        case QAbstractSlider::SliderMove: code = TB_THUMBTRACK; break;
+        default: return;
+      }
+      int pos = s->sliderPosition();
+      UINT msg = (r->style & 0x0002) ? WM_VSCROLL : WM_HSCROLL;
+      // The new position is in place when the parent hears of it.
+      s->setValue(pos);
+      if (WndRec* p = Lookup(r->hParent))
+        CallWndProc(p, msg, MAKEWPARAM(code, code == TB_THUMBTRACK ? pos : 0), reinterpret_cast<LPARAM>(h));
+    });
+    return s;
+  }
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* s = qobject_cast<QSlider*>(r.widget.data());
+    const QSignalBlocker block(s);
+    switch (message) {
+      case TBM_GETPOS: *pResult = s->value(); return true;
+      case TBM_SETPOS: s->setValue((int)lParam); *pResult = 0; return true;
+      case TBM_GETRANGEMIN: *pResult = s->minimum(); return true;
+      case TBM_GETRANGEMAX: *pResult = s->maximum(); return true;
+      case TBM_SETRANGE: s->setRange((short)LOWORD(lParam), (short)HIWORD(lParam)); *pResult = 0; return true;
+      case TBM_SETRANGEMIN: s->setMinimum((int)lParam); *pResult = 0; return true;
+      case TBM_SETRANGEMAX: s->setMaximum((int)lParam); *pResult = 0; return true;
+      case TBM_SETTICFREQ: s->setTickInterval((int)wParam); *pResult = 0; return true;
+      case TBM_SETPAGESIZE: *pResult = s->pageStep(); s->setPageStep((int)lParam); return true;
+      case TBM_SETLINESIZE: *pResult = s->singleStep(); s->setSingleStep((int)lParam); return true;
+    }
+    return false;
+  }
+};
+
+// ------------------------------------------------------------------ Tab control
+
+struct TabData {
+  bool quiet = false;
+  std::vector<LPARAM> params;
+};
+
+class TabClass : public WndClassProc {
+ public:
+  static TabData& Data(WndRec& r) { return *static_cast<TabData*>(r.extra); }
+  QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
+    auto d = std::make_shared<TabData>();
+    rec.extra = d.get();
+    rec.extraOwner = d;
+    auto* t = new Hooked<QTabBar>(parent);
+    t->setDrawBase(true);
+    t->setExpanding(false);
+    HWND h = rec.h;
+    // The parent may refuse to leave the current tab (TCN_SELCHANGING returns TRUE).
+    QObject::connect(t, &QTabBar::tabBarClicked, [h, t](int index) {
+      WndRec* r = Lookup(h);
+      if (!r || index < 0 || index == t->currentIndex()) return;
+      NMHDR nm{};
+      nm.code = TCN_SELCHANGING;
+      if (NotifyParentNm(*r, &nm) != 0) {
+        // Qt changes the tab after this signal: put it back afterwards.
+        int keep = t->currentIndex();
+        QMetaObject::invokeMethod(
+            t,
+            [t, keep, h]() {
+              if (WndRec* again = Lookup(h)) {
+                Quiet q(Data(*again).quiet);
+                t->setCurrentIndex(keep);
+              }
+            },
+            Qt::QueuedConnection);
+        Data(*r).quiet = true;
+        QMetaObject::invokeMethod(t, [h]() { if (WndRec* again = Lookup(h)) Data(*again).quiet = false; }, Qt::QueuedConnection);
+        return;
+      }
+    });
+    QObject::connect(t, &QTabBar::currentChanged, [h](int) {
+      WndRec* r = Lookup(h);
+      if (!r || Data(*r).quiet) return;
+      NMHDR nm{};
+      nm.code = TCN_SELCHANGE;
+      NotifyParentNm(*r, &nm);
+    });
+    return t;
+  }
+  bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* t = qobject_cast<QTabBar*>(r.widget.data());
+    TabData& d = Data(r);
+    Quiet q(d.quiet);
+    int i = (int)(intptr_t)wParam;
+    switch (message) {
+      case TCM_GETITEMCOUNT: *pResult = t->count(); return true;
+      case TCM_INSERTITEM: {
+        auto* item = reinterpret_cast<TCITEM*>(lParam);
+        int at = ulm_max(0, ulm_min(i, t->count()));
+        at = t->insertTab(at, (item->mask & TCIF_TEXT) ? StripMnemonic(Q(item->pszText)) : QString());
+        d.params.insert(d.params.begin() + at, (item->mask & TCIF_PARAM) ? item->lParam : 0);
+        *pResult = at;
+        return true;
+      }
+      case TCM_SETITEM:
+      case TCM_GETITEM: {
+        auto* item = reinterpret_cast<TCITEM*>(lParam);
+        if (i < 0 || i >= t->count()) {
+          *pResult = FALSE;
+          return true;
+        }
+        if (message == TCM_SETITEM) {
+          if (item->mask & TCIF_TEXT) t->setTabText(i, StripMnemonic(Q(item->pszText)));
+          if (item->mask & TCIF_PARAM) d.params[i] = item->lParam;
+        } else {
+          if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+            QByteArray b = t->tabText(i).toUtf8();
+            int n = ulm_min(item->cchTextMax - 1, (int)b.size());
+            memcpy(item->pszText, b.constData(), n);
+            item->pszText[n] = 0;
+          }
+          if (item->mask & TCIF_PARAM) item->lParam = d.params[i];
+        }
+        *pResult = TRUE;
+        return true;
+      }
+      case TCM_DELETEITEM:
+        if (i < 0 || i >= t->count()) {
+          *pResult = FALSE;
+          return true;
+        }
+        t->removeTab(i);
+        d.params.erase(d.params.begin() + i);
+        *pResult = TRUE;
+        return true;
+      case TCM_DELETEALLITEMS:
+        while (t->count()) t->removeTab(0);
+        d.params.clear();
+        *pResult = TRUE;
+        return true;
+      case TCM_GETCURSEL: *pResult = t->currentIndex(); return true;
+      case TCM_SETCURSEL: {
+        int old = t->currentIndex();
+        if (i < 0 || i >= t->count()) {
+          *pResult = -1;
+          return true;
+        }
+        t->setCurrentIndex(i);
+        *pResult = old;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void ListViewRegister();  // ListView.cpp
+
+void EnsureStandardClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  static ButtonClass button;
+  static StaticClass stat;
+  static EditClass edit;
+  static ComboClass combo;
+  static ListClass list;
+  static ScrollClass scroll;
+  static ProgressClass progress;
+  static SpinClass spin;
+  static SliderClass slider;
+  static TabClass tab;
+  RegisterClassProc("Button", &button);
+  RegisterClassProc("Static", &stat);
+  RegisterClassProc("Edit", &edit);
+  RegisterClassProc("ComboBox", &combo);
+  RegisterClassProc("ListBox", &list);
+  RegisterClassProc("ScrollBar", &scroll);
+  RegisterClassProc("msctls_progress32", &progress);
+  RegisterClassProc("msctls_updown32", &spin);
+  RegisterClassProc("msctls_trackbar32", &slider);
+  RegisterClassProc("SysTabControl32", &tab);
+  ListViewRegister();
+}
+
+void ControlFocusNotify(WndRec& rec, bool in) {
+  const CString& c = rec.className;
+  if (c.CompareNoCase("Edit") == 0) NotifyParent(rec, in ? EN_SETFOCUS : EN_KILLFOCUS);
+  else if (c.CompareNoCase("ComboBox") == 0) NotifyParent(rec, in ? CBN_SETFOCUS : CBN_KILLFOCUS);
+  else if (c.CompareNoCase("ListBox") == 0 && (rec.style & LBS_NOTIFY)) NotifyParent(rec, in ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  else if (c.CompareNoCase("Button") == 0 && (rec.style & BS_NOTIFY)) NotifyParent(rec, in ? BN_SETFOCUS : BN_KILLFOCUS);
+}
+
+void StyleChanged(WndRec& rec) {
+  if (rec.className.CompareNoCase("Edit") == 0) {
+    if (auto* l = qobject_cast<QLineEdit*>(rec.widget.data())) {
+      l->setReadOnly(rec.style & ES_READONLY);
+      l->setEchoMode((rec.style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+    }
+  }
+}
+
+}  // namespace ulm::ui
+
+using namespace ulm::ui;
+
+// ------------------------------------------------------------------ wrapper classes
+
+BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
+}
+BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
+}
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+int CEdit::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const {
+  *reinterpret_cast<WORD*>(lpszBuffer) = (WORD)nMaxLength;
+  return (int)::SendMessage(m_hWnd, EM_GETLINE, (WPARAM)nIndex, (LPARAM)lpszBuffer);
+}
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("COMBOBOX", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+void CComboBox::GetLBText(int nIndex, CString& rString) const {
+  int n = GetLBTextLen(nIndex);
+  if (n < 0) {
+    rString.Empty();
+    return;
+  }
+  std::string buf(n + 1, '\0');
+  GetLBText(nIndex, buf.data());
+  buf.resize(n);
+  rString = buf;
+}
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+void CListBox::GetText(int nIndex, CString& rString) const {
+  int n = GetTextLen(nIndex);
+  if (n < 0) {
+    rString.Empty();
+    return;
+  }
+  std::string buf(n + 1, '\0');
+  GetText(nIndex, buf.data());
+  buf.resize(n);
+  rString = buf;
+}
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+void CCheckListBox::PreSubclassWindow() {
+  if (WndRec* r = Lookup(m_hWnd)) r->exStyle |= 0x80000000u;  // items get check boxes
+  for (int i = 0, n = GetCount(); i < n; ++i) SetCheck(i, GetCheck(i));
+}
+void CCheckListBox::Enable(int nIndex, BOOL bEnabled) {
+  auto* l = qobject_cast<QListWidget*>(Widget(m_hWnd));
+  if (!l || nIndex < 0 || nIndex >= l->count()) return;
+  QListWidgetItem* it = l->item(nIndex);
+  it->setFlags(bEnabled ? (it->flags() | Qt::ItemIsEnabled) : (it->flags() & ~Qt::ItemIsEnabled));
+}
+BOOL CCheckListBox::IsEnabled(int nIndex) const {
+  auto* l = qobject_cast<QListWidget*>(Widget(m_hWnd));
+  if (!l || nIndex < 0 || nIndex >= l->count()) return FALSE;
+  return (l->item(nIndex)->flags() & Qt::ItemIsEnabled) ? TRUE : FALSE;
+}
+
+BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("SCROLLBAR", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("msctls_progress32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+void CProgressCtrl::GetRange(int& nLower, int& nUpper) {
+  nLower = (int)SendMessage(PBM_GETRANGE, TRUE);
+  nUpper = (int)SendMessage(PBM_GETRANGE, FALSE);
+}
+BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("msctls_updown32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
+  DWORD r = GetRange();
+  lower = (short)HIWORD(r);
+  upper = (short)LOWORD(r);
+}
+void CSpinButtonCtrl::ClickArrow(BOOL bUp) {
+  QWidget* w = Widget(m_hWnd);
+  if (!w) return;
+  if (auto* b = w->findChild<QToolButton*>(bUp ? "up" : "down")) b->click();
+}
+BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("msctls_trackbar32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("SysTabControl32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+  TCITEM item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<LPTSTR>(lpszItem);
+  return InsertItem(nItem, &item);
+}

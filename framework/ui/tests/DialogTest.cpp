@@ -1,0 +1,241 @@
+// Dialogs from templates: modal and modeless, real clicks and keys, data exchange and its failures.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "res/Templates.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
+#include "ui/ui.h"
+
+using namespace ulm::testing;
+using ulm::res::ControlTemplate;
+using ulm::res::DialogTemplate;
+
+namespace {
+
+enum { IDC_NAME = 100, IDC_COUNT = 101, IDC_FLAG = 102, IDC_RADIO1 = 103, IDC_RADIO2 = 104, IDC_KIND = 105 };
+
+ControlTemplate Ctl(const char* cls, int id, const char* text, int x, int y, int cx, int cy, DWORD style) {
+  ControlTemplate c;
+  c.className = cls;
+  c.id = id;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.cx = cx;
+  c.cy = cy;
+  c.style = style | WS_CHILD | WS_VISIBLE;
+  return c;
+}
+
+// A settings dialog of the kind the system shows: texts, a number, a check box, two radio
+// buttons, a drop-down list, OK and Cancel.
+DialogTemplate SampleTemplate() {
+  DialogTemplate t;
+  t.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT;
+  t.cx = 220;
+  t.cy = 130;
+  t.caption = "Параметры расчёта";
+  t.hasFont = true;
+  t.fontSize = 8;
+  t.fontFace = "MS Sans Serif";
+  t.controls = {
+      Ctl("Static", -1, "&Название сети:", 7, 9, 60, 8, SS_LEFT),
+      Ctl("Edit", IDC_NAME, "", 70, 7, 140, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+      Ctl("Static", -1, "Число итераций:", 7, 27, 60, 8, SS_LEFT),
+      Ctl("Edit", IDC_COUNT, "", 70, 25, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+      Ctl("Button", IDC_FLAG, "Учитывать &потери", 7, 44, 120, 10, BS_AUTOCHECKBOX | WS_TABSTOP),
+      Ctl("Button", -1, "Режим", 7, 58, 120, 38, BS_GROUPBOX),
+      Ctl("Button", IDC_RADIO1, "Летний", 14, 69, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
+      Ctl("Button", IDC_RADIO2, "Зимний", 14, 81, 60, 10, BS_AUTORADIOBUTTON),
+      Ctl("ComboBox", IDC_KIND, "", 135, 44, 75, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP),
+      Ctl("Button", IDOK, "ОК", 103, 109, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP),
+      Ctl("Button", IDCANCEL, "Отмена", 160, 109, 50, 14, BS_PUSHBUTTON | WS_TABSTOP),
+  };
+  return t;
+}
+
+class CSampleDlg : public CDialog {
+ public:
+  CString m_name = "Котельная 1";
+  int m_count = 50;
+  int m_flag = 1;
+  int m_mode = 1;
+  int m_kind = 2;
+  int m_endInInit = 0;
+  int m_shown = 0;
+  int m_initCount = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, IDC_NAME, m_name);
+    DDV_MaxChars(pDX, m_name, 20);
+    DDX_Text(pDX, IDC_COUNT, m_count);
+    DDV_MinMaxInt(pDX, m_count, 1, 1000);
+    DDX_Check(pDX, IDC_FLAG, m_flag);
+    DDX_Radio(pDX, IDC_RADIO1, m_mode);
+    DDX_CBIndex(pDX, IDC_KIND, m_kind);
+  }
+  BOOL OnInitDialog() override {
+    ++m_initCount;
+    CComboBox* kind = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
+    for (const char* s : {"Вода", "Пар", "Конденсат"}) kind->AddString(s);
+    CDialog::OnInitDialog();
+    if (m_endInInit) EndDialog(m_endInInit);
+    return TRUE;
+  }
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus) {
+    if (bShow) ++m_shown;
+    CDialog::OnShowWindow(bShow, nStatus);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSampleDlg, CDialog)
+  ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureUiApp(); }
+  DialogTemplate tmpl = SampleTemplate();
+};
+
+// Acts on the dialog once it is up (the test's part runs inside the dialog's modal loop).
+void WhenShown(CDialog& dlg, std::function<void()> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, &dlg, act]() {
+    if (!dlg.m_hWnd || !dlg.IsWindowVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act();
+  });
+  timer->start(5);
+}
+
+TEST_F(DialogTest, ModalEndsWithOkAfterARealClickAndReadsControlsBack) {
+  CSampleDlg dlg;
+  dlg.InitModalIndirect(&tmpl);
+  CString seenName, seenKind;
+  WhenShown(dlg, [&] {
+    // What DDX put in: the members' values.
+    dlg.GetDlgItemText(IDC_NAME, seenName);
+    dlg.GetDlgItem(IDC_KIND)->GetWindowText(seenKind);
+    HWND name = dlg.GetDlgItem(IDC_NAME)->m_hWnd;
+    ::SetFocus(name);
+    ::SendMessage(name, EM_SETSEL, 0, -1);
+    TypeText(name, "ТЭЦ-2");
+    dlg.SetDlgItemText(IDC_COUNT, " 75 ");
+    Click(dlg.GetDlgItem(IDC_FLAG)->m_hWnd);
+    Click(dlg.GetDlgItem(IDC_RADIO1)->m_hWnd);
+    Click(dlg.GetDlgItem(IDOK)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(seenName, "Котельная 1");
+  EXPECT_EQ(seenKind, "Конденсат");
+  EXPECT_EQ(dlg.m_name, "ТЭЦ-2");
+  EXPECT_EQ(dlg.m_count, 75);
+  EXPECT_EQ(dlg.m_flag, 0);
+  EXPECT_EQ(dlg.m_mode, 0);
+  EXPECT_EQ(dlg.m_kind, 2);
+  EXPECT_EQ(dlg.m_shown, 1);
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, EndingInOnInitDialogNeverShowsTheWindow) {
+  CSampleDlg dlg;
+  dlg.m_endInInit = IDABORT;
+  dlg.InitModalIndirect(&tmpl);
+  EXPECT_EQ(dlg.DoModal(), IDABORT);
+  EXPECT_EQ(dlg.m_initCount, 1);
+  EXPECT_EQ(dlg.m_shown, 0);
+}
+
+TEST_F(DialogTest, EnterAndEscapeUseTheDefaultAndCancelButtons) {
+  struct Case {
+    int vk;
+    int result;
+  };
+  for (Case c : {Case{VK_RETURN, IDOK}, Case{VK_ESCAPE, IDCANCEL}}) {
+    CSampleDlg dlg;
+    dlg.InitModalIndirect(&tmpl);
+    WhenShown(dlg, [&] { PressKey(dlg.GetDlgItem(IDC_COUNT)->m_hWnd, c.vk); });
+    EXPECT_EQ(dlg.DoModal(), c.result) << c.vk;
+  }
+}
+
+TEST_F(DialogTest, FailedExchangeShowsTheRussianMessageAndKeepsTheDialog) {
+  MessageBoxAnswerer answerer;
+  CSampleDlg dlg;
+  dlg.InitModalIndirect(&tmpl);
+  int attempts = 0;
+  bool focusBack = false;
+  WhenShown(dlg, [&] {
+    dlg.SetDlgItemText(IDC_COUNT, "12a");
+    Click(dlg.GetDlgItem(IDOK)->m_hWnd);
+    ++attempts;
+    focusBack = CWnd::GetFocus() == dlg.GetDlgItem(IDC_COUNT);
+    dlg.SetDlgItemText(IDC_COUNT, "5000");
+    Click(dlg.GetDlgItem(IDOK)->m_hWnd);
+    ++attempts;
+    dlg.SetDlgItemText(IDC_COUNT, "500");
+    Click(dlg.GetDlgItem(IDOK)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(attempts, 2);
+  EXPECT_TRUE(focusBack);
+  ASSERT_EQ(answerer.Count(), 2u);
+  EXPECT_EQ(answerer.Boxes()[0].text, "Введите целое число.");
+  EXPECT_EQ(answerer.Boxes()[1].text, "Введите целое число от 1 до 1000.");
+  EXPECT_EQ(dlg.m_count, 500);
+}
+
+TEST_F(DialogTest, ModelessDialogPumpsOnlyItsOwnMessagesWhileTheCallerLoops) {
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  CButton other;
+  ASSERT_TRUE(other.Create("Другая", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &main, 500));
+  int otherClicks = 0;
+  // The main window counts its button's clicks through a subclass of its own.
+  struct CMain : CWnd {
+    int* pCount;
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+      if (LOWORD(w) == 500) ++*pCount;
+      return CWnd::OnCommand(w, l);
+    }
+  };
+  HWND hMain = main.Detach();
+  CMain sub;
+  sub.pCount = &otherClicks;
+  sub.Attach(hMain);
+
+  struct CLockDlg : CDialog {
+    bool gaveUp = false;
+    void OnOK() override { gaveUp = true; }  // the window stays
+    void OnCancel() override {}
+  } lock;
+  DialogTemplate t = tmpl;
+  ASSERT_TRUE(lock.CreateIndirect(&t, &sub));
+  EXPECT_TRUE(lock.IsWindowVisible());
+  PostClick(other.m_hWnd);
+  PostClick(lock.GetDlgItem(IDOK)->m_hWnd);
+  int attempts = 0;
+  while (!lock.gaveUp && attempts < 50) {
+    ++attempts;  // one more attempt of the locked operation
+    MSG msg;
+    while (::PeekMessage(&msg, lock.m_hWnd, 0, 0, PM_REMOVE)) {
+      if (!::IsDialogMessage(lock.m_hWnd, &msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+      }
+    }
+  }
+  EXPECT_TRUE(lock.gaveUp);
+  EXPECT_EQ(otherClicks, 0);
+  lock.DestroyWindow();
+  ASSERT_TRUE(PumpUntil([&] { return otherClicks == 1; }));
+  sub.DestroyWindow();
+}
+
+}  // namespace
