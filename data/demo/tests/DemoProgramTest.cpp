@@ -169,3 +169,24 @@ TEST_F(DemoTownTest, IsqlListsTablesAndRowsOfEveryDataSource) {
     }
   }
 }
+
+TEST_F(DemoTownTest, RegistryOfCurrentBasesOpensEverySlot) {
+  std::string tool = ulm::testing::BuiltProgram("lscurbases");
+  if (!ulm::testing::FileExists(tool)) GTEST_SKIP() << "the database core's lscurbases is not built";
+  // A warning on the way (settings file missing, links inconsistent) would wait in a message box, so
+  // the program would not end in time.
+  auto r = ulm::testing::RunProgram(tool, {}, town, 60);
+  ASSERT_FALSE(r.timedOut) << r.output;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // Slot, base number and data source as the demo region lays them out.
+  const std::pair<int, const char*> slots[] = {{0, "2 "}, {1, "4 "}, {2, "5 "}, {3, "3 "}, {4, "10 "}, {6, "1 "},
+                                               {14, "14 "}, {15, "15 "}, {16, "16 "}, {32, "3 "}};
+  for (auto [slot, base] : slots) {
+    char head[32];
+    snprintf(head, sizeof head, "slot %2d: %s", slot, base);
+    size_t at = r.output.find(head);
+    ASSERT_NE(at, std::string::npos) << head << "\n" << r.output;
+    std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+    EXPECT_NE(line.find("] open"), std::string::npos) << line;
+  }
+}
