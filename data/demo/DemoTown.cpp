@@ -1011,7 +1011,9 @@ struct Relation {
   const char* table;
   const char* foreign;
   std::vector<std::pair<const char*, const char*>> fields;
-  int onDelete;  // 1 the foreign rows go with the leading row, 0 they stay
+  // What the leading row's deletion does to the foreign rows: 1 they are deleted, 2 their key is
+  // set to NULL, 3 the deletion is refused while they exist.
+  int onDelete;
 };
 const std::vector<Relation>& NetworkRelations() {
   static const std::vector<Relation> relations = {
@@ -1028,10 +1030,11 @@ const std::vector<Relation>& NetworkRelations() {
       {"node", "pgroup", {{"NUMNODE", "NUMNODE"}}, 1},
       {"pgroup", "pump", {{"NUMNODE", "NUMNODE"}, {"NGROUP", "NGROUP"}}, 1},
       {"node", "pstation", {{"NUMNODE", "NUMNODE"}}, 1},
-      {"node", "consumer", {{"NUMNODE", "NUMNODE"}}, 0},
-      {"area", "consumer", {{"NUMAREA", "NUMAREA"}}, 0},
-      {"area", "building", {{"NUMAREA", "NUMAREA"}}, 0},
-      {"listname", "area", {{"NUMNAME", "STREET"}}, 0},
+      {"node", "consumer", {{"NUMNODE", "NUMNODE"}}, 2},
+      {"area", "consumer", {{"NUMAREA", "NUMAREA"}}, 3},
+      {"area", "building", {{"NUMAREA", "NUMAREA"}}, 3},
+      {"listname", "area", {{"NUMNAME", "STREET"}}, 3},
+      {"listname", "area", {{"NUMNAME", "DISTRICT"}}, 3},
   };
   return relations;
 }
