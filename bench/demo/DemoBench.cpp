@@ -51,8 +51,8 @@ void BM_RawSqliteRows(benchmark::State& state) {
     unlink(file.c_str());
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE t (a INTEGER, b INTEGER, c REAL, d TEXT, PRIMARY KEY (a, b)); BEGIN", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t (a INTEGER, b INTEGER, c REAL, d TEXT, PRIMARY KEY (a, b)); BEGIN",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &st, nullptr);
     for (long i = 0; i < rows; ++i) {

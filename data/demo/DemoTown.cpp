@@ -30,12 +30,27 @@ const int kNet = 10;      // the network base, current region of the demo
 const int kSquare = 250;  // side of a map square, map units (metres)
 
 // Drawing levels (sublay.DLEVEL) of the layers.
-enum Level { LevStreets = 1, LevTexts = 2, LevQuarters = 3, LevBuildings = 4, LevPipes = 10, LevChambers = 11,
-             LevInputs = 12, LevNetNames = 13 };
+enum Level {
+  LevStreets = 1,
+  LevTexts = 2,
+  LevQuarters = 3,
+  LevBuildings = 4,
+  LevPipes = 10,
+  LevChambers = 11,
+  LevInputs = 12,
+  LevNetNames = 13
+};
 
 // Node types (corresp.TYPENODE).
-enum NodeType { TpChp = 1, TpBoiler = 2, TpChamber = 3, TpBranchPoint = 4, TpInput = 5, TpPumpStation = 6,
-                TpRegulator = 7 };
+enum NodeType {
+  TpChp = 1,
+  TpBoiler = 2,
+  TpChamber = 3,
+  TpBranchPoint = 4,
+  TpInput = 5,
+  TpPumpStation = 6,
+  TpRegulator = 7
+};
 
 // Branch line types (tpline.TYPBLINE of kind 0) follow the laying: 1 in a duct, 2 without a duct, 3 overhead.
 
@@ -120,19 +135,22 @@ double PipeResistance(double lengthM, int diamMm, double roughMm) {
   return lambda * lengthM / d * perTph * perTph / (2 * 9.81);
 }
 
-double WallThickness(int dn) { return dn <= 80 ? 3.5 : dn <= 150 ? 4.5 : dn <= 300 ? 6 : dn <= 500 ? 7 : 9; }
+double WallThickness(int dn) {
+  return dn <= 80 ? 3.5 : dn <= 150 ? 4.5 : dn <= 300 ? 6 : dn <= 500 ? 7 : 9;
+}
 
 const char* const kStreetNames[] = {
-    "улица Ленина", "Садовая улица", "Школьная улица", "улица Гагарина", "Набережная улица", "Заводская улица",
-    "улица Мира", "Лесная улица", "Советская улица", "улица Пушкина", "Молодёжная улица", "Центральная улица",
-    "улица Чапаева", "Озёрная улица", "улица Кирова", "Полевая улица", "Новая улица", "улица Победы",
-    "Комсомольская улица", "Речная улица", "улица Свердлова", "Рабочая улица", "улица Горького",
-    "Строителей улица", "улица Калинина", "Первомайская улица", "улица Некрасова", "Зелёная улица",
-    "улица Лермонтова", "Октябрьская улица", "Солнечная улица", "улица Энергетиков", "Парковая улица",
-    "улица Тургенева", "Луговая улица", "улица Ломоносова", "Вокзальная улица", "улица Чехова"};
+    "улица Ленина",       "Садовая улица",     "Школьная улица", "улица Гагарина",      "Набережная улица",
+    "Заводская улица",    "улица Мира",        "Лесная улица",   "Советская улица",     "улица Пушкина",
+    "Молодёжная улица",   "Центральная улица", "улица Чапаева",  "Озёрная улица",       "улица Кирова",
+    "Полевая улица",      "Новая улица",       "улица Победы",   "Комсомольская улица", "Речная улица",
+    "улица Свердлова",    "Рабочая улица",     "улица Горького", "Строителей улица",    "улица Калинина",
+    "Первомайская улица", "улица Некрасова",   "Зелёная улица",  "улица Лермонтова",    "Октябрьская улица",
+    "Солнечная улица",    "улица Энергетиков", "Парковая улица", "улица Тургенева",     "Луговая улица",
+    "улица Ломоносова",   "Вокзальная улица",  "улица Чехова"};
 const char* const kDistricts[] = {"Центральный район", "Заречный район", "Северный район", "Южный район"};
-const char* const kPurposes[] = {"Жилой дом", "Школа", "Детский сад", "Поликлиника", "Административное здание",
-                                 "Магазин"};
+const char* const kPurposes[] = {
+    "Жилой дом", "Школа", "Детский сад", "Поликлиника", "Административное здание", "Магазин"};
 
 std::string StreetName(int i) {
   int n = int(sizeof kStreetNames / sizeof *kStreetNames);
@@ -140,10 +158,9 @@ std::string StreetName(int i) {
   return std::to_string(i / n + 1) + "-я " + kStreetNames[i % n];
 }
 
-
 // The whole network and map, built in memory before anything is written.
 struct Town {
-  std::vector<Node> nodes;  // index = NUMNODE - 1
+  std::vector<Node> nodes;       // index = NUMNODE - 1
   std::vector<Branch> branches;  // index = NBRANCH - 1
   std::vector<Street> streets;   // horizontal then vertical
   std::vector<Consumer> consumers;
@@ -180,9 +197,11 @@ void BuildTown(const DemoOptions& o, Town& t) {
   // Street names: districts first (NUMNAME 1 to 4), then one street per grid row and column.
   int nameNum = 5;
   for (int j = 0; j < rows; ++j)
-    t.streets.push_back({nameNum++, StreetName(j), {x0 - 80, y0 + j * dy}, {x0 + (cols - 1) * dx + 80, y0 + j * dy}});
+    t.streets.push_back(
+        {nameNum++, StreetName(j), {x0 - 80, y0 + j * dy}, {x0 + (cols - 1) * dx + 80, y0 + j * dy}});
   for (int i = 0; i < cols; ++i)
-    t.streets.push_back({nameNum++, StreetName(rows + i), {x0 + i * dx, y0 - 80}, {x0 + i * dx, y0 + (rows - 1) * dy + 80}});
+    t.streets.push_back(
+        {nameNum++, StreetName(rows + i), {x0 + i * dx, y0 - 80}, {x0 + i * dx, y0 + (rows - 1) * dy + 80}});
 
   auto height = [](Pt p) { return 120.0 + 8.0 * std::sin(p.x / 900.0) + 5.0 * std::cos(p.y / 700.0); };
   auto addNode = [&](int type, std::string name, Pt p) {
@@ -197,7 +216,8 @@ void BuildTown(const DemoOptions& o, Town& t) {
   };
   // Sources: the CHP plant west of the town, the boiler house north-east of it.
   int chp = addNode(TpChp, "ТЭЦ-1 «Северная»", {x0 - 420, y0 + (rows / 2) * dy + 40});
-  int boiler = addNode(TpBoiler, "Котельная «Заречная»", {x0 + (cols - 1) * dx + 300, y0 + (rows - 1) * dy + 60});
+  int boiler =
+      addNode(TpBoiler, "Котельная «Заречная»", {x0 + (cols - 1) * dx + 300, y0 + (rows - 1) * dy + 60});
 
   // Chambers at street crossings, some of them plain branch points.
   std::vector<int> grid(size_t(cols) * rows, 0);
@@ -209,7 +229,9 @@ void BuildTown(const DemoOptions& o, Town& t) {
     t.N(num).name = (point ? "УТ-" : "ТК-") + std::to_string(num);
     grid[size_t(j) * cols + i] = num;
   }
-  auto at = [&](int i, int j) { return (i >= 0 && j >= 0 && i < cols && j < rows) ? grid[size_t(j) * cols + i] : 0; };
+  auto at = [&](int i, int j) {
+    return (i >= 0 && j >= 0 && i < cols && j < rows) ? grid[size_t(j) * cols + i] : 0;
+  };
 
   // The pump station on the CHP's main line, a regulator towards the boiler house.
   t.pumpStation = at(1, rows / 2) ? at(1, rows / 2) : at(0, rows / 2);
@@ -265,9 +287,14 @@ void BuildTown(const DemoOptions& o, Town& t) {
   for (size_t k = 0; k < loops; ++k) mains.push_back({spare[k].a, spare[k].b});
   // Sources join the grid.
   int chpEntry = at(0, rows / 2) ? at(0, rows / 2) : grid[0];
-  addBranch(chp, chpEntry, {t.N(chp).p, {t.N(chp).p.x + 200, t.N(chp).p.y}, {t.N(chp).p.x + 200, t.N(chpEntry).p.y}, t.N(chpEntry).p});
+  addBranch(chp, chpEntry,
+            {t.N(chp).p,
+             {t.N(chp).p.x + 200, t.N(chp).p.y},
+             {t.N(chp).p.x + 200, t.N(chpEntry).p.y},
+             t.N(chpEntry).p});
   int boilerEntry = grid[size_t(chambers) - 1];
-  addBranch(boiler, boilerEntry, {t.N(boiler).p, {t.N(boilerEntry).p.x, t.N(boiler).p.y}, t.N(boilerEntry).p});
+  addBranch(boiler, boilerEntry,
+            {t.N(boiler).p, {t.N(boilerEntry).p.x, t.N(boiler).p.y}, t.N(boilerEntry).p});
   for (auto& [a, b] : mains) addBranch(a, b, {t.N(a).p, t.N(b).p});
 
   // Consumers: a building in a block beside a crossing, its input node at the wall.
@@ -301,7 +328,8 @@ void BuildTown(const DemoOptions& o, Town& t) {
     cs.loadHW = cs.purpose == 1 || cs.purpose == 3 ? std::round(q * 0.22 * 10000) / 10000 : 0;
     // Address: the row's street, house numbers along it.
     int area = int(t.areas.size()) + 1;
-    t.areas.push_back({t.streets[size_t(j)].num, std::to_string(2 * i + 1 + (quad & 1)) + (quad >= 2 ? "к2" : "")});
+    t.areas.push_back(
+        {t.streets[size_t(j)].num, std::to_string(2 * i + 1 + (quad & 1)) + (quad >= 2 ? "к2" : "")});
     t.areaStreet.push_back(t.streets[size_t(j)].num);
     cs.area = area;
     cs.build = c + 1;
@@ -350,7 +378,8 @@ void BuildTown(const DemoOptions& o, Town& t) {
       }
   }
   std::vector<double> flow(t.nodes.size() + 1, 0);
-  for (const Consumer& cs : t.consumers) flow[size_t(cs.node)] = (cs.loadH + cs.loadV + cs.loadHW) * 1000.0 / 70.0;
+  for (const Consumer& cs : t.consumers)
+    flow[size_t(cs.node)] = (cs.loadH + cs.loadV + cs.loadHW) * 1000.0 / 70.0;
   std::vector<double> branchFlow(t.branches.size() + 1, -1);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     int n = *it, b = up[size_t(n)];
@@ -372,7 +401,8 @@ void BuildTown(const DemoOptions& o, Town& t) {
 // Writes rows of one table through a prepared insert; any failure throws with the driver's text.
 class TableOut {
  public:
-  TableOut(Connection& c, const std::string& table, const std::vector<std::string>& columns) : m_in(c, table, columns) {
+  TableOut(Connection& c, const std::string& table, const std::vector<std::string>& columns)
+      : m_in(c, table, columns) {
     if (!m_in.Ok()) throw std::runtime_error(m_in.Error());
   }
   void operator()(const std::vector<Value>& row) {
@@ -400,7 +430,8 @@ void Squares(const std::vector<Pt>& pts, const std::function<void(int, int)>& f)
 class ScreenOut {
  public:
   ScreenOut(Connection& c, const std::string& suffix)
-      : m_scr(c, "scr" + suffix, {"VIDOBJ", "NUM", "DLEVEL", "TYPE", "NAME", "XCENTER", "YCENTER", "SIZEOBJ", "NUMPOINT"}),
+      : m_scr(c, "scr" + suffix,
+              {"VIDOBJ", "NUM", "DLEVEL", "TYPE", "NAME", "XCENTER", "YCENTER", "SIZEOBJ", "NUMPOINT"}),
         m_c(c),
         m_suffix(suffix) {}
   void Object(int kind, int num, int level, int type, const std::string& name, const std::vector<Pt>& pts,
@@ -450,7 +481,9 @@ std::vector<Pt> LabelLine(Pt p, const std::string& text, double dx, double dy) {
   return {{p.x + dx, p.y + dy}, {p.x + dx + 6.0 * double(chars), p.y + dy}};
 }
 
-std::string Abs(const DemoOptions& o, const char* file) { return o.folder + "/" + file; }
+std::string Abs(const DemoOptions& o, const char* file) {
+  return o.folder + "/" + file;
+}
 
 void WriteMain(Connection& c, const Town& t) {
   {
@@ -485,17 +518,19 @@ void WriteMain(Connection& c, const Town& t) {
   }
   {
     // Passwords are not kept in the demo: the column stays empty.
-    TableOut out(c, "person", {"PERSON", "NAME", "SURNAME", "PATRONYM", "PAROL", "ACCESS0", "ISSW", "ISPRINT",
-                               "ISPERMISSORD", "ISPERMISSDEF", "ISMODSW", "ISARHSW", "ISCORCONS", "ISCORSITE",
-                               "ISPATH", "ISDYNOBJ", "NUMREG", "NUMREG14"});
+    TableOut out(c, "person",
+                 {"PERSON", "NAME", "SURNAME", "PATRONYM", "PAROL", "ACCESS0", "ISSW", "ISPRINT",
+                  "ISPERMISSORD", "ISPERMISSDEF", "ISMODSW", "ISARHSW", "ISCORCONS", "ISCORSITE", "ISPATH",
+                  "ISDYNOBJ", "NUMREG", "NUMREG14"});
     out({1, "Иван", "Смирнов", "Петрович", Value(), 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, Value(), Value()});
     out({2, "Ольга", "Кузнецова", "Андреевна", Value(), 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, kNet, Value()});
     out({3, "Сергей", "Морозов", "Викторович", Value(), 2, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, kNet, 14});
     out({4, "Гость", "", "", Value(), 9, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, kNet, 14});
   }
   {
-    TableOut out(c, "itemmenu", {"CODMENU", "CODITEM", "NAMEITEM", "NUMITEM", "CODCOMM", "CODICON", "HELPITEM",
-                                 "WRJOURN", "ACCESS0"});
+    TableOut out(c, "itemmenu",
+                 {"CODMENU", "CODITEM", "NAMEITEM", "NUMITEM", "CODCOMM", "CODICON", "HELPITEM", "WRJOURN",
+                  "ACCESS0"});
     out({0, 1, std::string("Ульмавет — ") + kTownName, 0, 0, 0, "", 0, 9});
     out({1, 2, "Карта тепловой сети", 1, 1, 1, "Работа с картой сети", 1, 9});
     out({1, 3, "Редактор схем узлов", 2, 2, 2, "Схемы тепловых камер", 1, 2});
@@ -538,11 +573,12 @@ void WriteCity(Connection& c) {
     out({3, "УТ-####", "Узел ответвления"});
   }
   {
-    TableOut out(c, "corresp",
-                 {"VIDOBJ", "TYPENODE", "TNAMNODE", "USEORDER", "TYPETOPO", "TYPESCR", "SUBTYPSC", "ICOLOUR",
-                  "ICOLBOUM", "ICOLDASH", "TYPNAM", "DSPDLCH", "NUMDLCH", "INDMN", "INDMX", "STRUCT", "INVALV",
-                  "CODTECH", "PUMP", "SIZNODE", "STYLDASH", "ICOLPLOT", "ICOLBPLOT", "NUMMASK", "LEVMN", "LEVMX",
-                  "NUMFIG", "MOVE", "HeatRegPoint", "GOTOREG", "FICT"});
+    TableOut out(
+        c, "corresp",
+        {"VIDOBJ",   "TYPENODE", "TNAMNODE", "USEORDER", "TYPETOPO",     "TYPESCR",  "SUBTYPSC",  "ICOLOUR",
+         "ICOLBOUM", "ICOLDASH", "TYPNAM",   "DSPDLCH",  "NUMDLCH",      "INDMN",    "INDMX",     "STRUCT",
+         "INVALV",   "CODTECH",  "PUMP",     "SIZNODE",  "STYLDASH",     "ICOLPLOT", "ICOLBPLOT", "NUMMASK",
+         "LEVMN",    "LEVMX",    "NUMFIG",   "MOVE",     "HeatRegPoint", "GOTOREG",  "FICT"});
     struct T {
       int type;
       const char* name;
@@ -560,14 +596,43 @@ void WriteCity(Connection& c) {
         {TpRegulator, "Узел регулирования", 6, 3, 0x800080, LevChambers, 14, 0, 0, 1},
     };
     for (const T& x : types)
-      out({3, x.type, x.name, x.type, x.topo, x.scr, 3, x.colour, 0xFFFFFF, -1, 1, 0, 0, 0, 0, x.type == TpChamber ? 1 : 0,
-           x.type == TpChamber ? 1 : 0, 0, x.pump, x.size, 0, 0.0, 0xFFFFFF, x.mask ? Value(x.mask) : Value(), x.level,
-           x.level, Value(), 0, x.reg, 1, 0});
+      out({3,
+           x.type,
+           x.name,
+           x.type,
+           x.topo,
+           x.scr,
+           3,
+           x.colour,
+           0xFFFFFF,
+           -1,
+           1,
+           0,
+           0,
+           0,
+           0,
+           x.type == TpChamber ? 1 : 0,
+           x.type == TpChamber ? 1 : 0,
+           0,
+           x.pump,
+           x.size,
+           0,
+           0.0,
+           0xFFFFFF,
+           x.mask ? Value(x.mask) : Value(),
+           x.level,
+           x.level,
+           Value(),
+           0,
+           x.reg,
+           1,
+           0});
   }
   {
-    TableOut out(c, "tpline", {"VIDOBJ", "TYPBLINE", "NAMTP", "USEORDER", "TYPLINE", "ICOLBOUM", "WIDTH", "CLOSE",
-                               "ICOLOUR", "ICOLDASH", "STYLDASH", "MODEADR", "SIZEVAL", "NUMFIG", "LEVMN", "LEVMX",
-                               "TYPNAM", "CODTECH", "ISICON", "MOVE", "ISDYNTRACK"});
+    TableOut out(c, "tpline",
+                 {"VIDOBJ", "TYPBLINE", "NAMTP",    "USEORDER", "TYPLINE", "ICOLBOUM", "WIDTH",
+                  "CLOSE",  "ICOLOUR",  "ICOLDASH", "STYLDASH", "MODEADR", "SIZEVAL",  "NUMFIG",
+                  "LEVMN",  "LEVMX",    "TYPNAM",   "CODTECH",  "ISICON",  "MOVE",     "ISDYNTRACK"});
     struct T {
       int kind, type;
       const char* name;
@@ -587,9 +652,27 @@ void WriteCity(Connection& c) {
     };
     int order = 1;
     for (const T& x : types)
-      out({x.kind, x.type, x.name, order++, x.typline, 0xFFFFFF, x.width, x.close, x.colour, -1, 0, 0, 1.0,
+      out({x.kind,
+           x.type,
+           x.name,
+           order++,
+           x.typline,
+           0xFFFFFF,
+           x.width,
+           x.close,
+           x.colour,
+           -1,
+           0,
+           0,
+           1.0,
            x.kind == 7 ? Value(x.type) : Value(),
-           x.level, x.level, x.typnam < 0 ? Value() : Value(x.typnam), 0, 1, 0, 0});
+           x.level,
+           x.level,
+           x.typnam < 0 ? Value() : Value(x.typnam),
+           0,
+           1,
+           0,
+           0});
   }
   {
     TableOut out(c, "tplistnm", {"NUMTPNAM", "NAME", "TYPSYS", "TYPADR"});
@@ -597,8 +680,9 @@ void WriteCity(Connection& c) {
     out({2, "Названия улиц", 0, 1});
   }
   {
-    TableOut out(c, "tpname", {"VIDOBJ", "TYPNAM", "NAMNAM", "USEORDER", "ICOLTEXT", "NUMFONT", "NUMEXPR",
-                               "NUMTPNAM", "LEVMN", "LEVMX", "MOVE"});
+    TableOut out(c, "tpname",
+                 {"VIDOBJ", "TYPNAM", "NAMNAM", "USEORDER", "ICOLTEXT", "NUMFONT", "NUMEXPR", "NUMTPNAM",
+                  "LEVMN", "LEVMX", "MOVE"});
     out({5, 1, "Название узла", 1, 0x000000, 1, 0, 1, LevNetNames, LevNetNames, 0});
     out({6, 1, "Название улицы", 2, 0x404040, 3, 0, 2, LevStreets, LevStreets, 0});
     out({2, 1, "Надпись района", 3, 0x800000, 2, 0, 0, LevTexts, LevTexts, 0});
@@ -635,14 +719,16 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
       out({int(a + 1), t.areas[a].first, t.areaDistrict[a], t.areas[a].second});
   }
   {
-    TableOut out(c, "node", {"NUMNODE", "NAMENODE", "TYPENODE", "INDNODE", "SQX", "SQY", "SOST", "GEOHNODE", "NUMAREA"});
+    TableOut out(c, "node",
+                 {"NUMNODE", "NAMENODE", "TYPENODE", "INDNODE", "SQX", "SQY", "SOST", "GEOHNODE", "NUMAREA"});
     for (const Node& n : t.nodes)
       out({n.num, n.name, n.type, int(n.branches.size()), int(std::floor(n.p.x / kSquare)),
            int(std::floor(n.p.y / kSquare)), 1, n.geoh, n.area ? Value(n.area) : Value()});
   }
   {
-    TableOut out(c, "branch", {"NBRANCH", "NUMNODE", "ANUMNODE", "LOGM", "NPARAL", "FLAGB", "NUMMAIN", "QINNER",
-                               "TYPBLINE", "LENGTHB"});
+    TableOut out(c, "branch",
+                 {"NBRANCH", "NUMNODE", "ANUMNODE", "LOGM", "NPARAL", "FLAGB", "NUMMAIN", "QINNER",
+                  "TYPBLINE", "LENGTHB"});
     for (const Branch& b : t.branches)
       out({b.num, b.n1, b.n2, 0, 1, 0, t.N(b.n2).type == TpInput ? 0 : 1, 0, b.laying, b.length});
   }
@@ -653,8 +739,9 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
         for (int tfb = 1; tfb <= 2; ++tfb) out({n.num, n.branches[k], int(2 * k) + tfb, tfb, n.geoh});
   }
   {
-    TableOut out(c, "site", {"NBRANCH", "TFB", "NSITE", "NFORM", "DIAM", "LENGTH", "THICK", "ROUGH", "RES",
-                             "CODLAYING", "CODISOL", "YEARBUILD", "NLINE", "CONTRA"});
+    TableOut out(c, "site",
+                 {"NBRANCH", "TFB", "NSITE", "NFORM", "DIAM", "LENGTH", "THICK", "ROUGH", "RES", "CODLAYING",
+                  "CODISOL", "YEARBUILD", "NLINE", "CONTRA"});
     for (const Branch& b : t.branches) {
       int year = rnd.Int(1962, 2023);
       int parts = b.length > 150 ? 2 : 1;
@@ -664,8 +751,8 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
           int y = s == 1 ? year : std::min(2024, year + 12);
           double rough = y < 1990 ? 1.0 : 0.5;
           int isol = y < 1995 ? 1 : (b.laying == 2 ? 2 : 3);
-          out({b.num, tfb, s, 1, b.diam, len, WallThickness(b.diam), rough, PipeResistance(len, b.diam, rough),
-               b.laying, isol, y, tfb, 0});
+          out({b.num, tfb, s, 1, b.diam, len, WallThickness(b.diam), rough,
+               PipeResistance(len, b.diam, rough), b.laying, isol, y, tfb, 0});
         }
     }
   }
@@ -683,27 +770,32 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     if (!valves) continue;
     for (size_t k = 0; k < n.branches.size(); ++k)
       for (int tfb = 1; tfb <= 2; ++tfb)
-        edges.push_back({++nedge, n.num, int(2 * k) + tfb, t.branches[size_t(n.branches[k]) - 1].diam, tfb, true});
+        edges.push_back(
+            {++nedge, n.num, int(2 * k) + tfb, t.branches[size_t(n.branches[k]) - 1].diam, tfb, true});
   }
   int regEdge = ++nedge, pumpEdge = ++nedge;
-  edges.push_back({regEdge, t.regulatorNode, 1, t.branches[size_t(t.N(t.regulatorNode).branches[0]) - 1].diam, 1, false});
-  edges.push_back({pumpEdge, t.pumpStation, 1, t.branches[size_t(t.N(t.pumpStation).branches[0]) - 1].diam, 1, false});
+  edges.push_back(
+      {regEdge, t.regulatorNode, 1, t.branches[size_t(t.N(t.regulatorNode).branches[0]) - 1].diam, 1, false});
+  edges.push_back(
+      {pumpEdge, t.pumpStation, 1, t.branches[size_t(t.N(t.pumpStation).branches[0]) - 1].diam, 1, false});
   {
-    TableOut out(c, "edge", {"NEDGE", "NUMNODE", "CODDISP1", "NNODE1", "CODDISP2", "NNODE2", "DIAMEDGE", "TPEDGE",
-                             "FCODEDGE"});
+    TableOut out(
+        c, "edge",
+        {"NEDGE", "NUMNODE", "CODDISP1", "NNODE1", "CODDISP2", "NNODE2", "DIAMEDGE", "TPEDGE", "FCODEDGE"});
     for (const EdgeRow& e : edges) out({e.nedge, e.node, 1, e.nodext, 0, 0, e.diam, e.valve ? 1 : 2, e.tfb});
   }
   std::vector<std::pair<int, int>> closed;  // node, edge of closed valves
   {
-    TableOut out(c, "valve", {"NUMNODE", "NAMOBJ", "NEDGE", "FROLLV", "NUMROLLV", "DIAMV", "RES", "CODTV", "RESN",
-                              "PERCOPN", "nomaybeloc", "SOST"});
+    TableOut out(c, "valve",
+                 {"NUMNODE", "NAMOBJ", "NEDGE", "FROLLV", "NUMROLLV", "DIAMV", "RES", "CODTV", "RESN",
+                  "PERCOPN", "nomaybeloc", "SOST"});
     for (const EdgeRow& e : edges) {
       if (!e.valve) continue;
       bool shut = rnd.Chance(0.03);
       if (shut) closed.push_back({e.node, e.nedge});
       std::string name = "З-" + std::to_string((e.nodext + 1) / 2) + (e.tfb == 1 ? "п" : "о");
-      out({e.node, name, e.nedge, shut ? 0 : 100, 1, e.diam, 0.0, e.diam >= 300 ? 2 : 1, 0.0, shut ? 0 : 100, 0,
-           shut ? 2 : 1});
+      out({e.node, name, e.nedge, shut ? 0 : 100, 1, e.diam, 0.0, e.diam >= 300 ? 2 : 1, 0.0, shut ? 0 : 100,
+           0, shut ? 2 : 1});
     }
   }
   {
@@ -721,8 +813,9 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({10, 0, "В резерве", 0x808080});
   }
   {
-    TableOut out(c, "source", {"NUMNODE", "NAMESRC", "KINDSRC", "HEADS", "HEADR", "TEMPS", "TEMPR", "GMAX", "QMAX",
-                               "CODCONS"});
+    TableOut out(
+        c, "source",
+        {"NUMNODE", "NAMESRC", "KINDSRC", "HEADS", "HEADR", "TEMPS", "TEMPR", "GMAX", "QMAX", "CODCONS"});
     out({1, t.nodes[0].name, 1, 185.0, 135.0, 130.0, 70.0, 5000.0, 350.0, Value()});
     out({2, t.nodes[1].name, 2, 170.0, 132.0, 115.0, 70.0, 1500.0, 90.0, Value()});
   }
@@ -732,16 +825,23 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   }
   int ps = t.pumpStation;
   {
-    TableOut out(c, "partpst", {"NUMNODE", "NUMPART", "NAMEPART", "GeodPKol", "HS0", "PowNet", "HinpRes", "HinpCur",
-                                "HoutCur", "QpstCur"});
+    TableOut out(c, "partpst",
+                 {"NUMNODE", "NUMPART", "NAMEPART", "GeodPKol", "HS0", "PowNet", "HinpRes", "HinpCur",
+                  "HoutCur", "QpstCur"});
     out({ps, 1, "Подкачка подающей линии", t.N(ps).geoh, 0.0, 0.0, 0, 160.0, 185.0, 900.0});
   }
   {
-    TableOut out(c, "pgroup", {"NUMNODE", "NGROUP", "NUMPART", "NLABEL", "LABMOTOR", "CODCALCV", "CODCH", "CODPOW",
-                               "H0", "HF", "SF", "BET", "P0", "P1", "ALF", "QMIN", "QMAX", "TYPCONTR", "DFACT", "RFACT",
-                               "Rmin", "ELP", "UENG", "KPDENG", "GEODAXLE", "SOK", "CodModHQ", "CodModNQ"});
-    out({ps, 1, 1, 1, "4АМ280S4", 0, 1, 1, 36.0, 36.0, 1.6e-5, 2.0, 40.0, 0.09, 1.0, 200.0, 1250.0, 1, 1.0, 1.0, 0.0,
-         0.0, 380.0, 0.94, t.N(ps).geoh + 0.5, 0.0, 0, 0});
+    TableOut out(c, "pgroup",
+                 {"NUMNODE", "NGROUP", "NUMPART", "NLABEL",   "LABMOTOR", "CODCALCV", "CODCH",
+                  "CODPOW",  "H0",     "HF",      "SF",       "BET",      "P0",       "P1",
+                  "ALF",     "QMIN",   "QMAX",    "TYPCONTR", "DFACT",    "RFACT",    "Rmin",
+                  "ELP",     "UENG",   "KPDENG",  "GEODAXLE", "SOK",      "CodModHQ", "CodModNQ"});
+    out({ps,     1,      1,     1,    "4АМ280S4",
+         0,      1,      1,     36.0, 36.0,
+         1.6e-5, 2.0,    40.0,  0.09, 1.0,
+         200.0,  1250.0, 1,     1.0,  1.0,
+         0.0,    0.0,    380.0, 0.94, t.N(ps).geoh + 0.5,
+         0.0,    0,      0});
   }
   {
     TableOut out(c, "pump", {"NUMNODE", "NUMPUMP", "NGROUP", "NAMOBJ", "MARKA", "NEDGE", "STATEC"});
@@ -750,7 +850,8 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({ps, 3, 1, "Н-3", "СЭ 1250-45", pumpEdge, 0});
   }
   {
-    TableOut out(c, "stateqp", {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ", "STATEC", "WHATPW", "DATSW", "IDMEAS"});
+    TableOut out(c, "stateqp",
+                 {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ", "STATEC", "WHATPW", "DATSW", "IDMEAS"});
     for (int p = 1; p <= 3; ++p)
       out({3, ps, 10, "Н-" + std::to_string(p), p < 3 ? 1 : 0, 1, "2026-10-01 08:00:00", p});
   }
@@ -768,34 +869,40 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     TableOut out(c, "contour", {"IDCONTOUR", "NAMEPLOT", "SQPLOT"});
     for (size_t i = 0; i < t.consumers.size(); ++i) {
       const Consumer& cs = t.consumers[i];
-      out({int(i + 1), std::string(kPurposes[cs.purpose - 1]) + ", дом " + t.areas[size_t(cs.area) - 1].second,
+      out({int(i + 1),
+           std::string(kPurposes[cs.purpose - 1]) + ", дом " + t.areas[size_t(cs.area) - 1].second,
            cs.w * cs.h});
     }
-    for (int q = 0; q < 4; ++q) out({int(t.consumers.size()) + q + 1, std::string("Квартал ") + kDistricts[q], 0.0});
+    for (int q = 0; q < 4; ++q)
+      out({int(t.consumers.size()) + q + 1, std::string("Квартал ") + kDistricts[q], 0.0});
   }
   {
-    TableOut out(c, "building", {"NUMBUILD", "NUMAREA", "PURPOSE", "FLOORS", "VOLUME", "HBUILD", "YEARBUILD", "IDCONTOUR"});
+    TableOut out(c, "building",
+                 {"NUMBUILD", "NUMAREA", "PURPOSE", "FLOORS", "VOLUME", "HBUILD", "YEARBUILD", "IDCONTOUR"});
     for (const Consumer& cs : t.consumers)
       out({cs.build, cs.area, cs.purpose, cs.floors, cs.volume, cs.height, cs.year, cs.build});
   }
   {
-    TableOut out(c, "consumer", {"CODCONS", "NUMNODE", "NUMAREA", "NUMBUILD", "NAMECONS", "CODSYSTH", "MODEHEAT",
-                                 "LOADH", "LOADV", "LOADHW", "LOADCIRC", "LOAD", "GREAL", "HKNOWN", "WHATK", "RES",
-                                 "HBUILD", "CODSPF"});
+    TableOut out(
+        c, "consumer",
+        {"CODCONS", "NUMNODE", "NUMAREA", "NUMBUILD", "NAMECONS", "CODSYSTH", "MODEHEAT", "LOADH", "LOADV",
+         "LOADHW", "LOADCIRC", "LOAD", "GREAL", "HKNOWN", "WHATK", "RES", "HBUILD", "CODSPF"});
     for (const Consumer& cs : t.consumers) {
       double load = cs.loadH + cs.loadV + cs.loadHW;
       const auto& a = t.areas[size_t(cs.area) - 1];
       std::string street;
       for (const Street& s : t.streets)
         if (s.num == a.first) street = s.name;
-      out({cs.code, cs.node, cs.area, cs.build, std::string(kPurposes[cs.purpose - 1]) + ", " + street + ", " + a.second,
-           cs.floors > 9 ? 2 : 1, 1, cs.loadH, cs.loadV, cs.loadHW, 0.0, load,
-           std::round(load * 1000.0 / 70.0 * 1000) / 1000, 0.0, 1, 0.0, cs.height, 0});
+      out({cs.code, cs.node, cs.area, cs.build,
+           std::string(kPurposes[cs.purpose - 1]) + ", " + street + ", " + a.second, cs.floors > 9 ? 2 : 1, 1,
+           cs.loadH, cs.loadV, cs.loadHW, 0.0, load, std::round(load * 1000.0 / 70.0 * 1000) / 1000, 0.0, 1,
+           0.0, cs.height, 0});
     }
   }
   {
-    TableOut out(c, "compar", {"DH", "DQ", "NIT", "RESZERO", "HREGIME", "CLEAK", "KOEFLEAK", "MODELEAK", "WasCur",
-                               "FORMNCALCG"});
+    TableOut out(
+        c, "compar",
+        {"DH", "DQ", "NIT", "RESZERO", "HREGIME", "CLEAK", "KOEFLEAK", "MODELEAK", "WasCur", "FORMNCALCG"});
     out({0.05, 0.5, 1000, 1e-8, 1, 0.25, 1.0, 1, 0, 4});
   }
   {
@@ -833,7 +940,8 @@ void WriteGraphics(Connection& c, const Town& t) {
   // Building outlines and the four quarters.
   for (size_t i = 0; i < t.consumers.size(); ++i) {
     const Consumer& cs = t.consumers[i];
-    scr.Object(15, int(i + 1), LevBuildings, 1, t.areas[size_t(cs.area) - 1].second, Rect(cs.corner, cs.w, cs.h), 0);
+    scr.Object(15, int(i + 1), LevBuildings, 1, t.areas[size_t(cs.area) - 1].second,
+               Rect(cs.corner, cs.w, cs.h), 0);
   }
   double mx = (t.xmin + t.xmax) / 2, my = (t.ymin + t.ymax) / 2;
   const Pt corners[] = {{t.xmin, my}, {t.xmin, t.ymin}, {mx, my}, {mx, t.ymin}};
@@ -873,12 +981,16 @@ void WriteTown(Connection& c, const Town& t) {
     labels.push_back({label, s.num});
   }
   double mx = (t.xmin + t.xmax) / 2, my = (t.ymin + t.ymax) / 2;
-  const Pt centres[] = {{(t.xmin + mx) / 2, (my + t.ymax) / 2}, {(t.xmin + mx) / 2, (t.ymin + my) / 2},
-                        {(mx + t.xmax) / 2, (my + t.ymax) / 2}, {(mx + t.xmax) / 2, (t.ymin + my) / 2}};
-  for (int q = 0; q < 4; ++q) scr.Object(2, q + 1, LevTexts, 1, kDistricts[q], LabelLine(centres[q], kDistricts[q], 0, 0), 20);
+  const Pt centres[] = {{(t.xmin + mx) / 2, (my + t.ymax) / 2},
+                        {(t.xmin + mx) / 2, (t.ymin + my) / 2},
+                        {(mx + t.xmax) / 2, (my + t.ymax) / 2},
+                        {(mx + t.xmax) / 2, (t.ymin + my) / 2}};
+  for (int q = 0; q < 4; ++q)
+    scr.Object(2, q + 1, LevTexts, 1, kDistricts[q], LabelLine(centres[q], kDistricts[q], 0, 0), 20);
   scr.Flush();
   {
-    TableOut gn(c, "grafnamc", {"VIDOBJ", "NUMSCRIPT", "NUM", "TYPNAM", "NUMADD", "NCOPY", "NFIRST", "NLAST"});
+    TableOut gn(c, "grafnamc",
+                {"VIDOBJ", "NUMSCRIPT", "NUM", "TYPNAM", "NUMADD", "NCOPY", "NFIRST", "NLAST"});
     for (auto [l, n] : labels) gn({6, l, n, 1, 0, 1, 0, 0});
   }
   TableOut pl(c, "grafplc", {"NUMLINE", "TYPBLINE", "CLOSEPL", "SQLINE"});
@@ -897,7 +1009,9 @@ void WriteTownNames(Connection& c, const Town& t) {
 
 void WriteArchive(Connection& c, const Town& t) {
   {
-    TableOut out(c, "arhsw", {"IDSW", "VIDOBJ", "NUMNODE", "NAMOBJ", "STATEOLD", "STATENEW", "DATSW", "PERSON", "REASON"});
+    TableOut out(
+        c, "arhsw",
+        {"IDSW", "VIDOBJ", "NUMNODE", "NAMOBJ", "STATEOLD", "STATENEW", "DATSW", "PERSON", "REASON"});
     int id = 0;
     for (auto [node, edge] : t.closedValves) {
       ++id;
@@ -927,24 +1041,27 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool Exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
 
 void WriteSettings(const DemoOptions& o, const Town& t) {
   std::string city = o.folder + "/city3";
   mkdir(city.c_str(), 0755);
   mkdir((o.folder + "/GBU").c_str(), 0755);
   std::ostringstream mnevo;
-  mnevo << "[MarnShort]\nLang=rus\nMarn=Ulm_Main\nNregion=" << kNet << "\nNregionS" << kNet << "=14\nPerson=1\n"
+  mnevo << "[MarnShort]\nLang=rus\nMarn=Ulm_Main\nNregion=" << kNet << "\nNregionS" << kNet
+        << "=14\nPerson=1\n"
         << "isdynaset=0\nCnCn" << kCity << "=" << city << "/\n\n[Global]\nTown=" << kTownName << "\n";
   std::ostringstream fasq;
-  fasq << "[Global]\nVOSPRA=1\nDynObjTimer=5\n\n[Nreg_" << kNet << "]\nXMIN=" << int(t.xmin) << "\nYMIN=" << int(t.ymin)
-       << "\nXMAX=" << int(t.xmax) << "\nYMAX=" << int(t.ymax) << "\n";
+  fasq << "[Global]\nVOSPRA=1\nDynObjTimer=5\n\n[Nreg_" << kNet << "]\nXMIN=" << int(t.xmin)
+       << "\nYMIN=" << int(t.ymin) << "\nXMAX=" << int(t.xmax) << "\nYMAX=" << int(t.ymax) << "\n";
   std::ostringstream gengen;
   gengen << "[GENGEN]\nSYSTEM=1\nCshvalve=1.0\nShiftVal=1.0\nNumSqlNode=200\nNumSqlBr=200\nNumSqlPlot=100\n"
          << "NumSqlLine=100\nIcon=0\nGOTOREG=1\nTIMER=60\nHydroCascad=0\nNewStructElements=0\n";
   std::ostringstream plsize;
-  plsize << "[PLSIZE]\nplanshet=1\nplancover=1\nnumsq=2\nABCD=АБВГДЕЖЗИКЛМНОПР\nSizx=" << kSquare << "\nSizy="
-         << kSquare << "\nMASKSQLEN=4\nNumSqlBl=100\nNumSqlLine=100\nIcon=0\n";
+  plsize << "[PLSIZE]\nplanshet=1\nplancover=1\nnumsq=2\nABCD=АБВГДЕЖЗИКЛМНОПР\nSizx=" << kSquare
+         << "\nSizy=" << kSquare << "\nMASKSQLEN=4\nNumSqlBl=100\nNumSqlLine=100\nIcon=0\n";
   if (!WriteFile(o.folder + "/mnevo.ini", mnevo.str()) || !WriteFile(o.folder + "/Fasq.ini", fasq.str()) ||
       !WriteFile(city + "/gengen.ini", gengen.str()) || !WriteFile(city + "/plsize.ini", plsize.str()))
     throw std::runtime_error("cannot write the settings files in " + o.folder);
@@ -959,22 +1076,52 @@ void RemoveTown(const DemoOptions& o) {
 
 // Descriptions of the demo bases' tables for the meta description.
 const std::map<std::string, const char*>& TableTexts() {
-  static const std::map<std::string, const char*> texts = {
-      {"node", "Узлы сети"}, {"branch", "Ветви сети"}, {"nodext", "Внешние узлы"},
-      {"site", "Участки трубопроводов"}, {"edge", "Рёбра внутри узлов"}, {"valve", "Задвижки"},
-      {"resvalve", "Сопротивления задвижек"}, {"eqstate", "Состояния оборудования"}, {"source", "Источники"},
-      {"regulator", "Регуляторы"}, {"partpst", "Части насосных станций"}, {"pgroup", "Группы насосов"},
-      {"pump", "Насосы"}, {"stateqp", "Состояния насосов"}, {"pstation", "Расчёт насосных станций"},
-      {"TypeModel", "Модели характеристик"}, {"listname", "Названия улиц и районов"}, {"area", "Адреса"},
-      {"building", "Здания"}, {"consumer", "Потребители"}, {"contour", "Контуры"},
-      {"compar", "Параметры расчёта"}, {"listmark", "Списки отмеченных объектов"},
-      {"scr", "Экранные объекты"}, {"scrxy", "Точки экранных объектов"}, {"scrsq", "Квадраты экранных объектов"},
-      {"grafnam", "Подписи"}, {"grafpl", "Линии"}, {"icon", "Значки"}, {"arealine", "Адреса линий"},
-      {"lnode", "Расчётные узлы"}, {"ledge", "Расчётные рёбра"}, {"glcomp", "Компоненты связности"},
-      {"comcons", "Нагрузки узлов"}, {"corresp", "Типы узлов"}, {"tpline", "Типы линий"},
-      {"tpname", "Типы подписей"}, {"tpfont", "Шрифты"}, {"tpmask", "Маски"}, {"codcod", "Планшеты"},
-      {"scrc", "Экранные объекты города"}, {"arhsw", "Архив переключений"}, {"nregion", "Базы"},
-      {"person", "Пользователи"}, {"layer", "Слои"}, {"sublay", "Уровни рисования"}};
+  static const std::map<std::string, const char*> texts = {{"node", "Узлы сети"},
+                                                           {"branch", "Ветви сети"},
+                                                           {"nodext", "Внешние узлы"},
+                                                           {"site", "Участки трубопроводов"},
+                                                           {"edge", "Рёбра внутри узлов"},
+                                                           {"valve", "Задвижки"},
+                                                           {"resvalve", "Сопротивления задвижек"},
+                                                           {"eqstate", "Состояния оборудования"},
+                                                           {"source", "Источники"},
+                                                           {"regulator", "Регуляторы"},
+                                                           {"partpst", "Части насосных станций"},
+                                                           {"pgroup", "Группы насосов"},
+                                                           {"pump", "Насосы"},
+                                                           {"stateqp", "Состояния насосов"},
+                                                           {"pstation", "Расчёт насосных станций"},
+                                                           {"TypeModel", "Модели характеристик"},
+                                                           {"listname", "Названия улиц и районов"},
+                                                           {"area", "Адреса"},
+                                                           {"building", "Здания"},
+                                                           {"consumer", "Потребители"},
+                                                           {"contour", "Контуры"},
+                                                           {"compar", "Параметры расчёта"},
+                                                           {"listmark", "Списки отмеченных объектов"},
+                                                           {"scr", "Экранные объекты"},
+                                                           {"scrxy", "Точки экранных объектов"},
+                                                           {"scrsq", "Квадраты экранных объектов"},
+                                                           {"grafnam", "Подписи"},
+                                                           {"grafpl", "Линии"},
+                                                           {"icon", "Значки"},
+                                                           {"arealine", "Адреса линий"},
+                                                           {"lnode", "Расчётные узлы"},
+                                                           {"ledge", "Расчётные рёбра"},
+                                                           {"glcomp", "Компоненты связности"},
+                                                           {"comcons", "Нагрузки узлов"},
+                                                           {"corresp", "Типы узлов"},
+                                                           {"tpline", "Типы линий"},
+                                                           {"tpname", "Типы подписей"},
+                                                           {"tpfont", "Шрифты"},
+                                                           {"tpmask", "Маски"},
+                                                           {"codcod", "Планшеты"},
+                                                           {"scrc", "Экранные объекты города"},
+                                                           {"arhsw", "Архив переключений"},
+                                                           {"nregion", "Базы"},
+                                                           {"person", "Пользователи"},
+                                                           {"layer", "Слои"},
+                                                           {"sublay", "Уровни рисования"}};
   return texts;
 }
 
@@ -984,16 +1131,46 @@ void MetaType(const ColumnInfo& c, int& type, int& len, int& kind) {
   len = 4;
   kind = 0;
   switch (c.sqlType) {
-    case 12: case 1: case -9: type = 1; len = std::min(255, c.size > 0 ? c.size : 255); kind = 0; break;
-    case -6: len = 1; break;
-    case 5: len = 2; break;
-    case 7: case 6: kind = 1; break;
-    case 8: len = 8; break;
-    case 93: case 11: type = 3; len = 8; break;
-    case -1: type = 7; len = 0; break;
-    case -7: type = 9; len = 1; break;
-    case -4: case -3: type = 10; len = 0; break;
-    default: break;
+    case 12:
+    case 1:
+    case -9:
+      type = 1;
+      len = std::min(255, c.size > 0 ? c.size : 255);
+      kind = 0;
+      break;
+    case -6:
+      len = 1;
+      break;
+    case 5:
+      len = 2;
+      break;
+    case 7:
+    case 6:
+      kind = 1;
+      break;
+    case 8:
+      len = 8;
+      break;
+    case 93:
+    case 11:
+      type = 3;
+      len = 8;
+      break;
+    case -1:
+      type = 7;
+      len = 0;
+      break;
+    case -7:
+      type = 9;
+      len = 1;
+      break;
+    case -4:
+    case -3:
+      type = 10;
+      len = 0;
+      break;
+    default:
+      break;
   }
 }
 
@@ -1052,7 +1229,8 @@ void WriteMetaDescription() {
   for (Out& o : outs)
     if (!o.c.Begin()) throw std::runtime_error(o.c.Error());
   int tableId = 0;
-  std::map<std::pair<int, std::string>, std::pair<int, std::map<std::string, int>>> ids;  // (group, table) -> id, fields
+  std::map<std::pair<int, std::string>, std::pair<int, std::map<std::string, int>>>
+      ids;  // (group, table) -> id, fields
   struct Row {
     std::vector<Value> table;
     std::vector<std::vector<Value>> fields, index;
@@ -1068,7 +1246,8 @@ void WriteMetaDescription() {
       Row r;
       int id = ++tableId;
       auto text = TableTexts().find(t);
-      r.table = {id, t, text == TableTexts().end() ? t : std::string(text->second), 1, 0, 1, b.group, 1, Value()};
+      r.table = {id, t,      text == TableTexts().end() ? t : std::string(text->second), 1, 0, 1, b.group,
+                 1,  Value()};
       std::vector<ColumnInfo> cols;
       if (!c.Columns(t, cols)) throw std::runtime_error(c.Error());
       auto& fieldIds = ids[{b.group, t}];
@@ -1079,20 +1258,22 @@ void WriteMetaDescription() {
         int cls = FieldClass(t, cols[i].name);
         fieldIds.second[cols[i].name] = int(i + 1);
         r.fields.push_back({id, 0, int(i + 1), int(i + 1), cols[i].name, cols[i].name, type, len,
-                            type == 2 ? kind : len, cls ? Value(cls) : Value(), !cols[i].nullable, Value(), Value(),
-                            Value(), 1, Value()});
+                            type == 2 ? kind : len, cls ? Value(cls) : Value(), !cols[i].nullable, Value(),
+                            Value(), Value(), 1, Value()});
       }
       std::vector<std::string> key;
       if (c.PrimaryKey(t, key))
-        for (size_t k = 0; k < key.size(); ++k) r.index.push_back({id, 1, int(k), fieldIds.second[key[k]], Value()});
+        for (size_t k = 0; k < key.size(); ++k)
+          r.index.push_back({id, 1, int(k), fieldIds.second[key[k]], Value()});
       rows.push_back({&b, std::move(r)});
     }
   }
   for (Out& o : outs) {
     auto region = [&](const DemoBase* b) { return o.perRegion ? Value(b->number) : Value(); };
     {
-      TableOut out(o.c, "MetaTable", {"Table_ID", "TableName", "TableDescr", "IsTable", "IsBlock", "TableType",
-                                      "BaseType", "DefaultGen", "NUMREG"});
+      TableOut out(o.c, "MetaTable",
+                   {"Table_ID", "TableName", "TableDescr", "IsTable", "IsBlock", "TableType", "BaseType",
+                    "DefaultGen", "NUMREG"});
       for (auto& [b, r] : rows) {
         std::vector<Value> v = r.table;
         v.back() = region(b);
@@ -1100,9 +1281,10 @@ void WriteMetaDescription() {
       }
     }
     {
-      TableOut out(o.c, "MetaField", {"Table_ID", "Block_ID", "Field_ID", "FieldNumber", "FieldName", "FieldDescr",
-                                      "FieldType", "FieldLen", "FieldMaxLen", "ClassID", "Mandatory", "DefaultValue",
-                                      "Condition", "Comment", "DefaultGen", "NUMREG"});
+      TableOut out(o.c, "MetaField",
+                   {"Table_ID", "Block_ID", "Field_ID", "FieldNumber", "FieldName", "FieldDescr", "FieldType",
+                    "FieldLen", "FieldMaxLen", "ClassID", "Mandatory", "DefaultValue", "Condition", "Comment",
+                    "DefaultGen", "NUMREG"});
       for (auto& [b, r] : rows)
         for (auto f : r.fields) {
           f.back() = region(b);
@@ -1110,8 +1292,9 @@ void WriteMetaDescription() {
         }
     }
     {
-      TableOut idx(o.c, "MetaIndex", {"Table_ID", "Index_ID", "IndexName", "IsPrimary", "IsUnique", "IgnoreNulls",
-                                      "DefaultGen", "NUMREG"});
+      TableOut idx(o.c, "MetaIndex",
+                   {"Table_ID", "Index_ID", "IndexName", "IsPrimary", "IsUnique", "IgnoreNulls", "DefaultGen",
+                    "NUMREG"});
       for (auto& [b, r] : rows)
         if (!r.index.empty()) idx({r.table[0], 1, "PrimaryKey", 1, 1, 0, 1, region(b)});
     }
@@ -1127,9 +1310,11 @@ void WriteMetaDescription() {
     for (const DemoBase& b : DemoBases())
       if (b.group == 4) net = &b;
     {
-      TableOut rel(o.c, "MetaRelation", {"Relation_ID", "Table_ID", "ForeignTable_ID", "RelationName", "RelationDescr",
-                                         "IsOneToOne", "OnUpdate", "OnDelete", "DefaultGen", "NUMREG"});
-      TableOut relField(o.c, "MetaRelationField", {"NUMREG", "Relation_ID", "FieldNumber", "Field_ID", "ForeignField_ID"});
+      TableOut rel(o.c, "MetaRelation",
+                   {"Relation_ID", "Table_ID", "ForeignTable_ID", "RelationName", "RelationDescr",
+                    "IsOneToOne", "OnUpdate", "OnDelete", "DefaultGen", "NUMREG"});
+      TableOut relField(o.c, "MetaRelationField",
+                        {"NUMREG", "Relation_ID", "FieldNumber", "Field_ID", "ForeignField_ID"});
       int id = 0;
       for (const Relation& r : NetworkRelations()) {
         auto& lead = ids[{4, r.table}];
@@ -1138,7 +1323,8 @@ void WriteMetaDescription() {
         rel({id, lead.first, foreign.first, std::string(r.table) + "_" + r.foreign + "_" + std::to_string(id),
              std::string(r.table) + " - " + r.foreign, 0, 0, r.onDelete, 1, region(net)});
         for (size_t k = 0; k < r.fields.size(); ++k)
-          relField({region(net), id, int(k), lead.second[r.fields[k].first], foreign.second[r.fields[k].second]});
+          relField(
+              {region(net), id, int(k), lead.second[r.fields[k].first], foreign.second[r.fields[k].second]});
       }
     }
     if (!o.c.Commit()) throw std::runtime_error(o.c.Error());
@@ -1206,7 +1392,8 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
   }
   // The folder goes into the data-source file and the settings files as it stands.
   if (o.folder.empty() || o.folder[0] != '/' || o.folder.find_first_of(";:[]\r\n") != std::string::npos) {
-    error = "the working folder must be an absolute path without ';', ':', '[', ']' or line breaks: " + o.folder;
+    error =
+        "the working folder must be an absolute path without ';', ':', '[', ']' or line breaks: " + o.folder;
     return false;
   }
   // Every base needs a schema file that serves its group: checked before anything is written.
@@ -1245,15 +1432,32 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
       if (!c.Begin()) throw std::runtime_error(c.Error());
       switch (b.group) {
-        case 6: WriteMain(c, town); break;
-        case 0: WriteMeta(c); break;
-        case 3: WriteCity(c); break;
-        case 1: WriteTownNames(c, town); break;
-        case 2: WriteTown(c, town); break;
-        case 4: WriteNetwork(c, town, o); break;
-        case 14: WriteGraphics(c, town); break;
-        case 15: WriteArchive(c, town); break;
-        default: break;
+        case 6:
+          WriteMain(c, town);
+          break;
+        case 0:
+          WriteMeta(c);
+          break;
+        case 3:
+          WriteCity(c);
+          break;
+        case 1:
+          WriteTownNames(c, town);
+          break;
+        case 2:
+          WriteTown(c, town);
+          break;
+        case 4:
+          WriteNetwork(c, town, o);
+          break;
+        case 14:
+          WriteGraphics(c, town);
+          break;
+        case 15:
+          WriteArchive(c, town);
+          break;
+        default:
+          break;
       }
       if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
     }

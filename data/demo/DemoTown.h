@@ -15,7 +15,7 @@ struct DemoOptions {
   std::string driverLibrary;  // libulmaccess.so
   int nodes = 300;            // network nodes, sources and consumers' inputs included
   unsigned long long seed = 20261214;
-  bool force = false;         // replace a town that is already there
+  bool force = false;  // replace a town that is already there
 };
 
 // One database of the region: its base number, group code, data source, file and name.
@@ -24,7 +24,7 @@ struct DemoBase {
   int group;
   const char* dsn;
   const char* file;
-  const char* name;    // NAMREG
+  const char* name;  // NAMREG
 };
 
 // The bases of the demo region in the order they are created.

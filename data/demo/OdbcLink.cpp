@@ -14,8 +14,9 @@ const char* const kAccessDriver = "Microsoft Access Driver (*.mdb)";
 
 bool PrepareOdbcFolder(const std::string& folder, const std::string& driverLibrary, std::string& error) {
   std::ofstream inst(folder + "/odbcinst.ini", std::ios::trunc);
-  inst << "[ODBC]\nTrace=No\n\n[" << kAccessDriver << "]\nDescription=Access databases over SQLite\nDriver="
-       << driverLibrary << "\nSetup=" << driverLibrary << "\nUsageCount=1\n";
+  inst << "[ODBC]\nTrace=No\n\n[" << kAccessDriver
+       << "]\nDescription=Access databases over SQLite\nDriver=" << driverLibrary
+       << "\nSetup=" << driverLibrary << "\nUsageCount=1\n";
   if (!inst) {
     error = "cannot write " + folder + "/odbcinst.ini";
     return false;
@@ -47,7 +48,8 @@ std::vector<std::string> SplitScript(const std::string& text) {
     i = j + 1;
     size_t k = line.find_first_not_of(" \t\r");
     if (k == std::string::npos || line.compare(k, 2, "--") == 0) continue;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
     if (!line.empty() && line.back() == ';') {
       line.pop_back();
       current += line;
@@ -79,8 +81,8 @@ std::string Connection::Diagnostics(short handleType, void* handle) {
   SQLCHAR msg[1024] = {0};
   SQLINTEGER native = 0;
   SQLSMALLINT len = 0;
-  for (SQLSMALLINT rec = 1; SQL_SUCCEEDED(SQLGetDiagRec(handleType, handle, rec, state, &native, msg, sizeof msg, &len));
-       ++rec) {
+  for (SQLSMALLINT rec = 1;
+       SQL_SUCCEEDED(SQLGetDiagRec(handleType, handle, rec, state, &native, msg, sizeof msg, &len)); ++rec) {
     if (!text.empty()) text += "; ";
     text += std::string("[") + reinterpret_cast<char*>(state) + "] " + reinterpret_cast<char*>(msg);
   }
@@ -92,8 +94,8 @@ bool Connection::Open(const std::string& dsn) {
   std::string connect = "DSN=" + dsn + ";";
   SQLCHAR out[1024];
   SQLSMALLINT outLen = 0;
-  SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, out, sizeof out, &outLen,
-                                  SQL_DRIVER_NOPROMPT);
+  SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, out, sizeof out,
+                                  &outLen, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     m_error = dsn + ": " + Diagnostics(SQL_HANDLE_DBC, m_dbc);
     return false;
@@ -247,7 +249,8 @@ bool Connection::Rollback() {
   return ok;
 }
 
-Inserter::Inserter(Connection& c, const std::string& table, const std::vector<std::string>& columns) : m_table(table) {
+Inserter::Inserter(Connection& c, const std::string& table, const std::vector<std::string>& columns)
+    : m_table(table) {
   std::string sql = "INSERT INTO " + table + " (";
   std::string marks;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -284,7 +287,8 @@ bool Inserter::Insert(const std::vector<Value>& row) {
       case Value::Int:
         ints[i] = SQLINTEGER(v.i);
         lens[i] = 0;
-        rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 10, 0, &ints[i], 0, &lens[i]);
+        rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 10, 0, &ints[i], 0,
+                              &lens[i]);
         break;
       case Value::Real:
         lens[i] = 0;
@@ -298,7 +302,8 @@ bool Inserter::Insert(const std::vector<Value>& row) {
         break;
       default:
         lens[i] = SQL_NULL_DATA;
-        rc = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lens[i]);
+        rc =
+            SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lens[i]);
         break;
     }
     if (!SQL_SUCCEEDED(rc)) {

@@ -60,7 +60,8 @@ TEST_F(DemoCascadeTest, DeletingThePumpStationTakesItsEquipment) {
   values.Add(node.c_str());
   ASSERT_EQ(del.DelNest(&values, 0), 0) << del.m_strError.str();
   for (const char* table : {"pump", "pgroup", "partpst", "pstation", "edge", "valve", "nodext"})
-    EXPECT_EQ(NetCount(std::string("SELECT count(*) FROM ") + table + " WHERE NUMNODE = " + node), 0) << table;
+    EXPECT_EQ(NetCount(std::string("SELECT count(*) FROM ") + table + " WHERE NUMNODE = " + node), 0)
+        << table;
   EXPECT_EQ(NetCount("SELECT count(*) FROM branch WHERE NUMNODE = " + node + " OR ANUMNODE = " + node), 0);
 }
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "DemoTestSupport.h"
-#include "testing/TextFiles.h"
 #include "system/Profile.h"
+#include "testing/TextFiles.h"
 
 using namespace demotest;
 
@@ -21,7 +21,6 @@ std::string Dump(demo::Connection& c, const std::string& sql) {
   }
   return out;
 }
-
 
 // Runs isql on a data source with the given input; returns its output.
 std::string Isql(const std::string& dsn, const std::string& input, const std::string& folder) {
@@ -71,8 +70,10 @@ TEST(DemoProgram, SizeOptionMakesLargerTowns) {
   demo::Connection net;
   ASSERT_TRUE(net.Open("Ulm_Net")) << net.Error();
   demo::Rows rows;
-  ASSERT_TRUE(net.Query("SELECT (SELECT count(*) FROM node), (SELECT count(*) FROM branch), "
-                        "(SELECT count(*) FROM consumer), (SELECT max(DIAM) FROM site)", rows));
+  ASSERT_TRUE(
+      net.Query("SELECT (SELECT count(*) FROM node), (SELECT count(*) FROM branch), "
+                "(SELECT count(*) FROM consumer), (SELECT max(DIAM) FROM site)",
+                rows));
   EXPECT_EQ(rows[0][0], "2000");
   EXPECT_GT(std::stoi(rows[0][1]), 2000);
   EXPECT_EQ(rows[0][2], "1000");
@@ -141,7 +142,8 @@ TEST_F(DemoTownTest, SettingsFilesReadAsTheSystemReadsThem) {
   // The current base is a network base of nregion, and its graphics base is one of group 14.
   std::string current = get("MARNSHORT", "Nregion", mnevo);
   EXPECT_EQ(Count(Main, "SELECT GRUPREG FROM nregion WHERE NUMREG = " + current), 4);
-  EXPECT_EQ(Count(Main, "SELECT GRUPREG FROM nregion WHERE NUMREG = " + get("MARNSHORT", ("NregionS" + current).c_str(), mnevo)),
+  EXPECT_EQ(Count(Main, "SELECT GRUPREG FROM nregion WHERE NUMREG = " +
+                            get("MARNSHORT", ("NregionS" + current).c_str(), mnevo)),
             14);
   // The city base's settings folder holds both files.
   std::string city = Query(Main, "SELECT NUMCNREG FROM reglink WHERE NUMREG = " + current)[0][0];
@@ -165,7 +167,9 @@ TEST_F(DemoTownTest, IsqlListsTablesAndRowsOfEveryDataSource) {
     for (auto& t : tables) {
       EXPECT_NE(out.find(t), std::string::npos) << b.dsn << " " << t;
       long rows = Count(b.group, "SELECT count(*) FROM " + t);
-      EXPECT_NE(out.find("\n" + t + "|" + std::to_string(rows) + "\n"), std::string::npos) << b.dsn << " " << t << "\n" << out;
+      EXPECT_NE(out.find("\n" + t + "|" + std::to_string(rows) + "\n"), std::string::npos)
+          << b.dsn << " " << t << "\n"
+          << out;
     }
   }
 }
@@ -179,8 +183,8 @@ TEST_F(DemoTownTest, RegistryOfCurrentBasesOpensEverySlot) {
   ASSERT_FALSE(r.timedOut) << r.output;
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Slot, base number and data source as the demo region lays them out.
-  const std::pair<int, const char*> slots[] = {{0, "2 "}, {1, "4 "}, {2, "5 "}, {3, "3 "}, {4, "10 "}, {6, "1 "},
-                                               {14, "14 "}, {15, "15 "}, {16, "16 "}, {32, "3 "}};
+  const std::pair<int, const char*> slots[] = {{0, "2 "}, {1, "4 "},   {2, "5 "},   {3, "3 "},   {4, "10 "},
+                                               {6, "1 "}, {14, "14 "}, {15, "15 "}, {16, "16 "}, {32, "3 "}};
   for (auto [slot, base] : slots) {
     char head[32];
     snprintf(head, sizeof head, "slot %2d: %s", slot, base);
