@@ -1045,23 +1045,29 @@ bool Exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
 }
 
-void WriteSettings(const DemoOptions& o, const Town& t) {
+void WriteSettings(const DemoOptions& o) {
   std::string city = o.folder + "/city3";
   mkdir(city.c_str(), 0755);
   mkdir((o.folder + "/GBU").c_str(), 0755);
   std::ostringstream mnevo;
   mnevo << "[MarnShort]\nLang=rus\nMarn=Ulm_Main\nNregion=" << kNet << "\nNregionS" << kNet
         << "=14\nPerson=1\n"
-        << "isdynaset=0\nCnCn" << kCity << "=" << city << "/\n\n[Global]\nTown=" << kTownName << "\n";
+        << "isdynaset=0\nCnCn" << kCity << "=" << city << "/\n\n[Global]\nSHOWHTML=1\n";
+  // The map program's own settings: colours of the paper, marks and selection.
   std::ostringstream fasq;
-  fasq << "[Global]\nVOSPRA=1\nDynObjTimer=5\n\n[Nreg_" << kNet << "]\nXMIN=" << int(t.xmin)
-       << "\nYMIN=" << int(t.ymin) << "\nXMAX=" << int(t.xmax) << "\nYMAX=" << int(t.ymax) << "\n";
+  fasq << "[Global]\npaperColor=16777215\nColorMark=255\nColorSelect=65280\nPrShMListHeight=400\n";
+  // Settings of the city's network bases: a heat network (SYSTEM 1) with hydraulic calculation and
+  // pump-station analysis.
   std::ostringstream gengen;
-  gengen << "[GENGEN]\nSYSTEM=1\nCshvalve=1.0\nShiftVal=1.0\nNumSqlNode=200\nNumSqlBr=200\nNumSqlPlot=100\n"
-         << "NumSqlLine=100\nIcon=0\nGOTOREG=1\nTIMER=60\nHydroCascad=0\nNewStructElements=0\n";
+  gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
+         << "BGColor=16777215\nCWELMAR=1\nNewStructElements=0\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
+         << "NumSqlNode=0\nNumSqlBr=0\nNumSqlPlot=0\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n";
+  // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
+  // (codcod), the square letters of a sheet.
   std::ostringstream plsize;
-  plsize << "[PLSIZE]\nplanshet=1\nplancover=1\nnumsq=2\nABCD=АБВГДЕЖЗИКЛМНОПР\nSizx=" << kSquare
-         << "\nSizy=" << kSquare << "\nMASKSQLEN=4\nNumSqlBl=100\nNumSqlLine=100\nIcon=0\n";
+  plsize << "[PLSIZE]\nSizx=" << kSquare << "\nSizy=" << kSquare << "\nplanshet=1\nplancover=1\nnumsq=2\n"
+         << "ABCD=АБВГДЕЖЗИКЛМНОПР\nMASKSQLEN=4\nMASH=1.0\nDrawAdr=1\nBuilding=1\nNumSqlBl=0\nNumSqlLine=0\n"
+         << "Icon=0\n";
   if (!WriteFile(o.folder + "/mnevo.ini", mnevo.str()) || !WriteFile(o.folder + "/Fasq.ini", fasq.str()) ||
       !WriteFile(city + "/gengen.ini", gengen.str()) || !WriteFile(city + "/plsize.ini", plsize.str()))
     throw std::runtime_error("cannot write the settings files in " + o.folder);
@@ -1462,7 +1468,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
     }
     WriteMetaDescription();
-    WriteSettings(o, town);
+    WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();
     RemoveTown(o);
