@@ -962,8 +962,13 @@ void WriteGraphics(Connection& c, const Town& t) {
     TableOut ic(c, "icon", {"NUMICON", "NUMFIG", "NAMEICON"});
     for (auto& [num, fig, name] : icons) ic({num, fig, name});
   }
-  TableOut gn(c, "grafnam", {"VIDOBJ", "NUMSCRIPT", "NUM", "TYPNAM", "NUMADD", "NCOPY", "NFIRST", "NLAST"});
-  for (auto [l, n] : labels) gn({5, l, n, 1, 0, 1, 0, 0});
+  {
+    TableOut gn(c, "grafnam", {"VIDOBJ", "NUMSCRIPT", "NUM", "TYPNAM", "NUMADD", "NCOPY", "NFIRST", "NLAST"});
+    for (auto [l, n] : labels) gn({5, l, n, 1, 0, 1, 0, 0});
+  }
+  // The map writer keeps the squares of nodes in the network's node table, reached from here.
+  TableOut link(c, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"});
+  link({"node", "network.mdb", "node"});
 }
 
 void WriteTown(Connection& c, const Town& t) {
