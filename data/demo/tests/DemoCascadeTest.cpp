@@ -5,6 +5,7 @@
 #include "DemoTestSupport.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DynDel.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -16,7 +17,9 @@ class DemoCascadeTest : public DemoTownTest {
   void SetUp() override {
     DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ulm::testing::EnsureUiApp();
+    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
     ASSERT_EQ(chdir(town.c_str()), 0);
     SetCurBasesCommandLine("");
     ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
@@ -24,7 +27,10 @@ class DemoCascadeTest : public DemoTownTest {
   void TearDown() override {
     DoneCurBases();
     SetCurBasesCommandLine(nullptr);
+    // The demo region opens without any message.
+    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
   }
+  std::unique_ptr<ulm::testing::MessageBoxAnswerer> m_boxes;
   long NetCount(const std::string& sql) { return Count(Net, sql); }
   static CArray<CString, CString> List(std::initializer_list<const char*> items) {
     CArray<CString, CString> a;

@@ -102,9 +102,10 @@ TEST_F(DemoTownTest, ReferencesAcrossBasesResolve) {
   EXPECT_EQ(Column(Scr, "SELECT NUMICON FROM icon"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 7"));
   // The graphics base reaches the network's nodes through its linked table; each node's square is
   // one of its screen object's squares.
-  EXPECT_EQ(Count(Scr, "SELECT count(*) FROM scr s INNER JOIN node n ON s.NUM = n.NUMNODE WHERE s.VIDOBJ = 3 "
-                       "AND EXISTS (SELECT 1 FROM scrsq q WHERE q.VIDOBJ = 3 AND q.NUM = s.NUM AND q.SQX = n.SQX "
-                       "AND q.SQY = n.SQY)"),
+  EXPECT_EQ(Count(Scr,
+                  "SELECT count(*) FROM scr s INNER JOIN node n ON s.NUM = n.NUMNODE WHERE s.VIDOBJ = 3 "
+                  "AND EXISTS (SELECT 1 FROM scrsq q WHERE q.VIDOBJ = 3 AND q.NUM = s.NUM AND q.SQX = n.SQX "
+                  "AND q.SQY = n.SQY)"),
             Count(Net, "SELECT count(*) FROM node"));
   auto figures = Column(City, "SELECT NUMFIG FROM tpline WHERE VIDOBJ = 7 AND ISICON = 1");
   for (auto& f : Column(Scr, "SELECT DISTINCT NUMFIG FROM icon"))

@@ -11,17 +11,6 @@ using namespace demotest;
 
 namespace {
 
-std::string Dump(demo::Connection& c, const std::string& sql) {
-  demo::Rows rows;
-  EXPECT_TRUE(c.Query(sql, rows)) << c.Error();
-  std::string out;
-  for (auto& r : rows) {
-    for (auto& v : r) out += v + "|";
-    out += "\n";
-  }
-  return out;
-}
-
 // Runs isql on a data source with the given input; returns its output.
 std::string Isql(const std::string& dsn, const std::string& input, const std::string& folder) {
   std::string script = folder + "/isql-input.txt";
@@ -67,17 +56,11 @@ TEST(DemoProgram, SizeOptionMakesLargerTowns) {
   auto r = RunMkdemo({"--out", t, "--nodes", "2000"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   UseTown(t);
-  demo::Connection net;
-  ASSERT_TRUE(net.Open("Ulm_Net")) << net.Error();
-  demo::Rows rows;
-  ASSERT_TRUE(
-      net.Query("SELECT (SELECT count(*) FROM node), (SELECT count(*) FROM branch), "
-                "(SELECT count(*) FROM consumer), (SELECT max(DIAM) FROM site)",
-                rows));
-  EXPECT_EQ(rows[0][0], "2000");
-  EXPECT_GT(std::stoi(rows[0][1]), 2000);
-  EXPECT_EQ(rows[0][2], "1000");
-  EXPECT_EQ(rows[0][3], "700");
+  std::string out = Isql("Ulm_Net",
+                         "SELECT (SELECT count(*) FROM node), (SELECT count(*) FROM branch) > 2000, "
+                         "(SELECT count(*) FROM consumer), (SELECT max(DIAM) FROM site)\n",
+                         t);
+  EXPECT_EQ(out, "2000|1|1000|700\n") << out;
 }
 
 TEST(DemoProgram, ExistingTownIsKeptUnlessForced) {
@@ -88,16 +71,10 @@ TEST(DemoProgram, ExistingTownIsKeptUnlessForced) {
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.output.find("already"), std::string::npos) << again.output;
   UseTown(t);
-  {
-    demo::Connection net;
-    ASSERT_TRUE(net.Open("Ulm_Net")) << net.Error();
-    EXPECT_EQ(Dump(net, "SELECT count(*) FROM node"), "100|\n");
-  }
+  EXPECT_EQ(Isql("Ulm_Net", "SELECT count(*) FROM node\n", t), "100\n");
   auto forced = RunMkdemo({"--out", t, "--force"});
   ASSERT_EQ(forced.exitCode, 0) << forced.output;
-  demo::Connection net;
-  ASSERT_TRUE(net.Open("Ulm_Net")) << net.Error();
-  EXPECT_EQ(Dump(net, "SELECT count(*) FROM node"), "300|\n");
+  EXPECT_EQ(Isql("Ulm_Net", "SELECT count(*) FROM node\n", t), "300\n");
   // The data-source file lists each source once after regenerating.
   std::string ini = ulm::testing::ReadTextFile(t + "/odbc.ini");
   EXPECT_EQ(ini.find("[Ulm_Net]"), ini.rfind("[Ulm_Net]"));
@@ -179,6 +156,7 @@ TEST_F(DemoTownTest, RegistryOfCurrentBasesOpensEverySlot) {
   if (!ulm::testing::FileExists(tool)) GTEST_SKIP() << "the database core's lscurbases is not built";
   // A warning on the way (settings file missing, links inconsistent) would wait in a message box, so
   // the program would not end in time.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   auto r = ulm::testing::RunProgram(tool, {}, town, 60);
   ASSERT_FALSE(r.timedOut) << r.output;
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <map>
 #include <set>
@@ -31,8 +35,10 @@ inline void UseTown(const std::string& folder) {
 class DemoTownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    town = m_folder.Path() + "/run";
-    auto r = RunMkdemo({"--out", town});
+    // One town folder per process, made afresh for each test: the driver manager keeps the data
+    // sources of the first data-source file it read for the rest of the process.
+    town = ProcessTownFolder();
+    auto r = RunMkdemo({"--out", town, "--force"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     UseTown(town);
   }
@@ -65,6 +71,16 @@ class DemoTownTest : public ::testing::Test {
     std::set<std::string> out;
     for (auto& r : Query(group, sql)) out.insert(r.empty() ? std::string() : r[0]);
     return out;
+  }
+
+  static std::string ProcessTownFolder() {
+    static const std::string folder = [] {
+      std::string f = "/tmp/ulm-demo-town-" + std::to_string(getpid());
+      mkdir(f.c_str(), 0755);
+      atexit([] { std::system(("rm -rf /tmp/ulm-demo-town-" + std::to_string(getpid())).c_str()); });
+      return f + "/run";
+    }();
+    return folder;
   }
 
   ulm::testing::TempFolder m_folder;
