@@ -41,7 +41,8 @@ static inline void PowerLaw(double r, double expo, double q, double& h, double& 
     hd = r;
   } else {
     const double p = std::pow(std::fabs(q), expo - 1.0);
-    h = r * p * q;
+    // Without flow there is no loss, also for exponents below 1 (where |Q|^(n-1) is infinite).
+    h = q == 0.0 ? 0.0 : r * p * q;
     hd = expo * r * p;
   }
 }
@@ -88,7 +89,7 @@ void EvaluateEdge(Network& net, int e, double q) {
   CheckEdgeValue(net, e);
 }
 
-void CheckEdgeValue(const Network& net, int e) {
+void ReportBadEdge(const Network& net, int e) {
   if (e < 0 || e > net.K) {
     std::printf("Bad IB=%d\n", e);
     return;

@@ -14,6 +14,9 @@ void EvaluateEdge(Network& net, int e, double q);
 
 // Reports an entry number outside the tables or a head loss that is not a number; the
 // computation goes on.
-void CheckEdgeValue(const Network& net, int e);
+void ReportBadEdge(const Network& net, int e);
+inline void CheckEdgeValue(const Network& net, int e) {
+  if (e < 0 || e > net.K || net.h[e] != net.h[e]) ReportBadEdge(net, e);
+}
 
 }  // namespace vosp

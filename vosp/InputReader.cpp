@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace vosp {
 namespace {
@@ -97,7 +95,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
   if (!in.Record(2, "law code and status", error)) return false;
   if (!in.Int(0, net.lawCode, error) || !in.Int(1, net.status, error)) return false;
   if (net.lawCode != 0 && net.lawCode != 1) {
-    error = in.Where(1) + "law code " + std::to_string(net.lawCode) + " is not supported (0 power laws, 1 gas law)";
+    error = in.Where(1) + "law code " + std::to_string(net.lawCode) +
+            " is not supported (0 power laws, 1 gas law)";
     return false;
   }
 
@@ -120,8 +119,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
     }
   }
   if (net.N < 1 || net.N > kMaxCount || net.M > kMaxCount) {
-    error = in.Where(2) + "counts out of range: " + std::to_string(net.M) + " edges, " + std::to_string(net.N) +
-            " nodes";
+    error = in.Where(2) + "counts out of range: " + std::to_string(net.M) + " edges, " +
+            std::to_string(net.N) + " nodes";
     return false;
   }
   if (net.G > net.N - 1) {
@@ -183,7 +182,8 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
       }
       if (regMark[edge] != 0) {
         error = in.Where(in.Number()) + "node " + std::to_string(i) + " names regulator edge " +
-                std::to_string(edge) + " already named by node " + std::to_string(net.regs[regMark[edge] - 1].node);
+                std::to_string(edge) + " already named by node " +
+                std::to_string(net.regs[regMark[edge] - 1].node);
         return false;
       }
       if ((int)net.regs.size() == net.G) {
@@ -208,14 +208,15 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
     }
   }
   if ((int)net.regs.size() != net.G) {
-    error = in.Where(2) + "line 2 announces " + std::to_string(net.G) + " regulated nodes, the node lines hold " +
-            std::to_string(net.regs.size());
+    error = in.Where(2) + "line 2 announces " + std::to_string(net.G) +
+            " regulated nodes, the node lines hold " + std::to_string(net.regs.size());
     return false;
   }
   // The ground node: only its height, the reference of every fixed head.
   if (!in.Record(3, "ground node line", error)) return false;
   if (!in.Float(0, net.X0, error)) return false;
-  for (int k = N; k <= M + N - 1; ++k)
+  // Every fixed head and outlet link is taken relative to it, whatever the number of edges.
+  for (int k = M + 1; k <= M + N - 1; ++k)
     if (net.type[k] == kTypeFixedHead) net.n[k] -= net.X0;
 
   // Edge lines.
@@ -263,17 +264,6 @@ bool ReadInputText(const std::string& text, const std::string& name, Network& ne
       net.Q[e] = q0;
   }
   return true;
-}
-
-bool ReadInputFile(const std::string& path, const std::string& name, Network& net, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = name + ": cannot be opened";
-    return false;
-  }
-  std::ostringstream s;
-  s << f.rdbuf();
-  return ReadInputText(s.str(), name, net, error);
 }
 
 }  // namespace vosp

@@ -37,14 +37,14 @@ enum : int {
 enum class Law : std::uint8_t { Free, FixedHead, FixedHeadRes, CheckValve, Square, Linear, Power, Gas };
 
 struct Regulator {
-  int node = 0;      // the regulated node
-  int edge = 0;      // its regulator edge
+  int node = 0;  // the regulated node
+  int edge = 0;  // its regulator edge
   int flags = 0;
   float boundA = 0;  // resistance bounds of the regulator edge
   float boundB = 0;
-  double saved = 0;  // a saved resistance or head
-  double dev = 0;    // the pressure deviation
-  double savedH = 0; // a saved head loss
+  double saved = 0;   // a saved resistance or head
+  double dev = 0;     // the pressure deviation
+  double savedH = 0;  // a saved head loss
 };
 
 struct Network {
@@ -70,13 +70,13 @@ struct Network {
 
   // Tree tables.
   std::vector<int> parent, parentEdge, depth;  // per node (N + 1 entries)
-  std::vector<int> order;    // working order of the entries 1..K-2
-  std::vector<int> chords;   // chords in the order found
-  std::vector<int> top;      // per chord position: the top node of its loop
-  std::vector<int> active;   // active balancing loops (chord positions)
-  int nonFree = 0;           // entries that are not free
-  int kept = 0;              // kept entries of the order
-  int balancing = 0;         // the first `balancing` chords are balancing loops
+  std::vector<int> order;                      // working order of the entries 1..K-2
+  std::vector<int> chords;                     // chords in the order found
+  std::vector<int> top;                        // per chord position: the top node of its loop
+  std::vector<int> active;                     // active balancing loops (chord positions)
+  int nonFree = 0;                             // entries that are not free
+  int kept = 0;                                // kept entries of the order
+  int balancing = 0;                           // the first `balancing` chords are balancing loops
 
   std::vector<Regulator> regs;
 

@@ -9,7 +9,9 @@
 namespace vosp {
 namespace {
 
-inline bool IsFree(int type) { return type == kTypeFree || type < 0; }
+inline bool IsFree(int type) {
+  return type == kTypeFree || type < 0;
+}
 
 int Find(std::vector<int>& dsu, int x) {
   int root = x;
@@ -111,8 +113,8 @@ void BuildNetwork(Network& net) {
   GrowForest(net, net.nonFree + freeFileEdges, isTree);
   if (net.kept > net.nonFree) net.status |= kStatusFixedFlowInTree;
 
-  // 5. Parts without a fixed-head node: their loads are dropped and their special edges become
-  // ordinary.
+  // 5. Pieces of the network without a fixed-head node: their loads are dropped and their special edges
+  // become ordinary.
   const int ground = Find(net.dsu, N);
   for (int i = 1; i < N; ++i) {
     const int k = M + i;

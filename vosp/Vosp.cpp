@@ -57,11 +57,10 @@ FileResult SolveFile(const std::string& folder, const std::string& name, Session
     std::fflush(stdout);
     return FileResult::NotOpened;
   }
-  std::ostringstream s;
-  s << f.rdbuf();
-  f.close();
-
   try {
+    std::ostringstream s;
+    s << f.rdbuf();
+    f.close();
     Network net;
     std::string output, error;
     if (!SolveText(s.str(), inputName, session, net, output, error)) {

@@ -20,8 +20,8 @@ double Bytes(const std::vector<T>& v) {
 double TableBytes(const vosp::Network& n) {
   return Bytes(n.from) + Bytes(n.to) + Bytes(n.type) + Bytes(n.R) + Bytes(n.Q) + Bytes(n.h) + Bytes(n.hd) +
          Bytes(n.n) + Bytes(n.E) + Bytes(n.law) + Bytes(n.sgn) + Bytes(n.parent) + Bytes(n.parentEdge) +
-         Bytes(n.depth) + Bytes(n.order) + Bytes(n.chords) + Bytes(n.top) + Bytes(n.active) + Bytes(n.adjStart) +
-         Bytes(n.adjEdge) + Bytes(n.dsu);
+         Bytes(n.depth) + Bytes(n.order) + Bytes(n.chords) + Bytes(n.top) + Bytes(n.active) +
+         Bytes(n.adjStart) + Bytes(n.adjEdge) + Bytes(n.dsu);
 }
 
 void BM_SolveGrid(benchmark::State& state) {
@@ -45,7 +45,7 @@ void BM_SolveGrid(benchmark::State& state) {
     status = net.status;
     tables = TableBytes(net);
     pathSteps = 0;
-    for (size_t c = 0; c < net.chords.size(); ++c) {
+    for (int c = 0; c < net.balancing; ++c) {
       const int e = net.chords[c];
       pathSteps += net.depth[net.from[e]] + net.depth[net.to[e]] - 2 * net.depth[net.top[c]];
     }
@@ -57,18 +57,34 @@ void BM_SolveGrid(benchmark::State& state) {
   state.counters["status"] = status;
   state.counters["tables_MB"] = tables / 1e6;
   state.counters["peak_RSS_MB"] = ru.ru_maxrss / 1e3;
-  state.counters["mean_loop_len"] = pathSteps / std::max<double>(1.0, nodes);
+  // Tree edges summed over the balancing loops, per node.
+  state.counters["loop_edges_per_node"] = pathSteps / std::max<double>(1.0, nodes);
 }
 
 BENCHMARK(BM_SolveGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Reading the file alone.
+void BM_Read(benchmark::State& state) {
+  const std::string text = vospbench::GridNetworkText((int)state.range(0));
+  for (auto _ : state) {
+    vosp::Network net;
+    std::string error;
+    vosp::ReadInputText(text, "grid", net, error);
+    benchmark::DoNotOptimize(net.R.data());
+  }
+}
+
+BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reading, the build and the start solution (no sweep): the order, the heap sort and the forests
+// are n log n; the top nodes of the loops and the start flows walk every loop once.
 void BM_ReadAndBuild(benchmark::State& state) {
   const std::string text = vospbench::GridNetworkText((int)state.range(0));
   for (auto _ : state) {
     vosp::Network net;
     std::string error;
     vosp::ReadInputText(text, "grid", net, error);
-    net.budget = 0;  // build and the start solution only
+    net.budget = 0;
     vosp::Session session;
     vosp::SolveWithRegulators(net, session);
     benchmark::DoNotOptimize(net.Q.data());
@@ -76,6 +92,44 @@ void BM_ReadAndBuild(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadAndBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The forests of the build as the solver grows them, over the same order as below.
+void BM_DisjointSetForest(benchmark::State& state) {
+  const std::string text = vospbench::GridNetworkText((int)state.range(0));
+  vosp::Network net;
+  std::string error;
+  vosp::ReadInputText(text, "grid", net, error);
+  net.budget = 0;
+  vosp::Session session;
+  vosp::SolveWithRegulators(net, session);
+  std::vector<int> set(net.N + 1);
+  long chords = 0;
+  auto find = [&](int x) {
+    int r = x;
+    while (set[r] != r) r = set[r];
+    while (set[x] != r) {
+      const int next = set[x];
+      set[x] = r;
+      x = next;
+    }
+    return r;
+  };
+  for (auto _ : state) {
+    for (int v = 0; v <= net.N; ++v) set[v] = v;
+    chords = 0;
+    for (int e : net.order) {
+      const int a = find(net.from[e]), b = find(net.to[e]);
+      if (a == b)
+        ++chords;
+      else
+        set[a] = b;
+    }
+    benchmark::DoNotOptimize(chords);
+  }
+  state.counters["chords"] = chords;
+}
+
+BENCHMARK(BM_DisjointSetForest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // For comparison: growing the same forest with bare parent pointers, making each entry's first node
 // the root of its tree by reversing its chain and climbing from the second node to its root. Both

@@ -2,6 +2,8 @@
 #include "db/CDBException.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "core/MessageBox.h"
 #include "db/CDatabase.h"
@@ -37,6 +39,25 @@ void SplitOrigin(const std::string& msg, std::string& origin, std::string& text)
   text = msg.substr(pos);
 }
 
+}  // namespace
+
+// The system compares states in their ODBC 2 form ("S1000" for a lock, "S0002" for a missing
+// table), as its drivers reported them. The environment is ODBC 3, where the driver manager hands
+// the same conditions over as "HY000", "42S02" ...; they are written back in the older form.
+std::string AfxOdbc2State(const std::string& state) {
+  if (state.size() != 5) return state;
+  if (state.compare(0, 2, "HY") == 0) return "S1" + state.substr(2);
+  static const std::pair<const char*, const char*> kMap[] = {
+      {"42S01", "S0001"}, {"42S02", "S0002"}, {"42S11", "S0011"}, {"42S12", "S0012"},
+      {"42S21", "S0021"}, {"42S22", "S0022"}, {"07009", "S1002"}, {"42000", "37000"},
+  };
+  for (const auto& [from, to] : kMap)
+    if (state == from) return to;
+  return state;
+}
+
+namespace {
+
 void AppendRecords(CDBException* e, SQLSMALLINT type, SQLHANDLE handle) {
   if (handle == SQL_NULL_HANDLE) return;
   for (SQLSMALLINT rec = 1;; ++rec) {
@@ -58,8 +79,9 @@ void AppendRecords(CDBException* e, SQLSMALLINT type, SQLHANDLE handle) {
     std::string origin, text;
     SplitOrigin(msg, origin, text);
     CString line;
-    line.Format("State:%s,Native:%ld,Origin:%s\n", reinterpret_cast<const char*>(state),
-                static_cast<long>(native), origin.c_str());
+    line.Format("State:%s,Native:%ld,Origin:%s\n",
+                AfxOdbc2State(reinterpret_cast<const char*>(state)).c_str(), static_cast<long>(native),
+                origin.c_str());
     e->m_strStateNativeOrigin += line;
     if (!e->m_strError.IsEmpty()) e->m_strError += "\n";
     e->m_strError += text.c_str();
@@ -80,7 +102,7 @@ void CDBException::BuildErrorString(SQLHENV henv, SQLHDBC hdbc, SQLHSTMT hstmt) 
     CString text;
     text.Format("ODBC call failed with return code %d", static_cast<int>(m_nRetCode));
     m_strError = text;
-    m_strStateNativeOrigin = "State:HY000,Native:0,Origin:[Ulmavet][Database classes]\n";
+    m_strStateNativeOrigin = "State:S1000,Native:0,Origin:[Ulmavet][Database classes]\n";
   }
 }
 
@@ -94,7 +116,7 @@ void AfxThrowDBFrameworkException(RETCODE nRetCode, const char* pszState, const 
   auto* e = new CDBException(nRetCode);
   e->m_strError = pszText;
   CString line;
-  line.Format("State:%s,Native:0,Origin:[Ulmavet][Database classes]\n", pszState);
+  line.Format("State:%s,Native:0,Origin:[Ulmavet][Database classes]\n", AfxOdbc2State(pszState).c_str());
   e->m_strStateNativeOrigin = line;
   throw e;
 }

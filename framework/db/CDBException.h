@@ -2,6 +2,8 @@
 // return code and every diagnostic record of the handle that failed.
 #pragma once
 
+#include <string>
+
 #include "db/Odbc.h"
 
 #include "core/CString.h"
@@ -42,13 +44,17 @@ class ULM_EXPORT CDBException : public CException {
   RETCODE m_nRetCode;
   // The message texts of the records (without their origin prefix), joined with "\n".
   CString m_strError;
-  // One line per record: "State:<state>,Native:<code>,Origin:<origin>\n".
+  // One line per record: "State:<state>,Native:<code>,Origin:<origin>\n", the state in its ODBC 2
+  // form ("S1000" where the driver manager says "HY000").
   CString m_strStateNativeOrigin;
 };
+
+// The ODBC 2 form of an ODBC 3 state ("HY000" -> "S1000", "42S02" -> "S0002"); others unchanged.
+ULM_EXPORT std::string AfxOdbc2State(const std::string& state);
 
 // Throws a CDBException for the return code; the records are read from the statement handle when
 // given, else from the database's connection.
 [[noreturn]] ULM_EXPORT void AfxThrowDBException(RETCODE nRetCode, CDatabase* pdb, SQLHSTMT hstmt);
 // Throws a framework-detected failure with its own state and text.
 [[noreturn]] ULM_EXPORT void AfxThrowDBFrameworkException(RETCODE nRetCode, const char* pszState,
-                                                         const char* pszText);
+                                                          const char* pszText);

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-CLongBinary::~CLongBinary() { Free(); }
+CLongBinary::~CLongBinary() {
+  Free();
+}
 
 void CLongBinary::Free() {
   std::free(m_hData);

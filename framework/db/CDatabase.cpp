@@ -46,6 +46,8 @@ std::string NormalizeConnect(std::string s) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CDatabase, CObject)
+
 CDatabase::CDatabase()
     : m_hdbc(SQL_NULL_HDBC),
       m_bUpdatable(FALSE),
@@ -54,9 +56,12 @@ CDatabase::CDatabase()
       m_dwLoginTimeout(15),
       m_dwQueryTimeout(15) {}
 
-CDatabase::~CDatabase() { Close(); }
+CDatabase::~CDatabase() {
+  Close();
+}
 
-BOOL CDatabase::Open(LPCTSTR lpszDSN, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect, BOOL bUseCursorLib) {
+BOOL CDatabase::Open(LPCTSTR lpszDSN, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect,
+                     BOOL bUseCursorLib) {
   std::string dsn = lpszDSN ? lpszDSN : "";
   std::string connect = NormalizeConnect(lpszConnect ? lpszConnect : "");
   if (dsn.find('=') != std::string::npos) {
@@ -77,14 +82,16 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions) {
   if (IsOpen()) Close();
   std::string connect = NormalizeConnect(lpszConnectString ? lpszConnectString : "");
   SQLHENV henv = AfxGetHENV();
-  if (henv == SQL_NULL_HENV) AfxThrowDBFrameworkException(AFX_SQL_ERROR_CONNECT_FAIL, "HY001", "No ODBC environment");
+  if (henv == SQL_NULL_HENV)
+    AfxThrowDBFrameworkException(AFX_SQL_ERROR_CONNECT_FAIL, "HY001", "No ODBC environment");
   SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_DBC, henv, &m_hdbc);
   if (!SQL_SUCCEEDED(rc)) {
     m_hdbc = SQL_NULL_HDBC;
     AfxThrowDBException(rc, this, SQL_NULL_HSTMT);
   }
   if (m_dwLoginTimeout != static_cast<DWORD>(-1))
-    SQLSetConnectAttr(m_hdbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(m_dwLoginTimeout)), 0);
+    SQLSetConnectAttr(m_hdbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(m_dwLoginTimeout)), 0);
   if (dwOptions & openReadOnly)
     SQLSetConnectAttr(m_hdbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
   // The framework keeps its own copy of the rows of a scrollable recordset, so the driver manager's
@@ -124,12 +131,14 @@ void CDatabase::ReadDriverInfo() {
   m_strDBMSName = "";
   if (SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_DBMS_NAME, buf, sizeof buf, &len))) m_strDBMSName = buf;
   SQLUSMALLINT txn = SQL_TC_NONE;
-  m_bTransactions = SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr)) && txn != SQL_TC_NONE;
+  m_bTransactions =
+      SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr)) && txn != SQL_TC_NONE;
   m_bUpdatable = TRUE;
   if (SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_DATA_SOURCE_READ_ONLY, buf, sizeof buf, &len)) && buf[0] == 'Y')
     m_bUpdatable = FALSE;
   SQLUINTEGER mode = SQL_MODE_READ_WRITE;
-  if (SQL_SUCCEEDED(SQLGetConnectAttr(m_hdbc, SQL_ATTR_ACCESS_MODE, &mode, 0, nullptr)) && mode == SQL_MODE_READ_ONLY)
+  if (SQL_SUCCEEDED(SQLGetConnectAttr(m_hdbc, SQL_ATTR_ACCESS_MODE, &mode, 0, nullptr)) &&
+      mode == SQL_MODE_READ_ONLY)
     m_bUpdatable = FALSE;
 }
 
@@ -155,12 +164,23 @@ std::string CDatabase::TableType(const std::string& name) {
   SQLHSTMT h = SQL_NULL_HSTMT;
   if (IsOpen() && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &h))) {
     std::string n = name;
-    if (SQL_SUCCEEDED(SQLTables(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(n.data()), SQL_NTS, nullptr, 0))) {
-      char buf[128] = {0};
-      SQLLEN ind = 0;
-      if (SQL_SUCCEEDED(SQLFetch(h)) && SQL_SUCCEEDED(SQLGetData(h, 4, SQL_C_CHAR, buf, sizeof buf, &ind)) &&
-          ind != SQL_NULL_DATA)
-        type = buf;
+    if (SQL_SUCCEEDED(SQLTables(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(n.data()), SQL_NTS,
+                                nullptr, 0))) {
+      // The name is a search pattern ('_' matches any character): take the row that names it.
+      auto upper = [](std::string v) {
+        for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return v;
+      };
+      while (SQL_SUCCEEDED(SQLFetch(h))) {
+        char table[512] = {0}, buf[128] = {0};
+        SQLLEN ind1 = 0, ind2 = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(h, 3, SQL_C_CHAR, table, sizeof table, &ind1)) || ind1 == SQL_NULL_DATA)
+          continue;
+        if (upper(table) != upper(name)) continue;
+        if (SQL_SUCCEEDED(SQLGetData(h, 4, SQL_C_CHAR, buf, sizeof buf, &ind2)) && ind2 != SQL_NULL_DATA)
+          type = buf;
+        break;
+      }
     }
     SQLFreeHandle(SQL_HANDLE_STMT, h);
   }
@@ -169,33 +189,58 @@ std::string CDatabase::TableType(const std::string& name) {
 }
 
 void CDatabase::Attach(CRecordset* prs) {
-  if (std::find(m_recordsets.begin(), m_recordsets.end(), prs) == m_recordsets.end()) m_recordsets.push_back(prs);
+  if (std::find(m_recordsets.begin(), m_recordsets.end(), prs) == m_recordsets.end())
+    m_recordsets.push_back(prs);
 }
 
 void CDatabase::Detach(CRecordset* prs) {
   m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), prs), m_recordsets.end());
 }
 
-void CDatabase::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) { AfxThrowDBException(nRetCode, this, hstmt); }
+void CDatabase::ThrowDBException(RETCODE nRetCode) {
+  AfxThrowDBException(nRetCode, this, SQL_NULL_HSTMT);
+}
+
+void CDatabase::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) {
+  AfxThrowDBException(nRetCode, this, hstmt);
+}
 
 void CDatabase::Check(RETCODE nRetCode, SQLHSTMT hstmt) {
   if (nRetCode == SQL_SUCCESS || nRetCode == SQL_SUCCESS_WITH_INFO || nRetCode == SQL_NO_DATA) return;
-  ThrowDBException(nRetCode, hstmt);
+  if (hstmt == SQL_NULL_HSTMT)
+    ThrowDBException(nRetCode);
+  else
+    ThrowDBException(nRetCode, hstmt);
 }
 
 void CDatabase::OnSetOptions(SQLHSTMT hstmt) {
   if (m_dwQueryTimeout != static_cast<DWORD>(-1))
-    SQLSetStmtAttr(hstmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(m_dwQueryTimeout)), 0);
+    SQLSetStmtAttr(hstmt, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(m_dwQueryTimeout)), 0);
 }
 
 void CDatabase::ExecuteSQL(LPCTSTR lpszSQL) {
-  if (!IsOpen()) AfxThrowDBFrameworkException(AFX_SQL_ERROR_CONNECT_FAIL, "08003", "The database is not open");
+  if (!IsOpen())
+    AfxThrowDBFrameworkException(AFX_SQL_ERROR_CONNECT_FAIL, "08003", "The database is not open");
   SQLHSTMT hstmt = SQL_NULL_HSTMT;
   SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &hstmt);
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
   OnSetOptions(hstmt);
   rc = SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(lpszSQL ? lpszSQL : "")), SQL_NTS);
-  while (SQL_SUCCEEDED(rc)) rc = SQLMoreResults(hstmt);
+  bool first = true;
+  while (SQL_SUCCEEDED(rc)) {
+    rc = SQLMoreResults(hstmt);
+    first = false;
+  }
+  if (rc == SQL_ERROR && !first) {
+    // A driver without further results to give may not know SQLMoreResults at all.
+    SQLCHAR state[6] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT len = 0;
+    if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, hstmt, 1, state, &native, nullptr, 0, &len)) &&
+        std::string(reinterpret_cast<char*>(state)) == "IM001")
+      rc = SQL_NO_DATA;
+  }
   if (rc != SQL_NO_DATA) {
     auto* e = new CDBException(rc);
     e->BuildErrorString(AfxGetHENV(), m_hdbc, hstmt);
@@ -207,7 +252,8 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL) {
 
 BOOL CDatabase::BeginTrans() {
   if (!IsOpen() || !m_bTransactions || m_bInTransaction) return FALSE;
-  SQLRETURN rc = SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  SQLRETURN rc =
+      SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   Check(rc);
   m_bInTransaction = TRUE;
   return TRUE;
@@ -235,7 +281,8 @@ CString CDatabase::GetDatabaseName() const {
   if (!IsOpen()) return CString();
   char buf[1024] = {0};
   SQLSMALLINT len = 0;
-  if (SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_DATABASE_NAME, buf, sizeof buf, &len)) && buf[0]) return CString(buf);
+  if (SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_DATABASE_NAME, buf, sizeof buf, &len)) && buf[0])
+    return CString(buf);
   if (SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_DATA_SOURCE_NAME, buf, sizeof buf, &len))) return CString(buf);
   return CString();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CObject.h"
 #include "core/CString.h"
 #include "db/CDBException.h"
 
@@ -16,7 +17,9 @@ class CRecordset;
 // The process-wide ODBC environment (ODBC 3 behaviour), allocated on first use.
 ULM_EXPORT SQLHENV AfxGetHENV();
 
-class ULM_EXPORT CDatabase {
+class ULM_EXPORT CDatabase : public CObject {
+  DECLARE_DYNAMIC(CDatabase)
+
  public:
   // Options of OpenEx.
   enum DbOpenOptions : DWORD {
@@ -28,7 +31,7 @@ class ULM_EXPORT CDatabase {
   };
 
   CDatabase();
-  virtual ~CDatabase();
+  ~CDatabase() override;
   CDatabase(const CDatabase&) = delete;
   CDatabase& operator=(const CDatabase&) = delete;
 
@@ -66,7 +69,8 @@ class ULM_EXPORT CDatabase {
   CString QuoteName(const CString& strName) const;
 
   // Throws CDBException for a failed call on this connection (or on the statement given).
-  virtual void ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt = SQL_NULL_HSTMT);
+  virtual void ThrowDBException(RETCODE nRetCode);
+  virtual void ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt);
   // Throws when the code is not a success (SQL_NO_DATA counts as success).
   void Check(RETCODE nRetCode, SQLHSTMT hstmt = SQL_NULL_HSTMT);
 

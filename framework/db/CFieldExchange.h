@@ -8,9 +8,25 @@
 #include "db/Odbc.h"
 
 class CRecordset;
+class CTime;
+class COleDateTime;
+class CByteArray;
 
 // The kinds of value a field exchange knows.
-enum class RfxKind : int { Bool, Byte, Int, Long, Single, Double, Text, Date, Binary, LongBinary };
+enum class RfxKind : int {
+  Bool,
+  Byte,
+  Int,
+  Long,
+  Single,
+  Double,
+  Text,
+  Date,
+  Time,
+  OleDate,
+  Binary,
+  LongBinary
+};
 
 class ULM_EXPORT CFieldExchange {
  public:
@@ -47,12 +63,19 @@ ULM_EXPORT void RFX_Bool(CFieldExchange* pFX, LPCTSTR szName, BOOL& value);
 ULM_EXPORT void RFX_Byte(CFieldExchange* pFX, LPCTSTR szName, BYTE& value);
 ULM_EXPORT void RFX_Int(CFieldExchange* pFX, LPCTSTR szName, int& value);
 ULM_EXPORT void RFX_Long(CFieldExchange* pFX, LPCTSTR szName, long& value);
+// A 32-bit LONG member (long is 64 bits here).
+ULM_EXPORT void RFX_Long(CFieldExchange* pFX, LPCTSTR szName, LONG& value);
 ULM_EXPORT void RFX_Single(CFieldExchange* pFX, LPCTSTR szName, float& value);
 ULM_EXPORT void RFX_Double(CFieldExchange* pFX, LPCTSTR szName, double& value);
 // nMaxLength counts characters; longer texts are cut to it.
 ULM_EXPORT void RFX_Text(CFieldExchange* pFX, LPCTSTR szName, CString& value, int nMaxLength = 255,
                          int nColumnType = SQL_VARCHAR, short nScale = 0);
 ULM_EXPORT void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, TIMESTAMP_STRUCT& value);
+// Dates read into local time.
+ULM_EXPORT void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, CTime& value);
+ULM_EXPORT void RFX_Date(CFieldExchange* pFX, LPCTSTR szName, COleDateTime& value);
+// A binary value of at most nMaxLength bytes.
+ULM_EXPORT void RFX_Binary(CFieldExchange* pFX, LPCTSTR szName, CByteArray& value, int nMaxLength = 255);
 // A binary value of any size, read whole.
 ULM_EXPORT void RFX_LongBinary(CFieldExchange* pFX, LPCTSTR szName, CLongBinary& value);
 
@@ -63,6 +86,7 @@ ULM_EXPORT void RFX_Bool_Bulk(CFieldExchange* pFX, LPCTSTR szName, BOOL** prgBoo
 ULM_EXPORT void RFX_Byte_Bulk(CFieldExchange* pFX, LPCTSTR szName, BYTE** prgByteVals, long** prgLengths);
 ULM_EXPORT void RFX_Int_Bulk(CFieldExchange* pFX, LPCTSTR szName, int** prgIntVals, long** prgLengths);
 ULM_EXPORT void RFX_Long_Bulk(CFieldExchange* pFX, LPCTSTR szName, long** prgLongVals, long** prgLengths);
+ULM_EXPORT void RFX_Long_Bulk(CFieldExchange* pFX, LPCTSTR szName, LONG** prgLongVals, long** prgLengths);
 ULM_EXPORT void RFX_Single_Bulk(CFieldExchange* pFX, LPCTSTR szName, float** prgFltVals, long** prgLengths);
 ULM_EXPORT void RFX_Double_Bulk(CFieldExchange* pFX, LPCTSTR szName, double** prgDblVals, long** prgLengths);
 ULM_EXPORT void RFX_Date_Bulk(CFieldExchange* pFX, LPCTSTR szName, TIMESTAMP_STRUCT** prgTSVals,

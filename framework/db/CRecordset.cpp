@@ -12,6 +12,9 @@
 #include <cstring>
 #include <map>
 
+#include "core/CArray.h"
+#include "core/COleDateTime.h"
+#include "core/CTime.h"
 #include "db/CRecordsetImpl.h"
 
 using ulm::db::Field;
@@ -20,7 +23,9 @@ using ulm::db::ParamValues;
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -64,8 +69,8 @@ std::vector<std::string> SplitName(const std::string& text) {
     } else if (c == '.') {
       parts.push_back(part);
       part.clear();
-    } else if (IsSpace(c) || c == '(' || c == ')' || c == ',' || c == ';' || c == '*' || c == '+' || c == '-' ||
-               c == '/' || c == '\'' || c == '&' || c == '=' || c == '<' || c == '>') {
+    } else if (IsSpace(c) || c == '(' || c == ')' || c == ',' || c == ';' || c == '*' || c == '+' ||
+               c == '-' || c == '/' || c == '\'' || c == '&' || c == '=' || c == '<' || c == '>') {
       return {};
     } else {
       part += c;
@@ -122,8 +127,8 @@ std::string TableOfSQL(const std::string& sql, bool isSelect) {
   if (!FirstName(from, name, rest)) return "";
   std::string up = Upper(rest);
   if (up.empty() || up == ";") return name;
-  if (isSelect && (StartsWithWord(up, "WHERE") || StartsWithWord(up, "ORDER") || StartsWithWord(up, "GROUP") ||
-                   StartsWithWord(up, "HAVING")))
+  if (isSelect && (StartsWithWord(up, "WHERE") || StartsWithWord(up, "ORDER") ||
+                   StartsWithWord(up, "GROUP") || StartsWithWord(up, "HAVING")))
     return up.find(" JOIN ") == std::string::npos ? name : "";
   return "";
 }
@@ -142,6 +147,8 @@ size_t FixedSize(RfxKind kind) {
     case RfxKind::Double:
       return sizeof(double);
     case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate:
       return sizeof(TIMESTAMP_STRUCT);
     default:
       return 0;
@@ -162,6 +169,8 @@ SQLSMALLINT CTypeOf(RfxKind kind) {
     case RfxKind::Double:
       return SQL_C_DOUBLE;
     case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate:
       return SQL_C_TYPE_TIMESTAMP;
     case RfxKind::Text:
       return SQL_C_CHAR;
@@ -172,20 +181,25 @@ SQLSMALLINT CTypeOf(RfxKind kind) {
   return SQL_C_CHAR;
 }
 
-bool IsBinarySqlType(SQLSMALLINT t) { return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY; }
+bool IsBinarySqlType(SQLSMALLINT t) {
+  return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY;
+}
 
-// Cuts a UTF-8 text to whole characters, at most nMax of them.
-void CutText(std::string& s, long nMax) {
-  // Drop an incomplete sequence at the end (a driver cut the text at its buffer).
+// Drops an incomplete UTF-8 sequence at the end (a driver cut the text at its buffer).
+void TrimPartial(std::string& s) {
   size_t n = s.size();
   size_t start = n;
   while (start > 0 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80 && n - start < 4) --start;
-  if (start > 0 && start <= n) {
+  if (start > 0) {
     unsigned char lead = static_cast<unsigned char>(s[start - 1]);
     size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     if (lead >= 0xC0 && n - (start - 1) < need) s.resize(start - 1);
   }
-  if (nMax <= 0) return;
+}
+
+// Cuts a UTF-8 text to at most nMax characters.
+void CutText(std::string& s, long nMax) {
+  if (nMax <= 0 || s.size() <= static_cast<size_t>(nMax)) return;  // no more characters than bytes
   long chars = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
@@ -205,11 +219,44 @@ std::string MemberBytes(const Field& f) {
       return static_cast<CString*>(f.value)->str();
     case RfxKind::LongBinary: {
       auto* lb = static_cast<CLongBinary*>(f.value);
-      return lb->m_hData ? std::string(static_cast<const char*>(lb->m_hData), lb->m_dwDataLength) : std::string();
+      return lb->m_hData ? std::string(static_cast<const char*>(lb->m_hData), lb->m_dwDataLength)
+                         : std::string();
     }
     case RfxKind::Long: {
       int64_t v = *static_cast<long*>(f.value);
       return std::string(reinterpret_cast<const char*>(&v), 8);
+    }
+    case RfxKind::Binary: {
+      auto* a = static_cast<CByteArray*>(f.value);
+      return a->GetSize()
+                 ? std::string(reinterpret_cast<const char*>(a->GetData()), static_cast<size_t>(a->GetSize()))
+                 : std::string();
+    }
+    case RfxKind::Time: {
+      const CTime& t = *static_cast<CTime*>(f.value);
+      TIMESTAMP_STRUCT ts{};
+      if (t.GetTime() > 0) {
+        ts.year = static_cast<SQLSMALLINT>(t.GetYear());
+        ts.month = static_cast<SQLUSMALLINT>(t.GetMonth());
+        ts.day = static_cast<SQLUSMALLINT>(t.GetDay());
+        ts.hour = static_cast<SQLUSMALLINT>(t.GetHour());
+        ts.minute = static_cast<SQLUSMALLINT>(t.GetMinute());
+        ts.second = static_cast<SQLUSMALLINT>(t.GetSecond());
+      }
+      return std::string(reinterpret_cast<const char*>(&ts), sizeof ts);
+    }
+    case RfxKind::OleDate: {
+      const COleDateTime& t = *static_cast<COleDateTime*>(f.value);
+      TIMESTAMP_STRUCT ts{};
+      if (t.GetStatus() == COleDateTime::valid) {
+        ts.year = static_cast<SQLSMALLINT>(t.GetYear());
+        ts.month = static_cast<SQLUSMALLINT>(t.GetMonth());
+        ts.day = static_cast<SQLUSMALLINT>(t.GetDay());
+        ts.hour = static_cast<SQLUSMALLINT>(t.GetHour());
+        ts.minute = static_cast<SQLUSMALLINT>(t.GetMinute());
+        ts.second = static_cast<SQLUSMALLINT>(t.GetSecond());
+      }
+      return std::string(reinterpret_cast<const char*>(&ts), sizeof ts);
     }
     default:
       return std::string(static_cast<const char*>(f.value), FixedSize(f.kind));
@@ -239,6 +286,24 @@ void SetMemberBytes(const Field& f, const char* p, size_t n) {
     case RfxKind::LongBinary:
       static_cast<CLongBinary*>(f.value)->Assign(p, n);
       break;
+    case RfxKind::Binary: {
+      auto* a = static_cast<CByteArray*>(f.value);
+      size_t m = f.maxLength > 0 ? std::min(n, static_cast<size_t>(f.maxLength)) : n;
+      a->SetSize(static_cast<INT_PTR>(m));
+      if (m) std::memcpy(a->GetData(), p, m);
+      break;
+    }
+    case RfxKind::Time:
+    case RfxKind::OleDate: {
+      TIMESTAMP_STRUCT ts{};
+      std::memcpy(&ts, p, std::min(n, sizeof ts));
+      if (f.kind == RfxKind::Time)
+        *static_cast<CTime*>(f.value) = CTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+      else
+        static_cast<COleDateTime*>(f.value)->SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute,
+                                                         ts.second);
+      break;
+    }
     default:
       std::memcpy(f.value, p, std::min(n, FixedSize(f.kind)));
       break;
@@ -277,27 +342,47 @@ void SetPseudoNull(const Field& f) {
       static_cast<CLongBinary*>(f.value)->Free();
       break;
     case RfxKind::Binary:
+      static_cast<CByteArray*>(f.value)->SetSize(0);
       break;
+    case RfxKind::Time:
+      *static_cast<CTime*>(f.value) = CTime();
+      break;
+    case RfxKind::OleDate: {
+      auto* t = static_cast<COleDateTime*>(f.value);
+      *t = static_cast<DATE>(0);
+      t->SetStatus(COleDateTime::null);
+      break;
+    }
   }
 }
 
 std::string PseudoNullBytes(const Field& f) {
   // Computed on a scratch member of the same kind.
-  union {
-    BOOL b;
-    BYTE by;
-    int i;
-    long l;
-    float fl;
-    double d;
-    TIMESTAMP_STRUCT ts;
-  } scratch;
-  std::memset(&scratch, 0, sizeof scratch);
-  if (f.kind == RfxKind::Text || f.kind == RfxKind::LongBinary || f.kind == RfxKind::Binary) return std::string();
   Field g = f;
-  g.value = &scratch;
-  SetPseudoNull(g);
-  return MemberBytes(g);
+  switch (f.kind) {
+    case RfxKind::Text:
+    case RfxKind::Binary:
+    case RfxKind::LongBinary:
+      return std::string();
+    case RfxKind::Time: {
+      CTime t;
+      g.value = &t;
+      SetPseudoNull(g);
+      return MemberBytes(g);
+    }
+    case RfxKind::OleDate: {
+      COleDateTime t;
+      g.value = &t;
+      SetPseudoNull(g);
+      return MemberBytes(g);
+    }
+    default: {
+      alignas(16) char scratch[sizeof(TIMESTAMP_STRUCT) + sizeof(double)] = {0};
+      g.value = scratch;
+      SetPseudoNull(g);
+      return MemberBytes(g);
+    }
+  }
 }
 
 // Row cells: int32 length (-1 for null) followed by the bytes.
@@ -354,7 +439,9 @@ CString FormatCell(const Field* f, const char* p, int32_t len) {
       s.Format("%.15g", v);
       break;
     }
-    case RfxKind::Date: {
+    case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate: {
       TIMESTAMP_STRUCT ts;
       std::memcpy(&ts, p, sizeof ts);
       s.Format("%04d-%02d-%02d %02d:%02d:%02d", ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
@@ -434,6 +521,8 @@ void ParamValues::Add(RfxKind kind, const std::string& bytes, bool isNull) {
       v.bytes = bytes;
       break;
     case RfxKind::Date:
+    case RfxKind::Time:
+    case RfxKind::OleDate:
       v.cType = SQL_C_TYPE_TIMESTAMP;
       v.sqlType = SQL_TYPE_TIMESTAMP;
       v.colSize = 19;
@@ -463,8 +552,9 @@ void ParamValues::Bind(SQLHSTMT hstmt, CRecordset* prs) {
   for (size_t i = 0; i < values.size(); ++i) {
     One& v = values[i];
     if (v.bytes.empty()) v.bytes.assign(1, '\0');
-    SQLRETURN rc = SQLBindParameter(hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
-                                    v.colSize, v.digits, v.bytes.data(), static_cast<SQLLEN>(v.bytes.size()), &v.ind);
+    SQLRETURN rc =
+        SQLBindParameter(hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
+                         v.colSize, v.digits, v.bytes.data(), static_cast<SQLLEN>(v.bytes.size()), &v.ind);
     if (!SQL_SUCCEEDED(rc)) prs->ThrowDBException(rc, hstmt);
   }
 }
@@ -497,7 +587,8 @@ void CFieldExchange::Exchange(RfxKind kind, LPCTSTR szName, void* pValue, long n
   }
 }
 
-void CFieldExchange::ExchangeBulk(RfxKind kind, LPCTSTR szName, void** ppValues, long** ppLengths, long nMaxLength) {
+void CFieldExchange::ExchangeBulk(RfxKind kind, LPCTSTR szName, void** ppValues, long** ppLengths,
+                                  long nMaxLength) {
   CRecordsetImpl& im = *m_prs->m_pImpl;
   if (m_nFieldType != outputColumn) return;
   Field f;
@@ -514,6 +605,8 @@ void CFieldExchange::ExchangeBulk(RfxKind kind, LPCTSTR szName, void** ppValues,
 
 // ---------------------------------------------------------------------------------------------
 // Construction and opening
+
+IMPLEMENT_DYNAMIC(CRecordset, CObject)
 
 CRecordset::CRecordset(CDatabase* pDatabase)
     : m_pDatabase(pDatabase),
@@ -542,12 +635,18 @@ CRecordset::~CRecordset() {
   }
 }
 
-CString CRecordset::GetDefaultConnect() { return CString("ODBC;"); }
-CString CRecordset::GetDefaultSQL() { return CString(); }
+CString CRecordset::GetDefaultConnect() {
+  return CString("ODBC;");
+}
+CString CRecordset::GetDefaultSQL() {
+  return CString();
+}
 void CRecordset::DoFieldExchange(CFieldExchange*) {}
 void CRecordset::DoBulkFieldExchange(CFieldExchange*) {}
 
-BOOL CRecordset::IsOpen() const { return m_hstmt != SQL_NULL_HSTMT; }
+BOOL CRecordset::IsOpen() const {
+  return m_hstmt != SQL_NULL_HSTMT;
+}
 
 void CRecordset::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) {
   AfxThrowDBException(nRetCode, m_pDatabase, hstmt != SQL_NULL_HSTMT ? hstmt : m_hstmt);
@@ -558,7 +657,14 @@ void CRecordset::Check(RETCODE nRetCode) {
   ThrowDBException(nRetCode);
 }
 
-void CRecordset::SetRowsetSize(DWORD dwNewRowsetSize) { m_dwRowsetSize = dwNewRowsetSize ? dwNewRowsetSize : 1; }
+void CRecordset::SetRowsetSize(DWORD dwNewRowsetSize) {
+  DWORD size = dwNewRowsetSize ? dwNewRowsetSize : 1;
+  // The arrays of an open rowset keep their size; a new size applies from the next Open.
+  if (IsOpen() && m_pImpl->bulk)
+    m_pImpl->pendingRowsetSize = size;
+  else
+    m_dwRowsetSize = size;
+}
 
 BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
   if (IsOpen()) Close();
@@ -575,6 +681,8 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
   m_dwOptions = dwOptions;
   im.sourceSQL = lpszSQL ? lpszSQL : "";
   im.bulk = (dwOptions & useMultiRowset) != 0;
+  if (im.pendingRowsetSize) m_dwRowsetSize = im.pendingRowsetSize;
+  im.pendingRowsetSize = 0;
   if (!im.bulk) m_dwRowsetSize = 1;
 
   // Collect the bindings.
@@ -588,6 +696,7 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
       DoFieldExchange(&fx);
   }
   m_pDatabase->Attach(this);
+  im.attached = m_pDatabase;
   try {
     Execute();
     if (im.bulk) AllocateBulk();
@@ -659,8 +768,8 @@ void CRecordset::Execute() {
     SQLCHAR name[256] = {0};
     SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
     SQLULEN size = 0;
-    Check(SQLDescribeCol(m_hstmt, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &nameLen, &type, &size, &scale,
-                         &nullable));
+    Check(SQLDescribeCol(m_hstmt, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &nameLen, &type, &size,
+                         &scale, &nullable));
     CODBCFieldInfo& info = im.cols[static_cast<size_t>(c)];
     info.m_strName = reinterpret_cast<const char*>(name);
     info.m_nSQLType = type;
@@ -674,12 +783,16 @@ void CRecordset::Execute() {
                 static_cast<int>(im.fields.size()), m_strSQL.GetString());
     AfxThrowDBFrameworkException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "07009", text);
   }
-  for (size_t i = 0; i < im.fields.size(); ++i) im.fields[i].nullable = im.cols[i].m_nNullability != SQL_NO_NULLS;
+  for (size_t i = 0; i < im.fields.size(); ++i)
+    im.fields[i].nullable = im.cols[i].m_nNullability != SQL_NO_NULLS;
   im.pos = -1;
   im.cache.clear();
   im.deleted.clear();
   im.allFetched = false;
   im.curValid = false;
+  im.curInBuffers = false;
+  im.blockFetched = 0;
+  im.blockIndex = 0;
   im.rowsetIndex = -1;
   im.rowsFetched = 0;
   m_dwRowsFetched = 0;
@@ -705,12 +818,14 @@ void CRecordset::AllocateBulk() {
 void CRecordset::Bind() {
   CRecordsetImpl& im = *m_pImpl;
   if (im.bulk) {
-    Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0));
+    Check(
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0));
     SQLRETURN rc = SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE,
                                   reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(m_dwRowsetSize)), 0);
     if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
     SQLULEN actual = m_dwRowsetSize;
-    if (rc == SQL_SUCCESS_WITH_INFO && SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
+    if (rc == SQL_SUCCESS_WITH_INFO &&
+        SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
         actual != m_dwRowsetSize) {
       AfxThrowDBFrameworkException(AFX_SQL_ERROR_INCORRECT_ROWSET, "01S02",
                                    "The driver does not fetch rowsets of the size asked for");
@@ -720,8 +835,8 @@ void CRecordset::Bind() {
     Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, &im.rowsFetched, 0));
     for (size_t i = 0; i < im.fields.size(); ++i) {
       Field& f = im.fields[i];
-      Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, *f.ppValues, static_cast<SQLLEN>(f.bufSize),
-                       reinterpret_cast<SQLLEN*>(*f.ppLengths)));
+      Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, *f.ppValues,
+                       static_cast<SQLLEN>(f.bufSize), reinterpret_cast<SQLLEN*>(*f.ppLengths)));
     }
     return;
   }
@@ -745,13 +860,46 @@ void CRecordset::Bind() {
     f.offset = total;
     total += (f.bufSize + 7) & ~static_cast<size_t>(7);
   }
-  if (im.bindBuf.size() < total || im.bindBuf.empty()) im.bindBuf.assign(std::max<size_t>(total, 8), '\0');
-  im.inds.assign(im.fields.size(), 0);
+  for (Field& f : im.fields) {
+    if (!f.bound) continue;
+    f.indOffset = total;
+    total += sizeof(SQLLEN);
+  }
+  im.rowSize = std::max<size_t>(total, 8);
+
+  // A read of bound columns only fetches blocks of rows: one call of the driver manager for many
+  // rows.
+  im.blockRows = 1;
+  bool direct =
+      !im.fields.empty() && im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
+  if (direct) {
+    const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
+    if (want > 1 && SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize),
+                                   0) == SQL_SUCCESS) {
+      SQLRETURN rc = SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(want), 0);
+      SQLULEN actual = 1;
+      if (SQL_SUCCEEDED(rc) &&
+          SQL_SUCCEEDED(SQLGetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) &&
+          actual > 1 && actual <= want) {
+        im.blockRows = actual;
+      } else {
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+      }
+    }
+  }
+  if (im.blockRows > 1) {
+    im.blockStatus.assign(im.blockRows, SQL_ROW_NOROW);
+    Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_STATUS_PTR, im.blockStatus.data(), 0));
+    Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, &im.blockFetched, 0));
+  }
+  if (im.bindBuf.size() < im.rowSize * im.blockRows) im.bindBuf.assign(im.rowSize * im.blockRows, '\0');
   for (size_t i = 0; i < im.fields.size(); ++i) {
     Field& f = im.fields[i];
     if (!f.bound) continue;
     Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
-                     static_cast<SQLLEN>(f.bufSize), &im.inds[i]));
+                     static_cast<SQLLEN>(f.bufSize),
+                     reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
   }
 }
 
@@ -759,8 +907,8 @@ void CRecordset::DecideUpdatable() {
   CRecordsetImpl& im = *m_pImpl;
   bool fieldsWritable = !im.fields.empty();
   for (const Field& f : im.fields) fieldsWritable = fieldsWritable && f.writable;
-  bool can = !im.bulk && !(m_dwOptions & readOnly) && m_nOpenType != forwardOnly && m_pDatabase->CanUpdate() &&
-             !m_strTableName.IsEmpty() && fieldsWritable;
+  bool can = !im.bulk && !(m_dwOptions & readOnly) && m_nOpenType != forwardOnly &&
+             m_pDatabase->CanUpdate() && !m_strTableName.IsEmpty() && fieldsWritable;
   if (can) {
     // Views and stored queries are read, not written.
     std::vector<std::string> parts = SplitName(m_strTableName.str());
@@ -788,7 +936,9 @@ void CRecordset::Close() {
   if (!m_pImpl) return;
   CRecordsetImpl& im = *m_pImpl;
   ReleaseStatement();
-  if (m_pDatabase) m_pDatabase->Detach(this);
+  // Only the database the recordset is registered with, which is alive while it is registered.
+  if (im.attached) im.attached->Detach(this);
+  im.attached = nullptr;
   if (im.bulk && !(m_dwOptions & userAllocMultiRowBuffers)) {
     for (Field& f : im.fields) {
       if (f.ppValues) *f.ppValues = nullptr;
@@ -803,6 +953,7 @@ void CRecordset::Close() {
   im.deleted.clear();
   im.cur.clear();
   im.curValid = false;
+  im.curInBuffers = false;
   im.pos = -1;
   m_nEditMode = noMode;
   m_bBOF = m_bEOF = TRUE;
@@ -836,28 +987,43 @@ BOOL CRecordset::Requery() {
 // Reading rows
 
 bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
-  CRecordsetImpl& im = *m_pImpl;
   SQLRETURN rc = SQLFetch(hstmt);
   if (rc == SQL_NO_DATA) return false;
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc, hstmt);
+  RowFromBuffers(hstmt, row, m_pImpl->bindBuf.data());
+  return true;
+}
+
+// The fetched row as cells: bound columns from the bind buffers, the others with SQLGetData.
+void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row, const char* base) {
+  CRecordsetImpl& im = *m_pImpl;
+  SQLRETURN rc = SQL_SUCCESS;
   row.clear();
   size_t ncols = im.cols.size();
   for (size_t c = 0; c < ncols; ++c) {
     const Field* f = c < im.fields.size() ? &im.fields[c] : nullptr;
     if (f && f->bound) {
-      SQLLEN ind = im.inds[c];
-      const char* p = im.bindBuf.data() + f->offset;
+      SQLLEN ind;
+      std::memcpy(&ind, base + f->indOffset, sizeof ind);
+      const char* p = base + f->offset;
       if (ind == SQL_NULL_DATA) {
-        AppendCell(row, nullptr, -1);
+        AppendCell(row, "", -1);
       } else if (f->kind == RfxKind::Text) {
-        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize - 1) ? f->bufSize - 1
-                                                                                       : static_cast<size_t>(ind);
-        n = std::min(n, std::strlen(p));
-        std::string s(p, n);
-        if (static_cast<size_t>(ind) != n) CutText(s, 0);
-        AppendCell(row, s.data(), static_cast<int32_t>(s.size()));
+        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize - 1)
+                       ? f->bufSize - 1
+                       : static_cast<size_t>(ind);
+        if (static_cast<size_t>(ind) == n && n <= static_cast<size_t>(f->maxLength)) {
+          AppendCell(row, p, static_cast<int32_t>(n));
+        } else {
+          // The cell holds what the member gets: whole characters, at most the maximum.
+          std::string s(p, n);
+          TrimPartial(s);
+          CutText(s, f->maxLength);
+          AppendCell(row, s.data(), static_cast<int32_t>(s.size()));
+        }
       } else if (f->kind == RfxKind::Binary) {
-        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize) ? f->bufSize : static_cast<size_t>(ind);
+        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f->bufSize) ? f->bufSize
+                                                                                  : static_cast<size_t>(ind);
         AppendCell(row, p, static_cast<int32_t>(n));
       } else {
         AppendCell(row, p, static_cast<int32_t>(FixedSize(f->kind)));
@@ -894,7 +1060,55 @@ bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
     }
     AppendCell(row, value.data(), isNull ? -1 : static_cast<int32_t>(value.size()));
   }
-  return true;
+}
+
+// Loads the members straight from the bind buffers (a forward-only read of bound columns only);
+// the cells of the row are made only when asked for.
+void CRecordset::LoadFromBuffers() {
+  CRecordsetImpl& im = *m_pImpl;
+  const char* base = im.bindBuf.data() + im.blockIndex * im.rowSize;
+  for (size_t c = 0; c < im.fields.size(); ++c) {
+    Field& f = im.fields[c];
+    SQLLEN ind;
+    std::memcpy(&ind, base + f.indOffset, sizeof ind);
+    const char* p = base + f.offset;
+    f.dirty = false;
+    if (ind == SQL_NULL_DATA) {
+      f.isNull = true;
+      SetPseudoNull(f);
+      continue;
+    }
+    f.isNull = false;
+    if (f.kind == RfxKind::Text) {
+      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize - 1) ? f.bufSize - 1
+                                                                                   : static_cast<size_t>(ind);
+      if (static_cast<size_t>(ind) == n && n <= static_cast<size_t>(f.maxLength)) {
+        // Into the member's own storage, which keeps its capacity from row to row.
+        CString* str = static_cast<CString*>(f.value);
+        if (n) std::memcpy(str->GetBufferSetLength(static_cast<int>(n)), p, n);
+        str->ReleaseBuffer(static_cast<int>(n));
+      } else {
+        std::string s(p, n);
+        TrimPartial(s);
+        SetMemberBytes(f, s.data(), s.size());
+      }
+    } else if (f.kind == RfxKind::Binary) {
+      size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize) ? f.bufSize
+                                                                               : static_cast<size_t>(ind);
+      SetMemberBytes(f, p, n);
+    } else {
+      SetMemberBytes(f, p, FixedSize(f.kind));
+    }
+  }
+  im.curInBuffers = true;
+  im.curValid = true;
+}
+
+void CRecordset::MaterializeCurrent() {
+  CRecordsetImpl& im = *m_pImpl;
+  if (!im.curInBuffers) return;
+  RowFromBuffers(m_hstmt, im.cur, im.bindBuf.data() + im.blockIndex * im.rowSize);
+  im.curInBuffers = false;
 }
 
 // A scrollable recordset reads its rows when it opens and lets the driver's cursor go at once: the
@@ -911,7 +1125,23 @@ bool CRecordset::EnsureCached(long index) {
   CRecordsetImpl& im = *m_pImpl;
   while (static_cast<long>(im.cache.size()) <= index && !im.allFetched) {
     std::string row;
-    if (FetchRow(m_hstmt, row)) {
+    bool got = false;
+    if (im.blockRows > 1) {
+      if (im.blockIndex + 1 < im.blockFetched) {
+        ++im.blockIndex;
+        got = true;
+      } else {
+        im.blockFetched = 0;
+        im.blockIndex = 0;
+        SQLRETURN rc = SQLFetch(m_hstmt);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc);
+        got = rc != SQL_NO_DATA && im.blockFetched > 0;
+      }
+      if (got) RowFromBuffers(m_hstmt, row, im.bindBuf.data() + im.blockIndex * im.rowSize);
+    } else {
+      got = FetchRow(m_hstmt, row);
+    }
+    if (got) {
       im.cache.push_back(std::move(row));
       im.deleted.push_back(0);
     } else {
@@ -923,6 +1153,7 @@ bool CRecordset::EnsureCached(long index) {
 
 void CRecordset::LoadCurrent() {
   CRecordsetImpl& im = *m_pImpl;
+  im.curInBuffers = false;
   size_t off = 0;
   const std::string& row = im.cur;
   for (Field& f : im.fields) {
@@ -962,6 +1193,7 @@ void CRecordset::Move(long nRows, WORD wFetchType) {
 
   if (m_nOpenType == forwardOnly) {
     if (wFetchType == SQL_FETCH_FIRST && im.pos == 0) {
+      MaterializeCurrent();
       LoadCurrent();
       return;
     }
@@ -969,19 +1201,33 @@ void CRecordset::Move(long nRows, WORD wFetchType) {
       AfxThrowDBFrameworkException(AFX_SQL_ERROR_RECORDSET_FORWARD_ONLY, "HY106",
                                    "A forward-only recordset moves only to the next row");
     long steps = wFetchType == SQL_FETCH_RELATIVE ? nRows : 1;
+    bool direct = im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
     for (long s = 0; s < steps; ++s) {
-      if (!FetchRow(m_hstmt, im.cur)) {
-        m_bEOF = TRUE;
-        m_bBOF = im.pos < 0 ? TRUE : FALSE;
-        im.curValid = false;
-        return;
+      im.curInBuffers = false;
+      if (im.blockRows > 1 && im.blockIndex + 1 < im.blockFetched) {
+        ++im.blockIndex;  // the next row of the block already fetched
+      } else {
+        im.blockFetched = 0;
+        im.blockIndex = 0;
+        SQLRETURN rc = SQLFetch(m_hstmt);
+        if (rc == SQL_NO_DATA || (rc != SQL_ERROR && im.blockRows > 1 && im.blockFetched == 0)) {
+          m_bEOF = TRUE;
+          m_bBOF = im.pos < 0 ? TRUE : FALSE;
+          im.curValid = false;
+          return;
+        }
+        if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
       }
       ++im.pos;
+      if (!direct && s + 1 == steps) RowFromBuffers(m_hstmt, im.cur, im.bindBuf.data());
     }
     m_bBOF = m_bEOF = FALSE;
     m_bDeleted = FALSE;
     m_lRecordCount = im.pos + 1;
-    LoadCurrent();
+    if (direct)
+      LoadFromBuffers();
+    else
+      LoadCurrent();
     return;
   }
 
@@ -1138,7 +1384,8 @@ void CRecordset::ReadKeys() {
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_pDatabase->m_hdbc, &h))) return;
   // Primary key first.
   std::map<int, std::string> pk;
-  if (SQL_SUCCEEDED(SQLPrimaryKeys(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()), SQL_NTS))) {
+  if (SQL_SUCCEEDED(
+          SQLPrimaryKeys(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()), SQL_NTS))) {
     char col[256];
     SQLSMALLINT seq = 0;
     SQLLEN colInd = 0, seqInd = 0;
@@ -1156,8 +1403,8 @@ void CRecordset::ReadKeys() {
     candidates.push_back(cols);
   }
   // Then the unique indexes, in the order the driver lists them.
-  if (SQL_SUCCEEDED(SQLStatistics(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()), SQL_NTS,
-                                  SQL_INDEX_UNIQUE, SQL_QUICK))) {
+  if (SQL_SUCCEEDED(SQLStatistics(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table.data()),
+                                  SQL_NTS, SQL_INDEX_UNIQUE, SQL_QUICK))) {
     char index[256], col[256];
     SQLSMALLINT nonUnique = 0, type = 0;
     SQLLEN i1 = 0, i2 = 0, i3 = 0, i4 = 0;
@@ -1253,11 +1500,69 @@ long CRecordset::RunWrite(const std::string& sql, const void* pParams) {
   return static_cast<long>(count);
 }
 
+// Runs an UPDATE or DELETE (sql without its WHERE) that must change exactly the one row the WHERE
+// finds. On a key that is certain; without one, the rows are counted first, and the write runs in a
+// transaction of its own that is rolled back when it changed more than one row.
+void CRecordset::WriteOneRow(const std::string& sql, void* pParams, const std::string& where,
+                             void* pWhereParams, const char* pszNothing) {
+  CRecordsetImpl& im = *m_pImpl;
+  auto& params = *static_cast<ParamValues*>(pParams);
+  auto& whereParams = *static_cast<ParamValues*>(pWhereParams);
+  auto fail = [&](long count) {
+    if (count == 0)
+      AfxThrowDBFrameworkException(
+          AFX_SQL_ERROR_NO_ROWS_AFFECTED, "01001",
+          (std::string("The row was changed or deleted by another user; ") + pszNothing).c_str());
+    AfxThrowDBFrameworkException(
+        AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
+        (std::string("More than one row of the table matches the row; ") + pszNothing).c_str());
+  };
+  bool keyed = !im.keyFields.empty();
+  if (!keyed) {
+    ParamValues countParams = whereParams;
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_pDatabase->m_hdbc, &h);
+    if (!SQL_SUCCEEDED(rc)) m_pDatabase->ThrowDBException(rc);
+    long count = -1;
+    try {
+      countParams.Bind(h, this);
+      std::string countSql = "SELECT COUNT(*) FROM " + QuotedTable(m_pDatabase, m_strTableName.str()) + where;
+      rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(countSql.data()), SQL_NTS);
+      if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc, h);
+      SQLBIGINT n = 0;
+      SQLLEN ind = 0;
+      rc = SQLFetch(h);
+      if (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLGetData(h, 1, SQL_C_SBIGINT, &n, 0, &ind)))
+        count = static_cast<long>(n);
+    } catch (CException*) {
+      SQLFreeHandle(SQL_HANDLE_STMT, h);
+      throw;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    if (count == 0 || count > 1) fail(count);
+  }
+  for (auto& v : whereParams.values) params.values.push_back(v);
+  bool ownTrans = !keyed && m_pDatabase->CanTransact() && !m_pDatabase->IsInTransaction();
+  if (ownTrans) m_pDatabase->BeginTrans();
+  long count = 0;
+  try {
+    count = RunWrite(sql + where, &params);
+  } catch (CException*) {
+    if (ownTrans) m_pDatabase->Rollback();
+    throw;
+  }
+  if (count == 0 || count > 1) {
+    if (ownTrans) m_pDatabase->Rollback();
+    fail(count);
+  }
+  if (ownTrans) m_pDatabase->CommitTrans();
+}
+
 std::string CRecordset::EncodeMembers() const {
   std::string row;
   for (const Field& f : m_pImpl->fields) {
     if (f.isNull && MemberBytes(f) == PseudoNullBytes(f)) {
-      AppendCell(row, nullptr, -1);
+      AppendCell(row, "", -1);
     } else {
       std::string b = MemberBytes(f);
       AppendCell(row, b.data(), static_cast<int32_t>(b.size()));
@@ -1339,7 +1644,8 @@ BOOL CRecordset::Update() {
   for (size_t i = 0; i < im.fields.size(); ++i) {
     Field& f = im.fields[i];
     bool differs = MemberBytes(f) != im.base[i] || (f.isNull != (im.baseNull[i] != 0));
-    if (differs && f.isNull && MemberBytes(f) != PseudoNullBytes(f)) f.isNull = false;  // a value was assigned
+    if (differs && f.isNull && MemberBytes(f) != PseudoNullBytes(f))
+      f.isNull = false;  // a value was assigned
     if (f.dirty || differs || (m_dwOptions & noDirtyFieldCheck)) changed.push_back(i);
   }
   if (changed.empty()) {
@@ -1385,26 +1691,10 @@ BOOL CRecordset::Update() {
     sql += m_pDatabase->QuoteName(im.fields[i].bareName.c_str()).str() + " = ?";
     valueOf(i);
   }
-  WhereOfRow(sql, &params);
-  bool keyed = !im.keyFields.empty();
-  bool ownTrans = !keyed && m_pDatabase->CanTransact() && !m_pDatabase->IsInTransaction();
-  if (ownTrans) m_pDatabase->BeginTrans();
-  long count = 0;
-  try {
-    count = RunWrite(sql, &params);
-  } catch (CException*) {
-    if (ownTrans) m_pDatabase->Rollback();
-    throw;
-  }
-  if (count == 0 || count > 1) {
-    if (ownTrans) m_pDatabase->Rollback();
-    if (count == 0)
-      AfxThrowDBFrameworkException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "01001",
-                                   "The row was changed or deleted by another user; nothing was written");
-    AfxThrowDBFrameworkException(AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
-                                 "More than one row of the table matches the row edited; nothing was written");
-  }
-  if (ownTrans) m_pDatabase->CommitTrans();
+  std::string where;
+  ParamValues whereParams;
+  WhereOfRow(where, &whereParams);
+  WriteOneRow(sql, &params, where, &whereParams, "nothing was written");
   // The row kept for scrolling shows what was written.
   std::string row = EncodeMembers();
   for (size_t c = im.fields.size(); c < im.cols.size(); ++c) {
@@ -1429,26 +1719,10 @@ void CRecordset::Delete() {
   im.editRow = im.cur;
   ParamValues params;
   std::string sql = "DELETE FROM " + QuotedTable(m_pDatabase, m_strTableName.str());
-  WhereOfRow(sql, &params);
-  bool keyed = !im.keyFields.empty();
-  bool ownTrans = !keyed && m_pDatabase->CanTransact() && !m_pDatabase->IsInTransaction();
-  if (ownTrans) m_pDatabase->BeginTrans();
-  long count = 0;
-  try {
-    count = RunWrite(sql, &params);
-  } catch (CException*) {
-    if (ownTrans) m_pDatabase->Rollback();
-    throw;
-  }
-  if (count == 0 || count > 1) {
-    if (ownTrans) m_pDatabase->Rollback();
-    if (count == 0)
-      AfxThrowDBFrameworkException(AFX_SQL_ERROR_NO_ROWS_AFFECTED, "01001",
-                                   "The row was changed or deleted by another user; nothing was deleted");
-    AfxThrowDBFrameworkException(AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
-                                 "More than one row of the table matches the row; nothing was deleted");
-  }
-  if (ownTrans) m_pDatabase->CommitTrans();
+  std::string where;
+  ParamValues whereParams;
+  WhereOfRow(where, &whereParams);
+  WriteOneRow(sql, &params, where, &whereParams, "nothing was deleted");
   if (im.pos >= 0 && im.pos < static_cast<long>(im.deleted.size())) im.deleted[im.pos] = 1;
   m_bDeleted = TRUE;
   im.curValid = false;
@@ -1469,7 +1743,8 @@ void CRecordset::RefreshCurrent() {
     if (!list.empty()) list += ", ";
     list += f.name;
   }
-  std::string sql = "SELECT " + list + " FROM " + Trim(im.sourceSQL.empty() ? GetDefaultSQL().str() : im.sourceSQL);
+  std::string sql =
+      "SELECT " + list + " FROM " + Trim(im.sourceSQL.empty() ? GetDefaultSQL().str() : im.sourceSQL);
   ParamValues params;
   im.editRow = im.cur;
   WhereOfRow(sql, &params);
@@ -1484,7 +1759,8 @@ void CRecordset::RefreshCurrent() {
       Field& f = im.fields[i];
       if (f.bound)
         Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
-                         static_cast<SQLLEN>(f.bufSize), &im.inds[i]));
+                         static_cast<SQLLEN>(f.bufSize),
+                         reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
     }
     std::string row;
     if (FetchRow(h, row)) {
@@ -1554,13 +1830,16 @@ BOOL CRecordset::IsFieldDirty(void* pv) const {
 
 void CRecordset::SetParamNull(int nIndex, BOOL bNull) {
   auto& params = m_pImpl->params;
-  if (nIndex >= 0 && static_cast<size_t>(nIndex) < params.size()) params[static_cast<size_t>(nIndex)].isNull = bNull != FALSE;
+  if (nIndex >= 0 && static_cast<size_t>(nIndex) < params.size())
+    params[static_cast<size_t>(nIndex)].isNull = bNull != FALSE;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Values by column
 
-short CRecordset::GetODBCFieldCount() const { return static_cast<short>(m_pImpl->cols.size()); }
+short CRecordset::GetODBCFieldCount() const {
+  return static_cast<short>(m_pImpl->cols.size());
+}
 
 int CRecordset::ColumnIndex(LPCTSTR lpszName) const {
   std::string want = Upper(Unbracket(lpszName ? lpszName : ""));
@@ -1610,14 +1889,17 @@ void CRecordset::GetFieldValue(short nIndex, CString& strValue) {
   if (!IsOpen()) ThrowNotOpen();
   CRecordsetImpl& im = *m_pImpl;
   if (im.bulk)
-    AfxThrowDBFrameworkException(AFX_SQL_ERROR_ILLEGAL_MODE, "HY010", "A rowset gives its values in its arrays");
+    AfxThrowDBFrameworkException(AFX_SQL_ERROR_ILLEGAL_MODE, "HY010",
+                                 "A rowset gives its values in its arrays");
   RequireCurrent();
+  MaterializeCurrent();
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= im.cols.size())
     AfxThrowDBFrameworkException(AFX_SQL_ERROR_FIELD_NOT_FOUND, "07009", "No such column");
   const char* p = nullptr;
   int32_t len = -1;
   CellAt(im.cur, static_cast<size_t>(nIndex), p, len);
-  const Field* f = static_cast<size_t>(nIndex) < im.fields.size() ? &im.fields[static_cast<size_t>(nIndex)] : nullptr;
+  const Field* f =
+      static_cast<size_t>(nIndex) < im.fields.size() ? &im.fields[static_cast<size_t>(nIndex)] : nullptr;
   strValue = FormatCell(f, p, len);
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/CObject.h"
 #include "core/CString.h"
 #include "db/CDBException.h"
 #include "db/CDBVariant.h"
@@ -20,7 +21,9 @@
 
 struct CRecordsetImpl;
 
-class ULM_EXPORT CRecordset {
+class ULM_EXPORT CRecordset : public CObject {
+  DECLARE_DYNAMIC(CRecordset)
+
  public:
   enum OpenType : UINT { dynaset = 0, snapshot = 1, forwardOnly = 2, dynamic = 3 };
   enum OpenOptions : DWORD {
@@ -40,14 +43,15 @@ class ULM_EXPORT CRecordset {
   enum EditMode { noMode = 0, edit = 1, addnew = 2 };
 
   explicit CRecordset(CDatabase* pDatabase = nullptr);
-  virtual ~CRecordset();
+  ~CRecordset() override;
   CRecordset(const CRecordset&) = delete;
   CRecordset& operator=(const CRecordset&) = delete;
 
   // Opens on the default SQL (GetDefaultSQL) or the text given: a table name (plain or in
   // brackets), a FROM expression, a full SELECT, or a "{CALL ...}" text. m_strFilter and m_strSort
   // are added as " WHERE " and " ORDER BY " (not to a CALL). Returns TRUE; failures throw.
-  virtual BOOL Open(UINT nOpenType = AFX_DB_USE_DEFAULT_TYPE, LPCTSTR lpszSQL = nullptr, DWORD dwOptions = none);
+  virtual BOOL Open(UINT nOpenType = AFX_DB_USE_DEFAULT_TYPE, LPCTSTR lpszSQL = nullptr,
+                    DWORD dwOptions = none);
   virtual void Close();
   BOOL IsOpen() const;
   // Runs the statement again with the current parameters, filter and sort.
@@ -159,6 +163,9 @@ class ULM_EXPORT CRecordset {
   void Bind();
   void DecideUpdatable();
   bool FetchRow(SQLHSTMT hstmt, std::string& row);
+  void RowFromBuffers(SQLHSTMT hstmt, std::string& row, const char* base);
+  void LoadFromBuffers();
+  void MaterializeCurrent();
   bool EnsureCached(long index);
   void ReadAllIfScrollable();
   void LoadCurrent();
@@ -172,4 +179,6 @@ class ULM_EXPORT CRecordset {
   // Runs a generated write; returns the number of rows it changed.
   long RunWrite(const std::string& sql, const void* params);
   void WhereOfRow(std::string& sql, void* params);
+  void WriteOneRow(const std::string& sql, void* params, const std::string& where, void* whereParams,
+                   const char* pszNothing);
 };

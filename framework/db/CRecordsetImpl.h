@@ -13,16 +13,17 @@ namespace ulm::db {
 // One bound column: the member, its binding for single-row reads, its status.
 struct Field {
   RfxKind kind = RfxKind::Int;
-  std::string name;        // as the recordset class wrote it (goes into the SELECT list)
-  std::string bareName;    // the column name alone, for generated writes
-  bool writable = false;   // a plain (optionally qualified, bracketed) column name
-  void* value = nullptr;   // the member
-  long maxLength = 0;      // characters for texts, bytes for binaries
+  std::string name;       // as the recordset class wrote it (goes into the SELECT list)
+  std::string bareName;   // the column name alone, for generated writes
+  bool writable = false;  // a plain (optionally qualified, bracketed) column name
+  void* value = nullptr;  // the member
+  long maxLength = 0;     // characters for texts, bytes for binaries
   int columnType = 0;
   SQLSMALLINT cType = SQL_C_CHAR;
-  size_t bufSize = 0;      // bytes of the bind buffer
-  size_t offset = 0;       // within the row bind buffer
-  bool bound = false;      // bound with SQLBindCol; otherwise read with SQLGetData
+  size_t bufSize = 0;    // bytes of the bind buffer
+  size_t offset = 0;     // within a row of the bind buffer
+  size_t indOffset = 0;  // of its length/null indicator within the row
+  bool bound = false;    // bound with SQLBindCol; otherwise read with SQLGetData
   bool isNull = false;
   bool dirty = false;
   bool nullable = true;
@@ -59,38 +60,47 @@ struct ParamValues {
 
 struct CRecordsetImpl {
   std::unique_ptr<CDatabase> ownDatabase;  // when the recordset was given no database
+  CDatabase* attached = nullptr;           // the database that lists this recordset as open
   std::vector<ulm::db::Field> fields;
   std::vector<ulm::db::Param> params;
   std::vector<CODBCFieldInfo> cols;
   bool bulk = false;
   bool collected = false;
-  std::string sourceSQL;   // the text given to Open; empty for the default SQL
+  std::string sourceSQL;     // the text given to Open; empty for the default SQL
   bool builtSelect = false;  // the SELECT list was built from the fields
 
   // Single-row reads.
+  // Rows of bound columns, each rowSize bytes: the values, then the indicators. A forward-only
+  // read fetches blockRows rows at a time (bound by rows) and serves them one by one.
   std::vector<char> bindBuf;
-  std::vector<SQLLEN> inds;
+  size_t rowSize = 0;
+  size_t blockRows = 1;
+  SQLULEN blockFetched = 0;
+  size_t blockIndex = 0;
+  std::vector<SQLUSMALLINT> blockStatus;
   size_t firstGetData = 0;  // the columns from here on are read with SQLGetData
   std::string cur;          // the current row: per column an int32 length (-1 null) and its bytes
   bool curValid = false;
-  long pos = -1;            // index of the current row; -1 before the first
+  bool curInBuffers = false;       // the current row is still only in the bind buffers
+  long pos = -1;                   // index of the current row; -1 before the first
   std::vector<std::string> cache;  // rows of a scrollable recordset
   std::vector<char> deleted;
   bool allFetched = false;
-  bool started = false;     // a move has been made since the statement ran
+  bool started = false;  // a move has been made since the statement ran
 
   // Rowsets.
   std::vector<std::unique_ptr<char[]>> bulkStore;
   std::vector<SQLUSMALLINT> rowStatus;
   SQLULEN rowsFetched = 0;
   long rowsetIndex = -1;
+  DWORD pendingRowsetSize = 0;  // asked for while a rowset was open
 
   // Edits.
-  std::vector<std::string> saved;      // member values before AddNew
+  std::vector<std::string> saved;  // member values before AddNew
   std::vector<char> savedNull;
-  std::vector<std::string> base;       // member values when the edit began
+  std::vector<std::string> base;  // member values when the edit began
   std::vector<char> baseNull;
-  std::string editRow;                 // the row as read, for the WHERE of UPDATE/DELETE
+  std::string editRow;  // the row as read, for the WHERE of UPDATE/DELETE
   bool keysRead = false;
   std::vector<size_t> keyFields;
 };

@@ -3,6 +3,7 @@
 // rewrites (joined UPDATE and DELETE, SELECT INTO, TOP, DDL with Access types, stored queries).
 #include "AccessSql.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -19,7 +20,7 @@ namespace {
 struct Tok {
   enum Type { Ident, Name, Str, Num, Param, Punct, Group, Brace, Raw };
   Type type = Punct;
-  std::string text;
+  std::string text;  // spelling; for a named parameter, the type it is converted to ("" for none)
   std::vector<Tok> kids;
   size_t pos = 0, end = 0;  // byte range in the source text
   int num = 0;              // parameter number
@@ -44,18 +45,22 @@ std::string UpperAscii(std::string_view s) {
 
 bool IsKw(const Tok& t, const char* kw) {
   if (t.type != Tok::Ident) return false;
-  size_t n = std::char_traits<char>::length(kw);
-  if (t.text.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = t.text[i];
+  const std::string& x = t.text;
+  size_t i = 0;
+  for (; kw[i]; ++i) {
+    if (i >= x.size()) return false;
+    char c = x[i];
     if (c >= 'a' && c <= 'z') c = char(c - 32);
     if (c != kw[i]) return false;
   }
-  return true;
+  return i == x.size();
 }
 
 bool IsPunct(const Tok& t, const char* p) {
-  return t.type == Tok::Punct && t.text == p;
+  if (t.type != Tok::Punct) return false;
+  const std::string& x = t.text;
+  return x.size() >= 1 && x[0] == p[0] &&
+         (p[1] == 0 ? x.size() == 1 : (x.size() == 2 && x[1] == p[1] && !p[2]));
 }
 
 Tok MakeIdent(std::string s) {
@@ -109,17 +114,22 @@ std::string QuoteString(std::string_view s) {
 
 // Words that end an operand or an implicit alias: clause words and operators written as words.
 bool IsReservedWord(const Tok& t) {
-  static const char* const kWords[] = {
-      "SELECT", "FROM",    "WHERE",  "GROUP",  "ORDER",   "HAVING", "BY",   "AS",       "ON",
-      "THEN",   "WHEN",    "ELSE",   "END",    "CASE",    "SET",    "INTO", "VALUES",   "JOIN",
-      "INNER",  "LEFT",    "RIGHT",  "OUTER",  "UNION",   "LIMIT",  "ALL",  "DISTINCT", "TOP",
-      "ASC",    "DESC",    "INSERT", "UPDATE", "DELETE",  "AND",    "OR",   "NOT",      "XOR",
-      "EQV",    "IMP",     "LIKE",   "IS",     "BETWEEN", "IN",     "MOD",  "ESCAPE",   "CROSS",
-      "FULL",   "NATURAL", "USING",  "WITH",   "PERCENT", "EXISTS", "NULL"};
-  if (t.type != Tok::Ident) return false;
-  for (const char* w : kWords)
-    if (IsKw(t, w)) return true;
-  return false;
+  static const std::string_view kWords[] = {
+      // sorted
+      "ALL",    "AND",      "AS",      "ASC",   "BETWEEN", "BY",     "CASE",   "CROSS", "DELETE",
+      "DESC",   "DISTINCT", "ELSE",    "END",   "EQV",     "ESCAPE", "EXISTS", "FROM",  "FULL",
+      "GROUP",  "HAVING",   "IMP",     "IN",    "INNER",   "INSERT", "INTO",   "IS",    "JOIN",
+      "LEFT",   "LIKE",     "LIMIT",   "MOD",   "NATURAL", "NOT",    "NULL",   "ON",    "OR",
+      "ORDER",  "OUTER",    "PERCENT", "RIGHT", "SELECT",  "SET",    "THEN",   "TOP",   "UNION",
+      "UPDATE", "USING",    "VALUES",  "WHEN",  "WHERE",   "WITH",   "XOR"};
+  if (t.type != Tok::Ident || t.text.size() > 8) return false;
+  char buf[8];
+  for (size_t i = 0; i < t.text.size(); ++i) {
+    char c = t.text[i];
+    buf[i] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+  }
+  std::string_view up(buf, t.text.size());
+  return std::binary_search(std::begin(kWords), std::end(kWords), up);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,7 +269,11 @@ Seq Tokenize(std::string_view s) {
 // ---------------------------------------------------------------------------------------------
 // Tree of groups
 
-Seq BuildTree(const Seq& flat, size_t& i, const char* close) {
+// Parentheses nested deeper than this are refused rather than exhausting the stack.
+constexpr int kMaxNesting = 256;
+
+Seq BuildTree(const Seq& flat, size_t& i, const char* close, int depth = 0) {
+  if (depth > kMaxNesting) Throw("the statement is nested too deeply");
   Seq out;
   while (i < flat.size()) {
     const Tok& t = flat[i];
@@ -274,7 +288,7 @@ Seq BuildTree(const Seq& flat, size_t& i, const char* close) {
       g.type = t.text == "(" ? Tok::Group : Tok::Brace;
       g.pos = t.pos;
       ++i;
-      g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}");
+      g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}", depth + 1);
       g.end = i > 0 ? flat[i - 1].end : t.end;
       out.push_back(std::move(g));
       continue;
@@ -333,9 +347,16 @@ void Serialize(const Seq& s, std::string& out) {
       case Tok::Str:
         out += QuoteString(t.text);
         break;
-      case Tok::Param:
-        out += "?" + std::to_string(t.num);
+      case Tok::Param: {
+        std::string marker = "?" + std::to_string(t.num);
+        if (t.text == "INTEGER" || t.text == "REAL")
+          out += "CAST(" + marker + " AS " + t.text + ")";
+        else if (t.text == "DATE")
+          out += "CDate(" + marker + ")";
+        else
+          out += marker;
         break;
+      }
       case Tok::Group:
       case Tok::Brace:
         out += '(';
@@ -395,6 +416,8 @@ size_t LeftOperandStart(const Seq& out, int level) {
   while (k > 0) {
     const Tok& t = out[k - 1];
     int l = Level(t);
+    // The count of "TOP n" ends the clause; it is no part of the first select item.
+    if (t.type == Tok::Num && k >= 2 && IsKw(out[k - 2], "TOP")) break;
     if (l > level) {
       --k;
       continue;
@@ -495,6 +518,14 @@ bool OpImp(const Tok& t) {
   return IsKw(t, "IMP");
 }
 
+bool HasLetter(const std::string& s) {
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80) return true;
+  }
+  return false;
+}
+
 bool IsAggregateName(const Tok& t) {
   static const char* const kAgg[] = {"COUNT", "SUM",    "AVG", "MIN",  "MAX",       "FIRST",   "LAST",
                                      "STDEV", "STDEVP", "VAR", "VARP", "JET_FIRST", "JET_LAST"};
@@ -514,9 +545,8 @@ bool HasAggregate(const Seq& s) {
   return false;
 }
 
-struct Ctx {
-  int depth = 0;
-};
+// Numbers the temporary tables of statements (external files, joined updates) in this process.
+std::atomic<unsigned> g_tempCounter{0};
 
 void TransformSelect(Seq& s, bool top);
 
@@ -540,7 +570,9 @@ void TransformExpressions(Seq& s, bool top) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     Tok& t = s[i];
-    if (IsKw(t, "DISTINCTROW")) continue;
+    // DISTINCTROW of a SELECT is read with its select list; elsewhere (DELETE, UPDATE) it changes
+    // nothing.
+    if (IsKw(t, "DISTINCTROW") && !(!out.empty() && IsKw(out.back(), "SELECT"))) continue;
     bool call = t.type == Tok::Ident && i + 1 < s.size() && s[i + 1].type == Tok::Group &&
                 (out.empty() || !IsPunct(out.back(), "."));
     if (call && IsKw(t, "IIF")) {
@@ -560,6 +592,8 @@ void TransformExpressions(Seq& s, bool top) {
       continue;
     }
     if (call) {
+      // Mid$, Left$, Format$ ...: the text-returning spellings are the same functions here.
+      if (t.text.size() > 1 && t.text.back() == '$') t.text.pop_back();
       if (const char* fn = RenamedFunction(t)) t.text = fn;
     }
     out.push_back(std::move(t));
@@ -567,7 +601,7 @@ void TransformExpressions(Seq& s, bool top) {
   s = std::move(out);
   RewriteBinary(s, OpPow, 100, "jet_pow", "^");
   // Access divides in floating point, whole numbers too: the divisor is made a real number.
-  {
+  if (std::any_of(s.begin(), s.end(), [](const Tok& t) { return IsPunct(t, "/"); })) {
     Seq divided;
     divided.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -594,17 +628,42 @@ void TransformExpressions(Seq& s, bool top) {
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
   RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
+  // x [NOT] IN ('text', ...) compares with x's collation: x is given the one of Access text.
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (!IsKw(s[i], "IN") || s[i + 1].type != Tok::Group || s[i + 1].kids.empty() ||
+        IsKw(s[i + 1].kids[0], "SELECT"))
+      continue;
+    bool letters = false;
+    for (const Tok& k : s[i + 1].kids)
+      if (k.type == Tok::Str && HasLetter(k.text)) letters = true;
+    if (!letters) continue;
+    size_t end = i > 0 && IsKw(s[i - 1], "NOT") ? i - 1 : i;
+    Seq head(std::make_move_iterator(s.begin()), std::make_move_iterator(s.begin() + long(end)));
+    size_t start = LeftOperandStart(head, 30);
+    if (start == head.size()) continue;
+    Seq lhs(std::make_move_iterator(head.begin() + long(start)), std::make_move_iterator(head.end()));
+    head.resize(start);
+    head.push_back(MakeGroup(std::move(lhs)));
+    head.push_back(MakeIdent("COLLATE"));
+    head.push_back(MakeIdent(kNoCaseCollation));
+    size_t added = head.size();
+    head.insert(head.end(), std::make_move_iterator(s.begin() + long(end)), std::make_move_iterator(s.end()));
+    s = std::move(head);
+    i = added + (i - end);
+  }
   // Text literals compare without case, as all text does in Access: a comparison with a literal
-  // takes the literal's collation even where the other side is computed.
+  // takes the literal's collation even where the other side is computed. Literals without letters
+  // (numbers, dates) keep the plain collation, so that indexes on number and date columns serve
+  // comparisons with them.
   {
     bool any = false;
     for (const Tok& t : s)
-      if (t.type == Tok::Str) any = true;
+      if (t.type == Tok::Str && HasLetter(t.text)) any = true;
     if (any) {
       Seq collated;
       collated.reserve(s.size() + 8);
       for (size_t i = 0; i < s.size(); ++i) {
-        bool literal = s[i].type == Tok::Str && !(i > 0 && IsKw(s[i - 1], "AS"));
+        bool literal = s[i].type == Tok::Str && !(i > 0 && IsKw(s[i - 1], "AS")) && HasLetter(s[i].text);
         collated.push_back(std::move(s[i]));
         if (literal) {
           collated.push_back(MakeIdent("COLLATE"));
@@ -670,6 +729,41 @@ void TransformUnionPart(Seq& part) {
   }
 }
 
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd);
+
+// ORDER BY terms computed from text (calls, concatenations) sort without case as Access sorts;
+// names and column numbers keep their own order (a text column has the collation already, and
+// an index can serve it).
+void CollateComputedOrder(Seq& s, size_t from) {
+  size_t order = FindKw(s, "ORDER", from);
+  if (order == std::string::npos || order + 1 >= s.size() || !IsKw(s[order + 1], "BY")) return;
+  size_t end = order + 2;
+  while (end < s.size() && !IsKw(s[end], "LIMIT") && !IsKw(s[end], "UNION")) ++end;
+  std::vector<Seq> terms = SplitCommas(Seq(s.begin() + long(order + 2), s.begin() + long(end)));
+  bool changed = false;
+  for (Seq& t : terms) {
+    Seq dir;
+    if (!t.empty() && (IsKw(t.back(), "ASC") || IsKw(t.back(), "DESC"))) {
+      dir.push_back(t.back());
+      t.pop_back();
+    }
+    bool simple = t.size() == 1 || (t.size() == 3 && IsPunct(t[1], "."));
+    bool computed = false;
+    for (size_t k = 0; k + 1 < t.size(); ++k)
+      if (t[k].type == Tok::Ident && t[k + 1].type == Tok::Group) computed = true;
+    if (!simple && computed) {
+      Seq wrapped{MakeGroup(std::move(t)), MakeIdent("COLLATE"), MakeIdent(kNoCaseCollation)};
+      t = std::move(wrapped);
+      changed = true;
+    }
+    t.insert(t.end(), dir.begin(), dir.end());
+  }
+  if (!changed) return;
+  Seq joined = JoinCommas(terms);
+  s.erase(s.begin() + long(order + 2), s.begin() + long(end));
+  s.insert(s.begin() + long(order + 2), joined.begin(), joined.end());
+}
+
 void TransformSelect(Seq& s, bool top) {
   size_t union_ = FindKw(s, "UNION");
   if (union_ != std::string::npos) {
@@ -694,6 +788,8 @@ void TransformSelect(Seq& s, bool top) {
     return;
   }
   size_t i = 1;
+  bool distinctRow = i < s.size() && IsKw(s[i], "DISTINCTROW");
+  if (distinctRow) s.erase(s.begin() + long(i));
   while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
   std::string topCount;
   bool percent = false;
@@ -753,14 +849,14 @@ void TransformSelect(Seq& s, bool top) {
     if (k < s.size() && IsKw(s[k], "IN")) Throw("SELECT ... INTO another database is not supported");
     s.erase(s.begin() + long(listEnd), s.begin() + long(k));
   }
-  // HAVING without GROUP BY on a query without totals works as a WHERE condition.
+  // HAVING without GROUP BY whose condition uses no totals filters rows, as a WHERE condition
+  // (the system counts equipment of one kind that way).
   size_t having = FindKw(s, "HAVING", listEnd);
   if (having != std::string::npos && FindKw(s, "GROUP", listEnd) == std::string::npos) {
     size_t hend = having + 1;
     while (hend < s.size() && !IsKw(s[hend], "ORDER") && !IsKw(s[hend], "UNION")) ++hend;
     Seq cond(s.begin() + long(having + 1), s.begin() + long(hend));
-    Seq list(s.begin() + long(i), s.begin() + long(listEnd));
-    if (!HasAggregate(cond) && !HasAggregate(list)) {
+    if (!HasAggregate(cond)) {
       size_t where = FindKw(s, "WHERE", listEnd);
       if (where != std::string::npos && where < having) {
         Seq wcond(s.begin() + long(where + 1), s.begin() + long(having));
@@ -775,6 +871,8 @@ void TransformSelect(Seq& s, bool top) {
       }
     }
   }
+  if (distinctRow) ApplyDistinctRow(s, i, listEnd);
+  CollateComputedOrder(s, listEnd);
   if (!topCount.empty()) {
     if (!percent) {
       s.push_back(MakeIdent("LIMIT"));
@@ -864,12 +962,83 @@ Tok QualifierOf(const TableRef& r) {
   return r.hasAlias ? r.alias : r.table;
 }
 
+// Qualifiers (table names or aliases) of the column references in a select list; false when a
+// reference is not qualified or the list uses *.
+bool CollectQualifiers(const Seq& s, std::vector<std::string>& out) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const Tok& t = s[i];
+    if (t.type == Tok::Group) {
+      if (!t.kids.empty() && IsKw(t.kids[0], "SELECT")) return false;
+      if (!CollectQualifiers(t.kids, out)) return false;
+      continue;
+    }
+    if (IsKw(t, "COLLATE") || IsKw(t, "AS")) {
+      ++i;  // the collation, alias or type name after it
+      continue;
+    }
+    if (IsPunct(t, "*") && !(i > 0 && IsPunct(s[i - 1], "."))) {
+      if (i == 0 || i + 1 == s.size()) return false;  // SELECT * (not a product)
+      continue;
+    }
+    if (t.type != Tok::Ident && t.type != Tok::Name) continue;
+    if (t.type == Tok::Ident && IsReservedWord(t)) continue;
+    if (i + 1 < s.size() && s[i + 1].type == Tok::Group && t.type == Tok::Ident) continue;  // a call
+    if (i > 0 && IsPunct(s[i - 1], ".")) continue;                                          // a column
+    if (i + 1 < s.size() && IsPunct(s[i + 1], ".")) {
+      out.push_back(FoldName(t));
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// DISTINCTROW: one row for each combination of records of the tables whose columns are shown,
+// however many rows of the other joined tables match them.
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd) {
+  if (FindKw(s, "GROUP", listEnd) != std::string::npos || FindKw(s, "HAVING", listEnd) != std::string::npos)
+    return;
+  Seq list(s.begin() + long(listBegin), s.begin() + long(listEnd));
+  if (HasAggregate(list)) return;
+  std::vector<std::string> qualifiers;
+  if (!CollectQualifiers(list, qualifiers)) return;
+  size_t from = FindKw(s, "FROM", listEnd);
+  if (from == std::string::npos) return;
+  size_t end = from + 1;
+  while (end < s.size() && !IsKw(s[end], "WHERE") && !IsKw(s[end], "ORDER")) ++end;
+  std::vector<TableRef> tables;
+  CollectTables(Seq(s.begin() + long(from + 1), s.begin() + long(end)), tables);
+  if (tables.size() < 2) return;
+  std::vector<const TableRef*> shown;
+  for (const std::string& q : qualifiers) {
+    Tok name = MakeName(q);
+    const TableRef* ref = FindTable(tables, name);
+    if (!ref || ref->table.type == Tok::Group) return;
+    if (std::find(shown.begin(), shown.end(), ref) == shown.end()) shown.push_back(ref);
+  }
+  if (shown.empty() || shown.size() == tables.size()) return;
+  Seq group{MakeIdent("GROUP"), MakeIdent("BY")};
+  for (size_t k = 0; k < shown.size(); ++k) {
+    if (k) group.push_back(MakePunct(","));
+    group.push_back(QualifierOf(*shown[k]));
+    group.push_back(MakePunct("."));
+    group.push_back(MakeIdent("rowid"));
+  }
+  size_t order = FindKw(s, "ORDER", listEnd);
+  s.insert(order == std::string::npos ? s.end() : s.begin() + long(order), group.begin(), group.end());
+}
+
 bool IsSingleTable(const Seq& from) {
   if (from.empty() || !IsTableToken(from[0])) return false;
   if (from.size() == 1) return true;
   if (from.size() == 2)
     return from[1].type == Tok::Name || (from[1].type == Tok::Ident && !IsReservedWord(from[1]));
   return from.size() == 3 && IsKw(from[1], "AS");
+}
+
+// The temporary table of an external dBase file.
+bool IsExternalTemp(const Tok& t) {
+  return t.type == Tok::Raw && t.text.rfind("temp.\"jet_ext_", 0) == 0;
 }
 
 // DELETE [t.*|*] FROM t [joins] [WHERE ...]
@@ -894,6 +1063,7 @@ Seq TransformDelete(Seq& s) {
   if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
   Seq out{MakeIdent("DELETE"), MakeIdent("FROM")};
   if (IsSingleTable(fromPart)) {
+    if (IsExternalTemp(fromPart[0])) Throw("dBase tables are read only here");
     out.insert(out.end(), fromPart.begin(), fromPart.end());
     if (!cond.empty()) {
       out.push_back(MakeIdent("WHERE"));
@@ -906,6 +1076,7 @@ Seq TransformDelete(Seq& s) {
   if (tables.empty()) Throw("DELETE names no table");
   const TableRef* ref = target ? FindTable(tables, *target) : &tables[0];
   if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
+  if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
   out.push_back(ref->table);
   out.push_back(MakeIdent("WHERE"));
   out.push_back(MakeIdent("rowid"));
@@ -984,36 +1155,59 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
     if (!ref || ref->table.type == Tok::Group)
       Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
     size_t g = 0;
     while (g < groups.size() && groups[g].first != ref) ++g;
     if (g == groups.size()) groups.push_back({ref, {}});
     groups[g].second.push_back(&a);
   }
-  for (auto& [ref, assigns2] : groups) {
-    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."),
-            MakeIdent("rowid"),  MakeIdent("AS"),   MakeName("jet_rid")};
-    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
-    for (size_t k = 0; k < assigns2.size(); ++k) {
-      std::string v = "jet_v" + std::to_string(k + 1);
+  // One source of the new values, computed from the rows as they were before any change: the
+  // row of each updated table and the values for it.
+  Seq sub{MakeIdent("SELECT")};
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g) sub.push_back(MakePunct(","));
+    sub.push_back(QualifierOf(*groups[g].first));
+    sub.push_back(MakePunct("."));
+    sub.push_back(MakeIdent("rowid"));
+    sub.push_back(MakeIdent("AS"));
+    sub.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
       sub.push_back(MakePunct(","));
-      sub.push_back(MakeGroup(assigns2[k]->value));
+      sub.push_back(MakeGroup(groups[g].second[k]->value));
       sub.push_back(MakeIdent("AS"));
-      sub.push_back(MakeName(v));
+      sub.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
+    }
+  }
+  sub.push_back(MakeIdent("FROM"));
+  sub.insert(sub.end(), target.begin(), target.end());
+  if (!cond.empty()) {
+    sub.push_back(MakeIdent("WHERE"));
+    sub.insert(sub.end(), cond.begin(), cond.end());
+  }
+  // Several tables changed: the values are kept in a temporary table first, so that the update of
+  // one table does not change what the next one reads (Access changes them all at once).
+  bool snapshot = groups.size() > 1;
+  std::string temp;
+  if (snapshot) {
+    temp = "temp." + QuoteName("jet_upd_" + std::to_string(++g_tempCounter));
+    result.push_back({MakeRaw("DROP TABLE IF EXISTS " + temp)});
+    Seq create{MakeRaw("CREATE TEMP TABLE " + temp.substr(5) + " AS")};
+    create.insert(create.end(), sub.begin(), sub.end());
+    result.push_back(std::move(create));
+  }
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const TableRef* ref = groups[g].first;
+    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
       if (k) out.push_back(MakePunct(","));
-      out.push_back(assigns2[k]->column);
+      out.push_back(groups[g].second[k]->column);
       out.push_back(MakePunct("="));
       out.push_back(MakeName("jet_u"));
       out.push_back(MakePunct("."));
-      out.push_back(MakeName(v));
-    }
-    sub.push_back(MakeIdent("FROM"));
-    sub.insert(sub.end(), target.begin(), target.end());
-    if (!cond.empty()) {
-      sub.push_back(MakeIdent("WHERE"));
-      sub.insert(sub.end(), cond.begin(), cond.end());
+      out.push_back(MakeName("jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1)));
     }
     out.push_back(MakeIdent("FROM"));
-    out.push_back(MakeGroup(std::move(sub)));
+    out.push_back(snapshot ? MakeRaw(temp) : MakeGroup(sub));
     out.push_back(MakeIdent("AS"));
     out.push_back(MakeName("jet_u"));
     out.push_back(MakeIdent("WHERE"));
@@ -1023,9 +1217,10 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     out.push_back(MakePunct("="));
     out.push_back(MakeName("jet_u"));
     out.push_back(MakePunct("."));
-    out.push_back(MakeName("jet_rid"));
+    out.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
     result.push_back(std::move(out));
   }
+  if (snapshot) result.push_back({MakeRaw("DROP TABLE " + temp)});
   return result;
 }
 
@@ -1101,8 +1296,7 @@ ColumnType MapType(const Seq& def, size_t& k) {
     r.declared = "GUID";
   else
     Throw("unknown column type " + def[k - 1 - (size.empty() ? 0 : 1)].text);
-  if (r.counter && !size.empty()) {
-  }  // COUNTER(seed, step): the seed and step are not kept
+  // COUNTER(seed, step): numbering starts after the largest value whatever the seed and step.
   return r;
 }
 
@@ -1313,8 +1507,6 @@ void ParseParamDecls(std::string_view sql, const Seq& f, size_t from, size_t to,
   }
 }
 
-std::atomic<unsigned> g_externalCounter{0};
-
 bool IsExternalRef(const Tok& t, std::string& folder) {
   if (t.type != Tok::Name) return false;
   std::string up = UpperAscii(t.text);
@@ -1342,6 +1534,9 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
     if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
         (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
       Throw("external table needs a file name: [" + f[i].text + "].[file]");
+    // The file is read into a table that lives for one statement: writing to it would be lost.
+    if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
+      Throw("dBase tables are read only here: [" + f[i].text + "]");
     std::string file = f[i + 2].text;
     i += 2;
     if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
@@ -1354,7 +1549,7 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
     for (const ExternalTable& e : externals)
       if (UpperAscii(e.folder) == UpperAscii(folder) && UpperAscii(e.file) == UpperAscii(file)) found = &e;
     if (!found) {
-      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_externalCounter)};
+      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_tempCounter)};
       externals.push_back(e);
       found = &externals.back();
     }
@@ -1369,7 +1564,8 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
   f = std::move(out);
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, Translated& out);
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out);
 
 bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out) {
   if (f.empty()) return false;
@@ -1454,12 +1650,57 @@ bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out)
     ParseParamDecls(out.procBody, bf, 1, semi, out.procParams, out.procParamTypes);
   }
   if (view && !out.procParams.empty()) Throw("a view takes no parameters");
-  TranslateFlat(out.procBody, std::move(bf), out.procParams, body);
+  TranslateFlat(out.procBody, std::move(bf), out.procParams, out.procParamTypes, body);
   out.kind = Translated::CreateProc;
   return true;
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, Translated& out) {
+// ODBC scalar functions ({fn name(...)}) that have other names or argument orders here.
+void MapOdbcFunction(Seq& kids) {
+  if (kids.size() != 3 || kids[1].type != Tok::Ident || kids[2].type != Tok::Group) return;
+  Tok& name = kids[1];
+  if (IsKw(name, "CONCAT")) {
+    name.text = "jet_cat";
+  } else if (IsKw(name, "CURDATE") || IsKw(name, "CURRENT_DATE")) {
+    name.text = "Date";
+  } else if (IsKw(name, "CURTIME") || IsKw(name, "CURRENT_TIME")) {
+    name.text = "Time";
+  } else if (IsKw(name, "DAYOFMONTH")) {
+    name.text = "Day";
+  } else if (IsKw(name, "DAYOFWEEK")) {
+    name.text = "Weekday";
+  } else if (IsKw(name, "LOCATE")) {  // LOCATE(sought, text[, start]) is InStr([start, ]text, sought)
+    std::vector<Seq> args = SplitCommas(kids[2].kids);
+    if (args.size() == 2) std::swap(args[0], args[1]);
+    if (args.size() == 3) args = {args[2], args[1], args[0]};
+    name.text = "InStr";
+    kids[2].kids = JoinCommas(args);
+  }
+}
+
+// The conversion a reference to a parameter of a declared Access type gets ("" for none): callers
+// bind parameters as text, and Access gives a parameter its declared type.
+std::string ParamConversion(const std::string& type) {
+  std::string t = UpperAscii(type);
+  size_t cut = t.find_first_of(" (");
+  if (cut != std::string::npos) t.resize(cut);
+  static const char* const kWhole[] = {"BYTE",    "TINYINT", "SHORT",    "SMALLINT", "LONG",
+                                       "INT",     "INTEGER", "COUNTER",  "BIT",      "YESNO",
+                                       "LOGICAL", "BOOLEAN", "INTEGER1", "INTEGER2", "INTEGER4"};
+  static const char* const kReal[] = {"SINGLE",  "DOUBLE",  "FLOAT",  "REAL",       "CURRENCY",  "MONEY",
+                                      "NUMERIC", "DECIMAL", "NUMBER", "IEEESINGLE", "IEEEDOUBLE"};
+  static const char* const kDate[] = {"DATETIME", "DATE", "TIME", "TIMESTAMP"};
+  for (const char* w : kWhole)
+    if (t == w) return "INTEGER";
+  for (const char* w : kReal)
+    if (t == w) return "REAL";
+  for (const char* w : kDate)
+    if (t == w) return "DATE";
+  return "";
+}
+
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out) {
   while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
   if (f.empty()) Throw("the statement is empty");
   // PARAMETERS a type, b type; statement
@@ -1467,9 +1708,12 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     size_t semi = 1;
     while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
     if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
-    std::vector<std::string> names, types;
-    ParseParamDecls(sql, f, 1, semi, names, types);
-    if (named.empty()) named = names;
+    std::vector<std::string> names, declared;
+    ParseParamDecls(sql, f, 1, semi, names, declared);
+    if (named.empty()) {
+      named = names;
+      types = declared;
+    }
     f.erase(f.begin(), f.begin() + long(semi + 1));
     if (f.empty()) Throw("PARAMETERS without a statement");
   }
@@ -1485,6 +1729,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
     Tok& t = f[i];
     if (t.type == Tok::Param) {
       t.num = int(named.size()) + ++positional;
+      t.text.clear();
       continue;
     }
     if (IsPunct(t, "!")) {
@@ -1505,6 +1750,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
         if (folded[p] == key) {
           t.type = Tok::Param;
           t.num = int(p) + 1;
+          t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
           break;
         }
     }
@@ -1551,6 +1797,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named, 
         v.text = FormatDateText(d);
         res.push_back(v);
       } else if (IsKw(k0, "FN") || IsKw(k0, "OJ")) {
+        if (IsKw(k0, "FN")) MapOdbcFunction(t.kids);
         res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1),
                    std::make_move_iterator(t.kids.end()));
       } else if (IsKw(k0, "ESCAPE")) {
@@ -1639,10 +1886,15 @@ std::string IndexAccessName(std::string_view storageName) {
 
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams, Translated& out,
                std::string& error) {
+  return Translate(accessSql, namedParams, {}, out, error);
+}
+
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error) {
   out = Translated();
   error.clear();
   try {
-    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, out);
+    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out);
     return true;
   } catch (const Fail& f) {
     error = f.message;

@@ -50,4 +50,11 @@ std::string IndexAccessName(std::string_view storageName);
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams, Translated& out,
                std::string& error);
 
+// As above, with the declared Access types of the named parameters (procParamTypes): since callers
+// bind parameters as text, a reference to a number, Yes/No or date parameter is converted to its
+// type, as Access gives a parameter its declared type. A PARAMETERS clause of the text declares
+// names and types itself.
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error);
+
 }  // namespace ulmjet

@@ -205,8 +205,11 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   };
   if (data.size() < 32) return corrupt("the header is incomplete");
   unsigned char version = data[0];
-  if ((version & 0x07) != 0x03 && version != 0x30 && version != 0x31 && version != 0x04)
-    return corrupt("unknown file version");
+  // dBase III and IV (with or without memo) and the FoxPro variants share the 32-byte field
+  // descriptors read here; dBase 7 (0x04) does not.
+  bool known = (version & 0x07) == 0x03 || version == 0x02 || version == 0x30 || version == 0x31 ||
+               version == 0x32 || version == 0xF5 || version == 0xFB;
+  if (!known) return corrupt("unknown file version");
   unsigned long records = Le32(&data[4]);
   size_t headerLength = Le16(&data[8]);
   size_t recordLength = Le16(&data[10]);

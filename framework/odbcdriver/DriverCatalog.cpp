@@ -15,11 +15,19 @@ namespace {
 
 using Rows = std::vector<Row>;
 
-Cell I(long long v) { return Cell::Int(v); }
-Cell T(const std::string& v) { return Cell::Text(v); }
-Cell N() { return Cell::Null(); }
+Cell I(long long v) {
+  return Cell::Int(v);
+}
+Cell T(const std::string& v) {
+  return Cell::Text(v);
+}
+Cell N() {
+  return Cell::Null();
+}
 
-bool Odbc2(Dbc* c) { return c->env && c->env->odbcVersion == SQL_OV_ODBC2; }
+bool Odbc2(Dbc* c) {
+  return c->env && c->env->odbcVersion == SQL_OV_ODBC2;
+}
 
 SQLSMALLINT Reported(Dbc* c, SQLSMALLINT t) {
   if (!Odbc2(c)) return t;
@@ -37,16 +45,24 @@ std::string CatalogName(Dbc* c) {
 
 SQLLEN OctetLength(const TypeDesc& t) {
   switch (t.sqlType) {
-    case SQL_INTEGER: return 4;
-    case SQL_SMALLINT: return 2;
+    case SQL_INTEGER:
+      return 4;
+    case SQL_SMALLINT:
+      return 2;
     case SQL_TINYINT:
-    case SQL_BIT: return 1;
+    case SQL_BIT:
+      return 1;
     case SQL_BIGINT:
-    case SQL_DOUBLE: return 8;
-    case SQL_REAL: return 4;
-    case SQL_NUMERIC: return 21;
-    case SQL_TYPE_TIMESTAMP: return 16;
-    default: return SQLLEN(t.size);
+    case SQL_DOUBLE:
+      return 8;
+    case SQL_REAL:
+      return 4;
+    case SQL_NUMERIC:
+      return 21;
+    case SQL_TYPE_TIMESTAMP:
+      return 16;
+    default:
+      return SQLLEN(t.size);
   }
 }
 
@@ -91,7 +107,8 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
     out.push_back(o);
   }
   for (const auto& n : Strings(c->db, "SELECT name FROM main.sqlite_master WHERE type='view'")) {
-    bool stored = std::any_of(queries.begin(), queries.end(), [&](const StoredQuery& q) { return EqualNoCase(q.name, n); });
+    bool stored = std::any_of(queries.begin(), queries.end(),
+                              [&](const StoredQuery& q) { return EqualNoCase(q.name, n); });
     if (stored) continue;
     Object o;
     o.name = o.realName = n;
@@ -99,13 +116,14 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
     out.push_back(o);
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT NAME, SOURCETABLE FROM main.jet_link", -1, &st, nullptr) == SQLITE_OK) {
+  std::string query = LinkQuery(c->db);
+  if (!query.empty() && sqlite3_prepare_v2(c->db, query.c_str(), -1, &st, nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       Object o;
       const unsigned char* n = sqlite3_column_text(st, 0);
       if (!n) continue;
       o.name = reinterpret_cast<const char*>(n);
-      const unsigned char* src = sqlite3_column_text(st, 1);
+      const unsigned char* src = sqlite3_column_text(st, 2);
       o.realName = src && *src ? reinterpret_cast<const char*>(src) : o.name;
       o.type = "SYNONYM";
       o.schema.clear();
@@ -178,7 +196,8 @@ struct TableColumn {
 std::vector<TableColumn> TableColumns(Dbc* c, const std::string& schema, const std::string& table) {
   std::vector<TableColumn> out;
   sqlite3_stmt* st = nullptr;
-  std::string sql = "PRAGMA " + (schema.empty() ? std::string("main") : schema) + ".table_info(" + QuoteIdent(table) + ")";
+  std::string sql =
+      "PRAGMA " + (schema.empty() ? std::string("main") : schema) + ".table_info(" + QuoteIdent(table) + ")";
   if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
     while (sqlite3_step(st) == SQLITE_ROW) {
       TableColumn tc;
@@ -213,8 +232,10 @@ bool FindTable(Dbc* c, std::string_view name, std::string& schema, std::string& 
     }
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  if (sqlite3_prepare_v2(c->db, "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
-                         -1, &st, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(
+          c->db,
+          "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
+          -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
       found = true;
@@ -228,8 +249,8 @@ bool FindTable(Dbc* c, std::string_view name, std::string& schema, std::string& 
 
 }  // namespace
 
-SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::string_view name, std::string_view types,
-                 bool nameGiven, bool typesGiven) {
+SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::string_view name,
+                 std::string_view types, bool nameGiven, bool typesGiven) {
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"};
   static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR};
@@ -237,7 +258,18 @@ SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::st
   Rows rows;
   // The list of table types.
   if (types == "%" && cat.empty() && schema.empty() && (!nameGiven || name.empty())) {
-    for (const char* t : {"SYNONYM", "SYSTEM TABLE", "TABLE", "VIEW"}) rows.push_back({N(), N(), N(), T(t), N()});
+    for (const char* t : {"SYNONYM", "SYSTEM TABLE", "TABLE", "VIEW"})
+      rows.push_back({N(), N(), N(), T(t), N()});
+    SetCachedResult(s, cols, rows);
+    return SQL_SUCCESS;
+  }
+  // The list of catalogues (the database file) and of schemas (none).
+  if (cat == "%" && schema.empty() && nameGiven && name.empty()) {
+    rows.push_back({T(CatalogName(c)), N(), N(), N(), N()});
+    SetCachedResult(s, cols, rows);
+    return SQL_SUCCESS;
+  }
+  if (schema == "%" && cat.empty() && nameGiven && name.empty()) {
     SetCachedResult(s, cols, rows);
     return SQL_SUCCESS;
   }
@@ -260,20 +292,21 @@ SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::st
 
 SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool columnGiven) {
   Dbc* c = s->dbc;
-  static const char* names[] = {"TABLE_CAT",      "TABLE_SCHEM",      "TABLE_NAME",        "COLUMN_NAME",
-                                "DATA_TYPE",      "TYPE_NAME",        "COLUMN_SIZE",       "BUFFER_LENGTH",
-                                "DECIMAL_DIGITS", "NUM_PREC_RADIX",   "NULLABLE",          "REMARKS",
-                                "COLUMN_DEF",     "SQL_DATA_TYPE",    "SQL_DATETIME_SUB",  "CHAR_OCTET_LENGTH",
+  static const char* names[] = {"TABLE_CAT",        "TABLE_SCHEM",    "TABLE_NAME",       "COLUMN_NAME",
+                                "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",      "BUFFER_LENGTH",
+                                "DECIMAL_DIGITS",   "NUM_PREC_RADIX", "NULLABLE",         "REMARKS",
+                                "COLUMN_DEF",       "SQL_DATA_TYPE",  "SQL_DATETIME_SUB", "CHAR_OCTET_LENGTH",
                                 "ORDINAL_POSITION", "IS_NULLABLE"};
-  static const SQLSMALLINT kinds[] = {SQL_VARCHAR,  SQL_VARCHAR,  SQL_VARCHAR,  SQL_VARCHAR,  SQL_SMALLINT, SQL_VARCHAR,
-                                      SQL_INTEGER,  SQL_INTEGER,  SQL_SMALLINT, SQL_SMALLINT, SQL_SMALLINT, SQL_VARCHAR,
-                                      SQL_VARCHAR,  SQL_SMALLINT, SQL_SMALLINT, SQL_INTEGER,  SQL_INTEGER,  SQL_VARCHAR};
+  static const SQLSMALLINT kinds[] = {SQL_VARCHAR,  SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR,  SQL_SMALLINT,
+                                      SQL_VARCHAR,  SQL_INTEGER, SQL_INTEGER, SQL_SMALLINT, SQL_SMALLINT,
+                                      SQL_SMALLINT, SQL_VARCHAR, SQL_VARCHAR, SQL_SMALLINT, SQL_SMALLINT,
+                                      SQL_INTEGER,  SQL_INTEGER, SQL_VARCHAR};
   auto cols = ColumnsHeader(names, kinds, 18);
   Rows rows;
   auto queries = ListStoredQueries(c);
   std::string catalog = CatalogName(c);
-  auto add = [&](const std::string& tname, int ordinal, const std::string& cname, const TypeDesc& d, int nullable,
-                 const Cell& def) {
+  auto add = [&](const std::string& tname, int ordinal, const std::string& cname, const TypeDesc& d,
+                 int nullable, const Cell& def) {
     if (columnGiven && !column.empty() && !MatchPattern(column, cname)) return;
     SQLSMALLINT dt = Reported(c, d.sqlType);
     bool isDate = d.sqlType == SQL_TYPE_TIMESTAMP;
@@ -282,7 +315,8 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
     rows.push_back({T(catalog), N(), T(tname), T(cname), I(dt), T(d.typeName), I((long long)d.size),
                     I(OctetLength(d)), isNum ? I(d.digits) : N(), isNum ? I(10) : N(), I(nullable), N(), def,
                     I(isDate ? SQL_DATETIME : dt), isDate ? I(SQL_CODE_TIMESTAMP) : N(),
-                    isChar ? I((long long)d.size) : N(), I(ordinal), T(nullable == SQL_NO_NULLS ? "NO" : "YES")});
+                    isChar ? I((long long)d.size) : N(), I(ordinal),
+                    T(nullable == SQL_NO_NULLS ? "NO" : "YES")});
   };
   for (const auto& o : Objects(c, queries)) {
     if (!table.empty() && !MatchPattern(table, o.name)) continue;
@@ -309,12 +343,13 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
 
 SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
   Dbc* c = s->dbc;
-  static const char* names[] = {"TABLE_CAT",  "TABLE_SCHEM",      "TABLE_NAME",  "NON_UNIQUE",  "INDEX_QUALIFIER",
-                                "INDEX_NAME", "TYPE",             "ORDINAL_POSITION", "COLUMN_NAME", "ASC_OR_DESC",
-                                "CARDINALITY", "PAGES",           "FILTER_CONDITION"};
-  static const SQLSMALLINT kinds[] = {SQL_VARCHAR,  SQL_VARCHAR, SQL_VARCHAR, SQL_SMALLINT, SQL_VARCHAR,
-                                      SQL_VARCHAR,  SQL_SMALLINT, SQL_SMALLINT, SQL_VARCHAR, SQL_CHAR,
-                                      SQL_INTEGER,  SQL_INTEGER,  SQL_VARCHAR};
+  static const char* names[] = {"TABLE_CAT",       "TABLE_SCHEM", "TABLE_NAME",  "NON_UNIQUE",
+                                "INDEX_QUALIFIER", "INDEX_NAME",  "TYPE",        "ORDINAL_POSITION",
+                                "COLUMN_NAME",     "ASC_OR_DESC", "CARDINALITY", "PAGES",
+                                "FILTER_CONDITION"};
+  static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR,  SQL_VARCHAR,  SQL_SMALLINT, SQL_VARCHAR,
+                                      SQL_VARCHAR, SQL_SMALLINT, SQL_SMALLINT, SQL_VARCHAR,  SQL_CHAR,
+                                      SQL_INTEGER, SQL_INTEGER,  SQL_VARCHAR};
   auto cols = ColumnsHeader(names, kinds, 13);
   Rows rows;
   std::string schema, real;
@@ -331,27 +366,29 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
         pkCol = &tc;
       }
     bool rowidKey = pkCount == 1 && EqualNoCase(pkCol->type, "INTEGER");
-    if (rowidKey) rows.push_back({T(catalog), N(), T(tname), I(0), N(), T("PrimaryKey"), I(SQL_INDEX_OTHER), I(1),
-                                  T(pkCol->name), T("A"), N(), N(), N()});
+    if (rowidKey)
+      rows.push_back({T(catalog), N(), T(tname), I(0), N(), T("PrimaryKey"), I(SQL_INDEX_OTHER), I(1),
+                      T(pkCol->name), T("A"), N(), N(), N()});
     sqlite3_stmt* st = nullptr;
     std::string sql = "PRAGMA " + schema + ".index_list(" + QuoteIdent(real) + ")";
     std::vector<std::tuple<std::string, bool, std::string>> indexes;
     if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
       while (sqlite3_step(st) == SQLITE_ROW)
-        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_int(st, 2) != 0,
+        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                             sqlite3_column_int(st, 2) != 0,
                              reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
     for (const auto& [iname, unique, origin] : indexes) {
       if (uniqueOnly && !unique) continue;
-      std::string shown = origin == "pk" ? "PrimaryKey" : iname;
+      std::string shown = origin == "pk" ? "PrimaryKey" : ulmjet::IndexAccessName(iname);
       sqlite3_stmt* ii = nullptr;
       sql = "PRAGMA " + schema + ".index_info(" + QuoteIdent(iname) + ")";
       if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &ii, nullptr) == SQLITE_OK)
         while (sqlite3_step(ii) == SQLITE_ROW) {
           const unsigned char* cn = sqlite3_column_text(ii, 2);
           rows.push_back({T(catalog), N(), T(tname), I(unique ? 0 : 1), N(), T(shown), I(SQL_INDEX_OTHER),
-                          I(sqlite3_column_int(ii, 0) + 1), cn ? T(reinterpret_cast<const char*>(cn)) : N(), T("A"), N(),
-                          N(), N()});
+                          I(sqlite3_column_int(ii, 0) + 1), cn ? T(reinterpret_cast<const char*>(cn)) : N(),
+                          T("A"), N(), N(), N()});
         }
       sqlite3_finalize(ii);
     }
@@ -362,8 +399,10 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
 
 SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
   Dbc* c = s->dbc;
-  static const char* names[] = {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"};
-  static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_SMALLINT, SQL_VARCHAR};
+  static const char* names[] = {"TABLE_CAT",   "TABLE_SCHEM", "TABLE_NAME",
+                                "COLUMN_NAME", "KEY_SEQ",     "PK_NAME"};
+  static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR,  SQL_VARCHAR,
+                                      SQL_VARCHAR, SQL_SMALLINT, SQL_VARCHAR};
   auto cols = ColumnsHeader(names, kinds, 6);
   Rows rows;
   std::string schema, real;
@@ -381,12 +420,13 @@ SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
 
 SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTable) {
   Dbc* c = s->dbc;
-  static const char* names[] = {"PKTABLE_CAT", "PKTABLE_SCHEM", "PKTABLE_NAME", "PKCOLUMN_NAME", "FKTABLE_CAT",
-                                "FKTABLE_SCHEM", "FKTABLE_NAME", "FKCOLUMN_NAME", "KEY_SEQ",      "UPDATE_RULE",
-                                "DELETE_RULE",  "FK_NAME",       "PK_NAME",      "DEFERRABILITY"};
-  static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR,  SQL_VARCHAR,  SQL_VARCHAR,  SQL_VARCHAR,
-                                      SQL_VARCHAR, SQL_VARCHAR,  SQL_VARCHAR,  SQL_SMALLINT, SQL_SMALLINT,
-                                      SQL_SMALLINT, SQL_VARCHAR, SQL_VARCHAR,  SQL_SMALLINT};
+  static const char* names[] = {"PKTABLE_CAT", "PKTABLE_SCHEM", "PKTABLE_NAME", "PKCOLUMN_NAME",
+                                "FKTABLE_CAT", "FKTABLE_SCHEM", "FKTABLE_NAME", "FKCOLUMN_NAME",
+                                "KEY_SEQ",     "UPDATE_RULE",   "DELETE_RULE",  "FK_NAME",
+                                "PK_NAME",     "DEFERRABILITY"};
+  static const SQLSMALLINT kinds[] = {SQL_VARCHAR,  SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR,  SQL_VARCHAR,
+                                      SQL_VARCHAR,  SQL_VARCHAR, SQL_VARCHAR, SQL_SMALLINT, SQL_SMALLINT,
+                                      SQL_SMALLINT, SQL_VARCHAR, SQL_VARCHAR, SQL_SMALLINT};
   auto cols = ColumnsHeader(names, kinds, 14);
   Rows rows;
   std::string catalog = CatalogName(c);
@@ -426,9 +466,9 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
               if (tc.pk == seq + 1) to = tc.name, ++k;
           }
         }
-        rows.push_back({T(catalog), N(), T(pt), T(to), T(catalog), N(), T(ft), T(from), I(seq + 1), I(rule(txt(5))),
-                        I(rule(txt(6))), T(ft + "_" + pt + "_" + std::to_string(id)), T("PrimaryKey"),
-                        I(SQL_NOT_DEFERRABLE)});
+        rows.push_back({T(catalog), N(), T(pt), T(to), T(catalog), N(), T(ft), T(from), I(seq + 1),
+                        I(rule(txt(5))), I(rule(txt(6))), T(ft + "_" + pt + "_" + std::to_string(id)),
+                        T("PrimaryKey"), I(SQL_NOT_DEFERRABLE)});
       }
     sqlite3_finalize(st);
   }
@@ -438,8 +478,8 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
 
 SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
   Dbc* c = s->dbc;
-  static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM",   "PROCEDURE_NAME", "NUM_INPUT_PARAMS",
-                                "NUM_OUTPUT_PARAMS", "NUM_RESULT_SETS",   "REMARKS",        "PROCEDURE_TYPE"};
+  static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM", "PROCEDURE_NAME", "NUM_INPUT_PARAMS",
+                                "NUM_OUTPUT_PARAMS", "NUM_RESULT_SETS", "REMARKS",        "PROCEDURE_TYPE"};
   static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_INTEGER,
                                       SQL_INTEGER, SQL_INTEGER, SQL_VARCHAR, SQL_SMALLINT};
   auto cols = ColumnsHeader(names, kinds, 8);
@@ -447,8 +487,8 @@ SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
   std::string catalog = CatalogName(c);
   for (const auto& q : ListStoredQueries(c)) {
     if (nameGiven && !name.empty() && !MatchPattern(name, q.name)) continue;
-    rows.push_back({T(catalog), N(), T(q.name), I((long long)q.params.size()), I(0), I(QueryColumns(c, q).empty() ? 0 : 1),
-                    N(), I(SQL_PT_PROCEDURE)});
+    rows.push_back({T(catalog), N(), T(q.name), I((long long)q.params.size()), I(0),
+                    I(QueryColumns(c, q).empty() ? 0 : 1), N(), I(SQL_PT_PROCEDURE)});
   }
   SetCachedResult(s, cols, rows);
   return SQL_SUCCESS;
@@ -456,15 +496,15 @@ SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
 
 SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view column, bool columnGiven) {
   Dbc* c = s->dbc;
-  static const char* names[] = {"PROCEDURE_CAT",  "PROCEDURE_SCHEM", "PROCEDURE_NAME", "COLUMN_NAME",
-                                "COLUMN_TYPE",    "DATA_TYPE",       "TYPE_NAME",      "COLUMN_SIZE",
-                                "BUFFER_LENGTH",  "DECIMAL_DIGITS",  "NUM_PREC_RADIX", "NULLABLE",
-                                "REMARKS",        "COLUMN_DEF",      "SQL_DATA_TYPE",  "SQL_DATETIME_SUB",
+  static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM",  "PROCEDURE_NAME", "COLUMN_NAME",
+                                "COLUMN_TYPE",       "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",
+                                "BUFFER_LENGTH",     "DECIMAL_DIGITS",   "NUM_PREC_RADIX", "NULLABLE",
+                                "REMARKS",           "COLUMN_DEF",       "SQL_DATA_TYPE",  "SQL_DATETIME_SUB",
                                 "CHAR_OCTET_LENGTH", "ORDINAL_POSITION", "IS_NULLABLE"};
-  static const SQLSMALLINT kinds[] = {SQL_VARCHAR,  SQL_VARCHAR,  SQL_VARCHAR,  SQL_VARCHAR,  SQL_SMALLINT,
-                                      SQL_SMALLINT, SQL_VARCHAR,  SQL_INTEGER,  SQL_INTEGER,  SQL_SMALLINT,
-                                      SQL_SMALLINT, SQL_SMALLINT, SQL_VARCHAR,  SQL_VARCHAR,  SQL_SMALLINT,
-                                      SQL_SMALLINT, SQL_INTEGER,  SQL_INTEGER,  SQL_VARCHAR};
+  static const SQLSMALLINT kinds[] = {SQL_VARCHAR,  SQL_VARCHAR,  SQL_VARCHAR, SQL_VARCHAR, SQL_SMALLINT,
+                                      SQL_SMALLINT, SQL_VARCHAR,  SQL_INTEGER, SQL_INTEGER, SQL_SMALLINT,
+                                      SQL_SMALLINT, SQL_SMALLINT, SQL_VARCHAR, SQL_VARCHAR, SQL_SMALLINT,
+                                      SQL_SMALLINT, SQL_INTEGER,  SQL_INTEGER, SQL_VARCHAR};
   auto cols = ColumnsHeader(names, kinds, 19);
   Rows rows;
   std::string catalog = CatalogName(c);
@@ -475,12 +515,14 @@ SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view colu
       SQLSMALLINT dt = Reported(c, d.sqlType);
       bool isDate = d.sqlType == SQL_TYPE_TIMESTAMP;
       bool isChar = d.sqlType == SQL_VARCHAR || d.sqlType == SQL_LONGVARCHAR;
-      rows.push_back({T(catalog), N(), T(q.name), T(cname), I(kind), I(dt), T(d.typeName), I((long long)d.size),
-                      I(OctetLength(d)), I(d.digits), I(10), I(SQL_NULLABLE), N(), N(), I(isDate ? SQL_DATETIME : dt),
-                      isDate ? I(SQL_CODE_TIMESTAMP) : N(), isChar ? I((long long)d.size) : N(), I(ordinal), T("YES")});
+      rows.push_back({T(catalog), N(), T(q.name), T(cname), I(kind), I(dt), T(d.typeName),
+                      I((long long)d.size), I(OctetLength(d)), I(d.digits), I(10), I(SQL_NULLABLE), N(), N(),
+                      I(isDate ? SQL_DATETIME : dt), isDate ? I(SQL_CODE_TIMESTAMP) : N(),
+                      isChar ? I((long long)d.size) : N(), I(ordinal), T("YES")});
     };
     for (size_t i = 0; i < q.params.size(); ++i)
-      add(q.params[i], SQL_PARAM_INPUT, DescribeDeclaredType(i < q.paramTypes.size() ? q.paramTypes[i] : ""), int(i + 1));
+      add(q.params[i], SQL_PARAM_INPUT, DescribeDeclaredType(i < q.paramTypes.size() ? q.paramTypes[i] : ""),
+          int(i + 1));
     int ord = 0;
     for (const auto& qc : QueryColumns(c, q)) {
       std::string tn = qc.typeName;
@@ -492,8 +534,8 @@ SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view colu
 }
 
 SQLRETURN SpecialColumns(Stmt* s, std::string_view) {
-  static const char* names[] = {"SCOPE",          "COLUMN_NAME",    "DATA_TYPE", "TYPE_NAME",
-                                "COLUMN_SIZE",    "BUFFER_LENGTH",  "DECIMAL_DIGITS", "PSEUDO_COLUMN"};
+  static const char* names[] = {"SCOPE",       "COLUMN_NAME",   "DATA_TYPE",      "TYPE_NAME",
+                                "COLUMN_SIZE", "BUFFER_LENGTH", "DECIMAL_DIGITS", "PSEUDO_COLUMN"};
   static const SQLSMALLINT kinds[] = {SQL_SMALLINT, SQL_VARCHAR, SQL_SMALLINT, SQL_VARCHAR,
                                       SQL_INTEGER,  SQL_INTEGER, SQL_SMALLINT, SQL_SMALLINT};
   SetCachedResult(s, ColumnsHeader(names, kinds, 8), {});
@@ -502,11 +544,11 @@ SQLRETURN SpecialColumns(Stmt* s, std::string_view) {
 
 SQLRETURN TypeInfo(Stmt* s, SQLSMALLINT sqlType) {
   Dbc* c = s->dbc;
-  static const char* names[] = {"TYPE_NAME",         "DATA_TYPE",          "COLUMN_SIZE",     "LITERAL_PREFIX",
-                                "LITERAL_SUFFIX",    "CREATE_PARAMS",      "NULLABLE",        "CASE_SENSITIVE",
-                                "SEARCHABLE",        "UNSIGNED_ATTRIBUTE", "FIXED_PREC_SCALE", "AUTO_UNIQUE_VALUE",
-                                "LOCAL_TYPE_NAME",   "MINIMUM_SCALE",      "MAXIMUM_SCALE",   "SQL_DATA_TYPE",
-                                "SQL_DATETIME_SUB",  "NUM_PREC_RADIX",     "INTERVAL_PRECISION"};
+  static const char* names[] = {
+      "TYPE_NAME",        "DATA_TYPE",         "COLUMN_SIZE",     "LITERAL_PREFIX",    "LITERAL_SUFFIX",
+      "CREATE_PARAMS",    "NULLABLE",          "CASE_SENSITIVE",  "SEARCHABLE",        "UNSIGNED_ATTRIBUTE",
+      "FIXED_PREC_SCALE", "AUTO_UNIQUE_VALUE", "LOCAL_TYPE_NAME", "MINIMUM_SCALE",     "MAXIMUM_SCALE",
+      "SQL_DATA_TYPE",    "SQL_DATETIME_SUB",  "NUM_PREC_RADIX",  "INTERVAL_PRECISION"};
   static const SQLSMALLINT kinds[] = {SQL_VARCHAR,  SQL_SMALLINT, SQL_INTEGER,  SQL_VARCHAR,  SQL_VARCHAR,
                                       SQL_VARCHAR,  SQL_SMALLINT, SQL_SMALLINT, SQL_SMALLINT, SQL_SMALLINT,
                                       SQL_SMALLINT, SQL_SMALLINT, SQL_VARCHAR,  SQL_SMALLINT, SQL_SMALLINT,
@@ -555,13 +597,14 @@ SQLRETURN TypeInfo(Stmt* s, SQLSMALLINT sqlType) {
     bool isChar = e.type == SQL_VARCHAR || e.type == SQL_CHAR || e.type == SQL_LONGVARCHAR;
     bool isDate = e.type == SQL_TYPE_TIMESTAMP;
     bool numeric = !isChar && !isDate && e.type != SQL_LONGVARBINARY && e.type != SQL_VARBINARY;
-    rows.push_back({T(e.name), I(reported), I(e.size), e.prefix ? T(e.prefix) : N(), e.suffix ? T(e.suffix) : N(),
-                    e.params ? T(e.params) : N(), I(SQL_NULLABLE), I(0),
-                    I(e.type == SQL_LONGVARCHAR || e.type == SQL_LONGVARBINARY ? SQL_PRED_CHAR : SQL_SEARCHABLE),
-                    numeric ? I(e.unsignedType ? 1 : 0) : N(), I(e.money ? 1 : 0), numeric ? I(e.autoInc ? 1 : 0) : N(),
-                    T(e.name), e.scale >= 0 ? I(e.scale) : N(), e.scale >= 0 ? I(e.scale) : N(),
-                    I(isDate ? SQL_DATETIME : reported), isDate ? I(SQL_CODE_TIMESTAMP) : N(),
-                    numeric ? I(e.type == SQL_BIT ? 2 : 10) : N(), N()});
+    rows.push_back(
+        {T(e.name), I(reported), I(e.size), e.prefix ? T(e.prefix) : N(), e.suffix ? T(e.suffix) : N(),
+         e.params ? T(e.params) : N(), I(SQL_NULLABLE), I(0),
+         I(e.type == SQL_LONGVARCHAR || e.type == SQL_LONGVARBINARY ? SQL_PRED_CHAR : SQL_SEARCHABLE),
+         numeric ? I(e.unsignedType ? 1 : 0) : N(), I(e.money ? 1 : 0), numeric ? I(e.autoInc ? 1 : 0) : N(),
+         T(e.name), e.scale >= 0 ? I(e.scale) : N(), e.scale >= 0 ? I(e.scale) : N(),
+         I(isDate ? SQL_DATETIME : reported), isDate ? I(SQL_CODE_TIMESTAMP) : N(),
+         numeric ? I(e.type == SQL_BIT ? 2 : 10) : N(), N()});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a[1].i < b[1].i; });
   SetCachedResult(s, cols, rows);

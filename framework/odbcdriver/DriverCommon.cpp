@@ -36,7 +36,8 @@ SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) 
       break;
     case SQLITE_CONSTRAINT:
       state = "23000";
-      if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID)
+      if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY ||
+          ext == SQLITE_CONSTRAINT_ROWID)
         native = kNativeDuplicate;
       else if (ext == SQLITE_CONSTRAINT_NOTNULL)
         native = -3314;
@@ -76,11 +77,14 @@ SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) 
       } else if (msg.find("already exists") != std::string::npos) {
         state = "S0001";
         native = -1303;
-      } else if (msg.find("no such function") != std::string::npos ||
-                 msg.find("wrong number of arguments") != std::string::npos) {
+      } else if (msg.find("no such function") != std::string::npos) {
         state = "37000";
-        native = -3102;
-      } else if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos ||
+        native = -3085;  // undefined function in expression
+      } else if (msg.find("wrong number of arguments") != std::string::npos) {
+        state = "37000";
+        native = -3075;  // wrong number of arguments in an expression
+      } else if (msg.find("syntax error") != std::string::npos ||
+                 msg.find("incomplete input") != std::string::npos ||
                  msg.find("unrecognized token") != std::string::npos) {
         state = "37000";
         native = -3500;
@@ -105,7 +109,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return sqlite3_strnicmp(a.data(), b.data(), int(a.size())) == 0;
 }
 
-static char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+static char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 static bool MatchAt(std::string_view p, size_t pi, std::string_view t, size_t ti) {
   while (pi < p.size()) {
@@ -134,7 +140,9 @@ static bool MatchAt(std::string_view p, size_t pi, std::string_view t, size_t ti
   return ti == t.size();
 }
 
-bool MatchPattern(std::string_view pattern, std::string_view text) { return MatchAt(pattern, 0, text, 0); }
+bool MatchPattern(std::string_view pattern, std::string_view text) {
+  return MatchAt(pattern, 0, text, 0);
+}
 
 std::string QuoteIdent(std::string_view name) {
   std::string r = "\"";
@@ -146,7 +154,8 @@ std::string QuoteIdent(std::string_view name) {
   return r;
 }
 
-SQLRETURN PutStringLen(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLINTEGER* lengthOut) {
+SQLRETURN PutStringLen(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength,
+                       SQLINTEGER* lengthOut) {
   if (lengthOut) *lengthOut = SQLINTEGER(text.size());
   if (!buffer) return SQL_SUCCESS;
   if (bufferLength <= 0) return h ? h->Info("01004", "String data, right truncated") : SQL_SUCCESS_WITH_INFO;
@@ -164,7 +173,8 @@ SQLRETURN PutStringLen(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN
   return SQL_SUCCESS;
 }
 
-SQLRETURN PutString(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLSMALLINT* lengthOut) {
+SQLRETURN PutString(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength,
+                    SQLSMALLINT* lengthOut) {
   SQLINTEGER len = 0;
   SQLRETURN rc = PutStringLen(h, text, buffer, bufferLength, &len);
   if (lengthOut) *lengthOut = SQLSMALLINT(len);
@@ -180,6 +190,20 @@ std::string FromOdbcString(const SQLCHAR* text, SQLINTEGER length) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string WithDefaultExtension(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path;
+  return path + ".mdb";
+}
+
+std::string FindDatabaseFile(const std::string& name) {
+  std::string path = ResolveFile(name);
+  if (FileExists(path)) return path;
+  std::string withExt = ResolveFile(WithDefaultExtension(name));
+  return FileExists(withExt) ? withExt : path;
 }
 
 std::string ResolveFile(std::string_view in) {
@@ -242,7 +266,8 @@ TypeDesc DescribeDeclaredType(std::string_view declared) {
   if (has("SINGLE") || has("REAL") || has("FLOAT4")) return {SQL_REAL, 7, 0, "REAL", false};
   if (has("DOUBLE") || has("FLOAT") || has("NUMBER")) return {SQL_DOUBLE, 15, 0, "DOUBLE", false};
   if (has("DECIMAL") || has("NUMERIC")) return {SQL_DOUBLE, 15, 0, "DOUBLE", false};
-  if (has("CHAR") || has("TEXT") || has("STRING") || has("CLOB")) return {SQL_VARCHAR, sizeIn(255), 0, "VARCHAR", false};
+  if (has("CHAR") || has("TEXT") || has("STRING") || has("CLOB"))
+    return {SQL_VARCHAR, sizeIn(255), 0, "VARCHAR", false};
   return {SQL_VARCHAR, 255, 0, "VARCHAR", false};
 }
 
@@ -276,13 +301,15 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
     // process.
     sqlite3_stmt* st = nullptr;
     bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
       wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 3) == 0;
     sqlite3_finalize(st);
     if (!wal) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if ((rc & 0xff) == SQLITE_BUSY) rc = SQLITE_OK;  // another process holds it; its mode stays
   }
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = ulmjet::RegisterAccessFunctions(db);
   if (rc != SQLITE_OK) {
     error = sqlite3_errmsg(db);

@@ -57,15 +57,19 @@ std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
   std::vector<std::string> schemas;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW) schemas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    while (sqlite3_step(st) == SQLITE_ROW)
+      schemas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
   sqlite3_finalize(st);
   std::stable_partition(schemas.begin(), schemas.end(), [](const std::string& s) { return s == "temp"; });
   for (const auto& s : schemas) {
     std::string master = s == "temp" ? "sqlite_temp_master" : QuoteIdent(s) + ".sqlite_master";
     st = nullptr;
     bool found = false;
-    if (sqlite3_prepare_v2(db, ("SELECT 1 FROM " + master + " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE").c_str(),
-                           -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            db,
+            ("SELECT 1 FROM " + master + " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE")
+                .c_str(),
+            -1, &st, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
       found = sqlite3_step(st) == SQLITE_ROW;
     }
@@ -112,7 +116,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
       if (ch == '\\') ch = '/';
     dbq = defaultDir + "/" + dbq;
   }
-  std::string path = ResolveFile(dbq);
+  std::string path = FindDatabaseFile(dbq);
   if (!FileExists(path)) return c->Error("08001", -1811, "Could not find file '" + dbq + "'");
   if (!ro.empty() && IsTrue(ro)) c->readOnly = true;
   if (!busy.empty()) {
@@ -145,8 +149,8 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
       if (!q.params.empty()) continue;
       sqlite3_stmt* st = nullptr;
       bool exists = false;
-      if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
-          SQLITE_OK) {
+      if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st,
+                             nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
         exists = sqlite3_step(st) == SQLITE_ROW;
       }
@@ -186,12 +190,14 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
     c->openTxn = false;
     return SQL_SUCCESS;
   }
-  // Cursors are closed at the end of a transaction.
-  for (Stmt* s : c->statements)
-    if (s->main && !s->cached) CloseCursor(s);
+  // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
   int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
   c->openTxn = false;
+  if (c->linksDirty) {
+    c->linksDirty = false;
+    RefreshLinks(c);
+  }
   return SQL_SUCCESS;
 }
 
@@ -204,8 +210,26 @@ SQLRETURN SetAutocommit(Dbc* c, bool on) {
   return SQL_SUCCESS;
 }
 
+std::string LinkQuery(sqlite3* db) {
+  bool name = false, sourceDb = false, sourceTable = false, source = false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.table_info(jet_link)", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string col = ToUpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      name |= col == "NAME";
+      sourceDb |= col == "SOURCEDB";
+      sourceTable |= col == "SOURCETABLE";
+      source |= col == "SOURCE";
+    }
+  sqlite3_finalize(st);
+  if (!name || !(sourceDb || source)) return std::string();
+  return std::string("SELECT NAME, ") + (sourceDb ? "SOURCEDB" : "SOURCE") + ", " +
+         (sourceTable ? "SOURCETABLE" : "NAME") + " FROM main.jet_link";
+}
+
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
+  c->linksDirty = false;
   for (const auto& l : c->links) {
     if (!EqualNoCase(l.sourceTable, l.name))
       sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);
@@ -216,8 +240,10 @@ void RefreshLinks(Dbc* c) {
   for (const auto& s : schemas) sqlite3_exec(db, ("DETACH DATABASE " + s).c_str(), nullptr, nullptr, nullptr);
   c->links.clear();
 
+  std::string query = LinkQuery(db);
+  if (query.empty()) return;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT NAME, SOURCEDB, SOURCETABLE FROM main.jet_link", -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     return;
   }
@@ -264,8 +290,9 @@ void RefreshLinks(Dbc* c) {
       std::string target = l.schema + "." + QuoteIdent(l.sourceTable);
       std::vector<std::string> cols, keys;
       sqlite3_stmt* ti = nullptr;
-      if (sqlite3_prepare_v2(db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1,
-                             &ti, nullptr) == SQLITE_OK) {
+      if (sqlite3_prepare_v2(
+              db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1, &ti,
+              nullptr) == SQLITE_OK) {
         while (sqlite3_step(ti) == SQLITE_ROW) {
           std::string n = reinterpret_cast<const char*>(sqlite3_column_text(ti, 1));
           cols.push_back(n);

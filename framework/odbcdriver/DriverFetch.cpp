@@ -2,10 +2,10 @@
 // rowsets with column-wise or row-wise binding, and the conversions of SQLGetData and bound columns.
 #include <sqlite3.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 
 #include "DriverHandles.h"
@@ -23,21 +23,29 @@ struct Src {
   size_t n = 0;
 };
 
+// One call into the library per value: the row's value is read through its value object. A
+// connection is used by one thread at a time (the driver manager serializes the calls on it).
 inline Src LiveSrc(sqlite3_stmt* st, int col) {
   Src v;
-  v.type = sqlite3_column_type(st, col);
+  sqlite3_value* val = sqlite3_column_value(st, col);
+  v.type = sqlite3_value_type(val);
   switch (v.type) {
-    case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: v.d = sqlite3_column_double(st, col); break;
+    case SQLITE_INTEGER:
+      v.i = sqlite3_value_int64(val);
+      break;
+    case SQLITE_FLOAT:
+      v.d = sqlite3_value_double(val);
+      break;
     case SQLITE_TEXT:
-      v.p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-      v.n = size_t(sqlite3_column_bytes(st, col));
+      v.p = reinterpret_cast<const char*>(sqlite3_value_text(val));
+      v.n = size_t(sqlite3_value_bytes(val));
       break;
     case SQLITE_BLOB:
-      v.p = static_cast<const char*>(sqlite3_column_blob(st, col));
-      v.n = size_t(sqlite3_column_bytes(st, col));
+      v.p = static_cast<const char*>(sqlite3_value_blob(val));
+      v.n = size_t(sqlite3_value_bytes(val));
       break;
-    default: break;
+    default:
+      break;
   }
   return v;
 }
@@ -150,7 +158,8 @@ bool AsNumber(const Src& v, bool& isInt, long long& iv, double& dv) {
       }
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -162,20 +171,30 @@ size_t FormatDouble(double d, char* buf, size_t size) {
 
 SQLSMALLINT DefaultCType(SQLSMALLINT sqlType) {
   switch (sqlType) {
-    case SQL_INTEGER: return SQL_C_SLONG;
-    case SQL_SMALLINT: return SQL_C_SSHORT;
-    case SQL_TINYINT: return SQL_C_UTINYINT;
-    case SQL_BIGINT: return SQL_C_SBIGINT;
-    case SQL_BIT: return SQL_C_BIT;
-    case SQL_REAL: return SQL_C_FLOAT;
+    case SQL_INTEGER:
+      return SQL_C_SLONG;
+    case SQL_SMALLINT:
+      return SQL_C_SSHORT;
+    case SQL_TINYINT:
+      return SQL_C_UTINYINT;
+    case SQL_BIGINT:
+      return SQL_C_SBIGINT;
+    case SQL_BIT:
+      return SQL_C_BIT;
+    case SQL_REAL:
+      return SQL_C_FLOAT;
     case SQL_DOUBLE:
-    case SQL_FLOAT: return SQL_C_DOUBLE;
+    case SQL_FLOAT:
+      return SQL_C_DOUBLE;
     case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP: return SQL_C_TYPE_TIMESTAMP;
+    case SQL_TIMESTAMP:
+      return SQL_C_TYPE_TIMESTAMP;
     case SQL_LONGVARBINARY:
     case SQL_VARBINARY:
-    case SQL_BINARY: return SQL_C_BINARY;
-    default: return SQL_C_CHAR;
+    case SQL_BINARY:
+      return SQL_C_BINARY;
+    default:
+      return SQL_C_CHAR;
   }
 }
 
@@ -184,31 +203,39 @@ SQLLEN FixedSize(SQLSMALLINT cType) {
     case SQL_C_BIT:
     case SQL_C_TINYINT:
     case SQL_C_STINYINT:
-    case SQL_C_UTINYINT: return 1;
+    case SQL_C_UTINYINT:
+      return 1;
     case SQL_C_SHORT:
     case SQL_C_SSHORT:
-    case SQL_C_USHORT: return 2;
+    case SQL_C_USHORT:
+      return 2;
     case SQL_C_LONG:
     case SQL_C_SLONG:
     case SQL_C_ULONG:
-    case SQL_C_FLOAT: return 4;
+    case SQL_C_FLOAT:
+      return 4;
     case SQL_C_SBIGINT:
     case SQL_C_UBIGINT:
-    case SQL_C_DOUBLE: return 8;
+    case SQL_C_DOUBLE:
+      return 8;
     case SQL_C_TYPE_TIMESTAMP:
-    case SQL_C_TIMESTAMP: return sizeof(SQL_TIMESTAMP_STRUCT);
+    case SQL_C_TIMESTAMP:
+      return sizeof(SQL_TIMESTAMP_STRUCT);
     case SQL_C_TYPE_DATE:
-    case SQL_C_DATE: return sizeof(SQL_DATE_STRUCT);
+    case SQL_C_DATE:
+      return sizeof(SQL_DATE_STRUCT);
     case SQL_C_TYPE_TIME:
-    case SQL_C_TIME: return sizeof(SQL_TIME_STRUCT);
-    default: return 0;
+    case SQL_C_TIME:
+      return sizeof(SQL_TIME_STRUCT);
+    default:
+      return 0;
   }
 }
 
 // Copies bytes from offset on into a character or binary buffer. With a terminator for character
 // data. offset advances when pieces are read with SQLGetData (offsetPtr not null).
-SQLRETURN PutBytes(Stmt* s, const char* data, size_t n, bool terminate, size_t unit, void* target, SQLLEN bufLen,
-                   SQLLEN* ind, SQLLEN* offsetPtr) {
+SQLRETURN PutBytes(Stmt* s, const char* data, size_t n, bool terminate, size_t unit, void* target,
+                   SQLLEN bufLen, SQLLEN* ind, SQLLEN* offsetPtr) {
   // offsetPtr: bytes already returned by SQLGetData, -1 when the whole value has been returned.
   if (offsetPtr && *offsetPtr < 0) return SQL_NO_DATA;
   size_t off = offsetPtr ? size_t(*offsetPtr) : 0;
@@ -220,7 +247,8 @@ SQLRETURN PutBytes(Stmt* s, const char* data, size_t n, bool terminate, size_t u
   room -= room % unit;
   size_t copy = remaining < room ? remaining : room;
   if (terminate && unit == 1)
-    while (copy > 0 && copy < remaining && (static_cast<unsigned char>(data[off + copy]) & 0xC0) == 0x80) --copy;
+    while (copy > 0 && copy < remaining && (static_cast<unsigned char>(data[off + copy]) & 0xC0) == 0x80)
+      --copy;
   if (copy) std::memcpy(target, data + off, copy);
   if (terminate && bufLen >= SQLLEN(unit)) std::memset(static_cast<char*>(target) + copy, 0, unit);
   if (copy < remaining) {
@@ -238,13 +266,22 @@ std::u16string ToUtf16(const char* p, size_t n) {
     unsigned char c = static_cast<unsigned char>(p[i]);
     char32_t cp;
     int len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c >> 5) == 6 && i + 1 < n) { cp = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F); len = 2; }
-    else if ((c >> 4) == 14 && i + 2 < n) { cp = ((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F); len = 3; }
-    else if ((c >> 3) == 30 && i + 3 < n) {
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c >> 5) == 6 && i + 1 < n) {
+      cp = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+      len = 2;
+    } else if ((c >> 4) == 14 && i + 2 < n) {
+      cp = ((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+      len = 3;
+    } else if ((c >> 3) == 30 && i + 3 < n) {
       cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
       len = 4;
-    } else { cp = 0xFFFD; len = 1; }
+    } else {
+      cp = 0xFFFD;
+      len = 1;
+    }
     i += size_t(len);
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -266,8 +303,8 @@ SQLRETURN PutInt(Stmt* s, long long v, long long lo, long long hi, void* target,
 }
 
 // Converts one value into the application's buffer.
-SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cType, void* target, SQLLEN bufLen,
-                  SQLLEN* ind, SQLLEN* offsetPtr) {
+SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cType, void* target,
+                  SQLLEN bufLen, SQLLEN* ind, SQLLEN* offsetPtr) {
   if (v.type == SQLITE_NULL) {
     if (offsetPtr && *offsetPtr < 0) return SQL_NO_DATA;
     if (offsetPtr) *offsetPtr = -1;
@@ -304,11 +341,13 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
       if (!p) p = "";
       if (cType == SQL_C_WCHAR) {
         std::u16string w = ToUtf16(p, n);
-        return PutBytes(s, reinterpret_cast<const char*>(w.data()), w.size() * 2, true, 2, target, bufLen, ind, offsetPtr);
+        return PutBytes(s, reinterpret_cast<const char*>(w.data()), w.size() * 2, true, 2, target, bufLen,
+                        ind, offsetPtr);
       }
       return PutBytes(s, p, n, cType == SQL_C_CHAR, 1, target, bufLen, ind, offsetPtr);
     }
-    default: break;
+    default:
+      break;
   }
   // Fixed-size targets are read once by SQLGetData.
   if (offsetPtr) {
@@ -323,7 +362,8 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
     case SQL_C_TYPE_TIME:
     case SQL_C_TIME: {
       Timestamp t;
-      if (!ParseTimestamp(v, t)) return s->Error("22018", 0, "Invalid character value for cast specification (date)");
+      if (!ParseTimestamp(v, t))
+        return s->Error("22018", 0, "Invalid character value for cast specification (date)");
       if (cType == SQL_C_TYPE_TIMESTAMP || cType == SQL_C_TIMESTAMP) {
         if (target) {
           auto* o = static_cast<SQL_TIMESTAMP_STRUCT*>(target);
@@ -355,15 +395,25 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
       }
       return SQL_SUCCESS;
     }
-    default: break;
+    default:
+      break;
   }
   bool isInt = false;
   long long iv = 0;
   double dv = 0;
-  if (!AsNumber(v, isInt, iv, dv)) return s->Error("22018", 0, "Invalid character value for cast specification");
+  if (!AsNumber(v, isInt, iv, dv))
+    return s->Error("22018", 0, "Invalid character value for cast specification");
   if (!isInt && (cType != SQL_C_DOUBLE && cType != SQL_C_FLOAT)) {
-    if (std::isnan(dv) || dv >= 9.3e18 || dv <= -9.3e18) return s->Error("22003", 0, "Numeric value out of range");
+    if (std::isnan(dv) || dv >= 9.3e18 || dv <= -9.3e18)
+      return s->Error("22003", 0, "Numeric value out of range");
     iv = (long long)std::trunc(dv);
+  }
+  if (bitColumn) {
+    // A Yes/No column keeps -1 for true; as a number it reads 1, as ODBC's bit type is.
+    bool on = isInt ? iv != 0 : dv != 0;
+    iv = on ? 1 : 0;
+    dv = iv;
+    isInt = true;
   }
   switch (cType) {
     case SQL_C_BIT:
@@ -371,16 +421,24 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
       if (ind) *ind = 1;
       return SQL_SUCCESS;
     case SQL_C_STINYINT:
-    case SQL_C_TINYINT: return PutInt<signed char>(s, iv, -128, 127, target, ind);
-    case SQL_C_UTINYINT: return PutInt<unsigned char>(s, iv, 0, 255, target, ind);
+    case SQL_C_TINYINT:
+      return PutInt<signed char>(s, iv, -128, 127, target, ind);
+    case SQL_C_UTINYINT:
+      return PutInt<unsigned char>(s, iv, 0, 255, target, ind);
     case SQL_C_SSHORT:
-    case SQL_C_SHORT: return PutInt<short>(s, iv, -32768, 32767, target, ind);
-    case SQL_C_USHORT: return PutInt<unsigned short>(s, iv, 0, 65535, target, ind);
+    case SQL_C_SHORT:
+      return PutInt<short>(s, iv, -32768, 32767, target, ind);
+    case SQL_C_USHORT:
+      return PutInt<unsigned short>(s, iv, 0, 65535, target, ind);
     case SQL_C_SLONG:
-    case SQL_C_LONG: return PutInt<SQLINTEGER>(s, iv, -2147483648LL, 2147483647LL, target, ind);
-    case SQL_C_ULONG: return PutInt<SQLUINTEGER>(s, iv, 0, 4294967295LL, target, ind);
-    case SQL_C_SBIGINT: return PutInt<SQLBIGINT>(s, iv, LLONG_MIN, LLONG_MAX, target, ind);
-    case SQL_C_UBIGINT: return PutInt<SQLUBIGINT>(s, iv, 0, LLONG_MAX, target, ind);
+    case SQL_C_LONG:
+      return PutInt<SQLINTEGER>(s, iv, -2147483648LL, 2147483647LL, target, ind);
+    case SQL_C_ULONG:
+      return PutInt<SQLUINTEGER>(s, iv, 0, 4294967295LL, target, ind);
+    case SQL_C_SBIGINT:
+      return PutInt<SQLBIGINT>(s, iv, LLONG_MIN, LLONG_MAX, target, ind);
+    case SQL_C_UBIGINT:
+      return PutInt<SQLUBIGINT>(s, iv, 0, LLONG_MAX, target, ind);
     case SQL_C_DOUBLE:
       if (target) *static_cast<double*>(target) = dv;
       if (ind) *ind = sizeof(double);
@@ -415,6 +473,24 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + step);
     }
     Src v = cached ? CellSrc((*cached)[c]) : LiveSrc(s->main, int(c));
+    // The common cases of reading a table into bound arrays, without the general conversion.
+    if (v.type == SQLITE_INTEGER && (b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN &&
+        v.i <= INT32_MAX && s->cols[c].sqlType != SQL_BIT) {
+      if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(v.i);
+      if (ind) *ind = sizeof(SQLINTEGER);
+      continue;
+    }
+    if ((v.type == SQLITE_FLOAT || v.type == SQLITE_INTEGER) && b.cType == SQL_C_DOUBLE) {
+      if (target) *reinterpret_cast<double*>(target) = v.type == SQLITE_FLOAT ? v.d : double(v.i);
+      if (ind) *ind = sizeof(double);
+      continue;
+    }
+    if (v.type == SQLITE_TEXT && b.cType == SQL_C_CHAR && target && SQLLEN(v.n) < b.bufferLength) {
+      std::memcpy(target, v.p, v.n);
+      target[v.n] = 0;
+      if (ind) *ind = SQLLEN(v.n);
+      continue;
+    }
     SQLRETURN rc = Convert(s, s->cols[c], v, b.cType, target, b.bufferLength, ind, nullptr);
     if (rc == SQL_ERROR) return SQL_ERROR;
     if (rc == SQL_SUCCESS_WITH_INFO) result = rc;
@@ -430,6 +506,7 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
   if (arraySize == 0) arraySize = 1;
   s->getDataCol = -1;
   s->getDataOffset = 0;
+  s->haveDetachedRow = false;
   SQLULEN got = 0;
   SQLRETURN result = SQL_SUCCESS;
   bool rowError = false;
@@ -439,20 +516,34 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
     long long cur = s->rowsetStart;
     long long size = (long long)arraySize;
     switch (orientation) {
-      case SQL_FETCH_NEXT: start = cur < 0 ? 0 : cur + size; break;
+      case SQL_FETCH_NEXT:
+        start = cur < 0 ? 0 : cur + size;
+        break;
       case SQL_FETCH_PRIOR:
-        if (cur <= 0) start = -1;
-        else start = cur - size < 0 ? 0 : cur - size;
+        if (cur <= 0)
+          start = -1;
+        else
+          start = cur - size < 0 ? 0 : cur - size;
         break;
-      case SQL_FETCH_FIRST: start = 0; break;
-      case SQL_FETCH_LAST: start = n - size < 0 ? 0 : n - size; break;
+      case SQL_FETCH_FIRST:
+        start = 0;
+        break;
+      case SQL_FETCH_LAST:
+        start = n - size < 0 ? 0 : n - size;
+        break;
       case SQL_FETCH_ABSOLUTE:
-        if (offset > 0) start = offset - 1;
-        else if (offset < 0) start = n + offset;
-        else start = -1;
+        if (offset > 0)
+          start = offset - 1;
+        else if (offset < 0)
+          start = n + offset;
+        else
+          start = -1;
         break;
-      case SQL_FETCH_RELATIVE: start = (cur < 0 ? 0 : cur) + offset; break;
-      default: return s->Error("HY106", 0, "Fetch type out of range");
+      case SQL_FETCH_RELATIVE:
+        start = (cur < 0 ? 0 : cur) + offset;
+        break;
+      default:
+        return s->Error("HY106", 0, "Fetch type out of range");
     }
     if (start >= n) {
       s->rowsetStart = n;
@@ -527,9 +618,12 @@ SQLRETURN GetData(Stmt* s, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER targe
   if (col > s->cols.size()) return s->Error("07009", 0, "Invalid descriptor index " + std::to_string(col));
   const Row* row = nullptr;
   if (s->cached) {
-    if (s->rowsetStart < 0 || s->rowsetStart >= (long long)s->rows.size())
+    if (s->rowsetStart < 0 && s->haveDetachedRow)
+      row = &s->detachedRow;
+    else if (s->rowsetStart < 0 || s->rowsetStart >= (long long)s->rows.size())
       return s->Error("24000", 0, "Invalid cursor state: no current row");
-    row = &s->rows[size_t(s->rowsetStart)];
+    else
+      row = &s->rows[size_t(s->rowsetStart)];
   } else if (!s->liveOnRow) {
     return s->Error("24000", 0, "Invalid cursor state: no current row");
   }

@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ struct Stmt;
 struct Env : Handle {
   Env() : Handle(SQL_HANDLE_ENV) {}
   SQLINTEGER odbcVersion = SQL_OV_ODBC3;
+  std::mutex lock;  // guards the list: connections of one environment may live on several threads
   std::vector<Dbc*> connections;
 };
 
@@ -73,18 +75,20 @@ struct Dbc : Handle {
   Env* env;
   sqlite3* db = nullptr;
   std::string dsn;
-  std::string path;            // the database file as opened
-  std::string outConnect;      // the completed connection string
+  std::string path;        // the database file as opened
+  std::string outConnect;  // the completed connection string
   bool readOnly = false;
   int busyTimeoutMs = 100;
   bool autocommit = true;
-  bool openTxn = false;        // an explicit transaction begun by the driver
+  bool openTxn = false;  // an explicit transaction begun by the driver
   long long txnStartChanges = 0;
-  bool txnRestarted = false;  // a lock made the driver give up a transaction that had not written
+  bool txnRestarted = false;      // a lock made the driver give up a transaction that had not written
+  bool snapshotConflict = false;  // a write met data newer than this connection's open read
   SQLUINTEGER loginTimeout = 0;
   SQLUINTEGER txnIsolation = SQL_TXN_SERIALIZABLE;
   std::vector<Stmt*> statements;
   std::vector<LinkedTable> links;
+  bool linksDirty = false;  // the link table changed inside a transaction
   int linkSerial = 0;
 };
 
@@ -142,6 +146,10 @@ struct ParamBinding {
   SQLPOINTER value = nullptr;
   SQLLEN bufferLength = 0;
   SQLLEN* indicator = nullptr;
+  // A value sent at execution time with SQLPutData.
+  bool atExec = false;
+  bool dataNull = false;
+  std::string data;
 };
 
 struct Stmt : Handle {
@@ -165,7 +173,9 @@ struct Stmt : Handle {
   long long rowsetStart = -1;
   bool livePending = false;  // live: a stepped row waits to be fetched
   bool liveDone = false;
-  bool liveOnRow = false;  // live: the current row is the statement's row
+  bool liveOnRow = false;        // live: the current row is the statement's row
+  bool haveDetachedRow = false;  // a live cursor moved into memory keeps its current row here
+  Row detachedRow;
   long long rowCount = -1;
   // SQLGetData state.
   int getDataCol = -1;
@@ -190,15 +200,25 @@ struct Stmt : Handle {
   SQLULEN retrieveData = SQL_RD_ON;
   SQLULEN rowNumber = 0;
 
+  // Parameters whose values come with SQLParamData/SQLPutData.
+  bool needData = false;
+  std::vector<int> atExecParams;  // 0-based parameter indexes, in order
+  int atExecCurrent = -1;
+
   std::vector<ColBinding> bindings;  // index 0 is column 1
   std::vector<ParamBinding> params;  // index 0 is parameter 1
 };
 
 // Statement life cycle, used by the entry points.
 void CloseCursor(Stmt* s);
+// Moves the rest of a live cursor into memory, so that it holds no read transaction.
+void DetachLiveCursor(Stmt* s);
 void FinalizeStatement(Stmt* s);
 SQLRETURN Prepare(Stmt* s, std::string_view sql);
 SQLRETURN Execute(Stmt* s);
+SQLRETURN ParamData(Stmt* s, SQLPOINTER* token);
+SQLRETURN PutData(Stmt* s, SQLPOINTER data, SQLLEN length);
+void CancelNeedData(Stmt* s);
 SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySize, SQLULEN* fetched,
                 SQLUSMALLINT* status);
 SQLRETURN GetData(Stmt* s, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
@@ -212,6 +232,9 @@ SQLRETURN SetAutocommit(Dbc* c, bool on);
 // Begins the driver's transaction when auto-commit is off and none is open.
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
 void RefreshLinks(Dbc* c);
+// The query that lists the link table as NAME, source file, source table (empty when there is
+// none); a table with a single SOURCE column names the file, the source table then being NAME.
+std::string LinkQuery(sqlite3* db);
 
 // Errors of the SQLite library, reported on h with Access-like states and native codes.
 SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context = {});
@@ -265,12 +288,19 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 bool MatchPattern(std::string_view pattern, std::string_view text);
 std::string QuoteIdent(std::string_view name);
 // Copies a text into an ODBC output buffer; SQL_SUCCESS_WITH_INFO (01004) when cut.
-SQLRETURN PutString(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLSMALLINT* lengthOut);
-SQLRETURN PutStringLen(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength, SQLINTEGER* lengthOut);
+SQLRETURN PutString(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength,
+                    SQLSMALLINT* lengthOut);
+SQLRETURN PutStringLen(Handle* h, std::string_view text, SQLCHAR* buffer, SQLLEN bufferLength,
+                       SQLINTEGER* lengthOut);
 std::string FromOdbcString(const SQLCHAR* text, SQLINTEGER length);
 // Resolves a database file name written with '\' or '/' separators and any case.
 std::string ResolveFile(std::string_view path);
 bool FileExists(const std::string& path);
+// A database name without an extension names the .mdb file of that name, as the system's names do
+// (a database's reported name is its file without ".mdb").
+std::string WithDefaultExtension(const std::string& path);
+// The existing database file a name stands for: as written, else with the default extension.
+std::string FindDatabaseFile(const std::string& name);
 
 // Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the
 // connection and for the set-up routine.

@@ -34,8 +34,8 @@ std::string ReadName(std::string_view s, size_t& pos) {
     pos = e < s.size() ? e + 1 : e;
     return name;
   }
-  while (pos < s.size() && !std::isspace(static_cast<unsigned char>(s[pos])) && s[pos] != '(' && s[pos] != ')' &&
-         s[pos] != '}' && s[pos] != ';' && s[pos] != ',')
+  while (pos < s.size() && !std::isspace(static_cast<unsigned char>(s[pos])) && s[pos] != '(' &&
+         s[pos] != ')' && s[pos] != '}' && s[pos] != ';' && s[pos] != ',')
     name += s[pos++];
   return name;
 }
@@ -46,68 +46,9 @@ bool StartsWithWord(const std::string& upper, size_t pos, const char* word) {
   return pos + n >= upper.size() || !std::isalnum(static_cast<unsigned char>(upper[pos + n]));
 }
 
-// The stored-query statement forms, recognised here when the translation hands them back as plain
-// text: {CALL name(?,...)}, CREATE PROCEDURE/VIEW name [(params)] AS body, DROP PROCEDURE/VIEW name.
-bool RecogniseStoredQueryForms(std::string_view sql, ulmjet::Translated& tr) {
-  std::string text = Trim(sql);
-  std::string upper = ToUpperAscii(text);
-  size_t pos = 0;
-  auto skipWs = [&] {
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-  };
-  if (!upper.empty() && upper[0] == '{') {
-    pos = 1;
-    skipWs();
-    if (!StartsWithWord(upper, pos, "CALL")) return false;
-    pos += 4;
-    ulmjet::Translated r;
-    r.kind = ulmjet::Translated::Call;
-    r.procName = ReadName(text, pos);
-    skipWs();
-    if (pos < text.size() && text[pos] == '(') {
-      size_t close = text.find(')', pos);
-      if (close == std::string::npos) return false;
-      for (size_t i = pos; i < close; ++i)
-        if (text[i] == '?') ++r.callArgs;
-    }
-    r.paramCount = r.callArgs;
-    tr = r;
-    return true;
-  }
-  bool create = StartsWithWord(upper, 0, "CREATE");
-  bool drop = StartsWithWord(upper, 0, "DROP");
-  if (!create && !drop) return false;
-  pos = create ? 6 : 4;
-  skipWs();
-  bool view = StartsWithWord(upper, pos, "VIEW");
-  bool proc = StartsWithWord(upper, pos, "PROCEDURE") || StartsWithWord(upper, pos, "PROC");
-  if (!view && !proc) return false;
-  pos += view ? 4 : StartsWithWord(upper, pos, "PROCEDURE") ? 9 : 4;
-  ulmjet::Translated r;
-  r.procName = ReadName(text, pos);
-  r.isView = view;
-  if (drop) {
-    r.kind = ulmjet::Translated::DropProc;
-    tr = r;
-    return true;
-  }
-  r.kind = ulmjet::Translated::CreateProc;
-  skipWs();
-  if (pos < text.size() && text[pos] == '(') {
-    size_t close = text.find(')', pos);
-    if (close == std::string::npos) return false;
-    ParseParams(std::string_view(text).substr(pos + 1, close - pos - 1), r.procParams, r.procParamTypes);
-    pos = close + 1;
-  }
-  skipWs();
-  if (!StartsWithWord(upper, pos, "AS")) return false;
-  pos += 2;
-  r.procBody = Trim(std::string_view(text).substr(pos));
-  tr = r;
-  return true;
+bool IsTrueParam(long long v) {
+  return v != 0;
 }
-
-bool IsTrueParam(long long v) { return v != 0; }
 
 // Text of a timestamp as the database stores dates.
 std::string TimestampText(int y, int mo, int d, int h, int mi, int s, unsigned frac) {
@@ -139,8 +80,32 @@ bool IsNumericSqlType(SQLSMALLINT t) {
 
 // Binds one ODBC parameter to one SQLite parameter slot.
 int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
+  if (p.atExec) {
+    // The value arrived in pieces with SQLPutData.
+    if (p.dataNull) return sqlite3_bind_null(st, slot);
+    ParamBinding v = p;
+    v.atExec = false;
+    v.value = const_cast<char*>(p.data.data());
+    v.bufferLength = SQLLEN(p.data.size());
+    SQLLEN len = SQLLEN(p.data.size());
+    v.indicator = &len;
+    bool variable =
+        p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY ||
+        (p.cType == SQL_C_DEFAULT &&
+         (p.sqlType == SQL_LONGVARBINARY || p.sqlType == SQL_VARBINARY || p.sqlType == SQL_BINARY ||
+          p.sqlType == SQL_LONGVARCHAR || p.sqlType == SQL_VARCHAR || p.sqlType == SQL_CHAR));
+    if (!variable) v.indicator = nullptr;
+    if (p.data.empty() && (p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR))
+      return sqlite3_bind_text(st, slot, "", 0, SQLITE_STATIC);
+    if (p.data.empty()) return variable ? sqlite3_bind_zeroblob(st, slot, 0) : sqlite3_bind_null(st, slot);
+    return BindOne(s, st, slot, v);
+  }
   SQLLEN ind = p.indicator ? *p.indicator : SQL_NTS;
   if (p.indicator && ind == SQL_NULL_DATA) return sqlite3_bind_null(st, slot);
+  if (p.indicator && ind < 0 && ind != SQL_NTS) {
+    s->AddDiag("HY104", 0, "Invalid length or indicator of a parameter");
+    return SQLITE_MISUSE;
+  }
   if (!p.value) return sqlite3_bind_null(st, slot);
   bool bit = p.sqlType == SQL_BIT;
   auto bindInt = [&](long long v) {
@@ -151,22 +116,44 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
   SQLSMALLINT ct = p.cType;
   if (ct == SQL_C_DEFAULT) {
     switch (p.sqlType) {
-      case SQL_INTEGER: ct = SQL_C_SLONG; break;
-      case SQL_SMALLINT: ct = SQL_C_SSHORT; break;
-      case SQL_TINYINT: ct = SQL_C_UTINYINT; break;
-      case SQL_BIGINT: ct = SQL_C_SBIGINT; break;
-      case SQL_BIT: ct = SQL_C_BIT; break;
-      case SQL_REAL: ct = SQL_C_FLOAT; break;
+      case SQL_INTEGER:
+        ct = SQL_C_SLONG;
+        break;
+      case SQL_SMALLINT:
+        ct = SQL_C_SSHORT;
+        break;
+      case SQL_TINYINT:
+        ct = SQL_C_UTINYINT;
+        break;
+      case SQL_BIGINT:
+        ct = SQL_C_SBIGINT;
+        break;
+      case SQL_BIT:
+        ct = SQL_C_BIT;
+        break;
+      case SQL_REAL:
+        ct = SQL_C_FLOAT;
+        break;
       case SQL_DOUBLE:
-      case SQL_FLOAT: ct = SQL_C_DOUBLE; break;
+      case SQL_FLOAT:
+        ct = SQL_C_DOUBLE;
+        break;
       case SQL_TYPE_TIMESTAMP:
-      case SQL_TIMESTAMP: ct = SQL_C_TYPE_TIMESTAMP; break;
+      case SQL_TIMESTAMP:
+        ct = SQL_C_TYPE_TIMESTAMP;
+        break;
       case SQL_TYPE_DATE:
-      case SQL_DATE: ct = SQL_C_TYPE_DATE; break;
+      case SQL_DATE:
+        ct = SQL_C_TYPE_DATE;
+        break;
       case SQL_BINARY:
       case SQL_VARBINARY:
-      case SQL_LONGVARBINARY: ct = SQL_C_BINARY; break;
-      default: ct = SQL_C_CHAR; break;
+      case SQL_LONGVARBINARY:
+        ct = SQL_C_BINARY;
+        break;
+      default:
+        ct = SQL_C_CHAR;
+        break;
     }
   }
   switch (ct) {
@@ -198,27 +185,49 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
       for (size_t i = 0; i < n; ++i) {
         char32_t c = w[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+        if (c < 0x80)
+          out += char(c);
+        else if (c < 0x800) {
+          out += char(0xC0 | (c >> 6));
+          out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+          out += char(0xE0 | (c >> 12));
+          out += char(0x80 | ((c >> 6) & 0x3F));
+          out += char(0x80 | (c & 0x3F));
+        } else {
+          out += char(0xF0 | (c >> 18));
+          out += char(0x80 | ((c >> 12) & 0x3F));
+          out += char(0x80 | ((c >> 6) & 0x3F));
+          out += char(0x80 | (c & 0x3F));
+        }
       }
       return sqlite3_bind_text(st, slot, out.c_str(), int(out.size()), SQLITE_TRANSIENT);
     }
-    case SQL_C_BIT: return bindInt(*static_cast<const unsigned char*>(p.value) ? (bit ? 1 : -1) : 0);
+    case SQL_C_BIT:
+      return bindInt(*static_cast<const unsigned char*>(p.value) ? (bit ? 1 : -1) : 0);
     case SQL_C_STINYINT:
-    case SQL_C_TINYINT: return bindInt(*static_cast<const signed char*>(p.value));
-    case SQL_C_UTINYINT: return bindInt(*static_cast<const unsigned char*>(p.value));
+    case SQL_C_TINYINT:
+      return bindInt(*static_cast<const signed char*>(p.value));
+    case SQL_C_UTINYINT:
+      return bindInt(*static_cast<const unsigned char*>(p.value));
     case SQL_C_SSHORT:
-    case SQL_C_SHORT: return bindInt(*static_cast<const short*>(p.value));
-    case SQL_C_USHORT: return bindInt(*static_cast<const unsigned short*>(p.value));
+    case SQL_C_SHORT:
+      return bindInt(*static_cast<const short*>(p.value));
+    case SQL_C_USHORT:
+      return bindInt(*static_cast<const unsigned short*>(p.value));
     case SQL_C_SLONG:
-    case SQL_C_LONG: return bindInt(*static_cast<const SQLINTEGER*>(p.value));
-    case SQL_C_ULONG: return bindInt(*static_cast<const SQLUINTEGER*>(p.value));
-    case SQL_C_SBIGINT: return bindInt(*static_cast<const SQLBIGINT*>(p.value));
-    case SQL_C_UBIGINT: return bindInt((long long)*static_cast<const SQLUBIGINT*>(p.value));
-    case SQL_C_FLOAT: return sqlite3_bind_double(st, slot, *static_cast<const float*>(p.value));
-    case SQL_C_DOUBLE: return sqlite3_bind_double(st, slot, *static_cast<const double*>(p.value));
+    case SQL_C_LONG:
+      return bindInt(*static_cast<const SQLINTEGER*>(p.value));
+    case SQL_C_ULONG:
+      return bindInt(*static_cast<const SQLUINTEGER*>(p.value));
+    case SQL_C_SBIGINT:
+      return bindInt(*static_cast<const SQLBIGINT*>(p.value));
+    case SQL_C_UBIGINT:
+      return bindInt((long long)*static_cast<const SQLUBIGINT*>(p.value));
+    case SQL_C_FLOAT:
+      return sqlite3_bind_double(st, slot, *static_cast<const float*>(p.value));
+    case SQL_C_DOUBLE:
+      return sqlite3_bind_double(st, slot, *static_cast<const double*>(p.value));
     case SQL_C_TYPE_TIMESTAMP:
     case SQL_C_TIMESTAMP: {
       auto* t = static_cast<const SQL_TIMESTAMP_STRUCT*>(p.value);
@@ -288,12 +297,18 @@ void DescribeColumns(Stmt* s, sqlite3_stmt* st, bool haveRow) {
         case SQLITE_INTEGER: {
           long long v = sqlite3_column_int64(st, i);
           t = (v > 2147483647LL || v < -2147483648LL) ? TypeDesc{SQL_BIGINT, 19, 0, "BIGINT", false}
-                                                       : TypeDesc{SQL_INTEGER, 10, 0, "INTEGER", false};
+                                                      : TypeDesc{SQL_INTEGER, 10, 0, "INTEGER", false};
           break;
         }
-        case SQLITE_FLOAT: t = {SQL_DOUBLE, 15, 0, "DOUBLE", false}; break;
-        case SQLITE_BLOB: t = {SQL_LONGVARBINARY, 1073741823, 0, "LONGBINARY", false}; break;
-        default: t = {SQL_VARCHAR, 255, 0, "VARCHAR", false}; break;
+        case SQLITE_FLOAT:
+          t = {SQL_DOUBLE, 15, 0, "DOUBLE", false};
+          break;
+        case SQLITE_BLOB:
+          t = {SQL_LONGVARBINARY, 1073741823, 0, "LONGBINARY", false};
+          break;
+        default:
+          t = {SQL_VARCHAR, 255, 0, "VARCHAR", false};
+          break;
       }
     } else {
       t = {SQL_VARCHAR, 255, 0, "VARCHAR", false};
@@ -307,8 +322,8 @@ void DescribeColumns(Stmt* s, sqlite3_stmt* st, bool haveRow) {
     if (table && origin) {
       const char* dbName = sqlite3_column_database_name(st, i);
       int notNull = 0, pk = 0, autoinc = 0;
-      if (sqlite3_table_column_metadata(s->dbc->db, dbName, table, origin, nullptr, nullptr, &notNull, &pk, &autoinc) ==
-          SQLITE_OK) {
+      if (sqlite3_table_column_metadata(s->dbc->db, dbName, table, origin, nullptr, nullptr, &notNull, &pk,
+                                        &autoinc) == SQLITE_OK) {
         c.nullable = notNull ? SQL_NO_NULLS : SQL_NULLABLE;
         if (autoinc) c.autoIncrement = true;
       }
@@ -320,17 +335,23 @@ Cell CellOf(sqlite3_stmt* st, int i) {
   Cell c;
   c.type = sqlite3_column_type(st, i);
   switch (c.type) {
-    case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, i); break;
-    case SQLITE_FLOAT: c.d = sqlite3_column_double(st, i); break;
+    case SQLITE_INTEGER:
+      c.i = sqlite3_column_int64(st, i);
+      break;
+    case SQLITE_FLOAT:
+      c.d = sqlite3_column_double(st, i);
+      break;
     case SQLITE_TEXT:
-      c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
+      c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                 size_t(sqlite3_column_bytes(st, i)));
       break;
     case SQLITE_BLOB: {
       const void* b = sqlite3_column_blob(st, i);
       c.s.assign(static_cast<const char*>(b), size_t(sqlite3_column_bytes(st, i)));
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return c;
 }
@@ -353,12 +374,77 @@ int CacheRows(Stmt* s, sqlite3_stmt* st, bool haveRow) {
   return rc;
 }
 
-bool MentionsLinks(std::string_view sql) { return ToUpperAscii(sql).find("JET_LINK") != std::string::npos; }
+// Rows written by a finished statement: SQLite keeps the count of the last INSERT, UPDATE or DELETE,
+// which a definition statement leaves as it was, so only those statements report it.
+long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
+  const char* sql = sqlite3_sql(st);
+  std::string head;
+  for (const char* p = sql ? sql : ""; *p && head.size() < 8; ++p) {
+    if (std::isspace(static_cast<unsigned char>(*p)) || *p == '(') {
+      if (!head.empty()) break;
+      continue;
+    }
+    head += char(std::toupper(static_cast<unsigned char>(*p)));
+  }
+  if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "REPLACE" || head == "WITH")
+    return sqlite3_changes64(db);
+  if (head == "CREATE") {
+    // A table made from a query (SELECT ... INTO) reports the rows it received, as Access does.
+    std::string text = sql;
+    std::string upper = ToUpperAscii(text);
+    size_t pos = 6;
+    auto skipWs = [&] {
+      while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    };
+    auto word = [&](const char* w) {
+      skipWs();
+      if (!StartsWithWord(upper, pos, w)) return false;
+      pos += std::strlen(w);
+      return true;
+    };
+    if (!word("TABLE")) return 0;
+    if (word("IF") && !(word("NOT") && word("EXISTS"))) return 0;
+    skipWs();
+    std::string name = ReadName(text, pos);
+    std::string qualified = QuoteIdent(name);
+    if (pos < text.size() && text[pos] == '.') {
+      ++pos;
+      qualified += "." + QuoteIdent(ReadName(text, pos));
+    }
+    if (!word("AS")) return 0;
+    long long n = 0;
+    sqlite3_stmt* cnt = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + qualified).c_str(), -1, &cnt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(cnt) == SQLITE_ROW)
+      n = sqlite3_column_int64(cnt, 0);
+    sqlite3_finalize(cnt);
+    return n;
+  }
+  return 0;
+}
+
+// Databases are attached only outside a transaction: inside one the links are renewed when it ends.
+void RefreshLinksWhenPossible(Dbc* c) {
+  if (sqlite3_get_autocommit(c->db))
+    RefreshLinks(c);
+  else
+    c->linksDirty = true;
+}
+
+bool MentionsLinks(std::string_view sql) {
+  return ToUpperAscii(sql).find("JET_LINK") != std::string::npos;
+}
 
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
 // transaction up, so that the caller's retry starts on fresh data.
 void AfterFailure(Dbc* c, int rc) {
-  if ((rc & 0xff) != SQLITE_BUSY || !c->openTxn) return;
+  // A table locked by a reading cursor of this same connection (dropping a table while another
+  // statement reads): moving the readers' rows into memory frees it.
+  if ((rc & 0xff) == SQLITE_LOCKED) c->snapshotConflict = true;
+  if ((rc & 0xff) != SQLITE_BUSY) return;
+  if (rc == SQLITE_BUSY_SNAPSHOT) c->snapshotConflict = true;
+  if (!c->openTxn) return;
   if (sqlite3_total_changes64(c->db) == c->txnStartChanges && !sqlite3_get_autocommit(c->db)) {
     sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     c->openTxn = false;
@@ -382,8 +468,9 @@ std::string JoinParams(const ulmjet::Translated& tr) {
 bool ObjectExists(sqlite3* db, const std::string& name) {
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')",
-                         -1, &st, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(
+          db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')", -1,
+          &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     found = sqlite3_step(st) == SQLITE_ROW;
   }
@@ -419,11 +506,11 @@ SQLRETURN ExecCreateProc(Stmt* s) {
   // The body must translate with its parameters before it is stored.
   ulmjet::Translated body;
   std::string error;
-  if (!ulmjet::Translate(q.text, q.params, body, error))
+  if (!ulmjet::Translate(q.text, q.params, q.paramTypes, body, error))
     return fail(s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error));
   sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(c->db, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)", -1, &st,
-                          nullptr);
+  rc = sqlite3_prepare_v2(c->db, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)", -1,
+                          &st, nullptr);
   if (rc == SQLITE_OK) {
     std::string params = JoinParams(tr);
     sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -449,8 +536,9 @@ SQLRETURN ExecDropProc(Stmt* s) {
   bool view = false;
   {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c->db, "SELECT name FROM main.sqlite_master WHERE type='view' AND name = ?1 COLLATE NOCASE",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            c->db, "SELECT name FROM main.sqlite_master WHERE type='view' AND name = ?1 COLLATE NOCASE", -1,
+            &st, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       view = sqlite3_step(st) == SQLITE_ROW;
     }
@@ -462,7 +550,8 @@ SQLRETURN ExecDropProc(Stmt* s) {
   int rc = SQLITE_OK;
   if (stored) {
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(c->db, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(c->db, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st,
+                            nullptr);
     if (rc == SQLITE_OK) {
       sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
       rc = sqlite3_step(st);
@@ -510,7 +599,8 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
     return false;
   }
   if (!select) return true;  // an action query has no view
-  rc = sqlite3_exec(c->db, ("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body).c_str(), nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(c->db, ("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body).c_str(), nullptr,
+                    nullptr, nullptr);
   if (rc != SQLITE_OK) {
     SqliteError(h, c->db, rc, "query '" + q.name + "'");
     return false;
@@ -529,11 +619,16 @@ void ParseParams(std::string_view params, std::vector<std::string>& names, std::
     size_t e = i;
     for (; e < params.size(); ++e) {
       char ch = params[e];
-      if (ch == '[') bracket = true;
-      else if (ch == ']') bracket = false;
-      else if (!bracket && ch == '(') ++depth;
-      else if (!bracket && ch == ')') --depth;
-      else if (!bracket && depth == 0 && (ch == ',' || ch == ';')) break;
+      if (ch == '[')
+        bracket = true;
+      else if (ch == ']')
+        bracket = false;
+      else if (!bracket && ch == '(')
+        ++depth;
+      else if (!bracket && ch == ')')
+        --depth;
+      else if (!bracket && depth == 0 && (ch == ',' || ch == ';'))
+        break;
     }
     std::string item = Trim(params.substr(i, e - i));
     i = e + 1;
@@ -547,8 +642,9 @@ void ParseParams(std::string_view params, std::vector<std::string>& names, std::
 
 bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(c->db,
+                         "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
+                         -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     return false;
   }
@@ -570,8 +666,8 @@ bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
 std::vector<StoredQuery> ListStoredQueries(Dbc* c) {
   std::vector<StoredQuery> out;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", -1, &st, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", -1, &st,
+                         nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       StoredQuery q;
       auto col = [&](int i) {
@@ -599,11 +695,13 @@ void CloseCursor(Stmt* s) {
   s->livePending = false;
   s->liveDone = false;
   s->liveOnRow = false;
+  s->haveDetachedRow = false;
   s->getDataCol = -1;
   s->getDataOffset = 0;
 }
 
 void FinalizeStatement(Stmt* s) {
+  CancelNeedData(s);
   CloseCursor(s);
   if (s->main) sqlite3_finalize(s->main);
   s->main = nullptr;
@@ -623,7 +721,6 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   std::string error;
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
   if (!ulmjet::Translate(sql, {}, tr, error)) return s->Error("37000", -3500, "Syntax error: " + error);
-  if (tr.kind == ulmjet::Translated::Plain) RecogniseStoredQueryForms(sql, tr);
   s->tr = tr;
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
@@ -640,7 +737,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
                         "Wrong number of parameters for query '" + q.name + "': expected " +
                             std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
       ulmjet::Translated body;
-      if (!ulmjet::Translate(q.text, q.params, body, error))
+      if (!ulmjet::Translate(q.text, q.params, q.paramTypes, body, error))
         return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
       s->runStatements = body.statements;
       s->tr.externals = body.externals;
@@ -676,18 +773,126 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
 }
 
 SQLRETURN ExecuteOnce(Stmt* s);
+SQLRETURN RunExecute(Stmt* s);
+
+bool IsAtExec(const ParamBinding& p) {
+  if (!p.indicator) return false;
+  SQLLEN ind = *p.indicator;
+  return ind == SQL_DATA_AT_EXEC || ind <= SQL_LEN_DATA_AT_EXEC_OFFSET;
+}
+
+void CancelNeedData(Stmt* s) {
+  s->needData = false;
+  s->atExecParams.clear();
+  s->atExecCurrent = -1;
+  for (auto& p : s->params) {
+    p.atExec = false;
+    p.data.clear();
+    p.dataNull = false;
+  }
+}
 
 SQLRETURN Execute(Stmt* s) {
+  CancelNeedData(s);
+  if (!s->prepared) return s->Error("HY010", 0, "Function sequence error: no statement prepared");
+  for (int i = 0; i < s->paramsNeeded && i < int(s->params.size()); ++i)
+    if (s->params[size_t(i)].bound && IsAtExec(s->params[size_t(i)])) s->atExecParams.push_back(i);
+  if (!s->atExecParams.empty()) {
+    s->needData = true;
+    return SQL_NEED_DATA;
+  }
+  return RunExecute(s);
+}
+
+SQLRETURN ParamData(Stmt* s, SQLPOINTER* token) {
+  if (!s->needData) return s->Error("HY010", 0, "Function sequence error: no parameter waits for its value");
+  if (s->atExecCurrent + 1 < int(s->atExecParams.size())) {
+    ParamBinding& p = s->params[size_t(s->atExecParams[size_t(++s->atExecCurrent)])];
+    p.atExec = true;
+    p.data.clear();
+    p.dataNull = false;
+    if (token) *token = p.value;
+    return SQL_NEED_DATA;
+  }
+  s->needData = false;
+  SQLRETURN rc = RunExecute(s);
+  CancelNeedData(s);
+  return rc;
+}
+
+SQLRETURN PutData(Stmt* s, SQLPOINTER data, SQLLEN length) {
+  if (!s->needData || s->atExecCurrent < 0)
+    return s->Error("HY010", 0, "Function sequence error: no parameter waits for data");
+  ParamBinding& p = s->params[size_t(s->atExecParams[size_t(s->atExecCurrent)])];
+  if (length == SQL_NULL_DATA) {
+    p.dataNull = true;
+    return SQL_SUCCESS;
+  }
+  if (!data && length != 0) return s->Error("HY009", 0, "Invalid use of null pointer");
+  size_t n =
+      length == SQL_NTS ? std::strlen(static_cast<const char*>(data)) : size_t(length < 0 ? 0 : length);
+  if (length < 0 && length != SQL_NTS) return s->Error("HY090", 0, "Invalid string or buffer length");
+  bool variable =
+      p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR || p.cType == SQL_C_BINARY || p.cType == SQL_C_DEFAULT;
+  if (!variable) p.data.clear();  // a fixed-size value comes in one piece
+  p.data.append(static_cast<const char*>(data), n);
+  return SQL_SUCCESS;
+}
+
+SQLRETURN RunExecute(Stmt* s) {
   // A transaction that had only read when it met another writer's lock starts again on fresh data
   // and the statement is tried once more at once.
-  s->dbc->txnRestarted = false;
+  // Likewise a write that met data newer than what a reading cursor of this connection still
+  // holds: the cursors' remaining rows move into memory, which ends their read, and the write is
+  // tried again.
+  Dbc* c = s->dbc;
+  c->txnRestarted = false;
+  c->snapshotConflict = false;
   SQLRETURN rc = ExecuteOnce(s);
-  if (rc == SQL_ERROR && s->dbc->txnRestarted) {
-    s->ClearDiag();
-    s->dbc->txnRestarted = false;
-    rc = ExecuteOnce(s);
+  if (rc == SQL_ERROR && (c->txnRestarted || c->snapshotConflict)) {
+    bool detached = false;
+    for (Stmt* other : c->statements)
+      if (other != s && other->hasResult && !other->cached && other->main) {
+        DetachLiveCursor(other);
+        detached = true;
+      }
+    if (c->txnRestarted || detached) {
+      s->ClearDiag();
+      c->txnRestarted = false;
+      c->snapshotConflict = false;
+      rc = ExecuteOnce(s);
+    }
   }
   return rc;
+}
+
+void DetachLiveCursor(Stmt* s) {
+  if (!s->hasResult || s->cached || !s->main) return;
+  sqlite3_stmt* st = s->main;
+  int n = sqlite3_column_count(st);
+  auto rowOf = [&] {
+    Row r;
+    r.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) r.push_back(CellOf(st, i));
+    return r;
+  };
+  std::vector<Row> rows;
+  s->haveDetachedRow = false;
+  if (s->livePending) {
+    rows.push_back(rowOf());
+  } else if (s->liveOnRow) {
+    s->detachedRow = rowOf();
+    s->haveDetachedRow = true;
+  }
+  if (!s->liveDone)
+    while (sqlite3_step(st) == SQLITE_ROW) rows.push_back(rowOf());
+  sqlite3_reset(st);
+  s->rows = std::move(rows);
+  s->cached = true;
+  s->rowsetStart = -1;
+  s->livePending = false;
+  s->liveOnRow = false;
+  s->liveDone = true;
 }
 
 SQLRETURN ExecuteOnce(Stmt* s) {
@@ -699,7 +904,8 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   for (int i = 0; i < s->paramsNeeded; ++i)
     if (i >= int(s->params.size()) || !s->params[size_t(i)].bound)
       return s->Error("07002", -3010,
-                      "Too few parameters. Expected " + std::to_string(s->paramsNeeded) + ", bound " + std::to_string(i) + ".");
+                      "Too few parameters. Expected " + std::to_string(s->paramsNeeded) + ", bound " +
+                          std::to_string(i) + ".");
   if (s->tr.kind == ulmjet::Translated::CreateProc || s->tr.kind == ulmjet::Translated::DropProc) {
     SQLRETURN r = EnsureTransaction(c, s);
     if (r != SQL_SUCCESS) return r;
@@ -741,9 +947,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
         s->liveDone = rc == SQLITE_DONE;
       }
     } else {
-      s->rowCount = sqlite3_changes64(c->db);
+      s->rowCount = RowsChanged(c->db, st);
       sqlite3_reset(st);
-      if (MentionsLinks(s->runStatements[0])) RefreshLinks(c);
+      if (MentionsLinks(s->runStatements[0])) RefreshLinksWhenPossible(c);
     }
     return SQL_SUCCESS;
   }
@@ -769,9 +975,11 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   for (const auto& e : s->tr.externals) {
     std::string error;
     std::string path = ExternalPath(e);
-    sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName)).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName)).c_str(), nullptr, nullptr,
+                 nullptr);
     if (!ulmjet::LoadDbaseIntoTable(c->db, path, e.tempName, error))
-      return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error), SQLITE_ERROR);
+      return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error),
+                  SQLITE_ERROR);
     temps.push_back(e.tempName);
   }
   int offset = 0;
@@ -800,7 +1008,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     } else {
       while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       }
-      if (rc == SQLITE_DONE && sqlite3_column_count(st) == 0) changes += sqlite3_changes64(c->db);
+      if (rc == SQLITE_DONE && sqlite3_column_count(st) == 0) changes += RowsChanged(c->db, st);
     }
     if (rc != SQLITE_DONE) {
       SQLRETURN ret = SqliteError(s, c->db, rc);
@@ -814,7 +1022,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc), rc);
   cleanupTemps();
   s->rowCount = s->hasResult ? (long long)s->rows.size() : changes;
-  if (wroteLinks) RefreshLinks(c);
+  if (wroteLinks) RefreshLinksWhenPossible(c);
   return SQL_SUCCESS;
 }
 

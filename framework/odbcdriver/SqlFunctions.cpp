@@ -1486,9 +1486,42 @@ bool LikeMatch(const std::u32string& p, const std::u32string& s) {
   return pi == p.size();
 }
 
+// Decodes a text into code points, reusing the buffer.
+void DecodeInto(std::string_view s, std::u32string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size();) {
+    int len;
+    out.push_back(u8::Decode(s.data(), s.size(), i, &len));
+    i += size_t(len);
+  }
+}
+
+void FreePattern(void* p) {
+  delete static_cast<std::u32string*>(p);
+}
+
 void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
-  sqlite3_result_int(ctx, LikeMatch(Chars(ValueText(argv[0])), Chars(ValueText(argv[1]))) ? 1 : 0);
+  // The pattern is decoded once per statement when it is a constant.
+  auto* pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+  if (!pattern) {
+    pattern = new std::u32string(Chars(ValueText(argv[0])));
+    sqlite3_set_auxdata(ctx, 0, pattern, FreePattern);
+    pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {  // not kept (the pattern varies): decode for this call only
+      std::u32string p = Chars(ValueText(argv[0]));
+      thread_local std::u32string value;
+      DecodeInto(sqlite3_value_type(argv[1]) == SQLITE_TEXT ? TextOf(argv[1]) : ValueText(argv[1]), value);
+      sqlite3_result_int(ctx, LikeMatch(p, value) ? 1 : 0);
+      return;
+    }
+  }
+  thread_local std::u32string value;
+  if (sqlite3_value_type(argv[1]) == SQLITE_TEXT)
+    DecodeInto(TextOf(argv[1]), value);
+  else
+    DecodeInto(ValueText(argv[1]), value);
+  sqlite3_result_int(ctx, LikeMatch(*pattern, value) ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1693,10 +1726,13 @@ int RegisterAccessFunctions(sqlite3* db) {
       // The LIKE operator itself (pattern first, as SQLite calls it).
       {"like", 2, FnLike, true},
   };
+  // None of them has side effects: they may be used in views and triggers of databases whose
+  // schema is not trusted.
+  const int kFlags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
   int rc = sqlite3_create_collation(db, kNoCaseCollation, SQLITE_UTF8, nullptr, CompareNoCase);
   if (rc != SQLITE_OK) return rc;
   for (const Scalar& s : kScalars) {
-    int flags = SQLITE_UTF8 | (s.deterministic ? SQLITE_DETERMINISTIC : 0);
+    int flags = kFlags | (s.deterministic ? SQLITE_DETERMINISTIC : 0);
     rc = sqlite3_create_function_v2(db, s.name, s.args, flags, nullptr, s.fn, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
@@ -1716,8 +1752,8 @@ int RegisterAccessFunctions(sqlite3* db) {
       {"VarP", MomentsStep, MomentsFinal<3>},
   };
   for (const Agg& a : kAggregates) {
-    rc = sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                                    a.step, a.final, nullptr);
+    rc = sqlite3_create_function_v2(db, a.name, 1, kFlags | SQLITE_DETERMINISTIC, nullptr, nullptr, a.step,
+                                    a.final, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;

@@ -10,13 +10,19 @@ namespace {
 const char* IconvName(UINT cp) {
   switch (cp) {
     case CP_ACP:
-    case 1251: return "CP1251";
+    case 1251:
+      return "CP1251";
     case CP_OEMCP:
-    case 866: return "CP866";
-    case 1252: return "CP1252";
-    case 20866: return "KOI8-R";
-    case CP_UTF8: return "UTF-8";
-    default: return nullptr;
+    case 866:
+      return "CP866";
+    case 1252:
+      return "CP1252";
+    case 20866:
+      return "KOI8-R";
+    case CP_UTF8:
+      return "UTF-8";
+    default:
+      return nullptr;
   }
 }
 

@@ -21,7 +21,9 @@
 
 namespace {
 
-std::string Resolve(LPCTSTR p) { return ulm::ResolvePath(p ? p : ""); }
+std::string Resolve(LPCTSTR p) {
+  return ulm::ResolvePath(p ? p : "");
+}
 
 bool IsDir(const std::string& p) {
   struct stat st;
@@ -61,6 +63,11 @@ DWORD AttributesOf(const struct stat& st, const std::string& name) {
   if (name.size() > 1 && name[0] == '.' && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
   if (!a) a = FILE_ATTRIBUTE_NORMAL;
   return a;
+}
+
+// A file marked read-only (no write permission for its owner) is not replaced or deleted.
+bool IsReadOnlyFile(const struct stat& st) {
+  return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
 DWORD CopyOut(const std::string& s, DWORD n, LPTSTR buf) {
@@ -109,7 +116,9 @@ class FindState : public ulm::KernelObject {
   size_t next = 0;
 };
 
-bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+bool HasWildcards(const std::string& s) {
+  return s.find_first_of("*?") != std::string::npos;
+}
 
 bool Fill(const std::string& full, const std::string& name, WIN32_FIND_DATA* fd) {
   struct stat st;
@@ -266,7 +275,9 @@ char* _getcwd(char* buffer, int maxlen) {
   return buffer;
 }
 
-int _chdir(const char* dirname) { return SetCurrentDirectory(dirname) ? 0 : -1; }
+int _chdir(const char* dirname) {
+  return SetCurrentDirectory(dirname) ? 0 : -1;
+}
 
 int _access(const char* path, int mode) {
   if (!path) return -1;
@@ -277,8 +288,12 @@ int _access(const char* path, int mode) {
   return access(p.c_str(), m) == 0 ? 0 : -1;
 }
 
-int _mkdir(const char* dirname) { return CreateDirectory(dirname, nullptr) ? 0 : -1; }
-int _rmdir(const char* dirname) { return RemoveDirectory(dirname) ? 0 : -1; }
+int _mkdir(const char* dirname) {
+  return CreateDirectory(dirname, nullptr) ? 0 : -1;
+}
+int _rmdir(const char* dirname) {
+  return RemoveDirectory(dirname) ? 0 : -1;
+}
 
 BOOL CreateDirectory(LPCTSTR lpPathName, void*) {
   std::string p = Resolve(lpPathName);
@@ -288,8 +303,10 @@ BOOL CreateDirectory(LPCTSTR lpPathName, void*) {
     return FALSE;
   }
   if (mkdir(p.c_str(), 0777) != 0) {
-    if (errno == ENOENT) SetLastError(ERROR_PATH_NOT_FOUND);
-    else ulm::FailWithErrno();
+    if (errno == ENOENT)
+      SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+      ulm::FailWithErrno();
     return FALSE;
   }
   return TRUE;
@@ -304,7 +321,7 @@ BOOL RemoveDirectory(LPCTSTR lpPathName) {
 BOOL DeleteFile(LPCTSTR lpFileName) {
   std::string p = Resolve(lpFileName);
   struct stat st;
-  if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (lstat(p.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnlyFile(st))) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -327,6 +344,11 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
     if (bFailIfExists) {
       close(in);
       SetLastError(ERROR_FILE_EXISTS);
+      return FALSE;
+    }
+    if (IsReadOnlyFile(tst)) {
+      close(in);
+      SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }
     if (tst.st_dev == st.st_dev && tst.st_ino == st.st_ino) {
@@ -382,6 +404,10 @@ BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags
   bool replace = dwFlags & MOVEFILE_REPLACE_EXISTING;
   struct stat tst;
   bool sameFile = lstat(to.c_str(), &tst) == 0 && tst.st_dev == st.st_dev && tst.st_ino == st.st_ino;
+  if (replace && !sameFile && lstat(to.c_str(), &tst) == 0 && IsReadOnlyFile(tst)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   int r;
   if (replace || sameFile) {
     // The same file under another case of its name is renamed, not refused.
@@ -430,10 +456,10 @@ HANDLE FindFirstFile(LPCTSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string spec = ulm::NormalizeSeparators(lpFileName);
-  size_t k = spec.find_last_of('/');
-  std::string dir = k == std::string::npos ? std::string() : spec.substr(0, k + 1);
-  std::string mask = k == std::string::npos ? spec : spec.substr(k + 1);
+  std::string pattern = ulm::NormalizeSeparators(lpFileName);
+  size_t k = pattern.find_last_of('/');
+  std::string dir = k == std::string::npos ? std::string() : pattern.substr(0, k + 1);
+  std::string mask = k == std::string::npos ? pattern : pattern.substr(k + 1);
   std::string folder = dir.empty() ? std::string(".") : ulm::ResolvePath(dir);
   auto state = std::make_shared<FindState>();
   if (!IsDir(folder)) {
@@ -453,7 +479,8 @@ HANDLE FindFirstFile(LPCTSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
-    if (HasWildcards(mask) ? ulm::MatchPattern(mask.c_str(), n.c_str()) : ulm::utf8::Lower(n) == ulm::utf8::Lower(mask))
+    if (HasWildcards(mask) ? ulm::MatchPattern(mask.c_str(), n.c_str())
+                           : ulm::utf8::Lower(n) == ulm::utf8::Lower(mask))
       names.push_back(n);
   }
   closedir(d);
@@ -492,7 +519,8 @@ BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
 }
 
 BOOL FindClose(HANDLE hFindFile) {
-  if (!ulm::LookupHandleAs<FindState>(hFindFile, ulm::KernelObject::Kind::Find) || !ulm::RemoveHandle(hFindFile)) {
+  if (!ulm::LookupHandleAs<FindState>(hFindFile, ulm::KernelObject::Kind::Find) ||
+      !ulm::RemoveHandle(hFindFile)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -75,12 +75,14 @@ ULM_EXPORT BOOL FindClose(HANDLE hFindFile);
 // The absolute name of a file (relative names against the current folder, "." and ".." removed);
 // lpFilePart, when given, points at the name after the last separator. Returns the length, or the
 // size needed (with the zero) when the buffer is too small.
-ULM_EXPORT DWORD GetFullPathName(LPCTSTR lpFileName, DWORD nBufferLength, LPTSTR lpBuffer, LPTSTR* lpFilePart);
+ULM_EXPORT DWORD GetFullPathName(LPCTSTR lpFileName, DWORD nBufferLength, LPTSTR lpBuffer,
+                                 LPTSTR* lpFilePart);
 // The folder for temporary files, with a trailing '/'.
 ULM_EXPORT DWORD GetTempPath(DWORD nBufferLength, LPTSTR lpBuffer);
 // Makes a unique file "<prefix><hex>.tmp" in the folder (created empty when uUnique is 0) and
 // returns the number used.
-ULM_EXPORT UINT GetTempFileName(LPCTSTR lpPathName, LPCTSTR lpPrefixString, UINT uUnique, LPTSTR lpTempFileName);
+ULM_EXPORT UINT GetTempFileName(LPCTSTR lpPathName, LPCTSTR lpPrefixString, UINT uUnique,
+                                LPTSTR lpTempFileName);
 
 #define _MAX_PATH 260
 #define _MAX_DRIVE 3

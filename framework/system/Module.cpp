@@ -39,7 +39,9 @@ ULM_RESLIB_CLOSE g_resClose = nullptr;
 constexpr uintptr_t kHandleBase = 0x10000;
 constexpr uintptr_t kHandleStep = 0x10;
 
-HINSTANCE ToHandle(size_t slot) { return reinterpret_cast<HINSTANCE>(kHandleBase + slot * kHandleStep); }
+HINSTANCE ToHandle(size_t slot) {
+  return reinterpret_cast<HINSTANCE>(kHandleBase + slot * kHandleStep);
+}
 
 Module* FromHandle(HINSTANCE h) {
   uintptr_t v = reinterpret_cast<uintptr_t>(h);
@@ -105,7 +107,8 @@ HINSTANCE LoadShared(const std::string& name, const std::string& dir, const std:
   // Candidate files: the name as the system writes it becomes lib<name>.so in lower case.
   std::string lib = base;
   std::string lower = ulm::utf8::Lower(base);
-  if (!(lower.size() > 3 && lower.compare(lower.size() - 3, 3, ".so") == 0 && lower.compare(0, 3, "lib") == 0))
+  if (!(lower.size() > 3 && lower.compare(lower.size() - 3, 3, ".so") == 0 &&
+        lower.compare(0, 3, "lib") == 0))
     lib = "lib" + StemOf(base) + ".so";
   std::vector<std::string> files;
   if (!dir.empty()) {
@@ -191,7 +194,8 @@ HINSTANCE LoadResource(const std::string& name, const std::string& dir) {
   m->kind = Kind::Resource;
   m->res = obj;
   m->path = path;
-  m->stem = ulm::utf8::Lower(name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1));
+  m->stem = ulm::utf8::Lower(
+      name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1));
   m->refs = 1;
   return AddModule(std::move(m));
 }
@@ -237,7 +241,9 @@ HINSTANCE LoadLibrary(LPCTSTR lpLibFileName) {
   return LoadResource(name, dir);
 }
 
-HINSTANCE AfxLoadLibrary(LPCTSTR lpLibFileName) { return LoadLibrary(lpLibFileName); }
+HINSTANCE AfxLoadLibrary(LPCTSTR lpLibFileName) {
+  return LoadLibrary(lpLibFileName);
+}
 
 BOOL FreeLibrary(HMODULE hLibModule) {
   void* closeRes = nullptr;
@@ -263,7 +269,9 @@ BOOL FreeLibrary(HMODULE hLibModule) {
   return TRUE;
 }
 
-BOOL AfxFreeLibrary(HINSTANCE hInstLib) { return FreeLibrary(hInstLib); }
+BOOL AfxFreeLibrary(HINSTANCE hInstLib) {
+  return FreeLibrary(hInstLib);
+}
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   std::lock_guard<std::mutex> lock(g_lock);

@@ -5,12 +5,14 @@
 // case, looked up beside the program, then in the folder of the framework's own libraries, then
 // along the library path. Any other extension names a language resource library, a file looked up
 // beside the program, then in the current folder, then beside the framework's libraries, and opened
-// through the hooks the resource layer installs. Handles come from a table of ours; loading the same file again counts a reference.
+// through the hooks the resource layer installs. Handles come from a table of ours; loading the same file
+// again counts a reference.
 #pragma once
 
 #include "core/wintypes.h"
 
-typedef intptr_t (*FARPROC)();
+// A function found by name; the caller casts it to its real type (void (*)() casts without warnings).
+typedef void (*FARPROC)();
 
 ULM_EXPORT HINSTANCE LoadLibrary(LPCTSTR lpLibFileName);
 ULM_EXPORT HINSTANCE AfxLoadLibrary(LPCTSTR lpLibFileName);
@@ -28,7 +30,7 @@ ULM_EXPORT DWORD GetModuleFileName(HMODULE hModule, LPTSTR lpFilename, DWORD nSi
 
 // Hooks of the resource layer for language resource libraries.
 typedef void* (*ULM_RESLIB_OPEN)(const char* path);  // resource-library object, or NULL if the
-                                                      // file is not a resource library
+                                                     // file is not a resource library
 typedef void (*ULM_RESLIB_CLOSE)(void* lib);
 ULM_EXPORT void AfxSetResourceLibraryHooks(ULM_RESLIB_OPEN, ULM_RESLIB_CLOSE);
 ULM_EXPORT void* AfxGetResourceLibrary(HINSTANCE h);  // the hook's object for a handle, or NULL

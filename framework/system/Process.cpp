@@ -5,16 +5,19 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
 #include "Error.h"
 #include "HandleTable.h"
 #include "Module.h"
+#include "SysInfo.h"
 #include "core/Path.h"
 #include "core/Utf8.h"
 
@@ -135,6 +138,8 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
+    // No handle of ours is inherited: every descriptor beyond the standard three closes on exec.
+    syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
     int step = 0;  // 0: folder, 1: program
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
       int e[2] = {step, errno};
@@ -169,6 +174,18 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const
 }
 
 ulm::ULM_WAIT_PUMP g_pump = nullptr;
+
+// The event through which a program tells that it is ready for input, named after its process.
+std::string InputIdleName(pid_t pid) {
+  return "UlmInputIdle_" + std::to_string(pid);
+}
+
+// The program's own event, kept open for the life of the process.
+HANDLE g_idleEvent = nullptr;
+std::mutex g_idleLock;
+
+// Time a started program gets to announce a message loop before it counts as one without windows.
+constexpr DWORD kAnnounceGraceMs = 2000;
 
 }  // namespace
 
@@ -269,6 +286,17 @@ std::string FindProgram(std::string_view nameView) {
   return std::string();
 }
 
+void AnnounceInputQueue() {
+  std::lock_guard<std::mutex> l(g_idleLock);
+  if (!g_idleEvent) g_idleEvent = CreateEvent(nullptr, TRUE, FALSE, InputIdleName(getpid()).c_str());
+}
+
+void SignalInputIdle() {
+  std::lock_guard<std::mutex> l(g_idleLock);
+  if (!g_idleEvent) g_idleEvent = CreateEvent(nullptr, TRUE, TRUE, InputIdleName(getpid()).c_str());
+  SetEvent(g_idleEvent);
+}
+
 ULM_WAIT_PUMP SetWaitPump(ULM_WAIT_PUMP pump) {
   ULM_WAIT_PUMP old = g_pump;
   g_pump = pump;
@@ -296,9 +324,9 @@ DWORD WaitPumping(HANDLE hHandle, DWORD dwMilliseconds) {
 
 }  // namespace ulm
 
-BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                   BOOL, DWORD, LPVOID lpEnvironment, LPCTSTR lpCurrentDirectory, LPSTARTUPINFO,
-                   LPPROCESS_INFORMATION lpProcessInformation) {
+BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_ATTRIBUTES,
+                   LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID lpEnvironment, LPCTSTR lpCurrentDirectory,
+                   LPSTARTUPINFO, LPPROCESS_INFORMATION lpProcessInformation) {
   ReapOrphans();
   std::vector<std::string> args = ulm::SplitCommandLine(lpCommandLine ? lpCommandLine : "");
   std::string program;
@@ -360,12 +388,17 @@ UINT WinExec(LPCSTR lpCmdLine, UINT) {
   PROCESS_INFORMATION pi{};
   if (!CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
     switch (GetLastError()) {
-      case ERROR_FILE_NOT_FOUND: return 2;
+      case ERROR_FILE_NOT_FOUND:
+        return 2;
       case ERROR_PATH_NOT_FOUND:
-      case ERROR_DIRECTORY: return 3;
-      case ERROR_ACCESS_DENIED: return 5;
-      case ERROR_BAD_EXE_FORMAT: return 11;
-      default: return 0;
+      case ERROR_DIRECTORY:
+        return 3;
+      case ERROR_ACCESS_DENIED:
+        return 5;
+      case ERROR_BAD_EXE_FORMAT:
+        return 11;
+      default:
+        return 0;
     }
   }
   CloseHandle(pi.hThread);
@@ -397,7 +430,31 @@ BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode) {
   return TRUE;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD WaitForInputIdle(HANDLE hProcess, DWORD dwMilliseconds) {
+  auto s = StateOf(hProcess);
+  if (!s) return WAIT_FAILED;
+  DWORD start = GetTickCount();
+  for (;;) {
+    DWORD elapsed = GetTickCount() - start;
+    DWORD left =
+        dwMilliseconds == INFINITE ? INFINITE : (elapsed >= dwMilliseconds ? 0 : dwMilliseconds - elapsed);
+    if (s->Poll()) return 0;  // ended: the caller reads its exit code
+    HANDLE idle = OpenEvent(SYNCHRONIZE, FALSE, InputIdleName(s->pid).c_str());
+    if (idle) {
+      HANDLE both[2] = {idle, hProcess};
+      DWORD r = WaitForMultipleObjects(2, both, FALSE, left);
+      CloseHandle(idle);
+      return r == WAIT_TIMEOUT ? WAIT_TIMEOUT : (r == WAIT_FAILED ? WAIT_FAILED : 0);
+    }
+    if (elapsed >= kAnnounceGraceMs) return 0;  // no message loop announced
+    if (left == 0) return WAIT_TIMEOUT;
+    WaitForSingleObject(hProcess, std::min<DWORD>(left, 20));
+  }
+}
+
+DWORD GetCurrentProcessId() {
+  return static_cast<DWORD>(getpid());
+}
 
 DWORD GetProcessId(HANDLE hProcess) {
   auto s = StateOf(hProcess);

@@ -77,10 +77,10 @@ typedef struct _PROCESS_INFORMATION {
 // folder. On failure returns FALSE with ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND (bad folder),
 // ERROR_ACCESS_DENIED or ERROR_BAD_EXE_FORMAT. The caller closes both handles it gets.
 ULM_EXPORT BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine,
-                              LPSECURITY_ATTRIBUTES lpProcessAttributes, LPSECURITY_ATTRIBUTES lpThreadAttributes,
-                              BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID lpEnvironment,
-                              LPCTSTR lpCurrentDirectory, LPSTARTUPINFO lpStartupInfo,
-                              LPPROCESS_INFORMATION lpProcessInformation);
+                              LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                              LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
+                              DWORD dwCreationFlags, LPVOID lpEnvironment, LPCTSTR lpCurrentDirectory,
+                              LPSTARTUPINFO lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation);
 // Starts a command line without waiting; above 31 on success, else 2 (not found), 3 (bad path),
 // 5 (denied) or 11 (not a program).
 ULM_EXPORT UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
@@ -88,6 +88,10 @@ ULM_EXPORT UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
 ULM_EXPORT BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 // Ends the process at once; its exit code becomes uExitCode.
 ULM_EXPORT BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode);
+// Waits until a started program is ready for input (its message loop has first gone idle), the
+// program ends, or the time runs out (WAIT_TIMEOUT). Returns 0 also for a program that never
+// announces a message loop (a program without windows) once it has had time to start.
+ULM_EXPORT DWORD WaitForInputIdle(HANDLE hProcess, DWORD dwMilliseconds);
 ULM_EXPORT DWORD GetCurrentProcessId();
 ULM_EXPORT DWORD GetProcessId(HANDLE hProcess);
 
@@ -102,6 +106,12 @@ namespace ulm {
 ULM_EXPORT std::vector<std::string> SplitCommandLine(std::string_view cmdLine);
 // The program file a program name of the system stands for, or an empty string when there is none.
 ULM_EXPORT std::string FindProgram(std::string_view name);
+
+// Called by the window framework: once its application exists (this program has a message loop)
+// and once its message loop first waits for input (ready for input). Programs that wait with
+// WaitForInputIdle for this one are then released.
+ULM_EXPORT void AnnounceInputQueue();
+ULM_EXPORT void SignalInputIdle();
 
 // The function that keeps the user interface alive while a program waits (the window framework
 // installs one that handles pending events). Returns the previous one.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CodePage.h"
 #include "Error.h"
 #include "FileSystem.h"
 #include "core/Path.h"
@@ -29,14 +30,16 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Fold(std::string_view s) { return ulm::utf8::Lower(Trim(s)); }
+std::string Fold(std::string_view s) {
+  return ulm::utf8::Lower(Trim(s));
+}
 
 // One line of the file as it was read, with what it means.
 struct Line {
   enum Kind { Other, Section, Key, Comment, Blank } kind = Other;
-  std::string text;  // without the line end
-  std::string name;  // section or key name, trimmed
-  std::string value; // key value, trimmed
+  std::string text;   // without the line end
+  std::string name;   // section or key name, trimmed
+  std::string value;  // key value, trimmed
 };
 
 // A profile file held as its lines, so that a write changes only what it must.
@@ -76,7 +79,8 @@ Line ParseLine(std::string text) {
   } else if (t.front() == '[') {
     l.kind = Line::Section;
     size_t close = t.find(']');
-    l.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+    l.name =
+        std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
   } else if (size_t eq = t.find('='); eq != std::string_view::npos) {
     l.kind = Line::Key;
     l.name = std::string(Trim(t.substr(0, eq)));
@@ -86,7 +90,29 @@ Line ParseLine(std::string text) {
   return l;
 }
 
-IniFile ParseIni(const std::string& data) {
+// Whether the bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view s) {
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (!len || (c >= 0xF0 && len != 4) || i + len > n) return false;
+    for (int k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+// A file is UTF-8; one that is not was written in the system's old single-byte code page (1251)
+// and is read in that, so that its Russian names and values come through. A later write stores it
+// as UTF-8.
+IniFile ParseIni(const std::string& raw) {
+  const std::string& data = IsUtf8(raw) ? raw : ulm::FromCodePage(raw, 1251);
   IniFile f;
   size_t i = 0;
   if (data.compare(0, 3, kBom) == 0) {
@@ -122,7 +148,9 @@ std::string FormatIni(const IniFile& f) {
 }
 
 // The file name of a profile as the system writes it, resolved against the current folder.
-std::string ProfilePath(LPCTSTR lpFileName) { return ulm::ResolvePath(lpFileName); }
+std::string ProfilePath(LPCTSTR lpFileName) {
+  return ulm::ResolvePath(lpFileName);
+}
 
 // Parsed files, kept while the file is unchanged (same inode, size and modification time).
 struct CacheEntry {
@@ -214,7 +242,9 @@ std::string StripQuotes(const std::string& v) {
   return v;
 }
 
-bool HasLineBreak(LPCTSTR s) { return s && strpbrk(s, "\r\n") != nullptr; }
+bool HasLineBreak(LPCTSTR s) {
+  return s && strpbrk(s, "\r\n") != nullptr;
+}
 
 // Holds the folder of a profile locked against other writers (threads and processes) while a file
 // is read, changed and replaced, so that two writers never lose each other's keys.
@@ -255,15 +285,26 @@ BOOL Modify(LPCTSTR lpFileName, F change) {
   std::string data;
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
+  // A read-only file stays as it is, although replacing it would only need the folder's permission.
+  if (exists && (!(st.st_mode & S_IWUSR) || access(path.c_str(), W_OK) != 0)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   if (exists && !ReadAll(path, data, nullptr)) return ulm::FailWithErrno();
   IniFile ini = ParseIni(data);
   if (!exists) ini.crlf = false;
   if (!change(ini)) return TRUE;
-  if (!ulm::WriteFileAtomic(path, FormatIni(ini))) return FALSE;
-  return TRUE;
+  bool written = ulm::WriteFileAtomic(path, FormatIni(ini));
+  {
+    std::lock_guard<std::mutex> cacheLock(g_cacheLock);
+    g_cache.erase(path);
+  }
+  return written ? TRUE : FALSE;
 }
 
-std::string UserProfile() { return std::string(ulm::UserConfigFolder()) + "win.ini"; }
+std::string UserProfile() {
+  return std::string(ulm::UserConfigFolder()) + "win.ini";
+}
 
 }  // namespace
 

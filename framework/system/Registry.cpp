@@ -36,9 +36,12 @@ struct Key {
 using Store = std::map<std::string, Key>;
 
 constexpr int kRoots = 4;
-const char* const kRootFiles[kRoots] = {"classes_root.reg", "current_user.reg", "local_machine.reg", "users.reg"};
+const char* const kRootFiles[kRoots] = {"classes_root.reg", "current_user.reg", "local_machine.reg",
+                                        "users.reg"};
 
-std::string Lower(std::string_view s) { return ulm::utf8::Lower(s); }
+std::string Lower(std::string_view s) {
+  return ulm::utf8::Lower(s);
+}
 
 // ---- the store files ----
 
@@ -48,7 +51,8 @@ std::string Escape(std::string_view s, bool name) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = s[i];
-    bool esc = c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']' || (name && i == 0 && c == '@');
+    bool esc =
+        c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']' || (name && i == 0 && c == '@');
     if (esc) {
       out += '%';
       out += hex[c >> 4];
@@ -60,13 +64,20 @@ std::string Escape(std::string_view s, bool name) {
   return out;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string Unescape(std::string_view s, bool name) {
   if (name && s == "@") return std::string();
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() + 0 && isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+    if (s[i] == '%' && i + 2 < s.size() && isxdigit(static_cast<unsigned char>(s[i + 1])) &&
         isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+      out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
       i += 2;
     } else {
       out += s[i];
@@ -139,8 +150,13 @@ Store ParseStore(const std::string& text) {
       if (close == std::string_view::npos) continue;
       v.type = static_cast<DWORD>(strtoul(std::string(data.substr(4, close - 4)).c_str(), nullptr, 10));
       std::string_view hex = data.substr(close + 2);
-      for (size_t k = 0; k + 1 < hex.size(); k += 2)
-        v.data += static_cast<char>(std::stoi(std::string(hex.substr(k, 2)), nullptr, 16));
+      bool good = hex.size() % 2 == 0;
+      for (size_t k = 0; good && k + 1 < hex.size(); k += 2) {
+        int hi = HexDigit(hex[k]), lo = HexDigit(hex[k + 1]);
+        good = hi >= 0 && lo >= 0;
+        v.data += static_cast<char>(hi * 16 + lo);
+      }
+      if (!good) continue;  // a damaged line is skipped, the rest of the store stays readable
     } else {
       continue;
     }
@@ -149,7 +165,9 @@ Store ParseStore(const std::string& text) {
   return store;
 }
 
-std::string StoreFolder() { return ulm::UserConfigFolder() + "registry/"; }
+std::string StoreFolder() {
+  return ulm::UserConfigFolder() + "registry/";
+}
 
 std::string ReadFile(const std::string& path) {
   std::string data;
@@ -185,11 +203,14 @@ class StoreLock {
 };
 std::mutex StoreLock::s_lock;
 
-Store LoadStore(int root) { return ParseStore(ReadFile(StoreFolder() + kRootFiles[root])); }
+Store LoadStore(int root) {
+  return ParseStore(ReadFile(StoreFolder() + kRootFiles[root]));
+}
 
 LSTATUS SaveStore(int root, const Store& store) {
   if (!ulm::MakeFolders(StoreFolder())) return ERROR_CANTWRITE;
-  return ulm::WriteFileAtomic(StoreFolder() + kRootFiles[root], FormatStore(store)) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return ulm::WriteFileAtomic(StoreFolder() + kRootFiles[root], FormatStore(store)) ? ERROR_SUCCESS
+                                                                                    : ERROR_CANTWRITE;
 }
 
 // Keys that exist in every store: the roots of the software settings and of the ODBC sources.
@@ -253,8 +274,8 @@ std::vector<std::string> OdbcSections() {
 std::vector<Value> OdbcSectionValues(const std::string& section) {
   std::string file = OdbcIniFile();
   std::vector<Value> values;
-  for (const std::string& line :
-       ReadList([&](char* b, DWORD n) { return GetPrivateProfileSection(section.c_str(), b, n, file.c_str()); })) {
+  for (const std::string& line : ReadList(
+           [&](char*b, DWORD n) { return GetPrivateProfileSection(section.c_str(), b, n, file.c_str()); })) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     Value v;
@@ -433,7 +454,8 @@ LSTATUS CreatePath(int root, const std::string& path, bool* created) {
     // A new data source: a section of its own in the sources' file.
     if (rest.find('\\') != std::string::npos) return ERROR_ACCESS_DENIED;
     *created = true;
-    return WritePrivateProfileSection(rest.c_str(), "\0", OdbcIniFile().c_str()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return WritePrivateProfileSection(rest.c_str(), "\0", OdbcIniFile().c_str()) ? ERROR_SUCCESS
+                                                                                 : ERROR_CANTWRITE;
   }
   StoreLock lock;
   Store store = LoadStore(root);
@@ -485,7 +507,8 @@ LSTATUS RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, LPTSTR, DWORD, REGSAM
 }
 
 LSTATUS RegCreateKey(HKEY hKey, LPCTSTR lpSubKey, PHKEY phkResult) {
-  return RegCreateKeyEx(hKey, lpSubKey ? lpSubKey : "", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, phkResult, nullptr);
+  return RegCreateKeyEx(hKey, lpSubKey ? lpSubKey : "", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, phkResult,
+                        nullptr);
 }
 
 LSTATUS RegCloseKey(HKEY hKey) {
@@ -499,7 +522,8 @@ LSTATUS RegCloseKey(HKEY hKey) {
   return ERROR_SUCCESS;
 }
 
-LSTATUS RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+LSTATUS RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                        LPDWORD lpcbData) {
   auto key = Resolve(hKey);
   if (!key) return ERROR_INVALID_HANDLE;
   auto values = ValuesOf(key->root, key->path);
@@ -531,9 +555,11 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD, DWORD dwType, const
   std::string rest;
   if (InOdbcView(key->root, key->path, &rest)) {
     auto section = rest.empty() ? std::nullopt : OdbcSectionName(rest);
-    if (!section || nv.type != REG_SZ || nv.name.empty() || nv.data.find_first_of("\r\n") != std::string::npos)
+    if (!section || nv.type != REG_SZ || nv.name.empty() ||
+        nv.data.find_first_of("\r\n") != std::string::npos)
       return ERROR_ACCESS_DENIED;
-    return WritePrivateProfileString(section->c_str(), nv.name.c_str(), nv.data.c_str(), OdbcIniFile().c_str())
+    return WritePrivateProfileString(section->c_str(), nv.name.c_str(), nv.data.c_str(),
+                                     OdbcIniFile().c_str())
                ? ERROR_SUCCESS
                : ERROR_CANTWRITE;
   }
@@ -578,7 +604,8 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCTSTR lpValueName) {
   auto it = store.find(Lower(key->path));
   if (it == store.end()) return ERROR_FILE_NOT_FOUND;
   auto& vals = it->second.values;
-  auto v = std::find_if(vals.begin(), vals.end(), [&](const Value& x) { return Lower(x.name) == Lower(name); });
+  auto v =
+      std::find_if(vals.begin(), vals.end(), [&](const Value& x) { return Lower(x.name) == Lower(name); });
   if (v == vals.end()) return ERROR_FILE_NOT_FOUND;
   vals.erase(v);
   return SaveStore(key->root, store);
@@ -594,8 +621,9 @@ LSTATUS RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey) {
     auto section = rest.empty() ? std::nullopt : OdbcSectionName(rest);
     if (!section) return rest.empty() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
     if (*section == kSourceList) return ERROR_ACCESS_DENIED;
-    return WritePrivateProfileString(section->c_str(), nullptr, nullptr, OdbcIniFile().c_str()) ? ERROR_SUCCESS
-                                                                                                : ERROR_CANTWRITE;
+    return WritePrivateProfileString(section->c_str(), nullptr, nullptr, OdbcIniFile().c_str())
+               ? ERROR_SUCCESS
+               : ERROR_CANTWRITE;
   }
   StoreLock lock;
   Store store = LoadStore(base->root);
@@ -627,8 +655,8 @@ LSTATUS RegEnumKey(HKEY hKey, DWORD dwIndex, LPTSTR lpName, DWORD cchName) {
   return RegEnumKeyEx(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
 }
 
-LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
-                     LPBYTE lpData, LPDWORD lpcbData) {
+LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
+                     LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   auto key = Resolve(hKey);
   if (!key) return ERROR_INVALID_HANDLE;
   auto values = ValuesOf(key->root, key->path);

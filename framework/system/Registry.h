@@ -43,25 +43,28 @@ typedef HKEY* PHKEY;
 
 // Results are ERROR_SUCCESS or an error code (ERROR_FILE_NOT_FOUND for a missing key or value,
 // ERROR_MORE_DATA for a short buffer, ERROR_NO_MORE_ITEMS past the end of an enumeration ...).
-ULM_EXPORT LSTATUS RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
+ULM_EXPORT LSTATUS RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                PHKEY phkResult);
 ULM_EXPORT LSTATUS RegOpenKey(HKEY hKey, LPCTSTR lpSubKey, PHKEY phkResult);
-ULM_EXPORT LSTATUS RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass, DWORD dwOptions,
-                                  REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+ULM_EXPORT LSTATUS RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD Reserved, LPTSTR lpClass,
+                                  DWORD dwOptions, REGSAM samDesired,
+                                  LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                                   LPDWORD lpdwDisposition);
 ULM_EXPORT LSTATUS RegCreateKey(HKEY hKey, LPCTSTR lpSubKey, PHKEY phkResult);
 ULM_EXPORT LSTATUS RegCloseKey(HKEY hKey);
 // Data sizes are in bytes; a string's size counts its terminating zero.
 ULM_EXPORT LSTATUS RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                                    LPBYTE lpData, LPDWORD lpcbData);
-ULM_EXPORT LSTATUS RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
-                                 DWORD cbData);
+ULM_EXPORT LSTATUS RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                 const BYTE* lpData, DWORD cbData);
 ULM_EXPORT LSTATUS RegDeleteValue(HKEY hKey, LPCTSTR lpValueName);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some).
 ULM_EXPORT LSTATUS RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey);
 // Subkeys in order of their names; *lpcchName: the buffer's size in characters on entry, the
 // name's length on return.
-ULM_EXPORT LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                                LPTSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
+ULM_EXPORT LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcchName,
+                                LPDWORD lpReserved, LPTSTR lpClass, LPDWORD lpcchClass,
+                                PFILETIME lpftLastWriteTime);
 ULM_EXPORT LSTATUS RegEnumKey(HKEY hKey, DWORD dwIndex, LPTSTR lpName, DWORD cchName);
 // Values in the order they were first set.
 ULM_EXPORT LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchValueName,

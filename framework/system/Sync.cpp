@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <mutex>
@@ -94,8 +95,12 @@ uint64_t ProcessStart(pid_t pid) {
   return start ? start : 1;
 }
 
-pid_t MyPid() { return getpid(); }
-pid_t MyTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+pid_t MyPid() {
+  return getpid();
+}
+pid_t MyTid() {
+  return static_cast<pid_t>(syscall(SYS_gettid));
+}
 uint64_t MyStart() {
   // Read afresh after a fork: the child is another process.
   static thread_local pid_t cachedPid = 0;
@@ -108,7 +113,9 @@ uint64_t MyStart() {
   return cached;
 }
 
-bool Alive(int32_t pid, uint64_t start) { return pid > 0 && ProcessStart(pid) == start; }
+bool Alive(int32_t pid, uint64_t start) {
+  return pid > 0 && ProcessStart(pid) == start;
+}
 
 std::string SanitizedNamespace() {
   const char* ns = getenv("ULM_OBJECT_NAMESPACE");
@@ -175,6 +182,14 @@ void Wake(Table* t) {
   syscall(SYS_futex, &t->seq, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
+// Whether the owner of a mutex still runs: its process, and in it its thread.
+bool OwnerAlive(const Slot& s) {
+  if (!Alive(s.ownerPid, s.ownerStart)) return false;
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/task/%d", static_cast<int>(s.ownerPid), static_cast<int>(s.ownerTid));
+  return access(path, F_OK) == 0;
+}
+
 // Drops the holders of ended processes; a mutex owned by an ended process becomes abandoned. A slot
 // left without holders is freed. Returns whether the slot is still in use.
 bool Prune(Slot& s) {
@@ -184,7 +199,7 @@ bool Prune(Slot& s) {
     if (h.pid && !Alive(h.pid, h.start)) h = Holder{};
     total += h.count;
   }
-  if (s.type == kMutex && s.ownerPid && !Alive(s.ownerPid, s.ownerStart)) {
+  if (s.type == kMutex && s.ownerPid && !OwnerAlive(s)) {
     s.ownerPid = 0;
     s.ownerTid = 0;
     s.recursion = 0;
@@ -231,8 +246,8 @@ Slot* SlotOf(Table* t, const std::shared_ptr<SyncObject>& o) {
 }
 
 std::shared_ptr<SyncObject> SyncOf(HANDLE h, uint32_t type) {
-  auto o = ulm::LookupHandleAs<SyncObject>(h, type == kEvent ? ulm::KernelObject::Kind::Event
-                                                             : ulm::KernelObject::Kind::Mutex);
+  auto o = ulm::LookupHandleAs<SyncObject>(
+      h, type == kEvent ? ulm::KernelObject::Kind::Event : ulm::KernelObject::Kind::Mutex);
   if (!o) SetLastError(ERROR_INVALID_HANDLE);
   return o;
 }
@@ -252,7 +267,8 @@ HANDLE CreateObject(uint32_t type, LPCTSTR lpName, bool create, BOOL manual, BOO
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  ulm::KernelObject::Kind kind = type == kEvent ? ulm::KernelObject::Kind::Event : ulm::KernelObject::Kind::Mutex;
+  ulm::KernelObject::Kind kind =
+      type == kEvent ? ulm::KernelObject::Kind::Event : ulm::KernelObject::Kind::Mutex;
   TableLock lock(t);
   int freeSlot = -1;
   for (int i = 0; i < kSlots; ++i) {
@@ -341,7 +357,9 @@ HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState,
   return CreateObject(kEvent, lpName, true, bManualReset, bInitialState, FALSE);
 }
 
-HANDLE OpenEvent(DWORD, BOOL, LPCTSTR lpName) { return CreateObject(kEvent, lpName, false, 0, 0, 0); }
+HANDLE OpenEvent(DWORD, BOOL, LPCTSTR lpName) {
+  return CreateObject(kEvent, lpName, false, 0, 0, 0);
+}
 
 BOOL SetEvent(HANDLE hEvent) {
   return ChangeEvent(hEvent, [](Slot& s) { s.signaled = 1; });
@@ -364,7 +382,9 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCTSTR lpName) {
   return CreateObject(kMutex, lpName, true, 0, 0, bInitialOwner);
 }
 
-HANDLE OpenMutex(DWORD, BOOL, LPCTSTR lpName) { return CreateObject(kMutex, lpName, false, 0, 0, 0); }
+HANDLE OpenMutex(DWORD, BOOL, LPCTSTR lpName) {
+  return CreateObject(kMutex, lpName, false, 0, 0, 0);
+}
 
 BOOL ReleaseMutex(HANDLE hMutex) {
   auto o = SyncOf(hMutex, kMutex);
@@ -456,7 +476,7 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
         Slot* s = SlotOf(t, w.sync);
         if (!s) return WAIT_FAILED;
         if (s->type == kMutex) {
-          if (s->ownerPid && s->ownerPid != me && !Alive(s->ownerPid, s->ownerStart)) {
+          if (s->ownerPid && !(s->ownerPid == me && s->ownerTid == tid) && !OwnerAlive(*s)) {
             s->ownerPid = 0;
             s->ownerTid = 0;
             s->recursion = 0;
@@ -515,5 +535,44 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
       syscall(SYS_futex, &t->seq, FUTEX_WAIT, seq, &ts, nullptr, 0);
     else
       nanosleep(&ts, nullptr);
+  }
+}
+
+namespace {
+ulm::ULM_INPUT_PENDING g_inputPending = nullptr;
+}
+
+namespace ulm {
+ULM_INPUT_PENDING SetInputPendingCheck(ULM_INPUT_PENDING check) {
+  ULM_INPUT_PENDING old = g_inputPending;
+  g_inputPending = check;
+  return old;
+}
+}  // namespace ulm
+
+DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
+                                DWORD dwWakeMask) {
+  if (nCount > MAXIMUM_WAIT_OBJECTS || (nCount && !pHandles)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  const uint64_t deadline = dwMilliseconds == INFINITE ? UINT64_MAX : NowMs() + dwMilliseconds;
+  for (;;) {
+    if (nCount) {
+      DWORD r = WaitForMultipleObjects(nCount, pHandles, fWaitAll, 0);
+      if (r != WAIT_TIMEOUT) return r;
+    }
+    if (g_inputPending && g_inputPending(dwWakeMask)) return WAIT_OBJECT_0 + nCount;
+    uint64_t now = NowMs();
+    if (now >= deadline) return WAIT_TIMEOUT;
+    // Objects wake the wait at once; input is looked at every 10 ms.
+    DWORD slice = static_cast<DWORD>(std::min<uint64_t>(deadline - now, 10));
+    if (nCount) {
+      DWORD r = WaitForMultipleObjects(nCount, pHandles, fWaitAll, slice);
+      if (r != WAIT_TIMEOUT) return r;
+    } else {
+      timespec ts{0, static_cast<long>(slice) * 1000000L};
+      nanosleep(&ts, nullptr);
+    }
   }
 }

@@ -51,9 +51,37 @@ ULM_EXPORT BOOL CloseHandle(HANDLE hObject);
 // WAIT_OBJECT_0 (+ index) when satisfied, WAIT_ABANDONED (+ index) for a mutex whose owner ended,
 // WAIT_TIMEOUT, or WAIT_FAILED (bad handle; GetLastError says why).
 ULM_EXPORT DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
-ULM_EXPORT DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds);
+ULM_EXPORT DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,
+                                        DWORD dwMilliseconds);
+
+// Kinds of input a wait for messages may also end on.
+#define QS_KEY 0x0001u
+#define QS_MOUSEMOVE 0x0002u
+#define QS_MOUSEBUTTON 0x0004u
+#define QS_POSTMESSAGE 0x0008u
+#define QS_TIMER 0x0010u
+#define QS_PAINT 0x0020u
+#define QS_SENDMESSAGE 0x0040u
+#define QS_HOTKEY 0x0080u
+#define QS_ALLPOSTMESSAGE 0x0100u
+#define QS_RAWINPUT 0x0400u
+#define QS_MOUSE (QS_MOUSEMOVE | QS_MOUSEBUTTON)
+#define QS_INPUT (QS_MOUSE | QS_KEY | QS_RAWINPUT)
+#define QS_ALLEVENTS (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY)
+#define QS_ALLINPUT (QS_ALLEVENTS | QS_SENDMESSAGE)
+
+// Waits like WaitForMultipleObjects, and also ends with WAIT_OBJECT_0 + nCount as soon as input of
+// the kinds in dwWakeMask waits for the thread (as the window framework tells; without it, only
+// the objects end the wait). nCount may be 0.
+ULM_EXPORT DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll,
+                                           DWORD dwMilliseconds, DWORD dwWakeMask);
 
 namespace ulm {
+// The window framework's answer to "does input of these kinds wait for this thread?". Returns the
+// previous one.
+typedef BOOL (*ULM_INPUT_PENDING)(DWORD dwWakeMask);
+ULM_EXPORT ULM_INPUT_PENDING SetInputPendingCheck(ULM_INPUT_PENDING check);
+
 // Named objects of processes that set the same namespace meet; the default is the user's own.
 // Taken from ULM_OBJECT_NAMESPACE when the first object is made; tests use it to keep apart.
 ULM_EXPORT const char* ObjectNamespace();

@@ -9,7 +9,9 @@
 
 namespace ulm::testing {
 
-std::string BuiltProgram(const std::string& name) { return std::string(ULM_BIN_DIR) + "/" + name; }
+std::string BuiltProgram(const std::string& name) {
+  return std::string(ULM_BIN_DIR) + "/" + name;
+}
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd, int timeoutSeconds) {

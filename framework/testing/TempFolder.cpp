@@ -27,4 +27,21 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(m_path, ec);
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+  const char* old = getenv(name);
+  m_wasSet = old != nullptr;
+  if (old) m_old = old;
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (m_wasSet)
+    setenv(m_name.c_str(), m_old.c_str(), 1);
+  else
+    unsetenv(m_name.c_str());
+}
+
 }  // namespace ulm::testing

@@ -25,6 +25,19 @@ class TempFolder {
   std::string m_previous;
 };
 
+// Sets an environment variable (or removes it, for a null value) for the object's lifetime.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string m_name, m_old;
+  bool m_wasSet = false;
+};
+
 // A fixture whose tests run in their own temporary working folder.
 class TempFolderTest : public ::testing::Test {
  protected:

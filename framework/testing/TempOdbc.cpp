@@ -55,7 +55,9 @@ std::string TempOdbcEnvironment::SqliteDriverPath() {
   return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 }
 
-std::string TempOdbcEnvironment::AccessDriverPath() { return std::string(ULM_BIN_DIR) + "/libulmaccess.so"; }
+std::string TempOdbcEnvironment::AccessDriverPath() {
+  return std::string(ULM_BIN_DIR) + "/libulmaccess.so";
+}
 
 TempOdbcEnvironment::TempOdbcEnvironment(const std::string& folder)
     : m_folder(folder.empty() ? CurrentFolder() : folder) {
@@ -66,11 +68,19 @@ TempOdbcEnvironment::TempOdbcEnvironment(const std::string& folder)
   m_odbcinst = sys + "/odbcinst.ini";
   m_odbcini = m_folder + "/odbc.ini";
   std::string sqlite = SqliteDriverPath(), access = AccessDriverPath();
-  WriteTextFile(m_odbcinst, "[ODBC]\nTrace=No\n\n"
-                            "[" + std::string(kSqliteDriver) + "]\nDescription=SQLite3 ODBC Driver\n"
-                            "Driver=" + sqlite + "\nSetup=" + sqlite + "\nUsageCount=1\n\n"
-                            "[" + std::string(kAccessDriver) + "]\nDescription=Access databases over SQLite\n"
-                            "Driver=" + access + "\nSetup=" + access + "\nUsageCount=1\n\n");
+  WriteTextFile(m_odbcinst,
+                "[ODBC]\nTrace=No\n\n"
+                "[" +
+                    std::string(kSqliteDriver) +
+                    "]\nDescription=SQLite3 ODBC Driver\n"
+                    "Driver=" +
+                    sqlite + "\nSetup=" + sqlite +
+                    "\nUsageCount=1\n\n"
+                    "[" +
+                    std::string(kAccessDriver) +
+                    "]\nDescription=Access databases over SQLite\n"
+                    "Driver=" +
+                    access + "\nSetup=" + access + "\nUsageCount=1\n\n");
   WriteTextFile(m_odbcini, "");
   WriteTextFile(sys + "/odbc.ini", "");
   const std::pair<const char*, std::string> vars[] = {

@@ -5,29 +5,15 @@
 #include <sstream>
 
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/TextFiles.h"
 #include "tolvar/DBFFile.h"
 #include "tolvar/ProfileFunc.h"
 
 using ulm::testing::MessageBoxAnswerer;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string RunCommand(const std::string& cmd) {
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (p && fgets(buf, sizeof buf, p)) out += buf;
-  if (p) pclose(p);
-  return out;
-}
 
 long Count(const std::string& bytes) {
   return static_cast<unsigned char>(bytes[4]) | (static_cast<unsigned char>(bytes[5]) << 8) |
@@ -49,7 +35,7 @@ TEST_F(DBFFile, LayoutOfHeaderAndRecords) {
   EXPECT_EQ(f.AddRec(true, "Узел", -5L, 0.5), 2);
   EXPECT_EQ(f.AddRec(false, "x", 1L, 1.0), 3);
   f.Close();
-  std::string b = ReadAll("t.dbf");
+  std::string b = ulm::testing::ReadTextFile("t.dbf");
   ASSERT_EQ(b.size(), 129u + 3 * 19 + 1);
   EXPECT_EQ(b[0], 0x03);
   EXPECT_EQ(Count(b), 3);  // declared 10, three written
@@ -68,7 +54,7 @@ TEST_F(DBFFile, EmptyFileAndRefusedRecords) {
     empty.AddField("A", 'C', 3, 0);
     ASSERT_TRUE(empty.Create());
     empty.Close();
-    std::string b = ReadAll("e.dbf");
+    std::string b = ulm::testing::ReadTextFile("e.dbf");
     EXPECT_EQ(b.size(), 32u + 32 + 1 + 1);
     EXPECT_EQ(Count(b), 0);
   }
@@ -103,7 +89,7 @@ TEST_F(DBFFile, OutsideReaderSeesTheSameRows) {
   f.AddRec(false, "ул. Ленина", 101L, 12.5);
   f.AddRec(false, "Проспект Мира", 7L, 1000.0);
   f.Close();
-  std::string out = RunCommand("ogrinfo -ro -al -q streets.dbf");
+  std::string out = ulm::testing::RunProgram("ogrinfo", {"-ro", "-al", "-q", "streets.dbf"}).output;
   EXPECT_NE(out.find("NAME (String) = ул. Ленина"), std::string::npos) << out;
   EXPECT_NE(out.find("NAME (String) = Проспект Мира"), std::string::npos) << out;
   EXPECT_NE(out.find("NODE (Integer) = 101"), std::string::npos) << out;

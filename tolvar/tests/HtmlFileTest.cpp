@@ -5,27 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/TextFiles.h"
 #include "tolvar/HtmlFile.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs the outside HTML parser; returns its complaints (empty when the page parses cleanly).
 std::string ParserComplaints(const std::string& path) {
-  std::string cmd = "xmllint --html --noout '" + path + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[256];
-  while (p && fgets(buf, sizeof buf, p)) out += buf;
-  if (p) pclose(p);
-  return out;
+  return ulm::testing::RunProgram("xmllint", {"--html", "--noout", path}).output;
 }
 
 }  // namespace
@@ -34,7 +23,7 @@ TEST(HtmlFile, EmptyPageHasTheOuterElementOnly) {
   ulm::testing::TempFolder dir;
   CHtmlFile page("page");
   page.WriteAll();
-  EXPECT_EQ(ReadAll("page.htm"), "<HTML>\r\n</HTML>\r\n");
+  EXPECT_EQ(ulm::testing::ReadTextFile("page.htm"), "<HTML>\r\n</HTML>\r\n");
 }
 
 TEST(HtmlFile, NestingIndentationAndClosing) {
@@ -49,7 +38,7 @@ TEST(HtmlFile, NestingIndentationAndClosing) {
   page.BeginEnv(1, "P", "", "", false);  // closes TR, TABLE and BODY first
   page.CloseEnv("WRONG");                // closes P anyway
   page.WriteAll();
-  EXPECT_EQ(ReadAll("nest.htm"),
+  EXPECT_EQ(ulm::testing::ReadTextFile("nest.htm"),
             "<HTML>\r\n"
             "  <BODY>\r\n"
             "    <TABLE>\r\n"
@@ -83,7 +72,7 @@ TEST(HtmlFile, TableWithHeadRowParsesAndEscapesText) {
   rows.Add(r1);
   page.AddTable(1, &cols, &rows, true);
   page.WriteAll();
-  std::string html = ReadAll("table.htm");
+  std::string html = ulm::testing::ReadTextFile("table.htm");
   EXPECT_NE(html.find("<TITLE align=center>Трубы &lt;DN&gt; &amp; &quot;задвижки&quot;</TITLE>"), std::string::npos);
   EXPECT_NE(html.find("<COL width=30%>"), std::string::npos);
   EXPECT_NE(html.find("<TR BGCOLOR=BISQUE>"), std::string::npos);

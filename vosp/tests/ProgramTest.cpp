@@ -55,8 +55,9 @@ TEST_F(VospProgram, SolvesEveryNameOfTheList) {
 // Bad files are reported with their name and line and get no output (an old one is removed so that
 // it cannot pass for this run's); the names after them are still solved.
 TEST_F(VospProgram, RejectedFilesLeaveNoOutputAndTheListGoesOn) {
-  Put("bad.vosp", "0 0\n     2     4 0.001 0.001 0 2 1 0 100 0\n10 2 50 0\n5 1 10 0\n0 1 5 0\n0 2 0 0\n"
-                  "    1     2 0.01 2 0\n    3     7 0.02 2 0\n");
+  Put("bad.vosp",
+      "0 0\n     2     4 0.001 0.001 0 2 1 0 100 0\n10 2 50 0\n5 1 10 0\n0 1 5 0\n0 2 0 0\n"
+      "    1     2 0.01 2 0\n    3     7 0.02 2 0\n");
   Put("bad.out", "stale results\n");
   PutData("tree", "tree");
   PutData("ring", "ring");

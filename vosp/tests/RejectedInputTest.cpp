@@ -46,22 +46,27 @@ struct Bad {
 TEST(VospRejectedInput, EachBadFileIsNamedWithItsLine) {
   const std::string tree = kTree, reg = kRegulated;
   const Bad cases[] = {
-      {"more regulated nodes than announced", Replace(reg, "500     1", "500     0"), 5, "more regulated nodes"},
+      {"more regulated nodes than announced", Replace(reg, "500     1", "500     0"), 5,
+       "more regulated nodes"},
       {"fewer regulated nodes than announced", Replace(reg, "0 -3 10 40", "0 1 10 40"), 2, "announces 1"},
-      {"node number above N", Replace(tree, "    3     2 0.02", "    9     2 0.02"), 8, "node 9 outside 1..4"},
+      {"node number above N", Replace(tree, "    3     2 0.02", "    9     2 0.02"), 8,
+       "node 9 outside 1..4"},
       {"node number 0", Replace(tree, "    1     2 0.01", "    0     2 0.01"), 7, "node 0 outside"},
       {"regulator edge above M", Replace(reg, "0 -3 10 40", "0 -7 10 40"), 5, "edge 7 outside 1..3"},
       {"two regulators on one edge",
-       Replace(Replace(reg, "500     1", "500     2"), "0 1 5 0\n0 2", "0 -3 5 30\n0 2"), 6, "already named by node 3"},
+       Replace(Replace(reg, "500     1", "500     2"), "0 1 5 0\n0 2", "0 -3 5 30\n0 2"), 6,
+       "already named by node 3"},
       {"negative count", Replace(tree, "     2     4 0.0", "    -2     4 0.0"), 2, "negative"},
       {"absurd count", Replace(tree, "     2     4 0.0", "     2 2000000000 0.0"), 2, "out of range"},
-      {"count too large for a number", Replace(tree, "     2     4 0.0", "     2 99999999999 0.0"), 2, "whole number"},
+      {"count too large for a number", Replace(tree, "     2     4 0.0", "     2 99999999999 0.0"), 2,
+       "whole number"},
       {"truncated file", Replace(tree, "    3     2 0.02 2 0\n", ""), 8, "ends before"},
       {"text for a number", Replace(tree, "5 1 10 0", "5 1 ten 0"), 4, "\"ten\""},
       {"fraction for a node kind", Replace(tree, "5 1 10 0", "5 1.5 10 0"), 4, "whole number"},
       {"number that is not finite", Replace(tree, "5 1 10 0", "5 1 nan 0"), 4, "not a number"},
       {"short node line", Replace(tree, "5 1 10 0", "5 1 10"), 4, "4 numbers expected"},
-      {"regulator edge without bounds", Replace(reg, "0.01 2 0 1 0.0000001", "0.01 2 0"), 10, "7 numbers expected"},
+      {"regulator edge without bounds", Replace(reg, "0.01 2 0 1 0.0000001", "0.01 2 0"), 10,
+       "7 numbers expected"},
       {"law code 2", Replace(tree, "0 0\n     2", "2 0\n     2"), 1, "law code 2"},
       {"empty file", "", 1, "ends before"},
   };
@@ -70,7 +75,8 @@ TEST(VospRejectedInput, EachBadFileIsNamedWithItsLine) {
     vosp::Network net;
     std::string output, error;
     EXPECT_FALSE(vosp::SolveText(c.text, "bad.vosp", session, net, output, error)) << c.what;
-    EXPECT_EQ(error.rfind("bad.vosp, line " + std::to_string(c.line) + ": ", 0), 0u) << c.what << ": " << error;
+    EXPECT_EQ(error.rfind("bad.vosp, line " + std::to_string(c.line) + ": ", 0), 0u)
+        << c.what << ": " << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     EXPECT_TRUE(output.empty()) << c.what;
   }

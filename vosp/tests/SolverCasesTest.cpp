@@ -2,6 +2,7 @@
 // the file exactly, and every written solution must hold on its own (balance and head losses).
 #include <gtest/gtest.h>
 
+#include "GridNetwork.h"
 #include "Network.h"
 #include "TestSupport.h"
 #include "Vosp.h"
@@ -16,14 +17,29 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"tree", 0},         // heads and flows checked by hand: -15, 52.75, 57.25; 15, 5
-    {"ring", 0},         {"twofixed", 0},      // the exchange between two sources: sqrt(10/0.05)
-    {"valve", 0},        // open from the smaller node: sqrt(1000); closed: -sqrt(10/9999)
-    {"fixedflow", 0x04}, // fixed flow 12 kept; a load fed only by a fixed-flow edge
-    {"headdiff", 0},     {"gas", 0},
-    {"reg_free", 0},     {"reg_boundA", 0x20}, {"reg_boundB", 0x20}, {"reg_noinfl", 0x20},
-    {"reg_ring", 0},     {"zeroloop", 0x10},   {"nosource", 0},
+    {"tree", 0},  // heads and flows checked by hand: -15, 52.75, 57.25; 15, 5
+    {"ring", 0},
+    {"twofixed", 0},      // the exchange between two sources: sqrt(10/0.05)
+    {"valve", 0},         // open from the smaller node: sqrt(1000); closed: -sqrt(10/9999)
+    {"fixedflow", 0x04},  // fixed flow 12 kept; a load fed only by a fixed-flow edge
+    {"headdiff", 0},
+    {"gas", 0},
+    {"reg_free", 0},
+    {"reg_boundA", 0x20},
+    {"reg_boundB", 0x20},
+    {"reg_noinfl", 0x20},
+    {"reg_ring", 0},
+    {"zeroloop", 0x10},
+    {"nosource", 0},
     {"nit1", 0x08},
+    // A reference height of 10 with fewer edges than nodes: every fixed head is taken relative to it,
+    // the first nodes' too (node 2: 10 + 50 - 0.01·10² - 5 = 54).
+    {"reference", 0},
+    // A dead end behind an edge of exponent 0.5 carries no flow and loses no head (not 0·∞).
+    {"lowexp", 0},
+    // Valves as tree edges: open from the smaller node number whichever way the tree runs
+    // (node 2: 60 - 0.01·10² = 59), closed the other way (node 3: 60 - 9999·0.1² = -39.99).
+    {"valve_tree", 0},
 };
 
 class VospCase : public ::testing::TestWithParam<Case> {};
@@ -49,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(VospNetworks, VospCase, ::testing::ValuesIn(kCases),
 
 std::string Solve(const std::string& name, vosp::Session& session, vosp::Network& net) {
   std::string output, error;
-  EXPECT_TRUE(vosp::SolveText(ReadText(DataPath(name + ".vosp")), name, session, net, output, error)) << error;
+  EXPECT_TRUE(vosp::SolveText(ReadText(DataPath(name + ".vosp")), name, session, net, output, error))
+      << error;
   return output;
 }
 
@@ -100,6 +117,33 @@ TEST(VospNetworks, RelaxationCarriesToTheNextFile) {
   EXPECT_EQ(b, ReadText(DataPath("reg_ring.second.out")));
   EXPECT_NE(first.budget, second.budget);
   EXPECT_EQ(CheckSolution(ReadText(DataPath("reg_ring.vosp")), b), "");
+}
+
+// Status bits given on line 1 act as found: with 0x02 nothing is solved and the output ends after
+// the counts; with 0x04 the results are still written.
+TEST(VospNetworks, InitialStatusBitsActAsFound) {
+  std::string input = ReadText(DataPath("tree.vosp"));
+  vosp::Session session;
+  vosp::Network forest, fixed;
+  std::string output, error;
+  ASSERT_TRUE(vosp::SolveText("0 2" + input.substr(3), "tree", session, forest, output, error));
+  EXPECT_EQ(output, "0 2\n2 4 0.001000 0.001000 0 2 1 0 100 0\n");
+  ASSERT_TRUE(vosp::SolveText("0 4" + input.substr(3), "tree", session, fixed, output, error));
+  std::string expected = ReadText(DataPath("tree.out"));
+  expected[2] = '4';
+  EXPECT_EQ(output, expected);
+}
+
+// A street mesh of 400 nodes with two sources: hundreds of loops, every one balanced.
+TEST(VospNetworks, GeneratedMeshHoldsEverywhere) {
+  const std::string input = vospbench::GridNetworkText(400, 100000);
+  vosp::Session session;
+  vosp::Network net;
+  std::string output, error;
+  ASSERT_TRUE(vosp::SolveText(input, "mesh", session, net, output, error)) << error;
+  EXPECT_EQ(net.status, 0);
+  EXPECT_GT(net.balancing, 300);
+  EXPECT_EQ(CheckSolution(input, output), "");
 }
 
 // The edge order of a line does not turn the edge: flows are reported from the smaller node number.

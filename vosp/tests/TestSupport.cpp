@@ -7,7 +7,9 @@
 
 namespace vosptest {
 
-std::string DataPath(const std::string& name) { return std::string(ULM_SOURCE_DIR) + "/vosp/tests/data/" + name; }
+std::string DataPath(const std::string& name) {
+  return std::string(ULM_SOURCE_DIR) + "/vosp/tests/data/" + name;
+}
 
 std::string ReadText(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -132,7 +134,8 @@ std::string CheckSolution(const std::string& input, const std::string& output) {
     if (e.b < N) net[e.b] -= flow[j], ++degree[e.b];
   }
   for (int i = 1; i < N; ++i)
-    if (std::fabs(net[i]) > DQ + 1e-4 * (degree[i] + 1)) bad << "node " << i << " out of balance by " << net[i] << "; ";
+    if (std::fabs(net[i]) > DQ + 1e-4 * (degree[i] + 1))
+      bad << "node " << i << " out of balance by " << net[i] << "; ";
 
   const bool converged = !(outStatus & 0x08);
   for (int j = 1; j <= M && converged; ++j) {
@@ -141,7 +144,8 @@ std::string CheckSolution(const std::string& input, const std::string& output) {
     const double q = flow[j];
     const double slope = std::fabs(Loss(law, e, q + 1e-4) - Loss(law, e, q - 1e-4)) / 2e-4;
     const double miss = head[e.a] - head[e.b] - Loss(law, e, q);
-    if (std::fabs(miss) > DH + slope * 5e-5 + 2e-4) bad << "edge " << j << " misses its head loss by " << miss << "; ";
+    if (std::fabs(miss) > DH + slope * 5e-5 + 2e-4)
+      bad << "edge " << j << " misses its head loss by " << miss << "; ";
   }
   for (int i = 1; i < N; ++i) {
     if (regFlags[i] != 0 || !converged) continue;

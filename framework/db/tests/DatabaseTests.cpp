@@ -67,7 +67,9 @@ TEST_P(Database, ExecuteSqlRunsStatementsAndThrowsWithEveryRecord) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, SQL_ERROR);
   const std::string sno = e->m_strStateNativeOrigin.GetString();
-  EXPECT_TRUE(std::regex_match(sno, std::regex("(State:[0-9A-Z]{5},Native:-?[0-9]+,Origin:(\\[[^\\]]*\\])*\n)+"))) << sno;
+  EXPECT_TRUE(
+      std::regex_match(sno, std::regex("(State:[0-9A-Z]{5},Native:-?[0-9]+,Origin:(\\[[^\\]]*\\])*\n)+")))
+      << sno;
   CString state, native;
   ParseLikeTheSystem(e->m_strStateNativeOrigin, state, native);
   EXPECT_EQ(state.GetLength(), 5);
@@ -85,6 +87,52 @@ TEST_P(Database, ExecuteSqlRunsStatementsAndThrowsWithEveryRecord) {
   EXPECT_TRUE(e->GetErrorMessage(buf, sizeof buf));
   EXPECT_EQ(std::string(buf), e->m_strError.Left(7).GetString());
   e->Delete();
+}
+
+namespace {
+
+// A recordset that opens its own connection from its default connect text.
+class COwnConnect : public CNodeSet {
+ public:
+  COwnConnect(const std::string& dsn) : CNodeSet(nullptr), m_connect(("ODBC;DSN=" + dsn + ";").c_str()) {}
+  CString GetDefaultConnect() override { return m_connect; }
+  CString m_connect;
+};
+
+}  // namespace
+
+TEST_P(Database, RecordsetsWithoutADatabaseAndOnAClosedOrReadOnlyOne) {
+  MakeNodes(2);
+  {
+    COwnConnect rs(m_dsn);
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+    ASSERT_NE(rs.m_pDatabase, nullptr);
+    EXPECT_TRUE(rs.m_pDatabase->IsOpen());
+    EXPECT_EQ(rs.m_NUMNODE, 1);
+  }
+  {
+    // Closing the database closes its recordsets.
+    CNodeSet rs(&m_db);
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+    m_db.Close();
+    EXPECT_FALSE(rs.IsOpen());
+  }
+  {
+    // A recordset may outlive its database object once the database has closed it.
+    auto db = std::make_unique<CDatabase>();
+    ASSERT_TRUE(db->Open(m_dsn.c_str()));
+    CNodeSet rs(db.get());
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+    db.reset();
+    EXPECT_FALSE(rs.IsOpen());
+  }
+  CDatabase ro;
+  ASSERT_TRUE(ro.Open(m_dsn.c_str(), FALSE, TRUE));
+  EXPECT_FALSE(ro.CanUpdate());
+  CNodeSet rs(&ro);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  EXPECT_FALSE(rs.CanUpdate());
+  EXPECT_FALSE(rs.CanAppend());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Database, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
@@ -126,4 +174,12 @@ TEST(DatabaseErrors, FrameworkFailuresUseTheSameForm) {
   EXPECT_EQ(state, "08003");
   EXPECT_EQ(native, "0");
   e->Delete();
+}
+
+TEST(DatabaseErrors, StatesAreWrittenInTheirOdbc2Form) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"HY000", "S1000"}, {"HY010", "S1010"}, {"42S02", "S0002"}, {"42S22", "S0022"}, {"42000", "37000"},
+      {"23000", "23000"}, {"01001", "01001"}, {"IM002", "IM002"}, {"", ""},
+  };
+  for (const auto& [odbc3, odbc2] : cases) EXPECT_EQ(AfxOdbc2State(odbc3), odbc2) << odbc3;
 }

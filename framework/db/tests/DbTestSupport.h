@@ -56,7 +56,8 @@ class DbTest : public ::testing::TestWithParam<Driver> {
     }
     std::string why;
     if (!Connect(m_db, m_dsn, why)) {
-      if (GetParam() == Driver::Access) GTEST_SKIP() << "our Access-compatible driver cannot connect yet: " << why;
+      if (GetParam() == Driver::Access)
+        GTEST_SKIP() << "our Access-compatible driver cannot connect yet: " << why;
       FAIL() << why;
     }
   }
@@ -82,7 +83,8 @@ class DbTest : public ::testing::TestWithParam<Driver> {
       for (int i = 1; i <= n; ++i) {
         char sql[256];
         std::snprintf(sql, sizeof sql,
-                      "INSERT INTO node (NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE) VALUES (%d, 'node%d', %d, %g, %g, %d, %d)",
+                      "INSERT INTO node (NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE) VALUES (%d, 'node%d', "
+                      "%d, %g, %g, %d, %d)",
                       i, i, i % 7, i * 1.5, i / 4.0, i % 2, i * 10);
         Exec(m_db, sql);
       }

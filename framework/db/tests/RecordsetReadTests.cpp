@@ -101,10 +101,17 @@ TEST_P(RecordsetRead, EveryOpenTypeAndOptionOnAView) {
   MakeNodes(5);
   Exec(m_db, "CREATE VIEW vnode AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node");
   CheckOpenCases(m_db, "vnode", false);
+  // A view whose name, taken as a catalogue pattern, also matches a table.
+  Exec(m_db, "CREATE TABLE vxnode (NUMNODE INTEGER NOT NULL PRIMARY KEY)");
+  Exec(m_db, "CREATE VIEW v_node AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node");
+  CNodeSet rs(&m_db, "v_node");
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  EXPECT_FALSE(rs.CanUpdate());
 }
 
 TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {
-  if (GetParam() != Driver::Access) GTEST_SKIP() << "stored queries are a feature of our Access-compatible driver";
+  if (GetParam() != Driver::Access)
+    GTEST_SKIP() << "stored queries are a feature of our Access-compatible driver";
   MakeNodes(5);
   Exec(m_db,
        "CREATE PROCEDURE qFrom ([lim] LONG) AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node "
@@ -122,10 +129,6 @@ TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {
     call.m_lFrom = 4;
     call.m_strFilter = "NUMNODE = 0";
     CDBException* e = Catch([&] { call.Open(type, nullptr, CRecordset::readOnly); });
-    if (e && e->m_strError.Find("no such column: lim") >= 0) {
-      e->Delete();
-      GTEST_SKIP() << "the driver does not yet put the call's parameters into the stored text";
-    }
     ASSERT_EQ(e, nullptr) << e->m_strStateNativeOrigin.GetString() << e->m_strError.GetString();
     EXPECT_EQ(call.GetSQL(), "{CALL qFrom(?)}");
     EXPECT_FALSE(call.CanUpdate());
@@ -145,16 +148,21 @@ TEST_P(RecordsetRead, StatementFormsWithFilterAndSort) {
     const char* table;
     bool canUpdate;
   } forms[] = {
-      {"[node]", "", "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM [node] WHERE NUMNODE > 2 ORDER BY NUMNODE DESC",
+      {"[node]", "",
+       "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM [node] WHERE NUMNODE > 2 ORDER "
+       "BY NUMNODE DESC",
        "[node]", true},
-      {"node", "", "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM node WHERE NUMNODE > 2 ORDER BY NUMNODE DESC",
+      {"node", "",
+       "SELECT [NUMNODE], [NAME], [KIND], [HEAD], [SIZ], [FLAG], [NTYPE] FROM node WHERE NUMNODE > 2 ORDER "
+       "BY NUMNODE DESC",
        "node", true},
       {"SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node", "",
-       "SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node WHERE NUMNODE > 2 ORDER BY NUMNODE DESC", "node",
-       true},
+       "SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node WHERE NUMNODE > 2 ORDER BY NUMNODE DESC",
+       "node", true},
       {"(node INNER JOIN node AS n2 ON node.NUMNODE = n2.NUMNODE)", "[node].",
        "SELECT [node].[NUMNODE], [node].[NAME], [node].[KIND], [node].[HEAD], [node].[SIZ], [node].[FLAG], "
-       "[node].[NTYPE] FROM (node INNER JOIN node AS n2 ON node.NUMNODE = n2.NUMNODE) WHERE node.NUMNODE > 2 ORDER BY "
+       "[node].[NTYPE] FROM (node INNER JOIN node AS n2 ON node.NUMNODE = n2.NUMNODE) WHERE node.NUMNODE > 2 "
+       "ORDER BY "
        "node.NUMNODE DESC",
        "", false},
   };
@@ -189,6 +197,9 @@ TEST_P(RecordsetRead, ParametersAreBoundInOrderAndRebound) {
   rs.m_lFrom = 3;
   rs.m_strNameParam = "Тепловая камера 'ТК-1'";
   ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly));
+  CString text;
+  rs.GetFieldValue("NAME", text);  // a value by name on a forward-only read of bound columns
+  EXPECT_EQ(text, "node3");
   EXPECT_EQ(ReadKeys(rs), (std::vector<long>{3, 5}));
   rs.m_lFrom = 5;
   rs.m_strNameParam = "x";
@@ -201,7 +212,8 @@ TEST_P(RecordsetRead, ValuesByColumnNameIndexAndVariant) {
   {
     // A statement without bound fields, read by column (as the maximum of a key is read).
     CRecordset rs(&m_db);
-    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, "SELECT Max(NUMNODE) AS FuncF FROM node", CRecordset::readOnly));
+    ASSERT_TRUE(
+        rs.Open(CRecordset::forwardOnly, "SELECT Max(NUMNODE) AS FuncF FROM node", CRecordset::readOnly));
     ASSERT_FALSE(rs.IsEOF());
     CString text;
     rs.GetFieldValue(static_cast<short>(0), text);
@@ -379,11 +391,60 @@ TEST_P(RecordsetRead, BulkReadInRowsetsEqualsRowByRowRead) {
   EXPECT_EQ(single[500].name, "Насосная станция №7");
 }
 
+namespace {
+
+// A rowset read as single rows by the class's own Move, the way the map reads screen objects: the
+// position within the fetched rowset starts at 0 of 1 fetched, so the first Move (made by Open)
+// fetches the first rowset.
+class CSteppedBulk : public CNodeBulk {
+ public:
+  using CNodeBulk::CNodeBulk;
+  void Move(long nRows, WORD wFetchType) override {
+    if (GetRowsetSize() < 2) {
+      CNodeBulk::Move(nRows, wFetchType);
+      return;
+    }
+    if (++m_nRow >= m_nFetched) {
+      m_nRow = 0;
+      CNodeBulk::Move(nRows, wFetchType);
+      m_nFetched = static_cast<int>(GetRowsFetched());
+    }
+    if (!IsEOF()) {
+      m_num = m_rgNum[m_nRow];
+      m_name =
+          m_rgNameLen[m_nRow] < 1 ? std::string() : std::string(m_rgName + m_nRow * 50, m_rgNameLen[m_nRow]);
+    }
+  }
+  int m_nRow = 0;
+  int m_nFetched = 1;
+  long m_num = 0;
+  std::string m_name;
+};
+
+}  // namespace
+
+TEST_P(RecordsetRead, RowsetSteppedRowByRowInTheClassMoveSeesEveryRow) {
+  MakeNodes(250);
+  CSteppedBulk rs(&m_db);
+  rs.m_strSort = "NUMNODE";
+  rs.SetRowsetSize(100);
+  ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly | CRecordset::useMultiRowset));
+  std::vector<long> seen;
+  while (!rs.IsEOF()) {
+    seen.push_back(rs.m_num);
+    EXPECT_EQ(rs.m_name, "node" + std::to_string(rs.m_num));
+    rs.MoveNext();
+  }
+  ASSERT_EQ(seen.size(), 250u);
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<long>(i + 1));
+}
+
 TEST_P(RecordsetRead, DynasetShowsRowsChangedAndDeletedByAnotherConnection) {
   MakeNodes(4);
   CDatabase other;
   OpenSecond(other);
-  for (DWORD options : {static_cast<DWORD>(CRecordset::none), static_cast<DWORD>(CRecordset::skipDeletedRecords)}) {
+  for (DWORD options :
+       {static_cast<DWORD>(CRecordset::none), static_cast<DWORD>(CRecordset::skipDeletedRecords)}) {
     SCOPED_TRACE(options);
     CNodeSet rs(&m_db);
     ASSERT_TRUE(rs.Open(CRecordset::dynaset, nullptr, options));
@@ -408,7 +469,15 @@ TEST_P(RecordsetRead, DynasetShowsRowsChangedAndDeletedByAnotherConnection) {
 }
 
 TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
-  CNodeSet rs(&m_db, "[nosuchtable]");
+  // Failures of the driver go through the class's ThrowDBException.
+  struct CCounting : CNodeSet {
+    using CNodeSet::CNodeSet;
+    void ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) override {
+      ++m_nThrown;
+      CNodeSet::ThrowDBException(nRetCode, hstmt);
+    }
+    int m_nThrown = 0;
+  } rs(&m_db, "[nosuchtable]");
   CDBException* e = Catch([&] { rs.Open(CRecordset::snapshot); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, SQL_ERROR);
@@ -418,6 +487,8 @@ TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
       << e->m_strStateNativeOrigin.GetString();
   e->Delete();
   EXPECT_FALSE(rs.IsOpen());
+  EXPECT_EQ(rs.m_nThrown, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ::testing::Values(Driver::Sqlite, Driver::Access),
+                         DriverName);

@@ -95,13 +95,18 @@ TEST_P(RecordsetWrite, NullsOnAddAndEditAndUnchangedRows) {
   EXPECT_TRUE(rs.IsFieldDirty(&rs.m_NAME));
   EXPECT_FALSE(rs.IsFieldDirty(&rs.m_KIND));
   ASSERT_TRUE(rs.Update());
-  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 2 AND KIND IS NULL AND HEAD IS NULL AND NTYPE IS NULL"), "1");
+  EXPECT_EQ(
+      ValueOf(
+          m_db,
+          "SELECT COUNT(*) FROM node WHERE NUMNODE = 2 AND KIND IS NULL AND HEAD IS NULL AND NTYPE IS NULL"),
+      "1");
   // SetFieldNull on an edit writes a null.
   rs.Edit();
   rs.SetFieldNull(&rs.m_NAME);
   rs.m_HEAD = 7.5;
   ASSERT_TRUE(rs.Update());
-  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 1 AND NAME IS NULL AND HEAD = 7.5"), "1");
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 1 AND NAME IS NULL AND HEAD = 7.5"),
+            "1");
   // An edit that changes nothing writes nothing.
   rs.Edit();
   EXPECT_FALSE(rs.Update());
@@ -138,6 +143,20 @@ TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
   e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
+  // The same inside the program's own transaction: nothing is changed in it either.
+  ASSERT_TRUE(m_db.BeginTrans());
+  rs.Edit();
+  rs.m_B = "changed";
+  e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+  e->Delete();
+  e = Catch([&] { rs.Delete(); });
+  ASSERT_NE(e, nullptr);
+  e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
+  ASSERT_TRUE(m_db.CommitTrans());
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
   // The unique row (with a null) is found and written.
   rs.MoveLast();
@@ -220,4 +239,56 @@ TEST_P(RecordsetWrite, RolledBackTransactionLeavesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
+// A row locked by another connection's transaction: the write fails with an exception whose text
+// carries the driver's state and native code where the system's lock classifier looks for them.
+TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCodes) {
+  MakeNodes(2);
+  CDatabase other;
+  OpenSecond(other);
+  ASSERT_TRUE(other.BeginTrans());
+  Exec(other, "UPDATE node SET NAME = 'held' WHERE NUMNODE = 1");
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  rs.Edit();
+  rs.m_NAME = "mine";
+  CDBException* e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_nRetCode, SQL_ERROR);
+  if (GetParam() == Driver::Access) {
+    const CString& s = e->m_strStateNativeOrigin;
+    EXPECT_EQ(s.Left(25), "State:S1000,Native:-1102,") << s.GetString();
+  }
+  e->Delete();
+  ASSERT_TRUE(other.Rollback());
+  // Once the lock is gone the same edit goes through.
+  rs.Edit();
+  rs.m_NAME = "mine";
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 1"), "mine");
+}
+
+// A duplicate key on AddNew: an exception with the duplicate state (and on our driver the Access
+// code that the system counts), nothing written, and the recordset goes on working.
+TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
+  MakeNodes(2);
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, nullptr, CRecordset::appendOnly));
+  rs.AddNew();
+  rs.m_NUMNODE = 2;
+  rs.m_NAME = "duplicate";
+  CDBException* e = Catch([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  if (GetParam() == Driver::Access) {
+    EXPECT_EQ(e->m_strStateNativeOrigin.Left(25), "State:23000,Native:-1605,");
+  }
+  e->Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NAME = 'duplicate'"), "0");
+  rs.CancelUpdate();
+  rs.AddNew();
+  rs.m_NUMNODE = 3;
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ::testing::Values(Driver::Sqlite, Driver::Access),
+                         DriverName);

@@ -34,7 +34,8 @@ std::string TrimSpaces(std::string s) {
 // A file attribute without quotes and without the sort-order word the system may append.
 std::string FileValue(std::string v) {
   v = TrimSpaces(v);
-  if (v.size() > 8 && EqualNoCase(v.substr(v.size() - 8), " General")) v = TrimSpaces(v.substr(0, v.size() - 8));
+  if (v.size() > 8 && EqualNoCase(v.substr(v.size() - 8), " General"))
+    v = TrimSpaces(v.substr(0, v.size() - 8));
   return v;
 }
 
@@ -49,8 +50,9 @@ std::string Unquote(std::string v) {
 BOOL CreateDatabase(const std::string& value, std::string& created) {
   std::string path = Unquote(FileValue(value));
   if (path.empty()) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "CREATE_DB names no file");
-  path = ResolveFile(path);
-  if (::access(path.c_str(), F_OK) == 0) return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Database already exists: " + path);
+  path = ResolveFile(WithDefaultExtension(path));
+  if (::access(path.c_str(), F_OK) == 0)
+    return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Database already exists: " + path);
   sqlite3* db = nullptr;
   std::string error;
   int rc = OpenDatabase(path, false, true, 1000, &db, error);
@@ -87,7 +89,7 @@ bool SplitCompact(const std::string& value, std::string& src, std::string& dst) 
   }
   for (size_t i = v.find(' '); i != std::string::npos; i = v.find(' ', i + 1)) {
     std::string left = Unquote(v.substr(0, i));
-    if (FileExists(ResolveFile(left))) {
+    if (FileExists(FindDatabaseFile(left))) {
       src = left;
       dst = Unquote(v.substr(i + 1));
       return !dst.empty();
@@ -99,8 +101,12 @@ bool SplitCompact(const std::string& value, std::string& src, std::string& dst) 
 BOOL CompactDatabase(const std::string& value) {
   std::string src, dst;
   if (!SplitCompact(value, src, dst))
-    return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "COMPACT_DB needs an existing source and a destination: " + value);
-  src = ResolveFile(src);
+    return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE,
+                "COMPACT_DB needs an existing source and a destination: " + value);
+  std::string srcName = src;
+  src = FindDatabaseFile(src);
+  // A destination without an extension follows its source, as the source may have got ".mdb".
+  if (src != ResolveFile(srcName) && WithDefaultExtension(dst) != dst) dst = WithDefaultExtension(dst);
   dst = ResolveFile(dst);
   if (!FileExists(src)) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "Could not find file '" + src + "'");
   bool inPlace = src == dst;
@@ -134,7 +140,8 @@ BOOL CompactDatabase(const std::string& value) {
   }
   if (rc != SQLITE_OK) {
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-      return Fail(ODBC_ERROR_REQUEST_FAILED, "The database '" + src + "' is in use and cannot be compacted: " + error);
+      return Fail(ODBC_ERROR_REQUEST_FAILED,
+                  "The database '" + src + "' is in use and cannot be compacted: " + error);
     return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot compact '" + src + "': " + error);
   }
   return TRUE;
@@ -184,15 +191,18 @@ extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attr
           std::string value = it->second;
           if (std::string(key) == "DBQ" || std::string(key) == "DEFAULTDIR") value = FileValue(value);
           if (!SQLWritePrivateProfileString(dsn.c_str(), name, value.c_str(), "odbc.ini"))
-            return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write the attribute " + std::string(name) + " of " + dsn);
+            return Fail(ODBC_ERROR_REQUEST_FAILED,
+                        "Cannot write the attribute " + std::string(name) + " of " + dsn);
         }
         return TRUE;
       }
       case ODBC_REMOVE_DSN:
       case ODBC_REMOVE_SYS_DSN:
-        if (!SQLRemoveDSNFromIni(dsn.c_str())) return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot remove the data source " + dsn);
+        if (!SQLRemoveDSNFromIni(dsn.c_str()))
+          return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot remove the data source " + dsn);
         return TRUE;
-      default: return Fail(ODBC_ERROR_INVALID_REQUEST_TYPE, "Invalid request " + std::to_string(request));
+      default:
+        return Fail(ODBC_ERROR_INVALID_REQUEST_TYPE, "Invalid request " + std::to_string(request));
     }
   } catch (...) {
     return Fail(ODBC_ERROR_OUT_OF_MEM, "Out of memory");

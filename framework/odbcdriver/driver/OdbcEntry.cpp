@@ -43,7 +43,9 @@ Env* AsEnv(SQLHENV h) {
   return (e && e->type == SQL_HANDLE_ENV) ? e : nullptr;
 }
 
-std::string Arg(SQLCHAR* text, SQLSMALLINT len) { return FromOdbcString(text, len); }
+std::string Arg(SQLCHAR* text, SQLSMALLINT len) {
+  return FromOdbcString(text, len);
+}
 
 SQLSMALLINT Reported(Stmt* s, SQLSMALLINT t) {
   if (s->dbc->env && s->dbc->env->odbcVersion == SQL_OV_ODBC2) {
@@ -56,31 +58,48 @@ SQLSMALLINT Reported(Stmt* s, SQLSMALLINT t) {
 
 SQLLEN DisplaySize(const ColumnInfo& c) {
   switch (c.sqlType) {
-    case SQL_BIT: return 1;
-    case SQL_TINYINT: return 3;
-    case SQL_SMALLINT: return 6;
-    case SQL_INTEGER: return 11;
-    case SQL_BIGINT: return 20;
-    case SQL_REAL: return 13;
-    case SQL_DOUBLE: return 22;
-    case SQL_NUMERIC: return 21;
-    case SQL_TYPE_TIMESTAMP: return 19;
-    default: return SQLLEN(c.size);
+    case SQL_BIT:
+      return 1;
+    case SQL_TINYINT:
+      return 3;
+    case SQL_SMALLINT:
+      return 6;
+    case SQL_INTEGER:
+      return 11;
+    case SQL_BIGINT:
+      return 20;
+    case SQL_REAL:
+      return 13;
+    case SQL_DOUBLE:
+      return 22;
+    case SQL_NUMERIC:
+      return 21;
+    case SQL_TYPE_TIMESTAMP:
+      return 19;
+    default:
+      return SQLLEN(c.size);
   }
 }
 
 SQLLEN OctetLength(const ColumnInfo& c) {
   switch (c.sqlType) {
     case SQL_BIT:
-    case SQL_TINYINT: return 1;
-    case SQL_SMALLINT: return 2;
+    case SQL_TINYINT:
+      return 1;
+    case SQL_SMALLINT:
+      return 2;
     case SQL_INTEGER:
-    case SQL_REAL: return 4;
+    case SQL_REAL:
+      return 4;
     case SQL_BIGINT:
-    case SQL_DOUBLE: return 8;
-    case SQL_NUMERIC: return 21;
-    case SQL_TYPE_TIMESTAMP: return 16;
-    default: return SQLLEN(c.size);
+    case SQL_DOUBLE:
+      return 8;
+    case SQL_NUMERIC:
+      return 21;
+    case SQL_TYPE_TIMESTAMP:
+      return 16;
+    default:
+      return SQLLEN(c.size);
   }
 }
 
@@ -104,6 +123,7 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* o
         if (!e) return SQL_INVALID_HANDLE;
         e->ClearDiag();
         auto* d = new Dbc(e);
+        std::lock_guard<std::mutex> g(e->lock);
         e->connections.push_back(d);
         *output = d;
         return SQL_SUCCESS;
@@ -134,7 +154,10 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
     case SQL_HANDLE_ENV: {
       Env* e = AsEnv(handle);
       if (!e) return SQL_INVALID_HANDLE;
-      if (!e->connections.empty()) return e->Error("HY010", 0, "Function sequence error: connections still allocated");
+      std::unique_lock<std::mutex> g(e->lock);
+      if (!e->connections.empty())
+        return e->Error("HY010", 0, "Function sequence error: connections still allocated");
+      g.unlock();
       delete e;
       return SQL_SUCCESS;
     }
@@ -142,8 +165,11 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
       Dbc* d = AsDbc(handle);
       if (!d) return SQL_INVALID_HANDLE;
       if (d->db) return d->Error("HY010", 0, "Function sequence error: still connected");
-      auto& list = d->env->connections;
-      list.erase(std::remove(list.begin(), list.end(), d), list.end());
+      {
+        std::lock_guard<std::mutex> g(d->env->lock);
+        auto& list = d->env->connections;
+        list.erase(std::remove(list.begin(), list.end(), d), list.end());
+      }
       for (Stmt* s : d->statements) delete s;
       delete d;
       return SQL_SUCCESS;
@@ -157,7 +183,8 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
       delete s;
       return SQL_SUCCESS;
     }
-    default: return SQL_INVALID_HANDLE;
+    default:
+      return SQL_INVALID_HANDLE;
   }
 }
 
@@ -166,11 +193,15 @@ SQLRETURN SQL_API SQLSetEnvAttr(SQLHENV env, SQLINTEGER attr, SQLPOINTER value, 
   if (!e) return SQL_INVALID_HANDLE;
   e->ClearDiag();
   switch (attr) {
-    case SQL_ATTR_ODBC_VERSION: e->odbcVersion = SQLINTEGER(reinterpret_cast<SQLLEN>(value)); return SQL_SUCCESS;
+    case SQL_ATTR_ODBC_VERSION:
+      e->odbcVersion = SQLINTEGER(reinterpret_cast<SQLLEN>(value));
+      return SQL_SUCCESS;
     case SQL_ATTR_CONNECTION_POOLING:
     case SQL_ATTR_CP_MATCH:
-    case SQL_ATTR_OUTPUT_NTS: return SQL_SUCCESS;
-    default: return e->Error("HY092", 0, "Invalid attribute identifier");
+    case SQL_ATTR_OUTPUT_NTS:
+      return SQL_SUCCESS;
+    default:
+      return e->Error("HY092", 0, "Invalid attribute identifier");
   }
 }
 
@@ -180,11 +211,20 @@ SQLRETURN SQL_API SQLGetEnvAttr(SQLHENV env, SQLINTEGER attr, SQLPOINTER value, 
   e->ClearDiag();
   SQLINTEGER v = 0;
   switch (attr) {
-    case SQL_ATTR_ODBC_VERSION: v = e->odbcVersion; break;
-    case SQL_ATTR_OUTPUT_NTS: v = SQL_TRUE; break;
-    case SQL_ATTR_CONNECTION_POOLING: v = SQL_CP_OFF; break;
-    case SQL_ATTR_CP_MATCH: v = SQL_CP_STRICT_MATCH; break;
-    default: return e->Error("HY092", 0, "Invalid attribute identifier");
+    case SQL_ATTR_ODBC_VERSION:
+      v = e->odbcVersion;
+      break;
+    case SQL_ATTR_OUTPUT_NTS:
+      v = SQL_TRUE;
+      break;
+    case SQL_ATTR_CONNECTION_POOLING:
+      v = SQL_CP_OFF;
+      break;
+    case SQL_ATTR_CP_MATCH:
+      v = SQL_CP_STRICT_MATCH;
+      break;
+    default:
+      return e->Error("HY092", 0, "Invalid attribute identifier");
   }
   if (value) *static_cast<SQLINTEGER*>(value) = v;
   if (len) *len = sizeof(SQLINTEGER);
@@ -198,12 +238,17 @@ SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
   return Guard(d, [&]() -> SQLRETURN {
     SQLULEN v = reinterpret_cast<SQLULEN>(value);
     switch (attr) {
-      case SQL_ATTR_AUTOCOMMIT: return SetAutocommit(d, v != SQL_AUTOCOMMIT_OFF);
+      case SQL_ATTR_AUTOCOMMIT:
+        return SetAutocommit(d, v != SQL_AUTOCOMMIT_OFF);
       case SQL_ATTR_ACCESS_MODE:
         if (!d->db) d->readOnly = v == SQL_MODE_READ_ONLY;
         return SQL_SUCCESS;
-      case SQL_ATTR_LOGIN_TIMEOUT: d->loginTimeout = SQLUINTEGER(v); return SQL_SUCCESS;
-      case SQL_ATTR_TXN_ISOLATION: d->txnIsolation = SQLUINTEGER(v); return SQL_SUCCESS;
+      case SQL_ATTR_LOGIN_TIMEOUT:
+        d->loginTimeout = SQLUINTEGER(v);
+        return SQL_SUCCESS;
+      case SQL_ATTR_TXN_ISOLATION:
+        d->txnIsolation = SQLUINTEGER(v);
+        return SQL_SUCCESS;
       case SQL_ATTR_CONNECTION_TIMEOUT:
       case SQL_ATTR_QUIET_MODE:
       case SQL_ATTR_PACKET_SIZE:
@@ -235,20 +280,29 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
     return SQL_SUCCESS;
   };
   switch (attr) {
-    case SQL_ATTR_AUTOCOMMIT: return u32(d->autocommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
-    case SQL_ATTR_ACCESS_MODE: return u32(d->readOnly ? SQL_MODE_READ_ONLY : SQL_MODE_READ_WRITE);
-    case SQL_ATTR_LOGIN_TIMEOUT: return u32(d->loginTimeout);
-    case SQL_ATTR_CONNECTION_TIMEOUT: return u32(0);
-    case SQL_ATTR_TXN_ISOLATION: return u32(d->txnIsolation);
-    case SQL_ATTR_CONNECTION_DEAD: return u32(d->db ? SQL_CD_FALSE : SQL_CD_TRUE);
-    case SQL_ATTR_ASYNC_ENABLE: return u32(SQL_ASYNC_ENABLE_OFF);
-    case SQL_ATTR_PACKET_SIZE: return u32(0);
+    case SQL_ATTR_AUTOCOMMIT:
+      return u32(d->autocommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+    case SQL_ATTR_ACCESS_MODE:
+      return u32(d->readOnly ? SQL_MODE_READ_ONLY : SQL_MODE_READ_WRITE);
+    case SQL_ATTR_LOGIN_TIMEOUT:
+      return u32(d->loginTimeout);
+    case SQL_ATTR_CONNECTION_TIMEOUT:
+      return u32(0);
+    case SQL_ATTR_TXN_ISOLATION:
+      return u32(d->txnIsolation);
+    case SQL_ATTR_CONNECTION_DEAD:
+      return u32(d->db ? SQL_CD_FALSE : SQL_CD_TRUE);
+    case SQL_ATTR_ASYNC_ENABLE:
+      return u32(SQL_ASYNC_ENABLE_OFF);
+    case SQL_ATTR_PACKET_SIZE:
+      return u32(0);
     case SQL_ATTR_QUIET_MODE:
       if (value) *static_cast<SQLPOINTER*>(value) = nullptr;
       return SQL_SUCCESS;
     case SQL_ATTR_CURRENT_CATALOG:
       return PutStringLen(d, d->path, static_cast<SQLCHAR*>(value), bufLen, len);
-    default: return d->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
+    default:
+      return d->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
   }
 }
 
@@ -287,7 +341,8 @@ SQLRETURN SQL_API SQLDisconnect(SQLHDBC hdbc) {
   });
 }
 
-SQLRETURN SQL_API SQLGetInfo(SQLHDBC hdbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT bufLen, SQLSMALLINT* len) {
+SQLRETURN SQL_API SQLGetInfo(SQLHDBC hdbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT bufLen,
+                             SQLSMALLINT* len) {
   Dbc* d = AsDbc(hdbc);
   if (!d) return SQL_INVALID_HANDLE;
   d->ClearDiag();
@@ -301,6 +356,7 @@ SQLRETURN SQL_API SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT com
     if (!e) return SQL_INVALID_HANDLE;
     e->ClearDiag();
     SQLRETURN result = SQL_SUCCESS;
+    std::lock_guard<std::mutex> g(e->lock);
     for (Dbc* d : e->connections) {
       d->ClearDiag();
       if (EndTransaction(d, commit) != SQL_SUCCESS) {
@@ -332,7 +388,9 @@ SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER val
     case SQL_ATTR_CURSOR_SCROLLABLE:
       s->cursorType = v == SQL_SCROLLABLE ? SQL_CURSOR_STATIC : SQL_CURSOR_FORWARD_ONLY;
       return SQL_SUCCESS;
-    case SQL_ATTR_CONCURRENCY: s->concurrency = v; return SQL_SUCCESS;
+    case SQL_ATTR_CONCURRENCY:
+      s->concurrency = v;
+      return SQL_SUCCESS;
     case SQL_ATTR_ROW_ARRAY_SIZE:
       if (v == 0) return s->Error("HY024", 0, "Invalid attribute value: the row array size is 0");
       s->rowArraySize = v;
@@ -341,20 +399,42 @@ SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER val
       if (v == 0) return s->Error("HY024", 0, "Invalid attribute value: the rowset size is 0");
       s->rowsetSize = v;
       return SQL_SUCCESS;
-    case SQL_ATTR_ROW_BIND_TYPE: s->bindType = v; return SQL_SUCCESS;
-    case SQL_ATTR_ROWS_FETCHED_PTR: s->rowsFetchedPtr = static_cast<SQLULEN*>(value); return SQL_SUCCESS;
-    case SQL_ATTR_ROW_STATUS_PTR: s->rowStatusPtr = static_cast<SQLUSMALLINT*>(value); return SQL_SUCCESS;
-    case SQL_ATTR_ROW_BIND_OFFSET_PTR: s->bindOffsetPtr = static_cast<SQLLEN*>(value); return SQL_SUCCESS;
-    case SQL_ATTR_MAX_ROWS: s->maxRows = v; return SQL_SUCCESS;
-    case SQL_ATTR_QUERY_TIMEOUT: s->queryTimeout = v; return SQL_SUCCESS;
-    case SQL_ATTR_PARAMSET_SIZE: s->paramsetSize = v ? v : 1; return SQL_SUCCESS;
-    case SQL_ATTR_PARAMS_PROCESSED_PTR: s->paramsProcessedPtr = static_cast<SQLULEN*>(value); return SQL_SUCCESS;
-    case SQL_ATTR_PARAM_STATUS_PTR: s->paramStatusPtr = static_cast<SQLUSMALLINT*>(value); return SQL_SUCCESS;
+    case SQL_ATTR_ROW_BIND_TYPE:
+      s->bindType = v;
+      return SQL_SUCCESS;
+    case SQL_ATTR_ROWS_FETCHED_PTR:
+      s->rowsFetchedPtr = static_cast<SQLULEN*>(value);
+      return SQL_SUCCESS;
+    case SQL_ATTR_ROW_STATUS_PTR:
+      s->rowStatusPtr = static_cast<SQLUSMALLINT*>(value);
+      return SQL_SUCCESS;
+    case SQL_ATTR_ROW_BIND_OFFSET_PTR:
+      s->bindOffsetPtr = static_cast<SQLLEN*>(value);
+      return SQL_SUCCESS;
+    case SQL_ATTR_MAX_ROWS:
+      s->maxRows = v;
+      return SQL_SUCCESS;
+    case SQL_ATTR_QUERY_TIMEOUT:
+      s->queryTimeout = v;
+      return SQL_SUCCESS;
+    case SQL_ATTR_PARAMSET_SIZE:
+      s->paramsetSize = v ? v : 1;
+      return SQL_SUCCESS;
+    case SQL_ATTR_PARAMS_PROCESSED_PTR:
+      s->paramsProcessedPtr = static_cast<SQLULEN*>(value);
+      return SQL_SUCCESS;
+    case SQL_ATTR_PARAM_STATUS_PTR:
+      s->paramStatusPtr = static_cast<SQLUSMALLINT*>(value);
+      return SQL_SUCCESS;
     case SQL_ATTR_USE_BOOKMARKS:
       if (v != SQL_UB_OFF) return s->Error("HYC00", 0, "Bookmarks are not supported");
       return SQL_SUCCESS;
-    case SQL_ATTR_NOSCAN: s->noscan = v; return SQL_SUCCESS;
-    case SQL_ATTR_RETRIEVE_DATA: s->retrieveData = v; return SQL_SUCCESS;
+    case SQL_ATTR_NOSCAN:
+      s->noscan = v;
+      return SQL_SUCCESS;
+    case SQL_ATTR_RETRIEVE_DATA:
+      s->retrieveData = v;
+      return SQL_SUCCESS;
     case SQL_ATTR_CURSOR_SENSITIVITY:
     case SQL_ATTR_ASYNC_ENABLE:
     case SQL_ATTR_MAX_LENGTH:
@@ -363,12 +443,15 @@ SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER val
     case SQL_ATTR_ENABLE_AUTO_IPD:
     case SQL_ATTR_PARAM_BIND_TYPE:
     case SQL_ATTR_PARAM_BIND_OFFSET_PTR:
-    case SQL_ATTR_KEYSET_SIZE: return SQL_SUCCESS;
-    default: return s->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
+    case SQL_ATTR_KEYSET_SIZE:
+      return SQL_SUCCESS;
+    default:
+      return s->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
   }
 }
 
-SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER value, SQLINTEGER, SQLINTEGER* len) {
+SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER value, SQLINTEGER,
+                                 SQLINTEGER* len) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
@@ -383,36 +466,58 @@ SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER val
     return SQL_SUCCESS;
   };
   switch (attr) {
-    case SQL_ATTR_CURSOR_TYPE: return ulen(s->cursorType);
+    case SQL_ATTR_CURSOR_TYPE:
+      return ulen(s->cursorType);
     case SQL_ATTR_CURSOR_SCROLLABLE:
       return ulen(s->cursorType == SQL_CURSOR_FORWARD_ONLY ? SQL_NONSCROLLABLE : SQL_SCROLLABLE);
-    case SQL_ATTR_CURSOR_SENSITIVITY: return ulen(SQL_INSENSITIVE);
-    case SQL_ATTR_CONCURRENCY: return ulen(s->concurrency);
-    case SQL_ATTR_ROW_ARRAY_SIZE: return ulen(s->rowArraySize);
-    case SQL_ROWSET_SIZE: return ulen(s->rowsetSize);
-    case SQL_ATTR_ROW_BIND_TYPE: return ulen(s->bindType);
-    case SQL_ATTR_ROWS_FETCHED_PTR: return ptr(s->rowsFetchedPtr);
-    case SQL_ATTR_ROW_STATUS_PTR: return ptr(s->rowStatusPtr);
-    case SQL_ATTR_ROW_BIND_OFFSET_PTR: return ptr(s->bindOffsetPtr);
-    case SQL_ATTR_MAX_ROWS: return ulen(s->maxRows);
-    case SQL_ATTR_QUERY_TIMEOUT: return ulen(s->queryTimeout);
-    case SQL_ATTR_PARAMSET_SIZE: return ulen(s->paramsetSize);
-    case SQL_ATTR_PARAMS_PROCESSED_PTR: return ptr(s->paramsProcessedPtr);
-    case SQL_ATTR_PARAM_STATUS_PTR: return ptr(s->paramStatusPtr);
-    case SQL_ATTR_USE_BOOKMARKS: return ulen(SQL_UB_OFF);
-    case SQL_ATTR_NOSCAN: return ulen(s->noscan);
-    case SQL_ATTR_RETRIEVE_DATA: return ulen(s->retrieveData);
-    case SQL_ATTR_ASYNC_ENABLE: return ulen(SQL_ASYNC_ENABLE_OFF);
-    case SQL_ATTR_MAX_LENGTH: return ulen(0);
-    case SQL_ATTR_KEYSET_SIZE: return ulen(0);
+    case SQL_ATTR_CURSOR_SENSITIVITY:
+      return ulen(SQL_INSENSITIVE);
+    case SQL_ATTR_CONCURRENCY:
+      return ulen(s->concurrency);
+    case SQL_ATTR_ROW_ARRAY_SIZE:
+      return ulen(s->rowArraySize);
+    case SQL_ROWSET_SIZE:
+      return ulen(s->rowsetSize);
+    case SQL_ATTR_ROW_BIND_TYPE:
+      return ulen(s->bindType);
+    case SQL_ATTR_ROWS_FETCHED_PTR:
+      return ptr(s->rowsFetchedPtr);
+    case SQL_ATTR_ROW_STATUS_PTR:
+      return ptr(s->rowStatusPtr);
+    case SQL_ATTR_ROW_BIND_OFFSET_PTR:
+      return ptr(s->bindOffsetPtr);
+    case SQL_ATTR_MAX_ROWS:
+      return ulen(s->maxRows);
+    case SQL_ATTR_QUERY_TIMEOUT:
+      return ulen(s->queryTimeout);
+    case SQL_ATTR_PARAMSET_SIZE:
+      return ulen(s->paramsetSize);
+    case SQL_ATTR_PARAMS_PROCESSED_PTR:
+      return ptr(s->paramsProcessedPtr);
+    case SQL_ATTR_PARAM_STATUS_PTR:
+      return ptr(s->paramStatusPtr);
+    case SQL_ATTR_USE_BOOKMARKS:
+      return ulen(SQL_UB_OFF);
+    case SQL_ATTR_NOSCAN:
+      return ulen(s->noscan);
+    case SQL_ATTR_RETRIEVE_DATA:
+      return ulen(s->retrieveData);
+    case SQL_ATTR_ASYNC_ENABLE:
+      return ulen(SQL_ASYNC_ENABLE_OFF);
+    case SQL_ATTR_MAX_LENGTH:
+      return ulen(0);
+    case SQL_ATTR_KEYSET_SIZE:
+      return ulen(0);
     case SQL_ATTR_ROW_NUMBER:
       return ulen(s->cached ? SQLULEN(s->rowsetStart >= 0 ? s->rowsetStart + 1 : 0) : SQLULEN(s->rowNumber));
     // The driver keeps no descriptors of its own; the driver manager provides them.
     case SQL_ATTR_APP_ROW_DESC:
     case SQL_ATTR_APP_PARAM_DESC:
     case SQL_ATTR_IMP_ROW_DESC:
-    case SQL_ATTR_IMP_PARAM_DESC: return s->Error("HYC00", 0, "Descriptors are not supported");
-    default: return s->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
+    case SQL_ATTR_IMP_PARAM_DESC:
+      return s->Error("HYC00", 0, "Descriptors are not supported");
+    default:
+      return s->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
   }
 }
 
@@ -536,7 +641,8 @@ SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT hstmt, SQLUSMALLINT col, SQLCHAR* name
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  if (col < 1 || col > s->cols.size()) return s->Error("07009", 0, "Invalid descriptor index " + std::to_string(col));
+  if (col < 1 || col > s->cols.size())
+    return s->Error("07009", 0, "Invalid descriptor index " + std::to_string(col));
   const ColumnInfo& c = s->cols[col - 1];
   if (type) *type = Reported(s, c.sqlType);
   if (size) *size = c.size;
@@ -554,57 +660,83 @@ SQLRETURN SQL_API SQLColAttribute(SQLHSTMT hstmt, SQLUSMALLINT col, SQLUSMALLINT
     if (numAttr) *numAttr = SQLLEN(s->cols.size());
     return SQL_SUCCESS;
   }
-  if (col < 1 || col > s->cols.size()) return s->Error("07009", 0, "Invalid descriptor index " + std::to_string(col));
+  if (col < 1 || col > s->cols.size())
+    return s->Error("07009", 0, "Invalid descriptor index " + std::to_string(col));
   const ColumnInfo& c = s->cols[col - 1];
   auto num = [&](SQLLEN v) {
     if (numAttr) *numAttr = v;
     return SQL_SUCCESS;
   };
-  auto str = [&](const std::string& v) { return PutString(s, v, static_cast<SQLCHAR*>(charAttr), bufLen, strLen); };
+  auto str = [&](const std::string& v) {
+    return PutString(s, v, static_cast<SQLCHAR*>(charAttr), bufLen, strLen);
+  };
   bool isChar = c.sqlType == SQL_VARCHAR || c.sqlType == SQL_LONGVARCHAR || c.sqlType == SQL_CHAR;
   bool isDate = c.sqlType == SQL_TYPE_TIMESTAMP;
   switch (field) {
     case SQL_DESC_NAME:
     case SQL_DESC_LABEL:
-    case SQL_COLUMN_NAME: return str(c.name);
-    case SQL_DESC_BASE_COLUMN_NAME: return str(c.baseColumn.empty() ? c.name : c.baseColumn);
+    case SQL_COLUMN_NAME:
+      return str(c.name);
+    case SQL_DESC_BASE_COLUMN_NAME:
+      return str(c.baseColumn.empty() ? c.name : c.baseColumn);
     case SQL_DESC_TABLE_NAME:
-    case SQL_DESC_BASE_TABLE_NAME: return str(c.table);
-    case SQL_DESC_SCHEMA_NAME: return str("");
-    case SQL_DESC_CATALOG_NAME: return str("");
-    case SQL_DESC_TYPE_NAME: return str(c.typeName);
+    case SQL_DESC_BASE_TABLE_NAME:
+      return str(c.table);
+    case SQL_DESC_SCHEMA_NAME:
+      return str("");
+    case SQL_DESC_CATALOG_NAME:
+      return str("");
+    case SQL_DESC_TYPE_NAME:
+      return str(c.typeName);
     case SQL_DESC_LITERAL_PREFIX:
-    case SQL_DESC_LITERAL_SUFFIX: return str(isChar ? "'" : isDate ? "#" : "");
-    case SQL_DESC_LOCAL_TYPE_NAME: return str(c.typeName);
-    case SQL_DESC_CONCISE_TYPE: return num(Reported(s, c.sqlType));
-    case SQL_DESC_TYPE: return num(isDate ? SQL_DATETIME : c.sqlType);
+    case SQL_DESC_LITERAL_SUFFIX:
+      return str(isChar ? "'" : isDate ? "#" : "");
+    case SQL_DESC_LOCAL_TYPE_NAME:
+      return str(c.typeName);
+    case SQL_DESC_CONCISE_TYPE:
+      return num(Reported(s, c.sqlType));
+    case SQL_DESC_TYPE:
+      return num(isDate ? SQL_DATETIME : c.sqlType);
     case SQL_DESC_LENGTH:
     case SQL_COLUMN_PRECISION:
     case SQL_DESC_PRECISION:
       if (field == SQL_DESC_PRECISION && isDate) return num(0);
       return num(SQLLEN(c.size));
     case SQL_COLUMN_LENGTH:
-    case SQL_DESC_OCTET_LENGTH: return num(OctetLength(c));
+    case SQL_DESC_OCTET_LENGTH:
+      return num(OctetLength(c));
     case SQL_COLUMN_SCALE:
-    case SQL_DESC_SCALE: return num(c.digits);
-    case SQL_DESC_DISPLAY_SIZE: return num(DisplaySize(c));
+    case SQL_DESC_SCALE:
+      return num(c.digits);
+    case SQL_DESC_DISPLAY_SIZE:
+      return num(DisplaySize(c));
     case SQL_DESC_NULLABLE:
-    case SQL_COLUMN_NULLABLE: return num(c.nullable);
-    case SQL_DESC_UNSIGNED: return num(isChar || isDate || c.sqlType == SQL_TINYINT || c.sqlType == SQL_BIT ? SQL_TRUE : SQL_FALSE);
-    case SQL_DESC_AUTO_UNIQUE_VALUE: return num(c.autoIncrement ? SQL_TRUE : SQL_FALSE);
-    case SQL_DESC_UPDATABLE: return num(c.table.empty() ? SQL_ATTR_READONLY : SQL_ATTR_READWRITE_UNKNOWN);
-    case SQL_DESC_CASE_SENSITIVE: return num(SQL_FALSE);
+    case SQL_COLUMN_NULLABLE:
+      return num(c.nullable);
+    case SQL_DESC_UNSIGNED:
+      return num(isChar || isDate || c.sqlType == SQL_TINYINT || c.sqlType == SQL_BIT ? SQL_TRUE : SQL_FALSE);
+    case SQL_DESC_AUTO_UNIQUE_VALUE:
+      return num(c.autoIncrement ? SQL_TRUE : SQL_FALSE);
+    case SQL_DESC_UPDATABLE:
+      return num(c.table.empty() ? SQL_ATTR_READONLY : SQL_ATTR_READWRITE_UNKNOWN);
+    case SQL_DESC_CASE_SENSITIVE:
+      return num(SQL_FALSE);
     case SQL_DESC_SEARCHABLE:
-      return num(c.sqlType == SQL_LONGVARCHAR || c.sqlType == SQL_LONGVARBINARY ? SQL_PRED_CHAR : SQL_PRED_SEARCHABLE);
-    case SQL_DESC_FIXED_PREC_SCALE: return num(c.typeName == "CURRENCY" ? SQL_TRUE : SQL_FALSE);
-    case SQL_DESC_NUM_PREC_RADIX: return num(isChar || isDate ? 0 : 10);
-    case SQL_DESC_UNNAMED: return num(c.name.empty() ? SQL_UNNAMED : SQL_NAMED);
-    default: return s->Error("HY091", 0, "Invalid descriptor field identifier " + std::to_string(field));
+      return num(c.sqlType == SQL_LONGVARCHAR || c.sqlType == SQL_LONGVARBINARY ? SQL_PRED_CHAR
+                                                                                : SQL_PRED_SEARCHABLE);
+    case SQL_DESC_FIXED_PREC_SCALE:
+      return num(c.typeName == "CURRENCY" ? SQL_TRUE : SQL_FALSE);
+    case SQL_DESC_NUM_PREC_RADIX:
+      return num(isChar || isDate ? 0 : 10);
+    case SQL_DESC_UNNAMED:
+      return num(c.name.empty() ? SQL_UNNAMED : SQL_NAMED);
+    default:
+      return s->Error("HY091", 0, "Invalid descriptor field identifier " + std::to_string(field));
   }
 }
 
-SQLRETURN SQL_API SQLBindCol(SQLHSTMT hstmt, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufLen,
-                             SQLLEN* ind) {
+SQLRETURN SQL_API SQLBindCol(SQLHSTMT hstmt, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER target,
+                             SQLLEN bufLen, SQLLEN* ind) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
@@ -644,8 +776,8 @@ SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT hstmt, SQLUSMALLINT orientation, SQL
   });
 }
 
-SQLRETURN SQL_API SQLGetData(SQLHSTMT hstmt, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufLen,
-                             SQLLEN* ind) {
+SQLRETURN SQL_API SQLGetData(SQLHSTMT hstmt, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER target,
+                             SQLLEN bufLen, SQLLEN* ind) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
@@ -682,11 +814,19 @@ SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT hstmt, SQLUSMALLINT option) {
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
   switch (option) {
-    case SQL_CLOSE: CloseCursor(s); return SQL_SUCCESS;
-    case SQL_UNBIND: s->bindings.clear(); return SQL_SUCCESS;
-    case SQL_RESET_PARAMS: s->params.clear(); return SQL_SUCCESS;
-    case SQL_DROP: return SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-    default: return s->Error("HY092", 0, "Invalid option");
+    case SQL_CLOSE:
+      CloseCursor(s);
+      return SQL_SUCCESS;
+    case SQL_UNBIND:
+      s->bindings.clear();
+      return SQL_SUCCESS;
+    case SQL_RESET_PARAMS:
+      s->params.clear();
+      return SQL_SUCCESS;
+    case SQL_DROP:
+      return SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
+    default:
+      return s->Error("HY092", 0, "Invalid option");
   }
 }
 
@@ -694,6 +834,7 @@ SQLRETURN SQL_API SQLCancel(SQLHSTMT hstmt) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
+  CancelNeedData(s);
   return SQL_SUCCESS;
 }
 
@@ -713,18 +854,18 @@ SQLRETURN SQL_API SQLSetCursorName(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT) {
   return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLParamData(SQLHSTMT hstmt, SQLPOINTER*) {
+SQLRETURN SQL_API SQLParamData(SQLHSTMT hstmt, SQLPOINTER* token) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return s->Error("HY010", 0, "Function sequence error: no data-at-execution parameters");
+  return Guard(s, [&]() -> SQLRETURN { return ParamData(s, token); });
 }
 
-SQLRETURN SQL_API SQLPutData(SQLHSTMT hstmt, SQLPOINTER, SQLLEN) {
+SQLRETURN SQL_API SQLPutData(SQLHSTMT hstmt, SQLPOINTER data, SQLLEN length) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return s->Error("HY010", 0, "Function sequence error: no data-at-execution parameters");
+  return Guard(s, [&]() -> SQLRETURN { return PutData(s, data, length); });
 }
 
 SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT rec, SQLCHAR* state,
@@ -746,7 +887,9 @@ SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLIN
                                   SQLPOINTER info, SQLSMALLINT bufLen, SQLSMALLINT* len) {
   auto* h = static_cast<Handle*>(handle);
   if (!h || h->type != type) return SQL_INVALID_HANDLE;
-  auto str = [&](const std::string& v) { return PutString(nullptr, v, static_cast<SQLCHAR*>(info), bufLen, len); };
+  auto str = [&](const std::string& v) {
+    return PutString(nullptr, v, static_cast<SQLCHAR*>(info), bufLen, len);
+  };
   // Header fields.
   switch (field) {
     case SQL_DIAG_NUMBER:
@@ -760,32 +903,40 @@ SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLIN
       if (type != SQL_HANDLE_STMT) return SQL_ERROR;
       if (info) *static_cast<SQLLEN*>(info) = SQLLEN(static_cast<Stmt*>(h)->rowCount);
       return SQL_SUCCESS;
-    case SQL_DIAG_DYNAMIC_FUNCTION: return str("");
+    case SQL_DIAG_DYNAMIC_FUNCTION:
+      return str("");
     case SQL_DIAG_DYNAMIC_FUNCTION_CODE:
       if (info) *static_cast<SQLINTEGER*>(info) = SQL_DIAG_UNKNOWN_STATEMENT;
       return SQL_SUCCESS;
-    default: break;
+    default:
+      break;
   }
   if (rec < 1) return SQL_ERROR;
   if (size_t(rec) > h->diag.size()) return SQL_NO_DATA;
   const DiagRecord& r = h->diag[size_t(rec) - 1];
   switch (field) {
-    case SQL_DIAG_SQLSTATE: return str(r.state);
+    case SQL_DIAG_SQLSTATE:
+      return str(r.state);
     case SQL_DIAG_NATIVE:
       if (info) *static_cast<SQLINTEGER*>(info) = r.native;
       return SQL_SUCCESS;
-    case SQL_DIAG_MESSAGE_TEXT: return str(r.message);
+    case SQL_DIAG_MESSAGE_TEXT:
+      return str(r.message);
     case SQL_DIAG_CLASS_ORIGIN:
-    case SQL_DIAG_SUBCLASS_ORIGIN: return str(r.state.rfind("IM", 0) == 0 ? "ODBC 3.0" : "ISO 9075");
-    case SQL_DIAG_CONNECTION_NAME: return str("");
-    case SQL_DIAG_SERVER_NAME: return str("ACCESS");
+    case SQL_DIAG_SUBCLASS_ORIGIN:
+      return str(r.state.rfind("IM", 0) == 0 ? "ODBC 3.0" : "ISO 9075");
+    case SQL_DIAG_CONNECTION_NAME:
+      return str("");
+    case SQL_DIAG_SERVER_NAME:
+      return str("ACCESS");
     case SQL_DIAG_COLUMN_NUMBER:
       if (info) *static_cast<SQLINTEGER*>(info) = SQL_COLUMN_NUMBER_UNKNOWN;
       return SQL_SUCCESS;
     case SQL_DIAG_ROW_NUMBER:
       if (info) *static_cast<SQLLEN*>(info) = SQL_ROW_NUMBER_UNKNOWN;
       return SQL_SUCCESS;
-    default: return SQL_ERROR;
+    default:
+      return SQL_ERROR;
   }
 }
 
@@ -796,14 +947,15 @@ SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT hstmt, SQLSMALLINT type) {
   return Guard(s, [&]() -> SQLRETURN { return TypeInfo(s, type); });
 }
 
-SQLRETURN SQL_API SQLTables(SQLHSTMT hstmt, SQLCHAR* cat, SQLSMALLINT catLen, SQLCHAR* schema, SQLSMALLINT schemaLen,
-                            SQLCHAR* name, SQLSMALLINT nameLen, SQLCHAR* types, SQLSMALLINT typesLen) {
+SQLRETURN SQL_API SQLTables(SQLHSTMT hstmt, SQLCHAR* cat, SQLSMALLINT catLen, SQLCHAR* schema,
+                            SQLSMALLINT schemaLen, SQLCHAR* name, SQLSMALLINT nameLen, SQLCHAR* types,
+                            SQLSMALLINT typesLen) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
   return Guard(s, [&]() -> SQLRETURN {
-    return Tables(s, Arg(cat, catLen), Arg(schema, schemaLen), Arg(name, nameLen), Arg(types, typesLen), name != nullptr,
-                  types != nullptr);
+    return Tables(s, Arg(cat, catLen), Arg(schema, schemaLen), Arg(name, nameLen), Arg(types, typesLen),
+                  name != nullptr, types != nullptr);
   });
 }
 
@@ -822,7 +974,8 @@ SQLRETURN SQL_API SQLStatistics(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN { return Statistics(s, Arg(table, tableLen), unique == SQL_INDEX_UNIQUE); });
+  return Guard(
+      s, [&]() -> SQLRETURN { return Statistics(s, Arg(table, tableLen), unique == SQL_INDEX_UNIQUE); });
 }
 
 SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* table,
@@ -833,9 +986,9 @@ SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*
   return Guard(s, [&]() -> SQLRETURN { return PrimaryKeys(s, Arg(table, tableLen)); });
 }
 
-SQLRETURN SQL_API SQLForeignKeys(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* pkTable,
-                                 SQLSMALLINT pkLen, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* fkTable,
-                                 SQLSMALLINT fkLen) {
+SQLRETURN SQL_API SQLForeignKeys(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                 SQLCHAR* pkTable, SQLSMALLINT pkLen, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                                 SQLSMALLINT, SQLCHAR* fkTable, SQLSMALLINT fkLen) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
@@ -850,8 +1003,9 @@ SQLRETURN SQL_API SQLProcedures(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
   return Guard(s, [&]() -> SQLRETURN { return Procedures(s, Arg(name, nameLen), name != nullptr); });
 }
 
-SQLRETURN SQL_API SQLProcedureColumns(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* proc,
-                                      SQLSMALLINT procLen, SQLCHAR* column, SQLSMALLINT columnLen) {
+SQLRETURN SQL_API SQLProcedureColumns(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                      SQLCHAR* proc, SQLSMALLINT procLen, SQLCHAR* column,
+                                      SQLSMALLINT columnLen) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
@@ -860,8 +1014,9 @@ SQLRETURN SQL_API SQLProcedureColumns(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQL
   });
 }
 
-SQLRETURN SQL_API SQLSpecialColumns(SQLHSTMT hstmt, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
-                                    SQLCHAR* table, SQLSMALLINT tableLen, SQLUSMALLINT, SQLUSMALLINT) {
+SQLRETURN SQL_API SQLSpecialColumns(SQLHSTMT hstmt, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                                    SQLSMALLINT, SQLCHAR* table, SQLSMALLINT tableLen, SQLUSMALLINT,
+                                    SQLUSMALLINT) {
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();

@@ -49,6 +49,28 @@ TEST(DialectStoredQueries, ParametersClauseOfTheBodyDeclaresThem) {
   EXPECT_EQ(db.Access(t.procBody, {"2020-01-03 00:00:00"}), (Rows{{"2020-01-03 00:00:00", "2"}}));
 }
 
+TEST(DialectStoredQueries, ParametersBoundAsTextTakeTheirDeclaredTypes) {
+  // Stored queries are called with every parameter bound as text.
+  JetDb db;
+  db.Access("CREATE TABLE ev (N LONG, D DATETIME, V DOUBLE)");
+  db.Access("INSERT INTO ev VALUES (1, #3/15/2020#, 2.5)");
+  db.Access("INSERT INTO ev VALUES (2, #3/15/2021#, 10)");
+  std::string body = "SELECT N FROM ev WHERE Year(D) = pYear AND V * 2 > pMin AND D >= pFrom";
+  std::vector<std::string> names{"pYear", "pMin", "pFrom"};
+  Translated t;
+  std::string error;
+  ASSERT_TRUE(Translate(body, names, {"LONG", "DOUBLE", "DATETIME"}, t, error)) << error;
+  ASSERT_EQ(t.statements.size(), 1u);
+  EXPECT_EQ(db.Query(t.statements[0], {"2021", "9.5", "1.1.2021"}), (Rows{{"2"}}));
+  // The same text without the types compares the year with a text and finds nothing.
+  ASSERT_TRUE(Translate(body, names, t, error)) << error;
+  EXPECT_EQ(db.Query(t.statements[0], {"2021", "9.5", "2021-01-01 00:00:00"}), Rows{});
+  // A PARAMETERS clause declares them in the text itself.
+  EXPECT_EQ(
+      db.Access("PARAMETERS pYear Short, pMin Single, pFrom DateTime; " + body, {"2020", "1", "#1/1/2020#"}),
+      (Rows{{"1"}}));
+}
+
 TEST(DialectStoredQueries, ViewsDropsAndCalls) {
   Translated t = MustTranslate("CREATE VIEW vNodes AS SELECT NUMNODE FROM node");
   EXPECT_EQ(t.kind, Translated::CreateProc);
@@ -124,6 +146,19 @@ TEST(DialectParameters, PositionalMarkersAreNumberedInTextOrder) {
   EXPECT_EQ(db.Access("SELECT K, V FROM a ORDER BY K"), (Rows{{"1", "11"}, {"2", "21"}}));
 }
 
+TEST(DialectParameters, JoinedUpdateOfTwoTablesReadsTheValuesBeforeEitherChanges) {
+  JetDb db;
+  db.Access("CREATE TABLE a (K LONG, V LONG)");
+  db.Access("CREATE TABLE b (K LONG, W LONG)");
+  db.Access("INSERT INTO a VALUES (1, 0)");
+  db.Access("INSERT INTO b VALUES (1, 10)");
+  db.Access("INSERT INTO b VALUES (2, 20)");
+  db.Access("UPDATE a INNER JOIN b ON a.K = b.K SET b.W = ?, a.V = b.W + 1 WHERE b.W > ?", {"0", "5"});
+  EXPECT_EQ(db.Access("SELECT K, V FROM a"), (Rows{{"1", "11"}}));
+  EXPECT_EQ(db.Access("SELECT K, W FROM b ORDER BY K"), (Rows{{"1", "0"}, {"2", "20"}}));
+  EXPECT_EQ(db.Query("SELECT count(*) FROM temp.sqlite_master"), (Rows{{"0"}}));
+}
+
 TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
   Translated t = MustTranslate(
       "UPDATE [MotorCoorArchiv]\nINNER JOIN  [dBase III; database=.\\].[MCA] ON "
@@ -150,6 +185,18 @@ TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
   Translated u = MustTranslate("SELECT * FROM [dBase III; database=C:\\work\\].LnCopt.dbf");
   ASSERT_EQ(u.externals.size(), 1u);
   EXPECT_NE(u.externals[0].tempName, t.externals[0].tempName);
+
+  // Writing to the file would only change the statement's copy: refused.
+  for (const char* sql : {"INSERT INTO [dBase III; database=C:\\w\\].[X] (A) VALUES (1)",
+                          "SELECT * INTO [dBase III; database=C:\\w\\].[X] FROM t",
+                          "UPDATE [dBase III; database=C:\\w\\].[X] SET A = 1",
+                          "DELETE * FROM [dBase III; database=C:\\w\\].[X] WHERE A = 1",
+                          "UPDATE t INNER JOIN [dBase III; database=C:\\w\\].[X] ON t.K = X.K SET X.A = 1"}) {
+    Translated r;
+    std::string error;
+    EXPECT_FALSE(Translate(sql, {}, r, error)) << sql;
+    EXPECT_NE(error.find("read only"), std::string::npos) << sql << ": " << error;
+  }
 
   // An index on the file has nothing to do: the table lives for one statement.
   u = MustTranslate("CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf(LNODE)");
@@ -189,6 +236,19 @@ TEST(DialectDefinitions, AccessTypesBecomeDeclaredTypesTheCatalogueReads) {
             (Rows{{"007"}}));
   db.Access("ALTER TABLE TpDrawLine DROP COLUMN DiamEdge");
   EXPECT_EQ(db.Query("SELECT count(*) FROM pragma_table_info('TpDrawLine')"), (Rows{{"14"}}));
+}
+
+TEST(DialectDefinitions, KeysAndReferencesAreKept) {
+  JetDb db;
+  db.Access("CREATE TABLE parent (ID LONG CONSTRAINT pk PRIMARY KEY, NAME TEXT(20) NOT NULL)");
+  db.Access(
+      "CREATE TABLE child (ID COUNTER, P LONG CONSTRAINT fk1 REFERENCES parent (ID), Q LONG, "
+      "CONSTRAINT pkc PRIMARY KEY (ID), CONSTRAINT fk2 FOREIGN KEY (Q) REFERENCES parent (ID))");
+  EXPECT_EQ(db.Query("SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('child') ORDER BY 1"),
+            (Rows{{"P", "parent", "ID"}, {"Q", "parent", "ID"}}));
+  EXPECT_EQ(db.Query("SELECT name, pk, \"notnull\" FROM pragma_table_info('parent')"),
+            (Rows{{"ID", "1", "0"}, {"NAME", "0", "1"}}));
+  EXPECT_EQ(db.Query("SELECT name FROM pragma_table_info('child') WHERE pk = 1"), (Rows{{"ID"}}));
 }
 
 TEST(DialectDefinitions, IndexesBelongToTheirTable) {
@@ -250,6 +310,14 @@ TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
       {"DELETE FROM site WHERE", "WHERE needs a condition"},
       {"UPDATE a INNER JOIN b ON a.k = b.k SET a.x = 1 WHERE", "WHERE needs a condition"},
   };
+  // Nesting that would exhaust the stack.
+  std::string deep = "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')');
+  Translated t;
+  std::string error;
+  EXPECT_FALSE(Translate(deep, {}, t, error));
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+  EXPECT_TRUE(Translate("SELECT " + std::string(100, '(') + "1" + std::string(100, ')'), {}, t, error))
+      << error;
   for (const auto& c : cases) {
     Translated t;
     std::string error;

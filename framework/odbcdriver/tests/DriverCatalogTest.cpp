@@ -1,18 +1,9 @@
 // Stored queries, linked tables and the catalogue, end to end through the driver manager.
-#include "AccessSql.h"
 #include "DriverTestSupport.h"
 
 using namespace drivertest;
 
 namespace {
-
-// True when the Access translation is in place (not the pass-through placeholder).
-bool HaveTranslation() {
-  ulmjet::Translated t;
-  std::string error;
-  return ulmjet::Translate("SELECT [a] FROM [b]", {}, t, error) && !t.statements.empty() &&
-         t.statements[0].find('[') == std::string::npos;
-}
 
 class CatalogTest : public DriverTest {
  protected:
@@ -29,17 +20,21 @@ class CatalogTest : public DriverTest {
       ASSERT_EQ(s.Exec("INSERT INTO node VALUES (7, 'N7')"), SQL_SUCCESS);
     }
     ASSERT_TRUE(c.Open("DSN=net")) << c.error.message;
-    ASSERT_EQ(c.Exec("CREATE TABLE branch (num INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL)"), SQL_SUCCESS);
+    ASSERT_EQ(c.Exec("CREATE TABLE branch (num INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL)"),
+              SQL_SUCCESS);
     ASSERT_EQ(c.Exec("CREATE TABLE pipe (id INTEGER PRIMARY KEY, branch INTEGER REFERENCES branch (num), "
                      "len DOUBLE, laid DATETIME)"),
               SQL_SUCCESS);
     ASSERT_EQ(c.Exec("CREATE UNIQUE INDEX pipe_len ON pipe (len, laid)"), SQL_SUCCESS);
     ASSERT_EQ(c.Exec("INSERT INTO branch VALUES (1, 'North'), (2, 'South')"), SQL_SUCCESS);
-    ASSERT_EQ(c.Exec("INSERT INTO pipe VALUES (10, 1, 5.5, NULL), (11, 1, 7, NULL), (12, 2, 1, NULL)"), SQL_SUCCESS);
+    ASSERT_EQ(c.Exec("INSERT INTO pipe VALUES (10, 1, 5.5, NULL), (11, 1, 7, NULL), (12, 2, 1, NULL)"),
+              SQL_SUCCESS);
     // A table linked under another name, and one under its own.
-    ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lvalve', 'src.mdb', 'valve'), "
-                     "('node', '" + dir + "/SRC.MDB', 'node')"),
-              SQL_SUCCESS)
+    ASSERT_EQ(
+        c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lvalve', 'src.mdb', 'valve'), "
+               "('node', '" +
+               dir + "/SRC.MDB', 'node')"),
+        SQL_SUCCESS)
         << c.error.message;
     ASSERT_EQ(c.Exec("CREATE VIEW northpipes AS SELECT id, len FROM pipe WHERE branch = 1"), SQL_SUCCESS)
         << c.error.message;
@@ -69,7 +64,8 @@ class CatalogTest : public DriverTest {
 
 TEST_F(CatalogTest, StoredQueriesWithoutParametersAreViewsAndNest) {
   // A query on a query.
-  ASSERT_EQ(c.Exec("CREATE VIEW longnorth AS SELECT id FROM northpipes WHERE len > 6"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("CREATE VIEW longnorth AS SELECT id FROM northpipes WHERE len > 6"), SQL_SUCCESS)
+      << c.error.message;
   EXPECT_EQ(c.Query("SELECT * FROM longnorth"), (Rows{{"11"}}));
   EXPECT_EQ(c.Query("{CALL longnorth}"), (Rows{{"11"}}));
   EXPECT_EQ(c.Query("SELECT NAME, PARAMS, SQLTEXT FROM jet_query WHERE NAME = 'longnorth'"),
@@ -96,23 +92,30 @@ TEST_F(CatalogTest, StoredQueriesWithoutParametersAreViewsAndNest) {
 }
 
 TEST_F(CatalogTest, StoredQueriesWithParametersRunInDeclarationOrder) {
-  if (!HaveTranslation()) GTEST_SKIP() << "needs the Access translation of parameter names";
   ASSERT_EQ(c.Exec("CREATE PROCEDURE pipesof (pbranch LONG, pmin DOUBLE) AS "
-                   "SELECT id FROM northpipes WHERE len >= pmin AND id IN (SELECT id FROM pipe WHERE branch = pbranch)"),
+                   "SELECT id FROM northpipes WHERE len >= pmin AND id IN (SELECT id FROM pipe WHERE branch "
+                   "= pbranch)"),
             SQL_SUCCESS)
       << c.error.message;
   EXPECT_EQ(c.Query("{CALL pipesof(?, ?)}", {Param::I(1), Param::R(6)}), (Rows{{"11"}}));
   EXPECT_EQ(c.Query("{CALL pipesof(?, ?)}", {Param::I(1), Param::R(0)}), (Rows{{"10"}, {"11"}}));
+  // Parameters bound as text take their declared types: "3" compares as the number 3, not as text
+  // (a text is greater than any number).
+  ASSERT_EQ(c.Exec("CREATE PROCEDURE abovefive (p LONG) AS SELECT id FROM pipe WHERE p > 5"), SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(c.Query("{CALL abovefive(?)}", {Param::T("3")}), Rows{});
   // Wrong numbers of parameters are refused.
   EXPECT_EQ(c.Exec("{CALL pipesof(?)}", {Param::I(1)}), SQL_ERROR);
   EXPECT_EQ(c.Exec("{CALL pipesof(?, ?)}", {Param::I(1)}), SQL_ERROR);
   EXPECT_EQ(c.error.state, "07002");
   // An action query with a parameter.
-  ASSERT_EQ(c.Exec("CREATE PROCEDURE renamebranch (pnum LONG, pname TEXT) AS UPDATE branch SET name = pname WHERE num = pnum"),
+  ASSERT_EQ(c.Exec("CREATE PROCEDURE renamebranch (pnum LONG, pname TEXT) AS UPDATE branch SET name = pname "
+                   "WHERE num = pnum"),
             SQL_SUCCESS)
       << c.error.message;
   SQLLEN count = 0;
-  ASSERT_EQ(c.Exec("{CALL renamebranch(?, ?)}", {Param::I(2), Param::T("Юг")}, &count), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("{CALL renamebranch(?, ?)}", {Param::I(2), Param::T("Юг")}, &count), SQL_SUCCESS)
+      << c.error.message;
   EXPECT_EQ(count, 1);
   EXPECT_EQ(c.Query("SELECT name FROM branch WHERE num = 2"), (Rows{{"Юг"}}));
 }
@@ -139,21 +142,57 @@ TEST_F(CatalogTest, LinkedTablesAreReadAndWrittenUnderTheirNames) {
   Connection again;
   ASSERT_TRUE(again.Open("DSN=net"));
   EXPECT_EQ(again.Query("SELECT count(*) FROM lvalve"), (Rows{{"2"}}));
-  // Unlinking removes the name.
+  // Unlinking removes the name; inside a transaction, once it is committed.
+  ASSERT_EQ(SQLSetConnectAttr(again.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0),
+            SQL_SUCCESS);
   ASSERT_EQ(again.Exec("DELETE FROM jet_link WHERE NAME = 'lvalve'"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, again.dbc, SQL_COMMIT), SQL_SUCCESS);
   EXPECT_EQ(again.Exec("SELECT * FROM lvalve"), SQL_ERROR);
   EXPECT_EQ(again.error.state, "42S02");
+  ASSERT_EQ(
+      again.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('v2', 'src.mdb', 'valve')"),
+      SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, again.dbc, SQL_COMMIT), SQL_SUCCESS);
+  EXPECT_EQ(again.Query("SELECT count(*) FROM v2"), (Rows{{"2"}}));
+}
+
+// A link table of the short form (NAME, SOURCE) names only the file; the table keeps its name.
+TEST_F(CatalogTest, ShortLinkTableNamesTheFile) {
+  CreateDb("other");
+  Connection o;
+  ASSERT_TRUE(o.Open("DSN=other"));
+  ASSERT_EQ(o.Exec("DROP TABLE jet_link"), SQL_SUCCESS);
+  ASSERT_EQ(o.Exec("CREATE TABLE jet_link (NAME TEXT(64), SOURCE TEXT(255))"), SQL_SUCCESS);
+  ASSERT_EQ(o.Exec("INSERT INTO jet_link VALUES ('valve', 'src.mdb')"), SQL_SUCCESS) << o.error.message;
+  EXPECT_EQ(o.Query("SELECT kind FROM valve"), (Rows{{"gate"}}));
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, o.dbc, &st);
+  ASSERT_EQ(SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"SYNONYM", SQL_NTS), SQL_SUCCESS);
+  Rows rows = Connection::ReadAll(st);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][2], "valve");
 }
 
 TEST_F(CatalogTest, TablesByTypeAndName) {
   EXPECT_EQ(Tables(nullptr, "TABLE"), (Rows{{"branch", "TABLE"}, {"pipe", "TABLE"}}));
   EXPECT_EQ(Tables(nullptr, "'VIEW'"), (Rows{{"northpipes", "VIEW"}}));
-  EXPECT_EQ(Tables(nullptr, "SYSTEM TABLE"), (Rows{{"jet_link", "SYSTEM TABLE"}, {"jet_query", "SYSTEM TABLE"}}));
+  EXPECT_EQ(Tables(nullptr, "SYSTEM TABLE"),
+            (Rows{{"jet_link", "SYSTEM TABLE"}, {"jet_query", "SYSTEM TABLE"}}));
   EXPECT_EQ(Tables(nullptr, "SYNONYM"), (Rows{{"lvalve", "SYNONYM"}, {"node", "SYNONYM"}}));
   EXPECT_EQ(Tables("%pipe%", "'TABLE','VIEW'"), (Rows{{"pipe", "TABLE"}, {"northpipes", "VIEW"}}));
   EXPECT_EQ(Tables("PIPE", nullptr), (Rows{{"pipe", "TABLE"}}));
   EXPECT_EQ(Tables("nothing", nullptr), Rows{});
   EXPECT_EQ(Tables(nullptr, nullptr).size(), 7u);
+  // The one catalogue is the database file without its extension.
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
+  ASSERT_EQ(SQLTables(st, (SQLCHAR*)SQL_ALL_CATALOGS, SQL_NTS, (SQLCHAR*)"", 0, (SQLCHAR*)"", 0, nullptr, 0),
+            SQL_SUCCESS);
+  Rows cats = Connection::ReadAll(st);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  ASSERT_EQ(cats.size(), 1u);
+  EXPECT_EQ(cats[0][0], dir + "/net");
 }
 
 TEST_F(CatalogTest, ColumnsKeysAndIndexes) {
@@ -192,20 +231,21 @@ TEST_F(CatalogTest, ColumnsKeysAndIndexes) {
       "pipe", nullptr);
   Rows idx;
   for (auto& r : stats) idx.push_back({r[3], r[5], r[7], r[8]});
-  EXPECT_EQ(idx, (Rows{{"0", "PrimaryKey", "1", "id"}, {"0", "pipe_len", "1", "len"}, {"0", "pipe_len", "2", "laid"}}));
+  EXPECT_EQ(
+      idx,
+      (Rows{{"0", "PrimaryKey", "1", "id"}, {"0", "pipe_len", "1", "len"}, {"0", "pipe_len", "2", "laid"}}));
 
-  auto keys = Catalog(
-      [](SQLHSTMT st, const char* t, const char*) {
-        return SQLPrimaryKeys(st, nullptr, 0, nullptr, 0, (SQLCHAR*)t, SQL_NTS);
-      },
-      "branch", nullptr);
+  auto keys =
+      Catalog([](SQLHSTMT st, const char* t,
+                 const char*) { return SQLPrimaryKeys(st, nullptr, 0, nullptr, 0, (SQLCHAR*)t, SQL_NTS); },
+              "branch", nullptr);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0][3], "num");
 
   auto fks = Catalog(
       [](SQLHSTMT st, const char* pk, const char* fk) {
-        return SQLForeignKeys(st, nullptr, 0, nullptr, 0, (SQLCHAR*)pk, SQL_NTS, nullptr, 0, nullptr, 0, (SQLCHAR*)fk,
-                              SQL_NTS);
+        return SQLForeignKeys(st, nullptr, 0, nullptr, 0, (SQLCHAR*)pk, SQL_NTS, nullptr, 0, nullptr, 0,
+                              (SQLCHAR*)fk, SQL_NTS);
       },
       "branch", "pipe");
   ASSERT_EQ(fks.size(), 1u);
@@ -214,11 +254,10 @@ TEST_F(CatalogTest, ColumnsKeysAndIndexes) {
 }
 
 TEST_F(CatalogTest, ProceduresAndTheirColumns) {
-  auto procs = Catalog(
-      [](SQLHSTMT st, const char* n, const char*) {
-        return SQLProcedures(st, nullptr, 0, nullptr, 0, (SQLCHAR*)n, SQL_NTS);
-      },
-      "%", nullptr);
+  auto procs =
+      Catalog([](SQLHSTMT st, const char* n,
+                 const char*) { return SQLProcedures(st, nullptr, 0, nullptr, 0, (SQLCHAR*)n, SQL_NTS); },
+              "%", nullptr);
   ASSERT_EQ(procs.size(), 1u);
   EXPECT_EQ(procs[0][2], "northpipes");
   EXPECT_EQ(procs[0][3], "0");
@@ -231,8 +270,8 @@ TEST_F(CatalogTest, ProceduresAndTheirColumns) {
   for (auto& r : cols) got.push_back({r[3], r[4], r[5]});
   EXPECT_EQ(got, (Rows{{"id", "3", "4"}, {"len", "3", "8"}}));
 
-  if (!HaveTranslation()) return;  // parameter names need the Access translation
-  ASSERT_EQ(c.Exec("CREATE PROCEDURE bybranch (pbranch LONG, pname TEXT(40)) AS SELECT id FROM pipe WHERE branch = pbranch"),
+  ASSERT_EQ(c.Exec("CREATE PROCEDURE bybranch (pbranch LONG, pname TEXT(40)) AS SELECT id FROM pipe WHERE "
+                   "branch = pbranch"),
             SQL_SUCCESS)
       << c.error.message;
   cols = Catalog(
@@ -254,15 +293,17 @@ TEST_F(CatalogTest, TypeListHasTheAccessNames) {
   std::string names;
   for (auto& r : Connection::ReadAll(st)) names += r[0] + ",";
   SQLFreeHandle(SQL_HANDLE_STMT, st);
-  for (const char* n : {"BYTE", "SHORT", "SMALLINT", "LONG", "INTEGER", "COUNTER", "SINGLE", "REAL", "DOUBLE", "FLOAT",
-                        "CURRENCY", "DATETIME", "BIT", "YESNO", "TEXT", "VARCHAR", "MEMO", "LONGCHAR", "LONGBINARY"})
+  for (const char* n :
+       {"BYTE", "SHORT", "SMALLINT", "LONG", "INTEGER", "COUNTER", "SINGLE", "REAL", "DOUBLE", "FLOAT",
+        "CURRENCY", "DATETIME", "BIT", "YESNO", "TEXT", "VARCHAR", "MEMO", "LONGCHAR", "LONGBINARY"})
     EXPECT_NE(("," + names).find("," + std::string(n) + ","), std::string::npos) << n;
 
   // What the system's type-name map picks: the first fitting row per type.
   struct Pick {
     SQLSMALLINT type;
     const char* first;
-  } picks[] = {{SQL_VARCHAR, "VARCHAR"}, {SQL_INTEGER, "INTEGER"}, {SQL_LONGVARCHAR, "LONGCHAR"}, {SQL_BIT, "BIT"}};
+  } picks[] = {
+      {SQL_VARCHAR, "VARCHAR"}, {SQL_INTEGER, "INTEGER"}, {SQL_LONGVARCHAR, "LONGCHAR"}, {SQL_BIT, "BIT"}};
   for (const auto& p : picks) {
     SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
     ASSERT_EQ(SQLGetTypeInfo(st, p.type), SQL_SUCCESS);

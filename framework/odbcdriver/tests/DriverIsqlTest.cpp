@@ -2,19 +2,11 @@
 // system's statements on a data source made through the installer.
 #include <cstdio>
 
-#include "AccessSql.h"
 #include "DriverTestSupport.h"
 
 using namespace drivertest;
 
 namespace {
-
-bool HaveTranslation() {
-  ulmjet::Translated t;
-  std::string error;
-  return ulmjet::Translate("SELECT [a] FROM [b]", {}, t, error) && !t.statements.empty() &&
-         t.statements[0].find('[') == std::string::npos;
-}
 
 // Runs isql in batch mode on the script; returns its output lines.
 std::vector<std::string> RunIsql(const std::string& dir, const std::string& dsn, const std::string& script) {
@@ -39,7 +31,8 @@ std::vector<std::string> RunIsql(const std::string& dir, const std::string& dsn,
 TEST_F(DriverTest, IsqlRunsAScriptOnADataSourceMadeByTheInstaller) {
   if (system("command -v isql >/dev/null 2>&1") != 0) GTEST_SKIP() << "isql is not installed";
   std::string file = dir + "/town.mdb";
-  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=town;DESCRIPTION=Demo town;DBQ=" + file + ";CREATE_DB=" + file + " General"))
+  ASSERT_TRUE(
+      Config(ODBC_ADD_DSN, "DSN=town;DESCRIPTION=Demo town;DBQ=" + file + ";CREATE_DB=" + file + " General"))
       << InstallerError();
   std::string script =
       "CREATE TABLE node (NUMNODE INTEGER PRIMARY KEY, NAMENODE VARCHAR(30), GEOHNODE DOUBLE)\n"
@@ -60,19 +53,26 @@ TEST_F(DriverTest, IsqlRunsAScriptOnADataSourceMadeByTheInstaller) {
   EXPECT_NE(all.find("10|ТК-2\n11|ТК-3\n"), std::string::npos) << all;
   EXPECT_NE(all.find("[23000]"), std::string::npos) << all;
 
-  if (!HaveTranslation()) return;  // the Access forms below need the dialect translation
   std::string access =
       // The joined forms of update and delete.
       "UPDATE branch INNER JOIN node ON branch.ANUMNODE = node.NUMNODE SET branch.RES = branch.RES + 1 "
       "WHERE node.NAMENODE = 'ТК-3'\n"
-      "SELECT DISTINCTROW [branch]![NBRANCH], IIf([RES]>0,1/Sqr([RES]),0) AS OHWS FROM branch ORDER BY NBRANCH\n"
-      "SELECT TOP 1 NAMENODE & '/' & NUMNODE AS label FROM node WHERE NAMENODE Like 'ТК*' ORDER BY NUMNODE DESC\n"
-      "DELETE branch.* FROM branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE WHERE node.GEOHNODE > 120\n"
+      "SELECT DISTINCTROW [branch]![NBRANCH], IIf([RES]>0,1/Sqr([RES]),0) AS OHWS FROM branch ORDER BY "
+      "NBRANCH\n"
+      // Parallel quadratic resistances, as the load distribution sums them.
+      "SELECT Iif(Sum(IIf([RES]>0,1/Sqr([RES]),0))>0,1/Sum(IIf([RES]>0,1/Sqr([RES]),0))^2,0) AS RESQ FROM "
+      "branch "
+      "HAVING (Count(*) Is Not Null)\n"
+      "SELECT TOP 1 NUMNODE, NAMENODE & '/' & NUMNODE AS label FROM node WHERE NAMENODE Like 'ТК*' ORDER BY "
+      "NUMNODE DESC\n"
+      "DELETE branch.* FROM branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE WHERE node.GEOHNODE > "
+      "120\n"
       "SELECT count(*) AS n FROM branch\n";
   lines = RunIsql(dir, "town", access);
   all.clear();
   for (auto& l : lines) all += l + "\n";
   EXPECT_NE(all.find("10|0.5\n11|1\n"), std::string::npos) << all;
-  EXPECT_NE(all.find("ТК-3/3\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("3|ТК-3/3\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("0.444444444444444"), std::string::npos) << all;
   EXPECT_NE(all.find("\n1\n"), std::string::npos) << all;
 }

@@ -17,7 +17,8 @@ std::string ReadFile(const std::string& path) {
 
 TEST_F(DriverTest, AddConfigureAndRemoveDataSource) {
   std::string file = dir + "/Region.mdb";
-  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=region;DESCRIPTION=Town region;DBQ=" + file + ";CREATE_DB=" + file + " General"))
+  ASSERT_TRUE(Config(ODBC_ADD_DSN,
+                     "DSN=region;DESCRIPTION=Town region;DBQ=" + file + ";CREATE_DB=" + file + " General"))
       << InstallerError();
   std::string ini = ReadFile(dir + "/odbc.ini");
   EXPECT_NE(ini.find("[region]"), std::string::npos) << ini;
@@ -29,7 +30,8 @@ TEST_F(DriverTest, AddConfigureAndRemoveDataSource) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)", -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master ORDER BY name)", -1,
+                     &st, nullptr);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                "jet_link,jet_query,sqlite_autoindex_jet_link_1,sqlite_autoindex_jet_query_1");
@@ -104,6 +106,16 @@ TEST_F(DriverTest, CompactInPlaceAndIntoAnotherFile) {
   ASSERT_EQ(::stat(moved.c_str(), &after), 0);
   EXPECT_LT(after.st_size, before.st_size);
 
+  // The database's reported name, without ".mdb", stands for its file.
+  std::string reported = moved.substr(0, moved.size() - 4);
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "COMPACT_DB=" + reported + " " + reported)) << InstallerError();
+  EXPECT_FALSE(std::filesystem::exists(reported));
+  {
+    Connection byName;
+    ASSERT_TRUE(byName.Open(FileConnect(reported))) << byName.error.message;
+    EXPECT_EQ(byName.Query("SELECT count(*) FROM t"), (Rows{{"10"}}));
+  }
+
   std::string copy = dir + "/copy.mdb";
   ASSERT_TRUE(Config(ODBC_ADD_DSN, "COMPACT_DB=" + file + " " + copy + " General")) << InstallerError();
   Connection c;
@@ -127,6 +139,24 @@ TEST_F(DriverTest, ConnectionStringsAndBadFiles) {
   odd.replace(odd.size() - 8, 4, "MAIN");
   Connection byFile;
   EXPECT_TRUE(byFile.Open(std::string("Driver={") + kDriver + "};DBQ=" + odd)) << byFile.error.message;
+
+  // SQLConnect by data source name, with a user and password that the file does not use.
+  {
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC2, 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    EXPECT_EQ(SQLConnect(dbc, (SQLCHAR*)"main", SQL_NTS, (SQLCHAR*)"admin", SQL_NTS, (SQLCHAR*)"pw", SQL_NTS),
+              SQL_SUCCESS)
+        << FirstDiag(SQL_HANDLE_DBC, dbc).message;
+    char name[64] = {0};
+    EXPECT_EQ(SQLGetInfo(dbc, SQL_DATABASE_NAME, name, sizeof name, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(std::string(name), file.substr(0, file.size() - 4));  // the file without ".mdb"
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+  }
 
   Connection missing;
   EXPECT_FALSE(missing.Open(FileConnect(dir + "/none.mdb")));
@@ -153,7 +183,6 @@ TEST_F(DriverTest, ConnectionStringsAndBadFiles) {
 }
 
 TEST_F(DriverTest, ReadOnlyFileRefusesWrites) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
   std::string file = CreateDb("ro");
   {
     Connection w;
@@ -161,20 +190,34 @@ TEST_F(DriverTest, ReadOnlyFileRefusesWrites) {
     ASSERT_EQ(w.Exec("CREATE TABLE t (a INTEGER)"), SQL_SUCCESS);
     ASSERT_EQ(w.Exec("INSERT INTO t VALUES (1)"), SQL_SUCCESS);
   }
-  std::filesystem::remove(file + "-wal");
-  std::filesystem::remove(file + "-shm");
-  chmod(file.c_str(), 0444);
-  Connection c;
-  if (c.Open("DSN=ro")) {
-    EXPECT_EQ(c.Exec("INSERT INTO t VALUES (2)"), SQL_ERROR);
-    EXPECT_FALSE(c.error.state.empty());
+  // Permissions do not bind the super-user; an immutable file binds everyone.
+  bool root = geteuid() == 0;
+  if (root) {
+    if (system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "no way to make a read-only file";
   } else {
-    EXPECT_FALSE(c.error.state.empty());
+    chmod(file.c_str(), 0444);
   }
-  chmod(file.c_str(), 0644);
-  Connection check;
-  ASSERT_TRUE(check.Open("DSN=ro"));
-  EXPECT_EQ(check.Query("SELECT count(*) FROM t"), (Rows{{"1"}}));
+  struct Restore {
+    std::string file;
+    bool root;
+    ~Restore() {
+      if (root)
+        (void)!system(("chattr -i '" + file + "'").c_str());
+      else
+        chmod(file.c_str(), 0644);
+    }
+  } restore{file, root};
+  {
+    Connection c;
+    if (c.Open("DSN=ro")) {
+      EXPECT_EQ(c.Query("SELECT count(*) FROM t"), (Rows{{"1"}}));
+      EXPECT_EQ(c.Exec("INSERT INTO t VALUES (2)"), SQL_ERROR);
+      EXPECT_NE(c.error.message.find("read-only"), std::string::npos) << c.error.message;
+    } else {
+      EXPECT_FALSE(c.error.state.empty());
+    }
+  }
 }
 
 TEST_F(DriverTest, InformationTheSystemReads) {
@@ -203,9 +246,19 @@ TEST_F(DriverTest, InformationTheSystemReads) {
   EXPECT_EQ(maxName, 64);
   SQLUINTEGER bits = 0;
   EXPECT_EQ(SQLGetInfo(c.dbc, SQL_CREATE_TABLE, &bits, sizeof bits, nullptr), SQL_SUCCESS);
-  EXPECT_EQ(bits & SQL_CT_COLUMN_CONSTRAINT, 0u);
+  EXPECT_EQ(bits & (SQL_CT_COLUMN_CONSTRAINT | SQL_CT_COLUMN_DEFAULT),
+            SQLUINTEGER(SQL_CT_COLUMN_CONSTRAINT | SQL_CT_COLUMN_DEFAULT));
   EXPECT_EQ(SQLGetInfo(c.dbc, SQL_SQL92_FOREIGN_KEY_DELETE_RULE, &bits, sizeof bits, nullptr), SQL_SUCCESS);
   EXPECT_TRUE(bits & SQL_SFKD_CASCADE);
+
+  // The text SQLite runs for an Access statement.
+  char native[256] = {0};
+  SQLINTEGER nativeLen = 0;
+  ASSERT_EQ(SQLNativeSql(c.dbc, (SQLCHAR*)"SELECT [a]![b] FROM [a] WHERE [b] Is Not Null", SQL_NTS,
+                         (SQLCHAR*)native, sizeof native, &nativeLen),
+            SQL_SUCCESS);
+  EXPECT_EQ(std::string(native).find('['), std::string::npos) << native;
+  EXPECT_EQ(std::string(native).find('!'), std::string::npos) << native;
 
   // A short buffer cuts the text and says so.
   char small[3];

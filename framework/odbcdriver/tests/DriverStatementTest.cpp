@@ -17,9 +17,10 @@ class StatementTest : public DriverTest {
     DriverTest::SetUp();
     CreateDb("net");
     ASSERT_TRUE(c.Open("DSN=net")) << c.error.message;
-    ASSERT_EQ(c.Exec("CREATE TABLE pipe (id INTEGER PRIMARY KEY, name VARCHAR(50), len DOUBLE, laid DATETIME, "
-                     "active BIT, note LONGCHAR, shape LONGBINARY)"),
-              SQL_SUCCESS)
+    ASSERT_EQ(
+        c.Exec("CREATE TABLE pipe (id INTEGER PRIMARY KEY, name VARCHAR(50), len DOUBLE, laid DATETIME, "
+               "active BIT, note LONGCHAR, shape LONGBINARY)"),
+        SQL_SUCCESS)
         << c.error.message;
   }
   SQLHSTMT NewStmt() {
@@ -28,9 +29,10 @@ class StatementTest : public DriverTest {
     return st;
   }
   void Fill(int n) {
-    ASSERT_EQ(c.Exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < " + std::to_string(n) +
-                     ") INSERT INTO pipe (id, name, len) SELECT i, 'p' || i, i * 1.5 FROM s"),
-              SQL_SUCCESS)
+    ASSERT_EQ(
+        c.Exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < " + std::to_string(n) +
+               ") INSERT INTO pipe (id, name, len) SELECT i, 'p' || i, i * 1.5 FROM s"),
+        SQL_SUCCESS)
         << c.error.message;
   }
   Connection c;
@@ -40,9 +42,11 @@ class StatementTest : public DriverTest {
 
 TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   SQLHSTMT st = NewStmt();
-  ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"INSERT INTO pipe (id, name, len, laid, active, note, shape) VALUES (?,?,?,?,?,?,?)",
-                       SQL_NTS),
-            SQL_SUCCESS);
+  ASSERT_EQ(
+      SQLPrepare(
+          st, (SQLCHAR*)"INSERT INTO pipe (id, name, len, laid, active, note, shape) VALUES (?,?,?,?,?,?,?)",
+          SQL_NTS),
+      SQL_SUCCESS);
   SQLSMALLINT n = 0;
   ASSERT_EQ(SQLNumParams(st, &n), SQL_SUCCESS);
   EXPECT_EQ(n, 7);
@@ -57,9 +61,11 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &ind[0]);
   SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 50, 0, (SQLPOINTER)name, 0, &ind[1]);
   SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &len, 0, &ind[2]);
-  SQLBindParameter(st, 4, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &laid, 0, &ind[3]);
+  SQLBindParameter(st, 4, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &laid, 0,
+                   &ind[3]);
   SQLBindParameter(st, 5, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, &active, 0, &ind[4]);
-  SQLBindParameter(st, 6, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, 5000, 0, (SQLPOINTER)note.c_str(), 0, &ind[5]);
+  SQLBindParameter(st, 6, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, 5000, 0, (SQLPOINTER)note.c_str(), 0,
+                   &ind[5]);
   SQLBindParameter(st, 7, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, 4, 0, shape, 4, &ind[6]);
   ASSERT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
   SQLLEN count = 0;
@@ -79,7 +85,8 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
 
   // Reading back with typed conversions.
   st = NewStmt();
-  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, name, len, laid, active, shape FROM pipe WHERE id = 5", SQL_NTS),
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, name, len, laid, active, shape FROM pipe WHERE id = 5",
+                          SQL_NTS),
             SQL_SUCCESS);
   ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
   SQLINTEGER gotId = 0;
@@ -101,14 +108,75 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   unsigned char bit = 0;
   EXPECT_EQ(SQLGetData(st, 5, SQL_C_BIT, &bit, 0, &i0), SQL_SUCCESS);
   EXPECT_EQ(bit, 1);
+  EXPECT_EQ(SQLGetData(st, 5, SQL_C_BIT, &bit, 0, &i0), SQL_NO_DATA);  // a value is read once
+
   unsigned char blob[8] = {0};
   EXPECT_EQ(SQLGetData(st, 6, SQL_C_BINARY, blob, sizeof blob, &i0), SQL_SUCCESS);
   EXPECT_EQ(i0, 4);
   EXPECT_EQ(blob[3], 0xFF);
+  // The Yes/No value read as a number is 1, as ODBC's bit type is.
+  EXPECT_EQ(c.Query("SELECT active FROM pipe WHERE id = 5"), (Rows{{"1"}}));
+  {
+    SQLHSTMT b = NewStmt();
+    SQLINTEGER asNumber = 0;
+    SQLLEN bi = 0;
+    SQLBindCol(b, 1, SQL_C_SLONG, &asNumber, 0, &bi);
+    ASSERT_EQ(SQLExecDirect(b, (SQLCHAR*)"SELECT active FROM pipe WHERE id = 5", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(b), SQL_SUCCESS);
+    EXPECT_EQ(asNumber, 1);
+    SQLFreeHandle(SQL_HANDLE_STMT, b);
+  }
   // Text that is not a number does not become one.
   SQLINTEGER bad = 0;
   EXPECT_EQ(SQLGetData(st, 2, SQL_C_SLONG, &bad, 0, &i0), SQL_ERROR);
   EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, st).state, "22018");
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(StatementTest, ValuesSentAtExecutionTimeInPieces) {
+  SQLHSTMT st = NewStmt();
+  SQLINTEGER id = 7;
+  SQLLEN idInd = 0, shapeInd = SQL_LEN_DATA_AT_EXEC(0), noteInd = SQL_DATA_AT_EXEC,
+         nameInd = SQL_DATA_AT_EXEC;
+  int shapeToken = 1, noteToken = 2, nameToken = 3;
+  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &idInd);
+  SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, 0, 0, &shapeToken, 0, &shapeInd);
+  SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, 0, 0, &noteToken, 0, &noteInd);
+  SQLBindParameter(st, 4, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 0, 0, &nameToken, 0, &nameInd);
+  ASSERT_EQ(
+      SQLExecDirect(st, (SQLCHAR*)"INSERT INTO pipe (id, shape, note, name) VALUES (?, ?, ?, ?)", SQL_NTS),
+      SQL_NEED_DATA);
+  SQLPOINTER token = nullptr;
+  std::string blob(3000, '\0');
+  for (size_t i = 0; i < blob.size(); ++i) blob[i] = char(i * 7);
+  std::vector<int> asked;
+  SQLRETURN rc;
+  while ((rc = SQLParamData(st, &token)) == SQL_NEED_DATA) {
+    int which = *static_cast<int*>(token);
+    asked.push_back(which);
+    if (which == 1) {
+      for (size_t off = 0; off < blob.size(); off += 1000)
+        ASSERT_EQ(SQLPutData(st, blob.data() + off, 1000), SQL_SUCCESS);
+    } else if (which == 2) {
+      ASSERT_EQ(SQLPutData(st, (SQLPOINTER) "Участок ", SQL_NTS), SQL_SUCCESS);
+      ASSERT_EQ(SQLPutData(st, (SQLPOINTER) "№5", SQL_NTS), SQL_SUCCESS);
+    } else {
+      ASSERT_EQ(SQLPutData(st, nullptr, SQL_NULL_DATA), SQL_SUCCESS);
+    }
+  }
+  EXPECT_EQ(rc, SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(c.Query("SELECT length(shape), note, name IS NULL FROM pipe WHERE id = 7"),
+            (Rows{{"3000", "Участок №5", "1"}}));
+  st = NewStmt();
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT shape FROM pipe WHERE id = 7", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  std::string back(4000, 'x');
+  SQLLEN len = 0;
+  ASSERT_EQ(SQLGetData(st, 1, SQL_C_BINARY, back.data(), SQLLEN(back.size()), &len), SQL_SUCCESS);
+  back.resize(size_t(len));
+  EXPECT_EQ(back, blob);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
@@ -189,7 +257,8 @@ TEST_F(StatementTest, RowsetsWithColumnAndRowBinding) {
   SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
   SQLBindCol(st, 1, SQL_C_SLONG, &rows[0].id, 0, &rows[0].idInd);
   SQLBindCol(st, 2, SQL_C_CHAR, rows[0].name, sizeof rows[0].name, &rows[0].nameInd);
-  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, name FROM pipe WHERE id > 200 ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, name FROM pipe WHERE id > 200 ORDER BY id", SQL_NTS),
+            SQL_SUCCESS);
   ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
   EXPECT_EQ(fetched, 30u);
   EXPECT_EQ(rows[0].id, 201);
@@ -217,7 +286,8 @@ TEST_F(StatementTest, StaticCursorScrollsAndForwardOnlyDoesNot) {
   Fill(10);
   SQLHSTMT st = NewStmt();
   // Keyset and dynamic requests are served as static.
-  EXPECT_EQ(SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)SQL_CURSOR_KEYSET_DRIVEN, 0), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)SQL_CURSOR_KEYSET_DRIVEN, 0),
+            SQL_SUCCESS_WITH_INFO);
   SQLULEN type = 0;
   SQLGetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, &type, 0, nullptr);
   EXPECT_EQ(type, SQLULEN(SQL_CURSOR_STATIC));
@@ -273,8 +343,10 @@ TEST_F(StatementTest, StaticCursorScrollsAndForwardOnlyDoesNot) {
 
 TEST_F(StatementTest, DescribesColumnsWithAccessTypes) {
   SQLHSTMT st = NewStmt();
-  ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"SELECT id, name, len, laid, active, note, shape, 1 + 1 AS two FROM pipe", SQL_NTS),
-            SQL_SUCCESS);
+  ASSERT_EQ(
+      SQLPrepare(st, (SQLCHAR*)"SELECT id, name, len, laid, active, note, shape, 1 + 1 AS two FROM pipe",
+                 SQL_NTS),
+      SQL_SUCCESS);
   SQLSMALLINT cols = 0;
   ASSERT_EQ(SQLNumResultCols(st, &cols), SQL_SUCCESS);
   ASSERT_EQ(cols, 8);
@@ -282,21 +354,28 @@ TEST_F(StatementTest, DescribesColumnsWithAccessTypes) {
     const char* name;
     SQLSMALLINT type;
     SQLULEN size;
-  } expect[] = {{"id", SQL_INTEGER, 10},       {"name", SQL_VARCHAR, 50},           {"len", SQL_DOUBLE, 15},
-                {"laid", SQL_TYPE_TIMESTAMP, 19}, {"active", SQL_BIT, 1},           {"note", SQL_LONGVARCHAR, 1073741823},
-                {"shape", SQL_LONGVARBINARY, 1073741823}, {"two", SQL_VARCHAR, 255}};
+  } expect[] = {{"id", SQL_INTEGER, 10},
+                {"name", SQL_VARCHAR, 50},
+                {"len", SQL_DOUBLE, 15},
+                {"laid", SQL_TYPE_TIMESTAMP, 19},
+                {"active", SQL_BIT, 1},
+                {"note", SQL_LONGVARCHAR, 1073741823},
+                {"shape", SQL_LONGVARBINARY, 1073741823},
+                {"two", SQL_VARCHAR, 255}};
   for (SQLUSMALLINT i = 1; i <= cols; ++i) {
     char name[64];
     SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    ASSERT_EQ(SQLDescribeCol(st, i, (SQLCHAR*)name, sizeof name, &nameLen, &type, &size, &digits, &nullable), SQL_SUCCESS);
+    ASSERT_EQ(SQLDescribeCol(st, i, (SQLCHAR*)name, sizeof name, &nameLen, &type, &size, &digits, &nullable),
+              SQL_SUCCESS);
     EXPECT_STREQ(name, expect[i - 1].name);
     EXPECT_EQ(type, expect[i - 1].type) << name;
     EXPECT_EQ(size, expect[i - 1].size) << name;
   }
   char typeName[32];
   SQLSMALLINT len = 0;
-  ASSERT_EQ(SQLColAttribute(st, 5, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &len, nullptr), SQL_SUCCESS);
+  ASSERT_EQ(SQLColAttribute(st, 5, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &len, nullptr),
+            SQL_SUCCESS);
   EXPECT_STREQ(typeName, "BIT");
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 
@@ -325,6 +404,26 @@ TEST_F(StatementTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(other.Query("SELECT count(*) FROM pipe"), (Rows{{"0"}}));
   }
   ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  // A reading cursor stays open while rows are written and committed beside it.
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (101), (102), (103), (104), (105)"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe WHERE id > 100 ORDER BY id", SQL_NTS),
+            SQL_SUCCESS);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  SQLBindCol(reader, 1, SQL_C_SLONG, &id, 0, &ind);
+  int seen = 0;
+  while (SQLFetch(reader) == SQL_SUCCESS) {
+    ++seen;
+    ASSERT_EQ(c.Exec("UPDATE pipe SET name = 'seen' WHERE id = ?", {Param::I(id)}), SQL_SUCCESS)
+        << c.error.message;
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  }
+  EXPECT_EQ(seen, 5);
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  ASSERT_EQ(c.Exec("DELETE FROM pipe WHERE name = 'seen'"), SQL_SUCCESS);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
   // Switching auto-commit back on commits what is pending.
   ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS);
   ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0), SQL_SUCCESS);
@@ -336,7 +435,8 @@ TEST_F(StatementTest, TransactionsCommitAndRollBack) {
 TEST_F(StatementTest, DuplicateKeyGivesTheAccessCode) {
   ASSERT_EQ(c.Exec("INSERT INTO pipe (id, name) VALUES (1, 'a')"), SQL_SUCCESS);
   ASSERT_EQ(c.Exec("CREATE UNIQUE INDEX byname ON pipe (name)"), SQL_SUCCESS);
-  for (const char* sql : {"INSERT INTO pipe (id) VALUES (1)", "INSERT INTO pipe (id, name) VALUES (2, 'a')"}) {
+  for (const char* sql :
+       {"INSERT INTO pipe (id) VALUES (1)", "INSERT INTO pipe (id, name) VALUES (2, 'a')"}) {
     SCOPED_TRACE(sql);
     EXPECT_EQ(c.Exec(sql), SQL_ERROR);
     EXPECT_EQ(c.error.state, "23000");
@@ -375,6 +475,14 @@ TEST_F(StatementTest, BadInputGivesClearErrorsAndChangesNothing) {
     EXPECT_EQ(c.error.state, k.state) << c.error.message;
     EXPECT_EQ(c.error.message.rfind("[Ulmavet][ODBC Access driver] ", 0), 0u) << c.error.message;
   }
+  // An indicator that is neither a length nor a known code is refused, not read as one.
+  SQLHSTMT odd = NewStmt();
+  SQLINTEGER v = 3;
+  SQLLEN bogus = -77;
+  SQLBindParameter(odd, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, (SQLPOINTER) "x", 0, &bogus);
+  EXPECT_EQ(SQLExecDirect(odd, (SQLCHAR*)"INSERT INTO pipe (id, name) VALUES (3, ?)", SQL_NTS), SQL_ERROR);
+  SQLFreeHandle(SQL_HANDLE_STMT, odd);
+  (void)v;
   EXPECT_EQ(c.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
 
   // Fetching without a result, and a column out of range.
@@ -468,4 +576,162 @@ TEST_F(StatementTest, CommittedDataSurvivesAKilledProcess) {
   ASSERT_TRUE(r.Open("DSN=net"));
   EXPECT_EQ(r.Query("SELECT id FROM pipe"), (Rows{{"1"}}));
   EXPECT_EQ(r.Exec("INSERT INTO pipe (id) VALUES (3)"), SQL_SUCCESS) << r.error.message;
+}
+
+// A reading cursor keeps an old view of the file; a write beside it, after another connection
+// has committed, must not fail as locked for ever, and the cursor goes on with its rows.
+TEST_F(StatementTest, WriteBesideAnOpenCursorAfterAnotherConnectionCommitted) {
+  Fill(5);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net"));
+  ASSERT_EQ(other.Exec("INSERT INTO pipe (id) VALUES (50)"), SQL_SUCCESS);
+  SQLLEN count = 0;
+  EXPECT_EQ(c.Exec("UPDATE pipe SET name = 'seen' WHERE id = 50", {}, &count), SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 1);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  EXPECT_EQ(SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind), SQL_SUCCESS);
+  EXPECT_EQ(id, 1);
+  std::vector<SQLINTEGER> rest;
+  while (SQLFetch(reader) == SQL_SUCCESS) {
+    ASSERT_EQ(SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind), SQL_SUCCESS);
+    rest.push_back(id);
+  }
+  EXPECT_EQ(rest, (std::vector<SQLINTEGER>{2, 3, 4, 5}));
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  EXPECT_EQ(other.Query("SELECT name FROM pipe WHERE id = 50"), (Rows{{"seen"}}));
+}
+
+// Dropping a table while another statement of the connection is reading is not a lock that a
+// retry could ever get past: the reader's rows move into memory and the drop goes through.
+TEST_F(StatementTest, DropBesideAnOpenCursor) {
+  Fill(3);
+  ASSERT_EQ(c.Exec("CREATE TABLE scratch (a INTEGER)"), SQL_SUCCESS);
+  SQLHSTMT reader = NewStmt();
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("DROP TABLE scratch"), SQL_SUCCESS) << c.error.message;
+  int more = 0;
+  while (SQLFetch(reader) == SQL_SUCCESS) ++more;
+  EXPECT_EQ(more, 2);
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+}
+
+// The busy wait is an attribute of the data source: a longer one outlasts a short lock.
+TEST_F(StatementTest, BusyWaitOfTheDataSourceOutlastsAShortLock) {
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=patient;DBQ=" + dir + "/net.mdb;BUSYTIMEOUT=20000"))
+      << InstallerError();
+  int toParent[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    {
+      Connection w;
+      char b = 0;
+      if (w.Open("DSN=net") &&
+          SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS &&
+          w.Exec("INSERT INTO pipe (id) VALUES (300)") == SQL_SUCCESS)
+        b = 1;
+      (void)!write(toParent[1], &b, 1);
+      usleep(300000);
+      SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT);
+    }
+    _exit(0);
+  }
+  char b = 0;
+  ASSERT_EQ(read(toParent[0], &b, 1), 1);
+  ASSERT_EQ(b, 1);
+  Connection p;
+  ASSERT_TRUE(p.Open("DSN=patient"));
+  EXPECT_EQ(p.Exec("INSERT INTO pipe (id) VALUES (301)"), SQL_SUCCESS) << p.error.message;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(p.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"300"}, {"301"}}));
+}
+
+// Several processes write one file at once, each retrying on the lock code as the system does;
+// every committed row arrives exactly once.
+TEST_F(StatementTest, SeveralProcessesWriteOneFile) {
+  constexpr int kProcs = 4, kRows = 40;
+  std::vector<pid_t> pids;
+  for (int p = 0; p < kProcs; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      {
+        Connection w(SQL_OV_ODBC2);
+        if (!w.Open("DSN=net")) _exit(2);
+        SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+        for (int i = 0; i < kRows; ++i) {
+          SQLINTEGER id = 1000 * (p + 1) + i;
+          for (int attempt = 0;; ++attempt) {
+            SQLRETURN rc = w.Exec("INSERT INTO pipe (id, name) VALUES (?, 'w')", {Param::I(id)});
+            if (rc == SQL_SUCCESS) rc = SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT);
+            if (rc == SQL_SUCCESS) break;
+            SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_ROLLBACK);
+            bool locked = w.error.state == "S1000" && w.error.native == -1102;
+            if (!locked || attempt > 2000) {
+              ++failures;
+              break;
+            }
+          }
+        }
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(c.Query("SELECT count(*), count(DISTINCT id) FROM pipe WHERE name = 'w'"),
+            (Rows{{std::to_string(kProcs * kRows), std::to_string(kProcs * kRows)}}));
+}
+
+TEST_F(StatementTest, DiagnosticFieldsAndCursorCalls) {
+  Fill(3);
+  SQLHSTMT st = NewStmt();
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"INSERT INTO pipe (id) VALUES (1)", SQL_NTS), SQL_ERROR);
+  SQLINTEGER records = 0, native = 0;
+  char state[6] = {0}, text[512] = {0};
+  SQLSMALLINT len = 0;
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 0, SQL_DIAG_NUMBER, &records, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(records, 1);
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 1, SQL_DIAG_SQLSTATE, state, sizeof state, &len),
+            SQL_SUCCESS);
+  EXPECT_STREQ(state, "23000");
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 1, SQL_DIAG_NATIVE, &native, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(native, -1605);
+  EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, st, 1, SQL_DIAG_MESSAGE_TEXT, text, sizeof text, &len),
+            SQL_SUCCESS);
+  EXPECT_EQ(std::string(text).rfind("[Ulmavet][ODBC Access driver]", 0), 0u) << text;
+  EXPECT_EQ(
+      SQLGetDiagRec(SQL_HANDLE_STMT, st, 2, (SQLCHAR*)state, &native, (SQLCHAR*)text, sizeof text, &len),
+      SQL_NO_DATA);
+
+  // Closing a cursor, asking for more results, unbinding.
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(SQLMoreResults(st), SQL_NO_DATA);
+  EXPECT_EQ(SQLFetch(st), SQL_ERROR);  // no cursor any more
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLCloseCursor(st), SQL_SUCCESS);
+  EXPECT_EQ(SQLCloseCursor(st), SQL_ERROR);
+  EXPECT_EQ(SQLFreeStmt(st, SQL_UNBIND), SQL_SUCCESS);
+  id = -5;
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(id, -5);  // unbound: the buffer is left alone
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
 }

@@ -37,7 +37,9 @@ inline Diag FirstDiag(SQLSMALLINT type, SQLHANDLE h) {
 }
 
 // A connection string naming the database file directly.
-inline std::string FileConnect(const std::string& file) { return std::string("Driver={") + kDriver + "};DBQ=" + file; }
+inline std::string FileConnect(const std::string& file) {
+  return std::string("Driver={") + kDriver + "};DBQ=" + file;
+}
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -47,9 +49,24 @@ struct Param {
   std::string text;
   SQLINTEGER i = 0;
   double d = 0;
-  static Param T(std::string v) { Param p; p.kind = Text; p.text = std::move(v); return p; }
-  static Param I(SQLINTEGER v) { Param p; p.kind = Int; p.i = v; return p; }
-  static Param R(double v) { Param p; p.kind = Real; p.d = v; return p; }
+  static Param T(std::string v) {
+    Param p;
+    p.kind = Text;
+    p.text = std::move(v);
+    return p;
+  }
+  static Param I(SQLINTEGER v) {
+    Param p;
+    p.kind = Int;
+    p.i = v;
+    return p;
+  }
+  static Param R(double v) {
+    Param p;
+    p.kind = Real;
+    p.d = v;
+    return p;
+  }
   static Param N() { return Param(); }
 };
 
@@ -74,11 +91,13 @@ class Connection {
     }
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, out, sizeof out, &outLen,
-                                    SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, out, sizeof out,
+                                    &outLen, SQL_DRIVER_NOPROMPT);
     connected = SQL_SUCCEEDED(rc);
-    if (connected) outConnect = reinterpret_cast<char*>(out);
-    else error = FirstDiag(SQL_HANDLE_DBC, dbc);
+    if (connected)
+      outConnect = reinterpret_cast<char*>(out);
+    else
+      error = FirstDiag(SQL_HANDLE_DBC, dbc);
     return connected;
   }
 
@@ -133,15 +152,18 @@ class Connection {
       switch (p.kind) {
         case Param::Text:
           inds[i] = SQL_NTS;
-          SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0, (SQLPOINTER)p.text.c_str(), 0, &inds[i]);
+          SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0,
+                           (SQLPOINTER)p.text.c_str(), 0, &inds[i]);
           break;
         case Param::Int:
           inds[i] = 0;
-          SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, (SQLPOINTER)&p.i, 0, &inds[i]);
+          SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, (SQLPOINTER)&p.i, 0,
+                           &inds[i]);
           break;
         case Param::Real:
           inds[i] = 0;
-          SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, (SQLPOINTER)&p.d, 0, &inds[i]);
+          SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, (SQLPOINTER)&p.d, 0,
+                           &inds[i]);
           break;
         case Param::Null:
           inds[i] = SQL_NULL_DATA;
@@ -172,8 +194,8 @@ class DriverTest : public ::testing::Test {
     char tmpl[] = "/tmp/ulmaccess-test-XXXXXX";
     dir = mkdtemp(tmpl);
     std::string lib = std::string(ULM_BIN_DIR) + "/libulmaccess.so";
-    std::ofstream(dir + "/odbcinst.ini") << "[" << kDriver << "]\nDescription=Test\nDriver=" << lib << "\nSetup=" << lib
-                                         << "\nFileUsage=1\n";
+    std::ofstream(dir + "/odbcinst.ini")
+        << "[" << kDriver << "]\nDescription=Test\nDriver=" << lib << "\nSetup=" << lib << "\nFileUsage=1\n";
     std::ofstream(dir + "/odbc.ini") << "";
     setenv("ODBCSYSINI", dir.c_str(), 1);
     setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
@@ -204,7 +226,8 @@ class DriverTest : public ::testing::Test {
   // Creates a database file with a data source of the same name.
   std::string CreateDb(const std::string& name) {
     std::string file = dir + "/" + name + ".mdb";
-    EXPECT_TRUE(Config(ODBC_ADD_DSN, "DSN=" + name + ";DBQ=" + file + ";CREATE_DB=" + file + " General")) << InstallerError();
+    EXPECT_TRUE(Config(ODBC_ADD_DSN, "DSN=" + name + ";DBQ=" + file + ";CREATE_DB=" + file + " General"))
+        << InstallerError();
     return file;
   }
 

@@ -31,6 +31,7 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
       {"Right('ab', 5)", "ab"},
       {"Mid('Магистраль', 2, 3)", "аги"},
       {"Mid('Магистраль', 8)", "аль"},
+      {"Left$('Магистраль', 2) & Mid$('abc', 2, 1) & UCase$('ж')", "МаbЖ"},
       {"Mid('abc', 10)", ""},
       {"UCase('ёлка Street')", "ЁЛКА STREET"},
       {"LCase('ЁЛКА ЖУК')", "ёлка жук"},
@@ -54,6 +55,11 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
       {"Nz(5, 0)", "5"},
       {"Len(Null) Is Null", "1"},
       {"Mid('Узел', 1, 1) = 'у'", "1"},
+      {"Mid('Узел', 1, 1) In ('у', 'x')", "1"},
+      {"'Б' & 'а' In ('бА') And 'b' Not In ('B')", "0"},
+      {"'Б' & 'а' In ('бА')", "1"},
+      {"{fn CONCAT('Уз', 'ел')} & {fn LOCATE('е', 'Узел')} & {fn LOCATE('a', 'abca', 2)}", "Узел34"},
+      {"{fn UCASE('ж')} & {fn LCASE('Ж')} & {fn DAYOFMONTH('2020-03-15')}", "Жж15"},
       {"UCase('a') > 'B'", "0"},
   });
 }
@@ -174,6 +180,20 @@ TEST(Functions, NowDateAndTimeAreTheLocalClock) {
   EXPECT_EQ(r[0][2].substr(0, 11), "1899-12-30 ");
 }
 
+TEST(Functions, UsableInViewsOfAnUntrustedSchema) {
+  // Stored queries become views; a database opened with its schema untrusted still runs them.
+  JetDb db;
+  db.Access("CREATE TABLE n (S TEXT(20), V DOUBLE)");
+  db.Access("INSERT INTO n VALUES ('Узел', 2.5)");
+  Translated t;
+  std::string error;
+  ASSERT_TRUE(
+      Translate("SELECT Left(S, 2) & Format(V, '0.0') AS X, First(V) AS F FROM n GROUP BY S", {}, t, error));
+  db.Exec("CREATE VIEW q AS " + t.statements[0]);
+  db.Exec("PRAGMA trusted_schema = OFF");
+  EXPECT_EQ(db.Query("SELECT X, F FROM q"), (Rows{{"Уз2.5", "2.5"}}));
+}
+
 TEST(Functions, AggregatesFirstLastAndSpread) {
   JetDb db;
   db.Access("CREATE TABLE m (G LONG, V DOUBLE)");
@@ -229,6 +249,12 @@ TEST(Functions, LikePatterns) {
     EXPECT_EQ(r, (Rows{{c.match ? "1" : "0"}})) << c.value << " Like " << c.pattern;
   }
   EXPECT_EQ(db.Access("SELECT Null Like 'a' Is Null"), (Rows{{"1"}}));
+  // Patterns that change from row to row.
+  db.Access("CREATE TABLE p (V TEXT(20), P TEXT(20))");
+  db.Access("INSERT INTO p VALUES ('Узел', 'у*')");
+  db.Access("INSERT INTO p VALUES ('Узел', 'x*')");
+  db.Access("INSERT INTO p VALUES ('К12', 'К##')");
+  EXPECT_EQ(db.Access("SELECT V Like P FROM p"), (Rows{{"1"}, {"0"}, {"1"}}));
 }
 
 TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {

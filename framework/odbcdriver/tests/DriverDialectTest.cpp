@@ -1,0 +1,224 @@
+// Access statements the driver runs in more than one step: translations of several SQLite
+// statements (one unit or nothing), external dBase tables loaded for a statement, joined writes.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "DriverTestSupport.h"
+
+using namespace drivertest;
+
+namespace {
+
+struct DbfField {
+  const char* name;
+  char type;
+  unsigned char length;
+  unsigned char decimals;
+};
+
+// A dBase III file as the system's own writer makes them (plain ASCII text here).
+void WriteDbf(const std::string& path, const std::vector<DbfField>& fields,
+              const std::vector<std::vector<std::string>>& rows) {
+  std::string out(32, '\0');
+  unsigned recordLength = 1;
+  for (const auto& f : fields) recordLength += f.length;
+  unsigned headerLength = 32 + 32 * unsigned(fields.size()) + 1;
+  out[0] = 0x03;
+  out[1] = 124;
+  out[2] = 5;
+  out[3] = 17;
+  uint32_t count = uint32_t(rows.size());
+  std::memcpy(&out[4], &count, 4);
+  out[8] = char(headerLength & 0xff);
+  out[9] = char(headerLength >> 8);
+  out[10] = char(recordLength & 0xff);
+  out[11] = char(recordLength >> 8);
+  for (const auto& f : fields) {
+    std::string d(32, '\0');
+    std::memcpy(&d[0], f.name, std::strlen(f.name));
+    d[11] = f.type;
+    d[16] = char(f.length);
+    d[17] = char(f.decimals);
+    out += d;
+  }
+  out += '\x0D';
+  for (const auto& r : rows) {
+    out += ' ';
+    for (size_t i = 0; i < fields.size(); ++i) {
+      std::string v = r[i];
+      if (fields[i].type == 'N')
+        v = std::string(fields[i].length - v.size(), ' ') + v;
+      else
+        v += std::string(fields[i].length - v.size(), ' ');
+      out += v;
+    }
+  }
+  out += '\x1A';
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+class DialectTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    CreateDb("net");
+    ASSERT_TRUE(c.Open("DSN=net"));
+    ASSERT_EQ(c.Exec("CREATE TABLE node (NUMNODE LONG PRIMARY KEY, NAMENODE TEXT(30), GEOHNODE DOUBLE)"),
+              SQL_SUCCESS)
+        << c.error.message;
+    ASSERT_EQ(c.Exec("INSERT INTO node VALUES (1, 'K1', 100)"), SQL_SUCCESS);
+    ASSERT_EQ(c.Exec("INSERT INTO node VALUES (2, 'TK2', 98)"), SQL_SUCCESS);
+  }
+  Connection c;
+};
+
+}  // namespace
+
+TEST_F(DialectTest, SeveralStatementsAreOneUnit) {
+  // A counter column is a table and a trigger; both or neither.
+  ASSERT_EQ(c.Exec("CREATE TABLE pipe (NUM COUNTER CONSTRAINT pk PRIMARY KEY, NAME TEXT(20))"), SQL_SUCCESS)
+      << c.error.message;
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (NAME) VALUES ('a')"), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(c.Query("SELECT NUM, NAME FROM pipe"), (Rows{{"1", "a"}}));
+
+  // The trigger's name is taken in advance, so the second step fails: the table must not stay.
+  // (Access has no triggers: the obstacle is made with the SQLite library itself.)
+  ASSERT_EQ(c.Exec("CREATE TABLE other (x INTEGER)"), SQL_SUCCESS);
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/net.mdb").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(raw, "CREATE TRIGGER \"jet_counter$valve$NUM\" AFTER INSERT ON other BEGIN SELECT 1; END",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(raw);
+  EXPECT_EQ(c.Exec("CREATE TABLE valve (NUM COUNTER, KIND TEXT(10))"), SQL_ERROR);
+  EXPECT_EQ(c.Exec("SELECT * FROM valve"), SQL_ERROR);
+  EXPECT_EQ(c.error.state, "42S02");
+
+  // The same inside an open transaction: the failed statement leaves the earlier work intact.
+  ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (NAME) VALUES ('b')"), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("CREATE TABLE valve (NUM COUNTER, KIND TEXT(10))"), SQL_ERROR);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  EXPECT_EQ(c.Query("SELECT NAME FROM pipe ORDER BY NUM"), (Rows{{"a"}, {"b"}}));
+}
+
+TEST_F(DialectTest, JoinedWritesCountTheirRows) {
+  ASSERT_EQ(c.Exec("CREATE TABLE branch (NBRANCH LONG, NUMNODE LONG, RES DOUBLE)"), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("INSERT INTO branch VALUES (10, 1, 1), (11, 2, 1), (12, 2, 1)"), SQL_SUCCESS);
+  SQLLEN count = 0;
+  ASSERT_EQ(
+      c.Exec("UPDATE branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE SET branch.RES = node.GEOHNODE "
+             "WHERE node.NAMENODE = ?",
+             {Param::T("TK2")}, &count),
+      SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(c.Exec("DELETE branch.* FROM branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE WHERE "
+                   "node.GEOHNODE > 99",
+                   {}, &count),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(c.Query("SELECT NBRANCH, RES FROM branch ORDER BY NBRANCH"), (Rows{{"11", "98"}, {"12", "98"}}));
+  // A definition statement does not report the rows of the write before it.
+  ASSERT_EQ(c.Exec("CREATE INDEX byres ON branch (RES)", {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(c.Exec("SELECT NBRANCH INTO copied FROM branch", {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(c.Query("SELECT count(*) FROM copied"), (Rows{{"2"}}));
+}
+
+TEST_F(DialectTest, ExternalDbaseTablesInAStatement) {
+  std::string folder = dir + "/Import";
+  std::filesystem::create_directory(folder);
+  WriteDbf(folder + "/CONS.DBF", {{"NUMNODE", 'N', 6, 0}, {"NAME", 'C', 12, 0}, {"LOAD", 'N', 8, 2}},
+           {{"2", "School", "1.25"}, {"1", "Bath", "0.50"}, {"7", "Nobody", "3.00"}});
+  // The folder as the system writes it, with a backslash at the end; the file in another case.
+  std::string dbfolder = folder + "\\";
+  Rows joined = c.Query("SELECT n.NAMENODE, e.NAME, e.LOAD FROM [dBase III;database=" + dbfolder +
+                        "].[cons] AS e INNER JOIN node AS n ON n.NUMNODE = e.NUMNODE ORDER BY n.NUMNODE");
+  EXPECT_EQ(joined, (Rows{{"K1", "Bath", "0.5"}, {"TK2", "School", "1.25"}}));
+  // An import in one statement; the temporary table is gone afterwards.
+  SQLLEN count = 0;
+  ASSERT_EQ(c.Exec("INSERT INTO node (NUMNODE, NAMENODE) SELECT NUMNODE, NAME FROM [dBase III;database=" +
+                       dbfolder + "].[cons] WHERE NUMNODE > 5",
+                   {}, &count),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(c.Query("SELECT NAMENODE FROM node WHERE NUMNODE = 7"), (Rows{{"Nobody"}}));
+  EXPECT_EQ(c.Query("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'"), (Rows{{"0"}}));
+
+  // A missing file is a clear error and the statement changes nothing.
+  EXPECT_EQ(c.Exec("INSERT INTO node (NUMNODE, NAMENODE) SELECT NUMNODE, NAME FROM [dBase III;database=" +
+                   dbfolder + "].[missing]"),
+            SQL_ERROR);
+  EXPECT_NE(c.error.message.find("missing"), std::string::npos) << c.error.message;
+  EXPECT_EQ(c.Query("SELECT count(*) FROM node"), (Rows{{"3"}}));
+}
+
+// A path query of the system as it stands (nested joins, [a]![b], Eqv, IIf, ^, aliases used in
+// later columns, SELECT ... INTO) builds its table with the values the statement defines.
+TEST_F(DialectTest, PathQueryOfTheSystemBuildsItsTable) {
+  for (const char* sql : {
+           "INSERT INTO node VALUES (3, 'C', 95)",
+           "UPDATE node SET NAMENODE = 'A' WHERE NUMNODE = 1",
+           "UPDATE node SET NAMENODE = 'B', GEOHNODE = 90 WHERE NUMNODE = 2",
+           "CREATE TABLE lnode (LNODE LONG, NUMNODE LONG, HEAD DOUBLE)",
+           "INSERT INTO lnode VALUES (1, 1, 50), (2, 2, 40), (3, 3, 45)",
+           "CREATE TABLE pathobj (NUM LONG, NUMPATH LONG, USEORDER LONG, VIDOBJ BYTE)",
+           "INSERT INTO pathobj VALUES (100, 1, 1, 0), (101, 1, 2, 0), (102, 1, 3, 0)",
+           "CREATE TABLE branch (NBRANCH LONG, NUMNODE LONG, ANUMNODE LONG, NPARAL BYTE)",
+           "INSERT INTO branch VALUES (10, 1, 2, 1), (11, 3, 2, 1), (12, 1, 3, 1)",
+           "CREATE TABLE ledge (NLEDGE LONG, NBRANCH LONG, LNODE LONG, ALNODE LONG, FLOW DOUBLE, RES DOUBLE, "
+           "FLAGB BYTE)",
+           "INSERT INTO ledge VALUES (100, 10, 1, 2, 5.0, 0.3, 1), (101, 11, 2, 3, 4.0, 0.2, 2), (102, 12, "
+           "1, 3, 1.0, 0.1, 3)",
+           "CREATE TABLE Glob49 (ClassValueID BYTE, ClassValue TEXT(20))",
+           "INSERT INTO Glob49 VALUES (1, 'supply'), (2, 'return'), (3, 'other')",
+           "CREATE TABLE site (NBRANCH LONG, DIAM DOUBLE, LENGTH DOUBLE, OUTD DOUBLE, WPIPE DOUBLE, TFB "
+           "BYTE)",
+           "INSERT INTO site VALUES (10, 0.2, 100, 0.219, 0.006, 1)",
+       }) {
+    ASSERT_EQ(c.Exec(sql), SQL_SUCCESS) << sql << ": " << c.error.message;
+  }
+  std::string query =
+      "SELECT DISTINCTROW \t\tbranch.NBRANCH AS num, \t\tpathobj.USEORDER, \t\tnode.NAMENODE, "
+      "\t\tnode_1.NAMENODE AS "
+      "anamenode, \t\tGlob49.ClassValue AS tfbname, \t\tsite.DIAM, site.LENGTH, \t\tledge.RES, "
+      "\t\tIIf(([ledge]![lnode]<["
+      "ledge]![alnode]) Eqv ([lnode].[numnode]=[branch].[numnode]), [ledge]![FLOW],-[ledge]![flow]) AS flow, "
+      "\t\tIIf([lnode]![numnode]=[branch]![numnode],[lnode]![Head],[lnode_1]![Head]) AS Head, "
+      "\t\tIIf([lnode]![numnode]=[branch]![numnode],[lnode_1]![Head],[lnode]![Head]) AS heada, "
+      "\t\tnode.GEOHNODE AS "
+      "geoh, \t\tnode_1.GEOHNODE AS geoha, \t\tAbs([flow])*358.7/(([site]![outd]-2*[site]![wpipe])^2) AS v, "
+      "\t\tAbs([lnode]![HEAD]-[HEADA])/IIf([site]![length]>0,[site]![length],1) AS dh, "
+      "\t\t[geoh]+[lnode]![head]-[geoha]-[heada] AS DFH, \t\tledge.FLAGB, \t\tpathobj.NUMPATH, "
+      "\t\tbranch.NPARAL "
+      "\t\tINTO __piezomtmp \t\tFROM (lnode INNER JOIN (node INNER JOIN (pathobj INNER JOIN ((node AS node_1 "
+      "INNER "
+      "JOIN (lnode AS lnode_1 INNER JOIN (branch INNER JOIN ledge ON branch.NBRANCH = ledge.NBRANCH) ON "
+      "lnode_1.LNODE "
+      "= ledge.ALNODE) ON node_1.NUMNODE = branch.ANUMNODE) INNER JOIN Glob49 ON ledge.FLAGB = "
+      "Glob49.ClassValueID) "
+      "ON pathobj.NUM = ledge.NLEDGE) ON node.NUMNODE = branch.NUMNODE) ON lnode.LNODE = ledge.LNODE) LEFT "
+      "JOIN site "
+      "ON branch.NBRANCH = site.NBRANCH \t\tWHERE (((ledge.FLAGB)=1 Or (ledge.FLAGB)=2) AND "
+      "((pathobj.NUMPATH)=1) AND "
+      "((site.TFB)=[ledge].[flagb] Or (site.TFB) Is Null) AND ((pathobj.VIDOBJ)=0)) \t\tORDER BY "
+      "pathobj.USEORDER, "
+      "node.NAMENODE, node_1.NAMENODE, Glob49.ClassValue DESC;";
+  SQLLEN count = 0;
+  ASSERT_EQ(c.Exec(query, {}, &count), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(
+      c.Query(
+          "SELECT num, USEORDER, NAMENODE, anamenode, tfbname, flow, Head, heada, dh, DFH FROM __piezomtmp "
+          "ORDER BY USEORDER"),
+      (Rows{{"10", "1", "A", "B", "supply", "5", "50", "40", "0.1", "20"},
+            {"11", "2", "C", "B", "return", "-4", "45", "40", "0", "5"}}));
+  Rows v = c.Query("SELECT round(v, 1) FROM __piezomtmp ORDER BY USEORDER");
+  EXPECT_EQ(v, (Rows{{"41856.3"}, {"NULL"}}));
+}
