@@ -8,7 +8,16 @@
 namespace semvolt_test {
 
 void RegionTest::MakeBases(const std::vector<std::string>& args) {
-  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"), args, m_folder.Path());
+  // The tests give their network bases tables of their own: only the main-base, meta and city-code
+  // schema files are used, not those of the network and map groups.
+  std::filesystem::path schema = m_folder.File("schema");
+  std::filesystem::create_directories(schema);
+  for (const char* f : {"main.sql", "meta.sql", "city-codes.sql"})
+    std::filesystem::copy_file(std::filesystem::path(ULM_SOURCE_DIR) / "data/schema" / f, schema / f,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::string> all = {"--schema", schema.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"), all, m_folder.Path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
