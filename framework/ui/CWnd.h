@@ -17,6 +17,7 @@ class CDataExchange;
 class CMenu;
 class CScrollBar;
 class CDC;
+struct PAINTSTRUCT;
 
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
@@ -195,6 +196,17 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0);
 
   // ---- Painting
+  // Drawing contexts of the window (made by the drawing layer): the client area, the whole window,
+  // and the context of a WM_PAINT.
+  CDC* GetDC();
+  CDC* GetWindowDC();
+  int ReleaseDC(CDC* pDC);
+  CDC* BeginPaint(PAINTSTRUCT* lpPaint);
+  void EndPaint(const PAINTSTRUCT* lpPaint);
+  // The window's menu bar (kept by the menu layer).
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* pMenu);
+  void DrawMenuBar();
   void Invalidate(BOOL bErase = TRUE);
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
   void InvalidateRgn(void* pRgn, BOOL bErase = TRUE);
