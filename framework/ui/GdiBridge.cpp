@@ -1,6 +1,7 @@
 // The window framework's use of the drawing layer: fonts given to windows (WM_SETFONT) show the
 // face and size their CFont describes, and owner-drawn controls draw through device contexts.
 #include <QPainter>
+#include <QPixmap>
 #include <map>
 #include <memory>
 
@@ -9,6 +10,11 @@
 #include "ui/LogFont.h"
 #include "ui/internal/GdiImpl.h"
 #include "ui/internal/WndImpl.h"
+
+QPixmap ulm::ui::PixmapOfBitmap(HBITMAP h) {
+  auto* b = dynamic_cast<ulm::ui::BitmapObj*>(ulm::ui::Obj(h));
+  return b && !b->img.isNull() ? QPixmap::fromImage(b->img) : QPixmap();
+}
 
 namespace {
 

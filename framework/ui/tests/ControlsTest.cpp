@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "testing/UiTestApp.h"
@@ -809,6 +811,36 @@ TEST(OwnerDrawTest, ControlsDrawThroughDeviceContexts) {
   QImage b(QString::fromStdString(buttonPath));
   EXPECT_EQ(QColor(b.pixel(50, 15)), QColor(0, 160, 0));
   host.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, BitmapsOnButtonsStaticsAndImageLists) {
+  // Two 16x16 pictures side by side: red, then blue with a magenta corner to be masked out.
+  std::vector<DWORD> bits(32 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x)
+      bits[y * 32 + x] = x < 16 ? 0x00FF0000u : (x > 28 && y < 3 ? 0x00FF00FFu : 0x000000FFu);
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateBitmap(32, 16, 1, 32, bits.data()));
+  CButton button;
+  ASSERT_TRUE(button.Create("Текст", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP, CRect(0, 0, 60, 30),
+                            &host, 99));
+  button.SetBitmap(bmp);
+  auto* b = static_cast<QPushButton*>(WidgetOf(button.m_hWnd));
+  EXPECT_FALSE(b->icon().isNull());
+  EXPECT_EQ(b->iconSize(), QSize(32, 16));
+  EXPECT_EQ((HBITMAP)button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP), (HBITMAP)bmp);
+  CStatic picture;
+  ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE | SS_BITMAP, CRect(0, 40, 40, 60), &host, 100));
+  picture.SetBitmap(bmp);
+  EXPECT_FALSE(static_cast<QLabel*>(WidgetOf(picture.m_hWnd))->pixmap().isNull());
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 2));
+  EXPECT_EQ(images.Add(&bmp, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(images.GetImageCount(), 2);
 }
 
 }  // namespace
