@@ -1126,6 +1126,14 @@ class Compiler {
       c.cx = static_cast<int>(Expr());
       ExpectComma();
       c.cy = static_cast<int>(Expr());
+      if (kw == "COMBOBOX") {
+        // The kind of combo box is the script's when it names one (CBS_DROPDOWN, CBS_DROPDOWNLIST);
+        // the simple kind is only the default, never merged into another kind.
+        c.style &= ~static_cast<DWORD>(CBS_SIMPLE | CBS_DROPDOWN);
+        OptionalTail(c, extended, false);
+        if ((c.style & (CBS_SIMPLE | CBS_DROPDOWN)) == 0) c.style |= CBS_SIMPLE;
+        return c;
+      }
       OptionalTail(c, extended, false);
       return c;
     }

@@ -75,7 +75,7 @@ TEST_F(SampleLibrary, DialogWithEveryControlKind) {
   EXPECT_TRUE(d->hasFont);
   EXPECT_EQ(d->fontSize, 8);
   EXPECT_EQ(d->fontFace, "MS Sans Serif");
-  ASSERT_EQ(d->controls.size(), 22u);
+  ASSERT_EQ(d->controls.size(), 24u);
 
   const uint32_t child = WS_CHILD | WS_VISIBLE;
   struct Case {
@@ -90,6 +90,9 @@ TEST_F(SampleLibrary, DialogWithEveryControlKind) {
       {1024, "CTEXT", "Static", "Центр", child | SS_CENTER | WS_GROUP, 0},
       {1001, "EDITTEXT", "Edit", "", child | ES_LEFT | WS_TABSTOP | ES_AUTOHSCROLL, 0},
       {1002, "COMBOBOX", "ComboBox", "", child | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+      // The kind named by the script replaces the default simple kind instead of merging with it.
+      {1025, "COMBOBOX", "ComboBox", "", child | CBS_DROPDOWN | CBS_SORT | WS_TABSTOP, 0},
+      {1026, "COMBOBOX", "ComboBox", "", child | CBS_SIMPLE | WS_TABSTOP, 0},
       {1003, "LISTBOX", "ListBox", "", child | LBS_NOTIFY | WS_BORDER | LBS_SORT | WS_VSCROLL | WS_TABSTOP,
        WS_EX_CLIENTEDGE},
       {1017, "CHECKBOX", "Button", "Простой", child | BS_CHECKBOX | WS_TABSTOP, 0},
@@ -125,7 +128,7 @@ TEST_F(SampleLibrary, DialogWithEveryControlKind) {
   EXPECT_EQ(label.text, "&Имя:");
   EXPECT_EQ(label.style, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP);
   EXPECT_EQ((std::vector<int>{label.x, label.y, label.cx, label.cy}), (std::vector<int>{7, 9, 30, 8}));
-  const ControlTemplate& owner = d->controls[19];
+  const ControlTemplate& owner = d->controls[21];
   EXPECT_EQ(owner.id, IDC_STATIC);
   EXPECT_EQ(owner.className, "Button");
   EXPECT_EQ(owner.style, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW);

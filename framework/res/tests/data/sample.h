@@ -17,3 +17,5 @@
 #define IDC_ICONCTL        1022
 #define IDC_RTEXT          1023
 #define IDC_CTEXT          1024
+#define IDC_KIND_EDIT      1025
+#define IDC_KIND_SIMPLE    1026
