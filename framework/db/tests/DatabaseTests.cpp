@@ -135,7 +135,7 @@ TEST_P(Database, RecordsetsWithoutADatabaseAndOnAClosedOrReadOnlyOne) {
   EXPECT_FALSE(rs.CanAppend());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, Database, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, Database, ULM_DB_DRIVERS, DriverName);
 
 // The exact text of a failure that the driver manager reports, in a data-source file without the
 // source asked for.

@@ -222,7 +222,7 @@ TEST_P(RecordsetRead, ValuesByColumnNameIndexAndVariant) {
     EXPECT_EQ(text, "5");
     CODBCFieldInfo info;
     rs.GetODBCFieldInfo(static_cast<short>(0), info);
-    EXPECT_EQ(info.m_strName, "FuncF");
+    EXPECT_EQ(info.m_strName.CompareNoCase("FuncF"), 0) << info.m_strName.GetString();  // PostgreSQL: funcf
     EXPECT_EQ(rs.GetODBCFieldCount(), 1);
   }
   CNodeSet rs(&m_db);
@@ -490,5 +490,5 @@ TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
   EXPECT_EQ(rs.m_nThrown, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ::testing::Values(Driver::Sqlite, Driver::Access),
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ULM_DB_DRIVERS,
                          DriverName);

@@ -247,6 +247,8 @@ TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCode
   OpenSecond(other);
   ASSERT_TRUE(other.BeginTrans());
   Exec(other, "UPDATE node SET NAME = 'held' WHERE NUMNODE = 1");
+  // PostgreSQL waits for the lock rather than refusing the write: the query timeout ends the wait.
+  if (GetParam() == Driver::Postgres) m_db.SetQueryTimeout(1);
   CNodeSet rs(&m_db);
   ASSERT_TRUE(rs.Open(CRecordset::snapshot));
   rs.Edit();
@@ -257,6 +259,10 @@ TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCode
   if (GetParam() == Driver::Access) {
     const CString& s = e->m_strStateNativeOrigin;
     EXPECT_EQ(s.Left(25), "State:S1000,Native:-1102,") << s.GetString();
+  }
+  if (GetParam() == Driver::Postgres) {
+    // The Access lock codes are not PostgreSQL's; the wait ends as a cancelled statement.
+    EXPECT_EQ(e->m_strStateNativeOrigin.Left(12), "State:57014,") << e->m_strStateNativeOrigin.GetString();
   }
   e->Delete();
   ASSERT_TRUE(other.Rollback());
@@ -290,5 +296,5 @@ TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ::testing::Values(Driver::Sqlite, Driver::Access),
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ULM_DB_DRIVERS,
                          DriverName);
