@@ -89,6 +89,21 @@ TEST_P(Database, ExecuteSqlRunsStatementsAndThrowsWithEveryRecord) {
   e->Delete();
 }
 
+// The system writes names in brackets and in any case; string literals that hold brackets, quotes
+// or such names reach the table as written, on every driver.
+TEST_P(Database, BracketedNamesInAnyCaseAndLiteralsLeftAsWritten) {
+  Exec(m_db, "CREATE TABLE pipe (A INTEGER NOT NULL PRIMARY KEY, B VARCHAR(40))");
+  const char* text = "a [B] '[c]' \"[d]\"";
+  m_db.ExecuteSQL("INSERT INTO [PIPE] ([a], [B]) VALUES (1, 'a [B] ''[c]'' \"[d]\"')");
+  CRecordset rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, "SELECT [b] FROM [Pipe] WHERE [A] = 1 AND [B] <> '[A]'",
+                      CRecordset::readOnly));
+  ASSERT_FALSE(rs.IsEOF());
+  CString value;
+  rs.GetFieldValue(static_cast<short>(0), value);
+  EXPECT_EQ(value, text);
+}
+
 namespace {
 
 // A recordset that opens its own connection from its default connect text.
