@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kUser = "ulm";
 constexpr const char* kPort = "5432";
 
-bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+bool IsExecutable(const std::string& path) {
+  return access(path.c_str(), X_OK) == 0;
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ std::string TempPostgresDatabase::BinFolder() {
   globfree(&g);
   // The newest version: compare the version folder as a number.
   std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-    auto version = [](const std::string& s) { return atof(s.c_str() + std::string("/usr/lib/postgresql/").size()); };
+    auto version = [](const std::string& s) {
+      return atof(s.c_str() + std::string("/usr/lib/postgresql/").size());
+    };
     return version(a) > version(b);
   });
   for (const std::string& f : found) {
@@ -62,8 +66,7 @@ std::string TempPostgresDatabase::Unavailable() {
   if (SocketFolder().empty())
     return "no PostgreSQL test cluster: run the tests through scripts/test, or start one with "
            "scripts/pg-cluster start and set ULM_PG_SOCKET to the folder it prints";
-  if (!IsExecutable(TempOdbcEnvironment::PostgresDriverPath()) &&
-      access(TempOdbcEnvironment::PostgresDriverPath().c_str(), R_OK) != 0)
+  if (access(TempOdbcEnvironment::PostgresDriverPath().c_str(), R_OK) != 0)
     return "the psqlODBC driver is not installed (" + TempOdbcEnvironment::PostgresDriverPath() + ")";
   return std::string();
 }
@@ -99,10 +102,8 @@ bool TempPostgresDatabase::RunSql(const std::string& sql, std::string& output,
 }
 
 std::map<std::string, std::string> TempPostgresDatabase::DataSourceAttributes() const {
-  // Yes/No columns read as bits, not as the texts '1'/'0'; text columns of any length are
-  // variable texts; the server's own statement preparation (no client-side rewriting).
-  return {{"Servername", SocketFolder()}, {"Port", kPort},       {"Database", m_name},
-          {"Username", kUser},            {"BoolsAsChar", "0"}, {"UseServerSidePrepare", "1"}};
+  // The driver's other settings stay at their defaults, as in a data source a user makes.
+  return {{"Servername", SocketFolder()}, {"Port", kPort}, {"Database", m_name}, {"Username", kUser}};
 }
 
 }  // namespace ulm::testing

@@ -43,9 +43,9 @@ inline std::string DriverName(const ::testing::TestParamInfo<Driver>& info) {
 inline std::string ForDriver(const CDatabase& db, const std::string& sql) {
   if (db.GetDBMSName() != "PostgreSQL" || sql.compare(0, 12, "CREATE TABLE") != 0) return sql;
   static const std::pair<std::regex, const char*> types[] = {
-      {std::regex("\\bBYTE\\b"), "SMALLINT"},        {std::regex("\\bDOUBLE\\b"), "DOUBLE PRECISION"},
-      {std::regex("\\bBIT\\b"), "BOOLEAN"},          {std::regex("\\bDATETIME\\b"), "TIMESTAMP"},
-      {std::regex("\\bLONGBINARY\\b"), "BYTEA"},     {std::regex("\\bBLOB\\b"), "BYTEA"},
+      {std::regex("\\bBYTE\\b"), "SMALLINT"},    {std::regex("\\bDOUBLE\\b"), "DOUBLE PRECISION"},
+      {std::regex("\\bBIT\\b"), "BOOLEAN"},      {std::regex("\\bDATETIME\\b"), "TIMESTAMP"},
+      {std::regex("\\bLONGBINARY\\b"), "BYTEA"}, {std::regex("\\bBLOB\\b"), "BYTEA"},
   };
   std::string out = sql;
   for (const auto& [re, name] : types) out = std::regex_replace(out, re, name);

@@ -490,5 +490,4 @@ TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
   EXPECT_EQ(rs.m_nThrown, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ULM_DB_DRIVERS,
-                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ULM_DB_DRIVERS, DriverName);

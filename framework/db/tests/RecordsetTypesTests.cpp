@@ -141,5 +141,4 @@ TEST_P(RecordsetTypes, ThirtyTwoBitLongMembersAsColumnsAndParameters) {
   EXPECT_EQ(rs.m_v, 2147483647);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ULM_DB_DRIVERS,
-                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ULM_DB_DRIVERS, DriverName);

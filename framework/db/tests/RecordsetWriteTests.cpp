@@ -296,5 +296,4 @@ TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ULM_DB_DRIVERS,
-                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ULM_DB_DRIVERS, DriverName);
