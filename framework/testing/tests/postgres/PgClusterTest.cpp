@@ -65,6 +65,10 @@ TEST(PgCluster, StartsOnASocketOnlyAndStopRemovesEverything) {
     }
   } stopAtEnd{folder};
   EXPECT_TRUE(Exists(folder + "/.s.PGSQL.5432"));
+  // The trusted superuser is reachable by the folder's owner (and root) only.
+  struct stat dirStat;
+  ASSERT_EQ(stat(folder.c_str(), &dirStat), 0);
+  EXPECT_EQ(dirStat.st_mode & 0777, 0700u);
   {
     SocketVariable socket(folder);
     TempPostgresDatabase db;
