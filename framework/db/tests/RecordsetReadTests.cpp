@@ -107,6 +107,10 @@ TEST_P(RecordsetRead, EveryOpenTypeAndOptionOnAView) {
   CNodeSet rs(&m_db, "v_node");
   ASSERT_TRUE(rs.Open(CRecordset::snapshot));
   EXPECT_FALSE(rs.CanUpdate());
+  // The view named in brackets and in another case than it was made with is still a view.
+  CNodeSet upper(&m_db, "[VNODE]");
+  ASSERT_TRUE(upper.Open(CRecordset::snapshot));
+  EXPECT_FALSE(upper.CanUpdate());
 }
 
 TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {

@@ -239,6 +239,35 @@ TEST_P(RecordsetWrite, RolledBackTransactionLeavesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "0");
 }
 
+// A write refused inside the program's transaction (a duplicate key, as the system counts them)
+// fails alone: the writes before and after it in the same transaction are committed, and a commit
+// never reports success for writes it did not keep.
+TEST_P(RecordsetWrite, AFailedWriteInsideATransactionFailsAlone) {
+  MakeNodes(2);
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, nullptr, CRecordset::appendOnly));
+  ASSERT_TRUE(m_db.BeginTrans());
+  for (long n : {3L, 2L, 4L}) {
+    rs.AddNew();
+    rs.m_NUMNODE = n;
+    rs.m_NAME = "в транзакции";
+    CDBException* e = Catch([&] { rs.Update(); });
+    EXPECT_EQ(e != nullptr, n == 2) << n;
+    if (e) {
+      e->Delete();
+      rs.CancelUpdate();
+    }
+  }
+  CDBException* e = Catch([&] { m_db.ExecuteSQL("INSERT INTO node (NUMNODE, NAME) VALUES (1, 'dup')"); });
+  ASSERT_NE(e, nullptr);
+  e->Delete();
+  m_db.ExecuteSQL("UPDATE node SET NAME = 'after' WHERE NUMNODE = 1");
+  ASSERT_TRUE(m_db.CommitTrans());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "4");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 4"), "в транзакции");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 1"), "after");
+}
+
 // A row locked by another connection's transaction: the write fails with an exception whose text
 // carries the driver's state and native code where the system's lock classifier looks for them.
 TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCodes) {
