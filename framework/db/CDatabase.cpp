@@ -330,6 +330,12 @@ std::string CDatabase::NativeSQL(const std::string& sql) const {
       size_t end = j < sql.size() ? j + 1 : sql.size();
       out.append(sql, i, end - i);
       i = end;
+    } else if ((c == '-' || c == '/') && i + 1 < sql.size() && sql[i + 1] == (c == '-' ? '-' : '*')) {
+      // Comments go through unchanged, quotes and brackets in them included.
+      size_t j = c == '-' ? sql.find('\n', i) : sql.find("*/", i + 2);
+      size_t end = j == std::string::npos ? sql.size() : (c == '-' ? j : j + 2);
+      out.append(sql, i, end - i);
+      i = end;
     } else if (c == '[') {
       size_t j = sql.find(']', i + 1);
       if (j == std::string::npos) {

@@ -96,7 +96,8 @@ TEST_P(Database, BracketedNamesInAnyCaseAndLiteralsLeftAsWritten) {
   const char* text = "a [B] '[c]' \"[d]\"";
   m_db.ExecuteSQL("INSERT INTO [PIPE] ([a], [B]) VALUES (1, 'a [B] ''[c]'' \"[d]\"')");
   CRecordset rs(&m_db);
-  ASSERT_TRUE(rs.Open(CRecordset::snapshot, "SELECT [b] FROM [Pipe] WHERE [A] = 1 AND [B] <> '[A]'",
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot,
+                      "SELECT [b] /* it's [B] */ FROM [Pipe] -- the pipe's\nWHERE [A] = 1 AND [B] <> '[A]'",
                       CRecordset::readOnly));
   ASSERT_FALSE(rs.IsEOF());
   CString value;
