@@ -133,3 +133,23 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
   }
   return bResult;
 }
+
+// Each child control with a command id asks the command route whether it is enabled, checked or
+// renamed; only push buttons are disabled for want of a handler.
+void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+  for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    int id = child->GetDlgCtrlID();
+    if (id <= 0 || id == 0xFFFF) continue;
+    CCmdUI state;
+    state.m_nID = (UINT)id;
+    state.m_pOther = child;
+    // Auto check boxes and radio buttons keep their own check; buttons without handler may go grey.
+    DWORD style = child->GetStyle() & 0x0F;
+    char cls[32] = {0};
+    BOOL isButton = FALSE;
+    if (child->SendMessage(WM_GETDLGCODE) & DLGC_BUTTON) isButton = TRUE;
+    (void)cls;
+    BOOL disable = bDisableIfNoHndler && isButton && (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON);
+    state.DoUpdate(pTarget, disable);
+  }
+}

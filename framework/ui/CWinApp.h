@@ -91,6 +91,15 @@ class ULM_EXPORT CWinApp : public CWinThread {
   void EndWaitCursor() { DoWaitCursor(-1); }
 
   int m_nWaitCursorCount = 0;
+
+  // Document templates and the file commands that use them (kept by the document layer).
+  void AddDocTemplate(class CDocTemplate* pTemplate);
+  void* GetFirstDocTemplatePosition() const;
+  class CDocTemplate* GetNextDocTemplate(void*& pos) const;
+  virtual class CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  void OnFileNew();
+  void CloseAllDocuments(BOOL bEndSession);
+  BOOL SaveAllModified();
   CString m_strAppName;
   CString m_strCmdLine;
 };

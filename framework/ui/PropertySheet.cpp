@@ -373,6 +373,16 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, bool bModal) {
   tab.cy = tabH;
   tab.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP;
   t->controls.push_back(tab);
+  // The frame the pages sit in, under the tab row.
+  ulm::res::ControlTemplate pane;
+  pane.className = "Static";
+  pane.id = -1;
+  pane.x = margin;
+  pane.y = margin + tabH - 1;
+  pane.cx = maxCx + 4;
+  pane.cy = maxCy + 5;
+  pane.style = WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME;
+  t->controls.push_back(pane);
   std::vector<std::pair<int, const char*>> buttons = {{IDOK, "ОК"}, {IDCANCEL, "Отмена"}};
   if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) buttons.push_back({ID_APPLY_NOW, "Применить"});
   if (m_psh.dwFlags & PSH_HASHELP) buttons.push_back({IDHELP, "Справка"});

@@ -210,7 +210,10 @@ class StaticClass : public WndClassProc {
     if (t == SS_ETCHEDHORZ || t == SS_ETCHEDVERT || t == SS_ETCHEDFRAME || t == SS_BLACKFRAME ||
         t == SS_GRAYFRAME || t == SS_WHITEFRAME || t == SS_BLACKRECT || t == SS_GRAYRECT || t == SS_WHITERECT) {
       auto* f = new Hooked<QFrame>(parent);
-      f->setFrameShape(t == SS_ETCHEDHORZ ? QFrame::HLine : t == SS_ETCHEDVERT ? QFrame::VLine : QFrame::Box);
+      f->setFrameShape(t == SS_ETCHEDHORZ   ? QFrame::HLine
+                       : t == SS_ETCHEDVERT ? QFrame::VLine
+                       : t == SS_ETCHEDFRAME ? QFrame::StyledPanel
+                                             : QFrame::Box);
       f->setFrameShadow(QFrame::Sunken);
       return f;
     }

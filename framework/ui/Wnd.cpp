@@ -19,6 +19,9 @@
 
 namespace ulm::ui {
 
+bool (*PaintHook)(WndRec* rec, QEvent* e) = nullptr;
+void (*InvalidateHook)(HWND h) = nullptr;
+
 BOOL PreTranslate(MSG* pMsg);  // App.cpp
 
 // Brings a window to the top (the headless platform has no stacking of its own).
@@ -331,6 +334,8 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       baseFirst = true;
       break;
     case QEvent::Paint:
+      // What client contexts drew outside painting is shown without a new WM_PAINT.
+      if (PaintHook && PaintHook(rec, e)) return true;
       msg = WM_PAINT;
       rec->paintCount++;
       break;
@@ -1735,6 +1740,7 @@ LONG_PTR SetWindowLong(HWND hWnd, int nIndex, LONG_PTR v) {
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
   QWidget* w = Widget(hWnd);
   if (!w) return FALSE;
+  if (InvalidateHook) InvalidateHook(hWnd);
   if (lpRect) w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
   else w->update();
   return TRUE;

@@ -9,3 +9,4 @@
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
 #include "ui/CPropertySheet.h"
+#include "ui/CommonDialogs.h"

@@ -129,6 +129,11 @@ void StyleChanged(WndRec& rec);
 // Remembers the key and mouse state the messages carry (GetKeyState).
 void NoteKeyEvent(int vk, bool down, bool extended);
 
+// Hooks of the drawing layer: a paint event that only shows what client contexts drew (true:
+// handled, no WM_PAINT), and a window that asked to be repainted.
+extern bool (*PaintHook)(WndRec* rec, QEvent* e);
+extern void (*InvalidateHook)(HWND h);
+
 // The message-loop side.
 void EnsureApplication();
 void WakeLoop();

@@ -172,3 +172,51 @@ TEST_F(WndTest, PumpingOneWindowLeavesOthersQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window whose commands update their buttons: a handler's state, a command handler keeps its
+// button enabled, a button without either goes grey.
+class CCmdWnd : public CWnd {
+ public:
+  BOOL allowDelete = FALSE;
+  int ranged = 0;
+
+ protected:
+  afx_msg void OnUpdateDelete(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(allowDelete);
+    pCmdUI->SetText(allowDelete ? "Удалить" : "Нельзя");
+  }
+  afx_msg void OnSave() {}
+  afx_msg void OnRange(UINT id) { ranged = (int)id; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCmdWnd, CWnd)
+  ON_UPDATE_COMMAND_UI(301, OnUpdateDelete)
+  ON_COMMAND(302, OnSave)
+  ON_COMMAND_RANGE(310, 319, OnRange)
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, UpdateHandlersEnableAndRenameControls) {
+  CCmdWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "cmd", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  CButton del, save, other;
+  ASSERT_TRUE(del.Create("x", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 20), &wnd, 301));
+  ASSERT_TRUE(save.Create("Сохранить", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 20, 60, 40), &wnd, 302));
+  ASSERT_TRUE(other.Create("Прочее", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 40, 60, 60), &wnd, 303));
+  wnd.UpdateDialogControls(&wnd, TRUE);
+  CString t;
+  del.GetWindowText(t);
+  EXPECT_FALSE(del.IsWindowEnabled());
+  EXPECT_EQ(t, "Нельзя");
+  EXPECT_TRUE(save.IsWindowEnabled());
+  EXPECT_FALSE(other.IsWindowEnabled());
+  wnd.allowDelete = TRUE;
+  wnd.UpdateDialogControls(&wnd, TRUE);
+  EXPECT_TRUE(del.IsWindowEnabled());
+  ::SendMessage(wnd.m_hWnd, WM_COMMAND, MAKEWPARAM(315, 0), 0);
+  EXPECT_EQ(wnd.ranged, 315);
+}
+
+}  // namespace
