@@ -118,6 +118,43 @@ TEST_P(RecordsetWrite, NullsOnAddAndEditAndUnchangedRows) {
   EXPECT_EQ(ValueOf(m_db, "SELECT NTYPE FROM node WHERE NUMNODE = 1"), "10");
 }
 
+// Without a primary key the first unique index is the key, found through the catalogue also when
+// the recordset names table and columns in another case: a row another user changed in a column
+// that is not the key is still written (on every bound column it would no longer match).
+TEST_P(RecordsetWrite, UniqueIndexIsTheKeyOfATableWithoutPrimaryKey) {
+  Exec(m_db, "CREATE TABLE chamber (CODE INTEGER NOT NULL, NAME VARCHAR(20), NOTE VARCHAR(20))");
+  Exec(m_db, "CREATE UNIQUE INDEX chamber_code ON chamber (CODE)");
+  Exec(m_db, "INSERT INTO chamber (CODE, NAME, NOTE) VALUES (1, 'a', 'n1')");
+  Exec(m_db, "INSERT INTO chamber (CODE, NAME, NOTE) VALUES (2, 'b', 'n2')");
+  struct CChamber : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "[CHAMBER]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Long(pFX, "[Code]", m_code);
+      RFX_Text(pFX, "[Name]", m_name, 20);
+      RFX_Text(pFX, "[Note]", m_note, 20);
+    }
+    long m_code = 0;
+    CString m_name, m_note;
+  } rs(&m_db);
+  rs.m_strSort = "[CODE]";
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  ASSERT_EQ(rs.m_code, 1);
+  CDatabase other;
+  OpenSecond(other);
+  Exec(other, "UPDATE chamber SET NOTE = 'other' WHERE CODE = 1");
+  rs.Edit();
+  rs.m_name = "mine";
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM chamber WHERE CODE = 1"), "mine");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NOTE FROM chamber WHERE CODE = 1"), "other");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM chamber WHERE CODE = 2"), "b");
+  rs.MoveNext();
+  rs.Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM chamber"), "1");
+}
+
 TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
   Exec(m_db, "CREATE TABLE pipe (A INTEGER, B VARCHAR(20))");
   Exec(m_db, "INSERT INTO pipe (A, B) VALUES (1, 'x')");
