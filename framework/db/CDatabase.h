@@ -73,8 +73,8 @@ class ULM_EXPORT CDatabase : public CObject {
   // The statement text as the driver takes it. The system writes names in brackets ("[NUMNODE]")
   // and treats them without regard to case. A driver that folds unquoted names to one case and
   // reads brackets as no quote at all (PostgreSQL) gets each bracketed name (outside string
-  // literals and quoted names) in its own quotes and folded to that case, so that "[NUMNODE]"
-  // names the column made as NUMNODE; other drivers get the text unchanged.
+  // literals, quoted names and comments) in its own quotes and folded to that case, so that
+  // "[NUMNODE]" names the column made as NUMNODE; other drivers get the text unchanged.
   std::string NativeSQL(const std::string& sql) const;
 
   // Throws CDBException for a failed call on this connection (or on the statement given).
