@@ -114,12 +114,17 @@ TEST_P(RecordsetRead, EveryOpenTypeAndOptionOnAView) {
 }
 
 TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {
-  if (GetParam() != Driver::Access)
-    GTEST_SKIP() << "stored queries are a feature of our Access-compatible driver";
+  if (GetParam() == Driver::Sqlite) GTEST_SKIP() << "SQLite has no stored queries";
   MakeNodes(5);
-  Exec(m_db,
-       "CREATE PROCEDURE qFrom ([lim] LONG) AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node "
-       "WHERE NUMNODE >= [lim] ORDER BY NUMNODE");
+  if (GetParam() == Driver::Access)
+    Exec(
+        m_db,
+        "CREATE PROCEDURE qFrom ([lim] LONG) AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node "
+        "WHERE NUMNODE >= [lim] ORDER BY NUMNODE");
+  else  // on PostgreSQL a function that returns rows plays the part of the stored query
+    Exec(m_db,
+         "CREATE FUNCTION qFrom(lim INTEGER) RETURNS SETOF node LANGUAGE sql AS 'SELECT NUMNODE, NAME, KIND, "
+         "HEAD, SIZ, FLAG, NTYPE FROM node WHERE NUMNODE >= lim ORDER BY NUMNODE'");
   for (UINT type : {CRecordset::forwardOnly, CRecordset::snapshot, CRecordset::dynaset}) {
     // The stored query's one parameter; filter and sort are not added to a call.
     struct Call : CNodeSet {
