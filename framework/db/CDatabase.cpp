@@ -130,6 +130,13 @@ void CDatabase::ReadDriverInfo() {
   }
   m_strDBMSName = "";
   if (SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_DBMS_NAME, buf, sizeof buf, &len))) m_strDBMSName = buf;
+  // Drivers of the standard's quoting that fold unquoted names. SQLite (mixed case, brackets
+  // taken) and our Access-compatible driver (brackets are its own quotes) keep the text as written.
+  m_cFoldNames = 0;
+  SQLUSMALLINT idCase = SQL_IC_MIXED;
+  if (m_strQuote == "\"" &&
+      SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_IDENTIFIER_CASE, &idCase, sizeof idCase, nullptr)))
+    m_cFoldNames = idCase == SQL_IC_LOWER ? 'L' : idCase == SQL_IC_UPPER ? 'U' : 0;
   SQLUSMALLINT txn = SQL_TC_NONE;
   m_bTransactions =
       SQL_SUCCEEDED(SQLGetInfo(m_hdbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr)) && txn != SQL_TC_NONE;
@@ -163,7 +170,7 @@ std::string CDatabase::TableType(const std::string& name) {
   std::string type;
   SQLHSTMT h = SQL_NULL_HSTMT;
   if (IsOpen() && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &h))) {
-    std::string n = name;
+    std::string n = CatalogName(name);
     if (SQL_SUCCEEDED(SQLTables(h, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(n.data()), SQL_NTS,
                                 nullptr, 0))) {
       // The name is a search pattern ('_' matches any character): take the row that names it.
@@ -226,7 +233,8 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL) {
   SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &hstmt);
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
   OnSetOptions(hstmt);
-  rc = SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(lpszSQL ? lpszSQL : "")), SQL_NTS);
+  std::string sql = NativeSQL(lpszSQL ? lpszSQL : "");
+  rc = SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
   bool first = true;
   while (SQL_SUCCEEDED(rc)) {
     rc = SQLMoreResults(hstmt);
@@ -287,9 +295,65 @@ CString CDatabase::GetDatabaseName() const {
   return CString();
 }
 
-CString CDatabase::QuoteName(const CString& strName) const {
-  std::string name = strName.str();
+std::string CDatabase::CatalogName(const std::string& strName) const {
+  std::string name = strName;
   if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  if (m_cFoldNames)
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z' && m_cFoldNames == 'L')
+        c = static_cast<char>(c - 'A' + 'a');
+      else if (c >= 'a' && c <= 'z' && m_cFoldNames == 'U')
+        c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+std::string CDatabase::NativeSQL(const std::string& sql) const {
+  if (!m_cFoldNames) return sql;
+  std::string out;
+  out.reserve(sql.size() + 8);
+  size_t i = 0;
+  while (i < sql.size()) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      // A string literal or a quoted name, its doubled quotes included, goes through unchanged.
+      size_t j = i + 1;
+      while (j < sql.size()) {
+        if (sql[j] == c) {
+          if (j + 1 < sql.size() && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      size_t end = j < sql.size() ? j + 1 : sql.size();
+      out.append(sql, i, end - i);
+      i = end;
+    } else if ((c == '-' || c == '/') && i + 1 < sql.size() && sql[i + 1] == (c == '-' ? '-' : '*')) {
+      // Comments go through unchanged, quotes and brackets in them included.
+      size_t j = c == '-' ? sql.find('\n', i) : sql.find("*/", i + 2);
+      size_t end = j == std::string::npos ? sql.size() : (c == '-' ? j : j + 2);
+      out.append(sql, i, end - i);
+      i = end;
+    } else if (c == '[') {
+      size_t j = sql.find(']', i + 1);
+      if (j == std::string::npos) {
+        out.append(sql, i, std::string::npos);
+        break;
+      }
+      out += QuoteName(sql.substr(i, j + 1 - i).c_str()).str();
+      i = j + 1;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+CString CDatabase::QuoteName(const CString& strName) const {
+  std::string name = CatalogName(strName.str());
   std::string q = m_strQuote.str();
   if (q.empty()) return CString(name);
   std::string out = q;

@@ -65,8 +65,17 @@ class ULM_EXPORT CDatabase : public CObject {
   // The driver's identifier quote ("" when it has none) and its DBMS name.
   const CString& GetIdentifierQuote() const { return m_strQuote; }
   const CString& GetDBMSName() const { return m_strDBMSName; }
-  // A name quoted for this driver: the quote doubled inside, brackets of the system's text removed.
+  // A name quoted for this driver: the quote doubled inside, brackets of the system's text removed,
+  // and folded to the case in which the driver keeps unquoted names (see NativeSQL).
   CString QuoteName(const CString& strName) const;
+  // A name as the catalogue functions of this driver find it: brackets removed, case folded.
+  std::string CatalogName(const std::string& name) const;
+  // The statement text as the driver takes it. The system writes names in brackets ("[NUMNODE]")
+  // and treats them without regard to case. A driver that folds unquoted names to one case and
+  // reads brackets as no quote at all (PostgreSQL) gets each bracketed name (outside string
+  // literals, quoted names and comments) in its own quotes and folded to that case, so that
+  // "[NUMNODE]" names the column made as NUMNODE; other drivers get the text unchanged.
+  std::string NativeSQL(const std::string& sql) const;
 
   // Throws CDBException for a failed call on this connection (or on the statement given).
   virtual void ThrowDBException(RETCODE nRetCode);
@@ -95,6 +104,9 @@ class ULM_EXPORT CDatabase : public CObject {
   DWORD m_dwQueryTimeout;
   CString m_strQuote;
   CString m_strDBMSName;
+  // How the driver keeps unquoted names: 0 as written, 'L' lower case, 'U' upper case, when it
+  // does not take the system's brackets.
+  char m_cFoldNames = 0;
   std::vector<CRecordset*> m_recordsets;
   std::map<std::string, std::string> m_tableTypes;
 };

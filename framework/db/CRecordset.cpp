@@ -759,7 +759,8 @@ void CRecordset::Execute() {
     pv.Add(p.kind, MemberBytes(f), p.isNull);
   }
   pv.Bind(m_hstmt, this);
-  rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(m_strSQL.GetString())), SQL_NTS);
+  std::string native = m_pDatabase->NativeSQL(m_strSQL.str());
+  rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(native.data()), SQL_NTS);
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc);
   SQLSMALLINT ncols = 0;
   Check(SQLNumResultCols(m_hstmt, &ncols));
@@ -1374,7 +1375,7 @@ void CRecordset::ReadKeys() {
   im.keyFields.clear();
   std::vector<std::string> parts = SplitName(m_strTableName.str());
   if (parts.empty()) return;
-  std::string table = parts.back();
+  std::string table = m_pDatabase->CatalogName(parts.back());
   auto fieldOf = [&](const std::string& column) -> int {
     for (size_t i = 0; i < im.fields.size(); ++i)
       if (Upper(im.fields[i].bareName) == Upper(column)) return static_cast<int>(i);
@@ -1488,7 +1489,8 @@ long CRecordset::RunWrite(const std::string& sql, const void* pParams) {
   m_pDatabase->OnSetOptions(h);
   try {
     params.Bind(h, this);
-    rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    std::string native = m_pDatabase->NativeSQL(sql);
+    rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(native.data()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc, h);
   } catch (CException*) {
     SQLFreeHandle(SQL_HANDLE_STMT, h);
@@ -1753,6 +1755,7 @@ void CRecordset::RefreshCurrent() {
   if (!SQL_SUCCEEDED(rc)) m_pDatabase->ThrowDBException(rc);
   try {
     params.Bind(h, this);
+    sql = m_pDatabase->NativeSQL(sql);
     rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc, h);
     for (size_t i = 0; i < im.fields.size(); ++i) {

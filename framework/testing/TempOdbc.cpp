@@ -59,6 +59,10 @@ std::string TempOdbcEnvironment::AccessDriverPath() {
   return std::string(ULM_BIN_DIR) + "/libulmaccess.so";
 }
 
+std::string TempOdbcEnvironment::PostgresDriverPath() {
+  return "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
+}
+
 TempOdbcEnvironment::TempOdbcEnvironment(const std::string& folder)
     : m_folder(folder.empty() ? CurrentFolder() : folder) {
   // The driver manager's system files (drivers, system data sources) go in a folder of their own,
@@ -80,7 +84,9 @@ TempOdbcEnvironment::TempOdbcEnvironment(const std::string& folder)
                     std::string(kAccessDriver) +
                     "]\nDescription=Access databases over SQLite\n"
                     "Driver=" +
-                    access + "\nSetup=" + access + "\nUsageCount=1\n\n");
+                    access + "\nSetup=" + access + "\nUsageCount=1\n\n" + "[" + kPostgresDriver +
+                    "]\nDescription=PostgreSQL ODBC driver\nDriver=" + PostgresDriverPath() +
+                    "\nUsageCount=1\n\n");
   WriteTextFile(m_odbcini, "");
   WriteTextFile(sys + "/odbc.ini", "");
   const std::pair<const char*, std::string> vars[] = {

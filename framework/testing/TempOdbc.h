@@ -4,7 +4,8 @@
 // the programs it starts). The previous values come back when the object goes.
 //
 // Drivers registered: "SQLite3" (the stock SQLite ODBC driver) and "Microsoft Access Driver (*.mdb)"
-// (our driver libulmaccess.so from the build, which is also its set-up library).
+// (our driver libulmaccess.so from the build, which is also its set-up library), and "PostgreSQL"
+// (the psqlODBC driver, its single-byte library: texts pass through as UTF-8) when installed.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@ class TempOdbcEnvironment {
  public:
   static constexpr const char* kSqliteDriver = "SQLite3";
   static constexpr const char* kAccessDriver = "Microsoft Access Driver (*.mdb)";
+  static constexpr const char* kPostgresDriver = "PostgreSQL";
 
   // folder: where the files go; empty for the current folder.
   explicit TempOdbcEnvironment(const std::string& folder = std::string());
@@ -27,6 +29,7 @@ class TempOdbcEnvironment {
   const std::string& OdbcIni() const { return m_odbcini; }
   static std::string SqliteDriverPath();
   static std::string AccessDriverPath();
+  static std::string PostgresDriverPath();
 
   // Adds (or replaces) a user data source in the data-source file.
   bool AddDataSource(const std::string& name, const std::string& driver,

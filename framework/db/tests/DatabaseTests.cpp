@@ -89,6 +89,22 @@ TEST_P(Database, ExecuteSqlRunsStatementsAndThrowsWithEveryRecord) {
   e->Delete();
 }
 
+// The system writes names in brackets and in any case; string literals that hold brackets, quotes
+// or such names reach the table as written, on every driver.
+TEST_P(Database, BracketedNamesInAnyCaseAndLiteralsLeftAsWritten) {
+  Exec(m_db, "CREATE TABLE pipe (A INTEGER NOT NULL PRIMARY KEY, B VARCHAR(40))");
+  const char* text = "a [B] '[c]' \"[d]\"";
+  m_db.ExecuteSQL("INSERT INTO [PIPE] ([a], [B]) VALUES (1, 'a [B] ''[c]'' \"[d]\"')");
+  CRecordset rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot,
+                      "SELECT [b] /* it's [B] */ FROM [Pipe] -- the pipe's\nWHERE [A] = 1 AND [B] <> '[A]'",
+                      CRecordset::readOnly));
+  ASSERT_FALSE(rs.IsEOF());
+  CString value;
+  rs.GetFieldValue(static_cast<short>(0), value);
+  EXPECT_EQ(value, text);
+}
+
 namespace {
 
 // A recordset that opens its own connection from its default connect text.
@@ -135,7 +151,7 @@ TEST_P(Database, RecordsetsWithoutADatabaseAndOnAClosedOrReadOnlyOne) {
   EXPECT_FALSE(rs.CanAppend());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, Database, ::testing::Values(Driver::Sqlite, Driver::Access), DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, Database, ULM_DB_DRIVERS, DriverName);
 
 // The exact text of a failure that the driver manager reports, in a data-source file without the
 // source asked for.

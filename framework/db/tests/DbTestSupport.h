@@ -6,15 +6,25 @@
 
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "db/db.h"
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
+#include "testing/TempPostgres.h"
 
 namespace dbtest {
 
-enum class Driver { Sqlite, Access };
+enum class Driver { Sqlite, Access, Postgres };
+
+// The drivers a test program runs on: the program db_pg_tests (label "postgres") runs the same
+// tests on PostgreSQL only, the program db_tests on the two file drivers.
+#ifdef ULM_DB_TESTS_POSTGRES
+#define ULM_DB_DRIVERS ::testing::Values(dbtest::Driver::Postgres)
+#else
+#define ULM_DB_DRIVERS ::testing::Values(dbtest::Driver::Sqlite, dbtest::Driver::Access)
+#endif
 
 // One set of ODBC files for the whole test program: the driver manager reads its files once and
 // keeps them, so every test adds its own data source to the same files.
@@ -25,13 +35,28 @@ inline ulm::testing::TempOdbcEnvironment& SharedOdbc() {
 }
 
 inline std::string DriverName(const ::testing::TestParamInfo<Driver>& info) {
-  return info.param == Driver::Sqlite ? "Sqlite" : "Access";
+  return info.param == Driver::Sqlite ? "Sqlite" : info.param == Driver::Access ? "Access" : "Postgres";
+}
+
+// The tables of the tests are declared with the type names of the file databases; PostgreSQL has
+// its own names for some of them.
+inline std::string ForDriver(const CDatabase& db, const std::string& sql) {
+  if (db.GetDBMSName() != "PostgreSQL" || sql.compare(0, 12, "CREATE TABLE") != 0) return sql;
+  static const std::pair<std::regex, const char*> types[] = {
+      {std::regex("\\bBYTE\\b"), "SMALLINT"},    {std::regex("\\bDOUBLE\\b"), "DOUBLE PRECISION"},
+      {std::regex("\\bBIT\\b"), "BOOLEAN"},      {std::regex("\\bDATETIME\\b"), "TIMESTAMP"},
+      {std::regex("\\bLONGBINARY\\b"), "BYTEA"}, {std::regex("\\bBLOB\\b"), "BYTEA"},
+      {std::regex("\\bLONGTEXT\\b"), "TEXT"},
+  };
+  std::string out = sql;
+  for (const auto& [re, name] : types) out = std::regex_replace(out, re, name);
+  return out;
 }
 
 // Runs a statement and turns its exception into a test failure with the driver's text.
 inline void Exec(CDatabase& db, const std::string& sql) {
   try {
-    db.ExecuteSQL(sql.c_str());
+    db.ExecuteSQL(ForDriver(db, sql).c_str());
   } catch (CDBException* e) {
     std::string text = e->m_strError.GetString();
     e->Delete();
@@ -45,8 +70,18 @@ class DbTest : public ::testing::TestWithParam<Driver> {
     m_odbc = &SharedOdbc();
     // A new name for every test: the driver manager keeps what it has read of earlier sources.
     static int counter = 0;
-    m_dsn = (GetParam() == Driver::Sqlite ? "ulm_sqlite_" : "ulm_access_") + std::to_string(++counter);
-    if (GetParam() == Driver::Sqlite) {
+    m_dsn = (GetParam() == Driver::Sqlite   ? "ulm_sqlite_"
+             : GetParam() == Driver::Access ? "ulm_access_"
+                                            : "ulm_pg_") +
+            std::to_string(++counter);
+    if (GetParam() == Driver::Postgres) {
+      std::string why = ulm::testing::TempPostgresDatabase::Unavailable();
+      if (!why.empty()) GTEST_SKIP() << why;
+      m_pg = std::make_unique<ulm::testing::TempPostgresDatabase>();
+      ASSERT_TRUE(m_pg->IsReady()) << m_pg->Error();
+      m_odbc->AddDataSource(m_dsn, ulm::testing::TempOdbcEnvironment::kPostgresDriver,
+                            m_pg->DataSourceAttributes());
+    } else if (GetParam() == Driver::Sqlite) {
       m_odbc->AddDataSource(m_dsn, ulm::testing::TempOdbcEnvironment::kSqliteDriver,
                             {{"Database", m_folder.File("test.db")}, {"Timeout", "200"}});
     } else {
@@ -82,10 +117,12 @@ class DbTest : public ::testing::TestWithParam<Driver> {
       ASSERT_TRUE(m_db.BeginTrans());
       for (int i = 1; i <= n; ++i) {
         char sql[256];
+        // A Yes/No value as a literal every driver converts ('1'/'0' is a boolean to PostgreSQL).
         std::snprintf(sql, sizeof sql,
                       "INSERT INTO node (NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE) VALUES (%d, 'node%d', "
-                      "%d, %g, %g, %d, %d)",
-                      i, i, i % 7, i * 1.5, i / 4.0, i % 2, i * 10);
+                      "%d, %g, %g, %s, %d)",
+                      i, i, i % 7, i * 1.5, i / 4.0,
+                      GetParam() == Driver::Postgres ? (i % 2 ? "'1'" : "'0'") : (i % 2 ? "1" : "0"), i * 10);
         Exec(m_db, sql);
       }
       ASSERT_TRUE(m_db.CommitTrans());
@@ -98,8 +135,14 @@ class DbTest : public ::testing::TestWithParam<Driver> {
     ASSERT_TRUE(Connect(db, m_dsn, why)) << why;
   }
 
+  void TearDown() override {
+    // The connection goes before its database is dropped.
+    m_db.Close();
+  }
+
   ulm::testing::TempFolder m_folder;
   ulm::testing::TempOdbcEnvironment* m_odbc = nullptr;
+  std::unique_ptr<ulm::testing::TempPostgresDatabase> m_pg;
   std::string m_dsn;
   CDatabase m_db;
 };

@@ -107,15 +107,24 @@ TEST_P(RecordsetRead, EveryOpenTypeAndOptionOnAView) {
   CNodeSet rs(&m_db, "v_node");
   ASSERT_TRUE(rs.Open(CRecordset::snapshot));
   EXPECT_FALSE(rs.CanUpdate());
+  // The view named in brackets and in another case than it was made with is still a view.
+  CNodeSet upper(&m_db, "[VNODE]");
+  ASSERT_TRUE(upper.Open(CRecordset::snapshot));
+  EXPECT_FALSE(upper.CanUpdate());
 }
 
 TEST_P(RecordsetRead, StoredQueryCalledWithParameters) {
-  if (GetParam() != Driver::Access)
-    GTEST_SKIP() << "stored queries are a feature of our Access-compatible driver";
+  if (GetParam() == Driver::Sqlite) GTEST_SKIP() << "SQLite has no stored queries";
   MakeNodes(5);
-  Exec(m_db,
-       "CREATE PROCEDURE qFrom ([lim] LONG) AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node "
-       "WHERE NUMNODE >= [lim] ORDER BY NUMNODE");
+  if (GetParam() == Driver::Access)
+    Exec(
+        m_db,
+        "CREATE PROCEDURE qFrom ([lim] LONG) AS SELECT NUMNODE, NAME, KIND, HEAD, SIZ, FLAG, NTYPE FROM node "
+        "WHERE NUMNODE >= [lim] ORDER BY NUMNODE");
+  else  // on PostgreSQL a function that returns rows plays the part of the stored query
+    Exec(m_db,
+         "CREATE FUNCTION qFrom(lim INTEGER) RETURNS SETOF node LANGUAGE sql AS 'SELECT NUMNODE, NAME, KIND, "
+         "HEAD, SIZ, FLAG, NTYPE FROM node WHERE NUMNODE >= lim ORDER BY NUMNODE'");
   for (UINT type : {CRecordset::forwardOnly, CRecordset::snapshot, CRecordset::dynaset}) {
     // The stored query's one parameter; filter and sort are not added to a call.
     struct Call : CNodeSet {
@@ -222,7 +231,7 @@ TEST_P(RecordsetRead, ValuesByColumnNameIndexAndVariant) {
     EXPECT_EQ(text, "5");
     CODBCFieldInfo info;
     rs.GetODBCFieldInfo(static_cast<short>(0), info);
-    EXPECT_EQ(info.m_strName, "FuncF");
+    EXPECT_EQ(info.m_strName.CompareNoCase("FuncF"), 0) << info.m_strName.GetString();  // PostgreSQL: funcf
     EXPECT_EQ(rs.GetODBCFieldCount(), 1);
   }
   CNodeSet rs(&m_db);
@@ -490,5 +499,4 @@ TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {
   EXPECT_EQ(rs.m_nThrown, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ::testing::Values(Driver::Sqlite, Driver::Access),
-                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetRead, ULM_DB_DRIVERS, DriverName);

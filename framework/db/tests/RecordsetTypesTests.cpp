@@ -115,6 +115,38 @@ TEST_P(RecordsetTypes, TextsAreCutToTheirMaximumInCharacters) {
   EXPECT_EQ(rs.m_title, "ЖЖЖЖЖЖЖЖЖЖ");
 }
 
+// Long texts (memo columns) written and read whole, through the exchange and by column.
+TEST_P(RecordsetTypes, LongTextsRoundTripWhole) {
+  Exec(m_db, "CREATE TABLE note (ID INTEGER NOT NULL PRIMARY KEY, BODY LONGTEXT)");
+  CString body;
+  for (int i = 0; i < 1500; ++i) body += (i % 50 == 49) ? "\n" : "Жк'";
+  struct CNote : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "[note]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Long(pFX, "[ID]", m_id);
+      RFX_Text(pFX, "[BODY]", m_body, 65536, SQL_LONGVARCHAR);
+    }
+    long m_id = 0;
+    CString m_body;
+  } rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::dynaset));
+  rs.AddNew();
+  rs.m_id = 1;
+  rs.m_body = body;
+  ASSERT_TRUE(rs.Update());
+  rs.Requery();
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.m_body.GetLength(), body.GetLength());
+  EXPECT_EQ(rs.m_body, body);
+  CRecordset raw(&m_db);
+  ASSERT_TRUE(raw.Open(CRecordset::forwardOnly, "SELECT BODY FROM note", CRecordset::readOnly));
+  CString text;
+  raw.GetFieldValue(static_cast<short>(0), text);
+  EXPECT_EQ(text, body);
+}
+
 TEST_P(RecordsetTypes, ThirtyTwoBitLongMembersAsColumnsAndParameters) {
   Exec(m_db, "CREATE TABLE num (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)");
   Exec(m_db, "INSERT INTO num (ID, V) VALUES (1, 2147483647)");
@@ -141,5 +173,4 @@ TEST_P(RecordsetTypes, ThirtyTwoBitLongMembersAsColumnsAndParameters) {
   EXPECT_EQ(rs.m_v, 2147483647);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ::testing::Values(Driver::Sqlite, Driver::Access),
-                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ULM_DB_DRIVERS, DriverName);

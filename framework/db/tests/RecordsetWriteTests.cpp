@@ -118,6 +118,43 @@ TEST_P(RecordsetWrite, NullsOnAddAndEditAndUnchangedRows) {
   EXPECT_EQ(ValueOf(m_db, "SELECT NTYPE FROM node WHERE NUMNODE = 1"), "10");
 }
 
+// Without a primary key the first unique index is the key, found through the catalogue also when
+// the recordset names table and columns in another case: a row another user changed in a column
+// that is not the key is still written (on every bound column it would no longer match).
+TEST_P(RecordsetWrite, UniqueIndexIsTheKeyOfATableWithoutPrimaryKey) {
+  Exec(m_db, "CREATE TABLE chamber (CODE INTEGER NOT NULL, NAME VARCHAR(20), NOTE VARCHAR(20))");
+  Exec(m_db, "CREATE UNIQUE INDEX chamber_code ON chamber (CODE)");
+  Exec(m_db, "INSERT INTO chamber (CODE, NAME, NOTE) VALUES (1, 'a', 'n1')");
+  Exec(m_db, "INSERT INTO chamber (CODE, NAME, NOTE) VALUES (2, 'b', 'n2')");
+  struct CChamber : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "[CHAMBER]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Long(pFX, "[Code]", m_code);
+      RFX_Text(pFX, "[Name]", m_name, 20);
+      RFX_Text(pFX, "[Note]", m_note, 20);
+    }
+    long m_code = 0;
+    CString m_name, m_note;
+  } rs(&m_db);
+  rs.m_strSort = "[CODE]";
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  ASSERT_EQ(rs.m_code, 1);
+  CDatabase other;
+  OpenSecond(other);
+  Exec(other, "UPDATE chamber SET NOTE = 'other' WHERE CODE = 1");
+  rs.Edit();
+  rs.m_name = "mine";
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM chamber WHERE CODE = 1"), "mine");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NOTE FROM chamber WHERE CODE = 1"), "other");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM chamber WHERE CODE = 2"), "b");
+  rs.MoveNext();
+  rs.Delete();
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM chamber"), "1");
+}
+
 TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
   Exec(m_db, "CREATE TABLE pipe (A INTEGER, B VARCHAR(20))");
   Exec(m_db, "INSERT INTO pipe (A, B) VALUES (1, 'x')");
@@ -239,6 +276,35 @@ TEST_P(RecordsetWrite, RolledBackTransactionLeavesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "0");
 }
 
+// A write refused inside the program's transaction (a duplicate key, as the system counts them)
+// fails alone: the writes before and after it in the same transaction are committed, and a commit
+// never reports success for writes it did not keep.
+TEST_P(RecordsetWrite, AFailedWriteInsideATransactionFailsAlone) {
+  MakeNodes(2);
+  CNodeSet rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, nullptr, CRecordset::appendOnly));
+  ASSERT_TRUE(m_db.BeginTrans());
+  for (long n : {3L, 2L, 4L}) {
+    rs.AddNew();
+    rs.m_NUMNODE = n;
+    rs.m_NAME = "в транзакции";
+    CDBException* e = Catch([&] { rs.Update(); });
+    EXPECT_EQ(e != nullptr, n == 2) << n;
+    if (e) {
+      e->Delete();
+      rs.CancelUpdate();
+    }
+  }
+  CDBException* e = Catch([&] { m_db.ExecuteSQL("INSERT INTO node (NUMNODE, NAME) VALUES (1, 'dup')"); });
+  ASSERT_NE(e, nullptr);
+  e->Delete();
+  m_db.ExecuteSQL("UPDATE node SET NAME = 'after' WHERE NUMNODE = 1");
+  ASSERT_TRUE(m_db.CommitTrans());
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "4");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 4"), "в транзакции");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 1"), "after");
+}
+
 // A row locked by another connection's transaction: the write fails with an exception whose text
 // carries the driver's state and native code where the system's lock classifier looks for them.
 TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCodes) {
@@ -247,6 +313,8 @@ TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCode
   OpenSecond(other);
   ASSERT_TRUE(other.BeginTrans());
   Exec(other, "UPDATE node SET NAME = 'held' WHERE NUMNODE = 1");
+  // PostgreSQL waits for the lock rather than refusing the write: the query timeout ends the wait.
+  if (GetParam() == Driver::Postgres) m_db.SetQueryTimeout(1);
   CNodeSet rs(&m_db);
   ASSERT_TRUE(rs.Open(CRecordset::snapshot));
   rs.Edit();
@@ -257,6 +325,10 @@ TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCode
   if (GetParam() == Driver::Access) {
     const CString& s = e->m_strStateNativeOrigin;
     EXPECT_EQ(s.Left(25), "State:S1000,Native:-1102,") << s.GetString();
+  }
+  if (GetParam() == Driver::Postgres) {
+    // The Access lock codes are not PostgreSQL's; the wait ends as a cancelled statement.
+    EXPECT_EQ(e->m_strStateNativeOrigin.Left(12), "State:57014,") << e->m_strStateNativeOrigin.GetString();
   }
   e->Delete();
   ASSERT_TRUE(other.Rollback());
@@ -290,5 +362,4 @@ TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ::testing::Values(Driver::Sqlite, Driver::Access),
-                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ULM_DB_DRIVERS, DriverName);

@@ -1,0 +1,109 @@
+#include "TempPostgres.h"
+
+#include <glob.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "RunProgram.h"
+#include "TempOdbc.h"
+
+namespace ulm::testing {
+
+namespace {
+
+// The cluster's superuser, trusted on the socket (scripts/pg-cluster).
+constexpr const char* kUser = "ulm";
+constexpr const char* kPort = "5432";
+
+bool IsExecutable(const std::string& path) {
+  return access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string TempPostgresDatabase::SocketFolder() {
+  const char* v = getenv("ULM_PG_SOCKET");
+  return v && *v ? std::string(v) : std::string();
+}
+
+std::string TempPostgresDatabase::BinFolder() {
+  if (const char* path = getenv("PATH")) {
+    std::string p = path;
+    size_t i = 0;
+    while (i <= p.size()) {
+      size_t j = p.find(':', i);
+      if (j == std::string::npos) j = p.size();
+      std::string dir = p.substr(i, j - i);
+      if (!dir.empty() && IsExecutable(dir + "/pg_ctl") && IsExecutable(dir + "/psql")) return dir;
+      i = j + 1;
+    }
+  }
+  glob_t g{};
+  std::vector<std::string> found;
+  if (glob("/usr/lib/postgresql/*/bin/pg_ctl", 0, nullptr, &g) == 0)
+    for (size_t i = 0; i < g.gl_pathc; ++i) found.emplace_back(g.gl_pathv[i]);
+  globfree(&g);
+  // The newest version: compare the version folder as a number.
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    auto version = [](const std::string& s) {
+      return atof(s.c_str() + std::string("/usr/lib/postgresql/").size());
+    };
+    return version(a) > version(b);
+  });
+  for (const std::string& f : found) {
+    std::string dir = f.substr(0, f.size() - std::string("/pg_ctl").size());
+    if (IsExecutable(dir + "/psql")) return dir;
+  }
+  return std::string();
+}
+
+std::string TempPostgresDatabase::Unavailable() {
+  if (BinFolder().empty()) return "PostgreSQL (pg_ctl) is not installed";
+  if (SocketFolder().empty())
+    return "no PostgreSQL test cluster: run the tests through scripts/test, or start one with "
+           "scripts/pg-cluster start and set ULM_PG_SOCKET to the folder it prints";
+  if (access(TempOdbcEnvironment::PostgresDriverPath().c_str(), R_OK) != 0)
+    return "the psqlODBC driver is not installed (" + TempOdbcEnvironment::PostgresDriverPath() + ")";
+  return std::string();
+}
+
+TempPostgresDatabase::TempPostgresDatabase() {
+  m_error = Unavailable();
+  if (!m_error.empty()) return;
+  static std::atomic<int> counter{0};
+  m_name = "ulm_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  std::string out;
+  if (!RunSql("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8'", out, "postgres")) {
+    m_error = "cannot make the test database: " + out;
+    return;
+  }
+  m_ready = true;
+}
+
+TempPostgresDatabase::~TempPostgresDatabase() {
+  if (!m_ready) return;
+  std::string out;
+  // Connections left open by the test are ended with it.
+  RunSql("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)", out, "postgres");
+}
+
+bool TempPostgresDatabase::RunSql(const std::string& sql, std::string& output,
+                                  const std::string& database) const {
+  ProgramResult r = RunProgram(BinFolder() + "/psql",
+                               {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", SocketFolder(), "-p",
+                                kPort, "-U", kUser, "-d", database.empty() ? m_name : database, "-c", sql},
+                               std::string(), 60);
+  output = r.output;
+  return r.exitCode == 0 && !r.timedOut;
+}
+
+std::map<std::string, std::string> TempPostgresDatabase::DataSourceAttributes() const {
+  // The driver's other settings stay at their defaults, as in a data source a user makes.
+  return {{"Servername", SocketFolder()}, {"Port", kPort}, {"Database", m_name}, {"Username", kUser}};
+}
+
+}  // namespace ulm::testing

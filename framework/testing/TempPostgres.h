@@ -1,0 +1,45 @@
+// A throw-away PostgreSQL database for a test, on the cluster that scripts/test starts for the
+// whole run (scripts/pg-cluster): its socket folder comes in ULM_PG_SOCKET. The database is made
+// empty when the object is made and dropped when it goes; the data-source attributes it gives name
+// it for the psqlODBC driver registered by TempOdbcEnvironment.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace ulm::testing {
+
+class TempPostgresDatabase {
+ public:
+  // Why the tests on PostgreSQL cannot run here; empty when they can (the cluster's socket folder
+  // is given and the psqlODBC driver is installed).
+  static std::string Unavailable();
+  // The folder of the cluster's socket (ULM_PG_SOCKET); empty when none is given.
+  static std::string SocketFolder();
+  // The folder of the PostgreSQL programs (pg_ctl, psql): along PATH, else the newest
+  // /usr/lib/postgresql/<version>/bin; empty when not installed.
+  static std::string BinFolder();
+
+  TempPostgresDatabase();
+  ~TempPostgresDatabase();
+  TempPostgresDatabase(const TempPostgresDatabase&) = delete;
+  TempPostgresDatabase& operator=(const TempPostgresDatabase&) = delete;
+
+  // Whether the database was made; Error() tells why not.
+  bool IsReady() const { return m_ready; }
+  const std::string& Error() const { return m_error; }
+  const std::string& Name() const { return m_name; }
+
+  // The attributes of an ODBC data source on this database (without Driver=).
+  std::map<std::string, std::string> DataSourceAttributes() const;
+
+  // Runs SQL with psql on the database given (this one when empty); the output, or the error text.
+  bool RunSql(const std::string& sql, std::string& output, const std::string& database = std::string()) const;
+
+ private:
+  std::string m_name;
+  bool m_ready = false;
+  std::string m_error;
+};
+
+}  // namespace ulm::testing
