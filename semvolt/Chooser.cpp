@@ -149,6 +149,11 @@ BOOL CDCurBaseChoose::OnInitDialog() {
     EndDialog(IDCANCEL);
     return TRUE;
   }
+  // The rectangle of the last time, when it is a sensible one.
+  int left = atoi(GetPPString(kIni, kPos, "left", "0")), right = atoi(GetPPString(kIni, kPos, "right", "0"));
+  int top = atoi(GetPPString(kIni, kPos, "top", "0")), bottom = atoi(GetPPString(kIni, kPos, "bottom", "0"));
+  if (right - left > 100 && bottom - top > 100 && left > -32000 && top > -32000)
+    MoveWindow(left, top, right - left, bottom - top);
   CString title;
   GetWindowText(title);
   CString app = AfxGetAppName() ? AfxGetAppName() : "";

@@ -282,6 +282,16 @@ TEST_F(CurBasesTest, SettingsFolderOfEachKindOfBase) {
   EXPECT_EQ(boxes.Count(), 1u);  // the file is missing
 }
 
+TEST_F(CurBasesTest, InitPathFillsTheRegistryWithoutDerivations) {
+  CDatabNet main;
+  SetCurBasesCommandLine("");
+  EXPECT_EQ(InitPath2(&main), 1);
+  EXPECT_TRUE(main.IsOpen());
+  EXPECT_EQ(GetCurRegNum(4), 12);
+  EXPECT_EQ(GetCurDB(6), &main);
+  EXPECT_EQ(GetCurDB(4), nullptr);  // no derived connections
+}
+
 TEST(IsYourBaseTest, PersonRestrictions) {
   int g40 = 40, g41 = 41;
   EXPECT_TRUE(IsYourBase(-1, -1, 5, 1, -1, nullptr));
