@@ -25,9 +25,15 @@ END_MESSAGE_MAP()
 
 CDCurBaseChoose::CDCurBaseChoose(CDatabNet* mainDb, int base, int graphics, unsigned long flags,
                                  unsigned long* outFlags, CWnd* parent)
-    : CDialog(IDD_CURBASE_CHOOSE, parent), m_pMainDb(mainDb), m_nBase(base), m_nGraphics(graphics),
-      m_bIncludeCurrent((flags >> 18) & 1), m_bShowCheck(!((flags >> 19) & 1)), m_bAutoConfirm((flags >> 20) & 1),
-      m_bCheckState((flags >> 21) & 1), m_pOutFlags(outFlags) {}
+    : CDialog(IDD_CURBASE_CHOOSE, parent),
+      m_pMainDb(mainDb),
+      m_nBase(base),
+      m_nGraphics(graphics),
+      m_bIncludeCurrent((flags >> 18) & 1),
+      m_bShowCheck(!((flags >> 19) & 1)),
+      m_bAutoConfirm((flags >> 20) & 1),
+      m_bCheckState((flags >> 21) & 1),
+      m_pOutFlags(outFlags) {}
 
 CDCurBaseChoose::~CDCurBaseChoose() = default;
 
@@ -65,7 +71,8 @@ bool CDCurBaseChoose::ReadTree() {
     lastGraphicsPath = rs.m_PATH_r;
     int g = rs.m_NUMREG_r;
     bool offered = IsYourBase(m_nPersonBase, m_nPersonGraphics, current, rs.m_TYPBASE, rs.m_PARENT, &g) &&
-                   (m_bIncludeCurrent || current != m_nBase || g != m_nGraphics) && TestSource(rs.m_PATH_r, false, nullptr);
+                   (m_bIncludeCurrent || current != m_nBase || g != m_nGraphics) &&
+                   TestSource(rs.m_PATH_r, false, nullptr);
     if (offered) {
       ++children;
       lastChild = g;
@@ -263,7 +270,8 @@ void CDCurBaseChoose::Layout() {
   m_check.MoveWindow(m, by, client.right - 3 * m - 2 * bw - m, bh);
 }
 
-int ChooseCurBase2(CDatabNet* mainDb, int& base, int& graphics, unsigned long flags, unsigned long* outFlags) {
+int ChooseCurBase2(CDatabNet* mainDb, int& base, int& graphics, unsigned long flags,
+                   unsigned long* outFlags) {
   CDCurBaseChoose dlg(mainDb, base, graphics, flags, outFlags);
   if (dlg.DoModal() != IDOK) return -3;
   base = dlg.m_nBase;

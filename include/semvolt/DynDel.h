@@ -49,7 +49,8 @@ class ULM_EXPORT DynDel : public CRecordNet {
   ~DynDel() override;
 
   int Init(bool byRegion, int number, CString table, CArray<CString, CString>* keys);
-  int ReadRelations(bool byRegion, int number, CString table, CArray<CString, CString>* keys, int& relationId);
+  int ReadRelations(bool byRegion, int number, CString table, CArray<CString, CString>* keys,
+                    int& relationId);
   void Init0();
   int DelNest(CArray<CString, CString>* values, int mode);
   int RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString>* newValues, int unused);

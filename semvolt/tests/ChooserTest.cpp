@@ -11,7 +11,8 @@ using namespace semvolt_test;
 
 namespace {
 
-const unsigned long kIncludeCurrent = 1UL << 18, kNoCheck = 1UL << 19, kAutoConfirm = 1UL << 20, kChecked = 1UL << 21;
+const unsigned long kIncludeCurrent = 1UL << 18, kNoCheck = 1UL << 19, kAutoConfirm = 1UL << 20,
+                    kChecked = 1UL << 21;
 
 class ChooserTest : public FullRegionTest {
  protected:
@@ -85,7 +86,9 @@ TEST_F(ChooserTest, CurrentBaseLeftOutWithoutTheFlag) {
 }
 
 TEST_F(ChooserTest, RestrictedPersonIsConfirmedWithoutWaiting) {
-  Run("mainsrc", "UPDATE person SET NUMREG=12 WHERE PERSON=1; UPDATE nregion SET TYPBASE=1, PARENT=NULL WHERE NUMREG=13;");
+  Run("mainsrc",
+      "UPDATE person SET NUMREG=12 WHERE PERSON=1; UPDATE nregion SET TYPBASE=1, PARENT=NULL WHERE "
+      "NUMREG=13;");
   ASSERT_EQ(ReadCurPerson(&m_main, nullptr), 1);
   int base = 13;
   EXPECT_EQ(ChooseCurBase(&m_main, base, kIncludeCurrent | kAutoConfirm, nullptr), 1);
