@@ -173,6 +173,15 @@ TEST_F(DatabNetTest, ServerCursorAdaptationOnlyForBoundRecordsets) {
   CRecordNet plain(&db, "nregion");
   ASSERT_EQ(plain.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
   EXPECT_EQ(plain.GetOpenType(), CRecordset::forwardOnly);
+  // Mode 2: a forward-only read on a private connection of its own, given back at Close.
+  CTestReg priv(&db);
+  ASSERT_EQ(priv.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly, 2), 1);
+  EXPECT_NE(priv.GetDatabNet(), &db);
+  EXPECT_EQ(priv.m_pSharedDb, &db);
+  EXPECT_EQ(priv.GetOpenType(), CRecordset::forwardOnly);
+  priv.Close();
+  EXPECT_EQ(priv.GetDatabNet(), &db);
+  EXPECT_EQ(priv.m_pSharedDb, nullptr);
   db.m_nDBMS = 1;
   CTestReg access(&db);
   ASSERT_EQ(access.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
