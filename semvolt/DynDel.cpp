@@ -531,8 +531,9 @@ void DynDel::ResetRun() {
   m_confirmNames.RemoveAll();
 }
 
-int DynDel::Execute(const CString& sql, const CStringArray& values, const CArray<int, int>& numbers) {
-  TRACELONG("DynDel: '" + sql + "'\n");
+int DynDel::Execute(const char* run, const CString& sql, const CStringArray& values,
+                    const CArray<int, int>& numbers) {
+  TRACELONG(CString(run) + ": '" + sql + "'\n");
   m_written.Add(sql);
   return m_pData->ExecuteBoundNet(sql, values, numbers);
 }
@@ -658,7 +659,7 @@ int DynDel::DelNest(CArray<CString, CString>* values, int mode) {
           params.Add(keyRow[k]);
           numbers.Add(IsNumberType(node->keyTypes[k]) ? 1 : 0);
         }
-        if (Execute(sql, params, numbers) != 1) {
+        if (Execute("DelNest", sql, params, numbers) != 1) {
           m_strError = CStringRc(node->rule == 1 ? IDS_DEL_DELETE : IDS_DEL_UPDATE);
           return tx.Finish(node->rule == 1 ? 4 : 5);
         }
@@ -769,7 +770,7 @@ int DynDel::RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString
         CString where = node->filter.IsEmpty() ? CString() : "(" + node->filter + ")";
         ::AddAND(where, conditions);
         CString sql = " UPDATE " + node->table + " SET " + set + " WHERE " + where + ";";
-        if (Execute(sql, params, numbers) != 1) {
+        if (Execute("RepNest", sql, params, numbers) != 1) {
           m_strError = CStringRc(IDS_REP_UPDATE);
           return tx.Finish(5);
         }

@@ -76,7 +76,8 @@ class ULM_EXPORT DynDel : public CRecordNet {
 
  private:
   int ReadNode(int index, int row, bool useNew, bool& anyRow, bool forReplace);
-  int Execute(const CString& sql, const CStringArray& values, const CArray<int, int>& numbers);
+  int Execute(const char* run, const CString& sql, const CStringArray& values,
+              const CArray<int, int>& numbers);
   CString NameOf(TabRel* node);
   bool OnPath(int node, const CString& table) const;
   void ResetRun();
