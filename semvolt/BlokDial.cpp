@@ -15,13 +15,22 @@ BlokDial::LockWindowObserver g_observer = nullptr;
 constexpr DWORD kMinAttemptMs = 50;
 }  // namespace
 
-void BlokDial::SetLockWindowObserver(LockWindowObserver observer) { g_observer = observer; }
+void BlokDial::SetLockWindowObserver(LockWindowObserver observer) {
+  g_observer = observer;
+}
 
 BlokDial::BlokDial(CWnd* pParent)
-    : CDialog(IDD_LOCK, pParent), m_bGiveUp(0), m_bShown(0), m_bQuiet(0), m_nDuplicates(-1), m_pParentLock(pParent),
+    : CDialog(IDD_LOCK, pParent),
+      m_bGiveUp(0),
+      m_bShown(0),
+      m_bQuiet(0),
+      m_nDuplicates(-1),
+      m_pParentLock(pParent),
       m_dwLastAttempt(0) {}
 
-BlokDial::~BlokDial() { DestroyLockWindow(); }
+BlokDial::~BlokDial() {
+  DestroyLockWindow();
+}
 
 void BlokDial::InitBlok(CDatabNet* db) {
   m_lockNatives.RemoveAll();
@@ -49,9 +58,13 @@ void BlokDial::BeginOperation(UINT nOperation) {
   m_dwLastAttempt = GetTickCount();
 }
 
-void BlokDial::EndOperation() { DestroyLockWindow(); }
+void BlokDial::EndOperation() {
+  DestroyLockWindow();
+}
 
-HWND BlokDial::GetLockWindow() const { return m_bShown ? m_hWnd : nullptr; }
+HWND BlokDial::GetLockWindow() const {
+  return m_bShown ? m_hWnd : nullptr;
+}
 
 void BlokDial::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -67,10 +80,14 @@ BOOL BlokDial::OnInitDialog() {
   return TRUE;
 }
 
-void BlokDial::OnOK() { m_bGiveUp = 1; }
+void BlokDial::OnOK() {
+  m_bGiveUp = 1;
+}
 void BlokDial::OnCancel() {}
 
-int BlokDial::TestBlok(CDatabNet* db, CDBException* e) { return TestBlok(db, 0, e); }
+int BlokDial::TestBlok(CDatabNet* db, CDBException* e) {
+  return TestBlok(db, 0, e);
+}
 
 int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
   m_strError = e->m_strError;
@@ -118,7 +135,8 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
     }
     return LOCKED;
   }
-  if (m_strState == m_strDupState && countDuplicates && !m_strNative.IsEmpty() && m_strNative == m_strDupNative) {
+  if (m_strState == m_strDupState && countDuplicates && !m_strNative.IsEmpty() &&
+      m_strNative == m_strDupNative) {
     ++m_nDuplicates;
     return DUPLICATE;
   }

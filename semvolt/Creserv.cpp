@@ -28,7 +28,8 @@ CString TrimLower(CString s) {
 bool ValidName(const CString& name) {
   CString trimmed = name;
   trim(trimmed);
-  if (trimmed.IsEmpty() || name.GetLength() > 32 || name.str().find_first_of("[]{}(),;?*=!@\\") != std::string::npos)
+  if (trimmed.IsEmpty() || name.GetLength() > 32 ||
+      name.str().find_first_of("[]{}(),;?*=!@\\") != std::string::npos)
     return false;
   return SQLValidDSN(name.GetString()) != FALSE;
 }
@@ -36,7 +37,8 @@ bool ValidName(const CString& name) {
 // A registry value of a key, read whole.
 CString ReadValue(HKEY key, const char* name) {
   DWORD type = 0, size = 0;
-  if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0) return CString();
+  if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0)
+    return CString();
   std::vector<BYTE> data(size + 1, 0);
   if (RegQueryValueEx(key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) return CString();
   return CString(reinterpret_cast<char*>(data.data()));
@@ -97,7 +99,8 @@ int creserv::FillDrivers() {
   for (;;) {
     SQLCHAR description[256] = {}, attributes[1024] = {};
     SQLSMALLINT dl = 0, al = 0;
-    SQLRETURN rc = SQLDrivers(env, direction, description, sizeof description, &dl, attributes, sizeof attributes, &al);
+    SQLRETURN rc =
+        SQLDrivers(env, direction, description, sizeof description, &dl, attributes, sizeof attributes, &al);
     direction = SQL_FETCH_NEXT;
     if (rc == SQL_NO_DATA || rc == SQL_ERROR) break;
     CString d(reinterpret_cast<char*>(description));
@@ -121,7 +124,8 @@ int creserv::FillDSNs() {
   for (;;) {
     SQLCHAR name[256] = {}, description[1024] = {};
     SQLSMALLINT nl = 0, dl = 0;
-    SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nl, description, sizeof description, &dl);
+    SQLRETURN rc =
+        SQLDataSources(env, direction, name, sizeof name, &nl, description, sizeof description, &dl);
     direction = SQL_FETCH_NEXT;
     if (rc == SQL_NO_DATA || rc == SQL_ERROR) break;
     m_sources.Add(CString(reinterpret_cast<char*>(name)));
@@ -158,7 +162,8 @@ int creserv::newsrc(CString name, CString description, CString* path, CString fi
       if (!file.IsEmpty()) {
         Add("DBQ=", file);
       } else {
-        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, "Access base files(*.mdb)|*.mdb||");
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+                        "Access base files(*.mdb)|*.mdb||");
         dlg.m_ofn.lpstrTitle = title;
         if (dlg.DoModal() == IDOK) {
           if (path) *path = dlg.GetPathName();
@@ -194,8 +199,10 @@ int creserv::newsrc(CString name, CString description, CString* path, CString fi
   m_attributes += '\0';
   char folder[4096] = {};
   GetCurrentDirectory(sizeof folder, folder);
-  BOOL done = existing ? SQLConfigDataSource((HWND)parent, ODBC_CONFIG_DSN, m_strDriver.GetString(), m_attributes.data())
-                       : SQLConfigDataSource(nullptr, ODBC_ADD_DSN, m_strDriver.GetString(), m_attributes.data());
+  BOOL done =
+      existing
+          ? SQLConfigDataSource((HWND)parent, ODBC_CONFIG_DSN, m_strDriver.GetString(), m_attributes.data())
+          : SQLConfigDataSource(nullptr, ODBC_ADD_DSN, m_strDriver.GetString(), m_attributes.data());
   SetCurrentDirectory(folder);
   if (done) FillDSNs();
   return done ? 1 : 0;
@@ -204,14 +211,18 @@ int creserv::newsrc(CString name, CString description, CString* path, CString fi
 int creserv::allsrc(const char* name, HWND parent) {
   if (m_nSource >= 0) return 0;
   std::string removal = std::string("DSN=") + (name ? name : "") + '\0' + '\0';
-  auto remove = [&]() { SQLConfigDataSource(nullptr, ODBC_REMOVE_DSN, m_strDriver.GetString(), removal.data()); };
-  if (AfxMessageBox(CStringRc(IDS_CREATE_ALL_SOURCES, 0, name), MB_YESNO | MB_ICONQUESTION) != IDYES) return -1;
+  auto remove = [&]() {
+    SQLConfigDataSource(nullptr, ODBC_REMOVE_DSN, m_strDriver.GetString(), removal.data());
+  };
+  if (AfxMessageBox(CStringRc(IDS_CREATE_ALL_SOURCES, 0, name), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return -1;
   CDrvShs drivers(CWnd::FromHandle(parent));
   drivers.m_drivers.Copy(m_drivers);
   drivers.m_strChosen = m_strDriver;
   if (drivers.DoModal() != IDOK || drivers.m_nChosen < 0) return -1;
   m_strDriver = drivers.m_strChosen;
-  m_nDBMS = drivers.m_nChosen < m_driverKinds.GetSize() ? m_driverKinds[drivers.m_nChosen] : GetDBMSType(m_strDriver);
+  m_nDBMS = drivers.m_nChosen < m_driverKinds.GetSize() ? m_driverKinds[drivers.m_nChosen]
+                                                        : GetDBMSType(m_strDriver);
   CString mainPath;
   if (newsrc(name, CStringRc(IDS_MAIN_SOURCE_DESCR), &mainPath, "", parent) != 1) {
     remove();
@@ -230,7 +241,8 @@ int creserv::allsrc(const char* name, HWND parent) {
   bool ok = rs.OpenNet("", CRecordset::none, "", CRecordset::dynaset) == 1 && !rs.IsEOF();
   CString lowered = TrimLower(name);
   if (ok && TrimLower(rs.m_PATH) != lowered) {
-    ok = AfxMessageBox(CStringRc(IDS_FIX_MAIN_PATH, 0, name, (const char*)rs.m_PATH), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    ok = AfxMessageBox(CStringRc(IDS_FIX_MAIN_PATH, 0, name, (const char*)rs.m_PATH),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
     if (ok) {
       rs.Edit();
       rs.m_PATH = lowered;
@@ -361,7 +373,9 @@ Tb_nrg::Tb_nrg(CDatabNet* db) : CRecordNet(db, "nregion") {
   m_nFields = 4 + (m_hasParent ? 1 : 0) + (m_hasTypbase ? 1 : 0) + (m_hasComment ? 1 : 0);
 }
 
-CString Tb_nrg::GetDefaultSQL() { return "[NREGION]"; }
+CString Tb_nrg::GetDefaultSQL() {
+  return "[NREGION]";
+}
 
 void Tb_nrg::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -440,8 +454,10 @@ void Browse(const CString& request, const CString& keyword, CStringArray& out) {
   if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
     std::vector<SQLCHAR> output(10000, 0);
     SQLSMALLINT len = 0;
-    SQLRETURN rc = SQLBrowseConnect(dbc, (SQLCHAR*)request.GetString(), SQL_NTS, output.data(), SQLSMALLINT(output.size()), &len);
-    if (rc == SQL_SUCCESS || rc == SQL_NEED_DATA) ParseBrowseList(CString(reinterpret_cast<char*>(output.data())), keyword, out);
+    SQLRETURN rc = SQLBrowseConnect(dbc, (SQLCHAR*)request.GetString(), SQL_NTS, output.data(),
+                                    SQLSMALLINT(output.size()), &len);
+    if (rc == SQL_SUCCESS || rc == SQL_NEED_DATA)
+      ParseBrowseList(CString(reinterpret_cast<char*>(output.data())), keyword, out);
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   }

@@ -8,8 +8,8 @@
 #include "res/resource.h"
 #include "semvolt/Descr.h"
 #include "semvolt/RegionTables.h"
-#include "system/FileSystem.h"
 #include "system/Error.h"
+#include "system/FileSystem.h"
 #include "system/Registry.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StrFunc.h"
@@ -21,7 +21,9 @@ namespace {
 const char kIni[] = ".\\mnevo.ini";
 const char kSection[] = "MARNSHORT";
 
-bool FileExists(const CString& name) { return GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const CString& name) {
+  return GetFileAttributes(name) != INVALID_FILE_ATTRIBUTES;
+}
 
 CString Quote(const CString& text) {
   CString q = text;
@@ -92,8 +94,8 @@ void AddLink(CCurBases& r, REGION2* b, int kind, int n, bool twoWay) {
 
 void CheckKind(REGION2* b, REGION2* n, int kind) {
   if (n->GRUPREG != kind)
-    AfxMessageBoxFE(IDS_LINK_KIND, b->NUMREG, (const char*)b->NAMREG, n->NUMREG, (const char*)n->NAMREG, n->GRUPREG,
-                    kind);
+    AfxMessageBoxFE(IDS_LINK_KIND, b->NUMREG, (const char*)b->NAMREG, n->NUMREG, (const char*)n->NAMREG,
+                    n->GRUPREG, kind);
 }
 
 int ReadBases(CCurBases& r, CDatabNet* mainDb) {
@@ -191,11 +193,12 @@ int CreateDerived(CCurBases& r, CDatabNet* mainDb, REGION2* b, int group) {
   if (name.GetLength() > 255) name = name.Left(255);
   CString nregion;
   if (b->TYPBASE == 3)
-    nregion.Format("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES (%d, %d, %s, %s, 3, %d)",
-                   number, group, (const char*)Quote(name), (const char*)Quote(b->PATH), b->PARENT);
+    nregion.Format(
+        "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES (%d, %d, %s, %s, 3, %d)",
+        number, group, (const char*)Quote(name), (const char*)Quote(b->PATH), b->PARENT);
   else
-    nregion.Format("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (%d, %d, %s, %s)", number, group,
-                   (const char*)Quote(name), (const char*)Quote(b->PATH));
+    nregion.Format("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (%d, %d, %s, %s)", number,
+                   group, (const char*)Quote(name), (const char*)Quote(b->PATH));
   if (!mainDb->BeginTrans()) return -1;
   bool ok = mainDb->ExecuteSQLNet(nregion) == 1;
   if (ok) {
@@ -338,7 +341,9 @@ void ChooseGraphics(CCurBases& r, CDatabNet* mainDb) {
   }
 }
 
-bool Bit(unsigned long flags, int bit) { return (flags >> bit) & 1UL; }
+bool Bit(unsigned long flags, int bit) {
+  return (flags >> bit) & 1UL;
+}
 
 int Derive(CCurBases& r, int source, int target, int bit, int classSource, int classTarget, int code) {
   if (!Bit(r.flags, bit)) return 1;
@@ -356,7 +361,8 @@ int Derive(CCurBases& r, int source, int target, int bit, int classSource, int c
 }
 
 // Steps 2 to 12 of the start-up on an open or openable main connection.
-int InitPathSteps(CCurBases& r, CDatabNet* mainDb, unsigned long flags, unsigned long* outFlags, bool showChooser) {
+int InitPathSteps(CCurBases& r, CDatabNet* mainDb, unsigned long flags, unsigned long* outFlags,
+                  bool showChooser) {
   SetIsDynaset(atoi(GetPPString(kIni, kSection, "isdynaset", "0")) != 0);
   r.requested = r.requested14 = -1;
   r.slots.clear();
@@ -399,7 +405,8 @@ int InitPathSteps(CCurBases& r, CDatabNet* mainDb, unsigned long flags, unsigned
   if (!TestSource(r.mainSource, true, nullptr)) return -7;
   if (!mainDb->IsOpen()) {
     int opened = mainDb->OpenNet("ODBC;DSN=" + r.mainSource, Bit(flags, 2) ? 0 : 1);
-    if (opened != 1) AfxMessageBoxFE(IDS_MAIN_NOT_OPEN, (const char*)r.mainSource, (const char*)mainDb->m_blok.m_strError);
+    if (opened != 1)
+      AfxMessageBoxFE(IDS_MAIN_NOT_OPEN, (const char*)r.mainSource, (const char*)mainDb->m_blok.m_strError);
     if (!mainDb->IsOpen()) return -7;
   }
   bool keyMissing = false;
@@ -486,8 +493,8 @@ int InitCurBases2(unsigned long flags, unsigned long* outFlags) {
     CWaitCursor wait;
     struct D {
       int s, t, bit, cs, ct, code;
-    } derivations[] = {{6, 0, 3, 2, 4, -8},     {6, 4, 11, 2, 12, -9},   {6, 3, 5, 2, 6, -10},
-                       {4, 2, 13, 12, 14, -11}, {3, 32, 7, 6, 8, -12},   {2, 1, 9, 14, 10, -13},
+    } derivations[] = {{6, 0, 3, 2, 4, -8},      {6, 4, 11, 2, 12, -9},    {6, 3, 5, 2, 6, -10},
+                       {4, 2, 13, 12, 14, -11},  {3, 32, 7, 6, 8, -12},    {2, 1, 9, 14, 10, -13},
                        {4, 14, 22, 12, 23, -14}, {4, 15, 11, -1, 12, -17}, {4, 16, 11, -1, 12, -18}};
     for (const D& d : derivations) {
       result = Derive(r, d.s, d.t, d.bit, d.cs, d.ct, d.code);
@@ -502,7 +509,9 @@ int InitCurBases2(unsigned long flags, unsigned long* outFlags) {
   return 1;
 }
 
-int InitCurBases() { return InitCurBases2((unsigned long)-1, nullptr); }
+int InitCurBases() {
+  return InitCurBases2((unsigned long)-1, nullptr);
+}
 
 int InitPath2(CDatabNet* mainDb) {
   CCurBases& r = Registry();
@@ -543,7 +552,9 @@ CDatabNet* GetCurDB(int slot) {
   return Opened(b);
 }
 
-REGION* GetCurReg(int slot) { return Registry().Slot(slot); }
+REGION* GetCurReg(int slot) {
+  return Registry().Slot(slot);
+}
 CString GetCurRegDSN(int slot) {
   REGION* b = GetCurReg(slot);
   return b ? b->PATH : CString();
@@ -556,9 +567,15 @@ int GetCurRegNum(int slot) {
   REGION* b = GetCurReg(slot);
   return b ? b->NUMREG : -1;
 }
-int GetCurTwnNum() { return GetCurRegNum(2); }
-int GetCurCnNum() { return GetCurRegNum(3); }
-int GetCurTwnCnNum() { return GetCurRegNum(32); }
+int GetCurTwnNum() {
+  return GetCurRegNum(2);
+}
+int GetCurCnNum() {
+  return GetCurRegNum(3);
+}
+int GetCurTwnCnNum() {
+  return GetCurRegNum(32);
+}
 
 int GetCurBaseNum() {
   CCurBases& r = Registry();
@@ -566,8 +583,12 @@ int GetCurBaseNum() {
   return r.requested;
 }
 
-REGION* GetCurScrReg(int slot) { return GetCurReg(slot == 2 ? 2 : 14); }
-CDatabNet* GetCurScrDB(int slot) { return Opened(GetCurScrReg(slot)); }
+REGION* GetCurScrReg(int slot) {
+  return GetCurReg(slot == 2 ? 2 : 14);
+}
+CDatabNet* GetCurScrDB(int slot) {
+  return Opened(GetCurScrReg(slot));
+}
 
 int GetCurScrNumIf() {
   REGION2* cur = Registry().Slot(4);
@@ -576,7 +597,9 @@ int GetCurScrNumIf() {
   return GetCurRegNum(4);
 }
 
-REGION2* GetRegion(int number) { return Registry().Find(number); }
+REGION2* GetRegion(int number) {
+  return Registry().Find(number);
+}
 
 POSITION GetFirstRegPos() {
   auto& regions = Registry().regions;
@@ -649,13 +672,16 @@ bool TestSource(CString source, bool showMessages, CString* dbq) {
 
 bool IsYourBase(int personBase, int personGraphics, int base, int typbase, int parent, int* graphics) {
   if (personBase < 0) return true;
-  bool allowed = (typbase == 1 && base == personBase) || ((typbase == 2 || typbase == 3) && parent == personBase);
+  bool allowed =
+      (typbase == 1 && base == personBase) || ((typbase == 2 || typbase == 3) && parent == personBase);
   if (!allowed) return false;
   if (graphics && personGraphics >= 0 && *graphics >= 0 && personGraphics != *graphics) return false;
   return true;
 }
 
-bool SetMnevoIniDir() { return SetMnevoIniDir2(0); }
+bool SetMnevoIniDir() {
+  return SetMnevoIniDir2(0);
+}
 
 bool SetMnevoIniDir2(int force) {
   if (force == 0 && FileExists(".\\mnevo.ini")) return true;
@@ -671,10 +697,18 @@ bool SetMnevoIniDir2(int force) {
   return SetCurrentDirectory(dlg.GetFolderPath()) != FALSE;
 }
 
-bool IsGrupregBase(int g) { return g == 4 || g == 7; }
-bool IsGrupregTown(int g) { return g == 2; }
-bool IsGrupregBaseTown(int g) { return g == 2 || g == 4 || g == 7; }
-bool IsGrupregReglink(int g) { return g == 2 || g == 4 || g == 7 || g == 14; }
+bool IsGrupregBase(int g) {
+  return g == 4 || g == 7;
+}
+bool IsGrupregTown(int g) {
+  return g == 2;
+}
+bool IsGrupregBaseTown(int g) {
+  return g == 2 || g == 4 || g == 7;
+}
+bool IsGrupregReglink(int g) {
+  return g == 2 || g == 4 || g == 7 || g == 14;
+}
 
 int GetBasesCount(CDatabNet* db, CString filter) {
   if (!db) db = GetCurDB(6);

@@ -45,10 +45,17 @@ int RetryLoop(BlokDial& dial, CDatabNet* db, UINT operation, CString& lastState,
       lastNative = dial.m_strNative;
       e->Delete();
       switch (verdict) {
-        case BlokDial::LOCKED: continue;
-        case BlokDial::GAVE_UP: dial.EndOperation(); return -1;
-        case BlokDial::DUPLICATE: dial.EndOperation(); return 3;
-        default: dial.EndOperation(); return 0;
+        case BlokDial::LOCKED:
+          continue;
+        case BlokDial::GAVE_UP:
+          dial.EndOperation();
+          return -1;
+        case BlokDial::DUPLICATE:
+          dial.EndOperation();
+          return 3;
+        default:
+          dial.EndOperation();
+          return 0;
       }
     }
   }
@@ -57,8 +64,12 @@ int RetryLoop(BlokDial& dial, CDatabNet* db, UINT operation, CString& lastState,
 auto NoHook = [](CDBException*) {};
 }  // namespace
 
-bool GetIsDynaset() { return g_isdynaset; }
-void SetIsDynaset(bool value) { g_isdynaset = value; }
+bool GetIsDynaset() {
+  return g_isdynaset;
+}
+void SetIsDynaset(bool value) {
+  g_isdynaset = value;
+}
 
 void ReadColumnList(void* hdbc, CString table, CStringArray& names) {
   names.RemoveAll();
@@ -111,21 +122,26 @@ CDatabNet::~CDatabNet() {
   }
 }
 
-void CDatabNet::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) { CDatabase::ThrowDBException(nRetCode, hstmt); }
+void CDatabNet::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) {
+  CDatabase::ThrowDBException(nRetCode, hstmt);
+}
 
 int CDatabNet::OpenNet(CString source, int readOnly) {
   m_blok.InitBlok(this);
   m_blok.m_strSource = source;
   m_blok.m_strStatement = source;
-  int r = RetryLoop(m_blok, this, IDS_OP_OPEN_DB, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    if (IsOpen()) Close();
-    if (g_isdynaset) {
-      // The caller's "ODBC;DSN=name" is a connect text already; a bare name becomes "DSN=name".
-      CString connect = source.Left(5).CompareNoCase("ODBC;") == 0 ? source.Mid(5) : "DSN=" + source;
-      return OpenEx(connect, readOnly ? CDatabase::openReadOnly : 0) != FALSE;
-    }
-    return Open(source, FALSE, readOnly ? TRUE : FALSE, "ODBC;", TRUE) != FALSE;
-  }, NoHook);
+  int r = RetryLoop(
+      m_blok, this, IDS_OP_OPEN_DB, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        if (IsOpen()) Close();
+        if (g_isdynaset) {
+          // The caller's "ODBC;DSN=name" is a connect text already; a bare name becomes "DSN=name".
+          CString connect = source.Left(5).CompareNoCase("ODBC;") == 0 ? source.Mid(5) : "DSN=" + source;
+          return OpenEx(connect, readOnly ? CDatabase::openReadOnly : 0) != FALSE;
+        }
+        return Open(source, FALSE, readOnly ? TRUE : FALSE, "ODBC;", TRUE) != FALSE;
+      },
+      NoHook);
   if (r != 1) return r;
   ReadTableList(this, m_tableTypes, m_tableNames);
   m_nDBMS = GetDBMSType((void*)m_hdbc);
@@ -135,49 +151,55 @@ int CDatabNet::OpenNet(CString source, int readOnly) {
 
 int CDatabNet::ExecuteSQLNet(CString sql) {
   m_blok.m_strStatement = sql;
-  int r = RetryLoop(m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    ExecuteSQL(sql);
-    return true;
-  }, NoHook);
+  int r = RetryLoop(
+      m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        ExecuteSQL(sql);
+        return true;
+      },
+      NoHook);
   return r;
 }
 
 int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber) {
   m_blok.m_strStatement = sql;
-  return RetryLoop(m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &st);
-    if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
-    std::vector<std::string> texts(values.GetSize());
-    std::vector<SQLINTEGER> numbers(values.GetSize());
-    std::vector<SQLLEN> lengths(values.GetSize());
-    rc = SQLPrepare(st, (SQLCHAR*)sql.GetString(), SQL_NTS);
-    for (int i = 0; SQL_SUCCEEDED(rc) && i < values.GetSize(); ++i) {
-      bool number = i < asNumber.GetSize() && asNumber[i];
-      if (number) {
-        numbers[i] = SQLINTEGER(atol(values[i]));
-        lengths[i] = 0;
-        rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &numbers[i], 0,
-                              &lengths[i]);
-      } else {
-        texts[i] = values[i].str();
-        lengths[i] = SQLLEN(texts[i].size());
-        rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                              texts[i].size() + 1, 0, texts[i].data(), 0, &lengths[i]);
-      }
-    }
-    if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-      try {
-        ThrowDBException(rc, st);
-      } catch (...) {
+  return RetryLoop(
+      m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &st);
+        if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
+        std::vector<std::string> texts(values.GetSize());
+        std::vector<SQLINTEGER> numbers(values.GetSize());
+        std::vector<SQLLEN> lengths(values.GetSize());
+        rc = SQLPrepare(st, (SQLCHAR*)sql.GetString(), SQL_NTS);
+        for (int i = 0; SQL_SUCCEEDED(rc) && i < values.GetSize(); ++i) {
+          bool number = i < asNumber.GetSize() && asNumber[i];
+          if (number) {
+            numbers[i] = SQLINTEGER(atol(values[i]));
+            lengths[i] = 0;
+            rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                  &numbers[i], 0, &lengths[i]);
+          } else {
+            texts[i] = values[i].str();
+            lengths[i] = SQLLEN(texts[i].size());
+            rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                  texts[i].size() + 1, 0, texts[i].data(), 0, &lengths[i]);
+          }
+        }
+        if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+          try {
+            ThrowDBException(rc, st);
+          } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            throw;
+          }
+        }
         SQLFreeHandle(SQL_HANDLE_STMT, st);
-        throw;
-      }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
-    return true;
-  }, NoHook);
+        return true;
+      },
+      NoHook);
 }
 
 int CDatabNet::ExecuteJoinUpdate(CString table, CString joined, CString setClause, CString where) {
@@ -189,7 +211,8 @@ int CDatabNet::ExecuteJoinUpdate(CString table, CString joined, CString setClaus
 }
 
 int CDatabNet::ExecuteJoinDelete(CString table, CString joined, CString where) {
-  CString sql = m_nDBMS == 1 ? "DELETE " + table + ".* FROM " + joined : "DELETE FROM " + table + " FROM " + joined;
+  CString sql =
+      m_nDBMS == 1 ? "DELETE " + table + ".* FROM " + joined : "DELETE FROM " + table + " FROM " + joined;
   if (!where.IsEmpty()) sql += " WHERE " + where;
   TRACELONG(sql);
   return ExecuteSQLNet(sql);
@@ -202,7 +225,9 @@ int CDatabNet::FindObject(CString name, const char* type) {
   return -1;
 }
 
-int CDatabNet::isTable(CString name) { return FindObject(name, "TABLE"); }
+int CDatabNet::isTable(CString name) {
+  return FindObject(name, "TABLE");
+}
 
 int CDatabNet::isQuery(CString name) {
   int i = FindObject(name, "VIEW");
@@ -211,7 +236,9 @@ int CDatabNet::isQuery(CString name) {
   return i;
 }
 
-int CDatabNet::isLinked(CString name) { return FindObject(name, "SYNONYM"); }
+int CDatabNet::isLinked(CString name) {
+  return FindObject(name, "SYNONYM");
+}
 
 bool CDatabNet::GetStatFuncTable(CString func, CString table, CString field, long& value) {
   CRecordNet rs(this, "SELECT " + func + "([" + field + "]) AS FuncF FROM [" + table + "]");
@@ -269,9 +296,13 @@ void CRecordNet::InitRecordNet(CDatabNet* db, CString tableOrSql) {
   m_strLastNative.Empty();
 }
 
-CDatabNet* CRecordNet::GetDatabNet() { return static_cast<CDatabNet*>(m_pDatabase); }
+CDatabNet* CRecordNet::GetDatabNet() {
+  return static_cast<CDatabNet*>(m_pDatabase);
+}
 
-void CRecordNet::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) { CRecordset::ThrowDBException(nRetCode, hstmt); }
+void CRecordNet::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) {
+  CRecordset::ThrowDBException(nRetCode, hstmt);
+}
 
 int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openType) {
   if (g_isdynaset && openType != CRecordset::forwardOnly) openType = CRecordset::dynaset;
@@ -288,13 +319,16 @@ int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openT
   }
   RemoveForwardOnlyIf(mode, openType);
   CDatabNet* db = GetDatabNet();
-  return RetryLoop(m_blok, db, IDS_OP_OPEN_RS, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    if (IsOpen()) CRecordset::Close();
-    return Open(openType, text.IsEmpty() ? nullptr : (LPCTSTR)text, options) != FALSE;
-  }, [&](CDBException*) {
-    TRACE_("error CRecordNet::OpenNet()\n" + GetSQL() + "\n");
-    if (m_blok.m_strStatement.IsEmpty()) m_blok.m_strStatement = "'" + GetSQL() + "'";
-  });
+  return RetryLoop(
+      m_blok, db, IDS_OP_OPEN_RS, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        if (IsOpen()) CRecordset::Close();
+        return Open(openType, text.IsEmpty() ? nullptr : (LPCTSTR)text, options) != FALSE;
+      },
+      [&](CDBException*) {
+        TRACE_("error CRecordNet::OpenNet()\n" + GetSQL() + "\n");
+        if (m_blok.m_strStatement.IsEmpty()) m_blok.m_strStatement = "'" + GetSQL() + "'";
+      });
 }
 
 void CRecordNet::Close() {
@@ -308,23 +342,27 @@ void CRecordNet::Close() {
 }
 
 int CRecordNet::RequeryNet() {
-  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_REQUERY, m_strLastState, m_strLastNative, 0,
-                   [&]() -> bool { return Requery() != FALSE; }, NoHook);
+  return RetryLoop(
+      m_blok, GetDatabNet(), IDS_OP_REQUERY, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool { return Requery() != FALSE; }, NoHook);
 }
 
 int CRecordNet::DeleteNet() {
-  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_DELETE, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    Delete();
-    return true;
-  }, NoHook);
+  return RetryLoop(
+      m_blok, GetDatabNet(), IDS_OP_DELETE, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        Delete();
+        return true;
+      },
+      NoHook);
 }
 
 int CRecordNet::UpdateNet(int countDuplicates) {
   if (countDuplicates == 1) m_blok.m_nDuplicates = m_nNext;
   CString message;
-  int r = RetryLoop(m_blok, GetDatabNet(), IDS_OP_UPDATE, m_strLastState, m_strLastNative, countDuplicates,
-                    [&]() -> bool { return Update() != FALSE; },
-                    [&](CDBException* e) { message = e->m_strError; });
+  int r = RetryLoop(
+      m_blok, GetDatabNet(), IDS_OP_UPDATE, m_strLastState, m_strLastNative, countDuplicates,
+      [&]() -> bool { return Update() != FALSE; }, [&](CDBException* e) { message = e->m_strError; });
   if (r == 3) {
     // A counted duplicate: the row is not written, the next free number moves on.
     m_nNext = m_blok.m_nDuplicates;
@@ -336,17 +374,23 @@ int CRecordNet::UpdateNet(int countDuplicates) {
 }
 
 int CRecordNet::GetFieldValueNet(const char* column, CString& value) {
-  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_FIELD, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    GetFieldValue(column, value);
-    return true;
-  }, NoHook);
+  return RetryLoop(
+      m_blok, GetDatabNet(), IDS_OP_FIELD, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        GetFieldValue(column, value);
+        return true;
+      },
+      NoHook);
 }
 
 int CRecordNet::GetFieldValueNet(short index, CString& value) {
-  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_FIELD, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    GetFieldValue(index, value);
-    return true;
-  }, NoHook);
+  return RetryLoop(
+      m_blok, GetDatabNet(), IDS_OP_FIELD, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        GetFieldValue(index, value);
+        return true;
+      },
+      NoHook);
 }
 
 int CRecordNet::isField(CString name) {
@@ -356,7 +400,9 @@ int CRecordNet::isField(CString name) {
   return -1;
 }
 
-void CRecordNet::AddAND(CString condition) { ::AddAND(m_strFilter, condition); }
+void CRecordNet::AddAND(CString condition) {
+  ::AddAND(m_strFilter, condition);
+}
 
 int CRecordNet::GetNumNext(CString keyField) {
   CString table = m_strTableOrSql.IsEmpty() ? GetDefaultSQL() : m_strTableOrSql;
@@ -367,19 +413,25 @@ int CRecordNet::GetNumNext(CString keyField) {
   tmp.m_pDatabase = db;
   tmp.m_blok.InitBlok(db);
   m_blok.BeginOperation(IDS_OP_NEXTNUM);
-  int r = RetryLoop(m_blok, db, IDS_OP_NEXTNUM, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-    if (tmp.IsOpen()) tmp.CRecordset::Close();
-    return tmp.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly) != FALSE;
-  }, [&](CDBException*) { m_blok.m_strStatement = "'" + sql + "'"; });
+  int r = RetryLoop(
+      m_blok, db, IDS_OP_NEXTNUM, m_strLastState, m_strLastNative, 0,
+      [&]() -> bool {
+        if (tmp.IsOpen()) tmp.CRecordset::Close();
+        return tmp.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly) != FALSE;
+      },
+      [&](CDBException*) { m_blok.m_strStatement = "'" + sql + "'"; });
   if (r != 1) return r;
   if (tmp.IsEOF()) {
     m_nNext = 1;
   } else {
     CString text;
-    r = RetryLoop(m_blok, db, IDS_OP_NEXTNUM, m_strLastState, m_strLastNative, 0, [&]() -> bool {
-      tmp.GetFieldValue(keyField, text);
-      return true;
-    }, [&](CDBException*) { m_blok.m_strStatement = table + "." + keyField; });
+    r = RetryLoop(
+        m_blok, db, IDS_OP_NEXTNUM, m_strLastState, m_strLastNative, 0,
+        [&]() -> bool {
+          tmp.GetFieldValue(keyField, text);
+          return true;
+        },
+        [&](CDBException*) { m_blok.m_strStatement = table + "." + keyField; });
     if (r != 1) return r;
     m_nNext = strtol(text, nullptr, 10) + 1;
   }
@@ -411,8 +463,11 @@ bool CRecordNet::RemoveForwardOnlyIf(UINT mode, UINT& openType) {
 int sOpen(CRecordNet* rs, int kind) {
   UINT type = GetIsDynaset() ? CRecordset::dynaset : CRecordset::snapshot;
   switch (kind) {
-    case 1: return rs->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly);
-    case 2: return rs->OpenNet("", CRecordset::appendOnly | CRecordset::optimizeBulkAdd, "", type);
-    default: return rs->OpenNet("", CRecordset::none, "", type);
+    case 1:
+      return rs->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly);
+    case 2:
+      return rs->OpenNet("", CRecordset::appendOnly | CRecordset::optimizeBulkAdd, "", type);
+    default:
+      return rs->OpenNet("", CRecordset::none, "", type);
   }
 }

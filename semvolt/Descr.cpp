@@ -13,7 +13,9 @@ CString Plain(CString name) {
 }
 }  // namespace
 
-SrcDescr::SrcDescr(CDatabase* db) { ReadTableList(db, m_types, m_names); }
+SrcDescr::SrcDescr(CDatabase* db) {
+  ReadTableList(db, m_types, m_names);
+}
 SrcDescr::~SrcDescr() = default;
 
 int SrcDescr::isTable(CString name) {

@@ -14,7 +14,9 @@ namespace {
 
 const char kJ[] = "\nINNER JOIN ";
 
-bool IsNumberType(int type) { return type == 2 || type == 4 || type == 8 || type == 9; }
+bool IsNumberType(int type) {
+  return type == 2 || type == 4 || type == 8 || type == 9;
+}
 
 CString Upper(CString s) {
   s.MakeUpper();
@@ -51,7 +53,8 @@ class SelFldTyp : public CRecordNet {
         m_value(value) {
     m_nFields = 4;
     m_strFilter = "MetaTable.TableName=? AND MetaField.FieldName=?";
-    if (value >= 0) m_strFilter += perRegion ? " AND [MetaTable].[NUMREG]=?" : " AND [MetaTable].[BaseType]=?";
+    if (value >= 0)
+      m_strFilter += perRegion ? " AND [MetaTable].[NUMREG]=?" : " AND [MetaTable].[BaseType]=?";
     m_nParams = value >= 0 ? 3 : 2;
   }
   void DoFieldExchange(CFieldExchange* pFX) override {
@@ -73,7 +76,8 @@ class SelFldTyp : public CRecordNet {
 // A described column by its table and field numbers.
 class SelRelFn : public CRecordNet {
  public:
-  SelRelFn(CDatabNet* db, bool perRegion, int region) : CRecordNet(db, "MetaField"), m_perRegion(perRegion), m_region(region) {
+  SelRelFn(CDatabNet* db, bool perRegion, int region)
+      : CRecordNet(db, "MetaField"), m_perRegion(perRegion), m_region(region) {
     m_nFields = 4;
     m_strFilter = CString(perRegion ? "NUMREG=? AND " : "") + "Table_ID=? AND Field_ID=?";
     m_nParams = perRegion ? 3 : 2;
@@ -103,7 +107,8 @@ class SelInd : public CRecordNet {
                            (perRegion ? "(MetaIndex.NUMREG = MetaIndexField.NUMREG) AND " : "") +
                            "(MetaIndex.Table_ID = MetaIndexField.Table_ID) AND (MetaIndex.Index_ID = "
                            "MetaIndexField.Index_ID)"),
-        m_perRegion(perRegion), m_region(region) {
+        m_perRegion(perRegion),
+        m_region(region) {
     m_nFields = 4;
     m_strFilter = CString(perRegion ? "[MetaIndex].[NUMREG]=? AND [MetaIndexField].[NUMREG]=? AND " : "") +
                   "[MetaIndexField].[Table_ID]=? AND [MetaIndexField].[Field_ID]=?";
@@ -133,7 +138,8 @@ class SelInd : public CRecordNet {
 // One row per column pair of every relation whose leading table is the named table.
 class SelRel : public CRecordNet {
  public:
-  SelRel(CDatabNet* db, bool perRegion, int value) : CRecordNet(db, From(perRegion)), m_perRegion(perRegion), m_value(value) {
+  SelRel(CDatabNet* db, bool perRegion, int value)
+      : CRecordNet(db, From(perRegion)), m_perRegion(perRegion), m_value(value) {
     m_nFields = 13;
     m_strFilter = "[MetaTable].[TableName]=?";
     m_strFilter += perRegion ? " AND [MetaTable].[NUMREG]=? AND [MetaTable_1].[NUMREG]=? AND "
@@ -145,11 +151,13 @@ class SelRel : public CRecordNet {
   static CString From(bool r) {
     return CString("([MetaRelationField]") + kJ + "([MetaTable]" + kJ + "[MetaField] ON " +
            (r ? "([MetaTable].[NUMREG] = [MetaField].[NUMREG]) AND " : "") +
-           "(MetaTable.Table_ID = MetaField.Table_ID)) ON MetaRelationField.Field_ID = MetaField.Field_ID)" + kJ +
-           "(MetaRelation" + kJ + "MetaTable AS MetaTable_1 ON (MetaRelation.ForeignTable_ID = MetaTable_1.Table_ID)" +
+           "(MetaTable.Table_ID = MetaField.Table_ID)) ON MetaRelationField.Field_ID = MetaField.Field_ID)" +
+           kJ + "(MetaRelation" + kJ +
+           "MetaTable AS MetaTable_1 ON (MetaRelation.ForeignTable_ID = MetaTable_1.Table_ID)" +
            (r ? " AND (MetaRelation.NUMREG = MetaTable_1.NUMREG)" : "") +
            ") ON (MetaRelation.Relation_ID = MetaRelationField.Relation_ID) AND " +
-           (r ? "(MetaRelation.NUMREG = MetaRelationField.NUMREG) AND (MetaTable.NUMREG = MetaRelation.NUMREG) AND "
+           (r ? "(MetaRelation.NUMREG = MetaRelationField.NUMREG) AND (MetaTable.NUMREG = "
+                "MetaRelation.NUMREG) AND "
               : "") +
            "(MetaTable.Table_ID = MetaRelation.Table_ID)";
   }
@@ -225,7 +233,9 @@ BOOL Dlobj_dlg::OnInitDialog() {
 
 // ---------------------------------------------------------------------------------------------
 
-DynDel::DynDel() : CRecordNet() { Init0(); }
+DynDel::DynDel() : CRecordNet() {
+  Init0();
+}
 
 DynDel::DynDel(bool byRegion, int number, CString table, CArray<CString, CString>* keys) : CRecordNet() {
   Init0();
@@ -261,7 +271,9 @@ void DynDel::Init0() {
   m_bAffectedDone = false;
 }
 
-CString DynDel::GetDefaultSQL() { return ""; }
+CString DynDel::GetDefaultSQL() {
+  return "";
+}
 
 void DynDel::DoFieldExchange(CFieldExchange* pFX) {
   if (!m_pCur) return;
@@ -316,7 +328,8 @@ bool DynDel::OnPath(int node, const CString& table) const {
   return false;
 }
 
-int DynDel::ReadRelations(bool byRegion, int number, CString table, CArray<CString, CString>* keys, int& relationId) {
+int DynDel::ReadRelations(bool byRegion, int number, CString table, CArray<CString, CString>* keys,
+                          int& relationId) {
   CDatabNet* meta = GetCurDB(0);
   if (!meta) return -1;
   int baseType = number;
@@ -427,9 +440,16 @@ int DynDel::ReadRelations(bool byRegion, int number, CString table, CArray<CStri
 void DynDel::Addidfld(TabRel*) {}
 
 CString DynDel::NameOf(TabRel* node) {
-  static const char* const sets[10][3] = {{"NBRANCH"}, {"NUMAREA"}, {"NUMNAME"}, {"NUMNODE"}, {"NEDGE"},
-                                          {"NUMNODE", "NAMOBJ"}, {"NUMNODE", "NGROUP"}, {"NUMNODE", "NAMEPART"},
-                                          {nullptr}, {"NUM"}};
+  static const char* const sets[10][3] = {{"NBRANCH"},
+                                          {"NUMAREA"},
+                                          {"NUMNAME"},
+                                          {"NUMNODE"},
+                                          {"NEDGE"},
+                                          {"NUMNODE", "NAMOBJ"},
+                                          {"NUMNODE", "NGROUP"},
+                                          {"NUMNODE", "NAMEPART"},
+                                          {nullptr},
+                                          {"NUM"}};
   if (node->nameMode < 0 || node->nameMode > 9) return CString();
   CString name;
   for (const char* column : sets[node->nameMode]) {
@@ -511,8 +531,9 @@ void DynDel::ResetRun() {
   m_confirmNames.RemoveAll();
 }
 
-int DynDel::Execute(const CString& sql, const CStringArray& values, const CArray<int, int>& numbers) {
-  TRACELONG("DynDel: '" + sql + "'\n");
+int DynDel::Execute(const char* run, const CString& sql, const CStringArray& values,
+                    const CArray<int, int>& numbers) {
+  TRACELONG(CString(run) + ": '" + sql + "'\n");
   m_written.Add(sql);
   return m_pData->ExecuteBoundNet(sql, values, numbers);
 }
@@ -638,7 +659,7 @@ int DynDel::DelNest(CArray<CString, CString>* values, int mode) {
           params.Add(keyRow[k]);
           numbers.Add(IsNumberType(node->keyTypes[k]) ? 1 : 0);
         }
-        if (Execute(sql, params, numbers) != 1) {
+        if (Execute("DelNest", sql, params, numbers) != 1) {
           m_strError = CStringRc(node->rule == 1 ? IDS_DEL_DELETE : IDS_DEL_UPDATE);
           return tx.Finish(node->rule == 1 ? 4 : 5);
         }
@@ -749,7 +770,7 @@ int DynDel::RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString
         CString where = node->filter.IsEmpty() ? CString() : "(" + node->filter + ")";
         ::AddAND(where, conditions);
         CString sql = " UPDATE " + node->table + " SET " + set + " WHERE " + where + ";";
-        if (Execute(sql, params, numbers) != 1) {
+        if (Execute("RepNest", sql, params, numbers) != 1) {
           m_strError = CStringRc(IDS_REP_UPDATE);
           return tx.Finish(5);
         }

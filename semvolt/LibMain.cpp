@@ -9,4 +9,6 @@ HINSTANCE g_resources = AfxLoadLanguageLibrary("Semvolt");
 }  // namespace
 
 // The core's language library, null when it was not found.
-ULM_EXPORT HINSTANCE SemvoltResourceHandle() { return g_resources; }
+ULM_EXPORT HINSTANCE SemvoltResourceHandle() {
+  return g_resources;
+}

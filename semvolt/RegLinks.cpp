@@ -22,9 +22,15 @@ bool GetLinkedReg(int base, int kind, int& number) {
   return true;
 }
 
-bool GetCnNum(int base, int& n) { return GetLinkedReg(base, 3, n); }
-bool GetTownNum(int base, int& n) { return GetLinkedReg(base, 2, n); }
-bool GetTownNameNum(int base, int& n) { return GetLinkedReg(base, 1, n); }
+bool GetCnNum(int base, int& n) {
+  return GetLinkedReg(base, 3, n);
+}
+bool GetTownNum(int base, int& n) {
+  return GetLinkedReg(base, 2, n);
+}
+bool GetTownNameNum(int base, int& n) {
+  return GetLinkedReg(base, 1, n);
+}
 
 bool GetScrNum(int base, int& graphics) {
   REGION2* b = GetRegion(base);
@@ -82,7 +88,8 @@ bool IsRegFasqBase(int base) {
   REGION* cur = GetCurReg(4);
   if (cur && cur->NUMREG == base) return true;
   int town = -1;
-  return cur && b->TYPSYS != cur->TYPSYS && GetTownNum(base, town) && town == GetCurTwnNum() && b->TYPBASE == 1;
+  return cur && b->TYPSYS != cur->TYPSYS && GetTownNum(base, town) && town == GetCurTwnNum() &&
+         b->TYPBASE == 1;
 }
 
 int IsCurRegNoEdit() {
@@ -138,11 +145,17 @@ int LoadLevels(CCurBases& r, CDatabNet* mainDb) {
 }
 
 namespace {
-POSITION PosOf(size_t index, size_t size) { return index < size ? reinterpret_cast<POSITION>(index + 1) : nullptr; }
-size_t IndexOf(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1; }
+POSITION PosOf(size_t index, size_t size) {
+  return index < size ? reinterpret_cast<POSITION>(index + 1) : nullptr;
+}
+size_t IndexOf(POSITION pos) {
+  return reinterpret_cast<size_t>(pos) - 1;
+}
 }  // namespace
 
-POSITION GetLayHeadPosition() { return PosOf(0, Registry().layers.size()); }
+POSITION GetLayHeadPosition() {
+  return PosOf(0, Registry().layers.size());
+}
 CNameLay* GetNextLay(POSITION& pos) {
   auto& v = Registry().layers;
   size_t i = IndexOf(pos);
@@ -153,7 +166,9 @@ CNameLay* GetNextLay(POSITION& pos) {
   pos = PosOf(i + 1, v.size());
   return &v[i];
 }
-POSITION GetLevHeadPosition() { return PosOf(0, Registry().levels.size()); }
+POSITION GetLevHeadPosition() {
+  return PosOf(0, Registry().levels.size());
+}
 CNameLev* GetNextLev(POSITION& pos) {
   auto& v = Registry().levels;
   size_t i = IndexOf(pos);
@@ -171,7 +186,9 @@ int UstLevel(CDatabNet*, int& minLevel, int& maxLevel) {
   return Registry().levelCount;
 }
 
-int FreeLevel() { return 1; }
+int FreeLevel() {
+  return 1;
+}
 
 bool GetLevelStruct(int level, CNameLev& out) {
   for (const CNameLev& lev : Registry().levels)

@@ -9,8 +9,8 @@
 
 namespace {
 SPERSON g_person;
-const char* const kRights[10] = {"ISSW",      "ISPRINT",   "ISPERMISSORD", "ISPERMISSDEF", "ISMODSW",
-                                 "ISARHSW",   "ISCORCONS", "ISCORSITE",    "ISPATH",       "ISDYNOBJ"};
+const char* const kRights[10] = {"ISSW",    "ISPRINT",   "ISPERMISSORD", "ISPERMISSDEF", "ISMODSW",
+                                 "ISARHSW", "ISCORCONS", "ISCORSITE",    "ISPATH",       "ISDYNOBJ"};
 BOOL* RightOf(SPERSON& p, int i) {
   BOOL* rights[10] = {&p.ISSW,    &p.ISPRINT,   &p.ISPERMISSORD, &p.ISPERMISSDEF, &p.ISMODSW,
                       &p.ISARHSW, &p.ISCORCONS, &p.ISCORSITE,    &p.ISPATH,       &p.ISDYNOBJ};
@@ -28,7 +28,9 @@ CNreg::CNreg(CDatabNet* db) : CRecordNet(db, "nregion") {
   m_strSort = "nregion.NUMREG";
 }
 
-CString CNreg::GetDefaultSQL() { return "nregion"; }
+CString CNreg::GetDefaultSQL() {
+  return "nregion";
+}
 
 void CNreg::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -64,7 +66,8 @@ CRNregion414::CRNregion414(CDatabNet* db) : CRecordNet(db, "") {
 }
 
 CString CRNregion414::GetDefaultSQL() {
-  return "(([nregion]\nLEFT JOIN [reglink] ON [nregion].[NUMREG]=[reglink].[NUMCNREG])\nLEFT JOIN [nregion] AS "
+  return "(([nregion]\nLEFT JOIN [reglink] ON [nregion].[NUMREG]=[reglink].[NUMCNREG])\nLEFT JOIN [nregion] "
+         "AS "
          "[nregion_r] ON [reglink].[NUMREG]=[nregion_r].[NUMREG])";
 }
 
@@ -92,7 +95,8 @@ void CRNregion414::Move(long nRows, WORD wFetchType) {
 
 // ---- reglink / citylink
 
-CRegLink::CRegLink(CDatabNet* db, bool city) : CRecordNet(db, city ? "[citylink]" : "[reglink]"), m_bCity(city) {
+CRegLink::CRegLink(CDatabNet* db, bool city)
+    : CRecordNet(db, city ? "[citylink]" : "[reglink]"), m_bCity(city) {
   m_NUMREG = m_NUMCNREG = m_NUMTWREG = 0;
   m_TYPSYS = 0;
   m_UPPER = m_NUMREG9 = m_NUMREG11 = m_NUMREG12 = m_NUMARCHREG = -1;
@@ -104,11 +108,14 @@ CRegLink::CRegLink(CDatabNet* db, bool city) : CRecordNet(db, city ? "[citylink]
     m_has[i] = !city && isField(optional[i]) >= 0;
     if (m_has[i]) ++m_nFields;
   }
-  m_hasCover = city && isField("XMIN") >= 0 && isField("YMIN") >= 0 && isField("XMAX") >= 0 && isField("YMAX") >= 0;
+  m_hasCover =
+      city && isField("XMIN") >= 0 && isField("YMIN") >= 0 && isField("XMAX") >= 0 && isField("YMAX") >= 0;
   if (m_hasCover) m_nFields += 4;
 }
 
-CString CRegLink::GetDefaultSQL() { return m_bCity ? "[citylink]" : "[reglink]"; }
+CString CRegLink::GetDefaultSQL() {
+  return m_bCity ? "[citylink]" : "[reglink]";
+}
 
 void CRegLink::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -150,7 +157,9 @@ CItemMenu::CItemMenu(CDatabNet* db) : CRecordNet(db, "[itemmenu]") {
   m_strSort = "CODMENU, NUMITEM";
 }
 
-CString CItemMenu::GetDefaultSQL() { return "[itemmenu]"; }
+CString CItemMenu::GetDefaultSQL() {
+  return "[itemmenu]";
+}
 
 void CItemMenu::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -196,7 +205,9 @@ CReSublay::CReSublay(CDatabNet* db) : CRecordNet(db, "[sublay]") {
   m_strSort = m_bUseOrder ? "USEORDER, DLEVEL" : "DLEVEL";
 }
 
-CString CReSublay::GetDefaultSQL() { return "[sublay]"; }
+CString CReSublay::GetDefaultSQL() {
+  return "[sublay]";
+}
 
 void CReSublay::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -220,7 +231,9 @@ CRePerson::CRePerson(CDatabNet* db) : CRecordNet(db, "person") {
   m_nFields += (m_person.hasNUMREG ? 1 : 0) + (m_person.hasNUMREG14 ? 1 : 0);
 }
 
-CString CRePerson::GetDefaultSQL() { return "person"; }
+CString CRePerson::GetDefaultSQL() {
+  return "person";
+}
 
 void CRePerson::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);

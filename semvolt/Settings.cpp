@@ -1,8 +1,8 @@
 // Per-base settings: gengen.ini (network bases) and plsize.ini (towns) of every city base, read
 // once at start-up into one cache and answered typed with a default.
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,8 @@ void LoadFile(CCurBases& r, int city, const CString& folder, const char* file) {
   auto sections = ReadList([&](char* b, DWORD n) { return GetPrivateProfileSectionNames(b, n, p.c_str()); });
   for (const CString& section : sections) {
     std::string s = section.str();
-    auto lines = ReadList([&](char* b, DWORD n) { return GetPrivateProfileSection(s.c_str(), b, n, p.c_str()); });
+    auto lines =
+        ReadList([&](char* b, DWORD n) { return GetPrivateProfileSection(s.c_str(), b, n, p.c_str()); });
     for (const CString& line : lines) {
       int eq = line.Find('=');
       if (eq < 0) continue;
@@ -157,9 +158,12 @@ bool Resolve(int& base, CString& file, int& city) {
   if (current) base = GetCurBaseNum();
   if (town) base = GetCurTwnNum();
   if (file.IsEmpty()) {
-    if (current) file = "gengen";
-    else if (town) file = "plsize";
-    else return false;
+    if (current)
+      file = "gengen";
+    else if (town)
+      file = "plsize";
+    else
+      return false;
   }
   CString lower = file;
   lower.MakeLower();
@@ -236,9 +240,15 @@ bool IsGenPathMay(int base, bool gengen, int& city) {
   int c = -1;
   switch (b->GRUPREG) {
     case 4:
-    case 7: c = gengen ? b->FirstLink(3) : cityOfTown(b->FirstLink(2)); break;
-    case 2: c = gengen ? -1 : b->FirstLink(3); break;
-    case 1: c = gengen ? -1 : cityOfTown(b->FirstLink(2)); break;
+    case 7:
+      c = gengen ? b->FirstLink(3) : cityOfTown(b->FirstLink(2));
+      break;
+    case 2:
+      c = gengen ? -1 : b->FirstLink(3);
+      break;
+    case 1:
+      c = gengen ? -1 : cityOfTown(b->FirstLink(2));
+      break;
     case 3: {
       bool hasNets = false, hasTowns = false;
       int firstNet = -1;
@@ -250,8 +260,10 @@ bool IsGenPathMay(int base, bool gengen, int& city) {
         }
         if (IsGrupregTown(x->GRUPREG)) hasTowns = true;
       }
-      if (gengen ? hasNets : hasTowns) c = base;
-      else if (!gengen && firstNet >= 0) c = cityOfTown(r.Find(firstNet)->FirstLink(2));
+      if (gengen ? hasNets : hasTowns)
+        c = base;
+      else if (!gengen && firstNet >= 0)
+        c = cityOfTown(r.Find(firstNet)->FirstLink(2));
       break;
     }
     case 9:
@@ -268,13 +280,15 @@ bool IsGenPathMay(int base, bool gengen, int& city) {
       }
       if (!net && (b->GRUPREG == 9 || b->GRUPREG == 11 || b->GRUPREG == 12)) {
         for (auto& [n, x] : r.regions)
-          if (IsGrupregBase(x->GRUPREG) && x->links.count(WORD(b->GRUPREG)) && x->links[WORD(b->GRUPREG)]->HasKey(base))
+          if (IsGrupregBase(x->GRUPREG) && x->links.count(WORD(b->GRUPREG)) &&
+              x->links[WORD(b->GRUPREG)]->HasKey(base))
             net = x;
       }
       if (net) c = gengen ? net->FirstLink(3) : cityOfTown(net->FirstLink(2));
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   if (c < 0) return false;
   city = c;
@@ -295,5 +309,9 @@ CString GetGenPath2(int base, bool gengen) {
   return it->second;
 }
 
-CString GetGenPath() { return GetGenPath2(GetCurRegNum(4), true); }
-CString GetPlPath() { return GetGenPath2(GetCurRegNum(2), false); }
+CString GetGenPath() {
+  return GetGenPath2(GetCurRegNum(4), true);
+}
+CString GetPlPath() {
+  return GetGenPath2(GetCurRegNum(2), false);
+}

@@ -52,7 +52,8 @@ ULM_EXPORT int PthDesYn(HKEY odbcIni, CString source, int kind, CString* path, C
 // Appends "key" + "value" and a zero at *length of list, and a second zero after it. The list
 // must have room for them: callers size it from the texts (see creserv::m_attributes).
 ULM_EXPORT void frmsrln(const char* key, const char* value, char* list, int* length);
-ULM_EXPORT int frmdbsrc(CString driver, CString source, CString description, CString folder, unsigned short request);
+ULM_EXPORT int frmdbsrc(CString driver, CString source, CString description, CString folder,
+                        unsigned short request);
 // The entries offered after keyword in a browse-connect output ("SERVER:Server={a,b,c}").
 ULM_EXPORT void ParseBrowseList(const CString& output, const CString& keyword, CStringArray& out);
 

@@ -6,6 +6,7 @@
 
 #include "semvolt/CurBases.h"
 #include "ui/CDialog.h"
+#include "ui/CTreeCtrl.h"
 #include "ui/Controls.h"
 
 class ULM_EXPORT CDCurBaseChoose : public CDialog {
@@ -24,17 +25,20 @@ class ULM_EXPORT CDCurBaseChoose : public CDialog {
   bool m_bIncludeCurrent, m_bShowCheck, m_bAutoConfirm, m_bCheckState;
   unsigned long* m_pOutFlags;
   int m_nPersonBase = -1, m_nPersonGraphics = -1;
-  // Whether the bases need the tree of network and graphics bases (a graphics base in another
-  // data source); the list is shown in either case.
+  // Tree mode: network bases with their graphics bases, needed when a graphics base lies in
+  // another data source; otherwise the list of network bases.
   bool m_bTree = false;
   std::map<int, REGION> m_regions;
   int m_nSort = 0;
   CListCtrl m_list;
+  CTreeCtrl m_tree;
   CButton m_check;
 
   afx_msg void OnDblClk(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  // Tree mode: the selected item becomes the bold (current) one among its siblings.
+  afx_msg void OnMakeCurrent();
   // Sorting by a column as a click on its header does.
   void SortByColumn(int column);
   DECLARE_MESSAGE_MAP()

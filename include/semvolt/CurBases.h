@@ -100,7 +100,8 @@ ULM_EXPORT void GetNextReg(POSITION& pos, REGION2*& region);
 ULM_EXPORT bool GetDB(int number, bool reserved, bool showErrors, CDatabNet*& db, bool& created);
 ULM_EXPORT bool GetDB(int number, bool reserved, CDatabNet*& db, bool& created);
 ULM_EXPORT bool TestSource(CString source, bool showMessages, CString* dbq = nullptr);
-ULM_EXPORT bool IsYourBase(int personBase, int personGraphics, int base, int typbase, int parent, int* graphics);
+ULM_EXPORT bool IsYourBase(int personBase, int personGraphics, int base, int typbase, int parent,
+                           int* graphics);
 ULM_EXPORT bool SetMnevoIniDir();
 ULM_EXPORT bool SetMnevoIniDir2(int force);
 ULM_EXPORT bool IsGrupregBase(int group);

@@ -3,8 +3,8 @@
 // counts duplicate keys on request and shows every other error as one message.
 #pragma once
 
-#include "core/CString.h"
 #include "core/CArray.h"
+#include "core/CString.h"
 #include "db/CDatabase.h"
 #include "db/CRecordset.h"
 #include "ui/CDialog.h"

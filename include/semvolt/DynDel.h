@@ -49,7 +49,8 @@ class ULM_EXPORT DynDel : public CRecordNet {
   ~DynDel() override;
 
   int Init(bool byRegion, int number, CString table, CArray<CString, CString>* keys);
-  int ReadRelations(bool byRegion, int number, CString table, CArray<CString, CString>* keys, int& relationId);
+  int ReadRelations(bool byRegion, int number, CString table, CArray<CString, CString>* keys,
+                    int& relationId);
   void Init0();
   int DelNest(CArray<CString, CString>* values, int mode);
   int RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString>* newValues, int unused);
@@ -75,7 +76,8 @@ class ULM_EXPORT DynDel : public CRecordNet {
 
  private:
   int ReadNode(int index, int row, bool useNew, bool& anyRow, bool forReplace);
-  int Execute(const CString& sql, const CStringArray& values, const CArray<int, int>& numbers);
+  int Execute(const char* run, const CString& sql, const CStringArray& values,
+              const CArray<int, int>& numbers);
   CString NameOf(TabRel* node);
   bool OnPath(int node, const CString& table) const;
   void ResetRun();

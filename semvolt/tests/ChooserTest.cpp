@@ -1,4 +1,5 @@
 // The chooser of the current base, offscreen, answered by the test.
+#include "../res/resource.h"
 #include "DialogAnswers.h"
 #include "RegionFixture.h"
 #include "semvolt/CurBaseChoose.h"
@@ -11,7 +12,8 @@ using namespace semvolt_test;
 
 namespace {
 
-const unsigned long kIncludeCurrent = 1UL << 18, kNoCheck = 1UL << 19, kAutoConfirm = 1UL << 20, kChecked = 1UL << 21;
+const unsigned long kIncludeCurrent = 1UL << 18, kNoCheck = 1UL << 19, kAutoConfirm = 1UL << 20,
+                    kChecked = 1UL << 21;
 
 class ChooserTest : public FullRegionTest {
  protected:
@@ -69,6 +71,44 @@ TEST_F(ChooserTest, PicksABaseSortsAndRemembersIt) {
   EXPECT_NE(Ini("CBC_WndPos", "col1"), "");
 }
 
+TEST_F(ChooserTest, GraphicsBaseInAnotherSourceShowsTheTree) {
+  // Base 12 gets a second graphics base 41 in another data source.
+  Run("mainsrc",
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (41, 14, 'Графика 2', 'town10');"
+      "INSERT INTO reglink (NUMREG, NUMCNREG, TYPSYS) VALUES (41, 12, 2);");
+  ASSERT_EQ(ReadCurPerson(&m_main, nullptr), 1);
+  std::vector<std::string> roots, children;
+  bool listHidden = false;
+  DialogAnswerer answer([&](HWND h) {
+    auto* dlg = dynamic_cast<CDCurBaseChoose*>(CWnd::FromHandlePermanent(h));
+    if (!dlg) return;
+    listHidden = !dlg->m_list.IsWindowVisible() && dlg->m_tree.IsWindowVisible();
+    HTREEITEM pick = nullptr;
+    for (HTREEITEM r = dlg->m_tree.GetRootItem(); r; r = dlg->m_tree.GetNextSiblingItem(r)) {
+      roots.push_back(dlg->m_tree.GetItemText(r).str());
+      for (HTREEITEM c = dlg->m_tree.GetChildItem(r); c; c = dlg->m_tree.GetNextSiblingItem(c)) {
+        children.push_back(dlg->m_tree.GetItemText(c).str());
+        if (dlg->m_tree.GetItemData(c) == 41) pick = c;
+      }
+    }
+    if (pick) {
+      dlg->m_tree.SelectItem(pick);
+      dlg->SendMessage(WM_COMMAND, IDC_CBC_MAKECUR, 0);
+    }
+    if (const char* shot = getenv("ULM_SHOT")) ulm::testing::GrabPng(h, shot);
+    ulm::testing::Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+  });
+  int base = 12, graphics = -1;
+  EXPECT_EQ(ChooseCurBase2(&m_main, base, graphics, kIncludeCurrent, nullptr), 1);
+  EXPECT_TRUE(listHidden);
+  ASSERT_EQ(roots.size(), 1u);  // base 13 has no graphics base yet: not offered in the tree
+  EXPECT_EQ(roots[0].rfind(" 12. Теплосеть - [net12] - [", 0), 0u) << roots[0];
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(base, 12);
+  EXPECT_EQ(graphics, 41);
+  EXPECT_EQ(Ini("MARNSHORT", "NregionS12"), "41");
+}
+
 TEST_F(ChooserTest, CurrentBaseLeftOutWithoutTheFlag) {
   ASSERT_EQ(ReadCurPerson(&m_main, nullptr), 1);
   std::vector<int> shown;
@@ -85,7 +125,9 @@ TEST_F(ChooserTest, CurrentBaseLeftOutWithoutTheFlag) {
 }
 
 TEST_F(ChooserTest, RestrictedPersonIsConfirmedWithoutWaiting) {
-  Run("mainsrc", "UPDATE person SET NUMREG=12 WHERE PERSON=1; UPDATE nregion SET TYPBASE=1, PARENT=NULL WHERE NUMREG=13;");
+  Run("mainsrc",
+      "UPDATE person SET NUMREG=12 WHERE PERSON=1; UPDATE nregion SET TYPBASE=1, PARENT=NULL WHERE "
+      "NUMREG=13;");
   ASSERT_EQ(ReadCurPerson(&m_main, nullptr), 1);
   int base = 13;
   EXPECT_EQ(ChooseCurBase(&m_main, base, kIncludeCurrent | kAutoConfirm, nullptr), 1);

@@ -85,6 +85,13 @@ TEST_F(CreservTest, NewAccessSourceOnAGivenFile) {
   EXPECT_EQ(driver, "Microsoft Access Driver (*.mdb)");
   EXPECT_EQ(PthDesYn2(key, "nosuch", 1, &file, &descr, &server, nullptr), -1);
   RegCloseKey(key);
+  // A description longer than the classic 800-byte attribute buffer arrives whole.
+  std::string longText(900, 'x');  // (the driver manager's ini files hold lines up to 1000 bytes)
+  EXPECT_EQ(c.newsrc("town10", longText.c_str(), &path, m_folder.File("town.mdb").c_str(), nullptr), 1);
+  key = ODBCRgOp();
+  EXPECT_EQ(PthDesYn2(key, "town10", 1, &file, &descr, &server, nullptr), 0);
+  EXPECT_EQ(descr.GetLength(), 900);
+  RegCloseKey(key);
   MessageBoxAnswerer boxes;
   EXPECT_EQ(c.newsrc("bad]name", "", nullptr, "", nullptr), 0);
   EXPECT_EQ(boxes.Count(), 1u);

@@ -42,7 +42,8 @@ class CurBasesTest : public FullRegionTest {
 };
 
 TEST_F(CurBasesTest, ProgramListsSlotsOfRequestedBase) {
-  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lscurbases"), {"/curbase=12"}, m_folder.Path());
+  auto r =
+      ulm::testing::RunProgram(ulm::testing::BuiltProgram("lscurbases"), {"/curbase=12"}, m_folder.Path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   for (const char* line : {"slot  0: 2 Описания [mainsrc] open", "slot  1: 11 Названия [town10] open",
                            "slot  2: 10 Центр [town10] open", "slot  3: 3 Город [city3] open",
@@ -57,10 +58,10 @@ TEST_F(CurBasesTest, SlotsShareConnectionsOfOneSource) {
   EXPECT_EQ(GetCurBaseNum(), 12);
   CDatabNet* meta = GetCurDB(0);
   ASSERT_NE(meta, nullptr);
-  EXPECT_EQ(meta, GetCurDB(6));              // meta and main in one source
-  EXPECT_EQ(GetCurDB(4), GetCurDB(14));      // graphics base in the network base's source
-  EXPECT_EQ(GetCurDB(15), GetCurDB(4));      // no archive: the current base
-  EXPECT_EQ(GetCurDB(2), GetCurDB(1));       // town and names
+  EXPECT_EQ(meta, GetCurDB(6));          // meta and main in one source
+  EXPECT_EQ(GetCurDB(4), GetCurDB(14));  // graphics base in the network base's source
+  EXPECT_EQ(GetCurDB(15), GetCurDB(4));  // no archive: the current base
+  EXPECT_EQ(GetCurDB(2), GetCurDB(1));   // town and names
   EXPECT_NE(GetCurDB(3), GetCurDB(4));
   EXPECT_EQ(GetCurDB(9), nullptr);
   EXPECT_EQ(GetCurRegNum(9), -1);
@@ -80,7 +81,8 @@ TEST_F(CurBasesTest, SlotsShareConnectionsOfOneSource) {
 TEST_F(CurBasesTest, CommandLineWritesIniAndSelectsBase) {
   ASSERT_EQ(Init("/curbase=13 /curbase14=40"), 1);
   EXPECT_EQ(Ini("Nregion"), "13");
-  EXPECT_EQ(Ini("NregionS13"), "52");  // 40 is not a graphics base of 13: one is made (after its calculation base)
+  EXPECT_EQ(Ini("NregionS13"),
+            "52");  // 40 is not a graphics base of 13: one is made (after its calculation base)
   EXPECT_EQ(GetCurRegNum(4), 13);
   DoneCurBases();
   ASSERT_EQ(Init("/curbase=12"), 1);
@@ -280,6 +282,16 @@ TEST_F(CurBasesTest, SettingsFolderOfEachKindOfBase) {
   MessageBoxAnswerer boxes;
   EXPECT_EQ(GetPlPath(), m_folder.File("cn3") + "\\");
   EXPECT_EQ(boxes.Count(), 1u);  // the file is missing
+}
+
+TEST_F(CurBasesTest, InitPathFillsTheRegistryWithoutDerivations) {
+  CDatabNet main;
+  SetCurBasesCommandLine("");
+  EXPECT_EQ(InitPath2(&main), 1);
+  EXPECT_TRUE(main.IsOpen());
+  EXPECT_EQ(GetCurRegNum(4), 12);
+  EXPECT_EQ(GetCurDB(6), &main);
+  EXPECT_EQ(GetCurDB(4), nullptr);  // no derived connections
 }
 
 TEST(IsYourBaseTest, PersonRestrictions) {

@@ -1,8 +1,8 @@
 // The network database and recordset base on real data sources of our Access-compatible driver.
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 #include "RegionFixture.h"
 #include "semvolt/DatabNet.h"
@@ -100,7 +100,9 @@ TEST_F(DatabNetTest, NextKeyAfterMaximumAndOnEmptyTable) {
     EXPECT_TRUE(db.GetMaxTable("nregion", "NUMREG", max));
     EXPECT_EQ(max, 0);
   }
-  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (41, 'a'); INSERT INTO nregion (NUMREG, NAMREG) VALUES (7, 'b');");
+  Run("mainsrc",
+      "INSERT INTO nregion (NUMREG, NAMREG) VALUES (41, 'a'); INSERT INTO nregion (NUMREG, NAMREG) VALUES "
+      "(7, 'b');");
   CTestReg rs(&db);
   ASSERT_EQ(rs.OpenNet("", CRecordset::none, "NUMREG", CRecordset::snapshot), 1);
   EXPECT_EQ(rs.m_nNext, 42);
@@ -171,6 +173,15 @@ TEST_F(DatabNetTest, ServerCursorAdaptationOnlyForBoundRecordsets) {
   CRecordNet plain(&db, "nregion");
   ASSERT_EQ(plain.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
   EXPECT_EQ(plain.GetOpenType(), CRecordset::forwardOnly);
+  // Mode 2: a forward-only read on a private connection of its own, given back at Close.
+  CTestReg priv(&db);
+  ASSERT_EQ(priv.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly, 2), 1);
+  EXPECT_NE(priv.GetDatabNet(), &db);
+  EXPECT_EQ(priv.m_pSharedDb, &db);
+  EXPECT_EQ(priv.GetOpenType(), CRecordset::forwardOnly);
+  priv.Close();
+  EXPECT_EQ(priv.GetDatabNet(), &db);
+  EXPECT_EQ(priv.m_pSharedDb, nullptr);
   db.m_nDBMS = 1;
   CTestReg access(&db);
   ASSERT_EQ(access.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
@@ -209,8 +220,8 @@ TEST(BlokDialTest, ClassifiesByStateAndNativeCode) {
     int count;
     int verdict;
   } cases[] = {
-      {1, "23000", "-1605", 1, BlokDial::DUPLICATE},  {1, "23000", "-1605", 0, BlokDial::ERROR_SHOWN},
-      {1, "23000", "2627", 1, BlokDial::ERROR_SHOWN}, {2, "23000", "2627", 1, BlokDial::DUPLICATE},
+      {1, "23000", "-1605", 1, BlokDial::DUPLICATE},   {1, "23000", "-1605", 0, BlokDial::ERROR_SHOWN},
+      {1, "23000", "2627", 1, BlokDial::ERROR_SHOWN},  {2, "23000", "2627", 1, BlokDial::DUPLICATE},
       {2, "S1000", "-1102", 0, BlokDial::ERROR_SHOWN}, {1, "S1000", "-9999", 0, BlokDial::ERROR_SHOWN},
       {1, nullptr, nullptr, 1, BlokDial::ERROR_SHOWN},
   };
@@ -280,10 +291,11 @@ class LockTest : public DatabNetTest {
     ready = m_folder.File("ready");
     release = releaseAs.empty() ? m_folder.File("release") : releaseAs;
     std::string program = ulm::testing::BuiltProgram("semvolt_lockholder");
-    std::string cmd = "'" + program + "' mainsrc \"UPDATE nregion SET NAMREG='held' WHERE NUMREG=1\" '" + ready +
-                      "' '" + release + "' >/dev/null 2>&1 &";
+    std::string cmd = "'" + program + "' mainsrc \"UPDATE nregion SET NAMREG='held' WHERE NUMREG=1\" '" +
+                      ready + "' '" + release + "' >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i) ulm::testing::PumpPending(), std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i)
+      ulm::testing::PumpPending(), std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(std::filesystem::exists(ready));
   }
   std::string ready, release;
@@ -331,7 +343,8 @@ TEST_F(LockTest, WaitingPausesBetweenAttempts) {
   StartHolder("ms:800");  // the other user commits after 0.8 s
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(db.ExecuteSQLNet("UPDATE nregion SET NAMREG='mine' WHERE NUMREG=1"), 1);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   // Each attempt waits (the driver's busy wait, at least the loop's own pause): a handful of
   // attempts, not a spinning processor.
   EXPECT_GE(db.m_blok.m_nLockAttempts, 1);

@@ -48,7 +48,8 @@ void DialogAnswerer::Tick(HWND, UINT, UINT_PTR, DWORD) {
   DialogAnswerer* self = g_answerer;
   if (!self) return;
   HWND active = ::GetActiveWindow();
-  if (!active || active == self->m_last || active == self->m_pTimerWnd->m_hWnd || !::IsWindowVisible(active)) return;
+  if (!active || active == self->m_last || active == self->m_pTimerWnd->m_hWnd || !::IsWindowVisible(active))
+    return;
   self->m_last = active;
   ++self->m_seen;
   self->m_act(active);
@@ -60,8 +61,12 @@ FilePicker::FilePicker(std::vector<std::string> files) {
   g_previous = ulm::ui::SetCommonDialogHook(&Pick);
 }
 
-FilePicker::~FilePicker() { ulm::ui::SetCommonDialogHook(g_previous); }
+FilePicker::~FilePicker() {
+  ulm::ui::SetCommonDialogHook(g_previous);
+}
 
-int FilePicker::Shown() const { return g_shown; }
+int FilePicker::Shown() const {
+  return g_shown;
+}
 
 }  // namespace semvolt_test

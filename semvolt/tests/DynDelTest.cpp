@@ -3,11 +3,11 @@
 
 #include "DialogAnswers.h"
 #include "RegionFixture.h"
-#include "ui/CWnd.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DynDel.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
+#include "ui/CWnd.h"
 
 using namespace semvolt_test;
 using ulm::testing::MessageBoxAnswerer;
@@ -72,7 +72,8 @@ std::string NetTables(const char* photoKey) {
 CREATE TABLE NODE (NUMNODE LONG NOT NULL, NAME TEXT(50), PARENT LONG, CONSTRAINT PrimaryKey PRIMARY KEY (NUMNODE));
 CREATE TABLE VALVE (NVALVE LONG NOT NULL, NUMNODE LONG, CONSTRAINT PrimaryKey PRIMARY KEY (NVALVE));
 CREATE TABLE VALVEPART (NVALVE LONG NOT NULL, NPART LONG NOT NULL, CONSTRAINT PrimaryKey PRIMARY KEY (NVALVE, NPART));
-CREATE TABLE PHOTO (NPHOTO LONG NOT NULL, NUMNODE )") + photoKey + R"(, KIND TEXT(5), CONSTRAINT PrimaryKey PRIMARY KEY (NPHOTO));
+CREATE TABLE PHOTO (NPHOTO LONG NOT NULL, NUMNODE )") +
+         photoKey + R"(, KIND TEXT(5), CONSTRAINT PrimaryKey PRIMARY KEY (NPHOTO));
 CREATE TABLE NODELOCK (NUMNODE LONG);
 CREATE TABLE NODEDEF (NUMNODE LONG, NOTE TEXT(5));
 CREATE TABLE NODEKEYONLY (NUMNODE LONG NOT NULL, CONSTRAINT PrimaryKey PRIMARY KEY (NUMNODE));
@@ -164,7 +165,8 @@ TEST_F(DynDelTest, DeletesAlongRulesDeepestFirst) {
   DynDel del(false, 4, "NODE", &keys);
   auto values = List({"1"});
   ASSERT_EQ(del.DelNest(&values, 0), 0) << del.m_strError;
-  EXPECT_EQ(Rows("SELECT NUMNODE FROM NODE ORDER BY NUMNODE"), "2;3;9;");  // node 3 points at 1 only by PARENT
+  EXPECT_EQ(Rows("SELECT NUMNODE FROM NODE ORDER BY NUMNODE"),
+            "2;3;9;");  // node 3 points at 1 only by PARENT
   EXPECT_EQ(Rows("SELECT NVALVE FROM VALVE"), "20;");
   EXPECT_EQ(Rows("SELECT NVALVE, NPART FROM VALVEPART"), "20|1;");
   // Rule 2 with an OR filter: only photo 100 loses its node; 102 of node 2 is untouched.

@@ -25,7 +25,8 @@ void RegionTest::Run(const std::string& dsn, const std::string& statements) {
   static int n = 0;
   std::string name = "run" + std::to_string(++n) + ".sql";
   WriteFile(name, statements);
-  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"), {"--run", dsn, name}, m_folder.Path());
+  auto r =
+      ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"), {"--run", dsn, name}, m_folder.Path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -47,7 +48,8 @@ void FullRegionTest::SetUp() {
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (10, 2, 'Центр', 'town10');"
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (11, 1, 'Названия', 'town10');"
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE) VALUES (12, 4, 'Теплосеть', 'net12', 1);"
-      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES (13, 4, 'Вариант', 'net13', 2, 12);"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES (13, 4, 'Вариант', "
+      "'net13', 2, 12);"
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (40, 14, 'Графика', 'net12');"
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (50, 16, 'Расчёт', 'net12');"
       "INSERT INTO citylink (NUMREG, NUMCNREG, NUMGRREG, TYPSYS) VALUES (10, 3, 11, 1);"
@@ -70,7 +72,8 @@ void FullRegionTest::SetUp() {
 }
 
 void FullRegionTest::WriteMnevo(const std::string& extra) {
-  WriteFile("mnevo.ini", "[MARNSHORT]\nMarn=mainsrc\nNregion=12\nCnCn3=" + m_folder.File("cn3") + "\n" + extra);
+  WriteFile("mnevo.ini",
+            "[MARNSHORT]\nMarn=mainsrc\nNregion=12\nCnCn3=" + m_folder.File("cn3") + "\n" + extra);
 }
 
 }  // namespace semvolt_test

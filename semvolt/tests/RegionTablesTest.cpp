@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "RegionFixture.h"
-#include "testing/RunProgram.h"
 #include "semvolt/Descr.h"
 #include "semvolt/RegionTables.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/RunProgram.h"
 
 using namespace semvolt_test;
 
@@ -20,8 +20,10 @@ class RegionTablesTest : public RegionTest {
     MakeBases({"old:old.mdb:1"});
     Run("old",
         "CREATE TABLE reglink (NUMREG LONG, NUMCNREG LONG, NUMTWREG LONG, TYPSYS BYTE, UPPER LONG);"
-        "CREATE TABLE citylink (NUMREG LONG, NUMCNREG LONG, NUMGRREG LONG, TYPSYS BYTE, XMIN LONG, YMIN LONG);"
-        "CREATE TABLE person (PERSON LONG, NAME TEXT(50), SURNAME TEXT(50), PATRONYM TEXT(50), PAROL TEXT(50),"
+        "CREATE TABLE citylink (NUMREG LONG, NUMCNREG LONG, NUMGRREG LONG, TYPSYS BYTE, XMIN LONG, YMIN "
+        "LONG);"
+        "CREATE TABLE person (PERSON LONG, NAME TEXT(50), SURNAME TEXT(50), PATRONYM TEXT(50), PAROL "
+        "TEXT(50),"
         " ACCESS BYTE, ACCESS0 BYTE, ISSW BIT);"
         "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS, UPPER) VALUES (12, 3, 10, 2, 5);"
         "INSERT INTO citylink (NUMREG, NUMCNREG, NUMGRREG, TYPSYS, XMIN, YMIN) VALUES (10, 3, 11, 1, 0, 0);"
@@ -58,9 +60,9 @@ TEST_F(RegionTablesTest, PersonRightsAndAccessColumn) {
   SPERSON p;
   EXPECT_EQ(ReadCurPerson(&m_old, &p), 1);
   EXPECT_EQ(p.NAME, "Пётр");
-  EXPECT_EQ(p.ACCESS, 3);         // ACCESS0 wins over ACCESS
+  EXPECT_EQ(p.ACCESS, 3);  // ACCESS0 wins over ACCESS
   EXPECT_FALSE(p.ISSW);
-  EXPECT_TRUE(p.ISPRINT);         // a column the table lacks reads as granted
+  EXPECT_TRUE(p.ISPRINT);  // a column the table lacks reads as granted
   EXPECT_FALSE(p.hasNUMREG);
   EXPECT_EQ(p.NUMREG, -1);
   WriteFile("mnevo.ini", "[MARNSHORT]\nPerson=5\n");

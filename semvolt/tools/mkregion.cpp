@@ -1,9 +1,9 @@
 // mkregion: creates the databases of a region from the schema files and registers their ODBC data
 // sources, or runs statement files on existing data sources. Used by the demo town, the tests and
 // whoever sets up an installation by hand. See data/schema/README.md for the command line.
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
-#include <odbcinst.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -113,8 +113,8 @@ std::string Diagnostic(SQLSMALLINT type, SQLHANDLE h) {
   SQLINTEGER native = 0;
   SQLSMALLINT len = 0;
   if (SQL_SUCCEEDED(SQLGetDiagRec(type, h, 1, state, &native, text, sizeof text, &len)))
-    return std::string(reinterpret_cast<char*>(state)) + " (" + std::to_string(native) + "): " +
-           reinterpret_cast<char*>(text);
+    return std::string(reinterpret_cast<char*>(state)) + " (" + std::to_string(native) +
+           "): " + reinterpret_cast<char*>(text);
   return "unknown error";
 }
 
@@ -130,7 +130,8 @@ std::string Attributes(const std::vector<std::string>& entries) {
 }
 
 // Runs the statements on a data source as one transaction: all of them or none.
-bool RunStatements(const std::string& dsn, const std::vector<std::pair<std::string, std::string>>& statements) {
+bool RunStatements(const std::string& dsn,
+                   const std::vector<std::pair<std::string, std::string>>& statements) {
   SQLHENV env = SQL_NULL_HENV;
   SQLHDBC dbc = SQL_NULL_HDBC;
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
@@ -140,7 +141,9 @@ bool RunStatements(const std::string& dsn, const std::vector<std::pair<std::stri
   SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, nullptr, 0, nullptr,
                                   SQL_DRIVER_NOPROMPT);
   bool ok = SQL_SUCCEEDED(rc);
-  if (!ok) std::fprintf(stderr, "mkregion: cannot connect to %s: %s\n", dsn.c_str(), Diagnostic(SQL_HANDLE_DBC, dbc).c_str());
+  if (!ok)
+    std::fprintf(stderr, "mkregion: cannot connect to %s: %s\n", dsn.c_str(),
+                 Diagnostic(SQL_HANDLE_DBC, dbc).c_str());
   if (ok) {
     SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     for (const auto& [where, sql] : statements) {
@@ -148,8 +151,8 @@ bool RunStatements(const std::string& dsn, const std::vector<std::pair<std::stri
       SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
       rc = SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS);
       if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        std::fprintf(stderr, "mkregion: %s: %s\n  in: %s\n", where.c_str(), Diagnostic(SQL_HANDLE_STMT, st).c_str(),
-                     sql.c_str());
+        std::fprintf(stderr, "mkregion: %s: %s\n  in: %s\n", where.c_str(),
+                     Diagnostic(SQL_HANDLE_STMT, st).c_str(), sql.c_str());
         ok = false;
       }
       SQLFreeHandle(SQL_HANDLE_STMT, st);
@@ -268,7 +271,8 @@ int main(int argc, char** argv) {
     if (fresh) {
       std::string create = Attributes({"CREATE_DB=" + file.string()});
       if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), create.data())) {
-        std::fprintf(stderr, "mkregion: cannot create %s: %s\n", file.string().c_str(), InstallerError().c_str());
+        std::fprintf(stderr, "mkregion: cannot create %s: %s\n", file.string().c_str(),
+                     InstallerError().c_str());
         ++failures;
         continue;
       }
