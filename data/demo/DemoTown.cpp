@@ -165,11 +165,10 @@ struct Town {
   std::vector<Street> streets;   // horizontal then vertical
   std::vector<Consumer> consumers;
   std::vector<std::pair<int, std::string>> areas;  // NUMAREA -> (street, house number)
-  std::vector<int> areaStreet, areaDistrict;
+  std::vector<int> areaDistrict;  // NUMNAME of each address's district
   int pumpStation = 0, regulatorNode = 0;
   std::vector<std::pair<int, int>> closedValves;  // node, edge
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  int cols = 0, rows = 0;
 
   Node& N(int num) { return nodes[num - 1]; }
   int District(Pt p) const {
@@ -190,8 +189,6 @@ void BuildTown(const DemoOptions& o, Town& t) {
   int chambers = total - consumers - 2;
   int cols = int(std::ceil(std::sqrt(chambers * 1.5)));
   int rows = (chambers + cols - 1) / cols;
-  t.cols = cols;
-  t.rows = rows;
   const double x0 = 10000, y0 = 10000, dx = 160, dy = 130;
 
   // Street names: districts first (NUMNAME 1 to 4), then one street per grid row and column.
@@ -298,9 +295,8 @@ void BuildTown(const DemoOptions& o, Town& t) {
   for (auto& [a, b] : mains) addBranch(a, b, {t.N(a).p, t.N(b).p});
 
   // Consumers: a building in a block beside a crossing, its input node at the wall.
-  int chamberCount = chambers;
   for (int c = 0; c < consumers; ++c) {
-    int k = int((long long)c * chamberCount / consumers);
+    int k = int((long long)c * chambers / consumers);
     int i = k % cols, j = k / cols;
     int chamber = grid[size_t(j) * cols + i];
     int quad = c % 4;
@@ -330,7 +326,6 @@ void BuildTown(const DemoOptions& o, Town& t) {
     int area = int(t.areas.size()) + 1;
     t.areas.push_back(
         {t.streets[size_t(j)].num, std::to_string(2 * i + 1 + (quad & 1)) + (quad >= 2 ? "к2" : "")});
-    t.areaStreet.push_back(t.streets[size_t(j)].num);
     cs.area = area;
     cs.build = c + 1;
     char code[32];
