@@ -14,6 +14,12 @@
 
 using namespace ulm::ui;
 
+namespace ulm::ui {
+// The dialog layer's builder of a window and its controls from a template (Dialog.cpp).
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
+                       int& baseY, UINT* pDefId);
+}  // namespace ulm::ui
+
 namespace {
 
 CString ResString(UINT nID) {
@@ -51,14 +57,14 @@ struct ImageStrip {
 
 // ---------------------------------------------------------------- CControlBar
 
-IMPLEMENT_DYNAMIC(CControlBar, CObject)
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
 IMPLEMENT_DYNAMIC(CReBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 CControlBar::CControlBar() = default;
@@ -71,7 +77,8 @@ BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   m_dwStyle = dwStyle & CBRS_ALL;
   if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
   DWORD ws = (dwStyle & (WS_VISIBLE)) | WS_CHILD;
-  if (!CreateEx(0, nullptr, nullptr, ws, 0, 0, 10, 10, pParentWnd->m_hWnd, (HMENU)(UINT_PTR)nID, nullptr)) return FALSE;
+  if (!CreateEx(0, nullptr, nullptr, ws, 0, 0, 10, 10, pParentWnd->m_hWnd, (HMENU)(UINT_PTR)nID, nullptr))
+    return FALSE;
   if (auto* f = dynamic_cast<CFrameWnd*>(pParentWnd)) {
     m_pDockSite = f;
     f->AddControlBar(this);
@@ -80,16 +87,31 @@ BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   return TRUE;
 }
 
-CSize CControlBar::CalcFixedLayout(BOOL, BOOL bHorz) { return bHorz ? CSize(32767, 24) : CSize(24, 32767); }
-void CControlBar::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
-int CControlBar::GetCount() const { return 0; }
-BOOL CControlBar::IsVisible() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
+CSize CControlBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  return bHorz ? CSize(32767, 24) : CSize(24, 32767);
+}
+void CControlBar::EnableDocking(DWORD dwDockStyle) {
+  m_dwDockStyle = dwDockStyle;
+}
+int CControlBar::GetCount() const {
+  return 0;
+}
+BOOL CControlBar::IsVisible() const {
+  return m_hWnd && ::IsWindowVisible(m_hWnd);
+}
 void CControlBar::PostNcDestroy() {
   if (m_pDockSite) {
     m_pDockSite->RemoveControlBar(this);
     m_pDockSite = nullptr;
   }
   if (m_bAutoDelete) delete this;
+}
+
+BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Controls on a bar (a dialog bar's buttons) command the frame, as menu items do.
+  CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
+  if (owner) return owner->SendMessage(WM_COMMAND, wParam, lParam) != 0 || TRUE;
+  return CWnd::OnCommand(wParam, lParam);
 }
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
@@ -105,22 +127,31 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 // ---------------------------------------------------------------- CToolBar
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CToolBar::CToolBar() { m_pImages = new ImageStrip; }
-CToolBar::~CToolBar() { delete static_cast<ImageStrip*>(m_pImages); }
+CToolBar::CToolBar() {
+  m_pImages = new ImageStrip;
+}
+CToolBar::~CToolBar() {
+  delete static_cast<ImageStrip*>(m_pImages);
+}
 
-BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, CRect(), nID); }
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  return CreateEx(pParentWnd, 0, dwStyle, CRect(), nID);
+}
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect, UINT nID) {
   m_dwCtrlStyle = dwCtrlStyle;
   return CreateBar(pParentWnd, dwStyle, nID);
 }
 
-BOOL CToolBar::LoadToolBar(UINT nIDResource) { return LoadToolBar(MAKEINTRESOURCE(nIDResource)); }
+BOOL CToolBar::LoadToolBar(UINT nIDResource) {
+  return LoadToolBar(MAKEINTRESOURCE(nIDResource));
+}
 BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName) {
   const ulm::res::ToolBarTemplate* t = AfxFindToolBarTemplate(nullptr, lpszResourceName);
   if (!t) return FALSE;
@@ -130,7 +161,9 @@ BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName) {
   return LoadBitmap(lpszResourceName);
 }
 
-BOOL CToolBar::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCE(nIDResource)); }
+BOOL CToolBar::LoadBitmap(UINT nIDResource) {
+  return LoadBitmap(MAKEINTRESOURCE(nIDResource));
+}
 BOOL CToolBar::LoadBitmap(LPCTSTR lpszResourceName) {
   const ulm::res::BinaryResource* b = AfxFindBinaryResource(nullptr, lpszResourceName, RT_BITMAP);
   if (!b) return FALSE;
@@ -272,7 +305,8 @@ static std::vector<CRect> ButtonRects(const CToolBar& tb, int cx) {
       y += h;
       continue;
     }
-    if ((tb.m_dwCtrlStyle & TBSTYLE_WRAPABLE) && cx > 0 && x + w > cx - tb.m_cxRightBorder && x > tb.m_cxLeftBorder) {
+    if ((tb.m_dwCtrlStyle & TBSTYLE_WRAPABLE) && cx > 0 && x + w > cx - tb.m_cxRightBorder &&
+        x > tb.m_cxLeftBorder) {
       x = tb.m_cxLeftBorder;
       y += tb.m_sizeButton.cy;
     }
@@ -309,7 +343,9 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   CRect all(0, 0, 0, 0);
   for (auto& r : rects) all.UnionRect(&all, &r);
   int cx = all.right + m_cxRightBorder, cy = all.bottom + m_cyBottomBorder;
-  if (bHorz) return CSize(bStretch ? 32767 : cx, std::max(cy, (int)m_sizeButton.cy + m_cyTopBorder + m_cyBottomBorder));
+  if (bHorz)
+    return CSize(bStretch ? 32767 : cx,
+                 std::max(cy, (int)m_sizeButton.cy + m_cyTopBorder + m_cyBottomBorder));
   return CSize(std::max(cx, (int)m_sizeButton.cx + m_cxLeftBorder + m_cxRightBorder), bStretch ? 32767 : cy);
 }
 
@@ -329,8 +365,10 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
     };
     ui.onCheck = [&](int c) {
       UINT s = b.nStyle & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
-      if (c == 1) s |= TBBS_CHECKED;
-      else if (c == 2) s |= TBBS_INDETERMINATE;
+      if (c == 1)
+        s |= TBBS_CHECKED;
+      else if (c == 2)
+        s |= TBBS_INDETERMINATE;
       changed = changed || s != b.nStyle;
       b.nStyle = s;
     };
@@ -344,7 +382,8 @@ void CToolBar::OnPaint() {
   CRect c;
   GetClientRect(&c);
   dc.FillSolidRect(&c, ::GetSysColor(COLOR_3DFACE));
-  if (m_dwStyle & CBRS_BORDER_BOTTOM) dc.FillSolidRect(c.left, c.bottom - 1, c.Width(), 1, ::GetSysColor(COLOR_3DSHADOW));
+  if (m_dwStyle & CBRS_BORDER_BOTTOM)
+    dc.FillSolidRect(c.left, c.bottom - 1, c.Width(), 1, ::GetSysColor(COLOR_3DSHADOW));
   auto rects = ButtonRects(*this, c.Width());
   QImage& strip = static_cast<ImageStrip*>(m_pImages)->img;
   DcState* s = dc.m_pState;
@@ -420,17 +459,40 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
   if (m_pDockSite) m_pDockSite->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
+void CToolBar::OnMouseMove(UINT, CPoint point) {
+  int i = HitTest(point);
+  if (i == m_nHot) return;
+  m_nHot = i;
+  // Fly-by: the command's prompt in the status bar while the mouse is over its button.
+  if (m_dwStyle & CBRS_FLYBY) {
+    if (m_pDockSite) m_pDockSite->SetMessageText(i >= 0 ? m_buttons[i].nID : (UINT)AFX_IDS_IDLEMESSAGE);
+  }
+  if (m_dwStyle & CBRS_TOOLTIPS) {
+    QWidget* w = Widget(m_hWnd);
+    CString tip = i >= 0 ? GetToolTipText(i) : CString();
+    if (w && !tip.IsEmpty()) {
+      CRect r;
+      GetItemRect(i, &r);
+      QToolTip::showText(w->mapToGlobal(QPoint(r.left, r.bottom + 2)), QString::fromUtf8(tip.GetString()), w);
+    } else {
+      QToolTip::hideText();
+    }
+  }
+}
+
 // ---------------------------------------------------------------- CStatusBar
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
-  ON_WM_PAINT()
-  ON_WM_SIZE()
-  ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
 CStatusBar::CStatusBar() = default;
 
-BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, nID); }
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  return CreateEx(pParentWnd, 0, dwStyle, nID);
+}
 BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID) {
   return CreateBar(pParentWnd, dwStyle, nID);
 }
@@ -516,18 +578,21 @@ UINT CStatusBar::GetItemID(int nIndex) const {
 void CStatusBar::Layout(std::vector<CRect>& rects) const {
   CRect c;
   const_cast<CStatusBar*>(this)->GetClientRect(&c);
-  const int gap = 2, pad = 6;
+  const int gap = 2, pad = 10;  // the text, its inner margins and the border
   rects.assign(m_panes.size(), CRect());
   int fixed = 0, stretch = 0;
   for (const auto& p : m_panes) {
-    if (p.nStyle & SBPS_STRETCH) ++stretch;
-    else fixed += p.cxText + pad + gap;
+    if (p.nStyle & SBPS_STRETCH)
+      ++stretch;
+    else
+      fixed += p.cxText + pad + gap;
   }
   int extra = std::max(0, c.Width() - fixed - 4 - (int)m_panes.size() * gap);
   int x = 2;
   for (size_t i = 0; i < m_panes.size(); ++i) {
     const auto& p = m_panes[i];
-    int w = (p.nStyle & SBPS_STRETCH) ? std::max(p.cxText + pad, extra / std::max(1, stretch)) : p.cxText + pad;
+    int w =
+        (p.nStyle & SBPS_STRETCH) ? std::max(p.cxText + pad, extra / std::max(1, stretch)) : p.cxText + pad;
     rects[i] = CRect(x, 2, x + w, c.bottom - 1);
     x += w + gap;
   }
@@ -539,7 +604,9 @@ void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   *lpRect = nIndex >= 0 && nIndex < (int)rects.size() ? rects[nIndex] : CRect(0, 0, 0, 0);
 }
 
-CSize CStatusBar::CalcFixedLayout(BOOL, BOOL bHorz) { return bHorz ? CSize(32767, 20) : CSize(20, 32767); }
+CSize CStatusBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  return bHorz ? CSize(32767, 20) : CSize(20, 32767);
+}
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
   for (size_t i = 1; i < m_panes.size(); ++i) {
@@ -566,7 +633,9 @@ LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) {
   return TRUE;
 }
 
-void CStatusBar::OnSize(UINT, int, int) { Invalidate(); }
+void CStatusBar::OnSize(UINT, int, int) {
+  Invalidate();
+}
 
 void CStatusBar::OnPaint() {
   CPaintDC dc(this);
@@ -603,10 +672,24 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
 
 BOOL CDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle, UINT nID) {
   const ulm::res::DialogTemplate* t = AfxFindDialogTemplate(nullptr, lpszTemplateName);
-  if (!CreateBar(pParentWnd, nStyle | WS_CHILD, nID)) return FALSE;
-  // The bar is as high (or wide) as its template; its controls are built by the dialog layer.
-  if (t) m_sizeDefault = CSize(t->cx * 3 / 2, t->cy * 13 / 8);
-  if (m_pDockSite) m_pDockSite->RecalcLayout();
+  if (!t || !pParentWnd) return FALSE;
+  // The bar is the template's dialog window with its controls, a child of the frame.
+  ulm::res::DialogTemplate child = *t;
+  child.style = (child.style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE)) | WS_CHILD;
+  int bx = 0, by = 0;
+  if (!ulm::ui::BuildDialogWindow(this, &child, pParentWnd, bx, by, nullptr)) return FALSE;
+  SetDlgCtrlID((int)nID);
+  m_dwStyle = nStyle & CBRS_ALL;
+  if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
+  CRect r;
+  GetWindowRect(&r);
+  m_sizeDefault = r.Size();
+  if (nStyle & WS_VISIBLE) ShowWindow(SW_SHOWNA);
+  if (auto* f = dynamic_cast<CFrameWnd*>(pParentWnd)) {
+    m_pDockSite = f;
+    f->AddControlBar(this);
+    f->RecalcLayout();
+  }
   return TRUE;
 }
 
@@ -622,10 +705,12 @@ void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 // ---------------------------------------------------------------- CReBar
 
 BEGIN_MESSAGE_MAP(CReBar, CControlBar)
-  ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-BOOL CReBar::Create(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID) { return CreateBar(pParentWnd, dwStyle, nID); }
+BOOL CReBar::Create(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID) {
+  return CreateBar(pParentWnd, dwStyle, nID);
+}
 
 BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR, CBitmap*, DWORD) {
   if (!pBar || !pBar->m_hWnd) return FALSE;

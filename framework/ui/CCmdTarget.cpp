@@ -12,7 +12,9 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+  return GetThisMessageMap();
+}
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP_ENTRY* e, UINT nKind, UINT nMessage,
                                                      UINT nCode, UINT nID) {
@@ -57,7 +59,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     nMsg = WM_COMMAND;
     code = (UINT)nCode;
   }
-  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     const AFX_MSGMAP_ENTRY* e = map->lpEntries;
     while ((e = FindMessageEntry(e, nKind, nMsg, code, nID)) != nullptr) {
       if (pHandlerInfo) {
@@ -114,7 +117,9 @@ void CCmdUI::SetCheck(int nCheck) {
   if (m_pOther) m_pOther->SendMessage(BM_SETCHECK, (WPARAM)nCheck, 0);
 }
 
-void CCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
+void CCmdUI::SetRadio(BOOL bOn) {
+  SetCheck(bOn ? 1 : 0);
+}
 
 void CCmdUI::SetText(LPCTSTR lpszText) {
   m_strText = lpszText ? lpszText : "";

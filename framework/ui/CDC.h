@@ -276,7 +276,9 @@ class ULM_EXPORT CDC : public CObject {
   int SelectClipRgn(CRgn* pRgn);
   int SelectClipRgn(CRgn* pRgn, int nMode);
   int ExcludeClipRect(int x1, int y1, int x2, int y2);
-  int ExcludeClipRect(LPCRECT lpRect) { return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+  int ExcludeClipRect(LPCRECT lpRect) {
+    return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+  }
   int IntersectClipRect(int x1, int y1, int x2, int y2);
   int IntersectClipRect(LPCRECT lpRect) {
     return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
@@ -299,7 +301,9 @@ class ULM_EXPORT CDC : public CObject {
   BOOL PolyPolygon(const POINT* lpPoints, const int* lpPolyCounts, int nCount);
   BOOL PolyBezier(const POINT* lpPoints, int nCount);
   BOOL Rectangle(int x1, int y1, int x2, int y2);
-  BOOL Rectangle(LPCRECT lpRect) { return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+  BOOL Rectangle(LPCRECT lpRect) {
+    return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+  }
   BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
   BOOL RoundRect(LPCRECT lpRect, POINT point) {
     return RoundRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, point.x, point.y);
@@ -310,16 +314,19 @@ class ULM_EXPORT CDC : public CObject {
   // (x4, y4), counter-clockwise (or clockwise after SetArcDirection).
   BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   BOOL Arc(LPCRECT lpRect, POINT ptStart, POINT ptEnd) {
-    return Arc(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+    return Arc(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, ptStart.x, ptStart.y, ptEnd.x,
+               ptEnd.y);
   }
   BOOL ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   BOOL Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   BOOL Pie(LPCRECT lpRect, POINT ptStart, POINT ptEnd) {
-    return Pie(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+    return Pie(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, ptStart.x, ptStart.y, ptEnd.x,
+               ptEnd.y);
   }
   BOOL Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   BOOL Chord(LPCRECT lpRect, POINT ptStart, POINT ptEnd) {
-    return Chord(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+    return Chord(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, ptStart.x, ptStart.y, ptEnd.x,
+                 ptEnd.y);
   }
   BOOL AngleArc(int x, int y, int nRadius, float fStartAngle, float fSweepAngle);
 
@@ -343,7 +350,10 @@ class ULM_EXPORT CDC : public CObject {
   // ---- Pixels and blocks
   COLORREF SetPixel(int x, int y, COLORREF crColor);
   COLORREF SetPixel(POINT point, COLORREF crColor) { return SetPixel(point.x, point.y, crColor); }
-  BOOL SetPixelV(int x, int y, COLORREF crColor) { SetPixel(x, y, crColor); return TRUE; }
+  BOOL SetPixelV(int x, int y, COLORREF crColor) {
+    SetPixel(x, y, crColor);
+    return TRUE;
+  }
   COLORREF GetPixel(int x, int y) const;
   COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
   BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
@@ -353,16 +363,20 @@ class ULM_EXPORT CDC : public CObject {
 
   // ---- Text
   BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount);
-  BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str.GetString(), str.GetByteLength()); }
-  BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount, int* lpDxWidths);
+  BOOL TextOut(int x, int y, const CString& str) {
+    return TextOut(x, y, str.GetString(), str.GetByteLength());
+  }
+  BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount,
+                  int* lpDxWidths);
   BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, int* lpDxWidths) {
     return ExtTextOut(x, y, nOptions, lpRect, str.GetString(), (UINT)str.GetByteLength(), lpDxWidths);
   }
-  CSize TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions, int* lpnTabStopPositions,
-                      int nTabOrigin);
+  CSize TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions,
+                      int* lpnTabStopPositions, int nTabOrigin);
   CSize TabbedTextOut(int x, int y, const CString& str, int nTabPositions, int* lpnTabStopPositions,
                       int nTabOrigin) {
-    return TabbedTextOut(x, y, str.GetString(), str.GetByteLength(), nTabPositions, lpnTabStopPositions, nTabOrigin);
+    return TabbedTextOut(x, y, str.GetString(), str.GetByteLength(), nTabPositions, lpnTabStopPositions,
+                         nTabOrigin);
   }
   // Counts are in bytes of the UTF-8 text (-1: up to the terminating zero).
   int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
@@ -370,10 +384,15 @@ class ULM_EXPORT CDC : public CObject {
     return DrawText(str.GetString(), str.GetByteLength(), lpRect, nFormat);
   }
   CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
-  CSize GetTextExtent(const CString& str) const { return GetTextExtent(str.GetString(), str.GetByteLength()); }
-  CSize GetOutputTextExtent(LPCTSTR lpszString, int nCount) const { return GetTextExtent(lpszString, nCount); }
+  CSize GetTextExtent(const CString& str) const {
+    return GetTextExtent(str.GetString(), str.GetByteLength());
+  }
+  CSize GetOutputTextExtent(LPCTSTR lpszString, int nCount) const {
+    return GetTextExtent(lpszString, nCount);
+  }
   CSize GetOutputTextExtent(const CString& str) const { return GetTextExtent(str); }
-  CSize GetTabbedTextExtent(LPCTSTR lpszString, int nCount, int nTabPositions, int* lpnTabStopPositions) const;
+  CSize GetTabbedTextExtent(LPCTSTR lpszString, int nCount, int nTabPositions,
+                            int* lpnTabStopPositions) const;
   BOOL GetTextExtentExPoint(LPCTSTR lpszString, int nCount, int nMaxExtent, int* lpnFit, int* alpDx,
                             LPSIZE lpSize) const;
   BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;

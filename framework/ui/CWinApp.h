@@ -4,11 +4,13 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
-#include "ui/CCmdTarget.h"
 #include "res/Resources.h"
+#include "ui/CCmdTarget.h"
 #include "ui/CWnd.h"
 
 class ULM_EXPORT CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+
  public:
   CWinThread();
   ~CWinThread() override;
@@ -40,7 +42,15 @@ class ULM_EXPORT CCommandLineInfo {
   // Called for each argument; bFlag when it began with '/' or '-' (removed from pszParam).
   virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
 
-  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 } m_nShellCommand;
+  enum {
+    FileNew,
+    FileOpen,
+    FilePrint,
+    FilePrintTo,
+    FileDDE,
+    AppUnregister,
+    FileNothing = -1
+  } m_nShellCommand;
   BOOL m_bShowSplash = TRUE;
   BOOL m_bRunEmbedded = FALSE;
   BOOL m_bRunAutomated = FALSE;
@@ -51,6 +61,8 @@ class ULM_EXPORT CCommandLineInfo {
 };
 
 class ULM_EXPORT CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
+
  public:
   explicit CWinApp(LPCTSTR lpszAppName = nullptr);
   ~CWinApp() override;

@@ -18,14 +18,14 @@ CommonDialogHook g_hook = nullptr;
 
 QWidget* OwnerWidget(CWnd* pParent) {
   CWnd* owner = CWnd::GetSafeOwner(pParent);
-  QWidget* w = Widget(owner->GetSafeHwnd());
+  QWidget* w = Widget(ulm_SafeHwnd(owner));
   return w ? w->window() : nullptr;
 }
 
 // Runs a Qt dialog modally with the owner disabled, letting the hook answer it.
 int RunQtDialog(QDialog& dlg, const char* kind, CWnd* pParent) {
   CWnd* owner = CWnd::GetSafeOwner(pParent);
-  HWND hOwner = owner->GetSafeHwnd();
+  HWND hOwner = ulm_SafeHwnd(owner);
   BOOL enable = FALSE;
   if (hOwner && ::IsWindowEnabled(hOwner)) {
     ::EnableWindow(hOwner, FALSE);
@@ -40,8 +40,12 @@ int RunQtDialog(QDialog& dlg, const char* kind, CWnd* pParent) {
   return r == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-QString Q(const CString& s) { return QString::fromUtf8(s.GetString()); }
-CString C(const QString& s) { return CString(s.toUtf8().constData()); }
+QString Q(const CString& s) {
+  return QString::fromUtf8(s.GetString());
+}
+CString C(const QString& s) {
+  return CString(s.toUtf8().constData());
+}
 
 // A path as the system writes it, found on this file system ('\' separators, any case).
 QString NativePath(const CString& p) {
@@ -123,13 +127,15 @@ INT_PTR CFileDialog::DoModal() {
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   bool multi = m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT);
-  dlg.setFileMode(m_bOpenFileDialog ? (multi ? QFileDialog::ExistingFiles
-                                             : (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                                : QFileDialog::AnyFile)
+  dlg.setFileMode(m_bOpenFileDialog ? (multi                               ? QFileDialog::ExistingFiles
+                                       : (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                           : QFileDialog::AnyFile)
                                     : QFileDialog::AnyFile);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
-  if (m_ofn.lpstrTitle) dlg.setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle));
-  else dlg.setWindowTitle(QString::fromUtf8(m_bOpenFileDialog ? "Открыть" : "Сохранить как"));
+  if (m_ofn.lpstrTitle)
+    dlg.setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle));
+  else
+    dlg.setWindowTitle(QString::fromUtf8(m_bOpenFileDialog ? "Открыть" : "Сохранить как"));
   dlg.setLabelText(QFileDialog::Accept, QString::fromUtf8(m_bOpenFileDialog ? "Открыть" : "Сохранить"));
   dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8("Отмена"));
   // Filters: the "Name|*.ext||" form, or the '\0'-separated pairs a caller put into m_ofn.
@@ -155,8 +161,10 @@ INT_PTR CFileDialog::DoModal() {
   if (!initialDir.IsEmpty()) dlg.setDirectory(NativePath(initialDir));
   if (!file.IsEmpty()) {
     QString f = Q(file).replace('\\', '/');
-    if (QFileInfo(f).isAbsolute()) dlg.selectFile(NativePath(file));
-    else dlg.selectFile(f);
+    if (QFileInfo(f).isAbsolute())
+      dlg.selectFile(NativePath(file));
+    else
+      dlg.selectFile(f);
   }
   int r = RunQtDialog(dlg, m_bOpenFileDialog ? "open" : "save", m_pParentWnd);
   if (r != IDOK) return IDCANCEL;
@@ -189,7 +197,9 @@ INT_PTR CFileDialog::DoModal() {
   return IDOK;
 }
 
-CString CFileDialog::GetPathName() const { return m_chosen.empty() ? CString(m_szFileName) : m_chosen.front(); }
+CString CFileDialog::GetPathName() const {
+  return m_chosen.empty() ? CString(m_szFileName) : m_chosen.front();
+}
 
 CString CFileDialog::GetFileName() const {
   CString p = GetPathName();
@@ -233,10 +243,11 @@ CString CFileDialog::GetNextPathName(void*& pos) const {
 // ---------------------------------------------------------------- CColorDialog
 
 COLORREF* CColorDialog::GetSavedCustomColors() {
-  static COLORREF colors[16] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)};
+  static COLORREF colors[16] = {
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)};
   return colors;
 }
 
@@ -370,4 +381,6 @@ BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPTSTR pszPath) {
   return TRUE;
 }
 
-void CoTaskMemFree(void* pv) { free(pv); }
+void CoTaskMemFree(void* pv) {
+  free(pv);
+}

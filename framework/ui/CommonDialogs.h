@@ -47,6 +47,8 @@ struct OPENFILENAME {
 typedef void* POSITION_FD;
 
 class ULM_EXPORT CFileDialog : public CDialog {
+  DECLARE_DYNAMIC(CFileDialog)
+
  public:
   explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
                        DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
@@ -94,6 +96,8 @@ struct CHOOSECOLOR {
 #define CC_SOLIDCOLOR 0x00000080
 
 class ULM_EXPORT CColorDialog : public CDialog {
+  DECLARE_DYNAMIC(CColorDialog)
+
  public:
   explicit CColorDialog(COLORREF clrInit = 0, DWORD dwFlags = 0, CWnd* pParentWnd = nullptr);
   INT_PTR DoModal() override;
@@ -129,6 +133,8 @@ struct CHOOSEFONT {
 #define CF_NOSCRIPTSEL 0x00800000
 
 class ULM_EXPORT CFontDialog : public CDialog {
+  DECLARE_DYNAMIC(CFontDialog)
+
  public:
   explicit CFontDialog(LOGFONT* lplfInitial = nullptr, DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS,
                        HDC hdcPrinter = nullptr, CWnd* pParentWnd = nullptr);
@@ -149,7 +155,7 @@ class ULM_EXPORT CFontDialog : public CDialog {
 // ---- Folder browser
 typedef struct ITEMIDLIST_ {
   char path[1];
-}* LPITEMIDLIST;
+} * LPITEMIDLIST;
 typedef const ITEMIDLIST_* LPCITEMIDLIST;
 typedef int (*BFFCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
 struct BROWSEINFO {

@@ -33,9 +33,9 @@ std::set<DcState*>& liveDcs() {
 // (and raster operations can read it) outside painting.
 struct Backing {
   QImage img;
-  QRegion pendingShow;  // drawn by client contexts, not yet shown
-  bool invalid = false; // the window asked to be repainted (or was shown or resized)
-  bool valid = false;   // the window's own painting has filled the image
+  QRegion pendingShow;   // drawn by client contexts, not yet shown
+  bool invalid = false;  // the window asked to be repainted (or was shown or resized)
+  bool valid = false;    // the window's own painting has filled the image
 };
 std::map<HWND, Backing>& backings() {
   static auto* m = new std::map<HWND, Backing>;  // outlives the widgets destroyed at exit
@@ -64,19 +64,32 @@ constexpr double kPi = 3.14159265358979323846;
 
 QPainter::CompositionMode RopMode(int rop) {
   switch (rop) {
-    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
-    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
-    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
-    case R2_NOT: return QPainter::RasterOp_NotDestination;
-    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
-    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
-    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
-    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
-    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
-    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case R2_NOTMERGEPEN:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN:
+      return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN:
+      return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT:
+      return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN:
+      return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN:
+      return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT:
+      return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN:
+      return QPainter::RasterOp_SourceOrDestination;
+    default:
+      return QPainter::CompositionMode_SourceOver;
   }
 }
 
@@ -84,13 +97,20 @@ QPainter::CompositionMode RopMode(int rop) {
 // colour (opaque mode) or left alone (transparent mode).
 bool HatchBit(int hatch, int x, int y) {
   switch (hatch) {
-    case HS_HORIZONTAL: return y == 7;
-    case HS_VERTICAL: return x == 7;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x == 7 - y;
-    case HS_CROSS: return x == 7 || y == 7;
-    case HS_DIAGCROSS: return x == y || x == 7 - y;
-    default: return false;
+    case HS_HORIZONTAL:
+      return y == 7;
+    case HS_VERTICAL:
+      return x == 7;
+    case HS_FDIAGONAL:
+      return x == y;
+    case HS_BDIAGONAL:
+      return x == 7 - y;
+    case HS_CROSS:
+      return x == 7 || y == 7;
+    case HS_DIAGCROSS:
+      return x == y || x == 7 - y;
+    default:
+      return false;
   }
 }
 
@@ -165,7 +185,9 @@ bool ShowBackingOnly(WndRec* rec, QPaintEvent* e) {
   return true;
 }
 
-QImage* ImageOf(CDC* pDC) { return pDC && pDC->m_pState ? pDC->m_pState->image : nullptr; }
+QImage* ImageOf(CDC* pDC) {
+  return pDC && pDC->m_pState ? pDC->m_pState->image : nullptr;
+}
 
 }  // namespace ulm::ui
 
@@ -191,8 +213,12 @@ inline QPoint Unmap(const DcAttrs& a, int x, int y) {
   double ly = (y - a.vOrg.y()) * (double)a.wExt.height() / a.vExt.height() + a.wOrg.y();
   return QPoint((int)std::lround(lx), (int)std::lround(ly));
 }
-inline double ScaleX(const DcAttrs& a) { return std::fabs(a.vExt.width() / (double)a.wExt.width()); }
-inline double ScaleY(const DcAttrs& a) { return std::fabs(a.vExt.height() / (double)a.wExt.height()); }
+inline double ScaleX(const DcAttrs& a) {
+  return std::fabs(a.vExt.width() / (double)a.wExt.width());
+}
+inline double ScaleY(const DcAttrs& a) {
+  return std::fabs(a.vExt.height() / (double)a.wExt.height());
+}
 
 // A device rectangle of a logical box, normalized; right and bottom exclusive.
 QRect MapBox(const DcAttrs& a, int x1, int y1, int x2, int y2) {
@@ -206,12 +232,23 @@ QRect MapBox(const DcAttrs& a, int x1, int y1, int x2, int y2) {
 void FixedExtents(DcAttrs& a, int dpiX, int dpiY) {
   int per = 0;  // logical units per inch
   switch (a.mapMode) {
-    case MM_LOMETRIC: per = 254; break;
-    case MM_HIMETRIC: per = 2540; break;
-    case MM_LOENGLISH: per = 100; break;
-    case MM_HIENGLISH: per = 1000; break;
-    case MM_TWIPS: per = 1440; break;
-    default: return;
+    case MM_LOMETRIC:
+      per = 254;
+      break;
+    case MM_HIMETRIC:
+      per = 2540;
+      break;
+    case MM_LOENGLISH:
+      per = 100;
+      break;
+    case MM_HIENGLISH:
+      per = 1000;
+      break;
+    case MM_TWIPS:
+      per = 1440;
+      break;
+    default:
+      return;
   }
   a.wExt = QSize(per, per);
   a.vExt = QSize(dpiX, -dpiY);
@@ -227,15 +264,22 @@ IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 IMPLEMENT_DYNAMIC(CImageDC, CDC)
 
-static CDC* DcFromHandleHook(HDC h) { return CDC::FromHandle(h); }
+static CDC* DcFromHandleHook(HDC h) {
+  return CDC::FromHandle(h);
+}
 extern ULM_EXPORT void AfxSetDCFromHandle(CDC* (*pfn)(HDC));
-static bool PaintHookFn(WndRec* rec, QEvent* e) { return ShowBackingOnly(rec, static_cast<QPaintEvent*>(e)); }
+static bool PaintHookFn(WndRec* rec, QEvent* e) {
+  return ShowBackingOnly(rec, static_cast<QPaintEvent*>(e));
+}
 static const int g_dcHookInstalled =
-    (AfxSetDCFromHandle(&DcFromHandleHook), ulm::ui::PaintHook = &PaintHookFn, ulm::ui::InvalidateHook = &NoteInvalid, 1);
+    (AfxSetDCFromHandle(&DcFromHandleHook), ulm::ui::PaintHook = &PaintHookFn,
+     ulm::ui::InvalidateHook = &NoteInvalid, 1);
 
 CDC::CDC() = default;
 
-CDC::~CDC() { DeleteDC(); }
+CDC::~CDC() {
+  DeleteDC();
+}
 
 void CDC::InitState() {
   if (!m_pState) m_pState = new DcState;
@@ -274,7 +318,8 @@ BOOL CDC::DeleteDC() {
   DcState* s = m_pState;
   if (s->kind == kDcPrinter && s->writer && s->pageCount > 0) EndDoc();
   EndPainter(*s);
-  if (auto* bm = dynamic_cast<BitmapObj*>(Obj(s->a.bitmap)); bm && bm->selectedIn == this) bm->selectedIn = nullptr;
+  if (auto* bm = dynamic_cast<BitmapObj*>(Obj(s->a.bitmap)); bm && bm->selectedIn == this)
+    bm->selectedIn = nullptr;
   liveDcs().erase(s);
   delete s;
   m_pState = nullptr;
@@ -314,14 +359,20 @@ BOOL CDC::CreateDC(LPCTSTR, LPCTSTR, LPCTSTR lpszOutput, const void*) {
   return TRUE;
 }
 
-BOOL CDC::CreateIC(LPCTSTR d, LPCTSTR n, LPCTSTR o, const void* i) { return CreateDC(d, n, o, i); }
+BOOL CDC::CreateIC(LPCTSTR d, LPCTSTR n, LPCTSTR o, const void* i) {
+  return CreateDC(d, n, o, i);
+}
 
-BOOL CDC::IsPrinting() const { return m_pState && m_pState->printing; }
+BOOL CDC::IsPrinting() const {
+  return m_pState && m_pState->printing;
+}
 void CDC::SetIsPrinting(BOOL b) {
   if (m_pState) m_pState->printing = b != 0;
 }
 
-CWnd* CDC::GetWindow() const { return m_pState && m_pState->hWnd ? CWnd::FromHandle(m_pState->hWnd) : nullptr; }
+CWnd* CDC::GetWindow() const {
+  return m_pState && m_pState->hWnd ? CWnd::FromHandle(m_pState->hWnd) : nullptr;
+}
 
 int CDC::SaveDC() {
   if (!m_pState) return 0;
@@ -347,32 +398,52 @@ int CDC::GetDeviceCaps(int nIndex) const {
   if (!m_pState) return 0;
   const DcState& s = *m_pState;
   switch (nIndex) {
-    case TECHNOLOGY: return s.kind == kDcPrinter ? DT_RASPRINTER : DT_RASDISPLAY;
-    case HORZRES: return s.devSize.width();
-    case VERTRES: return s.devSize.height();
-    case HORZSIZE: return (int)std::lround(s.devSize.width() * 25.4 / s.dpiX);
-    case VERTSIZE: return (int)std::lround(s.devSize.height() * 25.4 / s.dpiY);
-    case LOGPIXELSX: return s.dpiX;
-    case LOGPIXELSY: return s.dpiY;
-    case BITSPIXEL: return 24;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
+    case TECHNOLOGY:
+      return s.kind == kDcPrinter ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZRES:
+      return s.devSize.width();
+    case VERTRES:
+      return s.devSize.height();
+    case HORZSIZE:
+      return (int)std::lround(s.devSize.width() * 25.4 / s.dpiX);
+    case VERTSIZE:
+      return (int)std::lround(s.devSize.height() * 25.4 / s.dpiY);
+    case LOGPIXELSX:
+      return s.dpiX;
+    case LOGPIXELSY:
+      return s.dpiY;
+    case BITSPIXEL:
+      return 24;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return -1;
     case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-    case SIZEPALETTE: return 0;
-    case PHYSICALWIDTH: return s.devSize.width();
-    case PHYSICALHEIGHT: return s.devSize.height();
+    case ASPECTY:
+      return 36;
+    case ASPECTXY:
+      return 51;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_STRETCHBLT;
+    case SIZEPALETTE:
+      return 0;
+    case PHYSICALWIDTH:
+      return s.devSize.width();
+    case PHYSICALHEIGHT:
+      return s.devSize.height();
     case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
-    default: return 0;
+    case PHYSICALOFFSETY:
+      return 0;
+    default:
+      return 0;
   }
 }
 
 // ---------------------------------------------------------------- mapping
 
-int CDC::GetMapMode() const { return m_pState ? m_pState->a.mapMode : 0; }
+int CDC::GetMapMode() const {
+  return m_pState ? m_pState->a.mapMode : 0;
+}
 
 int CDC::SetMapMode(int nMapMode) {
   if (!m_pState || nMapMode < MM_TEXT || nMapMode > MM_ANISOTROPIC) return 0;
@@ -390,7 +461,9 @@ int CDC::SetMapMode(int nMapMode) {
   return old;
 }
 
-CPoint CDC::GetViewportOrg() const { return m_pState ? CPoint(m_pState->a.vOrg.x(), m_pState->a.vOrg.y()) : CPoint(); }
+CPoint CDC::GetViewportOrg() const {
+  return m_pState ? CPoint(m_pState->a.vOrg.x(), m_pState->a.vOrg.y()) : CPoint();
+}
 CPoint CDC::SetViewportOrg(int x, int y) {
   CPoint old = GetViewportOrg();
   if (m_pState) m_pState->a.vOrg = QPoint(x, y);
@@ -400,7 +473,9 @@ CPoint CDC::OffsetViewportOrg(int dx, int dy) {
   CPoint old = GetViewportOrg();
   return SetViewportOrg(old.x + dx, old.y + dy);
 }
-CPoint CDC::GetWindowOrg() const { return m_pState ? CPoint(m_pState->a.wOrg.x(), m_pState->a.wOrg.y()) : CPoint(); }
+CPoint CDC::GetWindowOrg() const {
+  return m_pState ? CPoint(m_pState->a.wOrg.x(), m_pState->a.wOrg.y()) : CPoint();
+}
 CPoint CDC::SetWindowOrg(int x, int y) {
   CPoint old = GetWindowOrg();
   if (m_pState) m_pState->a.wOrg = QPoint(x, y);
@@ -413,7 +488,9 @@ CPoint CDC::OffsetWindowOrg(int dx, int dy) {
 CSize CDC::GetViewportExt() const {
   return m_pState ? CSize(m_pState->a.vExt.width(), m_pState->a.vExt.height()) : CSize();
 }
-CSize CDC::GetWindowExt() const { return m_pState ? CSize(m_pState->a.wExt.width(), m_pState->a.wExt.height()) : CSize(); }
+CSize CDC::GetWindowExt() const {
+  return m_pState ? CSize(m_pState->a.wExt.width(), m_pState->a.wExt.height()) : CSize();
+}
 
 // The isotropic mode shrinks the viewport extent so that a logical unit has the same size in x and y.
 static void AdjustIsotropic(DcAttrs& a) {
@@ -465,7 +542,9 @@ void CDC::DPtoLP(LPPOINT p, int n) const {
     p[i].x = q.x(), p[i].y = q.y();
   }
 }
-void CDC::DPtoLP(LPRECT r) const { DPtoLP(reinterpret_cast<LPPOINT>(r), 2); }
+void CDC::DPtoLP(LPRECT r) const {
+  DPtoLP(reinterpret_cast<LPPOINT>(r), 2);
+}
 void CDC::DPtoLP(LPSIZE s) const {
   if (!m_pState || !s) return;
   const DcAttrs& a = m_pState->a;
@@ -479,7 +558,9 @@ void CDC::LPtoDP(LPPOINT p, int n) const {
     p[i].x = q.x(), p[i].y = q.y();
   }
 }
-void CDC::LPtoDP(LPRECT r) const { LPtoDP(reinterpret_cast<LPPOINT>(r), 2); }
+void CDC::LPtoDP(LPRECT r) const {
+  LPtoDP(reinterpret_cast<LPPOINT>(r), 2);
+}
 void CDC::LPtoDP(LPSIZE s) const {
   if (!m_pState || !s) return;
   const DcAttrs& a = m_pState->a;
@@ -505,9 +586,15 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ h) {
   DcAttrs& a = m_pState->a;
   HGDIOBJ old = nullptr;
   switch (o->type) {
-    case OBJ_PEN: old = a.pen, a.pen = h; break;
-    case OBJ_BRUSH: old = a.brush, a.brush = h; break;
-    case OBJ_FONT: old = a.font, a.font = h; break;
+    case OBJ_PEN:
+      old = a.pen, a.pen = h;
+      break;
+    case OBJ_BRUSH:
+      old = a.brush, a.brush = h;
+      break;
+    case OBJ_FONT:
+      old = a.font, a.font = h;
+      break;
     case OBJ_BITMAP: {
       if (m_pState->kind != kDcMemory) return nullptr;
       auto* bm = static_cast<BitmapObj*>(o);
@@ -532,24 +619,39 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ h) {
       BeginPainter(*m_pState);
       break;
     }
-    case OBJ_REGION: SelectClipRgn(static_cast<CRgn*>(CGdiObject::FromHandle(h))); return nullptr;
-    default: return nullptr;
+    case OBJ_REGION:
+      SelectClipRgn(static_cast<CRgn*>(CGdiObject::FromHandle(h)));
+      return nullptr;
+    default:
+      return nullptr;
   }
   return old;
 }
 
-CPen* CDC::SelectObject(CPen* p) { return static_cast<CPen*>(CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr))); }
+CPen* CDC::SelectObject(CPen* p) {
+  return static_cast<CPen*>(CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr)));
+}
 CBrush* CDC::SelectObject(CBrush* p) {
   return static_cast<CBrush*>(CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr)));
 }
-CFont* CDC::SelectObject(CFont* p) { return static_cast<CFont*>(CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr))); }
+CFont* CDC::SelectObject(CFont* p) {
+  return static_cast<CFont*>(CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr)));
+}
 CBitmap* CDC::SelectObject(CBitmap* p) {
   return static_cast<CBitmap*>(CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr)));
 }
-int CDC::SelectObject(CRgn* p) { return SelectClipRgn(p); }
-CGdiObject* CDC::SelectObject(CGdiObject* p) { return CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr)); }
-CGdiObject* CDC::SelectStockObject(int nIndex) { return CGdiObject::FromHandle(SelectObject(GetStockObject(nIndex))); }
-CPen* CDC::GetCurrentPen() const { return m_pState ? static_cast<CPen*>(CGdiObject::FromHandle(m_pState->a.pen)) : nullptr; }
+int CDC::SelectObject(CRgn* p) {
+  return SelectClipRgn(p);
+}
+CGdiObject* CDC::SelectObject(CGdiObject* p) {
+  return CGdiObject::FromHandle(SelectObject(p ? p->m_hObject : nullptr));
+}
+CGdiObject* CDC::SelectStockObject(int nIndex) {
+  return CGdiObject::FromHandle(SelectObject(GetStockObject(nIndex)));
+}
+CPen* CDC::GetCurrentPen() const {
+  return m_pState ? static_cast<CPen*>(CGdiObject::FromHandle(m_pState->a.pen)) : nullptr;
+}
 CBrush* CDC::GetCurrentBrush() const {
   return m_pState ? static_cast<CBrush*>(CGdiObject::FromHandle(m_pState->a.brush)) : nullptr;
 }
@@ -562,13 +664,15 @@ CBitmap* CDC::GetCurrentBitmap() const {
 
 // ---------------------------------------------------------------- attributes
 
-#define ULM_ATTR(Get, Set, Type, field)                      \
-  Type CDC::Get() const { return m_pState ? (Type)m_pState->a.field : (Type)0; } \
-  Type CDC::Set(Type v) {                                    \
-    if (!m_pState) return (Type)0;                           \
-    Type old = (Type)m_pState->a.field;                      \
-    m_pState->a.field = v;                                   \
-    return old;                                              \
+#define ULM_ATTR(Get, Set, Type, field)                  \
+  Type CDC::Get() const {                                \
+    return m_pState ? (Type)m_pState->a.field : (Type)0; \
+  }                                                      \
+  Type CDC::Set(Type v) {                                \
+    if (!m_pState) return (Type)0;                       \
+    Type old = (Type)m_pState->a.field;                  \
+    m_pState->a.field = v;                               \
+    return old;                                          \
   }
 ULM_ATTR(GetBkColor, SetBkColor, COLORREF, bkColor)
 ULM_ATTR(GetTextColor, SetTextColor, COLORREF, textColor)
@@ -577,35 +681,45 @@ ULM_ATTR(GetTextCharacterExtra, SetTextCharacterExtra, int, charExtra)
 ULM_ATTR(GetStretchBltMode, SetStretchBltMode, int, stretchMode)
 #undef ULM_ATTR
 
-int CDC::GetBkMode() const { return m_pState ? m_pState->a.bkMode : 0; }
+int CDC::GetBkMode() const {
+  return m_pState ? m_pState->a.bkMode : 0;
+}
 int CDC::SetBkMode(int m) {
   if (!m_pState || (m != OPAQUE && m != TRANSPARENT)) return 0;
   int old = m_pState->a.bkMode;
   m_pState->a.bkMode = m;
   return old;
 }
-int CDC::GetPolyFillMode() const { return m_pState ? m_pState->a.polyFill : 0; }
+int CDC::GetPolyFillMode() const {
+  return m_pState ? m_pState->a.polyFill : 0;
+}
 int CDC::SetPolyFillMode(int m) {
   if (!m_pState || (m != ALTERNATE && m != WINDING)) return 0;
   int old = m_pState->a.polyFill;
   m_pState->a.polyFill = m;
   return old;
 }
-int CDC::GetROP2() const { return m_pState ? m_pState->a.rop2 : 0; }
+int CDC::GetROP2() const {
+  return m_pState ? m_pState->a.rop2 : 0;
+}
 int CDC::SetROP2(int m) {
   if (!m_pState || m < R2_BLACK || m > R2_WHITE) return 0;
   int old = m_pState->a.rop2;
   m_pState->a.rop2 = m;
   return old;
 }
-int CDC::GetArcDirection() const { return m_pState ? m_pState->a.arcDir : 0; }
+int CDC::GetArcDirection() const {
+  return m_pState ? m_pState->a.arcDir : 0;
+}
 int CDC::SetArcDirection(int d) {
   if (!m_pState || (d != AD_CLOCKWISE && d != AD_COUNTERCLOCKWISE)) return 0;
   int old = m_pState->a.arcDir;
   m_pState->a.arcDir = d;
   return old;
 }
-CPoint CDC::GetBrushOrg() const { return m_pState ? CPoint(m_pState->a.brushOrg.x(), m_pState->a.brushOrg.y()) : CPoint(); }
+CPoint CDC::GetBrushOrg() const {
+  return m_pState ? CPoint(m_pState->a.brushOrg.x(), m_pState->a.brushOrg.y()) : CPoint();
+}
 CPoint CDC::SetBrushOrg(int x, int y) {
   CPoint old = GetBrushOrg();
   if (m_pState) m_pState->a.brushOrg = QPoint(x, y);
@@ -632,11 +746,14 @@ int CDC::GetClipBox(LPRECT lpRect) const {
     return NULLREGION;
   }
   QPoint p1 = Unmap(m_pState->a, b.left(), b.top()), p2 = Unmap(m_pState->a, b.right() + 1, b.bottom() + 1);
-  *lpRect = RECT{std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y()), std::max(p1.x(), p2.x()), std::max(p1.y(), p2.y())};
+  *lpRect = RECT{std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y()), std::max(p1.x(), p2.x()),
+                 std::max(p1.y(), p2.y())};
   return any && r.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
 }
 
-int CDC::SelectClipRgn(CRgn* pRgn) { return SelectClipRgn(pRgn, RGN_COPY); }
+int CDC::SelectClipRgn(CRgn* pRgn) {
+  return SelectClipRgn(pRgn, RGN_COPY);
+}
 
 int CDC::SelectClipRgn(CRgn* pRgn, int nMode) {
   if (!m_pState) return ERROR;
@@ -652,12 +769,23 @@ int CDC::SelectClipRgn(CRgn* pRgn, int nMode) {
   // Region coordinates are device units.
   QRegion cur = a.hasClip ? a.clip : QRegion(QRect(QPoint(0, 0), m_pState->devSize));
   switch (nMode) {
-    case RGN_AND: a.clip = cur & r->rgn; break;
-    case RGN_OR: a.clip = cur | r->rgn; break;
-    case RGN_XOR: a.clip = cur ^ r->rgn; break;
-    case RGN_DIFF: a.clip = cur - r->rgn; break;
-    case RGN_COPY: a.clip = r->rgn; break;
-    default: return ERROR;
+    case RGN_AND:
+      a.clip = cur & r->rgn;
+      break;
+    case RGN_OR:
+      a.clip = cur | r->rgn;
+      break;
+    case RGN_XOR:
+      a.clip = cur ^ r->rgn;
+      break;
+    case RGN_DIFF:
+      a.clip = cur - r->rgn;
+      break;
+    case RGN_COPY:
+      a.clip = r->rgn;
+      break;
+    default:
+      return ERROR;
   }
   a.hasClip = true;
   return a.clip.isEmpty() ? NULLREGION : a.clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
@@ -735,8 +863,8 @@ struct Op {
     DcState::Applied& ap = s.applied;
     double sx = ScaleX(s.a);
     if (ap.valid && ap.clipVersion == s.clipVersion && ap.rop == s.a.rop2 && ap.bkMode == s.a.bkMode &&
-        ap.bk == s.a.bkColor && ap.brushOrg == s.a.brushOrg && ap.usePen == usePen && ap.useBrush == useBrush &&
-        ap.pen == penSerial && ap.brush == brushSerial && ap.sx == sx) {
+        ap.bk == s.a.bkColor && ap.brushOrg == s.a.brushOrg && ap.usePen == usePen &&
+        ap.useBrush == useBrush && ap.pen == penSerial && ap.brush == brushSerial && ap.sx == sx) {
       nullPen = ap.nullPen;
       nullBrush = ap.nullBrush;
       penWidth = ap.penWidth;
@@ -764,16 +892,22 @@ struct Op {
   void Setup(bool usePen, bool useBrush) {
     bool any;
     QRegion clip = Effective(s, &any);
-    if (any) p.setClipRegion(clip);
-    else p.setClipping(false);
+    if (any)
+      p.setClipRegion(clip);
+    else
+      p.setClipping(false);
     p.setCompositionMode(RopMode(s.a.rop2));
     p.setBrushOrigin(s.a.brushOrg);
     p.setBackgroundMode(s.a.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     p.setBackground(QBrush(ToQColor(s.a.bkColor)));
-    if (usePen) SetPen();
-    else p.setPen(Qt::NoPen), nullPen = true;
-    if (useBrush) SetBrush();
-    else p.setBrush(Qt::NoBrush), nullBrush = true;
+    if (usePen)
+      SetPen();
+    else
+      p.setPen(Qt::NoPen), nullPen = true;
+    if (useBrush)
+      SetBrush();
+    else
+      p.setBrush(Qt::NoBrush), nullBrush = true;
   }
 
   QColor RopColor(COLORREF c) const {
@@ -802,11 +936,21 @@ struct Op {
     if (!pen->ext && pen->width > 1 && style != PS_NULL) style = PS_SOLID;
     QList<qreal> dash;
     switch (style) {
-      case PS_DASH: dash = {18, 6}; break;
-      case PS_DOT: dash = {3, 3}; break;
-      case PS_DASHDOT: dash = {9, 6, 3, 6}; break;
-      case PS_DASHDOTDOT: dash = {9, 3, 3, 3, 3, 3}; break;
-      case PS_ALTERNATE: dash = {1, 1}; break;
+      case PS_DASH:
+        dash = {18, 6};
+        break;
+      case PS_DOT:
+        dash = {3, 3};
+        break;
+      case PS_DASHDOT:
+        dash = {9, 6, 3, 6};
+        break;
+      case PS_DASHDOTDOT:
+        dash = {9, 3, 3, 3, 3, 3};
+        break;
+      case PS_ALTERNATE:
+        dash = {1, 1};
+        break;
       case PS_USERSTYLE:
         for (DWORD d : pen->dashes) {
           double dev = geometric ? d * ScaleX(s.a) / iw : d;
@@ -814,7 +958,8 @@ struct Op {
         }
         if (dash.size() % 2) dash << dash.back();
         break;
-      default: break;
+      default:
+        break;
     }
     if (geometric) {
       if (style == PS_DASH || style == PS_DOT || style == PS_DASHDOT || style == PS_DASHDOTDOT) {
@@ -827,14 +972,26 @@ struct Op {
     Qt::PenJoinStyle join = Qt::RoundJoin;
     if (pen->ext) {
       switch (pen->style & PS_ENDCAP_MASK) {
-        case PS_ENDCAP_SQUARE: cap = Qt::SquareCap; break;
-        case PS_ENDCAP_FLAT: cap = Qt::FlatCap; break;
-        default: cap = Qt::RoundCap; break;
+        case PS_ENDCAP_SQUARE:
+          cap = Qt::SquareCap;
+          break;
+        case PS_ENDCAP_FLAT:
+          cap = Qt::FlatCap;
+          break;
+        default:
+          cap = Qt::RoundCap;
+          break;
       }
       switch (pen->style & PS_JOIN_MASK) {
-        case PS_JOIN_BEVEL: join = Qt::BevelJoin; break;
-        case PS_JOIN_MITER: join = Qt::MiterJoin; break;
-        default: join = Qt::RoundJoin; break;
+        case PS_JOIN_BEVEL:
+          join = Qt::BevelJoin;
+          break;
+        case PS_JOIN_MITER:
+          join = Qt::MiterJoin;
+          break;
+        default:
+          join = Qt::RoundJoin;
+          break;
       }
     }
     // One-pixel lines are drawn inclusive up to the pixel before their end (Segment).
@@ -870,13 +1027,15 @@ struct Op {
         // Monochrome patterns take the text and background colours; colour ones draw as they are.
         return QBrush(b.pattern);
       }
-      default: return QBrush(RopColor(b.color));
+      default:
+        return QBrush(RopColor(b.color));
     }
   }
 
   // The pixel box of a shape's outline for a device rectangle (right/bottom exclusive).
   QRect Inner(QRect r) const {
-    if (insideFrame && penWidth > 1) r.adjust(penWidth / 2, penWidth / 2, -(penWidth - 1) / 2, -(penWidth - 1) / 2);
+    if (insideFrame && penWidth > 1)
+      r.adjust(penWidth / 2, penWidth / 2, -(penWidth - 1) / 2, -(penWidth - 1) / 2);
     return r;
   }
 };
@@ -914,7 +1073,9 @@ void Segment(QPainter& p, QPoint a, QPoint b) {
 
 // ---------------------------------------------------------------- lines
 
-CPoint CDC::GetCurrentPosition() const { return m_pState ? CPoint(m_pState->a.cur.x(), m_pState->a.cur.y()) : CPoint(); }
+CPoint CDC::GetCurrentPosition() const {
+  return m_pState ? CPoint(m_pState->a.cur.x(), m_pState->a.cur.y()) : CPoint();
+}
 
 CPoint CDC::MoveTo(int x, int y) {
   CPoint old = GetCurrentPosition();
@@ -976,7 +1137,8 @@ BOOL CDC::PolyBezier(const POINT* lpPoints, int nCount) {
   if (!op.ok) return FALSE;
   QPainterPath path(Map(m_pState->a, lpPoints[0].x, lpPoints[0].y));
   for (int i = 1; i + 2 < nCount; i += 3) {
-    path.cubicTo(Map(m_pState->a, lpPoints[i].x, lpPoints[i].y), Map(m_pState->a, lpPoints[i + 1].x, lpPoints[i + 1].y),
+    path.cubicTo(Map(m_pState->a, lpPoints[i].x, lpPoints[i].y),
+                 Map(m_pState->a, lpPoints[i + 1].x, lpPoints[i + 1].y),
                  Map(m_pState->a, lpPoints[i + 2].x, lpPoints[i + 2].y));
   }
   op.p.drawPath(path);
@@ -987,7 +1149,8 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount) {
   if (!m_pState || !lpPoints || nCount < 2) return FALSE;
   Op op(this);
   if (!op.ok) return FALSE;
-  op.p.drawPolygon(MapPoly(m_pState->a, lpPoints, nCount), m_pState->a.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  op.p.drawPolygon(MapPoly(m_pState->a, lpPoints, nCount),
+                   m_pState->a.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   return TRUE;
 }
 
@@ -1211,11 +1374,14 @@ BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush) {
   QBrush b = BrushOfHandle(op, pBrush ? (HBRUSH)pBrush->m_hObject : nullptr, &ok);
   if (!ok) return FALSE;
   op.p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  for (const QRect& rc : r->rgn) op.p.fillRect(MapBox(m_pState->a, rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1), b);
+  for (const QRect& rc : r->rgn)
+    op.p.fillRect(MapBox(m_pState->a, rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1), b);
   return TRUE;
 }
 
-BOOL CDC::PaintRgn(CRgn* pRgn) { return FillRgn(pRgn, GetCurrentBrush()); }
+BOOL CDC::PaintRgn(CRgn* pRgn) {
+  return FillRgn(pRgn, GetCurrentBrush());
+}
 
 BOOL CDC::FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight) {
   auto* r = pRgn ? dynamic_cast<RgnObj*>(Obj(pRgn->m_hObject)) : nullptr;
@@ -1263,10 +1429,14 @@ BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) {
   auto band = [&](UINT outer, UINT inner) {
     (void)inner;
     COLORREF tl = 0, brc = 0;
-    if (outer == BDR_RAISEDOUTER) tl = face, brc = dark;
-    else if (outer == BDR_SUNKENOUTER) tl = shadow, brc = light;
-    else if (outer == BDR_RAISEDINNER) tl = light, brc = shadow;
-    else if (outer == BDR_SUNKENINNER) tl = dark, brc = face;
+    if (outer == BDR_RAISEDOUTER)
+      tl = face, brc = dark;
+    else if (outer == BDR_SUNKENOUTER)
+      tl = shadow, brc = light;
+    else if (outer == BDR_RAISEDINNER)
+      tl = light, brc = shadow;
+    else if (outer == BDR_SUNKENINNER)
+      tl = dark, brc = face;
     COLORREF bk = GetBkColor();
     if (nFlags & BF_TOP) FillSolidRect(r.left, r.top, r.Width(), 1, tl);
     if (nFlags & BF_LEFT) FillSolidRect(r.left, r.top, 1, r.Height(), tl);
@@ -1330,15 +1500,32 @@ COLORREF CDC::GetPixel(int x, int y) const {
 static bool RopOfBlt(DWORD rop, QPainter::CompositionMode* mode, int* special) {
   *special = 0;
   switch (rop) {
-    case SRCCOPY: *mode = QPainter::CompositionMode_Source; return true;
-    case SRCPAINT: *mode = QPainter::RasterOp_SourceOrDestination; return true;
-    case SRCAND: *mode = QPainter::RasterOp_SourceAndDestination; return true;
-    case SRCINVERT: *mode = QPainter::RasterOp_SourceXorDestination; return true;
-    case SRCERASE: *mode = QPainter::RasterOp_SourceAndNotDestination; return true;
-    case NOTSRCCOPY: *mode = QPainter::RasterOp_NotSource; return true;
-    case NOTSRCERASE: *mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
-    case MERGEPAINT: *mode = QPainter::RasterOp_NotSourceOrDestination; return true;
-    default: return false;
+    case SRCCOPY:
+      *mode = QPainter::CompositionMode_Source;
+      return true;
+    case SRCPAINT:
+      *mode = QPainter::RasterOp_SourceOrDestination;
+      return true;
+    case SRCAND:
+      *mode = QPainter::RasterOp_SourceAndDestination;
+      return true;
+    case SRCINVERT:
+      *mode = QPainter::RasterOp_SourceXorDestination;
+      return true;
+    case SRCERASE:
+      *mode = QPainter::RasterOp_SourceAndNotDestination;
+      return true;
+    case NOTSRCCOPY:
+      *mode = QPainter::RasterOp_NotSource;
+      return true;
+    case NOTSRCERASE:
+      *mode = QPainter::RasterOp_NotSourceAndNotDestination;
+      return true;
+    case MERGEPAINT:
+      *mode = QPainter::RasterOp_NotSourceOrDestination;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -1348,12 +1535,28 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
   if (!op.ok) return FALSE;
   QRect r = MapBox(m_pState->a, x, y, x + nWidth, y + nHeight);
   switch (dwRop) {
-    case PATCOPY: op.p.setCompositionMode(QPainter::CompositionMode_SourceOver); op.p.fillRect(r, op.p.brush()); break;
-    case PATINVERT: op.p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); op.p.fillRect(r, op.p.brush()); break;
-    case DSTINVERT: op.p.setCompositionMode(QPainter::RasterOp_NotDestination); op.p.fillRect(r, Qt::white); break;
-    case BLACKNESS: op.p.setCompositionMode(QPainter::CompositionMode_SourceOver); op.p.fillRect(r, Qt::black); break;
-    case WHITENESS: op.p.setCompositionMode(QPainter::CompositionMode_SourceOver); op.p.fillRect(r, Qt::white); break;
-    default: return FALSE;
+    case PATCOPY:
+      op.p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      op.p.fillRect(r, op.p.brush());
+      break;
+    case PATINVERT:
+      op.p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      op.p.fillRect(r, op.p.brush());
+      break;
+    case DSTINVERT:
+      op.p.setCompositionMode(QPainter::RasterOp_NotDestination);
+      op.p.fillRect(r, Qt::white);
+      break;
+    case BLACKNESS:
+      op.p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      op.p.fillRect(r, Qt::black);
+      break;
+    case WHITENESS:
+      op.p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      op.p.fillRect(r, Qt::white);
+      break;
+    default:
+      return FALSE;
   }
   return TRUE;
 }
@@ -1387,7 +1590,20 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
                     QPointF(std::max(d1.x(), d2.x()), std::max(d1.y(), d2.y())))
                  .toRect();
   if (sr.isEmpty() || dr.isEmpty()) return TRUE;
-  // Parts outside the source read as black... the platform leaves them; only the overlap is copied.
+  // Only the part of the source inside its bitmap is copied, to the matching part of the
+  // destination; the rest of the destination is left as it was.
+  QRect inside = sr & src->rect();
+  if (inside.isEmpty()) return TRUE;
+  if (inside != sr) {
+    double kx = dr.width() / (double)sr.width(), ky = dr.height() / (double)sr.height();
+    double l = (inside.left() - sr.left()) * kx, r = (sr.right() - inside.right()) * kx;
+    double t = (inside.top() - sr.top()) * ky, b = (sr.bottom() - inside.bottom()) * ky;
+    if (flipX) std::swap(l, r);
+    if (flipY) std::swap(t, b);
+    dr = QRectF(dr.left() + l, dr.top() + t, dr.width() - l - r, dr.height() - t - b).toRect();
+    sr = inside;
+    if (dr.isEmpty()) return TRUE;
+  }
   QImage part = src->copy(sr);
   if (flipX || flipY) part = part.mirrored(flipX, flipY);
   op.p.setCompositionMode(mode);
@@ -1410,8 +1626,10 @@ const DcState::FontCache& FontOfCached(DcState& s) {
   DcState::FontCache& c = s.fontCache;
   if (c.valid && c.serial == serial && c.sx == sx && c.sy == sy && c.charExtra == s.a.charExtra) return c;
   LOGFONT lf{};
-  if (f) lf = f->lf;
-  else lf.lfHeight = -13;
+  if (f)
+    lf = f->lf;
+  else
+    lf.lfHeight = -13;
   QFont q(SubstituteFace(lf.lfFaceName));
   q.setStyleStrategy(QFont::PreferDefault);
   q.setHintingPreference(QFont::PreferNoHinting);
@@ -1432,7 +1650,8 @@ const DcState::FontCache& FontOfCached(DcState& s) {
     double want = std::fabs((double)lf.lfWidth) * sx;
     if (avg > 0) q.setStretch(std::clamp((int)std::lround(want * 100 / avg), 1, 4000));
   }
-  q.setWeight(lf.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp((int)lf.lfWeight, 100, 900)));
+  q.setWeight(lf.lfWeight <= 0 ? QFont::Normal
+                               : static_cast<QFont::Weight>(std::clamp((int)lf.lfWeight, 100, 900)));
   q.setItalic(lf.lfItalic != 0);
   q.setUnderline(lf.lfUnderline != 0);
   q.setStrikeOut(lf.lfStrikeOut != 0);
@@ -1484,19 +1703,26 @@ void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueR
     width = QFontMetricsF(fc.font).horizontalAdvance(str);
   }
   double x0 = 0, y0 = 0;
-  if ((align & TA_CENTER) == TA_CENTER) x0 = -width / 2;
-  else if (align & TA_RIGHT) x0 = -width;
-  if ((align & TA_BASELINE) == TA_BASELINE) y0 = 0;
-  else if (align & TA_BOTTOM) y0 = -fc.descent;
-  else y0 = fc.ascent;
+  if ((align & TA_CENTER) == TA_CENTER)
+    x0 = -width / 2;
+  else if (align & TA_RIGHT)
+    x0 = -width;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    y0 = 0;
+  else if (align & TA_BOTTOM)
+    y0 = -fc.descent;
+  else
+    y0 = fc.ascent;
   bool any;
   QRegion clip = Effective(s, &any);
   if (clipRect) {
     clip = any ? clip & QRegion(*clipRect) : QRegion(*clipRect);
     any = true;
   }
-  if (any) p.setClipRegion(clip);
-  else if (p.hasClipping()) p.setClipping(false);
+  if (any)
+    p.setClipRegion(clip);
+  else if (p.hasClipping())
+    p.setClipping(false);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (opaqueRect) p.fillRect(*opaqueRect, ToQColor(s.a.bkColor));
   double esc = Escapement(s);
@@ -1531,7 +1757,8 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
   return ExtTextOut(x, y, 0, nullptr, lpszString, (UINT)nCount, nullptr);
 }
 
-BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount, int* lpDxWidths) {
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount,
+                     int* lpDxWidths) {
   if (!m_pState || !m_pState->painter.isActive()) return FALSE;
   DcState& s = *m_pState;
   QString str = Text(lpszString, (int)nCount);
@@ -1557,7 +1784,8 @@ CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
   QString str = Text(lpszString, nCount);
   double w = m.horizontalAdvance(str), h = m.ascent() + m.descent();
   // Device units back to logical ones.
-  return CSize((int)std::lround(w / ScaleX(m_pState->a)), (int)std::lround(std::ceil(h - 0.01) / ScaleY(m_pState->a)));
+  return CSize((int)std::lround(w / ScaleX(m_pState->a)),
+               (int)std::lround(std::ceil(h - 0.01) / ScaleY(m_pState->a)));
 }
 
 BOOL CDC::GetTextExtentExPoint(LPCTSTR lpszString, int nCount, int nMaxExtent, int* lpnFit, int* alpDx,
@@ -1626,7 +1854,8 @@ BOOL CDC::GetCharWidth(UINT nFirstChar, UINT nLastChar, int* lpBuffer) const {
   if (!m_pState || !lpBuffer || nLastChar < nFirstChar) return FALSE;
   QFontMetricsF m(FontOf(*m_pState));
   for (UINT c = nFirstChar; c <= nLastChar; ++c)
-    lpBuffer[c - nFirstChar] = (int)std::lround(m.horizontalAdvance(QChar((char16_t)c)) / ScaleX(m_pState->a));
+    lpBuffer[c - nFirstChar] =
+        (int)std::lround(m.horizontalAdvance(QChar((char16_t)c)) / ScaleX(m_pState->a));
   return TRUE;
 }
 
@@ -1648,8 +1877,8 @@ int NextTab(int x, int origin, int nTabs, const int* tabs, int defTab) {
 }
 }  // namespace
 
-CSize CDC::TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions, int* lpnTabStopPositions,
-                         int nTabOrigin) {
+CSize CDC::TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions,
+                         int* lpnTabStopPositions, int nTabOrigin) {
   if (!m_pState) return CSize(0, 0);
   QString str = Text(lpszString, nCount);
   TEXTMETRIC tm;
@@ -1669,7 +1898,8 @@ CSize CDC::TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabP
   return CSize(cx - x, tm.tmHeight);
 }
 
-CSize CDC::GetTabbedTextExtent(LPCTSTR lpszString, int nCount, int nTabPositions, int* lpnTabStopPositions) const {
+CSize CDC::GetTabbedTextExtent(LPCTSTR lpszString, int nCount, int nTabPositions,
+                               int* lpnTabStopPositions) const {
   if (!m_pState) return CSize(0, 0);
   QString str = Text(lpszString, nCount);
   TEXTMETRIC tm;
@@ -1754,8 +1984,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
   }
   double y = box.top();
   if (nFormat & DT_SINGLELINE) {
-    if (nFormat & DT_VCENTER) y = box.top() + (box.height() - lineH) / 2.0;
-    else if (nFormat & DT_BOTTOM) y = box.bottom() + 1 - lineH;
+    if (nFormat & DT_VCENTER)
+      y = box.top() + (box.height() - lineH) / 2.0;
+    else if (nFormat & DT_BOTTOM)
+      y = box.bottom() + 1 - lineH;
   }
   QPainter& p = s.painter;
   bool any;
@@ -1764,8 +1996,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     clip = any ? clip & QRegion(box) : QRegion(box);
     any = true;
   }
-  if (any) p.setClipRegion(clip);
-  else p.setClipping(false);
+  if (any)
+    p.setClipRegion(clip);
+  else
+    p.setClipping(false);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setFont(f);
   p.setPen(ToQColor(s.a.textColor));
@@ -1773,8 +2007,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
   for (const QString& l : lines) {
     double w = m.horizontalAdvance(l);
     double x = box.left();
-    if (nFormat & DT_CENTER) x = box.left() + (box.width() - w) / 2.0;
-    else if (nFormat & DT_RIGHT) x = box.right() + 1 - w;
+    if (nFormat & DT_CENTER)
+      x = box.left() + (box.width() - w) / 2.0;
+    else if (nFormat & DT_RIGHT)
+      x = box.right() + 1 - w;
     if (s.a.bkMode == OPAQUE) p.fillRect(QRectF(x, y, w, lineH), ToQColor(s.a.bkColor));
     p.drawText(QPointF(std::floor(x), y + std::ceil(m.ascent() - 0.01)), l);
     y += lineH;
@@ -1807,7 +2043,9 @@ int CDC::EndDoc() {
   m_pState->device = nullptr;
   return 1;
 }
-int CDC::AbortDoc() { return EndDoc(); }
+int CDC::AbortDoc() {
+  return EndDoc();
+}
 
 // ---------------------------------------------------------------- the contexts of windows
 
@@ -1941,7 +2179,9 @@ CImageDC::CImageDC(int cx, int cy, int nDpi) {
   InitState();
 }
 
-CImageDC::~CImageDC() { DeleteDC(); }
+CImageDC::~CImageDC() {
+  DeleteDC();
+}
 
 BOOL CImageDC::SavePng(LPCTSTR lpszPath) const {
   if (!m_pState || !m_pState->image || !lpszPath) return FALSE;
@@ -2003,3 +2243,14 @@ int GetDeviceCaps(HDC hdc, int index) {
   CDC* dc = CDC::FromHandle(hdc);
   return dc ? dc->GetDeviceCaps(index) : 0;
 }
+
+// ---- The window's own contexts
+
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetWindowDC() {
+  auto* dc = new CWindowDC(this);
+  return dc;
+}
+int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
+CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) { return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint)); }
+void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) { ::EndPaint(m_hWnd, lpPaint); }

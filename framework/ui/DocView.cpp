@@ -23,12 +23,12 @@ CString ResString(UINT nID) {
 
 // ---------------------------------------------------------------- CDocument
 
-IMPLEMENT_DYNAMIC(CDocument, CObject)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
-  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CDocument::CDocument() = default;
@@ -58,7 +58,7 @@ POSITION CDocument::GetFirstViewPosition() const {
 }
 
 CView* CDocument::GetNextView(POSITION& rPosition) const {
-  size_t i = (size_t)reinterpret_cast<uintptr_t>(rPosition) - 1;
+  size_t i = (size_t) reinterpret_cast<uintptr_t>(rPosition) - 1;
   if (i >= m_viewList.size()) {
     rPosition = nullptr;
     return nullptr;
@@ -173,13 +173,18 @@ BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
   CString prompt = "Save changes to " + (m_strTitle.IsEmpty() ? CString("the document") : m_strTitle) + "?";
   switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDCANCEL: return FALSE;
-    case IDYES: return DoFileSave();
-    default: return TRUE;
+    case IDCANCEL:
+      return FALSE;
+    case IDYES:
+      return DoFileSave();
+    default:
+      return TRUE;
   }
 }
 
-BOOL CDocument::DoFileSave() { return DoSave(m_strPathName.IsEmpty() ? nullptr : m_strPathName.GetString()); }
+BOOL CDocument::DoFileSave() {
+  return DoSave(m_strPathName.IsEmpty() ? nullptr : m_strPathName.GetString());
+}
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
   if (!lpszPathName || !*lpszPathName) return FALSE;  // no file dialog here: the caller names the file
@@ -192,8 +197,12 @@ void CDocument::OnFileClose() {
   if (!SaveModified()) return;
   OnCloseDocument();
 }
-void CDocument::OnFileSave() { DoFileSave(); }
-void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+void CDocument::OnFileSave() {
+  DoFileSave();
+}
+void CDocument::OnFileSaveAs() {
+  DoSave(nullptr);
+}
 
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
@@ -202,18 +211,18 @@ BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 // ---------------------------------------------------------------- CView
 
-IMPLEMENT_DYNAMIC(CView, CObject)
+IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  AFX_MSG_ENTRY(WM_LBUTTONDOWN, AFX_THIS->OnLButtonDownActivate((UINT)_c.wParam, CPoint());
-                _c.bHandled = FALSE; return 0;)
-  ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMsg)
-  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_PAINT()
+AFX_MSG_ENTRY(WM_LBUTTONDOWN, AFX_THIS->OnLButtonDownActivate((UINT)_c.wParam, CPoint()); _c.bHandled = FALSE;
+              return 0;)
+ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMsg)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CView::CView() = default;
@@ -265,8 +274,12 @@ LRESULT CView::OnInitialUpdateMsg(WPARAM, LPARAM) {
   return 0;
 }
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
-void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(); }
+void CView::OnInitialUpdate() {
+  OnUpdate(nullptr, 0, nullptr);
+}
+void CView::OnUpdate(CView*, LPARAM, CObject*) {
+  Invalidate();
+}
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*) {
   if (bActivate && pActivateView == this && ::IsWindow(m_hWnd)) SetFocus();
 }
@@ -274,8 +287,12 @@ void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
   if (pInfo) pInfo->m_bContinuePrinting = pInfo->m_nCurPage <= pInfo->GetMaxPage();
   (void)pDC;
 }
-BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
-void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) {
+  return DoPreparePrinting(pInfo);
+}
+void CView::OnPrint(CDC* pDC, CPrintInfo*) {
+  OnDraw(pDC);
+}
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
@@ -288,10 +305,10 @@ IMPLEMENT_DYNAMIC(CScrollView, CView)
 const SIZE CScrollView::sizeDefault = {0, 0};
 
 BEGIN_MESSAGE_MAP(CScrollView, CView)
-  ON_WM_SIZE()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_WM_MOUSEWHEEL()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 CScrollView::CScrollView() = default;
@@ -325,20 +342,28 @@ void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& siz
 }
 
 void CScrollView::UpdateBars() {
-  CRect r;
-  GetClientRect(&r);
-  for (int bar : {SB_HORZ, SB_VERT}) {
-    int total = bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy;
-    int page = bar == SB_HORZ ? r.Width() : r.Height();
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(0, total - 1), (UINT)std::max(0, page), 0, 0};
-    SetScrollInfo(bar, &si, TRUE);
-    int maxPos = std::max(0, total - page);
-    if (GetScrollPos(bar) > maxPos) SetScrollPos(bar, maxPos);
+  // The bars take room from the client area once they show: a second pass sets the pages of
+  // the client area that is left.
+  for (int pass = 0; pass < 2; ++pass) {
+    CRect r;
+    GetClientRect(&r);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      int total = bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy;
+      int page = bar == SB_HORZ ? r.Width() : r.Height();
+      SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(0, total - 1), (UINT)std::max(0, page), 0, 0};
+      SetScrollInfo(bar, &si, TRUE);
+      int maxPos = std::max(0, total - page);
+      if (GetScrollPos(bar) > maxPos) SetScrollPos(bar, maxPos);
+    }
+    CRect after;
+    GetClientRect(&after);
+    if (after == r) break;
   }
 }
 
 CPoint CScrollView::GetDeviceScrollPosition() const {
-  return CPoint(const_cast<CScrollView*>(this)->GetScrollPos(SB_HORZ), const_cast<CScrollView*>(this)->GetScrollPos(SB_VERT));
+  return CPoint(const_cast<CScrollView*>(this)->GetScrollPos(SB_HORZ),
+                const_cast<CScrollView*>(this)->GetScrollPos(SB_VERT));
 }
 
 CPoint CScrollView::GetScrollPosition() const {
@@ -383,19 +408,29 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
   return GetDeviceScrollPosition() != pt;
 }
 
-void CScrollView::OnSize(UINT, int, int) { UpdateBars(); }
+void CScrollView::OnSize(UINT, int, int) {
+  UpdateBars();
+}
 
 static int ScrollDelta(UINT nSBCode, UINT nPos, int cur, int line, int page) {
   switch (nSBCode) {
-    case SB_LINEUP: return -line;
-    case SB_LINEDOWN: return line;
-    case SB_PAGEUP: return -page;
-    case SB_PAGEDOWN: return page;
+    case SB_LINEUP:
+      return -line;
+    case SB_LINEDOWN:
+      return line;
+    case SB_PAGEUP:
+      return -page;
+    case SB_PAGEDOWN:
+      return page;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: return (int)nPos - cur;
-    case SB_TOP: return -cur;
-    case SB_BOTTOM: return 1 << 29;
-    default: return 0;
+    case SB_THUMBPOSITION:
+      return (int)nPos - cur;
+    case SB_TOP:
+      return -cur;
+    case SB_BOTTOM:
+      return 1 << 29;
+    default:
+      return 0;
   }
 }
 
@@ -422,8 +457,9 @@ CFormView::CFormView(LPCTSTR lpszTemplateName) : m_lpszTemplateName(lpszTemplate
 
 BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                        CWnd* pParentWnd, UINT nID, void* pContext) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, pContext);
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
+                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                  (HMENU)(UINT_PTR)nID, pContext);
 }
 
 void CFormView::OnInitialUpdate() {
@@ -433,13 +469,16 @@ void CFormView::OnInitialUpdate() {
 
 // ---------------------------------------------------------------- templates
 
-IMPLEMENT_DYNAMIC(CDocTemplate, CObject)
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                            CRuntimeClass* pViewClass)
-    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass) {}
+    : m_nIDResource(nIDResource),
+      m_pDocClass(pDocClass),
+      m_pFrameClass(pFrameClass),
+      m_pViewClass(pViewClass) {}
 
 CDocTemplate::~CDocTemplate() {
   if (m_hMenuShared) ::DestroyMenu(m_hMenuShared);
@@ -477,7 +516,7 @@ POSITION CDocTemplate::GetFirstDocPosition() const {
   return m_docList.empty() ? nullptr : reinterpret_cast<POSITION>((uintptr_t)1);
 }
 CDocument* CDocTemplate::GetNextDoc(POSITION& rPos) const {
-  size_t i = (size_t)reinterpret_cast<uintptr_t>(rPos) - 1;
+  size_t i = (size_t) reinterpret_cast<uintptr_t>(rPos) - 1;
   if (i >= m_docList.size()) {
     rPos = nullptr;
     return nullptr;
@@ -647,7 +686,7 @@ POSITION CDocManager::GetFirstDocTemplatePosition() const {
   return m_templateList.empty() ? nullptr : reinterpret_cast<POSITION>((uintptr_t)1);
 }
 CDocTemplate* CDocManager::GetNextDocTemplate(POSITION& pos) const {
-  size_t i = (size_t)reinterpret_cast<uintptr_t>(pos) - 1;
+  size_t i = (size_t) reinterpret_cast<uintptr_t>(pos) - 1;
   if (i >= m_templateList.size()) {
     pos = nullptr;
     return nullptr;
@@ -679,7 +718,7 @@ int CDocManager::GetOpenDocumentCount() {
 // ---------------------------------------------------------------- splitter
 
 BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
-  ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CSplitterWnd::CSplitterWnd() = default;
@@ -692,11 +731,12 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
   m_colSizes.assign(nCols, 0);
   CRect r;
   pParentWnd->GetClientRect(&r);
-  return CreateEx(0, nullptr, nullptr, dwStyle | WS_CHILD, r.left, r.top, r.Width(), r.Height(), pParentWnd->m_hWnd,
-                  (HMENU)(UINT_PTR)nID, nullptr);
+  return CreateEx(0, nullptr, nullptr, dwStyle | WS_CHILD, r.left, r.top, r.Width(), r.Height(),
+                  pParentWnd->m_hWnd, (HMENU)(UINT_PTR)nID, nullptr);
 }
 
-BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
+BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit,
+                              CCreateContext* pContext) {
   if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || !pViewClass) return FALSE;
   CObject* o = pViewClass->CreateObject();
   auto* w = dynamic_cast<CWnd*>(o);
@@ -713,7 +753,9 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
   return TRUE;
 }
 
-CWnd* CSplitterWnd::GetPane(int row, int col) const { return GetDlgItem(IdFromRowCol(row, col)); }
+CWnd* CSplitterWnd::GetPane(int row, int col) const {
+  return GetDlgItem(IdFromRowCol(row, col));
+}
 void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int) {
   if (row >= 0 && row < m_nRows) m_rowSizes[row] = cyIdeal;
 }
@@ -744,14 +786,30 @@ void CSplitterWnd::RecalcLayout() {
       if (CWnd* p = GetPane(rr, c)) p->MoveWindow(xs[c], ys[rr], ws[c], hs[rr]);
 }
 
-void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
+void CSplitterWnd::OnSize(UINT, int, int) {
+  RecalcLayout();
+}
 
 // ---------------------------------------------------------------- the application's side
 
-void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { AfxGetDocManager()->AddDocTemplate(pTemplate); }
-POSITION CWinApp::GetFirstDocTemplatePosition() const { return AfxGetDocManager()->GetFirstDocTemplatePosition(); }
-CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return AfxGetDocManager()->GetNextDocTemplate(pos); }
-CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) { return AfxGetDocManager()->OpenDocumentFile(lpszFileName); }
-void CWinApp::OnFileNew() { AfxGetDocManager()->OnFileNew(); }
-void CWinApp::CloseAllDocuments(BOOL bEndSession) { AfxGetDocManager()->CloseAllDocuments(bEndSession); }
-BOOL CWinApp::SaveAllModified() { return AfxGetDocManager()->SaveAllModified(); }
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+  AfxGetDocManager()->AddDocTemplate(pTemplate);
+}
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+  return AfxGetDocManager()->GetFirstDocTemplatePosition();
+}
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+  return AfxGetDocManager()->GetNextDocTemplate(pos);
+}
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+  return AfxGetDocManager()->OpenDocumentFile(lpszFileName);
+}
+void CWinApp::OnFileNew() {
+  AfxGetDocManager()->OnFileNew();
+}
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+  AfxGetDocManager()->CloseAllDocuments(bEndSession);
+}
+BOOL CWinApp::SaveAllModified() {
+  return AfxGetDocManager()->SaveAllModified();
+}

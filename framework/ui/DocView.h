@@ -92,7 +92,7 @@ struct CCreateContext {
 
 // ---- Documents
 
-class ULM_EXPORT CDocument : public CCmdTarget, public CObject {
+class ULM_EXPORT CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
  public:
   CDocument();
@@ -144,7 +144,7 @@ class ULM_EXPORT CDocument : public CCmdTarget, public CObject {
 
 // ---- Frames
 
-class ULM_EXPORT CFrameWnd : public CWnd, public CObject {
+class ULM_EXPORT CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
   CFrameWnd();
@@ -301,7 +301,7 @@ class ULM_EXPORT CMDIChildWnd : public CFrameWnd {
 
 // ---- Views
 
-class ULM_EXPORT CView : public CWnd, public CObject {
+class ULM_EXPORT CView : public CWnd {
   DECLARE_DYNAMIC(CView)
  public:
   CView();
@@ -316,6 +316,13 @@ class ULM_EXPORT CView : public CWnd, public CObject {
   virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) {}
   virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
   virtual BOOL IsSelected(const CObject* pDocItem) const { return FALSE; }
+
+  // Drag and drop onto the view (through a drop target registered on it).
+  virtual DWORD OnDragEnter(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) { return 0; }
+  virtual DWORD OnDragOver(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) { return 0; }
+  virtual BOOL OnDrop(class COleDataObject* pDataObject, DWORD dropEffect, CPoint point) { return FALSE; }
+  virtual void OnDragLeave() {}
+  virtual DWORD OnDragScroll(DWORD dwKeyState, CPoint point) { return 0; }
 
   // Printing.
   virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
@@ -360,9 +367,9 @@ class ULM_EXPORT CScrollView : public CView {
                       const SIZE& sizeLine = sizeDefault);
   void GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const;
   CSize GetTotalSize() const { return m_totalLog; }
-  CPoint GetScrollPosition() const;         // logical units
-  CPoint GetDeviceScrollPosition() const;   // pixels
-  void ScrollToPosition(POINT pt);          // logical units
+  CPoint GetScrollPosition() const;        // logical units
+  CPoint GetDeviceScrollPosition() const;  // pixels
+  void ScrollToPosition(POINT pt);         // logical units
   void ScrollToDevicePosition(POINT ptDev);
   void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
   virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
@@ -394,13 +401,22 @@ class ULM_EXPORT CFormView : public CScrollView {
 
 // ---- Document templates
 
-class ULM_EXPORT CDocTemplate : public CCmdTarget, public CObject {
+class ULM_EXPORT CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)
  public:
-  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+               CRuntimeClass* pViewClass);
   ~CDocTemplate() override;
 
-  enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+  enum DocStringIndex {
+    windowTitle,
+    docName,
+    fileNewName,
+    filterName,
+    filterExt,
+    regFileTypeId,
+    regFileTypeName
+  };
   // The parts of the template's string ("\n" separated).
   virtual BOOL GetDocString(CString& rString, enum DocStringIndex index) const;
 
@@ -431,14 +447,16 @@ class ULM_EXPORT CDocTemplate : public CCmdTarget, public CObject {
 class ULM_EXPORT CMultiDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CMultiDocTemplate)
  public:
-  CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                    CRuntimeClass* pViewClass);
   CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
 };
 
 class ULM_EXPORT CSingleDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CSingleDocTemplate)
  public:
-  CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                     CRuntimeClass* pViewClass);
   CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
 };
 
@@ -507,7 +525,7 @@ ULM_EXPORT CDocManager* AfxGetDocManager();
 #define SBPS_DISABLED 0x04000000
 #define SBPS_STRETCH 0x08000000
 
-class ULM_EXPORT CControlBar : public CWnd, public CObject {
+class ULM_EXPORT CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
  public:
   CControlBar();
@@ -524,6 +542,7 @@ class ULM_EXPORT CControlBar : public CWnd, public CObject {
   int GetCount() const;
   BOOL IsVisible() const;
   void PostNcDestroy() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;
@@ -591,8 +610,12 @@ class ULM_EXPORT CToolBar : public CControlBar {
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
   int m_nPressed = -1;
+
+ public:
+  int m_nHot = -1;  // the button under the mouse (its tip shows, its prompt is the status text)
 };
 
 struct STATUSPANE {
@@ -606,7 +629,8 @@ class ULM_EXPORT CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
  public:
   CStatusBar();
-  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+              UINT nID = AFX_IDW_STATUS_BAR);
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                 UINT nID = AFX_IDW_STATUS_BAR);
   // Panes by command id; their texts (and widths) from the strings of those ids (ID_SEPARATOR: empty).
@@ -699,22 +723,34 @@ class ULM_EXPORT CPrintInfo {
   UINT GetOffsetPage() const { return 0; }
 
   CPrintDialog* m_pPD;
-  BOOL m_bDirect = FALSE;        // print without the dialog
-  BOOL m_bPreview = FALSE;       // the preview draws
+  BOOL m_bDirect = FALSE;   // print without the dialog
+  BOOL m_bPreview = FALSE;  // the preview draws
   BOOL m_bContinuePrinting = TRUE;
   UINT m_nCurPage = 1;
   UINT m_nNumPreviewPages = 1;
   CString m_strPageDesc;
   LPVOID m_lpUserData = nullptr;
-  CRect m_rectDraw;              // the printable area of the page (device units)
+  CRect m_rectDraw;  // the printable area of the page (device units)
   UINT m_nMinPage = 1, m_nMaxPage = 0xFFFF;
   UINT m_nFromPage = 1, m_nToPage = 0xFFFF;
   UINT m_nJobNumber = 0;
-  CString m_strOutputFile;       // the PDF file (empty: the printer's set-up)
+  CString m_strOutputFile;  // the PDF file (empty: the printer's set-up)
 };
 
-// The printer window the preview opens; tests find it through CPreviewView::GetActive().
-class ULM_EXPORT CPreviewView : public CWnd {
+// The print preview: while it runs it is the frame's active view in place of the frame's client
+// area, with its own bar (the dialog bar of the resource given to DoPrintPreview, or a tool bar of
+// the framework) instead of the frame's bars. Commands of the bar reach it through the frame.
+#define AFX_ID_PREVIEW_CLOSE ID_PREVIEW_CLOSE
+#define AFX_ID_PREVIEW_NUMPAGE ID_PREVIEW_NUMPAGE
+#define AFX_ID_PREVIEW_NEXT ID_PREVIEW_NEXT
+#define AFX_ID_PREVIEW_PREV ID_PREVIEW_PREV
+#define AFX_ID_PREVIEW_PRINT ID_PREVIEW_PRINT
+#define AFX_ID_PREVIEW_ZOOMIN ID_PREVIEW_ZOOMIN
+#define AFX_ID_PREVIEW_ZOOMOUT ID_PREVIEW_ZOOMOUT
+#define AFX_IDW_PANE_SAVE 0xEA21
+
+class ULM_EXPORT CPreviewView : public CScrollView {
+  DECLARE_DYNCREATE(CPreviewView)
  public:
   CPreviewView();
   ~CPreviewView() override;
@@ -723,15 +759,16 @@ class ULM_EXPORT CPreviewView : public CWnd {
   int GetZoom() const { return m_nZoom; }
   void SetCurrentPage(UINT nPage);
   void Close();
+  void OnDraw(CDC* pDC) override;
   CPrintInfo* m_pInfo = nullptr;
   CView* m_pPrintView = nullptr;
   CFrameWnd* m_pFrame = nullptr;
-  int m_nZoom = 0;  // 0: whole page, 1, 2: closer
-  void* m_pPage = nullptr;  // the rendered page (framework)
+  CControlBar* m_pBar = nullptr;  // the preview's bar in the frame
+  int m_nZoom = 0;                // 0: whole page, 1, 2: closer
+  void* m_pPage = nullptr;        // the rendered page (framework)
   void RenderPage();
 
  protected:
-  afx_msg void OnPaint();
   afx_msg void OnNextPage();
   afx_msg void OnPrevPage();
   afx_msg void OnZoomIn();
@@ -740,9 +777,13 @@ class ULM_EXPORT CPreviewView : public CWnd {
   afx_msg void OnPreviewClose();
   afx_msg void OnUpdateNextPage(CCmdUI* pCmdUI);
   afx_msg void OnUpdatePrevPage(CCmdUI* pCmdUI);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
-  CToolBar m_bar;
+  // What the preview hid in the frame, given back when it closes.
+  CWnd* m_pOldPane = nullptr;
+  CView* m_pOldActive = nullptr;
+  std::vector<CControlBar*> m_hiddenBars;
   friend class CView;
 };
 

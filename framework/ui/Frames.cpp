@@ -47,7 +47,7 @@ class CMDIClientWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CMDIClientWnd, CWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -97,26 +97,26 @@ static int MenuBarHeight(HWND h) {
 
 // ---------------------------------------------------------------- CFrameWnd
 
-IMPLEMENT_DYNCREATE(CFrameWnd, CObject)
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 const CRect CFrameWnd::rectDefault(0x80000000, 0x80000000, 0x80000000, 0x80000000);
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_WM_CLOSE()
-  ON_WM_SETFOCUS()
-  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMsg)
-  AFX_MSG_ENTRY(WM_INITMENUPOPUP, AFX_THIS->OnInitMenuPopup(CMenu::FromHandle((HMENU)_c.wParam), LOWORD(_c.lParam),
-                                                           HIWORD(_c.lParam));
-                return 0;)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
-  ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
-  ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_CLOSE()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMsg)
+AFX_MSG_ENTRY(WM_INITMENUPOPUP, AFX_THIS->OnInitMenuPopup(CMenu::FromHandle((HMENU)_c.wParam),
+                                                          LOWORD(_c.lParam), HIWORD(_c.lParam));
+              return 0;)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -140,8 +140,9 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
   m_pCreateContext = pContext;
   int x = rect.left, y = rect.top, cx = rect.right - rect.left, cy = rect.bottom - rect.top;
   if (rect.left == (LONG)0x80000000) x = y = 40, cx = 800, cy = 600;
-  BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS),
-                     x, y, cx, cy, pParentWnd->GetSafeHwnd(), nullptr, pContext);
+  BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName,
+                     dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS), x, y, cx, cy,
+                     pParentWnd->GetSafeHwnd(), nullptr, pContext);
   m_pCreateContext = nullptr;
   if (!ok) return FALSE;
   if (m_hMenuDefault && !(GetStyle() & WS_CHILD)) ::SetMenu(m_hWnd, m_hMenuDefault);
@@ -149,12 +150,14 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
   return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                          CCreateContext* pContext) {
   m_nIDHelp = nIDResource;
   CString title = ResString(nIDResource);
   int nl = title.Find('\n');
   if (nl >= 0) title = title.Left(nl);
-  if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0, pContext))
+  if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0,
+              pContext))
     return FALSE;
   m_strTitle = title;
   if (!m_hAccelTable) m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
@@ -191,8 +194,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
   }
   CRect r;
   GetClientAreaRect(&r);
-  if (!pView->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(), r.Height(), m_hWnd,
-                       (HMENU)(UINT_PTR)nID, pContext)) {
+  if (!pView->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
+                       m_hWnd, (HMENU)(UINT_PTR)nID, pContext)) {
     delete pView;
     return nullptr;
   }
@@ -241,7 +244,9 @@ void CFrameWnd::RecalcLayout(BOOL) {
   m_bInRecalcLayout = FALSE;
 }
 
-void CFrameWnd::OnSize(UINT, int, int) { RecalcLayout(); }
+void CFrameWnd::OnSize(UINT, int, int) {
+  RecalcLayout();
+}
 
 void CFrameWnd::OnClose() {
   // Documents whose last frame this is may refuse (unsaved changes).
@@ -273,14 +278,18 @@ void CFrameWnd::OnSetFocus(CWnd*) {
   if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) m_pViewActive->SetFocus();
 }
 
-BOOL CFrameWnd::DestroyWindow() { return CWnd::DestroyWindow(); }
+BOOL CFrameWnd::DestroyWindow() {
+  return CWnd::DestroyWindow();
+}
 
 void CFrameWnd::PostNcDestroy() {
   menuBars().erase(m_hWnd);
   delete this;
 }
 
-CView* CFrameWnd::GetActiveView() const { return m_pViewActive; }
+CView* CFrameWnd::GetActiveView() const {
+  return m_pViewActive;
+}
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
   CView* old = m_pViewActive;
@@ -306,8 +315,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     ActivateFrame();
     if (pView) pView->OnActivateView(TRUE, pView, pView);
   }
-  if (pDoc) OnUpdateFrameTitle(TRUE);
-  else OnUpdateFrameTitle(FALSE);
+  if (pDoc)
+    OnUpdateFrameTitle(TRUE);
+  else
+    OnUpdateFrameTitle(FALSE);
 }
 
 void CFrameWnd::ActivateFrame(int nCmdShow) {
@@ -317,12 +328,18 @@ void CFrameWnd::ActivateFrame(int nCmdShow) {
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CDocument* doc = GetActiveDocument();
-  if (bAddToTitle && doc && !doc->GetTitle().IsEmpty()) SetWindowText(m_strTitle + " - " + doc->GetTitle());
-  else SetWindowText(m_strTitle);
+  if (bAddToTitle && doc && !doc->GetTitle().IsEmpty())
+    SetWindowText(m_strTitle + " - " + doc->GetTitle());
+  else
+    SetWindowText(m_strTitle);
 }
 
-void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, (LPARAM)lpszText); }
-void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, nID, 0); }
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) {
+  SendMessage(WM_SETMESSAGESTRING, 0, (LPARAM)lpszText);
+}
+void CFrameWnd::SetMessageText(UINT nID) {
+  SendMessage(WM_SETMESSAGESTRING, nID, 0);
+}
 
 CWnd* CFrameWnd::GetMessageBar() {
   CFrameWnd* top = this;
@@ -336,14 +353,17 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   CWnd* bar = GetMessageBar();
   if (!bar) return 0;
   CString text;
-  if (lParam) text = reinterpret_cast<LPCTSTR>(lParam);
+  if (lParam)
+    text = reinterpret_cast<LPCTSTR>(lParam);
   else if (wParam) {
     text = ResString((UINT)wParam);
     int nl = text.Find('\n');
     if (nl >= 0) text = text.Left(nl);
   }
-  if (auto* sb = dynamic_cast<CStatusBar*>(bar)) sb->SetPaneText(0, text);
-  else bar->SetWindowText(text);
+  if (auto* sb = dynamic_cast<CStatusBar*>(bar))
+    sb->SetPaneText(0, text);
+  else
+    bar->SetWindowText(text);
   return 0;
 }
 
@@ -354,7 +374,8 @@ void CFrameWnd::AddControlBar(CControlBar* pBar) {
     m_listControlBars.push_back(pBar);
 }
 void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
-  m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar), m_listControlBars.end());
+  m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar),
+                          m_listControlBars.end());
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT, LPCRECT) {
@@ -403,7 +424,9 @@ BOOL CFrameWnd::OnBarCheck(UINT nID) {
   return TRUE;
 }
 
-CMenu* CFrameWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+CMenu* CFrameWnd::GetMenu() const {
+  return CMenu::FromHandle(::GetMenu(m_hWnd));
+}
 BOOL CFrameWnd::SetMenu(CMenu* pMenu) {
   BOOL r = ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr);
   RecalcLayout();
@@ -435,7 +458,8 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
     UINT count = pPopupMenu->GetMenuItemCount();
     if (count < state.m_nIndexMax) {
       state.m_nIndex -= (state.m_nIndexMax - count);
-      while (state.m_nIndex < count && pPopupMenu->GetMenuItemID((int)state.m_nIndex) == state.m_nID) state.m_nIndex++;
+      while (state.m_nIndex < count && pPopupMenu->GetMenuItemID((int)state.m_nIndex) == state.m_nID)
+        state.m_nIndex++;
     }
     state.m_nIndexMax = count;
   }
@@ -471,8 +495,8 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     if (m_hAccelTable && ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg)) return TRUE;
     if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this)) {
-      if (CMDIChildWnd* c = mdi->MDIGetActive(); c && c->m_hAccelTable &&
-                                                  ::TranslateAccelerator(m_hWnd, c->m_hAccelTable, pMsg))
+      if (CMDIChildWnd* c = mdi->MDIGetActive();
+          c && c->m_hAccelTable && ::TranslateAccelerator(m_hWnd, c->m_hAccelTable, pMsg))
         return TRUE;
     }
   }
@@ -488,16 +512,16 @@ CFrameWnd* CFrameWnd::GetParentFrameOf() const {
 // ---------------------------------------------------------------- CMDIFrameWnd
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
-  ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
-  ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
-  ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
-  ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowCascade)
-  ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateMDIWindowCmd)
+ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
+ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
+ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowCascade)
+ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateMDIWindowCmd)
 END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
@@ -506,8 +530,8 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
   auto* client = new CMDIClientWnd;
   CRect r;
   GetClientAreaRect(&r);
-  if (!client->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r.left, r.top, r.Width(),
-                        r.Height(), m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST, nullptr)) {
+  if (!client->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r.left, r.top,
+                        r.Width(), r.Height(), m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST, nullptr)) {
     delete client;
     return FALSE;
   }
@@ -515,13 +539,16 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
   return TRUE;
 }
 
-BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                             CCreateContext* pContext) {
   if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
   UpdateWindowMenu();
   return TRUE;
 }
 
-void CMDIFrameWnd::RecalcLayout(BOOL bNotify) { CFrameWnd::RecalcLayout(bNotify); }
+void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
+  CFrameWnd::RecalcLayout(bNotify);
+}
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
   CMDIChildWnd* c = m_children.empty() ? nullptr : m_children.back();
@@ -601,8 +628,10 @@ void CMDIFrameWnd::MDITile(int nType) {
   for (int i = 0; i < n; ++i) {
     CMDIChildWnd* c = m_children[i];
     c->m_bMaximized = FALSE;
-    if (horz) c->MoveWindow(0, r.Height() * i / n, r.Width(), r.Height() * (i + 1) / n - r.Height() * i / n);
-    else c->MoveWindow(r.Width() * i / n, 0, r.Width() * (i + 1) / n - r.Width() * i / n, r.Height());
+    if (horz)
+      c->MoveWindow(0, r.Height() * i / n, r.Width(), r.Height() * (i + 1) / n - r.Height() * i / n);
+    else
+      c->MoveWindow(r.Width() * i / n, 0, r.Width() * (i + 1) / n - r.Width() * i / n, r.Height());
   }
 }
 
@@ -613,9 +642,15 @@ void CMDIFrameWnd::MDIRestore(CWnd* pWnd) {
   if (auto* c = dynamic_cast<CMDIChildWnd*>(pWnd)) c->MDIRestore();
 }
 
-void CMDIFrameWnd::OnWindowCascade() { MDICascade(); }
-void CMDIFrameWnd::OnWindowTileHorz() { MDITile(1); }
-void CMDIFrameWnd::OnWindowTileVert() { MDITile(0); }
+void CMDIFrameWnd::OnWindowCascade() {
+  MDICascade();
+}
+void CMDIFrameWnd::OnWindowTileHorz() {
+  MDITile(1);
+}
+void CMDIFrameWnd::OnWindowTileVert() {
+  MDITile(0);
+}
 void CMDIFrameWnd::OnWindowNew() {
   CMDIChildWnd* active = MDIGetActive();
   CDocument* doc = active ? active->GetActiveDocument() : nullptr;
@@ -623,7 +658,9 @@ void CMDIFrameWnd::OnWindowNew() {
   CFrameWnd* f = doc->GetDocTemplate()->CreateNewFrame(doc, active);
   if (f) doc->GetDocTemplate()->InitialUpdateFrame(f, doc);
 }
-void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_children.empty()); }
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(!m_children.empty());
+}
 
 CMenu* CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
   MenuData* m = MenuOf(hMenuBar);
@@ -658,7 +695,8 @@ void CMDIFrameWnd::UpdateWindowMenu() {
   items.push_back(sep);
   // In creation order, the active one checked.
   std::vector<CMDIChildWnd*> ordered = m_children;
-  std::sort(ordered.begin(), ordered.end(), [](CMDIChildWnd* a, CMDIChildWnd* b) { return a->m_hWnd < b->m_hWnd; });
+  std::sort(ordered.begin(), ordered.end(),
+            [](CMDIChildWnd* a, CMDIChildWnd* b) { return a->m_hWnd < b->m_hWnd; });
   int n = 0;
   for (CMDIChildWnd* c : ordered) {
     MenuItem it;
@@ -675,7 +713,8 @@ void CMDIFrameWnd::UpdateWindowMenu() {
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   // The active child frame (its view and document) first.
-  if (CMDIChildWnd* c = MDIGetActive(); c && ::IsWindow(c->m_hWnd) && c->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+  if (CMDIChildWnd* c = MDIGetActive();
+      c && ::IsWindow(c->m_hWnd) && c->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
     return TRUE;
   return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -684,7 +723,8 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT nID = LOWORD(wParam);
   if (lParam == 0 && nID >= AFX_IDW_FIRST_MDICHILD) {
     std::vector<CMDIChildWnd*> ordered = m_children;
-    std::sort(ordered.begin(), ordered.end(), [](CMDIChildWnd* a, CMDIChildWnd* b) { return a->m_hWnd < b->m_hWnd; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](CMDIChildWnd* a, CMDIChildWnd* b) { return a->m_hWnd < b->m_hWnd; });
     size_t i = nID - AFX_IDW_FIRST_MDICHILD;
     if (i < ordered.size()) {
       MDIActivate(ordered[i]);
@@ -697,8 +737,8 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------- CMDIChildWnd
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CMDIChildWnd::CMDIChildWnd() = default;
@@ -720,13 +760,15 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     ::GetClientRect(pParentWnd->m_hWndMDIClient, &c);
     int n = (int)pParentWnd->m_children.size();
     int step = kCaption + 4;
-    r = CRect(n * step, n * step, n * step + std::max(120, c.Width() * 2 / 3), n * step + std::max(90, c.Height() * 2 / 3));
+    r = CRect(n * step, n * step, n * step + std::max(120, c.Width() * 2 / 3),
+              n * step + std::max(90, c.Height() * 2 / 3));
   }
   m_strTitle = lpszWindowName ? lpszWindowName : "";
   m_pCreateContext = pContext;
   pParentWnd->m_children.insert(pParentWnd->m_children.begin(), this);
-  BOOL ok = CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
-                     r.left, r.top, r.Width(), r.Height(), pParentWnd->m_hWndMDIClient, nullptr, pContext);
+  BOOL ok =
+      CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
+               r.left, r.top, r.Width(), r.Height(), pParentWnd->m_hWndMDIClient, nullptr, pContext);
   m_pCreateContext = nullptr;
   if (!ok) {
     auto& v = pParentWnd->m_children;
@@ -737,14 +779,19 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
   return TRUE;
 }
 
-BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                             CCreateContext* pContext) {
   m_nIDHelp = nIDResource;
   CString title = ResString(nIDResource);
   int nl = title.Find('\n');
   if (nl >= 0) title = title.Left(nl);
   if (!Create(nullptr, title, dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext))
     return FALSE;
-  if (pContext && pContext->m_pNewDocTemplate) m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+  if (pContext && pContext->m_pNewDocTemplate) {
+    // The document type's menu and accelerators, shared by all its frames.
+    m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+    m_hAccelTable = pContext->m_pNewDocTemplate->m_hAccelTable;
+  }
   return TRUE;
 }
 
@@ -767,7 +814,9 @@ void CMDIChildWnd::MDIActivate() {
   if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIActivate(this);
 }
 
-void CMDIChildWnd::MDIDestroy() { DestroyWindow(); }
+void CMDIChildWnd::MDIDestroy() {
+  DestroyWindow();
+}
 
 void CMDIChildWnd::MDIMaximize() {
   CMDIFrameWnd* f = GetMDIFrame();
@@ -802,7 +851,8 @@ BOOL CMDIChildWnd::DestroyWindow() {
   if (f && ::IsWindow(f->m_hWnd)) {
     auto& v = f->m_children;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    if (!v.empty()) f->MDIActivate(v.back());
+    if (!v.empty())
+      f->MDIActivate(v.back());
     else {
       if (f->m_hMenuDefault) ::SetMenu(f->m_hWnd, f->m_hMenuDefault);
       f->RecalcLayout();
@@ -837,4 +887,6 @@ void CMDIChildWnd::OnPaint() {
   dc.SelectObject(old);
 }
 
-void CMDIChildWnd::OnLButtonDown(UINT, CPoint) { MDIActivate(); }
+void CMDIChildWnd::OnLButtonDown(UINT, CPoint) {
+  MDIActivate();
+}

@@ -184,7 +184,8 @@ class ULM_EXPORT CPen : public CGdiObject {
  public:
   CPen() = default;
   CPen(int nPenStyle, int nWidth, COLORREF crColor);
-  CPen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount = 0, const DWORD* lpStyle = nullptr);
+  CPen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount = 0,
+       const DWORD* lpStyle = nullptr);
   static CPen* FromHandle(HPEN hPen) { return static_cast<CPen*>(CGdiObject::FromHandle(hPen)); }
   operator HPEN() const { return (HPEN)(this ? m_hObject : nullptr); }
   BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
@@ -230,7 +231,9 @@ class ULM_EXPORT CFont : public CGdiObject {
 class ULM_EXPORT CBitmap : public CGdiObject {
   DECLARE_DYNAMIC(CBitmap)
  public:
-  static CBitmap* FromHandle(HBITMAP hBitmap) { return static_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap)); }
+  static CBitmap* FromHandle(HBITMAP hBitmap) {
+    return static_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap));
+  }
   operator HBITMAP() const { return (HBITMAP)(this ? m_hObject : nullptr); }
   BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
   BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
@@ -282,6 +285,9 @@ class ULM_EXPORT CPalette : public CGdiObject {
 ULM_EXPORT HGDIOBJ GetStockObject(int nIndex);
 ULM_EXPORT BOOL DeleteObject(HGDIOBJ hObject);
 ULM_EXPORT int GetObject(HGDIOBJ hObject, int nCount, LPVOID lpObject);
+inline int GetObjectA(HGDIOBJ hObject, int nCount, LPVOID lpObject) {
+  return GetObject(hObject, nCount, lpObject);
+}
 ULM_EXPORT DWORD GetObjectType(HGDIOBJ hObject);
 ULM_EXPORT HPEN CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
 ULM_EXPORT HBRUSH CreateSolidBrush(COLORREF crColor);

@@ -14,10 +14,13 @@
 #include <set>
 
 #include "core/Path.h"
-#include "res/Resources.h"
 #include "internal/GdiImpl.h"
+#include "res/Resources.h"
 #include "ui/CDC.h"
 #include "ui/CWnd.h"
+
+// The face mapping of the window framework (App.cpp).
+ULM_EXPORT const char* AfxMapFontFace(const char* face);
 
 namespace ulm::ui {
 
@@ -53,29 +56,17 @@ static bool FreeHandle(HGDIOBJ h) {
   return true;
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF FromQColor(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+QColor ToQColor(COLORREF c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+COLORREF FromQColor(QRgb c) {
+  return RGB(qRed(c), qGreen(c), qBlue(c));
+}
 
+// One mapping of faces for the whole window framework (dialogs use it too): the Windows faces the
+// system names become the metric-compatible Liberation faces, anything else DejaVu Sans.
 QString SubstituteFace(const char* face) {
-  CString f(face ? face : "");
-  f.Trim();
-  f.MakeLower();
-  // "Arial Cyr", "Times New Roman Cyr", "Courier New Cyr": the Cyrillic variants are the same faces.
-  if (f.Right(4) == " cyr") f = f.Left(f.GetLength() - 4);
-  static const std::map<CString, const char*> subst = {
-      {"arial", "Liberation Sans"},        {"ms sans serif", "Liberation Sans"}, {"ms shell dlg", "Liberation Sans"},
-      {"ms shell dlg 2", "Liberation Sans"}, {"tahoma", "DejaVu Sans"},        {"verdana", "DejaVu Sans"},
-      {"helvetica", "Liberation Sans"},    {"system", "Liberation Sans"},        {"", "Liberation Sans"},
-      {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},  {"ms serif", "Liberation Serif"},
-      {"courier new", "Liberation Mono"},  {"courier", "Liberation Mono"},       {"fixedsys", "Liberation Mono"},
-      {"terminal", "Liberation Mono"},     {"lucida console", "DejaVu Sans Mono"}, {"symbol", "DejaVu Sans"},
-      {"wingdings", "DejaVu Sans"},
-  };
-  auto it = subst.find(f);
-  if (it != subst.end()) return QString::fromLatin1(it->second);
-  QString q = QString::fromUtf8(face);
-  if (QFontDatabase::hasFamily(q)) return q;
-  return QStringLiteral("DejaVu Sans");
+  return QString::fromUtf8(::AfxMapFontFace(face));
 }
 
 static GdiObj* Stock(int n) {
@@ -134,7 +125,9 @@ using namespace ulm::ui;
 
 // ---- Handle functions
 
-HGDIOBJ GetStockObject(int nIndex) { return Stock(nIndex); }
+HGDIOBJ GetStockObject(int nIndex) {
+  return Stock(nIndex);
+}
 
 BOOL DeleteObject(HGDIOBJ hObject) {
   GdiObj* o = Obj(hObject);
@@ -180,12 +173,13 @@ int GetObject(HGDIOBJ hObject, int nCount, LPVOID lpObject) {
       auto* b = static_cast<BitmapObj*>(o);
       if (!lpObject) return sizeof(BITMAP);
       if (nCount < (int)sizeof(BITMAP)) return 0;
-      BITMAP bm{0, b->img.width(), b->img.height(), ((b->img.width() * b->bpp + 15) / 16) * 2, 1, (WORD)b->bpp,
-                nullptr};
+      BITMAP bm{0, b->img.width(), b->img.height(), ((b->img.width() * b->bpp + 15) / 16) * 2,
+                1, (WORD)b->bpp,   nullptr};
       memcpy(lpObject, &bm, sizeof bm);
       return sizeof bm;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -222,7 +216,8 @@ HFONT CreateFontIndirect(const LOGFONT* lpLogFont) {
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
   auto* r = new RgnObj;
-  r->rgn = QRegion(QRect(QPoint(ulm_min(x1, x2), ulm_min(y1, y2)), QPoint(ulm_max(x1, x2) - 1, ulm_max(y1, y2) - 1)));
+  r->rgn = QRegion(
+      QRect(QPoint(ulm_min(x1, x2), ulm_min(y1, y2)), QPoint(ulm_max(x1, x2) - 1, ulm_max(y1, y2) - 1)));
   return (HRGN)NewHandle(r);
 }
 
@@ -237,12 +232,23 @@ int CombineRgn(HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, int fnCombineMode) {
   auto* b = dynamic_cast<RgnObj*>(Obj(hrgnSrc2));
   if (!d || !a || (fnCombineMode != RGN_COPY && !b)) return ERROR;
   switch (fnCombineMode) {
-    case RGN_AND: d->rgn = a->rgn & b->rgn; break;
-    case RGN_OR: d->rgn = a->rgn | b->rgn; break;
-    case RGN_XOR: d->rgn = a->rgn ^ b->rgn; break;
-    case RGN_DIFF: d->rgn = a->rgn - b->rgn; break;
-    case RGN_COPY: d->rgn = a->rgn; break;
-    default: return ERROR;
+    case RGN_AND:
+      d->rgn = a->rgn & b->rgn;
+      break;
+    case RGN_OR:
+      d->rgn = a->rgn | b->rgn;
+      break;
+    case RGN_XOR:
+      d->rgn = a->rgn ^ b->rgn;
+      break;
+    case RGN_DIFF:
+      d->rgn = a->rgn - b->rgn;
+      break;
+    case RGN_COPY:
+      d->rgn = a->rgn;
+      break;
+    default:
+      return ERROR;
   }
   return RgnKind(d->rgn);
 }
@@ -253,7 +259,7 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator) {
   // Rounded half away from zero, as the platform does.
   long long half = (nDenominator < 0 ? -(long long)nDenominator : nDenominator) / 2;
   long long q = ((p < 0) != (nDenominator < 0)) ? (p - ((p < 0) ? half : -half)) / nDenominator
-                                                 : (p + ((p < 0) ? -half : half)) / nDenominator;
+                                                : (p + ((p < 0) ? -half : half)) / nDenominator;
   if (q > INT32_MAX || q < INT32_MIN) return -1;
   return (int)q;
 }
@@ -278,9 +284,15 @@ BOOL SetRect(LPRECT r, int l, int t, int rr, int b) {
   *r = RECT{l, t, rr, b};
   return TRUE;
 }
-BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
-BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
-BOOL PtInRect(const RECT* r, POINT p) { return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom; }
+BOOL SetRectEmpty(LPRECT r) {
+  return SetRect(r, 0, 0, 0, 0);
+}
+BOOL IsRectEmpty(const RECT* r) {
+  return !r || r->right <= r->left || r->bottom <= r->top;
+}
+BOOL PtInRect(const RECT* r, POINT p) {
+  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
 BOOL InflateRect(LPRECT r, int dx, int dy) {
   if (!r) return FALSE;
   r->left -= dx, r->right += dx, r->top -= dy, r->bottom += dy;
@@ -293,7 +305,8 @@ BOOL OffsetRect(LPRECT r, int dx, int dy) {
 }
 BOOL IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
   if (!d || !a || !b) return FALSE;
-  RECT r{ulm_max(a->left, b->left), ulm_max(a->top, b->top), ulm_min(a->right, b->right), ulm_min(a->bottom, b->bottom)};
+  RECT r{ulm_max(a->left, b->left), ulm_max(a->top, b->top), ulm_min(a->right, b->right),
+         ulm_min(a->bottom, b->bottom)};
   if (r.right <= r.left || r.bottom <= r.top) {
     *d = RECT{0, 0, 0, 0};
     return FALSE;
@@ -324,7 +337,9 @@ IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject() {
+  DeleteObject();
+}
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
   GdiObj* o = Obj(hObject);
@@ -333,13 +348,27 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
   auto& t = temps()[o];
   if (!t) {
     switch (o->type) {
-      case OBJ_PEN: t.reset(new CPen); break;
-      case OBJ_BRUSH: t.reset(new CBrush); break;
-      case OBJ_FONT: t.reset(new CFont); break;
-      case OBJ_BITMAP: t.reset(new CBitmap); break;
-      case OBJ_REGION: t.reset(new CRgn); break;
-      case OBJ_PAL: t.reset(new CPalette); break;
-      default: t.reset(new CGdiObject); break;
+      case OBJ_PEN:
+        t.reset(new CPen);
+        break;
+      case OBJ_BRUSH:
+        t.reset(new CBrush);
+        break;
+      case OBJ_FONT:
+        t.reset(new CFont);
+        break;
+      case OBJ_BITMAP:
+        t.reset(new CBitmap);
+        break;
+      case OBJ_REGION:
+        t.reset(new CRgn);
+        break;
+      case OBJ_PAL:
+        t.reset(new CPalette);
+        break;
+      default:
+        t.reset(new CGdiObject);
+        break;
     }
     // A stand-in never owns its handle.
     t->m_hObject = hObject;
@@ -388,8 +417,12 @@ BOOL CGdiObject::DeleteObject() {
   return TRUE;
 }
 
-int CGdiObject::GetObject(int nCount, LPVOID lpObject) const { return ::GetObject(m_hObject, nCount, lpObject); }
-UINT CGdiObject::GetObjectType() const { return ::GetObjectType(m_hObject); }
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const {
+  return ::GetObject(m_hObject, nCount, lpObject);
+}
+UINT CGdiObject::GetObjectType() const {
+  return ::GetObjectType(m_hObject);
+}
 BOOL CGdiObject::CreateStockObject(int nIndex) {
   HGDIOBJ h = ::GetStockObject(nIndex);
   return h ? Attach(h) : FALSE;
@@ -397,14 +430,20 @@ BOOL CGdiObject::CreateStockObject(int nIndex) {
 
 // ---- CPen
 
-CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
+CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) {
+  CreatePen(nPenStyle, nWidth, crColor);
+}
 CPen::CPen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount, const DWORD* lpStyle) {
   CreatePen(nPenStyle, nWidth, pLogBrush, nStyleCount, lpStyle);
 }
-BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) { return Attach(::CreatePen(nPenStyle, nWidth, crColor)); }
-BOOL CPen::CreatePen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount, const DWORD* lpStyle) {
+BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {
+  return Attach(::CreatePen(nPenStyle, nWidth, crColor));
+}
+BOOL CPen::CreatePen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount,
+                     const DWORD* lpStyle) {
   if (!pLogBrush) return FALSE;
-  if ((nPenStyle & PS_STYLE_MASK) == PS_USERSTYLE && (nStyleCount <= 0 || !lpStyle || nStyleCount > 16)) return FALSE;
+  if ((nPenStyle & PS_STYLE_MASK) == PS_USERSTYLE && (nStyleCount <= 0 || !lpStyle || nStyleCount > 16))
+    return FALSE;
   // A cosmetic pen is one pixel wide.
   if ((nPenStyle & PS_TYPE_MASK) == PS_COSMETIC && nWidth != 1) return FALSE;
   auto* p = new PenObj;
@@ -418,15 +457,27 @@ BOOL CPen::CreatePen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int n
 BOOL CPen::CreatePenIndirect(LOGPEN* lp) {
   return lp ? CreatePen((int)lp->lopnStyle, lp->lopnWidth.x, lp->lopnColor) : FALSE;
 }
-int CPen::GetLogPen(LOGPEN* pLogPen) { return GetObject(sizeof(LOGPEN), pLogPen); }
+int CPen::GetLogPen(LOGPEN* pLogPen) {
+  return GetObject(sizeof(LOGPEN), pLogPen);
+}
 
 // ---- CBrush
 
-CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
-CBrush::CBrush(int nIndex, COLORREF crColor) { CreateHatchBrush(nIndex, crColor); }
-CBrush::CBrush(CBitmap* pBitmap) { CreatePatternBrush(pBitmap); }
-BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
-BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor) { return Attach(::CreateHatchBrush(nIndex, crColor)); }
+CBrush::CBrush(COLORREF crColor) {
+  CreateSolidBrush(crColor);
+}
+CBrush::CBrush(int nIndex, COLORREF crColor) {
+  CreateHatchBrush(nIndex, crColor);
+}
+CBrush::CBrush(CBitmap* pBitmap) {
+  CreatePatternBrush(pBitmap);
+}
+BOOL CBrush::CreateSolidBrush(COLORREF crColor) {
+  return Attach(::CreateSolidBrush(crColor));
+}
+BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor) {
+  return Attach(::CreateHatchBrush(nIndex, crColor));
+}
 BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) {
   auto* bm = pBitmap ? dynamic_cast<BitmapObj*>(Obj(pBitmap->m_hObject)) : nullptr;
   if (!bm) return FALSE;
@@ -438,25 +489,34 @@ BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) {
 BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb) {
   if (!lb) return FALSE;
   switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_HATCHED: return CreateHatchBrush((int)lb->lbHatch, lb->lbColor);
+    case BS_SOLID:
+      return CreateSolidBrush(lb->lbColor);
+    case BS_HATCHED:
+      return CreateHatchBrush((int)lb->lbHatch, lb->lbColor);
     case BS_NULL: {
       auto* b = new BrushObj;
       b->style = BS_NULL;
       return Attach(NewHandle(b));
     }
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
-BOOL CBrush::CreateSysColorBrush(int nIndex) { return CreateSolidBrush(::GetSysColor(nIndex)); }
-int CBrush::GetLogBrush(LOGBRUSH* pLogBrush) { return GetObject(sizeof(LOGBRUSH), pLogBrush); }
+BOOL CBrush::CreateSysColorBrush(int nIndex) {
+  return CreateSolidBrush(::GetSysColor(nIndex));
+}
+int CBrush::GetLogBrush(LOGBRUSH* pLogBrush) {
+  return GetObject(sizeof(LOGBRUSH), pLogBrush);
+}
 
 // ---- CFont
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) { return Attach(::CreateFontIndirect(lpLogFont)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) {
+  return Attach(::CreateFontIndirect(lpLogFont));
+}
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
-                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
-                       BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename) {
+                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision,
+                       BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename) {
   LOGFONT lf{};
   lf.lfHeight = nHeight;
   lf.lfWidth = nWidth;
@@ -496,7 +556,9 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC) {
   lf.lfHeight = -std::abs(pt.y - org.y);
   return CreateFontIndirect(&lf);
 }
-int CFont::GetLogFont(LOGFONT* pLogFont) { return GetObject(sizeof(LOGFONT), pLogFont); }
+int CFont::GetLogFont(LOGFONT* pLogFont) {
+  return GetObject(sizeof(LOGFONT), pLogFont);
+}
 
 // ---- CBitmap
 
@@ -559,14 +621,18 @@ BOOL CBitmap::SaveDIBFile(LPCTSTR lpszPath) const {
   return w.write(b->img.convertToFormat(QImage::Format_RGB888)) ? TRUE : FALSE;
 }
 
-BOOL CBitmap::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCE(nIDResource)); }
+BOOL CBitmap::LoadBitmap(UINT nIDResource) {
+  return LoadBitmap(MAKEINTRESOURCE(nIDResource));
+}
 BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName) {
   if (m_hObject) return FALSE;
   const ulm::res::BinaryResource* b = AfxFindBinaryResource(nullptr, lpszResourceName, RT_BITMAP);
   return b ? LoadDIBData(b->data.data(), b->data.size()) : FALSE;
 }
 
-int CBitmap::GetBitmap(BITMAP* pBitMap) { return GetObject(sizeof(BITMAP), pBitMap); }
+int CBitmap::GetBitmap(BITMAP* pBitMap) {
+  return GetObject(sizeof(BITMAP), pBitMap);
+}
 CSize CBitmap::GetBitmapDimension() const {
   auto* b = dynamic_cast<BitmapObj*>(Obj(m_hObject));
   return b ? CSize(b->img.width(), b->img.height()) : CSize(0, 0);
@@ -581,14 +647,21 @@ DWORD CBitmap::GetBitmapBits(DWORD dwCount, LPVOID lpBits) const {
 
 // ---- CRgn
 
-static RgnObj* RgnOf(const CRgn* r) { return r ? dynamic_cast<RgnObj*>(Obj(r->m_hObject)) : nullptr; }
+static RgnObj* RgnOf(const CRgn* r) {
+  return r ? dynamic_cast<RgnObj*>(Obj(r->m_hObject)) : nullptr;
+}
 
-BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
-BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : FALSE; }
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) {
+  return Attach(::CreateRectRgn(x1, y1, x2, y2));
+}
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) {
+  return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : FALSE;
+}
 BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2) {
   auto* r = new RgnObj;
-  r->rgn = QRegion(QRect(QPoint(ulm_min(x1, x2), ulm_min(y1, y2)), QPoint(ulm_max(x1, x2) - 1, ulm_max(y1, y2) - 1)),
-                   QRegion::Ellipse);
+  r->rgn = QRegion(
+      QRect(QPoint(ulm_min(x1, x2), ulm_min(y1, y2)), QPoint(ulm_max(x1, x2) - 1, ulm_max(y1, y2) - 1)),
+      QRegion::Ellipse);
   return Attach(NewHandle(r));
 }
 BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT r) {
@@ -598,7 +671,8 @@ BOOL CRgn::CreatePolygonRgn(const POINT* lpPoints, int nCount, int nMode) {
   int n = nCount;
   return CreatePolyPolygonRgn(lpPoints, &n, 1, nMode);
 }
-BOOL CRgn::CreatePolyPolygonRgn(const POINT* lpPoints, const int* lpPolyCounts, int nCount, int nPolyFillMode) {
+BOOL CRgn::CreatePolyPolygonRgn(const POINT* lpPoints, const int* lpPolyCounts, int nCount,
+                                int nPolyFillMode) {
   if (!lpPoints || !lpPolyCounts || nCount <= 0) return FALSE;
   auto* r = new RgnObj;
   const POINT* p = lpPoints;
@@ -622,7 +696,9 @@ int CRgn::CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode) {
   return ::CombineRgn((HRGN)m_hObject, pRgn1 ? (HRGN)pRgn1->m_hObject : nullptr,
                       pRgn2 ? (HRGN)pRgn2->m_hObject : nullptr, nCombineMode);
 }
-int CRgn::CopyRgn(const CRgn* pRgnSrc) { return CombineRgn(pRgnSrc, nullptr, RGN_COPY); }
+int CRgn::CopyRgn(const CRgn* pRgnSrc) {
+  return CombineRgn(pRgnSrc, nullptr, RGN_COPY);
+}
 BOOL CRgn::EqualRgn(const CRgn* pRgn) const {
   auto *a = RgnOf(this), *b = RgnOf(pRgn);
   return a && b && a->rgn == b->rgn;
@@ -646,7 +722,9 @@ BOOL CRgn::PtInRegion(int x, int y) const {
 }
 BOOL CRgn::RectInRegion(LPCRECT lpRect) const {
   auto* r = RgnOf(this);
-  return r && lpRect && r->rgn.intersects(QRect(QPoint(lpRect->left, lpRect->top), QPoint(lpRect->right - 1, lpRect->bottom - 1)));
+  return r && lpRect &&
+         r->rgn.intersects(
+             QRect(QPoint(lpRect->left, lpRect->top), QPoint(lpRect->right - 1, lpRect->bottom - 1)));
 }
 void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) {
   if (auto* r = RgnOf(this)) r->rgn = QRegion(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));

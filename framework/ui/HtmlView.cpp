@@ -21,14 +21,16 @@ using namespace ulm::ui;
 IMPLEMENT_DYNCREATE(CHtmlView, CView)
 
 BEGIN_MESSAGE_MAP(CHtmlView, CView)
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 END_MESSAGE_MAP()
 
 namespace {
 
-QTextBrowser* Browser(void* p) { return static_cast<QTextBrowser*>(p); }
+QTextBrowser* Browser(void* p) {
+  return static_cast<QTextBrowser*>(p);
+}
 
 // A text browser that shows only local files and never opens other programs.
 class LocalBrowser : public QTextBrowser {
@@ -115,7 +117,8 @@ BOOL CHtmlView::PrintToFile(LPCTSTR lpszPdfPath) {
   const PrinterSetup& p = CurrentPrinter();
   QPdfWriter w(QString::fromUtf8(lpszPdfPath));
   w.setResolution(p.dpi);
-  w.setPageLayout(QPageLayout(PaperOf(p.paper), p.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+  w.setPageLayout(QPageLayout(PaperOf(p.paper),
+                              p.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
                               QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
   Browser(m_pBrowser)->document()->print(&w);
   return TRUE;
@@ -149,7 +152,8 @@ BOOL CHtmlView::ExecWB(int cmdID, int, const int* pIn, int* pOut) {
       return TRUE;
     case OLECMDID_PRINTPREVIEW:
       return DoPrintPreview(0, this, nullptr, nullptr);
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -158,7 +162,8 @@ BOOL CHtmlView::OnPreparePrinting(CPrintInfo* pInfo) {
   QTextDocument* doc = Browser(m_pBrowser)->document();
   QSize page = PagePixels(CurrentPrinter());
   // Laid out at 96 dpi on the page's width in millimetres.
-  double widthPx = page.width() * 96.0 / CurrentPrinter().dpi, heightPx = page.height() * 96.0 / CurrentPrinter().dpi;
+  double widthPx = page.width() * 96.0 / CurrentPrinter().dpi,
+         heightPx = page.height() * 96.0 / CurrentPrinter().dpi;
   std::unique_ptr<QTextDocument> copy(doc->clone());
   copy->setTextWidth(widthPx - 40);
   int pages = std::max(1, (int)std::ceil(copy->size().height() / (heightPx - 40)));

@@ -52,7 +52,8 @@ class ULM_EXPORT CMenu {
   UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
   BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags);
   UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
-  BOOL SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked);
+  BOOL SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked,
+                          const CBitmap* pBmpChecked);
   BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE);
 
   UINT GetMenuItemCount() const;

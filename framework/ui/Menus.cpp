@@ -84,8 +84,10 @@ HMENU GetWindowMenu(HWND h) {
 }
 
 void SetWindowMenu(HWND h, HMENU m) {
-  if (m) windowMenus()[h] = m;
-  else windowMenus().erase(h);
+  if (m)
+    windowMenus()[h] = m;
+  else
+    windowMenus().erase(h);
 }
 
 // Fills a Qt menu with the items of a menu; chosen commands go to hWndOwner as WM_COMMAND. Each
@@ -120,7 +122,8 @@ void FillQMenu(QMenu* q, HMENU hMenu, HWND hWndOwner) {
       a->setChecked(true);
     }
     UINT id = it.id;
-    QObject::connect(a, &QAction::triggered, a, [id, hWndOwner] { ::PostMessage(hWndOwner, WM_COMMAND, id, 0); });
+    QObject::connect(a, &QAction::triggered, a,
+                     [id, hWndOwner] { ::PostMessage(hWndOwner, WM_COMMAND, id, 0); });
   }
 }
 
@@ -130,18 +133,26 @@ using namespace ulm::ui;
 
 // ---- Plain functions
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
+HMENU CreateMenu() {
+  return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+  return NewMenu(true);
+}
 BOOL DestroyMenu(HMENU hMenu) {
   if (!MenuOf(hMenu)) return FALSE;
   for (auto it = windowMenus().begin(); it != windowMenus().end();) {
-    if (it->second == hMenu) it = windowMenus().erase(it);
-    else ++it;
+    if (it->second == hMenu)
+      it = windowMenus().erase(it);
+    else
+      ++it;
   }
   FreeMenu(hMenu);
   return TRUE;
 }
-HMENU GetMenu(HWND hWnd) { return GetWindowMenu(hWnd); }
+HMENU GetMenu(HWND hWnd) {
+  return GetWindowMenu(hWnd);
+}
 BOOL SetMenu(HWND hWnd, HMENU hMenu) {
   if (!IsWindow(hWnd)) return FALSE;
   if (hMenu && !MenuOf(hMenu)) return FALSE;
@@ -167,7 +178,8 @@ UINT GetMenuItemID(HMENU hMenu, int nPos) {
 UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
   MenuItem* it = FindItem(hMenu, uId, uFlags, nullptr, nullptr);
   if (!it) return (UINT)-1;
-  UINT f = it->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK | MF_BITMAP);
+  UINT f = it->flags &
+           (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK | MF_BITMAP);
   if (it->sub) f |= MF_POPUP | ((UINT)GetMenuItemCount(it->sub) << 8);
   return f;
 }
@@ -230,8 +242,12 @@ HMENU CMenu::Detach() {
   return h;
 }
 
-BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
-BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+BOOL CMenu::CreateMenu() {
+  return Attach(::CreateMenu());
+}
+BOOL CMenu::CreatePopupMenu() {
+  return Attach(::CreatePopupMenu());
+}
 
 static void BuildFromTemplate(HMENU h, const std::vector<ulm::res::MenuItemTemplate>& items) {
   MenuData* m = MenuOf(h);
@@ -250,7 +266,9 @@ static void BuildFromTemplate(HMENU h, const std::vector<ulm::res::MenuItemTempl
   }
 }
 
-BOOL CMenu::LoadMenu(UINT nIDResource) { return LoadMenu(MAKEINTRESOURCE(nIDResource)); }
+BOOL CMenu::LoadMenu(UINT nIDResource) {
+  return LoadMenu(MAKEINTRESOURCE(nIDResource));
+}
 BOOL CMenu::LoadMenu(LPCTSTR lpszResourceName) {
   if (m_hMenu) return FALSE;
   const ulm::res::MenuTemplate* t = AfxFindMenuTemplate(nullptr, lpszResourceName);
@@ -275,8 +293,10 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
 static MenuItem MakeItem(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
   MenuItem it;
   it.flags = nFlags & ~(UINT)(MF_BYPOSITION | MF_POPUP);
-  if (nFlags & MF_POPUP) it.sub = reinterpret_cast<HMENU>(nIDNewItem);
-  else it.id = (UINT)nIDNewItem;
+  if (nFlags & MF_POPUP)
+    it.sub = reinterpret_cast<HMENU>(nIDNewItem);
+  else
+    it.id = (UINT)nIDNewItem;
   if (!(nFlags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && lpszNewItem) it.text = lpszNewItem;
   return it;
 }
@@ -330,7 +350,9 @@ BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
   return TRUE;
 }
 
-UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck); }
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
+  return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck);
+}
 BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags) {
   MenuData* m = MenuOf(m_hMenu);
   if (!m) return FALSE;
@@ -343,8 +365,11 @@ BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT n
   }
   return found;
 }
-UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) { return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable); }
-BOOL CMenu::SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked) {
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
+  return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
+}
+BOOL CMenu::SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked,
+                               const CBitmap* pBmpChecked) {
   MenuItem* it = FindItem(m_hMenu, nPosition, nFlags, nullptr, nullptr);
   if (!it) return FALSE;
   it->bmpUnchecked = pBmpUnchecked ? (HBITMAP)pBmpUnchecked->m_hObject : nullptr;
@@ -357,9 +382,15 @@ BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) {
   it->flags |= MF_DEFAULT;
   return TRUE;
 }
-UINT CMenu::GetMenuItemCount() const { return (UINT)::GetMenuItemCount(m_hMenu); }
-UINT CMenu::GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
-UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
+UINT CMenu::GetMenuItemCount() const {
+  return (UINT)::GetMenuItemCount(m_hMenu);
+}
+UINT CMenu::GetMenuItemID(int nPos) const {
+  return ::GetMenuItemID(m_hMenu, nPos);
+}
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {
+  return ::GetMenuState(m_hMenu, nID, nFlags);
+}
 int CMenu::GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFlags) const {
   MenuItem* it = FindItem(m_hMenu, nIDItem, nFlags, nullptr, nullptr);
   if (!it) return 0;
@@ -374,7 +405,9 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
   rString = it ? it->text : CString();
   return rString.GetByteLength();
 }
-CMenu* CMenu::GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
+CMenu* CMenu::GetSubMenu(int nPos) const {
+  return FromHandle(::GetSubMenu(m_hMenu, nPos));
+}
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
   if (!MenuOf(m_hMenu)) return FALSE;
@@ -394,8 +427,10 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
       for (QAction* a : qm->actions()) {
         if (k >= (int)m->items.size()) break;
         const MenuItem& it = m->items[k++];
-        if (it.sub && a->menu()) collect(a->menu(), it.sub);
-        else if (!(it.flags & MF_SEPARATOR)) ids[a] = it.id;
+        if (it.sub && a->menu())
+          collect(a->menu(), it.sub);
+        else if (!(it.flags & MF_SEPARATOR))
+          ids[a] = it.id;
       }
     };
     collect(&q, m_hMenu);
@@ -413,13 +448,16 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
 void CMenuCmdUI::Enable(BOOL bOn) {
   m_bEnabled = bOn;
   m_bEnableChanged = TRUE;
-  if (m_pMenu) m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+  if (m_pMenu)
+    m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
 }
 void CMenuCmdUI::SetCheck(int nCheck) {
   m_nCheck = nCheck;
   if (m_pMenu) m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
 }
-void CMenuCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
+void CMenuCmdUI::SetRadio(BOOL bOn) {
+  SetCheck(bOn ? 1 : 0);
+}
 void CMenuCmdUI::SetText(LPCTSTR lpszText) {
   m_strText = lpszText ? lpszText : "";
   m_bTextChanged = TRUE;
@@ -484,3 +522,9 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
   }
   return 0;
 }
+
+// ---- The window's menu bar
+
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
+void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }

@@ -73,8 +73,9 @@ struct PRINTDLG {
 
 class ULM_EXPORT CPrintDialog : public CDialog {
  public:
-  explicit CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
-                                                              PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+  explicit CPrintDialog(BOOL bPrintSetupOnly,
+                        DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
+                                        PD_HIDEPRINTTOFILE | PD_NOSELECTION,
                         CWnd* pParentWnd = nullptr);
   ~CPrintDialog() override;
   // Takes the printer set-up (there is no window to show); IDOK, or IDCANCEL when a test answer says so.

@@ -17,11 +17,16 @@ PrinterSetup& CurrentPrinter() {
 
 QPageSize PaperOf(int paper) {
   switch (paper) {
-    case 1: return QPageSize(QPageSize::Letter);
-    case 5: return QPageSize(QPageSize::Legal);
-    case 8: return QPageSize(QPageSize::A3);
-    case 11: return QPageSize(QPageSize::A5);
-    default: return QPageSize(QPageSize::A4);
+    case 1:
+      return QPageSize(QPageSize::Letter);
+    case 5:
+      return QPageSize(QPageSize::Legal);
+    case 8:
+      return QPageSize(QPageSize::A3);
+    case 11:
+      return QPageSize(QPageSize::A5);
+    default:
+      return QPageSize(QPageSize::A4);
   }
 }
 
@@ -47,10 +52,12 @@ bool ulmCreatePrinterState(DcState& s, LPCTSTR output) {
   s.printing = true;
   s.dpiX = s.dpiY = p.dpi;
   s.devSize = PagePixels(p);
-  QString file = output && *output ? QString::fromUtf8(output) : (p.outputFile.isEmpty() ? DefaultPrintFile() : p.outputFile);
+  QString file = output && *output ? QString::fromUtf8(output)
+                                   : (p.outputFile.isEmpty() ? DefaultPrintFile() : p.outputFile);
   s.writer = std::make_unique<QPdfWriter>(file);
   s.writer->setResolution(p.dpi);
-  s.writer->setPageLayout(QPageLayout(PaperOf(p.paper), p.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+  s.writer->setPageLayout(QPageLayout(PaperOf(p.paper),
+                                      p.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
   s.writer->setCreator(QStringLiteral("Ulmavet"));
   s.device = s.writer.get();
@@ -103,13 +110,14 @@ BOOL CView::DoPrint(CPrintInfo* pInfo) {
   if (!pInfo) pInfo = &local;
   if (!OnPreparePrinting(pInfo)) return FALSE;
   CDC dc;
-  if (!dc.CreateDC(nullptr, nullptr, pInfo->m_strOutputFile.IsEmpty() ? nullptr : pInfo->m_strOutputFile.GetString(),
-                   nullptr))
+  if (!dc.CreateDC(nullptr, nullptr,
+                   pInfo->m_strOutputFile.IsEmpty() ? nullptr : pInfo->m_strOutputFile.GetString(), nullptr))
     return FALSE;
   CString title = m_pDocument ? m_pDocument->GetTitle() : CString("Document");
   OnBeginPrinting(&dc, pInfo);
   dc.StartDoc(title);
-  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF ? pInfo->GetFromPage() : pInfo->GetToPage();
+  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF ? pInfo->GetFromPage()
+                                                                          : pInfo->GetToPage();
   int printed = 0;
   for (pInfo->m_nCurPage = pInfo->GetFromPage(); pInfo->m_nCurPage <= to; pInfo->m_nCurPage++) {
     pInfo->m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
@@ -132,7 +140,9 @@ void CView::OnFilePrint() {
   DoPrint(&info);
 }
 
-void CView::OnFilePrintPreview() { DoPrintPreview(0, this, nullptr, nullptr); }
+void CView::OnFilePrintPreview() {
+  DoPrintPreview(0, this, nullptr, nullptr);
+}
 
 void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView* pView) {
   OnEndPrinting(pDC, pInfo);
@@ -146,17 +156,19 @@ CPreviewView* g_activePreview = nullptr;
 constexpr int kPreviewDpi = 60;  // the page rendered at this resolution, then scaled to the window
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPreviewView, CWnd)
-  ON_WM_PAINT()
-  ON_WM_SIZE()
-  ON_COMMAND(ID_PREVIEW_NEXT, OnNextPage)
-  ON_COMMAND(ID_PREVIEW_PREV, OnPrevPage)
-  ON_COMMAND(ID_PREVIEW_ZOOMIN, OnZoomIn)
-  ON_COMMAND(ID_PREVIEW_ZOOMOUT, OnZoomOut)
-  ON_COMMAND(ID_PREVIEW_PRINT, OnPreviewPrint)
-  ON_COMMAND(ID_PREVIEW_CLOSE, OnPreviewClose)
-  ON_UPDATE_COMMAND_UI(ID_PREVIEW_NEXT, OnUpdateNextPage)
-  ON_UPDATE_COMMAND_UI(ID_PREVIEW_PREV, OnUpdatePrevPage)
+IMPLEMENT_DYNCREATE(CPreviewView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CPreviewView, CScrollView)
+ON_COMMAND(ID_PREVIEW_NEXT, OnNextPage)
+ON_COMMAND(ID_PREVIEW_PREV, OnPrevPage)
+ON_COMMAND(ID_PREVIEW_ZOOMIN, OnZoomIn)
+ON_COMMAND(ID_PREVIEW_ZOOMOUT, OnZoomOut)
+ON_COMMAND(ID_PREVIEW_PRINT, OnPreviewPrint)
+ON_COMMAND(ID_PREVIEW_CLOSE, OnPreviewClose)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_NEXT, OnUpdateNextPage)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_PREV, OnUpdatePrevPage)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMIN, OnUpdateZoomIn)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMOUT, OnUpdateZoomOut)
 END_MESSAGE_MAP()
 
 CPreviewView::CPreviewView() = default;
@@ -166,7 +178,9 @@ CPreviewView::~CPreviewView() {
   delete m_pInfo;
 }
 
-CPreviewView* CPreviewView::GetActive() { return g_activePreview; }
+CPreviewView* CPreviewView::GetActive() {
+  return g_activePreview;
+}
 
 void CPreviewView::RenderPage() {
   if (!m_pInfo || !m_pPrintView) return;
@@ -194,15 +208,8 @@ void CPreviewView::SetCurrentPage(UINT nPage) {
   s.Format("Page %u", nPage);
   m_pInfo->m_strPageDesc = s;
   RenderPage();
-  m_bar.OnUpdateCmdUI(nullptr, FALSE);
-  // The bar asks this window for the state of its buttons.
-  for (int i = 0; i < m_bar.GetCount(); ++i) {
-    UINT id = m_bar.GetItemID(i);
-    bool enable = !(id == ID_PREVIEW_NEXT && nPage >= m_pInfo->GetMaxPage()) &&
-                  !(id == ID_PREVIEW_PREV && nPage <= m_pInfo->GetMinPage());
-    UINT st = m_bar.GetButtonStyle(i);
-    m_bar.SetButtonStyle(i, enable ? (st & ~TBBS_DISABLED) : (st | TBBS_DISABLED));
-  }
+  // The bar shows at once which way paging can go.
+  if (m_pBar && m_pFrame) m_pBar->OnUpdateCmdUI(m_pFrame, FALSE);
 }
 
 void CPreviewView::OnNextPage() {
@@ -224,55 +231,93 @@ void CPreviewView::OnPreviewPrint() {
   Close();
   if (v) v->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
 }
-void CPreviewView::OnPreviewClose() { Close(); }
+void CPreviewView::OnPreviewClose() {
+  Close();
+}
 void CPreviewView::OnUpdateNextPage(CCmdUI* pCmdUI) {
   pCmdUI->Enable(m_pInfo && m_pInfo->m_nCurPage < m_pInfo->GetMaxPage());
 }
 void CPreviewView::OnUpdatePrevPage(CCmdUI* pCmdUI) {
   pCmdUI->Enable(m_pInfo && m_pInfo->m_nCurPage > m_pInfo->GetMinPage());
 }
+void CPreviewView::OnUpdateZoomIn(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_nZoom < 2);
+}
+void CPreviewView::OnUpdateZoomOut(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_nZoom > 0);
+}
 
 void CPreviewView::Close() {
+  if (g_activePreview == this) g_activePreview = nullptr;
+  CFrameWnd* frame = m_pFrame;
   if (m_pPrintView && m_pInfo) {
     CImageDC dc(1, 1);
     dc.SetIsPrinting(TRUE);
     m_pPrintView->OnEndPrintPreview(&dc, m_pInfo, CPoint(0, 0), this);
   }
   m_pPrintView = nullptr;
-  if (g_activePreview == this) g_activePreview = nullptr;
-  DestroyWindow();
+  if (frame && ::IsWindow(frame->m_hWnd)) {
+    // The frame gets back its client area, its bars and its active view.
+    if (m_pBar) {
+      frame->RemoveControlBar(m_pBar);
+      m_pBar->m_bAutoDelete = TRUE;
+      if (::IsWindow(m_pBar->m_hWnd)) m_pBar->DestroyWindow();
+      m_pBar = nullptr;
+    }
+    if (m_pOldPane && ::IsWindow(m_pOldPane->m_hWnd)) {
+      m_pOldPane->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
+      m_pOldPane->ShowWindow(SW_SHOW);
+    }
+    for (CControlBar* b : m_hiddenBars)
+      if (::IsWindow(b->m_hWnd)) b->ShowWindow(SW_SHOW);
+    frame->m_pViewActive = nullptr;
+    if (m_pOldActive && ::IsWindow(m_pOldActive->m_hWnd)) frame->SetActiveView(m_pOldActive);
+  }
+  m_pFrame = nullptr;
+  HWND h = m_hWnd;
+  SetDlgCtrlID(0);
+  if (::IsWindow(h)) DestroyWindow();  // the view deletes itself
+  if (frame && ::IsWindow(frame->m_hWnd)) frame->RecalcLayout();
 }
 
-void CPreviewView::OnSize(UINT, int cx, int) {
-  if (m_bar.m_hWnd) m_bar.MoveWindow(0, 0, cx, m_bar.CalcFixedLayout(FALSE, TRUE).cy);
-}
-
-void CPreviewView::OnPaint() {
-  CPaintDC dc(this);
+void CPreviewView::OnDraw(CDC* pDC) {
   CRect c;
   GetClientRect(&c);
-  int top = m_bar.m_hWnd ? m_bar.CalcFixedLayout(FALSE, TRUE).cy : 0;
-  dc.FillSolidRect(0, top, c.Width(), c.Height() - top, ::GetSysColor(COLOR_APPWORKSPACE));
+  pDC->FillSolidRect(&c, ::GetSysColor(COLOR_APPWORKSPACE));
   auto* page = static_cast<QImage*>(m_pPage);
-  if (!page || page->isNull() || !dc.m_pState) return;
+  if (!page || page->isNull() || !pDC->m_pState) return;
   // The whole page fits the window; each zoom step doubles it.
-  int availW = c.Width() - 20, availH = c.Height() - top - 20;
+  int availW = c.Width() - 20, availH = c.Height() - 20;
   double scale = std::min(availW / (double)page->width(), availH / (double)page->height());
+  if (scale <= 0) return;
   scale *= (1 << m_nZoom);
   int w = (int)(page->width() * scale), h = (int)(page->height() * scale);
-  int x = std::max(10, (c.Width() - w) / 2), y = top + 10;
-  dc.FillSolidRect(x + 3, y + 3, w, h, RGB(0, 0, 0));
-  QPainter& p = dc.m_pState->painter;
+  int x = std::max(10, (c.Width() - w) / 2), y = 10;
+  pDC->FillSolidRect(x + 3, y + 3, w, h, RGB(0, 0, 0));
+  QPainter& p = pDC->m_pState->painter;
   p.setClipping(false);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.drawImage(QRect(x, y, w, h), *page);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  dc.m_pState->applied.valid = false;
-  dc.FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1), CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
+  pDC->m_pState->applied.valid = false;
+  pDC->FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1),
+                 CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
 }
 
-BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass*, void*) {
+BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass, void*) {
   if (!pPrintView) pPrintView = this;
+  // The preview runs in the main frame (the frame of the view when there is no main frame).
+  CFrameWnd* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (!frame) {
+    frame = pPrintView->GetParentFrame();
+    while (frame && (frame->GetStyle() & WS_CHILD)) {
+      CFrameWnd* up = frame->GetParentFrameOf();
+      if (!up) break;
+      frame = up;
+    }
+  }
+  if (!frame) return FALSE;
   auto* info = new CPrintInfo;
   info->m_bPreview = TRUE;
   if (!pPrintView->OnPreparePrinting(info)) {
@@ -280,26 +325,62 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass*, void*) {
     return FALSE;
   }
   if (g_activePreview) g_activePreview->Close();
-  auto* pv = new CPreviewView;
+  CObject* obj = pPreviewViewClass ? pPreviewViewClass->CreateObject() : nullptr;
+  auto* pv = dynamic_cast<CPreviewView*>(obj);
+  if (!pv) {
+    delete obj;
+    pv = new CPreviewView;
+  }
   pv->m_pInfo = info;
   pv->m_pPrintView = pPrintView;
-  pv->m_pFrame = pPrintView->GetParentFrame();
-  CWnd* owner = pv->m_pFrame ? pv->m_pFrame->GetTopLevelParent() : nullptr;
-  CRect r(60, 60, 60 + 640, 60 + 720);
-  if (!pv->CreateEx(0, nullptr, "Print preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r, owner, 0, nullptr)) {
-    delete pv;
+  pv->m_pFrame = frame;
+  pv->m_pOldActive = frame->GetActiveView();
+  // The frame's client area and bars make room for the preview and its bar.
+  pv->m_pOldPane = frame->GetDlgItem(AFX_IDW_PANE_FIRST);
+  if (pv->m_pOldPane) {
+    pv->m_pOldPane->ShowWindow(SW_HIDE);
+    pv->m_pOldPane->SetDlgCtrlID(AFX_IDW_PANE_SAVE);
+  }
+  for (CControlBar* b : frame->m_listControlBars)
+    if (b->m_hWnd && b->IsWindowVisible()) {
+      b->ShowWindow(SW_HIDE);
+      pv->m_hiddenBars.push_back(b);
+    }
+  CControlBar* bar = nullptr;
+  if (nIDResource) {
+    auto* db = new CDialogBar;
+    if (db->Create(frame, nIDResource, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR))
+      bar = db;
+    else
+      delete db;
+  }
+  if (!bar) {
+    // Print, next, previous, zoom in, zoom out, close.
+    auto* tb = new CToolBar;
+    tb->CreateEx(frame, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), AFX_IDW_PREVIEW_BAR);
+    static const UINT ids[] = {ID_PREVIEW_PRINT,  ID_PREVIEW_NEXT,    ID_PREVIEW_PREV,
+                               ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT, ID_PREVIEW_CLOSE};
+    static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Zoom In", "Zoom Out", "Close"};
+    tb->SetSizes(CSize(72, 22), CSize(0, 0));
+    tb->SetButtons(ids, 6);
+    for (int i = 0; i < 6; ++i) tb->SetButtonText(i, texts[i]);
+    bar = tb;
+  }
+  pv->m_pBar = bar;
+  CRect r;
+  frame->GetClientAreaRect(&r);
+  if (!pv->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
+                    frame->m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST, nullptr)) {
+    pv->m_pInfo = nullptr;
+    pv->m_pFrame = frame;
+    pv->m_pPrintView = nullptr;
+    delete info;
+    pv->Close();
     return FALSE;
   }
-  // Its bar: print, next, previous, zoom in, zoom out, close.
-  pv->m_bar.m_dwCtrlStyle = 0;
-  pv->m_bar.CreateEx(pv, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), AFX_IDW_PREVIEW_BAR);
-  static const UINT ids[] = {ID_PREVIEW_PRINT, ID_PREVIEW_NEXT, ID_PREVIEW_PREV, ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT,
-                             ID_PREVIEW_CLOSE};
-  static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Zoom In", "Zoom Out", "Close"};
-  pv->m_bar.SetSizes(CSize(72, 22), CSize(0, 0));
-  pv->m_bar.SetButtons(ids, 6);
-  for (int i = 0; i < 6; ++i) pv->m_bar.SetButtonText(i, texts[i]);
-  pv->m_bar.MoveWindow(0, 0, r.Width(), pv->m_bar.CalcFixedLayout(FALSE, TRUE).cy);
+  frame->m_pViewActive = nullptr;
+  frame->SetActiveView(pv, FALSE);
+  frame->RecalcLayout();
   g_activePreview = pv;
   CImageDC dc(1, 1);
   dc.SetIsPrinting(TRUE);
@@ -328,7 +409,9 @@ std::map<CString, UINT>& clipFormats() {
   static std::map<CString, UINT> m;
   return m;
 }
-QString MimeOf(UINT format) { return QStringLiteral("application/x-ulmavet-format-%1").arg(format); }
+QString MimeOf(UINT format) {
+  return QStringLiteral("application/x-ulmavet-format-%1").arg(format);
+}
 }  // namespace
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
@@ -371,7 +454,8 @@ BOOL SetClipboardBytes(UINT format, const void* pData, size_t nSize) {
   if (const QMimeData* old = cb->mimeData())
     for (const QString& f : old->formats()) d->setData(f, old->data(f));
   if (format == CF_TEXT || format == CF_UNICODETEXT) {
-    d->setText(QString::fromUtf8(static_cast<const char*>(pData), (int)strnlen(static_cast<const char*>(pData), nSize)));
+    d->setText(QString::fromUtf8(static_cast<const char*>(pData),
+                                 (int)strnlen(static_cast<const char*>(pData), nSize)));
   } else {
     d->setData(MimeOf(format), QByteArray(static_cast<const char*>(pData), (int)nSize));
   }
@@ -402,11 +486,16 @@ int g_printAnswer = 0;
 struct Paper {
   short code, width, length;  // tenths of a millimetre
 };
-const Paper kPapers[] = {{DMPAPER_LETTER, 2159, 2794}, {DMPAPER_LEGAL, 2159, 3556}, {DMPAPER_A3, 2970, 4200},
-                         {DMPAPER_A4, 2100, 2970}, {DMPAPER_A5, 1480, 2100}};
+const Paper kPapers[] = {{DMPAPER_LETTER, 2159, 2794},
+                         {DMPAPER_LEGAL, 2159, 3556},
+                         {DMPAPER_A3, 2970, 4200},
+                         {DMPAPER_A4, 2100, 2970},
+                         {DMPAPER_A5, 1480, 2100}};
 }  // namespace
 
-void AfxSetPrintDialogAnswer(int nAnswer) { g_printAnswer = nAnswer; }
+void AfxSetPrintDialogAnswer(int nAnswer) {
+  g_printAnswer = nAnswer;
+}
 
 int DeviceCapabilities(LPCTSTR, LPCTSTR, WORD fwCapability, void* pOutput, const DEVMODE*) {
   int n = (int)(sizeof kPapers / sizeof kPapers[0]);
@@ -424,7 +513,8 @@ int DeviceCapabilities(LPCTSTR, LPCTSTR, WORD fwCapability, void* pOutput, const
   return -1;
 }
 
-CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : m_bPrintSetupOnly(bPrintSetupOnly) {
+CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
+    : m_bPrintSetupOnly(bPrintSetupOnly) {
   m_pd.lStructSize = sizeof m_pd;
   m_pd.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
   m_pd.Flags = dwFlags | (bPrintSetupOnly ? PD_PRINTSETUP : PD_RETURNDC);
@@ -476,7 +566,8 @@ void CPrintDialog::ApplyToPrinter() {
   if (!m_pd.hDevMode) return;
   PrinterSetup& p = CurrentPrinter();
   const DEVMODE& dm = *m_pd.hDevMode;
-  if ((dm.dmFields & DM_ORIENTATION) && (dm.dmOrientation == 1 || dm.dmOrientation == 2)) p.orientation = dm.dmOrientation;
+  if ((dm.dmFields & DM_ORIENTATION) && (dm.dmOrientation == 1 || dm.dmOrientation == 2))
+    p.orientation = dm.dmOrientation;
   if (dm.dmFields & DM_PAPERSIZE) {
     for (const Paper& pp : kPapers)
       if (pp.code == dm.dmPaperSize) p.paper = dm.dmPaperSize;

@@ -186,10 +186,13 @@ TEST_F(Windows, ClientSizesAndPictureSizes) {
   const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
   EXPECT_EQ(GetClientSize(&wnd, false, false), CSize(W, H));
   EXPECT_EQ(GetClientSize(&wnd, true, true), CSize(W - cx, H - cy));
-  // A scroll range wider than the client area counts as a shown bar.
+  // A scroll range wider than the client area counts as a shown bar; the bar shows and takes its
+  // height from the client area, which the sizes without and with the bar account for.
   wnd.SetScrollRange(SB_HORZ, 0, W * 3);
-  EXPECT_EQ(GetClientSize(&wnd, false, false), CSize(W, H + cy));
-  EXPECT_EQ(GetClientSize(&wnd, true, false), CSize(W, H));
+  wnd.GetClientRect(&client);
+  EXPECT_EQ(client.Height(), H - cy);
+  EXPECT_EQ(GetClientSize(&wnd, false, false), CSize(W, H));
+  EXPECT_EQ(GetClientSize(&wnd, true, false), CSize(W, H - cy));
   wnd.SetScrollRange(SB_HORZ, 0, 0);
 
   long picW = 0, picH = 0, clientW = 0, clientH = 0;

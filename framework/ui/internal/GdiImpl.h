@@ -3,8 +3,8 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QRegion>
 #include <memory>
 #include <vector>
@@ -24,8 +24,8 @@ struct WndRec;
 struct GdiObj {
   explicit GdiObj(int t) : type(t) {}
   virtual ~GdiObj() = default;
-  int type;             // OBJ_*
-  bool stock = false;   // stock objects are never deleted
+  int type;                        // OBJ_*
+  bool stock = false;              // stock objects are never deleted
   unsigned serial = NextSerial();  // tells apart objects that reuse an address
   static unsigned NextSerial() {
     static unsigned n = 0;
@@ -101,15 +101,15 @@ struct DcState {
   DcKind kind = kDcImage;
   bool printing = false;
   HWND hWnd = nullptr;
-  QImage* image = nullptr;       // raster surface (own image, bitmap or window backing)
+  QImage* image = nullptr;  // raster surface (own image, bitmap or window backing)
   QPaintDevice* device = nullptr;
   std::unique_ptr<QImage> ownImage;
   std::unique_ptr<QPdfWriter> writer;
   QPainter painter;
-  QRegion baseClip;              // paint region of a paint context (device units)
+  QRegion baseClip;  // paint region of a paint context (device units)
   bool hasBaseClip = false;
   int dpiX = 96, dpiY = 96;
-  QSize devSize{0, 0};           // device units
+  QSize devSize{0, 0};  // device units
   int pageCount = 0;
   bool inPage = false;
   DcAttrs a;

@@ -12,7 +12,7 @@ struct PrinterSetup {
   int orientation = 1;  // 1 portrait, 2 landscape
   int dpi = 300;
   int copies = 1;
-  QString outputFile;   // empty: the default print file
+  QString outputFile;  // empty: the default print file
 };
 
 PrinterSetup& CurrentPrinter();

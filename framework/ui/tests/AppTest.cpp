@@ -33,7 +33,7 @@ class CMainWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class CTestApp : public CWinApp {
@@ -45,7 +45,8 @@ class CTestApp : public CWinApp {
   BOOL InitInstance() override {
     ParseCommandLine(info);
     auto* w = new CMainWnd;
-    if (!w->CreateEx(0, nullptr, "Карта", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr)) return FALSE;
+    if (!w->CreateEx(0, nullptr, "Карта", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr))
+      return FALSE;
     m_pMainWnd = w;
     w->SetTimer(1, 20);
     return TRUE;
@@ -82,7 +83,8 @@ TEST_F(AppTest, AnswererSeesTheSystemsRussianText) {
   MessageBoxAnswerer answerer;
   answerer.Answer("не найдена", IDNO);
   AfxSetMessageBoxCaption("Карта сети");
-  EXPECT_EQ(AfxMessageBox("База данных \"Тепловая сеть\" не найдена. Создать?", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(AfxMessageBox("База данных \"Тепловая сеть\" не найдена. Создать?", MB_YESNO | MB_ICONQUESTION),
+            IDNO);
   CWnd w;
   ASSERT_TRUE(w.CreateEx(0, nullptr, "w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
   EXPECT_EQ(w.MessageBox("Расчёт завершён.", "Гидравлический расчёт", MB_OK | MB_ICONINFORMATION), IDOK);
@@ -103,11 +105,13 @@ TEST_F(AppTest, QtMessageBoxHasRussianButtonsAndTheDefaultAsked) {
     defaultText = box->defaultButton()->text();
     box->defaultButton()->click();
   });
-  int r = ::MessageBox(nullptr, "Сохранить изменения?", "Схема", MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION);
+  int r = ::MessageBox(nullptr, "Сохранить изменения?", "Схема",
+                       MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION);
   EXPECT_EQ(r, IDNO);
   EXPECT_EQ(text, QString::fromUtf8("Сохранить изменения?"));
   buttons.sort();
-  EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("Да"), QString::fromUtf8("Нет"), QString::fromUtf8("Отмена")}));
+  EXPECT_EQ(buttons,
+            (QStringList{QString::fromUtf8("Да"), QString::fromUtf8("Нет"), QString::fromUtf8("Отмена")}));
   EXPECT_EQ(defaultText, QString::fromUtf8("Нет"));
 }
 
@@ -129,7 +133,8 @@ TEST_F(AppTest, FileDialogTakesTheSystemsFilterAndGivesThePathBack) {
   std::ofstream(path.toStdString()) << "x";
   g_pick = path;
   auto prev = ulm::ui::SetCommonDialogHook(&PickFile);
-  CFileDialog dlg(TRUE, "mdb", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "Базы данных|*.mdb|Все файлы|*.*||");
+  CFileDialog dlg(TRUE, "mdb", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                  "Базы данных|*.mdb|Все файлы|*.*||");
   EXPECT_EQ(dlg.DoModal(), IDOK);
   ulm::ui::SetCommonDialogHook(prev);
   EXPECT_EQ(dlg.GetPathName(), CString(path.toUtf8().constData()));
@@ -173,6 +178,39 @@ TEST_F(AppTest, FolderBrowserStartsAtThePreselectedFolder) {
   EXPECT_EQ(g_seenDir, QString::fromUtf8(folder.GetString()));
   EXPECT_EQ(CString(path), folder);
   EXPECT_EQ(CString(name), "Документы");
+}
+
+}  // namespace
+
+#include "system/Process.h"
+
+namespace {
+
+class CTickWnd : public CWnd {
+ public:
+  int ticks = 0;
+
+ protected:
+  afx_msg void OnTimer(UINT_PTR) { ++ticks; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(AppTest, WindowsStayAliveWhileAProgramIsAwaited) {
+  CTickWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "wait", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  wnd.SetTimer(1, 10);
+  STARTUPINFO si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  char cmd[] = "sleep 0.3";
+  ASSERT_TRUE(CreateProcess("/bin/sleep", cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(ulm::WaitPumping(pi.hProcess, 10000), 0u);  // WAIT_OBJECT_0
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_GE(wnd.ticks, 3);
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ class CNetView : public CView {
 };
 IMPLEMENT_DYNCREATE(CNetView, CView)
 BEGIN_MESSAGE_MAP(CNetView, CView)
-  ON_COMMAND(ID_TOOL_VALVE, OnValve)
-  ON_UPDATE_COMMAND_UI(ID_TOOL_PUMP, OnUpdatePump)
-  ON_UPDATE_COMMAND_UI(ID_TOOL_VALVE, OnUpdateValve)
+ON_COMMAND(ID_TOOL_VALVE, OnValve)
+ON_UPDATE_COMMAND_UI(ID_TOOL_PUMP, OnUpdatePump)
+ON_UPDATE_COMMAND_UI(ID_TOOL_VALVE, OnUpdateValve)
 END_MESSAGE_MAP()
 
 // Tool-bar images drawn in code: one coloured square per button.
@@ -101,7 +101,8 @@ struct MdiApp {
 
   MdiApp() {
     EnsureUiApp();
-    tmpl = new CMultiDocTemplate(0, RUNTIME_CLASS(CNetDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CNetView));
+    tmpl = new CMultiDocTemplate(0, RUNTIME_CLASS(CNetDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                 RUNTIME_CLASS(CNetView));
     AfxGetDocManager()->AddDocTemplate(tmpl);
     frame = new CMDIFrameWnd;
     frame->Create(nullptr, "Ulmavet", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500));
@@ -245,6 +246,50 @@ TEST_F(FrameTest, MdiFrameWithTwoDocumentsToolBarAndStatusBar) {
   EXPECT_EQ(app.frame->MDIGetActive()->GetActiveDocument(), d2);
 }
 
+TEST_F(FrameTest, MdiChildrenCascadeMaximizeAndActivateFromTheWindowMenu) {
+  MdiApp app;
+  CDocument* docs[3];
+  for (auto& d : docs) d = app.tmpl->OpenDocumentFile(nullptr);
+  ASSERT_EQ(app.frame->m_children.size(), 3u);
+  auto frameOf = [](CDocument* d) {
+    POSITION p = d->GetFirstViewPosition();
+    return static_cast<CMDIChildWnd*>(d->GetNextView(p)->GetParentFrame());
+  };
+  // Cascade: each child a caption lower and to the right of the one before.
+  app.frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE, 0);
+  std::vector<CRect> rects;
+  for (CMDIChildWnd* c : app.frame->m_children) {
+    CRect r;
+    c->GetWindowRect(&r);
+    rects.push_back(r);
+  }
+  EXPECT_EQ(rects[1].left - rects[0].left, rects[2].left - rects[1].left);
+  EXPECT_GT(rects[1].top, rects[0].top);
+  // The window menu's entries activate the children in the order they were made.
+  app.frame->SendMessage(WM_COMMAND, AFX_IDW_FIRST_MDICHILD + 0, 0);
+  EXPECT_EQ(app.frame->MDIGetActive(), frameOf(docs[0]));
+  EXPECT_EQ(app.frame->GetActiveDocument(), docs[0]);
+  app.frame->MDINext();
+  EXPECT_NE(app.frame->MDIGetActive(), frameOf(docs[0]));
+  // Maximized, a child fills the client area and its view loses the caption.
+  CMDIChildWnd* c = frameOf(docs[1]);
+  app.frame->MDIActivate(c);
+  app.frame->MDIMaximize(c);
+  BOOL maximized = FALSE;
+  EXPECT_EQ(app.frame->MDIGetActive(&maximized), c);
+  EXPECT_TRUE(maximized);
+  CRect client, child;
+  ::GetClientRect(app.frame->m_hWndMDIClient, &client);
+  c->GetClientRect(&child);
+  EXPECT_EQ(child.Size(), client.Size());
+  app.frame->MDIRestore(c);
+  EXPECT_FALSE(c->m_bMaximized);
+  // Closing the active child activates another; the last one gone leaves the frame's own menu.
+  for (auto& d : docs) frameOf(d)->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app.frame->MDIGetActive(), nullptr);
+  EXPECT_EQ(::GetMenu(app.frame->m_hWnd), app.frame->m_hMenuDefault);
+}
+
 TEST_F(FrameTest, DocumentTellsItsOtherViewsOfChanges) {
   MdiApp app;
   auto* doc = static_cast<CNetDoc*>(app.tmpl->OpenDocumentFile(nullptr));
@@ -278,9 +323,7 @@ TEST_F(FrameTest, DocumentTellsItsOtherViewsOfChanges) {
 class CPlanView : public CScrollView {
   DECLARE_DYNCREATE(CPlanView)
  public:
-  void OnDraw(CDC* pDC) override {
-    pDC->Rectangle(0, 0, 1000, -1000);
-  }
+  void OnDraw(CDC* pDC) override { pDC->Rectangle(0, 0, 1000, -1000); }
 };
 IMPLEMENT_DYNCREATE(CPlanView, CScrollView)
 
@@ -289,8 +332,8 @@ TEST_F(FrameTest, ScrollViewMapsLogicalSizesAndPositions) {
   CFrameWnd* frame = new CFrameWnd;
   CCreateContext ctx;
   ctx.m_pNewViewClass = RUNTIME_CLASS(CPlanView);
-  ASSERT_TRUE(frame->Create(nullptr, "Plan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 250), nullptr, nullptr,
-                            0, &ctx));
+  ASSERT_TRUE(frame->Create(nullptr, "Plan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 250), nullptr,
+                            nullptr, 0, &ctx));
   auto* view = dynamic_cast<CPlanView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
   ASSERT_NE(view, nullptr);
   // 254 mm square in tenths of a millimetre: 960 pixels at 96 dpi.
@@ -385,7 +428,7 @@ class CPicWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CPicWnd, CWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
@@ -397,8 +440,7 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
   ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/band0.png"));
   QImage before(QString::fromStdString(dir + "/band0.png"));
   int paints = w.GetPaintCount();
-  auto band = [&] {
-    CClientDC dc(&w);
+  auto draw = [](CDC& dc) {
     dc.SetROP2(R2_NOTXORPEN);
     dc.SelectStockObject(NULL_BRUSH);
     CPen pen(PS_DOT, 1, RGB(0, 0, 0));
@@ -407,6 +449,18 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
     dc.MoveTo(0, 0);
     dc.LineTo(199, 149);
     dc.SelectObject(old);
+  };
+  // Once through a client context, once through the window's GetDC/ReleaseDC.
+  auto band = [&, n = 0]() mutable {
+    if (n++ == 0) {
+      CClientDC dc(&w);
+      draw(dc);
+    } else {
+      CDC* dc = w.GetDC();
+      ASSERT_NE(dc, nullptr);
+      draw(*dc);
+      EXPECT_EQ(w.ReleaseDC(dc), 1);
+    }
   };
   band();
   PumpPending();

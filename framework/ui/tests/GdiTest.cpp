@@ -21,7 +21,9 @@ namespace {
 const std::string kImages = std::string(ULM_SOURCE_DIR) + "/framework/ui/tests/images/";
 
 // The picture drawn so far (a copy of the context's image).
-QImage Snapshot(CImageDC& dc) { return ulm::ui::ImageOf(&dc)->copy().convertToFormat(QImage::Format_RGB32); }
+QImage Snapshot(CImageDC& dc) {
+  return ulm::ui::ImageOf(&dc)->copy().convertToFormat(QImage::Format_RGB32);
+}
 
 // Fraction of pixels whose colour differs by more than a small amount in any channel.
 double DiffFraction(const QImage& a, const QImage& b) {
@@ -30,7 +32,8 @@ double DiffFraction(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 || std::abs(qBlue(p) - qBlue(q)) > 40)
+      if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
+          std::abs(qBlue(p) - qBlue(q)) > 40)
         ++bad;
     }
   return double(bad) / (a.width() * a.height());
@@ -190,11 +193,11 @@ const Case kCases[] = {
        CBrush b(RGB(255, 160, 0));
        dc.SelectObject(&b);
        // Counter-clockwise from the ray through the start point to the ray through the end point.
-       dc.Arc(10, 10, 70, 70, 70, 40, 40, 10);          // upper right quarter
-       dc.Pie(90, 10, 150, 70, 150, 40, 90, 40);        // upper half
-       dc.Chord(10, 90, 70, 150, 40, 90, 70, 120);      // from the top round the left to the right
+       dc.Arc(10, 10, 70, 70, 70, 40, 40, 10);      // upper right quarter
+       dc.Pie(90, 10, 150, 70, 150, 40, 90, 40);    // upper half
+       dc.Chord(10, 90, 70, 150, 40, 90, 70, 120);  // from the top round the left to the right
        dc.SetArcDirection(AD_CLOCKWISE);
-       dc.Pie(90, 90, 150, 150, 150, 120, 120, 90);     // clockwise: three quarters
+       dc.Pie(90, 90, 150, 150, 150, 120, 120, 90);  // clockwise: three quarters
        dc.SetArcDirection(AD_COUNTERCLOCKWISE);
        dc.SelectStockObject(WHITE_BRUSH);
      }},
@@ -228,7 +231,8 @@ const Case kCases[] = {
        int angles[] = {0, 450, 900, 1800};
        for (int i = 0; i < 4; ++i) {
          CFont f;
-         f.CreateFont(-16, 0, angles[i], angles[i], FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, "Arial Cyr");
+         f.CreateFont(-16, 0, angles[i], angles[i], FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
+                      "Arial Cyr");
          CFont* old = dc.SelectObject(&f);
          dc.TextOut(80, 80, CString("Труба"));
          dc.SelectObject(old);
@@ -278,7 +282,7 @@ const Case kCases[] = {
        mem.FillSolidRect(20, 10, 20, 10, RGB(0, 0, 255));
        dc.BitBlt(10, 10, 40, 20, &mem, 0, 0, SRCCOPY);
        dc.StretchBlt(10, 120, 80, -40, &mem, 0, 0, 40, 20, SRCCOPY);  // doubled and upside down
-       dc.StretchBlt(150, 40, -40, 20, &mem, 0, 0, 40, 20, SRCCOPY);   // mirrored
+       dc.StretchBlt(150, 40, -40, 20, &mem, 0, 0, 40, 20, SRCCOPY);  // mirrored
        mem.SelectObject(old);
      }},
 };
@@ -483,7 +487,7 @@ TEST_F(GdiTest, HatchBrushUsesBackgroundColourOnlyWhenOpaque) {
     if (o == RGB(0, 0, 255)) ++back;
     EXPECT_NE(o, RGB(0, 255, 0));
   }
-  EXPECT_EQ(lines, 2);   // one line every 8 pixels
+  EXPECT_EQ(lines, 2);  // one line every 8 pixels
   EXPECT_EQ(ground, 14);
   EXPECT_EQ(back, 14);
 }
@@ -649,12 +653,21 @@ TEST_F(GdiTest, DrawTextCalculatesAndBreaks) {
 TEST_F(GdiTest, MulDivAndLineDda) {
   struct {
     int a, b, c, want;
-  } cases[] = {{10, 3, 4, 8}, {-10, 3, 4, -8}, {7, 1, 2, 4}, {-7, 1, 2, -4}, {1, 1, 0, -1},
-               {2000000000, 2, 1, -1}, {2000000000, 3, 4, 1500000000}};
+  } cases[] = {{10, 3, 4, 8},
+               {-10, 3, 4, -8},
+               {7, 1, 2, 4},
+               {-7, 1, 2, -4},
+               {1, 1, 0, -1},
+               {2000000000, 2, 1, -1},
+               {2000000000, 3, 4, 1500000000}};
   for (auto& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
   std::vector<POINT> pts;
-  LineDDA(0, 0, 4, 2, [](int x, int y, LPARAM p) { reinterpret_cast<std::vector<POINT>*>(p)->push_back({x, y}); },
-          reinterpret_cast<LPARAM>(&pts));
+  LineDDA(
+      0, 0, 4, 2,
+      [](int x, int y, LPARAM p) {
+        reinterpret_cast<std::vector<POINT>*>(p)->push_back({x, y});
+      },
+      reinterpret_cast<LPARAM>(&pts));
   ASSERT_EQ(pts.size(), 4u);
   EXPECT_EQ(pts.front().x, 0);
   EXPECT_EQ(pts.back().x, 3);
@@ -685,6 +698,25 @@ TEST_F(GdiTest, BitmapsSaveAndLoadAsDibFiles) {
   mem.SelectObject(old);
   CBitmap bad;
   EXPECT_FALSE(bad.LoadDIBFile(tmp.File("missing.bmp").c_str()));
+}
+
+TEST_F(GdiTest, BlockCopyFromOutsideTheBitmapLeavesTheDestination) {
+  // The map's picture drawn through a bitmap: copied back flipped, from a source rectangle that starts
+  // left of the bitmap (a scrolled view). The part outside the bitmap must not paint the window black.
+  CImageDC dc(40, 20);
+  dc.FillSolidRect(0, 0, 40, 20, RGB(0, 200, 0));
+  CDC mem;
+  mem.CreateCompatibleDC(&dc);
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(&dc, 20, 20);
+  CBitmap* old = mem.SelectObject(&bm);
+  mem.FillSolidRect(0, 0, 20, 10, RGB(255, 0, 0));
+  mem.FillSolidRect(0, 10, 20, 10, RGB(0, 0, 255));
+  EXPECT_TRUE(dc.StretchBlt(0, 20, 40, -20, &mem, -20, 0, 40, 20, SRCCOPY));
+  mem.SelectObject(old);
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 200, 0));   // no source there: unchanged
+  EXPECT_EQ(dc.GetPixel(30, 5), RGB(0, 0, 255));  // flipped: the bitmap's bottom on top
+  EXPECT_EQ(dc.GetPixel(30, 15), RGB(255, 0, 0));
 }
 
 TEST_F(GdiTest, DeviceCapsOfScreenAndImage) {

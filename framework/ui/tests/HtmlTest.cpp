@@ -41,15 +41,13 @@ class HtmlTest : public ::testing::Test {
     CCreateContext ctx;
     ctx.m_pNewViewClass = RUNTIME_CLASS(CPageView);
     ctx.m_pCurrentDoc = doc;
-    ASSERT_TRUE(frame->Create(nullptr, "Report", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400), nullptr,
-                              nullptr, 0, &ctx));
+    ASSERT_TRUE(frame->Create(nullptr, "Report", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400),
+                              nullptr, nullptr, 0, &ctx));
     view = dynamic_cast<CPageView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
     ASSERT_NE(view, nullptr);
     frame->InitialUpdateFrame(doc, TRUE);
   }
-  void TearDown() override {
-    doc->OnCloseDocument();
-  }
+  void TearDown() override { doc->OnCloseDocument(); }
   CFrameWnd* frame = nullptr;
   CPageDoc* doc = nullptr;
   CPageView* view = nullptr;
@@ -58,10 +56,11 @@ class HtmlTest : public ::testing::Test {
 };
 
 TEST_F(HtmlTest, ShowsLocalPagesFollowsLinksAndRunsNoScripts) {
-  Write("report.html",
-        "<html><head><title>Отчёт по узлам</title></head><body><h1>Узлы</h1>"
-        "<p id='p'>static text</p><script>document.getElementById('p').innerHTML='changed by script';</script>"
-        "<a href='second.html'>next</a></body></html>");
+  Write(
+      "report.html",
+      "<html><head><title>Отчёт по узлам</title></head><body><h1>Узлы</h1>"
+      "<p id='p'>static text</p><script>document.getElementById('p').innerHTML='changed by script';</script>"
+      "<a href='second.html'>next</a></body></html>");
   Write("second.html", "<html><head><title>Second</title></head><body><p>Second page</p></body></html>");
   // A path with the system's separators, relative to the working folder.
   ASSERT_TRUE(view->Navigate2(".\\report.html"));

@@ -31,9 +31,7 @@ class CSheetView : public CView {
  public:
   std::vector<std::string> calls;
   UINT m_nPages = 2;
-  void OnDraw(CDC* pDC) override {
-    pDC->TextOut(10, 10, CString("screen"));
-  }
+  void OnDraw(CDC* pDC) override { pDC->TextOut(10, 10, CString("screen")); }
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
     calls.push_back("prepare");
     pInfo->SetMaxPage(m_nPages);
@@ -78,8 +76,8 @@ class PrintTest : public ::testing::Test {
     CCreateContext ctx;
     ctx.m_pNewViewClass = RUNTIME_CLASS(CSheetView);
     ctx.m_pCurrentDoc = doc;
-    ASSERT_TRUE(frame->Create(nullptr, "Sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr,
-                              nullptr, 0, &ctx));
+    ASSERT_TRUE(frame->Create(nullptr, "Sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300),
+                              nullptr, nullptr, 0, &ctx));
     view = dynamic_cast<CSheetView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
     ASSERT_NE(view, nullptr);
     frame->InitialUpdateFrame(doc, TRUE);
@@ -151,39 +149,56 @@ TEST_F(PrintTest, LandscapeAndPrinterContextMeasures) {
 }
 
 TEST_F(PrintTest, PreviewPagesForwardAndBack) {
-  ASSERT_TRUE(view->DoPrintPreview(0, view, nullptr, nullptr));
+  ASSERT_TRUE(view->DoPrintPreview(0, view, RUNTIME_CLASS(CPreviewView), nullptr));
   CPreviewView* pv = CPreviewView::GetActive();
   ASSERT_NE(pv, nullptr);
+  // The preview takes the frame's client area and becomes its active view.
+  EXPECT_TRUE(frame->GetActiveView()->IsKindOf(RUNTIME_CLASS(CPreviewView)));
+  EXPECT_FALSE(view->IsWindowVisible());
+  auto* bar = dynamic_cast<CToolBar*>(frame->GetDlgItem(AFX_IDW_PREVIEW_BAR));
+  ASSERT_NE(bar, nullptr);
   EXPECT_EQ(pv->GetCurrentPage(), 1u);
+  int next = bar->CommandToIndex(AFX_ID_PREVIEW_NEXT), prev = bar->CommandToIndex(AFX_ID_PREVIEW_PREV);
+  EXPECT_TRUE(bar->GetButtonStyle(prev) & TBBS_DISABLED);
+  EXPECT_FALSE(bar->GetButtonStyle(next) & TBBS_DISABLED);
   // The rendered page shows the first page's red box.
-  auto* page = static_cast<QImage*>(pv->m_pPage);
-  ASSERT_NE(page, nullptr);
-  auto colourAt = [&](double fx, double fy) { return page->pixel(int(page->width() * fx), int(page->height() * fy)); };
+  auto colourAt = [&](double fx, double fy) {
+    auto* page = static_cast<QImage*>(pv->m_pPage);
+    return page->pixel(int(page->width() * fx), int(page->height() * fy));
+  };
+  ASSERT_NE(pv->m_pPage, nullptr);
   EXPECT_GT(qRed(colourAt(0.3, 0.2)), 150);
-  pv->SendMessage(WM_COMMAND, ID_PREVIEW_NEXT, 0);
+  // Commands through the frame, as the bar and the system's page navigation send them.
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
   EXPECT_EQ(pv->GetCurrentPage(), 2u);
-  page = static_cast<QImage*>(pv->m_pPage);
   EXPECT_GT(qBlue(colourAt(0.3, 0.2)), 150);
   EXPECT_LT(qRed(colourAt(0.3, 0.2)), 50);
   // The last page stops the paging; its button is disabled.
-  pv->SendMessage(WM_COMMAND, ID_PREVIEW_NEXT, 0);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
   EXPECT_EQ(pv->GetCurrentPage(), 2u);
-  CCmdUI state;
-  state.m_nID = ID_PREVIEW_NEXT;
-  state.DoUpdate(pv, FALSE);
-  EXPECT_FALSE(state.m_bEnabled);
-  pv->SendMessage(WM_COMMAND, ID_PREVIEW_ZOOMIN, 0);
+  EXPECT_TRUE(bar->GetButtonStyle(next) & TBBS_DISABLED);
+  EXPECT_FALSE(bar->GetButtonStyle(prev) & TBBS_DISABLED);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN, 0);
   EXPECT_EQ(pv->GetZoom(), 1);
-  pv->SendMessage(WM_COMMAND, ID_PREVIEW_ZOOMOUT, 0);
-  pv->SendMessage(WM_COMMAND, ID_PREVIEW_PREV, 0);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMOUT, 0);
+  // The previous page by a click on the bar's button.
+  CRect r;
+  bar->GetItemRect(prev, &r);
+  Click(bar->m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+  PumpUntil([&] { return pv->GetCurrentPage() == 1u; });
   EXPECT_EQ(pv->GetCurrentPage(), 1u);
+  frame->MoveWindow(0, 0, 500, 600);
   pv->UpdateWindow();
   PumpPending();
   std::string png = std::string(ULM_BIN_DIR) + "/../tests/print_preview.png";
-  EXPECT_TRUE(GrabPng(pv->m_hWnd, png));
-  // Closing ends the preview and tells the view.
-  pv->SendMessage(WM_COMMAND, ID_PREVIEW_CLOSE, 0);
+  EXPECT_TRUE(GrabPng(frame->m_hWnd, png));
+  // Closing gives the frame back its view.
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
   EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_EQ(frame->GetDlgItem(AFX_IDW_PANE_FIRST), view);
+  EXPECT_EQ(frame->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
   EXPECT_EQ(view->calls.back(), "end");
 }
 
