@@ -183,6 +183,8 @@ TEST_F(DemoTownTest, TownHasTheSizeAndKindsOfObjectsAsked) {
   EXPECT_GT(Count(Town, "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), 10);
   EXPECT_GT(Count(Names, "SELECT count(*) FROM codcod"), 0);
   EXPECT_EQ(Count(Main, "SELECT count(*) FROM person"), 4);
+  // The demo keeps no passwords: the password column stays empty for every person.
+  EXPECT_EQ(Count(Main, "SELECT count(*) FROM person WHERE PAROL IS NOT NULL AND PAROL <> ''"), 0);
   // The texts are Russian and come back as they were written.
   EXPECT_EQ(Query(Net, "SELECT NAMENODE FROM node WHERE NUMNODE = 1")[0][0], "ТЭЦ-1 «Северная»");
 }
