@@ -165,11 +165,10 @@ struct Town {
   std::vector<Street> streets;   // horizontal then vertical
   std::vector<Consumer> consumers;
   std::vector<std::pair<int, std::string>> areas;  // NUMAREA -> (street, house number)
-  std::vector<int> areaStreet, areaDistrict;
+  std::vector<int> areaDistrict;                   // NUMNAME of each address's district
   int pumpStation = 0, regulatorNode = 0;
   std::vector<std::pair<int, int>> closedValves;  // node, edge
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  int cols = 0, rows = 0;
 
   Node& N(int num) { return nodes[num - 1]; }
   int District(Pt p) const {
@@ -190,8 +189,6 @@ void BuildTown(const DemoOptions& o, Town& t) {
   int chambers = total - consumers - 2;
   int cols = int(std::ceil(std::sqrt(chambers * 1.5)));
   int rows = (chambers + cols - 1) / cols;
-  t.cols = cols;
-  t.rows = rows;
   const double x0 = 10000, y0 = 10000, dx = 160, dy = 130;
 
   // Street names: districts first (NUMNAME 1 to 4), then one street per grid row and column.
@@ -298,9 +295,8 @@ void BuildTown(const DemoOptions& o, Town& t) {
   for (auto& [a, b] : mains) addBranch(a, b, {t.N(a).p, t.N(b).p});
 
   // Consumers: a building in a block beside a crossing, its input node at the wall.
-  int chamberCount = chambers;
   for (int c = 0; c < consumers; ++c) {
-    int k = int((long long)c * chamberCount / consumers);
+    int k = int((long long)c * chambers / consumers);
     int i = k % cols, j = k / cols;
     int chamber = grid[size_t(j) * cols + i];
     int quad = c % 4;
@@ -330,7 +326,6 @@ void BuildTown(const DemoOptions& o, Town& t) {
     int area = int(t.areas.size()) + 1;
     t.areas.push_back(
         {t.streets[size_t(j)].num, std::to_string(2 * i + 1 + (quad & 1)) + (quad >= 2 ? "к2" : "")});
-    t.areaStreet.push_back(t.streets[size_t(j)].num);
     cs.area = area;
     cs.build = c + 1;
     char code[32];
@@ -785,6 +780,12 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     for (const EdgeRow& e : edges) out({e.nedge, e.node, 1, e.nodext, 0, 0, e.diam, e.valve ? 1 : 2, e.tfb});
   }
   std::vector<std::pair<int, int>> closed;  // node, edge of closed valves
+  struct ValveState {
+    int node, edge;
+    std::string name;
+    bool closed;
+  };
+  std::vector<ValveState> valveStates;
   {
     TableOut out(c, "valve",
                  {"NUMNODE", "NAMOBJ", "NEDGE", "FROLLV", "NUMROLLV", "DIAMV", "RES", "CODTV", "RESN",
@@ -794,6 +795,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
       bool shut = rnd.Chance(0.03);
       if (shut) closed.push_back({e.node, e.nedge});
       std::string name = "З-" + std::to_string((e.nodext + 1) / 2) + (e.tfb == 1 ? "п" : "о");
+      valveStates.push_back({e.node, e.nedge, name, shut});
       out({e.node, name, e.nedge, shut ? 0 : 100, 1, e.diam, 0.0, e.diam >= 300 ? 2 : 1, 0.0, shut ? 0 : 100,
            0, shut ? 2 : 1});
     }
@@ -809,8 +811,8 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({1, 1, "Открыта", 0x00A000});
     out({1, 2, "Закрыта", 0x0000FF});
     out({1, 3, "Неисправна", 0x00A0FF});
-    out({10, 1, "В работе", 0x00A000});
-    out({10, 0, "В резерве", 0x808080});
+    out({2, 1, "В работе", 0x00A000});
+    out({2, 0, "В резерве", 0x808080});
   }
   {
     TableOut out(
@@ -850,10 +852,15 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({ps, 3, 1, "Н-3", "СЭ 1250-45", pumpEdge, 0});
   }
   {
-    TableOut out(c, "stateqp",
-                 {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ", "STATEC", "WHATPW", "DATSW", "IDMEAS"});
+    TableOut out(
+        c, "stateqp",
+        {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ", "NEDGE", "STATEC", "STATEN", "WHATPW", "DATSW", "IDMEAS"});
     for (int p = 1; p <= 3; ++p)
-      out({3, ps, 10, "Н-" + std::to_string(p), p < 3 ? 1 : 0, 1, "2026-10-01 08:00:00", p});
+      out({3, ps, 10, "Н-" + std::to_string(p), pumpEdge, p < 3 ? 1 : 0, p < 3 ? 1 : 0, 1,
+           "2026-10-01 08:00:00", p});
+    // Valves: open in the nominal regime, a few closed now.
+    for (const ValveState& v : valveStates)
+      out({3, v.node, 1, v.name, v.edge, v.closed ? 2 : 1, 1, Value(), Value(), Value()});
   }
   {
     TableOut out(c, "pstation", {"NUMNODE", "INPUT"});
@@ -911,11 +918,12 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({1, 3, t.regulatorNode, 2});
     out({1, 3, 1, 3});
   }
-  // The calculation tables of the calculation base are reached from the network base too.
-  for (const char* table : {"lnode", "lnodec", "ledge", "ledgec", "glcomp", "glcompc", "comcons"}) {
-    TableOut link(c, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"});
+  // The calculation tables of the calculation base are reached from the network base too, and so
+  // are the node types of the city base, which the map's state colouring joins with the nodes.
+  TableOut link(c, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"});
+  for (const char* table : {"lnode", "lnodec", "ledge", "ledgec", "glcomp", "glcompc", "comcons"})
     link({table, "calc.mdb", table});
-  }
+  link({"corresp", "city.mdb", "corresp"});
   // The closed valves go to the archive of switchings.
   t.closedValves = closed;
 }
@@ -1100,7 +1108,7 @@ const std::map<std::string, const char*>& TableTexts() {
                                                            {"partpst", "Части насосных станций"},
                                                            {"pgroup", "Группы насосов"},
                                                            {"pump", "Насосы"},
-                                                           {"stateqp", "Состояния насосов"},
+                                                           {"stateqp", "Состояния оборудования"},
                                                            {"pstation", "Расчёт насосных станций"},
                                                            {"TypeModel", "Модели характеристик"},
                                                            {"listname", "Названия улиц и районов"},

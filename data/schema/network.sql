@@ -200,12 +200,16 @@ CREATE TABLE pump (
   CONSTRAINT PK_pump PRIMARY KEY (NUMNODE, NUMPUMP)
 );
 
+-- States of equipment: WHATEQ 1 a valve, 10 a pump; STATEC in the current regime, STATEN in the
+-- nominal one (eqstate.STATE of the equipment's condition kind).
 CREATE TABLE stateqp (
   VIDOBJ BYTE NOT NULL,
   NUMNODE INTEGER NOT NULL,
   WHATEQ BYTE NOT NULL,
   NAMOBJ VARCHAR(50) NOT NULL,
+  NEDGE INTEGER,
   STATEC BYTE,
+  STATEN BYTE,
   WHATPW BYTE,
   DATSW DATETIME,
   IDMEAS SMALLINT,

@@ -183,6 +183,8 @@ TEST_F(DemoTownTest, TownHasTheSizeAndKindsOfObjectsAsked) {
   EXPECT_GT(Count(Town, "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), 10);
   EXPECT_GT(Count(Names, "SELECT count(*) FROM codcod"), 0);
   EXPECT_EQ(Count(Main, "SELECT count(*) FROM person"), 4);
+  // The demo keeps no passwords: the password column stays empty for every person.
+  EXPECT_EQ(Count(Main, "SELECT count(*) FROM person WHERE PAROL IS NOT NULL AND PAROL <> ''"), 0);
   // The texts are Russian and come back as they were written.
   EXPECT_EQ(Query(Net, "SELECT NAMENODE FROM node WHERE NUMNODE = 1")[0][0], "ТЭЦ-1 «Северная»");
 }
@@ -239,4 +241,31 @@ TEST_F(DemoTownTest, MetaDescriptionCoversEveryTableOfTheRegion) {
   for (const Check& c : checks) EXPECT_EQ(Count(c.group, c.sql), 0) << c.what;
   EXPECT_GT(Count(Meta, "SELECT count(*) FROM MetaField WHERE ClassID IS NOT NULL"), 0);
   EXPECT_GT(Count(Meta, "SELECT count(*) FROM MetaRelation"), 10);
+}
+
+TEST_F(DemoTownTest, MapStateColouringFindsEveryEdgeWithItsValveState) {
+  // The map's query of the states of the valves on the edges, as it sends it to the network base.
+  std::string sql =
+      "SELECT edge.NEDGE, node.NUMNODE, stateqp.WHATEQ, stateqp.STATEC, COLOR, SQX, SQY, corresp.TYPESCR, "
+      "corresp.TYPENODE, corresp.INVALV, corresp.SIZNODE, edge.FCODEDGE "
+      "FROM (corresp\nINNER JOIN node ON corresp.TYPENODE=node.TYPENODE)\nINNER JOIN (((edge\n"
+      "LEFT JOIN valve ON edge.NEDGE=valve.NEDGE)\nLEFT JOIN stateqp ON valve.NUMNODE=stateqp.NUMNODE AND "
+      "valve.NAMOBJ=stateqp.NAMOBJ) \nLEFT JOIN eqstate ON stateqp.STATEC = eqstate.STATE) ON node.NUMNODE = "
+      "edge.NUMNODE WHERE ((stateqp.WHATEQ=1 AND eqstate.NECCOND=1) OR (stateqp.WHATEQ Is Null AND "
+      "eqstate.NECCOND Is Null)) ORDER BY edge.NEDGE";
+  demo::Rows rows = Query(Net, sql);
+  EXPECT_EQ(long(rows.size()), Count(Net, "SELECT count(*) FROM edge"));
+  long valves = 0, closed = 0;
+  for (auto& r : rows) {
+    if (r[2] == "1") ++valves;
+    if (r[3] == "2") {
+      ++closed;
+      EXPECT_EQ(r[4], std::to_string(0x0000FF)) << "closed valve on edge " << r[0];
+    }
+    // Drawing codes of nodes with inner edges are in-valve codes.
+    EXPECT_TRUE(r[9] == "0" || r[9] == "1") << r[9];
+  }
+  EXPECT_EQ(valves, Count(Net, "SELECT count(*) FROM valve"));
+  EXPECT_EQ(closed, Count(Net, "SELECT count(*) FROM valve WHERE SOST = 2"));
+  EXPECT_GT(closed, 0);
 }
