@@ -1437,7 +1437,7 @@ std::vector<std::string> TransformDropIndex(const Seq& s) {
   Throw("DROP INDEX name ON table expected");
 }
 
-std::vector<std::string> TransformAlterTable(const Seq& s) {
+std::vector<std::string> TransformAlterTable(const Seq& s, Translated& alter) {
   if (s.size() < 5) Throw("incomplete ALTER TABLE");
   std::string table = TableNameOf(s[2]);
   std::string head = "ALTER TABLE " + QuoteName(table) + " ";
@@ -1447,9 +1447,28 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
     if (IsKw(s[k], "CONSTRAINT")) {
       if (k + 3 < s.size() && IsKw(s[k + 2], "UNIQUE") && s[k + 3].type == Tok::Group && k + 4 == s.size())
         return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 3].kids, false)};
-      if (k + 4 < s.size() && IsKw(s[k + 2], "PRIMARY") && IsKw(s[k + 3], "KEY") &&
-          s[k + 4].type == Tok::Group && k + 5 == s.size())
-        return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 4].kids, false)};
+      // A primary or foreign key is part of the table in SQLite: the driver builds it anew.
+      if (k + 4 < s.size() && (IsKw(s[k + 2], "PRIMARY") || IsKw(s[k + 2], "FOREIGN")) &&
+          IsKw(s[k + 3], "KEY") && s[k + 4].type == Tok::Group) {
+        std::string name = TableNameOf(s[k + 1]);
+        bool primary = IsKw(s[k + 2], "PRIMARY");
+        ColumnNames(s[k + 4].kids);
+        if (primary && k + 5 != s.size()) Throw("unexpected words after PRIMARY KEY");
+        if (!primary) {
+          size_t r = k + 5;
+          if (r + 1 >= s.size() || !IsKw(s[r], "REFERENCES")) Throw("FOREIGN KEY needs REFERENCES table");
+          TableNameOf(s[r + 1]);
+          if (r + 2 < s.size() && s[r + 2].type == Tok::Group) ColumnNames(s[r + 2].kids);
+        }
+        Seq def{MakeIdent("CONSTRAINT"), MakeName(name)};
+        def.insert(def.end(), s.begin() + long(k + 2), s.end());
+        alter.kind = Translated::AlterKey;
+        alter.keyTable = table;
+        alter.keyName = name;
+        alter.keySql = ToSql(def);
+        alter.keyPrimary = primary;
+        return {};
+      }
       Throw("this constraint cannot be added to an existing table");
     }
     if (IsKw(s[k], "COLUMN")) ++k;
@@ -1464,7 +1483,11 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
     ++k;
     if (IsKw(s[k], "CONSTRAINT")) {
       if (k + 2 != s.size()) Throw("DROP CONSTRAINT name expected");
-      return {"DROP INDEX " + QuoteName(IndexStorageName(table, TableNameOf(s[k + 1])))};
+      // An index kept for a UNIQUE constraint, or a key of the table: the driver finds out which.
+      alter.kind = Translated::AlterKey;
+      alter.keyTable = table;
+      alter.keyName = TableNameOf(s[k + 1]);
+      return {};
     }
     if (IsKw(s[k], "COLUMN")) ++k;
     if (k + 1 != s.size()) Throw("DROP COLUMN name expected");
@@ -1827,7 +1850,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   }
   if (IsKw(first, "ALTER")) {
     if (tree.size() < 2 || !IsKw(tree[1], "TABLE")) Throw("ALTER TABLE expected");
-    out.statements = TransformAlterTable(tree);
+    out.statements = TransformAlterTable(tree, out);
     return;
   }
   if (IsKw(first, "DROP")) {

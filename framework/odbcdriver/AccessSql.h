@@ -21,6 +21,8 @@ struct Translated {
     CreateProc,  // CREATE PROCEDURE / CREATE VIEW: store procName/procParams/procBody
     DropProc,    // DROP PROCEDURE / DROP VIEW procName
     Call,        // {CALL procName(?,...)} or {CALL procName}: run the stored query with callArgs parameters
+    AlterKey,    // ALTER TABLE keyTable DROP CONSTRAINT keyName, or ADD CONSTRAINT keyName PRIMARY KEY /
+                 // FOREIGN KEY (keySql): the driver builds the table anew with its keys changed
   };
   Kind kind = Plain;
   // SQLite statements, run in order as one unit (most Access statements give one).
@@ -35,6 +37,10 @@ struct Translated {
   std::string procBody;                     // the Access text of the query, stored as given
   bool isView = false;                      // CREATE VIEW rather than CREATE PROCEDURE
   int callArgs = 0;
+  // Keys of an existing table.
+  std::string keyTable, keyName;
+  std::string keySql;  // the SQLite table constraint to add; empty when the key is dropped
+  bool keyPrimary = false;  // the key added is the primary key
   std::vector<ExternalTable> externals;
 };
 

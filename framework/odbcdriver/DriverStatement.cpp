@@ -12,6 +12,7 @@
 namespace ulmodbc {
 
 bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h);
+SQLRETURN ExecAlterKey(Stmt* s);
 
 namespace {
 
@@ -725,6 +726,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
     case ulmjet::Translated::DropProc:
+    case ulmjet::Translated::AlterKey:
       s->paramsNeeded = 0;
       s->prepared = true;
       return SQL_SUCCESS;
@@ -911,6 +913,8 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     if (r != SQL_SUCCESS) return r;
     return s->tr.kind == ulmjet::Translated::CreateProc ? ExecCreateProc(s) : ExecDropProc(s);
   }
+  // Builds the table anew and opens the transaction itself.
+  if (s->tr.kind == ulmjet::Translated::AlterKey) return ExecAlterKey(s);
   SQLRETURN r = EnsureTransaction(c, s);
   if (r != SQL_SUCCESS) return r;
   bool scrollable = s->cursorType != SQL_CURSOR_FORWARD_ONLY;
