@@ -548,7 +548,7 @@ bool HasAggregate(const Seq& s) {
 // Numbers the temporary tables of statements (external files, joined updates) in this process.
 std::atomic<unsigned> g_tempCounter{0};
 
-void TransformSelect(Seq& s, bool top);
+void TransformSelect(Seq& s, bool top, bool ties);
 
 // Function names that SQLite reads as keywords, and the names the driver registers them under.
 const char* RenamedFunction(const Tok& t) {
@@ -673,7 +673,7 @@ void TransformExpressions(Seq& s, bool top) {
       s = std::move(collated);
     }
   }
-  if (!s.empty() && IsKw(s[0], "SELECT")) TransformSelect(s, top);
+  if (!s.empty() && IsKw(s[0], "SELECT")) TransformSelect(s, top, top);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -722,7 +722,7 @@ bool HasTopLevelLimit(const Seq& s) {
 // whole compound.
 void TransformUnionPart(Seq& part) {
   if (part.empty() || !IsKw(part[0], "SELECT")) return;
-  TransformSelect(part, false);
+  TransformSelect(part, false, true);
   if (HasTopLevelLimit(part)) {
     Seq wrapped{MakeIdent("SELECT"), MakePunct("*"), MakeIdent("FROM"), MakeGroup(std::move(part))};
     part = std::move(wrapped);
@@ -764,7 +764,73 @@ void CollateComputedOrder(Seq& s, size_t from) {
   s.insert(s.begin() + long(order + 2), joined.begin(), joined.end());
 }
 
-void TransformSelect(Seq& s, bool top) {
+// TOP n [PERCENT] of an ordered SELECT returns, as Access does, also the rows whose ORDER BY values
+// equal those of the last row: the limit is the number of rows ranked within the first n (or the
+// percentage of all rows). s is the statement from SELECT to the end of its ORDER BY; listBegin
+// is the first token of its select list. False when the statement is not ordered, or its order
+// cannot be ranked apart from the statement (a DISTINCT list with '*'): then exactly n rows.
+bool LimitWithTies(Seq& s, size_t listBegin, const std::string& count, bool percent) {
+  size_t order = FindKw(s, "ORDER", listBegin);
+  if (order == std::string::npos || order + 1 >= s.size() || !IsKw(s[order + 1], "BY")) return false;
+  if (percent && std::strtod(count.c_str(), nullptr) >= 100.0) return true;
+  size_t from = FindKw(s, "FROM", listBegin);
+  if (from == std::string::npos || from > order) return false;
+  bool distinct = false;
+  for (size_t k = 1; k < listBegin; ++k)
+    if (IsKw(s[k], "DISTINCT")) distinct = true;
+  // The select items without their aliases: ORDER BY may name an item by its number or alias.
+  std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(listBegin), s.begin() + long(from)));
+  std::map<std::string, size_t> aliasOf;
+  for (size_t k = 0; k < items.size(); ++k) {
+    Seq& it = items[k];
+    if (it.size() >= 3 && IsKw(it[it.size() - 2], "AS") &&
+        (it.back().type == Tok::Ident || it.back().type == Tok::Name)) {
+      aliasOf[FoldName(it.back())] = k;
+      it.resize(it.size() - 2);
+    }
+    if (distinct && (it.empty() || IsPunct(it.back(), "*"))) return false;
+  }
+  std::vector<Seq> terms = SplitCommas(Seq(s.begin() + long(order + 2), s.end()));
+  for (Seq& t : terms) {
+    if (t.empty()) continue;
+    size_t n = (t.size() == 2 && (IsKw(t[1], "ASC") || IsKw(t[1], "DESC"))) ? 1 : t.size();
+    if (n != 1) continue;
+    size_t item = items.size();
+    if (t[0].type == Tok::Num) {
+      item = size_t(std::strtol(t[0].text.c_str(), nullptr, 10)) - 1;
+    } else if (t[0].type == Tok::Ident || t[0].type == Tok::Name) {
+      auto a = aliasOf.find(FoldName(t[0]));
+      if (a != aliasOf.end()) item = a->second;
+    }
+    if (item < items.size()) t[0] = MakeGroup(items[item]);
+  }
+  Seq rank{MakeIdent("SELECT"), MakeRaw("rank()"), MakeIdent("OVER"), MakeGroup({})};
+  Seq& over = rank.back().kids;
+  over.push_back(MakeIdent("ORDER"));
+  over.push_back(MakeIdent("BY"));
+  Seq joined = JoinCommas(terms);
+  over.insert(over.end(), joined.begin(), joined.end());
+  rank.push_back(MakeIdent("AS"));
+  rank.push_back(MakeIdent("jet_rank"));
+  if (percent) {
+    rank.push_back(MakePunct(","));
+    rank.push_back(MakeRaw("count(*) OVER () AS jet_rows"));
+  }
+  rank.insert(rank.end(), s.begin() + long(from), s.begin() + long(order));
+  // DISTINCT ranks the distinct rows: grouped by every item.
+  if (distinct && FindKw(s, "GROUP", from) == std::string::npos) {
+    rank.push_back(MakeIdent("GROUP"));
+    rank.push_back(MakeIdent("BY"));
+    Seq keys = JoinCommas(items);
+    rank.insert(rank.end(), keys.begin(), keys.end());
+  }
+  std::string within = percent ? "CAST(jet_rows * " + count + " / 100.0 + 0.999999 AS INTEGER)" : count;
+  s.push_back(MakeIdent("LIMIT"));
+  s.push_back(MakeRaw("(SELECT count(*) FROM (" + ToSql(rank) + ") WHERE jet_rank <= " + within + ")"));
+  return true;
+}
+
+void TransformSelect(Seq& s, bool top, bool ties) {
   size_t union_ = FindKw(s, "UNION");
   if (union_ != std::string::npos) {
     Seq head(s.begin(), s.begin() + long(union_));
@@ -774,12 +840,12 @@ void TransformSelect(Seq& s, bool top) {
     Seq rest(s.begin() + long(k), s.end());
     if (FindKw(head, "INTO") != std::string::npos) {
       // SELECT ... INTO t FROM ... UNION ...: the whole compound fills the new table.
-      TransformSelect(head, top);
+      TransformSelect(head, top, true);
     } else {
       TransformUnionPart(head);
     }
     if (!rest.empty() && IsKw(rest[0], "SELECT") && FindKw(rest, "UNION") != std::string::npos)
-      TransformSelect(rest, false);
+      TransformSelect(rest, false, true);
     else
       TransformUnionPart(rest);
     s = std::move(head);
@@ -873,7 +939,9 @@ void TransformSelect(Seq& s, bool top) {
   }
   if (distinctRow) ApplyDistinctRow(s, i, listEnd);
   CollateComputedOrder(s, listEnd);
-  if (!topCount.empty()) {
+  if (!topCount.empty() && ties && LimitWithTies(s, i, topCount, percent)) {
+    // TOP with ORDER BY: the rows tied with the last one come too.
+  } else if (!topCount.empty()) {
     if (!percent) {
       s.push_back(MakeIdent("LIMIT"));
       s.push_back(MakeRaw(topCount));
@@ -1888,7 +1956,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
     size_t sel = FindKw(tree, "SELECT");
     if (sel != std::string::npos) {
       Seq select(tree.begin() + long(sel), tree.end());
-      TransformSelect(select, false);
+      TransformSelect(select, false, true);
       tree.erase(tree.begin() + long(sel), tree.end());
       tree.insert(tree.end(), select.begin(), select.end());
     }

@@ -93,6 +93,14 @@ const std::vector<std::string> kCalc = {
     "INSERT INTO ledge VALUES (3, 13, 3.5)",
 };
 
+// Pipes whose lengths tie.
+const std::vector<std::string> kTies = {
+    "CREATE TABLE pipe (NAME TEXT(10), LEN DOUBLE, ZONE LONG)", "INSERT INTO pipe VALUES ('a', 5, 1)",
+    "INSERT INTO pipe VALUES ('b', 5, 1)", "INSERT INTO pipe VALUES ('c', 9, 2)",
+    "INSERT INTO pipe VALUES ('d', 1, 2)", "INSERT INTO pipe VALUES ('e', 1, 2)",
+    "INSERT INTO pipe VALUES ('f', 3, 2)",
+};
+
 std::vector<std::string> With(std::vector<std::string> base, std::initializer_list<std::string> more) {
   base.insert(base.end(), more);
   return base;
@@ -312,6 +320,49 @@ const DialectCase kCases[] = {
      {},
      "",
      {{"Уз", "зел", "211", "-1", "0"}}},
+    // TOP with ORDER BY returns the rows tied with the last one; without ORDER BY exactly n.
+    {"TopKeepsTiesOfTheLastRow",
+     kTies,
+     "SELECT TOP 2 NAME, LEN FROM pipe ORDER BY LEN DESC",
+     {},
+     "",
+     {{"c", "9.0"}, {"a", "5.0"}, {"b", "5.0"}}},
+    {"TopTiesByAliasAndNumberOfAGroupedItem",
+     kTies,
+     "SELECT TOP 1 LEN, Count(*) AS N INTO top1 FROM pipe GROUP BY LEN ORDER BY N DESC",
+     {},
+     "SELECT LEN, N FROM top1 ORDER BY LEN",
+     {{"1.0", "2"}, {"5.0", "2"}}},
+    {"TopTiesByNumberOfAComputedItem",
+     kTies,
+     "SELECT TOP 2 NAME, LEN * 2 INTO top2 FROM pipe ORDER BY 2",
+     {},
+     "SELECT NAME FROM top2 ORDER BY NAME",
+     {{"d"}, {"e"}}},
+    {"TopPercentKeepsTies",
+     kTies,
+     "SELECT TOP 60 PERCENT LEN FROM pipe ORDER BY LEN",
+     {},
+     "",
+     {{"1.0"}, {"1.0"}, {"3.0"}, {"5.0"}, {"5.0"}}},
+    {"TopDistinctRanksDistinctRows",
+     kTies,
+     "SELECT DISTINCT TOP 2 ZONE, LEN INTO d FROM pipe ORDER BY ZONE",
+     {},
+     "SELECT ZONE, LEN FROM d ORDER BY ZONE, LEN",
+     {{"1", "5.0"}, {"2", "1.0"}, {"2", "3.0"}, {"2", "9.0"}}},
+    {"TopWithoutOrderGivesExactlyN",
+     kTies,
+     "SELECT TOP 2 NAME FROM pipe",
+     {},
+     "SELECT count(*) FROM (SELECT TOP 2 NAME FROM pipe)",
+     {{"2"}}},
+    {"TopIntoTableKeepsTies",
+     kTies,
+     "SELECT TOP 1 NAME INTO top1 FROM pipe WHERE ZONE = ? ORDER BY LEN",
+     {"1"},
+     "SELECT NAME FROM top1 ORDER BY NAME",
+     {{"a"}, {"b"}}},
 };
 
 void PrintTo(const DialectCase& c, std::ostream* os) {
