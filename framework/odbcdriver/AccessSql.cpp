@@ -477,11 +477,15 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
   Seq out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (!isOp(s[i])) {
+    // A sign with no operand before it is unary and stays.
+    if (!isOp(s[i]) || (IsSign(s[i]) && (out.empty() || Level(out.back()) != kOperand))) {
       out.push_back(std::move(s[i]));
       continue;
     }
-    size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, level);
+    // '+' and '-' group from the left: the left operand of '+' takes in the additions and
+    // subtractions before it.
+    int leftLevel = IsSign(s[i]) ? level - 1 : level;
+    size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, leftLevel);
     size_t re = level >= 100 ? RightPrimaryEnd(s, i + 1) : RightOperandEnd(s, i + 1, level);
     if (ls == out.size() || re == i + 1)
       Throw(std::string("operator ") + shown + " needs an operand on each side");
@@ -501,6 +505,9 @@ bool OpPow(const Tok& t) {
 }
 bool OpIDiv(const Tok& t) {
   return IsPunct(t, "\\");
+}
+bool OpAdd(const Tok& t) {
+  return IsPunct(t, "+");
 }
 bool OpMod(const Tok& t) {
   return IsKw(t, "MOD");
@@ -624,6 +631,8 @@ void TransformExpressions(Seq& s, bool top) {
   }
   RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
   RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
+  // '+' joins texts as well as adding numbers.
+  RewriteBinary(s, OpAdd, 50, "jet_add", "+");
   RewriteBinary(s, OpCat, 40, "jet_cat", "&");
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");

@@ -320,6 +320,22 @@ const DialectCase kCases[] = {
      {},
      "",
      {{"Уз", "зел", "211", "-1", "0"}}},
+    // '+' joins two texts, adds numbers (a text that reads as one too), keeps Null, moves a date.
+    {"PlusJoinsTextsAndAddsNumbers",
+     {"CREATE TABLE t (A TEXT(10), B TEXT(10), N LONG, X DOUBLE, D DATETIME)",
+      "INSERT INTO t VALUES ('12', 'ab', 3, 1.5, #1/31/2020#)"},
+     "SELECT A + B, A + N, N + X, 1 - 2 + 3, N - 1 + 1, -N + +2, A + Null, D + 1, 2 * N + 1 & 'x', "
+     "1E+2 + 1, 'k' & A + B FROM t",
+     {},
+     "",
+     {{"12ab", "15", "4.5", "2", "3", "-1", "NULL", "2020-02-01 00:00:00", "7x", "101.0", "k12ab"}}},
+    {"PlusInConditionsAndUpdates",
+     {"CREATE TABLE node (NUM LONG, NAME TEXT(10), PREFIX TEXT(5), H DOUBLE)",
+      "INSERT INTO node VALUES (1, 'K1', 'K', 10)", "INSERT INTO node VALUES (2, 'T2', 'K', 20)"},
+     "UPDATE node SET H = H + 0.5, NAME = PREFIX + '-' + NAME WHERE PREFIX + '1' = NAME OR NUM + 1 = 3",
+     {},
+     "SELECT NAME, H FROM node ORDER BY NUM",
+     {{"K-K1", "10.5"}, {"K-T2", "20.5"}}},
     // TOP with ORDER BY returns the rows tied with the last one; without ORDER BY exactly n.
     {"TopKeepsTiesOfTheLastRow",
      kTies,
