@@ -1949,6 +1949,10 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
     return;
   }
   if (IsKw(tree[0], "CREATE")) {  // SELECT ... INTO
+    if (tree.size() > 4 && IsKw(tree[3], "AS")) {
+      out.intoTable = tree[2].text;
+      out.intoSelect = ToSql(Seq(tree.begin() + 4, tree.end()));
+    }
     finish(tree);
     return;
   }

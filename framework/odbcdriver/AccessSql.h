@@ -42,6 +42,9 @@ struct Translated {
   std::string keySql;  // the SQLite table constraint to add; empty when the key is dropped
   bool keyPrimary = false;  // the key added is the primary key
   std::vector<ExternalTable> externals;
+  // SELECT ... INTO: the new table and the SQLite SELECT that fills it (the driver gives the new
+  // columns the declared types of the columns they copy).
+  std::string intoTable, intoSelect;
 };
 
 // Access index names belong to their table; SQLite index names to the database. An index x of

@@ -712,6 +712,40 @@ void FinalizeStatement(Stmt* s) {
   s->paramsNeeded = 0;
 }
 
+// SELECT ... INTO: the new table is created with the declared types of the columns it copies, and
+// text columns compare without case, as Access gives the new table the types of the source
+// fields (SQLite's CREATE TABLE ... AS keeps only their affinities). Computed columns have no
+// declared type. Left as translated when the SELECT cannot be prepared. Returns the name of a column
+// named twice (Access refuses to create the table), else "".
+std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<std::string>& run) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, tr.intoSelect.c_str(), -1, &st, nullptr) != SQLITE_OK || !st) {
+    sqlite3_finalize(st);
+    return std::string();
+  }
+  std::vector<std::string> names;
+  std::string defs, twice;
+  for (int i = 0; i < sqlite3_column_count(st) && twice.empty(); ++i) {
+    const char* name = sqlite3_column_name(st, i);
+    const char* decl = sqlite3_column_decltype(st, i);
+    std::string n = name ? name : "", type = decl ? ToUpperAscii(decl) : "";
+    for (const auto& other : names)
+      if (EqualNoCase(other, n)) twice = n;
+    names.push_back(n);
+    if (type == "COUNTER") type = "INTEGER";  // the copy of a counter is a plain number
+    bool text = type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos;
+    if (i) defs += ", ";
+    defs += QuoteIdent(n);
+    if (!type.empty()) defs += " " + type;
+    if (text) defs += " COLLATE JETNOCASE";
+  }
+  sqlite3_finalize(st);
+  if (!twice.empty() || names.empty()) return twice;
+  run = {"CREATE TABLE " + QuoteIdent(tr.intoTable) + " (" + defs + ")",
+         "INSERT INTO " + QuoteIdent(tr.intoTable) + " " + tr.intoSelect};
+  return std::string();
+}
+
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
   s->rowCount = -1;
@@ -749,6 +783,10 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
     default:
       s->runStatements = tr.statements;
       s->paramsNeeded = tr.paramCount;
+      if (!tr.intoTable.empty() && tr.externals.empty()) {
+        std::string twice = TypedSelectInto(c, tr, s->runStatements);
+        if (!twice.empty()) return s->Error("S1000", -3078, "Duplicate output destination '" + twice + "'");
+      }
       break;
   }
   if (s->runStatements.empty()) return s->Error("37000", -3500, "Invalid SQL statement");
