@@ -1983,6 +1983,10 @@ std::string IndexStorageName(std::string_view table, std::string_view index) {
   return std::string(table) + "$" + std::string(index);
 }
 
+std::string CounterTriggerSql(const std::string& table, const std::string& column) {
+  return CounterTrigger(table, column);
+}
+
 std::string IndexAccessName(std::string_view storageName) {
   size_t p = storageName.rfind('$');
   return std::string(p == std::string_view::npos ? storageName : storageName.substr(p + 1));

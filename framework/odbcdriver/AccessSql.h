@@ -53,6 +53,9 @@ struct Translated {
 std::string IndexStorageName(std::string_view table, std::string_view index);
 std::string IndexAccessName(std::string_view storageName);
 
+// The trigger that numbers a COUNTER column of a table (max + 1 for a row inserted without a value).
+std::string CounterTriggerSql(const std::string& table, const std::string& column);
+
 // Translates one Access statement. namedParams: parameter names of a stored query whose body is
 // being translated; each reference to one of them becomes the positional parameter of its index
 // (?1, ?2 ...). Returns false with a message for malformed input.

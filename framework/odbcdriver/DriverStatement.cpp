@@ -713,8 +713,8 @@ void FinalizeStatement(Stmt* s) {
 }
 
 // SELECT ... INTO: the new table is created with the declared types of the columns it copies, and
-// text columns compare without case, as Access gives the new table the types of the source
-// fields (SQLite's CREATE TABLE ... AS keeps only their affinities). Computed columns have no
+// text columns compare without case, and a counter goes on numbering, as Access gives the new table
+// the types of the source fields (SQLite's CREATE TABLE ... AS keeps only their affinities). Computed columns have no
 // declared type. Left as translated when the SELECT cannot be prepared. Returns the name of a column
 // named twice (Access refuses to create the table), else "".
 std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<std::string>& run) {
@@ -725,6 +725,7 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
   }
   std::vector<std::string> names;
   std::string defs, twice;
+  std::vector<std::string> counters;
   for (int i = 0; i < sqlite3_column_count(st) && twice.empty(); ++i) {
     const char* name = sqlite3_column_name(st, i);
     const char* decl = sqlite3_column_decltype(st, i);
@@ -732,7 +733,8 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
     for (const auto& other : names)
       if (EqualNoCase(other, n)) twice = n;
     names.push_back(n);
-    if (type == "COUNTER") type = "INTEGER";  // the copy of a counter is a plain number
+    // A counter copied goes on numbering the rows added to the new table.
+    if (type == "COUNTER") counters.push_back(ulmjet::CounterTriggerSql(tr.intoTable, n));
     bool text = type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos;
     if (i) defs += ", ";
     defs += QuoteIdent(n);
@@ -743,6 +745,7 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
   if (!twice.empty() || names.empty()) return twice;
   run = {"CREATE TABLE " + QuoteIdent(tr.intoTable) + " (" + defs + ")",
          "INSERT INTO " + QuoteIdent(tr.intoTable) + " " + tr.intoSelect};
+  run.insert(run.end(), counters.begin(), counters.end());
   return std::string();
 }
 

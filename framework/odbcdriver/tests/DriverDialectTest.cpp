@@ -239,7 +239,7 @@ TEST_F(DialectTest, SelectIntoKeepsTheTypesOfTheCopiedColumns) {
             (Rows{{"1"}}));
   EXPECT_EQ(c.Query("SELECT ID, NAMENODE, TAKEN, H2 FROM copy WHERE NAMENODE = 'k1'"),
             (Rows{{"1", "K1", "2020-03-15 00:00:00", "200"}}));
-  // The date column is described as a date; the counter became a plain number.
+  // The date column is described as a date; the counter numbers the rows added to the copy.
   SQLHSTMT st = nullptr;
   SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
   ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT TAKEN, ID FROM copy", SQL_NTS), SQL_SUCCESS);
@@ -248,7 +248,7 @@ TEST_F(DialectTest, SelectIntoKeepsTheTypesOfTheCopiedColumns) {
   EXPECT_EQ(type, SQL_TYPE_TIMESTAMP);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   ASSERT_EQ(c.Exec("INSERT INTO copy (NOTE) VALUES ('x')"), SQL_SUCCESS);
-  EXPECT_EQ(c.Query("SELECT count(*) FROM copy WHERE ID Is Null"), (Rows{{"1"}}));
+  EXPECT_EQ(c.Query("SELECT ID FROM copy WHERE NOTE = 'x'"), (Rows{{"2"}}));
   // A column named twice is refused as Access refuses it, not renamed.
   EXPECT_EQ(c.Exec("SELECT NOTE, NOTE INTO copy2 FROM meas"), SQL_ERROR);
 }
