@@ -293,9 +293,9 @@ bool DropKeyFromCreate(std::string_view createSql, std::string_view table, std::
       } else if (!k.whole) {
         const Item& it = p.items[n];
         size_t b = p.toks[it.first].b, e = p.toks[it.last - 1].e;
-        std::string text = std::string(createSql.substr(b, k.cutB - b)) + " " +
-                           std::string(createSql.substr(k.cutE, e - k.cutE));
-        defs.push_back(Trimmed(text));
+        std::string before = Trimmed(createSql.substr(b, k.cutB - b));
+        std::string after = Trimmed(createSql.substr(k.cutE, e - k.cutE));
+        defs.push_back(after.empty() ? before : before + " " + after);
       }
     }
     out = Assemble(createSql, p, defs);
