@@ -664,14 +664,33 @@ void FnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ResultText(ctx, r);
 }
 
-// '+' as Access reads it: Null with a Null operand; two texts are joined; numbers add; a text that
-// reads as a number adds to a number; a date (a date text) plus a number of days is a date; any
-// other text with a number is a type mismatch.
+// The text form of a date column: 'yyyy-mm-dd hh:mm:ss'.
+bool IsStoredDate(std::string_view t) {
+  if (t.size() != 19) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    bool ok = i == 4 || i == 7 ? c == '-' : i == 10 ? c == ' ' : i == 13 || i == 16 ? c == ':' : c >= '0' && c <= '9';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// '+' as Access reads it: Null with a Null operand; two texts are joined (two dates in their stored
+// form add as dates); numbers add; a text that reads as a number adds to a number; a date (a date
+// text) plus a number of days is a date; any other text with a number is a type mismatch.
 void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
   if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return TypeMismatch(ctx);
   if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+    // Two dates as the driver stores them (a date and a time of day, say) add as dates.
+    DateParts da, db;
+    if (IsStoredDate(TextOf(argv[0])) && IsStoredDate(TextOf(argv[1])) && ParseDateText(TextOf(argv[0]), da) &&
+        ParseDateText(TextOf(argv[1]), db)) {
+      double serial = DateToSerial(da) + DateToSerial(db);
+      if (!SerialInRange(serial)) return Overflow(ctx);
+      return ResultDate(ctx, SerialToDate(serial));
+    }
     std::string r(TextOf(argv[0]));
     r += TextOf(argv[1]);
     return ResultText(ctx, r);

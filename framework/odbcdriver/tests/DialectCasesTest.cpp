@@ -325,10 +325,11 @@ const DialectCase kCases[] = {
      {"CREATE TABLE t (A TEXT(10), B TEXT(10), N LONG, X DOUBLE, D DATETIME)",
       "INSERT INTO t VALUES ('12', 'ab', 3, 1.5, #1/31/2020#)"},
      "SELECT A + B, A + N, N + X, 1 - 2 + 3, N - 1 + 1, -N + +2, A + Null, D + 1, 2 * N + 1 & 'x', "
-     "1E+2 + 1, 'k' & A + B FROM t",
+     "1E+2 + 1, 'k' & A + B, D + #13:30#, A + '3' FROM t",
      {},
      "",
-     {{"12ab", "15", "4.5", "2", "3", "-1", "NULL", "2020-02-01 00:00:00", "7x", "101.0", "k12ab"}}},
+     {{"12ab", "15", "4.5", "2", "3", "-1", "NULL", "2020-02-01 00:00:00", "7x", "101.0", "k12ab",
+       "2020-01-31 13:30:00", "123"}}},
     {"PlusInConditionsAndUpdates",
      {"CREATE TABLE node (NUM LONG, NAME TEXT(10), PREFIX TEXT(5), H DOUBLE)",
       "INSERT INTO node VALUES (1, 'K1', 'K', 10)", "INSERT INTO node VALUES (2, 'T2', 'K', 20)"},
