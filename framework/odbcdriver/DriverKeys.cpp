@@ -65,7 +65,7 @@ int Exec(sqlite3* db, const std::string& sql) {
 
 // Builds the table anew from newCreate (a CREATE TABLE text of the same columns under the table's
 // name). All or nothing.
-SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreate) {
+SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreate, int& failedRc) {
   Dbc* c = s->dbc;
   sqlite3* db = c->db;
   // Dropping the old table would run the foreign-key actions of the tables referring to it
@@ -76,6 +76,9 @@ SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreat
     return s->Error("S1000", -3211,
                     "The keys of table '" + table +
                         "' cannot be changed inside a transaction while other tables refer to it");
+  // Undoing a schema change aborts every statement of the connection that is still reading: the
+  // rows left to the open cursors are moved into memory first, so that they survive a failure.
+  DetachOtherCursors(s);
   if (outside) Exec(db, "PRAGMA foreign_keys=OFF");
   Exec(db, "PRAGMA legacy_alter_table=ON");
   auto restore = [&] {
@@ -90,9 +93,11 @@ SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreat
   int rc = Exec(db, "SAVEPOINT ulm_keys");
   if (rc != SQLITE_OK) {
     restore();
+    failedRc = rc;
     return SqliteError(s, db, rc);
   }
   auto fail = [&](SQLRETURN ret) {
+    failedRc = rc;
     Exec(db, "ROLLBACK TO ulm_keys; RELEASE ulm_keys");
     restore();
     return ret;
@@ -132,7 +137,8 @@ SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreat
 
 }  // namespace
 
-SQLRETURN ExecAlterKey(Stmt* s) {
+SQLRETURN ExecAlterKey(Stmt* s, int& failedRc) {
+  failedRc = SQLITE_OK;
   Dbc* c = s->dbc;
   sqlite3* db = c->db;
   const ulmjet::Translated& tr = s->tr;
@@ -154,14 +160,17 @@ SQLRETURN ExecAlterKey(Stmt* s) {
       SQLRETURN r = EnsureTransaction(c, s);
       if (r != SQL_SUCCESS) return r;
       int rc = Exec(db, "DROP INDEX main." + QuoteIdent(storage));
-      if (rc != SQLITE_OK) return SqliteError(s, db, rc);
+      if (rc != SQLITE_OK) {
+        failedRc = rc;
+        return SqliteError(s, db, rc);
+      }
       s->rowCount = 0;
       return SQL_SUCCESS;
     }
     if (!ulmjet::DropKeyFromCreate(create, table, tr.keyName, changed))
       return s->Error("S0012", -1507,
                       "'" + tr.keyName + "' is not an index or constraint of table '" + table + "'");
-    return Rebuild(s, table, changed);
+    return Rebuild(s, table, changed, failedRc);
   }
   // Adding: the name must be new among the table's indexes and keys.
   int ordinal = 0;
@@ -178,7 +187,7 @@ SQLRETURN ExecAlterKey(Stmt* s) {
     return s->Error("S0011", -1609, "Table '" + table + "' already has a primary key");
   if (!ulmjet::AddConstraintToCreate(create, tr.keySql, changed))
     return s->Error("S1000", -1, "Cannot read the definition of table '" + table + "'");
-  return Rebuild(s, table, changed);
+  return Rebuild(s, table, changed, failedRc);
 }
 
 }  // namespace ulmodbc

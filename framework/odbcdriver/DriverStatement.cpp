@@ -12,7 +12,7 @@
 namespace ulmodbc {
 
 bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h);
-SQLRETURN ExecAlterKey(Stmt* s);
+SQLRETURN ExecAlterKey(Stmt* s, int& failedRc);
 
 namespace {
 
@@ -479,6 +479,15 @@ bool ObjectExists(sqlite3* db, const std::string& name) {
   return found;
 }
 
+// Whether one of the statements creates, drops or alters a schema object.
+bool ChangesSchema(const std::vector<std::string>& statements) {
+  for (const std::string& t : statements) {
+    std::string head = ToUpperAscii(std::string_view(t).substr(0, 6));
+    if (head == "CREATE" || head.rfind("DROP", 0) == 0 || head.rfind("ALTER", 0) == 0) return true;
+  }
+  return false;
+}
+
 SQLRETURN RunSimple(Stmt* s, const char* sql) {
   int rc = sqlite3_exec(s->dbc->db, sql, nullptr, nullptr, nullptr);
   return rc == SQLITE_OK ? SQL_SUCCESS : SqliteError(s, s->dbc->db, rc);
@@ -909,6 +918,11 @@ SQLRETURN RunExecute(Stmt* s) {
   return rc;
 }
 
+void DetachOtherCursors(Stmt* s) {
+  for (Stmt* other : s->dbc->statements)
+    if (other != s) DetachLiveCursor(other);
+}
+
 void DetachLiveCursor(Stmt* s) {
   if (!s->hasResult || s->cached || !s->main) return;
   sqlite3_stmt* st = s->main;
@@ -950,12 +964,18 @@ SQLRETURN ExecuteOnce(Stmt* s) {
                       "Too few parameters. Expected " + std::to_string(s->paramsNeeded) + ", bound " +
                           std::to_string(i) + ".");
   if (s->tr.kind == ulmjet::Translated::CreateProc || s->tr.kind == ulmjet::Translated::DropProc) {
+    DetachOtherCursors(s);
     SQLRETURN r = EnsureTransaction(c, s);
     if (r != SQL_SUCCESS) return r;
     return s->tr.kind == ulmjet::Translated::CreateProc ? ExecCreateProc(s) : ExecDropProc(s);
   }
   // Builds the table anew and opens the transaction itself.
-  if (s->tr.kind == ulmjet::Translated::AlterKey) return ExecAlterKey(s);
+  if (s->tr.kind == ulmjet::Translated::AlterKey) {
+    int failedRc = SQLITE_OK;
+    SQLRETURN r = ExecAlterKey(s, failedRc);
+    if (failedRc != SQLITE_OK) AfterFailure(c, failedRc);
+    return r;
+  }
   SQLRETURN r = EnsureTransaction(c, s);
   if (r != SQL_SUCCESS) return r;
   bool scrollable = s->cursorType != SQL_CURSOR_FORWARD_ONLY;
@@ -1000,6 +1020,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   }
 
   // Several statements, or external tables to load first: one unit inside a savepoint.
+  // Undoing a change of the schema made here would abort the reads of the connection's open
+  // cursors: their remaining rows are moved into memory first.
+  if (ChangesSchema(s->runStatements)) DetachOtherCursors(s);
   int rc = sqlite3_exec(c->db, "SAVEPOINT ulm_stmt", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     AfterFailure(c, rc);

@@ -251,4 +251,12 @@ TEST_F(DialectTest, SelectIntoKeepsTheTypesOfTheCopiedColumns) {
   EXPECT_EQ(c.Query("SELECT ID FROM copy WHERE NOTE = 'x'"), (Rows{{"2"}}));
   // A column named twice is refused as Access refuses it, not renamed.
   EXPECT_EQ(c.Exec("SELECT NOTE, NOTE INTO copy2 FROM meas"), SQL_ERROR);
+  // A failure while the table is filled leaves no table, and an open cursor keeps its rows.
+  SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT NAMENODE FROM node ORDER BY NUMNODE", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("SELECT NOTE + 1 AS BAD INTO copy3 FROM meas"), SQL_ERROR);
+  EXPECT_EQ(Connection::ReadAll(st), (Rows{{"TK2"}}));
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(c.Exec("SELECT * FROM copy3"), SQL_ERROR);
 }

@@ -177,3 +177,22 @@ TEST_F(KeysTest, ColumnConstraintsAndTransactions) {
   EXPECT_EQ(c.Query("SELECT num, site, note FROM meter WHERE note = 'ABC' OR num = 5 ORDER BY num"),
             (Rows{{"4", "2", "Abc"}, {"5", "1", "NULL"}}));
 }
+
+TEST_F(KeysTest, AReadingCursorOnTheTableDoesNotStopTheChange) {
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (branch, kind) VALUES (1, 'PE')"), SQL_SUCCESS);
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT kind FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("ALTER TABLE pipe DROP CONSTRAINT PrimaryKey"), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(PrimaryKey("pipe"), Rows{});
+  // The cursor goes on with the rows it had.
+  EXPECT_EQ(Connection::ReadAll(st), (Rows{{"Cast"}, {"PE"}}));
+  // Also when the change fails and is undone.
+  ASSERT_EQ(SQLCloseCursor(st), SQL_SUCCESS);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT kind FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("ALTER TABLE pipe ADD CONSTRAINT pk PRIMARY KEY (branch)"), SQL_ERROR);
+  EXPECT_EQ(Connection::ReadAll(st), (Rows{{"Cast"}, {"PE"}}));
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
