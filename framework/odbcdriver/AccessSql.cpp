@@ -1385,6 +1385,9 @@ std::string CounterTrigger(const std::string& table, const std::string& column) 
          ") WHERE rowid = NEW.rowid; END";
 }
 
+std::string IndexStatement(bool unique, const std::string& index, const std::string& table, const Seq& cols,
+                           bool ignoreNull);
+
 // One column definition: name, Access type, then constraints SQLite reads as they are.
 Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::string>& extra) {
   if (def.empty() || (def[0].type != Tok::Ident && def[0].type != Tok::Name)) Throw("column name expected");
@@ -1399,6 +1402,18 @@ Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::
     if (IsKw(def[k], "WITH") && k + 1 < def.size() &&
         (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
       ++k;
+      continue;
+    }
+    // A UNIQUE column constraint becomes an index of its own, named after the constraint (else
+    // "Index_<column>"), so that it can be dropped by the name the catalogue shows.
+    std::string uniqueName;
+    if (IsKw(def[k], "CONSTRAINT") && k + 2 < def.size() && IsKw(def[k + 2], "UNIQUE")) {
+      uniqueName = TableNameOf(def[k + 1]);
+      k += 2;
+    }
+    if (IsKw(def[k], "UNIQUE")) {
+      if (uniqueName.empty()) uniqueName = "Index_" + def[0].text;
+      extra.push_back(IndexStatement(true, uniqueName, table, Seq{def[0]}, false));
       continue;
     }
     out.push_back(def[k]);
@@ -1462,7 +1477,14 @@ std::vector<std::string> TransformCreateTable(const Seq& s) {
       defs.push_back(d);
       continue;
     }
-    if (IsKw(d[0], "PRIMARY") || IsKw(d[0], "UNIQUE") || IsKw(d[0], "FOREIGN") || IsKw(d[0], "CHECK")) {
+    if (IsKw(d[0], "UNIQUE")) {
+      if (d.size() != 2 || d[1].type != Tok::Group) Throw("UNIQUE needs its columns");
+      std::string name = "Index";
+      for (const std::string& c : ColumnNames(d[1].kids)) name += "_" + c;
+      extra.push_back(IndexStatement(true, name, table, d[1].kids, false));
+      continue;
+    }
+    if (IsKw(d[0], "PRIMARY") || IsKw(d[0], "FOREIGN") || IsKw(d[0], "CHECK")) {
       defs.push_back(d);
       continue;
     }

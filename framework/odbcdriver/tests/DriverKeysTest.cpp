@@ -196,3 +196,22 @@ TEST_F(KeysTest, AReadingCursorOnTheTableDoesNotStopTheChange) {
   EXPECT_EQ(Connection::ReadAll(st), (Rows{{"Cast"}, {"PE"}}));
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
+
+TEST_F(KeysTest, UniqueConstraintsAreIndexesDroppedByTheirNames) {
+  ASSERT_EQ(c.Exec("CREATE TABLE gauge (num LONG UNIQUE, code TEXT(10) CONSTRAINT uq_code UNIQUE NOT NULL, "
+                   "a LONG, b LONG, UNIQUE (a, b))"),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(Indexes("gauge"), (Rows{{"0", "Index_a_b", "a"},
+                                    {"0", "Index_a_b", "b"},
+                                    {"0", "Index_num", "num"},
+                                    {"0", "uq_code", "code"}}));
+  ASSERT_EQ(c.Exec("INSERT INTO gauge VALUES (1, 'x', 1, 1)"), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("INSERT INTO gauge VALUES (2, 'X', 2, 2)"), SQL_ERROR);  // without case
+  EXPECT_EQ(c.Exec("INSERT INTO gauge VALUES (2, NULL, 2, 2)"), SQL_ERROR);
+  for (const char* name : {"index_num", "UQ_CODE", "index_a_b"})
+    ASSERT_EQ(c.Exec(std::string("ALTER TABLE gauge DROP CONSTRAINT [") + name + "]"), SQL_SUCCESS)
+        << name << ": " << c.error.message;
+  EXPECT_EQ(Indexes("gauge"), Rows{});
+  EXPECT_EQ(c.Exec("INSERT INTO gauge VALUES (1, 'X', 1, 1)"), SQL_SUCCESS) << c.error.message;
+}
