@@ -478,7 +478,8 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     // A sign with no operand before it is unary and stays.
-    if (!isOp(s[i]) || (IsSign(s[i]) && (out.empty() || Level(out.back()) != kOperand))) {
+    bool afterTop = out.size() >= 2 && out.back().type == Tok::Num && IsKw(out[out.size() - 2], "TOP");
+    if (!isOp(s[i]) || (IsSign(s[i]) && (out.empty() || Level(out.back()) != kOperand || afterTop))) {
       out.push_back(std::move(s[i]));
       continue;
     }
