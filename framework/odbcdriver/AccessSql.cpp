@@ -812,7 +812,13 @@ bool LimitWithTies(Seq& s, size_t listBegin, const std::string& count, bool perc
       auto a = aliasOf.find(FoldName(t[0]));
       if (a != aliasOf.end()) item = a->second;
     }
-    if (item < items.size()) t[0] = MakeGroup(items[item]);
+    if (item < items.size()) {
+      // Column numbers count the columns '*' and 't.*' stand for: not ranked apart then.
+      if (t[0].type == Tok::Num)
+        for (size_t k = 0; k <= item; ++k)
+          if (items[k].empty() || IsPunct(items[k].back(), "*")) return false;
+      t[0] = MakeGroup(items[item]);
+    }
   }
   Seq rank{MakeIdent("SELECT"), MakeRaw("rank()"), MakeIdent("OVER"), MakeGroup({})};
   Seq& over = rank.back().kids;
