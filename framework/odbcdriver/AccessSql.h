@@ -39,7 +39,7 @@ struct Translated {
   int callArgs = 0;
   // Keys of an existing table.
   std::string keyTable, keyName;
-  std::string keySql;  // the SQLite table constraint to add; empty when the key is dropped
+  std::string keySql;       // the SQLite table constraint to add; empty when the key is dropped
   bool keyPrimary = false;  // the key added is the primary key
   std::vector<ExternalTable> externals;
   // SELECT ... INTO: the new table and the SQLite SELECT that fills it (the driver gives the new

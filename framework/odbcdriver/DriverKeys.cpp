@@ -102,11 +102,11 @@ SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreat
     restore();
     return ret;
   };
-  std::vector<SchemaObject> dependents = ReadObjects(
-      db,
-      "SELECT type, name, sql FROM main.sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE AND "
-      "type IN ('index', 'trigger') AND sql IS NOT NULL ORDER BY rowid",
-      table);
+  std::vector<SchemaObject> dependents =
+      ReadObjects(db,
+                  "SELECT type, name, sql FROM main.sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE AND "
+                  "type IN ('index', 'trigger') AND sql IS NOT NULL ORDER BY rowid",
+                  table);
   std::string scratch = "jet_rebuild$" + table, created;
   if (!ulmjet::RenameInCreate(newCreate, scratch, created))
     return fail(s->Error("S1000", -1, "Cannot read the definition of table '" + table + "'"));

@@ -723,8 +723,8 @@ void FinalizeStatement(Stmt* s) {
 
 // SELECT ... INTO: the new table is created with the declared types of the columns it copies, and
 // text columns compare without case, and a counter goes on numbering, as Access gives the new table
-// the types of the source fields (SQLite's CREATE TABLE ... AS keeps only their affinities). Computed columns have no
-// declared type. Left as translated when the SELECT cannot be prepared. Returns the name of a column
+// the types of the source fields (SQLite's CREATE TABLE ... AS keeps only their affinities). Computed columns
+// have no declared type. Left as translated when the SELECT cannot be prepared. Returns the name of a column
 // named twice (Access refuses to create the table), else "".
 std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<std::string>& run) {
   sqlite3_stmt* st = nullptr;

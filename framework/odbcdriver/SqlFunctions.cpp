@@ -669,7 +669,10 @@ bool IsStoredDate(std::string_view t) {
   if (t.size() != 19) return false;
   for (size_t i = 0; i < t.size(); ++i) {
     char c = t[i];
-    bool ok = i == 4 || i == 7 ? c == '-' : i == 10 ? c == ' ' : i == 13 || i == 16 ? c == ':' : c >= '0' && c <= '9';
+    bool ok = i == 4 || i == 7     ? c == '-'
+              : i == 10            ? c == ' '
+              : i == 13 || i == 16 ? c == ':'
+                                   : c >= '0' && c <= '9';
     if (!ok) return false;
   }
   return true;
@@ -685,8 +688,8 @@ void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
     // Two dates as the driver stores them (a date and a time of day, say) add as dates.
     DateParts da, db;
-    if (IsStoredDate(TextOf(argv[0])) && IsStoredDate(TextOf(argv[1])) && ParseDateText(TextOf(argv[0]), da) &&
-        ParseDateText(TextOf(argv[1]), db)) {
+    if (IsStoredDate(TextOf(argv[0])) && IsStoredDate(TextOf(argv[1])) &&
+        ParseDateText(TextOf(argv[0]), da) && ParseDateText(TextOf(argv[1]), db)) {
       double serial = DateToSerial(da) + DateToSerial(db);
       if (!SerialInRange(serial)) return Overflow(ctx);
       return ResultDate(ctx, SerialToDate(serial));

@@ -119,7 +119,7 @@ struct Item {
 struct KeyAt {
   TableKey key;
   size_t item = 0;
-  bool whole = true;       // a table constraint: the whole item
+  bool whole = true;          // a table constraint: the whole item
   size_t cutB = 0, cutE = 0;  // a column constraint: the bytes to cut
 };
 

@@ -95,9 +95,12 @@ const std::vector<std::string> kCalc = {
 
 // Pipes whose lengths tie.
 const std::vector<std::string> kTies = {
-    "CREATE TABLE pipe (NAME TEXT(10), LEN DOUBLE, ZONE LONG)", "INSERT INTO pipe VALUES ('a', 5, 1)",
-    "INSERT INTO pipe VALUES ('b', 5, 1)", "INSERT INTO pipe VALUES ('c', 9, 2)",
-    "INSERT INTO pipe VALUES ('d', 1, 2)", "INSERT INTO pipe VALUES ('e', 1, 2)",
+    "CREATE TABLE pipe (NAME TEXT(10), LEN DOUBLE, ZONE LONG)",
+    "INSERT INTO pipe VALUES ('a', 5, 1)",
+    "INSERT INTO pipe VALUES ('b', 5, 1)",
+    "INSERT INTO pipe VALUES ('c', 9, 2)",
+    "INSERT INTO pipe VALUES ('d', 1, 2)",
+    "INSERT INTO pipe VALUES ('e', 1, 2)",
     "INSERT INTO pipe VALUES ('f', 3, 2)",
 };
 
@@ -223,7 +226,8 @@ const DialectCase kCases[] = {
      "",
      {{"5"}, {"4"}}},
     {"TopCountBeforeAnExpression",
-     {"CREATE TABLE t (A TEXT(10), B TEXT(10))", "INSERT INTO t VALUES ('Ул', 'ица')", "INSERT INTO t VALUES ('b', 'c')"},
+     {"CREATE TABLE t (A TEXT(10), B TEXT(10))", "INSERT INTO t VALUES ('Ул', 'ица')",
+      "INSERT INTO t VALUES ('b', 'c')"},
      "SELECT TOP 1 A & B FROM t ORDER BY A DESC",
      {},
      "",
@@ -330,6 +334,22 @@ const DialectCase kCases[] = {
      "",
      {{"12ab", "15", "4.5", "2", "3", "-1", "NULL", "2020-02-01 00:00:00", "7x", "101.0", "k12ab",
        "2020-01-31 13:30:00", "123"}}},
+    {"StationHeadsFromSumsOfHeights",
+     {"CREATE TABLE glcomp (GLCOMP LONG, CALC BYTE)",
+      "CREATE TABLE node (NUMNODE LONG, GEOHNODE DOUBLE, Hbuild DOUBLE)", "CREATE TABLE comcons (LNODE LONG)",
+      "CREATE TABLE lnode (LNODE LONG, NUMNODE LONG, GLCOMP LONG)", "INSERT INTO glcomp VALUES (1, 2)",
+      "INSERT INTO node VALUES (1, 100, 10)", "INSERT INTO node VALUES (2, 120, Null)",
+      "INSERT INTO node VALUES (3, 90, 3)", "INSERT INTO comcons VALUES (11)",
+      "INSERT INTO comcons VALUES (12)", "INSERT INTO comcons VALUES (13)",
+      "INSERT INTO lnode VALUES (11, 1, 1)", "INSERT INTO lnode VALUES (12, 2, 1)",
+      "INSERT INTO lnode VALUES (13, 3, 1)"},
+     "SELECT lnode.GLCOMP, Max([GEOHNODE]+[Hbuild]+5) AS statMin, Min([GEOHNODE]+60) AS statMax, "
+     "Int(([statMin]+[StatMax])/2) AS RecH \t\tFROM glcomp INNER JOIN (node INNER JOIN (comcons INNER JOIN "
+     "lnode ON comcons.LNODE = lnode.LNODE) ON node.NUMNODE = lnode.NUMNODE) ON glcomp.GLCOMP = lnode.GLCOMP "
+     "\t\tWHERE ((glcomp.CALC)>1) AND (lnode.GLCOMP=1) \t\tGROUP BY lnode.GLCOMP;",
+     {},
+     "",
+     {{"1", "115.0", "150.0", "132"}}},
     {"PlusAfterTopCountIsASign",
      {"CREATE TABLE t (N LONG)", "INSERT INTO t VALUES (4)"},
      "SELECT TOP 1 +N + 1 FROM t",

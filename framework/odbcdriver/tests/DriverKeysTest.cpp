@@ -38,7 +38,7 @@ class KeysTest : public DriverTest {
   Rows PrimaryKey(const char* table) {
     Rows out;
     for (auto& r : Catalog(
-             [](SQLHSTMT st, const char* t) {
+             [](SQLHSTMT st, const char*t) {
                return SQLPrimaryKeys(st, nullptr, 0, nullptr, 0, (SQLCHAR*)t, SQL_NTS);
              },
              table))
@@ -49,7 +49,7 @@ class KeysTest : public DriverTest {
   Rows ForeignKeys(const char* table) {
     Rows out;
     for (auto& r : Catalog(
-             [](SQLHSTMT st, const char* t) {
+             [](SQLHSTMT st, const char*t) {
                return SQLForeignKeys(st, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
                                      (SQLCHAR*)t, SQL_NTS);
              },
@@ -61,7 +61,7 @@ class KeysTest : public DriverTest {
   Rows Indexes(const char* table) {
     Rows out;
     for (auto& r : Catalog(
-             [](SQLHSTMT st, const char* t) {
+             [](SQLHSTMT st, const char*t) {
                return SQLStatistics(st, nullptr, 0, nullptr, 0, (SQLCHAR*)t, SQL_NTS, SQL_INDEX_ALL,
                                     SQL_QUICK);
              },

@@ -62,7 +62,8 @@ TEST(TableSchema, KeysAreFoundAndDroppedByName) {
 
 TEST(TableSchema, ConstraintsAddedAndTableRenamed) {
   std::string out;
-  ASSERT_TRUE(AddConstraintToCreate("CREATE TABLE t (a INTEGER, b TEXT)", "CONSTRAINT \"k\" PRIMARY KEY(a)", out));
+  ASSERT_TRUE(
+      AddConstraintToCreate("CREATE TABLE t (a INTEGER, b TEXT)", "CONSTRAINT \"k\" PRIMARY KEY(a)", out));
   EXPECT_EQ(out, "CREATE TABLE t (a INTEGER, b TEXT, CONSTRAINT \"k\" PRIMARY KEY(a))");
   EXPECT_EQ(DeclaredKeys(out).size(), 1u);
   ASSERT_TRUE(RenameInCreate("CREATE TABLE \"my \"\"t\"\"\" (a)", "jet_rebuild$my \"t\"", out));
