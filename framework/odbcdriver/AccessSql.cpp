@@ -469,7 +469,9 @@ size_t RightPrimaryEnd(const Seq& s, size_t i) {
 }
 
 // Rewrites "a OP b" as "fn(a, b)" throughout one level of a sequence.
-void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, const char* shown) {
+// fnMinus: the function of '-' when isOp takes '-' beside '+' (both in one pass, from the left).
+void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, const char* shown,
+                   const char* fnMinus = nullptr) {
   bool any = false;
   for (const Tok& t : s)
     if (isOp(t)) any = true;
@@ -483,18 +485,18 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
       out.push_back(std::move(s[i]));
       continue;
     }
-    // '+' and '-' group from the left: the left operand of '+' takes in the additions and
-    // subtractions before it.
+    // '+' and '-' group from the left: the left operand takes in the unary signs before it.
     int leftLevel = IsSign(s[i]) ? level - 1 : level;
+    bool minus = fnMinus && IsPunct(s[i], "-");
     size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, leftLevel);
     size_t re = level >= 100 ? RightPrimaryEnd(s, i + 1) : RightOperandEnd(s, i + 1, level);
     if (ls == out.size() || re == i + 1)
-      Throw(std::string("operator ") + shown + " needs an operand on each side");
+      Throw(std::string("operator ") + (minus ? "-" : shown) + " needs an operand on each side");
     Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
     out.resize(ls);
     args.push_back(MakePunct(","));
     for (size_t k = i + 1; k < re; ++k) args.push_back(std::move(s[k]));
-    out.push_back(MakeIdent(fn));
+    out.push_back(MakeIdent(minus ? fnMinus : fn));
     out.push_back(MakeGroup(std::move(args)));
     i = re - 1;
   }
@@ -507,8 +509,8 @@ bool OpPow(const Tok& t) {
 bool OpIDiv(const Tok& t) {
   return IsPunct(t, "\\");
 }
-bool OpAdd(const Tok& t) {
-  return IsPunct(t, "+");
+bool OpAddSub(const Tok& t) {
+  return IsPunct(t, "+") || IsPunct(t, "-");
 }
 bool OpMod(const Tok& t) {
   return IsKw(t, "MOD");
@@ -632,8 +634,8 @@ void TransformExpressions(Seq& s, bool top) {
   }
   RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
   RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
-  // '+' joins texts as well as adding numbers.
-  RewriteBinary(s, OpAdd, 50, "jet_add", "+");
+  // '+' joins texts as well as adding numbers; both '+' and '-' move dates.
+  RewriteBinary(s, OpAddSub, 50, "jet_add", "+", "jet_sub");
   RewriteBinary(s, OpCat, 40, "jet_cat", "&");
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");

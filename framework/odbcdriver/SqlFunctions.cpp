@@ -729,6 +729,45 @@ void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultNumber(ctx, a + b);
 }
 
+// '-' as Access reads it: Null with a Null operand; numbers (and texts that read as numbers)
+// subtract; a date minus a number of days is a date; a date minus a date is the number of days
+// between them; any other text is a type mismatch.
+void FnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  NULL_GIVES_NULL();
+  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+    sqlite3_int64 r;
+    if (!__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+      return sqlite3_result_int64(ctx, r);
+    return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) - sqlite3_value_double(argv[1]));
+  }
+  if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return TypeMismatch(ctx);
+  double v[2];
+  bool date[2] = {false, false}, real = ta == SQLITE_FLOAT || tb == SQLITE_FLOAT;
+  for (int i = 0; i < 2; ++i) {
+    sqlite3_value* a = argv[i];
+    if (sqlite3_value_type(a) != SQLITE_TEXT) {
+      v[i] = sqlite3_value_double(a);
+      continue;
+    }
+    if (ParseNumber(TextOf(a), v[i])) {
+      if (v[i] != std::trunc(v[i])) real = true;
+      continue;
+    }
+    DateParts d;
+    if (!ParseDateText(Trimmed(TextOf(a)), d)) return TypeMismatch(ctx);
+    v[i] = DateToSerial(d);
+    date[i] = true;
+  }
+  double r = v[0] - v[1];
+  if (date[0] && !date[1]) {
+    if (!SerialInRange(r)) return Overflow(ctx);
+    return ResultDate(ctx, SerialToDate(r));
+  }
+  if (date[0] || date[1] || real) return sqlite3_result_double(ctx, r);
+  ResultNumber(ctx, r);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Numbers and operators
 
@@ -1783,6 +1822,7 @@ int RegisterAccessFunctions(sqlite3* db) {
       {"Choose", -1, FnChoose, true},
       {"jet_cat", -1, FnCat, true},
       {"jet_add", 2, FnAdd, true},
+      {"jet_sub", 2, FnSub, true},
       {"jet_pow", 2, FnPow, true},
       {"jet_mod", 2, FnMod, true},
       {"jet_idiv", 2, FnIDiv, true},

@@ -350,6 +350,15 @@ const DialectCase kCases[] = {
      {},
      "",
      {{"1", "115.0", "150.0", "132"}}},
+    // '-' subtracts numbers and moves dates; a date minus a date is a number of days.
+    {"MinusOfNumbersAndDates",
+     {"CREATE TABLE t (A TEXT(10), N LONG, D DATETIME, E DATETIME)",
+      "INSERT INTO t VALUES ('5', 3, #3/1/2020#, #2/28/2020 12:00#)"},
+     "SELECT 1 - 2 - 3, 2 - -1, -N - 1, A - 2, N - Null, D - 1, D - E, 1E-2 - 1, N - 1 + 10 - 2 * 3, "
+     "N - 0.5 FROM t",
+     {},
+     "",
+     {{"-4", "3", "-4", "3", "NULL", "2020-02-29 00:00:00", "1.5", "-0.99", "6", "2.5"}}},
     {"PlusAfterTopCountIsASign",
      {"CREATE TABLE t (N LONG)", "INSERT INTO t VALUES (4)"},
      "SELECT TOP 1 +N + 1 FROM t",

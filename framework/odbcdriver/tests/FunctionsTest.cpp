@@ -283,6 +283,7 @@ TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
       {"SELECT DateSerial(1e300, 1, 1)", "Invalid procedure call"},
       {"SELECT NoSuchFunction(1)", "no such function"},
       {"SELECT 'abc' + 1", "Type mismatch"},
+      {"SELECT 'abc' - 1", "Type mismatch"},
       {"SELECT #1/1/2020# + 1e9", "Overflow"},
   };
   JetDb db;
