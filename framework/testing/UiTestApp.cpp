@@ -2,17 +2,19 @@
 #include "UiTestApp.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPixmap>
-#include <QTest>
-#include <QWidget>
-#include <QTabBar>
 #include <QCheckBox>
-#include <QRadioButton>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTreeView>
+#include <QWidget>
 
 #include "core/MessageBox.h"
 #include "ui/CWinApp.h"
@@ -40,32 +42,55 @@ Qt::Key QtKey(int vk) {
   if (vk >= '0' && vk <= '9') return Qt::Key(Qt::Key_0 + (vk - '0'));
   if (vk >= VK_F1 && vk <= VK_F1 + 23) return Qt::Key(Qt::Key_F1 + (vk - VK_F1));
   switch (vk) {
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_CONTROL: return Qt::Key_Control;
-    case VK_SHIFT: return Qt::Key_Shift;
-    case VK_MENU: return Qt::Key_Alt;
-    default: return Qt::Key_unknown;
+    case VK_RETURN:
+      return Qt::Key_Return;
+    case VK_ESCAPE:
+      return Qt::Key_Escape;
+    case VK_TAB:
+      return Qt::Key_Tab;
+    case VK_BACK:
+      return Qt::Key_Backspace;
+    case VK_SPACE:
+      return Qt::Key_Space;
+    case VK_DELETE:
+      return Qt::Key_Delete;
+    case VK_INSERT:
+      return Qt::Key_Insert;
+    case VK_HOME:
+      return Qt::Key_Home;
+    case VK_END:
+      return Qt::Key_End;
+    case VK_PRIOR:
+      return Qt::Key_PageUp;
+    case VK_NEXT:
+      return Qt::Key_PageDown;
+    case VK_LEFT:
+      return Qt::Key_Left;
+    case VK_RIGHT:
+      return Qt::Key_Right;
+    case VK_UP:
+      return Qt::Key_Up;
+    case VK_DOWN:
+      return Qt::Key_Down;
+    case VK_CONTROL:
+      return Qt::Key_Control;
+    case VK_SHIFT:
+      return Qt::Key_Shift;
+    case VK_MENU:
+      return Qt::Key_Alt;
+    default:
+      return Qt::Key_unknown;
   }
 }
 }  // namespace
 
-void EnsureUiApp() { AfxInitUserInterface(); }
+void EnsureUiApp() {
+  AfxInitUserInterface();
+}
 
-void PumpPending() { AfxPumpPendingMessages(); }
+void PumpPending() {
+  AfxPumpPendingMessages();
+}
 
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
   QElapsedTimer t;
@@ -83,7 +108,8 @@ void Click(HWND hWnd, int x, int y) {
   if (!w) return;
   QPoint p = x < 0 ? w->rect().center() : QPoint(x, y);
   // Check boxes and radio buttons take clicks on their box and label only: click the box.
-  if (x < 0 && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) p = QPoint(7, w->height() / 2);
+  if (x < 0 && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
+    p = QPoint(7, w->height() / 2);
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
 }
 
@@ -114,12 +140,18 @@ void PressKey(HWND hWnd, int vk, bool bShift, bool bCtrl, bool bRightCtrl) {
   if (bShift) m |= Qt::ShiftModifier;
   if (bCtrl || vk == VK_CONTROL) m |= Qt::ControlModifier;
   QString text;
-  if (vk == VK_RETURN) text = "\r";
-  else if (vk == VK_ESCAPE) text = QString(QChar(27));
-  else if (vk == VK_TAB) text = "\t";
-  else if (vk == VK_BACK) text = QString(QChar(8));
-  else if (vk == VK_SPACE) text = " ";
-  else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) text = QString(QChar(bShift ? vk : QChar(vk).toLower().unicode()));
+  if (vk == VK_RETURN)
+    text = "\r";
+  else if (vk == VK_ESCAPE)
+    text = QString(QChar(27));
+  else if (vk == VK_TAB)
+    text = "\t";
+  else if (vk == VK_BACK)
+    text = QString(QChar(8));
+  else if (vk == VK_SPACE)
+    text = " ";
+  else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+    text = QString(QChar(bShift ? vk : QChar(vk).toLower().unicode()));
   quint32 native = bRightCtrl ? 0xffe4 : (vk == VK_CONTROL ? 0xffe3 : 0);
   QKeyEvent press(QEvent::KeyPress, QtKey(vk), m, 0, native, 0, bCtrl ? QString() : text);
   QApplication::sendEvent(w, &press);
@@ -132,20 +164,51 @@ void PostClick(HWND hWnd) {
   if (!w) return;
   QPointF p = w->rect().center();
   QPointF g = w->mapToGlobal(p.toPoint());
-  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,
-                                                 Qt::NoModifier));
-  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton,
-                                                 Qt::NoModifier));
+  QCoreApplication::postEvent(
+      w, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      w, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 bool GrabPng(HWND hWnd, const std::string& path) {
   QWidget* w = W(hWnd);
   if (!w) return false;
   QPixmap pm = w->grab();
+  if (w->isWindow()) {
+    // The headless screen draws no frames: a top-level window gets its border and caption here,
+    // so that the picture shows the window as a desktop shows it.
+    const int border = 3, caption = 22;
+    QImage img(pm.width() + 2 * border, pm.height() + caption + 2 * border, QImage::Format_RGB32);
+    QPainter p(&img);
+    img.fill(QColor(212, 208, 200));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
+    QLinearGradient g(0, 0, img.width(), 0);
+    g.setColorAt(0, QColor(10, 36, 106));
+    g.setColorAt(1, QColor(166, 202, 240));
+    p.fillRect(border, border, img.width() - 2 * border, caption - 1, g);
+    QFont f = w->font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(border + 6, border, img.width() - 40, caption - 1), Qt::AlignVCenter | Qt::AlignLeft,
+               w->windowTitle());
+    QRect close(img.width() - border - 20, border + 3, 16, 14);
+    p.fillRect(close, QColor(212, 208, 200));
+    p.setPen(Qt::black);
+    p.drawRect(close.adjusted(0, 0, -1, -1));
+    p.drawLine(close.left() + 4, close.top() + 3, close.right() - 4, close.bottom() - 3);
+    p.drawLine(close.left() + 4, close.bottom() - 3, close.right() - 4, close.top() + 3);
+    p.drawPixmap(border, border + caption, pm);
+    p.end();
+    return img.save(QString::fromStdString(path), "PNG");
+  }
   return pm.save(QString::fromStdString(path), "PNG");
 }
 
-void* WidgetOf(HWND hWnd) { return W(hWnd); }
+void* WidgetOf(HWND hWnd) {
+  return W(hWnd);
+}
 
 void ClickTab(HWND hTab, int index) {
   auto* bar = qobject_cast<QTabBar*>(W(hTab));
@@ -162,4 +225,3 @@ void ClickHeaderSection(HWND hList, int section) {
 }
 
 }  // namespace ulm::testing
-

@@ -1,4 +1,5 @@
-// Test support for windows: an offscreen application, real input events sent to windows, and windows grabbed as PNG files.
+// Test support for windows: an offscreen application, real input events sent to windows, and windows grabbed
+// as PNG files.
 #pragma once
 
 #include <functional>

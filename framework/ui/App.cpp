@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -15,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "system/Process.h"
 #include "ui/CWinApp.h"
+#include "ui/LogFont.h"
 #include "ui/internal/WndImpl.h"
 
 namespace {
@@ -67,6 +69,45 @@ QFont DialogFont(const char* face, int pointSize, int weight, bool italic) {
   return font;
 }
 
+namespace {
+FontResolver g_fontResolver = nullptr;
+PainterDC g_painterDC = nullptr;
+}  // namespace
+
+void SetFontResolver(FontResolver fn) {
+  g_fontResolver = fn;
+}
+PainterDC SetPainterDC(PainterDC fn) {
+  PainterDC old = g_painterDC;
+  g_painterDC = fn;
+  return old;
+}
+HDC BeginPainterDC(QPainter* painter) {
+  return g_painterDC ? g_painterDC(painter, nullptr) : nullptr;
+}
+void EndPainterDC(HDC dc) {
+  if (g_painterDC && dc) g_painterDC(nullptr, dc);
+}
+
+QFont FontFromLogFont(const LOGFONT& lf) {
+  // Heights are pixels (negative: the character height, positive: the cell height).
+  QFont f(MapFace(lf.lfFaceName));
+  int px = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight > 0 ? lf.lfHeight * 4 / 5 : 11;
+  f.setPixelSize(ulm_max(1, px));
+  f.setBold(lf.lfWeight >= 600);
+  f.setItalic(lf.lfItalic != 0);
+  f.setUnderline(lf.lfUnderline != 0);
+  f.setStrikeOut(lf.lfStrikeOut != 0);
+  return f;
+}
+
+bool ResolveFont(CFont* pFont, QFont& out) {
+  LOGFONT lf{};
+  if (!g_fontResolver || !pFont || !g_fontResolver(pFont, &lf)) return false;
+  out = FontFromLogFont(lf);
+  return true;
+}
+
 }  // namespace ulm::ui
 
 using namespace ulm::ui;
@@ -85,18 +126,28 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
   EnsureApplication();
   QWidget* parent = Widget(hOwner);
   if (!parent) {
-    if (CWnd* main = AfxGetMainWnd()) parent = Widget(main->GetSafeHwnd());
+    if (CWnd* main = AfxGetMainWnd()) parent = Widget(ulm_SafeHwnd(main));
   }
   if (parent) parent = parent->window();
   QMessageBox box(parent);
   box.setWindowTitle(QString::fromUtf8(pszCaption && *pszCaption ? pszCaption : AfxGetMessageBoxCaption()));
   box.setText(QString::fromUtf8(pszText ? pszText : ""));
   switch (nType & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case MB_ICONHAND:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONASTERISK:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
   }
   struct B {
     int id;
@@ -105,18 +156,28 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
   };
   std::vector<B> set;
   switch (nType & MB_TYPEMASK) {
-    case MB_OKCANCEL: set = {{IDOK, "ОК", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}}; break;
+    case MB_OKCANCEL:
+      set = {{IDOK, "ОК", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}};
+      break;
     case MB_ABORTRETRYIGNORE:
       set = {{IDABORT, "Прервать", QMessageBox::RejectRole},
              {IDRETRY, "Повторить", QMessageBox::AcceptRole},
              {IDIGNORE, "Пропустить", QMessageBox::DestructiveRole}};
       break;
     case MB_YESNOCANCEL:
-      set = {{IDYES, "Да", QMessageBox::YesRole}, {IDNO, "Нет", QMessageBox::NoRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}};
+      set = {{IDYES, "Да", QMessageBox::YesRole},
+             {IDNO, "Нет", QMessageBox::NoRole},
+             {IDCANCEL, "Отмена", QMessageBox::RejectRole}};
       break;
-    case MB_YESNO: set = {{IDYES, "Да", QMessageBox::YesRole}, {IDNO, "Нет", QMessageBox::NoRole}}; break;
-    case MB_RETRYCANCEL: set = {{IDRETRY, "Повторить", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}}; break;
-    default: set = {{IDOK, "ОК", QMessageBox::AcceptRole}}; break;
+    case MB_YESNO:
+      set = {{IDYES, "Да", QMessageBox::YesRole}, {IDNO, "Нет", QMessageBox::NoRole}};
+      break;
+    case MB_RETRYCANCEL:
+      set = {{IDRETRY, "Повторить", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}};
+      break;
+    default:
+      set = {{IDOK, "ОК", QMessageBox::AcceptRole}};
+      break;
   }
   std::vector<QPushButton*> buttons;
   for (auto& b : set) buttons.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
@@ -155,12 +216,16 @@ void MessageBeep(UINT) {
 CWinThread::CWinThread() = default;
 CWinThread::~CWinThread() = default;
 
-BOOL CWinThread::InitInstance() { return FALSE; }
-int CWinThread::ExitInstance() { return QuitCode(); }
+BOOL CWinThread::InitInstance() {
+  return FALSE;
+}
+int CWinThread::ExitInstance() {
+  return QuitCode();
+}
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
   CWnd* main = GetMainWnd();
-  HWND stop = main ? main->GetSafeHwnd() : nullptr;
+  HWND stop = main ? ulm_SafeHwnd(main) : nullptr;
   if (CWnd::WalkPreTranslateTree(stop, pMsg)) return TRUE;
   // The main window sees messages of its modeless dialogs too.
   if (main && pMsg->hwnd && !IsInTree(stop, pMsg->hwnd) && IsWindow(stop)) {
@@ -182,7 +247,9 @@ BOOL CWinThread::OnIdle(LONG lCount) {
   return lCount < 0;
 }
 
-BOOL CWinThread::PumpMessage() { return PumpOnce(true) ? TRUE : FALSE; }
+BOOL CWinThread::PumpMessage() {
+  return PumpOnce(true) ? TRUE : FALSE;
+}
 
 int CWinThread::Run() {
   for (;;) {
@@ -195,7 +262,9 @@ int CWinThread::Run() {
   return ExitInstance();
 }
 
-CWnd* CWinThread::GetMainWnd() { return m_pMainWnd; }
+CWnd* CWinThread::GetMainWnd() {
+  return m_pMainWnd;
+}
 
 // ---------------------------------------------------------------- CCommandLineInfo
 
@@ -205,11 +274,16 @@ CCommandLineInfo::~CCommandLineInfo() = default;
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
   if (bFlag) {
     CString p(pszParam);
-    if (p.CompareNoCase("nologo") == 0) m_bShowSplash = FALSE;
-    else if (p.CompareNoCase("embedding") == 0) m_bRunEmbedded = TRUE;
-    else if (p.CompareNoCase("automation") == 0) m_bRunAutomated = TRUE;
-    else if (p.CompareNoCase("p") == 0) m_nShellCommand = FilePrint;
-    else if (p.CompareNoCase("dde") == 0) m_nShellCommand = FileDDE;
+    if (p.CompareNoCase("nologo") == 0)
+      m_bShowSplash = FALSE;
+    else if (p.CompareNoCase("embedding") == 0)
+      m_bRunEmbedded = TRUE;
+    else if (p.CompareNoCase("automation") == 0)
+      m_bRunAutomated = TRUE;
+    else if (p.CompareNoCase("p") == 0)
+      m_nShellCommand = FilePrint;
+    else if (p.CompareNoCase("dde") == 0)
+      m_nShellCommand = FileDDE;
     return;
   }
   if (m_strFileName.IsEmpty()) {
@@ -231,15 +305,25 @@ CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;
 }
 
-BOOL CWinApp::InitApplication() { return TRUE; }
-BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return QuitCode(); }
-int CWinApp::Run() { return CWinThread::Run(); }
+BOOL CWinApp::InitApplication() {
+  return TRUE;
+}
+BOOL CWinApp::InitInstance() {
+  return TRUE;
+}
+int CWinApp::ExitInstance() {
+  return QuitCode();
+}
+int CWinApp::Run() {
+  return CWinThread::Run();
+}
 
-BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
+BOOL CWinApp::OnIdle(LONG lCount) {
+  return CWinThread::OnIdle(lCount);
+}
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
-  return AfxShowMessageBox(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, lpszPrompt, nullptr, nType);
+  return AfxShowMessageBox(m_pMainWnd ? ulm_SafeHwnd(m_pMainWnd) : nullptr, lpszPrompt, nullptr, nType);
 }
 
 void CWinApp::WinHelp(DWORD_PTR, UINT) {}
@@ -257,7 +341,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
   }
 }
 
-BOOL CWinApp::ProcessShellCommand(CCommandLineInfo&) { return TRUE; }
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo&) {
+  return TRUE;
+}
 
 namespace {
 struct CursorShape {
@@ -265,11 +351,11 @@ struct CursorShape {
   Qt::CursorShape shape;
 };
 const CursorShape kCursors[] = {
-    {32512, Qt::ArrowCursor},    {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
-    {32515, Qt::CrossCursor},    {32516, Qt::UpArrowCursor},   {32646, Qt::SizeAllCursor},
+    {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},   {32646, Qt::SizeAllCursor},
     {32642, Qt::SizeFDiagCursor}, {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},
-    {32645, Qt::SizeVerCursor},  {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
-    {32650, Qt::BusyCursor},     {32651, Qt::WhatsThisCursor},
+    {32645, Qt::SizeVerCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+    {32650, Qt::BusyCursor},      {32651, Qt::WhatsThisCursor},
 };
 HCURSOR g_cursor = nullptr;
 RECT g_clip{0, 0, 0, 0};
@@ -290,16 +376,24 @@ HCURSOR LoadCursor(HINSTANCE, LPCTSTR lpCursorName) {
   return reinterpret_cast<HCURSOR>((uintptr_t)32512);
 }
 
-HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(nullptr, lpszResourceName); }
+HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const {
+  return ::LoadCursor(nullptr, lpszResourceName);
+}
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
   return ::LoadCursor(nullptr, reinterpret_cast<LPCTSTR>((uintptr_t)nIDResource));
 }
-HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const {
+  return ::LoadCursor(nullptr, lpszCursorName);
+}
 HCURSOR CWinApp::LoadOEMCursor(UINT nIDCursor) const {
   return ::LoadCursor(nullptr, reinterpret_cast<LPCTSTR>((uintptr_t)nIDCursor));
 }
-HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const { return reinterpret_cast<HICON>(const_cast<char*>(lpszResourceName)); }
-HICON CWinApp::LoadIcon(UINT nIDResource) const { return reinterpret_cast<HICON>((uintptr_t)nIDResource); }
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
+  return reinterpret_cast<HICON>(const_cast<char*>(lpszResourceName));
+}
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+  return reinterpret_cast<HICON>((uintptr_t)nIDResource);
+}
 HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const {
   return reinterpret_cast<HICON>(const_cast<char*>(lpszIconName));
 }
@@ -327,18 +421,37 @@ CWaitCursor::CWaitCursor() {
 CWaitCursor::~CWaitCursor() {
   if (CWinApp* a = AfxGetApp()) a->DoWaitCursor(-1);
 }
-void CWaitCursor::Restore() { AfxGetApp()->DoWaitCursor(0); }
+void CWaitCursor::Restore() {
+  AfxGetApp()->DoWaitCursor(0);
+}
+
+namespace ulm::ui {
+// The widget under the mouse while WM_SETCURSOR is processed: SetCursor shapes it.
+QPointer<QWidget> g_cursorTarget;
+void SetClassCursor(QWidget* w, HCURSOR h) {
+  if (w && h) w->setCursor(QCursor(ShapeOf(h)));
+}
+}  // namespace ulm::ui
 
 HCURSOR SetCursor(HCURSOR hCursor) {
   HCURSOR old = g_cursor;
   g_cursor = hCursor;
   if (QCoreApplication::instance()) {
-    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) w->setCursor(QCursor(ShapeOf(hCursor)));
+    QWidget* w =
+        ulm::ui::g_cursorTarget ? ulm::ui::g_cursorTarget.data() : QApplication::widgetAt(QCursor::pos());
+    if (w) {
+      if (hCursor)
+        w->setCursor(QCursor(ShapeOf(hCursor)));
+      else
+        w->setCursor(QCursor(Qt::BlankCursor));
+    }
   }
   return old;
 }
 
-HCURSOR GetCursor() { return g_cursor; }
+HCURSOR GetCursor() {
+  return g_cursor;
+}
 
 BOOL GetCursorPos(LPPOINT lpPoint) {
   if (!lpPoint) return FALSE;
@@ -367,8 +480,10 @@ BOOL ClipCursor(const RECT* lpRect) {
 
 BOOL GetClipCursor(LPRECT lpRect) {
   if (!lpRect) return FALSE;
-  if (g_clipOn) *lpRect = g_clip;
-  else GetMonitorRect(nullptr, lpRect, nullptr);
+  if (g_clipOn)
+    *lpRect = g_clip;
+  else
+    GetMonitorRect(nullptr, lpRect, nullptr);
   return TRUE;
 }
 
@@ -380,15 +495,25 @@ int ShowCursor(BOOL bShow) {
 
 // ---------------------------------------------------------------- globals
 
-CWinApp* AfxGetApp() { return g_app; }
-CWinThread* AfxGetThread() { return g_app; }
+CWinApp* AfxGetApp() {
+  return g_app;
+}
+CWinThread* AfxGetThread() {
+  return g_app;
+}
 CWnd* AfxGetMainWnd() {
   CWinThread* t = AfxGetThread();
   return t ? t->GetMainWnd() : nullptr;
 }
-HINSTANCE AfxGetInstanceHandle() { return g_instance; }
-LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : ""; }
-void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
+HINSTANCE AfxGetInstanceHandle() {
+  return g_instance;
+}
+LPCTSTR AfxGetAppName() {
+  return g_app ? g_app->m_pszAppName : "";
+}
+void AfxPostQuitMessage(int nExitCode) {
+  ::PostQuitMessage(nExitCode);
+}
 
 void AfxInitUserInterface() {
   EnsureApplication();
@@ -450,36 +575,64 @@ int AfxWinMain(int argc, char** argv) {
 
 COLORREF GetSysColor(int nIndex) {
   switch (nIndex) {
-    case COLOR_SCROLLBAR: return RGB(200, 200, 200);
-    case COLOR_BACKGROUND: return RGB(0, 128, 128);
-    case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
-    case COLOR_INACTIVECAPTION: return RGB(128, 128, 128);
-    case COLOR_MENU: return RGB(212, 208, 200);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
-    case COLOR_MENUTEXT: return RGB(0, 0, 0);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-    case COLOR_ACTIVEBORDER: return RGB(212, 208, 200);
-    case COLOR_INACTIVEBORDER: return RGB(212, 208, 200);
-    case COLOR_APPWORKSPACE: return RGB(128, 128, 128);
-    case COLOR_HIGHLIGHT: return RGB(10, 36, 106);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_BTNFACE: return RGB(212, 208, 200);
-    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_INACTIVECAPTIONTEXT: return RGB(212, 208, 200);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
-    case COLOR_3DLIGHT: return RGB(212, 208, 200);
-    case COLOR_INFOTEXT: return RGB(0, 0, 0);
-    case COLOR_INFOBK: return RGB(255, 255, 225);
-    default: return 0;
+    case COLOR_SCROLLBAR:
+      return RGB(200, 200, 200);
+    case COLOR_BACKGROUND:
+      return RGB(0, 128, 128);
+    case COLOR_ACTIVECAPTION:
+      return RGB(0, 0, 128);
+    case COLOR_INACTIVECAPTION:
+      return RGB(128, 128, 128);
+    case COLOR_MENU:
+      return RGB(212, 208, 200);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME:
+      return RGB(0, 0, 0);
+    case COLOR_MENUTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER:
+      return RGB(212, 208, 200);
+    case COLOR_INACTIVEBORDER:
+      return RGB(212, 208, 200);
+    case COLOR_APPWORKSPACE:
+      return RGB(128, 128, 128);
+    case COLOR_HIGHLIGHT:
+      return RGB(10, 36, 106);
+    case COLOR_HIGHLIGHTTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+      return RGB(212, 208, 200);
+    case COLOR_BTNSHADOW:
+      return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT:
+      return RGB(128, 128, 128);
+    case COLOR_BTNTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT:
+      return RGB(212, 208, 200);
+    case COLOR_BTNHIGHLIGHT:
+      return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW:
+      return RGB(64, 64, 64);
+    case COLOR_3DLIGHT:
+      return RGB(212, 208, 200);
+    case COLOR_INFOTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_INFOBK:
+      return RGB(255, 255, 225);
+    default:
+      return 0;
   }
 }
 
-HBRUSH GetSysColorBrush(int nIndex) { return reinterpret_cast<HBRUSH>((uintptr_t)(nIndex + 1)); }
+HBRUSH GetSysColorBrush(int nIndex) {
+  return reinterpret_cast<HBRUSH>((uintptr_t)(nIndex + 1));
+}
 
 BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork) {
   EnsureApplication();
@@ -494,52 +647,73 @@ BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork) {
 }
 
 BOOL SystemParametersInfo(UINT uiAction, UINT, void* pvParam, UINT) {
-  if (uiAction == SPI_GETWORKAREA && pvParam) return GetMonitorRect(nullptr, nullptr, static_cast<RECT*>(pvParam));
+  if (uiAction == SPI_GETWORKAREA && pvParam)
+    return GetMonitorRect(nullptr, nullptr, static_cast<RECT*>(pvParam));
   return FALSE;
 }
 
 int GetSystemMetrics(int nIndex) {
   RECT m{0, 0, 1024, 768}, work{0, 0, 1024, 768};
-  if (nIndex == SM_CXSCREEN || nIndex == SM_CYSCREEN || nIndex == SM_CXFULLSCREEN || nIndex == SM_CYFULLSCREEN ||
-      nIndex == SM_CXMAXIMIZED || nIndex == SM_CYMAXIMIZED || nIndex == SM_CXVIRTUALSCREEN ||
-      nIndex == SM_CYVIRTUALSCREEN)
+  if (nIndex == SM_CXSCREEN || nIndex == SM_CYSCREEN || nIndex == SM_CXFULLSCREEN ||
+      nIndex == SM_CYFULLSCREEN || nIndex == SM_CXMAXIMIZED || nIndex == SM_CYMAXIMIZED ||
+      nIndex == SM_CXVIRTUALSCREEN || nIndex == SM_CYVIRTUALSCREEN)
     GetMonitorRect(nullptr, &m, &work);
   switch (nIndex) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return m.right - m.left;
+    case SM_CXVIRTUALSCREEN:
+      return m.right - m.left;
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return m.bottom - m.top;
-    case SM_CXFULLSCREEN: return work.right - work.left;
-    case SM_CYFULLSCREEN: return work.bottom - work.top - 18;
-    case SM_CXMAXIMIZED: return work.right - work.left + 8;
-    case SM_CYMAXIMIZED: return work.bottom - work.top + 8;
+    case SM_CYVIRTUALSCREEN:
+      return m.bottom - m.top;
+    case SM_CXFULLSCREEN:
+      return work.right - work.left;
+    case SM_CYFULLSCREEN:
+      return work.bottom - work.top - 18;
+    case SM_CXMAXIMIZED:
+      return work.right - work.left + 8;
+    case SM_CYMAXIMIZED:
+      return work.bottom - work.top + 8;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 16;
-    case SM_CYCAPTION: return 18;
+    case SM_CXHTHUMB:
+      return 16;
+    case SM_CYCAPTION:
+      return 18;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+      return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYDLGFRAME:
+      return 3;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME:
+      return 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE:
+      return 2;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+      return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CYMENU: return 19;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
+    case SM_CYSMICON:
+      return 16;
+    case SM_CYMENU:
+      return 19;
+    case SM_CXMIN:
+      return 112;
+    case SM_CYMIN:
+      return 27;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return 4;
-    case SM_CMONITORS: return QGuiApplication::screens().size();
-    default: return 0;
+    case SM_CYDOUBLECLK:
+      return 4;
+    case SM_CMONITORS:
+      return QGuiApplication::screens().size();
+    default:
+      return 0;
   }
 }

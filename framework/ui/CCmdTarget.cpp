@@ -12,7 +12,9 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+  return GetThisMessageMap();
+}
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP_ENTRY* e, UINT nKind, UINT nMessage,
                                                      UINT nCode, UINT nID) {
@@ -57,7 +59,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     nMsg = WM_COMMAND;
     code = (UINT)nCode;
   }
-  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     const AFX_MSGMAP_ENTRY* e = map->lpEntries;
     while ((e = FindMessageEntry(e, nKind, nMsg, code, nID)) != nullptr) {
       if (pHandlerInfo) {
@@ -114,7 +117,9 @@ void CCmdUI::SetCheck(int nCheck) {
   if (m_pOther) m_pOther->SendMessage(BM_SETCHECK, (WPARAM)nCheck, 0);
 }
 
-void CCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
+void CCmdUI::SetRadio(BOOL bOn) {
+  SetCheck(bOn ? 1 : 0);
+}
 
 void CCmdUI::SetText(LPCTSTR lpszText) {
   m_strText = lpszText ? lpszText : "";
@@ -132,4 +137,24 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
     Enable(bHandler);
   }
   return bResult;
+}
+
+// Each child control with a command id asks the command route whether it is enabled, checked or
+// renamed; only push buttons are disabled for want of a handler.
+void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+  for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    int id = child->GetDlgCtrlID();
+    if (id <= 0 || id == 0xFFFF) continue;
+    CCmdUI state;
+    state.m_nID = (UINT)id;
+    state.m_pOther = child;
+    // Auto check boxes and radio buttons keep their own check; buttons without handler may go grey.
+    DWORD style = child->GetStyle() & 0x0F;
+    char cls[32] = {0};
+    BOOL isButton = FALSE;
+    if (child->SendMessage(WM_GETDLGCODE) & DLGC_BUTTON) isButton = TRUE;
+    (void)cls;
+    BOOL disable = bDisableIfNoHndler && isButton && (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON);
+    state.DoUpdate(pTarget, disable);
+  }
 }

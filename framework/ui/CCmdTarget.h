@@ -2,6 +2,7 @@
 // along the class chain, and the command-update object that menus and bars fill.
 #pragma once
 
+#include "core/CObject.h"
 #include "core/CString.h"
 #include "core/wintypes.h"
 #include "ui/WinMessages.h"
@@ -27,7 +28,7 @@ struct AFX_MSGCALL {
   CCmdUI* pCmdUI;  // update handlers
   NMHDR* pNMHDR;   // WM_NOTIFY
   LRESULT* pResult;
-  BOOL bHandled;   // cleared by the "_EX" handlers that let the message go on
+  BOOL bHandled;  // cleared by the "_EX" handlers that let the message go on
 };
 
 typedef LRESULT (*AFX_PMSG_THUNK)(CCmdTarget* pTarget, AFX_MSGCALL& call);
@@ -35,14 +36,14 @@ typedef LRESULT (*AFX_PMSG_THUNK)(CCmdTarget* pTarget, AFX_MSGCALL& call);
 // How an entry matches.
 enum AfxEntryKind : UINT {
   AfxEntry_End = 0,
-  AfxEntry_Message,        // a window message by number
-  AfxEntry_Registered,     // a message whose number is in a variable (RegisterWindowMessage)
-  AfxEntry_Command,        // WM_COMMAND: code and id range (menu commands have code 0)
-  AfxEntry_UpdateUI,       // update handler of a command id range
-  AfxEntry_Notify,         // WM_NOTIFY: code and id range
-  AfxEntry_ReflectCommand, // WM_COMMAND notification reflected back to the control
-  AfxEntry_ReflectNotify,  // WM_NOTIFY reflected back to the control
-  AfxEntry_ReflectMessage, // other reflected messages (WM_HSCROLL, WM_DRAWITEM ...)
+  AfxEntry_Message,         // a window message by number
+  AfxEntry_Registered,      // a message whose number is in a variable (RegisterWindowMessage)
+  AfxEntry_Command,         // WM_COMMAND: code and id range (menu commands have code 0)
+  AfxEntry_UpdateUI,        // update handler of a command id range
+  AfxEntry_Notify,          // WM_NOTIFY: code and id range
+  AfxEntry_ReflectCommand,  // WM_COMMAND notification reflected back to the control
+  AfxEntry_ReflectNotify,   // WM_NOTIFY reflected back to the control
+  AfxEntry_ReflectMessage,  // other reflected messages (WM_HSCROLL, WM_DRAWITEM ...)
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -76,7 +77,9 @@ struct AFX_CMDHANDLERINFO {
   const AFX_MSGMAP_ENTRY* pEntry;
 };
 
-class ULM_EXPORT CCmdTarget {
+class ULM_EXPORT CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
   CCmdTarget();
   virtual ~CCmdTarget();
@@ -141,54 +144,81 @@ class ULM_EXPORT CCmdUI {
 
 // ---- Message tables
 
-#define DECLARE_MESSAGE_MAP()                          \
- protected:                                            \
-  static const AFX_MSGMAP* GetThisMessageMap();        \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   virtual const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                       \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                  \
-    typedef theClass ThisClass;                                                      \
-    typedef baseClass TheBaseClass;                                                  \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)        \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { \
+    return GetThisMessageMap();                       \
+  }                                                   \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {   \
+    typedef theClass ThisClass;                       \
+    typedef baseClass TheBaseClass;                   \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                            \
-  { AfxEntry_End, 0, 0, 0, 0, nullptr, nullptr }                                     \
-  }                                                                                  \
-  ;                                                                                  \
+#define END_MESSAGE_MAP()                                                                       \
+  { AfxEntry_End, 0, 0, 0, 0, nullptr, nullptr }                                                \
+  }                                                                                             \
+  ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                \
+  return &messageMap;                                                                           \
   }
 
 // The object a thunk calls into.
 #define AFX_THIS (static_cast<ThisClass*>(_t))
-#define AFX_THUNK(body) [](CCmdTarget* _t, AFX_MSGCALL& _c) -> LRESULT { (void)_c; body }
+#define AFX_THUNK(body)                            \
+  [](CCmdTarget* _t, AFX_MSGCALL& _c) -> LRESULT { \
+    (void)_c;                                      \
+    body                                           \
+  }
 #define AFX_MSG_ENTRY(msg, body) {AfxEntry_Message, (UINT)(msg), 0, 0, 0, AFX_THUNK(body), nullptr},
 
 // Commands and their update handlers.
-#define ON_COMMAND(id, fn) \
-  {AfxEntry_Command, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AFX_THUNK(AFX_THIS->fn(); return 0;), nullptr},
-#define ON_COMMAND_EX(id, fn)                                                                            \
-  {AfxEntry_Command, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id),                                    \
-   AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.nID) ? TRUE : FALSE; return 0;), nullptr},
-#define ON_COMMAND_RANGE(id, idLast, fn)                                                                 \
-  {AfxEntry_Command, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), AFX_THUNK(AFX_THIS->fn(_c.nID); \
-                                                                                   return 0;),           \
-   nullptr},
-#define ON_UPDATE_COMMAND_UI(id, fn)                                                         \
-  {AfxEntry_UpdateUI, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id),             \
-   AFX_THUNK(AFX_THIS->fn(_c.pCmdUI); return 0;), nullptr},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn)                                           \
-  {AfxEntry_UpdateUI, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast),         \
-   AFX_THUNK(AFX_THIS->fn(_c.pCmdUI); return 0;), nullptr},
+#define ON_COMMAND(id, fn)                                                                                  \
+  {                                                                                                         \
+    AfxEntry_Command, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AFX_THUNK(AFX_THIS->fn(); return 0;), \
+        nullptr                                                                                             \
+  }                                                                                                         \
+  ,
+#define ON_COMMAND_EX(id, fn)                                                            \
+  {                                                                                      \
+    AfxEntry_Command, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id),                    \
+        AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.nID) ? TRUE : FALSE; return 0;), nullptr \
+  }                                                                                      \
+  ,
+#define ON_COMMAND_RANGE(id, idLast, fn)                                  \
+  {                                                                       \
+    AfxEntry_Command, WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), \
+        AFX_THUNK(AFX_THIS->fn(_c.nID); return 0;), nullptr               \
+  }                                                                       \
+  ,
+#define ON_UPDATE_COMMAND_UI(id, fn)                                             \
+  {                                                                              \
+    AfxEntry_UpdateUI, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), \
+        AFX_THUNK(AFX_THIS->fn(_c.pCmdUI); return 0;), nullptr                   \
+  }                                                                              \
+  ,
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn)                                   \
+  {                                                                                  \
+    AfxEntry_UpdateUI, WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), \
+        AFX_THUNK(AFX_THIS->fn(_c.pCmdUI); return 0;), nullptr                       \
+  }                                                                                  \
+  ,
 
 // Control notifications that arrive as WM_COMMAND.
-#define ON_CONTROL(code, id, fn) \
-  {AfxEntry_Command, WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AFX_THUNK(AFX_THIS->fn(); return 0;), nullptr},
-#define ON_CONTROL_RANGE(code, id, idLast, fn)                                     \
-  {AfxEntry_Command, WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast),        \
-   AFX_THUNK(AFX_THIS->fn(_c.nID); return 0;), nullptr},
+#define ON_CONTROL(code, id, fn)                                        \
+  {                                                                     \
+    AfxEntry_Command, WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), \
+        AFX_THUNK(AFX_THIS->fn(); return 0;), nullptr                   \
+  }                                                                     \
+  ,
+#define ON_CONTROL_RANGE(code, id, idLast, fn)                              \
+  {                                                                         \
+    AfxEntry_Command, WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast), \
+        AFX_THUNK(AFX_THIS->fn(_c.nID); return 0;), nullptr                 \
+  }                                                                         \
+  ,
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_BN_SETFOCUS(id, fn) ON_CONTROL(BN_SETFOCUS, id, fn)
@@ -217,69 +247,123 @@ class ULM_EXPORT CCmdUI {
 #define ON_STN_DBLCLK(id, fn) ON_CONTROL(STN_DBLCLK, id, fn)
 
 // Notifications that arrive as WM_NOTIFY.
-#define ON_NOTIFY(code, id, fn)                                                   \
-  {AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),             \
-   AFX_THUNK(AFX_THIS->fn(_c.pNMHDR, _c.pResult); return 0;), nullptr},
-#define ON_NOTIFY_RANGE(code, id, idLast, fn)                                     \
-  {AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(idLast),         \
-   AFX_THUNK(AFX_THIS->fn(_c.nID, _c.pNMHDR, _c.pResult); return 0;), nullptr},
-#define ON_NOTIFY_EX(code, id, fn)                                                \
-  {AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),             \
-   AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.nID, _c.pNMHDR, _c.pResult) ? TRUE : FALSE; return 0;), nullptr},
-#define ON_NOTIFY_EX_RANGE(code, id, idLast, fn)                                  \
-  {AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(idLast),         \
-   AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.nID, _c.pNMHDR, _c.pResult) ? TRUE : FALSE; return 0;), nullptr},
+#define ON_NOTIFY(code, id, fn)                                            \
+  {                                                                        \
+    AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),      \
+        AFX_THUNK(AFX_THIS->fn(_c.pNMHDR, _c.pResult); return 0;), nullptr \
+  }                                                                        \
+  ,
+#define ON_NOTIFY_RANGE(code, id, idLast, fn)                                      \
+  {                                                                                \
+    AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(idLast),          \
+        AFX_THUNK(AFX_THIS->fn(_c.nID, _c.pNMHDR, _c.pResult); return 0;), nullptr \
+  }                                                                                \
+  ,
+#define ON_NOTIFY_EX(code, id, fn)                                                                      \
+  {                                                                                                     \
+    AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),                                   \
+        AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.nID, _c.pNMHDR, _c.pResult) ? TRUE : FALSE; return 0;), \
+        nullptr                                                                                         \
+  }                                                                                                     \
+  ,
+#define ON_NOTIFY_EX_RANGE(code, id, idLast, fn)                                                        \
+  {                                                                                                     \
+    AfxEntry_Notify, WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(idLast),                               \
+        AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.nID, _c.pNMHDR, _c.pResult) ? TRUE : FALSE; return 0;), \
+        nullptr                                                                                         \
+  }                                                                                                     \
+  ,
 
 // Notifications a control handles itself, before (or instead of) its parent.
-#define ON_CONTROL_REFLECT(code, fn) \
-  {AfxEntry_ReflectCommand, WM_COMMAND, (UINT)(code), 0, 0, AFX_THUNK(AFX_THIS->fn(); return 0;), nullptr},
-#define ON_CONTROL_REFLECT_EX(code, fn)                                        \
-  {AfxEntry_ReflectCommand, WM_COMMAND, (UINT)(code), 0, 0,                   \
-   AFX_THUNK(_c.bHandled = AFX_THIS->fn() ? TRUE : FALSE; return 0;), nullptr},
-#define ON_NOTIFY_REFLECT(code, fn)                                            \
-  {AfxEntry_ReflectNotify, WM_NOTIFY, (UINT)(code), 0, 0,                     \
-   AFX_THUNK(AFX_THIS->fn(_c.pNMHDR, _c.pResult); return 0;), nullptr},
-#define ON_NOTIFY_REFLECT_EX(code, fn)                                         \
-  {AfxEntry_ReflectNotify, WM_NOTIFY, (UINT)(code), 0, 0,                     \
-   AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.pNMHDR, _c.pResult) ? TRUE : FALSE; return 0;), nullptr},
-#define ON_WM_HSCROLL_REFLECT()                                                \
-  {AfxEntry_ReflectMessage, WM_HSCROLL, 0, 0, 0,                              \
-   AFX_THUNK(AFX_THIS->HScroll((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam)); return 0;), nullptr},
-#define ON_WM_VSCROLL_REFLECT()                                                \
-  {AfxEntry_ReflectMessage, WM_VSCROLL, 0, 0, 0,                              \
-   AFX_THUNK(AFX_THIS->VScroll((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam)); return 0;), nullptr},
-#define ON_WM_DRAWITEM_REFLECT() \
-  {AfxEntry_ReflectMessage, WM_DRAWITEM, 0, 0, 0, AFX_THUNK(AFX_THIS->DrawItem((LPDRAWITEMSTRUCT)_c.lParam); return TRUE;), nullptr},
-#define ON_WM_MEASUREITEM_REFLECT()                                             \
-  {AfxEntry_ReflectMessage, WM_MEASUREITEM, 0, 0, 0,                           \
-   AFX_THUNK(AFX_THIS->MeasureItem((LPMEASUREITEMSTRUCT)_c.lParam); return TRUE;), nullptr},
+#define ON_CONTROL_REFLECT(code, fn)                                                                         \
+  { AfxEntry_ReflectCommand, WM_COMMAND, (UINT)(code), 0, 0, AFX_THUNK(AFX_THIS->fn(); return 0;), nullptr } \
+  ,
+#define ON_CONTROL_REFLECT_EX(code, fn)                                            \
+  {                                                                                \
+    AfxEntry_ReflectCommand, WM_COMMAND, (UINT)(code), 0, 0,                       \
+        AFX_THUNK(_c.bHandled = AFX_THIS->fn() ? TRUE : FALSE; return 0;), nullptr \
+  }                                                                                \
+  ,
+#define ON_NOTIFY_REFLECT(code, fn)                                        \
+  {                                                                        \
+    AfxEntry_ReflectNotify, WM_NOTIFY, (UINT)(code), 0, 0,                 \
+        AFX_THUNK(AFX_THIS->fn(_c.pNMHDR, _c.pResult); return 0;), nullptr \
+  }                                                                        \
+  ,
+#define ON_NOTIFY_REFLECT_EX(code, fn)                                                                  \
+  {                                                                                                     \
+    AfxEntry_ReflectNotify, WM_NOTIFY, (UINT)(code), 0, 0,                                              \
+        AFX_THUNK(_c.bHandled = AFX_THIS->fn(_c.pNMHDR, _c.pResult) ? TRUE : FALSE; return 0;), nullptr \
+  }                                                                                                     \
+  ,
+#define ON_WM_HSCROLL_REFLECT()                                                                           \
+  {                                                                                                       \
+    AfxEntry_ReflectMessage, WM_HSCROLL, 0, 0, 0,                                                         \
+        AFX_THUNK(AFX_THIS->HScroll((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam)); return 0;), \
+        nullptr                                                                                           \
+  }                                                                                                       \
+  ,
+#define ON_WM_VSCROLL_REFLECT()                                                                           \
+  {                                                                                                       \
+    AfxEntry_ReflectMessage, WM_VSCROLL, 0, 0, 0,                                                         \
+        AFX_THUNK(AFX_THIS->VScroll((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam)); return 0;), \
+        nullptr                                                                                           \
+  }                                                                                                       \
+  ,
+#define ON_WM_DRAWITEM_REFLECT()                                                          \
+  {                                                                                       \
+    AfxEntry_ReflectMessage, WM_DRAWITEM, 0, 0, 0,                                        \
+        AFX_THUNK(AFX_THIS->DrawItem((LPDRAWITEMSTRUCT)_c.lParam); return TRUE;), nullptr \
+  }                                                                                       \
+  ,
+#define ON_WM_MEASUREITEM_REFLECT()                                                             \
+  {                                                                                             \
+    AfxEntry_ReflectMessage, WM_MEASUREITEM, 0, 0, 0,                                           \
+        AFX_THUNK(AFX_THIS->MeasureItem((LPMEASUREITEMSTRUCT)_c.lParam); return TRUE;), nullptr \
+  }                                                                                             \
+  ,
 
 // Plain and registered messages: LRESULT fn(WPARAM, LPARAM).
 #define ON_MESSAGE(msg, fn) AFX_MSG_ENTRY(msg, return AFX_THIS->fn(_c.wParam, _c.lParam);)
-#define ON_REGISTERED_MESSAGE(nMessageVariable, fn) \
-  {AfxEntry_Registered, 0, 0, 0, 0, AFX_THUNK(return AFX_THIS->fn(_c.wParam, _c.lParam);), &(nMessageVariable)},
+#define ON_REGISTERED_MESSAGE(nMessageVariable, fn)                                         \
+  {                                                                                         \
+    AfxEntry_Registered, 0, 0, 0, 0, AFX_THUNK(return AFX_THIS->fn(_c.wParam, _c.lParam);), \
+        &(nMessageVariable)                                                                 \
+  }                                                                                         \
+  ,
 
 // Window messages with their decoded arguments.
-#define ON_WM_CREATE() AFX_MSG_ENTRY(WM_CREATE, return (LRESULT)AFX_THIS->OnCreate((LPCREATESTRUCT)_c.lParam);)
+#define ON_WM_CREATE() \
+  AFX_MSG_ENTRY(WM_CREATE, return (LRESULT)AFX_THIS->OnCreate((LPCREATESTRUCT)_c.lParam);)
 #define ON_WM_DESTROY() AFX_MSG_ENTRY(WM_DESTROY, AFX_THIS->OnDestroy(); return 0;)
 #define ON_WM_NCDESTROY() AFX_MSG_ENTRY(WM_NCDESTROY, AFX_THIS->OnNcDestroy(); return 0;)
 #define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, AFX_THIS->OnClose(); return 0;)
-#define ON_WM_SIZE() \
-  AFX_MSG_ENTRY(WM_SIZE, AFX_THIS->OnSize((UINT)_c.wParam, (short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam)); return 0;)
-#define ON_WM_MOVE() AFX_MSG_ENTRY(WM_MOVE, AFX_THIS->OnMove((short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam)); return 0;)
+#define ON_WM_SIZE()                                                                                   \
+  AFX_MSG_ENTRY(WM_SIZE,                                                                               \
+                AFX_THIS->OnSize((UINT)_c.wParam, (short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam)); \
+                return 0;)
+#define ON_WM_MOVE() \
+  AFX_MSG_ENTRY(WM_MOVE, AFX_THIS->OnMove((short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam)); return 0;)
 #define ON_WM_TIMER() AFX_MSG_ENTRY(WM_TIMER, AFX_THIS->OnTimer((UINT_PTR)_c.wParam); return 0;)
 #define ON_WM_PAINT() AFX_MSG_ENTRY(WM_PAINT, AFX_THIS->OnPaint(); return 0;)
-#define ON_WM_ERASEBKGND() AFX_MSG_ENTRY(WM_ERASEBKGND, return (LRESULT)AFX_THIS->OnEraseBkgnd(CWnd::DCFromHandle((HDC)_c.wParam));)
-#define ON_WM_SHOWWINDOW() AFX_MSG_ENTRY(WM_SHOWWINDOW, AFX_THIS->OnShowWindow((BOOL)_c.wParam, (UINT)_c.lParam); return 0;)
+#define ON_WM_ERASEBKGND() \
+  AFX_MSG_ENTRY(WM_ERASEBKGND, return (LRESULT)AFX_THIS->OnEraseBkgnd(CWnd::DCFromHandle((HDC)_c.wParam));)
+#define ON_WM_SHOWWINDOW() \
+  AFX_MSG_ENTRY(WM_SHOWWINDOW, AFX_THIS->OnShowWindow((BOOL)_c.wParam, (UINT)_c.lParam); return 0;)
 #define ON_WM_ENABLE() AFX_MSG_ENTRY(WM_ENABLE, AFX_THIS->OnEnable((BOOL)_c.wParam); return 0;)
 #define ON_WM_ACTIVATE()                                                                         \
-  AFX_MSG_ENTRY(WM_ACTIVATE, AFX_THIS->OnActivate((UINT)LOWORD(_c.wParam), CWnd::FromHandle((HWND)_c.lParam), \
-                                                  (BOOL)HIWORD(_c.wParam));                     \
+  AFX_MSG_ENTRY(WM_ACTIVATE,                                                                     \
+                AFX_THIS->OnActivate((UINT)LOWORD(_c.wParam), CWnd::FromHandle((HWND)_c.lParam), \
+                                     (BOOL)HIWORD(_c.wParam));                                   \
                 return 0;)
-#define ON_WM_SETFOCUS() AFX_MSG_ENTRY(WM_SETFOCUS, AFX_THIS->OnSetFocus(CWnd::FromHandle((HWND)_c.wParam)); return 0;)
-#define ON_WM_KILLFOCUS() AFX_MSG_ENTRY(WM_KILLFOCUS, AFX_THIS->OnKillFocus(CWnd::FromHandle((HWND)_c.wParam)); return 0;)
-#define AFX_MOUSE_ENTRY(msg, fn) \
-  AFX_MSG_ENTRY(msg, AFX_THIS->fn((UINT)_c.wParam, CPoint((short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam))); return 0;)
+#define ON_WM_SETFOCUS() \
+  AFX_MSG_ENTRY(WM_SETFOCUS, AFX_THIS->OnSetFocus(CWnd::FromHandle((HWND)_c.wParam)); return 0;)
+#define ON_WM_KILLFOCUS() \
+  AFX_MSG_ENTRY(WM_KILLFOCUS, AFX_THIS->OnKillFocus(CWnd::FromHandle((HWND)_c.wParam)); return 0;)
+#define AFX_MOUSE_ENTRY(msg, fn)                                                                           \
+  AFX_MSG_ENTRY(msg,                                                                                       \
+                AFX_THIS->fn((UINT)_c.wParam, CPoint((short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam))); \
+                return 0;)
 #define ON_WM_LBUTTONDOWN() AFX_MOUSE_ENTRY(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_MOUSE_ENTRY(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() AFX_MOUSE_ENTRY(WM_LBUTTONDBLCLK, OnLButtonDblClk)
@@ -289,37 +373,42 @@ class ULM_EXPORT CCmdUI {
 #define ON_WM_MBUTTONDOWN() AFX_MOUSE_ENTRY(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() AFX_MOUSE_ENTRY(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MOUSEMOVE() AFX_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
-#define ON_WM_MOUSEWHEEL()                                                                          \
-  AFX_MSG_ENTRY(WM_MOUSEWHEEL, return (LRESULT)AFX_THIS->OnMouseWheel(                             \
-                                   (UINT)LOWORD(_c.wParam), (short)HIWORD(_c.wParam),              \
+#define ON_WM_MOUSEWHEEL()                                                            \
+  AFX_MSG_ENTRY(WM_MOUSEWHEEL, return (LRESULT)AFX_THIS->OnMouseWheel(                \
+                                   (UINT)LOWORD(_c.wParam), (short)HIWORD(_c.wParam), \
                                    CPoint((short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam)));)
-#define AFX_KEY_ENTRY(msg, fn)                                                                  \
-  AFX_MSG_ENTRY(msg, AFX_THIS->fn((UINT)_c.wParam, (UINT)LOWORD(_c.lParam), (UINT)HIWORD(_c.lParam)); return 0;)
+#define AFX_KEY_ENTRY(msg, fn)                                                                        \
+  AFX_MSG_ENTRY(msg, AFX_THIS->fn((UINT)_c.wParam, (UINT)LOWORD(_c.lParam), (UINT)HIWORD(_c.lParam)); \
+                return 0;)
 #define ON_WM_KEYDOWN() AFX_KEY_ENTRY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() AFX_KEY_ENTRY(WM_KEYUP, OnKeyUp)
 #define ON_WM_CHAR() AFX_KEY_ENTRY(WM_CHAR, OnChar)
 #define ON_WM_SYSKEYDOWN() AFX_KEY_ENTRY(WM_SYSKEYDOWN, OnSysKeyDown)
 #define ON_WM_SYSKEYUP() AFX_KEY_ENTRY(WM_SYSKEYUP, OnSysKeyUp)
-#define AFX_SCROLL_ENTRY(msg, fn)                                                                   \
-  AFX_MSG_ENTRY(msg, AFX_THIS->fn((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam),          \
-                                  (CScrollBar*)CWnd::FromHandle((HWND)_c.lParam));                 \
+#define AFX_SCROLL_ENTRY(msg, fn)                                                                    \
+  AFX_MSG_ENTRY(msg, AFX_THIS->fn((UINT)LOWORD(_c.wParam), (UINT)(short)HIWORD(_c.wParam),           \
+                                  reinterpret_cast<CScrollBar*>(CWnd::FromHandle((HWND)_c.lParam))); \
                 return 0;)
 #define ON_WM_HSCROLL() AFX_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() AFX_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)
-#define ON_WM_CONTEXTMENU()                                                                     \
-  AFX_MSG_ENTRY(WM_CONTEXTMENU, AFX_THIS->OnContextMenu(CWnd::FromHandle((HWND)_c.wParam),    \
-                                                        CPoint((short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam))); \
+#define ON_WM_CONTEXTMENU()                                                                          \
+  AFX_MSG_ENTRY(WM_CONTEXTMENU,                                                                      \
+                AFX_THIS->OnContextMenu(CWnd::FromHandle((HWND)_c.wParam),                           \
+                                        CPoint((short)LOWORD(_c.lParam), (short)HIWORD(_c.lParam))); \
                 return 0;)
-#define ON_WM_SETCURSOR()                                                                          \
-  AFX_MSG_ENTRY(WM_SETCURSOR, return (LRESULT)AFX_THIS->OnSetCursor(CWnd::FromHandle((HWND)_c.wParam), \
-                                                                    (UINT)LOWORD(_c.lParam), (UINT)HIWORD(_c.lParam));)
+#define ON_WM_SETCURSOR()                                                                \
+  AFX_MSG_ENTRY(WM_SETCURSOR,                                                            \
+                return (LRESULT)AFX_THIS->OnSetCursor(CWnd::FromHandle((HWND)_c.wParam), \
+                                                      (UINT)LOWORD(_c.lParam), (UINT)HIWORD(_c.lParam));)
 #define ON_WM_GETDLGCODE() AFX_MSG_ENTRY(WM_GETDLGCODE, return (LRESULT)AFX_THIS->OnGetDlgCode();)
 #define ON_WM_HELPINFO() AFX_MSG_ENTRY(WM_HELP, return (LRESULT)AFX_THIS->OnHelpInfo((HELPINFO*)_c.lParam);)
-#define ON_WM_COPYDATA()                                                                         \
+#define ON_WM_COPYDATA()                                                                             \
   AFX_MSG_ENTRY(WM_COPYDATA, return (LRESULT)AFX_THIS->OnCopyData(CWnd::FromHandle((HWND)_c.wParam), \
                                                                   (COPYDATASTRUCT*)_c.lParam);)
 #define ON_WM_DRAWITEM() \
   AFX_MSG_ENTRY(WM_DRAWITEM, AFX_THIS->OnDrawItem((int)_c.wParam, (LPDRAWITEMSTRUCT)_c.lParam); return TRUE;)
-#define ON_WM_MEASUREITEM() \
-  AFX_MSG_ENTRY(WM_MEASUREITEM, AFX_THIS->OnMeasureItem((int)_c.wParam, (LPMEASUREITEMSTRUCT)_c.lParam); return TRUE;)
-#define ON_WM_SYSCOMMAND() AFX_MSG_ENTRY(WM_SYSCOMMAND, AFX_THIS->OnSysCommand((UINT)_c.wParam, _c.lParam); return 0;)
+#define ON_WM_MEASUREITEM()                                                                              \
+  AFX_MSG_ENTRY(WM_MEASUREITEM, AFX_THIS->OnMeasureItem((int)_c.wParam, (LPMEASUREITEMSTRUCT)_c.lParam); \
+                return TRUE;)
+#define ON_WM_SYSCOMMAND() \
+  AFX_MSG_ENTRY(WM_SYSCOMMAND, AFX_THIS->OnSysCommand((UINT)_c.wParam, _c.lParam); return 0;)

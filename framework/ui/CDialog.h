@@ -12,6 +12,8 @@ struct DialogTemplate;
 }
 
 class ULM_EXPORT CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+
  public:
   CDialog();
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

@@ -44,6 +44,8 @@ struct PROPSHEETPAGE {
 class CPropertySheet;
 
 class ULM_EXPORT CPropertyPage : public CDialog {
+  DECLARE_DYNAMIC(CPropertyPage)
+
  public:
   CPropertyPage();
   explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
@@ -81,6 +83,8 @@ class ULM_EXPORT CPropertyPage : public CDialog {
 };
 
 class ULM_EXPORT CPropertySheet : public CWnd {
+  DECLARE_DYNAMIC(CPropertySheet)
+
  public:
   CPropertySheet();
   explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);

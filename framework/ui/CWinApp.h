@@ -4,11 +4,13 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
-#include "ui/CCmdTarget.h"
 #include "res/Resources.h"
+#include "ui/CCmdTarget.h"
 #include "ui/CWnd.h"
 
 class ULM_EXPORT CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+
  public:
   CWinThread();
   ~CWinThread() override;
@@ -40,7 +42,15 @@ class ULM_EXPORT CCommandLineInfo {
   // Called for each argument; bFlag when it began with '/' or '-' (removed from pszParam).
   virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
 
-  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 } m_nShellCommand;
+  enum {
+    FileNew,
+    FileOpen,
+    FilePrint,
+    FilePrintTo,
+    FileDDE,
+    AppUnregister,
+    FileNothing = -1
+  } m_nShellCommand;
   BOOL m_bShowSplash = TRUE;
   BOOL m_bRunEmbedded = FALSE;
   BOOL m_bRunAutomated = FALSE;
@@ -51,6 +61,8 @@ class ULM_EXPORT CCommandLineInfo {
 };
 
 class ULM_EXPORT CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
+
  public:
   explicit CWinApp(LPCTSTR lpszAppName = nullptr);
   ~CWinApp() override;
@@ -91,6 +103,15 @@ class ULM_EXPORT CWinApp : public CWinThread {
   void EndWaitCursor() { DoWaitCursor(-1); }
 
   int m_nWaitCursorCount = 0;
+
+  // Document templates and the file commands that use them (kept by the document layer).
+  void AddDocTemplate(class CDocTemplate* pTemplate);
+  void* GetFirstDocTemplatePosition() const;
+  class CDocTemplate* GetNextDocTemplate(void*& pos) const;
+  virtual class CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  void OnFileNew();
+  void CloseAllDocuments(BOOL bEndSession);
+  BOOL SaveAllModified();
   CString m_strAppName;
   CString m_strCmdLine;
 };

@@ -17,6 +17,7 @@ class CDataExchange;
 class CMenu;
 class CScrollBar;
 class CDC;
+struct PAINTSTRUCT;
 
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
@@ -56,6 +57,8 @@ ULM_EXPORT LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = 0, HB
                                        HICON hIcon = 0);
 
 class ULM_EXPORT CWnd : public CCmdTarget {
+  DECLARE_DYNCREATE(CWnd)
+
  public:
   CWnd();
   virtual ~CWnd();
@@ -81,8 +84,8 @@ class ULM_EXPORT CWnd : public CCmdTarget {
                       CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
   BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                 int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   virtual void PreSubclassWindow();
@@ -193,6 +196,17 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0);
 
   // ---- Painting
+  // Drawing contexts of the window (made by the drawing layer): the client area, the whole window,
+  // and the context of a WM_PAINT.
+  CDC* GetDC();
+  CDC* GetWindowDC();
+  int ReleaseDC(CDC* pDC);
+  CDC* BeginPaint(PAINTSTRUCT* lpPaint);
+  void EndPaint(const PAINTSTRUCT* lpPaint);
+  // The window's menu bar (kept by the menu layer).
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* pMenu);
+  void DrawMenuBar();
   void Invalidate(BOOL bErase = TRUE);
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
   void InvalidateRgn(void* pRgn, BOOL bErase = TRUE);
@@ -280,8 +294,12 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   // Framework state of the object.
   int m_nModalResult = -1;
   UINT m_nFlags = 0;  // WF_* below
-
 };
+
+// The handle of a window object that may be null.
+inline HWND ulm_SafeHwnd(const CWnd* p) {
+  return p ? p->m_hWnd : nullptr;
+}
 
 // Flags of m_nFlags.
 #define WF_CONTINUEMODAL 0x0001
@@ -378,4 +396,6 @@ ULM_EXPORT int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uTy
 ULM_EXPORT BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
 ULM_EXPORT BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork);
 
-inline int GetScrollPos(HWND hWnd, int nBar) { return CWnd::FromHandle(hWnd) ? CWnd::FromHandle(hWnd)->GetScrollPos(nBar) : 0; }
+inline int GetScrollPos(HWND hWnd, int nBar) {
+  return CWnd::FromHandle(hWnd) ? CWnd::FromHandle(hWnd)->GetScrollPos(nBar) : 0;
+}

@@ -5,6 +5,8 @@
 #include "core/CString.h"
 #include "ui/CWnd.h"
 
+class CImageList;
+
 // Private messages of the check list box.
 #define LB_ULM_SETCHECK 0x01F0
 #define LB_ULM_GETCHECK 0x01F1
@@ -26,14 +28,20 @@ struct TCITEM {
 #define TCM_SETITEM (TCM_FIRST + 6)
 
 class ULM_EXPORT CStatic : public CWnd {
+  DECLARE_DYNAMIC(CStatic)
+
  public:
   BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
   HICON SetIcon(HICON hIcon) { return (HICON)SendMessage(STM_SETICON, (WPARAM)hIcon); }
   HICON GetIcon() const { return (HICON)::SendMessage(m_hWnd, STM_GETICON, 0, 0); }
-  HBITMAP SetBitmap(HBITMAP hBitmap) { return (HBITMAP)SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hBitmap); }
+  HBITMAP SetBitmap(HBITMAP hBitmap) {
+    return (HBITMAP)SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hBitmap);
+  }
 };
 
 class ULM_EXPORT CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+
  public:
   BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCheck() const { return (int)::SendMessage(m_hWnd, BM_GETCHECK, 0, 0); }
@@ -42,12 +50,17 @@ class ULM_EXPORT CButton : public CWnd {
   void SetState(BOOL bHighlight) { SendMessage(BM_SETSTATE, bHighlight); }
   UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
   void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE) { SendMessage(BM_SETSTYLE, nStyle, bRedraw); }
-  HBITMAP SetBitmap(HBITMAP hBitmap) { return (HBITMAP)SendMessage(BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hBitmap); }
+  HBITMAP SetBitmap(HBITMAP hBitmap) {
+    return (HBITMAP)SendMessage(BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)hBitmap);
+  }
   HICON SetIcon(HICON hIcon) { return (HICON)SendMessage(BM_SETIMAGE, IMAGE_ICON, (LPARAM)hIcon); }
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class ULM_EXPORT CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   void LimitText(int nChars = 0) { SendMessage(EM_LIMITTEXT, (WPARAM)nChars); }
@@ -78,7 +91,9 @@ class ULM_EXPORT CEdit : public CWnd {
   int GetLineCount() const { return (int)::SendMessage(m_hWnd, EM_GETLINECOUNT, 0, 0); }
   int LineIndex(int nLine = -1) const { return (int)::SendMessage(m_hWnd, EM_LINEINDEX, (WPARAM)nLine, 0); }
   int LineLength(int nLine = -1) const { return (int)::SendMessage(m_hWnd, EM_LINELENGTH, (WPARAM)nLine, 0); }
-  int LineFromChar(int nIndex = -1) const { return (int)::SendMessage(m_hWnd, EM_LINEFROMCHAR, (WPARAM)nIndex, 0); }
+  int LineFromChar(int nIndex = -1) const {
+    return (int)::SendMessage(m_hWnd, EM_LINEFROMCHAR, (WPARAM)nIndex, 0);
+  }
   int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;
   void LineScroll(int nLines, int nChars = 0) { SendMessage(EM_LINESCROLL, (WPARAM)nChars, (LPARAM)nLines); }
   void Cut() { SendMessage(WM_CUT); }
@@ -88,6 +103,8 @@ class ULM_EXPORT CEdit : public CWnd {
 };
 
 class ULM_EXPORT CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCount() const { return (int)::SendMessage(m_hWnd, CB_GETCOUNT, 0, 0); }
@@ -103,7 +120,9 @@ class ULM_EXPORT CComboBox : public CWnd {
     return (int)::SendMessage(m_hWnd, CB_GETLBTEXT, (WPARAM)nIndex, (LPARAM)lpszText);
   }
   void GetLBText(int nIndex, CString& rString) const;
-  int GetLBTextLen(int nIndex) const { return (int)::SendMessage(m_hWnd, CB_GETLBTEXTLEN, (WPARAM)nIndex, 0); }
+  int GetLBTextLen(int nIndex) const {
+    return (int)::SendMessage(m_hWnd, CB_GETLBTEXTLEN, (WPARAM)nIndex, 0);
+  }
   int FindString(int nStartAfter, LPCTSTR lpszString) const {
     return (int)::SendMessage(m_hWnd, CB_FINDSTRING, (WPARAM)nStartAfter, (LPARAM)lpszString);
   }
@@ -113,7 +132,9 @@ class ULM_EXPORT CComboBox : public CWnd {
   int SelectString(int nStartAfter, LPCTSTR lpszString) {
     return (int)SendMessage(CB_SELECTSTRING, (WPARAM)nStartAfter, (LPARAM)lpszString);
   }
-  DWORD_PTR GetItemData(int nIndex) const { return (DWORD_PTR)::SendMessage(m_hWnd, CB_GETITEMDATA, (WPARAM)nIndex, 0); }
+  DWORD_PTR GetItemData(int nIndex) const {
+    return (DWORD_PTR)::SendMessage(m_hWnd, CB_GETITEMDATA, (WPARAM)nIndex, 0);
+  }
   int SetItemData(int nIndex, DWORD_PTR dwItemData) {
     return (int)SendMessage(CB_SETITEMDATA, (WPARAM)nIndex, (LPARAM)dwItemData);
   }
@@ -129,13 +150,18 @@ class ULM_EXPORT CComboBox : public CWnd {
   int SetItemHeight(int nIndex, UINT cyItemHeight) {
     return (int)SendMessage(CB_SETITEMHEIGHT, (WPARAM)nIndex, (LPARAM)cyItemHeight);
   }
-  int GetItemHeight(int nIndex) const { return (int)::SendMessage(m_hWnd, CB_GETITEMHEIGHT, (WPARAM)nIndex, 0); }
+  int GetItemHeight(int nIndex) const {
+    return (int)::SendMessage(m_hWnd, CB_GETITEMHEIGHT, (WPARAM)nIndex, 0);
+  }
   int SetDroppedWidth(UINT nWidth) { return (int)SendMessage(CB_SETDROPPEDWIDTH, nWidth); }
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
   virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class ULM_EXPORT CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCount() const { return (int)::SendMessage(m_hWnd, LB_GETCOUNT, 0, 0); }
@@ -170,7 +196,9 @@ class ULM_EXPORT CListBox : public CWnd {
   int SelectString(int nStartAfter, LPCTSTR lpszItem) {
     return (int)SendMessage(LB_SELECTSTRING, (WPARAM)nStartAfter, (LPARAM)lpszItem);
   }
-  DWORD_PTR GetItemData(int nIndex) const { return (DWORD_PTR)::SendMessage(m_hWnd, LB_GETITEMDATA, (WPARAM)nIndex, 0); }
+  DWORD_PTR GetItemData(int nIndex) const {
+    return (DWORD_PTR)::SendMessage(m_hWnd, LB_GETITEMDATA, (WPARAM)nIndex, 0);
+  }
   int SetItemData(int nIndex, DWORD_PTR dwItemData) {
     return (int)SendMessage(LB_SETITEMDATA, (WPARAM)nIndex, (LPARAM)dwItemData);
   }
@@ -184,19 +212,26 @@ class ULM_EXPORT CListBox : public CWnd {
   int SetItemHeight(int nIndex, UINT cyItemHeight) {
     return (int)SendMessage(LB_SETITEMHEIGHT, (WPARAM)nIndex, MAKELONG(cyItemHeight, 0));
   }
-  int GetItemHeight(int nIndex) const { return (int)::SendMessage(m_hWnd, LB_GETITEMHEIGHT, (WPARAM)nIndex, 0); }
+  int GetItemHeight(int nIndex) const {
+    return (int)::SendMessage(m_hWnd, LB_GETITEMHEIGHT, (WPARAM)nIndex, 0);
+  }
   int GetCaretIndex() const { return (int)::SendMessage(m_hWnd, LB_GETCARETINDEX, 0, 0); }
-  int SetCaretIndex(int nIndex, BOOL bScroll = TRUE) { return (int)SendMessage(LB_SETCARETINDEX, (WPARAM)nIndex, bScroll); }
+  int SetCaretIndex(int nIndex, BOOL bScroll = TRUE) {
+    return (int)SendMessage(LB_SETCARETINDEX, (WPARAM)nIndex, bScroll);
+  }
   void SetHorizontalExtent(int cxExtent) { SendMessage(LB_SETHORIZONTALEXTENT, (WPARAM)cxExtent); }
   BOOL SetTabStops(int nTabStops, LPINT rgTabStops) {
     return (BOOL)SendMessage(LB_SETTABSTOPS, (WPARAM)nTabStops, (LPARAM)rgTabStops);
   }
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
   virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // A list box whose items carry a check box.
 class ULM_EXPORT CCheckListBox : public CListBox {
+  DECLARE_DYNAMIC(CCheckListBox)
+
  public:
   void SetCheckStyle(UINT nStyle) { m_nStyle = nStyle; }
   UINT GetCheckStyle() const { return m_nStyle; }
@@ -211,10 +246,14 @@ class ULM_EXPORT CCheckListBox : public CListBox {
 };
 
 class ULM_EXPORT CScrollBar : public CWnd {
+  DECLARE_DYNAMIC(CScrollBar)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetScrollPos() const { return (int)::SendMessage(m_hWnd, SBM_GETPOS, 0, 0); }
-  int SetScrollPos(int nPos, BOOL bRedraw = TRUE) { return (int)SendMessage(SBM_SETPOS, (WPARAM)nPos, bRedraw); }
+  int SetScrollPos(int nPos, BOOL bRedraw = TRUE) {
+    return (int)SendMessage(SBM_SETPOS, (WPARAM)nPos, bRedraw);
+  }
   void GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const {
     ::SendMessage(m_hWnd, SBM_GETRANGE, (WPARAM)lpMinPos, (LPARAM)lpMaxPos);
   }
@@ -231,6 +270,8 @@ class ULM_EXPORT CScrollBar : public CWnd {
 };
 
 class ULM_EXPORT CProgressCtrl : public CWnd {
+  DECLARE_DYNAMIC(CProgressCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   void SetRange(short nLower, short nUpper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper)); }
@@ -244,6 +285,8 @@ class ULM_EXPORT CProgressCtrl : public CWnd {
 };
 
 class ULM_EXPORT CSpinButtonCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSpinButtonCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   void SetRange(short nLower, short nUpper) { SendMessage(UDM_SETRANGE, 0, MAKELPARAM(nUpper, nLower)); }
@@ -260,7 +303,7 @@ class ULM_EXPORT CSpinButtonCtrl : public CWnd {
     return (int)::SendMessage(m_hWnd, UDM_GETPOS32, 0, (LPARAM)lpbError);
   }
   CWnd* SetBuddy(CWnd* pWndBuddy) {
-    return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)pWndBuddy->GetSafeHwnd()));
+    return CWnd::FromHandle((HWND)SendMessage(UDM_SETBUDDY, (WPARAM)ulm_SafeHwnd(pWndBuddy)));
   }
   CWnd* GetBuddy() const { return CWnd::FromHandle((HWND)::SendMessage(m_hWnd, UDM_GETBUDDY, 0, 0)); }
   int SetBase(int nBase) { return (int)SendMessage(UDM_SETBASE, (WPARAM)nBase); }
@@ -269,11 +312,15 @@ class ULM_EXPORT CSpinButtonCtrl : public CWnd {
 };
 
 class ULM_EXPORT CSliderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSliderCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetPos() const { return (int)::SendMessage(m_hWnd, TBM_GETPOS, 0, 0); }
   void SetPos(int nPos) { SendMessage(TBM_SETPOS, TRUE, (LPARAM)nPos); }
-  void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE) { SendMessage(TBM_SETRANGE, bRedraw, MAKELPARAM(nMin, nMax)); }
+  void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE) {
+    SendMessage(TBM_SETRANGE, bRedraw, MAKELPARAM(nMin, nMax));
+  }
   void SetRangeMin(int nMin, BOOL bRedraw = FALSE) { SendMessage(TBM_SETRANGEMIN, bRedraw, (LPARAM)nMin); }
   void SetRangeMax(int nMax, BOOL bRedraw = FALSE) { SendMessage(TBM_SETRANGEMAX, bRedraw, (LPARAM)nMax); }
   int GetRangeMin() const { return (int)::SendMessage(m_hWnd, TBM_GETRANGEMIN, 0, 0); }
@@ -288,6 +335,8 @@ class ULM_EXPORT CSliderCtrl : public CWnd {
 };
 
 class ULM_EXPORT CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetItemCount() const { return (int)::SendMessage(m_hWnd, TCM_GETITEMCOUNT, 0, 0); }
@@ -308,6 +357,8 @@ class ULM_EXPORT CTabCtrl : public CWnd {
 };
 
 class ULM_EXPORT CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetItemCount() const { return (int)::SendMessage(m_hWnd, LVM_GETITEMCOUNT, 0, 0); }
@@ -323,18 +374,23 @@ class ULM_EXPORT CListCtrl : public CWnd {
   BOOL SetColumn(int nCol, const LVCOLUMN* pColumn) {
     return (BOOL)SendMessage(LVM_SETCOLUMN, (WPARAM)nCol, (LPARAM)pColumn);
   }
-  int GetColumnWidth(int nCol) const { return (int)::SendMessage(m_hWnd, LVM_GETCOLUMNWIDTH, (WPARAM)nCol, 0); }
-  BOOL SetColumnWidth(int nCol, int cx) { return (BOOL)SendMessage(LVM_SETCOLUMNWIDTH, (WPARAM)nCol, MAKELPARAM(cx, 0)); }
+  int GetColumnWidth(int nCol) const {
+    return (int)::SendMessage(m_hWnd, LVM_GETCOLUMNWIDTH, (WPARAM)nCol, 0);
+  }
+  BOOL SetColumnWidth(int nCol, int cx) {
+    return (BOOL)SendMessage(LVM_SETCOLUMNWIDTH, (WPARAM)nCol, MAKELPARAM(cx, 0));
+  }
   int InsertItem(const LVITEM* pItem) { return (int)SendMessage(LVM_INSERTITEM, 0, (LPARAM)pItem); }
   int InsertItem(int nItem, LPCTSTR lpszItem);
   int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
-  int InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam);
+  int InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
+                 LPARAM lParam);
   BOOL DeleteItem(int nItem) { return (BOOL)SendMessage(LVM_DELETEITEM, (WPARAM)nItem); }
   BOOL DeleteAllItems() { return (BOOL)SendMessage(LVM_DELETEALLITEMS); }
   BOOL GetItem(LVITEM* pItem) const { return (BOOL)::SendMessage(m_hWnd, LVM_GETITEM, 0, (LPARAM)pItem); }
   BOOL SetItem(const LVITEM* pItem) { return (BOOL)SendMessage(LVM_SETITEM, 0, (LPARAM)pItem); }
-  BOOL SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
-               LPARAM lParam);
+  BOOL SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
+               UINT nStateMask, LPARAM lParam);
   CString GetItemText(int nItem, int nSubItem) const;
   int GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const;
   BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
@@ -351,7 +407,9 @@ class ULM_EXPORT CListCtrl : public CWnd {
   int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const {
     return (int)::SendMessage(m_hWnd, LVM_FINDITEM, (WPARAM)nStart, (LPARAM)pFindInfo);
   }
-  BOOL EnsureVisible(int nItem, BOOL bPartialOK) { return (BOOL)SendMessage(LVM_ENSUREVISIBLE, (WPARAM)nItem, bPartialOK); }
+  BOOL EnsureVisible(int nItem, BOOL bPartialOK) {
+    return (BOOL)SendMessage(LVM_ENSUREVISIBLE, (WPARAM)nItem, bPartialOK);
+  }
   // Sorts by pfnCompare(lParam1, lParam2, dwData) over the items' data values; stable.
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
     return (BOOL)SendMessage(LVM_SORTITEMS, (WPARAM)dwData, (LPARAM)pfnCompare);
@@ -360,7 +418,13 @@ class ULM_EXPORT CListCtrl : public CWnd {
     return (DWORD)SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)dwNewStyle);
   }
   DWORD GetExtendedStyle() const { return (DWORD)::SendMessage(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0); }
-  CEdit* EditLabel(int nItem) { return (CEdit*)CWnd::FromHandle((HWND)SendMessage(LVM_EDITLABEL, (WPARAM)nItem)); }
+  CEdit* EditLabel(int nItem) {
+    return (CEdit*)CWnd::FromHandle((HWND)SendMessage(LVM_EDITLABEL, (WPARAM)nItem));
+  }
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  CImageList* GetImageList(int nImageList) const;
   BOOL GetCheck(int nItem) const { return ((GetItemState(nItem, 0xF000) >> 12) - 1) > 0; }
-  BOOL SetCheck(int nItem, BOOL fCheck = TRUE) { return SetItemState(nItem, (UINT)((fCheck ? 2 : 1) << 12), 0xF000); }
+  BOOL SetCheck(int nItem, BOOL fCheck = TRUE) {
+    return SetItemState(nItem, (UINT)((fCheck ? 2 : 1) << 12), 0xF000);
+  }
 };

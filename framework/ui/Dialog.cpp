@@ -68,8 +68,10 @@ class DialogClass : public WndClassProc {
       case WM_NEXTDLGCTL: {
         CWnd* dlg = r.pWnd;
         CWnd* target = nullptr;
-        if (lParam) target = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
-        else target = dlg->GetNextDlgTabItem(CWnd::GetFocus(), wParam != 0);
+        if (lParam)
+          target = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
+        else
+          target = dlg->GetNextDlgTabItem(CWnd::GetFocus(), wParam != 0);
         if (target) {
           target->SetFocus();
           WndRec* tr = Lookup(target->m_hWnd);
@@ -107,7 +109,8 @@ BOOL DialogKey(HWND hDlg, MSG* msg) {
   if (!IsInTree(hDlg, msg->hwnd)) return FALSE;
   WndRec* ctl = Lookup(msg->hwnd);
   UINT code = 0;
-  if (ctl && msg->hwnd != hDlg) code = (UINT)::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+  if (ctl && msg->hwnd != hDlg)
+    code = (UINT)::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
   if (code & DLGC_WANTALLKEYS) return FALSE;
   CWnd* dlg = CWnd::FromHandle(hDlg);
   switch (msg->wParam) {
@@ -155,7 +158,8 @@ BOOL DialogKey(HWND hDlg, MSG* msg) {
       if (next) {
         next->SetFocus();
         WndRec* nr = Lookup(next->m_hWnd);
-        if (nr && (nr->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON && nr->className.CompareNoCase("Button") == 0)
+        if (nr && (nr->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+            nr->className.CompareNoCase("Button") == 0)
           ::SendMessage(next->m_hWnd, BM_CLICK, 0, 0);
       }
       (void)dlg;
@@ -186,9 +190,9 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
 // ---------------------------------------------------------------- CDialog
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_COMMAND(IDOK, OnOK)
-  ON_COMMAND(IDCANCEL, OnCancel)
-  ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
@@ -255,8 +259,8 @@ void CDialog::PreInitDialog() {}
 
 namespace ulm::ui {
 // Builds a dialog window and its controls from a template (hidden; no WM_INITDIALOG yet).
-HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX, int& baseY,
-                       UINT* pDefId) {
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
+                       int& baseY, UINT* pDefId) {
   dialogClass();
   AfxInitUserInterface();
   // The font of the template decides the dialog units.
@@ -277,7 +281,7 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   cs.lpszName = caption;
   cs.style = (LONG)style;
   cs.dwExStyle = t->exStyle;
-  cs.hwndParent = pParentWnd->GetSafeHwnd();
+  cs.hwndParent = ulm_SafeHwnd(pParentWnd);
   cs.x = px(t->x);
   cs.y = py(t->y);
   cs.cx = px(t->cx);
@@ -311,8 +315,7 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
     ccs.cx = px(c.cx);
     ccs.cy = py(c.cy);
     if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
-    auto obj = std::make_unique<CWnd>();
-    obj->m_nFlags |= WF_TEMPORARY;
+    std::unique_ptr<CWnd> obj = MakeOwnObject(cls);
     HWND hc = CreateWindowFor(obj.get(), ccs, true);
     if (!hc) continue;
     WndRec* cr = Lookup(hc);
@@ -352,7 +355,9 @@ BOOL CDialog::CreateDlgIndirect(const ulm::res::DialogTemplate* t, CWnd* pParent
   return TRUE;
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+  return OnInitDialog();
+}
 
 BOOL CDialog::OnInitDialog() {
   if (!UpdateData(FALSE)) return FALSE;
@@ -372,7 +377,7 @@ INT_PTR CDialog::DoModal() {
     t = &popup;
   }
   CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
-  HWND hOwner = owner->GetSafeHwnd();
+  HWND hOwner = ulm_SafeHwnd(owner);
   BOOL enableOwner = FALSE;
   if (hOwner && ::IsWindowEnabled(hOwner)) {
     ::EnableWindow(hOwner, FALSE);
@@ -389,13 +394,15 @@ INT_PTR CDialog::DoModal() {
   }
   m_nFlags &= ~WF_CONTINUEMODAL;
   if (enableOwner) ::EnableWindow(hOwner, TRUE);
-  if (hOwner && IsWindow(hOwner) && ::GetActiveWindow() == m_hWnd) CWnd::FromHandle(hOwner)->SetActiveWindow();
+  if (hOwner && IsWindow(hOwner) && ::GetActiveWindow() == m_hWnd)
+    CWnd::FromHandle(hOwner)->SetActiveWindow();
   if (m_hWnd) DestroyWindow();
   return m_nModalResult;
 }
 
 void CDialog::EndDialog(int nResult) {
-  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nResult);
+  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL))
+    EndModalLoop(nResult);
   else {
     m_nModalResult = nResult;
     if (m_hWnd) ShowWindow(SW_HIDE);
@@ -407,7 +414,9 @@ void CDialog::OnOK() {
   EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   // A dialog inside another (a page of a sheet) leaves the keys to the outer one.
@@ -416,13 +425,21 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   return FALSE;
 }
 
-void CDialog::NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-void CDialog::PrevDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->GetSafeHwnd()), 1);
+void CDialog::NextDlgCtrl() const {
+  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
 }
-void CDialog::SetDefID(UINT nID) { ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0); }
-DWORD CDialog::GetDefID() const { return (DWORD)::SendMessage(m_hWnd, DM_GETDEFID, 0, 0); }
+void CDialog::PrevDlgCtrl() const {
+  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+}
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
+  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ulm_SafeHwnd(pWndCtrl)), 1);
+}
+void CDialog::SetDefID(UINT nID) {
+  ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0);
+}
+DWORD CDialog::GetDefID() const {
+  return (DWORD)::SendMessage(m_hWnd, DM_GETDEFID, 0, 0);
+}
 
 void CDialog::MapDialogRect(LPRECT lpRect) const {
   lpRect->left = (lpRect->left * m_baseX + 2) / 4;
@@ -431,7 +448,9 @@ void CDialog::MapDialogRect(LPRECT lpRect) const {
   lpRect->bottom = (lpRect->bottom * m_baseY + 4) / 8;
 }
 
-DWORD CDialog::GetDialogBaseUnits() const { return (DWORD)MAKELONG(m_baseX, m_baseY); }
+DWORD CDialog::GetDialogBaseUnits() const {
+  return (DWORD)MAKELONG(m_baseX, m_baseY);
+}
 
 // ---------------------------------------------------------------- UpdateData and DDX
 
@@ -468,7 +487,7 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC) {
 }
 
 void CDataExchange::Fail() {
-  if (!m_bSaveAndValidate) AfxThrowUserException();
+  if (!m_bSaveAndValidate) throw new CUserException;
   HWND h = nullptr;
   m_pDlgWnd->GetDlgItem(m_idLastControl, &h);
   if (h) {
@@ -476,6 +495,7 @@ void CDataExchange::Fail() {
     if (m_bEditLastControl) ::SendMessage(h, EM_SETSEL, 0, -1);
   }
   AfxThrowUserException();
+  __builtin_unreachable();  // the throw above never returns
 }
 
 namespace {
@@ -528,8 +548,10 @@ void TextInteger(CDataExchange* pDX, int nIDC, T& value, long long lo, long long
     value = (T)v;
   } else {
     CString s;
-    if (bUnsigned) s.Format("%llu", (unsigned long long)value);
-    else s.Format("%lld", (long long)value);
+    if (bUnsigned)
+      s.Format("%llu", (unsigned long long)value);
+    else
+      s.Format("%lld", (long long)value);
     ::SetWindowText(h, s);
   }
 }
@@ -551,23 +573,41 @@ void TextReal(CDataExchange* pDX, int nIDC, double& value, int digits, double li
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = TextOf(h);
-  else ::SetWindowText(h, value);
+  if (pDX->m_bSaveAndValidate)
+    value = TextOf(h);
+  else
+    ::SetWindowText(h, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, LPTSTR value, int nMaxLen) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) ::GetWindowText(h, value, nMaxLen);
-  else ::SetWindowText(h, value);
+  if (pDX->m_bSaveAndValidate)
+    ::GetWindowText(h, value, nMaxLen);
+  else
+    ::SetWindowText(h, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { TextInteger(pDX, nIDC, value, INT32_MIN, INT32_MAX, false); }
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { TextInteger(pDX, nIDC, value, 0, UINT32_MAX, true); }
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { TextInteger(pDX, nIDC, value, INT32_MIN, INT32_MAX, false); }
-void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value) { TextInteger(pDX, nIDC, value, 0, UINT32_MAX, true); }
-void DDX_Text(CDataExchange* pDX, int nIDC, short& value) { TextInteger(pDX, nIDC, value, INT16_MIN, INT16_MAX, false); }
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) { TextInteger(pDX, nIDC, value, 0, 255, true); }
-void DDX_Text(CDataExchange* pDX, int nIDC, double& value) { TextReal(pDX, nIDC, value, DBL_DIG, DBL_MAX); }
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+  TextInteger(pDX, nIDC, value, INT32_MIN, INT32_MAX, false);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
+  TextInteger(pDX, nIDC, value, 0, UINT32_MAX, true);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
+  TextInteger(pDX, nIDC, value, INT32_MIN, INT32_MAX, false);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value) {
+  TextInteger(pDX, nIDC, value, 0, UINT32_MAX, true);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, short& value) {
+  TextInteger(pDX, nIDC, value, INT16_MIN, INT16_MAX, false);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) {
+  TextInteger(pDX, nIDC, value, 0, 255, true);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
+  TextReal(pDX, nIDC, value, DBL_DIG, DBL_MAX);
+}
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
   double d = value;
   TextReal(pDX, nIDC, d, FLT_DIG, FLT_MAX);
@@ -576,8 +616,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = (int)::SendMessage(h, BM_GETCHECK, 0, 0);
-  else ::SendMessage(h, BM_SETCHECK, (WPARAM)(value < 0 || value > 2 ? 0 : value), 0);
+  if (pDX->m_bSaveAndValidate)
+    value = (int)::SendMessage(h, BM_GETCHECK, 0, 0);
+  else
+    ::SendMessage(h, BM_SETCHECK, (WPARAM)(value < 0 || value > 2 ? 0 : value), 0);
 }
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
@@ -607,8 +649,10 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) index = (int)::SendMessage(h, CB_GETCURSEL, 0, 0);
-  else ::SendMessage(h, CB_SETCURSEL, (WPARAM)index, 0);
+  if (pDX->m_bSaveAndValidate)
+    index = (int)::SendMessage(h, CB_GETCURSEL, 0, 0);
+  else
+    ::SendMessage(h, CB_SETCURSEL, (WPARAM)index, 0);
 }
 
 static void ComboString(CDataExchange* pDX, int nIDC, CString& value, bool exact) {
@@ -629,19 +673,28 @@ static void ComboString(CDataExchange* pDX, int nIDC, CString& value, bool exact
   } else {
     int i = (int)::SendMessage(h, exact ? CB_FINDSTRINGEXACT : CB_FINDSTRING, (WPARAM)-1,
                                reinterpret_cast<LPARAM>(value.GetString()));
-    if (i >= 0) ::SendMessage(h, CB_SETCURSEL, i, 0);
-    else if (editable) ::SetWindowText(h, value);
-    else ::SendMessage(h, CB_SETCURSEL, (WPARAM)-1, 0);
+    if (i >= 0)
+      ::SendMessage(h, CB_SETCURSEL, i, 0);
+    else if (editable)
+      ::SetWindowText(h, value);
+    else
+      ::SendMessage(h, CB_SETCURSEL, (WPARAM)-1, 0);
   }
 }
 
-void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) { ComboString(pDX, nIDC, value, false); }
-void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) { ComboString(pDX, nIDC, value, true); }
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
+  ComboString(pDX, nIDC, value, false);
+}
+void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
+  ComboString(pDX, nIDC, value, true);
+}
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) index = (int)::SendMessage(h, LB_GETCURSEL, 0, 0);
-  else ::SendMessage(h, LB_SETCURSEL, (WPARAM)index, 0);
+  if (pDX->m_bSaveAndValidate)
+    index = (int)::SendMessage(h, LB_GETCURSEL, 0, 0);
+  else
+    ::SendMessage(h, LB_SETCURSEL, (WPARAM)index, 0);
 }
 
 static void ListString(CDataExchange* pDX, int nIDC, CString& value, bool exact) {
@@ -664,8 +717,12 @@ static void ListString(CDataExchange* pDX, int nIDC, CString& value, bool exact)
   }
 }
 
-void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) { ListString(pDX, nIDC, value, false); }
-void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value) { ListString(pDX, nIDC, value, true); }
+void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
+  ListString(pDX, nIDC, value, false);
+}
+void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
+  ListString(pDX, nIDC, value, true);
+}
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (rControl.m_hWnd) return;
@@ -675,14 +732,18 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
 
 void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = (int)::SendMessage(h, SBM_GETPOS, 0, 0);
-  else ::SendMessage(h, SBM_SETPOS, (WPARAM)value, TRUE);
+  if (pDX->m_bSaveAndValidate)
+    value = (int)::SendMessage(h, SBM_GETPOS, 0, 0);
+  else
+    ::SendMessage(h, SBM_SETPOS, (WPARAM)value, TRUE);
 }
 
 void DDX_Slider(CDataExchange* pDX, int nIDC, int& value) {
   HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = (int)::SendMessage(h, TBM_GETPOS, 0, 0);
-  else ::SendMessage(h, TBM_SETPOS, TRUE, (LPARAM)value);
+  if (pDX->m_bSaveAndValidate)
+    value = (int)::SendMessage(h, TBM_GETPOS, 0, 0);
+  else
+    ::SendMessage(h, TBM_SETPOS, TRUE, (LPARAM)value);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {

@@ -1,18 +1,23 @@
 // The list view control in report form: columns, items with data, images and states, sorting by
 // the caller's comparison, label editing, and its notifications.
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
 
+#include "ui/CommonControls.h"
 #include "ui/Controls.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
+QPixmap ImageListPixmap(HIMAGELIST h, int index);
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString Q(const char* s) {
+  return QString::fromUtf8(s ? s : "");
+}
 
 const int kParamRole = Qt::UserRole;
 const int kImageRole = Qt::UserRole + 1;
@@ -20,6 +25,7 @@ const int kStateRole = Qt::UserRole + 2;  // states other than selection and foc
 
 struct ListViewData {
   bool quiet = false;
+  HIMAGELIST images = nullptr;
   DWORD exStyle = 0;
   QList<QTreeWidgetItem*> lastSelection;
 };
@@ -89,7 +95,8 @@ class ListViewClass : public WndClassProc {
         if (!now.contains(it) && t->indexOfTopLevelItem(it) >= 0)
           SendItemChanged(h, t->indexOfTopLevelItem(it), 0, LVIS_SELECTED);
       for (QTreeWidgetItem* it : now)
-        if (!before.contains(it)) SendItemChanged(h, t->indexOfTopLevelItem(it), LVIS_SELECTED | LVIS_FOCUSED, 0);
+        if (!before.contains(it))
+          SendItemChanged(h, t->indexOfTopLevelItem(it), LVIS_SELECTED | LVIS_FOCUSED, 0);
     });
     QObject::connect(t, &QTreeWidget::itemClicked, [h](QTreeWidgetItem*, int) {
       if (WndRec* r = Lookup(h)) {
@@ -104,7 +111,8 @@ class ListViewClass : public WndClassProc {
       NMHDR nm{};
       nm.code = NM_DBLCLK;
       NotifyParentNm(*r, &nm);
-      if ((r = Lookup(h)) && (r->style & 0x0200)) EditLabel(*r, Tree(*r)->indexOfTopLevelItem(it));  // LVS_EDITLABELS
+      if ((r = Lookup(h)) && (r->style & 0x0200))
+        EditLabel(*r, Tree(*r)->indexOfTopLevelItem(it));  // LVS_EDITLABELS
     });
     QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::commitData, [h](QWidget* editor) {
       WndRec* r = Lookup(h);
@@ -122,9 +130,12 @@ class ListViewClass : public WndClassProc {
       nm.item.pszText = text.data();
       // The parent keeps the new label by returning TRUE; otherwise the old one comes back.
       if (!NotifyParentNm(*r, &nm.hdr)) {
-        QMetaObject::invokeMethod(t, [it, oldText, h]() {
-          if (Lookup(h)) it->setText(0, oldText);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            t,
+            [it, oldText, h]() {
+              if (Lookup(h)) it->setText(0, oldText);
+            },
+            Qt::QueuedConnection);
       }
     });
     return t;
@@ -152,7 +163,8 @@ class ListViewClass : public WndClassProc {
   static void SetState(WndRec& r, QTreeWidgetItem* it, UINT state, UINT mask) {
     QTreeWidget* t = Tree(r);
     if (mask & LVIS_SELECTED) it->setSelected(state & LVIS_SELECTED);
-    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) t->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+      t->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
     UINT other = mask & ~(LVIS_SELECTED | LVIS_FOCUSED);
     if (other) {
       UINT cur = it->data(0, kStateRole).toUInt();
@@ -166,7 +178,8 @@ class ListViewClass : public WndClassProc {
   static UINT GetState(WndRec& r, QTreeWidgetItem* it, UINT mask) {
     QTreeWidget* t = Tree(r);
     UINT s = it->data(0, kStateRole).toUInt();
-    if (Data(r).exStyle & LVS_EX_CHECKBOXES) s = (s & ~0xF000u) | ((it->checkState(0) == Qt::Checked ? 2u : 1u) << 12);
+    if (Data(r).exStyle & LVS_EX_CHECKBOXES)
+      s = (s & ~0xF000u) | ((it->checkState(0) == Qt::Checked ? 2u : 1u) << 12);
     if (it->isSelected()) s |= LVIS_SELECTED;
     if (t->currentItem() == it) s |= LVIS_FOCUSED;
     return s & mask;
@@ -177,7 +190,10 @@ class ListViewClass : public WndClassProc {
     if (item->mask & LVIF_TEXT) it->setText(col, Q(item->pszText));
     if (col == 0) {
       if (item->mask & LVIF_PARAM) it->setData(0, kParamRole, QVariant((qlonglong)item->lParam));
-      if (item->mask & LVIF_IMAGE) it->setData(0, kImageRole, item->iImage);
+      if (item->mask & LVIF_IMAGE) {
+        it->setData(0, kImageRole, item->iImage);
+        it->setIcon(0, QIcon(ImageListPixmap(Data(r).images, item->iImage)));
+      }
       if (item->mask & LVIF_STATE) SetState(r, it, item->state, item->stateMask);
     }
   }
@@ -188,7 +204,9 @@ class ListViewClass : public WndClassProc {
     int n = t->topLevelItemCount();
     int i = (int)(intptr_t)wParam;
     switch (message) {
-      case LVM_GETITEMCOUNT: *pResult = n; return true;
+      case LVM_GETITEMCOUNT:
+        *pResult = n;
+        return true;
       case LVM_INSERTCOLUMN: {
         auto* c = reinterpret_cast<const LVCOLUMN*>(lParam);
         int cols = t->columnCount();
@@ -206,7 +224,9 @@ class ListViewClass : public WndClassProc {
         t->setHeaderLabels(labels);
         if (c->mask & LVCF_WIDTH) t->setColumnWidth(at, c->cx);
         if (c->mask & LVCF_FMT) {
-          Qt::Alignment a = (c->fmt & 3) == LVCFMT_RIGHT ? Qt::AlignRight : (c->fmt & 3) == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+          Qt::Alignment a = (c->fmt & 3) == LVCFMT_RIGHT    ? Qt::AlignRight
+                            : (c->fmt & 3) == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft;
           t->headerItem()->setTextAlignment(at, a | Qt::AlignVCenter);
         }
         *pResult = at;
@@ -253,12 +273,16 @@ class ListViewClass : public WndClassProc {
         *pResult = TRUE;
         return true;
       }
-      case LVM_GETCOLUMNWIDTH: *pResult = (i >= 0 && i < t->columnCount()) ? t->columnWidth(i) : 0; return true;
+      case LVM_GETCOLUMNWIDTH:
+        *pResult = (i >= 0 && i < t->columnCount()) ? t->columnWidth(i) : 0;
+        return true;
       case LVM_SETCOLUMNWIDTH:
         if (i >= 0 && i < t->columnCount()) {
           int cx = (short)LOWORD(lParam);
-          if (cx < 0) t->resizeColumnToContents(i);
-          else t->setColumnWidth(i, cx);
+          if (cx < 0)
+            t->resizeColumnToContents(i);
+          else
+            t->setColumnWidth(i, cx);
         }
         *pResult = TRUE;
         return true;
@@ -386,7 +410,9 @@ class ListViewClass : public WndClassProc {
         *pResult = TRUE;
         return true;
       }
-      case LVM_GETITEMSTATE: *pResult = (i >= 0 && i < n) ? GetState(r, t->topLevelItem(i), (UINT)lParam) : 0; return true;
+      case LVM_GETITEMSTATE:
+        *pResult = (i >= 0 && i < n) ? GetState(r, t->topLevelItem(i), (UINT)lParam) : 0;
+        return true;
       case LVM_GETNEXTITEM: {
         UINT flags = LOWORD(lParam);
         for (int k = i + 1; k < n; ++k) {
@@ -399,7 +425,9 @@ class ListViewClass : public WndClassProc {
         *pResult = -1;
         return true;
       }
-      case LVM_GETSELECTEDCOUNT: *pResult = t->selectedItems().size(); return true;
+      case LVM_GETSELECTEDCOUNT:
+        *pResult = t->selectedItems().size();
+        return true;
       case LVM_FINDITEM: {
         auto* f = reinterpret_cast<const LVFINDINFO*>(lParam);
         for (int k = i + 1; k < n; ++k) {
@@ -455,8 +483,27 @@ class ListViewClass : public WndClassProc {
         *pResult = old;
         return true;
       }
-      case LVM_GETEXTENDEDLISTVIEWSTYLE: *pResult = d.exStyle; return true;
-      case LVM_EDITLABEL: *pResult = reinterpret_cast<LRESULT>(EditLabel(r, i)); return true;
+      case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        *pResult = d.exStyle;
+        return true;
+      case LVM_SETIMAGELIST: {
+        HIMAGELIST old = d.images;
+        if (wParam == LVSIL_SMALL || wParam == LVSIL_NORMAL) {
+          d.images = reinterpret_cast<HIMAGELIST>(lParam);
+          for (int k = 0; k < n; ++k) {
+            QTreeWidgetItem* it = t->topLevelItem(k);
+            it->setIcon(0, QIcon(ImageListPixmap(d.images, it->data(0, kImageRole).toInt())));
+          }
+        }
+        *pResult = reinterpret_cast<LRESULT>(old);
+        return true;
+      }
+      case LVM_GETIMAGELIST:
+        *pResult = reinterpret_cast<LRESULT>(d.images);
+        return true;
+      case LVM_EDITLABEL:
+        *pResult = reinterpret_cast<LRESULT>(EditLabel(r, i));
+        return true;
     }
     return false;
   }
@@ -561,6 +608,17 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const {
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
   return SetItem(nItem, 0, LVIF_PARAM, nullptr, 0, 0, 0, (LPARAM)dwData);
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
+      SendMessage(LVM_SETIMAGELIST, (WPARAM)nImageListType,
+                  reinterpret_cast<LPARAM>((pImageList ? pImageList->m_hImageList : nullptr)))));
+}
+
+CImageList* CListCtrl::GetImageList(int nImageList) const {
+  return CImageList::FromHandle(
+      reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, LVM_GETIMAGELIST, (WPARAM)nImageList, 0)));
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {

@@ -76,6 +76,8 @@ Dispatcher* dispatcher() {
   if (!d) {
     EnsureApplication();
     d = new Dispatcher;
+    // Posted messages are dispatched on the user-interface thread, whoever posted first.
+    d->moveToThread(QCoreApplication::instance()->thread());
   }
   return d;
 }
@@ -149,7 +151,9 @@ bool Matches(const MSG& m, HWND hWnd, UINT mn, UINT mx) {
 
 }  // namespace
 
-bool FilteredOut(HWND h) { return !g_filters.empty() && !IsInTree(g_filters.back(), h); }
+bool FilteredOut(HWND h) {
+  return !g_filters.empty() && !IsInTree(g_filters.back(), h);
+}
 
 void EnsureApplication() {
   if (!QCoreApplication::instance()) {
@@ -164,10 +168,18 @@ void WakeLoop() {
   if (auto* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) d->wakeUp();
 }
 
-bool QuitPending() { return queue().quit; }
-int QuitCode() { return queue().quitCode; }
-void ClearQuit() { queue().quit = false; }
-DWORD LastMessageTime() { return (DWORD)clock().elapsed(); }
+bool QuitPending() {
+  return queue().quit;
+}
+int QuitCode() {
+  return queue().quitCode;
+}
+void ClearQuit() {
+  queue().quit = false;
+}
+DWORD LastMessageTime() {
+  return (DWORD)clock().elapsed();
+}
 
 bool PumpOnce(bool bWait) {
   EnsureApplication();
@@ -190,7 +202,10 @@ void FireTimer(HWND hWnd, UINT_PTR id, TIMERPROC proc) {
 using namespace ulm::ui;
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (hWnd && !IsWindow(hWnd)) return FALSE;
+  // Other threads may post too; the window is checked when the message is dispatched.
+  bool uiThread =
+      !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (hWnd && uiThread && !IsWindow(hWnd)) return FALSE;
   {
     Queue& q = queue();
     std::lock_guard<std::mutex> lock(q.m);
@@ -263,7 +278,9 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+  return FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* lpMsg) {
   if (!lpMsg) return 0;
@@ -272,7 +289,7 @@ LRESULT DispatchMessage(const MSG* lpMsg) {
     reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, (UINT_PTR)lpMsg->wParam, lpMsg->time);
     return 0;
   }
-  if (!lpMsg->hwnd) return 0;
+  if (!lpMsg->hwnd || !IsWindow(lpMsg->hwnd)) return 0;
   return ::SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
@@ -294,7 +311,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
   if (!t) t = new QTimer;
   t->disconnect();
   t->setInterval((int)ulm_max(1u, uElapse));
-  QObject::connect(t, &QTimer::timeout, [hWnd, nIDEvent, lpTimerFunc]() { FireTimer(hWnd, nIDEvent, lpTimerFunc); });
+  QObject::connect(t, &QTimer::timeout,
+                   [hWnd, nIDEvent, lpTimerFunc]() { FireTimer(hWnd, nIDEvent, lpTimerFunc); });
   t->start();
   return nIDEvent ? nIDEvent : 1;
 }
@@ -310,9 +328,15 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   return TRUE;
 }
 
-DWORD GetTickCount() { return LastMessageTime(); }
-DWORD GetMessageTime() { return queue().lastTime; }
-DWORD GetMessagePos() { return (DWORD)MAKELONG(queue().lastPt.x, queue().lastPt.y); }
+DWORD GetTickCount() {
+  return LastMessageTime();
+}
+DWORD GetMessageTime() {
+  return queue().lastTime;
+}
+DWORD GetMessagePos() {
+  return (DWORD)MAKELONG(queue().lastPt.x, queue().lastPt.y);
+}
 
 DWORD GetQueueStatus(UINT) {
   Queue& q = queue();
@@ -322,7 +346,9 @@ DWORD GetQueueStatus(UINT) {
 
 // ---- Modal loops
 
-BOOL CWnd::ContinueModal() { return (m_nFlags & WF_CONTINUEMODAL) != 0; }
+BOOL CWnd::ContinueModal() {
+  return (m_nFlags & WF_CONTINUEMODAL) != 0;
+}
 
 void CWnd::EndModalLoop(int nResult) {
   m_nModalResult = nResult;
@@ -336,11 +362,21 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
   m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
   HWND h = m_hWnd;
+  HWND hOwner = ::GetParent(h);
   while (ContinueModal()) {
     if (bShowIdle) {
       ShowWindow(SW_SHOWNORMAL);
       bShowIdle = FALSE;
     }
+    // Idle time of the modal loop: the owner hears WM_ENTERIDLE, the window WM_KICKIDLE for as
+    // long as it asks for more (its controls update there).
+    if (!(dwFlags & MLF_NOIDLEMSG) && hOwner && IsWindow(hOwner))
+      ::SendMessage(hOwner, WM_ENTERIDLE, 0 /* MSGF_DIALOGBOX */, reinterpret_cast<LPARAM>(h));
+    if (!(dwFlags & MLF_NOKICKIDLE)) {
+      for (LONG idle = 0; idle < 64 && IsWindow(h) && ContinueModal(); ++idle)
+        if (!::SendMessage(h, WM_KICKIDLE, 0, idle)) break;
+    }
+    if (!IsWindow(h) || !ContinueModal()) break;
     if (!PumpOnce(true)) {
       // WM_QUIT ends the modal loop and stays for the outer loop.
       break;

@@ -35,7 +35,9 @@ ulm::res::ControlTemplate Button(int id, const char* text, int x, int y, DWORD s
 
 CPropertyPage::CPropertyPage() = default;
 
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) { Construct(nIDTemplate, nIDCaption); }
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) {
+  Construct(nIDTemplate, nIDCaption);
+}
 
 CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption) : CDialog(lpszTemplateName) {
   if (nIDCaption) m_strCaption = StringOf(nIDCaption);
@@ -70,20 +72,28 @@ CString CPropertyPage::GetTitle() const {
 
 BOOL CPropertyPage::OnSetActive() {
   // The first activation has its data from OnInitDialog; later ones show the members again.
-  if (m_bFirstSetActive) m_bFirstSetActive = FALSE;
-  else UpdateData(FALSE);
+  if (m_bFirstSetActive)
+    m_bFirstSetActive = FALSE;
+  else
+    UpdateData(FALSE);
   return TRUE;
 }
 
-BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+BOOL CPropertyPage::OnKillActive() {
+  return UpdateData(TRUE);
+}
 
 BOOL CPropertyPage::OnApply() {
   OnOK();
   return TRUE;
 }
 
-void CPropertyPage::OnReset() { OnCancel(); }
-BOOL CPropertyPage::OnQueryCancel() { return TRUE; }
+void CPropertyPage::OnReset() {
+  OnCancel();
+}
+BOOL CPropertyPage::OnQueryCancel() {
+  return TRUE;
+}
 
 void CPropertyPage::OnOK() {
   // In a sheet the page's data were taken when it was left; alone it is an ordinary dialog.
@@ -115,7 +125,9 @@ INT_PTR CPropertyPage::DoModal() {
 
 // ---------------------------------------------------------------- CPropertySheet
 
-CPropertySheet::CPropertySheet() { m_psh.dwSize = sizeof(m_psh); }
+CPropertySheet::CPropertySheet() {
+  m_psh.dwSize = sizeof(m_psh);
+}
 
 CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) {
   m_psh.dwSize = sizeof(m_psh);
@@ -152,7 +164,9 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
   }
 }
 
-void CPropertySheet::RemovePage(CPropertyPage* pPage) { RemovePage(GetPageIndex(pPage)); }
+void CPropertySheet::RemovePage(CPropertyPage* pPage) {
+  RemovePage(GetPageIndex(pPage));
+}
 
 void CPropertySheet::RemovePage(int nPage) {
   if (nPage < 0 || nPage >= (int)m_pages.size()) return;
@@ -203,7 +217,9 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
   return ActivatePage(nPage, false);
 }
 
-BOOL CPropertySheet::SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
+BOOL CPropertySheet::SetActivePage(CPropertyPage* pPage) {
+  return SetActivePage(GetPageIndex(pPage));
+}
 
 BOOL CPropertySheet::ActivatePage(int nPage, bool bAsk) {
   if (nPage < 0 || nPage >= (int)m_pages.size()) return FALSE;
@@ -215,8 +231,9 @@ BOOL CPropertySheet::ActivatePage(int nPage, bool bAsk) {
     const ulm::res::DialogTemplate* t = page->FindTemplate();
     if (!t) return FALSE;
     ulm::res::DialogTemplate childT = *t;
-    childT.style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | WS_THICKFRAME)) |
-                   WS_CHILD | DS_CONTROL;
+    childT.style =
+        (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | WS_THICKFRAME)) |
+        WS_CHILD | DS_CONTROL;
     childT.x = childT.y = 0;
     if (!page->CreateDlgIndirect(&childT, this, false)) return FALSE;
     page->MoveWindow(m_pageRect.left, m_pageRect.top, ulm_max((int)m_pageRect.Width(), 1),
@@ -253,7 +270,8 @@ BOOL CPropertySheet::ApplyAll() {
 }
 
 void CPropertySheet::EndDialog(int nEndID) {
-  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nEndID);
+  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL))
+    EndModalLoop(nEndID);
   else if (m_hWnd) {
     m_nModalResult = nEndID;
     ShowWindow(SW_HIDE);
@@ -339,7 +357,9 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
   return FALSE;
 }
 
-BOOL CPropertySheet::OnInitDialog() { return TRUE; }
+BOOL CPropertySheet::OnInitDialog() {
+  return TRUE;
+}
 
 BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, bool bModal) {
   if (m_pages.empty()) return FALSE;
@@ -373,6 +393,16 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, bool bModal) {
   tab.cy = tabH;
   tab.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP;
   t->controls.push_back(tab);
+  // The frame the pages sit in, under the tab row.
+  ulm::res::ControlTemplate pane;
+  pane.className = "Static";
+  pane.id = -1;
+  pane.x = margin;
+  pane.y = margin + tabH - 1;
+  pane.cx = maxCx + 4;
+  pane.cy = maxCy + 5;
+  pane.style = WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME;
+  t->controls.push_back(pane);
   std::vector<std::pair<int, const char*>> buttons = {{IDOK, "ОК"}, {IDCANCEL, "Отмена"}};
   if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) buttons.push_back({ID_APPLY_NOW, "Применить"});
   if (m_psh.dwFlags & PSH_HASHELP) buttons.push_back({IDHELP, "Справка"});
@@ -409,7 +439,7 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, bool bModal) {
 
 INT_PTR CPropertySheet::DoModal() {
   CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
-  HWND hOwner = owner->GetSafeHwnd();
+  HWND hOwner = ulm_SafeHwnd(owner);
   BOOL enableOwner = FALSE;
   if (hOwner && ::IsWindowEnabled(hOwner)) {
     ::EnableWindow(hOwner, FALSE);

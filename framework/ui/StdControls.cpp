@@ -7,33 +7,44 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabBar>
-#include <QToolButton>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
+#include "ui/CTreeCtrl.h"
+#include "ui/CommonControls.h"
 #include "ui/Controls.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s ? s : ""); }
-QString Q(const CString& s) { return QString::fromUtf8(s.GetString()); }
-CString C(const QString& s) { return CString(s.toUtf8().constData()); }
+QString Q(const char* s) {
+  return QString::fromUtf8(s ? s : "");
+}
+QString Q(const CString& s) {
+  return QString::fromUtf8(s.GetString());
+}
+CString C(const QString& s) {
+  return CString(s.toUtf8().constData());
+}
 
 // Copies text into a caller's buffer the way the list and combo messages do (no size given).
 LRESULT CopyOut(const QString& s, LPARAM lParam) {
@@ -73,6 +84,125 @@ struct CtlData {
   bool quiet = false;
 };
 
+// ------------------------------------------------------------------ owner-drawn items
+
+const int kItemDataRole = Qt::UserRole;
+const int kItemHeightRole = Qt::UserRole + 20;
+
+bool OwnerDrawn(const WndRec& r, bool combo) {
+  DWORD fixed = combo ? CBS_OWNERDRAWFIXED : LBS_OWNERDRAWFIXED;
+  DWORD variable = combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE;
+  return (r.style & (fixed | variable)) != 0;
+}
+
+// Owner-drawn items without strings carry their data where the text would be.
+bool DataOnly(const WndRec& r, bool combo) {
+  return OwnerDrawn(r, combo) && !(r.style & (combo ? CBS_HASSTRINGS : LBS_HASSTRINGS));
+}
+
+// Height of an item as the owner measures it (WM_MEASUREITEM, asked once for fixed heights).
+int MeasuredHeight(HWND h, int row, LPARAM data, bool combo, int fallback) {
+  WndRec* r = Lookup(h);
+  if (!r) return fallback;
+  bool variable = (r->style & (combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0;
+  MEASUREITEMSTRUCT mis{(UINT)(combo ? ODT_COMBOBOX : ODT_LISTBOX),
+                        (UINT)r->id,
+                        (UINT)(variable ? row : 0),
+                        0,
+                        (UINT)fallback,
+                        (ULONG_PTR)data};
+  if (WndRec* p = Lookup(r->hParent))
+    CallWndProc(p, WM_MEASUREITEM, (WPARAM)r->id, reinterpret_cast<LPARAM>(&mis));
+  return (int)mis.itemHeight;
+}
+
+// Paints items through the owner (WM_DRAWITEM) when the drawing layer can give a device context.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  OwnerDrawDelegate(HWND h, bool combo, QObject* parent)
+      : QStyledItemDelegate(parent), m_h(h), m_combo(combo) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+    WndRec* r = Lookup(m_h);
+    HDC dc = r ? BeginPainterDC(painter) : nullptr;
+    if (!dc) {
+      QStyledItemDelegate::paint(painter, opt, idx);
+      return;
+    }
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
+    dis.CtlID = (UINT)r->id;
+    dis.itemID = (UINT)idx.row();
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ((opt.state & QStyle::State_Selected) ? ODS_SELECTED : 0) |
+                    ((opt.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0) |
+                    ((opt.state & QStyle::State_Enabled) ? 0 : ODS_DISABLED);
+    dis.hwndItem = m_h;
+    dis.hDC = dc;
+    dis.rcItem = RECT{opt.rect.left(), opt.rect.top(), opt.rect.right() + 1, opt.rect.bottom() + 1};
+    dis.itemData = (ULONG_PTR)idx.data(kItemDataRole).toLongLong();
+    painter->save();
+    if (WndRec* p = Lookup(r->hParent))
+      CallWndProc(p, WM_DRAWITEM, (WPARAM)r->id, reinterpret_cast<LPARAM>(&dis));
+    painter->restore();
+    EndPainterDC(dc);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+    QSize s = QStyledItemDelegate::sizeHint(opt, idx);
+    WndRec* r = Lookup(m_h);
+    if (!r) return s;
+    bool variable = (r->style & (m_combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0;
+    QVariant cached = variable ? idx.data(kItemHeightRole) : QVariant(m_fixed);
+    if (!cached.isValid() || cached.toInt() <= 0) {
+      int hgt =
+          MeasuredHeight(m_h, idx.row(), (LPARAM)idx.data(kItemDataRole).toLongLong(), m_combo, s.height());
+      if (variable)
+        const_cast<QAbstractItemModel*>(idx.model())->setData(idx, hgt, kItemHeightRole);
+      else
+        m_fixed = hgt;
+      cached = hgt;
+    }
+    s.setHeight(cached.toInt());
+    return s;
+  }
+
+ private:
+  HWND m_h;
+  bool m_combo;
+  mutable int m_fixed = 0;
+};
+
+// A push button drawn by its owner (BS_OWNERDRAW) when the drawing layer can give a device context.
+class OwnerDrawButton : public Hooked<QPushButton> {
+ public:
+  explicit OwnerDrawButton(QWidget* p) : Hooked<QPushButton>(p) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    WndRec* r = m_rec;
+    if (!r || (r->style & BS_TYPEMASK) != BS_OWNERDRAW) return Hooked<QPushButton>::paintEvent(e);
+    QPainter p(this);
+    HDC dc = BeginPainterDC(&p);
+    if (!dc) {
+      p.end();
+      return Hooked<QPushButton>::paintEvent(e);
+    }
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = (UINT)r->id;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState =
+        (isDown() ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    dis.hwndItem = r->h;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, width(), height()};
+    if (WndRec* parent = Lookup(r->hParent))
+      CallWndProc(parent, WM_DRAWITEM, (WPARAM)r->id, reinterpret_cast<LPARAM>(&dis));
+    EndPainterDC(dc);
+  }
+};
+
 // ------------------------------------------------------------------ Button
 
 class ButtonClass : public WndClassProc {
@@ -101,7 +231,7 @@ class ButtonClass : public WndClassProc {
       r->setAutoExclusive(false);
       b = r;
     } else {
-      auto* p = new Hooked<QPushButton>(parent);
+      auto* p = k == BS_OWNERDRAW ? new OwnerDrawButton(parent) : new Hooked<QPushButton>(parent);
       p->setAutoDefault(false);
       p->setDefault(k == BS_DEFPUSHBUTTON);
       b = p;
@@ -115,9 +245,12 @@ class ButtonClass : public WndClassProc {
       int before = r->extra ? *static_cast<int*>(r->extra) : 0;
       if (IsCheck(k) || IsRadio(k)) {
         int after = before;
-        if (k == BS_AUTOCHECKBOX) after = before == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-        else if (k == BS_AUTO3STATE) after = (before + 1) % 3;
-        else if (k == BS_AUTORADIOBUTTON) after = BST_CHECKED;
+        if (k == BS_AUTOCHECKBOX)
+          after = before == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        else if (k == BS_AUTO3STATE)
+          after = (before + 1) % 3;
+        else if (k == BS_AUTORADIOBUTTON)
+          after = BST_CHECKED;
         SetCheck(*r, after);
         if (k == BS_AUTORADIOBUTTON) UncheckGroup(*r);
       }
@@ -133,7 +266,9 @@ class ButtonClass : public WndClassProc {
     }
     *static_cast<int*>(r.extra) = v;
     if (auto* c = qobject_cast<QCheckBox*>(r.widget.data())) {
-      c->setCheckState(v == BST_CHECKED ? Qt::Checked : v == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+      c->setCheckState(v == BST_CHECKED         ? Qt::Checked
+                       : v == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                : Qt::Unchecked);
     } else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data())) {
       b->setChecked(v == BST_CHECKED);
     }
@@ -152,13 +287,16 @@ class ButtonClass : public WndClassProc {
     while (end != c.end() && !(Lookup(*end)->style & WS_GROUP)) ++end;
     for (auto i = start; i != end; ++i) {
       WndRec* o = Lookup(*i);
-      if (o && o != &r && o->className.CompareNoCase("Button") == 0 && Kind(*o) == BS_AUTORADIOBUTTON) SetCheck(*o, 0);
+      if (o && o != &r && o->className.CompareNoCase("Button") == 0 && Kind(*o) == BS_AUTORADIOBUTTON)
+        SetCheck(*o, 0);
     }
   }
 
   bool SetText(WndRec& r, const CString& text) override {
-    if (auto* g = qobject_cast<QGroupBox*>(r.widget.data())) g->setTitle(StripMnemonic(Q(text)));
-    else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data())) b->setText(Q(text));
+    if (auto* g = qobject_cast<QGroupBox*>(r.widget.data()))
+      g->setTitle(StripMnemonic(Q(text)));
+    else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data()))
+      b->setText(Q(text));
     return true;
   }
 
@@ -174,8 +312,13 @@ class ButtonClass : public WndClassProc {
   bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
     auto* b = qobject_cast<QAbstractButton*>(r.widget.data());
     switch (message) {
-      case BM_GETCHECK: *pResult = r.extra ? *static_cast<int*>(r.extra) : 0; return true;
-      case BM_SETCHECK: SetCheck(r, (int)wParam); *pResult = 0; return true;
+      case BM_GETCHECK:
+        *pResult = r.extra ? *static_cast<int*>(r.extra) : 0;
+        return true;
+      case BM_SETCHECK:
+        SetCheck(r, (int)wParam);
+        *pResult = 0;
+        return true;
       case BM_GETSTATE:
         *pResult = (r.extra ? *static_cast<int*>(r.extra) : 0) | (b && b->isDown() ? BST_PUSHED : 0) |
                    (b && b->hasFocus() ? BST_FOCUS : 0);
@@ -194,8 +337,22 @@ class ButtonClass : public WndClassProc {
         *pResult = 0;
         return true;
       }
-      case BM_SETIMAGE:
-      case BM_GETIMAGE: *pResult = 0; return true;
+      case BM_SETIMAGE: {
+        // A bitmap (or icon) button shows the picture in place of its text.
+        HICON old = r.icons[1];
+        r.icons[1] = reinterpret_cast<HICON>(lParam);
+        if (b && wParam == IMAGE_BITMAP) {
+          QPixmap pm = PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam));
+          b->setIcon(QIcon(pm));
+          b->setIconSize(pm.size());
+          if (!pm.isNull()) b->setText(QString());
+        }
+        *pResult = reinterpret_cast<LRESULT>(old);
+        return true;
+      }
+      case BM_GETIMAGE:
+        *pResult = reinterpret_cast<LRESULT>(r.icons[1]);
+        return true;
     }
     return false;
   }
@@ -208,17 +365,24 @@ class StaticClass : public WndClassProc {
   QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
     UINT t = rec.style & SS_TYPEMASK;
     if (t == SS_ETCHEDHORZ || t == SS_ETCHEDVERT || t == SS_ETCHEDFRAME || t == SS_BLACKFRAME ||
-        t == SS_GRAYFRAME || t == SS_WHITEFRAME || t == SS_BLACKRECT || t == SS_GRAYRECT || t == SS_WHITERECT) {
+        t == SS_GRAYFRAME || t == SS_WHITEFRAME || t == SS_BLACKRECT || t == SS_GRAYRECT ||
+        t == SS_WHITERECT) {
       auto* f = new Hooked<QFrame>(parent);
-      f->setFrameShape(t == SS_ETCHEDHORZ ? QFrame::HLine : t == SS_ETCHEDVERT ? QFrame::VLine : QFrame::Box);
+      f->setFrameShape(t == SS_ETCHEDHORZ    ? QFrame::HLine
+                       : t == SS_ETCHEDVERT  ? QFrame::VLine
+                       : t == SS_ETCHEDFRAME ? QFrame::StyledPanel
+                                             : QFrame::Box);
       f->setFrameShadow(QFrame::Sunken);
       return f;
     }
     auto* l = new Hooked<QLabel>(parent);
     Qt::Alignment a = Qt::AlignTop;
-    if (t == SS_CENTER) a |= Qt::AlignHCenter;
-    else if (t == SS_RIGHT) a |= Qt::AlignRight;
-    else a |= Qt::AlignLeft;
+    if (t == SS_CENTER)
+      a |= Qt::AlignHCenter;
+    else if (t == SS_RIGHT)
+      a |= Qt::AlignRight;
+    else
+      a |= Qt::AlignLeft;
     if (rec.style & SS_CENTERIMAGE) a = (a & ~Qt::AlignTop) | Qt::AlignVCenter;
     l->setAlignment(a);
     l->setWordWrap(t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT);
@@ -238,11 +402,16 @@ class StaticClass : public WndClassProc {
       case STM_SETIMAGE: {
         HICON old = r.icons[0];
         r.icons[0] = reinterpret_cast<HICON>(message == STM_SETICON ? wParam : (WPARAM)lParam);
+        if (message == STM_SETIMAGE && wParam == IMAGE_BITMAP)
+          if (auto* l = qobject_cast<QLabel*>(r.widget.data()))
+            l->setPixmap(PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam)));
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
       }
       case STM_GETICON:
-      case STM_GETIMAGE: *pResult = reinterpret_cast<LRESULT>(r.icons[0]); return true;
+      case STM_GETIMAGE:
+        *pResult = reinterpret_cast<LRESULT>(r.icons[0]);
+        return true;
       case WM_LBUTTONUP:
         if (r.style & SS_NOTIFY) NotifyParent(r, STN_CLICKED);
         return false;
@@ -280,8 +449,10 @@ class EditClass : public WndClassProc {
       e->setTabChangesFocus(true);
       e->setLineWrapMode((rec.style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
       e->setReadOnly(rec.style & ES_READONLY);
-      e->setVerticalScrollBarPolicy((rec.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-      e->setHorizontalScrollBarPolicy((rec.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+      e->setVerticalScrollBarPolicy((rec.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAlwaysOff);
+      e->setHorizontalScrollBarPolicy((rec.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAlwaysOff);
       QObject::connect(e, &QPlainTextEdit::textChanged, changed);
       return e;
     }
@@ -289,16 +460,21 @@ class EditClass : public WndClassProc {
     e->setFrame(true);
     e->setReadOnly(rec.style & ES_READONLY);
     if (rec.style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
-    e->setAlignment((rec.style & ES_CENTER) ? Qt::AlignHCenter : (rec.style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+    e->setAlignment((rec.style & ES_CENTER)  ? Qt::AlignHCenter
+                    : (rec.style & ES_RIGHT) ? Qt::AlignRight
+                                             : Qt::AlignLeft);
     e->setMaxLength(32767);
     QObject::connect(e, &QLineEdit::textChanged, changed);
     return e;
   }
 
   bool GetText(WndRec& r, CString& text) override {
-    if (auto* l = Line(r)) text = C(l->text());
-    else if (auto* m = Multi(r)) text = C(m->toPlainText().replace("\n", "\r\n"));
-    else return false;
+    if (auto* l = Line(r))
+      text = C(l->text());
+    else if (auto* m = Multi(r))
+      text = C(m->toPlainText().replace("\n", "\r\n"));
+    else
+      return false;
     return true;
   }
 
@@ -384,8 +560,10 @@ class EditClass : public WndClassProc {
       }
       case EM_REPLACESEL: {
         QString t = Q(reinterpret_cast<const char*>(lParam));
-        if (l) l->insert(t);
-        else if (m) m->insertPlainText(t.replace("\r\n", "\n"));
+        if (l)
+          l->insert(t);
+        else if (m)
+          m->insertPlainText(t.replace("\r\n", "\n"));
         *pResult = 0;
         return true;
       }
@@ -393,25 +571,33 @@ class EditClass : public WndClassProc {
         if (l) l->setMaxLength(wParam == 0 ? 32767 : (int)ulm_min<WPARAM>(wParam, 32767));
         *pResult = 0;
         return true;
-      case EM_GETLIMITTEXT: *pResult = l ? l->maxLength() : 32767; return true;
+      case EM_GETLIMITTEXT:
+        *pResult = l ? l->maxLength() : 32767;
+        return true;
       case EM_SETREADONLY:
         if (l) l->setReadOnly(wParam != 0);
         if (m) m->setReadOnly(wParam != 0);
-        if (wParam) r.style |= ES_READONLY;
-        else r.style &= ~ES_READONLY;
+        if (wParam)
+          r.style |= ES_READONLY;
+        else
+          r.style &= ~ES_READONLY;
         *pResult = TRUE;
         return true;
       case EM_SETPASSWORDCHAR:
         if (l) l->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
         *pResult = 0;
         return true;
-      case EM_GETMODIFY: *pResult = l ? l->isModified() : m ? m->document()->isModified() : 0; return true;
+      case EM_GETMODIFY:
+        *pResult = l ? l->isModified() : m ? m->document()->isModified() : 0;
+        return true;
       case EM_SETMODIFY:
         if (l) l->setModified(wParam != 0);
         if (m) m->document()->setModified(wParam != 0);
         *pResult = 0;
         return true;
-      case EM_CANUNDO: *pResult = l ? l->isUndoAvailable() : m ? m->document()->isUndoAvailable() : 0; return true;
+      case EM_CANUNDO:
+        *pResult = l ? l->isUndoAvailable() : m ? m->document()->isUndoAvailable() : 0;
+        return true;
       case EM_UNDO:
       case WM_UNDO:
         if (l) l->undo();
@@ -426,7 +612,9 @@ class EditClass : public WndClassProc {
         if (m) m->ensureCursorVisible();
         *pResult = TRUE;
         return true;
-      case EM_GETLINECOUNT: *pResult = m ? m->document()->blockCount() : 1; return true;
+      case EM_GETLINECOUNT:
+        *pResult = m ? m->document()->blockCount() : 1;
+        return true;
       case EM_LINEINDEX: {
         if (!m) {
           *pResult = 0;
@@ -524,11 +712,21 @@ class EditClass : public WndClassProc {
         Selection(r, pos, end);
         if (l) {
           switch (wParam) {
-            case VK_LEFT: l->cursorBackward(false); break;
-            case VK_RIGHT: l->cursorForward(false); break;
-            case VK_HOME: l->home(false); break;
-            case VK_END: l->end(false); break;
-            case VK_DELETE: l->del(); break;
+            case VK_LEFT:
+              l->cursorBackward(false);
+              break;
+            case VK_RIGHT:
+              l->cursorForward(false);
+              break;
+            case VK_HOME:
+              l->home(false);
+              break;
+            case VK_END:
+              l->end(false);
+              break;
+            case VK_DELETE:
+              l->del();
+              break;
           }
         }
         *pResult = 0;
@@ -559,7 +757,9 @@ class ComboWidget : public Hooked<QComboBox> {
   }
 };
 
-int CompareNoCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
+int CompareNoCase(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive);
+}
 
 class ComboClass : public WndClassProc {
  public:
@@ -577,6 +777,7 @@ class ComboClass : public WndClassProc {
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
     HWND h = rec.h;
+    if (OwnerDrawn(rec, true)) c->setItemDelegate(new OwnerDrawDelegate(h, true, c));
     QObject::connect(c, &QComboBox::currentIndexChanged, [h](int) {
       WndRec* r = Lookup(h);
       if (!r || Data(*r).quiet) return;
@@ -600,7 +801,8 @@ class ComboClass : public WndClassProc {
   bool SetText(WndRec& r, const CString& text) override {
     Quiet q(Data(r).quiet);
     QComboBox* c = Box(r);
-    if (c->isEditable()) c->setEditText(Q(text));
+    if (c->isEditable())
+      c->setEditText(Q(text));
     else {
       int i = c->findText(Q(text), Qt::MatchFixedString);
       if (i >= 0) c->setCurrentIndex(i);
@@ -626,17 +828,18 @@ class ComboClass : public WndClassProc {
     switch (message) {
       case CB_ADDSTRING:
       case CB_INSERTSTRING: {
-        QString s = Q(reinterpret_cast<const char*>(lParam));
+        bool dataOnly = DataOnly(r, true);
+        QString s = dataOnly ? QString() : Q(reinterpret_cast<const char*>(lParam));
         int at;
         if (message == CB_ADDSTRING) {
           at = c->count();
-          if (Data(r).sorted)
+          if (Data(r).sorted && !dataOnly)
             for (at = 0; at < c->count() && CompareNoCase(c->itemText(at), s) <= 0; ++at) {
             }
         } else {
           at = (int)(intptr_t)wParam < 0 ? c->count() : ulm_min((int)wParam, c->count());
         }
-        c->insertItem(at, s, QVariant((qlonglong)0));
+        c->insertItem(at, s, QVariant((qlonglong)(dataOnly ? lParam : 0)));
         *pResult = at;
         return true;
       }
@@ -650,9 +853,16 @@ class ComboClass : public WndClassProc {
         *pResult = c->count();
         return true;
       }
-      case CB_RESETCONTENT: c->clear(); *pResult = 0; return true;
-      case CB_GETCOUNT: *pResult = c->count(); return true;
-      case CB_GETCURSEL: *pResult = c->currentIndex(); return true;
+      case CB_RESETCONTENT:
+        c->clear();
+        *pResult = 0;
+        return true;
+      case CB_GETCOUNT:
+        *pResult = c->count();
+        return true;
+      case CB_GETCURSEL:
+        *pResult = c->currentIndex();
+        return true;
       case CB_SETCURSEL: {
         int i = (int)(intptr_t)wParam;
         if (i < 0 || i >= c->count()) {
@@ -672,22 +882,41 @@ class ComboClass : public WndClassProc {
           *pResult = CB_ERR;
           return true;
         }
+        if (DataOnly(r, true)) {
+          if (message == CB_GETLBTEXT && lParam)
+            *reinterpret_cast<ULONG_PTR*>(lParam) = (ULONG_PTR)c->itemData(i).toLongLong();
+          *pResult = sizeof(ULONG_PTR);
+          return true;
+        }
         QString t = c->itemText(i);
         *pResult = message == CB_GETLBTEXT ? CopyOut(t, lParam) : t.toUtf8().size();
         return true;
       }
       case CB_FINDSTRING:
       case CB_FINDSTRINGEXACT:
-        *pResult = Find(c, (int)(intptr_t)wParam, Q(reinterpret_cast<const char*>(lParam)), message == CB_FINDSTRINGEXACT);
+        if (DataOnly(r, true)) {
+          *pResult = c->findData(QVariant((qlonglong)lParam));
+          return true;
+        }
+        *pResult = Find(c, (int)(intptr_t)wParam, Q(reinterpret_cast<const char*>(lParam)),
+                        message == CB_FINDSTRINGEXACT);
         return true;
       case CB_SELECTSTRING: {
+        if (DataOnly(r, true)) {
+          int i = c->findData(QVariant((qlonglong)lParam));
+          if (i >= 0) c->setCurrentIndex(i);
+          *pResult = i;
+          return true;
+        }
         int i = Find(c, (int)(intptr_t)wParam, Q(reinterpret_cast<const char*>(lParam)), false);
         if (i >= 0) c->setCurrentIndex(i);
         *pResult = i;
         return true;
       }
       case CB_GETITEMDATA:
-        *pResult = ((int)wParam >= 0 && (int)wParam < c->count()) ? (LRESULT)c->itemData((int)wParam).toLongLong() : CB_ERR;
+        *pResult = ((int)wParam >= 0 && (int)wParam < c->count())
+                       ? (LRESULT)c->itemData((int)wParam).toLongLong()
+                       : CB_ERR;
         return true;
       case CB_SETITEMDATA:
         if ((int)wParam < 0 || (int)wParam >= c->count()) {
@@ -698,11 +927,15 @@ class ComboClass : public WndClassProc {
         *pResult = 0;
         return true;
       case CB_SHOWDROPDOWN:
-        if (wParam) c->showPopup();
-        else c->hidePopup();
+        if (wParam)
+          c->showPopup();
+        else
+          c->hidePopup();
         *pResult = TRUE;
         return true;
-      case CB_GETDROPPEDSTATE: *pResult = c->view() && c->view()->isVisible(); return true;
+      case CB_GETDROPPEDSTATE:
+        *pResult = c->view() && c->view()->isVisible();
+        return true;
       case CB_LIMITTEXT:
         if (c->lineEdit()) c->lineEdit()->setMaxLength(wParam ? (int)wParam : 32767);
         *pResult = TRUE;
@@ -729,8 +962,12 @@ class ComboClass : public WndClassProc {
         *pResult = TRUE;
         return true;
       case CB_SETITEMHEIGHT:
-      case CB_SETDROPPEDWIDTH: *pResult = 0; return true;
-      case CB_GETITEMHEIGHT: *pResult = c->fontMetrics().height() + 2; return true;
+      case CB_SETDROPPEDWIDTH:
+        *pResult = 0;
+        return true;
+      case CB_GETITEMHEIGHT:
+        *pResult = c->fontMetrics().height() + 2;
+        return true;
     }
     return false;
   }
@@ -752,12 +989,17 @@ class ListClass : public WndClassProc {
     rec.extra = d.get();
     rec.extraOwner = d;
     auto* l = new Hooked<QListWidget>(parent);
-    if (rec.style & LBS_NOSEL) l->setSelectionMode(QAbstractItemView::NoSelection);
-    else if (rec.style & LBS_EXTENDEDSEL) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    else if (rec.style & LBS_MULTIPLESEL) l->setSelectionMode(QAbstractItemView::MultiSelection);
-    else l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setUniformItemSizes(true);
+    if (rec.style & LBS_NOSEL)
+      l->setSelectionMode(QAbstractItemView::NoSelection);
+    else if (rec.style & LBS_EXTENDEDSEL)
+      l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (rec.style & LBS_MULTIPLESEL)
+      l->setSelectionMode(QAbstractItemView::MultiSelection);
+    else
+      l->setSelectionMode(QAbstractItemView::SingleSelection);
     HWND h = rec.h;
+    if (OwnerDrawn(rec, false)) l->setItemDelegate(new OwnerDrawDelegate(h, false, l));
+    l->setUniformItemSizes(!(rec.style & LBS_OWNERDRAWVARIABLE));
     QObject::connect(l, &QListWidget::itemSelectionChanged, [h]() {
       WndRec* r = Lookup(h);
       if (!r || Data(*r).quiet || !(r->style & LBS_NOTIFY)) return;
@@ -784,18 +1026,19 @@ class ListClass : public WndClassProc {
     switch (message) {
       case LB_ADDSTRING:
       case LB_INSERTSTRING: {
-        QString s = Q(reinterpret_cast<const char*>(lParam));
+        bool dataOnly = DataOnly(r, false);
+        QString s = dataOnly ? QString() : Q(reinterpret_cast<const char*>(lParam));
         int at;
         if (message == LB_ADDSTRING) {
           at = n;
-          if (r.style & LBS_SORT)
+          if ((r.style & LBS_SORT) && !dataOnly)
             for (at = 0; at < n && CompareNoCase(l->item(at)->text(), s) <= 0; ++at) {
             }
         } else {
           at = i < 0 ? n : ulm_min(i, n);
         }
         auto* item = new QListWidgetItem(s);
-        item->setData(Qt::UserRole, QVariant((qlonglong)0));
+        item->setData(Qt::UserRole, QVariant((qlonglong)(dataOnly ? lParam : 0)));
         if (r.exStyle & 0x80000000u) {
           item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
           item->setCheckState(Qt::Unchecked);
@@ -812,8 +1055,13 @@ class ListClass : public WndClassProc {
         delete l->takeItem(i);
         *pResult = l->count();
         return true;
-      case LB_RESETCONTENT: l->clear(); *pResult = 0; return true;
-      case LB_GETCOUNT: *pResult = n; return true;
+      case LB_RESETCONTENT:
+        l->clear();
+        *pResult = 0;
+        return true;
+      case LB_GETCOUNT:
+        *pResult = n;
+        return true;
       case LB_GETCURSEL:
         if (Single(r)) {
           auto sel = l->selectedItems();
@@ -836,7 +1084,9 @@ class ListClass : public WndClassProc {
         l->item(i)->setSelected(true);
         *pResult = i;
         return true;
-      case LB_GETSEL: *pResult = (i >= 0 && i < n) ? (l->item(i)->isSelected() ? 1 : 0) : LB_ERR; return true;
+      case LB_GETSEL:
+        *pResult = (i >= 0 && i < n) ? (l->item(i)->isSelected() ? 1 : 0) : LB_ERR;
+        return true;
       case LB_SETSEL: {
         int idx = (int)lParam;
         if (Single(r)) {
@@ -864,7 +1114,9 @@ class ListClass : public WndClassProc {
         *pResult = 0;
         return true;
       }
-      case LB_GETSELCOUNT: *pResult = Single(r) ? LB_ERR : l->selectedItems().size(); return true;
+      case LB_GETSELCOUNT:
+        *pResult = Single(r) ? LB_ERR : l->selectedItems().size();
+        return true;
       case LB_GETSELITEMS: {
         int* out = reinterpret_cast<int*>(lParam);
         int k = 0;
@@ -879,17 +1131,29 @@ class ListClass : public WndClassProc {
           *pResult = LB_ERR;
           return true;
         }
-        *pResult = message == LB_GETTEXT ? CopyOut(l->item(i)->text(), lParam) : l->item(i)->text().toUtf8().size();
+        if (DataOnly(r, false)) {
+          // Items without strings give their data.
+          if (message == LB_GETTEXT && lParam)
+            *reinterpret_cast<ULONG_PTR*>(lParam) = (ULONG_PTR)l->item(i)->data(Qt::UserRole).toLongLong();
+          *pResult = sizeof(ULONG_PTR);
+          return true;
+        }
+        *pResult =
+            message == LB_GETTEXT ? CopyOut(l->item(i)->text(), lParam) : l->item(i)->text().toUtf8().size();
         return true;
       case LB_FINDSTRING:
       case LB_FINDSTRINGEXACT:
       case LB_SELECTSTRING: {
-        QString s = Q(reinterpret_cast<const char*>(lParam));
+        bool dataOnly = DataOnly(r, false);
+        QString s = dataOnly ? QString() : Q(reinterpret_cast<const char*>(lParam));
         int found = LB_ERR;
         for (int k = 1; k <= n; ++k) {
           int row = (i < 0 || i >= n) ? k - 1 : (i + k) % n;
           QString t = l->item(row)->text();
-          if (message == LB_FINDSTRINGEXACT ? CompareNoCase(t, s) == 0 : t.startsWith(s, Qt::CaseInsensitive)) {
+          bool hit = dataOnly ? (LPARAM)l->item(row)->data(Qt::UserRole).toLongLong() == lParam
+                     : message == LB_FINDSTRINGEXACT ? CompareNoCase(t, s) == 0
+                                                     : t.startsWith(s, Qt::CaseInsensitive);
+          if (hit) {
             found = row;
             break;
           }
@@ -902,7 +1166,9 @@ class ListClass : public WndClassProc {
         *pResult = found;
         return true;
       }
-      case LB_GETITEMDATA: *pResult = (i >= 0 && i < n) ? (LRESULT)l->item(i)->data(Qt::UserRole).toLongLong() : LB_ERR; return true;
+      case LB_GETITEMDATA:
+        *pResult = (i >= 0 && i < n) ? (LRESULT)l->item(i)->data(Qt::UserRole).toLongLong() : LB_ERR;
+        return true;
       case LB_SETITEMDATA:
         if (i < 0 || i >= n) {
           *pResult = LB_ERR;
@@ -930,15 +1196,21 @@ class ListClass : public WndClassProc {
         *pResult = 0;
         return true;
       }
-      case LB_GETCARETINDEX: *pResult = l->currentRow(); return true;
+      case LB_GETCARETINDEX:
+        *pResult = l->currentRow();
+        return true;
       case LB_SETCARETINDEX:
         if (i >= 0 && i < n) l->setCurrentRow(i, QItemSelectionModel::NoUpdate);
         *pResult = 0;
         return true;
       case LB_SETITEMHEIGHT:
       case LB_SETTABSTOPS:
-      case LB_SETHORIZONTALEXTENT: *pResult = 0; return true;
-      case LB_GETITEMHEIGHT: *pResult = l->fontMetrics().height() + 2; return true;
+      case LB_SETHORIZONTALEXTENT:
+        *pResult = 0;
+        return true;
+      case LB_GETITEMHEIGHT:
+        *pResult = l->fontMetrics().height() + 2;
+        return true;
       case LB_ULM_SETCHECK:
         if (i >= 0 && i < n) {
           QListWidgetItem* it = l->item(i);
@@ -952,7 +1224,9 @@ class ListClass : public WndClassProc {
           *pResult = LB_ERR;
           return true;
         }
-        *pResult = l->item(i)->checkState() == Qt::Checked ? 1 : l->item(i)->checkState() == Qt::PartiallyChecked ? 2 : 0;
+        *pResult = l->item(i)->checkState() == Qt::Checked            ? 1
+                   : l->item(i)->checkState() == Qt::PartiallyChecked ? 2
+                                                                      : 0;
         return true;
     }
     return false;
@@ -973,14 +1247,29 @@ class ScrollClass : public WndClassProc {
       if (!r) return;
       UINT code = SB_ENDSCROLL;
       switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-        default: return;
+        case QAbstractSlider::SliderSingleStepAdd:
+          code = SB_LINEDOWN;
+          break;
+        case QAbstractSlider::SliderSingleStepSub:
+          code = SB_LINEUP;
+          break;
+        case QAbstractSlider::SliderPageStepAdd:
+          code = SB_PAGEDOWN;
+          break;
+        case QAbstractSlider::SliderPageStepSub:
+          code = SB_PAGEUP;
+          break;
+        case QAbstractSlider::SliderToMinimum:
+          code = SB_TOP;
+          break;
+        case QAbstractSlider::SliderToMaximum:
+          code = SB_BOTTOM;
+          break;
+        case QAbstractSlider::SliderMove:
+          code = SB_THUMBTRACK;
+          break;
+        default:
+          return;
       }
       // The bar itself does not move: the owner sets the new position, as the control expects.
       int pos = s->sliderPosition();
@@ -994,7 +1283,9 @@ class ScrollClass : public WndClassProc {
   bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
     auto* s = qobject_cast<QScrollBar*>(r.widget.data());
     switch (message) {
-      case SBM_GETPOS: *pResult = s->value(); return true;
+      case SBM_GETPOS:
+        *pResult = s->value();
+        return true;
       case SBM_SETPOS: {
         int old = s->value();
         s->setValue((int)wParam);
@@ -1006,7 +1297,10 @@ class ScrollClass : public WndClassProc {
         if (lParam) *reinterpret_cast<int*>(lParam) = s->maximum() + s->pageStep() - (s->pageStep() ? 1 : 0);
         *pResult = 0;
         return true;
-      case SBM_SETRANGE: s->setRange((int)wParam, (int)lParam); *pResult = 0; return true;
+      case SBM_SETRANGE:
+        s->setRange((int)wParam, (int)lParam);
+        *pResult = 0;
+        return true;
       case SBM_SETSCROLLINFO:
       case SBM_GETSCROLLINFO: {
         auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
@@ -1060,7 +1354,9 @@ class ProgressClass : public WndClassProc {
     p->setRange(ulm_min(d.lower, d.upper), ulm_max(d.lower, d.upper));
     p->setValue(d.pos);
   }
-  static int Clamp(ProgressData& d, int v) { return ulm_max(ulm_min(d.lower, d.upper), ulm_min(v, ulm_max(d.lower, d.upper))); }
+  static int Clamp(ProgressData& d, int v) {
+    return ulm_max(ulm_min(d.lower, d.upper), ulm_min(v, ulm_max(d.lower, d.upper)));
+  }
   bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
     ProgressData& d = Data(r);
     int old = d.pos;
@@ -1079,15 +1375,31 @@ class ProgressClass : public WndClassProc {
         d.pos = Clamp(d, d.pos);
         Apply(r);
         return true;
-      case PBM_GETRANGE: *pResult = wParam ? d.lower : d.upper; return true;
-      case PBM_GETPOS: *pResult = d.pos; return true;
-      case PBM_SETPOS: d.pos = Clamp(d, (int)wParam); Apply(r); *pResult = old; return true;
-      case PBM_DELTAPOS: d.pos = Clamp(d, d.pos + (int)wParam); Apply(r); *pResult = old; return true;
-      case PBM_SETSTEP: *pResult = d.step; d.step = (int)wParam; return true;
+      case PBM_GETRANGE:
+        *pResult = wParam ? d.lower : d.upper;
+        return true;
+      case PBM_GETPOS:
+        *pResult = d.pos;
+        return true;
+      case PBM_SETPOS:
+        d.pos = Clamp(d, (int)wParam);
+        Apply(r);
+        *pResult = old;
+        return true;
+      case PBM_DELTAPOS:
+        d.pos = Clamp(d, d.pos + (int)wParam);
+        Apply(r);
+        *pResult = old;
+        return true;
+      case PBM_SETSTEP:
+        *pResult = d.step;
+        d.step = (int)wParam;
+        return true;
       case PBM_STEPIT:
         d.pos += d.step;
         // Stepping past the end starts over at the beginning.
-        if (d.pos > ulm_max(d.lower, d.upper)) d.pos = ulm_min(d.lower, d.upper) + (d.pos - ulm_max(d.lower, d.upper));
+        if (d.pos > ulm_max(d.lower, d.upper))
+          d.pos = ulm_min(d.lower, d.upper) + (d.pos - ulm_max(d.lower, d.upper));
         d.pos = Clamp(d, d.pos);
         Apply(r);
         *pResult = old;
@@ -1147,8 +1459,10 @@ class SpinClass : public WndClassProc {
     SpinData& d = Data(r);
     if (!(r.style & 0x0002) || !IsWindow(d.buddy)) return;  // UDS_SETBUDDYINT
     CString s;
-    if (d.base == 16) s.Format("0x%X", d.pos);
-    else s.Format("%d", d.pos);
+    if (d.base == 16)
+      s.Format("0x%X", d.pos);
+    else
+      s.Format("%d", d.pos);
     if (!(r.style & 0x0080) && d.base != 16 && (d.pos >= 1000 || d.pos <= -1000)) {  // thousands separators
       CString t;
       int a = d.pos < 0 ? -d.pos : d.pos;
@@ -1188,7 +1502,8 @@ class SpinClass : public WndClassProc {
     UINT msg = (r->style & 0x0040) ? WM_HSCROLL : WM_VSCROLL;
     if (WndRec* p = Lookup(r->hParent)) {
       CallWndProc(p, msg, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)np), reinterpret_cast<LPARAM>(h));
-      if ((p = Lookup(r->hParent)) != nullptr) CallWndProc(p, msg, MAKEWPARAM(SB_ENDSCROLL, (WORD)(short)np), reinterpret_cast<LPARAM>(h));
+      if ((p = Lookup(r->hParent)) != nullptr)
+        CallWndProc(p, msg, MAKEWPARAM(SB_ENDSCROLL, (WORD)(short)np), reinterpret_cast<LPARAM>(h));
     }
   }
 
@@ -1229,8 +1544,14 @@ class SpinClass : public WndClassProc {
         d.lower = (short)HIWORD(lParam);
         *pResult = 0;
         return true;
-      case UDM_GETRANGE: *pResult = MAKELONG(d.upper, d.lower); return true;
-      case UDM_SETRANGE32: d.lower = (int)wParam; d.upper = (int)lParam; *pResult = 0; return true;
+      case UDM_GETRANGE:
+        *pResult = MAKELONG(d.upper, d.lower);
+        return true;
+      case UDM_SETRANGE32:
+        d.lower = (int)wParam;
+        d.upper = (int)lParam;
+        *pResult = 0;
+        return true;
       case UDM_GETRANGE32:
         if (wParam) *reinterpret_cast<int*>(wParam) = d.lower;
         if (lParam) *reinterpret_cast<int*>(lParam) = d.upper;
@@ -1256,11 +1577,15 @@ class SpinClass : public WndClassProc {
           t.Remove(' ');
           char* end = nullptr;
           long v = strtol(t, &end, d.base == 16 ? 16 : 10);
-          if (t.IsEmpty() || *end) err = true;
-          else if (v < lo || v > hi) err = true;
-          else d.pos = (int)v;
+          if (t.IsEmpty() || *end)
+            err = true;
+          else if (v < lo || v > hi)
+            err = true;
+          else
+            d.pos = (int)v;
         }
-        if (message == UDM_GETPOS) *pResult = MAKELONG((WORD)(short)d.pos, err ? 1 : 0);
+        if (message == UDM_GETPOS)
+          *pResult = MAKELONG((WORD)(short)d.pos, err ? 1 : 0);
         else {
           if (lParam) *reinterpret_cast<BOOL*>(lParam) = err;
           *pResult = d.pos;
@@ -1274,7 +1599,9 @@ class SpinClass : public WndClassProc {
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
       }
-      case UDM_GETBUDDY: *pResult = reinterpret_cast<LRESULT>(d.buddy); return true;
+      case UDM_GETBUDDY:
+        *pResult = reinterpret_cast<LRESULT>(d.buddy);
+        return true;
       case UDM_SETBASE: {
         int old = d.base;
         if (wParam != 10 && wParam != 16) {
@@ -1285,7 +1612,9 @@ class SpinClass : public WndClassProc {
         *pResult = old;
         return true;
       }
-      case UDM_SETACCEL: *pResult = TRUE; return true;
+      case UDM_SETACCEL:
+        *pResult = TRUE;
+        return true;
     }
     return false;
   }
@@ -1305,14 +1634,29 @@ class SliderClass : public WndClassProc {
       if (!r) return;
       UINT code;
       switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = TB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = TB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = TB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = TB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = TB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = TB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: code = TB_THUMBTRACK; break;
-        default: return;
+        case QAbstractSlider::SliderSingleStepAdd:
+          code = TB_LINEDOWN;
+          break;
+        case QAbstractSlider::SliderSingleStepSub:
+          code = TB_LINEUP;
+          break;
+        case QAbstractSlider::SliderPageStepAdd:
+          code = TB_PAGEDOWN;
+          break;
+        case QAbstractSlider::SliderPageStepSub:
+          code = TB_PAGEUP;
+          break;
+        case QAbstractSlider::SliderToMinimum:
+          code = TB_TOP;
+          break;
+        case QAbstractSlider::SliderToMaximum:
+          code = TB_BOTTOM;
+          break;
+        case QAbstractSlider::SliderMove:
+          code = TB_THUMBTRACK;
+          break;
+        default:
+          return;
       }
       int pos = s->sliderPosition();
       UINT msg = (r->style & 0x0002) ? WM_VSCROLL : WM_HSCROLL;
@@ -1327,16 +1671,43 @@ class SliderClass : public WndClassProc {
     auto* s = qobject_cast<QSlider*>(r.widget.data());
     const QSignalBlocker block(s);
     switch (message) {
-      case TBM_GETPOS: *pResult = s->value(); return true;
-      case TBM_SETPOS: s->setValue((int)lParam); *pResult = 0; return true;
-      case TBM_GETRANGEMIN: *pResult = s->minimum(); return true;
-      case TBM_GETRANGEMAX: *pResult = s->maximum(); return true;
-      case TBM_SETRANGE: s->setRange((short)LOWORD(lParam), (short)HIWORD(lParam)); *pResult = 0; return true;
-      case TBM_SETRANGEMIN: s->setMinimum((int)lParam); *pResult = 0; return true;
-      case TBM_SETRANGEMAX: s->setMaximum((int)lParam); *pResult = 0; return true;
-      case TBM_SETTICFREQ: s->setTickInterval((int)wParam); *pResult = 0; return true;
-      case TBM_SETPAGESIZE: *pResult = s->pageStep(); s->setPageStep((int)lParam); return true;
-      case TBM_SETLINESIZE: *pResult = s->singleStep(); s->setSingleStep((int)lParam); return true;
+      case TBM_GETPOS:
+        *pResult = s->value();
+        return true;
+      case TBM_SETPOS:
+        s->setValue((int)lParam);
+        *pResult = 0;
+        return true;
+      case TBM_GETRANGEMIN:
+        *pResult = s->minimum();
+        return true;
+      case TBM_GETRANGEMAX:
+        *pResult = s->maximum();
+        return true;
+      case TBM_SETRANGE:
+        s->setRange((short)LOWORD(lParam), (short)HIWORD(lParam));
+        *pResult = 0;
+        return true;
+      case TBM_SETRANGEMIN:
+        s->setMinimum((int)lParam);
+        *pResult = 0;
+        return true;
+      case TBM_SETRANGEMAX:
+        s->setMaximum((int)lParam);
+        *pResult = 0;
+        return true;
+      case TBM_SETTICFREQ:
+        s->setTickInterval((int)wParam);
+        *pResult = 0;
+        return true;
+      case TBM_SETPAGESIZE:
+        *pResult = s->pageStep();
+        s->setPageStep((int)lParam);
+        return true;
+      case TBM_SETLINESIZE:
+        *pResult = s->singleStep();
+        s->setSingleStep((int)lParam);
+        return true;
     }
     return false;
   }
@@ -1379,7 +1750,12 @@ class TabClass : public WndClassProc {
             },
             Qt::QueuedConnection);
         Data(*r).quiet = true;
-        QMetaObject::invokeMethod(t, [h]() { if (WndRec* again = Lookup(h)) Data(*again).quiet = false; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            t,
+            [h]() {
+              if (WndRec* again = Lookup(h)) Data(*again).quiet = false;
+            },
+            Qt::QueuedConnection);
         return;
       }
     });
@@ -1398,7 +1774,9 @@ class TabClass : public WndClassProc {
     Quiet q(d.quiet);
     int i = (int)(intptr_t)wParam;
     switch (message) {
-      case TCM_GETITEMCOUNT: *pResult = t->count(); return true;
+      case TCM_GETITEMCOUNT:
+        *pResult = t->count();
+        return true;
       case TCM_INSERTITEM: {
         auto* item = reinterpret_cast<TCITEM*>(lParam);
         int at = ulm_max(0, ulm_min(i, t->count()));
@@ -1443,7 +1821,9 @@ class TabClass : public WndClassProc {
         d.params.clear();
         *pResult = TRUE;
         return true;
-      case TCM_GETCURSEL: *pResult = t->currentIndex(); return true;
+      case TCM_GETCURSEL:
+        *pResult = t->currentIndex();
+        return true;
       case TCM_SETCURSEL: {
         int old = t->currentIndex();
         if (i < 0 || i >= t->count()) {
@@ -1461,7 +1841,9 @@ class TabClass : public WndClassProc {
 
 }  // namespace
 
-void ListViewRegister();  // ListView.cpp
+void ListViewRegister();        // ListView.cpp
+void TreeViewRegister();        // TreeView.cpp
+void CommonControlsRegister();  // CommonControls.cpp
 
 void EnsureStandardClasses() {
   static bool done = false;
@@ -1488,14 +1870,55 @@ void EnsureStandardClasses() {
   RegisterClassProc("msctls_trackbar32", &slider);
   RegisterClassProc("SysTabControl32", &tab);
   ListViewRegister();
+  TreeViewRegister();
+  CommonControlsRegister();
+}
+
+std::unique_ptr<CWnd> MakeOwnObject(const CString& c) {
+  std::unique_ptr<CWnd> p;
+  auto is = [&](const char* name) { return c.CompareNoCase(name) == 0; };
+  if (is("Button"))
+    p = std::make_unique<CButton>();
+  else if (is("Edit"))
+    p = std::make_unique<CEdit>();
+  else if (is("Static"))
+    p = std::make_unique<CStatic>();
+  else if (is("ComboBox"))
+    p = std::make_unique<CComboBox>();
+  else if (is("ListBox"))
+    p = std::make_unique<CListBox>();
+  else if (is("ScrollBar"))
+    p = std::make_unique<CScrollBar>();
+  else if (is("msctls_progress32"))
+    p = std::make_unique<CProgressCtrl>();
+  else if (is("msctls_updown32"))
+    p = std::make_unique<CSpinButtonCtrl>();
+  else if (is("msctls_trackbar32"))
+    p = std::make_unique<CSliderCtrl>();
+  else if (is("SysTabControl32"))
+    p = std::make_unique<CTabCtrl>();
+  else if (is("SysListView32"))
+    p = std::make_unique<CListCtrl>();
+  else if (is("SysTreeView32"))
+    p = std::make_unique<CTreeCtrl>();
+  else if (is("SysDateTimePick32"))
+    p = std::make_unique<CDateTimeCtrl>();
+  else
+    p = std::make_unique<CWnd>();
+  p->m_nFlags |= WF_TEMPORARY;
+  return p;
 }
 
 void ControlFocusNotify(WndRec& rec, bool in) {
   const CString& c = rec.className;
-  if (c.CompareNoCase("Edit") == 0) NotifyParent(rec, in ? EN_SETFOCUS : EN_KILLFOCUS);
-  else if (c.CompareNoCase("ComboBox") == 0) NotifyParent(rec, in ? CBN_SETFOCUS : CBN_KILLFOCUS);
-  else if (c.CompareNoCase("ListBox") == 0 && (rec.style & LBS_NOTIFY)) NotifyParent(rec, in ? LBN_SETFOCUS : LBN_KILLFOCUS);
-  else if (c.CompareNoCase("Button") == 0 && (rec.style & BS_NOTIFY)) NotifyParent(rec, in ? BN_SETFOCUS : BN_KILLFOCUS);
+  if (c.CompareNoCase("Edit") == 0)
+    NotifyParent(rec, in ? EN_SETFOCUS : EN_KILLFOCUS);
+  else if (c.CompareNoCase("ComboBox") == 0)
+    NotifyParent(rec, in ? CBN_SETFOCUS : CBN_KILLFOCUS);
+  else if (c.CompareNoCase("ListBox") == 0 && (rec.style & LBS_NOTIFY))
+    NotifyParent(rec, in ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  else if (c.CompareNoCase("Button") == 0 && (rec.style & BS_NOTIFY))
+    NotifyParent(rec, in ? BN_SETFOCUS : BN_KILLFOCUS);
 }
 
 void StyleChanged(WndRec& rec) {
@@ -1520,6 +1943,14 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
   return CWnd::Create("BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+// Owner-drawn controls draw (and measure) their items themselves when their parent is asked.
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
 }
@@ -1543,6 +1974,16 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const {
 }
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM)
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  else if (message == WM_MEASUREITEM)
+    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  else
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
@@ -1559,6 +2000,16 @@ void CListBox::GetText(int nIndex, CString& rString) const {
 }
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM)
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  else if (message == WM_MEASUREITEM)
+    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  else
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
 
 void CCheckListBox::PreSubclassWindow() {
   if (WndRec* r = Lookup(m_hWnd)) r->exStyle |= 0x80000000u;  // items get check boxes

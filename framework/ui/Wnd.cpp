@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -14,12 +17,19 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/Exception.h"
 #include "core/MessageBox.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
 
-BOOL PreTranslate(MSG* pMsg);  // App.cpp
+bool (*PaintHook)(WndRec* rec, QEvent* e) = nullptr;
+void (*InvalidateHook)(HWND h) = nullptr;
+
+BOOL PreTranslate(MSG* pMsg);                // App.cpp
+extern QPointer<QWidget> g_cursorTarget;     // App.cpp
+void SetClassCursor(QWidget* w, HCURSOR h);  // App.cpp
+bool ResolveFont(CFont* pFont, QFont& out);  // App.cpp
 
 // Brings a window to the top (the headless platform has no stacking of its own).
 void RaiseWidget(QWidget* w) {
@@ -66,40 +76,67 @@ int VkFromQt(const QKeyEvent* e, bool* pExtended) {
     return vk;
   };
   switch (k) {
-    case Qt::Key_Return: return VK_RETURN;
-    case Qt::Key_Enter: return ext(VK_RETURN);
-    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Return:
+      return VK_RETURN;
+    case Qt::Key_Enter:
+      return ext(VK_RETURN);
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Delete: return ext(VK_DELETE);
-    case Qt::Key_Insert: return ext(VK_INSERT);
-    case Qt::Key_Home: return ext(VK_HOME);
-    case Qt::Key_End: return ext(VK_END);
-    case Qt::Key_PageUp: return ext(VK_PRIOR);
-    case Qt::Key_PageDown: return ext(VK_NEXT);
-    case Qt::Key_Left: return ext(VK_LEFT);
-    case Qt::Key_Right: return ext(VK_RIGHT);
-    case Qt::Key_Up: return ext(VK_UP);
-    case Qt::Key_Down: return ext(VK_DOWN);
-    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Delete:
+      return ext(VK_DELETE);
+    case Qt::Key_Insert:
+      return ext(VK_INSERT);
+    case Qt::Key_Home:
+      return ext(VK_HOME);
+    case Qt::Key_End:
+      return ext(VK_END);
+    case Qt::Key_PageUp:
+      return ext(VK_PRIOR);
+    case Qt::Key_PageDown:
+      return ext(VK_NEXT);
+    case Qt::Key_Left:
+      return ext(VK_LEFT);
+    case Qt::Key_Right:
+      return ext(VK_RIGHT);
+    case Qt::Key_Up:
+      return ext(VK_UP);
+    case Qt::Key_Down:
+      return ext(VK_DOWN);
+    case Qt::Key_Shift:
+      return VK_SHIFT;
     case Qt::Key_Control: {
       // The right Ctrl is the extended key (X keysym Control_R, or a Windows-style scan code).
       if (e->nativeVirtualKey() == 0xffe4 || e->nativeScanCode() == 105 || e->nativeScanCode() == 0x11D)
         *pExtended = true;
       return VK_CONTROL;
     }
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Asterisk: return (e->modifiers() & Qt::KeypadModifier) ? VK_MULTIPLY : '8';
-    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? VK_ADD : 0xBB;
-    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : 0xBD;
-    case Qt::Key_Period: return (e->modifiers() & Qt::KeypadModifier) ? VK_DECIMAL : 0xBE;
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Slash: return (e->modifiers() & Qt::KeypadModifier) ? VK_DIVIDE : 0xBF;
-    default: break;
+    case Qt::Key_Alt:
+      return VK_MENU;
+    case Qt::Key_Pause:
+      return VK_PAUSE;
+    case Qt::Key_CapsLock:
+      return VK_CAPITAL;
+    case Qt::Key_Asterisk:
+      return (e->modifiers() & Qt::KeypadModifier) ? VK_MULTIPLY : '8';
+    case Qt::Key_Plus:
+      return (e->modifiers() & Qt::KeypadModifier) ? VK_ADD : 0xBB;
+    case Qt::Key_Minus:
+      return (e->modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : 0xBD;
+    case Qt::Key_Period:
+      return (e->modifiers() & Qt::KeypadModifier) ? VK_DECIMAL : 0xBE;
+    case Qt::Key_Comma:
+      return 0xBC;
+    case Qt::Key_Slash:
+      return (e->modifiers() & Qt::KeypadModifier) ? VK_DIVIDE : 0xBF;
+    default:
+      break;
   }
   // Other printable characters: the code of the character's key is not known; use the character.
   QString t = e->text();
@@ -110,25 +147,44 @@ int VkFromQt(const QKeyEvent* e, bool* pExtended) {
 // Scan codes of the keys the system tells apart by them.
 int ScanCode(int vk) {
   switch (vk) {
-    case VK_CONTROL: return 0x1D;
-    case VK_SHIFT: return 0x2A;
-    case VK_MENU: return 0x38;
-    case VK_RETURN: return 0x1C;
-    case VK_ESCAPE: return 0x01;
-    case VK_BACK: return 0x0E;
-    case VK_TAB: return 0x0F;
-    case VK_SPACE: return 0x39;
-    case VK_UP: return 0x48;
-    case VK_DOWN: return 0x50;
-    case VK_LEFT: return 0x4B;
-    case VK_RIGHT: return 0x4D;
-    case VK_PRIOR: return 0x49;
-    case VK_NEXT: return 0x51;
-    case VK_HOME: return 0x47;
-    case VK_END: return 0x4F;
-    case VK_INSERT: return 0x52;
-    case VK_DELETE: return 0x53;
-    default: return 0;
+    case VK_CONTROL:
+      return 0x1D;
+    case VK_SHIFT:
+      return 0x2A;
+    case VK_MENU:
+      return 0x38;
+    case VK_RETURN:
+      return 0x1C;
+    case VK_ESCAPE:
+      return 0x01;
+    case VK_BACK:
+      return 0x0E;
+    case VK_TAB:
+      return 0x0F;
+    case VK_SPACE:
+      return 0x39;
+    case VK_UP:
+      return 0x48;
+    case VK_DOWN:
+      return 0x50;
+    case VK_LEFT:
+      return 0x4B;
+    case VK_RIGHT:
+      return 0x4D;
+    case VK_PRIOR:
+      return 0x49;
+    case VK_NEXT:
+      return 0x51;
+    case VK_HOME:
+      return 0x47;
+    case VK_END:
+      return 0x4F;
+    case VK_INSERT:
+      return 0x52;
+    case VK_DELETE:
+      return 0x53;
+    default:
+      return 0;
   }
 }
 
@@ -142,7 +198,9 @@ UINT MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
   return k;
 }
 
-LPARAM PointParam(int x, int y) { return MAKELPARAM((WORD)(short)x, (WORD)(short)y); }
+LPARAM PointParam(int x, int y) {
+  return MAKELPARAM((WORD)(short)x, (WORD)(short)y);
+}
 
 }  // namespace
 
@@ -210,11 +268,17 @@ LRESULT CallWndProc(WndRec* rec, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = rec->pWnd;
   curStack().push_back({rec->h, message, wParam, lParam});
   LRESULT r = 0;
+  // A framework exception that no handler caught ends the message, not the program: one the user
+  // was already told of (CUserException) silently, any other with its message.
   try {
     r = pWnd->WindowProc(message, wParam, lParam);
-  } catch (...) {
-    curStack().pop_back();
-    throw;
+  } catch (CUserException* e) {
+    e->Delete();
+    r = message == WM_CREATE ? -1 : 0;
+  } catch (CException* e) {
+    e->ReportError(MB_ICONEXCLAMATION);
+    e->Delete();
+    r = message == WM_CREATE ? -1 : 0;
   }
   curStack().pop_back();
   return r;
@@ -250,7 +314,8 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
         return true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 
   UINT msg = 0;
@@ -285,13 +350,25 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       if (type == QEvent::MouseMove) {
         msg = WM_MOUSEMOVE;
       } else {
-        int base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        int base = b == Qt::RightButton    ? WM_RBUTTONDOWN
+                   : b == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                           : WM_LBUTTONDOWN;
         msg = base + (type == QEvent::MouseButtonPress ? 0 : type == QEvent::MouseButtonRelease ? 1 : 2);
       }
       wp = MouseKeys(me->buttons(), me->modifiers());
       QPoint p = me->position().toPoint();
       lp = PointParam(p.x(), p.y());
       preTranslate = true;
+      if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
+        // The window under the mouse chooses the cursor first (WM_SETCURSOR, hit test HTCLIENT).
+        QPointer<QWidget> prev = g_cursorTarget;
+        g_cursorTarget = w;
+        HWND h = rec->h;
+        CallWndProc(rec, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(1, msg));
+        g_cursorTarget = prev;
+        if (!hw->m_rec) return true;
+        rec = hw->m_rec;
+      }
       break;
     }
     case QEvent::Wheel: {
@@ -305,16 +382,24 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
+      // A control's own pop-up (a combo box's list) takes no focus from it.
+      if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason ||
+          (type == QEvent::FocusOut && QApplication::activePopupWidget()))
+        return hw->CallBaseEvent(e);
       msg = type == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS;
       baseFirst = true;
       break;
     }
-    case QEvent::Resize:
+    case QEvent::Resize: {
       msg = WM_SIZE;
-      lp = MAKELPARAM(w->width(), w->height());
+      LayoutScrollBars(*rec);
+      RECT rc;
+      ::GetClientRect(rec->h, &rc);
+      lp = MAKELPARAM(rc.right, rc.bottom);
       wp = w->isMaximized() ? SIZE_MAXIMIZED : w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
       baseFirst = true;
       break;
+    }
     case QEvent::Move:
       msg = WM_MOVE;
       lp = PointParam(w->x(), w->y());
@@ -322,6 +407,13 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       break;
     case QEvent::Close:
       msg = WM_CLOSE;
+      break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+      if (!w->isWindow()) return hw->CallBaseEvent(e);
+      msg = WM_ACTIVATE;
+      wp = MAKEWPARAM(type == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, w->isMinimized() ? 1 : 0);
+      baseFirst = true;
       break;
     case QEvent::Show:
     case QEvent::Hide:
@@ -331,6 +423,8 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       baseFirst = true;
       break;
     case QEvent::Paint:
+      // What client contexts drew outside painting is shown without a new WM_PAINT.
+      if (PaintHook && PaintHook(rec, e)) return true;
       msg = WM_PAINT;
       rec->paintCount++;
       break;
@@ -374,6 +468,27 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
   hw->m_baseCalled = false;
   CallWndProc(rec, msg, wp, lp);
   bool called = hw->m_baseCalled;
+  if (msg == WM_KEYDOWN && wp == VK_F1 && hw->m_rec && called) {
+    // F1 asks for help on the window with the focus; windows without a handler pass it up.
+    WndRec* hr = hw->m_rec;
+    HELPINFO hi{
+        sizeof(HELPINFO), 1 /* HELPINFO_WINDOW */, hr->id, reinterpret_cast<HANDLE>(hr->h), 0, {0, 0}};
+    GetCursorPos(&hi.MousePos);
+    CallWndProc(hr, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+    called = true;
+  }
+  if (msg == WM_KEYDOWN && hw->m_rec && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
+    // The character of the key follows as WM_CHAR, whatever the key-down handler did.
+    rec = hw->m_rec;
+    char32_t ch = static_cast<QKeyEvent*>(e)->text().toUcs4().value(0);
+    MSG m{rec->h, WM_CHAR, (WPARAM)ch, lp, LastMessageTime(), {0, 0}};
+    if (!PreTranslate(&m) && hw->m_rec) {
+      hw->m_pendingMsg = WM_CHAR;
+      hw->m_baseCalled = false;
+      CallWndProc(hw->m_rec, WM_CHAR, (WPARAM)ch, lp);
+    }
+    called = true;
+  }
   hw->m_pending = prevPending;
   hw->m_pendingMsg = prevMsg;
   hw->m_baseCalled = prevCalled;
@@ -382,7 +497,10 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     e->ignore();
     return true;
   }
-  if (!called) e->accept();
+  // Input goes to its window only: Qt must not hand what the window left to its parent (a parent
+  // hears of it through the messages that the window's default processing sends).
+  (void)called;
+  e->accept();
   return true;
 }
 
@@ -434,7 +552,9 @@ CString Upper(const char* s) {
 
 }  // namespace
 
-void RegisterClassProc(const char* name, WndClassProc* proc) { classes()[Upper(name)] = proc; }
+void RegisterClassProc(const char* name, WndClassProc* proc) {
+  classes()[Upper(name)] = proc;
+}
 
 WndClassProc* FindClass(const CString& name) {
   EnsureStandardClasses();
@@ -494,7 +614,9 @@ CWnd::~CWnd() {
   }
 }
 
-CWnd::operator HWND() const { return GetSafeHwnd(); }
+CWnd::operator HWND() const {
+  return GetSafeHwnd();
+}
 
 HWND CWnd::GetSafeHwnd() const {
   const volatile void* self = this;
@@ -505,9 +627,8 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   WndRec* r = Lookup(hWnd);
   if (!r || !r->alive) return nullptr;
   if (!r->pWnd) {
-    r->ownObject = std::make_unique<CWnd>();
+    r->ownObject = MakeOwnObject(r->className);
     r->ownObject->m_hWnd = hWnd;
-    r->ownObject->m_nFlags |= WF_TEMPORARY;
     r->pWnd = r->ownObject.get();
   }
   return r->pWnd;
@@ -555,22 +676,28 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
   return h ? SubclassWindow(h) : FALSE;
 }
 
-HWND CWnd::UnsubclassWindow() { return Detach(); }
+HWND CWnd::UnsubclassWindow() {
+  return Detach();
+}
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {
+  return TRUE;
+}
 void CWnd::PreSubclassWindow() {}
 void CWnd::PostNcDestroy() {}
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID, void*) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, nullptr);
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void*) {
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
+                  rect.right - rect.left, rect.bottom - rect.top, ulm_SafeHwnd(pParentWnd),
+                  (HMENU)(UINT_PTR)nID, nullptr);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                    CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
-  return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, lpParam);
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+  return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                  rect.right - rect.left, rect.bottom - rect.top, ulm_SafeHwnd(pParentWnd),
+                  (HMENU)(UINT_PTR)nID, lpParam);
 }
 
 namespace ulm::ui {
@@ -608,21 +735,29 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
   pWnd->m_hWnd = h;
   QWidget* w = proc->CreateWidget(*r, parentWidget);
   r->widget = w;
+  // Windows hear every mouse move over them, buttons pressed or not.
+  w->setMouseTracking(true);
   r->hook = dynamic_cast<HookedWidget*>(w);
   if (r->hook) r->hook->m_rec = r;
   if (!child) {
     Qt::WindowFlags f = Qt::Window;
-    if (cs.dwExStyle & WS_EX_TOOLWINDOW) f = Qt::Tool;
-    else if (r->hOwner) f = Qt::Dialog;
+    if (cs.dwExStyle & WS_EX_TOOLWINDOW)
+      f = Qt::Tool;
+    else if (r->hOwner)
+      f = Qt::Dialog;
     if (!(cs.style & WS_CAPTION) && (cs.style & WS_POPUP)) f |= Qt::FramelessWindowHint;
     w->setWindowFlags(f);
     w->setWindowTitle(QString::fromUtf8(r->text.GetString()));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   if (cs.x != (int)0x80000000 && cs.cx >= 0) w->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+  if ((cs.style & (WS_HSCROLL | WS_VSCROLL)) && (proc == FindClass("") || r->className == "#32770"))
+    SyncScrollBars(*r);
   if (cs.style & WS_DISABLED) {
-    if (child) w->setEnabled(false);
-    else r->topDisabled = true;
+    if (child)
+      w->setEnabled(false);
+    else
+      r->topDisabled = true;
   }
   if (parentRec && child) parentRec->children.push_back(h);
   proc->SetText(*r, r->text);
@@ -645,8 +780,8 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
 }
 }  // namespace ulm::ui
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
+                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
   CREATESTRUCT cs{};
   cs.dwExStyle = dwExStyle;
   cs.lpszClass = lpszClassName;
@@ -746,7 +881,9 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
   }
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+  return FALSE;
+}
 
 BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
   for (HWND h = pMsg->hwnd; h;) {
@@ -781,20 +918,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!r) return 0;
   HookedWidget* hw = r->hook;
   if (hw && hw->m_pending && hw->m_pendingMsg == message && !hw->m_baseCalled) {
-    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && hw->m_pending->type() == QEvent::KeyPress) {
-      auto* ke = static_cast<QKeyEvent*>(hw->m_pending);
-      QString t = ke->text();
-      bool ctrl = ke->modifiers() & Qt::ControlModifier;
-      if (!t.isEmpty() && !ctrl && message == WM_KEYDOWN) {
-        // The key makes a character: it is offered as WM_CHAR; its default types it.
-        char32_t ch = t.toUcs4().value(0);
-        UINT prev = hw->m_pendingMsg;
-        hw->m_pendingMsg = WM_CHAR;
-        CallWndProc(r, WM_CHAR, (WPARAM)ch, lParam);
-        if (hw->m_rec) hw->m_pendingMsg = prev;
-        hw->m_baseCalled = true;  // typed or refused: either way Qt has nothing more to do
-        return 0;
-      }
+    if (message == WM_KEYDOWN && hw->m_pending->type() == QEvent::KeyPress &&
+        !static_cast<QKeyEvent*>(hw->m_pending)->text().isEmpty()) {
+      // A key that makes a character is typed by its WM_CHAR, which follows.
+      hw->m_baseCalled = true;
+      return 0;
     }
     hw->m_baseCalled = true;
     hw->CallBaseEvent(hw->m_pending);
@@ -809,7 +937,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       r->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (!r->proc || !r->proc->SetText(*r, r->text)) {
-        if (r->widget && r->widget->isWindow()) r->widget->setWindowTitle(QString::fromUtf8(r->text.GetString()));
+        if (r->widget && r->widget->isWindow())
+          r->widget->setWindowTitle(QString::fromUtf8(r->text.GetString()));
       }
       return TRUE;
     }
@@ -829,18 +958,35 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       buf[len] = 0;
       return len;
     }
-    case WM_SETFONT:
+    case WM_SETFONT: {
       r->pFont = reinterpret_cast<CFont*>(wParam);
+      QFont f;
+      if (r->widget && ResolveFont(r->pFont, f)) r->widget->setFont(f);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(r->pFont);
-    case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return r->proc ? r->proc->DlgCode(*r) : 0;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(r->pFont);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETDLGCODE:
+      return r->proc ? r->proc->DlgCode(*r) : 0;
     case WM_SETICON: {
       HICON old = r->icons[wParam ? 1 : 0];
       r->icons[wParam ? 1 : 0] = reinterpret_cast<HICON>(lParam);
       return reinterpret_cast<LRESULT>(old);
     }
-    case WM_GETICON: return reinterpret_cast<LRESULT>(r->icons[wParam ? 1 : 0]);
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(r->icons[wParam ? 1 : 0]);
+    case WM_SETCURSOR: {
+      // A child lets its parent decide first; otherwise the class cursor (or the arrow) shows.
+      if (r->hParent && ::SendMessage(r->hParent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      WNDCLASS wc{};
+      if (r->widget && !r->className.IsEmpty() && GetClassInfo(nullptr, r->className, &wc) && wc.hCursor) {
+        SetClassCursor(r->widget, wc.hCursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
     case WM_CONTEXTMENU:
     case WM_HELP:
     case WM_MOUSEWHEEL:
@@ -850,7 +996,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETREDRAW:
       if (r->widget) r->widget->setUpdatesEnabled(wParam != 0);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -880,17 +1027,21 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   }
   if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
     HWND ctl = nullptr;
-    if (message == WM_DRAWITEM) ctl = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
-    else if (wParam) GetDlgItem((int)wParam, &ctl);
+    if (message == WM_DRAWITEM)
+      ctl = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    else if (wParam)
+      GetDlgItem((int)wParam, &ctl);
     if (ctl && ReflectLastMsg(ctl, &lResult)) {
       *pResult = lResult;
       return TRUE;
     }
   }
-  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nKind != AfxEntry_End; ++e) {
-      bool match = (e->nKind == AfxEntry_Message && e->nMessage == message) ||
-                   (e->nKind == AfxEntry_Registered && e->pnRegistered && *e->pnRegistered == message && message);
+      bool match =
+          (e->nKind == AfxEntry_Message && e->nMessage == message) ||
+          (e->nKind == AfxEntry_Registered && e->pnRegistered && *e->pnRegistered == message && message);
       if (!match) continue;
       AFX_MSGCALL call{message, wParam, lParam, 0, 0, nullptr, nullptr, nullptr, TRUE};
       *pResult = e->pfn(this, call);
@@ -925,20 +1076,27 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 }
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  UINT kind = message == WM_COMMAND ? AfxEntry_ReflectCommand
+  UINT kind = message == WM_COMMAND  ? AfxEntry_ReflectCommand
               : message == WM_NOTIFY ? AfxEntry_ReflectNotify
                                      : AfxEntry_ReflectMessage;
-  UINT code = message == WM_COMMAND ? HIWORD(wParam)
+  UINT code = message == WM_COMMAND  ? HIWORD(wParam)
               : message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam)->code
                                      : 0;
-  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nKind != AfxEntry_End; ++e) {
       if (e->nKind != kind) continue;
       if (kind == AfxEntry_ReflectMessage ? e->nMessage != message : e->nCode != code) continue;
       LRESULT local = 0;
-      AFX_MSGCALL call{message, wParam, lParam, (UINT)LOWORD(wParam), code, nullptr,
+      AFX_MSGCALL call{message,
+                       wParam,
+                       lParam,
+                       (UINT)LOWORD(wParam),
+                       code,
+                       nullptr,
                        message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam) : nullptr,
-                       pResult ? pResult : &local, TRUE};
+                       pResult ? pResult : &local,
+                       TRUE};
       LRESULT r = e->pfn(this, call);
       if (kind == AfxEntry_ReflectMessage && pResult) *pResult = r;
       return call.bHandled;
@@ -969,7 +1127,7 @@ CWnd* CWnd::GetParent() const {
 
 CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
   WndRec* r = Lookup(m_hWnd);
-  WndRec* np = Lookup(pWndNewParent->GetSafeHwnd());
+  WndRec* np = Lookup(ulm_SafeHwnd(pWndNewParent));
   if (!r) return nullptr;
   CWnd* old = GetParent();
   if (WndRec* p = Lookup(r->hParent)) {
@@ -997,7 +1155,7 @@ CWnd* CWnd::GetOwner() const {
 }
 
 void CWnd::SetOwner(CWnd* pOwnerWnd) {
-  if (WndRec* r = Lookup(m_hWnd)) r->hOwner = pOwnerWnd->GetSafeHwnd();
+  if (WndRec* r = Lookup(m_hWnd)) r->hOwner = ulm_SafeHwnd(pOwnerWnd);
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
@@ -1009,7 +1167,9 @@ CWnd* CWnd::GetTopLevelParent() const {
   return nullptr;
 }
 
-CWnd* CWnd::GetParentOwner() const { return GetTopLevelParent(); }
+CWnd* CWnd::GetParentOwner() const {
+  return GetTopLevelParent();
+}
 
 CWnd* CWnd::GetTopLevelOwner() const {
   CWnd* p = GetTopLevelParent();
@@ -1042,18 +1202,24 @@ CWnd* CWnd::GetWindow(UINT nCmd) const {
   auto it = std::find(c.begin(), c.end(), m_hWnd);
   if (it == c.end()) return nullptr;
   switch (nCmd) {
-    case GW_HWNDFIRST: return FromHandle(c.front());
-    case GW_HWNDLAST: return FromHandle(c.back());
-    case GW_HWNDNEXT: return (it + 1) == c.end() ? nullptr : FromHandle(*(it + 1));
-    case GW_HWNDPREV: return it == c.begin() ? nullptr : FromHandle(*(it - 1));
+    case GW_HWNDFIRST:
+      return FromHandle(c.front());
+    case GW_HWNDLAST:
+      return FromHandle(c.back());
+    case GW_HWNDNEXT:
+      return (it + 1) == c.end() ? nullptr : FromHandle(*(it + 1));
+    case GW_HWNDPREV:
+      return it == c.begin() ? nullptr : FromHandle(*(it - 1));
   }
   return nullptr;
 }
 
-CWnd* CWnd::GetNextWindow(UINT nFlag) const { return GetWindow(nFlag); }
+CWnd* CWnd::GetNextWindow(UINT nFlag) const {
+  return GetWindow(nFlag);
+}
 
 BOOL CWnd::IsChild(const CWnd* pWnd) const {
-  HWND h = pWnd->GetSafeHwnd();
+  HWND h = ulm_SafeHwnd(pWnd);
   WndRec* r = Lookup(h);
   while (r && r->hParent) {
     if (r->hParent == m_hWnd) return TRUE;
@@ -1079,20 +1245,28 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
   return nullptr;
 }
 
-CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
+CWnd* CWnd::GetActiveWindow() {
+  return FromHandle(::GetActiveWindow());
+}
 CWnd* CWnd::SetActiveWindow() {
   CWnd* old = GetActiveWindow();
   if (QWidget* w = Widget(m_hWnd)) w->window()->activateWindow();
   return old;
 }
-CWnd* CWnd::GetForegroundWindow() { return GetActiveWindow(); }
+CWnd* CWnd::GetForegroundWindow() {
+  return GetActiveWindow();
+}
 BOOL CWnd::SetForegroundWindow() {
   SetActiveWindow();
   return TRUE;
 }
-CWnd* CWnd::GetDesktopWindow() { return nullptr; }
+CWnd* CWnd::GetDesktopWindow() {
+  return nullptr;
+}
 
-CWnd* CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
+CWnd* CWnd::WindowFromPoint(POINT point) {
+  return FromHandle(::WindowFromPoint(point));
+}
 
 CWnd* CWnd::ChildWindowFromPoint(POINT point) const {
   QWidget* w = Widget(m_hWnd);
@@ -1128,7 +1302,9 @@ int CWnd::SetDlgCtrlID(int nID) {
   return old;
 }
 
-void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetWindowText(::GetDlgItem(m_hWnd, nID), lpszString); }
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) {
+  ::SetWindowText(::GetDlgItem(m_hWnd, nID), lpszString);
+}
 
 int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const {
   return ::GetWindowText(::GetDlgItem(m_hWnd, nID), lpStr, nMaxCount);
@@ -1143,8 +1319,10 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const {
 
 void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) {
   CString s;
-  if (bSigned) s.Format("%d", (int)nValue);
-  else s.Format("%u", nValue);
+  if (bSigned)
+    s.Format("%d", (int)nValue);
+  else
+    s.Format("%u", nValue);
   SetDlgItemText(nID, s);
 }
 
@@ -1170,9 +1348,13 @@ UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
   return (UINT)v;
 }
 
-void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck, 0); }
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) {
+  SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck, 0);
+}
 
-UINT CWnd::IsDlgButtonChecked(int nIDButton) const { return (UINT)SendDlgItemMessage(nIDButton, BM_GETCHECK, 0, 0); }
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const {
+  return (UINT)SendDlgItemMessage(nIDButton, BM_GETCHECK, 0, 0);
+}
 
 void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
   for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
@@ -1195,10 +1377,11 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
   std::vector<HWND> tabs;
   for (HWND k : r->children) {
     WndRec* kr = Lookup(k);
-    if (kr && (kr->style & WS_TABSTOP) && (kr->style & WS_VISIBLE) && !(kr->style & WS_DISABLED)) tabs.push_back(k);
+    if (kr && (kr->style & WS_TABSTOP) && (kr->style & WS_VISIBLE) && !(kr->style & WS_DISABLED))
+      tabs.push_back(k);
   }
   if (tabs.empty()) return nullptr;
-  auto it = std::find(tabs.begin(), tabs.end(), pWndCtl->GetSafeHwnd());
+  auto it = std::find(tabs.begin(), tabs.end(), ulm_SafeHwnd(pWndCtl));
   if (it == tabs.end()) return FromHandle(bPrevious ? tabs.back() : tabs.front());
   if (bPrevious) return FromHandle(it == tabs.begin() ? tabs.back() : *(it - 1));
   return FromHandle((it + 1) == tabs.end() ? tabs.front() : *(it + 1));
@@ -1208,7 +1391,7 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
   WndRec* r = Lookup(m_hWnd);
   if (!r) return nullptr;
   auto& c = r->children;
-  auto it = std::find(c.begin(), c.end(), pWndCtl->GetSafeHwnd());
+  auto it = std::find(c.begin(), c.end(), ulm_SafeHwnd(pWndCtl));
   if (it == c.end()) return nullptr;
   // The group runs from the item with WS_GROUP up to the next one with WS_GROUP.
   auto start = it;
@@ -1221,7 +1404,9 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
 
 // ---- Text, style, state
 
-void CWnd::SetWindowText(LPCTSTR lpszString) { ::SetWindowText(m_hWnd, lpszString); }
+void CWnd::SetWindowText(LPCTSTR lpszString) {
+  ::SetWindowText(m_hWnd, lpszString);
+}
 
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
   return ::GetWindowText(m_hWnd, lpszStringBuf, nMaxCount);
@@ -1235,13 +1420,16 @@ void CWnd::GetWindowText(CString& rString) const {
   rString = buf;
 }
 
-int CWnd::GetWindowTextLength() const { return (int)::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0); }
+int CWnd::GetWindowTextLength() const {
+  return (int)::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0);
+}
 
 DWORD CWnd::GetStyle() const {
   WndRec* r = Lookup(m_hWnd);
   if (!r) return 0;
   DWORD s = r->style & ~(WS_VISIBLE | WS_DISABLED);
-  if (r->widget && r->widget->isVisibleTo(r->widget->parentWidget() ? r->widget->parentWidget() : r->widget.data()) &&
+  if (r->widget &&
+      r->widget->isVisibleTo(r->widget->parentWidget() ? r->widget->parentWidget() : r->widget.data()) &&
       !r->widget->isHidden())
     s |= WS_VISIBLE;
   if (r->style & WS_DISABLED) s |= WS_DISABLED;
@@ -1272,10 +1460,18 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT) {
   return old != r->exStyle;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+  return ::EnableWindow(m_hWnd, bEnable);
+}
+BOOL CWnd::IsWindowEnabled() const {
+  return ::IsWindowEnabled(m_hWnd);
+}
+BOOL CWnd::ShowWindow(int nCmdShow) {
+  return ::ShowWindow(m_hWnd, nCmdShow);
+}
+BOOL CWnd::IsWindowVisible() const {
+  return ::IsWindowVisible(m_hWnd);
+}
 
 BOOL CWnd::IsIconic() const {
   QWidget* w = Widget(m_hWnd);
@@ -1286,9 +1482,15 @@ BOOL CWnd::IsZoomed() const {
   return w && w->isMaximized();
 }
 
-void CWnd::SetFont(CFont* pFont, BOOL bRedraw) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont), bRedraw); }
-CFont* CWnd::GetFont() const { return reinterpret_cast<CFont*>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)); }
-void CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) { SendMessage(WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon)); }
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont), bRedraw);
+}
+CFont* CWnd::GetFont() const {
+  return reinterpret_cast<CFont*>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+}
+void CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+  SendMessage(WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon));
+}
 HICON CWnd::GetIcon(BOOL bBigIcon) const {
   return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bBigIcon, 0));
 }
@@ -1315,9 +1517,12 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   w->setGeometry(g);
   if (!(nFlags & SWP_NOZORDER)) {
     HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(pWndInsertAfter));
-    if (after == HWND_TOP || after == HWND_TOPMOST) RaiseWidget(w);
-    else if (after == HWND_BOTTOM) w->lower();
-    else if (QWidget* a = Widget(pWndInsertAfter->GetSafeHwnd())) w->stackUnder(a);
+    if (after == HWND_TOP || after == HWND_TOPMOST)
+      RaiseWidget(w);
+    else if (after == HWND_BOTTOM)
+      w->lower();
+    else if (QWidget* a = Widget(ulm_SafeHwnd(pWndInsertAfter)))
+      w->stackUnder(a);
   }
   if (nFlags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
   if (nFlags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
@@ -1329,9 +1534,10 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const {
   if (!w || !p) return FALSE;
   p->length = sizeof(WINDOWPLACEMENT);
   p->flags = 0;
-  p->showCmd = w->isMaximized() ? SW_SHOWMAXIMIZED : w->isMinimized() ? SW_SHOWMINIMIZED
-               : w->isVisible()  ? SW_SHOWNORMAL
-                                 : SW_HIDE;
+  p->showCmd = w->isMaximized()   ? SW_SHOWMAXIMIZED
+               : w->isMinimized() ? SW_SHOWMINIMIZED
+               : w->isVisible()   ? SW_SHOWNORMAL
+                                  : SW_HIDE;
   p->ptMinPosition = {-1, -1};
   p->ptMaxPosition = {-1, -1};
   QRect g = w->isWindow() ? w->normalGeometry() : w->geometry();
@@ -1371,7 +1577,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   y = ulm_max((int)desk.top, ulm_min(y, (int)desk.bottom - me.Height()));
   POINT pt{x, y};
   if (!w->isWindow()) ScreenToClient(&pt), GetParent()->ScreenToClient(&pt);
-  if (w->isWindow()) w->move(x, y);
+  if (w->isWindow())
+    w->move(x, y);
   else {
     POINT q{x, y};
     GetParent()->ScreenToClient(&q);
@@ -1383,33 +1590,49 @@ void CWnd::BringWindowToTop() {
   if (QWidget* w = Widget(m_hWnd)) RaiseWidget(w);
 }
 
-void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
-void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
-void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
+void CWnd::GetWindowRect(LPRECT lpRect) const {
+  ::GetWindowRect(m_hWnd, lpRect);
+}
+void CWnd::GetClientRect(LPRECT lpRect) const {
+  ::GetClientRect(m_hWnd, lpRect);
+}
+void CWnd::ClientToScreen(LPPOINT lpPoint) const {
+  ::ClientToScreen(m_hWnd, lpPoint);
+}
 void CWnd::ClientToScreen(LPRECT lpRect) const {
   ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(lpRect));
   ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(lpRect) + 1);
 }
-void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
+void CWnd::ScreenToClient(LPPOINT lpPoint) const {
+  ::ScreenToClient(m_hWnd, lpPoint);
+}
 void CWnd::ScreenToClient(LPRECT lpRect) const {
   ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(lpRect));
   ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(lpRect) + 1);
 }
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const {
-  ::MapWindowPoints(m_hWnd, pwndTo->GetSafeHwnd(), reinterpret_cast<LPPOINT>(lpRect), 2);
+  ::MapWindowPoints(m_hWnd, ulm_SafeHwnd(pwndTo), reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const {
-  ::MapWindowPoints(m_hWnd, pwndTo->GetSafeHwnd(), lpPoint, nCount);
+  ::MapWindowPoints(m_hWnd, ulm_SafeHwnd(pwndTo), lpPoint, nCount);
 }
 void CWnd::CalcWindowRect(LPRECT, UINT) {}
 
 // ---- Painting
 
-void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
-void CWnd::InvalidateRgn(void*, BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+void CWnd::Invalidate(BOOL bErase) {
+  ::InvalidateRect(m_hWnd, nullptr, bErase);
+}
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+  ::InvalidateRect(m_hWnd, lpRect, bErase);
+}
+void CWnd::InvalidateRgn(void*, BOOL bErase) {
+  ::InvalidateRect(m_hWnd, nullptr, bErase);
+}
 void CWnd::ValidateRect(LPCRECT) {}
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+void CWnd::UpdateWindow() {
+  ::UpdateWindow(m_hWnd);
+}
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags) {
   return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate, flags);
 }
@@ -1417,7 +1640,9 @@ BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL) {
   if (lpRect) *lpRect = RECT{0, 0, 0, 0};
   return FALSE;
 }
-void CWnd::SetRedraw(BOOL bRedraw) { SendMessage(WM_SETREDRAW, bRedraw, 0); }
+void CWnd::SetRedraw(BOOL bRedraw) {
+  SendMessage(WM_SETREDRAW, bRedraw, 0);
+}
 int CWnd::GetPaintCount() const {
   WndRec* r = Lookup(m_hWnd);
   return r ? r->paintCount : 0;
@@ -1440,6 +1665,7 @@ int CWnd::SetScrollPos(int nBar, int nPos, BOOL) {
   int old = si.nPos;
   int maxPos = si.nMax - ulm_max(0, (int)si.nPage - 1);
   si.nPos = ulm_max(si.nMin, ulm_min(nPos, maxPos));
+  SyncScrollBars(*r);
   return old;
 }
 
@@ -1447,7 +1673,8 @@ void CWnd::GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const {
   WndRec* r = Lookup(m_hWnd);
   if (!r) return;
   if (nBar == SB_CTL) {
-    ::SendMessage(m_hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos), reinterpret_cast<LPARAM>(lpMaxPos));
+    ::SendMessage(m_hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos),
+                  reinterpret_cast<LPARAM>(lpMaxPos));
     return;
   }
   const SCROLLINFO& si = r->scroll[nBar == SB_VERT ? 1 : 0];
@@ -1466,12 +1693,16 @@ void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL) {
   si.nMin = nMinPos;
   si.nMax = nMaxPos;
   si.nPos = ulm_max(nMinPos, ulm_min(si.nPos, nMaxPos));
+  r->style |= nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  if (nMinPos == nMaxPos) r->style &= ~(nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
+  SyncScrollBars(*r);
 }
 
 BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) {
   WndRec* r = Lookup(m_hWnd);
   if (!r || !lpScrollInfo) return FALSE;
-  if (nBar == SB_CTL) return (BOOL)::SendMessage(m_hWnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpScrollInfo));
+  if (nBar == SB_CTL)
+    return (BOOL)::SendMessage(m_hWnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpScrollInfo));
   const SCROLLINFO& si = r->scroll[nBar == SB_VERT ? 1 : 0];
   if (nMask & SIF_RANGE) lpScrollInfo->nMin = si.nMin, lpScrollInfo->nMax = si.nMax;
   if (nMask & SIF_PAGE) lpScrollInfo->nPage = si.nPage;
@@ -1483,7 +1714,8 @@ BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) {
 BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL) {
   WndRec* r = Lookup(m_hWnd);
   if (!r || !lpScrollInfo) return FALSE;
-  if (nBar == SB_CTL) return (BOOL)::SendMessage(m_hWnd, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(lpScrollInfo));
+  if (nBar == SB_CTL)
+    return (BOOL)::SendMessage(m_hWnd, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(lpScrollInfo));
   SCROLLINFO& si = r->scroll[nBar == SB_VERT ? 1 : 0];
   UINT m = lpScrollInfo->fMask;
   if (m & SIF_RANGE) si.nMin = lpScrollInfo->nMin, si.nMax = lpScrollInfo->nMax;
@@ -1491,6 +1723,8 @@ BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL) {
   if (m & SIF_POS) si.nPos = lpScrollInfo->nPos;
   int maxPos = si.nMax - ulm_max(0, (int)si.nPage - 1);
   si.nPos = ulm_max(si.nMin, ulm_min(si.nPos, maxPos));
+  if (m & SIF_RANGE) r->style |= nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  SyncScrollBars(*r);
   return TRUE;
 }
 
@@ -1502,26 +1736,47 @@ int CWnd::GetScrollLimit(int nBar) {
   return mx;
 }
 
-void CWnd::ShowScrollBar(UINT, BOOL) {}
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) {
+  WndRec* r = Lookup(m_hWnd);
+  if (!r) return;
+  DWORD bits = nBar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  if (bShow)
+    r->style |= bits;
+  else
+    r->style &= ~bits;
+  SyncScrollBars(*r);
+}
 
 void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT) {
   QWidget* w = Widget(m_hWnd);
   if (!w) return;
-  if (lpRect) w->scroll(xAmount, yAmount, QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-                                                lpRect->bottom - lpRect->top));
-  else w->scroll(xAmount, yAmount);
+  if (lpRect)
+    w->scroll(xAmount, yAmount,
+              QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
+  else
+    w->scroll(xAmount, yAmount);
 }
 
 // ---- Input
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
-CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
-CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
+CWnd* CWnd::SetFocus() {
+  return FromHandle(::SetFocus(m_hWnd));
+}
+CWnd* CWnd::GetFocus() {
+  return FromHandle(::GetFocus());
+}
+CWnd* CWnd::SetCapture() {
+  return FromHandle(::SetCapture(m_hWnd));
+}
+CWnd* CWnd::GetCapture() {
+  return FromHandle(::GetCapture());
+}
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
   return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+  return ::KillTimer(m_hWnd, nIDEvent);
+}
 void CWnd::DragAcceptFiles(BOOL bAccept) {
   if (QWidget* w = Widget(m_hWnd)) w->setAcceptDrops(bAccept);
 }
@@ -1533,61 +1788,153 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
 namespace {
 CDC* (*g_dcFromHandle)(HDC) = nullptr;
 }
-CDC* CWnd::DCFromHandle(HDC hDC) { return g_dcFromHandle ? g_dcFromHandle(hDC) : nullptr; }
-ULM_EXPORT void AfxSetDCFromHandle(CDC* (*pfn)(HDC)) { g_dcFromHandle = pfn; }
+CDC* CWnd::DCFromHandle(HDC hDC) {
+  return g_dcFromHandle ? g_dcFromHandle(hDC) : nullptr;
+}
+ULM_EXPORT void AfxSetDCFromHandle(CDC* (*pfn)(HDC)) {
+  g_dcFromHandle = pfn;
+}
 
 // ---- Default handlers: each does what the window would do without the handler.
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return (int)Default(); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnNcDestroy() { Default(); }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return (BOOL)Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnEnable(BOOL) { Default(); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return (BOOL)Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return (BOOL)Default(); }
-UINT CWnd::OnGetDlgCode() { return (UINT)Default(); }
-BOOL CWnd::OnHelpInfo(HELPINFO*) { return (BOOL)Default(); }
-BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return (BOOL)Default(); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+  return (int)Default();
+}
+void CWnd::OnDestroy() {
+  Default();
+}
+void CWnd::OnNcDestroy() {
+  Default();
+}
+void CWnd::OnClose() {
+  Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+  Default();
+}
+void CWnd::OnMove(int, int) {
+  Default();
+}
+void CWnd::OnTimer(UINT_PTR) {
+  Default();
+}
+void CWnd::OnPaint() {
+  Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+  return (BOOL)Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT) {
+  Default();
+}
+void CWnd::OnEnable(BOOL) {
+  Default();
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+  Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+  Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+  Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnRButtonDblClk(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnMButtonDown(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnMButtonUp(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+  Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+  return (BOOL)Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+  Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+  Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT) {
+  Default();
+}
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) {
+  Default();
+}
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) {
+  Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {
+  Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {
+  Default();
+}
+void CWnd::OnContextMenu(CWnd*, CPoint) {
+  Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+  return (BOOL)Default();
+}
+UINT CWnd::OnGetDlgCode() {
+  return (UINT)Default();
+}
+BOOL CWnd::OnHelpInfo(HELPINFO*) {
+  return (BOOL)Default();
+}
+BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) {
+  return (BOOL)Default();
+}
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {
+  Default();
+}
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) {
+  Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+  Default();
+}
 
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{AfxEntry_End, 0, 0, 0, 0, nullptr, nullptr}};
   static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, entries};
   return &map;
 }
-const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CWnd::GetMessageMap() const {
+  return GetThisMessageMap();
+}
 
 // ---------------------------------------------------------------- functions on handles
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Windows belong to the user-interface thread: a message from another thread waits for it there.
+  if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&]() { result = ::SendMessage(hWnd, message, wParam, lParam); },
+        Qt::BlockingQueuedConnection);
+    return result;
+  }
   WndRec* r = Lookup(hWnd);
   if (!r) return 0;
   if (!r->pWnd) CWnd::FromHandle(hWnd);
@@ -1615,8 +1962,10 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
   WndRec* r = Lookup(hWnd);
   if (!r) return FALSE;
   BOOL wasDisabled = !IsWindowEnabled(hWnd);
-  if (bEnable) r->style &= ~WS_DISABLED;
-  else r->style |= WS_DISABLED;
+  if (bEnable)
+    r->style &= ~WS_DISABLED;
+  else
+    r->style |= WS_DISABLED;
   if (!r->hParent) {
     r->topDisabled = !bEnable;
   } else if (r->widget) {
@@ -1632,12 +1981,24 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   QWidget* w = r->widget;
   BOOL was = !w->isHidden();
   switch (nCmdShow) {
-    case SW_HIDE: w->hide(); r->style &= ~WS_VISIBLE; break;
+    case SW_HIDE:
+      w->hide();
+      r->style &= ~WS_VISIBLE;
+      break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: w->showMinimized(); r->style |= WS_VISIBLE; break;
-    case SW_SHOWMAXIMIZED: w->showMaximized(); r->style |= WS_VISIBLE; break;
-    case SW_RESTORE: w->showNormal(); r->style |= WS_VISIBLE; break;
+    case SW_SHOWMINNOACTIVE:
+      w->showMinimized();
+      r->style |= WS_VISIBLE;
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->showMaximized();
+      r->style |= WS_VISIBLE;
+      break;
+    case SW_RESTORE:
+      w->showNormal();
+      r->style |= WS_VISIBLE;
+      break;
     default:
       w->show();
       r->style |= WS_VISIBLE;
@@ -1695,7 +2056,9 @@ HWND GetActiveWindow() {
   return r ? r->h : nullptr;
 }
 
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() {
+  return nullptr;
+}
 
 int GetWindowText(HWND hWnd, LPTSTR lpString, int nMaxCount) {
   return (int)::SendMessage(hWnd, WM_GETTEXT, (WPARAM)nMaxCount, reinterpret_cast<LPARAM>(lpString));
@@ -1709,9 +2072,12 @@ LONG_PTR GetWindowLong(HWND hWnd, int nIndex) {
   WndRec* r = Lookup(hWnd);
   if (!r) return 0;
   switch (nIndex) {
-    case GWL_STYLE: return (LONG_PTR)CWnd::FromHandle(hWnd)->GetStyle();
-    case GWL_EXSTYLE: return (LONG_PTR)r->exStyle;
-    case GWL_ID: return r->id;
+    case GWL_STYLE:
+      return (LONG_PTR)CWnd::FromHandle(hWnd)->GetStyle();
+    case GWL_EXSTYLE:
+      return (LONG_PTR)r->exStyle;
+    case GWL_ID:
+      return r->id;
   }
   return 0;
 }
@@ -1726,8 +2092,12 @@ LONG_PTR SetWindowLong(HWND hWnd, int nIndex, LONG_PTR v) {
       CWnd::FromHandle(hWnd)->ModifyStyle(cur & ~(DWORD)v, (DWORD)v & ~cur);
       break;
     }
-    case GWL_EXSTYLE: r->exStyle = (DWORD)v; break;
-    case GWL_ID: r->id = (int)v; break;
+    case GWL_EXSTYLE:
+      r->exStyle = (DWORD)v;
+      break;
+    case GWL_ID:
+      r->id = (int)v;
+      break;
   }
   return old;
 }
@@ -1735,8 +2105,11 @@ LONG_PTR SetWindowLong(HWND hWnd, int nIndex, LONG_PTR v) {
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
   QWidget* w = Widget(hWnd);
   if (!w) return FALSE;
-  if (lpRect) w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
-  else w->update();
+  if (InvalidateHook) InvalidateHook(hWnd);
+  if (lpRect)
+    w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
+  else
+    w->update();
   return TRUE;
 }
 
@@ -1763,18 +2136,108 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
   QWidget* w = Widget(hWnd);
   if (!w || !lpRect) return FALSE;
   QRect g;
-  if (w->isWindow()) g = w->frameGeometry();
-  else g = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  if (w->isWindow())
+    g = w->frameGeometry();
+  else
+    g = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
   *lpRect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
   return TRUE;
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
-  QWidget* w = Widget(hWnd);
+  WndRec* r = Lookup(hWnd);
+  QWidget* w = r ? r->widget.data() : nullptr;
   if (!w || !lpRect) return FALSE;
-  *lpRect = RECT{0, 0, w->width(), w->height()};
+  // The window's own scroll bars are not part of its client area.
+  int cx = w->width() - (r->barShown[1] ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  int cy = w->height() - (r->barShown[0] ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  *lpRect = RECT{0, 0, ulm_max(0, cx), ulm_max(0, cy)};
   return TRUE;
 }
+
+namespace ulm::ui {
+
+void LayoutScrollBars(WndRec& r) {
+  QWidget* w = r.widget;
+  if (!w) return;
+  int sx = GetSystemMetrics(SM_CXVSCROLL), sy = GetSystemMetrics(SM_CYHSCROLL);
+  int cx = w->width() - (r.barShown[1] ? sx : 0), cy = w->height() - (r.barShown[0] ? sy : 0);
+  if (r.bars[0]) {
+    r.bars[0]->setGeometry(0, cy, ulm_max(0, cx), sy);
+    r.bars[0]->setVisible(r.barShown[0]);
+  }
+  if (r.bars[1]) {
+    r.bars[1]->setGeometry(cx, 0, sx, ulm_max(0, cy));
+    r.bars[1]->setVisible(r.barShown[1]);
+  }
+}
+
+void SyncScrollBars(WndRec& r) {
+  QWidget* w = r.widget;
+  if (!w) return;
+  // Controls with their own scrolling (lists, multi-line edits) keep it.
+  if (r.proc != FindClass("") && r.className != "#32770") return;
+  for (int bar = 0; bar < 2; ++bar) {
+    DWORD style = bar ? WS_VSCROLL : WS_HSCROLL;
+    if (!(r.style & style) && !r.bars[bar]) continue;
+    if (!r.bars[bar]) {
+      auto* sb = new QScrollBar(bar ? Qt::Vertical : Qt::Horizontal, w);
+      sb->setFocusPolicy(Qt::NoFocus);
+      HWND h = r.h;
+      QObject::connect(sb, &QAbstractSlider::actionTriggered, [h, bar, sb](int action) {
+        WndRec* rec = Lookup(h);
+        if (!rec) return;
+        UINT code;
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINEDOWN;
+            break;
+          case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINEUP;
+            break;
+          case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGEDOWN;
+            break;
+          case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGEUP;
+            break;
+          case QAbstractSlider::SliderToMinimum:
+            code = SB_TOP;
+            break;
+          case QAbstractSlider::SliderToMaximum:
+            code = SB_BOTTOM;
+            break;
+          case QAbstractSlider::SliderMove:
+            code = SB_THUMBTRACK;
+            break;
+          default:
+            return;
+        }
+        // The window moves its bar itself (SetScrollPos) when it takes the step.
+        int pos = sb->sliderPosition();
+        rec->scroll[bar].nTrackPos = pos;
+        sb->setSliderPosition(rec->scroll[bar].nPos);
+        CallWndProc(rec, bar ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, (WORD)(short)pos), 0);
+        if ((rec = Lookup(h)) != nullptr && code == SB_THUMBTRACK)
+          CallWndProc(rec, bar ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)pos), 0);
+      });
+      r.bars[bar] = sb;
+    }
+    auto* sb = static_cast<QScrollBar*>(r.bars[bar].data());
+    const SCROLLINFO& si = r.scroll[bar];
+    int page = (int)si.nPage;
+    int maxPos = si.nMax - ulm_max(0, page - 1);
+    const QSignalBlocker block(sb);
+    sb->setRange(si.nMin, ulm_max(si.nMin, maxPos));
+    sb->setPageStep(page > 0 ? page : ulm_max(1, (si.nMax - si.nMin) / 10));
+    sb->setValue(si.nPos);
+    // A bar shows while its range is larger than its page.
+    r.barShown[bar] = (r.style & style) && si.nMax > si.nMin && (page == 0 || page <= si.nMax - si.nMin);
+  }
+  LayoutScrollBars(r);
+}
+
+}  // namespace ulm::ui
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
   QWidget* from = Widget(hWndFrom);
@@ -1831,7 +2294,9 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
-HWND GetCapture() { return IsWindow(g_capture) ? g_capture : nullptr; }
+HWND GetCapture() {
+  return IsWindow(g_capture) ? g_capture : nullptr;
+}
 
 SHORT GetKeyState(int nVirtKey) {
   if (nVirtKey < 0 || nVirtKey > 255) return 0;
@@ -1844,13 +2309,26 @@ SHORT GetAsyncKeyState(int vKey) {
   Qt::MouseButtons b = QGuiApplication::mouseButtons();
   bool down = false;
   switch (vKey) {
-    case VK_SHIFT: down = m & Qt::ShiftModifier; break;
-    case VK_CONTROL: down = m & Qt::ControlModifier; break;
-    case VK_MENU: down = m & Qt::AltModifier; break;
-    case VK_LBUTTON: down = b & Qt::LeftButton; break;
-    case VK_RBUTTON: down = b & Qt::RightButton; break;
-    case VK_MBUTTON: down = b & Qt::MiddleButton; break;
-    default: return (SHORT)(GetKeyState(vKey) & 0x8000);
+    case VK_SHIFT:
+      down = m & Qt::ShiftModifier;
+      break;
+    case VK_CONTROL:
+      down = m & Qt::ControlModifier;
+      break;
+    case VK_MENU:
+      down = m & Qt::AltModifier;
+      break;
+    case VK_LBUTTON:
+      down = b & Qt::LeftButton;
+      break;
+    case VK_RBUTTON:
+      down = b & Qt::RightButton;
+      break;
+    case VK_MBUTTON:
+      down = b & Qt::MiddleButton;
+      break;
+    default:
+      return (SHORT)(GetKeyState(vKey) & 0x8000);
   }
   return down ? (SHORT)0x8000 : (SHORT)(GetKeyState(vKey) & 0x8000);
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
 
 #include "db/CDatabase.h"
 #include "db/Odbc.h"
+
+#include <odbcinst.h>
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
@@ -136,4 +141,128 @@ TEST(CompactStats, ReclaimableSpaceOfADatabaseFile) {
   fputs("not a database", f);
   fclose(f);
   EXPECT_FALSE(GetCRSA("plain", nullptr, reclaim));
+}
+
+namespace {
+
+// A network database of our Access-compatible driver, with a table linked from a second file, a
+// stored query without parameters (a view) and one with parameters.
+class AccessCatalogue : public ulm::testing::TempFolderTest {
+ protected:
+  static bool CreateMdb(const std::string& file) {
+    std::string attrs = "CREATE_DB=" + file + " General";
+    attrs.push_back('\0');
+    attrs.push_back('\0');
+    return SQLConfigDataSource(nullptr, ODBC_ADD_DSN, TempOdbcEnvironment::kAccessDriver, attrs.data());
+  }
+  void SetUp() override {
+    odbc = std::make_unique<TempOdbcEnvironment>();
+    net = m_folder.File("net.mdb");
+    ASSERT_TRUE(CreateMdb(m_folder.File("src.mdb")));
+    ASSERT_TRUE(CreateMdb(net));
+    {
+      CDatabase src;
+      ASSERT_TRUE(src.OpenEx(Connect(m_folder.File("src.mdb")), CDatabase::noOdbcDialog));
+      src.ExecuteSQL("CREATE TABLE valve (NUM INTEGER PRIMARY KEY, KIND VARCHAR(20))");
+      src.Close();
+    }
+    ASSERT_TRUE(db.OpenEx(Connect(net), CDatabase::noOdbcDialog));
+    const char* ddl[] = {
+        "CREATE TABLE node (NUMNODE INTEGER PRIMARY KEY, NAME VARCHAR(50))",
+        "CREATE TABLE branch (NBRANCH INTEGER PRIMARY KEY, NODE1 INTEGER REFERENCES node (NUMNODE), L DOUBLE)",
+        "CREATE UNIQUE INDEX branch_node ON branch (NODE1, NBRANCH)",
+        "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lvalve', 'src.mdb', 'valve')",
+        "CREATE VIEW longpipes AS SELECT NBRANCH, L FROM branch WHERE L > 100",
+        "CREATE PROCEDURE pipesof (pnode LONG, pmin DOUBLE) AS SELECT NBRANCH, L FROM branch WHERE NODE1 = pnode AND L >= pmin",
+    };
+    for (const char* s : ddl) db.ExecuteSQL(s);
+    db.Close();
+    ASSERT_TRUE(db.OpenEx(Connect(net), CDatabase::noOdbcDialog));  // links are attached at connection
+  }
+  void TearDown() override {
+    if (db.IsOpen()) db.Close();
+  }
+  static CString Connect(const std::string& file) {
+    return CString("DRIVER={") + TempOdbcEnvironment::kAccessDriver + "};DBQ=" + file.c_str() + ";";
+  }
+
+  std::unique_ptr<TempOdbcEnvironment> odbc;
+  std::string net;
+  CDatabase db;
+};
+
+}  // namespace
+
+TEST_F(AccessCatalogue, TablesViewsAndLinkedTables) {
+  EXPECT_EQ(GetDBMSType(db.m_hdbc), 1);
+  CMStringTo<int> tables;
+  GetTables(db.m_hdbc, tables, 1 | 2 | 8);
+  int kind = 0;
+  ASSERT_TRUE(tables.Lookup("node", kind));
+  EXPECT_EQ(kind, 1);
+  ASSERT_TRUE(tables.Lookup("longpipes", kind));
+  EXPECT_EQ(kind, 2);
+  ASSERT_TRUE(tables.Lookup("lvalve", kind));
+  EXPECT_EQ(kind, 3);
+  EXPECT_FALSE(tables.HasKey("jet_link"));  // the driver's own tables are system tables
+  CString owner, type;
+  EXPECT_TRUE(IsTable2(&db, "LVALVE", "SYNONYM", &owner, &type));
+  EXPECT_EQ(type, "SYNONYM");
+  EXPECT_TRUE(IsTable(&db, "longpipes", "VIEW"));
+  EXPECT_FALSE(IsTable(&db, "long_ipes", ""));
+  // Columns of a linked table come from its source file.
+  int count = 0;
+  for (COdbcColumns c(db.m_hdbc, "lvalve", ""); !c.IsEOF(); c.MoveNext()) ++count;
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(AccessCatalogue, IndexesKeysAndQueryParameters) {
+  int parts = 0;
+  for (CIndexes ix(db.m_hdbc, "branch"); !ix.IsEOF(); ix.MoveNext())
+    if (ix.m_strIndexName == "branch_node") ++parts;
+  EXPECT_EQ(parts, 2);
+  CForeignKeys fk(db.m_hdbc, "node", "branch");
+  ASSERT_FALSE(fk.IsEOF());
+  EXPECT_EQ(fk.m_strFkColumn, "NODE1");
+  // A stored query with parameters: its parameters in declaration order, then its result columns.
+  std::vector<std::string> params, columns;
+  for (CProcColumns pc(db.m_hdbc, "pipesof"); !pc.IsEOF(); pc.MoveNext()) {
+    if (pc.IsParam()) params.push_back(pc.name.str());
+    if (pc.IsColumn()) columns.push_back(pc.name.str());
+  }
+  EXPECT_EQ(params, (std::vector<std::string>{"pnode", "pmin"}));
+  EXPECT_EQ(columns, (std::vector<std::string>{"NBRANCH", "L"}));
+  // On Access stored queries are listed as views, with or without parameters.
+  CMStringTo<int> views;
+  GetTables(db.m_hdbc, views, 2);
+  int kind = 0;
+  EXPECT_TRUE(views.Lookup("pipesof", kind));
+  EXPECT_EQ(kind, 2);
+}
+
+TEST_F(AccessCatalogue, CompactionThroughTheInstaller) {
+  db.ExecuteSQL("CREATE TABLE bulk (ID INTEGER PRIMARY KEY, T VARCHAR(200))");
+  for (int i = 0; i < 400; ++i) {
+    CString sql;
+    sql.Format("INSERT INTO bulk VALUES (%d, '%s')", i, static_cast<const char*>(CString('x', 190)));
+    db.ExecuteSQL(sql);
+  }
+  db.ExecuteSQL("DROP TABLE bulk");
+  db.Close();
+  unsigned long before = 0;
+  long reclaim = -1;
+  // A base name without extension measures its .mdb file.
+  std::string base = net.substr(0, net.size() - 4);
+  ASSERT_TRUE(GetCRSA(base.c_str(), &before, reclaim));
+  EXPECT_GT(reclaim, 0);
+  EXPECT_LE(static_cast<unsigned long>(reclaim), before);
+  EXPECT_NE(CompactDB(nullptr, net.c_str()), 0);
+  unsigned long after = 0;
+  ASSERT_TRUE(GetCRSA(net.c_str(), &after, reclaim));
+  EXPECT_LT(after, before);
+  EXPECT_EQ(reclaim, 0);
+  // The data are still there.
+  ASSERT_TRUE(db.OpenEx(Connect(net), CDatabase::noOdbcDialog));
+  EXPECT_TRUE(IsTable(&db, "node", "TABLE"));
+  EXPECT_EQ(CompactDBDriver(nullptr, m_folder.File("absent.mdb").c_str(), TempOdbcEnvironment::kAccessDriver), 0);
 }

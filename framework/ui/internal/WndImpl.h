@@ -15,6 +15,9 @@ struct DialogTemplate;
 }
 
 class QTimer;
+class QPainter;
+class QPixmap;
+struct LOGFONT;
 
 namespace ulm::ui {
 
@@ -50,9 +53,9 @@ class HookedWidget {
 
 struct WndRec {
   HWND h = nullptr;
-  CWnd* pWnd = nullptr;                // the object messages go to
-  std::unique_ptr<CWnd> ownObject;     // the framework's own object when nobody attached one
-  CWnd* pOriginal = nullptr;           // object before SubclassWindow, for UnsubclassWindow
+  CWnd* pWnd = nullptr;             // the object messages go to
+  std::unique_ptr<CWnd> ownObject;  // the framework's own object when nobody attached one
+  CWnd* pOriginal = nullptr;        // object before SubclassWindow, for UnsubclassWindow
   QPointer<QWidget> widget;
   HookedWidget* hook = nullptr;
   WndClassProc* proc = nullptr;
@@ -73,6 +76,8 @@ struct WndRec {
   std::vector<HWND> children;  // in creation order (the dialog's tab order)
   // Scroll bar state of the window's own bars.
   SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}, {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
+  QPointer<QWidget> bars[2];  // the window's own horizontal and vertical scroll bars
+  bool barShown[2] = {false, false};
   void* extra = nullptr;  // class data of controls
   std::shared_ptr<void> extraOwner;
 };
@@ -92,6 +97,10 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e);
 void NotifyParent(WndRec& rec, UINT code);
 // Sends WM_NOTIFY to the parent; returns its result.
 LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm);
+
+// The framework's own object for a window nobody attached: of the control class that matches the
+// window class (a combo box gets a CComboBox), so that casting GetDlgItem's result is sound.
+std::unique_ptr<CWnd> MakeOwnObject(const CString& className);
 
 // Window classes.
 WndClassProc* FindClass(const CString& name);
@@ -122,12 +131,34 @@ class Hooked : public Base, public HookedWidget {
   }
 };
 
+// Hooks of the drawing layer: the logical font of a CFont (for WM_SETFONT), and a device context
+// over a Qt painter for owner-drawn controls (begin true: make one; false: release it).
+typedef bool (*FontResolver)(CFont* pFont, LOGFONT* pLogFont);
+typedef HDC (*PainterDC)(QPainter* painter, HDC release);
+ULM_EXPORT void SetFontResolver(FontResolver fn);
+ULM_EXPORT PainterDC SetPainterDC(PainterDC fn);  // returns the previous one
+HDC BeginPainterDC(QPainter* painter);
+void EndPainterDC(HDC dc);
+ULM_EXPORT QFont FontFromLogFont(const LOGFONT& lf);
+
+// The picture of a bitmap of the drawing layer (null when the handle is no bitmap).
+QPixmap PixmapOfBitmap(HBITMAP h);
+
+// The window's own scroll bars (WS_HSCROLL, WS_VSCROLL): made, shown by their range, placed.
+void SyncScrollBars(WndRec& rec);
+void LayoutScrollBars(WndRec& rec);
+
 // Controls tell their parent that they gained or lost the focus; styles changed after creation.
 void ControlFocusNotify(WndRec& rec, bool in);
 void StyleChanged(WndRec& rec);
 
 // Remembers the key and mouse state the messages carry (GetKeyState).
 void NoteKeyEvent(int vk, bool down, bool extended);
+
+// Hooks of the drawing layer: a paint event that only shows what client contexts drew (true:
+// handled, no WM_PAINT), and a window that asked to be repainted.
+extern bool (*PaintHook)(WndRec* rec, QEvent* e);
+extern void (*InvalidateHook)(HWND h);
 
 // The message-loop side.
 void EnsureApplication();
@@ -140,8 +171,8 @@ bool PumpOnce(bool bWait);
 DWORD LastMessageTime();
 
 // Builds a dialog window and its controls from a template (hidden, before WM_INITDIALOG).
-HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX, int& baseY,
-                       UINT* pDefId);
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
+                       int& baseY, UINT* pDefId);
 // Runs the Enter, Escape, Tab and arrow keys of a dialog.
 BOOL DialogKey(HWND hDlg, MSG* msg);
 

@@ -93,7 +93,7 @@ class CSampleDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CSampleDlg, CDialog)
-  ON_WM_SHOWWINDOW()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test {
@@ -193,7 +193,8 @@ TEST_F(DialogTest, FailedExchangeShowsTheRussianMessageAndKeepsTheDialog) {
 
 TEST_F(DialogTest, ModelessDialogPumpsOnlyItsOwnMessagesWhileTheCallerLoops) {
   CWnd main;
-  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  ASSERT_TRUE(
+      main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
   CButton other;
   ASSERT_TRUE(other.Create("Другая", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &main, 500));
   int otherClicks = 0;
@@ -236,6 +237,116 @@ TEST_F(DialogTest, ModelessDialogPumpsOnlyItsOwnMessagesWhileTheCallerLoops) {
   lock.DestroyWindow();
   ASSERT_TRUE(PumpUntil([&] { return otherClicks == 1; }));
   sub.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A progress window: modeless, centred on its owner, the owner disabled while it shows; its Cancel
+// button works while the caller pumps only its messages.
+TEST_F(DialogTest, ProgressWindowDisablesItsOwnerAndTakesCancelWhilePumped) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Карта", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 400,
+                             nullptr, nullptr));
+  CButton ownerButton;
+  ASSERT_TRUE(ownerButton.Create("Кнопка", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 40), &owner, 700));
+  int ownerClicks = 0;
+  struct COwnerCount : CWnd {
+    int* p;
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+      if (LOWORD(w) == 700) ++*p;
+      return CWnd::OnCommand(w, l);
+    }
+  } sub;
+  sub.p = &ownerClicks;
+  sub.SubclassWindow(owner.Detach());
+
+  struct CProgress : CDialog {
+    bool cancelled = false;
+    void OnOK() override {}
+    void OnCancel() override { cancelled = true; }
+  } progress;
+  DialogTemplate t = tmpl;
+  t.style &= ~WS_VISIBLE;
+  ASSERT_TRUE(progress.CreateIndirect(&t, &sub));
+  EXPECT_FALSE(progress.IsWindowVisible());
+  progress.CenterWindow();
+  progress.ShowWindow(SW_SHOW);
+  sub.EnableWindow(FALSE);
+  EXPECT_FALSE(sub.IsWindowEnabled());
+  CRect pr, or_;
+  progress.GetWindowRect(&pr);
+  sub.GetWindowRect(&or_);
+  EXPECT_NEAR(pr.CenterPoint().x, or_.CenterPoint().x, 2);
+  EXPECT_NEAR(pr.CenterPoint().y, or_.CenterPoint().y, 2);
+  // The disabled owner takes no clicks; its look stays as it was (its controls are not greyed).
+  Click(ownerButton.m_hWnd);
+  EXPECT_EQ(ownerClicks, 0);
+  EXPECT_TRUE(ownerButton.IsWindowEnabled());
+  PostClick(progress.GetDlgItem(IDCANCEL)->m_hWnd);
+  for (int i = 0; i < 20 && !progress.cancelled; ++i) {
+    MSG msg;
+    while (::PeekMessage(&msg, progress.m_hWnd, 0, 0, PM_REMOVE))
+      if (!::IsDialogMessage(progress.m_hWnd, &msg)) ::DispatchMessage(&msg);
+  }
+  EXPECT_TRUE(progress.cancelled);
+  sub.EnableWindow(TRUE);
+  progress.DestroyWindow();
+  Click(ownerButton.m_hWnd);
+  EXPECT_EQ(ownerClicks, 1);
+  sub.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A modeless dialog that destroys and deletes itself from its own button's click.
+TEST_F(DialogTest, ModelessDialogDeletesItselfFromItsOwnButton) {
+  static bool deleted = false;
+  struct CSelfDlg : CDialog {
+    ~CSelfDlg() override { deleted = true; }
+    void OnOK() override { DestroyWindow(); }
+    void PostNcDestroy() override { delete this; }
+  };
+  DialogTemplate t = tmpl;
+  auto* dlg = new CSelfDlg;
+  ASSERT_TRUE(dlg->CreateIndirect(&t));
+  HWND h = dlg->m_hWnd;
+  HWND ok = dlg->GetDlgItem(IDOK)->m_hWnd;
+  Click(ok);
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_FALSE(::IsWindow(ok));
+  PumpPending();  // the widgets go now, after the click that ended them
+}
+
+}  // namespace
+
+namespace {
+
+class CIdleDlg : public CDialog {
+ public:
+  int kicks = 0;
+
+ protected:
+  afx_msg LRESULT OnKickIdle(WPARAM, LPARAM count) {
+    ++kicks;
+    if (kicks == 3) EndDialog(IDOK);
+    return count < 1;  // asks for one more round, then waits
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CIdleDlg, CDialog)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ModalLoopGivesTheDialogIdleTime) {
+  CIdleDlg dlg;
+  dlg.InitModalIndirect(&tmpl);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.kicks, 3);
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST_F(PropertySheetTest, PageWithABadValueRefusesToBeLeft) {
     scale.SetDlgItemText(200, "0");
     ClickTab(sheet.GetTabControl()->m_hWnd, 1);
     PumpPending();
-    stayed = sheet.GetActiveIndex() == 0 && sheet.GetTabControl()->GetCurSel() == 0 && scale.IsWindowVisible();
+    stayed =
+        sheet.GetActiveIndex() == 0 && sheet.GetTabControl()->GetCurSel() == 0 && scale.IsWindowVisible();
     scale.SetDlgItemText(200, "2000");
     ClickTab(sheet.GetTabControl()->m_hWnd, 1);
     PumpPending();
@@ -155,6 +156,30 @@ TEST_F(PropertySheetTest, PageRunsAloneAsAModalDialog) {
   EXPECT_EQ(page.DoModal(), IDOK);
   EXPECT_EQ(shown, "42");
   EXPECT_EQ(page.m_scale, 43);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetTest, ModelessSheetAppliesAndHidesOnOk) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                             nullptr));
+  CPropertySheet sheet("Свойства");
+  CScalePage scale(&scaleT);
+  sheet.AddPage(&scale);
+  ASSERT_TRUE(sheet.Create(&owner));
+  EXPECT_TRUE(sheet.IsWindowVisible());
+  EXPECT_TRUE(owner.IsWindowEnabled());  // a modeless sheet leaves its owner usable
+  scale.SetDlgItemText(200, "750");
+  Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+  EXPECT_EQ(scale.m_scale, 750);
+  EXPECT_EQ(scale.applied, 1);
+  EXPECT_FALSE(sheet.IsWindowVisible());
+  sheet.DestroyWindow();
+  EXPECT_EQ(scale.m_hWnd, nullptr);
+  owner.DestroyWindow();
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// The application's loop, message boxes and the common dialogs.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
+#include "ui/ui.h"
+
+using namespace ulm::testing;
+
+namespace {
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureUiApp(); }
+};
+
+class CMainWnd : public CWnd {
+ protected:
+  afx_msg void OnTimer(UINT_PTR) {
+    KillTimer(1);
+    PostMessage(WM_CLOSE);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp {
+ public:
+  CTestApp() : CWinApp("Тест") {}
+  int idle = 0;
+  int exitCalls = 0;
+  CCommandLineInfo info;
+  BOOL InitInstance() override {
+    ParseCommandLine(info);
+    auto* w = new CMainWnd;
+    if (!w->CreateEx(0, nullptr, "Карта", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr))
+      return FALSE;
+    m_pMainWnd = w;
+    w->SetTimer(1, 20);
+    return TRUE;
+  }
+  BOOL OnIdle(LONG lCount) override {
+    ++idle;
+    return CWinApp::OnIdle(lCount);
+  }
+  int ExitInstance() override {
+    ++exitCalls;
+    return 7;
+  }
+};
+
+TEST_F(AppTest, MainWindowClosingEndsTheLoopAndRunReturnsExitInstance) {
+  CTestApp app;
+  ASSERT_EQ(AfxGetApp(), &app);
+  char a0[] = "krenolt", a1[] = "/nologo", a2[] = "сеть.mdb";
+  char* argv[] = {a0, a1, a2};
+  app.m_argc = 3;
+  app.m_argv = argv;
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(AfxGetMainWnd(), app.m_pMainWnd);
+  EXPECT_FALSE(app.info.m_bShowSplash);
+  EXPECT_EQ(app.info.m_strFileName, "сеть.mdb");
+  EXPECT_EQ(app.info.m_nShellCommand, CCommandLineInfo::FileOpen);
+  EXPECT_EQ(app.Run(), 7);
+  EXPECT_EQ(app.exitCalls, 1);
+  EXPECT_GT(app.idle, 0);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST_F(AppTest, AnswererSeesTheSystemsRussianText) {
+  MessageBoxAnswerer answerer;
+  answerer.Answer("не найдена", IDNO);
+  AfxSetMessageBoxCaption("Карта сети");
+  EXPECT_EQ(AfxMessageBox("База данных \"Тепловая сеть\" не найдена. Создать?", MB_YESNO | MB_ICONQUESTION),
+            IDNO);
+  CWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_EQ(w.MessageBox("Расчёт завершён.", "Гидравлический расчёт", MB_OK | MB_ICONINFORMATION), IDOK);
+  ASSERT_EQ(answerer.Count(), 2u);
+  EXPECT_EQ(answerer.Boxes()[0].text, "База данных \"Тепловая сеть\" не найдена. Создать?");
+  EXPECT_EQ(answerer.Boxes()[0].type, (UINT)(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(answerer.Boxes()[1].caption, "Гидравлический расчёт");
+}
+
+TEST_F(AppTest, QtMessageBoxHasRussianButtonsAndTheDefaultAsked) {
+  QStringList buttons;
+  QString defaultText, text;
+  QTimer::singleShot(20, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    defaultText = box->defaultButton()->text();
+    box->defaultButton()->click();
+  });
+  int r = ::MessageBox(nullptr, "Сохранить изменения?", "Схема",
+                       MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION);
+  EXPECT_EQ(r, IDNO);
+  EXPECT_EQ(text, QString::fromUtf8("Сохранить изменения?"));
+  buttons.sort();
+  EXPECT_EQ(buttons,
+            (QStringList{QString::fromUtf8("Да"), QString::fromUtf8("Нет"), QString::fromUtf8("Отмена")}));
+  EXPECT_EQ(defaultText, QString::fromUtf8("Нет"));
+}
+
+QString g_pick;
+void PickFile(const char* kind, void* qt) {
+  auto* dlg = static_cast<QFileDialog*>(qt);
+  dlg->selectFile(g_pick);
+  QMetaObject::invokeMethod(dlg, "accept");
+}
+
+TEST_F(AppTest, FileDialogTakesTheSystemsFilterAndGivesThePathBack) {
+  auto filters = CFileDialog::ParseFilter("Базы данных (*.mdb)|*.mdb|Все файлы|*.*;*.bak||");
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0], "Базы данных (*.mdb)");
+  EXPECT_EQ(filters[1], "Все файлы (*.* *.bak)");
+
+  QTemporaryDir dir;
+  QString path = dir.filePath(QString::fromUtf8("Сеть.mdb"));
+  std::ofstream(path.toStdString()) << "x";
+  g_pick = path;
+  auto prev = ulm::ui::SetCommonDialogHook(&PickFile);
+  CFileDialog dlg(TRUE, "mdb", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                  "Базы данных|*.mdb|Все файлы|*.*||");
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  ulm::ui::SetCommonDialogHook(prev);
+  EXPECT_EQ(dlg.GetPathName(), CString(path.toUtf8().constData()));
+  EXPECT_EQ(dlg.GetFileName(), "Сеть.mdb");
+  EXPECT_EQ(dlg.GetFileExt(), "mdb");
+  EXPECT_EQ(dlg.GetFileTitle(), "Сеть");
+  EXPECT_EQ(dlg.m_ofn.nFilterIndex, 1u);
+}
+
+QString g_seenDir;
+void AcceptFolder(const char*, void* qt) {
+  auto* dlg = static_cast<QFileDialog*>(qt);
+  g_seenDir = dlg->directory().absolutePath();
+  dlg->selectFile(g_seenDir);
+  QMetaObject::invokeMethod(dlg, "accept");
+}
+
+int PreselectCallback(HWND hwnd, UINT uMsg, LPARAM, LPARAM lpData) {
+  if (uMsg == BFFM_INITIALIZED) ::SendMessage(hwnd, BFFM_SETSELECTION, TRUE, lpData);
+  return 0;
+}
+
+TEST_F(AppTest, FolderBrowserStartsAtThePreselectedFolder) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("Документы");
+  CString folder((dir.path() + "/Документы").toUtf8().constData());
+  auto prev = ulm::ui::SetCommonDialogHook(&AcceptFolder);
+  char name[MAX_PATH] = {0};
+  BROWSEINFO bi{};
+  bi.lpszTitle = "Папка документов";
+  bi.pszDisplayName = name;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  bi.lpfn = PreselectCallback;
+  bi.lParam = reinterpret_cast<LPARAM>(folder.GetString());
+  LPITEMIDLIST pidl = SHBrowseForFolder(&bi);
+  ulm::ui::SetCommonDialogHook(prev);
+  ASSERT_NE(pidl, nullptr);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDList(pidl, path));
+  CoTaskMemFree(pidl);
+  EXPECT_EQ(g_seenDir, QString::fromUtf8(folder.GetString()));
+  EXPECT_EQ(CString(path), folder);
+  EXPECT_EQ(CString(name), "Документы");
+}
+
+}  // namespace
+
+#include "system/Process.h"
+
+namespace {
+
+class CTickWnd : public CWnd {
+ public:
+  int ticks = 0;
+
+ protected:
+  afx_msg void OnTimer(UINT_PTR) { ++ticks; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(AppTest, WindowsStayAliveWhileAProgramIsAwaited) {
+  CTickWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "wait", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  wnd.SetTimer(1, 10);
+  STARTUPINFO si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  char cmd[] = "sleep 0.3";
+  ASSERT_TRUE(CreateProcess("/bin/sleep", cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(ulm::WaitPumping(pi.hProcess, 10000), 0u);  // WAIT_OBJECT_0
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_GE(wnd.ticks, 3);
+}
+
+}  // namespace

@@ -1,0 +1,508 @@
+// Frames, documents and views on real offscreen windows: an MDI frame with two documents, a tool bar
+// and a status bar; command routing and updates; documents with several views; scroll views; and
+// window painting with rubber bands drawn outside painting.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+#include "testing/TempFolder.h"
+#include "testing/UiTestApp.h"
+#include "ui/CWinApp.h"
+#include "ui/DocView.h"
+#include "ui/ui.h"
+
+using namespace ulm::testing;
+
+namespace {
+
+#define ID_TOOL_VALVE 32801
+#define ID_TOOL_PUMP 32802
+#define ID_TOOL_NONE 32803
+
+class CNetDoc : public CDocument {
+  DECLARE_DYNCREATE(CNetDoc)
+ public:
+  int m_nPipes = 0;
+  int m_nUpdates = 0;
+  BOOL OnNewDocument() override {
+    if (!CDocument::OnNewDocument()) return FALSE;
+    m_nPipes = 3;
+    return TRUE;
+  }
+  static int s_deleted;
+  ~CNetDoc() override { ++s_deleted; }
+};
+int CNetDoc::s_deleted = 0;
+IMPLEMENT_DYNCREATE(CNetDoc, CDocument)
+
+class CNetView : public CView {
+  DECLARE_DYNCREATE(CNetView)
+ public:
+  int m_nInitial = 0, m_nUpdate = 0, m_nValve = 0;
+  LPARAM m_lastHint = 0;
+  CNetDoc* GetDoc() const { return static_cast<CNetDoc*>(GetDocument()); }
+  void OnDraw(CDC* pDC) override {
+    CRect r;
+    GetClientRect(&r);
+    pDC->FillSolidRect(&r, RGB(255, 255, 255));
+    CPen pen(PS_SOLID, 3, RGB(200, 0, 0));
+    CPen* old = pDC->SelectObject(&pen);
+    for (int i = 0; i < GetDoc()->m_nPipes; ++i) {
+      pDC->MoveTo(20, 30 + i * 25);
+      pDC->LineTo(r.right - 20, 30 + i * 25);
+    }
+    pDC->SelectObject(old);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->TextOut(20, r.bottom - 30, GetDoc()->GetTitle());
+  }
+  void OnInitialUpdate() override {
+    ++m_nInitial;
+    CView::OnInitialUpdate();
+  }
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {
+    ++m_nUpdate;
+    m_lastHint = lHint;
+    CView::OnUpdate(pSender, lHint, pHint);
+  }
+
+ protected:
+  afx_msg void OnValve() { ++m_nValve; }
+  afx_msg void OnUpdatePump(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+  afx_msg void OnUpdateValve(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nValve % 2); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CNetView, CView)
+BEGIN_MESSAGE_MAP(CNetView, CView)
+ON_COMMAND(ID_TOOL_VALVE, OnValve)
+ON_UPDATE_COMMAND_UI(ID_TOOL_PUMP, OnUpdatePump)
+ON_UPDATE_COMMAND_UI(ID_TOOL_VALVE, OnUpdateValve)
+END_MESSAGE_MAP()
+
+// Tool-bar images drawn in code: one coloured square per button.
+void MakeImages(CBitmap& bm, int n) {
+  CImageDC screen(1, 1);
+  bm.CreateCompatibleBitmap(&screen, 16 * n, 15);
+  CDC mem;
+  mem.CreateCompatibleDC(&screen);
+  CBitmap* old = mem.SelectObject(&bm);
+  mem.FillSolidRect(0, 0, 16 * n, 15, RGB(192, 192, 192));
+  COLORREF colours[] = {RGB(0, 0, 200), RGB(0, 150, 0), RGB(200, 120, 0), RGB(120, 0, 120)};
+  for (int i = 0; i < n; ++i) mem.FillSolidRect(i * 16 + 2, 2, 12, 11, colours[i % 4]);
+  mem.SelectObject(old);
+}
+
+struct MdiApp {
+  CMDIFrameWnd* frame = nullptr;
+  CToolBar toolBar;
+  CStatusBar statusBar;
+  CMultiDocTemplate* tmpl = nullptr;
+  CMenu menu;
+
+  MdiApp() {
+    EnsureUiApp();
+    tmpl = new CMultiDocTemplate(0, RUNTIME_CLASS(CNetDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                 RUNTIME_CLASS(CNetView));
+    AfxGetDocManager()->AddDocTemplate(tmpl);
+    frame = new CMDIFrameWnd;
+    frame->Create(nullptr, "Ulmavet", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500));
+    menu.CreateMenu();
+    CMenu file, window;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, ID_FILE_NEW, "&New");
+    file.AppendMenu(MF_STRING, ID_FILE_CLOSE, "&Close");
+    window.CreatePopupMenu();
+    window.AppendMenu(MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+    window.AppendMenu(MF_STRING, ID_WINDOW_TILE_HORZ, "&Tile");
+    menu.AppendMenu(MF_POPUP, (UINT_PTR)file.Detach(), "&File");
+    menu.AppendMenu(MF_POPUP, (UINT_PTR)window.Detach(), "&Window");
+    frame->m_hMenuDefault = menu.m_hMenu;
+    frame->SetMenu(&menu);
+    toolBar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP);
+    UINT ids[] = {ID_FILE_NEW, ID_SEPARATOR, ID_TOOL_VALVE, ID_TOOL_PUMP, ID_TOOL_NONE};
+    toolBar.SetButtons(ids, 5);
+    CBitmap images;
+    MakeImages(images, 4);
+    toolBar.SetBitmap((HBITMAP)images.m_hObject);
+    statusBar.Create(frame);
+    UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+    statusBar.SetIndicators(panes, 3);
+    statusBar.SetPaneInfo(1, ID_INDICATOR_CAPS, SBPS_NORMAL, 40);
+    statusBar.SetPaneInfo(2, ID_INDICATOR_NUM, SBPS_NORMAL, 90);
+    statusBar.SetPaneText(1, "CAP");
+    statusBar.SetPaneText(2, "x 512, y 87");
+    AfxGetApp()->m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+  }
+  ~MdiApp() {
+    AfxGetDocManager()->CloseAllDocuments(TRUE);
+    AfxGetApp()->m_pMainWnd = nullptr;
+    menu.Detach();  // the frame's menu goes with the frame
+    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    auto& v = AfxGetDocManager()->m_templateList;
+    v.erase(std::remove(v.begin(), v.end(), tmpl), v.end());
+    delete tmpl;
+  }
+};
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureUiApp(); }
+};
+
+TEST_F(FrameTest, MdiFrameWithTwoDocumentsToolBarAndStatusBar) {
+  MdiApp app;
+  CNetDoc* d1 = static_cast<CNetDoc*>(app.tmpl->OpenDocumentFile(nullptr));
+  CNetDoc* d2 = static_cast<CNetDoc*>(app.tmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(d1, nullptr);
+  ASSERT_NE(d2, nullptr);
+  EXPECT_EQ(d1->GetTitle(), CString("Untitled1"));
+  EXPECT_EQ(d2->GetTitle(), CString("Untitled2"));
+  EXPECT_EQ(AfxGetDocManager()->GetOpenDocumentCount(), 2);
+  POSITION pos = app.tmpl->GetFirstDocPosition();
+  EXPECT_EQ(app.tmpl->GetNextDoc(pos), d1);
+  EXPECT_EQ(app.tmpl->GetNextDoc(pos), d2);
+  EXPECT_EQ(pos, nullptr);
+
+  // The last opened is active; each view got its initial update once.
+  CMDIChildWnd* active = app.frame->MDIGetActive();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetActiveDocument(), d2);
+  EXPECT_EQ(app.frame->GetActiveDocument(), d2);
+  POSITION vp = d1->GetFirstViewPosition();
+  auto* v1 = static_cast<CNetView*>(d1->GetNextView(vp));
+  vp = d2->GetFirstViewPosition();
+  auto* v2 = static_cast<CNetView*>(d2->GetNextView(vp));
+  EXPECT_EQ(v1->m_nInitial, 1);
+  EXPECT_EQ(v2->m_nInitial, 1);
+
+  // The window menu lists both children, the active one checked.
+  CMenu* windows = app.frame->GetWindowMenuPopup(::GetMenu(app.frame->m_hWnd));
+  ASSERT_NE(windows, nullptr);
+  EXPECT_EQ(windows->GetMenuItemCount(), 5u);  // cascade, tile, separator, two children
+  EXPECT_EQ(windows->GetMenuState(AFX_IDW_FIRST_MDICHILD + 1, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
+
+  // Commands of the tool bar reach the active view; update handlers disable and check buttons.
+  app.frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+  int pump = app.toolBar.CommandToIndex(ID_TOOL_PUMP), none = app.toolBar.CommandToIndex(ID_TOOL_NONE);
+  int valve = app.toolBar.CommandToIndex(ID_TOOL_VALVE);
+  EXPECT_TRUE(app.toolBar.GetButtonStyle(pump) & TBBS_DISABLED);
+  EXPECT_TRUE(app.toolBar.GetButtonStyle(none) & TBBS_DISABLED);  // no handler anywhere
+  EXPECT_FALSE(app.toolBar.GetButtonStyle(valve) & TBBS_DISABLED);
+  CRect br;
+  app.toolBar.GetItemRect(valve, &br);
+  Click(app.toolBar.m_hWnd, br.CenterPoint().x, br.CenterPoint().y);
+  PumpUntil([&] { return v2->m_nValve == 1; });
+  EXPECT_EQ(v2->m_nValve, 1);
+  EXPECT_EQ(v1->m_nValve, 0);
+  app.frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+  EXPECT_TRUE(app.toolBar.GetButtonStyle(valve) & TBBS_CHECKED);
+
+  // Activating the first child routes commands to its view.
+  app.frame->MDIActivate(static_cast<CWnd*>(v1->GetParentFrame()));
+  EXPECT_EQ(app.frame->GetActiveDocument(), d1);
+  app.frame->SendMessage(WM_COMMAND, ID_TOOL_VALVE, 0);
+  EXPECT_EQ(v1->m_nValve, 1);
+
+  // The status bar's panes and their rectangles (a progress bar goes into pane 0).
+  CRect p0, p2;
+  app.statusBar.GetItemRect(0, &p0);
+  app.statusBar.GetItemRect(2, &p2);
+  EXPECT_GT(p0.Width(), p2.Width());
+  EXPECT_LT(p0.right, p2.left);
+  app.frame->SetMessageText("Drawing the map...");
+  EXPECT_EQ(app.statusBar.GetPaneText(0), CString("Drawing the map..."));
+
+  // Tile side by side, then look at the picture.
+  app.frame->MDITile(0);
+  CRect c1, c2;
+  v1->GetParentFrame()->GetWindowRect(&c1);
+  v2->GetParentFrame()->GetWindowRect(&c2);
+  EXPECT_FALSE(CRect().IntersectRect(&c1, &c2));
+  PumpPending();
+  std::string png = std::string(ULM_BIN_DIR) + "/../tests/frame_mdi.png";
+  ASSERT_TRUE(GrabPng(app.frame->m_hWnd, png));
+  QImage img(QString::fromStdString(png));
+  ASSERT_FALSE(img.isNull());
+  // The pipes of both views are red in the picture, one on each side.
+  auto redIn = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = x0; x < x1; ++x) {
+        QRgb p = img.pixel(x, y);
+        if (qRed(p) > 180 && qGreen(p) < 40 && qBlue(p) < 40) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(redIn(0, img.width() / 2), 200);
+  EXPECT_GT(redIn(img.width() / 2, img.width()), 200);
+
+  // Closing a child frame closes its document.
+  int deleted = CNetDoc::s_deleted;
+  v1->GetParentFrame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(CNetDoc::s_deleted, deleted + 1);
+  EXPECT_EQ(AfxGetDocManager()->GetOpenDocumentCount(), 1);
+  EXPECT_EQ(app.frame->MDIGetActive()->GetActiveDocument(), d2);
+}
+
+TEST_F(FrameTest, MdiChildrenCascadeMaximizeAndActivateFromTheWindowMenu) {
+  MdiApp app;
+  CDocument* docs[3];
+  for (auto& d : docs) d = app.tmpl->OpenDocumentFile(nullptr);
+  ASSERT_EQ(app.frame->m_children.size(), 3u);
+  auto frameOf = [](CDocument* d) {
+    POSITION p = d->GetFirstViewPosition();
+    return static_cast<CMDIChildWnd*>(d->GetNextView(p)->GetParentFrame());
+  };
+  // Cascade: each child a caption lower and to the right of the one before.
+  app.frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE, 0);
+  std::vector<CRect> rects;
+  for (CMDIChildWnd* c : app.frame->m_children) {
+    CRect r;
+    c->GetWindowRect(&r);
+    rects.push_back(r);
+  }
+  EXPECT_EQ(rects[1].left - rects[0].left, rects[2].left - rects[1].left);
+  EXPECT_GT(rects[1].top, rects[0].top);
+  // The window menu's entries activate the children in the order they were made.
+  app.frame->SendMessage(WM_COMMAND, AFX_IDW_FIRST_MDICHILD + 0, 0);
+  EXPECT_EQ(app.frame->MDIGetActive(), frameOf(docs[0]));
+  EXPECT_EQ(app.frame->GetActiveDocument(), docs[0]);
+  app.frame->MDINext();
+  EXPECT_NE(app.frame->MDIGetActive(), frameOf(docs[0]));
+  // Maximized, a child fills the client area and its view loses the caption.
+  CMDIChildWnd* c = frameOf(docs[1]);
+  app.frame->MDIActivate(c);
+  app.frame->MDIMaximize(c);
+  BOOL maximized = FALSE;
+  EXPECT_EQ(app.frame->MDIGetActive(&maximized), c);
+  EXPECT_TRUE(maximized);
+  CRect client, child;
+  ::GetClientRect(app.frame->m_hWndMDIClient, &client);
+  c->GetClientRect(&child);
+  EXPECT_EQ(child.Size(), client.Size());
+  app.frame->MDIRestore(c);
+  EXPECT_FALSE(c->m_bMaximized);
+  // Closing the active child activates another; the last one gone leaves the frame's own menu.
+  for (auto& d : docs) frameOf(d)->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app.frame->MDIGetActive(), nullptr);
+  EXPECT_EQ(::GetMenu(app.frame->m_hWnd), app.frame->m_hMenuDefault);
+}
+
+TEST_F(FrameTest, DocumentTellsItsOtherViewsOfChanges) {
+  MdiApp app;
+  auto* doc = static_cast<CNetDoc*>(app.tmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  // A second window on the same document.
+  app.frame->SendMessage(WM_COMMAND, ID_WINDOW_NEW, 0);
+  ASSERT_EQ(doc->m_viewList.size(), 2u);
+  auto* a = static_cast<CNetView*>(doc->m_viewList[0]);
+  auto* b = static_cast<CNetView*>(doc->m_viewList[1]);
+  int ua = a->m_nUpdate, ub = b->m_nUpdate;
+  doc->UpdateAllViews(a, 42);
+  EXPECT_EQ(a->m_nUpdate, ua);
+  EXPECT_EQ(b->m_nUpdate, ub + 1);
+  EXPECT_EQ(b->m_lastHint, 42);
+  doc->SetModifiedFlag();
+  EXPECT_TRUE(doc->IsModified());
+  // Closing one of two frames keeps the document; a modified document asks before the last goes.
+  int deleted = CNetDoc::s_deleted;
+  a->GetParentFrame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(doc->m_viewList.size(), 1u);
+  EXPECT_EQ(CNetDoc::s_deleted, deleted);
+  MessageBoxAnswerer answers(IDCANCEL);
+  b->GetParentFrame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(CNetDoc::s_deleted, deleted);  // cancelled
+  EXPECT_EQ(answers.Count(), 1u);
+  answers.SetDefaultAnswer(IDNO);
+  b->GetParentFrame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(CNetDoc::s_deleted, deleted + 1);
+}
+
+class CPlanView : public CScrollView {
+  DECLARE_DYNCREATE(CPlanView)
+ public:
+  void OnDraw(CDC* pDC) override { pDC->Rectangle(0, 0, 1000, -1000); }
+};
+IMPLEMENT_DYNCREATE(CPlanView, CScrollView)
+
+TEST_F(FrameTest, ScrollViewMapsLogicalSizesAndPositions) {
+  EnsureUiApp();
+  CFrameWnd* frame = new CFrameWnd;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = RUNTIME_CLASS(CPlanView);
+  ASSERT_TRUE(frame->Create(nullptr, "Plan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 250), nullptr,
+                            nullptr, 0, &ctx));
+  auto* view = dynamic_cast<CPlanView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(view, nullptr);
+  // 254 mm square in tenths of a millimetre: 960 pixels at 96 dpi.
+  view->SetScrollSizes(MM_LOMETRIC, CSize(2540, 2540));
+  int mode;
+  SIZE total, page, line;
+  view->GetDeviceScrollSizes(mode, total, page, line);
+  EXPECT_EQ(mode, MM_LOMETRIC);
+  EXPECT_EQ(total.cx, 960);
+  EXPECT_EQ(total.cy, 960);
+  view->ScrollToPosition(CPoint(254, -254));
+  EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(96, 96));
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(254, -254));
+  CImageDC dc(10, 10);
+  view->OnPrepareDC(&dc);
+  EXPECT_EQ(dc.GetViewportOrg(), CPoint(-96, -96));
+  POINT p{254, -254};
+  dc.LPtoDP(&p);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
+  // Past the end the position stops at the last page.
+  view->ScrollToDevicePosition(CPoint(5000, 5000));
+  CRect r;
+  view->GetClientRect(&r);
+  EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(960 - r.Width(), 960 - r.Height()));
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT | TBSTYLE_WRAPABLE, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  std::vector<UINT> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(40000 + i);
+  bar.SetButtons(ids.data(), (int)ids.size());
+  // 12 buttons of 23 pixels fit one row of a 400-pixel frame; in 120 pixels they wrap.
+  EXPECT_EQ(bar.WrapToWidth(400), 1);
+  EXPECT_EQ(bar.WrapToWidth(120), 3);
+  CSize one = bar.CalcFixedLayout(FALSE, TRUE);
+  EXPECT_EQ(one.cy, 22 + 4);
+  // The frame places the bar on top and the client area under it.
+  CRect br;
+  bar.GetWindowRect(&br);
+  frame->ScreenToClient(&br);
+  EXPECT_EQ(br.top, 0);
+  EXPECT_EQ(br.Height(), one.cy);
+  // Vertical on the left side: one button per row.
+  bar.SetBarStyle((bar.GetBarStyle() & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_LEFT);
+  frame->RecalcLayout();
+  CRect r0, r1;
+  bar.GetItemRect(0, &r0);
+  bar.GetItemRect(1, &r1);
+  EXPECT_EQ(r1.left, r0.left);
+  EXPECT_EQ(r1.top, r0.bottom);
+  bar.GetWindowRect(&br);
+  EXPECT_EQ(br.Width(), 23 + 4);
+  // Floating: out of the layout, at the given place.
+  frame->FloatControlBar(&bar, CPoint(50, 60), CBRS_ALIGN_TOP);
+  EXPECT_TRUE(bar.IsFloating());
+  bar.GetWindowRect(&br);
+  frame->ScreenToClient(&br);
+  EXPECT_EQ(br.TopLeft(), CPoint(50, 60));
+  frame->DockControlBar(&bar);
+  EXPECT_FALSE(bar.IsFloating());
+  // Buttons go by index; the rest move up.
+  EXPECT_TRUE(bar.DeleteButton(0));
+  EXPECT_EQ(bar.GetCount(), 11);
+  EXPECT_EQ(bar.GetItemID(0), 40001u);
+  EXPECT_EQ(bar.CommandToIndex(40000), -1);
+  EXPECT_FALSE(bar.DeleteButton(11));
+  // Hiding the bar through its menu command.
+  frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  frame->DestroyWindow();
+}
+
+// ---- Window painting and rubber bands outside painting.
+
+class CPicWnd : public CWnd {
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, RGB(240, 250, 255));
+    CBrush b(HS_DIAGCROSS, RGB(0, 90, 160));
+    dc.SelectObject(&b);
+    dc.Ellipse(20, 20, 180, 130);
+    dc.SelectStockObject(WHITE_BRUSH);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPicWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
+  CPicWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "pic", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
+  w.UpdateWindow();
+  PumpPending();
+  std::string dir = ::testing::TempDir();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/band0.png"));
+  QImage before(QString::fromStdString(dir + "/band0.png"));
+  int paints = w.GetPaintCount();
+  auto draw = [](CDC& dc) {
+    dc.SetROP2(R2_NOTXORPEN);
+    dc.SelectStockObject(NULL_BRUSH);
+    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    CPen* old = dc.SelectObject(&pen);
+    dc.Rectangle(30, 40, 160, 120);
+    dc.MoveTo(0, 0);
+    dc.LineTo(199, 149);
+    dc.SelectObject(old);
+  };
+  // Once through a client context, once through the window's GetDC/ReleaseDC.
+  auto band = [&, n = 0]() mutable {
+    if (n++ == 0) {
+      CClientDC dc(&w);
+      draw(dc);
+    } else {
+      CDC* dc = w.GetDC();
+      ASSERT_NE(dc, nullptr);
+      draw(*dc);
+      EXPECT_EQ(w.ReleaseDC(dc), 1);
+    }
+  };
+  band();
+  PumpPending();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/band1.png"));
+  QImage during(QString::fromStdString(dir + "/band1.png"));
+  EXPECT_FALSE(during == before);
+  band();
+  PumpPending();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/band2.png"));
+  QImage after(QString::fromStdString(dir + "/band2.png"));
+  EXPECT_TRUE(after == before);
+  // Showing the band needed no new drawing of the window by its owner.
+  EXPECT_EQ(w.GetPaintCount(), paints);
+  // A real invalidation paints again.
+  w.Invalidate();
+  PumpUntil([&] { return w.GetPaintCount() > paints; });
+  EXPECT_GT(w.GetPaintCount(), paints);
+  w.DestroyWindow();
+}
+
+TEST_F(FrameTest, ClipboardCarriesTextAndPrivateFormats) {
+  UINT fmt = RegisterClipboardFormat("Ulmavet map objects");
+  EXPECT_EQ(RegisterClipboardFormat("Ulmavet map objects"), fmt);
+  EXPECT_GE(fmt, 0xC000u);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(OpenClipboard(nullptr));  // already open
+  EmptyClipboard();
+  const char text[] = "Труба 17";
+  unsigned char objs[] = {1, 2, 0, 3};
+  EXPECT_TRUE(SetClipboardBytes(CF_TEXT, text, sizeof text));
+  EXPECT_TRUE(SetClipboardBytes(fmt, objs, sizeof objs));
+  CloseClipboard();
+  EXPECT_FALSE(SetClipboardBytes(CF_TEXT, text, sizeof text));  // closed
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(fmt));
+  CString got;
+  std::vector<unsigned char> data;
+  EXPECT_TRUE(GetClipboardBytes(CF_TEXT, &got, nullptr));
+  EXPECT_EQ(got, CString(text));
+  EXPECT_TRUE(GetClipboardBytes(fmt, nullptr, &data));
+  EXPECT_EQ(data, std::vector<unsigned char>(objs, objs + 4));
+  EXPECT_FALSE(IsClipboardFormatAvailable(fmt + 1));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// Menus: building and changing them by command and by position, the update handlers that check,
+// enable and rename items through CCmdUI when a pop-up opens, pop-up menus and accelerators.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "testing/UiTestApp.h"
+#include "ui/CWinApp.h"
+#include "ui/DocView.h"
+#include "ui/ui.h"
+
+using namespace ulm::testing;
+
+namespace {
+
+#define ID_MAP_LAYERS 33001
+#define ID_MAP_GRID 33002
+#define ID_MAP_LEGEND 33003
+#define ID_MAP_EXPORT 33004
+#define ID_MAP_NOHANDLER 33005
+#define ID_MAP_STYLE_A 33010
+#define ID_MAP_STYLE_B 33011
+
+class CMapFrame : public CFrameWnd {
+ public:
+  BOOL m_bGrid = FALSE;
+  int m_nExport = 0;
+  CString m_legendText = "Legend";
+
+ protected:
+  afx_msg void OnGrid() { m_bGrid = !m_bGrid; }
+  afx_msg void OnUpdateGrid(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bGrid); }
+  afx_msg void OnExport() { ++m_nExport; }
+  afx_msg void OnLegend() {}
+  afx_msg void OnUpdateLegend(CCmdUI* pCmdUI) {
+    pCmdUI->SetText(m_legendText);
+    pCmdUI->Enable(m_bGrid);
+  }
+  afx_msg void OnStyle(UINT) {}
+  afx_msg void OnUpdateStyle(CCmdUI* pCmdUI) { pCmdUI->SetRadio(pCmdUI->m_nID == ID_MAP_STYLE_B); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMapFrame, CFrameWnd)
+ON_COMMAND(ID_MAP_GRID, OnGrid)
+ON_UPDATE_COMMAND_UI(ID_MAP_GRID, OnUpdateGrid)
+ON_COMMAND(ID_MAP_EXPORT, OnExport)
+ON_COMMAND(ID_MAP_LEGEND, OnLegend)
+ON_UPDATE_COMMAND_UI(ID_MAP_LEGEND, OnUpdateLegend)
+ON_COMMAND_RANGE(ID_MAP_STYLE_A, ID_MAP_STYLE_B, OnStyle)
+ON_UPDATE_COMMAND_UI_RANGE(ID_MAP_STYLE_A, ID_MAP_STYLE_B, OnUpdateStyle)
+END_MESSAGE_MAP()
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureUiApp();
+    frame = new CMapFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Map", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    bar.CreateMenu();
+    CMenu view;
+    view.CreatePopupMenu();
+    view.AppendMenu(MF_STRING, ID_MAP_LAYERS, "&Layers");
+    view.AppendMenu(MF_STRING, ID_MAP_GRID, "&Grid");
+    view.AppendMenu(MF_SEPARATOR);
+    view.AppendMenu(MF_STRING, ID_MAP_LEGEND, "L&egend");
+    view.AppendMenu(MF_STRING, ID_MAP_NOHANDLER, "&Nothing");
+    view.AppendMenu(MF_STRING, ID_MAP_STYLE_A, "Style &A");
+    view.AppendMenu(MF_STRING, ID_MAP_STYLE_B, "Style &B");
+    popup = view.m_hMenu;
+    bar.AppendMenu(MF_POPUP, (UINT_PTR)view.Detach(), "&View");
+    frame->SetMenu(&bar);
+  }
+  void TearDown() override {
+    frame->SetMenu(nullptr);
+    frame->DestroyWindow();
+  }
+  CMenu* Popup() { return CMenu::FromHandle(popup); }
+  void OpenPopup() { frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)popup, 0); }
+
+  CMapFrame* frame = nullptr;
+  CMenu bar;
+  HMENU popup = nullptr;
+};
+
+TEST_F(MenuTest, RemovedItemIsGoneAndUpdateHandlersCheckTheRest) {
+  // The frame shows the menu bar.
+  EXPECT_EQ(frame->GetMenu(), &bar);
+  EXPECT_EQ(bar.GetMenuItemCount(), 1u);
+  EXPECT_EQ(bar.GetMenuState(0, MF_BYPOSITION) & MF_POPUP, (UINT)MF_POPUP);
+  EXPECT_EQ(bar.GetMenuState(0, MF_BYPOSITION) >> 8, 7u);  // its item count
+
+  // Remove an item by command: searched through the pop-ups of the bar.
+  EXPECT_TRUE(bar.RemoveMenu(ID_MAP_LAYERS, MF_BYCOMMAND));
+  EXPECT_EQ(bar.GetMenuState(ID_MAP_LAYERS, MF_BYCOMMAND), (UINT)-1);
+  EXPECT_FALSE(bar.RemoveMenu(ID_MAP_LAYERS, MF_BYCOMMAND));
+  EXPECT_EQ(Popup()->GetMenuItemCount(), 6u);
+  EXPECT_EQ(Popup()->GetMenuItemID(0), (UINT)ID_MAP_GRID);
+
+  // Opening the pop-up asks each item's update handler along the command route.
+  OpenPopup();
+  EXPECT_EQ(Popup()->GetMenuState(ID_MAP_GRID, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_TRUE(Popup()->GetMenuState(ID_MAP_LEGEND, MF_BYCOMMAND) & MF_GRAYED);
+  // An item nobody handles is grayed; a handled one without update handler stays enabled.
+  EXPECT_TRUE(Popup()->GetMenuState(ID_MAP_NOHANDLER, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_EQ(Popup()->GetMenuState(ID_MAP_STYLE_A, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(Popup()->GetMenuState(ID_MAP_STYLE_B, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
+
+  // The command changes the state; the next opening shows it, and the text handler renames.
+  frame->SendMessage(WM_COMMAND, ID_MAP_GRID, 0);
+  frame->m_legendText = "Legend (on)";
+  OpenPopup();
+  EXPECT_EQ(Popup()->GetMenuState(ID_MAP_GRID, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
+  EXPECT_FALSE(Popup()->GetMenuState(ID_MAP_LEGEND, MF_BYCOMMAND) & MF_GRAYED);
+  CString text;
+  Popup()->GetMenuString(ID_MAP_LEGEND, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, CString("Legend (on)"));
+  frame->SendMessage(WM_COMMAND, ID_MAP_GRID, 0);
+  OpenPopup();
+  EXPECT_EQ(Popup()->GetMenuState(ID_MAP_GRID, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+  // Put the removed item back at a position, and change one by position.
+  EXPECT_TRUE(Popup()->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_MAP_LAYERS, "&Layers"));
+  EXPECT_EQ(Popup()->GetMenuItemID(0), (UINT)ID_MAP_LAYERS);
+  EXPECT_TRUE(Popup()->ModifyMenu(ID_MAP_NOHANDLER, MF_BYCOMMAND | MF_STRING, ID_MAP_EXPORT, "E&xport"));
+  EXPECT_EQ(Popup()->GetMenuState(ID_MAP_NOHANDLER, MF_BYCOMMAND), (UINT)-1);
+  OpenPopup();
+  EXPECT_FALSE(Popup()->GetMenuState(ID_MAP_EXPORT, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(Popup()->DeleteMenu(2, MF_BYPOSITION));  // the separator
+  EXPECT_EQ(Popup()->GetMenuItemCount(), 6u);
+  frame->DrawMenuBar();
+}
+
+TEST_F(MenuTest, PopupMenuSendsTheChosenCommand) {
+  static UINT choose = 0;
+  AFX_TRACKPOPUP_HANDLER old = AfxSetTrackPopupHandler([](CMenu* m, int, int) -> UINT {
+    // The update handlers ran before the menu showed.
+    EXPECT_EQ(m->GetMenuState(ID_MAP_STYLE_B, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
+    return choose;
+  });
+  choose = ID_MAP_EXPORT;
+  CMenu context;
+  context.CreatePopupMenu();
+  context.AppendMenu(MF_STRING, ID_MAP_EXPORT, "Export");
+  context.AppendMenu(MF_STRING, ID_MAP_STYLE_B, "Style B");
+  EXPECT_TRUE(context.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 10, 10, frame));
+  PumpUntil([&] { return frame->m_nExport == 1; });
+  EXPECT_EQ(frame->m_nExport, 1);
+  // With TPM_RETURNCMD the command comes back instead.
+  EXPECT_EQ(context.TrackPopupMenu(TPM_RETURNCMD, 10, 10, frame), (BOOL)ID_MAP_EXPORT);
+  PumpPending();
+  EXPECT_EQ(frame->m_nExport, 1);
+  choose = 0;
+  EXPECT_EQ(context.TrackPopupMenu(TPM_RETURNCMD, 10, 10, frame), 0);
+  AfxSetTrackPopupHandler(old);
+}
+
+TEST_F(MenuTest, AcceleratorTurnsKeysIntoCommands) {
+  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'G', ID_MAP_GRID}, {FVIRTKEY, VK_F5, ID_MAP_EXPORT}};
+  frame->m_hAccelTable = CreateAcceleratorTable(keys, 2);
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+  PressKey(frame->m_hWnd, VK_F5);
+  PumpPending();
+  EXPECT_EQ(frame->m_nExport, 1);
+  // Ctrl held down while G is pressed.
+  auto* w = static_cast<QWidget*>(WidgetOf(frame->m_hWnd));
+  QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::sendEvent(w, &ctrlDown);
+  PressKey(frame->m_hWnd, 'G', false, true);
+  QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(w, &ctrlUp);
+  PumpPending();
+  EXPECT_TRUE(frame->m_bGrid);
+  PressKey(frame->m_hWnd, 'G');  // without Ctrl: not the accelerator
+  PumpPending();
+  EXPECT_TRUE(frame->m_bGrid);
+  EXPECT_TRUE(DestroyAcceleratorTable(frame->m_hAccelTable));
+  EXPECT_FALSE(DestroyAcceleratorTable(frame->m_hAccelTable));
+  frame->m_hAccelTable = nullptr;
+}
+
+TEST_F(MenuTest, HandlesAndBadArguments) {
+  CMenu m;
+  EXPECT_TRUE(m.CreatePopupMenu());
+  EXPECT_FALSE(m.CreatePopupMenu());  // already has one
+  EXPECT_EQ(CMenu::FromHandle(m.m_hMenu), &m);
+  EXPECT_FALSE(m.InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)12345, "bad"));
+  EXPECT_FALSE(m.ModifyMenu(99, MF_BYPOSITION, 1, "x"));
+  EXPECT_EQ(m.GetMenuState(99, MF_BYPOSITION), (UINT)-1);
+  EXPECT_EQ(m.CheckMenuItem(42, MF_CHECKED), (UINT)-1);
+  // Appending past the end and inserting before a missing command both append.
+  m.AppendMenu(MF_STRING, 1, "one");
+  m.InsertMenu(777, MF_BYCOMMAND | MF_STRING, 2, "two");
+  m.InsertMenu((UINT)-1, MF_BYPOSITION | MF_STRING, 3, "three");
+  EXPECT_EQ(m.GetMenuItemID(1), 2u);
+  EXPECT_EQ(m.GetMenuItemID(2), 3u);
+  EXPECT_TRUE(m.CheckMenuRadioItem(1, 3, 2, MF_BYCOMMAND));
+  EXPECT_EQ(m.GetMenuState(2, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
+  EXPECT_EQ(m.GetMenuState(1, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  HMENU h = m.m_hMenu;
+  EXPECT_TRUE(m.DestroyMenu());
+  EXPECT_EQ(GetMenuItemCount(h), -1);
+}
+
+}  // namespace
