@@ -185,6 +185,30 @@ SQLRETURN ExecAlterKey(Stmt* s, int& failedRc) {
   if (named) return s->Error("S0011", -1403, "Index or constraint '" + tr.keyName + "' already exists");
   if (tr.keyPrimary && hasPrimary)
     return s->Error("S0011", -1609, "Table '" + table + "' already has a primary key");
+  if (tr.keyPrimary) {
+    // Rows with a Null in the key refuse a primary key, as in Access (SQLite would take them, and a
+    // whole-number key would even give them new numbers).
+    std::vector<ulmjet::TableKey> added = ulmjet::DeclaredKeys("CREATE TABLE k (" + tr.keySql + ")");
+    if (added.empty() || added[0].columns.empty())
+      return s->Error("S1000", -1, "Cannot read the primary key '" + tr.keyName + "'");
+    std::string sql = "SELECT 1 FROM main." + QuoteIdent(table) + " WHERE ";
+    for (size_t i = 0; i < added[0].columns.size(); ++i)
+      sql += (i ? " OR " : "") + QuoteIdent(added[0].columns[i]) + " IS NULL";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, (sql + " LIMIT 1").c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(st);
+      failedRc = rc;
+      return SqliteError(s, db, rc);
+    }
+    rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_ROW) return s->Error("S1000", -3058, "Index or primary key cannot contain a Null value");
+    if (rc != SQLITE_DONE) {
+      failedRc = rc;
+      return SqliteError(s, db, rc);
+    }
+  }
   if (!ulmjet::AddConstraintToCreate(create, tr.keySql, changed))
     return s->Error("S1000", -1, "Cannot read the definition of table '" + table + "'");
   return Rebuild(s, table, changed, failedRc);

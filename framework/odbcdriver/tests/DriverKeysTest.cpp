@@ -143,6 +143,18 @@ TEST_F(KeysTest, AFailedChangeLeavesTheTableAsItWas) {
   ASSERT_EQ(c.Exec("ALTER TABLE pipe DROP CONSTRAINT PrimaryKey"), SQL_SUCCESS) << c.error.message;
   EXPECT_EQ(c.Exec("ALTER TABLE pipe ADD CONSTRAINT pk2 PRIMARY KEY (branch)"), SQL_ERROR);
   EXPECT_EQ(c.error.state, "23000") << c.error.message;
+  // A Null in the key: refused, not numbered (the whole-number key would be the row id).
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (branch, kind) VALUES (1, Null)"), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("CREATE TABLE tally (n LONG, note TEXT(5))"), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("INSERT INTO tally VALUES (Null, 'a')"), SQL_SUCCESS);
+  for (const char* sql : {"ALTER TABLE pipe ADD CONSTRAINT pk2 PRIMARY KEY (id, kind)",
+                          "ALTER TABLE tally ADD CONSTRAINT pk2 PRIMARY KEY (n)"}) {
+    EXPECT_EQ(c.Exec(sql), SQL_ERROR) << sql;
+    EXPECT_NE(c.error.message.find("Null"), std::string::npos) << c.error.message;
+  }
+  EXPECT_EQ(c.Query("SELECT n FROM tally"), (Rows{{"NULL"}}));
+  EXPECT_EQ(c.Exec("ALTER TABLE pipe ADD CONSTRAINT pk3 PRIMARY KEY (nosuch)"), SQL_ERROR);
+  ASSERT_EQ(c.Exec("DELETE FROM pipe WHERE kind Is Null"), SQL_SUCCESS);
   EXPECT_EQ(PrimaryKey("pipe"), Rows{});
   EXPECT_EQ(c.Query("SELECT id, branch, kind FROM pipe ORDER BY id"), rows);
   Rows without;
