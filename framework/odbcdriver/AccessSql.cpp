@@ -469,7 +469,9 @@ size_t RightPrimaryEnd(const Seq& s, size_t i) {
 }
 
 // Rewrites "a OP b" as "fn(a, b)" throughout one level of a sequence.
-void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, const char* shown) {
+// fnMinus: the function of '-' when isOp takes '-' beside '+' (both in one pass, from the left).
+void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, const char* shown,
+                   const char* fnMinus = nullptr) {
   bool any = false;
   for (const Tok& t : s)
     if (isOp(t)) any = true;
@@ -477,19 +479,24 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
   Seq out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (!isOp(s[i])) {
+    // A sign with no operand before it is unary and stays.
+    bool afterTop = out.size() >= 2 && out.back().type == Tok::Num && IsKw(out[out.size() - 2], "TOP");
+    if (!isOp(s[i]) || (IsSign(s[i]) && (out.empty() || Level(out.back()) != kOperand || afterTop))) {
       out.push_back(std::move(s[i]));
       continue;
     }
-    size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, level);
+    // '+' and '-' group from the left: the left operand takes in the unary signs before it.
+    int leftLevel = IsSign(s[i]) ? level - 1 : level;
+    bool minus = fnMinus && IsPunct(s[i], "-");
+    size_t ls = level >= 100 ? LeftPrimaryStart(out) : LeftOperandStart(out, leftLevel);
     size_t re = level >= 100 ? RightPrimaryEnd(s, i + 1) : RightOperandEnd(s, i + 1, level);
     if (ls == out.size() || re == i + 1)
-      Throw(std::string("operator ") + shown + " needs an operand on each side");
+      Throw(std::string("operator ") + (minus ? "-" : shown) + " needs an operand on each side");
     Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
     out.resize(ls);
     args.push_back(MakePunct(","));
     for (size_t k = i + 1; k < re; ++k) args.push_back(std::move(s[k]));
-    out.push_back(MakeIdent(fn));
+    out.push_back(MakeIdent(minus ? fnMinus : fn));
     out.push_back(MakeGroup(std::move(args)));
     i = re - 1;
   }
@@ -501,6 +508,9 @@ bool OpPow(const Tok& t) {
 }
 bool OpIDiv(const Tok& t) {
   return IsPunct(t, "\\");
+}
+bool OpAddSub(const Tok& t) {
+  return IsPunct(t, "+") || IsPunct(t, "-");
 }
 bool OpMod(const Tok& t) {
   return IsKw(t, "MOD");
@@ -548,7 +558,7 @@ bool HasAggregate(const Seq& s) {
 // Numbers the temporary tables of statements (external files, joined updates) in this process.
 std::atomic<unsigned> g_tempCounter{0};
 
-void TransformSelect(Seq& s, bool top);
+void TransformSelect(Seq& s, bool top, bool ties);
 
 // Function names that SQLite reads as keywords, and the names the driver registers them under.
 const char* RenamedFunction(const Tok& t) {
@@ -624,6 +634,8 @@ void TransformExpressions(Seq& s, bool top) {
   }
   RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
   RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
+  // '+' joins texts as well as adding numbers; both '+' and '-' move dates.
+  RewriteBinary(s, OpAddSub, 50, "jet_add", "+", "jet_sub");
   RewriteBinary(s, OpCat, 40, "jet_cat", "&");
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
@@ -673,7 +685,7 @@ void TransformExpressions(Seq& s, bool top) {
       s = std::move(collated);
     }
   }
-  if (!s.empty() && IsKw(s[0], "SELECT")) TransformSelect(s, top);
+  if (!s.empty() && IsKw(s[0], "SELECT")) TransformSelect(s, top, top);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -722,7 +734,7 @@ bool HasTopLevelLimit(const Seq& s) {
 // whole compound.
 void TransformUnionPart(Seq& part) {
   if (part.empty() || !IsKw(part[0], "SELECT")) return;
-  TransformSelect(part, false);
+  TransformSelect(part, false, true);
   if (HasTopLevelLimit(part)) {
     Seq wrapped{MakeIdent("SELECT"), MakePunct("*"), MakeIdent("FROM"), MakeGroup(std::move(part))};
     part = std::move(wrapped);
@@ -764,7 +776,79 @@ void CollateComputedOrder(Seq& s, size_t from) {
   s.insert(s.begin() + long(order + 2), joined.begin(), joined.end());
 }
 
-void TransformSelect(Seq& s, bool top) {
+// TOP n [PERCENT] of an ordered SELECT returns, as Access does, also the rows whose ORDER BY values
+// equal those of the last row: the limit is the number of rows ranked within the first n (or the
+// percentage of all rows). s is the statement from SELECT to the end of its ORDER BY; listBegin
+// is the first token of its select list. False when the statement is not ordered, or its order
+// cannot be ranked apart from the statement (a DISTINCT list with '*'): then exactly n rows.
+bool LimitWithTies(Seq& s, size_t listBegin, const std::string& count, bool percent) {
+  size_t order = FindKw(s, "ORDER", listBegin);
+  if (order == std::string::npos || order + 1 >= s.size() || !IsKw(s[order + 1], "BY")) return false;
+  if (percent && std::strtod(count.c_str(), nullptr) >= 100.0) return true;
+  size_t from = FindKw(s, "FROM", listBegin);
+  if (from == std::string::npos || from > order) return false;
+  bool distinct = false;
+  for (size_t k = 1; k < listBegin; ++k)
+    if (IsKw(s[k], "DISTINCT")) distinct = true;
+  // The select items without their aliases: ORDER BY may name an item by its number or alias.
+  std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(listBegin), s.begin() + long(from)));
+  std::map<std::string, size_t> aliasOf;
+  for (size_t k = 0; k < items.size(); ++k) {
+    Seq& it = items[k];
+    if (it.size() >= 3 && IsKw(it[it.size() - 2], "AS") &&
+        (it.back().type == Tok::Ident || it.back().type == Tok::Name)) {
+      aliasOf[FoldName(it.back())] = k;
+      it.resize(it.size() - 2);
+    }
+    if (distinct && (it.empty() || IsPunct(it.back(), "*"))) return false;
+  }
+  std::vector<Seq> terms = SplitCommas(Seq(s.begin() + long(order + 2), s.end()));
+  for (Seq& t : terms) {
+    if (t.empty()) continue;
+    size_t n = (t.size() == 2 && (IsKw(t[1], "ASC") || IsKw(t[1], "DESC"))) ? 1 : t.size();
+    if (n != 1) continue;
+    size_t item = items.size();
+    if (t[0].type == Tok::Num) {
+      item = size_t(std::strtol(t[0].text.c_str(), nullptr, 10)) - 1;
+    } else if (t[0].type == Tok::Ident || t[0].type == Tok::Name) {
+      auto a = aliasOf.find(FoldName(t[0]));
+      if (a != aliasOf.end()) item = a->second;
+    }
+    if (item < items.size()) {
+      // Column numbers count the columns '*' and 't.*' stand for: not ranked apart then.
+      if (t[0].type == Tok::Num)
+        for (size_t k = 0; k <= item; ++k)
+          if (items[k].empty() || IsPunct(items[k].back(), "*")) return false;
+      t[0] = MakeGroup(items[item]);
+    }
+  }
+  Seq rank{MakeIdent("SELECT"), MakeRaw("rank()"), MakeIdent("OVER"), MakeGroup({})};
+  Seq& over = rank.back().kids;
+  over.push_back(MakeIdent("ORDER"));
+  over.push_back(MakeIdent("BY"));
+  Seq joined = JoinCommas(terms);
+  over.insert(over.end(), joined.begin(), joined.end());
+  rank.push_back(MakeIdent("AS"));
+  rank.push_back(MakeIdent("jet_rank"));
+  if (percent) {
+    rank.push_back(MakePunct(","));
+    rank.push_back(MakeRaw("count(*) OVER () AS jet_rows"));
+  }
+  rank.insert(rank.end(), s.begin() + long(from), s.begin() + long(order));
+  // DISTINCT ranks the distinct rows: grouped by every item.
+  if (distinct && FindKw(s, "GROUP", from) == std::string::npos) {
+    rank.push_back(MakeIdent("GROUP"));
+    rank.push_back(MakeIdent("BY"));
+    Seq keys = JoinCommas(items);
+    rank.insert(rank.end(), keys.begin(), keys.end());
+  }
+  std::string within = percent ? "CAST(jet_rows * " + count + " / 100.0 + 0.999999 AS INTEGER)" : count;
+  s.push_back(MakeIdent("LIMIT"));
+  s.push_back(MakeRaw("(SELECT count(*) FROM (" + ToSql(rank) + ") WHERE jet_rank <= " + within + ")"));
+  return true;
+}
+
+void TransformSelect(Seq& s, bool top, bool ties) {
   size_t union_ = FindKw(s, "UNION");
   if (union_ != std::string::npos) {
     Seq head(s.begin(), s.begin() + long(union_));
@@ -774,12 +858,12 @@ void TransformSelect(Seq& s, bool top) {
     Seq rest(s.begin() + long(k), s.end());
     if (FindKw(head, "INTO") != std::string::npos) {
       // SELECT ... INTO t FROM ... UNION ...: the whole compound fills the new table.
-      TransformSelect(head, top);
+      TransformSelect(head, top, true);
     } else {
       TransformUnionPart(head);
     }
     if (!rest.empty() && IsKw(rest[0], "SELECT") && FindKw(rest, "UNION") != std::string::npos)
-      TransformSelect(rest, false);
+      TransformSelect(rest, false, true);
     else
       TransformUnionPart(rest);
     s = std::move(head);
@@ -873,7 +957,9 @@ void TransformSelect(Seq& s, bool top) {
   }
   if (distinctRow) ApplyDistinctRow(s, i, listEnd);
   CollateComputedOrder(s, listEnd);
-  if (!topCount.empty()) {
+  if (!topCount.empty() && ties && LimitWithTies(s, i, topCount, percent)) {
+    // TOP with ORDER BY: the rows tied with the last one come too.
+  } else if (!topCount.empty()) {
     if (!percent) {
       s.push_back(MakeIdent("LIMIT"));
       s.push_back(MakeRaw(topCount));
@@ -1308,6 +1394,9 @@ std::string CounterTrigger(const std::string& table, const std::string& column) 
          ") WHERE rowid = NEW.rowid; END";
 }
 
+std::string IndexStatement(bool unique, const std::string& index, const std::string& table, const Seq& cols,
+                           bool ignoreNull);
+
 // One column definition: name, Access type, then constraints SQLite reads as they are.
 Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::string>& extra) {
   if (def.empty() || (def[0].type != Tok::Ident && def[0].type != Tok::Name)) Throw("column name expected");
@@ -1322,6 +1411,18 @@ Seq ColumnDefinition(const Seq& def, const std::string& table, std::vector<std::
     if (IsKw(def[k], "WITH") && k + 1 < def.size() &&
         (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
       ++k;
+      continue;
+    }
+    // A UNIQUE column constraint becomes an index of its own, named after the constraint (else
+    // "Index_<column>"), so that it can be dropped by the name the catalogue shows.
+    std::string uniqueName;
+    if (IsKw(def[k], "CONSTRAINT") && k + 2 < def.size() && IsKw(def[k + 2], "UNIQUE")) {
+      uniqueName = TableNameOf(def[k + 1]);
+      k += 2;
+    }
+    if (IsKw(def[k], "UNIQUE")) {
+      if (uniqueName.empty()) uniqueName = "Index_" + def[0].text;
+      extra.push_back(IndexStatement(true, uniqueName, table, Seq{def[0]}, false));
       continue;
     }
     out.push_back(def[k]);
@@ -1385,7 +1486,14 @@ std::vector<std::string> TransformCreateTable(const Seq& s) {
       defs.push_back(d);
       continue;
     }
-    if (IsKw(d[0], "PRIMARY") || IsKw(d[0], "UNIQUE") || IsKw(d[0], "FOREIGN") || IsKw(d[0], "CHECK")) {
+    if (IsKw(d[0], "UNIQUE")) {
+      if (d.size() != 2 || d[1].type != Tok::Group) Throw("UNIQUE needs its columns");
+      std::string name = "Index";
+      for (const std::string& c : ColumnNames(d[1].kids)) name += "_" + c;
+      extra.push_back(IndexStatement(true, name, table, d[1].kids, false));
+      continue;
+    }
+    if (IsKw(d[0], "PRIMARY") || IsKw(d[0], "FOREIGN") || IsKw(d[0], "CHECK")) {
       defs.push_back(d);
       continue;
     }
@@ -1437,7 +1545,7 @@ std::vector<std::string> TransformDropIndex(const Seq& s) {
   Throw("DROP INDEX name ON table expected");
 }
 
-std::vector<std::string> TransformAlterTable(const Seq& s) {
+std::vector<std::string> TransformAlterTable(const Seq& s, Translated& alter) {
   if (s.size() < 5) Throw("incomplete ALTER TABLE");
   std::string table = TableNameOf(s[2]);
   std::string head = "ALTER TABLE " + QuoteName(table) + " ";
@@ -1447,9 +1555,28 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
     if (IsKw(s[k], "CONSTRAINT")) {
       if (k + 3 < s.size() && IsKw(s[k + 2], "UNIQUE") && s[k + 3].type == Tok::Group && k + 4 == s.size())
         return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 3].kids, false)};
-      if (k + 4 < s.size() && IsKw(s[k + 2], "PRIMARY") && IsKw(s[k + 3], "KEY") &&
-          s[k + 4].type == Tok::Group && k + 5 == s.size())
-        return {IndexStatement(true, TableNameOf(s[k + 1]), table, s[k + 4].kids, false)};
+      // A primary or foreign key is part of the table in SQLite: the driver builds it anew.
+      if (k + 4 < s.size() && (IsKw(s[k + 2], "PRIMARY") || IsKw(s[k + 2], "FOREIGN")) &&
+          IsKw(s[k + 3], "KEY") && s[k + 4].type == Tok::Group) {
+        std::string name = TableNameOf(s[k + 1]);
+        bool primary = IsKw(s[k + 2], "PRIMARY");
+        ColumnNames(s[k + 4].kids);
+        if (primary && k + 5 != s.size()) Throw("unexpected words after PRIMARY KEY");
+        if (!primary) {
+          size_t r = k + 5;
+          if (r + 1 >= s.size() || !IsKw(s[r], "REFERENCES")) Throw("FOREIGN KEY needs REFERENCES table");
+          TableNameOf(s[r + 1]);
+          if (r + 2 < s.size() && s[r + 2].type == Tok::Group) ColumnNames(s[r + 2].kids);
+        }
+        Seq def{MakeIdent("CONSTRAINT"), MakeName(name)};
+        def.insert(def.end(), s.begin() + long(k + 2), s.end());
+        alter.kind = Translated::AlterKey;
+        alter.keyTable = table;
+        alter.keyName = name;
+        alter.keySql = ToSql(def);
+        alter.keyPrimary = primary;
+        return {};
+      }
       Throw("this constraint cannot be added to an existing table");
     }
     if (IsKw(s[k], "COLUMN")) ++k;
@@ -1464,7 +1591,11 @@ std::vector<std::string> TransformAlterTable(const Seq& s) {
     ++k;
     if (IsKw(s[k], "CONSTRAINT")) {
       if (k + 2 != s.size()) Throw("DROP CONSTRAINT name expected");
-      return {"DROP INDEX " + QuoteName(IndexStorageName(table, TableNameOf(s[k + 1])))};
+      // An index kept for a UNIQUE constraint, or a key of the table: the driver finds out which.
+      alter.kind = Translated::AlterKey;
+      alter.keyTable = table;
+      alter.keyName = TableNameOf(s[k + 1]);
+      return {};
     }
     if (IsKw(s[k], "COLUMN")) ++k;
     if (k + 1 != s.size()) Throw("DROP COLUMN name expected");
@@ -1827,7 +1958,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   }
   if (IsKw(first, "ALTER")) {
     if (tree.size() < 2 || !IsKw(tree[1], "TABLE")) Throw("ALTER TABLE expected");
-    out.statements = TransformAlterTable(tree);
+    out.statements = TransformAlterTable(tree, out);
     return;
   }
   if (IsKw(first, "DROP")) {
@@ -1849,6 +1980,10 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
     return;
   }
   if (IsKw(tree[0], "CREATE")) {  // SELECT ... INTO
+    if (tree.size() > 4 && IsKw(tree[3], "AS")) {
+      out.intoTable = tree[2].text;
+      out.intoSelect = ToSql(Seq(tree.begin() + 4, tree.end()));
+    }
     finish(tree);
     return;
   }
@@ -1865,7 +2000,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
     size_t sel = FindKw(tree, "SELECT");
     if (sel != std::string::npos) {
       Seq select(tree.begin() + long(sel), tree.end());
-      TransformSelect(select, false);
+      TransformSelect(select, false, true);
       tree.erase(tree.begin() + long(sel), tree.end());
       tree.insert(tree.end(), select.begin(), select.end());
     }
@@ -1877,6 +2012,10 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
 
 std::string IndexStorageName(std::string_view table, std::string_view index) {
   return std::string(table) + "$" + std::string(index);
+}
+
+std::string CounterTriggerSql(const std::string& table, const std::string& column) {
+  return CounterTrigger(table, column);
 }
 
 std::string IndexAccessName(std::string_view storageName) {

@@ -21,6 +21,8 @@ struct Translated {
     CreateProc,  // CREATE PROCEDURE / CREATE VIEW: store procName/procParams/procBody
     DropProc,    // DROP PROCEDURE / DROP VIEW procName
     Call,        // {CALL procName(?,...)} or {CALL procName}: run the stored query with callArgs parameters
+    AlterKey,    // ALTER TABLE keyTable DROP CONSTRAINT keyName, or ADD CONSTRAINT keyName PRIMARY KEY /
+                 // FOREIGN KEY (keySql): the driver builds the table anew with its keys changed
   };
   Kind kind = Plain;
   // SQLite statements, run in order as one unit (most Access statements give one).
@@ -35,7 +37,14 @@ struct Translated {
   std::string procBody;                     // the Access text of the query, stored as given
   bool isView = false;                      // CREATE VIEW rather than CREATE PROCEDURE
   int callArgs = 0;
+  // Keys of an existing table.
+  std::string keyTable, keyName;
+  std::string keySql;       // the SQLite table constraint to add; empty when the key is dropped
+  bool keyPrimary = false;  // the key added is the primary key
   std::vector<ExternalTable> externals;
+  // SELECT ... INTO: the new table and the SQLite SELECT that fills it (the driver gives the new
+  // columns the declared types of the columns they copy).
+  std::string intoTable, intoSelect;
 };
 
 // Access index names belong to their table; SQLite index names to the database. An index x of
@@ -43,6 +52,9 @@ struct Translated {
 // DROP CONSTRAINT finds them); the catalogue shows the part after the last '$'.
 std::string IndexStorageName(std::string_view table, std::string_view index);
 std::string IndexAccessName(std::string_view storageName);
+
+// The trigger that numbers a COUNTER column of a table (max + 1 for a row inserted without a value).
+std::string CounterTriggerSql(const std::string& table, const std::string& column);
 
 // Translates one Access statement. namedParams: parameter names of a stored query whose body is
 // being translated; each reference to one of them becomes the positional parameter of its index

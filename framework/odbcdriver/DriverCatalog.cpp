@@ -3,11 +3,14 @@
 // list of Access data types.
 #include <sqlite3.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cstring>
 #include <tuple>
 
 #include "DriverHandles.h"
+#include "TableSchema.h"
 
 namespace ulmodbc {
 
@@ -341,6 +344,26 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
   return SQL_SUCCESS;
 }
 
+// The keys the table's CREATE TABLE text declares (names of primary and foreign keys).
+std::vector<ulmjet::TableKey> TableKeys(Dbc* c, const std::string& schema, const std::string& real) {
+  std::vector<ulmjet::TableKey> keys;
+  sqlite3_stmt* st = nullptr;
+  std::string sql = "SELECT sql FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
+  if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, real.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+      keys = ulmjet::DeclaredKeys(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  sqlite3_finalize(st);
+  return keys;
+}
+
+std::string PrimaryKeyName(Dbc* c, const std::string& schema, const std::string& real) {
+  for (const auto& k : TableKeys(c, schema, real))
+    if (k.primary && !k.name.empty()) return k.name;
+  return "PrimaryKey";
+}
+
 SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",       "TABLE_SCHEM", "TABLE_NAME",  "NON_UNIQUE",
@@ -366,8 +389,9 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
         pkCol = &tc;
       }
     bool rowidKey = pkCount == 1 && EqualNoCase(pkCol->type, "INTEGER");
+    std::string pkName = pkCount ? PrimaryKeyName(c, schema, real) : std::string();
     if (rowidKey)
-      rows.push_back({T(catalog), N(), T(tname), I(0), N(), T("PrimaryKey"), I(SQL_INDEX_OTHER), I(1),
+      rows.push_back({T(catalog), N(), T(tname), I(0), N(), T(pkName), I(SQL_INDEX_OTHER), I(1),
                       T(pkCol->name), T("A"), N(), N(), N()});
     sqlite3_stmt* st = nullptr;
     std::string sql = "PRAGMA " + schema + ".index_list(" + QuoteIdent(real) + ")";
@@ -380,7 +404,7 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
     sqlite3_finalize(st);
     for (const auto& [iname, unique, origin] : indexes) {
       if (uniqueOnly && !unique) continue;
-      std::string shown = origin == "pk" ? "PrimaryKey" : ulmjet::IndexAccessName(iname);
+      std::string shown = origin == "pk" ? pkName : ulmjet::IndexAccessName(iname);
       sqlite3_stmt* ii = nullptr;
       sql = "PRAGMA " + schema + ".index_info(" + QuoteIdent(iname) + ")";
       if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &ii, nullptr) == SQLITE_OK)
@@ -411,8 +435,9 @@ SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
     for (const auto& tc : TableColumns(c, schema, real))
       if (tc.pk) keys.emplace_back(tc.pk, tc.name);
     std::sort(keys.begin(), keys.end());
+    std::string pkName = keys.empty() ? std::string() : PrimaryKeyName(c, schema, real);
     for (const auto& [seq, name] : keys)
-      rows.push_back({T(CatalogName(c)), N(), T(std::string(table)), T(name), I(seq), T("PrimaryKey")});
+      rows.push_back({T(CatalogName(c)), N(), T(std::string(table)), T(name), I(seq), T(pkName)});
   }
   SetCachedResult(s, cols, rows);
   return SQL_SUCCESS;
@@ -443,9 +468,48 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
     if (u == "RESTRICT") return SQL_RESTRICT;
     return SQL_NO_ACTION;
   };
+  auto pkNameOf = [&](const std::string& t) {
+    std::string ps, pr;
+    return FindTable(c, t, ps, pr) ? PrimaryKeyName(c, ps, pr) : std::string("PrimaryKey");
+  };
   for (const auto& ft : fkTables) {
     std::string schema, real;
     if (!FindTable(c, ft, schema, real)) continue;
+    // The names of the foreign keys: as declared, or numbered in the order of the declarations.
+    std::vector<std::pair<ulmjet::TableKey, std::string>> declared;
+    int ordinal = 0;
+    for (auto& k : TableKeys(c, schema, real))
+      if (!k.primary) declared.emplace_back(k, ulmjet::KeyName(k, real, ++ordinal));
+    std::vector<std::pair<int, std::vector<std::string>>> groups;  // pragma id: its columns
+    {
+      sqlite3_stmt* g = nullptr;
+      std::string gsql = "PRAGMA " + schema + ".foreign_key_list(" + QuoteIdent(real) + ")";
+      if (sqlite3_prepare_v2(c->db, gsql.c_str(), -1, &g, nullptr) == SQLITE_OK)
+        while (sqlite3_step(g) == SQLITE_ROW) {
+          int id = sqlite3_column_int(g, 0);
+          const unsigned char* from = sqlite3_column_text(g, 3);
+          if (groups.empty() || groups.back().first != id) groups.push_back({id, {}});
+          groups.back().second.push_back(from ? reinterpret_cast<const char*>(from) : "");
+        }
+      sqlite3_finalize(g);
+    }
+    std::vector<bool> used(declared.size());
+    auto fkName = [&](int id, const std::string& refTable) -> std::string {
+      const std::vector<std::string>* from = nullptr;
+      for (const auto& g : groups)
+        if (g.first == id) from = &g.second;
+      for (size_t d = 0; d < declared.size() && from; ++d) {
+        const auto& k = declared[d].first;
+        if (used[d] || !EqualNoCase(k.refTable, refTable) || k.columns.size() != from->size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < from->size(); ++i) same = same && EqualNoCase(k.columns[i], (*from)[i]);
+        if (!same) continue;
+        used[d] = true;
+        return declared[d].second;
+      }
+      return ft + "_" + refTable + "_" + std::to_string(id);
+    };
+    std::map<int, std::string> names;
     sqlite3_stmt* st = nullptr;
     std::string sql = "PRAGMA " + schema + ".foreign_key_list(" + QuoteIdent(real) + ")";
     if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
@@ -456,6 +520,7 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
         };
         int id = sqlite3_column_int(st, 0), seq = sqlite3_column_int(st, 1);
         std::string pt = txt(2), from = txt(3), to = txt(4);
+        if (!names.count(id)) names[id] = fkName(id, pt);
         if (!pkTable.empty() && !EqualNoCase(pt, pkTable)) continue;
         if (to.empty()) {
           // The reference names the key of the other table.
@@ -467,8 +532,8 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
           }
         }
         rows.push_back({T(catalog), N(), T(pt), T(to), T(catalog), N(), T(ft), T(from), I(seq + 1),
-                        I(rule(txt(5))), I(rule(txt(6))), T(ft + "_" + pt + "_" + std::to_string(id)),
-                        T("PrimaryKey"), I(SQL_NOT_DEFERRABLE)});
+                        I(rule(txt(5))), I(rule(txt(6))), T(names[id]), T(pkNameOf(pt)),
+                        I(SQL_NOT_DEFERRABLE)});
       }
     sqlite3_finalize(st);
   }

@@ -213,6 +213,8 @@ struct Stmt : Handle {
 void CloseCursor(Stmt* s);
 // Moves the rest of a live cursor into memory, so that it holds no read transaction.
 void DetachLiveCursor(Stmt* s);
+// Moves the remaining rows of every other open cursor of the connection into memory.
+void DetachOtherCursors(Stmt* s);
 void FinalizeStatement(Stmt* s);
 SQLRETURN Prepare(Stmt* s, std::string_view sql);
 SQLRETURN Execute(Stmt* s);

@@ -12,6 +12,7 @@
 namespace ulmodbc {
 
 bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h);
+SQLRETURN ExecAlterKey(Stmt* s, int& failedRc);
 
 namespace {
 
@@ -478,6 +479,15 @@ bool ObjectExists(sqlite3* db, const std::string& name) {
   return found;
 }
 
+// Whether one of the statements creates, drops or alters a schema object.
+bool ChangesSchema(const std::vector<std::string>& statements) {
+  for (const std::string& t : statements) {
+    std::string head = ToUpperAscii(std::string_view(t).substr(0, 6));
+    if (head == "CREATE" || head.rfind("DROP", 0) == 0 || head.rfind("ALTER", 0) == 0) return true;
+  }
+  return false;
+}
+
 SQLRETURN RunSimple(Stmt* s, const char* sql) {
   int rc = sqlite3_exec(s->dbc->db, sql, nullptr, nullptr, nullptr);
   return rc == SQLITE_OK ? SQL_SUCCESS : SqliteError(s, s->dbc->db, rc);
@@ -711,6 +721,43 @@ void FinalizeStatement(Stmt* s) {
   s->paramsNeeded = 0;
 }
 
+// SELECT ... INTO: the new table is created with the declared types of the columns it copies, and
+// text columns compare without case, and a counter goes on numbering, as Access gives the new table
+// the types of the source fields (SQLite's CREATE TABLE ... AS keeps only their affinities). Computed columns
+// have no declared type. Left as translated when the SELECT cannot be prepared. Returns the name of a column
+// named twice (Access refuses to create the table), else "".
+std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<std::string>& run) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, tr.intoSelect.c_str(), -1, &st, nullptr) != SQLITE_OK || !st) {
+    sqlite3_finalize(st);
+    return std::string();
+  }
+  std::vector<std::string> names;
+  std::string defs, twice;
+  std::vector<std::string> counters;
+  for (int i = 0; i < sqlite3_column_count(st) && twice.empty(); ++i) {
+    const char* name = sqlite3_column_name(st, i);
+    const char* decl = sqlite3_column_decltype(st, i);
+    std::string n = name ? name : "", type = decl ? ToUpperAscii(decl) : "";
+    for (const auto& other : names)
+      if (EqualNoCase(other, n)) twice = n;
+    names.push_back(n);
+    // A counter copied goes on numbering the rows added to the new table.
+    if (type == "COUNTER") counters.push_back(ulmjet::CounterTriggerSql(tr.intoTable, n));
+    bool text = type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos;
+    if (i) defs += ", ";
+    defs += QuoteIdent(n);
+    if (!type.empty()) defs += " " + type;
+    if (text) defs += " COLLATE JETNOCASE";
+  }
+  sqlite3_finalize(st);
+  if (!twice.empty() || names.empty()) return twice;
+  run = {"CREATE TABLE " + QuoteIdent(tr.intoTable) + " (" + defs + ")",
+         "INSERT INTO " + QuoteIdent(tr.intoTable) + " " + tr.intoSelect};
+  run.insert(run.end(), counters.begin(), counters.end());
+  return std::string();
+}
+
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
   s->rowCount = -1;
@@ -725,6 +772,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
     case ulmjet::Translated::DropProc:
+    case ulmjet::Translated::AlterKey:
       s->paramsNeeded = 0;
       s->prepared = true;
       return SQL_SUCCESS;
@@ -747,6 +795,10 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
     default:
       s->runStatements = tr.statements;
       s->paramsNeeded = tr.paramCount;
+      if (!tr.intoTable.empty() && tr.externals.empty()) {
+        std::string twice = TypedSelectInto(c, tr, s->runStatements);
+        if (!twice.empty()) return s->Error("S1000", -3078, "Duplicate output destination '" + twice + "'");
+      }
       break;
   }
   if (s->runStatements.empty()) return s->Error("37000", -3500, "Invalid SQL statement");
@@ -866,6 +918,11 @@ SQLRETURN RunExecute(Stmt* s) {
   return rc;
 }
 
+void DetachOtherCursors(Stmt* s) {
+  for (Stmt* other : s->dbc->statements)
+    if (other != s) DetachLiveCursor(other);
+}
+
 void DetachLiveCursor(Stmt* s) {
   if (!s->hasResult || s->cached || !s->main) return;
   sqlite3_stmt* st = s->main;
@@ -907,9 +964,17 @@ SQLRETURN ExecuteOnce(Stmt* s) {
                       "Too few parameters. Expected " + std::to_string(s->paramsNeeded) + ", bound " +
                           std::to_string(i) + ".");
   if (s->tr.kind == ulmjet::Translated::CreateProc || s->tr.kind == ulmjet::Translated::DropProc) {
+    DetachOtherCursors(s);
     SQLRETURN r = EnsureTransaction(c, s);
     if (r != SQL_SUCCESS) return r;
     return s->tr.kind == ulmjet::Translated::CreateProc ? ExecCreateProc(s) : ExecDropProc(s);
+  }
+  // Builds the table anew and opens the transaction itself.
+  if (s->tr.kind == ulmjet::Translated::AlterKey) {
+    int failedRc = SQLITE_OK;
+    SQLRETURN r = ExecAlterKey(s, failedRc);
+    if (failedRc != SQLITE_OK) AfterFailure(c, failedRc);
+    return r;
   }
   SQLRETURN r = EnsureTransaction(c, s);
   if (r != SQL_SUCCESS) return r;
@@ -955,6 +1020,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   }
 
   // Several statements, or external tables to load first: one unit inside a savepoint.
+  // Undoing a change of the schema made here would abort the reads of the connection's open
+  // cursors: their remaining rows are moved into memory first.
+  if (ChangesSchema(s->runStatements)) DetachOtherCursors(s);
   int rc = sqlite3_exec(c->db, "SAVEPOINT ulm_stmt", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     AfterFailure(c, rc);

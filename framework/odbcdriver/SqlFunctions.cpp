@@ -664,6 +664,110 @@ void FnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ResultText(ctx, r);
 }
 
+// The text form of a date column: 'yyyy-mm-dd hh:mm:ss'.
+bool IsStoredDate(std::string_view t) {
+  if (t.size() != 19) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    bool ok = i == 4 || i == 7     ? c == '-'
+              : i == 10            ? c == ' '
+              : i == 13 || i == 16 ? c == ':'
+                                   : c >= '0' && c <= '9';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// '+' as Access reads it: Null with a Null operand; two texts are joined (two dates in their stored
+// form add as dates); numbers add; a text that reads as a number adds to a number; a date (a date
+// text) plus a number of days is a date; any other text with a number is a type mismatch.
+void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  NULL_GIVES_NULL();
+  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+  if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return TypeMismatch(ctx);
+  if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+    // Two dates as the driver stores them (a date and a time of day, say) add as dates.
+    DateParts da, db;
+    if (IsStoredDate(TextOf(argv[0])) && IsStoredDate(TextOf(argv[1])) &&
+        ParseDateText(TextOf(argv[0]), da) && ParseDateText(TextOf(argv[1]), db)) {
+      double serial = DateToSerial(da) + DateToSerial(db);
+      if (!SerialInRange(serial)) return Overflow(ctx);
+      return ResultDate(ctx, SerialToDate(serial));
+    }
+    std::string r(TextOf(argv[0]));
+    r += TextOf(argv[1]);
+    return ResultText(ctx, r);
+  }
+  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+    sqlite3_int64 r;
+    if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+      return sqlite3_result_int64(ctx, r);
+    return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+  }
+  // One text and one number.
+  double a = 0, b = 0;
+  bool real = ta == SQLITE_FLOAT || tb == SQLITE_FLOAT;
+  for (int i = 0; i < 2; ++i) {
+    sqlite3_value* v = argv[i];
+    double& n = i ? b : a;
+    if (sqlite3_value_type(v) != SQLITE_TEXT) {
+      n = sqlite3_value_double(v);
+      continue;
+    }
+    if (ParseNumber(TextOf(v), n)) {
+      if (n != std::trunc(n)) real = true;
+      continue;
+    }
+    DateParts d;
+    if (!ParseDateText(Trimmed(TextOf(v)), d)) return TypeMismatch(ctx);
+    double other = sqlite3_value_double(argv[1 - i]);
+    double serial = DateToSerial(d) + other;
+    if (!SerialInRange(serial)) return Overflow(ctx);
+    return ResultDate(ctx, SerialToDate(serial));
+  }
+  if (real) return sqlite3_result_double(ctx, a + b);
+  ResultNumber(ctx, a + b);
+}
+
+// '-' as Access reads it: Null with a Null operand; numbers (and texts that read as numbers)
+// subtract; a date minus a number of days is a date; a date minus a date is the number of days
+// between them; any other text is a type mismatch.
+void FnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  NULL_GIVES_NULL();
+  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+    sqlite3_int64 r;
+    if (!__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+      return sqlite3_result_int64(ctx, r);
+    return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) - sqlite3_value_double(argv[1]));
+  }
+  if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return TypeMismatch(ctx);
+  double v[2];
+  bool date[2] = {false, false}, real = ta == SQLITE_FLOAT || tb == SQLITE_FLOAT;
+  for (int i = 0; i < 2; ++i) {
+    sqlite3_value* a = argv[i];
+    if (sqlite3_value_type(a) != SQLITE_TEXT) {
+      v[i] = sqlite3_value_double(a);
+      continue;
+    }
+    if (ParseNumber(TextOf(a), v[i])) {
+      if (v[i] != std::trunc(v[i])) real = true;
+      continue;
+    }
+    DateParts d;
+    if (!ParseDateText(Trimmed(TextOf(a)), d)) return TypeMismatch(ctx);
+    v[i] = DateToSerial(d);
+    date[i] = true;
+  }
+  double r = v[0] - v[1];
+  if (date[0] && !date[1]) {
+    if (!SerialInRange(r)) return Overflow(ctx);
+    return ResultDate(ctx, SerialToDate(r));
+  }
+  if (date[0] || date[1] || real) return sqlite3_result_double(ctx, r);
+  ResultNumber(ctx, r);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Numbers and operators
 
@@ -1717,6 +1821,8 @@ int RegisterAccessFunctions(sqlite3* db) {
       {"Switch", -1, FnSwitch, true},
       {"Choose", -1, FnChoose, true},
       {"jet_cat", -1, FnCat, true},
+      {"jet_add", 2, FnAdd, true},
+      {"jet_sub", 2, FnSub, true},
       {"jet_pow", 2, FnPow, true},
       {"jet_mod", 2, FnMod, true},
       {"jet_idiv", 2, FnIDiv, true},

@@ -275,8 +275,17 @@ TEST(DialectDefinitions, IndexesBelongToTheirTable) {
   db.Access("ALTER TABLE nodxtcop ADD CONSTRAINT uq UNIQUE (LNODE)");
   db.Query(MustTranslate("INSERT INTO nodxtcop VALUES (9, 9, 5)").statements[0], {}, &error);
   EXPECT_NE(error.find("UNIQUE"), std::string::npos);
-  db.Access("ALTER TABLE [nodxtcop] DROP CONSTRAINT [uq];");
-  db.Access("INSERT INTO nodxtcop VALUES (9, 9, 5)");
+  // Dropping a constraint by name, and adding keys, is left to the driver, which knows whether the
+  // name is an index or a key of the table.
+  Translated drop = MustTranslate("ALTER TABLE [nodxtcop] DROP CONSTRAINT [uq];");
+  EXPECT_EQ(drop.kind, Translated::AlterKey);
+  EXPECT_EQ(drop.keyTable + "/" + drop.keyName + "/" + drop.keySql, "nodxtcop/uq/");
+  Translated pk = MustTranslate("ALTER TABLE t ADD CONSTRAINT [pk t] PRIMARY KEY (a, [b c])");
+  EXPECT_EQ(pk.keySql, "CONSTRAINT \"pk t\" PRIMARY KEY(a, \"b c\")");
+  EXPECT_TRUE(pk.keyPrimary);
+  Translated fk = MustTranslate("ALTER TABLE t ADD CONSTRAINT r FOREIGN KEY (a) REFERENCES [u] (b)");
+  EXPECT_EQ(fk.keySql, "CONSTRAINT \"r\" FOREIGN KEY(a) REFERENCES \"u\"(b)");
+  EXPECT_FALSE(fk.keyPrimary);
   EXPECT_EQ(IndexAccessName(IndexStorageName("nodxtcop", "n")), "n");
 }
 

@@ -222,3 +222,41 @@ TEST_F(DialectTest, PathQueryOfTheSystemBuildsItsTable) {
   Rows v = c.Query("SELECT round(v, 1) FROM __piezomtmp ORDER BY USEORDER");
   EXPECT_EQ(v, (Rows{{"41856.3"}, {"NULL"}}));
 }
+
+TEST_F(DialectTest, SelectIntoKeepsTheTypesOfTheCopiedColumns) {
+  ASSERT_EQ(c.Exec("CREATE TABLE meas (ID COUNTER, NUMNODE LONG, TAKEN DATETIME, NOTE TEXT(20))"),
+            SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("INSERT INTO meas (NUMNODE, TAKEN, NOTE) VALUES (1, #3/15/2020#, 'Gauge')"), SQL_SUCCESS);
+  SQLLEN count = 0;
+  ASSERT_EQ(c.Exec("SELECT meas.ID, node.NAMENODE, meas.TAKEN, meas.NOTE, GEOHNODE * 2 AS H2 INTO copy "
+                   "FROM meas INNER JOIN node ON meas.NUMNODE = node.NUMNODE",
+                   {}, &count),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 1);
+  // Text columns of the copy compare without case, also with columns of other tables.
+  EXPECT_EQ(c.Query("SELECT count(*) FROM copy INNER JOIN meas ON copy.NOTE = UCase(meas.NOTE)"),
+            (Rows{{"1"}}));
+  EXPECT_EQ(c.Query("SELECT ID, NAMENODE, TAKEN, H2 FROM copy WHERE NAMENODE = 'k1'"),
+            (Rows{{"1", "K1", "2020-03-15 00:00:00", "200"}}));
+  // The date column is described as a date; the counter numbers the rows added to the copy.
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT TAKEN, ID FROM copy", SQL_NTS), SQL_SUCCESS);
+  SQLSMALLINT type = 0;
+  SQLDescribeCol(st, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+  EXPECT_EQ(type, SQL_TYPE_TIMESTAMP);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  ASSERT_EQ(c.Exec("INSERT INTO copy (NOTE) VALUES ('x')"), SQL_SUCCESS);
+  EXPECT_EQ(c.Query("SELECT ID FROM copy WHERE NOTE = 'x'"), (Rows{{"2"}}));
+  // A column named twice is refused as Access refuses it, not renamed.
+  EXPECT_EQ(c.Exec("SELECT NOTE, NOTE INTO copy2 FROM meas"), SQL_ERROR);
+  // A failure while the table is filled leaves no table, and an open cursor keeps its rows.
+  SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT NAMENODE FROM node ORDER BY NUMNODE", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  EXPECT_EQ(c.Exec("SELECT NOTE + 1 AS BAD INTO copy3 FROM meas"), SQL_ERROR);
+  EXPECT_EQ(Connection::ReadAll(st), (Rows{{"TK2"}}));
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(c.Exec("SELECT * FROM copy3"), SQL_ERROR);
+}

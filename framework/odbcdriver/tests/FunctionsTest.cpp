@@ -282,6 +282,9 @@ TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
       {"SELECT DateAdd('d', 1e300, #1/1/2020#)", "Invalid procedure call"},
       {"SELECT DateSerial(1e300, 1, 1)", "Invalid procedure call"},
       {"SELECT NoSuchFunction(1)", "no such function"},
+      {"SELECT 'abc' + 1", "Type mismatch"},
+      {"SELECT 'abc' - 1", "Type mismatch"},
+      {"SELECT #1/1/2020# + 1e9", "Overflow"},
   };
   JetDb db;
   for (const auto& c : cases) {
