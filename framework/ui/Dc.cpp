@@ -2246,11 +2246,19 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 // ---- The window's own contexts
 
-CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetDC() {
+  return CDC::FromHandle(::GetDC(m_hWnd));
+}
 CDC* CWnd::GetWindowDC() {
   auto* dc = new CWindowDC(this);
   return dc;
 }
-int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
-CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) { return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint)); }
-void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) { ::EndPaint(m_hWnd, lpPaint); }
+int CWnd::ReleaseDC(CDC* pDC) {
+  return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0;
+}
+CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
+  return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint));
+}
+void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) {
+  ::EndPaint(m_hWnd, lpPaint);
+}

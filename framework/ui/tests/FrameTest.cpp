@@ -411,6 +411,33 @@ TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   frame->DestroyWindow();
 }
 
+TEST_F(FrameTest, ReBarHoldsBarsOneUnderTheOther) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Bands", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CReBar rebar;
+  ASSERT_TRUE(rebar.Create(frame));
+  CToolBar a, b;
+  a.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), 0xE820);
+  b.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), 0xE821);
+  UINT ids[] = {40001, 40002};
+  a.SetButtons(ids, 2);
+  b.SetButtons(ids, 2);
+  EXPECT_TRUE(rebar.AddBar(&a));
+  EXPECT_TRUE(rebar.AddBar(&b));
+  // The bands leave the frame's own list: the rebar places them.
+  EXPECT_EQ(frame->GetControlBar(0xE820), nullptr);
+  frame->RecalcLayout();
+  CRect rr, ra, rb, view;
+  rebar.GetWindowRect(&rr);
+  a.GetWindowRect(&ra);
+  b.GetWindowRect(&rb);
+  EXPECT_EQ(rr.Height(), ra.Height() + rb.Height());
+  EXPECT_EQ(ra.top, rr.top);
+  EXPECT_EQ(rb.top, ra.bottom);
+  EXPECT_EQ(ra.Width(), rr.Width());
+  frame->DestroyWindow();
+}
+
 // ---- Window painting and rubber bands outside painting.
 
 class CPicWnd : public CWnd {
