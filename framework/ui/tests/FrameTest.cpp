@@ -508,6 +508,63 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
   w.DestroyWindow();
 }
 
+// Stripes of a scrolled list: each window row shows stripe (row + offset).
+class CStripeWnd : public CWnd {
+ public:
+  int m_offset = 0;
+
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    for (int y = 0; y < r.bottom; ++y) {
+      int k = (y + m_offset) / 10;
+      dc.FillSolidRect(0, y, r.right, 1, RGB((k * 40) % 256, (k * 90) % 256, (k * 150) % 256));
+    }
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CStripeWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, ScrolledWindowKeepsAPictureThatMatchesItsContent) {
+  CStripeWnd w;
+  ASSERT_TRUE(
+      w.CreateEx(0, nullptr, "stripes", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 120, 100, nullptr, nullptr));
+  w.UpdateWindow();
+  PumpPending();
+  // Scroll the content up by 20 rows: only the uncovered rows are painted anew.
+  w.m_offset = 20;
+  w.ScrollWindow(0, -20);
+  w.UpdateWindow();
+  PumpPending();
+  std::string dir = ::testing::TempDir();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/scrolled.png"));
+  // A rubber band shown and taken away again must not bring back the picture from before scrolling.
+  {
+    CClientDC dc(&w);
+    dc.SetROP2(R2_NOT);
+    dc.MoveTo(0, 50);
+    dc.LineTo(120, 50);
+    dc.MoveTo(0, 50);
+    dc.LineTo(120, 50);
+  }
+  PumpPending();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/scrolled_band.png"));
+  w.Invalidate();
+  w.UpdateWindow();
+  PumpPending();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/repainted.png"));
+  QImage scrolled(QString::fromStdString(dir + "/scrolled.png"));
+  QImage band(QString::fromStdString(dir + "/scrolled_band.png"));
+  QImage fresh(QString::fromStdString(dir + "/repainted.png"));
+  EXPECT_TRUE(scrolled == fresh);
+  EXPECT_TRUE(band == fresh);
+  w.DestroyWindow();
+}
+
 TEST_F(FrameTest, ClipboardCarriesTextAndPrivateFormats) {
   UINT fmt = RegisterClipboardFormat("Ulmavet map objects");
   EXPECT_EQ(RegisterClipboardFormat("Ulmavet map objects"), fmt);
