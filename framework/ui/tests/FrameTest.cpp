@@ -438,6 +438,47 @@ TEST_F(FrameTest, ReBarHoldsBarsOneUnderTheOther) {
   frame->DestroyWindow();
 }
 
+class CDropDownFrame : public CFrameWnd {
+ public:
+  int m_nDropped = 0;
+  CRect m_rcButton;
+
+ protected:
+  afx_msg void OnDropDown(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* nm = reinterpret_cast<NMTOOLBAR*>(pNMHDR);
+    m_nDropped = nm->iItem;
+    m_rcButton = nm->rcButton;
+    *pResult = TBDDRET_DEFAULT;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDropDownFrame, CFrameWnd)
+ON_NOTIFY(TBN_DROPDOWN, AFX_IDW_TOOLBAR, OnDropDown)
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, DropDownButtonTellsTheFrame) {
+  auto* frame = new CDropDownFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "Pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  UINT ids[] = {11065, 11067};
+  bar.SetButtons(ids, 2);
+  bar.GetToolBarCtrl().SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS);
+  bar.SetButtonStyle(1, bar.GetButtonStyle(1) | TBSTYLE_DROPDOWN);
+  CRect plain, drop;
+  bar.GetItemRect(0, &plain);
+  bar.GetItemRect(1, &drop);
+  EXPECT_EQ(drop.Width(), plain.Width() + CToolBar::kDropArrow);
+  // The image part is a plain button; the arrow part asks the frame for its drop-down.
+  Click(bar.m_hWnd, drop.right - 4, drop.CenterPoint().y);
+  EXPECT_EQ(frame->m_nDropped, 11067);
+  EXPECT_EQ(frame->m_rcButton, drop);
+  frame->m_nDropped = 0;
+  Click(bar.m_hWnd, drop.left + 4, drop.CenterPoint().y);
+  EXPECT_EQ(frame->m_nDropped, 0);
+  frame->DestroyWindow();
+}
+
 // ---- Window painting and rubber bands outside painting.
 
 class CPicWnd : public CWnd {
