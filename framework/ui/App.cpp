@@ -77,8 +77,10 @@ PainterDC g_painterDC = nullptr;
 void SetFontResolver(FontResolver fn) {
   g_fontResolver = fn;
 }
-void SetPainterDC(PainterDC fn) {
+PainterDC SetPainterDC(PainterDC fn) {
+  PainterDC old = g_painterDC;
   g_painterDC = fn;
+  return old;
 }
 HDC BeginPainterDC(QPainter* painter) {
   return g_painterDC ? g_painterDC(painter, nullptr) : nullptr;

@@ -9,6 +9,7 @@
 
 #include "res/Templates.h"
 #include "ui/CommonControls.h"
+#include "ui/Gdi.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -32,10 +33,17 @@ ImageListRec* ListRec(HIMAGELIST h) {
   return it == lists().end() ? nullptr : it->second.get();
 }
 
+int AddImage(ImageListRec& r, QImage img, COLORREF crMask);
+
 // Cuts a bitmap of the resource libraries into images; the mask colour becomes transparent.
 int AddBitmap(ImageListRec& r, const unsigned char* data, size_t size, COLORREF crMask) {
   QImage img;
   if (!img.loadFromData(data, (int)size, "BMP")) return -1;
+  return AddImage(r, img, crMask);
+}
+
+int AddImage(ImageListRec& r, QImage img, COLORREF crMask) {
+  if (img.isNull()) return -1;
   img = img.convertToFormat(QImage::Format_ARGB32);
   if (crMask != CLR_NONE && crMask != CLR_DEFAULT) {
     QRgb mask = qRgb(GetRValue(crMask), GetGValue(crMask), GetBValue(crMask));
@@ -106,6 +114,26 @@ int CImageList::AddResource(UINT nBitmapID, COLORREF crMask) {
   const ulm::res::BinaryResource* b = AfxFindBinaryResource(nullptr, MAKEINTRESOURCE(nBitmapID), RT_BITMAP);
   if (!r || !b) return -1;
   return AddBitmap(*r, b->data.data(), b->data.size(), crMask);
+}
+
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
+  ImageListRec* r = ListRec(m_hImageList);
+  if (!r || !pbmImage) return -1;
+  return AddImage(*r, PixmapOfBitmap((HBITMAP)*pbmImage).toImage(), crMask);
+}
+
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask) {
+  ImageListRec* r = ListRec(m_hImageList);
+  if (!r || !pbmImage) return -1;
+  QImage img = PixmapOfBitmap((HBITMAP)*pbmImage).toImage().convertToFormat(QImage::Format_ARGB32);
+  if (pbmMask) {
+    // White in the mask marks the transparent pixels.
+    QImage mask = PixmapOfBitmap((HBITMAP)*pbmMask).toImage();
+    for (int y = 0; y < img.height() && y < mask.height(); ++y)
+      for (int x = 0; x < img.width() && x < mask.width(); ++x)
+        if ((mask.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) img.setPixel(x, y, 0);
+  }
+  return AddImage(*r, img, CLR_NONE);
 }
 
 int CImageList::AddPixels(const DWORD* pixels, int cx, int cy) {

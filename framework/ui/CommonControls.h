@@ -9,6 +9,7 @@
 #include "ui/CWnd.h"
 
 ULM_DECLARE_HANDLE(HIMAGELIST);
+class CBitmap;
 
 #define ILC_MASK 0x0001
 #define ILC_COLOR 0x0000
@@ -48,6 +49,10 @@ class ULM_EXPORT CImageList : public CObject {
   BOOL GetIconSize(int* cx, int* cy) const;
   // Adds the images of a BITMAP resource (as Create does); returns the index of the first.
   int AddResource(UINT nBitmapID, COLORREF crMask);
+  // Adds the images of a bitmap of the drawing layer, cut by the list's width; crMask (or the
+  // mask bitmap's white) becomes transparent. Returns the index of the first.
+  int Add(CBitmap* pbmImage, COLORREF crMask);
+  int Add(CBitmap* pbmImage, CBitmap* pbmMask);
   // Adds an image from 32-bit 0xAARRGGBB pixels, cx by cy.
   int AddPixels(const DWORD* pixels, int cx, int cy);
   static CImageList* FromHandle(HIMAGELIST h);

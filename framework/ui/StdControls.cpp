@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,9 +337,21 @@ class ButtonClass : public WndClassProc {
         *pResult = 0;
         return true;
       }
-      case BM_SETIMAGE:
+      case BM_SETIMAGE: {
+        // A bitmap (or icon) button shows the picture in place of its text.
+        HICON old = r.icons[1];
+        r.icons[1] = reinterpret_cast<HICON>(lParam);
+        if (b && wParam == IMAGE_BITMAP) {
+          QPixmap pm = PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam));
+          b->setIcon(QIcon(pm));
+          b->setIconSize(pm.size());
+          if (!pm.isNull()) b->setText(QString());
+        }
+        *pResult = reinterpret_cast<LRESULT>(old);
+        return true;
+      }
       case BM_GETIMAGE:
-        *pResult = 0;
+        *pResult = reinterpret_cast<LRESULT>(r.icons[1]);
         return true;
     }
     return false;
@@ -389,6 +402,9 @@ class StaticClass : public WndClassProc {
       case STM_SETIMAGE: {
         HICON old = r.icons[0];
         r.icons[0] = reinterpret_cast<HICON>(message == STM_SETICON ? wParam : (WPARAM)lParam);
+        if (message == STM_SETIMAGE && wParam == IMAGE_BITMAP)
+          if (auto* l = qobject_cast<QLabel*>(r.widget.data()))
+            l->setPixmap(PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam)));
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
       }

@@ -16,6 +16,7 @@ struct DialogTemplate;
 
 class QTimer;
 class QPainter;
+class QPixmap;
 struct LOGFONT;
 
 namespace ulm::ui {
@@ -135,10 +136,13 @@ class Hooked : public Base, public HookedWidget {
 typedef bool (*FontResolver)(CFont* pFont, LOGFONT* pLogFont);
 typedef HDC (*PainterDC)(QPainter* painter, HDC release);
 ULM_EXPORT void SetFontResolver(FontResolver fn);
-ULM_EXPORT void SetPainterDC(PainterDC fn);
+ULM_EXPORT PainterDC SetPainterDC(PainterDC fn);  // returns the previous one
 HDC BeginPainterDC(QPainter* painter);
 void EndPainterDC(HDC dc);
 ULM_EXPORT QFont FontFromLogFont(const LOGFONT& lf);
+
+// The picture of a bitmap of the drawing layer (null when the handle is no bitmap).
+QPixmap PixmapOfBitmap(HBITMAP h);
 
 // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL): made, shown by their range, placed.
 void SyncScrollBars(WndRec& rec);

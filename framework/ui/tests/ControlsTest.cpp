@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "testing/UiTestApp.h"
@@ -561,7 +563,7 @@ class CColourList : public CListBox {
 
 TEST(OwnerDrawTest, ListItemsAreMeasuredAndDrawnByTheirOwner) {
   EnsureUiApp();
-  ulm::ui::SetPainterDC(&PainterAsDC);
+  auto previous = ulm::ui::SetPainterDC(&PainterAsDC);
   CWnd host;
   ASSERT_TRUE(
       host.CreateEx(0, nullptr, "od", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
@@ -586,7 +588,7 @@ TEST(OwnerDrawTest, ListItemsAreMeasuredAndDrawnByTheirOwner) {
   QRect first = view->visualItemRect(view->item(0));
   QPoint inFirst = view->viewport()->mapTo(view, first.center());
   EXPECT_EQ(QColor(img.pixel(inFirst)), QColor(255, 0, 0));
-  ulm::ui::SetPainterDC(nullptr);
+  ulm::ui::SetPainterDC(previous);
   host.DestroyWindow();
 }
 
@@ -758,6 +760,87 @@ TEST_F(ControlsTest, FontGivenToAControlIsShown) {
   auto* w = static_cast<QWidget*>(WidgetOf(edit.m_hWnd));
   EXPECT_EQ(w->font().family(), QString("Liberation Mono"));
   EXPECT_EQ(w->font().pixelSize(), 16);  // 12 points at 96 dots per inch
+}
+
+}  // namespace
+
+#include "ui/CDC.h"
+
+namespace {
+
+class CStateList : public CListBox {
+ protected:
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 20; }
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    CRect rc(dis->rcItem);
+    dc->FillSolidRect(&rc, dis->itemData == 1 ? RGB(0, 0, 255) : RGB(255, 255, 0));
+  }
+};
+
+class COwnerButton : public CButton {
+ protected:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    CRect rc(dis->rcItem);
+    dc->FillSolidRect(&rc, RGB(0, 160, 0));
+  }
+};
+
+TEST(OwnerDrawTest, ControlsDrawThroughDeviceContexts) {
+  EnsureUiApp();
+  CWnd host;
+  ASSERT_TRUE(
+      host.CreateEx(0, nullptr, "od", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  CStateList list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, CRect(0, 0, 150, 150), &host, 96));
+  list.AddString((LPCTSTR)(intptr_t)1);
+  list.AddString((LPCTSTR)(intptr_t)2);
+  COwnerButton button;
+  ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(160, 10, 260, 40), &host, 98));
+  std::string listPath = ::testing::TempDir() + "od-list.png",
+              buttonPath = ::testing::TempDir() + "od-button.png";
+  ASSERT_TRUE(GrabPng(list.m_hWnd, listPath));
+  ASSERT_TRUE(GrabPng(button.m_hWnd, buttonPath));
+  auto* view = static_cast<QListWidget*>(WidgetOf(list.m_hWnd));
+  QImage img(QString::fromStdString(listPath));
+  QPoint first = view->viewport()->mapTo(view, view->visualItemRect(view->item(0)).center());
+  QPoint second = view->viewport()->mapTo(view, view->visualItemRect(view->item(1)).center());
+  EXPECT_EQ(QColor(img.pixel(first)), QColor(0, 0, 255));
+  EXPECT_EQ(QColor(img.pixel(second)), QColor(255, 255, 0));
+  QImage b(QString::fromStdString(buttonPath));
+  EXPECT_EQ(QColor(b.pixel(50, 15)), QColor(0, 160, 0));
+  host.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, BitmapsOnButtonsStaticsAndImageLists) {
+  // Two 16x16 pictures side by side: red, then blue with a magenta corner to be masked out.
+  std::vector<DWORD> bits(32 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x)
+      bits[y * 32 + x] = x < 16 ? 0x00FF0000u : (x > 28 && y < 3 ? 0x00FF00FFu : 0x000000FFu);
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateBitmap(32, 16, 1, 32, bits.data()));
+  CButton button;
+  ASSERT_TRUE(button.Create("Текст", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP, CRect(0, 0, 60, 30),
+                            &host, 99));
+  button.SetBitmap(bmp);
+  auto* b = static_cast<QPushButton*>(WidgetOf(button.m_hWnd));
+  EXPECT_FALSE(b->icon().isNull());
+  EXPECT_EQ(b->iconSize(), QSize(32, 16));
+  EXPECT_EQ((HBITMAP)button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP), (HBITMAP)bmp);
+  CStatic picture;
+  ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE | SS_BITMAP, CRect(0, 40, 40, 60), &host, 100));
+  picture.SetBitmap(bmp);
+  EXPECT_FALSE(static_cast<QLabel*>(WidgetOf(picture.m_hWnd))->pixmap().isNull());
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 2));
+  EXPECT_EQ(images.Add(&bmp, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(images.GetImageCount(), 2);
 }
 
 }  // namespace
