@@ -1,0 +1,40 @@
+// The demo town: one region of a district heating network with all the databases of a region,
+// their data sources and the settings files of a working folder, generated deterministically from
+// a seed and a size.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace demo {
+
+struct DemoOptions {
+  std::string folder;         // the working folder to fill (absolute)
+  std::string schemaFolder;   // data/schema
+  std::string regionTool;     // mkregion: creates the databases and data sources from the schema
+  std::string driverLibrary;  // libulmaccess.so
+  int nodes = 300;            // network nodes, sources and consumers' inputs included
+  unsigned long long seed = 20261214;
+  bool force = false;  // replace a town that is already there
+};
+
+// One database of the region: its base number, group code, data source, file and name.
+struct DemoBase {
+  int number;
+  int group;
+  const char* dsn;
+  const char* file;
+  const char* name;  // NAMREG
+};
+
+// The bases of the demo region in the order they are created.
+const std::vector<DemoBase>& DemoBases();
+
+// Generates the town into options.folder. False with error on failure, after removing what it
+// had written, so that a failed run leaves no half-made town behind.
+bool GenerateDemoTown(const DemoOptions& options, std::string& error);
+
+// Files the generator writes into the working folder (besides the database files).
+std::vector<std::string> DemoSettingsFiles();
+
+}  // namespace demo

@@ -1,0 +1,26 @@
+-- groups: 15
+-- Archive base (group 15): the history of switchings of equipment and of pipe sections' heat losses.
+
+CREATE TABLE arhsw (
+  IDSW INTEGER NOT NULL,
+  VIDOBJ BYTE,
+  NUMNODE INTEGER,
+  NAMOBJ VARCHAR(50),
+  STATEOLD BYTE,
+  STATENEW BYTE,
+  DATSW DATETIME,
+  PERSON INTEGER,
+  REASON VARCHAR(255),
+  CONSTRAINT PK_arhsw PRIMARY KEY (IDSW)
+);
+
+CREATE TABLE ArcSiteHeatLoss (
+  NBRANCH INTEGER NOT NULL,
+  TFB BYTE NOT NULL,
+  YEAR SMALLINT NOT NULL,
+  TemphD REAL,
+  TemphI REAL,
+  TempEnvir REAL,
+  sploss REAL,
+  CONSTRAINT PK_ArcSiteHeatLoss PRIMARY KEY (NBRANCH, TFB, YEAR)
+);

@@ -1,0 +1,99 @@
+-- groups: 16
+-- Calculation base (group 16): the calculation graph of the network (calculation nodes and
+-- edges, components, combined consumer loads), in the nominal variant and the current variant
+-- (suffix "c"), and the solver's protocol.
+
+CREATE TABLE lnode (
+  LNODE INTEGER NOT NULL,
+  NUMNODE INTEGER,
+  GLCOMP INTEGER,
+  FL INTEGER,
+  HEAD REAL,
+  RES REAL,
+  LOAD REAL,
+  NUMPOINT INTEGER,
+  FLTT REAL,
+  TEMPER REAL,
+  CONSTRAINT PK_lnode PRIMARY KEY (LNODE)
+);
+CREATE TABLE lnodec (
+  LNODE INTEGER NOT NULL,
+  NUMNODE INTEGER,
+  GLCOMP INTEGER,
+  FL INTEGER,
+  HEAD REAL,
+  RES REAL,
+  LOAD REAL,
+  NUMPOINT INTEGER,
+  FLTT REAL,
+  TEMPER REAL,
+  CONSTRAINT PK_lnodec PRIMARY KEY (LNODE)
+);
+
+CREATE TABLE ledge (
+  NLEDGE INTEGER NOT NULL,
+  NBRANCH INTEGER,
+  FLAGB INTEGER,
+  LNODE INTEGER,
+  ALNODE INTEGER,
+  RES REAL,
+  DEGR REAL,
+  FLOW REAL,
+  GLCOMP INTEGER,
+  CONSTRAINT PK_ledge PRIMARY KEY (NLEDGE)
+);
+CREATE TABLE ledgec (
+  NLEDGE INTEGER NOT NULL,
+  NBRANCH INTEGER,
+  FLAGB INTEGER,
+  LNODE INTEGER,
+  ALNODE INTEGER,
+  RES REAL,
+  DEGR REAL,
+  FLOW REAL,
+  GLCOMP INTEGER,
+  CONSTRAINT PK_ledgec PRIMARY KEY (NLEDGE)
+);
+
+-- Connected components of the calculation graph: CALC 2 calculated; CALCTT thermal state.
+CREATE TABLE glcomp (
+  GLCOMP INTEGER NOT NULL,
+  CALC BYTE,
+  CALCTT BYTE,
+  NAMECOMP VARCHAR(120),
+  SEWTYPE BYTE,
+  CONSTRAINT PK_glcomp PRIMARY KEY (GLCOMP)
+);
+CREATE TABLE glcompc (
+  GLCOMP INTEGER NOT NULL,
+  CALC BYTE,
+  CALCTT BYTE,
+  NAMECOMP VARCHAR(120),
+  SEWTYPE BYTE,
+  CONSTRAINT PK_glcompc PRIMARY KEY (GLCOMP)
+);
+
+-- Consumers' loads combined per network node.
+CREATE TABLE comcons (
+  NUMNODE INTEGER NOT NULL,
+  LNODE INTEGER,
+  LNODEC INTEGER,
+  LOAD DOUBLE,
+  HKNOWN REAL,
+  WHATK BYTE,
+  RES REAL,
+  HBUILD REAL,
+  CONSTRAINT PK_comcons PRIMARY KEY (NUMNODE)
+);
+
+-- The solver's messages per component and the marks of a calculation in progress.
+CREATE TABLE vosppro (
+  GLCOMP INTEGER,
+  NUMERR INTEGER,
+  TEXTERR VARCHAR(255)
+);
+CREATE TABLE vosplck (
+  PERSON INTEGER,
+  GLCOMP INTEGER,
+  DATELCK DATETIME
+);

@@ -1,0 +1,418 @@
+// The network database and the recordset base: every operation in the retry loop of the lock and
+// error classifier.
+#include "semvolt/DatabNet.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tolvar/DbmsInfo.h"
+#include "tolvar/OdbcApi.h"
+#include "tolvar/StrFunc.h"
+
+namespace {
+bool g_isdynaset = false;
+
+// The name as the catalogue lists it: upper case, without square brackets.
+CString CatalogueName(CString name) {
+  name.Remove('[');
+  name.Remove(']');
+  name.MakeUpper();
+  return name;
+}
+
+// Runs op in the retry loop of dial. Returns 1 done, 0 error shown, -1 gave up, 3 duplicate
+// counted (only when countDuplicates). onError runs for each exception before it is classified.
+template <class Op, class OnError>
+int RetryLoop(BlokDial& dial, CDatabNet* db, UINT operation, CString& lastState, CString& lastNative,
+              int countDuplicates, Op op, OnError onError) {
+  dial.BeginOperation(operation);
+  lastState.Empty();
+  lastNative.Empty();
+  for (;;) {
+    try {
+      if (!op()) {
+        dial.EndOperation();
+        return 0;
+      }
+      dial.EndOperation();
+      return 1;
+    } catch (CDBException* e) {
+      onError(e);
+      int verdict = dial.TestBlok(db, countDuplicates, e);
+      lastState = dial.m_strState;
+      lastNative = dial.m_strNative;
+      e->Delete();
+      switch (verdict) {
+        case BlokDial::LOCKED: continue;
+        case BlokDial::GAVE_UP: dial.EndOperation(); return -1;
+        case BlokDial::DUPLICATE: dial.EndOperation(); return 3;
+        default: dial.EndOperation(); return 0;
+      }
+    }
+  }
+}
+
+auto NoHook = [](CDBException*) {};
+}  // namespace
+
+bool GetIsDynaset() { return g_isdynaset; }
+void SetIsDynaset(bool value) { g_isdynaset = value; }
+
+void ReadColumnList(void* hdbc, CString table, CStringArray& names) {
+  names.RemoveAll();
+  table.Remove('[');
+  table.Remove(']');
+  if (table.IsEmpty() || table.GetLength() > 128 || !hdbc) return;
+  SQLHSTMT st = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, (SQLHDBC)hdbc, &st))) return;
+  std::string t = table.str();
+  if (SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)t.c_str(), SQL_NTS, nullptr, 0) == SQL_SUCCESS) {
+    char name[129] = {};
+    SQLLEN nameLen = 0;
+    SQLSMALLINT type = 0;
+    SQLLEN typeLen = 0;
+    SQLBindCol(st, 4, SQL_C_CHAR, name, sizeof name, &nameLen);
+    SQLBindCol(st, 5, SQL_C_SSHORT, &type, 0, &typeLen);
+    for (;;) {
+      SQLRETURN rc = SQLFetch(st);
+      if (!SQL_SUCCEEDED(rc)) break;
+      CString n = nameLen == SQL_NULL_DATA ? CString() : CString(name);
+      n.MakeUpper();
+      names.Add(n);
+    }
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+void ReadTableList(CDatabase* db, CStringArray& types, CStringArray& names) {
+  types.RemoveAll();
+  names.RemoveAll();
+  if (!db || !db->IsOpen()) return;
+  for (CTables t((void*)db->m_hdbc, "", ""); !t.IsEOF(); t.MoveNext()) {
+    CString n = t.m_strName;
+    n.MakeUpper();
+    names.Add(n);
+    types.Add(t.m_strType);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDatabNet
+
+CDatabNet::CDatabNet() : m_nDBMS(-1) {}
+
+CDatabNet::~CDatabNet() {
+  try {
+    if (IsOpen()) Close();
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
+void CDatabNet::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) { CDatabase::ThrowDBException(nRetCode, hstmt); }
+
+int CDatabNet::OpenNet(CString source, int readOnly) {
+  m_blok.InitBlok(this);
+  m_blok.m_strSource = source;
+  m_blok.m_strStatement = source;
+  int r = RetryLoop(m_blok, this, IDS_OP_OPEN_DB, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    if (IsOpen()) Close();
+    if (g_isdynaset) {
+      // The caller's "ODBC;DSN=name" is a connect text already; a bare name becomes "DSN=name".
+      CString connect = source.Left(5).CompareNoCase("ODBC;") == 0 ? source.Mid(5) : "DSN=" + source;
+      return OpenEx(connect, readOnly ? CDatabase::openReadOnly : 0) != FALSE;
+    }
+    return Open(source, FALSE, readOnly ? TRUE : FALSE, "ODBC;", TRUE) != FALSE;
+  }, NoHook);
+  if (r != 1) return r;
+  ReadTableList(this, m_tableTypes, m_tableNames);
+  m_nDBMS = GetDBMSType((void*)m_hdbc);
+  m_blok.InitBlok(this);
+  return 1;
+}
+
+int CDatabNet::ExecuteSQLNet(CString sql) {
+  m_blok.m_strStatement = sql;
+  int r = RetryLoop(m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    ExecuteSQL(sql);
+    return true;
+  }, NoHook);
+  return r;
+}
+
+int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber) {
+  m_blok.m_strStatement = sql;
+  return RetryLoop(m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &st);
+    if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
+    std::vector<std::string> texts(values.GetSize());
+    std::vector<SQLINTEGER> numbers(values.GetSize());
+    std::vector<SQLLEN> lengths(values.GetSize());
+    rc = SQLPrepare(st, (SQLCHAR*)sql.GetString(), SQL_NTS);
+    for (int i = 0; SQL_SUCCEEDED(rc) && i < values.GetSize(); ++i) {
+      bool number = i < asNumber.GetSize() && asNumber[i];
+      if (number) {
+        numbers[i] = SQLINTEGER(atol(values[i]));
+        lengths[i] = 0;
+        rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &numbers[i], 0,
+                              &lengths[i]);
+      } else {
+        texts[i] = values[i].str();
+        lengths[i] = SQLLEN(texts[i].size());
+        rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                              texts[i].size() + 1, 0, texts[i].data(), 0, &lengths[i]);
+      }
+    }
+    if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+      try {
+        ThrowDBException(rc, st);
+      } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        throw;
+      }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return true;
+  }, NoHook);
+}
+
+int CDatabNet::ExecuteJoinUpdate(CString table, CString joined, CString setClause, CString where) {
+  CString sql = m_nDBMS == 1 ? "UPDATE " + joined + " SET " + setClause
+                             : "UPDATE " + table + " SET " + setClause + " FROM " + joined;
+  if (!where.IsEmpty()) sql += " WHERE " + where;
+  TRACELONG(sql);
+  return ExecuteSQLNet(sql);
+}
+
+int CDatabNet::ExecuteJoinDelete(CString table, CString joined, CString where) {
+  CString sql = m_nDBMS == 1 ? "DELETE " + table + ".* FROM " + joined : "DELETE FROM " + table + " FROM " + joined;
+  if (!where.IsEmpty()) sql += " WHERE " + where;
+  TRACELONG(sql);
+  return ExecuteSQLNet(sql);
+}
+
+int CDatabNet::FindObject(CString name, const char* type) {
+  name = CatalogueName(name);
+  for (int i = 0; i < m_tableNames.GetSize(); ++i)
+    if (m_tableTypes[i] == type && m_tableNames[i] == name) return i;
+  return -1;
+}
+
+int CDatabNet::isTable(CString name) { return FindObject(name, "TABLE"); }
+
+int CDatabNet::isQuery(CString name) {
+  int i = FindObject(name, "VIEW");
+  if (i < 0) i = FindObject(name, "PROCEDURE");
+  if (i < 0) i = FindObject(name, "FUNCTION");
+  return i;
+}
+
+int CDatabNet::isLinked(CString name) { return FindObject(name, "SYNONYM"); }
+
+bool CDatabNet::GetStatFuncTable(CString func, CString table, CString field, long& value) {
+  CRecordNet rs(this, "SELECT " + func + "([" + field + "]) AS FuncF FROM [" + table + "]");
+  if (sOpen(&rs, 1) != 1) return false;
+  if (rs.IsEOF()) {
+    value = 0;
+    rs.Close();
+    return true;
+  }
+  CString text;
+  if (rs.GetFieldValueNet((short)0, text) != 1) {
+    rs.Close();
+    return false;
+  }
+  value = atoi(text);
+  rs.Close();
+  return true;
+}
+
+bool CDatabNet::GetMaxTable(CString table, CString field, long& value) {
+  return GetStatFuncTable("Max", table, field, value);
+}
+
+bool CDatabNet::GetCountTable(CString table, CString field, long& value) {
+  return GetStatFuncTable("Count", table, field, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CRecordNet
+
+CRecordNet::CRecordNet() : CRecordset(nullptr), m_pSharedDb(nullptr), m_nNext(1) {}
+
+CRecordNet::CRecordNet(CDatabNet* db, CString tableOrSql) : CRecordset(db), m_pSharedDb(nullptr), m_nNext(1) {
+  InitRecordNet(db, tableOrSql);
+}
+
+CRecordNet::~CRecordNet() {
+  try {
+    Close();
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
+void CRecordNet::InitRecordNet(CDatabNet* db, CString tableOrSql) {
+  m_pDatabase = db;
+  m_blok.InitBlok(db);
+  m_strTableOrSql = tableOrSql;
+  m_blok.m_strStatement = tableOrSql;
+  if (db && db->IsOpen())
+    ReadColumnList((void*)db->m_hdbc, tableOrSql, m_columns);
+  else
+    m_columns.RemoveAll();
+  m_strLastState.Empty();
+  m_strLastNative.Empty();
+}
+
+CDatabNet* CRecordNet::GetDatabNet() { return static_cast<CDatabNet*>(m_pDatabase); }
+
+void CRecordNet::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) { CRecordset::ThrowDBException(nRetCode, hstmt); }
+
+int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openType) {
+  if (g_isdynaset && openType != CRecordset::forwardOnly) openType = CRecordset::dynaset;
+  return OpenNet(sql, options, keyField, openType, 1);
+}
+
+int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openType, UINT mode) {
+  CString text = !sql.IsEmpty() ? sql : m_strTableOrSql;
+  m_strLastState.Empty();
+  m_strLastNative.Empty();
+  if (!keyField.IsEmpty()) {
+    int r = GetNumNext(keyField);
+    if (r != 1) return r;
+  }
+  RemoveForwardOnlyIf(mode, openType);
+  CDatabNet* db = GetDatabNet();
+  return RetryLoop(m_blok, db, IDS_OP_OPEN_RS, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    if (IsOpen()) CRecordset::Close();
+    return Open(openType, text.IsEmpty() ? nullptr : (LPCTSTR)text, options) != FALSE;
+  }, [&](CDBException*) {
+    TRACE_("error CRecordNet::OpenNet()\n" + GetSQL() + "\n");
+    if (m_blok.m_strStatement.IsEmpty()) m_blok.m_strStatement = "'" + GetSQL() + "'";
+  });
+}
+
+void CRecordNet::Close() {
+  if (IsOpen()) CRecordset::Close();
+  if (m_pSharedDb) {
+    CDatabNet* priv = GetDatabNet();
+    m_pDatabase = m_pSharedDb;
+    m_pSharedDb = nullptr;
+    delete priv;
+  }
+}
+
+int CRecordNet::RequeryNet() {
+  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_REQUERY, m_strLastState, m_strLastNative, 0,
+                   [&]() -> bool { return Requery() != FALSE; }, NoHook);
+}
+
+int CRecordNet::DeleteNet() {
+  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_DELETE, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    Delete();
+    return true;
+  }, NoHook);
+}
+
+int CRecordNet::UpdateNet(int countDuplicates) {
+  if (countDuplicates == 1) m_blok.m_nDuplicates = m_nNext;
+  CString message;
+  int r = RetryLoop(m_blok, GetDatabNet(), IDS_OP_UPDATE, m_strLastState, m_strLastNative, countDuplicates,
+                    [&]() -> bool { return Update() != FALSE; },
+                    [&](CDBException* e) { message = e->m_strError; });
+  if (r == 3) {
+    // A counted duplicate: the row is not written, the next free number moves on.
+    m_nNext = m_blok.m_nDuplicates;
+    if (GetEditMode() != noMode) CancelUpdate();
+    return 1;
+  }
+  if (r != 1 && !message.IsEmpty()) m_blok.m_strError = message;
+  return r;
+}
+
+int CRecordNet::GetFieldValueNet(const char* column, CString& value) {
+  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_FIELD, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    GetFieldValue(column, value);
+    return true;
+  }, NoHook);
+}
+
+int CRecordNet::GetFieldValueNet(short index, CString& value) {
+  return RetryLoop(m_blok, GetDatabNet(), IDS_OP_FIELD, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    GetFieldValue(index, value);
+    return true;
+  }, NoHook);
+}
+
+int CRecordNet::isField(CString name) {
+  name = CatalogueName(name);
+  for (int i = 0; i < m_columns.GetSize(); ++i)
+    if (m_columns[i] == name) return i;
+  return -1;
+}
+
+void CRecordNet::AddAND(CString condition) { ::AddAND(m_strFilter, condition); }
+
+int CRecordNet::GetNumNext(CString keyField) {
+  CString table = m_strTableOrSql.IsEmpty() ? GetDefaultSQL() : m_strTableOrSql;
+  if (table.IsEmpty()) return -2;
+  CString sql = "SELECT Max(" + table + "." + keyField + ") AS " + keyField + " FROM " + table + ";";
+  CDatabNet* db = GetDatabNet();
+  CRecordNet tmp;
+  tmp.m_pDatabase = db;
+  tmp.m_blok.InitBlok(db);
+  m_blok.BeginOperation(IDS_OP_NEXTNUM);
+  int r = RetryLoop(m_blok, db, IDS_OP_NEXTNUM, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+    if (tmp.IsOpen()) tmp.CRecordset::Close();
+    return tmp.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly) != FALSE;
+  }, [&](CDBException*) { m_blok.m_strStatement = "'" + sql + "'"; });
+  if (r != 1) return r;
+  if (tmp.IsEOF()) {
+    m_nNext = 1;
+  } else {
+    CString text;
+    r = RetryLoop(m_blok, db, IDS_OP_NEXTNUM, m_strLastState, m_strLastNative, 0, [&]() -> bool {
+      tmp.GetFieldValue(keyField, text);
+      return true;
+    }, [&](CDBException*) { m_blok.m_strStatement = table + "." + keyField; });
+    if (r != 1) return r;
+    m_nNext = strtol(text, nullptr, 10) + 1;
+  }
+  tmp.CRecordset::Close();
+  return 1;
+}
+
+bool CRecordNet::RemoveForwardOnlyIf(UINT mode, UINT& openType) {
+  CDatabNet* db = GetDatabNet();
+  if (!db || db->m_nDBMS != 2 || m_nFields == 0 || openType == (UINT)-1 || mode == 0) return false;
+  if (mode == 1) {
+    UINT before = openType;
+    openType = (openType & ~2u) | 1u;
+    return openType != before;
+  }
+  if (mode == 2) {
+    if (IsOpen()) CRecordset::Close();
+    CDatabNet* priv = new CDatabNet;
+    if (priv->OpenNet(db->GetConnect(), 1) != 1) {
+      delete priv;
+      return false;
+    }
+    m_pSharedDb = db;
+    m_pDatabase = priv;
+  }
+  return false;
+}
+
+int sOpen(CRecordNet* rs, int kind) {
+  UINT type = GetIsDynaset() ? CRecordset::dynaset : CRecordset::snapshot;
+  switch (kind) {
+    case 1: return rs->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly);
+    case 2: return rs->OpenNet("", CRecordset::appendOnly | CRecordset::optimizeBulkAdd, "", type);
+    default: return rs->OpenNet("", CRecordset::none, "", type);
+  }
+}

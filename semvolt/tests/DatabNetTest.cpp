@@ -1,0 +1,360 @@
+// The network database and recordset base on real data sources of our Access-compatible driver.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <fstream>
+
+#include "RegionFixture.h"
+#include "semvolt/DatabNet.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/RunProgram.h"
+#include "testing/UiTestApp.h"
+#include "ui/CWnd.h"
+#include "ui/WinMessages.h"
+
+using namespace semvolt_test;
+using ulm::testing::MessageBoxAnswerer;
+
+namespace {
+
+// A table class as the modules write them: nregion with two bound columns.
+class CTestReg : public CRecordNet {
+ public:
+  explicit CTestReg(CDatabNet* db) : CRecordNet(db, "nregion") { m_nFields = 2; }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Long(pFX, "[NUMREG]", m_NUMREG);
+    RFX_Text(pFX, "[NAMREG]", m_NAMREG);
+  }
+  long m_NUMREG = 0;
+  CString m_NAMREG;
+};
+
+class DatabNetTest : public RegionTest {
+ protected:
+  void SetUp() override {
+    MakeBases({"mainsrc:main.mdb:0,6"});
+    SetIsDynaset(false);
+  }
+  void TearDown() override { SetIsDynaset(false); }
+  void Open(CDatabNet& db) { ASSERT_EQ(db.OpenNet("ODBC;DSN=mainsrc", 0), 1); }
+};
+
+TEST_F(DatabNetTest, OpenReadsCatalogueAndDbmsKind) {
+  Run("mainsrc", "CREATE VIEW NODE AS SELECT * FROM nregion;");
+  CDatabNet db;
+  Open(db);
+  EXPECT_EQ(db.m_nDBMS, 1);
+  EXPECT_GE(db.isTable("[nregion]"), 0);
+  EXPECT_GE(db.isTable("NRegion"), 0);
+  EXPECT_EQ(db.isTable("NODE"), -1);  // a view is not a table
+  EXPECT_GE(db.isQuery("[node]"), 0);
+  EXPECT_EQ(db.isQuery("nregion"), -1);
+  EXPECT_EQ(db.isLinked("nregion"), -1);
+}
+
+TEST_F(DatabNetTest, OpenOfMissingSourceShowsErrorAndFails) {
+  MessageBoxAnswerer boxes;
+  CDatabNet db;
+  EXPECT_EQ(db.OpenNet("ODBC;DSN=nosuchsource", 0), 0);
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(DatabNetTest, SOpenKinds) {
+  CDatabNet db;
+  Open(db);
+  struct Case {
+    bool dynaset;
+    int kind;
+    UINT type;
+    DWORD options;
+  } cases[] = {
+      {false, 1, CRecordset::forwardOnly, CRecordset::readOnly},
+      {true, 1, CRecordset::forwardOnly, CRecordset::readOnly},
+      {false, 0, CRecordset::snapshot, CRecordset::none},
+      {true, 0, CRecordset::dynaset, CRecordset::none},
+      {false, 2, CRecordset::snapshot, CRecordset::appendOnly | CRecordset::optimizeBulkAdd},
+      {true, 7, CRecordset::dynaset, CRecordset::none},
+  };
+  for (const Case& c : cases) {
+    SetIsDynaset(c.dynaset);
+    CTestReg rs(&db);
+    ASSERT_EQ(sOpen(&rs, c.kind), 1) << c.kind;
+    EXPECT_EQ(rs.GetOpenType(), c.type) << c.kind << " " << c.dynaset;
+    EXPECT_EQ(rs.GetOptions() & (CRecordset::readOnly | CRecordset::appendOnly | CRecordset::optimizeBulkAdd),
+              c.options)
+        << c.kind;
+    rs.Close();
+  }
+}
+
+TEST_F(DatabNetTest, NextKeyAfterMaximumAndOnEmptyTable) {
+  CDatabNet db;
+  Open(db);
+  {
+    CTestReg rs(&db);
+    ASSERT_EQ(rs.OpenNet("", CRecordset::none, "NUMREG", CRecordset::snapshot), 1);
+    EXPECT_EQ(rs.m_nNext, 1);
+    long max = -5;
+    EXPECT_TRUE(db.GetMaxTable("nregion", "NUMREG", max));
+    EXPECT_EQ(max, 0);
+  }
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (41, 'a'); INSERT INTO nregion (NUMREG, NAMREG) VALUES (7, 'b');");
+  CTestReg rs(&db);
+  ASSERT_EQ(rs.OpenNet("", CRecordset::none, "NUMREG", CRecordset::snapshot), 1);
+  EXPECT_EQ(rs.m_nNext, 42);
+  long count = 0;
+  EXPECT_TRUE(db.GetCountTable("nregion", "NUMREG", count));
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(DatabNetTest, NextKeyOfUnknownColumnFailsWithMessageAndStaysClosed) {
+  MessageBoxAnswerer boxes;
+  CDatabNet db;
+  Open(db);
+  CTestReg rs(&db);
+  EXPECT_EQ(rs.OpenNet("", CRecordset::none, "NOSUCH", CRecordset::snapshot), 0);
+  EXPECT_FALSE(rs.IsOpen());
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(DatabNetTest, DuplicateKeyCountedOrReported) {
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (5, 'five');");
+  CDatabNet db;
+  Open(db);
+  MessageBoxAnswerer boxes;
+  CTestReg rs(&db);
+  ASSERT_EQ(rs.OpenNet("", CRecordset::none, "NUMREG", CRecordset::snapshot), 1);
+  EXPECT_EQ(rs.m_nNext, 6);
+  // Counted: no message, the next number moves on by one, the row is not written.
+  rs.AddNew();
+  rs.m_NUMREG = 5;
+  rs.m_NAMREG = "again";
+  EXPECT_EQ(rs.UpdateNet(1), 1);
+  EXPECT_EQ(rs.m_nNext, 7);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(rs.m_strLastState, "23000");
+  EXPECT_EQ(rs.m_strLastNative, "-1605");
+  // Not counted: one message, result 0.
+  rs.AddNew();
+  rs.m_NUMREG = 5;
+  rs.m_NAMREG = "again";
+  EXPECT_EQ(rs.UpdateNet(0), 0);
+  EXPECT_EQ(boxes.Count(), 1u);
+  rs.CancelUpdate();
+  long count = 0;
+  EXPECT_TRUE(db.GetCountTable("nregion", "NUMREG", count));
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(DatabNetTest, ColumnListAndIsField) {
+  CDatabNet db;
+  Open(db);
+  CRecordNet rs(&db, "[reglink]");
+  EXPECT_GE(rs.isField("numcnreg"), 0);
+  EXPECT_EQ(rs.isField("[NUMCNREG]"), rs.isField("numcnreg"));
+  EXPECT_EQ(rs.isField("NOSUCH"), -1);
+  CRecordNet sql(&db, "SELECT * FROM reglink");
+  EXPECT_EQ(sql.isField("NUMREG"), -1);
+  CRecordNet longName(&db, CString('x', 129));
+  EXPECT_EQ(longName.m_columns.GetSize(), 0);
+}
+
+TEST_F(DatabNetTest, ServerCursorAdaptationOnlyForBoundRecordsets) {
+  CDatabNet db;
+  Open(db);
+  db.m_nDBMS = 2;
+  CTestReg bound(&db);
+  ASSERT_EQ(bound.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  EXPECT_EQ(bound.GetOpenType(), CRecordset::snapshot);
+  CRecordNet plain(&db, "nregion");
+  ASSERT_EQ(plain.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  EXPECT_EQ(plain.GetOpenType(), CRecordset::forwardOnly);
+  db.m_nDBMS = 1;
+  CTestReg access(&db);
+  ASSERT_EQ(access.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  EXPECT_EQ(access.GetOpenType(), CRecordset::forwardOnly);
+}
+
+TEST_F(DatabNetTest, JoinStatementsByDbmsKind) {
+  CDatabNet db;
+  Open(db);
+  MessageBoxAnswerer boxes;
+  db.ExecuteJoinDelete("t", "j", "");
+  EXPECT_EQ(db.GetLastStatement(), "DELETE t.* FROM j");
+  db.ExecuteJoinUpdate("t", "a INNER JOIN b ON a.x=b.x", "a.y=1", "b.z=2");
+  EXPECT_EQ(db.GetLastStatement(), "UPDATE a INNER JOIN b ON a.x=b.x SET a.y=1 WHERE b.z=2");
+  db.m_nDBMS = 2;
+  db.ExecuteJoinDelete("t", "j", "");
+  EXPECT_EQ(db.GetLastStatement(), "DELETE FROM t FROM j");
+  db.ExecuteJoinUpdate("t", "j", "y=1", "");
+  EXPECT_EQ(db.GetLastStatement(), "UPDATE t SET y=1 FROM j");
+}
+
+// ---- Classification of exceptions
+
+CDBException* Exception(const char* state, const char* native) {
+  auto* e = new CDBException(SQL_ERROR);
+  e->m_strError = "text";
+  if (state) e->m_strStateNativeOrigin.Format("State:%s,Native:%s,Origin:[driver]\n", state, native);
+  return e;
+}
+
+TEST(BlokDialTest, ClassifiesByStateAndNativeCode) {
+  struct Case {
+    int dbms;
+    const char* state;
+    const char* native;
+    int count;
+    int verdict;
+  } cases[] = {
+      {1, "23000", "-1605", 1, BlokDial::DUPLICATE},  {1, "23000", "-1605", 0, BlokDial::ERROR_SHOWN},
+      {1, "23000", "2627", 1, BlokDial::ERROR_SHOWN}, {2, "23000", "2627", 1, BlokDial::DUPLICATE},
+      {2, "S1000", "-1102", 0, BlokDial::ERROR_SHOWN}, {1, "S1000", "-9999", 0, BlokDial::ERROR_SHOWN},
+      {1, nullptr, nullptr, 1, BlokDial::ERROR_SHOWN},
+  };
+  for (const Case& c : cases) {
+    MessageBoxAnswerer boxes;
+    CDatabNet db;
+    db.m_nDBMS = c.dbms;
+    BlokDial dial;
+    dial.InitBlok(&db);
+    dial.m_nDuplicates = 10;
+    CDBException* e = Exception(c.state, c.native);
+    EXPECT_EQ(dial.TestBlok(&db, c.count, e), c.verdict) << c.state << " " << c.native;
+    e->Delete();
+    EXPECT_EQ(boxes.Count(), c.verdict == BlokDial::ERROR_SHOWN ? 1u : 0u);
+    if (c.verdict == BlokDial::ERROR_SHOWN) EXPECT_TRUE(boxes.Shown("не открыта"));  // closed database
+    if (c.verdict == BlokDial::DUPLICATE) EXPECT_EQ(dial.m_nDuplicates, 11);
+  }
+}
+
+TEST(BlokDialTest, LockShowsWindowOnceUntilUserGivesUp) {
+  ulm::testing::EnsureUiApp();
+  CDatabNet db;
+  BlokDial dial;
+  dial.InitBlok(&db);
+  dial.BeginOperation(8130);
+  for (int i = 0; i < 3; ++i) {
+    CDBException* e = Exception("S1000", "-1102");
+    EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::LOCKED);
+    e->Delete();
+  }
+  HWND h = dial.GetLockWindow();
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(IsWindowVisible(h));
+  // The window names the operation (the text of the operation's number).
+  CString operation;
+  CWnd::FromHandle(h)->GetDlgItem(8224)->GetWindowText(operation);
+  EXPECT_EQ(operation, "Выполнение запроса");
+  if (const char* shot = getenv("ULM_SHOT")) ulm::testing::GrabPng(h, shot);
+  // Escape changes nothing; the button gives up at the next attempt.
+  PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+  CDBException* e = Exception("S1000", "-1102");
+  EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::LOCKED);
+  e->Delete();
+  EXPECT_EQ(dial.GetLockWindow(), h);
+  PostMessage(h, WM_COMMAND, IDOK, 0);
+  e = Exception("S1000", "-1102");
+  EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::LOCKED);  // the click is pumped in this round
+  e->Delete();
+  e = Exception("S1000", "-1102");
+  EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::GAVE_UP);
+  e->Delete();
+  EXPECT_FALSE(IsWindow(h));
+  // A new operation waits again.
+  dial.BeginOperation(8130);
+  e = Exception("S1000", "-1102");
+  EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::LOCKED);
+  e->Delete();
+  EXPECT_NE(dial.GetLockWindow(), nullptr);
+  dial.EndOperation();
+}
+
+// ---- A second process holding a write transaction
+
+class LockTest : public DatabNetTest {
+ protected:
+  void StartHolder(const std::string& releaseAs = std::string()) {
+    ready = m_folder.File("ready");
+    release = releaseAs.empty() ? m_folder.File("release") : releaseAs;
+    std::string program = ulm::testing::BuiltProgram("semvolt_lockholder");
+    std::string cmd = "'" + program + "' mainsrc \"UPDATE nregion SET NAMREG='held' WHERE NUMREG=1\" '" + ready +
+                      "' '" + release + "' >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i) ulm::testing::PumpPending(), std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(ready));
+  }
+  std::string ready, release;
+  static int s_shown;
+  static HWND s_window;
+  static std::string s_release;
+  static bool s_giveUp;
+  // Answers the lock window: gives up, or lets the other process finish.
+  static void Observe(BlokDial*, HWND h) {
+    ++s_shown;
+    s_window = h;
+    if (s_giveUp)
+      PostMessage(h, WM_COMMAND, IDOK, 0);
+    else
+      std::ofstream(s_release) << "go\n";
+  }
+};
+int LockTest::s_shown = 0;
+HWND LockTest::s_window = nullptr;
+std::string LockTest::s_release;
+bool LockTest::s_giveUp = false;
+
+TEST_F(LockTest, WriteSucceedsAfterOtherProcessReleases) {
+  ulm::testing::EnsureUiApp();
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one');");
+  CDatabNet db;
+  Open(db);
+  StartHolder();
+  s_release = release;
+  s_giveUp = false;
+  BlokDial::SetLockWindowObserver(&LockTest::Observe);
+  MessageBoxAnswerer boxes;
+  EXPECT_EQ(db.ExecuteSQLNet("UPDATE nregion SET NAMREG='mine' WHERE NUMREG=1"), 1);
+  BlokDial::SetLockWindowObserver(nullptr);
+  EXPECT_EQ(s_shown, 1);
+  EXPECT_FALSE(IsWindow(s_window));  // gone once the operation succeeded
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(LockTest, WaitingPausesBetweenAttempts) {
+  ulm::testing::EnsureUiApp();
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one');");
+  CDatabNet db;
+  Open(db);
+  StartHolder("ms:800");  // the other user commits after 0.8 s
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(db.ExecuteSQLNet("UPDATE nregion SET NAMREG='mine' WHERE NUMREG=1"), 1);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  // Each attempt waits (the driver's busy wait, at least the loop's own pause): a handful of
+  // attempts, not a spinning processor.
+  EXPECT_GE(db.m_blok.m_nLockAttempts, 1);
+  EXPECT_LE(db.m_blok.m_nLockAttempts, ms / 50 + 2);
+}
+
+TEST_F(LockTest, UserGivesUpWaiting) {
+  ulm::testing::EnsureUiApp();
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one');");
+  CDatabNet db;
+  Open(db);
+  StartHolder();
+  s_giveUp = true;
+  BlokDial::SetLockWindowObserver(&LockTest::Observe);
+  MessageBoxAnswerer boxes;
+  EXPECT_EQ(db.ExecuteSQLNet("UPDATE nregion SET NAMREG='mine' WHERE NUMREG=1"), -1);
+  BlokDial::SetLockWindowObserver(nullptr);
+  EXPECT_EQ(s_shown, 1);
+  EXPECT_FALSE(IsWindow(s_window));
+  EXPECT_EQ(db.m_strLastState, "S1000");
+  EXPECT_EQ(db.m_strLastNative, "-1102");
+  EXPECT_EQ(boxes.Count(), 0u);
+  std::ofstream(release) << "go\n";
+}
+
+}  // namespace

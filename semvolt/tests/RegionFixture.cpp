@@ -1,0 +1,76 @@
+#include "RegionFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "testing/RunProgram.h"
+
+namespace semvolt_test {
+
+void RegionTest::MakeBases(const std::vector<std::string>& args) {
+  // The tests give their network bases tables of their own: only the main-base, meta and city-code
+  // schema files are used, not those of the network and map groups.
+  std::filesystem::path schema = m_folder.File("schema");
+  std::filesystem::create_directories(schema);
+  for (const char* f : {"main.sql", "meta.sql", "city-codes.sql"})
+    std::filesystem::copy_file(std::filesystem::path(ULM_SOURCE_DIR) / "data/schema" / f, schema / f,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::string> all = {"--schema", schema.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"), all, m_folder.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
+void RegionTest::Run(const std::string& dsn, const std::string& statements) {
+  static int n = 0;
+  std::string name = "run" + std::to_string(++n) + ".sql";
+  WriteFile(name, statements);
+  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"), {"--run", dsn, name}, m_folder.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
+void RegionTest::WriteFile(const std::string& name, const std::string& text) {
+  std::ofstream(m_folder.File(name), std::ios::binary) << text;
+}
+
+}  // namespace semvolt_test
+
+namespace semvolt_test {
+
+void FullRegionTest::SetUp() {
+  MakeBases({"mainsrc:main.mdb:0,6", "city3:city.mdb:3", "town10:town.mdb:2,1", "net12:net12.mdb:4",
+             "net13:net13.mdb:4"});
+  Run("mainsrc",
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (1, 6, 'Главная', 'mainsrc');"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (2, 0, 'Описания', 'mainsrc');"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (3, 3, 'Город', 'city3');"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (10, 2, 'Центр', 'town10');"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (11, 1, 'Названия', 'town10');"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE) VALUES (12, 4, 'Теплосеть', 'net12', 1);"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES (13, 4, 'Вариант', 'net13', 2, 12);"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (40, 14, 'Графика', 'net12');"
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (50, 16, 'Расчёт', 'net12');"
+      "INSERT INTO citylink (NUMREG, NUMCNREG, NUMGRREG, TYPSYS) VALUES (10, 3, 11, 1);"
+      "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS) VALUES (12, 3, 10, 2);"
+      "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS) VALUES (13, 3, 10, 2);"
+      "INSERT INTO reglink (NUMREG, NUMCNREG, TYPSYS) VALUES (40, 12, 2);"
+      "INSERT INTO reglink (NUMREG, NUMCNREG, TYPSYS) VALUES (50, 12, 2);"
+      "INSERT INTO layer (CODLAY, NAMELAY, TYPSYS) VALUES (1, 'Город', 1);"
+      "INSERT INTO layer (CODLAY, NAMELAY, TYPSYS) VALUES (2, 'Тепло', 2);"
+      "INSERT INTO sublay (CODLAY, NAMELEV, DLEVEL) VALUES (1, 'Здания', 5);"
+      "INSERT INTO sublay (CODLAY, NAMELEV, DLEVEL) VALUES (2, 'Трубы', 20);"
+      "INSERT INTO sublay (CODLAY, NAMELEV, DLEVEL) VALUES (2, 'Узлы', 21);"
+      "INSERT INTO person (PERSON, NAME, ACCESS0, ISSW, ISPRINT) VALUES (1, 'Иван', 1, 1, 0);"
+      "INSERT INTO itemmenu (CODMENU, CODITEM, NAMEITEM, NUMITEM) VALUES (0, 1, 'Сети', 1);"
+      "INSERT INTO itemmenu (CODMENU, CODITEM, NAMEITEM, NUMITEM) VALUES (1, 2, 'Карта', 1);");
+  std::filesystem::create_directories(m_folder.File("cn3"));
+  WriteFile("cn3/gengen.ini", "[Main]\nSYSTEM=2\nIcon=1\n[Misc]\nTIMER=30\nWORD=abc\nEMPTY=  \n");
+  WriteFile("cn3/plsize.ini", "[Size]\nNumSqlBl=7\nXMin=10\n");
+  WriteMnevo();
+}
+
+void FullRegionTest::WriteMnevo(const std::string& extra) {
+  WriteFile("mnevo.ini", "[MARNSHORT]\nMarn=mainsrc\nNregion=12\nCnCn3=" + m_folder.File("cn3") + "\n" + extra);
+}
+
+}  // namespace semvolt_test

@@ -1,0 +1,42 @@
+// Test support: a temporary working folder with its own ODBC environment, in which databases are
+// made with mkregion from the schema files and filled with statements.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/TempFolder.h"
+#include "testing/TempOdbc.h"
+
+namespace semvolt_test {
+
+class RegionTest : public ::testing::Test {
+ protected:
+  ulm::testing::TempFolder m_folder;
+  ulm::testing::TempOdbcEnvironment m_odbc{m_folder.Path()};
+
+  // mkregion with the arguments; fails the test when it does not succeed.
+  void MakeBases(const std::vector<std::string>& args);
+  // Runs statements (separated by ';') on a data source in one transaction.
+  void Run(const std::string& dsn, const std::string& statements);
+  // Writes a text file in the working folder.
+  void WriteFile(const std::string& name, const std::string& text);
+};
+
+}  // namespace semvolt_test
+
+namespace semvolt_test {
+
+// A generated region: main and meta base in one file (1 main, 2 meta), city 3, town 10 with its
+// names base 11 (same source), network base 12 with graphics base 40, network base 13 (derived
+// from 12, no graphics base yet), calculation base 50 of base 12; settings folder of city 3.
+class FullRegionTest : public RegionTest {
+ protected:
+  void SetUp() override;
+  // mnevo.ini of the working folder with the given extra lines in [MARNSHORT].
+  void WriteMnevo(const std::string& extra = std::string());
+};
+
+}  // namespace semvolt_test

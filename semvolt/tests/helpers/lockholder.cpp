@@ -1,0 +1,41 @@
+// Test helper: holds a write transaction on a data source until a file appears (or a time runs
+// out), as another user of the database would. Usage: lockholder DSN STATEMENT READYFILE RELEASEFILE
+#include <sql.h>
+#include <sqlext.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+  if (argc != 5) return 2;
+  SQLHENV env;
+  SQLHDBC dbc;
+  SQLHSTMT st;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+  std::string connect = std::string("DSN=") + argv[1] + ";";
+  if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                                      SQL_DRIVER_NOPROMPT)))
+    return 3;
+  SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+  if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)argv[2], SQL_NTS))) return 4;
+  std::ofstream(argv[3]) << "ready\n";
+  // RELEASEFILE "ms:N" holds the transaction N milliseconds instead of waiting for a file.
+  std::string release = argv[4];
+  if (release.rfind("ms:", 0) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(release.substr(3))));
+  } else {
+    for (int i = 0; i < 600 && !std::filesystem::exists(release); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  SQLDisconnect(dbc);
+  return 0;
+}
