@@ -290,6 +290,28 @@ TEST_F(FrameTest, MdiChildrenCascadeMaximizeAndActivateFromTheWindowMenu) {
   EXPECT_EQ(::GetMenu(app.frame->m_hWnd), app.frame->m_hMenuDefault);
 }
 
+TEST_F(FrameTest, PreviewOfAnMdiViewRunsInTheMainFrame) {
+  MdiApp app;
+  CDocument* doc = app.tmpl->OpenDocumentFile(nullptr);
+  POSITION p = doc->GetFirstViewPosition();
+  CView* view = doc->GetNextView(p);
+  ASSERT_TRUE(view->DoPrintPreview(0, view, RUNTIME_CLASS(CPreviewView), nullptr));
+  // The main frame shows the preview in place of its MDI client, without its own bars.
+  CView* active = app.frame->GetActiveView();
+  ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(active->IsKindOf(RUNTIME_CLASS(CPreviewView)));
+  EXPECT_FALSE(::IsWindowVisible(app.frame->m_hWndMDIClient));
+  EXPECT_FALSE(app.toolBar.IsWindowVisible());
+  // Paging as the system's go-to-page does it: commands sent to the preview view.
+  active->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+  EXPECT_EQ(static_cast<CPreviewView*>(active)->GetCurrentPage(), 2u);
+  app.frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+  EXPECT_EQ(app.frame->GetActiveView(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(app.frame->m_hWndMDIClient));
+  EXPECT_TRUE(app.toolBar.IsWindowVisible());
+  EXPECT_EQ(app.frame->MDIGetActive()->GetActiveView(), view);
+}
+
 TEST_F(FrameTest, DocumentTellsItsOtherViewsOfChanges) {
   MdiApp app;
   auto* doc = static_cast<CNetDoc*>(app.tmpl->OpenDocumentFile(nullptr));
