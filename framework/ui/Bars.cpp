@@ -299,6 +299,8 @@ static std::vector<CRect> ButtonRects(const CToolBar& tb, int cx) {
     }
     bool sep = (b.nStyle & TBBS_SEPARATOR) != 0;
     int w = sep ? b.iImage : tb.m_sizeButton.cx;
+    if (!sep && (b.nStyle & TBSTYLE_DROPDOWN) && (tb.m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS))
+      w += CToolBar::kDropArrow;
     int h = sep && vert ? b.iImage : tb.m_sizeButton.cy;
     if (vert) {
       rects.emplace_back(tb.m_cxLeftBorder, y, tb.m_cxLeftBorder + tb.m_sizeButton.cx, y + h);
@@ -404,6 +406,13 @@ void CToolBar::OnPaint() {
     } else if (!(m_dwCtrlStyle & TBSTYLE_FLAT)) {
       dc.Draw3dRect(&r, ::GetSysColor(COLOR_3DHIGHLIGHT), ::GetSysColor(COLOR_3DSHADOW));
     }
+    if ((b.nStyle & TBSTYLE_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS)) {
+      // The arrow part: a small triangle right of the image.
+      int ax = r.right - kDropArrow + 3, ay = r.top + r.Height() / 2 - 1;
+      for (int k = 0; k < 3; ++k)
+        dc.FillSolidRect(ax + k, ay + k, 5 - 2 * k, 1, ::GetSysColor(COLOR_BTNTEXT));
+      r.right -= kDropArrow;
+    }
     if (!b.strText.IsEmpty()) {
       // Buttons with a text (the preview's bar) show it in place of an image.
       CFont f;
@@ -440,6 +449,25 @@ void CToolBar::OnPaint() {
 void CToolBar::OnLButtonDown(UINT, CPoint point) {
   int i = HitTest(point);
   if (i < 0 || (m_buttons[i].nStyle & TBBS_DISABLED)) return;
+  if (m_buttons[i].nStyle & TBSTYLE_DROPDOWN) {
+    CRect r;
+    GetItemRect(i, &r);
+    bool arrows = (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS) != 0;
+    if (!arrows || point.x >= r.right - kDropArrow) {
+      // The owner shows its drop-down (a pop-up menu under the button).
+      NMTOOLBAR nm{};
+      nm.hdr.hwndFrom = m_hWnd;
+      nm.hdr.idFrom = (UINT_PTR)GetDlgCtrlID();
+      nm.hdr.code = TBN_DROPDOWN;
+      nm.iItem = (int)m_buttons[i].nID;
+      nm.tbButton.idCommand = (int)m_buttons[i].nID;
+      nm.tbButton.iBitmap = m_buttons[i].iImage;
+      nm.rcButton = r;
+      CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
+      if (owner) owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+      return;
+    }
+  }
   m_nPressed = i;
   Invalidate();
   // The tool tip of the button is the status text while it is held.

@@ -164,6 +164,24 @@ QImage* BackingOf(HWND hWnd, bool create) {
   return &b.img;
 }
 
+// ScrollWindow: the picture moves with the window's pixels; the part uncovered is painted anew.
+void ScrollBacking(HWND hWnd, int dx, int dy, const RECT* lpRect) {
+  auto it = backings().find(hWnd);
+  if (it == backings().end()) return;
+  Backing& b = it->second;
+  QRect area = lpRect
+                   ? QRect(QPoint(lpRect->left, lpRect->top), QPoint(lpRect->right - 1, lpRect->bottom - 1))
+                   : b.img.rect();
+  area &= b.img.rect();
+  if (!area.isEmpty()) {
+    QImage part = b.img.copy(area);
+    QPainter p(&b.img);
+    p.setClipRect(area);
+    p.drawImage(area.topLeft() + QPoint(dx, dy), part);
+  }
+  b.invalid = true;
+}
+
 void NoteInvalid(HWND hWnd) {
   auto it = backings().find(hWnd);
   if (it != backings().end()) it->second.invalid = true;
@@ -273,7 +291,7 @@ static bool PaintHookFn(WndRec* rec, QEvent* e) {
 }
 static const int g_dcHookInstalled =
     (AfxSetDCFromHandle(&DcFromHandleHook), ulm::ui::PaintHook = &PaintHookFn,
-     ulm::ui::InvalidateHook = &NoteInvalid, 1);
+     ulm::ui::InvalidateHook = &NoteInvalid, ulm::ui::ScrollHook = &ScrollBacking, 1);
 
 CDC::CDC() = default;
 
@@ -2246,11 +2264,19 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 // ---- The window's own contexts
 
-CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetDC() {
+  return CDC::FromHandle(::GetDC(m_hWnd));
+}
 CDC* CWnd::GetWindowDC() {
   auto* dc = new CWindowDC(this);
   return dc;
 }
-int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
-CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) { return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint)); }
-void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) { ::EndPaint(m_hWnd, lpPaint); }
+int CWnd::ReleaseDC(CDC* pDC) {
+  return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0;
+}
+CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
+  return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint));
+}
+void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) {
+  ::EndPaint(m_hWnd, lpPaint);
+}

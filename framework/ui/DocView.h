@@ -557,6 +557,31 @@ class ULM_EXPORT CControlBar : public CWnd {
   friend class CFrameWnd;
 };
 
+// Drop-down buttons (style TBSTYLE_DROPDOWN): a press on the arrow part tells the owner frame.
+#define TBSTYLE_EX_DRAWDDARROWS 0x00000001
+#define TBN_FIRST (0U - 700U)
+#define TBN_DROPDOWN (TBN_FIRST - 10)
+#define TBDDRET_DEFAULT 0
+#define TBDDRET_NODEFAULT 1
+struct TBBUTTON {
+  int iBitmap;
+  int idCommand;
+  BYTE fsState;
+  BYTE fsStyle;
+  BYTE bReserved[6];
+  DWORD_PTR dwData;
+  INT_PTR iString;
+};
+struct NMTOOLBAR {
+  NMHDR hdr;
+  int iItem;  // the command of the button
+  TBBUTTON tbButton;
+  int cchText;
+  LPTSTR pszText;
+  RECT rcButton;  // in the bar's client coordinates
+};
+typedef NMTOOLBAR* LPNMTOOLBAR;
+
 struct TBBUTTON_ITEM {
   UINT nID;
   UINT nStyle;
@@ -600,6 +625,22 @@ class ULM_EXPORT CToolBar : public CControlBar {
   int GetCount() const { return (int)m_buttons.size(); }
   // Rows of buttons when the bar wraps (TBSTYLE_WRAPABLE) at a width, or runs vertically.
   int WrapToWidth(int cx);
+  // The bar's own control: extended styles (drop-down arrows) and the images of hot buttons.
+  CToolBar& GetToolBarCtrl() { return *this; }
+  DWORD SetExtendedStyle(DWORD dwExStyle) {
+    DWORD old = m_dwExStyle;
+    m_dwExStyle = dwExStyle;
+    return old;
+  }
+  DWORD GetExtendedStyle() const { return m_dwExStyle; }
+  class CImageList* SetHotImageList(class CImageList* pImageList) {
+    class CImageList* old = m_pHotImages;
+    m_pHotImages = pImageList;
+    return old;
+  }
+  DWORD m_dwExStyle = 0;
+  class CImageList* m_pHotImages = nullptr;
+  static constexpr int kDropArrow = 12;  // width of a drop-down button's arrow part
 
   std::vector<TBBUTTON_ITEM> m_buttons;
   CSize m_sizeButton{23, 22}, m_sizeImage{16, 15};

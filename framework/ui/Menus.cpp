@@ -2,11 +2,14 @@
 // accelerator tables.
 #include <QAction>
 #include <QCursor>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <map>
 #include <memory>
 #include <set>
 
+#include "internal/GdiImpl.h"
 #include "internal/MenuImpl.h"
 #include "internal/WndImpl.h"
 #include "res/Resources.h"
@@ -117,7 +120,11 @@ void FillQMenu(QMenu* q, HMENU hMenu, HWND hWndOwner) {
     }
     QAction* a = q->addAction(text);
     a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-    if (it.flags & MF_CHECKED) {
+    // The item's own check-mark pictures (SetMenuItemBitmaps) show as its icon.
+    HBITMAP mark = (it.flags & MF_CHECKED) ? it.bmpChecked : it.bmpUnchecked;
+    if (auto* bm = dynamic_cast<BitmapObj*>(Obj(mark))) {
+      a->setIcon(QIcon(QPixmap::fromImage(bm->img)));
+    } else if (it.flags & MF_CHECKED) {
       a->setCheckable(true);
       a->setChecked(true);
     }
@@ -525,6 +532,12 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
 
 // ---- The window's menu bar
 
-CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
-BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
-void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+CMenu* CWnd::GetMenu() const {
+  return CMenu::FromHandle(::GetMenu(m_hWnd));
+}
+BOOL CWnd::SetMenu(CMenu* pMenu) {
+  return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr);
+}
+void CWnd::DrawMenuBar() {
+  ::DrawMenuBar(m_hWnd);
+}

@@ -25,6 +25,7 @@ namespace ulm::ui {
 
 bool (*PaintHook)(WndRec* rec, QEvent* e) = nullptr;
 void (*InvalidateHook)(HWND h) = nullptr;
+void (*ScrollHook)(HWND h, int dx, int dy, const RECT* lpRect) = nullptr;
 
 BOOL PreTranslate(MSG* pMsg);                // App.cpp
 extern QPointer<QWidget> g_cursorTarget;     // App.cpp
@@ -1750,6 +1751,7 @@ void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) {
 void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT) {
   QWidget* w = Widget(m_hWnd);
   if (!w) return;
+  if (ScrollHook) ScrollHook(m_hWnd, xAmount, yAmount, lpRect);
   if (lpRect)
     w->scroll(xAmount, yAmount,
               QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));

@@ -159,6 +159,8 @@ void NoteKeyEvent(int vk, bool down, bool extended);
 // handled, no WM_PAINT), and a window that asked to be repainted.
 extern bool (*PaintHook)(WndRec* rec, QEvent* e);
 extern void (*InvalidateHook)(HWND h);
+// The window's picture moves with ScrollWindow (lpRect: the part that scrolls, NULL: all).
+extern void (*ScrollHook)(HWND h, int dx, int dy, const RECT* lpRect);
 
 // The message-loop side.
 void EnsureApplication();

@@ -290,6 +290,28 @@ TEST_F(FrameTest, MdiChildrenCascadeMaximizeAndActivateFromTheWindowMenu) {
   EXPECT_EQ(::GetMenu(app.frame->m_hWnd), app.frame->m_hMenuDefault);
 }
 
+TEST_F(FrameTest, PreviewOfAnMdiViewRunsInTheMainFrame) {
+  MdiApp app;
+  CDocument* doc = app.tmpl->OpenDocumentFile(nullptr);
+  POSITION p = doc->GetFirstViewPosition();
+  CView* view = doc->GetNextView(p);
+  ASSERT_TRUE(view->DoPrintPreview(0, view, RUNTIME_CLASS(CPreviewView), nullptr));
+  // The main frame shows the preview in place of its MDI client, without its own bars.
+  CView* active = app.frame->GetActiveView();
+  ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(active->IsKindOf(RUNTIME_CLASS(CPreviewView)));
+  EXPECT_FALSE(::IsWindowVisible(app.frame->m_hWndMDIClient));
+  EXPECT_FALSE(app.toolBar.IsWindowVisible());
+  // Paging as the system's go-to-page does it: commands sent to the preview view.
+  active->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+  EXPECT_EQ(static_cast<CPreviewView*>(active)->GetCurrentPage(), 2u);
+  app.frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+  EXPECT_EQ(app.frame->GetActiveView(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(app.frame->m_hWndMDIClient));
+  EXPECT_TRUE(app.toolBar.IsWindowVisible());
+  EXPECT_EQ(app.frame->MDIGetActive()->GetActiveView(), view);
+}
+
 TEST_F(FrameTest, DocumentTellsItsOtherViewsOfChanges) {
   MdiApp app;
   auto* doc = static_cast<CNetDoc*>(app.tmpl->OpenDocumentFile(nullptr));
@@ -411,6 +433,74 @@ TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   frame->DestroyWindow();
 }
 
+TEST_F(FrameTest, ReBarHoldsBarsOneUnderTheOther) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Bands", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CReBar rebar;
+  ASSERT_TRUE(rebar.Create(frame));
+  CToolBar a, b;
+  a.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), 0xE820);
+  b.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), 0xE821);
+  UINT ids[] = {40001, 40002};
+  a.SetButtons(ids, 2);
+  b.SetButtons(ids, 2);
+  EXPECT_TRUE(rebar.AddBar(&a));
+  EXPECT_TRUE(rebar.AddBar(&b));
+  // The bands leave the frame's own list: the rebar places them.
+  EXPECT_EQ(frame->GetControlBar(0xE820), nullptr);
+  frame->RecalcLayout();
+  CRect rr, ra, rb, view;
+  rebar.GetWindowRect(&rr);
+  a.GetWindowRect(&ra);
+  b.GetWindowRect(&rb);
+  EXPECT_EQ(rr.Height(), ra.Height() + rb.Height());
+  EXPECT_EQ(ra.top, rr.top);
+  EXPECT_EQ(rb.top, ra.bottom);
+  EXPECT_EQ(ra.Width(), rr.Width());
+  frame->DestroyWindow();
+}
+
+class CDropDownFrame : public CFrameWnd {
+ public:
+  int m_nDropped = 0;
+  CRect m_rcButton;
+
+ protected:
+  afx_msg void OnDropDown(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* nm = reinterpret_cast<NMTOOLBAR*>(pNMHDR);
+    m_nDropped = nm->iItem;
+    m_rcButton = nm->rcButton;
+    *pResult = TBDDRET_DEFAULT;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDropDownFrame, CFrameWnd)
+ON_NOTIFY(TBN_DROPDOWN, AFX_IDW_TOOLBAR, OnDropDown)
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, DropDownButtonTellsTheFrame) {
+  auto* frame = new CDropDownFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "Pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  UINT ids[] = {11065, 11067};
+  bar.SetButtons(ids, 2);
+  bar.GetToolBarCtrl().SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS);
+  bar.SetButtonStyle(1, bar.GetButtonStyle(1) | TBSTYLE_DROPDOWN);
+  CRect plain, drop;
+  bar.GetItemRect(0, &plain);
+  bar.GetItemRect(1, &drop);
+  EXPECT_EQ(drop.Width(), plain.Width() + CToolBar::kDropArrow);
+  // The image part is a plain button; the arrow part asks the frame for its drop-down.
+  Click(bar.m_hWnd, drop.right - 4, drop.CenterPoint().y);
+  EXPECT_EQ(frame->m_nDropped, 11067);
+  EXPECT_EQ(frame->m_rcButton, drop);
+  frame->m_nDropped = 0;
+  Click(bar.m_hWnd, drop.left + 4, drop.CenterPoint().y);
+  EXPECT_EQ(frame->m_nDropped, 0);
+  frame->DestroyWindow();
+}
+
 // ---- Window painting and rubber bands outside painting.
 
 class CPicWnd : public CWnd {
@@ -478,6 +568,63 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
   w.Invalidate();
   PumpUntil([&] { return w.GetPaintCount() > paints; });
   EXPECT_GT(w.GetPaintCount(), paints);
+  w.DestroyWindow();
+}
+
+// Stripes of a scrolled list: each window row shows stripe (row + offset).
+class CStripeWnd : public CWnd {
+ public:
+  int m_offset = 0;
+
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    for (int y = 0; y < r.bottom; ++y) {
+      int k = (y + m_offset) / 10;
+      dc.FillSolidRect(0, y, r.right, 1, RGB((k * 40) % 256, (k * 90) % 256, (k * 150) % 256));
+    }
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CStripeWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, ScrolledWindowKeepsAPictureThatMatchesItsContent) {
+  CStripeWnd w;
+  ASSERT_TRUE(
+      w.CreateEx(0, nullptr, "stripes", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 120, 100, nullptr, nullptr));
+  w.UpdateWindow();
+  PumpPending();
+  // Scroll the content up by 20 rows: only the uncovered rows are painted anew.
+  w.m_offset = 20;
+  w.ScrollWindow(0, -20);
+  w.UpdateWindow();
+  PumpPending();
+  std::string dir = ::testing::TempDir();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/scrolled.png"));
+  // A rubber band shown and taken away again must not bring back the picture from before scrolling.
+  {
+    CClientDC dc(&w);
+    dc.SetROP2(R2_NOT);
+    dc.MoveTo(0, 50);
+    dc.LineTo(120, 50);
+    dc.MoveTo(0, 50);
+    dc.LineTo(120, 50);
+  }
+  PumpPending();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/scrolled_band.png"));
+  w.Invalidate();
+  w.UpdateWindow();
+  PumpPending();
+  ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/repainted.png"));
+  QImage scrolled(QString::fromStdString(dir + "/scrolled.png"));
+  QImage band(QString::fromStdString(dir + "/scrolled_band.png"));
+  QImage fresh(QString::fromStdString(dir + "/repainted.png"));
+  EXPECT_TRUE(scrolled == fresh);
+  EXPECT_TRUE(band == fresh);
   w.DestroyWindow();
 }
 

@@ -341,6 +341,15 @@ TEST_F(GdiTest, XorRubberBandsDrawnTwiceLeaveThePictureUnchanged) {
       dc.Polyline(band, 5);
       dc.MoveTo(0, 60);
       dc.LineTo(119, 61);
+      // An arrow with a pen 5 pixels wide: shaft and head overlap where they meet.
+      CPen wide(PS_SOLID, 5, rop == R2_NOTXORPEN ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      CPen* thin = dc.SelectObject(&wide);
+      dc.MoveTo(10, 110);
+      dc.LineTo(90, 30);
+      dc.LineTo(70, 32);
+      dc.MoveTo(90, 30);
+      dc.LineTo(88, 50);
+      dc.SelectObject(thin);
       if (pass == 0) EXPECT_FALSE(Snapshot(dc) == before) << "rop " << rop << " drew nothing";
     }
     dc.SelectObject(old);

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWidget>
 
 #include "testing/UiTestApp.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
+#include "ui/internal/MenuImpl.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -178,6 +180,23 @@ TEST_F(MenuTest, AcceleratorTurnsKeysIntoCommands) {
   EXPECT_TRUE(DestroyAcceleratorTable(frame->m_hAccelTable));
   EXPECT_FALSE(DestroyAcceleratorTable(frame->m_hAccelTable));
   frame->m_hAccelTable = nullptr;
+}
+
+TEST_F(MenuTest, CheckMarkBitmapsShowAsTheItemsIcon) {
+  CImageDC screen(1, 1);
+  CBitmap on, off;
+  on.CreateCompatibleBitmap(&screen, 13, 13);
+  off.CreateCompatibleBitmap(&screen, 13, 13);
+  EXPECT_TRUE(Popup()->SetMenuItemBitmaps(ID_MAP_GRID, MF_BYCOMMAND, &off, &on));
+  EXPECT_FALSE(Popup()->SetMenuItemBitmaps(4711, MF_BYCOMMAND, &off, &on));
+  QMenu q;
+  ulm::ui::FillQMenu(&q, popup, frame->m_hWnd);
+  QAction* grid = nullptr;
+  for (QAction* a : q.actions())
+    if (a->text() == QString::fromUtf8("&Grid")) grid = a;
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->icon().isNull());
+  EXPECT_FALSE(grid->isCheckable());
 }
 
 TEST_F(MenuTest, HandlesAndBadArguments) {

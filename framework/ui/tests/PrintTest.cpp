@@ -202,6 +202,17 @@ TEST_F(PrintTest, PreviewPagesForwardAndBack) {
   EXPECT_EQ(view->calls.back(), "end");
 }
 
+TEST_F(PrintTest, PrintFromThePreviewClosesItAndPrintsAllPages) {
+  TempFolder tmp;
+  ulm::ui::SetPrinterSetup(0, 0, tmp.File("from_preview.pdf").c_str());
+  ASSERT_TRUE(view->DoPrintPreview(0, view, RUNTIME_CLASS(CPreviewView), nullptr));
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT, 0);
+  EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_EQ(PdfPages(tmp.File("from_preview.pdf")), 2);
+  ulm::ui::SetPrinterSetup(0, 0, "");
+}
+
 TEST_F(PrintTest, PrintDialogSetsPaperAndOrientationOrCancels) {
   TempFolder tmp;
   CPrintDialog pd(TRUE);
