@@ -379,6 +379,8 @@ ULM_EXPORT SHORT GetAsyncKeyState(int vKey);
 ULM_EXPORT HCURSOR SetCursor(HCURSOR hCursor);
 ULM_EXPORT HCURSOR GetCursor();
 ULM_EXPORT HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName);
+// The window's class name ("Button", "#32770", a registered class ...); its length, 0 on failure.
+ULM_EXPORT int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount);
 ULM_EXPORT BOOL GetCursorPos(LPPOINT lpPoint);
 ULM_EXPORT BOOL SetCursorPos(int x, int y);
 ULM_EXPORT BOOL ClipCursor(const RECT* lpRect);

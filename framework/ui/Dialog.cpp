@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QWidget>
 #include <cerrno>
 #include <cfloat>
@@ -14,6 +15,7 @@
 #include "res/Templates.h"
 #include "ui/CDialog.h"
 #include "ui/CWinApp.h"
+#include "ui/Menu.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -93,6 +95,35 @@ DialogClass& dialogClass() {
     RegisterClassProc("#32770", &d);
   }
   return d;
+}
+
+// The MENU of a template: the bar shows above the controls, and the dialog grows by its height.
+void AttachTemplateMenu(HWND h, const ulm::res::DialogTemplate* t) {
+  CString name;
+  LPCTSTR lpszName = nullptr;
+  if (t->menu.isNumber) {
+    lpszName = MAKEINTRESOURCE(t->menu.number);
+  } else {
+    name = t->menu.text.c_str();
+    lpszName = name;
+  }
+  CMenu menu;
+  if (!menu.LoadMenu(lpszName)) return;
+  HMENU hMenu = menu.Detach();
+  if (!::SetMenu(h, hMenu)) {
+    ::DestroyMenu(hMenu);
+    return;
+  }
+  WndRec* r = Lookup(h);
+  QWidget* w = r ? r->widget.data() : nullptr;
+  QMenuBar* bar = w ? w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!bar) return;
+  int mh = bar->sizeHint().height();
+  for (HWND hc : r->children)
+    if (QWidget* cw = Widget(hc)) cw->move(cw->x(), cw->y() + mh);
+  w->setFixedSize(w->width(), w->height() + mh);
+  bar->setGeometry(0, 0, w->width(), mh);
+  bar->raise();
 }
 
 CString ControlClass(const ulm::res::ControlTemplate& c) {
@@ -289,6 +320,15 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   HWND h = CreateWindowFor(pWnd, cs, false);
   if (!h) return nullptr;
   WndRec* r = Lookup(h);
+  // A template's CLASS names a class the program registered: the window keeps the dialog's
+  // behaviour and takes the class's name (for FindWindow and GetClassName), cursor and icon.
+  if (!t->className.empty()) {
+    WNDCLASS wc{};
+    if (GetClassInfo(nullptr, t->className.c_str(), &wc)) {
+      r->className = wc.lpszClassName;
+      if (wc.hIcon) r->icons[1] = wc.hIcon;
+    }
+  }
   QWidget* w = r->widget;
   w->setFont(font);
   w->resize(cs.cx, cs.cy);
@@ -321,6 +361,8 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
     WndRec* cr = Lookup(hc);
     cr->ownObject = std::move(obj);
     if (cr->pWnd == nullptr) cr->pWnd = cr->ownObject.get();
+    ApplyTemplateImage(hc, c);
+    cr = Lookup(hc);
     if (cr->widget) {
       if (cls.CompareNoCase("ComboBox") == 0) {
         // The template's height of a combo box includes its dropped list.
@@ -332,6 +374,7 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
       if (c.style & WS_VISIBLE) cr->widget->show();
     }
   }
+  if (t->hasMenu && !child) AttachTemplateMenu(h, t);
   return h;
 }
 }  // namespace ulm::ui

@@ -341,8 +341,9 @@ class ButtonClass : public WndClassProc {
         // A bitmap (or icon) button shows the picture in place of its text.
         HICON old = r.icons[1];
         r.icons[1] = reinterpret_cast<HICON>(lParam);
-        if (b && wParam == IMAGE_BITMAP) {
-          QPixmap pm = PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam));
+        if (b && (wParam == IMAGE_BITMAP || wParam == IMAGE_ICON)) {
+          QPixmap pm = wParam == IMAGE_ICON ? PixmapOfIcon(reinterpret_cast<HICON>(lParam))
+                                            : PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam));
           b->setIcon(QIcon(pm));
           b->setIconSize(pm.size());
           if (!pm.isNull()) b->setText(QString());
@@ -402,9 +403,12 @@ class StaticClass : public WndClassProc {
       case STM_SETIMAGE: {
         HICON old = r.icons[0];
         r.icons[0] = reinterpret_cast<HICON>(message == STM_SETICON ? wParam : (WPARAM)lParam);
-        if (message == STM_SETIMAGE && wParam == IMAGE_BITMAP)
-          if (auto* l = qobject_cast<QLabel*>(r.widget.data()))
+        if (auto* l = qobject_cast<QLabel*>(r.widget.data())) {
+          if (message == STM_SETIMAGE && wParam == IMAGE_BITMAP)
             l->setPixmap(PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam)));
+          else if (message == STM_SETICON || wParam == IMAGE_ICON)
+            l->setPixmap(PixmapOfIcon(r.icons[0]));
+        }
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
       }

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
+#include <cstring>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -578,6 +579,21 @@ BOOL GetClassInfo(HINSTANCE, LPCTSTR lpszClassName, WNDCLASS* lpWndClass) {
   if (it == registeredClasses().end()) return FALSE;
   if (lpWndClass) *lpWndClass = it->second;
   return TRUE;
+}
+
+int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount) {
+  WndRec* r = ulm::ui::Lookup(hWnd);
+  if (!r || !lpClassName || nMaxCount <= 0) return 0;
+  // Cut at a whole character that fits with its terminating zero.
+  const char* s = r->className.GetString();
+  int n = (int)strlen(s);
+  if (n >= nMaxCount) {
+    n = nMaxCount - 1;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  }
+  memcpy(lpClassName, s, n);
+  lpClassName[n] = 0;
+  return n;
 }
 
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
@@ -2178,7 +2194,7 @@ void SyncScrollBars(WndRec& r) {
   QWidget* w = r.widget;
   if (!w) return;
   // Controls with their own scrolling (lists, multi-line edits) keep it.
-  if (r.proc != FindClass("") && r.className != "#32770") return;
+  if (r.proc != FindClass("") && r.proc != FindClass("#32770")) return;
   for (int bar = 0; bar < 2; ++bar) {
     DWORD style = bar ? WS_VSCROLL : WS_HSCROLL;
     if (!(r.style & style) && !r.bars[bar]) continue;

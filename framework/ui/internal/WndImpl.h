@@ -12,6 +12,7 @@
 
 namespace ulm::res {
 struct DialogTemplate;
+struct ControlTemplate;
 }
 
 class QTimer;
@@ -80,6 +81,7 @@ struct WndRec {
   bool barShown[2] = {false, false};
   void* extra = nullptr;  // class data of controls
   std::shared_ptr<void> extraOwner;
+  std::shared_ptr<void> templateImage;  // the bitmap a dialog template named for the control
 };
 
 WndRec* Lookup(HWND h);
@@ -143,6 +145,14 @@ ULM_EXPORT QFont FontFromLogFont(const LOGFONT& lf);
 
 // The picture of a bitmap of the drawing layer (null when the handle is no bitmap).
 QPixmap PixmapOfBitmap(HBITMAP h);
+
+// Icons: the picture of an icon handle (null when the handle is no icon), icons of the resource
+// libraries, the icon or bitmap a template's control names, and the images of a bitmap button.
+QPixmap PixmapOfIcon(HICON h);
+HICON LoadIconResource(HINSTANCE hInst, LPCTSTR lpszName);
+HICON LoadStandardIconById(LPCTSTR lpszName);
+void ApplyTemplateImage(HWND hCtl, const ulm::res::ControlTemplate& c);
+void SetButtonImages(HWND hButton, HBITMAP up, HBITMAP down, HBITMAP focus, HBITMAP disabled);
 
 // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL): made, shown by their range, placed.
 void SyncScrollBars(WndRec& rec);
