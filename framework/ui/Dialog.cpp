@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/MessageBox.h"
+#include "core/Utf8.h"
 #include "res/Templates.h"
 #include "ui/CDialog.h"
 #include "ui/CWinApp.h"
@@ -134,15 +135,133 @@ CString ControlClass(const ulm::res::ControlTemplate& c) {
 
 }  // namespace
 
-// Runs a window through the Enter, Escape, Tab and arrow keys of a dialog.
+namespace {
+
+// The mnemonic of a control's text in lower case: the character after a single '&' ("&&" shows an
+// ampersand); 0 when the text has none.
+char32_t MnemonicOf(const CString& text) {
+  const char* s = text.GetString();
+  size_t n = strlen(s);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (s[i] != '&') continue;
+    if (s[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    int len = 0;
+    return ulm::utf8::ToLower(ulm::utf8::Decode(s, n, i + 1, &len));
+  }
+  return 0;
+}
+
+bool IsDialogWindow(const WndRec* r) {
+  return r && r->proc == &dialogClass();
+}
+
+// The controls of a dialog in their order, those of child dialogs (pages) and WS_EX_CONTROLPARENT
+// windows included; hidden windows and their controls are left out.
+void CollectControls(HWND h, std::vector<HWND>& out) {
+  WndRec* r = Lookup(h);
+  if (!r) return;
+  for (HWND c : r->children) {
+    WndRec* cr = Lookup(c);
+    if (!cr || !cr->alive || !::IsWindowVisible(c)) continue;
+    if (IsDialogWindow(cr) || (cr->exStyle & WS_EX_CONTROLPARENT))
+      CollectControls(c, out);
+    else
+      out.push_back(c);
+  }
+}
+
+// Which controls carry mnemonics: buttons and text statics (not SS_NOPREFIX).
+bool TakesMnemonic(const WndRec* r) {
+  if (r->className.CompareNoCase("Button") == 0) return true;
+  if (r->className.CompareNoCase("Static") != 0 || (r->style & SS_NOPREFIX)) return false;
+  UINT t = r->style & SS_TYPEMASK;
+  return t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP;
+}
+
+bool IsLabel(const WndRec* r) {
+  return r->className.CompareNoCase("Static") == 0 ||
+         (r->className.CompareNoCase("Button") == 0 && (r->style & BS_TYPEMASK) == BS_GROUPBOX);
+}
+
+void FocusControl(HWND hDlg, HWND h) {
+  ::SendMessage(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(h), TRUE);
+}
+
+// Alt+letter (or a letter where the focused control takes no characters): the control whose text
+// has that mnemonic acts. A label gives the focus to the next control that is no label; a button
+// is pressed (check boxes and radio buttons take the focus too). Several controls with the same
+// letter take the focus in turn, pressing none.
+BOOL DialogMnemonic(HWND hDlg, HWND hFocus, char32_t ch) {
+  if (ch <= ' ') return FALSE;
+  ch = ulm::utf8::ToLower(ch);
+  std::vector<HWND> controls;
+  CollectControls(hDlg, controls);
+  size_t n = controls.size();
+  if (n == 0) return FALSE;
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (controls[i] == hFocus) start = i + 1;
+  std::vector<size_t> matches;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (start + k) % n;
+    WndRec* r = Lookup(controls[i]);
+    if (!r || !TakesMnemonic(r) || !::IsWindowEnabled(controls[i])) continue;
+    CString text;
+    CWnd::FromHandle(controls[i])->GetWindowText(text);
+    if (MnemonicOf(text) == ch) matches.push_back(i);
+  }
+  if (matches.empty()) return FALSE;
+  size_t i = matches[0];
+  WndRec* r = Lookup(controls[i]);
+  if (IsLabel(r)) {
+    for (size_t k = 1; k < n; ++k) {
+      HWND next = controls[(i + k) % n];
+      WndRec* nr = Lookup(next);
+      if (!nr || IsLabel(nr)) continue;
+      if (::IsWindowEnabled(next)) FocusControl(nr->hParent ? nr->hParent : hDlg, next);
+      break;
+    }
+    return TRUE;
+  }
+  HWND b = controls[i];
+  if (matches.size() > 1) {
+    FocusControl(r->hParent ? r->hParent : hDlg, b);
+    return TRUE;
+  }
+  UINT kind = r->style & BS_TYPEMASK;
+  if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON && kind != BS_OWNERDRAW)
+    FocusControl(r->hParent ? r->hParent : hDlg, b);
+  ::SendMessage(b, BM_CLICK, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+// Runs a window through the Enter, Escape, Tab and arrow keys of a dialog, and its mnemonics.
 BOOL DialogKey(HWND hDlg, MSG* msg) {
-  if (msg->message != WM_KEYDOWN) return FALSE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSCHAR && msg->message != WM_CHAR) return FALSE;
   if (!IsInTree(hDlg, msg->hwnd)) return FALSE;
   WndRec* ctl = Lookup(msg->hwnd);
   UINT code = 0;
   if (ctl && msg->hwnd != hDlg)
     code = (UINT)::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+  if (msg->message == WM_SYSCHAR) {
+    if (DialogMnemonic(hDlg, msg->hwnd, (char32_t)msg->wParam)) return TRUE;
+    MessageBeep(0);
+    return TRUE;
+  }
   if (code & DLGC_WANTALLKEYS) return FALSE;
+  if (msg->message == WM_CHAR) {
+    // Plain letters act as mnemonics only where the focus is on a button (or the dialog itself):
+    // windows of the program's own classes keep the characters they are typed.
+    if (code & (DLGC_WANTCHARS | DLGC_HASSETSEL)) return FALSE;
+    const UINT buttons = DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_STATIC;
+    if (msg->hwnd != hDlg && !(code & buttons)) return FALSE;
+    return DialogMnemonic(hDlg, msg->hwnd, (char32_t)msg->wParam);
+  }
   CWnd* dlg = CWnd::FromHandle(hDlg);
   switch (msg->wParam) {
     case VK_RETURN: {

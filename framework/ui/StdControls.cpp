@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,8 +296,12 @@ class ButtonClass : public WndClassProc {
   bool SetText(WndRec& r, const CString& text) override {
     if (auto* g = qobject_cast<QGroupBox*>(r.widget.data()))
       g->setTitle(StripMnemonic(Q(text)));
-    else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data()))
+    else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data())) {
+      // The letter after '&' shows underlined; pressing it is the dialog's business (IsDialogMessage),
+      // so Qt's own shortcut for it goes.
       b->setText(Q(text));
+      b->setShortcut(QKeySequence());
+    }
     return true;
   }
 

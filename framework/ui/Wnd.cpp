@@ -479,15 +479,18 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     CallWndProc(hr, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
     called = true;
   }
-  if (msg == WM_KEYDOWN && hw->m_rec && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
-    // The character of the key follows as WM_CHAR, whatever the key-down handler did.
+  if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && hw->m_rec &&
+      !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
+    // The character of the key follows as WM_CHAR (WM_SYSCHAR with Alt: dialogs take it as a
+    // mnemonic), whatever the key-down handler did.
     rec = hw->m_rec;
+    UINT charMsg = msg == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     char32_t ch = static_cast<QKeyEvent*>(e)->text().toUcs4().value(0);
-    MSG m{rec->h, WM_CHAR, (WPARAM)ch, lp, LastMessageTime(), {0, 0}};
+    MSG m{rec->h, charMsg, (WPARAM)ch, lp, LastMessageTime(), {0, 0}};
     if (!PreTranslate(&m) && hw->m_rec) {
-      hw->m_pendingMsg = WM_CHAR;
+      hw->m_pendingMsg = charMsg;
       hw->m_baseCalled = false;
-      CallWndProc(hw->m_rec, WM_CHAR, (WPARAM)ch, lp);
+      CallWndProc(hw->m_rec, charMsg, (WPARAM)ch, lp);
     }
     called = true;
   }
