@@ -17,6 +17,7 @@ class CDataExchange;
 class CMenu;
 class CScrollBar;
 class CDC;
+class CRgn;
 struct PAINTSTRUCT;
 
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
@@ -209,10 +210,14 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   void DrawMenuBar();
   void Invalidate(BOOL bErase = TRUE);
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
-  void InvalidateRgn(void* pRgn, BOOL bErase = TRUE);
+  // The update region: what is invalid and not yet painted (client coordinates). A paint event
+  // repaints only that; parts validated again before it are not repainted.
+  void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE);
   void ValidateRect(LPCRECT lpRect);
+  void ValidateRgn(CRgn* pRgn);
+  int GetUpdateRgn(CRgn* pRgn, BOOL bErase = FALSE);
   void UpdateWindow();
-  BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
+  BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                     UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
   void SetRedraw(BOOL bRedraw = TRUE);
@@ -347,7 +352,13 @@ ULM_EXPORT UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPR
 ULM_EXPORT BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 ULM_EXPORT BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 ULM_EXPORT BOOL UpdateWindow(HWND hWnd);
-ULM_EXPORT BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void* hrgnUpdate, UINT flags);
+ULM_EXPORT BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+ULM_EXPORT BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+ULM_EXPORT BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
+ULM_EXPORT BOOL ValidateRgn(HWND hWnd, HRGN hRgn);
+ULM_EXPORT BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+// Copies the update region into hRgn (an existing region); returns its kind (NULLREGION ...).
+ULM_EXPORT int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 ULM_EXPORT BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 ULM_EXPORT BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 ULM_EXPORT int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);

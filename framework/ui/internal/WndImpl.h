@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -71,6 +72,8 @@ struct WndRec {
   bool destroying = false;
   bool topDisabled = false;  // a disabled top-level window (input refused, look unchanged)
   int paintCount = 0;
+  QRegion updateRgn;  // invalid and not yet painted (client coordinates)
+  QRegion validated;  // validated after Qt was asked to paint it: not painted again
   CFont* pFont = nullptr;
   HICON icons[2] = {nullptr, nullptr};
   std::map<UINT_PTR, QTimer*> timers;
