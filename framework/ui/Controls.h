@@ -458,6 +458,15 @@ class ULM_EXPORT CListCtrl : public CWnd {
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
     return (BOOL)SendMessage(LVM_SORTITEMS, (WPARAM)dwData, (LPARAM)pfnCompare);
   }
+  // A virtual list (LVS_OWNERDATA) holds nItems rows whose texts and images come through
+  // LVN_GETDISPINFO; other lists take the count as a hint.
+  BOOL SetItemCountEx(int iCount, DWORD dwFlags = LVSICF_NOINVALIDATEALL) {
+    return (BOOL)SendMessage(LVM_SETITEMCOUNT, (WPARAM)iCount, (LPARAM)dwFlags);
+  }
+  void SetItemCount(int nItems) { SendMessage(LVM_SETITEMCOUNT, (WPARAM)nItems, 0); }
+  // LV_VIEW_ICON, LV_VIEW_DETAILS, LV_VIEW_SMALLICON or LV_VIEW_LIST.
+  DWORD SetView(int iView) { return (DWORD)SendMessage(LVM_SETVIEW, (WPARAM)iView); }
+  DWORD GetView() const { return (DWORD)::SendMessage(m_hWnd, LVM_GETVIEW, 0, 0); }
   DWORD SetExtendedStyle(DWORD dwNewStyle) {
     return (DWORD)SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)dwNewStyle);
   }

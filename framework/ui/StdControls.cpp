@@ -1930,7 +1930,10 @@ void ControlFocusNotify(WndRec& rec, bool in) {
     NotifyParent(rec, in ? BN_SETFOCUS : BN_KILLFOCUS);
 }
 
+void ListViewStyleChanged(WndRec& r);  // ListView.cpp
+
 void StyleChanged(WndRec& rec) {
+  if (rec.className.CompareNoCase("SysListView32") == 0) ListViewStyleChanged(rec);
   if (rec.className.CompareNoCase("Edit") == 0) {
     if (auto* l = qobject_cast<QLineEdit*>(rec.widget.data())) {
       l->setReadOnly(rec.style & ES_READONLY);

@@ -499,6 +499,26 @@ typedef NMUPDOWN NM_UPDOWN;
 #define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
 #define LVM_SETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 54)
 #define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
+#define LVM_SETITEMCOUNT (LVM_FIRST + 47)
+#define LVM_SETVIEW (LVM_FIRST + 142)
+#define LVM_GETVIEW (LVM_FIRST + 143)
+#define LVSICF_NOINVALIDATEALL 0x00000001
+#define LVSICF_NOSCROLL 0x00000002
+// Views of LVM_SETVIEW (the same as the LVS_TYPEMASK styles).
+#define LV_VIEW_ICON 0x0000
+#define LV_VIEW_DETAILS 0x0001
+#define LV_VIEW_SMALLICON 0x0002
+#define LV_VIEW_LIST 0x0003
+// Items whose text or image the parent gives on demand (LVN_GETDISPINFO); with LVIF_DI_SETITEM in
+// the answer the list keeps what the parent gave.
+#define LVN_GETDISPINFO (LVN_FIRST - 50)
+#define LVIF_DI_SETITEM 0x1000
+#ifndef I_IMAGECALLBACK
+#define I_IMAGECALLBACK (-1)
+#endif
+#ifndef LPSTR_TEXTCALLBACK
+#define LPSTR_TEXTCALLBACK ((LPTSTR)(LONG_PTR)-1)
+#endif
 
 #define LVIF_TEXT 0x0001
 #define LVIF_IMAGE 0x0002
