@@ -402,6 +402,43 @@ ULM_EXPORT int ShowCursor(BOOL bShow);
 ULM_EXPORT COLORREF GetSysColor(int nIndex);
 ULM_EXPORT HBRUSH GetSysColorBrush(int nIndex);
 ULM_EXPORT int GetSystemMetrics(int nIndex);
+
+// Monitors: the screens the windows show on.
+ULM_DECLARE_HANDLE(HMONITOR);
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
+// The monitor that holds most of the window (rectangle, point); with none, dwFlags decides:
+// NULL, the primary monitor or the nearest one.
+ULM_EXPORT HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags);
+ULM_EXPORT HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
+ULM_EXPORT HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
+ULM_EXPORT BOOL GetMonitorInfo(HMONITOR hMonitor, LPMONITORINFO lpmi);
+
+// Mouse tracking: WM_MOUSELEAVE when the mouse leaves the window, WM_MOUSEHOVER when it rests
+// in it for the hover time; each is sent once per request.
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
+ULM_EXPORT BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+#define _TrackMouseEvent TrackMouseEvent
 ULM_EXPORT void MessageBeep(UINT uType);
 ULM_EXPORT int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType);
 // Rectangle of the whole desktop and of its work area, and of the monitor nearest a window.

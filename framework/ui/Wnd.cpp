@@ -318,6 +318,7 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
   const QEvent::Type type = e->type();
   std::optional<QPaintEvent> subPaint;  // a paint event of the part not validated meanwhile
   QRegion keepOld;
+  if (type == QEvent::MouseMove || type == QEvent::Leave) NoteMouseTracking(rec, e);
   switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -889,6 +890,7 @@ BOOL DestroyWindow(HWND hWnd) {
     t->deleteLater();
   }
   r->timers.clear();
+  ForgetMouseTracking(hWnd);
   std::vector<HWND> kids = r->children;
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) ::DestroyWindow(*it);
   r = Lookup(hWnd);

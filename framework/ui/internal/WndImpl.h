@@ -157,6 +157,10 @@ HICON LoadStandardIconById(LPCTSTR lpszName);
 void ApplyTemplateImage(HWND hCtl, const ulm::res::ControlTemplate& c);
 void SetButtonImages(HWND hButton, HBITMAP up, HBITMAP down, HBITMAP focus, HBITMAP disabled);
 
+// Mouse tracking (TrackMouseEvent): the mouse events of a window, and a window that goes.
+void NoteMouseTracking(WndRec* rec, QEvent* e);
+void ForgetMouseTracking(HWND h);
+
 // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL): made, shown by their range, placed.
 void SyncScrollBars(WndRec& rec);
 void LayoutScrollBars(WndRec& rec);
