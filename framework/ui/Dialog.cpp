@@ -258,7 +258,8 @@ BOOL DialogKey(HWND hDlg, MSG* msg) {
     // Plain letters act as mnemonics only where the focus is on a button (or the dialog itself):
     // windows of the program's own classes keep the characters they are typed.
     if (code & (DLGC_WANTCHARS | DLGC_HASSETSEL)) return FALSE;
-    const UINT buttons = DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_STATIC;
+    const UINT buttons =
+        DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_STATIC;
     if (msg->hwnd != hDlg && !(code & buttons)) return FALSE;
     return DialogMnemonic(hDlg, msg->hwnd, (char32_t)msg->wParam);
   }

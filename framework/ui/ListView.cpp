@@ -30,8 +30,8 @@ const unsigned kImageCallback = 0x80000000u;
 
 struct ListViewData {
   bool quiet = false;
-  HIMAGELIST images = nullptr;       // small images (report, small icon and list views)
-  HIMAGELIST normalImages = nullptr; // large images (icon view)
+  HIMAGELIST images = nullptr;        // small images (report, small icon and list views)
+  HIMAGELIST normalImages = nullptr;  // large images (icon view)
   DWORD exStyle = 0;
   QList<QTreeWidgetItem*> lastSelection;
   int asking = 0;  // LVN_GETDISPINFO in progress (no nested questions)
@@ -223,8 +223,10 @@ class ListViewClass : public WndClassProc {
     t->setHeaderHidden(!report || (r.style & LVS_NOCOLUMNHEADER));
     for (int k = 1; k < t->columnCount(); ++k) t->setColumnHidden(k, !report);
     if (!report && t->columnCount() == 0) t->setColumnCount(1);
-    if (!report) t->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    else t->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    if (!report)
+      t->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    else
+      t->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     ShowImages(r);
   }
 
@@ -484,8 +486,9 @@ class ListViewClass : public WndClassProc {
           }
           if (item->mask & LVIF_PARAM) item->lParam = (LPARAM)it->data(0, kParamRole).toLongLong();
           if (item->mask & LVIF_IMAGE)
-            item->iImage = (it->data(0, kCallbackRole).toUInt() & kImageCallback) ? I_IMAGECALLBACK
-                                                                                   : it->data(0, kImageRole).toInt();
+            item->iImage = (it->data(0, kCallbackRole).toUInt() & kImageCallback)
+                               ? I_IMAGECALLBACK
+                               : it->data(0, kImageRole).toInt();
           if (item->mask & LVIF_STATE) item->state = GetState(r, it, item->stateMask);
         }
         *pResult = TRUE;
@@ -617,7 +620,7 @@ class ListViewClass : public WndClassProc {
         return true;
       }
       case LVM_GETIMAGELIST:
-        *pResult = reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL ? d.normalImages
+        *pResult = reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL  ? d.normalImages
                                              : wParam == LVSIL_SMALL ? d.images
                                                                      : nullptr);
         return true;
@@ -670,8 +673,9 @@ class ListViewClass : public WndClassProc {
 
 ListViewData* DataOf(HWND h) {
   WndRec* r = Lookup(h);
-  return r && r->extra && r->className.CompareNoCase("SysListView32") == 0 ? static_cast<ListViewData*>(r->extra)
-                                                                           : nullptr;
+  return r && r->extra && r->className.CompareNoCase("SysListView32") == 0
+             ? static_cast<ListViewData*>(r->extra)
+             : nullptr;
 }
 
 // The images the current view shows: large ones in the icon view (small ones when it has none).

@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
-#include <QPainter>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
@@ -68,7 +68,8 @@ class TreeViewItem : public QTreeWidgetItem {
   explicit TreeViewItem(HWND h) : m_h(h) {}
   QVariant data(int column, int role) const override {
     unsigned cb = QTreeWidgetItem::data(0, kCallbackRole).toUInt();
-    if ((cb & 1) && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return Ask(TVIF_TEXT).first;
+    if ((cb & 1) && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+      return Ask(TVIF_TEXT).first;
     if ((cb & 2) && column == 0 && role == Qt::DecorationRole) {
       WndRec* r = Lookup(m_h);
       if (!r || !Data(*r).images) return QVariant();
@@ -120,8 +121,9 @@ void ShowItemImages(WndRec& r, QTreeWidgetItem* it) {
   if (it->data(0, kCallbackRole).toUInt() & 2) return;  // asked of the parent when shown
   QPixmap base = ImageListPixmap(d.images, it->data(0, kImageRole).toInt());
   UINT idx = (it->data(0, kStateRole).toUInt() & TVIS_STATEIMAGEMASK) >> 12;
-  QPixmap st = (idx && d.stateImages && !(r.style & TVS_CHECKBOXES)) ? ImageListPixmap(d.stateImages, (int)idx)
-                                                                   : QPixmap();
+  QPixmap st = (idx && d.stateImages && !(r.style & TVS_CHECKBOXES))
+                   ? ImageListPixmap(d.stateImages, (int)idx)
+                   : QPixmap();
   if (st.isNull()) {
     it->setIcon(0, QIcon(base));
     return;
@@ -144,9 +146,8 @@ void Fill(TVITEM& out, QTreeWidgetItem* it, WndRec& r) {
   if (r.style & TVS_CHECKBOXES)  // the check box the user may have clicked
     own = (own & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(it->checkState(0) == Qt::Checked ? 2 : 1);
   if (it->data(0, kCallbackRole).toUInt() & 2) out.iImage = I_IMAGECALLBACK;
-  out.state = own | (it->isSelected() ? TVIS_SELECTED : 0) |
-              (it->isExpanded() ? TVIS_EXPANDED : 0) | (it->font(0).bold() ? TVIS_BOLD : 0) |
-              (Data(r).dropHilite == it ? TVIS_DROPHILITED : 0);
+  out.state = own | (it->isSelected() ? TVIS_SELECTED : 0) | (it->isExpanded() ? TVIS_EXPANDED : 0) |
+              (it->font(0).bold() ? TVIS_BOLD : 0) | (Data(r).dropHilite == it ? TVIS_DROPHILITED : 0);
 }
 
 LRESULT Notify(WndRec& r, UINT code, QTreeWidgetItem* oldItem, QTreeWidgetItem* newItem, UINT action) {

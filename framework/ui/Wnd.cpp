@@ -7,18 +7,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QPaintEvent>
-#include <QPainter>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <optional>
-#include <cstring>
 #include <unordered_map>
 
 #include "core/Exception.h"
@@ -2258,7 +2258,8 @@ BOOL ValidateRgn(HWND hWnd, HRGN hRgn) {
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
   WndRec* r = Lookup(hWnd);
   QRect b = r ? r->updateRgn.boundingRect() : QRect();
-  if (lpRect) *lpRect = b.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+  if (lpRect)
+    *lpRect = b.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
   return !b.isEmpty();
 }
 

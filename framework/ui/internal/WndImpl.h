@@ -14,7 +14,7 @@
 namespace ulm::res {
 struct DialogTemplate;
 struct ControlTemplate;
-}
+}  // namespace ulm::res
 
 class QTimer;
 class QPainter;
