@@ -453,7 +453,8 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   w->setFont(font);
   w->resize(cs.cx, cs.cy);
   if (!child) {
-    w->setFixedSize(cs.cx, cs.cy);
+    // A dialog with a sizing border can be resized; any other keeps its template's size.
+    if (!(t->style & WS_THICKFRAME)) w->setFixedSize(cs.cx, cs.cy);
     // Top-level dialogs open centred over their owner (or the screen).
     pWnd->CenterWindow();
     if (t->style & DS_ABSALIGN) w->move(cs.x, cs.y);
