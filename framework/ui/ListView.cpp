@@ -27,6 +27,7 @@ const int kStateRole = Qt::UserRole + 2;  // states other than selection and foc
 
 const int kCallbackRole = Qt::UserRole + 3;  // bits: text of column n asked for (1 << n), image (1 << 31)
 const unsigned kImageCallback = 0x80000000u;
+const int kMaxVirtualRows = 10000000;
 
 struct ListViewData {
   bool quiet = false;
@@ -632,6 +633,12 @@ class ListViewClass : public WndClassProc {
           return true;
         }
         int want = ulm_max(0, i);
+        // Each row is an item of its own: a count beyond what memory can hold is refused and the
+        // list stays as it was.
+        if (want > kMaxVirtualRows) {
+          *pResult = FALSE;
+          return true;
+        }
         bool old = d.quiet;
         d.quiet = true;
         while (t->topLevelItemCount() > want) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);

@@ -105,6 +105,9 @@ TEST_F(ListCallbackTest, VirtualListHasTheCountItIsGivenAndAsksForWhatIsShown) {
   EXPECT_EQ(list.GetItemCount(), 5);
   EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
   EXPECT_EQ(list.GetItemText(4, 0), "Участок 4.0");
+  // A count no memory can hold is refused; the rows stay.
+  EXPECT_FALSE(list.SetItemCountEx(200000000));
+  EXPECT_EQ(list.GetItemCount(), 5);
   list.SetItemCount(-3);
   EXPECT_EQ(list.GetItemCount(), 0);
 }
