@@ -196,6 +196,13 @@ void FocusControl(HWND hDlg, HWND h) {
 // letter take the focus in turn, pressing none.
 BOOL DialogMnemonic(HWND hDlg, HWND hFocus, char32_t ch) {
   if (ch <= ' ') return FALSE;
+  // A child dialog (a property page) shares the letters of the dialog that holds it.
+  for (WndRec* r = Lookup(hDlg); r && (r->style & WS_CHILD);) {
+    WndRec* p = Lookup(r->hParent);
+    if (!IsDialogWindow(p)) break;
+    hDlg = p->h;
+    r = p;
+  }
   ch = ulm::utf8::ToLower(ch);
   std::vector<HWND> controls;
   CollectControls(hDlg, controls);

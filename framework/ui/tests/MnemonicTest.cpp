@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "res/Templates.h"
 #include "system/Module.h"
 #include "testing/UiTestApp.h"
 #include "ui/ui.h"
@@ -129,6 +130,41 @@ TEST_F(MnemonicTest, PlainLettersActOnlyWhereTheFocusTakesNoText) {
   PressChar(Item(IDC_OWNER_PRIVATE), "Н", false);
   PumpPending();
   EXPECT_EQ(dlg.clicks[IDC_OWNER_FIND], 1);
+}
+
+TEST_F(MnemonicTest, ChildDialogSharesTheLettersOfItsParent) {
+  // A page-like child dialog with its own labelled edit, inside the owner dialog.
+  ulm::res::DialogTemplate t;
+  t.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+  t.cx = 100;
+  t.cy = 20;
+  ulm::res::ControlTemplate label, edit;
+  label.className = "Static";
+  label.id = -1;
+  label.text = "&Улица:";
+  label.cx = 30;
+  label.cy = 8;
+  label.style = WS_CHILD | WS_VISIBLE;
+  edit.className = "Edit";
+  edit.id = 3399;
+  edit.x = 35;
+  edit.cx = 60;
+  edit.cy = 12;
+  edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  t.controls = {label, edit};
+  CDialog page;
+  ASSERT_TRUE(page.CreateIndirect(&t, &dlg));
+  page.ShowWindow(SW_SHOW);
+  PumpPending();
+  HWND pageEdit = page.GetDlgItem(3399)->m_hWnd;
+  ::SetFocus(pageEdit);
+  PumpPending();
+  Alt("н");  // a button of the parent is pressed from inside the child
+  EXPECT_EQ(dlg.clicks[IDC_OWNER_FIND], 1);
+  ::SetFocus(Item(IDC_OWNER_NAME));
+  Alt("у");  // the child's label is found from the parent
+  EXPECT_EQ(Focus(), pageEdit);
+  page.DestroyWindow();
 }
 
 }  // namespace
