@@ -105,6 +105,31 @@ class ListViewItem : public QTreeWidgetItem {
 class ListViewWidget : public Hooked<QTreeWidget> {
  public:
   explicit ListViewWidget(QWidget* p) : Hooked<QTreeWidget>(p) {}
+
+ protected:
+  // A virtual list tells its parent which rows it is about to show, so that it can fetch them
+  // together.
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::Paint && m_rec && (m_rec->style & LVS_OWNERDATA) && topLevelItemCount() > 0) {
+      QModelIndex first = indexAt(QPoint(1, 1));
+      QModelIndex last = indexAt(QPoint(1, viewport()->height() - 1));
+      int from = first.isValid() ? first.row() : 0;
+      int to = last.isValid() ? last.row() : topLevelItemCount() - 1;
+      if (from != m_hintFrom || to != m_hintTo) {
+        m_hintFrom = from;
+        m_hintTo = to;
+        NMLVCACHEHINT nm{};
+        nm.hdr.code = LVN_ODCACHEHINT;
+        nm.iFrom = from;
+        nm.iTo = to;
+        NotifyParentNm(*m_rec, &nm.hdr);
+      }
+    }
+    return Hooked<QTreeWidget>::viewportEvent(e);
+  }
+
+ private:
+  int m_hintFrom = -1, m_hintTo = -1;
 };
 
 class ListViewClass : public WndClassProc {
@@ -553,6 +578,20 @@ class ListViewClass : public WndClassProc {
         return true;
       case LVM_FINDITEM: {
         auto* f = reinterpret_cast<const LVFINDINFO*>(lParam);
+        if (!f) {
+          *pResult = -1;
+          return true;
+        }
+        if (r.style & LVS_OWNERDATA) {
+          // Only the parent knows the rows of a virtual list.
+          NMLVFINDITEM nm{};
+          nm.hdr.code = LVN_ODFINDITEM;
+          nm.iStart = i + 1;
+          nm.lvfi = *f;
+          LRESULT found = NotifyParentNm(r, &nm.hdr);
+          *pResult = (found >= 0 && found < n) ? found : -1;
+          return true;
+        }
         for (int k = i + 1; k < n; ++k) {
           QTreeWidgetItem* it = t->topLevelItem(k);
           if ((f->flags & LVFI_PARAM) && (LPARAM)it->data(0, kParamRole).toLongLong() == f->lParam) {

@@ -590,6 +590,21 @@ struct LVFINDINFO {
   LPARAM lParam;
 };
 
+// Virtual lists: the rows about to be shown (LVN_ODCACHEHINT), and a search the parent answers
+// with the row found or -1 (LVN_ODFINDITEM).
+#define LVN_ODCACHEHINT (LVN_FIRST - 13)
+#define LVN_ODFINDITEM (LVN_FIRST - 52)
+struct NMLVCACHEHINT {
+  NMHDR hdr;
+  int iFrom;
+  int iTo;
+};
+struct NMLVFINDITEM {
+  NMHDR hdr;
+  int iStart;
+  LVFINDINFO lvfi;
+};
+
 struct NMLISTVIEW {
   NMHDR hdr;
   int iItem;

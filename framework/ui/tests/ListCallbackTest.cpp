@@ -17,11 +17,26 @@ class CListHost : public CWnd {
  public:
   int asked = 0;
   bool keep = false;  // answers with LVIF_DI_SETITEM
+  int hintFrom = -1, hintTo = -1;
   std::string last;
 
  protected:
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr->code == LVN_ODCACHEHINT) {
+      auto* h = reinterpret_cast<NMLVCACHEHINT*>(lParam);
+      hintFrom = h->iFrom;
+      hintTo = h->iTo;
+      return TRUE;
+    }
+    if (hdr->code == LVN_ODFINDITEM) {
+      auto* f = reinterpret_cast<NMLVFINDITEM*>(lParam);
+      // Rows are named "Участок <row>.0": the parent finds the row by its number.
+      int row = -1;
+      if ((f->lvfi.flags & LVFI_STRING) && sscanf(f->lvfi.psz, "Участок %d", &row) != 1) row = -1;
+      *pResult = row >= f->iStart ? row : -1;
+      return TRUE;
+    }
     if (hdr->code != LVN_GETDISPINFO) return CWnd::OnNotify(wParam, lParam, pResult);
     auto* di = reinterpret_cast<NMLVDISPINFO*>(lParam);
     ++asked;
@@ -99,6 +114,16 @@ TEST_F(ListCallbackTest, VirtualListHasTheCountItIsGivenAndAsksForWhatIsShown) {
   // Showing the list asks only for the rows on the screen, not for all of them.
   EXPECT_GT(host.asked, 1);
   EXPECT_LT(host.asked, 2000);
+  // Before the rows show, the parent hears which they are.
+  EXPECT_EQ(host.hintFrom, 0);
+  EXPECT_GT(host.hintTo, 3);
+  EXPECT_LT(host.hintTo, 100);
+  // Searching a virtual list is the parent's business; what it answers outside the rows is -1.
+  LVFINDINFO fi{LVFI_STRING, "Участок 123", 0};
+  EXPECT_EQ(list.FindItem(&fi), 123);
+  EXPECT_EQ(list.FindItem(&fi, 200), -1);
+  LVFINDINFO outside{LVFI_STRING, "Участок 70000", 0};
+  EXPECT_EQ(list.FindItem(&outside), -1);
   list.SetItemState(7, LVIS_SELECTED, LVIS_SELECTED);
   EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 7);
   list.SetItemCount(5);
