@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStyle>
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <string>
 
 #include "res/Templates.h"
 #include "ui/CDC.h"
@@ -18,22 +21,30 @@
 namespace ulm::ui {
 namespace {
 
-struct IconTable {
-  std::map<uintptr_t, QPixmap> pictures;
-  uintptr_t next = 0x4000;  // handles are never reused
-};
-
-IconTable& iconTable() {
-  static IconTable t;
+// Icon handles are the icons' resource names, as the drawing layer reads them: MAKEINTRESOURCE(n)
+// for numbered icons (the IDI_* numbers for the standard ones), and a kept copy of the upper-case
+// text for named ones. The pictures are kept by handle once loaded.
+std::map<uintptr_t, QPixmap>& iconTable() {
+  static std::map<uintptr_t, QPixmap> t;
   return t;
 }
 
-HICON AddIcon(const QPixmap& pm) {
-  if (pm.isNull()) return nullptr;
-  IconTable& t = iconTable();
-  uintptr_t h = (t.next += 4);
-  t.pictures[h] = pm;
-  return reinterpret_cast<HICON>(h);
+LPCTSTR InternName(const CString& upper) {
+  static std::set<std::string> names;
+  return names.insert(std::string(upper.GetString())).first->c_str();
+}
+
+// The handle of a resource name: "#n" and MAKEINTRESOURCE(n) are the same icon.
+HICON HandleOfName(LPCTSTR lpszName) {
+  if (IS_INTRESOURCE(lpszName)) return reinterpret_cast<HICON>(const_cast<char*>(lpszName));
+  if (lpszName[0] == '#') {
+    char* end = nullptr;
+    unsigned long n = strtoul(lpszName + 1, &end, 10);
+    if (end && *end == 0 && n > 0 && n <= 0xFFFF) return reinterpret_cast<HICON>((uintptr_t)n);
+  }
+  CString upper(lpszName);
+  upper.MakeUpper();
+  return reinterpret_cast<HICON>(const_cast<char*>(InternName(upper)));
 }
 
 // The standard icons of message boxes and windows, by their numbers.
@@ -78,32 +89,33 @@ struct OwnedImage {
 }  // namespace
 
 QPixmap PixmapOfIcon(HICON h) {
-  auto& p = iconTable().pictures;
+  auto& p = iconTable();
   auto it = p.find(reinterpret_cast<uintptr_t>(h));
   return it == p.end() ? QPixmap() : it->second;
 }
 
 HICON LoadIconResource(HINSTANCE hInst, LPCTSTR lpszName) {
-  if (!lpszName) return nullptr;
+  if (!lpszName || (!IS_INTRESOURCE(lpszName) && !*lpszName)) return nullptr;
   const ulm::res::BinaryResource* b = AfxFindBinaryResource(hInst, lpszName, RT_ICON);
   if (!b) return nullptr;
+  QPixmap pm = PixmapOfIconFile(b->data);
+  if (pm.isNull()) return nullptr;
   // The same icon asked for again is the same handle, as shared icons are.
-  static std::map<const void*, HICON> loaded;
-  HICON& h = loaded[b];
-  if (!h) h = AddIcon(PixmapOfIconFile(b->data));
+  HICON h = HandleOfName(lpszName);
+  iconTable()[reinterpret_cast<uintptr_t>(h)] = pm;
   return h;
 }
 
 HICON LoadStandardIconById(LPCTSTR lpszName) {
   if (!IS_INTRESOURCE(lpszName)) return nullptr;
-  static std::map<uintptr_t, HICON> loaded;
   uintptr_t id = reinterpret_cast<uintptr_t>(lpszName);
-  HICON& h = loaded[id];
-  if (!h) {
+  if (id < 32512 || id > 32517) return nullptr;
+  auto& p = iconTable();
+  if (!p.count(id)) {
     EnsureApplication();
-    h = AddIcon(QApplication::style()->standardIcon(StandardOf(id)).pixmap(32, 32));
+    p[id] = QApplication::style()->standardIcon(StandardOf(id)).pixmap(32, 32);
   }
-  return h;
+  return reinterpret_cast<HICON>(id);
 }
 
 // Gives a static or button control of a template the icon or bitmap its text names; static
@@ -178,7 +190,7 @@ HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName) {
 
 BOOL DestroyIcon(HICON hIcon) {
   // Icons loaded from resources are shared and stay; the handle is checked all the same.
-  return iconTable().pictures.count(reinterpret_cast<uintptr_t>(hIcon)) ? TRUE : FALSE;
+  return iconTable().count(reinterpret_cast<uintptr_t>(hIcon)) ? TRUE : FALSE;
 }
 
 BOOL GetIconSize(HICON hIcon, SIZE* pSize) {
