@@ -137,6 +137,7 @@ CToolBar::CToolBar() {
   m_pImages = new ImageStrip;
 }
 CToolBar::~CToolBar() {
+  m_ctrl.m_hWnd = nullptr;  // the control only looks at this bar's window
   delete static_cast<ImageStrip*>(m_pImages);
 }
 

@@ -379,8 +379,19 @@ void CScrollView::ScrollToDevicePosition(POINT ptDev) {
   GetClientRect(&r);
   int x = std::clamp((int)ptDev.x, 0, std::max(0, (int)m_totalDev.cx - r.Width()));
   int y = std::clamp((int)ptDev.y, 0, std::max(0, (int)m_totalDev.cy - r.Height()));
+  CPoint old = GetDeviceScrollPosition();
   SetScrollPos(SB_HORZ, x);
   SetScrollPos(SB_VERT, y);
+  // Child windows (the controls of a form) move with the contents.
+  int dx = old.x - x, dy = old.y - y;
+  if (dx || dy) {
+    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+      CRect cr;
+      c->GetWindowRect(&cr);
+      ScreenToClient(&cr);
+      c->MoveWindow(cr.left + dx, cr.top + dy, cr.Width(), cr.Height(), FALSE);
+    }
+  }
   Invalidate();
 }
 
@@ -448,23 +459,11 @@ BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint) {
   return OnScrollBy(CSize(0, -zDelta / 120 * 3 * m_lineDev.cy));
 }
 
-// ---------------------------------------------------------------- CFormView
-
-IMPLEMENT_DYNAMIC(CFormView, CScrollView)
-
-CFormView::CFormView(UINT nIDTemplate) : m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)) {}
-CFormView::CFormView(LPCTSTR lpszTemplateName) : m_lpszTemplateName(lpszTemplateName) {}
-
-BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, UINT nID, void* pContext) {
+BOOL CView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                   CWnd* pParentWnd, UINT nID, void* pContext) {
   return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                  rect.right - rect.left, rect.bottom - rect.top, ulm_SafeHwnd(pParentWnd),
                   (HMENU)(UINT_PTR)nID, pContext);
-}
-
-void CFormView::OnInitialUpdate() {
-  UpdateData(FALSE);
-  CScrollView::OnInitialUpdate();
 }
 
 // ---------------------------------------------------------------- templates

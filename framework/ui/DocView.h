@@ -339,6 +339,9 @@ class ULM_EXPORT CView : public CWnd {
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void PostNcDestroy() override;
+  // Creates the view's window; pContext (a CCreateContext) joins it to its document.
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+              CWnd* pParentWnd, UINT nID, void* pContext = nullptr) override;
 
   CDocument* m_pDocument = nullptr;
 
@@ -396,7 +399,18 @@ class ULM_EXPORT CFormView : public CScrollView {
               CWnd* pParentWnd, UINT nID, void* pContext = nullptr) override;
   void OnDraw(CDC*) override {}
   void OnInitialUpdate() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Control notifications the view and its document leave go on to the frame (buttons with
+  // command ids act like the frame's commands).
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The template's size in pixels: the view scrolls when its window is smaller.
+  CSize GetTemplateSize() const { return m_sizeTemplate; }
   LPCTSTR m_lpszTemplateName;
+  CString m_strTemplateName;
+
+ protected:
+  CSize m_sizeTemplate{0, 0};
+  int m_baseX = 6, m_baseY = 13;  // dialog base units of the template's font
 };
 
 // ---- Document templates
@@ -589,6 +603,83 @@ struct TBBUTTON_ITEM {
   CString strText;
 };
 
+// The messages of a tool-bar control (sent to the bar's window).
+#ifndef TB_ENABLEBUTTON
+#define TB_ENABLEBUTTON (WM_USER + 1)
+#define TB_CHECKBUTTON (WM_USER + 2)
+#define TB_PRESSBUTTON (WM_USER + 3)
+#define TB_HIDEBUTTON (WM_USER + 4)
+#define TB_ISBUTTONENABLED (WM_USER + 9)
+#define TB_ISBUTTONCHECKED (WM_USER + 10)
+#define TB_ISBUTTONPRESSED (WM_USER + 11)
+#define TB_ISBUTTONHIDDEN (WM_USER + 12)
+#define TB_SETSTATE (WM_USER + 17)
+#define TB_GETSTATE (WM_USER + 18)
+#define TB_DELETEBUTTON (WM_USER + 22)
+#define TB_GETBUTTON (WM_USER + 23)
+#define TB_BUTTONCOUNT (WM_USER + 24)
+#define TB_COMMANDTOINDEX (WM_USER + 25)
+#define TB_GETITEMRECT (WM_USER + 29)
+#define TB_SETBUTTONSIZE (WM_USER + 31)
+#define TB_SETBITMAPSIZE (WM_USER + 32)
+#define TB_GETRECT (WM_USER + 51)
+#define TB_SETHOTIMAGELIST (WM_USER + 52)
+#define TB_GETHOTIMAGELIST (WM_USER + 53)
+#define TB_GETBUTTONSIZE (WM_USER + 58)
+#define TB_HITTEST (WM_USER + 69)
+#define TB_SETEXTENDEDSTYLE (WM_USER + 84)
+#define TB_GETEXTENDEDSTYLE (WM_USER + 85)
+#endif
+#define TBSTATE_CHECKED 0x01
+#define TBSTATE_PRESSED 0x02
+#define TBSTATE_ENABLED 0x04
+#define TBSTATE_HIDDEN 0x08
+#define TBSTATE_INDETERMINATE 0x10
+#define TBSTATE_WRAP 0x20
+
+// The tool-bar control under a CToolBar: the same window seen through the control's messages, so
+// that code measuring or switching buttons by the control works on the bar.
+class ULM_EXPORT CToolBarCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolBarCtrl)
+ public:
+  int GetButtonCount() const { return (int)Send(TB_BUTTONCOUNT, 0, 0); }
+  // The button's rectangle in the bar's client coordinates; FALSE for a hidden or missing button.
+  BOOL GetItemRect(int nIndex, LPRECT lpRect) const {
+    return (BOOL)Send(TB_GETITEMRECT, (WPARAM)nIndex, (LPARAM)lpRect);
+  }
+  BOOL GetRect(int nID, LPRECT lpRect) const { return (BOOL)Send(TB_GETRECT, (WPARAM)nID, (LPARAM)lpRect); }
+  BOOL GetButton(int nIndex, TBBUTTON* pButton) const {
+    return (BOOL)Send(TB_GETBUTTON, (WPARAM)nIndex, (LPARAM)pButton);
+  }
+  int CommandToIndex(UINT nID) const { return (int)Send(TB_COMMANDTOINDEX, nID, 0); }
+  BOOL EnableButton(int nID, BOOL bEnable = TRUE) { return (BOOL)Send(TB_ENABLEBUTTON, nID, bEnable); }
+  BOOL CheckButton(int nID, BOOL bCheck = TRUE) { return (BOOL)Send(TB_CHECKBUTTON, nID, bCheck); }
+  BOOL PressButton(int nID, BOOL bPress = TRUE) { return (BOOL)Send(TB_PRESSBUTTON, nID, bPress); }
+  BOOL HideButton(int nID, BOOL bHide = TRUE) { return (BOOL)Send(TB_HIDEBUTTON, nID, bHide); }
+  BOOL IsButtonEnabled(int nID) const { return (BOOL)Send(TB_ISBUTTONENABLED, nID, 0); }
+  BOOL IsButtonChecked(int nID) const { return (BOOL)Send(TB_ISBUTTONCHECKED, nID, 0); }
+  BOOL IsButtonPressed(int nID) const { return (BOOL)Send(TB_ISBUTTONPRESSED, nID, 0); }
+  BOOL IsButtonHidden(int nID) const { return (BOOL)Send(TB_ISBUTTONHIDDEN, nID, 0); }
+  int GetState(int nID) const { return (int)Send(TB_GETSTATE, nID, 0); }
+  BOOL SetState(int nID, UINT nState) { return (BOOL)Send(TB_SETSTATE, nID, nState); }
+  BOOL DeleteButton(int nIndex) { return (BOOL)Send(TB_DELETEBUTTON, nIndex, 0); }
+  DWORD GetButtonSize() const { return (DWORD)Send(TB_GETBUTTONSIZE, 0, 0); }
+  BOOL SetButtonSize(CSize size) { return (BOOL)Send(TB_SETBUTTONSIZE, 0, MAKELONG(size.cx, size.cy)); }
+  BOOL SetBitmapSize(CSize size) { return (BOOL)Send(TB_SETBITMAPSIZE, 0, MAKELONG(size.cx, size.cy)); }
+  int HitTest(LPPOINT ppt) const { return (int)Send(TB_HITTEST, 0, (LPARAM)ppt); }
+  DWORD SetExtendedStyle(DWORD dwExStyle) { return (DWORD)Send(TB_SETEXTENDEDSTYLE, 0, dwExStyle); }
+  DWORD GetExtendedStyle() const { return (DWORD)Send(TB_GETEXTENDEDSTYLE, 0, 0); }
+  class CImageList* SetHotImageList(class CImageList* pImageList) {
+    return reinterpret_cast<class CImageList*>(Send(TB_SETHOTIMAGELIST, 0, (LPARAM)pImageList));
+  }
+  class CImageList* GetHotImageList() const {
+    return reinterpret_cast<class CImageList*>(Send(TB_GETHOTIMAGELIST, 0, 0));
+  }
+
+ private:
+  LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) const;
+};
+
 class ULM_EXPORT CToolBar : public CControlBar {
   DECLARE_DYNAMIC(CToolBar)
  public:
@@ -625,8 +716,10 @@ class ULM_EXPORT CToolBar : public CControlBar {
   int GetCount() const { return (int)m_buttons.size(); }
   // Rows of buttons when the bar wraps (TBSTYLE_WRAPABLE) at a width, or runs vertically.
   int WrapToWidth(int cx);
-  // The bar's own control: extended styles (drop-down arrows) and the images of hot buttons.
-  CToolBar& GetToolBarCtrl() { return *this; }
+  // The bar's own control: buttons by command, item rectangles, extended styles (drop-down
+  // arrows) and the images of hot buttons, through the control's messages.
+  CToolBarCtrl& GetToolBarCtrl() const;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD SetExtendedStyle(DWORD dwExStyle) {
     DWORD old = m_dwExStyle;
     m_dwExStyle = dwExStyle;
@@ -654,6 +747,9 @@ class ULM_EXPORT CToolBar : public CControlBar {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
   int m_nPressed = -1;
+  mutable CToolBarCtrl m_ctrl;  // the control's view of this window (not attached to it)
+  // Answers a tool-bar control message; false when msg is not one.
+  bool ControlMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  public:
   int m_nHot = -1;  // the button under the mouse (its tip shows, its prompt is the status text)

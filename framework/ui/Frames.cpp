@@ -194,8 +194,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
   }
   CRect r;
   GetClientAreaRect(&r);
-  if (!pView->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
-                       m_hWnd, (HMENU)(UINT_PTR)nID, pContext)) {
+  // Through the view's own Create: a form view builds its controls there.
+  if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, this, nID, pContext)) {
     delete pView;
     return nullptr;
   }

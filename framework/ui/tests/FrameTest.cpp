@@ -433,6 +433,83 @@ TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   frame->DestroyWindow();
 }
 
+// The size of a bar as the system measures it: the widths of all button rectangles added, the
+// height of the last, asked of the bar's control by its messages.
+CSize MeasureByControl(CToolBarCtrl* ctrl) {
+  int n = (int)ctrl->SendMessage(TB_BUTTONCOUNT, 0, 0);
+  CSize size(0, 0);
+  for (int i = 0; i < n; ++i) {
+    CRect r;
+    ctrl->SendMessage(TB_GETITEMRECT, i, (LPARAM)&r);
+    size.cx += r.Width();
+    size.cy = r.Height();
+  }
+  return size;
+}
+
+TEST_F(FrameTest, ToolBarControlCountsMeasuresAndSwitchesButtons) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+  EXPECT_EQ(ctrl.GetButtonCount(), 0);
+  EXPECT_EQ(MeasureByControl(&ctrl), CSize(0, 0));
+  UINT ids[] = {ID_TOOL_VALVE, ID_SEPARATOR, ID_TOOL_PUMP, ID_TOOL_NONE};
+  bar.SetButtons(ids, 4);
+  frame->RecalcLayout();
+  EXPECT_EQ(ctrl.GetButtonCount(), 4);
+  EXPECT_EQ(ctrl.m_hWnd, bar.m_hWnd);
+  // Three buttons of 23 pixels and a separator, 22 high; the same rectangles as the bar's own.
+  CSize size = MeasureByControl(&ctrl);
+  CRect sep;
+  bar.GetItemRect(1, &sep);
+  EXPECT_EQ(size, CSize(3 * 23 + sep.Width(), 22));
+  CRect r;
+  EXPECT_TRUE(ctrl.GetItemRect(2, &r));
+  CRect own;
+  bar.GetItemRect(2, &own);
+  EXPECT_EQ(r, own);
+  EXPECT_FALSE(ctrl.GetItemRect(4, &r));
+  EXPECT_FALSE(ctrl.GetItemRect(-1, &r));
+
+  // States by command, seen by the bar and by the control.
+  EXPECT_TRUE(ctrl.IsButtonEnabled(ID_TOOL_PUMP));
+  EXPECT_TRUE(ctrl.EnableButton(ID_TOOL_PUMP, FALSE));
+  EXPECT_FALSE(ctrl.IsButtonEnabled(ID_TOOL_PUMP));
+  EXPECT_TRUE(bar.GetButtonStyle(2) & TBBS_DISABLED);
+  EXPECT_TRUE(ctrl.CheckButton(ID_TOOL_VALVE));
+  EXPECT_EQ(ctrl.GetState(ID_TOOL_VALVE), TBSTATE_CHECKED | TBSTATE_ENABLED);
+  EXPECT_FALSE(ctrl.EnableButton(12345));
+  EXPECT_EQ(ctrl.GetState(12345), -1);
+  TBBUTTON b{};
+  EXPECT_TRUE(ctrl.GetButton(1, &b));
+  EXPECT_EQ(b.fsStyle & TBBS_SEPARATOR, TBBS_SEPARATOR);
+  EXPECT_TRUE(ctrl.GetButton(2, &b));
+  EXPECT_EQ(b.idCommand, ID_TOOL_PUMP);
+  EXPECT_EQ(b.fsState & TBSTATE_ENABLED, 0);
+
+  // A hidden button keeps its place in the count but has no rectangle and takes no room.
+  EXPECT_TRUE(ctrl.HideButton(ID_TOOL_PUMP));
+  EXPECT_TRUE(ctrl.IsButtonHidden(ID_TOOL_PUMP));
+  EXPECT_EQ(ctrl.GetButtonCount(), 4);
+  EXPECT_FALSE(ctrl.GetItemRect(2, &r));
+  EXPECT_EQ(MeasureByControl(&ctrl).cx, 2 * 23 + sep.Width());
+  CRect last;
+  EXPECT_TRUE(ctrl.GetItemRect(3, &last));
+  EXPECT_EQ(last.left, own.left);
+
+  // Hit tests and sizes.
+  CPoint inside = last.CenterPoint();
+  EXPECT_EQ(ctrl.HitTest(&inside), 3);
+  CPoint off(390, 5);
+  EXPECT_LT(ctrl.HitTest(&off), 0);
+  EXPECT_EQ(LOWORD(ctrl.GetButtonSize()), 23);
+  EXPECT_TRUE(ctrl.DeleteButton(0));
+  EXPECT_EQ(ctrl.GetButtonCount(), 3);
+  frame->DestroyWindow();
+}
+
 TEST_F(FrameTest, ReBarHoldsBarsOneUnderTheOther) {
   CFrameWnd* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "Bands", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
