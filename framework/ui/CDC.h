@@ -275,6 +275,17 @@ class ULM_EXPORT CDC : public CObject {
   int GetClipBox(LPRECT lpRect) const;
   int SelectClipRgn(CRgn* pRgn);
   int SelectClipRgn(CRgn* pRgn, int nMode);
+  // Paths: between BeginPath and EndPath the lines and shapes drawn make up the path instead of
+  // drawing; the path is then stroked with the pen, filled with the brush (by the polygon fill
+  // mode, open figures closed) or made the clip. Each of these uses the path up.
+  BOOL BeginPath();
+  BOOL EndPath();
+  BOOL AbortPath();
+  BOOL CloseFigure();
+  BOOL StrokePath();
+  BOOL FillPath();
+  BOOL StrokeAndFillPath();
+  BOOL SelectClipPath(int nMode);
   int ExcludeClipRect(int x1, int y1, int x2, int y2);
   int ExcludeClipRect(LPCRECT lpRect) {
     return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
