@@ -2,6 +2,7 @@
 // bars and bars of bands. Each bar is a window of its own drawn through a device context; the frame
 // places it along its side and asks it to update its commands at idle time.
 #include <QImage>
+#include <QPixmap>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include "internal/WndImpl.h"
 #include "res/Resources.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonControls.h"
 #include "ui/DocView.h"
 
 using namespace ulm::ui;
 
 namespace ulm::ui {
+QPixmap ImageListPixmap(HIMAGELIST h, int index);  // CommonControls.cpp
 // The dialog layer's builder of a window and its controls from a template (Dialog.cpp).
 HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
                        int& baseY, UINT* pDefId);
@@ -426,11 +429,15 @@ void CToolBar::OnPaint() {
       dc.SelectObject(of);
       continue;
     }
-    if (!strip.isNull() && s && s->painter.isActive()) {
+    // The button under the mouse shows its image from the hot list when the bar has one.
+    QImage hot;
+    if ((int)i == m_nHot && m_pHotImages && !(b.nStyle & TBBS_DISABLED))
+      hot = ulm::ui::ImageListPixmap(m_pHotImages->GetSafeHandle(), b.iImage).toImage();
+    if ((!strip.isNull() || !hot.isNull()) && s && s->painter.isActive()) {
       QRect src(b.iImage * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
-      QPoint at(r.left + (r.Width() - m_sizeImage.cx) / 2 + (pressed ? 1 : 0),
-                r.top + (r.Height() - m_sizeImage.cy) / 2 + (pressed ? 1 : 0));
-      QImage img = strip.copy(src);
+      QImage img = hot.isNull() ? strip.copy(src) : hot;
+      QPoint at(r.left + (r.Width() - img.width()) / 2 + (pressed ? 1 : 0),
+                r.top + (r.Height() - img.height()) / 2 + (pressed ? 1 : 0));
       if (b.nStyle & TBBS_DISABLED) {
         // Disabled buttons show their image greyed.
         for (int y = 0; y < img.height(); ++y)
@@ -492,6 +499,7 @@ void CToolBar::OnMouseMove(UINT, CPoint point) {
   int i = HitTest(point);
   if (i == m_nHot) return;
   m_nHot = i;
+  if (m_pHotImages) Invalidate();  // the hot button changes its image
   // Fly-by: the command's prompt in the status bar while the mouse is over its button.
   if (m_dwStyle & CBRS_FLYBY) {
     if (m_pDockSite) m_pDockSite->SetMessageText(i >= 0 ? m_buttons[i].nID : (UINT)AFX_IDS_IDLEMESSAGE);

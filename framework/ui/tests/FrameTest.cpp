@@ -9,6 +9,7 @@
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonControls.h"
 #include "ui/DocView.h"
 #include "ui/ui.h"
 
@@ -507,6 +508,47 @@ TEST_F(FrameTest, ToolBarControlCountsMeasuresAndSwitchesButtons) {
   EXPECT_EQ(LOWORD(ctrl.GetButtonSize()), 23);
   EXPECT_TRUE(ctrl.DeleteButton(0));
   EXPECT_EQ(ctrl.GetButtonCount(), 3);
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, ButtonUnderTheMouseShowsItsHotImage) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Hot", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  UINT ids[] = {ID_TOOL_VALVE, ID_TOOL_PUMP};
+  bar.SetButtons(ids, 2);
+  CBitmap images;
+  MakeImages(images, 2);  // blue and green squares
+  bar.SetBitmap((HBITMAP)images.m_hObject);
+  // Hot images: the same buttons in yellow.
+  CImageList hot;
+  ASSERT_TRUE(hot.Create(16, 15, ILC_COLOR32, 2, 0));
+  std::vector<DWORD> px(16 * 15, 0xFFFFD700u);
+  hot.AddPixels(px.data(), 16, 15);
+  hot.AddPixels(px.data(), 16, 15);
+  EXPECT_EQ(bar.GetToolBarCtrl().SetHotImageList(&hot), nullptr);
+  EXPECT_EQ(bar.GetToolBarCtrl().GetHotImageList(), &hot);
+  frame->RecalcLayout();
+  CRect r0, r1;
+  bar.GetItemRect(0, &r0);
+  bar.GetItemRect(1, &r1);
+  auto colourAt = [&](CPoint p) {
+    bar.UpdateWindow();
+    PumpPending();
+    CClientDC dc(&bar);
+    return dc.GetPixel(p.x, p.y);
+  };
+  EXPECT_EQ(colourAt(r1.CenterPoint()), RGB(0, 150, 0));
+  bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r1.CenterPoint().x, r1.CenterPoint().y));
+  EXPECT_EQ(bar.m_nHot, 1);
+  EXPECT_EQ(colourAt(r1.CenterPoint()), RGB(255, 215, 0));
+  EXPECT_EQ(colourAt(r0.CenterPoint()), RGB(0, 0, 200));
+  // The mouse moves on: the first button is hot, the second shows its own image again.
+  bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r0.CenterPoint().x, r0.CenterPoint().y));
+  EXPECT_EQ(colourAt(r0.CenterPoint()), RGB(255, 215, 0));
+  EXPECT_EQ(colourAt(r1.CenterPoint()), RGB(0, 150, 0));
+  bar.GetToolBarCtrl().SetHotImageList(nullptr);
   frame->DestroyWindow();
 }
 
