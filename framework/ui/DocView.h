@@ -903,7 +903,12 @@ class ULM_EXPORT CPreviewView : public CScrollView {
   CControlBar* m_pBar = nullptr;  // the preview's bar in the frame
   int m_nZoom = 0;                // 0: whole page, 1, 2: closer
   void* m_pPage = nullptr;        // the rendered page (framework)
+  void* m_pPage2 = nullptr;       // the page after it, shown beside it in two-page mode
   void RenderPage();
+  // One or two pages side by side (the one/two page command switches).
+  void SetPageCount(UINT nPages);
+  UINT GetPageCount() const { return m_nPages; }
+  UINT m_nPages = 1;
 
  protected:
   afx_msg void OnNextPage();
@@ -916,6 +921,8 @@ class ULM_EXPORT CPreviewView : public CScrollView {
   afx_msg void OnUpdatePrevPage(CCmdUI* pCmdUI);
   afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
   afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
+  afx_msg void OnNumPage();
+  afx_msg void OnUpdateNumPage(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
   // What the preview hid in the frame, given back when it closes.
   CWnd* m_pOldPane = nullptr;

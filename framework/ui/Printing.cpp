@@ -169,12 +169,15 @@ ON_UPDATE_COMMAND_UI(ID_PREVIEW_NEXT, OnUpdateNextPage)
 ON_UPDATE_COMMAND_UI(ID_PREVIEW_PREV, OnUpdatePrevPage)
 ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMIN, OnUpdateZoomIn)
 ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMOUT, OnUpdateZoomOut)
+ON_COMMAND(ID_PREVIEW_NUMPAGE, OnNumPage)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_NUMPAGE, OnUpdateNumPage)
 END_MESSAGE_MAP()
 
 CPreviewView::CPreviewView() = default;
 CPreviewView::~CPreviewView() {
   if (g_activePreview == this) g_activePreview = nullptr;
   delete static_cast<QImage*>(m_pPage);
+  delete static_cast<QImage*>(m_pPage2);
   delete m_pInfo;
 }
 
@@ -182,22 +185,62 @@ CPreviewView* CPreviewView::GetActive() {
   return g_activePreview;
 }
 
-void CPreviewView::RenderPage() {
-  if (!m_pInfo || !m_pPrintView) return;
-  // The page as the printer gets it, at a lower resolution: a printing context on an image.
+namespace {
+// One page as the printer gets it, at a lower resolution: a printing context on an image.
+QImage* RenderOne(CView* pView, CPrintInfo* pInfo) {
   const PrinterSetup& p = CurrentPrinter();
   QSize full = PagePixels(p);
   int w = full.width() * kPreviewDpi / p.dpi, h = full.height() * kPreviewDpi / p.dpi;
   CImageDC dc(w, h, kPreviewDpi);
   dc.SetIsPrinting(TRUE);
-  m_pInfo->m_rectDraw.SetRect(0, 0, w, h);
-  m_pPrintView->OnPrepareDC(&dc, m_pInfo);
+  pInfo->m_rectDraw.SetRect(0, 0, w, h);
+  pView->OnPrepareDC(&dc, pInfo);
   int saved = dc.SaveDC();
-  m_pPrintView->OnPrint(&dc, m_pInfo);
+  pView->OnPrint(&dc, pInfo);
   dc.RestoreDC(saved);
+  return new QImage(ImageOf(&dc)->copy());
+}
+}  // namespace
+
+void CPreviewView::RenderPage() {
+  if (!m_pInfo || !m_pPrintView) return;
   delete static_cast<QImage*>(m_pPage);
-  m_pPage = new QImage(ImageOf(&dc)->copy());
+  delete static_cast<QImage*>(m_pPage2);
+  m_pPage = RenderOne(m_pPrintView, m_pInfo);
+  m_pPage2 = nullptr;
+  // In two-page mode the next page (when there is one) is rendered too; the current page stays.
+  if (m_nPages == 2 && m_pInfo->m_nCurPage < m_pInfo->GetMaxPage()) {
+    UINT cur = m_pInfo->m_nCurPage;
+    m_pInfo->m_nCurPage = cur + 1;
+    m_pPage2 = RenderOne(m_pPrintView, m_pInfo);
+    m_pInfo->m_nCurPage = cur;
+  }
   Invalidate();
+}
+
+void CPreviewView::SetPageCount(UINT nPages) {
+  nPages = nPages >= 2 ? 2 : 1;
+  if (m_pInfo) m_pInfo->m_nNumPreviewPages = nPages;
+  if (nPages == m_nPages) return;
+  m_nPages = nPages;
+  // The framework's bar names what its button switches to.
+  if (auto* tb = dynamic_cast<CToolBar*>(m_pBar)) {
+    int i = tb->CommandToIndex(ID_PREVIEW_NUMPAGE);
+    if (i >= 0) {
+      tb->SetButtonText(i, m_nPages == 1 ? "Two Page" : "One Page");
+      tb->Invalidate();
+    }
+  }
+  RenderPage();
+  if (m_pBar && m_pFrame) m_pBar->OnUpdateCmdUI(m_pFrame, FALSE);
+}
+
+void CPreviewView::OnNumPage() {
+  SetPageCount(m_nPages == 1 ? 2 : 1);
+}
+void CPreviewView::OnUpdateNumPage(CCmdUI* pCmdUI) {
+  // Two pages only when there is a second.
+  pCmdUI->Enable(m_pInfo && (m_nPages == 2 || m_pInfo->GetMaxPage() > m_pInfo->GetMinPage()));
 }
 
 void CPreviewView::SetCurrentPage(UINT nPage) {
@@ -286,23 +329,30 @@ void CPreviewView::OnDraw(CDC* pDC) {
   pDC->FillSolidRect(&c, ::GetSysColor(COLOR_APPWORKSPACE));
   auto* page = static_cast<QImage*>(m_pPage);
   if (!page || page->isNull() || !pDC->m_pState) return;
-  // The whole page fits the window; each zoom step doubles it.
-  int availW = c.Width() - 20, availH = c.Height() - 20;
+  // The pages shown (one, or two side by side with a gap) fit the window; each zoom step doubles them.
+  const int gap = 10;
+  int shown = m_nPages == 2 ? 2 : 1;
+  int availW = (c.Width() - 20 - (shown - 1) * gap) / shown, availH = c.Height() - 20;
   double scale = std::min(availW / (double)page->width(), availH / (double)page->height());
   if (scale <= 0) return;
   scale *= (1 << m_nZoom);
   int w = (int)(page->width() * scale), h = (int)(page->height() * scale);
-  int x = std::max(10, (c.Width() - w) / 2), y = 10;
-  pDC->FillSolidRect(x + 3, y + 3, w, h, RGB(0, 0, 0));
-  QPainter& p = pDC->m_pState->painter;
-  p.setClipping(false);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawImage(QRect(x, y, w, h), *page);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  pDC->m_pState->applied.valid = false;
-  pDC->FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1),
-                 CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
+  int x = std::max(10, (c.Width() - shown * w - (shown - 1) * gap) / 2), y = 10;
+  QImage* pages[2] = {page, static_cast<QImage*>(m_pPage2)};
+  for (int i = 0; i < shown; ++i, x += w + gap) {
+    // Beside the last page there is an empty place, not a second page.
+    if (!pages[i] || pages[i]->isNull()) break;
+    pDC->FillSolidRect(x + 3, y + 3, w, h, RGB(0, 0, 0));
+    QPainter& p = pDC->m_pState->painter;
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRect(x, y, w, h), *pages[i]);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    pDC->m_pState->applied.valid = false;
+    pDC->FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1),
+                   CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
+  }
 }
 
 BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass, void*) {
@@ -358,15 +408,17 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* p
     // Print, next, previous, zoom in, zoom out, close.
     auto* tb = new CToolBar;
     tb->CreateEx(frame, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), AFX_IDW_PREVIEW_BAR);
-    static const UINT ids[] = {ID_PREVIEW_PRINT,  ID_PREVIEW_NEXT,    ID_PREVIEW_PREV,
+    static const UINT ids[] = {ID_PREVIEW_PRINT,   ID_PREVIEW_NEXT,    ID_PREVIEW_PREV, ID_PREVIEW_NUMPAGE,
                                ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT, ID_PREVIEW_CLOSE};
-    static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Zoom In", "Zoom Out", "Close"};
+    static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Two Page",
+                                  "Zoom In",  "Zoom Out",  "Close"};
     tb->SetSizes(CSize(72, 22), CSize(0, 0));
-    tb->SetButtons(ids, 6);
-    for (int i = 0; i < 6; ++i) tb->SetButtonText(i, texts[i]);
+    tb->SetButtons(ids, 7);
+    for (int i = 0; i < 7; ++i) tb->SetButtonText(i, texts[i]);
     bar = tb;
   }
   pv->m_pBar = bar;
+  pv->m_nPages = info->m_nNumPreviewPages == 2 ? 2 : 1;
   CRect r;
   frame->GetClientAreaRect(&r);
   if (!pv->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),

@@ -202,6 +202,68 @@ TEST_F(PrintTest, PreviewPagesForwardAndBack) {
   EXPECT_EQ(view->calls.back(), "end");
 }
 
+TEST_F(PrintTest, PreviewShowsTwoPagesSideBySide) {
+  view->m_nPages = 3;
+  ASSERT_TRUE(view->DoPrintPreview(0, view, RUNTIME_CLASS(CPreviewView), nullptr));
+  CPreviewView* pv = CPreviewView::GetActive();
+  ASSERT_NE(pv, nullptr);
+  EXPECT_EQ(pv->GetPageCount(), 1u);
+  EXPECT_EQ(pv->m_pPage2, nullptr);
+  auto* bar = dynamic_cast<CToolBar*>(frame->GetDlgItem(AFX_IDW_PREVIEW_BAR));
+  ASSERT_NE(bar, nullptr);
+  int numPage = bar->CommandToIndex(AFX_ID_PREVIEW_NUMPAGE);
+  ASSERT_GE(numPage, 0);
+  EXPECT_EQ(bar->GetButtonText(numPage), "Two Page");
+  view->calls.clear();
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE, 0);
+  EXPECT_EQ(pv->GetPageCount(), 2u);
+  EXPECT_EQ(pv->m_pInfo->m_nNumPreviewPages, 2u);
+  EXPECT_EQ(bar->GetButtonText(numPage), "One Page");
+  // Pages 1 and 2 rendered; the current page is still the first.
+  std::vector<std::string> want = {"print 1", "print 2"};
+  EXPECT_EQ(view->calls, want);
+  EXPECT_EQ(pv->GetCurrentPage(), 1u);
+  auto colourOf = [](void* img) {
+    auto* page = static_cast<QImage*>(img);
+    return page->pixel(int(page->width() * 0.3), int(page->height() * 0.2));
+  };
+  ASSERT_NE(pv->m_pPage2, nullptr);
+  EXPECT_GT(qRed(colourOf(pv->m_pPage)), 150);
+  EXPECT_GT(qBlue(colourOf(pv->m_pPage2)), 150);
+  // On the window: the red first page on the left half, the blue second on the right half.
+  frame->MoveWindow(0, 0, 700, 500);
+  pv->Invalidate();
+  pv->UpdateWindow();
+  PumpPending();
+  CRect c;
+  pv->GetClientRect(&c);
+  auto windowColour = [&](int x, int y) {
+    CClientDC dc(pv);
+    return dc.GetPixel(x, y);
+  };
+  int pageH = c.Height() - 20, pageW = pageH * 210 / 297;
+  int left = (c.Width() - 2 * pageW - 10) / 2;
+  COLORREF l = windowColour(left + pageW * 3 / 10, 10 + pageH / 5);
+  COLORREF r = windowColour(left + pageW + 10 + pageW * 3 / 10, 10 + pageH / 5);
+  EXPECT_GT(GetRValue(l), 150);
+  EXPECT_LT(GetBValue(l), 100);
+  EXPECT_GT(GetBValue(r), 150);
+  EXPECT_LT(GetRValue(r), 100);
+  // Paging on to the last page leaves the place beside it empty.
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+  EXPECT_EQ(pv->GetCurrentPage(), 3u);
+  EXPECT_EQ(pv->m_pPage2, nullptr);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE, 0);
+  EXPECT_EQ(pv->GetPageCount(), 1u);
+  std::string png = std::string(ULM_BIN_DIR) + "/../tests/print_preview_two.png";
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE, 0);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PREV, 0);
+  pv->UpdateWindow();
+  PumpPending();
+  EXPECT_TRUE(GrabPng(frame->m_hWnd, png));
+}
+
 TEST_F(PrintTest, PrintFromThePreviewClosesItAndPrintsAllPages) {
   TempFolder tmp;
   ulm::ui::SetPrinterSetup(0, 0, tmp.File("from_preview.pdf").c_str());
