@@ -647,3 +647,200 @@ INT_PTR ulmRunPrintDialog(CPrintInfo* pInfo) {
   }
   return r;
 }
+
+// ---------------------------------------------------------------- the page set-up dialog
+
+#include "res/Templates.h"
+#include "ui/Controls.h"
+#include <cmath>
+
+namespace {
+enum {
+  IDC_PSD_PAPER = 1137,
+  IDC_PSD_PORTRAIT = 1056,
+  IDC_PSD_LANDSCAPE = 1057,
+  IDC_PSD_LEFT = 1155,
+  IDC_PSD_TOP = 1156,
+  IDC_PSD_RIGHT = 1157,
+  IDC_PSD_BOTTOM = 1158
+};
+
+const char* PaperName(short code) {
+  switch (code) {
+    case DMPAPER_LETTER:
+      return "Letter";
+    case DMPAPER_LEGAL:
+      return "Legal";
+    case DMPAPER_A3:
+      return "A3";
+    case DMPAPER_A4:
+      return "A4";
+    case DMPAPER_A5:
+      return "A5";
+    default:
+      return "?";
+  }
+}
+
+// The layout of the page set-up dialog, in dialog units.
+ulm::res::DialogTemplate* PageSetupTemplate() {
+  auto* t = new ulm::res::DialogTemplate;
+  t->cx = 220;
+  t->cy = 150;
+  t->style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+  t->caption = "Параметры страницы";
+  t->hasFont = true;
+  t->fontSize = 8;
+  t->fontFace = "MS Sans Serif";
+  auto add = [&](int id, const char* cls, const char* text, int x, int y, int cx, int cy, uint32_t style) {
+    ulm::res::ControlTemplate c;
+    c.id = id;
+    c.className = cls;
+    c.text = text;
+    c.x = x, c.y = y, c.cx = cx, c.cy = cy;
+    c.style = style | WS_CHILD | WS_VISIBLE;
+    t->controls.push_back(c);
+  };
+  add(-1, "Static", "Размер бумаги:", 7, 9, 60, 8, 0);
+  add(IDC_PSD_PAPER, "ComboBox", "", 70, 7, 90, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+  add(-1, "Static", "Ориентация:", 7, 28, 60, 8, 0);
+  add(IDC_PSD_PORTRAIT, "Button", "Книжная", 70, 27, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+  add(IDC_PSD_LANDSCAPE, "Button", "Альбомная", 135, 27, 60, 10, BS_AUTORADIOBUTTON);
+  add(-1, "Static", "Поля, мм:", 7, 48, 60, 8, 0);
+  add(-1, "Static", "левое", 7, 64, 30, 8, 0);
+  add(IDC_PSD_LEFT, "Edit", "", 40, 62, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP);
+  add(-1, "Static", "правое", 100, 64, 30, 8, 0);
+  add(IDC_PSD_RIGHT, "Edit", "", 135, 62, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  add(-1, "Static", "верхнее", 7, 84, 30, 8, 0);
+  add(IDC_PSD_TOP, "Edit", "", 40, 82, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  add(-1, "Static", "нижнее", 100, 84, 30, 8, 0);
+  add(IDC_PSD_BOTTOM, "Edit", "", 135, 82, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  add(IDOK, "Button", "ОК", 108, 129, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
+  add(IDCANCEL, "Button", "Отмена", 163, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+  return t;
+}
+}  // namespace
+
+CPageSetupDialog::CPageSetupDialog(DWORD dwFlags, CWnd* pParentWnd) : CDialog((UINT)0, pParentWnd) {
+  m_psd.lStructSize = sizeof m_psd;
+  m_psd.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+  m_psd.Flags = dwFlags;
+  if (!(dwFlags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)))
+    m_psd.Flags |= PSD_INHUNDREDTHSOFMILLIMETERS;
+  // Margins of 20 mm until the program gives its own (in m_psd.rtMargin, with PSD_MARGINS).
+  LONG m = FromMm(20.0);
+  m_psd.rtMargin = RECT{m, m, m, m};
+  m_pTemplate = PageSetupTemplate();
+}
+
+CPageSetupDialog::~CPageSetupDialog() {
+  delete m_psd.hDevMode;
+  delete static_cast<ulm::res::DialogTemplate*>(m_pTemplate);
+}
+
+double CPageSetupDialog::ToMm(LONG v) const {
+  return (m_psd.Flags & PSD_INTHOUSANDTHSOFINCHES) ? v * 25.4 / 1000.0 : v / 100.0;
+}
+LONG CPageSetupDialog::FromMm(double mm) const {
+  return (LONG)std::lround((m_psd.Flags & PSD_INTHOUSANDTHSOFINCHES) ? mm * 1000.0 / 25.4 : mm * 100.0);
+}
+
+void CPageSetupDialog::GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const {
+  if (lpRectMargins) *lpRectMargins = m_psd.rtMargin;
+  if (lpRectMinMargins) *lpRectMinMargins = m_psd.rtMinMargin;
+}
+
+void CPageSetupDialog::FromSetup() {
+  const PrinterSetup& p = CurrentPrinter();
+  short paper = m_psd.hDevMode ? m_psd.hDevMode->dmPaperSize : (short)p.paper;
+  short orient = m_psd.hDevMode ? m_psd.hDevMode->dmOrientation : (short)p.orientation;
+  m_nPaper = 0;
+  for (int i = 0; i < (int)(sizeof kPapers / sizeof kPapers[0]); ++i)
+    if (kPapers[i].code == paper) m_nPaper = i;
+  m_nOrientation = orient == DMORIENT_LANDSCAPE ? 1 : 0;
+  m_left = ToMm(m_psd.rtMargin.left);
+  m_top = ToMm(m_psd.rtMargin.top);
+  m_right = ToMm(m_psd.rtMargin.right);
+  m_bottom = ToMm(m_psd.rtMargin.bottom);
+}
+
+void CPageSetupDialog::ToSetup() {
+  const Paper& pp = kPapers[std::clamp(m_nPaper, 0, (int)(sizeof kPapers / sizeof kPapers[0]) - 1)];
+  if (!m_psd.hDevMode) m_psd.hDevMode = new DEVMODE{};
+  DEVMODE& dm = *m_psd.hDevMode;
+  strncpy(dm.dmDeviceName, "PDF", CCHDEVICENAME - 1);
+  dm.dmSize = sizeof dm;
+  dm.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+  dm.dmPaperSize = pp.code;
+  dm.dmPaperWidth = pp.width;
+  dm.dmPaperLength = pp.length;
+  dm.dmOrientation = m_nOrientation == 1 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  double w = pp.width / 10.0, h = pp.length / 10.0;
+  if (m_nOrientation == 1) std::swap(w, h);
+  m_psd.ptPaperSize = POINT{FromMm(w), FromMm(h)};
+  m_psd.rtMargin = RECT{FromMm(m_left), FromMm(m_top), FromMm(m_right), FromMm(m_bottom)};
+}
+
+INT_PTR CPageSetupDialog::DoModal() {
+  if (g_printAnswer == IDCANCEL) return IDCANCEL;
+  FromSetup();
+  if (m_psd.Flags & PSD_RETURNDEFAULT) {
+    ToSetup();
+    return IDOK;
+  }
+  if (!InitModalIndirect(static_cast<ulm::res::DialogTemplate*>(m_pTemplate), m_pParentWnd)) return -1;
+  INT_PTR r = CDialog::DoModal();
+  if (r == IDOK) {
+    ToSetup();
+    PrinterSetup& p = CurrentPrinter();
+    p.paper = m_psd.hDevMode->dmPaperSize;
+    p.orientation = m_psd.hDevMode->dmOrientation;
+  }
+  return r;
+}
+
+BOOL CPageSetupDialog::OnInitDialog() {
+  auto* paper = static_cast<CComboBox*>(GetDlgItem(IDC_PSD_PAPER));
+  for (const Paper& pp : kPapers) {
+    CString s;
+    s.Format("%s (%g x %g мм)", PaperName(pp.code), pp.width / 10.0, pp.length / 10.0);
+    paper->AddString(s);
+  }
+  CDialog::OnInitDialog();
+  if (m_psd.Flags & PSD_DISABLEPAPER) paper->EnableWindow(FALSE);
+  if (m_psd.Flags & PSD_DISABLEORIENTATION) {
+    GetDlgItem(IDC_PSD_PORTRAIT)->EnableWindow(FALSE);
+    GetDlgItem(IDC_PSD_LANDSCAPE)->EnableWindow(FALSE);
+  }
+  if (m_psd.Flags & PSD_DISABLEMARGINS)
+    for (int id : {IDC_PSD_LEFT, IDC_PSD_TOP, IDC_PSD_RIGHT, IDC_PSD_BOTTOM}) GetDlgItem(id)->EnableWindow(FALSE);
+  return TRUE;
+}
+
+void CPageSetupDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_CBIndex(pDX, IDC_PSD_PAPER, m_nPaper);
+  DDX_Radio(pDX, IDC_PSD_PORTRAIT, m_nOrientation);
+  DDX_Text(pDX, IDC_PSD_LEFT, m_left);
+  DDV_MinMaxDouble(pDX, m_left, 0.0, 1000.0);
+  DDX_Text(pDX, IDC_PSD_TOP, m_top);
+  DDV_MinMaxDouble(pDX, m_top, 0.0, 1000.0);
+  DDX_Text(pDX, IDC_PSD_RIGHT, m_right);
+  DDV_MinMaxDouble(pDX, m_right, 0.0, 1000.0);
+  DDX_Text(pDX, IDC_PSD_BOTTOM, m_bottom);
+  DDV_MinMaxDouble(pDX, m_bottom, 0.0, 1000.0);
+  if (pDX->m_bSaveAndValidate) {
+    // The margins must leave some of the paper to print on.
+    const Paper& pp = kPapers[std::clamp(m_nPaper, 0, (int)(sizeof kPapers / sizeof kPapers[0]) - 1)];
+    double w = pp.width / 10.0, h = pp.length / 10.0;
+    if (m_nOrientation == 1) std::swap(w, h);
+    if (m_left + m_right >= w || m_top + m_bottom >= h) {
+      AfxMessageBox("Поля не оставляют на листе места для печати.", MB_ICONEXCLAMATION);
+      pDX->PrepareEditCtrl(m_left + m_right >= w ? IDC_PSD_LEFT : IDC_PSD_TOP);
+      pDX->Fail();
+    }
+  }
+}
+
+void CPageSetupDialog::OnOK() {
+  CDialog::OnOK();
+}
