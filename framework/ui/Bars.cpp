@@ -73,6 +73,13 @@ END_MESSAGE_MAP()
 CControlBar::CControlBar() = default;
 CControlBar::~CControlBar() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  if (CMiniDockFrameWnd* mf = m_pFloatFrame) {
+    // The small frame the bar floats in has nothing left to hold.
+    m_pFloatFrame = nullptr;
+    mf->m_pBar = nullptr;
+    if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+    if (::IsWindow(mf->m_hWnd)) mf->DestroyWindow();
+  }
 }
 
 BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
@@ -456,6 +463,13 @@ void CToolBar::OnPaint() {
 
 void CToolBar::OnLButtonDown(UINT, CPoint point) {
   int i = HitTest(point);
+  if (i < 0 && m_pDockSite && (m_dwDockStyle & CBRS_ALIGN_ANY)) {
+    // Taken by its empty part: the bar is dragged to another side or out to float.
+    m_bDragging = true;
+    m_ptDragStart = point;
+    SetCapture();
+    return;
+  }
   if (i < 0 || (m_buttons[i].nStyle & TBBS_DISABLED)) return;
   if (m_buttons[i].nStyle & TBSTYLE_DROPDOWN) {
     CRect r;
@@ -483,6 +497,22 @@ void CToolBar::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CToolBar::OnLButtonUp(UINT, CPoint point) {
+  if (m_bDragging) {
+    m_bDragging = false;
+    ReleaseCapture();
+    CPoint cursor = point;
+    ClientToScreen(&cursor);
+    // A floating bar's frame keeps the grab where it was taken (the frame's caption is above).
+    CPoint topLeft = cursor - m_ptDragStart;
+    if (m_pFloatFrame) {
+      CRect fw, bw;
+      reinterpret_cast<CWnd*>(m_pFloatFrame)->GetWindowRect(&fw);
+      GetWindowRect(&bw);
+      topLeft -= bw.TopLeft() - fw.TopLeft();
+    }
+    if (m_pDockSite) m_pDockSite->DropControlBar(this, cursor, topLeft);
+    return;
+  }
   int i = m_nPressed;
   m_nPressed = -1;
   Invalidate();

@@ -185,7 +185,11 @@ class ULM_EXPORT CFrameWnd : public CWnd {
   // Control bars.
   void EnableDocking(DWORD dwDockStyle);
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  // Floats the bar in a small frame of its own whose top left is at point (screen coordinates).
   void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0);
+  // Where a dragged bar lands: docked on the side of the client area the cursor is near (screen
+  // coordinates), else floating with its frame's top left at ptFloat.
+  void DropControlBar(CControlBar* pBar, CPoint ptCursor, CPoint ptFloat);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);
   void AddControlBar(CControlBar* pBar);
@@ -563,12 +567,48 @@ class ULM_EXPORT CControlBar : public CWnd {
   CFrameWnd* m_pDockSite = nullptr;
   BOOL m_bAutoDelete = FALSE;
   int m_cxLeftBorder = 2, m_cxRightBorder = 2, m_cyTopBorder = 2, m_cyBottomBorder = 2;
+  // The small frame the bar floats in (null while docked).
+  class CMiniDockFrameWnd* m_pFloatFrame = nullptr;
+  // Dragging the bar by its empty part (docking bars only): where the drag was taken, in the
+  // bar's client coordinates.
+  bool m_bDragging = false;
+  CPoint m_ptDragStart{0, 0};
 
  protected:
   BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
   friend class CFrameWnd;
+};
+
+#define AFX_IDW_DOCKBAR_TOP 0xE81B
+#define AFX_IDW_DOCKBAR_LEFT 0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
+#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
+
+// A small top-level frame with a thin caption (tool windows, floating bars).
+class ULM_EXPORT CMiniFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMiniFrameWnd)
+ public:
+  CMiniFrameWnd();
+  BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+              CWnd* pParentWnd = nullptr, UINT nID = 0);
+};
+
+// The frame a floating control bar lives in: sized to the bar; closing it hides the bar.
+class ULM_EXPORT CMiniDockFrameWnd : public CMiniFrameWnd {
+  DECLARE_DYNCREATE(CMiniDockFrameWnd)
+ public:
+  CControlBar* m_pBar = nullptr;
+  CFrameWnd* m_pMainFrame = nullptr;
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  // Sizes the frame around the bar, its window's top left at ptScreen.
+  void FitTo(CPoint ptScreen);
+
+ protected:
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
 };
 
 // Drop-down buttons (style TBSTYLE_DROPDOWN): a press on the arrow part tells the owner frame.

@@ -414,14 +414,24 @@ TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   EXPECT_EQ(r1.top, r0.bottom);
   bar.GetWindowRect(&br);
   EXPECT_EQ(br.Width(), 23 + 4);
-  // Floating: out of the layout, at the given place.
+  // Floating: out of the layout, in a small frame of its own whose top left is at the point.
   frame->FloatControlBar(&bar, CPoint(50, 60), CBRS_ALIGN_TOP);
   EXPECT_TRUE(bar.IsFloating());
-  bar.GetWindowRect(&br);
-  frame->ScreenToClient(&br);
-  EXPECT_EQ(br.TopLeft(), CPoint(50, 60));
+  ASSERT_NE(bar.m_pFloatFrame, nullptr);
+  EXPECT_EQ(bar.GetParent(), bar.m_pFloatFrame);
+  CRect fr;
+  bar.m_pFloatFrame->GetWindowRect(&fr);
+  // (within the window border the platform draws around a tool window)
+  EXPECT_NEAR(fr.left, 50, 3);
+  EXPECT_NEAR(fr.top, 60, 3);
+  // The small frame fits the bar: one row of buttons.
+  CRect fc;
+  bar.m_pFloatFrame->GetClientRect(&fc);
+  EXPECT_EQ(fc.Size(), bar.CalcFixedLayout(FALSE, TRUE));
   frame->DockControlBar(&bar);
   EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_pFloatFrame, nullptr);
+  EXPECT_EQ(bar.GetParent(), frame);
   // Buttons go by index; the rest move up.
   EXPECT_TRUE(bar.DeleteButton(0));
   EXPECT_EQ(bar.GetCount(), 11);
@@ -549,6 +559,63 @@ TEST_F(FrameTest, ButtonUnderTheMouseShowsItsHotImage) {
   EXPECT_EQ(colourAt(r0.CenterPoint()), RGB(255, 215, 0));
   EXPECT_EQ(colourAt(r1.CenterPoint()), RGB(0, 150, 0));
   bar.GetToolBarCtrl().SetHotImageList(nullptr);
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, ToolBarDraggedOutFloatsAndDraggedBackDocks) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Docking", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  UINT ids[] = {ID_TOOL_VALVE, ID_TOOL_PUMP};
+  bar.SetButtons(ids, 2);
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->RecalcLayout();
+  // Drags the bar by its empty part (right of the buttons) to a point of the frame's client area.
+  auto drag = [&](CPoint toClientOfFrame) {
+    CRect br;
+    bar.GetClientRect(&br);
+    CPoint grab = bar.IsHorz() ? CPoint(br.Width() - 1, 5) : CPoint(5, br.Height() - 1);
+    ASSERT_LT(bar.HitTest(grab), 0);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+    CPoint to = toClientOfFrame;
+    frame->ClientToScreen(&to);
+    bar.ScreenToClient(&to);
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  };
+  CRect view;
+  frame->GetClientAreaRect(&view);
+  // Into the middle: it floats there, and the frame's layout no longer holds it.
+  drag(view.CenterPoint());
+  EXPECT_TRUE(bar.IsFloating());
+  ASSERT_NE(bar.m_pFloatFrame, nullptr);
+  EXPECT_TRUE(bar.m_pFloatFrame->IsWindowVisible());
+  // Its buttons still command the frame and take its updates.
+  EXPECT_EQ(bar.GetDockingFrame(), frame);
+  // Onto the left side: docked there, running vertically.
+  drag(CPoint(view.left + 5, view.CenterPoint().y));
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_pFloatFrame, nullptr);
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_ALIGN_LEFT);
+  CRect br;
+  bar.GetWindowRect(&br);
+  frame->ScreenToClient(&br);
+  EXPECT_EQ(br.left, 0);
+  EXPECT_LT(br.Width(), br.Height());
+  // Out again and closed by its small frame's close box: hidden, the frame's menu can show it.
+  drag(view.CenterPoint());
+  ASSERT_NE(bar.m_pFloatFrame, nullptr);
+  bar.m_pFloatFrame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  EXPECT_FALSE(bar.m_pFloatFrame->IsWindowVisible());
+  frame->ShowControlBar(&bar, TRUE, FALSE);
+  EXPECT_TRUE(bar.m_pFloatFrame->IsWindowVisible());
+  // Without docking allowed, a drag does nothing.
+  frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  bar.EnableDocking(0);
+  drag(view.CenterPoint());
+  EXPECT_FALSE(bar.IsFloating());
   frame->DestroyWindow();
 }
 
