@@ -880,9 +880,30 @@ class ULM_EXPORT CSplitterWnd : public CWnd {
   int m_nRows = 0, m_nCols = 0;
   std::vector<int> m_rowSizes, m_colSizes;
 
+  // Dynamic splitters: one pane of the context's view class at first, split by the program or by
+  // dragging a splitter bar, each new pane a view of the same document; a pane dragged smaller
+  // than the minimum size goes.
+  BOOL Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext* pContext,
+              DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = AFX_IDW_PANE_FIRST);
+  virtual BOOL SplitRow(int cyBefore);
+  virtual BOOL SplitColumn(int cxBefore);
+  virtual void DeleteRow(int rowDelete);
+  virtual void DeleteColumn(int colDelete);
+  BOOL IsDynamic() const { return m_bDynamic; }
+  static constexpr int kSplitterGap = 4;  // the width of a splitter bar between panes
+  BOOL m_bDynamic = FALSE;
+  int m_nMaxRows = 1, m_nMaxCols = 1;
+  CSize m_sizeMin{10, 10};
+  CRuntimeClass* m_pDynamicViewClass = nullptr;
+
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
+  // The splitter bar being dragged: a row (after row m_nTrack) or a column; -1 none.
+  int m_nTrackRow = -1, m_nTrackCol = -1;
+  CDocument* PaneDocument() const;
 };
 
 // ---- Printing

@@ -619,6 +619,66 @@ TEST_F(FrameTest, ToolBarDraggedOutFloatsAndDraggedBackDocks) {
   frame->DestroyWindow();
 }
 
+TEST_F(FrameTest, DynamicSplitterSplitsIntoViewsOfTheDocumentAndDropsPanesDraggedAway) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+  auto* doc = new CNetDoc;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = RUNTIME_CLASS(CNetView);
+  ctx.m_pCurrentDoc = doc;
+  CSplitterWnd split;
+  ASSERT_TRUE(split.Create(frame, 2, 2, CSize(30, 30), &ctx));
+  frame->RecalcLayout();
+  auto viewCount = [&] {
+    int n = 0;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+      doc->GetNextView(pos);
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_TRUE(split.IsDynamic());
+  EXPECT_EQ(split.GetRowCount(), 1);
+  EXPECT_EQ(viewCount(), 1);
+  frame->SetActiveView(static_cast<CView*>(split.GetPane(0, 0)));
+  CRect c;
+  split.GetClientRect(&c);
+  ASSERT_GT(c.Height(), 200);
+
+  // Splits make panes of the same view class on the same document, up to the maximum.
+  ASSERT_TRUE(split.SplitRow(100));
+  EXPECT_EQ(split.GetRowCount(), 2);
+  auto* below = dynamic_cast<CNetView*>(split.GetPane(1, 0));
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(below->GetDocument(), doc);
+  EXPECT_EQ(below->m_nInitial, 1);
+  EXPECT_FALSE(split.SplitRow(50));  // two rows at most
+  ASSERT_TRUE(split.SplitColumn(150));
+  EXPECT_EQ(viewCount(), 4);
+  EXPECT_FALSE(split.SplitColumn(c.Width() - 10));  // would leave a pane under the minimum
+  CRect pr;
+  split.GetPane(1, 1)->GetWindowRect(&pr);
+  split.ScreenToClient(&pr);
+  EXPECT_EQ(pr.TopLeft(), CPoint(150 + CSplitterWnd::kSplitterGap, 100 + CSplitterWnd::kSplitterGap));
+
+  // Dragging the column bar resizes the columns.
+  split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(151, 20));
+  split.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(220, 20));
+  EXPECT_EQ(split.m_colSizes[0], 220);
+  split.GetPane(0, 1)->GetWindowRect(&pr);
+  split.ScreenToClient(&pr);
+  EXPECT_EQ(pr.left, 220 + CSplitterWnd::kSplitterGap);
+  // Dragging the row bar nearly to the top drops the upper row; the lower panes move up.
+  split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 101));
+  split.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 5));
+  EXPECT_EQ(split.GetRowCount(), 1);
+  EXPECT_EQ(split.GetPane(0, 0), below);
+  EXPECT_EQ(split.GetPane(1, 0), nullptr);
+  EXPECT_EQ(viewCount(), 2);
+  EXPECT_EQ(frame->GetActiveView(), below);  // the active pane went; the first one left took over
+  frame->DestroyWindow();
+}
+
 TEST_F(FrameTest, ReBarHoldsBarsOneUnderTheOther) {
   CFrameWnd* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "Bands", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
