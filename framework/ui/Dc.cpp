@@ -2469,3 +2469,74 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
 void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) {
   ::EndPaint(m_hWnd, lpPaint);
 }
+
+// ---------------------------------------------------------------- icons
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QStyle>
+
+#include "res/Templates.h"
+
+namespace {
+// The picture of an icon handle at about cx by cy pixels (the nearest image of the icon file).
+QImage IconImage(HICON hIcon, int cx, int cy) {
+  if (!hIcon) return QImage();
+  uintptr_t id = reinterpret_cast<uintptr_t>(hIcon);
+  if (const ulm::res::BinaryResource* r =
+          AfxFindBinaryResource(nullptr, reinterpret_cast<LPCTSTR>(hIcon), RT_ICON)) {
+    QByteArray bytes(reinterpret_cast<const char*>(r->data.data()), (qsizetype)r->data.size());
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, "ico");
+    QImage best;
+    int want = std::max(cx, cy), bestDiff = 1 << 30;
+    for (int i = 0, n = std::max(1, reader.imageCount()); i < n; ++i) {
+      if (i > 0 && !reader.jumpToImage(i)) break;
+      QImage img = reader.read();
+      if (img.isNull()) continue;
+      int diff = std::abs(std::max(img.width(), img.height()) - want);
+      if (diff < bestDiff) best = img, bestDiff = diff;
+    }
+    return best;
+  }
+  // The standard icons, from the platform's style.
+  if (id >= 32512 && id <= 32516 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QStyle::StandardPixmap sp = id == 32513   ? QStyle::SP_MessageBoxCritical
+                                : id == 32514 ? QStyle::SP_MessageBoxQuestion
+                                : id == 32515 ? QStyle::SP_MessageBoxWarning
+                                : id == 32516 ? QStyle::SP_MessageBoxInformation
+                                              : QStyle::SP_DesktopIcon;
+    return QApplication::style()->standardIcon(sp).pixmap(std::max(cx, 1), std::max(cy, 1)).toImage();
+  }
+  return QImage();
+}
+}  // namespace
+
+BOOL CDC::DrawIconEx(int x, int y, HICON hIcon, int cx, int cy) {
+  if (!m_pState) return FALSE;
+  QImage img = IconImage(hIcon, cx > 0 ? cx : 32, cy > 0 ? cy : 32);
+  if (img.isNull()) return FALSE;
+  Op op(this, false, false);  // the context's clip
+  if (!op.ok) return FALSE;
+  QPoint at = Map(m_pState->a, x, y);
+  QSize size(cx > 0 ? cx : img.width(), cy > 0 ? cy : img.height());
+  op.p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  op.p.drawImage(QRect(at, size), img);
+  return TRUE;
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+  return DrawIconEx(x, y, hIcon, 0, 0);
+}
+
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH, UINT) {
+  CDC* dc = CDC::FromHandle(hdc);
+  return dc && dc->DrawIconEx(xLeft, yTop, hIcon, cxWidth, cyWidth);
+}
+
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+  CDC* dc = CDC::FromHandle(hDC);
+  return dc && dc->DrawIcon(X, Y, hIcon);
+}
