@@ -417,6 +417,36 @@ class ULM_EXPORT CFormView : public CScrollView {
   int m_baseX = 6, m_baseY = 13;  // dialog base units of the template's font
 };
 
+// A view that is a control: its window is of the control's class, so the control draws and
+// answers itself; its notifications come back to the view by reflection.
+class ULM_EXPORT CCtrlView : public CView {
+  DECLARE_DYNAMIC(CCtrlView)
+ public:
+  CCtrlView(LPCTSTR lpszClass, DWORD dwStyle);
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnDraw(CDC*) override {}
+  CString m_strClass;
+  DWORD m_dwDefaultStyle;
+
+ protected:
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+};
+
+class CTreeCtrl;
+// A view that is a tree control ("SysTreeView32").
+class ULM_EXPORT CTreeView : public CCtrlView {
+  DECLARE_DYNCREATE(CTreeView)
+ public:
+  CTreeView();
+  ~CTreeView() override;
+  // The tree control of the view's own window.
+  CTreeCtrl& GetTreeCtrl() const;
+
+ private:
+  CTreeCtrl* m_pTree;  // looks at the view's window; not attached to it
+};
+
 // ---- Document templates
 
 class ULM_EXPORT CDocTemplate : public CCmdTarget {

@@ -10,6 +10,7 @@
 #include "testing/UiTestApp.h"
 #include "ui/CWinApp.h"
 #include "ui/CommonControls.h"
+#include "ui/CTreeCtrl.h"
 #include "ui/DocView.h"
 #include "ui/ui.h"
 
@@ -676,6 +677,57 @@ TEST_F(FrameTest, DynamicSplitterSplitsIntoViewsOfTheDocumentAndDropsPanesDragge
   EXPECT_EQ(split.GetPane(1, 0), nullptr);
   EXPECT_EQ(viewCount(), 2);
   EXPECT_EQ(frame->GetActiveView(), below);  // the active pane went; the first one left took over
+  frame->DestroyWindow();
+}
+
+class CNetTreeView : public CTreeView {
+  DECLARE_DYNCREATE(CNetTreeView)
+ public:
+  int m_nSelChanged = 0;
+  void OnInitialUpdate() override {
+    CTreeView::OnInitialUpdate();
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM net = tree.InsertItem("Теплосеть");
+    tree.InsertItem("Участок 1", net);
+    tree.InsertItem("Участок 2", net);
+    tree.Expand(net, TVE_EXPAND);
+  }
+
+ protected:
+  afx_msg void OnSelChanged(NMHDR*, LRESULT* pResult) {
+    ++m_nSelChanged;
+    *pResult = 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CNetTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CNetTreeView, CTreeView)
+ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, TreeViewIsATreeControlThatHearsItsOwnNotifications) {
+  CFrameWnd* frame = new CFrameWnd;
+  auto* doc = new CNetDoc;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = RUNTIME_CLASS(CNetTreeView);
+  ctx.m_pCurrentDoc = doc;
+  ASSERT_TRUE(frame->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr,
+                            nullptr, 0, &ctx));
+  auto* view = dynamic_cast<CNetTreeView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(view, nullptr);
+  frame->InitialUpdateFrame(doc, TRUE);
+  EXPECT_EQ(view->GetDocument(), doc);
+  CTreeCtrl& tree = view->GetTreeCtrl();
+  EXPECT_EQ(tree.m_hWnd, view->m_hWnd);
+  EXPECT_EQ(tree.GetCount(), 3u);
+  HTREEITEM root = tree.GetRootItem();
+  EXPECT_EQ(tree.GetItemText(root), "Теплосеть");
+  HTREEITEM second = tree.GetNextSiblingItem(tree.GetChildItem(root));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(tree.SelectItem(second));
+  PumpPending();
+  EXPECT_EQ(tree.GetSelectedItem(), second);
+  EXPECT_GE(view->m_nSelChanged, 1);
   frame->DestroyWindow();
 }
 
