@@ -2,6 +2,7 @@
 // bars and bars of bands. Each bar is a window of its own drawn through a device context; the frame
 // places it along its side and asks it to update its commands at idle time.
 #include <QImage>
+#include <QPixmap>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include "internal/WndImpl.h"
 #include "res/Resources.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonControls.h"
 #include "ui/DocView.h"
 
 using namespace ulm::ui;
 
 namespace ulm::ui {
+QPixmap ImageListPixmap(HIMAGELIST h, int index);  // CommonControls.cpp
 // The dialog layer's builder of a window and its controls from a template (Dialog.cpp).
 HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
                        int& baseY, UINT* pDefId);
@@ -70,6 +73,13 @@ END_MESSAGE_MAP()
 CControlBar::CControlBar() = default;
 CControlBar::~CControlBar() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  if (CMiniDockFrameWnd* mf = m_pFloatFrame) {
+    // The small frame the bar floats in has nothing left to hold.
+    m_pFloatFrame = nullptr;
+    mf->m_pBar = nullptr;
+    if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+    if (::IsWindow(mf->m_hWnd)) mf->DestroyWindow();
+  }
 }
 
 BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
@@ -137,6 +147,7 @@ CToolBar::CToolBar() {
   m_pImages = new ImageStrip;
 }
 CToolBar::~CToolBar() {
+  m_ctrl.m_hWnd = nullptr;  // the control only looks at this bar's window
   delete static_cast<ImageStrip*>(m_pImages);
 }
 
@@ -425,11 +436,15 @@ void CToolBar::OnPaint() {
       dc.SelectObject(of);
       continue;
     }
-    if (!strip.isNull() && s && s->painter.isActive()) {
+    // The button under the mouse shows its image from the hot list when the bar has one.
+    QImage hot;
+    if ((int)i == m_nHot && m_pHotImages && !(b.nStyle & TBBS_DISABLED))
+      hot = ulm::ui::ImageListPixmap(m_pHotImages->GetSafeHandle(), b.iImage).toImage();
+    if ((!strip.isNull() || !hot.isNull()) && s && s->painter.isActive()) {
       QRect src(b.iImage * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
-      QPoint at(r.left + (r.Width() - m_sizeImage.cx) / 2 + (pressed ? 1 : 0),
-                r.top + (r.Height() - m_sizeImage.cy) / 2 + (pressed ? 1 : 0));
-      QImage img = strip.copy(src);
+      QImage img = hot.isNull() ? strip.copy(src) : hot;
+      QPoint at(r.left + (r.Width() - img.width()) / 2 + (pressed ? 1 : 0),
+                r.top + (r.Height() - img.height()) / 2 + (pressed ? 1 : 0));
       if (b.nStyle & TBBS_DISABLED) {
         // Disabled buttons show their image greyed.
         for (int y = 0; y < img.height(); ++y)
@@ -448,6 +463,13 @@ void CToolBar::OnPaint() {
 
 void CToolBar::OnLButtonDown(UINT, CPoint point) {
   int i = HitTest(point);
+  if (i < 0 && m_pDockSite && (m_dwDockStyle & CBRS_ALIGN_ANY)) {
+    // Taken by its empty part: the bar is dragged to another side or out to float.
+    m_bDragging = true;
+    m_ptDragStart = point;
+    SetCapture();
+    return;
+  }
   if (i < 0 || (m_buttons[i].nStyle & TBBS_DISABLED)) return;
   if (m_buttons[i].nStyle & TBSTYLE_DROPDOWN) {
     CRect r;
@@ -475,6 +497,22 @@ void CToolBar::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CToolBar::OnLButtonUp(UINT, CPoint point) {
+  if (m_bDragging) {
+    m_bDragging = false;
+    ReleaseCapture();
+    CPoint cursor = point;
+    ClientToScreen(&cursor);
+    // A floating bar's frame keeps the grab where it was taken (the frame's caption is above).
+    CPoint topLeft = cursor - m_ptDragStart;
+    if (m_pFloatFrame) {
+      CRect fw, bw;
+      reinterpret_cast<CWnd*>(m_pFloatFrame)->GetWindowRect(&fw);
+      GetWindowRect(&bw);
+      topLeft -= bw.TopLeft() - fw.TopLeft();
+    }
+    if (m_pDockSite) m_pDockSite->DropControlBar(this, cursor, topLeft);
+    return;
+  }
   int i = m_nPressed;
   m_nPressed = -1;
   Invalidate();
@@ -491,6 +529,7 @@ void CToolBar::OnMouseMove(UINT, CPoint point) {
   int i = HitTest(point);
   if (i == m_nHot) return;
   m_nHot = i;
+  if (m_pHotImages) Invalidate();  // the hot button changes its image
   // Fly-by: the command's prompt in the status bar while the mouse is over its button.
   if (m_dwStyle & CBRS_FLYBY) {
     if (m_pDockSite) m_pDockSite->SetMessageText(i >= 0 ? m_buttons[i].nID : (UINT)AFX_IDS_IDLEMESSAGE);

@@ -275,6 +275,17 @@ class ULM_EXPORT CDC : public CObject {
   int GetClipBox(LPRECT lpRect) const;
   int SelectClipRgn(CRgn* pRgn);
   int SelectClipRgn(CRgn* pRgn, int nMode);
+  // Paths: between BeginPath and EndPath the lines and shapes drawn make up the path instead of
+  // drawing; the path is then stroked with the pen, filled with the brush (by the polygon fill
+  // mode, open figures closed) or made the clip. Each of these uses the path up.
+  BOOL BeginPath();
+  BOOL EndPath();
+  BOOL AbortPath();
+  BOOL CloseFigure();
+  BOOL StrokePath();
+  BOOL FillPath();
+  BOOL StrokeAndFillPath();
+  BOOL SelectClipPath(int nMode);
   int ExcludeClipRect(int x1, int y1, int x2, int y2);
   int ExcludeClipRect(LPCRECT lpRect) {
     return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
@@ -344,8 +355,13 @@ class ULM_EXPORT CDC : public CObject {
   void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
   BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags);
   void DrawFocusRect(LPCRECT lpRect);
-  BOOL DrawIcon(int x, int y, HICON hIcon) { return FALSE; }
-  BOOL DrawIcon(POINT point, HICON hIcon) { return FALSE; }
+  // Icons: the ICON resource of the language libraries that LoadIcon named (the image nearest
+  // 32 pixels), or a standard icon (IDI_*), drawn with its transparency at the mapped point;
+  // FALSE for an icon that cannot be found.
+  BOOL DrawIcon(int x, int y, HICON hIcon);
+  BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
+  // The same at cx by cy device pixels (0: the icon's own size; its image nearest that size).
+  BOOL DrawIconEx(int x, int y, HICON hIcon, int cx, int cy);
 
   // ---- Pixels and blocks
   COLORREF SetPixel(int x, int y, COLORREF crColor);
@@ -465,3 +481,20 @@ ULM_EXPORT HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
 ULM_EXPORT int SetBkMode(HDC hdc, int mode);
 ULM_EXPORT COLORREF SetTextColor(HDC hdc, COLORREF color);
 ULM_EXPORT int GetDeviceCaps(HDC hdc, int index);
+
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#ifndef IDI_APPLICATION
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
+#define IDI_ERROR IDI_HAND
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_INFORMATION IDI_ASTERISK
+#endif
+ULM_EXPORT BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                           UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+ULM_EXPORT BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);

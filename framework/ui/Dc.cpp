@@ -1087,6 +1087,18 @@ void Segment(QPainter& p, QPoint a, QPoint b) {
   p.drawLine(a, e);
 }
 
+// The open path of a context, or null when no path bracket is open.
+QPainterPath* OpenPath(CDC* dc) {
+  return dc->m_pState && dc->m_pState->pathOpen ? &dc->m_pState->path : nullptr;
+}
+
+// Adds a run of lines to a path: it continues the figure when it starts where the figure ends.
+void AddLines(QPainterPath& path, const QPolygon& poly) {
+  if (poly.isEmpty()) return;
+  if (path.elementCount() == 0 || path.currentPosition() != QPointF(poly[0])) path.moveTo(poly[0]);
+  for (int i = 1; i < poly.size(); ++i) path.lineTo(poly[i]);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- lines
@@ -1098,11 +1110,19 @@ CPoint CDC::GetCurrentPosition() const {
 CPoint CDC::MoveTo(int x, int y) {
   CPoint old = GetCurrentPosition();
   if (m_pState) m_pState->a.cur = QPoint(x, y);
+  if (QPainterPath* path = OpenPath(this)) path->moveTo(Map(m_pState->a, x, y));
   return old;
 }
 
 BOOL CDC::LineTo(int x, int y) {
   if (!m_pState) return FALSE;
+  if (QPainterPath* path = OpenPath(this)) {
+    QPolygon seg;
+    seg << Map(m_pState->a, m_pState->a.cur.x(), m_pState->a.cur.y()) << Map(m_pState->a, x, y);
+    AddLines(*path, seg);
+    m_pState->a.cur = QPoint(x, y);
+    return TRUE;
+  }
   Op op(this, true, false);
   if (!op.ok) return FALSE;
   QPoint a = Map(m_pState->a, m_pState->a.cur.x(), m_pState->a.cur.y()), b = Map(m_pState->a, x, y);
@@ -1114,6 +1134,10 @@ BOOL CDC::LineTo(int x, int y) {
 
 BOOL CDC::Polyline(const POINT* lpPoints, int nCount) {
   if (!m_pState || !lpPoints || nCount < 2) return FALSE;
+  if (QPainterPath* path = OpenPath(this)) {
+    AddLines(*path, MapPoly(m_pState->a, lpPoints, nCount));
+    return TRUE;
+  }
   Op op(this, true, false);
   if (!op.ok) return FALSE;
   if (op.nullPen) return TRUE;
@@ -1151,6 +1175,16 @@ BOOL CDC::PolyPolyline(const POINT* lpPoints, const DWORD* lpPolyPoints, int nCo
 
 BOOL CDC::PolyBezier(const POINT* lpPoints, int nCount) {
   if (!m_pState || !lpPoints || nCount < 4 || (nCount - 1) % 3) return FALSE;
+  QPainterPath* open = OpenPath(this);
+  if (open) {
+    QPointF first = Map(m_pState->a, lpPoints[0].x, lpPoints[0].y);
+    if (open->elementCount() == 0 || open->currentPosition() != first) open->moveTo(first);
+    for (int i = 1; i + 2 < nCount; i += 3)
+      open->cubicTo(Map(m_pState->a, lpPoints[i].x, lpPoints[i].y),
+                    Map(m_pState->a, lpPoints[i + 1].x, lpPoints[i + 1].y),
+                    Map(m_pState->a, lpPoints[i + 2].x, lpPoints[i + 2].y));
+    return TRUE;
+  }
   Op op(this, true, false);
   if (!op.ok) return FALSE;
   QPainterPath path(Map(m_pState->a, lpPoints[0].x, lpPoints[0].y));
@@ -1165,6 +1199,11 @@ BOOL CDC::PolyBezier(const POINT* lpPoints, int nCount) {
 
 BOOL CDC::Polygon(const POINT* lpPoints, int nCount) {
   if (!m_pState || !lpPoints || nCount < 2) return FALSE;
+  if (QPainterPath* path = OpenPath(this)) {
+    path->addPolygon(QPolygonF(MapPoly(m_pState->a, lpPoints, nCount)));
+    path->closeSubpath();
+    return TRUE;
+  }
   Op op(this);
   if (!op.ok) return FALSE;
   op.p.drawPolygon(MapPoly(m_pState->a, lpPoints, nCount),
@@ -1174,6 +1213,14 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount) {
 
 BOOL CDC::PolyPolygon(const POINT* lpPoints, const int* lpPolyCounts, int nCount) {
   if (!m_pState || !lpPoints || !lpPolyCounts || nCount < 1) return FALSE;
+  if (OpenPath(this)) {
+    const POINT* p = lpPoints;
+    for (int i = 0; i < nCount; ++i) {
+      Polygon(p, lpPolyCounts[i]);
+      p += lpPolyCounts[i];
+    }
+    return TRUE;
+  }
   Op op(this);
   if (!op.ok) return FALSE;
   QPainterPath path;
@@ -1188,10 +1235,141 @@ BOOL CDC::PolyPolygon(const POINT* lpPoints, const int* lpPolyCounts, int nCount
   return TRUE;
 }
 
+// ---------------------------------------------------------------- paths
+
+BOOL CDC::BeginPath() {
+  if (!m_pState) return FALSE;
+  m_pState->path = QPainterPath();
+  m_pState->pathOpen = true;
+  m_pState->pathReady = false;
+  return TRUE;
+}
+
+BOOL CDC::EndPath() {
+  if (!m_pState || !m_pState->pathOpen) return FALSE;
+  m_pState->pathOpen = false;
+  m_pState->pathReady = true;
+  return TRUE;
+}
+
+BOOL CDC::AbortPath() {
+  if (!m_pState) return FALSE;
+  m_pState->pathOpen = m_pState->pathReady = false;
+  m_pState->path = QPainterPath();
+  return TRUE;
+}
+
+BOOL CDC::CloseFigure() {
+  if (!m_pState || !m_pState->pathOpen || m_pState->path.elementCount() == 0) return FALSE;
+  m_pState->path.closeSubpath();
+  return TRUE;
+}
+
+namespace {
+// Takes the finished path of a context (it is used up); false when there is none.
+bool TakePath(CDC* dc, QPainterPath& out) {
+  DcState* s = dc->m_pState;
+  if (!s || !s->pathReady) return false;
+  out = std::move(s->path);
+  s->path = QPainterPath();
+  s->pathReady = false;
+  return true;
+}
+// The path with every figure closed, for filling by the context's polygon fill mode.
+QPainterPath ClosedPath(const QPainterPath& path, int polyFill) {
+  QPainterPath closed;
+  closed.setFillRule(polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  for (const QPolygonF& poly : path.toSubpathPolygons()) {
+    closed.addPolygon(poly);
+    closed.closeSubpath();
+  }
+  return closed;
+}
+}  // namespace
+
+BOOL CDC::StrokePath() {
+  QPainterPath path;
+  if (!TakePath(this, path)) return FALSE;
+  Op op(this, true, false);
+  if (!op.ok) return FALSE;
+  if (!op.nullPen) op.p.drawPath(path);
+  return TRUE;
+}
+
+BOOL CDC::FillPath() {
+  QPainterPath path;
+  if (!TakePath(this, path)) return FALSE;
+  Op op(this, false, true);
+  if (!op.ok) return FALSE;
+  if (!op.nullBrush) op.p.drawPath(ClosedPath(path, m_pState->a.polyFill));
+  return TRUE;
+}
+
+BOOL CDC::StrokeAndFillPath() {
+  QPainterPath path;
+  if (!TakePath(this, path)) return FALSE;
+  {
+    Op fill(this, false, true);
+    if (!fill.ok) return FALSE;
+    if (!fill.nullBrush) fill.p.drawPath(ClosedPath(path, m_pState->a.polyFill));
+  }
+  Op stroke(this, true, false);
+  if (!stroke.nullPen) {
+    // The outline closes the figures the fill closed.
+    stroke.p.drawPath(ClosedPath(path, m_pState->a.polyFill));
+  }
+  return TRUE;
+}
+
+BOOL CDC::SelectClipPath(int nMode) {
+  QPainterPath path;
+  if (!TakePath(this, path)) return FALSE;
+  // The pixels whose centres the closed path covers become the region.
+  QPainterPath closed = ClosedPath(path, m_pState->a.polyFill);
+  QRect box = closed.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+  QRegion rgn;
+  if (!box.isEmpty()) {
+    QImage mask(box.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter mp(&mask);
+    mp.translate(-box.left(), -box.top());
+    mp.setPen(Qt::NoPen);
+    mp.setBrush(Qt::black);
+    mp.drawPath(closed);
+    mp.end();
+    // Runs of covered pixels, row by row.
+    std::vector<QRect> runs;
+    for (int y = 0; y < mask.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+      for (int x = 0; x < mask.width();) {
+        if (qAlpha(row[x]) < 128) {
+          ++x;
+          continue;
+        }
+        int x0 = x;
+        while (x < mask.width() && qAlpha(row[x]) >= 128) ++x;
+        runs.emplace_back(box.left() + x0, box.top() + y, x - x0, 1);
+      }
+    }
+    rgn.setRects(runs.data(), (int)runs.size());
+  }
+  auto* obj = new RgnObj;
+  obj->rgn = rgn;
+  CRgn r;
+  r.Attach(NewHandle(obj));
+  return SelectClipRgn(&r, nMode) != ERROR;
+}
+
 // ---------------------------------------------------------------- shapes
 
 BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   if (!m_pState) return FALSE;
+  if (QPainterPath* path = OpenPath(this)) {
+    // The outline through the outer pixels of the box (right and bottom exclusive).
+    QRect r = MapBox(m_pState->a, x1, y1, x2, y2);
+    path->addRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    return TRUE;
+  }
   Op op(this);
   if (!op.ok) return FALSE;
   QRect r = op.Inner(MapBox(m_pState->a, x1, y1, x2, y2));
@@ -1228,6 +1406,12 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
 
 BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
   if (!m_pState) return FALSE;
+  if (QPainterPath* path = OpenPath(this)) {
+    QRect r = MapBox(m_pState->a, x1, y1, x2, y2);
+    path->addRoundedRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1),
+                         x3 * ScaleX(m_pState->a) / 2.0, y3 * ScaleY(m_pState->a) / 2.0);
+    return TRUE;
+  }
   Op op(this);
   if (!op.ok) return FALSE;
   QRect r = op.Inner(MapBox(m_pState->a, x1, y1, x2, y2));
@@ -1238,6 +1422,11 @@ BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
 
 BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) {
   if (!m_pState) return FALSE;
+  if (QPainterPath* path = OpenPath(this)) {
+    QRect r = MapBox(m_pState->a, x1, y1, x2, y2);
+    path->addEllipse(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    return TRUE;
+  }
   Op op(this);
   if (!op.ok) return FALSE;
   QRect r = op.Inner(MapBox(m_pState->a, x1, y1, x2, y2));
@@ -2279,4 +2468,75 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
 }
 void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) {
   ::EndPaint(m_hWnd, lpPaint);
+}
+
+// ---------------------------------------------------------------- icons
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QStyle>
+
+#include "res/Templates.h"
+
+namespace {
+// The picture of an icon handle at about cx by cy pixels (the nearest image of the icon file).
+QImage IconImage(HICON hIcon, int cx, int cy) {
+  if (!hIcon) return QImage();
+  uintptr_t id = reinterpret_cast<uintptr_t>(hIcon);
+  if (const ulm::res::BinaryResource* r =
+          AfxFindBinaryResource(nullptr, reinterpret_cast<LPCTSTR>(hIcon), RT_ICON)) {
+    QByteArray bytes(reinterpret_cast<const char*>(r->data.data()), (qsizetype)r->data.size());
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, "ico");
+    QImage best;
+    int want = std::max(cx, cy), bestDiff = 1 << 30;
+    for (int i = 0, n = std::max(1, reader.imageCount()); i < n; ++i) {
+      if (i > 0 && !reader.jumpToImage(i)) break;
+      QImage img = reader.read();
+      if (img.isNull()) continue;
+      int diff = std::abs(std::max(img.width(), img.height()) - want);
+      if (diff < bestDiff) best = img, bestDiff = diff;
+    }
+    return best;
+  }
+  // The standard icons, from the platform's style.
+  if (id >= 32512 && id <= 32516 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QStyle::StandardPixmap sp = id == 32513   ? QStyle::SP_MessageBoxCritical
+                                : id == 32514 ? QStyle::SP_MessageBoxQuestion
+                                : id == 32515 ? QStyle::SP_MessageBoxWarning
+                                : id == 32516 ? QStyle::SP_MessageBoxInformation
+                                              : QStyle::SP_DesktopIcon;
+    return QApplication::style()->standardIcon(sp).pixmap(std::max(cx, 1), std::max(cy, 1)).toImage();
+  }
+  return QImage();
+}
+}  // namespace
+
+BOOL CDC::DrawIconEx(int x, int y, HICON hIcon, int cx, int cy) {
+  if (!m_pState) return FALSE;
+  QImage img = IconImage(hIcon, cx > 0 ? cx : 32, cy > 0 ? cy : 32);
+  if (img.isNull()) return FALSE;
+  Op op(this, false, false);  // the context's clip
+  if (!op.ok) return FALSE;
+  QPoint at = Map(m_pState->a, x, y);
+  QSize size(cx > 0 ? cx : img.width(), cy > 0 ? cy : img.height());
+  op.p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  op.p.drawImage(QRect(at, size), img);
+  return TRUE;
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+  return DrawIconEx(x, y, hIcon, 0, 0);
+}
+
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH, UINT) {
+  CDC* dc = CDC::FromHandle(hdc);
+  return dc && dc->DrawIconEx(xLeft, yTop, hIcon, cxWidth, cyWidth);
+}
+
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+  CDC* dc = CDC::FromHandle(hDC);
+  return dc && dc->DrawIcon(X, Y, hIcon);
 }

@@ -379,8 +379,19 @@ void CScrollView::ScrollToDevicePosition(POINT ptDev) {
   GetClientRect(&r);
   int x = std::clamp((int)ptDev.x, 0, std::max(0, (int)m_totalDev.cx - r.Width()));
   int y = std::clamp((int)ptDev.y, 0, std::max(0, (int)m_totalDev.cy - r.Height()));
+  CPoint old = GetDeviceScrollPosition();
   SetScrollPos(SB_HORZ, x);
   SetScrollPos(SB_VERT, y);
+  // Child windows (the controls of a form) move with the contents.
+  int dx = old.x - x, dy = old.y - y;
+  if (dx || dy) {
+    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+      CRect cr;
+      c->GetWindowRect(&cr);
+      ScreenToClient(&cr);
+      c->MoveWindow(cr.left + dx, cr.top + dy, cr.Width(), cr.Height(), FALSE);
+    }
+  }
   Invalidate();
 }
 
@@ -448,23 +459,11 @@ BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint) {
   return OnScrollBy(CSize(0, -zDelta / 120 * 3 * m_lineDev.cy));
 }
 
-// ---------------------------------------------------------------- CFormView
-
-IMPLEMENT_DYNAMIC(CFormView, CScrollView)
-
-CFormView::CFormView(UINT nIDTemplate) : m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)) {}
-CFormView::CFormView(LPCTSTR lpszTemplateName) : m_lpszTemplateName(lpszTemplateName) {}
-
-BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, UINT nID, void* pContext) {
+BOOL CView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                   CWnd* pParentWnd, UINT nID, void* pContext) {
   return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                  rect.right - rect.left, rect.bottom - rect.top, ulm_SafeHwnd(pParentWnd),
                   (HMENU)(UINT_PTR)nID, pContext);
-}
-
-void CFormView::OnInitialUpdate() {
-  UpdateData(FALSE);
-  CScrollView::OnInitialUpdate();
 }
 
 // ---------------------------------------------------------------- templates
@@ -719,6 +718,8 @@ int CDocManager::GetOpenDocumentCount() {
 
 BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
 ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CSplitterWnd::CSplitterWnd() = default;
@@ -766,7 +767,7 @@ void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int) {
 void CSplitterWnd::RecalcLayout() {
   CRect r;
   GetClientRect(&r);
-  const int kGap = 4;
+  const int kGap = kSplitterGap;
   // Each row and column keeps its ideal size; the last takes the rest.
   std::vector<int> xs(m_nCols), ws(m_nCols), ys(m_nRows), hs(m_nRows);
   int x = 0;
@@ -787,6 +788,171 @@ void CSplitterWnd::RecalcLayout() {
 }
 
 void CSplitterWnd::OnSize(UINT, int, int) {
+  RecalcLayout();
+}
+
+BOOL CSplitterWnd::Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext* pContext,
+                          DWORD dwStyle, UINT nID) {
+  if (!pContext || !pContext->m_pNewViewClass || nMaxRows < 1 || nMaxCols < 1 || nMaxRows > 2 || nMaxCols > 2)
+    return FALSE;
+  if (!CreateStatic(pParentWnd, 1, 1, dwStyle, nID)) return FALSE;
+  m_bDynamic = TRUE;
+  m_nMaxRows = nMaxRows;
+  m_nMaxCols = nMaxCols;
+  m_sizeMin = sizeMin;
+  m_pDynamicViewClass = pContext->m_pNewViewClass;
+  CRect r;
+  GetClientRect(&r);
+  return CreateView(0, 0, m_pDynamicViewClass, r.Size(), pContext);
+}
+
+CDocument* CSplitterWnd::PaneDocument() const {
+  for (int rr = 0; rr < m_nRows; ++rr)
+    for (int c = 0; c < m_nCols; ++c)
+      if (auto* v = dynamic_cast<CView*>(GetPane(rr, c))) return v->GetDocument();
+  return nullptr;
+}
+
+BOOL CSplitterWnd::SplitRow(int cyBefore) {
+  if (!m_bDynamic || m_nRows >= m_nMaxRows) return FALSE;
+  CRect r;
+  GetClientRect(&r);
+  if (cyBefore < m_sizeMin.cy || r.Height() - cyBefore - kSplitterGap < m_sizeMin.cy) return FALSE;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = m_pDynamicViewClass;
+  ctx.m_pCurrentDoc = PaneDocument();
+  m_rowSizes[m_nRows - 1] = cyBefore;
+  m_rowSizes.push_back(0);
+  int row = m_nRows++;
+  for (int c = 0; c < m_nCols; ++c) {
+    if (!CreateView(row, c, m_pDynamicViewClass, CSize(m_colSizes[c], r.Height() - cyBefore - kSplitterGap),
+                    &ctx)) {
+      // Nothing half made: the panes of the new row go again.
+      DeleteRow(row);
+      return FALSE;
+    }
+    if (auto* v = dynamic_cast<CView*>(GetPane(row, c))) v->OnInitialUpdate();
+  }
+  RecalcLayout();
+  return TRUE;
+}
+
+BOOL CSplitterWnd::SplitColumn(int cxBefore) {
+  if (!m_bDynamic || m_nCols >= m_nMaxCols) return FALSE;
+  CRect r;
+  GetClientRect(&r);
+  if (cxBefore < m_sizeMin.cx || r.Width() - cxBefore - kSplitterGap < m_sizeMin.cx) return FALSE;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = m_pDynamicViewClass;
+  ctx.m_pCurrentDoc = PaneDocument();
+  m_colSizes[m_nCols - 1] = cxBefore;
+  m_colSizes.push_back(0);
+  int col = m_nCols++;
+  for (int rr = 0; rr < m_nRows; ++rr) {
+    if (!CreateView(rr, col, m_pDynamicViewClass, CSize(r.Width() - cxBefore - kSplitterGap, m_rowSizes[rr]),
+                    &ctx)) {
+      DeleteColumn(col);
+      return FALSE;
+    }
+    if (auto* v = dynamic_cast<CView*>(GetPane(rr, col))) v->OnInitialUpdate();
+  }
+  RecalcLayout();
+  return TRUE;
+}
+
+void CSplitterWnd::DeleteRow(int rowDelete) {
+  if (rowDelete < 0 || rowDelete >= m_nRows || m_nRows < 2) return;
+  CFrameWnd* frame = nullptr;
+  for (CWnd* w = GetParent(); w && !frame; w = w->GetParent()) frame = dynamic_cast<CFrameWnd*>(w);
+  bool activeGoes = false;
+  for (int c = 0; c < m_nCols; ++c)
+    if (CWnd* p = GetPane(rowDelete, c)) {
+      if (frame && frame->GetActiveView() == p) activeGoes = true, frame->m_pViewActive = nullptr;
+      p->DestroyWindow();
+    }
+  // The panes below move up a row.
+  for (int rr = rowDelete + 1; rr < m_nRows; ++rr)
+    for (int c = 0; c < m_nCols; ++c)
+      if (CWnd* p = GetPane(rr, c)) p->SetDlgCtrlID(IdFromRowCol(rr - 1, c));
+  m_rowSizes.erase(m_rowSizes.begin() + rowDelete);
+  m_nRows--;
+  RecalcLayout();
+  // The frame's active view, when it went, is the first pane left.
+  if (activeGoes)
+    if (auto* v = dynamic_cast<CView*>(GetPane(0, 0))) frame->SetActiveView(v);
+}
+
+void CSplitterWnd::DeleteColumn(int colDelete) {
+  if (colDelete < 0 || colDelete >= m_nCols || m_nCols < 2) return;
+  CFrameWnd* frame = nullptr;
+  for (CWnd* w = GetParent(); w && !frame; w = w->GetParent()) frame = dynamic_cast<CFrameWnd*>(w);
+  bool activeGoes = false;
+  for (int rr = 0; rr < m_nRows; ++rr)
+    if (CWnd* p = GetPane(rr, colDelete)) {
+      if (frame && frame->GetActiveView() == p) activeGoes = true, frame->m_pViewActive = nullptr;
+      p->DestroyWindow();
+    }
+  for (int rr = 0; rr < m_nRows; ++rr)
+    for (int c = colDelete + 1; c < m_nCols; ++c)
+      if (CWnd* p = GetPane(rr, c)) p->SetDlgCtrlID(IdFromRowCol(rr, c - 1));
+  m_colSizes.erase(m_colSizes.begin() + colDelete);
+  m_nCols--;
+  RecalcLayout();
+  if (activeGoes)
+    if (auto* v = dynamic_cast<CView*>(GetPane(0, 0))) frame->SetActiveView(v);
+}
+
+void CSplitterWnd::OnLButtonDown(UINT, CPoint point) {
+  // Which splitter bar the press is on (the gaps between panes).
+  m_nTrackRow = m_nTrackCol = -1;
+  int y = 0;
+  for (int rr = 0; rr + 1 < m_nRows; ++rr) {
+    y += m_rowSizes[rr];
+    if (point.y >= y && point.y < y + kSplitterGap) m_nTrackRow = rr;
+    y += kSplitterGap;
+  }
+  int x = 0;
+  for (int c = 0; c + 1 < m_nCols; ++c) {
+    x += m_colSizes[c];
+    if (point.x >= x && point.x < x + kSplitterGap) m_nTrackCol = c;
+    x += kSplitterGap;
+  }
+  if (m_nTrackRow >= 0 || m_nTrackCol >= 0) SetCapture();
+}
+
+void CSplitterWnd::OnLButtonUp(UINT, CPoint point) {
+  if (m_nTrackRow < 0 && m_nTrackCol < 0) return;
+  ReleaseCapture();
+  CRect r;
+  GetClientRect(&r);
+  if (m_nTrackRow >= 0) {
+    int row = m_nTrackRow;
+    int top = 0;
+    for (int rr = 0; rr < row; ++rr) top += m_rowSizes[rr] + kSplitterGap;
+    int size = point.y - top;
+    int rest = r.Height() - point.y - kSplitterGap;
+    // Dragged (nearly) out: in a dynamic splitter the pane that became too small goes.
+    if (m_bDynamic && size < m_sizeMin.cy)
+      DeleteRow(row);
+    else if (m_bDynamic && rest < m_sizeMin.cy)
+      DeleteRow(row + 1);
+    else
+      m_rowSizes[row] = std::max(0, size);
+  }
+  if (m_nTrackCol >= 0) {
+    int col = m_nTrackCol;
+    int left = 0;
+    for (int c = 0; c < col; ++c) left += m_colSizes[c] + kSplitterGap;
+    int size = point.x - left;
+    int rest = r.Width() - point.x - kSplitterGap;
+    if (m_bDynamic && size < m_sizeMin.cx)
+      DeleteColumn(col);
+    else if (m_bDynamic && rest < m_sizeMin.cx)
+      DeleteColumn(col + 1);
+    else
+      m_colSizes[col] = std::max(0, size);
+  }
+  m_nTrackRow = m_nTrackCol = -1;
   RecalcLayout();
 }
 

@@ -185,7 +185,11 @@ class ULM_EXPORT CFrameWnd : public CWnd {
   // Control bars.
   void EnableDocking(DWORD dwDockStyle);
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  // Floats the bar in a small frame of its own whose top left is at point (screen coordinates).
   void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0);
+  // Where a dragged bar lands: docked on the side of the client area the cursor is near (screen
+  // coordinates), else floating with its frame's top left at ptFloat.
+  void DropControlBar(CControlBar* pBar, CPoint ptCursor, CPoint ptFloat);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);
   void AddControlBar(CControlBar* pBar);
@@ -339,6 +343,9 @@ class ULM_EXPORT CView : public CWnd {
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void PostNcDestroy() override;
+  // Creates the view's window; pContext (a CCreateContext) joins it to its document.
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+              CWnd* pParentWnd, UINT nID, void* pContext = nullptr) override;
 
   CDocument* m_pDocument = nullptr;
 
@@ -396,7 +403,48 @@ class ULM_EXPORT CFormView : public CScrollView {
               CWnd* pParentWnd, UINT nID, void* pContext = nullptr) override;
   void OnDraw(CDC*) override {}
   void OnInitialUpdate() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Control notifications the view and its document leave go on to the frame (buttons with
+  // command ids act like the frame's commands).
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The template's size in pixels: the view scrolls when its window is smaller.
+  CSize GetTemplateSize() const { return m_sizeTemplate; }
   LPCTSTR m_lpszTemplateName;
+  CString m_strTemplateName;
+
+ protected:
+  CSize m_sizeTemplate{0, 0};
+  int m_baseX = 6, m_baseY = 13;  // dialog base units of the template's font
+};
+
+// A view that is a control: its window is of the control's class, so the control draws and
+// answers itself; its notifications come back to the view by reflection.
+class ULM_EXPORT CCtrlView : public CView {
+  DECLARE_DYNAMIC(CCtrlView)
+ public:
+  CCtrlView(LPCTSTR lpszClass, DWORD dwStyle);
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnDraw(CDC*) override {}
+  CString m_strClass;
+  DWORD m_dwDefaultStyle;
+
+ protected:
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+};
+
+class CTreeCtrl;
+// A view that is a tree control ("SysTreeView32").
+class ULM_EXPORT CTreeView : public CCtrlView {
+  DECLARE_DYNCREATE(CTreeView)
+ public:
+  CTreeView();
+  ~CTreeView() override;
+  // The tree control of the view's own window.
+  CTreeCtrl& GetTreeCtrl() const;
+
+ private:
+  CTreeCtrl* m_pTree;  // looks at the view's window; not attached to it
 };
 
 // ---- Document templates
@@ -549,12 +597,48 @@ class ULM_EXPORT CControlBar : public CWnd {
   CFrameWnd* m_pDockSite = nullptr;
   BOOL m_bAutoDelete = FALSE;
   int m_cxLeftBorder = 2, m_cxRightBorder = 2, m_cyTopBorder = 2, m_cyBottomBorder = 2;
+  // The small frame the bar floats in (null while docked).
+  class CMiniDockFrameWnd* m_pFloatFrame = nullptr;
+  // Dragging the bar by its empty part (docking bars only): where the drag was taken, in the
+  // bar's client coordinates.
+  bool m_bDragging = false;
+  CPoint m_ptDragStart{0, 0};
 
  protected:
   BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
   friend class CFrameWnd;
+};
+
+#define AFX_IDW_DOCKBAR_TOP 0xE81B
+#define AFX_IDW_DOCKBAR_LEFT 0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
+#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
+
+// A small top-level frame with a thin caption (tool windows, floating bars).
+class ULM_EXPORT CMiniFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMiniFrameWnd)
+ public:
+  CMiniFrameWnd();
+  BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+              CWnd* pParentWnd = nullptr, UINT nID = 0);
+};
+
+// The frame a floating control bar lives in: sized to the bar; closing it hides the bar.
+class ULM_EXPORT CMiniDockFrameWnd : public CMiniFrameWnd {
+  DECLARE_DYNCREATE(CMiniDockFrameWnd)
+ public:
+  CControlBar* m_pBar = nullptr;
+  CFrameWnd* m_pMainFrame = nullptr;
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  // Sizes the frame around the bar, its window's top left at ptScreen.
+  void FitTo(CPoint ptScreen);
+
+ protected:
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
 };
 
 // Drop-down buttons (style TBSTYLE_DROPDOWN): a press on the arrow part tells the owner frame.
@@ -587,6 +671,83 @@ struct TBBUTTON_ITEM {
   UINT nStyle;
   int iImage;
   CString strText;
+};
+
+// The messages of a tool-bar control (sent to the bar's window).
+#ifndef TB_ENABLEBUTTON
+#define TB_ENABLEBUTTON (WM_USER + 1)
+#define TB_CHECKBUTTON (WM_USER + 2)
+#define TB_PRESSBUTTON (WM_USER + 3)
+#define TB_HIDEBUTTON (WM_USER + 4)
+#define TB_ISBUTTONENABLED (WM_USER + 9)
+#define TB_ISBUTTONCHECKED (WM_USER + 10)
+#define TB_ISBUTTONPRESSED (WM_USER + 11)
+#define TB_ISBUTTONHIDDEN (WM_USER + 12)
+#define TB_SETSTATE (WM_USER + 17)
+#define TB_GETSTATE (WM_USER + 18)
+#define TB_DELETEBUTTON (WM_USER + 22)
+#define TB_GETBUTTON (WM_USER + 23)
+#define TB_BUTTONCOUNT (WM_USER + 24)
+#define TB_COMMANDTOINDEX (WM_USER + 25)
+#define TB_GETITEMRECT (WM_USER + 29)
+#define TB_SETBUTTONSIZE (WM_USER + 31)
+#define TB_SETBITMAPSIZE (WM_USER + 32)
+#define TB_GETRECT (WM_USER + 51)
+#define TB_SETHOTIMAGELIST (WM_USER + 52)
+#define TB_GETHOTIMAGELIST (WM_USER + 53)
+#define TB_GETBUTTONSIZE (WM_USER + 58)
+#define TB_HITTEST (WM_USER + 69)
+#define TB_SETEXTENDEDSTYLE (WM_USER + 84)
+#define TB_GETEXTENDEDSTYLE (WM_USER + 85)
+#endif
+#define TBSTATE_CHECKED 0x01
+#define TBSTATE_PRESSED 0x02
+#define TBSTATE_ENABLED 0x04
+#define TBSTATE_HIDDEN 0x08
+#define TBSTATE_INDETERMINATE 0x10
+#define TBSTATE_WRAP 0x20
+
+// The tool-bar control under a CToolBar: the same window seen through the control's messages, so
+// that code measuring or switching buttons by the control works on the bar.
+class ULM_EXPORT CToolBarCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolBarCtrl)
+ public:
+  int GetButtonCount() const { return (int)Send(TB_BUTTONCOUNT, 0, 0); }
+  // The button's rectangle in the bar's client coordinates; FALSE for a hidden or missing button.
+  BOOL GetItemRect(int nIndex, LPRECT lpRect) const {
+    return (BOOL)Send(TB_GETITEMRECT, (WPARAM)nIndex, (LPARAM)lpRect);
+  }
+  BOOL GetRect(int nID, LPRECT lpRect) const { return (BOOL)Send(TB_GETRECT, (WPARAM)nID, (LPARAM)lpRect); }
+  BOOL GetButton(int nIndex, TBBUTTON* pButton) const {
+    return (BOOL)Send(TB_GETBUTTON, (WPARAM)nIndex, (LPARAM)pButton);
+  }
+  int CommandToIndex(UINT nID) const { return (int)Send(TB_COMMANDTOINDEX, nID, 0); }
+  BOOL EnableButton(int nID, BOOL bEnable = TRUE) { return (BOOL)Send(TB_ENABLEBUTTON, nID, bEnable); }
+  BOOL CheckButton(int nID, BOOL bCheck = TRUE) { return (BOOL)Send(TB_CHECKBUTTON, nID, bCheck); }
+  BOOL PressButton(int nID, BOOL bPress = TRUE) { return (BOOL)Send(TB_PRESSBUTTON, nID, bPress); }
+  BOOL HideButton(int nID, BOOL bHide = TRUE) { return (BOOL)Send(TB_HIDEBUTTON, nID, bHide); }
+  BOOL IsButtonEnabled(int nID) const { return (BOOL)Send(TB_ISBUTTONENABLED, nID, 0); }
+  BOOL IsButtonChecked(int nID) const { return (BOOL)Send(TB_ISBUTTONCHECKED, nID, 0); }
+  BOOL IsButtonPressed(int nID) const { return (BOOL)Send(TB_ISBUTTONPRESSED, nID, 0); }
+  BOOL IsButtonHidden(int nID) const { return (BOOL)Send(TB_ISBUTTONHIDDEN, nID, 0); }
+  int GetState(int nID) const { return (int)Send(TB_GETSTATE, nID, 0); }
+  BOOL SetState(int nID, UINT nState) { return (BOOL)Send(TB_SETSTATE, nID, nState); }
+  BOOL DeleteButton(int nIndex) { return (BOOL)Send(TB_DELETEBUTTON, nIndex, 0); }
+  DWORD GetButtonSize() const { return (DWORD)Send(TB_GETBUTTONSIZE, 0, 0); }
+  BOOL SetButtonSize(CSize size) { return (BOOL)Send(TB_SETBUTTONSIZE, 0, MAKELONG(size.cx, size.cy)); }
+  BOOL SetBitmapSize(CSize size) { return (BOOL)Send(TB_SETBITMAPSIZE, 0, MAKELONG(size.cx, size.cy)); }
+  int HitTest(LPPOINT ppt) const { return (int)Send(TB_HITTEST, 0, (LPARAM)ppt); }
+  DWORD SetExtendedStyle(DWORD dwExStyle) { return (DWORD)Send(TB_SETEXTENDEDSTYLE, 0, dwExStyle); }
+  DWORD GetExtendedStyle() const { return (DWORD)Send(TB_GETEXTENDEDSTYLE, 0, 0); }
+  class CImageList* SetHotImageList(class CImageList* pImageList) {
+    return reinterpret_cast<class CImageList*>(Send(TB_SETHOTIMAGELIST, 0, (LPARAM)pImageList));
+  }
+  class CImageList* GetHotImageList() const {
+    return reinterpret_cast<class CImageList*>(Send(TB_GETHOTIMAGELIST, 0, 0));
+  }
+
+ private:
+  LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) const;
 };
 
 class ULM_EXPORT CToolBar : public CControlBar {
@@ -625,8 +786,10 @@ class ULM_EXPORT CToolBar : public CControlBar {
   int GetCount() const { return (int)m_buttons.size(); }
   // Rows of buttons when the bar wraps (TBSTYLE_WRAPABLE) at a width, or runs vertically.
   int WrapToWidth(int cx);
-  // The bar's own control: extended styles (drop-down arrows) and the images of hot buttons.
-  CToolBar& GetToolBarCtrl() { return *this; }
+  // The bar's own control: buttons by command, item rectangles, extended styles (drop-down
+  // arrows) and the images of hot buttons, through the control's messages.
+  CToolBarCtrl& GetToolBarCtrl() const;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD SetExtendedStyle(DWORD dwExStyle) {
     DWORD old = m_dwExStyle;
     m_dwExStyle = dwExStyle;
@@ -654,6 +817,9 @@ class ULM_EXPORT CToolBar : public CControlBar {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
   int m_nPressed = -1;
+  mutable CToolBarCtrl m_ctrl;  // the control's view of this window (not attached to it)
+  // Answers a tool-bar control message; false when msg is not one.
+  bool ControlMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  public:
   int m_nHot = -1;  // the button under the mouse (its tip shows, its prompt is the status text)
@@ -744,9 +910,30 @@ class ULM_EXPORT CSplitterWnd : public CWnd {
   int m_nRows = 0, m_nCols = 0;
   std::vector<int> m_rowSizes, m_colSizes;
 
+  // Dynamic splitters: one pane of the context's view class at first, split by the program or by
+  // dragging a splitter bar, each new pane a view of the same document; a pane dragged smaller
+  // than the minimum size goes.
+  BOOL Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext* pContext,
+              DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = AFX_IDW_PANE_FIRST);
+  virtual BOOL SplitRow(int cyBefore);
+  virtual BOOL SplitColumn(int cxBefore);
+  virtual void DeleteRow(int rowDelete);
+  virtual void DeleteColumn(int colDelete);
+  BOOL IsDynamic() const { return m_bDynamic; }
+  static constexpr int kSplitterGap = 4;  // the width of a splitter bar between panes
+  BOOL m_bDynamic = FALSE;
+  int m_nMaxRows = 1, m_nMaxCols = 1;
+  CSize m_sizeMin{10, 10};
+  CRuntimeClass* m_pDynamicViewClass = nullptr;
+
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
+  // The splitter bar being dragged: a row (after row m_nTrack) or a column; -1 none.
+  int m_nTrackRow = -1, m_nTrackCol = -1;
+  CDocument* PaneDocument() const;
 };
 
 // ---- Printing
@@ -807,7 +994,12 @@ class ULM_EXPORT CPreviewView : public CScrollView {
   CControlBar* m_pBar = nullptr;  // the preview's bar in the frame
   int m_nZoom = 0;                // 0: whole page, 1, 2: closer
   void* m_pPage = nullptr;        // the rendered page (framework)
+  void* m_pPage2 = nullptr;       // the page after it, shown beside it in two-page mode
   void RenderPage();
+  // One or two pages side by side (the one/two page command switches).
+  void SetPageCount(UINT nPages);
+  UINT GetPageCount() const { return m_nPages; }
+  UINT m_nPages = 1;
 
  protected:
   afx_msg void OnNextPage();
@@ -820,6 +1012,8 @@ class ULM_EXPORT CPreviewView : public CScrollView {
   afx_msg void OnUpdatePrevPage(CCmdUI* pCmdUI);
   afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
   afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
+  afx_msg void OnNumPage();
+  afx_msg void OnUpdateNumPage(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
   // What the preview hid in the frame, given back when it closes.
   CWnd* m_pOldPane = nullptr;

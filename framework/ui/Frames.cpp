@@ -194,8 +194,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
   }
   CRect r;
   GetClientAreaRect(&r);
-  if (!pView->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
-                       m_hWnd, (HMENU)(UINT_PTR)nID, pContext)) {
+  // Through the view's own Create: a form view builds its controls there.
+  if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, this, nID, pContext)) {
     delete pView;
     return nullptr;
   }
@@ -279,6 +279,14 @@ void CFrameWnd::OnSetFocus(CWnd*) {
 }
 
 BOOL CFrameWnd::DestroyWindow() {
+  // Floating bars' small frames go with the frame (the bars' windows with them).
+  for (CControlBar* b : std::vector<CControlBar*>(m_listControlBars))
+    if (b->m_pFloatFrame && b->m_pFloatFrame->m_pMainFrame == this) {
+      CMiniDockFrameWnd* mf = b->m_pFloatFrame;
+      b->m_pFloatFrame = nullptr;
+      mf->m_pBar = nullptr;
+      if (::IsWindow(mf->m_hWnd)) mf->DestroyWindow();
+    }
   return CWnd::DestroyWindow();
 }
 
@@ -378,27 +386,13 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
                           m_listControlBars.end());
 }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT, LPCRECT) {
-  if (!pBar) return;
-  pBar->m_dwStyle &= ~CBRS_FLOATING;
-  if (pBar->m_hWnd && pBar->GetParent() != this) pBar->SetParent(this);
-  AddControlBar(pBar);
-  RecalcLayout();
-}
-
-void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  if (!pBar) return;
-  // A floating bar keeps its place in the list; it is taken out of the layout and moved.
-  pBar->m_dwStyle |= CBRS_FLOATING;
-  if (dwStyle & CBRS_ORIENT_VERT) pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_LEFT;
-  CSize sz = pBar->CalcFixedLayout(FALSE, pBar->IsHorz());
-  pBar->MoveWindow(point.x, point.y, sz.cx, sz.cy);
-  RecalcLayout();
-}
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
   if (!pBar || !pBar->m_hWnd) return;
   pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+  // A floating bar shows and hides with its small frame.
+  if (pBar->m_pFloatFrame && ::IsWindow(pBar->m_pFloatFrame->m_hWnd))
+    pBar->m_pFloatFrame->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
   RecalcLayout();
 }
 

@@ -28,6 +28,9 @@ class ULM_EXPORT CMenu {
   virtual ~CMenu();
   CMenu(const CMenu&) = delete;
   CMenu& operator=(const CMenu&) = delete;
+  // Owner-drawn items (MF_OWNERDRAW) the owner window does not measure or draw itself.
+  virtual void MeasureItem(struct MEASUREITEMSTRUCT* lpMeasureItemStruct) {}
+  virtual void DrawItem(struct DRAWITEMSTRUCT* lpDrawItemStruct) {}
 
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return this ? m_hMenu : nullptr; }

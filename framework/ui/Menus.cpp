@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QIcon>
+#include <QLabel>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QPixmap>
 #include <map>
@@ -13,6 +15,7 @@
 #include "internal/MenuImpl.h"
 #include "internal/WndImpl.h"
 #include "res/Resources.h"
+#include "ui/CDC.h"
 #include "ui/CWnd.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
@@ -95,6 +98,33 @@ void SetWindowMenu(HWND h, HMENU m) {
 
 // Fills a Qt menu with the items of a menu; chosen commands go to hWndOwner as WM_COMMAND. Each
 // pop-up is offered to the owner's update handlers (WM_INITMENUPOPUP) before it shows.
+// An owner-drawn item: measured and drawn by the owner window (WM_MEASUREITEM, WM_DRAWITEM) or
+// else by the menu object, into a picture the pop-up shows in the item's place.
+static void AddOwnerDrawnItem(QMenu* q, HMENU hMenu, MenuData* m, const MenuItem& it, HWND hWndOwner) {
+  MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
+  ::SendMessage(hWndOwner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+  if ((mis.itemWidth == 0 || mis.itemHeight == 0) && m->owner) m->owner->MeasureItem(&mis);
+  int w = mis.itemWidth ? (int)mis.itemWidth : 80, h = mis.itemHeight ? (int)mis.itemHeight : 18;
+  CImageDC dc(w, h);
+  dc.FillSolidRect(0, 0, w, h, ::GetSysColor(COLOR_MENU));
+  UINT state = 0;
+  if (it.flags & (MF_GRAYED | MF_DISABLED)) state |= ODS_GRAYED | ODS_DISABLED;
+  if (it.flags & MF_CHECKED) state |= ODS_CHECKED;
+  DRAWITEMSTRUCT dis{ODT_MENU, 0,          it.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(hMenu),
+                     dc.GetSafeHdc(), RECT{0, 0, w, h}, it.data};
+  if (!::SendMessage(hWndOwner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis)) && m->owner)
+    m->owner->DrawItem(&dis);
+  auto* wa = new QWidgetAction(q);
+  auto* label = new QLabel;
+  label->setPixmap(QPixmap::fromImage(ImageOf(&dc)->copy()));
+  wa->setDefaultWidget(label);
+  wa->setData(QVariant::fromValue((qulonglong)it.data));
+  wa->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+  q->addAction(wa);
+  UINT id = it.id;
+  QObject::connect(wa, &QAction::triggered, wa, [id, hWndOwner] { ::PostMessage(hWndOwner, WM_COMMAND, id, 0); });
+}
+
 void FillQMenu(QMenu* q, HMENU hMenu, HWND hWndOwner) {
   q->clear();
   MenuData* m = MenuOf(hMenu);
@@ -116,6 +146,10 @@ void FillQMenu(QMenu* q, HMENU hMenu, HWND hWndOwner) {
       });
       // Filled now too so that the menu shows its items before it is first opened.
       FillQMenu(sub, hs, hWndOwner);
+      continue;
+    }
+    if (it.flags & MF_OWNERDRAW) {
+      AddOwnerDrawnItem(q, hMenu, m, it, hWndOwner);
       continue;
     }
     QAction* a = q->addAction(text);
@@ -305,6 +339,8 @@ static MenuItem MakeItem(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) 
   else
     it.id = (UINT)nIDNewItem;
   if (!(nFlags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && lpszNewItem) it.text = lpszNewItem;
+  // An owner-drawn item carries the program's value in place of a text.
+  if (nFlags & MF_OWNERDRAW) it.data = reinterpret_cast<ULONG_PTR>(lpszNewItem);
   return it;
 }
 

@@ -100,6 +100,63 @@ class ULM_EXPORT CPrintDialog : public CDialog {
   BOOL m_bPrintSetupOnly;
 };
 
+// The page set-up: paper, orientation and margins.
+#define PSD_DEFAULTMINMARGINS 0x00000000
+#define PSD_MINMARGINS 0x00000001
+#define PSD_MARGINS 0x00000002
+#define PSD_INTHOUSANDTHSOFINCHES 0x00000004
+#define PSD_INHUNDREDTHSOFMILLIMETERS 0x00000008
+#define PSD_DISABLEMARGINS 0x00000010
+#define PSD_DISABLEORIENTATION 0x00000100
+#define PSD_RETURNDEFAULT 0x00000400
+#define PSD_DISABLEPAPER 0x00000200
+
+struct PAGESETUPDLG {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  DEVMODE* hDevMode;  // kept by the dialog
+  void* hDevNames;
+  DWORD Flags;
+  POINT ptPaperSize;  // as oriented, in the dialog's units
+  RECT rtMinMargin;
+  RECT rtMargin;  // left, top, right, bottom margins in the dialog's units
+};
+
+// Shows the page set-up (the paper sizes of the printer, portrait or landscape, four margins in
+// millimetres) and, on OK, makes paper and orientation the printer's. Margins are given and taken in
+// hundredths of millimetres, or thousandths of inches with PSD_INTHOUSANDTHSOFINCHES; margins that
+// leave no room on the paper are refused.
+class ULM_EXPORT CPageSetupDialog : public CDialog {
+ public:
+  explicit CPageSetupDialog(DWORD dwFlags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS,
+                            CWnd* pParentWnd = nullptr);
+  ~CPageSetupDialog() override;
+  // IDOK or IDCANCEL; IDCANCEL without a window when the print dialogs are told to cancel.
+  INT_PTR DoModal() override;
+  CSize GetPaperSize() const { return CSize(m_psd.ptPaperSize.x, m_psd.ptPaperSize.y); }
+  void GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const;
+  DEVMODE* GetDevMode() const { return m_psd.hDevMode; }
+  CString GetDeviceName() const { return "PDF"; }
+  PAGESETUPDLG m_psd{};
+
+  // What the dialog's controls show (millimetres; orientation 0 portrait, 1 landscape).
+  int m_nPaper = 0;
+  int m_nOrientation = 0;
+  double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+
+ private:
+  void FromSetup();  // dialog values from the record and the printer
+  void ToSetup();    // the record from the dialog values
+  double ToMm(LONG v) const;
+  LONG FromMm(double mm) const;
+  void* m_pTemplate = nullptr;  // the dialog's layout (framework)
+};
+
 // Answers the next print dialogs (IDOK or IDCANCEL); 0 restores the default (IDOK).
 ULM_EXPORT void AfxSetPrintDialogAnswer(int nAnswer);
 // Paper codes and sizes (tenths of a millimetre) the printer of a device mode offers.

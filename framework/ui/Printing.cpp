@@ -169,12 +169,15 @@ ON_UPDATE_COMMAND_UI(ID_PREVIEW_NEXT, OnUpdateNextPage)
 ON_UPDATE_COMMAND_UI(ID_PREVIEW_PREV, OnUpdatePrevPage)
 ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMIN, OnUpdateZoomIn)
 ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMOUT, OnUpdateZoomOut)
+ON_COMMAND(ID_PREVIEW_NUMPAGE, OnNumPage)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_NUMPAGE, OnUpdateNumPage)
 END_MESSAGE_MAP()
 
 CPreviewView::CPreviewView() = default;
 CPreviewView::~CPreviewView() {
   if (g_activePreview == this) g_activePreview = nullptr;
   delete static_cast<QImage*>(m_pPage);
+  delete static_cast<QImage*>(m_pPage2);
   delete m_pInfo;
 }
 
@@ -182,22 +185,62 @@ CPreviewView* CPreviewView::GetActive() {
   return g_activePreview;
 }
 
-void CPreviewView::RenderPage() {
-  if (!m_pInfo || !m_pPrintView) return;
-  // The page as the printer gets it, at a lower resolution: a printing context on an image.
+namespace {
+// One page as the printer gets it, at a lower resolution: a printing context on an image.
+QImage* RenderOne(CView* pView, CPrintInfo* pInfo) {
   const PrinterSetup& p = CurrentPrinter();
   QSize full = PagePixels(p);
   int w = full.width() * kPreviewDpi / p.dpi, h = full.height() * kPreviewDpi / p.dpi;
   CImageDC dc(w, h, kPreviewDpi);
   dc.SetIsPrinting(TRUE);
-  m_pInfo->m_rectDraw.SetRect(0, 0, w, h);
-  m_pPrintView->OnPrepareDC(&dc, m_pInfo);
+  pInfo->m_rectDraw.SetRect(0, 0, w, h);
+  pView->OnPrepareDC(&dc, pInfo);
   int saved = dc.SaveDC();
-  m_pPrintView->OnPrint(&dc, m_pInfo);
+  pView->OnPrint(&dc, pInfo);
   dc.RestoreDC(saved);
+  return new QImage(ImageOf(&dc)->copy());
+}
+}  // namespace
+
+void CPreviewView::RenderPage() {
+  if (!m_pInfo || !m_pPrintView) return;
   delete static_cast<QImage*>(m_pPage);
-  m_pPage = new QImage(ImageOf(&dc)->copy());
+  delete static_cast<QImage*>(m_pPage2);
+  m_pPage = RenderOne(m_pPrintView, m_pInfo);
+  m_pPage2 = nullptr;
+  // In two-page mode the next page (when there is one) is rendered too; the current page stays.
+  if (m_nPages == 2 && m_pInfo->m_nCurPage < m_pInfo->GetMaxPage()) {
+    UINT cur = m_pInfo->m_nCurPage;
+    m_pInfo->m_nCurPage = cur + 1;
+    m_pPage2 = RenderOne(m_pPrintView, m_pInfo);
+    m_pInfo->m_nCurPage = cur;
+  }
   Invalidate();
+}
+
+void CPreviewView::SetPageCount(UINT nPages) {
+  nPages = nPages >= 2 ? 2 : 1;
+  if (m_pInfo) m_pInfo->m_nNumPreviewPages = nPages;
+  if (nPages == m_nPages) return;
+  m_nPages = nPages;
+  // The framework's bar names what its button switches to.
+  if (auto* tb = dynamic_cast<CToolBar*>(m_pBar)) {
+    int i = tb->CommandToIndex(ID_PREVIEW_NUMPAGE);
+    if (i >= 0) {
+      tb->SetButtonText(i, m_nPages == 1 ? "Two Page" : "One Page");
+      tb->Invalidate();
+    }
+  }
+  RenderPage();
+  if (m_pBar && m_pFrame) m_pBar->OnUpdateCmdUI(m_pFrame, FALSE);
+}
+
+void CPreviewView::OnNumPage() {
+  SetPageCount(m_nPages == 1 ? 2 : 1);
+}
+void CPreviewView::OnUpdateNumPage(CCmdUI* pCmdUI) {
+  // Two pages only when there is a second.
+  pCmdUI->Enable(m_pInfo && (m_nPages == 2 || m_pInfo->GetMaxPage() > m_pInfo->GetMinPage()));
 }
 
 void CPreviewView::SetCurrentPage(UINT nPage) {
@@ -286,23 +329,30 @@ void CPreviewView::OnDraw(CDC* pDC) {
   pDC->FillSolidRect(&c, ::GetSysColor(COLOR_APPWORKSPACE));
   auto* page = static_cast<QImage*>(m_pPage);
   if (!page || page->isNull() || !pDC->m_pState) return;
-  // The whole page fits the window; each zoom step doubles it.
-  int availW = c.Width() - 20, availH = c.Height() - 20;
+  // The pages shown (one, or two side by side with a gap) fit the window; each zoom step doubles them.
+  const int gap = 10;
+  int shown = m_nPages == 2 ? 2 : 1;
+  int availW = (c.Width() - 20 - (shown - 1) * gap) / shown, availH = c.Height() - 20;
   double scale = std::min(availW / (double)page->width(), availH / (double)page->height());
   if (scale <= 0) return;
   scale *= (1 << m_nZoom);
   int w = (int)(page->width() * scale), h = (int)(page->height() * scale);
-  int x = std::max(10, (c.Width() - w) / 2), y = 10;
-  pDC->FillSolidRect(x + 3, y + 3, w, h, RGB(0, 0, 0));
-  QPainter& p = pDC->m_pState->painter;
-  p.setClipping(false);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawImage(QRect(x, y, w, h), *page);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  pDC->m_pState->applied.valid = false;
-  pDC->FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1),
-                 CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
+  int x = std::max(10, (c.Width() - shown * w - (shown - 1) * gap) / 2), y = 10;
+  QImage* pages[2] = {page, static_cast<QImage*>(m_pPage2)};
+  for (int i = 0; i < shown; ++i, x += w + gap) {
+    // Beside the last page there is an empty place, not a second page.
+    if (!pages[i] || pages[i]->isNull()) break;
+    pDC->FillSolidRect(x + 3, y + 3, w, h, RGB(0, 0, 0));
+    QPainter& p = pDC->m_pState->painter;
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRect(x, y, w, h), *pages[i]);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    pDC->m_pState->applied.valid = false;
+    pDC->FrameRect(CRect(x - 1, y - 1, x + w + 1, y + h + 1),
+                   CBrush::FromHandle((HBRUSH)GetStockObject(BLACK_BRUSH)));
+  }
 }
 
 BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass, void*) {
@@ -358,15 +408,17 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* p
     // Print, next, previous, zoom in, zoom out, close.
     auto* tb = new CToolBar;
     tb->CreateEx(frame, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), AFX_IDW_PREVIEW_BAR);
-    static const UINT ids[] = {ID_PREVIEW_PRINT,  ID_PREVIEW_NEXT,    ID_PREVIEW_PREV,
+    static const UINT ids[] = {ID_PREVIEW_PRINT,   ID_PREVIEW_NEXT,    ID_PREVIEW_PREV, ID_PREVIEW_NUMPAGE,
                                ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT, ID_PREVIEW_CLOSE};
-    static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Zoom In", "Zoom Out", "Close"};
+    static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Two Page",
+                                  "Zoom In",  "Zoom Out",  "Close"};
     tb->SetSizes(CSize(72, 22), CSize(0, 0));
-    tb->SetButtons(ids, 6);
-    for (int i = 0; i < 6; ++i) tb->SetButtonText(i, texts[i]);
+    tb->SetButtons(ids, 7);
+    for (int i = 0; i < 7; ++i) tb->SetButtonText(i, texts[i]);
     bar = tb;
   }
   pv->m_pBar = bar;
+  pv->m_nPages = info->m_nNumPreviewPages == 2 ? 2 : 1;
   CRect r;
   frame->GetClientAreaRect(&r);
   if (!pv->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
@@ -594,4 +646,201 @@ INT_PTR ulmRunPrintDialog(CPrintInfo* pInfo) {
     pInfo->m_nToPage = dlg.GetToPage();
   }
   return r;
+}
+
+// ---------------------------------------------------------------- the page set-up dialog
+
+#include "res/Templates.h"
+#include "ui/Controls.h"
+#include <cmath>
+
+namespace {
+enum {
+  IDC_PSD_PAPER = 1137,
+  IDC_PSD_PORTRAIT = 1056,
+  IDC_PSD_LANDSCAPE = 1057,
+  IDC_PSD_LEFT = 1155,
+  IDC_PSD_TOP = 1156,
+  IDC_PSD_RIGHT = 1157,
+  IDC_PSD_BOTTOM = 1158
+};
+
+const char* PaperName(short code) {
+  switch (code) {
+    case DMPAPER_LETTER:
+      return "Letter";
+    case DMPAPER_LEGAL:
+      return "Legal";
+    case DMPAPER_A3:
+      return "A3";
+    case DMPAPER_A4:
+      return "A4";
+    case DMPAPER_A5:
+      return "A5";
+    default:
+      return "?";
+  }
+}
+
+// The layout of the page set-up dialog, in dialog units.
+ulm::res::DialogTemplate* PageSetupTemplate() {
+  auto* t = new ulm::res::DialogTemplate;
+  t->cx = 220;
+  t->cy = 150;
+  t->style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+  t->caption = "Параметры страницы";
+  t->hasFont = true;
+  t->fontSize = 8;
+  t->fontFace = "MS Sans Serif";
+  auto add = [&](int id, const char* cls, const char* text, int x, int y, int cx, int cy, uint32_t style) {
+    ulm::res::ControlTemplate c;
+    c.id = id;
+    c.className = cls;
+    c.text = text;
+    c.x = x, c.y = y, c.cx = cx, c.cy = cy;
+    c.style = style | WS_CHILD | WS_VISIBLE;
+    t->controls.push_back(c);
+  };
+  add(-1, "Static", "Размер бумаги:", 7, 9, 60, 8, 0);
+  add(IDC_PSD_PAPER, "ComboBox", "", 70, 7, 90, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+  add(-1, "Static", "Ориентация:", 7, 28, 60, 8, 0);
+  add(IDC_PSD_PORTRAIT, "Button", "Книжная", 70, 27, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+  add(IDC_PSD_LANDSCAPE, "Button", "Альбомная", 135, 27, 60, 10, BS_AUTORADIOBUTTON);
+  add(-1, "Static", "Поля, мм:", 7, 48, 60, 8, 0);
+  add(-1, "Static", "левое", 7, 64, 30, 8, 0);
+  add(IDC_PSD_LEFT, "Edit", "", 40, 62, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP);
+  add(-1, "Static", "правое", 100, 64, 30, 8, 0);
+  add(IDC_PSD_RIGHT, "Edit", "", 135, 62, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  add(-1, "Static", "верхнее", 7, 84, 30, 8, 0);
+  add(IDC_PSD_TOP, "Edit", "", 40, 82, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  add(-1, "Static", "нижнее", 100, 84, 30, 8, 0);
+  add(IDC_PSD_BOTTOM, "Edit", "", 135, 82, 40, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+  add(IDOK, "Button", "ОК", 108, 129, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
+  add(IDCANCEL, "Button", "Отмена", 163, 129, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+  return t;
+}
+}  // namespace
+
+CPageSetupDialog::CPageSetupDialog(DWORD dwFlags, CWnd* pParentWnd) : CDialog((UINT)0, pParentWnd) {
+  m_psd.lStructSize = sizeof m_psd;
+  m_psd.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+  m_psd.Flags = dwFlags;
+  if (!(dwFlags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)))
+    m_psd.Flags |= PSD_INHUNDREDTHSOFMILLIMETERS;
+  // Margins of 20 mm until the program gives its own (in m_psd.rtMargin, with PSD_MARGINS).
+  LONG m = FromMm(20.0);
+  m_psd.rtMargin = RECT{m, m, m, m};
+  m_pTemplate = PageSetupTemplate();
+}
+
+CPageSetupDialog::~CPageSetupDialog() {
+  delete m_psd.hDevMode;
+  delete static_cast<ulm::res::DialogTemplate*>(m_pTemplate);
+}
+
+double CPageSetupDialog::ToMm(LONG v) const {
+  return (m_psd.Flags & PSD_INTHOUSANDTHSOFINCHES) ? v * 25.4 / 1000.0 : v / 100.0;
+}
+LONG CPageSetupDialog::FromMm(double mm) const {
+  return (LONG)std::lround((m_psd.Flags & PSD_INTHOUSANDTHSOFINCHES) ? mm * 1000.0 / 25.4 : mm * 100.0);
+}
+
+void CPageSetupDialog::GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const {
+  if (lpRectMargins) *lpRectMargins = m_psd.rtMargin;
+  if (lpRectMinMargins) *lpRectMinMargins = m_psd.rtMinMargin;
+}
+
+void CPageSetupDialog::FromSetup() {
+  const PrinterSetup& p = CurrentPrinter();
+  short paper = m_psd.hDevMode ? m_psd.hDevMode->dmPaperSize : (short)p.paper;
+  short orient = m_psd.hDevMode ? m_psd.hDevMode->dmOrientation : (short)p.orientation;
+  m_nPaper = 0;
+  for (int i = 0; i < (int)(sizeof kPapers / sizeof kPapers[0]); ++i)
+    if (kPapers[i].code == paper) m_nPaper = i;
+  m_nOrientation = orient == DMORIENT_LANDSCAPE ? 1 : 0;
+  m_left = ToMm(m_psd.rtMargin.left);
+  m_top = ToMm(m_psd.rtMargin.top);
+  m_right = ToMm(m_psd.rtMargin.right);
+  m_bottom = ToMm(m_psd.rtMargin.bottom);
+}
+
+void CPageSetupDialog::ToSetup() {
+  const Paper& pp = kPapers[std::clamp(m_nPaper, 0, (int)(sizeof kPapers / sizeof kPapers[0]) - 1)];
+  if (!m_psd.hDevMode) m_psd.hDevMode = new DEVMODE{};
+  DEVMODE& dm = *m_psd.hDevMode;
+  strncpy(dm.dmDeviceName, "PDF", CCHDEVICENAME - 1);
+  dm.dmSize = sizeof dm;
+  dm.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+  dm.dmPaperSize = pp.code;
+  dm.dmPaperWidth = pp.width;
+  dm.dmPaperLength = pp.length;
+  dm.dmOrientation = m_nOrientation == 1 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  double w = pp.width / 10.0, h = pp.length / 10.0;
+  if (m_nOrientation == 1) std::swap(w, h);
+  m_psd.ptPaperSize = POINT{FromMm(w), FromMm(h)};
+  m_psd.rtMargin = RECT{FromMm(m_left), FromMm(m_top), FromMm(m_right), FromMm(m_bottom)};
+}
+
+INT_PTR CPageSetupDialog::DoModal() {
+  if (g_printAnswer == IDCANCEL) return IDCANCEL;
+  FromSetup();
+  if (m_psd.Flags & PSD_RETURNDEFAULT) {
+    ToSetup();
+    return IDOK;
+  }
+  if (!InitModalIndirect(static_cast<ulm::res::DialogTemplate*>(m_pTemplate), m_pParentWnd)) return -1;
+  INT_PTR r = CDialog::DoModal();
+  if (r == IDOK) {
+    ToSetup();
+    PrinterSetup& p = CurrentPrinter();
+    p.paper = m_psd.hDevMode->dmPaperSize;
+    p.orientation = m_psd.hDevMode->dmOrientation;
+  }
+  return r;
+}
+
+BOOL CPageSetupDialog::OnInitDialog() {
+  auto* paper = static_cast<CComboBox*>(GetDlgItem(IDC_PSD_PAPER));
+  for (const Paper& pp : kPapers) {
+    CString s;
+    s.Format("%s (%g x %g мм)", PaperName(pp.code), pp.width / 10.0, pp.length / 10.0);
+    paper->AddString(s);
+  }
+  CDialog::OnInitDialog();
+  if (m_psd.Flags & PSD_DISABLEPAPER) paper->EnableWindow(FALSE);
+  if (m_psd.Flags & PSD_DISABLEORIENTATION) {
+    GetDlgItem(IDC_PSD_PORTRAIT)->EnableWindow(FALSE);
+    GetDlgItem(IDC_PSD_LANDSCAPE)->EnableWindow(FALSE);
+  }
+  if (m_psd.Flags & PSD_DISABLEMARGINS)
+    for (int id : {IDC_PSD_LEFT, IDC_PSD_TOP, IDC_PSD_RIGHT, IDC_PSD_BOTTOM}) GetDlgItem(id)->EnableWindow(FALSE);
+  return TRUE;
+}
+
+void CPageSetupDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_CBIndex(pDX, IDC_PSD_PAPER, m_nPaper);
+  DDX_Radio(pDX, IDC_PSD_PORTRAIT, m_nOrientation);
+  DDX_Text(pDX, IDC_PSD_LEFT, m_left);
+  DDV_MinMaxDouble(pDX, m_left, 0.0, 1000.0);
+  DDX_Text(pDX, IDC_PSD_TOP, m_top);
+  DDV_MinMaxDouble(pDX, m_top, 0.0, 1000.0);
+  DDX_Text(pDX, IDC_PSD_RIGHT, m_right);
+  DDV_MinMaxDouble(pDX, m_right, 0.0, 1000.0);
+  DDX_Text(pDX, IDC_PSD_BOTTOM, m_bottom);
+  DDV_MinMaxDouble(pDX, m_bottom, 0.0, 1000.0);
+  if (pDX->m_bSaveAndValidate) {
+    // The margins must leave some of the paper to print on.
+    const Paper& pp = kPapers[std::clamp(m_nPaper, 0, (int)(sizeof kPapers / sizeof kPapers[0]) - 1)];
+    double w = pp.width / 10.0, h = pp.length / 10.0;
+    if (m_nOrientation == 1) std::swap(w, h);
+    if (m_left + m_right >= w || m_top + m_bottom >= h) {
+      AfxMessageBox("Поля не оставляют на листе места для печати.", MB_ICONEXCLAMATION);
+      pDX->PrepareEditCtrl(m_left + m_right >= w ? IDC_PSD_LEFT : IDC_PSD_TOP);
+      pDX->Fail();
+    }
+  }
+}
+
+void CPageSetupDialog::OnOK() {
+  CDialog::OnOK();
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <memory>
 #include <vector>
@@ -132,6 +133,10 @@ struct DcState {
     int penWidth = 1;
   } applied;
   unsigned clipVersion = 1;  // changes with every change of the clip
+  // The path bracket: while open, lines and shapes add their outlines (device units) to the path
+  // in place of drawing; after EndPath the path waits for a stroke, fill or clip.
+  bool pathOpen = false, pathReady = false;
+  QPainterPath path;
   // The Qt font of the selected font at the current scale.
   struct FontCache {
     unsigned serial = 0;

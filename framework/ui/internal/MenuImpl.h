@@ -16,6 +16,7 @@ struct MenuItem {
   CString text;
   HMENU sub = nullptr;
   HBITMAP bmpChecked = nullptr, bmpUnchecked = nullptr;
+  ULONG_PTR data = 0;  // the program's value of an owner-drawn item
 };
 
 struct MenuData {

@@ -9,6 +9,8 @@
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonControls.h"
+#include "ui/CTreeCtrl.h"
 #include "ui/DocView.h"
 #include "ui/ui.h"
 
@@ -413,14 +415,24 @@ TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   EXPECT_EQ(r1.top, r0.bottom);
   bar.GetWindowRect(&br);
   EXPECT_EQ(br.Width(), 23 + 4);
-  // Floating: out of the layout, at the given place.
+  // Floating: out of the layout, in a small frame of its own whose top left is at the point.
   frame->FloatControlBar(&bar, CPoint(50, 60), CBRS_ALIGN_TOP);
   EXPECT_TRUE(bar.IsFloating());
-  bar.GetWindowRect(&br);
-  frame->ScreenToClient(&br);
-  EXPECT_EQ(br.TopLeft(), CPoint(50, 60));
+  ASSERT_NE(bar.m_pFloatFrame, nullptr);
+  EXPECT_EQ(bar.GetParent(), bar.m_pFloatFrame);
+  CRect fr;
+  bar.m_pFloatFrame->GetWindowRect(&fr);
+  // (within the window border the platform draws around a tool window)
+  EXPECT_NEAR(fr.left, 50, 3);
+  EXPECT_NEAR(fr.top, 60, 3);
+  // The small frame fits the bar: one row of buttons.
+  CRect fc;
+  bar.m_pFloatFrame->GetClientRect(&fc);
+  EXPECT_EQ(fc.Size(), bar.CalcFixedLayout(FALSE, TRUE));
   frame->DockControlBar(&bar);
   EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_pFloatFrame, nullptr);
+  EXPECT_EQ(bar.GetParent(), frame);
   // Buttons go by index; the rest move up.
   EXPECT_TRUE(bar.DeleteButton(0));
   EXPECT_EQ(bar.GetCount(), 11);
@@ -430,6 +442,292 @@ TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   // Hiding the bar through its menu command.
   frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
   EXPECT_FALSE(bar.IsWindowVisible());
+  frame->DestroyWindow();
+}
+
+// The size of a bar as the system measures it: the widths of all button rectangles added, the
+// height of the last, asked of the bar's control by its messages.
+CSize MeasureByControl(CToolBarCtrl* ctrl) {
+  int n = (int)ctrl->SendMessage(TB_BUTTONCOUNT, 0, 0);
+  CSize size(0, 0);
+  for (int i = 0; i < n; ++i) {
+    CRect r;
+    ctrl->SendMessage(TB_GETITEMRECT, i, (LPARAM)&r);
+    size.cx += r.Width();
+    size.cy = r.Height();
+  }
+  return size;
+}
+
+TEST_F(FrameTest, ToolBarControlCountsMeasuresAndSwitchesButtons) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+  EXPECT_EQ(ctrl.GetButtonCount(), 0);
+  EXPECT_EQ(MeasureByControl(&ctrl), CSize(0, 0));
+  UINT ids[] = {ID_TOOL_VALVE, ID_SEPARATOR, ID_TOOL_PUMP, ID_TOOL_NONE};
+  bar.SetButtons(ids, 4);
+  frame->RecalcLayout();
+  EXPECT_EQ(ctrl.GetButtonCount(), 4);
+  EXPECT_EQ(ctrl.m_hWnd, bar.m_hWnd);
+  // Three buttons of 23 pixels and a separator, 22 high; the same rectangles as the bar's own.
+  CSize size = MeasureByControl(&ctrl);
+  CRect sep;
+  bar.GetItemRect(1, &sep);
+  EXPECT_EQ(size, CSize(3 * 23 + sep.Width(), 22));
+  CRect r;
+  EXPECT_TRUE(ctrl.GetItemRect(2, &r));
+  CRect own;
+  bar.GetItemRect(2, &own);
+  EXPECT_EQ(r, own);
+  EXPECT_FALSE(ctrl.GetItemRect(4, &r));
+  EXPECT_FALSE(ctrl.GetItemRect(-1, &r));
+
+  // States by command, seen by the bar and by the control.
+  EXPECT_TRUE(ctrl.IsButtonEnabled(ID_TOOL_PUMP));
+  EXPECT_TRUE(ctrl.EnableButton(ID_TOOL_PUMP, FALSE));
+  EXPECT_FALSE(ctrl.IsButtonEnabled(ID_TOOL_PUMP));
+  EXPECT_TRUE(bar.GetButtonStyle(2) & TBBS_DISABLED);
+  EXPECT_TRUE(ctrl.CheckButton(ID_TOOL_VALVE));
+  EXPECT_EQ(ctrl.GetState(ID_TOOL_VALVE), TBSTATE_CHECKED | TBSTATE_ENABLED);
+  EXPECT_FALSE(ctrl.EnableButton(12345));
+  EXPECT_EQ(ctrl.GetState(12345), -1);
+  TBBUTTON b{};
+  EXPECT_TRUE(ctrl.GetButton(1, &b));
+  EXPECT_EQ(b.fsStyle & TBBS_SEPARATOR, TBBS_SEPARATOR);
+  EXPECT_TRUE(ctrl.GetButton(2, &b));
+  EXPECT_EQ(b.idCommand, ID_TOOL_PUMP);
+  EXPECT_EQ(b.fsState & TBSTATE_ENABLED, 0);
+
+  // A hidden button keeps its place in the count but has no rectangle and takes no room.
+  EXPECT_TRUE(ctrl.HideButton(ID_TOOL_PUMP));
+  EXPECT_TRUE(ctrl.IsButtonHidden(ID_TOOL_PUMP));
+  EXPECT_EQ(ctrl.GetButtonCount(), 4);
+  EXPECT_FALSE(ctrl.GetItemRect(2, &r));
+  EXPECT_EQ(MeasureByControl(&ctrl).cx, 2 * 23 + sep.Width());
+  CRect last;
+  EXPECT_TRUE(ctrl.GetItemRect(3, &last));
+  EXPECT_EQ(last.left, own.left);
+
+  // Hit tests and sizes.
+  CPoint inside = last.CenterPoint();
+  EXPECT_EQ(ctrl.HitTest(&inside), 3);
+  CPoint off(390, 5);
+  EXPECT_LT(ctrl.HitTest(&off), 0);
+  EXPECT_EQ(LOWORD(ctrl.GetButtonSize()), 23);
+  EXPECT_TRUE(ctrl.DeleteButton(0));
+  EXPECT_EQ(ctrl.GetButtonCount(), 3);
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, ButtonUnderTheMouseShowsItsHotImage) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Hot", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  UINT ids[] = {ID_TOOL_VALVE, ID_TOOL_PUMP};
+  bar.SetButtons(ids, 2);
+  CBitmap images;
+  MakeImages(images, 2);  // blue and green squares
+  bar.SetBitmap((HBITMAP)images.m_hObject);
+  // Hot images: the same buttons in yellow.
+  CImageList hot;
+  ASSERT_TRUE(hot.Create(16, 15, ILC_COLOR32, 2, 0));
+  std::vector<DWORD> px(16 * 15, 0xFFFFD700u);
+  hot.AddPixels(px.data(), 16, 15);
+  hot.AddPixels(px.data(), 16, 15);
+  EXPECT_EQ(bar.GetToolBarCtrl().SetHotImageList(&hot), nullptr);
+  EXPECT_EQ(bar.GetToolBarCtrl().GetHotImageList(), &hot);
+  frame->RecalcLayout();
+  CRect r0, r1;
+  bar.GetItemRect(0, &r0);
+  bar.GetItemRect(1, &r1);
+  auto colourAt = [&](CPoint p) {
+    bar.UpdateWindow();
+    PumpPending();
+    CClientDC dc(&bar);
+    return dc.GetPixel(p.x, p.y);
+  };
+  EXPECT_EQ(colourAt(r1.CenterPoint()), RGB(0, 150, 0));
+  bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r1.CenterPoint().x, r1.CenterPoint().y));
+  EXPECT_EQ(bar.m_nHot, 1);
+  EXPECT_EQ(colourAt(r1.CenterPoint()), RGB(255, 215, 0));
+  EXPECT_EQ(colourAt(r0.CenterPoint()), RGB(0, 0, 200));
+  // The mouse moves on: the first button is hot, the second shows its own image again.
+  bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r0.CenterPoint().x, r0.CenterPoint().y));
+  EXPECT_EQ(colourAt(r0.CenterPoint()), RGB(255, 215, 0));
+  EXPECT_EQ(colourAt(r1.CenterPoint()), RGB(0, 150, 0));
+  bar.GetToolBarCtrl().SetHotImageList(nullptr);
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, ToolBarDraggedOutFloatsAndDraggedBackDocks) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Docking", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  UINT ids[] = {ID_TOOL_VALVE, ID_TOOL_PUMP};
+  bar.SetButtons(ids, 2);
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->RecalcLayout();
+  // Drags the bar by its empty part (right of the buttons) to a point of the frame's client area.
+  auto drag = [&](CPoint toClientOfFrame) {
+    CRect br;
+    bar.GetClientRect(&br);
+    CPoint grab = bar.IsHorz() ? CPoint(br.Width() - 1, 5) : CPoint(5, br.Height() - 1);
+    ASSERT_LT(bar.HitTest(grab), 0);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+    CPoint to = toClientOfFrame;
+    frame->ClientToScreen(&to);
+    bar.ScreenToClient(&to);
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  };
+  CRect view;
+  frame->GetClientAreaRect(&view);
+  // Into the middle: it floats there, and the frame's layout no longer holds it.
+  drag(view.CenterPoint());
+  EXPECT_TRUE(bar.IsFloating());
+  ASSERT_NE(bar.m_pFloatFrame, nullptr);
+  EXPECT_TRUE(bar.m_pFloatFrame->IsWindowVisible());
+  // Its buttons still command the frame and take its updates.
+  EXPECT_EQ(bar.GetDockingFrame(), frame);
+  // Onto the left side: docked there, running vertically.
+  drag(CPoint(view.left + 5, view.CenterPoint().y));
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.m_pFloatFrame, nullptr);
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_ALIGN_LEFT);
+  CRect br;
+  bar.GetWindowRect(&br);
+  frame->ScreenToClient(&br);
+  EXPECT_EQ(br.left, 0);
+  EXPECT_LT(br.Width(), br.Height());
+  // Out again and closed by its small frame's close box: hidden, the frame's menu can show it.
+  drag(view.CenterPoint());
+  ASSERT_NE(bar.m_pFloatFrame, nullptr);
+  bar.m_pFloatFrame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  EXPECT_FALSE(bar.m_pFloatFrame->IsWindowVisible());
+  frame->ShowControlBar(&bar, TRUE, FALSE);
+  EXPECT_TRUE(bar.m_pFloatFrame->IsWindowVisible());
+  // Without docking allowed, a drag does nothing.
+  frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  bar.EnableDocking(0);
+  drag(view.CenterPoint());
+  EXPECT_FALSE(bar.IsFloating());
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, DynamicSplitterSplitsIntoViewsOfTheDocumentAndDropsPanesDraggedAway) {
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+  auto* doc = new CNetDoc;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = RUNTIME_CLASS(CNetView);
+  ctx.m_pCurrentDoc = doc;
+  CSplitterWnd split;
+  ASSERT_TRUE(split.Create(frame, 2, 2, CSize(30, 30), &ctx));
+  frame->RecalcLayout();
+  auto viewCount = [&] {
+    int n = 0;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+      doc->GetNextView(pos);
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_TRUE(split.IsDynamic());
+  EXPECT_EQ(split.GetRowCount(), 1);
+  EXPECT_EQ(viewCount(), 1);
+  frame->SetActiveView(static_cast<CView*>(split.GetPane(0, 0)));
+  CRect c;
+  split.GetClientRect(&c);
+  ASSERT_GT(c.Height(), 200);
+
+  // Splits make panes of the same view class on the same document, up to the maximum.
+  ASSERT_TRUE(split.SplitRow(100));
+  EXPECT_EQ(split.GetRowCount(), 2);
+  auto* below = dynamic_cast<CNetView*>(split.GetPane(1, 0));
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(below->GetDocument(), doc);
+  EXPECT_EQ(below->m_nInitial, 1);
+  EXPECT_FALSE(split.SplitRow(50));  // two rows at most
+  ASSERT_TRUE(split.SplitColumn(150));
+  EXPECT_EQ(viewCount(), 4);
+  EXPECT_FALSE(split.SplitColumn(c.Width() - 10));  // would leave a pane under the minimum
+  CRect pr;
+  split.GetPane(1, 1)->GetWindowRect(&pr);
+  split.ScreenToClient(&pr);
+  EXPECT_EQ(pr.TopLeft(), CPoint(150 + CSplitterWnd::kSplitterGap, 100 + CSplitterWnd::kSplitterGap));
+
+  // Dragging the column bar resizes the columns.
+  split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(151, 20));
+  split.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(220, 20));
+  EXPECT_EQ(split.m_colSizes[0], 220);
+  split.GetPane(0, 1)->GetWindowRect(&pr);
+  split.ScreenToClient(&pr);
+  EXPECT_EQ(pr.left, 220 + CSplitterWnd::kSplitterGap);
+  // Dragging the row bar nearly to the top drops the upper row; the lower panes move up.
+  split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 101));
+  split.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 5));
+  EXPECT_EQ(split.GetRowCount(), 1);
+  EXPECT_EQ(split.GetPane(0, 0), below);
+  EXPECT_EQ(split.GetPane(1, 0), nullptr);
+  EXPECT_EQ(viewCount(), 2);
+  EXPECT_EQ(frame->GetActiveView(), below);  // the active pane went; the first one left took over
+  frame->DestroyWindow();
+}
+
+class CNetTreeView : public CTreeView {
+  DECLARE_DYNCREATE(CNetTreeView)
+ public:
+  int m_nSelChanged = 0;
+  void OnInitialUpdate() override {
+    CTreeView::OnInitialUpdate();
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM net = tree.InsertItem("Теплосеть");
+    tree.InsertItem("Участок 1", net);
+    tree.InsertItem("Участок 2", net);
+    tree.Expand(net, TVE_EXPAND);
+  }
+
+ protected:
+  afx_msg void OnSelChanged(NMHDR*, LRESULT* pResult) {
+    ++m_nSelChanged;
+    *pResult = 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CNetTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CNetTreeView, CTreeView)
+ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, TreeViewIsATreeControlThatHearsItsOwnNotifications) {
+  CFrameWnd* frame = new CFrameWnd;
+  auto* doc = new CNetDoc;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = RUNTIME_CLASS(CNetTreeView);
+  ctx.m_pCurrentDoc = doc;
+  ASSERT_TRUE(frame->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr,
+                            nullptr, 0, &ctx));
+  auto* view = dynamic_cast<CNetTreeView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(view, nullptr);
+  frame->InitialUpdateFrame(doc, TRUE);
+  EXPECT_EQ(view->GetDocument(), doc);
+  CTreeCtrl& tree = view->GetTreeCtrl();
+  EXPECT_EQ(tree.m_hWnd, view->m_hWnd);
+  EXPECT_EQ(tree.GetCount(), 3u);
+  HTREEITEM root = tree.GetRootItem();
+  EXPECT_EQ(tree.GetItemText(root), "Теплосеть");
+  HTREEITEM second = tree.GetNextSiblingItem(tree.GetChildItem(root));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(tree.SelectItem(second));
+  PumpPending();
+  EXPECT_EQ(tree.GetSelectedItem(), second);
+  EXPECT_GE(view->m_nSelChanged, 1);
   frame->DestroyWindow();
 }
 

@@ -741,3 +741,96 @@ TEST_F(GdiTest, DeviceCapsOfScreenAndImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiPathTest, FiguresInABracketDrawNothingUntilFilledStrokedOrClipped) {
+  CImageDC dc(80, 80);
+  dc.FillSolidRect(0, 0, 80, 80, RGB(255, 255, 255));
+  CBrush red(RGB(255, 0, 0));
+  CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+  dc.SelectObject(&red);
+  dc.SelectObject(&blue);
+  // A triangle by lines closed as a figure: the outline is only recorded.
+  ASSERT_TRUE(dc.BeginPath());
+  dc.MoveTo(10, 10);
+  dc.LineTo(60, 10);
+  dc.LineTo(60, 60);
+  EXPECT_TRUE(dc.CloseFigure());
+  ASSERT_TRUE(dc.EndPath());
+  EXPECT_EQ(dc.GetPixel(30, 10), RGB(255, 255, 255));
+  EXPECT_FALSE(dc.CloseFigure());  // the bracket is closed
+  EXPECT_TRUE(dc.FillPath());
+  EXPECT_EQ(dc.GetPixel(50, 20), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(20, 50), RGB(255, 255, 255));
+  // Filling uses the path up.
+  EXPECT_FALSE(dc.FillPath());
+  EXPECT_FALSE(dc.StrokePath());
+
+  // A stroked open polyline: the pen along it, nothing closes it.
+  dc.BeginPath();
+  POINT line[] = {{5, 70}, {40, 70}, {40, 75}};
+  dc.Polyline(line, 3);
+  dc.EndPath();
+  EXPECT_TRUE(dc.StrokePath());
+  EXPECT_EQ(dc.GetPixel(20, 70), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(20, 72), RGB(255, 255, 255));
+
+  // An aborted path leaves nothing to fill.
+  dc.BeginPath();
+  dc.Rectangle(0, 0, 80, 80);
+  EXPECT_TRUE(dc.AbortPath());
+  EXPECT_FALSE(dc.FillPath());
+  EXPECT_EQ(dc.GetPixel(2, 40), RGB(255, 255, 255));
+}
+
+TEST(GdiPathTest, StrokeAndFillAndClipToAPath) {
+  CImageDC dc(100, 100);
+  dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+  CBrush green(RGB(0, 160, 0));
+  CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+  dc.SelectObject(&green);
+  dc.SelectObject(&black);
+  dc.BeginPath();
+  dc.Rectangle(10, 10, 40, 40);
+  dc.EndPath();
+  EXPECT_TRUE(dc.StrokeAndFillPath());
+  EXPECT_EQ(dc.GetPixel(25, 25), RGB(0, 160, 0));
+  EXPECT_EQ(dc.GetPixel(25, 10), RGB(0, 0, 0));
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 255, 255));
+
+  // An ellipse as the clip: a fill of everything reaches its middle, not the corners.
+  dc.BeginPath();
+  dc.Ellipse(50, 50, 100, 100);
+  dc.EndPath();
+  EXPECT_TRUE(dc.SelectClipPath(RGN_COPY));
+  dc.FillSolidRect(0, 0, 100, 100, RGB(200, 0, 200));
+  EXPECT_EQ(dc.GetPixel(75, 75), RGB(200, 0, 200));
+  EXPECT_EQ(dc.GetPixel(52, 52), RGB(255, 255, 255));
+  EXPECT_EQ(dc.GetPixel(25, 25), RGB(0, 160, 0));
+  CRect box;
+  dc.GetClipBox(&box);
+  EXPECT_NEAR(box.left, 50, 1);
+  EXPECT_NEAR(box.right, 100, 1);
+  EXPECT_FALSE(dc.SelectClipPath(RGN_COPY));  // used up
+
+  // Paths follow the mapping: a y-up map puts a figure drawn at positive y above the origin.
+  CImageDC up(100, 100);
+  up.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+  up.SetMapMode(MM_ANISOTROPIC);
+  up.SetWindowExt(100, 100);
+  up.SetViewportExt(100, -100);
+  up.SetViewportOrg(0, 100);
+  up.SelectObject(&green);
+  up.BeginPath();
+  POINT tri[] = {{10, 60}, {90, 60}, {50, 95}};
+  up.Polygon(tri, 3);
+  up.EndPath();
+  EXPECT_TRUE(up.FillPath());
+  up.SetMapMode(MM_TEXT);
+  up.SetViewportOrg(0, 0);
+  EXPECT_EQ(up.GetPixel(50, 30), RGB(0, 160, 0));
+  EXPECT_EQ(up.GetPixel(50, 70), RGB(255, 255, 255));
+}
+
+}  // namespace

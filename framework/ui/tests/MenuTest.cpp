@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QWidget>
 
 #include "testing/UiTestApp.h"
+#include "ui/CDC.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
 #include "ui/internal/MenuImpl.h"
@@ -220,6 +223,103 @@ TEST_F(MenuTest, HandlesAndBadArguments) {
   HMENU h = m.m_hMenu;
   EXPECT_TRUE(m.DestroyMenu());
   EXPECT_EQ(GetMenuItemCount(h), -1);
+}
+
+}  // namespace
+
+namespace {
+
+#define ID_SWATCH_RED 33101
+#define ID_SWATCH_BLUE 33102
+
+// A frame that measures and draws its colour swatch items itself.
+class CSwatchFrame : public CFrameWnd {
+ public:
+  std::vector<ULONG_PTR> measured;
+  int m_nRed = 0;
+
+ protected:
+  afx_msg void OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) {
+    if (mis->CtlType != ODT_MENU) return;
+    measured.push_back(mis->itemData);
+    mis->itemWidth = 60;
+    mis->itemHeight = 14;
+  }
+  afx_msg void OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    CRect r(dis->rcItem);
+    r.DeflateRect(2, 2);
+    dc->FillSolidRect(&r, (COLORREF)dis->itemData);
+  }
+  afx_msg void OnRed() { ++m_nRed; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSwatchFrame, CFrameWnd)
+ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
+ON_COMMAND(ID_SWATCH_RED, OnRed)
+END_MESSAGE_MAP()
+
+// A menu that draws its own items when the owner does not.
+class CSwatchMenu : public CMenu {
+ public:
+  void MeasureItem(MEASUREITEMSTRUCT* mis) override {
+    mis->itemWidth = 30;
+    mis->itemHeight = 10;
+  }
+  void DrawItem(DRAWITEMSTRUCT* dis) override {
+    CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_GRAYED) ? RGB(128, 128, 128)
+                                                                                          : (COLORREF)dis->itemData);
+  }
+};
+
+// The pictures of the owner-drawn items of a filled pop-up, in order.
+std::vector<std::pair<QWidgetAction*, QImage>> Drawn(QMenu& q) {
+  std::vector<std::pair<QWidgetAction*, QImage>> out;
+  for (QAction* a : q.actions())
+    if (auto* wa = qobject_cast<QWidgetAction*>(a))
+      if (auto* label = qobject_cast<QLabel*>(wa->defaultWidget()))
+        out.emplace_back(wa, label->pixmap().toImage());
+  return out;
+}
+
+TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirOwnerOrTheirMenu) {
+  auto* swatches = new CSwatchFrame;
+  ASSERT_TRUE(swatches->Create(nullptr, "Swatches", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  CMenu colours;
+  colours.CreatePopupMenu();
+  colours.AppendMenu(MF_STRING, ID_MAP_LAYERS, "&Layers");
+  colours.AppendMenu(MF_OWNERDRAW, ID_SWATCH_RED, reinterpret_cast<LPCTSTR>((ULONG_PTR)RGB(220, 0, 0)));
+  colours.AppendMenu(MF_OWNERDRAW, ID_SWATCH_BLUE, reinterpret_cast<LPCTSTR>((ULONG_PTR)RGB(0, 0, 220)));
+  QMenu q;
+  ulm::ui::FillQMenu(&q, colours.m_hMenu, swatches->m_hWnd);
+  std::vector<ULONG_PTR> wantData = {RGB(220, 0, 0), RGB(0, 0, 220)};
+  EXPECT_EQ(swatches->measured, wantData);
+  auto drawn = Drawn(q);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].second.size(), QSize(60, 14));
+  EXPECT_EQ(QColor(drawn[0].second.pixel(30, 7)), QColor(220, 0, 0));
+  EXPECT_EQ(QColor(drawn[1].second.pixel(30, 7)), QColor(0, 0, 220));
+  EXPECT_NE(QColor(drawn[1].second.pixel(0, 0)), QColor(0, 0, 220));  // the owner's margin
+  // Choosing the item sends its command.
+  drawn[0].first->trigger();
+  PumpPending();
+  EXPECT_EQ(swatches->m_nRed, 1);
+
+  // An owner that does not draw (the map frame) leaves it to the menu object; grayed items say so.
+  CSwatchMenu own;
+  own.CreatePopupMenu();
+  own.AppendMenu(MF_OWNERDRAW, ID_SWATCH_RED, reinterpret_cast<LPCTSTR>((ULONG_PTR)RGB(0, 180, 0)));
+  own.AppendMenu(MF_OWNERDRAW | MF_GRAYED, ID_SWATCH_BLUE, reinterpret_cast<LPCTSTR>((ULONG_PTR)RGB(0, 180, 0)));
+  QMenu q2;
+  ulm::ui::FillQMenu(&q2, own.m_hMenu, frame->m_hWnd);
+  auto drawn2 = Drawn(q2);
+  ASSERT_EQ(drawn2.size(), 2u);
+  EXPECT_EQ(drawn2[0].second.size(), QSize(30, 10));
+  EXPECT_EQ(QColor(drawn2[0].second.pixel(5, 5)), QColor(0, 180, 0));
+  EXPECT_EQ(QColor(drawn2[1].second.pixel(5, 5)), QColor(128, 128, 128));
+  EXPECT_FALSE(drawn2[1].first->isEnabled());
+  swatches->DestroyWindow();
 }
 
 }  // namespace

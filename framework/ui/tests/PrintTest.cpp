@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTimer>
 #include <string>
 
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/CWinApp.h"
+#include "ui/Controls.h"
 #include "ui/DocView.h"
 #include "ui/PrintDialog.h"
 #include "ui/ui.h"
@@ -202,6 +205,68 @@ TEST_F(PrintTest, PreviewPagesForwardAndBack) {
   EXPECT_EQ(view->calls.back(), "end");
 }
 
+TEST_F(PrintTest, PreviewShowsTwoPagesSideBySide) {
+  view->m_nPages = 3;
+  ASSERT_TRUE(view->DoPrintPreview(0, view, RUNTIME_CLASS(CPreviewView), nullptr));
+  CPreviewView* pv = CPreviewView::GetActive();
+  ASSERT_NE(pv, nullptr);
+  EXPECT_EQ(pv->GetPageCount(), 1u);
+  EXPECT_EQ(pv->m_pPage2, nullptr);
+  auto* bar = dynamic_cast<CToolBar*>(frame->GetDlgItem(AFX_IDW_PREVIEW_BAR));
+  ASSERT_NE(bar, nullptr);
+  int numPage = bar->CommandToIndex(AFX_ID_PREVIEW_NUMPAGE);
+  ASSERT_GE(numPage, 0);
+  EXPECT_EQ(bar->GetButtonText(numPage), "Two Page");
+  view->calls.clear();
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE, 0);
+  EXPECT_EQ(pv->GetPageCount(), 2u);
+  EXPECT_EQ(pv->m_pInfo->m_nNumPreviewPages, 2u);
+  EXPECT_EQ(bar->GetButtonText(numPage), "One Page");
+  // Pages 1 and 2 rendered; the current page is still the first.
+  std::vector<std::string> want = {"print 1", "print 2"};
+  EXPECT_EQ(view->calls, want);
+  EXPECT_EQ(pv->GetCurrentPage(), 1u);
+  auto colourOf = [](void* img) {
+    auto* page = static_cast<QImage*>(img);
+    return page->pixel(int(page->width() * 0.3), int(page->height() * 0.2));
+  };
+  ASSERT_NE(pv->m_pPage2, nullptr);
+  EXPECT_GT(qRed(colourOf(pv->m_pPage)), 150);
+  EXPECT_GT(qBlue(colourOf(pv->m_pPage2)), 150);
+  // On the window: the red first page on the left half, the blue second on the right half.
+  frame->MoveWindow(0, 0, 700, 500);
+  pv->Invalidate();
+  pv->UpdateWindow();
+  PumpPending();
+  CRect c;
+  pv->GetClientRect(&c);
+  auto windowColour = [&](int x, int y) {
+    CClientDC dc(pv);
+    return dc.GetPixel(x, y);
+  };
+  int pageH = c.Height() - 20, pageW = pageH * 210 / 297;
+  int left = (c.Width() - 2 * pageW - 10) / 2;
+  COLORREF l = windowColour(left + pageW * 3 / 10, 10 + pageH / 5);
+  COLORREF r = windowColour(left + pageW + 10 + pageW * 3 / 10, 10 + pageH / 5);
+  EXPECT_GT(GetRValue(l), 150);
+  EXPECT_LT(GetBValue(l), 100);
+  EXPECT_GT(GetBValue(r), 150);
+  EXPECT_LT(GetRValue(r), 100);
+  // Paging on to the last page leaves the place beside it empty.
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+  EXPECT_EQ(pv->GetCurrentPage(), 3u);
+  EXPECT_EQ(pv->m_pPage2, nullptr);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE, 0);
+  EXPECT_EQ(pv->GetPageCount(), 1u);
+  std::string png = std::string(ULM_BIN_DIR) + "/../tests/print_preview_two.png";
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE, 0);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PREV, 0);
+  pv->UpdateWindow();
+  PumpPending();
+  EXPECT_TRUE(GrabPng(frame->m_hWnd, png));
+}
+
 TEST_F(PrintTest, PrintFromThePreviewClosesItAndPrintsAllPages) {
   TempFolder tmp;
   ulm::ui::SetPrinterSetup(0, 0, tmp.File("from_preview.pdf").c_str());
@@ -254,4 +319,75 @@ TEST_F(PrintTest, PrintDialogSetsPaperAndOrientationOrCancels) {
   ulm::ui::SetPrinterSetup(9, 1, nullptr);
 }
 
+}  // namespace
+
+namespace {
+enum { IDC_PSD_PAPER = 1137, IDC_PSD_LANDSCAPE = 1057, IDC_PSD_LEFT = 1155, IDC_PSD_RIGHT = 1157 };
+
+TEST_F(PrintTest, PageSetupChoosesPaperOrientationAndMargins) {
+  CPageSetupDialog dlg;
+  CString shownLeft;
+  int shownPaper = -1;
+  QTimer::singleShot(20, [&] {
+    auto* paper = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PSD_PAPER));
+    shownPaper = paper->GetCurSel();
+    dlg.GetDlgItemText(IDC_PSD_LEFT, shownLeft);
+    paper->SetCurSel(2);  // A3
+    Click(dlg.GetDlgItem(IDC_PSD_LANDSCAPE)->m_hWnd);
+    dlg.SetDlgItemText(IDC_PSD_LEFT, "15.5");
+    Click(dlg.GetDlgItem(IDOK)->m_hWnd);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(shownPaper, 3);  // A4, the printer's paper
+  EXPECT_EQ(shownLeft, "20");
+  // Hundredths of millimetres: A3 landscape, the left margin as typed, the others kept.
+  EXPECT_EQ(dlg.GetPaperSize(), CSize(42000, 29700));
+  CRect margins;
+  dlg.GetMargins(&margins, nullptr);
+  EXPECT_EQ(margins, CRect(1550, 2000, 2000, 2000));
+  EXPECT_EQ(dlg.GetDevMode()->dmPaperSize, DMPAPER_A3);
+  // The printer takes paper and orientation.
+  CPrintDialog pd(TRUE);
+  pd.GetDefaults();
+  EXPECT_EQ(pd.GetDevMode()->dmPaperSize, DMPAPER_A3);
+  EXPECT_EQ(pd.GetDevMode()->dmOrientation, DMORIENT_LANDSCAPE);
+  ulm::ui::SetPrinterSetup(9, 1, nullptr);
+}
+
+TEST_F(PrintTest, PageSetupRefusesMarginsThatLeaveNoPaperAndCancelsCleanly) {
+  MessageBoxAnswerer boxes(IDOK);
+  CPageSetupDialog dlg;
+  dlg.m_psd.Flags |= PSD_MARGINS;
+  dlg.m_psd.rtMargin = RECT{1000, 1000, 1000, 1000};
+  bool stillOpen = false;
+  QTimer::singleShot(20, [&] {
+    dlg.SetDlgItemText(IDC_PSD_LEFT, "150");
+    dlg.SetDlgItemText(IDC_PSD_RIGHT, "70");  // 220 mm of margins on 210 mm of A4
+    Click(dlg.GetDlgItem(IDOK)->m_hWnd);
+    stillOpen = ::IsWindow(dlg.m_hWnd) && dlg.IsWindowVisible();
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(boxes.Count(), 1u);
+  // Nothing taken: the record keeps its margins and the printer its paper.
+  CRect margins;
+  dlg.GetMargins(&margins, nullptr);
+  EXPECT_EQ(margins, CRect(1000, 1000, 1000, 1000));
+  CPrintDialog pd(TRUE);
+  pd.GetDefaults();
+  EXPECT_EQ(pd.GetDevMode()->dmPaperSize, DMPAPER_A4);
+
+  // Defaults without a window, in thousandths of inches: A4 is 8268 by 11693.
+  CPageSetupDialog inches(PSD_RETURNDEFAULT | PSD_INTHOUSANDTHSOFINCHES);
+  ASSERT_EQ(inches.DoModal(), IDOK);
+  EXPECT_EQ(inches.GetPaperSize(), CSize(8268, 11693));
+  inches.GetMargins(&margins, nullptr);
+  EXPECT_EQ(margins.left, 787);  // 20 mm
+  // A cancelling answer makes no window and changes nothing.
+  AfxSetPrintDialogAnswer(IDCANCEL);
+  CPageSetupDialog cancelled;
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  AfxSetPrintDialogAnswer(0);
+}
 }  // namespace

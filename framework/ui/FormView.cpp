@@ -1,0 +1,120 @@
+// Form views: a scroll view whose controls come from a dialog template, laid out in the template's
+// dialog units, exchanging data through UpdateData and passing unhandled control commands on to
+// the frame.
+#include <QFont>
+#include <QFontMetrics>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+#include "core/Debug.h"
+#include "res/Templates.h"
+#include "ui/CDialog.h"
+#include "ui/DocView.h"
+#include "ui/internal/WndImpl.h"
+
+namespace ulm::ui {
+HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate);  // Wnd.cpp
+}
+
+using namespace ulm::ui;
+
+IMPLEMENT_DYNAMIC(CFormView, CScrollView)
+
+CFormView::CFormView(UINT nIDTemplate) : m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)) {}
+CFormView::CFormView(LPCTSTR lpszTemplateName) : m_lpszTemplateName(lpszTemplateName) {
+  // A template named by a string is kept by the view (the caller's text may be temporary).
+  if (lpszTemplateName && !IS_INTRESOURCE(lpszTemplateName)) {
+    m_strTemplateName = lpszTemplateName;
+    m_lpszTemplateName = m_strTemplateName;
+  }
+}
+
+BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, UINT nID, void* pContext) {
+  const ulm::res::DialogTemplate* t = AfxFindDialogTemplate(nullptr, m_lpszTemplateName);
+  if (!t || !pParentWnd) {
+    TRACE("CFormView: dialog template not found\n");
+    return FALSE;
+  }
+  if (!CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_VISIBLE, rect.left, rect.top,
+                rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                (HMENU)(UINT_PTR)nID, pContext))
+    return FALSE;
+
+  // The template's font decides the dialog units, as for a dialog.
+  QFont font = t->hasFont ? DialogFont(t->fontFace.c_str(), t->fontSize, t->fontWeight, t->fontItalic)
+                          : DialogFont("MS Sans Serif", 8, 400, false);
+  QFontMetrics fm(font);
+  m_baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+  m_baseY = fm.height();
+  const int bx = m_baseX, by = m_baseY;
+  auto px = [&](int v) { return (v * bx + 2) / 4; };
+  auto py = [&](int v) { return (v * by + 4) / 8; };
+  if (WndRec* self = Lookup(m_hWnd); self && self->widget) self->widget->setFont(font);
+
+  for (const auto& c : t->controls) {
+    CString cls(c.className.c_str());
+    if (cls.IsEmpty()) cls = "Static";
+    CString text(c.text.c_str());
+    CREATESTRUCT ccs{};
+    ccs.lpszClass = cls;
+    ccs.lpszName = text;
+    ccs.style = (LONG)(c.style | WS_CHILD);
+    ccs.dwExStyle = c.exStyle;
+    ccs.hwndParent = m_hWnd;
+    ccs.hMenu = (HMENU)(intptr_t)(c.id == -1 ? 0xFFFF : (c.id & 0xFFFF));
+    ccs.x = px(c.x);
+    ccs.y = py(c.y);
+    ccs.cx = px(c.cx);
+    ccs.cy = py(c.cy);
+    if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
+    std::unique_ptr<CWnd> obj = MakeOwnObject(cls);
+    HWND hc = CreateWindowFor(obj.get(), ccs, true);
+    if (!hc) {
+      TRACE("CFormView: control %d of class %s not made\n", c.id, (LPCTSTR)cls);
+      continue;
+    }
+    WndRec* cr = Lookup(hc);
+    cr->ownObject = std::move(obj);
+    if (cr->pWnd == nullptr) cr->pWnd = cr->ownObject.get();
+    if (cr->widget) {
+      if (cls.CompareNoCase("ComboBox") == 0) {
+        // The template's height of a combo box includes its dropped list.
+        int hgt = std::min(ccs.cy, cr->widget->sizeHint().height());
+        cr->widget->setGeometry(ccs.x, ccs.y, ccs.cx, std::max(hgt, py(12)));
+      }
+      if (c.style & WS_VISIBLE) cr->widget->show();
+    }
+  }
+  m_sizeTemplate = CSize(px(t->cx), py(t->cy));
+  SetScrollSizes(MM_TEXT, m_sizeTemplate);
+  if (dwStyle & WS_VISIBLE) ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+void CFormView::OnInitialUpdate() {
+  UpdateData(FALSE);
+  CScrollView::OnInitialUpdate();
+}
+
+BOOL CFormView::PreTranslateMessage(MSG* pMsg) {
+  if (CScrollView::PreTranslateMessage(pMsg)) return TRUE;
+  // Tab and the arrow keys move between the form's controls; Enter and Escape stay with them.
+  if (pMsg->message == WM_KEYDOWN && pMsg->hwnd != m_hWnd &&
+      (pMsg->wParam == VK_TAB || pMsg->wParam == VK_LEFT || pMsg->wParam == VK_RIGHT ||
+       pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN))
+    return DialogKey(m_hWnd, pMsg);
+  return FALSE;
+}
+
+BOOL CFormView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CScrollView::OnCommand(wParam, lParam)) return TRUE;
+  HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
+  UINT code = HIWORD(wParam);
+  if (!hWndCtrl || code != BN_CLICKED) return FALSE;
+  // The frame routes to its active view first, which has already said no; the frame and the
+  // application get their turn as for a menu command.
+  CFrameWnd* frame = GetParentFrame();
+  return frame && frame->OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, nullptr);
+}

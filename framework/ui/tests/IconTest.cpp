@@ -1,0 +1,54 @@
+// Icons from a language library drawn into a context: transparency, mapping, sizes and the
+// standard icons.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "res/Templates.h"
+#include "system/Module.h"
+#include "testing/UiTestApp.h"
+#include "ui/CDC.h"
+#include "ui/CWinApp.h"
+#include "ui/ui.h"
+
+using namespace ulm::testing;
+
+namespace {
+
+enum { IDI_PIPE = 3130 };
+
+class IconTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureUiApp();
+    s_lib = LoadLibrary((std::string(ULM_BIN_DIR) + "/UiSample.rus").c_str());
+  }
+  static HINSTANCE s_lib;
+};
+HINSTANCE IconTest::s_lib = nullptr;
+
+TEST_F(IconTest, IconOfTheLibraryDrawsWithItsTransparencyWhereTheMappingPutsIt) {
+  ASSERT_NE(s_lib, nullptr);
+  HICON icon = AfxGetApp()->LoadIcon(IDI_PIPE);
+  CImageDC dc(60, 60);
+  dc.FillSolidRect(0, 0, 60, 60, RGB(0, 200, 0));
+  // A window origin of (-10, -20): logical (0, 0) is pixel (10, 20).
+  dc.SetWindowOrg(-10, -20);
+  ASSERT_TRUE(dc.DrawIcon(0, 0, icon));
+  dc.SetWindowOrg(0, 0);
+  EXPECT_EQ(dc.GetPixel(12, 22), RGB(0, 200, 0));  // the icon's transparent corner
+  EXPECT_EQ(dc.GetPixel(12, 30), RGB(255, 0, 0));  // its left half
+  EXPECT_EQ(dc.GetPixel(24, 30), RGB(0, 0, 255));  // its right half
+  EXPECT_EQ(dc.GetPixel(27, 30), RGB(0, 200, 0));  // 16 pixels wide
+  // Stretched to 32 by 32 through the handle of the context.
+  ASSERT_TRUE(DrawIconEx(dc.GetSafeHdc(), 20, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(dc.GetPixel(50, 20), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(24, 20), RGB(255, 0, 0));
+  // An icon no library has draws nothing and says so; a standard icon draws.
+  COLORREF before = dc.GetPixel(45, 50);
+  EXPECT_FALSE(dc.DrawIcon(40, 45, AfxGetApp()->LoadIcon(3999)));
+  EXPECT_EQ(dc.GetPixel(45, 50), before);
+  EXPECT_TRUE(dc.DrawIcon(0, 0, AfxGetApp()->LoadStandardIcon(IDI_EXCLAMATION)));
+}
+
+}  // namespace
