@@ -157,10 +157,10 @@ TOLVAR_HELP_OPENER SetHelpOpener(TOLVAR_HELP_OPENER opener) {
   return previous;
 }
 
-CSize GetToolBarSize(CToolBar* bar) {
+CSize GetToolBarSize(CToolBarCtrl* bar) {
   CSize size(0, 0);
-  if (!bar) return size;
-  int n = bar->GetCount();
+  if (!bar || !bar->GetSafeHwnd()) return size;
+  int n = bar->GetButtonCount();
   for (int i = 0; i < n; ++i) {
     CRect r;
     bar->GetItemRect(i, &r);
@@ -168,4 +168,9 @@ CSize GetToolBarSize(CToolBar* bar) {
     size.cy = r.Height();
   }
   return size;
+}
+
+CSize GetToolBarSize(CToolBar* bar) {
+  if (!bar) return CSize(0, 0);
+  return GetToolBarSize(&bar->GetToolBarCtrl());
 }

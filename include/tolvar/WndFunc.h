@@ -9,6 +9,7 @@
 
 class CWnd;
 class CToolBar;
+class CToolBarCtrl;
 
 ULM_EXPORT CString GetWndText(CWnd* pWnd);
 // The window text as a decimal number (C library atof: 0.0 for a text that is not one).
@@ -26,6 +27,7 @@ ULM_EXPORT bool CalcHW(CWnd* pWnd, bool bFit, double width, double height, long 
                        long& picH, long& clientW, long& clientH);
 
 // Width: the sum of the button widths; height: the last button's; (0, 0) for a bar without buttons.
+ULM_EXPORT CSize GetToolBarSize(CToolBarCtrl* pBar);
 ULM_EXPORT CSize GetToolBarSize(CToolBar* pBar);
 
 // Context help of a control: the page of topic ((baseId + 0x8000) << 16) + control id of the help

@@ -151,6 +151,8 @@ TEST_F(MenuFunc, ToolBarsCleanedAndMeasured) {
   }
   EXPECT_EQ(size.cx, width);
   EXPECT_GT(size.cy, 0);
+  EXPECT_EQ(GetToolBarSize(&bar.GetToolBarCtrl()), size);  // the same through the bar's control
+  EXPECT_EQ(GetToolBarSize(static_cast<CToolBarCtrl*>(nullptr)), CSize(0, 0));
   const UINT onlySeparators[] = {0, 0};
   bar.SetButtons(onlySeparators, 2);
   EXPECT_EQ(CleanToolbarSeparators(&bar), 0);
