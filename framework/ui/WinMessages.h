@@ -165,19 +165,7 @@ struct SCROLLINFO {
 typedef SCROLLINFO* LPSCROLLINFO;
 
 // ---- ShowWindow, SetWindowPos, RedrawWindow
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
+// (the SW_ show codes are in core/wintypes.h)
 
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
