@@ -137,7 +137,7 @@ int CDatabNet::OpenNet(CString source, int readOnly) {
         if (g_isdynaset) {
           // The caller's "ODBC;DSN=name" is a connect text already; a bare name becomes "DSN=name".
           CString connect = source.Left(5).CompareNoCase("ODBC;") == 0 ? source.Mid(5) : "DSN=" + source;
-          return OpenEx(connect, readOnly ? CDatabase::openReadOnly : 0) != FALSE;
+          return OpenEx(connect, readOnly ? static_cast<DWORD>(CDatabase::openReadOnly) : 0u) != FALSE;
         }
         return Open(source, FALSE, readOnly ? TRUE : FALSE, "ODBC;", TRUE) != FALSE;
       },

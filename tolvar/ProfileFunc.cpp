@@ -7,7 +7,9 @@
 
 #include "core/MessageBox.h"
 #include "res/Resources.h"
+#include "core/Path.h"
 #include "system/FileSystem.h"
+#include "system/Module.h"
 #include "system/Profile.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
@@ -114,6 +116,36 @@ int SHDeleteFilesS(CString files) {
 HINSTANCE LoadResDll(CString module) { return AfxLoadLanguageLibrary(module, "' has not been found."); }
 
 bool IsNT() { return true; }
+
+bool GetVerFixedInfo(VS_FIXEDFILEINFO& info, const char* file) {
+  // The system's programs and libraries carry the version they were built with; a file counts as
+  // one of them when it lies in the programs' folder or beside the framework's libraries and is an
+  // executable image.
+  std::string path;
+  if (!file) {
+    char self[4096];
+    DWORD n = GetModuleFileName(nullptr, self, sizeof self);
+    if (!n || n >= sizeof self) return false;
+    path = self;
+  } else {
+    path = ulm::ResolvePath(GetFullPath(file).str());
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    if (dir != ulm::ProgramFolder() && dir != ulm::FrameworkFolder()) return false;
+  }
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char magic[4] = {0};
+  size_t got = fread(magic, 1, 4, f);
+  fclose(f);
+  if (got != 4 || memcmp(magic, "\x7f" "ELF", 4) != 0) return false;
+  info = VS_FIXEDFILEINFO();
+  info.dwFileVersionMS = info.dwProductVersionMS = (ULM_VERSION_MAJOR << 16) | ULM_VERSION_MINOR;
+  info.dwFileVersionLS = info.dwProductVersionLS = (ULM_VERSION_PATCH << 16);
+  info.dwFileOS = 0x40004;  // 32-bit desktop platform, as the system's programs declare
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  info.dwFileType = (name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos) ? 2 : 1;  // library : program
+  return true;
+}
 
 long ent(double x) {
   long t = static_cast<long>(x);

@@ -31,12 +31,7 @@ BOOL CArchiveException::GetErrorMessage(char* pszError, UINT nMaxError, UINT* pn
       "%s contains an incorrect schema.",
   };
   int cause = (m_cause >= 0 && m_cause <= badSchema) ? m_cause : generic;
-  CString name = m_strFileName.IsEmpty() ? CString("an unnamed file") : m_strFileName;
-  CString text;
-  text.Format(texts[cause], name.GetString());
-  std::strncpy(pszError, text, nMaxError - 1);
-  pszError[nMaxError - 1] = '\0';
-  return TRUE;
+  return ulm::FormatFileErrorText(texts[cause], m_strFileName, pszError, nMaxError);
 }
 
 void AfxThrowArchiveException(int cause, const char* lpszArchiveName) {

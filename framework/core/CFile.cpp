@@ -63,12 +63,7 @@ BOOL CFileException::GetErrorMessage(char* pszError, UINT nMaxError, UINT* pnHel
       "An attempt was made to access %s past its end.",
   };
   int cause = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : generic;
-  CString name = m_strFileName.IsEmpty() ? CString("an unnamed file") : m_strFileName;
-  CString text;
-  text.Format(texts[cause], name.GetString());
-  std::strncpy(pszError, text, nMaxError - 1);
-  pszError[nMaxError - 1] = '\0';
-  return TRUE;
+  return ulm::FormatFileErrorText(texts[cause], m_strFileName, pszError, nMaxError);
 }
 
 int CFileException::OsErrorToException(LONG lOsError) {

@@ -21,3 +21,12 @@ int CException::ReportError(UINT nType, UINT nMessageID) {
 void AfxThrowUserException() { throw new CUserException; }
 void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
+
+BOOL ulm::FormatFileErrorText(const char* format, const CString& fileName, char* pszError, UINT nMaxError) {
+  CString name = fileName.IsEmpty() ? CString("an unnamed file") : fileName;
+  CString text;
+  text.Format(format, name.GetString());
+  std::strncpy(pszError, text, nMaxError - 1);
+  pszError[nMaxError - 1] = '\0';
+  return TRUE;
+}

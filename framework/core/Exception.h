@@ -29,6 +29,12 @@ class ULM_EXPORT CMemoryException : public CException {};
 
 class ULM_EXPORT CNotSupportedException : public CException {};
 
+namespace ulm {
+// The message of a file or archive error: format holds one %s for the file's name ("an unnamed
+// file" when it has none). Copies it into the caller's buffer, cut to its size; returns TRUE.
+ULM_EXPORT BOOL FormatFileErrorText(const char* format, const CString& fileName, char* pszError, UINT nMaxError);
+}  // namespace ulm
+
 ULM_EXPORT void AfxThrowUserException();
 ULM_EXPORT void AfxThrowMemoryException();
 ULM_EXPORT void AfxThrowNotSupportedException();

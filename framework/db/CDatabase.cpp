@@ -298,12 +298,14 @@ CString CDatabase::GetDatabaseName() const {
 std::string CDatabase::CatalogName(const std::string& strName) const {
   std::string name = strName;
   if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-  if (m_cFoldNames)
-    for (char& c : name)
+  if (m_cFoldNames) {
+    for (char& c : name) {
       if (c >= 'A' && c <= 'Z' && m_cFoldNames == 'L')
         c = static_cast<char>(c - 'A' + 'a');
       else if (c >= 'a' && c <= 'z' && m_cFoldNames == 'U')
         c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
   return name;
 }
 

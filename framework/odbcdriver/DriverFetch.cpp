@@ -363,7 +363,7 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
     case SQL_C_TIME: {
       Timestamp t;
       if (!ParseTimestamp(v, t))
-        return s->Error("22018", 0, "Invalid character value for cast specification (date)");
+        return s->Error("22018", 0, "Invalid character value for the conversion (date)");
       if (cType == SQL_C_TYPE_TIMESTAMP || cType == SQL_C_TIMESTAMP) {
         if (target) {
           auto* o = static_cast<SQL_TIMESTAMP_STRUCT*>(target);
@@ -402,7 +402,7 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
   long long iv = 0;
   double dv = 0;
   if (!AsNumber(v, isInt, iv, dv))
-    return s->Error("22018", 0, "Invalid character value for cast specification");
+    return s->Error("22018", 0, "Invalid character value for the conversion");
   if (!isInt && (cType != SQL_C_DOUBLE && cType != SQL_C_FLOAT)) {
     if (std::isnan(dv) || dv >= 9.3e18 || dv <= -9.3e18)
       return s->Error("22003", 0, "Numeric value out of range");

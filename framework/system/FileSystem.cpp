@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -653,3 +654,31 @@ void _makepath(char* path, const char* drive, const char* dir, const char* fname
   memcpy(path, p.data(), n);
   path[n] = '\0';
 }
+
+namespace ulm {
+
+namespace {
+std::recursive_mutex& FolderLockMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+}  // namespace
+
+FolderLock::FolderLock(const std::string& folder) : m_guard(FolderLockMutex()) {
+  m_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_fd >= 0) flock(m_fd, LOCK_EX);
+}
+
+FolderLock::~FolderLock() {
+  if (m_fd >= 0) {
+    flock(m_fd, LOCK_UN);
+    close(m_fd);
+  }
+}
+
+std::string FolderLock::FolderOf(const std::string& file) {
+  size_t k = file.rfind('/');
+  return k == std::string::npos ? "." : (k == 0 ? "/" : file.substr(0, k));
+}
+
+}  // namespace ulm

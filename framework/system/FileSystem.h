@@ -3,6 +3,7 @@
 // temporary names. Every name goes through ulm::ResolvePath ('\' or '/', any case).
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "core/wintypes.h"
@@ -105,4 +106,21 @@ ULM_EXPORT bool MakeFolders(const std::string& path);
 ULM_EXPORT bool WriteFileAtomic(const std::string& path, const std::string& data);
 // Whether name matches a pattern of '*' and '?' without regard to case.
 ULM_EXPORT bool MatchPattern(const char* pattern, const char* name);
+
+// Holds a folder locked against other writers (the threads of this process and other processes)
+// while a file in it is read, changed and replaced, so that two writers never lose each other's
+// changes. The folder must exist.
+class ULM_EXPORT FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // The folder of a file name ("." for a name without one).
+  static std::string FolderOf(const std::string& file);
+
+ private:
+  std::lock_guard<std::recursive_mutex> m_guard;
+  int m_fd = -1;
+};
 }  // namespace ulm

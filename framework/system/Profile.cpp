@@ -246,29 +246,6 @@ bool HasLineBreak(LPCTSTR s) {
   return s && strpbrk(s, "\r\n") != nullptr;
 }
 
-// Holds the folder of a profile locked against other writers (threads and processes) while a file
-// is read, changed and replaced, so that two writers never lose each other's keys.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& file) : m_guard(s_lock) {
-    size_t k = file.rfind('/');
-    std::string dir = k == std::string::npos ? "." : (k == 0 ? "/" : file.substr(0, k));
-    m_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd >= 0) flock(m_fd, LOCK_EX);
-  }
-  ~FolderLock() {
-    if (m_fd >= 0) {
-      flock(m_fd, LOCK_UN);
-      close(m_fd);
-    }
-  }
-
- private:
-  static std::mutex s_lock;
-  std::lock_guard<std::mutex> m_guard;
-  int m_fd = -1;
-};
-std::mutex FolderLock::s_lock;
 
 // Reads the file, lets change() alter it, and writes it back when change() says it changed.
 template <typename F>
@@ -281,7 +258,7 @@ BOOL Modify(LPCTSTR lpFileName, F change) {
   // A link is followed, so that the file it names is the one changed.
   char real[4096];
   if (realpath(path.c_str(), real)) path = real;
-  FolderLock lock(path);
+  ulm::FolderLock lock(ulm::FolderLock::FolderOf(path));
   std::string data;
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;

@@ -169,6 +169,11 @@ std::string StoreFolder() {
   return ulm::UserConfigFolder() + "registry/";
 }
 
+// Serialises changes of the store among the threads and processes of the user.
+struct StoreLock : ulm::FolderLock {
+  StoreLock() : ulm::FolderLock((ulm::MakeFolders(StoreFolder()), StoreFolder())) {}
+};
+
 std::string ReadFile(const std::string& path) {
   std::string data;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -180,28 +185,6 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
-// Serialises changes of the store among the threads and processes of the user.
-class StoreLock {
- public:
-  StoreLock() : m_guard(s_lock) {
-    std::string dir = StoreFolder();
-    ulm::MakeFolders(dir);
-    m_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd >= 0) flock(m_fd, LOCK_EX);
-  }
-  ~StoreLock() {
-    if (m_fd >= 0) {
-      flock(m_fd, LOCK_UN);
-      close(m_fd);
-    }
-  }
-
- private:
-  static std::mutex s_lock;
-  std::lock_guard<std::mutex> m_guard;
-  int m_fd = -1;
-};
-std::mutex StoreLock::s_lock;
 
 Store LoadStore(int root) {
   return ParseStore(ReadFile(StoreFolder() + kRootFiles[root]));

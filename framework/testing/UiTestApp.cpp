@@ -133,6 +133,19 @@ void TypeText(HWND hWnd, const char* utf8) {
   }
 }
 
+void PressChar(HWND hWnd, const char* utf8Char, bool bAlt) {
+  QWidget* w = InputWidget(hWnd);
+  if (!w || !utf8Char) return;
+  QString text = QString::fromUtf8(utf8Char);
+  // Latin letters and digits have their own key codes; other letters are keyed by their capital.
+  int key = text.isEmpty() ? 0 : (int)text.toUpper().toUcs4().value(0);
+  Qt::KeyboardModifiers m = bAlt ? Qt::AltModifier : Qt::NoModifier;
+  QKeyEvent press(QEvent::KeyPress, key, m, 0, 0, 0, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, m, 0, 0, 0, text);
+  QApplication::sendEvent(w, &release);
+}
+
 void PressKey(HWND hWnd, int vk, bool bShift, bool bCtrl, bool bRightCtrl) {
   QWidget* w = InputWidget(hWnd);
   if (!w) return;

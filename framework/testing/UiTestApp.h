@@ -26,6 +26,9 @@ void DoubleClick(HWND hWnd, int x = -1, int y = -1);
 void TypeText(HWND hWnd, const char* utf8);
 // A key by virtual-key code; bRightCtrl marks the right Ctrl key.
 void PressKey(HWND hWnd, int vk, bool bShift = false, bool bCtrl = false, bool bRightCtrl = false);
+// Alt with a character key (one UTF-8 character, Cyrillic letters too), as a dialog's mnemonic;
+// bAlt false types the character alone.
+void PressChar(HWND hWnd, const char* utf8Char, bool bAlt = true);
 // Posts a click into the event queue instead of sending it (it waits for a pump).
 void PostClick(HWND hWnd);
 

@@ -389,13 +389,13 @@ HCURSOR CWinApp::LoadOEMCursor(UINT nIDCursor) const {
   return ::LoadCursor(nullptr, reinterpret_cast<LPCTSTR>((uintptr_t)nIDCursor));
 }
 HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
-  return reinterpret_cast<HICON>(const_cast<char*>(lpszResourceName));
+  return ulm::ui::LoadIconResource(nullptr, lpszResourceName);
 }
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
-  return reinterpret_cast<HICON>((uintptr_t)nIDResource);
+  return ulm::ui::LoadIconResource(nullptr, MAKEINTRESOURCE(nIDResource));
 }
 HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const {
-  return reinterpret_cast<HICON>(const_cast<char*>(lpszIconName));
+  return ulm::ui::LoadStandardIconById(lpszIconName);
 }
 
 void CWinApp::DoWaitCursor(int nCode) {

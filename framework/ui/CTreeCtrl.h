@@ -27,7 +27,16 @@ typedef _TREEITEM* HTREEITEM;
 #define TVIS_EXPANDED 0x0020
 #define TVIS_EXPANDEDONCE 0x0040
 #define I_CHILDRENCALLBACK (-1)
+// State images: bits 12-15 of the state are the index in the state image list (TVSIL_STATE);
+// with TVS_CHECKBOXES 1 is unchecked and 2 checked.
+#define TVIS_STATEIMAGEMASK 0xF000
+#define TVIS_OVERLAYMASK 0x0F00
+#define INDEXTOSTATEIMAGEMASK(i) ((UINT)(i) << 12)
+// In an answer to TVN_GETDISPINFO: the tree keeps what the parent gave.
+#define TVIF_DI_SETITEM 0x1000
+#ifndef LPSTR_TEXTCALLBACK
 #define LPSTR_TEXTCALLBACK ((LPTSTR)(LONG_PTR)-1)
+#endif
 
 #define TVGN_ROOT 0x0000
 #define TVGN_NEXT 0x0001
@@ -153,6 +162,11 @@ class ULM_EXPORT CTreeCtrl : public CWnd {
   DWORD_PTR GetItemData(HTREEITEM hItem) const;
   BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
   UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
+  // Check boxes of a TVS_CHECKBOXES tree (the state image 2 when checked, 1 when not).
+  BOOL GetCheck(HTREEITEM hItem) const { return (GetItemState(hItem, TVIS_STATEIMAGEMASK) >> 12) == 2; }
+  BOOL SetCheck(HTREEITEM hItem, BOOL fCheck = TRUE) {
+    return SetItemState(hItem, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), TVIS_STATEIMAGEMASK);
+  }
   BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
   BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
   BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);

@@ -17,6 +17,7 @@ class CDataExchange;
 class CMenu;
 class CScrollBar;
 class CDC;
+class CRgn;
 struct PAINTSTRUCT;
 
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
@@ -209,10 +210,14 @@ class ULM_EXPORT CWnd : public CCmdTarget {
   void DrawMenuBar();
   void Invalidate(BOOL bErase = TRUE);
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
-  void InvalidateRgn(void* pRgn, BOOL bErase = TRUE);
+  // The update region: what is invalid and not yet painted (client coordinates). A paint event
+  // repaints only that; parts validated again before it are not repainted.
+  void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE);
   void ValidateRect(LPCRECT lpRect);
+  void ValidateRgn(CRgn* pRgn);
+  int GetUpdateRgn(CRgn* pRgn, BOOL bErase = FALSE);
   void UpdateWindow();
-  BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
+  BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
                     UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
   void SetRedraw(BOOL bRedraw = TRUE);
@@ -347,7 +352,13 @@ ULM_EXPORT UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPR
 ULM_EXPORT BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 ULM_EXPORT BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 ULM_EXPORT BOOL UpdateWindow(HWND hWnd);
-ULM_EXPORT BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void* hrgnUpdate, UINT flags);
+ULM_EXPORT BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+ULM_EXPORT BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+ULM_EXPORT BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
+ULM_EXPORT BOOL ValidateRgn(HWND hWnd, HRGN hRgn);
+ULM_EXPORT BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+// Copies the update region into hRgn (an existing region); returns its kind (NULLREGION ...).
+ULM_EXPORT int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 ULM_EXPORT BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 ULM_EXPORT BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 ULM_EXPORT int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
@@ -379,6 +390,8 @@ ULM_EXPORT SHORT GetAsyncKeyState(int vKey);
 ULM_EXPORT HCURSOR SetCursor(HCURSOR hCursor);
 ULM_EXPORT HCURSOR GetCursor();
 ULM_EXPORT HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName);
+// The window's class name ("Button", "#32770", a registered class ...); its length, 0 on failure.
+ULM_EXPORT int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount);
 ULM_EXPORT BOOL GetCursorPos(LPPOINT lpPoint);
 ULM_EXPORT BOOL SetCursorPos(int x, int y);
 ULM_EXPORT BOOL ClipCursor(const RECT* lpRect);
@@ -389,6 +402,43 @@ ULM_EXPORT int ShowCursor(BOOL bShow);
 ULM_EXPORT COLORREF GetSysColor(int nIndex);
 ULM_EXPORT HBRUSH GetSysColorBrush(int nIndex);
 ULM_EXPORT int GetSystemMetrics(int nIndex);
+
+// Monitors: the screens the windows show on.
+ULM_DECLARE_HANDLE(HMONITOR);
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
+// The monitor that holds most of the window (rectangle, point); with none, dwFlags decides:
+// NULL, the primary monitor or the nearest one.
+ULM_EXPORT HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags);
+ULM_EXPORT HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
+ULM_EXPORT HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
+ULM_EXPORT BOOL GetMonitorInfo(HMONITOR hMonitor, LPMONITORINFO lpmi);
+
+// Mouse tracking: WM_MOUSELEAVE when the mouse leaves the window, WM_MOUSEHOVER when it rests
+// in it for the hover time; each is sent once per request.
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
+ULM_EXPORT BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+#define _TrackMouseEvent TrackMouseEvent
 ULM_EXPORT void MessageBeep(UINT uType);
 ULM_EXPORT int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType);
 // Rectangle of the whole desktop and of its work area, and of the monitor nearest a window.

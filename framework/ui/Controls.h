@@ -4,6 +4,7 @@
 
 #include "core/CString.h"
 #include "ui/CWnd.h"
+#include "ui/Gdi.h"
 
 class CImageList;
 
@@ -57,6 +58,49 @@ class ULM_EXPORT CButton : public CWnd {
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
+
+// A push button that shows bitmaps of the resource libraries: the up image, and optionally the
+// pressed, focused and disabled ones. The button is owner-drawn (BS_OWNERDRAW) and draws itself.
+class ULM_EXPORT CBitmapButton : public CButton {
+  DECLARE_DYNAMIC(CBitmapButton)
+
+ public:
+  BOOL LoadBitmaps(LPCTSTR lpszBitmapResource, LPCTSTR lpszBitmapResourceSel = nullptr,
+                   LPCTSTR lpszBitmapResourceFocus = nullptr, LPCTSTR lpszBitmapResourceDisabled = nullptr);
+  BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0, UINT nIDBitmapResourceFocus = 0,
+                   UINT nIDBitmapResourceDisabled = 0);
+  // Subclasses the dialog's button and loads the bitmaps its text names ("NAME" gives NAMEU, NAMED,
+  // NAMEF and NAMEX), then takes the up image's size.
+  BOOL AutoLoad(UINT nID, CWnd* pParent);
+  void SizeToContent();
+  void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
+
+  CBitmap m_bitmap;
+  CBitmap m_bitmapSel;
+  CBitmap m_bitmapFocus;
+  CBitmap m_bitmapDisabled;
+
+ protected:
+  void PreSubclassWindow() override;
+
+ private:
+  void ShowImages();
+};
+
+// Icons of the resource libraries (IDI_* numbers with a null instance give the standard ones).
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
+#define IDI_WINLOGO MAKEINTRESOURCE(32517)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ERROR IDI_HAND
+#define IDI_INFORMATION IDI_ASTERISK
+ULM_EXPORT HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
+ULM_EXPORT BOOL DestroyIcon(HICON hIcon);
+// The size of an icon's picture in pixels (FALSE for a handle that is no icon).
+ULM_EXPORT BOOL GetIconSize(HICON hIcon, SIZE* pSize);
 
 class ULM_EXPORT CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
@@ -414,6 +458,15 @@ class ULM_EXPORT CListCtrl : public CWnd {
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
     return (BOOL)SendMessage(LVM_SORTITEMS, (WPARAM)dwData, (LPARAM)pfnCompare);
   }
+  // A virtual list (LVS_OWNERDATA) holds nItems rows whose texts and images come through
+  // LVN_GETDISPINFO; other lists take the count as a hint.
+  BOOL SetItemCountEx(int iCount, DWORD dwFlags = LVSICF_NOINVALIDATEALL) {
+    return (BOOL)SendMessage(LVM_SETITEMCOUNT, (WPARAM)iCount, (LPARAM)dwFlags);
+  }
+  void SetItemCount(int nItems) { SendMessage(LVM_SETITEMCOUNT, (WPARAM)nItems, 0); }
+  // LV_VIEW_ICON, LV_VIEW_DETAILS, LV_VIEW_SMALLICON or LV_VIEW_LIST.
+  DWORD SetView(int iView) { return (DWORD)SendMessage(LVM_SETVIEW, (WPARAM)iView); }
+  DWORD GetView() const { return (DWORD)::SendMessage(m_hWnd, LVM_GETVIEW, 0, 0); }
   DWORD SetExtendedStyle(DWORD dwNewStyle) {
     return (DWORD)SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)dwNewStyle);
   }

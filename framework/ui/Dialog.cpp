@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QWidget>
 #include <cerrno>
 #include <cfloat>
@@ -11,9 +12,11 @@
 #include <cstring>
 
 #include "core/MessageBox.h"
+#include "core/Utf8.h"
 #include "res/Templates.h"
 #include "ui/CDialog.h"
 #include "ui/CWinApp.h"
+#include "ui/Menu.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -95,6 +98,35 @@ DialogClass& dialogClass() {
   return d;
 }
 
+// The MENU of a template: the bar shows above the controls, and the dialog grows by its height.
+void AttachTemplateMenu(HWND h, const ulm::res::DialogTemplate* t) {
+  CString name;
+  LPCTSTR lpszName = nullptr;
+  if (t->menu.isNumber) {
+    lpszName = MAKEINTRESOURCE(t->menu.number);
+  } else {
+    name = t->menu.text.c_str();
+    lpszName = name;
+  }
+  CMenu menu;
+  if (!menu.LoadMenu(lpszName)) return;
+  HMENU hMenu = menu.Detach();
+  if (!::SetMenu(h, hMenu)) {
+    ::DestroyMenu(hMenu);
+    return;
+  }
+  WndRec* r = Lookup(h);
+  QWidget* w = r ? r->widget.data() : nullptr;
+  QMenuBar* bar = w ? w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!bar) return;
+  int mh = bar->sizeHint().height();
+  for (HWND hc : r->children)
+    if (QWidget* cw = Widget(hc)) cw->move(cw->x(), cw->y() + mh);
+  w->setFixedSize(w->width(), w->height() + mh);
+  bar->setGeometry(0, 0, w->width(), mh);
+  bar->raise();
+}
+
 CString ControlClass(const ulm::res::ControlTemplate& c) {
   CString cls(c.className.c_str());
   if (cls.IsEmpty()) cls = "Static";
@@ -103,15 +135,141 @@ CString ControlClass(const ulm::res::ControlTemplate& c) {
 
 }  // namespace
 
-// Runs a window through the Enter, Escape, Tab and arrow keys of a dialog.
+namespace {
+
+// The mnemonic of a control's text in lower case: the character after a single '&' ("&&" shows an
+// ampersand); 0 when the text has none.
+char32_t MnemonicOf(const CString& text) {
+  const char* s = text.GetString();
+  size_t n = strlen(s);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (s[i] != '&') continue;
+    if (s[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    int len = 0;
+    return ulm::utf8::ToLower(ulm::utf8::Decode(s, n, i + 1, &len));
+  }
+  return 0;
+}
+
+bool IsDialogWindow(const WndRec* r) {
+  return r && r->proc == &dialogClass();
+}
+
+// The controls of a dialog in their order, those of child dialogs (pages) and WS_EX_CONTROLPARENT
+// windows included; hidden windows and their controls are left out.
+void CollectControls(HWND h, std::vector<HWND>& out) {
+  WndRec* r = Lookup(h);
+  if (!r) return;
+  for (HWND c : r->children) {
+    WndRec* cr = Lookup(c);
+    if (!cr || !cr->alive || !::IsWindowVisible(c)) continue;
+    if (IsDialogWindow(cr) || (cr->exStyle & WS_EX_CONTROLPARENT))
+      CollectControls(c, out);
+    else
+      out.push_back(c);
+  }
+}
+
+// Which controls carry mnemonics: buttons and text statics (not SS_NOPREFIX).
+bool TakesMnemonic(const WndRec* r) {
+  if (r->className.CompareNoCase("Button") == 0) return true;
+  if (r->className.CompareNoCase("Static") != 0 || (r->style & SS_NOPREFIX)) return false;
+  UINT t = r->style & SS_TYPEMASK;
+  return t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP;
+}
+
+bool IsLabel(const WndRec* r) {
+  return r->className.CompareNoCase("Static") == 0 ||
+         (r->className.CompareNoCase("Button") == 0 && (r->style & BS_TYPEMASK) == BS_GROUPBOX);
+}
+
+void FocusControl(HWND hDlg, HWND h) {
+  ::SendMessage(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(h), TRUE);
+}
+
+// Alt+letter (or a letter where the focused control takes no characters): the control whose text
+// has that mnemonic acts. A label gives the focus to the next control that is no label; a button
+// is pressed (check boxes and radio buttons take the focus too). Several controls with the same
+// letter take the focus in turn, pressing none.
+BOOL DialogMnemonic(HWND hDlg, HWND hFocus, char32_t ch) {
+  if (ch <= ' ') return FALSE;
+  // A child dialog (a property page) shares the letters of the dialog that holds it.
+  for (WndRec* r = Lookup(hDlg); r && (r->style & WS_CHILD);) {
+    WndRec* p = Lookup(r->hParent);
+    if (!IsDialogWindow(p)) break;
+    hDlg = p->h;
+    r = p;
+  }
+  ch = ulm::utf8::ToLower(ch);
+  std::vector<HWND> controls;
+  CollectControls(hDlg, controls);
+  size_t n = controls.size();
+  if (n == 0) return FALSE;
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (controls[i] == hFocus) start = i + 1;
+  std::vector<size_t> matches;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (start + k) % n;
+    WndRec* r = Lookup(controls[i]);
+    if (!r || !TakesMnemonic(r) || !::IsWindowEnabled(controls[i])) continue;
+    CString text;
+    CWnd::FromHandle(controls[i])->GetWindowText(text);
+    if (MnemonicOf(text) == ch) matches.push_back(i);
+  }
+  if (matches.empty()) return FALSE;
+  size_t i = matches[0];
+  WndRec* r = Lookup(controls[i]);
+  if (IsLabel(r)) {
+    for (size_t k = 1; k < n; ++k) {
+      HWND next = controls[(i + k) % n];
+      WndRec* nr = Lookup(next);
+      if (!nr || IsLabel(nr)) continue;
+      if (::IsWindowEnabled(next)) FocusControl(nr->hParent ? nr->hParent : hDlg, next);
+      break;
+    }
+    return TRUE;
+  }
+  HWND b = controls[i];
+  if (matches.size() > 1) {
+    FocusControl(r->hParent ? r->hParent : hDlg, b);
+    return TRUE;
+  }
+  UINT kind = r->style & BS_TYPEMASK;
+  if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON && kind != BS_OWNERDRAW)
+    FocusControl(r->hParent ? r->hParent : hDlg, b);
+  ::SendMessage(b, BM_CLICK, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+// Runs a window through the Enter, Escape, Tab and arrow keys of a dialog, and its mnemonics.
 BOOL DialogKey(HWND hDlg, MSG* msg) {
-  if (msg->message != WM_KEYDOWN) return FALSE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSCHAR && msg->message != WM_CHAR) return FALSE;
   if (!IsInTree(hDlg, msg->hwnd)) return FALSE;
   WndRec* ctl = Lookup(msg->hwnd);
   UINT code = 0;
   if (ctl && msg->hwnd != hDlg)
     code = (UINT)::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+  if (msg->message == WM_SYSCHAR) {
+    if (DialogMnemonic(hDlg, msg->hwnd, (char32_t)msg->wParam)) return TRUE;
+    MessageBeep(0);
+    return TRUE;
+  }
   if (code & DLGC_WANTALLKEYS) return FALSE;
+  if (msg->message == WM_CHAR) {
+    // Plain letters act as mnemonics only where the focus is on a button (or the dialog itself):
+    // windows of the program's own classes keep the characters they are typed.
+    if (code & (DLGC_WANTCHARS | DLGC_HASSETSEL)) return FALSE;
+    const UINT buttons =
+        DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_STATIC;
+    if (msg->hwnd != hDlg && !(code & buttons)) return FALSE;
+    return DialogMnemonic(hDlg, msg->hwnd, (char32_t)msg->wParam);
+  }
   CWnd* dlg = CWnd::FromHandle(hDlg);
   switch (msg->wParam) {
     case VK_RETURN: {
@@ -289,11 +447,21 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   HWND h = CreateWindowFor(pWnd, cs, false);
   if (!h) return nullptr;
   WndRec* r = Lookup(h);
+  // A template's CLASS names a class the program registered: the window keeps the dialog's
+  // behaviour and takes the class's name (for FindWindow and GetClassName), cursor and icon.
+  if (!t->className.empty()) {
+    WNDCLASS wc{};
+    if (GetClassInfo(nullptr, t->className.c_str(), &wc)) {
+      r->className = wc.lpszClassName;
+      if (wc.hIcon) r->icons[1] = wc.hIcon;
+    }
+  }
   QWidget* w = r->widget;
   w->setFont(font);
   w->resize(cs.cx, cs.cy);
   if (!child) {
-    w->setFixedSize(cs.cx, cs.cy);
+    // A dialog with a sizing border can be resized; any other keeps its template's size.
+    if (!(t->style & WS_THICKFRAME)) w->setFixedSize(cs.cx, cs.cy);
     // Top-level dialogs open centred over their owner (or the screen).
     pWnd->CenterWindow();
     if (t->style & DS_ABSALIGN) w->move(cs.x, cs.y);
@@ -321,6 +489,8 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
     WndRec* cr = Lookup(hc);
     cr->ownObject = std::move(obj);
     if (cr->pWnd == nullptr) cr->pWnd = cr->ownObject.get();
+    ApplyTemplateImage(hc, c);
+    cr = Lookup(hc);
     if (cr->widget) {
       if (cls.CompareNoCase("ComboBox") == 0) {
         // The template's height of a combo box includes its dropped list.
@@ -332,6 +502,7 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
       if (c.style & WS_VISIBLE) cr->widget->show();
     }
   }
+  if (t->hasMenu && !child) AttachTemplateMenu(h, t);
   return h;
 }
 }  // namespace ulm::ui

@@ -16,6 +16,8 @@ QPixmap ImageListPixmap(HIMAGELIST h, int index);
 namespace {
 
 QString Q(const char* s) {
+  // LPSTR_TEXTCALLBACK is no text: the parent gives it when asked.
+  if (s == LPSTR_TEXTCALLBACK) return QString();
   return QString::fromUtf8(s ? s : "");
 }
 
@@ -23,16 +25,111 @@ const int kParamRole = Qt::UserRole;
 const int kImageRole = Qt::UserRole + 1;
 const int kStateRole = Qt::UserRole + 2;  // states other than selection and focus
 
+const int kCallbackRole = Qt::UserRole + 3;  // bits: text of column n asked for (1 << n), image (1 << 31)
+const unsigned kImageCallback = 0x80000000u;
+const int kMaxVirtualRows = 10000000;
+
 struct ListViewData {
   bool quiet = false;
-  HIMAGELIST images = nullptr;
+  HIMAGELIST images = nullptr;        // small images (report, small icon and list views)
+  HIMAGELIST normalImages = nullptr;  // large images (icon view)
   DWORD exStyle = 0;
   QList<QTreeWidgetItem*> lastSelection;
+  int asking = 0;  // LVN_GETDISPINFO in progress (no nested questions)
+};
+
+ListViewData* DataOf(HWND h);
+HIMAGELIST ShownImages(HWND h);
+
+// An item whose text or image may come from the parent when shown (LPSTR_TEXTCALLBACK,
+// I_IMAGECALLBACK, and every item of a virtual list).
+class ListViewItem : public QTreeWidgetItem {
+ public:
+  explicit ListViewItem(HWND h) : m_h(h) {}
+  QVariant data(int column, int role) const override {
+    unsigned cb = QTreeWidgetItem::data(0, kCallbackRole).toUInt();
+    if (cb && (role == Qt::DisplayRole || role == Qt::EditRole) && column < 31 && (cb & (1u << column)))
+      return Ask(column, LVIF_TEXT).first;
+    if (cb && role == Qt::DecorationRole && column == 0 && (cb & kImageCallback)) {
+      HIMAGELIST il = ShownImages(m_h);
+      if (!il) return QVariant();
+      return QIcon(ImageListPixmap(il, Ask(0, LVIF_IMAGE).second));
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  std::pair<QString, int> Ask(int column, UINT mask) const {
+    WndRec* r = Lookup(m_h);
+    ListViewData* d = DataOf(m_h);
+    QTreeWidget* t = treeWidget();
+    if (!r || !d || !t || d->asking) return {QString(), -1};
+    char buf[512] = {0};
+    NMLVDISPINFO nm{};
+    nm.hdr.code = LVN_GETDISPINFO;
+    nm.item.mask = mask;
+    nm.item.iItem = t->indexOfTopLevelItem(const_cast<ListViewItem*>(this));
+    nm.item.iSubItem = column;
+    nm.item.pszText = buf;
+    nm.item.cchTextMax = (int)sizeof buf;
+    nm.item.lParam = (LPARAM)QTreeWidgetItem::data(0, kParamRole).toLongLong();
+    ++d->asking;
+    NotifyParentNm(*r, &nm.hdr);
+    if ((d = DataOf(m_h))) --d->asking;
+    // The parent may answer with its own buffer; a text that does not fit ours is cut at its end.
+    QString text;
+    if (nm.item.pszText && nm.item.pszText != LPSTR_TEXTCALLBACK) {
+      size_t n = strnlen(nm.item.pszText, nm.item.pszText == buf ? sizeof buf - 1 : 65535);
+      text = QString::fromUtf8(nm.item.pszText, (qsizetype)n);
+    }
+    int image = nm.item.iImage;
+    if ((nm.item.mask & LVIF_DI_SETITEM) && Lookup(m_h)) {
+      // The list keeps the answer from now on.
+      auto* self = const_cast<ListViewItem*>(this);
+      unsigned cb = QTreeWidgetItem::data(0, kCallbackRole).toUInt();
+      if (mask & LVIF_TEXT) {
+        cb &= ~(1u << column);
+        self->QTreeWidgetItem::setData(0, kCallbackRole, cb);
+        self->setText(column, text);
+      } else {
+        cb &= ~kImageCallback;
+        self->QTreeWidgetItem::setData(0, kCallbackRole, cb);
+        self->QTreeWidgetItem::setData(0, kImageRole, image);
+      }
+    }
+    return {text, image};
+  }
+  HWND m_h;
 };
 
 class ListViewWidget : public Hooked<QTreeWidget> {
  public:
   explicit ListViewWidget(QWidget* p) : Hooked<QTreeWidget>(p) {}
+
+ protected:
+  // A virtual list tells its parent which rows it is about to show, so that it can fetch them
+  // together.
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::Paint && m_rec && (m_rec->style & LVS_OWNERDATA) && topLevelItemCount() > 0) {
+      QModelIndex first = indexAt(QPoint(1, 1));
+      QModelIndex last = indexAt(QPoint(1, viewport()->height() - 1));
+      int from = first.isValid() ? first.row() : 0;
+      int to = last.isValid() ? last.row() : topLevelItemCount() - 1;
+      if (from != m_hintFrom || to != m_hintTo) {
+        m_hintFrom = from;
+        m_hintTo = to;
+        NMLVCACHEHINT nm{};
+        nm.hdr.code = LVN_ODCACHEHINT;
+        nm.iFrom = from;
+        nm.iTo = to;
+        NotifyParentNm(*m_rec, &nm.hdr);
+      }
+    }
+    return Hooked<QTreeWidget>::viewportEvent(e);
+  }
+
+ private:
+  int m_hintFrom = -1, m_hintTo = -1;
 };
 
 class ListViewClass : public WndClassProc {
@@ -72,6 +169,7 @@ class ListViewClass : public WndClassProc {
     t->header()->setStretchLastSection(false);
     t->setColumnCount(0);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if ((rec.style & LVS_TYPEMASK) != LVS_REPORT) ApplyView(rec);
     HWND h = rec.h;
     QObject::connect(t->header(), &QHeaderView::sectionClicked, [h](int section) {
       WndRec* r = Lookup(h);
@@ -141,6 +239,36 @@ class ListViewClass : public WndClassProc {
     return t;
   }
 
+  // The view: report shows the columns and their header; icon, small icon and list views show
+  // the items' labels with their images (large ones in the icon view) without a header.
+  static void ApplyView(WndRec& r) {
+    QTreeWidget* t = Tree(r);
+    if (!t) return;
+    DWORD view = r.style & LVS_TYPEMASK;
+    bool report = view == LVS_REPORT;
+    t->setHeaderHidden(!report || (r.style & LVS_NOCOLUMNHEADER));
+    for (int k = 1; k < t->columnCount(); ++k) t->setColumnHidden(k, !report);
+    if (!report && t->columnCount() == 0) t->setColumnCount(1);
+    if (!report)
+      t->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    else
+      t->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    ShowImages(r);
+  }
+
+  static void ShowImages(WndRec& r) {
+    QTreeWidget* t = Tree(r);
+    HIMAGELIST il = ShownImages(r.h);
+    int cx = 0, cy = 0;
+    if (CImageList* list = il ? CImageList::FromHandle(il) : nullptr) list->GetIconSize(&cx, &cy);
+    if (cx > 0 && cy > 0) t->setIconSize(QSize(cx, cy));
+    for (int k = 0; k < t->topLevelItemCount(); ++k) {
+      QTreeWidgetItem* it = t->topLevelItem(k);
+      if (it->data(0, kCallbackRole).toUInt() & kImageCallback) continue;
+      it->setIcon(0, QIcon(ImageListPixmap(il, it->data(0, kImageRole).toInt())));
+    }
+  }
+
   static HWND EditLabel(WndRec& r, int item) {
     QTreeWidget* t = Tree(r);
     if (item < 0 || item >= t->topLevelItemCount()) return nullptr;
@@ -185,14 +313,25 @@ class ListViewClass : public WndClassProc {
     return s & mask;
   }
 
+  static void SetCallback(QTreeWidgetItem* it, unsigned bit, bool on) {
+    unsigned cb = it->data(0, kCallbackRole).toUInt();
+    cb = on ? (cb | bit) : (cb & ~bit);
+    it->setData(0, kCallbackRole, cb);
+  }
+
   static void ApplyItem(WndRec& r, QTreeWidgetItem* it, const LVITEM* item) {
     int col = item->iSubItem;
-    if (item->mask & LVIF_TEXT) it->setText(col, Q(item->pszText));
+    if (item->mask & LVIF_TEXT) {
+      bool cb = item->pszText == LPSTR_TEXTCALLBACK;
+      if (col >= 0 && col < 31) SetCallback(it, 1u << col, cb);
+      it->setText(col, cb ? QString() : Q(item->pszText));
+    }
     if (col == 0) {
       if (item->mask & LVIF_PARAM) it->setData(0, kParamRole, QVariant((qlonglong)item->lParam));
       if (item->mask & LVIF_IMAGE) {
+        SetCallback(it, kImageCallback, item->iImage == I_IMAGECALLBACK);
         it->setData(0, kImageRole, item->iImage);
-        it->setIcon(0, QIcon(ImageListPixmap(Data(r).images, item->iImage)));
+        it->setIcon(0, QIcon(ImageListPixmap(ShownImages(r.h), item->iImage)));
       }
       if (item->mask & LVIF_STATE) SetState(r, it, item->state, item->stateMask);
     }
@@ -301,7 +440,11 @@ class ListViewClass : public WndClassProc {
             if (asc ? c > 0 : c < 0) break;
           }
         }
-        auto* it = new QTreeWidgetItem;
+        if (r.style & LVS_OWNERDATA) {  // a virtual list has only a count (LVM_SETITEMCOUNT)
+          *pResult = -1;
+          return true;
+        }
+        auto* it = new ListViewItem(r.h);
         it->setData(0, kParamRole, QVariant((qlonglong)0));
         if (d.exStyle & LVS_EX_CHECKBOXES) it->setCheckState(0, Qt::Unchecked);
         {
@@ -368,7 +511,10 @@ class ListViewClass : public WndClassProc {
             item->pszText[k] = 0;
           }
           if (item->mask & LVIF_PARAM) item->lParam = (LPARAM)it->data(0, kParamRole).toLongLong();
-          if (item->mask & LVIF_IMAGE) item->iImage = it->data(0, kImageRole).toInt();
+          if (item->mask & LVIF_IMAGE)
+            item->iImage = (it->data(0, kCallbackRole).toUInt() & kImageCallback)
+                               ? I_IMAGECALLBACK
+                               : it->data(0, kImageRole).toInt();
           if (item->mask & LVIF_STATE) item->state = GetState(r, it, item->stateMask);
         }
         *pResult = TRUE;
@@ -393,7 +539,9 @@ class ListViewClass : public WndClassProc {
           *pResult = FALSE;
           return true;
         }
-        t->topLevelItem(i)->setText(item->iSubItem, Q(item->pszText));
+        LVITEM text = *item;
+        text.mask = LVIF_TEXT;
+        ApplyItem(r, t->topLevelItem(i), &text);
         *pResult = TRUE;
         return true;
       }
@@ -430,6 +578,20 @@ class ListViewClass : public WndClassProc {
         return true;
       case LVM_FINDITEM: {
         auto* f = reinterpret_cast<const LVFINDINFO*>(lParam);
+        if (!f) {
+          *pResult = -1;
+          return true;
+        }
+        if (r.style & LVS_OWNERDATA) {
+          // Only the parent knows the rows of a virtual list.
+          NMLVFINDITEM nm{};
+          nm.hdr.code = LVN_ODFINDITEM;
+          nm.iStart = i + 1;
+          nm.lvfi = *f;
+          LRESULT found = NotifyParentNm(r, &nm.hdr);
+          *pResult = (found >= 0 && found < n) ? found : -1;
+          return true;
+        }
         for (int k = i + 1; k < n; ++k) {
           QTreeWidgetItem* it = t->topLevelItem(k);
           if ((f->flags & LVFI_PARAM) && (LPARAM)it->data(0, kParamRole).toLongLong() == f->lParam) {
@@ -487,19 +649,64 @@ class ListViewClass : public WndClassProc {
         *pResult = d.exStyle;
         return true;
       case LVM_SETIMAGELIST: {
-        HIMAGELIST old = d.images;
+        HIMAGELIST old = nullptr;
         if (wParam == LVSIL_SMALL || wParam == LVSIL_NORMAL) {
-          d.images = reinterpret_cast<HIMAGELIST>(lParam);
-          for (int k = 0; k < n; ++k) {
-            QTreeWidgetItem* it = t->topLevelItem(k);
-            it->setIcon(0, QIcon(ImageListPixmap(d.images, it->data(0, kImageRole).toInt())));
-          }
+          HIMAGELIST& slot = wParam == LVSIL_SMALL ? d.images : d.normalImages;
+          old = slot;
+          slot = reinterpret_cast<HIMAGELIST>(lParam);
+          ShowImages(r);
         }
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
       }
       case LVM_GETIMAGELIST:
-        *pResult = reinterpret_cast<LRESULT>(d.images);
+        *pResult = reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL  ? d.normalImages
+                                             : wParam == LVSIL_SMALL ? d.images
+                                                                     : nullptr);
+        return true;
+      case LVM_SETITEMCOUNT: {
+        // A virtual list holds as many rows as the program says; their texts and images come
+        // through LVN_GETDISPINFO. Other lists take the count as a hint only.
+        if (!(r.style & LVS_OWNERDATA)) {
+          *pResult = TRUE;
+          return true;
+        }
+        int want = ulm_max(0, i);
+        // Each row is an item of its own: a count beyond what memory can hold is refused and the
+        // list stays as it was.
+        if (want > kMaxVirtualRows) {
+          *pResult = FALSE;
+          return true;
+        }
+        bool old = d.quiet;
+        d.quiet = true;
+        while (t->topLevelItemCount() > want) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
+        QList<QTreeWidgetItem*> add;
+        for (int k = t->topLevelItemCount(); k < want; ++k) {
+          auto* it = new ListViewItem(r.h);
+          it->setData(0, kParamRole, QVariant((qlonglong)0));
+          it->setData(0, kCallbackRole, 0x7FFFFFFFu | kImageCallback);
+          add.push_back(it);
+        }
+        t->addTopLevelItems(add);
+        d.lastSelection = t->selectedItems();
+        d.quiet = old;
+        t->viewport()->update();
+        *pResult = TRUE;
+        return true;
+      }
+      case LVM_SETVIEW: {
+        if (wParam > LV_VIEW_LIST) {
+          *pResult = -1;
+          return true;
+        }
+        r.style = (r.style & ~LVS_TYPEMASK) | (DWORD)wParam;
+        ApplyView(r);
+        *pResult = 1;
+        return true;
+      }
+      case LVM_GETVIEW:
+        *pResult = r.style & LVS_TYPEMASK;
         return true;
       case LVM_EDITLABEL:
         *pResult = reinterpret_cast<LRESULT>(EditLabel(r, i));
@@ -510,7 +717,27 @@ class ListViewClass : public WndClassProc {
   UINT DlgCode(WndRec&) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 };
 
+ListViewData* DataOf(HWND h) {
+  WndRec* r = Lookup(h);
+  return r && r->extra && r->className.CompareNoCase("SysListView32") == 0
+             ? static_cast<ListViewData*>(r->extra)
+             : nullptr;
+}
+
+// The images the current view shows: large ones in the icon view (small ones when it has none).
+HIMAGELIST ShownImages(HWND h) {
+  WndRec* r = Lookup(h);
+  ListViewData* d = DataOf(h);
+  if (!r || !d) return nullptr;
+  if ((r->style & LVS_TYPEMASK) == LVS_ICON && d->normalImages) return d->normalImages;
+  return d->images ? d->images : d->normalImages;
+}
+
 }  // namespace
+
+void ListViewStyleChanged(WndRec& r) {
+  if (DataOf(r.h)) ListViewClass::ApplyView(r);
+}
 
 void ListViewRegister() {
   static ListViewClass lv;

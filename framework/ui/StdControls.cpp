@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -295,8 +296,12 @@ class ButtonClass : public WndClassProc {
   bool SetText(WndRec& r, const CString& text) override {
     if (auto* g = qobject_cast<QGroupBox*>(r.widget.data()))
       g->setTitle(StripMnemonic(Q(text)));
-    else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data()))
+    else if (auto* b = qobject_cast<QAbstractButton*>(r.widget.data())) {
+      // The letter after '&' shows underlined; pressing it is the dialog's business (IsDialogMessage),
+      // so Qt's own shortcut for it goes.
       b->setText(Q(text));
+      b->setShortcut(QKeySequence());
+    }
     return true;
   }
 
@@ -341,8 +346,9 @@ class ButtonClass : public WndClassProc {
         // A bitmap (or icon) button shows the picture in place of its text.
         HICON old = r.icons[1];
         r.icons[1] = reinterpret_cast<HICON>(lParam);
-        if (b && wParam == IMAGE_BITMAP) {
-          QPixmap pm = PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam));
+        if (b && (wParam == IMAGE_BITMAP || wParam == IMAGE_ICON)) {
+          QPixmap pm = wParam == IMAGE_ICON ? PixmapOfIcon(reinterpret_cast<HICON>(lParam))
+                                            : PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam));
           b->setIcon(QIcon(pm));
           b->setIconSize(pm.size());
           if (!pm.isNull()) b->setText(QString());
@@ -402,9 +408,12 @@ class StaticClass : public WndClassProc {
       case STM_SETIMAGE: {
         HICON old = r.icons[0];
         r.icons[0] = reinterpret_cast<HICON>(message == STM_SETICON ? wParam : (WPARAM)lParam);
-        if (message == STM_SETIMAGE && wParam == IMAGE_BITMAP)
-          if (auto* l = qobject_cast<QLabel*>(r.widget.data()))
+        if (auto* l = qobject_cast<QLabel*>(r.widget.data())) {
+          if (message == STM_SETIMAGE && wParam == IMAGE_BITMAP)
             l->setPixmap(PixmapOfBitmap(reinterpret_cast<HBITMAP>(lParam)));
+          else if (message == STM_SETICON || wParam == IMAGE_ICON)
+            l->setPixmap(PixmapOfIcon(r.icons[0]));
+        }
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;
       }
@@ -1921,7 +1930,10 @@ void ControlFocusNotify(WndRec& rec, bool in) {
     NotifyParent(rec, in ? BN_SETFOCUS : BN_KILLFOCUS);
 }
 
+void ListViewStyleChanged(WndRec& r);  // ListView.cpp
+
 void StyleChanged(WndRec& rec) {
+  if (rec.className.CompareNoCase("SysListView32") == 0) ListViewStyleChanged(rec);
   if (rec.className.CompareNoCase("Edit") == 0) {
     if (auto* l = qobject_cast<QLineEdit*>(rec.widget.data())) {
       l->setReadOnly(rec.style & ES_READONLY);

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
@@ -30,8 +31,12 @@ const int kSelImageRole = Qt::UserRole + 3;
 const int kChildrenRole = Qt::UserRole + 4;  // cChildren as given
 const int kStateRole = Qt::UserRole + 5;
 
+const int kCallbackRole = Qt::UserRole + 6;  // 1: text asked of the parent, 2: image, 4: selected image
+
 struct TreeData {
   HIMAGELIST images = nullptr;
+  HIMAGELIST stateImages = nullptr;
+  int asking = 0;  // TVN_GETDISPINFO in progress
   std::unordered_map<uintptr_t, QTreeWidgetItem*> items;
   uintptr_t next = 0x100;
   bool quiet = false;
@@ -56,14 +61,93 @@ QTreeWidgetItem* Item(WndRec& r, HTREEITEM h) {
   return it == m.end() ? nullptr : it->second;
 }
 
+// An item whose text or image the parent gives when it is shown (LPSTR_TEXTCALLBACK,
+// I_IMAGECALLBACK), through TVN_GETDISPINFO.
+class TreeViewItem : public QTreeWidgetItem {
+ public:
+  explicit TreeViewItem(HWND h) : m_h(h) {}
+  QVariant data(int column, int role) const override {
+    unsigned cb = QTreeWidgetItem::data(0, kCallbackRole).toUInt();
+    if ((cb & 1) && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+      return Ask(TVIF_TEXT).first;
+    if ((cb & 2) && column == 0 && role == Qt::DecorationRole) {
+      WndRec* r = Lookup(m_h);
+      if (!r || !Data(*r).images) return QVariant();
+      return QIcon(ImageListPixmap(Data(*r).images, Ask(TVIF_IMAGE).second));
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+  std::pair<QString, int> Ask(UINT mask) const {
+    WndRec* r = Lookup(m_h);
+    if (!r || !r->extra || Data(*r).asking) return {QString(), -1};
+    char buf[512] = {0};
+    NMTVDISPINFO nm{};
+    nm.hdr.code = TVN_GETDISPINFO;
+    nm.item.mask = mask | TVIF_HANDLE | TVIF_PARAM;
+    nm.item.hItem = Handle(const_cast<TreeViewItem*>(this));
+    nm.item.lParam = (LPARAM)QTreeWidgetItem::data(0, kParamRole).toLongLong();
+    nm.item.pszText = buf;
+    nm.item.cchTextMax = (int)sizeof buf;
+    ++Data(*r).asking;
+    NotifyParentNm(*r, &nm.hdr);
+    if ((r = Lookup(m_h))) --Data(*r).asking;
+    QString text;
+    if (nm.item.pszText && nm.item.pszText != LPSTR_TEXTCALLBACK) {
+      size_t n = strnlen(nm.item.pszText, nm.item.pszText == buf ? sizeof buf - 1 : 65535);
+      text = QString::fromUtf8(nm.item.pszText, (qsizetype)n);
+    }
+    if (r && (nm.item.mask & TVIF_DI_SETITEM)) {
+      auto* self = const_cast<TreeViewItem*>(this);
+      unsigned cb = QTreeWidgetItem::data(0, kCallbackRole).toUInt();
+      if (mask & TVIF_TEXT) {
+        self->QTreeWidgetItem::setData(0, kCallbackRole, cb & ~1u);
+        self->setText(0, text);
+      } else {
+        self->QTreeWidgetItem::setData(0, kCallbackRole, cb & ~2u);
+        self->QTreeWidgetItem::setData(0, kImageRole, nm.item.iImage);
+      }
+    }
+    return {text, nm.item.iImage};
+  }
+
+ private:
+  HWND m_h;
+};
+
+// The item's picture: its state image (when the tree has a state image list and the item a state
+// image index) before its own image.
+void ShowItemImages(WndRec& r, QTreeWidgetItem* it) {
+  TreeData& d = Data(r);
+  if (it->data(0, kCallbackRole).toUInt() & 2) return;  // asked of the parent when shown
+  QPixmap base = ImageListPixmap(d.images, it->data(0, kImageRole).toInt());
+  UINT idx = (it->data(0, kStateRole).toUInt() & TVIS_STATEIMAGEMASK) >> 12;
+  QPixmap st = (idx && d.stateImages && !(r.style & TVS_CHECKBOXES))
+                   ? ImageListPixmap(d.stateImages, (int)idx)
+                   : QPixmap();
+  if (st.isNull()) {
+    it->setIcon(0, QIcon(base));
+    return;
+  }
+  QPixmap both(st.width() + base.width(), ulm_max(st.height(), base.height()));
+  both.fill(Qt::transparent);
+  QPainter p(&both);
+  p.drawPixmap(0, 0, st);
+  if (!base.isNull()) p.drawPixmap(st.width(), 0, base);
+  p.end();
+  it->setIcon(0, QIcon(both));
+}
+
 void Fill(TVITEM& out, QTreeWidgetItem* it, WndRec& r) {
   out.hItem = Handle(it);
   out.lParam = (LPARAM)it->data(0, kParamRole).toLongLong();
   out.iImage = it->data(0, kImageRole).toInt();
   out.iSelectedImage = it->data(0, kSelImageRole).toInt();
-  out.state = it->data(0, kStateRole).toUInt() | (it->isSelected() ? TVIS_SELECTED : 0) |
-              (it->isExpanded() ? TVIS_EXPANDED : 0) | (it->font(0).bold() ? TVIS_BOLD : 0) |
-              (Data(r).dropHilite == it ? TVIS_DROPHILITED : 0);
+  UINT own = it->data(0, kStateRole).toUInt();
+  if (r.style & TVS_CHECKBOXES)  // the check box the user may have clicked
+    own = (own & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(it->checkState(0) == Qt::Checked ? 2 : 1);
+  if (it->data(0, kCallbackRole).toUInt() & 2) out.iImage = I_IMAGECALLBACK;
+  out.state = own | (it->isSelected() ? TVIS_SELECTED : 0) | (it->isExpanded() ? TVIS_EXPANDED : 0) |
+              (it->font(0).bold() ? TVIS_BOLD : 0) | (Data(r).dropHilite == it ? TVIS_DROPHILITED : 0);
 }
 
 LRESULT Notify(WndRec& r, UINT code, QTreeWidgetItem* oldItem, QTreeWidgetItem* newItem, UINT action) {
@@ -83,11 +167,20 @@ void ForgetItem(TreeData& d, QTreeWidgetItem* it) {
 }
 
 void ApplyItem(WndRec& r, QTreeWidgetItem* it, const TVITEM& item) {
-  if ((item.mask & TVIF_TEXT) && item.pszText != LPSTR_TEXTCALLBACK) it->setText(0, Q(item.pszText));
+  unsigned cb = it->data(0, kCallbackRole).toUInt();
+  if (item.mask & TVIF_TEXT) {
+    bool ask = item.pszText == LPSTR_TEXTCALLBACK;
+    cb = ask ? (cb | 1u) : (cb & ~1u);
+    it->setData(0, kCallbackRole, cb);
+    if (!ask) it->setText(0, Q(item.pszText));
+  }
   if (item.mask & TVIF_PARAM) it->setData(0, kParamRole, QVariant((qlonglong)item.lParam));
   if (item.mask & TVIF_IMAGE) {
+    bool ask = item.iImage == I_IMAGECALLBACK;
+    cb = ask ? (cb | 2u) : (cb & ~2u);
+    it->setData(0, kCallbackRole, cb);
     it->setData(0, kImageRole, item.iImage);
-    it->setIcon(0, QIcon(ImageListPixmap(Data(r).images, item.iImage)));
+    ShowItemImages(r, it);
   }
   if (item.mask & TVIF_SELECTEDIMAGE) it->setData(0, kSelImageRole, item.iSelectedImage);
   if (item.mask & TVIF_CHILDREN) {
@@ -108,6 +201,13 @@ void ApplyItem(WndRec& r, QTreeWidgetItem* it, const TVITEM& item) {
     UINT other = m & ~(TVIS_BOLD | TVIS_SELECTED | TVIS_EXPANDED);
     UINT cur = it->data(0, kStateRole).toUInt();
     it->setData(0, kStateRole, (cur & ~other) | (item.state & other));
+    if (other & TVIS_STATEIMAGEMASK) {
+      UINT idx = (item.state & TVIS_STATEIMAGEMASK) >> 12;
+      if (r.style & TVS_CHECKBOXES)
+        it->setCheckState(0, idx == 2 ? Qt::Checked : Qt::Unchecked);
+      else
+        ShowItemImages(r, it);
+    }
   }
 }
 
@@ -249,7 +349,8 @@ class TreeClass : public WndClassProc {
           *pResult = 0;
           return true;
         }
-        auto* it = new QTreeWidgetItem;
+        auto* it = new TreeViewItem(r.h);
+        if (r.style & TVS_CHECKBOXES) it->setCheckState(0, Qt::Unchecked);
         uintptr_t id = d.next++;
         it->setData(0, kHandleRole, QVariant((qulonglong)id));
         it->setData(0, kParamRole, QVariant((qlonglong)0));
@@ -551,11 +652,12 @@ class TreeClass : public WndClassProc {
         return true;
       }
       case TVM_SETIMAGELIST: {
-        HIMAGELIST old = d.images;
-        if (wParam == TVSIL_NORMAL) {
-          d.images = reinterpret_cast<HIMAGELIST>(lParam);
-          for (auto& [id, it] : d.items)
-            it->setIcon(0, QIcon(ImageListPixmap(d.images, it->data(0, kImageRole).toInt())));
+        HIMAGELIST old = nullptr;
+        if (wParam == TVSIL_NORMAL || wParam == TVSIL_STATE) {
+          HIMAGELIST& slot = wParam == TVSIL_NORMAL ? d.images : d.stateImages;
+          old = slot;
+          slot = reinterpret_cast<HIMAGELIST>(lParam);
+          for (auto& [id, it] : d.items) ShowItemImages(r, it);
         }
         *pResult = reinterpret_cast<LRESULT>(old);
         return true;

@@ -89,6 +89,8 @@ typedef BOOL* LPBOOL;
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
+#define WM_MOUSEHOVER 0x02A1
+#define WM_MOUSELEAVE 0x02A3
 #define WM_MOUSELAST 0x020A
 #define WM_PARENTNOTIFY 0x0210
 #define WM_ENTERMENULOOP 0x0211
@@ -499,6 +501,26 @@ typedef NMUPDOWN NM_UPDOWN;
 #define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
 #define LVM_SETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 54)
 #define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
+#define LVM_SETITEMCOUNT (LVM_FIRST + 47)
+#define LVM_SETVIEW (LVM_FIRST + 142)
+#define LVM_GETVIEW (LVM_FIRST + 143)
+#define LVSICF_NOINVALIDATEALL 0x00000001
+#define LVSICF_NOSCROLL 0x00000002
+// Views of LVM_SETVIEW (the same as the LVS_TYPEMASK styles).
+#define LV_VIEW_ICON 0x0000
+#define LV_VIEW_DETAILS 0x0001
+#define LV_VIEW_SMALLICON 0x0002
+#define LV_VIEW_LIST 0x0003
+// Items whose text or image the parent gives on demand (LVN_GETDISPINFO); with LVIF_DI_SETITEM in
+// the answer the list keeps what the parent gave.
+#define LVN_GETDISPINFO (LVN_FIRST - 50)
+#define LVIF_DI_SETITEM 0x1000
+#ifndef I_IMAGECALLBACK
+#define I_IMAGECALLBACK (-1)
+#endif
+#ifndef LPSTR_TEXTCALLBACK
+#define LPSTR_TEXTCALLBACK ((LPTSTR)(LONG_PTR)-1)
+#endif
 
 #define LVIF_TEXT 0x0001
 #define LVIF_IMAGE 0x0002
@@ -566,6 +588,21 @@ struct LVFINDINFO {
   UINT flags;
   LPCTSTR psz;
   LPARAM lParam;
+};
+
+// Virtual lists: the rows about to be shown (LVN_ODCACHEHINT), and a search the parent answers
+// with the row found or -1 (LVN_ODFINDITEM).
+#define LVN_ODCACHEHINT (LVN_FIRST - 13)
+#define LVN_ODFINDITEM (LVN_FIRST - 52)
+struct NMLVCACHEHINT {
+  NMHDR hdr;
+  int iFrom;
+  int iTo;
+};
+struct NMLVFINDITEM {
+  NMHDR hdr;
+  int iStart;
+  LVFINDINFO lvfi;
 };
 
 struct NMLISTVIEW {

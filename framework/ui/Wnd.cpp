@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
@@ -15,10 +17,13 @@
 #include <QWindow>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "core/Exception.h"
 #include "core/MessageBox.h"
+#include "ui/internal/GdiImpl.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -299,9 +304,21 @@ LRESULT NotifyParentNm(WndRec& rec, NMHDR* nm) {
   return CallWndProc(p, WM_NOTIFY, (WPARAM)rec.id, reinterpret_cast<LPARAM>(nm));
 }
 
+// Shows the window's last picture in a part of it (the part was validated: no WM_PAINT for it).
+static void ShowBackingPart(WndRec* rec, const QRegion& part) {
+  QImage* img = BackingOf(rec->h, false);
+  if (!img || !rec->widget) return;
+  QPainter p(rec->widget.data());
+  p.setClipRegion(part);
+  p.drawImage(0, 0, *img);
+}
+
 bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
   WndRec* rec = hw->m_rec;
   const QEvent::Type type = e->type();
+  std::optional<QPaintEvent> subPaint;  // a paint event of the part not validated meanwhile
+  QRegion keepOld;
+  if (type == QEvent::MouseMove || type == QEvent::Leave) NoteMouseTracking(rec, e);
   switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -423,12 +440,32 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       wp = type == QEvent::Show;
       baseFirst = true;
       break;
-    case QEvent::Paint:
+    case QEvent::Paint: {
+      // Parts validated since they were invalidated keep their picture and are not painted.
+      QRegion full = static_cast<QPaintEvent*>(e)->region();
+      QRegion want = full - rec->validated;
+      bool allValidated = !rec->validated.isEmpty() && want.isEmpty();
+      rec->validated = QRegion();
       // What client contexts drew outside painting is shown without a new WM_PAINT.
-      if (PaintHook && PaintHook(rec, e)) return true;
+      if (PaintHook && PaintHook(rec, e)) {
+        rec->updateRgn -= full;
+        return true;
+      }
+      if (allValidated) {
+        ShowBackingPart(rec, full);
+        return true;
+      }
+      if (want != full) {
+        subPaint.emplace(want);
+        keepOld = full - want;
+        e = &*subPaint;
+      }
+      // During WM_PAINT the update region is what this paint covers.
+      rec->updateRgn = want;
       msg = WM_PAINT;
       rec->paintCount++;
       break;
+    }
     case QEvent::ContextMenu: {
       auto* ce = static_cast<QContextMenuEvent*>(e);
       msg = WM_CONTEXTMENU;
@@ -478,21 +515,29 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     CallWndProc(hr, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
     called = true;
   }
-  if (msg == WM_KEYDOWN && hw->m_rec && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
-    // The character of the key follows as WM_CHAR, whatever the key-down handler did.
+  if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && hw->m_rec &&
+      !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
+    // The character of the key follows as WM_CHAR (WM_SYSCHAR with Alt: dialogs take it as a
+    // mnemonic), whatever the key-down handler did.
     rec = hw->m_rec;
+    UINT charMsg = msg == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     char32_t ch = static_cast<QKeyEvent*>(e)->text().toUcs4().value(0);
-    MSG m{rec->h, WM_CHAR, (WPARAM)ch, lp, LastMessageTime(), {0, 0}};
+    MSG m{rec->h, charMsg, (WPARAM)ch, lp, LastMessageTime(), {0, 0}};
     if (!PreTranslate(&m) && hw->m_rec) {
-      hw->m_pendingMsg = WM_CHAR;
+      hw->m_pendingMsg = charMsg;
       hw->m_baseCalled = false;
-      CallWndProc(hw->m_rec, WM_CHAR, (WPARAM)ch, lp);
+      CallWndProc(hw->m_rec, charMsg, (WPARAM)ch, lp);
     }
     called = true;
   }
   hw->m_pending = prevPending;
   hw->m_pendingMsg = prevMsg;
   hw->m_baseCalled = prevCalled;
+  if (msg == WM_PAINT && hw->m_rec) {
+    // Painting validates; the validated parts of Qt's paint region show their old picture.
+    hw->m_rec->updateRgn = QRegion();
+    if (!keepOld.isEmpty()) ShowBackingPart(hw->m_rec, keepOld);
+  }
   if (type == QEvent::Close) {
     // Closing is the window procedure's business (DestroyWindow by default), never Qt's.
     e->ignore();
@@ -578,6 +623,21 @@ BOOL GetClassInfo(HINSTANCE, LPCTSTR lpszClassName, WNDCLASS* lpWndClass) {
   if (it == registeredClasses().end()) return FALSE;
   if (lpWndClass) *lpWndClass = it->second;
   return TRUE;
+}
+
+int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount) {
+  WndRec* r = ulm::ui::Lookup(hWnd);
+  if (!r || !lpClassName || nMaxCount <= 0) return 0;
+  // Cut at a whole character that fits with its terminating zero.
+  const char* s = r->className.GetString();
+  int n = (int)strlen(s);
+  if (n >= nMaxCount) {
+    n = nMaxCount - 1;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  }
+  memcpy(lpClassName, s, n);
+  lpClassName[n] = 0;
+  return n;
 }
 
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
@@ -830,6 +890,7 @@ BOOL DestroyWindow(HWND hWnd) {
     t->deleteLater();
   }
   r->timers.clear();
+  ForgetMouseTracking(hWnd);
   std::vector<HWND> kids = r->children;
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) ::DestroyWindow(*it);
   r = Lookup(hWnd);
@@ -1627,19 +1688,26 @@ void CWnd::Invalidate(BOOL bErase) {
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
   ::InvalidateRect(m_hWnd, lpRect, bErase);
 }
-void CWnd::InvalidateRgn(void*, BOOL bErase) {
-  ::InvalidateRect(m_hWnd, nullptr, bErase);
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase) {
+  ::InvalidateRgn(m_hWnd, pRgn ? (HRGN)pRgn->m_hObject : nullptr, bErase);
 }
-void CWnd::ValidateRect(LPCRECT) {}
+void CWnd::ValidateRect(LPCRECT lpRect) {
+  ::ValidateRect(m_hWnd, lpRect);
+}
+void CWnd::ValidateRgn(CRgn* pRgn) {
+  ::ValidateRgn(m_hWnd, pRgn ? (HRGN)pRgn->m_hObject : nullptr);
+}
+int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase) {
+  return pRgn ? ::GetUpdateRgn(m_hWnd, (HRGN)pRgn->m_hObject, bErase) : ERROR;
+}
 void CWnd::UpdateWindow() {
   ::UpdateWindow(m_hWnd);
 }
-BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags) {
-  return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate, flags);
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags) {
+  return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate ? (HRGN)prgnUpdate->m_hObject : nullptr, flags);
 }
-BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL) {
-  if (lpRect) *lpRect = RECT{0, 0, 0, 0};
-  return FALSE;
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) {
+  return ::GetUpdateRect(m_hWnd, lpRect, bErase);
 }
 void CWnd::SetRedraw(BOOL bRedraw) {
   SendMessage(WM_SETREDRAW, bRedraw, 0);
@@ -2104,15 +2172,103 @@ LONG_PTR SetWindowLong(HWND hWnd, int nIndex, LONG_PTR v) {
   return old;
 }
 
+namespace {
+
+QRect QRectOf(const RECT& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QRegion ClientRegion(WndRec* r) {
+  RECT rc{};
+  ::GetClientRect(r->h, &rc);
+  return QRegion(QRectOf(rc));
+}
+
+// The region of a region handle (client coordinates); false when the handle is no region.
+bool RegionOfHandle(HRGN h, QRegion* out) {
+  auto* o = dynamic_cast<RgnObj*>(Obj(h));
+  if (!o) return false;
+  *out = o->rgn;
+  return true;
+}
+
+// Adds a region to the window's update region and asks Qt to paint it.
+void AddInvalid(WndRec* r, const QRegion& rgn) {
+  QRegion part = rgn & ClientRegion(r);
+  r->updateRgn |= part;
+  r->validated -= part;
+  if (InvalidateHook) InvalidateHook(r->h);
+  if (r->widget && !part.isEmpty()) r->widget->update(part);
+}
+
+void RemoveInvalid(WndRec* r, const QRegion& rgn) {
+  QRegion part = rgn & r->updateRgn;
+  r->updateRgn -= part;
+  r->validated |= part;
+}
+
+int RegionKind(const QRegion& rgn) {
+  if (rgn.isEmpty()) return NULLREGION;
+  return rgn.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void ForTree(HWND h, bool children, const std::function<void(WndRec*)>& fn) {
+  WndRec* r = Lookup(h);
+  if (!r) return;
+  fn(r);
+  if (!children) return;
+  std::vector<HWND> kids = r->children;
+  for (HWND c : kids) ForTree(c, true, fn);
+}
+
+}  // namespace
+
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
-  QWidget* w = Widget(hWnd);
-  if (!w) return FALSE;
-  if (InvalidateHook) InvalidateHook(hWnd);
-  if (lpRect)
-    w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
-  else
-    w->update();
+  WndRec* r = Lookup(hWnd);
+  if (!r || !r->widget) return FALSE;
+  AddInvalid(r, lpRect ? QRegion(QRectOf(*lpRect)) : ClientRegion(r));
   return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL) {
+  WndRec* r = Lookup(hWnd);
+  if (!r || !r->widget) return FALSE;
+  QRegion rgn;
+  if (hRgn && !RegionOfHandle(hRgn, &rgn)) return FALSE;
+  AddInvalid(r, hRgn ? rgn : ClientRegion(r));
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
+  WndRec* r = Lookup(hWnd);
+  if (!r) return FALSE;
+  RemoveInvalid(r, lpRect ? QRegion(QRectOf(*lpRect)) : r->updateRgn);
+  return TRUE;
+}
+
+BOOL ValidateRgn(HWND hWnd, HRGN hRgn) {
+  WndRec* r = Lookup(hWnd);
+  if (!r) return FALSE;
+  QRegion rgn;
+  if (hRgn && !RegionOfHandle(hRgn, &rgn)) return FALSE;
+  RemoveInvalid(r, hRgn ? rgn : r->updateRgn);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
+  WndRec* r = Lookup(hWnd);
+  QRect b = r ? r->updateRgn.boundingRect() : QRect();
+  if (lpRect)
+    *lpRect = b.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+  return !b.isEmpty();
+}
+
+int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL) {
+  WndRec* r = Lookup(hWnd);
+  auto* o = dynamic_cast<RgnObj*>(Obj(hRgn));
+  if (!r || !o) return ERROR;
+  o->rgn = r->updateRgn;
+  return RegionKind(o->rgn);
 }
 
 BOOL UpdateWindow(HWND hWnd) {
@@ -2122,14 +2278,38 @@ BOOL UpdateWindow(HWND hWnd) {
   return TRUE;
 }
 
-BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void*, UINT flags) {
-  QWidget* w = Widget(hWnd);
-  if (!w) return FALSE;
-  if (flags & RDW_INVALIDATE) ::InvalidateRect(hWnd, lprcUpdate, (flags & RDW_ERASE) != 0);
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
+  WndRec* root = Lookup(hWnd);
+  if (!root || !root->widget) return FALSE;
+  QRegion given;
+  bool hasRgn = hrgnUpdate != nullptr;
+  if (hasRgn && !RegionOfHandle(hrgnUpdate, &given)) return FALSE;
+  if (!hasRgn && lprcUpdate) {
+    given = QRegion(QRectOf(*lprcUpdate));
+    hasRgn = true;
+  }
+  // The region is in the window's client coordinates; children (RDW_ALLCHILDREN) take the part of
+  // it over them.
+  bool children = (flags & RDW_ALLCHILDREN) != 0 && (flags & RDW_NOCHILDREN) == 0;
+  QWidget* top = root->widget;
+  auto regionFor = [&](WndRec* r) -> QRegion {
+    if (!hasRgn) return ClientRegion(r);
+    if (r == root) return given;
+    QPoint off = r->widget ? r->widget->mapTo(top, QPoint(0, 0)) : QPoint();
+    return given.translated(-off);
+  };
+  if (flags & (RDW_INVALIDATE | RDW_VALIDATE)) {
+    ForTree(hWnd, children, [&](WndRec* r) {
+      if (!r->widget || (r != root && !r->widget->isVisible())) return;
+      if (flags & RDW_INVALIDATE)
+        AddInvalid(r, regionFor(r));
+      else
+        RemoveInvalid(r, hasRgn ? regionFor(r) : r->updateRgn);
+    });
+  }
   if (flags & RDW_UPDATENOW) {
-    // Paints what is invalid now, in the window and (RDW_ALLCHILDREN) its children; nothing new
-    // is invalidated unless RDW_INVALIDATE asked for it.
-    if (w->isVisible()) QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
+    // Paints what is invalid now; nothing new is invalidated unless RDW_INVALIDATE asked for it.
+    if (top->isVisible()) QCoreApplication::sendPostedEvents(top->window(), QEvent::UpdateRequest);
   }
   return TRUE;
 }
@@ -2178,7 +2358,7 @@ void SyncScrollBars(WndRec& r) {
   QWidget* w = r.widget;
   if (!w) return;
   // Controls with their own scrolling (lists, multi-line edits) keep it.
-  if (r.proc != FindClass("") && r.className != "#32770") return;
+  if (r.proc != FindClass("") && r.proc != FindClass("#32770")) return;
   for (int bar = 0; bar < 2; ++bar) {
     DWORD style = bar ? WS_VSCROLL : WS_HSCROLL;
     if (!(r.style & style) && !r.bars[bar]) continue;

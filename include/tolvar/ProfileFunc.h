@@ -24,6 +24,26 @@ ULM_EXPORT int SHDeleteFilesS(CString files);
 ULM_EXPORT HINSTANCE LoadResDll(CString module);
 ULM_EXPORT bool IsNT();
 
+// The fixed part of a program's version information.
+struct VS_FIXEDFILEINFO {
+  DWORD dwSignature = 0xFEEF04BD;
+  DWORD dwStrucVersion = 0x00010000;
+  DWORD dwFileVersionMS = 0;
+  DWORD dwFileVersionLS = 0;
+  DWORD dwProductVersionMS = 0;
+  DWORD dwProductVersionLS = 0;
+  DWORD dwFileFlagsMask = 0;
+  DWORD dwFileFlags = 0;
+  DWORD dwFileOS = 0;
+  DWORD dwFileType = 0;
+  DWORD dwFileSubtype = 0;
+  DWORD dwFileDateMS = 0;
+  DWORD dwFileDateLS = 0;
+};
+// The version of one of the system's own programs or libraries (file null: the running program);
+// false, info unchanged, for any other file.
+ULM_EXPORT bool GetVerFixedInfo(VS_FIXEDFILEINFO& info, const char* file);
+
 ULM_EXPORT long ent(double x);
 ULM_EXPORT long entUp(double x);
 // Rounding to the nearest integer with halves away from zero is the C library's round()/lround(),

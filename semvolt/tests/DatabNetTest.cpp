@@ -236,8 +236,12 @@ TEST(BlokDialTest, ClassifiesByStateAndNativeCode) {
     EXPECT_EQ(dial.TestBlok(&db, c.count, e), c.verdict) << c.state << " " << c.native;
     e->Delete();
     EXPECT_EQ(boxes.Count(), c.verdict == BlokDial::ERROR_SHOWN ? 1u : 0u);
-    if (c.verdict == BlokDial::ERROR_SHOWN) EXPECT_TRUE(boxes.Shown("не открыта"));  // closed database
-    if (c.verdict == BlokDial::DUPLICATE) EXPECT_EQ(dial.m_nDuplicates, 11);
+    if (c.verdict == BlokDial::ERROR_SHOWN) {
+      EXPECT_TRUE(boxes.Shown("не открыта"));  // closed database
+    }
+    if (c.verdict == BlokDial::DUPLICATE) {
+      EXPECT_EQ(dial.m_nDuplicates, 11);
+    }
   }
 }
 

@@ -129,3 +129,18 @@ TEST(ProfileHelpers, TextsAndNumbers) {
   Clear(arr, 3);
   EXPECT_EQ(arr[0] + arr[1] + arr[2], 0);
 }
+
+TEST(ProfileHelpers, VersionOfTheSystemsOwnFiles) {
+  VS_FIXEDFILEINFO info;
+  info.dwFileVersionMS = 77;
+  EXPECT_FALSE(GetVerFixedInfo(info, "/etc/hostname"));  // not one of the system's files
+  EXPECT_EQ(info.dwFileVersionMS, 77u);
+  ASSERT_TRUE(GetVerFixedInfo(info, nullptr));  // the running program
+  EXPECT_EQ(info.dwSignature, 0xFEEF04BDu);
+  EXPECT_EQ(info.dwFileType, 1u);
+  std::string lib = std::string(ULM_BIN_DIR) + "/libtolvar.so";
+  ASSERT_TRUE(GetVerFixedInfo(info, lib.c_str()));
+  EXPECT_EQ(info.dwFileType, 2u);
+  EXPECT_EQ(HIWORD(info.dwFileVersionMS), 0u);
+  EXPECT_EQ(LOWORD(info.dwFileVersionMS), 1u);
+}

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -12,7 +13,8 @@
 
 namespace ulm::res {
 struct DialogTemplate;
-}
+struct ControlTemplate;
+}  // namespace ulm::res
 
 class QTimer;
 class QPainter;
@@ -70,6 +72,8 @@ struct WndRec {
   bool destroying = false;
   bool topDisabled = false;  // a disabled top-level window (input refused, look unchanged)
   int paintCount = 0;
+  QRegion updateRgn;  // invalid and not yet painted (client coordinates)
+  QRegion validated;  // validated after Qt was asked to paint it: not painted again
   CFont* pFont = nullptr;
   HICON icons[2] = {nullptr, nullptr};
   std::map<UINT_PTR, QTimer*> timers;
@@ -80,6 +84,7 @@ struct WndRec {
   bool barShown[2] = {false, false};
   void* extra = nullptr;  // class data of controls
   std::shared_ptr<void> extraOwner;
+  std::shared_ptr<void> templateImage;  // the bitmap a dialog template named for the control
 };
 
 WndRec* Lookup(HWND h);
@@ -143,6 +148,18 @@ ULM_EXPORT QFont FontFromLogFont(const LOGFONT& lf);
 
 // The picture of a bitmap of the drawing layer (null when the handle is no bitmap).
 QPixmap PixmapOfBitmap(HBITMAP h);
+
+// Icons: the picture of an icon handle (null when the handle is no icon), icons of the resource
+// libraries, the icon or bitmap a template's control names, and the images of a bitmap button.
+QPixmap PixmapOfIcon(HICON h);
+HICON LoadIconResource(HINSTANCE hInst, LPCTSTR lpszName);
+HICON LoadStandardIconById(LPCTSTR lpszName);
+void ApplyTemplateImage(HWND hCtl, const ulm::res::ControlTemplate& c);
+void SetButtonImages(HWND hButton, HBITMAP up, HBITMAP down, HBITMAP focus, HBITMAP disabled);
+
+// Mouse tracking (TrackMouseEvent): the mouse events of a window, and a window that goes.
+void NoteMouseTracking(WndRec* rec, QEvent* e);
+void ForgetMouseTracking(HWND h);
 
 // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL): made, shown by their range, placed.
 void SyncScrollBars(WndRec& rec);

@@ -350,7 +350,9 @@ TEST_F(GdiTest, XorRubberBandsDrawnTwiceLeaveThePictureUnchanged) {
       dc.MoveTo(90, 30);
       dc.LineTo(88, 50);
       dc.SelectObject(thin);
-      if (pass == 0) EXPECT_FALSE(Snapshot(dc) == before) << "rop " << rop << " drew nothing";
+      if (pass == 0) {
+        EXPECT_FALSE(Snapshot(dc) == before) << "rop " << rop << " drew nothing";
+      }
     }
     dc.SelectObject(old);
     dc.SelectObject(&b);
