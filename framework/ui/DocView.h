@@ -417,6 +417,42 @@ class ULM_EXPORT CFormView : public CScrollView {
   int m_baseX = 6, m_baseY = 13;  // dialog base units of the template's font
 };
 
+// A part of a container document (embedded items derive from it); the document owns its items.
+class COleDocument;
+class ULM_EXPORT CDocItem : public CCmdTarget {
+  DECLARE_DYNAMIC(CDocItem)
+ public:
+  ~CDocItem() override;
+  COleDocument* GetDocument() const { return m_pDocument; }
+  virtual BOOL IsBlank() const { return FALSE; }
+  COleDocument* m_pDocument = nullptr;
+};
+
+// A document that holds items besides its own data. Compound-file storage is asked for but the
+// document is kept as one plain archive file here (there is no compound storage); items are
+// deleted with the document's contents when it closes.
+class ULM_EXPORT COleDocument : public CDocument {
+  DECLARE_DYNAMIC(COleDocument)
+ public:
+  COleDocument();
+  ~COleDocument() override;
+  void EnableCompoundFile(BOOL bEnable = TRUE) { m_bCompoundFile = bEnable; }
+  BOOL HasCompoundFile() const { return m_bCompoundFile; }
+  virtual void AddItem(CDocItem* pItem);
+  virtual void RemoveItem(CDocItem* pItem);
+  POSITION GetStartPosition() const;
+  CDocItem* GetNextItem(POSITION& pos) const;
+  int GetItemCount() const { return (int)m_items.size(); }
+  // No item is ever active in place (there is no embedding server here).
+  CDocItem* GetInPlaceActiveItem(CWnd*) const { return nullptr; }
+  void DeleteContents() override;
+  void OnCloseDocument() override;
+
+ protected:
+  BOOL m_bCompoundFile = FALSE;
+  std::vector<CDocItem*> m_items;
+};
+
 // A view that is a control: its window is of the control's class, so the control draws and
 // answers itself; its notifications come back to the view by reflection.
 class ULM_EXPORT CCtrlView : public CView {

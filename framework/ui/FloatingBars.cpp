@@ -12,8 +12,8 @@ CMiniFrameWnd::CMiniFrameWnd() = default;
 BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
                            CWnd* pParentWnd, UINT) {
   // A top level of its own (not a child of the owner's window), with a tool window's caption.
-  return CFrameWnd::Create(lpClassName, lpWindowName, (dwStyle & ~WS_CHILD) | WS_POPUP, rect, nullptr, nullptr,
-                           WS_EX_TOOLWINDOW);
+  return CFrameWnd::Create(lpClassName, lpWindowName, (dwStyle & ~WS_CHILD) | WS_POPUP, rect, nullptr,
+                           nullptr, WS_EX_TOOLWINDOW);
 }
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)

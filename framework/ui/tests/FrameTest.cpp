@@ -731,6 +731,40 @@ TEST_F(FrameTest, TreeViewIsATreeControlThatHearsItsOwnNotifications) {
   frame->DestroyWindow();
 }
 
+struct CountedItem : CDocItem {
+  static int s_deleted;
+  int n;
+  explicit CountedItem(int v) : n(v) {}
+  ~CountedItem() override { ++s_deleted; }
+};
+int CountedItem::s_deleted = 0;
+
+TEST_F(FrameTest, ContainerDocumentOwnsItsItemsUntilItCloses) {
+  auto* doc = new COleDocument;
+  doc->EnableCompoundFile();
+  EXPECT_TRUE(doc->HasCompoundFile());
+  CountedItem::s_deleted = 0;
+  auto* a = new CountedItem(1);
+  auto* b = new CountedItem(2);
+  auto* c = new CountedItem(3);
+  doc->AddItem(a);
+  doc->AddItem(b);
+  doc->AddItem(c);
+  doc->AddItem(b);  // already there
+  std::vector<int> seen;
+  for (POSITION pos = doc->GetStartPosition(); pos;)
+    seen.push_back(static_cast<CountedItem*>(doc->GetNextItem(pos))->n);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(b->GetDocument(), doc);
+  // An item deleted on its own leaves the document's list.
+  delete b;
+  EXPECT_EQ(doc->GetItemCount(), 2);
+  EXPECT_EQ(doc->GetInPlaceActiveItem(nullptr), nullptr);
+  // Closing the document deletes the rest.
+  doc->OnCloseDocument();
+  EXPECT_EQ(CountedItem::s_deleted, 3);
+}
+
 TEST_F(FrameTest, ReBarHoldsBarsOneUnderTheOther) {
   CFrameWnd* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "Bands", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
