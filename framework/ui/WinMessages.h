@@ -660,11 +660,7 @@ typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define ID_WIZFINISH 0x3025
 
 // ---- Standard command and control ids
-#define IDHELP 9
-#define IDCLOSE 8
-#define ID_HELP 0xE146
-#define ID_APP_EXIT 0xE141
-#define ID_APP_ABOUT 0xE140
+#include "res/CommandIds.h"
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif

@@ -18,16 +18,18 @@
 
 namespace ulm::rescomp {
 
-// The text of WinStyles.h, built into the compiler so that scripts need not include it.
+// The texts of WinStyles.h and CommandIds.h, built into the compiler so that scripts need not
+// include them.
 extern const char* const kWinStylesText;
+extern const char* const kCommandIdsText;
 
 namespace {
 
 namespace fs = std::filesystem;
 using res::ResName;
 
-// Names a script may use besides the style constants: the usual dialog results and the standard
-// command numbers of the application framework.
+// Names a script may use besides the style constants and the standard command numbers: the
+// results of message boxes and dialogs.
 const char* const kBuiltinText = R"(
 #define IDOK 1
 #define IDCANCEL 2
@@ -36,58 +38,6 @@ const char* const kBuiltinText = R"(
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
-#define IDCLOSE 8
-#define IDHELP 9
-#define ID_SEPARATOR 0
-#define AFX_IDS_APP_TITLE 0xE000
-#define AFX_IDS_IDLEMESSAGE 0xE001
-#define ID_FILE_NEW 0xE100
-#define ID_FILE_OPEN 0xE101
-#define ID_FILE_CLOSE 0xE102
-#define ID_FILE_SAVE 0xE103
-#define ID_FILE_SAVE_AS 0xE104
-#define ID_FILE_PAGE_SETUP 0xE105
-#define ID_FILE_PRINT_SETUP 0xE106
-#define ID_FILE_PRINT 0xE107
-#define ID_FILE_PRINT_DIRECT 0xE108
-#define ID_FILE_PRINT_PREVIEW 0xE109
-#define ID_FILE_MRU_FILE1 0xE110
-#define ID_EDIT_CLEAR 0xE120
-#define ID_EDIT_CLEAR_ALL 0xE121
-#define ID_EDIT_COPY 0xE122
-#define ID_EDIT_CUT 0xE123
-#define ID_EDIT_FIND 0xE124
-#define ID_EDIT_PASTE 0xE125
-#define ID_EDIT_REPEAT 0xE128
-#define ID_EDIT_REPLACE 0xE129
-#define ID_EDIT_SELECT_ALL 0xE12A
-#define ID_EDIT_UNDO 0xE12B
-#define ID_EDIT_REDO 0xE12C
-#define ID_WINDOW_NEW 0xE130
-#define ID_WINDOW_ARRANGE 0xE131
-#define ID_WINDOW_CASCADE 0xE132
-#define ID_WINDOW_TILE_HORZ 0xE133
-#define ID_WINDOW_TILE_VERT 0xE134
-#define ID_WINDOW_SPLIT 0xE135
-#define ID_APP_ABOUT 0xE140
-#define ID_APP_EXIT 0xE141
-#define ID_HELP_INDEX 0xE142
-#define ID_HELP_FINDER 0xE143
-#define ID_HELP_USING 0xE144
-#define ID_CONTEXT_HELP 0xE145
-#define ID_HELP 0xE146
-#define ID_DEFAULT_HELP 0xE147
-#define ID_NEXT_PANE 0xE150
-#define ID_PREV_PANE 0xE151
-#define ID_VIEW_TOOLBAR 0xE800
-#define ID_VIEW_STATUS_BAR 0xE801
-#define ID_INDICATOR_EXT 0xE700
-#define ID_INDICATOR_CAPS 0xE701
-#define ID_INDICATOR_NUM 0xE702
-#define ID_INDICATOR_SCRL 0xE703
-#define ID_INDICATOR_OVR 0xE704
-#define ID_INDICATOR_REC 0xE705
-#define ID_INDICATOR_KANA 0xE706
 )";
 
 // Headers of the platform that scripts traditionally include; their names are built in.
@@ -128,6 +78,7 @@ class Compiler {
 
   Result Run(const std::string& path) {
     ProcessText("<built-in>", kBuiltinText, "", true);
+    ProcessText("CommandIds.h", kCommandIdsText, "", true);
     ProcessText("WinStyles.h", kWinStylesText, "", true);
     std::string real = ulm::ResolvePath(path);
     if (!fs::is_regular_file(real)) {
