@@ -1254,32 +1254,8 @@ class ScrollClass : public WndClassProc {
     QObject::connect(s, &QAbstractSlider::actionTriggered, [h, s](int action) {
       WndRec* r = Lookup(h);
       if (!r) return;
-      UINT code = SB_ENDSCROLL;
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-          code = SB_LINEDOWN;
-          break;
-        case QAbstractSlider::SliderSingleStepSub:
-          code = SB_LINEUP;
-          break;
-        case QAbstractSlider::SliderPageStepAdd:
-          code = SB_PAGEDOWN;
-          break;
-        case QAbstractSlider::SliderPageStepSub:
-          code = SB_PAGEUP;
-          break;
-        case QAbstractSlider::SliderToMinimum:
-          code = SB_TOP;
-          break;
-        case QAbstractSlider::SliderToMaximum:
-          code = SB_BOTTOM;
-          break;
-        case QAbstractSlider::SliderMove:
-          code = SB_THUMBTRACK;
-          break;
-        default:
-          return;
-      }
+      UINT code = ScrollCodeOfSliderAction(action);
+      if (code == kNoScrollCode) return;
       // The bar itself does not move: the owner sets the new position, as the control expects.
       int pos = s->sliderPosition();
       s->setSliderPosition(s->value());

@@ -2369,32 +2369,8 @@ void SyncScrollBars(WndRec& r) {
       QObject::connect(sb, &QAbstractSlider::actionTriggered, [h, bar, sb](int action) {
         WndRec* rec = Lookup(h);
         if (!rec) return;
-        UINT code;
-        switch (action) {
-          case QAbstractSlider::SliderSingleStepAdd:
-            code = SB_LINEDOWN;
-            break;
-          case QAbstractSlider::SliderSingleStepSub:
-            code = SB_LINEUP;
-            break;
-          case QAbstractSlider::SliderPageStepAdd:
-            code = SB_PAGEDOWN;
-            break;
-          case QAbstractSlider::SliderPageStepSub:
-            code = SB_PAGEUP;
-            break;
-          case QAbstractSlider::SliderToMinimum:
-            code = SB_TOP;
-            break;
-          case QAbstractSlider::SliderToMaximum:
-            code = SB_BOTTOM;
-            break;
-          case QAbstractSlider::SliderMove:
-            code = SB_THUMBTRACK;
-            break;
-          default:
-            return;
-        }
+        UINT code = ScrollCodeOfSliderAction(action);
+        if (code == kNoScrollCode) return;
         // The window moves its bar itself (SetScrollPos) when it takes the step.
         int pos = sb->sliderPosition();
         rec->scroll[bar].nTrackPos = pos;
@@ -2514,3 +2490,28 @@ SHORT GetAsyncKeyState(int vKey) {
   }
   return down ? (SHORT)0x8000 : (SHORT)(GetKeyState(vKey) & 0x8000);
 }
+
+namespace ulm::ui {
+
+UINT ScrollCodeOfSliderAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+      return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+      return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+      return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+      return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+      return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+      return SB_THUMBTRACK;
+    default:
+      return kNoScrollCode;
+  }
+}
+
+}  // namespace ulm::ui

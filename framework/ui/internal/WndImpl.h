@@ -195,4 +195,9 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
 // Runs the Enter, Escape, Tab and arrow keys of a dialog.
 BOOL DialogKey(HWND hDlg, MSG* msg);
 
+// The scroll-bar code (SB_LINEDOWN ...) of a slider action of the toolkit; kNoScrollCode for an
+// action that is no step of the bar.
+constexpr UINT kNoScrollCode = 0xFFFFFFFFu;
+UINT ScrollCodeOfSliderAction(int action);
+
 }  // namespace ulm::ui
