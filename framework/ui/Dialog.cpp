@@ -417,16 +417,60 @@ void CDialog::PreInitDialog() {}
 
 namespace ulm::ui {
 // Builds a dialog window and its controls from a template (hidden; no WM_INITDIALOG yet).
-HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
-                       int& baseY, UINT* pDefId) {
-  dialogClass();
-  AfxInitUserInterface();
+QFont TemplateFont(const ulm::res::DialogTemplate* t, int& baseX, int& baseY) {
   // The font of the template decides the dialog units.
   QFont font = t->hasFont ? DialogFont(t->fontFace.c_str(), t->fontSize, t->fontWeight, t->fontItalic)
                           : DialogFont("MS Sans Serif", 8, 400, false);
   QFontMetrics fm(font);
   baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   baseY = fm.height();
+  return font;
+}
+
+void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int bx, int by, UINT* pDefId) {
+  auto px = [&](int v) { return (v * bx + 2) / 4; };
+  auto py = [&](int v) { return (v * by + 4) / 8; };
+  for (const auto& c : t->controls) {
+    CREATESTRUCT ccs{};
+    CString cls = ControlClass(c);
+    CString text(c.text.c_str());
+    ccs.lpszClass = cls;
+    ccs.lpszName = text;
+    ccs.style = (LONG)(c.style | WS_CHILD);
+    ccs.dwExStyle = c.exStyle;
+    ccs.hwndParent = parent;
+    ccs.hMenu = (HMENU)(intptr_t)(c.id == -1 ? 0xFFFF : (c.id & 0xFFFF));
+    ccs.x = px(c.x);
+    ccs.y = py(c.y);
+    ccs.cx = px(c.cx);
+    ccs.cy = py(c.cy);
+    if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
+    std::unique_ptr<CWnd> obj = MakeOwnObject(cls);
+    HWND hc = CreateWindowFor(obj.get(), ccs, true);
+    if (!hc) continue;
+    WndRec* cr = Lookup(hc);
+    cr->ownObject = std::move(obj);
+    if (cr->pWnd == nullptr) cr->pWnd = cr->ownObject.get();
+    ApplyTemplateImage(hc, c);
+    cr = Lookup(hc);
+    if (cr->widget) {
+      if (cls.CompareNoCase("ComboBox") == 0) {
+        // The template's height of a combo box includes its dropped list.
+        int hgt = ulm_min(ccs.cy, cr->widget->sizeHint().height());
+        cr->widget->setGeometry(ccs.x, ccs.y, ccs.cx, ulm_max(hgt, py(12)));
+      }
+      if ((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && cls.CompareNoCase("Button") == 0 && pDefId)
+        *pDefId = (UINT)c.id;
+      if (c.style & WS_VISIBLE) cr->widget->show();
+    }
+  }
+}
+
+HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
+                       int& baseY, UINT* pDefId) {
+  dialogClass();
+  AfxInitUserInterface();
+  QFont font = TemplateFont(t, baseX, baseY);
   const int bx = baseX, by = baseY;
   auto px = [&](int v) { return (v * bx + 2) / 4; };
   auto py = [&](int v) { return (v * by + 4) / 8; };
@@ -468,40 +512,7 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   } else {
     w->move(cs.x, cs.y);
   }
-  for (const auto& c : t->controls) {
-    CREATESTRUCT ccs{};
-    CString cls = ControlClass(c);
-    CString text(c.text.c_str());
-    ccs.lpszClass = cls;
-    ccs.lpszName = text;
-    ccs.style = (LONG)(c.style | WS_CHILD);
-    ccs.dwExStyle = c.exStyle;
-    ccs.hwndParent = h;
-    ccs.hMenu = (HMENU)(intptr_t)(c.id == -1 ? 0xFFFF : (c.id & 0xFFFF));
-    ccs.x = px(c.x);
-    ccs.y = py(c.y);
-    ccs.cx = px(c.cx);
-    ccs.cy = py(c.cy);
-    if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
-    std::unique_ptr<CWnd> obj = MakeOwnObject(cls);
-    HWND hc = CreateWindowFor(obj.get(), ccs, true);
-    if (!hc) continue;
-    WndRec* cr = Lookup(hc);
-    cr->ownObject = std::move(obj);
-    if (cr->pWnd == nullptr) cr->pWnd = cr->ownObject.get();
-    ApplyTemplateImage(hc, c);
-    cr = Lookup(hc);
-    if (cr->widget) {
-      if (cls.CompareNoCase("ComboBox") == 0) {
-        // The template's height of a combo box includes its dropped list.
-        int hgt = ulm_min(ccs.cy, cr->widget->sizeHint().height());
-        cr->widget->setGeometry(ccs.x, ccs.y, ccs.cx, ulm_max(hgt, py(12)));
-      }
-      if ((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && cls.CompareNoCase("Button") == 0 && pDefId)
-        *pDefId = (UINT)c.id;
-      if (c.style & WS_VISIBLE) cr->widget->show();
-    }
-  }
+  CreateTemplateControls(h, t, bx, by, pDefId);
   if (t->hasMenu && !child) AttachTemplateMenu(h, t);
   return h;
 }

@@ -43,50 +43,12 @@ BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     return FALSE;
 
   // The template's font decides the dialog units, as for a dialog.
-  QFont font = t->hasFont ? DialogFont(t->fontFace.c_str(), t->fontSize, t->fontWeight, t->fontItalic)
-                          : DialogFont("MS Sans Serif", 8, 400, false);
-  QFontMetrics fm(font);
-  m_baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-  m_baseY = fm.height();
+  QFont font = TemplateFont(t, m_baseX, m_baseY);
   const int bx = m_baseX, by = m_baseY;
   auto px = [&](int v) { return (v * bx + 2) / 4; };
   auto py = [&](int v) { return (v * by + 4) / 8; };
   if (WndRec* self = Lookup(m_hWnd); self && self->widget) self->widget->setFont(font);
-
-  for (const auto& c : t->controls) {
-    CString cls(c.className.c_str());
-    if (cls.IsEmpty()) cls = "Static";
-    CString text(c.text.c_str());
-    CREATESTRUCT ccs{};
-    ccs.lpszClass = cls;
-    ccs.lpszName = text;
-    ccs.style = (LONG)(c.style | WS_CHILD);
-    ccs.dwExStyle = c.exStyle;
-    ccs.hwndParent = m_hWnd;
-    ccs.hMenu = (HMENU)(intptr_t)(c.id == -1 ? 0xFFFF : (c.id & 0xFFFF));
-    ccs.x = px(c.x);
-    ccs.y = py(c.y);
-    ccs.cx = px(c.cx);
-    ccs.cy = py(c.cy);
-    if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
-    std::unique_ptr<CWnd> obj = MakeOwnObject(cls);
-    HWND hc = CreateWindowFor(obj.get(), ccs, true);
-    if (!hc) {
-      TRACE("CFormView: control %d of class %s not made\n", c.id, (LPCTSTR)cls);
-      continue;
-    }
-    WndRec* cr = Lookup(hc);
-    cr->ownObject = std::move(obj);
-    if (cr->pWnd == nullptr) cr->pWnd = cr->ownObject.get();
-    if (cr->widget) {
-      if (cls.CompareNoCase("ComboBox") == 0) {
-        // The template's height of a combo box includes its dropped list.
-        int hgt = std::min(ccs.cy, cr->widget->sizeHint().height());
-        cr->widget->setGeometry(ccs.x, ccs.y, ccs.cx, std::max(hgt, py(12)));
-      }
-      if (c.style & WS_VISIBLE) cr->widget->show();
-    }
-  }
+  CreateTemplateControls(m_hWnd, t, bx, by, nullptr);
   m_sizeTemplate = CSize(px(t->cx), py(t->cy));
   SetScrollSizes(MM_TEXT, m_sizeTemplate);
   if (dwStyle & WS_VISIBLE) ShowWindow(SW_SHOW);

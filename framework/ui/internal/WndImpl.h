@@ -200,4 +200,10 @@ BOOL DialogKey(HWND hDlg, MSG* msg);
 constexpr UINT kNoScrollCode = 0xFFFFFFFFu;
 UINT ScrollCodeOfSliderAction(int action);
 
+// The font of a dialog template and the dialog units it gives (base units in pixels).
+QFont TemplateFont(const ulm::res::DialogTemplate* t, int& baseX, int& baseY);
+// Creates the controls of a dialog template as children of parent, in the template's dialog units;
+// pDefId, when given, receives the id of the default push button.
+void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int baseX, int baseY, UINT* pDefId);
+
 }  // namespace ulm::ui
