@@ -860,39 +860,38 @@ void FnPow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultNumber(ctx, r);
 }
 
+// The operands of Mod and \, rounded to whole numbers; false (with the error set) when one does
+// not fit or the divisor is zero.
+bool WholeDivisionOperands(sqlite3_context* ctx, double a, double b, long long& x, long long& y) {
+  double ra = BankersRound(a), rb = BankersRound(b);
+  if (!Fits(ra) || !Fits(rb)) {
+    Overflow(ctx);
+    return false;
+  }
+  x = Whole(ra);
+  y = Whole(rb);
+  if (y == 0) {
+    sqlite3_result_error(ctx, "Division by zero", -1);
+    return false;
+  }
+  return true;
+}
+
 // Mod and \: both operands are rounded to whole numbers first.
 void FnMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  double ra = BankersRound(a), rb = BankersRound(b);
-  if (!Fits(ra) || !Fits(rb)) {
-    Overflow(ctx);
-    return;
-  }
-  long long x = Whole(ra), y = Whole(rb);
-  if (y == 0) {
-    sqlite3_result_error(ctx, "Division by zero", -1);
-    return;
-  }
-  sqlite3_result_int64(ctx, x % y);
+  long long x, y;
+  if (WholeDivisionOperands(ctx, a, b, x, y)) sqlite3_result_int64(ctx, x % y);
 }
 
 void FnIDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
   NUMBER_ARG(a, 0);
   NUMBER_ARG(b, 1);
-  double ra = BankersRound(a), rb = BankersRound(b);
-  if (!Fits(ra) || !Fits(rb)) {
-    Overflow(ctx);
-    return;
-  }
-  long long x = Whole(ra), y = Whole(rb);
-  if (y == 0) {
-    sqlite3_result_error(ctx, "Division by zero", -1);
-    return;
-  }
-  sqlite3_result_int64(ctx, x / y);
+  long long x, y;
+  if (WholeDivisionOperands(ctx, a, b, x, y)) sqlite3_result_int64(ctx, x / y);
 }
 
 // Eqv, Xor and Imp on truth values (Access -1/0, SQLite 1/0) logically, on other whole numbers
