@@ -137,13 +137,14 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     if (menu.LoadMenu(lpszMenuName)) m_hMenuDefault = menu.Detach();
   }
   m_strTitle = lpszWindowName ? lpszWindowName : "";
-  m_pCreateContext = pContext;
+  // The creation context travels in the creation parameters to OnCreate. A creation that fails
+  // after the window existed has destroyed it and, through PostNcDestroy, this frame: nothing of
+  // the object is touched after a failed CreateEx.
   int x = rect.left, y = rect.top, cx = rect.right - rect.left, cy = rect.bottom - rect.top;
   if (rect.left == (LONG)0x80000000) x = y = 40, cx = 800, cy = 600;
   BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName,
                      dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS), x, y, cx, cy,
                      pParentWnd->GetSafeHwnd(), nullptr, pContext);
-  m_pCreateContext = nullptr;
   if (!ok) return FALSE;
   if (m_hMenuDefault && !(GetStyle() & WS_CHILD)) ::SetMenu(m_hWnd, m_hMenuDefault);
   RecalcLayout();
@@ -758,13 +759,12 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
               n * step + std::max(90, c.Height() * 2 / 3));
   }
   m_strTitle = lpszWindowName ? lpszWindowName : "";
-  m_pCreateContext = pContext;
   pParentWnd->m_children.insert(pParentWnd->m_children.begin(), this);
   BOOL ok =
       CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
                r.left, r.top, r.Width(), r.Height(), pParentWnd->m_hWndMDIClient, nullptr, pContext);
-  m_pCreateContext = nullptr;
   if (!ok) {
+    // The frame may be gone with its window (see CFrameWnd::Create): only its address is used.
     auto& v = pParentWnd->m_children;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     return FALSE;
