@@ -1946,57 +1946,58 @@ int CEdit::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const {
   *reinterpret_cast<WORD*>(lpszBuffer) = (WORD)nMaxLength;
   return (int)::SendMessage(m_hWnd, EM_GETLINE, (WPARAM)nIndex, (LPARAM)lpszBuffer);
 }
+namespace {
+
+// The text of a list item read through a control's length and text calls; empty for no item.
+template <class Len, class Get>
+CString ItemText(int nIndex, Len len, Get get) {
+  int n = len(nIndex);
+  if (n < 0) return CString();
+  std::string buf(n + 1, '\0');
+  get(nIndex, buf.data());
+  buf.resize(n);
+  return CString(std::move(buf));
+}
+
+// Owner-drawn items: the item messages reflected to a list or combo box go to its own DrawItem and
+// MeasureItem. False for any other message.
+template <class Ctrl>
+bool OwnerDrawItemNotify(Ctrl* ctrl, UINT message, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM)
+    ctrl->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  else if (message == WM_MEASUREITEM)
+    ctrl->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  else
+    return false;
+  if (pResult) *pResult = TRUE;
+  return true;
+}
+
+}  // namespace
+
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("COMBOBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
-  int n = GetLBTextLen(nIndex);
-  if (n < 0) {
-    rString.Empty();
-    return;
-  }
-  std::string buf(n + 1, '\0');
-  GetLBText(nIndex, buf.data());
-  buf.resize(n);
-  rString = buf;
+  rString = ItemText(nIndex, [this](int i) { return GetLBTextLen(i); }, [this](int i, char* p) { GetLBText(i, p); });
 }
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM)
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-  else if (message == WM_MEASUREITEM)
-    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-  else
-    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-  if (pResult) *pResult = TRUE;
-  return TRUE;
+  if (OwnerDrawItemNotify(this, message, lParam, pResult)) return TRUE;
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 void CListBox::GetText(int nIndex, CString& rString) const {
-  int n = GetTextLen(nIndex);
-  if (n < 0) {
-    rString.Empty();
-    return;
-  }
-  std::string buf(n + 1, '\0');
-  GetText(nIndex, buf.data());
-  buf.resize(n);
-  rString = buf;
+  rString = ItemText(nIndex, [this](int i) { return GetTextLen(i); }, [this](int i, char* p) { GetText(i, p); });
 }
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM)
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-  else if (message == WM_MEASUREITEM)
-    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-  else
-    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-  if (pResult) *pResult = TRUE;
-  return TRUE;
+  if (OwnerDrawItemNotify(this, message, lParam, pResult)) return TRUE;
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 void CCheckListBox::PreSubclassWindow() {

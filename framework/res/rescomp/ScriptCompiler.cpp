@@ -981,6 +981,17 @@ class Compiler {
     bool hasText;
   };
 
+  // The position and size of a control: "x, y, cx, cy" in dialog units.
+  void ControlRect(res::ControlTemplate& c) {
+    c.x = static_cast<int>(Expr());
+    ExpectComma();
+    c.y = static_cast<int>(Expr());
+    ExpectComma();
+    c.cx = static_cast<int>(Expr());
+    ExpectComma();
+    c.cy = static_cast<int>(Expr());
+  }
+
   static const ControlKind* FindControlKind(const std::string& kw) {
     static const ControlKind kinds[] = {
         {"LTEXT", "Static", SS_LEFT | WS_GROUP, true},
@@ -1070,13 +1081,7 @@ class Compiler {
       }
       c.id = ControlId();
       ExpectComma();
-      c.x = static_cast<int>(Expr());
-      ExpectComma();
-      c.y = static_cast<int>(Expr());
-      ExpectComma();
-      c.cx = static_cast<int>(Expr());
-      ExpectComma();
-      c.cy = static_cast<int>(Expr());
+      ControlRect(c);
       if (kw == "COMBOBOX") {
         // The kind of combo box is the script's when it names one (CBS_DROPDOWN, CBS_DROPDOWNLIST);
         // the simple kind is only the default, never merged into another kind.
@@ -1115,13 +1120,7 @@ class Compiler {
       ExpectComma();
       c.style = Style(WS_CHILD | WS_VISIBLE);
       ExpectComma();
-      c.x = static_cast<int>(Expr());
-      ExpectComma();
-      c.y = static_cast<int>(Expr());
-      ExpectComma();
-      c.cx = static_cast<int>(Expr());
-      ExpectComma();
-      c.cy = static_cast<int>(Expr());
+      ControlRect(c);
       if (AcceptPunct(",")) {
         c.exStyle = Style(0);
         if (extended && AcceptPunct(",")) c.helpId = static_cast<uint32_t>(Expr());
