@@ -87,3 +87,4 @@
 #define IDS_COL_NAME 8516
 #define IDS_LINK_KIND 8522
 #define IDS_CALC_NAME 8526
+#include "mapgraphics.h"
