@@ -305,6 +305,21 @@ TEST_F(CurBasesTest, BaseMarkedNotEditableByAccessTrue) {
   EXPECT_EQ(IsCurRegNoEdit(), 0);
 }
 
+TEST_F(CurBasesTest, EveryReglinkRowLinksItsNumcnreg) {
+  // The rows of the graphics and calculation bases name their network base in NUMCNREG: they are
+  // linked to it as kind 3 too, both ways.
+  ASSERT_EQ(Init(), 1);
+  for (int derived : {40, 50}) {
+    CMMap<long, int>* cities = nullptr;
+    ASSERT_TRUE(GetRegion(derived)->GetLinkedRegs(3, cities)) << derived;
+    EXPECT_TRUE(cities->HasKey(12)) << derived;
+  }
+  CMMap<long, int>* graphics = nullptr;
+  ASSERT_TRUE(GetRegion(12)->GetLinkedRegs(14, graphics));
+  EXPECT_TRUE(graphics->HasKey(40));
+  EXPECT_EQ(GetCurCnNum(), 3);  // the current base's city is still its city
+}
+
 TEST_F(CurBasesTest, ReadOnlyMainBaseLeavesGraphicsSlotEmptyWithoutABox) {
   // Base 13 has no graphics base, and a read-only main base cannot take one.
   const unsigned long readOnly = kNoChooser & ~(1UL << 2);
