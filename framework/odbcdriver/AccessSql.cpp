@@ -1737,28 +1737,38 @@ bool IsDatabaseTableRef(const Seq& f, size_t& i, const Seq& before, std::string&
 // loads the file into; so too a table of another database file.
 void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
   Seq out;
+  // The temporary table of one external table (one per table of the statement), named by the
+  // table's own name unless the statement gives an alias.
+  auto place = [&](const std::string& folder, const std::string& file, bool database, size_t i,
+                   const std::string& alias) {
+    const ExternalTable* found = nullptr;
+    for (const ExternalTable& e : externals) {
+      bool sameFolder = database ? e.folder == folder : UpperAscii(e.folder) == UpperAscii(folder);
+      if (e.database == database && sameFolder && UpperAscii(e.file) == UpperAscii(file)) found = &e;
+    }
+    if (!found) {
+      externals.push_back(ExternalTable{folder, file, "jet_ext_" + std::to_string(++g_tempCounter), database});
+      found = &externals.back();
+    }
+    out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
+    bool aliased = i + 1 < f.size() && (IsKw(f[i + 1], "AS") || f[i + 1].type == Tok::Name ||
+                                        (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
+    if (!aliased) {
+      out.push_back(MakeIdent("AS"));
+      out.push_back(MakeName(alias));
+    }
+  };
+  // The table is read into a temporary table that lives for one statement: writing to it would
+  // be lost.
+  auto written = [&] {
+    return !out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE"));
+  };
   for (size_t i = 0; i < f.size(); ++i) {
     std::string folder;
     std::string dbFile, dbTable;
     if (IsDatabaseTableRef(f, i, out, dbFile, dbTable)) {
-      // Read for the statement only: a write would reach only the statement's copy.
-      if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
-        Throw("tables of another database file are read only here: " + dbTable);
-      const ExternalTable* found = nullptr;
-      for (const ExternalTable& e : externals)
-        if (e.database && e.folder == dbFile && UpperAscii(e.file) == UpperAscii(dbTable)) found = &e;
-      if (!found) {
-        ExternalTable e{dbFile, dbTable, "jet_ext_" + std::to_string(++g_tempCounter), true};
-        externals.push_back(e);
-        found = &externals.back();
-      }
-      out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
-      bool aliased = i + 1 < f.size() && (IsKw(f[i + 1], "AS") || f[i + 1].type == Tok::Name ||
-                                          (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
-      if (!aliased) {
-        out.push_back(MakeIdent("AS"));
-        out.push_back(MakeName(dbTable));
-      }
+      if (written()) Throw("tables of another database file are read only here: " + dbTable);
+      place(dbFile, dbTable, true, i, dbTable);
       continue;
     }
     if (!IsExternalRef(f[i], folder)) {
@@ -1768,9 +1778,7 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
     if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
         (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
       Throw("external table needs a file name: [" + f[i].text + "].[file]");
-    // The file is read into a table that lives for one statement: writing to it would be lost.
-    if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
-      Throw("dBase tables are read only here: [" + f[i].text + "]");
+    if (written()) Throw("dBase tables are read only here: [" + f[i].text + "]");
     std::string file = f[i + 2].text;
     i += 2;
     if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
@@ -1778,23 +1786,7 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
       file += "." + f[i + 2].text;  // a file name written with its extension
       i += 2;
     }
-    std::string stem = file.substr(0, file.find('.'));
-    const ExternalTable* found = nullptr;
-    for (const ExternalTable& e : externals)
-      if (!e.database && UpperAscii(e.folder) == UpperAscii(folder) && UpperAscii(e.file) == UpperAscii(file))
-        found = &e;
-    if (!found) {
-      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_tempCounter), false};
-      externals.push_back(e);
-      found = &externals.back();
-    }
-    out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
-    bool aliased = i + 1 < f.size() && (IsKw(f[i + 1], "AS") || f[i + 1].type == Tok::Name ||
-                                        (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
-    if (!aliased) {
-      out.push_back(MakeIdent("AS"));
-      out.push_back(MakeName(stem));
-    }
+    place(folder, file, false, i, file.substr(0, file.find('.')));
   }
   f = std::move(out);
 }
