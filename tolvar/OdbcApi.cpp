@@ -348,6 +348,12 @@ void CProcColumns::MapValues(bool reset) {
 
 // --- CQueryInfo --------------------------------------------------------------------------------
 
+CString IdentifierQuote(bool answered, const char* answer) {
+  if (!answered || !answer) return "\"";
+  // One character; a blank answer means names are not quoted, and the brackets become blanks.
+  return CString(answer).Left(1);
+}
+
 CQueryInfo::CQueryInfo(void* hdbc, CString query) {
   m_strQuery = query;
   CommonInit(hdbc, true);
@@ -395,12 +401,11 @@ short CQueryInfo::GetFunction() {
     sql = "{CALL [" + m_strQuery + "]" + (args.IsEmpty() ? CString() : "(" + args + ")") + "}";
     if (m_nDBMS == 1) return SQL_SUCCESS;
   }
-  char quote[4] = "\"";
+  char answer[4] = "";
   SQLSMALLINT len = 0;
-  if (SQLGetInfo(static_cast<SQLHDBC>(m_hdbc), SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &len) != SQL_SUCCESS ||
-      quote[0] == ' ' || quote[0] == '\0')
-    strcpy(quote, "\"");
-  quote[1] = '\0';
+  bool answered =
+      SQLGetInfo(static_cast<SQLHDBC>(m_hdbc), SQL_IDENTIFIER_QUOTE_CHAR, answer, sizeof answer, &len) == SQL_SUCCESS;
+  CString quote = IdentifierQuote(answered, answer);
   sql.Replace("[", quote);
   sql.Replace("]", quote);
   rc = SQLPrepare(h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.GetString())), SQL_NTS);

@@ -286,6 +286,10 @@ SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view colu
 SQLRETURN TypeInfo(Stmt* s, SQLSMALLINT sqlType);
 SQLRETURN SpecialColumns(Stmt* s, std::string_view table);
 
+// The columns of the tables a statement names, for the translator (keys that refuse Null, the
+// names of result columns).
+ulmjet::TableKeys KeysOf(Dbc* c);
+
 // Stored queries.
 struct StoredQuery {
   std::string name;

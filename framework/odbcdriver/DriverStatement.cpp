@@ -688,7 +688,8 @@ std::string DefinitionTarget(std::string_view sql) {
   return w1 == "DROP" && dot != std::string::npos ? index.substr(0, dot) : std::string();
 }
 
-// The columns of a table as the translator's check of key values reads them.
+}  // namespace
+
 ulmjet::TableKeys KeysOf(Dbc* c) {
   return [c](const std::string& table) {
     std::vector<ulmjet::TableColumnKey> out;
@@ -707,6 +708,8 @@ ulmjet::TableKeys KeysOf(Dbc* c) {
     return out;
   };
 }
+
+namespace {
 
 // The name SQLite reports as unknown ("no such column: X"); empty for any other message.
 std::string UnknownColumn(const std::string& message) {
@@ -766,7 +769,8 @@ SQLRETURN StatementError(Stmt* s, int rc, size_t index) {
 bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   ulmjet::Translated t;
   std::string error;
-  if (!ulmjet::Translate(q.text, {}, t, error)) {
+  ulmjet::TableKeys keys = KeysOf(c);
+  if (!ulmjet::Translate(q.text, {}, {}, &keys, t, error)) {
     h->AddDiag("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
     return false;
   }
