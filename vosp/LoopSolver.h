@@ -10,6 +10,6 @@ namespace vosp {
 void SolveNetwork(Network& net, Session& session);
 
 // Residual d and slope s of the loop of chord position c.
-void LoopResidual(const Network& net, int c, double& d, double& s);
+void LoopResidual(Network& net, int c, double& d, double& s);
 
 }  // namespace vosp

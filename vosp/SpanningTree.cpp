@@ -53,6 +53,60 @@ int GrowForest(Network& net, int count, std::vector<signed char>& isTree) {
   return treeEdges;
 }
 
+// Positions of the sweep tables: a walk from every root that takes each node's largest subtree
+// first, so that a node's first child follows it and a path up the tree crosses few runs.
+void LayOutSweepTables(Network& net, const std::vector<int>& visit) {
+  const int N = net.N;
+  SweepTables& s = net.sweep;
+  std::vector<int> size(N + 1, 1), heavy(N + 1, 0);
+  for (int i = (int)visit.size() - 1; i >= 0; --i) {
+    const int v = visit[i];
+    const int p = net.parent[v];
+    if (p && size[v] > (heavy[p] ? size[heavy[p]] : 0)) heavy[p] = v;
+    if (p) size[p] += size[v];
+  }
+  s.pos.assign(N + 1, -1);
+  s.up.assign(N, -1);
+  s.runHead.assign(N, 0);
+  s.edge.assign(N, 0);
+  s.sgn.assign(N, 0);
+  std::vector<int> stack;
+  stack.reserve(N);
+  int next = 0;
+  for (int root : visit) {
+    if (net.parent[root] != 0 || s.pos[root] >= 0) continue;
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
+      const int p = next++;
+      s.pos[v] = p;
+      const int parent = net.parent[v];
+      const int e = net.parentEdge[v];
+      s.up[p] = parent ? s.pos[parent] : -1;
+      s.runHead[p] = parent && heavy[parent] == v ? s.runHead[s.pos[parent]] : p;
+      s.edge[p] = e;
+      s.sgn[p] = e ? net.sgn[e] : 0;
+      for (int i = net.adjStart[v]; i < net.adjStart[v + 1]; ++i) {
+        const int f = net.adjEdge[i];
+        const int w = net.from[f] == v ? net.to[f] : net.from[f];
+        if (net.parentEdge[w] == f && w != heavy[v]) stack.push_back(w);
+      }
+      if (heavy[v]) stack.push_back(heavy[v]);
+    }
+  }
+  const int chordCount = (int)net.chords.size();
+  s.cu.resize(chordCount);
+  s.cv.resize(chordCount);
+  s.ct.resize(chordCount);
+  for (int c = 0; c < chordCount; ++c) {
+    const int e = net.chords[c];
+    s.cu[c] = s.pos[net.from[e]];
+    s.cv[c] = s.pos[net.to[e]];
+    s.ct[c] = s.pos[net.top[c]];
+  }
+}
+
 }  // namespace
 
 void SortByResistance(Network& net, int count) {
@@ -156,12 +210,15 @@ void BuildNetwork(Network& net) {
   }
   std::vector<int>& stack = net.dsu;  // reused as the walk's stack
   std::vector<signed char> seen(N + 1, 0);
+  std::vector<int> visit;  // the nodes in the order the walk reaches them
+  visit.reserve(N);
   for (int root = N; root >= 1; --root) {
     // The ground node first, then the roots of any further trees.
     if (seen[root]) continue;
     int sp = 0;
     stack[sp++] = root;
     seen[root] = 1;
+    visit.push_back(root);
     net.parent[root] = 0;
     net.parentEdge[root] = 0;
     net.depth[root] = 0;
@@ -172,6 +229,7 @@ void BuildNetwork(Network& net) {
         const int w = net.from[e] == v ? net.to[e] : net.from[e];
         if (seen[w]) continue;
         seen[w] = 1;
+        visit.push_back(w);
         net.parent[w] = v;
         net.parentEdge[w] = e;
         net.depth[w] = net.depth[v] + 1;
@@ -196,6 +254,8 @@ void BuildNetwork(Network& net) {
     }
     net.top[c] = u;
   }
+
+  LayOutSweepTables(net, visit);
 
   // 7. Free entries that had to become tree edges are zero-resistance ordinary edges.
   for (int p = net.nonFree; p < net.kept; ++p) {

@@ -26,6 +26,13 @@ double PipeResistance(double diameter, double length) {
   return perSecond / (3600.0 * 3600.0);
 }
 
+// Hazen-Williams resistance of a pipe for h = r·Q^1.852, flows in m³/h: 10.67·L / (C^1.852·d^4.87)
+// for m³/s, C = 120.
+double HazenWilliamsResistance(double diameter, double length) {
+  const double perSecond = 10.67 * length / (std::pow(120.0, 1.852) * std::pow(diameter, 4.87));
+  return perSecond / std::pow(3600.0, 1.852);
+}
+
 void Line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Line(std::string& out, const char* format, ...) {
   char buffer[160];
@@ -38,7 +45,11 @@ void Line(std::string& out, const char* format, ...) {
 
 }  // namespace
 
-std::string GridNetworkText(int nodes, int nit) {
+std::string GridNetworkText(int nodes, int nit, double exponent, double tolerance) {
+  const bool square = exponent == 2.0;
+  auto resistance = [square](double d, double length) {
+    return square ? PipeResistance(d, length) : HazenWilliamsResistance(d, length);
+  };
   const int side = std::max(2, (int)std::lround(std::sqrt((double)nodes - 1)));
   const int W = side, H = std::max(2, (nodes - 1 + side - 1) / side);
   const int count = W * H;  // grid nodes
@@ -58,11 +69,11 @@ std::string GridNetworkText(int nodes, int nit) {
       const bool mainRow = y % 10 == 0, mainCol = x % 10 == 0;
       if (x + 1 < W && (mainRow || y == 0 || rng.Next() > 0.1)) {
         const double d = mainRow ? 0.4 : 0.1 + 0.05 * (int)(rng.Next() * 3);
-        pipes.push_back({id(x, y), id(x + 1, y), PipeResistance(d, 60 + 80 * rng.Next())});
+        pipes.push_back({id(x, y), id(x + 1, y), resistance(d, 60 + 80 * rng.Next())});
       }
       if (y + 1 < H) {  // every vertical street: the mesh stays connected
         const double d = mainCol ? 0.4 : 0.1 + 0.05 * (int)(rng.Next() * 3);
-        pipes.push_back({id(x, y), id(x, y + 1), PipeResistance(d, 60 + 80 * rng.Next())});
+        pipes.push_back({id(x, y), id(x, y + 1), resistance(d, 60 + 80 * rng.Next())});
       }
     }
 
@@ -72,7 +83,7 @@ std::string GridNetworkText(int nodes, int nit) {
   std::string out;
   out.reserve((size_t)(count + pipes.size()) * 40 + 200);
   Line(out, "0 0\n");
-  Line(out, "%d %d %f %f %d %d %d %d %d %d\n", (int)pipes.size(), N, 0.01, 0.01, 0, count - 2, 2, 0, nit, 0);
+  Line(out, "%d %d %f %f %d %d %d %d %d %d\n", (int)pipes.size(), N, tolerance, tolerance, 0, count - 2, 2, 0, nit, 0);
   for (int i = 1; i <= count; ++i) {
     const double height = 100 + 5 * std::sin(i * 0.001);
     if (i == sources[0] || i == sources[1])
@@ -81,7 +92,7 @@ std::string GridNetworkText(int nodes, int nit) {
       Line(out, "%g 1 %g 0\n", height, mean * (0.5 + rng.Next()));
   }
   Line(out, "0 2 0 0\n");
-  for (const Pipe& p : pipes) Line(out, "%5d %5d %g 2 0\n", p.a, p.b, p.s);
+  for (const Pipe& p : pipes) Line(out, "%5d %5d %g %g 0\n", p.a, p.b, p.s, exponent);
   return out;
 }
 

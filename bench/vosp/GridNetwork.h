@@ -6,7 +6,9 @@
 
 namespace vospbench {
 
-// The input text of a network of about `nodes` nodes (the ground node included).
-std::string GridNetworkText(int nodes, int nit = 2000);
+// The input text of a network of about `nodes` nodes (the ground node included): pipes of the
+// square law (exponent 2) or of the power law 1.852 (Hazen-Williams resistances, C = 120), both
+// tolerances DH and DQ set to `tolerance`.
+std::string GridNetworkText(int nodes, int nit = 2000, double exponent = 2.0, double tolerance = 0.01);
 
 }  // namespace vospbench
