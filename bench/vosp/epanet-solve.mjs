@@ -1,5 +1,5 @@
 // Solves an input file of the open EPANET solver (the npm package epanet-js, installed by
-// setup-epanet) once, as a whole run: the file read, the hydraulics solved, the project closed.
+// setup-epanet.sh) once, as a whole run: the file read, the hydraulics solved, the project closed.
 //   node epanet-solve.mjs <file.inp> [pressures.txt]
 // Prints the seconds taken; writes the pressure of every junction J<i>, "J<i> <pressure>" a line.
 import fs from "fs";

@@ -3,16 +3,16 @@
 # times with their ratio; checks every vosp output file against the digest of the reference output
 # (reference.sha256: the outputs of the solver before its sweeps were made faster, which must stay
 # byte-identical) and gives the largest difference of the load nodes' pressure heads.
-#   bench/vosp/compare [nodes...]        (default 1000 10000 100000)
+#   bench/vosp/compare.sh [nodes...]        (default 1000 10000 100000)
 #   VOSP_LAWS="2 1.852" VOSP_TOLERANCES="0.01 0.0001" to choose the variants.
-# EPANET is the npm package epanet-js (WebAssembly), installed by setup-epanet on the first run;
+# EPANET is the npm package epanet-js (WebAssembly), installed by setup-epanet.sh on the first run;
 # its time is its own open and hydraulic solution, without starting node.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${ULM_BUILD_DIR:-$root/build}"
 epanet="$build/bench/epanet"
-[ -d "$epanet/node_modules/epanet-js" ] || "$here/setup-epanet" "$epanet" >/dev/null
+[ -d "$epanet/node_modules/epanet-js" ] || "$here/setup-epanet.sh" "$epanet" >/dev/null
 cp "$here/epanet-solve.mjs" "$epanet/"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
