@@ -57,6 +57,11 @@ void WriteDrawLevels(Connection& city, int pipeLevel) {
   Run(city, "INSERT INTO tplev (VIDOBJ, TYPE, DLEVEL, USEORDER) SELECT VIDOBJ, TYPNAM, LEVMN, 1 FROM tpname");
 }
 
+void WriteLabelLists(Connection& main) {
+  Run(main, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (1, 'Названия объектов', 1, 0)");
+  Run(main, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (2, 'Названия улиц', 0, 1)");
+}
+
 void WriteModeNames(Connection& meta) {
   // 0 branch, 1 area, 2 name list, 3 node, 4 edge, 5 equipment of a node, 6 pump group, 7 part of a
   // pump station, 9 screen object.

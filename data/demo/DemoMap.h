@@ -22,6 +22,8 @@ MapShape ShapeOf(int kind, const std::vector<double>& xs, const std::vector<doub
 
 // The city base: levels of every type in tplev, a branch type drawn with line primitives.
 void WriteDrawLevels(Connection& city, int pipeLevel);
+// The main base: the label lists of the town's map.
+void WriteLabelLists(Connection& main);
 // The meta description (meta or main base): how the cascade deletion names the rows of a table.
 void WriteModeNames(Connection& meta);
 

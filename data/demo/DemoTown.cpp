@@ -498,7 +498,8 @@ void WriteMain(Connection& c, const Town& t) {
   }
   {
     TableOut out(c, "citylink", {"NUMREG", "NUMCNREG", "NUMGRREG", "TYPSYS", "XMIN", "YMIN", "XMAX", "YMAX"});
-    out({5, kCity, 4, 1, int(t.xmin), int(t.ymin), int(t.xmax), int(t.ymax)});
+    // The town's system type is that of its layer (0), so that its levels lead to it.
+    out({5, kCity, 4, 0, int(t.xmin), int(t.ymin), int(t.xmax), int(t.ymax)});
   }
   {
     TableOut out(c, "layer", {"CODLAY", "NAMELAY", "TYPSYS"});
@@ -1458,6 +1459,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       switch (b.group) {
         case 6:
           WriteMain(c, town);
+          WriteLabelLists(c);
           break;
         case 0:
           WriteMeta(c);
