@@ -333,3 +333,11 @@ CREATE TABLE listmark (
   UseOrder INTEGER,
   CONSTRAINT PK_listmark PRIMARY KEY (PERSON, VIDOBJ, NUM)
 );
+
+-- Scheme drawing of a node: the kind of scheme and whether it keeps its own coordinates.
+CREATE TABLE oprino (
+  NUMNODE INTEGER NOT NULL,
+  SXEM BYTE,
+  COORD BYTE,
+  CONSTRAINT PK_oprino PRIMARY KEY (NUMNODE)
+);

@@ -16,6 +16,7 @@
 #include "semvolt/DynDel.h"
 #include "semvolt/Grafstr.h"
 #include "semvolt/MapTables.h"
+#include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
@@ -439,4 +440,58 @@ TEST_F(DemoMapTest, DeletingAChamberListsItsRowsByName) {
   for (auto& v : Sql(File("network.mdb"), "SELECT NAMOBJ FROM valve WHERE NUMNODE = " + chamber[0]))
     EXPECT_TRUE(listed.count(chamber[1] + " " + v[0])) << v[0];
   for (auto& n : names) EXPECT_FALSE(n.empty());
+}
+
+TEST_F(DemoMapTest, NetworkObjectsAndTheirQuestions) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  std::string net = File("network.mdb");
+  // Parallel branches: a node without outer nodes gives a filter that is valid and selects nothing.
+  int atNode = -1, between = -1, maxParal = -1;
+  CString filter;
+  ASSERT_TRUE(GetNPARAL(999999, 1, atNode, between, maxParal, filter));
+  EXPECT_EQ(atNode, 0);
+  CReBranch none;
+  none.m_strFilter = filter;
+  ASSERT_EQ(sOpen(&none, 1), 1) << filter.str();
+  EXPECT_TRUE(none.IsEOF());
+  // Two nodes joined by a branch, and two that are not joined.
+  auto b = Sql(net, "SELECT NUMNODE, ANUMNODE, NBRANCH FROM branch ORDER BY NBRANCH LIMIT 1")[0];
+  ASSERT_TRUE(GetNPARAL(std::stol(b[0]), std::stol(b[1]), atNode, between, maxParal, filter));
+  EXPECT_EQ(atNode, SqlCount("network.mdb", "SELECT count(DISTINCT NBRANCH) FROM nodext WHERE NUMNODE = " + b[0]));
+  EXPECT_EQ(between, 1);
+  EXPECT_EQ(filter, ("NBRANCH IN(" + b[2] + ")").c_str());
+  ASSERT_TRUE(GetNPARAL(std::stol(b[0]), 999999, atNode, between, maxParal, filter));
+  EXPECT_EQ(between, 0);
+  none.m_strFilter = filter;
+  ASSERT_EQ(none.RequeryNet(), 1) << filter.str();
+  EXPECT_TRUE(none.IsEOF());
+
+  // Degree: two outer nodes of one branch count once.
+  int ind = -1, degree = -1;
+  ASSERT_EQ(GetNodeDegr(std::stol(b[0]), ind, degree), 1);
+  EXPECT_EQ(degree, atNode);
+  EXPECT_EQ(GetNodeDegr(999999, ind, degree), 0);
+
+  // Renumbering in the heat network: odd and even outer nodes closed up separately, never raised.
+  std::string node = b[0];
+  Exec(net, "DELETE FROM nodext WHERE NUMNODE = " + node + "; INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (" +
+                node + ", 1, 1), (" + node + ", 1, 2), (" + node + ", 2, 5), (" + node + ", 2, 8)");
+  ASSERT_TRUE(RenumNodext(1, std::stol(node), GetCurDB(4)));
+  std::vector<std::string> ext;
+  for (auto& r : Sql(net, "SELECT NODEXT FROM nodext WHERE NUMNODE = " + node + " ORDER BY NODEXT")) ext.push_back(r[0]);
+  EXPECT_EQ(ext, (std::vector<std::string>{"1", "2", "3", "4"}));
+
+  CString name;
+  ASSERT_TRUE(GetBranchName(std::stol(b[2]), name));
+  auto names = Sql(net, "SELECT a.NAMENODE, z.NAMENODE, b.NPARAL FROM branch b JOIN node a ON a.NUMNODE = b.NUMNODE "
+                        "JOIN node z ON z.NUMNODE = b.ANUMNODE WHERE b.NBRANCH = " + b[2])[0];
+  EXPECT_EQ(name.str(), names[0] + " - " + names[1] + " (" + names[2] + ")");
+  CReEdge heat(GetCurDB(4), 1), water(GetCurDB(4), 2), multi(GetCurDB(4), 5);
+  EXPECT_EQ(heat.m_nFields, 9u);
+  EXPECT_EQ(water.m_nFields, 8u);
+  EXPECT_EQ(multi.m_nFields, 7u);
+  CReIcon icons(GetCurDB(14), true, 1);
+  ASSERT_EQ(sOpen(&icons, 1), 1);
+  ASSERT_FALSE(icons.IsEOF());
+  EXPECT_EQ(std::to_string(icons.m_TYPBLINE), Sql(File("graphics.mdb"), "SELECT TYPBLINE FROM icon WHERE NUMICON = 1")[0][0]);
 }
