@@ -495,3 +495,12 @@ TEST_F(DemoMapTest, NetworkObjectsAndTheirQuestions) {
   ASSERT_FALSE(icons.IsEOF());
   EXPECT_EQ(std::to_string(icons.m_TYPBLINE), Sql(File("graphics.mdb"), "SELECT TYPBLINE FROM icon WHERE NUMICON = 1")[0][0]);
 }
+
+TEST_F(DemoMapTest, LsmapListsAChambersSquareByName) {
+  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {}, town, 120);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto chamber = Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE TYPENODE = 3 ORDER BY NUMNODE LIMIT 1")[0][0];
+  EXPECT_NE(r.output.find("node"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(chamber + " - '"), std::string::npos) << r.output;  // its valves by node and name
+  EXPECT_NE(r.output.find("Открыта"), std::string::npos) << r.output;
+}
