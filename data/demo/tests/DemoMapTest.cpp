@@ -504,3 +504,27 @@ TEST_F(DemoMapTest, LsmapListsAChambersSquareByName) {
   EXPECT_NE(r.output.find(chamber + " - '"), std::string::npos) << r.output;  // its valves by node and name
   EXPECT_NE(r.output.find("Открыта"), std::string::npos) << r.output;
 }
+
+TEST_F(DemoMapTest, LookupsOfNodesAndSquareRanges) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  // A node that is not there has no name, also right after a node that is.
+  Tb_node node(GetCurDB(4), "NODE");
+  int opened = 0;
+  auto first = Sql(File("network.mdb"), "SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE LIMIT 1")[0];
+  EXPECT_EQ(node.Namend(std::stol(first[0]), &opened).str(), first[1]);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(node.Namend(999999, &opened), "");
+  // The square range of objects takes every square of each, not only its first.
+  auto longest = Sql(File("graphics.mdb"), "SELECT NUM, min(SQX), min(SQY), max(SQX), max(SQY) FROM scrsq WHERE "
+                                           "VIDOBJ = 0 GROUP BY NUM ORDER BY count(*) DESC, NUM LIMIT 1")[0];
+  unsigned char kinds[1] = {0};
+  long nums[1] = {std::stol(longest[0])};
+  int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+  ASSERT_EQ(GetSQ(GetCurDB(14), 1, kinds, nums, x0, y0, x1, y1), 1);
+  EXPECT_EQ(std::to_string(x0) + "," + std::to_string(y0) + "," + std::to_string(x1) + "," + std::to_string(y1),
+            longest[1] + "," + longest[2] + "," + longest[3] + "," + longest[4]);
+  EXPECT_NE(x0 == x1 && y0 == y1, true) << "the branch spans several squares";
+  x0 = -7;
+  EXPECT_EQ(GetSQ(GetCurDB(14), 0, kinds, nums, x0, y0, x1, y1), 0);
+  EXPECT_EQ(x0, -7);
+}
