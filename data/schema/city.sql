@@ -127,3 +127,13 @@ CREATE TABLE tpdraw (
   MAYSWITCH BIT,
   CONSTRAINT PK_tpdraw PRIMARY KEY (VIDOBJ, TYPE, TYPTROSK)
 );
+
+-- Drawing levels by type: the levels a type of kind VIDOBJ is drawn on, one row per level (where
+-- this table exists it replaces the types' own LEVMN..LEVMX).
+CREATE TABLE tplev (
+  VIDOBJ INTEGER NOT NULL,
+  TYPE INTEGER NOT NULL,
+  DLEVEL INTEGER NOT NULL,
+  USEORDER INTEGER,
+  CONSTRAINT PK_tplev PRIMARY KEY (VIDOBJ, TYPE, DLEVEL)
+);

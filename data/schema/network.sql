@@ -95,6 +95,7 @@ CREATE TABLE valve (
   PERCOPN INTEGER,
   nomaybeloc BYTE,
   SOST BYTE,
+  CODEQUIP INTEGER,
   CONSTRAINT PK_valve PRIMARY KEY (NEDGE)
 );
 
@@ -332,4 +333,12 @@ CREATE TABLE listmark (
   NUM INTEGER NOT NULL,
   UseOrder INTEGER,
   CONSTRAINT PK_listmark PRIMARY KEY (PERSON, VIDOBJ, NUM)
+);
+
+-- Scheme drawing of a node: the kind of scheme and whether it keeps its own coordinates.
+CREATE TABLE oprino (
+  NUMNODE INTEGER NOT NULL,
+  SXEM BYTE,
+  COORD BYTE,
+  CONSTRAINT PK_oprino PRIMARY KEY (NUMNODE)
 );
