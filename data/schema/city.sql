@@ -127,3 +127,16 @@ CREATE TABLE tpdraw (
   MAYSWITCH BIT,
   CONSTRAINT PK_tpdraw PRIMARY KEY (VIDOBJ, TYPE, TYPTROSK)
 );
+
+-- Conversion of receiver coordinates into map coordinates (CXX ... AY) and into distances
+-- (MCOEFNS for the first value, MCOEFWE for the second).
+CREATE TABLE MoveParam (
+  CXX DOUBLE,
+  CXY DOUBLE,
+  CYX DOUBLE,
+  CYY DOUBLE,
+  AX DOUBLE,
+  AY DOUBLE,
+  MCOEFWE DOUBLE,
+  MCOEFNS DOUBLE
+);

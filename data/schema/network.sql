@@ -333,3 +333,20 @@ CREATE TABLE listmark (
   UseOrder INTEGER,
   CONSTRAINT PK_listmark PRIMARY KEY (PERSON, VIDOBJ, NUM)
 );
+
+-- Map objects that carry a positioning receiver (IDGPS).
+CREATE TABLE MoveObject (
+  VIDOBJ BYTE NOT NULL,
+  NUM INTEGER NOT NULL,
+  IDGPS INTEGER,
+  CONSTRAINT PK_MoveObject PRIMARY KEY (VIDOBJ, NUM)
+);
+
+-- Fixed places of map objects.
+CREATE TABLE PlaceObj (
+  VIDOBJ INTEGER NOT NULL,
+  NUM INTEGER NOT NULL,
+  X DOUBLE,
+  Y DOUBLE,
+  CONSTRAINT PK_PlaceObj PRIMARY KEY (VIDOBJ, NUM)
+);
