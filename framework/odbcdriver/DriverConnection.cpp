@@ -139,6 +139,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   c->outConnect.clear();
   if (!dsn.empty()) c->outConnect += "DSN=" + dsn + ";";
   c->outConnect += "DBQ=" + path + ";";
+  InstallAuthorizer(c);
   if (c->readOnly) c->outConnect += "READONLY=1;";
   if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
   RefreshLinks(c);
@@ -172,6 +173,7 @@ void Disconnect(Dbc* c) {
   sqlite3_close_v2(c->db);
   c->db = nullptr;
   c->links.clear();
+  c->hiddenPages.clear();
   c->openTxn = false;
 }
 
@@ -227,9 +229,146 @@ std::string LinkQuery(sqlite3* db) {
          (sourceTable ? "SOURCETABLE" : "NAME") + " FROM main.jet_link";
 }
 
+namespace {
+
+bool IsLinkSchema(const char* schema) {
+  return schema && std::strncmp(schema, "ulm_link", 8) == 0;
+}
+
+int Authorize(void* arg, int action, const char* a1, const char* a2, const char* schema, const char* inner) {
+  Dbc* c = static_cast<Dbc*>(arg);
+  // The driver's own work, and the views and triggers through which links under other names
+  // read and write.
+  if (c->linking || inner) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+      if (!IsLinkSchema(schema) || !a1) return SQLITE_OK;
+      if (sqlite3_stricmp(a1, "sqlite_master") == 0 || sqlite3_stricmp(a1, "sqlite_schema") == 0)
+        return SQLITE_OK;
+      // (A link under another name reads its source through a view, which SQLite authorizes as
+      // if read directly: the source table is allowed under its own name as well.)
+      for (const LinkedTable& l : c->links)
+        if (l.schema == schema && EqualNoCase(l.sourceTable, a1)) return SQLITE_OK;
+      c->refusedTable = a1;
+      c->refusedDefinition = false;
+      return SQLITE_DENY;
+    }
+    case SQLITE_ALTER_TABLE:
+      if (!IsLinkSchema(a1)) return SQLITE_OK;
+      c->refusedTable = a2 ? a2 : "";
+      c->refusedDefinition = true;
+      return SQLITE_DENY;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_VIEW:
+      if (!IsLinkSchema(schema)) return SQLITE_OK;
+      c->refusedTable = (action == SQLITE_CREATE_INDEX || action == SQLITE_DROP_INDEX) && a2 ? a2 : a1 ? a1 : "";
+      c->refusedDefinition = true;
+      return SQLITE_DENY;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+}  // namespace
+
+void InstallAuthorizer(Dbc* c) {
+  sqlite3_set_authorizer(c->db, Authorize, c);
+}
+
+SQLRETURN RefusedError(Handle* h, Dbc* c) {
+  std::string table = c->refusedTable;
+  bool definition = c->refusedDefinition;
+  c->refusedTable.clear();
+  c->refusedDefinition = false;
+  if (definition) return h->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  return h->Error("S0002", -1305, "Cannot find the input table or query '" + table + "'.");
+}
+
+namespace {
+
+// The root pages of the tables of the attached files that no link names, with their indexes.
+void FindHiddenPages(Dbc* c) {
+  c->hiddenPages.clear();
+  std::vector<std::pair<int, std::string>> schemas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      if (IsLinkSchema(name)) schemas.emplace_back(sqlite3_column_int(st, 0), name);
+    }
+  sqlite3_finalize(st);
+  for (const auto& [index, schema] : schemas) {
+    std::string sql = "SELECT rootpage, tbl_name FROM " + QuoteIdent(schema) +
+                      ".sqlite_master WHERE type IN ('table', 'index') AND rootpage > 0";
+    st = nullptr;
+    if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string table = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        bool linked = false;
+        for (const LinkedTable& l : c->links)
+          if (l.schema == schema && EqualNoCase(l.sourceTable, table)) linked = true;
+        if (!linked) c->hiddenPages[index][sqlite3_column_int(st, 0)] = table;
+      }
+    sqlite3_finalize(st);
+  }
+}
+
+}  // namespace
+
+std::string HiddenTableOf(Dbc* c, sqlite3_stmt* statement) {
+  if (c->hiddenPages.empty() || !statement) return std::string();
+  // The program of the statement shows every table and index it opens, including those it opens
+  // without reading a column (Count(*)), which the authorizer does not see.
+  const char* text = sqlite3_sql(statement);
+  sqlite3_stmt* st = nullptr;
+  std::string hidden;
+  if (!text || sqlite3_prepare_v2(c->db, (std::string("EXPLAIN ") + text).c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return hidden;
+  }
+  while (hidden.empty() && sqlite3_step(st) == SQLITE_ROW) {
+    std::string op = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
+    int db = -1, root = -1;
+    if (op == "OpenRead" || op == "OpenWrite" || op == "ReopenIdx")
+      db = p3, root = p2;
+    else if (op == "Clear")
+      db = p2, root = p1;
+    else if (op == "Destroy")
+      db = p3, root = p1;
+    auto schema = c->hiddenPages.find(db);
+    if (schema == c->hiddenPages.end()) continue;
+    auto page = schema->second.find(root);
+    if (page != schema->second.end()) hidden = page->second;
+  }
+  sqlite3_finalize(st);
+  return hidden;
+}
+
+bool IsLinkName(Dbc* c, std::string_view name) {
+  for (const LinkedTable& l : c->links)
+    if (EqualNoCase(l.name, name)) return true;
+  return false;
+}
+
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
   c->linksDirty = false;
+  struct Linking {
+    Dbc* c;
+    explicit Linking(Dbc* d) : c(d) { c->linking = true; }
+    ~Linking() { c->linking = false; }
+  } linking(c);
+  c->hiddenPages.clear();
   for (const auto& l : c->links) {
     if (!EqualNoCase(l.sourceTable, l.name))
       sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);
@@ -331,6 +470,7 @@ void RefreshLinks(Dbc* c) {
     }
     c->links.push_back(l);
   }
+  FindHiddenPages(c);
 }
 
 }  // namespace ulmodbc

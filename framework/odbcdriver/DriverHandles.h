@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -90,6 +91,14 @@ struct Dbc : Handle {
   std::vector<LinkedTable> links;
   bool linksDirty = false;  // the link table changed inside a transaction
   int linkSerial = 0;
+  // What the connection's authorizer last refused: a table of an attached file that no link names,
+  // or a definition statement on a linked table.
+  std::string refusedTable;
+  bool refusedDefinition = false;
+  bool linking = false;  // the driver itself is attaching the linked files
+  // Tables (and their indexes) of the attached files that no link names: database index -> root
+  // page -> table. A statement that opens one of them is refused, as the table is not there.
+  std::map<int, std::map<int, std::string>> hiddenPages;
 };
 
 // One value of a result row kept in memory (static cursors and catalogue results).
@@ -234,6 +243,16 @@ SQLRETURN SetAutocommit(Dbc* c, bool on);
 // Begins the driver's transaction when auto-commit is off and none is open.
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
 void RefreshLinks(Dbc* c);
+// Keeps statements to the tables of the attached files that links name, and definition
+// statements away from them.
+void InstallAuthorizer(Dbc* c);
+// The error for a statement the authorizer refused; SQL_ERROR with nothing recorded otherwise.
+SQLRETURN RefusedError(Handle* h, Dbc* c);
+// The table of an attached file that no link names which the prepared statement would open;
+// empty when there is none.
+std::string HiddenTableOf(Dbc* c, sqlite3_stmt* st);
+// Whether the name is a linked table's.
+bool IsLinkName(Dbc* c, std::string_view name);
 // The query that lists the link table as NAME, source file, source table (empty when there is
 // none); a table with a single SOURCE column names the file, the source table then being NAME.
 std::string LinkQuery(sqlite3* db);

@@ -2,6 +2,7 @@
 // statement directly, several inside a savepoint), stored queries and external dBase tables.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -579,6 +580,79 @@ SQLRETURN ExecDropProc(Stmt* s) {
   return RunSimple(s, "RELEASE ulm_proc");
 }
 
+// A table of another database file, copied for one statement into its temporary table with the
+// declared types of its columns. The file is opened read-only for the copy and closed again; its
+// path is never part of any statement text.
+SQLRETURN LoadDatabaseTable(Stmt* s, const ulmjet::ExternalTable& e) {
+  Dbc* c = s->dbc;
+  std::string path = e.folder;
+  for (auto& ch : path)
+    if (ch == '\\') ch = '/';
+  if (!path.empty() && path[0] != '/') {
+    size_t slash = c->path.rfind('/');
+    path = (slash == std::string::npos ? std::string(".") : c->path.substr(0, slash)) + "/" + path;
+  }
+  path = ResolveFile(path);
+  if (!FileExists(path)) return s->Error("S1000", -1811, "Could not find file '" + e.folder + "'.");
+  sqlite3* src = nullptr;
+  std::string error;
+  int rc = OpenDatabase(path, true, false, c->busyTimeoutMs, &src, error);
+  if (rc != SQLITE_OK)
+    return s->Error("S1000", (rc & 0xff) == SQLITE_NOTADB ? -1206 : -1811,
+                    "Cannot open database '" + e.folder + "': " + error);
+  struct Closer {
+    sqlite3* db;
+    ~Closer() { sqlite3_close(db); }
+  } closer{src};
+  std::string defs, marks;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(src, ("PRAGMA main.table_info(" + QuoteIdent(e.file) + ")").c_str(), -1, &st, nullptr) ==
+      SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      const unsigned char* decl = sqlite3_column_text(st, 2);
+      std::string type = decl ? ToUpperAscii(reinterpret_cast<const char*>(decl)) : std::string();
+      if (!defs.empty()) defs += ", ", marks += ", ";
+      defs += QuoteIdent(name);
+      if (!type.empty()) defs += " " + type;
+      if (type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos)
+        defs += " COLLATE JETNOCASE";
+      marks += "?";
+    }
+  sqlite3_finalize(st);
+  if (defs.empty()) return s->Error("S0002", -1305, "Cannot find the input table or query '" + e.file + "'.");
+  std::string temp = "temp." + QuoteIdent(e.tempName);
+  rc = sqlite3_exec(c->db, ("CREATE TABLE " + temp + " (" + defs + ")").c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return SqliteError(s, c->db, rc);
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* write = nullptr;
+  rc = sqlite3_prepare_v2(src, ("SELECT * FROM main." + QuoteIdent(e.file)).c_str(), -1, &read, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = sqlite3_errmsg(src);
+    sqlite3_finalize(read);
+    return s->Error("S1000", -1811, "Cannot read '" + e.file + "' of '" + e.folder + "': " + message);
+  }
+  rc = sqlite3_prepare_v2(c->db, ("INSERT INTO " + temp + " VALUES (" + marks + ")").c_str(), -1, &write, nullptr);
+  sqlite3* failed = c->db;
+  while (rc == SQLITE_OK) {
+    rc = sqlite3_step(read);
+    if (rc != SQLITE_ROW) {
+      failed = src;
+      break;
+    }
+    for (int i = 0; i < sqlite3_column_count(read); ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+    rc = sqlite3_step(write);
+    sqlite3_reset(write);
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(failed);
+  sqlite3_finalize(read);
+  sqlite3_finalize(write);
+  if (rc != SQLITE_DONE)
+    return s->Error("S1000", -1811, "Cannot read '" + e.file + "' of '" + e.folder + "': " + message);
+  return SQL_SUCCESS;
+}
+
 std::string ExternalPath(const ulmjet::ExternalTable& e) {
   std::string folder = e.folder;
   for (auto& ch : folder)
@@ -587,6 +661,104 @@ std::string ExternalPath(const ulmjet::ExternalTable& e) {
   std::string file = e.file;
   if (file.find('.') == std::string::npos) file += ".dbf";
   return ResolveFile(folder.empty() ? file : folder + "/" + file);
+}
+
+// The table a definition statement changes: ALTER TABLE t, CREATE [UNIQUE] INDEX x ON t,
+// DROP TABLE t, DROP INDEX x ON t, DROP INDEX t.x; empty for any other statement.
+std::string DefinitionTarget(std::string_view sql) {
+  size_t pos = 0;
+  auto word = [&] { return ToUpperAscii(ReadName(sql, pos)); };
+  auto name = [&] {
+    std::string n = ReadName(sql, pos);
+    size_t b = n.find_first_not_of(' '), e = n.find_last_not_of(' ');
+    return b == std::string::npos ? std::string() : n.substr(b, e - b + 1);
+  };
+  std::string w1 = word();
+  if (w1 != "ALTER" && w1 != "CREATE" && w1 != "DROP") return std::string();
+  std::string w2 = word();
+  if (w1 == "CREATE" && w2 == "UNIQUE") w2 = word();
+  if (w2 == "TABLE") return w1 == "CREATE" ? std::string() : name();
+  if (w2 != "INDEX") return std::string();
+  std::string index = name();
+  if (pos < sql.size() && sql[pos] == '.') return index;  // [t].[x]
+  size_t save = pos;
+  if (word() == "ON") return name();
+  pos = save;
+  size_t dot = index.find('.');
+  return w1 == "DROP" && dot != std::string::npos ? index.substr(0, dot) : std::string();
+}
+
+// The columns of a table as the translator's check of key values reads them.
+ulmjet::TableKeys KeysOf(Dbc* c) {
+  return [c](const std::string& table) {
+    std::vector<ulmjet::TableColumnKey> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c->db, ("PRAGMA table_info(" + QuoteIdent(table) + ")").c_str(), -1, &st, nullptr) ==
+        SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        ulmjet::TableColumnKey k;
+        k.name = name ? name : "";
+        k.key = sqlite3_column_int(st, 5) > 0 && !DescribeDeclaredType(type ? type : "").autoIncrement;
+        out.push_back(std::move(k));
+      }
+    sqlite3_finalize(st);
+    return out;
+  };
+}
+
+// The name SQLite reports as unknown ("no such column: X"); empty for any other message.
+std::string UnknownColumn(const std::string& message) {
+  static const std::string kMark = "no such column: ";
+  size_t p = message.find(kMark);
+  return p == std::string::npos ? std::string() : message.substr(p + kMark.size());
+}
+
+// Access takes every name it cannot resolve for a parameter. Counts them: the statement is
+// translated again with each unknown name as a named parameter until its SQLite statement number
+// `index` prepares. A qualified unknown name is counted and ends the count.
+int UnresolvedNames(Stmt* s, size_t index, std::string message) {
+  Dbc* c = s->dbc;
+  std::string text = s->sql;
+  std::vector<std::string> base, baseTypes;
+  if (s->tr.kind == ulmjet::Translated::Call) {
+    StoredQuery q;
+    if (FindStoredQuery(c, s->tr.procName, q)) {
+      text = q.text;
+      base = q.params;
+      baseTypes = q.paramTypes;
+    }
+  }
+  std::vector<std::string> unknown;
+  for (std::string name = UnknownColumn(message); !name.empty(); name = UnknownColumn(message)) {
+    bool again = std::find_if(unknown.begin(), unknown.end(),
+                              [&](const std::string& u) { return EqualNoCase(u, name); }) != unknown.end();
+    unknown.push_back(name);
+    if (again || name.find('.') != std::string::npos) break;
+    std::vector<std::string> named = base;
+    named.insert(named.end(), unknown.begin(), unknown.end());
+    ulmjet::Translated t;
+    std::string error;
+    ulmjet::TableKeys keys = KeysOf(c);
+    if (!ulmjet::Translate(text, named, baseTypes, &keys, t, error) || index >= t.statements.size()) break;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c->db, t.statements[index].c_str(), -1, &st, nullptr);
+    message = rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(c->db));
+    sqlite3_finalize(st);
+  }
+  return int(unknown.size());
+}
+
+// An error preparing SQLite statement number `index` of the statement: unknown names are
+// parameters without values, as Access reports them; other errors as the library gives them.
+SQLRETURN StatementError(Stmt* s, int rc, size_t index) {
+  std::string message = sqlite3_errmsg(s->dbc->db);
+  if ((rc & 0xff) == SQLITE_ERROR && !UnknownColumn(message).empty()) {
+    int n = s->paramsNeeded + UnresolvedNames(s, index, message);
+    return s->Error("07002", -3010, "Too few parameters. Expected " + std::to_string(n) + ".");
+  }
+  return SqliteError(s, s->dbc->db, rc);
 }
 
 }  // namespace
@@ -604,6 +776,9 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   int rc = sqlite3_prepare_v2(c->db, body.c_str(), -1, &st, nullptr);
   bool select = rc == SQLITE_OK && st && sqlite3_column_count(st) > 0 && sqlite3_stmt_readonly(st);
   sqlite3_finalize(st);
+  // Names the body cannot resolve are parameters of the query: it gets no view, as one that
+  // declares its parameters.
+  if (rc != SQLITE_OK && !UnknownColumn(sqlite3_errmsg(c->db)).empty()) return true;
   if (rc != SQLITE_OK) {
     SqliteError(h, c->db, rc, "query '" + q.name + "'");
     return false;
@@ -767,7 +942,12 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   ulmjet::Translated tr;
   std::string error;
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
-  if (!ulmjet::Translate(sql, {}, tr, error)) return s->Error("37000", -3500, "Syntax error: " + error);
+  // A linked table belongs to its own file: its definition is not changed from here.
+  std::string target = DefinitionTarget(Trim(sql));
+  if (!target.empty() && IsLinkName(c, target))
+    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  ulmjet::TableKeys keys = KeysOf(c);
+  if (!ulmjet::Translate(sql, {}, {}, &keys, tr, error)) return s->Error("37000", -3500, "Syntax error: " + error);
   s->tr = tr;
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
@@ -785,7 +965,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
                         "Wrong number of parameters for query '" + q.name + "': expected " +
                             std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
       ulmjet::Translated body;
-      if (!ulmjet::Translate(q.text, q.params, q.paramTypes, body, error))
+      if (!ulmjet::Translate(q.text, q.params, q.paramTypes, &keys, body, error))
         return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
       s->runStatements = body.statements;
       s->tr.externals = body.externals;
@@ -806,12 +986,18 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(c->db, s->runStatements[0].c_str(), -1, &s->main, &tail);
     if (rc != SQLITE_OK) {
-      SQLRETURN ret = SqliteError(s, c->db, rc);
+      SQLRETURN ret = StatementError(s, rc, 0);
       sqlite3_finalize(s->main);
       s->main = nullptr;
       return ret;
     }
     if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
+    std::string hidden = HiddenTableOf(c, s->main);
+    if (!hidden.empty()) {
+      sqlite3_finalize(s->main);
+      s->main = nullptr;
+      return s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'.");
+    }
     // More text after the statement is not run silently.
     if (tail && !Trim(tail).empty()) {
       sqlite3_finalize(s->main);
@@ -1042,29 +1228,48 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   };
   for (const auto& e : s->tr.externals) {
     std::string error;
-    std::string path = ExternalPath(e);
     sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName)).c_str(), nullptr, nullptr,
                  nullptr);
+    if (e.database) {
+      SQLRETURN loaded = LoadDatabaseTable(s, e);
+      if (loaded != SQL_SUCCESS) return fail(loaded, SQLITE_ERROR);
+      temps.push_back(e.tempName);
+      continue;
+    }
+    std::string path = ExternalPath(e);
     if (!ulmjet::LoadDbaseIntoTable(c->db, path, e.tempName, error))
       return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error),
                   SQLITE_ERROR);
     temps.push_back(e.tempName);
   }
+  // A table made from external tables gets the declared types of the columns it copies, now that
+  // they are loaded.
+  std::vector<std::string> run = s->runStatements;
+  if (!s->tr.intoTable.empty() && !s->tr.externals.empty()) {
+    std::string twice = TypedSelectInto(c, s->tr, run);
+    if (!twice.empty())
+      return fail(s->Error("S1000", -3078, "Duplicate output destination '" + twice + "'"), SQLITE_ERROR);
+  }
   int offset = 0;
   long long changes = 0;
   bool wroteLinks = false;
-  for (size_t i = 0; i < s->runStatements.size(); ++i) {
-    const std::string& text = s->runStatements[i];
+  for (size_t i = 0; i < run.size(); ++i) {
+    const std::string& text = run[i];
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(c->db, text.c_str(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc), rc);
+    if (rc != SQLITE_OK) return fail(StatementError(s, rc, i), rc);
     if (!st) continue;
+    std::string hidden = HiddenTableOf(c, st);
+    if (!hidden.empty()) {
+      sqlite3_finalize(st);
+      return fail(s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'."), SQLITE_ERROR);
+    }
     rc = BindParams(s, st, offset);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(st);
       return fail(s->diag.empty() ? SqliteError(s, c->db, rc) : SQL_ERROR, rc);
     }
-    bool last = i + 1 == s->runStatements.size();
+    bool last = i + 1 == run.size();
     if (last && sqlite3_column_count(st) > 0) {
       rc = sqlite3_step(st);
       if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
