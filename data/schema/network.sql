@@ -350,3 +350,15 @@ CREATE TABLE PlaceObj (
   Y DOUBLE,
   CONSTRAINT PK_PlaceObj PRIMARY KEY (VIDOBJ, NUM)
 );
+
+-- Print frames: the frame's width-to-height ratio and its inner area as fractions of the print area.
+CREATE TABLE printframeslist (
+  NUMFRAME INTEGER NOT NULL,
+  NAMEFRAME VARCHAR(255),
+  FRAMEXY DOUBLE,
+  INFRAMELEFT DOUBLE,
+  INFRAMEUP DOUBLE,
+  INFRAMERIGHT DOUBLE,
+  INFRAMEDOWN DOUBLE,
+  CONSTRAINT PK_printframeslist PRIMARY KEY (NUMFRAME)
+);
