@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "DemoMoving.h"
+#include "DemoPrint.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -1071,6 +1072,7 @@ void WriteSettings(const DemoOptions& o) {
   // The map program's own settings: colours of the paper, marks and selection.
   std::ostringstream fasq;
   fasq << "[Global]\npaperColor=16777215\nColorMark=255\nColorSelect=65280\nPrShMListHeight=400\n";
+  fasq << PageSetSection();
   // Settings of the city's network bases: a heat network (SYSTEM 1) with hydraulic calculation and
   // pump-station analysis.
   std::ostringstream gengen;
@@ -1473,6 +1475,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
         case 4:
           WriteNetwork(c, town, o);
           WriteMovingNetwork(c);
+          WritePrintFrames(c);
           break;
         case 11:
           WritePositioning(c);

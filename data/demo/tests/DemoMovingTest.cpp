@@ -1,10 +1,12 @@
-// The demo town's moving objects: the position archive is completed once, through the registry of
-// current bases, and its dBase file reads back with an independent reader.
+// The demo town's moving objects and printing, through the registry of current bases: the position
+// archive is completed once and its dBase file reads back with an independent reader; the map's page
+// set-up section names one of the network base's print frames.
 #include <unistd.h>
 
 #include "DemoTestSupport.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MoveObjects.h"
+#include "semvolt/PageSet.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 
@@ -34,4 +36,21 @@ TEST_F(DemoTownTest, PositionArchiveIsCompletedOnce) {
   EXPECT_EQ(Count(11, "SELECT count(*) FROM MotorCoorArchiv WHERE DateTimeDiff = 60 AND "
                       "Abs(DistDiff - 2.72579) < 0.000001"),
             9);
+}
+
+TEST_F(DemoTownTest, MapPageSetUpReadsItsSectionAndFrame) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ulm::testing::EnsureUiApp();
+  ASSERT_EQ(chdir(town.c_str()), 0);
+  SetCurBasesCommandLine("");
+  ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
+  PAGESETM p;
+  p.ReadIni((town + "/Fasq.ini").c_str(), "PageSet");
+  EXPECT_EQ(p.WhatSet, 2u);
+  EXPECT_EQ(p.PrintHeight, 27700);
+  EXPECT_EQ(p.PrintMasc, 2000);
+  EXPECT_TRUE(p.m_frame.IsFrame());
+  EXPECT_EQ(p.m_frame.NAMEFRAME, "Рамка А4 с штампом");
+  DoneCurBases();
+  SetCurBasesCommandLine(nullptr);
 }
