@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "DemoMoving.h"
+#include "DemoPrint.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -491,10 +493,11 @@ void WriteMain(Connection& c, const Town& t) {
     for (const DemoBase& b : DemoBases()) out({b.number, b.group, b.name, b.dsn, 1, Value()});
   }
   {
-    TableOut out(c, "reglink", {"NUMREG", "NUMCNREG", "NUMTWREG", "TYPSYS", "UPPER", "NUMARCHREG", "NOEDIT"});
-    out({kNet, kCity, 5, 1, 0, 15, 0});
-    out({14, kNet, Value(), 1, Value(), Value(), 0});  // graphics base of the network base
-    out({16, kNet, Value(), 1, Value(), Value(), 0});  // calculation base of the network base
+    TableOut out(c, "reglink",
+                 {"NUMREG", "NUMCNREG", "NUMTWREG", "TYPSYS", "UPPER", "NUMARCHREG", "NOEDIT", "NUMREG11"});
+    out({kNet, kCity, 5, 1, 0, 15, 0, kPositioningBase});
+    out({14, kNet, Value(), 1, Value(), Value(), 0, Value()});  // graphics base of the network base
+    out({16, kNet, Value(), 1, Value(), Value(), 0, Value()});  // calculation base of the network base
   }
   {
     TableOut out(c, "citylink", {"NUMREG", "NUMCNREG", "NUMGRREG", "TYPSYS", "XMIN", "YMIN", "XMAX", "YMAX"});
@@ -1075,6 +1078,7 @@ void WriteSettings(const DemoOptions& o) {
   // The map program's own settings: colours of the paper, marks and selection.
   std::ostringstream fasq;
   fasq << "[Global]\npaperColor=16777215\nColorMark=255\nColorSelect=65280\nPrShMListHeight=400\n";
+  fasq << PageSetSection();
   // Settings of the city's network bases: a heat network (SYSTEM 1) with hydraulic calculation and
   // pump-station analysis.
   std::ostringstream gengen;
@@ -1402,6 +1406,7 @@ const std::vector<DemoBase>& DemoBases() {
       {14, 14, "Ulm_Scr", "graphics.mdb", "Графика тепловой сети Центрального района"},
       {15, 15, "Ulm_Arch", "archive.mdb", "Архив тепловой сети"},
       {16, 16, "Ulm_Calc", "calc.mdb", "Расчёт тепловой сети"},
+      {kPositioningBase, 11, "Ulm_Gps", "positions.mdb", "Координаты подвижных объектов"},
   };
   return bases;
 }
@@ -1467,6 +1472,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
         case 3:
           WriteCity(c);
           WriteDrawLevels(c, LevPipes);
+          WriteMovingCity(c);
           break;
         case 1:
           WriteTownNames(c, town);
@@ -1476,6 +1482,11 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 4:
           WriteNetwork(c, town, o);
+          WriteMovingNetwork(c);
+          WritePrintFrames(c);
+          break;
+        case 11:
+          WritePositioning(c);
           break;
         case 14:
           WriteGraphics(c, town);

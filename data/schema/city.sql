@@ -137,3 +137,16 @@ CREATE TABLE tplev (
   USEORDER INTEGER,
   CONSTRAINT PK_tplev PRIMARY KEY (VIDOBJ, TYPE, DLEVEL)
 );
+
+-- Conversion of receiver coordinates into map coordinates (CXX ... AY) and into distances
+-- (MCOEFNS for the first value, MCOEFWE for the second).
+CREATE TABLE MoveParam (
+  CXX DOUBLE,
+  CXY DOUBLE,
+  CYX DOUBLE,
+  CYY DOUBLE,
+  AX DOUBLE,
+  AY DOUBLE,
+  MCOEFWE DOUBLE,
+  MCOEFNS DOUBLE
+);

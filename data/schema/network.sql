@@ -342,3 +342,32 @@ CREATE TABLE oprino (
   COORD BYTE,
   CONSTRAINT PK_oprino PRIMARY KEY (NUMNODE)
 );
+
+-- Map objects that carry a positioning receiver (IDGPS).
+CREATE TABLE MoveObject (
+  VIDOBJ BYTE NOT NULL,
+  NUM INTEGER NOT NULL,
+  IDGPS INTEGER,
+  CONSTRAINT PK_MoveObject PRIMARY KEY (VIDOBJ, NUM)
+);
+
+-- Fixed places of map objects.
+CREATE TABLE PlaceObj (
+  VIDOBJ INTEGER NOT NULL,
+  NUM INTEGER NOT NULL,
+  X DOUBLE,
+  Y DOUBLE,
+  CONSTRAINT PK_PlaceObj PRIMARY KEY (VIDOBJ, NUM)
+);
+
+-- Print frames: the frame's width-to-height ratio and its inner area as fractions of the print area.
+CREATE TABLE printframeslist (
+  NUMFRAME INTEGER NOT NULL,
+  NAMEFRAME VARCHAR(255),
+  FRAMEXY DOUBLE,
+  INFRAMELEFT DOUBLE,
+  INFRAMEUP DOUBLE,
+  INFRAMERIGHT DOUBLE,
+  INFRAMEDOWN DOUBLE,
+  CONSTRAINT PK_printframeslist PRIMARY KEY (NUMFRAME)
+);
