@@ -47,6 +47,18 @@
 #define GN_ENDEDIT (-106)
 #define GN_BEGINDRAG (-109)
 
+// Directions and states of GetNextItem.
+#define GVNI_FOCUSED 0x0001
+#define GVNI_SELECTED 0x0002
+#define GVNI_DROPHILITED 0x0004
+#define GVNI_READONLY 0x0008
+#define GVNI_MODIFIED 0x0020
+#define GVNI_ABOVE 0x0100
+#define GVNI_BELOW 0x0200
+#define GVNI_TOLEFT 0x0400
+#define GVNI_TORIGHT 0x0800
+#define GVNI_ALL (GVNI_BELOW | GVNI_TORIGHT | GVNI_TOLEFT)
+
 // The colour that stands for the grid's own colour in a cell.
 #define CLR_DEFAULT_GRID 0xFF000000
 
@@ -288,6 +300,24 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   // Re-reads the desktop's settings (colours, wheel lines); the message map does not route them.
   void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
 
+  // Sizing, search, sorting and the comma-separated text file.
+  BOOL AutoSizeColumn(int nCol);
+  BOOL AutoSizeRow(int nRow);
+  void AutoSizeColumns();
+  void AutoSizeRows();
+  void AutoSize();
+  void ExpandColumnsToFit();
+  void ExpandRowsToFit();
+  void ExpandToFit();
+  virtual CSize GetCellExtent(int nRow, int nCol, CDC* pDC);
+  CCellID GetNextItem(CCellID& cell, int nFlags) const;
+  BOOL SortTextItems(int nCol, BOOL bAscending);
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, int nCol, BOOL bAscending, LPARAM data = 0);
+  // Writes the headings line and then every row; cells with commas, quotes or line breaks are
+  // quoted. Load reads back what Save wrote, lines of any length.
+  BOOL Save(LPCTSTR filename);
+  BOOL Load(LPCTSTR filename);
+
   virtual void OnDraw(CDC* pDC);
   virtual BOOL DrawFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk = FALSE);
   virtual BOOL DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk = FALSE);
@@ -297,6 +327,9 @@ class ULM_EXPORT CGridCtrl : public CWnd {
  protected:
   void PreSubclassWindow() override;
   BOOL RegisterWindowClass();
+  BOOL SortTextItems(int nCol, BOOL bAscending, int low, int high);
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, int nCol, BOOL bAscending, LPARAM data, int low, int high);
+  void SwapRows(int a, int b);
   LRESULT SendMessageToParent(int nRow, int nCol, int nMessage);
   void EraseBkgnd(CDC* pDC);
   void ResetSelectedRange();
