@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "DemoSymbols.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -1456,9 +1457,11 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 0:
           WriteMeta(c);
+          WriteSymbolsMeta(c);
           break;
         case 3:
           WriteCity(c);
+          WriteSymbolsCity(c);
           break;
         case 1:
           WriteTownNames(c, town);
@@ -1468,6 +1471,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 4:
           WriteNetwork(c, town, o);
+          WriteSymbolsNetwork(c);
           break;
         case 14:
           WriteGraphics(c, town);
