@@ -126,7 +126,12 @@ int CFLineIE::WriteToMif(CStdioFile* mif) {
   return 1;
 }
 
-int CTextIE::WriteToMif(CStdioFile*) { return 1; }
+// A text at a point has no MapInfo object of its own; it writes an empty object so that the data
+// row written for it keeps its place beside the objects.
+int CTextIE::WriteToMif(CStdioFile* mif) {
+  Line(mif, "NONE \n");
+  return 1;
+}
 
 int CTextIE1::WriteToMif(CStdioFile* mif) {
   CString text = m_strText;
