@@ -69,6 +69,12 @@ void WriteSymbolsCity(Connection& c) {
          {{1, 12, 4, 0, 3, 3, 0, "Т"}, {2, 8, 2, 2, 2, 2, 4, "К"}});
   Insert(c, "DESEQUIP", {"WHATEQ", "NAMWHAT", "DATANAME", "NUMSYMB", "NECCOND", "INSTRUCT", "ForDamage"},
          {{1, "Запорная арматура", "valve", 1, 1, 1, 1}, {10, "Насосы", "pump", 3, 2, 0, 0}});
+  Insert(c, "eqstate", {"NECCOND", "STATE", "NSTATE", "COLOR"},
+         {{1, 1, "Открыта", 0x00A000},
+          {1, 2, "Закрыта", 0x0000FF},
+          {1, 3, "Неисправна", 0x00A0FF},
+          {2, 1, "В работе", 0x00A000},
+          {2, 0, "В резерве", 0x808080}});
   Insert(c, "DRAWLINE",
          {"TYPTROSK", "CODOBJ", "PLACEQ", "NAMEOBJ", "TYPLINE", "ICOLBOUM", "WIDTH", "CLOSE", "ICOLOUR", "ICOLDASH",
           "STYLDASH", "CODELINE"},

@@ -1,6 +1,7 @@
 -- groups: 3
--- City base (group 3): special lines (dash patterns with a symbol), equipment kinds, and the
--- drawing lines of schemes in their older single-table layout.
+-- City base (group 3): special lines (dash patterns with a symbol), equipment kinds and the states
+-- of equipment by kind of condition (linked into the network base), and the drawing lines of
+-- schemes in their older single-table layout.
 
 CREATE TABLE TPSPLINE (
   TYPOBJ BYTE NOT NULL,
@@ -39,4 +40,12 @@ CREATE TABLE DRAWLINE (
   STYLDASH BYTE,
   CODELINE BYTE,
   CONSTRAINT PK_DRAWLINE PRIMARY KEY (TYPTROSK, CODOBJ)
+);
+
+CREATE TABLE eqstate (
+  NECCOND BYTE NOT NULL,
+  STATE BYTE NOT NULL,
+  NSTATE VARCHAR(50),
+  COLOR INTEGER,
+  CONSTRAINT PK_eqstate PRIMARY KEY (NECCOND, STATE)
 );
