@@ -22,6 +22,7 @@
 
 #include "DemoMoving.h"
 #include "DemoPrint.h"
+#include "DemoSymbols.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -816,14 +817,6 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
         out({tv, pc, std::round((tv == 1 ? 0.3 : 0.5) * std::pow(100.0 / pc, 2.2) * 100) / 100});
   }
   {
-    TableOut out(c, "eqstate", {"NECCOND", "STATE", "NSTATE", "COLOR"});
-    out({1, 1, "Открыта", 0x00A000});
-    out({1, 2, "Закрыта", 0x0000FF});
-    out({1, 3, "Неисправна", 0x00A0FF});
-    out({2, 1, "В работе", 0x00A000});
-    out({2, 0, "В резерве", 0x808080});
-  }
-  {
     TableOut out(
         c, "source",
         {"NUMNODE", "NAMESRC", "KINDSRC", "HEADS", "HEADR", "TEMPS", "TEMPR", "GMAX", "QMAX", "CODCONS"});
@@ -933,6 +926,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   for (const char* table : {"lnode", "lnodec", "ledge", "ledgec", "glcomp", "glcompc", "comcons"})
     link({table, "calc.mdb", table});
   link({"corresp", "city.mdb", "corresp"});
+  link({"eqstate", "city.mdb", "eqstate"});
   // The closed valves go to the archive of switchings.
   t.closedValves = closed;
 }
@@ -1468,11 +1462,13 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 0:
           WriteMeta(c);
+          WriteSymbolsMeta(c);
           break;
         case 3:
           WriteCity(c);
           WriteDrawLevels(c, LevPipes);
           WriteMovingCity(c);
+          WriteSymbolsCity(c);
           break;
         case 1:
           WriteTownNames(c, town);
@@ -1484,6 +1480,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteNetwork(c, town, o);
           WriteMovingNetwork(c);
           WritePrintFrames(c);
+          WriteSymbolsNetwork(c);
           break;
         case 11:
           WritePositioning(c);

@@ -107,15 +107,6 @@ CREATE TABLE resvalve (
   CONSTRAINT PK_resvalve PRIMARY KEY (CODTV, PERCENTAGE)
 );
 
--- States of equipment by kind of equipment condition.
-CREATE TABLE eqstate (
-  NECCOND BYTE NOT NULL,
-  STATE BYTE NOT NULL,
-  NSTATE VARCHAR(50),
-  COLOR INTEGER,
-  CONSTRAINT PK_eqstate PRIMARY KEY (NECCOND, STATE)
-);
-
 -- Heat sources: the head and temperatures they keep.
 CREATE TABLE source (
   NUMNODE INTEGER NOT NULL,
