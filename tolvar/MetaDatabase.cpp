@@ -220,6 +220,8 @@ void CZerendDatabase::GetFieldTypes() {
   if (counter.IsEmpty()) counter = m_mapTypeNames[SQL_INTEGER];
   m_mapTypeNames[kSqlCounter] = counter;
   CString stamp = GetFieldType0(SQL_TIMESTAMP);
+  // A driver of ODBC 3 may list its date and time type only under the newer code.
+  if (stamp.IsEmpty()) stamp = GetFieldType0(SQL_TYPE_TIMESTAMP);
   if (stamp.IsEmpty()) stamp = varchar + "(25)";
   m_mapTypeNames[SQL_TIMESTAMP] = stamp;
 }
@@ -307,6 +309,7 @@ bool GetFieldType(int sqlType, int size, int /*digits*/, int& fieldType, int& le
     case SQL_DECIMAL:
     case SQL_REAL:
     case SQL_DOUBLE:
+    case SQL_FLOAT:  // a double for drivers that name it so (psqlODBC to ODBC 2 applications)
       fieldType = 2;
       length = 4;
       kind = 1;
