@@ -1481,6 +1481,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
     }
     WriteMetaDescription();
+    WriteMetaExtras();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();
