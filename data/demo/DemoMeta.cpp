@@ -1,6 +1,6 @@
 // The demo town's meta description beyond the tables and fields: the kinds of bases (classifier
-// 14), technical classifiers, blocks of fields, generation conditions with their links, and a
-// described stored query of the network base.
+// 14), technical classifiers, blocks of fields, generation conditions with their links, a
+// described stored query of the network base, date formats and the names of document lists.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,9 +111,20 @@ void WriteMetaExtras() {
          {{1, "Насосные станции", "Сеть с насосными станциями", "PumpStations > 0"},
           {2, "Учёт потребителей", "Ведётся учёт потребителей", "Consumers = 1"}});
 
+  // Date formats offered to users.
+  Insert(meta, "DateForm", {"Code", "Format", "FormatW", "Input", "NameFormat"},
+         {{1, "dd.MM.yyyy", "%d.%m.%Y", 1, "День.месяц.год"},
+          {2, "dd.MM.y HH:mm", "%d.%m.%y %H:%M", 1, "Дата и время"},
+          {3, "MMMM yyyy", "%B %Y", 0, "Месяц и год"}});
+
   Describe(meta, false, netRegion);
   Describe(main, true, netRegion);
   if (!meta.Commit() || !main.Commit()) throw std::runtime_error(meta.Error() + main.Error());
+  // Names of the document lists of the city base.
+  Connection city;
+  if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
+  Insert(city, "namlistd", {"LISTDOC", "NAMELIST", "SAMEPARAM"},
+         {{101, "Паспорта тепловых камер", 1}, {222, "Акты обследования участков", 0}, {305, "Ведомости потребителей", 1}});
   Run(net, "CREATE VIEW longpipes AS SELECT NBRANCH, LENGTHB FROM branch WHERE LENGTHB > 100");
 }
 
