@@ -12,6 +12,7 @@
 #include "testing/UiTestApp.h"
 #include "tolvar/MetaApp.h"
 #include "tolvar/MetaDatabase.h"
+#include "tolvar/MetaDialogs.h"
 #include "tolvar/MetaRecordsets.h"
 #include "tolvar/StrFunc.h"
 
@@ -337,4 +338,74 @@ TEST_F(DemoMetaTest, AppendedObjectsCarryTheirRegionAndFailuresAreReported) {
   ASSERT_FALSE(t.empty());
   EXPECT_EQ(t.substr(0, 2), "-1");
   EXPECT_EQ(t.substr(t.size() - nothing.GetSQL().GetLength()), S(nothing.GetSQL()));
+}
+
+TEST_F(DemoMetaTest, DateFormatsAndDocumentListNames) {
+  Start();
+  CRDateForm forms;
+  demo::Rows got;
+  for (; forms.IsOpen() && !forms.IsEOF(); forms.MoveNext())
+    got.push_back({std::to_string(forms.m_nCode), S(forms.m_strFormat), forms.m_bInput ? "1" : "0", S(forms.m_strNameFormat)});
+  demo::Rows want = Query(Meta, "SELECT Code, Format, Input, NameFormat FROM DateForm ORDER BY Code");
+  for (auto& r : want) r[2] = r[2] == "0" ? "0" : "1";
+  EXPECT_EQ(got, want);
+  CRNamListD all(-1);
+  std::vector<int> lists;
+  for (; all.IsOpen() && !all.IsEOF(); all.MoveNext()) lists.push_back(all.m_nListDoc);
+  EXPECT_EQ(lists, (std::vector<int>{101, 222, 305}));
+  CRNamListD one(222);
+  ASSERT_TRUE(one.IsOpen());
+  ASSERT_FALSE(one.IsEOF());
+  EXPECT_EQ(S(one.m_strNameList), "Акты обследования участков");
+  one.MoveNext();
+  EXPECT_TRUE(one.IsEOF());
+}
+
+TEST_F(DemoMetaTest, MetaCombosOfferTheDescriptionAndAreChosenWithClicks) {
+  Start();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Метаописание", WS_OVERLAPPEDWINDOW, 0, 0, 500, 300, nullptr, nullptr));
+  auto make = [&](CComboBox& c, int id, int y) {
+    ASSERT_TRUE(c.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                         CRect(5, y, 400, y + 200), &parent, id));
+  };
+  CClassCombo classes, values;
+  CTableCombo tables;
+  CBlockCombo blocks;
+  CFieldCombo fields;
+  make(classes, 100, 5);
+  make(values, 101, 35);
+  make(tables, 102, 65);
+  make(blocks, 103, 95);
+  make(fields, 104, 125);
+  parent.ShowWindow(SW_SHOW);
+  int node = TableId("node");
+
+  EXPECT_EQ(classes.Init(-1, 14, true, true), std::stoi(Query(Meta, "SELECT count(*) FROM MetaGlobTit")[0][0]));
+  EXPECT_EQ(classes.GetSelectedData(), 14);
+  CString text;
+  classes.GetLBText(classes.GetCurSel(), text);
+  EXPECT_EQ(S(text), "14. Виды баз");
+  EXPECT_EQ(values.Init(14, 4, true, false), 9);
+  EXPECT_EQ(values.GetSelectedData(), 4);
+  EXPECT_EQ(tables.Init(node, true, 4, 0x8),
+            std::stoi(Query(Meta, "SELECT count(*) FROM MetaTable WHERE BaseType = 4 AND IsTable <> 0 AND TableType = 1")[0][0]));
+  EXPECT_EQ(tables.GetSelectedData(), node);
+  EXPECT_EQ(blocks.Init(-1, node, -1, true, "Отметки и дополнительные данные"), 2);
+  EXPECT_EQ(blocks.GetSelectedData(), 1);
+  int fieldCount = std::stoi(Query(Meta, "SELECT count(*) FROM MetaField WHERE Table_ID = " + std::to_string(node))[0][0]);
+  EXPECT_EQ(fields.Init(-1, node, -1, -1, true, "NUMNODE"), fieldCount);
+  fields.GetLBText(fields.GetCurSel(), text);
+  EXPECT_EQ(text.Find("NUMNODE"), 0);
+
+  // The user picks another table with the keyboard and the combo answers its code.
+  ulm::testing::Click(tables.m_hWnd);
+  ulm::testing::PressKey(tables.m_hWnd, VK_ESCAPE);
+  ulm::testing::PressKey(tables.m_hWnd, VK_HOME);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(tables.GetCurSel(), 0);
+  tables.GetLBText(0, text);
+  EXPECT_EQ(tables.GetSelectedData(), std::stoi(Query(Meta, "SELECT Table_ID FROM MetaTable WHERE BaseType = 4 AND "
+                                                            "IsTable <> 0 AND TableType = 1 ORDER BY TableName")[0][0]));
+  parent.DestroyWindow();
 }
