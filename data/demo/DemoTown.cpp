@@ -1502,6 +1502,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       if (!c.Open(dsn)) throw std::runtime_error(c.Error());
       WriteModeNames(c);
     }
+    WriteMetaExtras();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();
