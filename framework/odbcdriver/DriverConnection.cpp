@@ -9,6 +9,7 @@
 #include <map>
 
 #include "DriverHandles.h"
+#include "SqliteEngine.h"
 
 namespace ulmodbc {
 
@@ -132,6 +133,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     return c->Error(state, native, "Cannot open database '" + path + "': " + error);
   }
   c->db = db;
+  c->engine = std::make_unique<SqliteEngine>(db);
   c->dsn = dsn;
   c->path = path;
   c->autocommit = true;
@@ -170,6 +172,7 @@ void Disconnect(Dbc* c) {
   for (Stmt* s : c->statements) FinalizeStatement(s);
   // Work not committed is rolled back, as on any closed connection.
   if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  c->engine.reset();
   sqlite3_close_v2(c->db);
   c->db = nullptr;
   c->links.clear();
@@ -324,11 +327,11 @@ void FindHiddenPages(Dbc* c) {
 
 }  // namespace
 
-std::string HiddenTableOf(Dbc* c, sqlite3_stmt* statement) {
-  if (c->hiddenPages.empty() || !statement) return std::string();
+std::string HiddenTableOf(Dbc* c, EngineStatement* prepared) {
+  if (c->hiddenPages.empty() || !prepared) return std::string();
   // The program of the statement shows every table and index it opens, including those it opens
   // without reading a column (Count(*)), which the authorizer does not see.
-  const char* text = sqlite3_sql(statement);
+  const char* text = sqlite3_sql(static_cast<SqliteStatement*>(prepared)->Native());
   sqlite3_stmt* st = nullptr;
   std::string hidden;
   if (!text || sqlite3_prepare_v2(c->db, (std::string("EXPLAIN ") + text).c_str(), -1, &st, nullptr) != SQLITE_OK) {
