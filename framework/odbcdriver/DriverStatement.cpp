@@ -837,7 +837,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
   s->rowCount = -1;
   Dbc* c = s->dbc;
-  if (!c->db) return s->Error("08003", 0, "Connection not open");
+  if (!c->engine) return s->Error("08003", 0, "Connection not open");
   s->sql = std::string(sql);
   ulmjet::Translated tr;
   std::string error;

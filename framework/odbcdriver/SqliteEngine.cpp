@@ -80,6 +80,11 @@ EngineValue SqliteStatement::Value(int col) {
 bool SqliteStatement::ReadOnly() { return sqlite3_stmt_readonly(st_) != 0; }
 std::string SqliteStatement::Text() { return Str(sqlite3_sql(st_)); }
 
+SqliteEngine::~SqliteEngine() {
+  // Statements still open keep the database until they are finalized.
+  if (owns_) sqlite3_close_v2(db_);
+}
+
 int SqliteEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail) {
   out.reset();
   sqlite3_stmt* st = nullptr;

@@ -35,8 +35,9 @@ class SqliteStatement final : public EngineStatement {
 
 class SqliteEngine final : public Engine {
  public:
-  // Works on a database the caller opened and closes.
-  explicit SqliteEngine(sqlite3* db) : db_(db) {}
+  // Works on an open database, which it closes when it owns it.
+  explicit SqliteEngine(sqlite3* db, bool owns = false) : db_(db), owns_(owns) {}
+  ~SqliteEngine() override;
   int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) override;
   int Exec(const std::string& sql) override;
   std::string ErrorMessage() override;
@@ -56,6 +57,7 @@ class SqliteEngine final : public Engine {
 
  private:
   sqlite3* db_;
+  bool owns_;
 };
 
 }  // namespace ulmodbc
