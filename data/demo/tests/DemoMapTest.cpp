@@ -305,11 +305,15 @@ TEST_F(DemoMapTest, OutlinesInXYAndXYBRewrittenByTheWriter) {
 
 TEST_F(DemoMapTest, ValvesTakeTheColoursOfTheirStates) {
   ASSERT_NO_FATAL_FAILURE(Open());
+  // The states' colours live in the city base (linked into the network base).
+  std::map<std::string, long> colour;
+  for (auto& r : Sql(File("city.mdb"), "SELECT STATE, COLOR FROM eqstate WHERE NECCOND = 1"))
+    colour[r[0]] = std::stol(r[1]);
   std::map<long, long> want;
   for (auto& r : Sql(File("network.mdb"),
-                     "SELECT v.NEDGE, e.COLOR FROM valve v JOIN stateqp s ON s.NUMNODE = v.NUMNODE AND s.NAMOBJ = "
-                     "v.NAMOBJ AND s.WHATEQ = 1 JOIN eqstate e ON e.NECCOND = 1 AND e.STATE = s.STATEC"))
-    want[std::stol(r[0])] = std::stol(r[1]);
+                     "SELECT v.NEDGE, s.STATEC FROM valve v JOIN stateqp s ON s.NUMNODE = v.NUMNODE AND s.NAMOBJ = "
+                     "v.NAMOBJ AND s.WHATEQ = 1"))
+    if (colour.count(r[1])) want[std::stol(r[0])] = colour[r[1]];
   ASSERT_GT(want.size(), 10u);
   CSelState st(false, GetCurDB(4), 1, 0);
   ASSERT_EQ(sOpen(&st, 1), 1);
