@@ -90,6 +90,16 @@ void CRDynObj::MakeFilterInt(int idgps, long tmax, long tmin) {
 
 // ---- links of map objects
 
+namespace {
+// The filter on a map object's kind and, unless num is -1, its number; the number of parameters.
+UINT KindNumFilter(CRecordNet& rs, long num) {
+  rs.m_strFilter.Empty();
+  rs.AddAND("[VIDOBJ]=?");
+  if (num != -1) rs.AddAND("[NUM]=?");
+  return num != -1 ? 2 : 1;
+}
+}  // namespace
+
 CRMoveObject::CRMoveObject(CDatabNet* db) : CRecordNet(db, "MoveObject") {
   m_nFields = 3;
   MakeFilter(255, -1);
@@ -108,12 +118,9 @@ void CRMoveObject::DoFieldExchange(CFieldExchange* pFX) {
 }
 
 void CRMoveObject::MakeFilter(unsigned char vidobj, long num) {
-  m_strFilter.Empty();
   m_VIDOBJParam = vidobj;
   m_NUMParam = num;
-  AddAND("[VIDOBJ]=?");
-  if (num != -1) AddAND("[NUM]=?");
-  m_nParams = num != -1 ? 2 : 1;
+  m_nParams = KindNumFilter(*this, num);
 }
 
 // ---- conversion parameters
@@ -160,12 +167,9 @@ void CRPlaceObj::DoFieldExchange(CFieldExchange* pFX) {
 }
 
 void CRPlaceObj::MakeFilter(unsigned char vidobj, long num) {
-  m_strFilter.Empty();
   m_VIDOBJParam = vidobj;
   m_NUMParam = num;
-  AddAND("[VIDOBJ]=?");
-  if (num != -1) AddAND("[NUM]=?");
-  m_nParams = num != -1 ? 2 : 1;
+  m_nParams = KindNumFilter(*this, num);
 }
 
 // ---- completion of the position archive

@@ -1,7 +1,5 @@
 // Moving objects on a generated region with a positioning base: filters of the position tables and
 // the completion of the position archive (its dBase file read by an independent reader).
-#include <fstream>
-#include <sstream>
 
 #include "RegionFixture.h"
 #include "semvolt/CurBases.h"
@@ -13,13 +11,6 @@
 using namespace semvolt_test;
 
 namespace {
-
-std::string SchemaText(const char* file) {
-  std::ifstream in(std::string(ULM_SOURCE_DIR) + "/data/schema/" + file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 long At(int h, int m, int s) {
   return long(CTime(2026, 3, 14, h, m, s).GetTime());

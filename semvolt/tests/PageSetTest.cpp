@@ -3,8 +3,6 @@
 #include <QImage>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "DialogAnswers.h"
 #include "RegionFixture.h"
@@ -19,13 +17,6 @@
 using namespace semvolt_test;
 
 namespace {
-
-std::string SchemaText(const char* file) {
-  std::ifstream in(std::string(ULM_SOURCE_DIR) + "/data/schema/" + file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string Text(HWND dlg, int id) {
   CString s;

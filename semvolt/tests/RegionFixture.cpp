@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "testing/RunProgram.h"
 
@@ -32,6 +33,13 @@ void RegionTest::Run(const std::string& dsn, const std::string& statements) {
 
 void RegionTest::WriteFile(const std::string& name, const std::string& text) {
   std::ofstream(m_folder.File(name), std::ios::binary) << text;
+}
+
+std::string RegionTest::SchemaText(const char* file) {
+  std::ifstream in(std::filesystem::path(ULM_SOURCE_DIR) / "data/schema" / file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 }  // namespace semvolt_test

@@ -23,6 +23,8 @@ class RegionTest : public ::testing::Test {
   void Run(const std::string& dsn, const std::string& statements);
   // Writes a text file in the working folder.
   void WriteFile(const std::string& name, const std::string& text);
+  // The statements of a schema file of data/schema.
+  static std::string SchemaText(const char* file);
 };
 
 }  // namespace semvolt_test
