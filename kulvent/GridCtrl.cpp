@@ -117,23 +117,6 @@ void CGridCtrl::EnableSelection(BOOL bEnable) {
   ResetSelectedRange();
 }
 
-void CGridCtrl::ResetSelectedRange() {
-  // Every selected cell loses its mark; the focus goes too.
-  auto selected = m_SelectedCellMap;
-  for (auto& [key, cell] : selected) {
-    if (CGridCell* p = GetCell(cell.row, cell.col)) SetItemState(cell.row, cell.col, p->state & ~GVIS_SELECTED);
-  }
-  m_SelectedCellMap.clear();
-  m_PrevSelectedCellMap.clear();
-  SetFocusCell(-1, -1);
-}
-
-void CGridCtrl::SetFocusCell(int nRow, int nCol) {
-  if (CGridCell* p = GetCell(m_idCurrentCell.row, m_idCurrentCell.col)) p->state &= ~GVIS_FOCUSED;
-  m_idCurrentCell = CCellID(nRow, nCol);
-  if (CGridCell* p = GetCell(nRow, nCol)) p->state |= GVIS_FOCUSED;
-}
-
 // ------------------------------------------------------------------ cells
 
 CGridCell* CGridCtrl::GetCell(int nRow, int nCol) const {
