@@ -628,6 +628,7 @@ BOOL CGridCtrl::SetScrollPos32(int nBar, int nPos, BOOL bRedraw) {
 
 void CGridCtrl::OnHScroll(UINT nSBCode, UINT, CScrollBar*) {
   if (GetFocus() != this) SetFocus();
+  m_TitleTip.Hide();
   int scrollPos = GetScrollPos32(SB_HORZ);
   CCellID idTopLeft = GetTopleftNonFixedCell();
   CRect rect;
@@ -697,6 +698,7 @@ void CGridCtrl::OnHScroll(UINT nSBCode, UINT, CScrollBar*) {
 
 void CGridCtrl::OnVScroll(UINT nSBCode, UINT, CScrollBar*) {
   if (GetFocus() != this) SetFocus();
+  m_TitleTip.Hide();
   int scrollPos = GetScrollPos32(SB_VERT);
   CCellID idTopLeft = GetTopleftNonFixedCell();
   CRect rect;

@@ -300,6 +300,14 @@ void CGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
       ::SetCursor(AfxGetApp()->LoadStandardCursor(IDC_ARROW));
       m_MouseMode = MOUSE_NOTHING;
     }
+    if (m_MouseMode == MOUSE_NOTHING && m_bTitleTips) {
+      CCellID idCurrentCell = GetCellFromPt(point);
+      CRect textRect, cellRect;
+      if (GetTextRect(idCurrentCell.row, idCurrentCell.col, textRect) &&
+          GetCellRect(idCurrentCell.row, idCurrentCell.col, cellRect))
+        m_TitleTip.Show(textRect, GetItemText(idCurrentCell.row, idCurrentCell.col), 0, cellRect,
+                        GetItemFont(idCurrentCell.row, idCurrentCell.col));
+    }
     m_LastMousePoint = point;
     return;
   }

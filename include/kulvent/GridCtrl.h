@@ -13,6 +13,7 @@
 #include "ui/CommonControls.h"
 #include "ui/Controls.h"
 #include "ui/Gdi.h"
+#include "kulvent/TitleTip.h"
 
 #define GRIDCTRL_CLASSNAME "MFCGridCtrl"
 
@@ -441,6 +442,7 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   // Selected cells by (row, column): any number of rows and columns keep distinct keys.
   std::map<std::pair<int, int>, CCellID> m_SelectedCellMap, m_PrevSelectedCellMap;
   CCellID m_CurrentDropCell;
+  CGridTitleTip m_TitleTip;
   int m_bAscending = 1;
   int m_SortColumn = -1;
   BOOL m_bInOnSize = FALSE;
