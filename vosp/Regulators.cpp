@@ -13,7 +13,8 @@ namespace vosp {
 namespace {
 
 constexpr double kBoundEps = 0.00000001;
-// Outer iterations allowed without any use of the budget (a network without loops uses none).
+// Outer iterations allowed without any use of the budget (a network without loops, or one that
+// cannot be solved, uses none).
 constexpr int kMaxFreeRounds = 1000;
 
 inline double Deviation(const Network& net, const Regulator& r) {
@@ -160,9 +161,12 @@ void SolveWithRegulators(Network& net, Session& session) {
   BuildNetwork(net);
   for (size_t i = 0; i < net.regs.size(); ++i) net.R[net.regs[i].edge] = fileR[i];
 
+  // The outer iteration runs whatever the build found: without regulators it only raises the
+  // relaxation factor that the next file of the list starts with; on a network that cannot be
+  // solved (0x02, 0x10) the regulators still settle on their bounds, and their lines tell the
+  // diagnosis where each one stands.
   for (Regulator& r : net.regs) r.flags = 0;
   SolveNetwork(net, session);
-  if (net.regs.empty() || (net.status & (kStatusForest | kStatusZeroLoop))) return;
 
   const double HT = 10.0 * net.DH;
   int freeRounds = 0;

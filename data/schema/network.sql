@@ -95,6 +95,7 @@ CREATE TABLE valve (
   PERCOPN INTEGER,
   nomaybeloc BYTE,
   SOST BYTE,
+  CODEQUIP INTEGER,
   CONSTRAINT PK_valve PRIMARY KEY (NEDGE)
 );
 
@@ -104,15 +105,6 @@ CREATE TABLE resvalve (
   PERCENTAGE BYTE NOT NULL,
   DZET REAL,
   CONSTRAINT PK_resvalve PRIMARY KEY (CODTV, PERCENTAGE)
-);
-
--- States of equipment by kind of equipment condition.
-CREATE TABLE eqstate (
-  NECCOND BYTE NOT NULL,
-  STATE BYTE NOT NULL,
-  NSTATE VARCHAR(50),
-  COLOR INTEGER,
-  CONSTRAINT PK_eqstate PRIMARY KEY (NECCOND, STATE)
 );
 
 -- Heat sources: the head and temperatures they keep.
@@ -332,4 +324,41 @@ CREATE TABLE listmark (
   NUM INTEGER NOT NULL,
   UseOrder INTEGER,
   CONSTRAINT PK_listmark PRIMARY KEY (PERSON, VIDOBJ, NUM)
+);
+
+-- Scheme drawing of a node: the kind of scheme and whether it keeps its own coordinates.
+CREATE TABLE oprino (
+  NUMNODE INTEGER NOT NULL,
+  SXEM BYTE,
+  COORD BYTE,
+  CONSTRAINT PK_oprino PRIMARY KEY (NUMNODE)
+);
+
+-- Map objects that carry a positioning receiver (IDGPS).
+CREATE TABLE MoveObject (
+  VIDOBJ BYTE NOT NULL,
+  NUM INTEGER NOT NULL,
+  IDGPS INTEGER,
+  CONSTRAINT PK_MoveObject PRIMARY KEY (VIDOBJ, NUM)
+);
+
+-- Fixed places of map objects.
+CREATE TABLE PlaceObj (
+  VIDOBJ INTEGER NOT NULL,
+  NUM INTEGER NOT NULL,
+  X DOUBLE,
+  Y DOUBLE,
+  CONSTRAINT PK_PlaceObj PRIMARY KEY (VIDOBJ, NUM)
+);
+
+-- Print frames: the frame's width-to-height ratio and its inner area as fractions of the print area.
+CREATE TABLE printframeslist (
+  NUMFRAME INTEGER NOT NULL,
+  NAMEFRAME VARCHAR(255),
+  FRAMEXY DOUBLE,
+  INFRAMELEFT DOUBLE,
+  INFRAMEUP DOUBLE,
+  INFRAMERIGHT DOUBLE,
+  INFRAMEDOWN DOUBLE,
+  CONSTRAINT PK_printframeslist PRIMARY KEY (NUMFRAME)
 );

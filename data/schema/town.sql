@@ -49,10 +49,10 @@ CREATE TABLE grafplc (
   CONSTRAINT PK_grafplc PRIMARY KEY (NUMLINE)
 );
 
--- Letters of the cells of map-sheet level LEVEL and the break text written before them.
+-- Letters of the cells of map-sheet level planshet and the break text written before them.
 CREATE TABLE plcross (
-  LEVEL BYTE NOT NULL,
-  LETTERS VARCHAR(64),
-  BREAKTXT VARCHAR(8),
-  CONSTRAINT PK_plcross PRIMARY KEY (LEVEL)
+  planshet BYTE NOT NULL,
+  ABCD VARCHAR(64),
+  Break VARCHAR(8),
+  CONSTRAINT PK_plcross PRIMARY KEY (planshet)
 );

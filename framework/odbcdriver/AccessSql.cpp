@@ -198,7 +198,11 @@ Seq Tokenize(std::string_view s) {
       size_t e = s.find(close, i + 1);
       if (e == std::string_view::npos)
         Throw(std::string("unterminated name starting at position ") + std::to_string(start + 1));
-      std::string text(s.substr(i + 1, e - i - 1));
+      // Blanks around a bracketed name are not part of it: [Field_ID ] is Field_ID.
+      size_t b = i + 1, f = e;
+      while (b < f && s[b] == ' ') ++b;
+      while (f > b && s[f - 1] == ' ') --f;
+      std::string text(s.substr(b, f - b));
       i = e + 1;
       if (text.empty()) Throw("empty name []");
       push(Tok::Name, std::move(text), start);
@@ -978,6 +982,67 @@ void TransformSelect(Seq& s, bool top, bool ties) {
   }
 }
 
+// The first token of the select list of the SELECT at s[from].
+size_t SelectListStart(const Seq& s, size_t from) {
+  size_t i = from + 1;
+  while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
+  return i;
+}
+
+// The end of the clause that starts at i: the next clause word of the statement (or its end).
+size_t ClauseEnd(const Seq& s, size_t i) {
+  while (i < s.size() && !IsKw(s[i], "FROM") && !IsKw(s[i], "UNION") && !IsKw(s[i], "WHERE") &&
+         !IsKw(s[i], "GROUP") && !IsKw(s[i], "HAVING") && !IsKw(s[i], "ORDER") && !IsKw(s[i], "LIMIT"))
+    ++i;
+  return i;
+}
+
+// Result columns as Access names them. s[from] is the SELECT of the statement (of its first part
+// when it is a compound). An expression without a name is Expr1000, Expr1001 ... by its place in
+// the select list; with qualifyShared, a qualified column whose name another column of the list
+// shares comes back under its qualified name as written (NODE.NAMENODE, NODE_1.NAMENODE).
+void NameResultColumns(Seq& s, size_t from, bool qualifyShared) {
+  if (from >= s.size() || !IsKw(s[from], "SELECT")) return;
+  size_t i = SelectListStart(s, from);
+  size_t end = ClauseEnd(s, i);
+  std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(i), s.begin() + long(end)));
+  auto isName = [](const Tok& t) { return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name; };
+  std::vector<std::string> column(items.size()), qualified(items.size());
+  bool changed = false;
+  for (size_t k = 0; k < items.size(); ++k) {
+    Seq& it = items[k];
+    if (it.empty() || IsPunct(it.back(), "*")) continue;
+    size_t n = it.size();
+    // Named with AS, or with a name written right after the expression.
+    bool implicit = n >= 2 && isName(it[n - 1]) && it[n - 2].type != Tok::Punct && !IsKw(it[n - 2], "COLLATE") &&
+                    !(IsReservedWord(it[n - 2]) && !IsKw(it[n - 2], "END"));
+    if (n >= 2 && (IsKw(it[n - 2], "AS") || implicit)) continue;
+    if (n == 1 && isName(it[0])) {
+      column[k] = FoldName(it[0]);
+      continue;
+    }
+    if (n == 3 && isName(it[0]) && IsPunct(it[1], ".") && isName(it[2])) {
+      column[k] = FoldName(it[2]);
+      qualified[k] = it[0].text + "." + it[2].text;
+      continue;
+    }
+    it.push_back(MakeIdent("AS"));
+    it.push_back(MakeName("Expr" + std::to_string(1000 + k)));
+    changed = true;
+  }
+  if (qualifyShared)
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (qualified[k].empty() || std::count(column.begin(), column.end(), column[k]) < 2) continue;
+      items[k].push_back(MakeIdent("AS"));
+      items[k].push_back(MakeName(qualified[k]));
+      changed = true;
+    }
+  if (!changed) return;
+  Seq joined = JoinCommas(items);
+  s.erase(s.begin() + long(i), s.begin() + long(end));
+  s.insert(s.begin() + long(i), joined.begin(), joined.end());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables named in FROM parts of joined statements
 
@@ -1652,36 +1717,48 @@ bool IsExternalRef(const Tok& t, std::string& folder) {
   return true;
 }
 
+bool IsDatabaseFileName(const std::string& text) {
+  return text.size() > 4 && UpperAscii(text.substr(text.size() - 4)) == ".MDB";
+}
+
+// A table of another database file at f[i]: [<path>.mdb].[table], or table IN '<path>' where a table
+// is named (after FROM, JOIN, INTO, UPDATE, '(' or ','). Gives the file and the table; i moves to
+// the last token of the reference.
+bool IsDatabaseTableRef(const Seq& f, size_t& i, const Seq& before, std::string& file, std::string& table) {
+  auto named = [](const Tok& t) { return t.type == Tok::Name || (t.type == Tok::Ident && !IsReservedWord(t)); };
+  if (i + 2 >= f.size()) return false;
+  if (f[i].type == Tok::Name && IsDatabaseFileName(f[i].text) && IsPunct(f[i + 1], ".") && named(f[i + 2])) {
+    file = f[i].text;
+    table = f[i + 2].text;
+    i += 2;
+    return true;
+  }
+  if (named(f[i]) && IsKw(f[i + 1], "IN") && f[i + 2].type == Tok::Str && !before.empty() &&
+      (IsKw(before.back(), "FROM") || IsKw(before.back(), "JOIN") || IsKw(before.back(), "INTO") ||
+       IsKw(before.back(), "UPDATE") || IsPunct(before.back(), "(") || IsPunct(before.back(), ","))) {
+    table = f[i].text;
+    file = f[i + 2].text;
+    i += 2;
+    return true;
+  }
+  return false;
+}
+
 // Replaces [dBase III; database=folder].[file] (or .file.ext) by the temporary table the driver
-// loads the file into.
+// loads the file into; so too a table of another database file.
 void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
   Seq out;
-  for (size_t i = 0; i < f.size(); ++i) {
-    std::string folder;
-    if (!IsExternalRef(f[i], folder)) {
-      out.push_back(std::move(f[i]));
-      continue;
-    }
-    if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
-        (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
-      Throw("external table needs a file name: [" + f[i].text + "].[file]");
-    // The file is read into a table that lives for one statement: writing to it would be lost.
-    if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
-      Throw("dBase tables are read only here: [" + f[i].text + "]");
-    std::string file = f[i + 2].text;
-    i += 2;
-    if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
-        f[i + 2].type == Tok::Ident && f[i + 2].pos == f[i + 1].end) {
-      file += "." + f[i + 2].text;  // a file name written with its extension
-      i += 2;
-    }
-    std::string stem = file.substr(0, file.find('.'));
+  // The temporary table of one external table (one per table of the statement), named by the
+  // table's own name unless the statement gives an alias.
+  auto place = [&](const std::string& folder, const std::string& file, bool database, size_t i,
+                   const std::string& alias) {
     const ExternalTable* found = nullptr;
-    for (const ExternalTable& e : externals)
-      if (UpperAscii(e.folder) == UpperAscii(folder) && UpperAscii(e.file) == UpperAscii(file)) found = &e;
+    for (const ExternalTable& e : externals) {
+      bool sameFolder = database ? e.folder == folder : UpperAscii(e.folder) == UpperAscii(folder);
+      if (e.database == database && sameFolder && UpperAscii(e.file) == UpperAscii(file)) found = &e;
+    }
     if (!found) {
-      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_tempCounter)};
-      externals.push_back(e);
+      externals.push_back(ExternalTable{folder, file, "jet_ext_" + std::to_string(++g_tempCounter), database});
       found = &externals.back();
     }
     out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
@@ -1689,14 +1766,44 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
                                         (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
     if (!aliased) {
       out.push_back(MakeIdent("AS"));
-      out.push_back(MakeName(stem));
+      out.push_back(MakeName(alias));
     }
+  };
+  // The table is read into a temporary table that lives for one statement: writing to it would
+  // be lost.
+  auto written = [&] {
+    return !out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE"));
+  };
+  for (size_t i = 0; i < f.size(); ++i) {
+    std::string folder;
+    std::string dbFile, dbTable;
+    if (IsDatabaseTableRef(f, i, out, dbFile, dbTable)) {
+      if (written()) Throw("tables of another database file are read only here: " + dbTable);
+      place(dbFile, dbTable, true, i, dbTable);
+      continue;
+    }
+    if (!IsExternalRef(f[i], folder)) {
+      out.push_back(std::move(f[i]));
+      continue;
+    }
+    if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
+        (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
+      Throw("external table needs a file name: [" + f[i].text + "].[file]");
+    if (written()) Throw("dBase tables are read only here: [" + f[i].text + "]");
+    std::string file = f[i + 2].text;
+    i += 2;
+    if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
+        f[i + 2].type == Tok::Ident && f[i + 2].pos == f[i + 1].end) {
+      file += "." + f[i + 2].text;  // a file name written with its extension
+      i += 2;
+    }
+    place(folder, file, false, i, file.substr(0, file.find('.')));
   }
   f = std::move(out);
 }
 
 void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
-                   std::vector<std::string> types, Translated& out);
+                   std::vector<std::string> types, Translated& out, const TableKeys* keys = nullptr);
 
 bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out) {
   if (f.empty()) return false;
@@ -1830,8 +1937,186 @@ std::string ParamConversion(const std::string& type) {
   return "";
 }
 
+bool IsColumnName(const Tok& t) {
+  return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name;
+}
+
+// SELECT * over tables that share column names: the list is written out with the tables' columns,
+// so that the shared names come back qualified as Access gives them (NODE.NAMENODE,
+// NODE_1.NAMENODE). Left as it is when a table's columns are not known.
+void ExpandSharedStar(Seq& s, const TableKeys& keys) {
+  if (s.empty() || !IsKw(s[0], "SELECT")) return;
+  size_t i = SelectListStart(s, 0);
+  size_t end = ClauseEnd(s, i);
+  if (end >= s.size() || !IsKw(s[end], "FROM")) return;
+  std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(i), s.begin() + long(end)));
+  size_t star = items.size();
+  for (size_t k = 0; k < items.size(); ++k)
+    if (items[k].size() == 1 && IsPunct(items[k][0], "*")) star = k;
+  if (star == items.size()) return;
+  std::vector<TableRef> tables;
+  CollectTables(Seq(s.begin() + long(end + 1), s.begin() + long(ClauseEnd(s, end + 1))), tables);
+  if (tables.size() < 2) return;
+  std::vector<std::vector<TableColumnKey>> columns;
+  std::map<std::string, int> uses;
+  for (const TableRef& r : tables) {
+    if (!IsColumnName(r.table)) return;
+    columns.push_back(keys(r.table.text));
+    if (columns.back().empty()) return;
+    for (const TableColumnKey& c : columns.back()) ++uses[ulm::utf8::Upper(c.name)];
+  }
+  if (std::none_of(uses.begin(), uses.end(), [](const auto& u) { return u.second > 1; })) return;
+  Seq expanded;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    Tok qualifier = QualifierOf(tables[t]);
+    for (const TableColumnKey& c : columns[t]) {
+      if (!expanded.empty()) expanded.push_back(MakePunct(","));
+      expanded.push_back(qualifier);
+      expanded.push_back(MakePunct("."));
+      expanded.push_back(MakeName(c.name));
+      if (uses[ulm::utf8::Upper(c.name)] > 1) {
+        expanded.push_back(MakeIdent("AS"));
+        expanded.push_back(MakeName(qualifier.text + "." + c.name));
+      }
+    }
+  }
+  items[star] = std::move(expanded);
+  Seq joined = JoinCommas(items);
+  s.erase(s.begin() + long(i), s.begin() + long(end));
+  s.insert(s.begin() + long(i), joined.begin(), joined.end());
+}
+
+// A key column's value, checked for Null.
+Seq KeyGuard(Seq value) {
+  return Seq{MakeIdent("jet_key"), MakeGroup(std::move(value))};
+}
+
+// INSERT INTO t [(columns)] VALUES (...)[, (...)] or SELECT ...: the values of t's key columns are
+// checked, and a key column left out is given Null, which the check refuses.
+void GuardInsertKeys(Seq& t, const TableKeys& keys) {
+  if (t.size() < 4 || !IsKw(t[1], "INTO") || !IsColumnName(t[2])) return;
+  std::vector<TableColumnKey> cols = keys(t[2].text);
+  if (cols.empty()) return;
+  size_t k = 3;
+  std::vector<std::string> listed;
+  bool hasList = k < t.size() && t[k].type == Tok::Group;
+  if (hasList) {
+    for (const Seq& c : SplitCommas(t[k].kids)) {
+      if (c.size() != 1 || !IsColumnName(c[0])) return;
+      listed.push_back(FoldName(c[0]));
+    }
+    ++k;
+  } else {
+    for (const TableColumnKey& c : cols) listed.push_back(ulm::utf8::Upper(c.name));
+  }
+  if (k >= t.size() || (!IsKw(t[k], "VALUES") && !IsKw(t[k], "SELECT"))) return;
+  std::vector<size_t> guarded;
+  std::vector<std::string> missing;
+  for (const TableColumnKey& c : cols) {
+    if (!c.key) continue;
+    auto at = std::find(listed.begin(), listed.end(), ulm::utf8::Upper(c.name));
+    if (at != listed.end())
+      guarded.push_back(size_t(at - listed.begin()));
+    else if (hasList)
+      missing.push_back(c.name);
+  }
+  if (guarded.empty() && missing.empty()) return;
+  auto guardRow = [&](std::vector<Seq>& values, bool aliased) {
+    for (size_t p : guarded) {
+      if (p >= values.size()) continue;
+      Seq& v = values[p];
+      Seq alias;
+      if (aliased && v.size() >= 3 && IsKw(v[v.size() - 2], "AS")) {
+        alias.assign(v.end() - 2, v.end());
+        v.resize(v.size() - 2);
+      }
+      v = KeyGuard(std::move(v));
+      v.insert(v.end(), alias.begin(), alias.end());
+    }
+    for (size_t m = 0; m < missing.size(); ++m) values.push_back(KeyGuard({MakeIdent("NULL")}));
+  };
+  if (IsKw(t[k], "VALUES")) {
+    for (size_t r = k + 1; r < t.size(); ++r) {
+      if (t[r].type != Tok::Group) continue;
+      std::vector<Seq> values = SplitCommas(t[r].kids);
+      guardRow(values, false);
+      t[r].kids = JoinCommas(values);
+    }
+  } else {
+    // The select list of a plain SELECT; a list with '*' or a compound keeps its values.
+    if (FindKw(t, "UNION", k) != std::string::npos) return;
+    size_t i = k + 1;
+    while (i < t.size() && (IsKw(t[i], "DISTINCT") || IsKw(t[i], "DISTINCTROW") || IsKw(t[i], "ALL"))) ++i;
+    if (i < t.size() && IsKw(t[i], "TOP")) {
+      i += 2;
+      if (i < t.size() && IsKw(t[i], "PERCENT")) ++i;
+    }
+    size_t end = FindKw(t, "FROM", i);
+    if (end == std::string::npos) end = t.size();
+    for (size_t w : {FindKw(t, "WHERE", i), FindKw(t, "GROUP", i), FindKw(t, "ORDER", i)})
+      end = std::min(end, w);
+    std::vector<Seq> items = SplitCommas(Seq(t.begin() + long(i), t.begin() + long(end)));
+    for (const Seq& it : items)
+      if (it.empty() || IsPunct(it.back(), "*")) return;
+    guardRow(items, true);
+    Seq joined = JoinCommas(items);
+    t.erase(t.begin() + long(i), t.begin() + long(end));
+    t.insert(t.begin() + long(i), joined.begin(), joined.end());
+  }
+  if (!missing.empty()) {
+    Seq& list = t[3].kids;
+    for (const std::string& m : missing) {
+      list.push_back(MakePunct(","));
+      list.push_back(MakeName(m));
+    }
+  }
+}
+
+// UPDATE tables SET column = value, ... [WHERE ...]: the values given to key columns are checked.
+void GuardUpdateKeys(Seq& t, const TableKeys& keys) {
+  size_t set = FindKw(t, "SET");
+  if (set == std::string::npos || set < 2) return;
+  size_t end = FindKw(t, "WHERE", set);
+  if (end == std::string::npos) end = t.size();
+  std::vector<TableRef> tables;
+  CollectTables(Seq(t.begin() + 1, t.begin() + long(set)), tables);
+  if (tables.empty()) return;
+  std::map<std::string, std::vector<TableColumnKey>> known;
+  std::vector<Seq> parts = SplitCommas(Seq(t.begin() + long(set + 1), t.begin() + long(end)));
+  bool changed = false;
+  for (Seq& part : parts) {
+    size_t eq = 0;
+    while (eq < part.size() && !IsPunct(part[eq], "=")) ++eq;
+    const TableRef* ref = nullptr;
+    std::string column;
+    if (eq == 1 && IsColumnName(part[0])) {
+      ref = &tables[0];
+      column = part[0].text;
+    } else if (eq == 3 && IsColumnName(part[0]) && IsPunct(part[1], ".") && IsColumnName(part[2])) {
+      ref = FindTable(tables, part[0]);
+      column = part[2].text;
+    }
+    if (!ref || !IsColumnName(ref->table) || eq + 1 >= part.size()) continue;
+    std::string table = ref->table.text;
+    auto it = known.find(table);
+    if (it == known.end()) it = known.emplace(table, keys(table)).first;
+    bool key = false;
+    for (const TableColumnKey& c : it->second)
+      if (c.key && ulm::utf8::Upper(c.name) == ulm::utf8::Upper(column)) key = true;
+    if (!key) continue;
+    Seq value = KeyGuard(Seq(part.begin() + long(eq + 1), part.end()));
+    part.resize(eq + 1);
+    part.insert(part.end(), value.begin(), value.end());
+    changed = true;
+  }
+  if (!changed) return;
+  Seq joined = JoinCommas(parts);
+  t.erase(t.begin() + long(set + 1), t.begin() + long(end));
+  t.insert(t.begin() + long(set + 1), joined.begin(), joined.end());
+}
+
 void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
-                   std::vector<std::string> types, Translated& out) {
+                   std::vector<std::string> types, Translated& out, const TableKeys* keys) {
   while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
   if (f.empty()) Throw("the statement is empty");
   // PARAMETERS a type, b type; statement
@@ -1942,6 +2227,8 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
     s = std::move(res);
   };
   escapes(tree);
+  if (keys && *keys && IsKw(tree[0], "INSERT")) GuardInsertKeys(tree, *keys);
+  if (keys && *keys && IsKw(tree[0], "UPDATE")) GuardUpdateKeys(tree, *keys);
 
   const Tok first = tree[0];
   auto finish = [&](const Seq& s) { out.statements.push_back(ToSql(s)); };
@@ -1976,11 +2263,14 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   if (tree.empty()) Throw("the statement is empty");
   if (IsKw(tree[0], "SELECT") || first.type == Tok::Group) {
     out.isSelect = true;
+    if (keys && *keys) ExpandSharedStar(tree, *keys);
+    NameResultColumns(tree, 0, true);
     finish(tree);
     return;
   }
   if (IsKw(tree[0], "CREATE")) {  // SELECT ... INTO
     if (tree.size() > 4 && IsKw(tree[3], "AS")) {
+      NameResultColumns(tree, 4, false);
       out.intoTable = tree[2].text;
       out.intoSelect = ToSql(Seq(tree.begin() + 4, tree.end()));
     }
@@ -2030,10 +2320,16 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
                const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error) {
+  return Translate(accessSql, namedParams, namedParamTypes, nullptr, out, error);
+}
+
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, const TableKeys* keys, Translated& out,
+               std::string& error) {
   out = Translated();
   error.clear();
   try {
-    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out);
+    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out, keys);
     return true;
   } catch (const Fail& f) {
     error = f.message;

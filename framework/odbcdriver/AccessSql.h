@@ -1,6 +1,7 @@
 // Translation of the Access (Jet) SQL dialect into SQLite SQL, statement by statement.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +10,13 @@ namespace ulmjet {
 
 // A dBase table named in a statement as [dBase III; database=<folder>].[<file>]: the driver loads
 // the file into the temporary table tempName before it runs the statement.
+// With database set, a table of another database file ([<path>.mdb].[table] or table IN '<path>'):
+// folder holds the file's path and file the table's name; the driver copies it for the statement.
 struct ExternalTable {
   std::string folder;
   std::string file;
   std::string tempName;
+  bool database = false;
 };
 
 struct Translated {
@@ -56,6 +60,15 @@ std::string IndexAccessName(std::string_view storageName);
 // The trigger that numbers a COUNTER column of a table (max + 1 for a row inserted without a value).
 std::string CounterTriggerSql(const std::string& table, const std::string& column);
 
+// A column of a table, in the table's order; key: it belongs to the primary key and must be given a
+// value (a COUNTER key numbers itself).
+struct TableColumnKey {
+  std::string name;
+  bool key = false;
+};
+// The columns of a table named in a statement; empty for a table that is not known.
+using TableKeys = std::function<std::vector<TableColumnKey>(const std::string& table)>;
+
 // Translates one Access statement. namedParams: parameter names of a stored query whose body is
 // being translated; each reference to one of them becomes the positional parameter of its index
 // (?1, ?2 ...). Returns false with a message for malformed input.
@@ -68,5 +81,12 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 // names and types itself.
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
                const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error);
+
+// As above; with keys, every value an INSERT or UPDATE gives a key column is checked: a key cannot
+// hold Null, and an INSERT that leaves a key column out gives it Null (SQLite would number a
+// whole-number key itself).
+bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
+               const std::vector<std::string>& namedParamTypes, const TableKeys* keys, Translated& out,
+               std::string& error);
 
 }  // namespace ulmjet

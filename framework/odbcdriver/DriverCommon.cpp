@@ -21,11 +21,19 @@ void Handle::AddDiag(std::string_view state, SQLINTEGER native, std::string_view
   diag.push_back(std::move(r));
 }
 
-SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) {
-  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+namespace {
+
+// Maps an engine error (codes as in Engine.h, the engine's message) to the Access state and
+// native code.
+SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_view context) {
+  if ((rc & 0xff) == SQLITE_AUTH) {
+    Dbc* c = h->type == SQL_HANDLE_STMT ? static_cast<Stmt*>(h)->dbc
+             : h->type == SQL_HANDLE_DBC ? static_cast<Dbc*>(h)
+                                         : nullptr;
+    if (c && (!c->refusedTable.empty() || c->refusedDefinition)) return RefusedError(h, c);
+  }
   if (!context.empty()) msg = std::string(context) + ": " + msg;
   int primary = rc & 0xff;
-  int ext = db ? sqlite3_extended_errcode(db) : rc;
   const char* state = "S1000";
   int native = -3000;
   switch (primary) {
@@ -72,8 +80,13 @@ SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) 
         state = "S0002";
         native = -1305;
       } else if (msg.find("no such column") != std::string::npos) {
-        state = "S0022";
+        // A name that names no column is a parameter to Access, and no value was given for it.
+        state = "07002";
         native = -3010;
+        msg = "Too few parameters. Expected 1.";
+      } else if (msg.find(ulmjet::kNullKeyMessage) != std::string::npos) {
+        native = -3058;
+        msg = ulmjet::kNullKeyMessage;
       } else if (msg.find("already exists") != std::string::npos) {
         state = "S0001";
         native = -1303;
@@ -95,6 +108,18 @@ SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) 
       break;
   }
   return h->Error(state, native, msg);
+}
+
+}  // namespace
+
+SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) {
+  return ReportError(h, rc, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+                     context);
+}
+
+SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context) {
+  if (!c || !c->engine) return ReportError(h, rc, rc, sqlite3_errstr(rc), context);
+  return ReportError(h, rc, c->engine->ErrorCode(), c->engine->ErrorMessage(), context);
 }
 
 std::string ToUpperAscii(std::string_view s) {
@@ -294,6 +319,10 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, busyTimeoutMs);
+  // A quoted name is always a name: one that names nothing is an error, never a text (the
+  // translator turns every Access string into a single-quoted one).
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   // Reading the schema tells a file that is not a database from one that is.
   rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !readOnly && !sqlite3_db_readonly(db, "main")) {

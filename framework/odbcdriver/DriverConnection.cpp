@@ -9,6 +9,7 @@
 #include <map>
 
 #include "DriverHandles.h"
+#include "SqliteEngine.h"
 
 namespace ulmodbc {
 
@@ -92,7 +93,7 @@ std::string DirName(const std::string& path) {
 }  // namespace
 
 SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
-  if (c->db) return c->Error("08002", 0, "Connection name in use");
+  if (c->engine) return c->Error("08002", 0, "Connection name in use");
   auto attrs = ParseConnectionString(connectionString);
   std::string dsn = attrs.count("DSN") ? attrs["DSN"] : "";
   auto attr = [&](const char* key) -> std::string {
@@ -132,6 +133,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     return c->Error(state, native, "Cannot open database '" + path + "': " + error);
   }
   c->db = db;
+  c->engine = std::make_unique<SqliteEngine>(db, true);
   c->dsn = dsn;
   c->path = path;
   c->autocommit = true;
@@ -139,23 +141,16 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   c->outConnect.clear();
   if (!dsn.empty()) c->outConnect += "DSN=" + dsn + ";";
   c->outConnect += "DBQ=" + path + ";";
+  InstallAuthorizer(c);
   if (c->readOnly) c->outConnect += "READONLY=1;";
   if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
   RefreshLinks(c);
   // Stored queries without parameters are views too; those written straight into the table get
   // theirs now.
-  if (!c->readOnly && !sqlite3_db_readonly(db, "main")) {
+  if (!c->readOnly && !c->engine->ReadOnlyDatabase()) {
     for (const auto& q : ListStoredQueries(c)) {
       if (!q.params.empty()) continue;
-      sqlite3_stmt* st = nullptr;
-      bool exists = false;
-      if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st,
-                             nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
-        exists = sqlite3_step(st) == SQLITE_ROW;
-      }
-      sqlite3_finalize(st);
-      if (!exists) {
+      if (!c->engine->HasObject(q.name, false)) {
         Handle scratch(SQL_HANDLE_DBC);
         CreateQueryView(c, q, &scratch);
       }
@@ -165,34 +160,35 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
 }
 
 void Disconnect(Dbc* c) {
-  if (!c->db) return;
+  if (!c->engine) return;
   for (Stmt* s : c->statements) FinalizeStatement(s);
   // Work not committed is rolled back, as on any closed connection.
-  if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(c->db);
+  if (!c->engine->Autocommit()) c->engine->Exec("ROLLBACK");
+  c->engine.reset();
   c->db = nullptr;
   c->links.clear();
+  c->hiddenPages.clear();
   c->openTxn = false;
 }
 
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h) {
-  if (c->autocommit || !sqlite3_get_autocommit(c->db)) return SQL_SUCCESS;
-  int rc = sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return SqliteError(h, c->db, rc);
+  if (c->autocommit || !c->engine->Autocommit()) return SQL_SUCCESS;
+  int rc = c->engine->Exec("BEGIN");
+  if (rc != erc::Ok) return EngineError(h, c, rc);
   c->openTxn = true;
-  c->txnStartChanges = sqlite3_total_changes64(c->db);
+  c->txnStartChanges = c->engine->TotalChanges();
   return SQL_SUCCESS;
 }
 
 SQLRETURN EndTransaction(Dbc* c, bool commit) {
-  if (!c->db) return SQL_SUCCESS;
-  if (sqlite3_get_autocommit(c->db)) {
+  if (!c->engine) return SQL_SUCCESS;
+  if (c->engine->Autocommit()) {
     c->openTxn = false;
     return SQL_SUCCESS;
   }
   // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
-  int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
+  int rc = c->engine->Exec(commit ? "COMMIT" : "ROLLBACK");
+  if (rc != erc::Ok) return EngineError(c, c, rc);
   c->openTxn = false;
   if (c->linksDirty) {
     c->linksDirty = false;
@@ -202,7 +198,7 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
 }
 
 SQLRETURN SetAutocommit(Dbc* c, bool on) {
-  if (on && !c->autocommit && c->db) {
+  if (on && !c->autocommit && c->engine) {
     SQLRETURN rc = EndTransaction(c, true);
     if (rc != SQL_SUCCESS) return rc;
   }
@@ -227,9 +223,146 @@ std::string LinkQuery(sqlite3* db) {
          (sourceTable ? "SOURCETABLE" : "NAME") + " FROM main.jet_link";
 }
 
+namespace {
+
+bool IsLinkSchema(const char* schema) {
+  return schema && std::strncmp(schema, "ulm_link", 8) == 0;
+}
+
+int Authorize(void* arg, int action, const char* a1, const char* a2, const char* schema, const char* inner) {
+  Dbc* c = static_cast<Dbc*>(arg);
+  // The driver's own work, and the views and triggers through which links under other names
+  // read and write.
+  if (c->linking || inner) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+      if (!IsLinkSchema(schema) || !a1) return SQLITE_OK;
+      if (sqlite3_stricmp(a1, "sqlite_master") == 0 || sqlite3_stricmp(a1, "sqlite_schema") == 0)
+        return SQLITE_OK;
+      // (A link under another name reads its source through a view, which SQLite authorizes as
+      // if read directly: the source table is allowed under its own name as well.)
+      for (const LinkedTable& l : c->links)
+        if (l.schema == schema && EqualNoCase(l.sourceTable, a1)) return SQLITE_OK;
+      c->refusedTable = a1;
+      c->refusedDefinition = false;
+      return SQLITE_DENY;
+    }
+    case SQLITE_ALTER_TABLE:
+      if (!IsLinkSchema(a1)) return SQLITE_OK;
+      c->refusedTable = a2 ? a2 : "";
+      c->refusedDefinition = true;
+      return SQLITE_DENY;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_VIEW:
+      if (!IsLinkSchema(schema)) return SQLITE_OK;
+      c->refusedTable = (action == SQLITE_CREATE_INDEX || action == SQLITE_DROP_INDEX) && a2 ? a2 : a1 ? a1 : "";
+      c->refusedDefinition = true;
+      return SQLITE_DENY;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+}  // namespace
+
+void InstallAuthorizer(Dbc* c) {
+  sqlite3_set_authorizer(c->db, Authorize, c);
+}
+
+SQLRETURN RefusedError(Handle* h, Dbc* c) {
+  std::string table = c->refusedTable;
+  bool definition = c->refusedDefinition;
+  c->refusedTable.clear();
+  c->refusedDefinition = false;
+  if (definition) return h->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  return h->Error("S0002", -1305, "Cannot find the input table or query '" + table + "'.");
+}
+
+namespace {
+
+// The root pages of the tables of the attached files that no link names, with their indexes.
+void FindHiddenPages(Dbc* c) {
+  c->hiddenPages.clear();
+  std::vector<std::pair<int, std::string>> schemas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      if (IsLinkSchema(name)) schemas.emplace_back(sqlite3_column_int(st, 0), name);
+    }
+  sqlite3_finalize(st);
+  for (const auto& [index, schema] : schemas) {
+    std::string sql = "SELECT rootpage, tbl_name FROM " + QuoteIdent(schema) +
+                      ".sqlite_master WHERE type IN ('table', 'index') AND rootpage > 0";
+    st = nullptr;
+    if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string table = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        bool linked = false;
+        for (const LinkedTable& l : c->links)
+          if (l.schema == schema && EqualNoCase(l.sourceTable, table)) linked = true;
+        if (!linked) c->hiddenPages[index][sqlite3_column_int(st, 0)] = table;
+      }
+    sqlite3_finalize(st);
+  }
+}
+
+}  // namespace
+
+std::string HiddenTableOf(Dbc* c, EngineStatement* prepared) {
+  if (c->hiddenPages.empty() || !prepared) return std::string();
+  // The program of the statement shows every table and index it opens, including those it opens
+  // without reading a column (Count(*)), which the authorizer does not see.
+  const char* text = sqlite3_sql(static_cast<SqliteStatement*>(prepared)->Native());
+  sqlite3_stmt* st = nullptr;
+  std::string hidden;
+  if (!text || sqlite3_prepare_v2(c->db, (std::string("EXPLAIN ") + text).c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return hidden;
+  }
+  while (hidden.empty() && sqlite3_step(st) == SQLITE_ROW) {
+    std::string op = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
+    int db = -1, root = -1;
+    if (op == "OpenRead" || op == "OpenWrite" || op == "ReopenIdx")
+      db = p3, root = p2;
+    else if (op == "Clear")
+      db = p2, root = p1;
+    else if (op == "Destroy")
+      db = p3, root = p1;
+    auto schema = c->hiddenPages.find(db);
+    if (schema == c->hiddenPages.end()) continue;
+    auto page = schema->second.find(root);
+    if (page != schema->second.end()) hidden = page->second;
+  }
+  sqlite3_finalize(st);
+  return hidden;
+}
+
+bool IsLinkName(Dbc* c, std::string_view name) {
+  for (const LinkedTable& l : c->links)
+    if (EqualNoCase(l.name, name)) return true;
+  return false;
+}
+
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
   c->linksDirty = false;
+  struct Linking {
+    Dbc* c;
+    explicit Linking(Dbc* d) : c(d) { c->linking = true; }
+    ~Linking() { c->linking = false; }
+  } linking(c);
+  c->hiddenPages.clear();
   for (const auto& l : c->links) {
     if (!EqualNoCase(l.sourceTable, l.name))
       sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);
@@ -331,6 +464,7 @@ void RefreshLinks(Dbc* c) {
     }
     c->links.push_back(l);
   }
+  FindHiddenPages(c);
 }
 
 }  // namespace ulmodbc

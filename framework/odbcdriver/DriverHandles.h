@@ -7,12 +7,15 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "AccessSql.h"
+#include "Engine.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,7 +76,8 @@ struct LinkedTable {
 struct Dbc : Handle {
   explicit Dbc(Env* e) : Handle(SQL_HANDLE_DBC), env(e) {}
   Env* env;
-  sqlite3* db = nullptr;
+  sqlite3* db = nullptr;  // the SQLite engine's database, for the parts that speak to it directly
+  std::unique_ptr<Engine> engine;
   std::string dsn;
   std::string path;        // the database file as opened
   std::string outConnect;  // the completed connection string
@@ -90,6 +94,14 @@ struct Dbc : Handle {
   std::vector<LinkedTable> links;
   bool linksDirty = false;  // the link table changed inside a transaction
   int linkSerial = 0;
+  // What the connection's authorizer last refused: a table of an attached file that no link names,
+  // or a definition statement on a linked table.
+  std::string refusedTable;
+  bool refusedDefinition = false;
+  bool linking = false;  // the driver itself is attaching the linked files
+  // Tables (and their indexes) of the attached files that no link names: database index -> root
+  // page -> table. A statement that opens one of them is refused, as the table is not there.
+  std::map<int, std::map<int, std::string>> hiddenPages;
 };
 
 // One value of a result row kept in memory (static cursors and catalogue results).
@@ -162,7 +174,7 @@ struct Stmt : Handle {
   bool prepared = false;
   int paramsNeeded = 0;
   std::vector<std::string> runStatements;  // SQLite texts run by SQLExecute
-  sqlite3_stmt* main = nullptr;            // the prepared single statement, or the result statement
+  std::unique_ptr<EngineStatement> main;   // the prepared single statement
 
   // The result set.
   bool hasResult = false;
@@ -234,12 +246,24 @@ SQLRETURN SetAutocommit(Dbc* c, bool on);
 // Begins the driver's transaction when auto-commit is off and none is open.
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
 void RefreshLinks(Dbc* c);
+// Keeps statements to the tables of the attached files that links name, and definition
+// statements away from them.
+void InstallAuthorizer(Dbc* c);
+// The error for a statement the authorizer refused; SQL_ERROR with nothing recorded otherwise.
+SQLRETURN RefusedError(Handle* h, Dbc* c);
+// The table of an attached file that no link names which the prepared statement would open;
+// empty when there is none.
+std::string HiddenTableOf(Dbc* c, EngineStatement* st);
+// Whether the name is a linked table's.
+bool IsLinkName(Dbc* c, std::string_view name);
 // The query that lists the link table as NAME, source file, source table (empty when there is
 // none); a table with a single SOURCE column names the file, the source table then being NAME.
 std::string LinkQuery(sqlite3* db);
 
 // Errors of the SQLite library, reported on h with Access-like states and native codes.
 SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context = {});
+// Errors of the connection's engine (codes as in Engine.h), reported the same way.
+SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context = {});
 
 // Results built by the driver itself (catalogue, type list).
 void SetCachedResult(Stmt* s, std::vector<ColumnInfo> cols, std::vector<Row> rows);
@@ -266,6 +290,10 @@ SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven);
 SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view column, bool columnGiven);
 SQLRETURN TypeInfo(Stmt* s, SQLSMALLINT sqlType);
 SQLRETURN SpecialColumns(Stmt* s, std::string_view table);
+
+// The columns of the tables a statement names, for the translator (keys that refuse Null, the
+// names of result columns).
+ulmjet::TableKeys KeysOf(Dbc* c);
 
 // Stored queries.
 struct StoredQuery {

@@ -290,6 +290,16 @@ void FnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);  // a zero-length text, as Nz gives in queries
 }
 
+// The value given to a key column: a key cannot hold Null (the translator wraps the values that
+// statements give key columns in this).
+void FnKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) {
+    sqlite3_result_error(ctx, kNullKeyMessage, -1);
+    return;
+  }
+  sqlite3_result_value(ctx, argv[0]);
+}
+
 // Val: the number at the start of a text, blanks ignored; 0 when there is none.
 void FnVal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   NULL_GIVES_NULL();
@@ -1749,6 +1759,7 @@ struct Scalar {
 
 int RegisterAccessFunctions(sqlite3* db) {
   static const Scalar kScalars[] = {
+      {"jet_key", 1, FnKey, true},
       {"Nz", 1, FnNz, true},
       {"Nz", 2, FnNz, true},
       {"Val", 1, FnVal, true},

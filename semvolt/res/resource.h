@@ -87,3 +87,28 @@
 #define IDS_COL_NAME 8516
 #define IDS_LINK_KIND 8522
 #define IDS_CALC_NAME 8526
+#include "mapgraphics.h"
+
+// Network records and map graphics: drawing types, screen objects, the graphic structure writer.
+#define IDS_BRANCH_PARAL 8123
+#define IDS_GRAF_POINTS 8178
+#define IDS_GRAF_SIZE 8180
+#define IDS_GRAF_READ 8181
+#define IDS_GRAF_SQUARES 8185
+#define IDS_GRAF_OPEN 8187
+#define IDS_GRAF_LABEL 8189
+#define IDS_GRAF_ICON 8190
+#define IDS_GRAF_LINE 8191
+#define IDS_GRAF_DEL_REFS 8195
+#define IDS_GRAF_DEL_LINE 8196
+#define IDS_GRAF_DEL_LABEL 8197
+#define IDS_GRAF_DEL_ICON 8198
+#define IDS_GRAF_NODE 8200
+#define IDS_GRAF_DEL_CONTOUR 8210
+#define IDS_NODE_NO_LEVELS 8517
+#define IDS_LINE_NO_LEVELS 8518
+#define IDS_LABEL_NO_LEVELS 8519
+#define IDS_NO_DYN_ICON 8520
+#define IDS_NO_DYN_LINE 8521
+#define IDS_SCR_MOVE_ERROR 8523
+#define IDS_STATE_CODE 8524

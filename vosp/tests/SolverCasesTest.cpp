@@ -40,6 +40,11 @@ const Case kCases[] = {
     // Valves as tree edges: open from the smaller node number whichever way the tree runs
     // (node 2: 60 - 0.01·10² = 59), closed the other way (node 3: 60 - 9999·0.1² = -39.99).
     {"valve_tree", 0},
+    // Networks that cannot be solved still settle their regulators on the bounds, and the lines say
+    // where: loops without resistance (node 4 at bound B with no influence, node 5 at bound B at
+    // once), and a forest given as the initial status (node 3 at bound B).
+    {"reg_zeroloop", 0x30},
+    {"reg_forest", 0x22},
 };
 
 class VospCase : public ::testing::TestWithParam<Case> {};
@@ -55,7 +60,7 @@ TEST_P(VospCase, GivesTheExpectedOutputAndAValidSolution) {
   ASSERT_TRUE(vosp::SolveText(input, c.name, session, net, output, error)) << error;
   EXPECT_EQ(net.status, c.status);
   EXPECT_EQ(output, expected);
-  if (!(net.status & 0x10)) {
+  if (!(net.status & 0x12)) {
     EXPECT_EQ(CheckSolution(input, output), "");
   }
 }
@@ -117,6 +122,30 @@ TEST(VospNetworks, RelaxationCarriesToTheNextFile) {
   EXPECT_EQ(b, ReadText(DataPath("reg_ring.second.out")));
   EXPECT_NE(first.budget, second.budget);
   EXPECT_EQ(CheckSolution(ReadText(DataPath("reg_ring.vosp")), b), "");
+}
+
+// A file without regulators raises the relaxation factor by 1.4 (up to 1), and the next file starts
+// from it: the regulated ring after the tree takes another path than after a fresh start.
+TEST(VospNetworks, FileWithoutRegulatorsRaisesTheRelaxation) {
+  vosp::Session session;
+  vosp::Network tree1, tree2, ring;
+  Solve("tree", session, tree1);
+  EXPECT_DOUBLE_EQ(session.relaxation, 0.35);
+  Solve("tree", session, tree2);
+  EXPECT_DOUBLE_EQ(session.relaxation, 0.49);
+  for (int i = 0; i < 5; ++i) {
+    vosp::Network again;
+    Solve("tree", session, again);
+  }
+  EXPECT_EQ(session.relaxation, 1.0);
+
+  vosp::Session fresh;
+  vosp::Network first;
+  Solve("tree", fresh, first);
+  const std::string out = Solve("reg_ring", fresh, ring);
+  EXPECT_EQ(out, ReadText(DataPath("reg_ring.after_tree.out")));
+  EXPECT_NE(out, ReadText(DataPath("reg_ring.out")));
+  EXPECT_EQ(CheckSolution(ReadText(DataPath("reg_ring.vosp")), out), "");
 }
 
 // Status bits given on line 1 act as found: with 0x02 nothing is solved and the output ends after

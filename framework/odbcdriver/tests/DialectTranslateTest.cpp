@@ -345,5 +345,16 @@ TEST(DialectTokens, QuotesInsideLiteralsAndNamesAreKept) {
             (Rows{{"-- not a comment; [x] #1/1/2000# ?"}, {"it's \"quoted\""}}));
 }
 
+TEST(DialectTokens, BlanksAroundBracketedNamesAreNotPartOfThem) {
+  JetDb db;
+  db.Access("CREATE TABLE MetaTable (Field_ID LONG, [Table Name] TEXT(20))");
+  db.Access("INSERT INTO [MetaTable  ] ([ Field_ID ], [Table Name ]) VALUES (7, 'node')");
+  EXPECT_EQ(db.Access("SELECT [MetaTable  ].[Field_ID ], [ Table Name] FROM [ MetaTable]"), (Rows{{"7", "node"}}));
+  // Blanks inside a name stay; a name of blanks only is no name.
+  Translated t;
+  std::string error;
+  EXPECT_FALSE(Translate("SELECT [  ] FROM MetaTable", {}, t, error));
+}
+
 }  // namespace
 }  // namespace ulmjet::testing

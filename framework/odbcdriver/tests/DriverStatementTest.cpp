@@ -461,7 +461,7 @@ TEST_F(StatementTest, BadInputGivesClearErrorsAndChangesNothing) {
       {"SELECT id FROM pipe WHERE", 0, "42000"},
       {"SELECT nosuchfunction(id) FROM pipe", 0, "42000"},
       {"SELECT id FROM nosuchtable", 0, "42S02"},
-      {"SELECT nosuchcolumn FROM pipe", 0, "42S22"},
+      {"SELECT nosuchcolumn FROM pipe", 0, "07002"},  // an unknown name is a parameter to Access
       {"INSERT INTO pipe (id, name) VALUES (?, ?)", 1, "07002"},
       {"DELETE FROM pipe; DROP TABLE pipe", 0, "42000"},
       {"", 0, "42000"},

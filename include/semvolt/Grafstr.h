@@ -1,0 +1,94 @@
+// The one writer of map objects: creates, changes and deletes an object's screen row, its outline
+// points, the map squares it covers and its part row (line, label, symbol, area of a line, node
+// square), reporting the first failure by a code and a text.
+#pragma once
+
+#include "core/CArray.h"
+#include "core/Geometry.h"
+#include "semvolt/DatabNet.h"
+
+class Tb_scr;
+class Tb_scrxy;
+class Tb_grpl;
+class Tb_grfn;
+class Tb_icon;
+class Tb_arln;
+class Tb_node;
+class DynDel;
+
+class ULM_EXPORT Cgrafstr {
+ public:
+  Cgrafstr(CDatabNet* graphics, CString table, DWORD options, CDatabNet* network);
+  virtual ~Cgrafstr();
+  Cgrafstr(const Cgrafstr&) = delete;
+  Cgrafstr& operator=(const Cgrafstr&) = delete;
+
+  int writgraf();
+  int calcsiz();
+  void adlntosq(double x1, double y1, double x2, double y2);
+  void adsqtosq(int sqx, int sqy);
+  int findsq(int sqx, int sqy);
+  double GetSquare();
+
+  BYTE VIDOBJ = 0;
+  BYTE NUMADD = 0;
+  int m_nSqWidth = 250, m_nSqHeight = 250;
+  int m_nState = 0;
+  int NUMPOINT = 0;
+  int TYPE = 0;
+  int m_nNodeForm = 0;
+  int m_bDoubles = 0;
+  BYTE NFIRST = 0;
+  int NCOPY = 0;
+  long NUM = 0;
+  long m_nParent = 0;
+  long NUMAREA = 0;
+  double m_dHalf = 0;
+  double m_dScale = 1;
+  double m_dPosition = 0;
+  CArray<CPoint, CPoint&> m_points;
+  CString NAME;
+  BYTE m_nInvalv = 0;
+  BYTE DLEVEL = 0;
+  int m_bClosed = 0;
+  int m_nOperation = 0;
+  CString m_strError;
+  CString m_strOther;
+  int m_bQuiet = 0;
+  DWORD m_dwOptions = 0;
+  float XCENTER = 0, YCENTER = 0, SIZEOBJ = 0;
+  CString m_strSuffix;
+  CDatabNet* m_pGraphics = nullptr;
+  CDatabNet* m_pNetwork = nullptr;
+  CArray<double, double> m_x, m_y;
+  CArray<double, double> m_fx, m_fy;
+  CArray<int, int> m_sqx, m_sqy;
+
+ protected:
+  int updSQ(CArray<int, int>& insert);
+  int delgraf();
+  int errdiag(int code, int, int messageId, CString text);
+
+ private:
+  int Write();
+  int WriteParts5();
+  int WriteParts1();
+  int WriteRow(bool exists);
+  int WritePoints();
+  int WriteSquares();
+  int WriteNodeSquare();
+  int Fail(int code, UINT text, const CString& detail = CString());
+  DynDel* CascadeFor(int kind);
+
+  Tb_scr* m_pScr = nullptr;
+  Tb_scrxy* m_pScrxy = nullptr;
+  Tb_grpl* m_pGrpl = nullptr;
+  Tb_grfn* m_pGrfn = nullptr;
+  Tb_icon* m_pIcon = nullptr;
+  Tb_arln* m_pArln = nullptr;
+  Tb_node* m_pNode = nullptr;
+  DynDel* m_pDel[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+ULM_EXPORT float ResPtClv(CDatabNet* db, int CODTV, int percent, float diameter);
+ULM_EXPORT int propen(int opened, int total);

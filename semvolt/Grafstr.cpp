@@ -1,0 +1,568 @@
+// The graphic structure writer: one map object's screen row, outline points, covered squares and
+// part row, written as one change; the valve resistance by opening and the opening state.
+#include "semvolt/Grafstr.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "res/resource.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/DynDel.h"
+#include "semvolt/GrafGeom.h"
+#include "semvolt/MapTables.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
+
+namespace {
+CString Num(long v) {
+  return str(double(v), 0, 0);
+}
+
+// Runs a statement with whole-number parameters on db.
+int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values) {
+  CStringArray texts;
+  CArray<int, int> numbers;
+  for (long v : values) {
+    texts.Add(Num(v));
+    numbers.Add(1);
+  }
+  return db->ExecuteBoundNet(sql, texts, numbers);
+}
+
+UINT OpenTypeRW() {
+  return GetIsDynaset() ? CRecordset::dynaset : CRecordset::snapshot;
+}
+}  // namespace
+
+Cgrafstr::Cgrafstr(CDatabNet* graphics, CString table, DWORD options, CDatabNet* network)
+    : m_dwOptions(options), m_pGraphics(graphics), m_pNetwork(network) {
+  if (table.IsEmpty()) {
+    m_nState = -1;
+    return;
+  }
+  m_strSuffix = table.Mid(3);
+  m_pScr = new Tb_scr(graphics, table);
+  m_pScr->SetParams(-2, -2);
+  if (m_pScr->OpenNet("", options, "", OpenTypeRW()) != 1) {
+    m_nState = 1;
+    m_strError = m_pScr->m_blok.m_strError;
+    return;
+  }
+  if (graphics->isTable("scr" + m_strSuffix + "xy") >= 0) {
+    m_pScrxy = new Tb_scrxy(graphics, "scr" + m_strSuffix + "xy");
+    m_pScrxy->m_strFilter = "VIDOBJ=? AND NUM=?";
+    m_pScrxy->m_nParams = 2;
+    m_pScrxy->m_VIDOBJParam = 255;
+    m_pScrxy->m_NUMParam = -2;
+    if (m_pScrxy->OpenNet("", options, "", OpenTypeRW()) != 1) {
+      m_nState = 1;
+      m_strError = m_pScrxy->m_blok.m_strError;
+    }
+  }
+}
+
+Cgrafstr::~Cgrafstr() {
+  delete m_pScr;
+  delete m_pScrxy;
+  delete m_pGrpl;
+  delete m_pGrfn;
+  delete m_pIcon;
+  delete m_pArln;
+  delete m_pNode;
+  for (DynDel* d : m_pDel) delete d;
+}
+
+int Cgrafstr::Fail(int code, UINT text, const CString& detail) {
+  m_strError = text ? CString(CStringRc(text)) : CString();
+  if (!detail.IsEmpty()) m_strError += (m_strError.IsEmpty() ? "" : " ") + detail;
+  return code;
+}
+
+int Cgrafstr::writgraf() {
+  if (m_nState != 0) {
+    m_strError = CStringRc(IDS_GRAF_OPEN);
+    return 9;
+  }
+  for (CRecordNet* rs : std::initializer_list<CRecordNet*>{m_pScr, m_pScrxy})
+    if (rs) rs->m_blok.m_bQuiet = m_bQuiet;
+  // The statements run on the database itself are classified as quietly.
+  int quietBefore = m_pGraphics->m_blok.m_bQuiet;
+  m_pGraphics->m_blok.m_bQuiet = m_bQuiet;
+  // One change: a failure anywhere leaves the object as it was.
+  bool own = !m_pGraphics->IsInTransaction() && m_pGraphics->CanTransact();
+  if (own) m_pGraphics->BeginTrans();
+  long numBefore = NUM;
+  int r = Write();
+  if (own) {
+    if (r == 0)
+      m_pGraphics->CommitTrans();
+    else
+      m_pGraphics->Rollback();
+  }
+  if (r != 0 && own) NUM = numBefore;
+  m_pGraphics->m_blok.m_bQuiet = quietBefore;
+  return r;
+}
+
+int Cgrafstr::Write() {
+  int op = m_nOperation;
+  if (op == 1 || op == 5) {
+    if (m_bDoubles) {
+      if (m_x.GetSize() < NUMPOINT || m_y.GetSize() < NUMPOINT || NUMPOINT < 0) return Fail(101, IDS_GRAF_POINTS);
+      m_x.SetSize(NUMPOINT);
+      m_y.SetSize(NUMPOINT);
+    } else {
+      if (m_points.GetSize() < NUMPOINT || NUMPOINT < 0) return Fail(101, IDS_GRAF_POINTS);
+      if (NUMPOINT > 5000) return Fail(102, IDS_GRAF_POINTS);
+      if (m_dScale <= 0) return Fail(103, IDS_GRAF_POINTS);
+      m_x.SetSize(NUMPOINT);
+      m_y.SetSize(NUMPOINT);
+      for (int i = 0; i < NUMPOINT; ++i) {
+        m_x[i] = m_points[i].x / m_dScale;
+        m_y[i] = m_points[i].y / m_dScale;
+      }
+    }
+    int c = calcsiz();
+    if (c == 1) return Fail(201, IDS_GRAF_POINTS);
+    if (c == 2) return Fail(202, IDS_GRAF_SIZE);
+  }
+  if (op == 4) {
+    int r = delgraf();
+    return r == 0 ? 0 : r + 300;
+  }
+  if (op != 1 && op != 5) return 0;
+  if (op == 5) {
+    int r = WriteParts5();
+    if (r) return r;
+  }
+  if (NUM == 0) return Fail(104, IDS_GRAF_POINTS);
+  m_pScr->SetParams(VIDOBJ, NUM);
+  if (m_pScr->RequeryNet() != 1) return Fail(31, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
+  bool exists = !m_pScr->IsEOF();
+  if (op == 5 && exists && m_pScr->DeleteNet() != 1) return Fail(32, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
+  if (op == 1) {
+    int r = WriteParts1();
+    if (r) return r;
+    if (!exists) return Fail(33, IDS_GRAF_READ);
+  }
+  int r = WriteRow(op == 1);
+  if (!r) r = WritePoints();
+  if (!r) r = WriteSquares();
+  if (!r) r = WriteNodeSquare();
+  return r;
+}
+
+int Cgrafstr::WriteParts5() {
+  auto addWithNumber = [&](CRecordNet*& rs, const CString& table, const char* key, auto fill, int code) -> int {
+    if (!rs) return code;
+    if (!rs->IsOpen() && rs->OpenNet("", m_dwOptions, key, OpenTypeRW()) != 1)
+      return Fail(code, 0, rs->m_blok.m_strError);
+    if (!rs->IsOpen()) return code;
+    (void)table;
+    if (NUM == 0) NUM = rs->m_nNext;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      long before = rs->m_nNext;
+      rs->AddNew();
+      fill();
+      if (rs->UpdateNet(1) != 1) return Fail(code, 0, rs->m_blok.m_strError);
+      if (rs->m_nNext != before && rs->m_nNext > NUM) {
+        NUM = rs->m_nNext;  // the number was taken meanwhile: take the next free one
+        continue;
+      }
+      return 0;
+    }
+    return code;
+  };
+  if (VIDOBJ == 1) {
+    if (!m_pGrpl) m_pGrpl = new Tb_grpl(m_pGraphics, "grafpl" + m_strSuffix);
+    CRecordNet* rs = m_pGrpl;
+    int r = addWithNumber(
+        rs, "grafpl", "NUMLINE",
+        [&] {
+          m_pGrpl->m_NUMLINE = NUM;
+          m_pGrpl->m_TYPBLINE = BYTE(TYPE);
+          m_pGrpl->m_CLOSEPL = m_bClosed ? TRUE : FALSE;
+          m_pGrpl->m_SQLINE = GetSquare();
+        },
+        10);
+    if (r) return r;
+    if (NUMAREA >= 1) {
+      if (!m_pArln) m_pArln = new Tb_arln(m_pGraphics, "AREALINE");
+      if (!m_pArln->IsOpen() && m_pArln->OpenNet("", m_dwOptions, "", OpenTypeRW()) != 1)
+        return Fail(13, 0, m_pArln->m_blok.m_strError);
+      m_pArln->AddNew();
+      m_pArln->m_NUMLINE = NUM;
+      m_pArln->m_NUMAREA = NUMAREA;
+      if (m_pArln->UpdateNet(0) != 1) return Fail(13, 0, m_pArln->m_blok.m_strError);
+    }
+  } else if (VIDOBJ == 7) {
+    if (!m_pIcon) m_pIcon = new Tb_icon(m_pGraphics, "icon" + m_strSuffix);
+    CRecordNet* rs = m_pIcon;
+    return addWithNumber(
+        rs, "icon", "NUMICON",
+        [&] {
+          m_pIcon->m_NUMICON = NUM;
+          m_pIcon->m_NUMFIG = BYTE(TYPE);
+          if (m_pIcon->m_hasNAMEICON) m_pIcon->m_NAMEICON = NAME;
+        },
+        12);
+  } else if (IsVidobjText(VIDOBJ)) {
+    if (!m_pGrfn) m_pGrfn = new Tb_grfn(m_pGraphics, "GRAFNAM" + m_strSuffix);
+    CRecordNet* rs = m_pGrfn;
+    int r = addWithNumber(
+        rs, "GRAFNAM", "NUMSCRIPT",
+        [&] {
+          m_pGrfn->m_VIDOBJ = VIDOBJ;
+          m_pGrfn->m_NUMSCRIPT = NUM;
+          m_pGrfn->m_NUM = m_nParent;
+          m_pGrfn->m_TYPNAM = BYTE(TYPE);
+          m_pGrfn->m_NUMADD = NUMADD;
+          m_pGrfn->m_NCOPY = NCOPY;
+          m_pGrfn->m_NFIRST = NFIRST;
+          m_pGrfn->m_NLAST = BYTE(NAME.GetLength() + NFIRST - 1);
+        },
+        11);
+    if (r) return r;
+    if (NCOPY == 0) {
+      Tb_grfn copies(m_pGraphics, "GRAFNAM" + m_strSuffix);
+      copies.SetNUMParam(VIDOBJ, m_nParent);
+      copies.AddAND("NUMADD=" + Num(NUMADD));
+      copies.m_strSort = "VIDOBJ,NUM,NCOPY DESC";
+      if (sOpen(&copies, 1) != 1) return Fail(11, 0, copies.m_blok.m_strError);
+      NCOPY = copies.IsEOF() ? 1 : copies.m_NCOPY + 1;
+      if (ExecNumbers(m_pGraphics, "UPDATE [GRAFNAM" + m_strSuffix + "] SET NCOPY=? WHERE VIDOBJ=? AND NUMSCRIPT=?",
+                      {NCOPY, VIDOBJ, NUM}) != 1)
+        return Fail(11, 0, m_pGraphics->m_blok.m_strError);
+    }
+  }
+  return 0;
+}
+
+int Cgrafstr::WriteParts1() {
+  if (VIDOBJ == 1 && NUMAREA >= 1) {
+    if (!m_pArln) m_pArln = new Tb_arln(m_pGraphics, "AREALINE");
+    m_pArln->Close();
+    m_pArln->m_nParams = 1;
+    m_pArln->m_strFilter = "NUMLINE=?";
+    m_pArln->m_NUMLINEParam = NUM;
+    if (m_pArln->OpenNet("", m_dwOptions, "", OpenTypeRW()) != 1) return Fail(13, IDS_GRAF_LINE, m_pArln->m_blok.m_strError);
+    if (m_pArln->IsEOF()) {
+      m_pArln->AddNew();
+      m_pArln->m_NUMLINE = NUM;
+    } else {
+      m_pArln->Edit();
+    }
+    m_pArln->m_NUMAREA = NUMAREA;
+    m_pArln->SetFieldDirty(nullptr);  // written even when nothing changed
+    if (m_pArln->UpdateNet(0) != 1) return Fail(13, IDS_GRAF_LINE, m_pArln->m_blok.m_strError);
+  }
+  if (VIDOBJ == 1) {
+    Tb_grpl line(m_pGraphics, "grafpl" + m_strSuffix);
+    line.m_strFilter.Format("[NUMLINE]=%ld", NUM);
+    if (line.OpenNet("", m_dwOptions, "", OpenTypeRW()) != 1) return Fail(10, IDS_GRAF_LINE, line.m_blok.m_strError);
+    if (line.IsEOF()) {
+      line.AddNew();
+      line.m_NUMLINE = NUM;
+    } else {
+      line.Edit();
+    }
+    line.m_TYPBLINE = BYTE(TYPE);
+    line.m_CLOSEPL = m_bClosed ? TRUE : FALSE;
+    line.m_SQLINE = GetSquare();
+    line.SetFieldDirty(nullptr);
+    if (line.UpdateNet(0) != 1) return Fail(10, IDS_GRAF_LINE, line.m_blok.m_strError);
+  }
+  if (VIDOBJ == 6 && m_nParent > 0) {
+    Tb_grfn labels(m_pGraphics, "GRAFNAM" + m_strSuffix);
+    labels.SetNSCRParam(VIDOBJ, NUM);
+    if (labels.OpenNet("", m_dwOptions, "", OpenTypeRW()) != 1 || labels.IsEOF())
+      return Fail(11, IDS_GRAF_LABEL, labels.m_blok.m_strError);
+    for (; !labels.IsEOF(); labels.MoveNext()) {
+      labels.Edit();
+      labels.m_VIDOBJ = VIDOBJ;
+      labels.m_NUM = m_nParent;
+      labels.m_TYPNAM = BYTE(TYPE);
+      labels.m_NUMADD = NUMADD;
+      labels.SetFieldDirty(nullptr);
+      if (labels.UpdateNet(0) != 1) return Fail(11, IDS_GRAF_LABEL, labels.m_blok.m_strError);
+    }
+  }
+  if (VIDOBJ == 7) {
+    Tb_icon icon(m_pGraphics, "icon" + m_strSuffix);
+    icon.m_strFilter.Format("NUMICON=%ld", NUM);
+    if (icon.OpenNet("", m_dwOptions, "", OpenTypeRW()) != 1 || icon.IsEOF())
+      return Fail(12, IDS_GRAF_ICON, icon.m_blok.m_strError);
+    icon.Edit();
+    icon.m_NUMFIG = BYTE(TYPE);
+    if (!NAME.IsEmpty() && icon.m_hasNAMEICON) icon.m_NAMEICON = NAME;
+    icon.SetFieldDirty(nullptr);
+    if (icon.UpdateNet(0) != 1) return Fail(12, IDS_GRAF_ICON, icon.m_blok.m_strError);
+  }
+  return 0;
+}
+
+int Cgrafstr::WriteRow(bool exists) {
+  Tb_scr& s = *m_pScr;
+  if (exists)
+    s.Edit();
+  else
+    s.AddNew();
+  s.m_NUM = NUM;
+  s.m_DLEVEL = DLEVEL;
+  s.m_TYPE = TYPE;
+  s.m_VIDOBJ = VIDOBJ;
+  s.m_NUMPOINT = NUMPOINT;
+  s.m_XCENTER = XCENTER;
+  s.m_YCENTER = YCENTER;
+  s.m_SIZEOBJ = SIZEOBJ;
+  s.m_NAME = NAME;
+  if (s.m_nXY >= 0) {
+    CString xy, item;
+    for (int i = 0; i < NUMPOINT; ++i) {
+      item.Format("%.3f;%.3f ", m_x[i], m_y[i]);
+      xy += item;
+    }
+    s.m_XY = xy;
+  }
+  if (s.m_nXYB >= 0) {
+    s.m_XYB.SetSize(INT_PTR(NUMPOINT) * 8);
+    BYTE* b = s.m_XYB.GetData();
+    for (int i = 0; i < NUMPOINT; ++i) {
+      int32_t v[2] = {int32_t(m_x[i] * 1000), int32_t(m_y[i] * 1000)};
+      for (int k = 0; k < 2; ++k) {
+        uint32_t u = uint32_t(v[k]);
+        for (int j = 0; j < 4; ++j) b[i * 8 + k * 4 + j] = BYTE(u >> (8 * j));
+      }
+    }
+  }
+  s.SetFieldDirty(nullptr);
+  if (s.UpdateNet(0) != 1) return Fail(4, 0, s.m_blok.m_strError);
+  return 0;
+}
+
+int Cgrafstr::WritePoints() {
+  if (!m_pScrxy) return 0;
+  // The old points go first, whether the object is changed or created again under its number.
+  if (ExecNumbers(m_pGraphics, "DELETE FROM [scr" + m_strSuffix + "xy] WHERE VIDOBJ=? AND NUM=?", {VIDOBJ, NUM}) != 1)
+    return Fail(5, 0, m_pGraphics->m_blok.m_strError);
+  for (int i = 0; i < NUMPOINT; ++i) {
+    m_pScrxy->AddNew();
+    m_pScrxy->m_NUM = NUM;
+    m_pScrxy->m_VIDOBJ = VIDOBJ;
+    m_pScrxy->m_NPOINT = i + 1;
+    m_pScrxy->m_X = float(m_x[i]);
+    m_pScrxy->m_Y = float(m_y[i]);
+    if (m_pScrxy->UpdateNet(0) != 1) return Fail(6, 0, m_pScrxy->m_blok.m_strError);
+  }
+  return 0;
+}
+
+int Cgrafstr::WriteSquares() {
+  m_sqx.RemoveAll();
+  m_sqy.RemoveAll();
+  const CArray<double, double>& xs = (VIDOBJ == 0 || VIDOBJ == 1 || VIDOBJ == 15) ? m_x : m_fx;
+  const CArray<double, double>& ys = (VIDOBJ == 0 || VIDOBJ == 1 || VIDOBJ == 15) ? m_y : m_fy;
+  for (INT_PTR i = 0; i + 1 < xs.GetSize(); ++i) adlntosq(xs[i], ys[i], xs[i + 1], ys[i + 1]);
+  // The old squares are replaced, whether the object is changed or created again under its number.
+  CArray<int, int> insert;
+  return updSQ(insert);
+}
+
+int Cgrafstr::updSQ(CArray<int, int>& insert) {
+  insert.SetSize(m_sqx.GetSize());
+  for (INT_PTR i = 0; i < insert.GetSize(); ++i) insert[i] = 1;
+  Tb_scrsq sq(m_pGraphics, "scr" + m_strSuffix + "sq");
+  sq.SetParams(VIDOBJ, NUM);
+  if (sq.OpenNet("", m_dwOptions, "", OpenTypeRW()) != 1) {
+    m_nState = 1;
+    return Fail(7, IDS_GRAF_SQUARES, sq.m_blok.m_strError);
+  }
+  for (; !sq.IsEOF(); sq.MoveNext()) {
+    int at = findsq(sq.m_SQX, sq.m_SQY);
+    if (at >= 0) {
+      insert[at] = 0;
+    } else if (sq.DeleteNet() != 1) {
+      return Fail(7, IDS_GRAF_SQUARES, sq.m_blok.m_strError);
+    }
+  }
+  for (INT_PTR i = 0; i < insert.GetSize(); ++i) {
+    if (!insert[i]) continue;
+    CString sql;
+    sql.Format("INSERT INTO scr%ssq(VIDOBJ,NUM,SQX,SQY) VALUES(%d,%d,%d,%d)", (const char*)m_strSuffix, int(VIDOBJ),
+               int(NUM), m_sqx[i], m_sqy[i]);
+    if (m_pGraphics->ExecuteSQLNet(sql) != 1) return Fail(8, 0, m_pGraphics->m_blok.m_strError);
+  }
+  return 0;
+}
+
+int Cgrafstr::WriteNodeSquare() {
+  if (VIDOBJ != 3 || m_bDoubles) return 0;
+  if (m_pGraphics->isTable("NODE") < 0 && m_pGraphics->isLinked("NODE") < 0) return 0;
+  long sqx = long(XCENTER / m_nSqWidth), sqy = long(YCENTER / m_nSqHeight);
+  if (ExecNumbers(m_pGraphics, "UPDATE [NODE] SET SQX=?, SQY=? WHERE NUMNODE=?", {sqx, sqy, NUM}) != 1)
+    return Fail(22, IDS_GRAF_NODE, m_pGraphics->m_blok.m_strError);
+  return 0;
+}
+
+int Cgrafstr::calcsiz() {
+  grafgeom::Figure f;
+  f.kind = VIDOBJ;
+  f.nodeForm = m_nNodeForm;
+  f.half = m_dHalf;
+  f.position = m_dPosition;
+  f.inValve = IsInvalvInt(m_nInvalv);
+  f.closed = m_bClosed != 0;
+  f.nameLength = NAME.GetLength();
+  f.cx = XCENTER;
+  f.cy = YCENTER;
+  f.size = SIZEOBJ;
+  for (INT_PTR i = 0; i < m_x.GetSize(); ++i) {
+    f.x.push_back(m_x[i]);
+    f.y.push_back(m_y[i]);
+  }
+  if (VIDOBJ == 0 || VIDOBJ == 1 || VIDOBJ == 3 || VIDOBJ == 4 || VIDOBJ == 15) NAME.Empty();
+  int r = grafgeom::CalcSize(f);
+  if (f.x.size() >= 3) m_x[2] = f.x[2];
+  XCENTER = float(f.cx);
+  YCENTER = float(f.cy);
+  SIZEOBJ = float(f.size);
+  m_fx.RemoveAll();
+  m_fy.RemoveAll();
+  for (size_t i = 0; i < f.fx.size(); ++i) {
+    m_fx.Add(f.fx[i]);
+    m_fy.Add(f.fy[i]);
+  }
+  return r;
+}
+
+void Cgrafstr::adlntosq(double x1, double y1, double x2, double y2) {
+  grafgeom::Cover c(m_nSqWidth, m_nSqHeight, m_dScale);
+  for (INT_PTR i = 0; i < m_sqx.GetSize(); ++i) {
+    c.sx.push_back(m_sqx[i]);
+    c.sy.push_back(m_sqy[i]);
+  }
+  size_t before = c.sx.size();
+  c.AddLine(x1, y1, x2, y2);
+  for (size_t i = before; i < c.sx.size(); ++i) {
+    m_sqx.Add(c.sx[i]);
+    m_sqy.Add(c.sy[i]);
+  }
+}
+
+void Cgrafstr::adsqtosq(int sqx, int sqy) {
+  if (findsq(sqx, sqy) >= 0) return;
+  m_sqx.Add(sqx);
+  m_sqy.Add(sqy);
+}
+
+int Cgrafstr::findsq(int sqx, int sqy) {
+  for (INT_PTR i = 0; i < m_sqx.GetSize(); ++i)
+    if (m_sqx[i] == sqx && m_sqy[i] == sqy) return int(i);
+  return -1;
+}
+
+double Cgrafstr::GetSquare() {
+  INT_PTR n = m_x.GetSize();
+  if (n < 3 || m_x[n - 1] != m_x[0] || m_y[n - 1] != m_y[0]) return 0;
+  double s = 0;
+  for (INT_PTR i = 0; i + 1 < n; ++i) s += (m_y[i] + m_y[i + 1]) * (m_x[i + 1] - m_x[i]) / 2;
+  return std::fabs(s);
+}
+
+DynDel* Cgrafstr::CascadeFor(int kind) {
+  int slot = kind == 1 ? 0 : IsVidobjText(kind) ? 1 : kind == 7 ? 2 : kind == 15 ? 3 : -1;
+  if (slot < 0) return nullptr;
+  if (!m_pDel[slot]) {
+    CArray<CString, CString> keys;
+    CString table;
+    if (slot == 0) {
+      table = "grafpl" + m_strSuffix;
+      keys.Add("NUMLINE");
+    } else if (slot == 1) {
+      table = "grafnam" + m_strSuffix;
+      keys.Add("NUMSCRIPT");
+      keys.Add("VIDOBJ");
+    } else if (slot == 2) {
+      table = "icon" + m_strSuffix;
+      keys.Add("NUMICON");
+    } else {
+      table = "contour";
+      keys.Add("IDCONTOUR");
+    }
+    m_pDel[slot] = new DynDel(m_pGraphics, m_pNetwork, table, &keys);
+  }
+  return m_pDel[slot];
+}
+
+int Cgrafstr::errdiag(int code, int, int messageId, CString text) {
+  switch (code) {
+    case 1: return Fail(15, IDS_DEL_COUNT);
+    case 2: return Fail(16, IDS_DEL_RESTRICT);
+    case 3:
+    case 4:
+    case 5: return Fail(17, IDS_GRAF_DEL_REFS, text);
+    case 6: m_strError = CStringRc(UINT(messageId)); return 0;
+    case 8: m_strError = text; return 14;
+    default: return 0;
+  }
+}
+
+int Cgrafstr::delgraf() {
+  static const UINT messages[] = {IDS_GRAF_DEL_LINE, IDS_GRAF_DEL_LABEL, IDS_GRAF_DEL_ICON, IDS_GRAF_DEL_CONTOUR};
+  DynDel* del = CascadeFor(VIDOBJ);
+  if (del) {
+    if (!del->m_strError.IsEmpty() && del->NodeCount() <= 1 && del->Node(0).columns.GetSize() == 0) {
+      m_strError = del->m_strError;
+      return 14;
+    }
+    CArray<CString, CString> values;
+    values.Add(Num(NUM));
+    if (IsVidobjText(VIDOBJ)) values.Add(Num(VIDOBJ));
+    int slot = VIDOBJ == 1 ? 0 : IsVidobjText(VIDOBJ) ? 1 : VIDOBJ == 7 ? 2 : 3;
+    int r = errdiag(del->DelNest(&values, 0), 0, int(messages[slot]), del->m_strError);
+    if (r) return r;
+  }
+  m_pScr->SetParams(VIDOBJ, NUM);
+  if (m_pScr->RequeryNet() != 1) return Fail(34, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
+  if (!m_pScr->IsEOF() && m_pScr->DeleteNet() != 1) return Fail(33, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
+  CString sql;
+  sql.Format("DELETE FROM scr%ssq WHERE VIDOBJ=%d AND NUM=%d", (const char*)m_strSuffix, int(VIDOBJ), int(NUM));
+  if (m_pGraphics->ExecuteSQLNet(sql) != 1) return Fail(7, 0, m_pGraphics->m_blok.m_strError);
+  // The outline points go with the object.
+  if (m_pScrxy && ExecNumbers(m_pGraphics, "DELETE FROM [scr" + m_strSuffix + "xy] WHERE VIDOBJ=? AND NUM=?",
+                              {VIDOBJ, NUM}) != 1)
+    return Fail(7, 0, m_pGraphics->m_blok.m_strError);
+  return 0;
+}
+
+float ResPtClv(CDatabNet* db, int CODTV, int percent, float diameter) {
+  if (percent < 1 || percent > 99 || diameter < 10) return -1;
+  Tb_resv rs(db, "RESVALVE");
+  rs.m_strFilter.Format("CODTV=%d", CODTV);
+  rs.m_strSort = "percentage";
+  if (sOpen(&rs, 1) != 1) return -2;
+  std::vector<double> p, z;
+  for (; !rs.IsEOF() && p.size() < 11; rs.MoveNext()) {
+    p.push_back(rs.m_percentage);
+    z.push_back(rs.m_DZET);
+  }
+  if (p.empty()) return -3;
+  // Fewer than three rows cannot give the resistance at 0 per cent.
+  if (p.size() < 3) return -4;
+  if (p[2] == p[1]) return -4;
+  z[0] = (p[2] * z[1] - p[1] * z[2]) / (p[2] - p[1]);
+  size_t k = 1;
+  while (k < p.size() && !(p[k] > percent)) ++k;
+  if (k >= p.size() || p[k - 1] == p[k]) return -4;
+  double zr = (z[k - 1] - z[k]) * (p[k] - percent) / (p[k] - p[k - 1]) + z[k];
+  return float(zr * 6384.43 / std::pow(double(diameter), 4));
+}
+
+int propen(int opened, int total) {
+  if (total <= 0) return 0;
+  if (opened == total) return 1;
+  if (opened > 0 && opened < total) return 2;
+  return 0;
+}
