@@ -2,6 +2,7 @@
 #include "kulvent/NameMask.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "core/MessageBox.h"
@@ -104,9 +105,6 @@ BOOL IsNodeNameUsed(CDatabNet* base, CString name) {
 }
 
 // ------------------------------------------------------------------ the mask edit's operations
-
-BEGIN_MESSAGE_MAP(CEditPattern, CEdit)
-END_MESSAGE_MAP()
 
 CEditPattern::CEditPattern() = default;
 CEditPattern::~CEditPattern() = default;
@@ -295,7 +293,12 @@ int CEditPattern::SetCodSQ(CString mask, char letter, CString text, CString& tar
   return 0;
 }
 
-int CEditPattern::InitValueSys(CString mask, CString& out) {
+namespace {
+
+// Walks a mask without a field table: fixed texts are copied into out, each field goes to
+// field(letter, width, out) (width 0 for the letters without one; Z fields add nothing). -13 for a
+// bad form or letter, else the first nonzero result of field, else 0.
+int WalkMask(CString mask, CString& out, const std::function<int(char, int, CString&)>& field) {
   out.Empty();
   if (mask.IsEmpty()) return -13;
   CString rest = mask;
@@ -309,107 +312,95 @@ int CEditPattern::InitValueSys(CString mask, CString& out) {
     rest = rest.Mid(k);
     if (rest.GetLength() < 2) return -13;
     char letter = (char)rest[1];
+    int width = 0, form = 2;
     switch (letter) {
-      case 'Q': {
-        CNameSqPl namer(GetCurDB(2), GetCurDB(1));
-        out += namer.NameSq(m_nSqX, m_nSqY);
-        rest = rest.Mid(2);
-        break;
-      }
-      case 'P':
-        out += m_strP;
-        rest = rest.Mid(2);
-        break;
-      case 'F':
-        out += m_strF;
-        rest = rest.Mid(2);
-        break;
-      case 'S':
-        out += "0";
-        rest = rest.Mid(2);
-        break;
-      case 'Z':
-        rest = rest.Mid(3);
-        break;
-      case 'C':
-      case 'N':
-      case 'M':
-      case 'W':
-      case 'O': {
-        int width = FieldWidth(rest);
-        if (width < 1) return -13;
-        if (letter == 'O') {
-          // The next free number after the largest in use, as a name not yet taken.
-          int n = GetNumOrderOfType(m_pDatab, out.GetLength() + 1, width, out, m_nNumMask);
-          if (n < 0) return -23;
-          CString text;
-          do {
-            ++n;
-            text.Format("%d", n);
-            if (text.GetLength() > width) return -14;
-            while (text.GetLength() < width) text = "0" + text;
-          } while (IsNodeNameUsed(m_pDatab, out + text));
-          out += text;
-        } else {
-          out += Repeat(letter == 'W' ? "_" : " ", width);
-        }
-        rest = rest.Mid(4);
-        break;
-      }
-      default:
-        return -13;
-    }
-  }
-}
-
-int InitValueSys0(CString mask, CString square, CString p, CString f, int, char, const char* fill, CString& out) {
-  out.Empty();
-  if (mask.IsEmpty()) return -13;
-  char ch[2] = {fill && fill[0] && fill[1] && fill[2] ? fill[2] : 'x', 0};
-  CString rest = mask;
-  for (;;) {
-    int k = rest.Find('@');
-    if (k < 0) {
-      out += rest;
-      return 0;
-    }
-    out += rest.Left(k);
-    rest = rest.Mid(k);
-    if (rest.GetLength() < 2) return -13;
-    switch ((char)rest[1]) {
       case 'Q':
-        out += square;
-        rest = rest.Mid(2);
-        break;
       case 'P':
-        out += p;
-        rest = rest.Mid(2);
-        break;
       case 'F':
-        out += f;
-        rest = rest.Mid(2);
-        break;
       case 'S':
-        out += "0";
-        rest = rest.Mid(2);
         break;
       case 'Z':
         if (rest.GetLength() < 3) return -13;
-        rest = rest.Mid(3);
+        form = 3;
         break;
       case 'C':
       case 'O':
       case 'N':
       case 'M':
-      case 'W': {
-        int width = FieldWidth(rest);
+      case 'W':
+        width = FieldWidth(rest);
         if (width < 1) return -13;
-        out += Repeat(ch, width);
-        rest = rest.Mid(4);
+        form = 4;
         break;
-      }
       default:
         return -13;
     }
+    if (letter != 'Z') {
+      if (int r = field(letter, width, out)) return r;
+    }
+    rest = rest.Mid(form);
   }
+}
+
+}  // namespace
+
+int CEditPattern::InitValueSys(CString mask, CString& out) {
+  return WalkMask(mask, out, [this](char letter, int width, CString& out) -> int {
+    switch (letter) {
+      case 'Q': {
+        CNameSqPl namer(GetCurDB(2), GetCurDB(1));
+        out += namer.NameSq(m_nSqX, m_nSqY);
+        return 0;
+      }
+      case 'P':
+        out += m_strP;
+        return 0;
+      case 'F':
+        out += m_strF;
+        return 0;
+      case 'S':
+        out += "0";
+        return 0;
+      case 'O': {
+        // The next free number after the largest in use, as a name not yet taken.
+        int n = GetNumOrderOfType(m_pDatab, out.GetLength() + 1, width, out, m_nNumMask);
+        if (n < 0) return -23;
+        CString text;
+        do {
+          ++n;
+          text.Format("%d", n);
+          if (text.GetLength() > width) return -14;
+          while (text.GetLength() < width) text = "0" + text;
+        } while (IsNodeNameUsed(m_pDatab, out + text));
+        out += text;
+        return 0;
+      }
+      default:
+        out += Repeat(letter == 'W' ? "_" : " ", width);
+        return 0;
+    }
+  });
+}
+
+int InitValueSys0(CString mask, CString square, CString p, CString f, int, char, const char* fill, CString& out) {
+  const char ch[2] = {fill && fill[0] && fill[1] && fill[2] ? fill[2] : 'x', 0};
+  return WalkMask(mask, out, [&](char letter, int width, CString& out) -> int {
+    switch (letter) {
+      case 'Q':
+        out += square;
+        break;
+      case 'P':
+        out += p;
+        break;
+      case 'F':
+        out += f;
+        break;
+      case 'S':
+        out += "0";
+        break;
+      default:
+        out += Repeat(ch, width);
+    }
+    return 0;
+  });
 }

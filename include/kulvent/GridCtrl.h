@@ -368,6 +368,7 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   void SwapRows(int a, int b);
   LRESULT SendMessageToParent(int nRow, int nCol, int nMessage);
   void EraseBkgnd(CDC* pDC);
+  void ScrollAlong(int nBar, UINT nSBCode);
   void ResetSelectedRange();
   CCellID SetFocusCell(int nRow, int nCol);
   CCellID SetFocusCell(CCellID cell);

@@ -65,7 +65,6 @@ class ULM_EXPORT CEditPattern : public CEdit {
   int SetCodSQ(CString mask, char letter, CString text, CString& target);
   // The square name of the control's square numbers (digits, or the plan-sheet name).
   CString SquareName();
-  DECLARE_MESSAGE_MAP()
 };
 
 extern "C" {

@@ -218,7 +218,7 @@ TEST_F(GridEdit, FillDownAndDeleteRespectReadOnlyCells) {
 TEST_F(GridEdit, ModesOneAndFourTakeTheTemplateItems) {
   CComboBox combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 450, 100, 550), &owner, 77));
-  for (const char* s : {"A", "B", "C"}) combo.AddString(s);
+  for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) combo.AddString(s);
   combo.SetCurSel(1);
   CGridCtrl g(3, 3, 1, 1);
   Make(g, 300);
@@ -234,14 +234,14 @@ TEST_F(GridEdit, ModesOneAndFourTakeTheTemplateItems) {
   PressChar(g.m_hWnd, " ", false);
   auto* e = dynamic_cast<CInPlaceComboEdit*>(Editor(g));
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->GetCount(), 3);
+  EXPECT_EQ(e->GetCount(), 10);
   EXPECT_EQ(e->GetCurSel(), 1);
-  e->SetCurSel(2);
+  e->SetCurSel(9);
   owner.log.clear();
   g.SetFocus();
   PumpPending();
-  EXPECT_EQ(g.GetItemText(2, 2), "C");
-  // The chosen index (2) is no key: the focus stays where it was.
+  EXPECT_EQ(g.GetItemText(2, 2), "J");
+  // The chosen index (9, the code of Tab) is no key: the focus stays where it was.
   EXPECT_EQ(g.GetFocusCell(), CCellID(2, 2));
   EXPECT_EQ(owner.log, (std::vector<std::string>{"end 2,2"}));
 }
