@@ -1,5 +1,6 @@
 #include "DemoTown.h"
 
+#include "DemoControls.h"
 #include "DemoMap.h"
 
 #include <dirent.h>
@@ -1069,6 +1070,7 @@ void WriteSettings(const DemoOptions& o) {
   mnevo << "[MarnShort]\nLang=rus\nMarn=Ulm_Main\nNregion=" << kNet << "\nNregionS" << kNet
         << "=14\nPerson=1\n"
         << "isdynaset=0\nCnCn" << kCity << "=" << city << "/\n\n[Global]\nSHOWHTML=1\n";
+  mnevo << SourceBaseSection(o.folder);
   // The map program's own settings: colours of the paper, marks and selection.
   std::ostringstream fasq;
   fasq << "[Global]\npaperColor=16777215\nColorMark=255\nColorSelect=65280\nPrShMListHeight=400\n";
