@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CacheSlots.h"
+#include "Samples.h"
 #include "jentrup/LineInfo.h"
 #include "jentrup/Options.h"
 #include "ui/CDC.h"
@@ -146,40 +147,19 @@ void CDrawLineInfo::Sample(CDC* pDC, CRect rc, const CTypeLineInfo& t, bool bVer
   int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2, w = rc.right - rc.left, h = rc.bottom - rc.top;
   CRect f = bVert ? CRect(cx - h / 4, rc.top, cx + h / 4, cy - 5)
                   : CRect(rc.left + 1, rc.top + 2, rc.right - (2 * w) / 3 - (byCode ? 51 : 1), rc.bottom - 2);
-  COLORREF back;
-  GetOptions2(&back);
   CLineInfo* painter = m_pLineInfo ? m_pLineInfo : GetLineInfo();
   if (t.CLOSE == 2) {
     int xs[2] = {(int)f.right, (int)f.left}, ys[2] = {(int)f.bottom, (int)f.top};
     if (painter) painter->Line(pDC, xs, ys, t.TYPLINE, t.WIDTH, t.ICOLBOUM, 1);
   } else {
-    CBrush brush;
-    COLORREF fill = t.ICOLOUR == -1 ? back : (COLORREF)t.ICOLOUR;
-    if (t.STYLDASH > 0)
-      brush.CreateHatchBrush(t.STYLDASH - 1, t.ICOLDASH == -1 ? back : (COLORREF)t.ICOLDASH);
-    else
-      brush.CreateSolidBrush(fill);
-    COLORREF oldBack = pDC->SetBkColor(fill);
-    pDC->FillRect(&f, &brush);
-    pDC->SetBkColor(oldBack);
-    int xs[5] = {(int)f.right, (int)f.left, (int)f.left, (int)f.right, (int)f.right};
-    int ys[5] = {(int)f.bottom, (int)f.bottom, (int)f.top, (int)f.top, (int)f.bottom};
-    if (painter) painter->Line(pDC, xs, ys, t.TYPLINE, t.WIDTH, t.ICOLBOUM, 4);
+    FilledSample(pDC, f, t.STYLDASH, t.ICOLDASH, t.ICOLOUR, painter, t.TYPLINE, t.WIDTH, t.ICOLBOUM);
   }
   CRect text = bVert ? CRect(rc.left, cy, rc.right, rc.bottom)
                      : CRect(rc.left + w / 3 - (byCode ? 45 : 0), rc.top, rc.right, rc.bottom);
-  pDC->SetTextColor(0);
-  LOGFONT lf;
-  GetOptions1(&lf);
-  if (byCode) {
-    std::strcpy(lf.lfFaceName, "Courier New");
-    lf.lfHeight = 18;
-  }
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  CFont* old = pDC->SelectObject(&font);
-  pDC->DrawText(t.NAMEOBJ, &text, byCode ? DT_WORDBREAK : (DT_CENTER | DT_WORDBREAK));
-  pDC->SelectObject(old);
+  if (byCode)
+    Caption(pDC, text, t.NAMEOBJ, DT_WORDBREAK, "Courier New", 18);
+  else
+    Caption(pDC, text, t.NAMEOBJ, DT_CENTER | DT_WORDBREAK);
 }
 
 void CDrawLineInfo::Preview(CDC* pDC, CRect rc, int code, bool bVert) {

@@ -8,6 +8,7 @@
 #include "jentrup/DrawLineInfo.h"
 #include "jentrup/LabelCaches.h"
 #include "jentrup/LineInfo.h"
+#include "jentrup/LineTypeInfo.h"
 #include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
 #include "testing/RunProgram.h"
@@ -85,6 +86,25 @@ TEST_F(Caches, EverySlotHoldsTheRowsOfItsTable) {
   EXPECT_EQ(GetTPFontInfo(), nullptr);
   EXPECT_EQ(GetEqStateInfo(), nullptr);
   DelAllInfo();  // nothing left to delete
+}
+
+TEST_F(Caches, LineTypesByKindAndOrder) {
+  CTPLineInfo lines(&m_city, &m_city, true, 1);
+  EXPECT_EQ(ValidCodes(&lines, 16 * 256, [](auto* c, int k) { return c->IsValid(k); }),
+            SqliteCount("city.mdb", "SELECT COUNT(*) FROM tpline"));
+  EXPECT_FALSE(lines.IsValid(0));
+  BYTE order[256];
+  ASSERT_EQ(lines.GetSortOrder(order, 7), 6);
+  EXPECT_EQ(order[1], 1);
+  EXPECT_EQ(order[5], 3);
+  EXPECT_EQ(lines.FindTpline(2), 2);
+  EXPECT_EQ(lines.FindTpline(99), -1);
+  sTPLineSet t;
+  t.VIDOBJ = 0;
+  t.TYPBLINE = 2;
+  ASSERT_EQ(lines.GetObjectA(&t), 1);
+  EXPECT_STREQ(t.NAMTP, "Подземная бесканальная прокладка");
+  EXPECT_EQ(t.TYPSYS, 255);  // the demo's line types have no system type column
 }
 
 TEST_F(Caches, SecondBaseFontsTakeFreeCodes) {
