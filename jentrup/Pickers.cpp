@@ -2,6 +2,7 @@
 #include "jentrup/Pickers.h"
 
 #include "jentrup/DrawLineInfo.h"
+#include "jentrup/LabelCaches.h"
 #include "jentrup/Options.h"
 #include "res/resource.h"  // the library's own numbers
 #include "ui/CDC.h"
@@ -122,4 +123,42 @@ BOOL CSelLineDialog::OnInitDialog() {
 void CSelLineDialog::OnSelchangeList() {
   int sel = m_list.GetCurSel();
   m_nCode = sel < 0 ? 255 : (BYTE)(m_list.GetItemData(sel) & 0xFF);
+}
+
+// ---- label types
+
+void CLabelTypeListBox::DrawSample(CDC* dc, const CRect& r, DWORD_PTR data) {
+  if (CTPNameInfo* names = GetTPNameInfo()) names->Preview(dc, r, (int)data, CString());
+}
+
+IMPLEMENT_DYNCREATE(CSelNameDialog, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CSelNameDialog, CPropertyPage)
+ON_LBN_SELCHANGE(IDC_TYPE_LIST, OnSelchangeList)
+END_MESSAGE_MAP()
+
+CSelNameDialog::CSelNameDialog() : CPropertyPage(IDD_SEL_NAME), m_nTypNam(255), m_nVidObj(255) {}
+
+CSelNameDialog::~CSelNameDialog() {}
+
+void CSelNameDialog::DoDataExchange(CDataExchange* pDX) { CPropertyPage::DoDataExchange(pDX); }
+
+BOOL CSelNameDialog::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  m_list.SubclassDlgItem(IDC_TYPE_LIST, this);
+  m_list.SetCurSel(-1);
+  CTPNameInfo* names = GetTPNameInfo();
+  if (!names) return TRUE;
+  BYTE order[512];
+  int n = names->GetSortOrder(order, m_nVidObj);
+  for (int i = 1; i < n; i += 2) {
+    int item = m_list.AddItem(m_nVidObj * 256 + order[i]);
+    if (order[i] == m_nTypNam) m_list.SetCurSel(item);
+  }
+  return TRUE;
+}
+
+void CSelNameDialog::OnSelchangeList() {
+  int sel = m_list.GetCurSel();
+  if (sel >= 0) m_nTypNam = (BYTE)(m_list.GetItemData(sel) & 0xFF);
 }

@@ -65,3 +65,27 @@ class ULM_EXPORT CSelLineDialog : public CPropertyPage {
   afx_msg void OnSelchangeList();
   DECLARE_MESSAGE_MAP()
 };
+
+// The label types of one object kind, each drawn as its name in its own font and colour.
+class ULM_EXPORT CLabelTypeListBox : public CSampleListBox {
+ protected:
+  void DrawSample(CDC* dc, const CRect& r, DWORD_PTR data) override;
+};
+
+// The page that picks the label type of one object kind, in the order of use.
+class ULM_EXPORT CSelNameDialog : public CPropertyPage {
+  DECLARE_DYNCREATE(CSelNameDialog)
+ public:
+  CSelNameDialog();
+  ~CSelNameDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  BYTE m_nTypNam;  // in: the type to select; out: the type chosen
+  BYTE m_nVidObj;  // the object kind whose label types are listed
+  CLabelTypeListBox m_list;
+
+ protected:
+  afx_msg void OnSelchangeList();
+  DECLARE_MESSAGE_MAP()
+};

@@ -68,3 +68,30 @@ TEST_F(Pickers, NoMatchingObjectLeavesNothingChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pickers, LabelPickerListsTheTypesOfAKindInTheirOrder) {
+  Db(demotest::City).Execute(
+      "INSERT INTO tpname (VIDOBJ, TYPNAM, NAMNAM, USEORDER, ICOLTEXT, NUMFONT) VALUES (5, 2, 'Номер камеры', 0, 255, 2)");
+  DelAllInfo();
+  SetAllInfo(&m_city, &m_city);
+  CSelNameDialog page;
+  page.m_nVidObj = 5;
+  page.m_nTypNam = 1;
+  CPropertySheet sheet("Подпись");
+  sheet.AddPage(&page);
+  ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+  ulm::testing::PumpPending();
+  ASSERT_EQ(page.m_list.GetCount(), 2);
+  EXPECT_EQ(page.m_list.GetItemData(0), 5u * 256 + 2);  // order of use 0 comes first
+  EXPECT_EQ(page.m_list.GetItemData(1), 5u * 256 + 1);
+  EXPECT_EQ(page.m_list.GetCurSel(), 1);
+  EXPECT_TRUE(ulm::testing::GrabPng(sheet.m_hWnd, m_folder.File("labels.png")));
+  page.m_list.SetCurSel(0);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(5501, LBN_SELCHANGE), (LPARAM)page.m_list.m_hWnd);
+  EXPECT_EQ(page.m_nTypNam, 2);
+  sheet.DestroyWindow();
+}
+
+}  // namespace
