@@ -88,6 +88,23 @@ TEST_F(Caches, EverySlotHoldsTheRowsOfItsTable) {
   DelAllInfo();  // nothing left to delete
 }
 
+TEST_F(Caches, CodesUpTo255AndLongOrderLists) {
+  // A special line of code 255 and 130 label types of one kind: counts are whole numbers.
+  std::string rows = "INSERT INTO TPSPLINE (TYPOBJ, LDASH1) VALUES (255, 3);";
+  for (int t = 10; t < 140; ++t)
+    rows += "INSERT INTO tpname (VIDOBJ, TYPNAM, NAMNAM, USEORDER) VALUES (9, " + std::to_string(t) + ", 'т', " +
+            std::to_string(t) + ");";
+  Sqlite("city.mdb", rows);
+  SetAllInfo(&m_city, &m_city);
+  CTPSpLineInfo* sp = GetLineInfo()->m_pTPSpLineInfo;
+  EXPECT_EQ(sp->m_nCount, 256);
+  EXPECT_TRUE(sp->IsValid(255));
+  EXPECT_TRUE(sp->IsValid(1));
+  BYTE order[512];
+  EXPECT_EQ(GetTPNameInfo()->GetSortOrder(order, 9), 260);
+  EXPECT_EQ(order[259], 139);
+}
+
 TEST_F(Caches, LineTypesByKindAndOrder) {
   CTPLineInfo lines(&m_city, &m_city, true, 1);
   EXPECT_EQ(ValidCodes(&lines, 16 * 256, [](auto* c, int k) { return c->IsValid(k); }),
