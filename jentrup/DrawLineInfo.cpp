@@ -20,6 +20,18 @@ template <class S>
 BYTE NullOr(S& set, BYTE& value, BYTE fallback) {
   return set.IsFieldNull(&value) ? fallback : value;
 }
+// The drawing attributes that DRAWLINE and TpDrawLine rows share, with the stand-ins for nulls.
+template <class S, class R>
+void ReadDrawing(S& set, R& r) {
+  r.NAMEOBJ = set.m_NAMEOBJ;
+  r.TYPLINE = set.m_TYPLINE;
+  r.ICOLBOUM = (COLORREF)set.m_ICOLBOUM;
+  r.WIDTH = set.m_WIDTH;
+  r.CLOSE = set.m_CLOSE;
+  r.ICOLOUR = NullOr(set, set.m_ICOLOUR, -1);
+  r.ICOLDASH = NullOr(set, set.m_ICOLDASH, -1);
+  r.STYLDASH = NullOr(set, set.m_STYLDASH, (BYTE)0);
+}
 }  // namespace
 
 CDrawLineInfo::CDrawLineInfo(CDatabNet* db, bool bClose, int nOpenMode)
@@ -36,14 +48,7 @@ CDrawLineInfo::CDrawLineInfo(CDatabNet* db, bool bClose, int nOpenMode)
       s.CODOBJ = set.m_CODOBJ;
       s.TYPTROSK = set.m_TYPTROSK;
       s.PLACEQ = set.m_PLACEQ;
-      s.NAMEOBJ = set.m_NAMEOBJ;
-      s.TYPLINE = set.m_TYPLINE;
-      s.ICOLBOUM = (COLORREF)set.m_ICOLBOUM;
-      s.WIDTH = set.m_WIDTH;
-      s.CLOSE = set.m_CLOSE;
-      s.ICOLOUR = NullOr(set, set.m_ICOLOUR, -1);
-      s.ICOLDASH = NullOr(set, set.m_ICOLDASH, -1);
-      s.STYLDASH = NullOr(set, set.m_STYLDASH, (BYTE)0);
+      ReadDrawing(set, s);
       s.CODELINE = set.m_bCODELINE ? NullOr(set, set.m_CODELINE, (BYTE)0) : (BYTE)255;
       StoreAt(m_slots, s.CODOBJ, s);
     }
@@ -54,14 +59,7 @@ CDrawLineInfo::CDrawLineInfo(CDatabNet* db, bool bClose, int nOpenMode)
   for (; !m_setLine.IsEOF(); m_setLine.MoveNext()) {
     CTypeLineInfo t;
     t.TYPBLINE = m_setLine.m_TYPBLINE;
-    t.NAMEOBJ = m_setLine.m_NAMEOBJ;
-    t.TYPLINE = m_setLine.m_TYPLINE;
-    t.ICOLBOUM = (COLORREF)m_setLine.m_ICOLBOUM;
-    t.WIDTH = m_setLine.m_WIDTH;
-    t.CLOSE = m_setLine.m_CLOSE;
-    t.ICOLOUR = NullOr(m_setLine, m_setLine.m_ICOLOUR, -1);
-    t.ICOLDASH = NullOr(m_setLine, m_setLine.m_ICOLDASH, -1);
-    t.STYLDASH = NullOr(m_setLine, m_setLine.m_STYLDASH, (BYTE)0);
+    ReadDrawing(m_setLine, t);
     t.CODELINE = NullOr(m_setLine, m_setLine.m_CODELINE, (BYTE)0);
     m_lines.push_back(t);
   }

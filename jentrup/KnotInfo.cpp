@@ -98,13 +98,7 @@ int CKnotInfo::GetSortOrder(BYTE* out) const {
   std::vector<std::pair<BYTE, BYTE>> pairs;
   for (int i = 1; i < m_nCount; ++i)
     if (IsValid((BYTE)i)) pairs.emplace_back(m_slots[i].UseOrder, m_slots[i].TYPENODE);
-  std::stable_sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  int n = 0;
-  for (auto& p : pairs) {
-    out[n++] = p.first;
-    out[n++] = p.second;
-  }
-  return n;
+  return WriteSortOrder(pairs, out);
 }
 
 CString CutLabel(const CString& text, int dspdlch, int numdlch) {
