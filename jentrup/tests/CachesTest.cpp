@@ -11,7 +11,12 @@
 #include "jentrup/LineTypeInfo.h"
 #include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "system/Module.h"
+#include "tolvar/Tolvar.h"
+#include <fstream>
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
 
@@ -241,6 +246,34 @@ TEST(LabelOptions, DefaultsWithoutSettingsFileAndReplacement) {
   GetOptions3(&h2);
   EXPECT_EQ(h2, 12);
   SetCorOptions(lf, back, 18);
+}
+
+TEST(LabelOptions, ReadFromTheLegendSettingsAtStartAndLanguageLibraryRequired) {
+  ulm::testing::EnsureUiApp();
+  ulm::testing::TempFolder folder;
+  std::ofstream("Tavrel.ini") << "[Настройки]\nНаклон надписей=257\nЯзык надписей=0\nЦвет фона=255\n"
+                                 "Высота надписей 2=24\nШрифт надписей=" << std::string(40, 'W') << "\n";
+  LOGFONT saved;
+  COLORREF savedBack;
+  int savedH2;
+  GetOptions(&saved, &savedBack, &savedH2);
+  EXPECT_TRUE(JentrupLibMain(GetModuleHandle("Jentrup"), DLL_PROCESS_ATTACH));
+  LOGFONT lf;
+  COLORREF back;
+  int h2;
+  GetOptions(&lf, &back, &h2);
+  EXPECT_EQ(lf.lfItalic, 1);
+  EXPECT_EQ(lf.lfCharSet, 0);
+  EXPECT_EQ(back, RGB(255, 0, 0));
+  EXPECT_EQ(h2, 24);
+  EXPECT_EQ(std::string(lf.lfFaceName), std::string(31, 'W'));
+  EXPECT_EQ(lf.lfHeight, -20);
+  std::ofstream("mnevo.ini") << "[MarnShort]\nLang=eng\n";
+  ulm::testing::MessageBoxAnswerer boxes;
+  EXPECT_FALSE(JentrupLibMain(GetModuleHandle("Jentrup"), DLL_PROCESS_ATTACH));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Resource dll 'Jentrup.eng' was not found.");
+  SetCorOptions(saved, savedBack, savedH2);
 }
 
 // The painter draws style 2 of width 2 as runs of six dots with gaps of five.
