@@ -255,6 +255,7 @@ bool FindTable(Dbc* c, std::string_view name, std::string& schema, std::string& 
 
 SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::string_view name,
                  std::string_view types, bool nameGiven, bool typesGiven) {
+  if (!s->dbc->db) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"};
   static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR};
@@ -295,6 +296,7 @@ SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::st
 }
 
 SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool columnGiven) {
+  if (!s->dbc->db) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",        "TABLE_SCHEM",    "TABLE_NAME",       "COLUMN_NAME",
                                 "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",      "BUFFER_LENGTH",
@@ -366,6 +368,7 @@ std::string PrimaryKeyName(Dbc* c, const std::string& schema, const std::string&
 }
 
 SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
+  if (!s->dbc->db) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",       "TABLE_SCHEM", "TABLE_NAME",  "NON_UNIQUE",
                                 "INDEX_QUALIFIER", "INDEX_NAME",  "TYPE",        "ORDINAL_POSITION",
@@ -423,6 +426,7 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
 }
 
 SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
+  if (!s->dbc->db) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",   "TABLE_SCHEM", "TABLE_NAME",
                                 "COLUMN_NAME", "KEY_SEQ",     "PK_NAME"};
@@ -445,6 +449,7 @@ SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
 }
 
 SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTable) {
+  if (!s->dbc->db) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PKTABLE_CAT", "PKTABLE_SCHEM", "PKTABLE_NAME", "PKCOLUMN_NAME",
                                 "FKTABLE_CAT", "FKTABLE_SCHEM", "FKTABLE_NAME", "FKCOLUMN_NAME",
@@ -543,6 +548,7 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
 }
 
 SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
+  if (!s->dbc->db) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM", "PROCEDURE_NAME", "NUM_INPUT_PARAMS",
                                 "NUM_OUTPUT_PARAMS", "NUM_RESULT_SETS", "REMARKS",        "PROCEDURE_TYPE"};
@@ -561,6 +567,7 @@ SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
 }
 
 SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view column, bool columnGiven) {
+  if (!s->dbc->db) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM",  "PROCEDURE_NAME", "COLUMN_NAME",
                                 "COLUMN_TYPE",       "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",

@@ -838,6 +838,9 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");
+  // The translation is written in SQLite's SQL: another engine runs nothing until it has its own,
+  // so that no statement reaches it half translated.
+  if (c->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   s->sql = std::string(sql);
   ulmjet::Translated tr;
   std::string error;

@@ -38,6 +38,13 @@ constexpr int ConstraintNotNull = Constraint | (5 << 8);
 constexpr int ConstraintPrimaryKey = Constraint | (6 << 8);
 constexpr int ConstraintUnique = Constraint | (8 << 8);
 constexpr int ConstraintRowid = Constraint | (10 << 8);
+// Kinds of compile errors an engine that does not describe them in SQLite's words reports (the
+// SQLite engine's messages are read instead).
+constexpr int ErrorNoTable = Error | (100 << 8);
+constexpr int ErrorNoColumn = Error | (101 << 8);
+constexpr int ErrorExists = Error | (102 << 8);
+constexpr int ErrorNoFunction = Error | (103 << 8);
+constexpr int ErrorSyntax = Error | (104 << 8);
 constexpr int Primary(int rc) { return rc & 0xff; }
 }  // namespace erc
 
@@ -110,9 +117,13 @@ inline int BindValue(EngineStatement* st, int slot, const EngineValue& v) {
   }
 }
 
+// The SQL an engine speaks: the translator's output is SQLite's.
+enum class EngineDialect { Sqlite, Postgres };
+
 class Engine {
  public:
   virtual ~Engine() = default;
+  virtual EngineDialect Dialect() = 0;
   // Prepares one statement; `tail` (when given) receives the text after its end.
   virtual int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) = 0;
   // Runs statements that return nothing the caller needs.

@@ -38,6 +38,7 @@ class SqliteEngine final : public Engine {
   // Works on an open database, which it closes when it owns it.
   explicit SqliteEngine(sqlite3* db, bool owns = false) : db_(db), owns_(owns) {}
   ~SqliteEngine() override;
+  EngineDialect Dialect() override { return EngineDialect::Sqlite; }
   int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) override;
   int Exec(const std::string& sql) override;
   std::string ErrorMessage() override;

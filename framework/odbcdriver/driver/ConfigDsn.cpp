@@ -184,7 +184,12 @@ extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attr
                                                                    {"DBQ", "DBQ"},
                                                                    {"DEFAULTDIR", "DefaultDir"},
                                                                    {"READONLY", "ReadOnly"},
-                                                                   {"BUSYTIMEOUT", "BusyTimeout"}};
+                                                                   {"BUSYTIMEOUT", "BusyTimeout"},
+                                                                   {"SERVER", "Server"},
+                                                                   {"PORT", "Port"},
+                                                                   {"DATABASE", "Database"},
+                                                                   {"SCHEMA", "Schema"},
+                                                                   {"SERVICE", "Service"}};
         for (const auto& [key, name] : kept) {
           auto it = attrs.find(key);
           if (it == attrs.end()) continue;
