@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TableSchema.h"
+
 namespace ulmodbc {
 
 // Result codes of the engine calls. They follow the SQLite library's numbering, which its engine
@@ -74,6 +76,30 @@ struct EngineTableColumn {
   std::string name;
   std::string declType;
   bool key = false;  // part of the primary key
+};
+
+// The catalogue of a table. `schema` names where the table lives as the engine knows it; empty or
+// "main" is the database's own.
+struct CatalogColumn {
+  std::string name;
+  std::string declType;
+  bool notNull = false;
+  bool hasDefault = false;
+  std::string def;
+  int keyOrdinal = 0;  // place in the primary key from 1; 0 when not part of it
+};
+struct CatalogIndex {
+  std::string name;  // as stored
+  bool unique = false;
+  bool primary = false;              // the index of the primary key
+  std::vector<std::string> columns;  // in key order; empty for an expression
+};
+// One foreign key: its columns and the columns they refer to (empty: the other table's key).
+struct CatalogForeignKey {
+  int id = 0;
+  std::string refTable;
+  std::vector<std::string> from, to;
+  std::string onUpdate, onDelete;
 };
 
 class EngineStatement {
@@ -145,6 +171,15 @@ class Engine {
   // without regard to case, and the columns of a table (empty when there is none).
   virtual bool HasObject(std::string_view name, bool viewOnly) = 0;
   virtual std::vector<EngineTableColumn> TableColumns(std::string_view table) = 0;
+  // Catalogue: the names of the database's own tables (or views), the stored name of a table or
+  // view named without regard to case, and a table's columns, indexes, foreign keys and the keys
+  // as declared (with their names).
+  virtual std::vector<std::string> ObjectNames(bool views) = 0;
+  virtual bool FindObject(std::string_view name, std::string& stored) = 0;
+  virtual std::vector<CatalogColumn> Columns(const std::string& schema, const std::string& table) = 0;
+  virtual std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) = 0;
+  virtual std::vector<CatalogForeignKey> ForeignKeyList(const std::string& schema, const std::string& table) = 0;
+  virtual std::vector<ulmjet::TableKey> DeclaredKeys(const std::string& schema, const std::string& table) = 0;
   // A unit of work that can be undone without ending the transaction.
   virtual int Savepoint(const char* name) = 0;
   virtual int Release(const char* name) = 0;

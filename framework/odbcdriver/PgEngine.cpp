@@ -103,6 +103,14 @@ class PgEngine final : public Engine {
   std::string UnknownColumn() override;
   bool HasObject(std::string_view name, bool viewOnly) override;
   std::vector<EngineTableColumn> TableColumns(std::string_view table) override;
+  // The catalogue from pg_catalog is not built yet: the driver refuses catalogue calls on this
+  // engine before it asks.
+  std::vector<std::string> ObjectNames(bool) override { return {}; }
+  bool FindObject(std::string_view, std::string&) override { return false; }
+  std::vector<CatalogColumn> Columns(const std::string&, const std::string&) override { return {}; }
+  std::vector<CatalogIndex> Indexes(const std::string&, const std::string&) override { return {}; }
+  std::vector<CatalogForeignKey> ForeignKeyList(const std::string&, const std::string&) override { return {}; }
+  std::vector<ulmjet::TableKey> DeclaredKeys(const std::string&, const std::string&) override { return {}; }
   int Savepoint(const char* name) override;
   int Release(const char* name) override;
   void RollbackTo(const char* name) override;
