@@ -1132,7 +1132,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
       continue;
     }
     std::string path = ExternalPath(e);
-    if (!ulmjet::LoadDbaseIntoTable(c->db, path, e.tempName, error))
+    if (!ulmjet::LoadDbaseIntoTable(*c->engine, path, e.tempName, error))
       return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error),
                   erc::Error);
     temps.push_back(e.tempName);
