@@ -302,13 +302,12 @@ TypeDesc DescribeDeclaredType(std::string_view declared) {
   return {SQL_VARCHAR, 255, 0, "VARCHAR", false};
 }
 
-int EnsureSystemTables(sqlite3* db) {
-  return sqlite3_exec(db,
-                      "CREATE TABLE IF NOT EXISTS jet_query (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
-                      "PARAMS TEXT, SQLTEXT TEXT);"
-                      "CREATE TABLE IF NOT EXISTS jet_link (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
-                      "SOURCEDB TEXT, SOURCETABLE TEXT);",
-                      nullptr, nullptr, nullptr);
+int EnsureSystemTables(Engine& db) {
+  return db.Exec(
+      "CREATE TABLE IF NOT EXISTS jet_query (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
+      "PARAMS TEXT, SQLTEXT TEXT);"
+      "CREATE TABLE IF NOT EXISTS jet_link (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
+      "SOURCEDB TEXT, SOURCETABLE TEXT);");
 }
 
 int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** out,

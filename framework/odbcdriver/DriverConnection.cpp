@@ -165,15 +165,15 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   if (!FileExists(path)) return c->Error("08001", -1811, "Could not find file '" + dbq + "'");
   if (!ro.empty() && IsTrue(ro)) c->readOnly = true;
   std::string error;
-  sqlite3* db = nullptr;
-  int rc = OpenDatabase(path, c->readOnly, false, c->busyTimeoutMs, &db, error);
-  if (rc != SQLITE_OK) {
+  int rc = erc::Ok;
+  std::unique_ptr<SqliteEngine> opened = OpenSqliteEngine(path, c->readOnly, false, c->busyTimeoutMs, rc, error);
+  if (!opened) {
     int native = (rc & 0xff) == SQLITE_BUSY ? kNativeLocked : (rc & 0xff) == SQLITE_NOTADB ? -1206 : -1811;
     const char* state = (rc & 0xff) == SQLITE_BUSY ? "S1000" : "08001";
     return c->Error(state, native, "Cannot open database '" + path + "': " + error);
   }
-  c->db = db;
-  c->engine = std::make_unique<SqliteEngine>(db, true);
+  c->db = opened->Native();
+  c->engine = std::move(opened);
   c->dsn = dsn;
   c->path = path;
   c->autocommit = true;

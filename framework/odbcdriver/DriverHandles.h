@@ -340,6 +340,6 @@ std::string FindDatabaseFile(const std::string& name);
 int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** db,
                  std::string& error);
 // Creates the driver's own tables (stored queries and links) when absent.
-int EnsureSystemTables(sqlite3* db);
+int EnsureSystemTables(Engine& db);
 
 }  // namespace ulmodbc

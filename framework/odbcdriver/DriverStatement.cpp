@@ -1,6 +1,5 @@
 // Statements: translation of the Access text, preparation, parameters, execution (one SQLite
 // statement directly, several inside a savepoint), stored queries and external dBase tables.
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -469,7 +468,7 @@ SQLRETURN ExecCreateProc(Stmt* s) {
     c->engine->RollbackTo("ulm_proc");
     return ret;
   };
-  rc = EnsureSystemTables(c->db);
+  rc = EnsureSystemTables(*c->engine);
   if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   StoredQuery existing;
   if (FindStoredQuery(c, tr.procName, existing) || c->engine->HasObject(tr.procName, false))
@@ -528,17 +527,13 @@ SQLRETURN LoadDatabaseTable(Stmt* s, const ulmjet::ExternalTable& e) {
   }
   path = ResolveFile(path);
   if (!FileExists(path)) return s->Error("S1000", -1811, "Could not find file '" + e.folder + "'.");
-  sqlite3* src = nullptr;
   std::string error;
-  int rc = OpenDatabase(path, true, false, c->busyTimeoutMs, &src, error);
-  if (rc != erc::Ok)
+  int rc = erc::Ok;
+  std::unique_ptr<SqliteEngine> opened = OpenSqliteEngine(path, true, false, c->busyTimeoutMs, rc, error);
+  if (!opened)
     return s->Error("S1000", erc::Primary(rc) == erc::NotADb ? -1206 : -1811,
                     "Cannot open database '" + e.folder + "': " + error);
-  struct Closer {
-    sqlite3* db;
-    ~Closer() { sqlite3_close(db); }
-  } closer{src};
-  SqliteEngine source(src);
+  Engine& source = *opened;
   std::string defs, marks;
   for (const EngineTableColumn& col : source.TableColumns(e.file)) {
     std::string type = ToUpperAscii(col.declType);

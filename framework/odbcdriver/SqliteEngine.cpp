@@ -2,6 +2,7 @@
 #include "SqliteEngine.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "DriverHandles.h"
 
@@ -265,6 +266,42 @@ int SqliteEngine::Release(const char* name) { return Exec(std::string("RELEASE "
 
 void SqliteEngine::RollbackTo(const char* name) {
   Exec(std::string("ROLLBACK TO ") + name + "; RELEASE " + name);
+}
+
+std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,
+                                               int busyTimeoutMs, int& rc, std::string& error) {
+  sqlite3* db = nullptr;
+  rc = OpenDatabase(path, readOnly, create, busyTimeoutMs, &db, error);
+  if (rc != SQLITE_OK) return nullptr;
+  return std::make_unique<SqliteEngine>(db, true);
+}
+
+int CompactSqliteDatabase(const std::string& src, const std::string& dst, std::string& error) {
+  int rc = SQLITE_OK;
+  bool inPlace = src == dst;
+  {
+    auto db = OpenSqliteEngine(src, false, false, 1000, rc, error);
+    if (!db) return rc;
+    if (inPlace) {
+      rc = db->Exec("VACUUM");
+    } else {
+      std::unique_ptr<EngineStatement> st;
+      rc = db->Prepare("VACUUM INTO ?1", st);
+      if (rc == SQLITE_OK && st) {
+        st->BindText(1, dst.data(), dst.size());
+        rc = st->Step();
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      }
+    }
+    if (rc != SQLITE_OK) error = db->ErrorMessage();
+  }
+  if (rc == SQLITE_OK && !inPlace) {
+    // The copy gets the write-ahead journal like every database of the driver.
+    auto copy = OpenSqliteEngine(dst, false, false, 1000, rc, error);
+    copy.reset();
+    if (rc != SQLITE_OK) ::unlink(dst.c_str());
+  }
+  return rc;
 }
 
 }  // namespace ulmodbc

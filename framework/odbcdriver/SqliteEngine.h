@@ -67,4 +67,13 @@ class SqliteEngine final : public Engine {
   bool owns_;
 };
 
+// Opens a database file with the driver's settings (see OpenDatabase); null with the code and the
+// message when it cannot be opened.
+std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,
+                                               int busyTimeoutMs, int& rc, std::string& error);
+
+// Writes a database file anew without its free space: in place when dst is src, else into the new
+// file dst (which gets the driver's settings too; removed again on failure).
+int CompactSqliteDatabase(const std::string& src, const std::string& dst, std::string& error);
+
 }  // namespace ulmodbc
