@@ -469,6 +469,13 @@ class ScreenOut {
   std::vector<Pending> m_pending;
 };
 
+// The first heat chamber (lowest number).
+int FirstChamber(const Town& t) {
+  for (const Node& n : t.nodes)
+    if (n.type == TpChamber) return n.num;
+  return 1;
+}
+
 std::vector<Pt> Rect(Pt c, double w, double h) {
   return {{c.x, c.y}, {c.x + w, c.y}, {c.x + w, c.y + h}, {c.x, c.y + h}, {c.x, c.y}};
 }
@@ -1463,6 +1470,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 0:
           WriteMeta(c);
+          WriteInstrumentTypes(c);
           break;
         case 3:
           WriteCity(c);
@@ -1476,6 +1484,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 4:
           WriteNetwork(c, town, o);
+          WriteInstruments(c, FirstChamber(town));
           break;
         case 14:
           WriteGraphics(c, town);

@@ -15,6 +15,8 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/DynDel.h"
 #include "semvolt/Grafstr.h"
+#include "semvolt/Instmeas.h"
+#include "../../../semvolt/res/resource.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
@@ -574,4 +576,44 @@ TEST_F(DemoMapTest, SelectionsThroughStoredQueriesByMode) {
   EXPECT_EQ(GetNameLevelByParent(3, std::stol(label[0]), BYTE(std::stoi(label[2]))), std::stoi(label[2]));
   SCR labels[100];
   EXPECT_EQ(GetTextsByParent(1, 1, 1, labels, true), -1);
+}
+
+TEST_F(DemoMapTest, InstrumentPageChangesOnlyTheChosenType) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  std::string net = File("network.mdb");
+  std::string node = Sql(net, "SELECT NUMNODE FROM instmeas LIMIT 1")[0][0];
+  std::vector<std::string> have, without, types;
+  semvolt_test::DialogAnswerer dialogs([&](HWND h) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h));
+    if (!sheet) return;
+    auto* page = dynamic_cast<CPageInstmeas*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    auto texts = [&](int id) {
+      std::vector<std::string> out;
+      auto* box = static_cast<CListBox*>(page->GetDlgItem(id));
+      for (int i = 0; i < box->GetCount(); ++i) {
+        CString t;
+        box->GetText(i, t);
+        out.push_back(t.str());
+      }
+      return out;
+    };
+    have = texts(IDC_INST_HAVE);
+    without = texts(IDC_INST_WITHOUT);
+    types = texts(IDC_INST_TYPES);
+    EXPECT_FALSE(page->GetDlgItem(IDC_INST_WITHOUT)->IsWindowVisible());
+    // Pressure (selected first) gets the plain gauge.
+    auto* list = static_cast<CListBox*>(page->GetDlgItem(IDC_INST_TYPES));
+    list->SetCurSel(0);
+    page->OnSelchangeInstmeas();
+    have = texts(IDC_INST_HAVE);
+    sheet->PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(UstInstmeasPage(1, 3, std::stol(node), GetCurDB(0), GetCurDB(4)), 1);
+  EXPECT_EQ(have, (std::vector<std::string>{"Давление (P)", "Температура (T)"}));
+  EXPECT_EQ(without, (std::vector<std::string>{"Расход ()"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"P", "PI"}));
+  EXPECT_EQ(Sql(net, "SELECT TYPPAR, TYPMEAS, coalesce(FORMOUT, '-'), coalesce(FORMINP, '-') FROM instmeas WHERE "
+                     "NUMNODE = " + node + " ORDER BY TYPPAR"),
+            (std::vector<std::vector<std::string>>{{"1", "1", "-", "-"}, {"2", "1", "-", "-"}}));
 }
