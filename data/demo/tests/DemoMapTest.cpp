@@ -617,3 +617,16 @@ TEST_F(DemoMapTest, InstrumentPageChangesOnlyTheChosenType) {
                      "NUMNODE = " + node + " ORDER BY TYPPAR"),
             (std::vector<std::vector<std::string>>{{"1", "1", "-", "-"}, {"2", "1", "-", "-"}}));
 }
+
+TEST_F(DemoMapTest, ValveResistanceByOpening) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  auto rows = Sql(File("network.mdb"), "SELECT PERCENTAGE, DZET FROM resvalve WHERE CODTV = 1 AND PERCENTAGE IN (50, 60)");
+  ASSERT_EQ(rows.size(), 2u);
+  double z50 = std::stod(rows[0][1]), z60 = std::stod(rows[1][1]);
+  EXPECT_NEAR(ResPtClv(GetCurDB(4), 1, 50, 100), z50 * 6384.43 / 1e8, 1e-9);
+  EXPECT_NEAR(ResPtClv(GetCurDB(4), 1, 55, 100), (z50 + z60) / 2 * 6384.43 / 1e8, 1e-9);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 0, 100), -1);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 100, 100), -1);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 50, 5), -1);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 99, 50, 100), -3);
+}
