@@ -473,6 +473,13 @@ class ScreenOut {
   std::vector<Pending> m_pending;
 };
 
+// The first heat chamber (lowest number).
+int FirstChamber(const Town& t) {
+  for (const Node& n : t.nodes)
+    if (n.type == TpChamber) return n.num;
+  return 1;
+}
+
 std::vector<Pt> Rect(Pt c, double w, double h) {
   return {{c.x, c.y}, {c.x + w, c.y}, {c.x + w, c.y + h}, {c.x, c.y + h}, {c.x, c.y}};
 }
@@ -1465,6 +1472,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
         case 0:
           WriteMeta(c);
           WriteSymbolsMeta(c);
+          WriteInstrumentTypes(c);
           break;
         case 3:
           WriteCity(c);
@@ -1483,6 +1491,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteMovingNetwork(c);
           WritePrintFrames(c);
           WriteSymbolsNetwork(c);
+          WriteInstruments(c, FirstChamber(town));
           break;
         case 11:
           WritePositioning(c);
