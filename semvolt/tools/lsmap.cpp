@@ -1,6 +1,6 @@
 // lsmap: the map of the current network base as the map program finds it: the town's map sheets
 // with the names of their corner squares, then the objects of one square (by its name, or the
-// square holding most objects) read through the screen-object query, named by the name look-ups,
+// square of the first heat chamber) read through the screen-object query, named by the name look-ups,
 // with the states of the valves in the square.
 #include <cstdio>
 #include <map>
@@ -11,6 +11,7 @@
 #include "semvolt/CurBases.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NameSqPl.h"
+#include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
 #include "ui/CWinApp.h"
 
@@ -31,16 +32,14 @@ const char* KindName(int vidobj) {
   }
 }
 
-// The square holding most screen objects of the graphics base.
-bool BusiestSquare(CDatabNet* scr, int& sqx, int& sqy) {
-  CRecordNet rs(scr, "SELECT SQX, SQY, count(*) AS N FROM scrsq GROUP BY SQX, SQY ORDER BY count(*) DESC, SQX, SQY");
-  if (rs.OpenNet(rs.m_strTableOrSql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1 || rs.IsEOF())
-    return false;
-  CString x, y;
-  rs.GetFieldValueNet(short(0), x);
-  rs.GetFieldValueNet(short(1), y);
-  sqx = atoi(x);
-  sqy = atoi(y);
+// The square of the first heat chamber of the network base.
+bool ChamberSquare(int& sqx, int& sqy) {
+  CReNode chamber;
+  chamber.m_strFilter = "TYPENODE=3";
+  chamber.m_strSort = "NUMNODE";
+  if (sOpen(&chamber, 1) != 1 || chamber.IsEOF()) return false;
+  sqx = chamber.m_SQX;
+  sqy = chamber.m_SQY;
   return true;
 }
 }  // namespace
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
     CDatabNet* scr = GetCurDB(14);
     CDatabNet* net = GetCurDB(4);
     int sqx = 0, sqy = 0;
-    bool haveSquare = argc > 1 ? names.SqName(argv[1], &sqx, &sqy) : (scr && BusiestSquare(scr, sqx, sqy));
+    bool haveSquare = argc > 1 ? names.SqName(argv[1], &sqx, &sqy) : ChamberSquare(sqx, sqy);
     if (!scr || !net || !haveSquare) {
       std::printf("no square to list\n");
       rc = 1;
@@ -96,15 +95,17 @@ int main(int argc, char** argv) {
           std::printf("  %-9s %6ld  %s\n", KindName(rs.m_VIDOBJ), rs.m_NUM, name.GetString());
         }
       }
-      int own = 0, town = 0;
-      GetTypsys(own, town, -1);
-      CSelState states(false, net, own, 1);
+      CSelState states(false, net, GetTypsys(true, -1), 0);
+      CReEqustate stateNames(net);
       if (sOpen(&states, 1) == 1) {
-        for (; !states.IsEOF(); states.MoveNext())
-          if (nodes.count(states.m_NUMNODE))
-            std::printf("  valve on edge %ld of node %ld (%s): state %d, colour %06lX\n", states.m_NEDGE,
-                        states.m_NUMNODE, nodeName.Namend(states.m_NUMNODE, &nodeOpened).GetString(),
-                        int(states.m_STATE), states.m_COLOR);
+        for (; !states.IsEOF(); states.MoveNext()) {
+          if (states.IsFieldNull(&states.m_WHATEQ) || !nodes.count(states.m_NUMNODE)) continue;
+          CString valveName, stateName;
+          GetValveName(states.m_NEDGE, valveName);
+          stateNames.Rd(1, states.m_STATE, stateName);
+          std::printf("  valve %-44s %s (colour %06lX)\n", valveName.GetString(), stateName.GetString(),
+                      (unsigned long)states.m_COLOR);
+        }
       }
     }
   }
