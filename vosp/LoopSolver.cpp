@@ -1,7 +1,7 @@
 // Loop-flow solution. Tree edges keep their flow in their stored direction; sgn turns it into the
 // tree's own direction (child to parent) wherever a path is walked. The sweeps work on the sweep
-// tables (Network.h), where every path up the tree is a few runs of consecutive positions; the edge
-// tables get the values back when the solution ends.
+// tables (Network.h), where every path up the tree is a few runs of consecutive positions and every
+// balancing loop's path is a flat list; the edge tables get the values back when the solution ends.
 #include "LoopSolver.h"
 
 #include <algorithm>
@@ -48,38 +48,94 @@ inline void EvaluateChord(SweepTables& s, int c) {
   if (h != h) ReportBadHeadLoss(h);
 }
 
-// Residual d and slope s of the loop of chord position c; with `keepRuns` the runs of its two
-// paths are kept in s.runs (from-side runs, a -1 mark, to-side runs) for the correction.
-template <bool keepRuns>
-inline void Residual(SweepTables& s, int c, double& d, double& slope) {
+// Residual d and slope of the loop of chord position c: d = h(chord) - the head losses from its
+// from node up to the top + those from its to node up to the top, summed in that order
+// (subtracting x is adding -x, exactly).
+inline void Residual(const SweepTables& s, int c, double& d, double& slope) {
   const double* H = s.H.data();
   const double* Hd = s.Hd.data();
+  const int* k = s.lp.data() + s.lpStart[c];
+  const int* end = s.lp.data() + s.lpStart[c + 1];
   double dd = s.cH[c];
   double ss = s.cHd[c];
-  if (keepRuns) s.runs.clear();
-  ForEachRun(s, s.cu[c], s.ct[c], [&](int lo, int hi) {
-    for (int p = hi; p >= lo; --p) {
-      dd -= H[p];
-      ss += Hd[p];
-    }
-    if (keepRuns) {
-      s.runs.push_back(lo);
-      s.runs.push_back(hi);
-    }
-  });
-  if (keepRuns) s.runs.push_back(-1);
-  ForEachRun(s, s.cv[c], s.ct[c], [&](int lo, int hi) {
-    for (int p = hi; p >= lo; --p) {
-      dd += H[p];
-      ss += Hd[p];
-    }
-    if (keepRuns) {
-      s.runs.push_back(lo);
-      s.runs.push_back(hi);
-    }
-  });
+  for (; k < end; ++k) {
+    const int v = *k;
+    const int p = v < 0 ? ~v : v;
+    const double t = H[p];
+    dd += v < 0 ? -t : t;
+    ss += Hd[p];
+  }
   d = dd;
   slope = ss + 0.000001;
+}
+
+// Adds the terms k[j][0 .. steps) of every lane j to its sums.
+template <int L>
+inline void AddTerms(const double* H, const double* Hd, const int* const* k, long steps, double* dd, double* ss) {
+  double d[L], s[L];
+  for (int j = 0; j < L; ++j) {
+    d[j] = dd[j];
+    s[j] = ss[j];
+  }
+  for (long i = 0; i < steps; ++i) {
+    for (int j = 0; j < L; ++j) {
+      const int v = k[j][i];
+      const int p = v < 0 ? ~v : v;
+      const double t = H[p];
+      d[j] += v < 0 ? -t : t;
+      s[j] += Hd[p];
+    }
+  }
+  for (int j = 0; j < L; ++j) {
+    dd[j] = d[j];
+    ss[j] = s[j];
+  }
+}
+
+// Runs L lanes together until the shortest (the last: lanes are ordered by length) ends, then the
+// others with one lane fewer.
+template <int L>
+inline void AddLanes(const double* H, const double* Hd, const int** k, const int* const* end, double* dd,
+                     double* ss) {
+  if constexpr (L > 0) {
+    const long steps = end[L - 1] - k[L - 1];
+    AddTerms<L>(H, Hd, k, steps, dd, ss);
+    for (int j = 0; j < L; ++j) k[j] += steps;
+    AddLanes<L - 1>(H, Hd, k, end, dd, ss);
+  }
+}
+
+// The residuals of kGroup loops at once: each sum keeps its own order, and the chains of additions
+// of the loops overlap in the processor instead of waiting on each other.
+template <int L>
+inline void ResidualsTogether(const SweepTables& s, const int* loops, double* d, double* slope) {
+  const int* k[L];
+  const int* end[L];
+  double dd[L], ss[L];
+  int lane[L];  // which loop each lane holds (lanes are reordered as they finish)
+  for (int j = 0; j < L; ++j) {
+    const int c = loops[j];
+    k[j] = s.lp.data() + s.lpStart[c];
+    end[j] = s.lp.data() + s.lpStart[c + 1];
+    dd[j] = s.cH[c];
+    ss[j] = s.cHd[c];
+    lane[j] = j;
+  }
+  // Longest first, so that lanes finish from the back.
+  for (int x = 0; x < L; ++x)
+    for (int y = x + 1; y < L; ++y)
+      if (end[y] - k[y] > end[x] - k[x]) {
+        std::swap(k[x], k[y]);
+        std::swap(end[x], end[y]);
+        std::swap(dd[x], dd[y]);
+        std::swap(ss[x], ss[y]);
+        std::swap(lane[x], lane[y]);
+      }
+  AddLanes<L>(s.H.data(), s.Hd.data(), k, end, dd, ss);
+  for (int j = 0; j < L; ++j) {
+    d[lane[j]] = dd[j];
+    slope[lane[j]] = ss[j] + 0.000001;
+  }
 }
 
 // The correction of one loop: its chord flow decreases by delta, the from-side path gains delta in
@@ -87,21 +143,14 @@ inline void Residual(SweepTables& s, int c, double& d, double& slope) {
 inline void Correct(SweepTables& s, int c, double delta) {
   s.cQ[c] -= delta;
   EvaluateChord(s, c);
-  const int* runs = s.runs.data();
-  const int count = (int)s.runs.size();
-  double dq = delta;
-  for (int i = 0; i < count;) {
-    if (runs[i] < 0) {
-      dq = -delta;
-      ++i;
-      continue;
-    }
-    const int lo = runs[i], hi = runs[i + 1];
-    for (int p = hi; p >= lo; --p) {
-      s.Q[p] += s.sgn[p] * dq;
-      EvaluateTreeEdge(s, p);
-    }
-    i += 2;
+  const int* k = s.lp.data() + s.lpStart[c];
+  const int* end = s.lp.data() + s.lpStart[c + 1];
+  for (; k < end; ++k) {
+    const int v = *k;
+    const int p = v < 0 ? ~v : v;
+    const double dq = v < 0 ? delta : -delta;
+    s.Q[p] += s.sgn[p] * dq;
+    EvaluateTreeEdge(s, p);
   }
 }
 
@@ -133,7 +182,7 @@ void SampleLoopResiduals(Network& net, Session& session, double& meanD, double& 
     const int c = i - 1;
     if (net.sweep.cR[c] < 0.0001) continue;
     double d, s;
-    Residual<false>(net.sweep, c, d, s);
+    Residual(net.sweep, c, d, s);
     sumD += std::fabs(d);
     sumDelta += std::fabs(d) / s;
     ++sampled;
@@ -141,6 +190,12 @@ void SampleLoopResiduals(Network& net, Session& session, double& meanD, double& 
   meanD = sumD / (sampled + 1);
   meanDelta = sumDelta / (sampled + 1);
 }
+
+// Loops whose residuals are computed together. A loop's residual computed alongside an earlier
+// loop of its group stands only while no earlier loop of the group has been corrected; after a
+// correction the later ones are computed again, so every loop sees exactly the flows it would see
+// one loop at a time.
+constexpr int kGroup = 4;
 
 void LoopSweeps(Network& net, Session& session) {
   SweepTables& sw = net.sweep;
@@ -164,14 +219,25 @@ void LoopSweeps(Network& net, Session& session) {
       --net.budget;
       lastFull = count == loops;
       int kept = 0;
-      for (int i = 0; i < count; ++i) {
-        const int c = active[i];
-        double d, s;
-        Residual<true>(sw, c, d, s);
-        const double delta = d / s;
-        if (std::fabs(d) <= b && std::fabs(delta) <= a) continue;  // balanced: leaves the list
-        active[kept++] = c;
-        Correct(sw, c, delta);
+      for (int i = 0; i < count; i += kGroup) {
+        const int g = std::min(kGroup, count - i);
+        int group[kGroup];
+        double d[kGroup], s[kGroup];
+        for (int j = 0; j < g; ++j) group[j] = active[i + j];
+        if (g == kGroup)
+          ResidualsTogether<kGroup>(sw, group, d, s);
+        else
+          for (int j = 0; j < g; ++j) Residual(sw, group[j], d[j], s[j]);
+        bool corrected = false;
+        for (int j = 0; j < g; ++j) {
+          const int c = group[j];
+          if (corrected) Residual(sw, c, d[j], s[j]);
+          const double delta = d[j] / s[j];
+          if (std::fabs(d[j]) <= b && std::fabs(delta) <= a) continue;  // balanced: leaves the list
+          active[kept++] = c;
+          Correct(sw, c, delta);
+          corrected = true;
+        }
       }
       count = kept;
     }
@@ -222,8 +288,77 @@ void GatherSweepTables(Network& net) {
 
 }  // namespace
 
+// Positions of the sweep tables: a walk from every root that takes each node's largest subtree
+// first, so that a node's first child follows it and a path up the tree crosses few runs.
+void LayOutSweepTables(Network& net, const std::vector<int>& visit) {
+  const int N = net.N;
+  SweepTables& s = net.sweep;
+  std::vector<int> size(N + 1, 1), heavy(N + 1, 0);
+  for (int i = (int)visit.size() - 1; i >= 0; --i) {
+    const int v = visit[i];
+    const int p = net.parent[v];
+    if (p && size[v] > (heavy[p] ? size[heavy[p]] : 0)) heavy[p] = v;
+    if (p) size[p] += size[v];
+  }
+  s.pos.assign(N + 1, -1);
+  s.up.assign(N, -1);
+  s.runHead.assign(N, 0);
+  s.edge.assign(N, 0);
+  s.sgn.assign(N, 0);
+  std::vector<int> stack;
+  stack.reserve(N);
+  int next = 0;
+  for (int root : visit) {
+    if (net.parent[root] != 0 || s.pos[root] >= 0) continue;
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
+      const int p = next++;
+      s.pos[v] = p;
+      const int parent = net.parent[v];
+      const int e = net.parentEdge[v];
+      s.up[p] = parent ? s.pos[parent] : -1;
+      s.runHead[p] = parent && heavy[parent] == v ? s.runHead[s.pos[parent]] : p;
+      s.edge[p] = e;
+      s.sgn[p] = e ? net.sgn[e] : 0;
+      for (int i = net.adjStart[v]; i < net.adjStart[v + 1]; ++i) {
+        const int f = net.adjEdge[i];
+        const int w = net.from[f] == v ? net.to[f] : net.from[f];
+        if (net.parentEdge[w] == f && w != heavy[v]) stack.push_back(w);
+      }
+      if (heavy[v]) stack.push_back(heavy[v]);
+    }
+  }
+  const int chordCount = (int)net.chords.size();
+  s.cu.resize(chordCount);
+  s.cv.resize(chordCount);
+  s.ct.resize(chordCount);
+  for (int c = 0; c < chordCount; ++c) {
+    const int e = net.chords[c];
+    s.cu[c] = s.pos[net.from[e]];
+    s.cv[c] = s.pos[net.to[e]];
+    s.ct[c] = s.pos[net.top[c]];
+  }
+
+  // The flat paths of the balancing loops.
+  s.lpStart.assign(net.balancing + 1, 0);
+  s.lp.clear();
+  for (int c = 0; c < net.balancing; ++c) {
+    s.lpStart[c] = (int)s.lp.size();
+    ForEachRun(s, s.cu[c], s.ct[c], [&](int lo, int hi) {
+      for (int p = hi; p >= lo; --p) s.lp.push_back(~p);
+    });
+    ForEachRun(s, s.cv[c], s.ct[c], [&](int lo, int hi) {
+      for (int p = hi; p >= lo; --p) s.lp.push_back(p);
+    });
+  }
+  s.lpStart[net.balancing] = (int)s.lp.size();
+}
+
+
 void LoopResidual(Network& net, int c, double& d, double& s) {
-  Residual<false>(net.sweep, c, d, s);
+  Residual(net.sweep, c, d, s);
 }
 
 void SolveNetwork(Network& net, Session& session) {

@@ -2,12 +2,18 @@
 // update and tightening thresholds, and the heads of the fixed-flow loops.
 #pragma once
 
+#include <vector>
+
 #include "Network.h"
 
 namespace vosp {
 
 // Solves the network once (nothing when the status word holds 0x02 or 0x10). Uses the budget.
 void SolveNetwork(Network& net, Session& session);
+
+// Lays out the sweep tables of a built tree; `visit` holds the nodes in the order of a walk from
+// each root (parents before children).
+void LayOutSweepTables(Network& net, const std::vector<int>& visit);
 
 // Residual d and slope s of the loop of chord position c.
 void LoopResidual(Network& net, int c, double& d, double& s);

@@ -66,7 +66,10 @@ struct SweepTables {
   std::vector<double> cQ, cH, cHd, cR;
   std::vector<float> cn, cE;
   std::vector<Law> claw;
-  std::vector<int> runs;  // the runs of one loop's two paths, kept for its correction
+  // Per balancing loop c: its tree edges in lp[lpStart[c] .. lpStart[c + 1]), from the chord's from
+  // node up to the top as ~position (their head losses are subtracted), then from its to node up
+  // to the top as position.
+  std::vector<int> lpStart, lp;
 };
 
 struct Network {

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "LoopSolver.h"
+
 namespace vosp {
 namespace {
 
@@ -51,60 +53,6 @@ int GrowForest(Network& net, int count, std::vector<signed char>& isTree) {
     }
   }
   return treeEdges;
-}
-
-// Positions of the sweep tables: a walk from every root that takes each node's largest subtree
-// first, so that a node's first child follows it and a path up the tree crosses few runs.
-void LayOutSweepTables(Network& net, const std::vector<int>& visit) {
-  const int N = net.N;
-  SweepTables& s = net.sweep;
-  std::vector<int> size(N + 1, 1), heavy(N + 1, 0);
-  for (int i = (int)visit.size() - 1; i >= 0; --i) {
-    const int v = visit[i];
-    const int p = net.parent[v];
-    if (p && size[v] > (heavy[p] ? size[heavy[p]] : 0)) heavy[p] = v;
-    if (p) size[p] += size[v];
-  }
-  s.pos.assign(N + 1, -1);
-  s.up.assign(N, -1);
-  s.runHead.assign(N, 0);
-  s.edge.assign(N, 0);
-  s.sgn.assign(N, 0);
-  std::vector<int> stack;
-  stack.reserve(N);
-  int next = 0;
-  for (int root : visit) {
-    if (net.parent[root] != 0 || s.pos[root] >= 0) continue;
-    stack.push_back(root);
-    while (!stack.empty()) {
-      const int v = stack.back();
-      stack.pop_back();
-      const int p = next++;
-      s.pos[v] = p;
-      const int parent = net.parent[v];
-      const int e = net.parentEdge[v];
-      s.up[p] = parent ? s.pos[parent] : -1;
-      s.runHead[p] = parent && heavy[parent] == v ? s.runHead[s.pos[parent]] : p;
-      s.edge[p] = e;
-      s.sgn[p] = e ? net.sgn[e] : 0;
-      for (int i = net.adjStart[v]; i < net.adjStart[v + 1]; ++i) {
-        const int f = net.adjEdge[i];
-        const int w = net.from[f] == v ? net.to[f] : net.from[f];
-        if (net.parentEdge[w] == f && w != heavy[v]) stack.push_back(w);
-      }
-      if (heavy[v]) stack.push_back(heavy[v]);
-    }
-  }
-  const int chordCount = (int)net.chords.size();
-  s.cu.resize(chordCount);
-  s.cv.resize(chordCount);
-  s.ct.resize(chordCount);
-  for (int c = 0; c < chordCount; ++c) {
-    const int e = net.chords[c];
-    s.cu[c] = s.pos[net.from[e]];
-    s.cv[c] = s.pos[net.to[e]];
-    s.ct[c] = s.pos[net.top[c]];
-  }
 }
 
 }  // namespace

@@ -11,4 +11,9 @@ namespace vospbench {
 // tolerances DH and DQ set to `tolerance`.
 std::string GridNetworkText(int nodes, int nit = 2000, double exponent = 2.0, double tolerance = 0.01);
 
+// The same network as an input file of the open EPANET solver (flows in m³/h): the grid nodes as
+// junctions, the two sources as reservoirs, pipes of the same resistance (Manning's formula for the
+// square law, Hazen-Williams for 1.852), the tolerance as its head-error and flow-change limits.
+std::string GridNetworkInp(int nodes, double exponent = 2.0, double tolerance = 0.01);
+
 }  // namespace vospbench
