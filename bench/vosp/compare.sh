@@ -4,13 +4,15 @@
 # (reference.sha256: the outputs of the solver before its sweeps were made faster, which must stay
 # byte-identical) and gives the largest difference of the load nodes' pressure heads.
 #   bench/vosp/compare.sh [nodes...]        (default 1000 10000 100000)
-#   VOSP_LAWS="2 1.852" VOSP_TOLERANCES="0.01 0.0001" to choose the variants.
+#   VOSP_LAWS="2 1.852" VOSP_TOLERANCES="0.01 0.0001" to choose the variants, VOSP=<program> for
+#   another build of the solver.
 # EPANET is the npm package epanet-js (WebAssembly), installed by setup-epanet.sh on the first run;
 # its time is its own open and hydraulic solution, without starting node.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${ULM_BUILD_DIR:-$root/build}"
+vosp="${VOSP:-$build/bin/vosp}"  # the solver program to time
 epanet="$build/bench/epanet"
 [ -d "$epanet/node_modules/epanet-js" ] || "$here/setup-epanet.sh" "$epanet" >/dev/null
 cp "$here/epanet-solve.mjs" "$epanet/"
@@ -32,7 +34,7 @@ for n in "${sizes[@]}"; do
       "$build/bench/vosp_gen" "$n" "$run/$b.inp" "$law" "$tol"
       echo "$b" > "$run/CALCLIST.DAT"
       t0=$(now)
-      (cd "$run" && "$build/bin/vosp" >/dev/null)
+      (cd "$run" && "$vosp" >/dev/null)
       t1=$(now)
       tv=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
       expected=$(awk -v b="$b" '$2 == b { print $1 }' "$here/reference.sha256")
