@@ -5,7 +5,9 @@
 #include "LoopSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "HeadLoss.h"
 
@@ -48,6 +50,13 @@ inline void EvaluateChord(SweepTables& s, int c) {
   if (h != h) ReportBadHeadLoss(h);
 }
 
+// t negated when the path entry v is of the from side (v < 0), without a branch: the negation of a
+// double is its sign bit turned, exactly what unary minus gives.
+inline double SignedBy(int v, double t) {
+  const std::uint64_t flip = (std::uint64_t)(std::uint32_t)v >> 31 << 63;
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(t) ^ flip);
+}
+
 // Residual d and slope of the loop of chord position c: d = h(chord) - the head losses from its
 // from node up to the top + those from its to node up to the top, summed in that order
 // (subtracting x is adding -x, exactly).
@@ -60,9 +69,8 @@ inline void Residual(const SweepTables& s, int c, double& d, double& slope) {
   double ss = s.cHd[c];
   for (; k < end; ++k) {
     const int v = *k;
-    const int p = v < 0 ? ~v : v;
-    const double t = H[p];
-    dd += v < 0 ? -t : t;
+    const int p = v ^ (v >> 31);
+    dd += SignedBy(v, H[p]);
     ss += Hd[p];
   }
   d = dd;
@@ -80,9 +88,8 @@ inline void AddTerms(const double* H, const double* Hd, const int* const* k, lon
   for (long i = 0; i < steps; ++i) {
     for (int j = 0; j < L; ++j) {
       const int v = k[j][i];
-      const int p = v < 0 ? ~v : v;
-      const double t = H[p];
-      d[j] += v < 0 ? -t : t;
+      const int p = v ^ (v >> 31);
+      d[j] += SignedBy(v, H[p]);
       s[j] += Hd[p];
     }
   }
@@ -135,6 +142,24 @@ inline void ResidualsTogether(const SweepTables& s, const int* loops, double* d,
   for (int j = 0; j < L; ++j) {
     d[lane[j]] = dd[j];
     slope[lane[j]] = ss[j] + 0.000001;
+  }
+}
+
+// The residuals of up to kGroup loops, computed side by side.
+inline void ResidualsOf(const SweepTables& s, const int* loops, int count, double* d, double* slope) {
+  switch (count) {
+    case 4:
+      ResidualsTogether<4>(s, loops, d, slope);
+      break;
+    case 3:
+      ResidualsTogether<3>(s, loops, d, slope);
+      break;
+    case 2:
+      ResidualsTogether<2>(s, loops, d, slope);
+      break;
+    default:
+      Residual(s, loops[0], d[0], slope[0]);
+      break;
   }
 }
 
@@ -193,8 +218,8 @@ void SampleLoopResiduals(Network& net, Session& session, double& meanD, double& 
 
 // Loops whose residuals are computed together. A loop's residual computed alongside an earlier
 // loop of its group stands only while no earlier loop of the group has been corrected; after a
-// correction the later ones are computed again, so every loop sees exactly the flows it would see
-// one loop at a time.
+// correction the later ones are computed again (together), so every loop sees exactly the flows it
+// would see one loop at a time.
 constexpr int kGroup = 4;
 
 void LoopSweeps(Network& net, Session& session) {
@@ -224,19 +249,15 @@ void LoopSweeps(Network& net, Session& session) {
         int group[kGroup];
         double d[kGroup], s[kGroup];
         for (int j = 0; j < g; ++j) group[j] = active[i + j];
-        if (g == kGroup)
-          ResidualsTogether<kGroup>(sw, group, d, s);
-        else
-          for (int j = 0; j < g; ++j) Residual(sw, group[j], d[j], s[j]);
-        bool corrected = false;
+        ResidualsOf(sw, group, g, d, s);
         for (int j = 0; j < g; ++j) {
           const int c = group[j];
-          if (corrected) Residual(sw, c, d[j], s[j]);
           const double delta = d[j] / s[j];
           if (std::fabs(d[j]) <= b && std::fabs(delta) <= a) continue;  // balanced: leaves the list
           active[kept++] = c;
           Correct(sw, c, delta);
-          corrected = true;
+          // The later loops of the group see the corrected flows.
+          if (j + 1 < g) ResidualsOf(sw, group + j + 1, g - j - 1, d + j + 1, s + j + 1);
         }
       }
       count = kept;
@@ -356,10 +377,6 @@ void LayOutSweepTables(Network& net, const std::vector<int>& visit) {
   s.lpStart[net.balancing] = (int)s.lp.size();
 }
 
-
-void LoopResidual(Network& net, int c, double& d, double& s) {
-  Residual(net.sweep, c, d, s);
-}
 
 void SolveNetwork(Network& net, Session& session) {
   if (net.status & (kStatusForest | kStatusZeroLoop)) return;
