@@ -172,8 +172,8 @@ inline void Correct(SweepTables& s, int c, double delta) {
   const int* end = s.lp.data() + s.lpStart[c + 1];
   for (; k < end; ++k) {
     const int v = *k;
-    const int p = v < 0 ? ~v : v;
-    const double dq = v < 0 ? delta : -delta;
+    const int p = v ^ (v >> 31);
+    const double dq = SignedBy(v, -delta);  // delta on the from side, -delta on the to side
     s.Q[p] += s.sgn[p] * dq;
     EvaluateTreeEdge(s, p);
   }
