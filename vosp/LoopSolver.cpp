@@ -268,43 +268,39 @@ void LoopSweeps(Network& net, Session& session) {
   }
 }
 
-// Copies the flows, resistances, exponents and laws of the tree edges and chords into the sweep
-// tables (the regulator steps change them between solutions).
+// Copies the flows, resistances, exponents and laws of `count` entries (entry i is edge edgeOf(i))
+// into one half of the sweep tables, sized for them.
+template <class EdgeOf>
+void GatherValues(const Network& net, int count, EdgeOf edgeOf, std::vector<double>& Q, std::vector<double>& H,
+                  std::vector<double>& Hd, std::vector<double>& R, std::vector<float>& n, std::vector<float>& E,
+                  std::vector<Law>& law) {
+  const bool gas = !net.E.empty();
+  Q.resize(count);
+  H.resize(count);
+  Hd.resize(count);
+  R.resize(count);
+  n.resize(count);
+  E.resize(count);
+  law.resize(count);
+  for (int i = 0; i < count; ++i) {
+    const int e = edgeOf(i);
+    Q[i] = net.Q[e];
+    R[i] = net.R[e];
+    n[i] = net.n[e];
+    E[i] = gas ? net.E[e] : 0.0f;
+    law[i] = net.law[e];
+  }
+}
+
+// The tree edges and chords into the sweep tables (the regulator steps change their values between
+// solutions).
 void GatherSweepTables(Network& net) {
   SweepTables& s = net.sweep;
-  const int N = net.N;
-  const int chordCount = (int)net.chords.size();
-  const bool gas = !net.E.empty();
-  s.Q.resize(N);
-  s.H.resize(N);
-  s.Hd.resize(N);
-  s.R.resize(N);
-  s.n.resize(N);
-  s.E.resize(N);
-  s.law.resize(N);
-  for (int p = 0; p < N; ++p) {
-    const int e = s.edge[p];
-    s.Q[p] = net.Q[e];
-    s.R[p] = net.R[e];
-    s.n[p] = net.n[e];
-    s.E[p] = gas ? net.E[e] : 0.0f;
-    s.law[p] = net.law[e];
-  }
-  s.cQ.resize(chordCount);
-  s.cH.resize(chordCount);
-  s.cHd.resize(chordCount);
-  s.cR.resize(chordCount);
-  s.cn.resize(chordCount);
-  s.cE.resize(chordCount);
-  s.claw.resize(chordCount);
-  for (int c = 0; c < chordCount; ++c) {
-    const int e = net.chords[c];
-    s.cQ[c] = net.Q[e];
-    s.cR[c] = net.R[e];
-    s.cn[c] = net.n[e];
-    s.cE[c] = gas ? net.E[e] : 0.0f;
-    s.claw[c] = net.law[e];
-  }
+  GatherValues(
+      net, net.N, [&](int p) { return s.edge[p]; }, s.Q, s.H, s.Hd, s.R, s.n, s.E, s.law);
+  GatherValues(
+      net, (int)net.chords.size(), [&](int c) { return net.chords[c]; }, s.cQ, s.cH, s.cHd, s.cR, s.cn, s.cE,
+      s.claw);
 }
 
 }  // namespace
