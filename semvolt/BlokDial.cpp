@@ -145,8 +145,9 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
     m_bShown = 0;
   }
   if (!m_bQuiet) {
-    CString error = m_strError;
-    if (!db || !db->IsOpen()) error += CStringRc(IDS_DB_NOT_OPEN);
+    // The error text keeps the note, so that a caller's own message (8416) carries it too.
+    if (!db || !db->IsOpen()) m_strError += CStringRc(IDS_DB_NOT_OPEN);
+    const CString& error = m_strError;
     AfxMessageBoxFE(IDS_DB_ERROR, (const char*)m_strStatement, (const char*)error, (const char*)m_strState,
                     (const char*)m_strNative, (const char*)m_strOperation, (const char*)m_strSource);
   }
@@ -162,16 +163,15 @@ void BlokDial::ShowLockWindow() {
 }
 
 void BlokDial::PumpLockWindow() {
-  // Between attempts only the lock window's own messages are dispatched; an attempt that came
-  // back sooner than the least pause waits the rest, still answering the window.
+  // Between attempts only the lock window's own messages are translated and dispatched (no
+  // dialog keys: Enter does not give up waiting, only the button does); an attempt that came back
+  // sooner than the least pause waits the rest, still answering the window.
   for (;;) {
     if (m_hWnd) {
       MSG msg;
       while (m_hWnd && PeekMessage(&msg, m_hWnd, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessage(m_hWnd, &msg)) {
-          TranslateMessage(&msg);
-          DispatchMessage(&msg);
-        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
       }
     }
     DWORD now = GetTickCount();

@@ -138,11 +138,12 @@ int ReadLinks(CCurBases& r, CDatabNet* mainDb) {
   for (; !rs.IsEOF(); rs.MoveNext()) {
     REGION2* b = r.Find(rs.m_NUMREG);
     if (!b) continue;
+    AddLink(r, b, 3, rs.m_NUMCNREG, true);
     if (IsGrupregBase(b->GRUPREG)) {
-      AddLink(r, b, 3, rs.m_NUMCNREG, true);
       AddLink(r, b, 2, rs.m_NUMTWREG, true);
       b->UPPER = rs.m_UPPER;
-      b->NOEDIT = (b->TYPBASE == 3 && rs.m_NOEDIT > 0) ? 1 : 0;
+      // NOEDIT is set by any true value: Access's True is -1.
+      b->NOEDIT = (b->TYPBASE == 3 && rs.m_NOEDIT != 0) ? 1 : 0;
       int linked[3] = {rs.m_NUMREG9, rs.m_NUMREG11, rs.m_NUMREG12};
       int kinds[3] = {9, 11, 12};
       for (int i = 0; i < 3; ++i) {
@@ -241,6 +242,21 @@ int CreateDerived(CCurBases& r, CDatabNet* mainDb, REGION2* b, int group) {
   return number;
 }
 
+// Whether nregion and reglink of the main base can be opened for appending, as the creation of a
+// graphics or calculation base needs; asked without an error box (a read-only main base cannot).
+bool CanAppendBases(CDatabNet* mainDb) {
+  CNreg nregion(mainDb);
+  nregion.m_blok.m_bQuiet = 1;
+  bool ok = sOpen(&nregion, 2) == 1 && nregion.CanAppend();
+  if (nregion.IsOpen()) nregion.Close();
+  if (!ok) return false;
+  CRegLink reglink(mainDb, false);
+  reglink.m_blok.m_bQuiet = 1;
+  ok = sOpen(&reglink, 2) == 1 && reglink.CanAppend();
+  if (reglink.IsOpen()) reglink.Close();
+  return ok;
+}
+
 int AssignSlots(CCurBases& r, CDatabNet* mainDb) {
   REGION2* cur = r.Find(r.requested);
   int city = -1, town = -1, townCity = -1, names = -1, l9 = -1, l11 = -1, l12 = -1, arch = -1, calc = -1;
@@ -259,8 +275,9 @@ int AssignSlots(CCurBases& r, CDatabNet* mainDb) {
     if (arch < 0) arch = cur->NUMREG;
     calc = cur->FirstLink(16);
     if (calc < 0 || !r.Find(calc)) {
+      if (!CanAppendBases(mainDb)) return -1;
+      // A failed creation leaves the calculation slot empty.
       calc = CreateDerived(r, mainDb, cur, 16);
-      if (calc < 0) return -1;
     }
   }
   for (auto& [n, b] : r.regions) {
@@ -296,13 +313,15 @@ int AssignSlots(CCurBases& r, CDatabNet* mainDb) {
       if (c >= 0) AddLink(r, b, 3, c, false);
     }
     CMMap<long, int>* cities = nullptr;
-    if (b->GetLinkedRegs(3, cities) && cities->GetCount() != 1)
+    if (!b->GetLinkedRegs(3, cities) || cities->GetCount() != 1)
       AfxMessageBoxFE(IDS_NAMES_CITIES, b->NUMREG, (const char*)b->NAMREG);
   }
   return 1;
 }
 
 void ChooseGraphics(CCurBases& r, CDatabNet* mainDb) {
+  // Without the tables to write new graphics bases into, nothing is chosen: slot 14 stays empty.
+  if (!CanAppendBases(mainDb)) return;
   for (auto& [n, t] : r.regions) {
     if (!IsGrupregTown(t->GRUPREG)) continue;
     AddLink(r, t, 14, n, true);
@@ -631,9 +650,9 @@ bool GetDB(int number, bool reserved, bool showErrors, CDatabNet*& db, bool& cre
   }
   db = b->database;
   if (!db->IsOpen()) {
+    // The caller's choice holds for the connection's life: a later reopen is as quiet.
     db->m_blok.m_bQuiet = showErrors ? 0 : 1;
     db->OpenNet("ODBC;DSN=" + b->PATH, 0);
-    db->m_blok.m_bQuiet = 0;
   }
   return db->IsOpen() != FALSE;
 }

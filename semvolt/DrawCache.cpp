@@ -187,7 +187,9 @@ void ReadPrimitives(int CN, CDatabNet* db, CNPARAMS& params) {
 }
 
 bool ReadLabelLists(CNPARAMS&) {
-  CTpListNm rs(GetCurDB(6));
+  CDatabNet* main = GetCurDB(6);
+  if (!main || main->isTable("tplistnm") < 0) return false;
+  CTpListNm rs(main);
   if (sOpen(&rs, 1) != 1) return false;
   for (; !rs.IsEOF(); rs.MoveNext()) RTplistnm.AddTail(new TPLISTNM(rs.m_rec));
   return true;

@@ -177,6 +177,7 @@ CReCorresp::CReCorresp(CDatabNet* db) : CRecordNet(db, "corresp") {
   m_rec.hasFICT = m_hasFICT;
   m_rec.hasTYPNAM = 1;
   m_nFields = 22 + (m_rec.tplev ? 1 : 2) + m_hasNUMFIG + m_hasMOVE + m_hasHeat + m_hasGOTOREG + m_hasFICT;
+  m_strTableOrSql.Empty();  // opened on its own statement (the name only listed the columns)
   m_strSort = "[corresp].[USEORDER]";
   if (m_rec.tplevOrdered) m_strSort += ", [tplev].[USEORDER]";
 }
@@ -239,6 +240,7 @@ CReTpline::CReTpline(CDatabNet* db) : CRecordNet(db, "tpline") {
   m_rec.hasMOVE = m_hasMOVE;
   m_rec.hasISDYNTRACK = m_hasISDYNTRACK;
   m_nFields = 13 + (m_rec.tplev ? 1 : 2) + m_hasTYPNAM + m_hasCODTECH + m_hasISICON + m_hasMOVE + m_hasISDYNTRACK;
+  m_strTableOrSql.Empty();  // opened on its own statement (the name only listed the columns)
   m_strSort = "tpline.USEORDER, tpline.VIDOBJ, TYPBLINE";
   if (m_rec.tplevOrdered) m_strSort += ", [tplev].[USEORDER]";
 }
@@ -297,6 +299,7 @@ CReTpname::CReTpname(CDatabNet* db) : CRecordNet(db, "tpname") {
   m_rec.hasMOVE = m_hasMOVE;
   m_rec.hasTYPNAM = 1;
   m_nFields = 8 + (m_rec.tplev ? 1 : 2) + m_hasCHARSET + m_hasMOVE;
+  m_strTableOrSql.Empty();  // opened on its own statement (the name only listed the columns)
   m_strSort = "tpname.VIDOBJ, tpname.USEORDER, TYPNAM";
   if (m_rec.tplevOrdered) m_strSort += ", [tplev].[USEORDER]";
 }

@@ -1,12 +1,15 @@
 // Cascade deletion and key replacement along the meta relations.
 #include "semvolt/DynDel.h"
 
+#include "semvolt/MapTables.h"
+
 #include <cstdlib>
 
 #include "core/MessageBox.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Descr.h"
+#include "semvolt/MapTables.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
 
@@ -437,27 +440,118 @@ int DynDel::ReadRelations(bool byRegion, int number, CString table, CArray<CStri
 
 // The columns that name a row are read only where the node holds them already (key and relation
 // columns); names fall back to those values.
-void DynDel::Addidfld(TabRel*) {}
+namespace {
+// Identification columns of each name mode.
+const char* const kIdColumns[10][4] = {{"NBRANCH"},
+                                       {"NUMAREA"},
+                                       {"NUMNAME"},
+                                       {"NUMNODE"},
+                                       {"NEDGE"},
+                                       {"NUMNODE", "NAMOBJ", "VIDOBJ", "NBRANCH"},
+                                       {"NUMNODE", "NGROUP"},
+                                       {"NUMNODE", "NAMEPART"},
+                                       {nullptr},
+                                       {"NUM", "VIDOBJ"}};
+}  // namespace
+
+// The look-ups that turn identifying numbers into names, each opened once per deletion object.
+struct DynDelNames {
+  explicit DynDelNames(CDatabNet* db)
+      : branch(db, "BRANCH"), area(db, "AREA"), list(db, "LISTNAME"), node(db, "NODE"), edge(db, "EDGE"),
+        ext(db, "NODEXT") {
+    // A base without the network's tables (or their name columns) names nothing through them.
+    bool nodeNames = node.isField("NAMENODE") >= 0;
+    named[0] = nodeNames && branch.isField("ANUMNODE") >= 0;
+    named[1] = area.isField("STREET") >= 0 && list.isField("NAME") >= 0;
+    named[2] = list.isField("NAME") >= 0;
+    named[3] = nodeNames;
+    named[4] = nodeNames && edge.isField("NNODE1") >= 0 && ext.isField("NODEXT") >= 0;
+  }
+  bool named[5] = {false, false, false, false, false};
+  Qu_brnam branch;
+  Tb_argr area;
+  Tb_listn list;
+  Tb_node node;
+  Qu_ednam edge;
+  Qu_edext ext;
+  int branchOpen = 0, areaOpen = 0, listOpen = 0, nodeOpen = 0, edgeOpen = 0, extOpen = 0;
+
+  CString Node(const CString& v) { return v.IsEmpty() || !named[3] ? CString() : node.Namend(atol(v), &nodeOpen); }
+  CString Branch(const CString& v) {
+    return v.IsEmpty() || !named[0] ? CString() : branch.FormatBranchName(atoi(v), &branchOpen);
+  }
+  CString Area(const CString& v) { return v.IsEmpty() || !named[1] ? CString() : area.Namear(atol(v), &areaOpen); }
+  CString List(const CString& v) { return v.IsEmpty() || !named[2] ? CString() : list.Namels(atoi(v), &listOpen); }
+  CString Edge(const CString& v) {
+    if (v.IsEmpty() || !named[4]) return CString();
+    int numnode = 0, n1 = 0, d1 = 0, n2 = 0, d2 = 0;
+    CString name = edge.ReadEdge(atoi(v), &edgeOpen, &numnode, &n1, &d1, &n2, &d2);
+    if (name.IsEmpty()) return name;
+    return name + " " + ext.GetExtNodeName(numnode, n1, d1, &extOpen) + " - " +
+           ext.GetExtNodeName(numnode, n2, d2, &extOpen);
+  }
+};
+
+DynDelNames& DynDel::Names() {
+  if (!m_pNames) m_pNames = std::make_unique<DynDelNames>(m_pData);
+  return *m_pNames;
+}
+
+// The identification columns of the node's name mode that its table has are read with its rows.
+void DynDel::Addidfld(TabRel* node) {
+  if (node->nameMode < 0 || node->nameMode > 9 || !m_pData) return;
+  TablDescr columns(m_pData, node->table);
+  for (const char* column : kIdColumns[node->nameMode]) {
+    if (!column) break;
+    if (columns.isField(column) >= 0) node->AddColumn(column, "");
+  }
+}
 
 CString DynDel::NameOf(TabRel* node) {
-  static const char* const sets[10][3] = {{"NBRANCH"},
-                                          {"NUMAREA"},
-                                          {"NUMNAME"},
-                                          {"NUMNODE"},
-                                          {"NEDGE"},
-                                          {"NUMNODE", "NAMOBJ"},
-                                          {"NUMNODE", "NGROUP"},
-                                          {"NUMNODE", "NAMEPART"},
-                                          {nullptr},
-                                          {"NUM"}};
   if (node->nameMode < 0 || node->nameMode > 9) return CString();
-  CString name;
-  for (const char* column : sets[node->nameMode]) {
-    if (!column) break;
+  auto value = [&](const char* column) {
     int i = node->ColumnIndex(column);
-    if (i < 0) continue;
+    return i >= 0 ? node->values[i] : CString();
+  };
+  CString name;
+  if (m_pData) {
+    DynDelNames& n = Names();
+    auto joined = [](const CString& a, const CString& b) { return a.IsEmpty() ? a : a + " " + b; };
+    switch (node->nameMode) {
+      case 0: name = n.Branch(value("NBRANCH")); break;
+      case 1: name = n.Area(value("NUMAREA")); break;
+      case 2: name = n.List(value("NUMNAME")); break;
+      case 3: name = n.Node(value("NUMNODE")); break;
+      case 4: name = n.Edge(value("NEDGE")); break;
+      case 5: {
+        CString kind = value("VIDOBJ");
+        CString owner = (kind.IsEmpty() || kind == "3") ? n.Node(value("NUMNODE")) : n.Branch(value("NBRANCH"));
+        name = joined(owner, value("NAMOBJ"));
+        break;
+      }
+      case 6: name = joined(n.Node(value("NUMNODE")), value("NGROUP")); break;
+      case 7: name = joined(n.Node(value("NUMNODE")), value("NAMEPART")); break;
+      case 8: return CString();
+      case 9: {
+        CString kind = value("VIDOBJ");
+        if (kind == "0") name = n.Branch(value("NUM"));
+        if (kind == "3") name = n.Node(value("NUM"));
+        if (kind == "4") name = n.Edge(value("NUM"));
+        if (name.IsEmpty()) return CString();
+        break;
+      }
+      default: break;
+    }
+    name.Trim();
+    if (!name.IsEmpty()) return name;
+  }
+  // Where the look-ups find nothing (another base, a missing row), the identifying values stand.
+  for (const char* column : kIdColumns[node->nameMode]) {
+    if (!column) break;
+    CString v = value(column);
+    if (v.IsEmpty()) continue;
     if (!name.IsEmpty()) name += " ";
-    name += node->values[i];
+    name += v;
   }
   return name;
 }

@@ -87,6 +87,9 @@ int Cgrafstr::writgraf() {
   }
   for (CRecordNet* rs : std::initializer_list<CRecordNet*>{m_pScr, m_pScrxy})
     if (rs) rs->m_blok.m_bQuiet = m_bQuiet;
+  // The statements run on the database itself are classified as quietly.
+  int quietBefore = m_pGraphics->m_blok.m_bQuiet;
+  m_pGraphics->m_blok.m_bQuiet = m_bQuiet;
   // One change: a failure anywhere leaves the object as it was.
   bool own = !m_pGraphics->IsInTransaction() && m_pGraphics->CanTransact();
   if (own) m_pGraphics->BeginTrans();
@@ -99,6 +102,7 @@ int Cgrafstr::writgraf() {
       m_pGraphics->Rollback();
   }
   if (r != 0 && own) NUM = numBefore;
+  m_pGraphics->m_blok.m_bQuiet = quietBefore;
   return r;
 }
 
@@ -251,6 +255,7 @@ int Cgrafstr::WriteParts1() {
       m_pArln->Edit();
     }
     m_pArln->m_NUMAREA = NUMAREA;
+    m_pArln->SetFieldDirty(nullptr);  // written even when nothing changed
     if (m_pArln->UpdateNet(0) != 1) return Fail(13, IDS_GRAF_LINE, m_pArln->m_blok.m_strError);
   }
   if (VIDOBJ == 1) {
@@ -266,6 +271,7 @@ int Cgrafstr::WriteParts1() {
     line.m_TYPBLINE = BYTE(TYPE);
     line.m_CLOSEPL = m_bClosed ? TRUE : FALSE;
     line.m_SQLINE = GetSquare();
+    line.SetFieldDirty(nullptr);
     if (line.UpdateNet(0) != 1) return Fail(10, IDS_GRAF_LINE, line.m_blok.m_strError);
   }
   if (VIDOBJ == 6 && m_nParent > 0) {
@@ -279,6 +285,7 @@ int Cgrafstr::WriteParts1() {
       labels.m_NUM = m_nParent;
       labels.m_TYPNAM = BYTE(TYPE);
       labels.m_NUMADD = NUMADD;
+      labels.SetFieldDirty(nullptr);
       if (labels.UpdateNet(0) != 1) return Fail(11, IDS_GRAF_LABEL, labels.m_blok.m_strError);
     }
   }
@@ -290,6 +297,7 @@ int Cgrafstr::WriteParts1() {
     icon.Edit();
     icon.m_NUMFIG = BYTE(TYPE);
     if (!NAME.IsEmpty() && icon.m_hasNAMEICON) icon.m_NAMEICON = NAME;
+    icon.SetFieldDirty(nullptr);
     if (icon.UpdateNet(0) != 1) return Fail(12, IDS_GRAF_ICON, icon.m_blok.m_strError);
   }
   return 0;
@@ -329,6 +337,7 @@ int Cgrafstr::WriteRow(bool exists) {
       }
     }
   }
+  s.SetFieldDirty(nullptr);
   if (s.UpdateNet(0) != 1) return Fail(4, 0, s.m_blok.m_strError);
   return 0;
 }

@@ -344,6 +344,7 @@ void Tb_resv::DoFieldExchange(CFieldExchange* pFX) {
 // ---- branch names
 
 Qu_brnam::Qu_brnam(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  m_strTableOrSql.Empty();  // opened on its own join
   Snapshot(*this);
   m_nFields = 3;
   m_nParams = 1;
@@ -451,6 +452,7 @@ CString Tb_listn::Namels(int numname, int* opened) {
 // ---- edges and outer nodes
 
 Qu_ednam::Qu_ednam(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  m_strTableOrSql.Empty();  // opened on its own join
   Snapshot(*this);
   m_nFields = 6;
   m_nParams = 1;
@@ -486,6 +488,7 @@ CString Qu_ednam::ReadEdge(int nedge, int* opened, int* numnode, int* nnode1, in
 }
 
 Qu_edext::Qu_edext(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  m_strTableOrSql.Empty();  // opened on its own join
   m_nFields = 4;
   m_nParams = 2;
   m_strFilter = "NODEXT.NUMNODE=? AND NODEXT.NODEXT=?";

@@ -47,6 +47,7 @@ void CSelNameNode::Init(CDatabNet* db, int group, int mode) {
                  WithSuffix("scr%1!s! ON (scr%1!s!sq.VIDOBJ = scr%1!s!.VIDOBJ) AND (scr%1!s!sq.NUM = scr%1!s!.NUM)", s);
   CString notChar = WithSuffix("scr%1!s!", s) + ".VIDOBJ Not In(9,10,11,12)";
   m_bHasXY = m_bHasXYB = 0;
+  m_strTableOrSql = "scr" + m_strSuffix;
   switch (mode) {
     case 1:
     case 8:
@@ -86,6 +87,7 @@ void CSelNameNode::Init(CDatabNet* db, int group, int mode) {
       m_nFields = 6;
     }
   }
+  m_strTableOrSql.Empty();  // opened on the statement of its mode
 }
 
 CString CSelNameNode::GetDefaultSQL() {
@@ -138,6 +140,7 @@ CQueryScr::CQueryScr(CDatabNet* db, int group) : CRecordNet(db, "scr" + ScrSuffi
       "scr%1!s!.VIDOBJ, scr%1!s!.NUM, scr%1!s!.DLEVEL, scr%1!s!.TYPE, scr%1!s!.NAME, scr%1!s!.NUMPOINT, "
       "scr%1!s!.SIZEOBJ",
       m_strSuffix);
+  m_strTableOrSql.Empty();  // opened on its own statement (the name only listed the columns)
   m_nFields = HasPointTable() ? 9 : 7;
   m_strSort = WithSuffix("scr%1!s!.VIDOBJ, scr%1!s!.NUM", m_strSuffix);
   if (HasPointTable()) m_strSort += WithSuffix(", scr%1!s!xy.NPOINT", m_strSuffix);

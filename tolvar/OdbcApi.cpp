@@ -3,6 +3,9 @@
 #include "db/CDatabase.h"
 #include "db/Odbc.h"
 
+#include <deque>
+#include <string>
+
 #include "core/MessageBox.h"
 #include "tolvar/DbmsInfo.h"
 #include "tolvar/ProfileFunc.h"
@@ -12,7 +15,33 @@ static_assert(sizeof(long) == sizeof(SQLLEN), "indicator buffers are SQLLEN");
 
 namespace {
 
-SQLCHAR* Filter(const CString& s) { return reinterpret_cast<SQLCHAR*>(PStr(s)); }
+// How the connection of the cursor being opened keeps unquoted names ('L' lower case, 'U' upper
+// case, 0 as written): the catalogue functions of such a driver match names exactly, so the
+// system's names, written in any case, are folded to the driver's case first.
+thread_local char t_fold = 0;
+thread_local std::deque<std::string> t_folded;
+
+char FoldMode(void* hdbc) {
+  char quote[8] = {0};
+  SQLSMALLINT len = 0;
+  SQLUSMALLINT idCase = SQL_IC_MIXED;
+  if (!SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(hdbc), SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &len)) ||
+      std::string(quote) != "\"" ||
+      !SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(hdbc), SQL_IDENTIFIER_CASE, &idCase, sizeof idCase, nullptr)))
+    return 0;
+  return idCase == SQL_IC_LOWER ? 'L' : idCase == SQL_IC_UPPER ? 'U' : 0;
+}
+
+SQLCHAR* Filter(const CString& s) {
+  if (!t_fold || s.IsEmpty()) return reinterpret_cast<SQLCHAR*>(PStr(s));
+  std::string v = s.str();
+  for (char& c : v) {
+    if (t_fold == 'L' && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (t_fold == 'U' && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  t_folded.push_back(std::move(v));
+  return reinterpret_cast<SQLCHAR*>(t_folded.back().data());
+}
 SQLSMALLINT FilterLen(const CString& s) { return s.IsEmpty() ? 0 : SQL_NTS; }
 
 }  // namespace
@@ -37,7 +66,10 @@ bool COdbcApi::Open() {
     return false;
   }
   m_hstmt = h;
+  t_fold = FoldMode(m_hdbc);
+  t_folded.clear();
   short rc = GetFunction();
+  t_fold = 0;
   if (rc == SQL_SUCCESS) {
     BindColumns();
     return MoveNext();
@@ -348,6 +380,12 @@ void CProcColumns::MapValues(bool reset) {
 
 // --- CQueryInfo --------------------------------------------------------------------------------
 
+CString IdentifierQuote(bool answered, const char* answer) {
+  if (!answered || !answer) return "\"";
+  // One character; a blank answer means names are not quoted, and the brackets become blanks.
+  return CString(answer).Left(1);
+}
+
 CQueryInfo::CQueryInfo(void* hdbc, CString query) {
   m_strQuery = query;
   CommonInit(hdbc, true);
@@ -395,12 +433,11 @@ short CQueryInfo::GetFunction() {
     sql = "{CALL [" + m_strQuery + "]" + (args.IsEmpty() ? CString() : "(" + args + ")") + "}";
     if (m_nDBMS == 1) return SQL_SUCCESS;
   }
-  char quote[4] = "\"";
+  char answer[4] = "";
   SQLSMALLINT len = 0;
-  if (SQLGetInfo(static_cast<SQLHDBC>(m_hdbc), SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &len) != SQL_SUCCESS ||
-      quote[0] == ' ' || quote[0] == '\0')
-    strcpy(quote, "\"");
-  quote[1] = '\0';
+  bool answered =
+      SQLGetInfo(static_cast<SQLHDBC>(m_hdbc), SQL_IDENTIFIER_QUOTE_CHAR, answer, sizeof answer, &len) == SQL_SUCCESS;
+  CString quote = IdentifierQuote(answered, answer);
   sql.Replace("[", quote);
   sql.Replace("]", quote);
   rc = SQLPrepare(h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.GetString())), SQL_NTS);

@@ -2,6 +2,8 @@
 // update and tightening thresholds, and the heads of the fixed-flow loops.
 #pragma once
 
+#include <vector>
+
 #include "Network.h"
 
 namespace vosp {
@@ -9,7 +11,11 @@ namespace vosp {
 // Solves the network once (nothing when the status word holds 0x02 or 0x10). Uses the budget.
 void SolveNetwork(Network& net, Session& session);
 
+// Lays out the sweep tables of a built tree; `visit` holds the nodes in the order of a walk from
+// each root (parents before children).
+void LayOutSweepTables(Network& net, const std::vector<int>& visit);
+
 // Residual d and slope s of the loop of chord position c.
-void LoopResidual(const Network& net, int c, double& d, double& s);
+void LoopResidual(Network& net, int c, double& d, double& s);
 
 }  // namespace vosp

@@ -47,6 +47,31 @@ struct Regulator {
   double savedH = 0;  // a saved head loss
 };
 
+// The loop sweeps' own copy of the tree and the loops. Every tree edge is kept at the position of
+// its child node in a walk of the tree that takes each node's largest subtree first, so a node's
+// first child follows it directly and every path up the tree is a few runs of consecutive
+// positions, walked downwards; the values of the chords lie in chord order. The edge tables hold
+// the same values again once a solution ends.
+struct SweepTables {
+  std::vector<int> pos;      // per node: its position (a root has a position of its own, no edge)
+  std::vector<int> up;       // per position: the parent's position
+  std::vector<int> runHead;  // per position: the first position of its run
+  std::vector<int> edge;     // per position: the tree edge
+  std::vector<signed char> sgn;
+  std::vector<double> Q, H, Hd, R;  // H: head loss in the tree's direction (child to parent)
+  std::vector<float> n, E;
+  std::vector<Law> law;
+  // Per chord position: positions of its two ends and of the top of its loop, and its values.
+  std::vector<int> cu, cv, ct;
+  std::vector<double> cQ, cH, cHd, cR;
+  std::vector<float> cn, cE;
+  std::vector<Law> claw;
+  // Per balancing loop c: its tree edges in lp[lpStart[c] .. lpStart[c + 1]), from the chord's from
+  // node up to the top as ~position (their head losses are subtracted), then from its to node up
+  // to the top as position.
+  std::vector<int> lpStart, lp;
+};
+
 struct Network {
   // Lines 1 and 2 of the input.
   int lawCode = 0;
@@ -79,6 +104,7 @@ struct Network {
   int balancing = 0;                           // the first `balancing` chords are balancing loops
 
   std::vector<Regulator> regs;
+  SweepTables sweep;
 
   // Per-node scratch for building the tree (adjacency in compressed rows).
   std::vector<int> adjStart, adjEdge, dsu;

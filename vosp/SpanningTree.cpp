@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "LoopSolver.h"
+
 namespace vosp {
 namespace {
 
@@ -156,12 +158,15 @@ void BuildNetwork(Network& net) {
   }
   std::vector<int>& stack = net.dsu;  // reused as the walk's stack
   std::vector<signed char> seen(N + 1, 0);
+  std::vector<int> visit;  // the nodes in the order the walk reaches them
+  visit.reserve(N);
   for (int root = N; root >= 1; --root) {
     // The ground node first, then the roots of any further trees.
     if (seen[root]) continue;
     int sp = 0;
     stack[sp++] = root;
     seen[root] = 1;
+    visit.push_back(root);
     net.parent[root] = 0;
     net.parentEdge[root] = 0;
     net.depth[root] = 0;
@@ -172,6 +177,7 @@ void BuildNetwork(Network& net) {
         const int w = net.from[e] == v ? net.to[e] : net.from[e];
         if (seen[w]) continue;
         seen[w] = 1;
+        visit.push_back(w);
         net.parent[w] = v;
         net.parentEdge[w] = e;
         net.depth[w] = net.depth[v] + 1;
@@ -196,6 +202,8 @@ void BuildNetwork(Network& net) {
     }
     net.top[c] = u;
   }
+
+  LayOutSweepTables(net, visit);
 
   // 7. Free entries that had to become tree edges are zero-resistance ordinary edges.
   for (int p = net.nonFree; p < net.kept; ++p) {

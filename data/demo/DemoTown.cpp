@@ -1,5 +1,7 @@
 #include "DemoTown.h"
 
+#include "DemoMap.h"
+
 #include <dirent.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 
 #include "DemoMoving.h"
 #include "DemoPrint.h"
+#include "DemoSymbols.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -410,20 +413,8 @@ class TableOut {
   Inserter m_in;
 };
 
-// Squares of the bounding box of a set of points.
-void Squares(const std::vector<Pt>& pts, const std::function<void(int, int)>& f) {
-  double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
-  for (const Pt& p : pts) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  for (int sx = int(std::floor(x0 / kSquare)); sx <= int(std::floor(x1 / kSquare)); ++sx)
-    for (int sy = int(std::floor(y0 / kSquare)); sy <= int(std::floor(y1 / kSquare)); ++sy) f(sx, sy);
-}
-
-// A map writer over the three screen tables (and the label scripts) of one base.
+// A map writer over the three screen tables (and the label scripts) of one base: centres, sizes
+// and covered squares as the map's graphic structure writer computes them; points numbered from 1.
 class ScreenOut {
  public:
   ScreenOut(Connection& c, const std::string& suffix)
@@ -431,34 +422,49 @@ class ScreenOut {
               {"VIDOBJ", "NUM", "DLEVEL", "TYPE", "NAME", "XCENTER", "YCENTER", "SIZEOBJ", "NUMPOINT"}),
         m_c(c),
         m_suffix(suffix) {}
+  // Labels get their character height (size) as third point, symbols their size vector.
   void Object(int kind, int num, int level, int type, const std::string& name, const std::vector<Pt>& pts,
               double size) {
-    double cx = 0, cy = 0;
+    Pending o{kind, num, {}, {}, {}};
     for (const Pt& p : pts) {
-      cx += p.x;
-      cy += p.y;
+      o.xs.push_back(p.x);
+      o.ys.push_back(p.y);
     }
-    cx /= double(pts.size());
-    cy /= double(pts.size());
-    m_scr({kind, num, level, type, name, cx, cy, size, int(pts.size())});
-    m_pending.push_back({kind, num, pts});
+    bool text = kind == 2 || kind == 5 || kind == 6 || (kind >= 8 && kind <= 12);
+    if (text && o.xs.size() == 2) {
+      o.xs.push_back(size);
+      o.ys.push_back(0);
+    }
+    if (kind == 7 && o.xs.size() == 1) {
+      o.xs.push_back(o.xs[0]);
+      o.ys.push_back(o.ys[0]);
+      o.xs.push_back(size);
+      o.ys.push_back(0);
+    }
+    bool closed = kind == 15;
+    MapShape shape = ShapeOf(kind, o.xs, o.ys, size, closed, name, kSquare);
+    o.squares = shape.squares;
+    m_scr({kind, num, level, type, name, shape.cx, shape.cy, shape.size, int(o.xs.size())});
+    m_pending.push_back(std::move(o));
   }
   // Outlines and squares go after the objects, table by table.
   void Flush() {
     {
       TableOut xy(m_c, "scr" + m_suffix + "xy", {"VIDOBJ", "NUM", "NPOINT", "X", "Y"});
       for (auto& o : m_pending)
-        for (size_t i = 0; i < o.pts.size(); ++i) xy({o.kind, o.num, int(i), o.pts[i].x, o.pts[i].y});
+        for (size_t i = 0; i < o.xs.size(); ++i) xy({o.kind, o.num, int(i + 1), o.xs[i], o.ys[i]});
     }
     TableOut sq(m_c, "scr" + m_suffix + "sq", {"VIDOBJ", "NUM", "SQX", "SQY"});
-    for (auto& o : m_pending) Squares(o.pts, [&](int x, int y) { sq({o.kind, o.num, x, y}); });
+    for (auto& o : m_pending)
+      for (auto [x, y] : o.squares) sq({o.kind, o.num, x, y});
     m_pending.clear();
   }
 
  private:
   struct Pending {
     int kind, num;
-    std::vector<Pt> pts;
+    std::vector<double> xs, ys;
+    std::vector<std::pair<int, int>> squares;
   };
   TableOut m_scr;
   Connection& m_c;
@@ -496,7 +502,8 @@ void WriteMain(Connection& c, const Town& t) {
   }
   {
     TableOut out(c, "citylink", {"NUMREG", "NUMCNREG", "NUMGRREG", "TYPSYS", "XMIN", "YMIN", "XMAX", "YMAX"});
-    out({5, kCity, 4, 1, int(t.xmin), int(t.ymin), int(t.xmax), int(t.ymax)});
+    // The town's system type is that of its layer (0), so that its levels lead to it.
+    out({5, kCity, 4, 0, int(t.xmin), int(t.ymin), int(t.xmax), int(t.ymax)});
   }
   {
     TableOut out(c, "layer", {"CODLAY", "NAMELAY", "TYPSYS"});
@@ -810,14 +817,6 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
         out({tv, pc, std::round((tv == 1 ? 0.3 : 0.5) * std::pow(100.0 / pc, 2.2) * 100) / 100});
   }
   {
-    TableOut out(c, "eqstate", {"NECCOND", "STATE", "NSTATE", "COLOR"});
-    out({1, 1, "Открыта", 0x00A000});
-    out({1, 2, "Закрыта", 0x0000FF});
-    out({1, 3, "Неисправна", 0x00A0FF});
-    out({2, 1, "В работе", 0x00A000});
-    out({2, 0, "В резерве", 0x808080});
-  }
-  {
     TableOut out(
         c, "source",
         {"NUMNODE", "NAMESRC", "KINDSRC", "HEADS", "HEADR", "TEMPS", "TEMPR", "GMAX", "QMAX", "CODCONS"});
@@ -927,6 +926,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   for (const char* table : {"lnode", "lnodec", "ledge", "ledgec", "glcomp", "glcompc", "comcons"})
     link({table, "calc.mdb", table});
   link({"corresp", "city.mdb", "corresp"});
+  link({"eqstate", "city.mdb", "eqstate"});
   // The closed valves go to the archive of switchings.
   t.closedValves = closed;
 }
@@ -970,8 +970,8 @@ void WriteGraphics(Connection& c, const Town& t) {
   }
   scr.Flush();
   {
-    TableOut ic(c, "icon", {"NUMICON", "NUMFIG", "NAMEICON"});
-    for (auto& [num, fig, name] : icons) ic({num, fig, name});
+    TableOut ic(c, "icon", {"NUMICON", "NUMFIG", "TYPBLINE", "NAMEICON"});
+    for (auto& [num, fig, name] : icons) ic({num, fig, fig, name});
   }
   {
     TableOut gn(c, "grafnam", {"VIDOBJ", "NUMSCRIPT", "NUM", "TYPNAM", "NUMADD", "NCOPY", "NFIRST", "NLAST"});
@@ -1458,13 +1458,17 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       switch (b.group) {
         case 6:
           WriteMain(c, town);
+          WriteLabelLists(c);
           break;
         case 0:
           WriteMeta(c);
+          WriteSymbolsMeta(c);
           break;
         case 3:
           WriteCity(c);
+          WriteDrawLevels(c, LevPipes);
           WriteMovingCity(c);
+          WriteSymbolsCity(c);
           break;
         case 1:
           WriteTownNames(c, town);
@@ -1476,6 +1480,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteNetwork(c, town, o);
           WriteMovingNetwork(c);
           WritePrintFrames(c);
+          WriteSymbolsNetwork(c);
           break;
         case 11:
           WritePositioning(c);
@@ -1492,6 +1497,12 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
     }
     WriteMetaDescription();
+    for (const char* dsn : {"Ulm_Meta", "Ulm_Main"}) {
+      Connection c;
+      if (!c.Open(dsn)) throw std::runtime_error(c.Error());
+      WriteModeNames(c);
+    }
+    WriteMetaExtras();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

@@ -34,6 +34,10 @@ const std::vector<DemoBase>& DemoBases();
 // had written, so that a failed run leaves no half-made town behind.
 bool GenerateDemoTown(const DemoOptions& options, std::string& error);
 
+// Adds the kinds of bases, technical classifiers, blocks, generation conditions and a described
+// stored query to the meta description of a generated town.
+void WriteMetaExtras();
+
 // Files the generator writes into the working folder (besides the database files).
 std::vector<std::string> DemoSettingsFiles();
 

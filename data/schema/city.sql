@@ -128,6 +128,16 @@ CREATE TABLE tpdraw (
   CONSTRAINT PK_tpdraw PRIMARY KEY (VIDOBJ, TYPE, TYPTROSK)
 );
 
+-- Drawing levels by type: the levels a type of kind VIDOBJ is drawn on, one row per level (where
+-- this table exists it replaces the types' own LEVMN..LEVMX).
+CREATE TABLE tplev (
+  VIDOBJ INTEGER NOT NULL,
+  TYPE INTEGER NOT NULL,
+  DLEVEL INTEGER NOT NULL,
+  USEORDER INTEGER,
+  CONSTRAINT PK_tplev PRIMARY KEY (VIDOBJ, TYPE, DLEVEL)
+);
+
 -- Conversion of receiver coordinates into map coordinates (CXX ... AY) and into distances
 -- (MCOEFNS for the first value, MCOEFWE for the second).
 CREATE TABLE MoveParam (

@@ -17,7 +17,7 @@ CREATE TABLE scr (
   CONSTRAINT PK_scr PRIMARY KEY (VIDOBJ, NUM)
 );
 
--- The outline points of a screen object, NPOINT from 0.
+-- The outline points of a screen object, NPOINT from 1.
 CREATE TABLE scrxy (
   VIDOBJ BYTE NOT NULL,
   NUM INTEGER NOT NULL,
@@ -60,10 +60,11 @@ CREATE TABLE grafpl (
   CONSTRAINT PK_grafpl PRIMARY KEY (NUMLINE)
 );
 
--- Symbols (kind 7).
+-- Symbols (kind 7): the figure and the line type that draws it.
 CREATE TABLE icon (
   NUMICON INTEGER NOT NULL,
   NUMFIG BYTE,
+  TYPBLINE BYTE,
   NAMEICON VARCHAR(80),
   CONSTRAINT PK_icon PRIMARY KEY (NUMICON)
 );

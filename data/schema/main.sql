@@ -95,3 +95,12 @@ CREATE TABLE itemmenu (
   ACCESS0 BYTE,
   CONSTRAINT PrimaryKey PRIMARY KEY (CODMENU, CODITEM)
 );
+
+-- Label lists of the towns' map (which list of names a label type draws from).
+CREATE TABLE tplistnm (
+  NUMTPNAM INTEGER NOT NULL,
+  NAME VARCHAR(255),
+  TYPSYS INTEGER,
+  TYPADR INTEGER,
+  CONSTRAINT PK_tplistnm PRIMARY KEY (NUMTPNAM)
+);

@@ -166,3 +166,14 @@ CREATE TABLE MetaTechNam (
   ClassValue TEXT(255)
 );
 CREATE INDEX MetaTechNam_Key ON MetaTechNam (ClassID, ClassValueID);
+
+-- DateForm: date formats offered to users: a picture format (Format), the same in the style of the
+-- C library's time formatting (FormatW), whether it may be used for input, and its name.
+CREATE TABLE DateForm (
+  Code BYTE NOT NULL,
+  Format TEXT(255),
+  FormatW TEXT(255),
+  Input BIT,
+  NameFormat TEXT(255),
+  CONSTRAINT PK_DateForm PRIMARY KEY (Code)
+);

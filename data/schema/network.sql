@@ -95,6 +95,7 @@ CREATE TABLE valve (
   PERCOPN INTEGER,
   nomaybeloc BYTE,
   SOST BYTE,
+  CODEQUIP INTEGER,
   CONSTRAINT PK_valve PRIMARY KEY (NEDGE)
 );
 
@@ -104,15 +105,6 @@ CREATE TABLE resvalve (
   PERCENTAGE BYTE NOT NULL,
   DZET REAL,
   CONSTRAINT PK_resvalve PRIMARY KEY (CODTV, PERCENTAGE)
-);
-
--- States of equipment by kind of equipment condition.
-CREATE TABLE eqstate (
-  NECCOND BYTE NOT NULL,
-  STATE BYTE NOT NULL,
-  NSTATE VARCHAR(50),
-  COLOR INTEGER,
-  CONSTRAINT PK_eqstate PRIMARY KEY (NECCOND, STATE)
 );
 
 -- Heat sources: the head and temperatures they keep.
@@ -332,6 +324,14 @@ CREATE TABLE listmark (
   NUM INTEGER NOT NULL,
   UseOrder INTEGER,
   CONSTRAINT PK_listmark PRIMARY KEY (PERSON, VIDOBJ, NUM)
+);
+
+-- Scheme drawing of a node: the kind of scheme and whether it keeps its own coordinates.
+CREATE TABLE oprino (
+  NUMNODE INTEGER NOT NULL,
+  SXEM BYTE,
+  COORD BYTE,
+  CONSTRAINT PK_oprino PRIMARY KEY (NUMNODE)
 );
 
 -- Map objects that carry a positioning receiver (IDGPS).

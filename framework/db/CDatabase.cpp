@@ -297,7 +297,11 @@ CString CDatabase::GetDatabaseName() const {
 
 std::string CDatabase::CatalogName(const std::string& strName) const {
   std::string name = strName;
-  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+    // Blanks that line up the names of a statement ("[MetaTable  ]") are no part of the name.
+    size_t b = name.find_first_not_of(' ', 1), e = name.find_last_not_of(' ', name.size() - 2);
+    name = b > e || b == std::string::npos ? std::string() : name.substr(b, e + 1 - b);
+  }
   if (m_cFoldNames) {
     for (char& c : name) {
       if (c >= 'A' && c <= 'Z' && m_cFoldNames == 'L')

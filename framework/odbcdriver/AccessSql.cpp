@@ -982,18 +982,29 @@ void TransformSelect(Seq& s, bool top, bool ties) {
   }
 }
 
+// The first token of the select list of the SELECT at s[from].
+size_t SelectListStart(const Seq& s, size_t from) {
+  size_t i = from + 1;
+  while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
+  return i;
+}
+
+// The end of the clause that starts at i: the next clause word of the statement (or its end).
+size_t ClauseEnd(const Seq& s, size_t i) {
+  while (i < s.size() && !IsKw(s[i], "FROM") && !IsKw(s[i], "UNION") && !IsKw(s[i], "WHERE") &&
+         !IsKw(s[i], "GROUP") && !IsKw(s[i], "HAVING") && !IsKw(s[i], "ORDER") && !IsKw(s[i], "LIMIT"))
+    ++i;
+  return i;
+}
+
 // Result columns as Access names them. s[from] is the SELECT of the statement (of its first part
 // when it is a compound). An expression without a name is Expr1000, Expr1001 ... by its place in
 // the select list; with qualifyShared, a qualified column whose name another column of the list
 // shares comes back under its qualified name as written (NODE.NAMENODE, NODE_1.NAMENODE).
 void NameResultColumns(Seq& s, size_t from, bool qualifyShared) {
   if (from >= s.size() || !IsKw(s[from], "SELECT")) return;
-  size_t i = from + 1;
-  while (i < s.size() && (IsKw(s[i], "DISTINCT") || IsKw(s[i], "ALL"))) ++i;
-  size_t end = i;
-  while (end < s.size() && !IsKw(s[end], "FROM") && !IsKw(s[end], "UNION") && !IsKw(s[end], "WHERE") &&
-         !IsKw(s[end], "GROUP") && !IsKw(s[end], "HAVING") && !IsKw(s[end], "ORDER") && !IsKw(s[end], "LIMIT"))
-    ++end;
+  size_t i = SelectListStart(s, from);
+  size_t end = ClauseEnd(s, i);
   std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(i), s.begin() + long(end)));
   auto isName = [](const Tok& t) { return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name; };
   std::vector<std::string> column(items.size()), qualified(items.size());
@@ -1737,28 +1748,38 @@ bool IsDatabaseTableRef(const Seq& f, size_t& i, const Seq& before, std::string&
 // loads the file into; so too a table of another database file.
 void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
   Seq out;
+  // The temporary table of one external table (one per table of the statement), named by the
+  // table's own name unless the statement gives an alias.
+  auto place = [&](const std::string& folder, const std::string& file, bool database, size_t i,
+                   const std::string& alias) {
+    const ExternalTable* found = nullptr;
+    for (const ExternalTable& e : externals) {
+      bool sameFolder = database ? e.folder == folder : UpperAscii(e.folder) == UpperAscii(folder);
+      if (e.database == database && sameFolder && UpperAscii(e.file) == UpperAscii(file)) found = &e;
+    }
+    if (!found) {
+      externals.push_back(ExternalTable{folder, file, "jet_ext_" + std::to_string(++g_tempCounter), database});
+      found = &externals.back();
+    }
+    out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
+    bool aliased = i + 1 < f.size() && (IsKw(f[i + 1], "AS") || f[i + 1].type == Tok::Name ||
+                                        (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
+    if (!aliased) {
+      out.push_back(MakeIdent("AS"));
+      out.push_back(MakeName(alias));
+    }
+  };
+  // The table is read into a temporary table that lives for one statement: writing to it would
+  // be lost.
+  auto written = [&] {
+    return !out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE"));
+  };
   for (size_t i = 0; i < f.size(); ++i) {
     std::string folder;
     std::string dbFile, dbTable;
     if (IsDatabaseTableRef(f, i, out, dbFile, dbTable)) {
-      // Read for the statement only: a write would reach only the statement's copy.
-      if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
-        Throw("tables of another database file are read only here: " + dbTable);
-      const ExternalTable* found = nullptr;
-      for (const ExternalTable& e : externals)
-        if (e.database && e.folder == dbFile && UpperAscii(e.file) == UpperAscii(dbTable)) found = &e;
-      if (!found) {
-        ExternalTable e{dbFile, dbTable, "jet_ext_" + std::to_string(++g_tempCounter), true};
-        externals.push_back(e);
-        found = &externals.back();
-      }
-      out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
-      bool aliased = i + 1 < f.size() && (IsKw(f[i + 1], "AS") || f[i + 1].type == Tok::Name ||
-                                          (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
-      if (!aliased) {
-        out.push_back(MakeIdent("AS"));
-        out.push_back(MakeName(dbTable));
-      }
+      if (written()) Throw("tables of another database file are read only here: " + dbTable);
+      place(dbFile, dbTable, true, i, dbTable);
       continue;
     }
     if (!IsExternalRef(f[i], folder)) {
@@ -1768,9 +1789,7 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
     if (i + 2 >= f.size() || !IsPunct(f[i + 1], ".") ||
         (f[i + 2].type != Tok::Name && f[i + 2].type != Tok::Ident))
       Throw("external table needs a file name: [" + f[i].text + "].[file]");
-    // The file is read into a table that lives for one statement: writing to it would be lost.
-    if (!out.empty() && (IsKw(out.back(), "INTO") || IsKw(out.back(), "UPDATE") || IsKw(out.back(), "TABLE")))
-      Throw("dBase tables are read only here: [" + f[i].text + "]");
+    if (written()) Throw("dBase tables are read only here: [" + f[i].text + "]");
     std::string file = f[i + 2].text;
     i += 2;
     if (f[i].type == Tok::Ident && i + 2 < f.size() && IsPunct(f[i + 1], ".") &&
@@ -1778,23 +1797,7 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
       file += "." + f[i + 2].text;  // a file name written with its extension
       i += 2;
     }
-    std::string stem = file.substr(0, file.find('.'));
-    const ExternalTable* found = nullptr;
-    for (const ExternalTable& e : externals)
-      if (!e.database && UpperAscii(e.folder) == UpperAscii(folder) && UpperAscii(e.file) == UpperAscii(file))
-        found = &e;
-    if (!found) {
-      ExternalTable e{folder, file, "jet_ext_" + std::to_string(++g_tempCounter), false};
-      externals.push_back(e);
-      found = &externals.back();
-    }
-    out.push_back(MakeRaw("temp." + QuoteName(found->tempName)));
-    bool aliased = i + 1 < f.size() && (IsKw(f[i + 1], "AS") || f[i + 1].type == Tok::Name ||
-                                        (f[i + 1].type == Tok::Ident && !IsReservedWord(f[i + 1])));
-    if (!aliased) {
-      out.push_back(MakeIdent("AS"));
-      out.push_back(MakeName(stem));
-    }
+    place(folder, file, false, i, file.substr(0, file.find('.')));
   }
   f = std::move(out);
 }
@@ -1934,13 +1937,58 @@ std::string ParamConversion(const std::string& type) {
   return "";
 }
 
+bool IsColumnName(const Tok& t) {
+  return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name;
+}
+
+// SELECT * over tables that share column names: the list is written out with the tables' columns,
+// so that the shared names come back qualified as Access gives them (NODE.NAMENODE,
+// NODE_1.NAMENODE). Left as it is when a table's columns are not known.
+void ExpandSharedStar(Seq& s, const TableKeys& keys) {
+  if (s.empty() || !IsKw(s[0], "SELECT")) return;
+  size_t i = SelectListStart(s, 0);
+  size_t end = ClauseEnd(s, i);
+  if (end >= s.size() || !IsKw(s[end], "FROM")) return;
+  std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(i), s.begin() + long(end)));
+  size_t star = items.size();
+  for (size_t k = 0; k < items.size(); ++k)
+    if (items[k].size() == 1 && IsPunct(items[k][0], "*")) star = k;
+  if (star == items.size()) return;
+  std::vector<TableRef> tables;
+  CollectTables(Seq(s.begin() + long(end + 1), s.begin() + long(ClauseEnd(s, end + 1))), tables);
+  if (tables.size() < 2) return;
+  std::vector<std::vector<TableColumnKey>> columns;
+  std::map<std::string, int> uses;
+  for (const TableRef& r : tables) {
+    if (!IsColumnName(r.table)) return;
+    columns.push_back(keys(r.table.text));
+    if (columns.back().empty()) return;
+    for (const TableColumnKey& c : columns.back()) ++uses[ulm::utf8::Upper(c.name)];
+  }
+  if (std::none_of(uses.begin(), uses.end(), [](const auto& u) { return u.second > 1; })) return;
+  Seq expanded;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    Tok qualifier = QualifierOf(tables[t]);
+    for (const TableColumnKey& c : columns[t]) {
+      if (!expanded.empty()) expanded.push_back(MakePunct(","));
+      expanded.push_back(qualifier);
+      expanded.push_back(MakePunct("."));
+      expanded.push_back(MakeName(c.name));
+      if (uses[ulm::utf8::Upper(c.name)] > 1) {
+        expanded.push_back(MakeIdent("AS"));
+        expanded.push_back(MakeName(qualifier.text + "." + c.name));
+      }
+    }
+  }
+  items[star] = std::move(expanded);
+  Seq joined = JoinCommas(items);
+  s.erase(s.begin() + long(i), s.begin() + long(end));
+  s.insert(s.begin() + long(i), joined.begin(), joined.end());
+}
+
 // A key column's value, checked for Null.
 Seq KeyGuard(Seq value) {
   return Seq{MakeIdent("jet_key"), MakeGroup(std::move(value))};
-}
-
-bool IsColumnName(const Tok& t) {
-  return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name;
 }
 
 // INSERT INTO t [(columns)] VALUES (...)[, (...)] or SELECT ...: the values of t's key columns are
@@ -2215,6 +2263,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   if (tree.empty()) Throw("the statement is empty");
   if (IsKw(tree[0], "SELECT") || first.type == Tok::Group) {
     out.isSelect = true;
+    if (keys && *keys) ExpandSharedStar(tree, *keys);
     NameResultColumns(tree, 0, true);
     finish(tree);
     return;

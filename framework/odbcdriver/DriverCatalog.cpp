@@ -166,7 +166,8 @@ std::vector<ColumnInfo> QueryColumns(Dbc* c, const StoredQuery& q) {
   std::vector<ColumnInfo> out;
   ulmjet::Translated t;
   std::string error;
-  if (!ulmjet::Translate(q.text, q.params, t, error) || t.statements.empty()) return out;
+  ulmjet::TableKeys keys = KeysOf(c);
+  if (!ulmjet::Translate(q.text, q.params, {}, &keys, t, error) || t.statements.empty()) return out;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(c->db, t.statements.back().c_str(), -1, &st, nullptr) == SQLITE_OK && st) {
     int n = sqlite3_column_count(st);

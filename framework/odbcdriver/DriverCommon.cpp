@@ -21,17 +21,19 @@ void Handle::AddDiag(std::string_view state, SQLINTEGER native, std::string_view
   diag.push_back(std::move(r));
 }
 
-SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) {
+namespace {
+
+// Maps an engine error (codes as in Engine.h, the engine's message) to the Access state and
+// native code.
+SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_view context) {
   if ((rc & 0xff) == SQLITE_AUTH) {
     Dbc* c = h->type == SQL_HANDLE_STMT ? static_cast<Stmt*>(h)->dbc
              : h->type == SQL_HANDLE_DBC ? static_cast<Dbc*>(h)
                                          : nullptr;
     if (c && (!c->refusedTable.empty() || c->refusedDefinition)) return RefusedError(h, c);
   }
-  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (!context.empty()) msg = std::string(context) + ": " + msg;
   int primary = rc & 0xff;
-  int ext = db ? sqlite3_extended_errcode(db) : rc;
   const char* state = "S1000";
   int native = -3000;
   switch (primary) {
@@ -106,6 +108,18 @@ SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) 
       break;
   }
   return h->Error(state, native, msg);
+}
+
+}  // namespace
+
+SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) {
+  return ReportError(h, rc, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+                     context);
+}
+
+SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context) {
+  if (!c || !c->engine) return ReportError(h, rc, rc, sqlite3_errstr(rc), context);
+  return ReportError(h, rc, c->engine->ErrorCode(), c->engine->ErrorMessage(), context);
 }
 
 std::string ToUpperAscii(std::string_view s) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "DriverHandles.h"
+#include "SqliteEngine.h"
 
 namespace ulmodbc {
 
@@ -92,7 +93,7 @@ std::string DirName(const std::string& path) {
 }  // namespace
 
 SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
-  if (c->db) return c->Error("08002", 0, "Connection name in use");
+  if (c->engine) return c->Error("08002", 0, "Connection name in use");
   auto attrs = ParseConnectionString(connectionString);
   std::string dsn = attrs.count("DSN") ? attrs["DSN"] : "";
   auto attr = [&](const char* key) -> std::string {
@@ -132,6 +133,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     return c->Error(state, native, "Cannot open database '" + path + "': " + error);
   }
   c->db = db;
+  c->engine = std::make_unique<SqliteEngine>(db, true);
   c->dsn = dsn;
   c->path = path;
   c->autocommit = true;
@@ -145,18 +147,10 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   RefreshLinks(c);
   // Stored queries without parameters are views too; those written straight into the table get
   // theirs now.
-  if (!c->readOnly && !sqlite3_db_readonly(db, "main")) {
+  if (!c->readOnly && !c->engine->ReadOnlyDatabase()) {
     for (const auto& q : ListStoredQueries(c)) {
       if (!q.params.empty()) continue;
-      sqlite3_stmt* st = nullptr;
-      bool exists = false;
-      if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &st,
-                             nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
-        exists = sqlite3_step(st) == SQLITE_ROW;
-      }
-      sqlite3_finalize(st);
-      if (!exists) {
+      if (!c->engine->HasObject(q.name, false)) {
         Handle scratch(SQL_HANDLE_DBC);
         CreateQueryView(c, q, &scratch);
       }
@@ -166,11 +160,11 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
 }
 
 void Disconnect(Dbc* c) {
-  if (!c->db) return;
+  if (!c->engine) return;
   for (Stmt* s : c->statements) FinalizeStatement(s);
   // Work not committed is rolled back, as on any closed connection.
-  if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(c->db);
+  if (!c->engine->Autocommit()) c->engine->Exec("ROLLBACK");
+  c->engine.reset();
   c->db = nullptr;
   c->links.clear();
   c->hiddenPages.clear();
@@ -178,23 +172,23 @@ void Disconnect(Dbc* c) {
 }
 
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h) {
-  if (c->autocommit || !sqlite3_get_autocommit(c->db)) return SQL_SUCCESS;
-  int rc = sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return SqliteError(h, c->db, rc);
+  if (c->autocommit || !c->engine->Autocommit()) return SQL_SUCCESS;
+  int rc = c->engine->Exec("BEGIN");
+  if (rc != erc::Ok) return EngineError(h, c, rc);
   c->openTxn = true;
-  c->txnStartChanges = sqlite3_total_changes64(c->db);
+  c->txnStartChanges = c->engine->TotalChanges();
   return SQL_SUCCESS;
 }
 
 SQLRETURN EndTransaction(Dbc* c, bool commit) {
-  if (!c->db) return SQL_SUCCESS;
-  if (sqlite3_get_autocommit(c->db)) {
+  if (!c->engine) return SQL_SUCCESS;
+  if (c->engine->Autocommit()) {
     c->openTxn = false;
     return SQL_SUCCESS;
   }
   // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
-  int rc = sqlite3_exec(c->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return SqliteError(c, c->db, rc);
+  int rc = c->engine->Exec(commit ? "COMMIT" : "ROLLBACK");
+  if (rc != erc::Ok) return EngineError(c, c, rc);
   c->openTxn = false;
   if (c->linksDirty) {
     c->linksDirty = false;
@@ -204,7 +198,7 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
 }
 
 SQLRETURN SetAutocommit(Dbc* c, bool on) {
-  if (on && !c->autocommit && c->db) {
+  if (on && !c->autocommit && c->engine) {
     SQLRETURN rc = EndTransaction(c, true);
     if (rc != SQL_SUCCESS) return rc;
   }
@@ -324,11 +318,11 @@ void FindHiddenPages(Dbc* c) {
 
 }  // namespace
 
-std::string HiddenTableOf(Dbc* c, sqlite3_stmt* statement) {
-  if (c->hiddenPages.empty() || !statement) return std::string();
+std::string HiddenTableOf(Dbc* c, EngineStatement* prepared) {
+  if (c->hiddenPages.empty() || !prepared) return std::string();
   // The program of the statement shows every table and index it opens, including those it opens
   // without reading a column (Count(*)), which the authorizer does not see.
-  const char* text = sqlite3_sql(statement);
+  const char* text = sqlite3_sql(static_cast<SqliteStatement*>(prepared)->Native());
   sqlite3_stmt* st = nullptr;
   std::string hidden;
   if (!text || sqlite3_prepare_v2(c->db, (std::string("EXPLAIN ") + text).c_str(), -1, &st, nullptr) != SQLITE_OK) {

@@ -1,6 +1,5 @@
-// Results: fetching rows (live from SQLite for forward-only cursors, from memory for static ones),
+// Results: fetching rows (live from the engine for forward-only cursors, from memory for static ones),
 // rowsets with column-wise or row-wise binding, and the conversions of SQLGetData and bound columns.
-#include <sqlite3.h>
 
 #include <climits>
 #include <cmath>
@@ -15,47 +14,18 @@ namespace ulmodbc {
 namespace {
 
 // One value of the current row, wherever it comes from; text and blobs are not copied.
-struct Src {
-  int type = SQLITE_NULL;
-  long long i = 0;
-  double d = 0;
-  const char* p = nullptr;
-  size_t n = 0;
-};
+using Src = EngineValue;
 
-// One call into the library per value: the row's value is read through its value object. A
-// connection is used by one thread at a time (the driver manager serializes the calls on it).
-inline Src LiveSrc(sqlite3_stmt* st, int col) {
-  Src v;
-  sqlite3_value* val = sqlite3_column_value(st, col);
-  v.type = sqlite3_value_type(val);
-  switch (v.type) {
-    case SQLITE_INTEGER:
-      v.i = sqlite3_value_int64(val);
-      break;
-    case SQLITE_FLOAT:
-      v.d = sqlite3_value_double(val);
-      break;
-    case SQLITE_TEXT:
-      v.p = reinterpret_cast<const char*>(sqlite3_value_text(val));
-      v.n = size_t(sqlite3_value_bytes(val));
-      break;
-    case SQLITE_BLOB:
-      v.p = static_cast<const char*>(sqlite3_value_blob(val));
-      v.n = size_t(sqlite3_value_bytes(val));
-      break;
-    default:
-      break;
-  }
-  return v;
-}
+// One engine call per value. A connection is used by one thread at a time (the driver manager
+// serializes the calls on it).
+inline Src LiveSrc(EngineStatement* st, int col) { return st->Value(col); }
 
 inline Src CellSrc(const Cell& c) {
   Src v;
   v.type = c.type;
   v.i = c.i;
   v.d = c.d;
-  if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+  if (c.type == kText || c.type == kBlob) {
     v.p = c.s.data();
     v.n = c.s.size();
   }
@@ -91,13 +61,13 @@ void FromDays(double days, Timestamp& t) {
 }
 
 bool ParseTimestamp(const Src& v, Timestamp& t) {
-  if (v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT) {
-    double x = v.type == SQLITE_INTEGER ? double(v.i) : v.d;
+  if (v.type == kInteger || v.type == kFloat) {
+    double x = v.type == kInteger ? double(v.i) : v.d;
     if (x > 1000000) x -= 2415018.5;  // a Julian day number
     FromDays(x, t);
     return true;
   }
-  if (v.type != SQLITE_TEXT) return false;
+  if (v.type != kText) return false;
   std::string s(v.p, v.n);
   int n = 0;
   double sec = 0;
@@ -125,17 +95,17 @@ bool ParseTimestamp(const Src& v, Timestamp& t) {
 // Reads a value as a number; false when it is text that is not one.
 bool AsNumber(const Src& v, bool& isInt, long long& iv, double& dv) {
   switch (v.type) {
-    case SQLITE_INTEGER:
+    case kInteger:
       isInt = true;
       iv = v.i;
       dv = double(v.i);
       return true;
-    case SQLITE_FLOAT:
+    case kFloat:
       isInt = false;
       dv = v.d;
       iv = (long long)v.d;
       return true;
-    case SQLITE_TEXT: {
+    case kText: {
       std::string s(v.p, v.n);
       const char* b = s.c_str();
       while (*b == ' ') ++b;
@@ -305,7 +275,7 @@ SQLRETURN PutInt(Stmt* s, long long v, long long lo, long long hi, void* target,
 // Converts one value into the application's buffer.
 SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cType, void* target,
                   SQLLEN bufLen, SQLLEN* ind, SQLLEN* offsetPtr) {
-  if (v.type == SQLITE_NULL) {
+  if (v.type == kNull) {
     if (offsetPtr && *offsetPtr < 0) return SQL_NO_DATA;
     if (offsetPtr) *offsetPtr = -1;
     if (!ind) return s->Error("22002", 0, "Indicator variable required but not supplied");
@@ -322,14 +292,14 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
       const char* p = v.p;
       size_t n = v.n;
       std::string hex;
-      if (v.type == SQLITE_INTEGER) {
+      if (v.type == kInteger) {
         long long x = bitColumn ? (v.i != 0 ? 1 : 0) : v.i;
         n = size_t(std::snprintf(buf, sizeof buf, "%lld", x));
         p = buf;
-      } else if (v.type == SQLITE_FLOAT) {
+      } else if (v.type == kFloat) {
         n = FormatDouble(v.d, buf, sizeof buf);
         p = buf;
-      } else if (v.type == SQLITE_BLOB && cType != SQL_C_BINARY) {
+      } else if (v.type == kBlob && cType != SQL_C_BINARY) {
         static const char* digits = "0123456789ABCDEF";
         for (size_t i = 0; i < v.n; ++i) {
           hex += digits[static_cast<unsigned char>(v.p[i]) >> 4];
@@ -472,20 +442,20 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       if (target) target += step;
       if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + step);
     }
-    Src v = cached ? CellSrc((*cached)[c]) : LiveSrc(s->main, int(c));
+    Src v = cached ? CellSrc((*cached)[c]) : LiveSrc(s->main.get(), int(c));
     // The common cases of reading a table into bound arrays, without the general conversion.
-    if (v.type == SQLITE_INTEGER && (b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN &&
+    if (v.type == kInteger && (b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN &&
         v.i <= INT32_MAX && s->cols[c].sqlType != SQL_BIT) {
       if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(v.i);
       if (ind) *ind = sizeof(SQLINTEGER);
       continue;
     }
-    if ((v.type == SQLITE_FLOAT || v.type == SQLITE_INTEGER) && b.cType == SQL_C_DOUBLE) {
-      if (target) *reinterpret_cast<double*>(target) = v.type == SQLITE_FLOAT ? v.d : double(v.i);
+    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_DOUBLE) {
+      if (target) *reinterpret_cast<double*>(target) = v.type == kFloat ? v.d : double(v.i);
       if (ind) *ind = sizeof(double);
       continue;
     }
-    if (v.type == SQLITE_TEXT && b.cType == SQL_C_CHAR && target && SQLLEN(v.n) < b.bufferLength) {
+    if (v.type == kText && b.cType == SQL_C_CHAR && target && SQLLEN(v.n) < b.bufferLength) {
       std::memcpy(target, v.p, v.n);
       target[v.n] = 0;
       if (ind) *ind = SQLLEN(v.n);
@@ -576,17 +546,17 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
           s->liveDone = true;
           break;
         }
-        int rc = sqlite3_step(s->main);
-        if (rc == SQLITE_DONE) {
+        int rc = s->main->Step();
+        if (rc == erc::Done) {
           s->liveDone = true;
           s->liveOnRow = false;
           break;
         }
-        if (rc != SQLITE_ROW) {
+        if (rc != erc::Row) {
           s->liveDone = true;
           s->liveOnRow = false;
-          if (got == 0) return SqliteError(s, s->dbc->db, rc);
-          result = SqliteError(s, s->dbc->db, rc) == SQL_ERROR ? SQL_SUCCESS_WITH_INFO : result;
+          if (got == 0) return EngineError(s, s->dbc, rc);
+          result = EngineError(s, s->dbc, rc) == SQL_ERROR ? SQL_SUCCESS_WITH_INFO : result;
           break;
         }
       }
@@ -631,7 +601,7 @@ SQLRETURN GetData(Stmt* s, SQLUSMALLINT col, SQLSMALLINT cType, SQLPOINTER targe
     s->getDataCol = int(col);
     s->getDataOffset = 0;
   }
-  Src v = row ? CellSrc((*row)[col - 1]) : LiveSrc(s->main, int(col) - 1);
+  Src v = row ? CellSrc((*row)[col - 1]) : LiveSrc(s->main.get(), int(col) - 1);
   return Convert(s, s->cols[col - 1], v, cType, target, bufferLength, indicator, &s->getDataOffset);
 }
 

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "AccessSql.h"
+#include "Engine.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,7 +76,8 @@ struct LinkedTable {
 struct Dbc : Handle {
   explicit Dbc(Env* e) : Handle(SQL_HANDLE_DBC), env(e) {}
   Env* env;
-  sqlite3* db = nullptr;
+  sqlite3* db = nullptr;  // the SQLite engine's database, for the parts that speak to it directly
+  std::unique_ptr<Engine> engine;
   std::string dsn;
   std::string path;        // the database file as opened
   std::string outConnect;  // the completed connection string
@@ -171,7 +174,7 @@ struct Stmt : Handle {
   bool prepared = false;
   int paramsNeeded = 0;
   std::vector<std::string> runStatements;  // SQLite texts run by SQLExecute
-  sqlite3_stmt* main = nullptr;            // the prepared single statement, or the result statement
+  std::unique_ptr<EngineStatement> main;   // the prepared single statement
 
   // The result set.
   bool hasResult = false;
@@ -250,7 +253,7 @@ void InstallAuthorizer(Dbc* c);
 SQLRETURN RefusedError(Handle* h, Dbc* c);
 // The table of an attached file that no link names which the prepared statement would open;
 // empty when there is none.
-std::string HiddenTableOf(Dbc* c, sqlite3_stmt* st);
+std::string HiddenTableOf(Dbc* c, EngineStatement* st);
 // Whether the name is a linked table's.
 bool IsLinkName(Dbc* c, std::string_view name);
 // The query that lists the link table as NAME, source file, source table (empty when there is
@@ -259,6 +262,8 @@ std::string LinkQuery(sqlite3* db);
 
 // Errors of the SQLite library, reported on h with Access-like states and native codes.
 SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context = {});
+// Errors of the connection's engine (codes as in Engine.h), reported the same way.
+SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context = {});
 
 // Results built by the driver itself (catalogue, type list).
 void SetCachedResult(Stmt* s, std::vector<ColumnInfo> cols, std::vector<Row> rows);
@@ -285,6 +290,10 @@ SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven);
 SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view column, bool columnGiven);
 SQLRETURN TypeInfo(Stmt* s, SQLSMALLINT sqlType);
 SQLRETURN SpecialColumns(Stmt* s, std::string_view table);
+
+// The columns of the tables a statement names, for the translator (keys that refuse Null, the
+// names of result columns).
+ulmjet::TableKeys KeysOf(Dbc* c);
 
 // Stored queries.
 struct StoredQuery {

@@ -1,5 +1,4 @@
 // What the driver tells about itself and the database system: SQLGetInfo.
-#include <sqlite3.h>
 
 #include <cstring>
 
@@ -61,7 +60,7 @@ SQLRETURN GetInfo(Dbc* c, SQLUSMALLINT infoType, SQLPOINTER value, SQLSMALLINT b
     case SQL_USER_NAME:
       return str("admin");
     case SQL_DATA_SOURCE_READ_ONLY:
-      return str(c->readOnly || (c->db && sqlite3_db_readonly(c->db, "main") == 1) ? "Y" : "N");
+      return str(c->readOnly || (c->engine && c->engine->ReadOnlyDatabase()) ? "Y" : "N");
     case SQL_ACCESSIBLE_TABLES:
     case SQL_ACCESSIBLE_PROCEDURES:
       return str("Y");

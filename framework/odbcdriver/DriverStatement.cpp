@@ -9,6 +9,7 @@
 
 #include "Dbase.h"
 #include "DriverHandles.h"
+#include "SqliteEngine.h"
 
 namespace ulmodbc {
 
@@ -80,11 +81,11 @@ bool IsNumericSqlType(SQLSMALLINT t) {
   }
 }
 
-// Binds one ODBC parameter to one SQLite parameter slot.
-int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
+// Binds one ODBC parameter to one parameter slot of the engine statement.
+int BindOne(Stmt* s, EngineStatement* st, int slot, const ParamBinding& p) {
   if (p.atExec) {
     // The value arrived in pieces with SQLPutData.
-    if (p.dataNull) return sqlite3_bind_null(st, slot);
+    if (p.dataNull) return st->BindNull(slot);
     ParamBinding v = p;
     v.atExec = false;
     v.value = const_cast<char*>(p.data.data());
@@ -98,22 +99,22 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
           p.sqlType == SQL_LONGVARCHAR || p.sqlType == SQL_VARCHAR || p.sqlType == SQL_CHAR));
     if (!variable) v.indicator = nullptr;
     if (p.data.empty() && (p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR))
-      return sqlite3_bind_text(st, slot, "", 0, SQLITE_STATIC);
-    if (p.data.empty()) return variable ? sqlite3_bind_zeroblob(st, slot, 0) : sqlite3_bind_null(st, slot);
+      return st->BindText(slot, "", 0);
+    if (p.data.empty()) return variable ? st->BindBlob(slot, nullptr, 0) : st->BindNull(slot);
     return BindOne(s, st, slot, v);
   }
   SQLLEN ind = p.indicator ? *p.indicator : SQL_NTS;
-  if (p.indicator && ind == SQL_NULL_DATA) return sqlite3_bind_null(st, slot);
+  if (p.indicator && ind == SQL_NULL_DATA) return st->BindNull(slot);
   if (p.indicator && ind < 0 && ind != SQL_NTS) {
     s->AddDiag("HY104", 0, "Invalid length or indicator of a parameter");
-    return SQLITE_MISUSE;
+    return erc::Misuse;
   }
-  if (!p.value) return sqlite3_bind_null(st, slot);
+  if (!p.value) return st->BindNull(slot);
   bool bit = p.sqlType == SQL_BIT;
   auto bindInt = [&](long long v) {
     // A Yes/No column keeps -1 for true.
     if (bit) v = IsTrueParam(v) ? -1 : 0;
-    return sqlite3_bind_int64(st, slot, v);
+    return st->BindInt(slot, v);
   };
   SQLSMALLINT ct = p.cType;
   if (ct == SQL_C_DEFAULT) {
@@ -172,9 +173,9 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
         long long iv = std::strtoll(buf, &end, 10);
         if (*end == 0) return bindInt(iv);
         double dv = std::strtod(buf, &end);
-        if (*end == 0) return sqlite3_bind_double(st, slot, dv);
+        if (*end == 0) return st->BindDouble(slot, dv);
       }
-      return sqlite3_bind_text(st, slot, text, int(len), SQLITE_TRANSIENT);
+      return st->BindText(slot, text, len);
     }
     case SQL_C_WCHAR: {
       const SQLWCHAR* w = static_cast<const SQLWCHAR*>(p.value);
@@ -203,7 +204,7 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
           out += char(0x80 | (c & 0x3F));
         }
       }
-      return sqlite3_bind_text(st, slot, out.c_str(), int(out.size()), SQLITE_TRANSIENT);
+      return st->BindText(slot, out.data(), out.size());
     }
     case SQL_C_BIT:
       return bindInt(*static_cast<const unsigned char*>(p.value) ? (bit ? 1 : -1) : 0);
@@ -227,85 +228,79 @@ int BindOne(Stmt* s, sqlite3_stmt* st, int slot, const ParamBinding& p) {
     case SQL_C_UBIGINT:
       return bindInt((long long)*static_cast<const SQLUBIGINT*>(p.value));
     case SQL_C_FLOAT:
-      return sqlite3_bind_double(st, slot, *static_cast<const float*>(p.value));
+      return st->BindDouble(slot, *static_cast<const float*>(p.value));
     case SQL_C_DOUBLE:
-      return sqlite3_bind_double(st, slot, *static_cast<const double*>(p.value));
+      return st->BindDouble(slot, *static_cast<const double*>(p.value));
     case SQL_C_TYPE_TIMESTAMP:
     case SQL_C_TIMESTAMP: {
       auto* t = static_cast<const SQL_TIMESTAMP_STRUCT*>(p.value);
       std::string v = TimestampText(t->year, t->month, t->day, t->hour, t->minute, t->second, t->fraction);
-      return sqlite3_bind_text(st, slot, v.c_str(), -1, SQLITE_TRANSIENT);
+      return st->BindText(slot, v.data(), v.size());
     }
     case SQL_C_TYPE_DATE:
     case SQL_C_DATE: {
       auto* t = static_cast<const SQL_DATE_STRUCT*>(p.value);
       std::string v = TimestampText(t->year, t->month, t->day, 0, 0, 0, 0);
-      return sqlite3_bind_text(st, slot, v.c_str(), -1, SQLITE_TRANSIENT);
+      return st->BindText(slot, v.data(), v.size());
     }
     case SQL_C_TYPE_TIME:
     case SQL_C_TIME: {
       auto* t = static_cast<const SQL_TIME_STRUCT*>(p.value);
       std::string v = TimestampText(1899, 12, 30, t->hour, t->minute, t->second, 0);
-      return sqlite3_bind_text(st, slot, v.c_str(), -1, SQLITE_TRANSIENT);
+      return st->BindText(slot, v.data(), v.size());
     }
     case SQL_C_BINARY: {
       SQLLEN len = p.indicator ? ind : p.bufferLength;
       if (len < 0) len = p.bufferLength;
-      return sqlite3_bind_blob(st, slot, p.value, int(len), SQLITE_TRANSIENT);
+      return st->BindBlob(slot, p.value, size_t(len));
     }
     default:
       s->AddDiag("HYC00", 0, "Parameter type not supported: C type " + std::to_string(ct));
-      return SQLITE_MISUSE;
+      return erc::Misuse;
   }
 }
 
 // Binds the statement's parameters; offset is the number of ODBC parameters used by the
 // statements before this one.
-int BindParams(Stmt* s, sqlite3_stmt* st, int& offset) {
-  int n = sqlite3_bind_parameter_count(st);
-  bool numbered = false;
+int BindParams(Stmt* s, EngineStatement* st, int& offset) {
+  int n = st->ParamCount();
+  bool numbered = st->ParamsNumbered();
   for (int k = 1; k <= n; ++k) {
-    const char* name = sqlite3_bind_parameter_name(st, k);
-    if (name) numbered = true;
     int index = offset + k;
     if (index < 1 || index > int(s->params.size()) || !s->params[index - 1].bound) {
       s->AddDiag("07002", -3010, "Too few parameters. Expected " + std::to_string(offset + n) + ".");
-      return SQLITE_RANGE;
+      return erc::Range;
     }
     int rc = BindOne(s, st, k, s->params[index - 1]);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != erc::Ok) return rc;
   }
   if (!numbered) offset += n;
-  return SQLITE_OK;
+  return erc::Ok;
 }
 
-void DescribeColumns(Stmt* s, sqlite3_stmt* st, bool haveRow) {
-  int n = sqlite3_column_count(st);
+void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
+  int n = st->ColumnCount();
   s->cols.assign(size_t(n), ColumnInfo());
   for (int i = 0; i < n; ++i) {
     ColumnInfo& c = s->cols[size_t(i)];
-    const char* name = sqlite3_column_name(st, i);
-    c.name = name ? name : "";
-    const char* decl = sqlite3_column_decltype(st, i);
-    const char* table = sqlite3_column_table_name(st, i);
-    const char* origin = sqlite3_column_origin_name(st, i);
-    if (table) c.table = table;
-    if (origin) c.baseColumn = origin;
+    EngineColumn e = st->Column(i);
+    c.name = e.name;
+    c.table = e.table;
+    c.baseColumn = e.baseColumn;
     TypeDesc t;
-    if (decl && *decl) {
-      t = DescribeDeclaredType(decl);
+    if (!e.declType.empty()) {
+      t = DescribeDeclaredType(e.declType);
     } else if (haveRow) {
-      switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: {
-          long long v = sqlite3_column_int64(st, i);
-          t = (v > 2147483647LL || v < -2147483648LL) ? TypeDesc{SQL_BIGINT, 19, 0, "BIGINT", false}
-                                                      : TypeDesc{SQL_INTEGER, 10, 0, "INTEGER", false};
+      EngineValue v = st->Value(i);
+      switch (v.type) {
+        case kInteger:
+          t = (v.i > 2147483647LL || v.i < -2147483648LL) ? TypeDesc{SQL_BIGINT, 19, 0, "BIGINT", false}
+                                                          : TypeDesc{SQL_INTEGER, 10, 0, "INTEGER", false};
           break;
-        }
-        case SQLITE_FLOAT:
+        case kFloat:
           t = {SQL_DOUBLE, 15, 0, "DOUBLE", false};
           break;
-        case SQLITE_BLOB:
+        case kBlob:
           t = {SQL_LONGVARBINARY, 1073741823, 0, "LONGBINARY", false};
           break;
         default:
@@ -321,67 +316,48 @@ void DescribeColumns(Stmt* s, sqlite3_stmt* st, bool haveRow) {
     c.typeName = t.typeName;
     c.autoIncrement = t.autoIncrement;
     c.nullable = SQL_NULLABLE_UNKNOWN;
-    if (table && origin) {
-      const char* dbName = sqlite3_column_database_name(st, i);
-      int notNull = 0, pk = 0, autoinc = 0;
-      if (sqlite3_table_column_metadata(s->dbc->db, dbName, table, origin, nullptr, nullptr, &notNull, &pk,
-                                        &autoinc) == SQLITE_OK) {
-        c.nullable = notNull ? SQL_NO_NULLS : SQL_NULLABLE;
-        if (autoinc) c.autoIncrement = true;
-      }
+    bool notNull = false, autoinc = false;
+    if (s->dbc->engine->ColumnConstraints(e, notNull, autoinc)) {
+      c.nullable = notNull ? SQL_NO_NULLS : SQL_NULLABLE;
+      if (autoinc) c.autoIncrement = true;
     }
   }
 }
 
-Cell CellOf(sqlite3_stmt* st, int i) {
+Cell CellOf(EngineStatement* st, int i) {
+  EngineValue v = st->Value(i);
   Cell c;
-  c.type = sqlite3_column_type(st, i);
-  switch (c.type) {
-    case SQLITE_INTEGER:
-      c.i = sqlite3_column_int64(st, i);
-      break;
-    case SQLITE_FLOAT:
-      c.d = sqlite3_column_double(st, i);
-      break;
-    case SQLITE_TEXT:
-      c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                 size_t(sqlite3_column_bytes(st, i)));
-      break;
-    case SQLITE_BLOB: {
-      const void* b = sqlite3_column_blob(st, i);
-      c.s.assign(static_cast<const char*>(b), size_t(sqlite3_column_bytes(st, i)));
-      break;
-    }
-    default:
-      break;
-  }
+  c.type = v.type;
+  c.i = v.i;
+  c.d = v.d;
+  if (v.type == kText || v.type == kBlob) c.s.assign(v.p ? v.p : "", v.n);
   return c;
 }
 
 // Reads every remaining row of st (the first one already stepped when haveRow) into the cache.
-int CacheRows(Stmt* s, sqlite3_stmt* st, bool haveRow) {
-  int n = sqlite3_column_count(st);
-  int rc = haveRow ? SQLITE_ROW : sqlite3_step(st);
-  while (rc == SQLITE_ROW) {
+int CacheRows(Stmt* s, EngineStatement* st, bool haveRow) {
+  int n = st->ColumnCount();
+  int rc = haveRow ? erc::Row : st->Step();
+  while (rc == erc::Row) {
     if (s->maxRows && s->rows.size() >= s->maxRows) {
-      rc = SQLITE_DONE;
+      rc = erc::Done;
       break;
     }
     Row r;
     r.reserve(size_t(n));
     for (int i = 0; i < n; ++i) r.push_back(CellOf(st, i));
     s->rows.push_back(std::move(r));
-    rc = sqlite3_step(st);
+    rc = st->Step();
   }
   return rc;
 }
 
-// Rows written by a finished statement: SQLite keeps the count of the last INSERT, UPDATE or DELETE,
-// which a definition statement leaves as it was, so only those statements report it.
-long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
-  const char* sql = sqlite3_sql(st);
+// Rows written by a finished statement: the engine keeps the count of the last INSERT, UPDATE or
+// DELETE, which a definition statement leaves as it was, so only those statements report it.
+long long RowsChanged(Engine* db, EngineStatement* st) {
+  std::string text = st->Text();
   std::string head;
-  for (const char* p = sql ? sql : ""; *p && head.size() < 8; ++p) {
+  for (const char* p = text.c_str(); *p && head.size() < 8; ++p) {
     if (std::isspace(static_cast<unsigned char>(*p)) || *p == '(') {
       if (!head.empty()) break;
       continue;
@@ -389,10 +365,9 @@ long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
     head += char(std::toupper(static_cast<unsigned char>(*p)));
   }
   if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "REPLACE" || head == "WITH")
-    return sqlite3_changes64(db);
+    return db->Changes();
   if (head == "CREATE") {
     // A table made from a query (SELECT ... INTO) reports the rows it received, as Access does.
-    std::string text = sql;
     std::string upper = ToUpperAscii(text);
     size_t pos = 6;
     auto skipWs = [&] {
@@ -415,12 +390,9 @@ long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
     }
     if (!word("AS")) return 0;
     long long n = 0;
-    sqlite3_stmt* cnt = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + qualified).c_str(), -1, &cnt, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(cnt) == SQLITE_ROW)
-      n = sqlite3_column_int64(cnt, 0);
-    sqlite3_finalize(cnt);
+    std::unique_ptr<EngineStatement> cnt;
+    if (db->Prepare("SELECT count(*) FROM " + qualified, cnt) == erc::Ok && cnt && cnt->Step() == erc::Row)
+      n = cnt->Value(0).i;
     return n;
   }
   return 0;
@@ -428,7 +400,7 @@ long long RowsChanged(sqlite3* db, sqlite3_stmt* st) {
 
 // Databases are attached only outside a transaction: inside one the links are renewed when it ends.
 void RefreshLinksWhenPossible(Dbc* c) {
-  if (sqlite3_get_autocommit(c->db))
+  if (c->engine->Autocommit())
     RefreshLinks(c);
   else
     c->linksDirty = true;
@@ -443,12 +415,12 @@ bool MentionsLinks(std::string_view sql) {
 void AfterFailure(Dbc* c, int rc) {
   // A table locked by a reading cursor of this same connection (dropping a table while another
   // statement reads): moving the readers' rows into memory frees it.
-  if ((rc & 0xff) == SQLITE_LOCKED) c->snapshotConflict = true;
-  if ((rc & 0xff) != SQLITE_BUSY) return;
-  if (rc == SQLITE_BUSY_SNAPSHOT) c->snapshotConflict = true;
+  if (erc::Primary(rc) == erc::Locked) c->snapshotConflict = true;
+  if (erc::Primary(rc) != erc::Busy) return;
+  if (rc == erc::BusySnapshot) c->snapshotConflict = true;
   if (!c->openTxn) return;
-  if (sqlite3_total_changes64(c->db) == c->txnStartChanges && !sqlite3_get_autocommit(c->db)) {
-    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (c->engine->TotalChanges() == c->txnStartChanges && !c->engine->Autocommit()) {
+    c->engine->Exec("ROLLBACK");
     c->openTxn = false;
     c->txnRestarted = true;
   }
@@ -467,19 +439,6 @@ std::string JoinParams(const ulmjet::Translated& tr) {
   return out;
 }
 
-bool ObjectExists(sqlite3* db, const std::string& name) {
-  sqlite3_stmt* st = nullptr;
-  bool found = false;
-  if (sqlite3_prepare_v2(
-          db, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')", -1,
-          &st, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    found = sqlite3_step(st) == SQLITE_ROW;
-  }
-  sqlite3_finalize(st);
-  return found;
-}
-
 // Whether one of the statements creates, drops or alters a schema object.
 bool ChangesSchema(const std::vector<std::string>& statements) {
   for (const std::string& t : statements) {
@@ -489,25 +448,31 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
   return false;
 }
 
-SQLRETURN RunSimple(Stmt* s, const char* sql) {
-  int rc = sqlite3_exec(s->dbc->db, sql, nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? SQL_SUCCESS : SqliteError(s, s->dbc->db, rc);
+// Runs one write of the driver's own table of stored queries with its values bound.
+int RunBound(Dbc* c, const char* sql, std::initializer_list<std::string_view> values) {
+  std::unique_ptr<EngineStatement> st;
+  int rc = c->engine->Prepare(sql, st);
+  if (rc != erc::Ok || !st) return rc;
+  int slot = 0;
+  for (std::string_view v : values) st->BindText(++slot, v.data(), v.size());
+  rc = st->Step();
+  return rc == erc::Done ? erc::Ok : rc;
 }
 
 SQLRETURN ExecCreateProc(Stmt* s) {
   Dbc* c = s->dbc;
   const auto& tr = s->tr;
   if (tr.procName.empty()) return s->Error("37000", -3500, "Syntax error: the query has no name");
-  SQLRETURN r = RunSimple(s, "SAVEPOINT ulm_proc");
-  if (r != SQL_SUCCESS) return r;
+  int rc = c->engine->Savepoint("ulm_proc");
+  if (rc != erc::Ok) return EngineError(s, c, rc);
   auto fail = [&](SQLRETURN ret) {
-    sqlite3_exec(c->db, "ROLLBACK TO ulm_proc; RELEASE ulm_proc", nullptr, nullptr, nullptr);
+    c->engine->RollbackTo("ulm_proc");
     return ret;
   };
-  int rc = EnsureSystemTables(c->db);
-  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc));
+  rc = EnsureSystemTables(c->db);
+  if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   StoredQuery existing;
-  if (FindStoredQuery(c, tr.procName, existing) || ObjectExists(c->db, tr.procName))
+  if (FindStoredQuery(c, tr.procName, existing) || c->engine->HasObject(tr.procName, false))
     return fail(s->Error("S0001", -1303, "Table or query '" + tr.procName + "' already exists"));
   StoredQuery q;
   q.name = tr.procName;
@@ -519,22 +484,12 @@ SQLRETURN ExecCreateProc(Stmt* s) {
   std::string error;
   if (!ulmjet::Translate(q.text, q.params, q.paramTypes, body, error))
     return fail(s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error));
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(c->db, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)", -1,
-                          &st, nullptr);
-  if (rc == SQLITE_OK) {
-    std::string params = JoinParams(tr);
-    sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, params.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, q.text.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc));
+  rc = RunBound(c, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)",
+                {q.name, JoinParams(tr), q.text});
+  if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   if (q.params.empty() && !CreateQueryView(c, q, s)) return fail(SQL_ERROR);
-  rc = sqlite3_exec(c->db, "RELEASE ulm_proc", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc));
+  rc = c->engine->Release("ulm_proc");
+  if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   s->rowCount = 0;
   return SQL_SUCCESS;
 }
@@ -544,40 +499,19 @@ SQLRETURN ExecDropProc(Stmt* s) {
   const std::string& name = s->tr.procName;
   StoredQuery q;
   bool stored = FindStoredQuery(c, name, q);
-  bool view = false;
-  {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(
-            c->db, "SELECT name FROM main.sqlite_master WHERE type='view' AND name = ?1 COLLATE NOCASE", -1,
-            &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-      view = sqlite3_step(st) == SQLITE_ROW;
-    }
-    sqlite3_finalize(st);
-  }
+  bool view = c->engine->HasObject(name, true);
   if (!stored && !view) return s->Error("S0002", -1305, "Cannot find the query '" + name + "'");
-  SQLRETURN r = RunSimple(s, "SAVEPOINT ulm_proc");
-  if (r != SQL_SUCCESS) return r;
-  int rc = SQLITE_OK;
-  if (stored) {
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(c->db, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", -1, &st,
-                            nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-      rc = sqlite3_step(st);
-      if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-  }
-  if (rc == SQLITE_OK && view)
-    rc = sqlite3_exec(c->db, ("DROP VIEW main." + QuoteIdent(name)).c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    SQLRETURN ret = SqliteError(s, c->db, rc);
-    sqlite3_exec(c->db, "ROLLBACK TO ulm_proc; RELEASE ulm_proc", nullptr, nullptr, nullptr);
+  int rc = c->engine->Savepoint("ulm_proc");
+  if (rc != erc::Ok) return EngineError(s, c, rc);
+  if (stored) rc = RunBound(c, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", {name});
+  if (rc == erc::Ok && view) rc = c->engine->Exec("DROP VIEW main." + QuoteIdent(name));
+  if (rc != erc::Ok) {
+    SQLRETURN ret = EngineError(s, c, rc);
+    c->engine->RollbackTo("ulm_proc");
     return ret;
   }
-  return RunSimple(s, "RELEASE ulm_proc");
+  rc = c->engine->Release("ulm_proc");
+  return rc == erc::Ok ? SQL_SUCCESS : EngineError(s, c, rc);
 }
 
 // A table of another database file, copied for one statement into its temporary table with the
@@ -597,59 +531,48 @@ SQLRETURN LoadDatabaseTable(Stmt* s, const ulmjet::ExternalTable& e) {
   sqlite3* src = nullptr;
   std::string error;
   int rc = OpenDatabase(path, true, false, c->busyTimeoutMs, &src, error);
-  if (rc != SQLITE_OK)
-    return s->Error("S1000", (rc & 0xff) == SQLITE_NOTADB ? -1206 : -1811,
+  if (rc != erc::Ok)
+    return s->Error("S1000", erc::Primary(rc) == erc::NotADb ? -1206 : -1811,
                     "Cannot open database '" + e.folder + "': " + error);
   struct Closer {
     sqlite3* db;
     ~Closer() { sqlite3_close(db); }
   } closer{src};
+  SqliteEngine source(src);
   std::string defs, marks;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(src, ("PRAGMA main.table_info(" + QuoteIdent(e.file) + ")").c_str(), -1, &st, nullptr) ==
-      SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      const unsigned char* decl = sqlite3_column_text(st, 2);
-      std::string type = decl ? ToUpperAscii(reinterpret_cast<const char*>(decl)) : std::string();
-      if (!defs.empty()) defs += ", ", marks += ", ";
-      defs += QuoteIdent(name);
-      if (!type.empty()) defs += " " + type;
-      if (type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos)
-        defs += " COLLATE JETNOCASE";
-      marks += "?";
-    }
-  sqlite3_finalize(st);
+  for (const EngineTableColumn& col : source.TableColumns(e.file)) {
+    std::string type = ToUpperAscii(col.declType);
+    if (!defs.empty()) defs += ", ", marks += ", ";
+    defs += QuoteIdent(col.name);
+    if (!type.empty()) defs += " " + type;
+    if (type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos)
+      defs += " COLLATE JETNOCASE";
+    marks += "?";
+  }
   if (defs.empty()) return s->Error("S0002", -1305, "Cannot find the input table or query '" + e.file + "'.");
   std::string temp = "temp." + QuoteIdent(e.tempName);
-  rc = sqlite3_exec(c->db, ("CREATE TABLE " + temp + " (" + defs + ")").c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return SqliteError(s, c->db, rc);
-  sqlite3_stmt* read = nullptr;
-  sqlite3_stmt* write = nullptr;
-  rc = sqlite3_prepare_v2(src, ("SELECT * FROM main." + QuoteIdent(e.file)).c_str(), -1, &read, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string message = sqlite3_errmsg(src);
-    sqlite3_finalize(read);
-    return s->Error("S1000", -1811, "Cannot read '" + e.file + "' of '" + e.folder + "': " + message);
-  }
-  rc = sqlite3_prepare_v2(c->db, ("INSERT INTO " + temp + " VALUES (" + marks + ")").c_str(), -1, &write, nullptr);
-  sqlite3* failed = c->db;
-  while (rc == SQLITE_OK) {
-    rc = sqlite3_step(read);
-    if (rc != SQLITE_ROW) {
-      failed = src;
+  rc = c->engine->Exec("CREATE TABLE " + temp + " (" + defs + ")");
+  if (rc != erc::Ok) return EngineError(s, c, rc);
+  std::unique_ptr<EngineStatement> read, write;
+  rc = source.Prepare("SELECT * FROM main." + QuoteIdent(e.file), read);
+  if (rc != erc::Ok || !read)
+    return s->Error("S1000", -1811, "Cannot read '" + e.file + "' of '" + e.folder + "': " + source.ErrorMessage());
+  rc = c->engine->Prepare("INSERT INTO " + temp + " VALUES (" + marks + ")", write);
+  Engine* failed = c->engine.get();
+  while (rc == erc::Ok) {
+    rc = read->Step();
+    if (rc != erc::Row) {
+      failed = &source;
       break;
     }
-    for (int i = 0; i < sqlite3_column_count(read); ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
-    rc = sqlite3_step(write);
-    sqlite3_reset(write);
-    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    for (int i = 0; i < read->ColumnCount(); ++i) BindValue(write.get(), i + 1, read->Value(i));
+    rc = write->Step();
+    write->Reset();
+    rc = rc == erc::Done ? erc::Ok : rc;
   }
-  std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(failed);
-  sqlite3_finalize(read);
-  sqlite3_finalize(write);
-  if (rc != SQLITE_DONE)
-    return s->Error("S1000", -1811, "Cannot read '" + e.file + "' of '" + e.folder + "': " + message);
+  if (rc != erc::Done)
+    return s->Error("S1000", -1811,
+                    "Cannot read '" + e.file + "' of '" + e.folder + "': " + failed->ErrorMessage());
   return SQL_SUCCESS;
 }
 
@@ -688,37 +611,27 @@ std::string DefinitionTarget(std::string_view sql) {
   return w1 == "DROP" && dot != std::string::npos ? index.substr(0, dot) : std::string();
 }
 
-// The columns of a table as the translator's check of key values reads them.
+}  // namespace
+
 ulmjet::TableKeys KeysOf(Dbc* c) {
   return [c](const std::string& table) {
     std::vector<ulmjet::TableColumnKey> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c->db, ("PRAGMA table_info(" + QuoteIdent(table) + ")").c_str(), -1, &st, nullptr) ==
-        SQLITE_OK)
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        ulmjet::TableColumnKey k;
-        k.name = name ? name : "";
-        k.key = sqlite3_column_int(st, 5) > 0 && !DescribeDeclaredType(type ? type : "").autoIncrement;
-        out.push_back(std::move(k));
-      }
-    sqlite3_finalize(st);
+    for (const EngineTableColumn& col : c->engine->TableColumns(table)) {
+      ulmjet::TableColumnKey k;
+      k.name = col.name;
+      k.key = col.key && !DescribeDeclaredType(col.declType).autoIncrement;
+      out.push_back(std::move(k));
+    }
     return out;
   };
 }
 
-// The name SQLite reports as unknown ("no such column: X"); empty for any other message.
-std::string UnknownColumn(const std::string& message) {
-  static const std::string kMark = "no such column: ";
-  size_t p = message.find(kMark);
-  return p == std::string::npos ? std::string() : message.substr(p + kMark.size());
-}
+namespace {
 
 // Access takes every name it cannot resolve for a parameter. Counts them: the statement is
-// translated again with each unknown name as a named parameter until its SQLite statement number
+// translated again with each unknown name as a named parameter until its engine statement number
 // `index` prepares. A qualified unknown name is counted and ends the count.
-int UnresolvedNames(Stmt* s, size_t index, std::string message) {
+int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
   Dbc* c = s->dbc;
   std::string text = s->sql;
   std::vector<std::string> base, baseTypes;
@@ -731,7 +644,7 @@ int UnresolvedNames(Stmt* s, size_t index, std::string message) {
     }
   }
   std::vector<std::string> unknown;
-  for (std::string name = UnknownColumn(message); !name.empty(); name = UnknownColumn(message)) {
+  for (std::string name = unknownName; !name.empty(); name = unknownName) {
     bool again = std::find_if(unknown.begin(), unknown.end(),
                               [&](const std::string& u) { return EqualNoCase(u, name); }) != unknown.end();
     unknown.push_back(name);
@@ -742,23 +655,22 @@ int UnresolvedNames(Stmt* s, size_t index, std::string message) {
     std::string error;
     ulmjet::TableKeys keys = KeysOf(c);
     if (!ulmjet::Translate(text, named, baseTypes, &keys, t, error) || index >= t.statements.size()) break;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(c->db, t.statements[index].c_str(), -1, &st, nullptr);
-    message = rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(c->db));
-    sqlite3_finalize(st);
+    std::unique_ptr<EngineStatement> st;
+    int rc = c->engine->Prepare(t.statements[index], st);
+    unknownName = rc == erc::Ok ? std::string() : c->engine->UnknownColumn();
   }
   return int(unknown.size());
 }
 
-// An error preparing SQLite statement number `index` of the statement: unknown names are
-// parameters without values, as Access reports them; other errors as the library gives them.
+// An error preparing engine statement number `index` of the statement: unknown names are
+// parameters without values, as Access reports them; other errors as the engine gives them.
 SQLRETURN StatementError(Stmt* s, int rc, size_t index) {
-  std::string message = sqlite3_errmsg(s->dbc->db);
-  if ((rc & 0xff) == SQLITE_ERROR && !UnknownColumn(message).empty()) {
-    int n = s->paramsNeeded + UnresolvedNames(s, index, message);
+  std::string unknown = s->dbc->engine->UnknownColumn();
+  if (erc::Primary(rc) == erc::Error && !unknown.empty()) {
+    int n = s->paramsNeeded + UnresolvedNames(s, index, unknown);
     return s->Error("07002", -3010, "Too few parameters. Expected " + std::to_string(n) + ".");
   }
-  return SqliteError(s, s->dbc->db, rc);
+  return EngineError(s, s->dbc, rc);
 }
 
 }  // namespace
@@ -766,28 +678,28 @@ SQLRETURN StatementError(Stmt* s, int rc, size_t index) {
 bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   ulmjet::Translated t;
   std::string error;
-  if (!ulmjet::Translate(q.text, {}, t, error)) {
+  ulmjet::TableKeys keys = KeysOf(c);
+  if (!ulmjet::Translate(q.text, {}, {}, &keys, t, error)) {
     h->AddDiag("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
     return false;
   }
   if (t.kind != ulmjet::Translated::Plain || t.statements.size() != 1 || !t.externals.empty()) return true;
   std::string body = Trim(t.statements[0]);
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(c->db, body.c_str(), -1, &st, nullptr);
-  bool select = rc == SQLITE_OK && st && sqlite3_column_count(st) > 0 && sqlite3_stmt_readonly(st);
-  sqlite3_finalize(st);
+  std::unique_ptr<EngineStatement> st;
+  int rc = c->engine->Prepare(body, st);
+  bool select = rc == erc::Ok && st && st->ColumnCount() > 0 && st->ReadOnly();
+  st.reset();
   // Names the body cannot resolve are parameters of the query: it gets no view, as one that
   // declares its parameters.
-  if (rc != SQLITE_OK && !UnknownColumn(sqlite3_errmsg(c->db)).empty()) return true;
-  if (rc != SQLITE_OK) {
-    SqliteError(h, c->db, rc, "query '" + q.name + "'");
+  if (rc != erc::Ok && !c->engine->UnknownColumn().empty()) return true;
+  if (rc != erc::Ok) {
+    EngineError(h, c, rc, "query '" + q.name + "'");
     return false;
   }
   if (!select) return true;  // an action query has no view
-  rc = sqlite3_exec(c->db, ("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body).c_str(), nullptr,
-                    nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    SqliteError(h, c->db, rc, "query '" + q.name + "'");
+  rc = c->engine->Exec("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body);
+  if (rc != erc::Ok) {
+    EngineError(h, c, rc, "query '" + q.name + "'");
     return false;
   }
   return true;
@@ -825,52 +737,46 @@ void ParseParams(std::string_view params, std::vector<std::string>& names, std::
   }
 }
 
+namespace {
+
+std::string TextOf(EngineStatement* st, int i) {
+  EngineValue v = st->Value(i);
+  return v.type == kNull ? std::string() : v.type == kText || v.type == kBlob ? std::string(v.p ? v.p : "", v.n)
+                                                                              : std::string();
+}
+
+StoredQuery QueryOfRow(EngineStatement* st) {
+  StoredQuery q;
+  q.name = TextOf(st, 0);
+  ParseParams(TextOf(st, 1), q.params, q.paramTypes);
+  q.text = TextOf(st, 2);
+  return q;
+}
+
+}  // namespace
+
 bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db,
-                         "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
-                         -1, &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
+  std::unique_ptr<EngineStatement> st;
+  if (c->engine->Prepare("SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", st) !=
+          erc::Ok ||
+      !st)
     return false;
-  }
-  sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
-  bool found = sqlite3_step(st) == SQLITE_ROW;
-  if (found) {
-    auto col = [&](int i) {
-      const unsigned char* t = sqlite3_column_text(st, i);
-      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-    };
-    q.name = col(0);
-    ParseParams(col(1), q.params, q.paramTypes);
-    q.text = col(2);
-  }
-  sqlite3_finalize(st);
+  st->BindText(1, name.data(), name.size());
+  bool found = st->Step() == erc::Row;
+  if (found) q = QueryOfRow(st.get());
   return found;
 }
 
 std::vector<StoredQuery> ListStoredQueries(Dbc* c) {
   std::vector<StoredQuery> out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", -1, &st,
-                         nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      StoredQuery q;
-      auto col = [&](int i) {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-      };
-      q.name = col(0);
-      ParseParams(col(1), q.params, q.paramTypes);
-      q.text = col(2);
-      out.push_back(std::move(q));
-    }
-  }
-  sqlite3_finalize(st);
+  std::unique_ptr<EngineStatement> st;
+  if (c->engine->Prepare("SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", st) == erc::Ok && st)
+    while (st->Step() == erc::Row) out.push_back(QueryOfRow(st.get()));
   return out;
 }
 
 void CloseCursor(Stmt* s) {
-  if (s->main) sqlite3_reset(s->main);
+  if (s->main) s->main->Reset();
   s->hasResult = false;
   s->rows.clear();
   s->rows.shrink_to_fit();
@@ -888,8 +794,7 @@ void CloseCursor(Stmt* s) {
 void FinalizeStatement(Stmt* s) {
   CancelNeedData(s);
   CloseCursor(s);
-  if (s->main) sqlite3_finalize(s->main);
-  s->main = nullptr;
+  s->main.reset();
   s->prepared = false;
   s->runStatements.clear();
   s->cols.clear();
@@ -902,18 +807,14 @@ void FinalizeStatement(Stmt* s) {
 // have no declared type. Left as translated when the SELECT cannot be prepared. Returns the name of a column
 // named twice (Access refuses to create the table), else "".
 std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<std::string>& run) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, tr.intoSelect.c_str(), -1, &st, nullptr) != SQLITE_OK || !st) {
-    sqlite3_finalize(st);
-    return std::string();
-  }
+  std::unique_ptr<EngineStatement> st;
+  if (c->engine->Prepare(tr.intoSelect, st) != erc::Ok || !st) return std::string();
   std::vector<std::string> names;
   std::string defs, twice;
   std::vector<std::string> counters;
-  for (int i = 0; i < sqlite3_column_count(st) && twice.empty(); ++i) {
-    const char* name = sqlite3_column_name(st, i);
-    const char* decl = sqlite3_column_decltype(st, i);
-    std::string n = name ? name : "", type = decl ? ToUpperAscii(decl) : "";
+  for (int i = 0; i < st->ColumnCount() && twice.empty(); ++i) {
+    EngineColumn col = st->Column(i);
+    std::string n = col.name, type = ToUpperAscii(col.declType);
     for (const auto& other : names)
       if (EqualNoCase(other, n)) twice = n;
     names.push_back(n);
@@ -925,7 +826,6 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
     if (!type.empty()) defs += " " + type;
     if (text) defs += " COLLATE JETNOCASE";
   }
-  sqlite3_finalize(st);
   if (!twice.empty() || names.empty()) return twice;
   run = {"CREATE TABLE " + QuoteIdent(tr.intoTable) + " (" + defs + ")",
          "INSERT INTO " + QuoteIdent(tr.intoTable) + " " + tr.intoSelect};
@@ -937,7 +837,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
   s->rowCount = -1;
   Dbc* c = s->dbc;
-  if (!c->db) return s->Error("08003", 0, "Connection not open");
+  if (!c->engine) return s->Error("08003", 0, "Connection not open");
   s->sql = std::string(sql);
   ulmjet::Translated tr;
   std::string error;
@@ -983,28 +883,21 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   }
   if (s->runStatements.empty()) return s->Error("37000", -3500, "Invalid SQL statement");
   if (s->runStatements.size() == 1 && s->tr.externals.empty()) {
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(c->db, s->runStatements[0].c_str(), -1, &s->main, &tail);
-    if (rc != SQLITE_OK) {
-      SQLRETURN ret = StatementError(s, rc, 0);
-      sqlite3_finalize(s->main);
-      s->main = nullptr;
-      return ret;
-    }
+    std::string tail;
+    int rc = c->engine->Prepare(s->runStatements[0], s->main, &tail);
+    if (rc != erc::Ok) return StatementError(s, rc, 0);
     if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
-    std::string hidden = HiddenTableOf(c, s->main);
+    std::string hidden = HiddenTableOf(c, s->main.get());
     if (!hidden.empty()) {
-      sqlite3_finalize(s->main);
-      s->main = nullptr;
+      s->main.reset();
       return s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'.");
     }
     // More text after the statement is not run silently.
-    if (tail && !Trim(tail).empty()) {
-      sqlite3_finalize(s->main);
-      s->main = nullptr;
+    if (!Trim(tail).empty()) {
+      s->main.reset();
       return s->Error("37000", -3500, "Characters found after end of SQL statement");
     }
-    DescribeColumns(s, s->main, false);
+    DescribeColumns(s, s->main.get(), false);
   }
   s->prepared = true;
   return SQL_SUCCESS;
@@ -1111,8 +1004,8 @@ void DetachOtherCursors(Stmt* s) {
 
 void DetachLiveCursor(Stmt* s) {
   if (!s->hasResult || s->cached || !s->main) return;
-  sqlite3_stmt* st = s->main;
-  int n = sqlite3_column_count(st);
+  EngineStatement* st = s->main.get();
+  int n = st->ColumnCount();
   auto rowOf = [&] {
     Row r;
     r.reserve(size_t(n));
@@ -1128,8 +1021,8 @@ void DetachLiveCursor(Stmt* s) {
     s->haveDetachedRow = true;
   }
   if (!s->liveDone)
-    while (sqlite3_step(st) == SQLITE_ROW) rows.push_back(rowOf());
-  sqlite3_reset(st);
+    while (st->Step() == erc::Row) rows.push_back(rowOf());
+  st->Reset();
   s->rows = std::move(rows);
   s->cached = true;
   s->rowsetStart = -1;
@@ -1157,9 +1050,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   }
   // Builds the table anew and opens the transaction itself.
   if (s->tr.kind == ulmjet::Translated::AlterKey) {
-    int failedRc = SQLITE_OK;
+    int failedRc = erc::Ok;
     SQLRETURN r = ExecAlterKey(s, failedRc);
-    if (failedRc != SQLITE_OK) AfterFailure(c, failedRc);
+    if (failedRc != erc::Ok) AfterFailure(c, failedRc);
     return r;
   }
   SQLRETURN r = EnsureTransaction(c, s);
@@ -1167,39 +1060,39 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   bool scrollable = s->cursorType != SQL_CURSOR_FORWARD_ONLY;
 
   if (s->main) {
-    sqlite3_stmt* st = s->main;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    EngineStatement* st = s->main.get();
+    st->Reset();
+    st->ClearBindings();
     int offset = 0;
     int rc = BindParams(s, st, offset);
-    if (rc != SQLITE_OK) return s->diag.empty() ? SqliteError(s, c->db, rc) : SQL_ERROR;
-    rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      SQLRETURN ret = SqliteError(s, c->db, rc);
-      sqlite3_reset(st);
+    if (rc != erc::Ok) return s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR;
+    rc = st->Step();
+    if (rc != erc::Row && rc != erc::Done) {
+      SQLRETURN ret = EngineError(s, c, rc);
+      st->Reset();
       AfterFailure(c, rc);
       return ret;
     }
-    if (sqlite3_column_count(st) > 0) {
-      DescribeColumns(s, st, rc == SQLITE_ROW);
+    if (st->ColumnCount() > 0) {
+      DescribeColumns(s, st, rc == erc::Row);
       s->hasResult = true;
       if (scrollable) {
         s->cached = true;
-        int rc2 = rc == SQLITE_ROW ? CacheRows(s, st, true) : SQLITE_DONE;
-        sqlite3_reset(st);
-        if (rc2 != SQLITE_DONE) {
+        int rc2 = rc == erc::Row ? CacheRows(s, st, true) : erc::Done;
+        st->Reset();
+        if (rc2 != erc::Done) {
           CloseCursor(s);
           AfterFailure(c, rc2);
-          return SqliteError(s, c->db, rc2);
+          return EngineError(s, c, rc2);
         }
         s->rowCount = (long long)s->rows.size();
       } else {
-        s->livePending = rc == SQLITE_ROW;
-        s->liveDone = rc == SQLITE_DONE;
+        s->livePending = rc == erc::Row;
+        s->liveDone = rc == erc::Done;
       }
     } else {
-      s->rowCount = RowsChanged(c->db, st);
-      sqlite3_reset(st);
+      s->rowCount = RowsChanged(c->engine.get(), st);
+      st->Reset();
       if (MentionsLinks(s->runStatements[0])) RefreshLinksWhenPossible(c);
     }
     return SQL_SUCCESS;
@@ -1209,18 +1102,18 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   // Undoing a change of the schema made here would abort the reads of the connection's open
   // cursors: their remaining rows are moved into memory first.
   if (ChangesSchema(s->runStatements)) DetachOtherCursors(s);
-  int rc = sqlite3_exec(c->db, "SAVEPOINT ulm_stmt", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
+  int rc = c->engine->Savepoint("ulm_stmt");
+  if (rc != erc::Ok) {
     AfterFailure(c, rc);
-    return SqliteError(s, c->db, rc);
+    return EngineError(s, c, rc);
   }
   std::vector<std::string> temps;
   auto cleanupTemps = [&] {
     for (const auto& t : temps)
-      sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(t)).c_str(), nullptr, nullptr, nullptr);
+      c->engine->Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(t));
   };
   auto fail = [&](SQLRETURN ret, int code) {
-    sqlite3_exec(c->db, "ROLLBACK TO ulm_stmt; RELEASE ulm_stmt", nullptr, nullptr, nullptr);
+    c->engine->RollbackTo("ulm_stmt");
     cleanupTemps();
     CloseCursor(s);
     AfterFailure(c, code);
@@ -1228,18 +1121,17 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   };
   for (const auto& e : s->tr.externals) {
     std::string error;
-    sqlite3_exec(c->db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName)).c_str(), nullptr, nullptr,
-                 nullptr);
+    c->engine->Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName));
     if (e.database) {
       SQLRETURN loaded = LoadDatabaseTable(s, e);
-      if (loaded != SQL_SUCCESS) return fail(loaded, SQLITE_ERROR);
+      if (loaded != SQL_SUCCESS) return fail(loaded, erc::Error);
       temps.push_back(e.tempName);
       continue;
     }
     std::string path = ExternalPath(e);
     if (!ulmjet::LoadDbaseIntoTable(c->db, path, e.tempName, error))
       return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error),
-                  SQLITE_ERROR);
+                  erc::Error);
     temps.push_back(e.tempName);
   }
   // A table made from external tables gets the declared types of the columns it copies, now that
@@ -1248,51 +1140,42 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   if (!s->tr.intoTable.empty() && !s->tr.externals.empty()) {
     std::string twice = TypedSelectInto(c, s->tr, run);
     if (!twice.empty())
-      return fail(s->Error("S1000", -3078, "Duplicate output destination '" + twice + "'"), SQLITE_ERROR);
+      return fail(s->Error("S1000", -3078, "Duplicate output destination '" + twice + "'"), erc::Error);
   }
   int offset = 0;
   long long changes = 0;
   bool wroteLinks = false;
   for (size_t i = 0; i < run.size(); ++i) {
     const std::string& text = run[i];
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(c->db, text.c_str(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) return fail(StatementError(s, rc, i), rc);
-    if (!st) continue;
+    std::unique_ptr<EngineStatement> prepared;
+    rc = c->engine->Prepare(text, prepared);
+    if (rc != erc::Ok) return fail(StatementError(s, rc, i), rc);
+    if (!prepared) continue;
+    EngineStatement* st = prepared.get();
     std::string hidden = HiddenTableOf(c, st);
-    if (!hidden.empty()) {
-      sqlite3_finalize(st);
-      return fail(s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'."), SQLITE_ERROR);
-    }
+    if (!hidden.empty())
+      return fail(s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'."), erc::Error);
     rc = BindParams(s, st, offset);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(st);
-      return fail(s->diag.empty() ? SqliteError(s, c->db, rc) : SQL_ERROR, rc);
-    }
+    if (rc != erc::Ok) return fail(s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR, rc);
     bool last = i + 1 == run.size();
-    if (last && sqlite3_column_count(st) > 0) {
-      rc = sqlite3_step(st);
-      if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-        DescribeColumns(s, st, rc == SQLITE_ROW);
-        rc = rc == SQLITE_ROW ? CacheRows(s, st, true) : SQLITE_DONE;
+    if (last && st->ColumnCount() > 0) {
+      rc = st->Step();
+      if (rc == erc::Row || rc == erc::Done) {
+        DescribeColumns(s, st, rc == erc::Row);
+        rc = rc == erc::Row ? CacheRows(s, st, true) : erc::Done;
       }
       s->hasResult = true;
       s->cached = true;
     } else {
-      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      while ((rc = st->Step()) == erc::Row) {
       }
-      if (rc == SQLITE_DONE && sqlite3_column_count(st) == 0) changes += RowsChanged(c->db, st);
+      if (rc == erc::Done && st->ColumnCount() == 0) changes += RowsChanged(c->engine.get(), st);
     }
-    if (rc != SQLITE_DONE) {
-      SQLRETURN ret = SqliteError(s, c->db, rc);
-      sqlite3_finalize(st);
-      return fail(ret, rc);
-    }
-    sqlite3_finalize(st);
+    if (rc != erc::Done) return fail(EngineError(s, c, rc), rc);
     if (MentionsLinks(text)) wroteLinks = true;
   }
-  rc = sqlite3_exec(c->db, "RELEASE ulm_stmt", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(SqliteError(s, c->db, rc), rc);
+  rc = c->engine->Release("ulm_stmt");
+  if (rc != erc::Ok) return fail(EngineError(s, c, rc), rc);
   cleanupTemps();
   s->rowCount = s->hasResult ? (long long)s->rows.size() : changes;
   if (wroteLinks) RefreshLinksWhenPossible(c);

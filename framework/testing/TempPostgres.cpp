@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <atomic>
 #include <vector>
 
@@ -104,6 +105,41 @@ bool TempPostgresDatabase::RunSql(const std::string& sql, std::string& output,
 std::map<std::string, std::string> TempPostgresDatabase::DataSourceAttributes() const {
   // The driver's other settings stay at their defaults, as in a data source a user makes.
   return {{"Servername", SocketFolder()}, {"Port", kPort}, {"Database", m_name}, {"Username", kUser}};
+}
+
+
+std::vector<std::string> PostgresSchemaStatements(const std::string& schemaText) {
+  std::string text;
+  size_t i = 0;
+  while (i < schemaText.size()) {
+    size_t e = schemaText.find('\n', i);
+    if (e == std::string::npos) e = schemaText.size();
+    std::string line = schemaText.substr(i, e - i);
+    size_t c = line.find("--");
+    if (c != std::string::npos) line.resize(c);
+    text += line + "\n";
+    i = e + 1;
+  }
+  static const std::pair<std::regex, const char*> types[] = {
+      {std::regex(R"(\bLONG\b)", std::regex::icase), "INTEGER"},
+      {std::regex(R"(\bTEXT\s*\()", std::regex::icase), "VARCHAR("},
+      {std::regex(R"(\bMEMO\b)", std::regex::icase), "TEXT"},
+      {std::regex(R"(\b(BYTE|BIT)\b)", std::regex::icase), "SMALLINT"},
+      {std::regex(R"(\bDOUBLE\b)", std::regex::icase), "DOUBLE PRECISION"},
+      {std::regex(R"(\bDATETIME\b)", std::regex::icase), "TIMESTAMP"},
+  };
+  for (const auto& [re, to] : types) text = std::regex_replace(text, re, to);
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t k = 0; k <= text.size(); ++k) {
+    if (k == text.size() || text[k] == ';') {
+      std::string st = text.substr(start, k - start);
+      size_t b = st.find_first_not_of(" \t\r\n");
+      if (b != std::string::npos) out.push_back(st.substr(b));
+      start = k + 1;
+    }
+  }
+  return out;
 }
 
 }  // namespace ulm::testing

@@ -6,8 +6,15 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ulm::testing {
+
+// The statements of a schema file (data/schema, written in the Access dialect) as PostgreSQL takes
+// them: comments dropped, one statement per element, the Access column types replaced (LONG INTEGER,
+// TEXT(n) VARCHAR(n), MEMO TEXT, BYTE and BIT SMALLINT (Yes/No kept as a number compared with 0),
+// DOUBLE DOUBLE PRECISION, DATETIME TIMESTAMP).
+std::vector<std::string> PostgresSchemaStatements(const std::string& schemaText);
 
 class TempPostgresDatabase {
  public:

@@ -646,10 +646,49 @@ BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork) {
   return TRUE;
 }
 
+namespace {
+
+// The description of a Qt font as the drawing layer reads it (pixel heights at 96 dots per inch).
+LOGFONT LogFontOf(const QFont& f) {
+  LOGFONT lf{};
+  int px = f.pixelSize() > 0 ? f.pixelSize() : (int)(f.pointSizeF() * 96 / 72 + 0.5);
+  lf.lfHeight = -(px > 0 ? px : 13);
+  lf.lfWeight = f.bold() ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = f.italic();
+  lf.lfUnderline = f.underline();
+  lf.lfStrikeOut = f.strikeOut();
+  lf.lfCharSet = DEFAULT_CHARSET;
+  QByteArray face = f.family().toUtf8();
+  memcpy(lf.lfFaceName, face.constData(), ulm_min((int)face.size(), LF_FACESIZE - 1));
+  return lf;
+}
+
+}  // namespace
+
 BOOL SystemParametersInfo(UINT uiAction, UINT, void* pvParam, UINT) {
-  if (uiAction == SPI_GETWORKAREA && pvParam)
-    return GetMonitorRect(nullptr, nullptr, static_cast<RECT*>(pvParam));
-  return FALSE;
+  if (!pvParam) return FALSE;
+  switch (uiAction) {
+    case SPI_GETWORKAREA:
+      return GetMonitorRect(nullptr, nullptr, static_cast<RECT*>(pvParam));
+    case SPI_GETWHEELSCROLLLINES:
+      *static_cast<UINT*>(pvParam) = (UINT)QApplication::wheelScrollLines();
+      return TRUE;
+    case SPI_GETNONCLIENTMETRICS: {
+      auto* m = static_cast<NONCLIENTMETRICS*>(pvParam);
+      if (m->cbSize < sizeof(NONCLIENTMETRICS)) return FALSE;
+      QFont f = QApplication::font();
+      LOGFONT lf = LogFontOf(f);
+      m->iBorderWidth = 1;
+      m->iScrollWidth = m->iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
+      m->iCaptionWidth = m->iCaptionHeight = m->iSmCaptionWidth = m->iSmCaptionHeight = 18;
+      m->iMenuWidth = m->iMenuHeight = 19;
+      m->lfCaptionFont = m->lfSmCaptionFont = m->lfMenuFont = m->lfStatusFont = m->lfMessageFont = lf;
+      m->lfCaptionFont.lfWeight = FW_BOLD;
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
 }
 
 int GetSystemMetrics(int nIndex) {

@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/wintypes.h"
 #include "ui/CCmdTarget.h"
+#include "ui/LogFont.h"
 #include "ui/WinMessages.h"
 
 class CWnd;
@@ -443,6 +444,27 @@ ULM_EXPORT void MessageBeep(UINT uType);
 ULM_EXPORT int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType);
 // Rectangle of the whole desktop and of its work area, and of the monitor nearest a window.
 #define SPI_GETWORKAREA 0x0030
+// Lines scrolled per wheel notch (UINT*; -1 scrolls a page): the desktop's setting.
+#define SPI_GETWHEELSCROLLLINES 0x0068
+// The fonts and sizes of window parts (NONCLIENTMETRICS*; cbSize set by the caller).
+#define SPI_GETNONCLIENTMETRICS 0x0029
+struct NONCLIENTMETRICS {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONT lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONT lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONT lfMenuFont;
+  LOGFONT lfStatusFont;
+  LOGFONT lfMessageFont;
+};
 ULM_EXPORT BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
 ULM_EXPORT BOOL GetMonitorRect(HWND hWnd, LPRECT lpMonitor, LPRECT lpWork);
 

@@ -283,6 +283,8 @@ class ULM_EXPORT CCheckListBox : public CListBox {
   int GetCheck(int nIndex) const { return (int)::SendMessage(m_hWnd, LB_ULM_GETCHECK, (WPARAM)nIndex, 0); }
   void Enable(int nIndex, BOOL bEnabled = TRUE);
   BOOL IsEnabled(int nIndex) const;
+  // The least row height that shows an item's text and its check box.
+  int CalcMinimumItemHeight();
 
  protected:
   void PreSubclassWindow() override;

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <QStyle>
 #include <cstring>
 
 #include "ui/CTreeCtrl.h"
@@ -1213,13 +1214,24 @@ class ListClass : public WndClassProc {
         *pResult = 0;
         return true;
       case LB_SETITEMHEIGHT:
+        // A fixed-height list: every row takes the height given.
+        if (lParam <= 0 || lParam > 255) {
+          *pResult = LB_ERR;
+          return true;
+        }
+        l->setProperty("ulmItemHeight", static_cast<int>(lParam));
+        l->setStyleSheet(QString("QListWidget::item { height: %1px; }").arg(static_cast<int>(lParam)));
+        *pResult = 0;
+        return true;
       case LB_SETTABSTOPS:
       case LB_SETHORIZONTALEXTENT:
         *pResult = 0;
         return true;
-      case LB_GETITEMHEIGHT:
-        *pResult = l->fontMetrics().height() + 2;
+      case LB_GETITEMHEIGHT: {
+        QVariant h = l->property("ulmItemHeight");
+        *pResult = h.isValid() ? h.toInt() : l->fontMetrics().height() + 2;
         return true;
+      }
       case LB_ULM_SETCHECK:
         if (i >= 0 && i < n) {
           QListWidgetItem* it = l->item(i);
@@ -2009,6 +2021,13 @@ void CCheckListBox::Enable(int nIndex, BOOL bEnabled) {
   if (!l || nIndex < 0 || nIndex >= l->count()) return;
   QListWidgetItem* it = l->item(nIndex);
   it->setFlags(bEnabled ? (it->flags() | Qt::ItemIsEnabled) : (it->flags() & ~Qt::ItemIsEnabled));
+}
+int CCheckListBox::CalcMinimumItemHeight() {
+  // The taller of a line of the list's font and the check box, with a pixel above and below.
+  QWidget* w = Widget(m_hWnd);
+  if (!w) return 0;
+  int box = w->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, w);
+  return std::max(w->fontMetrics().height(), box) + 2;
 }
 BOOL CCheckListBox::IsEnabled(int nIndex) const {
   auto* l = qobject_cast<QListWidget*>(Widget(m_hWnd));

@@ -3,6 +3,7 @@
 // default, or the deletion refused), by each relation's rule on deletion.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/CArray.h"
@@ -11,6 +12,7 @@
 #include "ui/Controls.h"
 
 class SrcDescr;
+struct DynDelNames;
 
 // The list of objects a deletion will remove, for the user to confirm.
 class ULM_EXPORT Dlobj_dlg : public CDialog {
@@ -93,4 +95,7 @@ class ULM_EXPORT DynDel : public CRecordNet {
   TabRel* m_pCur = nullptr;
   std::vector<CString> m_paramText;
   std::vector<long> m_paramLong;
+  // The name look-ups of nodes, branches, edges, outer nodes, areas and names, made on first use.
+  std::unique_ptr<DynDelNames> m_pNames;
+  DynDelNames& Names();
 };

@@ -218,10 +218,14 @@ class Cover {
         int r = Row(y);
         AddSquare(k - 1, r);
         AddSquare(k, r);
-        // A border crossed at a square corner touches the row below as well.
+        // A border crossed at a square corner (within eps) touches the neighbouring row as well.
         if (std::fabs(y - double(r) * m_h) < eps) {
           AddSquare(k - 1, r - 1);
           AddSquare(k, r - 1);
+        }
+        if (std::fabs(y - double(r + 1) * m_h) < eps) {
+          AddSquare(k - 1, r + 1);
+          AddSquare(k, r + 1);
         }
       }
     }
@@ -234,6 +238,10 @@ class Cover {
         if (std::fabs(x - double(c) * m_w) < eps) {
           AddSquare(c - 1, k - 1);
           AddSquare(c - 1, k);
+        }
+        if (std::fabs(x - double(c + 1) * m_w) < eps) {
+          AddSquare(c + 1, k - 1);
+          AddSquare(c + 1, k);
         }
       }
     }

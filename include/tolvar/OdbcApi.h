@@ -167,6 +167,10 @@ class ULM_EXPORT CQueryInfo : public COdbcApi {
   void AddColumn(bool isColumn, int index, const QUERYCOL* col);
 };
 
+// The text that stands for "[" and "]" when CQueryInfo prepares a statement: the driver's identifier
+// quote answer as it is (a blank: the driver does not quote names), '"' when the call failed.
+ULM_EXPORT CString IdentifierQuote(bool answered, const char* answer);
+
 ULM_EXPORT int GetTables(void* hdbc, CMStringTo<int>& tables, int kinds);
 ULM_EXPORT int GetTableTypeN(CString type);
 ULM_EXPORT CString GetTableTypeS(void* hdbc, int kind);

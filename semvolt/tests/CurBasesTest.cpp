@@ -294,6 +294,96 @@ TEST_F(CurBasesTest, InitPathFillsTheRegistryWithoutDerivations) {
   EXPECT_EQ(GetCurDB(4), nullptr);  // no derived connections
 }
 
+TEST_F(CurBasesTest, BaseMarkedNotEditableByAccessTrue) {
+  // Access writes True as -1: that marks a derived base as not editable as well as 1 does.
+  Run("mainsrc", "UPDATE nregion SET TYPBASE=3 WHERE NUMREG=13; UPDATE reglink SET NOEDIT=-1 WHERE NUMREG=13");
+  ASSERT_EQ(Init("/curbase=13"), 1);
+  EXPECT_EQ(IsCurRegNoEdit(), 1);
+  DoneCurBases();
+  Run("mainsrc", "UPDATE reglink SET NOEDIT=0 WHERE NUMREG=13");
+  ASSERT_EQ(Init("/curbase=13"), 1);
+  EXPECT_EQ(IsCurRegNoEdit(), 0);
+}
+
+TEST_F(CurBasesTest, EveryReglinkRowLinksItsNumcnreg) {
+  // The rows of the graphics and calculation bases name their network base in NUMCNREG: they are
+  // linked to it as kind 3 too, both ways.
+  ASSERT_EQ(Init(), 1);
+  for (int derived : {40, 50}) {
+    CMMap<long, int>* cities = nullptr;
+    ASSERT_TRUE(GetRegion(derived)->GetLinkedRegs(3, cities)) << derived;
+    EXPECT_TRUE(cities->HasKey(12)) << derived;
+  }
+  CMMap<long, int>* graphics = nullptr;
+  ASSERT_TRUE(GetRegion(12)->GetLinkedRegs(14, graphics));
+  EXPECT_TRUE(graphics->HasKey(40));
+  EXPECT_EQ(GetCurCnNum(), 3);  // the current base's city is still its city
+}
+
+TEST_F(CurBasesTest, ReadOnlyMainBaseLeavesGraphicsSlotEmptyWithoutABox) {
+  // Base 13 has no graphics base, and a read-only main base cannot take one.
+  const unsigned long readOnly = kNoChooser & ~(1UL << 2);
+  MessageBoxAnswerer boxes;
+  ASSERT_EQ(Init("/curbase=12"), 1);
+  DoneCurBases();
+  SetCurBasesCommandLine("/curbase=12");
+  EXPECT_EQ(InitCurBases2(readOnly & ~(1UL << 22), nullptr), 1);
+  EXPECT_EQ(GetCurRegNum(14), -1);
+  EXPECT_EQ(GetCurRegNum(16), 50);
+  DoneCurBases();
+  EXPECT_EQ(InitCurBases2(readOnly, nullptr), -14);  // bit 22 asks for slot 14
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(CurBasesTest, FailedCreationOfCalculationBaseLeavesItsSlotEmpty) {
+  // A calculation base of the same source already stands in nregion without its link: the new
+  // row for base 13 is refused (one base per group and source).
+  Run("mainsrc",
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (60, 16, 'Чужой расчёт', 'net13');"
+      "CREATE UNIQUE INDEX onepergroup ON nregion (GRUPREG, PATH)");
+  MessageBoxAnswerer boxes;
+  EXPECT_EQ(Init("/curbase=13"), -18);  // slot 16 stays empty, so its derivation fails
+  DoneCurBases();
+  SetCurBasesCommandLine("/curbase=13");
+  // Without the derivations that start from the network base, the start-up completes.
+  const unsigned long fromNetwork = (1UL << 11) | (1UL << 13) | (1UL << 9) | (1UL << 22);
+  ASSERT_EQ(InitCurBases2(kNoChooser & ~fromNetwork, nullptr), 1);
+  EXPECT_EQ(GetCurRegNum(4), 13);
+  EXPECT_EQ(GetCurRegNum(16), -1);
+}
+
+TEST_F(CurBasesTest, NamesBaseWithoutCityIsReported) {
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (14, 1, 'Сироты', 'town10')");
+  MessageBoxAnswerer boxes;
+  ASSERT_EQ(Init(), 1);
+  EXPECT_TRUE(boxes.Shown("Сироты"));
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(CurBasesTest, UnopenableMainBaseNamesTheReasonInItsMessage) {
+  WriteFile("main.mdb", "not a database");
+  MessageBoxAnswerer boxes;
+  EXPECT_EQ(Init(), -7);
+  ASSERT_GE(boxes.Count(), 2u);
+  // The error box and the start-up's own message both say that the base is not open.
+  EXPECT_NE(boxes.Boxes().back().text.find("mainsrc"), std::string::npos);
+  EXPECT_NE(boxes.Boxes().back().text.find("не открыта"), std::string::npos)
+      << boxes.Boxes().back().text;
+}
+
+TEST_F(CurBasesTest, QuietOpenStaysQuietAfterClosing) {
+  ASSERT_EQ(Init(), 1);
+  CDatabNet* db = nullptr;
+  bool created = false;
+  CloseCurBases();
+  std::filesystem::remove(m_folder.File("city.mdb"));
+  MessageBoxAnswerer boxes;
+  EXPECT_FALSE(GetDB(3, false, false, db, created));
+  CloseCurBases();
+  EXPECT_EQ(GetCurDB(3), nullptr);  // the reopen of slot 3 is as quiet as its caller asked
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST(IsYourBaseTest, PersonRestrictions) {
   int g40 = 40, g41 = 41;
   EXPECT_TRUE(IsYourBase(-1, -1, 5, 1, -1, nullptr));

@@ -270,6 +270,14 @@ TEST(BlokDialTest, LockShowsWindowOnceUntilUserGivesUp) {
   EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::LOCKED);
   e->Delete();
   EXPECT_EQ(dial.GetLockWindow(), h);
+  // Enter is no button press either: the waiting goes on.
+  PostMessage(h, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessage(h, WM_KEYUP, VK_RETURN, 0);
+  for (int i = 0; i < 2; ++i) {
+    e = Exception("S1000", "-1102");
+    EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::LOCKED);
+    e->Delete();
+  }
   PostMessage(h, WM_COMMAND, IDOK, 0);
   e = Exception("S1000", "-1102");
   EXPECT_EQ(dial.TestBlok(&db, e), BlokDial::LOCKED);  // the click is pumped in this round

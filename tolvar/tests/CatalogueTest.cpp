@@ -104,6 +104,17 @@ TEST_F(Catalogue, ResultColumnsOfAView) {
   EXPECT_EQ(GetColumns(db.m_hdbc, "no_such_query", cols, 3), 0);
 }
 
+TEST(QueryInfoQuote, DriversAnswerIsKeptEvenWhenBlank) {
+  struct {
+    bool answered;
+    const char* answer;
+    const char* quote;
+  } cases[] = {
+      {true, "\"", "\""}, {true, "`", "`"}, {true, " ", " "}, {true, "", ""}, {false, "", "\""}, {false, "`", "\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IdentifierQuote(c.answered, c.answer), c.quote) << c.answer;
+}
+
 TEST_F(Catalogue, DbmsOfDriverNamesAndConnection) {
   EXPECT_EQ(GetDBMSType(CString("Microsoft Access Driver (*.mdb)")), 1);
   EXPECT_EQ(GetDBMSType(CString("sql server native client")), 2);

@@ -63,7 +63,7 @@ TEST_F(DemoTownTest, ReferencesWithinEachBaseResolve) {
        "LEFT JOIN node n ON p.NUMNODE = n.NUMNODE WHERE g.NGROUP IS NULL OR n.TYPENODE <> 6)"},
       {Scr, "every screen object has its whole outline",
        "SELECT count(*) FROM scr s WHERE NUMPOINT < 1 OR NUMPOINT <> (SELECT count(*) FROM scrxy x WHERE "
-       "x.VIDOBJ = s.VIDOBJ AND x.NUM = s.NUM AND x.NPOINT >= 0 AND x.NPOINT < s.NUMPOINT)"},
+       "x.VIDOBJ = s.VIDOBJ AND x.NUM = s.NUM AND x.NPOINT >= 1 AND x.NPOINT <= s.NUMPOINT)"},
       {Scr, "outline points and squares belong to screen objects",
        "SELECT (SELECT count(*) FROM scrxy x LEFT JOIN scr s ON x.VIDOBJ = s.VIDOBJ AND x.NUM = s.NUM WHERE "
        "s.NUM IS NULL) + "

@@ -172,3 +172,23 @@ TEST_F(DemoTownTest, RegistryOfCurrentBasesOpensEverySlot) {
     EXPECT_NE(line.find("] open"), std::string::npos) << line;
   }
 }
+
+TEST_F(DemoTownTest, MetaDescriptionAgreesWithEveryBasesCatalogue) {
+  std::string tool = ulm::testing::BuiltProgram("lsmeta");
+  if (!ulm::testing::FileExists(tool)) GTEST_SKIP() << "the common library's lsmeta is not built";
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  auto r = ulm::testing::RunProgram(tool, {}, town, 60);
+  ASSERT_FALSE(r.timedOut) << r.output;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    size_t at = r.output.find(std::string(" ") + b.dsn + " ");
+    ASSERT_NE(at, std::string::npos) << b.dsn << "\n" << r.output;
+    std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+    EXPECT_NE(line.find("missing: -;"), std::string::npos) << line;
+  }
+  // A described table that a base lacks is named and the tool fails.
+  ASSERT_TRUE(Db(Net).Execute("DROP TABLE listmark")) << Db(Net).Error();
+  r = ulm::testing::RunProgram(tool, {}, town, 60);
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("missing: listmark"), std::string::npos) << r.output;
+}

@@ -105,6 +105,23 @@ TEST_P(Database, BracketedNamesInAnyCaseAndLiteralsLeftAsWritten) {
   EXPECT_EQ(value, text);
 }
 
+// Blanks that line up bracketed names in a statement ("[MetaTable  ].[TableName]") are no part
+// of the names on a driver that takes its own quotes in place of the brackets.
+TEST_P(Database, BlanksInsideBracketsLineUpNames) {
+  if (GetParam() != dbtest::Driver::Postgres) GTEST_SKIP() << "brackets reach this driver as written";
+  Exec(m_db, "CREATE TABLE pipe (A INTEGER NOT NULL PRIMARY KEY, B VARCHAR(40))");
+  m_db.ExecuteSQL("INSERT INTO [PIPE  ] ([ a], [B ]) VALUES (1, '[x ]')");
+  EXPECT_EQ(m_db.NativeSQL("SELECT [Pipe  ].[B ] FROM [ pipe ] WHERE [B] <> '[B ]'"),
+            "SELECT \"pipe\".\"b\" FROM \"pipe\" WHERE \"b\" <> '[B ]'");
+  CRecordset rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, "SELECT [pipe  ].[B ] FROM [pipe  ] WHERE [A   ] = 1",
+                      CRecordset::readOnly));
+  ASSERT_FALSE(rs.IsEOF());
+  CString value;
+  rs.GetFieldValue(static_cast<short>(0), value);
+  EXPECT_EQ(value, "[x ]");
+}
+
 namespace {
 
 // A recordset that opens its own connection from its default connect text.

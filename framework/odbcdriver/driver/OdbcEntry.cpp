@@ -3,7 +3,6 @@
 // C++ exception.
 #include <sql.h>
 #include <sqlext.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -132,7 +131,7 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* o
         Dbc* d = AsDbc(input);
         if (!d) return SQL_INVALID_HANDLE;
         d->ClearDiag();
-        if (!d->db) return d->Error("08003", 0, "Connection not open");
+        if (!d->engine) return d->Error("08003", 0, "Connection not open");
         auto* s = new Stmt(d);
         d->statements.push_back(s);
         *output = s;
@@ -164,7 +163,7 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
     case SQL_HANDLE_DBC: {
       Dbc* d = AsDbc(handle);
       if (!d) return SQL_INVALID_HANDLE;
-      if (d->db) return d->Error("HY010", 0, "Function sequence error: still connected");
+      if (d->engine) return d->Error("HY010", 0, "Function sequence error: still connected");
       {
         std::lock_guard<std::mutex> g(d->env->lock);
         auto& list = d->env->connections;
@@ -241,7 +240,7 @@ SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
       case SQL_ATTR_AUTOCOMMIT:
         return SetAutocommit(d, v != SQL_AUTOCOMMIT_OFF);
       case SQL_ATTR_ACCESS_MODE:
-        if (!d->db) d->readOnly = v == SQL_MODE_READ_ONLY;
+        if (!d->engine) d->readOnly = v == SQL_MODE_READ_ONLY;
         return SQL_SUCCESS;
       case SQL_ATTR_LOGIN_TIMEOUT:
         d->loginTimeout = SQLUINTEGER(v);
@@ -291,7 +290,7 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
     case SQL_ATTR_TXN_ISOLATION:
       return u32(d->txnIsolation);
     case SQL_ATTR_CONNECTION_DEAD:
-      return u32(d->db ? SQL_CD_FALSE : SQL_CD_TRUE);
+      return u32(d->engine ? SQL_CD_FALSE : SQL_CD_TRUE);
     case SQL_ATTR_ASYNC_ENABLE:
       return u32(SQL_ASYNC_ENABLE_OFF);
     case SQL_ATTR_PACKET_SIZE:

@@ -215,6 +215,16 @@ TEST_F(TownTest, ResultColumnsAreNamedAsAccessNamesThem) {
   for (const auto& row : Connection::ReadAll(st)) catalogue.push_back(row[3]);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   EXPECT_EQ(catalogue, expected);
+
+  // A star over tables that share names gives the shared ones qualified, the others plain.
+  const char* star = "SELECT * FROM node INNER JOIN branch ON node.NUMNODE = branch.NUMNODE";
+  std::vector<std::string> names = ColumnNames(star);
+  auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+  EXPECT_TRUE(has("node.NUMNODE") && has("branch.NUMNODE") && has("NAMENODE") && has("NBRANCH"));
+  EXPECT_FALSE(has("NUMNODE"));
+  ASSERT_EQ(net.Exec(std::string("CREATE PROCEDURE nodebranches AS ") + star), SQL_SUCCESS) << net.error.message;
+  EXPECT_EQ(ColumnNames("SELECT * FROM nodebranches"), names);
+  EXPECT_EQ(net.Query("SELECT Count([branch.NUMNODE]) FROM nodebranches"), net.Query("SELECT Count(*) FROM branch"));
 }
 
 TEST_F(TownTest, BlanksAroundBracketedNamesAreLeftOut) {

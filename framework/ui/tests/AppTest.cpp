@@ -214,3 +214,28 @@ TEST_F(AppTest, WindowsStayAliveWhileAProgramIsAwaited) {
 }
 
 }  // namespace
+
+TEST(SystemParameters, WheelLinesAndMessageFontFollowTheDesktop) {
+  EnsureUiApp();
+  QApplication::setWheelScrollLines(5);
+  UINT lines = 0;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+  EXPECT_EQ(lines, 5u);
+  QApplication::setWheelScrollLines(3);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+  EXPECT_EQ(lines, 3u);
+  QFont f("DejaVu Sans");
+  f.setPixelSize(15);
+  QApplication::setFont(f);
+  NONCLIENTMETRICS m{};
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &m, 0));  // no size: refused
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  EXPECT_EQ(m.lfMessageFont.lfHeight, -15);
+  EXPECT_STREQ(m.lfMessageFont.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(m.lfMessageFont.lfWeight, FW_NORMAL);
+  // The font makes a usable drawing object.
+  CFont font;
+  EXPECT_TRUE(font.CreateFontIndirect(&m.lfMessageFont));
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
+}

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "testing/UiTestApp.h"
@@ -320,6 +321,23 @@ TEST_F(ControlsTest, ButtonsComboAndListBehaveAsTheirStylesSay) {
   EXPECT_EQ(sel[0], 1);
   EXPECT_EQ(sel[1], 2);
   EXPECT_EQ(list.SetCurSel(0), LB_ERR);  // not for lists with several selections
+
+  // A check list's rows are at least as tall as its check boxes, and a height set holds for all.
+  CCheckListBox checks;
+  ASSERT_TRUE(checks.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(260, 40, 380, 200),
+                            &host, 62));
+  checks.AddString("Узлы");
+  checks.AddString("Участки");
+  int h = checks.CalcMinimumItemHeight();
+  auto* w = qobject_cast<QListWidget*>(static_cast<QWidget*>(ulm::testing::WidgetOf(checks.m_hWnd)));
+  ASSERT_NE(w, nullptr);
+  EXPECT_GE(h, w->fontMetrics().height() + 2);
+  EXPECT_GE(h, w->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, w) + 2);
+  ASSERT_EQ(checks.SendMessage(LB_SETITEMHEIGHT, 0, h + 5), 0);
+  EXPECT_EQ(checks.GetItemHeight(1), h + 5);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(w->visualItemRect(w->item(1)).height(), h + 5);
+  EXPECT_EQ(checks.SendMessage(LB_SETITEMHEIGHT, 0, 0), LB_ERR);
 }
 
 TEST_F(ControlsTest, ProgressStepsAndWrapsPastItsEnd) {

@@ -1,0 +1,144 @@
+// The database engine under the driver: one open database (Engine) and its prepared statements
+// (EngineStatement). The ODBC layer and the translator speak only to these interfaces; each engine
+// (SQLite files, later a server) implements them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ulmodbc {
+
+// Result codes of the engine calls. They follow the SQLite library's numbering, which its engine
+// passes through unchanged; another engine maps its errors onto them. The low byte is the primary
+// code, the higher bits an extended code.
+namespace erc {
+constexpr int Ok = 0;
+constexpr int Error = 1;
+constexpr int Busy = 5;
+constexpr int Locked = 6;
+constexpr int ReadOnly = 8;
+constexpr int IoErr = 10;
+constexpr int Corrupt = 11;
+constexpr int Full = 13;
+constexpr int CantOpen = 14;
+constexpr int Constraint = 19;
+constexpr int Mismatch = 20;
+constexpr int Misuse = 21;
+constexpr int Auth = 23;
+constexpr int Range = 25;
+constexpr int NotADb = 26;
+constexpr int Row = 100;
+constexpr int Done = 101;
+constexpr int BusySnapshot = Busy | (2 << 8);
+constexpr int ConstraintForeignKey = Constraint | (3 << 8);
+constexpr int ConstraintNotNull = Constraint | (5 << 8);
+constexpr int ConstraintPrimaryKey = Constraint | (6 << 8);
+constexpr int ConstraintUnique = Constraint | (8 << 8);
+constexpr int ConstraintRowid = Constraint | (10 << 8);
+constexpr int Primary(int rc) { return rc & 0xff; }
+}  // namespace erc
+
+// Kinds of values (the numbering of Cell::type).
+enum ValueType : int { kInteger = 1, kFloat = 2, kText = 3, kBlob = 4, kNull = 5 };
+
+// One value of the current row; text and blob bytes stay the engine's until the next step or reset.
+struct EngineValue {
+  int type = kNull;
+  long long i = 0;
+  double d = 0;
+  const char* p = nullptr;
+  size_t n = 0;
+};
+
+// Where a result column comes from: its name, declared type and source table (empty when computed).
+struct EngineColumn {
+  std::string name;
+  std::string declType;
+  std::string table;
+  std::string baseColumn;
+  std::string database;  // the schema of the source table
+};
+
+// A column of a stored table, in the order of its definition.
+struct EngineTableColumn {
+  std::string name;
+  std::string declType;
+  bool key = false;  // part of the primary key
+};
+
+class EngineStatement {
+ public:
+  virtual ~EngineStatement() = default;
+  // Parameters: their number, and whether they are numbered ("?N", bound by number) or plain "?".
+  virtual int ParamCount() = 0;
+  virtual bool ParamsNumbered() = 0;
+  virtual int BindNull(int slot) = 0;
+  virtual int BindInt(int slot, long long v) = 0;
+  virtual int BindDouble(int slot, double v) = 0;
+  virtual int BindText(int slot, const char* text, size_t length) = 0;
+  virtual int BindBlob(int slot, const void* data, size_t length) = 0;
+  // Runs to the next row: erc::Row, erc::Done or an error code.
+  virtual int Step() = 0;
+  // Back to the start, keeping the bound values; ClearBindings forgets them.
+  virtual void Reset() = 0;
+  virtual void ClearBindings() = 0;
+  virtual int ColumnCount() = 0;
+  virtual EngineColumn Column(int col) = 0;
+  virtual EngineValue Value(int col) = 0;
+  // Whether the statement only reads.
+  virtual bool ReadOnly() = 0;
+  // The statement's text as the engine runs it.
+  virtual std::string Text() = 0;
+};
+
+// Binds a value read from another statement.
+inline int BindValue(EngineStatement* st, int slot, const EngineValue& v) {
+  switch (v.type) {
+    case kInteger:
+      return st->BindInt(slot, v.i);
+    case kFloat:
+      return st->BindDouble(slot, v.d);
+    case kText:
+      return st->BindText(slot, v.p, v.n);
+    case kBlob:
+      return st->BindBlob(slot, v.p, v.n);
+    default:
+      return st->BindNull(slot);
+  }
+}
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  // Prepares one statement; `tail` (when given) receives the text after its end.
+  virtual int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) = 0;
+  // Runs statements that return nothing the caller needs.
+  virtual int Exec(const std::string& sql) = 0;
+  // The message and extended code of the last failed call.
+  virtual std::string ErrorMessage() = 0;
+  virtual int ErrorCode() = 0;
+  // Rows written by the last INSERT, UPDATE or DELETE, and by the connection in all.
+  virtual long long Changes() = 0;
+  virtual long long TotalChanges() = 0;
+  // Whether no transaction is open.
+  virtual bool Autocommit() = 0;
+  virtual bool ReadOnlyDatabase() = 0;
+  // Whether a column of a table may hold Null and numbers itself; false when unknown.
+  virtual bool ColumnConstraints(const EngineColumn& c, bool& notNull, bool& autoIncrement) = 0;
+  // The name the last failed preparation reported as naming no column; empty for other errors.
+  virtual std::string UnknownColumn() = 0;
+  // Catalogue: whether a table or view (or only a view) of that name exists in the database,
+  // without regard to case, and the columns of a table (empty when there is none).
+  virtual bool HasObject(std::string_view name, bool viewOnly) = 0;
+  virtual std::vector<EngineTableColumn> TableColumns(std::string_view table) = 0;
+  // A unit of work that can be undone without ending the transaction.
+  virtual int Savepoint(const char* name) = 0;
+  virtual int Release(const char* name) = 0;
+  // Undoes the unit and ends it.
+  virtual void RollbackTo(const char* name) = 0;
+};
+
+}  // namespace ulmodbc

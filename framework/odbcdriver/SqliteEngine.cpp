@@ -1,0 +1,162 @@
+// The SQLite engine: statements and the connection's state through the SQLite library.
+#include "SqliteEngine.h"
+
+#include <sqlite3.h>
+
+#include "DriverHandles.h"
+
+namespace ulmodbc {
+
+namespace {
+std::string Str(const char* p) { return p ? std::string(p) : std::string(); }
+}  // namespace
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(st_); }
+
+int SqliteStatement::ParamCount() { return sqlite3_bind_parameter_count(st_); }
+
+bool SqliteStatement::ParamsNumbered() {
+  int n = sqlite3_bind_parameter_count(st_);
+  for (int k = 1; k <= n; ++k)
+    if (sqlite3_bind_parameter_name(st_, k)) return true;
+  return false;
+}
+
+int SqliteStatement::BindNull(int slot) { return sqlite3_bind_null(st_, slot); }
+int SqliteStatement::BindInt(int slot, long long v) { return sqlite3_bind_int64(st_, slot, v); }
+int SqliteStatement::BindDouble(int slot, double v) { return sqlite3_bind_double(st_, slot, v); }
+
+int SqliteStatement::BindText(int slot, const char* text, size_t length) {
+  return sqlite3_bind_text64(st_, slot, length ? text : "", length, SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int SqliteStatement::BindBlob(int slot, const void* data, size_t length) {
+  // An empty value is an empty blob, not Null.
+  if (!length) return sqlite3_bind_zeroblob(st_, slot, 0);
+  return sqlite3_bind_blob64(st_, slot, data, length, SQLITE_TRANSIENT);
+}
+
+int SqliteStatement::Step() { return sqlite3_step(st_); }
+void SqliteStatement::Reset() { sqlite3_reset(st_); }
+void SqliteStatement::ClearBindings() { sqlite3_clear_bindings(st_); }
+int SqliteStatement::ColumnCount() { return sqlite3_column_count(st_); }
+
+EngineColumn SqliteStatement::Column(int col) {
+  EngineColumn c;
+  c.name = Str(sqlite3_column_name(st_, col));
+  c.declType = Str(sqlite3_column_decltype(st_, col));
+  c.table = Str(sqlite3_column_table_name(st_, col));
+  c.baseColumn = Str(sqlite3_column_origin_name(st_, col));
+  c.database = Str(sqlite3_column_database_name(st_, col));
+  return c;
+}
+
+// One call into the library per value: the row's value is read through its value object.
+EngineValue SqliteStatement::Value(int col) {
+  EngineValue v;
+  sqlite3_value* val = sqlite3_column_value(st_, col);
+  v.type = sqlite3_value_type(val);
+  switch (v.type) {
+    case SQLITE_INTEGER:
+      v.i = sqlite3_value_int64(val);
+      break;
+    case SQLITE_FLOAT:
+      v.d = sqlite3_value_double(val);
+      break;
+    case SQLITE_TEXT:
+      v.p = reinterpret_cast<const char*>(sqlite3_value_text(val));
+      v.n = size_t(sqlite3_value_bytes(val));
+      break;
+    case SQLITE_BLOB:
+      v.p = static_cast<const char*>(sqlite3_value_blob(val));
+      v.n = size_t(sqlite3_value_bytes(val));
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+bool SqliteStatement::ReadOnly() { return sqlite3_stmt_readonly(st_) != 0; }
+std::string SqliteStatement::Text() { return Str(sqlite3_sql(st_)); }
+
+SqliteEngine::~SqliteEngine() {
+  // Statements still open keep the database until they are finalized.
+  if (owns_) sqlite3_close_v2(db_);
+}
+
+int SqliteEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail) {
+  out.reset();
+  sqlite3_stmt* st = nullptr;
+  const char* end = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), int(sql.size()), &st, &end);
+  if (tail) *tail = end ? std::string(end, sql.data() + sql.size()) : std::string();
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return rc;
+  }
+  if (st) out = std::make_unique<SqliteStatement>(st);
+  return SQLITE_OK;
+}
+
+int SqliteEngine::Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+std::string SqliteEngine::ErrorMessage() { return Str(sqlite3_errmsg(db_)); }
+int SqliteEngine::ErrorCode() { return sqlite3_extended_errcode(db_); }
+long long SqliteEngine::Changes() { return sqlite3_changes64(db_); }
+long long SqliteEngine::TotalChanges() { return sqlite3_total_changes64(db_); }
+bool SqliteEngine::Autocommit() { return sqlite3_get_autocommit(db_) != 0; }
+bool SqliteEngine::ReadOnlyDatabase() { return sqlite3_db_readonly(db_, "main") == 1; }
+
+bool SqliteEngine::ColumnConstraints(const EngineColumn& c, bool& notNull, bool& autoIncrement) {
+  if (c.table.empty() || c.baseColumn.empty()) return false;
+  int nn = 0, pk = 0, ai = 0;
+  if (sqlite3_table_column_metadata(db_, c.database.empty() ? nullptr : c.database.c_str(), c.table.c_str(),
+                                    c.baseColumn.c_str(), nullptr, nullptr, &nn, &pk, &ai) != SQLITE_OK)
+    return false;
+  notNull = nn != 0;
+  autoIncrement = ai != 0;
+  return true;
+}
+
+std::string SqliteEngine::UnknownColumn() {
+  static const std::string kMark = "no such column: ";
+  std::string message = ErrorMessage();
+  size_t p = message.find(kMark);
+  return p == std::string::npos ? std::string() : message.substr(p + kMark.size());
+}
+
+bool SqliteEngine::HasObject(std::string_view name, bool viewOnly) {
+  std::unique_ptr<EngineStatement> st;
+  if (Prepare(viewOnly ? "SELECT 1 FROM main.sqlite_master WHERE type='view' AND name = ?1 COLLATE NOCASE"
+                       : "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')",
+              st) != SQLITE_OK ||
+      !st)
+    return false;
+  st->BindText(1, name.data(), name.size());
+  return st->Step() == SQLITE_ROW;
+}
+
+std::vector<EngineTableColumn> SqliteEngine::TableColumns(std::string_view table) {
+  std::vector<EngineTableColumn> out;
+  std::string quoted = QuoteIdent(table);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + quoted + ")").c_str(), -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      EngineTableColumn c;
+      c.name = Str(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      c.declType = Str(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+      c.key = sqlite3_column_int(st, 5) > 0;
+      out.push_back(std::move(c));
+    }
+  sqlite3_finalize(st);
+  return out;
+}
+
+int SqliteEngine::Savepoint(const char* name) { return Exec(std::string("SAVEPOINT ") + name); }
+int SqliteEngine::Release(const char* name) { return Exec(std::string("RELEASE ") + name); }
+
+void SqliteEngine::RollbackTo(const char* name) {
+  Exec(std::string("ROLLBACK TO ") + name + "; RELEASE " + name);
+}
+
+}  // namespace ulmodbc

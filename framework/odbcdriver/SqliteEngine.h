@@ -1,0 +1,63 @@
+// The SQLite engine: a database file opened with the driver's settings.
+#pragma once
+
+#include "Engine.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ulmodbc {
+
+class SqliteStatement final : public EngineStatement {
+ public:
+  explicit SqliteStatement(sqlite3_stmt* st) : st_(st) {}
+  ~SqliteStatement() override;
+  int ParamCount() override;
+  bool ParamsNumbered() override;
+  int BindNull(int slot) override;
+  int BindInt(int slot, long long v) override;
+  int BindDouble(int slot, double v) override;
+  int BindText(int slot, const char* text, size_t length) override;
+  int BindBlob(int slot, const void* data, size_t length) override;
+  int Step() override;
+  void Reset() override;
+  void ClearBindings() override;
+  int ColumnCount() override;
+  EngineColumn Column(int col) override;
+  EngineValue Value(int col) override;
+  bool ReadOnly() override;
+  std::string Text() override;
+  sqlite3_stmt* Native() const { return st_; }
+
+ private:
+  sqlite3_stmt* st_;
+};
+
+class SqliteEngine final : public Engine {
+ public:
+  // Works on an open database, which it closes when it owns it.
+  explicit SqliteEngine(sqlite3* db, bool owns = false) : db_(db), owns_(owns) {}
+  ~SqliteEngine() override;
+  int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) override;
+  int Exec(const std::string& sql) override;
+  std::string ErrorMessage() override;
+  int ErrorCode() override;
+  long long Changes() override;
+  long long TotalChanges() override;
+  bool Autocommit() override;
+  bool ReadOnlyDatabase() override;
+  bool ColumnConstraints(const EngineColumn& c, bool& notNull, bool& autoIncrement) override;
+  std::string UnknownColumn() override;
+  bool HasObject(std::string_view name, bool viewOnly) override;
+  std::vector<EngineTableColumn> TableColumns(std::string_view table) override;
+  int Savepoint(const char* name) override;
+  int Release(const char* name) override;
+  void RollbackTo(const char* name) override;
+  sqlite3* Native() const { return db_; }
+
+ private:
+  sqlite3* db_;
+  bool owns_;
+};
+
+}  // namespace ulmodbc
