@@ -2,6 +2,8 @@
 // filled it with that code.
 #pragma once
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace jentrup_detail {
@@ -25,6 +27,17 @@ template <class S>
 bool OpenCache(S& set, const char* sort, int mode) {
   set.m_strSort = sort;
   return sOpen(&set, mode) == 1 && set.IsOpen();
+}
+
+// Writes (order, code) pairs sorted by their order into out; the number of bytes written.
+inline int WriteSortOrder(std::vector<std::pair<unsigned char, unsigned char>>& pairs, unsigned char* out) {
+  std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int n = 0;
+  for (const auto& p : pairs) {
+    out[n++] = p.first;
+    out[n++] = p.second;
+  }
+  return n;
 }
 
 }  // namespace jentrup_detail

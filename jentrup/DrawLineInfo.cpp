@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CacheSlots.h"
+#include "Samples.h"
 #include "jentrup/LineInfo.h"
 #include "jentrup/Options.h"
 #include "ui/CDC.h"
@@ -18,6 +19,18 @@ int NullOr(S& set, long& value, int fallback) {
 template <class S>
 BYTE NullOr(S& set, BYTE& value, BYTE fallback) {
   return set.IsFieldNull(&value) ? fallback : value;
+}
+// The drawing attributes that DRAWLINE and TpDrawLine rows share, with the stand-ins for nulls.
+template <class S, class R>
+void ReadDrawing(S& set, R& r) {
+  r.NAMEOBJ = set.m_NAMEOBJ;
+  r.TYPLINE = set.m_TYPLINE;
+  r.ICOLBOUM = (COLORREF)set.m_ICOLBOUM;
+  r.WIDTH = set.m_WIDTH;
+  r.CLOSE = set.m_CLOSE;
+  r.ICOLOUR = NullOr(set, set.m_ICOLOUR, -1);
+  r.ICOLDASH = NullOr(set, set.m_ICOLDASH, -1);
+  r.STYLDASH = NullOr(set, set.m_STYLDASH, (BYTE)0);
 }
 }  // namespace
 
@@ -35,14 +48,7 @@ CDrawLineInfo::CDrawLineInfo(CDatabNet* db, bool bClose, int nOpenMode)
       s.CODOBJ = set.m_CODOBJ;
       s.TYPTROSK = set.m_TYPTROSK;
       s.PLACEQ = set.m_PLACEQ;
-      s.NAMEOBJ = set.m_NAMEOBJ;
-      s.TYPLINE = set.m_TYPLINE;
-      s.ICOLBOUM = (COLORREF)set.m_ICOLBOUM;
-      s.WIDTH = set.m_WIDTH;
-      s.CLOSE = set.m_CLOSE;
-      s.ICOLOUR = NullOr(set, set.m_ICOLOUR, -1);
-      s.ICOLDASH = NullOr(set, set.m_ICOLDASH, -1);
-      s.STYLDASH = NullOr(set, set.m_STYLDASH, (BYTE)0);
+      ReadDrawing(set, s);
       s.CODELINE = set.m_bCODELINE ? NullOr(set, set.m_CODELINE, (BYTE)0) : (BYTE)255;
       StoreAt(m_slots, s.CODOBJ, s);
     }
@@ -53,14 +59,7 @@ CDrawLineInfo::CDrawLineInfo(CDatabNet* db, bool bClose, int nOpenMode)
   for (; !m_setLine.IsEOF(); m_setLine.MoveNext()) {
     CTypeLineInfo t;
     t.TYPBLINE = m_setLine.m_TYPBLINE;
-    t.NAMEOBJ = m_setLine.m_NAMEOBJ;
-    t.TYPLINE = m_setLine.m_TYPLINE;
-    t.ICOLBOUM = (COLORREF)m_setLine.m_ICOLBOUM;
-    t.WIDTH = m_setLine.m_WIDTH;
-    t.CLOSE = m_setLine.m_CLOSE;
-    t.ICOLOUR = NullOr(m_setLine, m_setLine.m_ICOLOUR, -1);
-    t.ICOLDASH = NullOr(m_setLine, m_setLine.m_ICOLDASH, -1);
-    t.STYLDASH = NullOr(m_setLine, m_setLine.m_STYLDASH, (BYTE)0);
+    ReadDrawing(m_setLine, t);
     t.CODELINE = NullOr(m_setLine, m_setLine.m_CODELINE, (BYTE)0);
     m_lines.push_back(t);
   }
@@ -146,40 +145,19 @@ void CDrawLineInfo::Sample(CDC* pDC, CRect rc, const CTypeLineInfo& t, bool bVer
   int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2, w = rc.right - rc.left, h = rc.bottom - rc.top;
   CRect f = bVert ? CRect(cx - h / 4, rc.top, cx + h / 4, cy - 5)
                   : CRect(rc.left + 1, rc.top + 2, rc.right - (2 * w) / 3 - (byCode ? 51 : 1), rc.bottom - 2);
-  COLORREF back;
-  GetOptions2(&back);
   CLineInfo* painter = m_pLineInfo ? m_pLineInfo : GetLineInfo();
   if (t.CLOSE == 2) {
     int xs[2] = {(int)f.right, (int)f.left}, ys[2] = {(int)f.bottom, (int)f.top};
     if (painter) painter->Line(pDC, xs, ys, t.TYPLINE, t.WIDTH, t.ICOLBOUM, 1);
   } else {
-    CBrush brush;
-    COLORREF fill = t.ICOLOUR == -1 ? back : (COLORREF)t.ICOLOUR;
-    if (t.STYLDASH > 0)
-      brush.CreateHatchBrush(t.STYLDASH - 1, t.ICOLDASH == -1 ? back : (COLORREF)t.ICOLDASH);
-    else
-      brush.CreateSolidBrush(fill);
-    COLORREF oldBack = pDC->SetBkColor(fill);
-    pDC->FillRect(&f, &brush);
-    pDC->SetBkColor(oldBack);
-    int xs[5] = {(int)f.right, (int)f.left, (int)f.left, (int)f.right, (int)f.right};
-    int ys[5] = {(int)f.bottom, (int)f.bottom, (int)f.top, (int)f.top, (int)f.bottom};
-    if (painter) painter->Line(pDC, xs, ys, t.TYPLINE, t.WIDTH, t.ICOLBOUM, 4);
+    FilledSample(pDC, f, t.STYLDASH, t.ICOLDASH, t.ICOLOUR, painter, t.TYPLINE, t.WIDTH, t.ICOLBOUM);
   }
   CRect text = bVert ? CRect(rc.left, cy, rc.right, rc.bottom)
                      : CRect(rc.left + w / 3 - (byCode ? 45 : 0), rc.top, rc.right, rc.bottom);
-  pDC->SetTextColor(0);
-  LOGFONT lf;
-  GetOptions1(&lf);
-  if (byCode) {
-    std::strcpy(lf.lfFaceName, "Courier New");
-    lf.lfHeight = 18;
-  }
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  CFont* old = pDC->SelectObject(&font);
-  pDC->DrawText(t.NAMEOBJ, &text, byCode ? DT_WORDBREAK : (DT_CENTER | DT_WORDBREAK));
-  pDC->SelectObject(old);
+  if (byCode)
+    Caption(pDC, text, t.NAMEOBJ, DT_WORDBREAK, "Courier New", 18);
+  else
+    Caption(pDC, text, t.NAMEOBJ, DT_CENTER | DT_WORDBREAK);
 }
 
 void CDrawLineInfo::Preview(CDC* pDC, CRect rc, int code, bool bVert) {

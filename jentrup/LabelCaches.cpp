@@ -68,13 +68,7 @@ int CTPNameInfo::GetSortOrder(BYTE* out, BYTE vidobj) const {
   int end = std::min(m_nCount, (vidobj + 1) * 256);
   for (int key = vidobj * 256; key < end; ++key)
     if (IsValid(key)) pairs.emplace_back(m_slots[key].UseOrder, m_slots[key].TYPNAM);
-  std::stable_sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  int n = 0;
-  for (auto& p : pairs) {
-    out[n++] = p.first;
-    out[n++] = p.second;
-  }
-  return n;
+  return WriteSortOrder(pairs, out);
 }
 
 void CTPNameInfo::Preview(CDC* pDC, CRect rc, int key, CString text) {

@@ -36,6 +36,8 @@ void ReadLabelOptions() {
   jentrup_detail::InitLabelOptions(lf, back, height2);
 }
 
+}  // namespace
+
 BOOL JentrupLibMain(HINSTANCE hInstance, DWORD dwReason) {
   switch (dwReason) {
     case DLL_PROCESS_ATTACH:
@@ -50,6 +52,8 @@ BOOL JentrupLibMain(HINSTANCE hInstance, DWORD dwReason) {
       return TRUE;
   }
 }
+
+namespace {
 
 struct JentrupStartup {
   BOOL loaded;

@@ -40,6 +40,7 @@ CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols) {
 
 CGridCtrl::~CGridCtrl() {
   DeleteAllItems();
+  if (m_TitleTip.GetSafeHwnd()) m_TitleTip.DestroyWindow();
   if (GetSafeHwnd()) DestroyWindow();
   m_Font.DeleteObject();
 }
@@ -72,6 +73,7 @@ BOOL CGridCtrl::RegisterWindowClass() {
 
 BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwStyle) {
   if (!CWnd::Create(GRIDCTRL_CLASSNAME, nullptr, dwStyle, rect, pParentWnd, nID)) return FALSE;
+  if (m_bTitleTips) m_TitleTip.Create(this);
   m_arRowHeights.assign(m_nRows, m_nDefCellHeight);
   m_arColWidths.assign(m_nCols, m_nDefCellWidth);
   ResetScrollBars();
@@ -79,7 +81,9 @@ BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwSty
 }
 
 BOOL CGridCtrl::SubclassWindow(HWND hWnd) {
-  return CWnd::SubclassWindow(hWnd);
+  if (!CWnd::SubclassWindow(hWnd)) return FALSE;
+  if (m_bTitleTips && !m_TitleTip.GetSafeHwnd()) m_TitleTip.Create(this);
+  return TRUE;
 }
 
 void CGridCtrl::PreSubclassWindow() {
@@ -115,23 +119,6 @@ void CGridCtrl::EnableSelection(BOOL bEnable) {
   ResetSelectedRange();
   m_bEnableSelection = bEnable;
   ResetSelectedRange();
-}
-
-void CGridCtrl::ResetSelectedRange() {
-  // Every selected cell loses its mark; the focus goes too.
-  auto selected = m_SelectedCellMap;
-  for (auto& [key, cell] : selected) {
-    if (CGridCell* p = GetCell(cell.row, cell.col)) SetItemState(cell.row, cell.col, p->state & ~GVIS_SELECTED);
-  }
-  m_SelectedCellMap.clear();
-  m_PrevSelectedCellMap.clear();
-  SetFocusCell(-1, -1);
-}
-
-void CGridCtrl::SetFocusCell(int nRow, int nCol) {
-  if (CGridCell* p = GetCell(m_idCurrentCell.row, m_idCurrentCell.col)) p->state &= ~GVIS_FOCUSED;
-  m_idCurrentCell = CCellID(nRow, nCol);
-  if (CGridCell* p = GetCell(nRow, nCol)) p->state |= GVIS_FOCUSED;
 }
 
 // ------------------------------------------------------------------ cells

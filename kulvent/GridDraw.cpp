@@ -14,6 +14,18 @@ ON_WM_MOUSEWHEEL()
 ON_MESSAGE(WM_SETFONT, OnSetFont)
 ON_MESSAGE(WM_GETFONT, OnGetFont)
 ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMsg)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_TIMER()
+ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
+ON_WM_SETCURSOR()
+ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_NOTIFY_EX(GN_ENDEDIT, IDC_INPLACE_EDITOR, OnEndInPlaceEdit)
+ON_NOTIFY_EX(GN_COMBOSELCHANGE, IDC_INPLACE_EDITOR, OnSelchangeInPlaceEdit)
 END_MESSAGE_MAP()
 
 // ------------------------------------------------------------------ offscreen painting
@@ -615,135 +627,89 @@ BOOL CGridCtrl::SetScrollPos32(int nBar, int nPos, BOOL bRedraw) {
 }
 
 void CGridCtrl::OnHScroll(UINT nSBCode, UINT, CScrollBar*) {
-  if (GetFocus() != this) SetFocus();
-  int scrollPos = GetScrollPos32(SB_HORZ);
-  CCellID idTopLeft = GetTopleftNonFixedCell();
-  CRect rect;
-  GetClientRect(rect);
-  int fixed = GetFixedColumnWidth();
-  switch (nSBCode) {
-    case SB_LINERIGHT:
-      if (scrollPos < m_nHScrollMax) {
-        int xScroll = GetColumnWidth(idTopLeft.col);
-        SetScrollPos32(SB_HORZ, scrollPos + xScroll);
-        if (GetScrollPos32(SB_HORZ) == scrollPos) break;
-        rect.left = fixed + xScroll;
-        ScrollWindow(-xScroll, 0, rect);
-        rect.left = rect.right - xScroll;
-        InvalidateRect(rect);
-      }
-      break;
-    case SB_LINELEFT:
-      if (scrollPos > 0 && idTopLeft.col > m_nFixedCols) {
-        int xScroll = GetColumnWidth(idTopLeft.col - 1);
-        SetScrollPos32(SB_HORZ, std::max(0, scrollPos - xScroll));
-        rect.left = fixed;
-        ScrollWindow(xScroll, 0, rect);
-        rect.right = rect.left + xScroll;
-        InvalidateRect(rect);
-      }
-      break;
-    case SB_PAGERIGHT:
-      if (scrollPos < m_nHScrollMax) {
-        rect.left = fixed;
-        SetScrollPos32(SB_HORZ, std::min(m_nHScrollMax, scrollPos + rect.Width()));
-        InvalidateRect(rect);
-      }
-      break;
-    case SB_PAGELEFT:
-      if (scrollPos > 0) {
-        rect.left = fixed;
-        SetScrollPos32(SB_HORZ, std::max(0, scrollPos - rect.Width()));
-        InvalidateRect(rect);
-      }
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-      SetScrollPos32(SB_HORZ, GetScrollPos32(SB_HORZ, TRUE));
-      if (GetTopleftNonFixedCell() != idTopLeft) {
-        rect.left = fixed;
-        InvalidateRect(rect);
-      }
-      break;
-    }
-    case SB_LEFT:
-      if (scrollPos > 0) {
-        SetScrollPos32(SB_HORZ, 0);
-        Invalidate();
-      }
-      break;
-    case SB_RIGHT:
-      if (scrollPos < m_nHScrollMax) {
-        SetScrollPos32(SB_HORZ, m_nHScrollMax);
-        Invalidate();
-      }
-      break;
-    default:
-      break;
-  }
+  ScrollAlong(SB_HORZ, nSBCode);
 }
 
 void CGridCtrl::OnVScroll(UINT nSBCode, UINT, CScrollBar*) {
+  ScrollAlong(SB_VERT, nSBCode);
+}
+
+// One scroll step along either axis: lines are the row (column) at the top (left) edge, pages the
+// visible part beyond the fixed rows (columns).
+void CGridCtrl::ScrollAlong(int nBar, UINT nSBCode) {
+  const bool v = nBar == SB_VERT;
   if (GetFocus() != this) SetFocus();
-  int scrollPos = GetScrollPos32(SB_VERT);
+  m_TitleTip.Hide();
+  int scrollPos = GetScrollPos32(nBar);
+  int maxPos = v ? m_nVScrollMax : m_nHScrollMax;
   CCellID idTopLeft = GetTopleftNonFixedCell();
+  int top = v ? idTopLeft.row : idTopLeft.col;
+  int fixedCount = v ? m_nFixedRows : m_nFixedCols;
+  int fixed = v ? GetFixedRowHeight() : GetFixedColumnWidth();
+  auto size = [&](int i) { return v ? GetRowHeight(i) : GetColumnWidth(i); };
   CRect rect;
   GetClientRect(rect);
-  int fixed = GetFixedRowHeight();
+  LONG& nearEdge = v ? rect.top : rect.left;
+  LONG& farEdge = v ? rect.bottom : rect.right;
+  auto scroll = [&](int by) {
+    if (v)
+      ScrollWindow(0, by, rect);
+    else
+      ScrollWindow(by, 0, rect);
+  };
   switch (nSBCode) {
-    case SB_LINEDOWN:
-      if (scrollPos < m_nVScrollMax) {
-        int yScroll = GetRowHeight(idTopLeft.row);
-        SetScrollPos32(SB_VERT, scrollPos + yScroll);
-        if (GetScrollPos32(SB_VERT) == scrollPos) break;
-        rect.top = fixed + yScroll;
-        ScrollWindow(0, -yScroll, rect);
-        rect.top = rect.bottom - yScroll;
+    case SB_LINEDOWN:  // and SB_LINERIGHT
+      if (scrollPos < maxPos) {
+        int step = size(top);
+        SetScrollPos32(nBar, scrollPos + step);
+        if (GetScrollPos32(nBar) == scrollPos) break;
+        nearEdge = fixed + step;
+        scroll(-step);
+        nearEdge = farEdge - step;
         InvalidateRect(rect);
       }
       break;
-    case SB_LINEUP:
-      if (scrollPos > 0 && idTopLeft.row > m_nFixedRows) {
-        int yScroll = GetRowHeight(idTopLeft.row - 1);
-        SetScrollPos32(SB_VERT, std::max(0, scrollPos - yScroll));
-        rect.top = fixed;
-        ScrollWindow(0, yScroll, rect);
-        rect.bottom = rect.top + yScroll;
+    case SB_LINEUP:  // and SB_LINELEFT
+      if (scrollPos > 0 && top > fixedCount) {
+        int step = size(top - 1);
+        SetScrollPos32(nBar, std::max(0, scrollPos - step));
+        nearEdge = fixed;
+        scroll(step);
+        farEdge = nearEdge + step;
         InvalidateRect(rect);
       }
       break;
     case SB_PAGEDOWN:
-      if (scrollPos < m_nVScrollMax) {
-        rect.top = fixed;
-        SetScrollPos32(SB_VERT, std::min(m_nVScrollMax, scrollPos + rect.Height()));
+      if (scrollPos < maxPos) {
+        nearEdge = fixed;
+        SetScrollPos32(nBar, std::min(maxPos, scrollPos + (int)(farEdge - nearEdge)));
         InvalidateRect(rect);
       }
       break;
     case SB_PAGEUP:
       if (scrollPos > 0) {
-        rect.top = fixed;
-        SetScrollPos32(SB_VERT, std::max(0, scrollPos - rect.Height()));
+        nearEdge = fixed;
+        SetScrollPos32(nBar, std::max(0, scrollPos - (int)(farEdge - nearEdge)));
         InvalidateRect(rect);
       }
       break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-      SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, TRUE));
+    case SB_THUMBTRACK:
+      SetScrollPos32(nBar, GetScrollPos32(nBar, TRUE));
       if (GetTopleftNonFixedCell() != idTopLeft) {
-        rect.top = fixed;
+        nearEdge = fixed;
         InvalidateRect(rect);
       }
       break;
-    }
-    case SB_TOP:
+    case SB_TOP:  // and SB_LEFT
       if (scrollPos > 0) {
-        SetScrollPos32(SB_VERT, 0);
+        SetScrollPos32(nBar, 0);
         Invalidate();
       }
       break;
-    case SB_BOTTOM:
-      if (scrollPos < m_nVScrollMax) {
-        SetScrollPos32(SB_VERT, m_nVScrollMax);
+    case SB_BOTTOM:  // and SB_RIGHT
+      if (scrollPos < maxPos) {
+        SetScrollPos32(nBar, maxPos);
         Invalidate();
       }
       break;

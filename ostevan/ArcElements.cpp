@@ -14,9 +14,7 @@ void CArcBaseIE::SetArc(const RECT* box, int start, int end, BYTE penWidth, BYTE
   m_pPoints[1] = POINT{box->right, box->bottom};
   m_nStartAngle = start;
   m_nEndAngle = end;
-  m_byPenWidth = penWidth;
-  m_byPenStyle = penStyle;
-  m_crColor = color;
+  SetPen(penWidth, penStyle, color);
 }
 
 void CArcBaseIE::SetRadialPoints() {
@@ -144,9 +142,7 @@ CString CArcIE::GetText() {
 void CPieIE::Set(const RECT* box, int start, int end, BYTE penWidth, BYTE penStyle, BYTE fillStyle, DWORD color,
                  DWORD back, DWORD fill) {
   SetArc(box, start, end, penWidth, penStyle, color);
-  m_byFillStyle = fillStyle;
-  m_crBack = back;
-  m_crFill = fill;
+  SetFill(fillStyle, back, fill);
 }
 
 BOOL CPieIE::Test(DWORD) { return TRUE; }
@@ -189,9 +185,7 @@ CString CPieIE::GetText() {
 void CChordIE::Set(const RECT* box, int start, int end, BYTE penWidth, BYTE penStyle, BYTE fillStyle, DWORD color,
                    DWORD back, DWORD fill) {
   SetArc(box, start, end, penWidth, penStyle, color);
-  m_byFillStyle = fillStyle;
-  m_crBack = back;
-  m_crFill = fill;
+  SetFill(fillStyle, back, fill);
 }
 
 BOOL CChordIE::Test(DWORD) { return TRUE; }

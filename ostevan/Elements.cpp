@@ -104,6 +104,18 @@ void CElementIE::StoreColors(DWORD color1, DWORD color2, DWORD color3) {
   m_crDraw3 = color3;
 }
 
+void CElementIE::SetPen(BYTE penWidth, BYTE penStyle, DWORD color) {
+  m_byPenWidth = penWidth;
+  m_byPenStyle = penStyle;
+  m_crColor = color;
+}
+
+void CElementIE::SetFill(BYTE fillStyle, DWORD back, DWORD fill) {
+  m_byFillStyle = fillStyle;
+  m_crBack = back;
+  m_crFill = fill;
+}
+
 DWORD CElementIE::ResolveColor(DWORD value) const {
   if (value == SYMBOL_COLOR1) return m_crDraw1;
   if (value == SYMBOL_COLOR2) return m_crDraw2;
@@ -274,12 +286,8 @@ void CRectIE::Set(int x, int y, int width, int height, BYTE penWidth, BYTE penSt
   m_pPoints[1] = POINT{x, y + height};
   m_pPoints[2] = POINT{x + width, y + height};
   m_pPoints[3] = POINT{x + width, y};
-  m_byPenWidth = penWidth;
-  m_byPenStyle = penStyle;
-  m_byFillStyle = fillStyle;
-  m_crColor = color;
-  m_crBack = back;
-  m_crFill = fill;
+  SetPen(penWidth, penStyle, color);
+  SetFill(fillStyle, back, fill);
 }
 
 BOOL CRectIE::Test(DWORD) { return TRUE; }
@@ -333,12 +341,8 @@ void CEllipseIE::Set(const RECT* box, BYTE penWidth, BYTE penStyle, BYTE fillSty
                      DWORD fill) {
   m_pPoints[0] = POINT{box->left, box->top};
   m_pPoints[1] = POINT{box->right, box->bottom};
-  m_byPenWidth = penWidth;
-  m_byPenStyle = penStyle;
-  m_byFillStyle = fillStyle;
-  m_crColor = color;
-  m_crBack = back;
-  m_crFill = fill;
+  SetPen(penWidth, penStyle, color);
+  SetFill(fillStyle, back, fill);
 }
 
 BOOL CEllipseIE::Test(DWORD) { return TRUE; }
@@ -440,11 +444,7 @@ CString CLineIE::OffsetsText() const {
   return s;
 }
 
-void CLLineIE::Set(BYTE penWidth, BYTE penStyle, DWORD color) {
-  m_byPenWidth = penWidth;
-  m_byPenStyle = penStyle;
-  m_crColor = color;
-}
+void CLLineIE::Set(BYTE penWidth, BYTE penStyle, DWORD color) { SetPen(penWidth, penStyle, color); }
 
 BOOL CLLineIE::Test(DWORD) { return TRUE; }
 
@@ -471,12 +471,8 @@ CString CLLineIE::GetText() {
 }
 
 void CFLineIE::Set(BYTE penWidth, BYTE penStyle, BYTE fillStyle, DWORD color, DWORD back, DWORD fill) {
-  m_byPenWidth = penWidth;
-  m_byPenStyle = penStyle;
-  m_byFillStyle = fillStyle;
-  m_crColor = color;
-  m_crBack = back;
-  m_crFill = fill;
+  SetPen(penWidth, penStyle, color);
+  SetFill(fillStyle, back, fill);
 }
 
 BOOL CFLineIE::Test(DWORD) { return TRUE; }

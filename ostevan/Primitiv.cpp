@@ -7,98 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "SymbolFields.h"
 #include "ui/CDC.h"
 #include "ui/CWnd.h"
 
+using namespace ostevan_detail;
+
 namespace {
-
-// Where the next unescaped separator stands from p on (end when there is none).
-const char* FindSeparator(const char* p, const char* end, char sep) {
-  for (; p < end; ++p) {
-    if (*p == '\\' && p + 1 < end && (p[1] == ',' || p[1] == ';' || p[1] == '\\')) {
-      ++p;
-      continue;
-    }
-    if (*p == sep) return p;
-  }
-  return end;
-}
-
-int CharCount(const char* p, const char* end) {
-  int n = 0;
-  for (; p < end; ++p)
-    if ((*p & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-// The decimal conversion of the platform: leading blanks, a sign, digits up to the first other
-// character; 0 when there are none.
-int ToInt(const std::string& s) { return (int)std::strtoll(s.c_str(), nullptr, 10); }
-BYTE ToByte(const std::string& s) { return (BYTE)(ToInt(s) & 0xFF); }
-
-DWORD ToColor(std::string s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return 0;
-  s = s.substr(a);
-  switch (s[0]) {
-    case 'D': return SYMBOL_COLOR2;
-    case 'F': return SYMBOL_COLOR3;
-    case 'I': return SYMBOL_COLOR1;
-    default: return (DWORD)ToInt(s);
-  }
-}
-
-// The fields of one record, read from its third character on.
-class Fields {
- public:
-  explicit Fields(const char* record) : m_p(record), m_end(record + std::strlen(record)) {
-    m_p = m_end - m_p >= 2 ? m_p + 2 : m_end;
-  }
-  // The field up to the next ','; false when none follows or the field is 255 characters or more.
-  bool Next(std::string& field) {
-    const char* comma = FindSeparator(m_p, m_end, ',');
-    if (comma == m_end || CharCount(m_p, comma) + 1 > 255) return false;
-    field.assign(m_p, comma);
-    m_p = comma + 1;
-    return true;
-  }
-  bool Int(int& v) {
-    std::string f;
-    if (!Next(f)) return false;
-    v = ToInt(f);
-    return true;
-  }
-  bool Byte(BYTE& v) {
-    std::string f;
-    if (!Next(f)) return false;
-    v = ToByte(f);
-    return true;
-  }
-  bool Color(DWORD& v) {
-    std::string f;
-    if (!Next(f)) return false;
-    v = ToColor(f);
-    return true;
-  }
-  bool Text(CString& v) {
-    std::string f;
-    if (!Next(f)) return false;
-    v = UnescapeSymbolText(CString(f.c_str()));
-    return true;
-  }
-  // The last field: the rest of the record.
-  std::string Rest() {
-    std::string f(m_p, m_end);
-    m_p = m_end;
-    return f;
-  }
-  DWORD LastColor() { return ToColor(Rest()); }
-  bool AtEnd() const { return m_p == m_end; }
-
- private:
-  const char* m_p;
-  const char* m_end;
-};
 
 double g_fx = -1.0, g_fy = -1.0;
 
@@ -355,4 +270,3 @@ int CPrimitiv::WriteToMif(CStdioFile* file) {
   return n;
 }
 
-bool CPrimitiv::AddElementOld(CString) { return false; }

@@ -36,3 +36,9 @@ int TablDescr::isField(CString name) {
     if (m_columns[i] == name) return i;
   return -1;
 }
+
+bool TableHasColumn(CDatabase* db, const CString& table, const CString& column) {
+  if (!db || !db->IsOpen()) return false;
+  TablDescr d(db, table);
+  return d.isField(column) >= 0;
+}

@@ -81,6 +81,13 @@ void CollectLevels(RS& rs, CArray<int, int>& levels, Same same, Keep keep) {
   }
 }
 
+// Whether the current row's level belongs to the region: the joined level, else both ends of the range.
+template <class RS, class LevelOk>
+bool OfRegion(RS& rs, LevelOk levelOk) {
+  if (rs.m_rec.tplev) return rs.IsFieldNull(&rs.m_rec.DLEVEL) || levelOk(rs.m_rec.DLEVEL);
+  return levelOk(rs.m_rec.LEVMN) && levelOk(rs.m_rec.LEVMX);
+}
+
 void ReadNodeTypes(int region, int CN, CDatabNet* db, CNPARAMS& params) {
   CReCorresp rs(db);
   if (sOpen(&rs, 1) != 1) return;
@@ -124,12 +131,7 @@ void ReadLineTypes(int region, int CN, bool network, CDatabNet* db, CNPARAMS& pa
   CDatabNet* main = GetCurDB(6);
   auto levelOk = [&](int level) { return ::IsLevel(main, region, network, level); };
   while (!rs.IsEOF()) {
-    if (rs.m_rec.tplev) {
-      if (!rs.IsFieldNull(&rs.m_rec.DLEVEL) && !levelOk(rs.m_rec.DLEVEL)) {
-        rs.MoveNext();
-        continue;
-      }
-    } else if (!levelOk(rs.m_rec.LEVMN) || !levelOk(rs.m_rec.LEVMX)) {
+    if (!OfRegion(rs, levelOk)) {
       rs.MoveNext();
       continue;
     }
@@ -206,12 +208,7 @@ void ReadLabelTypes(int region, int CN, bool network, CDatabNet* db, CNPARAMS& p
       rs.MoveNext();
       continue;
     }
-    if (rs.m_rec.tplev) {
-      if (!rs.IsFieldNull(&rs.m_rec.DLEVEL) && !levelOk(rs.m_rec.DLEVEL)) {
-        rs.MoveNext();
-        continue;
-      }
-    } else if (!levelOk(rs.m_rec.LEVMN) || !levelOk(rs.m_rec.LEVMX)) {
+    if (!OfRegion(rs, levelOk)) {
       rs.MoveNext();
       continue;
     }

@@ -12,10 +12,14 @@ const char kFasqIni[] = ".\\Fasq.ini";
 const char kInner[] = "\nINNER JOIN ";
 const char kLeft[] = "\nLEFT JOIN ";
 
-bool HasColumn(CDatabNet* db, const char* table, const char* column) {
-  if (!db || !db->IsOpen()) return false;
-  TablDescr d(db, table);
-  return d.isField(column) >= 0;
+// The level columns of a type: the level of the joined tplev row, else the type's own range.
+void BindLevels(CFieldExchange* pFX, LEVELS& rec) {
+  if (rec.tplev) {
+    RFX_Int(pFX, "[DLEVEL]", rec.DLEVEL);
+  } else {
+    RFX_Int(pFX, "[LEVMN]", rec.LEVMN);
+    RFX_Int(pFX, "[LEVMX]", rec.LEVMX);
+  }
 }
 
 // A byte read as null (the framework's stand-in 255) gets the given value.
@@ -31,7 +35,7 @@ void LEVELS::GetTplevInfo(CDatabNet* db) {
   tplevOrdered = 0;
   if (!db || !db->IsOpen() || db->isTable("tplev") < 0) return;
   tplev = 1;
-  tplevOrdered = HasColumn(db, "tplev", "USEORDER") ? 1 : 0;
+  tplevOrdered = TableHasColumn(db, "tplev", "USEORDER") ? 1 : 0;
 }
 
 void LEVELS::InitLev(CArray<int, int>* array) {
@@ -165,11 +169,11 @@ int ListLevels::Lookup2(int CN, int VIDOBJ, int TYPE, LEVELS*& rec) const {
 
 CReCorresp::CReCorresp(CDatabNet* db) : CRecordNet(db, "corresp") {
   m_rec.GetTplevInfo(db);
-  m_hasNUMFIG = HasColumn(db, "corresp", "NUMFIG");
-  m_hasMOVE = HasColumn(db, "corresp", "MOVE");
-  m_hasHeat = HasColumn(db, "corresp", "HeatRegPoint");
-  m_hasGOTOREG = HasColumn(db, "corresp", "GOTOREG");
-  m_hasFICT = HasColumn(db, "corresp", "FICT");
+  m_hasNUMFIG = TableHasColumn(db, "corresp", "NUMFIG");
+  m_hasMOVE = TableHasColumn(db, "corresp", "MOVE");
+  m_hasHeat = TableHasColumn(db, "corresp", "HeatRegPoint");
+  m_hasGOTOREG = TableHasColumn(db, "corresp", "GOTOREG");
+  m_hasFICT = TableHasColumn(db, "corresp", "FICT");
   m_rec.hasNUMFIG = m_hasNUMFIG;
   m_rec.hasMOVE = m_hasMOVE;
   m_rec.hasHeatRegPoint = m_hasHeat;
@@ -212,12 +216,7 @@ void CReCorresp::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Single(pFX, "[ICOLPLOT]", m_rec.ICOLPLOT);
   RFX_Long(pFX, "[ICOLBPLOT]", m_rec.ICOLBPLOT);
   RFX_Byte(pFX, "[NUMMASK]", m_rec.NUMMASK);
-  if (m_rec.tplev) {
-    RFX_Int(pFX, "[DLEVEL]", m_rec.DLEVEL);
-  } else {
-    RFX_Int(pFX, "[LEVMN]", m_rec.LEVMN);
-    RFX_Int(pFX, "[LEVMX]", m_rec.LEVMX);
-  }
+  BindLevels(pFX, m_rec);
   if (m_hasNUMFIG) RFX_Int(pFX, "[NUMFIG]", m_rec.NUMFIG);
   if (m_hasMOVE) RFX_Bool(pFX, "[MOVE]", m_rec.MOVE);
   if (m_hasHeat) RFX_Bool(pFX, "[HeatRegPoint]", m_rec.HeatRegPoint);
@@ -229,11 +228,11 @@ void CReCorresp::DoFieldExchange(CFieldExchange* pFX) {
 
 CReTpline::CReTpline(CDatabNet* db) : CRecordNet(db, "tpline") {
   m_rec.GetTplevInfo(db);
-  m_hasTYPNAM = HasColumn(db, "tpline", "TYPNAM");
-  m_hasCODTECH = HasColumn(db, "tpline", "CODTECH");
-  m_hasISICON = HasColumn(db, "tpline", "ISICON");
-  m_hasMOVE = HasColumn(db, "tpline", "MOVE");
-  m_hasISDYNTRACK = HasColumn(db, "tpline", "ISDYNTRACK");
+  m_hasTYPNAM = TableHasColumn(db, "tpline", "TYPNAM");
+  m_hasCODTECH = TableHasColumn(db, "tpline", "CODTECH");
+  m_hasISICON = TableHasColumn(db, "tpline", "ISICON");
+  m_hasMOVE = TableHasColumn(db, "tpline", "MOVE");
+  m_hasISDYNTRACK = TableHasColumn(db, "tpline", "ISDYNTRACK");
   m_rec.hasTYPNAM = m_hasTYPNAM;
   m_rec.hasCODTECH = m_hasCODTECH;
   m_rec.hasISICON = m_hasISICON;
@@ -266,12 +265,7 @@ void CReTpline::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Byte(pFX, "[MODEADR]", m_rec.MODEADR);
   RFX_Single(pFX, "[SIZEVAL]", m_rec.SIZEVAL);
   RFX_Int(pFX, "[NUMFIG]", m_rec.NUMFIG);
-  if (m_rec.tplev) {
-    RFX_Int(pFX, "[DLEVEL]", m_rec.DLEVEL);
-  } else {
-    RFX_Int(pFX, "[LEVMN]", m_rec.LEVMN);
-    RFX_Int(pFX, "[LEVMX]", m_rec.LEVMX);
-  }
+  BindLevels(pFX, m_rec);
   if (m_hasTYPNAM) RFX_Int(pFX, "[TYPNAM]", m_rec.TYPNAM);
   if (m_hasCODTECH) RFX_Byte(pFX, "[CODTECH]", m_rec.CODTECH);
   if (m_hasISICON) RFX_Byte(pFX, "[ISICON]", m_rec.ISICON);
@@ -293,8 +287,8 @@ void CReTpline::Move(long nRows, WORD wFetchType) {
 
 CReTpname::CReTpname(CDatabNet* db) : CRecordNet(db, "tpname") {
   m_rec.GetTplevInfo(db);
-  m_hasCHARSET = HasColumn(db, "tpfont", "CHARSET");
-  m_hasMOVE = HasColumn(db, "tpname", "MOVE");
+  m_hasCHARSET = TableHasColumn(db, "tpfont", "CHARSET");
+  m_hasMOVE = TableHasColumn(db, "tpname", "MOVE");
   m_rec.hasCHARSET = m_hasCHARSET;
   m_rec.hasMOVE = m_hasMOVE;
   m_rec.hasTYPNAM = 1;
@@ -320,12 +314,7 @@ void CReTpname::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Text(pFX, "[NAMNAM]", m_rec.name, 255);
   RFX_Byte(pFX, "[NUMEXPR]", m_rec.NUMEXPR);
   RFX_Int(pFX, "[NUMTPNAM]", m_rec.NUMTPNAM);
-  if (m_rec.tplev) {
-    RFX_Int(pFX, "[DLEVEL]", m_rec.DLEVEL);
-  } else {
-    RFX_Int(pFX, "[LEVMN]", m_rec.LEVMN);
-    RFX_Int(pFX, "[LEVMX]", m_rec.LEVMX);
-  }
+  BindLevels(pFX, m_rec);
   if (m_hasCHARSET) RFX_Byte(pFX, "[CHARSET]", m_rec.CHARSET);
   if (m_hasMOVE) RFX_Bool(pFX, "[MOVE]", m_rec.MOVE);
 }
@@ -344,7 +333,7 @@ void CReTpname::Move(long nRows, WORD wFetchType) {
 // ---- fonts, label lists, masks, scheme kinds, line primitives
 
 CReTpfont::CReTpfont(CDatabNet* db) : CRecordNet(db, "tpfont") {
-  m_hasCHARSET = HasColumn(db, "tpfont", "CHARSET");
+  m_hasCHARSET = TableHasColumn(db, "tpfont", "CHARSET");
   m_rec.hasCHARSET = m_hasCHARSET;
   m_nFields = 3 + m_hasCHARSET;
   m_strSort = "NUMFONT";

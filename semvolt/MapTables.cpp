@@ -253,14 +253,18 @@ CString Tb_node::GetDefaultSQL() {
   return "[node]";
 }
 
+void RFX_NodeColumns(CFieldExchange* pFX, long& num, CString& name, BYTE& type, BYTE& ind, int& sqx, int& sqy) {
+  RFX_Long(pFX, "[NUMNODE]", num);
+  RFX_Text(pFX, "[NAMENODE]", name, 255);
+  RFX_Byte(pFX, "[TYPENODE]", type);
+  RFX_Byte(pFX, "[INDNODE]", ind);
+  RFX_Int(pFX, "[SQX]", sqx);
+  RFX_Int(pFX, "[SQY]", sqy);
+}
+
 void Tb_node::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
-  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
-  RFX_Text(pFX, "[NAMENODE]", m_NAMENODE, 255);
-  RFX_Byte(pFX, "[TYPENODE]", m_TYPENODE);
-  RFX_Byte(pFX, "[INDNODE]", m_INDNODE);
-  RFX_Int(pFX, "[SQX]", m_SQX);
-  RFX_Int(pFX, "[SQY]", m_SQY);
+  RFX_NodeColumns(pFX, m_NUMNODE, m_NAMENODE, m_TYPENODE, m_INDNODE, m_SQX, m_SQY);
   if (m_nSOST >= 0) RFX_Byte(pFX, "[SOST]", m_SOST);
   if (m_nGEOHNODE >= 0) RFX_Single(pFX, "[GEOHNODE]", m_GEOHNODE);
   if (m_nParams >= 1) {

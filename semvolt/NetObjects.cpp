@@ -12,9 +12,7 @@ CString Num(long v) {
   return str(double(v), 0, 0);
 }
 bool Has(CDatabNet* db, const char* table, const char* column) {
-  if (!db || !db->IsOpen()) return false;
-  TablDescr d(db, table);
-  return d.isField(column) >= 0;
+  return TableHasColumn(db, table, column);
 }
 }  // namespace
 
@@ -28,12 +26,7 @@ CString CReNode::GetDefaultSQL() {
 }
 void CReNode::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
-  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
-  RFX_Text(pFX, "[NAMENODE]", m_NAMENODE, 255);
-  RFX_Byte(pFX, "[TYPENODE]", m_TYPENODE);
-  RFX_Byte(pFX, "[INDNODE]", m_INDNODE);
-  RFX_Int(pFX, "[SQX]", m_SQX);
-  RFX_Int(pFX, "[SQY]", m_SQY);
+  RFX_NodeColumns(pFX, m_NUMNODE, m_NAMENODE, m_TYPENODE, m_INDNODE, m_SQX, m_SQY);
 }
 
 // ---- branch

@@ -81,7 +81,8 @@ void CSelNameNode::Init(CDatabNet* db, int group, int mode) {
       if (mode >= 2 && mode <= 4) query += suffixes[mode - 2];
       if (mode == 9) query += "CSqlL";
       if (mode == 10) query += "SqlP";
-      m_strSQL = query;
+      // Named as the screen table, so that the columns and the sort find their table.
+      m_strSQL = query + " AS " + WithSuffix("scr%1!s!", s);
       m_strFilter.Empty();
       m_strSort = WithSuffix("scr%1!s!.VIDOBJ, scr%1!s!.NUM", s);
       m_nFields = 6;
@@ -450,6 +451,7 @@ int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, SCR* out, boo
     case 1:
       if (name) {
         labelKind = 6;
+        if (base->isTable("arealine") < 0) return -1;  // no areas of lines in this base
         CAreaLine area(base);
         area.m_strFilter.Format("NUMLINE=%ld", parentNum);
         if (sOpen(&area, 1) != 1 || area.IsEOF()) return -1;

@@ -5,7 +5,9 @@
 #include "LoopSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "HeadLoss.h"
 
@@ -48,6 +50,13 @@ inline void EvaluateChord(SweepTables& s, int c) {
   if (h != h) ReportBadHeadLoss(h);
 }
 
+// t negated when the path entry v is of the from side (v < 0), without a branch: the negation of a
+// double is its sign bit turned, exactly what unary minus gives.
+inline double SignedBy(int v, double t) {
+  const std::uint64_t flip = (std::uint64_t)(std::uint32_t)v >> 31 << 63;
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(t) ^ flip);
+}
+
 // Residual d and slope of the loop of chord position c: d = h(chord) - the head losses from its
 // from node up to the top + those from its to node up to the top, summed in that order
 // (subtracting x is adding -x, exactly).
@@ -60,9 +69,8 @@ inline void Residual(const SweepTables& s, int c, double& d, double& slope) {
   double ss = s.cHd[c];
   for (; k < end; ++k) {
     const int v = *k;
-    const int p = v < 0 ? ~v : v;
-    const double t = H[p];
-    dd += v < 0 ? -t : t;
+    const int p = v ^ (v >> 31);
+    dd += SignedBy(v, H[p]);
     ss += Hd[p];
   }
   d = dd;
@@ -80,9 +88,8 @@ inline void AddTerms(const double* H, const double* Hd, const int* const* k, lon
   for (long i = 0; i < steps; ++i) {
     for (int j = 0; j < L; ++j) {
       const int v = k[j][i];
-      const int p = v < 0 ? ~v : v;
-      const double t = H[p];
-      d[j] += v < 0 ? -t : t;
+      const int p = v ^ (v >> 31);
+      d[j] += SignedBy(v, H[p]);
       s[j] += Hd[p];
     }
   }
@@ -138,6 +145,24 @@ inline void ResidualsTogether(const SweepTables& s, const int* loops, double* d,
   }
 }
 
+// The residuals of up to kGroup loops, computed side by side.
+inline void ResidualsOf(const SweepTables& s, const int* loops, int count, double* d, double* slope) {
+  switch (count) {
+    case 4:
+      ResidualsTogether<4>(s, loops, d, slope);
+      break;
+    case 3:
+      ResidualsTogether<3>(s, loops, d, slope);
+      break;
+    case 2:
+      ResidualsTogether<2>(s, loops, d, slope);
+      break;
+    default:
+      Residual(s, loops[0], d[0], slope[0]);
+      break;
+  }
+}
+
 // The correction of one loop: its chord flow decreases by delta, the from-side path gains delta in
 // the tree's direction and the to-side path loses it; every changed edge is evaluated at once.
 inline void Correct(SweepTables& s, int c, double delta) {
@@ -147,8 +172,8 @@ inline void Correct(SweepTables& s, int c, double delta) {
   const int* end = s.lp.data() + s.lpStart[c + 1];
   for (; k < end; ++k) {
     const int v = *k;
-    const int p = v < 0 ? ~v : v;
-    const double dq = v < 0 ? delta : -delta;
+    const int p = v ^ (v >> 31);
+    const double dq = SignedBy(v, -delta);  // delta on the from side, -delta on the to side
     s.Q[p] += s.sgn[p] * dq;
     EvaluateTreeEdge(s, p);
   }
@@ -193,8 +218,8 @@ void SampleLoopResiduals(Network& net, Session& session, double& meanD, double& 
 
 // Loops whose residuals are computed together. A loop's residual computed alongside an earlier
 // loop of its group stands only while no earlier loop of the group has been corrected; after a
-// correction the later ones are computed again, so every loop sees exactly the flows it would see
-// one loop at a time.
+// correction the later ones are computed again (together), so every loop sees exactly the flows it
+// would see one loop at a time.
 constexpr int kGroup = 4;
 
 void LoopSweeps(Network& net, Session& session) {
@@ -224,19 +249,15 @@ void LoopSweeps(Network& net, Session& session) {
         int group[kGroup];
         double d[kGroup], s[kGroup];
         for (int j = 0; j < g; ++j) group[j] = active[i + j];
-        if (g == kGroup)
-          ResidualsTogether<kGroup>(sw, group, d, s);
-        else
-          for (int j = 0; j < g; ++j) Residual(sw, group[j], d[j], s[j]);
-        bool corrected = false;
+        ResidualsOf(sw, group, g, d, s);
         for (int j = 0; j < g; ++j) {
           const int c = group[j];
-          if (corrected) Residual(sw, c, d[j], s[j]);
           const double delta = d[j] / s[j];
           if (std::fabs(d[j]) <= b && std::fabs(delta) <= a) continue;  // balanced: leaves the list
           active[kept++] = c;
           Correct(sw, c, delta);
-          corrected = true;
+          // The later loops of the group see the corrected flows.
+          if (j + 1 < g) ResidualsOf(sw, group + j + 1, g - j - 1, d + j + 1, s + j + 1);
         }
       }
       count = kept;
@@ -247,43 +268,39 @@ void LoopSweeps(Network& net, Session& session) {
   }
 }
 
-// Copies the flows, resistances, exponents and laws of the tree edges and chords into the sweep
-// tables (the regulator steps change them between solutions).
+// Copies the flows, resistances, exponents and laws of `count` entries (entry i is edge edgeOf(i))
+// into one half of the sweep tables, sized for them.
+template <class EdgeOf>
+void GatherValues(const Network& net, int count, EdgeOf edgeOf, std::vector<double>& Q, std::vector<double>& H,
+                  std::vector<double>& Hd, std::vector<double>& R, std::vector<float>& n, std::vector<float>& E,
+                  std::vector<Law>& law) {
+  const bool gas = !net.E.empty();
+  Q.resize(count);
+  H.resize(count);
+  Hd.resize(count);
+  R.resize(count);
+  n.resize(count);
+  E.resize(count);
+  law.resize(count);
+  for (int i = 0; i < count; ++i) {
+    const int e = edgeOf(i);
+    Q[i] = net.Q[e];
+    R[i] = net.R[e];
+    n[i] = net.n[e];
+    E[i] = gas ? net.E[e] : 0.0f;
+    law[i] = net.law[e];
+  }
+}
+
+// The tree edges and chords into the sweep tables (the regulator steps change their values between
+// solutions).
 void GatherSweepTables(Network& net) {
   SweepTables& s = net.sweep;
-  const int N = net.N;
-  const int chordCount = (int)net.chords.size();
-  const bool gas = !net.E.empty();
-  s.Q.resize(N);
-  s.H.resize(N);
-  s.Hd.resize(N);
-  s.R.resize(N);
-  s.n.resize(N);
-  s.E.resize(N);
-  s.law.resize(N);
-  for (int p = 0; p < N; ++p) {
-    const int e = s.edge[p];
-    s.Q[p] = net.Q[e];
-    s.R[p] = net.R[e];
-    s.n[p] = net.n[e];
-    s.E[p] = gas ? net.E[e] : 0.0f;
-    s.law[p] = net.law[e];
-  }
-  s.cQ.resize(chordCount);
-  s.cH.resize(chordCount);
-  s.cHd.resize(chordCount);
-  s.cR.resize(chordCount);
-  s.cn.resize(chordCount);
-  s.cE.resize(chordCount);
-  s.claw.resize(chordCount);
-  for (int c = 0; c < chordCount; ++c) {
-    const int e = net.chords[c];
-    s.cQ[c] = net.Q[e];
-    s.cR[c] = net.R[e];
-    s.cn[c] = net.n[e];
-    s.cE[c] = gas ? net.E[e] : 0.0f;
-    s.claw[c] = net.law[e];
-  }
+  GatherValues(
+      net, net.N, [&](int p) { return s.edge[p]; }, s.Q, s.H, s.Hd, s.R, s.n, s.E, s.law);
+  GatherValues(
+      net, (int)net.chords.size(), [&](int c) { return net.chords[c]; }, s.cQ, s.cH, s.cHd, s.cR, s.cn, s.cE,
+      s.claw);
 }
 
 }  // namespace
@@ -356,10 +373,6 @@ void LayOutSweepTables(Network& net, const std::vector<int>& visit) {
   s.lpStart[net.balancing] = (int)s.lp.size();
 }
 
-
-void LoopResidual(Network& net, int c, double& d, double& s) {
-  Residual(net.sweep, c, d, s);
-}
 
 void SolveNetwork(Network& net, Session& session) {
   if (net.status & (kStatusForest | kStatusZeroLoop)) return;

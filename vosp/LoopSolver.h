@@ -15,7 +15,4 @@ void SolveNetwork(Network& net, Session& session);
 // each root (parents before children).
 void LayOutSweepTables(Network& net, const std::vector<int>& visit);
 
-// Residual d and slope s of the loop of chord position c.
-void LoopResidual(Network& net, int c, double& d, double& s);
-
 }  // namespace vosp

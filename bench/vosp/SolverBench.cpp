@@ -17,11 +17,18 @@ double Bytes(const std::vector<T>& v) {
   return (double)v.capacity() * sizeof(T);
 }
 
+double SweepBytes(const vosp::SweepTables& s) {
+  return Bytes(s.pos) + Bytes(s.up) + Bytes(s.runHead) + Bytes(s.edge) + Bytes(s.sgn) + Bytes(s.Q) + Bytes(s.H) +
+         Bytes(s.Hd) + Bytes(s.R) + Bytes(s.n) + Bytes(s.E) + Bytes(s.law) + Bytes(s.cu) + Bytes(s.cv) +
+         Bytes(s.ct) + Bytes(s.cQ) + Bytes(s.cH) + Bytes(s.cHd) + Bytes(s.cR) + Bytes(s.cn) + Bytes(s.cE) +
+         Bytes(s.claw) + Bytes(s.lpStart) + Bytes(s.lp);
+}
+
 double TableBytes(const vosp::Network& n) {
   return Bytes(n.from) + Bytes(n.to) + Bytes(n.type) + Bytes(n.R) + Bytes(n.Q) + Bytes(n.h) + Bytes(n.hd) +
          Bytes(n.n) + Bytes(n.E) + Bytes(n.law) + Bytes(n.sgn) + Bytes(n.parent) + Bytes(n.parentEdge) +
          Bytes(n.depth) + Bytes(n.order) + Bytes(n.chords) + Bytes(n.top) + Bytes(n.active) +
-         Bytes(n.adjStart) + Bytes(n.adjEdge) + Bytes(n.dsu);
+         Bytes(n.adjStart) + Bytes(n.adjEdge) + Bytes(n.dsu) + SweepBytes(n.sweep);
 }
 
 void BM_SolveGrid(benchmark::State& state) {

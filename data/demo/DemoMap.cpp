@@ -62,6 +62,27 @@ void WriteLabelLists(Connection& main) {
   Run(main, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (2, 'Названия улиц', 0, 1)");
 }
 
+void WriteInstrumentTypes(Connection& meta) {
+  Run(meta, "INSERT INTO MetaGlobTit (ClassID, ClassName) VALUES (50, 'Измеряемые параметры')");
+  const char* const params[] = {"Давление", "Температура", "Расход"};
+  for (int i = 0; i < 3; ++i)
+    Run(meta, "INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES (50, " + std::to_string(i + 1) +
+                  ", '" + params[i] + "')");
+  const char* const rows[] = {"(1, 1, 'P', 1, 1, 'manometer.bmp', 'Давление')",
+                              "(1, 2, 'PI', 2, 1, 'pressure-sensor.bmp', 'Давление')",
+                              "(2, 1, 'T', 3, 1, 'thermometer.bmp', 'Температура')",
+                              "(2, 2, 'TE', 4, 1, 'thermo-sensor.bmp', 'Температура')"};
+  for (const char* r : rows)
+    Run(meta, std::string("INSERT INTO typmeas (TYPPAR, TYPMEAS, SIGNMEAS, CTRCAN, FMEMBER, PICTMEAS, NAMPAR) VALUES ") + r);
+}
+
+void WriteInstruments(Connection& net, int chamber) {
+  Run(net, "INSERT INTO instmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, TYPMEAS) VALUES (1, 3, " + std::to_string(chamber) +
+               ", 1, 2)");
+  Run(net, "INSERT INTO instmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, TYPMEAS) VALUES (1, 3, " + std::to_string(chamber) +
+               ", 2, 1)");
+}
+
 void WriteModeNames(Connection& meta) {
   // 0 branch, 1 area, 2 name list, 3 node, 4 edge, 5 equipment of a node, 6 pump group, 7 part of a
   // pump station, 9 screen object.

@@ -24,6 +24,10 @@ MapShape ShapeOf(int kind, const std::vector<double>& xs, const std::vector<doub
 void WriteDrawLevels(Connection& city, int pipeLevel);
 // The main base: the label lists of the town's map.
 void WriteLabelLists(Connection& main);
+// The meta base: classifier 50 (measured parameters) and the instrument types.
+void WriteInstrumentTypes(Connection& meta);
+// The network base: the instruments person 1 chose for the first heat chamber.
+void WriteInstruments(Connection& net, int chamber);
 // The meta description (meta or main base): how the cascade deletion names the rows of a table.
 void WriteModeNames(Connection& meta);
 

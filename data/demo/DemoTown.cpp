@@ -1,5 +1,6 @@
 #include "DemoTown.h"
 
+#include "DemoControls.h"
 #include "DemoMap.h"
 
 #include <dirent.h>
@@ -471,6 +472,13 @@ class ScreenOut {
   std::string m_suffix;
   std::vector<Pending> m_pending;
 };
+
+// The first heat chamber (lowest number).
+int FirstChamber(const Town& t) {
+  for (const Node& n : t.nodes)
+    if (n.type == TpChamber) return n.num;
+  return 1;
+}
 
 std::vector<Pt> Rect(Pt c, double w, double h) {
   return {{c.x, c.y}, {c.x + w, c.y}, {c.x + w, c.y + h}, {c.x, c.y + h}, {c.x, c.y}};
@@ -1069,6 +1077,7 @@ void WriteSettings(const DemoOptions& o) {
   mnevo << "[MarnShort]\nLang=rus\nMarn=Ulm_Main\nNregion=" << kNet << "\nNregionS" << kNet
         << "=14\nPerson=1\n"
         << "isdynaset=0\nCnCn" << kCity << "=" << city << "/\n\n[Global]\nSHOWHTML=1\n";
+  mnevo << SourceBaseSection(o.folder);
   // The map program's own settings: colours of the paper, marks and selection.
   std::ostringstream fasq;
   fasq << "[Global]\npaperColor=16777215\nColorMark=255\nColorSelect=65280\nPrShMListHeight=400\n";
@@ -1463,6 +1472,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
         case 0:
           WriteMeta(c);
           WriteSymbolsMeta(c);
+          WriteInstrumentTypes(c);
           break;
         case 3:
           WriteCity(c);
@@ -1481,6 +1491,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteMovingNetwork(c);
           WritePrintFrames(c);
           WriteSymbolsNetwork(c);
+          WriteInstruments(c, FirstChamber(town));
           break;
         case 11:
           WritePositioning(c);

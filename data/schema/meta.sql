@@ -177,3 +177,16 @@ CREATE TABLE DateForm (
   NameFormat TEXT(255),
   CONSTRAINT PK_DateForm PRIMARY KEY (Code)
 );
+
+-- Types of measuring instruments by measured parameter (the values of classifier 50): sign,
+-- channel and picture.
+CREATE TABLE typmeas (
+  TYPPAR INTEGER NOT NULL,
+  TYPMEAS INTEGER NOT NULL,
+  SIGNMEAS VARCHAR(50),
+  CTRCAN REAL,
+  FMEMBER REAL,
+  PICTMEAS VARCHAR(255),
+  NAMPAR VARCHAR(255),
+  CONSTRAINT PK_typmeas PRIMARY KEY (TYPPAR, TYPMEAS)
+);

@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <iconv.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,10 +17,13 @@
 #include <vector>
 
 #include "AccessSqlDates.h"
+#include "SqliteEngine.h"
 #include "SqlFunctions.h"
 #include "core/Utf8.h"
 
 namespace ulmjet {
+
+namespace erc = ulmodbc::erc;
 
 namespace {
 
@@ -182,6 +184,12 @@ struct FileCloser {
 
 bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string& tableName,
                         std::string& error) {
+  ulmodbc::SqliteEngine engine(db);
+  return LoadDbaseIntoTable(engine, path, tableName, error);
+}
+
+bool LoadDbaseIntoTable(ulmodbc::Engine& db, const std::string& path, const std::string& tableName,
+                        std::string& error) {
   error.clear();
   std::string file = FindFile(path);
   std::unique_ptr<FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
@@ -294,28 +302,26 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
   create += ")";
   insert += ")";
 
-  if (sqlite3_exec(db, "SAVEPOINT jet_dbase", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db);
+  if (db.Savepoint("jet_dbase") != erc::Ok) {
+    error = db.ErrorMessage();
     return false;
   }
-  sqlite3_stmt* st = nullptr;
+  std::unique_ptr<ulmodbc::EngineStatement> st;
   auto fail = [&](const std::string& why) {
     error = why;
-    if (st) sqlite3_finalize(st);
-    sqlite3_exec(db, "ROLLBACK TO jet_dbase; RELEASE jet_dbase", nullptr, nullptr, nullptr);
+    st.reset();
+    db.RollbackTo("jet_dbase");
     return false;
   };
-  if (sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + QuoteIdent(tableName)).c_str(), nullptr, nullptr,
-                   nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail(sqlite3_errmsg(db));
-  if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+  if (db.Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(tableName)) != erc::Ok || db.Exec(create) != erc::Ok)
+    return fail(db.ErrorMessage());
+  if (db.Prepare(insert, st) != erc::Ok || !st) return fail(db.ErrorMessage());
   for (unsigned long r = 0; r < records; ++r) {
     const unsigned char* rec = &data[headerLength + r * recordLength];
     if (rec[0] == '*') continue;  // deleted
     if (rec[0] == 0x1A) break;    // end of file mark where a record was promised
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    st->Reset();
+    st->ClearBindings();
     for (size_t c = 0; c < columns.size(); ++c) {
       const Field& fd = *columns[c];
       std::string_view raw(reinterpret_cast<const char*>(rec + fd.offset), fd.length);
@@ -324,7 +330,7 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
       switch (fd.type) {
         case 'C': {
           std::string v = decoder.Decode(text);
-          sqlite3_bind_text(st, slot, v.data(), int(v.size()), SQLITE_TRANSIENT);
+          st->BindText(slot, v.data(), v.size());
           break;
         }
         case 'N':
@@ -336,13 +342,13 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
           if (fd.decimals == 0 && fd.type == 'N') {
             long long v = std::strtoll(text.c_str(), &end, 10);
             if (end && *end == 0) {
-              sqlite3_bind_int64(st, slot, v);
+              st->BindInt(slot, v);
               break;
             }
           }
           double v = std::strtod(text.c_str(), &end);
           if (end && *end == 0 && std::isfinite(v))
-            sqlite3_bind_double(st, slot, v);  // "****" overflow: Null
+            st->BindDouble(slot, v);  // "****" overflow: Null
           break;
         }
         case 'D': {
@@ -351,25 +357,22 @@ bool LoadDbaseIntoTable(sqlite3* db, const std::string& path, const std::string&
           std::string iso = text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
           if (ParseDateText(iso, d)) {
             std::string v = FormatDateText(d);
-            sqlite3_bind_text(st, slot, v.data(), int(v.size()), SQLITE_TRANSIENT);
+            st->BindText(slot, v.data(), v.size());
           }
           break;
         }
         case 'L': {
           char ch = text.empty() ? '?' : char(std::toupper(static_cast<unsigned char>(text[0])));
-          if (ch == 'T' || ch == 'Y') sqlite3_bind_int(st, slot, -1);
-          if (ch == 'F' || ch == 'N') sqlite3_bind_int(st, slot, 0);
+          if (ch == 'T' || ch == 'Y') st->BindInt(slot, -1);
+          if (ch == 'F' || ch == 'N') st->BindInt(slot, 0);
           break;
         }
       }
     }
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+    if (st->Step() != erc::Done) return fail(db.ErrorMessage());
   }
-  sqlite3_finalize(st);
-  st = nullptr;
-  if (sqlite3_exec(db, "RELEASE jet_dbase", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail(sqlite3_errmsg(db));
+  st.reset();
+  if (db.Release("jet_dbase") != erc::Ok) return fail(db.ErrorMessage());
   return true;
 }
 

@@ -1,8 +1,6 @@
 // The catalogue as an Access database shows it: tables, stored queries as views, linked tables as
 // synonyms, the driver's system tables; their columns, indexes, keys and query parameters; and the
 // list of Access data types.
-#include <sqlite3.h>
-
 #include <map>
 
 #include <algorithm>
@@ -78,25 +76,13 @@ struct Object {
   const StoredQuery* query = nullptr;
 };
 
-std::vector<std::string> Strings(sqlite3* db, const std::string& sql) {
-  std::vector<std::string> out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(st, 0);
-      out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-    }
-  sqlite3_finalize(st);
-  return out;
-}
-
 bool IsSystemName(const std::string& n) {
   return EqualNoCase(n, "jet_query") || EqualNoCase(n, "jet_link") || n.rfind("sqlite_", 0) == 0;
 }
 
 std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
   std::vector<Object> out;
-  for (const auto& n : Strings(c->db, "SELECT name FROM main.sqlite_master WHERE type='table'")) {
+  for (const auto& n : c->engine->ObjectNames(false)) {
     Object o;
     o.name = o.realName = n;
     o.type = IsSystemName(n) ? "SYSTEM TABLE" : "TABLE";
@@ -109,7 +95,7 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
     o.query = &q;
     out.push_back(o);
   }
-  for (const auto& n : Strings(c->db, "SELECT name FROM main.sqlite_master WHERE type='view'")) {
+  for (const auto& n : c->engine->ObjectNames(true)) {
     bool stored = std::any_of(queries.begin(), queries.end(),
                               [&](const StoredQuery& q) { return EqualNoCase(q.name, n); });
     if (stored) continue;
@@ -118,16 +104,16 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
     o.type = "VIEW";
     out.push_back(o);
   }
-  sqlite3_stmt* st = nullptr;
-  std::string query = LinkQuery(c->db);
-  if (!query.empty() && sqlite3_prepare_v2(c->db, query.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
+  // Linked tables are the SQLite engine's (attached files).
+  std::string query = c->db ? LinkQuery(c->db) : std::string();
+  std::unique_ptr<EngineStatement> st;
+  if (!query.empty() && c->engine->Prepare(query, st) == erc::Ok && st) {
+    while (st->Step() == erc::Row) {
       Object o;
-      const unsigned char* n = sqlite3_column_text(st, 0);
-      if (!n) continue;
-      o.name = reinterpret_cast<const char*>(n);
-      const unsigned char* src = sqlite3_column_text(st, 2);
-      o.realName = src && *src ? reinterpret_cast<const char*>(src) : o.name;
+      EngineValue n = st->Value(0), src = st->Value(2);
+      if (n.type == kNull) continue;
+      o.name = std::string(n.p ? n.p : "", n.type == kText ? n.n : 0);
+      o.realName = src.type == kText && src.n ? std::string(src.p, src.n) : o.name;
       o.type = "SYNONYM";
       o.schema.clear();
       for (const auto& l : c->links)
@@ -135,7 +121,6 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
       out.push_back(o);
     }
   }
-  sqlite3_finalize(st);
   return out;
 }
 
@@ -168,14 +153,14 @@ std::vector<ColumnInfo> QueryColumns(Dbc* c, const StoredQuery& q) {
   std::string error;
   ulmjet::TableKeys keys = KeysOf(c);
   if (!ulmjet::Translate(q.text, q.params, {}, &keys, t, error) || t.statements.empty()) return out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->db, t.statements.back().c_str(), -1, &st, nullptr) == SQLITE_OK && st) {
-    int n = sqlite3_column_count(st);
+  std::unique_ptr<EngineStatement> st;
+  if (c->engine->Prepare(t.statements.back(), st) == erc::Ok && st) {
+    int n = st->ColumnCount();
     for (int i = 0; i < n; ++i) {
       ColumnInfo col;
-      col.name = sqlite3_column_name(st, i);
-      const char* decl = sqlite3_column_decltype(st, i);
-      TypeDesc d = DescribeDeclaredType(decl ? decl : "");
+      EngineColumn ec = st->Column(i);
+      col.name = ec.name;
+      TypeDesc d = DescribeDeclaredType(ec.declType);
       col.sqlType = d.sqlType;
       col.size = d.size;
       col.digits = d.digits;
@@ -184,40 +169,13 @@ std::vector<ColumnInfo> QueryColumns(Dbc* c, const StoredQuery& q) {
       out.push_back(col);
     }
   }
-  sqlite3_finalize(st);
   return out;
 }
 
-struct TableColumn {
-  std::string name;
-  std::string type;
-  bool notNull = false;
-  std::string def;
-  bool hasDef = false;
-  int pk = 0;
-};
+using TableColumn = CatalogColumn;
 
 std::vector<TableColumn> TableColumns(Dbc* c, const std::string& schema, const std::string& table) {
-  std::vector<TableColumn> out;
-  sqlite3_stmt* st = nullptr;
-  std::string sql =
-      "PRAGMA " + (schema.empty() ? std::string("main") : schema) + ".table_info(" + QuoteIdent(table) + ")";
-  if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      TableColumn tc;
-      tc.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      const unsigned char* ty = sqlite3_column_text(st, 2);
-      tc.type = ty ? reinterpret_cast<const char*>(ty) : "";
-      tc.notNull = sqlite3_column_int(st, 3) != 0;
-      if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
-        tc.hasDef = true;
-        tc.def = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-      }
-      tc.pk = sqlite3_column_int(st, 5);
-      out.push_back(tc);
-    }
-  sqlite3_finalize(st);
-  return out;
+  return c->engine->Columns(schema, table);
 }
 
 std::vector<ColumnInfo> ColumnsHeader(const char* const* names, const SQLSMALLINT* types, size_t n) {
@@ -234,27 +192,16 @@ bool FindTable(Dbc* c, std::string_view name, std::string& schema, std::string& 
       real = l.sourceTable;
       return true;
     }
-  sqlite3_stmt* st = nullptr;
-  bool found = false;
-  if (sqlite3_prepare_v2(
-          c->db,
-          "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
-          -1, &st, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      found = true;
-      schema = "main";
-      real = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    }
-  }
-  sqlite3_finalize(st);
-  return found;
+  if (!c->engine->FindObject(name, real)) return false;
+  schema = "main";
+  return true;
 }
 
 }  // namespace
 
 SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::string_view name,
                  std::string_view types, bool nameGiven, bool typesGiven) {
+  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"};
   static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR};
@@ -295,6 +242,7 @@ SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::st
 }
 
 SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool columnGiven) {
+  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",        "TABLE_SCHEM",    "TABLE_NAME",       "COLUMN_NAME",
                                 "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",      "BUFFER_LENGTH",
@@ -337,8 +285,8 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
     if (o.type == "SYNONYM" && o.schema.empty()) continue;
     int ord = 0;
     for (const auto& tc : TableColumns(c, o.schema, o.realName)) {
-      TypeDesc d = DescribeDeclaredType(tc.type);
-      add(o.name, ++ord, tc.name, d, tc.notNull ? SQL_NO_NULLS : SQL_NULLABLE, tc.hasDef ? T(tc.def) : N());
+      TypeDesc d = DescribeDeclaredType(tc.declType);
+      add(o.name, ++ord, tc.name, d, tc.notNull ? SQL_NO_NULLS : SQL_NULLABLE, tc.hasDefault ? T(tc.def) : N());
     }
   }
   SetCachedResult(s, cols, rows);
@@ -347,16 +295,7 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
 
 // The keys the table's CREATE TABLE text declares (names of primary and foreign keys).
 std::vector<ulmjet::TableKey> TableKeys(Dbc* c, const std::string& schema, const std::string& real) {
-  std::vector<ulmjet::TableKey> keys;
-  sqlite3_stmt* st = nullptr;
-  std::string sql = "SELECT sql FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
-  if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(st, 1, real.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-      keys = ulmjet::DeclaredKeys(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  }
-  sqlite3_finalize(st);
-  return keys;
+  return c->engine->DeclaredKeys(schema, real);
 }
 
 std::string PrimaryKeyName(Dbc* c, const std::string& schema, const std::string& real) {
@@ -366,6 +305,7 @@ std::string PrimaryKeyName(Dbc* c, const std::string& schema, const std::string&
 }
 
 SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
+  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",       "TABLE_SCHEM", "TABLE_NAME",  "NON_UNIQUE",
                                 "INDEX_QUALIFIER", "INDEX_NAME",  "TYPE",        "ORDINAL_POSITION",
@@ -385,37 +325,22 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
     int pkCount = 0;
     const TableColumn* pkCol = nullptr;
     for (const auto& tc : tcols)
-      if (tc.pk) {
+      if (tc.keyOrdinal) {
         ++pkCount;
         pkCol = &tc;
       }
-    bool rowidKey = pkCount == 1 && EqualNoCase(pkCol->type, "INTEGER");
+    bool rowidKey = pkCount == 1 && EqualNoCase(pkCol->declType, "INTEGER");
     std::string pkName = pkCount ? PrimaryKeyName(c, schema, real) : std::string();
     if (rowidKey)
       rows.push_back({T(catalog), N(), T(tname), I(0), N(), T(pkName), I(SQL_INDEX_OTHER), I(1),
                       T(pkCol->name), T("A"), N(), N(), N()});
-    sqlite3_stmt* st = nullptr;
-    std::string sql = "PRAGMA " + schema + ".index_list(" + QuoteIdent(real) + ")";
-    std::vector<std::tuple<std::string, bool, std::string>> indexes;
-    if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-      while (sqlite3_step(st) == SQLITE_ROW)
-        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                             sqlite3_column_int(st, 2) != 0,
-                             reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
-    for (const auto& [iname, unique, origin] : indexes) {
-      if (uniqueOnly && !unique) continue;
-      std::string shown = origin == "pk" ? pkName : ulmjet::IndexAccessName(iname);
-      sqlite3_stmt* ii = nullptr;
-      sql = "PRAGMA " + schema + ".index_info(" + QuoteIdent(iname) + ")";
-      if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &ii, nullptr) == SQLITE_OK)
-        while (sqlite3_step(ii) == SQLITE_ROW) {
-          const unsigned char* cn = sqlite3_column_text(ii, 2);
-          rows.push_back({T(catalog), N(), T(tname), I(unique ? 0 : 1), N(), T(shown), I(SQL_INDEX_OTHER),
-                          I(sqlite3_column_int(ii, 0) + 1), cn ? T(reinterpret_cast<const char*>(cn)) : N(),
-                          T("A"), N(), N(), N()});
-        }
-      sqlite3_finalize(ii);
+    for (const CatalogIndex& index : c->engine->Indexes(schema, real)) {
+      if (uniqueOnly && !index.unique) continue;
+      std::string shown = index.primary ? pkName : ulmjet::IndexAccessName(index.name);
+      for (size_t k = 0; k < index.columns.size(); ++k)
+        rows.push_back({T(catalog), N(), T(tname), I(index.unique ? 0 : 1), N(), T(shown), I(SQL_INDEX_OTHER),
+                        I((long long)k + 1), index.columns[k].empty() ? N() : T(index.columns[k]), T("A"), N(),
+                        N(), N()});
     }
   }
   SetCachedResult(s, cols, rows);
@@ -423,6 +348,7 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
 }
 
 SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
+  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",   "TABLE_SCHEM", "TABLE_NAME",
                                 "COLUMN_NAME", "KEY_SEQ",     "PK_NAME"};
@@ -434,7 +360,7 @@ SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
   if (FindTable(c, table, schema, real)) {
     std::vector<std::pair<int, std::string>> keys;
     for (const auto& tc : TableColumns(c, schema, real))
-      if (tc.pk) keys.emplace_back(tc.pk, tc.name);
+      if (tc.keyOrdinal) keys.emplace_back(tc.keyOrdinal, tc.name);
     std::sort(keys.begin(), keys.end());
     std::string pkName = keys.empty() ? std::string() : PrimaryKeyName(c, schema, real);
     for (const auto& [seq, name] : keys)
@@ -445,6 +371,7 @@ SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
 }
 
 SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTable) {
+  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PKTABLE_CAT", "PKTABLE_SCHEM", "PKTABLE_NAME", "PKCOLUMN_NAME",
                                 "FKTABLE_CAT", "FKTABLE_SCHEM", "FKTABLE_NAME", "FKCOLUMN_NAME",
@@ -460,7 +387,7 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
   if (!fkTable.empty())
     fkTables.emplace_back(fkTable);
   else
-    fkTables = Strings(c->db, "SELECT name FROM main.sqlite_master WHERE type='table'");
+    fkTables = c->engine->ObjectNames(false);
   auto rule = [](const std::string& r) -> long long {
     std::string u = ToUpperAscii(r);
     if (u == "CASCADE") return SQL_CASCADE;
@@ -481,68 +408,44 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
     int ordinal = 0;
     for (auto& k : TableKeys(c, schema, real))
       if (!k.primary) declared.emplace_back(k, ulmjet::KeyName(k, real, ++ordinal));
-    std::vector<std::pair<int, std::vector<std::string>>> groups;  // pragma id: its columns
-    {
-      sqlite3_stmt* g = nullptr;
-      std::string gsql = "PRAGMA " + schema + ".foreign_key_list(" + QuoteIdent(real) + ")";
-      if (sqlite3_prepare_v2(c->db, gsql.c_str(), -1, &g, nullptr) == SQLITE_OK)
-        while (sqlite3_step(g) == SQLITE_ROW) {
-          int id = sqlite3_column_int(g, 0);
-          const unsigned char* from = sqlite3_column_text(g, 3);
-          if (groups.empty() || groups.back().first != id) groups.push_back({id, {}});
-          groups.back().second.push_back(from ? reinterpret_cast<const char*>(from) : "");
-        }
-      sqlite3_finalize(g);
-    }
     std::vector<bool> used(declared.size());
-    auto fkName = [&](int id, const std::string& refTable) -> std::string {
-      const std::vector<std::string>* from = nullptr;
-      for (const auto& g : groups)
-        if (g.first == id) from = &g.second;
-      for (size_t d = 0; d < declared.size() && from; ++d) {
+    auto fkName = [&](const CatalogForeignKey& fk) -> std::string {
+      for (size_t d = 0; d < declared.size(); ++d) {
         const auto& k = declared[d].first;
-        if (used[d] || !EqualNoCase(k.refTable, refTable) || k.columns.size() != from->size()) continue;
+        if (used[d] || !EqualNoCase(k.refTable, fk.refTable) || k.columns.size() != fk.from.size()) continue;
         bool same = true;
-        for (size_t i = 0; i < from->size(); ++i) same = same && EqualNoCase(k.columns[i], (*from)[i]);
+        for (size_t i = 0; i < fk.from.size(); ++i) same = same && EqualNoCase(k.columns[i], fk.from[i]);
         if (!same) continue;
         used[d] = true;
         return declared[d].second;
       }
-      return ft + "_" + refTable + "_" + std::to_string(id);
+      return ft + "_" + fk.refTable + "_" + std::to_string(fk.id);
     };
-    std::map<int, std::string> names;
-    sqlite3_stmt* st = nullptr;
-    std::string sql = "PRAGMA " + schema + ".foreign_key_list(" + QuoteIdent(real) + ")";
-    if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        auto txt = [&](int i) {
-          const unsigned char* t = sqlite3_column_text(st, i);
-          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-        };
-        int id = sqlite3_column_int(st, 0), seq = sqlite3_column_int(st, 1);
-        std::string pt = txt(2), from = txt(3), to = txt(4);
-        if (!names.count(id)) names[id] = fkName(id, pt);
-        if (!pkTable.empty() && !EqualNoCase(pt, pkTable)) continue;
+    for (const CatalogForeignKey& fk : c->engine->ForeignKeyList(schema, real)) {
+      std::string fkn = fkName(fk);
+      const std::string& pt = fk.refTable;
+      if (!pkTable.empty() && !EqualNoCase(pt, pkTable)) continue;
+      for (size_t seq = 0; seq < fk.from.size(); ++seq) {
+        std::string to = seq < fk.to.size() ? fk.to[seq] : std::string();
         if (to.empty()) {
           // The reference names the key of the other table.
           std::string ps, pr;
-          if (FindTable(c, pt, ps, pr)) {
-            int k = 0;
+          if (FindTable(c, pt, ps, pr))
             for (const auto& tc : TableColumns(c, ps, pr))
-              if (tc.pk == seq + 1) to = tc.name, ++k;
-          }
+              if (tc.keyOrdinal == int(seq) + 1) to = tc.name;
         }
-        rows.push_back({T(catalog), N(), T(pt), T(to), T(catalog), N(), T(ft), T(from), I(seq + 1),
-                        I(rule(txt(5))), I(rule(txt(6))), T(names[id]), T(pkNameOf(pt)),
+        rows.push_back({T(catalog), N(), T(pt), T(to), T(catalog), N(), T(ft), T(fk.from[seq]),
+                        I((long long)seq + 1), I(rule(fk.onUpdate)), I(rule(fk.onDelete)), T(fkn), T(pkNameOf(pt)),
                         I(SQL_NOT_DEFERRABLE)});
       }
-    sqlite3_finalize(st);
+    }
   }
   SetCachedResult(s, cols, rows);
   return SQL_SUCCESS;
 }
 
 SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
+  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM", "PROCEDURE_NAME", "NUM_INPUT_PARAMS",
                                 "NUM_OUTPUT_PARAMS", "NUM_RESULT_SETS", "REMARKS",        "PROCEDURE_TYPE"};
@@ -561,6 +464,7 @@ SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
 }
 
 SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view column, bool columnGiven) {
+  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM",  "PROCEDURE_NAME", "COLUMN_NAME",
                                 "COLUMN_TYPE",       "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",

@@ -76,10 +76,11 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
       break;
     case SQLITE_ERROR: {
       // Compile errors: tell missing objects from syntax errors as Access does.
-      if (msg.find("no such table") != std::string::npos || msg.find("no such view") != std::string::npos) {
+      if (ext == erc::ErrorNoTable || msg.find("no such table") != std::string::npos ||
+          msg.find("no such view") != std::string::npos) {
         state = "S0002";
         native = -1305;
-      } else if (msg.find("no such column") != std::string::npos) {
+      } else if (ext == erc::ErrorNoColumn || msg.find("no such column") != std::string::npos) {
         // A name that names no column is a parameter to Access, and no value was given for it.
         state = "07002";
         native = -3010;
@@ -87,16 +88,16 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
       } else if (msg.find(ulmjet::kNullKeyMessage) != std::string::npos) {
         native = -3058;
         msg = ulmjet::kNullKeyMessage;
-      } else if (msg.find("already exists") != std::string::npos) {
+      } else if (ext == erc::ErrorExists || msg.find("already exists") != std::string::npos) {
         state = "S0001";
         native = -1303;
-      } else if (msg.find("no such function") != std::string::npos) {
+      } else if (ext == erc::ErrorNoFunction || msg.find("no such function") != std::string::npos) {
         state = "37000";
         native = -3085;  // undefined function in expression
       } else if (msg.find("wrong number of arguments") != std::string::npos) {
         state = "37000";
         native = -3075;  // wrong number of arguments in an expression
-      } else if (msg.find("syntax error") != std::string::npos ||
+      } else if (ext == erc::ErrorSyntax || msg.find("syntax error") != std::string::npos ||
                  msg.find("incomplete input") != std::string::npos ||
                  msg.find("unrecognized token") != std::string::npos) {
         state = "37000";
@@ -111,6 +112,11 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
 }
 
 }  // namespace
+
+SQLRETURN NotOnThisEngine(Handle* h) {
+  return h->Error("S1000", -3251, "Operation is not supported for this type of object: the database is on a "
+                                  "PostgreSQL server, which this driver does not run statements on.");
+}
 
 SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) {
   return ReportError(h, rc, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
@@ -296,13 +302,12 @@ TypeDesc DescribeDeclaredType(std::string_view declared) {
   return {SQL_VARCHAR, 255, 0, "VARCHAR", false};
 }
 
-int EnsureSystemTables(sqlite3* db) {
-  return sqlite3_exec(db,
-                      "CREATE TABLE IF NOT EXISTS jet_query (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
-                      "PARAMS TEXT, SQLTEXT TEXT);"
-                      "CREATE TABLE IF NOT EXISTS jet_link (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
-                      "SOURCEDB TEXT, SOURCETABLE TEXT);",
-                      nullptr, nullptr, nullptr);
+int EnsureSystemTables(Engine& db) {
+  return db.Exec(
+      "CREATE TABLE IF NOT EXISTS jet_query (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
+      "PARAMS TEXT, SQLTEXT TEXT);"
+      "CREATE TABLE IF NOT EXISTS jet_link (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
+      "SOURCEDB TEXT, SOURCETABLE TEXT);");
 }
 
 int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** out,

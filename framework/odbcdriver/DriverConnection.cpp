@@ -9,6 +9,7 @@
 #include <map>
 
 #include "DriverHandles.h"
+#include "PgEngine.h"
 #include "SqliteEngine.h"
 
 namespace ulmodbc {
@@ -105,6 +106,49 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   std::string defaultDir = attr("DEFAULTDIR");
   std::string ro = attr("READONLY");
   std::string busy = attr("BUSYTIMEOUT");
+  if (!busy.empty()) {
+    long v = std::strtol(busy.c_str(), nullptr, 10);
+    if (v >= 0 && v < 600000) c->busyTimeoutMs = int(v);
+  }
+  // A database on a PostgreSQL server: named by server, database and schema (or a service name)
+  // in place of a file.
+  if (dbq.empty() && (!attr("SERVER").empty() || !attr("DATABASE").empty() || !attr("SERVICE").empty())) {
+    PgTarget t;
+    t.server = attr("SERVER");
+    t.port = attr("PORT");
+    t.database = attr("DATABASE");
+    t.schema = attr("SCHEMA");
+    t.service = attr("SERVICE");
+    t.user = attr("UID");
+    t.busyTimeoutMs = c->busyTimeoutMs;
+    t.connectTimeoutSec = int(c->loginTimeout);
+    int rc = erc::Ok;
+    std::string error;
+    auto engine = OpenPgEngine(t, rc, error);
+    if (!engine) {
+      std::string where = !t.service.empty() ? "service '" + t.service + "'" : "database '" + t.database + "'";
+      return c->Error(erc::Primary(rc) == erc::Busy ? "S1000" : "08001",
+                      erc::Primary(rc) == erc::Busy ? kNativeLocked : -1811, "Cannot open " + where + ": " + error);
+    }
+    if (!ro.empty() && IsTrue(ro)) c->readOnly = true;
+    c->engine = std::move(engine);
+    c->dsn = dsn;
+    c->path = t.database;
+    c->autocommit = true;
+    c->openTxn = false;
+    // The completed connection string names the database as given; never a password.
+    c->outConnect.clear();
+    if (!dsn.empty()) c->outConnect += "DSN=" + dsn + ";";
+    if (!t.service.empty()) c->outConnect += "SERVICE=" + t.service + ";";
+    if (!t.server.empty()) c->outConnect += "SERVER=" + t.server + ";";
+    if (!t.port.empty()) c->outConnect += "PORT=" + t.port + ";";
+    if (!t.database.empty()) c->outConnect += "DATABASE=" + t.database + ";";
+    if (!t.schema.empty()) c->outConnect += "SCHEMA=" + t.schema + ";";
+    if (!t.user.empty()) c->outConnect += "UID=" + t.user + ";";
+    if (c->readOnly) c->outConnect += "READONLY=1;";
+    if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
+    return SQL_SUCCESS;
+  }
   if (dbq.empty()) {
     if (!dsn.empty() && DsnAttribute(dsn, "Driver").empty() && !attrs.count("DRIVER"))
       return c->Error("IM002", 0, "Data source name not found and no default driver specified: " + dsn);
@@ -120,20 +164,16 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   std::string path = FindDatabaseFile(dbq);
   if (!FileExists(path)) return c->Error("08001", -1811, "Could not find file '" + dbq + "'");
   if (!ro.empty() && IsTrue(ro)) c->readOnly = true;
-  if (!busy.empty()) {
-    long v = std::strtol(busy.c_str(), nullptr, 10);
-    if (v >= 0 && v < 600000) c->busyTimeoutMs = int(v);
-  }
   std::string error;
-  sqlite3* db = nullptr;
-  int rc = OpenDatabase(path, c->readOnly, false, c->busyTimeoutMs, &db, error);
-  if (rc != SQLITE_OK) {
+  int rc = erc::Ok;
+  std::unique_ptr<SqliteEngine> opened = OpenSqliteEngine(path, c->readOnly, false, c->busyTimeoutMs, rc, error);
+  if (!opened) {
     int native = (rc & 0xff) == SQLITE_BUSY ? kNativeLocked : (rc & 0xff) == SQLITE_NOTADB ? -1206 : -1811;
     const char* state = (rc & 0xff) == SQLITE_BUSY ? "S1000" : "08001";
     return c->Error(state, native, "Cannot open database '" + path + "': " + error);
   }
-  c->db = db;
-  c->engine = std::make_unique<SqliteEngine>(db, true);
+  c->db = opened->Native();
+  c->engine = std::move(opened);
   c->dsn = dsn;
   c->path = path;
   c->autocommit = true;

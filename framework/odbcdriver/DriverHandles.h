@@ -265,6 +265,9 @@ SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context =
 // Errors of the connection's engine (codes as in Engine.h), reported the same way.
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context = {});
 
+// The refusal of a statement or catalogue call that the connection's engine cannot serve.
+SQLRETURN NotOnThisEngine(Handle* h);
+
 // Results built by the driver itself (catalogue, type list).
 void SetCachedResult(Stmt* s, std::vector<ColumnInfo> cols, std::vector<Row> rows);
 ColumnInfo MakeColumn(const char* name, SQLSMALLINT sqlType, SQLULEN size = 128);
@@ -337,6 +340,6 @@ std::string FindDatabaseFile(const std::string& name);
 int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** db,
                  std::string& error);
 // Creates the driver's own tables (stored queries and links) when absent.
-int EnsureSystemTables(sqlite3* db);
+int EnsureSystemTables(Engine& db);
 
 }  // namespace ulmodbc

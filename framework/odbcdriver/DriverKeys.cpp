@@ -3,8 +3,6 @@
 // so the table is built anew with the changed keys in one transaction: the new table, its rows,
 // the old table dropped, the new one renamed, then its indexes and triggers (COUNTER numbering)
 // created again. Views refer to tables by name and find the new table under the old name.
-#include <sqlite3.h>
-
 #include "AccessSql.h"
 #include "DriverHandles.h"
 #include "TableSchema.h"
@@ -17,61 +15,58 @@ struct SchemaObject {
   std::string type, name, sql;
 };
 
-std::vector<SchemaObject> ReadObjects(sqlite3* db, const char* sql, const std::string& arg) {
-  std::vector<SchemaObject> out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(st, 1, arg.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      auto txt = [&](int i) {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-      };
-      out.push_back({txt(0), txt(1), txt(2)});
-    }
+std::string TextAt(EngineStatement* st, int i) {
+  EngineValue v = st->Value(i);
+  return v.type == kText ? std::string(v.p, v.n) : std::string();
+}
+
+// Runs a query of the catalogue with one text parameter; whether it gave a row.
+bool AnyRow(Engine* db, const std::string& sql, const std::string& arg, int* rcOut = nullptr) {
+  std::unique_ptr<EngineStatement> st;
+  int rc = db->Prepare(sql, st);
+  if (rc == erc::Ok && st) {
+    if (st->ParamCount() > 0) st->BindText(1, arg.data(), arg.size());
+    rc = st->Step();
   }
-  sqlite3_finalize(st);
+  if (rcOut) *rcOut = rc;
+  return rc == erc::Row;
+}
+
+std::vector<SchemaObject> ReadObjects(Engine* db, const char* sql, const std::string& arg) {
+  std::vector<SchemaObject> out;
+  std::unique_ptr<EngineStatement> st;
+  if (db->Prepare(sql, st) == erc::Ok && st) {
+    st->BindText(1, arg.data(), arg.size());
+    while (st->Step() == erc::Row) out.push_back({TextAt(st.get(), 0), TextAt(st.get(), 1), TextAt(st.get(), 2)});
+  }
   return out;
 }
 
 // Tables (this one included) whose foreign keys refer to the table.
-bool IsReferenced(sqlite3* db, const std::string& table) {
-  sqlite3_stmt* st = nullptr;
-  bool found = false;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT 1 FROM main.sqlite_master AS m, pragma_foreign_key_list(m.name) AS f "
-                         "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE",
-                         -1, &st, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    found = sqlite3_step(st) == SQLITE_ROW;
-  }
-  sqlite3_finalize(st);
-  return found;
+bool IsReferenced(Engine* db, const std::string& table) {
+  return AnyRow(db,
+                "SELECT 1 FROM main.sqlite_master AS m, pragma_foreign_key_list(m.name) AS f "
+                "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE",
+                table);
 }
 
 // Rows of any table that break a foreign key, or keys that no longer refer to a unique key (an
 // error of the check itself).
-bool ForeignKeysHold(sqlite3* db) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA main.foreign_key_check", -1, &st, nullptr) != SQLITE_OK) return false;
-  int rc = sqlite3_step(st);
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE;
-}
-
-int Exec(sqlite3* db, const std::string& sql) {
-  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+bool ForeignKeysHold(Engine* db) {
+  int rc = erc::Ok;
+  AnyRow(db, "PRAGMA main.foreign_key_check", std::string(), &rc);
+  return rc == erc::Done;
 }
 
 // Builds the table anew from newCreate (a CREATE TABLE text of the same columns under the table's
 // name). All or nothing.
 SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreate, int& failedRc) {
   Dbc* c = s->dbc;
-  sqlite3* db = c->db;
+  Engine* db = c->engine.get();
   // Dropping the old table would run the foreign-key actions of the tables referring to it
   // (deleting their rows on cascade): the keys are switched off for the rebuild, which is possible
   // only outside a transaction.
-  bool outside = c->autocommit && sqlite3_get_autocommit(db);
+  bool outside = c->autocommit && db->Autocommit();
   if (!outside && IsReferenced(db, table))
     return s->Error("S1000", -3211,
                     "The keys of table '" + table +
@@ -79,26 +74,26 @@ SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreat
   // Undoing a schema change aborts every statement of the connection that is still reading: the
   // rows left to the open cursors are moved into memory first, so that they survive a failure.
   DetachOtherCursors(s);
-  if (outside) Exec(db, "PRAGMA foreign_keys=OFF");
-  Exec(db, "PRAGMA legacy_alter_table=ON");
+  if (outside) db->Exec("PRAGMA foreign_keys=OFF");
+  db->Exec("PRAGMA legacy_alter_table=ON");
   auto restore = [&] {
-    Exec(db, "PRAGMA legacy_alter_table=OFF");
-    if (outside) Exec(db, "PRAGMA foreign_keys=ON");
+    db->Exec("PRAGMA legacy_alter_table=OFF");
+    if (outside) db->Exec("PRAGMA foreign_keys=ON");
   };
   SQLRETURN r = EnsureTransaction(c, s);
   if (r != SQL_SUCCESS) {
     restore();
     return r;
   }
-  int rc = Exec(db, "SAVEPOINT ulm_keys");
-  if (rc != SQLITE_OK) {
+  int rc = db->Savepoint("ulm_keys");
+  if (rc != erc::Ok) {
     restore();
     failedRc = rc;
-    return SqliteError(s, db, rc);
+    return EngineError(s, c, rc);
   }
   auto fail = [&](SQLRETURN ret) {
     failedRc = rc;
-    Exec(db, "ROLLBACK TO ulm_keys; RELEASE ulm_keys");
+    db->RollbackTo("ulm_keys");
     restore();
     return ret;
   };
@@ -117,19 +112,19 @@ SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreat
       "ALTER TABLE main." + QuoteIdent(scratch) + " RENAME TO " + QuoteIdent(table),
   };
   for (const std::string& step : steps) {
-    rc = Exec(db, step);
-    if (rc != SQLITE_OK) return fail(SqliteError(s, db, rc));
+    rc = db->Exec(step);
+    if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   }
   for (const SchemaObject& o : dependents) {
-    rc = Exec(db, o.sql);
-    if (rc != SQLITE_OK) return fail(SqliteError(s, db, rc));
+    rc = db->Exec(o.sql);
+    if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   }
   if (!ForeignKeysHold(db))
     return fail(s->Error("S1000", -3201,
                          "Cannot change the keys of table '" + table +
                              "': rows or relationships of the database would break referential integrity"));
-  rc = Exec(db, "RELEASE ulm_keys");
-  if (rc != SQLITE_OK) return fail(SqliteError(s, db, rc));
+  rc = db->Release("ulm_keys");
+  if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   restore();
   s->rowCount = 0;
   return SQL_SUCCESS;
@@ -138,9 +133,9 @@ SQLRETURN Rebuild(Stmt* s, const std::string& table, const std::string& newCreat
 }  // namespace
 
 SQLRETURN ExecAlterKey(Stmt* s, int& failedRc) {
-  failedRc = SQLITE_OK;
+  failedRc = erc::Ok;
   Dbc* c = s->dbc;
-  sqlite3* db = c->db;
+  Engine* db = c->engine.get();
   const ulmjet::Translated& tr = s->tr;
   std::vector<SchemaObject> found = ReadObjects(
       db, "SELECT type, name, sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
@@ -159,10 +154,10 @@ SQLRETURN ExecAlterKey(Stmt* s, int& failedRc) {
     if (isIndex) {
       SQLRETURN r = EnsureTransaction(c, s);
       if (r != SQL_SUCCESS) return r;
-      int rc = Exec(db, "DROP INDEX main." + QuoteIdent(storage));
-      if (rc != SQLITE_OK) {
+      int rc = db->Exec("DROP INDEX main." + QuoteIdent(storage));
+      if (rc != erc::Ok) {
         failedRc = rc;
-        return SqliteError(s, db, rc);
+        return EngineError(s, c, rc);
       }
       s->rowCount = 0;
       return SQL_SUCCESS;
@@ -194,19 +189,12 @@ SQLRETURN ExecAlterKey(Stmt* s, int& failedRc) {
     std::string sql = "SELECT 1 FROM main." + QuoteIdent(table) + " WHERE ";
     for (size_t i = 0; i < added[0].columns.size(); ++i)
       sql += (i ? " OR " : "") + QuoteIdent(added[0].columns[i]) + " IS NULL";
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, (sql + " LIMIT 1").c_str(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(st);
+    int rc = erc::Ok;
+    if (AnyRow(db, sql + " LIMIT 1", std::string(), &rc))
+      return s->Error("S1000", -3058, "Index or primary key cannot contain a Null value");
+    if (rc != erc::Done) {
       failedRc = rc;
-      return SqliteError(s, db, rc);
-    }
-    rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc == SQLITE_ROW) return s->Error("S1000", -3058, "Index or primary key cannot contain a Null value");
-    if (rc != SQLITE_DONE) {
-      failedRc = rc;
-      return SqliteError(s, db, rc);
+      return EngineError(s, c, rc);
     }
   }
   if (!ulmjet::AddConstraintToCreate(create, tr.keySql, changed))

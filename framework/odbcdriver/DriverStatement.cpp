@@ -1,6 +1,5 @@
 // Statements: translation of the Access text, preparation, parameters, execution (one SQLite
 // statement directly, several inside a savepoint), stored queries and external dBase tables.
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -469,7 +468,7 @@ SQLRETURN ExecCreateProc(Stmt* s) {
     c->engine->RollbackTo("ulm_proc");
     return ret;
   };
-  rc = EnsureSystemTables(c->db);
+  rc = EnsureSystemTables(*c->engine);
   if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   StoredQuery existing;
   if (FindStoredQuery(c, tr.procName, existing) || c->engine->HasObject(tr.procName, false))
@@ -528,17 +527,13 @@ SQLRETURN LoadDatabaseTable(Stmt* s, const ulmjet::ExternalTable& e) {
   }
   path = ResolveFile(path);
   if (!FileExists(path)) return s->Error("S1000", -1811, "Could not find file '" + e.folder + "'.");
-  sqlite3* src = nullptr;
   std::string error;
-  int rc = OpenDatabase(path, true, false, c->busyTimeoutMs, &src, error);
-  if (rc != erc::Ok)
+  int rc = erc::Ok;
+  std::unique_ptr<SqliteEngine> opened = OpenSqliteEngine(path, true, false, c->busyTimeoutMs, rc, error);
+  if (!opened)
     return s->Error("S1000", erc::Primary(rc) == erc::NotADb ? -1206 : -1811,
                     "Cannot open database '" + e.folder + "': " + error);
-  struct Closer {
-    sqlite3* db;
-    ~Closer() { sqlite3_close(db); }
-  } closer{src};
-  SqliteEngine source(src);
+  Engine& source = *opened;
   std::string defs, marks;
   for (const EngineTableColumn& col : source.TableColumns(e.file)) {
     std::string type = ToUpperAscii(col.declType);
@@ -838,6 +833,9 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");
+  // The translation is written in SQLite's SQL: another engine runs nothing until it has its own,
+  // so that no statement reaches it half translated.
+  if (c->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   s->sql = std::string(sql);
   ulmjet::Translated tr;
   std::string error;
@@ -1129,7 +1127,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
       continue;
     }
     std::string path = ExternalPath(e);
-    if (!ulmjet::LoadDbaseIntoTable(c->db, path, e.tempName, error))
+    if (!ulmjet::LoadDbaseIntoTable(*c->engine, path, e.tempName, error))
       return fail(s->Error("S1000", -1811, "Cannot read the dBase table '" + path + "': " + error),
                   erc::Error);
     temps.push_back(e.tempName);

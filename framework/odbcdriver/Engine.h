@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TableSchema.h"
+
 namespace ulmodbc {
 
 // Result codes of the engine calls. They follow the SQLite library's numbering, which its engine
@@ -38,6 +40,13 @@ constexpr int ConstraintNotNull = Constraint | (5 << 8);
 constexpr int ConstraintPrimaryKey = Constraint | (6 << 8);
 constexpr int ConstraintUnique = Constraint | (8 << 8);
 constexpr int ConstraintRowid = Constraint | (10 << 8);
+// Kinds of compile errors an engine that does not describe them in SQLite's words reports (the
+// SQLite engine's messages are read instead).
+constexpr int ErrorNoTable = Error | (100 << 8);
+constexpr int ErrorNoColumn = Error | (101 << 8);
+constexpr int ErrorExists = Error | (102 << 8);
+constexpr int ErrorNoFunction = Error | (103 << 8);
+constexpr int ErrorSyntax = Error | (104 << 8);
 constexpr int Primary(int rc) { return rc & 0xff; }
 }  // namespace erc
 
@@ -67,6 +76,30 @@ struct EngineTableColumn {
   std::string name;
   std::string declType;
   bool key = false;  // part of the primary key
+};
+
+// The catalogue of a table. `schema` names where the table lives as the engine knows it; empty or
+// "main" is the database's own.
+struct CatalogColumn {
+  std::string name;
+  std::string declType;
+  bool notNull = false;
+  bool hasDefault = false;
+  std::string def;
+  int keyOrdinal = 0;  // place in the primary key from 1; 0 when not part of it
+};
+struct CatalogIndex {
+  std::string name;  // as stored
+  bool unique = false;
+  bool primary = false;              // the index of the primary key
+  std::vector<std::string> columns;  // in key order; empty for an expression
+};
+// One foreign key: its columns and the columns they refer to (empty: the other table's key).
+struct CatalogForeignKey {
+  int id = 0;
+  std::string refTable;
+  std::vector<std::string> from, to;
+  std::string onUpdate, onDelete;
 };
 
 class EngineStatement {
@@ -110,9 +143,13 @@ inline int BindValue(EngineStatement* st, int slot, const EngineValue& v) {
   }
 }
 
+// The SQL an engine speaks: the translator's output is SQLite's.
+enum class EngineDialect { Sqlite, Postgres };
+
 class Engine {
  public:
   virtual ~Engine() = default;
+  virtual EngineDialect Dialect() = 0;
   // Prepares one statement; `tail` (when given) receives the text after its end.
   virtual int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) = 0;
   // Runs statements that return nothing the caller needs.
@@ -134,6 +171,15 @@ class Engine {
   // without regard to case, and the columns of a table (empty when there is none).
   virtual bool HasObject(std::string_view name, bool viewOnly) = 0;
   virtual std::vector<EngineTableColumn> TableColumns(std::string_view table) = 0;
+  // Catalogue: the names of the database's own tables (or views), the stored name of a table or
+  // view named without regard to case, and a table's columns, indexes, foreign keys and the keys
+  // as declared (with their names).
+  virtual std::vector<std::string> ObjectNames(bool views) = 0;
+  virtual bool FindObject(std::string_view name, std::string& stored) = 0;
+  virtual std::vector<CatalogColumn> Columns(const std::string& schema, const std::string& table) = 0;
+  virtual std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) = 0;
+  virtual std::vector<CatalogForeignKey> ForeignKeyList(const std::string& schema, const std::string& table) = 0;
+  virtual std::vector<ulmjet::TableKey> DeclaredKeys(const std::string& schema, const std::string& table) = 0;
   // A unit of work that can be undone without ending the transaction.
   virtual int Savepoint(const char* name) = 0;
   virtual int Release(const char* name) = 0;

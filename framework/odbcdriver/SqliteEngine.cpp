@@ -2,6 +2,7 @@
 #include "SqliteEngine.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "DriverHandles.h"
 
@@ -152,11 +153,155 @@ std::vector<EngineTableColumn> SqliteEngine::TableColumns(std::string_view table
   return out;
 }
 
+namespace {
+
+// The schema a PRAGMA names: the database's own is main.
+std::string SchemaOf(const std::string& schema) {
+  return schema.empty() ? std::string("main") : schema;
+}
+
+std::string ColumnText(sqlite3_stmt* st, int i) {
+  return Str(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+}
+
+// Runs a statement of the catalogue and hands each row to `row`.
+template <class F>
+void EachRow(sqlite3* db, const std::string& sql, F row, const std::string* bound = nullptr) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    if (bound) sqlite3_bind_text(st, 1, bound->c_str(), int(bound->size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) row(st);
+  }
+  sqlite3_finalize(st);
+}
+
+}  // namespace
+
+std::vector<std::string> SqliteEngine::ObjectNames(bool views) {
+  std::vector<std::string> out;
+  EachRow(db_, views ? "SELECT name FROM main.sqlite_master WHERE type='view'"
+                     : "SELECT name FROM main.sqlite_master WHERE type='table'",
+          [&](sqlite3_stmt* st) { out.push_back(ColumnText(st, 0)); });
+  return out;
+}
+
+bool SqliteEngine::FindObject(std::string_view name, std::string& stored) {
+  bool found = false;
+  std::string n(name);
+  EachRow(
+      db_, "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
+      [&](sqlite3_stmt* st) {
+        if (found) return;
+        found = true;
+        stored = ColumnText(st, 0);
+      },
+      &n);
+  return found;
+}
+
+std::vector<CatalogColumn> SqliteEngine::Columns(const std::string& schema, const std::string& table) {
+  std::vector<CatalogColumn> out;
+  EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".table_info(" + QuoteIdent(table) + ")", [&](sqlite3_stmt* st) {
+    CatalogColumn c;
+    c.name = ColumnText(st, 1);
+    c.declType = ColumnText(st, 2);
+    c.notNull = sqlite3_column_int(st, 3) != 0;
+    if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
+      c.hasDefault = true;
+      c.def = ColumnText(st, 4);
+    }
+    c.keyOrdinal = sqlite3_column_int(st, 5);
+    out.push_back(std::move(c));
+  });
+  return out;
+}
+
+std::vector<CatalogIndex> SqliteEngine::Indexes(const std::string& schema, const std::string& table) {
+  std::vector<CatalogIndex> out;
+  EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".index_list(" + QuoteIdent(table) + ")", [&](sqlite3_stmt* st) {
+    CatalogIndex i;
+    i.name = ColumnText(st, 1);
+    i.unique = sqlite3_column_int(st, 2) != 0;
+    i.primary = ColumnText(st, 3) == "pk";
+    out.push_back(std::move(i));
+  });
+  for (CatalogIndex& i : out)
+    EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".index_info(" + QuoteIdent(i.name) + ")",
+            [&](sqlite3_stmt* st) { i.columns.push_back(ColumnText(st, 2)); });
+  return out;
+}
+
+std::vector<CatalogForeignKey> SqliteEngine::ForeignKeyList(const std::string& schema, const std::string& table) {
+  std::vector<CatalogForeignKey> out;
+  EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".foreign_key_list(" + QuoteIdent(table) + ")",
+          [&](sqlite3_stmt* st) {
+            int id = sqlite3_column_int(st, 0);
+            if (out.empty() || out.back().id != id) {
+              CatalogForeignKey k;
+              k.id = id;
+              k.refTable = ColumnText(st, 2);
+              k.onUpdate = ColumnText(st, 5);
+              k.onDelete = ColumnText(st, 6);
+              out.push_back(std::move(k));
+            }
+            out.back().from.push_back(ColumnText(st, 3));
+            out.back().to.push_back(ColumnText(st, 4));
+          });
+  return out;
+}
+
+std::vector<ulmjet::TableKey> SqliteEngine::DeclaredKeys(const std::string& schema, const std::string& table) {
+  std::vector<ulmjet::TableKey> keys;
+  EachRow(
+      db_, "SELECT sql FROM " + SchemaOf(schema) + ".sqlite_master WHERE type = 'table' AND name = ?1",
+      [&](sqlite3_stmt* st) {
+        if (sqlite3_column_text(st, 0)) keys = ulmjet::DeclaredKeys(ColumnText(st, 0));
+      },
+      &table);
+  return keys;
+}
+
 int SqliteEngine::Savepoint(const char* name) { return Exec(std::string("SAVEPOINT ") + name); }
 int SqliteEngine::Release(const char* name) { return Exec(std::string("RELEASE ") + name); }
 
 void SqliteEngine::RollbackTo(const char* name) {
   Exec(std::string("ROLLBACK TO ") + name + "; RELEASE " + name);
+}
+
+std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,
+                                               int busyTimeoutMs, int& rc, std::string& error) {
+  sqlite3* db = nullptr;
+  rc = OpenDatabase(path, readOnly, create, busyTimeoutMs, &db, error);
+  if (rc != SQLITE_OK) return nullptr;
+  return std::make_unique<SqliteEngine>(db, true);
+}
+
+int CompactSqliteDatabase(const std::string& src, const std::string& dst, std::string& error) {
+  int rc = SQLITE_OK;
+  bool inPlace = src == dst;
+  {
+    auto db = OpenSqliteEngine(src, false, false, 1000, rc, error);
+    if (!db) return rc;
+    if (inPlace) {
+      rc = db->Exec("VACUUM");
+    } else {
+      std::unique_ptr<EngineStatement> st;
+      rc = db->Prepare("VACUUM INTO ?1", st);
+      if (rc == SQLITE_OK && st) {
+        st->BindText(1, dst.data(), dst.size());
+        rc = st->Step();
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      }
+    }
+    if (rc != SQLITE_OK) error = db->ErrorMessage();
+  }
+  if (rc == SQLITE_OK && !inPlace) {
+    // The copy gets the write-ahead journal like every database of the driver.
+    auto copy = OpenSqliteEngine(dst, false, false, 1000, rc, error);
+    copy.reset();
+    if (rc != SQLITE_OK) ::unlink(dst.c_str());
+  }
+  return rc;
 }
 
 }  // namespace ulmodbc

@@ -38,6 +38,7 @@ class SqliteEngine final : public Engine {
   // Works on an open database, which it closes when it owns it.
   explicit SqliteEngine(sqlite3* db, bool owns = false) : db_(db), owns_(owns) {}
   ~SqliteEngine() override;
+  EngineDialect Dialect() override { return EngineDialect::Sqlite; }
   int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) override;
   int Exec(const std::string& sql) override;
   std::string ErrorMessage() override;
@@ -50,6 +51,12 @@ class SqliteEngine final : public Engine {
   std::string UnknownColumn() override;
   bool HasObject(std::string_view name, bool viewOnly) override;
   std::vector<EngineTableColumn> TableColumns(std::string_view table) override;
+  std::vector<std::string> ObjectNames(bool views) override;
+  bool FindObject(std::string_view name, std::string& stored) override;
+  std::vector<CatalogColumn> Columns(const std::string& schema, const std::string& table) override;
+  std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) override;
+  std::vector<CatalogForeignKey> ForeignKeyList(const std::string& schema, const std::string& table) override;
+  std::vector<ulmjet::TableKey> DeclaredKeys(const std::string& schema, const std::string& table) override;
   int Savepoint(const char* name) override;
   int Release(const char* name) override;
   void RollbackTo(const char* name) override;
@@ -59,5 +66,14 @@ class SqliteEngine final : public Engine {
   sqlite3* db_;
   bool owns_;
 };
+
+// Opens a database file with the driver's settings (see OpenDatabase); null with the code and the
+// message when it cannot be opened.
+std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,
+                                               int busyTimeoutMs, int& rc, std::string& error);
+
+// Writes a database file anew without its free space: in place when dst is src, else into the new
+// file dst (which gets the driver's settings too; removed again on failure).
+int CompactSqliteDatabase(const std::string& src, const std::string& dst, std::string& error);
 
 }  // namespace ulmodbc

@@ -39,3 +39,6 @@ ULM_EXPORT void DelAllInfo();
 
 // Whether the library started: its language library was found.
 ULM_EXPORT BOOL JentrupLoaded();
+// The library's entry: on attach it reads the label options of ./Tavrel.ini, joins the extension
+// libraries and loads its language library (FALSE, after a message, when that is missing).
+ULM_EXPORT BOOL JentrupLibMain(HINSTANCE hInstance, DWORD dwReason);

@@ -13,6 +13,7 @@
 #include "ui/CommonControls.h"
 #include "ui/Controls.h"
 #include "ui/Gdi.h"
+#include "kulvent/TitleTip.h"
 
 #define GRIDCTRL_CLASSNAME "MFCGridCtrl"
 
@@ -58,6 +59,29 @@
 #define GVNI_TOLEFT 0x0400
 #define GVNI_TORIGHT 0x0800
 #define GVNI_ALL (GVNI_BELOW | GVNI_TORIGHT | GVNI_TOLEFT)
+
+// Mouse modes.
+#define MOUSE_NOTHING 0
+#define MOUSE_SELECT_ALL 1
+#define MOUSE_SELECT_COL 2
+#define MOUSE_SELECT_ROW 3
+#define MOUSE_SELECT_CELLS 4
+#define MOUSE_OVER_ROW_DIVIDE 6
+#define MOUSE_SIZING_ROW 7
+#define MOUSE_OVER_COL_DIVIDE 8
+#define MOUSE_SIZING_COL 9
+#define MOUSE_PREPARE_EDIT 10
+#define MOUSE_PREPARE_DRAG 11
+#define MOUSE_DRAGGING 12
+
+#define GRID_TIMER_ID 513
+#ifndef WM_CAPTURECHANGED
+#define WM_CAPTURECHANGED 0x0215
+#endif
+#ifndef HTCLIENT
+#define HTCLIENT 1
+#endif
+#define IDC_INPLACE_EDITOR 8
 
 // The colour that stands for the grid's own colour in a cell.
 #define CLR_DEFAULT_GRID 0xFF000000
@@ -238,6 +262,12 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   int GetMouseMode() const { return m_MouseMode; }
   CCellID GetFocusCell() const { return m_idCurrentCell; }
   int GetSelectedCount() const { return (int)m_SelectedCellMap.size(); }
+  void SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMaxCol, BOOL bForceRepaint = FALSE);
+  void SetSelectedRange(const CCellRange& range, BOOL bForceRepaint = FALSE);
+  CCellRange GetSelectedCellRange() const;
+  // Moves the focus and tells the owner to prepare the cell's editor; opens none.
+  void SetFocusEditCell(int nRow, int nCol);
+  virtual void OnEditSelectAll();
   int GetWheelScrollLines() const { return m_nRowsPerWheelNotch; }
 
   // Cells.
@@ -322,6 +352,12 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   virtual BOOL DrawFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk = FALSE);
   virtual BOOL DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk = FALSE);
   virtual CGridCell* CreateCell(int nRow, int nCol);
+  virtual void OnFixedColumnClick(CCellID& cell);
+  virtual void OnFixedRowClick(CCellID& cell);
+  virtual void OnEndEditCell(int nRow, int nCol, CString str);
+  virtual void OnEditCell(int nRow, int nCol, UINT nChar);
+  virtual void CreateInPlaceEditControl(CRect& rect, DWORD dwStyle, UINT nID, int nRow, int nCol, LPCTSTR szText,
+                                        int nChar);
   virtual void EmptyCell(CGridCell* pCell, int nRow, int nCol);
 
  protected:
@@ -332,8 +368,33 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   void SwapRows(int a, int b);
   LRESULT SendMessageToParent(int nRow, int nCol, int nMessage);
   void EraseBkgnd(CDC* pDC);
+  void ScrollAlong(int nBar, UINT nSBCode);
   void ResetSelectedRange();
-  void SetFocusCell(int nRow, int nCol);
+  CCellID SetFocusCell(int nRow, int nCol);
+  CCellID SetFocusCell(CCellID cell);
+  void SelectAllCells();
+  void SelectColumns(CCellID currentCell);
+  void SelectRows(CCellID currentCell);
+  void SelectCells(CCellID currentCell);
+  void OnSelecting(const CCellID& currentCell);
+  BOOL MouseOverRowResizeArea(CPoint& point);
+  BOOL MouseOverColumnResizeArea(CPoint& point);
+  BOOL IsColumnMarked(int nCol) const;
+  void FillDown(int nRow, int nCol);
+  void InvertLine(bool vertical, int at);
+
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg LRESULT OnCaptureChanged(WPARAM, LPARAM);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg BOOL OnEndInPlaceEdit(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg BOOL OnSelchangeInPlaceEdit(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
 
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -382,6 +443,7 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   // Selected cells by (row, column): any number of rows and columns keep distinct keys.
   std::map<std::pair<int, int>, CCellID> m_SelectedCellMap, m_PrevSelectedCellMap;
   CCellID m_CurrentDropCell;
+  CGridTitleTip m_TitleTip;
   int m_bAscending = 1;
   int m_SortColumn = -1;
   BOOL m_bInOnSize = FALSE;

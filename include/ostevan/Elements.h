@@ -66,6 +66,8 @@ class ULM_EXPORT CElementIE : public CObject {
  protected:
   void StoreColors(DWORD color1, DWORD color2, DWORD color3);
   void AllocPoints(int count);
+  void SetPen(BYTE penWidth, BYTE penStyle, DWORD color);
+  void SetFill(BYTE fillStyle, DWORD back, DWORD fill);
   // The pen and brush clauses of a MapInfo object.
   void WriteMifPen(CStdioFile* mif) const;
   void WriteMifBrush(CStdioFile* mif) const;

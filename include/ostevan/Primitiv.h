@@ -47,3 +47,8 @@ class ULM_EXPORT CPrimitiv : public CObject {
   bool Create(CTextIE* e, char* record);
   bool Create(CTextIE1* e, char* record);
 };
+
+// Converts a symbol of the old symbol text (records by line, Cyrillic letters, colour codes; in
+// the Windows-1251 code page or already in UTF-8) into a symbol text; *pError tells whether a record
+// was not read completely.
+ULM_EXPORT CString PrimitivConvertor(CString text, bool* pError);

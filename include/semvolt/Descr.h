@@ -28,3 +28,6 @@ class ULM_EXPORT TablDescr : public CObject {
 
   CStringArray m_columns;
 };
+
+// Whether an open database's table has a column (false for a closed or missing database).
+ULM_EXPORT bool TableHasColumn(CDatabase* db, const CString& table, const CString& column);

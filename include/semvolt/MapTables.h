@@ -218,6 +218,9 @@ class ULM_EXPORT Qu_edext : public CRecordNet {
   int m_NODEXTParam = 0;
 };
 
+// The six columns of a node row (number, name, type, index, square) as both node recordsets bind them.
+ULM_EXPORT void RFX_NodeColumns(CFieldExchange* pFX, long& num, CString& name, BYTE& type, BYTE& ind, int& sqx,
+                                int& sqy);
 ULM_EXPORT int GetSQ(CDatabNet* db, int n, const unsigned char* vidobj, const long* num, int& minSqx, int& minSqy,
                      int& maxSqx, int& maxSqy);
 ULM_EXPORT int GetValveName(long nedge, CString& name);

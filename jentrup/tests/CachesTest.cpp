@@ -8,9 +8,15 @@
 #include "jentrup/DrawLineInfo.h"
 #include "jentrup/LabelCaches.h"
 #include "jentrup/LineInfo.h"
+#include "jentrup/LineTypeInfo.h"
 #include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "system/Module.h"
+#include "tolvar/Tolvar.h"
+#include <fstream>
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
 
@@ -85,6 +91,42 @@ TEST_F(Caches, EverySlotHoldsTheRowsOfItsTable) {
   EXPECT_EQ(GetTPFontInfo(), nullptr);
   EXPECT_EQ(GetEqStateInfo(), nullptr);
   DelAllInfo();  // nothing left to delete
+}
+
+TEST_F(Caches, CodesUpTo255AndLongOrderLists) {
+  // A special line of code 255 and 130 label types of one kind: counts are whole numbers.
+  std::string rows = "INSERT INTO TPSPLINE (TYPOBJ, LDASH1) VALUES (255, 3);";
+  for (int t = 10; t < 140; ++t)
+    rows += "INSERT INTO tpname (VIDOBJ, TYPNAM, NAMNAM, USEORDER) VALUES (9, " + std::to_string(t) + ", 'т', " +
+            std::to_string(t) + ");";
+  Sqlite("city.mdb", rows);
+  SetAllInfo(&m_city, &m_city);
+  CTPSpLineInfo* sp = GetLineInfo()->m_pTPSpLineInfo;
+  EXPECT_EQ(sp->m_nCount, 256);
+  EXPECT_TRUE(sp->IsValid(255));
+  EXPECT_TRUE(sp->IsValid(1));
+  BYTE order[512];
+  EXPECT_EQ(GetTPNameInfo()->GetSortOrder(order, 9), 260);
+  EXPECT_EQ(order[259], 139);
+}
+
+TEST_F(Caches, LineTypesByKindAndOrder) {
+  CTPLineInfo lines(&m_city, &m_city, true, 1);
+  EXPECT_EQ(ValidCodes(&lines, 16 * 256, [](auto* c, int k) { return c->IsValid(k); }),
+            SqliteCount("city.mdb", "SELECT COUNT(*) FROM tpline"));
+  EXPECT_FALSE(lines.IsValid(0));
+  BYTE order[256];
+  ASSERT_EQ(lines.GetSortOrder(order, 7), 6);
+  EXPECT_EQ(order[1], 1);
+  EXPECT_EQ(order[5], 3);
+  EXPECT_EQ(lines.FindTpline(2), 2);
+  EXPECT_EQ(lines.FindTpline(99), -1);
+  sTPLineSet t;
+  t.VIDOBJ = 0;
+  t.TYPBLINE = 2;
+  ASSERT_EQ(lines.GetObjectA(&t), 1);
+  EXPECT_STREQ(t.NAMTP, "Подземная бесканальная прокладка");
+  EXPECT_EQ(t.TYPSYS, 255);  // the demo's line types have no system type column
 }
 
 TEST_F(Caches, SecondBaseFontsTakeFreeCodes) {
@@ -204,6 +246,34 @@ TEST(LabelOptions, DefaultsWithoutSettingsFileAndReplacement) {
   GetOptions3(&h2);
   EXPECT_EQ(h2, 12);
   SetCorOptions(lf, back, 18);
+}
+
+TEST(LabelOptions, ReadFromTheLegendSettingsAtStartAndLanguageLibraryRequired) {
+  ulm::testing::EnsureUiApp();
+  ulm::testing::TempFolder folder;
+  std::ofstream("Tavrel.ini") << "[Настройки]\nНаклон надписей=257\nЯзык надписей=0\nЦвет фона=255\n"
+                                 "Высота надписей 2=24\nШрифт надписей=" << std::string(40, 'W') << "\n";
+  LOGFONT saved;
+  COLORREF savedBack;
+  int savedH2;
+  GetOptions(&saved, &savedBack, &savedH2);
+  EXPECT_TRUE(JentrupLibMain(GetModuleHandle("Jentrup"), DLL_PROCESS_ATTACH));
+  LOGFONT lf;
+  COLORREF back;
+  int h2;
+  GetOptions(&lf, &back, &h2);
+  EXPECT_EQ(lf.lfItalic, 1);
+  EXPECT_EQ(lf.lfCharSet, 0);
+  EXPECT_EQ(back, RGB(255, 0, 0));
+  EXPECT_EQ(h2, 24);
+  EXPECT_EQ(std::string(lf.lfFaceName), std::string(31, 'W'));
+  EXPECT_EQ(lf.lfHeight, -20);
+  std::ofstream("mnevo.ini") << "[MarnShort]\nLang=eng\n";
+  ulm::testing::MessageBoxAnswerer boxes;
+  EXPECT_FALSE(JentrupLibMain(GetModuleHandle("Jentrup"), DLL_PROCESS_ATTACH));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Resource dll 'Jentrup.eng' was not found.");
+  SetCorOptions(saved, savedBack, savedH2);
 }
 
 // The painter draws style 2 of width 2 as runs of six dots with gaps of five.

@@ -1,7 +1,14 @@
 // Symbol texts read into elements and written back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "core/CFile.h"
 #include "ostevan/Primitiv.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -122,6 +129,37 @@ TEST(SymbolText, SizeIsSymmetricAboutTheCentre) {
   CPrimitiv text(1, "I,150,150,12,0,abc,0;");
   text.m_pFirst->Size(&t);
   EXPECT_EQ(t, CRect(99, 99, 150, 162));
+}
+
+}  // namespace
+
+namespace {
+
+std::string MifOf(const char* text) {
+  ulm::testing::TempFolder folder;
+  std::string name = folder.File("one.mif");
+  {
+    CStdioFile mif(name.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CPrimitiv(1, text).WriteToMif(&mif);
+  }
+  std::ifstream in(name);
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string out = all.str();
+  out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());  // text-mode line ends
+  return out;
+}
+
+TEST(SymbolMif, PiesAndChordsLieAroundTheirCentreAndStayValid) {
+  // A pie of the box 100-140 x 60-100 from 0 to 3 degrees: points about the centre (120, 80).
+  EXPECT_EQ(MifOf("S,100,60,140,100,0,3,1,0,6,I,0,I;"),
+            "PLINE \n\t 3 \n\t 140 80 \n\t 139 80 \n\t 139 80 \n\t PEN (1, 0, 16711680) \n"
+            "\t BRUSH (3, 0, 16711680) \n");
+  // Equal angles: a line of two points, not a polyline of one (cos 90 degrees cuts 120 to 119).
+  EXPECT_EQ(MifOf("S,100,60,140,100,90,90,1,0,6,0,0,0;").substr(0, 34), "PLINE \n\t 2 \n\t 119 100 \n\t 119 100 \n");
+  EXPECT_EQ(MifOf("C,0,0,200,200,0,180,1,0,6,0,0,0;").substr(0, 24), "LINE 200 100 0 99 \n\t PEN");
+  // An arc's negative angles are written (and kept) as positive ones.
+  EXPECT_EQ(MifOf("A,0,0,10,10,-90,0,1,0,255;"), "ARC 0 0 10 10 \n\t 270 0 \n\t PEN (1, 0, 16711680) \n");
 }
 
 }  // namespace

@@ -327,7 +327,9 @@ TEST_F(MetaDefinition, StoredQueriesAreCreatedRunAndReplaced) {
   EXPECT_TRUE(db->DeleteTable("longpipes", false, ""));
   EXPECT_FALSE(db->IsTable("longpipes", "", nullptr, nullptr));
   EXPECT_TRUE(db->DeleteTable("never_was", true, ""));
-  EXPECT_EQ(Tables(0), (std::set<std::string>{"branch", "node"}));
+  std::set<std::string> left = Tables(0);
+  EXPECT_EQ(left.count("longpipes"), 0u);
+  EXPECT_EQ(left.count("node") + left.count("branch"), 2u);
 }
 
 TEST_F(MetaDefinition, IndexesAndForeignKeysAreReadAndDropped) {

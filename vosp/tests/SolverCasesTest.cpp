@@ -2,6 +2,8 @@
 // the file exactly, and every written solution must hold on its own (balance and head losses).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "GridNetwork.h"
 #include "Network.h"
 #include "TestSupport.h"
@@ -173,6 +175,22 @@ TEST(VospNetworks, GeneratedMeshHoldsEverywhere) {
   EXPECT_EQ(net.status, 0);
   EXPECT_GT(net.balancing, 300);
   EXPECT_EQ(CheckSolution(input, output), "");
+}
+
+// Street meshes of the benchmarks' generator, square law and power law 1.852, tolerances 0.01 and
+// 0.0001: hundreds of loops and thousands of sweeps give exactly the checked-in outputs, to the
+// last digit.
+TEST(VospNetworks, GeneratedMeshesGiveTheirCheckedInOutputs) {
+  for (const char* law : {"2", "1.852"})
+    for (const char* tolerance : {"0.01", "0.0001"}) {
+      const std::string name = std::string("grid_1000_") + law + "_" + tolerance;
+      const std::string input = vospbench::GridNetworkText(1000, 1000000, std::atof(law), std::atof(tolerance));
+      vosp::Session session;
+      vosp::Network net;
+      std::string output, error;
+      ASSERT_TRUE(vosp::SolveText(input, name, session, net, output, error)) << error;
+      EXPECT_EQ(output, ReadText(DataPath(name + ".out"))) << name;
+    }
 }
 
 // The edge order of a line does not turn the edge: flows are reported from the smaller node number.

@@ -15,6 +15,8 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/DynDel.h"
 #include "semvolt/Grafstr.h"
+#include "semvolt/Instmeas.h"
+#include "../../../semvolt/res/resource.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
@@ -305,11 +307,15 @@ TEST_F(DemoMapTest, OutlinesInXYAndXYBRewrittenByTheWriter) {
 
 TEST_F(DemoMapTest, ValvesTakeTheColoursOfTheirStates) {
   ASSERT_NO_FATAL_FAILURE(Open());
+  // The states' colours live in the city base (linked into the network base).
+  std::map<std::string, long> colour;
+  for (auto& r : Sql(File("city.mdb"), "SELECT STATE, COLOR FROM eqstate WHERE NECCOND = 1"))
+    colour[r[0]] = std::stol(r[1]);
   std::map<long, long> want;
   for (auto& r : Sql(File("network.mdb"),
-                     "SELECT v.NEDGE, e.COLOR FROM valve v JOIN stateqp s ON s.NUMNODE = v.NUMNODE AND s.NAMOBJ = "
-                     "v.NAMOBJ AND s.WHATEQ = 1 JOIN eqstate e ON e.NECCOND = 1 AND e.STATE = s.STATEC"))
-    want[std::stol(r[0])] = std::stol(r[1]);
+                     "SELECT v.NEDGE, s.STATEC FROM valve v JOIN stateqp s ON s.NUMNODE = v.NUMNODE AND s.NAMOBJ = "
+                     "v.NAMOBJ AND s.WHATEQ = 1"))
+    if (colour.count(r[1])) want[std::stol(r[0])] = colour[r[1]];
   ASSERT_GT(want.size(), 10u);
   CSelState st(false, GetCurDB(4), 1, 0);
   ASSERT_EQ(sOpen(&st, 1), 1);
@@ -527,4 +533,104 @@ TEST_F(DemoMapTest, LookupsOfNodesAndSquareRanges) {
   x0 = -7;
   EXPECT_EQ(GetSQ(GetCurDB(14), 0, kinds, nums, x0, y0, x1, y1), 0);
   EXPECT_EQ(x0, -7);
+}
+
+TEST_F(DemoMapTest, SelectionsThroughStoredQueriesByMode) {
+  // Stored queries of the test's own: each mode's query selects one kind.
+  const std::pair<int, const char*> modes[] = {{2, "SqlN"}, {3, "SqlB"}, {4, "CSqlB"}, {9, "CSqlL"}, {10, "SqlP"}};
+  const int kinds[] = {3, 0, 15, 5, 7};
+  for (int i = 0; i < 5; ++i)
+    Exec(File("graphics.mdb"), std::string("CREATE VIEW SelTitScrG") + modes[i].second +
+                                   " AS SELECT * FROM scr WHERE VIDOBJ = " + std::to_string(kinds[i]));
+  Exec(File("graphics.mdb"), "CREATE VIEW SelTitScrG AS SELECT * FROM scr WHERE VIDOBJ = 15 AND NUM = 1");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (int i = 0; i < 5; ++i) {
+    CSelNameNode sel(GetCurDB(14), 4, modes[i].first);
+    ASSERT_EQ(sOpen(&sel, 1), 1) << modes[i].second;
+    long n = 0;
+    for (; !sel.IsEOF(); sel.MoveNext()) {
+      EXPECT_EQ(sel.m_VIDOBJ, kinds[i]);
+      ++n;
+    }
+    EXPECT_EQ(n, SqlCount("graphics.mdb", "SELECT count(*) FROM scr WHERE VIDOBJ = " + std::to_string(kinds[i])))
+        << modes[i].second;
+  }
+  CSelNameNode other(GetCurDB(14), 4, 42);
+  ASSERT_EQ(sOpen(&other, 1), 1);
+  ASSERT_FALSE(other.IsEOF());
+  EXPECT_EQ(other.m_VIDOBJ, 15);
+  // Mode 5 by kind and number; mode 6 the squares.
+  CSelNameNode one(GetCurDB(14), 4, 5);
+  one.m_strFilter = "VIDOBJ=3 AND NUM=1";
+  ASSERT_EQ(sOpen(&one, 1), 1);
+  ASSERT_FALSE(one.IsEOF());
+  SCR s;
+  ASSERT_TRUE(GetObjInScr(GetCurBaseNum(), 3, 1, s));
+  EXPECT_EQ(s.NAME, one.m_NAME);
+  EXPECT_FALSE(IsNodeScr(999999));
+  double x = 0, y = 0;
+  ASSERT_TRUE(GetXYCenter(true, 3, 1, x, y));
+  EXPECT_FLOAT_EQ(float(x), one.m_XCENTER);
+  // The name label of a node through its label script; a line without an area has none.
+  auto label = Sql(File("graphics.mdb"), "SELECT g.NUM, s.NAME, s.DLEVEL FROM grafnam g JOIN scr s ON s.VIDOBJ = 5 AND "
+                                         "s.NUM = g.NUMSCRIPT WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1")[0];
+  SCR name;
+  ASSERT_TRUE(GetNameByParent(3, std::stol(label[0]), BYTE(std::stoi(label[2])), name));
+  EXPECT_EQ(name.NAME.str(), label[1]);
+  EXPECT_EQ(GetNameLevelByParent(3, std::stol(label[0]), BYTE(std::stoi(label[2]))), std::stoi(label[2]));
+  SCR labels[100];
+  EXPECT_EQ(GetTextsByParent(1, 1, 1, labels, true), -1);
+}
+
+TEST_F(DemoMapTest, InstrumentPageChangesOnlyTheChosenType) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  std::string net = File("network.mdb");
+  std::string node = Sql(net, "SELECT NUMNODE FROM instmeas LIMIT 1")[0][0];
+  std::vector<std::string> have, without, types;
+  semvolt_test::DialogAnswerer dialogs([&](HWND h) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h));
+    if (!sheet) return;
+    auto* page = dynamic_cast<CPageInstmeas*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    auto texts = [&](int id) {
+      std::vector<std::string> out;
+      auto* box = static_cast<CListBox*>(page->GetDlgItem(id));
+      for (int i = 0; i < box->GetCount(); ++i) {
+        CString t;
+        box->GetText(i, t);
+        out.push_back(t.str());
+      }
+      return out;
+    };
+    have = texts(IDC_INST_HAVE);
+    without = texts(IDC_INST_WITHOUT);
+    types = texts(IDC_INST_TYPES);
+    EXPECT_FALSE(page->GetDlgItem(IDC_INST_WITHOUT)->IsWindowVisible());
+    // Pressure (selected first) gets the plain gauge.
+    auto* list = static_cast<CListBox*>(page->GetDlgItem(IDC_INST_TYPES));
+    list->SetCurSel(0);
+    page->OnSelchangeInstmeas();
+    have = texts(IDC_INST_HAVE);
+    sheet->PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(UstInstmeasPage(1, 3, std::stol(node), GetCurDB(0), GetCurDB(4)), 1);
+  EXPECT_EQ(have, (std::vector<std::string>{"Давление (P)", "Температура (T)"}));
+  EXPECT_EQ(without, (std::vector<std::string>{"Расход ()"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"P", "PI"}));
+  EXPECT_EQ(Sql(net, "SELECT TYPPAR, TYPMEAS, coalesce(FORMOUT, '-'), coalesce(FORMINP, '-') FROM instmeas WHERE "
+                     "NUMNODE = " + node + " ORDER BY TYPPAR"),
+            (std::vector<std::vector<std::string>>{{"1", "1", "-", "-"}, {"2", "1", "-", "-"}}));
+}
+
+TEST_F(DemoMapTest, ValveResistanceByOpening) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  auto rows = Sql(File("network.mdb"), "SELECT PERCENTAGE, DZET FROM resvalve WHERE CODTV = 1 AND PERCENTAGE IN (50, 60)");
+  ASSERT_EQ(rows.size(), 2u);
+  double z50 = std::stod(rows[0][1]), z60 = std::stod(rows[1][1]);
+  EXPECT_NEAR(ResPtClv(GetCurDB(4), 1, 50, 100), z50 * 6384.43 / 1e8, 1e-9);
+  EXPECT_NEAR(ResPtClv(GetCurDB(4), 1, 55, 100), (z50 + z60) / 2 * 6384.43 / 1e8, 1e-9);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 0, 100), -1);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 100, 100), -1);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 50, 5), -1);
+  EXPECT_EQ(ResPtClv(GetCurDB(4), 99, 50, 100), -3);
 }

@@ -2,7 +2,6 @@
 // removes user data sources, creates empty database files (CREATE_DB) and compacts them
 // (COMPACT_DB). Errors go to the installer's error list, where SQLInstallerError finds them.
 #include <odbcinst.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "DriverHandles.h"
+#include "SqliteEngine.h"
 
 using namespace ulmodbc;
 
@@ -53,15 +53,13 @@ BOOL CreateDatabase(const std::string& value, std::string& created) {
   path = ResolveFile(WithDefaultExtension(path));
   if (::access(path.c_str(), F_OK) == 0)
     return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Database already exists: " + path);
-  sqlite3* db = nullptr;
   std::string error;
-  int rc = OpenDatabase(path, false, true, 1000, &db, error);
-  if (rc == SQLITE_OK) {
-    rc = EnsureSystemTables(db);
-    if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
+  int rc = erc::Ok;
+  if (auto db = OpenSqliteEngine(path, false, true, 1000, rc, error)) {
+    rc = EnsureSystemTables(*db);
+    if (rc != erc::Ok) error = db->ErrorMessage();
   }
-  if (db) sqlite3_close(db);
-  if (rc != SQLITE_OK) {
+  if (rc != erc::Ok) {
     ::unlink(path.c_str());
     ::unlink((path + "-wal").c_str());
     ::unlink((path + "-shm").c_str());
@@ -112,34 +110,10 @@ BOOL CompactDatabase(const std::string& value) {
   bool inPlace = src == dst;
   if (!inPlace && ::access(dst.c_str(), F_OK) == 0)
     return Fail(ODBC_ERROR_REQUEST_FAILED, "Database already exists: " + dst);
-  sqlite3* db = nullptr;
   std::string error;
-  int rc = OpenDatabase(src, false, false, 1000, &db, error);
-  if (rc == SQLITE_OK) {
-    if (inPlace) {
-      rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-    } else {
-      sqlite3_stmt* st = nullptr;
-      rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
-      if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, dst.c_str(), -1, SQLITE_TRANSIENT);
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-      }
-      sqlite3_finalize(st);
-    }
-    if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
-  }
-  if (db) sqlite3_close(db);
-  if (rc == SQLITE_OK && !inPlace) {
-    // The copy gets the write-ahead journal like every database of the driver.
-    sqlite3* copy = nullptr;
-    rc = OpenDatabase(dst, false, false, 1000, &copy, error);
-    if (copy) sqlite3_close(copy);
-    if (rc != SQLITE_OK) ::unlink(dst.c_str());
-  }
-  if (rc != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+  int rc = CompactSqliteDatabase(src, dst, error);
+  if (rc != erc::Ok) {
+    if (erc::Primary(rc) == erc::Busy || erc::Primary(rc) == erc::Locked)
       return Fail(ODBC_ERROR_REQUEST_FAILED,
                   "The database '" + src + "' is in use and cannot be compacted: " + error);
     return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot compact '" + src + "': " + error);
@@ -184,7 +158,12 @@ extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attr
                                                                    {"DBQ", "DBQ"},
                                                                    {"DEFAULTDIR", "DefaultDir"},
                                                                    {"READONLY", "ReadOnly"},
-                                                                   {"BUSYTIMEOUT", "BusyTimeout"}};
+                                                                   {"BUSYTIMEOUT", "BusyTimeout"},
+                                                                   {"SERVER", "Server"},
+                                                                   {"PORT", "Port"},
+                                                                   {"DATABASE", "Database"},
+                                                                   {"SCHEMA", "Schema"},
+                                                                   {"SERVICE", "Service"}};
         for (const auto& [key, name] : kept) {
           auto it = attrs.find(key);
           if (it == attrs.end()) continue;

@@ -1,0 +1,634 @@
+// The PostgreSQL engine over libpq. Statements are prepared on the server (named, parameters
+// untyped so that the server infers them), values travel as text (blobs in binary), and rows are
+// read one at a time in libpq's single-row mode. A connection runs one query at a time: when a
+// statement needs the connection while another one's rows are still being read, the rest of those
+// rows is read into memory first, and that statement goes on from there.
+#include "PgEngine.h"
+
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+namespace ulmodbc {
+
+namespace {
+
+// Type identifiers of the built-in types.
+constexpr Oid kOidBool = 16, kOidBytea = 17, kOidInt8 = 20, kOidInt2 = 21, kOidInt4 = 23, kOidFloat4 = 700, kOidFloat8 = 701,
+              kOidNumeric = 1700, kOidTimestamp = 1114, kOidTimestampTz = 1184, kOidDate = 1082, kOidText = 25,
+              kOidVarchar = 1043, kOidBpchar = 1042;
+
+// The engine code of a server error (by its SQLSTATE).
+int CodeOfState(const char* state) {
+  std::string s = state ? state : "";
+  if (s == "23505") return erc::ConstraintUnique;
+  if (s == "23502") return erc::ConstraintNotNull;
+  if (s == "23503") return erc::ConstraintForeignKey;
+  if (s.rfind("23", 0) == 0) return erc::Constraint;
+  if (s == "55P03" || s == "40P01" || s == "57014") return erc::Busy;
+  if (s == "40001") return erc::BusySnapshot;
+  if (s == "25006") return erc::ReadOnly;
+  if (s == "42P01") return erc::ErrorNoTable;
+  if (s == "42703") return erc::ErrorNoColumn;
+  if (s == "42P07" || s == "42710" || s == "42723") return erc::ErrorExists;
+  if (s == "42883") return erc::ErrorNoFunction;
+  if (s == "42601") return erc::ErrorSyntax;
+  if (s == "53100") return erc::Full;
+  if (s.rfind("08", 0) == 0) return erc::CantOpen;
+  return erc::Error;
+}
+
+// Access's type name of a column of the given server type.
+std::string AccessTypeOf(Oid type) {
+  switch (type) {
+    case kOidBool:
+      return "BIT";
+    case kOidBytea:
+      return "LONGBINARY";
+    case kOidInt2:
+      return "SMALLINT";
+    case kOidInt4:
+    case kOidInt8:
+      return "INTEGER";
+    case kOidFloat4:
+      return "REAL";
+    case kOidFloat8:
+    case kOidNumeric:
+      return "DOUBLE";
+    case kOidTimestamp:
+    case kOidTimestampTz:
+    case kOidDate:
+      return "DATETIME";
+    case kOidVarchar:
+    case kOidBpchar:
+      return "VARCHAR";
+    case kOidText:
+      return "LONGCHAR";
+    default:
+      return std::string();
+  }
+}
+
+std::string FirstWord(std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
+  std::string w;
+  while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+    w += char(std::toupper(static_cast<unsigned char>(sql[i++])));
+  return w;
+}
+
+}  // namespace
+
+class PgStatement;
+
+class PgEngine final : public Engine {
+ public:
+  explicit PgEngine(PGconn* conn) : conn_(conn) {}
+  ~PgEngine() override;
+  int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) override;
+  int Exec(const std::string& sql) override;
+  std::string ErrorMessage() override { return message_; }
+  int ErrorCode() override { return code_; }
+  long long Changes() override { return changes_; }
+  long long TotalChanges() override { return totalChanges_; }
+  bool Autocommit() override;
+  bool ReadOnlyDatabase() override { return readOnly_; }
+  bool ColumnConstraints(const EngineColumn&, bool&, bool&) override { return false; }
+  std::string UnknownColumn() override;
+  bool HasObject(std::string_view name, bool viewOnly) override;
+  std::vector<EngineTableColumn> TableColumns(std::string_view table) override;
+  // The catalogue from pg_catalog is not built yet: the driver refuses catalogue calls on this
+  // engine before it asks.
+  std::vector<std::string> ObjectNames(bool) override { return {}; }
+  bool FindObject(std::string_view, std::string&) override { return false; }
+  std::vector<CatalogColumn> Columns(const std::string&, const std::string&) override { return {}; }
+  std::vector<CatalogIndex> Indexes(const std::string&, const std::string&) override { return {}; }
+  std::vector<CatalogForeignKey> ForeignKeyList(const std::string&, const std::string&) override { return {}; }
+  std::vector<ulmjet::TableKey> DeclaredKeys(const std::string&, const std::string&) override { return {}; }
+  int Savepoint(const char* name) override;
+  int Release(const char* name) override;
+  void RollbackTo(const char* name) override;
+  EngineDialect Dialect() override { return EngineDialect::Postgres; }
+
+  // Session settings made once the connection is open.
+  int Setup(const PgTarget& target);
+
+  PGconn* conn() { return conn_; }
+  // Takes the connection from the statement that is still reading (its rows go into memory).
+  void Claim(PgStatement* by);
+  void Finished(PgStatement* st) {
+    if (active_ == st) active_ = nullptr;
+  }
+  // Keeps the error of a result (or of the connection when res is null); returns its code.
+  int Fail(const PGresult* res);
+  void Counted(const PGresult* res);
+  int NextSerial() { return ++serial_; }
+  // Runs one query with text parameters and gives its result (owned by the caller), or null.
+  PGresult* Query(const char* sql, std::initializer_list<std::string_view> params);
+
+ private:
+  PGconn* conn_;
+  PgStatement* active_ = nullptr;
+  std::string message_;
+  int code_ = erc::Ok;
+  long long changes_ = 0, totalChanges_ = 0;
+  bool readOnly_ = false;
+  int serial_ = 0;
+  std::map<std::string, bool> implicitTxn_;  // savepoints that began the transaction themselves
+};
+
+class PgStatement final : public EngineStatement {
+ public:
+  PgStatement(PgEngine* e, std::string name, std::string sql) : e_(e), name_(std::move(name)), sql_(std::move(sql)) {}
+  ~PgStatement() override;
+  // Describes the prepared statement: its parameters and result columns.
+  int Describe();
+  int ParamCount() override { return int(values_.size()); }
+  bool ParamsNumbered() override { return true; }
+  int BindNull(int slot) override { return Set(slot, nullptr, 0, 0); }
+  int BindInt(int slot, long long v) override {
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    return Set(slot, buf, size_t(n), 0);
+  }
+  int BindDouble(int slot, double v) override {
+    char buf[40];
+    int n = std::snprintf(buf, sizeof buf, "%.17g", v);
+    return Set(slot, buf, size_t(n), 0);
+  }
+  int BindText(int slot, const char* text, size_t length) override { return Set(slot, text ? text : "", length, 0); }
+  int BindBlob(int slot, const void* data, size_t length) override {
+    return Set(slot, data ? static_cast<const char*>(data) : "", length, 1);
+  }
+  int Step() override;
+  void Reset() override;
+  void ClearBindings() override {
+    for (auto& v : values_) v.isNull = true;
+  }
+  int ColumnCount() override { return int(cols_.size()); }
+  EngineColumn Column(int col) override;
+  EngineValue Value(int col) override;
+  bool ReadOnly() override {
+    std::string w = FirstWord(sql_);
+    return w == "SELECT" || w == "VALUES";
+  }
+  std::string Text() override { return sql_; }
+  // Reads the rest of the rows into memory, so that the connection is free.
+  void Buffer();
+
+ private:
+  struct Param {
+    bool isNull = true;
+    std::string bytes;
+    int format = 0;
+  };
+  struct Col {
+    std::string name;
+    Oid type = 0;
+  };
+  int Set(int slot, const char* p, size_t n, int format) {
+    if (slot < 1 || slot > int(values_.size())) return erc::Range;
+    Param& v = values_[size_t(slot - 1)];
+    v.isNull = p == nullptr;
+    v.bytes.assign(p ? p : "", p ? n : 0);
+    v.format = format;
+    return erc::Ok;
+  }
+  // Takes the next result of the running query: erc::Row, erc::Done or an error.
+  int Next();
+  void Drop(PGresult*& r) {
+    if (r) PQclear(r);
+    r = nullptr;
+  }
+
+  PgEngine* e_;
+  std::string name_, sql_;
+  std::vector<Param> values_;
+  std::vector<Col> cols_;
+  enum { Idle, Running, Buffered, Finished } state_ = Idle;
+  PGresult* row_ = nullptr;            // the current row
+  std::deque<PGresult*> buffered_;     // rows read ahead when the connection was needed
+  int end_ = erc::Done;                // how a buffered read ended
+  std::vector<std::string> unescaped_;  // blob values of the current row
+};
+
+PgEngine::~PgEngine() {
+  if (conn_) PQfinish(conn_);
+}
+
+void PgEngine::Claim(PgStatement* by) {
+  if (active_ && active_ != by) {
+    PgStatement* st = active_;
+    active_ = nullptr;
+    st->Buffer();
+  }
+  active_ = by;
+}
+
+int PgEngine::Fail(const PGresult* res) {
+  const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+  const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  code_ = res ? CodeOfState(state) : erc::CantOpen;
+  if (primary)
+    message_ = primary;
+  else
+    message_ = PQerrorMessage(conn_);
+  while (!message_.empty() && (message_.back() == '\n' || message_.back() == ' ')) message_.pop_back();
+  if (code_ == erc::CantOpen && PQstatus(conn_) == CONNECTION_BAD) message_ = "connection lost: " + message_;
+  return code_;
+}
+
+void PgEngine::Counted(const PGresult* res) {
+  const char* n = PQcmdTuples(const_cast<PGresult*>(res));
+  std::string w = FirstWord(PQcmdStatus(const_cast<PGresult*>(res)));
+  if (n && *n && w != "SELECT" && w != "CREATE") {
+    changes_ = std::atoll(n);
+    totalChanges_ += changes_;
+  }
+}
+
+bool PgEngine::Autocommit() {
+  PGTransactionStatusType t = PQtransactionStatus(conn_);
+  if (t == PQTRANS_ACTIVE) {
+    // A read in progress: ask the server once it is free.
+    Claim(nullptr);
+    t = PQtransactionStatus(conn_);
+  }
+  return t == PQTRANS_IDLE;
+}
+
+PGresult* PgEngine::Query(const char* sql, std::initializer_list<std::string_view> params) {
+  Claim(nullptr);
+  std::vector<std::string> values(params.begin(), params.end());
+  std::vector<const char*> ptrs;
+  for (const auto& v : values) ptrs.push_back(v.c_str());
+  PGresult* res = PQexecParams(conn_, sql, int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+  ExecStatusType st = PQresultStatus(res);
+  if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+    Fail(res);
+    PQclear(res);
+    return nullptr;
+  }
+  return res;
+}
+
+int PgEngine::Setup(const PgTarget& target) {
+  // Dates come as yyyy-mm-dd hh:mm:ss, the form the driver reads and stores.
+  int rc = Exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres");
+  if (rc != erc::Ok) return rc;
+  std::string wait = std::to_string(target.busyTimeoutMs > 0 ? target.busyTimeoutMs : 1) + "ms";
+  PGresult* r = Query("SELECT set_config('lock_timeout', $1, false)", {wait});
+  if (!r) return code_;
+  PQclear(r);
+  if (!target.schema.empty()) {
+    r = Query("SELECT set_config('search_path', quote_ident($1), false), "
+              "EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = $1)",
+              {target.schema});
+    if (!r) return code_;
+    bool exists = std::strcmp(PQgetvalue(r, 0, 1), "t") == 0;
+    PQclear(r);
+    if (!exists) {
+      code_ = erc::CantOpen;
+      message_ = "schema \"" + target.schema + "\" does not exist";
+      return code_;
+    }
+  }
+  r = Query("SELECT pg_catalog.pg_is_in_recovery() OR current_setting('default_transaction_read_only') = 'on'", {});
+  if (!r) return code_;
+  readOnly_ = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+  PQclear(r);
+  return erc::Ok;
+}
+
+int PgEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail) {
+  out.reset();
+  if (tail) tail->clear();
+  Claim(nullptr);
+  std::string name = "ulm_s" + std::to_string(NextSerial());
+  std::string text(sql);
+  PGresult* res = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
+  if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+    int rc = Fail(res);
+    PQclear(res);
+    return rc;
+  }
+  PQclear(res);
+  auto st = std::make_unique<PgStatement>(this, name, text);
+  int rc = st->Describe();
+  if (rc != erc::Ok) return rc;
+  out = std::move(st);
+  return erc::Ok;
+}
+
+int PgEngine::Exec(const std::string& sql) {
+  Claim(nullptr);
+  PGresult* res = PQexec(conn_, sql.c_str());
+  ExecStatusType st = PQresultStatus(res);
+  int rc = erc::Ok;
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+    Counted(res);
+  else
+    rc = Fail(res);
+  PQclear(res);
+  return rc;
+}
+
+std::string PgEngine::UnknownColumn() {
+  if (code_ != erc::ErrorNoColumn) return std::string();
+  // column "x" does not exist / column t.x does not exist
+  size_t q1 = message_.find('"');
+  size_t q2 = q1 == std::string::npos ? q1 : message_.find('"', q1 + 1);
+  if (q2 != std::string::npos) return message_.substr(q1 + 1, q2 - q1 - 1);
+  const std::string mark = "column ";
+  size_t p = message_.find(mark);
+  if (p == std::string::npos) return std::string();
+  size_t e = message_.find(' ', p + mark.size());
+  return message_.substr(p + mark.size(), e == std::string::npos ? e : e - p - mark.size());
+}
+
+bool PgEngine::HasObject(std::string_view name, bool viewOnly) {
+  PGresult* r = Query(viewOnly ? "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                 "c.relnamespace WHERE lower(c.relname) = lower($1) AND c.relkind IN ('v', 'm') "
+                                 "AND n.nspname = current_schema()"
+                               : "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                 "c.relnamespace WHERE lower(c.relname) = lower($1) AND c.relkind IN ('r', 'p', "
+                                 "'v', 'm', 'f') AND n.nspname = current_schema()",
+                      {name});
+  bool found = r && PQntuples(r) > 0;
+  if (r) PQclear(r);
+  return found;
+}
+
+std::vector<EngineTableColumn> PgEngine::TableColumns(std::string_view table) {
+  std::vector<EngineTableColumn> out;
+  PGresult* r = Query(
+      "SELECT a.attname, a.atttypid, EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid "
+      "AND i.indisprimary AND a.attnum = ANY (i.indkey)) FROM pg_catalog.pg_class c "
+      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+      "WHERE lower(c.relname) = lower($1) AND n.nspname = current_schema() ORDER BY a.attnum",
+      {table});
+  if (!r) return out;
+  for (int i = 0; i < PQntuples(r); ++i) {
+    EngineTableColumn c;
+    c.name = PQgetvalue(r, i, 0);
+    c.declType = AccessTypeOf(Oid(std::strtoul(PQgetvalue(r, i, 1), nullptr, 10)));
+    c.key = std::strcmp(PQgetvalue(r, i, 2), "t") == 0;
+    out.push_back(std::move(c));
+  }
+  PQclear(r);
+  return out;
+}
+
+// The server keeps savepoints only inside a transaction: outside one, the unit is a transaction of
+// its own.
+int PgEngine::Savepoint(const char* name) {
+  if (Autocommit()) {
+    implicitTxn_[name] = true;
+    return Exec("BEGIN");
+  }
+  implicitTxn_[name] = false;
+  return Exec(std::string("SAVEPOINT ") + name);
+}
+
+int PgEngine::Release(const char* name) {
+  bool own = implicitTxn_[name];
+  implicitTxn_.erase(name);
+  return Exec(own ? std::string("COMMIT") : std::string("RELEASE SAVEPOINT ") + name);
+}
+
+void PgEngine::RollbackTo(const char* name) {
+  bool own = implicitTxn_[name];
+  implicitTxn_.erase(name);
+  if (own)
+    Exec("ROLLBACK");
+  else
+    Exec(std::string("ROLLBACK TO SAVEPOINT ") + name + "; RELEASE SAVEPOINT " + name);
+}
+
+PgStatement::~PgStatement() {
+  Reset();
+  e_->Finished(this);
+  if (PQstatus(e_->conn()) == CONNECTION_OK) {
+    e_->Claim(nullptr);
+    std::string sql = "DEALLOCATE " + name_;
+    PQclear(PQexec(e_->conn(), sql.c_str()));
+  }
+}
+
+int PgStatement::Describe() {
+  PGresult* d = PQdescribePrepared(e_->conn(), name_.c_str());
+  if (PQresultStatus(d) != PGRES_COMMAND_OK) {
+    int rc = e_->Fail(d);
+    PQclear(d);
+    return rc;
+  }
+  values_.assign(size_t(PQnparams(d)), Param());
+  cols_.clear();
+  for (int i = 0; i < PQnfields(d); ++i) cols_.push_back({PQfname(d, i), PQftype(d, i)});
+  PQclear(d);
+  return erc::Ok;
+}
+
+int PgStatement::Step() {
+  if (state_ == Idle) {
+    e_->Claim(this);
+    std::vector<const char*> ptrs;
+    std::vector<int> lengths, formats;
+    for (const Param& v : values_) {
+      ptrs.push_back(v.isNull ? nullptr : v.bytes.data());
+      lengths.push_back(int(v.bytes.size()));
+      formats.push_back(v.format);
+    }
+    if (!PQsendQueryPrepared(e_->conn(), name_.c_str(), int(ptrs.size()), ptrs.data(), lengths.data(),
+                             formats.data(), 0))
+      return e_->Fail(nullptr);
+    PQsetSingleRowMode(e_->conn());
+    state_ = Running;
+  }
+  Drop(row_);
+  unescaped_.clear();
+  if (state_ == Running) {
+    // Another statement may have read these rows into memory meanwhile.
+    return Next();
+  }
+  if (state_ == Buffered) {
+    if (!buffered_.empty()) {
+      row_ = buffered_.front();
+      buffered_.pop_front();
+      return erc::Row;
+    }
+    state_ = Finished;
+    return end_;
+  }
+  return erc::Done;
+}
+
+int PgStatement::Next() {
+  int rc = erc::Done;
+  bool ended = false;
+  while (PGresult* r = PQgetResult(e_->conn())) {
+    ExecStatusType st = PQresultStatus(r);
+    if (!ended && st == PGRES_SINGLE_TUPLE) {
+      row_ = r;
+      return erc::Row;
+    }
+    if (!ended) {
+      ended = true;
+      if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+        e_->Counted(r);
+      else
+        rc = e_->Fail(r);
+    }
+    PQclear(r);
+  }
+  state_ = Finished;
+  e_->Finished(this);
+  return rc;
+}
+
+void PgStatement::Buffer() {
+  if (state_ != Running) return;
+  // The current row stays where it is; the rest follows it in memory.
+  end_ = erc::Done;
+  bool ended = false;
+  while (PGresult* r = PQgetResult(e_->conn())) {
+    ExecStatusType st = PQresultStatus(r);
+    if (!ended && st == PGRES_SINGLE_TUPLE) {
+      buffered_.push_back(r);
+      continue;
+    }
+    if (!ended) {
+      ended = true;
+      if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+        e_->Counted(r);
+      else
+        end_ = e_->Fail(r);
+    }
+    PQclear(r);
+  }
+  state_ = Buffered;
+}
+
+void PgStatement::Reset() {
+  if (state_ == Running) {
+    // The rest of the rows is read and dropped: cancelling the query on the server would undo the
+    // transaction it runs in.
+    while (PGresult* r = PQgetResult(e_->conn())) PQclear(r);
+    e_->Finished(this);
+  }
+  Drop(row_);
+  for (PGresult*& r : buffered_) Drop(r);
+  buffered_.clear();
+  unescaped_.clear();
+  state_ = Idle;
+}
+
+EngineColumn PgStatement::Column(int col) {
+  EngineColumn c;
+  if (col < 0 || col >= int(cols_.size())) return c;
+  c.name = cols_[size_t(col)].name;
+  c.declType = AccessTypeOf(cols_[size_t(col)].type);
+  return c;
+}
+
+EngineValue PgStatement::Value(int col) {
+  EngineValue v;
+  if (!row_ || col < 0 || col >= PQnfields(row_) || PQgetisnull(row_, 0, col)) return v;
+  const char* p = PQgetvalue(row_, 0, col);
+  size_t n = size_t(PQgetlength(row_, 0, col));
+  switch (PQftype(row_, col)) {
+    case kOidBool:
+      v.type = kInteger;
+      v.i = p[0] == 't' ? -1 : 0;  // Access's true
+      break;
+    case kOidInt2:
+    case kOidInt4:
+    case kOidInt8:
+      v.type = kInteger;
+      v.i = std::strtoll(p, nullptr, 10);
+      break;
+    case kOidFloat4:
+    case kOidFloat8:
+    case kOidNumeric:
+      v.type = kFloat;
+      v.d = std::strtod(p, nullptr);
+      break;
+    case kOidBytea: {
+      size_t len = 0;
+      unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &len);
+      unescaped_.emplace_back(b ? reinterpret_cast<const char*>(b) : "", b ? len : 0);
+      if (b) PQfreemem(b);
+      v.type = kBlob;
+      v.p = unescaped_.back().data();
+      v.n = unescaped_.back().size();
+      break;
+    }
+    case kOidTimestamp:
+    case kOidTimestampTz:
+      // yyyy-mm-dd hh:mm:ss, as stored dates read; fractions of a second are not kept by Access.
+      v.type = kText;
+      v.p = p;
+      v.n = n > 19 ? 19 : n;
+      break;
+    case kOidDate:
+      // A date alone is midnight of that day.
+      unescaped_.emplace_back(std::string(p, n) + " 00:00:00");
+      v.type = kText;
+      v.p = unescaped_.back().data();
+      v.n = unescaped_.back().size();
+      break;
+    default:
+      v.type = kText;
+      v.p = p;
+      v.n = n;
+      break;
+  }
+  return v;
+}
+
+std::unique_ptr<Engine> OpenPgEngine(const PgTarget& target, int& rc, std::string& error) {
+  std::vector<const char*> keys, values;
+  std::deque<std::string> kept;  // the values, alive until the connection is made
+  auto add = [&](const char* k, std::string v) {
+    if (v.empty()) return;
+    kept.push_back(std::move(v));
+    keys.push_back(k);
+    values.push_back(kept.back().c_str());
+  };
+  // No password here: libpq reads the user's password file or the environment itself.
+  add("service", target.service);
+  add("host", target.server);
+  add("port", target.port);
+  add("dbname", target.database);
+  add("user", target.user);
+  if (target.connectTimeoutSec > 0) add("connect_timeout", std::to_string(target.connectTimeoutSec));
+  add("client_encoding", "UTF8");
+  add("application_name", "ulmaccess");
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  // expand_dbname 0: a database name is only a name, never a connection string of its own.
+  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    error = conn ? PQerrorMessage(conn) : "out of memory";
+    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    if (conn) PQfinish(conn);
+    rc = erc::CantOpen;
+    return nullptr;
+  }
+  auto engine = std::make_unique<PgEngine>(conn);
+  rc = engine->Setup(target);
+  if (rc != erc::Ok) {
+    error = engine->ErrorMessage();
+    return nullptr;
+  }
+  return engine;
+}
+
+}  // namespace ulmodbc

@@ -1,0 +1,68 @@
+// Node types of the demo town: the usage-order repair, lookups and the legend sample with its symbol.
+#include <gtest/gtest.h>
+
+#include "DemoTestSupport.h"
+#include "jentrup/KnotInfo.h"
+#include "jentrup/LineTypeInfo.h"
+#include "ostevan/PrimitivArray.h"
+#include "testing/UiTestApp.h"
+#include "ui/CDC.h"
+
+namespace {
+
+class Knots : public demotest::DemoTownTest {
+ protected:
+  void SetUp() override {
+    ulm::testing::EnsureUiApp();
+    DemoTownTest::SetUp();
+    ASSERT_EQ(m_city.OpenNet("ODBC;DSN=Ulm_City", 0), 1);
+  }
+  void TearDown() override { m_city.Close(); }
+  CDatabNet m_city;
+};
+
+TEST_F(Knots, UsageOrderZeroMakesRoomAndTypesAreKeyedByCode) {
+  Db(demotest::City).Execute("UPDATE corresp SET USEORDER = USEORDER - 1");  // orders 0..6
+  {
+    CKnotInfo knots(&m_city, true, 0);
+    EXPECT_EQ(Query(demotest::City, "SELECT MIN(USEORDER), MAX(USEORDER) FROM corresp"), (demo::Rows{{"1", "7"}}));
+    EXPECT_TRUE(knots.IsValid(3));
+    EXPECT_FALSE(knots.IsValid(0));  // unfilled slots are empty
+    EXPECT_FALSE(knots.IsValid(12));
+    BYTE order[512];
+    ASSERT_EQ(knots.GetSortOrder(order), 14);
+    EXPECT_EQ(order[0], 1);
+    EXPECT_EQ(order[1], 1);
+    sKnotSet s;
+    s.TYPENODE = 6;
+    ASSERT_EQ(knots.GetObjectA(&s), 1);
+    EXPECT_EQ(s.NUMFIG, 3);
+    EXPECT_STREQ(s.TNAMNODE, "Насосная станция");
+  }
+  CKnotInfo again(&m_city, true, 0);
+  EXPECT_EQ(Query(demotest::City, "SELECT MIN(USEORDER) FROM corresp"), (demo::Rows{{"1"}}));
+}
+
+TEST_F(Knots, LegendSampleDrawsFigureAndSymbol) {
+  CDatabNet net, meta;
+  ASSERT_EQ(net.OpenNet("ODBC;DSN=Ulm_Net", 0), 1);
+  ASSERT_EQ(meta.OpenNet("ODBC;DSN=Ulm_Meta", 0), 1);
+  CPrimitivArray symbols;
+  symbols.CreateFromEquip(&net, &meta);
+  CTPLineInfo lines(&m_city, &m_city, true, 1);
+  CKnotInfo knots(&m_city, true, 1);
+  knots.m_pTPLineInfo = &lines;
+  CImageDC dc(120, 120);
+  knots.Preview(&dc, CRect(0, 0, 120, 120), 6, &symbols, 4);  // the pump station: symbol 3
+  int coloured = 0;
+  for (int y = 40; y < 80; ++y)
+    for (int x = 40; x < 80; ++x) coloured += dc.GetPixel(x, y) != RGB(255, 255, 255);
+  EXPECT_GT(coloured, 100);
+  EXPECT_STREQ(CutLabel("ABCDEFG", 3, 2), "ABEFG");
+  EXPECT_STREQ(CutLabel("ABCDEFG", 1, 2), "CDEFG");
+  EXPECT_STREQ(CutLabel("ABC", 2, 5), "A");
+  net.Close();
+  meta.Close();
+}
+
+}  // namespace
