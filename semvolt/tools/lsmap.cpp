@@ -1,14 +1,17 @@
-// lsmap: the map of the current network base as the map program finds it: the town's map sheets
-// with the names of their corner squares, then the objects of one square (by its name, or the
-// square of the first heat chamber) read through the screen-object query, named by the name look-ups,
-// with the states of the valves in the square.
+// lsmap: opens the current bases of the current folder's mnevo.ini, loads the drawing types, lists
+// the town's map sheets with the names of their corner squares and one map square: its objects as
+// the map reads them (CQueryScr), named by the network's look-ups, and the states of the valves of
+// its nodes.
+//   lsmap [SQX SQY | NAME]   (default: the square of the first heat chamber)
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 
 #include "core/MessageBox.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NameSqPl.h"
 #include "semvolt/NetObjects.h"
@@ -22,25 +25,18 @@ int PrintBox(HWND, const char* text, const char*, UINT type) {
   return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
-const char* KindName(int vidobj) {
-  switch (vidobj) {
+const char* KindName(int kind) {
+  switch (kind) {
     case 0: return "branch";
+    case 1: return "line";
+    case 2: return "text";
     case 3: return "node";
+    case 4: return "edge";
     case 5: return "node name";
+    case 7: return "symbol";
     case 15: return "contour";
-    default: return "object";
+    default: return "label";
   }
-}
-
-// The square of the first heat chamber of the network base.
-bool ChamberSquare(int& sqx, int& sqy) {
-  CReNode chamber;
-  chamber.m_strFilter = "TYPENODE=3";
-  chamber.m_strSort = "NUMNODE";
-  if (sOpen(&chamber, 1) != 1 || chamber.IsEOF()) return false;
-  sqx = chamber.m_SQX;
-  sqy = chamber.m_SQY;
-  return true;
 }
 }  // namespace
 
@@ -48,67 +44,109 @@ int main(int argc, char** argv) {
   AfxInitUserInterface();
   AfxSetMessageBoxHandler(&PrintBox);
   SetCurBasesCommandLine("");
-  if (int r = InitCurBases2(0xFFFFFFFFUL & ~(1UL << 0), nullptr); r != 1) {
-    std::printf("InitCurBases2 failed: %d\n", r);
+  if (InitCurBases2(0xFFFFFFFFUL & ~(1UL << 0), nullptr) != 1) {
+    std::printf("the current bases could not be opened\n");
     return 1;
   }
-  int rc = 0;
-  {
-    CNameSqPl names(GetCurDB(2), GetCurDB(1));
-    int side = CNameSqPl::GetCoverSide();
-    std::printf("map sheets: %d (sheets of %d x %d squares)\n", int(CNameSqPl::m_listCodcod.GetCount()), side, side);
-    for (POSITION pos = CNameSqPl::m_listCodcod.GetHeadPosition(); pos;) {
-      CODCOD* c = CNameSqPl::m_listCodcod.GetNext(pos);
-      std::printf("  sheet '%s' at square %d,%d: squares '%s' to '%s'\n", c->CODPL.GetString(), c->SQX, c->SQY,
-                  names.NameSq(c->SQX, c->SQY + side - 1).GetString(),
-                  names.NameSq(c->SQX + side - 1, c->SQY).GetString());
+  CDatabNet* net = GetCurDB(4);
+  CDatabNet* scr = GetCurDB(14);
+  if (!net || !scr) {
+    std::printf("no network base with its graphics base\n");
+    DoneCurBases();
+    return 1;
+  }
+  CNPARAMS params;
+  ReadAllCn(params);
+  std::printf("drawing types: %d node, %d line, %d label, %d font, %d line primitives\n", int(RTpnode.GetCount()),
+              int(RTpline.GetCount()), int(RTpname.GetCount()), int(RTpfont.GetCount()),
+              int(RTplinePrim.GetCount()));
+  int cn = -1;
+  GetCnNum(GetCurBaseNum(), cn);
+
+  CNameSqPl sheets(GetCurDB(2), GetCurDB(1));
+  int side = CNameSqPl::GetCoverSide();
+  std::printf("map sheets: %d (sheets of %d x %d squares)\n", int(CNameSqPl::m_listCodcod.GetCount()), side, side);
+  for (POSITION pos = CNameSqPl::m_listCodcod.GetHeadPosition(); pos;) {
+    CODCOD* c = CNameSqPl::m_listCodcod.GetNext(pos);
+    std::printf("  sheet '%s' at square %d,%d: squares '%s' to '%s'\n", c->CODPL.str().c_str(), c->SQX, c->SQY,
+                sheets.NameSq(c->SQX, c->SQY + side - 1).str().c_str(),
+                sheets.NameSq(c->SQX + side - 1, c->SQY).str().c_str());
+  }
+
+  int sqx = 0, sqy = 0;
+  if (argc >= 3) {
+    sqx = std::atoi(argv[1]);
+    sqy = std::atoi(argv[2]);
+  } else if (argc == 2) {
+    if (!sheets.SqName(argv[1], &sqx, &sqy)) {
+      std::printf("'%s' names no square\n", argv[1]);
+      FreeCnDraw();
+      DoneCurBases();
+      return 1;
     }
-    CDatabNet* scr = GetCurDB(14);
-    CDatabNet* net = GetCurDB(4);
-    int sqx = 0, sqy = 0;
-    bool haveSquare = argc > 1 ? names.SqName(argv[1], &sqx, &sqy) : ChamberSquare(sqx, sqy);
-    if (!scr || !net || !haveSquare) {
-      std::printf("no square to list\n");
-      rc = 1;
-    } else {
-      std::printf("square '%s' (%d,%d):\n", names.NameSq(sqx, sqy).GetString(), sqx, sqy);
-      CQueryScr rs(scr, 4);
-      RECT sq = {sqx, sqy, sqx, sqy};
-      rs.m_strFilter = GetSQFilter(&sq, false, false);
-      std::set<std::pair<int, long>> seen;
-      std::set<long> nodes;
-      Tb_node nodeName(net, "node");
-      Qu_brnam branchName(net, "");  // its own join of the branch with its two nodes
-      int nodeOpened = 0, branchOpened = 0;
-      if (rs.OpenNet(rs.GetDefaultSQL(), CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-          if (!seen.insert({rs.m_VIDOBJ, rs.m_NUM}).second) continue;
-          CString name;
-          if (rs.m_VIDOBJ == 3) {
-            name = nodeName.Namend(rs.m_NUM, &nodeOpened);
-            nodes.insert(rs.m_NUM);
-          } else if (rs.m_VIDOBJ == 0) {
-            name = branchName.FormatBranchName(int(rs.m_NUM), &branchOpened);
-          } else {
-            name = rs.m_NAME;
-          }
-          std::printf("  %-9s %6ld  %s\n", KindName(rs.m_VIDOBJ), rs.m_NUM, name.GetString());
-        }
-      }
-      CSelState states(false, net, GetTypsys(true, -1), 0);
-      CReEqustate stateNames(net);
-      if (sOpen(&states, 1) == 1) {
-        for (; !states.IsEOF(); states.MoveNext()) {
-          if (states.IsFieldNull(&states.m_WHATEQ) || !nodes.count(states.m_NUMNODE)) continue;
-          CString valveName, stateName;
-          GetValveName(states.m_NEDGE, valveName);
-          stateNames.Rd(1, states.m_STATE, stateName);
-          std::printf("  valve %-44s %s (colour %06lX)\n", valveName.GetString(), stateName.GetString(),
-                      (unsigned long)states.m_COLOR);
-        }
-      }
+  } else {
+    CReNode chamber;
+    chamber.m_strFilter = "TYPENODE=3";
+    chamber.m_strSort = "NUMNODE";
+    if (sOpen(&chamber, 1) == 1 && !chamber.IsEOF()) {
+      sqx = chamber.m_SQX;
+      sqy = chamber.m_SQY;
     }
   }
+  std::printf("square '%s' %d,%d (%d m from %d,%d)\n", sheets.NameSq(sqx, sqy).str().c_str(), sqx, sqy, 250,
+              sqx * 250, sqy * 250);
+
+  CQueryScr q(scr, 4);
+  RECT r{sqx, sqy, sqx, sqy};
+  q.m_strFilter = GetSQFilter(&r, false, false);
+  q.SetRowsetSize(100);
+  if (q.OpenNet("", CRecordset::readOnly | CRecordset::useMultiRowset, "", CRecordset::forwardOnly) != 1) {
+    DoneCurBases();
+    return 1;
+  }
+  Tb_node nodes(net, "NODE");
+  Qu_brnam branches(net, "BRANCH");
+  int nodeOpen = 0, branchOpen = 0;
+  std::set<long> squareNodes;
+  long lastKind = -1, lastNum = -1;
+  int objects = 0;
+  for (; !q.IsEOF(); q.MoveNext()) {
+    if (q.m_VIDOBJ == lastKind && q.m_NUM == lastNum) continue;  // one row per outline point
+    lastKind = q.m_VIDOBJ;
+    lastNum = q.m_NUM;
+    ++objects;
+    CString name = q.m_NAME;
+    CString type;
+    if (q.m_VIDOBJ == 3) {
+      name = nodes.Namend(q.m_NUM, &nodeOpen);
+      CORRESP c;
+      LEVELS* lev = nullptr;
+      if (FindLevels(cn, 3, q.m_TYPE, lev)) type = lev->name;
+      squareNodes.insert(q.m_NUM);
+    } else if (q.m_VIDOBJ == 0) {
+      name = branches.FormatBranchName(int(q.m_NUM), &branchOpen);
+      LEVELS* lev = nullptr;
+      if (FindLevels(cn, 0, q.m_TYPE, lev)) type = lev->name;
+    }
+    std::printf("  %-9s %6ld  %-40s %s (%d points)\n", KindName(q.m_VIDOBJ), q.m_NUM, name.str().c_str(),
+                type.str().c_str(), q.m_NUMPOINT);
+  }
+  std::printf("%d objects\n", objects);
+
+  CSelState states(false, net, GetTypsys(true, -1), 0);
+  CReEqustate names(net);
+  if (sOpen(&states, 1) == 1) {
+    Qu_edvl valve(net);
+    for (; !states.IsEOF(); states.MoveNext()) {
+      if (states.IsFieldNull(&states.m_WHATEQ) || !squareNodes.count(states.m_NUMNODE)) continue;
+      CString valveName, stateName;
+      GetValveName(states.m_NEDGE, valveName);
+      names.Rd(1, states.m_STATE, stateName);
+      std::printf("  valve %-44s %s (colour %06lX)\n", valveName.str().c_str(), stateName.str().c_str(),
+                  (unsigned long)states.m_COLOR);
+    }
+  }
+  FreeCnDraw();
   DoneCurBases();
-  return rc;
+  return 0;
 }

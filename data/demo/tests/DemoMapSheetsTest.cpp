@@ -33,11 +33,11 @@ TEST_F(DemoTownTest, MapListingNamesTheObjectsOfASquare) {
   EXPECT_NE(r.output.find("map sheets: " + std::to_string(sheets) + " (sheets of 4 x 4 squares)"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("sheet '   1' at square"), std::string::npos) << r.output;
-  // The busiest square: its nodes by name, its branches as "start - end".
-  EXPECT_NE(r.output.find("square '"), std::string::npos) << r.output;
+  // A chamber's square by its name: its nodes by name, its branches as "start - end", its valves.
+  EXPECT_NE(r.output.find("square '   "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("  node "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" - "), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("valve on edge"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  valve "), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Ошибка"), std::string::npos) << r.output;
   // A square named on the command line, and a name that is no square.
   auto named = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {"   1А"}, town);
