@@ -1,7 +1,6 @@
-// Diagnostics, the mapping of SQLite errors to Access states and native codes, Access type names,
-// file look-up and the opening of a database file with the driver's settings.
+// Diagnostics, the mapping of engine errors to Access states and native codes, Access type names
+// and file look-up.
 #include <dirent.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -26,7 +25,7 @@ namespace {
 // Maps an engine error (codes as in Engine.h, the engine's message) to the Access state and
 // native code.
 SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_view context) {
-  if ((rc & 0xff) == SQLITE_AUTH) {
+  if ((rc & 0xff) == erc::Auth) {
     Dbc* c = h->type == SQL_HANDLE_STMT ? static_cast<Stmt*>(h)->dbc
              : h->type == SQL_HANDLE_DBC ? static_cast<Dbc*>(h)
                                          : nullptr;
@@ -37,44 +36,44 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
   const char* state = "S1000";
   int native = -3000;
   switch (primary) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case erc::Busy:
+    case erc::Locked:
       msg = "Could not update; currently locked by another session on this machine (" + msg + ")";
       native = kNativeLocked;
       break;
-    case SQLITE_CONSTRAINT:
+    case erc::Constraint:
       state = "23000";
-      if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY ||
-          ext == SQLITE_CONSTRAINT_ROWID)
+      if (ext == erc::ConstraintUnique || ext == erc::ConstraintPrimaryKey ||
+          ext == erc::ConstraintRowid)
         native = kNativeDuplicate;
-      else if (ext == SQLITE_CONSTRAINT_NOTNULL)
+      else if (ext == erc::ConstraintNotNull)
         native = -3314;
-      else if (ext == SQLITE_CONSTRAINT_FOREIGNKEY)
+      else if (ext == erc::ConstraintForeignKey)
         native = -3201;
       else
         native = -3317;
       break;
-    case SQLITE_READONLY:
+    case erc::ReadOnly:
       native = -3027;
       msg = "Cannot update. Database or object is read-only (" + msg + ")";
       break;
-    case SQLITE_CANTOPEN:
+    case erc::CantOpen:
       native = -1811;
       break;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
+    case erc::NotADb:
+    case erc::Corrupt:
       native = -1206;
       break;
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
+    case erc::Full:
+    case erc::IoErr:
       native = -3043;
       break;
-    case SQLITE_RANGE:
-    case SQLITE_MISMATCH:
+    case erc::Range:
+    case erc::Mismatch:
       state = "07002";
       native = -3010;
       break;
-    case SQLITE_ERROR: {
+    case erc::Error: {
       // Compile errors: tell missing objects from syntax errors as Access does.
       if (ext == erc::ErrorNoTable || msg.find("no such table") != std::string::npos ||
           msg.find("no such view") != std::string::npos) {
@@ -118,13 +117,8 @@ SQLRETURN NotOnThisEngine(Handle* h) {
                                   "PostgreSQL server, which this driver does not run statements on.");
 }
 
-SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context) {
-  return ReportError(h, rc, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
-                     context);
-}
-
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context) {
-  if (!c || !c->engine) return ReportError(h, rc, rc, sqlite3_errstr(rc), context);
+  if (!c || !c->engine) return ReportError(h, rc, rc, "error " + std::to_string(rc), context);
   return ReportError(h, rc, c->engine->ErrorCode(), c->engine->ErrorMessage(), context);
 }
 
@@ -137,7 +131,13 @@ std::string ToUpperAscii(std::string_view s) {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  return sqlite3_strnicmp(a.data(), b.data(), int(a.size())) == 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 static char LowerAscii(char c) {
@@ -308,50 +308,6 @@ int EnsureSystemTables(Engine& db) {
       "PARAMS TEXT, SQLTEXT TEXT);"
       "CREATE TABLE IF NOT EXISTS jet_link (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
       "SOURCEDB TEXT, SOURCETABLE TEXT);");
-}
-
-int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** out,
-                 std::string& error) {
-  *out = nullptr;
-  sqlite3* db = nullptr;
-  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  if (create) flags |= SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    return rc;
-  }
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, busyTimeoutMs);
-  // A quoted name is always a name: one that names nothing is an error, never a text (the
-  // translator turns every Access string into a single-quoted one).
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  // Reading the schema tells a file that is not a database from one that is.
-  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK && !readOnly && !sqlite3_db_readonly(db, "main")) {
-    // Several processes share one file: write-ahead journal; committed data survives a killed
-    // process.
-    sqlite3_stmt* st = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 3) == 0;
-    sqlite3_finalize(st);
-    if (!wal) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if ((rc & 0xff) == SQLITE_BUSY) rc = SQLITE_OK;  // another process holds it; its mode stays
-  }
-  if (rc == SQLITE_OK)
-    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = ulmjet::RegisterAccessFunctions(db);
-  if (rc != SQLITE_OK) {
-    error = sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return rc;
-  }
-  *out = db;
-  return SQLITE_OK;
 }
 
 }  // namespace ulmodbc

@@ -18,7 +18,6 @@
 #include "Engine.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace ulmodbc {
 
@@ -260,8 +259,6 @@ bool IsLinkName(Dbc* c, std::string_view name);
 // none); a table with a single SOURCE column names the file, the source table then being NAME.
 std::string LinkQuery(sqlite3* db);
 
-// Errors of the SQLite library, reported on h with Access-like states and native codes.
-SQLRETURN SqliteError(Handle* h, sqlite3* db, int rc, std::string_view context = {});
 // Errors of the connection's engine (codes as in Engine.h), reported the same way.
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context = {});
 
@@ -335,10 +332,6 @@ std::string WithDefaultExtension(const std::string& path);
 // The existing database file a name stands for: as written, else with the default extension.
 std::string FindDatabaseFile(const std::string& name);
 
-// Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the
-// connection and for the set-up routine.
-int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** db,
-                 std::string& error);
 // Creates the driver's own tables (stored queries and links) when absent.
 int EnsureSystemTables(Engine& db);
 

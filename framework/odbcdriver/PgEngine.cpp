@@ -496,23 +496,15 @@ int PgStatement::Next() {
 void PgStatement::Buffer() {
   if (state_ != Running) return;
   // The current row stays where it is; the rest follows it in memory.
-  end_ = erc::Done;
-  bool ended = false;
-  while (PGresult* r = PQgetResult(e_->conn())) {
-    ExecStatusType st = PQresultStatus(r);
-    if (!ended && st == PGRES_SINGLE_TUPLE) {
-      buffered_.push_back(r);
-      continue;
-    }
-    if (!ended) {
-      ended = true;
-      if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
-        e_->Counted(r);
-      else
-        end_ = e_->Fail(r);
-    }
-    PQclear(r);
+  PGresult* current = row_;
+  row_ = nullptr;
+  int rc;
+  while ((rc = Next()) == erc::Row) {
+    buffered_.push_back(row_);
+    row_ = nullptr;
   }
+  row_ = current;
+  end_ = rc;
   state_ = Buffered;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "DriverHandles.h"
+#include "SqlFunctions.h"
 
 namespace ulmodbc {
 
@@ -266,6 +267,50 @@ int SqliteEngine::Release(const char* name) { return Exec(std::string("RELEASE "
 
 void SqliteEngine::RollbackTo(const char* name) {
   Exec(std::string("ROLLBACK TO ") + name + "; RELEASE " + name);
+}
+
+int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** out,
+                 std::string& error) {
+  *out = nullptr;
+  sqlite3* db = nullptr;
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (create) flags |= SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return rc;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  // A quoted name is always a name: one that names nothing is an error, never a text (the
+  // translator turns every Access string into a single-quoted one).
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // Reading the schema tells a file that is not a database from one that is.
+  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && !readOnly && !sqlite3_db_readonly(db, "main")) {
+    // Several processes share one file: write-ahead journal; committed data survives a killed
+    // process.
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 3) == 0;
+    sqlite3_finalize(st);
+    if (!wal) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY) rc = SQLITE_OK;  // another process holds it; its mode stays
+  }
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = ulmjet::RegisterAccessFunctions(db);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return rc;
+  }
+  *out = db;
+  return SQLITE_OK;
 }
 
 std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,

@@ -67,6 +67,10 @@ class SqliteEngine final : public Engine {
   bool owns_;
 };
 
+// Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the
+// connection and for the set-up routine.
+int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** db,
+                 std::string& error);
 // Opens a database file with the driver's settings (see OpenDatabase); null with the code and the
 // message when it cannot be opened.
 std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,

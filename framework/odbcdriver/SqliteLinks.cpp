@@ -1,0 +1,316 @@
+// Linked tables of the SQLite engine: the files that links name are attached when the connection
+// opens; a link under another name is a temporary view that writes through; the authorizer and the
+// programs of prepared statements keep statements to the tables that links name.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "DriverHandles.h"
+#include "SqliteEngine.h"
+
+namespace ulmodbc {
+
+namespace {
+
+// The schema in which SQLite finds a table named without one: temp, main, then the attached
+// databases in the order they were attached.
+std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
+  std::vector<std::string> schemas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      schemas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  sqlite3_finalize(st);
+  std::stable_partition(schemas.begin(), schemas.end(), [](const std::string& s) { return s == "temp"; });
+  for (const auto& s : schemas) {
+    std::string master = s == "temp" ? "sqlite_temp_master" : QuoteIdent(s) + ".sqlite_master";
+    st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(
+            db,
+            ("SELECT 1 FROM " + master + " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE")
+                .c_str(),
+            -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (found) return s;
+  }
+  return std::string();
+}
+
+
+std::string DirName(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? std::string(".") : path.substr(0, p == 0 ? 1 : p);
+}
+
+}  // namespace
+
+std::string LinkQuery(sqlite3* db) {
+  bool name = false, sourceDb = false, sourceTable = false, source = false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.table_info(jet_link)", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string col = ToUpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      name |= col == "NAME";
+      sourceDb |= col == "SOURCEDB";
+      sourceTable |= col == "SOURCETABLE";
+      source |= col == "SOURCE";
+    }
+  sqlite3_finalize(st);
+  if (!name || !(sourceDb || source)) return std::string();
+  return std::string("SELECT NAME, ") + (sourceDb ? "SOURCEDB" : "SOURCE") + ", " +
+         (sourceTable ? "SOURCETABLE" : "NAME") + " FROM main.jet_link";
+}
+
+namespace {
+
+bool IsLinkSchema(const char* schema) {
+  return schema && std::strncmp(schema, "ulm_link", 8) == 0;
+}
+
+int Authorize(void* arg, int action, const char* a1, const char* a2, const char* schema, const char* inner) {
+  Dbc* c = static_cast<Dbc*>(arg);
+  // The driver's own work, and the views and triggers through which links under other names
+  // read and write.
+  if (c->linking || inner) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+      if (!IsLinkSchema(schema) || !a1) return SQLITE_OK;
+      if (sqlite3_stricmp(a1, "sqlite_master") == 0 || sqlite3_stricmp(a1, "sqlite_schema") == 0)
+        return SQLITE_OK;
+      // (A link under another name reads its source through a view, which SQLite authorizes as
+      // if read directly: the source table is allowed under its own name as well.)
+      for (const LinkedTable& l : c->links)
+        if (l.schema == schema && EqualNoCase(l.sourceTable, a1)) return SQLITE_OK;
+      c->refusedTable = a1;
+      c->refusedDefinition = false;
+      return SQLITE_DENY;
+    }
+    case SQLITE_ALTER_TABLE:
+      if (!IsLinkSchema(a1)) return SQLITE_OK;
+      c->refusedTable = a2 ? a2 : "";
+      c->refusedDefinition = true;
+      return SQLITE_DENY;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_VIEW:
+      if (!IsLinkSchema(schema)) return SQLITE_OK;
+      c->refusedTable = (action == SQLITE_CREATE_INDEX || action == SQLITE_DROP_INDEX) && a2 ? a2 : a1 ? a1 : "";
+      c->refusedDefinition = true;
+      return SQLITE_DENY;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+}  // namespace
+
+void InstallAuthorizer(Dbc* c) {
+  sqlite3_set_authorizer(c->db, Authorize, c);
+}
+
+SQLRETURN RefusedError(Handle* h, Dbc* c) {
+  std::string table = c->refusedTable;
+  bool definition = c->refusedDefinition;
+  c->refusedTable.clear();
+  c->refusedDefinition = false;
+  if (definition) return h->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  return h->Error("S0002", -1305, "Cannot find the input table or query '" + table + "'.");
+}
+
+namespace {
+
+// The root pages of the tables of the attached files that no link names, with their indexes.
+void FindHiddenPages(Dbc* c) {
+  c->hiddenPages.clear();
+  std::vector<std::pair<int, std::string>> schemas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      if (IsLinkSchema(name)) schemas.emplace_back(sqlite3_column_int(st, 0), name);
+    }
+  sqlite3_finalize(st);
+  for (const auto& [index, schema] : schemas) {
+    std::string sql = "SELECT rootpage, tbl_name FROM " + QuoteIdent(schema) +
+                      ".sqlite_master WHERE type IN ('table', 'index') AND rootpage > 0";
+    st = nullptr;
+    if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string table = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        bool linked = false;
+        for (const LinkedTable& l : c->links)
+          if (l.schema == schema && EqualNoCase(l.sourceTable, table)) linked = true;
+        if (!linked) c->hiddenPages[index][sqlite3_column_int(st, 0)] = table;
+      }
+    sqlite3_finalize(st);
+  }
+}
+
+}  // namespace
+
+std::string HiddenTableOf(Dbc* c, EngineStatement* prepared) {
+  if (c->hiddenPages.empty() || !prepared) return std::string();
+  // The program of the statement shows every table and index it opens, including those it opens
+  // without reading a column (Count(*)), which the authorizer does not see.
+  const char* text = sqlite3_sql(static_cast<SqliteStatement*>(prepared)->Native());
+  sqlite3_stmt* st = nullptr;
+  std::string hidden;
+  if (!text || sqlite3_prepare_v2(c->db, (std::string("EXPLAIN ") + text).c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return hidden;
+  }
+  while (hidden.empty() && sqlite3_step(st) == SQLITE_ROW) {
+    std::string op = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3), p3 = sqlite3_column_int(st, 4);
+    int db = -1, root = -1;
+    if (op == "OpenRead" || op == "OpenWrite" || op == "ReopenIdx")
+      db = p3, root = p2;
+    else if (op == "Clear")
+      db = p2, root = p1;
+    else if (op == "Destroy")
+      db = p3, root = p1;
+    auto schema = c->hiddenPages.find(db);
+    if (schema == c->hiddenPages.end()) continue;
+    auto page = schema->second.find(root);
+    if (page != schema->second.end()) hidden = page->second;
+  }
+  sqlite3_finalize(st);
+  return hidden;
+}
+
+bool IsLinkName(Dbc* c, std::string_view name) {
+  for (const LinkedTable& l : c->links)
+    if (EqualNoCase(l.name, name)) return true;
+  return false;
+}
+
+void RefreshLinks(Dbc* c) {
+  sqlite3* db = c->db;
+  if (!db) return;  // links are attached files of a SQLite database
+  c->linksDirty = false;
+  struct Linking {
+    Dbc* c;
+    explicit Linking(Dbc* d) : c(d) { c->linking = true; }
+    ~Linking() { c->linking = false; }
+  } linking(c);
+  c->hiddenPages.clear();
+  for (const auto& l : c->links) {
+    if (!EqualNoCase(l.sourceTable, l.name))
+      sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);
+  }
+  std::vector<std::string> schemas;
+  for (const auto& l : c->links)
+    if (std::find(schemas.begin(), schemas.end(), l.schema) == schemas.end()) schemas.push_back(l.schema);
+  for (const auto& s : schemas) sqlite3_exec(db, ("DETACH DATABASE " + s).c_str(), nullptr, nullptr, nullptr);
+  c->links.clear();
+
+  std::string query = LinkQuery(db);
+  if (query.empty()) return;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return;
+  }
+  std::vector<LinkedTable> wanted;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    LinkedTable l;
+    auto col = [&](int i) {
+      const unsigned char* t = sqlite3_column_text(st, i);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    l.name = col(0);
+    l.sourceDb = col(1);
+    l.sourceTable = col(2);
+    if (l.sourceTable.empty()) l.sourceTable = l.name;
+    if (!l.name.empty() && !l.sourceDb.empty()) wanted.push_back(l);
+  }
+  sqlite3_finalize(st);
+
+  std::map<std::string, std::string> attached;  // source file -> schema
+  for (auto& l : wanted) {
+    std::string src = l.sourceDb;
+    for (auto& ch : src)
+      if (ch == '\\') ch = '/';
+    if (src[0] != '/') src = DirName(c->path) + "/" + src;
+    src = ResolveFile(src);
+    if (!FileExists(src)) continue;
+    auto it = attached.find(src);
+    if (it == attached.end()) {
+      std::string schema = "ulm_link" + std::to_string(++c->linkSerial);
+      sqlite3_stmt* at = nullptr;
+      int rc = sqlite3_prepare_v2(db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &at, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_bind_text(at, 1, src.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(at);
+      }
+      sqlite3_finalize(at);
+      if (rc != SQLITE_DONE) continue;
+      it = attached.emplace(src, schema).first;
+    }
+    l.schema = it->second;
+    // Under its own name the table is found in the attached schema directly; under another name a
+    // temporary view with triggers writes through to it.
+    if (!EqualNoCase(l.sourceTable, l.name)) {
+      std::string target = l.schema + "." + QuoteIdent(l.sourceTable);
+      std::vector<std::string> cols, keys;
+      sqlite3_stmt* ti = nullptr;
+      if (sqlite3_prepare_v2(
+              db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1, &ti,
+              nullptr) == SQLITE_OK) {
+        while (sqlite3_step(ti) == SQLITE_ROW) {
+          std::string n = reinterpret_cast<const char*>(sqlite3_column_text(ti, 1));
+          cols.push_back(n);
+          if (sqlite3_column_int(ti, 5) > 0) keys.push_back(n);
+        }
+      }
+      sqlite3_finalize(ti);
+      if (cols.empty()) continue;
+      if (keys.empty()) keys = cols;
+      std::string view = QuoteIdent(l.name);
+      std::string sql = "CREATE TEMP VIEW " + view + " AS SELECT * FROM " + target + ";";
+      // Statements inside triggers name tables without their schema; the triggers that write
+      // through are made only when the plain name reaches the linked table and nothing else.
+      if (UnqualifiedSchema(db, l.sourceTable) == l.schema) {
+        std::string colList, newList, setList, where;
+        std::string src = QuoteIdent(l.sourceTable);
+        for (size_t i = 0; i < cols.size(); ++i) {
+          std::string q = QuoteIdent(cols[i]);
+          colList += (i ? "," : "") + q;
+          newList += (i ? ",NEW." : "NEW.") + q;
+          setList += (i ? "," : "") + q + "=NEW." + q;
+        }
+        for (size_t i = 0; i < keys.size(); ++i)
+          where += (i ? " AND " : "") + QuoteIdent(keys[i]) + " IS OLD." + QuoteIdent(keys[i]);
+        sql += "CREATE TEMP TRIGGER " + QuoteIdent("ulm_ins_" + l.name) + " INSTEAD OF INSERT ON " + view +
+               " BEGIN INSERT INTO " + src + "(" + colList + ") VALUES (" + newList + "); END;" +
+               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_upd_" + l.name) + " INSTEAD OF UPDATE ON " + view +
+               " BEGIN UPDATE " + src + " SET " + setList + " WHERE " + where + "; END;" +
+               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_del_" + l.name) + " INSTEAD OF DELETE ON " + view +
+               " BEGIN DELETE FROM " + src + " WHERE " + where + "; END;";
+      }
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + view).c_str(), nullptr, nullptr, nullptr);
+        continue;
+      }
+    }
+    c->links.push_back(l);
+  }
+  FindHiddenPages(c);
+}
+
+
+}  // namespace ulmodbc
