@@ -13,25 +13,45 @@
 
 namespace demotest {
 
-class DemoCurBasesTest : public DemoTownTest {
+// The demo town's folder made current, with offscreen windows and message boxes answered by
+// `answer` (and recorded in m_boxes).
+class DemoTownFolderTest : public DemoTownTest {
  protected:
-  void SetUp() override {
-    DemoTownTest::SetUp();
-    if (HasFatalFailure()) return;
+  void EnterTown(UINT answer) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ulm::testing::EnsureUiApp();
-    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(answer);
     ASSERT_EQ(chdir(town.c_str()), 0);
+  }
+  // Opens the current bases as a program does at start-up.
+  void OpenCurBases() {
     SetCurBasesCommandLine("");
     ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
   }
-  void TearDown() override {
-    DoneCurBases();
-    SetCurBasesCommandLine(nullptr);
+  void FailOnBoxes() {
     if (m_boxes)
       for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
   }
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> m_boxes;
+};
+
+// The current bases open for the whole test; every message box fails it.
+class DemoCurBasesTest : public DemoTownFolderTest {
+ protected:
+  explicit DemoCurBasesTest(UINT answer = IDOK) : m_answer(answer) {}
+  void SetUp() override {
+    DemoTownTest::SetUp();
+    if (HasFatalFailure()) return;
+    EnterTown(m_answer);
+    if (HasFatalFailure()) return;
+    OpenCurBases();
+  }
+  void TearDown() override {
+    DoneCurBases();
+    SetCurBasesCommandLine(nullptr);
+    FailOnBoxes();
+  }
+  UINT m_answer;
 };
 
 }  // namespace demotest

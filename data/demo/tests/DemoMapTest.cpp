@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "../../../semvolt/tests/DialogAnswers.h"
-#include "DemoTestSupport.h"
+#include "DemoCurBases.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/DynDel.h"
@@ -66,26 +66,22 @@ void Exec(const std::string& file, const std::string& sql) {
   sqlite3_close(db);
 }
 
-class DemoMapTest : public DemoTownTest {
+class DemoMapTest : public DemoTownFolderTest {
  protected:
   void SetUp() override {
     DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ulm::testing::EnsureUiApp();
-    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
-    ASSERT_EQ(chdir(town.c_str()), 0);
+    EnterTown(IDCANCEL);
   }
   void Open() {
-    SetCurBasesCommandLine("");
-    ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
+    OpenCurBases();
     m_open = true;
   }
   void TearDown() override {
     FreeCnDraw();
     if (m_open) DoneCurBases();
     SetCurBasesCommandLine(nullptr);
-    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
+    FailOnBoxes();
   }
   std::string File(const char* name) { return town + "/" + name; }
   long SqlCount(const char* file, const std::string& sql) { return std::stol(Sql(File(file), sql)[0][0]); }
@@ -160,7 +156,6 @@ class DemoMapTest : public DemoTownTest {
     return {std::stoi(r[0][0]), std::stoi(r[0][1])};
   }
 
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> m_boxes;
   bool m_open = false;
 };
 

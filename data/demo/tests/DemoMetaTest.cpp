@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "DemoTestSupport.h"
+#include "DemoCurBases.h"
 #include "semvolt/CurBases.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
@@ -20,15 +20,12 @@ using namespace demotest;
 
 namespace {
 
-class DemoMetaTest : public DemoTownTest {
+class DemoMetaTest : public DemoTownFolderTest {
  protected:
   void SetUp() override {
     DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ulm::testing::EnsureUiApp();
-    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
-    ASSERT_EQ(chdir(town.c_str()), 0);
+    EnterTown(IDCANCEL);
     SetCurBasesCommandLine("");
   }
   void TearDown() override {
@@ -38,15 +35,14 @@ class DemoMetaTest : public DemoTownTest {
   void Start() {
     app = std::make_unique<CZerendApp>(false);
     ASSERT_TRUE(app->Init(false));
-    for (auto& box : boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
-    boxes->Clear();
+    FailOnBoxes();
+    m_boxes->Clear();
   }
   int TableId(const std::string& name) {
     return std::stoi(Query(Meta, "SELECT Table_ID FROM MetaTable WHERE TableName = '" + name + "'")[0][0]);
   }
   static std::string S(const CString& s) { return s.str(); }
 
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   std::unique_ptr<CZerendApp> app;
 };
 
@@ -103,12 +99,12 @@ TEST_F(DemoMetaTest, BrokenRegistriesStopTheStartWithTheirMessages) {
       ASSERT_TRUE(main.Open("Ulm_Main")) << main.Error();
       ASSERT_TRUE(main.Execute(c.sql)) << main.Error();
     }
-    boxes->Clear();
+    m_boxes->Clear();
     CZerendApp broken(false);
     EXPECT_FALSE(broken.Init(false));
     std::string shown;
-    for (auto& box : boxes->Boxes()) shown += box.text + "\n";
-    EXPECT_TRUE(boxes->Shown(c.message)) << shown;
+    for (auto& box : m_boxes->Boxes()) shown += box.text + "\n";
+    EXPECT_TRUE(m_boxes->Shown(c.message)) << shown;
     broken.Done();
   }
 }
@@ -266,7 +262,7 @@ TEST_F(DemoMetaTest, DISABLED_RelationsWithTheNamesOfTheirTablesAndColumns) {
     ++pairCount;
   }
   EXPECT_EQ(pairCount, std::stoi(Query(Meta, "SELECT count(*) FROM MetaRelationField")[0][0]));
-  for (auto& box : boxes->Boxes()) ADD_FAILURE() << box.text;
+  for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
 }
 
 TEST_F(DemoMetaTest, ClassifiersTechnicalCodesAndConditions) {
@@ -323,14 +319,14 @@ TEST_F(DemoMetaTest, AppendedObjectsCarryTheirRegionAndFailuresAreReported) {
   MetaAddNew(blocks, 10, rec);
   blocks.SetFieldNull(&blocks.m_nTable);
   EXPECT_EQ(blocks.UpdateTC(), 0);
-  EXPECT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Count(), 1u);
 
   // A form without a statement cannot open: the report goes to Select.err and a box.
-  boxes->Clear();
+  m_boxes->Clear();
   unlink("Select.err");
   CRZerendIndexFields nothing(-1, node, -1, -1, 0, true, false, false, 0);
   EXPECT_FALSE(nothing.IsOpen());
-  EXPECT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Count(), 1u);
   std::ifstream err("Select.err");
   std::stringstream text;
   text << err.rdbuf();
