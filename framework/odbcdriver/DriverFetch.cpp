@@ -1,6 +1,7 @@
 // Results: fetching rows (live from the engine for forward-only cursors, from memory for static ones),
 // rowsets with column-wise or row-wise binding, and the conversions of SQLGetData and bound columns.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -427,6 +428,13 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
   SQLRETURN result = SQL_SUCCESS;
   SQLLEN offset = s->bindOffsetPtr ? *s->bindOffsetPtr : 0;
   size_t ncols = s->cols.size();
+  // A live row's values come in one engine call for the bound columns.
+  constexpr size_t kRowValues = 32;
+  // Storage without initialisation: only the first nLive values are written and read.
+  alignas(EngineValue) unsigned char liveStorage[sizeof(EngineValue) * kRowValues];
+  EngineValue* live = reinterpret_cast<EngineValue*>(liveStorage);
+  size_t nLive = cached ? 0 : std::min(std::min(s->bindings.size(), ncols), kRowValues);
+  if (nLive) s->main->Values(int(nLive), live);
   for (size_t c = 0; c < s->bindings.size() && c < ncols; ++c) {
     const ColBinding& b = s->bindings[c];
     if (!b.target && !b.indicator) continue;
@@ -442,7 +450,7 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       if (target) target += step;
       if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + step);
     }
-    Src v = cached ? CellSrc((*cached)[c]) : LiveSrc(s->main.get(), int(c));
+    Src v = cached ? CellSrc((*cached)[c]) : c < nLive ? live[c] : LiveSrc(s->main.get(), int(c));
     // The common cases of reading a table into bound arrays, without the general conversion.
     if (v.type == kInteger && (b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN &&
         v.i <= INT32_MAX && s->cols[c].sqlType != SQL_BIT) {

@@ -121,6 +121,10 @@ class EngineStatement {
   virtual int ColumnCount() = 0;
   virtual EngineColumn Column(int col) = 0;
   virtual EngineValue Value(int col) = 0;
+  // The values of columns 0..count-1 of the current row in one call (reading bound rowsets).
+  virtual void Values(int count, EngineValue* out) {
+    for (int i = 0; i < count; ++i) out[i] = Value(i);
+  }
   // Whether the statement only reads.
   virtual bool ReadOnly() = 0;
   // The statement's text as the engine runs it.

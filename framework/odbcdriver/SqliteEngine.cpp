@@ -53,11 +53,16 @@ EngineColumn SqliteStatement::Column(int col) {
   return c;
 }
 
-// One call into the library per value: the row's value is read through its value object.
-EngineValue SqliteStatement::Value(int col) {
-  EngineValue v;
-  sqlite3_value* val = sqlite3_column_value(st_, col);
+namespace {
+
+// The row's value is read through its value object, written straight into its place.
+inline void ReadValue(sqlite3_stmt* st, int col, EngineValue& v) {
+  sqlite3_value* val = sqlite3_column_value(st, col);
   v.type = sqlite3_value_type(val);
+  v.i = 0;
+  v.d = 0;
+  v.p = nullptr;
+  v.n = 0;
   switch (v.type) {
     case SQLITE_INTEGER:
       v.i = sqlite3_value_int64(val);
@@ -76,7 +81,18 @@ EngineValue SqliteStatement::Value(int col) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+EngineValue SqliteStatement::Value(int col) {
+  EngineValue v;
+  ReadValue(st_, col, v);
   return v;
+}
+
+void SqliteStatement::Values(int count, EngineValue* out) {
+  for (int i = 0; i < count; ++i) ReadValue(st_, i, out[i]);
 }
 
 bool SqliteStatement::ReadOnly() { return sqlite3_stmt_readonly(st_) != 0; }

@@ -25,6 +25,7 @@ class SqliteStatement final : public EngineStatement {
   int ColumnCount() override;
   EngineColumn Column(int col) override;
   EngineValue Value(int col) override;
+  void Values(int count, EngineValue* out) override;
   bool ReadOnly() override;
   std::string Text() override;
   sqlite3_stmt* Native() const { return st_; }
