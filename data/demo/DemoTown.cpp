@@ -22,6 +22,7 @@
 
 #include "DemoMoving.h"
 #include "DemoPrint.h"
+#include "DemoSpaces.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1487,6 +1488,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 14:
           WriteGraphics(c, town);
+          WriteGraphicSpaces(c, town.xmin, town.ymin, town.xmax, town.ymax);
           break;
         case 15:
           WriteArchive(c, town);

@@ -1,8 +1,6 @@
 // The map records on the demo town: drawing types loaded into the caches, screen objects read in
 // rowsets, valve states, the graphic structure writer and the names of a cascade deletion, each
 // checked against the database files read with the SQLite library.
-#include <sqlite3.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <tuple>
 
 #include "../../../semvolt/tests/DialogAnswers.h"
+#include "DemoSqlite.h"
 #include "DemoTestSupport.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -25,44 +24,6 @@
 using namespace demotest;
 
 namespace {
-
-// The driver's text collation, as far as these reads need it (ASCII case folded).
-int NoCase(void*, int n1, const void* a, int n2, const void* b) {
-  int n = n1 < n2 ? n1 : n2;
-  int r = strncasecmp(static_cast<const char*>(a), static_cast<const char*>(b), size_t(n));
-  return r ? r : n1 - n2;
-}
-
-// Rows of a statement on a database file, every value as text ("" for NULL).
-std::vector<std::vector<std::string>> Sql(const std::string& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::vector<std::vector<std::string>> rows;
-  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_create_collation(db, "JETNOCASE", SQLITE_UTF8, nullptr, NoCase);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << ": " << sql;
-  while (st && sqlite3_step(st) == SQLITE_ROW) {
-    std::vector<std::string> row;
-    for (int i = 0; i < sqlite3_column_count(st); ++i) {
-      const unsigned char* t = sqlite3_column_text(st, i);
-      row.push_back(t ? reinterpret_cast<const char*>(t) : "");
-    }
-    rows.push_back(row);
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return rows;
-}
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_create_collation(db, "JETNOCASE", SQLITE_UTF8, nullptr, NoCase);
-  char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << ": " << sql;
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
 
 class DemoMapTest : public DemoTownTest {
  protected:
@@ -306,10 +267,13 @@ TEST_F(DemoMapTest, OutlinesInXYAndXYBRewrittenByTheWriter) {
 TEST_F(DemoMapTest, ValvesTakeTheColoursOfTheirStates) {
   ASSERT_NO_FATAL_FAILURE(Open());
   std::map<long, long> want;
-  for (auto& r : Sql(File("network.mdb"),
-                     "SELECT v.NEDGE, e.COLOR FROM valve v JOIN stateqp s ON s.NUMNODE = v.NUMNODE AND s.NAMOBJ = "
-                     "v.NAMOBJ AND s.WHATEQ = 1 JOIN eqstate e ON e.NECCOND = 1 AND e.STATE = s.STATEC"))
-    want[std::stol(r[0])] = std::stol(r[1]);
+  // The state colours live in the city base, the valves and their states in the network base.
+  std::map<std::string, long> colours;
+  for (auto& r : Sql(File("city.mdb"), "SELECT STATE, COLOR FROM eqstate WHERE NECCOND = 1"))
+    colours[r[0]] = std::stol(r[1]);
+  for (auto& r : Sql(File("network.mdb"), "SELECT v.NEDGE, s.STATEC FROM valve v JOIN stateqp s ON s.NUMNODE = "
+                                          "v.NUMNODE AND s.NAMOBJ = v.NAMOBJ AND s.WHATEQ = 1"))
+    if (colours.count(r[1])) want[std::stol(r[0])] = colours[r[1]];
   ASSERT_GT(want.size(), 10u);
   CSelState st(false, GetCurDB(4), 1, 0);
   ASSERT_EQ(sOpen(&st, 1), 1);
@@ -499,10 +463,30 @@ TEST_F(DemoMapTest, NetworkObjectsAndTheirQuestions) {
 TEST_F(DemoMapTest, LsmapListsAChambersSquareByName) {
   auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {}, town, 120);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto chamber = Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE TYPENODE = 3 ORDER BY NUMNODE LIMIT 1")[0][0];
+  auto chamber = Sql(File("network.mdb"), "SELECT NAMENODE, SQX, SQY FROM node WHERE TYPENODE = 3 ORDER BY NUMNODE LIMIT 1")[0];
   EXPECT_NE(r.output.find("node"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find(chamber + " - '"), std::string::npos) << r.output;  // its valves by node and name
+  EXPECT_NE(r.output.find(chamber[0] + " - '"), std::string::npos) << r.output;  // its valves by node and name
   EXPECT_NE(r.output.find("Открыта"), std::string::npos) << r.output;
+  // The square by its name: the covering sheet of 4 x 4 squares, then the square's letter, rows
+  // of letters from the top of the sheet.
+  int sqx = std::stoi(chamber[1]), sqy = std::stoi(chamber[2]);
+  auto sheet = Sql(File("townnames.mdb"), "SELECT CODPL, SQX, SQY FROM codcod WHERE SQX <= " + chamber[1] +
+                                              " AND SQX + 4 > " + chamber[1] + " AND SQY <= " + chamber[2] +
+                                              " AND SQY + 4 > " + chamber[2]);
+  ASSERT_EQ(sheet.size(), 1u);
+  const std::u32string letters = U"АБВГДЕЖЗИКЛМНОПР";
+  int cell = (3 - (sqy - std::stoi(sheet[0][2]))) * 4 + (sqx - std::stoi(sheet[0][1]));
+  std::string name = sheet[0][0] + CString(wchar_t(letters[size_t(cell)])).str();
+  EXPECT_NE(r.output.find("square " + name + " (sheet " + sheet[0][0] + ";"), std::string::npos) << r.output;
+  long sheets = SqlCount("townnames.mdb", "SELECT count(*) FROM codcod");
+  EXPECT_NE(r.output.find("map sheets: " + std::to_string(sheets)), std::string::npos) << r.output;
+  // Named on the command line, the square lists the same objects.
+  auto named = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {name}, town, 120);
+  ASSERT_EQ(named.exitCode, 0) << named.output;
+  EXPECT_EQ(named.output, r.output);
+  auto unknown = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {"9999Я"}, town, 120);
+  EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+  EXPECT_NE(unknown.output.find("no square is named 9999Я"), std::string::npos) << unknown.output;
 }
 
 TEST_F(DemoMapTest, LookupsOfNodesAndSquareRanges) {
