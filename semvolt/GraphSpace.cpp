@@ -240,7 +240,7 @@ bool GRAPHSPACE::IsObjInSpace(CSelNameNode* row) {
                                    : DivXY(m_dScale, row->m_XY, n, &points, true, row->m_NUM, kind);
       // An outline that cannot be decoded counts as none rather than as points at the origin.
       if (decoded != n) points.RemoveAll();
-    } else if (ReadRowPoints(row, points) < 0) {
+    } else if (m_bPointsFailed || ReadRowPoints(row, points) < 0) {
       m_bPointsFailed = true;
     }
   }
@@ -274,7 +274,9 @@ int GRAPHSPACE::ReadSpaceObjects(bool clear, int base) {
     first = false;
     lastKind = q.m_VIDOBJ;
     lastNum = q.m_NUM;
-    if (!IsObjInSpace(&q)) continue;
+    bool inside = IsObjInSpace(&q);
+    if (m_bPointsFailed) break;
+    if (!inside) continue;
     if (q.m_VIDOBJ == 1) {
       BYTE modeadr = 0;
       if (!FindTplineModeadr(city, 1, q.m_TYPE, &modeadr) || modeadr != 1) continue;
@@ -282,6 +284,10 @@ int GRAPHSPACE::ReadSpaceObjects(bool clear, int base) {
     kinds.Add(q.m_VIDOBJ);
     nums.Add(int(q.m_NUM));
   }
+  // The point reader lives no longer than the read of its base.
+  delete m_pPoints;
+  m_pPoints = nullptr;
+  m_pPointsDb = nullptr;
   if (m_bPointsFailed) return -1;
   if (clear) SetNumObjects(0);
   for (INT_PTR i = 0; i < kinds.GetSize(); ++i) {

@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "../../../semvolt/tests/DialogAnswers.h"
+#include "DemoBasesTest.h"
 #include "DemoSqlite.h"
-#include "DemoTestSupport.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/DynDel.h"
@@ -25,28 +25,8 @@ using namespace demotest;
 
 namespace {
 
-class DemoMapTest : public DemoTownTest {
+class DemoMapTest : public DemoBasesTest {
  protected:
-  void SetUp() override {
-    DemoTownTest::SetUp();
-    if (HasFatalFailure()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ulm::testing::EnsureUiApp();
-    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
-    ASSERT_EQ(chdir(town.c_str()), 0);
-  }
-  void Open() {
-    SetCurBasesCommandLine("");
-    ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
-    m_open = true;
-  }
-  void TearDown() override {
-    FreeCnDraw();
-    if (m_open) DoneCurBases();
-    SetCurBasesCommandLine(nullptr);
-    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
-  }
-  std::string File(const char* name) { return town + "/" + name; }
   long SqlCount(const char* file, const std::string& sql) { return std::stol(Sql(File(file), sql)[0][0]); }
   static int ListSize(const ListLevels& l) { return int(l.GetCount()); }
 
@@ -118,9 +98,6 @@ class DemoMapTest : public DemoTownTest {
                  "SELECT SQX, SQY FROM scrsq GROUP BY SQX, SQY ORDER BY count(*) DESC, SQX, SQY LIMIT 1");
     return {std::stoi(r[0][0]), std::stoi(r[0][1])};
   }
-
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> m_boxes;
-  bool m_open = false;
 };
 
 }  // namespace

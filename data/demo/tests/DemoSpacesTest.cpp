@@ -1,19 +1,13 @@
 // Graphic spaces on the demo town: the object lists a refresh stores are compared with a search of
 // every screen object read with the SQLite library; failed reads and writes keep the stored list.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
 
+#include "DemoBasesTest.h"
 #include "DemoSqlite.h"
-#include "DemoTestSupport.h"
-#include "semvolt/CurBases.h"
-#include "semvolt/DrawTypes.h"
 #include "semvolt/GraphSpace.h"
-#include "testing/MessageBoxAnswerer.h"
-#include "testing/UiTestApp.h"
 
 using namespace demotest;
 
@@ -40,33 +34,14 @@ bool InPolygon(const std::vector<double>& xs, const std::vector<double>& ys, dou
   return winding != 0;
 }
 
-class DemoSpacesTest : public DemoTownTest {
+class DemoSpacesTest : public DemoBasesTest {
  protected:
-  void SetUp() override {
-    DemoTownTest::SetUp();
-    if (HasFatalFailure()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ulm::testing::EnsureUiApp();
-    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
-    ASSERT_EQ(chdir(town.c_str()), 0);
-  }
-  void Open() {
-    SetCurBasesCommandLine("");
-    ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
-    m_open = true;
+  // The bases with the drawing types loaded, as the map program has them.
+  void OpenMap() {
+    ASSERT_NO_FATAL_FAILURE(Open());
     CNPARAMS params;
     ReadAllCn(params);
   }
-  void TearDown() override {
-    FreeCnDraw();
-    if (m_open) DoneCurBases();
-    SetCurBasesCommandLine(nullptr);
-  }
-  void ExpectNoBoxes() {
-    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
-    m_boxes->Clear();
-  }
-  std::string File(const char* name) { return town + "/" + name; }
 
   ObjList Stored(int person, int space) {
     ObjList out;
@@ -133,8 +108,6 @@ class DemoSpacesTest : public DemoTownTest {
     return out;
   }
 
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> m_boxes;
-  bool m_open = false;
 };
 
 TEST_F(DemoSpacesTest, RefreshOfTheDemoSpacesEqualsASearchOfEveryObject) {
@@ -149,7 +122,7 @@ TEST_F(DemoSpacesTest, RefreshOfTheDemoSpacesEqualsASearchOfEveryObject) {
   for (int addressed : {0, 1}) {
     SCOPED_TRACE(addressed ? "streets with address mode 1" : "streets with address mode 0");
     Exec(File("city.mdb"), "UPDATE tpline SET MODEADR = " + std::to_string(addressed) + " WHERE VIDOBJ = 1");
-    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenMap());
     std::set<int> kinds;
     for (int space : {1, 2, 3}) {
       SCOPED_TRACE("space " + std::to_string(space));
@@ -161,10 +134,7 @@ TEST_F(DemoSpacesTest, RefreshOfTheDemoSpacesEqualsASearchOfEveryObject) {
     // The spaces find branches, nodes and buildings, and streets exactly when they carry addresses.
     EXPECT_TRUE(kinds.count(0) && kinds.count(3) && kinds.count(15));
     EXPECT_EQ(kinds.count(1), size_t(addressed));
-    ExpectNoBoxes();
-    FreeCnDraw();
-    DoneCurBases();
-    m_open = false;
+    Close();
   }
 }
 
@@ -174,7 +144,7 @@ TEST_F(DemoSpacesTest, HeaderOutlineAndSquaresOfASpace) {
                              "VALUES (2, 7, 'Круг', 0, 2, 3); "
                              "INSERT INTO spacexy (Person, NumSpace, NUMPOINT, x, y) VALUES (2, 7, 1, 0, 0), "
                              "(2, 7, 2, 3, 4)");
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
   GRAPHSPACE g;
   g.SetPerson(2);
   g.SetNumSpace(7);
@@ -212,27 +182,24 @@ TEST_F(DemoSpacesTest, HeaderOutlineAndSquaresOfASpace) {
   EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT NameSpace FROM desspace WHERE Person = 2 AND NumSpace = 7")[0][0],
             "Круг у начала координат");
   EXPECT_EQ(ChangeSpaceName(2, 8, "Нет такого"), -1);
-  ExpectNoBoxes();
-  DoneCurBases();
-  m_open = false;
+  Close();
 
   // Without the CRIT column every space takes the objects whose centre lies inside.
   Exec(File("graphics.mdb"), "ALTER TABLE desspace DROP COLUMN CRIT");
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
   GRAPHSPACE plain;
   plain.SetPerson(1);
   plain.SetNumSpace(1);
   plain.SetSizXY(250, 250);
   ASSERT_GT(plain.ReadSpacePoints(), 1);
   EXPECT_EQ(plain.GetSpaceCrit(), 1);
-  ExpectNoBoxes();
 }
 
 TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
   // An old list that the new one does not contain, and a trigger that stops the third new row.
   Exec(File("graphics.mdb"), "INSERT INTO spacelist (PERSON, NUMSPACE, VIDOBJ, NUM) VALUES (1, 1, 3, 999998), "
                              "(1, 1, 3, 999999)");
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
   ObjList old = Stored(1, 1);
   GRAPHSPACE g;
   g.SetPerson(1);
@@ -241,12 +208,11 @@ TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
   ASSERT_GT(g.ReadSpacePoints(), 1);
   ASSERT_GT(g.ReadSpaceObjects(), 3);
   ASSERT_TRUE(g.IsListComplete());
-  DoneCurBases();
-  m_open = false;
+  Close();
   Exec(File("graphics.mdb"), "CREATE TRIGGER stop_third BEFORE INSERT ON spacelist WHEN (SELECT count(*) FROM "
                              "spacelist WHERE PERSON = 1 AND NUMSPACE = 1) >= 2 BEGIN SELECT RAISE(ABORT, "
                              "'stopped'); END");
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
   EXPECT_EQ(g.WriteSpaceObjects(), -1);
   EXPECT_EQ(Stored(1, 1), old);
   m_boxes->Clear();
@@ -254,25 +220,23 @@ TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
   EXPECT_EQ(Stored(1, 1), old);
   EXPECT_TRUE(m_boxes->Shown("Прежний список сохранён"));
   m_boxes->Clear();
-  DoneCurBases();
-  m_open = false;
+  Close();
 
   // Without the trigger the same list is written whole; an empty list clears the stored one.
   Exec(File("graphics.mdb"), "DROP TRIGGER stop_third");
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
   EXPECT_EQ(g.WriteSpaceObjects(), g.GetNumObjects());
   EXPECT_EQ(Stored(1, 1), BruteForce(1, 1));
   g.SetNumObjects(0);
   EXPECT_EQ(g.WriteSpaceObjects(), 0);
   EXPECT_TRUE(Stored(1, 1).empty());
-  ExpectNoBoxes();
 }
 
 TEST_F(DemoSpacesTest, AFailedReadOfABaseKeepsTheOldList) {
   Exec(File("graphics.mdb"), "INSERT INTO spacelist (PERSON, NUMSPACE, VIDOBJ, NUM) VALUES (1, 2, 3, 999999)");
   // The town's screen objects cannot be read.
   Exec(File("town.mdb"), "ALTER TABLE scrcsq RENAME TO scrcsq_gone");
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
   GRAPHSPACE g;
   g.SetPerson(1);
   g.SetNumSpace(2);
@@ -290,6 +254,23 @@ TEST_F(DemoSpacesTest, AFailedReadOfABaseKeepsTheOldList) {
   m_boxes->Clear();
   EXPECT_EQ(RefreshGraphReg(1, 42, 250, 250, nullptr), -1);
   EXPECT_TRUE(m_boxes->Shown("Прежний список сохранён"));
+  m_boxes->Clear();
+  Close();
+
+  // Outline points that cannot be read: the base fails once, not once per object.
+  Exec(File("town.mdb"), "ALTER TABLE scrcsq_gone RENAME TO scrcsq");
+  Exec(File("graphics.mdb"), "ALTER TABLE scrxy RENAME TO scrxy_gone");
+  ASSERT_NO_FATAL_FAILURE(OpenMap());
+  GRAPHSPACE all;
+  all.SetPerson(1);
+  all.SetNumSpace(1);
+  all.SetSizXY(250, 250);
+  ASSERT_GT(all.ReadSpacePoints(), 1);
+  ASSERT_EQ(all.GetSpaceCrit(), 2);
+  EXPECT_GT(all.ReadSpaceObjects(true, 2), -1);
+  EXPECT_EQ(all.ReadSpaceObjects(false, 4), -1);
+  EXPECT_EQ(all.GetNumObjects(), 0);
+  EXPECT_EQ(m_boxes->Count(), 1u);
   m_boxes->Clear();
 }
 
