@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
                 side, sizx, sizy);
     for (POSITION pos = CNameSqPl::m_listCodcod.GetHeadPosition(); pos;) {
       CODCOD* sheet = CNameSqPl::m_listCodcod.GetNext(pos);
-      CString first = names.NameSq(sheet->SQX, sheet->SQY);
-      CString last = names.NameSq(sheet->SQX + side - 1, sheet->SQY + side - 1);
+      // Squares are lettered from the sheet's upper left corner to its lower right one.
+      CString first = names.NameSq(sheet->SQX, sheet->SQY + side - 1);
+      CString last = names.NameSq(sheet->SQX + side - 1, sheet->SQY);
       CString sheetName = sheet->CODPL;
       sheetName.TrimLeft();
       first.TrimLeft();
