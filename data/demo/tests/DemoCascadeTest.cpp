@@ -1,36 +1,20 @@
 // The demo town's meta relations drive the database core's cascade deletion as the map program
 // uses it: opened through the registry of current bases in the town's working folder.
-#include <unistd.h>
-
-#include "DemoTestSupport.h"
-#include "semvolt/CurBases.h"
+#include "DemoBasesTest.h"
 #include "semvolt/DynDel.h"
-#include "testing/MessageBoxAnswerer.h"
-#include "testing/UiTestApp.h"
 
 using namespace demotest;
 
 namespace {
 
-class DemoCascadeTest : public DemoTownTest {
+class DemoCascadeTest : public DemoBasesTest {
  protected:
+  // The demo region opens without any message (the fixture fails on any box left unexpected).
   void SetUp() override {
-    DemoTownTest::SetUp();
+    DemoBasesTest::SetUp();
     if (HasFatalFailure()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ulm::testing::EnsureUiApp();
-    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
-    ASSERT_EQ(chdir(town.c_str()), 0);
-    SetCurBasesCommandLine("");
-    ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
+    ASSERT_NO_FATAL_FAILURE(Open());
   }
-  void TearDown() override {
-    DoneCurBases();
-    SetCurBasesCommandLine(nullptr);
-    // The demo region opens without any message.
-    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
-  }
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> m_boxes;
   long NetCount(const std::string& sql) { return Count(Net, sql); }
   static CArray<CString, CString> List(std::initializer_list<const char*> items) {
     CArray<CString, CString> a;

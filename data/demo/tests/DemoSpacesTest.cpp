@@ -42,6 +42,14 @@ class DemoSpacesTest : public DemoBasesTest {
     CNPARAMS params;
     ReadAllCn(params);
   }
+  // A space of squares of 250 m (the demo's), not yet read.
+  static std::unique_ptr<GRAPHSPACE> Space(int person, int number) {
+    auto g = std::make_unique<GRAPHSPACE>();
+    g->SetPerson(person);
+    g->SetNumSpace(number);
+    g->SetSizXY(250, 250);
+    return g;
+  }
 
   ObjList Stored(int person, int space) {
     ObjList out;
@@ -159,23 +167,17 @@ TEST_F(DemoSpacesTest, HeaderOutlineAndSquaresOfASpace) {
   EXPECT_FALSE(IsPtInSpace(true, g.GetNumPoints(), g.m_x.GetData() + 1, g.m_y.GetData() + 1, 5, 0));
 
   // The demo's polygon: its squares span its points' bounds.
-  GRAPHSPACE poly;
-  poly.SetPerson(1);
-  poly.SetNumSpace(1);
-  poly.SetSizXY(250, 250);
+  auto poly = Space(1, 1);
   auto pts = Sql(File("graphics.mdb"), "SELECT min(x), min(y), max(x), max(y), count(*) FROM spacexy WHERE "
                                        "Person = 1 AND NumSpace = 1");
-  ASSERT_EQ(poly.ReadSpacePoints(), std::stoi(pts[0][4]) + 1);
-  EXPECT_EQ(poly.GetSpaceType(), 3);
-  EXPECT_EQ(poly.GetSpaceCrit(), 2);
-  EXPECT_EQ(poly.GetRectSQ(), CRect(int(std::stod(pts[0][0])) / 250, int(std::stod(pts[0][1])) / 250,
+  ASSERT_EQ(poly->ReadSpacePoints(), std::stoi(pts[0][4]) + 1);
+  EXPECT_EQ(poly->GetSpaceType(), 3);
+  EXPECT_EQ(poly->GetSpaceCrit(), 2);
+  EXPECT_EQ(poly->GetRectSQ(), CRect(int(std::stod(pts[0][0])) / 250, int(std::stod(pts[0][1])) / 250,
                                     int(std::stod(pts[0][2])) / 250, int(std::stod(pts[0][3])) / 250));
 
-  GRAPHSPACE missing;
-  missing.SetPerson(1);
-  missing.SetNumSpace(99);
-  missing.SetSizXY(250, 250);
-  EXPECT_EQ(missing.ReadSpacePoints(), 0);
+  auto missing = Space(1, 99);
+  EXPECT_EQ(missing->ReadSpacePoints(), 0);
 
   // Renaming: the row changes; a space that is not there is -1.
   EXPECT_EQ(ChangeSpaceName(2, 7, "Круг у начала координат"), 1);
@@ -187,12 +189,9 @@ TEST_F(DemoSpacesTest, HeaderOutlineAndSquaresOfASpace) {
   // Without the CRIT column every space takes the objects whose centre lies inside.
   Exec(File("graphics.mdb"), "ALTER TABLE desspace DROP COLUMN CRIT");
   ASSERT_NO_FATAL_FAILURE(OpenMap());
-  GRAPHSPACE plain;
-  plain.SetPerson(1);
-  plain.SetNumSpace(1);
-  plain.SetSizXY(250, 250);
-  ASSERT_GT(plain.ReadSpacePoints(), 1);
-  EXPECT_EQ(plain.GetSpaceCrit(), 1);
+  auto plain = Space(1, 1);
+  ASSERT_GT(plain->ReadSpacePoints(), 1);
+  EXPECT_EQ(plain->GetSpaceCrit(), 1);
 }
 
 TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
@@ -201,10 +200,8 @@ TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
                              "(1, 1, 3, 999999)");
   ASSERT_NO_FATAL_FAILURE(OpenMap());
   ObjList old = Stored(1, 1);
-  GRAPHSPACE g;
-  g.SetPerson(1);
-  g.SetNumSpace(1);
-  g.SetSizXY(250, 250);
+  auto space = Space(1, 1);
+  GRAPHSPACE& g = *space;
   ASSERT_GT(g.ReadSpacePoints(), 1);
   ASSERT_GT(g.ReadSpaceObjects(), 3);
   ASSERT_TRUE(g.IsListComplete());
@@ -237,10 +234,8 @@ TEST_F(DemoSpacesTest, AFailedReadOfABaseKeepsTheOldList) {
   // The town's screen objects cannot be read.
   Exec(File("town.mdb"), "ALTER TABLE scrcsq RENAME TO scrcsq_gone");
   ASSERT_NO_FATAL_FAILURE(OpenMap());
-  GRAPHSPACE g;
-  g.SetPerson(1);
-  g.SetNumSpace(2);
-  g.SetSizXY(250, 250);
+  auto space = Space(1, 2);
+  GRAPHSPACE& g = *space;
   ASSERT_GT(g.ReadSpacePoints(), 1);
   EXPECT_EQ(g.ReadSpaceObjects(false, 2), -1);
   EXPECT_EQ(g.GetNumObjects(), 0);
@@ -261,15 +256,12 @@ TEST_F(DemoSpacesTest, AFailedReadOfABaseKeepsTheOldList) {
   Exec(File("town.mdb"), "ALTER TABLE scrcsq_gone RENAME TO scrcsq");
   Exec(File("graphics.mdb"), "ALTER TABLE scrxy RENAME TO scrxy_gone");
   ASSERT_NO_FATAL_FAILURE(OpenMap());
-  GRAPHSPACE all;
-  all.SetPerson(1);
-  all.SetNumSpace(1);
-  all.SetSizXY(250, 250);
-  ASSERT_GT(all.ReadSpacePoints(), 1);
-  ASSERT_EQ(all.GetSpaceCrit(), 2);
-  EXPECT_GT(all.ReadSpaceObjects(true, 2), -1);
-  EXPECT_EQ(all.ReadSpaceObjects(false, 4), -1);
-  EXPECT_EQ(all.GetNumObjects(), 0);
+  auto all = Space(1, 1);
+  ASSERT_GT(all->ReadSpacePoints(), 1);
+  ASSERT_EQ(all->GetSpaceCrit(), 2);
+  EXPECT_GT(all->ReadSpaceObjects(true, 2), -1);
+  EXPECT_EQ(all->ReadSpaceObjects(false, 4), -1);
+  EXPECT_EQ(all->GetNumObjects(), 0);
   EXPECT_EQ(m_boxes->Count(), 1u);
   m_boxes->Clear();
 }
