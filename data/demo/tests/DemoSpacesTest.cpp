@@ -8,6 +8,7 @@
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "semvolt/GraphSpace.h"
+#include "ui/Controls.h"
 
 using namespace demotest;
 
@@ -219,10 +220,20 @@ TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
   m_boxes->Clear();
   Close();
 
-  // Without the trigger the same list is written whole; an empty list clears the stored one.
+  // Without the trigger the same list is written whole, a progress bar stepping once per row and
+  // hidden at the end; an empty list clears the stored one.
   Exec(File("graphics.mdb"), "DROP TRIGGER stop_third");
   ASSERT_NO_FATAL_FAILURE(OpenMap());
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr));
+  CProgressCtrl bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD, CRect(10, 10, 200, 30), &host, 70));
+  g.SetProgress(&bar);
   EXPECT_EQ(g.WriteSpaceObjects(), g.GetNumObjects());
+  EXPECT_EQ(bar.GetPos(), g.GetNumObjects());
+  EXPECT_FALSE(bar.IsWindowVisible());
+  g.SetProgress(nullptr);
+  host.DestroyWindow();
   EXPECT_EQ(Stored(1, 1), BruteForce(1, 1));
   g.SetNumObjects(0);
   EXPECT_EQ(g.WriteSpaceObjects(), 0);
