@@ -23,6 +23,7 @@
 
 #include "DemoMoving.h"
 #include "DemoPrint.h"
+#include "DemoSpaces.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1498,6 +1499,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 14:
           WriteGraphics(c, town);
+          WriteGraphicSpaces(c, town.xmin, town.ymin, town.xmax, town.ymax);
           break;
         case 15:
           WriteArchive(c, town);

@@ -75,3 +75,35 @@ CREATE TABLE arealine (
   NUMAREA INTEGER,
   CONSTRAINT PK_arealine PRIMARY KEY (NUMLINE)
 );
+
+-- Graphic spaces: a person's own areas of the map. TypSpace 0 circle (centre point 1 through
+-- point 2), 1 rectangle, 2 polygon (closed: the last point repeats the first); CRIT how an object
+-- is found inside (1 its centre, 2 all its points, 3 any of its points).
+CREATE TABLE desspace (
+  Person INTEGER NOT NULL,
+  NumSpace INTEGER NOT NULL,
+  NameSpace VARCHAR(255),
+  TypSpace BYTE,
+  NUMPOINT INTEGER,
+  CRIT BYTE,
+  CONSTRAINT PK_desspace PRIMARY KEY (Person, NumSpace)
+);
+
+-- The outline points of a space, NUMPOINT from 1, in map units.
+CREATE TABLE spacexy (
+  Person INTEGER NOT NULL,
+  NumSpace INTEGER NOT NULL,
+  NUMPOINT INTEGER NOT NULL,
+  x REAL,
+  y REAL,
+  CONSTRAINT PK_spacexy PRIMARY KEY (Person, NumSpace, NUMPOINT)
+);
+
+-- The screen objects found in a space.
+CREATE TABLE spacelist (
+  PERSON INTEGER NOT NULL,
+  NUMSPACE INTEGER NOT NULL,
+  VIDOBJ INTEGER NOT NULL,
+  NUM INTEGER NOT NULL,
+  CONSTRAINT PK_spacelist PRIMARY KEY (PERSON, NUMSPACE, VIDOBJ, NUM)
+);

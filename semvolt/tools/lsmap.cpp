@@ -1,8 +1,7 @@
 // lsmap: opens the current bases of the current folder's mnevo.ini, loads the drawing types, lists
-// the town's map sheets with the names of their corner squares and one map square: its objects as
-// the map reads them (CQueryScr), named by the network's look-ups, and the states of the valves of
-// its nodes.
-//   lsmap [SQX SQY | NAME]   (default: the square of the first heat chamber)
+// the town's map sheets and one map square by name: its objects as the map reads them (CQueryScr),
+// named by the network's look-ups, and the states of the valves of its nodes.
+//   lsmap [SQUARE]   (a square's name; default: the square of the first heat chamber)
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -63,26 +62,40 @@ int main(int argc, char** argv) {
   int cn = -1;
   GetCnNum(GetCurBaseNum(), cn);
 
-  CNameSqPl sheets(GetCurDB(2), GetCurDB(1));
-  int side = CNameSqPl::GetCoverSide();
-  std::printf("map sheets: %d (sheets of %d x %d squares)\n", int(CNameSqPl::m_listCodcod.GetCount()), side, side);
-  for (POSITION pos = CNameSqPl::m_listCodcod.GetHeadPosition(); pos;) {
-    CODCOD* c = CNameSqPl::m_listCodcod.GetNext(pos);
-    std::printf("  sheet '%s' at square %d,%d: squares '%s' to '%s'\n", c->CODPL.str().c_str(), c->SQX, c->SQY,
-                sheets.NameSq(c->SQX, c->SQY + side - 1).str().c_str(),
-                sheets.NameSq(c->SQX + side - 1, c->SQY).str().c_str());
+  CNameSqPl names(GetCurDB(2), GetCurDB(1));
+  const int sizx = CNameSqPl::GetSizx(), sizy = CNameSqPl::GetSizy();
+  if (CNameSqPl::IsPlanshet()) {
+    int side = CNameSqPl::GetCoverSide();
+    std::printf("map sheets: %d, each %d x %d squares of %d x %d m\n", int(CNameSqPl::m_listCodcod.GetCount()), side,
+                side, sizx, sizy);
+    for (POSITION pos = CNameSqPl::m_listCodcod.GetHeadPosition(); pos;) {
+      CODCOD* sheet = CNameSqPl::m_listCodcod.GetNext(pos);
+      // Squares are lettered from the sheet's upper left corner to its lower right one.
+      CString first = names.NameSq(sheet->SQX, sheet->SQY + side - 1);
+      CString last = names.NameSq(sheet->SQX + side - 1, sheet->SQY);
+      CString sheetName = sheet->CODPL;
+      sheetName.TrimLeft();
+      first.TrimLeft();
+      last.TrimLeft();
+      std::printf("  sheet %-6s squares %s ... %s (from square %d,%d)\n", sheetName.str().c_str(),
+                  first.str().c_str(), last.str().c_str(), sheet->SQX, sheet->SQY);
+    }
+  } else {
+    std::printf("squares of %d x %d m named by their numbers\n", sizx, sizy);
   }
 
   int sqx = 0, sqy = 0;
-  if (argc >= 3) {
-    sqx = std::atoi(argv[1]);
-    sqy = std::atoi(argv[2]);
-  } else if (argc == 2) {
-    if (!sheets.SqName(argv[1], &sqx, &sqy)) {
-      std::printf("'%s' names no square\n", argv[1]);
+  if (argc >= 2) {
+    // A name as typed: the sheet part may lack the blanks that pad it to its field.
+    CString name = argv[1];
+    name.Trim();
+    CString sample = names.NameSq(0, 0);
+    if (name.GetLength() < sample.GetLength()) name = CString(' ', sample.GetLength() - name.GetLength()) + name;
+    if (!names.SqName(name, &sqx, &sqy)) {
+      std::printf("no square is named %s\n", argv[1]);
       FreeCnDraw();
       DoneCurBases();
-      return 1;
+      return 2;
     }
   } else {
     CReNode chamber;
@@ -93,8 +106,11 @@ int main(int argc, char** argv) {
       sqy = chamber.m_SQY;
     }
   }
-  std::printf("square '%s' %d,%d (%d m from %d,%d)\n", sheets.NameSq(sqx, sqy).str().c_str(), sqx, sqy, 250,
-              sqx * 250, sqy * 250);
+  CString squareName = names.NameSq(sqx, sqy), sheetName = names.NamePl(sqx, sqy);
+  squareName.TrimLeft();
+  sheetName.TrimLeft();
+  std::printf("square %s (sheet %s; square %d,%d: %d m from %d,%d)\n", squareName.str().c_str(),
+              sheetName.str().c_str(), sqx, sqy, sizx, sqx * sizx, sqy * sizy);
 
   CQueryScr q(scr, 4);
   RECT r{sqx, sqy, sqx, sqy};
@@ -134,14 +150,14 @@ int main(int argc, char** argv) {
   std::printf("%d objects\n", objects);
 
   CSelState states(false, net, GetTypsys(true, -1), 0);
-  CReEqustate names(net);
+  CReEqustate stateNames(net);
   if (sOpen(&states, 1) == 1) {
     Qu_edvl valve(net);
     for (; !states.IsEOF(); states.MoveNext()) {
       if (states.IsFieldNull(&states.m_WHATEQ) || !squareNodes.count(states.m_NUMNODE)) continue;
       CString valveName, stateName;
       GetValveName(states.m_NEDGE, valveName);
-      names.Rd(1, states.m_STATE, stateName);
+      stateNames.Rd(1, states.m_STATE, stateName);
       std::printf("  valve %-44s %s (colour %06lX)\n", valveName.str().c_str(), stateName.str().c_str(),
                   (unsigned long)states.m_COLOR);
     }

@@ -1,20 +1,20 @@
 // The demo town's meta relations drive the database core's cascade deletion as the map program
 // uses it: opened through the registry of current bases in the town's working folder.
-#include <unistd.h>
-
-#include "DemoCurBases.h"
-#include "semvolt/CurBases.h"
+#include "DemoBasesTest.h"
 #include "semvolt/DynDel.h"
-#include "testing/MessageBoxAnswerer.h"
-#include "testing/UiTestApp.h"
 
 using namespace demotest;
 
 namespace {
 
-class DemoCascadeTest : public DemoCurBasesTest {
+class DemoCascadeTest : public DemoBasesTest {
  protected:
-  DemoCascadeTest() : DemoCurBasesTest(IDCANCEL) {}
+  // The demo region opens without any message (the fixture fails on any box left unexpected).
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(Open());
+  }
   long NetCount(const std::string& sql) { return Count(Net, sql); }
   static CArray<CString, CString> List(std::initializer_list<const char*> items) {
     CArray<CString, CString> a;

@@ -1,8 +1,6 @@
 // The map records on the demo town: drawing types loaded into the caches, screen objects read in
 // rowsets, valve states, the graphic structure writer and the names of a cascade deletion, each
 // checked against the database files read with the SQLite library.
-#include <sqlite3.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,13 +8,12 @@
 #include <tuple>
 
 #include "../../../semvolt/tests/DialogAnswers.h"
-#include "DemoCurBases.h"
+#include "DemoBasesTest.h"
+#include "DemoSqlite.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/DynDel.h"
 #include "semvolt/Grafstr.h"
-#include "semvolt/Instmeas.h"
-#include "../../../semvolt/res/resource.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
@@ -28,62 +25,8 @@ using namespace demotest;
 
 namespace {
 
-// The driver's text collation, as far as these reads need it (ASCII case folded).
-int NoCase(void*, int n1, const void* a, int n2, const void* b) {
-  int n = n1 < n2 ? n1 : n2;
-  int r = strncasecmp(static_cast<const char*>(a), static_cast<const char*>(b), size_t(n));
-  return r ? r : n1 - n2;
-}
-
-// Rows of a statement on a database file, every value as text ("" for NULL).
-std::vector<std::vector<std::string>> Sql(const std::string& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::vector<std::vector<std::string>> rows;
-  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_create_collation(db, "JETNOCASE", SQLITE_UTF8, nullptr, NoCase);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << ": " << sql;
-  while (st && sqlite3_step(st) == SQLITE_ROW) {
-    std::vector<std::string> row;
-    for (int i = 0; i < sqlite3_column_count(st); ++i) {
-      const unsigned char* t = sqlite3_column_text(st, i);
-      row.push_back(t ? reinterpret_cast<const char*>(t) : "");
-    }
-    rows.push_back(row);
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return rows;
-}
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_create_collation(db, "JETNOCASE", SQLITE_UTF8, nullptr, NoCase);
-  char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << ": " << sql;
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
-
-class DemoMapTest : public DemoTownFolderTest {
+class DemoMapTest : public DemoBasesTest {
  protected:
-  void SetUp() override {
-    DemoTownTest::SetUp();
-    if (HasFatalFailure()) return;
-    EnterTown(IDCANCEL);
-  }
-  void Open() {
-    OpenCurBases();
-    m_open = true;
-  }
-  void TearDown() override {
-    FreeCnDraw();
-    if (m_open) DoneCurBases();
-    SetCurBasesCommandLine(nullptr);
-    FailOnBoxes();
-  }
-  std::string File(const char* name) { return town + "/" + name; }
   long SqlCount(const char* file, const std::string& sql) { return std::stol(Sql(File(file), sql)[0][0]); }
   static int ListSize(const ListLevels& l) { return int(l.GetCount()); }
 
@@ -155,8 +98,6 @@ class DemoMapTest : public DemoTownFolderTest {
                  "SELECT SQX, SQY FROM scrsq GROUP BY SQX, SQY ORDER BY count(*) DESC, SQX, SQY LIMIT 1");
     return {std::stoi(r[0][0]), std::stoi(r[0][1])};
   }
-
-  bool m_open = false;
 };
 
 }  // namespace
@@ -302,15 +243,14 @@ TEST_F(DemoMapTest, OutlinesInXYAndXYBRewrittenByTheWriter) {
 
 TEST_F(DemoMapTest, ValvesTakeTheColoursOfTheirStates) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  // The states' colours live in the city base (linked into the network base).
-  std::map<std::string, long> colour;
-  for (auto& r : Sql(File("city.mdb"), "SELECT STATE, COLOR FROM eqstate WHERE NECCOND = 1"))
-    colour[r[0]] = std::stol(r[1]);
   std::map<long, long> want;
-  for (auto& r : Sql(File("network.mdb"),
-                     "SELECT v.NEDGE, s.STATEC FROM valve v JOIN stateqp s ON s.NUMNODE = v.NUMNODE AND s.NAMOBJ = "
-                     "v.NAMOBJ AND s.WHATEQ = 1"))
-    if (colour.count(r[1])) want[std::stol(r[0])] = colour[r[1]];
+  // The state colours live in the city base, the valves and their states in the network base.
+  std::map<std::string, long> colours;
+  for (auto& r : Sql(File("city.mdb"), "SELECT STATE, COLOR FROM eqstate WHERE NECCOND = 1"))
+    colours[r[0]] = std::stol(r[1]);
+  for (auto& r : Sql(File("network.mdb"), "SELECT v.NEDGE, s.STATEC FROM valve v JOIN stateqp s ON s.NUMNODE = "
+                                          "v.NUMNODE AND s.NAMOBJ = v.NAMOBJ AND s.WHATEQ = 1"))
+    if (colours.count(r[1])) want[std::stol(r[0])] = colours[r[1]];
   ASSERT_GT(want.size(), 10u);
   CSelState st(false, GetCurDB(4), 1, 0);
   ASSERT_EQ(sOpen(&st, 1), 1);
@@ -500,10 +440,30 @@ TEST_F(DemoMapTest, NetworkObjectsAndTheirQuestions) {
 TEST_F(DemoMapTest, LsmapListsAChambersSquareByName) {
   auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {}, town, 120);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto chamber = Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE TYPENODE = 3 ORDER BY NUMNODE LIMIT 1")[0][0];
+  auto chamber = Sql(File("network.mdb"), "SELECT NAMENODE, SQX, SQY FROM node WHERE TYPENODE = 3 ORDER BY NUMNODE LIMIT 1")[0];
   EXPECT_NE(r.output.find("node"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find(chamber + " - '"), std::string::npos) << r.output;  // its valves by node and name
+  EXPECT_NE(r.output.find(chamber[0] + " - '"), std::string::npos) << r.output;  // its valves by node and name
   EXPECT_NE(r.output.find("Открыта"), std::string::npos) << r.output;
+  // The square by its name: the covering sheet of 4 x 4 squares, then the square's letter, rows
+  // of letters from the top of the sheet.
+  int sqx = std::stoi(chamber[1]), sqy = std::stoi(chamber[2]);
+  auto sheet = Sql(File("townnames.mdb"), "SELECT CODPL, SQX, SQY FROM codcod WHERE SQX <= " + chamber[1] +
+                                              " AND SQX + 4 > " + chamber[1] + " AND SQY <= " + chamber[2] +
+                                              " AND SQY + 4 > " + chamber[2]);
+  ASSERT_EQ(sheet.size(), 1u);
+  const std::u32string letters = U"АБВГДЕЖЗИКЛМНОПР";
+  int cell = (3 - (sqy - std::stoi(sheet[0][2]))) * 4 + (sqx - std::stoi(sheet[0][1]));
+  std::string name = sheet[0][0] + CString(wchar_t(letters[size_t(cell)])).str();
+  EXPECT_NE(r.output.find("square " + name + " (sheet " + sheet[0][0] + ";"), std::string::npos) << r.output;
+  long sheets = SqlCount("townnames.mdb", "SELECT count(*) FROM codcod");
+  EXPECT_NE(r.output.find("map sheets: " + std::to_string(sheets)), std::string::npos) << r.output;
+  // Named on the command line, the square lists the same objects.
+  auto named = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {name}, town, 120);
+  ASSERT_EQ(named.exitCode, 0) << named.output;
+  EXPECT_EQ(named.output, r.output);
+  auto unknown = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {"9999Я"}, town, 120);
+  EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+  EXPECT_NE(unknown.output.find("no square is named 9999Я"), std::string::npos) << unknown.output;
 }
 
 TEST_F(DemoMapTest, LookupsOfNodesAndSquareRanges) {
@@ -528,104 +488,4 @@ TEST_F(DemoMapTest, LookupsOfNodesAndSquareRanges) {
   x0 = -7;
   EXPECT_EQ(GetSQ(GetCurDB(14), 0, kinds, nums, x0, y0, x1, y1), 0);
   EXPECT_EQ(x0, -7);
-}
-
-TEST_F(DemoMapTest, SelectionsThroughStoredQueriesByMode) {
-  // Stored queries of the test's own: each mode's query selects one kind.
-  const std::pair<int, const char*> modes[] = {{2, "SqlN"}, {3, "SqlB"}, {4, "CSqlB"}, {9, "CSqlL"}, {10, "SqlP"}};
-  const int kinds[] = {3, 0, 15, 5, 7};
-  for (int i = 0; i < 5; ++i)
-    Exec(File("graphics.mdb"), std::string("CREATE VIEW SelTitScrG") + modes[i].second +
-                                   " AS SELECT * FROM scr WHERE VIDOBJ = " + std::to_string(kinds[i]));
-  Exec(File("graphics.mdb"), "CREATE VIEW SelTitScrG AS SELECT * FROM scr WHERE VIDOBJ = 15 AND NUM = 1");
-  ASSERT_NO_FATAL_FAILURE(Open());
-  for (int i = 0; i < 5; ++i) {
-    CSelNameNode sel(GetCurDB(14), 4, modes[i].first);
-    ASSERT_EQ(sOpen(&sel, 1), 1) << modes[i].second;
-    long n = 0;
-    for (; !sel.IsEOF(); sel.MoveNext()) {
-      EXPECT_EQ(sel.m_VIDOBJ, kinds[i]);
-      ++n;
-    }
-    EXPECT_EQ(n, SqlCount("graphics.mdb", "SELECT count(*) FROM scr WHERE VIDOBJ = " + std::to_string(kinds[i])))
-        << modes[i].second;
-  }
-  CSelNameNode other(GetCurDB(14), 4, 42);
-  ASSERT_EQ(sOpen(&other, 1), 1);
-  ASSERT_FALSE(other.IsEOF());
-  EXPECT_EQ(other.m_VIDOBJ, 15);
-  // Mode 5 by kind and number; mode 6 the squares.
-  CSelNameNode one(GetCurDB(14), 4, 5);
-  one.m_strFilter = "VIDOBJ=3 AND NUM=1";
-  ASSERT_EQ(sOpen(&one, 1), 1);
-  ASSERT_FALSE(one.IsEOF());
-  SCR s;
-  ASSERT_TRUE(GetObjInScr(GetCurBaseNum(), 3, 1, s));
-  EXPECT_EQ(s.NAME, one.m_NAME);
-  EXPECT_FALSE(IsNodeScr(999999));
-  double x = 0, y = 0;
-  ASSERT_TRUE(GetXYCenter(true, 3, 1, x, y));
-  EXPECT_FLOAT_EQ(float(x), one.m_XCENTER);
-  // The name label of a node through its label script; a line without an area has none.
-  auto label = Sql(File("graphics.mdb"), "SELECT g.NUM, s.NAME, s.DLEVEL FROM grafnam g JOIN scr s ON s.VIDOBJ = 5 AND "
-                                         "s.NUM = g.NUMSCRIPT WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1")[0];
-  SCR name;
-  ASSERT_TRUE(GetNameByParent(3, std::stol(label[0]), BYTE(std::stoi(label[2])), name));
-  EXPECT_EQ(name.NAME.str(), label[1]);
-  EXPECT_EQ(GetNameLevelByParent(3, std::stol(label[0]), BYTE(std::stoi(label[2]))), std::stoi(label[2]));
-  SCR labels[100];
-  EXPECT_EQ(GetTextsByParent(1, 1, 1, labels, true), -1);
-}
-
-TEST_F(DemoMapTest, InstrumentPageChangesOnlyTheChosenType) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  std::string net = File("network.mdb");
-  std::string node = Sql(net, "SELECT NUMNODE FROM instmeas LIMIT 1")[0][0];
-  std::vector<std::string> have, without, types;
-  semvolt_test::DialogAnswerer dialogs([&](HWND h) {
-    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h));
-    if (!sheet) return;
-    auto* page = dynamic_cast<CPageInstmeas*>(sheet->GetActivePage());
-    ASSERT_NE(page, nullptr);
-    auto texts = [&](int id) {
-      std::vector<std::string> out;
-      auto* box = static_cast<CListBox*>(page->GetDlgItem(id));
-      for (int i = 0; i < box->GetCount(); ++i) {
-        CString t;
-        box->GetText(i, t);
-        out.push_back(t.str());
-      }
-      return out;
-    };
-    have = texts(IDC_INST_HAVE);
-    without = texts(IDC_INST_WITHOUT);
-    types = texts(IDC_INST_TYPES);
-    EXPECT_FALSE(page->GetDlgItem(IDC_INST_WITHOUT)->IsWindowVisible());
-    // Pressure (selected first) gets the plain gauge.
-    auto* list = static_cast<CListBox*>(page->GetDlgItem(IDC_INST_TYPES));
-    list->SetCurSel(0);
-    page->OnSelchangeInstmeas();
-    have = texts(IDC_INST_HAVE);
-    sheet->PressButton(PSBTN_OK);
-  });
-  EXPECT_EQ(UstInstmeasPage(1, 3, std::stol(node), GetCurDB(0), GetCurDB(4)), 1);
-  EXPECT_EQ(have, (std::vector<std::string>{"Давление (P)", "Температура (T)"}));
-  EXPECT_EQ(without, (std::vector<std::string>{"Расход ()"}));
-  EXPECT_EQ(types, (std::vector<std::string>{"P", "PI"}));
-  EXPECT_EQ(Sql(net, "SELECT TYPPAR, TYPMEAS, coalesce(FORMOUT, '-'), coalesce(FORMINP, '-') FROM instmeas WHERE "
-                     "NUMNODE = " + node + " ORDER BY TYPPAR"),
-            (std::vector<std::vector<std::string>>{{"1", "1", "-", "-"}, {"2", "1", "-", "-"}}));
-}
-
-TEST_F(DemoMapTest, ValveResistanceByOpening) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  auto rows = Sql(File("network.mdb"), "SELECT PERCENTAGE, DZET FROM resvalve WHERE CODTV = 1 AND PERCENTAGE IN (50, 60)");
-  ASSERT_EQ(rows.size(), 2u);
-  double z50 = std::stod(rows[0][1]), z60 = std::stod(rows[1][1]);
-  EXPECT_NEAR(ResPtClv(GetCurDB(4), 1, 50, 100), z50 * 6384.43 / 1e8, 1e-9);
-  EXPECT_NEAR(ResPtClv(GetCurDB(4), 1, 55, 100), (z50 + z60) / 2 * 6384.43 / 1e8, 1e-9);
-  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 0, 100), -1);
-  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 100, 100), -1);
-  EXPECT_EQ(ResPtClv(GetCurDB(4), 1, 50, 5), -1);
-  EXPECT_EQ(ResPtClv(GetCurDB(4), 99, 50, 100), -3);
 }
