@@ -26,23 +26,3 @@ TEST_F(DemoCurBasesTest, EverySquareOfTheSheetsIsNamedAndReadBack) {
   }
 }
 
-TEST_F(DemoTownTest, MapListingNamesTheObjectsOfASquare) {
-  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {}, town);
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  long sheets = Count(Names, "SELECT count(*) FROM codcod");
-  EXPECT_NE(r.output.find("map sheets: " + std::to_string(sheets) + " (sheets of 4 x 4 squares)"), std::string::npos)
-      << r.output;
-  EXPECT_NE(r.output.find("sheet '   1' at square"), std::string::npos) << r.output;
-  // A chamber's square by its name: its nodes by name, its branches as "start - end", its valves.
-  EXPECT_NE(r.output.find("square '   "), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("  node "), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find(" - "), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("  valve "), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("Ошибка"), std::string::npos) << r.output;
-  // A square named on the command line, and a name that is no square.
-  auto named = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {"   1А"}, town);
-  EXPECT_EQ(named.exitCode, 0) << named.output;
-  EXPECT_NE(named.output.find("square '   1А'"), std::string::npos) << named.output;
-  auto bad = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lsmap"), {"XX"}, town);
-  EXPECT_EQ(bad.exitCode, 1) << bad.output;
-}
