@@ -242,9 +242,8 @@ TEST_F(DemoMetaTest, BlockFieldIndexAndRelationRecordsetsReadWhatTheirSelectsRea
   EXPECT_EQ(countRows(either), expected);
 }
 
-// The joined forms line up their column names with blanks inside the brackets ("[MetaTable  ]"),
-// which our driver does not read yet.
-TEST_F(DemoMetaTest, DISABLED_RelationsWithTheNamesOfTheirTablesAndColumns) {
+// The joined forms line up their column names with blanks inside the brackets ("[MetaTable  ]").
+TEST_F(DemoMetaTest, RelationsWithTheNamesOfTheirTablesAndColumns) {
   Start();
   // Relations with the names of their tables, and with their column pairs.
   CRZerendRelationFields rel(-1, -1, -1, -1, -1, 0x8, true, false, false, 0);
