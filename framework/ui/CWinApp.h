@@ -8,6 +8,10 @@
 #include "ui/CCmdTarget.h"
 #include "ui/CWnd.h"
 
+// The collections' position (core/CollectionHelpers.h), without the collections.
+struct __POSITION;
+typedef __POSITION* POSITION;
+
 class ULM_EXPORT CWinThread : public CCmdTarget {
   DECLARE_DYNAMIC(CWinThread)
 
@@ -106,8 +110,8 @@ class ULM_EXPORT CWinApp : public CWinThread {
 
   // Document templates and the file commands that use them (kept by the document layer).
   void AddDocTemplate(class CDocTemplate* pTemplate);
-  void* GetFirstDocTemplatePosition() const;
-  class CDocTemplate* GetNextDocTemplate(void*& pos) const;
+  POSITION GetFirstDocTemplatePosition() const;
+  class CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
   virtual class CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
   void OnFileNew();
   void CloseAllDocuments(BOOL bEndSession);

@@ -23,7 +23,8 @@ class CControlBar;
 class CPrintInfo;
 class CPrintDialog;
 
-typedef void* POSITION;
+// Positions in the lists of documents, views and templates are the collections' positions.
+#include "core/CollectionHelpers.h"
 
 // ---- Standard command ids of frames, documents and views
 #include "res/CommandIds.h"
