@@ -828,14 +828,34 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
   return std::string();
 }
 
+// A statement for the PostgreSQL engine: its own translation, one statement, refused as a whole
+// where that translation cannot express it yet.
+SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
+  Dbc* c = s->dbc;
+  s->sql = std::string(sql);
+  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+  ulmjet::Translated tr;
+  std::string error;
+  bool unsupported = false;
+  if (!ulmjet::TranslatePg(sql, tr, error, unsupported))
+    return unsupported ? NotOnThisEngine(s, error) : s->Error("37000", -3500, "Syntax error: " + error);
+  s->tr = tr;
+  s->runStatements = tr.statements;
+  s->paramsNeeded = tr.paramCount;
+  int rc = c->engine->Prepare(s->runStatements[0], s->main, nullptr);
+  if (rc != erc::Ok) return StatementError(s, rc, 0);
+  if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
+  DescribeColumns(s, s->main.get(), false);
+  s->prepared = true;
+  return SQL_SUCCESS;
+}
+
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");
-  // The translation is written in SQLite's SQL: another engine runs nothing until it has its own,
-  // so that no statement reaches it half translated.
-  if (c->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
+  if (c->engine->Dialect() == EngineDialect::Postgres) return PreparePg(s, sql);
   s->sql = std::string(sql);
   ulmjet::Translated tr;
   std::string error;

@@ -256,9 +256,10 @@ TEST_F(PgDriverTest, ADataSourceOnTheServerOpensAndKeepsNoPassword) {
   ASSERT_TRUE(SQL_SUCCEEDED(SQLGetInfo(c.dbc, SQL_DBMS_NAME, name, sizeof name, &len)));
   EXPECT_STREQ(name, "ACCESS");
 
-  // Statements and the catalogue are refused with the driver's message until the server's
-  // translation exists, never sent in SQLite's words.
-  EXPECT_EQ(c.Exec("SELECT 1"), SQL_ERROR);
+  // A plain statement runs; what the server's translation cannot express yet, and the catalogue,
+  // are refused with the driver's message, never sent in SQLite's words.
+  EXPECT_EQ(c.Query("SELECT 1"), (drivertest::Rows{{"1"}}));
+  EXPECT_EQ(c.Exec("SELECT IIf(1 = 1, 2, 3)"), SQL_ERROR);
   EXPECT_EQ(c.error.state, "HY000");
   EXPECT_EQ(c.error.native, -3251);
   EXPECT_NE(c.error.message.find("[Ulmavet][ODBC Access driver]"), std::string::npos);
