@@ -2,25 +2,19 @@
 // database file; what the server's translation cannot express yet is refused before it runs.
 #include <gtest/gtest.h>
 
-#include "../DriverTestSupport.h"
-#include "testing/TempPostgres.h"
+#include "PgDriverSupport.h"
 
 using drivertest::Param;
 using drivertest::Rows;
-using ulm::testing::TempPostgresDatabase;
 
 namespace {
 
-class PgDialectTest : public drivertest::DriverTest {
+class PgDialectTest : public drivertest::PgDriverTest {
  protected:
   void SetUp() override {
-    if (!TempPostgresDatabase::Unavailable().empty()) GTEST_SKIP() << TempPostgresDatabase::Unavailable();
-    db = std::make_unique<TempPostgresDatabase>();
-    ASSERT_TRUE(db->IsReady()) << db->Error();
-    drivertest::DriverTest::SetUp();
-    auto a = db->DataSourceAttributes();
-    ASSERT_TRUE(pg.Open(std::string("Driver={") + drivertest::kDriver + "};SERVER=" + a["Servername"] +
-                        ";PORT=" + a["Port"] + ";DATABASE=" + a["Database"] + ";UID=" + a["Username"]))
+    drivertest::PgDriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(pg.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
         << pg.error.message;
     ASSERT_TRUE(lite.Open(drivertest::FileConnect(CreateDb("t")))) << lite.error.message;
   }
@@ -51,7 +45,6 @@ class PgDialectTest : public drivertest::DriverTest {
   }
 
   drivertest::Connection lite, pg;
-  std::unique_ptr<TempPostgresDatabase> db;
 };
 
 TEST_F(PgDialectTest, PlainStatementsGiveTheRowsOfTheDatabaseFile) {

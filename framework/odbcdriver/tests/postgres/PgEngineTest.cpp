@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "../DriverTestSupport.h"
+#include "PgDriverSupport.h"
 #include "DriverHandles.h"
 #include "PgEngine.h"
 #include "testing/TempPostgres.h"
@@ -224,20 +224,7 @@ TEST_F(PgEngineTest, TheSchemaOfTheDataSourceHoldsItsTables) {
 
 // The driver on such a database: it opens, answers as Access does, keeps no password, and runs
 // nothing it cannot translate for the server.
-class PgDriverTest : public drivertest::DriverTest {
- protected:
-  void SetUp() override {
-    if (!TempPostgresDatabase::Unavailable().empty()) GTEST_SKIP() << TempPostgresDatabase::Unavailable();
-    db = std::make_unique<TempPostgresDatabase>();
-    ASSERT_TRUE(db->IsReady()) << db->Error();
-    drivertest::DriverTest::SetUp();
-    auto a = db->DataSourceAttributes();
-    attrs = "SERVER=" + a["Servername"] + ";PORT=" + a["Port"] + ";DATABASE=" + a["Database"];
-    user = a["Username"];
-  }
-  std::unique_ptr<TempPostgresDatabase> db;
-  std::string attrs, user;
-};
+using drivertest::PgDriverTest;
 
 TEST_F(PgDriverTest, ADataSourceOnTheServerOpensAndKeepsNoPassword) {
   ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=region;" + attrs + ";SCHEMA=public;UID=" + user + ";PWD=secret"))
