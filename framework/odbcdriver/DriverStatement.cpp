@@ -842,8 +842,17 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   s->tr = tr;
   s->runStatements = tr.statements;
   s->paramsNeeded = tr.paramCount;
+  // Inside a transaction a failed preparation must not end it (the server aborts a transaction
+  // at its first error; Access goes on): it is undone alone.
+  bool guard = !c->engine->Autocommit();
+  if (guard && c->engine->Savepoint("ulm_prep") != erc::Ok) return EngineError(s, c, c->engine->ErrorCode());
   int rc = c->engine->Prepare(s->runStatements[0], s->main, nullptr);
-  if (rc != erc::Ok) return StatementError(s, rc, 0);
+  if (rc != erc::Ok) {
+    SQLRETURN ret = StatementError(s, rc, 0);
+    if (guard) c->engine->RollbackTo("ulm_prep");
+    return ret;
+  }
+  if (guard) c->engine->Release("ulm_prep");
   if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
   DescribeColumns(s, s->main.get(), false);
   s->prepared = true;
@@ -1084,12 +1093,22 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     int offset = 0;
     int rc = BindParams(s, st, offset);
     if (rc != erc::Ok) return s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR;
+    // A PostgreSQL transaction ends at a statement's error, where an Access one goes on: inside a
+    // transaction, a statement that writes is undone alone through a savepoint of its own.
+    bool guard = c->engine->Dialect() == EngineDialect::Postgres && !c->engine->Autocommit() &&
+                 st->ColumnCount() == 0;
+    if (guard && (rc = c->engine->Savepoint("ulm_stmt")) != erc::Ok) return EngineError(s, c, rc);
     rc = st->Step();
     if (rc != erc::Row && rc != erc::Done) {
       SQLRETURN ret = EngineError(s, c, rc);
       st->Reset();
+      if (guard) c->engine->RollbackTo("ulm_stmt");
       AfterFailure(c, rc);
       return ret;
+    }
+    if (guard) {
+      int released = c->engine->Release("ulm_stmt");
+      if (released != erc::Ok) return EngineError(s, c, released);
     }
     if (st->ColumnCount() > 0) {
       DescribeColumns(s, st, rc == erc::Row);

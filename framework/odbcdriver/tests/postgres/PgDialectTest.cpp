@@ -134,6 +134,23 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
   EXPECT_EQ(pg.Query(before), rows);
 }
 
+TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
+  Both("CREATE TABLE Node (ID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Kind SHORT)");
+  for (auto* c : {&lite, &pg}) {
+    ASSERT_TRUE(SQL_SUCCEEDED(
+        SQLSetConnectAttr(c->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node VALUES (1, 1)")));
+    EXPECT_EQ(c->Exec("INSERT INTO Node VALUES (1, 2)"), SQL_ERROR);
+    EXPECT_EQ(c->error.native, -1605) << c->error.message;
+    EXPECT_EQ(c->Exec("SELECT * FROM Missing"), SQL_ERROR);
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("UPDATE Node SET Kind = 3 WHERE ID = 1"))) << c->error.message;
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node VALUES (2, 2)"))) << c->error.message;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, c->dbc, SQL_COMMIT)));
+  }
+  EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), (Rows{{"1", "3"}, {"2", "2"}}));
+  EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), lite.Query("SELECT * FROM Node ORDER BY ID"));
+}
+
 TEST_F(PgDialectTest, NamesAndTextsReachTheServerQuoted) {
   // A name or a text that closes its quotes stays a name or a text.
   Both("CREATE TABLE [a\"; DROP TABLE x; --] ([b\"c] TEXT(40))");
