@@ -2338,4 +2338,324 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// PostgreSQL's SQL from the same token tree. Plain statements only: every word, operator and
+// function the emitter does not know is refused as a whole (PgRefuse), so nothing reaches the
+// server half translated. Names are always quoted as written, values are literals of the text or
+// parameters $1, $2 ... in order.
+
+namespace {
+
+struct PgRefuse {
+  std::string what;
+};
+
+[[noreturn]] void Refuse(std::string what) {
+  throw PgRefuse{std::move(what)};
+}
+
+// Words PostgreSQL reads as Access does, as long as the statement kind allows them.
+bool IsPgPlainWord(const Tok& t) {
+  static const char* const kWords[] = {"ALL",   "AND",    "AS",    "ASC",   "BETWEEN", "BY",     "DESC",
+                                       "DISTINCT", "EXISTS", "FROM", "GROUP", "HAVING",  "IN",     "INNER",
+                                       "IS",    "JOIN",   "LEFT",  "NOT",   "NULL",    "ON",     "OR",
+                                       "ORDER", "OUTER",  "RIGHT", "SELECT", "SET",    "VALUES", "WHERE"};
+  for (const char* w : kWords)
+    if (IsKw(t, w)) return true;
+  return false;
+}
+
+// Access words outside the SQLite translation's clause words, which no name may stand for here.
+bool IsAccessOnlyWord(const Tok& t) {
+  for (const char* w : {"DISTINCTROW", "TRANSFORM", "PIVOT", "PARAMETERS", "OWNERACCESS", "OPTION"})
+    if (IsKw(t, w)) return true;
+  return false;
+}
+
+bool IsPgAggregate(const Tok& t) {
+  for (const char* w : {"COUNT", "SUM", "MIN", "MAX", "AVG"})
+    if (IsKw(t, w)) return true;
+  return false;
+}
+
+struct PgEmitter {
+  int params = 0;
+  bool allowInto = false;  // INSERT INTO: the one INTO of the statement
+  bool statementWord = false;  // the first word of the statement (INSERT, UPDATE, DELETE) comes next
+
+  static void Put(std::string& out, std::string_view w) {
+    if (!out.empty() && out.back() != '(' && out.back() != '.' && w != ")" && w != "," && w != "." &&
+        out.back() != ' ')
+      out += ' ';
+    out += w;
+  }
+
+  // One level of the tree (a statement or the inside of parentheses).
+  std::string Level(const Seq& s) {
+    bool first = statementWord;
+    statementWord = false;
+    std::string out;
+    bool order = false, desc = false;
+    auto endOrderItem = [&] {
+      if (order) Put(out, desc ? "NULLS LAST" : "NULLS FIRST");
+      desc = false;
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+      const Tok& t = s[i];
+      const Tok* next = i + 1 < s.size() ? &s[i + 1] : nullptr;
+      switch (t.type) {
+        case Tok::Group:
+          Put(out, "(");
+          out += Level(t.kids);
+          out += ")";
+          break;
+        case Tok::Str:
+          Put(out, QuoteString(t.text));
+          break;
+        case Tok::Num:
+          Put(out, t.text);
+          break;
+        case Tok::Param:
+          Put(out, "$" + std::to_string(++params));
+          break;
+        case Tok::Name:
+          if (next && next->type == Tok::Group && !(i > 0 && IsKw(s[i - 1], "INTO")))
+            Refuse("the function " + t.text);
+          Put(out, QuoteName(t.text));
+          break;
+        case Tok::Ident:
+          if (first && i == 0 && (IsKw(t, "INSERT") || IsKw(t, "UPDATE") || IsKw(t, "DELETE"))) {
+            Put(out, UpperAscii(t.text));
+          } else if (IsAccessOnlyWord(t)) {
+            Refuse(UpperAscii(t.text));
+          } else if (IsKw(t, "TRUE") || IsKw(t, "FALSE")) {
+            Put(out, IsKw(t, "TRUE") ? "-1" : "0");
+          } else if (IsKw(t, "INTO")) {
+            if (!allowInto) Refuse("SELECT ... INTO");
+            allowInto = false;
+            Put(out, "INTO");
+          } else if (IsKw(t, "IN") && !(next && next->type == Tok::Group)) {
+            Refuse("a table of another database (IN)");
+          } else if (IsPgPlainWord(t)) {
+            if (IsKw(t, "BY") && i > 0 && IsKw(s[i - 1], "ORDER")) order = true;
+            if (order && IsKw(t, "DESC")) desc = true;
+            Put(out, UpperAscii(t.text));
+          } else if (IsReservedWord(t)) {
+            Refuse(UpperAscii(t.text));
+          } else if (next && next->type == Tok::Group && !(i > 0 && IsKw(s[i - 1], "INTO"))) {
+            if (!IsPgAggregate(t)) Refuse("the function " + t.text);
+            Put(out, UpperAscii(t.text));
+          } else {
+            Put(out, QuoteName(t.text));
+          }
+          break;
+        case Tok::Punct:
+          if (IsPunct(t, ",")) {
+            endOrderItem();
+            Put(out, ",");
+          } else if (IsPunct(t, "/")) {
+            // Access divides as reals: 7/2 is 3.5.
+            Put(out, "* CAST(1 AS DOUBLE PRECISION) /");
+          } else if (IsPunct(t, ".") || IsPunct(t, "=") || IsPunct(t, "<>") || IsPunct(t, "<") ||
+                     IsPunct(t, ">") || IsPunct(t, "<=") || IsPunct(t, ">=") || IsPunct(t, "+") ||
+                     IsPunct(t, "-") || IsPunct(t, "*")) {
+            Put(out, t.text);
+          } else {
+            Refuse("the operator " + t.text);
+          }
+          break;
+        default:
+          Refuse("'" + t.text + "'");
+      }
+    }
+    endOrderItem();
+    return out;
+  }
+};
+
+// The one table a write names: a name and an optional alias, nothing joined.
+void CheckSingleTable(const Seq& s, size_t from, size_t to) {
+  size_t n = to - from;
+  auto isName = [&](size_t k) { return s[k].type == Tok::Name || (s[k].type == Tok::Ident && !IsReservedWord(s[k])); };
+  bool ok = n >= 1 && isName(from) &&
+            (n == 1 || (n == 2 && isName(from + 1)) || (n == 3 && IsKw(s[from + 1], "AS") && isName(from + 2)));
+  if (!ok) Refuse("a write to joined tables");
+}
+
+size_t FindKw(const Seq& s, size_t from, const char* kw) {
+  for (size_t k = from; k < s.size(); ++k)
+    if (IsKw(s[k], kw)) return k;
+  return s.size();
+}
+
+std::string PgSelect(Seq s, PgEmitter& e) {
+  size_t k = 1;
+  if (k < s.size() && (IsKw(s[k], "DISTINCT") || IsKw(s[k], "ALL"))) ++k;
+  std::string top;
+  if (k < s.size() && IsKw(s[k], "TOP")) {
+    if (k + 1 >= s.size() || s[k + 1].type != Tok::Num || s[k + 1].text.find_first_not_of("0123456789") != std::string::npos)
+      Throw("TOP needs a whole number");
+    if (k + 2 < s.size() && IsKw(s[k + 2], "PERCENT")) Refuse("TOP ... PERCENT");
+    top = s[k + 1].text;
+    s.erase(s.begin() + long(k), s.begin() + long(k) + 2);
+  }
+  std::string sql = e.Level(s);
+  if (!top.empty()) {
+    if (FindKw(s, 0, "UNION") < s.size()) Refuse("TOP with UNION");
+    bool ordered = false;
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+      if (IsKw(s[i], "ORDER") && IsKw(s[i + 1], "BY")) ordered = true;
+    // Access keeps the rows that tie with the last one in the order.
+    sql += ordered ? " FETCH FIRST " + top + " ROWS WITH TIES" : " LIMIT " + top;
+  }
+  return sql;
+}
+
+std::string PgType(const Seq& def, size_t& k) {
+  ColumnType type = MapType(def, k);
+  const std::string& d = type.declared;
+  if (d == "BYTE" || d == "SMALLINT" || d == "BIT") return "SMALLINT";  // Yes/No as -1/0
+  if (d == "INTEGER") return "INTEGER";
+  if (d == "COUNTER") return "INTEGER GENERATED BY DEFAULT AS IDENTITY";
+  if (d == "REAL") return "REAL";
+  if (d == "DOUBLE") return "DOUBLE PRECISION";
+  if (d == "CURRENCY") return "NUMERIC(19,4)";
+  if (d == "DATETIME") return "TIMESTAMP";
+  if (d.rfind("VARCHAR", 0) == 0) return d;
+  if (d == "LONGCHAR") return "TEXT";
+  if (d == "LONGBINARY") return "BYTEA";
+  if (d.rfind("DECIMAL", 0) == 0) return "NUMERIC" + d.substr(7);
+  Refuse("the column type " + d);
+}
+
+// Column and table constraints PostgreSQL reads as Access writes them; a constraint name is made
+// the table's own (table$name), as the schema holds one name space for them.
+std::string PgConstraints(const Seq& def, size_t k, const std::string& table, PgEmitter& e) {
+  std::string out;
+  for (; k < def.size(); ++k) {
+    const Tok& t = def[k];
+    if (IsKw(t, "CONSTRAINT")) {
+      if (k + 1 >= def.size() || (def[k + 1].type != Tok::Name && def[k + 1].type != Tok::Ident))
+        Throw("constraint name expected");
+      out += " CONSTRAINT " + QuoteName(IndexStorageName(table, def[k + 1].text));
+      ++k;
+    } else if (IsKw(t, "NOT") || IsKw(t, "NULL") || IsKw(t, "PRIMARY") || IsKw(t, "KEY") || IsKw(t, "UNIQUE") ||
+               IsKw(t, "FOREIGN") || IsKw(t, "REFERENCES")) {
+      out += " " + UpperAscii(t.text);
+    } else if (t.type == Tok::Group || t.type == Tok::Name || (t.type == Tok::Ident && !IsReservedWord(t))) {
+      Seq one{t};
+      out += " " + e.Level(one);
+    } else {
+      Refuse("'" + t.text + "' in a table definition");
+    }
+  }
+  return out;
+}
+
+std::string PgCreateTable(const Seq& s, PgEmitter& e) {
+  if (s.size() != 4 || (s[2].type != Tok::Name && s[2].type != Tok::Ident) || s[3].type != Tok::Group)
+    Throw("CREATE TABLE name (columns) expected");
+  const std::string table = s[2].text;
+  std::string defs;
+  for (const Seq& def : SplitCommas(s[3].kids)) {
+    if (def.empty()) Throw("empty column definition");
+    if (!defs.empty()) defs += ", ";
+    if (IsKw(def[0], "CONSTRAINT")) {
+      defs += PgConstraints(def, 0, table, e).substr(1);
+      continue;
+    }
+    if (def[0].type != Tok::Ident && def[0].type != Tok::Name) Throw("column name expected");
+    size_t k = 1;
+    defs += QuoteName(def[0].text) + " " + PgType(def, k);
+    defs += PgConstraints(def, k, table, e);
+  }
+  return "CREATE TABLE " + QuoteName(table) + " (" + defs + ")";
+}
+
+std::string PgStatement(const Seq& tree, Translated& out) {
+  Seq s = tree;
+  if (!s.empty() && IsPunct(s.back(), ";")) s.pop_back();
+  if (s.empty()) Throw("the statement is empty");
+  PgEmitter e;
+  e.statementWord = true;
+  std::string sql;
+  if (IsKw(s[0], "SELECT")) {
+    sql = PgSelect(s, e);
+    out.isSelect = true;
+  } else if (IsKw(s[0], "INSERT")) {
+    if (s.size() < 3 || !IsKw(s[1], "INTO")) Throw("INSERT INTO expected");
+    if (s[2].type != Tok::Name && (s[2].type != Tok::Ident || IsReservedWord(s[2]))) Throw("table name expected");
+    e.allowInto = true;
+    size_t sel = FindKw(s, 2, "SELECT");
+    if (sel < s.size()) {
+      Seq head(s.begin(), s.begin() + long(sel)), body(s.begin() + long(sel), s.end());
+      sql = e.Level(head);  // before the SELECT: parameters are numbered in order
+      sql += " " + PgSelect(body, e);
+    } else {
+      sql = e.Level(s);
+    }
+  } else if (IsKw(s[0], "UPDATE")) {
+    size_t set = FindKw(s, 1, "SET");
+    if (set >= s.size()) Throw("UPDATE ... SET expected");
+    CheckSingleTable(s, 1, set);
+    // SET t.col = ...: PostgreSQL names the column alone.
+    size_t where = FindKw(s, set, "WHERE");
+    Seq fixed(s.begin(), s.begin() + long(set) + 1);
+    std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(set) + 1, s.begin() + long(where)));
+    for (Seq& item : items)
+      if (item.size() > 3 && IsPunct(item[1], ".") && IsPunct(item[3], "=")) item.erase(item.begin(), item.begin() + 2);
+    Seq list = JoinCommas(items);
+    fixed.insert(fixed.end(), list.begin(), list.end());
+    fixed.insert(fixed.end(), s.begin() + long(where), s.end());
+    sql = e.Level(fixed);
+  } else if (IsKw(s[0], "DELETE")) {
+    size_t from = FindKw(s, 1, "FROM");
+    if (from >= s.size()) Throw("DELETE ... FROM expected");
+    // DELETE * FROM t and DELETE t.* FROM t name the one table's rows.
+    bool star = from == 2 && IsPunct(s[1], "*");
+    bool tableStar = from == 4 && (s[1].type == Tok::Name || s[1].type == Tok::Ident) && IsPunct(s[2], ".") &&
+                     IsPunct(s[3], "*");
+    if (from != 1 && !star && !tableStar) Refuse("this form of DELETE");
+    size_t where = FindKw(s, from, "WHERE");
+    CheckSingleTable(s, from + 1, where);
+    Seq fixed{s[0]};
+    fixed.insert(fixed.end(), s.begin() + long(from), s.end());
+    sql = e.Level(fixed);
+  } else if (s.size() >= 2 && IsKw(s[0], "CREATE") && IsKw(s[1], "TABLE")) {
+    sql = PgCreateTable(s, e);
+  } else if (s.size() == 3 && IsKw(s[0], "DROP") && IsKw(s[1], "TABLE") &&
+             (s[2].type == Tok::Name || s[2].type == Tok::Ident)) {
+    sql = "DROP TABLE " + QuoteName(s[2].text);
+  } else {
+    Refuse(s[0].type == Tok::Ident ? UpperAscii(s[0].text) + " statements" : "this statement");
+  }
+  out.paramCount = e.params;
+  return sql;
+}
+
+}  // namespace
+
+bool TranslatePg(std::string_view accessSql, Translated& out, std::string& error, bool& unsupported) {
+  out = Translated();
+  error.clear();
+  unsupported = false;
+  try {
+    Seq flat = Tokenize(accessSql);
+    size_t i = 0;
+    Seq tree = BuildTree(flat, i, nullptr);
+    if (!tree.empty() && IsAccessOnlyWord(tree[0])) Refuse(UpperAscii(tree[0].text));
+    for (size_t k = 0; k + 1 < tree.size(); ++k)
+      if (IsPunct(tree[k], ";")) Throw("characters found after end of SQL statement");
+    out.statements.push_back(PgStatement(tree, out));
+    return true;
+  } catch (const Fail& f) {
+    error = f.message;
+  } catch (const PgRefuse& r) {
+    error = r.what;
+    unsupported = true;
+  }
+  out = Translated();
+  return false;
+}
+
 }  // namespace ulmjet

@@ -89,4 +89,9 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
                const std::vector<std::string>& namedParamTypes, const TableKeys* keys, Translated& out,
                std::string& error);
 
+// Translates one plain Access statement into PostgreSQL's SQL (one statement in out.statements,
+// parameters as $1, $2 ...). Returns false with a message: unsupported set when the statement is
+// well formed but uses what this translation cannot yet express (it must then not run at all).
+bool TranslatePg(std::string_view accessSql, Translated& out, std::string& error, bool& unsupported);
+
 }  // namespace ulmjet

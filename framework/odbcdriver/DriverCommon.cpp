@@ -112,7 +112,10 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
 
 }  // namespace
 
-SQLRETURN NotOnThisEngine(Handle* h) {
+SQLRETURN NotOnThisEngine(Handle* h, std::string_view what) {
+  if (!what.empty())
+    return h->Error("S1000", -3251, "Operation is not supported for this type of object: " + std::string(what) +
+                                        " is not run on a PostgreSQL server.");
   return h->Error("S1000", -3251, "Operation is not supported for this type of object: the database is on a "
                                   "PostgreSQL server, which this driver does not run statements on.");
 }

@@ -263,7 +263,8 @@ std::string LinkQuery(sqlite3* db);
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context = {});
 
 // The refusal of a statement or catalogue call that the connection's engine cannot serve.
-SQLRETURN NotOnThisEngine(Handle* h);
+// what: the part of a statement the other engine's translation cannot express yet.
+SQLRETURN NotOnThisEngine(Handle* h, std::string_view what = {});
 
 // Results built by the driver itself (catalogue, type list).
 void SetCachedResult(Stmt* s, std::vector<ColumnInfo> cols, std::vector<Row> rows);

@@ -828,14 +828,43 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
   return std::string();
 }
 
+// A statement for the PostgreSQL engine: its own translation, one statement, refused as a whole
+// where that translation cannot express it yet.
+SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
+  Dbc* c = s->dbc;
+  s->sql = std::string(sql);
+  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+  ulmjet::Translated tr;
+  std::string error;
+  bool unsupported = false;
+  if (!ulmjet::TranslatePg(sql, tr, error, unsupported))
+    return unsupported ? NotOnThisEngine(s, error) : s->Error("37000", -3500, "Syntax error: " + error);
+  s->tr = tr;
+  s->runStatements = tr.statements;
+  s->paramsNeeded = tr.paramCount;
+  // Inside a transaction a failed preparation must not end it (the server aborts a transaction
+  // at its first error; Access goes on): it is undone alone.
+  bool guard = !c->engine->Autocommit();
+  if (guard && c->engine->Savepoint("ulm_prep") != erc::Ok) return EngineError(s, c, c->engine->ErrorCode());
+  int rc = c->engine->Prepare(s->runStatements[0], s->main, nullptr);
+  if (rc != erc::Ok) {
+    SQLRETURN ret = StatementError(s, rc, 0);
+    if (guard) c->engine->RollbackTo("ulm_prep");
+    return ret;
+  }
+  if (guard) c->engine->Release("ulm_prep");
+  if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
+  DescribeColumns(s, s->main.get(), false);
+  s->prepared = true;
+  return SQL_SUCCESS;
+}
+
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");
-  // The translation is written in SQLite's SQL: another engine runs nothing until it has its own,
-  // so that no statement reaches it half translated.
-  if (c->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
+  if (c->engine->Dialect() == EngineDialect::Postgres) return PreparePg(s, sql);
   s->sql = std::string(sql);
   ulmjet::Translated tr;
   std::string error;
@@ -1064,12 +1093,22 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     int offset = 0;
     int rc = BindParams(s, st, offset);
     if (rc != erc::Ok) return s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR;
+    // A PostgreSQL transaction ends at a statement's error, where an Access one goes on: inside a
+    // transaction, a statement that writes is undone alone through a savepoint of its own.
+    bool guard = c->engine->Dialect() == EngineDialect::Postgres && !c->engine->Autocommit() &&
+                 st->ColumnCount() == 0;
+    if (guard && (rc = c->engine->Savepoint("ulm_stmt")) != erc::Ok) return EngineError(s, c, rc);
     rc = st->Step();
     if (rc != erc::Row && rc != erc::Done) {
       SQLRETURN ret = EngineError(s, c, rc);
       st->Reset();
+      if (guard) c->engine->RollbackTo("ulm_stmt");
       AfterFailure(c, rc);
       return ret;
+    }
+    if (guard) {
+      int released = c->engine->Release("ulm_stmt");
+      if (released != erc::Ok) return EngineError(s, c, released);
     }
     if (st->ColumnCount() > 0) {
       DescribeColumns(s, st, rc == erc::Row);

@@ -279,8 +279,9 @@ PGresult* PgEngine::Query(const char* sql, std::initializer_list<std::string_vie
 }
 
 int PgEngine::Setup(const PgTarget& target) {
-  // Dates come as yyyy-mm-dd hh:mm:ss, the form the driver reads and stores.
-  int rc = Exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres");
+  // Dates come as yyyy-mm-dd hh:mm:ss, the form the driver reads and stores; quotes alone escape in
+  // string literals of the translated text.
+  int rc = Exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET standard_conforming_strings = on");
   if (rc != erc::Ok) return rc;
   std::string wait = std::to_string(target.busyTimeoutMs > 0 ? target.busyTimeoutMs : 1) + "ms";
   PGresult* r = Query("SELECT set_config('lock_timeout', $1, false)", {wait});

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "../DriverTestSupport.h"
+#include "PgDriverSupport.h"
 #include "DriverHandles.h"
 #include "PgEngine.h"
 #include "testing/TempPostgres.h"
@@ -224,20 +224,7 @@ TEST_F(PgEngineTest, TheSchemaOfTheDataSourceHoldsItsTables) {
 
 // The driver on such a database: it opens, answers as Access does, keeps no password, and runs
 // nothing it cannot translate for the server.
-class PgDriverTest : public drivertest::DriverTest {
- protected:
-  void SetUp() override {
-    if (!TempPostgresDatabase::Unavailable().empty()) GTEST_SKIP() << TempPostgresDatabase::Unavailable();
-    db = std::make_unique<TempPostgresDatabase>();
-    ASSERT_TRUE(db->IsReady()) << db->Error();
-    drivertest::DriverTest::SetUp();
-    auto a = db->DataSourceAttributes();
-    attrs = "SERVER=" + a["Servername"] + ";PORT=" + a["Port"] + ";DATABASE=" + a["Database"];
-    user = a["Username"];
-  }
-  std::unique_ptr<TempPostgresDatabase> db;
-  std::string attrs, user;
-};
+using drivertest::PgDriverTest;
 
 TEST_F(PgDriverTest, ADataSourceOnTheServerOpensAndKeepsNoPassword) {
   ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=region;" + attrs + ";SCHEMA=public;UID=" + user + ";PWD=secret"))
@@ -256,9 +243,10 @@ TEST_F(PgDriverTest, ADataSourceOnTheServerOpensAndKeepsNoPassword) {
   ASSERT_TRUE(SQL_SUCCEEDED(SQLGetInfo(c.dbc, SQL_DBMS_NAME, name, sizeof name, &len)));
   EXPECT_STREQ(name, "ACCESS");
 
-  // Statements and the catalogue are refused with the driver's message until the server's
-  // translation exists, never sent in SQLite's words.
-  EXPECT_EQ(c.Exec("SELECT 1"), SQL_ERROR);
+  // A plain statement runs; what the server's translation cannot express yet, and the catalogue,
+  // are refused with the driver's message, never sent in SQLite's words.
+  EXPECT_EQ(c.Query("SELECT 1"), (drivertest::Rows{{"1"}}));
+  EXPECT_EQ(c.Exec("SELECT IIf(1 = 1, 2, 3)"), SQL_ERROR);
   EXPECT_EQ(c.error.state, "HY000");
   EXPECT_EQ(c.error.native, -3251);
   EXPECT_NE(c.error.message.find("[Ulmavet][ODBC Access driver]"), std::string::npos);

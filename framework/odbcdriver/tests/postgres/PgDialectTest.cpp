@@ -1,0 +1,164 @@
+// Plain Access statements on a PostgreSQL data source give the rows the same statements give on a
+// database file; what the server's translation cannot express yet is refused before it runs.
+#include <gtest/gtest.h>
+
+#include "PgDriverSupport.h"
+
+using drivertest::Param;
+using drivertest::Rows;
+
+namespace {
+
+class PgDialectTest : public drivertest::PgDriverTest {
+ protected:
+  void SetUp() override {
+    drivertest::PgDriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(pg.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
+        << pg.error.message;
+    ASSERT_TRUE(lite.Open(drivertest::FileConnect(CreateDb("t")))) << lite.error.message;
+  }
+
+  // Runs a statement on both data sources; both must succeed with the same row count.
+  void Both(const std::string& sql, const std::vector<Param>& params = {}) {
+    SQLLEN liteRows = -2, pgRows = -2;
+    ASSERT_TRUE(SQL_SUCCEEDED(lite.Exec(sql, params, &liteRows))) << sql << ": " << lite.error.message;
+    ASSERT_TRUE(SQL_SUCCEEDED(pg.Exec(sql, params, &pgRows))) << sql << ": " << pg.error.message;
+    EXPECT_EQ(pgRows, liteRows) << sql;
+  }
+
+  void Fill() {
+    Both("CREATE TABLE [Pipe Run] (ID COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, Name TEXT(40) NOT NULL, "
+         "Len DOUBLE, Laid DATETIME, Active YESNO, Note MEMO, Diam LONG, Pressure SINGLE)");
+    Both("CREATE TABLE Node (ID LONG, Run LONG, Kind SHORT, CONSTRAINT PrimaryKey PRIMARY KEY (ID))");
+    const std::vector<std::vector<Param>> runs = {
+        {Param::T("Main 1"), Param::R(120.5), Param::T("2001-05-04 00:00:00"), Param::I(-1), Param::I(200)},
+        {Param::T("Main 2"), Param::R(80), Param::T("1999-12-31 10:20:30"), Param::I(0), Param::I(150)},
+        {Param::T("Side's"), Param::N(), Param::N(), Param::I(-1), Param::I(150)},
+        {Param::T("Yard"), Param::R(7), Param::T("2010-01-01 00:00:00"), Param::I(0), Param::I(100)},
+    };
+    for (const auto& p : runs)
+      Both("INSERT INTO [Pipe Run] (Name, Len, Laid, Active, Diam) VALUES (?, ?, ?, ?, ?)", p);
+    Both("INSERT INTO Node VALUES (1, 1, 1)");
+    Both("INSERT INTO Node (ID, Run, Kind) VALUES (2, 1, 2)");
+    Both("INSERT INTO Node (ID, Run) SELECT ID + 10, ID FROM [Pipe Run] WHERE Diam = 150");
+  }
+
+  drivertest::Connection lite, pg;
+};
+
+TEST_F(PgDialectTest, PlainStatementsGiveTheRowsOfTheDatabaseFile) {
+  Fill();
+  struct Case {
+    std::string sql;
+    std::vector<Param> params;
+  };
+  const std::vector<Case> cases = {
+      {"SELECT ID, Name, Len, Laid, Note, Diam, Pressure FROM [Pipe Run] ORDER BY ID", {}},
+      {"SELECT ID, Name FROM [Pipe Run] WHERE Len > ? AND Laid < #2005-01-01# ORDER BY Name", {Param::R(50)}},
+      {"SELECT [Pipe Run].Name AS [Run name], Len * 2 FROM [Pipe Run] WHERE Active = True ORDER BY 1", {}},
+      {"SELECT Name FROM [Pipe Run] WHERE Active = False AND Note IS NULL ORDER BY Name DESC", {}},
+      // Nulls come first in an ascending order, last in a descending one.
+      {"SELECT Name, Len FROM [Pipe Run] ORDER BY Len, Name", {}},
+      {"SELECT Name, Laid FROM [Pipe Run] ORDER BY Laid DESC", {}},
+      // TOP keeps the rows that tie with the last one; without an order it takes the first rows.
+      {"SELECT TOP 2 Diam FROM [Pipe Run] ORDER BY Diam", {}},
+      {"SELECT TOP 1 Diam FROM [Pipe Run] WHERE Diam = 150", {}},
+      {"SELECT DISTINCT TOP 1 Diam FROM [Pipe Run] ORDER BY Diam DESC", {}},
+      // Access divides as reals.
+      {"SELECT 7 / 2, ID / 2, Diam FROM [Pipe Run] WHERE ID / 2 = 1.5", {}},
+      {"SELECT Diam, Count(*), Sum(Len), Max(Name) FROM [Pipe Run] GROUP BY Diam HAVING Count(*) > 1", {}},
+      {"SELECT r.Name, n.ID FROM [Pipe Run] AS r INNER JOIN Node n ON n.Run = r.ID ORDER BY n.ID", {}},
+      {"SELECT Name FROM [Pipe Run] r WHERE EXISTS (SELECT * FROM Node WHERE Node.Run = r.ID) ORDER BY 1", {}},
+      {"SELECT Name FROM [Pipe Run] WHERE ID IN (SELECT Run FROM Node) OR Name = 'Side''s' ORDER BY 1", {}},
+      {"SELECT ID FROM Node WHERE Kind IS NOT NULL AND ID BETWEEN ? AND ? ORDER BY ID", {Param::I(1), Param::I(12)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pg.Query(c.sql, c.params), lite.Query(c.sql, c.params)) << c.sql;
+  EXPECT_EQ(pg.Query("SELECT TOP 2 Diam FROM [Pipe Run] ORDER BY Diam"), (Rows{{"100"}, {"150"}, {"150"}}));
+}
+
+TEST_F(PgDialectTest, WritesToOneTableChangeTheSameRows) {
+  Fill();
+  Both("UPDATE [Pipe Run] SET Len = Len + ?, Note = 'checked' WHERE Diam = ?", {Param::R(1.5), Param::I(150)});
+  Both("UPDATE [Pipe Run] SET [Pipe Run].Active = False, [Pipe Run].Diam = 0 WHERE Name = 'Yard'");
+  Both("UPDATE [Pipe Run] AS r SET r.Pressure = 2.5 WHERE r.Active = True");
+  Both("DELETE * FROM Node WHERE Kind IS NULL");
+  Both("DELETE Node.* FROM Node WHERE ID = 2");
+  Both("DELETE FROM [Pipe Run] WHERE Diam = 0");
+  const std::string all = "SELECT ID, Name, Len, Laid, Note, Diam, Pressure FROM [Pipe Run] ORDER BY ID";
+  EXPECT_EQ(pg.Query(all), lite.Query(all));
+  EXPECT_EQ(pg.Query("SELECT * FROM Node"), lite.Query("SELECT * FROM Node"));
+  // The counter goes on after the rows it numbered.
+  Both("INSERT INTO [Pipe Run] (Name) VALUES ('New')");
+  EXPECT_EQ(pg.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'New'"), (Rows{{"5"}}));
+  Both("DROP TABLE Node");
+  EXPECT_EQ(pg.Exec("SELECT * FROM Node"), SQL_ERROR);
+  EXPECT_EQ(pg.error.native, -1305) << pg.error.message;
+}
+
+TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
+  Fill();
+  const std::string before = "SELECT * FROM [Pipe Run] ORDER BY ID";
+  Rows rows = pg.Query(before);
+  for (const char* sql : {
+           "SELECT IIf(Active, 'yes', 'no') FROM [Pipe Run]",
+           "SELECT Name & 'x' FROM [Pipe Run]",
+           "SELECT Len ^ 2 FROM [Pipe Run]",
+           "SELECT ID Mod 2 FROM [Pipe Run]",
+           "SELECT ID \\ 2 FROM [Pipe Run]",
+           "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*'",
+           "SELECT [Pipe Run].* INTO Copy FROM [Pipe Run]",
+           "SELECT TOP 50 PERCENT * FROM [Pipe Run] ORDER BY ID",
+           "SELECT DISTINCTROW Name FROM [Pipe Run]",
+           "SELECT Forms!Main!ID FROM [Pipe Run]",
+           "UPDATE [Pipe Run] INNER JOIN Node ON Node.Run = [Pipe Run].ID SET Len = 0",
+           "DELETE [Pipe Run].* FROM [Pipe Run] INNER JOIN Node ON Node.Run = [Pipe Run].ID",
+           "UPDATE [Pipe Run] SET Name = UCase(Name)",
+           "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
+           "CREATE INDEX ByName ON [Pipe Run] (Name)",
+           "CREATE TABLE G (ID GUID)",
+           "CREATE PROCEDURE q AS SELECT * FROM [Pipe Run]",
+           "{CALL q}",
+           "PARAMETERS p LONG; SELECT * FROM [Pipe Run] WHERE ID = p",
+       }) {
+    EXPECT_EQ(pg.Exec(sql), SQL_ERROR) << sql;
+    EXPECT_EQ(pg.error.state, "HY000") << sql;
+    EXPECT_EQ(pg.error.native, -3251) << sql << ": " << pg.error.message;
+  }
+  EXPECT_EQ(pg.Query(before), rows);
+  // Malformed text stays a syntax error, and a second statement is not run.
+  for (const char* sql : {"SELECT Name FROM [Pipe Run", "DELETE FROM Node; DELETE FROM [Pipe Run]"}) {
+    EXPECT_EQ(pg.Exec(sql), SQL_ERROR) << sql;
+    EXPECT_EQ(pg.error.native, -3500) << sql << ": " << pg.error.message;
+  }
+  EXPECT_EQ(pg.Query(before), rows);
+}
+
+TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
+  Both("CREATE TABLE Node (ID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Kind SHORT)");
+  for (auto* c : {&lite, &pg}) {
+    ASSERT_TRUE(SQL_SUCCEEDED(
+        SQLSetConnectAttr(c->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node VALUES (1, 1)")));
+    EXPECT_EQ(c->Exec("INSERT INTO Node VALUES (1, 2)"), SQL_ERROR);
+    EXPECT_EQ(c->error.native, -1605) << c->error.message;
+    EXPECT_EQ(c->Exec("SELECT * FROM Missing"), SQL_ERROR);
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("UPDATE Node SET Kind = 3 WHERE ID = 1"))) << c->error.message;
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node VALUES (2, 2)"))) << c->error.message;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, c->dbc, SQL_COMMIT)));
+  }
+  EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), (Rows{{"1", "3"}, {"2", "2"}}));
+  EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), lite.Query("SELECT * FROM Node ORDER BY ID"));
+}
+
+TEST_F(PgDialectTest, NamesAndTextsReachTheServerQuoted) {
+  // A name or a text that closes its quotes stays a name or a text.
+  Both("CREATE TABLE [a\"; DROP TABLE x; --] ([b\"c] TEXT(40))");
+  Both("INSERT INTO [a\"; DROP TABLE x; --] VALUES ('x''); DROP TABLE y; --')");
+  Both("INSERT INTO [a\"; DROP TABLE x; --] VALUES ('back\\slash')");
+  const std::string q = "SELECT [b\"c] FROM [a\"; DROP TABLE x; --] ORDER BY 1";
+  EXPECT_EQ(pg.Query(q), lite.Query(q));
+  EXPECT_EQ(pg.Query(q), (Rows{{"back\\slash"}, {"x'); DROP TABLE y; --"}}));
+}
+
+}  // namespace
