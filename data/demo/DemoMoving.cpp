@@ -6,17 +6,6 @@
 namespace demo {
 
 namespace {
-void Insert(Connection& c, const std::string& table, const std::vector<std::string>& columns,
-            const std::vector<std::vector<Value>>& rows) {
-  Inserter in(c, table, columns);
-  if (!in.Ok()) throw std::runtime_error(in.Error());
-  for (const auto& r : rows)
-    if (!in.Insert(r)) throw std::runtime_error(in.Error());
-}
-
-void Run(Connection& c, const std::string& sql) {
-  if (!c.Execute(sql)) throw std::runtime_error(c.Error());
-}
 
 // Receivers 101 to 103 of the three vehicles.
 const int kReceivers[3] = {101, 102, 103};
@@ -25,8 +14,8 @@ const int kReceivers[3] = {101, 102, 103};
 void WriteMovingCity(Connection& c) {
   // Receiver values in thousandths of a minute of arc: a minute of latitude is 1852 m, of
   // longitude at the town's latitude about 1000 m.
-  Insert(c, "MoveParam", {"CXX", "CXY", "CYX", "CYY", "AX", "AY", "MCOEFWE", "MCOEFNS"},
-         {{1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.852}});
+  InsertRows(c, "MoveParam", {"CXX", "CXY", "CYX", "CYY", "AX", "AY", "MCOEFWE", "MCOEFNS"},
+             {{1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.852}});
 }
 
 void WriteMovingNetwork(Connection& c) {
@@ -35,8 +24,8 @@ void WriteMovingNetwork(Connection& c) {
     throw std::runtime_error("the network has too few nodes for the moving objects");
   std::vector<std::vector<Value>> links;
   for (int i = 0; i < 3; ++i) links.push_back({3, std::stol(nodes[size_t(i)][0]), kReceivers[i]});
-  Insert(c, "MoveObject", {"VIDOBJ", "NUM", "IDGPS"}, links);
-  Insert(c, "PlaceObj", {"VIDOBJ", "NUM", "X", "Y"}, {{3, std::stol(nodes[0][0]), 500.0, 500.0}});
+  InsertRows(c, "MoveObject", {"VIDOBJ", "NUM", "IDGPS"}, links);
+  InsertRows(c, "PlaceObj", {"VIDOBJ", "NUM", "X", "Y"}, {{3, std::stol(nodes[0][0]), 500.0, 500.0}});
 }
 
 void WritePositioning(Connection& c) {
@@ -45,11 +34,11 @@ void WritePositioning(Connection& c) {
     for (int k = 0; k < 4; ++k) {
       std::string when = "#2026-03-14 10:0" + std::to_string(k) + ":" + (r % 2 ? "30" : "00") + "#";
       std::string v1 = std::to_string(100 * (r + 1) + k), v2 = std::to_string(200 * (r + 1) + 2 * k);
-      Run(c, "INSERT INTO MotorCoorArchiv (DateTimeTake, IDParam, ValueTake1, ValueTake2) VALUES (" + when + ", " +
-                 id + ", " + v1 + ", " + v2 + ")");
+      RunOrThrow(c, "INSERT INTO MotorCoorArchiv (DateTimeTake, IDParam, ValueTake1, ValueTake2) VALUES (" +
+                        when + ", " + id + ", " + v1 + ", " + v2 + ")");
       if (k == 3)
-        Run(c, "INSERT INTO MoveObjectCurCoor (IDGPS, DateTimeLast, X, Y) VALUES (" + id + ", " + when + ", " + v1 +
-                   ", " + v2 + ")");
+        RunOrThrow(c, "INSERT INTO MoveObjectCurCoor (IDGPS, DateTimeLast, X, Y) VALUES (" + id + ", " +
+                          when + ", " + v1 + ", " + v2 + ")");
     }
   }
 }

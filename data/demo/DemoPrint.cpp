@@ -6,15 +6,12 @@
 namespace demo {
 
 void WritePrintFrames(Connection& c) {
-  Inserter in(c, "printframeslist",
-              {"NUMFRAME", "NAMEFRAME", "FRAMEXY", "INFRAMELEFT", "INFRAMEUP", "INFRAMERIGHT", "INFRAMEDOWN"});
-  if (!in.Ok()) throw std::runtime_error(in.Error());
-  const std::vector<std::vector<Value>> rows = {
-      {1, "Рамка А4 с штампом", 210.0 / 297.0, 0.07, 0.04, 0.95, 0.80},
-      {2, "Рамка А3 альбомная", 420.0 / 297.0, 0.05, 0.05, 0.95, 0.85},
-  };
-  for (const auto& r : rows)
-    if (!in.Insert(r)) throw std::runtime_error(in.Error());
+  InsertRows(c, "printframeslist",
+             {"NUMFRAME", "NAMEFRAME", "FRAMEXY", "INFRAMELEFT", "INFRAMEUP", "INFRAMERIGHT", "INFRAMEDOWN"},
+             {
+                 {1, "Рамка А4 с штампом", 210.0 / 297.0, 0.07, 0.04, 0.95, 0.80},
+                 {2, "Рамка А3 альбомная", 420.0 / 297.0, 0.05, 0.05, 0.95, 0.85},
+             });
 }
 
 std::string PageSetSection() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 namespace demo {
 
@@ -317,6 +318,18 @@ bool Inserter::Insert(const std::vector<Value>& row) {
     return false;
   }
   return true;
+}
+
+void InsertRows(Connection& c, const std::string& table, const std::vector<std::string>& columns,
+                const std::vector<std::vector<Value>>& rows) {
+  Inserter in(c, table, columns);
+  if (!in.Ok()) throw std::runtime_error(table + ": " + in.Error());
+  for (const auto& r : rows)
+    if (!in.Insert(r)) throw std::runtime_error(table + ": " + in.Error());
+}
+
+void RunOrThrow(Connection& c, const std::string& sql) {
+  if (!c.Execute(sql)) throw std::runtime_error(sql + ": " + c.Error());
 }
 
 }  // namespace demo

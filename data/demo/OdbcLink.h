@@ -104,4 +104,11 @@ class Inserter {
 // Splits a schema text into its statements (comment lines dropped, blank statements skipped).
 std::vector<std::string> SplitScript(const std::string& text);
 
+// Inserts rows through one Inserter; the first failure throws std::runtime_error naming the table.
+void InsertRows(Connection& c, const std::string& table, const std::vector<std::string>& columns,
+                const std::vector<std::vector<Value>>& rows);
+
+// Runs one statement; a failure throws std::runtime_error with the statement and the driver's message.
+void RunOrThrow(Connection& c, const std::string& sql);
+
 }  // namespace demo
