@@ -4,8 +4,6 @@
 
 namespace demo {
 
-namespace {}  // namespace
-
 // Colours: "I", "D", "F" are the first, second and third colour the map draws a symbol with
 // (state colour, outline, background); 16777215 is white.
 const std::vector<DemoSymbol>& DemoSymbols() {
