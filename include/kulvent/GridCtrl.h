@@ -268,6 +268,24 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   // Moves the focus and tells the owner to prepare the cell's editor; opens none.
   void SetFocusEditCell(int nRow, int nCol);
   virtual void OnEditSelectAll();
+
+  // Clipboard and drag and drop: the selected cells as lines of tab-separated texts.
+  virtual class COleDataSource* CopyTextFromGrid();
+  virtual void CutSelectedText();
+  // Pastes lines of tab-separated texts from cell on; read-only cells keep their texts.
+  virtual BOOL PasteTextToGrid(CCellID cell, class COleDataObject* pDataObject);
+  virtual void OnEditCut();
+  virtual void OnEditCopy();
+  virtual void OnEditPaste();
+  BOOL CanEditCopy() const;
+  BOOL CanEditCut() const;
+  BOOL CanEditPaste() const;
+  void OnBeginDrag();
+  DWORD OnDragEnter(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  DWORD OnDragOver(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  void OnDragLeave();
+  BOOL OnDrop(class COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
+  CCellID GetDropCell() const { return m_CurrentDropCell; }
   int GetWheelScrollLines() const { return m_nRowsPerWheelNotch; }
 
   // Cells.
