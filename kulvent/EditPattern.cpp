@@ -39,17 +39,8 @@ int CEditPattern::SetValueTextPattern(bool bPad, CString mask, CString value) {
 }
 
 int CEditPattern::SetValueText(CString text, int caretMax) {
-  m_nState = 0;
   m_nCaretMax = caretMax < 0 ? 0 : caretMax;
-  m_strLast.Empty();
-  if (!text.IsEmpty()) {
-    text.TrimRight();
-    m_strLast = text;
-    m_nState = 1;
-    m_bCheck = 0;
-    SetWindowText(text);
-    m_bCheck = 1;
-  }
+  kvmask::SetValid(*this, text);
   return 0;
 }
 

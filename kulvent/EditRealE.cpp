@@ -22,15 +22,8 @@ int CEditRealE::GenMask(char stop, CString mask, CString value, CString& display
   display.Empty();
   if (mask.IsEmpty()) return -13;
   const bool compose = value.IsEmpty();
-  auto add = [&](char type, char letter, int start, int width) -> bool {
-    if (m_nFields >= 20) return false;
-    MaskField& f = m_aFields[m_nFields++];
-    f.cType = type;
-    f.cLetter = letter;
-    f.nStart = (unsigned char)start;
-    f.nEnd = (unsigned char)(start + width - 1);
-    f.strLead.Empty();
-    return true;
+  auto add = [&](char type, char letter, int start, int width) {
+    return kvmask::AddField(m_aFields, m_nFields, type, letter, start, width);
   };
   CString rest = mask;
   for (;;) {
@@ -118,16 +111,7 @@ void CEditRealE::SetValue(double value) {
   // The mantissa's sign takes the place of its leading zero, so the text keeps the mask's places.
   if (text.Left(3) == "-0.") text = "-" + text.Mid(2);
   m_nCaretMax = m_nMantDec + 6;
-  m_nState = 0;
-  m_strLast.Empty();
-  if (!text.IsEmpty()) {
-    text.TrimRight();
-    m_strLast = text;
-    m_nState = 1;
-    m_bCheck = 0;
-    SetWindowText(text);
-  }
-  m_bCheck = 1;
+  kvmask::SetValid(*this, text);
 }
 
 double CEditRealE::GetValue() {

@@ -23,6 +23,34 @@ inline CString PadTo(CString s, int n) {
   return s;
 }
 
+// Adds an entry to a field table of at most 20 entries; false when it is full.
+inline bool AddField(MaskField* fields, unsigned char& count, char type, char letter, int start, int width,
+                     const CString& lead = CString()) {
+  if (count >= 20) return false;
+  MaskField& f = fields[count++];
+  f.cType = type;
+  f.cLetter = letter;
+  f.nStart = (unsigned char)start;
+  f.nEnd = (unsigned char)(start + width - 1);
+  f.strLead = lead;
+  return true;
+}
+
+// Shows a text set by the program as the last valid one (an empty text leaves the window as it is).
+template <class E>
+void SetValid(E& e, CString text) {
+  e.m_nState = 0;
+  e.m_strLast.Empty();
+  if (!text.IsEmpty()) {
+    text.TrimRight();
+    e.m_strLast = text;
+    e.m_nState = 1;
+    e.m_bCheck = 0;
+    e.SetWindowText(text);
+  }
+  e.m_bCheck = 1;
+}
+
 // Shows a corrected text: the following EN_CHANGE of that text accepts it.
 template <class E>
 void Show(E& e, const CString& text) {
