@@ -66,6 +66,10 @@ void CGridCtrl::CreateInPlaceEditControl(CRect& rect, DWORD dwStyle, UINT nID, i
     case 1:
       if (m_pTemplateCombo) new CInPlaceComboEdit(this, rect, dwStyle, nID, nRow, nCol, szText, nChar, m_pTemplateCombo);
       break;
+    case 2:
+      if (m_pTemplateDate)
+        new CInPlaceDateEdit(this, rect, dwStyle, nID, nRow, nCol, szText, nChar, m_pTemplateDate, m_strDateFormat);
+      break;
     case 3:
       new CInPlaceRealEdit(this, rect, dwStyle, nID, nRow, nCol, szText, nChar, m_bRealNegative, m_bRealFillDown,
                            m_strRealFormat);
@@ -389,5 +393,42 @@ void CInPlaceComboEdit::OnKillFocus(CWnd* pNewWnd) {
   ShowWindow(SW_HIDE);
   // The chosen item goes apart from the ending key: an index is never taken for a key.
   SendEnd(this, m_nRow, m_nColumn, str, m_nLastChar, sel);
+  PostMessage(WM_CLOSE, 0, 0);
+}
+
+// ------------------------------------------------------------------ date editor
+
+BEGIN_MESSAGE_MAP(CInPlaceDateEdit, CDateTimeCtrl)
+ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+CInPlaceDateEdit::CInPlaceDateEdit(CWnd* pParent, CRect& rect, DWORD, UINT nID, int nRow, int nColumn,
+                                   CString sInitText, UINT, CDateTimeCtrl* pTemplate, CString format)
+    : m_nRow(nRow), m_nColumn(nColumn), m_sInitText(sInitText), m_Rect(rect) {
+  DWORD style = (pTemplate->GetStyle() & 0xFFFF) | WS_CHILD | WS_VISIBLE | WS_BORDER;
+  if (!Create(style, rect, pParent, nID)) return;
+  SetFont(pParent->GetFont());
+  SYSTEMTIME t{};
+  if (pTemplate->GetTime(&t) == GDT_VALID) SetTime(&t);
+  if (!format.IsEmpty()) SetFormat(format);
+  // The template's allowed range, limit by limit.
+  SYSTEMTIME range[2]{};
+  WPARAM limits = (WPARAM)pTemplate->SendMessage(DTM_GETRANGE, 0, (LPARAM)range);
+  if (limits) SendMessage(DTM_SETRANGE, limits, (LPARAM)range);
+  SetFocus();
+}
+
+void CInPlaceDateEdit::PostNcDestroy() {
+  CDateTimeCtrl::PostNcDestroy();
+  delete this;
+}
+
+void CInPlaceDateEdit::OnKillFocus(CWnd* pNewWnd) {
+  CDateTimeCtrl::OnKillFocus(pNewWnd);
+  if (!GetSafeHwnd()) return;
+  CString str;
+  GetWindowText(str);
+  ShowWindow(SW_HIDE);
+  SendEnd(this, m_nRow, m_nColumn, str, 0);
   PostMessage(WM_CLOSE, 0, 0);
 }

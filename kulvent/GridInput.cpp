@@ -328,6 +328,9 @@ void CGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
       }
       break;
     }
+    case MOUSE_PREPARE_DRAG:
+      OnBeginDrag();
+      break;
     case MOUSE_SIZING_ROW:
       InvertLine(false, m_LastMousePoint.y);
       InvertLine(false, point.y);
@@ -500,6 +503,9 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   }
   if (Held(VK_CONTROL)) {
     if (nChar == 'A') OnEditSelectAll();
+    if (nChar == 'C') OnEditCopy();
+    if (nChar == 'V') OnEditPaste();
+    if (nChar == 'X') OnEditCut();
   }
   CCellID next = m_idCurrentCell;
   BOOL bChangeLine = FALSE;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "MaskEditRules.h"
 #include "core/MessageBox.h"
 #include "db/CDBException.h"
 #include "db/CFieldExchange.h"
@@ -130,15 +131,8 @@ int CEditPattern::GenMask(char stop, CString mask, CString value, CString& displ
   if (mask.IsEmpty()) return -13;
   CString rest = mask;
   const bool compose = value.IsEmpty();
-  auto addEntry = [&](char type, char letter, int start, int width, const CString& lead) -> bool {
-    if (m_nFields >= 20) return false;
-    MaskField& f = m_aFields[m_nFields++];
-    f.cType = type;
-    f.cLetter = letter;
-    f.nStart = (unsigned char)start;
-    f.nEnd = (unsigned char)(start + width - 1);
-    f.strLead = lead;
-    return true;
+  auto addEntry = [&](char type, char letter, int start, int width, const CString& lead) {
+    return kvmask::AddField(m_aFields, m_nFields, type, letter, start, width, lead);
   };
   for (;;) {
     int p = seps.GetLength();

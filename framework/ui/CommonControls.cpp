@@ -391,6 +391,7 @@ SYSTEMTIME ToSystemTime(const QDateTime& dt) {
 struct DateData {
   bool quiet = false;
   bool none = false;
+  WPARAM ranged = 0;  // the limits set (GDTR_MIN, GDTR_MAX)
 };
 
 class DateTimeClass : public WndClassProc {
@@ -414,6 +415,13 @@ class DateTimeClass : public WndClassProc {
       NotifyParentNm(*r, &nm.nmhdr);
     });
     return e;
+  }
+  // The window text is the date as displayed.
+  bool GetText(WndRec& r, CString& text) override {
+    auto* e = qobject_cast<QDateTimeEdit*>(r.widget.data());
+    if (!e) return false;
+    text = e->text().toUtf8().constData();
+    return true;
   }
   bool Def(WndRec& r, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
     auto* e = qobject_cast<QDateTimeEdit*>(r.widget.data());
@@ -452,7 +460,17 @@ class DateTimeClass : public WndClassProc {
         auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
         if (wParam & GDTR_MIN) e->setMinimumDateTime(FromSystemTime(st[0]));
         if (wParam & GDTR_MAX) e->setMaximumDateTime(FromSystemTime(st[1]));
+        d.ranged |= wParam & (GDTR_MIN | GDTR_MAX);
         *pResult = TRUE;
+        return true;
+      }
+      case DTM_GETRANGE: {
+        // The limits that were set, and which of them.
+        auto* st = reinterpret_cast<SYSTEMTIME*>(lParam);
+        st[0] = st[1] = SYSTEMTIME{};
+        if (d.ranged & GDTR_MIN) st[0] = ToSystemTime(e->minimumDateTime());
+        if (d.ranged & GDTR_MAX) st[1] = ToSystemTime(e->maximumDateTime());
+        *pResult = (LRESULT)d.ranged;
         return true;
       }
     }

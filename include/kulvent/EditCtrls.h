@@ -110,6 +110,48 @@ class ULM_EXPORT CEditReal : public CEdit {
   void Accept();
 };
 
+// One field of a masked edit's display text.
+struct MaskField {
+  char cType = 0;    // T fixed, & any character, # digits, _ underscore-filled, S sign
+  char cLetter = 0;  // the mask letter; T for fixed text
+  unsigned char nStart = 0;
+  unsigned char nEnd = 0;
+  CString strLead;  // leading blanks of a square or P field that the value lacks
+};
+
+// A real number in exponent form: a signed mantissa with a chosen number of decimals and a signed
+// two-digit exponent (0.123E+05), edited field by field as the name-mask edit.
+class ULM_EXPORT CEditRealE : public CEditReal {
+ public:
+  CEditRealE();
+  ~CEditRealE() override;
+
+  int m_nSpare = 0;
+  int m_bCheck = 1;
+  unsigned char m_nState = 1;
+  CString m_strLast;
+  int m_nCaret = 0;
+  int m_nCaretMax = 9;
+  int m_nMantDec = 3;
+  int m_nLastKey = 0;
+  MaskField m_aFields[20];
+  unsigned char m_nFields = 0;
+
+  void SetFormat(CString format);
+  void SetValue(double value);
+  double GetValue();
+
+ protected:
+  // Builds the field table of a mask up to the field with the stop letter: 0 at the end of the
+  // mask, the field's width at the stop letter, -13 for a bad mask or a value that does not fit.
+  int GenMask(char stop, CString mask, CString value, CString& display);
+  afx_msg void OnUpdate();
+  afx_msg void OnChange();
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  DECLARE_MESSAGE_MAP()
+};
+
 extern "C" {
 // Reads a format "w.d" or "w": 0 and the width and decimals, or -13 for a bad format.
 ULM_EXPORT int ValidForm(CString format, int* width, int* dec);

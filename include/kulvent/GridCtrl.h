@@ -268,6 +268,36 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   // Moves the focus and tells the owner to prepare the cell's editor; opens none.
   void SetFocusEditCell(int nRow, int nCol);
   virtual void OnEditSelectAll();
+
+  // Clipboard and drag and drop: the selected cells as lines of tab-separated texts.
+  virtual class COleDataSource* CopyTextFromGrid();
+  virtual void CutSelectedText();
+  // Pastes lines of tab-separated texts from cell on; read-only cells keep their texts.
+  virtual BOOL PasteTextToGrid(CCellID cell, class COleDataObject* pDataObject);
+  virtual void OnEditCut();
+  virtual void OnEditCopy();
+  virtual void OnEditPaste();
+  BOOL CanEditCopy() const;
+  BOOL CanEditCut() const;
+  BOOL CanEditPaste() const;
+  void OnBeginDrag();
+  DWORD OnDragEnter(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  DWORD OnDragOver(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  void OnDragLeave();
+  BOOL OnDrop(class COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
+  CCellID GetDropCell() const { return m_CurrentDropCell; }
+
+  // Printing: the whole width scaled onto the paper, rows split over pages, a header with the
+  // application and window titles, the heading rows on every page and a footer with the page number.
+  void Print();
+  virtual void OnBeginPrinting(CDC* pDC, class CPrintInfo* pInfo);
+  virtual void OnPrint(CDC* pDC, class CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, class CPrintInfo* pInfo);
+  virtual void PrintColumnHeadings(CDC* pDC, class CPrintInfo* pInfo);
+  virtual void PrintHeader(CDC* pDC, class CPrintInfo* pInfo);
+  virtual void PrintFooter(CDC* pDC, class CPrintInfo* pInfo);
+  // The height left for the table rows of a printed page, in the page's units.
+  int GetPageRowsHeight() const { return m_nPageHeight; }
   int GetWheelScrollLines() const { return m_nRowsPerWheelNotch; }
 
   // Cells.
@@ -430,6 +460,8 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   int m_nVScrollMax = 0, m_nHScrollMax = 0;
   LOGFONT m_Logfont{};
   CFont m_PrinterFont, m_Font;
+  CSize m_CharSize, m_LogicalPageSize, m_PaperSize;
+  int m_nPageHeight = 0;
   CImageList* m_pImageList = nullptr;
   std::vector<std::vector<CGridCell*>*> m_RowData;
   int m_MouseMode = 0;

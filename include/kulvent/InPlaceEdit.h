@@ -80,3 +80,19 @@ class ULM_EXPORT CInPlaceComboEdit : public CComboBox {
   afx_msg void OnSelChange();
   DECLARE_MESSAGE_MAP()
 };
+
+// Mode 2: a date-time control with the owner's template's style, time and allowed range.
+class ULM_EXPORT CInPlaceDateEdit : public CDateTimeCtrl {
+ public:
+  CInPlaceDateEdit(CWnd* pParent, CRect& rect, DWORD dwStyle, UINT nID, int nRow, int nColumn, CString sInitText,
+                   UINT nFirstChar, CDateTimeCtrl* pTemplate, CString format);
+  int m_nRow, m_nColumn;
+  CString m_sInitText;
+  UINT m_nLastChar = 0;
+  CRect m_Rect;
+
+ protected:
+  void PostNcDestroy() override;
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  DECLARE_MESSAGE_MAP()
+};

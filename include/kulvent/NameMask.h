@@ -5,17 +5,10 @@
 #pragma once
 
 #include "core/CString.h"
+#include "kulvent/EditCtrls.h"
 #include "semvolt/DatabNet.h"
 #include "ui/Controls.h"
 
-// One field of a masked edit's display text.
-struct MaskField {
-  char cType = 0;    // T fixed, & any character, # digits, _ underscore-filled, S sign
-  char cLetter = 0;  // the mask letter; T for fixed text
-  unsigned char nStart = 0;
-  unsigned char nEnd = 0;
-  CString strLead;  // leading blanks of a square or P field that the value lacks
-};
 
 // The look-up of order numbers and node names.
 class ULM_EXPORT CNumOrderOfType : public CRecordNet {
@@ -58,8 +51,20 @@ class ULM_EXPORT CEditPattern : public CEdit {
   // The value of a new name: fixed texts, square, P and F texts, blank fields and the next free
   // order number. -13 bad mask, -14 order number too wide, -23 failed look-up.
   int InitValueSys(CString mask, CString& out);
+  // Shows a stored name (or, when it is empty, a new one) under a mask for editing; bPad reads the
+  // name's fields padded. The negative results of the mask's parsing are passed on.
+  int SetValueTextPattern(bool bPad, CString mask, CString value);
+  // The edited name: fields padded to their widths, separators removed. bIncomplete tells that a
+  // required field is empty or the square name is no known square.
+  CString GetValueTextPattern(bool& bIncomplete);
 
  protected:
+  int SetValueText(CString text, int caretMax);
+  afx_msg void OnUpdate();
+  afx_msg void OnChange();
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  DECLARE_MESSAGE_MAP()
   int GenMask(char stop, CString mask, CString value, CString& display, CString& seps);
   int GetCodSQ(CString mask, CString value, char letter, CString& out);
   int SetCodSQ(CString mask, char letter, CString text, CString& target);

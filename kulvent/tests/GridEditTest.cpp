@@ -246,6 +246,38 @@ TEST_F(GridEdit, ModesOneAndFourTakeTheTemplateItems) {
   EXPECT_EQ(owner.log, (std::vector<std::string>{"end 2,2"}));
 }
 
+TEST_F(GridEdit, ModeTwoEditsTheTemplatesDateInItsRange) {
+  CDateTimeCtrl date;
+  ASSERT_TRUE(date.Create(WS_CHILD, CRect(0, 450, 120, 470), &owner, 78));
+  const CTime lo(2020, 1, 1, 0, 0, 0), hi(2020, 12, 31, 0, 0, 0);
+  date.SetRange(&lo, &hi);
+  date.SetTime(CTime(2020, 3, 5, 0, 0, 0));
+  CGridCtrl g(3, 3, 1, 1);
+  Make(g, 300);
+  g.m_pTemplateDate = &date;
+  g.m_strDateFormat = "dd.MM.yyyy";
+  owner.editMode = 2;
+  g.SetFocusEditCell(1, 1);
+  PressChar(g.m_hWnd, " ", false);
+  auto* e = dynamic_cast<CInPlaceDateEdit*>(Editor(g));
+  ASSERT_NE(e, nullptr);
+  CString shown;
+  e->GetWindowText(shown);
+  EXPECT_EQ(shown, "05.03.2020");
+  // The template's range holds in the editor: a date past it is refused.
+  CTime past(2021, 6, 1, 0, 0, 0);
+  e->SetTime(past);
+  CTime now;
+  ASSERT_EQ(e->GetTime(now), (DWORD)GDT_VALID);
+  EXPECT_LE(now.GetYear(), 2020);
+  e->SetTime(CTime(2020, 7, 9, 0, 0, 0));
+  owner.log.clear();
+  g.SetFocus();
+  PumpPending();
+  EXPECT_EQ(g.GetItemText(1, 1), "09.07.2020");
+  EXPECT_EQ(g.GetFocusCell(), CCellID(1, 1));
+}
+
 TEST_F(GridEdit, MouseSelectsAndHeadingsSort) {
   CGridCtrl g(5, 3, 1, 1);
   Make(g);

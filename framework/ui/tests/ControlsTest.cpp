@@ -543,6 +543,19 @@ TEST(CommonControlsTest, ImagesTipsAndDates) {
   date.SetFocus();
   PressKey(date.m_hWnd, VK_UP);
   EXPECT_EQ(host.days, (std::vector<int>{15}));
+  // The window text is the date as shown; the range tells which limits were set.
+  date.SetFormat("dd.MM.yyyy");
+  CString shown;
+  date.GetWindowText(shown);
+  EXPECT_EQ(shown, "15.03.2026");
+  SYSTEMTIME range[2]{};
+  EXPECT_EQ(date.SendMessage(DTM_GETRANGE, 0, (LPARAM)range), 0);
+  CTime hi(2026, 12, 31, 0, 0, 0);
+  date.SetRange(nullptr, &hi);
+  EXPECT_EQ(date.SendMessage(DTM_GETRANGE, 0, (LPARAM)range), GDTR_MAX);
+  EXPECT_EQ(range[1].wYear, 2026);
+  EXPECT_EQ(range[1].wMonth, 12);
+  EXPECT_EQ(range[0].wYear, 0);
   host.DestroyWindow();
 }
 
