@@ -413,7 +413,7 @@ CInPlaceDateEdit::CInPlaceDateEdit(CWnd* pParent, CRect& rect, DWORD, UINT nID, 
   if (!format.IsEmpty()) SetFormat(format);
   // The template's allowed range, limit by limit.
   SYSTEMTIME range[2]{};
-  WPARAM limits = (WPARAM)pTemplate->SendMessage(DTM_GETRANGE, 0, (LPARAM)range);
+  WPARAM limits = pTemplate->GetRange(range);
   if (limits) SendMessage(DTM_SETRANGE, limits, (LPARAM)range);
   SetFocus();
 }

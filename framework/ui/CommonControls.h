@@ -159,4 +159,6 @@ class ULM_EXPORT CDateTimeCtrl : public CWnd {
   // The display format in the control's pattern letters (d, dd, M, MM, MMM, yy, yyyy, H, HH, h, mm, ss, tt).
   BOOL SetFormat(LPCTSTR pstrFormat) { return (BOOL)SendMessage(DTM_SETFORMAT, 0, (LPARAM)pstrFormat); }
   BOOL SetRange(const CTime* pMinRange, const CTime* pMaxRange);
+  // The limits set (GDTR_MIN, GDTR_MAX) and their dates in range[0] and range[1].
+  DWORD GetRange(SYSTEMTIME* range) const { return (DWORD)::SendMessage(m_hWnd, DTM_GETRANGE, 0, (LPARAM)range); }
 };

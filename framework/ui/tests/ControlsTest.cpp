@@ -549,10 +549,10 @@ TEST(CommonControlsTest, ImagesTipsAndDates) {
   date.GetWindowText(shown);
   EXPECT_EQ(shown, "15.03.2026");
   SYSTEMTIME range[2]{};
-  EXPECT_EQ(date.SendMessage(DTM_GETRANGE, 0, (LPARAM)range), 0);
+  EXPECT_EQ(date.GetRange(range), 0u);
   CTime hi(2026, 12, 31, 0, 0, 0);
   date.SetRange(nullptr, &hi);
-  EXPECT_EQ(date.SendMessage(DTM_GETRANGE, 0, (LPARAM)range), GDTR_MAX);
+  EXPECT_EQ(date.GetRange(range), (DWORD)GDTR_MAX);
   EXPECT_EQ(range[1].wYear, 2026);
   EXPECT_EQ(range[1].wMonth, 12);
   EXPECT_EQ(range[0].wYear, 0);
