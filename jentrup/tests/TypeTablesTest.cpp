@@ -95,3 +95,25 @@ TEST_F(TypeTables, RowsReadThroughTheOpener) {
 }
 
 }  // namespace
+
+#include "DemoTestSupport.h"
+
+namespace {
+
+class ScreenTypes : public demotest::DemoTownTest {};
+
+TEST_F(ScreenTypes, ExistingKindsAndTypesOfTheGraphicsBase) {
+  ulm::testing::EnsureUiApp();
+  CDatabNet scr;
+  ASSERT_EQ(scr.OpenNet("ODBC;DSN=Ulm_Scr", 0), 1);
+  CScrExist exist(&scr);
+  ASSERT_EQ(sOpen(&exist, 1), 1);
+  int rows = 0;
+  for (; !exist.IsEOF(); exist.MoveNext()) ++rows;
+  exist.Close();
+  EXPECT_EQ(rows, Count(demotest::Scr, "SELECT COUNT(*) FROM (SELECT DISTINCT VIDOBJ, TYPE FROM scr)"));
+  EXPECT_GT(rows, 3);
+  scr.Close();
+}
+
+}  // namespace
