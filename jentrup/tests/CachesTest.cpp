@@ -19,10 +19,9 @@
 #include <fstream>
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
-#include "semvolt/CurBases.h"
 #include "semvolt/NameSqPl.h"
 #include "../CacheSlots.h"
-#include <unistd.h>
+#include "CurrentBases.h"
 
 namespace {
 
@@ -189,11 +188,8 @@ TEST_F(Caches, LabelTypesOfTwoBases) {
 TEST_F(Caches, FilledMasksOfTheCurrentCityBase) {
   Sqlite("city.mdb", "INSERT INTO tpmask (NUMMASK, MASK, NAMMASK) VALUES (9, 'К@Q-@P-@F-@O03', 'Проба')");
   ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
-  char* cwd = getcwd(nullptr, 0);
-  ASSERT_EQ(chdir(town.c_str()), 0);
-  SetCurBasesCommandLine("");
-  ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr), 1);
-  SetAllInfo(GetCurDB(CBS_CITY), nullptr);
+  auto bases = std::make_unique<jentrup_test::CurrentBases>(town);
+  ASSERT_TRUE(bases->Open());
   CTPMaskInfo* masks = jentrup_detail::MaskSlot();
   ASSERT_NE(masks, nullptr);
   EXPECT_NE(masks->m_nBase, 0);
@@ -224,11 +220,7 @@ TEST_F(Caches, FilledMasksOfTheCurrentCityBase) {
   masks->Preview(&dc, CRect(0, 0, 300, 40), 9, 4);
   EXPECT_GT(inked(0, 150), 0);
   EXPECT_GT(inked(150, 300), 0);
-  DelAllInfo();
-  DoneCurBases();
-  SetCurBasesCommandLine(nullptr);
-  ASSERT_EQ(chdir(cwd), 0);
-  free(cwd);
+  bases.reset();
 
   // A cache that no base number was given reports it.
   CTPMaskInfo alone(&m_city, true, 1);
