@@ -6,7 +6,14 @@
 #include <utility>
 #include <vector>
 
+class CTPMaskInfo;
+class CTPSpLineInfo;
+
 namespace jentrup_detail {
+
+// The slots no public getter hands out.
+CTPMaskInfo* MaskSlot();
+CTPSpLineInfo* SpLineSlot();
 
 template <class R>
 void StoreAt(std::vector<R>& slots, int index, R record) {

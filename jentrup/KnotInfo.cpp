@@ -6,6 +6,7 @@
 #include "CacheSlots.h"
 #include "Samples.h"
 #include "jentrup/Figures.h"
+#include "jentrup/LabelCaches.h"
 #include "jentrup/LineTypeInfo.h"
 #include "ostevan/PrimitivArray.h"
 #include "ui/CDC.h"
@@ -109,7 +110,7 @@ CString CutLabel(const CString& text, int dspdlch, int numdlch) {
   return head + (tail > 0 ? text.Right(tail) : CString());
 }
 
-void CKnotInfo::Preview(CDC* pDC, CRect rc, BYTE typenode, CPrimitivArray* pPrims, int) {
+void CKnotInfo::Preview(CDC* pDC, CRect rc, BYTE typenode, CPrimitivArray* pPrims, int nPlanshetLen) {
   if (!IsValid(typenode)) return;
   const sKnotSet& s = m_slots[typenode];
   int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
@@ -117,6 +118,12 @@ void CKnotInfo::Preview(CDC* pDC, CRect rc, BYTE typenode, CPrimitivArray* pPrim
   int fx = (f.left + f.right) / 2, fy = (f.top + f.bottom) / 2;
   COLORREF fill = OrBackground(s.ICOLOUR);
   double scale = GetSystemMetrics(SM_CXFULLSCREEN) / 256.0 * 2;
+  // The label band: the filled name mask in the node label's type; left out without its caches.
+  if (s.TYPNAM != 0 && m_pTPMaskInfo && m_pTPNameInfo) {
+    CString label = m_pTPMaskInfo->GetFilledMask(s.NUMMASK, nPlanshetLen);
+    if (s.NUMDLCH > 0) label = CutLabel(label, s.DSPDLCH, s.NUMDLCH);
+    m_pTPNameInfo->Preview(pDC, CRect(l, t, r, (2 * t + b) / 3), 5 * 256 + s.TYPNAM, label);
+  }
   Caption(pDC, CRect(l, (t + 2 * b) / 3, r, b), s.TNAMNODE, DT_CENTER | DT_WORDBREAK);
   switch (s.TYPESCR) {
     case 1: {

@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "CacheSlots.h"
+#include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
+#include "kulvent/NameMask.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/NameSqPl.h"
 #include "ui/CDC.h"
 
 using namespace jentrup_detail;
@@ -101,4 +105,38 @@ int CTPMaskInfo::GetObjectA(sTPMaskSet* p) const {
   p->NAMMASK = m_slots[p->NUMMASK].NAMMASK;
   p->MASK = m_slots[p->NUMMASK].MASK;
   return 1;
+}
+
+CString CTPMaskInfo::GetFilledMask(BYTE nummask, int nPlanshetLen) {
+  if (m_nBase == 0) return "Ошибка! Нет базы???";
+  CString sheet = CString("ПЛ1234567890").Left(std::max(nPlanshetLen, 0));
+  CString sheetSuffix = sheet + "nn";
+  CString square;
+  {
+    CNameSqPl namer(GetCurDB(CBS_TOWN), GetCurDB(CBS_TOWNNAMES));
+    if (CNameSqPl::IsPlanshet()) {
+      square = namer.NameSq(0, 0);
+    } else {
+      int n = std::max(CNameSqPl::GetSQNameLen(), 2);
+      square = CString('0', 2 * n);
+    }
+  }
+  CString mask = IsValid(nummask) ? m_slots[nummask].MASK : CString();
+  CString out;
+  if (InitValueSys0(mask, square, sheet, sheetSuffix, m_nBase, (char)nummask, "1AxZZZ", out) != 0) return "Ошибка!";
+  return out;
+}
+
+void CTPMaskInfo::Preview(CDC* pDC, CRect rc, BYTE nummask, int nPlanshetLen) {
+  if (!IsValid(nummask)) return;
+  LOGFONT lf;
+  GetOptions1(&lf);
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = pDC->SelectObject(&font);
+  int mid = (rc.left + rc.right) / 2;
+  CRect left(rc.left, rc.top, mid, rc.bottom), right(mid, rc.top, rc.right, rc.bottom);
+  pDC->DrawText(GetFilledMask(nummask, nPlanshetLen), &left, DT_CENTER | DT_WORDBREAK);
+  pDC->DrawText(m_slots[nummask].NAMMASK, &right, DT_CENTER | DT_WORDBREAK);
+  pDC->SelectObject(old);
 }

@@ -1,13 +1,11 @@
-// The symbols of the demo through the catalogue; 2,000 segments of 400 points in pattern style 3 of width 2 drawn by the styled line painter, and
+// 2,000 segments of 400 points in pattern style 3 of width 2 drawn by the styled line painter, and
 // the same dots, found once beforehand, drawn straight through the device context (a one-pixel line
 // per dot, as the painter draws them). Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/symbols_bench
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "DemoSymbols.h"
 #include "jentrup/LineInfo.h"
-#include "ostevan/PrimitivArray.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
 
@@ -88,27 +86,6 @@ void BM_PatternDotsStraight(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (int64_t)dots.size());
 }
 BENCHMARK(BM_PatternDotsStraight)->Unit(benchmark::kMillisecond);
-
-// Every demo symbol at 8 angles and 2 scales (one and two per axis) through the catalogue, 100
-// times over.
-void BM_SymbolsThroughCatalogue(benchmark::State& state) {
-  AfxInitUserInterface();
-  CImageDC dc(kSize, kSize);
-  CPrimitivArray symbols;
-  for (const demo::DemoSymbol& s : demo::DemoSymbols()) symbols.Add(s.numfig, s.text, CEquipInfo());
-  int draws = 0;
-  for (auto _ : state)
-    for (int k = 0; k < 100; ++k)
-      for (int n = 1; n < symbols.GetSize(); ++n)
-        for (int a = 0; a < 8; ++a) {
-          CPoint at(50 + 100 * (n % 9), 50 + 100 * a);
-          symbols.Draw(n, &dc, at, 40.0, a * 45, RGB(200, 0, 0), RGB(0, 0, 160), RGB(255, 255, 200));
-          symbols.Draw(n, &dc, at, 30.0, 15.0, a * 45, RGB(0, 128, 0), RGB(0, 0, 0), RGB(220, 220, 255));
-          draws += 2;
-        }
-  state.SetItemsProcessed(draws);
-}
-BENCHMARK(BM_SymbolsThroughCatalogue)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

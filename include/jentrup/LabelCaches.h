@@ -58,6 +58,10 @@ class ULM_EXPORT CTPMaskInfo : public CObject {
   ~CTPMaskInfo() override;
   int IsValid(BYTE nummask) const;
   int GetObjectA(sTPMaskSet* p) const;
+  // The mask filled with sample values (sheet names cut to nPlanshetLen characters).
+  CString GetFilledMask(BYTE nummask, int nPlanshetLen);
+  // The filled sample in the left half of rc, the mask's name in the right half.
+  void Preview(CDC* pDC, CRect rc, BYTE nummask, int nPlanshetLen);
 
   int m_nCount;
   CTPMask m_set;

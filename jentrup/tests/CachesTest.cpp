@@ -19,6 +19,9 @@
 #include <fstream>
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
+#include "semvolt/NameSqPl.h"
+#include "../CacheSlots.h"
+#include "CurrentBases.h"
 
 namespace {
 
@@ -178,6 +181,51 @@ TEST_F(Caches, LabelTypesOfTwoBases) {
   BYTE order[512];
   EXPECT_EQ(names->GetSortOrder(order, 5), 2);
   EXPECT_EQ(order[1], 1);
+}
+
+// Mask samples need the base's number from the registry of current bases, which the map program
+// opens before it builds the caches.
+TEST_F(Caches, FilledMasksOfTheCurrentCityBase) {
+  Sqlite("city.mdb", "INSERT INTO tpmask (NUMMASK, MASK, NAMMASK) VALUES (9, 'К@Q-@P-@F-@O03', 'Проба')");
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  auto bases = std::make_unique<jentrup_test::CurrentBases>(town);
+  ASSERT_TRUE(bases->Open());
+  CTPMaskInfo* masks = jentrup_detail::MaskSlot();
+  ASSERT_NE(masks, nullptr);
+  EXPECT_NE(masks->m_nBase, 0);
+  CString square;
+  {
+    CNameSqPl namer(GetCurDB(CBS_TOWN), GetCurDB(CBS_TOWNNAMES));
+    ASSERT_TRUE(CNameSqPl::IsPlanshet());  // the demo names plan sheets
+    square = namer.NameSq(0, 0);
+  }
+  EXPECT_FALSE(square.IsEmpty());
+  EXPECT_EQ(std::string(masks->GetFilledMask(9, 4)), "К" + std::string(square) + "-ПЛ12-ПЛ12nn-xxx");
+  EXPECT_EQ(std::string(masks->GetFilledMask(9, 0)), "К" + std::string(square) + "--nn-xxx");
+  EXPECT_EQ(std::string(masks->GetFilledMask(9, 40)), "К" + std::string(square) + "-ПЛ1234567890-ПЛ1234567890nn-xxx");
+  EXPECT_EQ(std::string(masks->GetFilledMask(1, 4)), "ТК-####");
+  EXPECT_EQ(std::string(masks->GetFilledMask(200, 4)), "Ошибка!");  // no such mask
+
+  // The preview: the sample on the left half, the name on the right, nothing for unknown masks.
+  CImageDC dc(300, 40);
+  dc.FillSolidRect(0, 0, 300, 40, RGB(255, 255, 255));
+  auto inked = [&dc](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = 0; y < 40; ++y) n += dc.GetPixel(x, y) != RGB(255, 255, 255);
+    return n;
+  };
+  masks->Preview(&dc, CRect(0, 0, 300, 40), 200, 4);
+  EXPECT_EQ(inked(0, 300), 0);
+  masks->Preview(&dc, CRect(0, 0, 300, 40), 9, 4);
+  EXPECT_GT(inked(0, 150), 0);
+  EXPECT_GT(inked(150, 300), 0);
+  bases.reset();
+
+  // A cache that no base number was given reports it.
+  CTPMaskInfo alone(&m_city, true, 1);
+  EXPECT_EQ(std::string(alone.GetFilledMask(1, 4)), "Ошибка! Нет базы???");
+  for (auto& box : boxes.Boxes()) ADD_FAILURE() << "message box: " << box.text;
 }
 
 TEST_F(Caches, OldDrawingLinesConvertOnce) {

@@ -1,7 +1,11 @@
 // Node types of the demo town: the usage-order repair, lookups and the legend sample with its symbol.
 #include <gtest/gtest.h>
 
+#include "../CacheSlots.h"
+#include "CurrentBases.h"
 #include "DemoTestSupport.h"
+#include "jentrup/LabelCaches.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "jentrup/KnotInfo.h"
 #include "jentrup/LineTypeInfo.h"
 #include "ostevan/PrimitivArray.h"
@@ -63,6 +67,51 @@ TEST_F(Knots, LegendSampleDrawsFigureAndSymbol) {
   EXPECT_STREQ(CutLabel("ABC", 2, 5), "A");
   net.Close();
   meta.Close();
+}
+
+// The label band above the figure: the node type's filled name mask, cut as the type says, in the
+// node label's type; left out when the legend has no label caches.
+TEST_F(Knots, LegendLabelBandShowsTheCutFilledMask) {
+  Db(demotest::City).Execute("UPDATE corresp SET DSPDLCH = 2, NUMDLCH = 1 WHERE TYPENODE = 3");  // mask ТК-####
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  jentrup_test::CurrentBases bases(town);
+  ASSERT_TRUE(bases.Open());
+  CKnotInfo knots(&m_city, true, 1);
+  const CRect rc(0, 0, 150, 90), band(0, 0, 150, 30);
+  auto sample = [&](CImageDC& dc) {
+    dc.FillSolidRect(0, 0, 150, 90, RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    knots.Preview(&dc, rc, 3, nullptr, 4);
+  };
+  auto inkedBand = [](CImageDC& dc) {
+    int n = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 150; ++x) n += dc.GetPixel(x, y) != RGB(255, 255, 255);
+    return n;
+  };
+  // What the legend should draw: the label in the top third, then the sample without a label.
+  CImageDC expected(150, 90);
+  expected.FillSolidRect(0, 0, 150, 90, RGB(255, 255, 255));
+  expected.SetBkMode(TRANSPARENT);
+  GetTPNameInfo()->Preview(&expected, band, 5 * 256 + 1, "Т-####");
+  ASSERT_GT(inkedBand(expected), 0);
+  knots.Preview(&expected, rc, 3, nullptr, 4);
+  CImageDC without(150, 90);
+  sample(without);
+
+  knots.m_pTPNameInfo = GetTPNameInfo();
+  knots.m_pTPMaskInfo = jentrup_detail::MaskSlot();
+  CImageDC legend(150, 90);
+  sample(legend);
+  int differ = 0, fromWithout = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 150; ++x) {
+      differ += legend.GetPixel(x, y) != expected.GetPixel(x, y);
+      fromWithout += legend.GetPixel(x, y) != without.GetPixel(x, y);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(fromWithout, 0);
+  for (auto& box : boxes.Boxes()) ADD_FAILURE() << "message box: " << box.text;
 }
 
 }  // namespace

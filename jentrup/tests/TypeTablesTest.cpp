@@ -31,7 +31,10 @@ class TypeTables : public ::testing::Test {
     auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"),
                                       {"--schema", m_folder.File("schema"), "city:city.mdb:3"}, m_folder.Path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    ASSERT_EQ(m_db.OpenNet("ODBC;DSN=city", 0), 1);
+    // By file, not by data source: the driver manager keeps the data sources of the first test's
+    // folder for the rest of the process.
+    ASSERT_EQ(m_db.OpenNet(("ODBC;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + m_folder.File("city.mdb")).c_str(), 0),
+              1);
   }
   void Rows(const std::string& sql) {
     std::ofstream(m_folder.File("rows.sql")) << sql;
