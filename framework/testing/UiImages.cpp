@@ -9,16 +9,15 @@
 
 namespace ulm::testing {
 
-std::string CompareWithReference(CImageDC& dc, const std::string& reference) {
+std::string ComparePngWithReference(const std::string& png, const std::string& reference) {
   if (std::getenv("ULM_UPDATE_IMAGES")) {
-    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-    return dc.SavePng(reference.c_str()) ? std::string() : "cannot write " + reference;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(reference).parent_path(), error);
+    std::filesystem::copy_file(png, reference, std::filesystem::copy_options::overwrite_existing, error);
+    return error ? "cannot write " + reference : std::string();
   }
-  std::string got = (std::filesystem::temp_directory_path() /
-                     ("ulm-picture-" + std::to_string(getpid()) + ".png")).string();
-  if (!dc.SavePng(got.c_str())) return "cannot save the picture";
-  QImage a(QString::fromStdString(got)), b(QString::fromStdString(reference));
-  std::filesystem::remove(got);
+  QImage a(QString::fromStdString(png)), b(QString::fromStdString(reference));
+  if (a.isNull()) return "cannot read the picture " + png;
   if (b.isNull()) return "missing reference picture " + reference;
   a = a.convertToFormat(QImage::Format_RGB32);
   b = b.convertToFormat(QImage::Format_RGB32);
@@ -32,6 +31,15 @@ std::string CompareWithReference(CImageDC& dc, const std::string& reference) {
   if (!diff) return std::string();
   return std::to_string(diff) + " pixels differ from " + reference + ", the first at (" + std::to_string(firstX) +
          ", " + std::to_string(firstY) + ")";
+}
+
+std::string CompareWithReference(CImageDC& dc, const std::string& reference) {
+  std::string got = (std::filesystem::temp_directory_path() /
+                     ("ulm-picture-" + std::to_string(getpid()) + ".png")).string();
+  if (!dc.SavePng(got.c_str())) return "cannot save the picture";
+  std::string result = ComparePngWithReference(got, reference);
+  std::filesystem::remove(got);
+  return result;
 }
 
 }  // namespace ulm::testing

@@ -11,5 +11,7 @@ namespace ulm::testing {
 // equal, else what differs. With ULM_UPDATE_IMAGES=1 in the environment the reference is written
 // anew from the picture instead.
 std::string CompareWithReference(CImageDC& dc, const std::string& reference);
+// The same for a picture already written as the PNG file png (a grabbed window).
+std::string ComparePngWithReference(const std::string& png, const std::string& reference);
 
 }  // namespace ulm::testing
