@@ -218,6 +218,7 @@ void BM_GridPagesThroughGrid(benchmark::State& state) {
     });
   w.ShowFrom(1);
   state.counters["cells"] = (double)cells;
+  state.counters["pages"] = (double)((w.DataRows() + w.pageRows - 1) / w.pageRows);
 }
 BENCHMARK(BM_GridPagesThroughGrid)->Unit(benchmark::kMillisecond);
 
