@@ -2,14 +2,15 @@
 // description and the settings files), for 300, 10,000 and 100,000 nodes; beside it, raw SQLite
 // inserting the same number of rows into one file, the floor of what writing through any layer costs.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "../SpawnAndWait.h"
 
 namespace {
 
@@ -19,26 +20,16 @@ std::string TempFolder() {
   return d ? d : "/tmp";
 }
 
-int Run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_MakeTown(benchmark::State& state) {
   std::string folder = TempFolder() + "/run";
   std::string nodes = std::to_string(state.range(0));
   for (auto _ : state) {
-    int rc = Run({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes", nodes, "--force"});
+    int rc = ulmbench::SpawnAndWait({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes", nodes, "--force"});
     if (rc != 0) state.SkipWithError("mkdemo failed");
   }
   state.counters["nodes"] = double(state.range(0));
-  Run({"/bin/rm", "-rf", folder.substr(0, folder.rfind('/'))});
+  std::error_code ec;
+  std::filesystem::remove_all(folder.substr(0, folder.rfind('/')), ec);
 }
 BENCHMARK(BM_MakeTown)->Arg(300)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

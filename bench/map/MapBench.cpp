@@ -3,15 +3,16 @@
 // and the same joined SELECT through the SQLite library on the same file in the same run. Goal: the
 // query within twice the library's time.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "../SpawnAndWait.h"
 
 #include "core/MessageBox.h"
 #include "semvolt/CurBases.h"
@@ -19,17 +20,6 @@
 #include "ui/CWinApp.h"
 
 namespace {
-
-int Run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 int Quiet(HWND, const char* text, const char*, UINT) {
   fprintf(stderr, "%s\n", text ? text : "");
@@ -44,7 +34,7 @@ struct Town {
     char tmpl[] = "/tmp/ulm-map-bench-XXXXXX";
     root = mkdtemp(tmpl) ? tmpl : "/tmp/ulm-map-bench";
     folder = root + "/run";
-    if (Run({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes", "100000", "--force"}) != 0) return;
+    if (ulmbench::SpawnAndWait({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes", "100000", "--force"}) != 0) return;
     setenv("ODBCSYSINI", folder.c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
     setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
@@ -57,7 +47,8 @@ struct Town {
   }
   ~Town() {
     DoneCurBases();
-    Run({"/bin/rm", "-rf", root});
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
   }
 };
 
