@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -74,11 +75,16 @@ class DemoTownTest : public ::testing::Test {
   }
 
   static std::string ProcessTownFolder() {
+    // A new folder of this process (never a name another run could hold), removed at exit.
+    static std::string root;
     static const std::string folder = [] {
-      std::string f = "/tmp/ulm-demo-town-" + std::to_string(getpid());
-      mkdir(f.c_str(), 0755);
-      atexit([] { std::system(("rm -rf /tmp/ulm-demo-town-" + std::to_string(getpid())).c_str()); });
-      return f + "/run";
+      char tmpl[] = "/tmp/ulm-demo-town-XXXXXX";
+      root = mkdtemp(tmpl) ? tmpl : "";
+      atexit([] {
+        std::error_code ec;
+        if (!root.empty()) std::filesystem::remove_all(root, ec);
+      });
+      return root + "/run";
     }();
     return folder;
   }
