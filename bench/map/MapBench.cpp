@@ -32,7 +32,8 @@ struct Town {
   bool ok = false;
   Town() {
     char tmpl[] = "/tmp/ulm-map-bench-XXXXXX";
-    root = mkdtemp(tmpl) ? tmpl : "/tmp/ulm-map-bench";
+    if (!mkdtemp(tmpl)) return;
+    root = tmpl;
     folder = root + "/run";
     if (ulmbench::SpawnAndWait({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes", "100000", "--force"}) != 0) return;
     setenv("ODBCSYSINI", folder.c_str(), 1);
@@ -48,7 +49,7 @@ struct Town {
   ~Town() {
     DoneCurBases();
     std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    if (!root.empty()) std::filesystem::remove_all(root, ec);
   }
 };
 
