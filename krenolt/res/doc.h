@@ -1,0 +1,2 @@
+// Resource identifiers of the map program's map document and drawing.
+#pragma once

@@ -1,0 +1,5 @@
+// Resource identifiers of the map program: one header per part of the program.
+#pragma once
+#include "shell.h"
+#include "doc.h"
+#include "view.h"

@@ -1,0 +1,2 @@
+// Resource identifiers of the map program's application shell.
+#pragma once
