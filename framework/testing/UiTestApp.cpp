@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 
 #include "core/MessageBox.h"
 #include "ui/CWinApp.h"
@@ -221,6 +222,55 @@ bool GrabPng(HWND hWnd, const std::string& path) {
 
 void* WidgetOf(HWND hWnd) {
   return W(hWnd);
+}
+
+namespace {
+// The top-level window of hWnd and a client point of hWnd in that window's coordinates.
+QWindow* WindowAt(HWND hWnd, int x, int y, QPoint& at) {
+  QWidget* w = W(hWnd);
+  if (!w) return nullptr;
+  QWidget* top = w->window();
+  at = w->mapTo(top, QPoint(x, y));
+  return top->windowHandle();
+}
+
+void MouseAt(HWND hWnd, QTest::MouseAction action, Qt::MouseButton button, int x, int y,
+             Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QPoint at;
+  if (QWindow* win = WindowAt(hWnd, x, y, at)) QTest::mouseEvent(action, win, button, mods, at);
+}
+
+void CtrlKey(HWND hWnd, bool down) {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* w = focus ? focus : InputWidget(hWnd);
+  if (!w) return;
+  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Control,
+              down ? Qt::ControlModifier : Qt::NoModifier, 0, 0xffe3, 0);
+  QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void ClickAt(HWND hWnd, int x, int y) {
+  MouseAt(hWnd, QTest::MouseClick, Qt::LeftButton, x, y);
+}
+
+void RightClickAt(HWND hWnd, int x, int y) {
+  MouseAt(hWnd, QTest::MouseClick, Qt::RightButton, x, y);
+}
+
+void DoubleClickAt(HWND hWnd, int x, int y) {
+  MouseAt(hWnd, QTest::MouseDClick, Qt::LeftButton, x, y);
+}
+
+void DragWithMouse(HWND hWnd, int x0, int y0, int x1, int y1, bool bCtrl, int steps) {
+  Qt::KeyboardModifiers mods = bCtrl ? Qt::ControlModifier : Qt::NoModifier;
+  if (bCtrl) CtrlKey(hWnd, true);
+  MouseAt(hWnd, QTest::MousePress, Qt::LeftButton, x0, y0, mods);
+  if (steps < 1) steps = 1;
+  for (int i = 1; i <= steps; ++i)
+    MouseAt(hWnd, QTest::MouseMove, Qt::NoButton, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, mods);
+  MouseAt(hWnd, QTest::MouseRelease, Qt::LeftButton, x1, y1, mods);
+  if (bCtrl) CtrlKey(hWnd, false);
 }
 
 void ClickTab(HWND hTab, int index) {

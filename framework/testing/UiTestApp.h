@@ -32,6 +32,16 @@ void PressChar(HWND hWnd, const char* utf8Char, bool bAlt = true);
 // Posts a click into the event queue instead of sending it (it waits for a pump).
 void PostClick(HWND hWnd);
 
+// Mouse input through the window system, as a hand on the mouse gives it: each event goes to the
+// widget under the point (inside controls too, such as the rows of a tree or list), or to the
+// window that holds the mouse (SetCapture). Points are in the client coordinates of hWnd.
+void ClickAt(HWND hWnd, int x, int y);
+void RightClickAt(HWND hWnd, int x, int y);
+void DoubleClickAt(HWND hWnd, int x, int y);
+// Presses the left button at (x0, y0), moves to (x1, y1) in steps with the button held and
+// releases it there; with bCtrl the Ctrl key goes down before the press and up after the release.
+void DragWithMouse(HWND hWnd, int x0, int y0, int x1, int y1, bool bCtrl = false, int steps = 6);
+
 // Clicks a tab of a tab control (the tab row of a property sheet).
 void ClickTab(HWND hTab, int index);
 // Clicks a column header of a list view.

@@ -144,6 +144,16 @@ int CImageList::AddPixels(const DWORD* pixels, int cx, int cy) {
   return (int)r->images.size() - 1;
 }
 
+int CImageList::Add(HICON hIcon) {
+  ImageListRec* r = ListRec(m_hImageList);
+  QPixmap pm = PixmapOfIcon(hIcon);
+  if (!r || pm.isNull()) return -1;
+  if (r->cx > 0 && r->cy > 0 && pm.size() != QSize(r->cx, r->cy))
+    pm = pm.scaled(r->cx, r->cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  r->images.push_back(pm);
+  return (int)r->images.size() - 1;
+}
+
 BOOL CImageList::DeleteImageList() {
   if (!m_hImageList) return FALSE;
   lists().erase(m_hImageList);

@@ -10,6 +10,7 @@
 
 ULM_DECLARE_HANDLE(HIMAGELIST);
 class CBitmap;
+class CDC;
 
 #define ILC_MASK 0x0001
 #define ILC_COLOR 0x0000
@@ -18,6 +19,8 @@ class CBitmap;
 #define ILC_COLOR16 0x0010
 #define ILC_COLOR24 0x0018
 #define ILC_COLOR32 0x0020
+#define ILD_NORMAL 0x0000
+#define ILD_TRANSPARENT 0x0001
 #define CLR_NONE 0xFFFFFFFFu
 #define CLR_DEFAULT 0xFF000000u
 #define LVSIL_NORMAL 0
@@ -55,6 +58,11 @@ class ULM_EXPORT CImageList : public CObject {
   int Add(CBitmap* pbmImage, CBitmap* pbmMask);
   // Adds an image from 32-bit 0xAARRGGBB pixels, cx by cy.
   int AddPixels(const DWORD* pixels, int cx, int cy);
+  // Adds an icon (a handle of LoadIcon), scaled to the list's image size; -1 when it is no icon.
+  int Add(HICON hIcon);
+  // Draws an image with its transparency at pt in the logical coordinates of pDC (ILD_NORMAL and
+  // ILD_TRANSPARENT draw alike: the images keep their transparent pixels).
+  BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
   static CImageList* FromHandle(HIMAGELIST h);
 
   // Dragging an image over windows (one drag at a time, as the platform has it). Points are in

@@ -2478,6 +2478,7 @@ void CWnd::EndPaint(const PAINTSTRUCT* lpPaint) {
 #include <QStyle>
 
 #include "res/Templates.h"
+#include "ui/CommonControls.h"
 
 namespace {
 // The picture of an icon handle at about cx by cy pixels (the nearest image of the icon file).
@@ -2529,6 +2530,20 @@ BOOL CDC::DrawIconEx(int x, int y, HICON hIcon, int cx, int cy) {
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
   return DrawIconEx(x, y, hIcon, 0, 0);
+}
+
+namespace ulm::ui {
+QPixmap ImageListPixmap(HIMAGELIST h, int index);  // CommonControls.cpp
+}
+
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT) {
+  QPixmap pm = ulm::ui::ImageListPixmap(m_hImageList, nImage);
+  if (!pDC || !pDC->m_pState || pm.isNull()) return FALSE;
+  Op op(pDC, false, false);  // the context's clip
+  if (!op.ok) return FALSE;
+  op.p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  op.p.drawPixmap(Map(pDC->m_pState->a, pt.x, pt.y), pm);
+  return TRUE;
 }
 
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH, UINT) {

@@ -42,6 +42,8 @@ struct TreeData {
   bool quiet = false;
   QTreeWidgetItem* dropHilite = nullptr;
   QString editOld;
+  HTREEITEM editItem = nullptr;  // the item whose label is edited
+  bool editEnded = false;        // its edit ended with a text
 };
 
 QTreeWidget* Tree(WndRec& r) {
@@ -253,13 +255,66 @@ class DragWatcher : public QObject {
   bool m_right = false;
 };
 
+// The tree's rows lie in Qt's viewport: mouse input there reaches the tree window as its own
+// messages, in the tree's client coordinates, and the default handling gives it back to Qt. Like
+// the platform's tree, moving with a button held selects nothing (a drag is the program's affair).
+class TreeWidget : public Hooked<QTreeWidget> {
+ public:
+  explicit TreeWidget(QWidget* parent) : Hooked<QTreeWidget>(parent) {}
+  bool CallBaseEvent(QEvent* e) override {
+    if (m_routed && e == m_routed) return QTreeWidget::viewportEvent(m_original);
+    return Hooked<QTreeWidget>::CallBaseEvent(e);
+  }
+
+ protected:
+  bool viewportEvent(QEvent* e) override {
+    const QEvent::Type type = e->type();
+    bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                 type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    if (!mouse || !m_rec) return Hooked<QTreeWidget>::viewportEvent(e);
+    auto* me = static_cast<QMouseEvent*>(e);
+    QPointF at = me->position() + QPointF(viewport()->mapTo(this, QPoint(0, 0)));
+    QMouseEvent routed(type, at, me->scenePosition(), me->globalPosition(), me->button(), me->buttons(),
+                       me->modifiers(), me->pointingDevice());
+    QEvent* oldRouted = m_routed;
+    QEvent* oldOriginal = m_original;
+    m_routed = &routed;
+    m_original = e;
+    bool res = RouteEvent(this, viewport(), &routed);
+    m_routed = oldRouted;
+    m_original = oldOriginal;
+    e->accept();
+    return res;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() != Qt::NoButton) return;
+    QTreeWidget::mouseMoveEvent(e);
+  }
+
+ private:
+  QEvent* m_routed = nullptr;    // the event in the tree's coordinates being routed
+  QEvent* m_original = nullptr;  // the viewport's own event that the default handling gets
+};
+
+// The drop target of a drag shows as selected does.
+void ShowDropHilite(QTreeWidget* t, QTreeWidgetItem* it, bool on) {
+  if (!it) return;
+  if (on) {
+    it->setBackground(0, t->palette().brush(QPalette::Highlight));
+    it->setForeground(0, t->palette().brush(QPalette::HighlightedText));
+  } else {
+    it->setData(0, Qt::BackgroundRole, QVariant());
+    it->setData(0, Qt::ForegroundRole, QVariant());
+  }
+}
+
 class TreeClass : public WndClassProc {
  public:
   QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
     auto d = std::make_shared<TreeData>();
     rec.extra = d.get();
     rec.extraOwner = d;
-    auto* t = new Hooked<QTreeWidget>(parent);
+    auto* t = new TreeWidget(parent);
     t->setHeaderHidden(true);
     t->setColumnCount(1);
     t->setRootIsDecorated((rec.style & TVS_LINESATROOT) != 0);
@@ -316,7 +371,8 @@ class TreeClass : public WndClassProc {
       WndRec* r = Lookup(h);
       auto* le = qobject_cast<QLineEdit*>(editor);
       if (!r || !le) return;
-      QTreeWidgetItem* it = Tree(*r)->currentItem();
+      QTreeWidgetItem* it = Item(*r, Data(*r).editItem);
+      if (!it) it = Tree(*r)->currentItem();
       if (!it) return;
       QByteArray text = le->text().toUtf8();
       NMTVDISPINFO nm{};
@@ -325,14 +381,35 @@ class TreeClass : public WndClassProc {
       nm.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM;
       nm.item.pszText = text.data();
       QString old = Data(*r).editOld;
+      HTREEITEM hItem = nm.item.hItem;
+      Data(*r).editEnded = true;
       if (!NotifyParentNm(*r, &nm.hdr)) {
+        // The typed text is not kept: the label goes back, unless the parent replaced the item.
         QMetaObject::invokeMethod(
             Tree(*r),
-            [it, old, h]() {
-              if (Lookup(h)) it->setText(0, old);
+            [hItem, old, h]() {
+              WndRec* rr = Lookup(h);
+              if (QTreeWidgetItem* again = rr ? Item(*rr, hItem) : nullptr) again->setText(0, old);
             },
             Qt::QueuedConnection);
       }
+    });
+    // An edit that ends without a text (Escape) is told to the parent with a null text.
+    QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, [h](QWidget*) {
+      WndRec* r = Lookup(h);
+      if (!r) return;
+      TreeData& d = Data(*r);
+      bool ended = d.editEnded;
+      d.editEnded = false;
+      QTreeWidgetItem* it = Item(*r, d.editItem);
+      d.editItem = nullptr;
+      if (ended || !it) return;
+      NMTVDISPINFO nm{};
+      nm.hdr.code = TVN_ENDLABELEDIT;
+      Fill(nm.item, it, *r);
+      nm.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_PARAM;
+      nm.item.pszText = nullptr;
+      NotifyParentNm(*r, &nm.hdr);
     });
     return t;
   }
@@ -486,6 +563,10 @@ class TreeClass : public WndClassProc {
         HTREEITEM h = reinterpret_cast<HTREEITEM>(lParam);
         QTreeWidgetItem* it = Item(r, h);
         if (wParam == TVGN_DROPHILITE) {
+          if (d.dropHilite != it) {
+            ShowDropHilite(t, d.dropHilite, false);
+            ShowDropHilite(t, it, true);
+          }
           d.dropHilite = it;
           *pResult = TRUE;
           return true;
@@ -561,6 +642,8 @@ class TreeClass : public WndClassProc {
           return true;
         }
         d.editOld = it->text(0);
+        d.editItem = Handle(it);
+        d.editEnded = false;
         it->setFlags(it->flags() | Qt::ItemIsEditable);
         t->setCurrentItem(it);
         t->editItem(it, 0);

@@ -8,6 +8,7 @@
 #include "system/Module.h"
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
+#include "ui/CommonControls.h"
 #include "ui/CWinApp.h"
 #include "ui/ui.h"
 
@@ -49,6 +50,25 @@ TEST_F(IconTest, IconOfTheLibraryDrawsWithItsTransparencyWhereTheMappingPutsIt) 
   EXPECT_FALSE(dc.DrawIcon(40, 45, AfxGetApp()->LoadIcon(3999)));
   EXPECT_EQ(dc.GetPixel(45, 50), before);
   EXPECT_TRUE(dc.DrawIcon(0, 0, AfxGetApp()->LoadStandardIcon(IDI_EXCLAMATION)));
+}
+
+TEST_F(IconTest, ImageListTakesIconsAtItsSizeAndDrawsThemWithTheirTransparency) {
+  ASSERT_NE(s_lib, nullptr);
+  CImageList list;
+  ASSERT_TRUE(list.Create(32, 32, ILC_COLOR24 | ILC_MASK, 0, 1));
+  EXPECT_EQ(list.Add(AfxGetApp()->LoadIcon(IDI_PIPE)), 0);
+  EXPECT_EQ(list.Add(AfxGetApp()->LoadIcon(3999)), -1);  // no such icon: nothing added
+  EXPECT_EQ(list.GetImageCount(), 1);
+  CImageDC dc(80, 50);
+  dc.FillSolidRect(0, 0, 80, 50, RGB(0, 200, 0));
+  dc.SetWindowOrg(-10, -5);
+  ASSERT_TRUE(list.Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT));
+  dc.SetWindowOrg(0, 0);
+  EXPECT_EQ(dc.GetPixel(12, 7), RGB(0, 200, 0));   // transparent corner
+  EXPECT_EQ(dc.GetPixel(14, 20), RGB(255, 0, 0));  // left half, scaled to 32
+  EXPECT_EQ(dc.GetPixel(38, 20), RGB(0, 0, 255));  // right half reaches past the icon's own 16
+  EXPECT_EQ(dc.GetPixel(45, 20), RGB(0, 200, 0));
+  EXPECT_FALSE(list.Draw(&dc, 1, CPoint(0, 0), ILD_NORMAL));  // no such image
 }
 
 }  // namespace
