@@ -31,6 +31,13 @@ namespace demo {
 
 namespace {
 
+// A node name under its type's name mask: the prefix and the order number padded to its digits.
+std::string MaskedName(const char* prefix, int number, int digits) {
+  char num[16];
+  std::snprintf(num, sizeof num, "%0*d", digits, number);
+  return prefix + std::string(num);
+}
+
 const char* const kTownName = "Верхнеозёрск";
 const int kCity = 3;      // the city base: drawing types, settings folder "city3"
 const int kNet = 10;      // the network base, current region of the demo
@@ -230,7 +237,7 @@ void BuildTown(const DemoOptions& o, Town& t) {
     Pt p{x0 + i * dx + rnd.Real(-6, 6), y0 + j * dy + rnd.Real(-6, 6)};
     bool point = rnd.Chance(0.2);
     int num = addNode(point ? TpBranchPoint : TpChamber, "", p);
-    t.N(num).name = (point ? "УТ-" : "ТК-") + std::to_string(num);
+    t.N(num).name = MaskedName(point ? "УТ-" : "ТК-", num, 4);
     grid[size_t(j) * cols + i] = num;
   }
   auto at = [&](int i, int j) {
@@ -338,7 +345,7 @@ void BuildTown(const DemoOptions& o, Town& t) {
     char code[32];
     snprintf(code, sizeof code, "%05d", c + 1);
     cs.code = code;
-    t.N(node).name = "П-" + std::to_string(c + 1);
+    t.N(node).name = MaskedName("П-", c + 1, 5);
     t.N(node).area = area;
     t.consumers.push_back(cs);
     addBranch(chamber, node, {base, {input.x, base.y}, input});
@@ -582,9 +589,10 @@ void WriteCity(Connection& c) {
   }
   {
     TableOut out(c, "tpmask", {"NUMMASK", "MASK", "NAMMASK"});
-    out({1, "ТК-####", "Тепловая камера"});
-    out({2, "П-#####", "Ввод потребителя"});
-    out({3, "УТ-####", "Узел ответвления"});
+    // Fixed text, then the order number in so many digits (@Onn), as the nodes are named.
+    out({1, "ТК-@O04", "Тепловая камера"});
+    out({2, "П-@O05", "Ввод потребителя"});
+    out({3, "УТ-@O04", "Узел ответвления"});
   }
   {
     TableOut out(

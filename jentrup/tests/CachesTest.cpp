@@ -203,7 +203,7 @@ TEST_F(Caches, FilledMasksOfTheCurrentCityBase) {
   EXPECT_EQ(std::string(masks->GetFilledMask(9, 4)), "К" + std::string(square) + "-ПЛ12-ПЛ12nn-xxx");
   EXPECT_EQ(std::string(masks->GetFilledMask(9, 0)), "К" + std::string(square) + "--nn-xxx");
   EXPECT_EQ(std::string(masks->GetFilledMask(9, 40)), "К" + std::string(square) + "-ПЛ1234567890-ПЛ1234567890nn-xxx");
-  EXPECT_EQ(std::string(masks->GetFilledMask(1, 4)), "ТК-####");
+  EXPECT_EQ(std::string(masks->GetFilledMask(1, 4)), "ТК-xxxx");
   EXPECT_EQ(std::string(masks->GetFilledMask(200, 4)), "Ошибка!");  // no such mask
 
   // The preview: the sample on the left half, the name on the right, nothing for unknown masks.

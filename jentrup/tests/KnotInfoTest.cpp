@@ -72,7 +72,7 @@ TEST_F(Knots, LegendSampleDrawsFigureAndSymbol) {
 // The label band above the figure: the node type's filled name mask, cut as the type says, in the
 // node label's type; left out when the legend has no label caches.
 TEST_F(Knots, LegendLabelBandShowsTheCutFilledMask) {
-  Db(demotest::City).Execute("UPDATE corresp SET DSPDLCH = 2, NUMDLCH = 1 WHERE TYPENODE = 3");  // mask ТК-####
+  Db(demotest::City).Execute("UPDATE corresp SET DSPDLCH = 2, NUMDLCH = 1 WHERE TYPENODE = 3");  // mask ТК-@O04
   ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
   jentrup_test::CurrentBases bases(town);
   ASSERT_TRUE(bases.Open());
@@ -93,7 +93,7 @@ TEST_F(Knots, LegendLabelBandShowsTheCutFilledMask) {
   CImageDC expected(150, 90);
   expected.FillSolidRect(0, 0, 150, 90, RGB(255, 255, 255));
   expected.SetBkMode(TRANSPARENT);
-  GetTPNameInfo()->Preview(&expected, band, 5 * 256 + 1, "Т-####");
+  GetTPNameInfo()->Preview(&expected, band, 5 * 256 + 1, "Т-xxxx");
   ASSERT_GT(inkedBand(expected), 0);
   knots.Preview(&expected, rc, 3, nullptr, 4);
   CImageDC without(150, 90);

@@ -62,8 +62,8 @@ TEST_F(MetaNames, MasksByNumberAndTheErrorOfAnEmptyTable) {
   CStringArray masks;
   GetAllMasks(&city, masks);
   ASSERT_EQ(masks.GetSize(), 6);
-  EXPECT_STREQ(masks[1], "ТК-####");
-  EXPECT_STREQ(masks[5], "УТ-####");
+  EXPECT_STREQ(masks[1], "ТК-@O04");
+  EXPECT_STREQ(masks[5], "УТ-@O04");
   EXPECT_TRUE(masks[3].IsEmpty());
   Db(demotest::City).Execute("DELETE FROM tpmask");
   ulm::testing::MessageBoxAnswerer boxes;
