@@ -123,6 +123,31 @@ void CGridCtrl::OnEditPaste() {
   PasteTextToGrid(cell, &data);
 }
 
+CImageList* CGridCtrl::CreateDragImage(CPoint* pHotSpot) {
+  CCellID cell = GetFocusCell();
+  CRect rect;
+  if (!IsValid(cell) || !GetCellRect(cell, rect) || rect.IsRectEmpty()) return nullptr;
+  CDC* pDC = GetDC();
+  if (!pDC) return nullptr;
+  rect.OffsetRect(-rect.left, -rect.top);
+  auto list = std::make_unique<CImageList>();
+  CDC memDC;
+  CBitmap bitmap;
+  bool drawn = false;
+  if (list->Create(rect.Width(), rect.Height(), ILC_MASK, 1, 1) && memDC.CreateCompatibleDC(pDC) &&
+      bitmap.CreateCompatibleBitmap(pDC, rect.Width(), rect.Height())) {
+    CBitmap* old = memDC.SelectObject(&bitmap);
+    memDC.SetWindowOrg(0, 0);
+    drawn = DrawCell(&memDC, cell.row, cell.col, rect, TRUE) != FALSE;
+    memDC.SelectObject(old);
+  }
+  ReleaseDC(pDC);
+  // The cell's own background becomes transparent: the image shows its text and lines.
+  if (!drawn || list->Add(&bitmap, GetTextBkColor()) < 0) return nullptr;
+  if (pHotSpot) *pHotSpot = CPoint(rect.Width(), rect.Height());
+  return list.release();
+}
+
 void CGridCtrl::OnBeginDrag() {
   if (!m_bAllowDragAndDrop) return;
   std::unique_ptr<COleDataSource> source(CopyTextFromGrid());

@@ -446,7 +446,10 @@ BOOL CGridCtrl::DrawFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL) {
   rect.DeflateRect(m_nMargin, 0);
   if (m_pImageList && item.iImage >= 0) {
     int cx = 0, cy = 0;
-    if (m_pImageList->GetIconSize(&cx, &cy)) rect.left += cx + m_nMargin;
+    if (m_pImageList->GetIconSize(&cx, &cy)) {
+      m_pImageList->Draw(pDC, item.iImage, rect.TopLeft(), ILD_NORMAL);
+      rect.left += cx + m_nMargin;
+    }
   }
   pDC->DrawText(item.szText, -1, rect, item.nFormat);
   pDC->RestoreDC(nSavedDC);
@@ -490,7 +493,10 @@ BOOL CGridCtrl::DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL) {
   rect.DeflateRect(m_nMargin, 0);
   if (m_pImageList && item.iImage >= 0) {
     int cx = 0, cy = 0;
-    if (m_pImageList->GetIconSize(&cx, &cy)) rect.left += cx + m_nMargin;
+    if (m_pImageList->GetIconSize(&cx, &cy)) {
+      m_pImageList->Draw(pDC, item.iImage, rect.TopLeft(), ILD_NORMAL);
+      rect.left += cx + m_nMargin;
+    }
   }
   pDC->DrawText(item.szText, -1, rect, item.nFormat);
   pDC->RestoreDC(nSavedDC);

@@ -281,6 +281,9 @@ class ULM_EXPORT CGridCtrl : public CWnd {
   BOOL CanEditCut() const;
   BOOL CanEditPaste() const;
   void OnBeginDrag();
+  // The focus cell as it is drawn, as an image list of one image (the caller deletes it); the
+  // cell's width and height go into *pHotSpot. Null without a focus cell.
+  virtual CImageList* CreateDragImage(CPoint* pHotSpot);
   DWORD OnDragEnter(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
   DWORD OnDragOver(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
   void OnDragLeave();

@@ -183,3 +183,51 @@ TEST_F(GridClip, DragMovesCellsToAnotherGrid) {
   AfxSetDragDriver(old);
   target.Revoke();
 }
+
+TEST_F(GridClip, DragImageIsTheFocusCellWithItsBackgroundTransparentAndCellsDrawTheirImages) {
+  CClipGrid g(4, 4, 1, 1);
+  Make(g, 0, 6099);
+  CPoint size(-1, -1);
+  EXPECT_EQ(g.CreateDragImage(&size), nullptr);  // no focus cell
+  EXPECT_EQ(size, CPoint(-1, -1));
+  g.SetItemText(1, 2, "88888");
+  g.SetFocusCell(1, 2);
+  std::unique_ptr<CImageList> image(g.CreateDragImage(&size));
+  ASSERT_NE(image, nullptr);
+  CRect rc;
+  ASSERT_TRUE(g.GetCellRect(1, 2, rc));
+  EXPECT_EQ(size, CPoint(rc.Width(), rc.Height()));
+  EXPECT_EQ(image->GetImageCount(), 1);
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(image->GetIconSize(&cx, &cy));
+  EXPECT_EQ(CSize(cx, cy), CSize(rc.Width(), rc.Height()));
+  // Drawn over green: the cell's background lets the green through, its text does not.
+  CImageDC dc(80, 20);
+  dc.FillSolidRect(0, 0, 80, 20, RGB(0, 200, 0));
+  ASSERT_TRUE(image->Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT));
+  int green = 0, dark = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 80; ++x) {
+      COLORREF c = dc.GetPixel(x, y);
+      green += c == RGB(0, 200, 0);
+      dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+    }
+  EXPECT_GT(green, rc.Width() * rc.Height() / 2);
+  EXPECT_GT(dark, 10);
+
+  // A cell's image is drawn before its text.
+  CImageList images;
+  ASSERT_TRUE(images.Create(8, 8, ILC_COLOR32, 1, 1));
+  std::vector<DWORD> red(64, 0xFFFF0000u);
+  ASSERT_EQ(images.AddPixels(red.data(), 8, 8), 0);
+  g.SetImageList(&images);
+  g.SetItemImage(2, 1, 0);
+  CImageDC cell(80, 20);
+  cell.FillSolidRect(0, 0, 80, 20, RGB(255, 255, 255));
+  g.DrawCell(&cell, 2, 1, CRect(0, 0, 80, 20), TRUE);
+  int reds = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) reds += cell.GetPixel(x, y) == RGB(255, 0, 0);
+  EXPECT_EQ(reds, 64);
+  g.SetImageList(nullptr);
+}
