@@ -2,6 +2,7 @@
 // parenthesised groups, expression rewrites (operators and functions SQLite lacks) and statement
 // rewrites (joined UPDATE and DELETE, SELECT INTO, TOP, DDL with Access types, stored queries).
 #include "AccessSql.h"
+#include "PgFunctions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -2378,6 +2379,137 @@ bool IsPgAggregate(const Tok& t) {
   return false;
 }
 
+// Access's statistical totals under the server's names.
+const char* PgStatistic(const Tok& t) {
+  if (IsKw(t, "STDEV")) return "stddev_samp";
+  if (IsKw(t, "STDEVP")) return "stddev_pop";
+  if (IsKw(t, "VAR")) return "var_samp";
+  if (IsKw(t, "VARP")) return "var_pop";
+  return nullptr;
+}
+
+constexpr const char* kPgNoCase = "COLLATE \"jet\".\"nocase\"";
+
+std::string PgJetName(const char* fn) {
+  return std::string("\"jet\".\"") + fn + "\"";
+}
+
+// x Like p and x Not Like p as calls of the schema's pattern match (the collation that compares
+// text without case cannot match patterns on the server).
+void RewriteLike(Seq& s) {
+  if (std::none_of(s.begin(), s.end(), [](const Tok& t) { return IsKw(t, "LIKE"); })) return;
+  Seq out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!IsKw(s[i], "LIKE")) {
+      out.push_back(std::move(s[i]));
+      continue;
+    }
+    bool negated = !out.empty() && IsKw(out.back(), "NOT");
+    if (negated) out.pop_back();
+    size_t ls = LeftOperandStart(out, 30);
+    size_t re = RightOperandEnd(s, i + 1, 30);
+    if (ls == out.size() || re == i + 1) Throw("operator Like needs an operand on each side");
+    if (re < s.size() && IsKw(s[re], "ESCAPE")) Refuse("LIKE ... ESCAPE");
+    Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
+    out.resize(ls);
+    args.push_back(MakePunct(","));
+    for (size_t k = i + 1; k < re; ++k) args.push_back(std::move(s[k]));
+    if (negated) out.push_back(MakeIdent("NOT"));
+    out.push_back(MakeIdent("jet_like"));
+    out.push_back(MakeGroup(std::move(args)));
+    i = re - 1;
+  }
+  s = std::move(out);
+}
+
+// &: each side of the joins made at this level as Access writes it as text.
+void WrapCat(Seq& s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (!IsKw(s[i], "JET_CAT") || s[i + 1].type != Tok::Group) continue;
+    std::vector<Seq> args = SplitCommas(s[i + 1].kids);
+    for (Seq& a : args) {
+      WrapCat(a);
+      a = {MakeRaw(PgJetName("cstr")), MakeGroup(std::move(a))};
+    }
+    s[i + 1].kids = JoinCommas(args);
+  }
+}
+
+// The condition of IIf and Switch: a comparison, or a number that is not 0.
+Tok PgTruth(Seq cond) {
+  return MakeGroup({MakeRaw(PgJetName("truth")), MakeGroup(std::move(cond))});
+}
+
+// Rewrites the Access expressions of one level (and those inside it) into calls of the schema
+// "jet" and the server's own forms, with Access's precedence of operators.
+void PgExpressions(Seq& s) {
+  for (Tok& t : s)
+    if (t.type == Tok::Group) PgExpressions(t.kids);
+  Seq out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    Tok& t = s[i];
+    bool call = t.type == Tok::Ident && i + 1 < s.size() && s[i + 1].type == Tok::Group &&
+                (out.empty() || !IsPunct(out.back(), "."));
+    if (!call) {
+      out.push_back(std::move(t));
+      continue;
+    }
+    std::vector<Seq> args = SplitCommas(s[i + 1].kids);
+    if (args.size() == 1 && args[0].empty()) args.clear();
+    Seq c;
+    if (IsKw(t, "IIF")) {
+      // Only the chosen branch is evaluated.
+      if (args.size() != 3) Throw("IIf takes three arguments");
+      c = {MakeRaw("CASE WHEN"), PgTruth(std::move(args[0])), MakeRaw("THEN"), MakeGroup(std::move(args[1])),
+           MakeRaw("ELSE"),      MakeGroup(std::move(args[2])), MakeRaw("END")};
+    } else if (IsKw(t, "SWITCH")) {
+      if (args.empty() || args.size() % 2 != 0) Throw("Switch takes pairs of conditions and values");
+      c = {MakeRaw("CASE")};
+      for (size_t k = 0; k < args.size(); k += 2) {
+        c.push_back(MakeRaw("WHEN"));
+        c.push_back(PgTruth(std::move(args[k])));
+        c.push_back(MakeRaw("THEN"));
+        c.push_back(MakeGroup(std::move(args[k + 1])));
+      }
+      c.push_back(MakeRaw("END"));
+    } else if (IsKw(t, "CHOOSE")) {
+      if (args.size() < 2) Throw("Choose takes an index and values");
+      c = {MakeRaw("CASE"), MakeRaw(PgJetName("fix")), MakeGroup(std::move(args[0]))};
+      for (size_t k = 1; k < args.size(); ++k) {
+        c.push_back(MakeRaw("WHEN " + std::to_string(k) + " THEN"));
+        c.push_back(MakeGroup(std::move(args[k])));
+      }
+      c.push_back(MakeRaw("END"));
+    } else if (IsKw(t, "ISNULL")) {
+      if (args.size() != 1) Throw("IsNull takes one argument");
+      c = {MakeRaw("CASE WHEN"), MakeGroup(std::move(args[0])), MakeRaw("IS NULL THEN -1 ELSE 0 END")};
+    } else if (IsKw(t, "NZ") && args.size() == 2) {
+      out.push_back(MakeRaw("COALESCE"));
+      out.push_back(std::move(s[i + 1]));
+      ++i;
+      continue;
+    } else {
+      out.push_back(std::move(t));
+      continue;
+    }
+    out.push_back(MakeGroup(std::move(c)));
+    ++i;
+  }
+  s = std::move(out);
+  RewriteBinary(s, OpPow, 100, "jet_pow", "^");
+  RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
+  RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
+  RewriteBinary(s, OpAddSub, 50, "jet_add", "+", "jet_sub");
+  RewriteBinary(s, OpCat, 40, "jet_cat", "&");
+  RewriteLike(s);
+  RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
+  RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
+  RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
+  WrapCat(s);
+}
+
 struct PgEmitter {
   int params = 0;
   bool allowInto = false;  // INSERT INTO: the one INTO of the statement
@@ -2411,6 +2543,11 @@ struct PgEmitter {
           break;
         case Tok::Str:
           Put(out, QuoteString(t.text));
+          // Text compares without case, also where the other side is computed.
+          if (HasLetter(t.text) && !(i > 0 && IsKw(s[i - 1], "AS"))) Put(out, kPgNoCase);
+          break;
+        case Tok::Raw:
+          Put(out, t.text);
           break;
         case Tok::Num:
           Put(out, t.text);
@@ -2426,6 +2563,10 @@ struct PgEmitter {
         case Tok::Ident:
           if (first && i == 0 && (IsKw(t, "INSERT") || IsKw(t, "UPDATE") || IsKw(t, "DELETE"))) {
             Put(out, UpperAscii(t.text));
+          } else if (next && next->type == Tok::Group && !(i > 0 && (IsKw(s[i - 1], "INTO") || IsPunct(s[i - 1], "."))) &&
+                     PgJetFunction(t.text)) {
+            // Access functions, Left and Right among them, are the schema's.
+            Put(out, PgJetName(PgJetFunction(t.text)));
           } else if (IsAccessOnlyWord(t)) {
             Refuse(UpperAscii(t.text));
           } else if (IsKw(t, "TRUE") || IsKw(t, "FALSE")) {
@@ -2443,8 +2584,13 @@ struct PgEmitter {
           } else if (IsReservedWord(t)) {
             Refuse(UpperAscii(t.text));
           } else if (next && next->type == Tok::Group && !(i > 0 && IsKw(s[i - 1], "INTO"))) {
-            if (!IsPgAggregate(t)) Refuse("the function " + t.text);
-            Put(out, UpperAscii(t.text));
+            if (IsPgAggregate(t)) {
+              Put(out, UpperAscii(t.text));
+            } else if (const char* stat = PgStatistic(t)) {
+              Put(out, stat);
+            } else {
+              Refuse("the function " + t.text);
+            }
           } else {
             Put(out, QuoteName(t.text));
           }
@@ -2514,15 +2660,20 @@ std::string PgSelect(Seq s, PgEmitter& e) {
 std::string PgType(const Seq& def, size_t& k) {
   ColumnType type = MapType(def, k);
   const std::string& d = type.declared;
-  if (d == "BYTE" || d == "SMALLINT" || d == "BIT") return "SMALLINT";  // Yes/No as -1/0
+  // Yes/No (-1/0) and Byte are small whole numbers under types of their own, which the catalogue
+  // and the result columns read back as Access types.
+  if (d == "BIT") return "\"jet\".\"yesno\"";
+  if (d == "BYTE") return "\"jet\".\"byte\"";
+  if (d == "SMALLINT") return "SMALLINT";
   if (d == "INTEGER") return "INTEGER";
   if (d == "COUNTER") return "INTEGER GENERATED BY DEFAULT AS IDENTITY";
   if (d == "REAL") return "REAL";
   if (d == "DOUBLE") return "DOUBLE PRECISION";
   if (d == "CURRENCY") return "NUMERIC(19,4)";
   if (d == "DATETIME") return "TIMESTAMP";
-  if (d.rfind("VARCHAR", 0) == 0) return d;
-  if (d == "LONGCHAR") return "TEXT";
+  // Text compares as Access compares it.
+  if (d.rfind("VARCHAR", 0) == 0) return d + " " + kPgNoCase;
+  if (d == "LONGCHAR") return std::string("TEXT ") + kPgNoCase;
   if (d == "LONGBINARY") return "BYTEA";
   if (d.rfind("DECIMAL", 0) == 0) return "NUMERIC" + d.substr(7);
   Refuse("the column type " + d);
@@ -2579,6 +2730,7 @@ std::string PgStatement(const Seq& tree, Translated& out) {
   PgEmitter e;
   e.statementWord = true;
   std::string sql;
+  if (IsKw(s[0], "SELECT") || IsKw(s[0], "INSERT") || IsKw(s[0], "UPDATE") || IsKw(s[0], "DELETE")) PgExpressions(s);
   if (IsKw(s[0], "SELECT")) {
     sql = PgSelect(s, e);
     out.isSelect = true;

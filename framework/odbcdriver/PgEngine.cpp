@@ -5,6 +5,8 @@
 // rows is read into memory first, and that statement goes on from there.
 #include "PgEngine.h"
 
+#include "PgFunctions.h"
+
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 
 namespace ulmodbc {
 
@@ -47,7 +50,8 @@ int CodeOfState(const char* state) {
 std::string AccessTypeOf(Oid type) {
   switch (type) {
     case kOidBool:
-      return "BIT";
+      // A computed truth value reads -1 for true as in Access; only Yes/No columns read as bits.
+      return "SMALLINT";
     case kOidBytea:
       return "LONGBINARY";
     case kOidInt2:
@@ -72,6 +76,24 @@ std::string AccessTypeOf(Oid type) {
     default:
       return std::string();
   }
+}
+
+// The Access type a stored column declares beyond its server type: a counter, or the schema's
+// Yes/No and Byte types (columns a, types t and tn of the catalogue query).
+const char* const kDeclaredTypeSql =
+    "CASE WHEN a.attidentity <> '' THEN 'COUNTER' WHEN tn.nspname = 'jet' AND t.typname = 'yesno' THEN 'BIT' "
+    "WHEN tn.nspname = 'jet' AND t.typname = 'byte' THEN 'BYTE' ELSE '' END, "
+    "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END";
+const char* const kTypeJoins =
+    " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace";
+
+std::string DeclaredType(const char* declared, const char* baseOid) {
+  if (declared && *declared) return declared;
+  return AccessTypeOf(Oid(std::strtoul(baseOid, nullptr, 10)));
+}
+
+bool ChangesDefinitions(const std::string& word) {
+  return word == "CREATE" || word == "DROP" || word == "ALTER";
 }
 
 std::string FirstWord(std::string_view sql) {
@@ -131,6 +153,15 @@ class PgEngine final : public Engine {
   int NextSerial() { return ++serial_; }
   // Runs one query with text parameters and gives its result (owned by the caller), or null.
   PGresult* Query(const char* sql, std::initializer_list<std::string_view> params);
+  // The declared Access type of a column of a stored table (empty when it has none beyond its
+  // server type); read once per table and kept until a definition changes.
+  std::string StoredType(Oid table, int column);
+  void ForgetTypes() {
+    storedTypes_.clear();
+    typedTables_.clear();
+  }
+  // Installs or upgrades the schema of Access functions when the database has an older one.
+  int InstallFunctions();
 
  private:
   PGconn* conn_;
@@ -141,6 +172,8 @@ class PgEngine final : public Engine {
   bool readOnly_ = false;
   int serial_ = 0;
   std::map<std::string, bool> implicitTxn_;  // savepoints that began the transaction themselves
+  std::map<std::pair<Oid, int>, std::string> storedTypes_;
+  std::set<Oid> typedTables_;
 };
 
 class PgStatement final : public EngineStatement {
@@ -191,6 +224,8 @@ class PgStatement final : public EngineStatement {
   struct Col {
     std::string name;
     Oid type = 0;
+    Oid table = 0;  // the stored table and column it reads, when it reads one
+    int column = 0;
   };
   int Set(int slot, const char* p, size_t n, int format) {
     if (slot < 1 || slot > int(values_.size())) return erc::Range;
@@ -247,6 +282,7 @@ int PgEngine::Fail(const PGresult* res) {
 void PgEngine::Counted(const PGresult* res) {
   const char* n = PQcmdTuples(const_cast<PGresult*>(res));
   std::string w = FirstWord(PQcmdStatus(const_cast<PGresult*>(res)));
+  if (ChangesDefinitions(w)) ForgetTypes();
   if (n && *n && w != "SELECT" && w != "CREATE") {
     changes_ = std::atoll(n);
     totalChanges_ += changes_;
@@ -300,6 +336,8 @@ int PgEngine::Setup(const PgTarget& target) {
       return code_;
     }
   }
+  rc = InstallFunctions();
+  if (rc != erc::Ok) return rc;
   r = Query("SELECT pg_catalog.pg_is_in_recovery() OR current_setting('default_transaction_read_only') = 'on'", {});
   if (!r) return code_;
   readOnly_ = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
@@ -369,22 +407,78 @@ bool PgEngine::HasObject(std::string_view name, bool viewOnly) {
 std::vector<EngineTableColumn> PgEngine::TableColumns(std::string_view table) {
   std::vector<EngineTableColumn> out;
   PGresult* r = Query(
-      "SELECT a.attname, a.atttypid, EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid "
-      "AND i.indisprimary AND a.attnum = ANY (i.indkey)) FROM pg_catalog.pg_class c "
-      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-      "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-      "WHERE lower(c.relname) = lower($1) AND n.nspname = current_schema() ORDER BY a.attnum",
+      (std::string("SELECT a.attname, ") + kDeclaredTypeSql +
+       ", EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid "
+       "AND i.indisprimary AND a.attnum = ANY (i.indkey)) FROM pg_catalog.pg_class c "
+       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+       "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped" +
+       kTypeJoins + " WHERE lower(c.relname) = lower($1) AND n.nspname = current_schema() ORDER BY a.attnum")
+          .c_str(),
       {table});
   if (!r) return out;
   for (int i = 0; i < PQntuples(r); ++i) {
     EngineTableColumn c;
     c.name = PQgetvalue(r, i, 0);
-    c.declType = AccessTypeOf(Oid(std::strtoul(PQgetvalue(r, i, 1), nullptr, 10)));
-    c.key = std::strcmp(PQgetvalue(r, i, 2), "t") == 0;
+    c.declType = DeclaredType(PQgetvalue(r, i, 1), PQgetvalue(r, i, 2));
+    c.key = std::strcmp(PQgetvalue(r, i, 3), "t") == 0;
     out.push_back(std::move(c));
   }
   PQclear(r);
   return out;
+}
+
+std::string PgEngine::StoredType(Oid table, int column) {
+  if (!typedTables_.count(table)) {
+    typedTables_.insert(table);
+    std::string oid = std::to_string(table);
+    PGresult* r = Query((std::string("SELECT a.attnum, ") + kDeclaredTypeSql + " FROM pg_catalog.pg_attribute a" +
+                         kTypeJoins + " WHERE a.attrelid = $1::oid AND a.attnum > 0")
+                            .c_str(),
+                        {oid});
+    if (!r) return std::string();
+    for (int i = 0; i < PQntuples(r); ++i)
+      storedTypes_[{table, std::atoi(PQgetvalue(r, i, 0))}] = DeclaredType(PQgetvalue(r, i, 1), PQgetvalue(r, i, 2));
+    PQclear(r);
+  }
+  auto it = storedTypes_.find({table, column});
+  return it == storedTypes_.end() ? std::string() : it->second;
+}
+
+int PgEngine::InstallFunctions() {
+  auto installed = [&](int& version) {
+    PGresult* r = Query("SELECT to_regclass('jet.version') IS NOT NULL", {});
+    if (!r) return false;
+    bool exists = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+    PQclear(r);
+    version = 0;
+    if (!exists) return true;
+    r = Query("SELECT coalesce(max(version), 0) FROM jet.version", {});
+    if (!r) return false;
+    version = std::atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return true;
+  };
+  int version = 0;
+  if (!installed(version)) return code_;
+  if (version >= ulmjet::kJetSchemaVersion) return erc::Ok;
+  // One session installs; the others wait for it and find the schema current.
+  int rc = Exec("BEGIN; SET LOCAL client_min_messages = warning; SELECT pg_catalog.pg_advisory_xact_lock(7433101)");
+  if (rc == erc::Ok && !installed(version)) rc = code_;
+  if (rc == erc::Ok && version < ulmjet::kJetSchemaVersion) {
+    rc = Exec(ulmjet::JetSchemaSql());
+    if (rc == erc::Ok)
+      rc = Exec("DELETE FROM jet.version; INSERT INTO jet.version VALUES (" +
+                std::to_string(ulmjet::kJetSchemaVersion) + ")");
+  }
+  if (rc == erc::Ok) rc = Exec("COMMIT");
+  if (rc != erc::Ok) {
+    std::string message = "the Access functions could not be installed in the database: " + message_;
+    Exec("ROLLBACK");
+    message_ = message;
+    code_ = erc::CantOpen;
+    return code_;
+  }
+  return erc::Ok;
 }
 
 // The server keeps savepoints only inside a transaction: outside one, the unit is a transaction of
@@ -432,7 +526,7 @@ int PgStatement::Describe() {
   }
   values_.assign(size_t(PQnparams(d)), Param());
   cols_.clear();
-  for (int i = 0; i < PQnfields(d); ++i) cols_.push_back({PQfname(d, i), PQftype(d, i)});
+  for (int i = 0; i < PQnfields(d); ++i) cols_.push_back({PQfname(d, i), PQftype(d, i), PQftable(d, i), PQftablecol(d, i)});
   PQclear(d);
   return erc::Ok;
 }
@@ -527,7 +621,9 @@ EngineColumn PgStatement::Column(int col) {
   EngineColumn c;
   if (col < 0 || col >= int(cols_.size())) return c;
   c.name = cols_[size_t(col)].name;
-  c.declType = AccessTypeOf(cols_[size_t(col)].type);
+  const Col& k = cols_[size_t(col)];
+  if (k.table != 0 && k.column > 0) c.declType = e_->StoredType(k.table, k.column);
+  if (c.declType.empty()) c.declType = AccessTypeOf(k.type);
   return c;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PgDriverSupport.h"
+#include "PgFunctions.h"
 
 using drivertest::Param;
 using drivertest::Rows;
@@ -101,19 +102,16 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
   const std::string before = "SELECT * FROM [Pipe Run] ORDER BY ID";
   Rows rows = pg.Query(before);
   for (const char* sql : {
-           "SELECT IIf(Active, 'yes', 'no') FROM [Pipe Run]",
-           "SELECT Name & 'x' FROM [Pipe Run]",
-           "SELECT Len ^ 2 FROM [Pipe Run]",
-           "SELECT ID Mod 2 FROM [Pipe Run]",
-           "SELECT ID \\ 2 FROM [Pipe Run]",
-           "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*'",
+           "SELECT Format(Len, '0.0') FROM [Pipe Run]",
+           "SELECT First(Name) FROM [Pipe Run]",
+           "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*' ESCAPE '!'",
            "SELECT [Pipe Run].* INTO Copy FROM [Pipe Run]",
            "SELECT TOP 50 PERCENT * FROM [Pipe Run] ORDER BY ID",
            "SELECT DISTINCTROW Name FROM [Pipe Run]",
            "SELECT Forms!Main!ID FROM [Pipe Run]",
            "UPDATE [Pipe Run] INNER JOIN Node ON Node.Run = [Pipe Run].ID SET Len = 0",
            "DELETE [Pipe Run].* FROM [Pipe Run] INNER JOIN Node ON Node.Run = [Pipe Run].ID",
-           "UPDATE [Pipe Run] SET Name = UCase(Name)",
+           "UPDATE [Pipe Run] SET Name = StrConv(Name, 1)",
            "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
            "CREATE INDEX ByName ON [Pipe Run] (Name)",
            "CREATE TABLE G (ID GUID)",
@@ -132,6 +130,72 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
     EXPECT_EQ(pg.error.native, -3500) << sql << ": " << pg.error.message;
   }
   EXPECT_EQ(pg.Query(before), rows);
+}
+
+TEST_F(PgDialectTest, AccessFunctionsAndOperatorsGiveTheRowsOfTheDatabaseFile) {
+  Fill();
+  Both("INSERT INTO [Pipe Run] (Name, Len, Diam, Active) VALUES ('Ёлка у дома', 3.25, 50, -1)");
+  const std::vector<std::string> cases = {
+      // Texts: characters, not bytes; finding and replacing without case; Null & Null only is Null.
+      "SELECT ID, UCase(Name), LCase(Name), Len(Name), Left(Name, 2), Right(Name, 3), Mid(Name, 2, 3), Mid$(Name, 3), "
+      "InStr(Name, 'a'), InStr(2, Name, 'A'), InStr(1, Name, 'A', 0), Replace(Name, 'MAIN', 'Pipe'), "
+      "Trim('  x  ') & '|', LTrim('  x') & RTrim('y  ') & '|', Note & Note, Note & Name FROM [Pipe Run] ORDER BY ID",
+      // Operators with Access's precedence and kinds: + joins texts and adds numbers, \ and Mod
+      // round, ^ binds tightest.
+      "SELECT ID, Name & ' ' & Diam & '/' & Len, Name + '!', Diam + 1, Len + Diam, Diam - 1 + 2, Diam * 2 + 1, "
+      "Diam \\ 7, Diam Mod 7, 7.5 Mod 2, 2 ^ 3, -2 ^ 2, 2 + 3 * 4 ^ 2 FROM [Pipe Run] ORDER BY ID",
+      "SELECT ID, IIf(Active, 'yes', 'no'), IIf(Len > 50, Len, 0), Switch(Diam = 100, 'a', Diam = 150, 'b'), "
+      "Choose(2, 'x', 'y', 'z'), IsNull(Len), Nz(Len, 0), Nz(Note), (Diam > 100) Eqv (Len > 50), "
+      "(Diam > 100) Xor (Len > 50), -1 Eqv 0, 5 Xor 3 FROM [Pipe Run] ORDER BY ID",
+      // Dates: parts, moving by intervals and days, the boundaries between two dates.
+      "SELECT ID, Year(Laid), Month(Laid), Day(Laid), Hour(Laid), Minute(Laid), Second(Laid), Weekday(Laid), "
+      "Weekday(Laid, 2), DateAdd('m', 1, Laid), DateAdd('d', 10, Laid), DateAdd('yyyy', -1, Laid), "
+      "DateDiff('d', Laid, #2011-01-01#), DateDiff('m', #2001-01-31#, Laid), DateDiff('yyyy', Laid, #1/1/2011#), "
+      "DatePart('q', Laid), DatePart('y', Laid), DateValue(Laid), Laid + 1, Laid - 1.5, #2011-01-01# - Laid "
+      "FROM [Pipe Run] WHERE Laid IS NOT NULL ORDER BY ID",
+      "SELECT DateSerial(2001, 14, 1), DateSerial(2001, 3, 0), TimeSerial(10, 20, 30), CDate('4.5.2001'), "
+      "CDate('5/4/2001 1:30 PM'), Year('2001-05-04'), DateAdd('m', 1, #1/31/2001#), DateDiff('ww', #2001-01-06#, #2001-01-08#)",
+      // Conversions and numbers: whole numbers stay whole; rounding is half to even.
+      "SELECT ID, CStr(Diam), CStr(Len), CInt(2.5), CInt(3.5), CLng(Len), CDbl('1.5'), Val(' 12 3abc'), Str(5), "
+      "Abs(-3), Abs(Len), Int(-2.5), Fix(-2.5), Sgn(-7), Round(2.5), Round(Len, 0), Round(3.14159, 2), Sqr(16), "
+      "CBool(Diam), Asc('Ж'), Chr(200), AscW('Ж'), ChrW(1046), Space(2) & '|', String(3, 'z') "
+      "FROM [Pipe Run] ORDER BY ID",
+      // Text compares without case, Cyrillic included; patterns of Like.
+      "SELECT ID FROM [Pipe Run] WHERE Name = 'main 1' OR Name = 'ёЛКА У ДОМА' ORDER BY ID",
+      "SELECT Name FROM [Pipe Run] ORDER BY Name",
+      "SELECT ID FROM [Pipe Run] WHERE Name Like 'm*' ORDER BY ID",
+      "SELECT ID FROM [Pipe Run] WHERE Name Like '*[0-9]' OR Name Like 'ё*' ORDER BY ID",
+      "SELECT ID FROM [Pipe Run] WHERE Name Not Like '?ain*' ORDER BY ID",
+      "SELECT ID FROM [Pipe Run] WHERE Name Like 'main #' AND Name Like '[!x]*' AND Name Like '%1' ORDER BY ID",
+      "SELECT ID FROM [Pipe Run] WHERE UCase(Left(Name, 1)) = 'm' ORDER BY ID",
+      "SELECT Diam, StDev(Len), Var(Len), Count(*) FROM [Pipe Run] GROUP BY Diam ORDER BY Diam",
+  };
+  for (const auto& c : cases) EXPECT_EQ(pg.Query(c), lite.Query(c)) << c;
+  // Parameters take the kind of what they meet.
+  const std::string param = "SELECT Name & ?, Diam + ?, Year(?), UCase(?) FROM [Pipe Run] WHERE ID = 1";
+  const std::vector<Param> values = {Param::T("x"), Param::I(2), Param::T("2001-05-04"), Param::T("ж")};
+  EXPECT_EQ(pg.Query(param, values), lite.Query(param, values));
+  // Errors of Access's functions are errors on both, never a value.
+  for (const char* sql : {"SELECT Mid(Name, 0) FROM [Pipe Run]", "SELECT CInt(40000)", "SELECT Name + 1 FROM [Pipe Run]",
+                          "SELECT Diam \\ 0 FROM [Pipe Run]", "SELECT CDate('no date')", "SELECT Left(Name, -1) FROM [Pipe Run]"}) {
+    EXPECT_EQ(lite.Exec(sql), SQL_ERROR) << sql;
+    EXPECT_EQ(pg.Exec(sql), SQL_ERROR) << sql;
+  }
+}
+
+TEST_F(PgDialectTest, TheFunctionsAreInstalledOnceWithTheirVersion) {
+  drivertest::Connection second;
+  ASSERT_TRUE(second.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
+      << second.error.message;
+  EXPECT_EQ(second.Query("SELECT version FROM jet.version"), (Rows{{std::to_string(ulmjet::kJetSchemaVersion)}}));
+  // An older version is upgraded when the next connection opens.
+  std::string out;
+  ASSERT_TRUE(db->RunSql("UPDATE jet.version SET version = 0", out)) << out;
+  drivertest::Connection third;
+  ASSERT_TRUE(third.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
+      << third.error.message;
+  EXPECT_EQ(third.Query("SELECT version FROM jet.version"), (Rows{{std::to_string(ulmjet::kJetSchemaVersion)}}));
+  EXPECT_EQ(third.Query("SELECT UCase('ёж')"), (Rows{{"ЁЖ"}}));
 }
 
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
