@@ -92,6 +92,13 @@ std::string DeclaredType(const char* declared, const char* baseOid) {
   return AccessTypeOf(Oid(std::strtoul(baseOid, nullptr, 10)));
 }
 
+// The Access name of a column stored under a mapped name (the server's system column names).
+std::string AccessName(std::string name) {
+  const size_t n = std::strlen(ulmjet::kPgSystemColumnPrefix);
+  if (name.size() > n && name.compare(0, n, ulmjet::kPgSystemColumnPrefix) == 0) name.erase(0, n);
+  return name;
+}
+
 bool ChangesDefinitions(const std::string& word) {
   return word == "CREATE" || word == "DROP" || word == "ALTER";
 }
@@ -283,7 +290,9 @@ void PgEngine::Counted(const PGresult* res) {
   const char* n = PQcmdTuples(const_cast<PGresult*>(res));
   std::string w = FirstWord(PQcmdStatus(const_cast<PGresult*>(res)));
   if (ChangesDefinitions(w)) ForgetTypes();
-  if (n && *n && w != "SELECT" && w != "CREATE") {
+  // A table made from a query (CREATE TABLE ... AS) counts the rows it received; a query counts none.
+  bool made = w == "SELECT" && PQnfields(res) == 0;
+  if (n && *n && (made || (w != "SELECT" && w != "CREATE"))) {
     changes_ = std::atoll(n);
     totalChanges_ += changes_;
   }
@@ -418,7 +427,7 @@ std::vector<EngineTableColumn> PgEngine::TableColumns(std::string_view table) {
   if (!r) return out;
   for (int i = 0; i < PQntuples(r); ++i) {
     EngineTableColumn c;
-    c.name = PQgetvalue(r, i, 0);
+    c.name = AccessName(PQgetvalue(r, i, 0));
     c.declType = DeclaredType(PQgetvalue(r, i, 1), PQgetvalue(r, i, 2));
     c.key = std::strcmp(PQgetvalue(r, i, 3), "t") == 0;
     out.push_back(std::move(c));
@@ -620,7 +629,7 @@ void PgStatement::Reset() {
 EngineColumn PgStatement::Column(int col) {
   EngineColumn c;
   if (col < 0 || col >= int(cols_.size())) return c;
-  c.name = cols_[size_t(col)].name;
+  c.name = AccessName(cols_[size_t(col)].name);
   const Col& k = cols_[size_t(col)];
   if (k.table != 0 && k.column > 0) c.declType = e_->StoredType(k.table, k.column);
   if (c.declType.empty()) c.declType = AccessTypeOf(k.type);

@@ -11,6 +11,9 @@ namespace ulmjet {
 // The version the driver's functions have; the database keeps the installed one in jet.version.
 constexpr int kJetSchemaVersion = 1;
 
+// The prefix of the stored names of columns named as the server's system columns (XMIN, XMAX ...).
+constexpr const char* kPgSystemColumnPrefix = "jet$";
+
 // The statements that install or upgrade the schema (one text, several statements).
 std::string JetSchemaSql();
 

@@ -105,15 +105,13 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
            "SELECT Format(Len, '0.0') FROM [Pipe Run]",
            "SELECT First(Name) FROM [Pipe Run]",
            "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*' ESCAPE '!'",
-           "SELECT [Pipe Run].* INTO Copy FROM [Pipe Run]",
-           "SELECT TOP 50 PERCENT * FROM [Pipe Run] ORDER BY ID",
+           "SELECT TOP 1 Name FROM [Pipe Run] UNION SELECT Name FROM [Pipe Run]",
+           "SELECT [Pipe Run].* INTO Copy IN 'other.mdb' FROM [Pipe Run]",
            "SELECT DISTINCTROW Name FROM [Pipe Run]",
            "SELECT Forms!Main!ID FROM [Pipe Run]",
-           "UPDATE [Pipe Run] INNER JOIN Node ON Node.Run = [Pipe Run].ID SET Len = 0",
-           "DELETE [Pipe Run].* FROM [Pipe Run] INNER JOIN Node ON Node.Run = [Pipe Run].ID",
            "UPDATE [Pipe Run] SET Name = StrConv(Name, 1)",
            "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
-           "CREATE INDEX ByName ON [Pipe Run] (Name)",
+           "ALTER TABLE [Pipe Run] ALTER COLUMN Name TEXT(50) NOT NULL",
            "CREATE TABLE G (ID GUID)",
            "CREATE PROCEDURE q AS SELECT * FROM [Pipe Run]",
            "{CALL q}",
@@ -196,6 +194,82 @@ TEST_F(PgDialectTest, TheFunctionsAreInstalledOnceWithTheirVersion) {
       << third.error.message;
   EXPECT_EQ(third.Query("SELECT version FROM jet.version"), (Rows{{std::to_string(ulmjet::kJetSchemaVersion)}}));
   EXPECT_EQ(third.Query("SELECT UCase('ёж')"), (Rows{{"ЁЖ"}}));
+}
+
+TEST_F(PgDialectTest, JoinedWritesNewTablesAndDefinitionsChangeTheSameRows) {
+  Fill();
+  const std::string runs = "SELECT ID, Name, Len, Active, Note, Diam FROM [Pipe Run] ORDER BY ID";
+  const std::string nodes = "SELECT * FROM Node ORDER BY ID";
+  // One table of a join changes, with values read from the other; parameters keep their places.
+  Both("UPDATE [Pipe Run] INNER JOIN Node ON Node.Run = [Pipe Run].ID SET [Pipe Run].Len = [Pipe Run].Len + Node.Kind "
+       "+ ? WHERE Node.ID = ?",
+       {Param::R(0.5), Param::I(2)});
+  // Two tables change at once, each from the rows as they were.
+  for (auto* c : {&lite, &pg})
+    ASSERT_TRUE(SQL_SUCCEEDED(c->Exec("UPDATE [Pipe Run] r INNER JOIN Node n ON n.Run = r.ID SET r.Note = 'n' & n.ID, "
+                                      "n.Kind = r.Diam + n.ID WHERE n.ID > ?",
+                                      {Param::I(10)})))
+        << c->error.message;
+  EXPECT_EQ(pg.Query(runs), lite.Query(runs));
+  EXPECT_EQ(pg.Query(nodes), lite.Query(nodes));
+  Both("DELETE Node.* FROM Node INNER JOIN [Pipe Run] ON Node.Run = [Pipe Run].ID WHERE [Pipe Run].Name = ?",
+       {Param::T("main 2")});
+  EXPECT_EQ(pg.Query(nodes), lite.Query(nodes));
+
+  // A table made from a query keeps the kinds of its columns: Yes/No, text without case.
+  Both("SELECT ID, Name, Active, Len * 2 AS Twice INTO Copy FROM [Pipe Run] WHERE Diam = 150");
+  EXPECT_EQ(pg.Query("SELECT * FROM Copy ORDER BY ID"), lite.Query("SELECT * FROM Copy ORDER BY ID"));
+  EXPECT_EQ(pg.Query("SELECT ID FROM Copy WHERE Name = 'MAIN 2'"), (Rows{{"2"}}));
+  EXPECT_EQ(pg.Exec("SELECT ID INTO Copy FROM [Pipe Run]"), SQL_ERROR);
+
+  for (const char* sql : {"SELECT TOP 50 PERCENT Diam FROM [Pipe Run] ORDER BY Diam",
+                          "SELECT TOP 25 PERCENT ID FROM [Pipe Run] ORDER BY ID DESC",
+                          "SELECT Name FROM [Pipe Run] WHERE Diam = 100 UNION SELECT Name FROM [Pipe Run] WHERE Diam = 200 "
+                          "ORDER BY 1"})
+    EXPECT_EQ(pg.Query(sql), lite.Query(sql)) << sql;
+
+  // Indexes belong to their table; a unique one refuses a name differing only in case.
+  Both("CREATE UNIQUE INDEX ByName ON [Pipe Run] (Name)");
+  Both("CREATE INDEX ByLen ON Copy (Twice DESC) WITH IGNORE NULL");
+  for (auto* c : {&lite, &pg}) {
+    EXPECT_EQ(c->Exec("INSERT INTO [Pipe Run] (Name) VALUES ('MAIN 1')"), SQL_ERROR);
+    EXPECT_EQ(c->error.native, -1605) << c->error.message;
+  }
+  Both("DROP INDEX ByName ON [Pipe Run]");
+  Both("DROP INDEX Copy.ByLen");
+  Both("INSERT INTO [Pipe Run] (Name) VALUES ('MAIN 1')");
+
+  // Columns and keys of an existing table.
+  Both("ALTER TABLE Node ADD COLUMN Label TEXT(20)");
+  Both("UPDATE Node SET Label = 'n' & ID");
+  Both("ALTER TABLE Node DROP COLUMN Kind");
+  Both("ALTER TABLE Node ADD CONSTRAINT NodeRun FOREIGN KEY (Run) REFERENCES [Pipe Run] (ID)");
+  for (auto* c : {&lite, &pg}) {
+    EXPECT_EQ(c->Exec("INSERT INTO Node (ID, Run) VALUES (50, 99)"), SQL_ERROR);
+    EXPECT_EQ(c->error.native, -3201) << c->error.message;
+  }
+  Both("ALTER TABLE Node DROP CONSTRAINT NodeRun");
+  Both("INSERT INTO Node (ID, Run) VALUES (50, 99)");
+  EXPECT_EQ(pg.Query(nodes), lite.Query(nodes));
+}
+
+TEST_F(PgDialectTest, ColumnsNamedAsTheServersSystemColumnsKeepTheirNames) {
+  Both("CREATE TABLE Links (ID LONG, XMIN DOUBLE, XMAX DOUBLE)");
+  Both("INSERT INTO Links (ID, XMIN, XMAX) VALUES (1, 2.5, 4)");
+  Both("UPDATE Links SET XMAX = XMAX + 1 WHERE XMIN < 5");
+  const std::string q = "SELECT ID, XMIN, XMAX, Links.XMAX - Links.XMIN FROM Links";
+  EXPECT_EQ(pg.Query(q), lite.Query(q));
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, pg.dbc, &st);
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)"SELECT XMIN, XMAX FROM Links", SQL_NTS)));
+  for (SQLUSMALLINT c = 1; c <= 2; ++c) {
+    SQLCHAR name[64] = {0};
+    SQLSMALLINT len = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLDescribeCol(st, c, name, sizeof name, &len, &type, &size, &digits, &nullable)));
+    EXPECT_STREQ(reinterpret_cast<char*>(name), c == 1 ? "XMIN" : "XMAX");
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
