@@ -2562,8 +2562,16 @@ struct PgEmitter {
           Put(out, t.text);
           break;
         case Tok::Param:
-          // Numbered in the order of the Access text, so a value used twice or moved keeps its place.
-          Put(out, "$" + std::to_string(t.num));
+          // Numbered in the order of the Access text, so a value used twice or moved keeps its place;
+          // a declared parameter of a stored query takes its declared kind (values come as text).
+          if (t.text == "INTEGER")
+            Put(out, "CAST($" + std::to_string(t.num) + " AS INTEGER)");
+          else if (t.text == "REAL")
+            Put(out, "CAST($" + std::to_string(t.num) + " AS DOUBLE PRECISION)");
+          else if (t.text == "DATE")
+            Put(out, "\"jet\".\"cdate\"(CAST($" + std::to_string(t.num) + " AS TEXT))");
+          else
+            Put(out, "$" + std::to_string(t.num));
           params = std::max(params, t.num);
           break;
         case Tok::Name:
@@ -3081,21 +3089,66 @@ std::string PgStatement(const Seq& tree, Translated& out) {
 }  // namespace
 
 bool TranslatePg(std::string_view accessSql, Translated& out, std::string& error, bool& unsupported) {
+  return TranslatePg(accessSql, {}, {}, out, error, unsupported);
+}
+
+bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& namedParams,
+                 const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error,
+                 bool& unsupported) {
   out = Translated();
   error.clear();
   unsupported = false;
   try {
     Seq flat = Tokenize(accessSql);
+    std::vector<std::string> named = namedParams, types = namedParamTypes;
+    // PARAMETERS a type, b type; statement
+    if (!flat.empty() && IsKw(flat[0], "PARAMETERS")) {
+      size_t semi = 1;
+      while (semi < flat.size() && !IsPunct(flat[semi], ";")) ++semi;
+      if (semi >= flat.size()) Throw("PARAMETERS needs ';' before the statement");
+      std::vector<std::string> names, declared;
+      ParseParamDecls(accessSql, flat, 1, semi, names, declared);
+      if (named.empty()) {
+        named = names;
+        types = declared;
+      }
+      flat.erase(flat.begin(), flat.begin() + long(semi + 1));
+      if (flat.empty()) Throw("PARAMETERS without a statement");
+    }
+    if (HandleStoredQueryForms(accessSql, flat, out)) return true;
+    // Parameters: declared names by their place in the declaration, then each ? in the order of
+    // the text.
+    std::vector<std::string> folded;
+    for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
     int positional = 0;
-    for (Tok& t : flat)
-      if (t.type == Tok::Param) t.num = ++positional;
+    for (size_t i = 0; i < flat.size(); ++i) {
+      Tok& t = flat[i];
+      if (t.type == Tok::Param) {
+        t.num = int(named.size()) + ++positional;
+        t.text.clear();
+        continue;
+      }
+      bool qualifiedSide = (i > 0 && (IsPunct(flat[i - 1], ".") || IsPunct(flat[i - 1], "!"))) ||
+                           (i + 1 < flat.size() && (IsPunct(flat[i + 1], ".") || IsPunct(flat[i + 1], "!")));
+      if ((t.type == Tok::Ident || t.type == Tok::Name) && !folded.empty() && !qualifiedSide &&
+          !(i > 0 && IsKw(flat[i - 1], "AS")) && !(i + 1 < flat.size() && IsPunct(flat[i + 1], "("))) {
+        std::string key = ulm::utf8::Upper(t.text);
+        for (size_t p = 0; p < folded.size(); ++p)
+          if (folded[p] == key) {
+            t.type = Tok::Param;
+            t.num = int(p) + 1;
+            t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
+            break;
+          }
+      }
+    }
     size_t i = 0;
     Seq tree = BuildTree(flat, i, nullptr);
     if (!tree.empty() && IsAccessOnlyWord(tree[0])) Refuse(UpperAscii(tree[0].text));
     for (size_t k = 0; k + 1 < tree.size(); ++k)
       if (IsPunct(tree[k], ";")) Throw("characters found after end of SQL statement");
     out.statements.push_back(PgStatement(tree, out));
-    out.paramCount = positional;
+    out.paramCount = int(named.size()) + positional;
     return true;
   } catch (const Fail& f) {
     error = f.message;

@@ -720,6 +720,8 @@ std::unique_ptr<Engine> OpenPgEngine(const PgTarget& target, int& rc, std::strin
     rc = erc::CantOpen;
     return nullptr;
   }
+  // The server's notices (an object that already exists, ...) are not the driver's messages.
+  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
   auto engine = std::make_unique<PgEngine>(conn);
   rc = engine->Setup(target);
   if (rc != erc::Ok) {

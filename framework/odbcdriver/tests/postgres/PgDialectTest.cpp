@@ -113,9 +113,7 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
            "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
            "ALTER TABLE [Pipe Run] ALTER COLUMN Name TEXT(50) NOT NULL",
            "CREATE TABLE G (ID GUID)",
-           "CREATE PROCEDURE q AS SELECT * FROM [Pipe Run]",
-           "{CALL q}",
-           "PARAMETERS p LONG; SELECT * FROM [Pipe Run] WHERE ID = p",
+           "CREATE PROCEDURE q AS SELECT Format(Len, '0') FROM [Pipe Run]",
        }) {
     EXPECT_EQ(pg.Exec(sql), SQL_ERROR) << sql;
     EXPECT_EQ(pg.error.state, "HY000") << sql;
@@ -270,6 +268,38 @@ TEST_F(PgDialectTest, ColumnsNamedAsTheServersSystemColumnsKeepTheirNames) {
     EXPECT_STREQ(reinterpret_cast<char*>(name), c == 1 ? "XMIN" : "XMAX");
   }
   SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(PgDialectTest, StoredQueriesRunWithTheirParameters) {
+  Fill();
+  Both("CREATE PROCEDURE RunsOf (d LONG, [laid after] DATETIME) AS SELECT Name FROM [Pipe Run] "
+       "WHERE Diam = d AND (Laid > [laid after] OR Laid IS NULL) ORDER BY Name");
+  Both("CREATE VIEW Big AS SELECT Name, Len FROM [Pipe Run] WHERE Len > 50");
+  Both("CREATE PROCEDURE Widen AS UPDATE [Pipe Run] SET Diam = Diam + 1 WHERE Diam < 150");
+  // The system binds the values of a stored query as texts.
+  const std::vector<Param> args = {Param::T("150"), Param::T("1999-06-01")};
+  EXPECT_EQ(pg.Query("{CALL RunsOf(?, ?)}", args), lite.Query("{CALL RunsOf(?, ?)}", args));
+  EXPECT_EQ(pg.Query("{CALL RunsOf(?, ?)}", args), (Rows{{"Main 2"}, {"Side's"}}));
+  // A query without parameters is a view the next query reads.
+  for (const char* sql : {"SELECT * FROM Big ORDER BY Name", "SELECT Count(*) FROM Big WHERE Name Like 'main*'",
+                          "{CALL Big}"})
+    EXPECT_EQ(pg.Query(sql), lite.Query(sql)) << sql;
+  Both("{CALL Widen}");
+  const std::string diam = "SELECT ID, Diam FROM [Pipe Run] ORDER BY ID";
+  EXPECT_EQ(pg.Query(diam), lite.Query(diam));
+  const std::string declared = "PARAMETERS [which id] LONG; SELECT Name FROM [Pipe Run] WHERE ID = [which id]";
+  EXPECT_EQ(pg.Query(declared, {Param::T("2")}), lite.Query(declared, {Param::T("2")}));
+  for (auto* c : {&lite, &pg}) {
+    EXPECT_EQ(c->Exec("{CALL RunsOf(?)}", {Param::T("150")}), SQL_ERROR);
+    EXPECT_EQ(c->Exec("CREATE VIEW big AS SELECT 1"), SQL_ERROR);
+  }
+  Both("DROP PROCEDURE runsof");
+  Both("DROP VIEW Big");
+  for (auto* c : {&lite, &pg}) {
+    EXPECT_EQ(c->Exec("{CALL RunsOf(?, ?)}", args), SQL_ERROR);
+    EXPECT_EQ(c->error.native, -1305) << c->error.message;
+    EXPECT_EQ(c->Exec("SELECT * FROM Big"), SQL_ERROR);
+  }
 }
 
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
