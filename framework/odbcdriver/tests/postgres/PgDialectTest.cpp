@@ -302,6 +302,46 @@ TEST_F(PgDialectTest, StoredQueriesRunWithTheirParameters) {
   }
 }
 
+// A catalogue call's rows without the catalogue's name (the file's, or the server database's).
+template <typename Call>
+Rows Catalogue(drivertest::Connection& c, Call call) {
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
+  Rows rows;
+  if (SQL_SUCCEEDED(call(st))) rows = drivertest::Connection::ReadAll(st);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  for (auto& r : rows)
+    for (auto& v : r)
+      if (v == "t" || v.find("ulmaccess-test") != std::string::npos || v.rfind("ulm_t", 0) == 0) v = "<catalogue>";
+  return rows;
+}
+
+TEST_F(PgDialectTest, TheCatalogueShowsWhatTheDatabaseFileShows) {
+  Fill();
+  Both("CREATE UNIQUE INDEX ByName ON [Pipe Run] (Name)");
+  Both("ALTER TABLE Node ADD CONSTRAINT NodeRun FOREIGN KEY (Run) REFERENCES [Pipe Run] (ID)");
+  Both("CREATE VIEW Big AS SELECT Name, Len, Active FROM [Pipe Run] WHERE Len > 50");
+  Both("CREATE PROCEDURE RunsOf (d LONG) AS SELECT ID, Name FROM [Pipe Run] WHERE Diam = d");
+  auto both = [&](auto call, const char* what) {
+    Rows expected = Catalogue(lite, call);
+    EXPECT_FALSE(expected.empty()) << what;
+    EXPECT_EQ(Catalogue(pg, call), expected) << what;
+  };
+  both([](SQLHSTMT st) { return SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"TABLE,VIEW", SQL_NTS); },
+       "SQLTables");
+  for (const char* table : {"Pipe Run", "Node", "Big", "RunsOf"})
+    both([&](SQLHSTMT st) { return SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)table, SQL_NTS, nullptr, 0); },
+         table);
+  both([](SQLHSTMT st) { return SQLStatistics(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"Pipe Run", SQL_NTS, SQL_INDEX_ALL, 0); },
+       "SQLStatistics");
+  both([](SQLHSTMT st) { return SQLPrimaryKeys(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"Node", SQL_NTS); }, "SQLPrimaryKeys");
+  both([](SQLHSTMT st) { return SQLForeignKeys(st, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"Node", SQL_NTS); },
+       "SQLForeignKeys");
+  both([](SQLHSTMT st) { return SQLProcedures(st, nullptr, 0, nullptr, 0, nullptr, 0); }, "SQLProcedures");
+  both([](SQLHSTMT st) { return SQLProcedureColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"RunsOf", SQL_NTS, nullptr, 0); },
+       "SQLProcedureColumns");
+}
+
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
   Both("CREATE TABLE Node (ID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Kind SHORT)");
   for (auto* c : {&lite, &pg}) {
