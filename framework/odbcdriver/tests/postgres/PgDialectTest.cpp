@@ -342,6 +342,72 @@ TEST_F(PgDialectTest, TheCatalogueShowsWhatTheDatabaseFileShows) {
        "SQLProcedureColumns");
 }
 
+TEST_F(PgDialectTest, ValuesAtExecutionAndStaticCursors) {
+  Both("CREATE TABLE Shape (ID LONG, Outline LONGBINARY, Note MEMO, Name TEXT(20))");
+  std::string blob(3000, '\0');
+  for (size_t i = 0; i < blob.size(); ++i) blob[i] = char(i * 7);
+  for (auto* c : {&lite, &pg}) {
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, c->dbc, &st);
+    SQLINTEGER id = 7;
+    SQLLEN idInd = 0, blobInd = SQL_LEN_DATA_AT_EXEC(0), noteInd = SQL_DATA_AT_EXEC, nameInd = SQL_DATA_AT_EXEC;
+    int tokens[] = {1, 2, 3};
+    SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &idInd);
+    SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, 0, 0, &tokens[0], 0, &blobInd);
+    SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, 0, 0, &tokens[1], 0, &noteInd);
+    SQLBindParameter(st, 4, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 0, 0, &tokens[2], 0, &nameInd);
+    ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"INSERT INTO Shape (ID, Outline, Note, Name) VALUES (?, ?, ?, ?)", SQL_NTS),
+              SQL_NEED_DATA);
+    SQLPOINTER token = nullptr;
+    SQLRETURN rc;
+    while ((rc = SQLParamData(st, &token)) == SQL_NEED_DATA) {
+      int which = *static_cast<int*>(token);
+      if (which == 1) {
+        for (size_t off = 0; off < blob.size(); off += 1000) SQLPutData(st, blob.data() + off, 1000);
+      } else if (which == 2) {
+        SQLPutData(st, (SQLPOINTER) "Участок ", SQL_NTS);
+        SQLPutData(st, (SQLPOINTER) "№5", SQL_NTS);
+      } else {
+        SQLPutData(st, nullptr, SQL_NULL_DATA);
+      }
+    }
+    EXPECT_EQ(rc, SQL_SUCCESS) << drivertest::FirstDiag(SQL_HANDLE_STMT, st).message;
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+  }
+  const std::string q = "SELECT ID, Note, Name FROM Shape";
+  EXPECT_EQ(pg.Query(q), lite.Query(q));
+  EXPECT_EQ(pg.Query(q), (Rows{{"7", "Участок №5", "NULL"}}));
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, pg.dbc, &st);
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)"SELECT Outline FROM Shape", SQL_NTS)));
+  ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+  std::string back(4000, 'x');
+  SQLLEN len = 0;
+  ASSERT_EQ(SQLGetData(st, 1, SQL_C_BINARY, back.data(), SQLLEN(back.size()), &len), SQL_SUCCESS);
+  back.resize(size_t(len));
+  EXPECT_EQ(back, blob);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+  // A static cursor knows its rows and scrolls both ways.
+  for (int i = 1; i <= 5; ++i) Both("INSERT INTO Shape (ID, Name) VALUES (?, 'n')", {Param::I(i * 10)});
+  SQLAllocHandle(SQL_HANDLE_STMT, pg.dbc, &st);
+  SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)SQL_CURSOR_STATIC, 0);
+  SQLINTEGER id = 0;
+  SQLLEN ind = 0;
+  SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind);
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)"SELECT ID FROM Shape WHERE Name = 'N' ORDER BY ID", SQL_NTS)));
+  SQLLEN count = 0;
+  SQLRowCount(st, &count);
+  EXPECT_EQ(count, 5);
+  ASSERT_EQ(SQLFetchScroll(st, SQL_FETCH_LAST, 0), SQL_SUCCESS);
+  EXPECT_EQ(id, 50);
+  ASSERT_EQ(SQLFetchScroll(st, SQL_FETCH_ABSOLUTE, 2), SQL_SUCCESS);
+  EXPECT_EQ(id, 20);
+  ASSERT_EQ(SQLFetchScroll(st, SQL_FETCH_PRIOR, 0), SQL_SUCCESS);
+  EXPECT_EQ(id, 10);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
   Both("CREATE TABLE Node (ID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Kind SHORT)");
   for (auto* c : {&lite, &pg}) {
