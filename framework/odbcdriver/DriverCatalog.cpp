@@ -98,13 +98,21 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
   for (const auto& n : c->engine->ObjectNames(true)) {
     bool stored = std::any_of(queries.begin(), queries.end(),
                               [&](const StoredQuery& q) { return EqualNoCase(q.name, n); });
-    if (stored) continue;
+    if (stored || (!c->db && IsLinkName(c, n))) continue;
     Object o;
     o.name = o.realName = n;
     o.type = "VIEW";
     out.push_back(o);
   }
-  // Linked tables are the SQLite engine's (attached files).
+  // On a server, links are views of tables of other schemas.
+  if (!c->db)
+    for (const auto& l : c->links) {
+      Object o;
+      o.name = o.realName = l.name;
+      o.type = "SYNONYM";
+      out.push_back(o);
+    }
+  // Linked tables of a file are the SQLite engine's (attached files).
   std::string query = c->db ? LinkQuery(c->db) : std::string();
   std::unique_ptr<EngineStatement> st;
   if (!query.empty() && c->engine->Prepare(query, st) == erc::Ok && st) {

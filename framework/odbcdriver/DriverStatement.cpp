@@ -501,7 +501,7 @@ SQLRETURN ExecCreateProc(Stmt* s) {
   if (checked != SQL_SUCCESS) return fail(checked);
   rc = RunBound(c,
                 EngineSql(c, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)",
-                          "INSERT INTO jet_query (NAME, PARAMS, SQLTEXT) VALUES ($1, $2, $3)"),
+                          "INSERT INTO jet_query (\"NAME\", \"PARAMS\", \"SQLTEXT\") VALUES ($1, $2, $3)"),
                 {q.name, JoinParams(tr), q.text});
   if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   if (q.params.empty() && !CreateQueryView(c, q, s)) return fail(SQL_ERROR);
@@ -523,7 +523,7 @@ SQLRETURN ExecDropProc(Stmt* s) {
   if (stored)
     rc = RunBound(c,
                   EngineSql(c, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
-                            "DELETE FROM jet_query WHERE NAME = $1"),
+                            "DELETE FROM jet_query WHERE \"NAME\" = $1"),
                   {name});
   if (rc == erc::Ok && view)
     rc = c->engine->Exec(EngineSql(c, "DROP VIEW main.", "DROP VIEW ") + QuoteIdent(stored ? q.name : name));
@@ -781,7 +781,7 @@ bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
   // On a server, a failed read would end the transaction: the table is looked for first.
   if (c->engine->Dialect() == EngineDialect::Postgres && !c->engine->HasObject("jet_query", false)) return false;
   if (c->engine->Prepare(EngineSql(c, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
-                                   "SELECT NAME, PARAMS, SQLTEXT FROM jet_query WHERE NAME = $1"),
+                                   "SELECT \"NAME\", \"PARAMS\", \"SQLTEXT\" FROM jet_query WHERE \"NAME\" = $1"),
                          st) != erc::Ok ||
       !st)
     return false;
@@ -796,7 +796,7 @@ std::vector<StoredQuery> ListStoredQueries(Dbc* c) {
   std::unique_ptr<EngineStatement> st;
   if (c->engine->Dialect() == EngineDialect::Postgres && !c->engine->HasObject("jet_query", false)) return out;
   if (c->engine->Prepare(EngineSql(c, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME",
-                                   "SELECT NAME, PARAMS, SQLTEXT FROM jet_query ORDER BY NAME"),
+                                   "SELECT \"NAME\", \"PARAMS\", \"SQLTEXT\" FROM jet_query ORDER BY \"NAME\""),
                          st) == erc::Ok &&
       st)
     while (st->Step() == erc::Row) out.push_back(QueryOfRow(st.get()));
@@ -867,6 +867,10 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   Dbc* c = s->dbc;
   s->sql = std::string(sql);
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+  // A linked table belongs to its own base: its definition is not changed from here.
+  std::string target = DefinitionTarget(Trim(sql));
+  if (!target.empty() && IsLinkName(c, target))
+    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
   ulmjet::Translated tr;
   std::string error;
   bool unsupported = false;

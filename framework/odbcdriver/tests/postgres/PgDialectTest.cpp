@@ -408,6 +408,35 @@ TEST_F(PgDialectTest, ValuesAtExecutionAndStaticCursors) {
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
+TEST_F(PgDialectTest, LinkedTablesReadAndWriteATableOfAnotherSchema) {
+  std::string out;
+  ASSERT_TRUE(db->RunSql("CREATE SCHEMA city; CREATE TABLE city.\"Corresp\" (\"ID\" integer PRIMARY KEY, "
+                         "\"Name\" varchar(20) COLLATE jet.nocase); INSERT INTO city.\"Corresp\" VALUES (1, 'first')",
+                         out))
+      << out;
+  ASSERT_TRUE(SQL_SUCCEEDED(pg.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('corresp', "
+                                    "'C:\\bases\\city.mdb', 'corresp')")))
+      << pg.error.message;
+  ASSERT_TRUE(SQL_SUCCEEDED(pg.Exec("INSERT INTO corresp (ID, Name) VALUES (2, 'second')"))) << pg.error.message;
+  EXPECT_EQ(pg.Query("SELECT ID, Name FROM corresp WHERE Name = 'SECOND' OR ID = 1 ORDER BY ID"),
+            (Rows{{"1", "first"}, {"2", "second"}}));
+  ASSERT_TRUE(db->RunSql("SELECT count(*) FROM city.\"Corresp\"", out));
+  EXPECT_NE(out.find("2"), std::string::npos) << out;
+  EXPECT_EQ(Catalogue(pg, [](SQLHSTMT st) {
+              return SQLTables(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"corresp", SQL_NTS, nullptr, 0);
+            }),
+            (Rows{{"<catalogue>", "NULL", "corresp", "SYNONYM", "NULL"}}));
+  // A link's definition belongs to its own base.
+  EXPECT_EQ(pg.Exec("CREATE INDEX ByName ON corresp (Name)"), SQL_ERROR);
+  EXPECT_EQ(pg.error.native, -3611) << pg.error.message;
+  // Removing the row removes the link, not the table.
+  ASSERT_TRUE(SQL_SUCCEEDED(pg.Exec("DELETE FROM jet_link WHERE NAME = 'corresp'")));
+  EXPECT_EQ(pg.Exec("SELECT * FROM corresp"), SQL_ERROR);
+  EXPECT_EQ(pg.error.native, -1305) << pg.error.message;
+  ASSERT_TRUE(db->RunSql("SELECT count(*) FROM city.\"Corresp\"", out));
+  EXPECT_NE(out.find("2"), std::string::npos) << out;
+}
+
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
   Both("CREATE TABLE Node (ID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Kind SHORT)");
   for (auto* c : {&lite, &pg}) {
