@@ -2,6 +2,7 @@
 // parenthesised groups, expression rewrites (operators and functions SQLite lacks) and statement
 // rewrites (joined UPDATE and DELETE, SELECT INTO, TOP, DDL with Access types, stored queries).
 #include "AccessSql.h"
+#include "PgFunctions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -2346,6 +2347,14 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 
 namespace {
 
+// Names the server keeps for its system columns (XMIN, XMAX of the region links, ...) are stored
+// under a mapped name, which the engine reports under the Access name again.
+std::string PgName(std::string_view name) {
+  for (const char* reserved : {"XMIN", "XMAX", "CMIN", "CMAX", "CTID", "TABLEOID"})
+    if (UpperAscii(name) == reserved) return QuoteName(std::string(kPgSystemColumnPrefix) + std::string(name));
+  return QuoteName(name);
+}
+
 struct PgRefuse {
   std::string what;
 };
@@ -2359,7 +2368,8 @@ bool IsPgPlainWord(const Tok& t) {
   static const char* const kWords[] = {"ALL",   "AND",    "AS",    "ASC",   "BETWEEN", "BY",     "DESC",
                                        "DISTINCT", "EXISTS", "FROM", "GROUP", "HAVING",  "IN",     "INNER",
                                        "IS",    "JOIN",   "LEFT",  "NOT",   "NULL",    "ON",     "OR",
-                                       "ORDER", "OUTER",  "RIGHT", "SELECT", "SET",    "VALUES", "WHERE"};
+                                       "ORDER", "OUTER",  "RIGHT", "SELECT", "SET",    "VALUES", "WHERE",
+                                       "UNION"};
   for (const char* w : kWords)
     if (IsKw(t, w)) return true;
   return false;
@@ -2376,6 +2386,137 @@ bool IsPgAggregate(const Tok& t) {
   for (const char* w : {"COUNT", "SUM", "MIN", "MAX", "AVG"})
     if (IsKw(t, w)) return true;
   return false;
+}
+
+// Access's statistical totals under the server's names.
+const char* PgStatistic(const Tok& t) {
+  if (IsKw(t, "STDEV")) return "stddev_samp";
+  if (IsKw(t, "STDEVP")) return "stddev_pop";
+  if (IsKw(t, "VAR")) return "var_samp";
+  if (IsKw(t, "VARP")) return "var_pop";
+  return nullptr;
+}
+
+constexpr const char* kPgNoCase = "COLLATE \"jet\".\"nocase\"";
+
+std::string PgJetName(const char* fn) {
+  return std::string("\"jet\".\"") + fn + "\"";
+}
+
+// x Like p and x Not Like p as calls of the schema's pattern match (the collation that compares
+// text without case cannot match patterns on the server).
+void RewriteLike(Seq& s) {
+  if (std::none_of(s.begin(), s.end(), [](const Tok& t) { return IsKw(t, "LIKE"); })) return;
+  Seq out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!IsKw(s[i], "LIKE")) {
+      out.push_back(std::move(s[i]));
+      continue;
+    }
+    bool negated = !out.empty() && IsKw(out.back(), "NOT");
+    if (negated) out.pop_back();
+    size_t ls = LeftOperandStart(out, 30);
+    size_t re = RightOperandEnd(s, i + 1, 30);
+    if (ls == out.size() || re == i + 1) Throw("operator Like needs an operand on each side");
+    if (re < s.size() && IsKw(s[re], "ESCAPE")) Refuse("LIKE ... ESCAPE");
+    Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
+    out.resize(ls);
+    args.push_back(MakePunct(","));
+    for (size_t k = i + 1; k < re; ++k) args.push_back(std::move(s[k]));
+    if (negated) out.push_back(MakeIdent("NOT"));
+    out.push_back(MakeIdent("jet_like"));
+    out.push_back(MakeGroup(std::move(args)));
+    i = re - 1;
+  }
+  s = std::move(out);
+}
+
+// &: each side of the joins made at this level as Access writes it as text.
+void WrapCat(Seq& s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (!IsKw(s[i], "JET_CAT") || s[i + 1].type != Tok::Group) continue;
+    std::vector<Seq> args = SplitCommas(s[i + 1].kids);
+    for (Seq& a : args) {
+      WrapCat(a);
+      a = {MakeRaw(PgJetName("cstr")), MakeGroup(std::move(a))};
+    }
+    s[i + 1].kids = JoinCommas(args);
+  }
+}
+
+// The condition of IIf and Switch: a comparison, or a number that is not 0.
+Tok PgTruth(Seq cond) {
+  return MakeGroup({MakeRaw(PgJetName("truth")), MakeGroup(std::move(cond))});
+}
+
+// Rewrites the Access expressions of one level (and those inside it) into calls of the schema
+// "jet" and the server's own forms, with Access's precedence of operators.
+void PgExpressions(Seq& s) {
+  for (Tok& t : s)
+    if (t.type == Tok::Group) PgExpressions(t.kids);
+  Seq out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    Tok& t = s[i];
+    bool call = t.type == Tok::Ident && i + 1 < s.size() && s[i + 1].type == Tok::Group &&
+                (out.empty() || !IsPunct(out.back(), "."));
+    if (!call) {
+      out.push_back(std::move(t));
+      continue;
+    }
+    std::vector<Seq> args = SplitCommas(s[i + 1].kids);
+    if (args.size() == 1 && args[0].empty()) args.clear();
+    Seq c;
+    if (IsKw(t, "IIF")) {
+      // Only the chosen branch is evaluated.
+      if (args.size() != 3) Throw("IIf takes three arguments");
+      c = {MakeRaw("CASE WHEN"), PgTruth(std::move(args[0])), MakeRaw("THEN"), MakeGroup(std::move(args[1])),
+           MakeRaw("ELSE"),      MakeGroup(std::move(args[2])), MakeRaw("END")};
+    } else if (IsKw(t, "SWITCH")) {
+      if (args.empty() || args.size() % 2 != 0) Throw("Switch takes pairs of conditions and values");
+      c = {MakeRaw("CASE")};
+      for (size_t k = 0; k < args.size(); k += 2) {
+        c.push_back(MakeRaw("WHEN"));
+        c.push_back(PgTruth(std::move(args[k])));
+        c.push_back(MakeRaw("THEN"));
+        c.push_back(MakeGroup(std::move(args[k + 1])));
+      }
+      c.push_back(MakeRaw("END"));
+    } else if (IsKw(t, "CHOOSE")) {
+      if (args.size() < 2) Throw("Choose takes an index and values");
+      c = {MakeRaw("CASE"), MakeRaw(PgJetName("fix")), MakeGroup(std::move(args[0]))};
+      for (size_t k = 1; k < args.size(); ++k) {
+        c.push_back(MakeRaw("WHEN " + std::to_string(k) + " THEN"));
+        c.push_back(MakeGroup(std::move(args[k])));
+      }
+      c.push_back(MakeRaw("END"));
+    } else if (IsKw(t, "ISNULL")) {
+      if (args.size() != 1) Throw("IsNull takes one argument");
+      c = {MakeRaw("CASE WHEN"), MakeGroup(std::move(args[0])), MakeRaw("IS NULL THEN -1 ELSE 0 END")};
+    } else if (IsKw(t, "NZ") && args.size() == 2) {
+      out.push_back(MakeRaw("COALESCE"));
+      out.push_back(std::move(s[i + 1]));
+      ++i;
+      continue;
+    } else {
+      out.push_back(std::move(t));
+      continue;
+    }
+    out.push_back(MakeGroup(std::move(c)));
+    ++i;
+  }
+  s = std::move(out);
+  RewriteBinary(s, OpPow, 100, "jet_pow", "^");
+  RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
+  RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
+  RewriteBinary(s, OpAddSub, 50, "jet_add", "+", "jet_sub");
+  RewriteBinary(s, OpCat, 40, "jet_cat", "&");
+  RewriteLike(s);
+  RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
+  RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
+  RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
+  WrapCat(s);
 }
 
 struct PgEmitter {
@@ -2411,21 +2552,40 @@ struct PgEmitter {
           break;
         case Tok::Str:
           Put(out, QuoteString(t.text));
+          // Text compares without case, also where the other side is computed.
+          if (HasLetter(t.text) && !(i > 0 && IsKw(s[i - 1], "AS"))) Put(out, kPgNoCase);
+          break;
+        case Tok::Raw:
+          Put(out, t.text);
           break;
         case Tok::Num:
           Put(out, t.text);
           break;
         case Tok::Param:
-          Put(out, "$" + std::to_string(++params));
+          // Numbered in the order of the Access text, so a value used twice or moved keeps its place;
+          // a declared parameter of a stored query takes its declared kind (values come as text).
+          if (t.text == "INTEGER")
+            Put(out, "CAST($" + std::to_string(t.num) + " AS INTEGER)");
+          else if (t.text == "REAL")
+            Put(out, "CAST($" + std::to_string(t.num) + " AS DOUBLE PRECISION)");
+          else if (t.text == "DATE")
+            Put(out, "\"jet\".\"cdate\"(CAST($" + std::to_string(t.num) + " AS TEXT))");
+          else
+            Put(out, "$" + std::to_string(t.num));
+          params = std::max(params, t.num);
           break;
         case Tok::Name:
           if (next && next->type == Tok::Group && !(i > 0 && IsKw(s[i - 1], "INTO")))
             Refuse("the function " + t.text);
-          Put(out, QuoteName(t.text));
+          Put(out, PgName(t.text));
           break;
         case Tok::Ident:
           if (first && i == 0 && (IsKw(t, "INSERT") || IsKw(t, "UPDATE") || IsKw(t, "DELETE"))) {
             Put(out, UpperAscii(t.text));
+          } else if (next && next->type == Tok::Group && !(i > 0 && (IsKw(s[i - 1], "INTO") || IsPunct(s[i - 1], "."))) &&
+                     PgJetFunction(t.text)) {
+            // Access functions, Left and Right among them, are the schema's.
+            Put(out, PgJetName(PgJetFunction(t.text)));
           } else if (IsAccessOnlyWord(t)) {
             Refuse(UpperAscii(t.text));
           } else if (IsKw(t, "TRUE") || IsKw(t, "FALSE")) {
@@ -2443,10 +2603,15 @@ struct PgEmitter {
           } else if (IsReservedWord(t)) {
             Refuse(UpperAscii(t.text));
           } else if (next && next->type == Tok::Group && !(i > 0 && IsKw(s[i - 1], "INTO"))) {
-            if (!IsPgAggregate(t)) Refuse("the function " + t.text);
-            Put(out, UpperAscii(t.text));
+            if (IsPgAggregate(t)) {
+              Put(out, UpperAscii(t.text));
+            } else if (const char* stat = PgStatistic(t)) {
+              Put(out, stat);
+            } else {
+              Refuse("the function " + t.text);
+            }
           } else {
-            Put(out, QuoteName(t.text));
+            Put(out, PgName(t.text));
           }
           break;
         case Tok::Punct:
@@ -2473,18 +2638,16 @@ struct PgEmitter {
   }
 };
 
-// The one table a write names: a name and an optional alias, nothing joined.
-void CheckSingleTable(const Seq& s, size_t from, size_t to) {
-  size_t n = to - from;
-  auto isName = [&](size_t k) { return s[k].type == Tok::Name || (s[k].type == Tok::Ident && !IsReservedWord(s[k])); };
-  bool ok = n >= 1 && isName(from) &&
-            (n == 1 || (n == 2 && isName(from + 1)) || (n == 3 && IsKw(s[from + 1], "AS") && isName(from + 2)));
-  if (!ok) Refuse("a write to joined tables");
-}
-
 size_t FindKw(const Seq& s, size_t from, const char* kw) {
   for (size_t k = from; k < s.size(); ++k)
     if (IsKw(s[k], kw)) return k;
+  return s.size();
+}
+
+// The first top-level ORDER BY of a sequence, or its size.
+size_t FindOrderBy(const Seq& s, size_t from) {
+  for (size_t i = from; i + 1 < s.size(); ++i)
+    if (IsKw(s[i], "ORDER") && IsKw(s[i + 1], "BY")) return i;
   return s.size();
 }
 
@@ -2492,37 +2655,48 @@ std::string PgSelect(Seq s, PgEmitter& e) {
   size_t k = 1;
   if (k < s.size() && (IsKw(s[k], "DISTINCT") || IsKw(s[k], "ALL"))) ++k;
   std::string top;
+  bool percent = false;
   if (k < s.size() && IsKw(s[k], "TOP")) {
-    if (k + 1 >= s.size() || s[k + 1].type != Tok::Num || s[k + 1].text.find_first_not_of("0123456789") != std::string::npos)
+    if (k + 1 >= s.size() || s[k + 1].type != Tok::Num) Throw("TOP needs a number");
+    percent = k + 2 < s.size() && IsKw(s[k + 2], "PERCENT");
+    if (!percent && s[k + 1].text.find_first_not_of("0123456789") != std::string::npos)
       Throw("TOP needs a whole number");
-    if (k + 2 < s.size() && IsKw(s[k + 2], "PERCENT")) Refuse("TOP ... PERCENT");
     top = s[k + 1].text;
-    s.erase(s.begin() + long(k), s.begin() + long(k) + 2);
+    s.erase(s.begin() + long(k), s.begin() + long(k) + (percent ? 3 : 2));
   }
   std::string sql = e.Level(s);
-  if (!top.empty()) {
-    if (FindKw(s, 0, "UNION") < s.size()) Refuse("TOP with UNION");
-    bool ordered = false;
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-      if (IsKw(s[i], "ORDER") && IsKw(s[i + 1], "BY")) ordered = true;
-    // Access keeps the rows that tie with the last one in the order.
-    sql += ordered ? " FETCH FIRST " + top + " ROWS WITH TIES" : " LIMIT " + top;
+  if (top.empty()) return sql;
+  if (FindKw(s, 0, "UNION") < s.size()) Refuse("TOP with UNION");
+  size_t order = FindOrderBy(s, 0);
+  std::string count = top;
+  if (percent) {
+    // The share of the rows the statement gives, rounded up.
+    Seq rows(s.begin(), s.begin() + long(order));
+    PgEmitter inner = e;
+    count = "(SELECT CAST(ceil(count(*) * " + top + " / 100.0) AS BIGINT) FROM (" + inner.Level(rows) +
+            ") AS \"jet_all\")";
   }
-  return sql;
+  // Access keeps the rows that tie with the last one in the order.
+  return sql + (order < s.size() ? " FETCH FIRST (" + count + ") ROWS WITH TIES" : " LIMIT " + count);
 }
 
 std::string PgType(const Seq& def, size_t& k) {
   ColumnType type = MapType(def, k);
   const std::string& d = type.declared;
-  if (d == "BYTE" || d == "SMALLINT" || d == "BIT") return "SMALLINT";  // Yes/No as -1/0
+  // Yes/No (-1/0) and Byte are small whole numbers under types of their own, which the catalogue
+  // and the result columns read back as Access types.
+  if (d == "BIT") return "\"jet\".\"yesno\"";
+  if (d == "BYTE") return "\"jet\".\"byte\"";
+  if (d == "SMALLINT") return "SMALLINT";
   if (d == "INTEGER") return "INTEGER";
   if (d == "COUNTER") return "INTEGER GENERATED BY DEFAULT AS IDENTITY";
   if (d == "REAL") return "REAL";
   if (d == "DOUBLE") return "DOUBLE PRECISION";
   if (d == "CURRENCY") return "NUMERIC(19,4)";
   if (d == "DATETIME") return "TIMESTAMP";
-  if (d.rfind("VARCHAR", 0) == 0) return d;
-  if (d == "LONGCHAR") return "TEXT";
+  // Text compares as Access compares it.
+  if (d.rfind("VARCHAR", 0) == 0) return d + " " + kPgNoCase;
+  if (d == "LONGCHAR") return std::string("TEXT ") + kPgNoCase;
   if (d == "LONGBINARY") return "BYTEA";
   if (d.rfind("DECIMAL", 0) == 0) return "NUMERIC" + d.substr(7);
   Refuse("the column type " + d);
@@ -2537,10 +2711,11 @@ std::string PgConstraints(const Seq& def, size_t k, const std::string& table, Pg
     if (IsKw(t, "CONSTRAINT")) {
       if (k + 1 >= def.size() || (def[k + 1].type != Tok::Name && def[k + 1].type != Tok::Ident))
         Throw("constraint name expected");
-      out += " CONSTRAINT " + QuoteName(IndexStorageName(table, def[k + 1].text));
+      out += " CONSTRAINT " + PgName(IndexStorageName(table, def[k + 1].text));
       ++k;
     } else if (IsKw(t, "NOT") || IsKw(t, "NULL") || IsKw(t, "PRIMARY") || IsKw(t, "KEY") || IsKw(t, "UNIQUE") ||
-               IsKw(t, "FOREIGN") || IsKw(t, "REFERENCES")) {
+               IsKw(t, "FOREIGN") || IsKw(t, "REFERENCES") || IsKw(t, "ON") || IsKw(t, "DELETE") ||
+               IsKw(t, "UPDATE") || IsKw(t, "CASCADE") || IsKw(t, "SET") || IsKw(t, "NO") || IsKw(t, "ACTION")) {
       out += " " + UpperAscii(t.text);
     } else if (t.type == Tok::Group || t.type == Tok::Name || (t.type == Tok::Ident && !IsReservedWord(t))) {
       Seq one{t};
@@ -2566,10 +2741,286 @@ std::string PgCreateTable(const Seq& s, PgEmitter& e) {
     }
     if (def[0].type != Tok::Ident && def[0].type != Tok::Name) Throw("column name expected");
     size_t k = 1;
-    defs += QuoteName(def[0].text) + " " + PgType(def, k);
+    defs += PgName(def[0].text) + " " + PgType(def, k);
     defs += PgConstraints(def, k, table, e);
   }
-  return "CREATE TABLE " + QuoteName(table) + " (" + defs + ")";
+  return "CREATE TABLE " + PgName(table) + " (" + defs + ")";
+}
+
+bool IsPgTableName(const Tok& t) {
+  return t.type == Tok::Name || (t.type == Tok::Ident && !IsReservedWord(t));
+}
+
+// The one table a write names: a name and an optional alias, nothing joined.
+bool IsPgSingleTable(const Seq& s, size_t from, size_t to) {
+  size_t n = to - from;
+  return n >= 1 && IsPgTableName(s[from]) &&
+         (n == 1 || (n == 2 && IsPgTableName(s[from + 1])) ||
+          (n == 3 && IsKw(s[from + 1], "AS") && IsPgTableName(s[from + 2])));
+}
+
+Seq Slice(const Seq& s, size_t from, size_t to) {
+  return Seq(s.begin() + long(from), s.begin() + long(std::min(to, s.size())));
+}
+
+void Append(Seq& to, const Seq& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+// DELETE [*|t.*|t] FROM t|joins [WHERE ...]: rows of joined tables are named by their row
+// address (ctid) on the server.
+std::string PgDelete(const Seq& s, PgEmitter& e) {
+  size_t from = FindKw(s, 1, "FROM");
+  if (from >= s.size()) Throw("DELETE ... FROM expected");
+  Seq spec = Slice(s, 1, from);
+  const Tok* target = nullptr;
+  if (spec.size() == 1 && IsPunct(spec[0], "*")) {
+  } else if (spec.size() == 3 && IsPgTableName(spec[0]) && IsPunct(spec[1], ".") && IsPunct(spec[2], "*")) {
+    target = &spec[0];
+  } else if (spec.size() == 1 && IsPgTableName(spec[0])) {
+    target = &spec[0];
+  } else if (!spec.empty()) {
+    Throw("cannot read the table list of DELETE");
+  }
+  size_t where = FindKw(s, from, "WHERE");
+  if (where + 1 == s.size()) Throw("WHERE needs a condition");
+  Seq fromPart = Slice(s, from + 1, where), cond = where < s.size() ? Slice(s, where + 1, s.size()) : Seq();
+  Seq out{MakeRaw("DELETE FROM")};
+  if (IsPgSingleTable(s, from + 1, where)) {
+    Append(out, fromPart);
+  } else {
+    std::vector<TableRef> tables;
+    CollectTables(fromPart, tables);
+    const TableRef* ref = tables.empty() ? nullptr : target ? FindTable(tables, *target) : &tables[0];
+    if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
+    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."), MakeRaw("ctid"), MakeIdent("FROM")};
+    Append(sub, fromPart);
+    if (!cond.empty()) {
+      sub.push_back(MakeIdent("WHERE"));
+      Append(sub, cond);
+    }
+    out.push_back(ref->table);
+    out.push_back(MakeIdent("WHERE"));
+    out.push_back(MakeRaw("ctid IN"));
+    out.push_back(MakeGroup(std::move(sub)));
+    return e.Level(out);
+  }
+  if (!cond.empty()) {
+    out.push_back(MakeIdent("WHERE"));
+    Append(out, cond);
+  }
+  return e.Level(out);
+}
+
+// UPDATE t|joins SET [t.]col = value, ... [WHERE ...]. A joined update computes the new values
+// from the join as it was, then changes the rows of each table by their address; several tables
+// change in one statement (data-changing WITH parts see the same rows), as Access changes them all
+// at once.
+std::string PgUpdate(const Seq& s, PgEmitter& e) {
+  size_t set = FindKw(s, 1, "SET");
+  if (set >= s.size()) Throw("UPDATE ... SET expected");
+  size_t where = FindKw(s, set, "WHERE");
+  if (where + 1 == s.size()) Throw("WHERE needs a condition");
+  struct Assign {
+    Tok qualifier;
+    bool qualified = false;
+    Tok column;
+    Seq value;
+  };
+  std::vector<Assign> list;
+  for (Seq& a : SplitCommas(Slice(s, set + 1, where))) {
+    Assign as;
+    size_t eq = 0;
+    while (eq < a.size() && !IsPunct(a[eq], "=")) ++eq;
+    if (eq == a.size() || eq + 1 == a.size()) Throw("SET needs column = value");
+    if (eq == 1 && (a[0].type == Tok::Ident || a[0].type == Tok::Name)) {
+      as.column = a[0];
+    } else if (eq == 3 && IsPgTableName(a[0]) && IsPunct(a[1], ".") && (a[2].type == Tok::Ident || a[2].type == Tok::Name)) {
+      as.qualifier = a[0];
+      as.qualified = true;
+      as.column = a[2];
+    } else {
+      Throw("cannot read the column assigned in SET");
+    }
+    as.value = Slice(a, eq + 1, a.size());
+    list.push_back(std::move(as));
+  }
+  if (list.empty()) Throw("SET names no column");
+  Seq cond = where < s.size() ? Slice(s, where + 1, s.size()) : Seq();
+  if (IsPgSingleTable(s, 1, set)) {
+    // SET t.col = ...: the server names the column alone.
+    Seq out{MakeRaw("UPDATE")};
+    Append(out, Slice(s, 1, set));
+    out.push_back(MakeIdent("SET"));
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (k) out.push_back(MakePunct(","));
+      out.push_back(list[k].column);
+      out.push_back(MakePunct("="));
+      Append(out, list[k].value);
+    }
+    if (!cond.empty()) {
+      out.push_back(MakeIdent("WHERE"));
+      Append(out, cond);
+    }
+    return e.Level(out);
+  }
+  Seq target = Slice(s, 1, set);
+  std::vector<TableRef> tables;
+  CollectTables(target, tables);
+  if (tables.empty() || tables[0].table.type == Tok::Group) Throw("UPDATE names no table");
+  std::vector<std::pair<const TableRef*, std::vector<const Assign*>>> groups;
+  for (const Assign& a : list) {
+    const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
+    if (!ref || ref->table.type == Tok::Group) Throw("SET names a table that is not joined: " + a.qualifier.text);
+    size_t g = 0;
+    while (g < groups.size() && groups[g].first != ref) ++g;
+    if (g == groups.size()) groups.push_back({ref, {}});
+    groups[g].second.push_back(&a);
+  }
+  auto vname = [](size_t g, size_t k) { return "jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1); };
+  Seq sub{MakeIdent("SELECT")};
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g) sub.push_back(MakePunct(","));
+    sub.push_back(QualifierOf(*groups[g].first));
+    sub.push_back(MakePunct("."));
+    sub.push_back(MakeRaw("ctid"));
+    sub.push_back(MakeIdent("AS"));
+    sub.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
+      sub.push_back(MakePunct(","));
+      sub.push_back(MakeGroup(groups[g].second[k]->value));
+      sub.push_back(MakeIdent("AS"));
+      sub.push_back(MakeName(vname(g, k)));
+    }
+  }
+  sub.push_back(MakeIdent("FROM"));
+  Append(sub, target);
+  if (!cond.empty()) {
+    sub.push_back(MakeIdent("WHERE"));
+    Append(sub, cond);
+  }
+  auto updateOf = [&](size_t g, bool inWith) {
+    const TableRef* ref = groups[g].first;
+    Seq u{MakeRaw("UPDATE"), ref->table, MakeIdent("SET")};
+    for (size_t k = 0; k < groups[g].second.size(); ++k) {
+      if (k) u.push_back(MakePunct(","));
+      u.push_back(groups[g].second[k]->column);
+      u.push_back(MakePunct("="));
+      u.push_back(MakeName("jet_u"));
+      u.push_back(MakePunct("."));
+      u.push_back(MakeName(vname(g, k)));
+    }
+    u.push_back(MakeIdent("FROM"));
+    if (groups.size() > 1) {
+      u.push_back(MakeName("jet_u"));
+    } else {
+      u.push_back(MakeGroup(sub));
+      u.push_back(MakeIdent("AS"));
+      u.push_back(MakeName("jet_u"));
+    }
+    u.push_back(MakeIdent("WHERE"));
+    u.push_back(ref->table);
+    u.push_back(MakePunct("."));
+    u.push_back(MakeRaw("ctid ="));
+    u.push_back(MakeName("jet_u"));
+    u.push_back(MakePunct("."));
+    u.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
+    if (inWith) u.push_back(MakeRaw("RETURNING 1"));
+    return u;
+  };
+  Seq out;
+  if (groups.size() > 1) {
+    out = {MakeRaw("WITH"), MakeName("jet_u"), MakeIdent("AS"), MakeGroup(sub)};
+    for (size_t g = 0; g + 1 < groups.size(); ++g) {
+      out.push_back(MakePunct(","));
+      out.push_back(MakeName("jet_w" + std::to_string(g + 1)));
+      out.push_back(MakeIdent("AS"));
+      out.push_back(MakeGroup(updateOf(g, true)));
+    }
+  }
+  Append(out, updateOf(groups.size() - 1, false));
+  return e.Level(out);
+}
+
+// CREATE [UNIQUE] INDEX x ON t (columns) [WITH PRIMARY | IGNORE NULL | DISALLOW NULL]: the index is
+// the table's own (t$x), as Access names indexes per table.
+std::string PgCreateIndex(const Seq& s, PgEmitter& e) {
+  size_t k = 1;
+  bool unique = IsKw(s[k], "UNIQUE");
+  if (unique) ++k;
+  if (k + 4 > s.size() || !IsKw(s[k], "INDEX") || !IsPgTableName(s[k + 1]) || !IsKw(s[k + 2], "ON") ||
+      !IsPgTableName(s[k + 3]) || k + 4 >= s.size() || s[k + 4].type != Tok::Group)
+    Throw("CREATE INDEX name ON table (columns) expected");
+  const std::string index = s[k + 1].text, table = s[k + 3].text;
+  const Seq& cols = s[k + 4].kids;
+  std::string option;
+  size_t w = k + 5;
+  if (w < s.size()) {
+    if (!IsKw(s[w], "WITH") || w + 1 >= s.size()) Throw("WITH PRIMARY, IGNORE NULL or DISALLOW NULL expected");
+    if (IsKw(s[w + 1], "PRIMARY") && w + 2 == s.size())
+      option = "PRIMARY";
+    else if (IsKw(s[w + 1], "IGNORE") && w + 3 == s.size() && IsKw(s[w + 2], "NULL"))
+      option = "IGNORE";
+    else if (IsKw(s[w + 1], "DISALLOW") && w + 3 == s.size() && IsKw(s[w + 2], "NULL"))
+      option = "DISALLOW";
+    else
+      Throw("WITH PRIMARY, IGNORE NULL or DISALLOW NULL expected");
+  }
+  std::string list = e.Level(cols);
+  if (option == "PRIMARY") {
+    Seq names;
+    for (const Tok& t : cols)
+      if (!IsKw(t, "ASC") && !IsKw(t, "DESC")) names.push_back(t);
+    return "ALTER TABLE " + PgName(table) + " ADD CONSTRAINT " + PgName(IndexStorageName(table, index)) +
+           " PRIMARY KEY (" + e.Level(names) + ")";
+  }
+  std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                    PgName(IndexStorageName(table, index)) + " ON " + PgName(table) + " (" + list + ")";
+  if (option == "IGNORE") {
+    // Rows with a Null in the key are left out of the index.
+    std::string none;
+    for (const Seq& c : SplitCommas(cols)) {
+      if (c.empty() || !IsPgTableName(c[0])) Throw("column name expected");
+      none += std::string(none.empty() ? "" : " AND ") + PgName(c[0].text) + " IS NOT NULL";
+    }
+    sql += " WHERE " + none;
+  }
+  return sql;
+}
+
+// ALTER TABLE t ADD [COLUMN] c type ... | ADD CONSTRAINT x ... | DROP [COLUMN] c |
+// DROP CONSTRAINT x | ALTER [COLUMN] c type.
+std::string PgAlterTable(const Seq& s, PgEmitter& e) {
+  if (s.size() < 5 || !IsPgTableName(s[2])) Throw("ALTER TABLE name ... expected");
+  const std::string table = s[2].text;
+  std::string head = "ALTER TABLE " + PgName(table) + " ";
+  size_t k = 4;
+  if (IsKw(s[3], "ADD")) {
+    if (IsKw(s[k], "CONSTRAINT")) return head + "ADD" + PgConstraints(s, k, table, e);
+    if (IsKw(s[k], "COLUMN")) ++k;
+    if (k >= s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name)) Throw("column name expected");
+    Seq def = Slice(s, k, s.size());
+    size_t t = 1;
+    std::string type = PgType(def, t);
+    return head + "ADD COLUMN " + PgName(def[0].text) + " " + type + PgConstraints(def, t, table, e);
+  }
+  if (IsKw(s[3], "DROP")) {
+    if (IsKw(s[k], "CONSTRAINT") && k + 2 == s.size() && IsPgTableName(s[k + 1]))
+      return head + "DROP CONSTRAINT " + PgName(IndexStorageName(table, s[k + 1].text));
+    if (IsKw(s[k], "COLUMN")) ++k;
+    if (k + 1 != s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name)) Throw("column name expected");
+    return head + "DROP COLUMN " + PgName(s[k].text);
+  }
+  if (IsKw(s[3], "ALTER")) {
+    if (IsKw(s[k], "COLUMN")) ++k;
+    if (k + 1 >= s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name)) Throw("column name expected");
+    Seq def = Slice(s, k, s.size());
+    size_t t = 1;
+    std::string type = PgType(def, t);
+    if (t != def.size()) Refuse("constraints in ALTER COLUMN");
+    return head + "ALTER COLUMN " + PgName(def[0].text) + " TYPE " + type;
+  }
+  Refuse("this form of ALTER TABLE");
 }
 
 std::string PgStatement(const Seq& tree, Translated& out) {
@@ -2579,53 +3030,55 @@ std::string PgStatement(const Seq& tree, Translated& out) {
   PgEmitter e;
   e.statementWord = true;
   std::string sql;
+  if (IsKw(s[0], "SELECT") || IsKw(s[0], "INSERT") || IsKw(s[0], "UPDATE") || IsKw(s[0], "DELETE")) PgExpressions(s);
   if (IsKw(s[0], "SELECT")) {
+    // SELECT ... INTO t FROM ...: a new table from the rows, with the types of the columns.
+    size_t into = FindKw(s, 1, "INTO");
+    std::string intoTable;
+    if (into < FindKw(s, 1, "FROM") && into + 1 < s.size()) {
+      if (!IsPgTableName(s[into + 1])) Throw("table name expected after INTO");
+      if (into + 2 < s.size() && IsKw(s[into + 2], "IN")) Refuse("a table of another database (IN)");
+      intoTable = s[into + 1].text;
+      s.erase(s.begin() + long(into), s.begin() + long(into) + 2);
+    }
     sql = PgSelect(s, e);
-    out.isSelect = true;
+    if (intoTable.empty()) {
+      out.isSelect = true;
+    } else {
+      sql = "CREATE TABLE " + PgName(intoTable) + " AS " + sql;
+      out.intoTable = intoTable;
+    }
   } else if (IsKw(s[0], "INSERT")) {
     if (s.size() < 3 || !IsKw(s[1], "INTO")) Throw("INSERT INTO expected");
-    if (s[2].type != Tok::Name && (s[2].type != Tok::Ident || IsReservedWord(s[2]))) Throw("table name expected");
+    if (!IsPgTableName(s[2])) Throw("table name expected");
     e.allowInto = true;
     size_t sel = FindKw(s, 2, "SELECT");
     if (sel < s.size()) {
-      Seq head(s.begin(), s.begin() + long(sel)), body(s.begin() + long(sel), s.end());
-      sql = e.Level(head);  // before the SELECT: parameters are numbered in order
-      sql += " " + PgSelect(body, e);
+      sql = e.Level(Slice(s, 0, sel));
+      sql += " " + PgSelect(Slice(s, sel, s.size()), e);
     } else {
       sql = e.Level(s);
     }
   } else if (IsKw(s[0], "UPDATE")) {
-    size_t set = FindKw(s, 1, "SET");
-    if (set >= s.size()) Throw("UPDATE ... SET expected");
-    CheckSingleTable(s, 1, set);
-    // SET t.col = ...: PostgreSQL names the column alone.
-    size_t where = FindKw(s, set, "WHERE");
-    Seq fixed(s.begin(), s.begin() + long(set) + 1);
-    std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(set) + 1, s.begin() + long(where)));
-    for (Seq& item : items)
-      if (item.size() > 3 && IsPunct(item[1], ".") && IsPunct(item[3], "=")) item.erase(item.begin(), item.begin() + 2);
-    Seq list = JoinCommas(items);
-    fixed.insert(fixed.end(), list.begin(), list.end());
-    fixed.insert(fixed.end(), s.begin() + long(where), s.end());
-    sql = e.Level(fixed);
+    sql = PgUpdate(s, e);
   } else if (IsKw(s[0], "DELETE")) {
-    size_t from = FindKw(s, 1, "FROM");
-    if (from >= s.size()) Throw("DELETE ... FROM expected");
-    // DELETE * FROM t and DELETE t.* FROM t name the one table's rows.
-    bool star = from == 2 && IsPunct(s[1], "*");
-    bool tableStar = from == 4 && (s[1].type == Tok::Name || s[1].type == Tok::Ident) && IsPunct(s[2], ".") &&
-                     IsPunct(s[3], "*");
-    if (from != 1 && !star && !tableStar) Refuse("this form of DELETE");
-    size_t where = FindKw(s, from, "WHERE");
-    CheckSingleTable(s, from + 1, where);
-    Seq fixed{s[0]};
-    fixed.insert(fixed.end(), s.begin() + long(from), s.end());
-    sql = e.Level(fixed);
+    sql = PgDelete(s, e);
   } else if (s.size() >= 2 && IsKw(s[0], "CREATE") && IsKw(s[1], "TABLE")) {
     sql = PgCreateTable(s, e);
-  } else if (s.size() == 3 && IsKw(s[0], "DROP") && IsKw(s[1], "TABLE") &&
-             (s[2].type == Tok::Name || s[2].type == Tok::Ident)) {
-    sql = "DROP TABLE " + QuoteName(s[2].text);
+  } else if (s.size() >= 2 && IsKw(s[0], "CREATE") && (IsKw(s[1], "INDEX") || IsKw(s[1], "UNIQUE"))) {
+    sql = PgCreateIndex(s, e);
+  } else if (s.size() >= 2 && IsKw(s[0], "ALTER") && IsKw(s[1], "TABLE")) {
+    sql = PgAlterTable(s, e);
+  } else if (s.size() == 3 && IsKw(s[0], "DROP") && IsKw(s[1], "TABLE") && IsPgTableName(s[2])) {
+    sql = "DROP TABLE " + PgName(s[2].text);
+  } else if (s.size() >= 3 && IsKw(s[0], "DROP") && IsKw(s[1], "INDEX")) {
+    // DROP INDEX x ON t, DROP INDEX t.x
+    if (s.size() == 5 && IsPgTableName(s[2]) && IsKw(s[3], "ON") && IsPgTableName(s[4]))
+      sql = "DROP INDEX " + PgName(IndexStorageName(s[4].text, s[2].text));
+    else if (s.size() == 5 && IsPgTableName(s[2]) && IsPunct(s[3], ".") && IsPgTableName(s[4]))
+      sql = "DROP INDEX " + PgName(IndexStorageName(s[2].text, s[4].text));
+    else
+      Throw("DROP INDEX name ON table expected");
   } else {
     Refuse(s[0].type == Tok::Ident ? UpperAscii(s[0].text) + " statements" : "this statement");
   }
@@ -2636,17 +3089,66 @@ std::string PgStatement(const Seq& tree, Translated& out) {
 }  // namespace
 
 bool TranslatePg(std::string_view accessSql, Translated& out, std::string& error, bool& unsupported) {
+  return TranslatePg(accessSql, {}, {}, out, error, unsupported);
+}
+
+bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& namedParams,
+                 const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error,
+                 bool& unsupported) {
   out = Translated();
   error.clear();
   unsupported = false;
   try {
     Seq flat = Tokenize(accessSql);
+    std::vector<std::string> named = namedParams, types = namedParamTypes;
+    // PARAMETERS a type, b type; statement
+    if (!flat.empty() && IsKw(flat[0], "PARAMETERS")) {
+      size_t semi = 1;
+      while (semi < flat.size() && !IsPunct(flat[semi], ";")) ++semi;
+      if (semi >= flat.size()) Throw("PARAMETERS needs ';' before the statement");
+      std::vector<std::string> names, declared;
+      ParseParamDecls(accessSql, flat, 1, semi, names, declared);
+      if (named.empty()) {
+        named = names;
+        types = declared;
+      }
+      flat.erase(flat.begin(), flat.begin() + long(semi + 1));
+      if (flat.empty()) Throw("PARAMETERS without a statement");
+    }
+    if (HandleStoredQueryForms(accessSql, flat, out)) return true;
+    // Parameters: declared names by their place in the declaration, then each ? in the order of
+    // the text.
+    std::vector<std::string> folded;
+    for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
+    int positional = 0;
+    for (size_t i = 0; i < flat.size(); ++i) {
+      Tok& t = flat[i];
+      if (t.type == Tok::Param) {
+        t.num = int(named.size()) + ++positional;
+        t.text.clear();
+        continue;
+      }
+      bool qualifiedSide = (i > 0 && (IsPunct(flat[i - 1], ".") || IsPunct(flat[i - 1], "!"))) ||
+                           (i + 1 < flat.size() && (IsPunct(flat[i + 1], ".") || IsPunct(flat[i + 1], "!")));
+      if ((t.type == Tok::Ident || t.type == Tok::Name) && !folded.empty() && !qualifiedSide &&
+          !(i > 0 && IsKw(flat[i - 1], "AS")) && !(i + 1 < flat.size() && IsPunct(flat[i + 1], "("))) {
+        std::string key = ulm::utf8::Upper(t.text);
+        for (size_t p = 0; p < folded.size(); ++p)
+          if (folded[p] == key) {
+            t.type = Tok::Param;
+            t.num = int(p) + 1;
+            t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
+            break;
+          }
+      }
+    }
     size_t i = 0;
     Seq tree = BuildTree(flat, i, nullptr);
     if (!tree.empty() && IsAccessOnlyWord(tree[0])) Refuse(UpperAscii(tree[0].text));
     for (size_t k = 0; k + 1 < tree.size(); ++k)
       if (IsPunct(tree[k], ";")) Throw("characters found after end of SQL statement");
     out.statements.push_back(PgStatement(tree, out));
+    out.paramCount = int(named.size()) + positional;
     return true;
   } catch (const Fail& f) {
     error = f.message;

@@ -93,5 +93,9 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 // parameters as $1, $2 ...). Returns false with a message: unsupported set when the statement is
 // well formed but uses what this translation cannot yet express (it must then not run at all).
 bool TranslatePg(std::string_view accessSql, Translated& out, std::string& error, bool& unsupported);
+// The same with the named parameters of a stored query (bound by their place in the declaration).
+bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& namedParams,
+                 const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error,
+                 bool& unsupported);
 
 }  // namespace ulmjet

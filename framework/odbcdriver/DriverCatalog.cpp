@@ -98,13 +98,21 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
   for (const auto& n : c->engine->ObjectNames(true)) {
     bool stored = std::any_of(queries.begin(), queries.end(),
                               [&](const StoredQuery& q) { return EqualNoCase(q.name, n); });
-    if (stored) continue;
+    if (stored || (!c->db && IsLinkName(c, n))) continue;
     Object o;
     o.name = o.realName = n;
     o.type = "VIEW";
     out.push_back(o);
   }
-  // Linked tables are the SQLite engine's (attached files).
+  // On a server, links are views of tables of other schemas.
+  if (!c->db)
+    for (const auto& l : c->links) {
+      Object o;
+      o.name = o.realName = l.name;
+      o.type = "SYNONYM";
+      out.push_back(o);
+    }
+  // Linked tables of a file are the SQLite engine's (attached files).
   std::string query = c->db ? LinkQuery(c->db) : std::string();
   std::unique_ptr<EngineStatement> st;
   if (!query.empty() && c->engine->Prepare(query, st) == erc::Ok && st) {
@@ -152,7 +160,11 @@ std::vector<ColumnInfo> QueryColumns(Dbc* c, const StoredQuery& q) {
   ulmjet::Translated t;
   std::string error;
   ulmjet::TableKeys keys = KeysOf(c);
-  if (!ulmjet::Translate(q.text, q.params, {}, &keys, t, error) || t.statements.empty()) return out;
+  bool unsupported = false;
+  bool translated = c->engine->Dialect() == EngineDialect::Postgres
+                        ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, t, error, unsupported)
+                        : ulmjet::Translate(q.text, q.params, {}, &keys, t, error);
+  if (!translated || t.statements.empty()) return out;
   std::unique_ptr<EngineStatement> st;
   if (c->engine->Prepare(t.statements.back(), st) == erc::Ok && st) {
     int n = st->ColumnCount();
@@ -201,7 +213,6 @@ bool FindTable(Dbc* c, std::string_view name, std::string& schema, std::string& 
 
 SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::string_view name,
                  std::string_view types, bool nameGiven, bool typesGiven) {
-  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS"};
   static const SQLSMALLINT kinds[] = {SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR, SQL_VARCHAR};
@@ -242,7 +253,6 @@ SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::st
 }
 
 SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool columnGiven) {
-  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",        "TABLE_SCHEM",    "TABLE_NAME",       "COLUMN_NAME",
                                 "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",      "BUFFER_LENGTH",
@@ -305,7 +315,6 @@ std::string PrimaryKeyName(Dbc* c, const std::string& schema, const std::string&
 }
 
 SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
-  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",       "TABLE_SCHEM", "TABLE_NAME",  "NON_UNIQUE",
                                 "INDEX_QUALIFIER", "INDEX_NAME",  "TYPE",        "ORDINAL_POSITION",
@@ -329,7 +338,8 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
         ++pkCount;
         pkCol = &tc;
       }
-    bool rowidKey = pkCount == 1 && EqualNoCase(pkCol->declType, "INTEGER");
+    bool rowidKey = c->engine->Dialect() == EngineDialect::Sqlite && pkCount == 1 &&
+                    EqualNoCase(pkCol->declType, "INTEGER");
     std::string pkName = pkCount ? PrimaryKeyName(c, schema, real) : std::string();
     if (rowidKey)
       rows.push_back({T(catalog), N(), T(tname), I(0), N(), T(pkName), I(SQL_INDEX_OTHER), I(1),
@@ -348,7 +358,6 @@ SQLRETURN Statistics(Stmt* s, std::string_view table, bool uniqueOnly) {
 }
 
 SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
-  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"TABLE_CAT",   "TABLE_SCHEM", "TABLE_NAME",
                                 "COLUMN_NAME", "KEY_SEQ",     "PK_NAME"};
@@ -371,7 +380,6 @@ SQLRETURN PrimaryKeys(Stmt* s, std::string_view table) {
 }
 
 SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTable) {
-  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PKTABLE_CAT", "PKTABLE_SCHEM", "PKTABLE_NAME", "PKCOLUMN_NAME",
                                 "FKTABLE_CAT", "FKTABLE_SCHEM", "FKTABLE_NAME", "FKCOLUMN_NAME",
@@ -445,7 +453,6 @@ SQLRETURN ForeignKeys(Stmt* s, std::string_view pkTable, std::string_view fkTabl
 }
 
 SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
-  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM", "PROCEDURE_NAME", "NUM_INPUT_PARAMS",
                                 "NUM_OUTPUT_PARAMS", "NUM_RESULT_SETS", "REMARKS",        "PROCEDURE_TYPE"};
@@ -464,7 +471,6 @@ SQLRETURN Procedures(Stmt* s, std::string_view name, bool nameGiven) {
 }
 
 SQLRETURN ProcedureColumns(Stmt* s, std::string_view proc, std::string_view column, bool columnGiven) {
-  if (s->dbc->engine->Dialect() != EngineDialect::Sqlite) return NotOnThisEngine(s);
   Dbc* c = s->dbc;
   static const char* names[] = {"PROCEDURE_CAT",     "PROCEDURE_SCHEM",  "PROCEDURE_NAME", "COLUMN_NAME",
                                 "COLUMN_TYPE",       "DATA_TYPE",        "TYPE_NAME",      "COLUMN_SIZE",

@@ -306,6 +306,12 @@ TypeDesc DescribeDeclaredType(std::string_view declared) {
 }
 
 int EnsureSystemTables(Engine& db) {
+  if (db.Dialect() == EngineDialect::Postgres)
+    return db.Exec(
+        "CREATE TABLE IF NOT EXISTS jet_query (\"NAME\" VARCHAR(255) COLLATE jet.nocase NOT NULL PRIMARY KEY, "
+        "\"PARAMS\" TEXT COLLATE jet.nocase, \"SQLTEXT\" TEXT COLLATE jet.nocase);"
+        "CREATE TABLE IF NOT EXISTS jet_link (\"NAME\" VARCHAR(255) COLLATE jet.nocase NOT NULL PRIMARY KEY, "
+        "\"SOURCEDB\" TEXT COLLATE jet.nocase, \"SOURCETABLE\" TEXT COLLATE jet.nocase);");
   return db.Exec(
       "CREATE TABLE IF NOT EXISTS jet_query (NAME TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, "
       "PARAMS TEXT, SQLTEXT TEXT);"

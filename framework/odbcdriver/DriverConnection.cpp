@@ -113,6 +113,11 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     if (!t.user.empty()) c->outConnect += "UID=" + t.user + ";";
     if (c->readOnly) c->outConnect += "READONLY=1;";
     if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
+    // The driver's own tables of stored queries and links, as a new database file has them.
+    if (!c->readOnly && !c->engine->ReadOnlyDatabase() &&
+        (!c->engine->HasObject("jet_query", false) || !c->engine->HasObject("jet_link", false)))
+      EnsureSystemTables(*c->engine);
+    RefreshLinks(c);
     return SQL_SUCCESS;
   }
   if (dbq.empty()) {

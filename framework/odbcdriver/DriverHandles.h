@@ -245,6 +245,8 @@ SQLRETURN SetAutocommit(Dbc* c, bool on);
 // Begins the driver's transaction when auto-commit is off and none is open.
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
 void RefreshLinks(Dbc* c);
+// The links of a database on a PostgreSQL server (views of tables of other schemas).
+void RefreshPgLinks(Dbc* c);
 // Keeps statements to the tables of the attached files that links name, and definition
 // statements away from them.
 void InstallAuthorizer(Dbc* c);

@@ -447,6 +447,24 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
   return false;
 }
 
+// The statement of the driver's own tables in the engine's SQL.
+const char* EngineSql(Dbc* c, const char* sqlite, const char* postgres) {
+  return c->engine->Dialect() == EngineDialect::Postgres ? postgres : sqlite;
+}
+
+// Whether the body of a stored query can be run by the engine: checked before it is stored.
+SQLRETURN CheckQueryBody(Stmt* s, const StoredQuery& q) {
+  ulmjet::Translated body;
+  std::string error;
+  bool unsupported = false;
+  bool ok = s->dbc->engine->Dialect() == EngineDialect::Postgres
+                ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported)
+                : ulmjet::Translate(q.text, q.params, q.paramTypes, body, error);
+  if (ok) return SQL_SUCCESS;
+  if (unsupported) return NotOnThisEngine(s, error);
+  return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
+}
+
 // Runs one write of the driver's own table of stored queries with its values bound.
 int RunBound(Dbc* c, const char* sql, std::initializer_list<std::string_view> values) {
   std::unique_ptr<EngineStatement> st;
@@ -479,11 +497,11 @@ SQLRETURN ExecCreateProc(Stmt* s) {
   q.paramTypes = tr.procParamTypes;
   q.text = tr.procBody;
   // The body must translate with its parameters before it is stored.
-  ulmjet::Translated body;
-  std::string error;
-  if (!ulmjet::Translate(q.text, q.params, q.paramTypes, body, error))
-    return fail(s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error));
-  rc = RunBound(c, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)",
+  SQLRETURN checked = CheckQueryBody(s, q);
+  if (checked != SQL_SUCCESS) return fail(checked);
+  rc = RunBound(c,
+                EngineSql(c, "INSERT INTO main.jet_query (NAME, PARAMS, SQLTEXT) VALUES (?1, ?2, ?3)",
+                          "INSERT INTO jet_query (\"NAME\", \"PARAMS\", \"SQLTEXT\") VALUES ($1, $2, $3)"),
                 {q.name, JoinParams(tr), q.text});
   if (rc != erc::Ok) return fail(EngineError(s, c, rc));
   if (q.params.empty() && !CreateQueryView(c, q, s)) return fail(SQL_ERROR);
@@ -502,8 +520,13 @@ SQLRETURN ExecDropProc(Stmt* s) {
   if (!stored && !view) return s->Error("S0002", -1305, "Cannot find the query '" + name + "'");
   int rc = c->engine->Savepoint("ulm_proc");
   if (rc != erc::Ok) return EngineError(s, c, rc);
-  if (stored) rc = RunBound(c, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", {name});
-  if (rc == erc::Ok && view) rc = c->engine->Exec("DROP VIEW main." + QuoteIdent(name));
+  if (stored)
+    rc = RunBound(c,
+                  EngineSql(c, "DELETE FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
+                            "DELETE FROM jet_query WHERE \"NAME\" = $1"),
+                  {name});
+  if (rc == erc::Ok && view)
+    rc = c->engine->Exec(EngineSql(c, "DROP VIEW main.", "DROP VIEW ") + QuoteIdent(stored ? q.name : name));
   if (rc != erc::Ok) {
     SQLRETURN ret = EngineError(s, c, rc);
     c->engine->RollbackTo("ulm_proc");
@@ -674,8 +697,11 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   ulmjet::Translated t;
   std::string error;
   ulmjet::TableKeys keys = KeysOf(c);
-  if (!ulmjet::Translate(q.text, {}, {}, &keys, t, error)) {
-    h->AddDiag("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
+  bool unsupported = false;
+  bool pg = c->engine->Dialect() == EngineDialect::Postgres;
+  if (!(pg ? ulmjet::TranslatePg(q.text, t, error, unsupported) : ulmjet::Translate(q.text, {}, {}, &keys, t, error))) {
+    h->AddDiag(unsupported ? "S1000" : "37000", unsupported ? -3251 : -3500,
+               "Syntax error in query '" + q.name + "': " + error);
     return false;
   }
   if (t.kind != ulmjet::Translated::Plain || t.statements.size() != 1 || !t.externals.empty()) return true;
@@ -692,7 +718,7 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
     return false;
   }
   if (!select) return true;  // an action query has no view
-  rc = c->engine->Exec("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body);
+  rc = c->engine->Exec((pg ? "CREATE VIEW " : "CREATE VIEW main.") + QuoteIdent(q.name) + " AS " + body);
   if (rc != erc::Ok) {
     EngineError(h, c, rc, "query '" + q.name + "'");
     return false;
@@ -752,8 +778,11 @@ StoredQuery QueryOfRow(EngineStatement* st) {
 
 bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
   std::unique_ptr<EngineStatement> st;
-  if (c->engine->Prepare("SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE", st) !=
-          erc::Ok ||
+  // On a server, a failed read would end the transaction: the table is looked for first.
+  if (c->engine->Dialect() == EngineDialect::Postgres && !c->engine->HasObject("jet_query", false)) return false;
+  if (c->engine->Prepare(EngineSql(c, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
+                                   "SELECT \"NAME\", \"PARAMS\", \"SQLTEXT\" FROM jet_query WHERE \"NAME\" = $1"),
+                         st) != erc::Ok ||
       !st)
     return false;
   st->BindText(1, name.data(), name.size());
@@ -765,7 +794,11 @@ bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
 std::vector<StoredQuery> ListStoredQueries(Dbc* c) {
   std::vector<StoredQuery> out;
   std::unique_ptr<EngineStatement> st;
-  if (c->engine->Prepare("SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME", st) == erc::Ok && st)
+  if (c->engine->Dialect() == EngineDialect::Postgres && !c->engine->HasObject("jet_query", false)) return out;
+  if (c->engine->Prepare(EngineSql(c, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME",
+                                   "SELECT \"NAME\", \"PARAMS\", \"SQLTEXT\" FROM jet_query ORDER BY \"NAME\""),
+                         st) == erc::Ok &&
+      st)
     while (st->Step() == erc::Row) out.push_back(QueryOfRow(st.get()));
   return out;
 }
@@ -834,6 +867,10 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   Dbc* c = s->dbc;
   s->sql = std::string(sql);
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+  // A linked table belongs to its own base: its definition is not changed from here.
+  std::string target = DefinitionTarget(Trim(sql));
+  if (!target.empty() && IsLinkName(c, target))
+    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
   ulmjet::Translated tr;
   std::string error;
   bool unsupported = false;
@@ -842,6 +879,26 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   s->tr = tr;
   s->runStatements = tr.statements;
   s->paramsNeeded = tr.paramCount;
+  if (tr.kind == ulmjet::Translated::CreateProc || tr.kind == ulmjet::Translated::DropProc) {
+    s->paramsNeeded = 0;
+    s->prepared = true;
+    return SQL_SUCCESS;
+  }
+  if (tr.kind == ulmjet::Translated::Call) {
+    StoredQuery q;
+    if (!FindStoredQuery(c, tr.procName, q))
+      return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
+    if (size_t(tr.callArgs) != q.params.size())
+      return s->Error("07001", -3010,
+                      "Wrong number of parameters for query '" + q.name + "': expected " +
+                          std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+    ulmjet::Translated body;
+    if (!ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported))
+      return unsupported ? NotOnThisEngine(s, error)
+                         : s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
+    s->runStatements = body.statements;
+    s->paramsNeeded = int(q.params.size());
+  }
   // Inside a transaction a failed preparation must not end it (the server aborts a transaction
   // at its first error; Access goes on): it is undone alone.
   bool guard = !c->engine->Autocommit();

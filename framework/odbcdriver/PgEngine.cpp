@@ -5,6 +5,8 @@
 // rows is read into memory first, and that statement goes on from there.
 #include "PgEngine.h"
 
+#include "PgFunctions.h"
+
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 
 namespace ulmodbc {
 
@@ -47,7 +50,8 @@ int CodeOfState(const char* state) {
 std::string AccessTypeOf(Oid type) {
   switch (type) {
     case kOidBool:
-      return "BIT";
+      // A computed truth value reads -1 for true as in Access; only Yes/No columns read as bits.
+      return "SMALLINT";
     case kOidBytea:
       return "LONGBINARY";
     case kOidInt2:
@@ -72,6 +76,37 @@ std::string AccessTypeOf(Oid type) {
     default:
       return std::string();
   }
+}
+
+// The Access type a stored column declares beyond its server type: a counter, or the schema's
+// Yes/No and Byte types (columns a, types t and tn of the catalogue query).
+const char* const kDeclaredTypeSql =
+    "CASE WHEN a.attidentity <> '' THEN 'COUNTER' WHEN tn.nspname = 'jet' AND t.typname = 'yesno' THEN 'BIT' "
+    "WHEN tn.nspname = 'jet' AND t.typname = 'byte' THEN 'BYTE' ELSE '' END, "
+    "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END";
+const char* const kTypeJoins =
+    " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace";
+
+// The declared Access type from the catalogue's columns: the declared name, else the server type
+// with its size (text lengths, Currency's scale).
+std::string DeclaredType(const char* declared, const char* baseOid, const char* typmod = nullptr) {
+  if (declared && *declared) return declared;
+  Oid base = Oid(std::strtoul(baseOid, nullptr, 10));
+  int mod = typmod ? std::atoi(typmod) : -1;
+  if ((base == kOidVarchar || base == kOidBpchar) && mod > 4) return "VARCHAR(" + std::to_string(mod - 4) + ")";
+  if (base == kOidNumeric && mod == ((19 << 16) | 4) + 4) return "CURRENCY";
+  return AccessTypeOf(base);
+}
+
+// The Access name of a column stored under a mapped name (the server's system column names).
+std::string AccessName(std::string name) {
+  const size_t n = std::strlen(ulmjet::kPgSystemColumnPrefix);
+  if (name.size() > n && name.compare(0, n, ulmjet::kPgSystemColumnPrefix) == 0) name.erase(0, n);
+  return name;
+}
+
+bool ChangesDefinitions(const std::string& word) {
+  return word == "CREATE" || word == "DROP" || word == "ALTER";
 }
 
 std::string FirstWord(std::string_view sql) {
@@ -103,14 +138,13 @@ class PgEngine final : public Engine {
   std::string UnknownColumn() override;
   bool HasObject(std::string_view name, bool viewOnly) override;
   std::vector<EngineTableColumn> TableColumns(std::string_view table) override;
-  // The catalogue from pg_catalog is not built yet: the driver refuses catalogue calls on this
-  // engine before it asks.
-  std::vector<std::string> ObjectNames(bool) override { return {}; }
-  bool FindObject(std::string_view, std::string&) override { return false; }
-  std::vector<CatalogColumn> Columns(const std::string&, const std::string&) override { return {}; }
-  std::vector<CatalogIndex> Indexes(const std::string&, const std::string&) override { return {}; }
-  std::vector<CatalogForeignKey> ForeignKeyList(const std::string&, const std::string&) override { return {}; }
-  std::vector<ulmjet::TableKey> DeclaredKeys(const std::string&, const std::string&) override { return {}; }
+  // The catalogue from pg_catalog: the objects of the data source's schema.
+  std::vector<std::string> ObjectNames(bool views) override;
+  bool FindObject(std::string_view name, std::string& stored) override;
+  std::vector<CatalogColumn> Columns(const std::string& schema, const std::string& table) override;
+  std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) override;
+  std::vector<CatalogForeignKey> ForeignKeyList(const std::string& schema, const std::string& table) override;
+  std::vector<ulmjet::TableKey> DeclaredKeys(const std::string& schema, const std::string& table) override;
   int Savepoint(const char* name) override;
   int Release(const char* name) override;
   void RollbackTo(const char* name) override;
@@ -131,6 +165,15 @@ class PgEngine final : public Engine {
   int NextSerial() { return ++serial_; }
   // Runs one query with text parameters and gives its result (owned by the caller), or null.
   PGresult* Query(const char* sql, std::initializer_list<std::string_view> params);
+  // The declared Access type of a column of a stored table (empty when it has none beyond its
+  // server type); read once per table and kept until a definition changes.
+  std::string StoredType(Oid table, int column);
+  void ForgetTypes() {
+    storedTypes_.clear();
+    typedTables_.clear();
+  }
+  // Installs or upgrades the schema of Access functions when the database has an older one.
+  int InstallFunctions();
 
  private:
   PGconn* conn_;
@@ -141,6 +184,8 @@ class PgEngine final : public Engine {
   bool readOnly_ = false;
   int serial_ = 0;
   std::map<std::string, bool> implicitTxn_;  // savepoints that began the transaction themselves
+  std::map<std::pair<Oid, int>, std::string> storedTypes_;
+  std::set<Oid> typedTables_;
 };
 
 class PgStatement final : public EngineStatement {
@@ -191,6 +236,8 @@ class PgStatement final : public EngineStatement {
   struct Col {
     std::string name;
     Oid type = 0;
+    Oid table = 0;  // the stored table and column it reads, when it reads one
+    int column = 0;
   };
   int Set(int slot, const char* p, size_t n, int format) {
     if (slot < 1 || slot > int(values_.size())) return erc::Range;
@@ -247,7 +294,10 @@ int PgEngine::Fail(const PGresult* res) {
 void PgEngine::Counted(const PGresult* res) {
   const char* n = PQcmdTuples(const_cast<PGresult*>(res));
   std::string w = FirstWord(PQcmdStatus(const_cast<PGresult*>(res)));
-  if (n && *n && w != "SELECT" && w != "CREATE") {
+  if (ChangesDefinitions(w)) ForgetTypes();
+  // A table made from a query (CREATE TABLE ... AS) counts the rows it received; a query counts none.
+  bool made = w == "SELECT" && PQnfields(res) == 0;
+  if (n && *n && (made || (w != "SELECT" && w != "CREATE"))) {
     changes_ = std::atoll(n);
     totalChanges_ += changes_;
   }
@@ -300,6 +350,8 @@ int PgEngine::Setup(const PgTarget& target) {
       return code_;
     }
   }
+  rc = InstallFunctions();
+  if (rc != erc::Ok) return rc;
   r = Query("SELECT pg_catalog.pg_is_in_recovery() OR current_setting('default_transaction_read_only') = 'on'", {});
   if (!r) return code_;
   readOnly_ = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
@@ -369,22 +421,255 @@ bool PgEngine::HasObject(std::string_view name, bool viewOnly) {
 std::vector<EngineTableColumn> PgEngine::TableColumns(std::string_view table) {
   std::vector<EngineTableColumn> out;
   PGresult* r = Query(
-      "SELECT a.attname, a.atttypid, EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid "
-      "AND i.indisprimary AND a.attnum = ANY (i.indkey)) FROM pg_catalog.pg_class c "
-      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-      "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-      "WHERE lower(c.relname) = lower($1) AND n.nspname = current_schema() ORDER BY a.attnum",
+      (std::string("SELECT a.attname, ") + kDeclaredTypeSql +
+       ", EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid "
+       "AND i.indisprimary AND a.attnum = ANY (i.indkey)) FROM pg_catalog.pg_class c "
+       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+       "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped" +
+       kTypeJoins + " WHERE lower(c.relname) = lower($1) AND n.nspname = current_schema() ORDER BY a.attnum")
+          .c_str(),
       {table});
   if (!r) return out;
   for (int i = 0; i < PQntuples(r); ++i) {
     EngineTableColumn c;
-    c.name = PQgetvalue(r, i, 0);
-    c.declType = AccessTypeOf(Oid(std::strtoul(PQgetvalue(r, i, 1), nullptr, 10)));
-    c.key = std::strcmp(PQgetvalue(r, i, 2), "t") == 0;
+    c.name = AccessName(PQgetvalue(r, i, 0));
+    c.declType = DeclaredType(PQgetvalue(r, i, 1), PQgetvalue(r, i, 2));
+    c.key = std::strcmp(PQgetvalue(r, i, 3), "t") == 0;
     out.push_back(std::move(c));
   }
   PQclear(r);
   return out;
+}
+
+namespace {
+
+// The table of the data source's schema with that stored name (a parameter $1 of the query).
+const char* const kTableOid =
+    "(SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relname = $1 AND n.nspname = current_schema())";
+
+// The names of a list of column numbers of a table, in the list's order.
+std::string ColumnNamesSql(const char* table, const char* numbers) {
+  return std::string("ARRAY(SELECT a.attname FROM unnest(") + numbers +
+         ") WITH ORDINALITY k(num, ord) LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = " + table +
+         " AND a.attnum = k.num ORDER BY k.ord)";
+}
+
+// A text array of the server ({a,"b c"}) as its elements.
+std::vector<std::string> TextArray(const char* p) {
+  std::vector<std::string> out;
+  if (!p || *p != '{') return out;
+  ++p;
+  while (*p && *p != '}') {
+    std::string item;
+    if (*p == '"') {
+      ++p;
+      while (*p && *p != '"') {
+        if (*p == '\\' && p[1]) ++p;
+        item += *p++;
+      }
+      if (*p == '"') ++p;
+    } else {
+      while (*p && *p != ',' && *p != '}') item += *p++;
+      if (item == "NULL") item.clear();
+    }
+    out.push_back(AccessName(item));
+    if (*p == ',') ++p;
+  }
+  return out;
+}
+
+std::string RuleName(char r) {
+  switch (r) {
+    case 'c':
+      return "CASCADE";
+    case 'n':
+      return "SET NULL";
+    case 'd':
+      return "SET DEFAULT";
+    case 'r':
+      return "RESTRICT";
+    default:
+      return "NO ACTION";
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> PgEngine::ObjectNames(bool views) {
+  std::vector<std::string> out;
+  PGresult* r = Query(views ? "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                              "c.relnamespace WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() ORDER BY 1"
+                            : "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                              "c.relnamespace WHERE c.relkind IN ('r', 'p', 'f') AND n.nspname = current_schema() "
+                              "ORDER BY 1",
+                      {});
+  if (!r) return out;
+  for (int i = 0; i < PQntuples(r); ++i) out.push_back(PQgetvalue(r, i, 0));
+  PQclear(r);
+  return out;
+}
+
+bool PgEngine::FindObject(std::string_view name, std::string& stored) {
+  // The name as written first, else the one name that differs from it only in case.
+  PGresult* r = Query("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                      "c.relnamespace WHERE lower(c.relname) = lower($1) AND c.relkind IN ('r', 'p', 'f', 'v', 'm') "
+                      "AND n.nspname = current_schema() ORDER BY c.relname <> $1, c.relname",
+                      {name});
+  bool found = r && PQntuples(r) > 0;
+  if (found) stored = PQgetvalue(r, 0, 0);
+  if (r) PQclear(r);
+  return found;
+}
+
+std::vector<CatalogColumn> PgEngine::Columns(const std::string&, const std::string& table) {
+  std::vector<CatalogColumn> out;
+  std::string sql = std::string("SELECT a.attname, ") + kDeclaredTypeSql +
+                    ", a.atttypmod, a.attnotnull, a.atthasdef AND a.attidentity = '', "
+                    "pg_catalog.pg_get_expr(d.adbin, d.adrelid), "
+                    "coalesce((SELECT k.ord FROM pg_catalog.pg_index i, unnest(i.indkey::int2[]) WITH ORDINALITY "
+                    "k(num, ord) WHERE i.indrelid = a.attrelid AND i.indisprimary AND k.num = a.attnum), 0) "
+                    "FROM pg_catalog.pg_attribute a" +
+                    kTypeJoins +
+                    " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                    "WHERE a.attrelid = " + kTableOid + " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum";
+  PGresult* r = Query(sql.c_str(), {table});
+  if (!r) return out;
+  for (int i = 0; i < PQntuples(r); ++i) {
+    CatalogColumn c;
+    c.name = AccessName(PQgetvalue(r, i, 0));
+    c.declType = DeclaredType(PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+    c.keyOrdinal = std::atoi(PQgetvalue(r, i, 7));
+    // Required as declared: the server also marks the columns of the primary key, which a
+    // database file reports as they were declared.
+    c.notNull = std::strcmp(PQgetvalue(r, i, 4), "t") == 0 && c.keyOrdinal == 0;
+    c.hasDefault = std::strcmp(PQgetvalue(r, i, 5), "t") == 0;
+    if (c.hasDefault) c.def = PQgetvalue(r, i, 6);
+    out.push_back(std::move(c));
+  }
+  PQclear(r);
+  return out;
+}
+
+std::vector<CatalogIndex> PgEngine::Indexes(const std::string&, const std::string& table) {
+  std::vector<CatalogIndex> out;
+  std::string sql = "SELECT ic.relname, i.indisunique, i.indisprimary, " +
+                    ColumnNamesSql("i.indrelid", "i.indkey::int2[]") +
+                    " FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+                    "WHERE i.indrelid = " + kTableOid + " ORDER BY ic.relname";
+  PGresult* r = Query(sql.c_str(), {table});
+  if (!r) return out;
+  for (int i = 0; i < PQntuples(r); ++i) {
+    CatalogIndex x;
+    x.name = PQgetvalue(r, i, 0);
+    x.unique = std::strcmp(PQgetvalue(r, i, 1), "t") == 0;
+    x.primary = std::strcmp(PQgetvalue(r, i, 2), "t") == 0;
+    x.columns = TextArray(PQgetvalue(r, i, 3));
+    out.push_back(std::move(x));
+  }
+  PQclear(r);
+  return out;
+}
+
+std::vector<CatalogForeignKey> PgEngine::ForeignKeyList(const std::string&, const std::string& table) {
+  std::vector<CatalogForeignKey> out;
+  std::string sql = "SELECT rc.relname, f.confupdtype, f.confdeltype, " + ColumnNamesSql("f.conrelid", "f.conkey") +
+                    ", " + ColumnNamesSql("f.confrelid", "f.confkey") +
+                    " FROM pg_catalog.pg_constraint f JOIN pg_catalog.pg_class rc ON rc.oid = f.confrelid "
+                    "WHERE f.contype = 'f' AND f.conrelid = " + kTableOid + " ORDER BY f.oid";
+  PGresult* r = Query(sql.c_str(), {table});
+  if (!r) return out;
+  for (int i = 0; i < PQntuples(r); ++i) {
+    CatalogForeignKey k;
+    k.id = i;
+    k.refTable = PQgetvalue(r, i, 0);
+    k.onUpdate = RuleName(PQgetvalue(r, i, 1)[0]);
+    k.onDelete = RuleName(PQgetvalue(r, i, 2)[0]);
+    k.from = TextArray(PQgetvalue(r, i, 3));
+    k.to = TextArray(PQgetvalue(r, i, 4));
+    out.push_back(std::move(k));
+  }
+  PQclear(r);
+  return out;
+}
+
+std::vector<ulmjet::TableKey> PgEngine::DeclaredKeys(const std::string&, const std::string& table) {
+  std::vector<ulmjet::TableKey> out;
+  std::string sql = "SELECT f.contype, f.conname, " + ColumnNamesSql("f.conrelid", "f.conkey") +
+                    ", coalesce(rc.relname, ''), " + ColumnNamesSql("f.confrelid", "f.confkey") +
+                    " FROM pg_catalog.pg_constraint f LEFT JOIN pg_catalog.pg_class rc ON rc.oid = f.confrelid "
+                    "WHERE f.contype IN ('p', 'f') AND f.conrelid = " + kTableOid + " ORDER BY f.oid";
+  PGresult* r = Query(sql.c_str(), {table});
+  if (!r) return out;
+  const std::string own = table + "$";
+  for (int i = 0; i < PQntuples(r); ++i) {
+    ulmjet::TableKey k;
+    k.primary = PQgetvalue(r, i, 0)[0] == 'p';
+    // Names the driver gave (table$name) are the declared ones; the server's own are no names.
+    std::string name = PQgetvalue(r, i, 1);
+    if (name.compare(0, own.size(), own) == 0) k.name = name.substr(own.size());
+    k.columns = TextArray(PQgetvalue(r, i, 2));
+    k.refTable = PQgetvalue(r, i, 3);
+    k.refColumns = TextArray(PQgetvalue(r, i, 4));
+    out.push_back(std::move(k));
+  }
+  PQclear(r);
+  return out;
+}
+
+std::string PgEngine::StoredType(Oid table, int column) {
+  if (!typedTables_.count(table)) {
+    typedTables_.insert(table);
+    std::string oid = std::to_string(table);
+    PGresult* r = Query((std::string("SELECT a.attnum, ") + kDeclaredTypeSql + ", a.atttypmod FROM pg_catalog.pg_attribute a" +
+                         kTypeJoins + " WHERE a.attrelid = $1::oid AND a.attnum > 0")
+                            .c_str(),
+                        {oid});
+    if (!r) return std::string();
+    for (int i = 0; i < PQntuples(r); ++i)
+      storedTypes_[{table, std::atoi(PQgetvalue(r, i, 0))}] =
+          DeclaredType(PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+    PQclear(r);
+  }
+  auto it = storedTypes_.find({table, column});
+  return it == storedTypes_.end() ? std::string() : it->second;
+}
+
+int PgEngine::InstallFunctions() {
+  auto installed = [&](int& version) {
+    PGresult* r = Query("SELECT to_regclass('jet.version') IS NOT NULL", {});
+    if (!r) return false;
+    bool exists = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+    PQclear(r);
+    version = 0;
+    if (!exists) return true;
+    r = Query("SELECT coalesce(max(version), 0) FROM jet.version", {});
+    if (!r) return false;
+    version = std::atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return true;
+  };
+  int version = 0;
+  if (!installed(version)) return code_;
+  if (version >= ulmjet::kJetSchemaVersion) return erc::Ok;
+  // One session installs; the others wait for it and find the schema current.
+  int rc = Exec("BEGIN; SET LOCAL client_min_messages = warning; SELECT pg_catalog.pg_advisory_xact_lock(7433101)");
+  if (rc == erc::Ok && !installed(version)) rc = code_;
+  if (rc == erc::Ok && version < ulmjet::kJetSchemaVersion) {
+    rc = Exec(ulmjet::JetSchemaSql());
+    if (rc == erc::Ok)
+      rc = Exec("DELETE FROM jet.version; INSERT INTO jet.version VALUES (" +
+                std::to_string(ulmjet::kJetSchemaVersion) + ")");
+  }
+  if (rc == erc::Ok) rc = Exec("COMMIT");
+  if (rc != erc::Ok) {
+    std::string message = "the Access functions could not be installed in the database: " + message_;
+    Exec("ROLLBACK");
+    message_ = message;
+    code_ = erc::CantOpen;
+    return code_;
+  }
+  return erc::Ok;
 }
 
 // The server keeps savepoints only inside a transaction: outside one, the unit is a transaction of
@@ -432,7 +717,7 @@ int PgStatement::Describe() {
   }
   values_.assign(size_t(PQnparams(d)), Param());
   cols_.clear();
-  for (int i = 0; i < PQnfields(d); ++i) cols_.push_back({PQfname(d, i), PQftype(d, i)});
+  for (int i = 0; i < PQnfields(d); ++i) cols_.push_back({PQfname(d, i), PQftype(d, i), PQftable(d, i), PQftablecol(d, i)});
   PQclear(d);
   return erc::Ok;
 }
@@ -526,8 +811,10 @@ void PgStatement::Reset() {
 EngineColumn PgStatement::Column(int col) {
   EngineColumn c;
   if (col < 0 || col >= int(cols_.size())) return c;
-  c.name = cols_[size_t(col)].name;
-  c.declType = AccessTypeOf(cols_[size_t(col)].type);
+  c.name = AccessName(cols_[size_t(col)].name);
+  const Col& k = cols_[size_t(col)];
+  if (k.table != 0 && k.column > 0) c.declType = e_->StoredType(k.table, k.column);
+  if (c.declType.empty()) c.declType = AccessTypeOf(k.type);
   return c;
 }
 
@@ -615,6 +902,8 @@ std::unique_ptr<Engine> OpenPgEngine(const PgTarget& target, int& rc, std::strin
     rc = erc::CantOpen;
     return nullptr;
   }
+  // The server's notices (an object that already exists, ...) are not the driver's messages.
+  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
   auto engine = std::make_unique<PgEngine>(conn);
   rc = engine->Setup(target);
   if (rc != erc::Ok) {

@@ -200,7 +200,10 @@ bool IsLinkName(Dbc* c, std::string_view name) {
 
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
-  if (!db) return;  // links are attached files of a SQLite database
+  if (!db) {
+    if (c->engine && c->engine->Dialect() == EngineDialect::Postgres) RefreshPgLinks(c);
+    return;
+  }
   c->linksDirty = false;
   struct Linking {
     Dbc* c;
