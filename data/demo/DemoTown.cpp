@@ -1,5 +1,6 @@
 #include "DemoTown.h"
 
+#include "DemoCalc.h"
 #include "DemoControls.h"
 #include "DemoMap.h"
 
@@ -833,8 +834,9 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({2, t.nodes[1].name, 2, 170.0, 132.0, 115.0, 70.0, 1500.0, 90.0, Value()});
   }
   {
-    TableOut out(c, "regulator", {"NUMNODE", "NEDGE", "NAMOBJ", "TYPREG", "HSET", "GSET", "DIAMR", "STATEC"});
-    out({t.regulatorNode, regEdge, "РД-1 «после себя»", 1, 160.0, Value(), 150, 1});
+    TableOut out(c, "regulat",
+                 {"NUMNODE", "NEDGE", "NAMOBJ", "TYPREG", "REGVAL", "REGVALN", "DIAMREG", "INPUTCODDISP", "INPUTNNODE"});
+    out({t.regulatorNode, regEdge, "РД-1 «после себя»", 2, 160.0, 160.0, 150, 1, 1});
   }
   int ps = t.pumpStation;
   {
@@ -1118,7 +1120,7 @@ const std::map<std::string, const char*>& TableTexts() {
                                                            {"resvalve", "Сопротивления задвижек"},
                                                            {"eqstate", "Состояния оборудования"},
                                                            {"source", "Источники"},
-                                                           {"regulator", "Регуляторы"},
+                                                           {"regulat", "Регуляторы"},
                                                            {"partpst", "Части насосных станций"},
                                                            {"pgroup", "Группы насосов"},
                                                            {"pump", "Насосы"},
@@ -1234,7 +1236,7 @@ const std::vector<Relation>& NetworkRelations() {
       {"branch", "site", {{"NBRANCH", "NBRANCH"}}, 1},
       {"node", "edge", {{"NUMNODE", "NUMNODE"}}, 1},
       {"edge", "valve", {{"NEDGE", "NEDGE"}}, 1},
-      {"edge", "regulator", {{"NEDGE", "NEDGE"}}, 1},
+      {"edge", "regulat", {{"NEDGE", "NEDGE"}}, 1},
       {"node", "source", {{"NUMNODE", "NUMNODE"}}, 1},
       {"node", "partpst", {{"NUMNODE", "NUMNODE"}}, 1},
       {"node", "pgroup", {{"NUMNODE", "NUMNODE"}}, 1},
@@ -1480,6 +1482,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteDrawLevels(c, LevPipes);
           WriteMovingCity(c);
           WriteSymbolsCity(c);
+          WriteCalcCity(c);
           break;
         case 1:
           WriteTownNames(c, town);
@@ -1493,6 +1496,10 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WritePrintFrames(c);
           WriteSymbolsNetwork(c);
           WriteInstruments(c, FirstChamber(town));
+          WriteCalcNetwork(c);
+          break;
+        case 16:
+          WriteCalcBase(c);
           break;
         case 11:
           WritePositioning(c);
