@@ -43,7 +43,9 @@ void WriteCalcNetwork(Connection& c) {
   Run(c, "UPDATE pump SET WHATEQ=10, VALCONTR=1, VALCONTRN=1, INPUTCODDISP=1, INPUTNNODE=1");
   // Pump 2 stands by in the current regime: the regimes differ by one pump pair.
   Run(c, "UPDATE stateqp SET STATEC=0 WHERE WHATEQ=10 AND IDMEAS=2");
-  Run(c, "UPDATE pstation SET TYPPST=1");
+  Run(c,
+      "UPDATE pstation SET TYPPST=1, INPUT=(SELECT NBRANCH FROM nodext WHERE nodext.NUMNODE=pstation.NUMNODE AND "
+      "nodext.NODEXT=1)");
   // Sources: the CHP keeps the return head and has priority 1; the boiler house gives a fixed
   // flow in the nominal regime and is off now.
   Run(c,
