@@ -154,3 +154,6 @@ CString Real(double value);
 // Whether the parameters allow the regime: false only for the current heat regime while compar
 // keeps the nominal one and has never allowed the current one (WasCur).
 bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
+// A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
+// writing.
+ULM_EXPORT void SetFailingStatement(const char* part);

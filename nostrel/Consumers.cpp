@@ -139,8 +139,10 @@ bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
   CString addS, addR;
   if (heat && m_nModeLeak == 1) {
     CString k = Real(m_fCLeak), c = nRegime == 2 ? "c" : "";
-    addS = "+" + k + "*QLEAK" + c;
-    addR = "+(1-" + k + ")*QLEAK" + c;
+    // A node whose leakage was never distributed brings none (a Null would void its whole load).
+    CString leak = "IIf(QLEAK" + c + " Is Null,0,QLEAK" + c + ")";
+    addS = "+" + k + "*" + leak;
+    addR = "+(1-" + k + ")*" + leak;
   }
   if (!heat) {
     supply = source + (nSystem == 5 ? ".LOADEL" : ".LOAD");

@@ -220,3 +220,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   }
   return true;
 }
+
+void SetFailingStatement(const char* part) {
+  CMWinVospDlg::s_failStatementPart = part ? part : "";
+}
