@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "../Calc.h"
+#include "nostrel/NetRecordsets.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -74,6 +75,29 @@ TEST_F(CalcBaseTest, EdgesTakeTheComponentOfTheirNodes) {
   EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=1"), 2);
   EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=2"), 2);
   EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=3"), -999);
+}
+
+TEST_F(CalcBaseTest, CascadeLoadFindsTheConsumerByItsCodeWhateverItHolds) {
+  Run("calc",
+      "INSERT INTO consumer (CODCONS, QHCASCAD) VALUES ('A''1', 0);"
+      "INSERT INTO consumer (CODCONS, QHCASCAD) VALUES ('A', 0);"
+      "INSERT INTO consumer (CODCONS, QHCASCAD) VALUES ('B', 0)");
+  EXPECT_EQ(SetCascadeLoad(&m_db, 1, "A'1", 12), 1);
+  EXPECT_EQ(SetCascadeLoad(&m_db, 1, "' OR ''='", 99), 1);  // matches no code, changes nothing
+  EXPECT_EQ(Value("SELECT QHCASCAD FROM consumer WHERE CODCONS='A''1'"), 12);
+  EXPECT_EQ(Value("SELECT Sum(QHCASCAD) FROM consumer"), 12);
+}
+
+TEST_F(CalcBaseTest, SourceStateFollowsTheRegime) {
+  Run("calc", "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, WHATKC) VALUES (5, 1, 1, 0, 2, 1)");
+  for (int regime : {1, 2}) {
+    CSource rs(&m_db, 1, regime, false);
+    ASSERT_EQ(sOpen(&rs, 1), 1);
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetSourceState(), regime == 1 ? 1 : 0);
+    EXPECT_EQ(rs.m_WHATK, 2);
+    rs.Close();
+  }
 }
 
 // A calculation object on the test base (network and calculation tables in one connection).
