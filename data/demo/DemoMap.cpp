@@ -99,7 +99,7 @@ void WriteModeNames(Connection& meta) {
   // pump station, 9 screen object.
   const std::pair<const char*, int> modes[] = {
       {"branch", 0}, {"site", 0},      {"area", 1},     {"listname", 2}, {"node", 3},  {"nodext", 3},
-      {"source", 3}, {"regulator", 3}, {"pstation", 3}, {"edge", 4},     {"valve", 5}, {"stateqp", 5},
+      {"source", 3}, {"regulat", 3}, {"pstation", 3}, {"edge", 4},     {"valve", 5}, {"stateqp", 5},
       {"pgroup", 6}, {"pump", 6},      {"partpst", 7},  {"scr", 9}};
   for (auto& [table, mode] : modes)
     RunOrThrow(meta, "UPDATE MetaTable SET ModeName = " + std::to_string(mode) + " WHERE TableName = '" +

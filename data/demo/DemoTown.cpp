@@ -1,5 +1,6 @@
 #include "DemoTown.h"
 
+#include "DemoCalc.h"
 #include "DemoControls.h"
 #include "DemoMap.h"
 
@@ -841,8 +842,9 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({2, t.nodes[1].name, 2, 170.0, 132.0, 115.0, 70.0, 1500.0, 90.0, Value()});
   }
   {
-    TableOut out(c, "regulator", {"NUMNODE", "NEDGE", "NAMOBJ", "TYPREG", "HSET", "GSET", "DIAMR", "STATEC"});
-    out({t.regulatorNode, regEdge, "РД-1 «после себя»", 1, 160.0, Value(), 150, 1});
+    TableOut out(c, "regulat",
+                 {"NUMNODE", "NEDGE", "NAMOBJ", "TYPREG", "REGVAL", "REGVALN", "DIAMREG", "INPUTCODDISP", "INPUTNNODE"});
+    out({t.regulatorNode, regEdge, "РД-1 «после себя»", 2, 160.0, 160.0, 150, 1, 1});
   }
   int ps = t.pumpStation;
   {
@@ -1094,8 +1096,8 @@ void WriteSettings(const DemoOptions& o) {
   // Settings of the city's network bases: a heat network (SYSTEM 1) with hydraulic calculation and
   // pump-station analysis.
   std::ostringstream gengen;
-  gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
-         << "BGColor=16777215\nCWELMAR=1\nNewStructElements=0\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
+  gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nIsDBF=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
+         << "BGColor=16777215\nCWELMAR=1\nNewStructElements=1\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
          << "NumSqlNode=0\nNumSqlBr=0\nNumSqlPlot=0\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
   // (codcod), the square letters of a sheet.
@@ -1126,7 +1128,7 @@ const std::map<std::string, const char*>& TableTexts() {
                                                            {"resvalve", "Сопротивления задвижек"},
                                                            {"eqstate", "Состояния оборудования"},
                                                            {"source", "Источники"},
-                                                           {"regulator", "Регуляторы"},
+                                                           {"regulat", "Регуляторы"},
                                                            {"partpst", "Части насосных станций"},
                                                            {"pgroup", "Группы насосов"},
                                                            {"pump", "Насосы"},
@@ -1242,7 +1244,7 @@ const std::vector<Relation>& NetworkRelations() {
       {"branch", "site", {{"NBRANCH", "NBRANCH"}}, 1},
       {"node", "edge", {{"NUMNODE", "NUMNODE"}}, 1},
       {"edge", "valve", {{"NEDGE", "NEDGE"}}, 1},
-      {"edge", "regulator", {{"NEDGE", "NEDGE"}}, 1},
+      {"edge", "regulat", {{"NEDGE", "NEDGE"}}, 1},
       {"node", "source", {{"NUMNODE", "NUMNODE"}}, 1},
       {"node", "partpst", {{"NUMNODE", "NUMNODE"}}, 1},
       {"node", "pgroup", {{"NUMNODE", "NUMNODE"}}, 1},
@@ -1488,6 +1490,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteDrawLevels(c, LevPipes);
           WriteMovingCity(c);
           WriteSymbolsCity(c);
+          WriteCalcCity(c);
           break;
         case 1:
           WriteTownNames(c, town);
@@ -1501,6 +1504,10 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WritePrintFrames(c);
           WriteSymbolsNetwork(c);
           WriteInstruments(c, FirstChamber(town));
+          WriteCalcNetwork(c);
+          break;
+        case 16:
+          WriteCalcBase(c);
           break;
         case 11:
           WritePositioning(c);

@@ -67,7 +67,9 @@ CREATE TABLE site (
   CONSTRAINT PK_site PRIMARY KEY (NBRANCH, TFB, NSITE)
 );
 
--- Inner edges of a node: from an outer node (CODDISP 1) to the node's core (CODDISP 0).
+-- Inner edges of a node: between its outer nodes (CODDISP 1, numbered as NODEXT) and its inner
+-- points (CODDISP 2); WHATEQ is the equipment on the edge (0/1 pipe or valve, 10 pump,
+-- 41 regulator, 132 consumer connection).
 CREATE TABLE edge (
   NEDGE INTEGER NOT NULL,
   NUMNODE INTEGER NOT NULL,
@@ -78,6 +80,7 @@ CREATE TABLE edge (
   DIAMEDGE REAL,
   TPEDGE BYTE,
   FCODEDGE BYTE,
+  WHATEQ BYTE,
   CONSTRAINT PK_edge PRIMARY KEY (NEDGE)
 );
 CREATE INDEX edge_NUMNODE ON edge (NUMNODE);
@@ -107,9 +110,13 @@ CREATE TABLE resvalve (
   CONSTRAINT PK_resvalve PRIMARY KEY (CODTV, PERCENTAGE)
 );
 
--- Heat sources: the head and temperatures they keep.
+-- Heat sources: the head and temperatures they keep, their priority in the numbering of the
+-- calculation's components and their calculation conditions by regime (nominal; C current):
+-- WHATK 1 fixed flow QPOINT, 2 fixed head HFIX; the station's pump curve between
+-- (QMINPST, HMAXPST) and (QMAXPST, HMINPST); STATEN/STATEC working (1) or off (0).
 CREATE TABLE source (
   NUMNODE INTEGER NOT NULL,
+  PRIOR SMALLINT,
   NAMESRC VARCHAR(80),
   KINDSRC BYTE,
   HEADS REAL,
@@ -119,19 +126,61 @@ CREATE TABLE source (
   GMAX REAL,
   QMAX REAL,
   CODCONS VARCHAR(20),
+  LNODE INTEGER,
+  GHFIX REAL,
+  HFIX REAL,
+  HFIXC REAL,
+  HINC REAL,
+  HINN REAL,
+  HMAXPST REAL,
+  HMAXPSTC REAL,
+  HMINPST REAL,
+  HMINPSTC REAL,
+  HOUTC REAL,
+  HOUTN REAL,
+  QCALCC REAL,
+  QCALCN REAL,
+  QFEEDC REAL,
+  QFEEDN REAL,
+  QMAXPST REAL,
+  QMAXPSTC REAL,
+  QMINPST REAL,
+  QMINPSTC REAL,
+  QPOINT REAL,
+  QPOINTC REAL,
+  WHATK BYTE,
+  WHATKC BYTE,
+  STATEC BYTE,
+  STATEN BYTE,
   CONSTRAINT PK_source PRIMARY KEY (NUMNODE)
 );
 
-CREATE TABLE regulator (
+-- Regulators: on an inner edge (NEDGE, entered at INPUTCODDISP/INPUTNNODE) or at a pump station;
+-- TYPREG 1 the head after it, 2 before it, 3 the flow, 4/5 the head at end WHEREBR of branch NBRANCH;
+-- REGVAL the setting (REGVALN nominal), RESREG the resistance used with setting -1.
+CREATE TABLE regulat (
   NUMNODE INTEGER NOT NULL,
   NEDGE INTEGER NOT NULL,
   NAMOBJ VARCHAR(50),
+  DIAMREG REAL,
+  HRCALCC REAL,
+  HRCALCN REAL,
+  MODEREG BYTE,
+  NBRANCH INTEGER,
+  INPUTCODDISP BYTE,
+  INPUTNNODE SMALLINT,
+  NGROUP BYTE,
+  QRCALCC REAL,
+  QRCALCN REAL,
+  REGVAL REAL,
+  REGVALN REAL,
+  RESREG REAL,
+  RESREGC REAL,
+  RESREGN REAL,
+  TYPOBJREG BYTE,
   TYPREG BYTE,
-  HSET REAL,
-  GSET REAL,
-  DIAMR REAL,
-  STATEC BYTE,
-  CONSTRAINT PK_regulator PRIMARY KEY (NEDGE)
+  WHEREBR BYTE,
+  CONSTRAINT PK_regulat PRIMARY KEY (NEDGE)
 );
 
 -- Pump stations: parts, groups of pumps, pumps, equipment states and calculated results.
@@ -189,6 +238,11 @@ CREATE TABLE pump (
   MARKA VARCHAR(50),
   NEDGE INTEGER,
   STATEC BYTE,
+  WHATEQ BYTE,
+  VALCONTR REAL,
+  VALCONTRN REAL,
+  INPUTCODDISP BYTE,
+  INPUTNNODE SMALLINT,
   CONSTRAINT PK_pump PRIMARY KEY (NUMNODE, NUMPUMP)
 );
 
@@ -210,6 +264,7 @@ CREATE TABLE stateqp (
 
 CREATE TABLE pstation (
   NUMNODE INTEGER NOT NULL,
+  TYPPST BYTE,
   INPUT INTEGER,
   QCALCC REAL,
   HRCALCC REAL,
@@ -286,6 +341,8 @@ CREATE TABLE consumer (
   HBUILD REAL,
   CODSPF BYTE,
   QHCASCAD DOUBLE,
+  QLEAK REAL,
+  QLEAKC REAL,
   CONSTRAINT PK_consumer PRIMARY KEY (CODCONS)
 );
 CREATE INDEX consumer_NUMNODE ON consumer (NUMNODE);
@@ -296,6 +353,36 @@ CREATE TABLE contour (
   NAMEPLOT VARCHAR(80),
   SQPLOT DOUBLE,
   CONSTRAINT PK_contour PRIMARY KEY (IDCONTOUR)
+);
+
+-- Special flows of consumers: the share of hot water drawn from the supply line and the
+-- conversions of the hot-water and circulation loads into flows.
+CREATE TABLE specflow (
+  CODSPF BYTE NOT NULL,
+  NAMESPF VARCHAR(80),
+  CLOADLIN REAL,
+  GV_O REAL,
+  GV_C REAL,
+  OTOPN REAL,
+  CONSTRAINT PK_specflow PRIMARY KEY (CODSPF)
+);
+
+-- Nodes with a fixed pressure or flow.
+CREATE TABLE fixnode (
+  NUMNODE INTEGER NOT NULL,
+  FIXPRESS REAL,
+  FIXFLOW REAL,
+  SQUARE REAL,
+  CONSTRAINT PK_fixnode PRIMARY KEY (NUMNODE)
+);
+
+-- Heat-regulation points on branch ends: their zones number the calculation nodes (NUMPOINT).
+CREATE TABLE HeatRegPoint (
+  NUMPOINT SMALLINT NOT NULL,
+  NUMNODE INTEGER NOT NULL,
+  NBRANCH INTEGER NOT NULL,
+  NAMEPOINT VARCHAR(80),
+  CONSTRAINT PK_HeatRegPoint PRIMARY KEY (NUMPOINT, NUMNODE, NBRANCH)
 );
 
 -- Parameters of the hydraulic calculation (the first row is used).

@@ -57,7 +57,7 @@ TEST_F(DemoTownTest, ReferencesWithinEachBaseResolve) {
       {Net, "sources, regulator and pump station stand on nodes of their type",
        "SELECT (SELECT count(*) FROM source s JOIN node n ON s.NUMNODE = n.NUMNODE WHERE n.TYPENODE NOT IN "
        "(1, 2)) + "
-       "(SELECT count(*) FROM regulator r LEFT JOIN edge e ON r.NEDGE = e.NEDGE WHERE e.NUMNODE IS NULL OR "
+       "(SELECT count(*) FROM regulat r LEFT JOIN edge e ON r.NEDGE = e.NEDGE WHERE e.NUMNODE IS NULL OR "
        "e.NUMNODE <> r.NUMNODE) + "
        "(SELECT count(*) FROM pump p LEFT JOIN pgroup g ON p.NUMNODE = g.NUMNODE AND p.NGROUP = g.NGROUP "
        "LEFT JOIN node n ON p.NUMNODE = n.NUMNODE WHERE g.NGROUP IS NULL OR n.TYPENODE <> 6)"},
@@ -168,7 +168,7 @@ TEST_F(DemoTownTest, TownHasTheSizeAndKindsOfObjectsAsked) {
   EXPECT_LE(branches, 370);
   EXPECT_EQ(Count(Net, "SELECT count(*) FROM consumer"), 150);
   EXPECT_EQ(Count(Net, "SELECT count(*) FROM source"), 2);
-  EXPECT_EQ(Count(Net, "SELECT count(*) FROM regulator"), 1);
+  EXPECT_EQ(Count(Net, "SELECT count(*) FROM regulat"), 1);
   EXPECT_GE(Count(Net, "SELECT count(*) FROM pump"), 2);
   EXPECT_GT(Count(Net, "SELECT count(*) FROM valve"), 100);
   EXPECT_EQ(Count(Net, "SELECT min(DIAM) FROM site"), 50);

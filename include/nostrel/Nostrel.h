@@ -1,0 +1,41 @@
+// The calculation commands of the hydraulic library Nostrel. Every command builds a calculation
+// object for the call, runs a command string on the current bases and returns. The commands are
+// exported under plain names, so that programs may also find them by name at run time
+// (LoadLibrary("Nostrel") / GetProcAddress).
+#pragma once
+
+#include "nostrel/CalcTables.h"
+#include "nostrel/Compar.h"
+
+class CWinApp;
+class FormStru;
+
+extern "C" {
+// Automatic calculation of the marked components.
+ULM_EXPORT int VospraCalcAuto(int unused, CDatabNet* unusedDb, int system, bool useCompar, bool full);
+ULM_EXPORT int VospraCalcAutoRegime(int system, int regime, bool useCompar, bool full);
+ULM_EXPORT int VospraCalcAutoAll(int system);
+// Forming of the whole calculation graph ("F" + regime; 0: both regimes of a heat network as allowed).
+ULM_EXPORT int VospraForm(int system, int regime, bool useCompar);
+// Runs the host application's command line; an empty one shows the calculation window.
+ULM_EXPORT int VospraAnyApp(CWinApp* app, int system, bool useCompar, const char* title);
+// After an edit at a node: records the node as changed and forms the graph anew at it.
+ULM_EXPORT int VospraNode(long node, int system, int regime);
+// After an edit of a branch: forms its edges anew.
+ULM_EXPORT int VospraBranch(long branch, int system, int regime);
+// Boundary conditions of the calculation nodes from the consumers (-1: the whole network).
+ULM_EXPORT int VospraUstBound(long number, CDatabNet* unusedDb, int system);
+// Connection by the zones of the heat-regulation points (heat, nominal regime).
+ULM_EXPORT int VospraConnectPUT();
+ULM_EXPORT bool GetFormStru(FormStru** reader, bool create, CDatabNet* db, bool allNodes, BYTE system, BYTE regime);
+// Adds the component column to an older calculation edge table: 1 added, 0 nothing to do, -1 failed.
+ULM_EXPORT int CreateLedgeGlcomp(CDatabNet* db, int system, int regime);
+// Copies the component of the calculation nodes into the edges (node -1: every edge); 1 or -1.
+ULM_EXPORT int FillLedgeGlcomp(CDatabNet* db, int system, int regime, long node);
+// Edit hook on the component table: the connection mark, a component to calculate, a deleted one.
+ULM_EXPORT void CorGlcomp2(int system, int regime, int calc, long component, long deleted);
+// Consumer connections of one node (or -1: all) and their calculation nodes.
+ULM_EXPORT bool FormCom(long node, int system);
+ULM_EXPORT bool FormCom2(bool byEdge, bool clearFirst, long node, int system);
+ULM_EXPORT bool ConnectConsum(int system, int regime, long node, int typetopo);
+}

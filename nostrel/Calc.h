@@ -1,0 +1,159 @@
+// The calculation object of one request and what its steps share: the run record, the command
+// flags, the lock, the graph forming and the connection of components.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/CString.h"
+#include "nostrel/Nostrel.h"
+#include "semvolt/DatabNet.h"
+
+// Rows of a query as texts (a null column is the empty text).
+typedef std::vector<std::vector<CString>> QueryRows;
+// Runs a SELECT on db; false (the core has shown the error) when it cannot be opened.
+bool ReadRows(CDatabNet* db, CString sql, QueryRows& rows);
+inline long AsLong(const CString& s) { return atol(s); }
+inline double AsReal(const CString& s) { return atof(s); }
+inline bool IsNullText(const CString& s) { return s.IsEmpty(); }
+// A whole number for a statement text.
+CString Num(double value);
+
+// The text of a string of the library's language library, numbered inserts filled.
+CString NostrelText(int id, ...);
+
+struct WINVOSPINFO {
+  CString strCommand;
+  CDatabNet* pNetDB = nullptr;
+  CDatabNet* pMainDB = nullptr;
+  CDatabNet* pCityDB = nullptr;
+  CDatabNet* pCalcDB = nullptr;
+  int nPerson = 0;
+  int nSystem = 1;
+  int nRegime = 0;
+  BYTE nRegime2 = 1;
+  BYTE bUseCompar = 0;
+  BYTE bThermal = 0;
+  BYTE bHRPoint = 0;
+  CString strTitle;
+};
+
+class CMWinVospDlg;
+
+// The calculation lock: a lock file beside the network database (kind 2), or the table vosplck
+// of a server database (kind 1), so that two users never form, connect or calculate one network
+// at the same time.
+class CVospLck {
+ public:
+  CVospLck() = default;
+  ~CVospLck();
+  CVospLck(const CVospLck&) = delete;
+  CVospLck& operator=(const CVospLck&) = delete;
+  bool Init(CMWinVospDlg* owner, CDatabNet* db);
+  bool Lock(int operation);
+  bool Unlock();
+  int Kind() const { return m_nKind; }
+  const CString& FileName() const { return m_strFile; }
+  // The text shown when the lock was refused (empty after a success).
+  const CString& RefusalText() const { return m_strRefusal; }
+
+ private:
+  bool LockTable(int operation);
+  bool LockFile(int operation);
+  void Refuse(const CString& text);
+  int m_nKind = 0;
+  bool m_bInit = false;
+  std::unique_ptr<CDatabNet> m_pOwnDb;
+  CDatabNet* m_pDb = nullptr;
+  CMWinVospDlg* m_pOwner = nullptr;
+  CString m_strFile;
+  int m_fd = -1;
+  bool m_bTableHeld = false;
+  CString m_strComputer, m_strUser, m_strOperation, m_strRefusal;
+};
+
+class CMWinVospDlg : public WINVOSPINFO {
+ public:
+  CMWinVospDlg();
+  virtual ~CMWinVospDlg();
+  CMWinVospDlg(const CMWinVospDlg&) = delete;
+  CMWinVospDlg& operator=(const CMWinVospDlg&) = delete;
+
+  int Run(WINVOSPINFO* info);
+  bool InitCalc(WINVOSPINFO* info);
+  int OpenBases();
+  int ReadCompar();
+  bool ParseCommand(COMPAR& compar);
+  bool IsNoAction() const;
+  CString GetFileSuffix() const;
+  bool Lock(int operation);
+  bool ExecNet(CString sql);
+  int ExecCalc(CString sql);
+  bool ErrorMessage(CString text);
+  virtual int AddMessage(int component, CString text, int type, int level);
+  int FormAll();
+  bool FormGraph(long node);
+  bool FormGraphMain(long node);
+  bool ClearGraph();
+  bool FormBranch(long minNode, long maxNode, long nodeCount, long branch);
+  bool CopySiteRes();
+  bool ConnectComp(bool remarkAll, bool full, bool pointZones);
+  bool CalcUstBound();
+  bool TransferLoadsFrom(bool fromComcons);
+  // Steps that belong to the solver's side of the library.
+  bool NotYet(const char* step);
+
+  // Flags of the command.
+  bool m_bNewStructElements = false;
+  bool m_bCmdG = false, m_bCmdC = false, m_bCmdA = false, m_bTiming = false, m_bCmdL = false;
+  bool m_bAutoFull = true, m_bCmdR = false, m_bCmdB = false, m_bCmdTT = false, m_bCmdCP = false;
+  bool m_bCmdD = false, m_bCmdDB = false, m_bCmdF = false;
+  bool m_bCalcAfterForm = false;
+  double m_dDH = 0.01, m_dDQ = 0.01, m_dResZero = 1e-8;
+  int m_nIter = 0;
+  BYTE m_nModeLeak = 255;
+  float m_fCLeak = -1.0f, m_fKoefLeak = 0;
+  long m_nNode = 0;
+  int m_nNodeKind = -1;
+  int m_bNodeFict = 0;
+  bool m_bAll = true;
+  bool m_bCascade = false;
+  bool m_bDBF = true;
+  CString m_strCC;
+  COMPAR m_compar;
+  CVospLck m_lock;
+  FormStru* m_pFormStru = nullptr;
+  // Messages of the run (component, text, type, level), also stored in vosppro.
+  struct Message {
+    int component;
+    CString text;
+    int type, level;
+  };
+  std::vector<Message> m_messages;
+  // Statement that fails on purpose (tests of whole-or-nothing writing); empty: none.
+  static CString s_failStatementPart;
+  // The number of components of the last connection and the highest source priority.
+  long m_nComponents = 0, m_nHighestPrior = 0;
+};
+
+// The calculation object alive at the moment (the newest), for the messages of recordsets.
+extern CMWinVospDlg* g_pCalcDlg;
+int AddCalcMessage(int component, CString text, int type, int level);
+
+// Runs a statement inside the forming's transaction: the network connection reaches the
+// calculation tables through its links. False when it fails (the core has shown the error).
+bool ExecForm(CDatabNet* db, const CString& sql);
+
+// Whether the database's catalogue lists a table of the name and of the type (read afresh).
+bool IsTable(CDatabNet* db, CString name, CString type);
+// Whether the table (or linked table) has the column.
+bool HasTableColumn(CDatabNet* db, const CString& table, const char* column);
+// A real number for a statement text (C locale, nine significant digits).
+CString Real(double value);
+// Whether the parameters allow the regime: false only for the current heat regime while compar
+// keeps the nominal one and has never allowed the current one (WasCur).
+bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
+// A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
+// writing.
+ULM_EXPORT void SetFailingStatement(const char* part);

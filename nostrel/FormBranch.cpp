@@ -1,0 +1,91 @@
+// Edges of the network branches: one calculation edge per branch (per line in a heat network)
+// between the calculation nodes of its two ends, with the resistance of its pipe sections.
+#include "Calc.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
+
+namespace {
+CDatabNet* BranchDb(CMWinVospDlg& d) {
+  return (d.pNetDB && d.pNetDB->isLinked("ledge") >= 0) ? d.pNetDB : d.pCalcDB;
+}
+}  // namespace
+
+bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long branch) {
+  CDatabNet* db = BranchDb(*this);
+  const char* cc = m_strCC.GetString();
+  bool heat = IsSystemHeat(nSystem), multi = IsSystemMultiline(nSystem);
+  bool oneNode = !m_bAll && branch < 0;
+  if (oneNode && m_bNodeFict) return true;
+  int oldComp = -1;
+  if (branch >= 0) {
+    oldComp = GetBranchGlcomp(db, nSystem, nRegime, branch);
+    if (!ExecForm(db, FormatNumbered("DELETE FROM ledge%1!s! WHERE NBRANCH=%2!d! AND FLAGB<=2", cc, int(branch))))
+      return false;
+  }
+  CString sql = FormatNumbered("INSERT INTO ledge%1!s!(NBRANCH,FLAGB,LNODE,ALNODE,DEGR", cc);
+  if (multi) sql += ",NLINE";
+  sql += ") ";
+  CString select = FormatNumbered("SELECT nodext.NBRANCH, %2!s!, nodext.LNODE%1!s!, nodext_1.LNODE%1!s!, %3!s!", cc,
+                                  heat ? "2-([nodext].[NODEXT] Mod 2)" : "0", nSystem == 5 ? "1" : "2");
+  if (multi) select += ",nodext.NLINE";
+  select += "\nFROM nodext\nINNER JOIN nodext AS nodext_1 ON nodext.NBRANCH = nodext_1.NBRANCH ";
+  if (multi) select += " AND nodext.NLINE = nodext_1.NLINE ";
+  select += FormatNumbered(
+      "WHERE nodext_1.LNODE%1!s!>nodext.LNODE%1!s! AND nodext_1.NUMNODE<>nodext.NUMNODE AND nodext.NBRANCH>=0", cc);
+  if (heat) select += " AND nodext.NODEXT Mod 2 = nodext_1.NODEXT Mod 2";
+  if (oneNode) select += " AND nodext_1.NUMNODE=" + Num(m_nNode);
+  if (branch >= 0) select += " AND nodext_1.NBRANCH=" + Num(branch);
+  if (!ExecForm(db, sql + select)) return false;
+  // Every new edge takes the component of its nodes: all edges after a whole-network run, the
+  // edges of the node after a one-node run, the edges of the branch after a one-branch run.
+  if (branch >= 0) {
+    CString fill = FormatNumbered(
+        "UPDATE ledge%1!s!\nINNER JOIN lnode%1!s! ON ledge%1!s!.LNODE=lnode%1!s!.LNODE SET "
+        "ledge%1!s!.GLCOMP=lnode%1!s!.GLCOMP WHERE ledge%1!s!.NBRANCH=%2!d! AND ledge%1!s!.FLAGB<=2",
+        cc, int(branch));
+    if (!ExecForm(db, fill)) return false;
+  } else if (FillLedgeGlcomp(db, nSystem, nRegime, m_bAll ? -1 : m_nNode) != 1) {
+    return false;
+  }
+  if (!CopySiteRes()) return false;
+  CString restriction;
+  long count = 1;
+  if (branch >= 0) {
+    restriction = " NBRANCH=" + Num(branch) + " AND ";
+  } else if (oneNode) {
+    QueryRows rows;
+    if (!ReadRows(pNetDB, "SELECT NBRANCH FROM nodext WHERE NUMNODE=" + Num(m_nNode), rows)) return false;
+    CString list;
+    for (auto& r : rows) AddAND(list, r[0], ",");
+    count = long(rows.size());
+    restriction = "NBRANCH In(" + list + ") AND ";
+  }
+  if (count > 0) {
+    CString kind = heat ? "(FLAGB=1 OR FLAGB=2)" : "FLAGB=0";
+    CString zero;
+    zero.Format("%g", m_dResZero);
+    if (!ExecForm(db, "UPDATE [ledge" + m_strCC + "] SET [RES]=" + zero + " WHERE " + restriction + kind +
+                          " AND ([RES]=0 OR [RES] Is Null)"))
+      return false;
+  }
+  if (branch >= 0) CorGlcomp2(nSystem, nRegime, oldComp == -1 ? 1 : -1, oldComp == -1 ? -1 : oldComp, -1);
+  return true;
+}
+
+bool CMWinVospDlg::CopySiteRes() {
+  CDatabNet* db = BranchDb(*this);
+  bool heat = IsSystemHeat(nSystem);
+  CString table = "ledge" + m_strCC;
+  // A branch with several pipe sections on a line takes their sum: the sections lie in series.
+  CString sum = "(SELECT Sum(site.RES) FROM site WHERE site.NBRANCH=" + table + ".NBRANCH";
+  if (heat) sum += " AND site.TFB=" + table + ".FLAGB";
+  if (IsSystemMultiline(nSystem)) sum += " AND site.NLINE=" + table + ".NLINE";
+  sum += ")";
+  CString where = heat ? "(" + table + ".FLAGB=1 OR " + table + ".FLAGB=2)" : table + ".FLAGB=0";
+  if (m_bCmdDB)
+    where += " AND " + table + ".NBRANCH=" + Num(m_nNode);
+  else if (!m_bAll)
+    where += " AND " + table + ".NBRANCH IN (SELECT NBRANCH FROM branch WHERE NUMNODE=" + Num(m_nNode) +
+             " OR ANUMNODE=" + Num(m_nNode) + ")";
+  return ExecForm(db, "UPDATE " + table + " SET RES=" + sum + " WHERE " + where);
+}

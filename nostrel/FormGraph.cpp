@@ -1,0 +1,226 @@
+// Forming of the calculation graph of the whole network or of one network node: the old part of
+// the graph is removed, the nodes are formed, consumers and branch edges follow; every write of a
+// run is one transaction, so a run that fails leaves the graph as it was.
+#include <cstdio>
+
+#include "Calc.h"
+#include "FormStru.h"
+#include "res/resource.h"
+#include "semvolt/CurBases.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
+
+bool ExecForm(CDatabNet* db, const CString& sql) {
+  if (!CMWinVospDlg::s_failStatementPart.IsEmpty() && sql.Find(CMWinVospDlg::s_failStatementPart) >= 0)
+    return db->ExecuteSQLNet("SELECT * FROM [no such table of the calculation]") == 1 && false;
+  return db->ExecuteSQLNet(sql) == 1;
+}
+
+namespace {
+// The connection the steps write through: the network connection reaches the calculation
+// tables through its links, so that one transaction covers the network and the graph.
+CDatabNet* WriteDb(CMWinVospDlg& d) {
+  return (d.pNetDB && d.pNetDB->isLinked("lnode") >= 0) ? d.pNetDB : d.pCalcDB;
+}
+
+// A transaction on the write connection that is rolled back unless committed.
+class FormTransaction {
+ public:
+  explicit FormTransaction(CDatabNet* db) : m_db(db) { m_bOpen = db->BeginTrans() != FALSE; }
+  ~FormTransaction() {
+    if (m_bOpen) m_db->Rollback();
+  }
+  bool Commit() {
+    if (!m_bOpen) return true;
+    m_bOpen = false;
+    return m_db->CommitTrans() != FALSE;
+  }
+
+ private:
+  CDatabNet* m_db;
+  bool m_bOpen = false;
+};
+}  // namespace
+
+bool CMWinVospDlg::FormGraph(long node) {
+  m_nNode = node;
+  m_bAll = node < 0;
+  if (!Lock(1)) return false;
+  bool r = FormGraphMain(node);
+  delete m_pFormStru;
+  m_pFormStru = nullptr;
+  Lock(4);
+  return r;
+}
+
+bool CMWinVospDlg::ClearGraph() {
+  CDatabNet* db = WriteDb(*this);
+  const char* cc = m_strCC.GetString();
+  CString where;
+  bool heat = IsSystemHeat(nSystem);
+  if (!m_bAll) {
+    where = " WHERE NUMNODE=" + Num(m_nNode);
+    QueryRows rows;
+    if (!ReadRows(db, "SELECT LNODE FROM lnode" + m_strCC + where, rows)) return false;
+    CString list;
+    for (auto& r : rows) AddAND(list, r[0], ",");
+    if (!list.IsEmpty() &&
+        !ExecForm(db, "DELETE FROM ledge" + m_strCC + " WHERE FLAGB>=3 AND (LNODE In(" + list + ") OR ALNODE In(" +
+                          list + "))"))
+      return false;
+    if (!ReadRows(pNetDB, "SELECT NBRANCH FROM nodext WHERE NUMNODE=" + Num(m_nNode), rows)) return false;
+    CString branches;
+    for (auto& r : rows) AddAND(branches, r[0], ",");
+    if (!branches.IsEmpty() &&
+        !ExecForm(db, FormatNumbered("DELETE FROM ledge%1!s! WHERE ledge%1!s!.NBRANCH In(", cc) + branches +
+                          FormatNumbered(") AND ledge%1!s!.FLAGB<=2", cc)))
+      return false;
+  }
+  if (!ExecForm(db, "UPDATE nodext SET LNODE" + m_strCC + "=Null" + where)) return false;
+  if (!heat && !ExecForm(db, "UPDATE source SET LNODE=Null" + where)) return false;
+  if (!m_bAll) {
+    CString join = FormatNumbered("lnode%1!s!\nINNER JOIN comcons ON lnode%1!s!.LNODE=comcons.LNODE%1!s!", cc);
+    if (heat) join += FormatNumbered(" OR lnode%1!s!.LNODE=comcons.LNODE%1!s!I", cc);
+    CString set = FormatNumbered("comcons.LNODE%1!s!=Null", cc);
+    if (heat) set += FormatNumbered(", comcons.LNODE%1!s!I=Null", cc);
+    CString sql = "UPDATE " + join + " SET " + set + " WHERE " + FormatNumbered("lnode%1!s!.NUMNODE=", cc) +
+                  Num(m_nNode);
+    if (!ExecForm(db, sql)) return false;
+  } else {
+    CString sql = "UPDATE comcons SET LNODE" + m_strCC + "=Null";
+    if (heat) sql += ", LNODE" + m_strCC + "I=Null";
+    if (!ExecForm(db, sql)) return false;
+    if (!ExecForm(db, "DELETE FROM ledge" + m_strCC)) return false;
+  }
+  if (!ExecForm(db, "DELETE FROM lnode" + m_strCC + where)) return false;
+  if (m_bAll) {
+    if (!ExecForm(db, "DELETE FROM glcomp" + m_strCC)) return false;
+    if (IsTable(pCalcDB, m_strCC.IsEmpty() ? "pathname" : "pathnamc", "TABLE")) {
+      ExecForm(db, CString("DELETE FROM pathnam") + (m_strCC.IsEmpty() ? "e" : "c"));
+      ExecForm(db, "DELETE FROM pathobj" + m_strCC);
+    }
+    int localiz = 0;
+    GetKeyValue(-1, "", "Localiz", 0, localiz);
+    if (localiz) {
+      ExecForm(db, "DELETE FROM locobj");
+      ExecForm(db, "DELETE FROM locreg");
+    }
+    if (!ExecForm(db, "INSERT INTO glcomp" + m_strCC + "(GLCOMP,CALC) VALUES(0,0)")) return false;
+  }
+  return true;
+}
+
+bool CMWinVospDlg::FormGraphMain(long node) {
+  CDatabNet* db = WriteDb(*this);
+  CString begTime = strtime1(), endLnodeTime, endLedgeTime;
+  long minNode = node, maxNode = node, nodeCount = 1;
+  // The node (or the network) as it stands.
+  QueryRows rows;
+  bool fictColumn = HasTableColumn(pNetDB, "corresp", "FICT");
+  if (m_bAll) {
+    if (!ReadRows(pNetDB, "SELECT Max(NUMNODE), Min(NUMNODE), Count(NUMNODE) FROM node", rows)) return false;
+    maxNode = AsLong(rows[0][0]);
+    minNode = AsLong(rows[0][1]);
+    nodeCount = AsLong(rows[0][2]);
+  } else {
+    if (!ReadRows(pNetDB,
+                  CString("SELECT corresp.TYPETOPO, ") + (fictColumn ? "corresp.FICT" : "0") +
+                      " FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE WHERE node.NUMNODE=" +
+                      Num(node),
+                  rows) ||
+        rows.empty())
+      return false;
+    m_nNodeKind = int(AsLong(rows[0][0]));
+    m_bNodeFict = AsLong(rows[0][1]) != 0;
+  }
+  long prevComp = m_bAll ? -1 : GetNodeGlcomp(db, nSystem, nRegime, node, false);
+  if (m_bAll && ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime)) == -1) return false;
+  FormTransaction transaction(db);
+  if (!ClearGraph()) return false;
+  if (m_bAll && nodeCount == 0) return transaction.Commit();
+  if ((!IsSystemHeat(nSystem) || IsRegimeHeatNom(nSystem, nRegime)) && (m_bAll || m_nNodeKind == 5)) {
+    if (!FormCom(m_bAll ? -1 : m_nNode, nSystem)) return false;
+  }
+  // The reader numbers new calculation nodes and edges after the existing ones.
+  long firstLnode = 1, firstLedge = 1;
+  if (!m_bAll) {
+    long maxLnode = 0;
+    QueryRows mx;
+    if (!ReadRows(db, "SELECT Max(LNODE) FROM lnode" + m_strCC, mx)) return false;
+    maxLnode = mx.empty() ? 0 : AsLong(mx[0][0]);
+    if (!ReadRows(db, "SELECT Max(NLEDGE) FROM ledge" + m_strCC, mx)) return false;
+    firstLnode = maxLnode + 1;
+    firstLedge = (mx.empty() ? 0 : AsLong(mx[0][0])) + 1;
+  }
+  m_pFormStru = new FormStru(pNetDB, m_bAll, BYTE(nSystem), BYTE(nRegime));
+  if (m_pFormStru->Prepare(m_bAll ? -1 : node, m_dResZero, firstLnode, firstLedge, bThermal, m_bNewStructElements) !=
+      1)
+    return false;
+  for (const auto& n : m_pFormStru->Nodes()) m_pFormStru->FormNode(n, prevComp);
+  // The rows the reader made, then its deferred statements.
+  FormStru& fs = *m_pFormStru;
+  for (const auto& n : fs.lnodes) {
+    CString sql = "INSERT INTO lnode" + m_strCC + " (LNODE, NUMNODE, GLCOMP, FL, HEAD, RES, LOAD) VALUES (" +
+                  Num(n.lnode) + ", " + Num(n.numnode) + ", " + (n.glcomp < 1 ? CString("Null") : Num(n.glcomp)) +
+                  ", " + Num(n.fl) + ", " + Real(n.head) + ", " + Real(n.res) + ", " + Real(n.load) + ")";
+    if (!ExecForm(db, sql)) return false;
+  }
+  for (const auto& s : fs.sides) {
+    CString sql = "UPDATE nodext SET LNODE" + m_strCC + "=" + (s.lnode > 0 ? Num(s.lnode) : CString("Null")) +
+                  " WHERE NUMNODE=" + Num(s.numnode) + " AND NODEXT=" + Num(s.nodext);
+    if (!ExecForm(db, sql)) return false;
+  }
+  for (const auto& e : fs.ledges) {
+    CString sql = "INSERT INTO ledge" + m_strCC + " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW) VALUES (" +
+                  Num(e.nledge) + ", " + Num(e.nbranch) + ", " + Num(e.flagb) + ", " + Num(e.lnode) + ", " +
+                  Num(e.alnode) + ", " + Real(e.res) + ", " + Real(e.degr) + ", " + Real(e.flow) + ")";
+    if (!ExecForm(db, sql)) return false;
+  }
+  for (int i = 0; i < fs.netStatements.GetSize(); ++i)
+    if (!ExecForm(db, fs.netStatements[i])) return false;
+  for (int i = 0; i < fs.calcStatements.GetSize(); ++i)
+    if (!ExecForm(db, fs.calcStatements[i])) return false;
+  delete m_pFormStru;
+  m_pFormStru = nullptr;
+  if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
+                                                                                m_nNodeKind == 3 || m_nNodeKind == 5))
+    return false;
+  if (m_bAll ||
+      (!m_bAll && (m_nNodeKind == 2 || m_nNodeKind == 5 || m_nNodeKind == 6))) {
+    if (!CalcUstBound()) return false;
+  }
+  if (IsRegimeCurrent(nSystem, nRegime)) {
+    CString cond = "comcons.RESC>0 AND comcons.LNODEC Is Not Null AND comcons.LNODECI Is Not Null";
+    CString from = "comcons";
+    if (!m_bAll) {
+      if (m_nNodeKind == 5 && !m_bNodeFict) {
+        cond += " AND comcons.NUMNODE=" + Num(m_nNode);
+      } else {
+        from = "comcons\nINNER JOIN lnodec ON comcons.LNODEC=lnodec.LNODE";
+        cond += " AND lnodec.NUMNODE=" + Num(m_nNode);
+      }
+    }
+    CString sql = FormatNumbered(
+        "INSERT INTO ledgec(NBRANCH,FLAGB,LNODE,ALNODE,RES) SELECT %3!s!.NUMNODE, %4!d!, comcons.LNODEC, "
+        "comcons.LNODECI, comcons.RESC FROM %1!s! \nWHERE %2!s!",
+        from.GetString(), cond.GetString(), "comcons", 3);
+    if (!ExecForm(db, sql)) return false;
+  }
+  endLnodeTime = strtime1();
+  if (!FormBranch(minNode, maxNode, nodeCount, -1)) return false;
+  endLedgeTime = strtime1();
+  if (!transaction.Commit()) return false;
+  if (m_bTiming) {
+    FILE* f = fopen("Time.out", "w");
+    if (!f) return ErrorMessage("Time.out");
+    fprintf(f, "MinNode=%ld\nMaxNode=%ld\nBegTime-%s\nEndLnodeTime-%s\nEndLedgeTime-%s\nEndTime%s\n", minNode,
+            maxNode, begTime.GetString(), endLnodeTime.GetString(), endLedgeTime.GetString(),
+            strtime1().GetString());
+    fclose(f);
+  }
+  return true;
+}
+
+void SetFailingStatement(const char* part) {
+  CMWinVospDlg::s_failStatementPart = part ? part : "";
+}

@@ -1,0 +1,596 @@
+// Forming of the calculation nodes and inner edges of network nodes.
+#include "FormStru.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nostrel/CalcTables.h"
+#include "res/resource.h"
+#include "semvolt/NetGraph.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
+
+FormStru::FormStru(CDatabNet* db, bool allNodes, BYTE system, BYTE regime)
+    : m_db(db), m_bAll(allNodes), m_nSystem(system), m_nRegime(regime), m_strCC(GetCC(system, regime)) {}
+
+void FormStru::Message(int id, int type, CString text) {
+  AddCalcMessage(-1, text, type, 254);
+  (void)id;
+}
+
+int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedge, bool thermal, bool newStruct) {
+  m_dResZero = resZero;
+  nextLnode = firstLnode;
+  nextLedge = firstLedge;
+  m_bThermal = thermal;
+  m_bNewStruct = newStruct;
+  bool heat = IsSystemHeat(m_nSystem), nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
+  CString one = node >= 0 ? Num(node) : CString();
+  QueryRows rows;
+  bool fictColumn = HasTableColumn(m_db, "corresp", "FICT");
+  if (!ReadRows(m_db,
+                CString("SELECT node.NUMNODE, node.NAMENODE, node.INDNODE, corresp.TYPETOPO, ") +
+                    (fictColumn ? "corresp.FICT" : "0") +
+                    " FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE" +
+                    (node >= 0 ? " WHERE node.NUMNODE=" + one : CString()) + " ORDER BY node.NUMNODE",
+                rows))
+    return 0;
+  std::map<long, bool> fict;
+  for (auto& r : rows) {
+    NodeRow n;
+    n.numnode = AsLong(r[0]);
+    n.name = r[1];
+    n.sides = int(AsLong(r[2]));
+    n.topo = int(AsLong(r[3]));
+    n.fict = AsLong(r[4]) != 0;
+    m_nodes.push_back(n);
+  }
+  // Fictitious nodes of the whole network, for the sides whose far node is one.
+  if (fictColumn) {
+    if (!ReadRows(m_db,
+                  "SELECT node.NUMNODE FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE WHERE "
+                  "corresp.FICT<>0",
+                  rows))
+      return 0;
+    for (auto& r : rows) fict[AsLong(r[0])] = true;
+  }
+  if (!ReadRows(m_db,
+                "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch" +
+                    (node >= 0 ? " WHERE NUMNODE=" + one + " OR ANUMNODE=" + one : CString()),
+                rows))
+    return 0;
+  for (auto& r : rows) m_branchEnds[AsLong(r[0])] = {AsLong(r[1]), AsLong(r[2])};
+  if (!ReadRows(m_db,
+                "SELECT NUMNODE, NODEXT, NBRANCH FROM nodext" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()) +
+                    " ORDER BY NUMNODE, NODEXT",
+                rows))
+    return 0;
+  for (auto& r : rows) {
+    long n = AsLong(r[0]), b = AsLong(r[2]);
+    long farNode = -1;
+    auto it = m_branchEnds.find(b);
+    if (it != m_branchEnds.end()) farNode = it->second.first == n ? it->second.second : it->second.first;
+    m_sides[n].push_back({int(AsLong(r[1])), b, !fict.count(farNode)});
+  }
+  bool whateq = HasTableColumn(m_db, "edge", "WHATEQ"), rollv = HasTableColumn(m_db, "valve", "NUMROLLV");
+  if (!ReadRows(m_db,
+                CString("SELECT edge.NUMNODE, edge.NEDGE, edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2, "
+                        "valve.NAMOBJ, valve.RES, valve.RESN, valve.FROLLV, valve.PERCOPN, ") +
+                    (rollv ? "valve.NUMROLLV, " : "Null, ") + (whateq ? "edge.WHATEQ, " : "0, ") +
+                    "edge.FCODEDGE FROM edge LEFT JOIN valve ON edge.NEDGE=valve.NEDGE" +
+                    (node >= 0 ? " WHERE edge.NUMNODE=" + one : CString()) + " ORDER BY edge.NUMNODE, edge.NEDGE",
+                rows))
+    return 0;
+  for (auto& r : rows) {
+    Inner e;
+    e.nedge = AsLong(r[1]);
+    e.kind1 = r[2].IsEmpty() ? -1 : int(AsLong(r[2]));
+    e.end1 = r[3].IsEmpty() ? -1 : int(AsLong(r[3]));
+    e.kind2 = r[4].IsEmpty() ? -1 : int(AsLong(r[4]));
+    e.end2 = r[5].IsEmpty() ? -1 : int(AsLong(r[5]));
+    e.name = r[6];
+    e.res = r[7];
+    e.resn = r[8];
+    e.opening = r[9];
+    e.openingN = r[10];
+    e.rollv = r[11];
+    e.whateq = int(AsLong(r[12]));
+    e.layer = heat ? (r[13].IsEmpty() ? 1 : int(AsLong(r[13]))) : 1;
+    m_inner[AsLong(r[0])].push_back(e);
+  }
+  CString srcCols = heat ? (nom ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST, STATEN"
+                                : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC, STATEC")
+                         : "WHATW, FIXFLOW, FIXPRESS, Null, Null, Null, Null, 1";
+  if (!ReadRows(m_db,
+                "SELECT NUMNODE, " + srcCols + " FROM source" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
+                rows))
+    return 0;
+  for (auto& r : rows) m_sources[AsLong(r[0])] = r;
+  if (IsTable(m_db, "pstation", "TABLE")) {
+    if (!ReadRows(m_db, "SELECT NUMNODE, INPUT FROM pstation" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
+                  rows))
+      return 0;
+    for (auto& r : rows) m_pstInput[AsLong(r[0])] = r[1].IsEmpty() ? -1 : AsLong(r[1]);
+  }
+  if (IsSystemPst(m_nSystem) && IsTable(m_db, "pump", "TABLE")) {
+    CString state = nom ? "STATEN" : "STATEC";
+    CString valcontr = nom ? "VALCONTRN" : "VALCONTR";
+    if (!ReadRows(m_db,
+                  "SELECT pump.NUMNODE, pump.NEDGE, pump.NAMOBJ, stateqp.IDMEAS, stateqp." + state +
+                      ", pgroup.HF, pgroup.SF, pgroup.BET, pgroup.TYPCONTR, pump." + valcontr +
+                      ", pump.INPUTCODDISP, pump.INPUTNNODE FROM (pgroup INNER JOIN pump ON "
+                      "pgroup.NUMNODE=pump.NUMNODE AND pgroup.NGROUP=pump.NGROUP) INNER JOIN stateqp ON "
+                      "stateqp.NUMNODE=pump.NUMNODE AND stateqp.NAMOBJ=pump.NAMOBJ WHERE stateqp.WHATEQ=10 AND "
+                      "(stateqp." +
+                      state + "=1 OR stateqp." + state + "=4)" +
+                      (node >= 0 ? " AND pump.NUMNODE=" + one : CString()) + " ORDER BY pump.NUMNODE, pump.NUMPUMP",
+                  rows))
+      return 0;
+    for (auto& r : rows) m_pumps[AsLong(r[0])].push_back(r);
+  }
+  if (IsSystemPst(m_nSystem) && IsTable(m_db, "regulat", "TABLE")) {
+    if (!ReadRows(m_db,
+                  "SELECT NUMNODE, NEDGE, NAMOBJ, TYPREG, REGVAL, REGVALN, RESREG, MODEREG, NBRANCH, WHEREBR, "
+                  "INPUTCODDISP, INPUTNNODE FROM regulat" +
+                      (node >= 0 ? " WHERE NUMNODE=" + one : CString()) + " ORDER BY NUMNODE, NEDGE",
+                  rows))
+      return 0;
+    for (auto& r : rows) m_regulators[AsLong(r[0])].push_back(r);
+  }
+  if (IsTable(m_db, "fixnode", "TABLE")) {
+    if (!ReadRows(m_db, "SELECT NUMNODE, FIXPRESS FROM fixnode" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
+                  rows))
+      return 0;
+    for (auto& r : rows) m_fixPress[AsLong(r[0])] = float(AsReal(r[1]));
+  }
+  return 1;
+}
+
+long FormStru::NewLnode(long numnode, long fl, float load, float headOrRes, long glcomp) {
+  bool res = fl == 3;
+  lnodes.push_back({nextLnode, numnode, fl, load, res ? 0.0f : headOrRes, res ? headOrRes : 0.0f, glcomp});
+  return nextLnode++;
+}
+
+long FormStru::NewLedge(long nbranch, int flagb, long lnode, long alnode, float res, float degr) {
+  if (lnode < 1 || alnode < 1 || lnode == alnode) return -1;
+  bool pipe = IsSystemHeat(m_nSystem) ? (flagb == 1 || flagb == 2) : flagb == 0;
+  if (res == 0 && pipe) res = float(m_dResZero);
+  ledges.push_back({nextLedge, nbranch, flagb, lnode, alnode, res, degr, 0.0f});
+  return nextLedge++;
+}
+
+void FormStru::SetLnodeFL(long lnode, long fl) {
+  for (auto& n : lnodes)
+    if (n.lnode == lnode) {
+      n.fl = fl;
+      return;
+    }
+  calcStatements.Add("UPDATE lnode" + m_strCC + " SET FL=" + Num(fl) + " WHERE LNODE=" + Num(lnode));
+}
+
+void FormStru::MapNode(long numnode, int count, const std::vector<long>& ln, bool allAlike) {
+  bool heat = IsSystemHeat(m_nSystem);
+  if (allAlike && count != (heat ? 2 : 1)) return;
+  for (const Side& s : m_sides[numnode]) {
+    int index = allAlike ? (heat ? 2 - (s.nodext % 2) : 1) : s.nodext;
+    long value = index >= 1 && index <= count && size_t(index) < ln.size() ? ln[size_t(index)] : 0;
+    sides.push_back({numnode, s.nodext, value});
+  }
+}
+
+void FormStru::FormNode(const NodeRow& node, long glcomp) {
+  switch (node.topo) {
+    case 1:
+      FormSource(node);
+      break;
+    case 2:
+      FormStructNode(node);
+      break;
+    case 3:
+      FormSeparateSides(node);
+      break;
+    case 4:
+      if (m_nSystem != 3) FormPumpStation(node);
+      break;
+    case 5:
+      if (!node.fict) FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
+      break;
+    case 6:
+      if (!IsSystemMultiline(m_nSystem)) FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
+      break;
+    case 7: {
+      long a = 0, b = 0;
+      auto it = m_fixPress.find(node.numnode);
+      float head = it == m_fixPress.end() ? 0.0f : it->second;
+      // The fixed head stays: the node keeps kind 2 in a one-node run as in a whole-network run.
+      FormSimpleNode(node.numnode, 2, 0, head, 1, 0, 0, &a, &b);
+      if (IsSystemHeat(m_nSystem)) NewLedge(node.numnode, 3, a, b, 0, 1);
+      break;
+    }
+    case 10:
+    case 11:
+      return;
+    default:
+      Message(IDS_BAD_NODE_TYPE, 1, NostrelText(IDS_BAD_NODE_TYPE, int(node.numnode), node.topo));
+      break;
+  }
+  if (!m_bAll) MarkComponent(node, glcomp);
+}
+
+void FormStru::MarkComponent(const NodeRow& node, long glcomp) {
+  CString gl = "glcomp" + m_strCC;
+  if (glcomp < 1) {
+    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=0");
+    return;
+  }
+  calcStatements.Add("UPDATE lnode" + m_strCC + " SET GLCOMP=" + Num(glcomp) + " WHERE NUMNODE=" + Num(node.numnode));
+  if (node.topo == 1 || node.topo == 5) {
+    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=" + Num(glcomp));
+  } else {
+    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=0");
+    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=" + Num(glcomp) + " AND CALC=2");
+  }
+}
+
+void FormStru::FormSource(const NodeRow& node) {
+  auto it = m_sources.find(node.numnode);
+  bool found = it != m_sources.end();
+  long fl = 1;
+  float load = 0, head = 0, s = 0, h0 = 0;
+  int state = 0;
+  if (found) {
+    const auto& r = it->second;
+    state = r[8].IsEmpty() ? 0 : int(AsLong(r[8]));
+    if (state != 0) {
+      int kind = r[1].IsEmpty() ? 0 : int(AsLong(r[1]));
+      if (kind == 1) {
+        fl = 1;
+        load = -float(AsReal(r[2]));
+      } else if (kind == 2) {
+        fl = 2;
+        head = float(AsReal(r[3]));
+      } else {
+        Message(IDS_BAD_SOURCE_KIND, 9, NostrelText(IDS_BAD_SOURCE_KIND, int(node.numnode)));
+        fl = 2;
+      }
+      double qmin = AsReal(r[4]), qmax = AsReal(r[5]), hmin = AsReal(r[6]), hmax = AsReal(r[7]);
+      if (qmin < qmax) {
+        s = float(-(hmax - hmin) / (qmax * qmax - qmin * qmin));
+        h0 = float(hmax - s * qmin * qmin);
+      } else {
+        s = 0;
+        h0 = float((hmax + hmin) * 0.5);
+      }
+    }
+  }
+  if (!IsSystemHeat(m_nSystem)) {
+    long ln = NewLnode(node.numnode, fl, load, head, 0);
+    MapNode(node.numnode, 1, {0, ln}, true);
+    if (found) netStatements.Add("UPDATE source SET LNODE=" + Num(ln) + " WHERE NUMNODE=" + Num(node.numnode));
+    return;
+  }
+  long a = NewLnode(node.numnode, 1, 0, 0, 0);
+  long b = NewLnode(node.numnode, fl, load, head, 0);
+  MapNode(node.numnode, 2, {0, a, b}, true);
+  if (state == 0) {
+    NewLedge(node.numnode, 15, a, b, 0, 2);
+    return;
+  }
+  long m = NewLnode(node.numnode, 1, 0, 0, 0);
+  NewLedge(node.numnode, 14, m, b, -h0, 0);
+  NewLedge(node.numnode, 15, m, a, -s, 2);
+  if (m_bThermal) {
+    calcStatements.Add("UPDATE lnode SET FLTT=1, TEMPER=80 WHERE LNODE=" + Num(a));
+    calcStatements.Add("UPDATE lnode SET FLTT=1, TEMPER=30 WHERE LNODE=" + Num(b));
+  }
+}
+
+void FormStru::FormSimpleNode(long numnode, long fl1, float load1, float head1, long fl2, float load2, float head2,
+                              long* outFirst, long* outSecond) {
+  if (IsSystemMultiline(m_nSystem)) return;
+  if (IsSystemHeat(m_nSystem)) {
+    long a = NewLnode(numnode, fl1, load1, head1, 0);
+    long b = NewLnode(numnode, fl2, load2, head2, 0);
+    MapNode(numnode, 2, {0, a, b}, true);
+    if (outFirst) *outFirst = a;
+    if (outSecond) *outSecond = b;
+    return;
+  }
+  long a = NewLnode(numnode, fl1, load1, head1, 0);
+  MapNode(numnode, 1, {0, a}, true);
+  if (outFirst) *outFirst = a;
+}
+
+void FormStru::FormSeparateSides(const NodeRow& node) {
+  // One calculation node per side (two in a heat network), as many as the node has sides.
+  int n = node.sides;
+  for (const Side& s : m_sides[node.numnode]) n = std::max(n, s.nodext);
+  int count = IsSystemHeat(m_nSystem) ? 2 * n : n;
+  std::vector<long> list(size_t(count) + 1, 0);
+  for (int i = 1; i <= count; ++i) list[size_t(i)] = NewLnode(node.numnode, 1, 0, 0, 0);
+  MapNode(node.numnode, count, list, false);
+}
+
+void FormStru::FormPumpStation(const NodeRow& node) {
+  long in = NewLnode(node.numnode, 1, 0, 0, 0);
+  long out = NewLnode(node.numnode, 1, 0, 0, 0);
+  long input = -1;
+  auto it = m_pstInput.find(node.numnode);
+  if (it != m_pstInput.end()) {
+    input = it->second;
+    if (input < 0) Message(IDS_PST_NO_INPUT, 2, NostrelText(IDS_PST_NO_INPUT, node.name.GetString()));
+  }
+  for (const Side& s : m_sides[node.numnode]) {
+    bool toInput = input >= 0 ? s.nbranch == input : s.nodext == 1;
+    sides.push_back({node.numnode, s.nodext, toInput ? in : out});
+  }
+  int count = FormPumps(node.numnode, in, out, -1, nullptr, nullptr, nullptr);
+  FormRegulators(node, count, -1, in, out, nullptr, nullptr);
+}
+
+bool FormStru::PumpCoefficients(const std::vector<CString>& p, float& a, float& b) {
+  // p: NUMNODE, NEDGE, NAMOBJ, IDMEAS, STATE, HF, SF, BET, TYPCONTR, VALCONTR, INPUTCODDISP, INPUTNNODE
+  double hf = AsReal(p[5]), sf = AsReal(p[6]), bet = AsReal(p[7]);
+  int type = int(AsLong(p[8]));
+  int state = int(AsLong(p[4]));
+  bool empty = p[9].IsEmpty();
+  double v = AsReal(p[9]);
+  switch (type) {
+    case 1:
+      a = float(-hf);
+      b = float(sf);
+      return true;
+    case 2:
+      if (empty && state == 1) v = 1.0;
+      if (v == 0) return false;
+      a = float(-(v * hf * v));
+      b = float(sf * std::pow(v, 2 - bet));
+      return true;
+    case 3:
+      if (empty && state == 1) v = 0.0;
+      if (v == 1) return false;
+      a = float(-hf);
+      b = float(sf / (1 - v));
+      return true;
+    default:
+      AddCalcMessage(-1, CalcErrorText("PG_BTC", type, -3), 2, 254);
+      return false;
+  }
+}
+
+int FormStru::FormPumps(long numnode, long in, long out, long nedge, std::vector<Element>* elements, int input[2],
+                        int other[2]) {
+  int count = 0;
+  NodeRow* nodeRow = nullptr;
+  for (auto& n : m_nodes)
+    if (n.numnode == numnode) nodeRow = &n;
+  for (const auto& p : m_pumps[numnode]) {
+    if (nedge >= 0 && AsLong(p[1]) != nedge) continue;
+    float a = 0, b = 0;
+    if (!PumpCoefficients(p, a, b)) {
+      Message(IDS_PUMP_REFUSED, 3,
+              NostrelText(IDS_PUMP_REFUSED, p[2].GetString(), nodeRow ? nodeRow->name.GetString() : ""));
+      continue;
+    }
+    long id = AsLong(p[3]);
+    float bet = float(AsReal(p[7]));
+    if (!elements) {
+      long middle = NewLnode(numnode, 1, 0, 0, 0);
+      NewLedge(id, 10, in, middle, a, 0);
+      NewLedge(id, 11, middle, out, b, bet);
+    } else {
+      Element e10{id, p[2], input[0], input[1], 2, 0, a, 0, 10, 1, false};
+      Element e11{id, p[2], 2, 0, other[0], other[1], b, bet, 11, 1, false};
+      elements->push_back(e10);
+      elements->push_back(e11);
+    }
+    ++count;
+  }
+  return count;
+}
+
+int FormStru::FormRegulators(const NodeRow& node, int pumps, long nedge, long in, long out,
+                             std::vector<Element>* elements, const Inner* edge) {
+  bool nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
+  for (const auto& r : m_regulators[node.numnode]) {
+    // r: NUMNODE, NEDGE, NAMOBJ, TYPREG, REGVAL, REGVALN, RESREG, MODEREG, NBRANCH, WHEREBR, INPUTCODDISP, INPUTNNODE
+    if (nedge >= 0 && AsLong(r[1]) != nedge) continue;
+    const CString& settingText = nom ? r[5] : r[4];
+    float setting = 0;
+    if (settingText.IsEmpty())
+      Message(IDS_REG_NULL, 4, NostrelText(IDS_REG_NULL, nom ? "N" : "", int(node.numnode)));
+    else
+      setting = float(AsReal(settingText));
+    if (setting == 0) return 1;
+    float res = setting == -1 ? float(AsReal(r[6])) : 0.0f;
+    int type = int(AsLong(r[3]));
+    long nbranch = AsLong(r[8]);
+    int whereBr = int(AsLong(r[9]));
+    if (elements && edge) {
+      int k1 = int(AsLong(r[10])), n1 = int(AsLong(r[11]));
+      int a[2] = {edge->kind1, edge->end1}, b[2] = {edge->kind2, edge->end2};
+      if (!(k1 == a[0] && n1 == a[1])) std::swap(a, b);
+      Element e{edge->nedge, r[2], a[0], a[1], b[0], b[1], res, 0, 41, edge->layer, false};
+      e.regType = type;
+      e.setting = setting;
+      e.regBranch = nbranch;
+      e.regSide = whereBr;
+      elements->push_back(e);
+      return 1;
+    }
+    int mode = int(AsLong(r[7]));
+    if (pumps > 0 && mode == 2) {
+      long fresh = NewLnode(node.numnode, 1, 0, 0, 0);
+      for (auto& s : sides)
+        if (s.numnode == node.numnode && s.lnode == out) s.lnode = fresh;
+      long e = NewLedge(node.numnode, 13, out, fresh, res, 2);
+      ApplyEquipment(node.numnode, in, fresh, e, type, setting, nbranch, whereBr);
+    } else {
+      long e = NewLedge(node.numnode, 13, in, out, res, 2);
+      ApplyEquipment(node.numnode, in, out, e, type, setting, nbranch, whereBr);
+    }
+    return 1;
+  }
+  return 0;
+}
+
+void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int type, float value, long nbranch,
+                              int side) {
+  if (value == 0 || value == -1 || nledge < 1) return;
+  switch (type) {
+    case 1:
+      SetLnodeFL(in, -nledge);
+      break;
+    case 2:
+      SetLnodeFL(out, -nledge);
+      break;
+    case 3:
+      for (auto& e : ledges)
+        if (e.nledge == nledge) {
+          e.degr = 99999;
+          e.flow = value;
+        }
+      break;
+    case 4:
+    case 5: {
+      if (nbranch == 0) break;
+      auto it = m_branchEnds.find(nbranch);
+      if (it == m_branchEnds.end()) {
+        ShowCalcError("NE_MNE", numnode, nbranch);
+        break;
+      }
+      long endNode = side == 2 ? it->second.second : it->second.first;
+      calcStatements.Add(FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN nodext ON lnode%1!s!.LNODE=nodext.LNODE%1!s! "
+                                        "SET lnode%1!s!.FL=%2!d! WHERE nodext.NUMNODE=%3!d! AND nodext.NBRANCH=%4!d!",
+                                        m_strCC.GetString(), int(-nledge), int(endNode), int(nbranch)));
+      break;
+    }
+    default:
+      Message(IDS_REG_TYPE, 41, NostrelText(IDS_REG_TYPE, "", int(numnode)));
+      break;
+  }
+}
+
+int FormStru::FormStructNode(const NodeRow& node) {
+  bool heat = IsSystemHeat(m_nSystem), nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
+  auto& inner = m_inner[node.numnode];
+  if (inner.empty()) {
+    if (!IsSystemMultiline(m_nSystem)) FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
+    return 0;
+  }
+  std::vector<Element> elements;
+  int maxSide = 0, maxPoint = 0;
+  for (const Inner& e : inner) {
+    if (e.kind1 < 0 || e.end1 < 0 || e.kind2 < 0 || e.end2 < 0) {
+      Message(IDS_INNER_END_NULL, 34,
+              NostrelText(IDS_INNER_END_NULL, e.name.GetString(), int(e.nedge), node.name.GetString(),
+                          int(node.numnode)));
+      return -1;
+    }
+    if ((e.kind1 != 1 && e.kind1 != 2) || (e.kind2 != 1 && e.kind2 != 2)) {
+      Message(IDS_INNER_END_KIND, 36,
+              NostrelText(IDS_INNER_END_KIND, e.name.GetString(), int(e.nedge), node.name.GetString(),
+                          int(node.numnode)));
+      return -1;
+    }
+    for (auto [k, n] : {std::pair<int, int>{e.kind1, e.end1}, {e.kind2, e.end2}})
+      (k == 1 ? maxSide : maxPoint) = std::max(k == 1 ? maxSide : maxPoint, n);
+    if (IsEdgePump(e.whateq)) {
+      if (!m_bNewStruct) continue;
+      int a[2] = {e.kind1, e.end1}, b[2] = {e.kind2, e.end2};
+      FormPumps(node.numnode, -1, -1, e.nedge, &elements, a, b);
+      continue;
+    }
+    if (IsEdgeRegul(e.whateq)) {
+      if (!m_bNewStruct) continue;
+      FormRegulators(node, 0, e.nedge, -1, -1, &elements, &e);
+      continue;
+    }
+    double o = (nom ? e.openingN : e.opening).IsEmpty() ? 0.1 : AsReal(nom ? e.openingN : e.opening);
+    bool hasValve = !e.name.IsEmpty();
+    float r = hasValve ? float(AsReal(nom ? e.resn : e.res)) : 0.0f;
+    if (!hasValve) o = 1;
+    if (!e.rollv.IsEmpty()) {
+      double positions = AsReal(e.rollv);
+      if (o >= 1 && o < positions && r == 0) r = 1;
+      if (o == positions && r != 0) r = 0;
+    }
+    if (!(o > 0)) continue;
+    if (r < 0) continue;
+    bool consumer = IsEdgeConsum(e.whateq);
+    Element el{e.nedge, e.name, e.kind1, e.end1, e.kind2, e.end2, r, 2, consumer ? 132 : 0, e.layer, false};
+    el.merging = !consumer && r == 0 && !(heat && e.layer == 3);
+    if (heat && e.layer == 3 && e.end1 % 2 == 0) {
+      std::swap(el.kind1, el.kind2);
+      std::swap(el.end1, el.end2);
+    }
+    elements.push_back(el);
+  }
+  // Middle points of inner pumps, above the highest point (keeping the line's parity in heat).
+  for (size_t i = 0; i + 1 < elements.size(); ++i)
+    if (elements[i].kind == 10) {
+      maxPoint += heat ? 2 : 1;
+      elements[i].end2 = maxPoint;
+      elements[i + 1].end1 = maxPoint;
+    }
+  for (const Side& s : m_sides[node.numnode]) maxSide = std::max(maxSide, s.nodext);
+  long S = maxSide, V = maxSide + maxPoint;
+  auto vertex = [&](int kind, int n) { return kind == 1 ? long(n - 1) : long(n + S - 1); };
+  std::vector<long> from, to;
+  for (const Element& e : elements)
+    if (e.merging) {
+      from.push_back(vertex(e.kind1, e.end1));
+      to.push_back(vertex(e.kind2, e.end2));
+    }
+  std::vector<long> comp(size_t(V) + 1, 0), start(size_t(V) + 2, 0), adj(2 * from.size() + 2, 0),
+      work(size_t(V) + 2, 0);
+  long parts = 0;
+  if (!FormAdj(V, long(from.size()), from.data(), to.data(), nullptr, start.data(), adj.data(), nullptr, 1) ||
+      !SdepthR(V, long(from.size()), adj.data(), start.data(), nullptr, nullptr, parts, comp.data(), work.data(), 0, 0,
+               nullptr, nullptr)) {
+    ShowCalcError("LocComp", node.numnode, -3);
+    return -1;
+  }
+  std::vector<int> degree(size_t(parts) + 2, 0);
+  std::vector<bool> realPart(size_t(parts) + 2, false);
+  for (const Element& e : elements)
+    if (!e.merging) {
+      long c1 = comp[size_t(vertex(e.kind1, e.end1))], c2 = comp[size_t(vertex(e.kind2, e.end2))];
+      if (c1 != c2) {
+        ++degree[size_t(c1)];
+        ++degree[size_t(c2)];
+      }
+    }
+  for (const Side& s : m_sides[node.numnode])
+    if (s.real && s.nodext >= 1 && s.nodext <= S) realPart[size_t(comp[size_t(s.nodext - 1)])] = true;
+  std::vector<long> partNode(size_t(parts) + 2, 0);
+  for (long c = 1; c <= parts; ++c)
+    if (realPart[size_t(c)] || degree[size_t(c)] > 0) partNode[size_t(c)] = NewLnode(node.numnode, 1, 0, 0, 0);
+  auto calcNode = [&](int kind, int n) { return partNode[size_t(comp[size_t(vertex(kind, n))])]; };
+  std::vector<long> sideNodes(size_t(S) + 1, 0);
+  for (int i = 1; i <= S; ++i) sideNodes[size_t(i)] = partNode[size_t(comp[size_t(i - 1)])];
+  MapNode(node.numnode, int(S), sideNodes, false);
+  long prevIn = 0;
+  for (const Element& e : elements) {
+    if (e.merging) continue;
+    long n1 = calcNode(e.kind1, e.end1), n2 = calcNode(e.kind2, e.end2);
+    if (e.kind == 132 && !(IsRegimeCurrent(m_nSystem, m_nRegime) && e.res > 0)) continue;
+    if (n1 < 1 || n2 < 1) continue;
+    if (n1 == n2) {
+      Message(IDS_ELEMENT_SAME_NODE, 39,
+              NostrelText(IDS_ELEMENT_SAME_NODE, e.name.GetString(), node.name.GetString()));
+      continue;
+    }
+    int flagb = heat ? (e.layer == 2 ? 6 : e.layer == 3 ? 7 : 5) : 5;
+    if (e.kind == 132) flagb = 3;
+    if (e.kind == 10 || e.kind == 11) flagb = e.kind;
+    bool regul = e.kind == 41 && e.setting != 0 && e.setting != -1;
+    if (regul) flagb = 13;
+    if (e.kind == 10) prevIn = n1;
+    long edge = NewLedge(e.nedge, flagb, n1, n2, e.res, e.degr);
+    if (regul) ApplyEquipment(node.numnode, n1, n2, edge, e.regType, e.setting, e.regBranch, e.regSide);
+  }
+  (void)prevIn;
+  return 1;
+}

@@ -1,0 +1,44 @@
+// A thin host of the calculation: opens the current bases of the folder it runs in and passes its
+// command line to the calculation ("F" forms the graph of both regimes, "C" connects it), then
+// prints the counts of the graph per regime.
+#include <cstdio>
+#include <string>
+
+#include "nostrel/Nostrel.h"
+#include "semvolt/CurBases.h"
+#include "core/MessageBox.h"
+#include "ui/CWinApp.h"
+
+namespace {
+// Without a window the host writes every message to the standard error and answers it.
+int PrintMessage(HWND, const char* text, const char*, UINT type) {
+  fprintf(stderr, "%s\n", text);
+  UINT buttons = type & 0x0F;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command;
+  for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
+  AfxSetMessageBoxHandler(PrintMessage);
+  CWinApp app("vospra");
+  app.m_lpCmdLine = command.data();
+  SetCurBasesCommandLine("");
+  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) {
+    fprintf(stderr, "vospra: the current bases cannot be opened\n");
+    return 1;
+  }
+  int r = VospraAnyApp(&app, 1, true, "");
+  CDatabNet* net = GetCurDB(4);
+  for (const char* cc : {"", "c"}) {
+    long nodes = 0, edges = 0, comps = 0;
+    net->GetCountTable(std::string("lnode").append(cc).c_str(), "LNODE", nodes);
+    net->GetCountTable(std::string("ledge").append(cc).c_str(), "NLEDGE", edges);
+    net->GetCountTable(std::string("glcomp").append(cc).c_str(), "GLCOMP", comps);
+    printf("%s: %ld calculation nodes, %ld edges, %ld components\n", *cc ? "current" : "nominal", nodes, edges,
+           comps > 0 ? comps - 1 : 0);
+  }
+  DoneCurBases();
+  return r == 1 ? 0 : 2;
+}
