@@ -241,8 +241,10 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
 BOOL CWinThread::OnIdle(LONG lCount) {
   if (lCount <= 0) {
     // Let the main window's controls and bars update their commands.
-    if (CWnd* main = GetMainWnd(); main && main->IsWindowVisible())
+    if (CWnd* main = GetMainWnd(); main && main->IsWindowVisible()) {
       main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+      ulm::ui::TakeSnapshotIfAsked(main);
+    }
   }
   return lCount < 0;
 }
