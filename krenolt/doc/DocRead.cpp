@@ -118,11 +118,13 @@ void ApplyEqState(int system, bool withPoint, CScrObj* obj, CSelState* rs, int& 
 }
 
 CString CKrenoltDoc::MakeLevelCondition(int typsys, bool* none) const {
+  // With every level shown nothing is left out (levels of other system types included); else the
+  // shown levels of the region's system type.
   CString list;
-  int taken = 0, all = 0;
+  int taken = 0, hidden = 0;
   for (POSITION pos = GetLevHeadPosition(); pos;) {
     CNameLev* lev = GetNextLev(pos);
-    ++all;
+    if (!IsLevelOn(lev->DLEVEL)) ++hidden;
     CNameLev rec;
     int levTypsys = GetLevelStruct(lev->DLEVEL, rec) ? rec.TYPSYS : lev->TYPSYS;
     if (IsLevelOn(lev->DLEVEL) && levTypsys == typsys) {
@@ -133,7 +135,7 @@ CString CKrenoltDoc::MakeLevelCondition(int typsys, bool* none) const {
     }
   }
   if (none) *none = taken == 0;
-  if (taken == all) return "";
+  if (hidden == 0) return "";
   return "(DLEVEL IN(" + list + "))";
 }
 
@@ -338,7 +340,10 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
     if (kind == VID_EDGE && state) {
       try {
         while (!state->IsEOF() && state->m_NEDGE < num) state->MoveNext();
-        if (!state->IsEOF() && state->m_NEDGE == num) ApplyEqState(reg->SYSTEM, false, obj, state.get(), counted, coloured);
+        if (!state->IsEOF() && state->m_NEDGE == num) {
+          ApplyEqState(reg->SYSTEM, true, obj, state.get(), counted, coloured);
+          obj->SetPosition(nullptr);  // with its fitting the edge covers more
+        }
       } catch (...) {
         stateFailed = true;
         break;
