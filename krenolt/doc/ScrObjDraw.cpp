@@ -156,6 +156,20 @@ static void DrawPolygon(CDC* dc, const POINT* pts, int n, long line, long fill, 
   dc->SelectObject(oldBrush);
 }
 
+// The circle's outline, hollow, with its left half (the chord from 90 to 270 degrees) filled.
+static void DrawHalfCircle(CDC* dc, int x, int y, int r, long line, long fill) {
+  if (fill != -1) {
+    CPen pen(PS_SOLID, 1, Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
+    CBrush brush(Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    dc->Chord(x - r, y - r, x + r, y + r, x, y - r, x, y + r);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+  }
+  DrawCircle(dc, x, y, r, line, -1, 1);
+}
+
 void DrawFittedText(CDC* dc, int x, int y, const CString& text, int height, int width, int angle,
                     const TPNAME& type) {
   if (height <= 0 || width <= 0 || text.IsEmpty()) return;
@@ -497,9 +511,24 @@ bool CScrObj::DrawNode(CDC* dc, CKrenoltView* view) {
       if (part > 0 && part < 1) DrawCircle(dc, c.x, c.y, ri, c1, c2, 1);
       break;
     }
-    case 6:
-      DrawCircle(dc, c.x, c.y, r, c1, c2, 1);
+    case 6: {
+      if (dc->IsPrinting()) {
+        if ((c1 & 0xFFFFFF) == 0xFFFFFF) c1 = 0;
+        if ((c2 & 0xFFFFFF) == 0xFFFFFF) c2 = 0;
+      }
+      POINT sq[4] = {{c.x - r, c.y + r}, {c.x + r, c.y + r}, {c.x + r, c.y - r}, {c.x - r, c.y - r}};
+      switch (g_node.SUBTYPSC) {
+        case 0: DrawCircle(dc, c.x, c.y, r, c1, c2, 1); break;
+        case 1: DrawPolygon(dc, sq, 4, c1, c2, 1); break;
+        case 2:
+          DrawPolygon(dc, sq, 4, c1, -1, 1);
+          DrawCircle(dc, c.x, c.y, int(0.75 * r), c1, c2, 1);
+          break;
+        case 3: DrawHalfCircle(dc, c.x, c.y, r, c1, c2); break;
+        default: break;
+      }
       break;
+    }
     case 1: {
       bool three = IsFigTyp267(g_node.SUBTYPSC);
       POINT p[4] = {Out(view, f[0], f[1]), Out(view, f[2], f[3]), Out(view, f[6], f[7]), Out(view, f[4], f[5])};
