@@ -65,6 +65,17 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   void SetPositions(CScrObjList* list = nullptr);
   int ClearVisChecked(CKrenoltView* view);
 
+  // ---- graphic buffer
+  CString BuildTitle();
+  CString GetBufFilePath();
+  bool SaveGbuFile();
+  // Reads the buffer file; false (nothing kept, the damage named) when it cannot be used.
+  bool LoadGbuFile();
+  void LoadSaveBufSettings(bool load);
+  int LoadFromBufferFile();
+  // Whether the linked regions' objects in the file came from the graphics bases they have now.
+  bool IsBufferFileCurrent();
+
   // ---- square range and extent
   void SetSquareRange(int x0, int y0, int xk, int yk);
   void GetSquareRect(RECT* r) const;

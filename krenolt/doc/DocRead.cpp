@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/MessageBox.h"
+#include "krenolt/GbuFile.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
@@ -155,10 +156,9 @@ int CKrenoltDoc::ReadScrObjects(int region, CString filter, int reserved, bool q
   m_pQuery = nullptr;
   if (opened) db->Close();
   if (!dynamicOnly && !countOnly && !MapEnv().fasqIni.IsEmpty() && n >= 0) {
-    CString section, g;
-    section.Format("Nreg_%d_%d", GetCurBaseNum(), m_nBufNum);
+    CString g;
     g.Format("%d", graphics);
-    WPPS(section, "CurScr_" + RegionText(region), g, MapEnv().fasqIni);
+    WPPS(GetNregBufKey(m_nBufNum), "CurScr_" + RegionText(region), g, MapEnv().fasqIni);
   }
   return n;
 }

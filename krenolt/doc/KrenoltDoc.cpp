@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "krenolt/GbuFile.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
@@ -35,13 +36,29 @@ CKrenoltDoc::~CKrenoltDoc() {
 
 BOOL CKrenoltDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return FALSE;
-  // The area of the buffer is read from the database; the square range is the opener's, or the
-  // whole town when none was set.
-  ReadRegionObjs();
+  LoadSaveBufSettings(true);
+  CString file = m_nBufNum > 0 ? GetBufFileName(m_nBufNum, false) : CString();
+  bool loaded = false;
+  if ((m_nOpenMode == 0 || m_nOpenMode == 3) && !file.IsEmpty() && MapEnv().isStoreGbu) {
+    loaded = LoadFromBufferFile() == 1 && IsBufferFileCurrent();
+    if (loaded) {
+      for (int i = 0; i < 1000; ++i) m_LevelLoaded[i] = m_LevelOn[i];
+      m_bFitOnShow = 0;
+    }
+  }
+  if (!loaded) {
+    // The area is read from the database: the opener's square range, or the whole town.
+    ReadRegionObjs();
+    if (m_nBufNum > 0 && !MapEnv().fasqIni.IsEmpty()) SetBufName(m_nBufNum, BuildTitle());
+  }
   return TRUE;
 }
 
 void CKrenoltDoc::OnCloseDocument() {
+  if (m_nBufNum > 0 && !MapEnv().fasqIni.IsEmpty()) {
+    if (MapEnv().isStoreGbu) SaveGbuFile();
+    LoadSaveBufSettings(false);
+  }
   ReleaseAllObjects();
   CDocument::OnCloseDocument();
 }

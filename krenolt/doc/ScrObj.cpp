@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/CArchive.h"
+#include "krenolt/GbuFile.h"
 #include "krenolt/MapEnv.h"
 #include "semvolt/DrawTypes.h"
 #include "tolvar/SysPred.h"
@@ -295,42 +296,12 @@ void CScrObj::Serialize(CArchive& ar) { SerializeFor(ar, MapEnv().system); }
 
 void CScrObj::SerializeFor(CArchive& ar, int system) {
   if (ar.IsStoring()) {
-    ar << m_VIDOBJ << int32_t(m_NUM) << m_NUMPOINT << m_TYPE;
-    for (int i = 0; i < m_NUMPOINT && i < m_XY.GetSize(); ++i) ar << int32_t(m_XY[i].x) << int32_t(m_XY[i].y);
-    for (int i = int(m_XY.GetSize()); i < m_NUMPOINT; ++i) ar << int32_t(0) << int32_t(0);
-    ar << m_NAME;
-    unsigned int color = m_COLOR;
-    if (m_VIDOBJ == VID_EDGE) color = (color & 0xFFFFFFu) | (system == 5 ? unsigned(m_STATE) << 24 : 0u);
-    // The record keeps one byte of the code word: the sub-code (what the edges' fittings need);
-    // the high part is not kept.
-    ar << color << (unsigned char)(m_CODE % 1000u) << m_DLEVEL << m_LINEMODE << m_CNNUM << m_NREG;
-    ar << int32_t(m_RECT.left) << int32_t(m_RECT.top) << int32_t(m_RECT.right) << int32_t(m_RECT.bottom);
+    std::string bytes;
+    AppendGbuRecord(bytes, *this, system);
+    ar.Write(bytes.data(), UINT(bytes.size()));
   } else {
-    int32_t num = 0;
-    ar >> m_VIDOBJ >> num >> m_NUMPOINT >> m_TYPE;
-    m_NUM = num;
-    if (m_NUMPOINT >= 0) {
-      m_XY.SetSize(m_NUMPOINT, 5);
-      for (int i = 0; i < m_NUMPOINT; ++i) {
-        int32_t x = 0, y = 0;
-        ar >> x >> y;
-        m_XY[i] = CPoint(x, y);
-      }
-    }
-    ar >> m_NAME;
-    unsigned int color = 0;
-    unsigned char code = 0;
-    ar >> color >> code >> m_DLEVEL >> m_LINEMODE >> m_CNNUM >> m_NREG;
-    if (m_VIDOBJ == VID_EDGE) {
-      if (system == 5) m_STATE = (unsigned char)(color >> 24);
-      color &= 0xFFFFFFu;
-    }
-    m_COLOR = color;
-    m_CODE = code;
-    int32_t l = 0, t = 0, r = 0, b = 0;
-    ar >> l >> t >> r >> b;
-    m_RECT = CRect(l, t, r, b);
-    m_FLAGS |= SF_BOUNDS;
+    CGbuReader reader([&ar](void* out, size_t n) { return ar.Read(out, UINT(n)) == n; });
+    if (!reader.ReadRecord(*this, system)) AfxThrowArchiveException(CArchiveException::endOfFile);
   }
 }
 
