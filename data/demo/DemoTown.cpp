@@ -3,6 +3,7 @@
 #include "DemoCalc.h"
 #include "DemoControls.h"
 #include "DemoMap.h"
+#include "DemoMapFigures.h"
 
 #include <dirent.h>
 #include <spawn.h>
@@ -1531,6 +1532,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       WriteModeNames(c);
     }
     WriteMetaExtras();
+    WriteMapFigures(kSquare);
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();
