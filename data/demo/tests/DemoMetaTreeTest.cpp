@@ -141,6 +141,35 @@ class CMetaTreeView : public CTolvarTreeView {
     return false;
   }
 
+  // A new field at the end of the block (of the item's level or, for bChild, below the item).
+  bool AddItem(HTREEITEM& h, bool bChild, CString& text, int& type, int& code, bool& bChildren) override {
+    int path[kMaxLevels] = {0};
+    int levels = GetItemHier(h, path);
+    if ((bChild ? levels + 1 : levels) != kField) return false;
+    int number = 0, id = 0;
+    CRZerendFields all(-1, path[0], -1, -1, 0, true, false, false, 0, -1);
+    for (; all.IsOpen() && !all.IsEOF(); all.MoveNext()) {
+      id = all.m_nID > id ? all.m_nID : id;
+      if (all.m_nBlock == path[1]) number = all.m_nNumber > number ? all.m_nNumber : number;
+    }
+    CString sql;
+    sql.Format("INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, DefaultGen) "
+               "VALUES (%d, %d, %d, %d, 'NEWFIELD', 2, 1)",
+               path[0], path[1], id + 1, number + 1);
+    g_meta->ExecuteSQL(sql);
+    text.Format("%d NEWFIELD", number + 1);
+    type = kField;
+    code = number + 1;
+    bChildren = false;
+    return true;
+  }
+  bool EditItem(HTREEITEM h, CString&, bool bNew) override {
+    m_sEdited = GetItemText(h);
+    return bNew && m_bKeepNew;
+  }
+  CString m_sEdited;  // the label of the item the user was asked to complete
+  bool m_bKeepNew = true;
+
   bool DelItem(HTREEITEM h, bool& bRenumber) override {
     bRenumber = GetItemType(h) == kField;
     return bRenumber;
@@ -155,7 +184,7 @@ class CMetaTreeView : public CTolvarTreeView {
     rs.m_strName = item->pszText;
     rs.UpdateTC();
   }
-  using CTolvarTreeView::EditItem;
+  using CTolvarTreeView::AddItem;
 };
 IMPLEMENT_DYNCREATE(CMetaTreeView, CTolvarTreeView)
 
@@ -465,5 +494,33 @@ TEST_F(DemoMetaTreeTest, ExpandOnDragOptionSurvivesARestart) {
   frame->SendMessage(WM_COMMAND, ID_TREE_EXPAN, 0);
   GetPrivateProfileString("TolvarTree", "Expan", "", value, sizeof value, ".\\mnevo.ini");
   EXPECT_STREQ(value, "0");
+  FailOnBoxes();
+}
+
+TEST_F(DemoMetaTreeTest, NewRowsGoInUnderOpenAndClosedParents) {
+  OpenNode();
+  // A sibling of an open block's field: inserted after the current item, then reread and selected.
+  view->SelectItem(Child(b1, "5 "));
+  frame->SendMessage(WM_COMMAND, ID_TREE_ADD, 0);
+  EXPECT_EQ(Stored(1).back(), "10 NEWFIELD");
+  EXPECT_EQ(Labels(b1).back(), "10 NEWFIELD");
+  EXPECT_EQ(view->GetItemText(view->GetSelectedItem()), "10 NEWFIELD");
+  EXPECT_EQ(view->m_hCurItem, view->GetSelectedItem());
+  // A child of a closed block: the block opens, reads the new row and finds it by its number.
+  ClickExpander(b0);
+  ASSERT_FALSE(view->IsExpanded(b0));
+  view->SelectItem(b0);
+  frame->SendMessage(WM_COMMAND, ID_TREE_ADD_CHILD, 0);
+  EXPECT_TRUE(view->IsExpanded(b0));
+  EXPECT_EQ(Labels(b0), (V{"1 NUMNODE", "2 NAMENODE", "3 TYPENODE", "4 NEWFIELD"}));
+  EXPECT_EQ(view->m_sEdited, "4 NEWFIELD");
+  EXPECT_EQ(view->GetItemText(view->GetSelectedItem()), "4 NEWFIELD");
+  // A new row the user does not complete is deleted again, from the base and the tree.
+  view->m_bKeepNew = false;
+  view->SelectItem(Child(b1, "4 "));
+  frame->SendMessage(WM_COMMAND, ID_TREE_ADD, 0);
+  EXPECT_EQ(Stored(1).back(), "10 NEWFIELD");
+  EXPECT_EQ(Labels(b1).back(), "10 NEWFIELD");
+  EXPECT_EQ(Labels(b1).size(), 7u);
   FailOnBoxes();
 }
