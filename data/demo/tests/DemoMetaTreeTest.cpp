@@ -10,6 +10,7 @@
 
 #include "DemoCurBases.h"
 #include "db/CDatabase.h"
+#include "system/Module.h"
 #include "system/Profile.h"
 #include "testing/UiImages.h"
 #include "tolvar/MetaApp.h"
@@ -24,6 +25,8 @@ using namespace ulm::testing;
 namespace {
 
 enum { kTable = 1, kBlock = 2, kField = 3 };
+// Icons of DemoTree.rus; kNoIcon is in no library.
+enum { kTableIcon = 3210, kFieldIcon = 3130, kNoIcon = 3999 };
 const char* const kTables[] = {"node", "nregion", "layer"};
 
 CZerendDatabase* g_meta = nullptr;
@@ -52,6 +55,12 @@ class CMetaTreeView : public CTolvarTreeView {
   bool IsDrag() override { return GetItemType(m_hDragItem) == kField; }
   CString GetItemTypeName(int type) override { return type == kTable ? "Лажа" : type == kBlock ? "Блок" : "Поле"; }
   bool LabelItem(TVITEM* item) override { return GetItemType(item->hItem) != kField; }
+  void GetImageMap() override {
+    for (long key : {kTableIcon, kNoIcon, kFieldIcon}) m_mapImage[key] = -1;
+  }
+  int GetImageNumber(int type, int, int) override {
+    return type == kTable ? kTableIcon : type == kField ? kFieldIcon : kNoIcon;
+  }
 
   int FillTree(HTREEITEM h, bool, bool bDelItem) override {
     ++m_nFills;
@@ -207,6 +216,8 @@ class DemoMetaTreeTest : public DemoTownFolderTest {
     DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
     EnterTown(IDCANCEL);
+    static HINSTANCE icons = AfxLoadLibrary("DemoTree.rus");
+    ASSERT_NE(icons, nullptr);
     SetCurBasesCommandLine("");
     app = std::make_unique<CZerendApp>(false);
     ASSERT_TRUE(app->Init(false));
@@ -307,9 +318,27 @@ TEST_F(DemoMetaTreeTest, LevelsOpenOnClicksAndRereadTheDatabase) {
   EXPECT_EQ(view->GetItemCode(table), node);
   EXPECT_EQ(view->GetItemData(table), (DWORD_PTR)(kTable * 16777216 + node));
   EXPECT_EQ(Labels(table), V{""});  // a placeholder until it opens
+  // The icons of the image map that load are the list's images in the map's order; a key whose
+  // icon is missing takes the index the next icon gets.
+  EXPECT_EQ(view->m_imageList.GetImageCount(), 2);
+  int tableImage = -1, fieldImage = -1, noImage = -1;
+  ASSERT_TRUE(view->m_mapImage.Lookup(kTableIcon, tableImage));
+  ASSERT_TRUE(view->m_mapImage.Lookup(kFieldIcon, fieldImage));
+  ASSERT_TRUE(view->m_mapImage.Lookup(kNoIcon, noImage));
+  EXPECT_NE(tableImage, fieldImage);
+  EXPECT_GE(tableImage, 0);
+  EXPECT_GE(fieldImage, 0);
+  int image = -1, selected = -1;
+  view->GetItemImage(table, image, selected);
+  EXPECT_EQ(image, tableImage);
+  EXPECT_EQ(selected, tableImage);
   OpenNode();
   EXPECT_EQ(Labels(b0), (V{"1 NUMNODE", "2 NAMENODE", "3 TYPENODE"}));
   EXPECT_EQ(Labels(b1), (V{"4 INDNODE", "5 SQX", "6 SQY", "7 SOST", "8 GEOHNODE", "9 NUMAREA"}));
+  view->GetItemImage(Child(b1, "5 "), image, selected);
+  EXPECT_EQ(image, fieldImage);
+  view->GetItemImage(b1, image, selected);
+  EXPECT_EQ(image, noImage);
   int levels[4] = {0};
   EXPECT_EQ(view->GetItemHier(Child(b1, "5 "), levels), 3);
   EXPECT_EQ(levels[0], node);
