@@ -374,11 +374,13 @@ TEST_F(DemoMetaTreeTest, DragAndDropRenumbersInOneTransaction) {
   DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "4 ")).x, At(Child(b1, "4 ")).y);
   EXPECT_EQ(Stored(1), (V{"4 INDNODE", "5 SQX", "6 SQY", "7 SOST", "8 GEOHNODE", "9 NUMAREA"}));
   EXPECT_FALSE(view->GetTreeCtrl().GetDropHilightItem());
+  EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_NO));  // the cursor over a refused target
   // Onto 6: it takes number 6, 6 closes up to 5.
   DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y);
   V moved{"4 INDNODE", "5 SQY", "6 SQX", "7 SOST", "8 GEOHNODE", "9 NUMAREA"};
   EXPECT_EQ(Stored(1), moved);
   EXPECT_EQ(Labels(b1), moved);
+  EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
   EXPECT_EQ(::GetCapture(), (HWND) nullptr);
   EXPECT_FALSE(view->m_bDragging);
 
@@ -395,6 +397,9 @@ TEST_F(DemoMetaTreeTest, DragAndDropRenumbersInOneTransaction) {
   V copied{"1 NAMENODE", "5 INDNODE", "6 SQY", "7 SQX", "8 SOST", "9 SQY", "10 GEOHNODE", "11 NUMAREA"};
   EXPECT_EQ(Stored(1), copied);
   EXPECT_EQ(Labels(b1), copied);
+  HCURSOR copyCursor = AfxGetApp()->LoadCursor("IDP_COPY");
+  EXPECT_NE(copyCursor, ::LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(::GetCursor(), copyCursor);
 
   // A step that fails undoes the steps before it.
   view->m_nFailKind = 3;
