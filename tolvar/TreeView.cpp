@@ -190,7 +190,8 @@ void CTreeViewCtrl::Scroll(HTREEITEM h) {
 
 void CTreeViewCtrl::RedrawItem(HTREEITEM h) {
   CRect rc;
-  if (Tree().GetItemRect(h, &rc, FALSE)) RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  if (Tree().GetItemRect(h, &rc, FALSE))
+    RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 bool CTreeViewCtrl::FindItemByCode(HTREEITEM hParent, int code, HTREEITEM& found) {

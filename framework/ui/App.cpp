@@ -405,10 +405,12 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName) {
     if (c.id == id) return reinterpret_cast<HCURSOR>(id);
   // A CURSOR resource of the libraries; the same name gives the same handle. Without one, the
   // arrow.
-  std::string key = IS_INTRESOURCE(lpCursorName) ? "#" + std::to_string(id) : CString(lpCursorName).MakeUpper().str();
+  std::string key =
+      IS_INTRESOURCE(lpCursorName) ? "#" + std::to_string(id) : CString(lpCursorName).MakeUpper().str();
   auto& r = resourceCursors();
   if (auto it = r.byName.find(key); it != r.byName.end()) return reinterpret_cast<HCURSOR>(it->second);
-  const ulm::res::BinaryResource* b = lpCursorName ? AfxFindBinaryResource(hInstance, lpCursorName, RT_CURSOR) : nullptr;
+  const ulm::res::BinaryResource* b =
+      lpCursorName ? AfxFindBinaryResource(hInstance, lpCursorName, RT_CURSOR) : nullptr;
   QCursor cursor;
   if (!b || !ReadCursorFile(b->data, cursor)) return reinterpret_cast<HCURSOR>((uintptr_t)32512);
   uintptr_t h = r.next++;

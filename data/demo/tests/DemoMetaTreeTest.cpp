@@ -53,7 +53,9 @@ class CMetaTreeView : public CTolvarTreeView {
   CTolvarTreeFrame* GetFrame() override { return reinterpret_cast<CTolvarTreeFrame*>(GetParentFrame()); }
   CDatabase* GetDD_DB() override { return g_meta; }
   bool IsDrag() override { return GetItemType(m_hDragItem) == kField; }
-  CString GetItemTypeName(int type) override { return type == kTable ? "Лажа" : type == kBlock ? "Блок" : "Поле"; }
+  CString GetItemTypeName(int type) override {
+    return type == kTable ? "Лажа" : type == kBlock ? "Блок" : "Поле";
+  }
   bool LabelItem(TVITEM* item) override { return GetItemType(item->hItem) != kField; }
   void GetImageMap() override {
     for (long key : {kTableIcon, kNoIcon, kFieldIcon}) m_mapImage[key] = -1;
@@ -122,17 +124,19 @@ class CMetaTreeView : public CTolvarTreeView {
       case 1: {
         CString sql;
         if (m_bMove) {
-          sql.Format("UPDATE MetaField SET Block_ID = %d, FieldNumber = 0 WHERE Table_ID = %d AND Block_ID = %d "
-                     "AND FieldNumber = %d",
-                     dst[1], src[0], src[1], src[2]);
+          sql.Format(
+              "UPDATE MetaField SET Block_ID = %d, FieldNumber = 0 WHERE Table_ID = %d AND Block_ID = %d "
+              "AND FieldNumber = %d",
+              dst[1], src[0], src[1], src[2]);
         } else {
           int id = 0;
           CRZerendFields all(-1, dst[0], -1, -1, 0, true, false, false, 0, -1);
           for (; all.IsOpen() && !all.IsEOF(); all.MoveNext()) id = all.m_nID > id ? all.m_nID : id;
-          sql.Format("INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, "
-                     "DefaultGen) SELECT %d, %d, %d, 0, FieldName, FieldType, DefaultGen FROM MetaField "
-                     "WHERE Table_ID = %d AND Block_ID = %d AND FieldNumber = %d",
-                     dst[0], dst[1], id + 1, src[0], src[1], src[2]);
+          sql.Format(
+              "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, "
+              "DefaultGen) SELECT %d, %d, %d, 0, FieldName, FieldType, DefaultGen FROM MetaField "
+              "WHERE Table_ID = %d AND Block_ID = %d AND FieldNumber = %d",
+              dst[0], dst[1], id + 1, src[0], src[1], src[2]);
         }
         g_meta->ExecuteSQL(sql);
         return true;
@@ -162,9 +166,10 @@ class CMetaTreeView : public CTolvarTreeView {
       if (all.m_nBlock == path[1]) number = all.m_nNumber > number ? all.m_nNumber : number;
     }
     CString sql;
-    sql.Format("INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, DefaultGen) "
-               "VALUES (%d, %d, %d, %d, 'NEWFIELD', 2, 1)",
-               path[0], path[1], id + 1, number + 1);
+    sql.Format(
+        "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, DefaultGen) "
+        "VALUES (%d, %d, %d, %d, 'NEWFIELD', 2, 1)",
+        path[0], path[1], id + 1, number + 1);
     g_meta->ExecuteSQL(sql);
     text.Format("%d NEWFIELD", number + 1);
     type = kField;
@@ -199,7 +204,9 @@ IMPLEMENT_DYNCREATE(CMetaTreeView, CTolvarTreeView)
 
 class CMetaTreeFrame : public CTolvarTreeFrame {
  public:
-  CTolvarTreeView* GetTreeView() override { return dynamic_cast<CTolvarTreeView*>(GetDlgItem(AFX_IDW_PANE_FIRST)); }
+  CTolvarTreeView* GetTreeView() override {
+    return dynamic_cast<CTolvarTreeView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+  }
 };
 
 UINT g_menuChoice = 0;
@@ -236,8 +243,8 @@ class DemoMetaTreeTest : public DemoTownFolderTest {
     frame = new CMetaTreeFrame;
     CCreateContext ctx;
     ctx.m_pNewViewClass = RUNTIME_CLASS(CMetaTreeView);
-    ASSERT_TRUE(frame->Create(nullptr, "Метаописание", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 340, 420),
-                              nullptr, nullptr, 0, &ctx));
+    ASSERT_TRUE(frame->Create(nullptr, "Метаописание", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CRect(0, 0, 340, 420), nullptr, nullptr, 0, &ctx));
     menu.DestroyMenu();
     menu.CreateMenu();
     CMenu options;
@@ -293,8 +300,9 @@ class DemoMetaTreeTest : public DemoTownFolderTest {
   // Numbers and names of a block's fields from the database.
   std::vector<std::string> Stored(int block) {
     std::vector<std::string> out;
-    for (auto& r : Query(Meta, "SELECT FieldNumber, FieldName FROM MetaField WHERE Table_ID = " + std::to_string(node) +
-                                   " AND Block_ID = " + std::to_string(block) + " ORDER BY FieldNumber, Field_ID"))
+    for (auto& r :
+         Query(Meta, "SELECT FieldNumber, FieldName FROM MetaField WHERE Table_ID = " + std::to_string(node) +
+                         " AND Block_ID = " + std::to_string(block) + " ORDER BY FieldNumber, Field_ID"))
       out.push_back(r[0] + " " + r[1]);
     return out;
   }
@@ -348,8 +356,8 @@ TEST_F(DemoMetaTreeTest, LevelsOpenOnClicksAndRereadTheDatabase) {
   EXPECT_EQ(view->GetParentItem(Child(b1, "5 "), 3), TVI_ROOT);
 
   // Closing and opening again reads the rows anew.
-  ASSERT_TRUE(Db(Meta).Execute("UPDATE MetaField SET FieldName = 'SQXX' WHERE Table_ID = " + std::to_string(node) +
-                               " AND FieldNumber = 5"))
+  ASSERT_TRUE(Db(Meta).Execute("UPDATE MetaField SET FieldName = 'SQXX' WHERE Table_ID = " +
+                               std::to_string(node) + " AND FieldNumber = 5"))
       << Db(Meta).Error();
   ClickExpander(b1);
   EXPECT_FALSE(view->IsExpanded(b1));
@@ -371,12 +379,14 @@ TEST_F(DemoMetaTreeTest, LevelsOpenOnClicksAndRereadTheDatabase) {
 TEST_F(DemoMetaTreeTest, DragAndDropRenumbersInOneTransaction) {
   OpenNode();
   // 5 onto its neighbour 4 would change nothing: refused, nothing read or written.
-  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "4 ")).x, At(Child(b1, "4 ")).y);
+  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "4 ")).x,
+                At(Child(b1, "4 ")).y);
   EXPECT_EQ(Stored(1), (V{"4 INDNODE", "5 SQX", "6 SQY", "7 SOST", "8 GEOHNODE", "9 NUMAREA"}));
   EXPECT_FALSE(view->GetTreeCtrl().GetDropHilightItem());
   EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_NO));  // the cursor over a refused target
   // Onto 6: it takes number 6, 6 closes up to 5.
-  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y);
+  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "6 ")).x,
+                At(Child(b1, "6 ")).y);
   V moved{"4 INDNODE", "5 SQY", "6 SQX", "7 SOST", "8 GEOHNODE", "9 NUMAREA"};
   EXPECT_EQ(Stored(1), moved);
   EXPECT_EQ(Labels(b1), moved);
@@ -387,13 +397,14 @@ TEST_F(DemoMetaTreeTest, DragAndDropRenumbersInOneTransaction) {
   // Into the other block: it becomes that block's first row; its old block closes up.
   DragWithMouse(Tree(), At(Child(b0, "2 ")).x, At(Child(b0, "2 ")).y, At(b1).x, At(b1).y);
   EXPECT_EQ(Stored(0), (V{"1 NUMNODE", "2 TYPENODE"}));
-  EXPECT_EQ(Stored(1), (V{"1 NAMENODE", "5 INDNODE", "6 SQY", "7 SQX", "8 SOST", "9 GEOHNODE", "10 NUMAREA"}));
+  EXPECT_EQ(Stored(1),
+            (V{"1 NAMENODE", "5 INDNODE", "6 SQY", "7 SQX", "8 SOST", "9 GEOHNODE", "10 NUMAREA"}));
   EXPECT_EQ(Labels(b0), Stored(0));
   EXPECT_EQ(Labels(b1), Stored(1));
 
   // With Ctrl a copy goes in after the target; the source keeps its place and number.
-  DragWithMouse(Tree(), At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y, At(Child(b1, "8 ")).x, At(Child(b1, "8 ")).y,
-                true);
+  DragWithMouse(Tree(), At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y, At(Child(b1, "8 ")).x,
+                At(Child(b1, "8 ")).y, true);
   V copied{"1 NAMENODE", "5 INDNODE", "6 SQY", "7 SQX", "8 SOST", "9 SQY", "10 GEOHNODE", "11 NUMAREA"};
   EXPECT_EQ(Stored(1), copied);
   EXPECT_EQ(Labels(b1), copied);
@@ -403,7 +414,8 @@ TEST_F(DemoMetaTreeTest, DragAndDropRenumbersInOneTransaction) {
 
   // A step that fails undoes the steps before it.
   view->m_nFailKind = 3;
-  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b0, "1 ")).x, At(Child(b0, "1 ")).y);
+  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b0, "1 ")).x,
+                At(Child(b0, "1 ")).y);
   EXPECT_EQ(Stored(1), copied);
   EXPECT_EQ(Stored(0), (V{"1 NUMNODE", "2 TYPENODE"}));
   EXPECT_EQ(Labels(b1), copied);
@@ -494,7 +506,9 @@ TEST_F(DemoMetaTreeTest, AFailingRenumberUndoesTheDeletionAndSaysWhy) {
 }
 
 TEST_F(DemoMetaTreeTest, ExpandOnDragOptionSurvivesARestart) {
-  auto checked = [&] { return (frame->GetMenu()->GetMenuState(ID_TREE_EXPAN, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  auto checked = [&] {
+    return (frame->GetMenu()->GetMenuState(ID_TREE_EXPAN, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
   EXPECT_FALSE(view->m_bExpan);
   EXPECT_FALSE(checked());
   HTREEITEM table = Child(nullptr, "node");

@@ -12,8 +12,8 @@
 #include "system/Module.h"
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
-#include "ui/CommonControls.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonControls.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -99,7 +99,8 @@ TEST_F(IconTest, CursorsOfTheLibrariesShowTheirPictureAndHotSpot) {
   EXPECT_EQ(AfxGetApp()->LoadCursor("IDC_NO_SUCH_CURSOR"), arrow);
   CCopyCursorWnd wnd;
   wnd.cursor = copy;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "cursor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+  ASSERT_TRUE(
+      wnd.CreateEx(0, nullptr, "cursor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
   ClickAt(wnd.m_hWnd, 40, 40);  // the press asks the window for its cursor
   EXPECT_EQ(GetCursor(), copy);
   auto* w = static_cast<QWidget*>(WidgetOf(wnd.m_hWnd));
@@ -107,7 +108,7 @@ TEST_F(IconTest, CursorsOfTheLibrariesShowTheirPictureAndHotSpot) {
   EXPECT_EQ(w->cursor().hotSpot(), QPoint(0, 0));
   QImage img = w->cursor().pixmap().toImage();
   ASSERT_EQ(img.size(), QSize(32, 32));
-  EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));   // the arrow's tip
+  EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));    // the arrow's tip
   EXPECT_EQ(img.pixelColor(21, 21), QColor(Qt::black));  // the plus
   EXPECT_EQ(img.pixelColor(18, 18), QColor(Qt::white));
   EXPECT_EQ(img.pixelColor(30, 2).alpha(), 0);  // transparent
