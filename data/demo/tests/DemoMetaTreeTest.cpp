@@ -563,6 +563,11 @@ TEST_F(DemoMetaTreeTest, NewRowsGoInUnderOpenAndClosedParents) {
   EXPECT_EQ(Labels(b0), (V{"1 NUMNODE", "2 NAMENODE", "3 TYPENODE", "4 NEWFIELD"}));
   EXPECT_EQ(view->m_sEdited, "4 NEWFIELD");
   EXPECT_EQ(view->GetItemText(view->GetSelectedItem()), "4 NEWFIELD");
+  // A double click on a row without children asks to edit it (not as a new row).
+  view->m_sEdited.Empty();
+  DoubleClickAt(Tree(), At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y);
+  EXPECT_EQ(view->m_sEdited, "6 SQY");
+  EXPECT_EQ(view->m_hCurItem, Child(b1, "6 "));
   // A new row the user does not complete is deleted again, from the base and the tree.
   view->m_bKeepNew = false;
   view->SelectItem(Child(b1, "4 "));
