@@ -3,6 +3,7 @@
 #include "tolvar/TreeView.h"
 
 #include <cstring>
+#include <functional>
 
 #include "db/CDatabase.h"
 #include "system/Profile.h"
@@ -28,6 +29,27 @@ struct Waiting {
   Waiting() { AfxGetApp()->DoWaitCursor(1); }
   ~Waiting() { AfxGetApp()->DoWaitCursor(-1); }
 };
+
+// Runs steps in a transaction of db (when there is an open one): committed when they succeed, rolled
+// back when they answer false or throw (the exception is reported).
+bool InTransaction(CDatabase* db, const std::function<bool()>& steps) {
+  bool trans = db && db->IsOpen() && db->BeginTrans();
+  bool ok = false;
+  try {
+    ok = steps();
+  } catch (CException* e) {
+    e->ReportError();
+    e->Delete();
+    ok = false;
+  }
+  if (trans) {
+    if (ok)
+      db->CommitTrans();
+    else
+      db->Rollback();
+  }
+  return ok;
+}
 
 // The recordset of a step, closed and deleted when the step ends.
 struct StepRecordset {
@@ -168,7 +190,8 @@ void CTreeViewCtrl::Scroll(HTREEITEM h) {
 
 void CTreeViewCtrl::RedrawItem(HTREEITEM h) {
   CRect rc;
-  if (Tree().GetItemRect(h, &rc, FALSE)) RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  if (Tree().GetItemRect(h, &rc, FALSE))
+    RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 bool CTreeViewCtrl::FindItemByCode(HTREEITEM hParent, int code, HTREEITEM& found) {
@@ -367,23 +390,8 @@ bool CTolvarTreeView::MoveItem() {
   if (dst != src) CollapseChildren(dst);
   Invalidate();
   UpdateWindow();
-  CDatabase* db = GetDD_DB();
-  bool trans = db && db->IsOpen() && db->BeginTrans();
-  bool ok = false;
-  try {
-    ok = DoMoveItem();
-  } catch (CException* e) {
-    // A step that throws fails the drop, as a step that answers false does.
-    e->ReportError();
-    e->Delete();
-    ok = false;
-  }
-  if (trans) {
-    if (ok)
-      db->CommitTrans();
-    else
-      db->Rollback();
-  }
+  // A step that throws fails the drop, as a step that answers false does.
+  InTransaction(GetDD_DB(), [this] { return DoMoveItem(); });
   m_hDragItem = m_hDropItem = nullptr;
   _FillTree(src, true, false);
   if (dst != src) _FillTree(dst, true, false);
@@ -499,39 +507,25 @@ bool CTolvarTreeView::DelItem(HTREEITEM hItem) {
   int n = GetItemHier(hItem, path);
   if (n < 1 || n > kMaxLevels) return false;
   path[n - 1] = -1;
-  CDatabase* db = GetDD_DB();
-  bool trans = db && db->IsOpen() && db->BeginTrans();
-  bool bRenumber = false, ok = false;
-  try {
-    if (DelItem(hItem, bRenumber)) {
-      ok = true;
-      StepRecordset step;
-      if (GetDDRecordset(0, type, path, nullptr, step.rs) && step.rs) {
-        for (; ok && !step.rs->IsEOF(); step.rs->MoveNext()) {
-          if (step.rs->GetID() == code) {
-            step.rs->Delete();
-          } else if (bRenumber) {
-            int number = step.rs->GetNumber();
-            if (number >= 0 && number > code) {
-              step.rs->Edit();
-              step.rs->SetNumber(number - 1);
-              ok = step.rs->UpdateTC() == 1;
-            }
-          }
+  bool bRenumber = false;
+  bool ok = InTransaction(GetDD_DB(), [&] {
+    if (!DelItem(hItem, bRenumber)) return false;
+    StepRecordset step;
+    if (!GetDDRecordset(0, type, path, nullptr, step.rs) || !step.rs) return true;
+    for (; !step.rs->IsEOF(); step.rs->MoveNext()) {
+      if (step.rs->GetID() == code) {
+        step.rs->Delete();
+      } else if (bRenumber) {
+        int number = step.rs->GetNumber();
+        if (number >= 0 && number > code) {
+          step.rs->Edit();
+          step.rs->SetNumber(number - 1);
+          if (step.rs->UpdateTC() != 1) return false;
         }
       }
     }
-  } catch (CException* e) {
-    e->ReportError();
-    e->Delete();
-    ok = false;
-  }
-  if (trans) {
-    if (ok)
-      db->CommitTrans();
-    else
-      db->Rollback();
-  }
+    return true;
+  });
   if (!ok) return false;
   if (bRenumber)
     _FillTree(parent, true, false);

@@ -236,7 +236,8 @@ void DragWithMouse(HWND hWnd, int x0, int y0, int x1, int y1, bool bCtrl, int st
   MouseAt(hWnd, QTest::MousePress, Qt::LeftButton, x0, y0, mods);
   if (steps < 1) steps = 1;
   for (int i = 1; i <= steps; ++i)
-    MouseAt(hWnd, QTest::MouseMove, Qt::NoButton, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, mods);
+    MouseAt(hWnd, QTest::MouseMove, Qt::NoButton, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps,
+            mods);
   MouseAt(hWnd, QTest::MouseRelease, Qt::LeftButton, x1, y1, mods);
   if (bCtrl) CtrlKey(hWnd, false);
 }

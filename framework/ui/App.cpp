@@ -2,9 +2,11 @@
 // system's colours and metrics.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCursor>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -12,8 +14,11 @@
 #include <QStyleFactory>
 #include <QWidget>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "core/MessageBox.h"
+#include "res/Templates.h"
 #include "system/Process.h"
 #include "ui/CWinApp.h"
 #include "ui/LogFont.h"
@@ -363,19 +368,57 @@ HCURSOR g_cursor = nullptr;
 RECT g_clip{0, 0, 0, 0};
 bool g_clipOn = false;
 
-Qt::CursorShape ShapeOf(HCURSOR h) {
+// Cursors of the resource libraries by handle, and their handles by resource name.
+struct ResourceCursors {
+  std::map<uintptr_t, QCursor> byHandle;
+  std::map<std::string, uintptr_t> byName;
+  uintptr_t next = 0x7C000;
+};
+ResourceCursors& resourceCursors() {
+  static ResourceCursors* r = new ResourceCursors;
+  return *r;
+}
+
+QCursor CursorOf(HCURSOR h) {
   for (auto& c : kCursors)
-    if (reinterpret_cast<HCURSOR>(c.id) == h) return c.shape;
-  return Qt::ArrowCursor;
+    if (reinterpret_cast<HCURSOR>(c.id) == h) return QCursor(c.shape);
+  auto& r = resourceCursors();
+  auto it = r.byHandle.find(reinterpret_cast<uintptr_t>(h));
+  return it == r.byHandle.end() ? QCursor(Qt::ArrowCursor) : it->second;
+}
+
+// The picture and hot spot of a cursor file (its first image).
+bool ReadCursorFile(const std::vector<unsigned char>& data, QCursor& out) {
+  if (data.size() < 22 || data[2] != 2 || data[3] != 0) return false;
+  int hx = data[10] | (data[11] << 8), hy = data[12] | (data[13] << 8);
+  QByteArray bytes(reinterpret_cast<const char*>(data.data()), (qsizetype)data.size());
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImage img = QImageReader(&buf, "cur").read();
+  if (img.isNull()) return false;
+  out = QCursor(QPixmap::fromImage(img), hx, hy);
+  return true;
 }
 }  // namespace
 
-HCURSOR LoadCursor(HINSTANCE, LPCTSTR lpCursorName) {
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName) {
   uintptr_t id = reinterpret_cast<uintptr_t>(lpCursorName);
   for (auto& c : kCursors)
     if (c.id == id) return reinterpret_cast<HCURSOR>(id);
-  // Cursors of the resource libraries are shown as the arrow until they can be drawn.
-  return reinterpret_cast<HCURSOR>((uintptr_t)32512);
+  // A CURSOR resource of the libraries; the same name gives the same handle. Without one, the
+  // arrow.
+  std::string key =
+      IS_INTRESOURCE(lpCursorName) ? "#" + std::to_string(id) : CString(lpCursorName).MakeUpper().str();
+  auto& r = resourceCursors();
+  if (auto it = r.byName.find(key); it != r.byName.end()) return reinterpret_cast<HCURSOR>(it->second);
+  const ulm::res::BinaryResource* b =
+      lpCursorName ? AfxFindBinaryResource(hInstance, lpCursorName, RT_CURSOR) : nullptr;
+  QCursor cursor;
+  if (!b || !ReadCursorFile(b->data, cursor)) return reinterpret_cast<HCURSOR>((uintptr_t)32512);
+  uintptr_t h = r.next++;
+  r.byHandle[h] = cursor;
+  r.byName[key] = h;
+  return reinterpret_cast<HCURSOR>(h);
 }
 
 HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const {
@@ -431,7 +474,7 @@ namespace ulm::ui {
 // The widget under the mouse while WM_SETCURSOR is processed: SetCursor shapes it.
 QPointer<QWidget> g_cursorTarget;
 void SetClassCursor(QWidget* w, HCURSOR h) {
-  if (w && h) w->setCursor(QCursor(ShapeOf(h)));
+  if (w && h) w->setCursor(CursorOf(h));
 }
 }  // namespace ulm::ui
 
@@ -443,7 +486,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
         ulm::ui::g_cursorTarget ? ulm::ui::g_cursorTarget.data() : QApplication::widgetAt(QCursor::pos());
     if (w) {
       if (hCursor)
-        w->setCursor(QCursor(ShapeOf(hCursor)));
+        w->setCursor(CursorOf(hCursor));
       else
         w->setCursor(QCursor(Qt::BlankCursor));
     }

@@ -31,9 +31,15 @@ class CTolvarTreeFrame;
 // parent (deletion; a drop's source parent, by srcPath), 1 the dragged row made a row of the
 // target parent with number 0 (the derived class does it), 2 the source parent's rows, 3 the
 // target parent's rows in descending order, 4 the target parent's row with number 0 (by dstPath).
-inline bool IsDDRC_SET0(int kind) { return kind == 1; }
-inline bool IsDDRC_Asc(int kind) { return kind != 3; }
-inline bool IsDDRC_DragIDs(int kind) { return kind >= 0 && kind <= 2; }
+inline bool IsDDRC_SET0(int kind) {
+  return kind == 1;
+}
+inline bool IsDDRC_Asc(int kind) {
+  return kind != 3;
+}
+inline bool IsDDRC_DragIDs(int kind) {
+  return kind >= 0 && kind <= 2;
+}
 
 class ULM_EXPORT CTreeViewCtrl : public CTreeView {
   DECLARE_DYNCREATE(CTreeViewCtrl)
@@ -127,8 +133,8 @@ class ULM_EXPORT CTolvarTreeView : public CTreeViewCtrl {
   int m_n0 = 0;
 
   // What a derived tree supplies.
-  virtual HTREEITEM InsItem(CString text, int type, int code, HTREEITEM hParent, int a, int nImage, bool bChildren,
-                            HTREEITEM hAfter, bool bBold);
+  virtual HTREEITEM InsItem(CString text, int type, int code, HTREEITEM hParent, int a, int nImage,
+                            bool bChildren, HTREEITEM hAfter, bool bBold);
   virtual CTolvarTreeFrame* GetFrame() { return nullptr; }
   virtual int GetDropNum(int nSrcNum);
   virtual void GetImageMap() {}

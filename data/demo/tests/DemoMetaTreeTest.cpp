@@ -10,6 +10,7 @@
 
 #include "DemoCurBases.h"
 #include "db/CDatabase.h"
+#include "system/Module.h"
 #include "system/Profile.h"
 #include "testing/UiImages.h"
 #include "tolvar/MetaApp.h"
@@ -24,6 +25,8 @@ using namespace ulm::testing;
 namespace {
 
 enum { kTable = 1, kBlock = 2, kField = 3 };
+// Icons of DemoTree.rus; kNoIcon is in no library.
+enum { kTableIcon = 3210, kFieldIcon = 3130, kNoIcon = 3999 };
 const char* const kTables[] = {"node", "nregion", "layer"};
 
 CZerendDatabase* g_meta = nullptr;
@@ -50,8 +53,16 @@ class CMetaTreeView : public CTolvarTreeView {
   CTolvarTreeFrame* GetFrame() override { return reinterpret_cast<CTolvarTreeFrame*>(GetParentFrame()); }
   CDatabase* GetDD_DB() override { return g_meta; }
   bool IsDrag() override { return GetItemType(m_hDragItem) == kField; }
-  CString GetItemTypeName(int type) override { return type == kTable ? "Лажа" : type == kBlock ? "Блок" : "Поле"; }
+  CString GetItemTypeName(int type) override {
+    return type == kTable ? "Лажа" : type == kBlock ? "Блок" : "Поле";
+  }
   bool LabelItem(TVITEM* item) override { return GetItemType(item->hItem) != kField; }
+  void GetImageMap() override {
+    for (long key : {kTableIcon, kNoIcon, kFieldIcon}) m_mapImage[key] = -1;
+  }
+  int GetImageNumber(int type, int, int) override {
+    return type == kTable ? kTableIcon : type == kField ? kFieldIcon : kNoIcon;
+  }
 
   int FillTree(HTREEITEM h, bool, bool bDelItem) override {
     ++m_nFills;
@@ -113,17 +124,19 @@ class CMetaTreeView : public CTolvarTreeView {
       case 1: {
         CString sql;
         if (m_bMove) {
-          sql.Format("UPDATE MetaField SET Block_ID = %d, FieldNumber = 0 WHERE Table_ID = %d AND Block_ID = %d "
-                     "AND FieldNumber = %d",
-                     dst[1], src[0], src[1], src[2]);
+          sql.Format(
+              "UPDATE MetaField SET Block_ID = %d, FieldNumber = 0 WHERE Table_ID = %d AND Block_ID = %d "
+              "AND FieldNumber = %d",
+              dst[1], src[0], src[1], src[2]);
         } else {
           int id = 0;
           CRZerendFields all(-1, dst[0], -1, -1, 0, true, false, false, 0, -1);
           for (; all.IsOpen() && !all.IsEOF(); all.MoveNext()) id = all.m_nID > id ? all.m_nID : id;
-          sql.Format("INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, "
-                     "DefaultGen) SELECT %d, %d, %d, 0, FieldName, FieldType, DefaultGen FROM MetaField "
-                     "WHERE Table_ID = %d AND Block_ID = %d AND FieldNumber = %d",
-                     dst[0], dst[1], id + 1, src[0], src[1], src[2]);
+          sql.Format(
+              "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, "
+              "DefaultGen) SELECT %d, %d, %d, 0, FieldName, FieldType, DefaultGen FROM MetaField "
+              "WHERE Table_ID = %d AND Block_ID = %d AND FieldNumber = %d",
+              dst[0], dst[1], id + 1, src[0], src[1], src[2]);
         }
         g_meta->ExecuteSQL(sql);
         return true;
@@ -141,6 +154,36 @@ class CMetaTreeView : public CTolvarTreeView {
     return false;
   }
 
+  // A new field at the end of the block (of the item's level or, for bChild, below the item).
+  bool AddItem(HTREEITEM& h, bool bChild, CString& text, int& type, int& code, bool& bChildren) override {
+    int path[kMaxLevels] = {0};
+    int levels = GetItemHier(h, path);
+    if ((bChild ? levels + 1 : levels) != kField) return false;
+    int number = 0, id = 0;
+    CRZerendFields all(-1, path[0], -1, -1, 0, true, false, false, 0, -1);
+    for (; all.IsOpen() && !all.IsEOF(); all.MoveNext()) {
+      id = all.m_nID > id ? all.m_nID : id;
+      if (all.m_nBlock == path[1]) number = all.m_nNumber > number ? all.m_nNumber : number;
+    }
+    CString sql;
+    sql.Format(
+        "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, DefaultGen) "
+        "VALUES (%d, %d, %d, %d, 'NEWFIELD', 2, 1)",
+        path[0], path[1], id + 1, number + 1);
+    g_meta->ExecuteSQL(sql);
+    text.Format("%d NEWFIELD", number + 1);
+    type = kField;
+    code = number + 1;
+    bChildren = false;
+    return true;
+  }
+  bool EditItem(HTREEITEM h, CString&, bool bNew) override {
+    m_sEdited = GetItemText(h);
+    return bNew && m_bKeepNew;
+  }
+  CString m_sEdited;  // the label of the item the user was asked to complete
+  bool m_bKeepNew = true;
+
   bool DelItem(HTREEITEM h, bool& bRenumber) override {
     bRenumber = GetItemType(h) == kField;
     return bRenumber;
@@ -155,13 +198,15 @@ class CMetaTreeView : public CTolvarTreeView {
     rs.m_strName = item->pszText;
     rs.UpdateTC();
   }
-  using CTolvarTreeView::EditItem;
+  using CTolvarTreeView::AddItem;
 };
 IMPLEMENT_DYNCREATE(CMetaTreeView, CTolvarTreeView)
 
 class CMetaTreeFrame : public CTolvarTreeFrame {
  public:
-  CTolvarTreeView* GetTreeView() override { return dynamic_cast<CTolvarTreeView*>(GetDlgItem(AFX_IDW_PANE_FIRST)); }
+  CTolvarTreeView* GetTreeView() override {
+    return dynamic_cast<CTolvarTreeView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+  }
 };
 
 UINT g_menuChoice = 0;
@@ -178,6 +223,8 @@ class DemoMetaTreeTest : public DemoTownFolderTest {
     DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
     EnterTown(IDCANCEL);
+    static HINSTANCE icons = AfxLoadLibrary("DemoTree.rus");
+    ASSERT_NE(icons, nullptr);
     SetCurBasesCommandLine("");
     app = std::make_unique<CZerendApp>(false);
     ASSERT_TRUE(app->Init(false));
@@ -196,8 +243,8 @@ class DemoMetaTreeTest : public DemoTownFolderTest {
     frame = new CMetaTreeFrame;
     CCreateContext ctx;
     ctx.m_pNewViewClass = RUNTIME_CLASS(CMetaTreeView);
-    ASSERT_TRUE(frame->Create(nullptr, "Метаописание", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 340, 420),
-                              nullptr, nullptr, 0, &ctx));
+    ASSERT_TRUE(frame->Create(nullptr, "Метаописание", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CRect(0, 0, 340, 420), nullptr, nullptr, 0, &ctx));
     menu.DestroyMenu();
     menu.CreateMenu();
     CMenu options;
@@ -253,8 +300,9 @@ class DemoMetaTreeTest : public DemoTownFolderTest {
   // Numbers and names of a block's fields from the database.
   std::vector<std::string> Stored(int block) {
     std::vector<std::string> out;
-    for (auto& r : Query(Meta, "SELECT FieldNumber, FieldName FROM MetaField WHERE Table_ID = " + std::to_string(node) +
-                                   " AND Block_ID = " + std::to_string(block) + " ORDER BY FieldNumber, Field_ID"))
+    for (auto& r :
+         Query(Meta, "SELECT FieldNumber, FieldName FROM MetaField WHERE Table_ID = " + std::to_string(node) +
+                         " AND Block_ID = " + std::to_string(block) + " ORDER BY FieldNumber, Field_ID"))
       out.push_back(r[0] + " " + r[1]);
     return out;
   }
@@ -278,9 +326,27 @@ TEST_F(DemoMetaTreeTest, LevelsOpenOnClicksAndRereadTheDatabase) {
   EXPECT_EQ(view->GetItemCode(table), node);
   EXPECT_EQ(view->GetItemData(table), (DWORD_PTR)(kTable * 16777216 + node));
   EXPECT_EQ(Labels(table), V{""});  // a placeholder until it opens
+  // The icons of the image map that load are the list's images in the map's order; a key whose
+  // icon is missing takes the index the next icon gets.
+  EXPECT_EQ(view->m_imageList.GetImageCount(), 2);
+  int tableImage = -1, fieldImage = -1, noImage = -1;
+  ASSERT_TRUE(view->m_mapImage.Lookup(kTableIcon, tableImage));
+  ASSERT_TRUE(view->m_mapImage.Lookup(kFieldIcon, fieldImage));
+  ASSERT_TRUE(view->m_mapImage.Lookup(kNoIcon, noImage));
+  EXPECT_NE(tableImage, fieldImage);
+  EXPECT_GE(tableImage, 0);
+  EXPECT_GE(fieldImage, 0);
+  int image = -1, selected = -1;
+  view->GetItemImage(table, image, selected);
+  EXPECT_EQ(image, tableImage);
+  EXPECT_EQ(selected, tableImage);
   OpenNode();
   EXPECT_EQ(Labels(b0), (V{"1 NUMNODE", "2 NAMENODE", "3 TYPENODE"}));
   EXPECT_EQ(Labels(b1), (V{"4 INDNODE", "5 SQX", "6 SQY", "7 SOST", "8 GEOHNODE", "9 NUMAREA"}));
+  view->GetItemImage(Child(b1, "5 "), image, selected);
+  EXPECT_EQ(image, fieldImage);
+  view->GetItemImage(b1, image, selected);
+  EXPECT_EQ(image, noImage);
   int levels[4] = {0};
   EXPECT_EQ(view->GetItemHier(Child(b1, "5 "), levels), 3);
   EXPECT_EQ(levels[0], node);
@@ -290,8 +356,8 @@ TEST_F(DemoMetaTreeTest, LevelsOpenOnClicksAndRereadTheDatabase) {
   EXPECT_EQ(view->GetParentItem(Child(b1, "5 "), 3), TVI_ROOT);
 
   // Closing and opening again reads the rows anew.
-  ASSERT_TRUE(Db(Meta).Execute("UPDATE MetaField SET FieldName = 'SQXX' WHERE Table_ID = " + std::to_string(node) +
-                               " AND FieldNumber = 5"))
+  ASSERT_TRUE(Db(Meta).Execute("UPDATE MetaField SET FieldName = 'SQXX' WHERE Table_ID = " +
+                               std::to_string(node) + " AND FieldNumber = 5"))
       << Db(Meta).Error();
   ClickExpander(b1);
   EXPECT_FALSE(view->IsExpanded(b1));
@@ -313,34 +379,43 @@ TEST_F(DemoMetaTreeTest, LevelsOpenOnClicksAndRereadTheDatabase) {
 TEST_F(DemoMetaTreeTest, DragAndDropRenumbersInOneTransaction) {
   OpenNode();
   // 5 onto its neighbour 4 would change nothing: refused, nothing read or written.
-  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "4 ")).x, At(Child(b1, "4 ")).y);
+  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "4 ")).x,
+                At(Child(b1, "4 ")).y);
   EXPECT_EQ(Stored(1), (V{"4 INDNODE", "5 SQX", "6 SQY", "7 SOST", "8 GEOHNODE", "9 NUMAREA"}));
   EXPECT_FALSE(view->GetTreeCtrl().GetDropHilightItem());
+  EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_NO));  // the cursor over a refused target
   // Onto 6: it takes number 6, 6 closes up to 5.
-  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y);
+  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b1, "6 ")).x,
+                At(Child(b1, "6 ")).y);
   V moved{"4 INDNODE", "5 SQY", "6 SQX", "7 SOST", "8 GEOHNODE", "9 NUMAREA"};
   EXPECT_EQ(Stored(1), moved);
   EXPECT_EQ(Labels(b1), moved);
+  EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
   EXPECT_EQ(::GetCapture(), (HWND) nullptr);
   EXPECT_FALSE(view->m_bDragging);
 
   // Into the other block: it becomes that block's first row; its old block closes up.
   DragWithMouse(Tree(), At(Child(b0, "2 ")).x, At(Child(b0, "2 ")).y, At(b1).x, At(b1).y);
   EXPECT_EQ(Stored(0), (V{"1 NUMNODE", "2 TYPENODE"}));
-  EXPECT_EQ(Stored(1), (V{"1 NAMENODE", "5 INDNODE", "6 SQY", "7 SQX", "8 SOST", "9 GEOHNODE", "10 NUMAREA"}));
+  EXPECT_EQ(Stored(1),
+            (V{"1 NAMENODE", "5 INDNODE", "6 SQY", "7 SQX", "8 SOST", "9 GEOHNODE", "10 NUMAREA"}));
   EXPECT_EQ(Labels(b0), Stored(0));
   EXPECT_EQ(Labels(b1), Stored(1));
 
   // With Ctrl a copy goes in after the target; the source keeps its place and number.
-  DragWithMouse(Tree(), At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y, At(Child(b1, "8 ")).x, At(Child(b1, "8 ")).y,
-                true);
+  DragWithMouse(Tree(), At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y, At(Child(b1, "8 ")).x,
+                At(Child(b1, "8 ")).y, true);
   V copied{"1 NAMENODE", "5 INDNODE", "6 SQY", "7 SQX", "8 SOST", "9 SQY", "10 GEOHNODE", "11 NUMAREA"};
   EXPECT_EQ(Stored(1), copied);
   EXPECT_EQ(Labels(b1), copied);
+  HCURSOR copyCursor = AfxGetApp()->LoadCursor("IDP_COPY");
+  EXPECT_NE(copyCursor, ::LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(::GetCursor(), copyCursor);
 
   // A step that fails undoes the steps before it.
   view->m_nFailKind = 3;
-  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b0, "1 ")).x, At(Child(b0, "1 ")).y);
+  DragWithMouse(Tree(), At(Child(b1, "5 ")).x, At(Child(b1, "5 ")).y, At(Child(b0, "1 ")).x,
+                At(Child(b0, "1 ")).y);
   EXPECT_EQ(Stored(1), copied);
   EXPECT_EQ(Stored(0), (V{"1 NUMNODE", "2 TYPENODE"}));
   EXPECT_EQ(Labels(b1), copied);
@@ -431,7 +506,9 @@ TEST_F(DemoMetaTreeTest, AFailingRenumberUndoesTheDeletionAndSaysWhy) {
 }
 
 TEST_F(DemoMetaTreeTest, ExpandOnDragOptionSurvivesARestart) {
-  auto checked = [&] { return (frame->GetMenu()->GetMenuState(ID_TREE_EXPAN, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  auto checked = [&] {
+    return (frame->GetMenu()->GetMenuState(ID_TREE_EXPAN, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
   EXPECT_FALSE(view->m_bExpan);
   EXPECT_FALSE(checked());
   HTREEITEM table = Child(nullptr, "node");
@@ -465,5 +542,38 @@ TEST_F(DemoMetaTreeTest, ExpandOnDragOptionSurvivesARestart) {
   frame->SendMessage(WM_COMMAND, ID_TREE_EXPAN, 0);
   GetPrivateProfileString("TolvarTree", "Expan", "", value, sizeof value, ".\\mnevo.ini");
   EXPECT_STREQ(value, "0");
+  FailOnBoxes();
+}
+
+TEST_F(DemoMetaTreeTest, NewRowsGoInUnderOpenAndClosedParents) {
+  OpenNode();
+  // A sibling of an open block's field: inserted after the current item, then reread and selected.
+  view->SelectItem(Child(b1, "5 "));
+  frame->SendMessage(WM_COMMAND, ID_TREE_ADD, 0);
+  EXPECT_EQ(Stored(1).back(), "10 NEWFIELD");
+  EXPECT_EQ(Labels(b1).back(), "10 NEWFIELD");
+  EXPECT_EQ(view->GetItemText(view->GetSelectedItem()), "10 NEWFIELD");
+  EXPECT_EQ(view->m_hCurItem, view->GetSelectedItem());
+  // A child of a closed block: the block opens, reads the new row and finds it by its number.
+  ClickExpander(b0);
+  ASSERT_FALSE(view->IsExpanded(b0));
+  view->SelectItem(b0);
+  frame->SendMessage(WM_COMMAND, ID_TREE_ADD_CHILD, 0);
+  EXPECT_TRUE(view->IsExpanded(b0));
+  EXPECT_EQ(Labels(b0), (V{"1 NUMNODE", "2 NAMENODE", "3 TYPENODE", "4 NEWFIELD"}));
+  EXPECT_EQ(view->m_sEdited, "4 NEWFIELD");
+  EXPECT_EQ(view->GetItemText(view->GetSelectedItem()), "4 NEWFIELD");
+  // A double click on a row without children asks to edit it (not as a new row).
+  view->m_sEdited.Empty();
+  DoubleClickAt(Tree(), At(Child(b1, "6 ")).x, At(Child(b1, "6 ")).y);
+  EXPECT_EQ(view->m_sEdited, "6 SQY");
+  EXPECT_EQ(view->m_hCurItem, Child(b1, "6 "));
+  // A new row the user does not complete is deleted again, from the base and the tree.
+  view->m_bKeepNew = false;
+  view->SelectItem(Child(b1, "4 "));
+  frame->SendMessage(WM_COMMAND, ID_TREE_ADD, 0);
+  EXPECT_EQ(Stored(1).back(), "10 NEWFIELD");
+  EXPECT_EQ(Labels(b1).back(), "10 NEWFIELD");
+  EXPECT_EQ(Labels(b1).size(), 7u);
   FailOnBoxes();
 }

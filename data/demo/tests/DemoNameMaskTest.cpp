@@ -45,8 +45,8 @@ TEST_F(DemoNameMaskTest, NewChamberNameTakesTheNextFreeNumberOfTheTown) {
   EXPECT_EQ(edit.InitValueSys(mask.c_str(), out), 0);
   EXPECT_EQ(std::string(out), name(top + 1));
   // The next number held by a node of another type is skipped.
-  ASSERT_TRUE(Db(Net).Execute("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (90001, '" + name(top + 1) +
-                              "', 4)"))
+  ASSERT_TRUE(Db(Net).Execute("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (90001, '" +
+                              name(top + 1) + "', 4)"))
       << Db(Net).Error();
   EXPECT_EQ(edit.InitValueSys(mask.c_str(), out), 0);
   EXPECT_EQ(std::string(out), name(top + 2));

@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include <QCursor>
+#include <QImage>
+#include <QWidget>
+
 #include "res/Templates.h"
 #include "system/Module.h"
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
-#include "ui/CommonControls.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonControls.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -69,6 +73,46 @@ TEST_F(IconTest, ImageListTakesIconsAtItsSizeAndDrawsThemWithTheirTransparency) 
   EXPECT_EQ(dc.GetPixel(38, 20), RGB(0, 0, 255));  // right half reaches past the icon's own 16
   EXPECT_EQ(dc.GetPixel(45, 20), RGB(0, 200, 0));
   EXPECT_FALSE(list.Draw(&dc, 1, CPoint(0, 0), ILD_NORMAL));  // no such image
+}
+
+class CCopyCursorWnd : public CWnd {
+ public:
+  HCURSOR cursor = nullptr;
+
+ protected:
+  afx_msg BOOL OnSetCursor(CWnd*, UINT, UINT) {
+    ::SetCursor(cursor);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCopyCursorWnd, CWnd)
+ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+TEST_F(IconTest, CursorsOfTheLibrariesShowTheirPictureAndHotSpot) {
+  ASSERT_NE(s_lib, nullptr);
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR copy = AfxGetApp()->LoadCursor("IDC_SAMPLE_COPY");
+  EXPECT_NE(copy, arrow);
+  EXPECT_EQ(AfxGetApp()->LoadCursor("idc_sample_copy"), copy);  // the same cursor again
+  EXPECT_EQ(AfxGetApp()->LoadCursor("IDC_NO_SUCH_CURSOR"), arrow);
+  CCopyCursorWnd wnd;
+  wnd.cursor = copy;
+  ASSERT_TRUE(
+      wnd.CreateEx(0, nullptr, "cursor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+  ClickAt(wnd.m_hWnd, 40, 40);  // the press asks the window for its cursor
+  EXPECT_EQ(GetCursor(), copy);
+  auto* w = static_cast<QWidget*>(WidgetOf(wnd.m_hWnd));
+  EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(w->cursor().hotSpot(), QPoint(0, 0));
+  QImage img = w->cursor().pixmap().toImage();
+  ASSERT_EQ(img.size(), QSize(32, 32));
+  EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));    // the arrow's tip
+  EXPECT_EQ(img.pixelColor(21, 21), QColor(Qt::black));  // the plus
+  EXPECT_EQ(img.pixelColor(18, 18), QColor(Qt::white));
+  EXPECT_EQ(img.pixelColor(30, 2).alpha(), 0);  // transparent
+  wnd.DestroyWindow();
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ class TreeMouseTest : public ::testing::Test {
     EnsureUiApp();
     ASSERT_TRUE(host.CreateEx(0, nullptr, "tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr,
                               nullptr));
-    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 280, 260), &host,
-                            10));
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 280, 260),
+                            &host, 10));
     for (const char* s : {"Тепловая сеть", "Водопровод", "Канализация"}) rows.push_back(tree.InsertItem(s));
     tree.InsertItem("Участок 1", rows[0]);
     PumpPending();
