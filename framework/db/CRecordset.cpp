@@ -1474,6 +1474,12 @@ void CRecordset::WhereOfRow(std::string& sql, void* pParams) {
     sql += m_pDatabase->QuoteName(im.fields[i].bareName.c_str()).str();
     if (len < 0) {
       sql += " IS NULL";
+    } else if (im.fields[i].kind == RfxKind::Bool) {
+      // A truth value is true whatever non-zero number a writer stored (-1 by this driver, 1 by
+      // others), so the row is found by zero or non-zero.
+      int32_t v = 0;
+      std::memcpy(&v, p, std::min<size_t>(static_cast<size_t>(len), 4));
+      sql += v != 0 ? " <> 0" : " = 0";
     } else {
       sql += " = ?";
       params.Add(im.fields[i].kind, std::string(p, static_cast<size_t>(len)), false);

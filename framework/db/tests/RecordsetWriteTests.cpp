@@ -206,6 +206,37 @@ TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe"), "2");
 }
 
+// A truth value is true whatever non-zero number its writer stored: rows of a table without a key
+// found by a true column stored as 1 (another writer) or -1 (this driver), and by a false one.
+TEST_P(RecordsetWrite, TableWithoutKeyFindsTruthValuesStoredAsAnyNonZeroNumber) {
+  Exec(m_db, "CREATE TABLE flagged (A INTEGER, F YESNO)");
+  Exec(m_db, "INSERT INTO flagged (A, F) VALUES (1, 1)");
+  Exec(m_db, "INSERT INTO flagged (A, F) VALUES (2, -1)");
+  Exec(m_db, "INSERT INTO flagged (A, F) VALUES (3, 0)");
+  struct CFlagged : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "flagged"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Int(pFX, "A", m_A);
+      RFX_Bool(pFX, "F", m_F);
+    }
+    int m_A = 0;
+    BOOL m_F = FALSE;
+  } rs(&m_db);
+  rs.m_strSort = "A";
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  for (int a = 1; a <= 3; ++a, rs.MoveNext()) {
+    SCOPED_TRACE(a);
+    ASSERT_EQ(rs.m_A, a);
+    EXPECT_EQ(rs.m_F, a < 3 ? TRUE : FALSE);
+    rs.Edit();
+    rs.m_A = a * 10;
+    EXPECT_TRUE(rs.Update());
+  }
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM flagged WHERE A IN (10, 20, 30)"), "3");
+}
+
 TEST_P(RecordsetWrite, RowDeletedOrChangedByAnotherConnectionIsAnError) {
   MakeNodes(3);
   CDatabase other;
