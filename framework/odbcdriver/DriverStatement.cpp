@@ -458,7 +458,8 @@ SQLRETURN CheckQueryBody(Stmt* s, const StoredQuery& q) {
   std::string error;
   bool unsupported = false;
   bool ok = s->dbc->engine->Dialect() == EngineDialect::Postgres
-                ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported)
+                ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported,
+                                      s->dbc->engine->Names())
                 : ulmjet::Translate(q.text, q.params, q.paramTypes, body, error);
   if (ok) return SQL_SUCCESS;
   if (unsupported) return NotOnThisEngine(s, error);
@@ -699,7 +700,8 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   ulmjet::TableKeys keys = KeysOf(c);
   bool unsupported = false;
   bool pg = c->engine->Dialect() == EngineDialect::Postgres;
-  if (!(pg ? ulmjet::TranslatePg(q.text, t, error, unsupported) : ulmjet::Translate(q.text, {}, {}, &keys, t, error))) {
+  if (!(pg ? ulmjet::TranslatePg(q.text, {}, {}, t, error, unsupported, c->engine->Names())
+          : ulmjet::Translate(q.text, {}, {}, &keys, t, error))) {
     h->AddDiag(unsupported ? "S1000" : "37000", unsupported ? -3251 : -3500,
                "Syntax error in query '" + q.name + "': " + error);
     return false;
@@ -874,7 +876,7 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   ulmjet::Translated tr;
   std::string error;
   bool unsupported = false;
-  if (!ulmjet::TranslatePg(sql, tr, error, unsupported))
+  if (!ulmjet::TranslatePg(sql, {}, {}, tr, error, unsupported, c->engine->Names()))
     return unsupported ? NotOnThisEngine(s, error) : s->Error("37000", -3500, "Syntax error: " + error);
   s->tr = tr;
   s->runStatements = tr.statements;
@@ -893,7 +895,7 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
                       "Wrong number of parameters for query '" + q.name + "': expected " +
                           std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
     ulmjet::Translated body;
-    if (!ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported))
+    if (!ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported, c->engine->Names()))
       return unsupported ? NotOnThisEngine(s, error)
                          : s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
     s->runStatements = body.statements;

@@ -311,6 +311,25 @@ CREATE OR REPLACE FUNCTION jet.daynum(d timestamp) RETURNS double precision LANG
 $$ SELECT (d::date - date '1899-12-30') + extract(epoch FROM d - date_trunc('day', d))::double precision / 86400 $$;
 CREATE OR REPLACE FUNCTION jet.sub(a timestamp, b timestamp) RETURNS double precision LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT jet.daynum(a) - jet.daynum(b) $$;
+-- A text added to a date: a number of days, or a date (a time alone is a part of a day).
+CREATE OR REPLACE FUNCTION jet.days(s text) RETURNS double precision LANGUAGE sql STABLE STRICT AS
+$$ SELECT CASE WHEN btrim(s COLLATE "C") ~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN jet.num(s)
+               ELSE jet.daynum(jet.cdate(s)) END $$;
+CREATE OR REPLACE FUNCTION jet.add(a timestamp, b text) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT a + jet.days(b) * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION jet.add(a text, b timestamp) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT b + jet.days(a) * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION jet.sub(a timestamp, b text) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT a - jet.num(b) * interval '1 day' $$;
+-- Truth values mixed with numbers: true is -1.
+CREATE OR REPLACE FUNCTION jet.bits(b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT CASE WHEN b THEN -1 ELSE 0 END::bigint $$;
+CREATE OR REPLACE FUNCTION jet.eqv(a boolean, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.eqv(jet.bits(a), b) $$;
+CREATE OR REPLACE FUNCTION jet.eqv(a bigint, b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.eqv(a, jet.bits(b)) $$;
+CREATE OR REPLACE FUNCTION jet.xor(a boolean, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.xor(jet.bits(a), b) $$;
+CREATE OR REPLACE FUNCTION jet.xor(a bigint, b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.xor(a, jet.bits(b)) $$;
+CREATE OR REPLACE FUNCTION jet.imp(a boolean, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.imp(jet.bits(a), b) $$;
+CREATE OR REPLACE FUNCTION jet.imp(a bigint, b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.imp(a, jet.bits(b)) $$;
 -- &: Null counts as an empty text; Null only when both sides are Null.
 CREATE OR REPLACE FUNCTION jet.cat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
 $$ SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL ELSE coalesce(a, '') || coalesce(b, '') END $$;

@@ -73,6 +73,10 @@ TEST_F(PgDialectTest, PlainStatementsGiveTheRowsOfTheDatabaseFile) {
       {"SELECT Name FROM [Pipe Run] r WHERE EXISTS (SELECT * FROM Node WHERE Node.Run = r.ID) ORDER BY 1", {}},
       {"SELECT Name FROM [Pipe Run] WHERE ID IN (SELECT Run FROM Node) OR Name = 'Side''s' ORDER BY 1", {}},
       {"SELECT ID FROM Node WHERE Kind IS NOT NULL AND ID BETWEEN ? AND ? ORDER BY ID", {Param::I(1), Param::I(12)}},
+      // Tables, columns and aliases are found in any case, as Access finds them.
+      {"SELECT name, [pipe run].LEN, diam FROM [PIPE RUN] WHERE DIAM = 150 ORDER BY NAME", {}},
+      {"SELECT R.name, n.KIND FROM [Pipe Run] AS r INNER JOIN NODE N ON N.run = R.id ORDER BY r.NAME, N.Id", {}},
+      {"SELECT TOP 1 Name FROM [Pipe Run] ORDER BY Name UNION SELECT Name FROM [Pipe Run] WHERE ID = 4", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(pg.Query(c.sql, c.params), lite.Query(c.sql, c.params)) << c.sql;
   EXPECT_EQ(pg.Query("SELECT TOP 2 Diam FROM [Pipe Run] ORDER BY Diam"), (Rows{{"100"}, {"150"}, {"150"}}));
@@ -105,10 +109,8 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
            "SELECT Format(Len, '0.0') FROM [Pipe Run]",
            "SELECT First(Name) FROM [Pipe Run]",
            "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*' ESCAPE '!'",
-           "SELECT TOP 1 Name FROM [Pipe Run] UNION SELECT Name FROM [Pipe Run]",
+           "TRANSFORM Count(ID) SELECT Diam FROM [Pipe Run] GROUP BY Diam PIVOT Active",
            "SELECT [Pipe Run].* INTO Copy IN 'other.mdb' FROM [Pipe Run]",
-           "SELECT DISTINCTROW Name FROM [Pipe Run]",
-           "SELECT Forms!Main!ID FROM [Pipe Run]",
            "UPDATE [Pipe Run] SET Name = StrConv(Name, 1)",
            "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
            "ALTER TABLE [Pipe Run] ALTER COLUMN Name TEXT(50) NOT NULL",
