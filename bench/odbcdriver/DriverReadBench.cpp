@@ -138,4 +138,5 @@ void ThroughDriver(benchmark::State& state) {
 
 BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThroughDriver)->Unit(benchmark::kMillisecond);
+// The same read on a PostgreSQL server: PgReadBench.cpp.
 BENCHMARK_MAIN();
