@@ -106,8 +106,7 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
   const std::string before = "SELECT * FROM [Pipe Run] ORDER BY ID";
   Rows rows = pg.Query(before);
   for (const char* sql : {
-           "SELECT Format(Len, '0.0') FROM [Pipe Run]",
-           "SELECT First(Name) FROM [Pipe Run]",
+           "SELECT StrConv(Name, 3) FROM [Pipe Run]",
            "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*' ESCAPE '!'",
            "TRANSFORM Count(ID) SELECT Diam FROM [Pipe Run] GROUP BY Diam PIVOT Active",
            "SELECT [Pipe Run].* INTO Copy IN 'other.mdb' FROM [Pipe Run]",
@@ -115,7 +114,7 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
            "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
            "ALTER TABLE [Pipe Run] ALTER COLUMN Name TEXT(50) NOT NULL",
            "CREATE TABLE G (ID GUID)",
-           "CREATE PROCEDURE q AS SELECT Format(Len, '0') FROM [Pipe Run]",
+           "CREATE PROCEDURE q AS SELECT StrConv(Name, 3) FROM [Pipe Run]",
        }) {
     EXPECT_EQ(pg.Exec(sql), SQL_ERROR) << sql;
     EXPECT_EQ(pg.error.state, "HY000") << sql;
@@ -166,7 +165,12 @@ TEST_F(PgDialectTest, AccessFunctionsAndOperatorsGiveTheRowsOfTheDatabaseFile) {
       "SELECT ID FROM [Pipe Run] WHERE Name Not Like '?ain*' ORDER BY ID",
       "SELECT ID FROM [Pipe Run] WHERE Name Like 'main #' AND Name Like '[!x]*' AND Name Like '%1' ORDER BY ID",
       "SELECT ID FROM [Pipe Run] WHERE UCase(Left(Name, 1)) = 'm' ORDER BY ID",
-      "SELECT Diam, StDev(Len), Var(Len), Count(*) FROM [Pipe Run] GROUP BY Diam ORDER BY Diam",
+      "SELECT Diam, StDev(Len), Var(Len), Count(*), First(Diam), Last(Diam) FROM [Pipe Run] GROUP BY Diam ORDER BY Diam",
+      // Format: named and written formats of dates and numbers, sections, text.
+      "SELECT ID, Format(Laid, 'dd.mm.yyyy hh:nn'), Format(Laid), Format(Laid, 'Long Date'), Format(Laid, 'ddd d mmm yy'), "
+      "Format(Laid, 'Short Time'), Format(Len, '#,##0.00'), Format(Len, '0.0;(0.0);\"zero\";\"none\"'), "
+      "Format(Len * 1000, 'Standard'), Format(Len / 1000, 'Percent'), Format(Len, 'Scientific'), Format(Diam, '00000'), "
+      "Format(Name, '>'), Format('2001-05-04', 'yyyy q ww') FROM [Pipe Run] ORDER BY ID",
   };
   for (const auto& c : cases) EXPECT_EQ(pg.Query(c), lite.Query(c)) << c;
   // Parameters take the kind of what they meet.
@@ -193,7 +197,7 @@ TEST_F(PgDialectTest, TheFunctionsAreInstalledOnceWithTheirVersion) {
   ASSERT_TRUE(third.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
       << third.error.message;
   EXPECT_EQ(third.Query("SELECT version FROM jet.version"), (Rows{{std::to_string(ulmjet::kJetSchemaVersion)}}));
-  EXPECT_EQ(third.Query("SELECT UCase('ёж')"), (Rows{{"ЁЖ"}}));
+  EXPECT_EQ(third.Query("SELECT UCase('ёж'), Format(#2001-05-04#, 'dd.mm.yyyy')"), (Rows{{"ЁЖ", "04.05.2001"}}));
 }
 
 TEST_F(PgDialectTest, JoinedWritesNewTablesAndDefinitionsChangeTheSameRows) {

@@ -246,7 +246,7 @@ TEST_F(PgDriverTest, ADataSourceOnTheServerOpensAndKeepsNoPassword) {
   // A plain statement runs; what the server's translation cannot express is refused with the
   // driver's message, never sent in SQLite's words.
   EXPECT_EQ(c.Query("SELECT 1"), (drivertest::Rows{{"1"}}));
-  EXPECT_EQ(c.Exec("SELECT First(1)"), SQL_ERROR);
+  EXPECT_EQ(c.Exec("SELECT StrConv('a', 3)"), SQL_ERROR);
   EXPECT_EQ(c.error.state, "HY000");
   EXPECT_EQ(c.error.native, -3251);
   EXPECT_NE(c.error.message.find("[Ulmavet][ODBC Access driver]"), std::string::npos);
