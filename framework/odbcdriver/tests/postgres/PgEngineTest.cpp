@@ -264,3 +264,11 @@ TEST_F(PgDriverTest, AMissingDatabaseOrSchemaIsAConnectionError) {
 }
 
 }  // namespace
+
+TEST_F(PgDriverTest, IsqlRunsTheSystemsStatementsOnAServerDataSource) {
+  if (system("command -v isql >/dev/null 2>&1") != 0) GTEST_SKIP() << "isql is not installed";
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=region;DESCRIPTION=Region on the server;" + attrs + ";UID=" + user))
+      << InstallerError();
+  // The user comes from isql's command line (SQLConnect), the password from the user's own files.
+  drivertest::CheckIsqlScripts(dir, "region " + user);
+}
