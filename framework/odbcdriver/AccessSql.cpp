@@ -1208,7 +1208,7 @@ bool IsSingleTable(const Seq& from) {
 
 // The temporary table of an external dBase file.
 bool IsExternalTemp(const Tok& t) {
-  return t.type == Tok::Raw && t.text.rfind("temp.\"jet_ext_", 0) == 0;
+  return t.type == Tok::Raw && (t.text.rfind("temp.\"jet_ext_", 0) == 0 || t.text.rfind("pg_temp.\"jet_ext_", 0) == 0);
 }
 
 // DELETE [t.*|*] FROM t [joins] [WHERE ...]
@@ -2972,6 +2972,7 @@ std::string PgDelete(const Seq& s, PgEmitter& e) {
   if (where + 1 == s.size()) Throw("WHERE needs a condition");
   Seq fromPart = Slice(s, from + 1, where), cond = where < s.size() ? Slice(s, where + 1, s.size()) : Seq();
   Seq out{MakeRaw("DELETE FROM")};
+  if (from + 1 < s.size() && IsExternalTemp(s[from + 1])) Throw("dBase tables are read only here");
   if (IsPgSingleTable(s, from + 1, where)) {
     Append(out, fromPart);
   } else {
@@ -2979,6 +2980,7 @@ std::string PgDelete(const Seq& s, PgEmitter& e) {
     CollectTables(fromPart, tables);
     const TableRef* ref = tables.empty() ? nullptr : target ? FindTable(tables, *target) : &tables[0];
     if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
     Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."), MakeRaw("ctid"), MakeIdent("FROM")};
     Append(sub, fromPart);
     if (!cond.empty()) {
@@ -3058,6 +3060,7 @@ std::string PgUpdate(const Seq& s, PgEmitter& e) {
   for (const Assign& a : list) {
     const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
     if (!ref || ref->table.type == Tok::Group) Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
     size_t g = 0;
     while (g < groups.size() && groups[g].first != ref) ++g;
     if (g == groups.size()) groups.push_back({ref, {}});
@@ -3247,6 +3250,7 @@ std::string PgStatement(const Seq& tree, Translated& out) {
     }
   } else if (IsKw(s[0], "INSERT")) {
     if (s.size() < 3 || !IsKw(s[1], "INTO")) Throw("INSERT INTO expected");
+    if (IsExternalTemp(s[2])) Throw("dBase tables are read only here");
     if (!IsPgTableName(s[2])) Throw("table name expected");
     e.allowInto = true;
     size_t sel = FindKw(s, 2, "SELECT");
@@ -3313,6 +3317,13 @@ bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& nam
       if (flat.empty()) Throw("PARAMETERS without a statement");
     }
     if (HandleStoredQueryForms(accessSql, flat, out)) return true;
+    // External dBase tables: the driver loads each into a temporary table of the session before
+    // the statement runs. Tables of other database files have no place on a server.
+    ReplaceExternals(flat, out.externals);
+    for (const ExternalTable& x : out.externals)
+      if (x.database) Refuse("a table of another database file");
+    for (Tok& t : flat)
+      if (IsExternalTemp(t)) t.text = "pg_" + t.text;
     // Parameters: declared names by their place in the declaration, then each ? in the order of
     // the text.
     std::vector<std::string> folded;

@@ -901,6 +901,11 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
     s->runStatements = body.statements;
     s->paramsNeeded = int(q.params.size());
   }
+  // External dBase tables are loaded when the statement runs; it is prepared then.
+  if (!tr.externals.empty()) {
+    s->prepared = true;
+    return SQL_SUCCESS;
+  }
   // Inside a transaction a failed preparation must not end it (the server aborts a transaction
   // at its first error; Access goes on): it is undone alone.
   bool guard = !c->engine->Autocommit();
@@ -1204,9 +1209,11 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     return EngineError(s, c, rc);
   }
   std::vector<std::string> temps;
+  // Temporary tables: SQLite's schema "temp", the server's "pg_temp".
+  const std::string tempSchema = c->engine->Dialect() == EngineDialect::Postgres ? "pg_temp." : "temp.";
   auto cleanupTemps = [&] {
     for (const auto& t : temps)
-      c->engine->Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(t));
+      c->engine->Exec("DROP TABLE IF EXISTS " + tempSchema + QuoteIdent(t));
   };
   auto fail = [&](SQLRETURN ret, int code) {
     c->engine->RollbackTo("ulm_stmt");
@@ -1217,7 +1224,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   };
   for (const auto& e : s->tr.externals) {
     std::string error;
-    c->engine->Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName));
+    c->engine->Exec("DROP TABLE IF EXISTS " + tempSchema + QuoteIdent(e.tempName));
     if (e.database) {
       SQLRETURN loaded = LoadDatabaseTable(s, e);
       if (loaded != SQL_SUCCESS) return fail(loaded, erc::Error);

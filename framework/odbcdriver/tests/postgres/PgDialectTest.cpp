@@ -2,6 +2,8 @@
 // database file; what the server's translation cannot express yet is refused before it runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PgDriverSupport.h"
 #include "PgFunctions.h"
 
@@ -109,7 +111,6 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
            "SELECT StrConv(Name, 3) FROM [Pipe Run]",
            "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*' ESCAPE '!'",
            "TRANSFORM Count(ID) SELECT Diam FROM [Pipe Run] GROUP BY Diam PIVOT Active",
-           "SELECT [Pipe Run].* INTO Copy IN 'other.mdb' FROM [Pipe Run]",
            "UPDATE [Pipe Run] SET Name = StrConv(Name, 1)",
            "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
            "ALTER TABLE [Pipe Run] ALTER COLUMN Name TEXT(50) NOT NULL",
@@ -441,6 +442,29 @@ TEST_F(PgDialectTest, LinkedTablesReadAndWriteATableOfAnotherSchema) {
   EXPECT_EQ(pg.error.native, -1305) << pg.error.message;
   ASSERT_TRUE(db->RunSql("SELECT count(*) FROM city.\"Corresp\"", out));
   EXPECT_NE(out.find("2"), std::string::npos) << out;
+}
+
+TEST_F(PgDialectTest, ExternalDbaseTablesAreReadForAStatement) {
+  Fill();
+  std::string folder = dir + "/Import";
+  std::filesystem::create_directory(folder);
+  drivertest::WriteDbf(folder + "/CONS.DBF", {{"NUMNODE", 'N', 6, 0}, {"NAME", 'C', 12, 0}, {"LOAD", 'N', 8, 2}},
+                       {{"2", "School", "1.25"}, {"1", "Bath", "0.50"}, {"13", "Nobody", "3.00"}});
+  const std::string file = "[dBase III;database=" + folder + "\\].[cons]";
+  const std::string joined = "SELECT n.ID, e.NAME, e.LOAD FROM " + file +
+                             " AS e INNER JOIN Node AS n ON n.ID = e.NUMNODE WHERE e.NAME <> 'x' ORDER BY n.ID";
+  EXPECT_EQ(pg.Query(joined), lite.Query(joined));
+  EXPECT_EQ(pg.Query(joined), (Rows{{"1", "Bath", "0.5"}, {"2", "School", "1.25"}, {"13", "Nobody", "3"}}));
+  Both("INSERT INTO Node (ID, Run) SELECT NUMNODE + 100, 1 FROM " + file + " WHERE LOAD > ?", {Param::R(1)});
+  EXPECT_EQ(pg.Query("SELECT ID FROM Node WHERE ID > 100 ORDER BY ID"), (Rows{{"102"}, {"113"}}));
+  // The file is read only; a missing file is an error and changes nothing.
+  for (auto* c : {&lite, &pg}) {
+    EXPECT_EQ(c->Exec("DELETE FROM " + file + " WHERE NUMNODE = 1"), SQL_ERROR);
+    EXPECT_EQ(c->Exec("INSERT INTO Node (ID) SELECT NUMNODE FROM [dBase III;database=" + folder + "].[missing]"),
+              SQL_ERROR);
+    EXPECT_NE(c->error.message.find("missing"), std::string::npos) << c->error.message;
+  }
+  EXPECT_EQ(pg.Query("SELECT Count(*) FROM Node"), lite.Query("SELECT Count(*) FROM Node"));
 }
 
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
