@@ -673,10 +673,24 @@ int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
     ulmjet::Translated t;
     std::string error;
     ulmjet::TableKeys keys = KeysOf(c);
-    if (!ulmjet::Translate(text, named, baseTypes, &keys, t, error) || index >= t.statements.size()) break;
+    bool pg = c->engine->Dialect() == EngineDialect::Postgres, unsupported = false;
+    if (!(pg ? ulmjet::TranslatePg(text, named, baseTypes, t, error, unsupported, c->engine->Names())
+             : ulmjet::Translate(text, named, baseTypes, &keys, t, error)) ||
+        index >= t.statements.size())
+      break;
+    // On a server each trial that fails would end the transaction: it is undone alone.
+    bool guard = pg && !c->engine->Autocommit();
+    if (guard && c->engine->Savepoint("ulm_count") != erc::Ok) break;
     std::unique_ptr<EngineStatement> st;
     int rc = c->engine->Prepare(t.statements[index], st);
     unknownName = rc == erc::Ok ? std::string() : c->engine->UnknownColumn();
+    st.reset();
+    if (guard) {
+      if (rc == erc::Ok)
+        c->engine->Release("ulm_count");
+      else
+        c->engine->RollbackTo("ulm_count");
+    }
   }
   return int(unknown.size());
 }
@@ -863,16 +877,9 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
   return std::string();
 }
 
-// A statement for the PostgreSQL engine: its own translation, one statement, refused as a whole
-// where that translation cannot express it yet.
-SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
+// One translation and preparation; rc receives the engine's code of a failed preparation.
+SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   Dbc* c = s->dbc;
-  s->sql = std::string(sql);
-  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
-  // A linked table belongs to its own base: its definition is not changed from here.
-  std::string target = DefinitionTarget(Trim(sql));
-  if (!target.empty() && IsLinkName(c, target))
-    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
   ulmjet::Translated tr;
   std::string error;
   bool unsupported = false;
@@ -910,17 +917,36 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   // at its first error; Access goes on): it is undone alone.
   bool guard = !c->engine->Autocommit();
   if (guard && c->engine->Savepoint("ulm_prep") != erc::Ok) return EngineError(s, c, c->engine->ErrorCode());
-  int rc = c->engine->Prepare(s->runStatements[0], s->main, nullptr);
+  rc = c->engine->Prepare(s->runStatements[0], s->main, nullptr);
   if (rc != erc::Ok) {
-    SQLRETURN ret = StatementError(s, rc, 0);
     if (guard) c->engine->RollbackTo("ulm_prep");
-    return ret;
+    return StatementError(s, rc, 0);
   }
   if (guard) c->engine->Release("ulm_prep");
   if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
   DescribeColumns(s, s->main.get(), false);
   s->prepared = true;
   return SQL_SUCCESS;
+}
+
+// A statement for the PostgreSQL engine: its own translation, one statement, refused as a whole
+// where that translation cannot express it.
+SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
+  Dbc* c = s->dbc;
+  s->sql = std::string(sql);
+  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+  // A linked table belongs to its own base: its definition is not changed from here.
+  std::string target = DefinitionTarget(Trim(sql));
+  if (!target.empty() && IsLinkName(c, target))
+    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  // A table or column another session made since this connection read the names of the database
+  // is found on a second try with the names read again.
+  int rc = erc::Ok;
+  SQLRETURN ret = PreparePgOnce(s, sql, rc);
+  if (ret == SQL_SUCCESS || (rc != erc::ErrorNoTable && rc != erc::ErrorNoColumn)) return ret;
+  s->ClearDiag();
+  c->engine->ForgetNames();
+  return PreparePgOnce(s, sql, rc);
 }
 
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {

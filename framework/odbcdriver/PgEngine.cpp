@@ -174,6 +174,7 @@ class PgEngine final : public Engine {
     namesRead_ = false;
   }
   const ulmjet::StoredNames* Names() override;
+  void ForgetNames() override { namesRead_ = false; }
   // Installs or upgrades the schema of Access functions when the database has an older one.
   int InstallFunctions();
 

@@ -467,6 +467,30 @@ TEST_F(PgDialectTest, ExternalDbaseTablesAreReadForAStatement) {
   EXPECT_EQ(pg.Query("SELECT Count(*) FROM Node"), lite.Query("SELECT Count(*) FROM Node"));
 }
 
+TEST_F(PgDialectTest, NamesThatNameNothingAreCountedAndNewTablesOfOtherSessionsFound) {
+  Fill();
+  // Unknown names are parameters without values, counted as on a file, also inside a transaction,
+  // which goes on.
+  const std::string q = "SELECT ID FROM Node WHERE Kind = [first kind] AND Run = [second run]";
+  for (auto* c : {&lite, &pg}) {
+    ASSERT_TRUE(SQL_SUCCEEDED(
+        SQLSetConnectAttr(c->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node (ID, Run) VALUES (40, 1)"))) << c->error.message;
+    EXPECT_EQ(c->Exec(q), SQL_ERROR);
+    EXPECT_EQ(c->error.native, -3010) << c->error.message;
+    EXPECT_NE(c->error.message.find("Expected 2"), std::string::npos) << c->error.message;
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node (ID, Run) VALUES (41, 1)"))) << c->error.message;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, c->dbc, SQL_COMMIT)));
+  }
+  EXPECT_EQ(pg.Query("SELECT ID FROM Node WHERE ID >= 40 ORDER BY ID"), (Rows{{"40"}, {"41"}}));
+  // A table another session makes after this one read the names is found in any case.
+  drivertest::Connection other;
+  ASSERT_TRUE(other.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user));
+  ASSERT_TRUE(SQL_SUCCEEDED(other.Exec("CREATE TABLE Fresh (Code LONG, Label TEXT(10))")));
+  ASSERT_TRUE(SQL_SUCCEEDED(other.Exec("INSERT INTO Fresh VALUES (1, 'one')")));
+  EXPECT_EQ(pg.Query("SELECT code, LABEL FROM fresh"), (Rows{{"1", "one"}}));
+}
+
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
   Both("CREATE TABLE Node (ID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Kind SHORT)");
   for (auto* c : {&lite, &pg}) {
