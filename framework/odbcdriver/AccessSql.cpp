@@ -2800,7 +2800,15 @@ std::string PgConstraints(const Seq& def, size_t k, const std::string& table, Pg
   return out;
 }
 
-std::string PgCreateTable(const Seq& s, PgEmitter& e) {
+// A COUNTER column goes on numbering after the largest value the table holds, also one written
+// explicitly (the server's identity would give that number again): a trigger of the schema "jet"
+// moves its numbering after each INSERT.
+std::string PgCounterTrigger(const std::string& table, const std::string& column) {
+  return "CREATE TRIGGER " + PgName(table + "$counter") + " AFTER INSERT ON " + PgName(table) +
+         " FOR EACH STATEMENT EXECUTE FUNCTION \"jet\".\"counter_follow\"(" + QuoteString(column) + ")";
+}
+
+std::string PgCreateTable(const Seq& s, PgEmitter& e, std::vector<std::string>& after) {
   if (s.size() != 4 || (s[2].type != Tok::Name && s[2].type != Tok::Ident) || s[3].type != Tok::Group)
     Throw("CREATE TABLE name (columns) expected");
   const std::string table = s[2].text;
@@ -2814,7 +2822,9 @@ std::string PgCreateTable(const Seq& s, PgEmitter& e) {
     }
     if (def[0].type != Tok::Ident && def[0].type != Tok::Name) Throw("column name expected");
     size_t k = 1;
-    defs += PgName(def[0].text) + " " + PgType(def, k);
+    std::string type = PgType(def, k);
+    if (type.rfind("INTEGER GENERATED", 0) == 0) after.push_back(PgCounterTrigger(table, def[0].text));
+    defs += PgName(def[0].text) + " " + type;
     defs += PgConstraints(def, k, table, e);
   }
   return "CREATE TABLE " + PgName(table) + " (" + defs + ")";
@@ -3265,7 +3275,7 @@ std::string PgStatement(const Seq& tree, Translated& out) {
   } else if (IsKw(s[0], "DELETE")) {
     sql = PgDelete(s, e);
   } else if (s.size() >= 2 && IsKw(s[0], "CREATE") && IsKw(s[1], "TABLE")) {
-    sql = PgCreateTable(s, e);
+    sql = PgCreateTable(s, e, out.statements);
   } else if (s.size() >= 2 && IsKw(s[0], "CREATE") && (IsKw(s[1], "INDEX") || IsKw(s[1], "UNIQUE"))) {
     sql = PgCreateIndex(s, e);
   } else if (s.size() >= 2 && IsKw(s[0], "ALTER") && IsKw(s[1], "TABLE")) {
@@ -3361,7 +3371,12 @@ bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& nam
     if (!tree.empty() && IsAccessOnlyWord(tree[0])) Refuse(UpperAscii(tree[0].text));
     for (size_t k = 0; k + 1 < tree.size(); ++k)
       if (IsPunct(tree[k], ";")) Throw("characters found after end of SQL statement");
-    out.statements.push_back(PgStatement(tree, out));
+    // Statements that follow the main one (a counter's trigger) come after it.
+    std::vector<std::string> after;
+    std::string main = PgStatement(tree, out);
+    after.swap(out.statements);
+    out.statements.push_back(main);
+    out.statements.insert(out.statements.end(), after.begin(), after.end());
     out.paramCount = int(named.size()) + positional;
     return true;
   } catch (const Fail& f) {

@@ -908,8 +908,9 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
     s->runStatements = body.statements;
     s->paramsNeeded = int(q.params.size());
   }
-  // External dBase tables are loaded when the statement runs; it is prepared then.
-  if (!tr.externals.empty()) {
+  // External dBase tables are loaded when the statement runs, and several statements run as one
+  // unit: they are prepared then.
+  if (!tr.externals.empty() || s->runStatements.size() > 1) {
     s->prepared = true;
     return SQL_SUCCESS;
   }

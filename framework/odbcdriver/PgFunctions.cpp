@@ -657,6 +657,21 @@ CREATE OR REPLACE FUNCTION jet.format(v double precision) RETURNS text LANGUAGE 
 CREATE OR REPLACE FUNCTION jet.format(d timestamp) RETURNS text LANGUAGE sql STABLE AS $$ SELECT jet.format(d, '') $$;
 CREATE OR REPLACE FUNCTION jet.format(s text) RETURNS text LANGUAGE sql STABLE AS $$ SELECT jet.format(s, '') $$;
 
+-- A COUNTER column's numbering follows the largest value of the column (trigger of each table with
+-- one; the column's name is its argument).
+CREATE OR REPLACE FUNCTION jet.counter_follow() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  seq text := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), TG_ARGV[0]);
+  top bigint;
+  cur bigint;
+BEGIN
+  IF seq IS NULL THEN RETURN NULL; END IF;
+  EXECUTE format('SELECT max(%I) FROM %I.%I', TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO top;
+  EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %s', seq) INTO cur;
+  IF top IS NOT NULL AND top > cur THEN PERFORM setval(seq, top); END IF;
+  RETURN NULL;
+END $$;
+
 -- Dates and times.
 CREATE OR REPLACE FUNCTION jet.now() RETURNS timestamp LANGUAGE sql STABLE AS $$ SELECT date_trunc('second', localtimestamp) $$;
 CREATE OR REPLACE FUNCTION jet.date() RETURNS timestamp LANGUAGE sql STABLE AS $$ SELECT date_trunc('day', localtimestamp) $$;

@@ -98,6 +98,12 @@ TEST_F(PgDialectTest, WritesToOneTableChangeTheSameRows) {
   // The counter goes on after the rows it numbered.
   Both("INSERT INTO [Pipe Run] (Name) VALUES ('New')");
   EXPECT_EQ(pg.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'New'"), (Rows{{"5"}}));
+  // A number written explicitly moves the numbering past it, as on a file.
+  Both("INSERT INTO [Pipe Run] (ID, Name) VALUES (20, 'Given')");
+  Both("INSERT INTO [Pipe Run] (Name) VALUES ('After')");
+  EXPECT_EQ(pg.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'After'"), (Rows{{"21"}}));
+  EXPECT_EQ(pg.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'After'"),
+            lite.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'After'"));
   Both("DROP TABLE Node");
   EXPECT_EQ(pg.Exec("SELECT * FROM Node"), SQL_ERROR);
   EXPECT_EQ(pg.error.native, -1305) << pg.error.message;
