@@ -2169,29 +2169,28 @@ void ApplyOdbcEscapes(Seq& s) {
   s = std::move(res);
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
-                   std::vector<std::string> types, Translated& out, const TableKeys* keys) {
-  while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
-  if (f.empty()) Throw("the statement is empty");
-  // PARAMETERS a type, b type; statement
-  if (IsKw(f[0], "PARAMETERS")) {
-    size_t semi = 1;
-    while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
-    if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
-    std::vector<std::string> names, declared;
-    ParseParamDecls(sql, f, 1, semi, names, declared);
-    if (named.empty()) {
-      named = names;
-      types = declared;
-    }
-    f.erase(f.begin(), f.begin() + long(semi + 1));
-    if (f.empty()) Throw("PARAMETERS without a statement");
+// PARAMETERS a type, b type; statement: the declarations (unless the caller gives the names),
+// and the statement without the clause.
+void TakeParametersClause(std::string_view sql, Seq& f, std::vector<std::string>& named,
+                          std::vector<std::string>& types) {
+  if (f.empty() || !IsKw(f[0], "PARAMETERS")) return;
+  size_t semi = 1;
+  while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
+  if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
+  std::vector<std::string> names, declared;
+  ParseParamDecls(sql, f, 1, semi, names, declared);
+  if (named.empty()) {
+    named = names;
+    types = declared;
   }
-  if (HandleStoredQueryForms(sql, f, out)) return;
-  for (const Tok& t : f)
-    if (IsPunct(t, ";")) Throw("characters found after the end of the statement");
+  f.erase(f.begin(), f.begin() + long(semi + 1));
+  if (f.empty()) Throw("PARAMETERS without a statement");
+}
 
-  // Parameters, [a]![b], True and False.
+// Parameters, [a]![b], True and False: each ? is numbered after the declared names in the order of
+// the text, a declared name becomes the parameter of its place in the declaration (with its
+// declared kind). Returns the number of ? markers.
+int NumberParameters(Seq& f, const std::vector<std::string>& named, const std::vector<std::string>& types) {
   std::vector<std::string> folded;
   for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
   int positional = 0;
@@ -2225,6 +2224,19 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
         }
     }
   }
+  return positional;
+}
+
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out, const TableKeys* keys) {
+  while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
+  if (f.empty()) Throw("the statement is empty");
+  TakeParametersClause(sql, f, named, types);
+  if (HandleStoredQueryForms(sql, f, out)) return;
+  for (const Tok& t : f)
+    if (IsPunct(t, ";")) Throw("characters found after the end of the statement");
+
+  int positional = NumberParameters(f, named, types);
   out.paramCount = positional;
 
   // An index on an external dBase table: the table lives for one statement, so there is
@@ -3312,20 +3324,7 @@ bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& nam
   try {
     Seq flat = Tokenize(accessSql);
     std::vector<std::string> named = namedParams, types = namedParamTypes;
-    // PARAMETERS a type, b type; statement
-    if (!flat.empty() && IsKw(flat[0], "PARAMETERS")) {
-      size_t semi = 1;
-      while (semi < flat.size() && !IsPunct(flat[semi], ";")) ++semi;
-      if (semi >= flat.size()) Throw("PARAMETERS needs ';' before the statement");
-      std::vector<std::string> names, declared;
-      ParseParamDecls(accessSql, flat, 1, semi, names, declared);
-      if (named.empty()) {
-        named = names;
-        types = declared;
-      }
-      flat.erase(flat.begin(), flat.begin() + long(semi + 1));
-      if (flat.empty()) Throw("PARAMETERS without a statement");
-    }
+    TakeParametersClause(accessSql, flat, named, types);
     if (HandleStoredQueryForms(accessSql, flat, out)) return true;
     // External dBase tables: the driver loads each into a temporary table of the session before
     // the statement runs. Tables of other database files have no place on a server.
@@ -3334,36 +3333,7 @@ bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& nam
       if (x.database) Refuse("a table of another database file");
     for (Tok& t : flat)
       if (IsExternalTemp(t)) t.text = "pg_" + t.text;
-    // Parameters: declared names by their place in the declaration, then each ? in the order of
-    // the text.
-    std::vector<std::string> folded;
-    for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
-    int positional = 0;
-    for (size_t i = 0; i < flat.size(); ++i) {
-      Tok& t = flat[i];
-      if (t.type == Tok::Param) {
-        t.num = int(named.size()) + ++positional;
-        t.text.clear();
-        continue;
-      }
-      if (IsPunct(t, "!")) {  // [a]![b] is [a].[b]
-        t.text = ".";
-        continue;
-      }
-      bool qualifiedSide = (i > 0 && (IsPunct(flat[i - 1], ".") || IsPunct(flat[i - 1], "!"))) ||
-                           (i + 1 < flat.size() && (IsPunct(flat[i + 1], ".") || IsPunct(flat[i + 1], "!")));
-      if ((t.type == Tok::Ident || t.type == Tok::Name) && !folded.empty() && !qualifiedSide &&
-          !(i > 0 && IsKw(flat[i - 1], "AS")) && !(i + 1 < flat.size() && IsPunct(flat[i + 1], "("))) {
-        std::string key = ulm::utf8::Upper(t.text);
-        for (size_t p = 0; p < folded.size(); ++p)
-          if (folded[p] == key) {
-            t.type = Tok::Param;
-            t.num = int(p) + 1;
-            t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
-            break;
-          }
-      }
-    }
+    int positional = NumberParameters(flat, named, types);
     size_t i = 0;
     Seq tree = BuildTree(flat, i, nullptr);
     ApplyOdbcEscapes(tree);

@@ -877,6 +877,17 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
   return std::string();
 }
 
+// The stored query a {CALL} names, called with as many parameters as it declares.
+SQLRETURN CalledQuery(Stmt* s, const ulmjet::Translated& tr, StoredQuery& q) {
+  if (!FindStoredQuery(s->dbc, tr.procName, q))
+    return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
+  if (size_t(tr.callArgs) != q.params.size())
+    return s->Error("07001", -3010,
+                    "Wrong number of parameters for query '" + q.name + "': expected " +
+                        std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+  return SQL_SUCCESS;
+}
+
 // One translation and preparation; rc receives the engine's code of a failed preparation.
 SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   Dbc* c = s->dbc;
@@ -895,12 +906,7 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   }
   if (tr.kind == ulmjet::Translated::Call) {
     StoredQuery q;
-    if (!FindStoredQuery(c, tr.procName, q))
-      return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
-    if (size_t(tr.callArgs) != q.params.size())
-      return s->Error("07001", -3010,
-                      "Wrong number of parameters for query '" + q.name + "': expected " +
-                          std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+    if (SQLRETURN found = CalledQuery(s, tr, q); found != SQL_SUCCESS) return found;
     ulmjet::Translated body;
     if (!ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported, c->engine->Names()))
       return unsupported ? NotOnThisEngine(s, error)
@@ -976,12 +982,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
       return SQL_SUCCESS;
     case ulmjet::Translated::Call: {
       StoredQuery q;
-      if (!FindStoredQuery(c, tr.procName, q))
-        return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
-      if (size_t(tr.callArgs) != q.params.size())
-        return s->Error("07001", -3010,
-                        "Wrong number of parameters for query '" + q.name + "': expected " +
-                            std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+      if (SQLRETURN found = CalledQuery(s, tr, q); found != SQL_SUCCESS) return found;
       ulmjet::Translated body;
       if (!ulmjet::Translate(q.text, q.params, q.paramTypes, &keys, body, error))
         return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
