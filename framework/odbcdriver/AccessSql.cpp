@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -25,6 +26,7 @@ struct Tok {
   std::vector<Tok> kids;
   size_t pos = 0, end = 0;  // byte range in the source text
   int num = 0;              // parameter number
+  bool defined = false;     // a name the statement defines (a table, an alias), resolved already
 };
 using Seq = std::vector<Tok>;
 
@@ -746,7 +748,7 @@ void TransformUnionPart(Seq& part) {
   }
 }
 
-void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd);
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd, const Tok& rowId, bool groupItems);
 
 // ORDER BY terms computed from text (calls, concatenations) sort without case as Access sorts;
 // names and column numbers keep their own order (a text column has the collation already, and
@@ -853,6 +855,60 @@ bool LimitWithTies(Seq& s, size_t listBegin, const std::string& count, bool perc
   return true;
 }
 
+// A select item may use the alias of another item (Access allows it): the aliased expression is
+// put in its place. The list runs from s[i] to s[listEnd], which moves with the change.
+void SubstituteItemAliases(Seq& s, size_t i, size_t& listEnd) {
+  std::vector<Seq> items = SplitCommas(Seq(s.begin() + long(i), s.begin() + long(listEnd)));
+  std::map<std::string, Seq> aliases;
+  std::vector<std::string> own(items.size());
+  for (size_t k = 0; k < items.size(); ++k) {
+    Seq& it = items[k];
+    if (it.size() >= 3 && IsKw(it[it.size() - 2], "AS") &&
+        (it.back().type == Tok::Ident || it.back().type == Tok::Name)) {
+      own[k] = FoldName(it.back());
+      aliases[own[k]] = Seq(it.begin(), it.end() - 2);
+    }
+  }
+  if (aliases.empty()) return;
+  for (size_t k = 0; k < items.size(); ++k) {
+    Seq& it = items[k];
+    bool aliased = !own[k].empty();
+    Seq expr(it.begin(), aliased ? it.end() - 2 : it.end());
+    SubstituteAliases(expr, aliases, own[k], 0);
+    if (aliased) expr.insert(expr.end(), it.end() - 2, it.end());
+    it = std::move(expr);
+  }
+  Seq joined = JoinCommas(items);
+  s.erase(s.begin() + long(i), s.begin() + long(listEnd));
+  s.insert(s.begin() + long(i), joined.begin(), joined.end());
+  listEnd = i + joined.size();
+}
+
+// HAVING without GROUP BY whose condition uses no totals filters rows, as a WHERE condition
+// (the system counts equipment of one kind that way).
+void HavingAsWhere(Seq& s, size_t listEnd) {
+  size_t having = FindKw(s, "HAVING", listEnd);
+  if (having != std::string::npos && FindKw(s, "GROUP", listEnd) == std::string::npos) {
+    size_t hend = having + 1;
+    while (hend < s.size() && !IsKw(s[hend], "ORDER") && !IsKw(s[hend], "UNION")) ++hend;
+    Seq cond(s.begin() + long(having + 1), s.begin() + long(hend));
+    if (!HasAggregate(cond)) {
+      size_t where = FindKw(s, "WHERE", listEnd);
+      if (where != std::string::npos && where < having) {
+        Seq wcond(s.begin() + long(where + 1), s.begin() + long(having));
+        Seq merged;
+        merged.push_back(MakeGroup(std::move(wcond)));
+        merged.push_back(MakeIdent("AND"));
+        merged.push_back(MakeGroup(std::move(cond)));
+        s.erase(s.begin() + long(where + 1), s.begin() + long(hend));
+        s.insert(s.begin() + long(where + 1), merged.begin(), merged.end());
+      } else {
+        s[having] = MakeIdent("WHERE");
+      }
+    }
+  }
+}
+
 void TransformSelect(Seq& s, bool top, bool ties) {
   size_t union_ = FindKw(s, "UNION");
   if (union_ != std::string::npos) {
@@ -898,34 +954,7 @@ void TransformSelect(Seq& s, bool top, bool ties) {
          !IsKw(s[listEnd], "UNION") && !IsKw(s[listEnd], "WHERE") && !IsKw(s[listEnd], "ORDER") &&
          !IsKw(s[listEnd], "GROUP") && !IsKw(s[listEnd], "HAVING"))
     ++listEnd;
-  {
-    Seq list(s.begin() + long(i), s.begin() + long(listEnd));
-    std::vector<Seq> items = SplitCommas(list);
-    std::map<std::string, Seq> aliases;
-    std::vector<std::string> own(items.size());
-    for (size_t k = 0; k < items.size(); ++k) {
-      Seq& it = items[k];
-      if (it.size() >= 3 && IsKw(it[it.size() - 2], "AS") &&
-          (it.back().type == Tok::Ident || it.back().type == Tok::Name)) {
-        own[k] = FoldName(it.back());
-        aliases[own[k]] = Seq(it.begin(), it.end() - 2);
-      }
-    }
-    if (!aliases.empty()) {
-      for (size_t k = 0; k < items.size(); ++k) {
-        Seq& it = items[k];
-        bool aliased = !own[k].empty();
-        Seq expr(it.begin(), aliased ? it.end() - 2 : it.end());
-        SubstituteAliases(expr, aliases, own[k], 0);
-        if (aliased) expr.insert(expr.end(), it.end() - 2, it.end());
-        it = std::move(expr);
-      }
-      Seq joined = JoinCommas(items);
-      s.erase(s.begin() + long(i), s.begin() + long(listEnd));
-      s.insert(s.begin() + long(i), joined.begin(), joined.end());
-      listEnd = i + joined.size();
-    }
-  }
+  SubstituteItemAliases(s, i, listEnd);
   // SELECT ... INTO t
   Seq intoTable;
   if (listEnd < s.size() && IsKw(s[listEnd], "INTO")) {
@@ -940,27 +969,8 @@ void TransformSelect(Seq& s, bool top, bool ties) {
   }
   // HAVING without GROUP BY whose condition uses no totals filters rows, as a WHERE condition
   // (the system counts equipment of one kind that way).
-  size_t having = FindKw(s, "HAVING", listEnd);
-  if (having != std::string::npos && FindKw(s, "GROUP", listEnd) == std::string::npos) {
-    size_t hend = having + 1;
-    while (hend < s.size() && !IsKw(s[hend], "ORDER") && !IsKw(s[hend], "UNION")) ++hend;
-    Seq cond(s.begin() + long(having + 1), s.begin() + long(hend));
-    if (!HasAggregate(cond)) {
-      size_t where = FindKw(s, "WHERE", listEnd);
-      if (where != std::string::npos && where < having) {
-        Seq wcond(s.begin() + long(where + 1), s.begin() + long(having));
-        Seq merged;
-        merged.push_back(MakeGroup(std::move(wcond)));
-        merged.push_back(MakeIdent("AND"));
-        merged.push_back(MakeGroup(std::move(cond)));
-        s.erase(s.begin() + long(where + 1), s.begin() + long(hend));
-        s.insert(s.begin() + long(where + 1), merged.begin(), merged.end());
-      } else {
-        s[having] = MakeIdent("WHERE");
-      }
-    }
-  }
-  if (distinctRow) ApplyDistinctRow(s, i, listEnd);
+  HavingAsWhere(s, listEnd);
+  if (distinctRow) ApplyDistinctRow(s, i, listEnd, MakeIdent("rowid"), false);
   CollateComputedOrder(s, listEnd);
   if (!topCount.empty() && ties && LimitWithTies(s, i, topCount, percent)) {
     // TOP with ORDER BY: the rows tied with the last one come too.
@@ -1147,7 +1157,9 @@ bool CollectQualifiers(const Seq& s, std::vector<std::string>& out) {
 
 // DISTINCTROW: one row for each combination of records of the tables whose columns are shown,
 // however many rows of the other joined tables match them.
-void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd) {
+// rowId: the engine's name of a row's own identity; groupItems: the select items join the
+// grouping (a server groups only by what it is told).
+void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd, const Tok& rowId, bool groupItems) {
   if (FindKw(s, "GROUP", listEnd) != std::string::npos || FindKw(s, "HAVING", listEnd) != std::string::npos)
     return;
   Seq list(s.begin() + long(listBegin), s.begin() + long(listEnd));
@@ -1174,8 +1186,14 @@ void ApplyDistinctRow(Seq& s, size_t listBegin, size_t listEnd) {
     if (k) group.push_back(MakePunct(","));
     group.push_back(QualifierOf(*shown[k]));
     group.push_back(MakePunct("."));
-    group.push_back(MakeIdent("rowid"));
+    group.push_back(rowId);
   }
+  if (groupItems)
+    for (Seq& item : SplitCommas(list)) {
+      if (item.size() >= 3 && IsKw(item[item.size() - 2], "AS")) item.resize(item.size() - 2);
+      group.push_back(MakePunct(","));
+      group.insert(group.end(), item.begin(), item.end());
+    }
   size_t order = FindKw(s, "ORDER", listEnd);
   s.insert(order == std::string::npos ? s.end() : s.begin() + long(order), group.begin(), group.end());
 }
@@ -1190,7 +1208,7 @@ bool IsSingleTable(const Seq& from) {
 
 // The temporary table of an external dBase file.
 bool IsExternalTemp(const Tok& t) {
-  return t.type == Tok::Raw && t.text.rfind("temp.\"jet_ext_", 0) == 0;
+  return t.type == Tok::Raw && (t.text.rfind("temp.\"jet_ext_", 0) == 0 || t.text.rfind("pg_temp.\"jet_ext_", 0) == 0);
 }
 
 // DELETE [t.*|*] FROM t [joins] [WHERE ...]
@@ -2116,29 +2134,63 @@ void GuardUpdateKeys(Seq& t, const TableKeys& keys) {
   t.insert(t.begin() + long(set + 1), joined.begin(), joined.end());
 }
 
-void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
-                   std::vector<std::string> types, Translated& out, const TableKeys* keys) {
-  while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
-  if (f.empty()) Throw("the statement is empty");
-  // PARAMETERS a type, b type; statement
-  if (IsKw(f[0], "PARAMETERS")) {
-    size_t semi = 1;
-    while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
-    if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
-    std::vector<std::string> names, declared;
-    ParseParamDecls(sql, f, 1, semi, names, declared);
-    if (named.empty()) {
-      named = names;
-      types = declared;
+// ODBC escapes: dates, times, functions and outer joins.
+void ApplyOdbcEscapes(Seq& s) {
+  Seq res;
+  for (Tok& t : s) {
+    if (t.type == Tok::Group) ApplyOdbcEscapes(t.kids);
+    if (t.type != Tok::Brace) {
+      res.push_back(std::move(t));
+      continue;
     }
-    f.erase(f.begin(), f.begin() + long(semi + 1));
-    if (f.empty()) Throw("PARAMETERS without a statement");
+    ApplyOdbcEscapes(t.kids);
+    if (t.kids.empty()) Throw("empty escape {}");
+    Tok& k0 = t.kids[0];
+    if ((IsKw(k0, "D") || IsKw(k0, "T") || IsKw(k0, "TS")) && t.kids.size() == 2 &&
+        t.kids[1].type == Tok::Str) {
+      DateParts d;
+      if (!ParseDateText(t.kids[1].text, d))
+        Throw("invalid date in {" + k0.text + " '" + t.kids[1].text + "'}");
+      Tok v = t.kids[1];
+      v.text = FormatDateText(d);
+      res.push_back(v);
+    } else if (IsKw(k0, "FN") || IsKw(k0, "OJ")) {
+      if (IsKw(k0, "FN")) MapOdbcFunction(t.kids);
+      res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1),
+                 std::make_move_iterator(t.kids.end()));
+    } else if (IsKw(k0, "ESCAPE")) {
+      res.insert(res.end(), std::make_move_iterator(t.kids.begin()), std::make_move_iterator(t.kids.end()));
+    } else if (IsKw(k0, "CALL")) {
+      Throw("{CALL ...} must be the whole statement");
+    } else {
+      Throw("unknown escape {" + k0.text + " ...}");
+    }
   }
-  if (HandleStoredQueryForms(sql, f, out)) return;
-  for (const Tok& t : f)
-    if (IsPunct(t, ";")) Throw("characters found after the end of the statement");
+  s = std::move(res);
+}
 
-  // Parameters, [a]![b], True and False.
+// PARAMETERS a type, b type; statement: the declarations (unless the caller gives the names),
+// and the statement without the clause.
+void TakeParametersClause(std::string_view sql, Seq& f, std::vector<std::string>& named,
+                          std::vector<std::string>& types) {
+  if (f.empty() || !IsKw(f[0], "PARAMETERS")) return;
+  size_t semi = 1;
+  while (semi < f.size() && !IsPunct(f[semi], ";")) ++semi;
+  if (semi >= f.size()) Throw("PARAMETERS needs ';' before the statement");
+  std::vector<std::string> names, declared;
+  ParseParamDecls(sql, f, 1, semi, names, declared);
+  if (named.empty()) {
+    named = names;
+    types = declared;
+  }
+  f.erase(f.begin(), f.begin() + long(semi + 1));
+  if (f.empty()) Throw("PARAMETERS without a statement");
+}
+
+// Parameters, [a]![b], True and False: each ? is numbered after the declared names in the order of
+// the text, a declared name becomes the parameter of its place in the declaration (with its
+// declared kind). Returns the number of ? markers.
+int NumberParameters(Seq& f, const std::vector<std::string>& named, const std::vector<std::string>& types) {
   std::vector<std::string> folded;
   for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
   int positional = 0;
@@ -2172,6 +2224,19 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
         }
     }
   }
+  return positional;
+}
+
+void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
+                   std::vector<std::string> types, Translated& out, const TableKeys* keys) {
+  while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
+  if (f.empty()) Throw("the statement is empty");
+  TakeParametersClause(sql, f, named, types);
+  if (HandleStoredQueryForms(sql, f, out)) return;
+  for (const Tok& t : f)
+    if (IsPunct(t, ";")) Throw("characters found after the end of the statement");
+
+  int positional = NumberParameters(f, named, types);
   out.paramCount = positional;
 
   // An index on an external dBase table: the table lives for one statement, so there is
@@ -2193,41 +2258,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   size_t pos = 0;
   Seq tree = BuildTree(f, pos, nullptr);
   if (tree.empty()) Throw("the statement is empty");
-  // ODBC escapes: dates, times, functions and outer joins.
-  std::function<void(Seq&)> escapes = [&](Seq& s) {
-    Seq res;
-    for (Tok& t : s) {
-      if (t.type == Tok::Group) escapes(t.kids);
-      if (t.type != Tok::Brace) {
-        res.push_back(std::move(t));
-        continue;
-      }
-      escapes(t.kids);
-      if (t.kids.empty()) Throw("empty escape {}");
-      Tok& k0 = t.kids[0];
-      if ((IsKw(k0, "D") || IsKw(k0, "T") || IsKw(k0, "TS")) && t.kids.size() == 2 &&
-          t.kids[1].type == Tok::Str) {
-        DateParts d;
-        if (!ParseDateText(t.kids[1].text, d))
-          Throw("invalid date in {" + k0.text + " '" + t.kids[1].text + "'}");
-        Tok v = t.kids[1];
-        v.text = FormatDateText(d);
-        res.push_back(v);
-      } else if (IsKw(k0, "FN") || IsKw(k0, "OJ")) {
-        if (IsKw(k0, "FN")) MapOdbcFunction(t.kids);
-        res.insert(res.end(), std::make_move_iterator(t.kids.begin() + 1),
-                   std::make_move_iterator(t.kids.end()));
-      } else if (IsKw(k0, "ESCAPE")) {
-        res.insert(res.end(), std::make_move_iterator(t.kids.begin()), std::make_move_iterator(t.kids.end()));
-      } else if (IsKw(k0, "CALL")) {
-        Throw("{CALL ...} must be the whole statement");
-      } else {
-        Throw("unknown escape {" + k0.text + " ...}");
-      }
-    }
-    s = std::move(res);
-  };
-  escapes(tree);
+  ApplyOdbcEscapes(tree);
   if (keys && *keys && IsKw(tree[0], "INSERT")) GuardInsertKeys(tree, *keys);
   if (keys && *keys && IsKw(tree[0], "UPDATE")) GuardUpdateKeys(tree, *keys);
 
@@ -2519,8 +2550,15 @@ void PgExpressions(Seq& s) {
   WrapCat(s);
 }
 
+struct PgEmitter;
+// How a SELECT names its result columns: not at all (subqueries, the rows of INSERT), as Access
+// names a table's columns (SELECT ... INTO), or as Access shows a query's columns.
+enum class PgNaming { None, Table, Query };
+std::string PgSelect(Seq s, PgEmitter& e, PgNaming naming);
+
 struct PgEmitter {
   int params = 0;
+  int subqueries = 0;  // subqueries of FROM parts named so far
   bool allowInto = false;  // INSERT INTO: the one INTO of the statement
   bool statementWord = false;  // the first word of the statement (INSERT, UPDATE, DELETE) comes next
 
@@ -2547,8 +2585,18 @@ struct PgEmitter {
       switch (t.type) {
         case Tok::Group:
           Put(out, "(");
-          out += Level(t.kids);
-          out += ")";
+          if (!t.kids.empty() && IsKw(t.kids[0], "SELECT")) {
+            out += PgSelect(t.kids, *this, PgNaming::None);
+            out += ")";
+            // The server names every table of a FROM part: a subquery gets a name of its own.
+            if (i > 0 && (IsKw(s[i - 1], "FROM") || IsKw(s[i - 1], "JOIN") || IsPunct(s[i - 1], ",")) &&
+                !(next && (IsKw(*next, "AS") || next->type == Tok::Name ||
+                           (next->type == Tok::Ident && !IsReservedWord(*next)))))
+              Put(out, "AS \"jet_sub" + std::to_string(++subqueries) + "\"");
+          } else {
+            out += Level(t.kids);
+            out += ")";
+          }
           break;
         case Tok::Str:
           Put(out, QuoteString(t.text));
@@ -2651,7 +2699,40 @@ size_t FindOrderBy(const Seq& s, size_t from) {
   return s.size();
 }
 
-std::string PgSelect(Seq s, PgEmitter& e) {
+// Splits a compound SELECT at its top-level UNION [ALL]: the parts and the words between them.
+std::vector<Seq> SplitUnion(const Seq& s, std::vector<std::string>& joiners) {
+  std::vector<Seq> parts(1);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (IsKw(s[i], "UNION")) {
+      bool all = i + 1 < s.size() && IsKw(s[i + 1], "ALL");
+      joiners.push_back(all ? "UNION ALL" : "UNION");
+      if (all) ++i;
+      parts.emplace_back();
+      continue;
+    }
+    parts.back().push_back(s[i]);
+  }
+  return parts;
+}
+
+std::string PgSelect(Seq s, PgEmitter& e, PgNaming naming) {
+  if (FindKw(s, 0, "UNION") < s.size()) {
+    // A part with its own TOP is limited alone, as a subquery.
+    std::vector<std::string> joiners;
+    std::vector<Seq> parts = SplitUnion(s, joiners);
+    std::string sql;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      Seq& part = parts[k];
+      if (part.empty() || !IsKw(part[0], "SELECT")) Throw("SELECT expected after UNION");
+      if (k) sql += " " + joiners[k - 1] + " ";
+      bool top = FindKw(part, 0, "TOP") < part.size();
+      std::string one = PgSelect(part, e, k == 0 ? naming : PgNaming::None);
+      sql += top ? "SELECT * FROM (" + one + ") AS \"jet_part" + std::to_string(k + 1) + "\"" : one;
+    }
+    return sql;
+  }
+  bool distinctRow = s.size() > 1 && IsKw(s[1], "DISTINCTROW");
+  if (distinctRow) s.erase(s.begin() + 1);
   size_t k = 1;
   if (k < s.size() && (IsKw(s[k], "DISTINCT") || IsKw(s[k], "ALL"))) ++k;
   std::string top;
@@ -2664,9 +2745,13 @@ std::string PgSelect(Seq s, PgEmitter& e) {
     top = s[k + 1].text;
     s.erase(s.begin() + long(k), s.begin() + long(k) + (percent ? 3 : 2));
   }
+  size_t listEnd = ClauseEnd(s, k);
+  SubstituteItemAliases(s, k, listEnd);
+  HavingAsWhere(s, listEnd);
+  if (distinctRow) ApplyDistinctRow(s, k, listEnd, MakeRaw("ctid"), true);
+  if (naming != PgNaming::None) NameResultColumns(s, 0, naming == PgNaming::Query);
   std::string sql = e.Level(s);
   if (top.empty()) return sql;
-  if (FindKw(s, 0, "UNION") < s.size()) Refuse("TOP with UNION");
   size_t order = FindOrderBy(s, 0);
   std::string count = top;
   if (percent) {
@@ -2727,7 +2812,15 @@ std::string PgConstraints(const Seq& def, size_t k, const std::string& table, Pg
   return out;
 }
 
-std::string PgCreateTable(const Seq& s, PgEmitter& e) {
+// A COUNTER column goes on numbering after the largest value the table holds, also one written
+// explicitly (the server's identity would give that number again): a trigger of the schema "jet"
+// moves its numbering after each INSERT.
+std::string PgCounterTrigger(const std::string& table, const std::string& column) {
+  return "CREATE TRIGGER " + PgName(table + "$counter") + " AFTER INSERT ON " + PgName(table) +
+         " FOR EACH STATEMENT EXECUTE FUNCTION \"jet\".\"counter_follow\"(" + QuoteString(column) + ")";
+}
+
+std::string PgCreateTable(const Seq& s, PgEmitter& e, std::vector<std::string>& after) {
   if (s.size() != 4 || (s[2].type != Tok::Name && s[2].type != Tok::Ident) || s[3].type != Tok::Group)
     Throw("CREATE TABLE name (columns) expected");
   const std::string table = s[2].text;
@@ -2741,7 +2834,9 @@ std::string PgCreateTable(const Seq& s, PgEmitter& e) {
     }
     if (def[0].type != Tok::Ident && def[0].type != Tok::Name) Throw("column name expected");
     size_t k = 1;
-    defs += PgName(def[0].text) + " " + PgType(def, k);
+    std::string type = PgType(def, k);
+    if (type.rfind("INTEGER GENERATED", 0) == 0) after.push_back(PgCounterTrigger(table, def[0].text));
+    defs += PgName(def[0].text) + " " + type;
     defs += PgConstraints(def, k, table, e);
   }
   return "CREATE TABLE " + PgName(table) + " (" + defs + ")";
@@ -2750,6 +2845,119 @@ std::string PgCreateTable(const Seq& s, PgEmitter& e) {
 bool IsPgTableName(const Tok& t) {
   return t.type == Tok::Name || (t.type == Tok::Ident && !IsReservedWord(t));
 }
+
+// Names as the database stores them. The server matches a quoted name only as written, where
+// Access finds tables, columns and aliases in any case: every name of the statement is written as
+// the table, column or alias it stands for is spelt.
+class PgNameResolver {
+ public:
+  explicit PgNameResolver(const StoredNames& names) {
+    for (const auto& t : names.tables) tables_.emplace(ulm::utf8::Upper(t.name), &t);
+  }
+
+  void Resolve(Seq& tree) {
+    Tables(tree, false);
+    for (const StoredNames::Table* t : used_)
+      for (const std::string& c : t->columns) {
+        std::string shown = c.rfind(kPgSystemColumnPrefix, 0) == 0 ? c.substr(std::strlen(kPgSystemColumnPrefix)) : c;
+        columns_.emplace(ulm::utf8::Upper(shown), shown);
+      }
+    Columns(tree);
+  }
+
+ private:
+  static bool IsName(const Seq& s, size_t i) {
+    const Tok& t = s[i];
+    if (t.type != Tok::Name && !(t.type == Tok::Ident && !IsReservedWord(t))) return false;
+    return !(t.type == Tok::Ident && i + 1 < s.size() && s[i + 1].type == Tok::Group);  // a call
+  }
+
+  // The tables (and aliases) a level names in its FROM, JOIN, INTO, UPDATE and TABLE places.
+  void Tables(Seq& s, bool startsWithTable) {
+    bool expectTable = startsWithTable, inFrom = startsWithTable, afterTable = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+      Tok& t = s[i];
+      if (IsKw(t, "FROM") || IsKw(t, "JOIN") || IsKw(t, "INTO") || IsKw(t, "TABLE") || (i == 0 && IsKw(t, "UPDATE"))) {
+        expectTable = true;
+        inFrom = !IsKw(t, "INTO") && !IsKw(t, "TABLE");
+        afterTable = false;
+        continue;
+      }
+      if (IsKw(t, "ON") && i > 0 && s.size() > 1 && IsKw(s[0], "CREATE")) {  // CREATE INDEX x ON t
+        expectTable = true;
+        continue;
+      }
+      if (IsKw(t, "WHERE") || IsKw(t, "GROUP") || IsKw(t, "ORDER") || IsKw(t, "HAVING") || IsKw(t, "SET") ||
+          IsKw(t, "UNION") || IsKw(t, "SELECT") || IsKw(t, "VALUES"))
+        inFrom = false;
+      if (IsPunct(t, ",") && inFrom) {
+        expectTable = true;
+        afterTable = false;
+        continue;
+      }
+      if (t.type == Tok::Group) {
+        bool select = !t.kids.empty() && IsKw(t.kids[0], "SELECT");
+        Tables(t.kids, expectTable && !select);
+        afterTable = expectTable;
+        expectTable = false;
+        continue;
+      }
+      if (IsKw(t, "AS") && afterTable) continue;
+      if (IsName(s, i) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
+        if (expectTable) {
+          auto it = tables_.find(ulm::utf8::Upper(t.text));
+          if (it != tables_.end()) {
+            t.text = it->second->name;
+            if (std::find(used_.begin(), used_.end(), it->second) == used_.end()) used_.push_back(it->second);
+          }
+          t.defined = true;
+          expectTable = false;
+          afterTable = inFrom;
+          continue;
+        }
+        if (afterTable || (i > 0 && IsKw(s[i - 1], "AS"))) {
+          // An alias of a table or of a select item: the first spelling is the alias's.
+          aliases_.emplace(ulm::utf8::Upper(t.text), t.text);
+          t.defined = true;
+        }
+      }
+      afterTable = false;
+      expectTable = false;
+    }
+  }
+
+  void Columns(Seq& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      Tok& t = s[i];
+      if (t.type == Tok::Group) {
+        Columns(t.kids);
+        continue;
+      }
+      if (t.defined || !IsName(s, i)) continue;
+      std::string key = ulm::utf8::Upper(t.text);
+      bool qualifier = i + 1 < s.size() && IsPunct(s[i + 1], ".");
+      bool qualified = i > 0 && IsPunct(s[i - 1], ".");
+      if (qualifier) {
+        auto a = aliases_.find(key);
+        if (a != aliases_.end()) {
+          t.text = a->second;
+        } else if (auto tb = tables_.find(key); tb != tables_.end()) {
+          t.text = tb->second->name;
+        }
+        continue;
+      }
+      if (auto c = columns_.find(key); c != columns_.end()) {
+        t.text = c->second;
+      } else if (auto a = aliases_.find(key); !qualified && a != aliases_.end()) {
+        t.text = a->second;
+      }
+    }
+  }
+
+  std::map<std::string, const StoredNames::Table*> tables_;
+  std::vector<const StoredNames::Table*> used_;
+  std::map<std::string, std::string> columns_, aliases_;
+};
 
 // The one table a write names: a name and an optional alias, nothing joined.
 bool IsPgSingleTable(const Seq& s, size_t from, size_t to) {
@@ -2786,6 +2994,7 @@ std::string PgDelete(const Seq& s, PgEmitter& e) {
   if (where + 1 == s.size()) Throw("WHERE needs a condition");
   Seq fromPart = Slice(s, from + 1, where), cond = where < s.size() ? Slice(s, where + 1, s.size()) : Seq();
   Seq out{MakeRaw("DELETE FROM")};
+  if (from + 1 < s.size() && IsExternalTemp(s[from + 1])) Throw("dBase tables are read only here");
   if (IsPgSingleTable(s, from + 1, where)) {
     Append(out, fromPart);
   } else {
@@ -2793,6 +3002,7 @@ std::string PgDelete(const Seq& s, PgEmitter& e) {
     CollectTables(fromPart, tables);
     const TableRef* ref = tables.empty() ? nullptr : target ? FindTable(tables, *target) : &tables[0];
     if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
     Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."), MakeRaw("ctid"), MakeIdent("FROM")};
     Append(sub, fromPart);
     if (!cond.empty()) {
@@ -2872,12 +3082,16 @@ std::string PgUpdate(const Seq& s, PgEmitter& e) {
   for (const Assign& a : list) {
     const TableRef* ref = a.qualified ? FindTable(tables, a.qualifier) : &tables[0];
     if (!ref || ref->table.type == Tok::Group) Throw("SET names a table that is not joined: " + a.qualifier.text);
+    if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
     size_t g = 0;
     while (g < groups.size() && groups[g].first != ref) ++g;
     if (g == groups.size()) groups.push_back({ref, {}});
     groups[g].second.push_back(&a);
   }
   auto vname = [](size_t g, size_t k) { return "jet_v" + std::to_string(g + 1) + "_" + std::to_string(k + 1); };
+  // Null and parameters are the same for every row: they go straight into SET, where the column
+  // gives them their type (in the select list of the values they would be texts).
+  auto constant = [](const Seq& v) { return v.size() == 1 && (IsKw(v[0], "NULL") || v[0].type == Tok::Param); };
   Seq sub{MakeIdent("SELECT")};
   for (size_t g = 0; g < groups.size(); ++g) {
     if (g) sub.push_back(MakePunct(","));
@@ -2887,6 +3101,7 @@ std::string PgUpdate(const Seq& s, PgEmitter& e) {
     sub.push_back(MakeIdent("AS"));
     sub.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
     for (size_t k = 0; k < groups[g].second.size(); ++k) {
+      if (constant(groups[g].second[k]->value)) continue;
       sub.push_back(MakePunct(","));
       sub.push_back(MakeGroup(groups[g].second[k]->value));
       sub.push_back(MakeIdent("AS"));
@@ -2906,6 +3121,10 @@ std::string PgUpdate(const Seq& s, PgEmitter& e) {
       if (k) u.push_back(MakePunct(","));
       u.push_back(groups[g].second[k]->column);
       u.push_back(MakePunct("="));
+      if (constant(groups[g].second[k]->value)) {
+        Append(u, groups[g].second[k]->value);
+        continue;
+      }
       u.push_back(MakeName("jet_u"));
       u.push_back(MakePunct("."));
       u.push_back(MakeName(vname(g, k)));
@@ -3030,6 +3249,9 @@ std::string PgStatement(const Seq& tree, Translated& out) {
   PgEmitter e;
   e.statementWord = true;
   std::string sql;
+  // DISTINCTROW of a DELETE or UPDATE changes nothing.
+  if ((IsKw(s[0], "DELETE") || IsKw(s[0], "UPDATE")) && s.size() > 1 && IsKw(s[1], "DISTINCTROW"))
+    s.erase(s.begin() + 1);
   if (IsKw(s[0], "SELECT") || IsKw(s[0], "INSERT") || IsKw(s[0], "UPDATE") || IsKw(s[0], "DELETE")) PgExpressions(s);
   if (IsKw(s[0], "SELECT")) {
     // SELECT ... INTO t FROM ...: a new table from the rows, with the types of the columns.
@@ -3041,7 +3263,7 @@ std::string PgStatement(const Seq& tree, Translated& out) {
       intoTable = s[into + 1].text;
       s.erase(s.begin() + long(into), s.begin() + long(into) + 2);
     }
-    sql = PgSelect(s, e);
+    sql = PgSelect(s, e, intoTable.empty() ? PgNaming::Query : PgNaming::Table);
     if (intoTable.empty()) {
       out.isSelect = true;
     } else {
@@ -3050,12 +3272,13 @@ std::string PgStatement(const Seq& tree, Translated& out) {
     }
   } else if (IsKw(s[0], "INSERT")) {
     if (s.size() < 3 || !IsKw(s[1], "INTO")) Throw("INSERT INTO expected");
+    if (IsExternalTemp(s[2])) Throw("dBase tables are read only here");
     if (!IsPgTableName(s[2])) Throw("table name expected");
     e.allowInto = true;
     size_t sel = FindKw(s, 2, "SELECT");
     if (sel < s.size()) {
       sql = e.Level(Slice(s, 0, sel));
-      sql += " " + PgSelect(Slice(s, sel, s.size()), e);
+      sql += " " + PgSelect(Slice(s, sel, s.size()), e, PgNaming::None);
     } else {
       sql = e.Level(s);
     }
@@ -3064,7 +3287,7 @@ std::string PgStatement(const Seq& tree, Translated& out) {
   } else if (IsKw(s[0], "DELETE")) {
     sql = PgDelete(s, e);
   } else if (s.size() >= 2 && IsKw(s[0], "CREATE") && IsKw(s[1], "TABLE")) {
-    sql = PgCreateTable(s, e);
+    sql = PgCreateTable(s, e, out.statements);
   } else if (s.size() >= 2 && IsKw(s[0], "CREATE") && (IsKw(s[1], "INDEX") || IsKw(s[1], "UNIQUE"))) {
     sql = PgCreateIndex(s, e);
   } else if (s.size() >= 2 && IsKw(s[0], "ALTER") && IsKw(s[1], "TABLE")) {
@@ -3094,60 +3317,36 @@ bool TranslatePg(std::string_view accessSql, Translated& out, std::string& error
 
 bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& namedParams,
                  const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error,
-                 bool& unsupported) {
+                 bool& unsupported, const StoredNames* names) {
   out = Translated();
   error.clear();
   unsupported = false;
   try {
     Seq flat = Tokenize(accessSql);
     std::vector<std::string> named = namedParams, types = namedParamTypes;
-    // PARAMETERS a type, b type; statement
-    if (!flat.empty() && IsKw(flat[0], "PARAMETERS")) {
-      size_t semi = 1;
-      while (semi < flat.size() && !IsPunct(flat[semi], ";")) ++semi;
-      if (semi >= flat.size()) Throw("PARAMETERS needs ';' before the statement");
-      std::vector<std::string> names, declared;
-      ParseParamDecls(accessSql, flat, 1, semi, names, declared);
-      if (named.empty()) {
-        named = names;
-        types = declared;
-      }
-      flat.erase(flat.begin(), flat.begin() + long(semi + 1));
-      if (flat.empty()) Throw("PARAMETERS without a statement");
-    }
+    TakeParametersClause(accessSql, flat, named, types);
     if (HandleStoredQueryForms(accessSql, flat, out)) return true;
-    // Parameters: declared names by their place in the declaration, then each ? in the order of
-    // the text.
-    std::vector<std::string> folded;
-    for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
-    int positional = 0;
-    for (size_t i = 0; i < flat.size(); ++i) {
-      Tok& t = flat[i];
-      if (t.type == Tok::Param) {
-        t.num = int(named.size()) + ++positional;
-        t.text.clear();
-        continue;
-      }
-      bool qualifiedSide = (i > 0 && (IsPunct(flat[i - 1], ".") || IsPunct(flat[i - 1], "!"))) ||
-                           (i + 1 < flat.size() && (IsPunct(flat[i + 1], ".") || IsPunct(flat[i + 1], "!")));
-      if ((t.type == Tok::Ident || t.type == Tok::Name) && !folded.empty() && !qualifiedSide &&
-          !(i > 0 && IsKw(flat[i - 1], "AS")) && !(i + 1 < flat.size() && IsPunct(flat[i + 1], "("))) {
-        std::string key = ulm::utf8::Upper(t.text);
-        for (size_t p = 0; p < folded.size(); ++p)
-          if (folded[p] == key) {
-            t.type = Tok::Param;
-            t.num = int(p) + 1;
-            t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
-            break;
-          }
-      }
-    }
+    // External dBase tables: the driver loads each into a temporary table of the session before
+    // the statement runs. Tables of other database files have no place on a server.
+    ReplaceExternals(flat, out.externals);
+    for (const ExternalTable& x : out.externals)
+      if (x.database) Refuse("a table of another database file");
+    for (Tok& t : flat)
+      if (IsExternalTemp(t)) t.text = "pg_" + t.text;
+    int positional = NumberParameters(flat, named, types);
     size_t i = 0;
     Seq tree = BuildTree(flat, i, nullptr);
+    ApplyOdbcEscapes(tree);
+    if (names) PgNameResolver(*names).Resolve(tree);
     if (!tree.empty() && IsAccessOnlyWord(tree[0])) Refuse(UpperAscii(tree[0].text));
     for (size_t k = 0; k + 1 < tree.size(); ++k)
       if (IsPunct(tree[k], ";")) Throw("characters found after end of SQL statement");
-    out.statements.push_back(PgStatement(tree, out));
+    // Statements that follow the main one (a counter's trigger) come after it.
+    std::vector<std::string> after;
+    std::string main = PgStatement(tree, out);
+    after.swap(out.statements);
+    out.statements.push_back(main);
+    out.statements.insert(out.statements.end(), after.begin(), after.end());
     out.paramCount = int(named.size()) + positional;
     return true;
   } catch (const Fail& f) {

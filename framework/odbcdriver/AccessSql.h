@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TableSchema.h"
+
 namespace ulmjet {
 
 // A dBase table named in a statement as [dBase III; database=<folder>].[<file>]: the driver loads
@@ -93,9 +95,10 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 // parameters as $1, $2 ...). Returns false with a message: unsupported set when the statement is
 // well formed but uses what this translation cannot yet express (it must then not run at all).
 bool TranslatePg(std::string_view accessSql, Translated& out, std::string& error, bool& unsupported);
-// The same with the named parameters of a stored query (bound by their place in the declaration).
+// The same with the named parameters of a stored query (bound by their place in the declaration),
+// and the database's stored names when the server matches names only as written.
 bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& namedParams,
                  const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error,
-                 bool& unsupported);
+                 bool& unsupported, const StoredNames* names = nullptr);
 
 }  // namespace ulmjet

@@ -266,9 +266,12 @@ bool LoadDbaseIntoTable(ulmodbc::Engine& db, const std::string& path, const std:
   Decoder decoder;
   if (!decoder.Init(codePage, error)) return false;
 
-  // The columns: memo and unknown field types are left out.
+  // The columns: memo and unknown field types are left out. A server gets its own type names, its
+  // schema of temporary tables and numbered parameters.
+  const bool server = db.Dialect() == ulmodbc::EngineDialect::Postgres;
+  const std::string temp = (server ? "pg_temp." : "temp.") + QuoteIdent(tableName);
   std::string create = "CREATE TEMP TABLE " + QuoteIdent(tableName) + " (";
-  std::string insert = "INSERT INTO temp." + QuoteIdent(tableName) + " VALUES (";
+  std::string insert = "INSERT INTO " + temp + " VALUES (";
   std::vector<const Field*> columns;
   for (const Field& fd : fields) {
     const char* type = nullptr;
@@ -278,13 +281,13 @@ bool LoadDbaseIntoTable(ulmodbc::Engine& db, const std::string& path, const std:
         break;
       case 'N':
       case 'F':
-        type = fd.decimals > 0 || fd.type == 'F' ? "DOUBLE" : "INTEGER";
+        type = fd.decimals > 0 || fd.type == 'F' ? (server ? "DOUBLE PRECISION" : "DOUBLE") : "INTEGER";
         break;
       case 'D':
-        type = "DATETIME";
+        type = server ? "TIMESTAMP" : "DATETIME";
         break;
       case 'L':
-        type = "BIT";
+        type = server ? "jet.yesno" : "BIT";
         break;
       default:
         continue;
@@ -294,8 +297,9 @@ bool LoadDbaseIntoTable(ulmodbc::Engine& db, const std::string& path, const std:
       if (Upper(other->name) == Upper(fd.name)) return corrupt("field " + name + " is declared twice");
     if (!columns.empty()) create += ", ", insert += ", ";
     create += QuoteIdent(name) + " ";
-    create += type ? type : "VARCHAR(" + std::to_string(fd.length) + ") COLLATE " + kNoCaseCollation;
-    insert += "?";
+    create += type ? type
+                   : "VARCHAR(" + std::to_string(fd.length) + ") COLLATE " + (server ? "jet.nocase" : kNoCaseCollation);
+    insert += server ? "$" + std::to_string(columns.size() + 1) : "?";
     columns.push_back(&fd);
   }
   if (columns.empty()) return corrupt("no field can be read");
@@ -313,7 +317,7 @@ bool LoadDbaseIntoTable(ulmodbc::Engine& db, const std::string& path, const std:
     db.RollbackTo("jet_dbase");
     return false;
   };
-  if (db.Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(tableName)) != erc::Ok || db.Exec(create) != erc::Ok)
+  if (db.Exec("DROP TABLE IF EXISTS " + temp) != erc::Ok || db.Exec(create) != erc::Ok)
     return fail(db.ErrorMessage());
   if (db.Prepare(insert, st) != erc::Ok || !st) return fail(db.ErrorMessage());
   for (unsigned long r = 0; r < records; ++r) {

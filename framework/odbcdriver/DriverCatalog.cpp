@@ -162,7 +162,8 @@ std::vector<ColumnInfo> QueryColumns(Dbc* c, const StoredQuery& q) {
   ulmjet::TableKeys keys = KeysOf(c);
   bool unsupported = false;
   bool translated = c->engine->Dialect() == EngineDialect::Postgres
-                        ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, t, error, unsupported)
+                        ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, t, error, unsupported,
+                                              c->engine->Names())
                         : ulmjet::Translate(q.text, q.params, {}, &keys, t, error);
   if (!translated || t.statements.empty()) return out;
   std::unique_ptr<EngineStatement> st;

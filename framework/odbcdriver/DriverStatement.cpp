@@ -458,7 +458,8 @@ SQLRETURN CheckQueryBody(Stmt* s, const StoredQuery& q) {
   std::string error;
   bool unsupported = false;
   bool ok = s->dbc->engine->Dialect() == EngineDialect::Postgres
-                ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported)
+                ? ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported,
+                                      s->dbc->engine->Names())
                 : ulmjet::Translate(q.text, q.params, q.paramTypes, body, error);
   if (ok) return SQL_SUCCESS;
   if (unsupported) return NotOnThisEngine(s, error);
@@ -672,10 +673,24 @@ int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
     ulmjet::Translated t;
     std::string error;
     ulmjet::TableKeys keys = KeysOf(c);
-    if (!ulmjet::Translate(text, named, baseTypes, &keys, t, error) || index >= t.statements.size()) break;
+    bool pg = c->engine->Dialect() == EngineDialect::Postgres, unsupported = false;
+    if (!(pg ? ulmjet::TranslatePg(text, named, baseTypes, t, error, unsupported, c->engine->Names())
+             : ulmjet::Translate(text, named, baseTypes, &keys, t, error)) ||
+        index >= t.statements.size())
+      break;
+    // On a server each trial that fails would end the transaction: it is undone alone.
+    bool guard = pg && !c->engine->Autocommit();
+    if (guard && c->engine->Savepoint("ulm_count") != erc::Ok) break;
     std::unique_ptr<EngineStatement> st;
     int rc = c->engine->Prepare(t.statements[index], st);
     unknownName = rc == erc::Ok ? std::string() : c->engine->UnknownColumn();
+    st.reset();
+    if (guard) {
+      if (rc == erc::Ok)
+        c->engine->Release("ulm_count");
+      else
+        c->engine->RollbackTo("ulm_count");
+    }
   }
   return int(unknown.size());
 }
@@ -699,7 +714,8 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   ulmjet::TableKeys keys = KeysOf(c);
   bool unsupported = false;
   bool pg = c->engine->Dialect() == EngineDialect::Postgres;
-  if (!(pg ? ulmjet::TranslatePg(q.text, t, error, unsupported) : ulmjet::Translate(q.text, {}, {}, &keys, t, error))) {
+  if (!(pg ? ulmjet::TranslatePg(q.text, {}, {}, t, error, unsupported, c->engine->Names())
+          : ulmjet::Translate(q.text, {}, {}, &keys, t, error))) {
     h->AddDiag(unsupported ? "S1000" : "37000", unsupported ? -3251 : -3500,
                "Syntax error in query '" + q.name + "': " + error);
     return false;
@@ -861,20 +877,24 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
   return std::string();
 }
 
-// A statement for the PostgreSQL engine: its own translation, one statement, refused as a whole
-// where that translation cannot express it yet.
-SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
+// The stored query a {CALL} names, called with as many parameters as it declares.
+SQLRETURN CalledQuery(Stmt* s, const ulmjet::Translated& tr, StoredQuery& q) {
+  if (!FindStoredQuery(s->dbc, tr.procName, q))
+    return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
+  if (size_t(tr.callArgs) != q.params.size())
+    return s->Error("07001", -3010,
+                    "Wrong number of parameters for query '" + q.name + "': expected " +
+                        std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+  return SQL_SUCCESS;
+}
+
+// One translation and preparation; rc receives the engine's code of a failed preparation.
+SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   Dbc* c = s->dbc;
-  s->sql = std::string(sql);
-  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
-  // A linked table belongs to its own base: its definition is not changed from here.
-  std::string target = DefinitionTarget(Trim(sql));
-  if (!target.empty() && IsLinkName(c, target))
-    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
   ulmjet::Translated tr;
   std::string error;
   bool unsupported = false;
-  if (!ulmjet::TranslatePg(sql, tr, error, unsupported))
+  if (!ulmjet::TranslatePg(sql, {}, {}, tr, error, unsupported, c->engine->Names()))
     return unsupported ? NotOnThisEngine(s, error) : s->Error("37000", -3500, "Syntax error: " + error);
   s->tr = tr;
   s->runStatements = tr.statements;
@@ -886,34 +906,54 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   }
   if (tr.kind == ulmjet::Translated::Call) {
     StoredQuery q;
-    if (!FindStoredQuery(c, tr.procName, q))
-      return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
-    if (size_t(tr.callArgs) != q.params.size())
-      return s->Error("07001", -3010,
-                      "Wrong number of parameters for query '" + q.name + "': expected " +
-                          std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+    if (SQLRETURN found = CalledQuery(s, tr, q); found != SQL_SUCCESS) return found;
     ulmjet::Translated body;
-    if (!ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported))
+    if (!ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported, c->engine->Names()))
       return unsupported ? NotOnThisEngine(s, error)
                          : s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
     s->runStatements = body.statements;
     s->paramsNeeded = int(q.params.size());
   }
+  // External dBase tables are loaded when the statement runs, and several statements run as one
+  // unit: they are prepared then.
+  if (!tr.externals.empty() || s->runStatements.size() > 1) {
+    s->prepared = true;
+    return SQL_SUCCESS;
+  }
   // Inside a transaction a failed preparation must not end it (the server aborts a transaction
   // at its first error; Access goes on): it is undone alone.
   bool guard = !c->engine->Autocommit();
   if (guard && c->engine->Savepoint("ulm_prep") != erc::Ok) return EngineError(s, c, c->engine->ErrorCode());
-  int rc = c->engine->Prepare(s->runStatements[0], s->main, nullptr);
+  rc = c->engine->Prepare(s->runStatements[0], s->main, nullptr);
   if (rc != erc::Ok) {
-    SQLRETURN ret = StatementError(s, rc, 0);
     if (guard) c->engine->RollbackTo("ulm_prep");
-    return ret;
+    return StatementError(s, rc, 0);
   }
   if (guard) c->engine->Release("ulm_prep");
   if (!s->main) return s->Error("37000", -3500, "Invalid SQL statement: nothing to run");
   DescribeColumns(s, s->main.get(), false);
   s->prepared = true;
   return SQL_SUCCESS;
+}
+
+// A statement for the PostgreSQL engine: its own translation, one statement, refused as a whole
+// where that translation cannot express it.
+SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
+  Dbc* c = s->dbc;
+  s->sql = std::string(sql);
+  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+  // A linked table belongs to its own base: its definition is not changed from here.
+  std::string target = DefinitionTarget(Trim(sql));
+  if (!target.empty() && IsLinkName(c, target))
+    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  // A table or column another session made since this connection read the names of the database
+  // is found on a second try with the names read again.
+  int rc = erc::Ok;
+  SQLRETURN ret = PreparePgOnce(s, sql, rc);
+  if (ret == SQL_SUCCESS || (rc != erc::ErrorNoTable && rc != erc::ErrorNoColumn)) return ret;
+  s->ClearDiag();
+  c->engine->ForgetNames();
+  return PreparePgOnce(s, sql, rc);
 }
 
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
@@ -942,12 +982,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
       return SQL_SUCCESS;
     case ulmjet::Translated::Call: {
       StoredQuery q;
-      if (!FindStoredQuery(c, tr.procName, q))
-        return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
-      if (size_t(tr.callArgs) != q.params.size())
-        return s->Error("07001", -3010,
-                        "Wrong number of parameters for query '" + q.name + "': expected " +
-                            std::to_string(q.params.size()) + ", given " + std::to_string(tr.callArgs));
+      if (SQLRETURN found = CalledQuery(s, tr, q); found != SQL_SUCCESS) return found;
       ulmjet::Translated body;
       if (!ulmjet::Translate(q.text, q.params, q.paramTypes, &keys, body, error))
         return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
@@ -1202,9 +1237,11 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     return EngineError(s, c, rc);
   }
   std::vector<std::string> temps;
+  // Temporary tables: SQLite's schema "temp", the server's "pg_temp".
+  const std::string tempSchema = c->engine->Dialect() == EngineDialect::Postgres ? "pg_temp." : "temp.";
   auto cleanupTemps = [&] {
     for (const auto& t : temps)
-      c->engine->Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(t));
+      c->engine->Exec("DROP TABLE IF EXISTS " + tempSchema + QuoteIdent(t));
   };
   auto fail = [&](SQLRETURN ret, int code) {
     c->engine->RollbackTo("ulm_stmt");
@@ -1215,7 +1252,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   };
   for (const auto& e : s->tr.externals) {
     std::string error;
-    c->engine->Exec("DROP TABLE IF EXISTS temp." + QuoteIdent(e.tempName));
+    c->engine->Exec("DROP TABLE IF EXISTS " + tempSchema + QuoteIdent(e.tempName));
     if (e.database) {
       SQLRETURN loaded = LoadDatabaseTable(s, e);
       if (loaded != SQL_SUCCESS) return fail(loaded, erc::Error);

@@ -184,6 +184,11 @@ class Engine {
   virtual std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) = 0;
   virtual std::vector<CatalogForeignKey> ForeignKeyList(const std::string& schema, const std::string& table) = 0;
   virtual std::vector<ulmjet::TableKey> DeclaredKeys(const std::string& schema, const std::string& table) = 0;
+  // The stored names of the tables and views and their columns, for an engine that matches names
+  // only as written; null when the engine finds names in any case itself.
+  virtual const ulmjet::StoredNames* Names() { return nullptr; }
+  // Reads the names again at the next Names() (another session may have made tables or columns).
+  virtual void ForgetNames() {}
   // A unit of work that can be undone without ending the transaction.
   virtual int Savepoint(const char* name) = 0;
   virtual int Release(const char* name) = 0;

@@ -171,7 +171,10 @@ class PgEngine final : public Engine {
   void ForgetTypes() {
     storedTypes_.clear();
     typedTables_.clear();
+    namesRead_ = false;
   }
+  const ulmjet::StoredNames* Names() override;
+  void ForgetNames() override { namesRead_ = false; }
   // Installs or upgrades the schema of Access functions when the database has an older one.
   int InstallFunctions();
 
@@ -186,6 +189,8 @@ class PgEngine final : public Engine {
   std::map<std::string, bool> implicitTxn_;  // savepoints that began the transaction themselves
   std::map<std::pair<Oid, int>, std::string> storedTypes_;
   std::set<Oid> typedTables_;
+  ulmjet::StoredNames names_;
+  bool namesRead_ = false;
 };
 
 class PgStatement final : public EngineStatement {
@@ -615,6 +620,26 @@ std::vector<ulmjet::TableKey> PgEngine::DeclaredKeys(const std::string&, const s
   }
   PQclear(r);
   return out;
+}
+
+const ulmjet::StoredNames* PgEngine::Names() {
+  if (namesRead_) return &names_;
+  PGresult* r = Query("SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                      "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                      "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                      "ORDER BY c.relname, a.attnum",
+                      {});
+  names_.tables.clear();
+  if (!r) return &names_;
+  for (int i = 0; i < PQntuples(r); ++i) {
+    std::string table = PQgetvalue(r, i, 0);
+    if (names_.tables.empty() || names_.tables.back().name != table) names_.tables.push_back({table, {}});
+    if (!PQgetisnull(r, i, 1)) names_.tables.back().columns.push_back(PQgetvalue(r, i, 1));
+  }
+  PQclear(r);
+  namesRead_ = true;
+  return &names_;
 }
 
 std::string PgEngine::StoredType(Oid table, int column) {

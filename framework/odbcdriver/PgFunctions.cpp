@@ -311,9 +311,366 @@ CREATE OR REPLACE FUNCTION jet.daynum(d timestamp) RETURNS double precision LANG
 $$ SELECT (d::date - date '1899-12-30') + extract(epoch FROM d - date_trunc('day', d))::double precision / 86400 $$;
 CREATE OR REPLACE FUNCTION jet.sub(a timestamp, b timestamp) RETURNS double precision LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT jet.daynum(a) - jet.daynum(b) $$;
+-- A text added to a date: a number of days, or a date (a time alone is a part of a day).
+CREATE OR REPLACE FUNCTION jet.days(s text) RETURNS double precision LANGUAGE sql STABLE STRICT AS
+$$ SELECT CASE WHEN btrim(s COLLATE "C") ~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN jet.num(s)
+               ELSE jet.daynum(jet.cdate(s)) END $$;
+CREATE OR REPLACE FUNCTION jet.add(a timestamp, b text) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT a + jet.days(b) * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION jet.add(a text, b timestamp) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT b + jet.days(a) * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION jet.sub(a timestamp, b text) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT a - jet.num(b) * interval '1 day' $$;
+-- Truth values mixed with numbers: true is -1.
+CREATE OR REPLACE FUNCTION jet.bits(b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT CASE WHEN b THEN -1 ELSE 0 END::bigint $$;
+CREATE OR REPLACE FUNCTION jet.eqv(a boolean, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.eqv(jet.bits(a), b) $$;
+CREATE OR REPLACE FUNCTION jet.eqv(a bigint, b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.eqv(a, jet.bits(b)) $$;
+CREATE OR REPLACE FUNCTION jet.xor(a boolean, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.xor(jet.bits(a), b) $$;
+CREATE OR REPLACE FUNCTION jet.xor(a bigint, b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.xor(a, jet.bits(b)) $$;
+CREATE OR REPLACE FUNCTION jet.imp(a boolean, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.imp(jet.bits(a), b) $$;
+CREATE OR REPLACE FUNCTION jet.imp(a bigint, b boolean) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT jet.imp(a, jet.bits(b)) $$;
 -- &: Null counts as an empty text; Null only when both sides are Null.
 CREATE OR REPLACE FUNCTION jet.cat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
 $$ SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL ELSE coalesce(a, '') || coalesce(b, '') END $$;
+
+-- First and Last of a group: the value of its first or last row as read, Null included.
+CREATE OR REPLACE FUNCTION jet.first_step(s anyarray, v anyelement) RETURNS anyarray LANGUAGE sql IMMUTABLE AS
+$$ SELECT CASE WHEN s IS NULL THEN ARRAY[v] ELSE s END $$;
+CREATE OR REPLACE FUNCTION jet.last_step(s anyarray, v anyelement) RETURNS anyarray LANGUAGE sql IMMUTABLE AS
+$$ SELECT ARRAY[v] $$;
+CREATE OR REPLACE FUNCTION jet.first_value(s anyarray) RETURNS anyelement LANGUAGE sql IMMUTABLE AS $$ SELECT s[1] $$;
+CREATE OR REPLACE AGGREGATE jet.first(anyelement) (SFUNC = jet.first_step, STYPE = anyarray, FINALFUNC = jet.first_value);
+CREATE OR REPLACE AGGREGATE jet.last(anyelement) (SFUNC = jet.last_step, STYPE = anyarray, FINALFUNC = jet.first_value);
+
+-- Format: the named and the written date formats (d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s
+-- ss q y w ww AM/PM, literals in quotes or after \, the Russian order of the named dates) and
+-- number formats (0 and # places, '.', ',' thousands, %, E+/E-, sections for negatives, zero and
+-- Null).
+CREATE OR REPLACE FUNCTION jet.two(n integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT lpad(n::text, 2, '0') $$;
+CREATE OR REPLACE FUNCTION jet.format_date(d timestamp, fmt text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  src text COLLATE "C" := coalesce(fmt, '');
+  f text COLLATE "C" := lower(coalesce(fmt, '') COLLATE jet.fold);
+  months text[] := ARRAY['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
+                         'October', 'November', 'December'];
+  days text[] := ARRAY['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];
+  yy integer := extract(year FROM d);
+  mo integer := extract(month FROM d);
+  dd integer := extract(day FROM d);
+  hh integer := extract(hour FROM d);
+  mi integer := extract(minute FROM d);
+  ss integer := floor(extract(second FROM d));
+  wd integer := extract(dow FROM d)::integer + 1;
+  out text COLLATE "C" := '';
+  i integer := 1;
+  n integer := char_length(src);
+  c text COLLATE "C";
+  run integer;
+  e integer;
+  h integer;
+  last_hour boolean := false;
+  ampm boolean;
+BEGIN
+  IF d IS NULL THEN RETURN NULL; END IF;
+  IF f IN ('general date', '', 'c') THEN
+    out := jet.two(dd) || '.' || jet.two(mo) || '.' || yy;
+    IF hh <> 0 OR mi <> 0 OR ss <> 0 THEN out := out || ' ' || jet.two(hh) || ':' || jet.two(mi) || ':' || jet.two(ss); END IF;
+    RETURN out;
+  END IF;
+  IF f = 'long date' THEN RETURN dd || ' ' || months[mo] || ' ' || yy; END IF;
+  IF f = 'medium date' THEN RETURN jet.two(dd) || '-' || left(months[mo], 3) || '-' || jet.two(yy % 100); END IF;
+  IF f = 'short date' THEN RETURN jet.two(dd) || '.' || jet.two(mo) || '.' || yy; END IF;
+  IF f = 'long time' THEN RETURN jet.two(hh) || ':' || jet.two(mi) || ':' || jet.two(ss); END IF;
+  IF f = 'medium time' THEN
+    RETURN jet.two(CASE WHEN hh % 12 = 0 THEN 12 ELSE hh % 12 END) || ':' || jet.two(mi) || ' ' ||
+           CASE WHEN hh < 12 THEN 'AM' ELSE 'PM' END;
+  END IF;
+  IF f = 'short time' THEN RETURN jet.two(hh) || ':' || jet.two(mi); END IF;
+  ampm := strpos(f, 'am/pm') > 0;
+  WHILE i <= n LOOP
+    c := lower(substr(src, i, 1));
+    run := 1;
+    WHILE i + run <= n AND lower(substr(src, i + run, 1)) = c LOOP run := run + 1; END LOOP;
+    IF c = '"' THEN
+      e := strpos(substr(src, i + 1), '"');
+      IF e = 0 THEN
+        out := out || substr(src, i + 1);
+        i := n + 1;
+      ELSE
+        out := out || substr(src, i + 1, e - 1);
+        i := i + e + 1;
+      END IF;
+      CONTINUE;
+    END IF;
+    IF c = '\' AND i < n THEN
+      out := out || substr(src, i + 1, 1);
+      i := i + 2;
+      CONTINUE;
+    END IF;
+    IF substr(f, i, 5) = 'am/pm' THEN
+      out := out || CASE WHEN hh < 12 THEN 'AM' ELSE 'PM' END;
+      i := i + 5;
+      CONTINUE;
+    END IF;
+    IF c = 'd' THEN
+      out := out || CASE run WHEN 1 THEN dd::text WHEN 2 THEN jet.two(dd) WHEN 3 THEN left(days[wd], 3) ELSE days[wd] END;
+    ELSIF c = 'm' THEN
+      IF last_hour AND run <= 2 THEN
+        out := out || CASE WHEN run = 1 THEN mi::text ELSE jet.two(mi) END;
+      ELSE
+        out := out || CASE run WHEN 1 THEN mo::text WHEN 2 THEN jet.two(mo) WHEN 3 THEN left(months[mo], 3) ELSE months[mo] END;
+      END IF;
+    ELSIF c = 'y' THEN
+      out := out || CASE WHEN run >= 4 THEN yy::text WHEN run >= 2 THEN jet.two(yy % 100)
+                         ELSE extract(doy FROM d)::integer::text END;
+    ELSIF c = 'h' THEN
+      h := CASE WHEN ampm THEN CASE WHEN hh % 12 = 0 THEN 12 ELSE hh % 12 END ELSE hh END;
+      out := out || CASE WHEN run >= 2 THEN jet.two(h) ELSE h::text END;
+    ELSIF c = 'n' THEN
+      out := out || CASE WHEN run >= 2 THEN jet.two(mi) ELSE mi::text END;
+    ELSIF c = 's' THEN
+      out := out || CASE WHEN run >= 2 THEN jet.two(ss) ELSE ss::text END;
+    ELSIF c = 'q' THEN
+      out := out || ((mo - 1) / 3 + 1)::text;
+    ELSIF c = 'w' THEN
+      out := out || CASE WHEN run >= 2 THEN jet.datepart('ww', d, 1)::text ELSE wd::text END;
+    ELSE
+      out := out || substr(src, i, run);
+    END IF;
+    IF c <> ' ' AND c <> ':' THEN last_hour := c = 'h'; END IF;
+    i := i + run;
+  END LOOP;
+  RETURN out;
+END $$;
+
+CREATE OR REPLACE FUNCTION jet.format_sections(fmt text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  src text COLLATE "C" := coalesce(fmt, '');
+  out text[] := ARRAY[''];
+  quoted boolean := false;
+  i integer := 1;
+  n integer := char_length(src);
+  c text COLLATE "C";
+BEGIN
+  WHILE i <= n LOOP
+    c := substr(src, i, 1);
+    IF c = '"' THEN quoted := NOT quoted; END IF;
+    IF c = '\' AND i < n THEN
+      out[cardinality(out)] := out[cardinality(out)] || c || substr(src, i + 1, 1);
+      i := i + 2;
+      CONTINUE;
+    END IF;
+    IF c = ';' AND NOT quoted THEN
+      out := out || ''::text;
+    ELSE
+      out[cardinality(out)] := out[cardinality(out)] || c;
+    END IF;
+    i := i + 1;
+  END LOOP;
+  RETURN out;
+END $$;
+
+CREATE OR REPLACE FUNCTION jet.format_section(v double precision, sec text, with_sign boolean) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  s text COLLATE "C" := coalesce(sec, '');
+  prefix text COLLATE "C" := '';
+  suffix text COLLATE "C" := '';
+  int_pat text COLLATE "C" := '';
+  frac_pat text COLLATE "C" := '';
+  exp_pat text COLLATE "C" := '';
+  thousands boolean := false;
+  percent boolean := false;
+  in_frac boolean := false;
+  in_exp boolean := false;
+  seen boolean := false;
+  exp_sign integer := 0;
+  i integer := 1;
+  n integer := char_length(s);
+  c text COLLATE "C";
+  lit text COLLATE "C";
+  e integer;
+  a double precision;
+  negative boolean;
+  exponent text COLLATE "C" := '';
+  ex integer;
+  min_exp integer;
+  digits text COLLATE "C";
+  num text COLLATE "C";
+  ip text COLLATE "C";
+  fp text COLLATE "C";
+  required integer := 0;
+  min_int integer;
+  g text COLLATE "C";
+  cnt integer := 0;
+  k integer;
+  outv text COLLATE "C";
+BEGIN
+  WHILE i <= n LOOP
+    c := substr(s, i, 1);
+    IF c = '"' THEN
+      e := strpos(substr(s, i + 1), '"');
+      IF e = 0 THEN
+        lit := substr(s, i + 1);
+        i := n;
+      ELSE
+        lit := substr(s, i + 1, e - 1);
+        i := i + e;
+      END IF;
+    ELSIF c = '\' AND i < n THEN
+      i := i + 1;
+      lit := substr(s, i, 1);
+    ELSIF c = '0' OR c = '#' THEN
+      seen := true;
+      IF in_exp THEN exp_pat := exp_pat || c; ELSIF in_frac THEN frac_pat := frac_pat || c; ELSE int_pat := int_pat || c; END IF;
+      i := i + 1;
+      CONTINUE;
+    ELSIF c = '.' AND NOT in_exp THEN
+      in_frac := true;
+      seen := true;
+      i := i + 1;
+      CONTINUE;
+    ELSIF c = ',' AND NOT in_frac AND NOT in_exp THEN
+      thousands := true;
+      i := i + 1;
+      CONTINUE;
+    ELSIF (c = 'E' OR c = 'e') AND i < n AND substr(s, i + 1, 1) IN ('+', '-') THEN
+      in_exp := true;
+      exp_sign := CASE WHEN substr(s, i + 1, 1) = '+' THEN 1 ELSE -1 END;
+      i := i + 2;
+      CONTINUE;
+    ELSIF c = '%' THEN
+      percent := true;
+      lit := '%';
+    ELSE
+      lit := c;
+    END IF;
+    IF NOT seen THEN prefix := prefix || lit; ELSE suffix := suffix || lit; END IF;
+    i := i + 1;
+  END LOOP;
+  IF percent THEN v := v * 100; END IF;
+  negative := v < 0;
+  a := abs(v);
+  IF in_exp THEN
+    ex := CASE WHEN a = 0 THEN 0 ELSE floor(log(a))::integer END;
+    ex := ex - (greatest(1, char_length(int_pat)) - 1);
+    a := a / 10.0::double precision ^ ex;
+    min_exp := char_length(exp_pat) - char_length(replace(exp_pat, '0', ''));
+    digits := lpad(abs(ex)::text, min_exp, '0');
+    exponent := 'E' || CASE WHEN ex < 0 THEN '-' WHEN exp_sign > 0 THEN '+' ELSE '' END || digits;
+  END IF;
+  -- Half to even at the places shown.
+  num := round((round(a * 10.0::double precision ^ least(char_length(frac_pat), 15)) /
+                10.0::double precision ^ least(char_length(frac_pat), 15))::numeric, char_length(frac_pat))::text;
+  ip := split_part(num, '.', 1);
+  fp := CASE WHEN strpos(num, '.') > 0 THEN split_part(num, '.', 2) ELSE '' END;
+  FOR k IN 1..char_length(frac_pat) LOOP
+    IF substr(frac_pat, k, 1) = '0' THEN required := k; END IF;
+  END LOOP;
+  WHILE char_length(fp) > required AND right(fp, 1) = '0' LOOP fp := left(fp, -1); END LOOP;
+  min_int := char_length(int_pat) - char_length(replace(int_pat, '0', ''));
+  IF ip = '0' AND min_int = 0 THEN ip := ''; END IF;
+  WHILE char_length(ip) < min_int LOOP ip := '0' || ip; END LOOP;
+  IF thousands AND char_length(ip) > 3 THEN
+    g := '';
+    FOR k IN REVERSE char_length(ip)..1 LOOP
+      g := substr(ip, k, 1) || g;
+      cnt := cnt + 1;
+      IF cnt % 3 = 0 AND k > 1 THEN g := ',' || g; END IF;
+    END LOOP;
+    ip := g;
+  END IF;
+  outv := ip;
+  IF in_frac AND (fp <> '' OR required > 0) THEN
+    outv := outv || '.' || fp;
+  ELSIF in_frac AND frac_pat = '' THEN
+    outv := outv || '.';
+  END IF;
+  RETURN CASE WHEN with_sign AND negative AND outv ~ '[1-9]' THEN '-' ELSE '' END || prefix || outv || exponent || suffix;
+END $$;
+
+CREATE OR REPLACE FUNCTION jet.format_number(v double precision, fmt text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  f text COLLATE "C" := lower(coalesce(fmt, '') COLLATE jet.fold);
+  sec text[];
+BEGIN
+  IF f IN ('general number', '') THEN RETURN jet.cstr(v); END IF;
+  IF f = 'fixed' THEN RETURN jet.format_section(v, '0.00', true); END IF;
+  IF f IN ('standard', 'currency') THEN RETURN jet.format_section(v, '#,##0.00', true); END IF;
+  IF f = 'percent' THEN RETURN jet.format_section(v, '0.00%', true); END IF;
+  IF f = 'scientific' THEN RETURN jet.format_section(v, '0.00E+00', true); END IF;
+  IF f = 'yes/no' THEN RETURN CASE WHEN v <> 0 THEN 'Yes' ELSE 'No' END; END IF;
+  IF f = 'true/false' THEN RETURN CASE WHEN v <> 0 THEN 'True' ELSE 'False' END; END IF;
+  IF f = 'on/off' THEN RETURN CASE WHEN v <> 0 THEN 'On' ELSE 'Off' END; END IF;
+  sec := jet.format_sections(fmt);
+  IF v < 0 AND cardinality(sec) >= 2 AND sec[2] <> '' THEN RETURN jet.format_section(-v, sec[2], false); END IF;
+  IF v = 0 AND cardinality(sec) >= 3 AND sec[3] <> '' THEN RETURN jet.format_section(v, sec[3], false); END IF;
+  RETURN jet.format_section(v, sec[1], true);
+END $$;
+
+-- Whether a format shows a date (else a number).
+CREATE OR REPLACE FUNCTION jet.is_date_format(fmt text) RETURNS boolean LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  f text COLLATE "C" := lower(coalesce(fmt, '') COLLATE jet.fold);
+  quoted boolean := false;
+  c text COLLATE "C";
+BEGIN
+  IF f IN ('general number', 'currency', 'fixed', 'standard', 'percent', 'scientific', 'yes/no', 'true/false', 'on/off') THEN
+    RETURN false;
+  END IF;
+  IF strpos(f, 'date') > 0 OR strpos(f, 'time') > 0 THEN RETURN true; END IF;
+  FOR k IN 1..char_length(f) LOOP
+    c := substr(f, k, 1);
+    IF c = '"' THEN quoted := NOT quoted; END IF;
+    CONTINUE WHEN quoted;
+    IF c IN ('0', '#') THEN RETURN false; END IF;
+    IF c IN ('d', 'm', 'y', 'h', 'n', 's', 'q', 'w') THEN RETURN true; END IF;
+  END LOOP;
+  RETURN false;
+END $$;
+
+CREATE OR REPLACE FUNCTION jet.format_null(fmt text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT CASE WHEN cardinality(jet.format_sections(fmt)) >= 4 THEN jet.format_section(0, (jet.format_sections(fmt))[4], false)
+               ELSE '' END $$;
+CREATE OR REPLACE FUNCTION jet.format(v double precision, fmt text) RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT CASE WHEN v IS NULL THEN jet.format_null(fmt)
+               WHEN jet.is_date_format(fmt) AND v BETWEEN -657434 AND 2958465 THEN jet.format_date(jet.cdate(v), fmt)
+               ELSE jet.format_number(v, fmt) END $$;
+CREATE OR REPLACE FUNCTION jet.format(d timestamp, fmt text) RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT CASE WHEN d IS NULL THEN jet.format_null(fmt) ELSE jet.format_date(d, fmt) END $$;
+CREATE OR REPLACE FUNCTION jet.format(s text, fmt text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF s IS NULL THEN RETURN jet.format_null(fmt); END IF;
+  IF btrim(s COLLATE "C") ~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN RETURN jet.format(jet.num(s), fmt); END IF;
+  BEGIN
+    RETURN jet.format_date(jet.cdate(s), fmt);
+  EXCEPTION WHEN OTHERS THEN
+    NULL;
+  END;
+  -- Text with a text format: > upper, < lower.
+  IF fmt = '>' THEN RETURN upper(s COLLATE jet.fold); END IF;
+  IF fmt = '<' THEN RETURN lower(s COLLATE jet.fold); END IF;
+  RETURN s;
+END $$;
+CREATE OR REPLACE FUNCTION jet.format(v double precision) RETURNS text LANGUAGE sql STABLE AS $$ SELECT jet.format(v, '') $$;
+CREATE OR REPLACE FUNCTION jet.format(d timestamp) RETURNS text LANGUAGE sql STABLE AS $$ SELECT jet.format(d, '') $$;
+CREATE OR REPLACE FUNCTION jet.format(s text) RETURNS text LANGUAGE sql STABLE AS $$ SELECT jet.format(s, '') $$;
+
+-- A COUNTER column's numbering follows the largest value of the column (trigger of each table with
+-- one; the column's name is its argument).
+CREATE OR REPLACE FUNCTION jet.counter_follow() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  seq text := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), TG_ARGV[0]);
+  top bigint;
+  cur bigint;
+BEGIN
+  IF seq IS NULL THEN RETURN NULL; END IF;
+  EXECUTE format('SELECT max(%I) FROM %I.%I', TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO top;
+  EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %s', seq) INTO cur;
+  IF top IS NOT NULL AND top > cur THEN PERFORM setval(seq, top); END IF;
+  RETURN NULL;
+END $$;
 
 -- Dates and times.
 CREATE OR REPLACE FUNCTION jet.now() RETURNS timestamp LANGUAGE sql STABLE AS $$ SELECT date_trunc('second', localtimestamp) $$;
@@ -453,6 +810,8 @@ const Mapped kFunctions[] = {
     {"JET_ADD", "add"},     {"JET_SUB", "sub"},     {"JET_POW", "pow"},         {"JET_IDIV", "idiv"},
     {"JET_MOD", "mod"},     {"JET_EQV", "eqv"},     {"JET_XOR", "xor"},         {"JET_IMP", "imp"},
     {"JET_CAT", "cat"},     {"JET_LIKE", "like"},   {"JET_TRUTH", "truth"},
+    {"FIRST", "first"},     {"LAST", "last"},       {"JET_FIRST", "first"},     {"JET_LAST", "last"},
+    {"FORMAT", "format"},
 };
 
 }  // namespace

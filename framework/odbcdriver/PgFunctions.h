@@ -9,7 +9,7 @@
 namespace ulmjet {
 
 // The version the driver's functions have; the database keeps the installed one in jet.version.
-constexpr int kJetSchemaVersion = 1;
+constexpr int kJetSchemaVersion = 3;
 
 // The prefix of the stored names of columns named as the server's system columns (XMIN, XMAX ...).
 constexpr const char* kPgSystemColumnPrefix = "jet$";

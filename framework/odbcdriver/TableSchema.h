@@ -9,6 +9,16 @@
 
 namespace ulmjet {
 
+// The stored names of a database's tables and views with their columns, for an engine whose names
+// match only as written: statements name them in any case, as Access lets them.
+struct StoredNames {
+  struct Table {
+    std::string name;
+    std::vector<std::string> columns;
+  };
+  std::vector<Table> tables;
+};
+
 struct TableKey {
   bool primary = false;  // primary key, else foreign key
   std::string name;      // the name it was declared with ("" when none)

@@ -321,13 +321,20 @@ SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND, SQLCHAR* in, SQLSMALLI
   });
 }
 
-SQLRETURN SQL_API SQLConnect(SQLHDBC hdbc, SQLCHAR* dsn, SQLSMALLINT dsnLen, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
-                             SQLSMALLINT) {
+SQLRETURN SQL_API SQLConnect(SQLHDBC hdbc, SQLCHAR* dsn, SQLSMALLINT dsnLen, SQLCHAR* uid, SQLSMALLINT uidLen,
+                             SQLCHAR*, SQLSMALLINT) {
   Dbc* d = AsDbc(hdbc);
   if (!d) return SQL_INVALID_HANDLE;
   d->ClearDiag();
-  // User name and password are accepted and ignored: the database file has no users.
-  return Guard(d, [&]() -> SQLRETURN { return Connect(d, "DSN=" + Arg(dsn, dsnLen)); });
+  // The user name reaches a server's data source (a database file has no users); the password is
+  // never taken: the server's client library reads it from the user's password file.
+  return Guard(d, [&]() -> SQLRETURN {
+    std::string name = Arg(dsn, dsnLen), user = uid ? Arg(uid, uidLen) : std::string();
+    // Each value stays one attribute: braces keep a ';' inside it.
+    if (name.find('}') != std::string::npos || user.find('}') != std::string::npos)
+      return d->Error("IM002", 0, "Invalid data source or user name");
+    return Connect(d, "DSN={" + name + "}" + (user.empty() ? std::string() : ";UID={" + user + "}"));
+  });
 }
 
 SQLRETURN SQL_API SQLDisconnect(SQLHDBC hdbc) {

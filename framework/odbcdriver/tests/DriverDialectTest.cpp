@@ -10,54 +10,6 @@ using namespace drivertest;
 
 namespace {
 
-struct DbfField {
-  const char* name;
-  char type;
-  unsigned char length;
-  unsigned char decimals;
-};
-
-// A dBase III file as the system's own writer makes them (plain ASCII text here).
-void WriteDbf(const std::string& path, const std::vector<DbfField>& fields,
-              const std::vector<std::vector<std::string>>& rows) {
-  std::string out(32, '\0');
-  unsigned recordLength = 1;
-  for (const auto& f : fields) recordLength += f.length;
-  unsigned headerLength = 32 + 32 * unsigned(fields.size()) + 1;
-  out[0] = 0x03;
-  out[1] = 124;
-  out[2] = 5;
-  out[3] = 17;
-  uint32_t count = uint32_t(rows.size());
-  std::memcpy(&out[4], &count, 4);
-  out[8] = char(headerLength & 0xff);
-  out[9] = char(headerLength >> 8);
-  out[10] = char(recordLength & 0xff);
-  out[11] = char(recordLength >> 8);
-  for (const auto& f : fields) {
-    std::string d(32, '\0');
-    std::memcpy(&d[0], f.name, std::strlen(f.name));
-    d[11] = f.type;
-    d[16] = char(f.length);
-    d[17] = char(f.decimals);
-    out += d;
-  }
-  out += '\x0D';
-  for (const auto& r : rows) {
-    out += ' ';
-    for (size_t i = 0; i < fields.size(); ++i) {
-      std::string v = r[i];
-      if (fields[i].type == 'N')
-        v = std::string(fields[i].length - v.size(), ' ') + v;
-      else
-        v += std::string(fields[i].length - v.size(), ' ');
-      out += v;
-    }
-  }
-  out += '\x1A';
-  std::ofstream(path, std::ios::binary) << out;
-}
-
 class DialectTest : public DriverTest {
  protected:
   void SetUp() override {

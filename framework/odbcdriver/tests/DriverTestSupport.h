@@ -9,6 +9,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -233,5 +236,119 @@ class DriverTest : public ::testing::Test {
 
   std::string dir;
 };
+
+
+// Runs isql in batch mode on the script; returns its output lines.
+inline std::vector<std::string> RunIsql(const std::string& dir, const std::string& dsn, const std::string& script) {
+  std::string file = dir + "/script.sql";
+  std::ofstream(file) << script;
+  std::string cmd = "isql -v -b -d'|' " + dsn + " < '" + file + "' 2>&1";
+  std::vector<std::string> lines;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return lines;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, p)) {
+    std::string line(buf);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  pclose(p);
+  return lines;
+}
+
+// Runs scripts of the system's statements with isql on a data source of the driver (a file's or a
+// server's) and checks what isql shows.
+inline void CheckIsqlScripts(const std::string& dir, const std::string& dsn) {
+  std::string script =
+      "CREATE TABLE node (NUMNODE INTEGER PRIMARY KEY, NAMENODE VARCHAR(30), GEOHNODE DOUBLE)\n"
+      "CREATE TABLE branch (NBRANCH INTEGER PRIMARY KEY, NUMNODE INTEGER, ANUMNODE INTEGER, RES DOUBLE)\n"
+      "INSERT INTO node VALUES (1, 'Котельная', 120.5)\n"
+      "INSERT INTO node VALUES (2, 'ТК-2', 118)\n"
+      "INSERT INTO node VALUES (3, 'ТК-3', 117.25)\n"
+      "INSERT INTO branch VALUES (10, 1, 2, 4)\n"
+      "INSERT INTO branch VALUES (11, 2, 3, 0)\n"
+      "INSERT INTO node VALUES (3, 'duplicate', 0)\n"
+      "SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE\n"
+      "CREATE VIEW tail AS SELECT b.NBRANCH, n.NAMENODE FROM branch b, node n WHERE n.NUMNODE = b.ANUMNODE\n"
+      "SELECT NBRANCH, NAMENODE FROM tail ORDER BY NBRANCH\n";
+  auto lines = RunIsql(dir, dsn, script);
+  std::string all;
+  for (auto& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("1|Котельная\n2|ТК-2\n3|ТК-3\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("10|ТК-2\n11|ТК-3\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("[23000]"), std::string::npos) << all;
+
+  std::string access =
+      // The joined forms of update and delete.
+      "UPDATE branch INNER JOIN node ON branch.ANUMNODE = node.NUMNODE SET branch.RES = branch.RES + 1 "
+      "WHERE node.NAMENODE = 'ТК-3'\n"
+      "SELECT DISTINCTROW [branch]![NBRANCH], IIf([RES]>0,1/Sqr([RES]),0) AS OHWS FROM branch ORDER BY "
+      "NBRANCH\n"
+      // Parallel quadratic resistances, as the load distribution sums them.
+      "SELECT Iif(Sum(IIf([RES]>0,1/Sqr([RES]),0))>0,1/Sum(IIf([RES]>0,1/Sqr([RES]),0))^2,0) AS RESQ FROM "
+      "branch "
+      "HAVING (Count(*) Is Not Null)\n"
+      "SELECT TOP 1 NUMNODE, NAMENODE & '/' & NUMNODE AS label FROM node WHERE NAMENODE Like 'ТК*' ORDER BY "
+      "NUMNODE DESC\n"
+      "DELETE branch.* FROM branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE WHERE node.GEOHNODE > "
+      "120\n"
+      "SELECT count(*) AS n FROM branch\n";
+  lines = RunIsql(dir, dsn, access);
+  all.clear();
+  for (auto& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("10|0.5\n11|1\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("3|ТК-3/3\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("0.444444444444444"), std::string::npos) << all;
+  EXPECT_NE(all.find("\n1\n"), std::string::npos) << all;
+}
+
+// A field of a dBase III file written by a test.
+struct DbfField {
+  const char* name;
+  char type;
+  unsigned char length;
+  unsigned char decimals;
+};
+
+// A dBase III file as the system's own writer makes them (plain ASCII text here).
+inline void WriteDbf(const std::string& path, const std::vector<DbfField>& fields,
+              const std::vector<std::vector<std::string>>& rows) {
+  std::string out(32, '\0');
+  unsigned recordLength = 1;
+  for (const auto& f : fields) recordLength += f.length;
+  unsigned headerLength = 32 + 32 * unsigned(fields.size()) + 1;
+  out[0] = 0x03;
+  out[1] = 124;
+  out[2] = 5;
+  out[3] = 17;
+  uint32_t count = uint32_t(rows.size());
+  std::memcpy(&out[4], &count, 4);
+  out[8] = char(headerLength & 0xff);
+  out[9] = char(headerLength >> 8);
+  out[10] = char(recordLength & 0xff);
+  out[11] = char(recordLength >> 8);
+  for (const auto& f : fields) {
+    std::string d(32, '\0');
+    std::memcpy(&d[0], f.name, std::strlen(f.name));
+    d[11] = f.type;
+    d[16] = char(f.length);
+    d[17] = char(f.decimals);
+    out += d;
+  }
+  out += '\x0D';
+  for (const auto& r : rows) {
+    out += ' ';
+    for (size_t i = 0; i < fields.size(); ++i) {
+      std::string v = r[i];
+      if (fields[i].type == 'N')
+        v = std::string(fields[i].length - v.size(), ' ') + v;
+      else
+        v += std::string(fields[i].length - v.size(), ' ');
+      out += v;
+    }
+  }
+  out += '\x1A';
+  std::ofstream(path, std::ios::binary) << out;
+}
 
 }  // namespace drivertest

@@ -2,6 +2,8 @@
 // database file; what the server's translation cannot express yet is refused before it runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PgDriverSupport.h"
 #include "PgFunctions.h"
 
@@ -73,6 +75,10 @@ TEST_F(PgDialectTest, PlainStatementsGiveTheRowsOfTheDatabaseFile) {
       {"SELECT Name FROM [Pipe Run] r WHERE EXISTS (SELECT * FROM Node WHERE Node.Run = r.ID) ORDER BY 1", {}},
       {"SELECT Name FROM [Pipe Run] WHERE ID IN (SELECT Run FROM Node) OR Name = 'Side''s' ORDER BY 1", {}},
       {"SELECT ID FROM Node WHERE Kind IS NOT NULL AND ID BETWEEN ? AND ? ORDER BY ID", {Param::I(1), Param::I(12)}},
+      // Tables, columns and aliases are found in any case, as Access finds them.
+      {"SELECT name, [pipe run].LEN, diam FROM [PIPE RUN] WHERE DIAM = 150 ORDER BY NAME", {}},
+      {"SELECT R.name, n.KIND FROM [Pipe Run] AS r INNER JOIN NODE N ON N.run = R.id ORDER BY r.NAME, N.Id", {}},
+      {"SELECT TOP 1 Name FROM [Pipe Run] ORDER BY Name UNION SELECT Name FROM [Pipe Run] WHERE ID = 4", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(pg.Query(c.sql, c.params), lite.Query(c.sql, c.params)) << c.sql;
   EXPECT_EQ(pg.Query("SELECT TOP 2 Diam FROM [Pipe Run] ORDER BY Diam"), (Rows{{"100"}, {"150"}, {"150"}}));
@@ -92,6 +98,12 @@ TEST_F(PgDialectTest, WritesToOneTableChangeTheSameRows) {
   // The counter goes on after the rows it numbered.
   Both("INSERT INTO [Pipe Run] (Name) VALUES ('New')");
   EXPECT_EQ(pg.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'New'"), (Rows{{"5"}}));
+  // A number written explicitly moves the numbering past it, as on a file.
+  Both("INSERT INTO [Pipe Run] (ID, Name) VALUES (20, 'Given')");
+  Both("INSERT INTO [Pipe Run] (Name) VALUES ('After')");
+  EXPECT_EQ(pg.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'After'"), (Rows{{"21"}}));
+  EXPECT_EQ(pg.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'After'"),
+            lite.Query("SELECT ID FROM [Pipe Run] WHERE Name = 'After'"));
   Both("DROP TABLE Node");
   EXPECT_EQ(pg.Exec("SELECT * FROM Node"), SQL_ERROR);
   EXPECT_EQ(pg.error.native, -1305) << pg.error.message;
@@ -102,18 +114,14 @@ TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
   const std::string before = "SELECT * FROM [Pipe Run] ORDER BY ID";
   Rows rows = pg.Query(before);
   for (const char* sql : {
-           "SELECT Format(Len, '0.0') FROM [Pipe Run]",
-           "SELECT First(Name) FROM [Pipe Run]",
+           "SELECT StrConv(Name, 3) FROM [Pipe Run]",
            "SELECT Name FROM [Pipe Run] WHERE Name Like 'M*' ESCAPE '!'",
-           "SELECT TOP 1 Name FROM [Pipe Run] UNION SELECT Name FROM [Pipe Run]",
-           "SELECT [Pipe Run].* INTO Copy IN 'other.mdb' FROM [Pipe Run]",
-           "SELECT DISTINCTROW Name FROM [Pipe Run]",
-           "SELECT Forms!Main!ID FROM [Pipe Run]",
+           "TRANSFORM Count(ID) SELECT Diam FROM [Pipe Run] GROUP BY Diam PIVOT Active",
            "UPDATE [Pipe Run] SET Name = StrConv(Name, 1)",
            "INSERT INTO [Pipe Run] (Name) SELECT Name FROM [Pipe Run] IN 'other.mdb'",
            "ALTER TABLE [Pipe Run] ALTER COLUMN Name TEXT(50) NOT NULL",
            "CREATE TABLE G (ID GUID)",
-           "CREATE PROCEDURE q AS SELECT Format(Len, '0') FROM [Pipe Run]",
+           "CREATE PROCEDURE q AS SELECT StrConv(Name, 3) FROM [Pipe Run]",
        }) {
     EXPECT_EQ(pg.Exec(sql), SQL_ERROR) << sql;
     EXPECT_EQ(pg.error.state, "HY000") << sql;
@@ -164,7 +172,12 @@ TEST_F(PgDialectTest, AccessFunctionsAndOperatorsGiveTheRowsOfTheDatabaseFile) {
       "SELECT ID FROM [Pipe Run] WHERE Name Not Like '?ain*' ORDER BY ID",
       "SELECT ID FROM [Pipe Run] WHERE Name Like 'main #' AND Name Like '[!x]*' AND Name Like '%1' ORDER BY ID",
       "SELECT ID FROM [Pipe Run] WHERE UCase(Left(Name, 1)) = 'm' ORDER BY ID",
-      "SELECT Diam, StDev(Len), Var(Len), Count(*) FROM [Pipe Run] GROUP BY Diam ORDER BY Diam",
+      "SELECT Diam, StDev(Len), Var(Len), Count(*), First(Diam), Last(Diam) FROM [Pipe Run] GROUP BY Diam ORDER BY Diam",
+      // Format: named and written formats of dates and numbers, sections, text.
+      "SELECT ID, Format(Laid, 'dd.mm.yyyy hh:nn'), Format(Laid), Format(Laid, 'Long Date'), Format(Laid, 'ddd d mmm yy'), "
+      "Format(Laid, 'Short Time'), Format(Len, '#,##0.00'), Format(Len, '0.0;(0.0);\"zero\";\"none\"'), "
+      "Format(Len * 1000, 'Standard'), Format(Len / 1000, 'Percent'), Format(Len, 'Scientific'), Format(Diam, '00000'), "
+      "Format(Name, '>'), Format('2001-05-04', 'yyyy q ww') FROM [Pipe Run] ORDER BY ID",
   };
   for (const auto& c : cases) EXPECT_EQ(pg.Query(c), lite.Query(c)) << c;
   // Parameters take the kind of what they meet.
@@ -191,7 +204,7 @@ TEST_F(PgDialectTest, TheFunctionsAreInstalledOnceWithTheirVersion) {
   ASSERT_TRUE(third.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
       << third.error.message;
   EXPECT_EQ(third.Query("SELECT version FROM jet.version"), (Rows{{std::to_string(ulmjet::kJetSchemaVersion)}}));
-  EXPECT_EQ(third.Query("SELECT UCase('ёж')"), (Rows{{"ЁЖ"}}));
+  EXPECT_EQ(third.Query("SELECT UCase('ёж'), Format(#2001-05-04#, 'dd.mm.yyyy')"), (Rows{{"ЁЖ", "04.05.2001"}}));
 }
 
 TEST_F(PgDialectTest, JoinedWritesNewTablesAndDefinitionsChangeTheSameRows) {
@@ -435,6 +448,53 @@ TEST_F(PgDialectTest, LinkedTablesReadAndWriteATableOfAnotherSchema) {
   EXPECT_EQ(pg.error.native, -1305) << pg.error.message;
   ASSERT_TRUE(db->RunSql("SELECT count(*) FROM city.\"Corresp\"", out));
   EXPECT_NE(out.find("2"), std::string::npos) << out;
+}
+
+TEST_F(PgDialectTest, ExternalDbaseTablesAreReadForAStatement) {
+  Fill();
+  std::string folder = dir + "/Import";
+  std::filesystem::create_directory(folder);
+  drivertest::WriteDbf(folder + "/CONS.DBF", {{"NUMNODE", 'N', 6, 0}, {"NAME", 'C', 12, 0}, {"LOAD", 'N', 8, 2}},
+                       {{"2", "School", "1.25"}, {"1", "Bath", "0.50"}, {"13", "Nobody", "3.00"}});
+  const std::string file = "[dBase III;database=" + folder + "\\].[cons]";
+  const std::string joined = "SELECT n.ID, e.NAME, e.LOAD FROM " + file +
+                             " AS e INNER JOIN Node AS n ON n.ID = e.NUMNODE WHERE e.NAME <> 'x' ORDER BY n.ID";
+  EXPECT_EQ(pg.Query(joined), lite.Query(joined));
+  EXPECT_EQ(pg.Query(joined), (Rows{{"1", "Bath", "0.5"}, {"2", "School", "1.25"}, {"13", "Nobody", "3"}}));
+  Both("INSERT INTO Node (ID, Run) SELECT NUMNODE + 100, 1 FROM " + file + " WHERE LOAD > ?", {Param::R(1)});
+  EXPECT_EQ(pg.Query("SELECT ID FROM Node WHERE ID > 100 ORDER BY ID"), (Rows{{"102"}, {"113"}}));
+  // The file is read only; a missing file is an error and changes nothing.
+  for (auto* c : {&lite, &pg}) {
+    EXPECT_EQ(c->Exec("DELETE FROM " + file + " WHERE NUMNODE = 1"), SQL_ERROR);
+    EXPECT_EQ(c->Exec("INSERT INTO Node (ID) SELECT NUMNODE FROM [dBase III;database=" + folder + "].[missing]"),
+              SQL_ERROR);
+    EXPECT_NE(c->error.message.find("missing"), std::string::npos) << c->error.message;
+  }
+  EXPECT_EQ(pg.Query("SELECT Count(*) FROM Node"), lite.Query("SELECT Count(*) FROM Node"));
+}
+
+TEST_F(PgDialectTest, NamesThatNameNothingAreCountedAndNewTablesOfOtherSessionsFound) {
+  Fill();
+  // Unknown names are parameters without values, counted as on a file, also inside a transaction,
+  // which goes on.
+  const std::string q = "SELECT ID FROM Node WHERE Kind = [first kind] AND Run = [second run]";
+  for (auto* c : {&lite, &pg}) {
+    ASSERT_TRUE(SQL_SUCCEEDED(
+        SQLSetConnectAttr(c->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node (ID, Run) VALUES (40, 1)"))) << c->error.message;
+    EXPECT_EQ(c->Exec(q), SQL_ERROR);
+    EXPECT_EQ(c->error.native, -3010) << c->error.message;
+    EXPECT_NE(c->error.message.find("Expected 2"), std::string::npos) << c->error.message;
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node (ID, Run) VALUES (41, 1)"))) << c->error.message;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, c->dbc, SQL_COMMIT)));
+  }
+  EXPECT_EQ(pg.Query("SELECT ID FROM Node WHERE ID >= 40 ORDER BY ID"), (Rows{{"40"}, {"41"}}));
+  // A table another session makes after this one read the names is found in any case.
+  drivertest::Connection other;
+  ASSERT_TRUE(other.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user));
+  ASSERT_TRUE(SQL_SUCCEEDED(other.Exec("CREATE TABLE Fresh (Code LONG, Label TEXT(10))")));
+  ASSERT_TRUE(SQL_SUCCEEDED(other.Exec("INSERT INTO Fresh VALUES (1, 'one')")));
+  EXPECT_EQ(pg.Query("SELECT code, LABEL FROM fresh"), (Rows{{"1", "one"}}));
 }
 
 TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {

@@ -246,7 +246,7 @@ TEST_F(PgDriverTest, ADataSourceOnTheServerOpensAndKeepsNoPassword) {
   // A plain statement runs; what the server's translation cannot express is refused with the
   // driver's message, never sent in SQLite's words.
   EXPECT_EQ(c.Query("SELECT 1"), (drivertest::Rows{{"1"}}));
-  EXPECT_EQ(c.Exec("SELECT First(1)"), SQL_ERROR);
+  EXPECT_EQ(c.Exec("SELECT StrConv('a', 3)"), SQL_ERROR);
   EXPECT_EQ(c.error.state, "HY000");
   EXPECT_EQ(c.error.native, -3251);
   EXPECT_NE(c.error.message.find("[Ulmavet][ODBC Access driver]"), std::string::npos);
@@ -264,3 +264,11 @@ TEST_F(PgDriverTest, AMissingDatabaseOrSchemaIsAConnectionError) {
 }
 
 }  // namespace
+
+TEST_F(PgDriverTest, IsqlRunsTheSystemsStatementsOnAServerDataSource) {
+  if (system("command -v isql >/dev/null 2>&1") != 0) GTEST_SKIP() << "isql is not installed";
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=region;DESCRIPTION=Region on the server;" + attrs + ";UID=" + user))
+      << InstallerError();
+  // The user comes from isql's command line (SQLConnect), the password from the user's own files.
+  drivertest::CheckIsqlScripts(dir, "region " + user);
+}
