@@ -6,18 +6,9 @@
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
-namespace {
-// The network connection, which reaches the calculation tables through its links; otherwise the
-// calculation base.
-CDatabNet* ConsDb() {
-  CDatabNet* net = GetCurDB(4);
-  if (net && net->isLinked("comcons") >= 0) return net;
-  return GetCurDB(16);
-}
-}  // namespace
 
 extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
-  CDatabNet* db = ConsDb();
+  CDatabNet* db = CurCalcWriteDb();
   if (!db) return false;
   if (clearFirst) {
     CString sql = "DELETE FROM comcons";
@@ -66,7 +57,7 @@ extern "C" bool FormCom(long node, int system) {
 
 extern "C" bool ConnectConsum(int system, int regime, long node, int typetopo) {
   if (node >= 0 && typetopo != 2 && typetopo != 3 && typetopo != 5) return false;
-  CDatabNet* db = ConsDb();
+  CDatabNet* db = CurCalcWriteDb();
   if (!db) return false;
   bool fict = false;
   if (node >= 0 && typetopo == 5) {
@@ -119,7 +110,7 @@ bool CMWinVospDlg::CalcUstBound() {
 }
 
 bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
-  CDatabNet* db = ConsDb();
+  CDatabNet* db = CurCalcWriteDb();
   CString source = fromComcons ? "comcons" : "NodeLoad", T = "tempcons";
   bool heat = IsSystemHeat(nSystem);
   CString sql;

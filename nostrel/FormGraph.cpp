@@ -16,31 +16,6 @@ bool ExecForm(CDatabNet* db, const CString& sql) {
   return db->ExecuteSQLNet(sql) == 1;
 }
 
-namespace {
-// The connection the steps write through: the network connection reaches the calculation
-// tables through its links, so that one transaction covers the network and the graph.
-CDatabNet* WriteDb(CMWinVospDlg& d) {
-  return (d.pNetDB && d.pNetDB->isLinked("lnode") >= 0) ? d.pNetDB : d.pCalcDB;
-}
-
-// A transaction on the write connection that is rolled back unless committed.
-class FormTransaction {
- public:
-  explicit FormTransaction(CDatabNet* db) : m_db(db) { m_bOpen = db->BeginTrans() != FALSE; }
-  ~FormTransaction() {
-    if (m_bOpen) m_db->Rollback();
-  }
-  bool Commit() {
-    if (!m_bOpen) return true;
-    m_bOpen = false;
-    return m_db->CommitTrans() != FALSE;
-  }
-
- private:
-  CDatabNet* m_db;
-  bool m_bOpen = false;
-};
-}  // namespace
 
 bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
@@ -54,7 +29,7 @@ bool CMWinVospDlg::FormGraph(long node) {
 }
 
 bool CMWinVospDlg::ClearGraph() {
-  CDatabNet* db = WriteDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   const char* cc = m_strCC.GetString();
   CString where;
   bool heat = IsSystemHeat(nSystem);
@@ -111,7 +86,7 @@ bool CMWinVospDlg::ClearGraph() {
 }
 
 bool CMWinVospDlg::FormGraphMain(long node) {
-  CDatabNet* db = WriteDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   CString begTime = strtime1(), endLnodeTime, endLedgeTime;
   long minNode = node, maxNode = node, nodeCount = 1;
   // The node (or the network) as it stands.
@@ -135,7 +110,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   }
   long prevComp = m_bAll ? -1 : GetNodeGlcomp(db, nSystem, nRegime, node, false);
   if (m_bAll && ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime)) == -1) return false;
-  FormTransaction transaction(db);
+  CalcTransaction transaction(db);
   if (!ClearGraph()) return false;
   if (m_bAll && nodeCount == 0) return transaction.Commit();
   if ((!IsSystemHeat(nSystem) || IsRegimeHeatNom(nSystem, nRegime)) && (m_bAll || m_nNodeKind == 5)) {
