@@ -195,3 +195,9 @@ class CalcTransaction {
   CDatabNet* m_db;
   bool m_bOpen = false;
 };
+
+// Deletes the calculation messages of a component (-1: all) of the system and regime.
+bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
+// Names the components after their source nodes (up to the highest priority) or after their
+// nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
+int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp);

@@ -21,6 +21,7 @@ bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
   m_bAll = node < 0;
   if (!Lock(1)) return false;
+  if (m_bAll) DelVospPro(CalcWriteDb(pNetDB, pCalcDB), BYTE(nSystem), BYTE(nRegime), -1);
   bool r = FormGraphMain(node);
   delete m_pFormStru;
   m_pFormStru = nullptr;
