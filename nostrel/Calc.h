@@ -100,6 +100,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CopySiteRes();
   bool ConnectComp(bool remarkAll, bool full, bool pointZones);
   bool CalcUstBound();
+  // Heat networks with a leakage mode: the make-up water is spread over the consumer links.
+  bool IsLeakDistribution() const;
+  bool DistributeLeak(CDatabNet* db, long highest);
   bool TransferLoadsFrom(bool fromComcons);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);

@@ -135,6 +135,8 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
                                             "SET ledge%1!s!.FLOW = Null WHERE lnode%1!s!.GLCOMP>%2!d!",
                                             c, int(highest)));
     }
+    if (written && full) written = DistributeLeak(db, highest);
+    if (written && IsLeakDistribution()) written = CalcUstBound();
     if (written && full && changed > 0) FillCompNames(db, nSystem, nRegime, int(highest), -1);
     if (!written || !transaction.Commit()) break;
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));

@@ -110,7 +110,8 @@ bool CMWinVospDlg::CalcUstBound() {
 }
 
 bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
-  CDatabNet* db = CurCalcWriteDb();
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  if (!db) return false;
   CString source = fromComcons ? "comcons" : "NodeLoad", T = "tempcons";
   bool heat = IsSystemHeat(nSystem);
   CString sql;
@@ -128,12 +129,12 @@ bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
     ret = "iif(comcons.RESC=0,-QWATERP+QHW+QHWI,QHWIC-QHWC)";
   }
   CString addS, addR;
-  if (heat && m_nModeLeak == 1) {
+  if (IsLeakDistribution()) {
     CString k = Real(m_fCLeak), c = nRegime == 2 ? "c" : "";
     // A node whose leakage was never distributed brings none (a Null would void its whole load).
     CString leak = "IIf(QLEAK" + c + " Is Null,0,QLEAK" + c + ")";
-    addS = "+" + k + "*" + leak;
-    addR = "+(1-" + k + ")*" + leak;
+    addS = "+(" + k + ")*" + leak;
+    addR = "+(1-(" + k + "))*" + leak;
   }
   if (!heat) {
     supply = source + (nSystem == 5 ? ".LOADEL" : ".LOAD");

@@ -161,7 +161,8 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
                                                                                 m_nNodeKind == 3 || m_nNodeKind == 5))
     return false;
-  if (m_bAll ||
+  // A whole network with a leakage mode takes its loads when the connection has spread the leakage.
+  if ((m_bAll && !IsLeakDistribution()) ||
       (!m_bAll && (m_nNodeKind == 2 || m_nNodeKind == 5 || m_nNodeKind == 6))) {
     if (!CalcUstBound()) return false;
   }
