@@ -2,6 +2,7 @@
 // flags, the lock, the graph forming and the connection of components.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,6 +41,7 @@ struct WINVOSPINFO {
 };
 
 class CMWinVospDlg;
+class CProgressDlg;
 
 // The calculation lock: a lock file beside the network database (kind 2), or the table vosplck
 // of a server database (kind 1), so that two users never form, connect or calculate one network
@@ -106,6 +108,20 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool TransferLoadsFrom(bool fromComcons);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
+  // The progress window of the steps (made by Run unless the command asks for nothing).
+  void CreateProgress();
+  void ShowProgress(const CString& title, const CString& status, int lower, int upper);
+  void SetProgressPos(int pos);
+  void SetProgressStatus(const CString& text, int pos);
+  void HideProgress();
+  // Whether the user pressed Cancel in the progress window and confirmed it.
+  bool CancelConfirmed();
+  // The caption of a step with the regime of a heat network.
+  CString GetRegimeTitle(int id) const;
+  // The log file of a step in the work folder: opened anew, deleted by CloseLog when no message
+  // was written to it.
+  void OpenLog(const CString& name);
+  void CloseLog();
 
   // Flags of the command.
   bool m_bNewStructElements = false;
@@ -127,6 +143,10 @@ class CMWinVospDlg : public WINVOSPINFO {
   COMPAR m_compar;
   CVospLck m_lock;
   FormStru* m_pFormStru = nullptr;
+  std::unique_ptr<CProgressDlg> m_pProgress;
+  FILE* m_fileLog = nullptr;
+  CString m_strLogName;
+  bool m_bHasMessages = false;
   // Messages of the run (component, text, type, level), also stored in vosppro.
   struct Message {
     int component;
@@ -204,3 +224,7 @@ bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int g
 // Names the components after their source nodes (up to the highest priority) or after their
 // nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
 int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp);
+
+class CWnd;
+// The settings dialog of the calculation parameters; IDOK when they were written.
+ULM_EXPORT int RunCalcSettings(CWnd* parent);

@@ -15,6 +15,7 @@
 bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
   if (pointZones) return true;  // the zones of the heat-regulation points are numbered with the solver's side
   if (!Lock(2)) return false;
+  OpenLog("vospconn");
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   const CString cc = m_strCC, gl = "glcomp" + cc;
   bool ok = false;
@@ -142,6 +143,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
     ok = true;
   } while (false);
+  CloseLog();
   Lock(4);
   return ok;
 }

@@ -1,12 +1,14 @@
 // Forming of the calculation graph of the whole network or of one network node: the old part of
 // the graph is removed, the nodes are formed, consumers and branch edges follow; every write of a
 // run is one transaction, so a run that fails leaves the graph as it was.
+#include <algorithm>
 #include <cstdio>
 
 #include "Calc.h"
 #include "FormStru.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
+#include "system/SysInfo.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -21,8 +23,12 @@ bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
   m_bAll = node < 0;
   if (!Lock(1)) return false;
+  ShowProgress("", "", 0, 100);
   if (m_bAll) DelVospPro(CalcWriteDb(pNetDB, pCalcDB), BYTE(nSystem), BYTE(nRegime), -1);
+  OpenLog(m_bAll ? CString("vospform") : "vospform" + Num(node));
   bool r = FormGraphMain(node);
+  CloseLog();
+  HideProgress();
   delete m_pFormStru;
   m_pFormStru = nullptr;
   Lock(4);
@@ -132,7 +138,20 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (m_pFormStru->Prepare(m_bAll ? -1 : node, m_dResZero, firstLnode, firstLedge, bThermal, m_bNewStructElements) !=
       1)
     return false;
-  for (const auto& n : m_pFormStru->Nodes()) m_pFormStru->FormNode(n, prevComp);
+  const CString title = GetRegimeTitle(IDS_FORM_TITLE);
+  ShowProgress(title + " 2/5", NostrelText(IDS_FORM_STEP1), 1, int(std::max<long>(nodeCount, 1)));
+  // The whole network can be cancelled: at the first node and then at most every 500 ms.
+  DWORD lastCheck = 0;
+  long n = 0;
+  for (const auto& row : m_pFormStru->Nodes()) {
+    ++n;
+    if (m_bAll && (n == 1 || GetTickCount() - lastCheck >= 500)) {
+      lastCheck = GetTickCount();
+      if (CancelConfirmed()) return false;
+      SetProgressPos(int(n));
+    }
+    m_pFormStru->FormNode(row, prevComp);
+  }
   // The rows the reader made, then its deferred statements.
   FormStru& fs = *m_pFormStru;
   for (const auto& n : fs.lnodes) {
