@@ -42,6 +42,7 @@ struct WINVOSPINFO {
 
 class CMWinVospDlg;
 class CProgressDlg;
+#include "tolvar/DBFFile.h"
 
 // The calculation lock: a lock file beside the network database (kind 2), or the table vosplck
 // of a server database (kind 1), so that two users never form, connect or calculate one network
@@ -106,6 +107,14 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool IsLeakDistribution() const;
   bool DistributeLeak(CDatabNet* db, long highest);
   bool TransferLoadsFrom(bool fromComcons);
+  // Working copies of a whole-network forming (IsDBF): the dBase node and branch-end copies in
+  // the work folder and their import, in key slices where the range is large.
+  CString DbfReference(const CString& file) const;
+  bool CreateLnCopt(long records);
+  bool CreateNeCopt(long records);
+  bool ImportCopy(CDatabNet* db, bool lnodeTable, long keyMin, long keyMax, long step);
+  bool ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount);
+  bool ExecSliced(CDatabNet* db, const CString& sql, const CString& keyColumn, long keyMin, long keyMax, long step);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
   // The progress window of the steps (made by Run unless the command asks for nothing).
@@ -144,6 +153,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   CVospLck m_lock;
   FormStru* m_pFormStru = nullptr;
   std::unique_ptr<CProgressDlg> m_pProgress;
+  CString m_strLnCopt = "LnCopt.dbf", m_strLeCopt = "LeCopt.dbf", m_strNeCopt = "NeCopt.dbf",
+          m_strNeCopt2 = "NeCopt2.dbf";
+  CDBFFile m_dbf[4];
   FILE* m_fileLog = nullptr;
   CString m_strLogName;
   bool m_bHasMessages = false;

@@ -152,25 +152,42 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     }
     m_pFormStru->FormNode(row, prevComp);
   }
-  // The rows the reader made, then its deferred statements.
+  // The rows the reader made, then its deferred statements. A whole network with the working
+  // copies goes through the dBase files and ledgecop; otherwise the rows are written directly.
   FormStru& fs = *m_pFormStru;
-  for (const auto& n : fs.lnodes) {
-    CString sql = "INSERT INTO lnode" + m_strCC + " (LNODE, NUMNODE, GLCOMP, FL, HEAD, RES, LOAD) VALUES (" +
-                  Num(n.lnode) + ", " + Num(n.numnode) + ", " + (n.glcomp < 1 ? CString("Null") : Num(n.glcomp)) +
-                  ", " + Num(n.fl) + ", " + Real(n.head) + ", " + Real(n.res) + ", " + Real(n.load) + ")";
-    if (!ExecForm(db, sql)) return false;
-  }
-  for (const auto& s : fs.sides) {
-    CString sql = "UPDATE nodext SET LNODE" + m_strCC + "=" + (s.lnode > 0 ? Num(s.lnode) : CString("Null")) +
-                  " WHERE NUMNODE=" + Num(s.numnode) + " AND NODEXT=" + Num(s.nodext);
-    if (!ExecForm(db, sql)) return false;
+  bool copies = m_bAll && m_bDBF;
+  if (copies) {
+    if (!CreateLnCopt(long(fs.lnodes.size())) || !CreateNeCopt(long(fs.sides.size()))) return false;
+    for (const auto& n : fs.lnodes)
+      m_dbf[0].AddRec(false, long(n.lnode), long(n.numnode), long(n.glcomp < 1 ? 0 : n.glcomp), long(n.fl),
+                      double(n.head), double(n.load), double(n.res));
+    for (const auto& sd : fs.sides)
+      if (sd.lnode > 0) m_dbf[2].AddRec(false, long(sd.numnode), long(sd.nodext), long(sd.lnode));
+    for (int i : {0, 2, 3}) m_dbf[i].Close();
+    if (!ImportCopy(db, true, 0, fs.nextLnode, 1000) || !ImportNodextCopy(db, minNode, maxNode, nodeCount))
+      return false;
+    if (!ExecForm(db, "DELETE FROM ledgecop")) return false;
+  } else {
+    for (const auto& n : fs.lnodes) {
+      CString sql = "INSERT INTO lnode" + m_strCC + " (LNODE, NUMNODE, GLCOMP, FL, HEAD, RES, LOAD) VALUES (" +
+                    Num(n.lnode) + ", " + Num(n.numnode) + ", " + (n.glcomp < 1 ? CString("Null") : Num(n.glcomp)) +
+                    ", " + Num(n.fl) + ", " + Real(n.head) + ", " + Real(n.res) + ", " + Real(n.load) + ")";
+      if (!ExecForm(db, sql)) return false;
+    }
+    for (const auto& sd : fs.sides) {
+      CString sql = "UPDATE nodext SET LNODE" + m_strCC + "=" + (sd.lnode > 0 ? Num(sd.lnode) : CString("Null")) +
+                    " WHERE NUMNODE=" + Num(sd.numnode) + " AND NODEXT=" + Num(sd.nodext);
+      if (!ExecForm(db, sql)) return false;
+    }
   }
   for (const auto& e : fs.ledges) {
-    CString sql = "INSERT INTO ledge" + m_strCC + " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW) VALUES (" +
-                  Num(e.nledge) + ", " + Num(e.nbranch) + ", " + Num(e.flagb) + ", " + Num(e.lnode) + ", " +
-                  Num(e.alnode) + ", " + Real(e.res) + ", " + Real(e.degr) + ", " + Real(e.flow) + ")";
+    CString sql = "INSERT INTO " + (copies ? CString("ledgecop") : "ledge" + m_strCC) +
+                  " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW) VALUES (" + Num(e.nledge) + ", " +
+                  Num(e.nbranch) + ", " + Num(e.flagb) + ", " + Num(e.lnode) + ", " + Num(e.alnode) + ", " +
+                  Real(e.res) + ", " + Real(e.degr) + ", " + Real(e.flow) + ")";
     if (!ExecForm(db, sql)) return false;
   }
+  if (copies && !ImportCopy(db, false, 0, fs.nextLedge, 1000)) return false;
   for (int i = 0; i < fs.netStatements.GetSize(); ++i)
     if (!ExecForm(db, fs.netStatements[i])) return false;
   for (int i = 0; i < fs.calcStatements.GetSize(); ++i)
