@@ -2,6 +2,7 @@
 // flags, the lock, the graph forming and the connection of components.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,6 +41,8 @@ struct WINVOSPINFO {
 };
 
 class CMWinVospDlg;
+class CProgressDlg;
+#include "tolvar/DBFFile.h"
 
 // The calculation lock: a lock file beside the network database (kind 2), or the table vosplck
 // of a server database (kind 1), so that two users never form, connect or calculate one network
@@ -100,9 +103,34 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CopySiteRes();
   bool ConnectComp(bool remarkAll, bool full, bool pointZones);
   bool CalcUstBound();
+  // Heat networks with a leakage mode: the make-up water is spread over the consumer links.
+  bool IsLeakDistribution() const;
+  bool DistributeLeak(CDatabNet* db, long highest);
   bool TransferLoadsFrom(bool fromComcons);
+  // Working copies of a whole-network forming (IsDBF): the dBase node and branch-end copies in
+  // the work folder and their import, in key slices where the range is large.
+  CString DbfReference(const CString& file) const;
+  bool CreateLnCopt(long records);
+  bool CreateNeCopt(long records);
+  bool ImportCopy(CDatabNet* db, bool lnodeTable, long keyMin, long keyMax, long step);
+  bool ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount);
+  bool ExecSliced(CDatabNet* db, const CString& sql, const CString& keyColumn, long keyMin, long keyMax, long step);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
+  // The progress window of the steps (made by Run unless the command asks for nothing).
+  void CreateProgress();
+  void ShowProgress(const CString& title, const CString& status, int lower, int upper);
+  void SetProgressPos(int pos);
+  void SetProgressStatus(const CString& text, int pos);
+  void HideProgress();
+  // Whether the user pressed Cancel in the progress window and confirmed it.
+  bool CancelConfirmed();
+  // The caption of a step with the regime of a heat network.
+  CString GetRegimeTitle(int id) const;
+  // The log file of a step in the work folder: opened anew, deleted by CloseLog when no message
+  // was written to it.
+  void OpenLog(const CString& name);
+  void CloseLog();
 
   // Flags of the command.
   bool m_bNewStructElements = false;
@@ -124,6 +152,13 @@ class CMWinVospDlg : public WINVOSPINFO {
   COMPAR m_compar;
   CVospLck m_lock;
   FormStru* m_pFormStru = nullptr;
+  std::unique_ptr<CProgressDlg> m_pProgress;
+  CString m_strLnCopt = "LnCopt.dbf", m_strLeCopt = "LeCopt.dbf", m_strNeCopt = "NeCopt.dbf",
+          m_strNeCopt2 = "NeCopt2.dbf";
+  CDBFFile m_dbf[4];
+  FILE* m_fileLog = nullptr;
+  CString m_strLogName;
+  bool m_bHasMessages = false;
   // Messages of the run (component, text, type, level), also stored in vosppro.
   struct Message {
     int component;
@@ -157,3 +192,51 @@ bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
 // A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
 // writing.
 ULM_EXPORT void SetFailingStatement(const char* part);
+
+// The calculation condition of a working source from its columns of the regime: node kind, load
+// (an inflow is negative), head, and the pump curve as a loss -s·Q² below the head h0.
+struct SourceCondition {
+  long fl = 1;
+  float load = 0, head = 0, s = 0, h0 = 0;
+  bool badKind = false;  // the kind was empty or unknown: taken as a fixed head
+};
+SourceCondition HeatSourceCondition(const CString& kind, double qpoint, double hfix, double qmin, double qmax,
+                                    double hmin, double hmax);
+
+// The connection the steps write the graph through: the network connection when it reaches the
+// calculation tables through its links (one transaction then covers the network's nodext and the
+// graph), otherwise the calculation base.
+CDatabNet* CalcWriteDb(CDatabNet* net, CDatabNet* calc);
+// The same for the current bases.
+CDatabNet* CurCalcWriteDb();
+
+// A transaction that is rolled back unless committed; none when one is open already (the outer
+// one then decides).
+class CalcTransaction {
+ public:
+  explicit CalcTransaction(CDatabNet* db) : m_db(db) { m_bOpen = db && db->BeginTrans() != FALSE; }
+  ~CalcTransaction() {
+    if (m_bOpen) m_db->Rollback();
+  }
+  CalcTransaction(const CalcTransaction&) = delete;
+  CalcTransaction& operator=(const CalcTransaction&) = delete;
+  bool Commit() {
+    if (!m_bOpen) return true;
+    m_bOpen = false;
+    return m_db->CommitTrans() != FALSE;
+  }
+
+ private:
+  CDatabNet* m_db;
+  bool m_bOpen = false;
+};
+
+// Deletes the calculation messages of a component (-1: all) of the system and regime.
+bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
+// Names the components after their source nodes (up to the highest priority) or after their
+// nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
+int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp);
+
+class CWnd;
+// The settings dialog of the calculation parameters; IDOK when they were written.
+ULM_EXPORT int RunCalcSettings(CWnd* parent);

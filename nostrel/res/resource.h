@@ -32,3 +32,11 @@
 #define IDS_REGIME_NOM 10660
 #define IDS_REGIME_CUR 10661
 #define IDS_ASK_CALC 10647
+
+// Settings dialog of the calculation parameters.
+#define IDD_VOSPRA_SETT 10724
+#define IDC_SETT_NIT 10736
+#define IDC_SETT_DH 10737
+#define IDC_SETT_DQ 10738
+#define IDC_SETT_RESZERO 10739
+#define IDC_SETT_DEFAULT 10740

@@ -1,5 +1,5 @@
 // Services of the calculation tables and the connection of components on a small base made from
-// the schema (network and calculation tables in one file).
+// the schema (city, network and calculation tables in one file).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,7 +19,7 @@ class CalcBaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"),
-                                      {"--schema", std::string(ULM_SOURCE_DIR) + "/data/schema", "calc:calc.mdb:4,16"},
+                                      {"--schema", std::string(ULM_SOURCE_DIR) + "/data/schema", "calc:calc.mdb:3,4,16"},
                                       m_folder.Path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_EQ(m_db.OpenNet("ODBC;DSN=calc", 0), 1);
@@ -109,6 +109,11 @@ class ConnectTest : public CalcBaseTest {
     ulm::testing::EnsureUiApp();
     m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
   }
+  void TearDown() override {
+    // Every message shown fails the test, unless the test took the answerer away.
+    if (m_boxes)
+      for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
+  }
   void Attach(CMWinVospDlg& d) {
     d.pNetDB = d.pCalcDB = &m_db;
     d.nSystem = 1;
@@ -187,8 +192,54 @@ TEST_F(ConnectTest, AFailingStatementLeavesTheNumbersAsTheyWere) {
   SetFailingStatement("INSERT INTO glcomp");
   EXPECT_FALSE(d.ConnectComp(true, true, false));
   SetFailingStatement(nullptr);
+  EXPECT_EQ(m_boxes->Count(), 1u);  // the failure was shown
+  m_boxes.reset();
   EXPECT_EQ(Value("SELECT count(*) FROM lnode WHERE GLCOMP Is Not Null"), 0);
   EXPECT_EQ(Value("SELECT count(*) FROM glcomp"), 0);
+}
+
+TEST_F(ConnectTest, LeakageIsSpreadOverTheLinksOfSuppliedComponentsByTheirFlow) {
+  Run("calc",
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN, QPOINT) VALUES (100, 1, 1, 3);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (100, 1, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (1, 100);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (2, 101);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (3, 102);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (4, 300);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (5, 301);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (2, 1, 3);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (3, 4, 5);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (101, 2, 1, 1, 0);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (102, 3, 3, 2, 1);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (300, 4, 5, 0, 0);"
+      "INSERT INTO consumer (CODCONS, NUMNODE, LOADH, LOADHW) VALUES ('1', 101, 200, 0);"
+      "INSERT INTO consumer (CODCONS, NUMNODE, LOADH, LOADHW) VALUES ('2', 102, 250, 50)");
+  struct Case {
+    int mode;
+    float koef;
+    double leak101, leak102, leak300;
+  };
+  // Mode 2: 0.02 x 500 of loads less the 4 the consumers take = 6, in proportion 1 : 3.
+  // Mode 1: the source feeds 3, less than the consumers take: nothing to make up.
+  for (const Case& c : {Case{2, 0.02f, 1.5, 4.5, 0}, Case{1, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(c.mode);
+    CMWinVospDlg d;
+    Attach(d);
+    d.m_nModeLeak = BYTE(c.mode);
+    d.m_fKoefLeak = c.koef;
+    d.m_fCLeak = 0.5f;
+    ASSERT_TRUE(d.ConnectComp(true, true, false));
+    QueryRows rows;
+    ASSERT_TRUE(ReadRows(&m_db, "SELECT QLEAK FROM comcons ORDER BY NUMNODE", rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(AsReal(rows[0][0]), c.leak101, 1e-4);
+    EXPECT_NEAR(AsReal(rows[1][0]), c.leak102, 1e-4);
+    EXPECT_NEAR(AsReal(rows[2][0]), c.leak300, 1e-4);
+    // The loads carried onto the nodes include half of the leakage on the supply side.
+    ASSERT_TRUE(ReadRows(&m_db, "SELECT LOAD FROM lnode WHERE LNODE=2", rows));
+    EXPECT_NEAR(AsReal(rows[0][0]), 1 + 0.5 * c.leak101, 1e-4);
+  }
 }
 
 TEST_F(ConnectTest, ASecondProcessIsRefusedTheLockUntilTheHolderEnds) {
