@@ -8,6 +8,7 @@
 
 #include "core/CString.h"
 #include "nostrel/Nostrel.h"
+#include "Solver.h"
 #include "semvolt/DatabNet.h"
 
 // Rows of a query as texts (a null column is the empty text).
@@ -103,6 +104,36 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool TransferLoadsFrom(bool fromComcons);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
+  // The solver's side: the marked components calculated one at a time (Solver*.cpp).
+  int CalcAuto();
+  int CalcMarked();
+  bool CalcComponent(int component, BYTE variant, bool prepare, bool after);
+  bool RunComponent(int component, bool prepare, bool after);
+  bool PrepareArrays(int component);
+  void ResetArrays(bool reset);
+  bool WriteSolverInput(int component);
+  bool RunSolver(int component);
+  bool ReadSolverResults(int component);
+  int ReadSolverDiagnostics(CString outFile, int glcomp, int regLines, int edgeCount, int firstRegEdge);
+  void ReportSolverStatus(int code, int glcomp);
+  bool StoreResults(int component);
+  bool PostCalcComponent(int glcomp);
+  int CalcPumpStations(int glcomp, int edgeCount, int firstRegEdge);
+  void CheckPumpRange(int glcomp, long station, long idmeas, double flow);
+  int CalcHeatSources(int glcomp);
+  SolverArrays m_arr;
+  SolverOutput m_out;
+  BYTE m_nVariant = 0;
+  bool m_bCancelled = false;
+  CString m_strListFile, m_strInputFile, m_strOutputFile, m_strSolverLog;
+  struct PendingMessage {
+    int component;
+    CString text;
+    int type, level;
+  };
+  std::vector<PendingMessage> m_pendingMessages;  // added once the results are stored
+  static bool s_bSolving;                         // a solver runs and this thread pumps its messages
+  static bool (*s_pfnCancelPressed)();            // whether Cancel was pressed since the last call
 
   // Flags of the command.
   bool m_bNewStructElements = false;
