@@ -188,3 +188,5 @@ bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
 // A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
 // writing.
 ULM_EXPORT void SetFailingStatement(const char* part);
+// The check whether the user pressed Cancel while the solver runs (null: never).
+ULM_EXPORT void SetSolverCancelCheck(bool (*pressed)());

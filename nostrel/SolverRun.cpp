@@ -22,6 +22,10 @@
 bool CMWinVospDlg::s_bSolving = false;
 bool (*CMWinVospDlg::s_pfnCancelPressed)() = nullptr;
 
+void SetSolverCancelCheck(bool (*pressed)()) {
+  CMWinVospDlg::s_pfnCancelPressed = pressed;
+}
+
 namespace {
 // The connection the results are written through: the network connection reaches the calculation
 // tables through its links, so one transaction covers the network's equipment rows and the graph.
@@ -190,8 +194,9 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     a.height[size_t(i)] = nSystem == 5 ? 0 : AsReal(r[2]);
     long fl = AsLong(r[3]);
     double load = AsReal(r[4]), head = AsReal(r[5]), res = AsReal(r[6]);
-    a.oldLoad[size_t(i)] = load;
-    a.oldHead[size_t(i)] = head;
+    // A result never written (Null) is written whatever the new value.
+    a.oldLoad[size_t(i)] = r[4].IsEmpty() ? NAN : load;
+    a.oldHead[size_t(i)] = r[5].IsEmpty() ? NAN : head;
     a.type[size_t(i)] = fl;
     a.value[size_t(i)] = fl == 2 ? head : (fl == 3 ? res : load);
     if (fl == 1) {
@@ -238,7 +243,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     a.to[size_t(e)] = indexOf(AsLong(r[4]));
     a.res[size_t(e)] = AsReal(r[5]);
     a.code[size_t(e)] = AsReal(r[6]);
-    a.oldFlow[size_t(e)] = AsReal(r[7]);
+    a.oldFlow[size_t(e)] = r[7].IsEmpty() ? NAN : AsReal(r[7]);
     a.edgeIndex[a.nledge[size_t(e)]] = e;
   }
   a.firstReg = e + 1;
@@ -277,7 +282,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
       a.res[size_t(e)] = reg && !(*reg)[6].IsEmpty() ? AsReal((*reg)[6]) : AsReal(r[5]);
       a.code[size_t(e)] = typreg == 3 ? 99999 : 2;
       a.fifth[size_t(e)] = typreg == 3 ? setting : 0;
-      a.oldFlow[size_t(e)] = AsReal(r[7]);
+      a.oldFlow[size_t(e)] = r[7].IsEmpty() ? NAN : AsReal(r[7]);
       a.edgeIndex[a.nledge[size_t(e)]] = e;
       a.regSetting.push_back(setting);
       a.regType.push_back(typreg);

@@ -1,0 +1,236 @@
+// Calculation of the demo town's heat network through the exported commands with the real solver
+// program, and the failures of a solver run: each leaves every result as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "DemoCurBases.h"
+#include "nostrel/Nostrel.h"
+#include "system/Module.h"
+#include "testing/TempFolder.h"
+#include "../Calc.h"
+
+namespace {
+
+class SolverDemoTest : public demotest::DemoCurBasesTest {
+ protected:
+  void SetUp() override {
+    m_path = std::make_unique<ulm::testing::ScopedEnvironment>("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    DemoCurBasesTest::SetUp();
+  }
+  void TearDown() override {
+    SetSolverCancelCheck(nullptr);
+    DemoCurBasesTest::TearDown();
+    m_path.reset();
+  }
+  template <typename F>
+  F Export(const char* name) {
+    HINSTANCE lib = LoadLibrary("Nostrel");
+    EXPECT_NE(lib, nullptr);
+    auto f = reinterpret_cast<F>(GetProcAddress(lib, name));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+  }
+  // Every result the calculation writes, as text.
+  std::string Results() {
+    std::string out;
+    const char* calc[] = {"SELECT LNODE, HEAD, LOAD FROM lnode ORDER BY LNODE",
+                          "SELECT NLEDGE, FLOW FROM ledge ORDER BY NLEDGE",
+                          "SELECT GLCOMP, CALC FROM glcomp ORDER BY GLCOMP",
+                          "SELECT NUMNODE, LNODE, LNODEI, RESC FROM comcons ORDER BY NUMNODE, LNODE, LNODEI, RESC"};
+    for (const char* sql : calc)
+      for (auto& r : Query(demotest::Calc, sql)) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    const char* net[] = {"SELECT * FROM pstation ORDER BY NUMNODE", "SELECT * FROM source ORDER BY NUMNODE",
+                         "SELECT * FROM regulat ORDER BY NEDGE"};
+    for (const char* sql : net)
+      for (auto& r : Query(demotest::Net, sql)) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    return out;
+  }
+  std::vector<std::string> Messages(int component) {
+    std::vector<std::string> out;
+    for (auto& r : Query(demotest::Calc, "SELECT MESSAGE FROM vosppro WHERE GLCOMP=" + std::to_string(component)))
+      out.push_back(r[0]);
+    return out;
+  }
+  static bool Contains(const std::vector<std::string>& messages, const std::string& part) {
+    for (auto& m : messages)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+  // A solver program of the test's making, first on PATH: a shell script.
+  // A changed PATH (the earlier one restored first, so it does not undo the new one).
+  void SetPath(const std::string& path) {
+    m_path.reset();
+    m_path = std::make_unique<ulm::testing::ScopedEnvironment>("PATH", path.c_str());
+  }
+  void FakeSolver(const std::string& body) {
+    std::string dir = town + "/fakebin";
+    mkdir(dir.c_str(), 0755);
+    std::ofstream(dir + "/vosp") << "#!/bin/sh\n" << body << "\n";
+    chmod((dir + "/vosp").c_str(), 0755);
+    SetPath(dir + ":" + std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
+  }
+  std::string RealSolver() const { return std::string(ULM_BIN_DIR) + "/vosp"; }
+  // Calculates the nominal regime's component 1 again (marked for calculation).
+  int Recalculate() {
+    EXPECT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+    return Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  }
+  std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
+};
+
+TEST_F(SolverDemoTest, FormCalculatesBothRegimesConsistently) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  for (const char* cc : {"", "c"}) {
+    SCOPED_TRACE(cc);
+    std::string c = cc;
+    // Every component to calculate is calculated.
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp" + c + " WHERE CALC=1"), 0);
+    EXPECT_GE(Count(demotest::Calc, "SELECT count(*) FROM glcomp" + c + " WHERE CALC=2 AND GLCOMP>0"), 1);
+    // Total heads of the nodes and the edges of the calculated components.
+    std::map<std::string, double> total, load;
+    std::map<std::string, long> kind;
+    auto nodes = Query(demotest::Calc, "SELECT l.LNODE, l.HEAD, l.LOAD, l.FL, l.NUMNODE FROM lnode" + c +
+                                           " AS l INNER JOIN glcomp" + c + " AS g ON l.GLCOMP=g.GLCOMP WHERE g.CALC=2");
+    std::map<std::string, double> height;
+    for (auto& r : Query(demotest::Net, "SELECT NUMNODE, GEOHNODE FROM node"))
+      height[r[0]] = r[1].empty() ? 0 : std::stod(r[1]);
+    for (auto& r : nodes) {
+      total[r[0]] = std::stod(r[1]) + height[r[4]];
+      load[r[0]] = std::stod(r[2]);
+      kind[r[0]] = std::stol(r[3]);
+    }
+    ASSERT_FALSE(total.empty());
+    std::map<std::string, double> net;  // flow out of each node through its edges
+    auto edges = Query(demotest::Calc, "SELECT LNODE, ALNODE, FLOW, RES, DEGR, FLAGB FROM ledge" + c +
+                                           " AS e INNER JOIN glcomp" + c + " AS g ON e.GLCOMP=g.GLCOMP WHERE g.CALC=2");
+    int pipes = 0;
+    for (auto& r : edges) {
+      double q = std::stod(r[2]);
+      net[r[0]] += q;
+      net[r[1]] -= q;
+      if (r[5] == "1" || r[5] == "2") {
+        // A pipe loses RES·Q·|Q| along its flow (within the head tolerance of the loops).
+        double res = std::stod(r[3]);
+        double lost = total[r[0]] - total[r[1]];
+        EXPECT_NEAR(lost, res * q * std::fabs(q), 0.1 + 1e-3 * std::fabs(lost)) << r[0] << "-" << r[1];
+        ++pipes;
+      }
+    }
+    EXPECT_GT(pipes, 100);
+    // Balance: what leaves a load node through its edges is its load; a fixed-head node's computed
+    // load is what it takes from the network.
+    for (auto& [l, k] : kind)
+      if (k == 1 || k == 2) EXPECT_NEAR(net[l] + load[l], 0.0, 0.01) << "LNODE " << l;
+    // The pump station's flow is the sum of its pump edges' flows.
+    auto pumps = Query(demotest::Calc, "SELECT Sum(FLOW) FROM ledge" + c + " WHERE FLAGB=10");
+    auto station = Query(demotest::Net, std::string("SELECT QCALC") + (c.empty() ? "N" : "C") + " FROM pstation");
+    ASSERT_FALSE(pumps.empty());
+    ASSERT_FALSE(station.empty());
+    EXPECT_NEAR(std::stod(station[0][0]), std::stod(pumps[0][0]), 0.01);
+  }
+  // The heat source working in the regime gets its calculated flow and heads.
+  auto src = Query(demotest::Net, "SELECT QCALCN, HINN, HOUTN, QCALCC FROM source WHERE NUMNODE=1");
+  ASSERT_FALSE(src.empty());
+  for (auto& v : src[0]) EXPECT_FALSE(v.empty());
+}
+
+// Each failure of a solver run: a message of the component, and the results of the earlier
+// calculation kept as they were.
+TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  ASSERT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  std::string before = Results();
+  std::string real = RealSolver();
+  struct Case {
+    const char* what;
+    std::string script;  // empty: no solver at all
+    const char* message;
+  } cases[] = {
+      {"no solver", "", "Vosp"},
+      {"input refused", "echo 'sas0001_nom.vosp, line 2: a negative count'", "line 2: a negative count"},
+      {"abnormal exit", real + "; exit 3", "(код 3)"},
+      {"killed", "kill -9 $$", "аварийно"},
+      {"short output", real + "; head -n 5 sas0001_nom.out > t; mv t sas0001_nom.out", "неполон"},
+      {"not a number", real + "; sed -i '4s/.*/-1.#IND/' sas0001_nom.out", "LNODE="},
+      {"flow too large", real + "; sed -i '$s/.*/2e10/' sas0001_nom.out", "NLEDGE="},
+      {"zero-resistance loop", real + "; printf '0 16\\n1 2 0 0 0 0 0 0 1 0\\n1 2 -1\\n' > sas0001_nom.out",
+       "без сопротивления"},
+      {"disconnected", real + "; printf '0 2\\n1 2 0 0 0 0 0 0 1 0\\n' > sas0001_nom.out", "несвязна"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.script.empty()) {
+      SetPath("");
+    } else {
+      FakeSolver(c.script);
+    }
+    Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+    EXPECT_TRUE(Results() == before);
+    auto messages = Messages(1);
+    EXPECT_TRUE(Contains(messages, c.message)) << (messages.empty() ? std::string("no message") : messages[0]);
+  }
+  // A statement that fails while the results are stored rolls them all back.
+  SetPath(std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
+  SetFailingStatement("UPDATE pstation");
+  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  SetFailingStatement("");
+  EXPECT_TRUE(Results() == before);
+  EXPECT_TRUE(Contains(Messages(1), "прежние результаты сохранены"));
+  m_boxes->Clear();  // the failing statement's database error
+  // The real solver then calculates it.
+  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_TRUE(Messages(1).empty() || !Contains(Messages(1), "не приняты"));
+}
+
+TEST_F(SolverDemoTest, ExhaustedBudgetStoresResultsWithAWarning) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET NIT=1"), 1);
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_TRUE(Contains(Messages(1), "не сошёлся за 1 итераций"));
+}
+
+bool PressedOnce() {
+  static int calls = 0;
+  return ++calls == 1;
+}
+bool AlwaysPressed() {
+  return true;
+}
+
+TEST_F(SolverDemoTest, CancelEndsTheSolverOnlyWhenConfirmed) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  std::string slow = "sleep 1; " + RealSolver();
+  FakeSolver(slow);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  std::string before = Results();
+  // Yes: the solver ends, nothing is stored.
+  m_boxes->Answer("Прервать расчёт", IDYES);
+  SetSolverCancelCheck(AlwaysPressed);
+  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  EXPECT_TRUE(m_boxes->Shown("Прервать расчёт"));
+  EXPECT_TRUE(Results() == before);
+  EXPECT_TRUE(Contains(Messages(1), "прерван"));
+  // No: it finishes and the results are stored.
+  m_boxes.reset();
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  m_boxes->Answer("Прервать расчёт", IDNO);
+  SetSolverCancelCheck(PressedOnce);
+  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  EXPECT_TRUE(m_boxes->Shown("Прервать расчёт"));
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  m_boxes->Clear();
+}
+
+}  // namespace
