@@ -2,6 +2,7 @@
 // flags, the lock, the graph forming and the connection of components.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -106,7 +107,13 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool NotYet(const char* step);
   // The solver's side: the marked components calculated one at a time (Solver*.cpp).
   int CalcAuto();
-  int CalcMarked();
+  int CalcCommandG();
+  int ForEachRegime(const std::function<int()>& step);
+  int CalcAutoRegime();
+  bool CalcComponents();
+  bool CalcMarkedComponents();
+  int CalcCascade(int& toCalc, int& done);
+  int RunPostCalcProcedures();
   bool CalcComponent(int component, BYTE variant, bool prepare, bool after);
   bool RunComponent(int component, bool prepare, bool after);
   bool PrepareArrays(int component);

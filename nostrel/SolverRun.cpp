@@ -5,6 +5,7 @@
 // component keeps its earlier results and changes only its own messages.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,8 @@
 #include "system/Error.h"
 #include "system/FileSystem.h"
 #include "system/Process.h"
+#include "semvolt/CurBases.h"
+#include "nostrel/CalcTables.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -67,52 +70,130 @@ const double kFlowLimit = 1e10;
 }  // namespace
 
 int CMWinVospDlg::CalcAuto() {
+  return ForEachRegime([this] { return CalcAutoRegime(); });
+}
+
+int CMWinVospDlg::CalcCommandG() {
+  return ForEachRegime([this] { return CalcComponents() ? 1 : -1; });
+}
+
+int CMWinVospDlg::ForEachRegime(const std::function<int()>& step) {
   if (IsSystemHeat(nSystem) && nRegime < 1) {
     nRegime = 1;
     InitCalc(this);
-    int r = CalcMarked();
+    int r = step();
     if (CheckCalcRegime(nSystem, 2, m_compar)) {
       nRegime = 2;
       InitCalc(this);
-      int r2 = CalcMarked();
+      int r2 = step();
       if (r2 < r) r = r2;
     }
     return r;
   }
-  return CalcMarked();
+  return step();
 }
 
-int CMWinVospDlg::CalcMarked() {
+int CMWinVospDlg::CalcAutoRegime() {
+  if (!InitCalc(this)) return -1;
+  CString cc = m_strCC;
+  QueryRows rows;
+  if (!ReadRows(pNetDB, "SELECT CALC FROM glcomp" + cc + " WHERE GLCOMP=0", rows)) return -1;
+  if (rows.empty()) {
+    AfxMessageBox(NostrelText(IDS_NO_CONNECTION_ROW), MB_ICONEXCLAMATION);
+  } else if (AsLong(rows[0][0]) < 2) {
+    // The connection is stale: connect first, then calculate.
+    if (!ConnectComp(false, true, false)) return -1;
+    return CalcComponents() ? 1 : -1;
+  }
+  if (!bUseCompar) {
+    AfxMessageBox(NostrelText(IDS_NO_PARAMETERS));
+    return -1;
+  }
+  if (!ReadRows(pNetDB, "SELECT GLCOMP FROM glcomp" + cc + " WHERE CALC=1 AND GLCOMP<>0", rows)) return -1;
+  if (rows.empty()) {
+    if (m_bAutoFull) AfxMessageBox(NostrelText(IDS_NOTHING_TO_CALC), MB_ICONEXCLAMATION);
+    return 2;
+  }
+  if (!CalcComponents()) return -1;
+  // Components left uncalculated show no results of an earlier calculation.
+  CString uncalculated = "SELECT GLCOMP FROM glcomp" + cc + " WHERE CALC<2";
+  ExecNet("UPDATE lnode" + cc + " SET HEAD=0 WHERE FL=1 AND GLCOMP IN (" + uncalculated + ")");
+  ExecNet("UPDATE ledge" + cc + " SET FLOW=0 WHERE LNODE IN (SELECT LNODE FROM lnode" + cc + " WHERE GLCOMP IN (" +
+          uncalculated + "))");
+  return 1;
+}
+
+bool CMWinVospDlg::CalcComponents() {
+  if (!bUseCompar) {
+    AfxMessageBox(NostrelText(IDS_NO_PARAMETERS));
+    return false;
+  }
   if (s_bSolving) {
     // The solver of another calculation is running and this thread only pumps its messages.
     AfxMessageBox(NostrelText(IDS_CALC_BUSY), MB_ICONEXCLAMATION);
-    return 0;
+    return false;
   }
   if (m_nIter <= 0) {
     m_nIter = m_compar.NIT;
     m_dDH = m_compar.DH;
     m_dDQ = m_compar.DQ;
   }
+  if (!Lock(3)) return false;
+  bool r = CalcMarkedComponents();
+  ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime));
+  Lock(4);
+  return r;
+}
+
+bool CMWinVospDlg::CalcMarkedComponents() {
   CString cc = m_strCC;
   QueryRows rows;
-  if (!ReadRows(pNetDB, "SELECT CALC FROM glcomp" + cc + " WHERE GLCOMP=0", rows)) return 0;
-  if (rows.empty() || AsLong(rows[0][0]) < 2) {
-    if (!ConnectComp(true, true, false)) return 0;
-  }
-  if (!ReadRows(pNetDB, "SELECT GLCOMP FROM glcomp" + cc + " WHERE CALC=1 AND GLCOMP>0 ORDER BY GLCOMP", rows))
-    return 0;
-  if (!Lock(3)) return 0;
-  int done = 0, failed = 0;
+  if (!ReadRows(pNetDB, "SELECT GLCOMP, CALC FROM glcomp" + cc, rows)) return false;
+  int toCalc = 0, done = 0;
   for (const auto& r : rows) {
-    int comp = int(AsLong(r[0]));
-    if (CalcComponent(comp, 0, true, true))
-      ++done;
-    else
-      ++failed;
+    long g = AsLong(r[0]), calc = AsLong(r[1]);
+    if (g == 0 && calc != 2) {
+      AfxMessageBox(NostrelText(IDS_CONNECTION_STALE), MB_ICONEXCLAMATION);
+      return false;
+    }
+    if (g != 0 && calc == 1) ++toCalc;
+  }
+  if (toCalc == 0) return true;
+  if (m_bCascade) {
+    int r = CalcCascade(toCalc, done);
+    if (r != 2) return r == 1;
+  }
+  for (const auto& r : rows) {
+    long g = AsLong(r[0]);
+    if (g == 0 || AsLong(r[1]) != 1) continue;
+    ++done;
+    CalcComponent(int(g), 0, true, true);
     if (m_bCancelled) break;
   }
-  Lock(4);
-  return failed == 0 ? 1 : 0;
+  if (done > 0) RunPostCalcProcedures();
+  return true;
+}
+
+int CMWinVospDlg::RunPostCalcProcedures() {
+  CString table;
+  GetKeyValue(-1, "", "GK_TABLE", CString("R_GTS_Tag"), table);
+  if (!IsTable(pNetDB, table, "TABLE")) return 0;
+  const char* procedures[] = {"updzeroall", "updRsP1", "updRsP2", "updRsQ1", "updRsQ2"};
+  int n = 0;
+  for (const char* name : procedures) {
+    if (pNetDB->ExecuteSQLNet(CString("{CALL ") + name + "}") != 1) return n;
+    ++n;
+  }
+  // The reconfiguration script: only one named by a full path in the settings, never a file of the
+  // current folder.
+  CString script;
+  GetKeyValue(-1, "", "ReconfigureScript", CString(), script);
+  if (!script.IsEmpty() && script[0] == '/') {
+    HINSTANCE r = ShellExecute(nullptr, "open", script, nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<intptr_t>(r) <= 32)
+      AfxMessageBox(NostrelText(IDS_SCRIPT_NOT_OPENED, script.GetString()), MB_ICONEXCLAMATION);
+  }
+  return n;
 }
 
 bool CMWinVospDlg::CalcComponent(int component, BYTE variant, bool prepare, bool after) {

@@ -253,7 +253,7 @@ int CMWinVospDlg::FormAll() {
   if (m_bCalcAfterForm) {
     bool c = ConnectComp(true, true, false);
     if (bHRPoint && IsRegimeHeatNom(nSystem, nRegime)) ConnectComp(false, false, true);
-    if (c && m_bCalcAfterForm) CalcMarked();
+    if (c && m_bCalcAfterForm) CalcComponents();
   }
   return 1;
 }
@@ -290,7 +290,8 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
   }
   if (m_bCmdC) ConnectComp(true, true, false);
   if (m_bCmdCP) ConnectComp(false, false, true);
-  if (m_bCmdG || m_bCmdA) CalcAuto();
+  if (m_bCmdG) CalcCommandG();
+  if (m_bCmdA) CalcAuto();
   if (m_bCmdL) NotYet("L");
   if (m_bCmdTT) NotYet("TT");
   if (m_bCmdR) NotYet("R");

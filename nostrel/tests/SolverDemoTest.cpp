@@ -11,6 +11,7 @@
 #include "nostrel/Nostrel.h"
 #include "system/Module.h"
 #include "testing/TempFolder.h"
+#include "ui/CWinApp.h"
 #include "../Calc.h"
 
 namespace {
@@ -80,10 +81,19 @@ class SolverDemoTest : public demotest::DemoCurBasesTest {
     SetPath(dir + ":" + std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
   }
   std::string RealSolver() const { return std::string(ULM_BIN_DIR) + "/vosp"; }
-  // Calculates the nominal regime's component 1 again (marked for calculation).
-  int Recalculate() {
-    EXPECT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
-    return Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  // Runs a command line of the calculation on both regimes ("G": calculate the marked components).
+  void Command(const char* line) {
+    std::string text = line;
+    CWinApp* app = AfxGetApp();
+    std::unique_ptr<CWinApp> own;
+    if (!app) {
+      own = std::make_unique<CWinApp>("solvertest");
+      app = own.get();
+    }
+    LPTSTR saved = app->m_lpCmdLine;
+    app->m_lpCmdLine = text.data();
+    Export<int (*)(CWinApp*, int, bool, const char*)>("VospraAnyApp")(app, 1, true, "");
+    app->m_lpCmdLine = saved;
   }
   std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
 };
@@ -129,8 +139,11 @@ TEST_F(SolverDemoTest, FormCalculatesBothRegimesConsistently) {
     EXPECT_GT(pipes, 100);
     // Balance: what leaves a load node through its edges is its load; a fixed-head node's computed
     // load is what it takes from the network.
-    for (auto& [l, k] : kind)
-      if (k == 1 || k == 2) EXPECT_NEAR(net[l] + load[l], 0.0, 0.01) << "LNODE " << l;
+    for (auto& [l, k] : kind) {
+      if (k == 1 || k == 2) {
+        EXPECT_NEAR(net[l] + load[l], 0.0, 0.01) << "LNODE " << l;
+      }
+    }
     // The pump station's flow is the sum of its pump edges' flows.
     auto pumps = Query(demotest::Calc, "SELECT Sum(FLOW) FROM ledge" + c + " WHERE FLAGB=10");
     auto station = Query(demotest::Net, std::string("SELECT QCALC") + (c.empty() ? "N" : "C") + " FROM pstation");
@@ -144,7 +157,7 @@ TEST_F(SolverDemoTest, FormCalculatesBothRegimesConsistently) {
   for (auto& v : src[0]) EXPECT_FALSE(v.empty());
 }
 
-// Each failure of a solver run: a message of the component, and the results of the earlier
+// Each failure of a solver run (command G): a message of the component, and the results of the earlier
 // calculation kept as they were.
 TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
@@ -175,7 +188,7 @@ TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
     } else {
       FakeSolver(c.script);
     }
-    Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+    Command("G");
     EXPECT_TRUE(Results() == before);
     auto messages = Messages(1);
     EXPECT_TRUE(Contains(messages, c.message)) << (messages.empty() ? std::string("no message") : messages[0]);
@@ -183,13 +196,13 @@ TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
   // A statement that fails while the results are stored rolls them all back.
   SetPath(std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
   SetFailingStatement("UPDATE pstation");
-  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  Command("G");
   SetFailingStatement("");
   EXPECT_TRUE(Results() == before);
   EXPECT_TRUE(Contains(Messages(1), "прежние результаты сохранены"));
   m_boxes->Clear();  // the failing statement's database error
   // The real solver then calculates it.
-  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  Command("G");
   EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
   EXPECT_TRUE(Messages(1).empty() || !Contains(Messages(1), "не приняты"));
 }
@@ -218,7 +231,7 @@ TEST_F(SolverDemoTest, CancelEndsTheSolverOnlyWhenConfirmed) {
   // Yes: the solver ends, nothing is stored.
   m_boxes->Answer("Прервать расчёт", IDYES);
   SetSolverCancelCheck(AlwaysPressed);
-  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  Command("G");
   EXPECT_TRUE(m_boxes->Shown("Прервать расчёт"));
   EXPECT_TRUE(Results() == before);
   EXPECT_TRUE(Contains(Messages(1), "прерван"));
@@ -227,7 +240,7 @@ TEST_F(SolverDemoTest, CancelEndsTheSolverOnlyWhenConfirmed) {
   m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
   m_boxes->Answer("Прервать расчёт", IDNO);
   SetSolverCancelCheck(PressedOnce);
-  Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime")(1, 1, true, true);
+  Command("G");
   EXPECT_TRUE(m_boxes->Shown("Прервать расчёт"));
   EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
   m_boxes->Clear();
