@@ -247,3 +247,54 @@ TEST_F(SolverDemoTest, CancelEndsTheSolverOnlyWhenConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolverDemoTest, AutoCalculationClearsWhatStaysUncalculated) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  auto autoRegime = Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime");
+  // Nothing marked: "A" says so, "A0" does not.
+  autoRegime(1, 1, true, true);
+  EXPECT_TRUE(m_boxes->Shown("Нет компонент, требующих расчёта"));
+  m_boxes->Clear();
+  autoRegime(1, 1, true, false);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  // A component left uncalculated loses the heads and flows of an earlier calculation.
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE lnode SET HEAD=5 WHERE GLCOMP=3"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE ledge SET FLOW=7 WHERE GLCOMP=3"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  autoRegime(1, 1, true, true);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE GLCOMP=3 AND FL=1 AND HEAD<>0"), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE GLCOMP=3 AND FLOW<>0"), 0);
+  // A stale connection mark connects the graph first.
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=0"), 1);
+  autoRegime(1, 1, true, true);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE CALC=1"), 0);
+}
+
+// After the components are calculated the database's stored queries run in their order; the first
+// that fails stops the rest.
+TEST_F(SolverDemoTest, PostCalculationQueriesRunInOrder) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  CDatabNet* net = GetCurDB(4);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE R_GTS_Tag (NAME VARCHAR(20))"), 1);
+  for (const char* name : {"updzeroall", "updRsP1", "updRsQ1", "updRsQ2"})
+    ASSERT_EQ(net->ExecuteSQLNet(std::string("CREATE PROCEDURE ") .append(name)
+                                     .append(" AS INSERT INTO R_GTS_Tag (NAME) VALUES ('").append(name).append("')")
+                                     .c_str()),
+              1);
+  // The third fails when it runs: its key is taken.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE R_once (K INTEGER NOT NULL, CONSTRAINT PK_once PRIMARY KEY (K))"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO R_once (K) VALUES (1)"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE updRsP2 AS INSERT INTO R_once (K) VALUES (1)"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  Command("G");
+  std::vector<std::string> ran;
+  for (auto& r : Query(demotest::Net, "SELECT NAME FROM R_GTS_Tag ORDER BY rowid")) ran.push_back(r[0]);
+  EXPECT_EQ(ran, (std::vector<std::string>{"updzeroall", "updRsP1"}));
+  m_boxes->Clear();  // the database's error of the failing query
+}
+
+}  // namespace
