@@ -84,7 +84,9 @@ int CMWinVospDlg::ReadSolverDiagnostics(CString outFile, int glcomp, int regLine
         text += "ledge.NLEDGE=" + str(double(nledge), 6, 0);
         CString name;
         QueryRows rows;
-        if (a.flagb[size_t(e)] > 3) {
+        if (!pNetDB) {
+          // No base to name it from.
+        } else if (a.flagb[size_t(e)] > 3) {
           CString sql;
           sql.Format("SELECT NAMENODE FROM (ledge%s AS e INNER JOIN lnode%s AS l ON e.LNODE=l.LNODE) INNER JOIN node "
                      "ON l.NUMNODE=node.NUMNODE WHERE e.NLEDGE=%ld",
@@ -101,7 +103,8 @@ int CMWinVospDlg::ReadSolverDiagnostics(CString outFile, int glcomp, int regLine
         CString sql;
         sql.Format("SELECT NAMENODE FROM lnode%s AS l INNER JOIN node ON l.NUMNODE=node.NUMNODE WHERE l.LNODE=%ld",
                    m_strCC.GetString(), lnode);
-        if (ReadRows(pNetDB, sql, rows) && !rows.empty() && !rows[0][0].IsEmpty()) text += "'" + rows[0][0] + "'";
+        if (pNetDB && ReadRows(pNetDB, sql, rows) && !rows.empty() && !rows[0][0].IsEmpty())
+          text += "'" + rows[0][0] + "'";
       } else {
         text += "NUM=" + str(double(e), 5, 0) + "?";
       }
