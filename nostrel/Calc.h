@@ -102,6 +102,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CopySiteRes();
   bool ConnectComp(bool remarkAll, bool full, bool pointZones);
   bool CalcUstBound();
+  // Heat networks with a leakage mode: the make-up water is spread over the consumer links.
+  bool IsLeakDistribution() const;
+  bool DistributeLeak(CDatabNet* db, long highest);
   bool TransferLoadsFrom(bool fromComcons);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
@@ -197,3 +200,47 @@ bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
 ULM_EXPORT void SetFailingStatement(const char* part);
 // The check whether the user pressed Cancel while the solver runs (null: never).
 ULM_EXPORT void SetSolverCancelCheck(bool (*pressed)());
+
+// The calculation condition of a working source from its columns of the regime: node kind, load
+// (an inflow is negative), head, and the pump curve as a loss -s·Q² below the head h0.
+struct SourceCondition {
+  long fl = 1;
+  float load = 0, head = 0, s = 0, h0 = 0;
+  bool badKind = false;  // the kind was empty or unknown: taken as a fixed head
+};
+SourceCondition HeatSourceCondition(const CString& kind, double qpoint, double hfix, double qmin, double qmax,
+                                    double hmin, double hmax);
+
+// The connection the steps write the graph through: the network connection when it reaches the
+// calculation tables through its links (one transaction then covers the network's nodext and the
+// graph), otherwise the calculation base.
+CDatabNet* CalcWriteDb(CDatabNet* net, CDatabNet* calc);
+// The same for the current bases.
+CDatabNet* CurCalcWriteDb();
+
+// A transaction that is rolled back unless committed; none when one is open already (the outer
+// one then decides).
+class CalcTransaction {
+ public:
+  explicit CalcTransaction(CDatabNet* db) : m_db(db) { m_bOpen = db && db->BeginTrans() != FALSE; }
+  ~CalcTransaction() {
+    if (m_bOpen) m_db->Rollback();
+  }
+  CalcTransaction(const CalcTransaction&) = delete;
+  CalcTransaction& operator=(const CalcTransaction&) = delete;
+  bool Commit() {
+    if (!m_bOpen) return true;
+    m_bOpen = false;
+    return m_db->CommitTrans() != FALSE;
+  }
+
+ private:
+  CDatabNet* m_db;
+  bool m_bOpen = false;
+};
+
+// Deletes the calculation messages of a component (-1: all) of the system and regime.
+bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
+// Names the components after their source nodes (up to the highest priority) or after their
+// nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
+int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp);

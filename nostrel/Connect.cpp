@@ -11,16 +11,11 @@
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
-namespace {
-CDatabNet* ConnDb(CMWinVospDlg& d) {
-  return (d.pNetDB && d.pNetDB->isLinked("lnode") >= 0) ? d.pNetDB : d.pCalcDB;
-}
-}  // namespace
 
 bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
   if (pointZones) return true;  // the zones of the heat-regulation points are numbered with the solver's side
   if (!Lock(2)) return false;
-  CDatabNet* db = ConnDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   const CString cc = m_strCC, gl = "glcomp" + cc;
   bool ok = false;
   do {
@@ -96,7 +91,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     for (size_t r = 0; r < rootNodes.size(); ++r)
       if (rootState[r] == 1) active.insert(comp[size_t(rootNodes[r])]);
     // Every write of the connection in one transaction.
-    if (!db->BeginTrans()) break;
+    CalcTransaction transaction(db);
     bool written = true;
     int changed = 0;
     for (long k = 0; k < n && written; ++k) {
@@ -140,11 +135,10 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
                                             "SET ledge%1!s!.FLOW = Null WHERE lnode%1!s!.GLCOMP>%2!d!",
                                             c, int(highest)));
     }
-    if (!written) {
-      db->Rollback();
-      break;
-    }
-    if (!db->CommitTrans()) break;
+    if (written && full) written = DistributeLeak(db, highest);
+    if (written && IsLeakDistribution()) written = CalcUstBound();
+    if (written && full && changed > 0) FillCompNames(db, nSystem, nRegime, int(highest), -1);
+    if (!written || !transaction.Commit()) break;
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
     ok = true;
   } while (false);

@@ -6,18 +6,9 @@
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
-namespace {
-// The network connection, which reaches the calculation tables through its links; otherwise the
-// calculation base.
-CDatabNet* ConsDb() {
-  CDatabNet* net = GetCurDB(4);
-  if (net && net->isLinked("comcons") >= 0) return net;
-  return GetCurDB(16);
-}
-}  // namespace
 
 extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
-  CDatabNet* db = ConsDb();
+  CDatabNet* db = CurCalcWriteDb();
   if (!db) return false;
   if (clearFirst) {
     CString sql = "DELETE FROM comcons";
@@ -66,7 +57,7 @@ extern "C" bool FormCom(long node, int system) {
 
 extern "C" bool ConnectConsum(int system, int regime, long node, int typetopo) {
   if (node >= 0 && typetopo != 2 && typetopo != 3 && typetopo != 5) return false;
-  CDatabNet* db = ConsDb();
+  CDatabNet* db = CurCalcWriteDb();
   if (!db) return false;
   bool fict = false;
   if (node >= 0 && typetopo == 5) {
@@ -119,7 +110,8 @@ bool CMWinVospDlg::CalcUstBound() {
 }
 
 bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
-  CDatabNet* db = ConsDb();
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  if (!db) return false;
   CString source = fromComcons ? "comcons" : "NodeLoad", T = "tempcons";
   bool heat = IsSystemHeat(nSystem);
   CString sql;
@@ -137,12 +129,12 @@ bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
     ret = "iif(comcons.RESC=0,-QWATERP+QHW+QHWI,QHWIC-QHWC)";
   }
   CString addS, addR;
-  if (heat && m_nModeLeak == 1) {
+  if (IsLeakDistribution()) {
     CString k = Real(m_fCLeak), c = nRegime == 2 ? "c" : "";
     // A node whose leakage was never distributed brings none (a Null would void its whole load).
     CString leak = "IIf(QLEAK" + c + " Is Null,0,QLEAK" + c + ")";
-    addS = "+" + k + "*" + leak;
-    addR = "+(1-" + k + ")*" + leak;
+    addS = "+(" + k + ")*" + leak;
+    addR = "+(1-(" + k + "))*" + leak;
   }
   if (!heat) {
     supply = source + (nSystem == 5 ? ".LOADEL" : ".LOAD");

@@ -124,14 +124,4 @@ int FillLedgeGlcomp(CDatabNet* db, int system, int regime, long node) {
   return ExecForm(db, FormatNumbered(tpl, GetCC(system, regime).GetString(), "GLCOMP")) ? 1 : -1;
 }
 
-void CorGlcomp2(int system, int regime, int calc, long component, long deleted) {
-  CDatabNet* db = GetCurDB(4);
-  if (!db || db->isLinked("glcomp") < 0) db = GetCurDB(16);
-  if (!db) return;
-  CString gl = "glcomp" + GetCC(system, regime);
-  if (calc != -1) ExecForm(db, "UPDATE " + gl + " SET CALC=" + Num(calc) + " WHERE GLCOMP=0");
-  if (component != -1) ExecForm(db, "UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=" + Num(component));
-  if (deleted != -1) ExecForm(db, "DELETE FROM " + gl + " WHERE GLCOMP=" + Num(deleted));
-}
-
 }  // extern "C"

@@ -4,14 +4,9 @@
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
-namespace {
-CDatabNet* BranchDb(CMWinVospDlg& d) {
-  return (d.pNetDB && d.pNetDB->isLinked("ledge") >= 0) ? d.pNetDB : d.pCalcDB;
-}
-}  // namespace
 
 bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long branch) {
-  CDatabNet* db = BranchDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   const char* cc = m_strCC.GetString();
   bool heat = IsSystemHeat(nSystem), multi = IsSystemMultiline(nSystem);
   bool oneNode = !m_bAll && branch < 0;
@@ -68,12 +63,13 @@ bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long b
                           " AND ([RES]=0 OR [RES] Is Null)"))
       return false;
   }
-  if (branch >= 0) CorGlcomp2(nSystem, nRegime, oldComp == -1 ? 1 : -1, oldComp == -1 ? -1 : oldComp, -1);
+  if (branch >= 0 && CorGlcomp2(nSystem, nRegime, oldComp == -1 ? 1 : -1, oldComp == -1 ? -1 : oldComp, -1) != 0)
+    return false;
   return true;
 }
 
 bool CMWinVospDlg::CopySiteRes() {
-  CDatabNet* db = BranchDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   bool heat = IsSystemHeat(nSystem);
   CString table = "ledge" + m_strCC;
   // A branch with several pipe sections on a line takes their sum: the sections lie in series.

@@ -16,36 +16,12 @@ bool ExecForm(CDatabNet* db, const CString& sql) {
   return db->ExecuteSQLNet(sql) == 1;
 }
 
-namespace {
-// The connection the steps write through: the network connection reaches the calculation
-// tables through its links, so that one transaction covers the network and the graph.
-CDatabNet* WriteDb(CMWinVospDlg& d) {
-  return (d.pNetDB && d.pNetDB->isLinked("lnode") >= 0) ? d.pNetDB : d.pCalcDB;
-}
-
-// A transaction on the write connection that is rolled back unless committed.
-class FormTransaction {
- public:
-  explicit FormTransaction(CDatabNet* db) : m_db(db) { m_bOpen = db->BeginTrans() != FALSE; }
-  ~FormTransaction() {
-    if (m_bOpen) m_db->Rollback();
-  }
-  bool Commit() {
-    if (!m_bOpen) return true;
-    m_bOpen = false;
-    return m_db->CommitTrans() != FALSE;
-  }
-
- private:
-  CDatabNet* m_db;
-  bool m_bOpen = false;
-};
-}  // namespace
 
 bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
   m_bAll = node < 0;
   if (!Lock(1)) return false;
+  if (m_bAll) DelVospPro(CalcWriteDb(pNetDB, pCalcDB), BYTE(nSystem), BYTE(nRegime), -1);
   bool r = FormGraphMain(node);
   delete m_pFormStru;
   m_pFormStru = nullptr;
@@ -54,7 +30,7 @@ bool CMWinVospDlg::FormGraph(long node) {
 }
 
 bool CMWinVospDlg::ClearGraph() {
-  CDatabNet* db = WriteDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   const char* cc = m_strCC.GetString();
   CString where;
   bool heat = IsSystemHeat(nSystem);
@@ -111,7 +87,7 @@ bool CMWinVospDlg::ClearGraph() {
 }
 
 bool CMWinVospDlg::FormGraphMain(long node) {
-  CDatabNet* db = WriteDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   CString begTime = strtime1(), endLnodeTime, endLedgeTime;
   long minNode = node, maxNode = node, nodeCount = 1;
   // The node (or the network) as it stands.
@@ -135,7 +111,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   }
   long prevComp = m_bAll ? -1 : GetNodeGlcomp(db, nSystem, nRegime, node, false);
   if (m_bAll && ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime)) == -1) return false;
-  FormTransaction transaction(db);
+  CalcTransaction transaction(db);
   if (!ClearGraph()) return false;
   if (m_bAll && nodeCount == 0) return transaction.Commit();
   if ((!IsSystemHeat(nSystem) || IsRegimeHeatNom(nSystem, nRegime)) && (m_bAll || m_nNodeKind == 5)) {
@@ -185,7 +161,8 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
                                                                                 m_nNodeKind == 3 || m_nNodeKind == 5))
     return false;
-  if (m_bAll ||
+  // A whole network with a leakage mode takes its loads when the connection has spread the leakage.
+  if ((m_bAll && !IsLeakDistribution()) ||
       (!m_bAll && (m_nNodeKind == 2 || m_nNodeKind == 5 || m_nNodeKind == 6))) {
     if (!CalcUstBound()) return false;
   }

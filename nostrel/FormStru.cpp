@@ -243,25 +243,14 @@ void FormStru::FormSource(const NodeRow& node) {
     const auto& r = it->second;
     state = r[8].IsEmpty() ? 0 : int(AsLong(r[8]));
     if (state != 0) {
-      int kind = r[1].IsEmpty() ? 0 : int(AsLong(r[1]));
-      if (kind == 1) {
-        fl = 1;
-        load = -float(AsReal(r[2]));
-      } else if (kind == 2) {
-        fl = 2;
-        head = float(AsReal(r[3]));
-      } else {
-        Message(IDS_BAD_SOURCE_KIND, 9, NostrelText(IDS_BAD_SOURCE_KIND, int(node.numnode)));
-        fl = 2;
-      }
-      double qmin = AsReal(r[4]), qmax = AsReal(r[5]), hmin = AsReal(r[6]), hmax = AsReal(r[7]);
-      if (qmin < qmax) {
-        s = float(-(hmax - hmin) / (qmax * qmax - qmin * qmin));
-        h0 = float(hmax - s * qmin * qmin);
-      } else {
-        s = 0;
-        h0 = float((hmax + hmin) * 0.5);
-      }
+      SourceCondition c = HeatSourceCondition(r[1], AsReal(r[2]), AsReal(r[3]), AsReal(r[4]), AsReal(r[5]),
+                                              AsReal(r[6]), AsReal(r[7]));
+      if (c.badKind) Message(IDS_BAD_SOURCE_KIND, 9, NostrelText(IDS_BAD_SOURCE_KIND, int(node.numnode)));
+      fl = c.fl;
+      load = c.load;
+      head = c.head;
+      s = c.s;
+      h0 = c.h0;
     }
   }
   if (!IsSystemHeat(m_nSystem)) {
@@ -593,4 +582,28 @@ int FormStru::FormStructNode(const NodeRow& node) {
   }
   (void)prevIn;
   return 1;
+}
+
+SourceCondition HeatSourceCondition(const CString& kind, double qpoint, double hfix, double qmin, double qmax,
+                                    double hmin, double hmax) {
+  SourceCondition c;
+  int k = kind.IsEmpty() ? 0 : int(AsLong(kind));
+  if (k == 1) {
+    c.fl = 1;
+    c.load = float(-qpoint);
+  } else if (k == 2) {
+    c.fl = 2;
+    c.head = float(hfix);
+  } else {
+    c.badKind = true;
+    c.fl = 2;
+  }
+  if (qmin < qmax) {
+    c.s = float(-(hmax - hmin) / (qmax * qmax - qmin * qmin));
+    c.h0 = float(hmax - double(c.s) * qmin * qmin);
+  } else {
+    c.s = 0;
+    c.h0 = float((hmax + hmin) * 0.5);
+  }
+  return c;
 }

@@ -4,6 +4,7 @@
 
 #include "Calc.h"
 #include "db/CRecordset.h"
+#include "semvolt/CurBases.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
 
@@ -59,4 +60,12 @@ bool HasTableColumn(CDatabNet* db, const CString& table, const char* column) {
   for (int i = 0; i < names.GetSize(); ++i)
     if (names[i].CompareNoCase(column) == 0) return true;
   return false;
+}
+
+CDatabNet* CalcWriteDb(CDatabNet* net, CDatabNet* calc) {
+  return (net && net->isLinked("lnode") >= 0) ? net : (calc ? calc : net);
+}
+
+CDatabNet* CurCalcWriteDb() {
+  return CalcWriteDb(GetCurDB(4), GetCurDB(16));
 }

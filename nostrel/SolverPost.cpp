@@ -9,15 +9,10 @@
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
-namespace {
-CDatabNet* PostDb(CMWinVospDlg& d) {
-  return (d.pNetDB && d.pNetDB->isLinked("lnode") >= 0) ? d.pNetDB : d.pCalcDB;
-}
-}  // namespace
 
 bool CMWinVospDlg::PostCalcComponent(int glcomp) {
   SolverArrays& a = m_arr;
-  CDatabNet* db = PostDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   if (IsRegimeHeatNom(nSystem, nRegime)) {
     // Heat consumers: the resistance between supply and return that takes their water flow.
     QueryRows rows;
@@ -46,7 +41,7 @@ bool CMWinVospDlg::PostCalcComponent(int glcomp) {
 
 int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
   SolverArrays& a = m_arr;
-  CDatabNet* db = PostDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   bool nom = IsRegimeHeatNom(nSystem, nRegime);
   const char* s = nom ? "N" : "C";
   // The station's calculation nodes by ascending LNODE and its pump and regulator edges.
@@ -126,7 +121,7 @@ void CMWinVospDlg::CheckPumpRange(int glcomp, long station, long idmeas, double 
              "p.NGROUP=g.NGROUP) INNER JOIN node AS n ON s.NUMNODE=n.NUMNODE WHERE s.WHATEQ=10 AND s.NUMNODE=%ld AND "
              "s.IDMEAS=%ld",
              station, idmeas);
-  if (!ReadRows(PostDb(*this), sql, rows) || rows.empty()) return;
+  if (!ReadRows(CalcWriteDb(pNetDB, pCalcDB), sql, rows) || rows.empty()) return;
   const auto& r = rows[0];
   if (r[0].IsEmpty() || r[1].IsEmpty()) return;
   double qmin = AsReal(r[0]), qmax = AsReal(r[1]);
@@ -141,7 +136,7 @@ void CMWinVospDlg::CheckPumpRange(int glcomp, long station, long idmeas, double 
 int CMWinVospDlg::CalcHeatSources(int glcomp) {
   if (!IsSystemHeat(nSystem)) return 1;
   SolverArrays& a = m_arr;
-  CDatabNet* db = PostDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   QueryRows sources;
   if (!ReadRows(db, "SELECT NUMNODE, STATEN, STATEC FROM source ORDER BY NUMNODE", sources)) return -1;
   struct Found {

@@ -30,12 +30,6 @@ void SetSolverCancelCheck(bool (*pressed)()) {
 }
 
 namespace {
-// The connection the results are written through: the network connection reaches the calculation
-// tables through its links, so one transaction covers the network's equipment rows and the graph.
-CDatabNet* ResultDb(CMWinVospDlg& d) {
-  return (d.pNetDB && d.pNetDB->isLinked("lnode") >= 0) ? d.pNetDB : d.pCalcDB;
-}
-
 bool ReadWholeFile(const CString& path, std::string& text) {
   std::ifstream f(ulm::ResolvePath(path.GetString()), std::ios::binary);
   if (!f) return false;
@@ -563,7 +557,7 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
 
 bool CMWinVospDlg::StoreResults(int component) {
   SolverArrays& a = m_arr;
-  CDatabNet* db = ResultDb(*this);
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   if (!db->BeginTrans()) return false;
   m_pendingMessages.clear();
   bool ok = true;

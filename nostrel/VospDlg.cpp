@@ -226,7 +226,7 @@ int CMWinVospDlg::AddMessage(int component, CString text, int type, int level) {
   m_messages.push_back({component, text, type, level});
   // The message goes where the steps write: through the network connection when it reaches the
   // calculation tables, so that it never waits on the step's own transaction.
-  CDatabNet* db = (pNetDB && pNetDB->isLinked("vosppro") >= 0) ? pNetDB : pCalcDB;
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   if (!db) return 0;
   CStringArray values;
   CArray<int, int> asNumber;
@@ -286,7 +286,11 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
       }
       return r ? 1 : 0;
     }
-    if (m_bCmdDB) FormBranch(-1, -1, -1, m_nNode);
+    if (m_bCmdDB) {
+      // The branch's edges are formed anew in one transaction.
+      CalcTransaction transaction(CalcWriteDb(pNetDB, pCalcDB));
+      if (FormBranch(-1, -1, -1, m_nNode)) transaction.Commit();
+    }
   }
   if (m_bCmdC) ConnectComp(true, true, false);
   if (m_bCmdCP) ConnectComp(false, false, true);

@@ -4,6 +4,8 @@
 // (LoadLibrary("Nostrel") / GetProcAddress).
 #pragma once
 
+#include <vector>
+
 #include "nostrel/CalcTables.h"
 #include "nostrel/Compar.h"
 
@@ -32,10 +34,34 @@ ULM_EXPORT bool GetFormStru(FormStru** reader, bool create, CDatabNet* db, bool 
 ULM_EXPORT int CreateLedgeGlcomp(CDatabNet* db, int system, int regime);
 // Copies the component of the calculation nodes into the edges (node -1: every edge); 1 or -1.
 ULM_EXPORT int FillLedgeGlcomp(CDatabNet* db, int system, int regime, long node);
-// Edit hook on the component table: the connection mark, a component to calculate, a deleted one.
-ULM_EXPORT void CorGlcomp2(int system, int regime, int calc, long component, long deleted);
+// Edit hooks: after an object's tables were written the calculation graph follows, by a patch of
+// the affected rows, a mark for recalculation or a forming of the node anew. Every hook that
+// writes more than one statement writes them in one transaction.
+// The connection mark, a component to calculate, a deleted component (-1: none); 0 or the step that failed.
+ULM_EXPORT int CorGlcomp2(int system, int regime, int calcAll, int glcompRecalc, int glcompDelete);
+ULM_EXPORT int EdInputBranch2(long numnode, long nbranch, int system, int regime);
+ULM_EXPORT int EdNode2(long numnode, int system, int regime);
+ULM_EXPORT int EdComconsGlcomp2(long numnode, int system, int regime);
+ULM_EXPORT int CorPstation2(long numnode, int system, int regime);
+ULM_EXPORT int EdSourceGlcomp2(long numnode, bool full, int system, int regime);
+ULM_EXPORT int EdSiteGlcomp2(long lnode, int system, int regime);
+ULM_EXPORT int DelNbrLedge2(int system, int regime, long nbranch);
+ULM_EXPORT int EdGeoD2(long numnode, int system, int regime);
+ULM_EXPORT int CorRegul2(long numnode, int system, int regime, float value1, float value2, int kindA, int kindB,
+                         long branchA, long branchB, int sideA, int sideB, int otherA, int otherB, double extra1,
+                         double extra2);
+// The type of the pump station at a node, -1 when there is none.
+ULM_EXPORT int GetPstFlagB(long numnode);
 // Consumer connections of one node (or -1: all) and their calculation nodes.
 ULM_EXPORT bool FormCom(long node, int system);
 ULM_EXPORT bool FormCom2(bool byEdge, bool clearFirst, long node, int system);
 ULM_EXPORT bool ConnectConsum(int system, int regime, long node, int typetopo);
 }
+
+// The regulator hook with the branch the regulator acts on (negative: the node itself).
+ULM_EXPORT int CorRegul3(long numnode, long nbranch, int system, int regime, float value1, float value2, int kindA,
+                         int kindB, long branchA, long branchB, int sideA, int sideB, int otherA, int otherB,
+                         double extra1, double extra2);
+// The calculation nodes of a network node with their components, in LNODE order; -1 on failure.
+ULM_EXPORT int ListNodeLnodes(long numnode, std::vector<long>& lnodes, std::vector<long>& glcomps, int system,
+                              int regime);

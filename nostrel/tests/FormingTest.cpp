@@ -53,6 +53,12 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
     EXPECT_EQ(Count(demotest::Calc, std::string("SELECT CALC FROM glcomp") + cc + " WHERE GLCOMP=0"), 2);
     EXPECT_EQ(Count(demotest::Calc, std::string("SELECT DISTINCT GLCOMP FROM lnode") + cc + " WHERE NUMNODE=1"), 1);
   }
+  // The CHP's part is named after its sources.
+  auto name = Query(demotest::Calc, "SELECT NAMECOMP FROM glcomp WHERE GLCOMP=1");
+  ASSERT_FALSE(name.empty());
+  EXPECT_NE(name[0][0].find(Query(demotest::Net, "SELECT NAMENODE FROM node WHERE NUMNODE=1")[0][0]),
+            std::string::npos)
+      << name[0][0];
   // Nominal: the boiler house works (edges 14 and 15 from its middle node); now it is off (one edge 15).
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE FLAGB=14"), 2);
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledgec WHERE FLAGB=14"), 1);
@@ -60,6 +66,14 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
   // Pump pairs only for the pumps running in the regime.
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE FLAGB=10"), 2);
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledgec WHERE FLAGB=10"), 1);
+  // The regulator on its inner edge: one edge 13 per regime, its regulated node marked with the
+  // edge's number.
+  for (const char* cc : {"", "c"}) {
+    auto reg = Query(demotest::Calc, std::string("SELECT NLEDGE, ALNODE FROM ledge") + cc + " WHERE FLAGB=13");
+    ASSERT_EQ(reg.size(), 1u) << cc;
+    EXPECT_EQ(Count(demotest::Calc, std::string("SELECT FL FROM lnode") + cc + " WHERE LNODE=" + reg[0][1]),
+              -std::stol(reg[0][0]));
+  }
   // Supply loads of the consumers' nodes equal their water flows.
   auto q = Query(demotest::Calc, "SELECT Sum(QWATERP) FROM comcons");
   auto l = Query(demotest::Calc,

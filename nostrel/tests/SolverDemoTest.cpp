@@ -165,6 +165,8 @@ TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
   ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
   std::string before = Results();
   std::string real = RealSolver();
+  // The first two lines and the regulator lines of the real output, in t.
+  std::string keepRegulators = "; head -n $((2 + $(awk 'NR==2 {print $10}' sas0001_nom.out))) sas0001_nom.out > t";
   struct Case {
     const char* what;
     std::string script;  // empty: no solver at all
@@ -177,9 +179,9 @@ TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
       {"short output", real + "; head -n 5 sas0001_nom.out > t; mv t sas0001_nom.out", "неполон"},
       {"not a number", real + "; sed -i '4s/.*/-1.#IND/' sas0001_nom.out", "LNODE="},
       {"flow too large", real + "; sed -i '$s/.*/2e10/' sas0001_nom.out", "NLEDGE="},
-      {"zero-resistance loop", real + "; printf '0 16\\n1 2 0 0 0 0 0 0 1 0\\n1 2 -1\\n' > sas0001_nom.out",
+      {"zero-resistance loop", real + keepRegulators + "; sed -i '1s/.*/0 16/' t; echo '1 2 -1' >> t; mv t sas0001_nom.out",
        "без сопротивления"},
-      {"disconnected", real + "; printf '0 2\\n1 2 0 0 0 0 0 0 1 0\\n' > sas0001_nom.out", "несвязна"},
+      {"disconnected", real + keepRegulators + "; sed -i '1s/.*/0 2/' t; mv t sas0001_nom.out", "несвязна"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,61 @@
+// Messages of the calculation per component and the names of components.
+#include "Calc.h"
+#include "res/resource.h"
+#include "tolvar/StrFunc.h"
+
+bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp) {
+  CString sql = "DELETE FROM vosppro" + GetCC(system, regime);
+  if (glcomp != -1) sql += " WHERE GLCOMP=" + Num(glcomp);
+  return db && ExecForm(db, sql);
+}
+
+int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp) {
+  CString cc = GetCC(system, regime);
+  const char* c = cc.GetString();
+  QueryRows sources, shared, comps;
+  // Sources of the components fed by one, and for the others their nodes with the node's number
+  // when it lies in another component too. Both read the variant's own nodes.
+  if (!ReadRows(db,
+                FormatNumbered("SELECT lnode%1!s!.GLCOMP, node.NAMENODE, node.NUMNODE FROM (corresp\nINNER JOIN node "
+                               "ON corresp.TYPENODE = node.TYPENODE)\nINNER JOIN lnode%1!s! ON node.NUMNODE = "
+                               "lnode%1!s!.NUMNODE WHERE corresp.TYPETOPO=1 GROUP BY lnode%1!s!.GLCOMP, node.NAMENODE, "
+                               "node.NUMNODE HAVING lnode%1!s!.GLCOMP<=%2!d! ORDER BY lnode%1!s!.GLCOMP",
+                               c, maxComp),
+                sources) ||
+      !ReadRows(db,
+                FormatNumbered("SELECT DISTINCT lnode_1.GLCOMP, node.NAMENODE, lnode_2.NUMNODE FROM (node INNER JOIN "
+                               "lnode%1!s! AS lnode_1 ON node.NUMNODE = lnode_1.NUMNODE) LEFT JOIN lnode%1!s! AS "
+                               "lnode_2 ON (lnode_1.GLCOMP <> lnode_2.GLCOMP) AND (lnode_1.NUMNODE = "
+                               "lnode_2.NUMNODE) WHERE lnode_1.GLCOMP>%2!d! ORDER BY lnode_1.GLCOMP",
+                               c, maxComp),
+                shared) ||
+      !ReadRows(db,
+                "SELECT GLCOMP, NAMECOMP FROM glcomp" + cc +
+                    (glcomp == -1 ? CString(" WHERE GLCOMP>0") : " WHERE GLCOMP=" + Num(glcomp)) + " ORDER BY GLCOMP",
+                comps))
+    return 0;
+  const int size = 120;  // NAMECOMP
+  for (auto& row : comps) {
+    long g = AsLong(row[0]);
+    CString a, b;
+    const QueryRows& from = g <= maxComp ? sources : shared;
+    for (auto& r : from) {
+      if (AsLong(r[0]) != g) continue;
+      bool inA = g <= maxComp || !r[2].IsEmpty();
+      CString& list = inA ? a : b;
+      CString next = list.IsEmpty() ? r[1] : list + "," + r[1];
+      if (next.GetLength() + 1 <= size) list = next;
+    }
+    if (a.IsEmpty()) a = b;
+    if (!a.IsEmpty() && a != row[1]) {
+      CStringArray values;
+      CArray<int, int> asNumber;
+      values.Add(a);
+      asNumber.Add(0);
+      db->ExecuteBoundNet("UPDATE glcomp" + cc + " SET NAMECOMP=? WHERE GLCOMP=" + Num(g), values, asNumber);
+    } else if (a.IsEmpty() && g <= maxComp) {
+      AddCalcMessage(0, NostrelText(IDS_COMP_NAME_NONE, int(g)), 1, 254);
+    }
+  }
+  return 1;
+}

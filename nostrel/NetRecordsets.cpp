@@ -1,0 +1,211 @@
+// Network recordsets of the calculation and small services over the network tables.
+#include "nostrel/NetRecordsets.h"
+
+#include "Calc.h"
+#include "semvolt/CurBases.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
+
+CSource::CSource(CDatabNet* db, int system, int regime, bool join)
+    : CRecordNet(db, ""), m_nSystem(system), m_nRegime(regime), m_bJoin(join), m_strCC(GetCC(system, regime)) {
+  m_strSort = "source.NUMNODE";
+  SetParams(-1);
+  if (IsSystemKanal(system)) m_bIsnap = HasTableColumn(db, "source", "ISNAP");
+  if (system == 2 || system == 4)
+    m_nFields = 7 + (m_bIsnap ? 1 : 0);
+  else if (system == 3)
+    m_nFields = 8;
+  else if (system == 5 || system == 9)
+    m_nFields = 6;
+  else if (IsSystemHeat(system))
+    m_nFields = join ? 10 : 27;
+  else
+    m_nFields = 2;
+  if (IsSystemHeat(system) && join)
+    m_strFilter = "(ledge" + m_strCC + ".FLAGB=14 OR ledge" + m_strCC + ".FLAGB=15)";
+}
+
+void CSource::SetParams(long lnode) {
+  m_LNODEParam = lnode;
+  if (lnode == -1) {
+    m_strFilter.Empty();
+    m_nParams = 0;
+  } else {
+    m_strFilter = "[LNODE]=?";
+    m_nParams = 1;
+  }
+}
+
+CString CSource::GetDefaultSQL() {
+  if (!m_bJoin) return "source";
+  if (!IsSystemHeat(m_nSystem)) return "source\nINNER JOIN lnode ON source.LNODE = lnode.LNODE";
+  return FormatNumbered(
+      "((source\nINNER JOIN ledge%1!s! ON source.NUMNODE=ledge%1!s!.NBRANCH)\nINNER JOIN lnode%1!s! ON "
+      "ledge%1!s!.LNODE=lnode%1!s!.LNODE)\nINNER JOIN lnode%1!s! AS lnode_1 ON ledge%1!s!.ALNODE = lnode_1.LNODE",
+      m_strCC.GetString());
+}
+
+void CSource::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  bool prefix = m_bJoin;
+  RFX_Long(pFX, prefix ? "[source].[NUMNODE]" : "[NUMNODE]", m_NUMNODE);
+  RFX_Int(pFX, "[PRIOR]", m_PRIOR);
+  switch (m_nSystem) {
+    case 2:
+    case 4:
+      RFX_Single(pFX, "[FIXFLOW]", m_FIXFLOW);
+      RFX_Single(pFX, "[FIXPRESS]", m_FIXPRESS);
+      RFX_Long(pFX, prefix ? "[source].[LNODE]" : "[LNODE]", m_LNODE);
+      RFX_Byte(pFX, "[WHATW]", m_WHATW);
+      RFX_Single(pFX, "[CALCFLOW]", m_CALCFLOW);
+      if (m_bIsnap) RFX_Bool(pFX, "[ISNAP]", m_ISNAP);
+      break;
+    case 3:
+      RFX_Single(pFX, "[QWORK]", m_QWORK);
+      RFX_Single(pFX, "[POUT]", m_POUT);
+      RFX_Long(pFX, prefix ? "[source].[LNODE]" : "[LNODE]", m_LNODE);
+      RFX_Byte(pFX, "[WHATOUT]", m_WHATOUT);
+      RFX_Byte(pFX, "[STATEC]", m_STATEC);
+      RFX_Single(pFX, "[CALCFLOW]", m_CALCFLOW);
+      break;
+    case 5:
+    case 9:
+      RFX_Single(pFX, "[VOLT]", m_VOLT);
+      RFX_Long(pFX, prefix ? "[source].[LNODE]" : "[LNODE]", m_LNODE);
+      RFX_Byte(pFX, "[STATEC]", m_STATEC);
+      RFX_Single(pFX, "[CALCFLOW]", m_CALCFLOW);
+      break;
+    case 1:
+      if (m_bJoin) {
+        RFX_Single(pFX, "[lnode" + m_strCC + "].[HEAD]", m_HEAD);
+        RFX_Single(pFX, "[lnode_1].[HEAD]", m_HEAD1);
+        RFX_Single(pFX, "[lnode" + m_strCC + "].[LOAD]", m_LOAD);
+        RFX_Single(pFX, "[lnode_1].[LOAD]", m_LOAD1);
+        RFX_Single(pFX, "[ledge" + m_strCC + "].[FLOW]", m_FLOW);
+        RFX_Int(pFX, "[ledge" + m_strCC + "].[FLAGB]", m_FLAGB);
+      } else {
+        float* values[] = {&m_GHFIX,   &m_HFIX,     &m_HFIXC,   &m_HINC,     &m_HINN,   &m_HMAXPST, &m_HMAXPSTC,
+                           &m_HMINPST, &m_HMINPSTC, &m_HOUTC,   &m_HOUTN,    &m_QCALCC, &m_QCALCN,  &m_QFEEDC,
+                           &m_QFEEDN,  &m_QMAXPST,  &m_QMAXPSTC, &m_QMINPST, &m_QMINPSTC, &m_QPOINT, &m_QPOINTC};
+        const char* names[] = {"[GHFIX]",   "[HFIX]",     "[HFIXC]",   "[HINC]",     "[HINN]",   "[HMAXPST]",
+                               "[HMAXPSTC]", "[HMINPST]",  "[HMINPSTC]", "[HOUTC]",   "[HOUTN]",  "[QCALCC]",
+                               "[QCALCN]",  "[QFEEDC]",   "[QFEEDN]",  "[QMAXPST]",  "[QMAXPSTC]", "[QMINPST]",
+                               "[QMINPSTC]", "[QPOINT]",  "[QPOINTC]"};
+        for (int i = 0; i < 21; ++i) RFX_Single(pFX, names[i], *values[i]);
+        RFX_Byte(pFX, "[WHATK]", m_WHATK);
+        RFX_Byte(pFX, "[WHATKC]", m_WHATKC);
+      }
+      RFX_Byte(pFX, "[STATEC]", m_STATEC);
+      RFX_Byte(pFX, "[STATEN]", m_STATEN);
+      break;
+    default:
+      break;
+  }
+  if (m_LNODEParam != -1) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[LNODEParam]", m_LNODEParam);
+  }
+}
+
+int CSource::GetSourceZone() const {
+  if (m_nSystem == 3) {
+    double p = m_POUT * 0.0098;
+    return p <= 0.005 ? 3 : (p > 0.3 ? 1 : 2);
+  }
+  if (m_nSystem == 5) return m_VOLT < 300 ? 3 : (m_VOLT >= 500 ? 1 : 2);
+  if (IsSystemKanal(m_nSystem)) return m_ISNAP ? 1 : 3;
+  return 1;
+}
+
+unsigned char CSource::GetSourceState() const {
+  if (IsSystemHeat(m_nSystem)) return m_nRegime == 1 ? m_STATEN : m_STATEC;
+  if (m_nSystem == 2 || m_nSystem == 4) return (m_WHATW == 1 && m_FIXFLOW == 0) ? 0 : 1;
+  return m_STATEC;
+}
+
+float CSource::GetCalcFlow() const {
+  return IsSystemHeat(m_nSystem) ? m_QCALCN : m_CALCFLOW;
+}
+
+CNodeCorresp::CNodeCorresp(CDatabNet* db) : CRecordNet(db, "") {
+  m_bFict = HasTableColumn(db, "corresp", "FICT");
+  m_nFields = 9 + (m_bFict ? 1 : 0);
+}
+
+CString CNodeCorresp::GetDefaultSQL() {
+  return "corresp\nINNER JOIN node ON corresp.TYPENODE = NODE.TYPENODE";
+}
+
+void CNodeCorresp::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[node].[NUMNODE]", m_NUMNODE);
+  RFX_Text(pFX, "[node].[NAMENODE]", m_NAMENODE);
+  RFX_Byte(pFX, "[node].[TYPENODE]", m_TYPENODE);
+  RFX_Byte(pFX, "[node].[INDNODE]", m_INDNODE);
+  RFX_Byte(pFX, "[corresp].[TYPETOPO]", m_TYPETOPO);
+  RFX_Byte(pFX, "[corresp].[STRUCT]", m_STRUCT);
+  RFX_Byte(pFX, "[corresp].[INVALV]", m_INVALV);
+  RFX_Byte(pFX, "[corresp].[CODTECH]", m_CODTECH);
+  RFX_Bool(pFX, "[corresp].[PUMP]", m_PUMP);
+  if (m_bFict) RFX_Bool(pFX, "[corresp].[FICT]", m_FICT);
+}
+
+CFixNode::CFixNode(CDatabNet* db, int mode) : CRecordNet(db, ""), m_nMode(mode) {
+  m_nFields = 4 + ((mode & 2) ? 1 : 0) + ((mode & 1) ? 1 : 0);
+}
+
+CString CFixNode::GetDefaultSQL() {
+  CString sql = "[fixnode]";
+  if (m_nMode & 2) sql = "(" + sql + "\nINNER JOIN node ON fixnode.NUMNODE=node.NUMNODE)";
+  if (m_nMode & 1) sql = "(" + sql + "\nINNER JOIN lnode ON fixnode.NUMNODE=lnode.NUMNODE)";
+  return sql;
+}
+
+void CFixNode::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, (m_nMode & 1) ? "[fixnode].[NUMNODE]" : "[NUMNODE]", m_NUMNODE);
+  RFX_Single(pFX, "[FIXPRESS]", m_FIXPRESS);
+  RFX_Single(pFX, "[FIXFLOW]", m_FIXFLOW);
+  RFX_Single(pFX, "[SQUARE]", m_SQUARE);
+  if (m_nMode & 1) RFX_Long(pFX, "[LNODE]", m_LNODE);
+  if (m_nMode & 2) RFX_Text(pFX, "[NAMENODE]", m_NAMENODE);
+}
+
+CString GetNodeName(long numnode) {
+  QueryRows rows;
+  CDatabNet* db = GetCurDB(4);
+  if (!db || !ReadRows(db, "SELECT [NAMENODE] FROM [node] WHERE [NUMNODE]=" + Num(numnode), rows) || rows.empty())
+    return "";
+  return rows[0][0];
+}
+
+int GetNodeBranchList(CDatabNet* db, unsigned char, long numnode, CString& list) {
+  QueryRows rows;
+  if (!ReadRows(db, "SELECT NBRANCH FROM nodext WHERE NUMNODE=" + Num(numnode), rows)) return -1;
+  CString numbers;
+  for (auto& r : rows) AddAND(numbers, r[0], ",");
+  list = "NBRANCH In(" + numbers + ")";
+  return int(rows.size());
+}
+
+CString GetCascadeColumn(int system) {
+  if (IsSystemHeat(system)) return "QHCASCAD";
+  if (system == 5) return "loadCASCAD";
+  return "QCASCAD";
+}
+
+int SetCascadeLoad(CDatabNet* db, int system, CString codcons, float value) {
+  // The consumer's code is a bound value: a code with a quote is a code, never part of the statement.
+  CString column = GetCascadeColumn(system);
+  CStringArray values;
+  CArray<int, int> asNumber;
+  values.Add(codcons);
+  asNumber.Add(0);
+  int r = db->ExecuteBoundNet("UPDATE [consumer] SET [" + column + "]=" + str(value, 0, 0) + " WHERE [CODCONS]=?",
+                              values, asNumber);
+  CString target = system == 5 ? "LOADEL" : system == 3 ? "LOAD" : "";
+  if (!target.IsEmpty())
+    db->ExecuteBoundNet("UPDATE [consumer] SET [" + target + "]=[" + column + "] WHERE [CODCONS]=?", values,
+                        asNumber);
+  return r == 1 ? 1 : 0;
+}

@@ -1,0 +1,281 @@
+// Services of the calculation tables and the connection of components on a small base made from
+// the schema (city, network and calculation tables in one file).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../Calc.h"
+#include "nostrel/NetRecordsets.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "testing/TempOdbc.h"
+#include "testing/UiTestApp.h"
+
+namespace {
+
+class CalcBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"),
+                                      {"--schema", std::string(ULM_SOURCE_DIR) + "/data/schema", "calc:calc.mdb:3,4,16"},
+                                      m_folder.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(m_db.OpenNet("ODBC;DSN=calc", 0), 1);
+  }
+  // Runs statements separated by ';'.
+  void Run(const char*, const std::string& statements) {
+    size_t start = 0;
+    while (start < statements.size()) {
+      size_t end = statements.find(';', start);
+      if (end == std::string::npos) end = statements.size();
+      ASSERT_EQ(m_db.ExecuteSQLNet(statements.substr(start, end - start).c_str()), 1);
+      start = end + 1;
+    }
+  }
+  ulm::testing::TempFolder m_folder;
+  ulm::testing::TempOdbcEnvironment m_odbc{m_folder.Path()};
+  long Value(const CString& sql) {
+    QueryRows rows;
+    EXPECT_TRUE(ReadRows(&m_db, sql, rows));
+    return rows.empty() || rows[0][0].IsEmpty() ? -999 : AsLong(rows[0][0]);
+  }
+  CDatabNet m_db;
+};
+
+TEST_F(CalcBaseTest, ComponentColumnIsAddedOnceAndOnlyWhereTheTableExists) {
+  EXPECT_EQ(CreateLedgeGlcomp(&m_db, 1, 1), 0);  // the column is there
+  ASSERT_EQ(m_db.ExecuteSQLNet("ALTER TABLE ledge DROP COLUMN GLCOMP"), 1);
+  EXPECT_EQ(CreateLedgeGlcomp(&m_db, 1, 1), 1);
+  EXPECT_TRUE(HasTableColumn(&m_db, "ledge", "GLCOMP"));
+  EXPECT_EQ(CreateLedgeGlcomp(&m_db, 1, 1), 0);
+  ASSERT_EQ(m_db.ExecuteSQLNet("DROP TABLE ledgec"), 1);
+  EXPECT_EQ(CreateLedgeGlcomp(&m_db, 1, 2), 0);  // no current-regime edge table
+  EXPECT_FALSE(IsTable(&m_db, "ledgec", "TABLE"));
+}
+
+TEST_F(CalcBaseTest, EdgesTakeTheComponentOfTheirNodes) {
+  Run("calc",
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (1, 10, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (2, 10, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (3, 20, 2);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (4, 30, 3);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 3);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (2, 3, 4);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (3, 2, 1)");
+  // Whole network: by the start node.
+  EXPECT_EQ(FillLedgeGlcomp(&m_db, 1, 1, -1), 1);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=1"), 1);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=2"), 2);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=3"), 1);
+  // One network node: the edges touching its calculation nodes at either end.
+  ASSERT_EQ(m_db.ExecuteSQLNet("UPDATE ledge SET GLCOMP=Null"), 1);
+  EXPECT_EQ(FillLedgeGlcomp(&m_db, 1, 1, 20), 1);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=1"), 2);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=2"), 2);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=3"), -999);
+}
+
+TEST_F(CalcBaseTest, CascadeLoadFindsTheConsumerByItsCodeWhateverItHolds) {
+  Run("calc",
+      "INSERT INTO consumer (CODCONS, QHCASCAD) VALUES ('A''1', 0);"
+      "INSERT INTO consumer (CODCONS, QHCASCAD) VALUES ('A', 0);"
+      "INSERT INTO consumer (CODCONS, QHCASCAD) VALUES ('B', 0)");
+  EXPECT_EQ(SetCascadeLoad(&m_db, 1, "A'1", 12), 1);
+  EXPECT_EQ(SetCascadeLoad(&m_db, 1, "' OR ''='", 99), 1);  // matches no code, changes nothing
+  EXPECT_EQ(Value("SELECT QHCASCAD FROM consumer WHERE CODCONS='A''1'"), 12);
+  EXPECT_EQ(Value("SELECT Sum(QHCASCAD) FROM consumer"), 12);
+}
+
+TEST_F(CalcBaseTest, SourceStateFollowsTheRegime) {
+  Run("calc", "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, WHATKC) VALUES (5, 1, 1, 0, 2, 1)");
+  for (int regime : {1, 2}) {
+    CSource rs(&m_db, 1, regime, false);
+    ASSERT_EQ(sOpen(&rs, 1), 1);
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetSourceState(), regime == 1 ? 1 : 0);
+    EXPECT_EQ(rs.m_WHATK, 2);
+    rs.Close();
+  }
+}
+
+// A calculation object on the test base (network and calculation tables in one connection).
+class ConnectTest : public CalcBaseTest {
+ protected:
+  void SetUp() override {
+    CalcBaseTest::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ulm::testing::EnsureUiApp();
+    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  }
+  void TearDown() override {
+    // Every message shown fails the test, unless the test took the answerer away.
+    if (m_boxes)
+      for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << "message box: " << box.text;
+  }
+  void Attach(CMWinVospDlg& d) {
+    d.pNetDB = d.pCalcDB = &m_db;
+    d.nSystem = 1;
+    d.nRegime = 1;
+    d.m_strCC = "";
+  }
+  std::unique_ptr<ulm::testing::MessageBoxAnswerer> m_boxes;
+};
+
+TEST_F(ConnectTest, PartsAreNumberedBySourcePriorityThenAfterTheHighest) {
+  // Three parts: one fed by the source of priority 3, one by priority 7, one without a source,
+  // and an isolated node; old component rows 1, 2, 4, 5, 6 are stale.
+  Run("calc",
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC) VALUES (100, 3, 1, 1);"
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC) VALUES (200, 7, 1, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (100, 1, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (200, 2, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (1, 100);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (2, 101);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (3, 200);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (4, 201);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (5, 300);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (6, 301);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (7, 400, 5);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (2, 3, 4);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (3, 5, 6);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (0, 0);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (1, 1);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (2, 1);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (4, 2);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (6, 0)");
+  CMWinVospDlg d;
+  Attach(d);
+  ASSERT_TRUE(d.ConnectComp(true, true, false));
+  EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=2"), 3);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=4"), 7);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=6"), 8);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=7"), 5);  // a single node keeps its number
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=3"), 8);
+  QueryRows rows;
+  ASSERT_TRUE(ReadRows(&m_db, "SELECT GLCOMP, CALC FROM glcomp ORDER BY GLCOMP", rows));
+  std::vector<std::pair<long, long>> marks;
+  for (auto& r : rows) marks.push_back({AsLong(r[0]), AsLong(r[1])});
+  EXPECT_EQ(marks, (std::vector<std::pair<long, long>>{{0, 2}, {3, 1}, {7, 1}, {8, 0}}));
+  // A second connection writes no node and keeps the marks.
+  ASSERT_TRUE(d.ConnectComp(true, true, false));
+  EXPECT_EQ(Value("SELECT count(*) FROM glcomp"), 4);
+}
+
+TEST_F(ConnectTest, TwoSourcesInOnePartTakeTheFirstPriority) {
+  Run("calc",
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 2, 1);"
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (200, 5, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (100, 1, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (200, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (1, 100);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (2, 200);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2)");
+  CMWinVospDlg d;
+  Attach(d);
+  ASSERT_TRUE(d.ConnectComp(true, true, false));
+  EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=2"), 2);
+  EXPECT_EQ(Value("SELECT count(*) FROM glcomp WHERE GLCOMP=5"), 0);
+}
+
+TEST_F(ConnectTest, AFailingStatementLeavesTheNumbersAsTheyWere) {
+  Run("calc",
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 1, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (100, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (1, 100);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (2, 101);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2)");
+  CMWinVospDlg d;
+  Attach(d);
+  SetFailingStatement("INSERT INTO glcomp");
+  EXPECT_FALSE(d.ConnectComp(true, true, false));
+  SetFailingStatement(nullptr);
+  EXPECT_EQ(m_boxes->Count(), 1u);  // the failure was shown
+  m_boxes.reset();
+  EXPECT_EQ(Value("SELECT count(*) FROM lnode WHERE GLCOMP Is Not Null"), 0);
+  EXPECT_EQ(Value("SELECT count(*) FROM glcomp"), 0);
+}
+
+TEST_F(ConnectTest, LeakageIsSpreadOverTheLinksOfSuppliedComponentsByTheirFlow) {
+  Run("calc",
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN, QPOINT) VALUES (100, 1, 1, 3);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (100, 1, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (1, 100);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (2, 101);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (3, 102);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (4, 300);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (5, 301);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (2, 1, 3);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (3, 4, 5);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (101, 2, 1, 1, 0);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (102, 3, 3, 2, 1);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (300, 4, 5, 0, 0);"
+      "INSERT INTO consumer (CODCONS, NUMNODE, LOADH, LOADHW) VALUES ('1', 101, 200, 0);"
+      "INSERT INTO consumer (CODCONS, NUMNODE, LOADH, LOADHW) VALUES ('2', 102, 250, 50)");
+  struct Case {
+    int mode;
+    float koef;
+    double leak101, leak102, leak300;
+  };
+  // Mode 2: 0.02 x 500 of loads less the 4 the consumers take = 6, in proportion 1 : 3.
+  // Mode 1: the source feeds 3, less than the consumers take: nothing to make up.
+  for (const Case& c : {Case{2, 0.02f, 1.5, 4.5, 0}, Case{1, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(c.mode);
+    CMWinVospDlg d;
+    Attach(d);
+    d.m_nModeLeak = BYTE(c.mode);
+    d.m_fKoefLeak = c.koef;
+    d.m_fCLeak = 0.5f;
+    ASSERT_TRUE(d.ConnectComp(true, true, false));
+    QueryRows rows;
+    ASSERT_TRUE(ReadRows(&m_db, "SELECT QLEAK FROM comcons ORDER BY NUMNODE", rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(AsReal(rows[0][0]), c.leak101, 1e-4);
+    EXPECT_NEAR(AsReal(rows[1][0]), c.leak102, 1e-4);
+    EXPECT_NEAR(AsReal(rows[2][0]), c.leak300, 1e-4);
+    // The loads carried onto the nodes include half of the leakage on the supply side.
+    ASSERT_TRUE(ReadRows(&m_db, "SELECT LOAD FROM lnode WHERE LNODE=2", rows));
+    EXPECT_NEAR(AsReal(rows[0][0]), 1 + 0.5 * c.leak101, 1e-4);
+  }
+}
+
+TEST_F(ConnectTest, ASecondProcessIsRefusedTheLockUntilTheHolderEnds) {
+  CMWinVospDlg d;
+  Attach(d);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The holder: takes the lock for forming and waits to be killed.
+    CVospLck lock;
+    bool ok = lock.Init(nullptr, &m_db) && lock.Lock(1);
+    char c = ok ? '1' : '0';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, '1');
+  CVospLck lock;
+  ASSERT_TRUE(lock.Init(&d, &m_db));
+  EXPECT_EQ(lock.Kind(), 2);
+  EXPECT_FALSE(lock.Lock(2));
+  // The refusal names the holder's operation.
+  EXPECT_NE(std::string(lock.RefusalText().GetString()).find("(операция 1)"), std::string::npos)
+      << lock.RefusalText().GetString();
+  EXPECT_FALSE(d.ConnectComp(true, true, false));
+  // A holder that ends without releasing blocks nobody.
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(lock.Lock(2));
+  lock.Unlock();
+  close(ready[0]);
+  close(ready[1]);
+  m_boxes.reset();
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Edit hooks and the branch command on the formed graph of the demo town.
+#include <gtest/gtest.h>
+
+#include "../Calc.h"
+#include "DemoCurBases.h"
+#include "nostrel/Nostrel.h"
+
+namespace {
+
+class NostrelHooksTest : public demotest::DemoCurBasesTest {
+ protected:
+  void SetUp() override {
+    DemoCurBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(VospraForm(1, 0, true), 0);
+  }
+  long Calc(const std::string& sql) { return Count(demotest::Calc, sql); }
+};
+
+TEST_F(NostrelHooksTest, ComponentMarksAllOrNothing) {
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
+  EXPECT_EQ(CorGlcomp2(1, 1, -1, -1, -1), 0);
+  EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE CALC<>2"), 0);
+  EXPECT_EQ(CorGlcomp2(1, 1, 1, 3, -1), 0);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=0"), 1);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=3"), 1);
+  // A failing second step leaves the first undone.
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
+  SetFailingStatement("SET CALC=1 WHERE GLCOMP=3");
+  EXPECT_EQ(CorGlcomp2(1, 1, 0, 3, -1), 2);
+  SetFailingStatement(nullptr);
+  m_boxes.reset();
+  EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE CALC<>2"), 0);
+}
+
+TEST_F(NostrelHooksTest, SourceEditPatchesItsEdgesOrLeavesAnOffSourceAlone) {
+  // The CHP's curve changes: its head edge takes the new head at zero flow.
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET HMAXPST=60, HMINPST=60 WHERE NUMNODE=1"));
+  EXPECT_EQ(EdSourceGlcomp2(1, false, 1, 1), 1);
+  EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=14"), -60);
+  EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=15"), 0);
+  // The boiler house is off now: nothing to patch.
+  auto before = Query(demotest::Calc, "SELECT NLEDGE, RES FROM ledgec ORDER BY NLEDGE");
+  EXPECT_EQ(EdSourceGlcomp2(2, false, 1, 2), 1);
+  EXPECT_EQ(before, Query(demotest::Calc, "SELECT NLEDGE, RES FROM ledgec ORDER BY NLEDGE"));
+  // A node without a source.
+  EXPECT_EQ(EdSourceGlcomp2(3, false, 1, 1), 0);
+}
+
+TEST_F(NostrelHooksTest, GeometryEditMarksEveryComponentOfTheNode) {
+  // A node with more calculation nodes than any fixed list would hold.
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
+  for (int i = 0; i < 120; ++i) {
+    std::string n = std::to_string(100000 + i), g = std::to_string(1000 + i);
+    ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (" + n + ", 77777, " +
+                                           g + ")"));
+    ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO glcomp (GLCOMP, CALC) VALUES (" + g + ", 2)"));
+  }
+  EXPECT_EQ(EdGeoD2(77777, 1, 1), 1);
+  EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE GLCOMP>=1000 AND CALC=1"), 120);
+}
+
+TEST_F(NostrelHooksTest, BranchCommandTakesTheSumOfItsSectionsAndKeepsItsComponent) {
+  // A long branch has two pipe sections on each line: its edge takes their sum.
+  auto b = Query(demotest::Net, "SELECT NBRANCH, Sum(RES) FROM site WHERE TFB=1 GROUP BY NBRANCH HAVING count(*)=2");
+  ASSERT_FALSE(b.empty());
+  const std::string branch = b[0][0];
+  EXPECT_NEAR(std::stod(Query(demotest::Calc, "SELECT RES FROM ledge WHERE FLAGB=1 AND NBRANCH=" + branch)[0][0]),
+              std::stod(b[0][1]), 1e-3);
+  long comp = Calc("SELECT GLCOMP FROM ledge WHERE FLAGB=1 AND NBRANCH=" + branch);
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE site SET RES=RES*2 WHERE NBRANCH=" + branch));
+  EXPECT_EQ(VospraBranch(std::stol(branch), 1, 1), -1);  // a step ran
+  EXPECT_NEAR(std::stod(Query(demotest::Calc, "SELECT RES FROM ledge WHERE FLAGB=1 AND NBRANCH=" + branch)[0][0]),
+              2 * std::stod(b[0][1]), 1e-3);
+  EXPECT_EQ(Calc("SELECT count(*) FROM ledge WHERE NBRANCH=" + branch + " AND FLAGB<=2"), 2);
+  EXPECT_EQ(Calc("SELECT GLCOMP FROM ledge WHERE FLAGB=1 AND NBRANCH=" + branch), comp);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=" + std::to_string(comp)), 1);
+}
+
+}  // namespace
