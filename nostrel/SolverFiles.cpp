@@ -50,7 +50,7 @@ std::string FormatSolverInput(const SolverInput& in) {
   std::string out;
   out.reserve(64 + in.nodes.size() * 32 + in.edges.size() * 48);
   Append(out, "%d 0\n", in.law);
-  Append(out, "%zu %zu %.9g %.9g %d %d %d %d %d %d\n", in.edges.size(), in.nodes.size(), in.dh, in.dq,
+  Append(out, "%zu %zu %.8g %.8g %d %d %d %d %d %d\n", in.edges.size(), in.nodes.size(), in.dh, in.dq,
          in.counts[0], in.counts[1], in.counts[2], in.counts[3], in.nit, in.regulated);
   for (const auto& n : in.nodes) Append(out, "%g %ld %g %g\n", n.x, n.fl, n.y, n.c);
   for (const auto& e : in.edges) {

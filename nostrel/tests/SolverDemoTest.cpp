@@ -10,6 +10,7 @@
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "system/Module.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "ui/CWinApp.h"
 #include "../Calc.h"
@@ -297,6 +298,43 @@ TEST_F(SolverDemoTest, PostCalculationQueriesRunInOrder) {
   for (auto& r : Query(demotest::Net, "SELECT NAME FROM R_GTS_Tag ORDER BY rowid")) ran.push_back(r[0]);
   EXPECT_EQ(ran, (std::vector<std::string>{"updzeroall", "updRsP1"}));
   m_boxes->Clear();  // the database's error of the failing query
+}
+
+}  // namespace
+
+namespace {
+
+// An independent solution of the same graph (Newton on the nodal heads, tests/check_solution.py)
+// agrees with the stored heads and flows within the tolerances of a tight calculation.
+TEST_F(SolverDemoTest, ResultsAgreeWithANewtonSolution) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  std::string checker = std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_solution.py";
+  for (const char* cc : {"", "c"}) {
+    SCOPED_TRACE(cc);
+    auto r = ulm::testing::RunProgram("/usr/bin/python3", {checker, town, cc});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "ok\n");
+  }
+  // The map's reader gives each end of a branch the head calculated at its node.
+  CRANodeHead rs(GetCurDB(4), 1, 1);
+  ASSERT_EQ(sOpen(&rs, 1), 1);
+  int ends = 0, compared = 0;
+  std::map<std::string, double> head;
+  for (auto& r : Query(demotest::Net, "SELECT x.NUMNODE || '/' || x.NBRANCH || '/' || (x.NODEXT % 2), x.LNODE FROM nodext "
+                                      "AS x"))
+    for (auto& h : Query(demotest::Calc, "SELECT HEAD FROM lnode WHERE LNODE=" + (r[1].empty() ? "0" : r[1])))
+      if (!h[0].empty()) head[r[0]] = std::stod(h[0]);  // components left uncalculated have none
+  for (; !rs.IsEOF(); rs.MoveNext(), ++ends) {
+    std::string key = std::to_string(rs.m_ANUMNODE) + "/" + std::to_string(rs.m_NBRANCH) + "/" +
+                      std::to_string(rs.m_FLAGB % 2);
+    if (!head.count(key)) continue;
+    ++compared;
+    EXPECT_NEAR(rs.m_HEAD, head[key], 1e-3 * std::max(1.0, std::fabs(head[key]))) << key;
+  }
+  rs.Close();
+  EXPECT_GT(compared, 100);
+  EXPECT_GE(ends, compared);
 }
 
 }  // namespace
