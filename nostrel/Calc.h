@@ -131,6 +131,10 @@ class CMWinVospDlg : public WINVOSPINFO {
   int CalcPumpStations(int glcomp, int edgeCount, int firstRegEdge);
   void CheckPumpRange(int glcomp, long station, long idmeas, double flow);
   int CalcHeatSources(int glcomp);
+  bool OnCalcTT();
+  bool CalcAllTT();
+  int CalcComponentTT(int component);
+  int PropagateTemperature(int component, bool along);
   SolverArrays m_arr;
   SolverOutput m_out;
   BYTE m_nVariant = 0;

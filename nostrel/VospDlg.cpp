@@ -297,7 +297,7 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
   if (m_bCmdG) CalcCommandG();
   if (m_bCmdA) CalcAuto();
   if (m_bCmdL) NotYet("L");
-  if (m_bCmdTT) NotYet("TT");
+  if (m_bCmdTT) OnCalcTT();
   if (m_bCmdR) NotYet("R");
   if (m_bCmdF) {
     if (OpenBases() != 1) return 0;

@@ -338,3 +338,49 @@ TEST_F(SolverDemoTest, ResultsAgreeWithANewtonSolution) {
 }
 
 }  // namespace
+
+namespace {
+
+// Temperatures carried along the calculated flows: a tree fed by a node of fixed temperature is
+// complete; a loop that no temperature reaches is a ring.
+TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  CDatabNet* net = GetCurDB(4);
+  for (const char* sql : {
+           "INSERT INTO glcomp (GLCOMP, CALC, CALCTT) VALUES (50, 2, 1)",
+           "INSERT INTO glcomp (GLCOMP, CALC, CALCTT) VALUES (51, 2, 1)",
+           "UPDATE glcomp SET CALCTT=0 WHERE GLCOMP<50",
+           // Tree: 9001 (130 degrees) feeds 9002, which feeds 9003 and 9004; 9003-9004 carries nothing.
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT, TEMPER) VALUES (9001, 50, 1, 1, 130)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9002, 50, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9003, 50, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9004, 50, 1, 0)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90001, 50, 1, 9001, 9002, 10)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90002, 50, 1, 9003, 9002, -6)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90003, 50, 1, 9002, 9004, 4)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90004, 50, 1, 9003, 9004, 0)",
+           // Ring: 9103 -> 9104 -> 9105 -> 9103, beside 9101 (90 degrees) feeding 9102.
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT, TEMPER) VALUES (9101, 51, 1, 1, 90)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9102, 51, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9103, 51, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9104, 51, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9105, 51, 1, 0)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90011, 51, 1, 9101, 9102, 5)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90012, 51, 1, 9103, 9104, 3)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90013, 51, 1, 9104, 9105, 3)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90014, 51, 1, 9103, 9105, -3)",
+       })
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql;
+  Command("TT");
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=50"), 2);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE GLCOMP=50 AND TEMPER=130"), 4);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ttrings WHERE GLCOMP=50"), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=51"), 3);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT TEMPER FROM lnode WHERE LNODE=9102"), 90);
+  std::vector<std::string> ring;
+  for (auto& r : Query(demotest::Calc, "SELECT NUM, USEORDER, VIDOBJ FROM ttrings WHERE GLCOMP=51 ORDER BY USEORDER"))
+    ring.push_back(r[0] + "/" + r[1] + "/" + r[2]);
+  EXPECT_EQ(ring, (std::vector<std::string>{"9103/1/3", "9104/2/3", "9105/3/3"}));
+}
+
+}  // namespace
