@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdio>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "core/CString.h"
 #include "nostrel/Nostrel.h"
+#include "Solver.h"
 #include "semvolt/DatabNet.h"
 
 // Rows of a query as texts (a null column is the empty text).
@@ -132,6 +135,47 @@ class CMWinVospDlg : public WINVOSPINFO {
   void OpenLog(const CString& name);
   void CloseLog();
 
+  // The solver's side: the marked components calculated one at a time (Solver*.cpp).
+  int CalcAuto();
+  int CalcCommandG();
+  int ForEachRegime(const std::function<int()>& step);
+  int CalcAutoRegime();
+  bool CalcComponents();
+  bool CalcMarkedComponents();
+  int CalcCascade(int& toCalc, int& done);
+  int RunPostCalcProcedures();
+  bool CalcComponent(int component, BYTE variant, bool prepare, bool after);
+  bool RunComponent(int component, bool prepare, bool after);
+  bool PrepareArrays(int component);
+  void ResetArrays(bool reset);
+  bool WriteSolverInput(int component);
+  bool RunSolver(int component);
+  bool ReadSolverResults(int component);
+  int ReadSolverDiagnostics(CString outFile, int glcomp, int regLines, int edgeCount, int firstRegEdge);
+  void ReportSolverStatus(int code, int glcomp);
+  bool StoreResults(int component);
+  bool PostCalcComponent(int glcomp);
+  int CalcPumpStations(int glcomp, int edgeCount, int firstRegEdge);
+  void CheckPumpRange(int glcomp, long station, long idmeas, double flow);
+  int CalcHeatSources(int glcomp);
+  bool OnCalcTT();
+  bool CalcAllTT();
+  int CalcComponentTT(int component);
+  int PropagateTemperature(int component, bool along);
+  SolverArrays m_arr;
+  SolverOutput m_out;
+  BYTE m_nVariant = 0;
+  bool m_bCancelled = false;
+  CString m_strListFile, m_strInputFile, m_strOutputFile, m_strSolverLog;
+  struct PendingMessage {
+    int component;
+    CString text;
+    int type, level;
+  };
+  std::vector<PendingMessage> m_pendingMessages;  // added once the results are stored
+  static bool s_bSolving;                         // a solver runs and this thread pumps its messages
+  static bool (*s_pfnCancelPressed)();            // whether Cancel was pressed since the last call
+
   // Flags of the command.
   bool m_bNewStructElements = false;
   bool m_bCmdG = false, m_bCmdC = false, m_bCmdA = false, m_bTiming = false, m_bCmdL = false;
@@ -192,6 +236,8 @@ bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
 // A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
 // writing.
 ULM_EXPORT void SetFailingStatement(const char* part);
+// The check whether the user pressed Cancel while the solver runs (null: never).
+ULM_EXPORT void SetSolverCancelCheck(bool (*pressed)());
 
 // The calculation condition of a working source from its columns of the regime: node kind, load
 // (an inflow is negative), head, and the pump curve as a loss -s·Q² below the head h0.

@@ -261,7 +261,7 @@ int CMWinVospDlg::FormAll() {
   if (m_bCalcAfterForm) {
     bool c = ConnectComp(true, true, false);
     if (bHRPoint && IsRegimeHeatNom(nSystem, nRegime)) ConnectComp(false, false, true);
-    if (c && m_bCalcAfterForm) NotYet("G");
+    if (c && m_bCalcAfterForm) CalcComponents();
   }
   return 1;
 }
@@ -303,10 +303,10 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
   }
   if (m_bCmdC) ConnectComp(true, true, false);
   if (m_bCmdCP) ConnectComp(false, false, true);
-  if (m_bCmdG) NotYet("G");
-  if (m_bCmdA) NotYet("A");
+  if (m_bCmdG) CalcCommandG();
+  if (m_bCmdA) CalcAuto();
   if (m_bCmdL) NotYet("L");
-  if (m_bCmdTT) NotYet("TT");
+  if (m_bCmdTT) OnCalcTT();
   if (m_bCmdR) NotYet("R");
   if (m_bCmdF) {
     if (OpenBases() != 1) return 0;

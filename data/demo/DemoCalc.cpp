@@ -59,7 +59,7 @@ void WriteCalcNetwork(Connection& c) {
   Run(c, "INSERT INTO specflow (CODSPF, NAMESPF, CLOADLIN, GV_O, GV_C, OTOPN) VALUES (0, 'Закрытая схема', 0.4, 1, 1, 1)");
   // The current regime is allowed; no leakage is spread, so the supply loads are the consumers' flows.
   Run(c, "UPDATE compar SET WasCur=1, MODELEAK=0");
-  for (const char* table : {"ledgecop", "vosppro", "vospproc", "pathname", "pathnamc", "pathobj", "pathobjc",
+  for (const char* table : {"ledgecop", "vosppro", "vospproc", "ttrings", "pathname", "pathnamc", "pathobj", "pathobjc",
                             "tracname", "tracnamc", "tracobj", "tracobjc", "locreg", "locobj"})
     Link(c, table, "calc.mdb");
 }

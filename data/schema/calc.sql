@@ -134,6 +134,16 @@ CREATE TABLE vospproc (
   MESSAGE VARCHAR(255)
 );
 
+-- Flow loops of a component that no known temperature reaches: one row per node of each ring.
+CREATE TABLE ttrings (
+  GLCOMP INTEGER,
+  NUMRING INTEGER,
+  USEORDER INTEGER,
+  VIDOBJ BYTE,
+  NUM INTEGER
+);
+CREATE INDEX ttrings_GLCOMP ON ttrings (GLCOMP);
+
 -- Stored paths over the calculation graph (pathname/pathobj, current regime pathnamc/pathobjc)
 -- and traces over the network (tracname/tracobj, tracnamc/tracobjc), per person.
 CREATE TABLE pathname (

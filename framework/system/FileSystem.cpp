@@ -117,6 +117,16 @@ class FindState : public ulm::KernelObject {
   size_t next = 0;
 };
 
+// An open file of CreateFile: its descriptor closes with the last reference to the handle.
+class FileObject : public ulm::KernelObject {
+ public:
+  explicit FileObject(int fd) : KernelObject(Kind::File), fd(fd) {}
+  ~FileObject() override {
+    if (fd >= 0) close(fd);
+  }
+  int fd;
+};
+
 bool HasWildcards(const std::string& s) {
   return s.find_first_of("*?") != std::string::npos;
 }
@@ -682,3 +692,47 @@ std::string FolderLock::FolderOf(const std::string& file) {
 }
 
 }  // namespace ulm
+
+namespace ulm {
+int FileDescriptorOf(HANDLE h) {
+  auto f = LookupHandleAs<FileObject>(h, KernelObject::Kind::File);
+  return f ? f->fd : -1;
+}
+}  // namespace ulm
+
+HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD, void*, DWORD dwCreationDisposition, DWORD,
+                  HANDLE) {
+  if (!lpFileName || !*lpFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  bool read = (dwDesiredAccess & GENERIC_READ) != 0, write = (dwDesiredAccess & GENERIC_WRITE) != 0;
+  int flags = O_CLOEXEC | (read && write ? O_RDWR : (write ? O_WRONLY : O_RDONLY));
+  switch (dwCreationDisposition) {
+    case CREATE_NEW:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case CREATE_ALWAYS:
+      flags |= O_CREAT | O_TRUNC;
+      break;
+    case OPEN_EXISTING:
+      break;
+    case OPEN_ALWAYS:
+      flags |= O_CREAT;
+      break;
+    case TRUNCATE_EXISTING:
+      flags |= O_TRUNC;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
+  }
+  std::string path = ulm::ResolvePath(lpFileName);
+  int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    SetLastError(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ulm::ErrorFromErrno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return ulm::AddHandle(std::make_shared<FileObject>(fd));
+}

@@ -42,6 +42,16 @@ typedef struct _WIN32_FIND_DATA {
   CHAR cAlternateFileName[14];
 } WIN32_FIND_DATA, *PWIN32_FIND_DATA, *LPWIN32_FIND_DATA;
 
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x00000001u
+#define FILE_SHARE_WRITE 0x00000002u
+#define CREATE_NEW 1u
+#define CREATE_ALWAYS 2u
+#define OPEN_EXISTING 3u
+#define OPEN_ALWAYS 4u
+#define TRUNCATE_EXISTING 5u
+
 // Modes of _access.
 #define ULM_F_OK 0
 #define ULM_W_OK 2
@@ -65,6 +75,13 @@ ULM_EXPORT BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName);
 ULM_EXPORT BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags);
 ULM_EXPORT BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExists);
 ULM_EXPORT DWORD GetFileAttributes(LPCTSTR lpFileName);
+// Opens or creates a file as a handle (closed with CloseHandle), chiefly to give a started program
+// its standard handles (CreateProcess with STARTF_USESTDHANDLES). Access GENERIC_READ and/or
+// GENERIC_WRITE; disposition CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS or
+// TRUNCATE_EXISTING. INVALID_HANDLE_VALUE on failure (ERROR_FILE_NOT_FOUND, ERROR_FILE_EXISTS,
+// ERROR_ACCESS_DENIED ...).
+ULM_EXPORT HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, void* lpSecurityAttributes,
+                             DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 
 // Finding files: the pattern's last component may hold '*' and '?' (matched without regard to
 // case; "*.*" matches every name). The entries "." and ".." of a folder are listed as the platform

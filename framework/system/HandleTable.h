@@ -11,7 +11,7 @@ namespace ulm {
 
 class KernelObject {
  public:
-  enum class Kind { Event, Mutex, Process, Thread, Find };
+  enum class Kind { Event, Mutex, Process, Thread, Find, File };
   explicit KernelObject(Kind k) : m_kind(k) {}
   virtual ~KernelObject() = default;
   Kind kind() const { return m_kind; }
@@ -34,5 +34,7 @@ std::shared_ptr<T> LookupHandleAs(HANDLE h, KernelObject::Kind kind) {
 }
 // Removes a handle; the object goes when nothing else holds it. False when it was not open.
 bool RemoveHandle(HANDLE h);
+// The descriptor of an open file handle (CreateFile), or -1.
+int FileDescriptorOf(HANDLE h);
 
 }  // namespace ulm

@@ -112,7 +112,7 @@ std::shared_ptr<ProcessState> StateOf(HANDLE h) {
 // Starts path with argv in cwd (empty: ours) and env (null: ours). The child reports a failure to
 // change folder or to start through a pipe closed on success.
 pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
-            const std::vector<std::string>* env, DWORD* error) {
+            const std::vector<std::string>* env, DWORD* error, const int* stdFds = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -140,6 +140,22 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const
     signal(SIGPIPE, SIG_DFL);
     // No handle of ours is inherited: every descriptor beyond the standard three closes on exec.
     syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+    if (stdFds) {
+      // The given files become descriptors 0 to 2 (dup2 clears close-on-exec on the copies).
+      int devnull = -1;
+      for (int k = 0; k < 3; ++k) {
+        int fd = stdFds[k];
+        if (fd < 0) {
+          if (devnull < 0) devnull = open("/dev/null", O_RDWR);
+          fd = devnull;
+        }
+        if (fd == k) {
+          fcntl(k, F_SETFD, 0);
+        } else if (fd >= 0) {
+          dup2(fd, k);
+        }
+      }
+    }
     int step = 0;  // 0: folder, 1: program
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
       int e[2] = {step, errno};
@@ -326,8 +342,22 @@ DWORD WaitPumping(HANDLE hHandle, DWORD dwMilliseconds) {
 
 BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_ATTRIBUTES,
                    LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID lpEnvironment, LPCTSTR lpCurrentDirectory,
-                   LPSTARTUPINFO, LPPROCESS_INFORMATION lpProcessInformation) {
+                   LPSTARTUPINFO lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation) {
   ReapOrphans();
+  // The standard handles asked for, as descriptors (the child takes its copies before exec).
+  int stdFds[3] = {-1, -1, -1};
+  bool useStd = lpStartupInfo && (lpStartupInfo->dwFlags & STARTF_USESTDHANDLES);
+  if (useStd) {
+    HANDLE given[3] = {lpStartupInfo->hStdInput, lpStartupInfo->hStdOutput, lpStartupInfo->hStdError};
+    for (int k = 0; k < 3; ++k) {
+      if (!given[k] || given[k] == INVALID_HANDLE_VALUE) continue;
+      stdFds[k] = ulm::FileDescriptorOf(given[k]);
+      if (stdFds[k] < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+      }
+    }
+  }
   std::vector<std::string> args = ulm::SplitCommandLine(lpCommandLine ? lpCommandLine : "");
   std::string program;
   if (lpApplicationName && *lpApplicationName) {
@@ -358,7 +388,7 @@ BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine, LPSECURITY_A
   if (lpEnvironment)
     for (const char* p = static_cast<const char*>(lpEnvironment); *p; p += strlen(p) + 1) env.emplace_back(p);
   DWORD error = 0;
-  pid_t pid = Spawn(path, args, cwd, lpEnvironment ? &env : nullptr, &error);
+  pid_t pid = Spawn(path, args, cwd, lpEnvironment ? &env : nullptr, &error, useStd ? stdFds : nullptr);
   if (pid < 0) {
     SetLastError(error);
     return FALSE;

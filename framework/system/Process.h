@@ -22,6 +22,7 @@
 #define CREATE_NEW_CONSOLE 0x00000010u
 #define CREATE_NO_WINDOW 0x08000000u
 #define STARTF_USESHOWWINDOW 0x00000001u
+#define STARTF_USESTDHANDLES 0x00000100u
 
 // Results of ShellExecute at or below 32 are errors.
 #define SE_ERR_FNF 2
@@ -63,6 +64,9 @@ typedef struct _PROCESS_INFORMATION {
 // names it. lpCurrentDirectory (null: the caller's current folder) becomes the new process's current
 // folder. On failure returns FALSE with ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND (bad folder),
 // ERROR_ACCESS_DENIED or ERROR_BAD_EXE_FORMAT. The caller closes both handles it gets.
+// With STARTF_USESTDHANDLES in lpStartupInfo->dwFlags the program's standard input, output and
+// error are the files of hStdInput, hStdOutput and hStdError (handles of CreateFile); a null or
+// invalid one gives the null device. ERROR_INVALID_HANDLE when a handle is not a file handle.
 ULM_EXPORT BOOL CreateProcess(LPCTSTR lpApplicationName, LPTSTR lpCommandLine,
                               LPSECURITY_ATTRIBUTES lpProcessAttributes,
                               LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,

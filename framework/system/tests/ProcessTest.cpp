@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "system/Error.h"
+#include "system/FileSystem.h"
 #include "system/Process.h"
 #include "system/SysInfo.h"
 #include "testing/TempFolder.h"
@@ -90,6 +91,49 @@ TEST_F(ProcessTest, OpenFilesAreNotInherited) {
   EXPECT_EQ(WaitExit(pi), 0u);
   close(fd);
   EXPECT_EQ(ReadTextFile("fds.txt"), "");
+}
+
+// A program's standard handles can be files of the caller; one left out is the null device.
+TEST_F(ProcessTest, StandardHandlesAreTheGivenFiles) {
+  ulm::testing::WriteTextFile("in.txt", "line 1\nline 2\n");
+  HANDLE in = CreateFile("in.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFile("out.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(in, INVALID_HANDLE_VALUE);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  std::string cmd = "UlmSysHelper.exe echo";
+  STARTUPINFO si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = out;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(WaitExit(pi), 0u);
+  EXPECT_TRUE(CloseHandle(in));
+  EXPECT_TRUE(CloseHandle(out));
+  EXPECT_EQ(ReadTextFile("out.txt"), "line 1\nline 2\nerr\n");
+
+  // No input given: the program reads the null device and ends at once.
+  out = CreateFile("out2.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  si.hStdInput = nullptr;
+  si.hStdOutput = out;
+  si.hStdError = nullptr;
+  ASSERT_TRUE(CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(WaitExit(pi), 0u);
+  CloseHandle(out);
+  EXPECT_EQ(ReadTextFile("out2.txt"), "");
+
+  // A handle that is not a file is refused; so are files that cannot be opened.
+  HANDLE ev = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  si.hStdOutput = ev;
+  EXPECT_FALSE(CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  CloseHandle(ev);
+  EXPECT_EQ(CreateFile("none.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(CreateFile("in.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
 }
 
 TEST_F(ProcessTest, FailuresAreReported) {

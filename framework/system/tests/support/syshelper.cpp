@@ -6,6 +6,8 @@
 //   holdmutex <name>      takes the named mutex and ends without giving it back
 //   sleep <ms>            sleeps and exits with 0
 //   fds                   writes the numbers of its open descriptors above 2 to fds.txt
+//   echo                  copies its standard input to its standard output, then writes
+//                         "err" to its standard error
 //   idle <ms>             announces a message loop, is ready for input after ms, runs 3 s more
 #include <fcntl.h>
 #include <stdio.h>
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
     HANDLE h = OpenMutex(SYNCHRONIZE, FALSE, argv[2]);
     if (!h || WaitForSingleObject(h, 5000) != WAIT_OBJECT_0) return 1;
     _exit(0);  // ends owning the mutex
+  }
+  if (!strcmp(mode, "echo")) {
+    int c;
+    while ((c = getchar()) != EOF) putchar(c);
+    fflush(stdout);
+    fputs("err\n", stderr);
+    return 0;
   }
   if (!strcmp(mode, "fds")) {
     std::string list;

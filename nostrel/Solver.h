@@ -1,0 +1,92 @@
+// The solver's side of the calculation: the exchange files with the solver program (the list, one
+// input file and one output file per component), the component as plain arrays, and what the
+// output file says.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/CString.h"
+
+// One component's network as the solver reads it.
+struct SolverInput {
+  struct Node {
+    double x = 0;  // geodetic height
+    long fl = 1;   // kind (below 0: minus the position of the regulator edge)
+    double y = 0;  // load, head or resistance by kind
+    double c = 0;  // regulator setting of a regulated node
+  };
+  struct Edge {
+    long from = 0, to = 0;
+    double s = 0, code = 2, q0 = 0;
+    bool regulator = false;
+    double a = 1e-7, b = 1;  // resistance bounds of a regulator edge
+  };
+  int law = 0;
+  double dh = 0.01, dq = 0.01;
+  int counts[4] = {0, 0, 0, 0};  // zero-load, load, fixed-head and outlet nodes
+  int nit = 1000;
+  int regulated = 0;
+  std::vector<Node> nodes;  // the ground node last
+  std::vector<Edge> edges;  // regulator edges last
+};
+
+// The input file's text. Every field is separated by a blank whatever its size, and the
+// tolerances keep their significant digits.
+std::string FormatSolverInput(const SolverInput& in);
+
+// The output file as read: line 1, the regulator lines, the value lines and the first loop list.
+struct SolverOutput {
+  struct Regulator {
+    int edge = 0, flags = 0;
+    double res = 0;
+    bool ok = false;  // the line scanned as three numbers
+  };
+  bool hasLine1 = false, hasLine2 = false;
+  int law = 0, status = 0;
+  int regLinesRead = 0;
+  std::vector<Regulator> regulators;
+  std::vector<std::string> values;  // every line after the regulator lines
+  std::vector<long> loop;           // the first loop list (status 0x10)
+};
+// Reads the output text; regLines regulator lines are expected after line 2.
+SolverOutput ParseSolverOutput(const std::string& text, int regLines);
+
+// A value line of the output: false when it holds "#", is not exactly one finite number, or its
+// magnitude reaches the limit.
+bool ParseSolverValue(const std::string& line, double limit, double& value);
+
+// Status bits of the solver.
+enum : int {
+  kSolverForest = 0x02,
+  kSolverFixedFlowTree = 0x04,
+  kSolverBudget = 0x08,
+  kSolverZeroLoop = 0x10,
+  kSolverRegulators = 0x20,
+};
+
+// The arrays of one component (index 0 unused; nodes 1..n with the ground node last).
+struct SolverArrays {
+  int component = 0;
+  long maxLnode = 0;
+  std::vector<long> nodeIndex;  // by LNODE: the node's position, 0 when not in the component
+  std::vector<long> lnode, numnode, type;
+  std::vector<double> value, height, oldHead, oldLoad;
+  std::vector<long> from, to, nledge, nbranch;
+  std::vector<int> flagb;
+  std::vector<double> res, code, fifth, oldFlow;
+  std::map<long, long> edgeIndex;  // NLEDGE of an ordinary or regulator edge to its position
+  long nodeCount = 0;              // nodes with the ground node
+  long edgeCount = 0;
+  long firstReg = 0;  // position of the first regulator edge (edges from there on are regulators)
+  long firstLnode = 0, lastLnode = 0;
+  int zeroLoad = 0, loads = 0, fixedHeads = 0, outlets = 0, regulated = 0;
+  // Regulators, by position minus firstReg (grow with the component).
+  std::vector<double> regSetting, regResult, regFlow, regHead;
+  std::vector<int> regType;
+  std::vector<CString> regNode, regObject;
+  // Results as read, by position.
+  std::vector<double> head, load, flow;
+  void Clear() { *this = SolverArrays(); }
+};

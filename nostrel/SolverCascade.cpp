@@ -1,0 +1,190 @@
+// The cascade: a source of one component (a secondary network) fed by a consumer of another
+// (the primary). Secondaries are calculated first; the flow their sources deliver becomes the
+// cascade load of the feeding consumer, and the primary is calculated after them.
+#include <cmath>
+#include <map>
+
+#include "Calc.h"
+#include "core/CArray.h"
+#include "res/solver.h"
+#include "semvolt/CurBases.h"
+#include "system/Module.h"
+#include "tolvar/SysPred.h"
+
+namespace {
+// The load a source's flow brings to its feeding consumer (the passport library).
+typedef int (*CalcSourceLoadFn)(long sourceNode, float flow, float& load);
+// The real heat load of consumers (the consumer-load library); mode 1: the one consumer named.
+typedef int (*ClcGrealFullFn)(CDatabNet* net, CDatabNet* city, unsigned char mode, CString* selection,
+                              CArray<float, float>* loads, CArray<float, float>* second);
+
+template <typename F>
+F Bind(const char* library, const char* name) {
+  HINSTANCE lib = LoadLibrary(library);
+  return lib ? reinterpret_cast<F>(GetProcAddress(lib, name)) : nullptr;
+}
+
+struct Link {
+  long s = 0, c = 0;              // components of the source side and of the consumer side
+  long sourceNode = 0, consumerNode = 0;
+  CString code, nodeName;
+  int modeHeat = 6;
+  double load = 0;
+  bool active = true;
+};
+
+CString CascadeColumn(int system) {
+  return system == 1 ? "QHCASCAD" : (system == 5 ? "loadCASCAD" : "QCASCAD");
+}
+}  // namespace
+
+int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
+  CString cc = m_strCC;
+  bool heat = IsSystemHeat(nSystem);
+  QueryRows rows;
+  if (!ReadRows(pNetDB, "SELECT GLCOMP, CALC FROM glcomp" + cc + " WHERE GLCOMP>0", rows)) return -1;
+  long maxG = 0;
+  for (const auto& r : rows) maxG = std::max(maxG, AsLong(r[0]));
+  std::vector<int> state(size_t(maxG) + 1, 0);
+  std::vector<bool> processed(size_t(maxG) + 1, false);
+  int nCalc = 0;
+  for (const auto& r : rows) {
+    state[size_t(AsLong(r[0]))] = int(AsLong(r[1]));
+    if (AsLong(r[1]) > 0) ++nCalc;
+  }
+  // The links: sources naming a consumer, with the components of both sides.
+  QueryRows sources, consumers;
+  if (!ReadRows(pNetDB,
+                "SELECT s.NUMNODE, s.CODCONS, x.NODEXT, ls.GLCOMP, " + CString(heat ? "s.QCALCN" : "s.CALCFLOW") +
+                    " FROM (source AS s INNER JOIN nodext AS x ON "
+                "s.NUMNODE=x.NUMNODE) INNER JOIN lnode" + cc + " AS ls ON x.LNODE=ls.LNODE WHERE s.CODCONS Is Not Null "
+                "ORDER BY s.NUMNODE, x.NODEXT",
+                sources))
+    return -1;
+  CString loadColumn = heat ? "c.GREAL" : (nSystem == 5 ? "c.LOADEL" : "c.LOAD");
+  CString modeColumn = heat ? "c.MODEHEAT" : "6";
+  if (!ReadRows(pNetDB,
+                "SELECT c.CODCONS, c.NUMNODE, " + modeColumn + ", " + loadColumn + ", n.NAMENODE, lc.GLCOMP FROM "
+                "((consumer AS c INNER JOIN node AS n ON c.NUMNODE=n.NUMNODE) INNER JOIN comcons AS k ON "
+                "c.NUMNODE=k.NUMNODE) INNER JOIN lnode" + cc + " AS lc ON k.LNODE=lc.LNODE",
+                consumers))
+    return -1;
+  std::multimap<CString, const std::vector<CString>*> byCode;
+  for (const auto& r : consumers) byCode.emplace(r[0], &r);
+  std::vector<Link> links;
+  for (const auto& sr : sources) {
+    if (heat && AsLong(sr[2]) % 2 == 0) continue;  // the return-line end
+    auto range = byCode.equal_range(sr[1]);
+    for (auto it = range.first; it != range.second; ++it) {
+      const auto& cr = *it->second;
+      Link k;
+      k.s = AsLong(sr[3]);
+      k.c = AsLong(cr[5]);
+      if (k.s < 0 || k.s > maxG || k.c < 0 || k.c > maxG) continue;
+      k.sourceNode = AsLong(sr[0]);
+      k.consumerNode = AsLong(cr[1]);
+      k.code = cr[0];
+      k.nodeName = cr[4];
+      k.modeHeat = cr[2].IsEmpty() ? 6 : int(AsLong(cr[2]));
+      k.load = AsReal(cr[3]);
+      if (k.s == k.c) AddMessage(int(k.s), NostrelText(IDS_CASCADE_SAME_COMP, k.code.GetString()), 32, 254);
+      links.push_back(k);
+    }
+  }
+  if (links.empty()) return 2;
+  auto calcSourceLoad = Bind<CalcSourceLoadFn>("Oradsy", "CalcSourceLoad");
+  auto clcGrealFull = Bind<ClcGrealFullFn>("Ruvalk", "ClcGrealFull");
+  bool changed = true;
+  while (changed && !m_bCancelled) {
+    changed = false;
+    for (long v = 0; v <= maxG; ++v) {
+      if (processed[size_t(v)]) continue;
+      bool ready = true;
+      for (const Link& k : links)
+        if (k.active && k.c == v) ready = false;
+      if (!ready) continue;
+      processed[size_t(v)] = true;
+      bool calc = state[size_t(v)] == 1, counted = state[size_t(v)] == 1 || state[size_t(v)] == 2;
+      // Loads of v's consumers that feed calculated secondaries.
+      for (Link& k : links) {
+        if (k.c != v) continue;
+        CStringArray values;
+        CArray<int, int> asNumber;
+        double sum = 0;
+        // The sources fed by that consumer (each once: the supply-line end of a heat source).
+        for (const auto& r : sources) {
+          if (r[1] != k.code || (heat && AsLong(r[2]) % 2 == 0)) continue;
+          if (state[size_t(k.s)] != 2) continue;
+          float f = -float(AsReal(r[4]));
+          float load = 0;
+          if (heat) {
+            if (!calcSourceLoad) {
+              AddMessage(int(v), NostrelText(IDS_CASCADE_NO_LIBRARY, "CalcSourceLoad", "Oradsy", k.code.GetString()),
+                         34, 254);
+              continue;
+            }
+            if (calcSourceLoad(k.sourceNode, f, load) == 0) load = 0;
+          } else {
+            load = f;
+          }
+          sum += load;
+        }
+        values.Add(Real(sum));
+        asNumber.Add(0);
+        values.Add(k.code);
+        asNumber.Add(0);
+        if (pNetDB->ExecuteBoundNet("UPDATE consumer SET " + CascadeColumn(nSystem) + "=? WHERE CODCONS=?", values,
+                                    asNumber) != 1)
+          continue;
+        if (k.modeHeat != 6) continue;
+        double newLoad = sum;
+        if (heat) {
+          if (!clcGrealFull) {
+            AddMessage(int(v), NostrelText(IDS_CASCADE_NO_LIBRARY, "ClcGrealFull", "Ruvalk", k.code.GetString()), 34,
+                       254);
+            continue;
+          }
+          CArray<float, float> loads, second;
+          CString selection = k.code;
+          clcGrealFull(pNetDB, pCityDB, 1, &selection, &loads, &second);
+          if (loads.GetSize() < 1) continue;
+          newLoad = loads[0];
+        }
+        if (std::fabs(k.load - newLoad) > 0.001 * std::fabs(newLoad)) {
+          // The new load reaches the calculation node through a forming of the consumer's node.
+          FormGraph(k.consumerNode);
+          Lock(3);
+          k.load = newLoad;
+          if (counted && !calc) {
+            state[size_t(v)] = 1;
+            calc = true;
+          }
+        }
+      }
+      if (calc) {
+        if (!CalcComponent(int(v), 0, true, true)) {
+          state[size_t(v)] = 0;
+          continue;
+        }
+        ++done;
+        state[size_t(v)] = 2;
+      }
+      for (Link& k : links) {
+        if (k.s != v || !k.active) continue;
+        if (calc && k.modeHeat == 6 && state[size_t(k.c)] == 2) {
+          state[size_t(k.c)] = 1;
+          if (!ExecNet("UPDATE glcomp" + cc + " SET CALC=1 WHERE GLCOMP=" + Num(k.c))) return -1;
+          ++toCalc;
+        }
+        k.active = false;
+        changed = true;
+      }
+    }
+  }
+  if (m_bCancelled) return 1;
+  for (long v = 1; v <= maxG; ++v)
+    if (!processed[size_t(v)] && state[size_t(v)] == 1)
+      AddMessage(int(v), NostrelText(IDS_CASCADE_NOT_READY, int(v)), 33, 254);
+  (void)nCalc;
+  return 1;
+}

@@ -1,0 +1,182 @@
+// Results of a component carried to the objects the user sees: heat consumers' resistances, pump
+// stations' heads and flows, their regulators, and the heat sources' flows and heads. Runs inside
+// the transaction that stores the component's results; the values come from the arrays read back.
+#include <cmath>
+#include <map>
+
+#include "Calc.h"
+#include "res/solver.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
+
+
+bool CMWinVospDlg::PostCalcComponent(int glcomp) {
+  SolverArrays& a = m_arr;
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  if (IsRegimeHeatNom(nSystem, nRegime)) {
+    // Heat consumers: the resistance between supply and return that takes their water flow.
+    QueryRows rows;
+    if (!ReadRows(db, "SELECT DISTINCT c.LNODE, c.LNODEI FROM comcons AS c INNER JOIN lnode AS l ON c.LNODE=l.LNODE "
+                      "WHERE l.GLCOMP=" + Num(glcomp),
+                  rows))
+      return false;
+    const CString q = "([QWATERP]-[QHW]-[QHWC])";
+    for (const auto& r : rows) {
+      long l1 = AsLong(r[0]), l2 = AsLong(r[1]);
+      long i1 = l1 >= 0 && l1 <= a.maxLnode ? a.nodeIndex[size_t(l1)] : 0;
+      long i2 = l2 >= 0 && l2 <= a.maxLnode ? a.nodeIndex[size_t(l2)] : 0;
+      if (i1 < 1 || i2 < 1) continue;
+      double d = (a.head[size_t(i1)] + a.height[size_t(i1)]) - (a.head[size_t(i2)] + a.height[size_t(i2)]);
+      CString where = " WHERE LNODE=" + Num(l1) + " AND LNODEI=" + Num(l2) + " AND ";
+      if (!ExecForm(db, "UPDATE comcons SET RESC=-1" + where + q + "<=0")) return false;
+      CString value = d <= 0 ? CString("0") : Real(d) + "/(" + q + "*" + q + ")";
+      if (!ExecForm(db, "UPDATE comcons SET RESC=" + value + where + q + ">0")) return false;
+    }
+  }
+  if (nSystem != 3 && nSystem != 5 && CalcPumpStations(glcomp, int(a.edgeCount + 1), int(a.firstReg)) < 0)
+    return false;
+  if (IsSystemHeat(nSystem) && CalcHeatSources(glcomp) < 0) return false;
+  return true;
+}
+
+int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
+  SolverArrays& a = m_arr;
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  bool nom = IsRegimeHeatNom(nSystem, nRegime);
+  const char* s = nom ? "N" : "C";
+  // The station's calculation nodes by ascending LNODE and its pump and regulator edges.
+  std::map<long, std::vector<long>> stationNodes;
+  for (long i = 1; i < a.nodeCount; ++i)
+    if (a.numnode[size_t(i)] > 0) stationNodes[a.numnode[size_t(i)]].push_back(i);
+  QueryRows stations, pumps, regs;
+  if (!ReadRows(db, "SELECT NUMNODE FROM pstation ORDER BY NUMNODE", stations)) return -1;
+  if (!ReadRows(db, "SELECT DISTINCT NUMNODE FROM pump", pumps)) return -1;
+  if (!ReadRows(db, "SELECT NUMNODE, NEDGE, REGVAL, REGVALN, MODEREG FROM regulat ORDER BY NUMNODE, NEDGE", regs))
+    return -1;
+  std::map<long, bool> hasPumps;
+  for (const auto& r : pumps) hasPumps[AsLong(r[0])] = true;
+  std::map<long, const std::vector<CString>*> firstReg;
+  for (const auto& r : regs) firstReg.emplace(AsLong(r[0]), &r);
+  for (const auto& st : stations) {
+    long numnode = AsLong(st[0]);
+    auto it = stationNodes.find(numnode);
+    if (it == stationNodes.end() || it->second.empty() || a.lnode[size_t(it->second[0])] <= 0) continue;
+    const std::vector<long>& nodes = it->second;
+    double h1 = a.head[size_t(nodes[0])];
+    double h2 = nodes.size() > 1 ? a.head[size_t(nodes[1])] : h1;
+    bool third = nodes.size() > 2;
+    double h3 = third ? a.head[size_t(nodes.back())] : 0;
+    double hr = h2;
+    const std::vector<CString>* reg = nullptr;
+    auto rt = firstReg.find(numnode);
+    if (rt != firstReg.end()) reg = rt->second;
+    double v = reg ? AsReal(nom ? (*reg)[3] : (*reg)[2]) : 0;
+    int mode = reg ? int(AsLong((*reg)[4])) : 0;
+    bool set = reg && (v > 0 || v == -1) && mode > 1;
+    if (set && mode == 2 && v != 0 && hasPumps[numnode] && third) hr = h3;
+    // The flow: the sum of the pump edges, or the flow of the station's regulator edge.
+    double flow = 0;
+    long regEdge = 0;
+    for (long e = 1; e <= a.edgeCount; ++e) {
+      int f = a.flagb[size_t(e)];
+      if (f != 10 && f != 13) continue;
+      long n1 = a.from[size_t(e)];
+      if (n1 < 1 || a.numnode[size_t(n1)] != numnode) continue;
+      if (f == 10) {
+        flow += a.flow[size_t(e)];
+        CheckPumpRange(glcomp, numnode, a.nbranch[size_t(e)], a.flow[size_t(e)]);
+      } else if (!regEdge) {
+        regEdge = e;
+      }
+    }
+    if (regEdge) flow = a.flow[size_t(regEdge)];
+    if (set) {
+      if (!regEdge) {
+        if (!m_bNewStructElements) ShowCalcError("PST_NRG", double(numnode), -3);
+        return 0;
+      }
+      long r = regEdge - firstRegEdge;
+      if (r >= 0 && size_t(r) < a.regResult.size()) {
+        CString sql;
+        sql.Format("UPDATE regulat SET RESREG%s=%s, HRCALC%s=%s, QRCALC%s=%s WHERE NEDGE=%s", s,
+                   Real(a.regResult[size_t(r)]).GetString(), s, Real(hr).GetString(), s,
+                   Real(a.regFlow[size_t(r)]).GetString(), (*reg)[1].GetString());
+        if (!ExecForm(db, sql)) return -1;
+      }
+    }
+    CString sql;
+    sql.Format("UPDATE pstation SET HIN%s=%s, HCALC%s=%s, HRCALC%s=%s, QCALC%s=%s WHERE NUMNODE=%ld", s,
+               Real(h1).GetString(), s, Real(h2 - h1).GetString(), s, Real(hr).GetString(), s,
+               Real(flow).GetString(), numnode);
+    if (!ExecForm(db, sql)) return -1;
+  }
+  return 1;
+}
+
+void CMWinVospDlg::CheckPumpRange(int glcomp, long station, long idmeas, double flow) {
+  QueryRows rows;
+  CString sql;
+  sql.Format("SELECT g.QMIN, g.QMAX, p.NAMOBJ, n.NAMENODE FROM ((stateqp AS s INNER JOIN pump AS p ON "
+             "s.NUMNODE=p.NUMNODE AND s.NAMOBJ=p.NAMOBJ) INNER JOIN pgroup AS g ON p.NUMNODE=g.NUMNODE AND "
+             "p.NGROUP=g.NGROUP) INNER JOIN node AS n ON s.NUMNODE=n.NUMNODE WHERE s.WHATEQ=10 AND s.NUMNODE=%ld AND "
+             "s.IDMEAS=%ld",
+             station, idmeas);
+  if (!ReadRows(CalcWriteDb(pNetDB, pCalcDB), sql, rows) || rows.empty()) return;
+  const auto& r = rows[0];
+  if (r[0].IsEmpty() || r[1].IsEmpty()) return;
+  double qmin = AsReal(r[0]), qmax = AsReal(r[1]);
+  int kind = flow < qmin ? 30 : (flow > qmax ? 31 : 0);
+  if (!kind) return;
+  m_pendingMessages.push_back({glcomp,
+                               NostrelText(IDS_PUMP_RANGE, str(flow, 0, 2).GetString(), str(qmin, 0, 2).GetString(),
+                                           str(qmax, 0, 2).GetString(), r[2].GetString(), r[3].GetString()),
+                               kind, 254});
+}
+
+int CMWinVospDlg::CalcHeatSources(int glcomp) {
+  if (!IsSystemHeat(nSystem)) return 1;
+  SolverArrays& a = m_arr;
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  QueryRows sources;
+  if (!ReadRows(db, "SELECT NUMNODE, STATEN, STATEC FROM source ORDER BY NUMNODE", sources)) return -1;
+  struct Found {
+    double flow = -1, feed = -1, hin = -1, hout = -1;
+    bool supply = false, ret = false;
+  };
+  std::map<long, Found> found;
+  for (long e = 1; e <= a.edgeCount; ++e) {
+    int f = a.flagb[size_t(e)];
+    if (f != 14 && f != 15) continue;
+    Found& x = found[a.nbranch[size_t(e)]];
+    long second = a.to[size_t(e)];
+    if (f == 14) {
+      x.supply = true;
+      x.flow = a.flow[size_t(e)];
+      if (second > 0) {
+        x.feed = -a.load[size_t(second)];
+        x.hin = a.head[size_t(second)];
+      }
+    } else {
+      x.ret = true;
+      if (second > 0) x.hout = a.head[size_t(second)];
+    }
+  }
+  bool nom = nRegime == 1;
+  const char* s = nom ? "N" : "C";
+  for (const auto& r : sources) {
+    long numnode = AsLong(r[0]);
+    auto it = found.find(numnode);
+    if (it == found.end()) continue;
+    long state = AsLong(nom ? r[1] : r[2]);
+    if (state <= 0) continue;
+    const Found& x = it->second;
+    if (!x.supply || !x.ret)
+      m_pendingMessages.push_back({glcomp, NostrelText(IDS_SOURCE_EDGES, int(numnode)), 8, 254});
+    CString sql;
+    sql.Format("UPDATE source SET QCALC%s=%s, QFEED%s=%s, HIN%s=%s, HOUT%s=%s WHERE NUMNODE=%ld", s,
+               Real(x.flow).GetString(), s, Real(x.feed).GetString(), s, Real(x.hin).GetString(), s,
+               Real(x.hout).GetString(), numnode);
+    if (!ExecForm(db, sql)) return -1;
+  }
+  return 1;
+}

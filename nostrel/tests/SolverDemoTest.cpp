@@ -1,0 +1,386 @@
+// Calculation of the demo town's heat network through the exported commands with the real solver
+// program, and the failures of a solver run: each leaves every result as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "DemoCurBases.h"
+#include "nostrel/Nostrel.h"
+#include "system/Module.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "ui/CWinApp.h"
+#include "../Calc.h"
+
+namespace {
+
+class SolverDemoTest : public demotest::DemoCurBasesTest {
+ protected:
+  void SetUp() override {
+    m_path = std::make_unique<ulm::testing::ScopedEnvironment>("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    DemoCurBasesTest::SetUp();
+  }
+  void TearDown() override {
+    SetSolverCancelCheck(nullptr);
+    DemoCurBasesTest::TearDown();
+    m_path.reset();
+  }
+  template <typename F>
+  F Export(const char* name) {
+    HINSTANCE lib = LoadLibrary("Nostrel");
+    EXPECT_NE(lib, nullptr);
+    auto f = reinterpret_cast<F>(GetProcAddress(lib, name));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+  }
+  // Every result the calculation writes, as text.
+  std::string Results() {
+    std::string out;
+    const char* calc[] = {"SELECT LNODE, HEAD, LOAD FROM lnode ORDER BY LNODE",
+                          "SELECT NLEDGE, FLOW FROM ledge ORDER BY NLEDGE",
+                          "SELECT GLCOMP, CALC FROM glcomp ORDER BY GLCOMP",
+                          "SELECT NUMNODE, LNODE, LNODEI, RESC FROM comcons ORDER BY NUMNODE, LNODE, LNODEI, RESC"};
+    for (const char* sql : calc)
+      for (auto& r : Query(demotest::Calc, sql)) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    const char* net[] = {"SELECT * FROM pstation ORDER BY NUMNODE", "SELECT * FROM source ORDER BY NUMNODE",
+                         "SELECT * FROM regulat ORDER BY NEDGE"};
+    for (const char* sql : net)
+      for (auto& r : Query(demotest::Net, sql)) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    return out;
+  }
+  std::vector<std::string> Messages(int component) {
+    std::vector<std::string> out;
+    for (auto& r : Query(demotest::Calc, "SELECT MESSAGE FROM vosppro WHERE GLCOMP=" + std::to_string(component)))
+      out.push_back(r[0]);
+    return out;
+  }
+  static bool Contains(const std::vector<std::string>& messages, const std::string& part) {
+    for (auto& m : messages)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+  // A solver program of the test's making, first on PATH: a shell script.
+  // A changed PATH (the earlier one restored first, so it does not undo the new one).
+  void SetPath(const std::string& path) {
+    m_path.reset();
+    m_path = std::make_unique<ulm::testing::ScopedEnvironment>("PATH", path.c_str());
+  }
+  void FakeSolver(const std::string& body) {
+    std::string dir = town + "/fakebin";
+    mkdir(dir.c_str(), 0755);
+    std::ofstream(dir + "/vosp") << "#!/bin/sh\n" << body << "\n";
+    chmod((dir + "/vosp").c_str(), 0755);
+    SetPath(dir + ":" + std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
+  }
+  std::string RealSolver() const { return std::string(ULM_BIN_DIR) + "/vosp"; }
+  // Runs a command line of the calculation on both regimes ("G": calculate the marked components).
+  void Command(const char* line) {
+    std::string text = line;
+    CWinApp* app = AfxGetApp();
+    std::unique_ptr<CWinApp> own;
+    if (!app) {
+      own = std::make_unique<CWinApp>("solvertest");
+      app = own.get();
+    }
+    LPTSTR saved = app->m_lpCmdLine;
+    app->m_lpCmdLine = text.data();
+    Export<int (*)(CWinApp*, int, bool, const char*)>("VospraAnyApp")(app, 1, true, "");
+    app->m_lpCmdLine = saved;
+  }
+  std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
+};
+
+TEST_F(SolverDemoTest, FormCalculatesBothRegimesConsistently) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  for (const char* cc : {"", "c"}) {
+    SCOPED_TRACE(cc);
+    std::string c = cc;
+    // Every component to calculate is calculated.
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp" + c + " WHERE CALC=1"), 0);
+    EXPECT_GE(Count(demotest::Calc, "SELECT count(*) FROM glcomp" + c + " WHERE CALC=2 AND GLCOMP>0"), 1);
+    // Total heads of the nodes and the edges of the calculated components.
+    std::map<std::string, double> total, load;
+    std::map<std::string, long> kind;
+    auto nodes = Query(demotest::Calc, "SELECT l.LNODE, l.HEAD, l.LOAD, l.FL, l.NUMNODE FROM lnode" + c +
+                                           " AS l INNER JOIN glcomp" + c + " AS g ON l.GLCOMP=g.GLCOMP WHERE g.CALC=2");
+    std::map<std::string, double> height;
+    for (auto& r : Query(demotest::Net, "SELECT NUMNODE, GEOHNODE FROM node"))
+      height[r[0]] = r[1].empty() ? 0 : std::stod(r[1]);
+    for (auto& r : nodes) {
+      total[r[0]] = std::stod(r[1]) + height[r[4]];
+      load[r[0]] = std::stod(r[2]);
+      kind[r[0]] = std::stol(r[3]);
+    }
+    ASSERT_FALSE(total.empty());
+    std::map<std::string, double> net;  // flow out of each node through its edges
+    auto edges = Query(demotest::Calc, "SELECT LNODE, ALNODE, FLOW, RES, DEGR, FLAGB FROM ledge" + c +
+                                           " AS e INNER JOIN glcomp" + c + " AS g ON e.GLCOMP=g.GLCOMP WHERE g.CALC=2");
+    int pipes = 0;
+    for (auto& r : edges) {
+      double q = std::stod(r[2]);
+      net[r[0]] += q;
+      net[r[1]] -= q;
+      if (r[5] == "1" || r[5] == "2") {
+        // A pipe loses RES·Q·|Q| along its flow (within the head tolerance of the loops).
+        double res = std::stod(r[3]);
+        double lost = total[r[0]] - total[r[1]];
+        EXPECT_NEAR(lost, res * q * std::fabs(q), 0.1 + 1e-3 * std::fabs(lost)) << r[0] << "-" << r[1];
+        ++pipes;
+      }
+    }
+    EXPECT_GT(pipes, 100);
+    // Balance: what leaves a load node through its edges is its load; a fixed-head node's computed
+    // load is what it takes from the network.
+    for (auto& [l, k] : kind) {
+      if (k == 1 || k == 2) {
+        EXPECT_NEAR(net[l] + load[l], 0.0, 0.01) << "LNODE " << l;
+      }
+    }
+    // The pump station's flow is the sum of its pump edges' flows.
+    auto pumps = Query(demotest::Calc, "SELECT Sum(FLOW) FROM ledge" + c + " WHERE FLAGB=10");
+    auto station = Query(demotest::Net, std::string("SELECT QCALC") + (c.empty() ? "N" : "C") + " FROM pstation");
+    ASSERT_FALSE(pumps.empty());
+    ASSERT_FALSE(station.empty());
+    EXPECT_NEAR(std::stod(station[0][0]), std::stod(pumps[0][0]), 0.01);
+  }
+  // The heat source working in the regime gets its calculated flow and heads.
+  auto src = Query(demotest::Net, "SELECT QCALCN, HINN, HOUTN, QCALCC FROM source WHERE NUMNODE=1");
+  ASSERT_FALSE(src.empty());
+  for (auto& v : src[0]) EXPECT_FALSE(v.empty());
+}
+
+// Each failure of a solver run (command G): a message of the component, and the results of the earlier
+// calculation kept as they were.
+TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  ASSERT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  std::string before = Results();
+  std::string real = RealSolver();
+  // The first two lines and the regulator lines of the real output, in t.
+  std::string keepRegulators = "; head -n $((2 + $(awk 'NR==2 {print $10}' sas0001_nom.out))) sas0001_nom.out > t";
+  struct Case {
+    const char* what;
+    std::string script;  // empty: no solver at all
+    const char* message;
+  } cases[] = {
+      {"no solver", "", "Vosp"},
+      {"input refused", "echo 'sas0001_nom.vosp, line 2: a negative count'", "line 2: a negative count"},
+      {"abnormal exit", real + "; exit 3", "(код 3)"},
+      {"killed", "kill -9 $$", "аварийно"},
+      {"short output", real + "; head -n 5 sas0001_nom.out > t; mv t sas0001_nom.out", "неполон"},
+      {"not a number", real + "; sed -i '4s/.*/-1.#IND/' sas0001_nom.out", "LNODE="},
+      {"flow too large", real + "; sed -i '$s/.*/2e10/' sas0001_nom.out", "NLEDGE="},
+      {"zero-resistance loop", real + keepRegulators + "; sed -i '1s/.*/0 16/' t; echo '1 2 -1' >> t; mv t sas0001_nom.out",
+       "без сопротивления"},
+      {"disconnected", real + keepRegulators + "; sed -i '1s/.*/0 2/' t; mv t sas0001_nom.out", "несвязна"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.script.empty()) {
+      SetPath("");
+    } else {
+      FakeSolver(c.script);
+    }
+    Command("G");
+    EXPECT_TRUE(Results() == before);
+    auto messages = Messages(1);
+    EXPECT_TRUE(Contains(messages, c.message)) << (messages.empty() ? std::string("no message") : messages[0]);
+  }
+  // A statement that fails while the results are stored rolls them all back.
+  SetPath(std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
+  SetFailingStatement("UPDATE pstation");
+  Command("G");
+  SetFailingStatement("");
+  EXPECT_TRUE(Results() == before);
+  EXPECT_TRUE(Contains(Messages(1), "прежние результаты сохранены"));
+  m_boxes->Clear();  // the failing statement's database error
+  // The real solver then calculates it.
+  Command("G");
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_TRUE(Messages(1).empty() || !Contains(Messages(1), "не приняты"));
+}
+
+TEST_F(SolverDemoTest, ExhaustedBudgetStoresResultsWithAWarning) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET NIT=1"), 1);
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_TRUE(Contains(Messages(1), "не сошёлся за 1 итераций"));
+}
+
+bool PressedOnce() {
+  static int calls = 0;
+  return ++calls == 1;
+}
+bool AlwaysPressed() {
+  return true;
+}
+
+TEST_F(SolverDemoTest, CancelEndsTheSolverOnlyWhenConfirmed) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  std::string slow = "sleep 1; " + RealSolver();
+  FakeSolver(slow);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  std::string before = Results();
+  // Yes: the solver ends, nothing is stored.
+  m_boxes->Answer("Прервать расчёт", IDYES);
+  SetSolverCancelCheck(AlwaysPressed);
+  Command("G");
+  EXPECT_TRUE(m_boxes->Shown("Прервать расчёт"));
+  EXPECT_TRUE(Results() == before);
+  EXPECT_TRUE(Contains(Messages(1), "прерван"));
+  // No: it finishes and the results are stored.
+  m_boxes.reset();
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  m_boxes->Answer("Прервать расчёт", IDNO);
+  SetSolverCancelCheck(PressedOnce);
+  Command("G");
+  EXPECT_TRUE(m_boxes->Shown("Прервать расчёт"));
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  m_boxes->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolverDemoTest, AutoCalculationClearsWhatStaysUncalculated) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  auto autoRegime = Export<int (*)(int, int, bool, bool)>("VospraCalcAutoRegime");
+  // Nothing marked: "A" says so, "A0" does not.
+  autoRegime(1, 1, true, true);
+  EXPECT_TRUE(m_boxes->Shown("Нет компонент, требующих расчёта"));
+  m_boxes->Clear();
+  autoRegime(1, 1, true, false);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  // A component left uncalculated loses the heads and flows of an earlier calculation.
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE lnode SET HEAD=5 WHERE GLCOMP=3"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE ledge SET FLOW=7 WHERE GLCOMP=3"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  autoRegime(1, 1, true, true);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE GLCOMP=3 AND FL=1 AND HEAD<>0"), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE GLCOMP=3 AND FLOW<>0"), 0);
+  // A stale connection mark connects the graph first.
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=0"), 1);
+  autoRegime(1, 1, true, true);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE CALC=1"), 0);
+}
+
+// After the components are calculated the database's stored queries run in their order; the first
+// that fails stops the rest.
+TEST_F(SolverDemoTest, PostCalculationQueriesRunInOrder) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  CDatabNet* net = GetCurDB(4);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE R_GTS_Tag (NAME VARCHAR(20))"), 1);
+  for (const char* name : {"updzeroall", "updRsP1", "updRsQ1", "updRsQ2"})
+    ASSERT_EQ(net->ExecuteSQLNet(std::string("CREATE PROCEDURE ") .append(name)
+                                     .append(" AS INSERT INTO R_GTS_Tag (NAME) VALUES ('").append(name).append("')")
+                                     .c_str()),
+              1);
+  // The third fails when it runs: its key is taken.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE R_once (K INTEGER NOT NULL, CONSTRAINT PK_once PRIMARY KEY (K))"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO R_once (K) VALUES (1)"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE updRsP2 AS INSERT INTO R_once (K) VALUES (1)"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  Command("G");
+  std::vector<std::string> ran;
+  for (auto& r : Query(demotest::Net, "SELECT NAME FROM R_GTS_Tag ORDER BY rowid")) ran.push_back(r[0]);
+  EXPECT_EQ(ran, (std::vector<std::string>{"updzeroall", "updRsP1"}));
+  m_boxes->Clear();  // the database's error of the failing query
+}
+
+}  // namespace
+
+namespace {
+
+// An independent solution of the same graph (Newton on the nodal heads, tests/check_solution.py)
+// agrees with the stored heads and flows within the tolerances of a tight calculation.
+TEST_F(SolverDemoTest, ResultsAgreeWithANewtonSolution) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  std::string checker = std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_solution.py";
+  for (const char* cc : {"", "c"}) {
+    SCOPED_TRACE(cc);
+    auto r = ulm::testing::RunProgram("/usr/bin/python3", {checker, town, cc});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "ok\n");
+  }
+  // The map's reader gives each end of a branch the head calculated at its node.
+  CRANodeHead rs(GetCurDB(4), 1, 1);
+  ASSERT_EQ(sOpen(&rs, 1), 1);
+  int ends = 0, compared = 0;
+  std::map<std::string, double> head;
+  for (auto& r : Query(demotest::Net, "SELECT x.NUMNODE || '/' || x.NBRANCH || '/' || (x.NODEXT % 2), x.LNODE FROM nodext "
+                                      "AS x"))
+    for (auto& h : Query(demotest::Calc, "SELECT HEAD FROM lnode WHERE LNODE=" + (r[1].empty() ? "0" : r[1])))
+      if (!h[0].empty()) head[r[0]] = std::stod(h[0]);  // components left uncalculated have none
+  for (; !rs.IsEOF(); rs.MoveNext(), ++ends) {
+    std::string key = std::to_string(rs.m_ANUMNODE) + "/" + std::to_string(rs.m_NBRANCH) + "/" +
+                      std::to_string(rs.m_FLAGB % 2);
+    if (!head.count(key)) continue;
+    ++compared;
+    EXPECT_NEAR(rs.m_HEAD, head[key], 1e-3 * std::max(1.0, std::fabs(head[key]))) << key;
+  }
+  rs.Close();
+  EXPECT_GT(compared, 100);
+  EXPECT_GE(ends, compared);
+}
+
+}  // namespace
+
+namespace {
+
+// Temperatures carried along the calculated flows: a tree fed by a node of fixed temperature is
+// complete; a loop that no temperature reaches is a ring.
+TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  CDatabNet* net = GetCurDB(4);
+  for (const char* sql : {
+           "INSERT INTO glcomp (GLCOMP, CALC, CALCTT) VALUES (50, 2, 1)",
+           "INSERT INTO glcomp (GLCOMP, CALC, CALCTT) VALUES (51, 2, 1)",
+           "UPDATE glcomp SET CALCTT=0 WHERE GLCOMP<50",
+           // Tree: 9001 (130 degrees) feeds 9002, which feeds 9003 and 9004; 9003-9004 carries nothing.
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT, TEMPER) VALUES (9001, 50, 1, 1, 130)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9002, 50, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9003, 50, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9004, 50, 1, 0)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90001, 50, 1, 9001, 9002, 10)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90002, 50, 1, 9003, 9002, -6)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90003, 50, 1, 9002, 9004, 4)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90004, 50, 1, 9003, 9004, 0)",
+           // Ring: 9103 -> 9104 -> 9105 -> 9103, beside 9101 (90 degrees) feeding 9102.
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT, TEMPER) VALUES (9101, 51, 1, 1, 90)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9102, 51, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9103, 51, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9104, 51, 1, 0)",
+           "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9105, 51, 1, 0)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90011, 51, 1, 9101, 9102, 5)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90012, 51, 1, 9103, 9104, 3)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90013, 51, 1, 9104, 9105, 3)",
+           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90014, 51, 1, 9103, 9105, -3)",
+       })
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql;
+  Command("TT");
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=50"), 2);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE GLCOMP=50 AND TEMPER=130"), 4);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ttrings WHERE GLCOMP=50"), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=51"), 3);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT TEMPER FROM lnode WHERE LNODE=9102"), 90);
+  std::vector<std::string> ring;
+  for (auto& r : Query(demotest::Calc, "SELECT NUM, USEORDER, VIDOBJ FROM ttrings WHERE GLCOMP=51 ORDER BY USEORDER"))
+    ring.push_back(r[0] + "/" + r[1] + "/" + r[2]);
+  EXPECT_EQ(ring, (std::vector<std::string>{"9103/1/3", "9104/2/3", "9105/3/3"}));
+}
+
+}  // namespace
