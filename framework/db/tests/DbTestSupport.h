@@ -46,7 +46,7 @@ inline std::string ForDriver(const CDatabase& db, const std::string& sql) {
       {std::regex("\\bBYTE\\b"), "SMALLINT"},    {std::regex("\\bDOUBLE\\b"), "DOUBLE PRECISION"},
       {std::regex("\\bBIT\\b"), "BOOLEAN"},      {std::regex("\\bDATETIME\\b"), "TIMESTAMP"},
       {std::regex("\\bLONGBINARY\\b"), "BYTEA"}, {std::regex("\\bBLOB\\b"), "BYTEA"},
-      {std::regex("\\bLONGTEXT\\b"), "TEXT"},
+      {std::regex("\\bLONGTEXT\\b"), "TEXT"},  {std::regex("\\bYESNO\\b"), "SMALLINT"},
   };
   std::string out = sql;
   for (const auto& [re, name] : types) out = std::regex_replace(out, re, name);
