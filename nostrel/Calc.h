@@ -184,6 +184,10 @@ bool ExecForm(CDatabNet* db, const CString& sql);
 bool IsTable(CDatabNet* db, CString name, CString type);
 // Whether the table (or linked table) has the column.
 bool HasTableColumn(CDatabNet* db, const CString& table, const char* column);
+// Keys per slice of the bulk statements. Our driver loads a dBase copy anew for every statement
+// that reads it, so slices cost a load each: they are cut only over ranges of this size.
+constexpr long kSliceStep = 50000;
+
 // A real number for a statement text (C locale, nine significant digits).
 CString Real(double value);
 // Whether the parameters allow the regime: false only for the current heat regime while compar
