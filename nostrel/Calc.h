@@ -235,7 +235,7 @@ class CalcTransaction {
   bool m_bOpen = false;
 };
 
-// Deletes the calculation messages of a component (-1: all) of the system and regime.
+// Deletes the calculation messages of a component (0 or less: all) of the system and regime.
 bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
 // Names the components after their source nodes (up to the highest priority) or after their
 // nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
