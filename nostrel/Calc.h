@@ -244,3 +244,29 @@ int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp
 class CWnd;
 // The settings dialog of the calculation parameters; IDOK when they were written.
 ULM_EXPORT int RunCalcSettings(CWnd* parent);
+
+#include "ui/CDialog.h"
+
+// The interactive calculation window of a calculation object (shown by VospraAnyApp when the
+// command line asks for no step).
+class ULM_EXPORT CVospraWnd : public CDialog {
+ public:
+  CVospraWnd(CMWinVospDlg* calc, CWnd* parent);
+  BOOL OnInitDialog() override;
+  void ShowLog();
+
+ protected:
+  void TakeRegime();
+  void StepDone();
+  void OnForm();
+  void OnConnect();
+  void OnCalc();
+  void OnAuto();
+  void OnCalcAfter();
+  void OnSettings();
+  void OnLogButton();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CMWinVospDlg* m_pCalc;
+};
