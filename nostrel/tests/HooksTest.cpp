@@ -23,13 +23,13 @@ TEST_F(NostrelHooksTest, ComponentMarksAllOrNothing) {
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
   EXPECT_EQ(CorGlcomp2(1, 1, -1, -1, -1), 0);
   EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE CALC<>2"), 0);
-  EXPECT_EQ(CorGlcomp2(1, 1, 1, 3, -1), 0);
+  EXPECT_EQ(CorGlcomp2(1, 1, 1, 1, -1), 0);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=0"), 1);
-  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=3"), 1);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=1"), 1);
   // A failing second step leaves the first undone.
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
-  SetFailingStatement("SET CALC=1 WHERE GLCOMP=3");
-  EXPECT_EQ(CorGlcomp2(1, 1, 0, 3, -1), 2);
+  SetFailingStatement("SET CALC=1 WHERE GLCOMP=1");
+  EXPECT_EQ(CorGlcomp2(1, 1, 0, 1, -1), 2);
   SetFailingStatement(nullptr);
   m_boxes.reset();
   EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE CALC<>2"), 0);
