@@ -228,6 +228,10 @@ bool ExecForm(CDatabNet* db, const CString& sql);
 bool IsTable(CDatabNet* db, CString name, CString type);
 // Whether the table (or linked table) has the column.
 bool HasTableColumn(CDatabNet* db, const CString& table, const char* column);
+// Keys per slice of the bulk statements. Our driver loads a dBase copy anew for every statement
+// that reads it, so slices cost a load each: they are cut only over ranges of this size.
+constexpr long kSliceStep = 50000;
+
 // A real number for a statement text (C locale, nine significant digits).
 CString Real(double value);
 // Whether the parameters allow the regime: false only for the current heat regime while compar
@@ -277,7 +281,7 @@ class CalcTransaction {
   bool m_bOpen = false;
 };
 
-// Deletes the calculation messages of a component (-1: all) of the system and regime.
+// Deletes the calculation messages of a component (0 or less: all) of the system and regime.
 bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
 // Names the components after their source nodes (up to the highest priority) or after their
 // nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
@@ -286,3 +290,29 @@ int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp
 class CWnd;
 // The settings dialog of the calculation parameters; IDOK when they were written.
 ULM_EXPORT int RunCalcSettings(CWnd* parent);
+
+#include "ui/CDialog.h"
+
+// The interactive calculation window of a calculation object (shown by VospraAnyApp when the
+// command line asks for no step).
+class ULM_EXPORT CVospraWnd : public CDialog {
+ public:
+  CVospraWnd(CMWinVospDlg* calc, CWnd* parent);
+  BOOL OnInitDialog() override;
+  void ShowLog();
+
+ protected:
+  void TakeRegime();
+  void StepDone();
+  void OnForm();
+  void OnConnect();
+  void OnCalc();
+  void OnAuto();
+  void OnCalcAfter();
+  void OnSettings();
+  void OnLogButton();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CMWinVospDlg* m_pCalc;
+};

@@ -164,7 +164,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     for (const auto& sd : fs.sides)
       if (sd.lnode > 0) m_dbf[2].AddRec(false, long(sd.numnode), long(sd.nodext), long(sd.lnode));
     for (int i : {0, 2, 3}) m_dbf[i].Close();
-    if (!ImportCopy(db, true, 0, fs.nextLnode, 1000) || !ImportNodextCopy(db, minNode, maxNode, nodeCount))
+    if (!ImportCopy(db, true, 0, fs.nextLnode, kSliceStep) || !ImportNodextCopy(db, minNode, maxNode, nodeCount))
       return false;
     if (!ExecForm(db, "DELETE FROM ledgecop")) return false;
   } else {
@@ -187,7 +187,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
                   Real(e.res) + ", " + Real(e.degr) + ", " + Real(e.flow) + ")";
     if (!ExecForm(db, sql)) return false;
   }
-  if (copies && !ImportCopy(db, false, 0, fs.nextLedge, 1000)) return false;
+  if (copies && !ImportCopy(db, false, 0, fs.nextLedge, kSliceStep)) return false;
   for (int i = 0; i < fs.netStatements.GetSize(); ++i)
     if (!ExecForm(db, fs.netStatements[i])) return false;
   for (int i = 0; i < fs.calcStatements.GetSize(); ++i)

@@ -77,7 +77,8 @@ bool CMWinVospDlg::ImportCopy(CDatabNet* db, bool lnodeTable, long keyMin, long 
 }
 
 bool CMWinVospDlg::ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount) {
-  bool sliced = minNode != -1 && maxNode != -1 && nodeCount >= 1 && maxNode - minNode <= nodeCount * 1000;
+  bool sliced = minNode != -1 && maxNode != -1 && nodeCount >= 1 && maxNode - minNode <= nodeCount * 1000 &&
+                maxNode - minNode >= 2 * kSliceStep;
   struct Copy {
     const char* table;
     CString file;
@@ -101,7 +102,7 @@ bool CMWinVospDlg::ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, l
             CString(IsSystemHeat(nSystem) ? "AND nodext.NODEXT Mod 2 = nodxtco2.NODEXT Mod 2 " : "") +
             "SET nodext.LNODE" + m_strCC + " = nodxtco2.LNODE WHERE nodext.LNODE" + m_strCC + " Is Null";
     }
-    if (!(sliced ? ExecSliced(db, sql, "nodext.NUMNODE", 0, maxNode, 1000) : ExecForm(db, sql))) return false;
+    if (!(sliced ? ExecSliced(db, sql, "nodext.NUMNODE", 0, maxNode, kSliceStep) : ExecForm(db, sql))) return false;
     if (!ExecForm(db, "DELETE FROM " + t)) return false;
   }
   return true;

@@ -27,6 +27,8 @@ void WriteCalcCity(Connection& c) {
 void WriteCalcNetwork(Connection& c) {
   // Inner edges end at the node's inner points: 1 for the supply line, 2 for the return line.
   Run(c, "UPDATE edge SET CODDISP2=2, NNODE2=FCODEDGE, WHATEQ=1");
+  // Valves closed now are open in the nominal regime (their nominal state is open).
+  Run(c, "UPDATE valve SET PERCOPN=100 WHERE FROLLV=0");
   // The regulator takes the place of the valve on the supply end of its node's first branch.
   Run(c,
       "DELETE FROM stateqp WHERE WHATEQ=1 AND NEDGE IN (SELECT edge.NEDGE FROM edge INNER JOIN regulat ON "

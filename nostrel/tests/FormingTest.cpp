@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <iterator>
 
@@ -77,6 +80,33 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
     EXPECT_EQ(Count(demotest::Calc, std::string("SELECT FL FROM lnode") + cc + " WHERE LNODE=" + reg[0][1]),
               -std::stol(reg[0][0]));
   }
+  // The components are the connected parts of the edges (parts of one node keep no number).
+  for (const char* cc : {"", "c"}) {
+    SCOPED_TRACE(cc);
+    std::map<long, long> parent;
+    std::function<long(long)> find = [&](long x) {
+      auto it = parent.find(x);
+      if (it == parent.end()) return parent[x] = x;
+      return it->second == x ? x : it->second = find(it->second);
+    };
+    for (auto& e : Query(demotest::Calc, std::string("SELECT LNODE, ALNODE FROM ledge") + cc))
+      parent[find(std::stol(e[0]))] = find(std::stol(e[1]));
+    std::map<long, std::set<std::string>> byRoot;
+    std::map<std::string, std::set<long>> byComp;
+    for (auto& n : Query(demotest::Calc, std::string("SELECT LNODE, GLCOMP FROM lnode") + cc)) {
+      long root = find(std::stol(n[0]));
+      byRoot[root].insert(n[1]);
+      byComp[n[1]].insert(root);
+    }
+    for (auto& [root, comps] : byRoot) EXPECT_EQ(comps.size(), 1u) << "part " << root;
+    for (auto& [comp, roots] : byComp)
+      if (!comp.empty()) EXPECT_EQ(roots.size(), 1u) << "component " << comp;
+  }
+  // In the current regime the valves closed now separate their sides: more calculation nodes
+  // stand alone or in parts of their own than in the nominal regime, where every valve is open.
+  EXPECT_GT(Count(demotest::Calc, "SELECT count(*) FROM lnodec"), Count(demotest::Calc, "SELECT count(*) FROM lnode"));
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0"), 1);
+  EXPECT_GT(Count(demotest::Calc, "SELECT count(*) FROM glcompc WHERE GLCOMP>0"), 1);
   // Supply loads of the consumers' nodes equal their water flows.
   auto q = Query(demotest::Calc, "SELECT Sum(QWATERP) FROM comcons");
   auto l = Query(demotest::Calc,

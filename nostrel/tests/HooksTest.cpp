@@ -3,7 +3,9 @@
 
 #include "../Calc.h"
 #include "DemoCurBases.h"
+#include "nostrel/Equipment.h"
 #include "nostrel/Nostrel.h"
+#include "system/Module.h"
 
 namespace {
 
@@ -21,13 +23,13 @@ TEST_F(NostrelHooksTest, ComponentMarksAllOrNothing) {
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
   EXPECT_EQ(CorGlcomp2(1, 1, -1, -1, -1), 0);
   EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE CALC<>2"), 0);
-  EXPECT_EQ(CorGlcomp2(1, 1, 1, 3, -1), 0);
+  EXPECT_EQ(CorGlcomp2(1, 1, 1, 1, -1), 0);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=0"), 1);
-  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=3"), 1);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=1"), 1);
   // A failing second step leaves the first undone.
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
-  SetFailingStatement("SET CALC=1 WHERE GLCOMP=3");
-  EXPECT_EQ(CorGlcomp2(1, 1, 0, 3, -1), 2);
+  SetFailingStatement("SET CALC=1 WHERE GLCOMP=1");
+  EXPECT_EQ(CorGlcomp2(1, 1, 0, 1, -1), 2);
   SetFailingStatement(nullptr);
   m_boxes.reset();
   EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE CALC<>2"), 0);
@@ -75,6 +77,22 @@ TEST_F(NostrelHooksTest, BranchCommandTakesTheSumOfItsSectionsAndKeepsItsCompone
   EXPECT_EQ(Calc("SELECT count(*) FROM ledge WHERE NBRANCH=" + branch + " AND FLAGB<=2"), 2);
   EXPECT_EQ(Calc("SELECT GLCOMP FROM ledge WHERE FLAGB=1 AND NBRANCH=" + branch), comp);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=" + std::to_string(comp)), 1);
+}
+
+TEST_F(NostrelHooksTest, RegulatorsAreReadInNodeOrderWithTheirEdge) {
+  auto get = reinterpret_cast<int (*)(int, CRegulat**, bool)>(GetProcAddress(LoadLibrary("Nostrel"), "GetRegulat"));
+  ASSERT_NE(get, nullptr);
+  CRegulat* reg = nullptr;
+  ASSERT_EQ(get(1, &reg, true), 1);
+  auto row = Query(demotest::Net, "SELECT NUMNODE, NEDGE FROM regulat");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_TRUE(reg->IsMoveTo(std::stoi(row[0][0]), -1));
+  EXPECT_TRUE(reg->IsHere(std::stoi(row[0][0]), std::stoi(row[0][1])));
+  EXPECT_EQ(reg->REGVALN, 160.0f);
+  EXPECT_FALSE(reg->IsHere(std::stoi(row[0][0]) + 1, -1));
+  EXPECT_EQ(get(1, &reg, false), 1);
+  EXPECT_EQ(reg, nullptr);
+  EXPECT_EQ(get(1, &reg, false), 0);
 }
 
 }  // namespace

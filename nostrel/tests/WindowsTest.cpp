@@ -9,6 +9,7 @@
 #include "DialogAnswers.h"
 #include "nostrel/Nostrel.h"
 #include "tolvar/ProgressDlg.h"
+#include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 #include "ui/WinMessages.h"
 
@@ -90,6 +91,28 @@ TEST_F(NostrelWindowsTest, CancelledFormingAnsweredYesLeavesTheGraphAsItWas) {
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge"), edges);
   // The forming log of a run without messages is gone.
   EXPECT_FALSE(std::filesystem::exists("Vospra/vospform_nom.pro"));
+}
+
+TEST_F(NostrelWindowsTest, AnEmptyCommandLineShowsTheWindowWhoseButtonsRunTheSteps) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=0 WHERE GLCOMP=0"));
+  CWinApp* app = AfxGetApp();
+  ASSERT_NE(app, nullptr);
+  std::string empty;
+  char* old = app->m_lpCmdLine;
+  app->m_lpCmdLine = empty.data();
+  int shown = 0;
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      ++shown;
+      Click(h, 10702);  // connect the components of the chosen regime
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(VospraAnyApp(app, 1, true, "Верхнеозёрск"), IDCANCEL);
+  }
+  app->m_lpCmdLine = old;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
 }
 
 }  // namespace
