@@ -12,16 +12,8 @@ using drivertest::Rows;
 
 namespace {
 
-class PgDialectTest : public drivertest::PgDriverTest {
+class PgDialectTest : public drivertest::PgAndFileTest {
  protected:
-  void SetUp() override {
-    drivertest::PgDriverTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(pg.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
-        << pg.error.message;
-    ASSERT_TRUE(lite.Open(drivertest::FileConnect(CreateDb("t")))) << lite.error.message;
-  }
-
   // Runs a statement on both data sources; both must succeed with the same row count.
   void Both(const std::string& sql, const std::vector<Param>& params = {}) {
     SQLLEN liteRows = -2, pgRows = -2;
@@ -47,7 +39,6 @@ class PgDialectTest : public drivertest::PgDriverTest {
     Both("INSERT INTO Node (ID, Run) SELECT ID + 10, ID FROM [Pipe Run] WHERE Diam = 150");
   }
 
-  drivertest::Connection lite, pg;
 };
 
 TEST_F(PgDialectTest, PlainStatementsGiveTheRowsOfTheDatabaseFile) {
