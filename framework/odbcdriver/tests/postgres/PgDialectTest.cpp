@@ -38,7 +38,6 @@ class PgDialectTest : public drivertest::PgAndFileTest {
     Both("INSERT INTO Node (ID, Run, Kind) VALUES (2, 1, 2)");
     Both("INSERT INTO Node (ID, Run) SELECT ID + 10, ID FROM [Pipe Run] WHERE Diam = 150");
   }
-
 };
 
 TEST_F(PgDialectTest, PlainStatementsGiveTheRowsOfTheDatabaseFile) {
