@@ -163,6 +163,10 @@ class PgEngine final : public Engine {
   int Fail(const PGresult* res);
   void Counted(const PGresult* res);
   int NextSerial() { return ++serial_; }
+  void KeepError(int code, std::string message) {
+    code_ = code;
+    message_ = std::move(message);
+  }
   // Runs one query with text parameters and gives its result (owned by the caller), or null.
   PGresult* Query(const char* sql, std::initializer_list<std::string_view> params);
   // The declared Access type of a column of a stored table (empty when it has none beyond its
@@ -231,6 +235,8 @@ class PgStatement final : public EngineStatement {
   std::string Text() override { return sql_; }
   // Reads the rest of the rows into memory, so that the connection is free.
   void Buffer();
+  // Ends the savepoint the query read under: released, or undone when the query failed.
+  void EndGuard(bool failed);
 
  private:
   struct Param {
@@ -268,6 +274,7 @@ class PgStatement final : public EngineStatement {
   std::deque<PGresult*> buffered_;     // rows read ahead when the connection was needed
   int end_ = erc::Done;                // how a buffered read ended
   std::vector<std::string> unescaped_;  // blob values of the current row
+  std::string guard_;                   // the savepoint of a query read inside a transaction
 };
 
 PgEngine::~PgEngine() {
@@ -393,6 +400,12 @@ int PgEngine::Exec(const std::string& sql) {
     Counted(res);
   else
     rc = Fail(res);
+  // A COMMIT of a transaction the server had given up answers ROLLBACK: nothing was kept, which
+  // must not pass for a commit.
+  if (rc == erc::Ok && sql == "COMMIT" && std::strcmp(PQcmdStatus(res), "ROLLBACK") == 0) {
+    code_ = rc = erc::Error;
+    message_ = "the transaction was rolled back by the server after an error; nothing of it was kept";
+  }
   PQclear(res);
   return rc;
 }
@@ -749,6 +762,16 @@ int PgStatement::Describe() {
 
 int PgStatement::Step() {
   if (state_ == Idle) {
+    e_->Claim(nullptr);
+    // A query that fails inside a transaction must not end it (the server aborts a transaction at
+    // its first error, Access goes on): it reads under a savepoint of its own, released or undone
+    // when its rows end, which is always before another statement has the connection.
+    guard_.clear();
+    if (!cols_.empty() && PQtransactionStatus(e_->conn()) == PQTRANS_INTRANS) {
+      std::string name = "ulm_read" + std::to_string(e_->NextSerial());
+      if (e_->Exec("SAVEPOINT " + name) != erc::Ok) return e_->ErrorCode();
+      guard_ = name;
+    }
     e_->Claim(this);
     std::vector<const char*> ptrs;
     std::vector<int> lengths, formats;
@@ -801,7 +824,19 @@ int PgStatement::Next() {
   }
   state_ = Finished;
   e_->Finished(this);
+  EndGuard(rc != erc::Done);
   return rc;
+}
+
+void PgStatement::EndGuard(bool failed) {
+  if (guard_.empty()) return;
+  std::string name;
+  name.swap(guard_);
+  // The error of the query stays the engine's error; undoing its savepoint keeps the transaction.
+  std::string message = e_->ErrorMessage();
+  int code = e_->ErrorCode();
+  e_->Exec(failed ? "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name : "RELEASE SAVEPOINT " + name);
+  if (failed) e_->KeepError(code, message);
 }
 
 void PgStatement::Buffer() {
@@ -823,8 +858,14 @@ void PgStatement::Reset() {
   if (state_ == Running) {
     // The rest of the rows is read and dropped: cancelling the query on the server would undo the
     // transaction it runs in.
-    while (PGresult* r = PQgetResult(e_->conn())) PQclear(r);
+    bool failed = false;
+    while (PGresult* r = PQgetResult(e_->conn())) {
+      ExecStatusType st = PQresultStatus(r);
+      failed = failed || (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK);
+      PQclear(r);
+    }
     e_->Finished(this);
+    EndGuard(failed);
   }
   Drop(row_);
   for (PGresult*& r : buffered_) Drop(r);

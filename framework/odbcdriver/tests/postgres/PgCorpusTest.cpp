@@ -11,17 +11,7 @@ using ulmjet::testing::DialectCase;
 
 namespace {
 
-class PgCorpus : public drivertest::PgDriverTest, public ::testing::WithParamInterface<DialectCase> {
- protected:
-  void SetUp() override {
-    drivertest::PgDriverTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(pg.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
-        << pg.error.message;
-    ASSERT_TRUE(lite.Open(drivertest::FileConnect(CreateDb("t")))) << lite.error.message;
-  }
-  drivertest::Connection lite, pg;
-};
+class PgCorpus : public drivertest::PgAndFileTest, public ::testing::WithParamInterface<DialectCase> {};
 
 // The rows of a statement with the names of its columns first.
 Rows Named(drivertest::Connection& c, const std::string& sql, const std::vector<Param>& params, std::string& error) {

@@ -12,16 +12,8 @@ using drivertest::Rows;
 
 namespace {
 
-class PgDialectTest : public drivertest::PgDriverTest {
+class PgDialectTest : public drivertest::PgAndFileTest {
  protected:
-  void SetUp() override {
-    drivertest::PgDriverTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(pg.Open(std::string("Driver={") + drivertest::kDriver + "};" + attrs + ";UID=" + user))
-        << pg.error.message;
-    ASSERT_TRUE(lite.Open(drivertest::FileConnect(CreateDb("t")))) << lite.error.message;
-  }
-
   // Runs a statement on both data sources; both must succeed with the same row count.
   void Both(const std::string& sql, const std::vector<Param>& params = {}) {
     SQLLEN liteRows = -2, pgRows = -2;
@@ -46,8 +38,6 @@ class PgDialectTest : public drivertest::PgDriverTest {
     Both("INSERT INTO Node (ID, Run, Kind) VALUES (2, 1, 2)");
     Both("INSERT INTO Node (ID, Run) SELECT ID + 10, ID FROM [Pipe Run] WHERE Diam = 150");
   }
-
-  drivertest::Connection lite, pg;
 };
 
 TEST_F(PgDialectTest, PlainStatementsGiveTheRowsOfTheDatabaseFile) {
@@ -506,11 +496,44 @@ TEST_F(PgDialectTest, AFailedStatementLeavesTheTransactionGoingOn) {
     EXPECT_EQ(c->Exec("INSERT INTO Node VALUES (1, 2)"), SQL_ERROR);
     EXPECT_EQ(c->error.native, -1605) << c->error.message;
     EXPECT_EQ(c->Exec("SELECT * FROM Missing"), SQL_ERROR);
+    // A query that fails when it runs, at once or after some rows, leaves the transaction going on.
+    EXPECT_EQ(c->Exec("SELECT CInt(40000)"), SQL_ERROR);
+    EXPECT_EQ(c->Query("SELECT ID FROM Node"), (Rows{{"1"}}));
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, c->dbc, &st);
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)"SELECT CInt(ID * 20000) FROM Node ORDER BY ID", SQL_NTS)));
+    EXPECT_EQ(SQLFetch(st), SQL_SUCCESS);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
     EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("UPDATE Node SET Kind = 3 WHERE ID = 1"))) << c->error.message;
     EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node VALUES (2, 2)"))) << c->error.message;
     ASSERT_TRUE(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, c->dbc, SQL_COMMIT)));
   }
   EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), (Rows{{"1", "3"}, {"2", "2"}}));
+  EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), lite.Query("SELECT * FROM Node ORDER BY ID"));
+}
+
+TEST_F(PgDialectTest, AQueryFailingAfterSomeRowsLeavesTheTransactionGoingOn) {
+  Both("CREATE TABLE Node (ID LONG CONSTRAINT PrimaryKey PRIMARY KEY, Kind SHORT)");
+  for (int i = 1; i <= 3; ++i) Both("INSERT INTO Node VALUES (?, 0)", {Param::I(i)});
+  for (auto* c : {&lite, &pg}) {
+    ASSERT_TRUE(SQL_SUCCEEDED(
+        SQLSetConnectAttr(c->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("INSERT INTO Node VALUES (4, 9)")));
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, c->dbc, &st);
+    // Read in the order the rows were written: the first row is given, the second overflows.
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)"SELECT CInt(ID * 20000) FROM Node", SQL_NTS)))
+        << drivertest::FirstDiag(SQL_HANDLE_STMT, st).message;
+    EXPECT_EQ(SQLFetch(st), SQL_SUCCESS);
+    SQLRETURN rc;
+    while ((rc = SQLFetch(st)) == SQL_SUCCESS) {
+    }
+    EXPECT_EQ(rc, SQL_ERROR);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    EXPECT_TRUE(SQL_SUCCEEDED(c->Exec("UPDATE Node SET Kind = 8 WHERE ID = 2"))) << c->error.message;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, c->dbc, SQL_COMMIT)));
+  }
+  EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), (Rows{{"1", "0"}, {"2", "8"}, {"3", "0"}, {"4", "9"}}));
   EXPECT_EQ(pg.Query("SELECT * FROM Node ORDER BY ID"), lite.Query("SELECT * FROM Node ORDER BY ID"));
 }
 

@@ -26,4 +26,17 @@ class PgDriverTest : public DriverTest {
   std::string attrs, user;  // Server, Port and Database of a data source; the cluster's user
 };
 
+// A database of the test cluster (pg) beside a database file (lite), both open through the
+// driver, for running the same statements on both.
+class PgAndFileTest : public PgDriverTest {
+ protected:
+  void SetUp() override {
+    PgDriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(pg.Open(std::string("Driver={") + kDriver + "};" + attrs + ";UID=" + user)) << pg.error.message;
+    ASSERT_TRUE(lite.Open(FileConnect(CreateDb("t")))) << lite.error.message;
+  }
+  Connection lite, pg;
+};
+
 }  // namespace drivertest

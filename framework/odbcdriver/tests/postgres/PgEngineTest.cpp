@@ -199,6 +199,12 @@ TEST_F(PgEngineTest, AUnitOfWorkIsUndoneWholeInsideAndOutsideATransaction) {
   ASSERT_EQ(engine->Release("u"), erc::Ok);
   ASSERT_EQ(engine->Exec("COMMIT"), erc::Ok);
   EXPECT_EQ(count(), 2);
+  // A transaction the server gave up after an error does not pass for committed.
+  ASSERT_EQ(engine->Exec("BEGIN; INSERT INTO t VALUES (5)"), erc::Ok);
+  EXPECT_NE(engine->Exec("INSERT INTO t VALUES (5)"), erc::Ok);
+  EXPECT_NE(engine->Exec("COMMIT"), erc::Ok);
+  EXPECT_TRUE(engine->Autocommit());
+  EXPECT_EQ(count(), 2);
   EXPECT_TRUE(engine->HasObject("T", false));
   EXPECT_FALSE(engine->HasObject("t", true));
   auto cols = engine->TableColumns("T");
