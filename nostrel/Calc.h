@@ -202,6 +202,10 @@ bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
 // A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
 // writing.
 ULM_EXPORT void SetFailingStatement(const char* part);
+// Seconds spent since the last reset in the stages of calculating components: 0 reading the
+// component from the bases, 1 writing the exchange files, 2 the solver process, 3 reading its
+// output, 4 storing the results. A null array resets them.
+ULM_EXPORT void GetSolverStageTimes(double* seconds);
 // The check whether the user pressed Cancel while the solver runs (null: never).
 ULM_EXPORT void SetSolverCancelCheck(bool (*pressed)());
 

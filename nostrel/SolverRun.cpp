@@ -3,6 +3,7 @@
 // checked before anything is stored. The results of a component (nodes, edges, pump stations,
 // regulators, sources and its calculation mark) are stored in one transaction, so a failed
 // component keeps its earlier results and changes only its own messages.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -24,6 +25,29 @@
 
 bool CMWinVospDlg::s_bSolving = false;
 bool (*CMWinVospDlg::s_pfnCancelPressed)() = nullptr;
+
+namespace {
+double g_stageSeconds[5] = {0, 0, 0, 0, 0};
+// Adds the time from its making to its end to one stage.
+class StageTimer {
+ public:
+  explicit StageTimer(int stage) : m_stage(stage), m_start(std::chrono::steady_clock::now()) {}
+  ~StageTimer() {
+    g_stageSeconds[m_stage] += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+  }
+
+ private:
+  int m_stage;
+  std::chrono::steady_clock::time_point m_start;
+};
+}  // namespace
+
+void GetSolverStageTimes(double* seconds) {
+  for (int i = 0; i < 5; ++i) {
+    if (seconds) seconds[i] = g_stageSeconds[i];
+    else g_stageSeconds[i] = 0;
+  }
+}
 
 void SetSolverCancelCheck(bool (*pressed)()) {
   CMWinVospDlg::s_pfnCancelPressed = pressed;
@@ -204,15 +228,26 @@ bool CMWinVospDlg::RunComponent(int component, bool prepare, bool after) {
     int c = CreateLedgeGlcomp(pCalcDB, nSystem, nRegime);
     if (c == -1) return false;
     if (c == 1) FillLedgeGlcomp(pCalcDB, nSystem, nRegime, -1);
+    StageTimer t(0);
     if (!PrepareArrays(component)) return false;
   }
-  if (!WriteSolverInput(component)) return false;
-  if (!RunSolver(component)) return false;
-  if (!ReadSolverResults(component)) return false;
+  {
+    StageTimer t(1);
+    if (!WriteSolverInput(component)) return false;
+  }
+  {
+    StageTimer t(2);
+    if (!RunSolver(component)) return false;
+  }
+  {
+    StageTimer t(3);
+    if (!ReadSolverResults(component)) return false;
+  }
   if (ReadSolverDiagnostics(m_strOutputFile, component, m_arr.regulated, int(m_arr.edgeCount + 1),
                             int(m_arr.firstReg)) != 1)
     return false;
   if (!after) return true;
+  StageTimer t(4);
   return StoreResults(component);
 }
 
