@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "res/solver.h"
 #include "core/Path.h"
+#include "db/Odbc.h"
 #include "system/Error.h"
 #include "system/FileSystem.h"
 #include "system/Process.h"
@@ -590,6 +591,37 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
   return true;
 }
 
+static_assert(sizeof(SQLLEN) == sizeof(long) && sizeof(SQLINTEGER) == sizeof(int), "ODBC lengths as declared");
+
+RowUpdater::RowUpdater(CDatabNet* db, const CString& sql, int values, int keys)
+    : m_values(size_t(values)), m_keys(size_t(keys)), m_lengths(size_t(values + keys), 0) {
+  m_ok = !(!CMWinVospDlg::s_failStatementPart.IsEmpty() && sql.Find(CMWinVospDlg::s_failStatementPart) >= 0) &&
+         SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, reinterpret_cast<SQLHANDLE*>(&m_st))) &&
+         SQL_SUCCEEDED(SQLPrepare(static_cast<SQLHSTMT>(m_st), (SQLCHAR*)sql.GetString(), SQL_NTS));
+  for (int i = 0; m_ok && i < values; ++i)
+    m_ok = SQL_SUCCEEDED(SQLBindParameter(static_cast<SQLHSTMT>(m_st), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                          &m_values[size_t(i)], 0, reinterpret_cast<SQLLEN*>(&m_lengths[size_t(i)])));
+  for (int i = 0; m_ok && i < keys; ++i)
+    m_ok = SQL_SUCCEEDED(SQLBindParameter(static_cast<SQLHSTMT>(m_st), SQLUSMALLINT(values + i + 1), SQL_PARAM_INPUT, SQL_C_SLONG,
+                                          SQL_INTEGER, 0, 0, reinterpret_cast<SQLINTEGER*>(&m_keys[size_t(i)]), 0,
+                                          reinterpret_cast<SQLLEN*>(&m_lengths[size_t(values + i)])));
+}
+
+RowUpdater::~RowUpdater() {
+  if (m_st) SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(m_st));
+}
+
+bool RowUpdater::Run(std::initializer_list<double> values, std::initializer_list<long> keys) {
+  if (!m_ok) return false;
+  size_t i = 0;
+  for (double v : values) m_values[i++] = double(float(v));  // stored as the columns hold them
+  i = 0;
+  for (long k : keys) m_keys[i++] = int(k);
+  SQLRETURN rc = SQLExecute(static_cast<SQLHSTMT>(m_st));
+  m_ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+  return m_ok;
+}
+
 bool CMWinVospDlg::StoreResults(int component) {
   SolverArrays& a = m_arr;
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
@@ -597,16 +629,19 @@ bool CMWinVospDlg::StoreResults(int component) {
   m_pendingMessages.clear();
   bool ok = true;
   CString cc = m_strCC;
-  for (long i = 1; ok && i < a.nodeCount; ++i) {
-    float h = float(a.head[size_t(i)]), l = float(a.load[size_t(i)]);
-    if (h == float(a.oldHead[size_t(i)]) && l == float(a.oldLoad[size_t(i)])) continue;
-    ok = ExecForm(db, "UPDATE lnode" + cc + " SET HEAD=" + Real(h) + ", LOAD=" + Real(l) +
-                          " WHERE LNODE=" + Num(a.lnode[size_t(i)]));
-  }
-  for (long e = 1; ok && e <= a.edgeCount; ++e) {
-    float q = float(a.flow[size_t(e)]);
-    if (q == float(a.oldFlow[size_t(e)])) continue;
-    ok = ExecForm(db, "UPDATE ledge" + cc + " SET FLOW=" + Real(q) + " WHERE NLEDGE=" + Num(a.nledge[size_t(e)]));
+  {
+    RowUpdater nodes(db, "UPDATE lnode" + cc + " SET HEAD=?, LOAD=? WHERE LNODE=?", 2, 1);
+    for (long i = 1; ok && i < a.nodeCount; ++i) {
+      float h = float(a.head[size_t(i)]), l = float(a.load[size_t(i)]);
+      if (h == float(a.oldHead[size_t(i)]) && l == float(a.oldLoad[size_t(i)])) continue;
+      ok = nodes.Run({h, l}, {a.lnode[size_t(i)]});
+    }
+    RowUpdater edges(db, "UPDATE ledge" + cc + " SET FLOW=? WHERE NLEDGE=?", 1, 1);
+    for (long e = 1; ok && e <= a.edgeCount; ++e) {
+      float q = float(a.flow[size_t(e)]);
+      if (q == float(a.oldFlow[size_t(e)])) continue;
+      ok = edges.Run({q}, {a.nledge[size_t(e)]});
+    }
   }
   ok = ok && PostCalcComponent(component);
   ok = ok && ExecForm(db, "UPDATE glcomp" + cc + " SET CALC=2 WHERE GLCOMP=" + Num(component));
