@@ -2,6 +2,7 @@
 // flags, the lock, the graph forming and the connection of components.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,8 @@ struct WINVOSPINFO {
 };
 
 class CMWinVospDlg;
+class CProgressDlg;
+#include "tolvar/DBFFile.h"
 
 // The calculation lock: a lock file beside the network database (kind 2), or the table vosplck
 // of a server database (kind 1), so that two users never form, connect or calculate one network
@@ -106,6 +109,14 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool IsLeakDistribution() const;
   bool DistributeLeak(CDatabNet* db, long highest);
   bool TransferLoadsFrom(bool fromComcons);
+  // Working copies of a whole-network forming (IsDBF): the dBase node and branch-end copies in
+  // the work folder and their import, in key slices where the range is large.
+  CString DbfReference(const CString& file) const;
+  bool CreateLnCopt(long records);
+  bool CreateNeCopt(long records);
+  bool ImportCopy(CDatabNet* db, bool lnodeTable, long keyMin, long keyMax, long step);
+  bool ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount);
+  bool ExecSliced(CDatabNet* db, const CString& sql, const CString& keyColumn, long keyMin, long keyMax, long step);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
   // The solver's side: the marked components calculated one at a time (Solver*.cpp).
@@ -148,6 +159,20 @@ class CMWinVospDlg : public WINVOSPINFO {
   std::vector<PendingMessage> m_pendingMessages;  // added once the results are stored
   static bool s_bSolving;                         // a solver runs and this thread pumps its messages
   static bool (*s_pfnCancelPressed)();            // whether Cancel was pressed since the last call
+  // The progress window of the steps (made by Run unless the command asks for nothing).
+  void CreateProgress();
+  void ShowProgress(const CString& title, const CString& status, int lower, int upper);
+  void SetProgressPos(int pos);
+  void SetProgressStatus(const CString& text, int pos);
+  void HideProgress();
+  // Whether the user pressed Cancel in the progress window and confirmed it.
+  bool CancelConfirmed();
+  // The caption of a step with the regime of a heat network.
+  CString GetRegimeTitle(int id) const;
+  // The log file of a step in the work folder: opened anew, deleted by CloseLog when no message
+  // was written to it.
+  void OpenLog(const CString& name);
+  void CloseLog();
 
   // Flags of the command.
   bool m_bNewStructElements = false;
@@ -169,6 +194,13 @@ class CMWinVospDlg : public WINVOSPINFO {
   COMPAR m_compar;
   CVospLck m_lock;
   FormStru* m_pFormStru = nullptr;
+  std::unique_ptr<CProgressDlg> m_pProgress;
+  CString m_strLnCopt = "LnCopt.dbf", m_strLeCopt = "LeCopt.dbf", m_strNeCopt = "NeCopt.dbf",
+          m_strNeCopt2 = "NeCopt2.dbf";
+  CDBFFile m_dbf[4];
+  FILE* m_fileLog = nullptr;
+  CString m_strLogName;
+  bool m_bHasMessages = false;
   // Messages of the run (component, text, type, level), also stored in vosppro.
   struct Message {
     int component;
@@ -194,6 +226,10 @@ bool ExecForm(CDatabNet* db, const CString& sql);
 bool IsTable(CDatabNet* db, CString name, CString type);
 // Whether the table (or linked table) has the column.
 bool HasTableColumn(CDatabNet* db, const CString& table, const char* column);
+// Keys per slice of the bulk statements. Our driver loads a dBase copy anew for every statement
+// that reads it, so slices cost a load each: they are cut only over ranges of this size.
+constexpr long kSliceStep = 50000;
+
 // A real number for a statement text (C locale, nine significant digits).
 CString Real(double value);
 // Whether the parameters allow the regime: false only for the current heat regime while compar
@@ -247,8 +283,38 @@ class CalcTransaction {
   bool m_bOpen = false;
 };
 
-// Deletes the calculation messages of a component (-1: all) of the system and regime.
+// Deletes the calculation messages of a component (0 or less: all) of the system and regime.
 bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
 // Names the components after their source nodes (up to the highest priority) or after their
 // nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
 int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp);
+
+class CWnd;
+// The settings dialog of the calculation parameters; IDOK when they were written.
+ULM_EXPORT int RunCalcSettings(CWnd* parent);
+
+#include "ui/CDialog.h"
+
+// The interactive calculation window of a calculation object (shown by VospraAnyApp when the
+// command line asks for no step).
+class ULM_EXPORT CVospraWnd : public CDialog {
+ public:
+  CVospraWnd(CMWinVospDlg* calc, CWnd* parent);
+  BOOL OnInitDialog() override;
+  void ShowLog();
+
+ protected:
+  void TakeRegime();
+  void StepDone();
+  void OnForm();
+  void OnConnect();
+  void OnCalc();
+  void OnAuto();
+  void OnCalcAfter();
+  void OnSettings();
+  void OnLogButton();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CMWinVospDlg* m_pCalc;
+};

@@ -4,9 +4,12 @@
 #include "tolvar/StrFunc.h"
 
 bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp) {
-  CString sql = "DELETE FROM vosppro" + GetCC(system, regime);
-  if (glcomp != -1) sql += " WHERE GLCOMP=" + Num(glcomp);
-  return db && ExecForm(db, sql);
+  // Older bases without the message table run without it.
+  CString table = "vosppro" + GetCC(system, regime);
+  if (!db || (!IsTable(db, table, "TABLE") && db->isLinked(table) < 0)) return false;
+  CString sql = "DELETE FROM " + table;
+  if (glcomp > 0) sql += " WHERE GLCOMP=" + Num(glcomp);
+  return ExecForm(db, sql);
 }
 
 int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp) {

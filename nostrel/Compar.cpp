@@ -70,7 +70,7 @@ bool GetCompar(CDatabNet* db, int system, COMPAR& out) {
 
 bool PutCompar(CDatabNet* db, const COMPAR& v) {
   CString sql;
-  sql.Format("UPDATE compar SET NIT=%d, DH=%.9g, DQ=%.9g, RESZERO=%.17g", v.NIT, double(v.DH), double(v.DQ),
+  sql.Format("UPDATE [compar] SET [NIT]=%d, [DH]=%g, [DQ]=%g, [RESZERO]=%g", v.NIT, double(v.DH), double(v.DQ),
              v.RESZERO);
   return db && db->ExecuteSQLNet(sql) == 1;
 }

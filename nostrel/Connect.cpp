@@ -15,6 +15,7 @@
 bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
   if (pointZones) return true;  // the zones of the heat-regulation points are numbered with the solver's side
   if (!Lock(2)) return false;
+  OpenLog("vospconn");
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   const CString cc = m_strCC, gl = "glcomp" + cc;
   bool ok = false;
@@ -94,13 +95,21 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     CalcTransaction transaction(db);
     bool written = true;
     int changed = 0;
-    for (long k = 0; k < n && written; ++k) {
+    // The nodes whose number changes, written per component in lists of at most 500 nodes.
+    std::map<long, std::vector<long>> moved;
+    for (long k = 0; k < n; ++k) {
       long c = comp[size_t(k)];
       if (perComp[size_t(c)] < 2) continue;
       if (!nodes[size_t(k)][1].IsEmpty() && AsLong(nodes[size_t(k)][1]) == c) continue;
       ++changed;
-      written = ExecForm(db, "UPDATE lnode" + cc + " SET GLCOMP=" + Num(c) + " WHERE LNODE=" + nodes[size_t(k)][0]);
+      moved[c].push_back(AsLong(nodes[size_t(k)][0]));
     }
+    for (auto it = moved.begin(); it != moved.end() && written; ++it)
+      for (size_t from = 0; from < it->second.size() && written; from += 500) {
+        CString list;
+        for (size_t i = from; i < it->second.size() && i < from + 500; ++i) AddAND(list, Num(it->second[i]), ",");
+        written = ExecForm(db, "UPDATE lnode" + cc + " SET GLCOMP=" + Num(it->first) + " WHERE LNODE IN (" + list + ")");
+      }
     QueryRows rows;
     std::map<long, long> calcOf;
     if (written && ReadRows(db, "SELECT GLCOMP, CALC FROM " + gl, rows))
@@ -142,6 +151,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
     ok = true;
   } while (false);
+  CloseLog();
   Lock(4);
   return ok;
 }

@@ -75,9 +75,22 @@ int VospraForm(int system, int regime, bool useCompar) {
 }
 
 int VospraAnyApp(CWinApp* app, int system, bool useCompar, const char* title) {
-  CString command = app && app->m_lpCmdLine ? CString(app->m_lpCmdLine) : CString();
-  int r = RunCommand(command, system, 0, useCompar, title ? title : "");
-  return r == 0 ? IDOK : IDCANCEL;
+  CMWinVospDlg dlg;
+  WINVOSPINFO info;
+  info.strCommand = app && app->m_lpCmdLine ? CString(app->m_lpCmdLine) : CString();
+  info.nSystem = system;
+  info.nRegime = 0;
+  info.nPerson = -1;
+  info.bUseCompar = useCompar;
+  info.strTitle = title ? title : "";
+  if (dlg.Run(&info) == 0) return IDOK;
+  // A command that asked for no step (an empty command line) shows the calculation window.
+  if (dlg.nRegime < 1) dlg.nRegime = 1;
+  CVospraWnd wnd(&dlg, nullptr);
+  if (app) app->m_pMainWnd = &wnd;
+  int r = int(wnd.DoModal());
+  if (app) app->m_pMainWnd = nullptr;
+  return r;
 }
 
 int VospraNode(long node, int system, int regime) {

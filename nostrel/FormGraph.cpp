@@ -1,12 +1,14 @@
 // Forming of the calculation graph of the whole network or of one network node: the old part of
 // the graph is removed, the nodes are formed, consumers and branch edges follow; every write of a
 // run is one transaction, so a run that fails leaves the graph as it was.
+#include <algorithm>
 #include <cstdio>
 
 #include "Calc.h"
 #include "FormStru.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
+#include "system/SysInfo.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -21,8 +23,12 @@ bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
   m_bAll = node < 0;
   if (!Lock(1)) return false;
+  ShowProgress("", "", 0, 100);
   if (m_bAll) DelVospPro(CalcWriteDb(pNetDB, pCalcDB), BYTE(nSystem), BYTE(nRegime), -1);
+  OpenLog(m_bAll ? CString("vospform") : "vospform" + Num(node));
   bool r = FormGraphMain(node);
+  CloseLog();
+  HideProgress();
   delete m_pFormStru;
   m_pFormStru = nullptr;
   Lock(4);
@@ -132,26 +138,56 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (m_pFormStru->Prepare(m_bAll ? -1 : node, m_dResZero, firstLnode, firstLedge, bThermal, m_bNewStructElements) !=
       1)
     return false;
-  for (const auto& n : m_pFormStru->Nodes()) m_pFormStru->FormNode(n, prevComp);
-  // The rows the reader made, then its deferred statements.
-  FormStru& fs = *m_pFormStru;
-  for (const auto& n : fs.lnodes) {
-    CString sql = "INSERT INTO lnode" + m_strCC + " (LNODE, NUMNODE, GLCOMP, FL, HEAD, RES, LOAD) VALUES (" +
-                  Num(n.lnode) + ", " + Num(n.numnode) + ", " + (n.glcomp < 1 ? CString("Null") : Num(n.glcomp)) +
-                  ", " + Num(n.fl) + ", " + Real(n.head) + ", " + Real(n.res) + ", " + Real(n.load) + ")";
-    if (!ExecForm(db, sql)) return false;
+  const CString title = GetRegimeTitle(IDS_FORM_TITLE);
+  ShowProgress(title + " 2/5", NostrelText(IDS_FORM_STEP1), 1, int(std::max<long>(nodeCount, 1)));
+  // The whole network can be cancelled: at the first node and then at most every 500 ms.
+  DWORD lastCheck = 0;
+  long n = 0;
+  for (const auto& row : m_pFormStru->Nodes()) {
+    ++n;
+    if (m_bAll && (n == 1 || GetTickCount() - lastCheck >= 500)) {
+      lastCheck = GetTickCount();
+      if (CancelConfirmed()) return false;
+      SetProgressPos(int(n));
+    }
+    m_pFormStru->FormNode(row, prevComp);
   }
-  for (const auto& s : fs.sides) {
-    CString sql = "UPDATE nodext SET LNODE" + m_strCC + "=" + (s.lnode > 0 ? Num(s.lnode) : CString("Null")) +
-                  " WHERE NUMNODE=" + Num(s.numnode) + " AND NODEXT=" + Num(s.nodext);
-    if (!ExecForm(db, sql)) return false;
+  // The rows the reader made, then its deferred statements. A whole network with the working
+  // copies goes through the dBase files and ledgecop; otherwise the rows are written directly.
+  FormStru& fs = *m_pFormStru;
+  bool copies = m_bAll && m_bDBF;
+  if (copies) {
+    if (!CreateLnCopt(long(fs.lnodes.size())) || !CreateNeCopt(long(fs.sides.size()))) return false;
+    for (const auto& n : fs.lnodes)
+      m_dbf[0].AddRec(false, long(n.lnode), long(n.numnode), long(n.glcomp < 1 ? 0 : n.glcomp), long(n.fl),
+                      double(n.head), double(n.load), double(n.res));
+    for (const auto& sd : fs.sides)
+      if (sd.lnode > 0) m_dbf[2].AddRec(false, long(sd.numnode), long(sd.nodext), long(sd.lnode));
+    for (int i : {0, 2, 3}) m_dbf[i].Close();
+    if (!ImportCopy(db, true, 0, fs.nextLnode, kSliceStep) || !ImportNodextCopy(db, minNode, maxNode, nodeCount))
+      return false;
+    if (!ExecForm(db, "DELETE FROM ledgecop")) return false;
+  } else {
+    for (const auto& n : fs.lnodes) {
+      CString sql = "INSERT INTO lnode" + m_strCC + " (LNODE, NUMNODE, GLCOMP, FL, HEAD, RES, LOAD) VALUES (" +
+                    Num(n.lnode) + ", " + Num(n.numnode) + ", " + (n.glcomp < 1 ? CString("Null") : Num(n.glcomp)) +
+                    ", " + Num(n.fl) + ", " + Real(n.head) + ", " + Real(n.res) + ", " + Real(n.load) + ")";
+      if (!ExecForm(db, sql)) return false;
+    }
+    for (const auto& sd : fs.sides) {
+      CString sql = "UPDATE nodext SET LNODE" + m_strCC + "=" + (sd.lnode > 0 ? Num(sd.lnode) : CString("Null")) +
+                    " WHERE NUMNODE=" + Num(sd.numnode) + " AND NODEXT=" + Num(sd.nodext);
+      if (!ExecForm(db, sql)) return false;
+    }
   }
   for (const auto& e : fs.ledges) {
-    CString sql = "INSERT INTO ledge" + m_strCC + " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW) VALUES (" +
-                  Num(e.nledge) + ", " + Num(e.nbranch) + ", " + Num(e.flagb) + ", " + Num(e.lnode) + ", " +
-                  Num(e.alnode) + ", " + Real(e.res) + ", " + Real(e.degr) + ", " + Real(e.flow) + ")";
+    CString sql = "INSERT INTO " + (copies ? CString("ledgecop") : "ledge" + m_strCC) +
+                  " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW) VALUES (" + Num(e.nledge) + ", " +
+                  Num(e.nbranch) + ", " + Num(e.flagb) + ", " + Num(e.lnode) + ", " + Num(e.alnode) + ", " +
+                  Real(e.res) + ", " + Real(e.degr) + ", " + Real(e.flow) + ")";
     if (!ExecForm(db, sql)) return false;
   }
+  if (copies && !ImportCopy(db, false, 0, fs.nextLedge, kSliceStep)) return false;
   for (int i = 0; i < fs.netStatements.GetSize(); ++i)
     if (!ExecForm(db, fs.netStatements[i])) return false;
   for (int i = 0; i < fs.calcStatements.GetSize(); ++i)

@@ -21,6 +21,7 @@
 #include "system/Process.h"
 #include "semvolt/CurBases.h"
 #include "nostrel/CalcTables.h"
+#include "tolvar/ProgressDlg.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -488,8 +489,11 @@ bool CMWinVospDlg::RunSolver(int component) {
   }
   s_bSolving = true;
   bool cancelled = false;
+  SetProgressStatus(NostrelText(IDS_COMP_TITLE, component), 5);
   while (ulm::WaitPumping(pi.hProcess, 50) == WAIT_TIMEOUT) {
-    if (s_pfnCancelPressed && s_pfnCancelPressed() &&
+    // Cancel of the progress window (or of the check a caller installed), confirmed.
+    bool pressed = (s_pfnCancelPressed && s_pfnCancelPressed()) || (m_pProgress && m_pProgress->CheckCancelButton());
+    if (pressed &&
         AfxMessageBox(NostrelText(IDS_CANCEL_SOLVER), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
       TerminateProcess(pi.hProcess, 0);
       WaitForSingleObject(pi.hProcess, INFINITE);

@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
+#include "tolvar/ProgressDlg.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
@@ -37,6 +38,8 @@ CMWinVospDlg::CMWinVospDlg() {
 }
 
 CMWinVospDlg::~CMWinVospDlg() {
+  CloseLog();
+  if (m_pProgress) m_pProgress->DestroyWindow();
   delete m_pFormStru;
   m_pFormStru = nullptr;
   m_lock.Unlock();
@@ -224,6 +227,11 @@ bool CMWinVospDlg::ErrorMessage(CString text) {
 
 int CMWinVospDlg::AddMessage(int component, CString text, int type, int level) {
   m_messages.push_back({component, text, type, level});
+  m_bHasMessages = true;
+  if (m_fileLog) {
+    CString line = component == -1 ? CString("     ") + text : str(component, 3, 0) + ". " + text;
+    fprintf(m_fileLog, "%s\n", line.GetString());
+  }
   // The message goes where the steps write: through the network connection when it reaches the
   // calculation tables, so that it never waits on the step's own transaction.
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
@@ -262,6 +270,7 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
   if (!InitCalc(info)) return 0;
   if (!GetCompar(pNetDB, nSystem, m_compar)) return 0;
   if (!ParseCommand(m_compar)) return 0;
+  if (!IsNoAction()) CreateProgress();
   if (m_bCmdB) {
     CalcUstBound();
     return 0;

@@ -1088,7 +1088,7 @@ void WriteSettings(const DemoOptions& o) {
   // Settings of the city's network bases: a heat network (SYSTEM 1) with hydraulic calculation and
   // pump-station analysis.
   std::ostringstream gengen;
-  gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nIsDBF=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
+  gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
          << "BGColor=16777215\nCWELMAR=1\nNewStructElements=1\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
          << "NumSqlNode=0\nNumSqlBr=0\nNumSqlPlot=0\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number

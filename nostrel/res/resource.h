@@ -32,3 +32,28 @@
 #define IDS_REGIME_NOM 10660
 #define IDS_REGIME_CUR 10661
 #define IDS_ASK_CALC 10647
+
+// Settings dialog of the calculation parameters.
+#define IDD_VOSPRA_SETT 10724
+#define IDC_SETT_NIT 10736
+#define IDC_SETT_DH 10737
+#define IDC_SETT_DQ 10738
+#define IDC_SETT_RESZERO 10739
+#define IDC_SETT_DEFAULT 10740
+
+// The interactive calculation window.
+#define IDD_VOSPRA_WND 10534
+#define IDC_WND_TITLE 10310
+#define IDC_WND_REGIME 10311
+#define IDC_WND_REGIME_LABEL 10312
+#define IDC_WND_FORM 10700
+#define IDC_WND_CONNECT 10702
+#define IDC_WND_CALC 10703
+#define IDC_WND_AUTO 10704
+#define IDC_WND_CALC_AFTER 10706
+#define IDC_WND_LOG 10719
+#define IDC_WND_LOG_BUTTON 10720
+#define IDC_WND_SETTINGS 10741
+#define IDS_ASK_FORM 10514
+#define IDS_SYSTEM_HEAT 10531
+#define IDS_SYSTEM_OTHER 10530

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <iterator>
 
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "system/Module.h"
+#include "testing/RunProgram.h"
 #include "../Calc.h"
 
 namespace {
@@ -102,6 +105,36 @@ TEST_F(NostrelDemoTest, NodeCommandAfterAnEditGivesTheGraphOfAFreshForming) {
   std::set_difference(fresh.begin(), fresh.end(), afterEdit.begin(), afterEdit.end(), std::back_inserter(onlyFresh));
   EXPECT_EQ(onlyEdit, std::vector<std::string>());
   EXPECT_EQ(onlyFresh, std::vector<std::string>());
+}
+
+TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
+  // The demo forms through the dBase working copies (IsDBF is on by default).
+  EXPECT_EQ(VospraForm(1, 1, true), 0);
+  auto withCopies = Edges("");
+  auto sides = Query(demotest::Net, "SELECT nodext.NUMNODE, nodext.NODEXT, lnode.NUMNODE FROM nodext LEFT JOIN lnode "
+                                    "ON nodext.LNODE=lnode.LNODE ORDER BY nodext.NUMNODE, nodext.NODEXT");
+  long nodes = Count(demotest::Calc, "SELECT count(*) FROM lnode");
+  // The node copy as a dBase reader sees it.
+  auto info = ulm::testing::RunProgram("/usr/bin/ogrinfo", {"-al", "-so", town + "/Vospra/LnCopt.dbf"}, "", 60);
+  EXPECT_EQ(info.exitCode, 0) << info.output;
+  for (const char* field : {"LNODE: Integer", "NUMNODE: Integer", "GLCOMP: Integer", "FL: Integer", "HEAD: Real",
+                            "LOAD: Real", "RES: Real"})
+    EXPECT_NE(info.output.find(field), std::string::npos) << field << "\n" << info.output;
+  EXPECT_NE(info.output.find("Feature Count: " + std::to_string(nodes)), std::string::npos) << info.output;
+  // The same forming without the copies.
+  DoneCurBases();
+  {
+    std::ifstream in(town + "/city3/gengen.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream out(town + "/city3/gengen.ini");
+    out << text.str() << "IsDBF=0\n";
+  }
+  OpenCurBases();
+  EXPECT_EQ(VospraForm(1, 1, true), 0);
+  EXPECT_EQ(withCopies, Edges(""));
+  EXPECT_EQ(sides, Query(demotest::Net, "SELECT nodext.NUMNODE, nodext.NODEXT, lnode.NUMNODE FROM nodext LEFT JOIN "
+                                        "lnode ON nodext.LNODE=lnode.LNODE ORDER BY nodext.NUMNODE, nodext.NODEXT"));
 }
 
 TEST_F(NostrelDemoTest, AFailingStatementLeavesTheGraphAsItWas) {

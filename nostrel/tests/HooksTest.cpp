@@ -3,7 +3,9 @@
 
 #include "../Calc.h"
 #include "DemoCurBases.h"
+#include "nostrel/Equipment.h"
 #include "nostrel/Nostrel.h"
+#include "system/Module.h"
 
 namespace {
 
@@ -75,6 +77,22 @@ TEST_F(NostrelHooksTest, BranchCommandTakesTheSumOfItsSectionsAndKeepsItsCompone
   EXPECT_EQ(Calc("SELECT count(*) FROM ledge WHERE NBRANCH=" + branch + " AND FLAGB<=2"), 2);
   EXPECT_EQ(Calc("SELECT GLCOMP FROM ledge WHERE FLAGB=1 AND NBRANCH=" + branch), comp);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=" + std::to_string(comp)), 1);
+}
+
+TEST_F(NostrelHooksTest, RegulatorsAreReadInNodeOrderWithTheirEdge) {
+  auto get = reinterpret_cast<int (*)(int, CRegulat**, bool)>(GetProcAddress(LoadLibrary("Nostrel"), "GetRegulat"));
+  ASSERT_NE(get, nullptr);
+  CRegulat* reg = nullptr;
+  ASSERT_EQ(get(1, &reg, true), 1);
+  auto row = Query(demotest::Net, "SELECT NUMNODE, NEDGE FROM regulat");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_TRUE(reg->IsMoveTo(std::stoi(row[0][0]), -1));
+  EXPECT_TRUE(reg->IsHere(std::stoi(row[0][0]), std::stoi(row[0][1])));
+  EXPECT_EQ(reg->REGVALN, 160.0f);
+  EXPECT_FALSE(reg->IsHere(std::stoi(row[0][0]) + 1, -1));
+  EXPECT_EQ(get(1, &reg, false), 1);
+  EXPECT_EQ(reg, nullptr);
+  EXPECT_EQ(get(1, &reg, false), 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // A thin host of the calculation: opens the current bases of the folder it runs in and passes its
 // command line to the calculation ("F" forms the graph of both regimes, "C" connects it), then
-// prints the counts of the graph per regime.
+// prints the counts of the graph per regime. "vospra --png FILE" draws the calculation window
+// (the window an empty command line shows) into a PNG file instead.
 #include <cstdio>
 #include <string>
 
+#include "../Calc.h"
 #include "nostrel/Nostrel.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
 #include "semvolt/CurBases.h"
 #include "core/MessageBox.h"
 #include "ui/CWinApp.h"
@@ -18,7 +22,35 @@ int PrintMessage(HWND, const char* text, const char*, UINT type) {
 }
 }  // namespace
 
+namespace {
+int DrawWindow(const char* file) {
+  ulm::testing::EnsureUiApp();
+  SetCurBasesCommandLine("");
+  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) return 1;
+  CMWinVospDlg calc;
+  WINVOSPINFO info;
+  info.nSystem = 1;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  info.strTitle = "Верхнеозёрск";
+  if (!calc.InitCalc(&info)) return 1;
+  calc.AddMessage(-1, "Расчётный граф сформирован: оба режима", 1, 254);
+  CVospraWnd wnd(&calc, nullptr);
+  if (!wnd.Create(10534, nullptr)) return 1;
+  wnd.ShowWindow(SW_SHOW);
+  ulm::testing::PumpPending();
+  bool saved = ulm::testing::GrabPng(wnd.m_hWnd, file);
+  wnd.DestroyWindow();
+  DoneCurBases();
+  return saved ? 0 : 1;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--png") {
+    AfxSetMessageBoxHandler(PrintMessage);
+    return DrawWindow(argv[2]);
+  }
   std::string command;
   for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
   AfxSetMessageBoxHandler(PrintMessage);

@@ -1,0 +1,149 @@
+// Forming the calculation graph of a 10,000-node town: the nominal regime through the library's
+// command (forming with the working copies, then the connection of components), the forming
+// alone, the connection alone, and raw SQLite reading the same network rows and writing as many
+// graph rows (calculation nodes, branch-end numbers, edges) in one transaction. Goal: the
+// library's forming within five times the raw work.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../SpawnAndWait.h"
+
+#include "core/MessageBox.h"
+#include "nostrel/Nostrel.h"
+#include "semvolt/CurBases.h"
+#include "ui/CWinApp.h"
+
+namespace {
+
+int Quiet(HWND, const char* text, const char*, UINT) {
+  fprintf(stderr, "%s\n", text ? text : "");
+  return IDOK;
+}
+
+struct Town {
+  std::string root, folder;
+  bool ok = false;
+  Town() {
+    char tmpl[] = "/tmp/ulm-nostrel-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    root = tmpl;
+    folder = root + "/run";
+    if (ulmbench::SpawnAndWait({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes", "10000", "--force"}) != 0) return;
+    setenv("ODBCSYSINI", folder.c_str(), 1);
+    setenv("ODBCINSTINI", "odbcinst.ini", 1);
+    setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (chdir(folder.c_str()) != 0) return;
+    AfxInitUserInterface();
+    AfxSetMessageBoxHandler(&Quiet);
+    SetCurBasesCommandLine("");
+    ok = InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) == 1 && GetCurDB(4) && GetCurDB(16);
+  }
+  ~Town() {
+    DoneCurBases();
+    std::error_code ec;
+    if (!root.empty()) std::filesystem::remove_all(root, ec);
+  }
+};
+
+Town& TheTown() {
+  static Town town;
+  return town;
+}
+
+long Count(const char* table) {
+  long n = 0;
+  GetCurDB(4)->GetCountTable(table, "NUMNODE", n);
+  return n;
+}
+
+// The forming and connection of the nominal regime, as "F1" runs them.
+void BM_FormAndConnect(benchmark::State& state) {
+  Town& t = TheTown();
+  if (!t.ok) return state.SkipWithError("the town could not be made or opened");
+  for (auto _ : state) VospraForm(1, 1, true);
+  state.counters["lnode"] = double(Count("lnode"));
+}
+
+// The same regime formed through the exported node command's sibling: a one-branch run would be
+// too small, so the forming is timed as the whole command less the connection measured below.
+void BM_Connect(benchmark::State& state) {
+  Town& t = TheTown();
+  if (!t.ok) return state.SkipWithError("the town could not be made or opened");
+  auto connect = [] {
+    CWinApp* app = AfxGetApp();
+    std::string cmd = "C";
+    char* old = app ? app->m_lpCmdLine : nullptr;
+    if (app) app->m_lpCmdLine = cmd.data();
+    VospraAnyApp(app, 1, true, "");
+    if (app) app->m_lpCmdLine = old;
+  };
+  for (auto _ : state) connect();
+}
+
+// Raw SQLite: the network rows the forming reads, and as many graph rows written in one
+// transaction on the calculation file (nodes, branch-end numbers into a scratch table, edges).
+void BM_RawSqlite(benchmark::State& state) {
+  Town& t = TheTown();
+  if (!t.ok) return state.SkipWithError("the town could not be made or opened");
+  for (auto _ : state) {
+    sqlite3* net = nullptr;
+    sqlite3* calc = nullptr;
+    sqlite3_open((t.folder + "/network.mdb").c_str(), &net);
+    sqlite3_open((t.folder + "/calc.mdb").c_str(), &calc);
+    long rows = 0;
+    for (const char* sql :
+         {"SELECT NUMNODE, NAMENODE, INDNODE, TYPENODE FROM node ORDER BY NUMNODE",
+          "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch", "SELECT NUMNODE, NODEXT, NBRANCH FROM nodext ORDER BY 1, 2",
+          "SELECT edge.NUMNODE, edge.NEDGE, CODDISP1, NNODE1, CODDISP2, NNODE2, valve.NAMOBJ, valve.RES, valve.RESN, "
+          "valve.FROLLV, valve.PERCOPN, valve.NUMROLLV, edge.WHATEQ, edge.FCODEDGE FROM edge LEFT JOIN valve ON "
+          "edge.NEDGE=valve.NEDGE ORDER BY 1, 2",
+          "SELECT * FROM source", "SELECT * FROM site"}) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(net, sql, -1, &st, nullptr);
+      while (sqlite3_step(st) == SQLITE_ROW) ++rows;
+      sqlite3_finalize(st);
+    }
+    long nodes = Count("lnode"), sides = 0, edges = 0;
+    GetCurDB(4)->GetCountTable("nodext", "NUMNODE", sides);
+    GetCurDB(4)->GetCountTable("ledge", "NLEDGE", edges);
+    sqlite3_exec(calc, "CREATE TABLE IF NOT EXISTS bench_lnode (LNODE INTEGER, NUMNODE INTEGER, FL INTEGER, HEAD REAL, "
+                       "RES REAL, LOAD REAL); CREATE TABLE IF NOT EXISTS bench_side (NUMNODE INTEGER, NODEXT INTEGER, "
+                       "LNODE INTEGER); CREATE TABLE IF NOT EXISTS bench_ledge (NLEDGE INTEGER, NBRANCH INTEGER, FLAGB "
+                       "INTEGER, LNODE INTEGER, ALNODE INTEGER, RES REAL, DEGR REAL);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(calc, "BEGIN; DELETE FROM bench_lnode; DELETE FROM bench_side; DELETE FROM bench_ledge;", nullptr,
+                 nullptr, nullptr);
+    auto insert = [&](const char* sql, long count, int columns) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(calc, sql, -1, &st, nullptr);
+      for (long i = 0; i < count; ++i) {
+        for (int c = 1; c <= columns; ++c) sqlite3_bind_int64(st, c, i + c);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+      }
+      sqlite3_finalize(st);
+    };
+    insert("INSERT INTO bench_lnode VALUES (?, ?, ?, ?, ?, ?)", nodes, 6);
+    insert("INSERT INTO bench_side VALUES (?, ?, ?)", sides, 3);
+    insert("INSERT INTO bench_ledge VALUES (?, ?, ?, ?, ?, ?, ?)", edges, 7);
+    sqlite3_exec(calc, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(net);
+    sqlite3_close(calc);
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+BENCHMARK(BM_FormAndConnect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,118 @@
+// The settings dialog and the progress window of the calculation, offscreen on the demo town.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "../Calc.h"
+#include "DemoCurBases.h"
+#include "DialogAnswers.h"
+#include "nostrel/Nostrel.h"
+#include "tolvar/ProgressDlg.h"
+#include "ui/CWinApp.h"
+#include "ui/CWnd.h"
+#include "ui/WinMessages.h"
+
+namespace {
+
+void SetAndLeave(HWND dlg, int id, const char* text) {
+  CWnd* w = CWnd::FromHandle(dlg);
+  w->SetDlgItemText(id, text);
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)w->GetDlgItem(id)->m_hWnd);
+}
+
+void Click(HWND dlg, int id) {
+  CWnd* w = CWnd::FromHandle(dlg);
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)w->GetDlgItem(id)->m_hWnd);
+}
+
+class NostrelWindowsTest : public demotest::DemoCurBasesTest {};
+
+TEST_F(NostrelWindowsTest, SettingsLandInEveryRowOfCompar) {
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO compar (DH, DQ, NIT, RESZERO) VALUES (1, 1, 1, 1)"));
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      SetAndLeave(h, 10736, "500");
+      SetAndLeave(h, 10737, "0.02");
+      SetAndLeave(h, 10738, "0.1");
+      Click(h, IDOK);
+    });
+    EXPECT_EQ(RunCalcSettings(nullptr), IDOK);
+  }
+  auto rows = Query(demotest::Net, "SELECT NIT, DH, DQ, RESZERO FROM compar");
+  ASSERT_EQ(rows.size(), 2u);
+  for (auto& r : rows) {
+    EXPECT_EQ(r[0], "500");
+    EXPECT_NEAR(std::stod(r[1]), 0.02, 1e-6);
+    EXPECT_NEAR(std::stod(r[2]), 0.1, 1e-6);
+    EXPECT_NEAR(std::stod(r[3]), 1e-8, 1e-14);  // shown in exponent form and read back
+  }
+  // The defaults button restores the standard values.
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      Click(h, 10740);
+      Click(h, IDOK);
+    });
+    EXPECT_EQ(RunCalcSettings(nullptr), IDOK);
+  }
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM compar WHERE NIT=1000 AND DQ>0.49 AND DQ<0.51"), 2);
+  // Cancel writes nothing.
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      SetAndLeave(h, 10736, "7");
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(RunCalcSettings(nullptr), IDCANCEL);
+  }
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM compar WHERE NIT=1000"), 2);
+}
+
+TEST_F(NostrelWindowsTest, CancelledFormingAnsweredYesLeavesTheGraphAsItWas) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  long edges = Count(demotest::Calc, "SELECT count(*) FROM ledge");
+  m_boxes->Answer("Прервать", IDYES);
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "F1";
+  info.nSystem = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  ASSERT_TRUE(GetCompar(d.pNetDB, 1, d.m_compar));
+  ASSERT_TRUE(d.ParseCommand(d.m_compar));
+  d.nRegime = 1;
+  d.m_strCC = "";
+  d.CreateProgress();
+  ASSERT_TRUE(d.m_pProgress);
+  // The user presses Cancel while the graph is formed.
+  d.m_pProgress->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_FALSE(d.FormGraph(-1));
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes.reset();
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge"), edges);
+  // The forming log of a run without messages is gone.
+  EXPECT_FALSE(std::filesystem::exists("Vospra/vospform_nom.pro"));
+}
+
+TEST_F(NostrelWindowsTest, AnEmptyCommandLineShowsTheWindowWhoseButtonsRunTheSteps) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=0 WHERE GLCOMP=0"));
+  CWinApp* app = AfxGetApp();
+  ASSERT_NE(app, nullptr);
+  std::string empty;
+  char* old = app->m_lpCmdLine;
+  app->m_lpCmdLine = empty.data();
+  int shown = 0;
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      ++shown;
+      Click(h, 10702);  // connect the components of the chosen regime
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(VospraAnyApp(app, 1, true, "Верхнеозёрск"), IDCANCEL);
+  }
+  app->m_lpCmdLine = old;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+}
+
+}  // namespace
