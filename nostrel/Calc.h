@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdio>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,21 +119,6 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool ExecSliced(CDatabNet* db, const CString& sql, const CString& keyColumn, long keyMin, long keyMax, long step);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
-  // The progress window of the steps (made by Run unless the command asks for nothing).
-  void CreateProgress();
-  void ShowProgress(const CString& title, const CString& status, int lower, int upper);
-  void SetProgressPos(int pos);
-  void SetProgressStatus(const CString& text, int pos);
-  void HideProgress();
-  // Whether the user pressed Cancel in the progress window and confirmed it.
-  bool CancelConfirmed();
-  // The caption of a step with the regime of a heat network.
-  CString GetRegimeTitle(int id) const;
-  // The log file of a step in the work folder: opened anew, deleted by CloseLog when no message
-  // was written to it.
-  void OpenLog(const CString& name);
-  void CloseLog();
-
   // The solver's side: the marked components calculated one at a time (Solver*.cpp).
   int CalcAuto();
   int CalcCommandG();
@@ -175,6 +159,20 @@ class CMWinVospDlg : public WINVOSPINFO {
   std::vector<PendingMessage> m_pendingMessages;  // added once the results are stored
   static bool s_bSolving;                         // a solver runs and this thread pumps its messages
   static bool (*s_pfnCancelPressed)();            // whether Cancel was pressed since the last call
+  // The progress window of the steps (made by Run unless the command asks for nothing).
+  void CreateProgress();
+  void ShowProgress(const CString& title, const CString& status, int lower, int upper);
+  void SetProgressPos(int pos);
+  void SetProgressStatus(const CString& text, int pos);
+  void HideProgress();
+  // Whether the user pressed Cancel in the progress window and confirmed it.
+  bool CancelConfirmed();
+  // The caption of a step with the regime of a heat network.
+  CString GetRegimeTitle(int id) const;
+  // The log file of a step in the work folder: opened anew, deleted by CloseLog when no message
+  // was written to it.
+  void OpenLog(const CString& name);
+  void CloseLog();
 
   // Flags of the command.
   bool m_bNewStructElements = false;
@@ -240,6 +238,10 @@ bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
 // A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
 // writing.
 ULM_EXPORT void SetFailingStatement(const char* part);
+// Seconds spent since the last reset in the stages of calculating components: 0 reading the
+// component from the bases, 1 writing the exchange files, 2 the solver process, 3 reading its
+// output, 4 storing the results. A null array resets them.
+ULM_EXPORT void GetSolverStageTimes(double* seconds);
 // The check whether the user pressed Cancel while the solver runs (null: never).
 ULM_EXPORT void SetSolverCancelCheck(bool (*pressed)());
 

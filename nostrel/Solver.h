@@ -3,6 +3,7 @@
 // output file says.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,4 +90,24 @@ struct SolverArrays {
   // Results as read, by position.
   std::vector<double> head, load, flow;
   void Clear() { *this = SolverArrays(); }
+};
+
+class CDatabNet;
+// One statement prepared once and run for many rows with bound numbers: `values` real numbers
+// then `keys` whole numbers, in the order of the statement's parameters. Runs on the connection
+// (and inside the transaction) of the database given. Run gives false once a run failed.
+class RowUpdater {
+ public:
+  RowUpdater(CDatabNet* db, const CString& sql, int values, int keys);
+  ~RowUpdater();
+  RowUpdater(const RowUpdater&) = delete;
+  RowUpdater& operator=(const RowUpdater&) = delete;
+  bool Run(std::initializer_list<double> values, std::initializer_list<long> keys);
+
+ private:
+  void* m_st = nullptr;
+  std::vector<double> m_values;
+  std::vector<int> m_keys;
+  std::vector<long> m_lengths;
+  bool m_ok = false;
 };

@@ -16,21 +16,25 @@ bool CMWinVospDlg::PostCalcComponent(int glcomp) {
   if (IsRegimeHeatNom(nSystem, nRegime)) {
     // Heat consumers: the resistance between supply and return that takes their water flow.
     QueryRows rows;
-    if (!ReadRows(db, "SELECT DISTINCT c.LNODE, c.LNODEI FROM comcons AS c INNER JOIN lnode AS l ON c.LNODE=l.LNODE "
+    if (!ReadRows(db, "SELECT DISTINCT c.LNODE, c.LNODEI, c.NUMNODE FROM comcons AS c INNER JOIN lnode AS l ON c.LNODE=l.LNODE "
                       "WHERE l.GLCOMP=" + Num(glcomp),
                   rows))
       return false;
     const CString q = "([QWATERP]-[QHW]-[QHWC])";
+    RowUpdater none(db, "UPDATE comcons SET RESC=-1 WHERE NUMNODE=? AND LNODE=? AND LNODEI=? AND " + q + "<=0", 0, 3);
+    RowUpdater some(db,
+                    "UPDATE comcons SET RESC=?/(" + q + "*" + q + ") WHERE NUMNODE=? AND LNODE=? AND LNODEI=? AND " + q +
+                        ">0",
+                    1, 3);
     for (const auto& r : rows) {
       long l1 = AsLong(r[0]), l2 = AsLong(r[1]);
       long i1 = l1 >= 0 && l1 <= a.maxLnode ? a.nodeIndex[size_t(l1)] : 0;
       long i2 = l2 >= 0 && l2 <= a.maxLnode ? a.nodeIndex[size_t(l2)] : 0;
       if (i1 < 1 || i2 < 1) continue;
       double d = (a.head[size_t(i1)] + a.height[size_t(i1)]) - (a.head[size_t(i2)] + a.height[size_t(i2)]);
-      CString where = " WHERE LNODE=" + Num(l1) + " AND LNODEI=" + Num(l2) + " AND ";
-      if (!ExecForm(db, "UPDATE comcons SET RESC=-1" + where + q + "<=0")) return false;
-      CString value = d <= 0 ? CString("0") : Real(d) + "/(" + q + "*" + q + ")";
-      if (!ExecForm(db, "UPDATE comcons SET RESC=" + value + where + q + ">0")) return false;
+      // No water: -1; water without a head difference: 0; else the difference over the flow squared.
+      long numnode = AsLong(r[2]);  // the indexed column
+      if (!none.Run({}, {numnode, l1, l2}) || !some.Run({d <= 0 ? 0.0 : d}, {numnode, l1, l2})) return false;
     }
   }
   if (nSystem != 3 && nSystem != 5 && CalcPumpStations(glcomp, int(a.edgeCount + 1), int(a.firstReg)) < 0)

@@ -3,6 +3,7 @@
 // checked before anything is stored. The results of a component (nodes, edges, pump stations,
 // regulators, sources and its calculation mark) are stored in one transaction, so a failed
 // component keeps its earlier results and changes only its own messages.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -14,16 +15,41 @@
 #include "res/resource.h"
 #include "res/solver.h"
 #include "core/Path.h"
+#include "db/Odbc.h"
 #include "system/Error.h"
 #include "system/FileSystem.h"
 #include "system/Process.h"
 #include "semvolt/CurBases.h"
 #include "nostrel/CalcTables.h"
+#include "tolvar/ProgressDlg.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
 bool CMWinVospDlg::s_bSolving = false;
 bool (*CMWinVospDlg::s_pfnCancelPressed)() = nullptr;
+
+namespace {
+double g_stageSeconds[5] = {0, 0, 0, 0, 0};
+// Adds the time from its making to its end to one stage.
+class StageTimer {
+ public:
+  explicit StageTimer(int stage) : m_stage(stage), m_start(std::chrono::steady_clock::now()) {}
+  ~StageTimer() {
+    g_stageSeconds[m_stage] += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+  }
+
+ private:
+  int m_stage;
+  std::chrono::steady_clock::time_point m_start;
+};
+}  // namespace
+
+void GetSolverStageTimes(double* seconds) {
+  for (int i = 0; i < 5; ++i) {
+    if (seconds) seconds[i] = g_stageSeconds[i];
+    else g_stageSeconds[i] = 0;
+  }
+}
 
 void SetSolverCancelCheck(bool (*pressed)()) {
   CMWinVospDlg::s_pfnCancelPressed = pressed;
@@ -204,15 +230,26 @@ bool CMWinVospDlg::RunComponent(int component, bool prepare, bool after) {
     int c = CreateLedgeGlcomp(pCalcDB, nSystem, nRegime);
     if (c == -1) return false;
     if (c == 1) FillLedgeGlcomp(pCalcDB, nSystem, nRegime, -1);
+    StageTimer t(0);
     if (!PrepareArrays(component)) return false;
   }
-  if (!WriteSolverInput(component)) return false;
-  if (!RunSolver(component)) return false;
-  if (!ReadSolverResults(component)) return false;
+  {
+    StageTimer t(1);
+    if (!WriteSolverInput(component)) return false;
+  }
+  {
+    StageTimer t(2);
+    if (!RunSolver(component)) return false;
+  }
+  {
+    StageTimer t(3);
+    if (!ReadSolverResults(component)) return false;
+  }
   if (ReadSolverDiagnostics(m_strOutputFile, component, m_arr.regulated, int(m_arr.edgeCount + 1),
                             int(m_arr.firstReg)) != 1)
     return false;
   if (!after) return true;
+  StageTimer t(4);
   return StoreResults(component);
 }
 
@@ -452,8 +489,11 @@ bool CMWinVospDlg::RunSolver(int component) {
   }
   s_bSolving = true;
   bool cancelled = false;
+  SetProgressStatus(NostrelText(IDS_COMP_TITLE, component), 5);
   while (ulm::WaitPumping(pi.hProcess, 50) == WAIT_TIMEOUT) {
-    if (s_pfnCancelPressed && s_pfnCancelPressed() &&
+    // Cancel of the progress window (or of the check a caller installed), confirmed.
+    bool pressed = (s_pfnCancelPressed && s_pfnCancelPressed()) || (m_pProgress && m_pProgress->CheckCancelButton());
+    if (pressed &&
         AfxMessageBox(NostrelText(IDS_CANCEL_SOLVER), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
       TerminateProcess(pi.hProcess, 0);
       WaitForSingleObject(pi.hProcess, INFINITE);
@@ -555,6 +595,37 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
   return true;
 }
 
+static_assert(sizeof(SQLLEN) == sizeof(long) && sizeof(SQLINTEGER) == sizeof(int), "ODBC lengths as declared");
+
+RowUpdater::RowUpdater(CDatabNet* db, const CString& sql, int values, int keys)
+    : m_values(size_t(values)), m_keys(size_t(keys)), m_lengths(size_t(values + keys), 0) {
+  m_ok = !(!CMWinVospDlg::s_failStatementPart.IsEmpty() && sql.Find(CMWinVospDlg::s_failStatementPart) >= 0) &&
+         SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, reinterpret_cast<SQLHANDLE*>(&m_st))) &&
+         SQL_SUCCEEDED(SQLPrepare(static_cast<SQLHSTMT>(m_st), (SQLCHAR*)sql.GetString(), SQL_NTS));
+  for (int i = 0; m_ok && i < values; ++i)
+    m_ok = SQL_SUCCEEDED(SQLBindParameter(static_cast<SQLHSTMT>(m_st), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                          &m_values[size_t(i)], 0, reinterpret_cast<SQLLEN*>(&m_lengths[size_t(i)])));
+  for (int i = 0; m_ok && i < keys; ++i)
+    m_ok = SQL_SUCCEEDED(SQLBindParameter(static_cast<SQLHSTMT>(m_st), SQLUSMALLINT(values + i + 1), SQL_PARAM_INPUT, SQL_C_SLONG,
+                                          SQL_INTEGER, 0, 0, reinterpret_cast<SQLINTEGER*>(&m_keys[size_t(i)]), 0,
+                                          reinterpret_cast<SQLLEN*>(&m_lengths[size_t(values + i)])));
+}
+
+RowUpdater::~RowUpdater() {
+  if (m_st) SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(m_st));
+}
+
+bool RowUpdater::Run(std::initializer_list<double> values, std::initializer_list<long> keys) {
+  if (!m_ok) return false;
+  size_t i = 0;
+  for (double v : values) m_values[i++] = double(float(v));  // stored as the columns hold them
+  i = 0;
+  for (long k : keys) m_keys[i++] = int(k);
+  SQLRETURN rc = SQLExecute(static_cast<SQLHSTMT>(m_st));
+  m_ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+  return m_ok;
+}
+
 bool CMWinVospDlg::StoreResults(int component) {
   SolverArrays& a = m_arr;
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
@@ -562,16 +633,19 @@ bool CMWinVospDlg::StoreResults(int component) {
   m_pendingMessages.clear();
   bool ok = true;
   CString cc = m_strCC;
-  for (long i = 1; ok && i < a.nodeCount; ++i) {
-    float h = float(a.head[size_t(i)]), l = float(a.load[size_t(i)]);
-    if (h == float(a.oldHead[size_t(i)]) && l == float(a.oldLoad[size_t(i)])) continue;
-    ok = ExecForm(db, "UPDATE lnode" + cc + " SET HEAD=" + Real(h) + ", LOAD=" + Real(l) +
-                          " WHERE LNODE=" + Num(a.lnode[size_t(i)]));
-  }
-  for (long e = 1; ok && e <= a.edgeCount; ++e) {
-    float q = float(a.flow[size_t(e)]);
-    if (q == float(a.oldFlow[size_t(e)])) continue;
-    ok = ExecForm(db, "UPDATE ledge" + cc + " SET FLOW=" + Real(q) + " WHERE NLEDGE=" + Num(a.nledge[size_t(e)]));
+  {
+    RowUpdater nodes(db, "UPDATE lnode" + cc + " SET HEAD=?, LOAD=? WHERE LNODE=?", 2, 1);
+    for (long i = 1; ok && i < a.nodeCount; ++i) {
+      float h = float(a.head[size_t(i)]), l = float(a.load[size_t(i)]);
+      if (h == float(a.oldHead[size_t(i)]) && l == float(a.oldLoad[size_t(i)])) continue;
+      ok = nodes.Run({h, l}, {a.lnode[size_t(i)]});
+    }
+    RowUpdater edges(db, "UPDATE ledge" + cc + " SET FLOW=? WHERE NLEDGE=?", 1, 1);
+    for (long e = 1; ok && e <= a.edgeCount; ++e) {
+      float q = float(a.flow[size_t(e)]);
+      if (q == float(a.oldFlow[size_t(e)])) continue;
+      ok = edges.Run({q}, {a.nledge[size_t(e)]});
+    }
   }
   ok = ok && PostCalcComponent(component);
   ok = ok && ExecForm(db, "UPDATE glcomp" + cc + " SET CALC=2 WHERE GLCOMP=" + Num(component));
