@@ -783,6 +783,10 @@ class ULM_EXPORT CToolBar : public CControlBar {
   // The bar's own control: buttons by command, item rectangles, extended styles (drop-down
   // arrows) and the images of hot buttons, through the control's messages.
   CToolBarCtrl& GetToolBarCtrl() const;
+  // The number of images of the bar's image well, and one image drawn onto a device context with
+  // its transparent grey left out (for pictures of commands elsewhere, as menus show them).
+  int GetImageCount() const;
+  BOOL DrawButtonImage(int iImage, CDC* pDC, int x, int y) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD SetExtendedStyle(DWORD dwExStyle) {
     DWORD old = m_dwExStyle;

@@ -38,9 +38,34 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   ~CKrenoltApp() override;
 
   BOOL InitInstance() override;
+  // The start-up sequence; FALSE refuses the start.
+  BOOL StartUp();
   int ExitInstance() override;
   BOOL OnIdle(LONG lCount) override;
   void WinHelp(DWORD_PTR dwData, UINT nCmd = 0) override;
+
+  // Start-up pieces.
+  // The switches of the command line (personality, spreadsheet binding, cascade deletion, start
+  // window) and the object asked for by "/v" and "/n".
+  void ParseSwitches();
+  void ParseObjectRequest(CString commandLine);
+  int TakeLockFile();
+  void ReleaseLockFile();
+  bool CreateMainFrame();
+  int StartStep(int stringId);
+  int StartStepText(CString text);
+  int CheckPerson();
+  // Registers the map window class; its name goes to m_ViewClassName.
+  void RegisterMapWindowClass();
+  // Registers the document templates of map windows and of the sheet index (set by the map
+  // document part); false when the part is not there.
+  bool (*m_pfnRegisterTemplates)(CKrenoltApp* app) = nullptr;
+  // Opens the first map window of a buffer (set by the map document part); false when none opened.
+  bool (*m_pfnOpenFirstMap)(CKrenoltApp* app, int buffer) = nullptr;
+  // Whether this start was asked for by a copy that changes the current database.
+  bool m_ChangeBaseStart = false;
+  // The start was refused (the process then ends with code 1).
+  bool m_StartRefused = false;
 
   // Settings (read once the databases of the region are open, and after a switch of personality).
   void ReadSettings();
@@ -66,6 +91,12 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   CRect* GetSheetsRect(CRect* out) const;
   void SetDisplayWidth(int mm);
   void OnAppAbout();
+  // Shows a found object: a map area around it, marked as the marking mode asks; returns 1.
+  int GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number, int markMode);
+  // The place search of the documents library; 0 when it was cancelled.
+  int SearchPlace(double scale, int buffer);
+  // Shows a map area of a buffer around a centre (set by the map window part); the view or null.
+  CView* (*m_pfnShowMapArea)(int buffer, double scale, double x, double y) = nullptr;
   // Zooms every map view to its sheets and repaints it (after a change of the display width).
   void RefitMapViews();
   // How a map view is refitted (set by the map view's part; without it views are only repainted).
@@ -169,3 +200,6 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
 
 // The one application object (null when the process has none).
 ULM_EXPORT CKrenoltApp* GetKrenoltApp();
+
+// The name of a system kind (titles, wizard); empty for an unknown code.
+ULM_EXPORT CString GetSystemName(int code);

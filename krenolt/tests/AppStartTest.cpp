@@ -1,0 +1,196 @@
+// Start-up and shutdown of the map program on the demo town: in this process (the main window,
+// its status bar and menus, the lock file) and as a real program (a second copy, the shell's
+// handshake, the command line, the snapshot setting).
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <memory>
+
+#include "DemoCurBases.h"
+#include "krenolt/ChildFrame.h"
+#include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/MainFrame.h"
+#include "res/shell.h"
+#include "system/Process.h"
+#include "system/Sync.h"
+#include "testing/RunProgram.h"
+#include "testing/TextFiles.h"
+#include "tolvar/ProfileFunc.h"
+
+using namespace demotest;
+
+namespace {
+
+class AppStartTest : public DemoTownFolderTest {
+ protected:
+  void SetUp() override {
+    DemoTownTest::SetUp();
+    if (HasFatalFailure()) return;
+    EnterTown(IDOK);
+  }
+  void TearDown() override {
+    if (app) {
+      if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+      app->ExitInstance();
+    }
+    app.reset();
+    FreeMainMenus();
+    SetCurBasesCommandLine(nullptr);
+  }
+  // Starts the application object in this process with the given arguments.
+  BOOL Start(std::vector<std::string> args) {
+    m_args = {"krenolt"};
+    for (auto& a : args) m_args.push_back(a);
+    m_argv.clear();
+    std::string line;
+    for (auto& a : m_args) {
+      m_argv.push_back(a.data());
+      if (&a != &m_args[0]) line += (line.empty() ? "" : " ") + a;
+    }
+    app = std::make_unique<CKrenoltApp>();
+    app->m_argc = static_cast<int>(m_argv.size());
+    app->m_argv = m_argv.data();
+    app->m_strCmdLine = line.c_str();
+    SetCurBasesCommandLine(line.c_str());
+    return app->InitInstance();
+  }
+  // Runs the built program in the town with the arguments; the exit code and the output.
+  ulm::testing::ProgramResult Run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+    std::string png = town + "/shot.png";
+    std::vector<std::string> all;
+    setenv("ULM_SNAPSHOT", png.c_str(), 1);
+    for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("krenolt"), args, town, 120);
+    unsetenv("ULM_SNAPSHOT");
+    for (auto& [k, v] : env) unsetenv(k.c_str());
+    return r;
+  }
+  std::unique_ptr<CKrenoltApp> app;
+  std::vector<std::string> m_args;
+  std::vector<char*> m_argv;
+};
+
+}  // namespace
+
+TEST_F(AppStartTest, StartShowsTheMainWindowWithStatusBarAndMenusAndHoldsTheLock) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(app->m_BasesOpen, 1);
+  EXPECT_EQ(app->m_SettingsRead, 1);
+  EXPECT_EQ(app->m_WorkDir, CString((town + "\\").c_str()));
+  EXPECT_EQ(GetKrenoltIniFile(), app->m_WorkDir + "Fasq.ini");
+  EXPECT_FALSE(app->m_Title.IsEmpty());
+  EXPECT_EQ(frame->GetTitle(), app->m_Title);
+  // The status bar: a message pane and five indicators, shown.
+  EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 6);
+  EXPECT_EQ(frame->m_wndStatusBar.GetItemID(2), UINT(ID_INDICATOR_LEVEL));
+  EXPECT_TRUE(frame->m_wndStatusBar.IsWindowVisible());
+  // The menu bar of the first personality, with the tool-bar and moving-objects menus put in.
+  CMenu* menu = CMenu::FromHandle(::GetMenu(frame->m_hWnd));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetSafeHmenu(), GetMainMenu().GetSafeHmenu());
+  EXPECT_NE(menu->GetMenuState(ID_MODE_INPUT, MF_BYCOMMAND), UINT(-1));
+  EXPECT_NE(menu->GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
+  EXPECT_NE(menu->GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
+  EXPECT_NE(GetInputMenu().GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
+  // The lock file is held: another process cannot take it.
+  CString lock = app->GetGbuDir() + "Krenolt.lck";
+  EXPECT_EQ(app->m_LockPath, lock);
+  int fd = open((town + "/GBU/Krenolt.lck").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  auto r = ulm::testing::RunProgram("/usr/bin/flock", {"-n", town + "/GBU/Krenolt.lck", "true"}, town, 30);
+  EXPECT_NE(r.exitCode, 0);
+  close(fd);
+  frame->DestroyWindow();
+  app->m_pMainWnd = nullptr;
+  app->ExitInstance();
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/GBU/Krenolt.lck"));
+  app.reset();
+}
+
+TEST_F(AppStartTest, CommandLineSwitchesAndObjectRequests) {
+  struct Case {
+    const char* line;
+    bool tavimor, flagS, flagXL;
+    int delNest;
+    bool request;
+    int kind;
+    long number;
+  } cases[] = {
+      {"/S", false, false, true, 0, false, 0, 0},
+      {"-s", false, false, true, 0, false, 0, 0},
+      {"/xls /td", false, true, false, 1, false, 0, 0},
+      {"/Extra", true, true, true, 0, false, 0, 0},
+      {"/v3 /n12", false, true, true, 0, true, 3, 12},
+      {"/V3 /N12", false, true, true, 0, true, 3, 12},
+      {"/v3", false, true, true, 0, false, 0, 0},
+      {"/va /n12", false, true, true, 0, false, 0, 0},
+      {"/v3 /nx", false, true, true, 0, false, 0, 0},
+      {"file.gbu /q", false, true, true, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CKrenoltApp a;
+    std::vector<std::string> words;
+    std::string w;
+    for (const char* p = c.line;; ++p) {
+      if (*p == ' ' || !*p) {
+        if (!w.empty()) words.push_back(w);
+        w.clear();
+        if (!*p) break;
+      } else {
+        w += *p;
+      }
+    }
+    std::vector<char*> argv{const_cast<char*>("krenolt")};
+    for (auto& x : words) argv.push_back(x.data());
+    a.m_argc = static_cast<int>(argv.size());
+    a.m_argv = argv.data();
+    a.m_strCmdLine = c.line;
+    a.ParseObjectRequest(c.line);
+    EXPECT_EQ(a.m_ObjRequest, c.request) << c.line;
+    if (c.request) {
+      EXPECT_EQ(a.m_PendingScr.kind, c.kind) << c.line;
+      EXPECT_EQ(a.m_PendingScr.number, c.number) << c.line;
+    }
+    a.ParseSwitches();
+    EXPECT_EQ(a.m_bTavimor, c.tavimor) << c.line;
+    EXPECT_EQ(a.m_bFlagS, c.flagS) << c.line;
+    EXPECT_EQ(a.m_bFlagXL, c.flagXL) << c.line;
+    EXPECT_EQ(a.m_DelNestFlag, c.delNest) << c.line;
+  }
+}
+
+TEST_F(AppStartTest, SecondCopyStopsWhileTheFirstHoldsTheLock) {
+  ASSERT_TRUE(Start({}));
+  auto r = Run({});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.output.find("уже запущена"), std::string::npos) << r.output;
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/shot.png"));
+  // The first copy is unaffected.
+  EXPECT_TRUE(app->m_LockHeld);
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/GBU/Krenolt.lck"));
+}
+
+TEST_F(AppStartTest, ProgramTakesTheShellsHandshakeAndWritesItsFirstWindow) {
+  HANDLE run = CreateEvent(nullptr, TRUE, FALSE, "Krenolt_Event_Run");
+  HANDLE m1 = CreateMutex(nullptr, TRUE, "Krenolt_Event1_Run");
+  HANDLE m2 = CreateMutex(nullptr, TRUE, "Krenolt_Event2_Run");
+  ASSERT_TRUE(run && m1 && m2);
+  auto r = Run({"/s"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // Both mutexes are held here: the program waited on each briefly and set the event anyway.
+  EXPECT_EQ(WaitForSingleObject(run, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/shot.png"));
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/GBU/Krenolt.lck"));
+  CloseHandle(run);
+  CloseHandle(m1);
+  CloseHandle(m2);
+}
+
+TEST_F(AppStartTest, WithoutTheShellNothingIsWaitedOn) {
+  auto r = Run({});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/shot.png"));
+}
