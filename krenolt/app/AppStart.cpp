@@ -269,6 +269,7 @@ BOOL CKrenoltApp::StartUp() {
   // 37.
   if (!m_ChangeBaseStart) {
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    static_cast<CFrameWnd*>(m_pMainWnd)->RecalcLayout();
     m_pMainWnd->UpdateWindow();
   }
   // 38. The person's selections are forgotten when asked.
@@ -301,11 +302,14 @@ BOOL CKrenoltApp::StartUp() {
     if (auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd))
       if (CMDIChildWnd* child = frame->MDIGetActive()) child->RecalcLayout();
   UpdateBlinkTimer();
+  if (CStatusBar* bar = GetStatusBar()) bar->SetPaneText(5, GetCurRegName(CBS_NET));
+  RestoreStatusText(true);
   // 43.
   if (m_ChangeBaseStart) {
     if (HANDLE ok = OpenEvent(EVENT_MODIFY_STATE, FALSE, "Krenolt_ChangeBase_Event_Success")) {
       SetEvent(ok);
       m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+      static_cast<CFrameWnd*>(m_pMainWnd)->RecalcLayout();
       CloseHandle(ok);
     }
   }

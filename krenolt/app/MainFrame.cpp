@@ -232,6 +232,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   ::SetMenu(m_hWnd, m_hMenuDefault);
   DrawMenuBar();
   if (app && app->IconsInMenu) LoadMenuIcons(this, &mine);
+  RecalcLayout();
   return 0;
 }
 

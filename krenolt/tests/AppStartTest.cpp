@@ -87,6 +87,11 @@ TEST_F(AppStartTest, StartShowsTheMainWindowWithStatusBarAndMenusAndHoldsTheLock
   EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 6);
   EXPECT_EQ(frame->m_wndStatusBar.GetItemID(2), UINT(ID_INDICATOR_LEVEL));
   EXPECT_TRUE(frame->m_wndStatusBar.IsWindowVisible());
+  CRect bar, client;
+  frame->m_wndStatusBar.GetWindowRect(&bar);
+  ::GetWindowRect(frame->m_hWndMDIClient, &client);
+  EXPECT_GT(bar.Height(), 10);
+  EXPECT_LE(client.bottom, bar.top);
   // The menu bar of the first personality, with the tool-bar and moving-objects menus put in.
   CMenu* menu = CMenu::FromHandle(::GetMenu(frame->m_hWnd));
   ASSERT_NE(menu, nullptr);
