@@ -152,6 +152,7 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
 
  private:
   struct OperationTransaction;
+  bool StepDrawProgress(CDC* dc, CKrenoltView* view);
   void RemoveLiveObject(CScrObj* live, POSITION pos);
   void RevertEntryOnScreen(CScrObj* entry);
   void ForEachDrawnList(bool townBase, CKrenoltView* view, const std::vector<std::vector<CScrObj*>*>& lists,
