@@ -2,6 +2,7 @@
 
 #include "DemoControls.h"
 #include "DemoMap.h"
+#include "DemoMapFigures.h"
 
 #include <dirent.h>
 #include <spawn.h>
@@ -1516,6 +1517,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       WriteModeNames(c);
     }
     WriteMetaExtras();
+    WriteMapFigures(kSquare);
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

@@ -1,0 +1,160 @@
+// The map document: the screen objects of one map window (a range of map squares of the current
+// region and its linked regions), a uniform-grid spatial index over them, the node map, the change
+// and selected lists, and the settings of the graphic buffer that the window shows.
+#pragma once
+
+#include <vector>
+
+#include "core/CList.h"
+#include "core/CMap.h"
+#include "krenolt/ScrObj.h"
+#include "ui/DocView.h"
+
+class CDC;
+class CKrenoltView;
+class CQueryScr;
+class Cgrafstr;
+
+using CScrObjList = CTypedPtrList<CObList, CScrObj*>;
+
+// The settings of one graphic buffer (the keys of its section of the settings file).
+struct FASQ_INI_NREG_1_1 {
+  double Masc = 1.0;
+  double XTek = 0.0, YTek = 0.0;
+  double SIZEOBJ = 0.0;
+  double KoefPlMI = 2.0;
+  int PrKoefPlMI = 1;
+  int PrPoint = 1;
+  int m_LevelOn[1000];
+  int m_LevelLoaded[1000];
+  int sq0_x = 0, sq0_y = 0, sqk_x = 0, sqk_y = 0;
+  int sqr0_x = 0, sqr0_y = 0, sqrk_x = 0, sqrk_y = 0;
+  bool IsNamed = false;
+  CMap<int, int, int, int> m_RegRegime;
+  bool m_bMovingBusy = false;
+
+  FASQ_INI_NREG_1_1();
+  // Stores zoom and centre; false (nothing changed) when all three are as stored.
+  bool SetMascPos(double masc, double x, double y);
+  bool IsLevelOn(int level) const { return level >= 0 && level < 1000 && m_LevelOn[level] == 1; }
+};
+
+class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
+  DECLARE_DYNCREATE(CKrenoltDoc)
+ public:
+  CKrenoltDoc();
+  ~CKrenoltDoc() override;
+
+  BOOL OnNewDocument() override;
+  void OnCloseDocument() override;
+  virtual bool IsSheetIndexDoc() const { return false; }
+  virtual bool IsMultiScreen() const { return true; }
+
+  // ---- objects
+  void AddScrObj(CScrObj* obj) { m_ObjList.AddTail(obj); }
+  void RemoveScrObjAt(POSITION pos, CKrenoltView* view);
+  CScrObj* FindScrObj(int region, int kind, int num, POSITION* pos = nullptr, CScrObjList* list = nullptr,
+                      bool forward = true);
+  int RemoveSameObjs(CScrObj* obj, CScrObjList* list, bool bDelete, int maxCount);
+  void CloseOutlines();
+  int BuildNodeMap();
+  CScrObj* FindNode(int num) const;
+  // Releases every object (the block as a whole), the index and the node map.
+  void ReleaseAllObjects();
+  // Allocates the block of n objects that a reading fills first.
+  void AllocBlock(int n);
+  void SetPositions(CScrObjList* list = nullptr);
+  int ClearVisChecked(CKrenoltView* view);
+
+  // ---- graphic buffer
+  CString BuildTitle();
+  CString GetBufFilePath();
+  bool SaveGbuFile();
+  // Reads the buffer file; false (nothing kept, the damage named) when it cannot be used.
+  bool LoadGbuFile();
+  void LoadSaveBufSettings(bool load);
+  int LoadFromBufferFile();
+  // Whether the linked regions' objects in the file came from the graphics bases they have now.
+  bool IsBufferFileCurrent();
+
+  // ---- square range and extent
+  void SetSquareRange(int x0, int y0, int xk, int yk);
+  void GetSquareRect(RECT* r) const;
+  CKrenoltView* GetFirstView() const;
+  void UpdateViews(bool statusOnly);
+
+  // ---- spatial index
+  bool IsScrIndexOn() const;
+  void CalcIndexCellSize();
+  int AllocScrIndex();
+  std::vector<CScrObj*>* GetIndexCell(int col, int row);
+  int GetIndexCellRange(double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0, int& r1) const;
+  bool FreeScrIndex();
+  int AddToIndex(CScrObj* obj);
+  int RemoveFromIndex(CScrObj* obj);
+  std::vector<CScrObj*>* GetIndexExtraList();
+  int AddAllToIndex();
+  bool BuildScrIndex();
+  int MoveToIndexExtra(CScrObj* obj);
+
+  // ---- reading from the database
+  int ReadScrObjects(int region, CString filter, int reserved, bool quiet, bool dynamicOnly, bool countOnly);
+  int ReadScrObjectsQuery(int region, CString filter, int reserved, bool dynamicOnly, bool countOnly);
+  // Reads the current region and its linked regions over the square range; the number read or -1.
+  int ReadRegionObjs();
+  // The filter parts the reader builds (kept apart for the callers that show them).
+  CString MakeLevelCondition(int typsys, bool* none) const;
+
+  // ---- edits (graphic-input personality)
+  CScrObj* SaveForUndo(CScrObj* obj);
+  CScrObj* LogChange(CScrObj* obj, bool first, int state, bool copy);
+  CScrObj* AddToChangeList(CScrObj* obj, int state, bool copy);
+  // Writes every operation not written yet, oldest first, each in one transaction; an operation
+  // that fails is rolled back and the map shows what the database holds. The entries written.
+  int FlushGraphChanges();
+  int WriteChanges(int pass, bool removeWritten);
+  int WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int state);
+  int WriteObject(Cgrafstr* writer, CScrObj* obj, int state);
+  bool GetRgrafstr(int mode, int level, Cgrafstr** writer);
+  void EndGrafWriter(int which, bool commit);
+  int UndoLastChange();
+
+  // ---- drawing
+  int DrawAllLists(CDC* dc, CKrenoltView* view, bool check);
+  int DrawObjList(bool townBase, CDC* dc, CKrenoltView* view, bool check, CScrObjList* list);
+  int DrawObjListByLevels(bool townBase, CDC* dc, CKrenoltView* view, bool check);
+
+  CString m_strExtraFilter;
+  int m_nExpectedCount = 0, m_nReadCount = 0;
+  int m_bFitOnShow = 1;
+  int m_nBufNum = 1;
+  int m_nSrcBufNum = -1;
+  int m_nReaderState = 0;
+  CRect m_rcExtent{0, 0, 500, 500};
+  int m_nExtentW = 500, m_nExtentH = 500;
+  CScrObjList m_ObjList;
+  int m_nIndexCols = 10, m_nIndexRows = 10;
+  double m_dCellW = 50, m_dCellH = 50;
+  std::vector<std::vector<CScrObj*>>* m_pIndexCells = nullptr;
+  CMap<int, int, CScrObj*, CScrObj*> m_NodeMap;
+  int m_nBlockCount = 0;
+  CScrObj* m_pBlock = nullptr;
+  int m_nOpenMode = 0;
+  int m_nSelActive = 0;
+  bool m_bValuesShown = false, m_bValuesShown2 = false;
+  CScrObjList m_ChangeList;
+  CScrObjList m_SelList;
+  CQueryScr* m_pQuery = nullptr;
+  Cgrafstr* m_pGrafWriter = nullptr;
+  Cgrafstr* m_pGrafWriterTown = nullptr;
+  // Failures of the last reading that the caller reports (region numbers whose state query failed).
+  CString m_strReadError;
+
+ private:
+  struct OperationTransaction;
+  bool StepDrawProgress(CDC* dc, CKrenoltView* view);
+  void RemoveLiveObject(CScrObj* live, POSITION pos);
+  void RevertEntryOnScreen(CScrObj* entry);
+  void ForEachDrawnList(bool townBase, CKrenoltView* view, const std::vector<std::vector<CScrObj*>*>& lists,
+                        CDC* dc, bool check, int& count);
+};

@@ -1,0 +1,104 @@
+// The map view: a scroll view over one map document with the scale and centre, the conversions
+// between world, thousandths, logical, client and output coordinates, zooming and scrolling, and
+// the painting services that the drawing pass uses (paint rectangle, background, grid).
+#pragma once
+
+#include "core/CList.h"
+#include "krenolt/ScrObj.h"
+#include "ui/DocView.h"
+
+class CKrenoltDoc;
+
+class CKrenoltView : public CScrollView {
+  DECLARE_DYNCREATE(CKrenoltView)
+ public:
+  CKrenoltView();
+  ~CKrenoltView() override;
+
+  CKrenoltDoc* GetDocument() const;
+  void OnDraw(CDC* pDC) override;
+  void OnInitialUpdate() override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  // ---- coordinates
+  virtual double ClientToWorldX(int x);
+  virtual double ClientToWorldY(int y);
+  virtual int WorldToLogicalX(double x);
+  virtual int WorldToLogicalY(double y);
+  virtual int LogicalToWorldMilliX(int& v);
+  virtual int LogicalToWorldMilliY(int& v);
+  int WorldToClientX(double x);
+  int WorldToClientY(double y);
+  CPoint ClientToLogical(CPoint p) const;
+  CPoint LogicalToClient(CPoint p) const;
+  int WorldToOutputX(double x) const;
+  int WorldToOutputY(double y) const;
+  double GetOutputScaleX() const { return m_outScaleX; }
+  void WorldMilliRectToLogical(CRect& r);
+  void WorldMilliRectToClient(CRect& r);
+  void ClientRectToWorldMilli(CRect& r);
+  void LogicalRectToWorldMilli(CRect& r);
+
+  // ---- scale and zoom
+  double GetZoom() const { return m_zoom; }
+  double GetScale() const { return m_scale; }
+  double GetScale2() const { return m_scale; }
+  double GetCenterX() const { return m_centerX; }
+  double GetCenterY() const { return m_centerY; }
+  double SetZoom(double zoom);
+  bool InitFromDocument();
+  bool SetScrollSizesFromDoc();
+  void ZoomTo(double factor, double cx, double cy, bool setCentre);
+  void UpdateCenterFromScroll();
+  // Zooms so that the document's whole square range fits the window.
+  void ZoomToExtent();
+  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+
+  // ---- painting
+  bool SetOutputTransform(CDC* dc);
+  bool PreparePaintRect(CDC* dc, bool flip);
+  void FillBackground(CDC* dc, bool intoBitmap);
+  void DrawGrid(CDC* dc, CKrenoltDoc* doc, double x0, double y0, double x1, double y1);
+  CRect GetPaintRect() const { return m_rcPaint; }
+  CRect SetPaintRect(CRect r);
+  CRect GetVisibleRect() const { return m_rcVisible; }
+  CRect SetVisibleRect(CRect r);
+  void InvalidateView(BOOL erase);
+  void InvalidateObj(CScrObj* obj, BOOL erase, BOOL invalidate);
+  bool IsPrinting() const { return m_bInPrint != 0; }
+  int GetPrintMode() const { return m_printMode; }
+  bool IsRandomColors() const { return m_bRandomColors != 0; }
+  bool IsDrawingExtraList() const { return m_bDrawingExtraList != 0; }
+  bool SetDrawingExtraList(bool b);
+
+  // Fields read by the drawing and the positioning.
+  double m_originX = 0, m_originY = 0;
+  double m_centerX = 0, m_centerY = 0;
+  double m_zoom = -1.0;
+  double m_scale = -1.0;
+  int m_logicalWidth = 0, m_logicalHeight = 0;
+  int m_scrollX = 0, m_scrollY = 0;
+  CRect m_rcVisible{-1, 0, 0, 0};
+  CRect m_rcPaint{0, 0, 0, 0};
+  double m_outScaleX = 1, m_outScaleY = 1, m_outOriginX = 0, m_outOriginY = 0;
+  double m_outLineFactor = 1, m_outMmPerPixel = 0.25;
+  CRect m_rcOutput{0, 0, 0, 0};
+  int m_printMode = 0;
+  BYTE m_bInPrint = 0;
+  double m_printLineFactor = 3.4482758620689657;
+  BYTE m_bRandomColors = 0;
+  BYTE m_bDrawingExtraList = 0;
+  BYTE m_bToolBusy = 0;
+  BYTE m_bPerspective = 0;
+  double m_perspectiveHeight = 200.0;
+  CTypedPtrList<CObList, CScrObj*> m_listSel;
+  // Objects drawn and found visible by the last paint (for the status bar and the tests).
+  int m_nLastDrawn = 0;
+
+ protected:
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+};
+
+// Opens a map window of buffer `buffer` through the application's map template (or `tmpl`).
+CKrenoltDoc* CreateMapWindow(CDocTemplate* tmpl, int buffer);

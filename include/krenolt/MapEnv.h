@@ -1,0 +1,56 @@
+// The settings that the map document and its drawing read, with their defaults. The application
+// fills them from its settings records at start-up and whenever they change; the document, the
+// reader and the drawing read them here only, so that they run (and are tested) without it.
+#pragma once
+
+#include "core/CString.h"
+#include "core/wintypes.h"
+
+struct MAPENV {
+  // Personality: the graphic-input one edits the screen objects themselves.
+  bool graphicInput = false;
+  // System type of the current database (1 heat supply, 5 with equipment states in edge colours).
+  int system = 1;
+  int regime = 1;
+  bool newStructElements = false;
+  // Map squares (metres).
+  int sizx = 250, sizy = 250;
+  // Screen pixels per metre at zoom 1 (pixels per millimetre of the screen).
+  double screenFactor = 96.0 / 25.4;
+  // Screen width in millimetres (the setting DisplayW) and in pixels.
+  double displayW = 340.0;
+  int screenPixelsX = 1280;
+  // Spatial index, graphic-buffer files, their folder.
+  bool useScrIndex = true;
+  bool isStoreGbu = true;
+  int maxBuffer = 100;
+  int oldNumBuf = 1;
+  CString gbuDir;     // folder of the graphic buffers (ends with a separator)
+  CString fasqIni;    // the program's settings file
+  // Reading.
+  bool isNoGroupByBase = true;
+  bool isNoSizeBase = false, isNoSizeTown = false;
+  int scrXYAtOnce = 100;
+  bool noEstimateScr = false;
+  bool noEstimateWork = false;
+  bool moveObj = false;
+  // Drawing.
+  bool noDrawSmall = false;
+  double noDrawSmallSize = 0.0;
+  bool noPrintSmall = false;
+  double noPrintSmallSize = 0.0;
+  bool isDrawAsBMP = false;
+  bool levelsHaveOrder = false;
+  COLORREF paperColor = 0xFFFFFF;
+  COLORREF colorMark = 0x0000FF;
+  COLORREF colorSelect = 0xFF0000;
+  COLORREF gridColor = 0xC0C0C0;
+  bool showGrid = false;
+  double sizeStrel = 2.0;
+  COLORREF colorStrel = 0x000000;
+  COLORREF colorStrelObr = 0xFF0000;
+  bool printFill = true;
+  bool showSupply = true, showReturn = true;
+};
+
+MAPENV& MapEnv();

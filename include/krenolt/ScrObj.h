@@ -1,0 +1,201 @@
+// The screen object: one network element or label of a map window (a row of the screen tables or a
+// record of a graphic-buffer file), with its points in thousandths of a metre, its drawing type,
+// code word, display flags and bounding rectangle, and the geometry that drawing, picking and
+// positioning share.
+#pragma once
+
+#include "core/CArray.h"
+#include "core/CObject.h"
+#include "core/CString.h"
+#include "core/Geometry.h"
+
+class CArchive;
+class CDC;
+class CKrenoltView;
+class CKrenoltDoc;
+struct LEVELS;
+
+using CPointArray = CArray<CPoint, CPoint&>;
+
+// Object kinds.
+enum : unsigned char {
+  VID_BRANCH = 0,
+  VID_LINE = 1,
+  VID_TEXT = 2,
+  VID_NODE = 3,
+  VID_EDGE = 4,
+  VID_NODENAME = 5,
+  VID_LINENAME = 6,
+  VID_ICON = 7,
+  VID_ICONNAME = 8,
+  VID_CONTOUR = 15,
+  VID_NONE = 177,
+  VID_GBUHEADER = 255,
+};
+
+// Display flags.
+enum : unsigned char {
+  SF_BOUNDS = 1,
+  SF_VISCHECKED = 2,
+  SF_VISIBLE = 4,
+  SF_DRAWABLE = 8,
+  SF_DRAWN = 16,
+};
+
+// The region number of an object that belongs to no base.
+constexpr short NREG_NONE = -1;
+
+struct SCROBJ {
+  unsigned char m_VIDOBJ = VID_NONE;
+  int m_NUM = 0;
+  short m_NUMPOINT = -1;
+  CPointArray m_XY;
+  short m_TYPE = 0;
+  CString m_NAME;
+  unsigned int m_COLOR = 0;
+  unsigned int m_CODE = 0;
+  unsigned char m_DLEVEL = 0;
+  int m_MARK = 0;
+  short m_CNNUM = -1;
+  short m_NREG = 0;
+  unsigned char m_FLAGS = 0;
+  CRect m_RECT{0, 0, 0, 0};
+  CPointArray m_XYSAVE;
+  int m_SELCOLOR = 0;
+  unsigned char m_LINEMODE = 0;
+  unsigned char m_STATE = 0;
+  bool m_INBLOCK = false;
+
+  bool IsNoRegion() const { return m_NREG == NREG_NONE; }
+  void InitGbuHeader();
+
+  int SetNumPoint(int n);
+  int AddNumPoint(int d) { return SetNumPoint(m_NUMPOINT + d); }
+  int GetPointCount() const { return int(m_XY.GetSize()); }
+
+  unsigned int GetColor() const { return m_COLOR; }
+  unsigned int SetColor(unsigned int c);
+  void PutColor(unsigned int c) { m_COLOR = c; }
+  unsigned int GetCode() const { return m_CODE; }
+  unsigned int SetCode(unsigned int c);
+  unsigned int GetSubCode() const { return m_CODE % 1000u; }
+  unsigned int SetSubCode(unsigned int s);
+  unsigned int GetCodeHigh() const { return m_CODE / 1000u; }
+  unsigned int SetCodeHigh(unsigned int h);
+  int GetColorFlag(bool low) const;
+  int SetColorFlag(bool low, int v);
+
+  int GetNameSlot(int slot, bool x) const;
+  int SetNameSlot(int slot, bool x, int v);
+  int GetNameNumadd() const { return GetNameSlot(1, true); }
+  int SetNameNumadd(int v) { return SetNameSlot(1, true, v); }
+  int GetNameNcopy() const { return GetNameSlot(1, false); }
+  int SetNameNcopy(int v) { return SetNameSlot(1, false, v); }
+  int GetNameNfirst() const { return GetNameSlot(2, true); }
+  int SetNameNfirst(int v) { return SetNameSlot(2, true, v); }
+  int GetNameOwnerNum() const { return GetNameSlot(2, false); }
+  int SetNameOwnerNum(int v) { return SetNameSlot(2, false, v); }
+  int GetPoint2Y() const;
+
+  double GetFigParam(bool metres) const;
+  int SetFigParam(double v, bool metres);
+
+  int GetExtraIndex(int i) const;
+  int InitExtraSlots();
+  void SetExtraPair(int i, double a, double b);
+  void GetExtraPair(int i, double& a, double& b) const;
+  bool IsEdgeNotInvalv() const;
+
+  unsigned char GetLineModeByte() const { return m_LINEMODE; }
+  unsigned char SetLineModeByte(unsigned char b);
+  bool IsClosed() const { return m_VIDOBJ == VID_CONTOUR || m_LINEMODE % 10 == 1; }
+  int GetLineMode() const { return m_LINEMODE / 10; }
+  bool SetClosed(bool c);
+  int SetLineMode(int m);
+
+  int GetMark() const { return m_MARK; }
+  int SetMark(int m);
+
+  bool TestFlag(unsigned char bit) const;
+  bool SetFlag(bool on, unsigned char bit);
+  bool IsBoundsValid() const { return TestFlag(SF_BOUNDS); }
+  bool IsVisChecked() const { return TestFlag(SF_VISCHECKED); }
+  bool IsVisible() const { return TestFlag(SF_VISIBLE); }
+  bool IsDrawable() const { return TestFlag(SF_DRAWABLE); }
+  bool IsDrawnThisPass() const { return TestFlag(SF_DRAWN); }
+  bool SetBoundsValid(bool on) { return SetFlag(on, SF_BOUNDS); }
+  bool SetVisChecked(bool on) { return SetFlag(on, SF_VISCHECKED); }
+  bool SetVisible(bool on) { return SetFlag(on, SF_VISIBLE); }
+  bool SetDrawable(bool on) { return SetFlag(on, SF_DRAWABLE); }
+  bool SetDrawnThisPass(bool on) { return SetFlag(on, SF_DRAWN); }
+
+  void SavePoints();
+
+  CPoint GetRefPoint() const;
+  double GetLength() const;
+  double CalcSizeObj() const { return CalcSize(2); }
+  // A size in metres: mode 1 the small extent, mode 2 the large one.
+  double CalcSize(int mode) const;
+};
+
+class CScrObj : public CObject, public SCROBJ {
+  DECLARE_DYNAMIC(CScrObj)
+ public:
+  CScrObj() = default;
+  ~CScrObj() override = default;
+
+  // Deletes the object unless it belongs to the document's block; true when it was deleted.
+  bool Delete();
+  void CopyFrom(const CScrObj& other);
+  // The object's record of a graphic-buffer file. `system` is the database's system type: an
+  // edge keeps its equipment state in the colour's high byte for system 5.
+  void Serialize(CArchive& ar) override;
+  void SerializeFor(CArchive& ar, int system);
+
+  CScrObj* AddPoint(int x, int y);
+  bool CloseIfEndsMeet();
+  double GetCharWidth() const;
+  void GetPointMetres(int i, double& x, double& y) const;
+  void ReversePoints();
+
+  // Positioning: the bounding rectangle of the object's figure (no view: without the scale's
+  // alternative sizes and mark circles).
+  bool SetPosition(CKrenoltView* view);
+  // The figure geometry (see the kinds in ScrObj.cpp); size is read and written.
+  bool CalcFigure(bool metres, CKrenoltView* view, double* figure, double* size, double* scaledSize,
+                  LEVELS* level);
+  bool IsInView(CKrenoltView* view, bool visibleRect, double factor) const;
+  bool IsTooSmall(CKrenoltView* view, CDC* dc) const;
+
+  // Drawing (check pass and draw pass).
+  bool Draw(CDC* dc, CKrenoltView* view, bool check);
+  bool DrawByKind(CDC* dc, CKrenoltView* view, bool check);
+
+ private:
+  bool PositionLine();
+  bool PositionText(CKrenoltView* view);
+  bool PositionNode(CKrenoltView* view);
+  bool PositionEdge(CKrenoltView* view);
+  bool PositionSymbol(CKrenoltView* view);
+  bool PrepareDrawType(CKrenoltView* view, CDC* dc);
+  bool DrawLine(CDC* dc, CKrenoltView* view);
+  bool DrawEdge(CDC* dc, CKrenoltView* view);
+  bool DrawTextObject(CDC* dc, CKrenoltView* view);
+  bool DrawNode(CDC* dc, CKrenoltView* view);
+  bool DrawSymbol(CDC* dc, CKrenoltView* view);
+};
+
+// Twice the signed area of the triangle (x0, y0), (x1, y1), (x2, y2).
+double SignedArea2(double x0, double y0, double x1, double y1, double x2, double y2);
+// The triangle sub-types of polygon figures.
+bool IsFigTyp267(int subtype);
+// Completes (a fourth point) and scales a figure of three or four points (x, y pairs).
+void ScaleFigure(bool threePoints, bool forward, double* points, bool alternative, double scale, double scale2,
+                 const LEVELS* level, double* size, bool aboutReference, double refX, double refY);
+// The ten points of an edge's fitting symbol, in thousandths (see the sub-codes in ScrObj.cpp).
+bool CalcEdgeSymbol(const SCROBJ& obj, unsigned subcode, double param, double sizeval, double kx, double ky,
+                    double* figure);
+// One line of text stretched to n cells of width x height logical units at angle tenths of a degree.
+struct TPNAME;
+void DrawFittedText(CDC* dc, int x, int y, const CString& text, int height, int width, int angle,
+                    const TPNAME& type);

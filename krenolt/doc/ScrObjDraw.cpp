@@ -1,0 +1,565 @@
+// Drawing one screen object: the check and draw passes, the drawing type with its state and mark
+// colours, and the kinds: lines, contours, branches and edges, texts and labels, node figures.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ScrObj.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "tolvar/SysPred.h"
+#include "ui/CDC.h"
+#include "ui/Gdi.h"
+#include "ui/LogFont.h"
+
+namespace {
+constexpr double kPi = 3.14159;
+
+// The drawing type of the object being drawn (drawing is one object at a time).
+TPLINE g_line;
+CORRESP g_node;
+TPNAME g_name;
+
+COLORREF Rgb(long c) { return COLORREF(c) & 0xFFFFFFu; }
+
+COLORREF RandomColor(int maximum) {
+  int b = int(std::lround(double(maximum) * (std::rand() % 32768) / 32767.0));
+  int g = int(std::lround(double(maximum) * (std::rand() % 32768) / 32767.0));
+  int r = int(std::lround(double(maximum) * (std::rand() % 32768) / 32767.0));
+  return COLORREF(r | (g << 8) | (b << 16));
+}
+
+// Output points of an object: through the view's output conversion (one to one mapping).
+struct OutputMapping {
+  CDC* dc;
+  int oldMode = 0;
+  CSize wExt, vExt;
+  CPoint wOrg, vOrg;
+  explicit OutputMapping(CDC* d) : dc(d) {
+    oldMode = dc->GetMapMode();
+    wExt = dc->GetWindowExt();
+    vExt = dc->GetViewportExt();
+    wOrg = dc->GetWindowOrg();
+    vOrg = dc->GetViewportOrg();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+  }
+  ~OutputMapping() {
+    dc->SetMapMode(oldMode);
+    if (oldMode == MM_ANISOTROPIC || oldMode == MM_ISOTROPIC) {
+      dc->SetWindowExt(wExt);
+      dc->SetViewportExt(vExt);
+    }
+    dc->SetWindowOrg(wOrg);
+    dc->SetViewportOrg(vOrg);
+  }
+};
+
+CPoint Out(CKrenoltView* v, double x, double y) { return CPoint(v->WorldToOutputX(x), v->WorldToOutputY(y)); }
+
+const DWORD kDash1[] = {22, 8};
+const DWORD kDash2[] = {9, 7};
+const DWORD kDash3[] = {12, 8, 4, 8};
+const DWORD kDash4[] = {9, 4, 3, 3, 3, 4};
+}  // namespace
+
+// The one routine that draws every styled line and filled outline of the map.
+bool DrawStyledPolyline(CDC* dc, long lineColor, int width, double coef, int lineType, bool fill, long fillColor,
+                        long hatchColor, int hatchStyle, int n, const POINT* pts) {
+  if (lineType < 0 || lineType > 4 || n <= 0) return false;
+  const DWORD* dash = nullptr;
+  int dashCount = 0;
+  switch (lineType) {
+    case 1: dash = kDash1, dashCount = 2; break;
+    case 2: dash = kDash2, dashCount = 2; break;
+    case 3: dash = kDash3, dashCount = 4; break;
+    case 4: dash = kDash4, dashCount = 6; break;
+    default: break;
+  }
+  std::vector<DWORD> scaled(dash, dash + dashCount);
+  if (dc->IsPrinting() && coef != 1.0) {
+    width = int(std::ceil(width * coef));
+    for (DWORD& d : scaled) d = DWORD(std::ceil(d * coef));
+  }
+  LOGBRUSH lb{BS_SOLID, Rgb(lineColor), 0};
+  CPen pen;
+  int style = PS_GEOMETRIC | PS_ENDCAP_FLAT | (dashCount ? PS_USERSTYLE : PS_SOLID);
+  if (lineColor == -1)
+    pen.CreatePen(PS_NULL, 0, COLORREF(0));
+  else
+    pen.CreatePen(style, std::max(width, 1), &lb, dashCount, dashCount ? scaled.data() : nullptr);
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush brush;
+  CGdiObject* oldBrush = nullptr;
+  if (fill && hatchStyle > 0 && hatchColor != -1) {
+    brush.CreateHatchBrush(hatchStyle - 1, Rgb(hatchColor));
+    oldBrush = dc->SelectObject(&brush);
+  } else if (fill && fillColor != -1) {
+    brush.CreateSolidBrush(Rgb(fillColor));
+    oldBrush = dc->SelectObject(&brush);
+  } else {
+    oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  }
+  if (fill)
+    dc->Polygon(pts, n);
+  else if (!dc->Polyline(pts, n)) {
+    dc->MoveTo(pts[0]);
+    for (int i = 1; i < n; ++i) dc->LineTo(pts[i]);
+  }
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+  return true;
+}
+
+static void DrawCircle(CDC* dc, int x, int y, int r, long line, long fill, int penWidth) {
+  CPen pen;
+  if (line == -1)
+    pen.CreatePen(PS_NULL, 0, COLORREF(0));
+  else
+    pen.CreatePen(PS_SOLID, penWidth, Rgb(line == -2 ? long(MapEnv().paperColor) : line));
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush brush;
+  CGdiObject* oldBrush;
+  if (fill == -1) {
+    oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  } else {
+    brush.CreateSolidBrush(Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
+    oldBrush = dc->SelectObject(&brush);
+  }
+  dc->Ellipse(x - r, y - r, x + r, y + r);
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+}
+
+static void DrawPolygon(CDC* dc, const POINT* pts, int n, long line, long fill, int penWidth) {
+  CPen pen;
+  if (line == -1)
+    pen.CreatePen(PS_NULL, 0, COLORREF(0));
+  else
+    pen.CreatePen(PS_SOLID, penWidth, Rgb(line == -2 ? long(MapEnv().paperColor) : line));
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush brush;
+  CGdiObject* oldBrush;
+  if (fill == -1) {
+    oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  } else {
+    brush.CreateSolidBrush(Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
+    oldBrush = dc->SelectObject(&brush);
+  }
+  dc->Polygon(pts, n);
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+}
+
+// The circle's outline, hollow, with its left half (the chord from 90 to 270 degrees) filled.
+static void DrawHalfCircle(CDC* dc, int x, int y, int r, long line, long fill) {
+  if (fill != -1) {
+    CPen pen(PS_SOLID, 1, Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
+    CBrush brush(Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    dc->Chord(x - r, y - r, x + r, y + r, x, y - r, x, y + r);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+  }
+  DrawCircle(dc, x, y, r, line, -1, 1);
+}
+
+void DrawFittedText(CDC* dc, int x, int y, const CString& text, int height, int width, int angle,
+                    const TPNAME& type) {
+  if (height <= 0 || width <= 0 || text.IsEmpty()) return;
+  int n = text.GetLength();
+  LOGFONT lf{};
+  lf.lfHeight = -height;
+  lf.lfWidth = width;
+  lf.lfWeight = type.IsBold() ? 700 : 400;
+  lf.lfItalic = type.IsItalic() ? 1 : 0;
+  lf.lfCharSet = type.CHARSET;
+  lf.lfPitchAndFamily = FF_ROMAN;
+  strncpy(lf.lfFaceName, type.NAMFONT.GetString(), LF_FACESIZE - 1);
+  CFont font;
+  if (!font.CreateFontIndirect(&lf)) return;
+  CFont* old = dc->SelectObject(&font);
+  CSize ext = dc->GetTextExtent(text);
+  CFont second;
+  if (!(ext.cx == n * width && std::abs(ext.cy) == height && angle == 0)) {
+    if (ext.cx <= 0) {
+      dc->SelectObject(old);
+      return;
+    }
+    lf.lfWidth = MulDiv(n * width, width, ext.cx);
+    lf.lfHeight = -MulDiv(height, height, std::max(1, int(std::abs(ext.cy))));
+    lf.lfEscapement = lf.lfOrientation = -angle;
+    if (!second.CreateFontIndirect(&lf)) {
+      dc->SelectObject(old);
+      return;
+    }
+    dc->SelectObject(&second);
+  }
+  COLORREF oldColor = dc->SetTextColor(Rgb(type.ICOLOUR == -1 ? 0 : type.ICOLOUR));
+  dc->TextOut(x, y, text);
+  dc->SetTextColor(oldColor);
+  dc->SelectObject(old);
+}
+
+bool CalcEdgeSymbol(const SCROBJ& o, unsigned sub, double param, double sizeval, double kx, double ky, double* f) {
+  double x0 = o.m_XY[0].x, y0 = o.m_XY[0].y, x1 = o.m_XY[1].x, y1 = o.m_XY[1].y;
+  double len = std::hypot(x1 - x0, y1 - y0);
+  if (len < 1) return false;
+  for (int i = 0; i < 20; ++i) f[i] = 0;
+  f[0] = x0, f[1] = y0, f[2] = x1, f[3] = y1;
+  double ux = (x1 - x0) / len, uy = (y1 - y0) / len, px = -uy, py = ux;
+  double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+  auto tri = [&] {
+    double dx = x0 + (x1 - x0) / 4, dy = y0 + (y1 - y0) / 4, ex = x0 + 3 * (x1 - x0) / 4, ey = y0 + 3 * (y1 - y0) / 4;
+    double h = 0.17 * len;
+    double t1[] = {dx + h * px, dy + h * py, dx - h * px, dy - h * py, mx, my, dx + h * px, dy + h * py};
+    double t2[] = {ex + h * px, ey + h * py, ex - h * px, ey - h * py, mx, my, ex + h * px, ey + h * py};
+    for (int i = 0; i < 8; ++i) f[4 + i] = t1[i], f[12 + i] = t2[i];
+  };
+  switch (sub) {
+    case 0:
+      break;
+    case 1:
+    case 4:
+    case 8:
+      tri();
+      break;
+    case 9: {
+      tri();
+      double d[] = {f[4], f[5], f[6], f[7], f[14], f[15], f[12], f[13], f[4], f[5]};
+      for (int i = 0; i < 10; ++i) f[4 + i] = d[i];
+      break;
+    }
+    case 10: {
+      tri();
+      double a[8], b[8];
+      for (int i = 0; i < 8; ++i) a[i] = f[4 + i], b[i] = f[12 + i];
+      double d[10];
+      for (int i = 0; i < 3; ++i) d[2 * i] = (a[2 * i] + b[2 * i]) / 2, d[2 * i + 1] = (a[2 * i + 1] + b[2 * i + 1]) / 2;
+      d[6] = (a[2] + b[0]) / 2, d[7] = (a[3] + b[1]) / 2, d[8] = d[0], d[9] = d[1];
+      for (int i = 0; i < 10; ++i) f[4 + i] = d[i];
+      break;
+    }
+    case 11: {
+      tri();
+      double d[] = {x1, y1, f[12], f[13], f[14], f[15], x1, y1};
+      for (int i = 0; i < 8; ++i) f[2 + i] = d[i];
+      break;
+    }
+    case 2: {
+      double h = std::min(sizeval * 1.73205, kx * len / 2);
+      f[4] = mx + h * px, f[5] = my + h * py, f[6] = mx - h * px, f[7] = my - h * py;
+      break;
+    }
+    case 3: {
+      double p = param * 1000;
+      if (p == 0) p = 1;
+      double cx = x0 + (p * ky / len) * (x1 - x0), cy = y0 + (p * ky / len) * (y1 - y0);
+      double h = std::min(sizeval * 1000 * 1.73205, kx * len);
+      f[0] = cx + h * px, f[1] = cy + h * py, f[2] = cx - h * px, f[3] = cy - h * py;
+      break;
+    }
+    case 5:
+    case 6: {
+      double ax = x0 + (x1 - x0) / 3, ay = y0 + (y1 - y0) / 3, bx = x0 + 2 * (x1 - x0) / 3, by = y0 + 2 * (y1 - y0) / 3;
+      double cx = ax + len / 3 * std::cos(std::acos(ux) + kPi / 6), cy = ay + len / 3 * std::sin(std::asin(uy) + kPi / 6);
+      double d[] = {x0, y0, ax, ay, cx, cy, bx, by, x1, y1, ax, ay, bx, by};
+      for (int i = 0; i < 14; ++i) f[i] = d[i];
+      if (o.m_STATE == 1) f[2] = x1, f[3] = y1;
+      f[14] = std::max(0.025 * len + 1.1, 1.0);
+      break;
+    }
+    case 7:
+      f[4] = mx, f[5] = my, f[6] = 0.25 * len;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool CScrObj::Draw(CDC* dc, CKrenoltView* view, bool check) {
+  bool r;
+  if (view->GetPrintMode() == 5 && (dc->IsPrinting() || view->GetPrintMode() > 0)) {
+    if (m_MARK != 1) return false;
+    m_MARK = 0;
+    r = DrawByKind(dc, view, check);
+    m_MARK = 1;
+  } else {
+    r = DrawByKind(dc, view, check);
+  }
+  if (check) {
+    SetVisChecked(true);
+    SetVisible(r);
+  }
+  return r;
+}
+
+bool CScrObj::DrawByKind(CDC* dc, CKrenoltView* view, bool check) {
+  if (m_NUMPOINT <= 0 || m_XY.GetSize() == 0) return false;
+  CKrenoltDoc* doc = view->GetDocument();
+  if (check) {
+    SetDrawable(false);
+    SetDrawnThisPass(false);
+    if (doc && !doc->IsLevelOn(m_DLEVEL)) return false;
+    if (IsTooSmall(view, dc)) return false;
+    SetDrawable(true);
+    return IsInView(view, false, 1.0);
+  }
+  if (!IsVisible() || IsDrawnThisPass()) return false;
+  SetDrawnThisPass(true);
+  PrepareDrawType(view, dc);
+  switch (m_VIDOBJ) {
+    case VID_BRANCH:
+    case VID_LINE:
+    case VID_CONTOUR:
+      DrawLine(dc, view);
+      break;
+    case VID_NODE:
+      DrawNode(dc, view);
+      break;
+    case VID_EDGE:
+      DrawEdge(dc, view);
+      break;
+    case VID_ICON:
+      DrawSymbol(dc, view);
+      break;
+    default:
+      if (IsVidobjText(m_VIDOBJ)) DrawTextObject(dc, view);
+      break;
+  }
+  return true;
+}
+
+bool CScrObj::PrepareDrawType(CKrenoltView* view, CDC* dc) {
+  const MAPENV& env = MapEnv();
+  bool found = false;
+  LONG *c1 = nullptr, *c2 = nullptr;
+  LONG col2 = 0;
+  if (m_VIDOBJ == VID_NODE) {
+    // A type the caches do not know draws with the default record, never with the previous
+    // object's type.
+    g_node = CORRESP();
+    found = FindCorresp(m_CNNUM, m_TYPE, g_node) != 0;
+    c1 = &g_node.ICOLOUR;
+    col2 = LONG(g_node.ICOLBOUM);
+    c2 = &col2;
+  } else if (IsVidobjText(m_VIDOBJ)) {
+    g_name = TPNAME();
+    g_name.ICOLOUR = 0;
+    found = FindTpname(m_CNNUM, m_VIDOBJ, m_TYPE, g_name) != 0;
+    c1 = &g_name.ICOLOUR;
+    col2 = LONG(g_name.ICOLBOUM);
+    c2 = &col2;
+  } else {
+    g_line = TPLINE();
+    g_line.ICOLOUR = -1;
+    g_line.ICOLBOUM = 0;
+    found = FindTpline(m_CNNUM, m_VIDOBJ, m_TYPE, g_line) != 0;
+    if (m_VIDOBJ == VID_CONTOUR && !found) {
+      found = true;
+      g_line.ICOLOUR = -1;
+    }
+    if (m_VIDOBJ == VID_EDGE) g_line.ICOLOUR = LONG(m_COLOR);
+    c1 = &g_line.ICOLOUR;
+    col2 = LONG(g_line.ICOLBOUM);
+    c2 = &col2;
+  }
+  if (m_MARK != 0 && !IsVidobjText(m_VIDOBJ)) {
+    *c2 = LONG(env.colorMark);
+    if (*c1 != -1) *c1 = LONG(env.colorMark);
+  }
+  if (view->IsRandomColors()) {
+    if (*c1 != -1) *c1 = LONG(RandomColor(255));
+    *c2 = LONG(RandomColor(255));
+  }
+  if (dc->IsPrinting() && (*c2 & 0xFFFFFF) == 0xFFFFFF) *c2 = 0;
+  if (view->IsDrawingExtraList()) {
+    if (IsVidobjText(m_VIDOBJ)) {
+      *c2 = -1;
+      *c1 = LONG(env.colorMark);
+    } else {
+      *c1 = -1;
+      *c2 = LONG(env.colorMark);
+    }
+  }
+  if (m_VIDOBJ == VID_NODE)
+    g_node.ICOLBOUM = DWORD(*c2);
+  else if (IsVidobjText(m_VIDOBJ))
+    g_name.ICOLBOUM = DWORD(*c2);
+  else
+    g_line.ICOLBOUM = DWORD(*c2);
+  return found;
+}
+
+bool CScrObj::DrawLine(CDC* dc, CKrenoltView* view) {
+  int n = std::min<int>(m_NUMPOINT, int(m_XY.GetSize()));
+  if (m_VIDOBJ == VID_BRANCH && n < 2) return false;
+  if (n < 1) return false;
+  std::vector<POINT> pts(size_t(n) + 1);
+  {
+    OutputMapping mapping(dc);
+    for (int i = 0; i < n; ++i) pts[size_t(i)] = Out(view, m_XY[i].x / 1000.0, m_XY[i].y / 1000.0);
+    int width = g_line.WIDTH;
+    if (!IsNoRegion() && g_line.alterWidth > 0) width = g_line.alterWidth;
+    bool closed = IsClosed();
+    bool fill = closed && (g_line.ICOLOUR != -1 || g_line.STYLDASH > 0);
+    if (dc->IsPrinting() && !MapEnv().printFill) fill = false;
+    if (closed && !fill) pts[size_t(n)] = pts[0], ++n;
+    double coef = dc->IsPrinting() ? view->m_printLineFactor : g_line.GetCoefWidth();
+    DrawStyledPolyline(dc, long(g_line.ICOLBOUM), width, coef, g_line.TYPLINE, fill, g_line.ICOLOUR,
+                       g_line.ICOLDASH, g_line.STYLDASH, n, pts.data());
+  }
+  return true;
+}
+
+bool CScrObj::DrawEdge(CDC* dc, CKrenoltView* view) {
+  int n = std::min<int>(m_NUMPOINT, int(m_XY.GetSize()));
+  if (n < 2) return false;
+  const MAPENV& env = MapEnv();
+  if (IsSystemHeat(env.system)) {
+    int mode = GetLineMode();
+    if ((mode == 1 && !env.showSupply) || (mode == 2 && !env.showReturn)) return false;
+  }
+  unsigned sub = n > 2 ? GetSubCode() : 0;
+  double f[22] = {0}, size = 0, scaled = 0;
+  if (!CalcFigure(false, view, f, &size, &scaled, nullptr)) return false;
+  OutputMapping mapping(dc);
+  auto P = [&](int i) { return Out(view, f[2 * i] / 1000.0, f[2 * i + 1] / 1000.0); };
+  long lc = long(g_line.ICOLBOUM), fc = g_line.ICOLOUR;
+  POINT line[2] = {P(0), P(1)};
+  auto plain = [&] { DrawStyledPolyline(dc, lc, g_line.WIDTH, 1.0, g_line.TYPLINE, false, -1, -1, 0, 2, line); };
+  auto quad = [&](int from, long fill) {
+    POINT q[4] = {P(from), P(from + 1), P(from + 2), P(from + 3)};
+    DrawPolygon(dc, q, 4, lc, fill, 1);
+  };
+  switch (sub) {
+    case 0: plain(); break;
+    case 1:
+    case 4: plain(); quad(2, fc); quad(6, fc); break;
+    case 8: plain(); quad(2, fc); quad(6, -2); break;
+    case 2: {
+      plain();
+      POINT bar[2] = {P(2), P(3)};
+      DrawStyledPolyline(dc, fc == -1 ? lc : fc, 2, 1.0, 0, false, -1, -1, 0, 2, bar);
+      break;
+    }
+    case 3: DrawStyledPolyline(dc, fc == -1 ? lc : fc, 2, 1.0, 0, false, -1, -1, 0, 2, line); break;
+    case 5:
+    case 6: {
+      POINT a[3] = {P(0), P(1), P(2)};
+      DrawStyledPolyline(dc, lc, 1, 1.0, 0, false, -1, -1, 0, m_STATE == 1 ? 2 : 3, a);
+      POINT b[2] = {P(3), P(4)};
+      if (m_STATE != 1) DrawStyledPolyline(dc, lc, 1, 1.0, 0, false, -1, -1, 0, 2, b);
+      int r = std::max(1, int(std::lround(view->GetScale() * f[14] / 1000.0)));
+      DrawCircle(dc, P(5).x, P(5).y, r, fc, fc, 1);
+      DrawCircle(dc, P(6).x, P(6).y, r, fc, fc, 1);
+      break;
+    }
+    case 7: {
+      plain();
+      int r = int(std::lround(view->GetScale() * f[6] / 1000.0));
+      DrawCircle(dc, P(2).x, P(2).y, r, lc, fc, 2);
+      break;
+    }
+    case 9:
+    case 10: {
+      plain();
+      POINT q[5] = {P(2), P(3), P(4), P(5), P(6)};
+      DrawPolygon(dc, q, 5, lc, fc, 1);
+      break;
+    }
+    case 11: plain(); quad(1, fc); break;
+    default: break;
+  }
+  return true;
+}
+
+bool CScrObj::DrawTextObject(CDC* dc, CKrenoltView* view) {
+  if (m_NAME.IsEmpty() || m_NUMPOINT < 3 || m_XY.GetSize() < 3) return false;
+  LEVELS* lev = nullptr;
+  if (!FindLevels(m_CNNUM, m_VIDOBJ, m_TYPE, lev) || !lev) return false;
+  double f[22] = {0}, size = 0, scaled = 0;
+  if (!CalcFigure(true, view, f, &size, &scaled, lev)) return false;
+  OutputMapping mapping(dc);
+  CPoint anchor = Out(view, f[6], f[7]);
+  double s = view->GetOutputScaleX();
+  int w = int(std::lround(s * f[8])), h = int(std::lround(s * f[9]));
+  int angle = int(std::lround(f[10]));
+  DrawFittedText(dc, anchor.x, anchor.y, m_NAME, h, w, angle, g_name);
+  return true;
+}
+
+bool CScrObj::DrawNode(CDC* dc, CKrenoltView* view) {
+  double f[22] = {0}, size = 0, scaled = 0;
+  if (!CalcFigure(true, view, f, &size, &scaled, nullptr)) return false;
+  OutputMapping mapping(dc);
+  int r = int(std::lround(view->GetOutputScaleX() * scaled));
+  CPoint c = Out(view, f[0], f[1]);
+  long c1 = long(g_node.ICOLBOUM), c2 = g_node.ICOLOUR;
+  double part = g_node.SIZNODE;
+  switch (g_node.TYPESCR) {
+    case 3: {
+      int R = int(r + 0.5), ri = int(r * std::min(part, 1.0) + 0.5);
+      if (c1 != -1) DrawCircle(dc, c.x, c.y, R, c1, c1, 1);
+      if (part > 0 && part < 1) DrawCircle(dc, c.x, c.y, ri, c1, c2, 1);
+      break;
+    }
+    case 6: {
+      if (dc->IsPrinting()) {
+        if ((c1 & 0xFFFFFF) == 0xFFFFFF) c1 = 0;
+        if ((c2 & 0xFFFFFF) == 0xFFFFFF) c2 = 0;
+      }
+      POINT sq[4] = {{c.x - r, c.y + r}, {c.x + r, c.y + r}, {c.x + r, c.y - r}, {c.x - r, c.y - r}};
+      switch (g_node.SUBTYPSC) {
+        case 0: DrawCircle(dc, c.x, c.y, r, c1, c2, 1); break;
+        case 1: DrawPolygon(dc, sq, 4, c1, c2, 1); break;
+        case 2:
+          DrawPolygon(dc, sq, 4, c1, -1, 1);
+          DrawCircle(dc, c.x, c.y, int(0.75 * r), c1, c2, 1);
+          break;
+        case 3: DrawHalfCircle(dc, c.x, c.y, r, c1, c2); break;
+        default: break;
+      }
+      break;
+    }
+    case 1: {
+      bool three = IsFigTyp267(g_node.SUBTYPSC);
+      POINT p[4] = {Out(view, f[0], f[1]), Out(view, f[2], f[3]), Out(view, f[6], f[7]), Out(view, f[4], f[5])};
+      if (three) {
+        POINT t[3] = {p[0], p[1], p[3]};
+        DrawPolygon(dc, t, 3, c1, c2, 1);
+      } else {
+        DrawPolygon(dc, p, 4, c1, c2, 1);
+      }
+      break;
+    }
+    case 4: {
+      CPoint p1 = Out(view, f[2], f[3]);
+      double a = std::atan2(double(p1.y - c.y), double(p1.x - c.x));
+      POINT bar[2] = {{int(c.x - r * std::sin(a)), int(c.y + r * std::cos(a))},
+                      {int(c.x + r * std::sin(a)), int(c.y - r * std::cos(a))}};
+      DrawStyledPolyline(dc, c1, 2, 1.0, 0, false, -1, -1, 0, 2, bar);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+bool CScrObj::DrawSymbol(CDC* dc, CKrenoltView* view) {
+  // The pictures of the symbols are drawn by the symbol library; here the outline stands for them.
+  if (m_XY.GetSize() < 11) return false;
+  OutputMapping mapping(dc);
+  POINT p[4];
+  for (int i = 0; i < 4; ++i) p[i] = Out(view, m_XY[3 + i].x / 1000.0, m_XY[3 + i].y / 1000.0);
+  DrawPolygon(dc, p, 4, long(g_line.ICOLBOUM), -1, 1);
+  return true;
+}

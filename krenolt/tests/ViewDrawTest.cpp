@@ -1,0 +1,163 @@
+// The first map window: the map template opens a document on the demo town, its view fits the
+// town into the window and draws it; the pixels where the objects lie carry their drawing types'
+// colours, at the positions the world coordinates give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "DemoBasesTest.h"
+#include "DemoSqlite.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "ui/CDC.h"
+#include "ui/CWinApp.h"
+
+using namespace demotest;
+
+namespace {
+
+class ViewDrawTest : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+    CNPARAMS params;
+    ReadAllCn(params);
+    MapEnv() = MAPENV();
+    MapEnv().regime = 2;
+    unsigned long sup = 0;
+    GetSupStruct(sup);
+    MapEnv().levelsHaveOrder = (sup & 1) != 0;
+    m_tmpl = new CMultiDocTemplate(0, RUNTIME_CLASS(CKrenoltDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                   RUNTIME_CLASS(CKrenoltView));
+    AfxGetDocManager()->AddDocTemplate(m_tmpl);
+    m_frame = new CMDIFrameWnd;
+    m_frame->Create(nullptr, "Krenolt", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700));
+    AfxGetApp()->m_pMainWnd = m_frame;
+    m_frame->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    AfxGetDocManager()->CloseAllDocuments(TRUE);
+    AfxGetApp()->m_pMainWnd = nullptr;
+    if (::IsWindow(m_frame->m_hWnd)) m_frame->DestroyWindow();
+    auto& v = AfxGetDocManager()->m_templateList;
+    v.erase(std::remove(v.begin(), v.end(), m_tmpl), v.end());
+    delete m_tmpl;
+    DemoBasesTest::TearDown();
+  }
+  // The view's picture as OnDraw paints the client area.
+  std::unique_ptr<CImageDC> Paint(CKrenoltView* view) {
+    CRect client;
+    view->GetClientRect(&client);
+    auto dc = std::make_unique<CImageDC>(client.Width(), client.Height());
+    view->OnPrepareDC(dc.get());
+    view->OnDraw(dc.get());
+    // Pixels are read in client coordinates.
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    return dc;
+  }
+  // Client point of a world point, from the view's scale, origin and scroll position alone.
+  CPoint ClientOf(CKrenoltView* v, double x, double y) {
+    return CPoint(int((x - v->m_originX) * v->GetScale()) - v->m_scrollX,
+                  v->m_logicalHeight - int((y - v->m_originY) * v->GetScale()) - v->m_scrollY);
+  }
+  CMultiDocTemplate* m_tmpl = nullptr;
+  CMDIFrameWnd* m_frame = nullptr;
+};
+
+TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
+  CKrenoltDoc* doc = CreateMapWindow(m_tmpl, 1);
+  ASSERT_NE(doc, nullptr);
+  CKrenoltView* view = doc->GetFirstView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_GT(doc->m_ObjList.GetCount(), 1000);
+  EXPECT_TRUE(doc->IsScrIndexOn());
+  // The square range covers the town, and the window shows all of it.
+  CRect client;
+  view->GetClientRect(&client);
+  ASSERT_GT(client.Width(), 100);
+  EXPECT_LE(doc->m_nExtentW * view->GetScale(), client.Width() + 1);
+  EXPECT_LE(doc->m_nExtentH * view->GetScale(), client.Height() + 1);
+  auto dc = Paint(view);
+  // Every object of a shown level that the window holds is drawn (symbols wait for their outline).
+  EXPECT_GT(view->m_nLastDrawn, 1000);
+  int ink = 0;
+  for (int y = 0; y < client.Height(); y += 2)
+    for (int x = 0; x < client.Width(); x += 2) ink += dc->GetPixel(x, y) != MapEnv().paperColor;
+  EXPECT_GT(ink, 500);
+  if (const char* out = getenv("ULM_MAP_PICTURE")) dc->SavePng(out);
+}
+
+TEST_F(ViewDrawTest, NodesAndClosedValvesWhereTheirCoordinatesAre) {
+  CKrenoltDoc* doc = CreateMapWindow(m_tmpl, 1);
+  ASSERT_NE(doc, nullptr);
+  CKrenoltView* view = doc->GetFirstView();
+  // A closed valve's chamber, close up: 4 pixels per metre.
+  auto valves = Sql(File("network.mdb"),
+                    "SELECT v.NEDGE, v.NUMNODE FROM stateqp v JOIN node n ON n.NUMNODE = v.NUMNODE WHERE v.WHATEQ = 1 "
+                    "AND v.STATEC = 2 AND n.TYPENODE = 3 ORDER BY v.NEDGE LIMIT 1");
+  ASSERT_EQ(valves.size(), 1u);
+  CScrObj* node = doc->FindNode(std::stoi(valves[0][1]));
+  CScrObj* edge = doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(valves[0][0]));
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(edge, nullptr);
+  double cx = node->m_XY[0].x / 1000.0, cy = node->m_XY[0].y / 1000.0;
+  view->ZoomTo(4.0 / view->GetScale(), cx, cy, true);
+  ASSERT_NEAR(view->GetScale(), 4.0, 1e-9);
+  auto dc = Paint(view);
+  if (const char* out = getenv("ULM_MAP_CLOSEUP")) dc->SavePng(out);
+  // The chamber: a circle of 10 m, left half filled with the type's fill (black), right half hollow.
+  CPoint c = ClientOf(view, cx, cy);
+  int left = 0, right = 0;
+  for (int dy = -25; dy <= 25; ++dy)
+    for (int dx = 8; dx <= 30; ++dx) {
+      if (dx * dx + dy * dy > 30 * 30) continue;
+      left += dc->GetPixel(c.x - dx, c.y + dy) == RGB(0, 0, 0);
+      right += dc->GetPixel(c.x + dx, c.y + dy) == RGB(0, 0, 0);
+    }
+  EXPECT_GT(left, 800);
+  EXPECT_LT(right, left / 5);
+  // The closed valve: its fitting's triangles in the closed state's colour (red) on the edge.
+  ASSERT_GE(edge->m_XY.GetSize(), 2);
+  double ex = (edge->m_XY[0].x + edge->m_XY[1].x) / 2000.0, ey = (edge->m_XY[0].y + edge->m_XY[1].y) / 2000.0;
+  CPoint q = ClientOf(view, ex, ey);
+  int red = 0;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx) red += dc->GetPixel(q.x + dx, q.y + dy) == RGB(255, 0, 0);
+  EXPECT_GT(red, 20);
+}
+
+TEST_F(ViewDrawTest, ConversionsAndZoom) {
+  CKrenoltDoc* doc = CreateMapWindow(m_tmpl, 1);
+  ASSERT_NE(doc, nullptr);
+  CKrenoltView* v = doc->GetFirstView();
+  v->ZoomTo(2.0, (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
+            (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
+  // Client to world and back within a pixel; the way back truncates.
+  for (int x : {0, 17, 300}) EXPECT_NEAR(v->WorldToClientX(v->ClientToWorldX(x)), x, 1);
+  for (int y : {0, 23, 200}) EXPECT_NEAR(v->WorldToClientY(v->ClientToWorldY(y)), y, 1);
+  // A client rectangle comes out normalised in world thousandths, top from the client's bottom.
+  CRect r(10, 20, 110, 220);
+  v->ClientRectToWorldMilli(r);
+  EXPECT_LT(r.top, r.bottom);
+  EXPECT_EQ(r.top, int(v->ClientToWorldY(220) * 1000 + 0.5));
+  // A zoom whose logical extent would be empty is refused: zoom and centre stay.
+  double zoom = v->GetZoom(), x = v->GetCenterX();
+  v->ZoomTo(1e-9, -1, -1, false);
+  EXPECT_EQ(v->GetZoom(), zoom);
+  EXPECT_EQ(v->GetCenterX(), x);
+  // The buffer's settings follow the view.
+  EXPECT_EQ(doc->Masc, v->GetZoom());
+  EXPECT_EQ(doc->XTek, v->GetCenterX());
+}
+
+}  // namespace

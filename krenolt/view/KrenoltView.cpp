@@ -1,0 +1,338 @@
+// The map view: coordinates, zoom and scrolling, and the painting of a map window.
+#include "krenolt/KrenoltView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
+#include "ui/CDC.h"
+#include "ui/Gdi.h"
+
+IMPLEMENT_DYNCREATE(CKrenoltView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CKrenoltView, CScrollView)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CKrenoltView::CKrenoltView() = default;
+CKrenoltView::~CKrenoltView() = default;
+
+CKrenoltDoc* CKrenoltView::GetDocument() const { return DYNAMIC_DOWNCAST(CKrenoltDoc, m_pDocument); }
+
+BOOL CKrenoltView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_HSCROLL | WS_VSCROLL;
+  return CScrollView::PreCreateWindow(cs);
+}
+
+// ---- coordinates
+
+double CKrenoltView::ClientToWorldX(int x) { return (m_scrollX + x) / m_scale + m_originX; }
+double CKrenoltView::ClientToWorldY(int y) { return (m_logicalHeight - m_scrollY - y) / m_scale + m_originY; }
+int CKrenoltView::WorldToLogicalX(double x) { return int(m_scale * (x - m_originX)); }
+int CKrenoltView::WorldToLogicalY(double y) { return int(m_scale * (y - m_originY)); }
+
+int CKrenoltView::LogicalToWorldMilliX(int& v) {
+  v = int((v / m_scale + m_originX) * 1000);
+  return v;
+}
+
+int CKrenoltView::LogicalToWorldMilliY(int& v) {
+  v = int((v / m_scale + m_originY) * 1000);
+  return v;
+}
+
+int CKrenoltView::WorldToClientX(double x) { return WorldToLogicalX(x) - m_scrollX; }
+int CKrenoltView::WorldToClientY(double y) { return m_logicalHeight - WorldToLogicalY(y) - m_scrollY; }
+CPoint CKrenoltView::ClientToLogical(CPoint p) const { return CPoint(p.x + m_scrollX, m_logicalHeight - p.y - m_scrollY); }
+CPoint CKrenoltView::LogicalToClient(CPoint p) const { return CPoint(p.x - m_scrollX, m_logicalHeight - p.y - m_scrollY); }
+int CKrenoltView::WorldToOutputX(double x) const { return int(m_outScaleX * (x - m_outOriginX)); }
+int CKrenoltView::WorldToOutputY(double y) const { return int(m_outScaleY * (m_outOriginY - y)); }
+
+void CKrenoltView::WorldMilliRectToLogical(CRect& r) {
+  r = CRect(WorldToLogicalX(r.left / 1000.0), WorldToLogicalY(r.top / 1000.0), WorldToLogicalX(r.right / 1000.0),
+            WorldToLogicalY(r.bottom / 1000.0));
+  r.NormalizeRect();
+}
+
+void CKrenoltView::WorldMilliRectToClient(CRect& r) {
+  r = CRect(WorldToClientX(r.left / 1000.0), WorldToClientY(r.top / 1000.0), WorldToClientX(r.right / 1000.0),
+            WorldToClientY(r.bottom / 1000.0));
+  r.NormalizeRect();
+}
+
+void CKrenoltView::ClientRectToWorldMilli(CRect& r) {
+  auto m = [](double w) { return int(w * 1000 + 0.5); };
+  CRect o = r;
+  r = CRect(m(ClientToWorldX(o.left)), m(ClientToWorldY(o.bottom)), m(ClientToWorldX(o.right)),
+            m(ClientToWorldY(o.top)));
+}
+
+void CKrenoltView::LogicalRectToWorldMilli(CRect& r) {
+  int l = r.left, t = r.top, rr = r.right, b = r.bottom;
+  LogicalToWorldMilliX(l);
+  LogicalToWorldMilliY(t);
+  LogicalToWorldMilliX(rr);
+  LogicalToWorldMilliY(b);
+  r = CRect(l, t, rr, b);
+}
+
+// ---- zoom and scrolling
+
+double CKrenoltView::SetZoom(double zoom) {
+  double old = m_zoom;
+  m_zoom = zoom;
+  m_scale = zoom * MapEnv().screenFactor;
+  if (CKrenoltDoc* doc = GetDocument()) doc->SetMascPos(zoom, m_centerX, m_centerY);
+  return old;
+}
+
+bool CKrenoltView::InitFromDocument() {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return false;
+  m_originX = doc->m_rcExtent.left;
+  m_originY = doc->m_rcExtent.top;
+  m_centerX = doc->XTek;
+  m_centerY = doc->YTek;
+  SetZoom(doc->Masc);
+  return SetScrollSizesFromDoc();
+}
+
+bool CKrenoltView::SetScrollSizesFromDoc() {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return false;
+  double s = m_scale == -1.0 ? MapEnv().screenFactor * doc->Masc : m_scale;
+  long w = std::lround(doc->m_nExtentW * s), h = std::lround(doc->m_nExtentH * s);
+  if (w < 1 || h < 1 || w > 0x7FFFFFFF / 2 || h > 0x7FFFFFFF / 2) return false;
+  m_logicalWidth = int(w);
+  m_logicalHeight = int(h);
+  CRect client(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&client);
+  CSize page(int(std::lround(client.Width() * 0.9)), int(std::lround(client.Height() * 0.9)));
+  CSize line(client.Width() / 10, client.Height() / 10);
+  if (doc->IsSheetIndexDoc()) return true;
+  SetScrollSizes(MM_TEXT, CSize(m_logicalWidth, m_logicalHeight), page, line);
+  if (m_hWnd) ScrollToDevicePosition(CPoint(m_scrollX, m_scrollY));
+  return true;
+}
+
+void CKrenoltView::ZoomTo(double factor, double cx, double cy, bool setCentre) {
+  if (factor <= 0) factor = 1.0;
+  if (cx < 0 || cy < 0) setCentre = false;
+  double oldX = m_centerX, oldY = m_centerY, oldZoom = m_zoom;
+  if (setCentre) {
+    m_centerX = cx;
+    m_centerY = cy;
+  }
+  SetZoom(m_zoom * factor);
+  if (!SetScrollSizesFromDoc()) {
+    m_centerX = oldX;
+    m_centerY = oldY;
+    SetZoom(oldZoom);
+    InvalidateView(TRUE);
+    return;
+  }
+  CRect client(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&client);
+  m_rcVisible = client;
+  CKrenoltDoc* doc = GetDocument();
+  double y1 = doc ? doc->m_rcExtent.bottom : m_originY;
+  m_scrollX = std::max(0, int(m_scale * (m_centerX - m_originX) - client.Width() / 2));
+  m_scrollY = std::max(0, int(m_scale * (y1 - m_centerY) - client.Height() / 2));
+  if (m_hWnd) {
+    ScrollToDevicePosition(CPoint(m_scrollX, m_scrollY));
+    CPoint p = GetDeviceScrollPosition();
+    m_scrollX = p.x;
+    m_scrollY = p.y;
+  }
+  if (setCentre) UpdateCenterFromScroll();
+  InvalidateView(FALSE);
+}
+
+void CKrenoltView::UpdateCenterFromScroll() {
+  CRect client(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&client);
+  if (m_hWnd) {
+    CPoint p = GetDeviceScrollPosition();
+    m_scrollX = p.x;
+    m_scrollY = p.y;
+  }
+  m_centerX = (client.Width() / 2 + m_scrollX) / m_scale + m_originX;
+  m_centerY = (m_logicalHeight - client.Height() / 2 - m_scrollY) / m_scale + m_originY;
+  if (CKrenoltDoc* doc = GetDocument()) doc->SetMascPos(m_zoom, m_centerX, m_centerY);
+}
+
+void CKrenoltView::ZoomToExtent() {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return;
+  CRect client(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&client);
+  if (client.Width() <= 0 || client.Height() <= 0 || doc->m_nExtentW <= 0 || doc->m_nExtentH <= 0) return;
+  double sx = client.Width() / double(doc->m_nExtentW), sy = client.Height() / double(doc->m_nExtentH);
+  double zoom = std::min(sx, sy) / MapEnv().screenFactor;
+  m_originX = doc->m_rcExtent.left;
+  m_originY = doc->m_rcExtent.top;
+  m_centerX = (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0;
+  m_centerY = (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0;
+  SetZoom(zoom);
+  ZoomTo(1.0, m_centerX, m_centerY, true);
+}
+
+BOOL CKrenoltView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+  BOOL moved = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
+  if (moved) UpdateCenterFromScroll();
+  return moved;
+}
+
+void CKrenoltView::OnSize(UINT nType, int cx, int cy) {
+  CScrollView::OnSize(nType, cx, cy);
+}
+
+void CKrenoltView::OnInitialUpdate() {
+  m_rcVisible.left = -1;
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return;
+  InitFromDocument();
+  if (doc->m_bFitOnShow) {
+    doc->m_bFitOnShow = 0;
+    ZoomToExtent();
+  } else {
+    ZoomTo(1.0, doc->XTek, doc->YTek, true);
+  }
+}
+
+// ---- painting
+
+CRect CKrenoltView::SetPaintRect(CRect r) {
+  CRect old = m_rcPaint;
+  r.NormalizeRect();
+  m_rcPaint = r;
+  return old;
+}
+
+CRect CKrenoltView::SetVisibleRect(CRect r) {
+  CRect old = m_rcVisible;
+  m_rcVisible = r;
+  return old;
+}
+
+bool CKrenoltView::SetDrawingExtraList(bool b) {
+  bool old = m_bDrawingExtraList != 0;
+  m_bDrawingExtraList = b;
+  return old;
+}
+
+void CKrenoltView::InvalidateView(BOOL erase) {
+  if (m_hWnd) Invalidate(erase);
+}
+
+void CKrenoltView::InvalidateObj(CScrObj* obj, BOOL erase, BOOL invalidate) {
+  if (!obj || !m_hWnd || !obj->SetPosition(this)) return;
+  CRect r = obj->m_RECT;
+  WorldMilliRectToLogical(r);
+  r = CRect(r.left - m_rcVisible.left, m_rcVisible.bottom - r.bottom, r.right - m_rcVisible.left,
+            m_rcVisible.bottom - r.top);
+  r.NormalizeRect();
+  r.InflateRect(MapEnv().graphicInput ? 5 : 1, MapEnv().graphicInput ? 5 : 1);
+  if (invalidate)
+    InvalidateRect(&r, erase);
+  else
+    ValidateRect(&r);
+}
+
+bool CKrenoltView::SetOutputTransform(CDC* dc) {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return false;
+  if (!dc->IsPrinting() && m_printMode <= 0) {
+    if (m_hWnd) GetClientRect(&m_rcOutput);
+    m_outScaleX = m_outScaleY = m_scale;
+    m_outOriginX = m_scrollX / m_scale + m_originX;
+    m_outOriginY = doc->m_rcExtent.bottom - m_scrollY / m_scale;
+    int horzRes = dc->GetDeviceCaps(HORZRES);
+    if (horzRes > 0) m_outMmPerPixel = double(dc->GetDeviceCaps(HORZSIZE)) / horzRes;
+    return true;
+  }
+  return false;
+}
+
+bool CKrenoltView::PreparePaintRect(CDC* dc, bool flip) {
+  if (m_printMode > 0) return true;
+  CRect clip;
+  dc->GetClipBox(&clip);
+  if (clip.IsRectEmpty()) return false;
+  if (dc->IsPrinting()) return true;
+  CKrenoltDoc* doc = GetDocument();
+  if (flip || (doc && !doc->IsMultiScreen())) clip = CRect(clip.left, m_logicalHeight - clip.bottom, clip.right,
+                                                          m_logicalHeight - clip.top);
+  SetPaintRect(clip);
+  return true;
+}
+
+void CKrenoltView::FillBackground(CDC* dc, bool) {
+  if (dc->IsPrinting() && m_printMode <= 0 && !m_bInPrint) return;
+  dc->FillSolidRect(&m_rcPaint, MapEnv().paperColor);
+}
+
+void CKrenoltView::DrawGrid(CDC* dc, CKrenoltDoc* doc, double x0, double y0, double x1, double y1) {
+  const MAPENV& env = MapEnv();
+  if (!env.showGrid || !doc) return;
+  if (x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0) {
+    x0 = doc->m_rcExtent.left;
+    x1 = doc->m_rcExtent.right;
+    y0 = doc->m_rcExtent.top;
+    y1 = doc->m_rcExtent.bottom;
+  }
+  CPen pen(PS_SOLID, 0, env.gridColor);
+  CPen* old = dc->SelectObject(&pen);
+  for (double x = std::ceil(x0 / env.sizx) * env.sizx; x <= x1; x += env.sizx) {
+    dc->MoveTo(WorldToLogicalX(x), WorldToLogicalY(y0));
+    dc->LineTo(WorldToLogicalX(x), WorldToLogicalY(y1));
+  }
+  for (double y = std::ceil(y0 / env.sizy) * env.sizy; y <= y1; y += env.sizy) {
+    dc->MoveTo(WorldToLogicalX(x0), WorldToLogicalY(y));
+    dc->LineTo(WorldToLogicalX(x1), WorldToLogicalY(y));
+  }
+  dc->SelectObject(old);
+}
+
+void CKrenoltView::OnDraw(CDC* dc) {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return;
+  if (bool(dc->IsPrinting()) != bool(m_bInPrint)) return;
+  if (!PreparePaintRect(dc, true)) return;
+  int oldBk = dc->SetBkMode(TRANSPARENT);
+  if (!dc->IsPrinting() && m_printMode <= 0) {
+    CPoint sp = m_hWnd ? GetDeviceScrollPosition() : CPoint(m_scrollX, m_scrollY);
+    m_scrollX = sp.x;
+    m_scrollY = sp.y;
+    CRect client(0, 0, 0, 0);
+    if (m_hWnd) GetClientRect(&client);
+    int w = client.Width(), h = client.Height(), H = m_logicalHeight;
+    m_rcVisible = doc->IsSheetIndexDoc() ? CRect(0, H - h, w, H) : CRect(m_scrollX, H - m_scrollY - h, m_scrollX + w, H - m_scrollY);
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExt(w > 0 ? w : 1, h > 0 ? h : 1);
+    dc->SetViewportExt(w > 0 ? w : 1, h > 0 ? -h : -1);
+    dc->SetWindowOrg(0, H);
+  }
+  FillBackground(dc, false);
+  SetOutputTransform(dc);
+  doc->ClearVisChecked(this);
+  const int n = int(doc->m_ObjList.GetCount());
+  bool progress = n >= 5000 && MapProgress().ShowProgress(true, n);
+  int found = doc->DrawAllLists(dc, this, true);
+  if (progress) MapProgress().ShowProgress(false, -1);
+  progress = found >= 1000 && MapProgress().ShowProgress(true, found);
+  m_nLastDrawn = doc->DrawAllLists(dc, this, false);
+  if (progress) MapProgress().ShowProgress(false, -1);
+  if (!doc->IsSheetIndexDoc()) DrawGrid(dc, doc, 0, 0, 0, 0);
+  dc->SetBkMode(oldBk);
+}
+
+// ---- opening a map window
+
+CKrenoltDoc* CreateMapWindow(CDocTemplate* tmpl, int buffer) {
+  if (!tmpl) return nullptr;
+  MapEnv().oldNumBuf = buffer;
+  return DYNAMIC_DOWNCAST(CKrenoltDoc, tmpl->OpenDocumentFile(nullptr));
+}
