@@ -191,6 +191,8 @@ class ULM_EXPORT CFrameWnd : public CWnd {
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   DECLARE_MESSAGE_MAP()
   CCreateContext* m_pCreateContext = nullptr;
+  // Places the docked, shown control bars along the sides of r and leaves in r what remains.
+  void PlaceControlBars(CRect& r);
   friend class CMDIFrameWnd;
 };
 

@@ -57,11 +57,12 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   int CheckPerson();
   // Registers the map window class; its name goes to m_ViewClassName.
   void RegisterMapWindowClass();
-  // Registers the document templates of map windows and of the sheet index (set by the map
-  // document part); false when the part is not there.
-  bool (*m_pfnRegisterTemplates)(CKrenoltApp* app) = nullptr;
-  // Opens the first map window of a buffer (set by the map document part); false when none opened.
-  bool (*m_pfnOpenFirstMap)(CKrenoltApp* app, int buffer) = nullptr;
+  // Registers the document template of map windows.
+  void RegisterTemplates();
+  // Opens the first map window of a buffer; false when none opened.
+  bool OpenFirstMap(int buffer);
+  // Hands the settings the map document and its drawing read to them.
+  void UpdateMapEnv();
   // Whether this start was asked for by a copy that changes the current database.
   bool m_ChangeBaseStart = false;
   // The start was refused (the process then ends with code 1).

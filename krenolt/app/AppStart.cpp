@@ -2,6 +2,8 @@
 // databases of the region, the lock file, the settings, the caches and the main window.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "jentrup/Options.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
@@ -16,6 +18,7 @@
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StringRc.h"
 #include "ui/CDC.h"
+#include "ui/DocView.h"
 #include "../res/shell.h"
 
 namespace {
@@ -239,6 +242,7 @@ BOOL CKrenoltApp::StartUp() {
   if (CheckPerson() != 1) return FALSE;
   ReadSettings();
   m_SettingsRead = 1;
+  UpdateMapEnv();
   // 22. The title.
   if (m_Title.IsEmpty()) m_Title = GetSystemName(SysNam);
   m_strAppName = m_Title;
@@ -261,7 +265,7 @@ BOOL CKrenoltApp::StartUp() {
   StartStep(-1);
   // 33, 34.
   RegisterMapWindowClass();
-  if (m_pfnRegisterTemplates) m_pfnRegisterTemplates(this);
+  RegisterTemplates();
   StartStep(-1);
   // 35.
   if (!CreateMainFrame()) return FALSE;
@@ -294,7 +298,7 @@ BOOL CKrenoltApp::StartUp() {
   }
   if (!m_ObjRequest) {
     StartStep(IDS_START_OPEN_MAP);
-    if (m_pfnOpenFirstMap) opened = m_pfnOpenFirstMap(this, OldNumBuf);
+    opened = OpenFirstMap(OldNumBuf);
   }
   m_ObjRequest = false;
   // 41.
@@ -330,6 +334,14 @@ int CKrenoltApp::ExitInstance() {
   if (m_BasesOpen) DoneCurBases();
   m_BasesOpen = 0;
   ReleaseLockFile();
+  // The templates go with the program's run, before the process-wide clean-up.
+  for (CDocTemplate** t : {&m_pMapTemplate, &m_pSheetIndexTemplate}) {
+    if (!*t) continue;
+    auto& list = AfxGetDocManager()->m_templateList;
+    list.erase(std::remove(list.begin(), list.end(), *t), list.end());
+    delete *t;
+    *t = nullptr;
+  }
   FreeMainMenus();
   int code = CWinApp::ExitInstance();
   if (m_StartRefused && code == 0) code = 1;

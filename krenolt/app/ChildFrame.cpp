@@ -115,6 +115,8 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 void CChildFrame::ActivateFrame(int nCmdShow) {
+  // The frame shows the menu bar of its personality, not the document type's own.
+  if (m_pMenu) m_hMenuShared = m_pMenu->GetSafeHmenu();
   PlaceChildFrame(this, nCmdShow);
   CMDIChildWnd::ActivateFrame(nCmdShow);
   RecalcLayout();

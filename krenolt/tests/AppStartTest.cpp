@@ -98,7 +98,9 @@ TEST_F(AppStartTest, StartShowsTheMainWindowWithStatusBarAndMenusAndHoldsTheLock
   EXPECT_EQ(menu->GetSafeHmenu(), GetMainMenu().GetSafeHmenu());
   EXPECT_NE(menu->GetMenuState(ID_MODE_INPUT, MF_BYCOMMAND), UINT(-1));
   EXPECT_NE(menu->GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
-  EXPECT_NE(menu->GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
+  // The demo's network has no moving objects: their menu is gone with its commands.
+  EXPECT_EQ(menu->GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
+  EXPECT_NE(GetInputMenu().GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
   EXPECT_NE(GetInputMenu().GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
   // The lock file is held: another process cannot take it.
   CString lock = app->GetGbuDir() + "Krenolt.lck";
@@ -198,4 +200,24 @@ TEST_F(AppStartTest, WithoutTheShellNothingIsWaitedOn) {
   auto r = Run({});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(ulm::testing::FileExists(town + "/shot.png"));
+}
+
+TEST_F(AppStartTest, FirstMapWindowHasItsRebarAndToolBars) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  CMyReBar& rebar = child->m_wndReBar;
+  ASSERT_EQ(rebar.GetBandCount(), 8);
+  // Only the first bar is shown by default; it has its buttons and room for them.
+  CRect band;
+  ASSERT_TRUE(rebar.SendMessage(RB_GETRECT, rebar.IdToIndex(33100), (LPARAM)&band));
+  EXPECT_GE(band.Height(), 15);
+  EXPECT_GT(child->m_bars[0].bar->GetCount(), 3);
+  EXPECT_TRUE(child->m_bars[0].bar->IsWindowVisible());
+  EXPECT_FALSE(rebar.IsBandVisible(rebar.IdToIndex(33101)));
+  CRect rr;
+  rebar.GetWindowRect(&rr);
+  EXPECT_GE(rr.Height(), 15);
 }
