@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "DemoCurBases.h"
 #include "krenolt/ChildFrame.h"
@@ -13,6 +15,7 @@
 #include "krenolt/MainFrame.h"
 #include "res/shell.h"
 #include "system/Process.h"
+#include "system/Profile.h"
 #include "system/Sync.h"
 #include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
@@ -220,4 +223,118 @@ TEST_F(AppStartTest, FirstMapWindowHasItsRebarAndToolBars) {
   CRect rr;
   rebar.GetWindowRect(&rr);
   EXPECT_GE(rr.Height(), 15);
+}
+
+namespace {
+// The commands of a menu, all levels, in order.
+void MenuCommands(CMenu* menu, std::set<UINT>& out) {
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+    if (CMenu* sub = menu->GetSubMenu(i))
+      MenuCommands(sub, out);
+    else if (UINT id = menu->GetMenuItemID(i); id != 0)
+      out.insert(id);
+  }
+}
+}  // namespace
+
+TEST_F(AppStartTest, MenusAndBarsKeepOnlyTheCommandsAllowedHere) {
+  ASSERT_TRUE(Start({}));
+  auto* child = dynamic_cast<CChildFrame*>(static_cast<CMainFrame*>(app->m_pMainWnd)->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  // Each case: a change of the settings or rights, the personality, and commands kept or gone
+  // from the menu bar and from every tool bar.
+  struct Case {
+    const char* what;
+    bool input;
+    std::function<void(CKrenoltApp&)> change;
+    std::vector<UINT> kept, gone;
+  } cases[] = {
+      {"as the demo is", false, [](CKrenoltApp&) {},
+       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_SETTINGS},
+       {33351, 33287, 33288, 33403, 33388, 33356, 32773, 33262, 32876, 32804}},
+      {"no print right", false, [](CKrenoltApp& a) { a.ISPRINT = 0; }, {57607, 33041}, {57606, 33280, 32936, 32937, 33421}},
+      {"redraw mode", false, [](CKrenoltApp& a) { a.REDRAW = 1; }, {57607},
+       {32854, 32736, 32829, 32834, 32866, 33041, 32848, 32781, 32775, 32771, 32783, 32789, 32790}},
+      {"sewerage", false, [](CKrenoltApp& a) { a.SYSTEM = 4; }, {32789, 32790}, {33033, 33034, 33172}},
+      {"switching right", false, [](CKrenoltApp& a) { a.ISSW = 1; a.Vswitch = true; a.Blank = 1; },
+       {33377, 32876, 32804, 32805}, {32875, 32868, 32874}},
+      {"input, objects by number", true, [](CKrenoltApp& a) { a.NumSqlNode = 1; a.NumSqlPlot = 0; },
+       {32980, 33290, 33314, ID_MODE_NETWORK}, {33334, 33104, 57606, 33258}},
+      {"input, selection of any kind 1", true, [](CKrenoltApp& a) { a.FLSelAny2 = 1; },
+       {33041}, {33290, 33314, 33311, 33312, 33313}},
+  };
+  for (const Case& c : cases) {
+    app->m_bTavimor = c.input;
+    app->ReadSettings();
+    app->ISPRINT = app->ISPATH = 1;
+    app->ISSW = 0;
+    c.change(*app);
+    CMainMenu fresh;
+    ASSERT_TRUE(fresh.LoadMenu(c.input ? IDR_MENU_INPUT : IDR_MENU_MAIN));
+    if (CMenu* tools = fresh.GetSubMenu(c.input ? 4 : 6)) {
+      CMenu bars;
+      bars.LoadMenu(IDR_MENU_TOOLBARS);
+      tools->InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)bars.GetSubMenu(0)->GetSafeHmenu(), "Панели");
+      bars.Detach();
+    }
+    child->m_pMenu = &fresh;
+    child->RebuildBars(0, false);
+    std::set<UINT> inMenu, onBars;
+    MenuCommands(&fresh, inMenu);
+    for (auto& entry : child->m_bars)
+      for (int i = 0; entry.bar && i < entry.bar->GetCount(); ++i) onBars.insert(entry.bar->GetItemID(i));
+    for (UINT id : c.kept) EXPECT_TRUE(inMenu.count(id) || onBars.count(id)) << c.what << ": " << id << " kept";
+    for (UINT id : c.gone) {
+      EXPECT_FALSE(inMenu.count(id)) << c.what << ": " << id << " in the menu";
+      EXPECT_FALSE(onBars.count(id)) << c.what << ": " << id << " on a bar";
+    }
+    // Adapting again removes nothing more.
+    size_t before = inMenu.size();
+    child->AdaptMenu();
+    inMenu.clear();
+    MenuCommands(&fresh, inMenu);
+    EXPECT_EQ(inMenu.size(), before) << c.what;
+    child->m_pMenu = &GetPersonalityMenu();
+  }
+}
+
+TEST_F(AppStartTest, ToolBarCommandsWriteTheirKeysAndVerticalBarsSwapTheirRectangles) {
+  ASSERT_TRUE(Start({}));
+  auto* child = dynamic_cast<CChildFrame*>(static_cast<CMainFrame*>(app->m_pMainWnd)->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  std::string fasq = town + "/Fasq.ini";
+  auto key = [&](const char* k) {
+    char buf[32];
+    GetPrivateProfileString("Global", k, "", buf, sizeof buf, fasq.c_str());
+    return std::string(buf);
+  };
+  child->SendMessage(WM_COMMAND, 33103);
+  EXPECT_EQ(key("ShowToolBar3"), "1");
+  EXPECT_TRUE(child->m_wndReBar.IsBandVisible(child->m_wndReBar.IdToIndex(33103)));
+  child->SendMessage(WM_COMMAND, 33103);
+  EXPECT_EQ(key("ShowToolBar3"), "0");
+  EXPECT_FALSE(child->m_wndReBar.IsBandVisible(child->m_wndReBar.IdToIndex(33103)));
+
+  CRect small, large;
+  child->m_bars[0].bar->GetItemRect(0, &small);
+  child->SendMessage(WM_COMMAND, ID_TOOLBARS_LARGE);
+  EXPECT_EQ(key("LargToolBar"), app->LargToolBar ? "1" : "0");
+  child->m_bars[0].bar->GetItemRect(0, &large);
+  EXPECT_NE(small.Width(), large.Width());
+
+  child->SendMessage(WM_COMMAND, ID_TOOLBARS_VERTICAL);
+  EXPECT_EQ(key("HorzToolBar"), "0");
+  ASSERT_TRUE(child->m_wndReBar.IsVertical());
+  CRect band, plain;
+  int index = child->m_wndReBar.IdToIndex(33100);
+  ASSERT_TRUE(child->m_wndReBar.SendMessage(RB_GETRECT, index, (LPARAM)&band));
+  child->m_wndReBar.GetBandRect(index, &plain);
+  EXPECT_EQ(band, CRect(plain.top, plain.left, plain.bottom, plain.right));
+
+  child->SendMessage(WM_COMMAND, 33101);
+  child->SendMessage(WM_COMMAND, ID_TOOLBARS_RESET);
+  EXPECT_EQ(key("HorzToolBar"), "1");
+  EXPECT_EQ(key("ShowToolBar0"), "1");
+  EXPECT_EQ(key("ShowToolBar1"), "0");
+  EXPECT_FALSE(child->m_wndReBar.IsVertical());
 }
