@@ -68,6 +68,12 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   // The start was refused (the process then ends with code 1).
   bool m_StartRefused = false;
 
+  // Change of the current database through a second copy of the program; false when the choice
+  // was cancelled or the copy did not start.
+  bool ChangeCurBase(int region, int graphicsRegion, int objectKind, int objectNumber);
+  CString ChangeBaseCommandLine(int region, int graphicsRegion, int objectKind, int objectNumber) const;
+  void OnChangeBase();
+
   // Settings (read once the databases of the region are open, and after a switch of personality).
   void ReadSettings();
   void SaveSettings();

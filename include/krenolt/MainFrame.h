@@ -76,6 +76,9 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   // Switches the personality: saves the settings, flips it and reads them again.
   void SwitchPersonality();
 
+  // The region of the selected object of the active map view (table go2regobj), -1 when none.
+  int GetSelectedObjectRegion();
+
   CMainFrameSB m_wndStatusBar;
 
  protected:
@@ -86,6 +89,11 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   afx_msg void OnViewStatusBar();
   afx_msg void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
   afx_msg void OnSwitchPersonality();
+  afx_msg void OnChangeBase();
+  afx_msg void OnGoToObjectRegion();
+  afx_msg void OnUpdateGoToObjectRegion(CCmdUI* pCmdUI);
+  afx_msg void OnGoToParentRegion();
+  afx_msg void OnUpdateGoToParentRegion(CCmdUI* pCmdUI);
   afx_msg void OnSearchPlace();
   afx_msg void OnRefreshSelection();
   afx_msg void OnSearchArea();

@@ -160,6 +160,11 @@ ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
 ON_COMMAND(ID_MODE_INPUT, OnSwitchPersonality)
 ON_COMMAND(ID_MODE_NETWORK, OnSwitchPersonality)
+ON_COMMAND(ID_CHANGE_BASE, OnChangeBase)
+ON_COMMAND(ID_CHANGE_BASE_OTHER, OnGoToObjectRegion)
+ON_UPDATE_COMMAND_UI(ID_CHANGE_BASE_OTHER, OnUpdateGoToObjectRegion)
+ON_COMMAND(ID_CHANGE_BASE_UPPER, OnGoToParentRegion)
+ON_UPDATE_COMMAND_UI(ID_CHANGE_BASE_UPPER, OnUpdateGoToParentRegion)
 ON_COMMAND(ID_SEARCH_PLACE, OnSearchPlace)
 ON_COMMAND(ID_REFRESH_SELECTION, OnRefreshSelection)
 ON_COMMAND(ID_OPEN_SEARCH_AREA, OnSearchArea)
@@ -285,6 +290,9 @@ void CMainFrame::SwitchPersonality() {
 }
 
 void CMainFrame::OnSwitchPersonality() { SwitchPersonality(); }
+void CMainFrame::OnChangeBase() {
+  if (CKrenoltApp* app = GetKrenoltApp()) app->OnChangeBase();
+}
 void CMainFrame::OnSearchPlace() {}
 void CMainFrame::OnRefreshSelection() {}
 void CMainFrame::OnSearchArea() {}

@@ -3,6 +3,9 @@
 // handshake, the command line, the snapshot setting).
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "system/Profile.h"
 #include "system/Sync.h"
 #include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
 #include "tolvar/ProfileFunc.h"
 
@@ -28,6 +32,10 @@ namespace {
 class AppStartTest : public DemoTownFolderTest {
  protected:
   void SetUp() override {
+    // The program's named events and mutexes live in a table of this test's own, shared with the
+    // copies it starts.
+    m_namespace = "krenoltapp" + std::to_string(getpid());
+    setenv("ULM_OBJECT_NAMESPACE", m_namespace.c_str(), 1);
     DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
     EnterTown(IDOK);
@@ -40,7 +48,9 @@ class AppStartTest : public DemoTownFolderTest {
     app.reset();
     FreeMainMenus();
     SetCurBasesCommandLine(nullptr);
+    shm_unlink(("/ulmavet-objects-v1-" + std::to_string(getuid()) + "-" + m_namespace).c_str());
   }
+  std::string m_namespace;
   // Starts the application object in this process with the given arguments.
   BOOL Start(std::vector<std::string> args) {
     m_args = {"krenolt"};
@@ -337,4 +347,75 @@ TEST_F(AppStartTest, ToolBarCommandsWriteTheirKeysAndVerticalBarsSwapTheirRectan
   EXPECT_EQ(key("ShowToolBar0"), "1");
   EXPECT_EQ(key("ShowToolBar1"), "0");
   EXPECT_FALSE(child->m_wndReBar.IsVertical());
+}
+
+namespace {
+// PATH with a folder in front, restored at the end of the scope.
+struct PathFront {
+  explicit PathFront(const std::string& folder) : old(getenv("PATH") ? getenv("PATH") : "") {
+    setenv("PATH", (folder + ":" + old).c_str(), 1);
+  }
+  ~PathFront() { setenv("PATH", old.c_str(), 1); }
+  std::string old;
+};
+}  // namespace
+
+TEST_F(AppStartTest, ChangeOfBaseCommandLine) {
+  CKrenoltApp a;
+  EXPECT_EQ(a.ChangeBaseCommandLine(10, -1, -1, -1), "Krenolt.exe /s /curbase=10");
+  EXPECT_EQ(a.ChangeBaseCommandLine(10, 0, 3, -1), "Krenolt.exe /s /curbase=10");
+  EXPECT_EQ(a.ChangeBaseCommandLine(10, 14, 3, 12), "Krenolt.exe /s /curbase=10 /curbase14=14 /v3 /n12");
+  a.m_bTavimor = true;
+  EXPECT_EQ(a.ChangeBaseCommandLine(11, -1, -1, 5), "Krenolt.exe /s /curbase=11 /e");
+}
+
+TEST_F(AppStartTest, ChangeOfBaseHandsTheRegionToANewCopyThatTakesTheLock) {
+  ASSERT_TRUE(Start({}));
+  WritePrivateProfileString("MarnShort", "Nregion", "99", (town + "/mnevo.ini").c_str());
+  PathFront path(ULM_BIN_DIR);
+  setenv("ULM_SNAPSHOT", (town + "/new.png").c_str(), 1);
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  unsetenv("ULM_SNAPSHOT");
+  // The new copy started, reported success and showed its window; this copy wrote the region and
+  // closed its main window.
+  char buf[16];
+  GetPrivateProfileString("MarnShort", "Nregion", "", buf, sizeof buf, (town + "/mnevo.ini").c_str());
+  EXPECT_STREQ(buf, "10");
+  EXPECT_FALSE(app->m_LockHeld);
+  for (int i = 0; i < 200 && !ulm::testing::FileExists(town + "/new.png"); ++i) usleep(50000);
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/new.png"));
+  EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(AppStartTest, ChangeOfBaseFailingKeepsThisCopyAndItsLock) {
+  ASSERT_TRUE(Start({}));
+  PathFront path(ULM_BIN_DIR);
+  // The new copy finds no data sources and refuses to start.
+  std::string odbcini = getenv("ODBCINI");
+  setenv("ODBCINI", (town + "/none.ini").c_str(), 1);
+  setenv("ULM_SNAPSHOT", (town + "/new.png").c_str(), 1);
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  unsetenv("ULM_SNAPSHOT");
+  setenv("ODBCINI", odbcini.c_str(), 1);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("Не удалось открыть"), std::string::npos);
+  EXPECT_TRUE(app->m_LockHeld);
+  EXPECT_NE(app->m_pMainWnd, nullptr);
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/new.png"));
+}
+
+TEST_F(AppStartTest, ChangeOfBaseEndsItsWaitWhenTheNewCopyDiesBeforeBegin) {
+  ASSERT_TRUE(Start({}));
+  // A "copy" that is killed at once, before it could set any event.
+  ulm::testing::TempFolder fake;
+  std::string script = fake.File("krenolt");
+  ASSERT_TRUE(ulm::testing::WriteTextFile(script, "#!/bin/sh\nkill -9 $$\n"));
+  chmod(script.c_str(), 0755);
+  ASSERT_EQ(chdir(town.c_str()), 0);
+  PathFront path(fake.Path());
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("Не удалось открыть"), std::string::npos);
+  EXPECT_TRUE(app->m_LockHeld);
+  EXPECT_NE(app->m_pMainWnd, nullptr);
 }
