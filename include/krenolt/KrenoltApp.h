@@ -98,6 +98,15 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   CRect* GetSheetsRect(CRect* out) const;
   void SetDisplayWidth(int mm);
   void OnAppAbout();
+  // Open map documents by buffer number or by title (without regard to case; an empty name finds
+  // the first), graphic buffers named by the user.
+  CKrenoltDoc* FindDocByNum(int n);
+  CKrenoltDoc* FindDocByName(CString name);
+  bool IsDocOpenByName(CString name);
+  bool IsBufferNamedByName(CString fileName);
+  // Sets (1), clears (0) or inverts (-1) the user-given name flag of a buffer; false when no buffer
+  // has that name.
+  bool SetBufferNamed(CString fileName, int mode);
   // Shows a found object: a map area around it, marked as the marking mode asks; returns 1.
   int GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number, int markMode);
   // The place search of the documents library; 0 when it was cancelled.
@@ -207,6 +216,9 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
 
 // The one application object (null when the process has none).
 ULM_EXPORT CKrenoltApp* GetKrenoltApp();
+
+// Whether graphic buffer n carries a name given by the user.
+ULM_EXPORT bool IsBufferNamed(int n);
 
 // The name of a system kind (titles, wizard); empty for an unknown code.
 ULM_EXPORT CString GetSystemName(int code);

@@ -5,6 +5,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
 #include "ui/CDC.h"
 #include "../res/shell.h"
@@ -61,4 +62,48 @@ bool CKrenoltApp::OpenFirstMap(int buffer) {
   if (!m_pMapTemplate) return false;
   UpdateMapEnv();
   return CreateMapWindow(m_pMapTemplate, buffer) != nullptr;
+}
+
+namespace {
+// Every open map document, in the template's order.
+template <typename F>
+CKrenoltDoc* FirstMapDoc(CDocTemplate* tmpl, F&& match) {
+  if (!tmpl) return nullptr;
+  POSITION pos = tmpl->GetFirstDocPosition();
+  while (pos) {
+    auto* doc = dynamic_cast<CKrenoltDoc*>(tmpl->GetNextDoc(pos));
+    if (doc && match(doc)) return doc;
+  }
+  return nullptr;
+}
+}  // namespace
+
+CKrenoltDoc* CKrenoltApp::FindDocByNum(int n) {
+  return FirstMapDoc(m_pMapTemplate, [n](CKrenoltDoc* d) { return d->m_nBufNum == n; });
+}
+
+CKrenoltDoc* CKrenoltApp::FindDocByName(CString name) {
+  return FirstMapDoc(m_pMapTemplate,
+                     [&](CKrenoltDoc* d) { return name.IsEmpty() || d->BuildTitle().CompareNoCase(name) == 0; });
+}
+
+bool CKrenoltApp::IsDocOpenByName(CString name) {
+  return FirstMapDoc(m_pMapTemplate, [&](CKrenoltDoc* d) { return d->BuildTitle().CompareNoCase(name) == 0; }) !=
+         nullptr;
+}
+
+bool IsBufferNamed(int n) { return GetIniInt(GetNregBufSection(n), 0, "IsNamed") != 0; }
+
+bool CKrenoltApp::IsBufferNamedByName(CString fileName) {
+  int n = ::FindBufferByName(fileName);
+  return n > 0 && IsBufferNamed(n);
+}
+
+bool CKrenoltApp::SetBufferNamed(CString fileName, int mode) {
+  int n = ::FindBufferByName(fileName);
+  if (n <= 0) return false;
+  bool named = mode == -1 ? !IsBufferNamed(n) : mode != 0;
+  WriteIniString(GetNregBufSection(n), named ? "1" : "0", "IsNamed");
+  if (CKrenoltDoc* doc = FindDocByName(fileName); doc && !fileName.IsEmpty()) doc->IsNamed = named;
+  return true;
 }

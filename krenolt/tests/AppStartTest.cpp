@@ -13,7 +13,9 @@
 
 #include "DemoCurBases.h"
 #include "krenolt/ChildFrame.h"
+#include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
 #include "res/shell.h"
@@ -418,4 +420,28 @@ TEST_F(AppStartTest, ChangeOfBaseEndsItsWaitWhenTheNewCopyDiesBeforeBegin) {
   EXPECT_NE(m_boxes->Boxes().back().text.find("Не удалось открыть"), std::string::npos);
   EXPECT_TRUE(app->m_LockHeld);
   EXPECT_NE(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(AppStartTest, MapDocumentsAndNamedBuffersAreFoundByNumberAndName) {
+  ASSERT_TRUE(Start({}));
+  CKrenoltDoc* first = app->FindDocByNum(app->OldNumBuf);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(app->FindDocByNum(app->OldNumBuf + 1), nullptr);
+  EXPECT_EQ(app->FindDocByName(""), first);
+  CString title = first->BuildTitle();
+  CString other = title;
+  other.MakeUpper();
+  EXPECT_EQ(app->FindDocByName(other), first);
+  EXPECT_TRUE(app->IsDocOpenByName(other));
+  EXPECT_FALSE(app->IsDocOpenByName("нет такого окна"));
+
+  app->MaxBuffer = 3;
+  app->UpdateMapEnv();
+  SetBufName(2, "Центр");
+  EXPECT_FALSE(app->IsBufferNamedByName("Центр"));
+  EXPECT_TRUE(app->SetBufferNamed("Центр", -1));
+  EXPECT_TRUE(IsBufferNamed(2));
+  EXPECT_TRUE(app->SetBufferNamed("Центр", -1));
+  EXPECT_FALSE(app->IsBufferNamedByName("Центр"));
+  EXPECT_FALSE(app->SetBufferNamed("Окраина", 1));
 }
