@@ -17,6 +17,7 @@ class CUstTpObj;
 class CKrenoltDoc;
 class CDialog;
 class CView;
+class CStartDlg;
 
 // The object asked to be shown by the next map view (a found object or one named on the command
 // line): kind, number, one point in thousandths of a map unit, mark and colour word.
@@ -55,6 +56,7 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   int StartStep(int stringId);
   int StartStepText(CString text);
   int CheckPerson();
+  void CloseStartWindow();
   // Registers the map window class; its name goes to m_ViewClassName.
   void RegisterMapWindowClass();
   // Registers the document template of map windows.
@@ -203,7 +205,8 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   int m_LockHeld = 0;
   CString m_LockPath;
   CFile m_LockFile;
-  int m_pStartWnd = 0;
+  int m_pStartWnd = 0;  // 1 while the start window is shown
+  CStartDlg* m_pStartDlg = nullptr;
   int m_StartStep = 0;
   CString m_BlankReplace;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "jentrup/Options.h"
+#include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
@@ -145,8 +146,8 @@ int CKrenoltApp::StartStep(int stringId) {
 int CKrenoltApp::StartStepText(CString text) {
   int percent = kStartPercent[std::min(m_StartStep, 9)];
   ++m_StartStep;
-  if (!m_pStartWnd) return -1;
-  (void)text;
+  if (!m_pStartDlg || !m_pStartDlg->GetSafeHwnd()) return -1;
+  m_pStartDlg->SetProgress(percent, text);
   return percent;
 }
 
@@ -206,7 +207,16 @@ BOOL CKrenoltApp::StartUp() {
     AfxMessageBox(IDS_NOT_EDITABLE, MB_ICONSTOP);
     return FALSE;
   }
-  // 11. The start window shows its progress in the status line of the desktop's program list.
+  // 11.
+  if (m_bFlagS) {
+    m_pStartDlg = new CStartDlg(m_bTavimor);
+    if (m_pStartDlg->CreateStart(nullptr)) {
+      m_pStartDlg->CenterWindow();
+      m_pStartDlg->ShowWindow(SW_SHOW);
+      m_pStartDlg->UpdateWindow();
+      m_pStartWnd = 1;
+    }
+  }
   // 14. The working folder (before the folders that are built on it).
   {
     char cwd[1001] = {};
@@ -247,6 +257,7 @@ BOOL CKrenoltApp::StartUp() {
   if (m_Title.IsEmpty()) m_Title = GetSystemName(SysNam);
   m_strAppName = m_Title;
   m_pszAppName = m_strAppName;
+  if (m_pStartDlg) m_pStartDlg->SetTitleText(m_Title);
   // 23.
   LoadScaleUnit(true);
   if (!FolderExists(GetRegionGbuDir())) CreateDirectory(GetRegionGbuDir(), nullptr);
@@ -301,6 +312,8 @@ BOOL CKrenoltApp::StartUp() {
     opened = OpenFirstMap(OldNumBuf);
   }
   m_ObjRequest = false;
+  // 40.
+  CloseStartWindow();
   // 41.
   if (opened)
     if (auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd))
@@ -329,6 +342,7 @@ int CKrenoltApp::ExitInstance() {
   }
   delete m_pNameSqPl;
   m_pNameSqPl = nullptr;
+  CloseStartWindow();
   delete[] m_PageSets;
   m_PageSets = nullptr;
   if (m_BasesOpen) DoneCurBases();
@@ -347,6 +361,12 @@ int CKrenoltApp::ExitInstance() {
   if (m_StartRefused && code == 0) code = 1;
   if (HANDLE error = OpenEvent(EVENT_MODIFY_STATE, FALSE, "Krenolt_ChangeBase_Event_Error")) SetEvent(error);
   return code;
+}
+
+void CKrenoltApp::CloseStartWindow() {
+  delete m_pStartDlg;
+  m_pStartDlg = nullptr;
+  m_pStartWnd = 0;
 }
 
 BOOL CKrenoltApp::OnIdle(LONG lCount) { return CWinApp::OnIdle(lCount); }

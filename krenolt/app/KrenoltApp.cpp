@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Instmeas.h"
@@ -195,7 +196,10 @@ void CKrenoltApp::UpdateBlinkTimer() {
   }
 }
 
-void CKrenoltApp::OnAppAbout() {}
+void CKrenoltApp::OnAppAbout() {
+  CDAbout about;
+  about.DoModal();
+}
 
 int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number, int markMode) {
   if (markMode < 0) markMode = TypeMarkFind;

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "DemoCurBases.h"
+#include "krenolt/AppDialogs.h"
 #include "krenolt/ChildFrame.h"
 #include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
@@ -444,4 +445,42 @@ TEST_F(AppStartTest, MapDocumentsAndNamedBuffersAreFoundByNumberAndName) {
   EXPECT_TRUE(app->SetBufferNamed("Центр", -1));
   EXPECT_FALSE(app->IsBufferNamedByName("Центр"));
   EXPECT_FALSE(app->SetBufferNamed("Окраина", 1));
+}
+
+TEST_F(AppStartTest, StartWindowShowsTheStepsAndGoesAtTheEnd) {
+  ASSERT_TRUE(Start({}));
+  EXPECT_EQ(app->m_pStartDlg, nullptr);
+  EXPECT_GE(app->m_StartStep, 8);
+  // A start window of its own: the name of the personality, the step's percentage and text.
+  CStartDlg start(true);
+  ASSERT_TRUE(start.CreateStart(nullptr));
+  CString name;
+  start.GetDlgItemText(IDC_START_NAME, name);
+  EXPECT_EQ(name, "Tavimor");
+  EXPECT_EQ(start.SetProgress(75, "Чтение"), 75);
+  CString step;
+  start.GetDlgItemText(IDC_START_STEP, step);
+  EXPECT_EQ(step, "Чтение");
+  auto* bar = static_cast<CProgressCtrl*>(start.GetDlgItem(IDC_START_PROGRESS));
+  EXPECT_EQ(bar->GetPos(), 75);
+  CRect r;
+  bar->GetWindowRect(&r);
+  EXPECT_EQ(r.Height(), 7);
+  start.DestroyWindow();
+  EXPECT_EQ(start.SetProgress(80, ""), 0);
+
+  // The about box puts the program's version into its text.
+  CDAbout about;
+  ASSERT_TRUE(about.Create(IDD_ABOUTBOX, app->m_pMainWnd));
+  CString version;
+  about.GetDlgItemText(IDC_ABOUT_VERSION, version);
+  EXPECT_EQ(version.Find("%s"), -1) << version.GetString();
+  about.DestroyWindow();
+}
+
+TEST_F(AppStartTest, NoStartWindowWithTheSwitch) {
+  ASSERT_TRUE(Start({"/s"}));
+  EXPECT_FALSE(app->m_bFlagS);
+  EXPECT_EQ(app->m_pStartDlg, nullptr);
+  EXPECT_EQ(app->StartStep(-1), -1);
 }
