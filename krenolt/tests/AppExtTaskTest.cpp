@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "semvolt/CurBases.h"
 #include "testing/TextFiles.h"
+#include "tolvar/ProfileFunc.h"
 
 using namespace demotest;
 
@@ -18,6 +19,8 @@ class AppExtTaskTest : public DemoCurBasesTest {
   void SetUp() override {
     DemoCurBasesTest::SetUp();
     if (HasFatalFailure()) return;
+    // The program's texts and dialogs (the program loads them at its start).
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
   }
   // A task program in the town that writes each argument on a line of its log, then exits `code`.
   std::string Script(const std::string& name, int code) {
