@@ -149,6 +149,9 @@ ULM_EXPORT bool SaveWindowPicture(HWND hWnd, const char* path);
 // The snapshot setting: with ULM_SNAPSHOT=<png> set, the first call that finds the main window
 // shown writes its picture there and closes it (true then).
 ULM_EXPORT bool TakeSnapshotIfAsked(CWnd* main);
+// Whether this is such an unattended run: message boxes then take their default button and modal
+// dialogs are cancelled unseen, each named on the error output.
+ULM_EXPORT bool IsUnattendedRun();
 }  // namespace ulm::ui
 
 // Standard cursors by number.

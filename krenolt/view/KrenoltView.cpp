@@ -6,6 +6,7 @@
 
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 
@@ -317,8 +318,13 @@ void CKrenoltView::OnDraw(CDC* dc) {
   FillBackground(dc, false);
   SetOutputTransform(dc);
   doc->ClearVisChecked(this);
-  doc->DrawAllLists(dc, this, true);
+  const int n = int(doc->m_ObjList.GetCount());
+  bool progress = n >= 5000 && MapProgress().ShowProgress(true, n);
+  int found = doc->DrawAllLists(dc, this, true);
+  if (progress) MapProgress().ShowProgress(false, -1);
+  progress = found >= 1000 && MapProgress().ShowProgress(true, found);
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
+  if (progress) MapProgress().ShowProgress(false, -1);
   if (!doc->IsSheetIndexDoc()) DrawGrid(dc, doc, 0, 0, 0, 0);
   dc->SetBkMode(oldBk);
 }
