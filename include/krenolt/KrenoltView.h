@@ -52,6 +52,10 @@ class CKrenoltView : public CScrollView {
   void UpdateCenterFromScroll();
   // Zooms so that the document's whole square range fits the window.
   void ZoomToExtent();
+  // Fits the document's square range: cover fills the window, else the whole range is seen.
+  void ZoomToSheets(bool cover);
+  // Reads the area again at a zoom and centre.
+  void RereadAt(double masc, double x, double y);
   BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
   // ---- painting
@@ -100,5 +104,9 @@ class CKrenoltView : public CScrollView {
   DECLARE_MESSAGE_MAP()
 };
 
-// Opens a map window of buffer `buffer` through the application's map template (or `tmpl`).
-CKrenoltDoc* CreateMapWindow(CDocTemplate* tmpl, int buffer);
+// Opens a map window through the map template: mode 0 or 3 the stored buffer (its file or the
+// database), 1 the zoom and centre given, 2 zoom, centre and square range given; the window's view.
+CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcBuf, double masc, double x, double y,
+                              int sq0x, int sqkx, int sq0y, int sqky);
+// The squares a window (or the screen, without one) covers at a zoom about a world point.
+void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, int& sqkx, int& sq0y, int& sqky);
