@@ -94,6 +94,12 @@ class CKrenoltView : public CScrollView {
   BYTE m_bDrawingExtraList = 0;
   BYTE m_bToolBusy = 0;
   BYTE m_bPerspective = 0;
+  // Picking: the edit mode (1 selection, 2 nodes, 3 branches ...), pick-any, the space-input kind
+  // (4 while a space is taken from an outline), the measuring modes.
+  int m_editMode = 2;
+  BYTE m_bSelectAny = 0;
+  int m_spaceKind = -1;
+  int m_bMeasureArea = 0, m_bMeasureLength = 0;
   double m_perspectiveHeight = 200.0;
   CTypedPtrList<CObList, CScrObj*> m_listSel;
   // Objects drawn and found visible by the last paint (for the status bar and the tests).
