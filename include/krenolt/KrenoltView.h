@@ -52,6 +52,8 @@ class CKrenoltView : public CScrollView {
   void UpdateCenterFromScroll();
   // Zooms so that the document's whole square range fits the window.
   void ZoomToExtent();
+  // The same for a view without window, drawn into a picture of w x h pixels.
+  void ZoomToExtentOf(int w, int h);
   // Fits the document's square range: cover fills the window, else the whole range is seen.
   void ZoomToSheets(bool cover);
   // Reads the area again at a zoom and centre.

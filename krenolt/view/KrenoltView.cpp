@@ -180,6 +180,18 @@ void CKrenoltView::ZoomToExtent() {
   ZoomTo(1.0, m_centerX, m_centerY, true);
 }
 
+void CKrenoltView::ZoomToExtentOf(int w, int h) {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc || w <= 0 || h <= 0) return;
+  m_originX = doc->m_rcExtent.left;
+  m_originY = doc->m_rcExtent.top;
+  double s = std::min(w / double(doc->m_nExtentW), h / double(doc->m_nExtentH));
+  SetZoom(s / MapEnv().screenFactor);
+  SetScrollSizesFromDoc();
+  m_scrollX = 0;
+  m_scrollY = std::max(0, m_logicalHeight - h);
+}
+
 BOOL CKrenoltView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
   BOOL moved = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
   if (moved) UpdateCenterFromScroll();
@@ -301,14 +313,20 @@ void CKrenoltView::OnDraw(CDC* dc) {
   CKrenoltDoc* doc = GetDocument();
   if (!doc) return;
   if (bool(dc->IsPrinting()) != bool(m_bInPrint)) return;
+  // A view drawn into a picture without its window: the scroll view's preparation done here.
+  if (!m_hWnd && !dc->IsPrinting()) dc->SetViewportOrg(-m_scrollX, -m_scrollY);
   if (!PreparePaintRect(dc, true)) return;
   int oldBk = dc->SetBkMode(TRANSPARENT);
   if (!dc->IsPrinting() && m_printMode <= 0) {
     CPoint sp = m_hWnd ? GetDeviceScrollPosition() : CPoint(m_scrollX, m_scrollY);
     m_scrollX = sp.x;
     m_scrollY = sp.y;
+
     CRect client(0, 0, 0, 0);
-    if (m_hWnd) GetClientRect(&client);
+    if (m_hWnd)
+      GetClientRect(&client);
+    else
+      dc->GetClipBox(&client);  // a view drawn into a picture without its window
     int w = client.Width(), h = client.Height(), H = m_logicalHeight;
     m_rcVisible = doc->IsSheetIndexDoc() ? CRect(0, H - h, w, H) : CRect(m_scrollX, H - m_scrollY - h, m_scrollX + w, H - m_scrollY);
     dc->SetMapMode(MM_ANISOTROPIC);
