@@ -44,3 +44,13 @@ int InsertRasterB(RASTERINFO* info);
 int WriteRasterB(CDatabNet* db, bool mapRect, int rbid, double a, double b, double c, double d);
 // Adds the column DPI (-1 in the rows there are) to an older table; 1 when it is there.
 int UpgradeRasterTable(CDatabNet* db);
+
+// Placement arithmetic. A picture coordinate p maps linearly onto the map: the guides XNPIC and
+// XKPIC onto XN and XK, YNPIC and YKPIC onto YN and YK.
+double PictureToMapX(const RASTERB& r, double p);
+double PictureToMapY(const RASTERB& r, double p);
+// The range of the guides in picture units for a frame: the picture's proportions stretched to it.
+CSize GuideRange(CSize frame, CSize picture);
+// Moving guide 0 (first vertical), 1 (second vertical), 2 (first horizontal) or 3 (second
+// horizontal) to v with the sheet's aspect kept: the other guide of the rectangle follows.
+void MoveGuideKeepingAspect(RASTERB& r, int guide, LONG v, double aspect);
