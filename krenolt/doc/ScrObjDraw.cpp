@@ -345,23 +345,28 @@ bool CScrObj::PrepareDrawType(CKrenoltView* view, CDC* dc) {
   if (m_VIDOBJ == VID_NODE) {
     // A type the caches do not know draws with the default record, never with the previous
     // object's type.
-    g_node = CORRESP();
     found = FindCorresp(m_CNNUM, m_TYPE, g_node) != 0;
+    if (!found) g_node = CORRESP();
     c1 = &g_node.ICOLOUR;
     col2 = LONG(g_node.ICOLBOUM);
     c2 = &col2;
   } else if (IsVidobjText(m_VIDOBJ)) {
-    g_name = TPNAME();
-    g_name.ICOLOUR = 0;
     found = FindTpname(m_CNNUM, m_VIDOBJ, m_TYPE, g_name) != 0;
+    if (!found) {
+      g_name = TPNAME();
+      g_name.ICOLOUR = 0;
+    }
     c1 = &g_name.ICOLOUR;
     col2 = LONG(g_name.ICOLBOUM);
     c2 = &col2;
   } else {
-    g_line = TPLINE();
-    g_line.ICOLOUR = -1;
-    g_line.ICOLBOUM = 0;
     found = FindTpline(m_CNNUM, m_VIDOBJ, m_TYPE, g_line) != 0;
+    if (!found) {
+      // A line's default: a black solid line of one pixel, no fill.
+      g_line = TPLINE();
+      g_line.ICOLOUR = -1;
+      g_line.ICOLBOUM = 0;
+    }
     if (m_VIDOBJ == VID_CONTOUR && !found) {
       found = true;
       g_line.ICOLOUR = -1;

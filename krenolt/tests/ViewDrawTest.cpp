@@ -199,3 +199,46 @@ TEST_F(ViewDrawTest, AreaWindowsAndTheirSquares) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line whose type the caches do not know is drawn with a line's default type, not with the type
+// of the line drawn before it.
+TEST_F(ViewDrawTest, AnUnknownTypeDrawsWithItsKindsDefault) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  int town = GetCurTwnNum(), cn = -1;
+  GetCnNum(town, cn);
+  const int cx = (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2, cy = (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2;
+  auto line = [&](int num, int type, int dy) {
+    auto* o = new CScrObj;
+    o->m_VIDOBJ = VID_LINE;
+    o->m_NUM = num;
+    o->m_NREG = short(town);
+    o->m_CNNUM = short(cn);
+    o->m_TYPE = short(type);
+    o->m_DLEVEL = 1;
+    o->AddPoint((cx - 30) * 1000, (cy + dy) * 1000);
+    o->AddPoint((cx + 30) * 1000, (cy + dy) * 1000);
+    o->SetPosition(nullptr);
+    doc->AddScrObj(o);
+    doc->MoveToIndexExtra(o);
+  };
+  line(90001, 1, 0);    // a street: its type's colour
+  line(90002, 99, 10);  // no such type
+  v->ZoomTo(4.0 / v->GetScale(), cx, cy, true);
+  auto dc = Paint(v);
+  // The colours found across each line (a pixel either way of where the coordinates put it).
+  auto across = [&](int y, COLORREF colour) {
+    CPoint p = ClientOf(v, cx, y);
+    int n = 0;
+    for (int d = -2; d <= 2; ++d) n += dc->GetPixel(p.x, p.y + d) == colour;
+    return n;
+  };
+  EXPECT_GE(across(cy, RGB(128, 128, 128)), 1);
+  EXPECT_GE(across(cy + 10, RGB(0, 0, 0)), 1);
+  EXPECT_EQ(across(cy + 10, RGB(128, 128, 128)), 0);
+}
+
+}  // namespace
