@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "DemoBasesTest.h"
+#include "MapTownTest.h"
 #include "DemoSqlite.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -22,16 +22,11 @@ using namespace demotest;
 
 namespace {
 
-class ViewDrawTest : public DemoBasesTest {
+class ViewDrawTest : public MapTownTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    MapTownTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    CNPARAMS params;
-    ReadAllCn(params);
-    MapEnv() = MAPENV();
-    MapEnv().regime = 2;
     unsigned long sup = 0;
     GetSupStruct(sup);
     MapEnv().levelsHaveOrder = (sup & 1) != 0;
@@ -50,7 +45,7 @@ class ViewDrawTest : public DemoBasesTest {
     auto& v = AfxGetDocManager()->m_templateList;
     v.erase(std::remove(v.begin(), v.end(), m_tmpl), v.end());
     delete m_tmpl;
-    DemoBasesTest::TearDown();
+    MapTownTest::TearDown();
   }
   // The view's picture as OnDraw paints the client area.
   std::unique_ptr<CImageDC> Paint(CKrenoltView* view) {
