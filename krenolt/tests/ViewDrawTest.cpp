@@ -70,7 +70,7 @@ class ViewDrawTest : public MapTownTest {
 };
 
 TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
-  CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  CKrenoltView* view = CreateMapWindow(m_tmpl, 1);
   ASSERT_NE(view, nullptr);
   CKrenoltDoc* doc = view->GetDocument();
   EXPECT_GT(doc->m_ObjList.GetCount(), 1000);
