@@ -25,6 +25,7 @@
 #include "DemoMoving.h"
 #include "DemoPrint.h"
 #include "DemoSpaces.h"
+#include "DemoTasks.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1481,6 +1482,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteDrawLevels(c, LevPipes);
           WriteMovingCity(c);
           WriteSymbolsCity(c);
+          WriteExternalTasks(c, o.folder);
           break;
         case 1:
           WriteTownNames(c, town);

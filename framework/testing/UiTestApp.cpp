@@ -184,39 +184,7 @@ void PostClick(HWND hWnd) {
 }
 
 bool GrabPng(HWND hWnd, const std::string& path) {
-  QWidget* w = W(hWnd);
-  if (!w) return false;
-  QPixmap pm = w->grab();
-  if (w->isWindow()) {
-    // The headless screen draws no frames: a top-level window gets its border and caption here,
-    // so that the picture shows the window as a desktop shows it.
-    const int border = 3, caption = 22;
-    QImage img(pm.width() + 2 * border, pm.height() + caption + 2 * border, QImage::Format_RGB32);
-    QPainter p(&img);
-    img.fill(QColor(212, 208, 200));
-    p.setPen(QColor(128, 128, 128));
-    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
-    QLinearGradient g(0, 0, img.width(), 0);
-    g.setColorAt(0, QColor(10, 36, 106));
-    g.setColorAt(1, QColor(166, 202, 240));
-    p.fillRect(border, border, img.width() - 2 * border, caption - 1, g);
-    QFont f = w->font();
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(border + 6, border, img.width() - 40, caption - 1), Qt::AlignVCenter | Qt::AlignLeft,
-               w->windowTitle());
-    QRect close(img.width() - border - 20, border + 3, 16, 14);
-    p.fillRect(close, QColor(212, 208, 200));
-    p.setPen(Qt::black);
-    p.drawRect(close.adjusted(0, 0, -1, -1));
-    p.drawLine(close.left() + 4, close.top() + 3, close.right() - 4, close.bottom() - 3);
-    p.drawLine(close.left() + 4, close.bottom() - 3, close.right() - 4, close.top() + 3);
-    p.drawPixmap(border, border + caption, pm);
-    p.end();
-    return img.save(QString::fromStdString(path), "PNG");
-  }
-  return pm.save(QString::fromStdString(path), "PNG");
+  return ulm::ui::SaveWindowPicture(hWnd, path.c_str());
 }
 
 void* WidgetOf(HWND hWnd) {

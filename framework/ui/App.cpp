@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/MessageBox.h"
@@ -188,6 +190,12 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
   for (size_t i = 0; i < set.size(); ++i)
     if (set[i].id == IDCANCEL || set.size() == 1) box.setEscapeButton(buttons[i]);
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
+  // An unattended run (the snapshot setting) answers every box with its default button and
+  // reports the text on the error output.
+  if (const char* snap = std::getenv("ULM_SNAPSHOT"); snap && *snap) {
+    fprintf(stderr, "message box: %s\n", pszText ? pszText : "");
+    return set[def].id;
+  }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (size_t i = 0; i < set.size(); ++i)
@@ -241,8 +249,10 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
 BOOL CWinThread::OnIdle(LONG lCount) {
   if (lCount <= 0) {
     // Let the main window's controls and bars update their commands.
-    if (CWnd* main = GetMainWnd(); main && main->IsWindowVisible())
+    if (CWnd* main = GetMainWnd(); main && main->IsWindowVisible()) {
       main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+      ulm::ui::TakeSnapshotIfAsked(main);
+    }
   }
   return lCount < 0;
 }

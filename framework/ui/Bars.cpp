@@ -196,6 +196,29 @@ BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell) {
   return TRUE;
 }
 
+int CToolBar::GetImageCount() const {
+  const QImage& strip = static_cast<ImageStrip*>(m_pImages)->img;
+  return m_sizeImage.cx > 0 ? strip.width() / m_sizeImage.cx : 0;
+}
+
+BOOL CToolBar::DrawButtonImage(int iImage, CDC* pDC, int x, int y) const {
+  if (iImage < 0 || iImage >= GetImageCount() || !pDC) return FALSE;
+  DcState* s = StateOf(pDC->GetSafeHdc());
+  if (!s || !s->device) return FALSE;
+  const QImage& strip = static_cast<ImageStrip*>(m_pImages)->img;
+  QImage part = strip.copy(iImage * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
+  if (!s->painter.isActive()) BeginPainter(*s);
+  CPoint at(x, y);
+  pDC->LPtoDP(&at);
+  s->painter.save();
+  s->painter.resetTransform();
+  s->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  s->painter.drawImage(QPoint(at.x, at.y), part);
+  s->painter.restore();
+  s->applied.valid = false;
+  return TRUE;
+}
+
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
   m_buttons.clear();
   int image = 0;
@@ -773,39 +796,135 @@ void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 
 BEGIN_MESSAGE_MAP(CReBar, CControlBar)
 ON_WM_SIZE()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-BOOL CReBar::Create(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID) {
+BOOL CReBar::Create(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID) {
+  m_bVertical = (dwCtrlStyle & CCS_VERT) != 0;
   return CreateBar(pParentWnd, dwStyle, nID);
 }
 
-BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR, CBitmap*, DWORD) {
+BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR, CBitmap*, DWORD dwStyle) {
   if (!pBar || !pBar->m_hWnd) return FALSE;
   pBar->SetParent(this);
   if (auto* cb = dynamic_cast<CControlBar*>(pBar)) {
     if (cb->m_pDockSite) cb->m_pDockSite->RemoveControlBar(cb);
   }
   m_bands.push_back(pBar);
+  m_bandStyles.push_back(dwStyle);
+  if (dwStyle & RBBS_HIDDEN) pBar->ShowWindow(SW_HIDE);
   if (m_pDockSite) m_pDockSite->RecalcLayout();
   return TRUE;
 }
 
-CSize CReBar::CalcFixedLayout(BOOL, BOOL bHorz) {
-  int h = 0;
-  for (CWnd* b : m_bands) {
-    auto* cb = dynamic_cast<CControlBar*>(b);
-    h += cb ? cb->CalcFixedLayout(FALSE, TRUE).cy : 24;
-  }
-  return bHorz ? CSize(32767, std::max(h, 4)) : CSize(std::max(h, 4), 32767);
+int CReBar::IdToIndex(UINT nID) const {
+  for (size_t i = 0; i < m_bands.size(); ++i)
+    if (m_bands[i]->m_hWnd && UINT(m_bands[i]->GetDlgCtrlID()) == nID) return static_cast<int>(i);
+  return -1;
 }
 
-void CReBar::OnSize(UINT, int cx, int) {
-  int y = 0;
-  for (CWnd* b : m_bands) {
-    auto* cb = dynamic_cast<CControlBar*>(b);
-    int h = cb ? cb->CalcFixedLayout(FALSE, TRUE).cy : 24;
-    b->MoveWindow(0, y, cx, h);
-    y += h;
+BOOL CReBar::IsBandVisible(int index) const {
+  return index >= 0 && index < GetBandCount() && !(m_bandStyles[index] & RBBS_HIDDEN);
+}
+
+BOOL CReBar::ShowBand(int index, BOOL bShow) {
+  if (index < 0 || index >= GetBandCount()) return FALSE;
+  if (bShow)
+    m_bandStyles[index] &= ~RBBS_HIDDEN;
+  else
+    m_bandStyles[index] |= RBBS_HIDDEN;
+  m_bands[index]->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+  if (m_pDockSite)
+    m_pDockSite->RecalcLayout();
+  else if (m_hWnd) {
+    CRect c;
+    GetClientRect(&c);
+    OnSize(0, c.Width(), c.Height());
+  }
+  return TRUE;
+}
+
+int CReBar::BandThickness(size_t i) const {
+  auto* cb = dynamic_cast<CControlBar*>(m_bands[i]);
+  if (!cb) return 24;
+  CSize s = cb->CalcFixedLayout(FALSE, !m_bVertical);
+  return m_bVertical ? s.cx : s.cy;
+}
+
+std::vector<CRect> CReBar::BandRects(int cx, int cy) const {
+  std::vector<CRect> out(m_bands.size(), CRect(0, 0, 0, 0));
+  int at = 0;
+  for (size_t i = 0; i < m_bands.size(); ++i) {
+    if (m_bandStyles[i] & RBBS_HIDDEN) continue;
+    int t = BandThickness(i);
+    out[i] = m_bVertical ? CRect(at, 0, at + t, cy) : CRect(0, at, cx, at + t);
+    at += t;
+  }
+  return out;
+}
+
+BOOL CReBar::GetBandRect(int index, LPRECT lpRect) const {
+  if (index < 0 || index >= GetBandCount() || !lpRect) return FALSE;
+  CRect c(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&c);
+  *lpRect = BandRects(c.Width(), c.Height())[index];
+  return TRUE;
+}
+
+LRESULT CReBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case RB_GETBANDCOUNT:
+      return GetBandCount();
+    case RB_IDTOINDEX:
+      return IdToIndex(static_cast<UINT>(wParam));
+    case RB_SHOWBAND:
+      return ShowBand(static_cast<int>(wParam), static_cast<BOOL>(lParam));
+    case RB_GETRECT:
+      return GetBandRect(static_cast<int>(wParam), reinterpret_cast<LPRECT>(lParam));
+    case RB_GETBARHEIGHT: {
+      CSize s = CalcFixedLayout(FALSE, !m_bVertical);
+      return m_bVertical ? s.cx : s.cy;
+    }
+    default:
+      return CControlBar::WindowProc(message, wParam, lParam);
+  }
+}
+
+CSize CReBar::CalcFixedLayout(BOOL, BOOL) {
+  int h = 0;
+  for (size_t i = 0; i < m_bands.size(); ++i)
+    if (!(m_bandStyles[i] & RBBS_HIDDEN)) h += BandThickness(i);
+  return !m_bVertical ? CSize(32767, std::max(h, 4)) : CSize(std::max(h, 4), 32767);
+}
+
+void CReBar::OnSize(UINT, int cx, int cy) {
+  auto rects = BandRects(cx, cy);
+  for (size_t i = 0; i < m_bands.size(); ++i) {
+    if (m_bandStyles[i] & RBBS_HIDDEN) continue;
+    CRect r = rects[i];
+    if (m_bandStyles[i] & RBBS_GRIPPERALWAYS) (m_bVertical ? r.top : r.left) += kGripperWidth;
+    m_bands[i]->MoveWindow(r.left, r.top, r.Width(), r.Height());
+  }
+  Invalidate();
+}
+
+void CReBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect c;
+  GetClientRect(&c);
+  dc.FillSolidRect(&c, GetSysColor(COLOR_BTNFACE));
+  auto rects = BandRects(c.Width(), c.Height());
+  for (size_t i = 0; i < m_bands.size(); ++i) {
+    if (rects[i].IsRectEmpty()) continue;
+    CRect r = rects[i];
+    // The band's border and its gripper: two raised lines along the band's start.
+    dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    if (!(m_bandStyles[i] & RBBS_GRIPPERALWAYS)) continue;
+    for (int k = 0; k < 2; ++k) {
+      CRect g = m_bVertical ? CRect(r.left + 3, r.top + 2 + 3 * k, r.right - 3, r.top + 4 + 3 * k)
+                            : CRect(r.left + 2 + 3 * k, r.top + 3, r.left + 4 + 3 * k, r.bottom - 3);
+      dc.Draw3dRect(&g, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
   }
 }
 

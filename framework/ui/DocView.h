@@ -191,6 +191,8 @@ class ULM_EXPORT CFrameWnd : public CWnd {
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   DECLARE_MESSAGE_MAP()
   CCreateContext* m_pCreateContext = nullptr;
+  // Places the docked, shown control bars along the sides of r and leaves in r what remains.
+  void PlaceControlBars(CRect& r);
   friend class CMDIFrameWnd;
 };
 
@@ -783,6 +785,10 @@ class ULM_EXPORT CToolBar : public CControlBar {
   // The bar's own control: buttons by command, item rectangles, extended styles (drop-down
   // arrows) and the images of hot buttons, through the control's messages.
   CToolBarCtrl& GetToolBarCtrl() const;
+  // The number of images of the bar's image well, and one image drawn onto a device context with
+  // its transparent grey left out (for pictures of commands elsewhere, as menus show them).
+  int GetImageCount() const;
+  BOOL DrawButtonImage(int iImage, CDC* pDC, int x, int y) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD SetExtendedStyle(DWORD dwExStyle) {
     DWORD old = m_dwExStyle;
@@ -871,20 +877,52 @@ class ULM_EXPORT CDialogBar : public CControlBar {
   CSize m_sizeDefault{0, 0};
 };
 
+// Rebar styles, band styles and messages.
+#define RBS_VARHEIGHT 0x0200
+#define RBS_BANDBORDERS 0x0400
+#define RBS_AUTOSIZE 0x2000
+#define RBBS_HIDDEN 0x00000008
+#define RBBS_GRIPPERALWAYS 0x00000080
+#define RBBS_NOGRIPPER 0x00000100
+#define RB_GETRECT (WM_USER + 9)
+#define RB_GETBANDCOUNT (WM_USER + 12)
+#define RB_IDTOINDEX (WM_USER + 16)
+#define RB_GETBARHEIGHT (WM_USER + 27)
+#define RB_SHOWBAND (WM_USER + 35)
+
 class ULM_EXPORT CReBar : public CControlBar {
   DECLARE_DYNAMIC(CReBar)
  public:
+  // dwCtrlStyle CCS_VERT lays the bands side by side from the left, each band a column.
   BOOL Create(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
               UINT nID = AFX_IDW_REBAR);
-  // Bands: each holds a child window (a tool bar, a dialog bar ...), one under the other.
+  // Bands: each holds a child window (a tool bar, a dialog bar ...), one under the other (or one
+  // beside the other when vertical). A band's id is its child's control id; RBBS_GRIPPERALWAYS
+  // gives it a gripper before the child, RBBS_HIDDEN hides it.
   BOOL AddBar(CWnd* pBar, LPCTSTR pszText = nullptr, CBitmap* pbmp = nullptr, DWORD dwStyle = 0);
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  int GetBandCount() const { return static_cast<int>(m_bands.size()); }
+  // The index of the band of that id, -1 when none.
+  int IdToIndex(UINT nID) const;
+  BOOL ShowBand(int index, BOOL bShow);
+  BOOL IsBandVisible(int index) const;
+  // The band's rectangle in the rebar's client coordinates (empty for a hidden band).
+  BOOL GetBandRect(int index, LPRECT lpRect) const;
+  BOOL IsVertical() const { return m_bVertical; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  static constexpr int kGripperWidth = 8;
   std::vector<CWnd*> m_bands;
+  std::vector<DWORD> m_bandStyles;
+  BOOL m_bVertical = FALSE;
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
+  // The bands' rectangles for the given client size, hidden bands empty.
+  std::vector<CRect> BandRects(int cx, int cy) const;
+  int BandThickness(size_t i) const;
 };
 
 // A frame split into panes: each pane a view of the same document.

@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <fstream>
 
+#include <QImage>
+
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/ui.h"
 
@@ -238,4 +241,31 @@ TEST(SystemParameters, WheelLinesAndMessageFontFollowTheDesktop) {
   CFont font;
   EXPECT_TRUE(font.CreateFontIndirect(&m.lfMessageFont));
   EXPECT_FALSE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
+}
+
+// The snapshot setting: the loop writes the shown main window's picture at its first idle time
+// and closes the window, which ends the program.
+class CSnapshotApp : public CWinApp {
+ public:
+  BOOL InitInstance() override {
+    auto* w = new CWnd;
+    if (!w->CreateEx(0, nullptr, "Снимок", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 200, nullptr, nullptr))
+      return FALSE;
+    m_pMainWnd = w;
+    return TRUE;
+  }
+};
+
+TEST_F(AppTest, SnapshotSettingWritesTheMainWindowAndCloses) {
+  QTemporaryDir dir;
+  std::string png = dir.filePath("first.png").toStdString();
+  ScopedEnvironment env("ULM_SNAPSHOT", png.c_str());
+  CSnapshotApp app;
+  ASSERT_TRUE(app.InitInstance());
+  app.Run();
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  QImage img(QString::fromStdString(png));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(img.width(), 300);
+  EXPECT_GT(img.height(), 180);
 }

@@ -792,6 +792,54 @@ TEST_F(FrameTest, ReBarHoldsBarsOneUnderTheOther) {
   frame->DestroyWindow();
 }
 
+TEST_F(FrameTest, ReBarBandsHaveIdsGrippersVisibilityAndAVerticalForm) {
+  for (bool vertical : {false, true}) {
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Bands", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    CReBar rebar;
+    ASSERT_TRUE(rebar.Create(frame, vertical ? CCS_VERT : 0, WS_CHILD | WS_VISIBLE | (vertical ? CBRS_LEFT : CBRS_TOP)));
+    CToolBar a, b;
+    DWORD align = vertical ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
+    a.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | align, CRect(), 33100);
+    b.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | align, CRect(), 33101);
+    UINT ids[] = {40001, 40002};
+    a.SetButtons(ids, 2);
+    b.SetButtons(ids, 2);
+    ASSERT_TRUE(rebar.AddBar(&a, nullptr, nullptr, RBBS_GRIPPERALWAYS));
+    ASSERT_TRUE(rebar.AddBar(&b, nullptr, nullptr, RBBS_GRIPPERALWAYS));
+    frame->RecalcLayout();
+    EXPECT_EQ(rebar.SendMessage(RB_GETBANDCOUNT), 2);
+    EXPECT_EQ(rebar.SendMessage(RB_IDTOINDEX, 33101), 1);
+    EXPECT_EQ(rebar.SendMessage(RB_IDTOINDEX, 33199), -1);
+    CRect r0, r1, child;
+    ASSERT_TRUE(rebar.SendMessage(RB_GETRECT, 0, (LPARAM)&r0));
+    ASSERT_TRUE(rebar.SendMessage(RB_GETRECT, 1, (LPARAM)&r1));
+    // Bands follow each other down (or to the right when vertical); the gripper comes first.
+    if (vertical)
+      EXPECT_EQ(r1.left, r0.right);
+    else
+      EXPECT_EQ(r1.top, r0.bottom);
+    a.GetWindowRect(&child);
+    rebar.ScreenToClient(&child);
+    EXPECT_EQ(vertical ? child.top : child.left, CReBar::kGripperWidth);
+    // A hidden band takes no room and its child is hidden.
+    CRect whole;
+    rebar.GetWindowRect(&whole);
+    EXPECT_TRUE(rebar.SendMessage(RB_SHOWBAND, 0, FALSE));
+    EXPECT_FALSE(a.IsWindowVisible());
+    ASSERT_TRUE(rebar.SendMessage(RB_GETRECT, 0, (LPARAM)&r0));
+    EXPECT_TRUE(r0.IsRectEmpty());
+    ASSERT_TRUE(rebar.SendMessage(RB_GETRECT, 1, (LPARAM)&r1));
+    EXPECT_EQ(vertical ? r1.left : r1.top, 0);
+    CRect smaller;
+    rebar.GetWindowRect(&smaller);
+    EXPECT_LT(vertical ? smaller.Width() : smaller.Height(), vertical ? whole.Width() : whole.Height());
+    rebar.SendMessage(RB_SHOWBAND, 0, TRUE);
+    EXPECT_TRUE(a.IsWindowVisible());
+    frame->DestroyWindow();
+  }
+}
+
 class CDropDownFrame : public CFrameWnd {
  public:
   int m_nDropped = 0;
