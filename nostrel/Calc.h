@@ -146,6 +146,12 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CalcAllTT();
   int CalcComponentTT(int component);
   int PropagateTemperature(int component, bool along);
+  // The step's messages in the error list (when there are any), then the list is emptied.
+  void ShowErrors();
+  // Command R: the component solved again and again while its reservoirs fill (ResultWindows.cpp).
+  bool CalcFillRes(long component, int step);
+  bool RunFillRes(int component, int step);
+  static void (*s_pfnFillStep)(class CDFillRes*);  // called after every filling step (tests close the window)
   SolverArrays m_arr;
   SolverOutput m_out;
   BYTE m_nVariant = 0;

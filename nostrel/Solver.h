@@ -73,6 +73,9 @@ struct SolverArrays {
   long maxLnode = 0;
   std::vector<long> nodeIndex;  // by LNODE: the node's position, 0 when not in the component
   std::vector<long> lnode, numnode, type;
+  // The kinds as read: a regulated node names its regulator edge by NLEDGE (type holds its
+  // position once the input is written, so the arrays can be written again).
+  std::vector<long> typeRead;
   std::vector<double> value, height, oldHead, oldLoad;
   std::vector<long> from, to, nledge, nbranch;
   std::vector<int> flagb;

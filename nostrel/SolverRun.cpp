@@ -292,6 +292,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   a.lnode.assign(n, 0);
   a.numnode.assign(n, 0);
   a.type.assign(n, 0);
+  a.typeRead.assign(n, 0);
   a.value.assign(n, 0);
   a.height.assign(n, 0);
   a.oldHead.assign(n, 0);
@@ -309,7 +310,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     // A result never written (Null) is written whatever the new value.
     a.oldLoad[size_t(i)] = r[4].IsEmpty() ? NAN : load;
     a.oldHead[size_t(i)] = r[5].IsEmpty() ? NAN : head;
-    a.type[size_t(i)] = fl;
+    a.type[size_t(i)] = a.typeRead[size_t(i)] = fl;
     a.value[size_t(i)] = fl == 2 ? head : (fl == 3 ? res : load);
     if (fl == 1) {
       if (load == 0) ++a.zeroLoad;
@@ -326,7 +327,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   a.lastLnode = a.lnode[size_t(i)];
   // The ground node: a fixed head of 0 at height 0.
   ++i;
-  a.type[size_t(i)] = 2;
+  a.type[size_t(i)] = a.typeRead[size_t(i)] = 2;
   a.nodeCount = i;
 
   size_t m = edges.size() + 1;
@@ -431,7 +432,7 @@ bool CMWinVospDlg::WriteSolverInput(int component) {
   in.nodes.resize(size_t(a.nodeCount));
   for (long i = 1; i <= a.nodeCount; ++i) {
     SolverInput::Node& n = in.nodes[size_t(i - 1)];
-    long t = a.type[size_t(i)];
+    long t = a.typeRead[size_t(i)];
     if (t < 0) {
       // The regulated node names its regulator edge by NLEDGE; the file names it by position.
       long pos = 0;

@@ -307,7 +307,7 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
   if (m_bCmdA) CalcAuto();
   if (m_bCmdL) NotYet("L");
   if (m_bCmdTT) OnCalcTT();
-  if (m_bCmdR) NotYet("R");
+  if (m_bCmdR) CalcFillRes(m_nNode, 50);
   if (m_bCmdF) {
     if (OpenBases() != 1) return 0;
     if (IsSystemHeat(nSystem) && nRegime < 1) {

@@ -1,11 +1,13 @@
 // A thin host of the calculation: opens the current bases of the folder it runs in and passes its
 // command line to the calculation ("F" forms the graph of both regimes, "C" connects it), then
 // prints the counts of the graph per regime. "vospra --png FILE" draws the calculation window
-// (the window an empty command line shows) into a PNG file instead.
+// (the window an empty command line shows) into a PNG file instead; "vospra --errors-png FILE" draws
+// the error list of the messages stored by the last steps.
 #include <cstdio>
 #include <string>
 
 #include "../Calc.h"
+#include "../ResultWindows.h"
 #include "nostrel/Nostrel.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
@@ -44,9 +46,34 @@ int DrawWindow(const char* file) {
   DoneCurBases();
   return saved ? 0 : 1;
 }
+int DrawErrors(const char* file) {
+  ulm::testing::EnsureUiApp();
+  SetCurBasesCommandLine("");
+  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) return 1;
+  std::vector<CString> texts;
+  std::vector<int> comps;
+  QueryRows rows;
+  if (ReadRows(GetCurDB(4), "SELECT GLCOMP, MESSAGE FROM vosppro ORDER BY GLCOMP", rows))
+    for (auto& r : rows) {
+      comps.push_back(r[0].IsEmpty() ? -1 : int(AsLong(r[0])));
+      texts.push_back(r[1]);
+    }
+  CErrDlg dlg(nullptr, texts, comps, "нормальный режим");
+  if (!dlg.Create(10530, nullptr)) return 1;
+  dlg.ShowWindow(SW_SHOW);
+  ulm::testing::PumpPending();
+  bool saved = ulm::testing::GrabPng(dlg.m_hWnd, file);
+  dlg.DestroyWindow();
+  DoneCurBases();
+  return saved ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--errors-png") {
+    AfxSetMessageBoxHandler(PrintMessage);
+    return DrawErrors(argv[2]);
+  }
   if (argc == 3 && std::string(argv[1]) == "--png") {
     AfxSetMessageBoxHandler(PrintMessage);
     return DrawWindow(argv[2]);
