@@ -56,3 +56,21 @@ CREATE TABLE plcross (
   Break VARCHAR(8),
   CONSTRAINT PK_plcross PRIMARY KEY (planshet)
 );
+
+-- Placements of raster backgrounds: the map rectangle a picture's guides cover, and the screen's
+-- pixels per inch when it was placed (-1 for rows older than the column).
+CREATE TABLE rasterb (
+  RBID SMALLINT NOT NULL,
+  NUMREG SMALLINT,
+  BMPFILE VARCHAR(255),
+  XN DOUBLE,
+  XK DOUBLE,
+  YN DOUBLE,
+  YK DOUBLE,
+  XNPIC INTEGER,
+  XKPIC INTEGER,
+  YNPIC INTEGER,
+  YKPIC INTEGER,
+  DPI SMALLINT,
+  CONSTRAINT PK_rasterb PRIMARY KEY (RBID)
+);

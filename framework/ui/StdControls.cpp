@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextBlock>
@@ -1705,6 +1707,25 @@ class SliderClass : public WndClassProc {
         *pResult = s->singleStep();
         s->setSingleStep((int)lParam);
         return true;
+      case TBM_GETTHUMBRECT:
+      case TBM_GETCHANNELRECT: {
+        // The thumb and the channel as the style draws them, in client coordinates.
+        QStyleOptionSlider opt;
+        opt.initFrom(s);
+        opt.orientation = s->orientation();
+        opt.minimum = s->minimum();
+        opt.maximum = s->maximum();
+        opt.sliderPosition = s->sliderPosition();
+        opt.sliderValue = s->value();
+        opt.tickPosition = s->tickPosition();
+        opt.tickInterval = s->tickInterval();
+        opt.subControls = QStyle::SC_All;
+        QRect q = s->style()->subControlRect(QStyle::CC_Slider, &opt,
+                                             message == TBM_GETTHUMBRECT ? QStyle::SC_SliderHandle : QStyle::SC_SliderGroove, s);
+        if (auto* out = reinterpret_cast<RECT*>(lParam)) *out = RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
+        *pResult = 0;
+        return true;
+      }
     }
     return false;
   }

@@ -13,6 +13,7 @@
 class CDC;
 class CKrenoltView;
 class CQueryScr;
+class Cgrafstr;
 
 using CScrObjList = CTypedPtrList<CObList, CScrObj*>;
 
@@ -104,6 +105,20 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   // The filter parts the reader builds (kept apart for the callers that show them).
   CString MakeLevelCondition(int typsys, bool* none) const;
 
+  // ---- edits (graphic-input personality)
+  CScrObj* SaveForUndo(CScrObj* obj);
+  CScrObj* LogChange(CScrObj* obj, bool first, int state, bool copy);
+  CScrObj* AddToChangeList(CScrObj* obj, int state, bool copy);
+  // Writes every operation not written yet, oldest first, each in one transaction; an operation
+  // that fails is rolled back and the map shows what the database holds. The entries written.
+  int FlushGraphChanges();
+  int WriteChanges(int pass, bool removeWritten);
+  int WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int state);
+  int WriteObject(Cgrafstr* writer, CScrObj* obj, int state);
+  bool GetRgrafstr(int mode, int level, Cgrafstr** writer);
+  void EndGrafWriter(int which, bool commit);
+  int UndoLastChange();
+
   // ---- drawing
   int DrawAllLists(CDC* dc, CKrenoltView* view, bool check);
   int DrawObjList(bool townBase, CDC* dc, CKrenoltView* view, bool check, CScrObjList* list);
@@ -130,10 +145,16 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   CScrObjList m_ChangeList;
   CScrObjList m_SelList;
   CQueryScr* m_pQuery = nullptr;
+  Cgrafstr* m_pGrafWriter = nullptr;
+  Cgrafstr* m_pGrafWriterTown = nullptr;
   // Failures of the last reading that the caller reports (region numbers whose state query failed).
   CString m_strReadError;
 
  private:
+  struct OperationTransaction;
+  bool StepDrawProgress(CDC* dc, CKrenoltView* view);
+  void RemoveLiveObject(CScrObj* live, POSITION pos);
+  void RevertEntryOnScreen(CScrObj* entry);
   void ForEachDrawnList(bool townBase, CKrenoltView* view, const std::vector<std::vector<CScrObj*>*>& lists,
                         CDC* dc, bool check, int& count);
 };

@@ -52,6 +52,12 @@ class CKrenoltView : public CScrollView {
   void UpdateCenterFromScroll();
   // Zooms so that the document's whole square range fits the window.
   void ZoomToExtent();
+  // The same for a view without window, drawn into a picture of w x h pixels.
+  void ZoomToExtentOf(int w, int h);
+  // Fits the document's square range: cover fills the window, else the whole range is seen.
+  void ZoomToSheets(bool cover);
+  // Reads the area again at a zoom and centre.
+  void RereadAt(double masc, double x, double y);
   BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
   // ---- painting
@@ -90,6 +96,12 @@ class CKrenoltView : public CScrollView {
   BYTE m_bDrawingExtraList = 0;
   BYTE m_bToolBusy = 0;
   BYTE m_bPerspective = 0;
+  // Picking: the edit mode (1 selection, 2 nodes, 3 branches ...), pick-any, the space-input kind
+  // (4 while a space is taken from an outline), the measuring modes.
+  int m_editMode = 2;
+  BYTE m_bSelectAny = 0;
+  int m_spaceKind = -1;
+  int m_bMeasureArea = 0, m_bMeasureLength = 0;
   double m_perspectiveHeight = 200.0;
   CTypedPtrList<CObList, CScrObj*> m_listSel;
   // Objects drawn and found visible by the last paint (for the status bar and the tests).
@@ -100,5 +112,9 @@ class CKrenoltView : public CScrollView {
   DECLARE_MESSAGE_MAP()
 };
 
-// Opens a map window of buffer `buffer` through the application's map template (or `tmpl`).
-CKrenoltDoc* CreateMapWindow(CDocTemplate* tmpl, int buffer);
+// Opens a map window through the map template: mode 0 or 3 the stored buffer (its file or the
+// database), 1 the zoom and centre given, 2 zoom, centre and square range given; the window's view.
+CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcBuf, double masc, double x, double y,
+                              int sq0x, int sqkx, int sq0y, int sqky);
+// The squares a window (or the screen, without one) covers at a zoom about a world point.
+void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, int& sqkx, int& sq0y, int& sqky);

@@ -34,6 +34,8 @@ struct MAPENV {
   bool noEstimateScr = false;
   bool noEstimateWork = false;
   bool moveObj = false;
+  // Edges may be picked (the drawing-cache loader's edge switch).
+  bool edgePick = false;
   // Drawing.
   bool noDrawSmall = false;
   double noDrawSmallSize = 0.0;

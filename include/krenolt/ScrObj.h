@@ -130,6 +130,7 @@ struct SCROBJ {
   bool SetDrawnThisPass(bool on) { return SetFlag(on, SF_DRAWN); }
 
   void SavePoints();
+  bool GetTplineModeadr(unsigned char* mode) const;
 
   CPoint GetRefPoint() const;
   double GetLength() const;
@@ -167,6 +168,12 @@ class CScrObj : public CObject, public SCROBJ {
   bool IsInView(CKrenoltView* view, bool visibleRect, double factor) const;
   bool IsTooSmall(CKrenoltView* view, CDC* dc) const;
 
+  // Picking: the distance of a logical point (0 inside a figure, 1000 when not pickable).
+  bool IsPickable(CKrenoltView* view);
+  double DistanceTo(int x, int y, CKrenoltView* view);
+  bool CanSelect() const;
+  bool IsLineSelectable(unsigned char* mode) const;
+
   // Drawing (check pass and draw pass).
   bool Draw(CDC* dc, CKrenoltView* view, bool check);
   bool DrawByKind(CDC* dc, CKrenoltView* view, bool check);
@@ -184,6 +191,12 @@ class CScrObj : public CObject, public SCROBJ {
   bool DrawNode(CDC* dc, CKrenoltView* view);
   bool DrawSymbol(CDC* dc, CKrenoltView* view);
 };
+
+// The distance of (x, y) from a polyline of n points; n receives the nearest segment (-1 and the
+// result -1 when there are no points).
+double DistToPolyline(double x, double y, const double* xs, const double* ys, int* n);
+bool IsLineSelectable(int level, int kind, int type, unsigned char* mode);
+bool CanSelectAnyBase();
 
 // Twice the signed area of the triangle (x0, y0), (x1, y1), (x2, y2).
 double SignedArea2(double x0, double y0, double x1, double y1, double x2, double y2);

@@ -5,7 +5,16 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
 #include "semvolt/CurBases.h"
+
+// One step of the draw pass's progress; false when the paint rectangle has become empty meanwhile
+// (the rest of the list is given up).
+bool CKrenoltDoc::StepDrawProgress(CDC* dc, CKrenoltView* view) {
+  bool ticked = false;
+  MapProgress().StepProgress(&ticked);
+  return !ticked || view->PreparePaintRect(dc, false);
+}
 
 int CKrenoltDoc::DrawAllLists(CDC* dc, CKrenoltView* view, bool check) {
   int n = 0;
@@ -26,6 +35,7 @@ void CKrenoltDoc::ForEachDrawnList(bool townBase, CKrenoltView* view,
       if (!IsLevelOn(o->m_DLEVEL)) continue;
       if ((o->m_NREG == town) != townBase) continue;
       if (o->Draw(dc, view, check)) ++count;
+      if (!check && !StepDrawProgress(dc, view)) break;
     }
 }
 
@@ -40,6 +50,7 @@ int CKrenoltDoc::DrawObjList(bool townBase, CDC* dc, CKrenoltView* view, bool ch
       if (!IsLevelOn(o->m_DLEVEL)) continue;
       if ((o->m_NREG == town) != townBase) continue;
       if (o->Draw(dc, view, check)) ++count;
+      if (!check && !StepDrawProgress(dc, view)) break;
     }
     return count;
   }

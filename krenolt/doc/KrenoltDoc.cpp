@@ -30,6 +30,7 @@ bool FASQ_INI_NREG_1_1::SetMascPos(double masc, double x, double y) {
 CKrenoltDoc::CKrenoltDoc() { m_nBufNum = MapEnv().oldNumBuf; }
 
 CKrenoltDoc::~CKrenoltDoc() {
+  EndGrafWriter(2, false);
   ReleaseAllObjects();
   FreeScrIndex();
 }
@@ -55,6 +56,7 @@ BOOL CKrenoltDoc::OnNewDocument() {
 }
 
 void CKrenoltDoc::OnCloseDocument() {
+  if (MapEnv().graphicInput && !IsSheetIndexDoc()) FlushGraphChanges();
   if (m_nBufNum > 0 && !MapEnv().fasqIni.IsEmpty()) {
     if (MapEnv().isStoreGbu) SaveGbuFile();
     LoadSaveBufSettings(false);

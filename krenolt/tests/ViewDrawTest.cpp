@@ -75,10 +75,9 @@ class ViewDrawTest : public DemoBasesTest {
 };
 
 TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
-  CKrenoltDoc* doc = CreateMapWindow(m_tmpl, 1);
-  ASSERT_NE(doc, nullptr);
-  CKrenoltView* view = doc->GetFirstView();
+  CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
   ASSERT_NE(view, nullptr);
+  CKrenoltDoc* doc = view->GetDocument();
   EXPECT_GT(doc->m_ObjList.GetCount(), 1000);
   EXPECT_TRUE(doc->IsScrIndexOn());
   // The square range covers the town, and the window shows all of it.
@@ -98,9 +97,9 @@ TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
 }
 
 TEST_F(ViewDrawTest, NodesAndClosedValvesWhereTheirCoordinatesAre) {
-  CKrenoltDoc* doc = CreateMapWindow(m_tmpl, 1);
-  ASSERT_NE(doc, nullptr);
-  CKrenoltView* view = doc->GetFirstView();
+  CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(view, nullptr);
+  CKrenoltDoc* doc = view->GetDocument();
   // A closed valve's chamber, close up: 4 pixels per metre.
   auto valves = Sql(File("network.mdb"),
                     "SELECT v.NEDGE, v.NUMNODE FROM stateqp v JOIN node n ON n.NUMNODE = v.NUMNODE WHERE v.WHATEQ = 1 "
@@ -137,9 +136,9 @@ TEST_F(ViewDrawTest, NodesAndClosedValvesWhereTheirCoordinatesAre) {
 }
 
 TEST_F(ViewDrawTest, ConversionsAndZoom) {
-  CKrenoltDoc* doc = CreateMapWindow(m_tmpl, 1);
-  ASSERT_NE(doc, nullptr);
-  CKrenoltView* v = doc->GetFirstView();
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
   v->ZoomTo(2.0, (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
             (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
   // Client to world and back within a pixel; the way back truncates.
@@ -158,6 +157,45 @@ TEST_F(ViewDrawTest, ConversionsAndZoom) {
   // The buffer's settings follow the view.
   EXPECT_EQ(doc->Masc, v->GetZoom());
   EXPECT_EQ(doc->XTek, v->GetCenterX());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewDrawTest, AreaWindowsAndTheirSquares) {
+  // A window of 40 m about x = 10 m starts at square 0.
+  int x0, xk, y0, yk;
+  MapEnv().screenFactor = 1.0;
+  CalcSquaresForView(nullptr, MapEnv().screenPixelsX / 40.0, 10, 1000, x0, xk, y0, yk);
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(xk, 0);
+  MapEnv() = MAPENV();
+  // Mode 2: the range given is what the document reads; the view fits it as asked.
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 2, 2, -1, 1.0, 9750, 10500, 39, 40, 42, 42);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  EXPECT_EQ(doc->m_rcExtent, CRect(39 * 250, 42 * 250, 41 * 250, 43 * 250));
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    CRect r = o->m_RECT, area(doc->m_rcExtent.left * 1000, doc->m_rcExtent.top * 1000,
+                             doc->m_rcExtent.right * 1000, doc->m_rcExtent.bottom * 1000);
+    r.InflateRect(1, 1);
+    CRect meet;
+    EXPECT_TRUE(meet.IntersectRect(&r, &area)) << int(o->m_VIDOBJ) << " " << o->m_NUM;
+  }
+  // A range twice as wide as high: not cover shows the whole width, cover the whole height.
+  CRect client;
+  v->GetClientRect(&client);
+  const double byWidth = client.Width() / 500.0, byHeight = client.Height() / 250.0;
+  v->ZoomToSheets(false);
+  EXPECT_NEAR(v->GetScale(), std::min(byWidth, byHeight), 1e-9);
+  const double whole = v->GetScale();
+  v->ZoomToSheets(true);
+  EXPECT_GT(v->GetScale(), whole);
+  v->GetClientRect(&client);  // scroll bars may have taken room
+  EXPECT_GE(500 * v->GetScale(), client.Width() - 1);
+  EXPECT_GE(250 * v->GetScale(), client.Height() - 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
+#include "core/MessageBox.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 
@@ -178,6 +180,18 @@ void CKrenoltView::ZoomToExtent() {
   ZoomTo(1.0, m_centerX, m_centerY, true);
 }
 
+void CKrenoltView::ZoomToExtentOf(int w, int h) {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc || w <= 0 || h <= 0) return;
+  m_originX = doc->m_rcExtent.left;
+  m_originY = doc->m_rcExtent.top;
+  double s = std::min(w / double(doc->m_nExtentW), h / double(doc->m_nExtentH));
+  SetZoom(s / MapEnv().screenFactor);
+  SetScrollSizesFromDoc();
+  m_scrollX = 0;
+  m_scrollY = std::max(0, m_logicalHeight - h);
+}
+
 BOOL CKrenoltView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
   BOOL moved = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
   if (moved) UpdateCenterFromScroll();
@@ -299,14 +313,20 @@ void CKrenoltView::OnDraw(CDC* dc) {
   CKrenoltDoc* doc = GetDocument();
   if (!doc) return;
   if (bool(dc->IsPrinting()) != bool(m_bInPrint)) return;
+  // A view drawn into a picture without its window: the scroll view's preparation done here.
+  if (!m_hWnd && !dc->IsPrinting()) dc->SetViewportOrg(-m_scrollX, -m_scrollY);
   if (!PreparePaintRect(dc, true)) return;
   int oldBk = dc->SetBkMode(TRANSPARENT);
   if (!dc->IsPrinting() && m_printMode <= 0) {
     CPoint sp = m_hWnd ? GetDeviceScrollPosition() : CPoint(m_scrollX, m_scrollY);
     m_scrollX = sp.x;
     m_scrollY = sp.y;
+
     CRect client(0, 0, 0, 0);
-    if (m_hWnd) GetClientRect(&client);
+    if (m_hWnd)
+      GetClientRect(&client);
+    else
+      dc->GetClipBox(&client);  // a view drawn into a picture without its window
     int w = client.Width(), h = client.Height(), H = m_logicalHeight;
     m_rcVisible = doc->IsSheetIndexDoc() ? CRect(0, H - h, w, H) : CRect(m_scrollX, H - m_scrollY - h, m_scrollX + w, H - m_scrollY);
     dc->SetMapMode(MM_ANISOTROPIC);
@@ -317,16 +337,107 @@ void CKrenoltView::OnDraw(CDC* dc) {
   FillBackground(dc, false);
   SetOutputTransform(dc);
   doc->ClearVisChecked(this);
-  doc->DrawAllLists(dc, this, true);
+  const int n = int(doc->m_ObjList.GetCount());
+  bool progress = n >= 5000 && MapProgress().ShowProgress(true, n);
+  int found = doc->DrawAllLists(dc, this, true);
+  if (progress) MapProgress().ShowProgress(false, -1);
+  progress = found >= 1000 && MapProgress().ShowProgress(true, found);
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
+  if (progress) MapProgress().ShowProgress(false, -1);
   if (!doc->IsSheetIndexDoc()) DrawGrid(dc, doc, 0, 0, 0, 0);
   dc->SetBkMode(oldBk);
 }
 
-// ---- opening a map window
+// ---- map windows and areas
 
-CKrenoltDoc* CreateMapWindow(CDocTemplate* tmpl, int buffer) {
+void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, int& sqkx, int& sq0y, int& sqky) {
+  const MAPENV& env = MapEnv();
+  int w = env.screenPixelsX, h = env.screenPixelsX * 3 / 4;
+  if (wnd && ::IsWindow(wnd->m_hWnd)) {
+    CRect r;
+    wnd->GetClientRect(&r);
+    w = r.Width();
+    h = r.Height();
+  }
+  double s = env.screenFactor * masc;
+  double hw = w * 0.5 / s, hh = h * 0.5 / s;
+  sq0x = std::max(0, int((x - hw - 0.1) / env.sizx));
+  sqkx = int((x + hw + 0.1) / env.sizx);
+  sq0y = std::max(0, int((y - hh - 0.1) / env.sizy));
+  sqky = int((y + hh + 0.1) / env.sizy);
+}
+
+CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcBuf, double masc, double x, double y,
+                              int sq0x, int sqkx, int sq0y, int sqky) {
   if (!tmpl) return nullptr;
-  MapEnv().oldNumBuf = buffer;
-  return DYNAMIC_DOWNCAST(CKrenoltDoc, tmpl->OpenDocumentFile(nullptr));
+  auto* doc = DYNAMIC_DOWNCAST(CKrenoltDoc, tmpl->CreateNewDocument());
+  if (!doc) {
+    AfxMessageBox("Не удалось создать документ карты.");
+    return nullptr;
+  }
+  BOOL autoDelete = doc->m_bAutoDelete;
+  doc->m_bAutoDelete = FALSE;
+  CFrameWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
+  doc->m_bAutoDelete = autoDelete;
+  if (!frame) {
+    AfxMessageBox("Не удалось создать окно карты.");
+    delete doc;
+    return nullptr;
+  }
+  frame->ShowWindow(SW_HIDE);
+  tmpl->SetDefaultTitle(doc);
+  doc->m_nBufNum = bufNum;
+  doc->m_nSrcBufNum = srcBuf;
+  doc->m_nOpenMode = mode;
+  if (mode == 1 || mode == 2) {
+    doc->SetMascPos(masc, x, y);
+    doc->m_bFitOnShow = 0;
+  }
+  if (mode == 2) {
+    doc->sq0_x = sq0x;
+    doc->sqk_x = sqkx;
+    doc->sq0_y = sq0y;
+    doc->sqk_y = sqky;
+  }
+  if (!doc->OnNewDocument()) {
+    frame->DestroyWindow();
+    return nullptr;
+  }
+  tmpl->InitialUpdateFrame(frame, doc, TRUE);
+  CKrenoltView* view = doc->GetFirstView();
+  if (view) view->ZoomTo(1.0, -1, -1, false);
+  frame->ShowWindow(SW_SHOW);
+  frame->UpdateWindow();
+  doc->m_bFitOnShow = 0;
+  return view;
+}
+
+void CKrenoltView::ZoomToSheets(bool cover) {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc || m_bInPrint || !m_hWnd) return;
+  const MAPENV& env = MapEnv();
+  double W = double(doc->sqk_x - doc->sq0_x + 1) * env.sizx, H = double(doc->sqk_y - doc->sq0_y + 1) * env.sizy;
+  CRect client;
+  GetClientRect(&client);
+  double cw = client.Width(), ch = client.Height();
+  if (W <= 0 || H <= 0 || cw <= 0 || ch <= 0) return;
+  double zx = cw / W / env.screenFactor, zy = ch / H / env.screenFactor;
+  double zoom = (W / H <= cw / ch) ? (cover ? zx : zy) : (cover ? zy : zx);
+  m_centerX = double(int((doc->sq0_x + doc->sqk_x + 1) * env.sizx) / 2);
+  m_centerY = double(int((doc->sq0_y + doc->sqk_y + 1) * env.sizy) / 2);
+  SetZoom(zoom);
+  ZoomTo(1.0, m_centerX, m_centerY, true);
+}
+
+void CKrenoltView::RereadAt(double masc, double x, double y) {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->XTek = m_centerX = x;
+  doc->YTek = m_centerY = y;
+  SetZoom(masc);
+  doc->Masc = masc;
+  doc->ReadRegionObjs();
+  InitFromDocument();
+  ZoomTo(1.0, x, y, true);
+  InvalidateView(TRUE);
 }

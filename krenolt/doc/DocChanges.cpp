@@ -1,0 +1,318 @@
+// Edits of screen objects: the change list of the document, writing each operation to the screen
+// tables through the map's graphic-structure writer, and undoing the last operation.
+#include <algorithm>
+#include <vector>
+
+#include "core/MessageBox.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/Grafstr.h"
+
+namespace {
+int StateOf(const CScrObj* e) { return e->GetMark() % 100; }
+bool IsFirstOfOperation(const CScrObj* e) { return (e->GetMark() % 1000) / 100 == 0; }
+bool IsWritten(const CScrObj* e) { return e->GetMark() >= 1000; }
+}  // namespace
+
+CScrObj* CKrenoltDoc::SaveForUndo(CScrObj* obj) { return AddToChangeList(obj, -1, true); }
+
+CScrObj* CKrenoltDoc::LogChange(CScrObj* obj, bool first, int state, bool copy) {
+  if (state == -1) state = obj->GetMark();
+  if (!first) state += 100;
+  return AddToChangeList(obj, state, copy);
+}
+
+CScrObj* CKrenoltDoc::AddToChangeList(CScrObj* obj, int state, bool copy) {
+  CScrObj* entry = obj;
+  if (copy) {
+    entry = new CScrObj;
+    entry->CopyFrom(*obj);
+    entry->m_RECT = obj->m_RECT;
+    entry->m_FLAGS = obj->m_FLAGS & SF_BOUNDS;
+  }
+  m_ChangeList.AddTail(entry);
+  if (state != -1) entry->SetMark(state);
+  return entry;
+}
+
+int CKrenoltDoc::FlushGraphChanges() { return WriteChanges(2, false); }
+
+bool CKrenoltDoc::GetRgrafstr(int mode, int level, Cgrafstr** writer) {
+  int group = -1, region = -1;
+  if (!GetNregTyp(level, group, region)) return false;
+  const bool town = IsGrupregTown(group);
+  Cgrafstr*& slot = town ? m_pGrafWriterTown : m_pGrafWriter;
+  if (mode == 1 || (mode == 2 && !slot)) {
+    delete slot;
+    slot = town ? new Cgrafstr(GetCurDB(2), "scrc", 0, GetCurDB(6)) : new Cgrafstr(GetCurScrDB(4), "scr", 0, GetCurDB(6));
+  }
+  *writer = slot;
+  return true;
+}
+
+void CKrenoltDoc::EndGrafWriter(int which, bool) {
+  if (which == 0 || which == 2) {
+    delete m_pGrafWriterTown;
+    m_pGrafWriterTown = nullptr;
+  }
+  if (which == 1 || which == 2) {
+    delete m_pGrafWriter;
+    m_pGrafWriter = nullptr;
+  }
+}
+
+int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
+  const MAPENV& env = MapEnv();
+  w->m_nSqWidth = env.sizx;
+  w->m_nSqHeight = env.sizy;
+  w->m_dScale = 1000.0;
+  w->m_bDoubles = 0;
+  w->VIDOBJ = obj->m_VIDOBJ;
+  w->NUM = obj->m_NUM;
+  w->TYPE = obj->m_TYPE;
+  w->NAME = obj->m_NAME;
+  w->m_nInvalv = BYTE(obj->GetSubCode());
+  w->DLEVEL = obj->m_DLEVEL;
+  w->m_bClosed = obj->IsClosed();
+  w->m_nOperation = state;
+  int n = obj->m_NUMPOINT;
+  if (obj->m_VIDOBJ == VID_EDGE) n = 2;
+  if (obj->m_VIDOBJ == VID_ICON || IsVidobjText(obj->m_VIDOBJ)) n = 3;
+  n = std::min<int>(n, int(obj->m_XY.GetSize()));
+  w->m_points.SetSize(n);
+  for (int i = 0; i < n; ++i) w->m_points[i] = obj->m_XY[i];
+  w->NUMPOINT = n;
+  w->m_nNodeForm = 0;
+  w->m_dHalf = 0;
+  w->m_dPosition = 0;
+  if (obj->m_VIDOBJ == VID_NODE) {
+    CORRESP c;
+    if (FindCorresp(obj->m_CNNUM, obj->m_TYPE, c)) {
+      w->m_nNodeForm = c.TYPESCR;
+      w->m_dHalf = c.SIZNODE;
+    }
+  }
+  if (obj->m_VIDOBJ == VID_EDGE && obj->GetSubCode() && obj->m_XY.GetSize() > 2) w->m_dPosition = obj->m_XY[2].x / 1000.0;
+  if (IsVidobjText(obj->m_VIDOBJ) && state != 4) {
+    w->m_nParent = obj->GetNameOwnerNum() < 0 ? 0 : obj->GetNameOwnerNum();
+    w->NUMADD = BYTE(std::max(0, obj->GetNameNumadd()));
+    w->NCOPY = state == 5 ? 0 : std::max(0, obj->GetNameNcopy());
+    w->NFIRST = BYTE(std::max(0, obj->GetNameNfirst()));
+  }
+  const bool numbered = obj->m_VIDOBJ == VID_LINE || obj->m_VIDOBJ == VID_ICON || obj->m_VIDOBJ == VID_CONTOUR;
+  if (state == 5 && obj->m_VIDOBJ == VID_LINE) w->NUM = 0;
+  int rc = w->writgraf();
+  if (rc != 0) {
+    CString text;
+    text.Format("Ошибка %d записи графики: %s (база %d, вид %d, номер %d)", rc, w->m_strError.GetString(),
+                int(obj->m_NREG), int(obj->m_VIDOBJ), obj->m_NUM);
+    AfxMessageBox(text);
+    return 0;
+  }
+  if (state == 5 && numbered && obj->m_NUM == 0 && w->NUM > 0) {
+    // The writer gave the new object its number: the document's object takes it too.
+    if (CScrObj* live = FindScrObj(obj->m_NREG, obj->m_VIDOBJ, 0)) live->m_NUM = int(w->NUM);
+    obj->m_NUM = int(w->NUM);
+  }
+  return 1;
+}
+
+int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int state) {
+  if (state == 0) return 1;
+  if (state != 1 && state != 4 && state != 5) return 3;
+  Cgrafstr* w = nullptr;
+  if (!GetRgrafstr(single ? 1 : 2, obj->m_DLEVEL, &w) || !w) return -1;
+  CScrObj* target = obj;
+  if (state == 1 && syncLive) {
+    target = FindScrObj(obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM);
+    if (!target) return 2;
+  }
+  int r = WriteObject(w, target, state);
+  if (single) EndGrafWriter(2, true);
+  return r;
+}
+
+// The databases the writers use, each in one transaction for a whole operation.
+struct CKrenoltDoc::OperationTransaction {
+  std::vector<CDatabNet*> dbs;
+  OperationTransaction() {
+    for (CDatabNet* db : {GetCurScrDB(4), GetCurDB(2)})
+      if (db && db->CanTransact() && !db->IsInTransaction() && std::find(dbs.begin(), dbs.end(), db) == dbs.end() &&
+          db->BeginTrans())
+        dbs.push_back(db);
+  }
+  bool Commit() {
+    bool ok = true;
+    for (CDatabNet* db : dbs) ok = db->CommitTrans() && ok;
+    dbs.clear();
+    return ok;
+  }
+  ~OperationTransaction() {
+    for (CDatabNet* db : dbs) db->Rollback();
+  }
+};
+
+void CKrenoltDoc::RemoveLiveObject(CScrObj* live, POSITION pos) {
+  for (POSITION v = GetFirstViewPosition(); v;)
+    if (auto* view = DYNAMIC_DOWNCAST(CKrenoltView, GetNextView(v))) {
+      view->InvalidateObj(live, TRUE, TRUE);
+      if (POSITION s = view->m_listSel.Find(live)) view->m_listSel.RemoveAt(s);
+    }
+  if (POSITION s = m_SelList.Find(live)) m_SelList.RemoveAt(s);
+  RemoveScrObjAt(pos, nullptr);
+  live->Delete();
+}
+
+// Brings the document's objects back to what an entry recorded before its operation.
+void CKrenoltDoc::RevertEntryOnScreen(CScrObj* e) {
+  POSITION pos = nullptr;
+  CScrObj* live = FindScrObj(e->m_NREG, e->m_VIDOBJ, e->m_NUM, &pos);
+  switch (StateOf(e)) {
+    case 1:
+      if (live) {
+        live->CopyFrom(*e);
+        live->SetMark(0);
+        live->SetPosition(nullptr);
+        MoveToIndexExtra(live);
+      }
+      break;
+    case 4: {
+      auto* back = new CScrObj;
+      back->CopyFrom(*e);
+      back->SetMark(0);
+      back->SetPosition(nullptr);
+      AddScrObj(back);
+      MoveToIndexExtra(back);
+      break;
+    }
+    case 5:
+      if (live) RemoveLiveObject(live, pos);
+      break;
+    default:
+      break;
+  }
+}
+
+int CKrenoltDoc::WriteChanges(int pass, bool removeWritten) {
+  if (!MapEnv().graphicInput) return -1;
+  if (m_ChangeList.IsEmpty()) return 0;
+  // Every unwritten entry, split into operations, oldest first.
+  std::vector<std::vector<POSITION>> operations;
+  std::vector<POSITION> current;
+  for (POSITION pos = m_ChangeList.GetTailPosition(); pos;) {
+    POSITION here = pos;
+    CScrObj* e = m_ChangeList.GetPrev(pos);
+    if (IsWritten(e)) break;
+    current.push_back(here);
+    if (IsFirstOfOperation(e)) {
+      operations.insert(operations.begin(), current);
+      current.clear();
+    }
+  }
+  if (!current.empty()) operations.insert(operations.begin(), current);
+  if (pass == 1) {
+    int n = 0;
+    for (auto& op : operations) n += int(op.size());
+    return n;
+  }
+  int written = 0;
+  bool failed = false;
+  size_t done = 0;
+  for (; done < operations.size() && !failed; ++done) {
+    auto& op = operations[done];
+    OperationTransaction trans;
+    int count = 0;
+    for (POSITION pos : op) {
+      CScrObj* e = m_ChangeList.GetAt(pos);
+      int state = StateOf(e);
+      if (state != 1 && state != 4 && state != 5) continue;
+      int r = WriteScrObjToBase(false, e, true, state);
+      // No writer (a level without layer) or a writer's error: the operation is not written.
+      if (r == 0 || r == -1) {
+        failed = true;
+        break;
+      }
+      ++count;
+    }
+    EndGrafWriter(2, !failed);
+    if (!failed && !trans.Commit()) failed = true;
+    if (failed) break;
+    written += count;
+    for (POSITION pos : op) {
+      CScrObj* e = m_ChangeList.GetAt(pos);
+      e->SetMark(e->GetMark() + 1000);
+      if (removeWritten) {
+        m_ChangeList.RemoveAt(pos);
+        delete e;
+      }
+    }
+  }
+  if (failed) {
+    // The failed operation and the ones after it were rolled back or never written: the map goes
+    // back to what the database holds and their entries go.
+    for (size_t i = operations.size(); i > done;) {
+      --i;
+      for (POSITION pos : operations[i]) {
+        CScrObj* e = m_ChangeList.GetAt(pos);
+        RevertEntryOnScreen(e);
+        m_ChangeList.RemoveAt(pos);
+        delete e;
+      }
+    }
+    UpdateViews(false);
+    AfxMessageBox("Изменения графики не записаны в базу; карта показывает то, что в базе.");
+  }
+  return written;
+}
+
+int CKrenoltDoc::UndoLastChange() {
+  FlushGraphChanges();
+  if (m_ChangeList.IsEmpty()) return 0;
+  // The last operation, newest entry first.
+  std::vector<POSITION> op;
+  for (POSITION pos = m_ChangeList.GetTailPosition(); pos;) {
+    POSITION here = pos;
+    CScrObj* e = m_ChangeList.GetPrev(pos);
+    op.push_back(here);
+    if (IsFirstOfOperation(e)) break;
+  }
+  OperationTransaction trans;
+  bool failed = false;
+  for (POSITION pos : op) {
+    CScrObj* e = m_ChangeList.GetAt(pos);
+    int state = StateOf(e);
+    int r = 1;
+    if (state == 1) {
+      r = WriteScrObjToBase(false, e, false, 1);
+    } else if (state == 4) {
+      CScrObj copy;
+      copy.CopyFrom(*e);
+      r = WriteScrObjToBase(false, &copy, false, 5);
+      e->m_NUM = copy.m_NUM;  // an object written anew may take a new number
+    } else if (state == 5) {
+      r = WriteScrObjToBase(false, e, false, 4);
+    }
+    if (r == 0 || r == -1) {
+      failed = true;
+      break;
+    }
+  }
+  EndGrafWriter(2, !failed);
+  if (failed || !trans.Commit()) {
+    AfxMessageBox("Отмена не записана в базу; карта не изменена.");
+    return 0;
+  }
+  for (POSITION pos : op) {
+    CScrObj* e = m_ChangeList.GetAt(pos);
+    RevertEntryOnScreen(e);
+    m_ChangeList.RemoveAt(pos);
+    delete e;
+  }
+  for (POSITION v = GetFirstViewPosition(); v;)
+    if (auto* view = DYNAMIC_DOWNCAST(CKrenoltView, GetNextView(v))) view->m_listSel.RemoveAll();
+  UpdateViews(false);
+  return 0;
+}

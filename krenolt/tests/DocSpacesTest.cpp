@@ -1,0 +1,103 @@
+// Graphic spaces of the demo town: stored outlines by shape, deleting spaces and their objects whole
+// (no points, squares or labels left behind), and failures that leave the tables as they were.
+#include <gtest/gtest.h>
+
+#include "DemoBasesTest.h"
+#include "DemoSqlite.h"
+#include "krenolt/GraphSpaces.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/GraphSpace.h"
+
+using namespace demotest;
+
+namespace {
+
+class DocSpacesTest : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+    db = GetCurDB(14);
+  }
+  long Count(const std::string& sql) { return std::stol(Sql(File("graphics.mdb"), sql)[0][0]); }
+  long Orphans() {
+    return Count("SELECT count(*) FROM scrxy x WHERE NOT EXISTS (SELECT 1 FROM scr s WHERE s.VIDOBJ = x.VIDOBJ AND "
+                 "s.NUM = x.NUM)") +
+           Count("SELECT count(*) FROM scrsq q WHERE NOT EXISTS (SELECT 1 FROM scr s WHERE s.VIDOBJ = q.VIDOBJ AND "
+                 "s.NUM = q.NUM)") +
+           Count("SELECT count(*) FROM grafnam g WHERE NOT EXISTS (SELECT 1 FROM scr s WHERE s.VIDOBJ = g.VIDOBJ AND "
+                 "s.NUM = g.NUMSCRIPT)");
+  }
+  CDatabNet* db = nullptr;
+};
+
+TEST_F(DocSpacesTest, OutlinesAreStoredByShape) {
+  struct Case {
+    int kind;
+    std::vector<std::pair<double, double>> points;
+    int stored;
+  } cases[] = {{0, {{100, 100}, {150, 100}}, 2},
+               {1, {{0, 0}, {10, 20}}, 5},
+               {3, {{0, 0}, {10, 20}}, 5},
+               {2, {{0, 0}, {10, 0}, {5, 8}}, 4}};
+  int number = 10;
+  for (auto& c : cases) {
+    ASSERT_EQ(StoreGraphSpace(db, 3, number, "Участок «Север»", c.kind, 1, c.points), c.stored) << c.kind;
+    EXPECT_EQ(Count("SELECT NUMPOINT FROM desspace WHERE Person = 3 AND NumSpace = " + std::to_string(number)), c.stored);
+    EXPECT_EQ(Count("SELECT count(*) FROM spacexy WHERE Person = 3 AND NumSpace = " + std::to_string(number)), c.stored);
+    ++number;
+  }
+  // The rectangle's corners go round and close; its type is a rectangle also when taken from the extent.
+  auto r = Sql(File("graphics.mdb"), "SELECT x, y FROM spacexy WHERE Person = 3 AND NumSpace = 12 ORDER BY NUMPOINT");
+  EXPECT_EQ(r[1], (std::vector<std::string>{"0.0", "20.0"}));
+  EXPECT_EQ(r[4], r[0]);
+  EXPECT_EQ(Count("SELECT TypSpace FROM desspace WHERE Person = 3 AND NumSpace = 12"), 1);
+  // A point that cannot be written leaves no header behind.
+  Exec(File("graphics.mdb"), "CREATE TRIGGER refuse BEFORE INSERT ON spacexy WHEN NEW.NUMPOINT = 3 BEGIN "
+                             "SELECT RAISE(ABORT, 'full'); END");
+  EXPECT_EQ(StoreGraphSpace(db, 3, 20, "Неудача", 1, 1, {{0, 0}, {5, 5}}), -1);
+  EXPECT_EQ(Count("SELECT count(*) FROM desspace WHERE Person = 3 AND NumSpace = 20"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM spacexy WHERE Person = 3 AND NumSpace = 20"), 0);
+  EXPECT_FALSE(m_boxes->Boxes().empty());
+  m_boxes.reset();
+}
+
+TEST_F(DocSpacesTest, DeletingASpaceIsWhole) {
+  ASSERT_GE(RefreshGraphReg(1, 1, 250, 250, nullptr), 0);
+  ASSERT_GT(Count("SELECT count(*) FROM spacelist WHERE PERSON = 1 AND NUMSPACE = 1"), 0);
+  Exec(File("graphics.mdb"), "CREATE TRIGGER refuse BEFORE DELETE ON spacelist BEGIN SELECT RAISE(ABORT, 'no'); END");
+  EXPECT_EQ(DeleteGraphSpace(db, 1, 1), -1);
+  EXPECT_EQ(Count("SELECT count(*) FROM desspace WHERE Person = 1 AND NumSpace = 1"), 1);
+  EXPECT_GT(Count("SELECT count(*) FROM spacexy WHERE Person = 1 AND NumSpace = 1"), 0);
+  Exec(File("graphics.mdb"), "DROP TRIGGER refuse");
+  EXPECT_EQ(DeleteGraphSpace(db, 1, 1), 1);
+  for (const char* t : {"desspace", "spacexy", "spacelist"})
+    EXPECT_EQ(Count(std::string("SELECT count(*) FROM ") + t + " WHERE PERSON = 1 AND NUMSPACE = 1"), 0) << t;
+  m_boxes.reset();
+}
+
+TEST_F(DocSpacesTest, ObjectsOfASpaceGoWithAllTheirRows) {
+  ASSERT_GE(RefreshGraphReg(1, 1, 250, 250, nullptr), 0);
+  const long nodes = Count("SELECT count(*) FROM spacelist WHERE PERSON = 1 AND NUMSPACE = 1 AND VIDOBJ = 3");
+  ASSERT_GT(nodes, 0);
+  ASSERT_EQ(Orphans(), 0);
+  const long screen = Count("SELECT count(*) FROM scr");
+  // A failure in the middle: nothing deleted.
+  Exec(File("graphics.mdb"), "CREATE TRIGGER refuse BEFORE DELETE ON scrsq WHEN OLD.VIDOBJ = 5 BEGIN "
+                             "SELECT RAISE(ABORT, 'no'); END");
+  EXPECT_EQ(DeleteSpaceObjects(db, 1, 1, 2), -1);
+  EXPECT_EQ(Count("SELECT count(*) FROM scr"), screen);
+  EXPECT_EQ(Orphans(), 0);
+  Exec(File("graphics.mdb"), "DROP TRIGGER refuse");
+  int deleted = DeleteSpaceObjects(db, 1, 1, 2);
+  EXPECT_GE(deleted, nodes);
+  EXPECT_LT(Count("SELECT count(*) FROM scr"), screen);
+  EXPECT_EQ(Count("SELECT count(*) FROM scr s JOIN spacelist l ON l.VIDOBJ = s.VIDOBJ AND l.NUM = s.NUM WHERE "
+                  "l.PERSON = 1 AND l.NUMSPACE = 1 AND s.VIDOBJ IN (3, 4, 5, 9)"),
+            0);
+  EXPECT_EQ(Orphans(), 0);
+  m_boxes.reset();
+}
+
+}  // namespace
