@@ -41,8 +41,10 @@ int SetWindowTransparentIf(HWND wnd, bool on, DWORD colorKey, BYTE alpha) {
 namespace {
 
 bool IsSeparator(CMenu* menu, int pos) {
+  // A pop-up's state carries its item count in the high byte, which can look like the separator
+  // flag: pop-ups are never separators.
   UINT state = menu->GetMenuState(static_cast<UINT>(pos), MF_BYPOSITION);
-  return state != static_cast<UINT>(-1) && (state & MFT_SEPARATOR) != 0;
+  return state != static_cast<UINT>(-1) && !(state & MF_POPUP) && (state & MFT_SEPARATOR) != 0;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "DemoMoving.h"
 #include "DemoPrint.h"
 #include "DemoSpaces.h"
+#include "DemoTasks.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1492,6 +1493,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteMovingCity(c);
           WriteSymbolsCity(c);
           WriteCalcCity(c);
+          WriteExternalTasks(c, o.folder);
           break;
         case 1:
           WriteTownNames(c, town);

@@ -150,3 +150,18 @@ CREATE TABLE MoveParam (
   MCOEFWE DOUBLE,
   MCOEFNS DOUBLE
 );
+
+-- External tasks: programs started for a map object with the parameters of an entry. A null
+-- PERSON, VIDOBJ or CODTECH applies to every person, object kind or technological code;
+-- MENUTEXTQ names the table or stored query of the network base that lists the task's entries.
+CREATE TABLE exttask (
+  NUMTASK INTEGER NOT NULL,
+  PERSON INTEGER,
+  VIDOBJ INTEGER,
+  CODTECH INTEGER,
+  TASKNAME VARCHAR(50),
+  TASKDESCR VARCHAR(255),
+  TASKPATH VARCHAR(255),
+  MENUTEXTQ VARCHAR(64),
+  CONSTRAINT PK_exttask PRIMARY KEY (NUMTASK)
+);

@@ -461,3 +461,7 @@ CREATE TABLE instmeas (
   FORMINP VARCHAR(255),
   CONSTRAINT PK_instmeas PRIMARY KEY (PERSON, TOBJECT, NUMNODE, TYPPAR)
 );
+
+-- The entries of the external task "object card": one per node, with its name and the program's
+-- parameters.
+CREATE VIEW taskobjcard AS SELECT 3 AS VIDOBJ, NUMNODE AS NUM, NAMENODE AS NAM, 'Карточка узла' AS MENUTEXT, '--card node' AS CLPARAM FROM node;

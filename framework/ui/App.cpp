@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -193,6 +195,12 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
   for (size_t i = 0; i < set.size(); ++i)
     if (set[i].id == IDCANCEL || set.size() == 1) box.setEscapeButton(buttons[i]);
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
+  // An unattended run (the snapshot setting) answers every box with its default button and
+  // reports the text on the error output.
+  if (const char* snap = std::getenv("ULM_SNAPSHOT"); snap && *snap) {
+    fprintf(stderr, "message box: %s\n", pszText ? pszText : "");
+    return set[def].id;
+  }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (size_t i = 0; i < set.size(); ++i)

@@ -196,6 +196,29 @@ BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell) {
   return TRUE;
 }
 
+int CToolBar::GetImageCount() const {
+  const QImage& strip = static_cast<ImageStrip*>(m_pImages)->img;
+  return m_sizeImage.cx > 0 ? strip.width() / m_sizeImage.cx : 0;
+}
+
+BOOL CToolBar::DrawButtonImage(int iImage, CDC* pDC, int x, int y) const {
+  if (iImage < 0 || iImage >= GetImageCount() || !pDC) return FALSE;
+  DcState* s = StateOf(pDC->GetSafeHdc());
+  if (!s || !s->device) return FALSE;
+  const QImage& strip = static_cast<ImageStrip*>(m_pImages)->img;
+  QImage part = strip.copy(iImage * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy);
+  if (!s->painter.isActive()) BeginPainter(*s);
+  CPoint at(x, y);
+  pDC->LPtoDP(&at);
+  s->painter.save();
+  s->painter.resetTransform();
+  s->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  s->painter.drawImage(QPoint(at.x, at.y), part);
+  s->painter.restore();
+  s->applied.valid = false;
+  return TRUE;
+}
+
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
   m_buttons.clear();
   int image = 0;

@@ -147,7 +147,8 @@ namespace ulm::ui {
 // Writes the window's picture (a top-level window with a drawn border and caption) as a PNG file.
 ULM_EXPORT bool SaveWindowPicture(HWND hWnd, const char* path);
 // The snapshot setting: with ULM_SNAPSHOT=<png> set, the first call that finds the main window
-// shown writes its picture there and closes it (true then).
+// shown writes its picture there and closes it (true then). Such a run is unattended: message
+// boxes take their default button at once and write their text on the error output.
 ULM_EXPORT bool TakeSnapshotIfAsked(CWnd* main);
 }  // namespace ulm::ui
 

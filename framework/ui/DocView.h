@@ -191,6 +191,8 @@ class ULM_EXPORT CFrameWnd : public CWnd {
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   DECLARE_MESSAGE_MAP()
   CCreateContext* m_pCreateContext = nullptr;
+  // Places the docked, shown control bars along the sides of r and leaves in r what remains.
+  void PlaceControlBars(CRect& r);
   friend class CMDIFrameWnd;
 };
 
@@ -783,6 +785,10 @@ class ULM_EXPORT CToolBar : public CControlBar {
   // The bar's own control: buttons by command, item rectangles, extended styles (drop-down
   // arrows) and the images of hot buttons, through the control's messages.
   CToolBarCtrl& GetToolBarCtrl() const;
+  // The number of images of the bar's image well, and one image drawn onto a device context with
+  // its transparent grey left out (for pictures of commands elsewhere, as menus show them).
+  int GetImageCount() const;
+  BOOL DrawButtonImage(int iImage, CDC* pDC, int x, int y) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD SetExtendedStyle(DWORD dwExStyle) {
     DWORD old = m_dwExStyle;

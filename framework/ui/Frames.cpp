@@ -220,8 +220,14 @@ void CFrameWnd::RecalcLayout(BOOL) {
     GetClientRect(&c);
     it->second->setGeometry(0, 0, c.Width(), it->second->sizeHint().height());
   }
+  PlaceControlBars(r);
+  if (CWnd* client = GetDlgItem(AFX_IDW_PANE_FIRST)) client->MoveWindow(r.left, r.top, r.Width(), r.Height());
+  m_bInRecalcLayout = FALSE;
+}
+
+void CFrameWnd::PlaceControlBars(CRect& r) {
   for (CControlBar* bar : m_listControlBars) {
-    if (!bar->m_hWnd || !bar->IsWindowVisible() || bar->IsFloating()) continue;
+    if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE) || bar->IsFloating()) continue;
     DWORD s = bar->m_dwStyle;
     if (s & CBRS_ALIGN_TOP) {
       CSize sz = bar->CalcFixedLayout(TRUE, TRUE);
@@ -241,8 +247,6 @@ void CFrameWnd::RecalcLayout(BOOL) {
       r.right -= sz.cx;
     }
   }
-  if (CWnd* client = GetDlgItem(AFX_IDW_PANE_FIRST)) client->MoveWindow(r.left, r.top, r.Width(), r.Height());
-  m_bInRecalcLayout = FALSE;
 }
 
 void CFrameWnd::OnSize(UINT, int, int) {
@@ -795,6 +799,7 @@ void CMDIChildWnd::RecalcLayout(BOOL) {
   GetClientRect(&r);
   r.DeflateRect(kBorder, kBorder);
   if (!m_bMaximized) r.top += kCaption;
+  PlaceControlBars(r);
   if (CWnd* client = GetDlgItem(AFX_IDW_PANE_FIRST)) client->MoveWindow(r.left, r.top, r.Width(), r.Height());
 }
 

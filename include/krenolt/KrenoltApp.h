@@ -17,6 +17,7 @@ class CUstTpObj;
 class CKrenoltDoc;
 class CDialog;
 class CView;
+class CStartDlg;
 
 // The object asked to be shown by the next map view (a found object or one named on the command
 // line): kind, number, one point in thousandths of a map unit, mark and colour word.
@@ -38,9 +39,42 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   ~CKrenoltApp() override;
 
   BOOL InitInstance() override;
+  // The start-up sequence; FALSE refuses the start.
+  BOOL StartUp();
   int ExitInstance() override;
   BOOL OnIdle(LONG lCount) override;
   void WinHelp(DWORD_PTR dwData, UINT nCmd = 0) override;
+
+  // Start-up pieces.
+  // The switches of the command line (personality, spreadsheet binding, cascade deletion, start
+  // window) and the object asked for by "/v" and "/n".
+  void ParseSwitches();
+  void ParseObjectRequest(CString commandLine);
+  int TakeLockFile();
+  void ReleaseLockFile();
+  bool CreateMainFrame();
+  int StartStep(int stringId);
+  int StartStepText(CString text);
+  int CheckPerson();
+  void CloseStartWindow();
+  // Registers the map window class; its name goes to m_ViewClassName.
+  void RegisterMapWindowClass();
+  // Registers the document template of map windows.
+  void RegisterTemplates();
+  // Opens the first map window of a buffer; false when none opened.
+  bool OpenFirstMap(int buffer);
+  // Hands the settings the map document and its drawing read to them.
+  void UpdateMapEnv();
+  // Whether this start was asked for by a copy that changes the current database.
+  bool m_ChangeBaseStart = false;
+  // The start was refused (the process then ends with code 1).
+  bool m_StartRefused = false;
+
+  // Change of the current database through a second copy of the program; false when the choice
+  // was cancelled or the copy did not start.
+  bool ChangeCurBase(int region, int graphicsRegion, int objectKind, int objectNumber);
+  CString ChangeBaseCommandLine(int region, int graphicsRegion, int objectKind, int objectNumber) const;
+  void OnChangeBase();
 
   // Settings (read once the databases of the region are open, and after a switch of personality).
   void ReadSettings();
@@ -66,6 +100,21 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   CRect* GetSheetsRect(CRect* out) const;
   void SetDisplayWidth(int mm);
   void OnAppAbout();
+  // Open map documents by buffer number or by title (without regard to case; an empty name finds
+  // the first), graphic buffers named by the user.
+  CKrenoltDoc* FindDocByNum(int n);
+  CKrenoltDoc* FindDocByName(CString name);
+  bool IsDocOpenByName(CString name);
+  bool IsBufferNamedByName(CString fileName);
+  // Sets (1), clears (0) or inverts (-1) the user-given name flag of a buffer; false when no buffer
+  // has that name.
+  bool SetBufferNamed(CString fileName, int mode);
+  // Shows a found object: a map area around it, marked as the marking mode asks; returns 1.
+  int GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number, int markMode);
+  // The place search of the documents library; 0 when it was cancelled.
+  int SearchPlace(double scale, int buffer);
+  // Shows a map area of a buffer around a centre (set by the map window part); the view or null.
+  CView* (*m_pfnShowMapArea)(int buffer, double scale, double x, double y) = nullptr;
   // Zooms every map view to its sheets and repaints it (after a change of the display width).
   void RefitMapViews();
   // How a map view is refitted (set by the map view's part; without it views are only repainted).
@@ -156,7 +205,8 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   int m_LockHeld = 0;
   CString m_LockPath;
   CFile m_LockFile;
-  int m_pStartWnd = 0;
+  int m_pStartWnd = 0;  // 1 while the start window is shown
+  CStartDlg* m_pStartDlg = nullptr;
   int m_StartStep = 0;
   CString m_BlankReplace;
 
@@ -169,3 +219,9 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
 
 // The one application object (null when the process has none).
 ULM_EXPORT CKrenoltApp* GetKrenoltApp();
+
+// Whether graphic buffer n carries a name given by the user.
+ULM_EXPORT bool IsBufferNamed(int n);
+
+// The name of a system kind (titles, wizard); empty for an unknown code.
+ULM_EXPORT CString GetSystemName(int code);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Instmeas.h"
@@ -195,4 +196,52 @@ void CKrenoltApp::UpdateBlinkTimer() {
   }
 }
 
-void CKrenoltApp::OnAppAbout() {}
+void CKrenoltApp::OnAppAbout() {
+  CDAbout about;
+  about.DoModal();
+}
+
+int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number, int markMode) {
+  if (markMode < 0) markMode = TypeMarkFind;
+  bool markable = kind == 0 || kind == 1 || kind == 3 || kind == 4;
+  if (!markable) {
+    if (markMode == 1) return 1;
+    if (markMode == 2) markMode = 0;
+  }
+  m_PendingScr.Empty();
+  if (markMode == 0 || markMode == 2) {
+    m_PendingScr.kind = kind;
+    m_PendingScr.number = number;
+    m_PendingScr.nPoints = 1;
+    m_PendingScr.x = std::lround(x * 1000);
+    m_PendingScr.y = std::lround(y * 1000);
+    m_PendingScr.mark = 0;
+    m_PendingScr.colour = 0;
+    if (m_pfnShowMapArea && m_pfnShowMapArea(buffer, scale, x, y)) m_PendingObj = true;
+  }
+  return 1;
+}
+
+int CKrenoltApp::SearchPlace(double, int) {
+  // The place search with coordinates belongs to the documents library, which this installation
+  // does not have: the search counts as cancelled.
+  return 0;
+}
+
+CString GetSystemName(int code) {
+  UINT id = 0;
+  switch (code) {
+    case 0: id = IDS_SYSTEM_NAME_0; break;
+    case 1: id = IDS_SYSTEM_NAME_1; break;
+    case 2:
+    case 4: id = IDS_SYSTEM_NAME_2; break;
+    case 3: id = IDS_SYSTEM_NAME_3; break;
+    case 5: id = IDS_SYSTEM_NAME_5; break;
+    case 6: id = IDS_SYSTEM_NAME_6; break;
+    case 7: id = IDS_SYSTEM_NAME_7; break;
+    default: return CString();
+  }
+  CString s;
+  s.LoadString(id);
+  return s;
+}

@@ -38,7 +38,7 @@ char FirstChar(CString text, char old) { return text.IsEmpty() ? old : text.GetS
 
 bool TableHasField(int slot, const char* table, const char* field) {
   CDatabNet* db = GetCurDB(slot);
-  if (!db || !db->isTable(table)) return false;
+  if (!db || db->isTable(table) < 0) return false;
   CRecordNet rs(db, table);
   return rs.isField(field) >= 0;
 }

@@ -112,6 +112,16 @@ TEST_F(MenuFunc, MenusCleanedOfSeparators) {
   EXPECT_EQ(CleanMenuSeparators(&bar), 2);
   EXPECT_EQ(Items(bar), "300 [3]");
   EXPECT_EQ(Items(*bar.GetSubMenu(1)), "201 - 202");
+
+  // A pop-up of eight or more items at the start or end of a menu is no separator (its state's
+  // high byte holds the count).
+  CMenu tools, many;
+  ASSERT_TRUE(tools.CreatePopupMenu());
+  ASSERT_TRUE(many.CreatePopupMenu());
+  Fill(many, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  tools.AppendMenu(MF_POPUP, (UINT_PTR)many.Detach(), "Панели");
+  tools.AppendMenu(MF_STRING, 400, "Настройки");
+  EXPECT_EQ(CleanMenuSeparators(&tools), 2);
 }
 
 TEST_F(MenuFunc, UpdateHandlersRemoveTheirItems) {

@@ -1,0 +1,109 @@
+// The application's side of the map windows: the settings the map document and its drawing read,
+// the document templates and the first map window.
+#include "krenolt/ChildFrame.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/GbuFile.h"
+#include "krenolt/IniFunc.h"
+#include "ui/CDC.h"
+#include "../res/shell.h"
+
+void CKrenoltApp::UpdateMapEnv() {
+  MAPENV& e = MapEnv();
+  e.graphicInput = m_bTavimor;
+  e.system = SYSTEM;
+  e.regime = m_Regime;
+  e.newStructElements = NewStructElements;
+  e.sizx = Sizx;
+  e.sizy = Sizy;
+  if (m_PixPerMm > 0) e.screenFactor = m_PixPerMm;
+  e.displayW = DisplayW;
+  {
+    CClientDC screen(nullptr);
+    e.screenPixelsX = screen.GetDeviceCaps(HORZRES);
+  }
+  e.useScrIndex = UseScrIndex != 0;
+  e.isStoreGbu = IsStoreGbu != 0;
+  e.maxBuffer = MaxBuffer;
+  e.oldNumBuf = OldNumBuf;
+  e.gbuDir = GetGbuDir();
+  e.fasqIni = GetKrenoltIniFile();
+  e.isNoGroupByBase = IsNoGroupByBase != 0;
+  e.isNoSizeBase = IsNoSizeBase != 0;
+  e.isNoSizeTown = IsNoSizeTown != 0;
+  e.scrXYAtOnce = ScrXY_AtOnce;
+  e.noEstimateScr = NoEstimateScr != 0;
+  e.noEstimateWork = m_NoEstimateNow != 0;
+  e.moveObj = m_bDynObj != 0;
+  e.noDrawSmall = NoDrawSmall != 0;
+  e.noDrawSmallSize = NoDrawSmallSize;
+  e.noPrintSmall = NoPrintSmall != 0;
+  e.noPrintSmallSize = NoPrintSmallSize;
+  e.levelsHaveOrder = m_LevelsHaveOrder;
+  e.paperColor = paperColor;
+  e.colorMark = ColorMark;
+  e.colorSelect = ColorSelect;
+  e.showGrid = PrSetka != 0;
+  e.sizeStrel = SizeStrel;
+  e.colorStrel = ColorStrel;
+  e.colorStrelObr = ColorStrelObr;
+  e.printFill = Fill != 0;
+}
+
+void CKrenoltApp::RegisterTemplates() {
+  m_pMapTemplate = new CMultiDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CKrenoltDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CKrenoltView));
+  AddDocTemplate(m_pMapTemplate);
+}
+
+bool CKrenoltApp::OpenFirstMap(int buffer) {
+  if (!m_pMapTemplate) return false;
+  UpdateMapEnv();
+  return CreateMapWindow(m_pMapTemplate, buffer) != nullptr;
+}
+
+namespace {
+// Every open map document, in the template's order.
+template <typename F>
+CKrenoltDoc* FirstMapDoc(CDocTemplate* tmpl, F&& match) {
+  if (!tmpl) return nullptr;
+  POSITION pos = tmpl->GetFirstDocPosition();
+  while (pos) {
+    auto* doc = dynamic_cast<CKrenoltDoc*>(tmpl->GetNextDoc(pos));
+    if (doc && match(doc)) return doc;
+  }
+  return nullptr;
+}
+}  // namespace
+
+CKrenoltDoc* CKrenoltApp::FindDocByNum(int n) {
+  return FirstMapDoc(m_pMapTemplate, [n](CKrenoltDoc* d) { return d->m_nBufNum == n; });
+}
+
+CKrenoltDoc* CKrenoltApp::FindDocByName(CString name) {
+  return FirstMapDoc(m_pMapTemplate,
+                     [&](CKrenoltDoc* d) { return name.IsEmpty() || d->BuildTitle().CompareNoCase(name) == 0; });
+}
+
+bool CKrenoltApp::IsDocOpenByName(CString name) {
+  return FirstMapDoc(m_pMapTemplate, [&](CKrenoltDoc* d) { return d->BuildTitle().CompareNoCase(name) == 0; }) !=
+         nullptr;
+}
+
+bool IsBufferNamed(int n) { return GetIniInt(GetNregBufSection(n), 0, "IsNamed") != 0; }
+
+bool CKrenoltApp::IsBufferNamedByName(CString fileName) {
+  int n = ::FindBufferByName(fileName);
+  return n > 0 && IsBufferNamed(n);
+}
+
+bool CKrenoltApp::SetBufferNamed(CString fileName, int mode) {
+  int n = ::FindBufferByName(fileName);
+  if (n <= 0) return false;
+  bool named = mode == -1 ? !IsBufferNamed(n) : mode != 0;
+  WriteIniString(GetNregBufSection(n), named ? "1" : "0", "IsNamed");
+  if (CKrenoltDoc* doc = FindDocByName(fileName); doc && !fileName.IsEmpty()) doc->IsNamed = named;
+  return true;
+}

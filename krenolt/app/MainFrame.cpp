@@ -1,0 +1,353 @@
+// The main window of the map program.
+#include "krenolt/MainFrame.h"
+
+#include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltApp.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/ScrQuery.h"
+#include "ui/CDC.h"
+#include "ui/Gdi.h"
+#include "../res/shell.h"
+
+namespace {
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_INFO, ID_INDICATOR_LEVEL, ID_INDICATOR_COORD,
+                            ID_INDICATOR_SCALE, ID_INDICATOR_REGION};
+// Tool bars whose buttons lend their pictures to the menu commands.
+const UINT kPictureBars[] = {125, 155, 126, 156, 159, 3014, 160, 3020, 3026, 3044, 3048};
+const int kPictureSize = 20;
+
+// Puts the first pop-up of a menu resource into another menu at a position, with a text.
+void InsertPopupOf(CMenu& into, CMenu& from, UINT position, UINT flags, CString text) {
+  CMenu* popup = from.GetSubMenu(0);
+  if (!popup) return;
+  into.InsertMenu(position, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup->GetSafeHmenu()), text);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- menus
+
+CMainMenu::~CMainMenu() {
+  POSITION pos = m_pictures.GetStartPosition();
+  while (pos) {
+    UINT id;
+    CBitmap* bmp;
+    m_pictures.GetNextAssoc(pos, id, bmp);
+    delete bmp;
+  }
+}
+
+bool CMainMenu::AttachPicture(UINT command, CBitmap* picture) {
+  if (!GetSafeHmenu() || GetMenuState(command, MF_BYCOMMAND) == UINT(-1)) {
+    delete picture;
+    return false;
+  }
+  CBitmap* old = nullptr;
+  if (m_pictures.Lookup(command, old)) delete old;
+  SetMenuItemBitmaps(command, MF_BYCOMMAND, picture, nullptr);
+  m_pictures[command] = picture;
+  return true;
+}
+
+CMainMenu& GetMainMenu() {
+  static CMainMenu menu;
+  return menu;
+}
+CMainMenu& GetInputMenu() {
+  static CMainMenu menu;
+  return menu;
+}
+CMenu& GetToolBarMenu() {
+  static CMenu menu;
+  return menu;
+}
+void FreeMainMenus() {
+  for (CMenu* menu : {static_cast<CMenu*>(&GetMainMenu()), static_cast<CMenu*>(&GetInputMenu()), &GetToolBarMenu()})
+    if (menu->GetSafeHmenu()) menu->DestroyMenu();
+}
+
+CMainMenu& GetPersonalityMenu() {
+  CKrenoltApp* app = GetKrenoltApp();
+  return app && app->m_bTavimor ? GetInputMenu() : GetMainMenu();
+}
+
+void LoadMenuIcons(CWnd* parent, CMainMenu* menu) {
+  if (!parent || !menu || !menu->GetSafeHmenu()) return;
+  for (UINT barId : kPictureBars) {
+    CToolBar bar;
+    if (!bar.CreateEx(parent, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | CBRS_TOOLTIPS) ||
+        !bar.LoadToolBar(barId)) {
+      if (bar.GetSafeHwnd()) bar.DestroyWindow();
+      continue;
+    }
+    for (int i = 0; i < bar.GetCount(); ++i) {
+      UINT id, style;
+      int image;
+      bar.GetButtonInfo(i, id, style, image);
+      if (id == 0 || image < 0 || image >= bar.GetImageCount()) continue;
+      CClientDC screen(parent);
+      CDC dc;
+      dc.CreateCompatibleDC(&screen);
+      auto* bmp = new CBitmap;
+      bmp->CreateCompatibleBitmap(&screen, kPictureSize, kPictureSize);
+      CBitmap* old = dc.SelectObject(bmp);
+      CRect all(0, 0, kPictureSize, kPictureSize);
+      dc.FillSolidRect(&all, RGB(255, 255, 255));
+      bar.DrawButtonImage(image, &dc, 0, 0);
+      dc.SelectObject(old);
+      menu->AttachPicture(id, bmp);
+    }
+    bar.DestroyWindow();
+  }
+}
+
+// ---------------------------------------------------------------- status bar
+
+BEGIN_MESSAGE_MAP(CMainFrameSB, CStatusBar)
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+int CMainFrameSB::HitPane(CPoint point, bool screen) const {
+  if (screen) ScreenToClient(&point);
+  for (int i = 0; i < GetCount(); ++i) {
+    CRect r;
+    GetItemRect(i, &r);
+    if (r.PtInRect(point)) return i;
+  }
+  return -1;
+}
+
+CString CMainFrameSB::PaneTip(int pane) const {
+  CString text;
+  switch (pane) {
+    case 0:
+      text = GetPaneText(0);
+      break;
+    case 2:
+      text.LoadString(m_bLevelState ? IDS_LEVEL_STATE_ON : IDS_LEVEL_STATE_OFF);
+      break;
+    case 3:
+      text.LoadString(IDS_TB_ZOOM);
+      text += " " + GetPaneText(3);
+      break;
+    case 5:
+      text = GetCurRegName(CBS_NET);
+      break;
+    default:
+      break;
+  }
+  return text;
+}
+
+void CMainFrameSB::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  int pane = HitPane(point, false);
+  if (pane == 2) {
+    if (CWnd* frame = GetParent()) frame->PostMessage(WM_COMMAND, ID_LAYERS_LEVELS);
+  } else if (pane == 0) {
+    if (CKrenoltApp* app = GetKrenoltApp()) app->SetStatusLock(0);
+  }
+  CStatusBar::OnLButtonDblClk(nFlags, point);
+}
+
+// ---------------------------------------------------------------- main frame
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_TIMER()
+ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
+ON_COMMAND(ID_MODE_INPUT, OnSwitchPersonality)
+ON_COMMAND(ID_MODE_NETWORK, OnSwitchPersonality)
+ON_COMMAND(ID_CHANGE_BASE, OnChangeBase)
+ON_COMMAND(ID_CHANGE_BASE_OTHER, OnGoToObjectRegion)
+ON_UPDATE_COMMAND_UI(ID_CHANGE_BASE_OTHER, OnUpdateGoToObjectRegion)
+ON_COMMAND(ID_CHANGE_BASE_UPPER, OnGoToParentRegion)
+ON_UPDATE_COMMAND_UI(ID_CHANGE_BASE_UPPER, OnUpdateGoToParentRegion)
+ON_COMMAND(ID_SEARCH_PLACE, OnSearchPlace)
+ON_COMMAND(ID_REFRESH_SELECTION, OnRefreshSelection)
+ON_COMMAND(ID_OPEN_SEARCH_AREA, OnSearchArea)
+ON_COMMAND(ID_OPEN_SHEET_INDEX, OnOpenSheetIndex)
+ON_UPDATE_COMMAND_UI(ID_OPEN_SHEET_INDEX, OnUpdateAlwaysEnabled)
+ON_MESSAGE(WM_KR_SHOWOBJECT_SCR, OnShowObjectScr)
+ON_MESSAGE(WM_KR_SHOWOBJECT_TOWN, OnShowObjectTown)
+ON_MESSAGE(WM_KR_ORDERWND, OnOrderWnd)
+ON_MESSAGE(WM_KR_BREAKWND, OnBreakWnd)
+ON_MESSAGE(WM_KR_ORDER, OnOrder)
+ON_MESSAGE(WM_KR_SEARCHPLACE, OnSearchPlaceMsg)
+ON_MESSAGE(WM_KR_REFRESHSEL, OnRefreshSelectionMsg)
+ON_MESSAGE(WM_KR_SEARCHAREA, OnSearchAreaMsg)
+ON_MESSAGE(WM_KR_LAYERS, OnLayersMsg)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() = default;
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (app && !app->m_Title.IsEmpty()) SetTitle(app->m_Title);
+  cs.style &= ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE);
+  cs.style |= WS_MAXIMIZE;
+  return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+void CMainFrame::ActivateFrame(int) { CMDIFrameWnd::ActivateFrame(SW_SHOWMAXIMIZED); }
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  return CMDIFrameWnd::OnCreateClient(lpcs, pContext);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+      !m_wndStatusBar.SetIndicators(kIndicators, sizeof kIndicators / sizeof kIndicators[0]))
+    return -1;
+  for (int i = 0; i < m_wndStatusBar.GetCount(); ++i) m_wndStatusBar.SetPaneText(i, "");
+  if (app && !app->ShowStatusBar) ShowControlBar(&m_wndStatusBar, FALSE, FALSE);
+
+  // The menu bars of both personalities, each with the tool-bar menu and the moving-objects menu.
+  CMainMenu& main = GetMainMenu();
+  CMainMenu& input = GetInputMenu();
+  if (!input.GetSafeHmenu()) input.LoadMenu(IDR_MENU_INPUT);
+  if (!main.GetSafeHmenu()) {
+    main.LoadMenu(IDR_MENU_MAIN);
+    CMenu& bars = GetToolBarMenu();
+    if (!bars.GetSafeHmenu()) bars.LoadMenu(IDR_MENU_TOOLBARS);
+    CString barsText;
+    bars.GetMenuString(0, barsText, MF_BYPOSITION);
+    // Each menu bar gets a copy of the pop-ups, so that removing a command from one leaves the other.
+    for (auto [menu, sub] : {std::pair<CMainMenu*, int>{&main, 6}, {&input, 4}}) {
+      CMenu copy;
+      copy.LoadMenu(IDR_MENU_TOOLBARS);
+      if (CMenu* into = menu->GetSubMenu(sub)) InsertPopupOf(*into, copy, 0, MF_BYPOSITION, barsText);
+      copy.Detach();
+      CMenu moving;
+      moving.LoadMenu(IDR_MENU_MOVING);
+      CString movingText;
+      movingText.LoadString(IDS_MOVING_MENU);
+      InsertPopupOf(*menu, moving, ID_MOVING_ANCHOR, MF_BYCOMMAND, movingText);
+      moving.Detach();
+    }
+  }
+  // Without a map window the frame shows the menu bar of the running personality.
+  CMainMenu& mine = GetPersonalityMenu();
+  m_hMenuDefault = mine.GetSafeHmenu();
+  ::SetMenu(m_hWnd, m_hMenuDefault);
+  DrawMenuBar();
+  if (app && app->IconsInMenu) LoadMenuIcons(this, &mine);
+  RecalcLayout();
+  return 0;
+}
+
+void CMainFrame::OnClose() {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (app && app->m_SwitchSessionOpen &&
+      AfxMessageBox(IDS_CLOSE_SWITCHING, MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_DEFBUTTON2) != IDYES)
+    return;
+  if (app) {
+    BOOL maximized = FALSE;
+    if (MDIGetActive(&maximized)) {
+      int value = maximized ? 1 : 0;
+      UpdateGlobalInt("IsMaximize", value, app->IsMaximize);
+    }
+    app->CloseAllDocuments(FALSE);
+  }
+  if (::IsWindow(m_hWnd)) CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+  if (CMDIChildWnd* child = MDIGetActive())
+    if (CView* view = child->GetActiveView()) view->SendMessage(WM_TIMER, nIDEvent);
+}
+
+void CMainFrame::OnNcRButtonDown(UINT, CPoint) {}
+
+void CMainFrame::OnViewStatusBar() {
+  CKrenoltApp* app = GetKrenoltApp();
+  bool show = !m_wndStatusBar.IsWindowVisible();
+  if (app) {
+    app->ShowStatusBar = show;
+    WriteGlobalInt(show ? 1 : 0, "ShowStatusBar");
+  }
+  ShowControlBar(&m_wndStatusBar, show, FALSE);
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndStatusBar.IsWindowVisible()); }
+
+void CMainFrame::SwitchPersonality() {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app) return;
+  app->SaveSettings();
+  app->m_bTavimor = !app->m_bTavimor;
+  app->ReadSettings();
+  m_hMenuDefault = GetPersonalityMenu().GetSafeHmenu();
+  if (!MDIGetActive()) {
+    ::SetMenu(m_hWnd, m_hMenuDefault);
+    DrawMenuBar();
+  }
+}
+
+void CMainFrame::OnSwitchPersonality() { SwitchPersonality(); }
+void CMainFrame::OnChangeBase() {
+  if (CKrenoltApp* app = GetKrenoltApp()) app->OnChangeBase();
+}
+void CMainFrame::OnSearchPlace() {}
+void CMainFrame::OnRefreshSelection() {}
+void CMainFrame::OnSearchArea() {}
+void CMainFrame::OnOpenSheetIndex() {}
+void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+bool CMainFrame::ShowObject(bool fromGraphicsBase, int kind, long number) {
+  if (kind == 6) {
+    // A built-up area is shown by its area line.
+    CDatabNet* town = GetCurDB(CBS_TOWN);
+    if (!town) return false;
+    CRecordNet rs(town, "arealine");
+    rs.m_strFilter.Format("NUMAREA=%ld", number);
+    if (sOpen(&rs, 1) != 1 || rs.IsEOF()) return false;
+    CString line;
+    if (!rs.GetFieldValueNet("NUMLINE", line)) return false;
+    kind = 1;
+    number = atol(line);
+  }
+  double x = 0, y = 0;
+  if (!GetXYCenter(fromGraphicsBase, kind, number, x, y)) return false;
+  CKrenoltApp* app = GetKrenoltApp();
+  return app && app->GotoFoundObject(1.0, 0, x, y, kind, number, -1) != 0;
+}
+
+LRESULT CMainFrame::OnShowObjectScr(WPARAM wParam, LPARAM lParam) {
+  return ShowObject(true, static_cast<int>(wParam), static_cast<long>(lParam)) ? 1 : 0;
+}
+LRESULT CMainFrame::OnShowObjectTown(WPARAM wParam, LPARAM lParam) {
+  return ShowObject(false, static_cast<int>(wParam), static_cast<long>(lParam)) ? 1 : 0;
+}
+LRESULT CMainFrame::OnOrderWnd(WPARAM, LPARAM) {
+  if (CKrenoltApp* app = GetKrenoltApp()) app->m_PentrokFlagA = true;
+  return 1;
+}
+LRESULT CMainFrame::OnBreakWnd(WPARAM, LPARAM) {
+  if (CKrenoltApp* app = GetKrenoltApp()) app->m_PentrokFlagB = true;
+  return 1;
+}
+LRESULT CMainFrame::OnOrder(WPARAM wParam, LPARAM lParam) {
+  if (CKrenoltApp* app = GetKrenoltApp()) {
+    app->m_PentrokValue = static_cast<int>(wParam);
+    app->m_PentrokValueSet = (lParam & 0xFF) != 0;
+  }
+  BringWindowToTop();
+  return 1;
+}
+LRESULT CMainFrame::OnSearchPlaceMsg(WPARAM, LPARAM) {
+  CKrenoltApp* app = GetKrenoltApp();
+  return app ? app->SearchPlace(1.0, 0) : 0;
+}
+LRESULT CMainFrame::OnRefreshSelectionMsg(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnSearchAreaMsg(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnLayersMsg(WPARAM, LPARAM) {
+  if (CMDIChildWnd* child = MDIGetActive())
+    if (CView* view = child->GetActiveView()) view->PostMessage(WM_COMMAND, ID_LAYERS_LEVELS);
+  return 0;
+}

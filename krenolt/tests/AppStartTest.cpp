@@ -1,0 +1,486 @@
+// Start-up and shutdown of the map program on the demo town: in this process (the main window,
+// its status bar and menus, the lock file) and as a real program (a second copy, the shell's
+// handshake, the command line, the snapshot setting).
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "DemoCurBases.h"
+#include "krenolt/AppDialogs.h"
+#include "krenolt/ChildFrame.h"
+#include "krenolt/GbuFile.h"
+#include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/MainFrame.h"
+#include "res/shell.h"
+#include "system/Process.h"
+#include "system/Profile.h"
+#include "system/Sync.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "testing/TextFiles.h"
+#include "tolvar/ProfileFunc.h"
+
+using namespace demotest;
+
+namespace {
+
+class AppStartTest : public DemoTownFolderTest {
+ protected:
+  void SetUp() override {
+    // The program's named events and mutexes live in a table of this test's own, shared with the
+    // copies it starts.
+    m_namespace = "krenoltapp" + std::to_string(getpid());
+    setenv("ULM_OBJECT_NAMESPACE", m_namespace.c_str(), 1);
+    DemoTownTest::SetUp();
+    if (HasFatalFailure()) return;
+    EnterTown(IDOK);
+  }
+  void TearDown() override {
+    if (app) {
+      if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+      app->ExitInstance();
+    }
+    app.reset();
+    FreeMainMenus();
+    SetCurBasesCommandLine(nullptr);
+    shm_unlink(("/ulmavet-objects-v1-" + std::to_string(getuid()) + "-" + m_namespace).c_str());
+  }
+  std::string m_namespace;
+  // Starts the application object in this process with the given arguments.
+  BOOL Start(std::vector<std::string> args) {
+    m_args = {"krenolt"};
+    for (auto& a : args) m_args.push_back(a);
+    m_argv.clear();
+    std::string line;
+    for (auto& a : m_args) {
+      m_argv.push_back(a.data());
+      if (&a != &m_args[0]) line += (line.empty() ? "" : " ") + a;
+    }
+    app = std::make_unique<CKrenoltApp>();
+    app->m_argc = static_cast<int>(m_argv.size());
+    app->m_argv = m_argv.data();
+    app->m_strCmdLine = line.c_str();
+    SetCurBasesCommandLine(line.c_str());
+    return app->InitInstance();
+  }
+  // Runs the built program in the town with the arguments; the exit code and the output.
+  ulm::testing::ProgramResult Run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+    std::string png = town + "/shot.png";
+    std::vector<std::string> all;
+    setenv("ULM_SNAPSHOT", png.c_str(), 1);
+    for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("krenolt"), args, town, 120);
+    unsetenv("ULM_SNAPSHOT");
+    for (auto& [k, v] : env) unsetenv(k.c_str());
+    return r;
+  }
+  std::unique_ptr<CKrenoltApp> app;
+  std::vector<std::string> m_args;
+  std::vector<char*> m_argv;
+};
+
+}  // namespace
+
+TEST_F(AppStartTest, StartShowsTheMainWindowWithStatusBarAndMenusAndHoldsTheLock) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(app->m_BasesOpen, 1);
+  EXPECT_EQ(app->m_SettingsRead, 1);
+  EXPECT_EQ(app->m_WorkDir, CString((town + "\\").c_str()));
+  EXPECT_EQ(GetKrenoltIniFile(), app->m_WorkDir + "Fasq.ini");
+  EXPECT_FALSE(app->m_Title.IsEmpty());
+  EXPECT_EQ(frame->GetTitle(), app->m_Title);
+  // The status bar: a message pane and five indicators, shown.
+  EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 6);
+  EXPECT_EQ(frame->m_wndStatusBar.GetItemID(2), UINT(ID_INDICATOR_LEVEL));
+  EXPECT_TRUE(frame->m_wndStatusBar.IsWindowVisible());
+  CRect bar, client;
+  frame->m_wndStatusBar.GetWindowRect(&bar);
+  ::GetWindowRect(frame->m_hWndMDIClient, &client);
+  EXPECT_GT(bar.Height(), 10);
+  EXPECT_LE(client.bottom, bar.top);
+  // The menu bar of the first personality, with the tool-bar and moving-objects menus put in.
+  CMenu* menu = CMenu::FromHandle(::GetMenu(frame->m_hWnd));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetSafeHmenu(), GetMainMenu().GetSafeHmenu());
+  EXPECT_NE(menu->GetMenuState(ID_MODE_INPUT, MF_BYCOMMAND), UINT(-1));
+  EXPECT_NE(menu->GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
+  // The demo's network has no moving objects: their menu is gone with its commands.
+  EXPECT_EQ(menu->GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
+  EXPECT_NE(GetInputMenu().GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
+  EXPECT_NE(GetInputMenu().GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
+  // The lock file is held: another process cannot take it.
+  CString lock = app->GetGbuDir() + "Krenolt.lck";
+  EXPECT_EQ(app->m_LockPath, lock);
+  int fd = open((town + "/GBU/Krenolt.lck").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  auto r = ulm::testing::RunProgram("/usr/bin/flock", {"-n", town + "/GBU/Krenolt.lck", "true"}, town, 30);
+  EXPECT_NE(r.exitCode, 0);
+  close(fd);
+  frame->DestroyWindow();
+  app->m_pMainWnd = nullptr;
+  app->ExitInstance();
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/GBU/Krenolt.lck"));
+  app.reset();
+}
+
+TEST_F(AppStartTest, CommandLineSwitchesAndObjectRequests) {
+  struct Case {
+    const char* line;
+    bool tavimor, flagS, flagXL;
+    int delNest;
+    bool request;
+    int kind;
+    long number;
+  } cases[] = {
+      {"/S", false, false, true, 0, false, 0, 0},
+      {"-s", false, false, true, 0, false, 0, 0},
+      {"/xls /td", false, true, false, 1, false, 0, 0},
+      {"/Extra", true, true, true, 0, false, 0, 0},
+      {"/v3 /n12", false, true, true, 0, true, 3, 12},
+      {"/V3 /N12", false, true, true, 0, true, 3, 12},
+      {"/v3", false, true, true, 0, false, 0, 0},
+      {"/va /n12", false, true, true, 0, false, 0, 0},
+      {"/v3 /nx", false, true, true, 0, false, 0, 0},
+      {"file.gbu /q", false, true, true, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CKrenoltApp a;
+    std::vector<std::string> words;
+    std::string w;
+    for (const char* p = c.line;; ++p) {
+      if (*p == ' ' || !*p) {
+        if (!w.empty()) words.push_back(w);
+        w.clear();
+        if (!*p) break;
+      } else {
+        w += *p;
+      }
+    }
+    std::vector<char*> argv{const_cast<char*>("krenolt")};
+    for (auto& x : words) argv.push_back(x.data());
+    a.m_argc = static_cast<int>(argv.size());
+    a.m_argv = argv.data();
+    a.m_strCmdLine = c.line;
+    a.ParseObjectRequest(c.line);
+    EXPECT_EQ(a.m_ObjRequest, c.request) << c.line;
+    if (c.request) {
+      EXPECT_EQ(a.m_PendingScr.kind, c.kind) << c.line;
+      EXPECT_EQ(a.m_PendingScr.number, c.number) << c.line;
+    }
+    a.ParseSwitches();
+    EXPECT_EQ(a.m_bTavimor, c.tavimor) << c.line;
+    EXPECT_EQ(a.m_bFlagS, c.flagS) << c.line;
+    EXPECT_EQ(a.m_bFlagXL, c.flagXL) << c.line;
+    EXPECT_EQ(a.m_DelNestFlag, c.delNest) << c.line;
+  }
+}
+
+TEST_F(AppStartTest, SecondCopyStopsWhileTheFirstHoldsTheLock) {
+  ASSERT_TRUE(Start({}));
+  auto r = Run({});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.output.find("уже запущена"), std::string::npos) << r.output;
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/shot.png"));
+  // The first copy is unaffected.
+  EXPECT_TRUE(app->m_LockHeld);
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/GBU/Krenolt.lck"));
+}
+
+TEST_F(AppStartTest, ProgramTakesTheShellsHandshakeAndWritesItsFirstWindow) {
+  HANDLE run = CreateEvent(nullptr, TRUE, FALSE, "Krenolt_Event_Run");
+  HANDLE m1 = CreateMutex(nullptr, TRUE, "Krenolt_Event1_Run");
+  HANDLE m2 = CreateMutex(nullptr, TRUE, "Krenolt_Event2_Run");
+  ASSERT_TRUE(run && m1 && m2);
+  auto r = Run({"/s"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // Both mutexes are held here: the program waited on each briefly and set the event anyway.
+  EXPECT_EQ(WaitForSingleObject(run, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/shot.png"));
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/GBU/Krenolt.lck"));
+  CloseHandle(run);
+  CloseHandle(m1);
+  CloseHandle(m2);
+}
+
+TEST_F(AppStartTest, WithoutTheShellNothingIsWaitedOn) {
+  auto r = Run({});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/shot.png"));
+}
+
+TEST_F(AppStartTest, FirstMapWindowHasItsRebarAndToolBars) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  CMyReBar& rebar = child->m_wndReBar;
+  ASSERT_EQ(rebar.GetBandCount(), 8);
+  // Only the first bar is shown by default; it has its buttons and room for them.
+  CRect band;
+  ASSERT_TRUE(rebar.SendMessage(RB_GETRECT, rebar.IdToIndex(33100), (LPARAM)&band));
+  EXPECT_GE(band.Height(), 15);
+  EXPECT_GT(child->m_bars[0].bar->GetCount(), 3);
+  EXPECT_TRUE(child->m_bars[0].bar->IsWindowVisible());
+  EXPECT_FALSE(rebar.IsBandVisible(rebar.IdToIndex(33101)));
+  CRect rr;
+  rebar.GetWindowRect(&rr);
+  EXPECT_GE(rr.Height(), 15);
+}
+
+namespace {
+// The commands of a menu, all levels, in order.
+void MenuCommands(CMenu* menu, std::set<UINT>& out) {
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+    if (CMenu* sub = menu->GetSubMenu(i))
+      MenuCommands(sub, out);
+    else if (UINT id = menu->GetMenuItemID(i); id != 0)
+      out.insert(id);
+  }
+}
+}  // namespace
+
+TEST_F(AppStartTest, MenusAndBarsKeepOnlyTheCommandsAllowedHere) {
+  ASSERT_TRUE(Start({}));
+  auto* child = dynamic_cast<CChildFrame*>(static_cast<CMainFrame*>(app->m_pMainWnd)->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  // Each case: a change of the settings or rights, the personality, and commands kept or gone
+  // from the menu bar and from every tool bar.
+  struct Case {
+    const char* what;
+    bool input;
+    std::function<void(CKrenoltApp&)> change;
+    std::vector<UINT> kept, gone;
+  } cases[] = {
+      {"as the demo is", false, [](CKrenoltApp&) {},
+       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_SETTINGS},
+       {33351, 33287, 33288, 33403, 33388, 33356, 32773, 33262, 32876, 32804}},
+      {"no print right", false, [](CKrenoltApp& a) { a.ISPRINT = 0; }, {57607, 33041}, {57606, 33280, 32936, 32937, 33421}},
+      {"redraw mode", false, [](CKrenoltApp& a) { a.REDRAW = 1; }, {57607},
+       {32854, 32736, 32829, 32834, 32866, 33041, 32848, 32781, 32775, 32771, 32783, 32789, 32790}},
+      {"sewerage", false, [](CKrenoltApp& a) { a.SYSTEM = 4; }, {32789, 32790}, {33033, 33034, 33172}},
+      {"switching right", false, [](CKrenoltApp& a) { a.ISSW = 1; a.Vswitch = true; a.Blank = 1; },
+       {33377, 32876, 32804, 32805}, {32875, 32868, 32874}},
+      {"input, objects by number", true, [](CKrenoltApp& a) { a.NumSqlNode = 1; a.NumSqlPlot = 0; },
+       {32980, 33290, 33314, ID_MODE_NETWORK}, {33334, 33104, 57606, 33258}},
+      {"input, selection of any kind 1", true, [](CKrenoltApp& a) { a.FLSelAny2 = 1; },
+       {33041}, {33290, 33314, 33311, 33312, 33313}},
+  };
+  for (const Case& c : cases) {
+    app->m_bTavimor = c.input;
+    app->ReadSettings();
+    app->ISPRINT = app->ISPATH = 1;
+    app->ISSW = 0;
+    c.change(*app);
+    CMainMenu fresh;
+    ASSERT_TRUE(fresh.LoadMenu(c.input ? IDR_MENU_INPUT : IDR_MENU_MAIN));
+    if (CMenu* tools = fresh.GetSubMenu(c.input ? 4 : 6)) {
+      CMenu bars;
+      bars.LoadMenu(IDR_MENU_TOOLBARS);
+      tools->InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)bars.GetSubMenu(0)->GetSafeHmenu(), "Панели");
+      bars.Detach();
+    }
+    child->m_pMenu = &fresh;
+    child->RebuildBars(0, false);
+    std::set<UINT> inMenu, onBars;
+    MenuCommands(&fresh, inMenu);
+    for (auto& entry : child->m_bars)
+      for (int i = 0; entry.bar && i < entry.bar->GetCount(); ++i) onBars.insert(entry.bar->GetItemID(i));
+    for (UINT id : c.kept) EXPECT_TRUE(inMenu.count(id) || onBars.count(id)) << c.what << ": " << id << " kept";
+    for (UINT id : c.gone) {
+      EXPECT_FALSE(inMenu.count(id)) << c.what << ": " << id << " in the menu";
+      EXPECT_FALSE(onBars.count(id)) << c.what << ": " << id << " on a bar";
+    }
+    // Adapting again removes nothing more.
+    size_t before = inMenu.size();
+    child->AdaptMenu();
+    inMenu.clear();
+    MenuCommands(&fresh, inMenu);
+    EXPECT_EQ(inMenu.size(), before) << c.what;
+    child->m_pMenu = &GetPersonalityMenu();
+  }
+}
+
+TEST_F(AppStartTest, ToolBarCommandsWriteTheirKeysAndVerticalBarsSwapTheirRectangles) {
+  ASSERT_TRUE(Start({}));
+  auto* child = dynamic_cast<CChildFrame*>(static_cast<CMainFrame*>(app->m_pMainWnd)->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  std::string fasq = town + "/Fasq.ini";
+  auto key = [&](const char* k) {
+    char buf[32];
+    GetPrivateProfileString("Global", k, "", buf, sizeof buf, fasq.c_str());
+    return std::string(buf);
+  };
+  child->SendMessage(WM_COMMAND, 33103);
+  EXPECT_EQ(key("ShowToolBar3"), "1");
+  EXPECT_TRUE(child->m_wndReBar.IsBandVisible(child->m_wndReBar.IdToIndex(33103)));
+  child->SendMessage(WM_COMMAND, 33103);
+  EXPECT_EQ(key("ShowToolBar3"), "0");
+  EXPECT_FALSE(child->m_wndReBar.IsBandVisible(child->m_wndReBar.IdToIndex(33103)));
+
+  CRect small, large;
+  child->m_bars[0].bar->GetItemRect(0, &small);
+  child->SendMessage(WM_COMMAND, ID_TOOLBARS_LARGE);
+  EXPECT_EQ(key("LargToolBar"), app->LargToolBar ? "1" : "0");
+  child->m_bars[0].bar->GetItemRect(0, &large);
+  EXPECT_NE(small.Width(), large.Width());
+
+  child->SendMessage(WM_COMMAND, ID_TOOLBARS_VERTICAL);
+  EXPECT_EQ(key("HorzToolBar"), "0");
+  ASSERT_TRUE(child->m_wndReBar.IsVertical());
+  CRect band, plain;
+  int index = child->m_wndReBar.IdToIndex(33100);
+  ASSERT_TRUE(child->m_wndReBar.SendMessage(RB_GETRECT, index, (LPARAM)&band));
+  child->m_wndReBar.GetBandRect(index, &plain);
+  EXPECT_EQ(band, CRect(plain.top, plain.left, plain.bottom, plain.right));
+
+  child->SendMessage(WM_COMMAND, 33101);
+  child->SendMessage(WM_COMMAND, ID_TOOLBARS_RESET);
+  EXPECT_EQ(key("HorzToolBar"), "1");
+  EXPECT_EQ(key("ShowToolBar0"), "1");
+  EXPECT_EQ(key("ShowToolBar1"), "0");
+  EXPECT_FALSE(child->m_wndReBar.IsVertical());
+}
+
+namespace {
+// PATH with a folder in front, restored at the end of the scope.
+struct PathFront {
+  explicit PathFront(const std::string& folder) : old(getenv("PATH") ? getenv("PATH") : "") {
+    setenv("PATH", (folder + ":" + old).c_str(), 1);
+  }
+  ~PathFront() { setenv("PATH", old.c_str(), 1); }
+  std::string old;
+};
+}  // namespace
+
+TEST_F(AppStartTest, ChangeOfBaseCommandLine) {
+  CKrenoltApp a;
+  EXPECT_EQ(a.ChangeBaseCommandLine(10, -1, -1, -1), "Krenolt.exe /s /curbase=10");
+  EXPECT_EQ(a.ChangeBaseCommandLine(10, 0, 3, -1), "Krenolt.exe /s /curbase=10");
+  EXPECT_EQ(a.ChangeBaseCommandLine(10, 14, 3, 12), "Krenolt.exe /s /curbase=10 /curbase14=14 /v3 /n12");
+  a.m_bTavimor = true;
+  EXPECT_EQ(a.ChangeBaseCommandLine(11, -1, -1, 5), "Krenolt.exe /s /curbase=11 /e");
+}
+
+TEST_F(AppStartTest, ChangeOfBaseHandsTheRegionToANewCopyThatTakesTheLock) {
+  ASSERT_TRUE(Start({}));
+  WritePrivateProfileString("MarnShort", "Nregion", "99", (town + "/mnevo.ini").c_str());
+  PathFront path(ULM_BIN_DIR);
+  setenv("ULM_SNAPSHOT", (town + "/new.png").c_str(), 1);
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  unsetenv("ULM_SNAPSHOT");
+  // The new copy started, reported success and showed its window; this copy wrote the region and
+  // closed its main window.
+  char buf[16];
+  GetPrivateProfileString("MarnShort", "Nregion", "", buf, sizeof buf, (town + "/mnevo.ini").c_str());
+  EXPECT_STREQ(buf, "10");
+  EXPECT_FALSE(app->m_LockHeld);
+  for (int i = 0; i < 200 && !ulm::testing::FileExists(town + "/new.png"); ++i) usleep(50000);
+  EXPECT_TRUE(ulm::testing::FileExists(town + "/new.png"));
+  EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(AppStartTest, ChangeOfBaseFailingKeepsThisCopyAndItsLock) {
+  ASSERT_TRUE(Start({}));
+  PathFront path(ULM_BIN_DIR);
+  // The new copy finds no data sources and refuses to start.
+  std::string odbcini = getenv("ODBCINI");
+  setenv("ODBCINI", (town + "/none.ini").c_str(), 1);
+  setenv("ULM_SNAPSHOT", (town + "/new.png").c_str(), 1);
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  unsetenv("ULM_SNAPSHOT");
+  setenv("ODBCINI", odbcini.c_str(), 1);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("Не удалось открыть"), std::string::npos);
+  EXPECT_TRUE(app->m_LockHeld);
+  EXPECT_NE(app->m_pMainWnd, nullptr);
+  EXPECT_FALSE(ulm::testing::FileExists(town + "/new.png"));
+}
+
+TEST_F(AppStartTest, ChangeOfBaseEndsItsWaitWhenTheNewCopyDiesBeforeBegin) {
+  ASSERT_TRUE(Start({}));
+  // A "copy" that is killed at once, before it could set any event.
+  ulm::testing::TempFolder fake;
+  std::string script = fake.File("krenolt");
+  ASSERT_TRUE(ulm::testing::WriteTextFile(script, "#!/bin/sh\nkill -9 $$\n"));
+  chmod(script.c_str(), 0755);
+  ASSERT_EQ(chdir(town.c_str()), 0);
+  PathFront path(fake.Path());
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("Не удалось открыть"), std::string::npos);
+  EXPECT_TRUE(app->m_LockHeld);
+  EXPECT_NE(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(AppStartTest, MapDocumentsAndNamedBuffersAreFoundByNumberAndName) {
+  ASSERT_TRUE(Start({}));
+  CKrenoltDoc* first = app->FindDocByNum(app->OldNumBuf);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(app->FindDocByNum(app->OldNumBuf + 1), nullptr);
+  EXPECT_EQ(app->FindDocByName(""), first);
+  CString title = first->BuildTitle();
+  CString other = title;
+  other.MakeUpper();
+  EXPECT_EQ(app->FindDocByName(other), first);
+  EXPECT_TRUE(app->IsDocOpenByName(other));
+  EXPECT_FALSE(app->IsDocOpenByName("нет такого окна"));
+
+  app->MaxBuffer = 3;
+  app->UpdateMapEnv();
+  SetBufName(2, "Центр");
+  EXPECT_FALSE(app->IsBufferNamedByName("Центр"));
+  EXPECT_TRUE(app->SetBufferNamed("Центр", -1));
+  EXPECT_TRUE(IsBufferNamed(2));
+  EXPECT_TRUE(app->SetBufferNamed("Центр", -1));
+  EXPECT_FALSE(app->IsBufferNamedByName("Центр"));
+  EXPECT_FALSE(app->SetBufferNamed("Окраина", 1));
+}
+
+TEST_F(AppStartTest, StartWindowShowsTheStepsAndGoesAtTheEnd) {
+  ASSERT_TRUE(Start({}));
+  EXPECT_EQ(app->m_pStartDlg, nullptr);
+  EXPECT_GE(app->m_StartStep, 8);
+  // A start window of its own: the name of the personality, the step's percentage and text.
+  CStartDlg start(true);
+  ASSERT_TRUE(start.CreateStart(nullptr));
+  CString name;
+  start.GetDlgItemText(IDC_START_NAME, name);
+  EXPECT_EQ(name, "Tavimor");
+  EXPECT_EQ(start.SetProgress(75, "Чтение"), 75);
+  CString step;
+  start.GetDlgItemText(IDC_START_STEP, step);
+  EXPECT_EQ(step, "Чтение");
+  auto* bar = static_cast<CProgressCtrl*>(start.GetDlgItem(IDC_START_PROGRESS));
+  EXPECT_EQ(bar->GetPos(), 75);
+  CRect r;
+  bar->GetWindowRect(&r);
+  EXPECT_EQ(r.Height(), 7);
+  start.DestroyWindow();
+  EXPECT_EQ(start.SetProgress(80, ""), 0);
+
+  // The about box puts the program's version into its text.
+  CDAbout about;
+  ASSERT_TRUE(about.Create(IDD_ABOUTBOX, app->m_pMainWnd));
+  CString version;
+  about.GetDlgItemText(IDC_ABOUT_VERSION, version);
+  EXPECT_EQ(version.Find("%s"), -1) << version.GetString();
+  about.DestroyWindow();
+}
+
+TEST_F(AppStartTest, NoStartWindowWithTheSwitch) {
+  ASSERT_TRUE(Start({"/s"}));
+  EXPECT_FALSE(app->m_bFlagS);
+  EXPECT_EQ(app->m_pStartDlg, nullptr);
+  EXPECT_EQ(app->StartStep(-1), -1);
+}
