@@ -116,5 +116,7 @@ class CKrenoltView : public CScrollView {
 // database), 1 the zoom and centre given, 2 zoom, centre and square range given; the window's view.
 CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcBuf, double masc, double x, double y,
                               int sq0x, int sqkx, int sq0y, int sqky);
+// The stored buffer's window (mode 3): its file when it is kept and current, else the database.
+CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int bufNum);
 // The squares a window (or the screen, without one) covers at a zoom about a world point.
 void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, int& sqkx, int& sq0y, int& sqky);

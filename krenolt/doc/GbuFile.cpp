@@ -22,6 +22,21 @@ void Put(std::string& out, T v) {
   out.append(b, sizeof b);
 }
 
+// A length in the shortest form: one byte, 0xFF and 16 bits, or 0xFF 0xFFFF and 32 bits (0xFFFE and
+// 0xFFFF as 16-bit lengths are the markers of the other forms).
+void PutLength(std::string& out, uint32_t n) {
+  if (n < 255) {
+    Put<unsigned char>(out, (unsigned char)n);
+  } else if (n < 0xFFFE) {
+    Put<unsigned char>(out, 0xFF);
+    Put<uint16_t>(out, uint16_t(n));
+  } else {
+    Put<unsigned char>(out, 0xFF);
+    Put<uint16_t>(out, 0xFFFF);
+    Put<uint32_t>(out, n);
+  }
+}
+
 CString Lower(CString s) {
   s.MakeLower();
   return s;
@@ -66,32 +81,11 @@ void AppendGbuString(std::string& out, const CString& text) {
     }
     Put<unsigned char>(out, 0xFF);
     Put<uint16_t>(out, 0xFFFE);
-    uint32_t n = uint32_t(wide.size());
-    if (n < 255) {
-      Put<unsigned char>(out, (unsigned char)n);
-    } else if (n < 0xFFFE) {
-      Put<unsigned char>(out, 0xFF);
-      Put<uint16_t>(out, uint16_t(n));
-    } else {
-      Put<unsigned char>(out, 0xFF);
-      Put<uint16_t>(out, 0xFFFF);
-      Put<uint32_t>(out, n);
-    }
+    PutLength(out, uint32_t(wide.size()));
     out.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
     return;
   }
-  uint32_t n = uint32_t(bytes.size());
-  if (n < 255) {
-    Put<unsigned char>(out, (unsigned char)n);
-  } else if (n < 0xFFFE) {
-    Put<unsigned char>(out, 0xFF);
-    Put<uint16_t>(out, uint16_t(n));
-  } else {
-    // 0xFFFE and 0xFFFF as 16-bit lengths are the markers of the other forms.
-    Put<unsigned char>(out, 0xFF);
-    Put<uint16_t>(out, 0xFFFF);
-    Put<uint32_t>(out, n);
-  }
+  PutLength(out, uint32_t(bytes.size()));
   out += bytes;
 }
 

@@ -116,44 +116,44 @@ bool DrawStyledPolyline(CDC* dc, long lineColor, int width, double coef, int lin
   return true;
 }
 
-static void DrawCircle(CDC* dc, int x, int y, int r, long line, long fill, int penWidth) {
-  CPen pen;
-  if (line == -1)
-    pen.CreatePen(PS_NULL, 0, COLORREF(0));
-  else
-    pen.CreatePen(PS_SOLID, penWidth, Rgb(line == -2 ? long(MapEnv().paperColor) : line));
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush brush;
-  CGdiObject* oldBrush;
-  if (fill == -1) {
-    oldBrush = dc->SelectStockObject(NULL_BRUSH);
-  } else {
-    brush.CreateSolidBrush(Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
-    oldBrush = dc->SelectObject(&brush);
+// The pen and brush of a shape: -1 none, -2 the paper colour; put back when it goes.
+class ShapeTools {
+ public:
+  ShapeTools(CDC* dc, long line, long fill, int penWidth) : m_dc(dc) {
+    long paper = long(MapEnv().paperColor);
+    if (line == -1)
+      m_pen.CreatePen(PS_NULL, 0, COLORREF(0));
+    else
+      m_pen.CreatePen(PS_SOLID, penWidth, Rgb(line == -2 ? paper : line));
+    m_oldPen = dc->SelectObject(&m_pen);
+    if (fill == -1) {
+      m_oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    } else {
+      m_brush.CreateSolidBrush(Rgb(fill == -2 ? paper : fill));
+      m_oldBrush = dc->SelectObject(&m_brush);
+    }
   }
+  ~ShapeTools() {
+    m_dc->SelectObject(m_oldPen);
+    m_dc->SelectObject(m_oldBrush);
+  }
+
+ private:
+  CDC* m_dc;
+  CPen m_pen;
+  CBrush m_brush;
+  CPen* m_oldPen = nullptr;
+  CGdiObject* m_oldBrush = nullptr;
+};
+
+static void DrawCircle(CDC* dc, int x, int y, int r, long line, long fill, int penWidth) {
+  ShapeTools tools(dc, line, fill, penWidth);
   dc->Ellipse(x - r, y - r, x + r, y + r);
-  dc->SelectObject(oldPen);
-  dc->SelectObject(oldBrush);
 }
 
 static void DrawPolygon(CDC* dc, const POINT* pts, int n, long line, long fill, int penWidth) {
-  CPen pen;
-  if (line == -1)
-    pen.CreatePen(PS_NULL, 0, COLORREF(0));
-  else
-    pen.CreatePen(PS_SOLID, penWidth, Rgb(line == -2 ? long(MapEnv().paperColor) : line));
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush brush;
-  CGdiObject* oldBrush;
-  if (fill == -1) {
-    oldBrush = dc->SelectStockObject(NULL_BRUSH);
-  } else {
-    brush.CreateSolidBrush(Rgb(fill == -2 ? long(MapEnv().paperColor) : fill));
-    oldBrush = dc->SelectObject(&brush);
-  }
+  ShapeTools tools(dc, line, fill, penWidth);
   dc->Polygon(pts, n);
-  dc->SelectObject(oldPen);
-  dc->SelectObject(oldBrush);
 }
 
 // The circle's outline, hollow, with its left half (the chord from 90 to 270 degrees) filled.
@@ -345,23 +345,28 @@ bool CScrObj::PrepareDrawType(CKrenoltView* view, CDC* dc) {
   if (m_VIDOBJ == VID_NODE) {
     // A type the caches do not know draws with the default record, never with the previous
     // object's type.
-    g_node = CORRESP();
     found = FindCorresp(m_CNNUM, m_TYPE, g_node) != 0;
+    if (!found) g_node = CORRESP();
     c1 = &g_node.ICOLOUR;
     col2 = LONG(g_node.ICOLBOUM);
     c2 = &col2;
   } else if (IsVidobjText(m_VIDOBJ)) {
-    g_name = TPNAME();
-    g_name.ICOLOUR = 0;
     found = FindTpname(m_CNNUM, m_VIDOBJ, m_TYPE, g_name) != 0;
+    if (!found) {
+      g_name = TPNAME();
+      g_name.ICOLOUR = 0;
+    }
     c1 = &g_name.ICOLOUR;
     col2 = LONG(g_name.ICOLBOUM);
     c2 = &col2;
   } else {
-    g_line = TPLINE();
-    g_line.ICOLOUR = -1;
-    g_line.ICOLBOUM = 0;
     found = FindTpline(m_CNNUM, m_VIDOBJ, m_TYPE, g_line) != 0;
+    if (!found) {
+      // A line's default: a black solid line of one pixel, no fill.
+      g_line = TPLINE();
+      g_line.ICOLOUR = -1;
+      g_line.ICOLBOUM = 0;
+    }
     if (m_VIDOBJ == VID_CONTOUR && !found) {
       found = true;
       g_line.ICOLOUR = -1;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "DemoBasesTest.h"
+#include "MapTownTest.h"
 #include "DemoSqlite.h"
 #include "krenolt/GbuFile.h"
 #include "krenolt/KrenoltDoc.h"
@@ -27,16 +27,11 @@ std::string ReadAll(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-class DocBufferTest : public DemoBasesTest {
+class DocBufferTest : public MapTownTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    MapTownTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    CNPARAMS params;
-    ReadAllCn(params);
-    MapEnv() = MAPENV();
-    MapEnv().regime = 2;
     MapEnv().fasqIni = File("Fasq.ini").c_str();
     MapEnv().gbuDir = File("GBU/").c_str();
     MapEnv().maxBuffer = 10;

@@ -3,7 +3,7 @@
 // failing write that leaves the map as the database is; the map personality writes nothing.
 #include <gtest/gtest.h>
 
-#include "DemoBasesTest.h"
+#include "MapTownTest.h"
 #include "DemoSqlite.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
@@ -14,15 +14,11 @@ using namespace demotest;
 
 namespace {
 
-class DocChangesTest : public DemoBasesTest {
+class DocChangesTest : public MapTownTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    MapTownTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    CNPARAMS params;
-    ReadAllCn(params);
-    MapEnv() = MAPENV();
     MapEnv().graphicInput = true;
     doc.ReadRegionObjs();
     ASSERT_GT(doc.m_ObjList.GetCount(), 100);

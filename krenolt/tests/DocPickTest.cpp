@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "DemoBasesTest.h"
+#include "MapTownTest.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -39,15 +39,11 @@ TEST(DocPick, PolylineDistances) {
   EXPECT_EQ(none, -1);
 }
 
-class DocPickTest : public DemoBasesTest {
+class DocPickTest : public MapTownTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    MapTownTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    CNPARAMS params;
-    ReadAllCn(params);
-    MapEnv() = MAPENV();
     doc.ReadRegionObjs();
     view.m_scale = 1.0;  // a pixel per metre, origin at the world's origin
     view.m_zoom = 1.0;

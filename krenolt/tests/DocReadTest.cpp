@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "DemoBasesTest.h"
+#include "MapTownTest.h"
 #include "DemoSqlite.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
@@ -18,15 +18,11 @@ using namespace demotest;
 
 namespace {
 
-class DocReadTest : public DemoBasesTest {
+class DocReadTest : public MapTownTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    MapTownTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    CNPARAMS params;
-    ReadAllCn(params);
-    MapEnv() = MAPENV();
   }
   using Key = std::tuple<int, int, int>;  // region, kind, number
   // Every object of the screen tables with its point count, read with the SQLite library.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "DemoBasesTest.h"
+#include "MapTownTest.h"
 #include "DemoSqlite.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -22,16 +22,11 @@ using namespace demotest;
 
 namespace {
 
-class ViewDrawTest : public DemoBasesTest {
+class ViewDrawTest : public MapTownTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    MapTownTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    CNPARAMS params;
-    ReadAllCn(params);
-    MapEnv() = MAPENV();
-    MapEnv().regime = 2;
     unsigned long sup = 0;
     GetSupStruct(sup);
     MapEnv().levelsHaveOrder = (sup & 1) != 0;
@@ -50,7 +45,7 @@ class ViewDrawTest : public DemoBasesTest {
     auto& v = AfxGetDocManager()->m_templateList;
     v.erase(std::remove(v.begin(), v.end(), m_tmpl), v.end());
     delete m_tmpl;
-    DemoBasesTest::TearDown();
+    MapTownTest::TearDown();
   }
   // The view's picture as OnDraw paints the client area.
   std::unique_ptr<CImageDC> Paint(CKrenoltView* view) {
@@ -75,7 +70,7 @@ class ViewDrawTest : public DemoBasesTest {
 };
 
 TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
-  CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  CKrenoltView* view = CreateMapWindow(m_tmpl, 1);
   ASSERT_NE(view, nullptr);
   CKrenoltDoc* doc = view->GetDocument();
   EXPECT_GT(doc->m_ObjList.GetCount(), 1000);
@@ -196,6 +191,49 @@ TEST_F(ViewDrawTest, AreaWindowsAndTheirSquares) {
   v->GetClientRect(&client);  // scroll bars may have taken room
   EXPECT_GE(500 * v->GetScale(), client.Width() - 1);
   EXPECT_GE(250 * v->GetScale(), client.Height() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose type the caches do not know is drawn with a line's default type, not with the type
+// of the line drawn before it.
+TEST_F(ViewDrawTest, AnUnknownTypeDrawsWithItsKindsDefault) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  int town = GetCurTwnNum(), cn = -1;
+  GetCnNum(town, cn);
+  const int cx = (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2, cy = (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2;
+  auto line = [&](int num, int type, int dy) {
+    auto* o = new CScrObj;
+    o->m_VIDOBJ = VID_LINE;
+    o->m_NUM = num;
+    o->m_NREG = short(town);
+    o->m_CNNUM = short(cn);
+    o->m_TYPE = short(type);
+    o->m_DLEVEL = 1;
+    o->AddPoint((cx - 30) * 1000, (cy + dy) * 1000);
+    o->AddPoint((cx + 30) * 1000, (cy + dy) * 1000);
+    o->SetPosition(nullptr);
+    doc->AddScrObj(o);
+    doc->MoveToIndexExtra(o);
+  };
+  line(90001, 1, 0);    // a street: its type's colour
+  line(90002, 99, 10);  // no such type
+  v->ZoomTo(4.0 / v->GetScale(), cx, cy, true);
+  auto dc = Paint(v);
+  // The colours found across each line (a pixel either way of where the coordinates put it).
+  auto across = [&](int y, COLORREF colour) {
+    CPoint p = ClientOf(v, cx, y);
+    int n = 0;
+    for (int d = -2; d <= 2; ++d) n += dc->GetPixel(p.x, p.y + d) == colour;
+    return n;
+  };
+  EXPECT_GE(across(cy, RGB(128, 128, 128)), 1);
+  EXPECT_GE(across(cy + 10, RGB(0, 0, 0)), 1);
+  EXPECT_EQ(across(cy + 10, RGB(128, 128, 128)), 0);
 }
 
 }  // namespace

@@ -412,6 +412,10 @@ CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcB
   return view;
 }
 
+CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int bufNum) {
+  return CreateMapWindow(tmpl, 3, bufNum, -1, -1, -1, -1, -1, -1, -1, -1);
+}
+
 void CKrenoltView::ZoomToSheets(bool cover) {
   CKrenoltDoc* doc = GetDocument();
   if (!doc || m_bInPrint || !m_hWnd) return;
