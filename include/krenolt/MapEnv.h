@@ -53,6 +53,9 @@ struct MAPENV {
   COLORREF colorStrelObr = 0xFF0000;
   bool printFill = true;
   bool showSupply = true, showReturn = true;
+  // Map view: the wheel's zoom factor and direction (0 reverses the wheel).
+  double wheelFactor = 1.1;
+  int wheelDir = 1;
 };
 
 MAPENV& MapEnv();
