@@ -119,6 +119,8 @@ class CKrenoltView : public CScrollView {
   CKrenoltView* ShiftMapTo(double cx, double cy);
   // Whether the squares the window covers at `zoom` about (cx, cy) lie in the loaded range.
   bool IsAreaLoaded(double zoom, double cx, double cy);
+  // Shows the scale of the current zoom in the status bar's scale pane.
+  void ShowScale();
   void ResetPanModes() { m_handPan = m_arrowShift = 0; }
 
   // ---- selection
@@ -159,5 +161,8 @@ CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcB
                               int sq0x, int sqkx, int sq0y, int sqky);
 // The stored buffer's window (mode 3): its file when it is kept and current, else the database.
 CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int bufNum);
+// The text of the map scale at a zoom (pixels per millimetre of the screen per map unit), in the
+// scale unit: "1:N" for N of one and more, "N:1" below, "\\infty" for a vanishing N.
+CString FormatScaleText(double zoom);
 // The squares a window (or the screen, without one) covers at a zoom about a world point.
 void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, int& sqkx, int& sq0y, int& sqky);

@@ -152,3 +152,34 @@ TEST_F(ViewMouseTest, TheGridDrawsOnlyWholeSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewScaleText, InTheScaleUnitAndAtTheEnds) {
+  MAPENV saved = MapEnv();
+  struct Case {
+    double mash, unit, zoom;
+    const char *format, *sign, *text;
+  } cases[] = {
+      {1.0, 1.0, 0.005, ".1f", "", "1:2000.0"},
+      {1.0, 100.0, 0.001, ".0f", " m", "1:100 m"},      // a unit of 100 and its sign
+      {1.0, 1.0, 20.0, ".1f", "", "2.0:1"},              // larger than life
+      {1.0, 1.0, 1e9, ".1f", "", "\\infty"},             // N below 1e-7
+      {-1.0, 1.0, 1.0, ".1f", "", "\\infty"},            // negative N
+      {1.0, 1.0, 0.0, ".1f", "", "\\infty"},
+  };
+  for (const Case& c : cases) {
+    MapEnv().mash = c.mash;
+    MapEnv().scaleUnit = c.unit;
+    MapEnv().scaleFormat = c.format;
+    MapEnv().scaleSign = c.sign;
+    EXPECT_STREQ(FormatScaleText(c.zoom), c.text) << c.zoom;
+  }
+  // A negative zoom means the zoom last set.
+  MapEnv().currentZoom = 0.01;
+  MapEnv().scaleSign = "";
+  EXPECT_STREQ(FormatScaleText(-1), FormatScaleText(0.01));
+  MapEnv() = saved;
+}
+
+}  // namespace

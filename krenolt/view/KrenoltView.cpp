@@ -95,6 +95,7 @@ double CKrenoltView::SetZoom(double zoom) {
   double old = m_zoom;
   m_zoom = zoom;
   m_scale = zoom * MapEnv().screenFactor;
+  MapEnv().currentZoom = zoom;
   if (CKrenoltDoc* doc = GetDocument()) doc->SetMascPos(zoom, m_centerX, m_centerY);
   return old;
 }
@@ -159,6 +160,7 @@ void CKrenoltView::ZoomTo(double factor, double cx, double cy, bool setCentre) {
   }
   if (setCentre) UpdateCenterFromScroll();
   InvalidateView(FALSE);
+  ShowScale();
 }
 
 void CKrenoltView::UpdateCenterFromScroll() {

@@ -2,6 +2,7 @@
 // left button that picks objects.
 #include <cmath>
 
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -142,4 +143,28 @@ void CKrenoltView::OnWheelZoomOut() {
   ::GetCursorPos(&p);
   ScreenToClient(&p);
   WheelZoomAt(false, p);
+}
+
+// ---- the scale
+
+CString FormatScaleText(double zoom) {
+  const MAPENV& env = MapEnv();
+  double u = env.scaleUnit != 0 ? env.scaleUnit : 1.0;
+  if (zoom < 0) zoom = env.currentZoom;
+  double n = zoom > 0 ? env.mash * 10 / zoom / u : -1;
+  CString fmt, text;
+  if (n >= 1) {
+    fmt = "1:%" + env.scaleFormat + env.scaleSign;
+    text.Format(fmt, n);
+  } else if (n >= 1e-7) {
+    fmt = "%" + env.scaleFormat + ":1" + env.scaleSign;
+    text.Format(fmt, 1 / n);
+  } else {
+    text = "\\infty";
+  }
+  return text;
+}
+
+void CKrenoltView::ShowScale() {
+  if (CKrenoltApp* app = GetKrenoltApp()) app->ShowStatusText(FormatScaleText(m_zoom), 3);
 }
