@@ -8,6 +8,7 @@
 #include "ui/DocView.h"
 
 class CKrenoltDoc;
+class CScrTool;
 
 class CKrenoltView : public CScrollView {
   DECLARE_DYNCREATE(CKrenoltView)
@@ -121,6 +122,10 @@ class CKrenoltView : public CScrollView {
   bool IsAreaLoaded(double zoom, double cx, double cy);
   // Shows the scale of the current zoom in the status bar's scale pane.
   void ShowScale();
+  // The editing tool of the current edit mode, or null; the object kind an edit mode works on (-1
+  // for none).
+  CScrTool* GetCurTool() const;
+  static int ModeObjectKind(int mode);
   void ResetPanModes() { m_handPan = m_arrowShift = 0; }
 
   // ---- selection
@@ -145,6 +150,7 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);

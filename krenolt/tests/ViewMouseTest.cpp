@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ViewFixture.h"
+#include "krenolt/ScrTool.h"
 #include "testing/UiTestApp.h"
 #include "../res/view.h"
 
@@ -10,6 +11,9 @@ namespace {
 
 using ulm::testing::ClickAt;
 using ulm::testing::DragWithMouse;
+using ulm::testing::MoveTo;
+using ulm::testing::PressAt;
+using ulm::testing::ReleaseAt;
 using ulm::testing::PumpPending;
 using ulm::testing::WheelAt;
 
@@ -123,6 +127,59 @@ TEST_F(ViewMouseTest, AClickPicksTheNodeUnderItAndASecondClickDropsIt) {
   ClickAt(v->m_hWnd, at.x, at.y);
   PumpPending();
   EXPECT_TRUE(v->m_listSel.IsEmpty());
+}
+
+TEST_F(ViewMouseTest, InGraphicInputTheEditModesToolGetsTheMouse) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  MapEnv().graphicInput = true;
+  v->m_editMode = 5;  // the plain tool: it holds the mouse from the press to the release
+  ASSERT_NE(v->GetCurTool(), nullptr);
+  PressAt(v->m_hWnd, 200, 150);
+  PumpPending();
+  EXPECT_EQ(::GetCapture(), v->m_hWnd);
+  MoveTo(v->m_hWnd, 230, 160);
+  ReleaseAt(v->m_hWnd, 230, 160);
+  PumpPending();
+  EXPECT_NE(::GetCapture(), v->m_hWnd);
+  // An object of another kind than the edit mode's is dropped from the selection on the next move;
+  // modes without an object kind keep it.
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* branch = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !branch;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_BRANCH) branch = o;
+  }
+  ASSERT_NE(branch, nullptr);
+  struct Case {
+    int mode;
+    bool kept;
+  } cases[] = {{2, false}, {4, true}, {3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    v->m_editMode = c.mode;
+    v->m_listSel.RemoveAll();
+    v->m_listSel.AddTail(branch);
+    branch->SetMark(1);
+    MoveTo(v->m_hWnd, 240 + c.mode, 170);
+    PumpPending();
+    EXPECT_EQ(v->m_listSel.GetCount(), c.kept ? 1 : 0);
+  }
+  v->m_listSel.RemoveAll();
+  branch->SetMark(0);
+  MapEnv().graphicInput = false;
+}
+
+TEST(ViewTools, EachEditModeFindsItsTool) {
+  // Only the plain tool of mode 5 exists so far; modes 1 and 4 never have one.
+  for (int mode : {1, 4, 3, 10}) EXPECT_EQ(FindScrTool(mode), nullptr) << mode;
+  ASSERT_NE(FindScrTool(5), nullptr);
+  EXPECT_EQ(FindScrTool(5)->GetToolKind(), 5);
+  ResetToolState();
+  EXPECT_EQ(SetToolState(4), 0);
+  EXPECT_FALSE(IsToolIdle());
+  ResetToolState();
+  EXPECT_TRUE(IsToolIdle());
 }
 
 TEST_F(ViewMouseTest, TheGridDrawsOnlyWholeSteps) {

@@ -6,6 +6,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
 #include "ui/CWinApp.h"
 #include "../res/view.h"
 
@@ -71,8 +72,44 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   CPoint p = ClientToLogical(point);
-  SelectAtPoint(p.x, p.y, nullptr, MapEnv().graphicInput ? 3 : 1);
+  if (MapEnv().graphicInput) {
+    // The objects themselves are edited: pick when the tools are idle, then the mode's tool.
+    if (!m_bToolBusy && IsToolIdle()) SelectAtPoint(p.x, p.y, nullptr, 3);
+    if (CScrTool* tool = GetCurTool()) tool->OnLButtonDown(this, nFlags, point);
+    return;
+  }
+  SelectAtPoint(p.x, p.y, nullptr, 1);
   CScrollView::OnLButtonDown(nFlags, point);
+}
+
+void CKrenoltView::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  if (m_bMiddleRoam) return;
+  CScrTool* tool = MapEnv().graphicInput && m_bToolBusy ? GetCurTool() : nullptr;
+  if (tool) {
+    if (tool->m_vidobj != VID_EDGE) tool->OnLButtonDblClk(this, nFlags, point);
+    return;
+  }
+  CScrollView::OnLButtonDblClk(nFlags, point);
+}
+
+CScrTool* CKrenoltView::GetCurTool() const { return FindScrTool(m_editMode); }
+
+int CKrenoltView::ModeObjectKind(int mode) {
+  switch (mode) {
+    case 2: return VID_NODE;
+    case 3: return VID_BRANCH;
+    case 7: return VID_TEXT;
+    case 8: return VID_ICON;
+    case 9: return VID_NODENAME;
+    case 10: return VID_EDGE;
+    case 11: return VID_LINENAME;
+    case 12: return VID_ICONNAME;
+    case 13: return 9;
+    case 14: return 10;
+    case 15: return 11;
+    case 17: return 12;
+    default: return -1;
+  }
 }
 
 void CKrenoltView::OnMouseMove(UINT nFlags, CPoint point) {
@@ -83,6 +120,18 @@ void CKrenoltView::OnMouseMove(UINT nFlags, CPoint point) {
     return;
   }
   m_ptMouse = point;
+  if (MapEnv().graphicInput) {
+    // An object of another kind than the edit mode's left first in the selection is dropped.
+    int kind = ModeObjectKind(m_editMode);
+    if (!m_listSel.IsEmpty() && kind >= 0 && m_listSel.GetHead()->m_VIDOBJ != kind) {
+      CScrObj* obj = m_listSel.RemoveHead();
+      obj->SetMark(0);
+      InvalidateObj(obj, TRUE, TRUE);
+    } else if (CScrTool* tool = GetCurTool()) {
+      tool->OnMouseMove(this, nFlags, point);
+      return;
+    }
+  }
   CScrollView::OnMouseMove(nFlags, point);
 }
 
@@ -100,6 +149,12 @@ void CKrenoltView::OnLButtonUp(UINT nFlags, CPoint point) {
     m_handPan = 1;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     return;
+  }
+  if (MapEnv().graphicInput) {
+    if (CScrTool* tool = GetCurTool()) {
+      tool->OnLButtonUp(this, nFlags, point);
+      return;
+    }
   }
   CScrollView::OnLButtonUp(nFlags, point);
 }

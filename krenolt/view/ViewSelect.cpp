@@ -5,6 +5,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 
 bool CKrenoltView::IsSelected(CScrObj* obj) const { return obj && m_listSel.Find(obj) != nullptr; }
@@ -51,6 +52,7 @@ void CKrenoltView::DeselectAll(bool repaint) {
     if (repaint) InvalidateObj(obj, TRUE, TRUE);
   }
   m_listSel.RemoveAll();
+  ResetToolState();
 }
 
 int CKrenoltView::FindObjectsAt(int x, int y, CScrObjList* hits) {
