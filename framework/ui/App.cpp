@@ -197,7 +197,7 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
   // An unattended run (the snapshot setting) answers every box with its default button and
   // reports the text on the error output.
-  if (const char* snap = std::getenv("ULM_SNAPSHOT"); snap && *snap) {
+  if (ulm::ui::IsUnattendedRun()) {
     fprintf(stderr, "message box: %s\n", pszText ? pszText : "");
     return set[def].id;
   }

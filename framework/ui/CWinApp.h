@@ -147,9 +147,11 @@ namespace ulm::ui {
 // Writes the window's picture (a top-level window with a drawn border and caption) as a PNG file.
 ULM_EXPORT bool SaveWindowPicture(HWND hWnd, const char* path);
 // The snapshot setting: with ULM_SNAPSHOT=<png> set, the first call that finds the main window
-// shown writes its picture there and closes it (true then). Such a run is unattended: message
-// boxes take their default button at once and write their text on the error output.
+// shown writes its picture there and closes it (true then).
 ULM_EXPORT bool TakeSnapshotIfAsked(CWnd* main);
+// Whether this is such an unattended run: message boxes then take their default button and modal
+// dialogs are cancelled unseen, each named on the error output.
+ULM_EXPORT bool IsUnattendedRun();
 }  // namespace ulm::ui
 
 // Standard cursors by number.

@@ -14,6 +14,8 @@
 #include "core/MessageBox.h"
 #include "core/Utf8.h"
 #include "res/Templates.h"
+#include <cstdio>
+
 #include "ui/CDialog.h"
 #include "ui/CWinApp.h"
 #include "ui/Menu.h"
@@ -568,6 +570,14 @@ INT_PTR CDialog::DoModal() {
   m_nModalResult = -1;
   m_nFlags |= WF_CONTINUEMODAL;
   if (CreateDlgIndirect(t, owner, true)) {
+    if ((m_nFlags & WF_CONTINUEMODAL) && ulm::ui::IsUnattendedRun()) {
+      // Nobody is there to answer: the dialog is cancelled unseen and named on the error output.
+      CString caption;
+      GetWindowText(caption);
+      fprintf(stderr, "dialog cancelled: %s\n", caption.GetString());
+      m_nModalResult = IDCANCEL;
+      m_nFlags &= ~WF_CONTINUEMODAL;
+    }
     if (m_nFlags & WF_CONTINUEMODAL) {
       // Shown only now: a dialog that ends in OnInitDialog never appears.
       RunModalLoop(MLF_SHOWONIDLE);

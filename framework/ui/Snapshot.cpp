@@ -46,6 +46,11 @@ bool SaveWindowPicture(HWND hWnd, const char* path) {
   return img.save(QString::fromUtf8(path), "PNG");
 }
 
+bool IsUnattendedRun() {
+  const char* path = std::getenv("ULM_SNAPSHOT");
+  return path && *path;
+}
+
 bool TakeSnapshotIfAsked(CWnd* main) {
   static bool done = false;
   const char* path = std::getenv("ULM_SNAPSHOT");

@@ -57,6 +57,8 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   int StartStepText(CString text);
   int CheckPerson();
   void CloseStartWindow();
+  // Shows the wizard at a step (-1: the kept step); the next step, or -2 when it was cancelled.
+  int RunWizard(int step);
   // Registers the map window class; its name goes to m_ViewClassName.
   void RegisterMapWindowClass();
   // Registers the document template of map windows.

@@ -95,6 +95,8 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   afx_msg void OnGoToParentRegion();
   afx_msg void OnUpdateGoToParentRegion(CCmdUI* pCmdUI);
   afx_msg void OnSearchPlace();
+  afx_msg void OnWizardStart();
+  afx_msg void OnWizardResume();
   afx_msg void OnRefreshSelection();
   afx_msg void OnSearchArea();
   afx_msg void OnOpenSheetIndex();

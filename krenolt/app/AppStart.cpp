@@ -321,6 +321,8 @@ BOOL CKrenoltApp::StartUp() {
   UpdateBlinkTimer();
   if (CStatusBar* bar = GetStatusBar()) bar->SetPaneText(5, GetCurRegName(CBS_NET));
   RestoreStatusText(true);
+  // 42.
+  while (m_WizardStep != -2) m_WizardStep = RunWizard(-1);
   // 43.
   if (m_ChangeBaseStart) {
     if (HANDLE ok = OpenEvent(EVENT_MODIFY_STATE, FALSE, "Krenolt_ChangeBase_Event_Success")) {

@@ -165,6 +165,8 @@ ON_COMMAND(ID_CHANGE_BASE_OTHER, OnGoToObjectRegion)
 ON_UPDATE_COMMAND_UI(ID_CHANGE_BASE_OTHER, OnUpdateGoToObjectRegion)
 ON_COMMAND(ID_CHANGE_BASE_UPPER, OnGoToParentRegion)
 ON_UPDATE_COMMAND_UI(ID_CHANGE_BASE_UPPER, OnUpdateGoToParentRegion)
+ON_COMMAND(ID_WIZARD_START, OnWizardStart)
+ON_COMMAND(ID_WIZARD_RESUME, OnWizardResume)
 ON_COMMAND(ID_SEARCH_PLACE, OnSearchPlace)
 ON_COMMAND(ID_REFRESH_SELECTION, OnRefreshSelection)
 ON_COMMAND(ID_OPEN_SEARCH_AREA, OnSearchArea)
@@ -294,6 +296,14 @@ void CMainFrame::OnChangeBase() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->OnChangeBase();
 }
 void CMainFrame::OnSearchPlace() {}
+void CMainFrame::OnWizardStart() {
+  if (CKrenoltApp* app = GetKrenoltApp())
+    for (int step = 0; step != -2;) step = app->RunWizard(step);
+}
+void CMainFrame::OnWizardResume() {
+  if (CKrenoltApp* app = GetKrenoltApp())
+    for (int step = app->m_WizardPrevStep; step != -2;) step = app->RunWizard(step);
+}
 void CMainFrame::OnRefreshSelection() {}
 void CMainFrame::OnSearchArea() {}
 void CMainFrame::OnOpenSheetIndex() {}

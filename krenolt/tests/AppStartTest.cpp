@@ -19,6 +19,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/Wizard.h"
 #include "res/shell.h"
 #include "system/Process.h"
 #include "system/Profile.h"
@@ -42,6 +43,8 @@ class AppStartTest : public DemoTownFolderTest {
     DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
     EnterTown(IDOK);
+    // Not the first start in the region, so that no wizard step waits for an answer.
+    WritePrivateProfileString("Nreg_10", "OldNumBuf", "1", (town + "/Fasq.ini").c_str());
   }
   void TearDown() override {
     if (app) {
@@ -483,4 +486,53 @@ TEST_F(AppStartTest, NoStartWindowWithTheSwitch) {
   EXPECT_FALSE(app->m_bFlagS);
   EXPECT_EQ(app->m_pStartDlg, nullptr);
   EXPECT_EQ(app->StartStep(-1), -1);
+}
+
+namespace {
+// A main window that records the wizard's messages and answers with `answer`.
+class CWizardTarget : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= 0x7FE0 && message <= 0x8042) {
+      got.push_back(message);
+      return answer;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> got;
+  LRESULT answer = 1;
+};
+}  // namespace
+
+TEST_F(AppStartTest, WizardStepsSendTheirActionsToTheMainWindow) {
+  ASSERT_TRUE(Start({"/s"}));
+  CWnd* realMain = app->m_pMainWnd;
+  CWizardTarget target;
+  ASSERT_TRUE(target.CreateEx(0, nullptr, "цель", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+  app->m_pMainWnd = &target;
+  // Step 0 offers two actions, step 1 one; the rows without an action are hidden.
+  CDWizard zero(0), one(1);
+  EXPECT_EQ(zero.m_nActions, 2);
+  EXPECT_EQ(one.m_nActions, 1);
+  ASSERT_TRUE(one.Create(IDD_WIZARD));
+  EXPECT_TRUE(one.GetDlgItem(IDC_WIZ_BUTTON1)->GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(one.GetDlgItem(IDC_WIZ_BUTTON2)->GetStyle() & WS_VISIBLE);
+  CString button;
+  one.GetDlgItemText(IDC_WIZ_BUTTON1, button);
+  EXPECT_EQ(button, "Обновить выделение");
+  one.RunAction(0);
+  one.DestroyWindow();
+  ASSERT_TRUE(zero.Create(IDD_WIZARD));
+  zero.RunAction(0);
+  zero.DestroyWindow();
+  CDWizard area(0);
+  ASSERT_TRUE(area.Create(IDD_WIZARD));
+  area.RunAction(1);
+  area.DestroyWindow();
+  EXPECT_EQ(target.got, (std::vector<UINT>{0x803D, 0x7FE0, 0x8042}));
+  // A step after the last ends the wizard at once.
+  EXPECT_EQ(app->RunWizard(2), -2);
+  EXPECT_EQ(app->m_WizardPrevStep, 2);
+  app->m_pMainWnd = realMain;
+  target.DestroyWindow();
 }

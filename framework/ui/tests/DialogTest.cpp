@@ -5,6 +5,7 @@
 
 #include "res/Templates.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/ui.h"
 
@@ -141,6 +142,16 @@ TEST_F(DialogTest, ModalEndsWithOkAfterARealClickAndReadsControlsBack) {
   EXPECT_EQ(dlg.m_kind, 2);
   EXPECT_EQ(dlg.m_shown, 1);
   EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, UnattendedRunCancelsModalDialogsUnseen) {
+  ulm::testing::ScopedEnvironment env("ULM_SNAPSHOT", "/nonexistent/shot.png");
+  ASSERT_TRUE(ulm::ui::IsUnattendedRun());
+  CSampleDlg dlg;
+  dlg.InitModalIndirect(&tmpl);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_initCount, 1);
+  EXPECT_EQ(dlg.m_shown, 0);
 }
 
 TEST_F(DialogTest, EndingInOnInitDialogNeverShowsTheWindow) {
