@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -240,6 +242,43 @@ void DragWithMouse(HWND hWnd, int x0, int y0, int x1, int y1, bool bCtrl, int st
             mods);
   MouseAt(hWnd, QTest::MouseRelease, Qt::LeftButton, x1, y1, mods);
   if (bCtrl) CtrlKey(hWnd, false);
+}
+
+namespace {
+Qt::MouseButton QtButton(UINT button) {
+  if (button & MK_RBUTTON) return Qt::RightButton;
+  if (button & MK_MBUTTON) return Qt::MiddleButton;
+  return Qt::LeftButton;
+}
+Qt::KeyboardModifiers QtKeys(UINT keys) {
+  Qt::KeyboardModifiers m;
+  if (keys & MK_SHIFT) m |= Qt::ShiftModifier;
+  if (keys & MK_CONTROL) m |= Qt::ControlModifier;
+  return m;
+}
+}  // namespace
+
+void PressAt(HWND hWnd, int x, int y, UINT button, UINT keys) {
+  MouseAt(hWnd, QTest::MousePress, QtButton(button), x, y, QtKeys(keys));
+}
+
+void MoveTo(HWND hWnd, int x, int y, UINT keys) {
+  MouseAt(hWnd, QTest::MouseMove, Qt::NoButton, x, y, QtKeys(keys));
+}
+
+void ReleaseAt(HWND hWnd, int x, int y, UINT button, UINT keys) {
+  MouseAt(hWnd, QTest::MouseRelease, QtButton(button), x, y, QtKeys(keys));
+}
+
+void WheelAt(HWND hWnd, int x, int y, int delta, UINT keys) {
+  QPoint at;
+  QWindow* win = WindowAt(hWnd, x, y, at);
+  if (!win) return;
+  QPoint global = win->mapToGlobal(at);
+  QCursor::setPos(global);
+  QWheelEvent e(QPointF(at), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton, QtKeys(keys),
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(win, &e);
 }
 
 void ClickTab(HWND hTab, int index) {

@@ -42,6 +42,15 @@ void DoubleClickAt(HWND hWnd, int x, int y);
 // releases it there; with bCtrl the Ctrl key goes down before the press and up after the release.
 void DragWithMouse(HWND hWnd, int x0, int y0, int x1, int y1, bool bCtrl = false, int steps = 6);
 
+// Single mouse events for drags with other buttons or keys held. button: MK_LBUTTON, MK_RBUTTON
+// or MK_MBUTTON; keys: MK_SHIFT and MK_CONTROL, held (as the window sees them) for that event.
+// Moves carry the buttons pressed and not yet released.
+void PressAt(HWND hWnd, int x, int y, UINT button = MK_LBUTTON, UINT keys = 0);
+void MoveTo(HWND hWnd, int x, int y, UINT keys = 0);
+void ReleaseAt(HWND hWnd, int x, int y, UINT button = MK_LBUTTON, UINT keys = 0);
+// A wheel turn at a client point (delta 120 a notch; positive turns away from the user).
+void WheelAt(HWND hWnd, int x, int y, int delta, UINT keys = 0);
+
 // Clicks a tab of a tab control (the tab row of a property sheet).
 void ClickTab(HWND hTab, int index);
 // Clicks a column header of a list view.

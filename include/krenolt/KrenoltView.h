@@ -8,6 +8,7 @@
 #include "ui/DocView.h"
 
 class CKrenoltDoc;
+class CScrTool;
 
 class CKrenoltView : public CScrollView {
   DECLARE_DYNCREATE(CKrenoltView)
@@ -107,8 +108,56 @@ class CKrenoltView : public CScrollView {
   // Objects drawn and found visible by the last paint (for the status bar and the tests).
   int m_nLastDrawn = 0;
 
+  // ---- zoom about a point, moving the centre, the wheel
+  // Zooms by a factor keeping a centre (-1: the current one); a zoom-out that would show squares
+  // outside the loaded range opens the area anew when allowNewArea, else does nothing.
+  void ZoomAt(double factor, double cx, double cy, bool allowNewArea);
+  void ZoomAtPoint(double factor, double cx, double cy, bool allowNewArea);
+  // Zooms in or out by the wheel factor so that the world point under the client point `p` keeps
+  // its relative place in the window.
+  void WheelZoomAt(bool in, CPoint p);
+  // Shows the world point (cx, cy) in the middle of the window; the view that shows it.
+  CKrenoltView* ShiftMapTo(double cx, double cy);
+  // Whether the squares the window covers at `zoom` about (cx, cy) lie in the loaded range.
+  bool IsAreaLoaded(double zoom, double cx, double cy);
+  // Shows the scale of the current zoom in the status bar's scale pane.
+  void ShowScale();
+  // The editing tool of the current edit mode, or null; the object kind an edit mode works on (-1
+  // for none).
+  CScrTool* GetCurTool() const;
+  static int ModeObjectKind(int mode);
+  void ResetPanModes() { m_handPan = m_arrowShift = 0; }
+
+  // ---- selection
+  bool IsSelected(CScrObj* obj) const;
+  void SelectObj(CScrObj* obj) { SelectScrObj(false, obj, true, true); }
+  // Outside the graphic-input personality a selected object is toggled; in it the object becomes
+  // the only selected one.
+  void SelectScrObj(bool toMarkedOnly, CScrObj* obj, bool select, bool toggle);
+  bool DeselectObj(CScrObj* obj);
+  void DeselectAll(bool repaint);
+  // The objects within 10 pixels of the logical point (x, y), the preferred one first.
+  int FindObjectsAt(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits);
+  // Picks at a logical point as a click does: the preferred object is selected (toggled outside
+  // the graphic-input personality); the number of hits.
+  int SelectAtPoint(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits, int flags);
+
+  // Mouse modes.
+  BYTE m_handPan = 0, m_arrowShift = 0, m_bMiddleRoam = 0, m_bMouseModePending = 0;
+  CPoint m_ptPress{0, 0}, m_ptRubber{0, 0}, m_ptMouse{0, 0};
+
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg void OnHandPan();
+  afx_msg void OnUpdateHandPan(CCmdUI* pCmdUI);
+  afx_msg void OnWheelZoomIn();
+  afx_msg void OnWheelZoomOut();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -118,5 +167,8 @@ CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcB
                               int sq0x, int sqkx, int sq0y, int sqky);
 // The stored buffer's window (mode 3): its file when it is kept and current, else the database.
 CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int bufNum);
+// The text of the map scale at a zoom (pixels per millimetre of the screen per map unit), in the
+// scale unit: "1:N" for N of one and more, "N:1" below, "\\infty" for a vanishing N.
+CString FormatScaleText(double zoom);
 // The squares a window (or the screen, without one) covers at a zoom about a world point.
 void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, int& sqkx, int& sq0y, int& sqky);

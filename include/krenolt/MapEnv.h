@@ -53,6 +53,16 @@ struct MAPENV {
   COLORREF colorStrelObr = 0xFF0000;
   bool printFill = true;
   bool showSupply = true, showReturn = true;
+  // Map view: the wheel's zoom factor and direction (0 reverses the wheel).
+  double wheelFactor = 1.1;
+  int wheelDir = 1;
+  // The scale text: metres per map unit, the scale unit's coefficient, number format and sign.
+  double mash = 1.0;
+  // The zoom last set by a map view (the scale text's default).
+  double currentZoom = 1.0;
+  double scaleUnit = 1.0;
+  CString scaleFormat = ".1f";
+  CString scaleSign;
 };
 
 MAPENV& MapEnv();

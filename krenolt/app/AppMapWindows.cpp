@@ -46,6 +46,8 @@ void CKrenoltApp::UpdateMapEnv() {
   e.colorMark = ColorMark;
   e.colorSelect = ColorSelect;
   e.showGrid = PrSetka != 0;
+  e.wheelFactor = m_WheelFactor;
+  e.wheelDir = MascWheelDir;
   e.sizeStrel = SizeStrel;
   e.colorStrel = ColorStrel;
   e.colorStrelObr = ColorStrelObr;

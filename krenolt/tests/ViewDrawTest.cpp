@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "MapTownTest.h"
+#include "ViewFixture.h"
 #include "DemoSqlite.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -22,52 +22,7 @@ using namespace demotest;
 
 namespace {
 
-class ViewDrawTest : public MapTownTest {
- protected:
-  void SetUp() override {
-    MapTownTest::SetUp();
-    if (HasFatalFailure()) return;
-    unsigned long sup = 0;
-    GetSupStruct(sup);
-    MapEnv().levelsHaveOrder = (sup & 1) != 0;
-    m_tmpl = new CMultiDocTemplate(0, RUNTIME_CLASS(CKrenoltDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                   RUNTIME_CLASS(CKrenoltView));
-    AfxGetDocManager()->AddDocTemplate(m_tmpl);
-    m_frame = new CMDIFrameWnd;
-    m_frame->Create(nullptr, "Krenolt", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700));
-    AfxGetApp()->m_pMainWnd = m_frame;
-    m_frame->ShowWindow(SW_SHOW);
-  }
-  void TearDown() override {
-    AfxGetDocManager()->CloseAllDocuments(TRUE);
-    AfxGetApp()->m_pMainWnd = nullptr;
-    if (::IsWindow(m_frame->m_hWnd)) m_frame->DestroyWindow();
-    auto& v = AfxGetDocManager()->m_templateList;
-    v.erase(std::remove(v.begin(), v.end(), m_tmpl), v.end());
-    delete m_tmpl;
-    MapTownTest::TearDown();
-  }
-  // The view's picture as OnDraw paints the client area.
-  std::unique_ptr<CImageDC> Paint(CKrenoltView* view) {
-    CRect client;
-    view->GetClientRect(&client);
-    auto dc = std::make_unique<CImageDC>(client.Width(), client.Height());
-    view->OnPrepareDC(dc.get());
-    view->OnDraw(dc.get());
-    // Pixels are read in client coordinates.
-    dc->SetMapMode(MM_TEXT);
-    dc->SetWindowOrg(0, 0);
-    dc->SetViewportOrg(0, 0);
-    return dc;
-  }
-  // Client point of a world point, from the view's scale, origin and scroll position alone.
-  CPoint ClientOf(CKrenoltView* v, double x, double y) {
-    return CPoint(int((x - v->m_originX) * v->GetScale()) - v->m_scrollX,
-                  v->m_logicalHeight - int((y - v->m_originY) * v->GetScale()) - v->m_scrollY);
-  }
-  CMultiDocTemplate* m_tmpl = nullptr;
-  CMDIFrameWnd* m_frame = nullptr;
-};
+class ViewDrawTest : public MapWindowTest {};
 
 TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
   CKrenoltView* view = CreateMapWindow(m_tmpl, 1);

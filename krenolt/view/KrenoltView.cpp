@@ -10,11 +10,22 @@
 #include "core/MessageBox.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
+#include "../res/view.h"
 
 IMPLEMENT_DYNCREATE(CKrenoltView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CKrenoltView, CScrollView)
 ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSEWHEEL()
+ON_WM_SETCURSOR()
+ON_COMMAND(ID_VIEW_HAND_PAN, OnHandPan)
+ON_UPDATE_COMMAND_UI(ID_VIEW_HAND_PAN, OnUpdateHandPan)
+ON_COMMAND(ID_VIEW_WHEEL_ZOOM_IN, OnWheelZoomIn)
+ON_COMMAND(ID_VIEW_WHEEL_ZOOM_OUT, OnWheelZoomOut)
 END_MESSAGE_MAP()
 
 CKrenoltView::CKrenoltView() = default;
@@ -85,6 +96,7 @@ double CKrenoltView::SetZoom(double zoom) {
   double old = m_zoom;
   m_zoom = zoom;
   m_scale = zoom * MapEnv().screenFactor;
+  MapEnv().currentZoom = zoom;
   if (CKrenoltDoc* doc = GetDocument()) doc->SetMascPos(zoom, m_centerX, m_centerY);
   return old;
 }
@@ -149,6 +161,7 @@ void CKrenoltView::ZoomTo(double factor, double cx, double cy, bool setCentre) {
   }
   if (setCentre) UpdateCenterFromScroll();
   InvalidateView(FALSE);
+  ShowScale();
 }
 
 void CKrenoltView::UpdateCenterFromScroll() {
@@ -290,6 +303,9 @@ void CKrenoltView::FillBackground(CDC* dc, bool) {
 void CKrenoltView::DrawGrid(CDC* dc, CKrenoltDoc* doc, double x0, double y0, double x1, double y1) {
   const MAPENV& env = MapEnv();
   if (!env.showGrid || !doc) return;
+  // Steps are whole world units; a step below one unit draws no grid (it would never end).
+  const int stepX = env.sizx, stepY = env.sizy;
+  if (stepX < 1 || stepY < 1) return;
   if (x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0) {
     x0 = doc->m_rcExtent.left;
     x1 = doc->m_rcExtent.right;
@@ -298,11 +314,11 @@ void CKrenoltView::DrawGrid(CDC* dc, CKrenoltDoc* doc, double x0, double y0, dou
   }
   CPen pen(PS_SOLID, 0, env.gridColor);
   CPen* old = dc->SelectObject(&pen);
-  for (double x = std::ceil(x0 / env.sizx) * env.sizx; x <= x1; x += env.sizx) {
+  for (double x = std::ceil(x0 / stepX) * stepX; x <= x1; x += stepX) {
     dc->MoveTo(WorldToLogicalX(x), WorldToLogicalY(y0));
     dc->LineTo(WorldToLogicalX(x), WorldToLogicalY(y1));
   }
-  for (double y = std::ceil(y0 / env.sizy) * env.sizy; y <= y1; y += env.sizy) {
+  for (double y = std::ceil(y0 / stepY) * stepY; y <= y1; y += stepY) {
     dc->MoveTo(WorldToLogicalX(x0), WorldToLogicalY(y));
     dc->LineTo(WorldToLogicalX(x1), WorldToLogicalY(y));
   }

@@ -1,0 +1,125 @@
+// The map view's selection: the objects drawn highlighted that the commands act on, and picking
+// the object nearest to a click.
+#include <vector>
+
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
+#include "semvolt/CurBases.h"
+
+bool CKrenoltView::IsSelected(CScrObj* obj) const { return obj && m_listSel.Find(obj) != nullptr; }
+
+void CKrenoltView::SelectScrObj(bool toMarkedOnly, CScrObj* obj, bool select, bool toggle) {
+  if (!obj) return;
+  const bool graphicInput = MapEnv().graphicInput;
+  if (graphicInput && !toMarkedOnly) {
+    // One selected object at a time while the objects themselves are edited.
+    if (IsSelected(obj)) return;
+    DeselectAll(true);
+    obj->SetMark(1);
+    m_listSel.AddTail(obj);
+    InvalidateObj(obj, TRUE, TRUE);
+    if (CKrenoltDoc* doc = GetDocument()) doc->MoveToIndexExtra(obj);
+    return;
+  }
+  if (toMarkedOnly && graphicInput) return;  // the view's selection stays as it is
+  const bool was = IsSelected(obj);
+  const bool add = select ? (toggle ? !was : true) : (toggle ? false : toMarkedOnly);
+  if (was && toggle) DeselectObj(obj);
+  if (add && !was) {
+    obj->SetMark(1);
+    m_listSel.AddTail(obj);
+    InvalidateObj(obj, TRUE, TRUE);
+  }
+}
+
+bool CKrenoltView::DeselectObj(CScrObj* obj) {
+  POSITION pos = obj ? m_listSel.Find(obj) : nullptr;
+  if (!pos) return false;
+  InvalidateObj(obj, TRUE, TRUE);
+  obj->SetMark(0);
+  m_listSel.RemoveAt(pos);
+  InvalidateObj(obj, TRUE, TRUE);
+  return true;
+}
+
+void CKrenoltView::DeselectAll(bool repaint) {
+  for (POSITION pos = m_listSel.GetHeadPosition(); pos;) {
+    CScrObj* obj = m_listSel.GetNext(pos);
+    if (repaint) InvalidateObj(obj, TRUE, TRUE);
+    obj->SetMark(0);
+    if (repaint) InvalidateObj(obj, TRUE, TRUE);
+  }
+  m_listSel.RemoveAll();
+  ResetToolState();
+}
+
+int CKrenoltView::FindObjectsAt(int x, int y, CScrObjList* hits) {
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc || m_bMiddleRoam || (!m_bSelectAny && m_editMode == 1)) return 0;
+  if (hits && !hits->IsEmpty()) {
+    if (hits->GetHead()->DistanceTo(x, y, this) < 10.0) return 1;
+    hits->RemoveAll();
+  }
+  // The lists to search: the index's extra list and the cell under the point, or every object.
+  std::vector<CScrObj*> objs;
+  if (doc->IsScrIndexOn()) {
+    if (auto* extra = doc->GetIndexExtraList()) objs = *extra;
+    double wx = x / m_scale + m_originX, wy = y / m_scale + m_originY;
+    int c0, c1, r0, r1;
+    if (doc->GetIndexCellRange(wx, wx, wy, wy, c0, c1, r0, r1) > 0)
+      if (auto* cell = doc->GetIndexCell(c0, r0)) objs.insert(objs.end(), cell->begin(), cell->end());
+  } else {
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) objs.push_back(doc->m_ObjList.GetNext(pos));
+  }
+  const int curBase = GetCurBaseNum();
+  double minDist = 1000.0, headSize = -1.0;
+  bool curBaseAtHead = false;
+  int n = 0;
+  for (CScrObj* o : objs) {
+    if (!doc->IsLevelOn(o->m_DLEVEL) || !o->IsDrawable() || o->IsTooSmall(this, nullptr)) continue;
+    double d = o->DistanceTo(x, y, this);
+    double before = minDist;
+    if (d <= minDist) minDist = d;
+    if (d >= 10.0) continue;
+    ++n;
+    if (!hits) continue;
+    // The preferred object goes to the head: clearly nearer, or about as near and of the current
+    // base, or smaller than the one at the head.
+    double s = o->CalcSize(1);
+    bool head = d < before - 2.0;
+    if (!head && d < before + 2.0)
+      head = (o->m_NREG == curBase && !curBaseAtHead) || headSize < 0 || s < headSize;
+    if (head) {
+      hits->AddHead(o);
+      headSize = s;
+      if (o->m_NREG == curBase) curBaseAtHead = true;
+    } else {
+      hits->AddTail(o);
+    }
+  }
+  return n;
+}
+
+int CKrenoltView::SelectAtPoint(int x, int y, CScrObjList* hits, int flags) {
+  if (m_bMiddleRoam) return 1000;
+  CScrObjList local;
+  if (!hits) hits = &local;
+  int n = FindObjectsAt(x, y, hits);
+  CScrObj* obj = n > 0 ? hits->GetHead() : nullptr;
+  const bool graphicInput = MapEnv().graphicInput;
+  if (!obj) {
+    if (graphicInput && (flags & 1)) {
+      DeselectAll(true);
+      hits->RemoveAll();
+    }
+    return 0;
+  }
+  if (graphicInput) {
+    if (!(flags & 8)) SelectObj(obj);
+  } else if (m_editMode == 4 || m_editMode == 6 || m_editMode == 8 || obj->m_NREG == GetCurBaseNum()) {
+    SelectObj(obj);
+  }
+  return n;
+}
