@@ -116,6 +116,11 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
     for (auto& [root, comps] : byRoot) EXPECT_EQ(comps.size(), 1u) << "part " << root;
     for (auto& [comp, roots] : byComp)
       if (!comp.empty()) EXPECT_EQ(roots.size(), 1u) << "component " << comp;
+    // The same against networkx, with the numbering by source priority.
+    auto r = ulm::testing::RunProgram("/usr/bin/python3",
+                                      {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_components.py", town, cc});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "ok\n");
   }
   // In the current regime the valves closed now separate their sides: more calculation nodes
   // stand alone or in parts of their own than in the nominal regime, where every valve is open.
