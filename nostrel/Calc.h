@@ -104,6 +104,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool FormBranch(long minNode, long maxNode, long nodeCount, long branch);
   bool CopySiteRes();
   bool ConnectComp(bool remarkAll, bool full, bool pointZones);
+  // Writes TimeConnectComp.out in the current folder when the timing option is on; false when it cannot.
+  bool WriteConnectTiming(const CString& begin, const CString& endLnode, const CString& endLedge,
+                          const CString& endComp);
   bool CalcUstBound();
   // Heat networks with a leakage mode: the make-up water is spread over the consumer links.
   bool IsLeakDistribution() const;

@@ -1,19 +1,110 @@
 // Connection of components: the connected parts of the calculation graph are numbered (a part
 // holding a source by the priority of its first source, the others after the highest priority),
-// and the numbers go into lnode, ledge and glcomp in one transaction.
+// and the numbers go into lnode, ledge and glcomp in one transaction. In the zone mode of a heat
+// network's nominal regime the parts cut off by the heat-regulation points are numbered by the
+// points into lnode.NUMPOINT.
+#include <time.h>
+
 #include <map>
 #include <set>
 
 #include "Calc.h"
 #include "core/MessageBox.h"
+#include "nostrel/NetRecordsets.h"
 #include "res/resource.h"
 #include "semvolt/NetGraph.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
+namespace {
+
+// The time of day for the timing file.
+CString TimeOfDay() {
+  time_t now = time(nullptr);
+  struct tm t;
+  localtime_r(&now, &t);
+  char text[16];
+  strftime(text, sizeof text, "%H:%M:%S", &t);
+  return text;
+}
+
+// The time the last full connection of the process finished its component rows.
+CString s_endGlcompTime;
+
+struct PointRow {
+  long branch, point, lnode;
+};
+
+// The edges of the graph in zone mode: every row of a branch that carries a regulation point is
+// replaced by two edges from the point's own node to the far ends of the branch's supply and
+// return edges, so the parts beyond a point are numbered from it. Rows come sorted by branch and
+// FLAGB, points by branch and number.
+void PointZoneEdges(const QueryRows& edges, const std::vector<PointRow>& points, const std::map<long, long>& index,
+                    const std::map<long, long>& rootOfPoint, std::vector<long>& from, std::vector<long>& to) {
+  auto add = [&](long a, long b) {
+    auto ia = index.find(a), ib = index.find(b);
+    if (ia == index.end() || ib == index.end()) return;
+    from.push_back(ia->second);
+    to.push_back(ib->second);
+  };
+  size_t pi = 0;
+  bool inBranch = false, hasPoint = false;
+  long branch = 0, pointNode = -1, p1 = 0, p2 = 0, far1 = 0, far2 = 0;
+  int rowOfBranch = 0;
+  for (auto& e : edges) {
+    long nbranch = AsLong(e[0]), flagb = AsLong(e[1]), ln = AsLong(e[2]), aln = AsLong(e[3]);
+    if (flagb != 1 && flagb != 2) {
+      add(ln, aln);
+      continue;
+    }
+    if (!inBranch || nbranch != branch) {
+      inBranch = true;
+      branch = nbranch;
+      hasPoint = false;
+      pointNode = -1;
+      p1 = p2 = far1 = far2 = 0;
+      rowOfBranch = 0;
+      while (pi < points.size() && points[pi].branch < nbranch) ++pi;
+      long prev = -1;
+      int count = 0;
+      for (size_t j = pi; j < points.size() && points[j].branch == nbranch; ++j, ++count) {
+        hasPoint = true;
+        if (points[j].point != prev) {
+          prev = points[j].point;
+          auto r = rootOfPoint.find(prev);
+          pointNode = r == rootOfPoint.end() ? -1 : r->second;
+        }
+        // The point's first connection point is its supply side, the second its return side.
+        if (count == 0)
+          p1 = points[j].lnode;
+        else if (count == 1)
+          p2 = points[j].lnode;
+      }
+    }
+    if (!hasPoint || pointNode < 0) {
+      add(ln, aln);
+      continue;
+    }
+    if (p1 <= 0 || p2 <= 0) continue;
+    if (ln == p1 || aln == p1)
+      far1 = ln == p1 ? aln : ln;
+    else if (ln == p2 || aln == p2)
+      far2 = ln == p2 ? aln : ln;
+    if (++rowOfBranch == 1 || far1 <= 0 || far2 <= 0) continue;
+    for (long far : {far1, far2}) {
+      auto f = index.find(far);
+      if (f == index.end()) continue;
+      from.push_back(pointNode);
+      to.push_back(f->second);
+    }
+  }
+}
+
+}  // namespace
 
 bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
-  if (pointZones) return true;  // the zones of the heat-regulation points are numbered with the solver's side
+  // Zones of regulation points exist only in a heat network's nominal regime.
+  if (pointZones && !IsRegimeHeatNom(nSystem, nRegime)) return true;
   if (!Lock(2)) return false;
   OpenLog("vospconn");
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
@@ -21,7 +112,10 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
   bool ok = false;
   do {
     QueryRows nodes, edges, sources;
-    if (!ReadRows(db, "SELECT LNODE, GLCOMP, NUMNODE FROM lnode" + cc + " ORDER BY LNODE", nodes)) break;
+    const CString numberColumn = pointZones ? "NUMPOINT" : "GLCOMP";
+    CString begTime = TimeOfDay();
+    if (!ReadRows(db, "SELECT LNODE, " + numberColumn + ", NUMNODE FROM lnode" + cc + " ORDER BY LNODE", nodes))
+      break;
     if (nodes.empty()) {
       ok = ExecForm(db, "UPDATE " + gl + " SET CALC=2 WHERE GLCOMP=0");
       break;
@@ -34,18 +128,42 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       long numnode = AsLong(nodes[k][2]);
       if (!firstOfNode.count(numnode)) firstOfNode[numnode] = ln;
     }
-    if (!ReadRows(db, "SELECT LNODE, ALNODE FROM ledge" + cc, edges)) break;
+    CString endLnodeTime = TimeOfDay();
+    if (!ReadRows(db, "SELECT NBRANCH, FLAGB, LNODE, ALNODE FROM ledge" + cc +
+                                 (pointZones ? " ORDER BY NBRANCH, FLAGB" : ""),
+                     edges))
+      break;
     if (edges.empty()) {
       AfxMessageBox("LEDGE" + NostrelText(IDS_NO_EDGES), MB_ICONEXCLAMATION);
       break;
     }
     bool heat = IsSystemHeat(nSystem);
     CString state = heat ? (nRegime == 2 ? "STATEC" : "STATEN") : "1";
-    if (!ReadRows(pNetDB, "SELECT NUMNODE, PRIOR, " + state + ", LNODE FROM source ORDER BY PRIOR", sources)) break;
     std::vector<int> rootNumbers, rootState;
     std::vector<long> rootNodes;
     long highest = 0;
     bool badPrior = false;
+    // Zone mode: every regulation point is a root on a node of its own after the graph's nodes.
+    std::vector<PointRow> points;
+    std::map<long, long> rootOfPoint;
+    if (pointZones) {
+      CRPut put(pNetDB);
+      put.m_strSort = "[nodext].[NBRANCH], [HeatRegPoint].[NUMPOINT]";
+      if (sOpen(&put, 1) != 1) break;
+      for (; !put.IsEOF(); put.MoveNext()) points.push_back({put.m_NBRANCH, put.m_NUMPOINT, put.m_LNODE});
+      put.Close();
+      std::set<long> numbers;
+      for (auto& p : points) numbers.insert(p.point);
+      for (long number : numbers) {
+        rootOfPoint[number] = long(nodes.size() + rootNodes.size());
+        rootNodes.push_back(rootOfPoint[number]);
+        rootNumbers.push_back(int(number));
+        rootState.push_back(1);
+        highest = std::max(highest, number);
+      }
+    } else if (!ReadRows(pNetDB, "SELECT NUMNODE, PRIOR, " + state + ", LNODE FROM source ORDER BY PRIOR", sources)) {
+      break;
+    }
     for (auto& s : sources) {
       long prior = AsLong(s[1]);
       if (prior <= 0) {
@@ -67,15 +185,20 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       rootState.push_back(int(AsLong(s[2])));
     }
     if (badPrior) break;
-    long n = long(nodes.size()), m = 0;
+    long n = long(nodes.size() + (pointZones ? rootNodes.size() : 0)), m = 0;
     std::vector<long> from, to;
-    for (auto& e : edges) {
-      auto a = index.find(AsLong(e[0])), b = index.find(AsLong(e[1]));
-      if (a == index.end() || b == index.end()) continue;
-      from.push_back(a->second);
-      to.push_back(b->second);
-      ++m;
+    if (pointZones) {
+      PointZoneEdges(edges, points, index, rootOfPoint, from, to);
+    } else {
+      for (auto& e : edges) {
+        auto a = index.find(AsLong(e[2])), b = index.find(AsLong(e[3]));
+        if (a == index.end() || b == index.end()) continue;
+        from.push_back(a->second);
+        to.push_back(b->second);
+      }
     }
+    m = long(from.size());
+    CString endLedgeTime = TimeOfDay();
     std::vector<long> start(size_t(n) + 2), adj(2 * size_t(m) + 2), comp(size_t(n) + 1), work(size_t(n) + 2);
     long parts = 0;
     if (!FormAdj(n, m, from.data(), to.data(), nullptr, start.data(), adj.data(), nullptr, 1)) break;
@@ -84,10 +207,13 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       AfxMessageBox("Err 111", MB_ICONEXCLAMATION);
       break;
     }
-    m_nComponents = parts;
-    m_nHighestPrior = highest;
+    if (!pointZones) {
+      m_nComponents = parts;
+      m_nHighestPrior = highest;
+    }
     std::vector<long> perComp(size_t(parts) + 2, 0);
     for (long k = 0; k < n; ++k) ++perComp[size_t(comp[size_t(k)])];
+    CString endComp = TimeOfDay();
     std::set<long> active;
     for (size_t r = 0; r < rootNodes.size(); ++r)
       if (rootState[r] == 1) active.insert(comp[size_t(rootNodes[r])]);
@@ -97,7 +223,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     int changed = 0;
     // The nodes whose number changes, written per component in lists of at most 500 nodes.
     std::map<long, std::vector<long>> moved;
-    for (long k = 0; k < n; ++k) {
+    for (long k = 0; k < long(nodes.size()); ++k) {
       long c = comp[size_t(k)];
       if (perComp[size_t(c)] < 2) continue;
       if (!nodes[size_t(k)][1].IsEmpty() && AsLong(nodes[size_t(k)][1]) == c) continue;
@@ -108,8 +234,21 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       for (size_t from = 0; from < it->second.size() && written; from += 500) {
         CString list;
         for (size_t i = from; i < it->second.size() && i < from + 500; ++i) AddAND(list, Num(it->second[i]), ",");
-        written = ExecForm(db, "UPDATE lnode" + cc + " SET GLCOMP=" + Num(it->first) + " WHERE LNODE IN (" + list + ")");
+        written = ExecForm(db, "UPDATE lnode" + cc + " SET " + numberColumn + "=" + Num(it->first) +
+                                   " WHERE LNODE IN (" + list + ")");
       }
+    // Two points whose zones run together are reported; the zones keep the first point's number.
+    for (size_t i = 0; pointZones && i < rootNodes.size(); ++i)
+      for (size_t j = i + 1; j < rootNodes.size(); ++j)
+        if (rootNumbers[i] > 0 && rootNumbers[j] > 0 && comp[size_t(rootNodes[i])] == comp[size_t(rootNodes[j])])
+          AddMessage(0, NostrelText(IDS_POINTS_ONE_ZONE, rootNumbers[i], rootNumbers[j], int(comp[size_t(rootNodes[i])])),
+                     26, 254);
+    if (pointZones) {
+      // The zones touch neither the components nor their marks.
+      if (!written || !transaction.Commit()) break;
+      ok = WriteConnectTiming(begTime, endLnodeTime, endLedgeTime, endComp);
+      break;
+    }
     QueryRows rows;
     std::map<long, long> calcOf;
     if (written && ReadRows(db, "SELECT GLCOMP, CALC FROM " + gl, rows))
@@ -129,6 +268,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       for (long g = 1; g <= highest && g <= parts && written; ++g)
         if (!active.count(g) && perComp[size_t(g)] == 0)
           written = ExecForm(db, "DELETE FROM " + gl + " WHERE GLCOMP=" + Num(g));
+      s_endGlcompTime = TimeOfDay();
     }
     if (written) {
       written = ExecForm(db, "UPDATE " + gl + " SET CALC=2 WHERE GLCOMP=0");
@@ -149,9 +289,21 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     if (written && full && changed > 0) FillCompNames(db, nSystem, nRegime, int(highest), -1);
     if (!written || !transaction.Commit()) break;
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
-    ok = true;
+    ok = WriteConnectTiming(begTime, endLnodeTime, endLedgeTime, endComp);
   } while (false);
   CloseLog();
   Lock(4);
   return ok;
+}
+
+bool CMWinVospDlg::WriteConnectTiming(const CString& begin, const CString& endLnode, const CString& endLedge,
+                                      const CString& endComp) {
+  if (!m_bTiming) return true;
+  FILE* f = fopen("TimeConnectComp.out", "w");
+  if (!f) return ErrorMessage("TimeConnectComp.out");
+  fprintf(f, "BegTime-%s\nEndReadLnodeTime-%s\nEndReadLedgeTime-%s\nEndComp-%s\nEndGLCOMP-%s\nEndTime-%s\n",
+          begin.GetString(), endLnode.GetString(), endLedge.GetString(), endComp.GetString(),
+          s_endGlcompTime.GetString(), TimeOfDay().GetString());
+  fclose(f);
+  return true;
 }

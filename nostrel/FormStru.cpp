@@ -270,8 +270,8 @@ void FormStru::FormSource(const NodeRow& node) {
   NewLedge(node.numnode, 14, m, b, -h0, 0);
   NewLedge(node.numnode, 15, m, a, -s, 2);
   if (m_bThermal) {
-    calcStatements.Add("UPDATE lnode SET FLTT=1, TEMPER=80 WHERE LNODE=" + Num(a));
-    calcStatements.Add("UPDATE lnode SET FLTT=1, TEMPER=30 WHERE LNODE=" + Num(b));
+    calcStatements.Add("UPDATE lnode" + m_strCC + " SET FLTT=1, TEMPER=80 WHERE LNODE=" + Num(a));
+    calcStatements.Add("UPDATE lnode" + m_strCC + " SET FLTT=1, TEMPER=30 WHERE LNODE=" + Num(b));
   }
 }
 

@@ -209,3 +209,187 @@ int SetCascadeLoad(CDatabNet* db, int system, CString codcons, float value) {
                         asNumber);
   return r == 1 ? 1 : 0;
 }
+
+CNodBr::CNodBr(CDatabNet* db, int system, int regime, bool byNode, long value)
+    : CRecordNet(db, ""), m_nSystem(system), m_nRegime(regime) {
+  m_nFields = 7;
+  m_strFixed = "[nodext].[NUMNODE]<>[nodext_1].[NUMNODE]";
+  if (IsSystemHeat(system)) m_strFixed += " AND [nodext].[NODEXT] Mod 2 = [nodext_1].[NODEXT] Mod 2";
+  if (IsSystemMultiline(system)) m_strFixed += " AND [nodext].[NLINE]=[nodext_1].[NLINE]";
+  SetParam(byNode, value);
+}
+
+void CNodBr::SetParam(bool byNode, long value) {
+  m_bByNode = byNode;
+  m_nParam = value;
+  m_nParams = 0;
+  m_strFilter = m_strFixed;
+  if (value != -1) {
+    m_nParams = 1;
+    m_strFilter += byNode ? " AND [nodext].[NUMNODE]=?" : " AND [nodext].[NBRANCH]=?";
+  }
+  m_strSort = byNode ? "[nodext].[NUMNODE]" : "[nodext].[NBRANCH]";
+}
+
+CString CNodBr::GetDefaultSQL() {
+  return "([nodext]\nINNER JOIN [nodext] AS nodext_1 ON [nodext].[NBRANCH] = [nodext_1].[NBRANCH]) \nINNER JOIN "
+         "([node]\nINNER JOIN [corresp] ON [node].[TYPENODE] = [corresp].[TYPENODE]) ON [nodext_1].[NUMNODE] = "
+         "[node].[NUMNODE]";
+}
+
+void CNodBr::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[nodext].[NUMNODE]", m_NUMNODE);
+  RFX_Long(pFX, "[nodext_1].[NUMNODE]", m_ANUMNODE);
+  RFX_Long(pFX, "[nodext].[NBRANCH]", m_NBRANCH);
+  RFX_Byte(pFX, "[nodext].[NODEXT]", m_NODEXT);
+  RFX_Long(pFX, "[nodext].[LNODE" + GetCC(m_nSystem, m_nRegime) + "]", m_LNODE);
+  RFX_Bool(pFX, "[FICT]", m_FICT);
+  RFX_Byte(pFX, "[TYPETOPO]", m_TYPETOPO);
+  if (m_nParam != -1) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NodeParam]", m_nParam);
+  }
+}
+
+CEdgeSTr::CEdgeSTr(CDatabNet* db, int system, long numnode)
+    : CRecordNet(db, ""), m_nSystem(system), m_NodeParam(numnode) {
+  m_bRes = HasTableColumn(db, "valve", "RES");
+  m_bRollv = HasTableColumn(db, "valve", "NUMROLLV");
+  m_bMayLoc = HasTableColumn(db, "valve", "nomaybeloc");
+  m_bWhateq = HasTableColumn(db, "edge", "WHATEQ");
+  m_nFields = 9 + (m_bRes ? 1 : 0) + (IsSystemHeat(system) ? 4 : 0) + (m_bRollv ? 1 : 0) + (m_bMayLoc ? 1 : 0) +
+              (m_bWhateq ? 1 : 0);
+  if (numnode == -1) {
+    m_strSort = "edge.NUMNODE, edge.NEDGE";
+  } else {
+    m_strFilter = "edge.NUMNODE=?";
+    m_nParams = 1;
+    m_strSort = "edge.NEDGE";
+  }
+}
+
+CString CEdgeSTr::GetDefaultSQL() {
+  return "(edge\nLEFT JOIN valve ON edge.NEDGE = valve.NEDGE)\nLEFT JOIN node ON edge.NUMNODE=node.NUMNODE";
+}
+
+void CEdgeSTr::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[edge].[NUMNODE]", m_NUMNODE);
+  RFX_Long(pFX, "[edge].[NEDGE]", m_NEDGE);
+  RFX_Byte(pFX, "[edge].[CODDISP1]", m_CODDISP1);
+  RFX_Int(pFX, "[edge].[NNODE1]", m_NNODE1);
+  RFX_Byte(pFX, "[edge].[CODDISP2]", m_CODDISP2);
+  RFX_Int(pFX, "[edge].[NNODE2]", m_NNODE2);
+  RFX_Text(pFX, "[valve].[NAMOBJ]", m_NAMOBJ);
+  RFX_Text(pFX, "[node].[NAMENODE]", m_NAMENODE);
+  if (m_bRes) RFX_Single(pFX, "[valve].[res]", m_RES);
+  RFX_Int(pFX, "[valve].[FROLLV]", m_FROLLV);
+  if (m_bRollv) RFX_Int(pFX, "[valve].[NUMROLLV]", m_NUMROLLV);
+  if (m_bMayLoc) RFX_Byte(pFX, "[valve].[nomaybeloc]", m_nomaybeloc);
+  if (m_bWhateq) RFX_Byte(pFX, "[edge].[WHATEQ]", m_WHATEQ);
+  if (IsSystemHeat(m_nSystem)) {
+    RFX_Byte(pFX, "[edge].[FCODEDGE]", m_FCODEDGE);
+    RFX_Single(pFX, "[edge].[DIAMEDGE]", m_DIAMEDGE);
+    RFX_Int(pFX, "[valve].[PERCOPN]", m_PERCOPN);
+    RFX_Single(pFX, "[valve].[RESN]", m_RESN);
+  }
+  if (m_NodeParam != -1) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "NodeParam", m_NodeParam);
+  }
+}
+
+float CEdgeSTr::GetValveRes(int regime) const {
+  if (!m_bRes) return 0;
+  const float& v = IsRegimeHeatNom(m_nSystem, regime) ? m_RESN : m_RES;
+  return IsFieldNull(const_cast<float*>(&v)) ? 0.0f : v;
+}
+
+double CEdgeSTr::GetValveOpening(int regime) const {
+  const int& v = IsRegimeHeatNom(m_nSystem, regime) ? m_PERCOPN : m_FROLLV;
+  return IsFieldNull(const_cast<int*>(&v)) ? 0.1 : double(v);
+}
+
+CRPut::CRPut(CDatabNet* db) : CRecordNet(db, "") { Init(db); }
+
+void CRPut::Init(CDatabNet* db) {
+  m_pDatabase = db;
+  m_strFilter.Empty();
+  m_strSort = "[HeatRegPoint].[NUMPOINT]";
+  m_nParams = 0;
+  m_nFields = 6;
+}
+
+CString CRPut::GetDefaultSQL() {
+  return "[HeatRegPoint]\nINNER JOIN nodext ON [HeatRegPoint].NUMNODE=nodext.NUMNODE AND "
+         "[HeatRegPoint].NBRANCH=nodext.NBRANCH";
+}
+
+void CRPut::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[HeatRegPoint].[NUMPOINT]", m_NUMPOINT);
+  RFX_Text(pFX, "[HeatRegPoint].[NAMPOINT]", m_NAMPOINT);
+  RFX_Long(pFX, "[HeatRegPoint].[NUMNODE]", m_NUMNODE);
+  RFX_Long(pFX, "[nodext].[NBRANCH]", m_NBRANCH);
+  RFX_Long(pFX, "[HeatRegPoint].[NBRANCH]", m_PointNBRANCH);
+  RFX_Long(pFX, "[nodext].[LNODE]", m_LNODE);
+}
+
+CRCascCalc::CRCascCalc(CDatabNet* db, int system, long maxGlcomp)
+    : CRecordNet(db, ""), m_nSystem(system), m_nMaxGlcomp(maxGlcomp) {
+  m_nFields = (system == 5 ? 11 : 8) + (IsSystemHeat(system) ? 5 : 0);
+  m_strFilter = "[lnode_s].[GLCOMP]<=? AND [lnode_c].[GLCOMP]<=?";
+  m_nParams = 2;
+  if (IsSystemHeat(system)) {
+    m_strFilter += " AND [lnode_ci].[GLCOMP]<=?";
+    m_nParams = 3;
+  }
+}
+
+CString CRCascCalc::GetDefaultSQL() {
+  const CString j = "\nINNER JOIN ";
+  CString p = "(((node AS node_c" + j + "comcons ON node_c.NUMNODE=comcons.NUMNODE)" + j + "(source" + j +
+              "consumer ON source.codcons = consumer.CODCONS) ON comcons.NUMNODE = consumer.NUMNODE)" + j +
+              "lnode AS lnode_c ON comcons.LNODE = lnode_c.LNODE)";
+  if (IsSystemHeat(m_nSystem))
+    return "(((" + p + j + "lnode AS lnode_ci ON comcons.LNODEI = lnode_ci.LNODE)" + j +
+           "nodext ON source.NUMNODE = nodext.NUMNODE)" + j + "lnode AS lnode_s ON nodext.LNODE = lnode_s.LNODE)";
+  return "((" + p + j + "lnode AS lnode_s ON source.LNODE = lnode_s.LNODE)" + j +
+         "cnvolt ON consumer.VOLTNOM = cnvolt.CODV)";
+}
+
+void CRCascCalc::DoFieldExchange(CFieldExchange* pFX) {
+  bool heat = IsSystemHeat(m_nSystem);
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[lnode_s].[GLCOMP]", m_GLCOMPs);
+  RFX_Long(pFX, "[lnode_c].[GLCOMP]", m_GLCOMPc);
+  RFX_Long(pFX, "[lnode_s].[LNODE]", m_LNODEs);
+  RFX_Long(pFX, "[lnode_c].[LNODE]", m_LNODEc);
+  RFX_Long(pFX, "[lnode_s].[NUMNODE]", m_NUMNODEs);
+  RFX_Long(pFX, "[lnode_c].[NUMNODE]", m_NUMNODEc);
+  RFX_Text(pFX, "[node_c].[NAMENODE]", m_NAMENODE);
+  RFX_Text(pFX, "[consumer].[CODCONS]", m_CODCONS);
+  if (heat) {
+    RFX_Int(pFX, "[nodext].[NODEXT]", m_NODEXT);
+    RFX_Long(pFX, "[lnode_ci].[GLCOMP]", m_GLCOMPci);
+    RFX_Long(pFX, "[lnode_ci].[LNODE]", m_LNODEci);
+    RFX_Int(pFX, "[MODEHEAT]", m_MODEHEAT);
+    RFX_Single(pFX, "[GREAL]", m_GREAL);
+  }
+  if (m_nSystem == 5) {
+    RFX_Double(pFX, "[cnvolt].[VOLT]", m_VOLTc);
+    RFX_Double(pFX, "[source].[VOLT]", m_VOLTs);
+    RFX_Single(pFX, "[consumer].[LOADEL]", m_GREAL);
+  }
+  pFX->SetFieldType(CFieldExchange::param);
+  RFX_Long(pFX, "[lnode_s].[GLCOMP]", m_nMaxGlcomp);
+  RFX_Long(pFX, "[lnode_c].[GLCOMP]", m_nMaxGlcomp);
+  if (heat) RFX_Long(pFX, "[lnode_ci].[GLCOMP]", m_nMaxGlcomp);
+}
+
+int CRCascCalc::GetLinkKind() const {
+  if (!IsSystemHeat(m_nSystem)) return 1;
+  if (m_NODEXT % 2 == 0) return 0;
+  return m_GLCOMPc == m_GLCOMPci ? 1 : 2;
+}

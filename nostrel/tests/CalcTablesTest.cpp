@@ -5,6 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "../Calc.h"
 #include "nostrel/NetRecordsets.h"
 #include "testing/MessageBoxAnswerer.h"
@@ -100,6 +108,142 @@ TEST_F(CalcBaseTest, SourceStateFollowsTheRegime) {
   }
 }
 
+// Two branches of a heat network: 10 from node 1 to node 2 and 11 from node 2 to the fictitious
+// node 3; every end on both lines.
+class NetRowsTest : public CalcBaseTest {
+ protected:
+  void SetUp() override {
+    CalcBaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    Run("calc",
+        "INSERT INTO corresp (VIDOBJ, TYPENODE, TYPETOPO, FICT) VALUES (1, 1, 2, 0);"
+        "INSERT INTO corresp (VIDOBJ, TYPENODE, TYPETOPO, FICT) VALUES (1, 2, 4, 1);"
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'N1', 1);"
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'N2', 1);"
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'N3', 2);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (1, 10, 1, 11, 111);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (1, 10, 2, 12, 112);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (2, 10, 1, 21, 121);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (2, 10, 2, 22, 122);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (2, 11, 3, 23, 123);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (2, 11, 4, 24, 124);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (3, 11, 1, 31, 131);"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE, LNODEC) VALUES (3, 11, 2, 32, 132)");
+  }
+};
+
+TEST_F(NetRowsTest, BranchNeighboursStayOnTheirLine) {
+  struct Case {
+    bool byNode;
+    long value;
+    int regime;
+    const char* rows;  // near node, far node, branch, near point, its calculation node, far fict, topo
+  } cases[] = {
+      {false, 10, 1, "1>2/10/1/11/0/2 1>2/10/2/12/0/2 2>1/10/1/21/0/2 2>1/10/2/22/0/2 "},
+      {true, 2, 2, "2>1/10/1/121/0/2 2>1/10/2/122/0/2 2>3/11/3/123/1/4 2>3/11/4/124/1/4 "},
+      {true, 3, 1, "3>2/11/1/31/0/2 3>2/11/2/32/0/2 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    CNodBr rs(&m_db, 1, c.regime, c.byNode, c.value);
+    ASSERT_EQ(sOpen(&rs, 1), 1);
+    std::multiset<std::string> got, want;
+    for (; !rs.IsEOF(); rs.MoveNext())
+      got.insert(std::to_string(rs.m_NUMNODE) + ">" + std::to_string(rs.m_ANUMNODE) + "/" +
+                 std::to_string(rs.m_NBRANCH) + "/" + std::to_string(rs.m_NODEXT) + "/" + std::to_string(rs.m_LNODE) +
+                 "/" + std::to_string(rs.m_FICT ? 1 : 0) + "/" + std::to_string(rs.m_TYPETOPO));
+    std::istringstream in(c.rows);
+    for (std::string w; in >> w;) want.insert(w);
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST_F(NetRowsTest, InnerEdgesComeWithOrWithoutTheirValveAndValuesByRegime) {
+  Run("calc",
+      "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, FCODEDGE) VALUES (7, 2, 1, 1, 2, 3, 1);"
+      "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, FCODEDGE) VALUES (5, 2, 2, 3, 1, 3, 1);"
+      "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, FCODEDGE) VALUES (9, 1, 1, 1, 1, 2, 3);"
+      "INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, FROLLV, RES, RESN, PERCOPN) VALUES (2, 'V5', 5, 4, 0.5, 0.25, Null)");
+  CEdgeSTr all(&m_db, 1, -1);
+  ASSERT_EQ(sOpen(&all, 1), 1);
+  std::vector<std::pair<long, long>> order;
+  for (; !all.IsEOF(); all.MoveNext()) {
+    order.push_back({all.m_NUMNODE, all.m_NEDGE});
+    if (all.m_NEDGE == 9) {
+      EXPECT_EQ(all.m_FCODEDGE, 3);
+      EXPECT_EQ(all.m_NAMENODE, CString("N1"));
+      EXPECT_TRUE(all.m_NAMOBJ.IsEmpty());
+      EXPECT_EQ(all.GetValveRes(2), 0.0f);      // no valve: no resistance
+      EXPECT_EQ(all.GetValveOpening(2), 0.1);  // and the opening of an empty value
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::pair<long, long>>{{1, 9}, {2, 5}, {2, 7}}));
+  CEdgeSTr one(&m_db, 1, 2);
+  ASSERT_EQ(sOpen(&one, 1), 1);
+  ASSERT_FALSE(one.IsEOF());
+  EXPECT_EQ(one.m_NEDGE, 5);
+  EXPECT_EQ(one.m_NAMOBJ, CString("V5"));
+  EXPECT_FLOAT_EQ(one.GetValveRes(2), 0.5f);   // current: the plain columns
+  EXPECT_EQ(one.GetValveOpening(2), 4);
+  EXPECT_FLOAT_EQ(one.GetValveRes(1), 0.25f);  // nominal: the nominal ones
+  EXPECT_EQ(one.GetValveOpening(1), 0.1);      // no nominal opening
+  one.MoveNext();
+  ASSERT_FALSE(one.IsEOF());
+  EXPECT_EQ(one.m_NEDGE, 7);
+  one.MoveNext();
+  EXPECT_TRUE(one.IsEOF());
+}
+
+TEST_F(NetRowsTest, RegulationPointsWithTheirConnectionPoint) {
+  Run("calc",
+      "INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH, NAMPOINT) VALUES (2, 2, 11, 'P2');"
+      "INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH, NAMPOINT) VALUES (1, 1, 10, 'P1');"
+      "INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH, NAMPOINT) VALUES (3, 1, 99, 'nowhere')");
+  CRPut rs(&m_db);
+  ASSERT_EQ(sOpen(&rs, 1), 1);
+  std::vector<std::string> got;
+  for (; !rs.IsEOF(); rs.MoveNext())
+    got.push_back(std::to_string(rs.m_NUMPOINT) + std::string(rs.m_NAMPOINT) + "/" + std::to_string(rs.m_NBRANCH) +
+                  "/" + std::to_string(rs.m_LNODE));
+  std::sort(got.begin(), got.end());
+  // A point joins every connection point of its branch end (both lines); a point off the network
+  // does not come.
+  EXPECT_EQ(got, (std::vector<std::string>{"1P1/10/11", "1P1/10/12", "2P2/11/23", "2P2/11/24"}));
+}
+
+TEST_F(NetRowsTest, CascadeLinksUpToTheComponentBound) {
+  // The source at node 1 feeds from the consumer K at node 3, whose supply side lies in
+  // component 1 and return side in component 2.
+  Run("calc",
+      "INSERT INTO source (NUMNODE, PRIOR, CODCONS) VALUES (1, 1, 'K');"
+      "INSERT INTO consumer (CODCONS, NUMNODE, MODEHEAT, GREAL) VALUES ('K', 3, 2, 4.5);"
+      "INSERT INTO comcons (NUMNODE, LNODE, LNODEI) VALUES (3, 31, 32);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (11, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (12, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (31, 3, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (32, 3, 2)");
+  for (long bound : {1L, 2L}) {
+    SCOPED_TRACE(bound);
+    CRCascCalc rs(&m_db, 1, bound);
+    ASSERT_EQ(sOpen(&rs, 1), 1);
+    std::map<int, int> kindByPoint;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      kindByPoint[rs.m_NODEXT] = rs.GetLinkKind();
+      EXPECT_EQ(rs.m_CODCONS, CString("K"));
+      EXPECT_EQ(rs.m_NAMENODE, CString("N3"));
+      EXPECT_EQ(rs.m_NUMNODEc, 3);
+      EXPECT_EQ(rs.m_MODEHEAT, 2);
+      EXPECT_FLOAT_EQ(rs.m_GREAL, 4.5f);
+    }
+    // The return-side component 2 lies above bound 1; with bound 2 the supply point links across
+    // two components and the return point is no link.
+    if (bound == 1)
+      EXPECT_TRUE(kindByPoint.empty());
+    else
+      EXPECT_EQ(kindByPoint, (std::map<int, int>{{1, 2}, {2, 0}}));
+  }
+}
+
 // A calculation object on the test base (network and calculation tables in one connection).
 class ConnectTest : public CalcBaseTest {
  protected:
@@ -162,6 +306,91 @@ TEST_F(ConnectTest, PartsAreNumberedBySourcePriorityThenAfterTheHighest) {
   // A second connection writes no node and keeps the marks.
   ASSERT_TRUE(d.ConnectComp(true, true, false));
   EXPECT_EQ(Value("SELECT count(*) FROM glcomp"), 4);
+}
+
+// A heat line from the source node 100 over node 200 to node 300: branch 10 (100-200) and branch
+// 20 (200-300), supply edges between odd points and return edges between even ones.
+TEST_F(ConnectTest, RegulationPointsNumberTheZonesBeyondThem) {
+  Run("calc",
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (100, 10, 1, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (100, 10, 2, 2);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (200, 10, 1, 3);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (200, 10, 2, 4);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (200, 20, 3, 3);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (200, 20, 4, 4);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (300, 20, 1, 5);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (300, 20, 2, 6);"
+      "INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH) VALUES (1, 200, 20);"
+      "INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH) VALUES (2, 100, 10);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (1, 100, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (2, 100, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (3, 200, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (4, 200, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (5, 300, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (6, 300, 1);"
+      "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE) VALUES (1, 100, 15, 1, 2);"
+      "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE) VALUES (2, 10, 1, 1, 3);"
+      "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE) VALUES (3, 10, 2, 4, 2);"
+      "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE) VALUES (4, 20, 1, 3, 5);"
+      "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE) VALUES (5, 20, 2, 6, 4);"
+      "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE) VALUES (6, 300, 3, 5, 6)");
+  auto zones = [&] {
+    QueryRows rows;
+    EXPECT_TRUE(ReadRows(&m_db, "SELECT NUMPOINT FROM lnode ORDER BY LNODE", rows));
+    std::vector<long> out;
+    for (auto& r : rows) out.push_back(r[0].IsEmpty() ? -1 : AsLong(r[0]));
+    return out;
+  };
+  CMWinVospDlg d;
+  Attach(d);
+  ASSERT_TRUE(d.ConnectComp(false, false, true));
+  // Point 1 numbers what lies beyond it on branch 20, point 2 what lies beyond it on branch 10;
+  // the source's own part follows after the highest point.
+  EXPECT_EQ(zones(), (std::vector<long>{3, 3, 2, 2, 1, 1}));
+  EXPECT_TRUE(d.m_messages.empty());
+  // The components are left alone.
+  EXPECT_EQ(Value("SELECT count(*) FROM lnode WHERE GLCOMP=1"), 6);
+  // A bypass from node 300 back to node 200 joins both zones: the first point's number holds and
+  // the merge is reported.
+  Run("calc", "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE) VALUES (7, 30, 5, 5, 3)");
+  ASSERT_TRUE(d.ConnectComp(false, false, true));
+  EXPECT_EQ(zones(), (std::vector<long>{3, 3, 1, 1, 1, 1}));
+  ASSERT_EQ(d.m_messages.size(), 1u);
+  EXPECT_EQ(d.m_messages[0].type, 26);
+  EXPECT_EQ(d.m_messages[0].text, CString("Точки регулирования 1 и 2 в одной зоне 1"));
+  // Outside the nominal heat regime there are no zones.
+  d.nRegime = 2;
+  d.m_strCC = "c";
+  EXPECT_TRUE(d.ConnectComp(false, false, true));
+}
+
+TEST_F(ConnectTest, TimingFileOfTheConnection) {
+  Run("calc",
+      "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 1, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (100, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (1, 100);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (2, 200);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2)");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
+  CMWinVospDlg d;
+  Attach(d);
+  d.m_bTiming = true;
+  bool ok = d.ConnectComp(true, true, false);
+  std::ifstream in("TimeConnectComp.out");
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    // Every line is a key and a time of day.
+    size_t dash = line.rfind('-');
+    ASSERT_NE(dash, std::string::npos) << line;
+    EXPECT_EQ(line.size() - dash - 1, 8u) << line;
+    keys.push_back(line.substr(0, dash));
+  }
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(keys, (std::vector<std::string>{"BegTime", "EndReadLnodeTime", "EndReadLedgeTime", "EndComp",
+                                            "EndGLCOMP", "EndTime"}));
 }
 
 TEST_F(ConnectTest, TwoSourcesInOnePartTakeTheFirstPriority) {

@@ -40,6 +40,21 @@ class NostrelDemoTest : public demotest::DemoCurBasesTest {
       out.insert(std::min(r[0], r[1]) + "-" + std::max(r[0], r[1]) + "/" + r[2] + "/" + r[3] + "/" + r[4].substr(0, 6) + "/" + r[5]);
     return out;
   }
+  // Sets a key of the city's network settings, replacing its line or adding one.
+  void SetGengen(const std::string& key, const std::string& value) {
+    std::ifstream in(town + "/city3/gengen.ini");
+    std::string line, text;
+    bool found = false;
+    while (std::getline(in, line)) {
+      if (line.rfind(key + "=", 0) == 0) {
+        line = key + "=" + value;
+        found = true;
+      }
+      text += line + "\n";
+    }
+    if (!found) text += key + "=" + value + "\n";
+    std::ofstream(town + "/city3/gengen.ini") << text;
+  }
 };
 
 TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriority) {
@@ -101,6 +116,11 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
     for (auto& [root, comps] : byRoot) EXPECT_EQ(comps.size(), 1u) << "part " << root;
     for (auto& [comp, roots] : byComp)
       if (!comp.empty()) EXPECT_EQ(roots.size(), 1u) << "component " << comp;
+    // The same against networkx, with the numbering by source priority.
+    auto r = ulm::testing::RunProgram("/usr/bin/python3",
+                                      {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_components.py", town, cc});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "ok\n");
   }
   // In the current regime the valves closed now separate their sides: more calculation nodes
   // stand alone or in parts of their own than in the nominal regime, where every valve is open.
@@ -153,18 +173,32 @@ TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
   EXPECT_NE(info.output.find("Feature Count: " + std::to_string(nodes)), std::string::npos) << info.output;
   // The same forming without the copies.
   DoneCurBases();
-  {
-    std::ifstream in(town + "/city3/gengen.ini");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::ofstream out(town + "/city3/gengen.ini");
-    out << text.str() << "IsDBF=0\n";
-  }
+  SetGengen("IsDBF", "0");
   OpenCurBases();
   EXPECT_EQ(VospraForm(1, 1, true), 0);
   EXPECT_EQ(withCopies, Edges(""));
   EXPECT_EQ(sides, Query(demotest::Net, "SELECT nodext.NUMNODE, nodext.NODEXT, lnode.NUMNODE FROM nodext LEFT JOIN "
                                         "lnode ON nodext.LNODE=lnode.LNODE ORDER BY nodext.NUMNODE, nodext.NODEXT"));
+}
+
+TEST_F(NostrelDemoTest, ThermalCalculationFixesSourceTemperaturesInItsOwnRegime) {
+  DoneCurBases();
+  SetGengen("VOSPRATT", "1");
+  OpenCurBases();
+  // Each regime alone: a source's fixed temperatures land in that regime's nodes and no other's.
+  for (int regime : {1, 2}) {
+    SCOPED_TRACE(regime);
+    const std::string cc = regime == 2 ? "c" : "", other = regime == 2 ? "" : "c";
+    EXPECT_TRUE(Db(demotest::Calc).Execute("UPDATE lnode" + other + " SET FLTT=0, TEMPER=Null"));
+    EXPECT_EQ(VospraForm(1, regime, true), 0);
+    // Working sources (every one of the demo's) have an inlet at 80 and an outlet at 30.
+    long working = Count(demotest::Net, "SELECT count(*) FROM source WHERE STATEN<>0");
+    if (regime == 2) working = Count(demotest::Net, "SELECT count(*) FROM source WHERE STATEC<>0");
+    ASSERT_GT(working, 0);
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode" + cc + " WHERE FLTT=1 AND TEMPER=80"), working);
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode" + cc + " WHERE FLTT=1 AND TEMPER=30"), working);
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode" + other + " WHERE FLTT=1"), 0);
+  }
 }
 
 TEST_F(NostrelDemoTest, AFailingStatementLeavesTheGraphAsItWas) {
