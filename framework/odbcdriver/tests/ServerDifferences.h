@@ -31,8 +31,6 @@ inline constexpr ServerDifference kServerDifferences[] = {
     // Not yet the same on the server (open work of the PostgreSQL engine).
     {"StatementTest.DescribesColumnsWithAccessTypes", "not yet: an expression column is described as a number"},
     {"StatementTest.BadInputGivesClearErrorsAndChangesNothing", "not yet: a syntax error comes back as HY000, not 42000"},
-    {"CatalogTest.StoredQueriesWithoutParametersAreViewsAndNest",
-     "not yet: a stored query is not found by a second connection of a data source with a schema"},
     {"CatalogTest.LinkedTablesAreReadAndWrittenUnderTheirNames",
      "not yet: a link to a table of another data source's schema is not found"},
     {"CatalogTest.ShortLinkTableNamesTheFile", "not yet: a link to a table of another data source's schema is not found"},
