@@ -20,8 +20,8 @@ inline constexpr const char* kCorpusCase = "not yet: the server's rows differ fr
 inline constexpr ServerDifference kServerDifferences[] = {
     // What PostgreSQL must do differently.
     {"StatementTest.LockHeldByAnotherProcessComesBackAtOnce",
-     "a server session waits on a row lock instead of a file lock; the lock code is tested in "
-     "PgEngineTest.ALockHeldByAnotherSessionComesBackAsTheLockCode"},
+     "a server locks rows, not the database: a writer of another row is not stopped; the lock code is "
+     "tested in PgEngineTest.ALockHeldByAnotherSessionComesBackAsTheLockCode"},
     {"StatementTest.BusyWaitOfTheDataSourceOutlastsAShortLock", "takes a file lock with SQLite directly"},
     {"DialectTest.SeveralStatementsAreOneUnit", "plants a broken trigger with SQLite directly"},
     {"DialectTest.ExternalDbaseTablesInAStatement", "counts SQLite's temporary tables"},
@@ -35,13 +35,11 @@ inline constexpr ServerDifference kServerDifferences[] = {
      "not yet: a link to a table of another data source's schema is not found"},
     {"CatalogTest.ShortLinkTableNamesTheFile", "not yet: a link to a table of another data source's schema is not found"},
     {"CatalogTest.ColumnsKeysAndIndexes", "not yet: the primary key is not listed first among the indexes"},
-    {"KeysTest.KeysAreDroppedAndAddedAgainKeepingTheTable",
-     "not yet: DROP CONSTRAINT PrimaryKey does not find an unnamed primary key"},
-    {"KeysTest.AReadingCursorOnTheTableDoesNotStopTheChange",
-     "not yet: DROP CONSTRAINT PrimaryKey does not find an unnamed primary key"},
     {"KeysTest.AFailedChangeLeavesTheTableAsItWas",
      "not yet: a second primary key or a missing constraint gives HY000 (not 42S11/42S12), a foreign key "
      "over rows without a partner 23000 (not HY000)"},
+    {"KeysTest.KeysAreDroppedAndAddedAgainKeepingTheTable",
+     "not yet: DROP CONSTRAINT does not drop a unique index made by CREATE INDEX"},
     {"KeysTest.ColumnConstraintsAndTransactions", "not yet: a DEFAULT in a table definition is refused"},
     {"KeysTest.UniqueConstraintsAreIndexesDroppedByTheirNames", "not yet: a column declared UNIQUE without a type name"},
     {"DialectTest.SelectIntoKeepsTheTypesOfTheCopiedColumns", "not yet: SELECT INTO leaves a copied counter empty"},
