@@ -1,10 +1,11 @@
 # Helpers shared by the framework and the modules.
 
-# ulm_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# ulm_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [PREFIX <text>])
 # One GoogleTest program per folder; each test case is its own ctest entry so that
-# ctest runs them in parallel and in separate processes.
+# ctest runs them in parallel and in separate processes. PREFIX goes before each entry's name (a
+# second program built from the same tests).
 function(ulm_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -14,7 +15,7 @@ function(ulm_test name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_PREFIX}"
                        PROPERTIES ${props})
 endfunction()
 

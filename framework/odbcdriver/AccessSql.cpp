@@ -2798,6 +2798,10 @@ std::string PgConstraints(const Seq& def, size_t k, const std::string& table, Pg
         Throw("constraint name expected");
       out += " CONSTRAINT " + PgName(IndexStorageName(table, def[k + 1].text));
       ++k;
+    } else if (IsKw(t, "PRIMARY") && !(k >= 2 && IsKw(def[k - 2], "CONSTRAINT"))) {
+      // A primary key declared without a name is called PrimaryKey, as Access calls it, so that
+      // ALTER TABLE ... DROP CONSTRAINT PrimaryKey finds it.
+      out += " CONSTRAINT " + PgName(IndexStorageName(table, "PrimaryKey")) + " PRIMARY";
     } else if (IsKw(t, "NOT") || IsKw(t, "NULL") || IsKw(t, "PRIMARY") || IsKw(t, "KEY") || IsKw(t, "UNIQUE") ||
                IsKw(t, "FOREIGN") || IsKw(t, "REFERENCES") || IsKw(t, "ON") || IsKw(t, "DELETE") ||
                IsKw(t, "UPDATE") || IsKw(t, "CASCADE") || IsKw(t, "SET") || IsKw(t, "NO") || IsKw(t, "ACTION")) {
@@ -3224,8 +3228,10 @@ std::string PgAlterTable(const Seq& s, PgEmitter& e) {
     return head + "ADD COLUMN " + PgName(def[0].text) + " " + type + PgConstraints(def, t, table, e);
   }
   if (IsKw(s[3], "DROP")) {
-    if (IsKw(s[k], "CONSTRAINT") && k + 2 == s.size() && IsPgTableName(s[k + 1]))
-      return head + "DROP CONSTRAINT " + PgName(IndexStorageName(table, s[k + 1].text));
+    if (IsKw(s[k], "CONSTRAINT") && k + 2 == s.size() && IsPgTableName(s[k + 1])) {
+      std::string name = UpperAscii(s[k + 1].text) == "PRIMARYKEY" ? "PrimaryKey" : s[k + 1].text;
+      return head + "DROP CONSTRAINT " + PgName(IndexStorageName(table, name));
+    }
     if (IsKw(s[k], "COLUMN")) ++k;
     if (k + 1 != s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name)) Throw("column name expected");
     return head + "DROP COLUMN " + PgName(s[k].text);

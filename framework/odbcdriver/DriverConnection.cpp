@@ -57,6 +57,19 @@ bool IsTrue(const std::string& v) {
   return u == "1" || u == "YES" || u == "TRUE" || u == "ON" || u == "-1";
 }
 
+// Stored queries without parameters are views too; those written straight into the table of
+// stored queries (a copied or restored database) get theirs when the database is opened.
+void CreateMissingQueryViews(Dbc* c) {
+  if (c->readOnly || c->engine->ReadOnlyDatabase()) return;
+  for (const auto& q : ListStoredQueries(c)) {
+    if (!q.params.empty()) continue;
+    if (!c->engine->HasObject(q.name, false)) {
+      Handle scratch(SQL_HANDLE_DBC);
+      CreateQueryView(c, q, &scratch);
+    }
+  }
+}
+
 }  // namespace
 
 SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
@@ -118,6 +131,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
         (!c->engine->HasObject("jet_query", false) || !c->engine->HasObject("jet_link", false)))
       EnsureSystemTables(*c->engine);
     RefreshLinks(c);
+    CreateMissingQueryViews(c);
     return SQL_SUCCESS;
   }
   if (dbq.empty()) {
@@ -156,17 +170,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   if (c->readOnly) c->outConnect += "READONLY=1;";
   if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
   RefreshLinks(c);
-  // Stored queries without parameters are views too; those written straight into the table get
-  // theirs now.
-  if (!c->readOnly && !c->engine->ReadOnlyDatabase()) {
-    for (const auto& q : ListStoredQueries(c)) {
-      if (!q.params.empty()) continue;
-      if (!c->engine->HasObject(q.name, false)) {
-        Handle scratch(SQL_HANDLE_DBC);
-        CreateQueryView(c, q, &scratch);
-      }
-    }
-  }
+  CreateMissingQueryViews(c);
   return SQL_SUCCESS;
 }
 

@@ -15,6 +15,7 @@ void PrintTo(const DialectCase& c, std::ostream* os) {
 class DialectCases : public ::testing::TestWithParam<DialectCase> {};
 
 TEST_P(DialectCases, GiveExpectedRows) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   const DialectCase& c = GetParam();
   JetDb db;
   for (const std::string& s : c.setup) db.Access(s);

@@ -1,4 +1,6 @@
-// An in-memory SQLite database with the Access functions, for running translated statements.
+// An in-memory SQLite database with the Access functions, for running translated statements; built
+// with ULM_DRIVER_ON_POSTGRES, a throw-away database of the test cluster reached through the driver,
+// where the same Access statements run with the server's translation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +10,73 @@
 #include <vector>
 
 #include "AccessSql.h"
+#include "DriverTestSupport.h"
 #include "SqlFunctions.h"
 
 namespace ulmjet::testing {
 
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
+
+#ifdef ULM_DRIVER_ON_POSTGRES
+class JetDb {
+ public:
+  JetDb() : dir_(drivertest::MakeDriverFolder()) {
+    if (!server_.IsReady()) {
+      ADD_FAILURE() << server_.Error();
+      return;
+    }
+    auto a = server_.DataSourceAttributes();
+    EXPECT_TRUE(c_.Open(std::string("Driver={") + drivertest::kDriver + "};SERVER=" + a["Servername"] +
+                        ";PORT=" + a["Port"] + ";DATABASE=" + a["Database"] + ";UID=" + a["Username"]))
+        << c_.error.state << " " << c_.error.message;
+  }
+  ~JetDb() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  JetDb(const JetDb&) = delete;
+  JetDb& operator=(const JetDb&) = delete;
+
+  // An Access statement through the driver; returns its rows (none for a write).
+  Rows Access(const std::string& sql, const std::vector<std::string>& params = {},
+              const std::vector<std::string>& = {}) {
+    std::string error;
+    Rows rows = Run(sql, params, error);
+    if (!error.empty()) ADD_FAILURE() << sql << ": " << error;
+    return rows;
+  }
+  // The driver's message for an Access statement that fails; empty when it runs.
+  std::string AccessError(const std::string& sql) {
+    std::string error;
+    Run(sql, {}, error);
+    return error;
+  }
+
+ private:
+  Rows Run(const std::string& sql, const std::vector<std::string>& params, std::string& error) {
+    std::vector<drivertest::Param> p;
+    for (const auto& v : params) p.push_back(drivertest::Param::T(v));
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, c_.dbc, &st);
+    Rows rows;
+    SQLRETURN rc = c_.Run(st, sql, p);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+      error = c_.error.message;
+    } else {
+      SQLSMALLINT cols = 0;
+      SQLNumResultCols(st, &cols);
+      if (cols > 0) rows = drivertest::Connection::ReadAll(st);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return rows;
+  }
+
+  std::string dir_;
+  ulm::testing::TempPostgresDatabase server_;
+  drivertest::Connection c_;
+};
+#else
 
 class JetDb {
  public:
@@ -70,6 +133,18 @@ class JetDb {
 
   // Translates an Access statement and runs its SQLite statements in order; returns the rows of
   // the last one.
+  // The message for an Access statement that fails (the translator's or SQLite's); empty when it runs.
+  std::string AccessError(const std::string& sql) {
+    Translated t;
+    std::string error;
+    if (!Translate(sql, {}, t, error)) return error;
+    for (const std::string& s : t.statements) {
+      Query(s, {}, &error);
+      if (!error.empty()) break;
+    }
+    return error;
+  }
+
   Rows Access(const std::string& sql, const std::vector<std::string>& params = {},
               const std::vector<std::string>& named = {}) {
     Translated t;
@@ -93,5 +168,6 @@ class JetDb {
  private:
   sqlite3* db_ = nullptr;
 };
+#endif
 
 }  // namespace ulmjet::testing

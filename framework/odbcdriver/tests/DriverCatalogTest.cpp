@@ -9,6 +9,7 @@ class CatalogTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     CreateDb("src");
     CreateDb("net");
     {

@@ -14,6 +14,7 @@ class DialectTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     CreateDb("net");
     ASSERT_TRUE(c.Open("DSN=net"));
     ASSERT_EQ(c.Exec("CREATE TABLE node (NUMNODE LONG PRIMARY KEY, NAMENODE TEXT(30), GEOHNODE DOUBLE)"),

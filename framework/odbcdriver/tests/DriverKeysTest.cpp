@@ -10,8 +10,9 @@ class KeysTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     CreateDb("net");
-    ASSERT_TRUE(c.Open("DSN=net"));
+    ASSERT_TRUE(c.Open("DSN=net")) << c.error.message << " " << c.error.state;
     for (const char* sql : {
              "CREATE TABLE branch (num LONG, name TEXT(20), CONSTRAINT pk_branch PRIMARY KEY (num))",
              "CREATE TABLE pipe (id COUNTER PRIMARY KEY, branch LONG NOT NULL, kind TEXT(10), "

@@ -15,6 +15,7 @@ class StatementTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     CreateDb("net");
     ASSERT_TRUE(c.Open("DSN=net")) << c.error.message;
     ASSERT_EQ(
@@ -28,12 +29,26 @@ class StatementTest : public DriverTest {
     EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st), SQL_SUCCESS);
     return st;
   }
+  // Rows 1..n named p<i> of length 1.5 i, written in one transaction by a prepared statement.
   void Fill(int n) {
-    ASSERT_EQ(
-        c.Exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i < " + std::to_string(n) +
-               ") INSERT INTO pipe (id, name, len) SELECT i, 'p' || i, i * 1.5 FROM s"),
-        SQL_SUCCESS)
-        << c.error.message;
+    SQLHSTMT st = NewStmt();
+    ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"INSERT INTO pipe (id, name, len) VALUES (?, ?, ?)", SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER id = 0;
+    char name[16];
+    double len = 0;
+    SQLLEN nameInd = SQL_NTS;
+    SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+    SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 50, 0, name, sizeof name, &nameInd);
+    SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &len, 0, nullptr);
+    SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+    for (id = 1; id <= n; ++id) {
+      std::snprintf(name, sizeof name, "p%d", int(id));
+      len = id * 1.5;
+      ASSERT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+    }
+    SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT);
+    SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
   }
   Connection c;
 };

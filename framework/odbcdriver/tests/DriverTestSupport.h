@@ -17,7 +17,29 @@
 #include <string>
 #include <vector>
 
+#include "ServerDifferences.h"
+
+#ifdef ULM_DRIVER_ON_POSTGRES
+#include <memory>
+
+#include "testing/TempPostgres.h"
+#endif
+
 namespace drivertest {
+
+// The driver's tests run twice: on database files, and (built with ULM_DRIVER_ON_POSTGRES, under the
+// ctest label postgres) on schemas of a throw-away database of the test cluster.
+#ifdef ULM_DRIVER_ON_POSTGRES
+inline constexpr bool kOnServer = true;
+#else
+inline constexpr bool kOnServer = false;
+#endif
+
+// Leaves out a test, or the rest of one, that only has a meaning on database files, saying why.
+#define ULM_FILES_ONLY(why)                                                         \
+  do {                                                                              \
+    if (::drivertest::kOnServer) GTEST_SKIP() << "on database files only: " << why; \
+  } while (0)
 
 inline const char* kDriver = "Microsoft Access Driver (*.mdb)";
 
@@ -189,20 +211,37 @@ class Connection {
   SQLINTEGER version_;
 };
 
+// Makes a temporary folder with the driver registered in its own odbcinst.ini and an empty odbc.ini,
+// and points the driver manager at them; returns the folder.
+inline std::string MakeDriverFolder() {
+  char tmpl[] = "/tmp/ulmaccess-test-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string lib = std::string(ULM_BIN_DIR) + "/libulmaccess.so";
+  std::ofstream(dir + "/odbcinst.ini")
+      << "[" << kDriver << "]\nDescription=Test\nDriver=" << lib << "\nSetup=" << lib << "\nFileUsage=1\n";
+  std::ofstream(dir + "/odbc.ini") << "";
+  setenv("ODBCSYSINI", dir.c_str(), 1);
+  setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
+  setenv("HOME", dir.c_str(), 1);
+  return dir;
+}
+
 // A working folder with the driver registered in its own odbcinst.ini and the user data sources in
 // its own odbc.ini; nothing outside it is touched.
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ulmaccess-test-XXXXXX";
-    dir = mkdtemp(tmpl);
-    std::string lib = std::string(ULM_BIN_DIR) + "/libulmaccess.so";
-    std::ofstream(dir + "/odbcinst.ini")
-        << "[" << kDriver << "]\nDescription=Test\nDriver=" << lib << "\nSetup=" << lib << "\nFileUsage=1\n";
-    std::ofstream(dir + "/odbc.ini") << "";
-    setenv("ODBCSYSINI", dir.c_str(), 1);
-    setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
-    setenv("HOME", dir.c_str(), 1);
+#ifdef ULM_DRIVER_ON_POSTGRES
+    using ulm::testing::TempPostgresDatabase;
+    if (!TempPostgresDatabase::Unavailable().empty()) GTEST_SKIP() << TempPostgresDatabase::Unavailable();
+    ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
+    server = std::make_unique<TempPostgresDatabase>();
+    ASSERT_TRUE(server->IsReady()) << server->Error();
+    // A data source keeps no user name: the cluster's user comes from the environment, as a
+    // site's login would.
+    setenv("PGUSER", server->DataSourceAttributes()["Username"].c_str(), 1);
+#endif
+    dir = MakeDriverFolder();
   }
   void TearDown() override {
     std::error_code ec;
@@ -226,15 +265,28 @@ class DriverTest : public ::testing::Test {
     return msg;
   }
 
-  // Creates a database file with a data source of the same name.
+  // Creates a database file with a data source of the same name; on a server, a schema of that name
+  // in the test's database (a database file's name without folder and .mdb names its schema).
   std::string CreateDb(const std::string& name) {
     std::string file = dir + "/" + name + ".mdb";
+#ifdef ULM_DRIVER_ON_POSTGRES
+    std::string out;
+    EXPECT_TRUE(server->RunSql("CREATE SCHEMA \"" + name + "\"", out)) << out;
+    auto a = server->DataSourceAttributes();
+    EXPECT_TRUE(Config(ODBC_ADD_DSN, "DSN=" + name + ";SERVER=" + a["Servername"] + ";PORT=" + a["Port"] +
+                                         ";DATABASE=" + a["Database"] + ";SCHEMA=" + name))
+        << InstallerError();
+#else
     EXPECT_TRUE(Config(ODBC_ADD_DSN, "DSN=" + name + ";DBQ=" + file + ";CREATE_DB=" + file + " General"))
         << InstallerError();
+#endif
     return file;
   }
 
   std::string dir;
+#ifdef ULM_DRIVER_ON_POSTGRES
+  std::unique_ptr<ulm::testing::TempPostgresDatabase> server;
+#endif
 };
 
 

@@ -24,6 +24,7 @@ void ExpectValues(const std::vector<Expr>& list) {
 }
 
 TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   ExpectValues({
       {"Len('Узел №5')", "7"},
       {"Left('Магистраль', 4)", "Маги"},
@@ -65,6 +66,7 @@ TEST(Functions, TextCountsCharactersAndFoldsCyrillic) {
 }
 
 TEST(Functions, ConversionsAndRounding) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   ExpectValues({
       {"Val('  12.5abc')", "12.5"},
       {"Val('1 2 3')", "123"},
@@ -111,6 +113,7 @@ TEST(Functions, ConversionsAndRounding) {
 }
 
 TEST(Functions, DatesFromTextAccessDatesAndDayNumbers) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   ExpectValues({
       {"Year('2020-03-15 10:20:30')", "2020"},
       {"Month(#3/15/2020#)", "3"},
@@ -142,6 +145,7 @@ TEST(Functions, DatesFromTextAccessDatesAndDayNumbers) {
 }
 
 TEST(Functions, FormatNumbersAndDates) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   ExpectValues({
       {"Format(1234.5, '0.00')", "1234.50"},
       {"Format(1234.5, '#,##0.0')", "1,234.5"},
@@ -168,6 +172,7 @@ TEST(Functions, FormatNumbersAndDates) {
 }
 
 TEST(Functions, NowDateAndTimeAreTheLocalClock) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   JetDb db;
   Rows r = db.Access("SELECT Now(), Date(), Time(), Year(Now())");
   ASSERT_EQ(r.size(), 1u);
@@ -180,7 +185,10 @@ TEST(Functions, NowDateAndTimeAreTheLocalClock) {
   EXPECT_EQ(r[0][2].substr(0, 11), "1899-12-30 ");
 }
 
+// SQLite's own safety setting (the server's stored queries are in DriverCatalogTest).
+#ifndef ULM_DRIVER_ON_POSTGRES
 TEST(Functions, UsableInViewsOfAnUntrustedSchema) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   // Stored queries become views; a database opened with its schema untrusted still runs them.
   JetDb db;
   db.Access("CREATE TABLE n (S TEXT(20), V DOUBLE)");
@@ -193,8 +201,10 @@ TEST(Functions, UsableInViewsOfAnUntrustedSchema) {
   db.Exec("PRAGMA trusted_schema = OFF");
   EXPECT_EQ(db.Query("SELECT X, F FROM q"), (Rows{{"Уз2.5", "2.5"}}));
 }
+#endif
 
 TEST(Functions, AggregatesFirstLastAndSpread) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   JetDb db;
   db.Access("CREATE TABLE m (G LONG, V DOUBLE)");
   for (const char* v : {"(1, 2)", "(1, 4)", "(1, Null)", "(1, 4)", "(1, 5)", "(2, 7)"})
@@ -208,6 +218,7 @@ TEST(Functions, AggregatesFirstLastAndSpread) {
 }
 
 TEST(Functions, CollationOrdersCyrillicWithoutCase) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   JetDb db;
   db.Access("CREATE TABLE n (S TEXT(20))");
   for (const char* v : {"'жук'", "'Ёж'", "'ель'", "'Яма'", "'Ель'", "'аист'", "'Zoo'", "'abc'"})
@@ -219,6 +230,7 @@ TEST(Functions, CollationOrdersCyrillicWithoutCase) {
 }
 
 TEST(Functions, LikePatterns) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   struct {
     const char* value;
     const char* pattern;
@@ -258,6 +270,7 @@ TEST(Functions, LikePatterns) {
 }
 
 TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
+  ULM_SKIP_WHERE_THE_SERVER_DIFFERS();
   struct {
     const char* sql;
     const char* message;
@@ -288,10 +301,7 @@ TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
   };
   JetDb db;
   for (const auto& c : cases) {
-    Translated t;
-    std::string error;
-    ASSERT_TRUE(Translate(c.sql, {}, t, error)) << c.sql << ": " << error;
-    db.Query(t.statements[0], {}, &error);
+    std::string error = db.AccessError(c.sql);
     EXPECT_NE(error.find(c.message), std::string::npos) << c.sql << " -> " << error;
   }
 }
