@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <QWidget>
@@ -104,6 +105,17 @@ bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
     QTest::qWait(1);
   }
   return true;
+}
+
+void WhenShown(CWnd& w, std::function<void()> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, &w, act]() {
+    if (!w.m_hWnd || !w.IsWindowVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act();
+  });
+  timer->start(5);
 }
 
 void Click(HWND hWnd, int x, int y) {

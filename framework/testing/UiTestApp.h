@@ -19,6 +19,8 @@ void EnsureUiApp();
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 3000);
 // Processes everything pending now.
 void PumpPending();
+// Runs act once the window is up and visible, from inside its modal loop.
+void WhenShown(CWnd& w, std::function<void()> act);
 
 // Real input: Qt events delivered to the window's widget as the platform would.
 void Click(HWND hWnd, int x = -1, int y = -1);  // left click, at the centre by default
