@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../SpawnAndWait.h"
+#include "../BenchTown.h"
 
 #include "core/MessageBox.h"
 #include "nostrel/Nostrel.h"
@@ -21,35 +21,9 @@
 
 namespace {
 
-int Quiet(HWND, const char* text, const char*, UINT) {
-  fprintf(stderr, "%s\n", text ? text : "");
-  return IDOK;
-}
-
-struct Town {
-  std::string root, folder;
-  bool ok = false;
-  Town() {
-    char tmpl[] = "/tmp/ulm-nostrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    root = tmpl;
-    folder = root + "/run";
-    if (ulmbench::SpawnAndWait({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes", "10000", "--force"}) != 0) return;
-    setenv("ODBCSYSINI", folder.c_str(), 1);
-    setenv("ODBCINSTINI", "odbcinst.ini", 1);
-    setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (chdir(folder.c_str()) != 0) return;
-    AfxInitUserInterface();
-    AfxSetMessageBoxHandler(&Quiet);
-    SetCurBasesCommandLine("");
-    ok = InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) == 1 && GetCurDB(4) && GetCurDB(16);
-  }
-  ~Town() {
-    DoneCurBases();
-    std::error_code ec;
-    if (!root.empty()) std::filesystem::remove_all(root, ec);
-  }
+// The town, made once per run in a folder of its own, with the current bases opened on it.
+struct Town : ulmbench::BenchTown {
+  Town() : BenchTown("ulm-nostrel-bench", 10000, {4, 16}) {}
 };
 
 Town& TheTown() {

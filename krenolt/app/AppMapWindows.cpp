@@ -7,6 +7,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
+#include "core/Path.h"
 #include "ui/CDC.h"
 #include "../res/shell.h"
 
@@ -28,7 +29,8 @@ void CKrenoltApp::UpdateMapEnv() {
   e.isStoreGbu = IsStoreGbu != 0;
   e.maxBuffer = MaxBuffer;
   e.oldNumBuf = OldNumBuf;
-  e.gbuDir = GetGbuDir();
+  // The map parts reach the buffer files through the host's file system: its separators.
+  e.gbuDir = ulm::NormalizeSeparators(GetGbuDir().GetString()).c_str();
   e.fasqIni = GetKrenoltIniFile();
   e.isNoGroupByBase = IsNoGroupByBase != 0;
   e.isNoSizeBase = IsNoSizeBase != 0;

@@ -433,6 +433,10 @@ TEST_F(AppStartTest, MapDocumentsAndNamedBuffersAreFoundByNumberAndName) {
   EXPECT_EQ(app->FindDocByNum(app->OldNumBuf + 1), nullptr);
   EXPECT_EQ(app->FindDocByName(""), first);
   CString title = first->BuildTitle();
+  // Its buffer file lies in the working folder's GBU folder, never in a name with backslashes.
+  std::string bufPath = first->GetBufFilePath().GetString();
+  EXPECT_EQ(bufPath.find('\\'), std::string::npos) << bufPath;
+  EXPECT_NE(bufPath.find("/GBU/"), std::string::npos) << bufPath;
   CString other = title;
   other.MakeUpper();
   EXPECT_EQ(app->FindDocByName(other), first);
