@@ -14,17 +14,7 @@
 
 namespace {
 
-// Acts on the dialog once it is up, inside its modal loop.
-void WhenShown(CDialog& dlg, std::function<void()> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, &dlg, act]() {
-    if (!dlg.m_hWnd || !dlg.IsWindowVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act();
-  });
-  timer->start(5);
-}
+using ulm::testing::WhenShown;
 
 // Clicks the check box of a row of a check list.
 void ClickCheck(CWnd& list, int row) {

@@ -70,17 +70,6 @@ class PropertySheetTest : public ::testing::Test {
   DialogTemplate printT = PageTemplate("Печать", 200);
 };
 
-void WhenShown(CWnd& w, std::function<void()> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, &w, act]() {
-    if (!w.m_hWnd || !w.IsWindowVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act();
-  });
-  timer->start(5);
-}
-
 TEST_F(PropertySheetTest, PageWithABadValueRefusesToBeLeft) {
   MessageBoxAnswerer answerer;
   CPropertySheet sheet("Настройка");
