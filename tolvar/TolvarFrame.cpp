@@ -1,5 +1,7 @@
 #include "tolvar/TolvarFrame.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "res/Templates.h"
@@ -46,7 +48,9 @@ void CTolvarFrame::OnDestroy() {
 
 CTolvarHtmlFrame::CTolvarHtmlFrame(int nID) : CTolvarFrame(nID) {}
 
-CTolvarHtmlFrame::~CTolvarHtmlFrame() = default;
+CTolvarHtmlFrame::~CTolvarHtmlFrame() {
+  for (const std::string& page : m_tempPages) std::remove(page.c_str());
+}
 
 BEGIN_MESSAGE_MAP(CTolvarHtmlFrame, CTolvarFrame)
 ON_WM_CLOSE()
@@ -72,6 +76,8 @@ void CTolvarHtmlFrame::Navigate(int nRes) {
     out.write(reinterpret_cast<const char*>(page->data.data()),
               static_cast<std::streamsize>(page->data.size()));
     out.close();
+    if (std::find(m_tempPages.begin(), m_tempPages.end(), file.str()) == m_tempPages.end())
+      m_tempPages.push_back(file.str());
     if (out) m_pHtmlView->Navigate2(file);
   }
   ShowWindow(SW_SHOW);

@@ -2,6 +2,9 @@
 // that a derived frame supplies (GetView) and releases (KillView).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/CString.h"
 #include "ui/DocView.h"
 
@@ -52,6 +55,8 @@ class ULM_EXPORT CTolvarHtmlFrame : public CTolvarFrame {
   CString m_strAddress;
 
  protected:
+  // The temporary pages written for resources, removed with the frame.
+  std::vector<std::string> m_tempPages;
   afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()
 };
