@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/ui.h"
 
@@ -609,7 +610,8 @@ TEST(OwnerDrawTest, ListItemsAreMeasuredAndDrawnByTheirOwner) {
   ULONG_PTR data = 0;
   EXPECT_EQ(list.GetText(0, reinterpret_cast<char*>(&data)), (int)sizeof(ULONG_PTR));
   EXPECT_EQ(data, 2u);
-  std::string path = ::testing::TempDir() + "owner-draw.png";
+  ulm::testing::TempFolder folder;
+  std::string path = folder.File("owner-draw.png");
   ASSERT_TRUE(GrabPng(list.m_hWnd, path));
   EXPECT_NE(std::find(list.measured.begin(), list.measured.end(), 1u), list.measured.end());
   EXPECT_NE(std::find(list.drawn.begin(), list.drawn.end(), 0u), list.drawn.end());
@@ -829,8 +831,8 @@ TEST(OwnerDrawTest, ControlsDrawThroughDeviceContexts) {
   list.AddString((LPCTSTR)(intptr_t)2);
   COwnerButton button;
   ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(160, 10, 260, 40), &host, 98));
-  std::string listPath = ::testing::TempDir() + "od-list.png",
-              buttonPath = ::testing::TempDir() + "od-button.png";
+  ulm::testing::TempFolder folder;
+  std::string listPath = folder.File("od-list.png"), buttonPath = folder.File("od-button.png");
   ASSERT_TRUE(GrabPng(list.m_hWnd, listPath));
   ASSERT_TRUE(GrabPng(button.m_hWnd, buttonPath));
   auto* view = static_cast<QListWidget*>(WidgetOf(list.m_hWnd));

@@ -906,7 +906,8 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
   ASSERT_TRUE(w.CreateEx(0, nullptr, "pic", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
   w.UpdateWindow();
   PumpPending();
-  std::string dir = ::testing::TempDir();
+  ulm::testing::TempFolder folder;
+  std::string dir = folder.Path();
   ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/band0.png"));
   QImage before(QString::fromStdString(dir + "/band0.png"));
   int paints = w.GetPaintCount();
@@ -983,7 +984,8 @@ TEST_F(FrameTest, ScrolledWindowKeepsAPictureThatMatchesItsContent) {
   w.ScrollWindow(0, -20);
   w.UpdateWindow();
   PumpPending();
-  std::string dir = ::testing::TempDir();
+  ulm::testing::TempFolder folder;
+  std::string dir = folder.Path();
   ASSERT_TRUE(GrabPng(w.m_hWnd, dir + "/scrolled.png"));
   // A rubber band shown and taken away again must not bring back the picture from before scrolling.
   {
