@@ -216,9 +216,11 @@ void CArchive::WriteCountedString(const CString& s) {
   DWORD n = static_cast<DWORD>(s.GetByteLength());
   if (n < 255) {
     *this << static_cast<BYTE>(n);
-  } else if (n < 0xFFFF) {
+  } else if (n < 0xFFFE) {
     *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(n);
   } else {
+    // 0xFFFE in the 16-bit length marks wide text in this format, 0xFFFF a 32-bit length:
+    // both lengths go in the 32-bit form.
     *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << n;
   }
   Write(s.GetString(), n);

@@ -95,7 +95,10 @@ TEST(CArchiveTest, CountedStringBytes) {
   const CString longText(CString('x', 300));
   const CString hugeText(CString('y', 70000));
   const CString empty;
-  Store(file, [&](CArchive& ar) { ar << shortText << cyrillic << longText << hugeText << empty; });
+  const CString markerLength(CString('z', 0xFFFE));
+  Store(file, [&](CArchive& ar) {
+    ar << shortText << cyrillic << longText << hugeText << empty << markerLength;
+  });
 
   Bytes expected;
   Append(expected, {3});
@@ -107,10 +110,14 @@ TEST(CArchiveTest, CountedStringBytes) {
   Append(expected, {0xFF, 0xFF, 0xFF, 70000 & 0xFF, (70000 >> 8) & 0xFF, 70000 >> 16, 0});
   AppendText(expected, std::string(70000, 'y'));
   Append(expected, {0});
+  // A length of 0xFFFE would read as the wide-text marker in the 16-bit form.
+  Append(expected, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0, 0});
+  AppendText(expected, std::string(0xFFFE, 'z'));
   EXPECT_EQ(TempDir::ReadAll(file), expected);
 
-  CString a, b, c, d, e("not empty");
-  Load(file, [&](CArchive& ar) { ar >> a >> b >> c >> d >> e; });
+  CString a, b, c, d, e("not empty"), f;
+  Load(file, [&](CArchive& ar) { ar >> a >> b >> c >> d >> e >> f; });
+  EXPECT_EQ(f, markerLength);
   EXPECT_EQ(a, shortText);
   EXPECT_EQ(b, cyrillic);
   EXPECT_EQ(b.GetLength(), 4);
