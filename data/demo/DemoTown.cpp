@@ -27,6 +27,7 @@
 #include "DemoPrint.h"
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
+#include "DemoSettingsPages.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1486,6 +1487,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteMeta(c);
           WriteSymbolsMeta(c);
           WriteInstrumentTypes(c);
+          WriteSettingsLists(c);
           break;
         case 3:
           WriteCity(c);
