@@ -26,7 +26,9 @@ void WriteSettingsLists(Connection& meta) {
   std::vector<std::vector<Value>> titles, names;
   for (const Classifier& c : classes) {
     titles.push_back({c.id, c.name});
-    for (size_t i = 0; i < c.values.size(); ++i) names.push_back({c.id, int(i + 1), c.values[i]});
+    // The print colours are numbered from 0, as the printing reads them.
+    const int first = c.id == 3412 ? 0 : 1;
+    for (size_t i = 0; i < c.values.size(); ++i) names.push_back({c.id, int(i) + first, c.values[i]});
   }
   InsertRows(meta, "MetaGlobTit", {"ClassID", "ClassName"}, titles);
   InsertRows(meta, "MetaGlobNam", {"ClassID", "ClassValueID", "ClassValue"}, names);
