@@ -7,5 +7,9 @@
 namespace demo {
 
 void WriteSettingsLists(Connection& meta);
+// The list of names a branch is named from (kind of address 3): its entry in the main base, its
+// names in the town-names base.
+void WriteBranchNameList(Connection& main);
+void WriteBranchNames(Connection& townNames);
 
 }  // namespace demo

@@ -1482,6 +1482,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
         case 6:
           WriteMain(c, town);
           WriteLabelLists(c);
+          WriteBranchNameList(c);
           break;
         case 0:
           WriteMeta(c);
@@ -1499,6 +1500,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 1:
           WriteTownNames(c, town);
+          WriteBranchNames(c);
           break;
         case 2:
           WriteTown(c, town);

@@ -109,6 +109,7 @@ class SetupPagesTest : public demotest::DemoTownFolderTest {
     return texts;
   }
 
+ public:
   static void Go(CSetupPrSh& s, CPropertyPage* page) {
     ulm::testing::ClickTab(s.GetTabControl()->m_hWnd, s.GetPageIndex(page));
     ulm::testing::PumpPending();
@@ -156,6 +157,7 @@ class SetupPagesTest : public demotest::DemoTownFolderTest {
     ulm::testing::PumpPending();
   }
 
+ protected:
   std::unique_ptr<CKrenoltApp> app;
   bool m_tavimor = false;
 };
