@@ -27,6 +27,7 @@
 #include "DemoPrint.h"
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
+#include "DemoSettingsPages.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1481,11 +1482,13 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
         case 6:
           WriteMain(c, town);
           WriteLabelLists(c);
+          WriteBranchNameList(c);
           break;
         case 0:
           WriteMeta(c);
           WriteSymbolsMeta(c);
           WriteInstrumentTypes(c);
+          WriteSettingsLists(c);
           break;
         case 3:
           WriteCity(c);
@@ -1497,6 +1500,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 1:
           WriteTownNames(c, town);
+          WriteBranchNames(c);
           break;
         case 2:
           WriteTown(c, town);

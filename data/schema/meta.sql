@@ -190,3 +190,12 @@ CREATE TABLE typmeas (
   NAMPAR VARCHAR(255),
   CONSTRAINT PK_typmeas PRIMARY KEY (TYPPAR, TYPMEAS)
 );
+
+-- digit: types of digitizers the graphic input can read: code, name and the coefficient that
+-- bounds the pointing tolerance.
+CREATE TABLE digit (
+  TYPDIG BYTE NOT NULL,
+  NAMEDIG TEXT(255),
+  DIGKOEF REAL,
+  CONSTRAINT PK_digit PRIMARY KEY (TYPDIG)
+);

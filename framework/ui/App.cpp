@@ -678,6 +678,16 @@ COLORREF GetSysColor(int nIndex) {
       return RGB(0, 0, 0);
     case COLOR_INFOBK:
       return RGB(255, 255, 225);
+    case COLOR_HOTLIGHT:
+      return RGB(0, 0, 255);
+    case COLOR_GRADIENTACTIVECAPTION:
+      return RGB(166, 202, 240);
+    case COLOR_GRADIENTINACTIVECAPTION:
+      return RGB(192, 192, 192);
+    case COLOR_MENUHILIGHT:
+      return RGB(10, 36, 106);
+    case COLOR_MENUBAR:
+      return RGB(212, 208, 200);
     default:
       return 0;
   }

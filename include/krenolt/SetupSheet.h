@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "tolvar/PPHelp.h"
 #include "tolvar/SmallCtrls.h"
 
 class CKrenoltApp;
@@ -36,56 +35,7 @@ enum SetupPageRow {
 // The rows shown, in order.
 ULM_EXPORT std::vector<int> ChooseSetupPages(const SETUPCHOICE& c);
 
-// A settings page: a help-aware page with a flag that says whether its OK changed the map picture.
-class ULM_EXPORT CSetupPage : public CPPHelp {
- public:
-  explicit CSetupPage(UINT nIDTemplate, bool bAsPage = true, UINT nIDCaption = 0)
-      : CPPHelp(nIDTemplate, bAsPage, nIDCaption) {}
-  bool m_bRedraw = false;
-};
-
-#define ULM_SETUP_PAGE(Name, Template)                                                  \
-  class ULM_EXPORT Name : public CSetupPage {                                           \
-   public:                                                                              \
-    explicit Name(bool bAsPage = true) : CSetupPage(Template, bAsPage) {}               \
-  };
-ULM_SETUP_PAGE(CSetupGrInput, 104)
-ULM_SETUP_PAGE(CSetupSearchP, 107)
-ULM_SETUP_PAGE(CSetupViewP, 108)
-ULM_SETUP_PAGE(CSetupBuffersP, 24736)
-ULM_SETUP_PAGE(CSetupSwitch, 111)
-ULM_SETUP_PAGE(CSetupRegimeP, 112)
-ULM_SETUP_PAGE(CSetupDigitP, 241)
-ULM_SETUP_PAGE(CSetupPaperP, 24738)
-ULM_SETUP_PAGE(CSetupRasterP, 24737)
-ULM_SETUP_PAGE(CSetupPrintP, 706)
-ULM_SETUP_PAGE(CSetupMarkKrenoltP, 136)
-#undef ULM_SETUP_PAGE
-
-// The scale page: the zoom edited and the buffer's print scale settings, handed in by the view.
-class ULM_EXPORT CSetupMascP : public CSetupPage {
- public:
-  explicit CSetupMascP(bool bAsPage = true) : CSetupPage(105, bAsPage) {}
-  float m_zoom = 1, m_zoomOpen = 1;
-  float m_KoefPlMI = 0;
-  int m_PrKoefPlMI = 0, m_PrPoint = 0;
-  bool m_bLargToolBarChanged = false;
-};
-
-// Selection colours: the first page for nodes and branches, the second for buildings and valves.
-class ULM_EXPORT CSetupMarkNBBZP : public CSetupPage {
- public:
-  CSetupMarkNBBZP(bool firstPage, UINT caption) : CSetupPage(101, true, caption), m_bFirst(firstPage) {}
-  bool m_bFirst;
-};
-
-// Scale of the types of one object kind (3 nodes, 7 icons, 2 texts, 0 branches, 1 lines).
-class ULM_EXPORT CSetupMascObjP : public CSetupPage {
- public:
-  CSetupMascObjP(int kind, CWnd* view);
-  int m_kind;
-  CWnd* m_pView;
-};
+#include "krenolt/SetupPages.h"
 
 class ULM_EXPORT CSetupPrSh : public CPropertySheet {
  public:

@@ -1,6 +1,11 @@
 // The start window and the about box.
 #include "krenolt/AppDialogs.h"
 
+#include "krenolt/KrenoltApp.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/MapTables.h"
+#include "semvolt/NetObjects.h"
 #include "tolvar/ProfileFunc.h"
 #include "ui/CDC.h"
 #include "ui/Controls.h"
@@ -78,4 +83,69 @@ BOOL CDAbout::OnInitDialog() {
     SetDlgItemText(IDC_ABOUT_VERSION, m_strText);
   }
   return TRUE;
+}
+
+// ------------------------------------------------------------------ name and class
+
+int VV_BRANCH::s_nLastName = -1;
+
+VV_BRANCH::VV_BRANCH(CWnd* parent) : CDialog(IDD_NAME_CLASS, parent) {}
+
+BOOL VV_BRANCH::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_nClass = 0;
+  SetWindowText(m_strTitle);
+  auto* names = static_cast<CComboBox*>(GetDlgItem(IDC_NC_NAMES));
+  auto* classes = static_cast<CComboBox*>(GetDlgItem(IDC_NC_CLASSES));
+  if (m_bShowNames) {
+    GetDlgItem(IDC_NC_NAMES_LABEL)->ShowWindow(SW_SHOW);
+    names->ShowWindow(SW_SHOW);
+    // The list of names whose kind of address is 3, in the main base; its names in the town's.
+    CTpListNm list(GetCurDB(CBS_MAIN));
+    list.m_strFilter = "TYPADR=3";
+    if (sOpen(&list, 1) != 1 || list.IsEOF()) {
+      AfxMessageBox(IDS_NC_NO_LIST, MB_ICONEXCLAMATION);
+    } else {
+      const int numList = list.m_rec.NUMTPNAM;
+      list.Close();
+      Tb_listn rows(GetCurDB(CBS_TOWNNAMES), "listname");
+      rows.m_strFilter.Format("TYPNAM=%d", numList);
+      if (sOpen(&rows, 1) == 1) {
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+          int i = names->AddString(rows.m_NAME);
+          names->SetItemData(i, static_cast<DWORD_PTR>(rows.m_NUMNAME));
+          if (rows.m_NUMNAME == s_nLastName) names->SetCurSel(i);
+        }
+        rows.Close();
+      }
+      if (names->GetCurSel() < 0 && names->GetCount() > 0) names->SetCurSel(0);
+    }
+  }
+  CKrenoltApp* app = GetKrenoltApp();
+  if (app && app->IsHeatSystem() && !m_bNoClass) {
+    GetDlgItem(IDC_NC_CLASSES_LABEL)->ShowWindow(SW_SHOW);
+    classes->ShowWindow(SW_SHOW);
+    FillClassCombo(classes, 13, -1);
+  } else {
+    GetDlgItem(IDC_NC_CLASSES_LABEL)->EnableWindow(FALSE);
+    classes->EnableWindow(FALSE);
+  }
+  if (!m_bShow) PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return TRUE;
+}
+
+void VV_BRANCH::OnOK() {
+  if (m_bShowNames) {
+    auto* names = static_cast<CComboBox*>(GetDlgItem(IDC_NC_NAMES));
+    int sel = names->GetCurSel();
+    m_nName = sel < 0 ? -1 : static_cast<int>(names->GetItemData(sel));
+    s_nLastName = m_nName;
+  }
+  CKrenoltApp* app = GetKrenoltApp();
+  if (app && app->IsHeatSystem()) {
+    auto* classes = static_cast<CComboBox*>(GetDlgItem(IDC_NC_CLASSES));
+    int sel = classes->GetCurSel();
+    if (sel >= 0) m_nClass = static_cast<int>(classes->GetItemData(sel));
+  }
+  CDialog::OnOK();
 }

@@ -96,6 +96,7 @@ CSetupPrSh::CSetupPrSh(CWnd* view, const SETUPCHOICE& choice)
       case kPgSelColours2:
         AddPage(m_pSel2 = new CSetupMarkNBBZP(
                     false, choice.SYSTEM == 10 ? IDS_SETUP_SEL2_VALVES : IDS_SETUP_SEL2_BUILDINGS));
+        m_pSel2->m_bHatchValve = choice.SYSTEM == 10;
         break;
       case kPgSwitch: AddPage(&m_switch); break;
       case kPgRegime: AddPage(&m_regime); break;

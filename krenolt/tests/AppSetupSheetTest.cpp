@@ -2,7 +2,12 @@
 // driven by real clicks offscreen.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/SetupSheet.h"
+#include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 
@@ -75,7 +80,16 @@ class AppSetupSheetUi : public ::testing::Test {
     EnsureUiApp();
     ASSERT_NE(LoadResDll("Krenolt"), nullptr);
     CSetupPrSh::s_nLastPage = 0;
+    // The pages read the settings of the application object; what OK writes goes to a file of the test.
+    SetKrenoltIniFile(m_folder.File("Fasq.ini").c_str());
+    m_app = std::make_unique<CKrenoltApp>();
   }
+  void TearDown() override {
+    m_app.reset();
+    SetKrenoltIniFile("Fasq.ini");
+  }
+  ulm::testing::TempFolder m_folder;
+  std::unique_ptr<CKrenoltApp> m_app;
 };
 
 // The sheet as the view runs it: seeded from the page last used, which it writes back when it closes.
