@@ -14,6 +14,7 @@ class CDC;
 class CKrenoltView;
 class CQueryScr;
 class Cgrafstr;
+class CDatabNet;
 
 using CScrObjList = CTypedPtrList<CObList, CScrObj*>;
 
@@ -104,6 +105,18 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   int ReadRegionObjs();
   // The filter parts the reader builds (kept apart for the callers that show them).
   CString MakeLevelCondition(int typsys, bool* none) const;
+
+  // ---- states after a regime change, edges of a node read again
+  // Applies the stored states of the regime to the region's edges of the square filter; the rows
+  // walked, -1 when the state query cannot be opened.
+  int ApplyRegionStates(int region, CDatabNet* db, int system, int regime, const CString& squares);
+  // For every heat network base whose calculation regime changed since its states were applied;
+  // the rows walked, -1 when a state query fails.
+  int RefreshRegimeStates();
+  // Removes a node's edges and reads them again from the current base; the edges read, 0 without
+  // edges, -1 when the node is not on the map or its edges cannot be read.
+  int RereadNodeEdges(CKrenoltView* view, int node);
+  int UpdateEdgeObjs(CKrenoltView* view, int node);
 
   // ---- edits (graphic-input personality)
   CScrObj* SaveForUndo(CScrObj* obj);
