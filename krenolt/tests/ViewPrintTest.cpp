@@ -98,6 +98,9 @@ TEST_F(ViewPrintTest, BufferOnSeveralPagesGoesToThePdfWithCaptions) {
   std::string info = Pdf("pdfinfo", m_pdf);
   EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
   std::string text = Pdf("pdftotext", m_pdf);
+  // The first page as a picture (pdftoppm adds the extension).
+  if (const char* out = getenv("ULM_PRINT_PICTURE"))
+    RunProgram("pdftoppm", {"-png", "-r", "50", "-f", "1", "-l", "1", "-singlefile", m_pdf, out});
   // Every page shows the scale of the whole print (the area's width on half a metre of paper).
   CString scale;
   scale.Format("1:%.0f", w * 1000 / 500);

@@ -81,6 +81,7 @@ TEST_F(ViewSheetIndexTest, OneWindowWhoseCellsShowTheSheetNames) {
   EXPECT_GT(doc->sheetsX, 0);
   EXPECT_GT(doc->sheetsY, 0);
   auto pic = PaintCover(v);
+  if (const char* out = getenv("ULM_COVER_PICTURE")) pic->SavePng(out);
   // The squares named in codcod against the cells labelled: the demo names every square.
   CDatabNet* town = GetCurDB(2);
   ASSERT_NE(town, nullptr);
