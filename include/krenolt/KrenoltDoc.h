@@ -106,6 +106,22 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   // The filter parts the reader builds (kept apart for the callers that show them).
   CString MakeLevelCondition(int typsys, bool* none) const;
 
+  // ---- marks of selections and lookups of the editing tools
+  // The active selection over the document's area; true when it found objects or marks changed.
+  bool ApplySelection(bool selFlag, bool explicitSel, BYTE selKind, int selNum, CString selText);
+  void RefreshSelection(bool selFlag);
+  // Marks the objects of the current base and town whose key (NUM x 100 + kind) the map holds
+  // with its state (the first object of a key only); true when a mark changed.
+  bool MarkSelected(CMap<DWORD, DWORD, int, int>* keys);
+  void ClearMarks();
+  // The name-label data of a text object (with markAll every part of the label is marked).
+  bool FindGrafName(bool markAll, CScrObj* label, CKrenoltView* view);
+  POINT GetNodePos(int num);
+  POINT GetLineEnd(int num, bool first);
+  bool GetNodeFigure(int num, BYTE* figKind, POINT* p0, POINT* p1, POINT* p2);
+  // The name label being edited: its copy, owner, added number.
+  int m_nNameNcopy = 0, m_nNameNum = 0, m_nNameNumadd = 0, m_nNameOwner = 0;
+
   // ---- states after a regime change, edges of a node read again
   // Applies the stored states of the regime to the region's edges of the square filter; the rows
   // walked, -1 when the state query cannot be opened.

@@ -9,6 +9,8 @@
 struct MAPENV {
   // Personality: the graphic-input one edits the screen objects themselves.
   bool graphicInput = false;
+  // The active selection is not run again on every change of the area (1).
+  int redraw = 0;
   // System type of the current database (1 heat supply, 5 with equipment states in edge colours).
   int system = 1;
   int regime = 1;

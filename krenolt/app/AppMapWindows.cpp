@@ -15,6 +15,7 @@
 void CKrenoltApp::UpdateMapEnv() {
   MAPENV& e = MapEnv();
   e.graphicInput = m_bTavimor;
+  e.redraw = REDRAW;
   e.system = SYSTEM;
   e.regime = m_Regime;
   e.newStructElements = NewStructElements;
