@@ -6,6 +6,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/SheetNames.h"
+#include "ui/CDialog.h"
 
 class CRppDoc : public CKrenoltDoc, public COVERPROP {
   DECLARE_DYNCREATE(CRppDoc)
@@ -61,6 +62,10 @@ class CRppView : public CKrenoltView {
   CPoint ClientToMap(CPoint p) const;
   // Activates the map window that shows a map point; false when none does.
   bool PickMapWindow(CPoint client);
+  // Shows a found sheet: scrolls it into the middle when the cover scrolls, and puts the cursor
+  // on it.
+  void ShowFoundSheet(int sqx, int sqy);
+  CPoint m_ptFound{0, 0};
   // The cell labels written by the last paint.
   int m_nLabels = 0;
 
@@ -70,6 +75,7 @@ class CRppView : public CKrenoltView {
   CRect m_search{0, 0, 0, 0}, m_drag{0, 0, 0, 0}, m_previous{0, 0, 0, 0};
   int m_handle = 0;
   int m_pickArmed = 0;
+  bool m_naming = false;
   CPoint m_last{0, 0};
   CPoint m_lastSquare{-1, -1};
 
@@ -82,6 +88,9 @@ class CRppView : public CKrenoltView {
   afx_msg void OnArmPick();
   afx_msg void OnUpdateArmPick(CCmdUI* ui);
   afx_msg void OnUpdateNeedsTown(CCmdUI* ui);
+  afx_msg void OnNamingMode();
+  afx_msg void OnUpdateNamingMode(CCmdUI* ui);
+  afx_msg void OnFindSheet();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -89,6 +98,33 @@ class CRppView : public CKrenoltView {
   void DrawDragRect(const CRect& r);
   void StoreSearchRange(const CRect& drag);
 };
+
+// The name of the sheet under a map point (edit mode), or the search of a sheet by name.
+class CEdNameCodCod : public CDialog {
+ public:
+  CEdNameCodCod(CWnd* view, double x, double y, bool findMode);
+  ~CEdNameCodCod() override;
+  // 1 stored (or deleted), -1 the table cannot be opened, -2 the name is used, -3 wrong length,
+  // -4 forbidden characters, else the write's result; the rules' messages are shown.
+  int StoreName(bool erase);
+
+  CWnd* m_pView = nullptr;
+  bool m_bNoName = false;
+  bool m_bFind = false;
+  int m_sqx = 0, m_sqy = 0;
+  int m_nLength = 4;
+  CString m_text;
+  int m_foundX = -1, m_foundY = -1;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnDeleteName();
+  DECLARE_MESSAGE_MAP()
+};
+// The declared length of the sheet names (-1 when the table cannot be opened).
+int SheetNameColumnLength();
 
 // Opens the sheet-index window through its template, or activates the one that is open; its view.
 CRppView* OpenSheetIndex(CDocTemplate* tmpl);

@@ -141,6 +141,9 @@ ON_COMMAND(ID_COVER_ARM_PICK, OnArmPick)
 ON_UPDATE_COMMAND_UI(ID_COVER_ARM_PICK, OnUpdateArmPick)
 ON_UPDATE_COMMAND_UI(ID_COVER_ZOOM_TOWN, OnUpdateNeedsTown)
 ON_UPDATE_COMMAND_UI(ID_COVER_LEVELS, OnUpdateNeedsTown)
+ON_COMMAND(ID_COVER_NAMING, OnNamingMode)
+ON_UPDATE_COMMAND_UI(ID_COVER_NAMING, OnUpdateNamingMode)
+ON_COMMAND(ID_COVER_FIND_SHEET, OnFindSheet)
 END_MESSAGE_MAP()
 
 CRppView::CRppView() = default;
@@ -484,6 +487,21 @@ void CRppView::OnMouseMove(UINT, CPoint point) {
 
 void CRppView::OnLButtonDown(UINT, CPoint point) {
   m_last = point;
+  if (m_naming) {
+    // The exact map point of the click names the cell under it.
+    CRppDoc* d = GetCoverDoc();
+    CPoint s = GetDeviceScrollPosition();
+    double x = double(d->m_nExtentW) * (point.x + s.x) / std::max(1, logW) + d->m_rcExtent.left;
+    double y = double(d->m_nExtentH) * (logH - point.y - s.y) / std::max(1, logH) + d->m_rcExtent.top;
+    CEdNameCodCod dlg(this, x, y, false);
+    if (dlg.DoModal() == IDOK) {
+      InvalidateView(TRUE);
+    } else {
+      m_naming = false;
+      if (CKrenoltApp* app = GetKrenoltApp()) app->RestoreStatusText(false);
+    }
+    return;
+  }
   m_previous = m_search;
   if (m_track == 1)
     if (int h = HitSearchHandle(point)) {
@@ -558,4 +576,21 @@ void CRppView::OnUpdateArmPick(CCmdUI* ui) { ui->SetCheck(m_pickArmed != 0); }
 void CRppView::OnUpdateNeedsTown(CCmdUI* ui) {
   CRppDoc* d = GetCoverDoc();
   ui->Enable(d && d->DrawTown);
+}
+
+void CRppView::OnNamingMode() {
+  m_naming = !m_naming;
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app) return;
+  if (m_naming)
+    app->ShowStatusText(UINT(IDS_COVER_NAMING), 0);
+  else
+    app->RestoreStatusText(false);
+}
+
+void CRppView::OnUpdateNamingMode(CCmdUI* ui) { ui->SetCheck(m_naming); }
+
+void CRppView::OnFindSheet() {
+  CEdNameCodCod dlg(this, -1, -1, true);
+  dlg.DoModal();
 }

@@ -3,6 +3,7 @@
 // new square range that is stored in the settings file.
 #include <filesystem>
 
+#include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/SheetIndex.h"
@@ -13,10 +14,12 @@
 #include "system/Profile.h"
 #include "tolvar/ProfileFunc.h"
 #include "ui/WinMessages.h"
+#include "../res/doc.h"
 
 namespace {
 
 using ulm::testing::PumpPending;
+using namespace demotest;
 
 class ViewSheetIndexTest : public MapWindowTest {
  protected:
@@ -142,6 +145,45 @@ TEST_F(ViewSheetIndexTest, DraggingTheSearchRectangleStoresItsNewSquares) {
   // A right click leaves the selection.
   v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   EXPECT_EQ(v->m_track, 0);
+}
+
+TEST_F(ViewSheetIndexTest, NamingACellWritesItsRowAndFindingItShowsIt) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  CRppDoc* doc = v->GetCoverDoc();
+  const int length = SheetNameColumnLength();
+  ASSERT_GT(length, 0);
+  const int sx0 = doc->m_rcExtent.left / MapEnv().sizx, sy0 = doc->m_rcExtent.top / MapEnv().sizy;
+  const double x = (sx0 + 1.5) * MapEnv().sizx, y = (sy0 + 1.5) * MapEnv().sizy;
+  // A name of the wrong length is refused and the dialog stays; a right one is stored.
+  CString name = CString("Я'") + CString('Z', length - 2);  // a quote in the name
+  {
+    CEdNameCodCod dlg(v, x, y, false);
+    ulm::testing::MessageBoxAnswerer boxes;
+    ulm::testing::WhenShown(dlg, [&] {
+      dlg.SetDlgItemText(IDC_SHEETNAME_EDIT, "Я");
+      dlg.SendMessage(WM_COMMAND, IDOK);
+      EXPECT_EQ(boxes.Boxes().size(), 1u);
+      dlg.SetDlgItemText(IDC_SHEETNAME_EDIT, name);
+      dlg.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+  }
+  auto rows = Sql(File("townnames.mdb"), "SELECT SQX, SQY FROM codcod WHERE CODPL = '" + std::string("Я''") +
+                                          std::string(length - 2, 'Z') + "'");
+  ASSERT_EQ(rows.size(), 1u);
+  // The name is found by the search (bound as a parameter: the quote is no part of the statement).
+  CEdNameCodCod find(v, -1, -1, true);
+  ulm::testing::WhenShown(find, [&] {
+    find.SetDlgItemText(IDC_SHEETNAME_EDIT, name);
+    find.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(find.DoModal(), IDOK);
+  EXPECT_EQ(find.m_foundX, std::stoi(rows[0][0]));
+  EXPECT_EQ(find.m_foundY, std::stoi(rows[0][1]));
+  char kept[64] = {};
+  GetPrivateProfileString("Cover", "FindNameP", "", kept, sizeof kept, m_ini);
+  EXPECT_EQ(CString(kept), name);
 }
 
 }  // namespace
