@@ -133,6 +133,9 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   // edges, -1 when the node is not on the map or its edges cannot be read.
   int RereadNodeEdges(CKrenoltView* view, int node);
   int UpdateEdgeObjs(CKrenoltView* view, int node);
+  // Swaps the branch's nodes and reverses its map object: 1 both, 0 without a map object, -1 when
+  // the branch cannot be written.
+  int ReverseBranch(int nbranch);
 
   // ---- edits (graphic-input personality)
   CScrObj* SaveForUndo(CScrObj* obj);
