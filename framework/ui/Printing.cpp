@@ -434,7 +434,11 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* p
   frame->SetActiveView(pv, FALSE);
   frame->RecalcLayout();
   g_activePreview = pv;
-  CImageDC dc(1, 1);
+  // The view measures the page at the preview's resolution when the job begins.
+  const PrinterSetup& printer = CurrentPrinter();
+  QSize page = PagePixels(printer);
+  CImageDC dc(std::max(1, page.width() * kPreviewDpi / printer.dpi), std::max(1, page.height() * kPreviewDpi / printer.dpi),
+              kPreviewDpi);
   dc.SetIsPrinting(TRUE);
   pPrintView->OnBeginPrinting(&dc, info);
   pv->SetCurrentPage(info->m_nFromPage);

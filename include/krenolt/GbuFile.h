@@ -54,5 +54,9 @@ bool IsValidBufTitle(const CString& title);
 bool RenameBuffer(int n, const CString& newTitle);
 // Deletes the buffer of that title: its file, then its registration; false when the file stays.
 bool DeleteBuffer(const CString& title);
+// The start-up clean-up: registrations without a buffer file name (all of them when the buffer
+// folder had to be created) are dropped, then the buffer files no registration names are deleted
+// (with a new folder, those of the working folder too).
+void CleanBufferFiles(bool folderCreated, const CString& workDir);
 // The folder of the current graphics region's buffers (ends with '/').
 CString GetRegionGbuDir();

@@ -63,6 +63,8 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   void RegisterMapWindowClass();
   // Registers the document template of map windows.
   void RegisterTemplates();
+  // Opens the sheet-index window, or activates the one that is open.
+  void OpenSheetIndex();
   // Opens the first map window of a buffer; false when none opened.
   bool OpenFirstMap(int buffer);
   // Hands the settings the map document and its drawing read to them.

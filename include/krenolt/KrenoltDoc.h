@@ -14,6 +14,7 @@ class CDC;
 class CKrenoltView;
 class CQueryScr;
 class Cgrafstr;
+class CDatabNet;
 
 using CScrObjList = CTypedPtrList<CObList, CScrObj*>;
 
@@ -104,6 +105,37 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   int ReadRegionObjs();
   // The filter parts the reader builds (kept apart for the callers that show them).
   CString MakeLevelCondition(int typsys, bool* none) const;
+
+  // ---- marks of selections and lookups of the editing tools
+  // The active selection over the document's area; true when it found objects or marks changed.
+  bool ApplySelection(bool selFlag, bool explicitSel, BYTE selKind, int selNum, CString selText);
+  void RefreshSelection(bool selFlag);
+  // Marks the objects of the current base and town whose key (NUM x 100 + kind) the map holds
+  // with its state (the first object of a key only); true when a mark changed.
+  bool MarkSelected(CMap<DWORD, DWORD, int, int>* keys);
+  void ClearMarks();
+  // The name-label data of a text object (with markAll every part of the label is marked).
+  bool FindGrafName(bool markAll, CScrObj* label, CKrenoltView* view);
+  POINT GetNodePos(int num);
+  POINT GetLineEnd(int num, bool first);
+  bool GetNodeFigure(int num, BYTE* figKind, POINT* p0, POINT* p1, POINT* p2);
+  // The name label being edited: its copy, owner, added number.
+  int m_nNameNcopy = 0, m_nNameNum = 0, m_nNameNumadd = 0, m_nNameOwner = 0;
+
+  // ---- states after a regime change, edges of a node read again
+  // Applies the stored states of the regime to the region's edges of the square filter; the rows
+  // walked, -1 when the state query cannot be opened.
+  int ApplyRegionStates(int region, CDatabNet* db, int system, int regime, const CString& squares);
+  // For every heat network base whose calculation regime changed since its states were applied;
+  // the rows walked, -1 when a state query fails.
+  int RefreshRegimeStates();
+  // Removes a node's edges and reads them again from the current base; the edges read, 0 without
+  // edges, -1 when the node is not on the map or its edges cannot be read.
+  int RereadNodeEdges(CKrenoltView* view, int node);
+  int UpdateEdgeObjs(CKrenoltView* view, int node);
+  // Swaps the branch's nodes and reverses its map object: 1 both, 0 without a map object, -1 when
+  // the branch cannot be written.
+  int ReverseBranch(int nbranch);
 
   // ---- edits (graphic-input personality)
   CScrObj* SaveForUndo(CScrObj* obj);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "core/CList.h"
+#include "krenolt/MapPrint.h"
 #include "krenolt/ScrObj.h"
 #include "ui/DocView.h"
 
 class CKrenoltDoc;
 class CScrTool;
+class CPrintDialog;
 
 class CKrenoltView : public CScrollView {
   DECLARE_DYNCREATE(CKrenoltView)
@@ -145,6 +147,56 @@ class CKrenoltView : public CScrollView {
   // Mouse modes.
   BYTE m_handPan = 0, m_arrowShift = 0, m_bMiddleRoam = 0, m_bMouseModePending = 0;
   CPoint m_ptPress{0, 0}, m_ptRubber{0, 0}, m_ptMouse{0, 0};
+  // Where the current move began (client coordinates); set when a node tool's drag turned a figure.
+  CPoint m_ptAnchor{0, 0};
+  BYTE m_bNodeTurned = 0;
+  void ScreenToLogical(CPoint& p) {
+    ScreenToClient(&p);
+    p = ClientToLogical(p);
+  }
+
+  // ---- printing, print preview and the page grid (MapPrint.cpp)
+  MAPPRINTSTATE m_print;
+  void StartPrintKind(bool preview, int kind, bool exporting);
+  int SetPrintKind(int kind);
+  int GetPrintKind() const { return m_print.kind; }
+  bool SetInPrint(bool on);
+  bool IsInPrint() const { return m_bInPrint != 0; }
+  // The area of a kind (-1: the current one) in thousandths of a map unit; false when it is empty.
+  bool CalcPrintArea(int kind);
+  bool PreparePrintArea(bool multi, int kind);
+  // Fits the set-up to the print area and counts the pages; columns times rows.
+  int CalcPageCount(CPrintDialog* pd, CDC* dc, PAGESETM* ps, short* cols, short* rows);
+  // With n < 0 the pages needed along one direction, else the printed length the first n cover.
+  int GetPageSpan(CDC* dc, bool horizontal, PAGESETM* ps, int n);
+  bool CalcPageRect(int kind);
+  bool SetPagePaintRect(int kind);
+  // Device pixels per metre of a page of the current kind on a context (0 without a set-up).
+  double GetPrintScale(CDC* dc);
+  void GetPrintMargins(CDC* dc, double& leftPx, double& topPx, double& leftMm, double& topMm, int col, int row,
+                       PAGESETM* ps, bool withFrame);
+  // The mapping of a printed page (the drawing's printing branch); false when the page has no size.
+  bool PreparePrintOutput(CDC* dc);
+  // The decorations of a printed page and the view's origin set back.
+  void FinishPrintOutput(CDC* dc);
+  void DrawPrintCaptions(CDC* dc, double x0, double y0, double x1, double y1);
+  void BeginPageDeviceUnits(CDC* dc);
+  void EndPageDeviceUnits(CDC* dc);
+  bool DrawPageLayout(CDC* dc);
+  void ShowPageLayout(int index);
+  void ClearPageLayout();
+  void GotoPreviewPage(int page);
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  afx_msg void OnPrintKindCommand(UINT id);
+  afx_msg void OnUpdateKindRegion(CCmdUI* ui);
+  afx_msg void OnShowPageLayout(UINT id);
+  afx_msg void OnUpdateShowPageLayout(CCmdUI* ui);
+  afx_msg void OnPreviewFirstPage();
+  afx_msg void OnPreviewLastPage();
+  afx_msg BOOL OnPreviewPrint(UINT id);
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -9,12 +9,19 @@
 struct MAPENV {
   // Personality: the graphic-input one edits the screen objects themselves.
   bool graphicInput = false;
+  // The active selection is not run again on every change of the area (1).
+  int redraw = 0;
   // System type of the current database (1 heat supply, 5 with equipment states in edge colours).
   int system = 1;
   int regime = 1;
   bool newStructElements = false;
   // Map squares (metres).
   int sizx = 250, sizy = 250;
+  // Squares are grouped into named sheets.
+  int planshet = 0;
+  // The side of a sheet in squares, and the search range of squares (its ends included).
+  int coverSide = 1;
+  int sqxbSearch = 0, sqybSearch = 0, sqxeSearch = 0, sqyeSearch = 0;
   // Screen pixels per metre at zoom 1 (pixels per millimetre of the screen).
   double screenFactor = 96.0 / 25.4;
   // Screen width in millimetres (the setting DisplayW) and in pixels.
@@ -46,6 +53,10 @@ struct MAPENV {
   COLORREF paperColor = 0xFFFFFF;
   COLORREF colorMark = 0x0000FF;
   COLORREF colorSelect = 0xFF0000;
+  // Marks of chosen objects: 0 colour, 1 a circle (radius in screen millimetres), 2 handles.
+  int tMarkNode = 0, tMarkBranch = 0, tMarkPrim = 0, tMarkBuilding = 0, tMarkValve = 0;
+  int tSelNode = 0;
+  double radMark = 0, radMarkPrim = 0, radSel = 0;
   COLORREF gridColor = 0xC0C0C0;
   bool showGrid = false;
   double sizeStrel = 2.0;

@@ -174,6 +174,35 @@ class CScrObj : public CObject, public SCROBJ {
   bool CanSelect() const;
   bool IsLineSelectable(unsigned char* mode) const;
 
+  // ---- editing handles (numbered from 1; positions in the view's logical units) and moves
+  virtual void DrawTracker(CDC* dc, CKrenoltView* view);
+  virtual int GetHandleCount();
+  // (0, 0) when the figure cannot be computed.
+  virtual CPoint GetHandle(int n, CKrenoltView* view);
+  // The handle's square; whether the handle is movable (movable ones are drawn larger).
+  bool GetHandleRect(int n, CKrenoltView* view, CRect& rect);
+  // The highest-numbered handle whose square holds the logical point, 0 for none.
+  int HitTestHandle(int x, int y, CKrenoltView* view);
+  // The cursor over a handle: a standard cursor id (standard set) or a cursor resource.
+  UINT GetHandleCursorId(int n, bool* standard);
+  HCURSOR GetHandleCursor(int n);
+  bool CanMoveHandle(int n);
+  // The tool tip of branches and lines at a screen point.
+  CString GetPointTipText(CKrenoltView* view, CPoint pt);
+  // The moves of the editing tools, drawn in NOT-XOR on a client context of the view; (x, y) in
+  // metres. The whole object moves from its saved points; the dragged handle is the mark word.
+  void MoveTo(CDC* dc, CKrenoltView* view, bool xorOutline, double x, double y, bool fromRefPoint);
+  void DragHandle(CDC* dc, CKrenoltView* view, double x, double y);
+  // The rubber band of a line end (the first point when the code's high part is 0, else the
+  // last); (0, 0) only reports the end. The end in whole metres.
+  CPoint TrackEndPoint(CDC* dc, CKrenoltView* view, double x, double y);
+  // The rubber circle of an arc figure; the mark word is its input step (2 to 5).
+  void TrackArc(CDC* dc, CKrenoltView* view, double x, double y);
+  // The quick outline of the object while it is dragged (client coordinates).
+  void DrawOutline(CDC* dc, CKrenoltView* view);
+  // Whether the object is marked by a circle, with its radius (metres) and colour.
+  bool GetMarkCircle(CKrenoltView* view, double* radius, COLORREF* colour);
+
   // Drawing (check pass and draw pass).
   bool Draw(CDC* dc, CKrenoltView* view, bool check);
   bool DrawByKind(CDC* dc, CKrenoltView* view, bool check);
@@ -190,7 +219,13 @@ class CScrObj : public CObject, public SCROBJ {
   bool DrawTextObject(CDC* dc, CKrenoltView* view);
   bool DrawNode(CDC* dc, CKrenoltView* view);
   bool DrawSymbol(CDC* dc, CKrenoltView* view);
+  void DrawForMove(CDC* dc, CKrenoltView* view);
+  void DragIconHandle(int n, CPoint t);
 };
+
+// Adds to an angle (thousandths of a degree) the signed angle from the arm (x0, y0)-(x1, y1) to the
+// arm (x0, y0)-(x2, y2); the result stays within (-360000, 360000).
+void AddRotationAngle(int x0, int y0, int x1, int y1, int x2, int y2, int* angle);
 
 // The distance of (x, y) from a polyline of n points; n receives the nearest segment (-1 and the
 // result -1 when there are no points).

@@ -5,6 +5,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/SheetIndex.h"
 #include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
 #include "core/Path.h"
@@ -14,11 +15,16 @@
 void CKrenoltApp::UpdateMapEnv() {
   MAPENV& e = MapEnv();
   e.graphicInput = m_bTavimor;
+  e.redraw = REDRAW;
   e.system = SYSTEM;
   e.regime = m_Regime;
   e.newStructElements = NewStructElements;
   e.sizx = Sizx;
   e.sizy = Sizy;
+  e.planshet = planshet;
+  e.coverSide = m_CoverSide > 0 ? m_CoverSide : 1;
+  e.sqxbSearch = SQXBSEARCH, e.sqybSearch = SQYBSEARCH, e.sqxeSearch = SQXESEARCH, e.sqyeSearch = SQYESEARCH;
+  e.mash = MASH > 0 ? MASH : 1.0;
   if (m_PixPerMm > 0) e.screenFactor = m_PixPerMm;
   e.displayW = DisplayW;
   {
@@ -47,6 +53,9 @@ void CKrenoltApp::UpdateMapEnv() {
   e.paperColor = paperColor;
   e.colorMark = ColorMark;
   e.colorSelect = ColorSelect;
+  e.tMarkNode = TMarkNode, e.tMarkBranch = TMarkBranch, e.tMarkPrim = TMarkPrim;
+  e.tMarkBuilding = TMarkBuilding, e.tMarkValve = TMarkValve, e.tSelNode = TSelNode;
+  e.radMark = RadMark, e.radMarkPrim = RadMarkPrim, e.radSel = RadSel;
   e.showGrid = PrSetka != 0;
   e.wheelFactor = m_WheelFactor;
   e.wheelDir = MascWheelDir;
@@ -60,6 +69,14 @@ void CKrenoltApp::RegisterTemplates() {
   m_pMapTemplate = new CMultiDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CKrenoltDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CKrenoltView));
   AddDocTemplate(m_pMapTemplate);
+  m_pSheetIndexTemplate = new CMultiDocTemplate(IDR_SHEETINDEXTYPE, RUNTIME_CLASS(CRppDoc), RUNTIME_CLASS(CRppCh),
+                                                RUNTIME_CLASS(CRppView));
+  AddDocTemplate(m_pSheetIndexTemplate);
+}
+
+void CKrenoltApp::OpenSheetIndex() {
+  UpdateMapEnv();
+  ::OpenSheetIndex(m_pSheetIndexTemplate);
 }
 
 bool CKrenoltApp::OpenFirstMap(int buffer) {

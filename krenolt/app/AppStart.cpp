@@ -8,6 +8,8 @@
 #include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/GbuFile.h"
+#include "core/Path.h"
 #include "krenolt/MainFrame.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -253,6 +255,7 @@ BOOL CKrenoltApp::StartUp() {
   ReadSettings();
   m_SettingsRead = 1;
   UpdateMapEnv();
+  CleanBufferFiles(!m_BufFolderExisted, ulm::NormalizeSeparators(m_WorkDir.GetString()).c_str());
   // 22. The title.
   if (m_Title.IsEmpty()) m_Title = GetSystemName(SysNam);
   m_strAppName = m_Title;

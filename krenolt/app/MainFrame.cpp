@@ -306,7 +306,9 @@ void CMainFrame::OnWizardResume() {
 }
 void CMainFrame::OnRefreshSelection() {}
 void CMainFrame::OnSearchArea() {}
-void CMainFrame::OnOpenSheetIndex() {}
+void CMainFrame::OnOpenSheetIndex() {
+  if (CKrenoltApp* app = GetKrenoltApp()) app->OpenSheetIndex();
+}
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
 bool CMainFrame::ShowObject(bool fromGraphicsBase, int kind, long number) {

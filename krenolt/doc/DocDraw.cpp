@@ -7,6 +7,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapProgress.h"
 #include "semvolt/CurBases.h"
+#include "ui/CDC.h"
 
 // One step of the draw pass's progress; false when the paint rectangle has become empty meanwhile
 // (the rest of the list is given up).
@@ -22,6 +23,9 @@ int CKrenoltDoc::DrawAllLists(CDC* dc, CKrenoltView* view, bool check) {
   n += byLevels ? DrawObjListByLevels(true, dc, view, check) : DrawObjList(true, dc, view, check, nullptr);
   if (!IsSheetIndexDoc())
     n += byLevels ? DrawObjListByLevels(false, dc, view, check) : DrawObjList(false, dc, view, check, nullptr);
+  // The handles of the chosen objects, on the screen only.
+  if (!check && !dc->IsPrinting() && view->GetPrintMode() <= 0)
+    for (POSITION pos = view->m_listSel.GetHeadPosition(); pos;) view->m_listSel.GetNext(pos)->DrawTracker(dc, view);
   return n;
 }
 

@@ -57,7 +57,8 @@ BOOL CKrenoltDoc::OnNewDocument() {
 
 void CKrenoltDoc::OnCloseDocument() {
   if (MapEnv().graphicInput && !IsSheetIndexDoc()) FlushGraphChanges();
-  if (m_nBufNum > 0 && !MapEnv().fasqIni.IsEmpty()) {
+  // The sheet index keeps no buffer of its own.
+  if (m_nBufNum > 0 && !IsSheetIndexDoc() && !MapEnv().fasqIni.IsEmpty()) {
     if (MapEnv().isStoreGbu) SaveGbuFile();
     LoadSaveBufSettings(false);
   }

@@ -208,4 +208,31 @@ TEST_F(DocBufferTest, TypedTitlesNeverBecomePaths) {
   EXPECT_FALSE(std::filesystem::exists((GetRegionGbuDir() + "Новый" + GetGbuExt(0)).GetString()));
 }
 
+TEST_F(DocBufferTest, StartUpCleanUpKeepsOnlyRegisteredFiles) {
+  const std::string dir = GetRegionGbuDir().GetString(), work = File("work/");
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(work);
+  auto touch = [](const std::string& path) { std::ofstream(path) << "x"; };
+  SetBufName(1, "Центр");
+  touch(dir + "Центр" + GetGbuExt(0).GetString());
+  SetBufName(3, "Без файла");
+  touch(dir + "Чужой" + GetGbuExt(0).GetString());
+  touch(dir + "ЦЕНТР.gbu5");
+  touch(dir + "заметки.txt");
+  touch(work + "старый.gbu6");
+  CleanBufferFiles(false, work.c_str());
+  EXPECT_EQ(FindBufferByName("Центр"), 1);
+  EXPECT_EQ(FindBufferByName("Без файла"), 0);  // its file is gone: the registration goes too
+  EXPECT_TRUE(std::filesystem::exists(dir + "Центр" + GetGbuExt(0).GetString()));
+  EXPECT_FALSE(std::filesystem::exists(dir + "Чужой" + GetGbuExt(0).GetString()));
+  EXPECT_FALSE(std::filesystem::exists(dir + "ЦЕНТР.gbu5"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "заметки.txt"));
+  EXPECT_TRUE(std::filesystem::exists(work + "старый.gbu6"));  // the working folder is left alone
+  // A buffer folder made at this start: nothing registered stays, nor the working folder's files.
+  CleanBufferFiles(true, work.c_str());
+  EXPECT_EQ(FindBufferByName("Центр"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir + "Центр" + GetGbuExt(0).GetString()));
+  EXPECT_FALSE(std::filesystem::exists(work + "старый.gbu6"));
+}
+
 }  // namespace

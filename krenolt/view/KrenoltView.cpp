@@ -11,6 +11,7 @@
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 #include "../res/view.h"
+#include "../res/doc.h"
 
 IMPLEMENT_DYNCREATE(CKrenoltView, CScrollView)
 
@@ -26,6 +27,22 @@ ON_COMMAND(ID_VIEW_HAND_PAN, OnHandPan)
 ON_UPDATE_COMMAND_UI(ID_VIEW_HAND_PAN, OnUpdateHandPan)
 ON_COMMAND(ID_VIEW_WHEEL_ZOOM_IN, OnWheelZoomIn)
 ON_COMMAND(ID_VIEW_WHEEL_ZOOM_OUT, OnWheelZoomOut)
+// Printing (MapPrint.cpp).
+ON_COMMAND_RANGE(ID_PRINT_KIND_SCREEN, ID_PRINT_KIND_REGION, OnPrintKindCommand)
+ON_COMMAND_RANGE(ID_PRINT_KIND_BUFFER, ID_PRINT_KIND_BUFFER, OnPrintKindCommand)
+ON_COMMAND_RANGE(ID_PRINT_KIND_SQUARES, ID_PRINT_KIND_SQUARES, OnPrintKindCommand)
+ON_COMMAND_RANGE(ID_PREVIEW_KIND_SCREEN, ID_PREVIEW_KIND_REGION, OnPrintKindCommand)
+ON_COMMAND_RANGE(ID_PREVIEW_KIND_BUFFER, ID_PREVIEW_KIND_BUFFER, OnPrintKindCommand)
+ON_COMMAND_RANGE(ID_PREVIEW_KIND_SQUARES, ID_PREVIEW_KIND_SQUARES, OnPrintKindCommand)
+ON_UPDATE_COMMAND_UI(ID_PRINT_KIND_REGION, OnUpdateKindRegion)
+ON_UPDATE_COMMAND_UI(ID_PREVIEW_KIND_REGION, OnUpdateKindRegion)
+ON_COMMAND_RANGE(ID_PAGE_LAYOUT_NONE, ID_PAGE_LAYOUT_LAST, OnShowPageLayout)
+ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_LAYOUT_NONE, ID_PAGE_LAYOUT_LAST, OnUpdateShowPageLayout)
+ON_COMMAND(ID_PREVIEW_FIRST_PAGE, OnPreviewFirstPage)
+ON_COMMAND(ID_PREVIEW_LAST_PAGE, OnPreviewLastPage)
+ON_COMMAND_EX(ID_PREVIEW_PRINT, OnPreviewPrint)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CKrenoltView::CKrenoltView() = default;
@@ -349,9 +366,13 @@ void CKrenoltView::OnDraw(CDC* dc) {
     dc->SetWindowExt(w > 0 ? w : 1, h > 0 ? h : 1);
     dc->SetViewportExt(w > 0 ? w : 1, h > 0 ? -h : -1);
     dc->SetWindowOrg(0, H);
+  } else if (!PreparePrintOutput(dc)) {
+    dc->SetBkMode(oldBk);
+    return;
   }
+  const bool paper = dc->IsPrinting() || m_printMode > 0;
   FillBackground(dc, false);
-  SetOutputTransform(dc);
+  if (!paper) SetOutputTransform(dc);
   doc->ClearVisChecked(this);
   const int n = int(doc->m_ObjList.GetCount());
   bool progress = n >= 5000 && MapProgress().ShowProgress(true, n);
@@ -361,6 +382,10 @@ void CKrenoltView::OnDraw(CDC* dc) {
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
   if (progress) MapProgress().ShowProgress(false, -1);
   if (!doc->IsSheetIndexDoc()) DrawGrid(dc, doc, 0, 0, 0, 0);
+  if (paper)
+    FinishPrintOutput(dc);
+  else
+    DrawPageLayout(dc);
   dc->SetBkMode(oldBk);
 }
 

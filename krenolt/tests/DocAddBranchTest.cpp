@@ -1,0 +1,91 @@
+// The branches of a node on a copy of the demo town: the choose modes list the branches without a
+// map object, the manage mode all of them in a tree, and reversing a branch turns its row and its
+// map object around.
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/AddBranch.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
+#include "ui/CTreeCtrl.h"
+#include "../res/doc.h"
+
+using namespace demotest;
+
+namespace {
+
+class DocAddBranchTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+  }
+  // The node with the most branches and its branches' rows (number, first node, second node).
+  int BusyNode(std::vector<std::vector<std::string>>& branches) {
+    auto r = Sql(File("network.mdb"),
+                 "SELECT n, count(*) FROM (SELECT NUMNODE n FROM branch UNION ALL SELECT ANUMNODE n FROM branch) "
+                 "GROUP BY n ORDER BY count(*) DESC LIMIT 1");
+    const std::string node = r[0][0];
+    branches = Sql(File("network.mdb"), "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch WHERE NUMNODE = " + node +
+                                            " OR ANUMNODE = " + node + " ORDER BY NBRANCH");
+    return std::stoi(node);
+  }
+};
+
+TEST_F(DocAddBranchTest, ChooseModesListBranchesWithoutAMapObject) {
+  std::vector<std::vector<std::string>> branches;
+  const int node = BusyNode(branches);
+  ASSERT_GT(branches.size(), 1u);
+  // Every branch is drawn: nothing to choose.
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(CAddBr(v, GetCurBaseNum(), node, 1, nullptr).m_count, 0);
+  // One branch loses its screen object: the only one to choose, taken without the dialog.
+  const std::string nb = branches[0][0];
+  Exec(File("graphics.mdb"), "DELETE FROM scr WHERE VIDOBJ = 0 AND NUM = " + nb);
+  CAddBr one(v, GetCurBaseNum(), node, 1, nullptr);
+  ASSERT_EQ(one.m_count, 1);
+  int first = 0, second = 0, nbranch = 0;
+  one.GetChosenBranch(first, second, nbranch);
+  EXPECT_EQ(nbranch, std::stoi(nb));
+  // The branch's own order whichever end the node is.
+  EXPECT_EQ(first, std::stoi(branches[0][1]));
+  EXPECT_EQ(second, std::stoi(branches[0][2]));
+  // Its other node is on the map: mode 3 lists nothing.
+  EXPECT_EQ(CAddBr(v, GetCurBaseNum(), node, 3, nullptr).m_count, 0);
+}
+
+TEST_F(DocAddBranchTest, TheManageModeListsEveryBranchAndReversesOne) {
+  std::vector<std::vector<std::string>> branches;
+  const int node = BusyNode(branches);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CAddBr dlg(v, GetCurBaseNum(), node, 2, nullptr);
+  EXPECT_EQ(dlg.m_count, int(branches.size()));
+  const int nb = std::stoi(branches[0][0]);
+  CScrObj* obj = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, nb);
+  ASSERT_NE(obj, nullptr);
+  const CPoint firstPoint = obj->m_XY[0];
+  int items = -1;
+  ulm::testing::WhenShown(dlg, [&] {
+    auto* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(IDC_ADDBR_TREE));
+    HTREEITEM root = tree->GetRootItem();
+    items = 0;
+    for (HTREEITEM it = tree->GetChildItem(root); it; it = tree->GetNextSiblingItem(it)) {
+      if (int(tree->GetItemData(it)) == 0) tree->SelectItem(it);
+      ++items;
+    }
+    dlg.SendMessage(WM_COMMAND, IDC_ADDBR_REVERSE);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(items, int(branches.size()));
+  auto row = Sql(File("network.mdb"), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + branches[0][0]);
+  EXPECT_EQ(row[0][0], branches[0][2]);
+  EXPECT_EQ(row[0][1], branches[0][1]);
+  EXPECT_EQ(obj->m_XY[obj->m_NUMPOINT - 1], firstPoint);
+  // A branch that cannot be found on the map turns in the network only.
+  EXPECT_EQ(v->GetDocument()->ReverseBranch(99999999), 0);
+}
+
+}  // namespace

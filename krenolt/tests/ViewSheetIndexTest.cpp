@@ -1,0 +1,189 @@
+// The sheet-index window over a copy of the demo town: one window at most, the cells filled and
+// labelled from the sheet names of codcod, and the search rectangle dragged with the mouse into a
+// new square range that is stored in the settings file.
+#include <filesystem>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/IniFunc.h"
+#include "krenolt/SheetIndex.h"
+#include "semvolt/NameSqPl.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
+#include "testing/UiTestApp.h"
+#include "system/Profile.h"
+#include "tolvar/ProfileFunc.h"
+#include "ui/WinMessages.h"
+#include "../res/doc.h"
+
+namespace {
+
+using ulm::testing::PumpPending;
+using namespace demotest;
+
+class ViewSheetIndexTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    m_ini = m_tmp.File("Fasq.ini").c_str();
+    SetKrenoltIniFile(m_ini);
+    MapEnv().fasqIni = m_ini;
+    // Cells of the second colour are white, named ones green, names and grid black.
+    WritePrivateProfileString("Cover", "BackColor1", "65280", m_ini);
+    WritePrivateProfileString("Cover", "BackColor2", "16777215", m_ini);
+    WritePrivateProfileString("Cover", "TextColor", "0", m_ini);
+    m_cover = new CMultiDocTemplate(0, RUNTIME_CLASS(CRppDoc), RUNTIME_CLASS(CRppCh), RUNTIME_CLASS(CRppView));
+    AfxGetDocManager()->AddDocTemplate(m_cover);
+  }
+  void TearDown() override {
+    AfxGetDocManager()->CloseAllDocuments(TRUE);
+    auto& v = AfxGetDocManager()->m_templateList;
+    v.erase(std::remove(v.begin(), v.end(), m_cover), v.end());
+    delete m_cover;
+    SetKrenoltIniFile("Fasq.ini");
+    MapWindowTest::TearDown();
+  }
+  // Opens the window; the demo's cover does not lie on the square grid, which is said once.
+  CRppView* Open() {
+    ulm::testing::MessageBoxAnswerer boxes;
+    CRppView* v = OpenSheetIndex(m_cover);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    PumpPending();
+    return v;
+  }
+  // The picture of the view as it paints its client area.
+  std::unique_ptr<CImageDC> PaintCover(CRppView* v) {
+    CRect client;
+    v->GetClientRect(&client);
+    auto dc = std::make_unique<CImageDC>(client.Width(), client.Height());
+    v->OnPrepareDC(dc.get());
+    v->OnDraw(dc.get());
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    return dc;
+  }
+  CMultiDocTemplate* m_cover = nullptr;
+  ulm::testing::TempFolder m_tmp;
+  CString m_ini;
+};
+
+TEST_F(ViewSheetIndexTest, OneWindowWhoseCellsShowTheSheetNames) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(OpenSheetIndex(m_cover), v);  // the open window is activated, none created
+  int docs = 0;
+  for (POSITION pos = m_cover->GetFirstDocPosition(); pos; m_cover->GetNextDoc(pos)) ++docs;
+  EXPECT_EQ(docs, 1);
+
+  CRppDoc* doc = v->GetCoverDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->IsSheetIndexDoc());
+  EXPECT_GT(doc->sheetsX, 0);
+  EXPECT_GT(doc->sheetsY, 0);
+  auto pic = PaintCover(v);
+  if (const char* out = getenv("ULM_COVER_PICTURE")) pic->SavePng(out);
+  // The squares named in codcod against the cells labelled: the demo names every square.
+  CDatabNet* town = GetCurDB(2);
+  ASSERT_NE(town, nullptr);
+  CNameSqPl namer(town, GetCurDB(1));
+  // The cells walked from the upper left corner; each named square gets its label.
+  const double cellW = double(v->logW) / doc->sheetsX, cellH = double(v->logH) / doc->sheetsY;
+  const double W = doc->m_rcExtent.Width(), H = doc->m_rcExtent.Height();
+  auto nameAt = [&](double lx, double ly) {
+    int sqx = int(lx * W / v->logW + doc->m_rcExtent.left) / MapEnv().sizx;
+    int sqy = int(ly * H / v->logH + doc->m_rcExtent.top) / MapEnv().sizy;
+    return namer.NameSq(sqx, sqy);
+  };
+  int named = 0;
+  for (double x = 0; x <= v->logW; x += cellW)
+    for (double y = v->logH; y >= 0; y -= cellH) {
+      CString n = nameAt(x + cellW / 2, y - cellH / 2);
+      if (!n.IsEmpty() && n[0] != '?') ++named;
+    }
+  ASSERT_GE(cellH, 16);
+  EXPECT_EQ(v->m_nLabels, named);
+  // The upper left cell, away from its label and its lines, in the colour of its naming.
+  CString first = nameAt(cellW / 2, v->logH - cellH / 2);
+  const COLORREF expect = (!first.IsEmpty() && first[0] != '?') ? RGB(0, 255, 0) : RGB(255, 255, 255);
+  EXPECT_EQ(pic->GetPixel(int(cellW * 0.95), int(cellH * 0.9)), expect);
+}
+
+TEST_F(ViewSheetIndexTest, DraggingTheSearchRectangleStoresItsNewSquares) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  CRppDoc* doc = v->GetCoverDoc();
+  const int sx0 = doc->m_rcExtent.left / MapEnv().sizx, sy0 = doc->m_rcExtent.top / MapEnv().sizy;
+  // Squares 1 and 2 of the cover in both directions.
+  MapEnv().sqxbSearch = sx0 + 1, MapEnv().sqybSearch = sy0 + 1;
+  MapEnv().sqxeSearch = sx0 + 2, MapEnv().sqyeSearch = sy0 + 2;
+  auto pic = PaintCover(v);
+  const CRect r = v->CalcSearchRect();
+  const double cellW = double(v->logW) / doc->sheetsX, cellH = double(v->logH) / doc->sheetsY;
+  // The rectangle lies on the squares of the search range, in view coordinates (y up).
+  const double W = doc->m_rcExtent.Width(), H = doc->m_rcExtent.Height();
+  EXPECT_NEAR(r.left, ((sx0 + 1) * MapEnv().sizx - doc->m_rcExtent.left) * v->logW / W, 2);
+  EXPECT_NEAR(r.bottom, ((sy0 + 3) * MapEnv().sizy - doc->m_rcExtent.top) * v->logH / H, 2);
+  // Press inside, move one square and a third to the right and a square up, release.
+  CPoint inside(r.CenterPoint().x, v->logH - r.CenterPoint().y);
+  v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+  EXPECT_EQ(v->m_track, 2);
+  CPoint to(inside.x + int(cellW * 4 / 3), inside.y - int(cellH));
+  v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  v->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  EXPECT_EQ(v->m_track, 1);
+  // Each edge snaps to the nearest square boundary.
+  EXPECT_EQ(MapEnv().sqxbSearch, sx0 + 2);
+  EXPECT_EQ(MapEnv().sqxeSearch, sx0 + 3);
+  EXPECT_EQ(MapEnv().sqybSearch, sy0 + 2);
+  EXPECT_EQ(MapEnv().sqyeSearch, sy0 + 3);
+  const CString section = GetNregSection();
+  EXPECT_EQ(int(GetPrivateProfileInt(section, "SQXBSEARCH", -1, m_ini)), sx0 + 2);
+  EXPECT_EQ(int(GetPrivateProfileInt(section, "SQYESEARCH", -1, m_ini)), sy0 + 3);
+  // A right click leaves the selection.
+  v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(v->m_track, 0);
+}
+
+TEST_F(ViewSheetIndexTest, NamingACellWritesItsRowAndFindingItShowsIt) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  CRppDoc* doc = v->GetCoverDoc();
+  const int length = SheetNameColumnLength();
+  ASSERT_GT(length, 0);
+  const int sx0 = doc->m_rcExtent.left / MapEnv().sizx, sy0 = doc->m_rcExtent.top / MapEnv().sizy;
+  const double x = (sx0 + 1.5) * MapEnv().sizx, y = (sy0 + 1.5) * MapEnv().sizy;
+  // A name of the wrong length is refused and the dialog stays; a right one is stored.
+  CString name = CString("Я'") + CString('Z', length - 2);  // a quote in the name
+  {
+    CEdNameCodCod dlg(v, x, y, false);
+    ulm::testing::MessageBoxAnswerer boxes;
+    ulm::testing::WhenShown(dlg, [&] {
+      dlg.SetDlgItemText(IDC_SHEETNAME_EDIT, "Я");
+      dlg.SendMessage(WM_COMMAND, IDOK);
+      EXPECT_EQ(boxes.Boxes().size(), 1u);
+      dlg.SetDlgItemText(IDC_SHEETNAME_EDIT, name);
+      dlg.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+  }
+  auto rows = Sql(File("townnames.mdb"), "SELECT SQX, SQY FROM codcod WHERE CODPL = '" + std::string("Я''") +
+                                          std::string(length - 2, 'Z') + "'");
+  ASSERT_EQ(rows.size(), 1u);
+  // The name is found by the search (bound as a parameter: the quote is no part of the statement).
+  CEdNameCodCod find(v, -1, -1, true);
+  ulm::testing::WhenShown(find, [&] {
+    find.SetDlgItemText(IDC_SHEETNAME_EDIT, name);
+    find.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(find.DoModal(), IDOK);
+  EXPECT_EQ(find.m_foundX, std::stoi(rows[0][0]));
+  EXPECT_EQ(find.m_foundY, std::stoi(rows[0][1]));
+  char kept[64] = {};
+  GetPrivateProfileString("Cover", "FindNameP", "", kept, sizeof kept, m_ini);
+  EXPECT_EQ(CString(kept), name);
+}
+
+}  // namespace
