@@ -6,7 +6,10 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
+#include "core/MessageBox.h"
+#include "krenolt/KrenoltApp.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/ScrQuery.h"
 
 bool CKrenoltView::IsSelected(CScrObj* obj) const { return obj && m_listSel.Find(obj) != nullptr; }
 
@@ -16,22 +19,121 @@ void CKrenoltView::SelectScrObj(bool toMarkedOnly, CScrObj* obj, bool select, bo
   if (graphicInput && !toMarkedOnly) {
     // One selected object at a time while the objects themselves are edited.
     if (IsSelected(obj)) return;
-    DeselectAll(true);
+    while (!m_listSel.IsEmpty()) {
+      CScrObj* o = m_listSel.RemoveHead();
+      InvalidateObj(o, TRUE, TRUE);
+      o->SetMark(0);
+    }
     obj->SetMark(1);
     m_listSel.AddTail(obj);
     InvalidateObj(obj, TRUE, TRUE);
     if (CKrenoltDoc* doc = GetDocument()) doc->MoveToIndexExtra(obj);
     return;
   }
-  if (toMarkedOnly && graphicInput) return;  // the view's selection stays as it is
+  const bool untouched = toMarkedOnly && graphicInput;  // the view's selection stays as it is
   const bool was = IsSelected(obj);
   const bool add = select ? (toggle ? !was : true) : (toggle ? false : toMarkedOnly);
-  if (was && toggle) DeselectObj(obj);
-  if (add && !was) {
-    obj->SetMark(1);
-    m_listSel.AddTail(obj);
-    InvalidateObj(obj, TRUE, TRUE);
+  if (was && toggle) {
+    if (untouched)
+      ClearMarkedList();
+    else
+      DeselectObj(obj);
+    MarkObjectByNumber(true, false, obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM, obj->m_TYPE);
   }
+  if (add) {
+    if (!untouched && !was) {
+      obj->SetMark(1);
+      m_listSel.AddTail(obj);
+      InvalidateObj(obj, TRUE, TRUE);
+    }
+    MarkObjectByNumber(true, true, obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM, obj->m_TYPE);
+  }
+}
+
+void CKrenoltView::ClearSelectionCmd() {
+  if (MapEnv().graphicInput) {
+    while (!m_listSel.IsEmpty()) {
+      CScrObj* o = m_listSel.RemoveHead();
+      InvalidateObj(o, TRUE, TRUE);
+      o->SetMark(0);
+      InvalidateObj(o, TRUE, TRUE);
+    }
+    return;
+  }
+  ClearMarkedList();
+  DeselectAll(true);
+}
+
+bool CKrenoltView::HasMarked() const {
+  return MapEnv().graphicInput ? !m_listSel.IsEmpty() : !MarkedList().IsEmpty();
+}
+
+bool CKrenoltView::HasMarkedObjects() {
+  if (HasMarked()) return true;
+  AfxMessageBox("Нет отмеченных объектов.", MB_ICONEXCLAMATION);
+  return false;
+}
+
+bool CKrenoltView::PrepareSelectAny(int x, int y, bool keepOnHandle) {
+  if (m_bToolBusy || !IsToolIdle()) return false;
+  if (MapEnv().graphicInput && m_listSel.GetCount() == 1) {
+    if (!keepOnHandle) return false;
+    if (HitTestHandle(m_listSel.GetHead(), CPoint(x, y))) return false;
+  }
+  SetEditMode(1);
+  return true;
+}
+
+// ---- the marked list
+
+CPtrList& MarkedList() {
+  if (CKrenoltApp* app = GetKrenoltApp()) return app->m_MarkedList;
+  static CPtrList own{10};
+  return own;
+}
+
+void MarkObjectByNumber(bool add, bool mark, int base, int kind, int number, int type) {
+  if (type == -1) {
+    SCR row;
+    if (GetObjInScr(base, BYTE(kind), number, row)) type = row.TYPE;
+  }
+  int system = -1;
+  if (!GetCnNum(base, system)) return;
+  CPtrList& list = MarkedList();
+  if (!mark) {
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      POSITION at = pos;
+      auto* o = static_cast<CScrObj*>(list.GetNext(pos));
+      if (o->m_NUM == number && o->m_VIDOBJ == kind) {
+        list.RemoveAt(at);
+        if (o->m_NUMPOINT == -1) delete o;
+        return;
+      }
+    }
+    return;
+  }
+  if (!add) return;
+  auto* m = new CScrObj;
+  m->m_VIDOBJ = BYTE(kind);
+  m->m_NUM = number;
+  m->m_TYPE = short(type);
+  m->m_NREG = short(base);
+  m->m_CNNUM = short(system);
+  m->m_NUMPOINT = -1;
+  list.AddTail(m);
+}
+
+int ClearMarkedList() {
+  CPtrList& list = MarkedList();
+  int n = 0;
+  while (!list.IsEmpty()) {
+    auto* o = static_cast<CScrObj*>(list.RemoveHead());
+    if (o->m_NUMPOINT == -1) {
+      delete o;
+      ++n;
+    }
+  }
+  return n;
 }
 
 bool CKrenoltView::DeselectObj(CScrObj* obj) {
