@@ -220,7 +220,11 @@ QWindow* WindowAt(HWND hWnd, int x, int y, QPoint& at) {
 void MouseAt(HWND hWnd, QTest::MouseAction action, Qt::MouseButton button, int x, int y,
              Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QPoint at;
-  if (QWindow* win = WindowAt(hWnd, x, y, at)) QTest::mouseEvent(action, win, button, mods, at);
+  QWindow* win = WindowAt(hWnd, x, y, at);
+  if (!win) return;
+  // The cursor is where the event happens (GetCursorPos answers it).
+  QCursor::setPos(win->mapToGlobal(at));
+  QTest::mouseEvent(action, win, button, mods, at);
 }
 
 void CtrlKey(HWND hWnd, bool down) {
