@@ -221,9 +221,23 @@ class CKrenoltView : public CScrollView {
   // The arrow of arrow-shift mode.
   void DrawArrow(int x0, int y0, int x1, int y1, CDC* dc);
 
-  // The object a context menu chose for the next left press, with the press it answers.
+  // The object a pop-up menu chose for the next left press, with the press it answers.
   BYTE m_bPendingClick = 0;
   CScrObj* m_pPendingObj = nullptr;
+  struct STOREDMSG {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+  } m_msgStored;
+  // The pop-up of the objects under a click (several hits, FLSelSel): the choice comes back as
+  // WM_MENUCOMMAND and the stored press is handled again with the chosen object.
+  static constexpr ULONG_PTR kObjectsMenuData = 33459;
+  void ShowObjectsMenu(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits);
+  bool OnMenuCommand(UINT pos, HMENU menu);
+  bool TakeMenuObject(UINT pos, HMENU menu);
+  HMENU m_objectsMenu = nullptr;
+  // The area (or length) of an object's outline in a message box.
+  void ShowMeasureOf(CScrObj* obj, bool area);
 
   // Display switches of the command table.
   BYTE m_bShowCalc = 0, m_bShowFlows = 0, m_bShowHeads = 0, m_bShowHeads0 = 0;
@@ -255,6 +269,7 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnUpdateHistoryForward(CCmdUI* pCmdUI);
   afx_msg void OnScrollCommand(UINT nID);
   afx_msg BOOL OnPassOn(UINT nID);
+  afx_msg LRESULT OnMenuCommandMsg(WPARAM wParam, LPARAM lParam);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -276,6 +291,14 @@ CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcB
                               int sq0x, int sqkx, int sq0y, int sqky);
 // The stored buffer's window (mode 3): its file when it is kept and current, else the database.
 CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int bufNum);
+// Whether a hit at distance d goes to the head of the hit list: clearly nearer than the nearest
+// so far, or within 2.0 of it and of the current base (none of it at the head yet), or the first
+// with a size, or smaller than the head.
+bool HitGoesToHead(double d, double minBefore, bool ofCurBase, bool curBaseAtHead, double size, double headSize);
+// The area of an object's outline (square units times MASH squared) and its length.
+double OutlineArea(const CScrObj* obj);
+double OutlineLength(const CScrObj* obj);
+
 // The list of marked objects the commands of other parts read (outside the graphic-input
 // personality): the application's, or one of the process without the application object.
 CPtrList& MarkedList();

@@ -10,6 +10,7 @@
 #include "core/MessageBox.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
+#include "ui/Menu.h"
 #include "../res/view.h"
 
 IMPLEMENT_DYNCREATE(CKrenoltView, CScrollView)
@@ -47,10 +48,13 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_BACK, OnUpdateHistoryBack)
 ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_FORWARD, OnUpdateHistoryForward)
 ON_COMMAND_RANGE(ID_VIEW_SCROLL_LEFT_END, ID_VIEW_SCROLL_DOWN_LINE, OnScrollCommand)
 ON_COMMAND_EX(ID_VIEW_PASS_ON, OnPassOn)
+ON_MESSAGE(WM_MENUCOMMAND, OnMenuCommandMsg)
 END_MESSAGE_MAP()
 
 CKrenoltView::CKrenoltView() = default;
-CKrenoltView::~CKrenoltView() = default;
+CKrenoltView::~CKrenoltView() {
+  if (m_objectsMenu) ::DestroyMenu(m_objectsMenu);
+}
 
 CKrenoltDoc* CKrenoltView::GetDocument() const { return DYNAMIC_DOWNCAST(CKrenoltDoc, m_pDocument); }
 

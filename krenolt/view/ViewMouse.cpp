@@ -187,6 +187,7 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   CPoint p = ClientToLogical(point);
+  m_msgStored = {WM_LBUTTONDOWN, WPARAM(nFlags), MAKELPARAM(point.x, point.y)};
   if (m_bPendingClick) {
     // The object chosen in a pop-up menu stands for this press.
     m_bPendingClick = 0;
