@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -219,7 +220,11 @@ QWindow* WindowAt(HWND hWnd, int x, int y, QPoint& at) {
 void MouseAt(HWND hWnd, QTest::MouseAction action, Qt::MouseButton button, int x, int y,
              Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QPoint at;
-  if (QWindow* win = WindowAt(hWnd, x, y, at)) QTest::mouseEvent(action, win, button, mods, at);
+  QWindow* win = WindowAt(hWnd, x, y, at);
+  if (!win) return;
+  // The cursor is where the event happens (GetCursorPos answers it).
+  QCursor::setPos(win->mapToGlobal(at));
+  QTest::mouseEvent(action, win, button, mods, at);
 }
 
 void CtrlKey(HWND hWnd, bool down) {
@@ -291,6 +296,19 @@ void WheelAt(HWND hWnd, int x, int y, int delta, UINT keys) {
   QWheelEvent e(QPointF(at), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton, QtKeys(keys),
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(win, &e);
+}
+
+void DragScrollThumb(HWND hWnd, int bar, int pos) {
+  QWidget* w = W(hWnd);
+  if (!w) return;
+  const Qt::Orientation want = bar == SB_VERT ? Qt::Vertical : Qt::Horizontal;
+  for (QScrollBar* sb : w->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (sb->orientation() != want) continue;
+    sb->setSliderDown(true);
+    sb->setSliderPosition(pos);
+    sb->setSliderDown(false);
+    return;
+  }
 }
 
 void ClickTab(HWND hTab, int index) {

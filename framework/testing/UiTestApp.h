@@ -53,6 +53,10 @@ void ReleaseAt(HWND hWnd, int x, int y, UINT button = MK_LBUTTON, UINT keys = 0)
 // A wheel turn at a client point (delta 120 a notch; positive turns away from the user).
 void WheelAt(HWND hWnd, int x, int y, int delta, UINT keys = 0);
 
+// Drags the thumb of a window's own scroll bar (SB_HORZ or SB_VERT) to a position, as the hand
+// does: the window gets SB_THUMBTRACK with the position cut to 16 bits in the message.
+void DragScrollThumb(HWND hWnd, int bar, int pos);
+
 // Clicks a tab of a tab control (the tab row of a property sheet).
 void ClickTab(HWND hTab, int index);
 // Clicks a column header of a list view.

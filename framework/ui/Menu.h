@@ -22,6 +22,44 @@ class CBitmap;
 #define TPM_NONOTIFY 0x0080
 #define TPM_RETURNCMD 0x0100
 
+// Menu information: the style (MNS_NOTIFYBYPOS sends a choice as WM_MENUCOMMAND with the item's
+// position in wParam and the menu in lParam) and the program's value of the menu.
+#define MIM_STYLE 0x00000010
+#define MIM_MENUDATA 0x00000008
+#define MNS_NOTIFYBYPOS 0x08000000
+#define WM_MENUCOMMAND 0x0126
+struct MENUINFO {
+  DWORD cbSize = sizeof(MENUINFO);
+  DWORD fMask = 0;
+  DWORD dwStyle = 0;
+  UINT cyMax = 0;
+  void* hbrBack = nullptr;
+  DWORD dwContextHelpID = 0;
+  ULONG_PTR dwMenuData = 0;
+};
+typedef MENUINFO* LPMENUINFO;
+typedef const MENUINFO* LPCMENUINFO;
+// Item information: the fields asked for by fMask (the item's value, its id, text and state).
+#define MIIM_STATE 0x00000001
+#define MIIM_ID 0x00000002
+#define MIIM_DATA 0x00000020
+#define MIIM_STRING 0x00000040
+struct MENUITEMINFO {
+  UINT cbSize = sizeof(MENUITEMINFO);
+  UINT fMask = 0;
+  UINT fType = 0;
+  UINT fState = 0;
+  UINT wID = 0;
+  HMENU hSubMenu = nullptr;
+  HBITMAP hbmpChecked = nullptr, hbmpUnchecked = nullptr;
+  ULONG_PTR dwItemData = 0;
+  LPTSTR dwTypeData = nullptr;
+  UINT cch = 0;
+  HBITMAP hbmpItem = nullptr;
+};
+typedef MENUITEMINFO* LPMENUITEMINFO;
+typedef const MENUITEMINFO* LPCMENUITEMINFO;
+
 class ULM_EXPORT CMenu {
  public:
   CMenu();
@@ -67,6 +105,10 @@ class ULM_EXPORT CMenu {
   int GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFlags) const;
   int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
   CMenu* GetSubMenu(int nPos) const;
+  BOOL SetMenuInfo(LPCMENUINFO lpcmi);
+  BOOL GetMenuInfo(LPMENUINFO lpcmi) const;
+  BOOL SetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos = FALSE);
+  BOOL GetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos = FALSE);
 
   // Shows the menu at a screen point and sends the chosen command to pWnd (or returns it with
   // TPM_RETURNCMD). Tests choose through AfxSetTrackPopupHandler.
@@ -90,6 +132,10 @@ ULM_EXPORT UINT GetMenuItemID(HMENU hMenu, int nPos);
 ULM_EXPORT UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
 ULM_EXPORT DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 ULM_EXPORT BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+ULM_EXPORT BOOL SetMenuInfo(HMENU hMenu, LPCMENUINFO lpcmi);
+ULM_EXPORT BOOL GetMenuInfo(HMENU hMenu, LPMENUINFO lpcmi);
+ULM_EXPORT BOOL SetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPCMENUITEMINFO lpmii);
+ULM_EXPORT BOOL GetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPMENUITEMINFO lpmii);
 
 // ---- Accelerators
 struct ACCEL {

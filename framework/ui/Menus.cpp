@@ -452,36 +452,112 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
   return FromHandle(::GetSubMenu(m_hMenu, nPos));
 }
 
+BOOL SetMenuInfo(HMENU hMenu, LPCMENUINFO lpcmi) {
+  MenuData* m = MenuOf(hMenu);
+  if (!m || !lpcmi) return FALSE;
+  if (lpcmi->fMask & MIM_STYLE) m->style = lpcmi->dwStyle;
+  if (lpcmi->fMask & MIM_MENUDATA) m->menuData = lpcmi->dwMenuData;
+  return TRUE;
+}
+BOOL GetMenuInfo(HMENU hMenu, LPMENUINFO lpcmi) {
+  MenuData* m = MenuOf(hMenu);
+  if (!m || !lpcmi) return FALSE;
+  if (lpcmi->fMask & MIM_STYLE) lpcmi->dwStyle = m->style;
+  if (lpcmi->fMask & MIM_MENUDATA) lpcmi->dwMenuData = m->menuData;
+  return TRUE;
+}
+BOOL SetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPCMENUITEMINFO lpmii) {
+  MenuItem* it = lpmii ? FindItem(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND, nullptr, nullptr) : nullptr;
+  if (!it) return FALSE;
+  if (lpmii->fMask & MIIM_DATA) it->data = lpmii->dwItemData;
+  if (lpmii->fMask & MIIM_ID) it->id = lpmii->wID;
+  if ((lpmii->fMask & MIIM_STRING) && lpmii->dwTypeData) it->text = lpmii->dwTypeData;
+  if (lpmii->fMask & MIIM_STATE) it->flags = (it->flags & ~UINT(MF_CHECKED | MF_GRAYED | MF_DISABLED)) | lpmii->fState;
+  return TRUE;
+}
+BOOL GetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPMENUITEMINFO lpmii) {
+  MenuItem* it = lpmii ? FindItem(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND, nullptr, nullptr) : nullptr;
+  if (!it) return FALSE;
+  if (lpmii->fMask & MIIM_DATA) lpmii->dwItemData = it->data;
+  if (lpmii->fMask & MIIM_ID) lpmii->wID = it->id;
+  if (lpmii->fMask & MIIM_STATE) lpmii->fState = it->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED);
+  if ((lpmii->fMask & MIIM_STRING) && lpmii->dwTypeData && lpmii->cch > 0) {
+    UINT n = ulm_min(lpmii->cch - 1, (UINT)it->text.GetByteLength());
+    memcpy(lpmii->dwTypeData, it->text.GetString(), n);
+    lpmii->dwTypeData[n] = 0;
+  }
+  return TRUE;
+}
+BOOL CMenu::SetMenuInfo(LPCMENUINFO lpcmi) { return ::SetMenuInfo(m_hMenu, lpcmi); }
+BOOL CMenu::GetMenuInfo(LPMENUINFO lpcmi) const { return ::GetMenuInfo(m_hMenu, lpcmi); }
+BOOL CMenu::SetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos) {
+  return ::SetMenuItemInfo(m_hMenu, uItem, fByPos, lpMenuItemInfo);
+}
+BOOL CMenu::GetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos) {
+  return ::GetMenuItemInfo(m_hMenu, uItem, fByPos, lpMenuItemInfo);
+}
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
   if (!MenuOf(m_hMenu)) return FALSE;
   HWND hOwner = pWnd ? pWnd->GetSafeHwnd() : nullptr;
   if (hOwner && !(nFlags & TPM_NONOTIFY)) ::SendMessage(hOwner, WM_INITMENUPOPUP, (WPARAM)m_hMenu, 0);
   UINT chosen = 0;
+  HMENU chosenMenu = m_hMenu;
+  int chosenPos = -1;
   if (g_trackHandler) {
     chosen = g_trackHandler(this, x, y);
+    // The handler names a command: its first item in the menu (or a sub-menu) is the one chosen.
+    std::function<bool(HMENU)> find = [&](HMENU h) {
+      MenuData* m = MenuOf(h);
+      for (int k = 0; m && k < (int)m->items.size(); ++k) {
+        const MenuItem& it = m->items[k];
+        if (it.sub ? find(it.sub) : (!(it.flags & MF_SEPARATOR) && it.id == chosen)) {
+          if (!it.sub) chosenMenu = h, chosenPos = k;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (chosen) find(m_hMenu);
   } else {
     QMenu q;
     FillQMenu(&q, m_hMenu, nullptr);
-    std::map<QAction*, UINT> ids;
+    struct Where {
+      UINT id;
+      HMENU menu;
+      int pos;
+    };
+    std::map<QAction*, Where> ids;
     // Commands are read back from the chosen action instead of being posted.
     std::function<void(QMenu*, HMENU)> collect = [&](QMenu* qm, HMENU h) {
       MenuData* m = MenuOf(h);
       int k = 0;
       for (QAction* a : qm->actions()) {
         if (k >= (int)m->items.size()) break;
+        const int pos = k;
         const MenuItem& it = m->items[k++];
         if (it.sub && a->menu())
           collect(a->menu(), it.sub);
         else if (!(it.flags & MF_SEPARATOR))
-          ids[a] = it.id;
+          ids[a] = {it.id, h, pos};
       }
     };
     collect(&q, m_hMenu);
-    for (auto& [a, id] : ids) QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    for (auto& [a, w] : ids) QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
     QAction* a = q.exec(QPoint(x, y));
-    if (a && ids.count(a)) chosen = ids[a];
+    if (a && ids.count(a)) {
+      chosen = ids[a].id;
+      chosenMenu = ids[a].menu;
+      chosenPos = ids[a].pos;
+    }
   }
   if (nFlags & TPM_RETURNCMD) return (BOOL)chosen;
+  // A menu that notifies by position names the item and its menu instead of the command.
+  MenuData* from = MenuOf(chosenMenu);
+  if (chosenPos >= 0 && hOwner && from && (from->style & MNS_NOTIFYBYPOS)) {
+    ::PostMessage(hOwner, WM_MENUCOMMAND, (WPARAM)chosenPos, (LPARAM)chosenMenu);
+    return TRUE;
+  }
   if (chosen && hOwner) ::PostMessage(hOwner, WM_COMMAND, chosen, 0);
   return TRUE;
 }

@@ -3,6 +3,7 @@
 // the painting services that the drawing pass uses (paint rectangle, background, grid).
 #pragma once
 
+#include "core/CArray.h"
 #include "core/CList.h"
 #include "krenolt/MapPrint.h"
 #include "krenolt/ScrObj.h"
@@ -11,6 +12,13 @@
 class CKrenoltDoc;
 class CScrTool;
 class CPrintDialog;
+
+class CCmdUI;
+
+// One entry of the view history: the zoom and the world point at the window's centre.
+struct MASCPOS {
+  double zoom = 0, x = 0, y = 0;
+};
 
 class CKrenoltView : public CScrollView {
   DECLARE_DYNCREATE(CKrenoltView)
@@ -137,6 +145,11 @@ class CKrenoltView : public CScrollView {
   // the only selected one.
   void SelectScrObj(bool toMarkedOnly, CScrObj* obj, bool select, bool toggle);
   bool DeselectObj(CScrObj* obj);
+  // Command 32806: the selection (graphic-input personality) or the marked list cleared.
+  void ClearSelectionCmd();
+  // Whether the list that holds the marked objects has any; the second form says so when not.
+  bool HasMarked() const;
+  bool HasMarkedObjects();
   void DeselectAll(bool repaint);
   // The objects within 10 pixels of the logical point (x, y), the preferred one first.
   int FindObjectsAt(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits);
@@ -144,6 +157,10 @@ class CKrenoltView : public CScrollView {
   // the graphic-input personality); the number of hits.
   int SelectAtPoint(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits, int flags);
 
+  // Whether a click may leave the current edit mode for the object it picks (remembers the mode).
+  bool PrepareSelectAny(int x, int y, bool keepOnHandle);
+  // The handle of an object under a logical point (1 + its point), 0 for none.
+  int HitTestHandle(CScrObj* obj, CPoint logical);
   // Mouse modes.
   BYTE m_handPan = 0, m_arrowShift = 0, m_bMiddleRoam = 0, m_bMouseModePending = 0;
   CPoint m_ptPress{0, 0}, m_ptRubber{0, 0}, m_ptMouse{0, 0};
@@ -198,7 +215,116 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnPreviewLastPage();
   afx_msg BOOL OnPreviewPrint(UINT id);
 
+  int m_bCenterOnPoint = 0;
+  // Roaming with the middle button: the press point and the scroll position it started from.
+  CPoint m_ptRoam{0, 0};
+  int m_roamScrollX = 0, m_roamScrollY = 0;
+
+  // ---- edit modes
+  int& SetEditMode(int mode);
+  // The edit-mode commands: the mode with its status text, or back to selection (mode 1) when the
+  // mode is already on.
+  void SetEditModeCmd(int mode, int textId);
+  void RestorePrevEditMode();
+  int m_prevEditMode = 2;
+  int m_editSubMode = 0;
+  int m_addBranchState = 0;
+
+  // ---- zoom by rectangle, by click with a rubber frame; the view history; scrolling
+  // Zoom to a rectangle: 0 off, 1 armed, 2 dragging, 3 drawn. Zoom by click: direction 0 none,
+  // 1 in, 2 out; its rubber frame 0 off, 1 armed, 2 shown.
+  int m_zoomRectState = 0, m_zoomRectDir = 0, m_rubberZoomState = 0;
+  CRect m_rcRubber{0, 0, 0, 0};
+  CPoint m_ptRubberEnd{0, 0};
+  float m_zoomRubberFactor = -1.0f;
+  int GetZoomRectDir() const { return m_zoomRectDir; }
+  void SetZoomRectDir(int dir) { m_zoomRectDir = dir; }
+  // Zoom commands: at once, or armed for the next click (the buffer's PrPoint, PrKoefPlMI).
+  void ZoomCommand(bool in);
+  void FinishZoomRect(bool apply, UINT flags, CPoint point);
+  bool UpdateZoomRubber(bool init, int x, int y);
+  void EndRubberZoom(int mode);
+  // Zooms so that the client rectangle r (drawn with the mouse) fills the window.
+  void ZoomToClientRect(CRect r);
+  // Records the zoom and centre after a paint; steps through the recorded views.
+  bool PushViewHistory();
+  void ApplyViewHistory();
+  bool ViewHistoryBack();
+  bool ViewHistoryForward();
+  int GetViewHistoryCount() const { return int(m_listViewHistory.GetCount()); }
+  const MASCPOS* GetViewHistoryCurrent() const;
+  CList<MASCPOS, const MASCPOS&> m_listViewHistory;
+  POSITION m_posViewHistory = nullptr;
+  // Posts a scroll message: direction 1 left, 2 right, 3 up, 4 down; amount 1 to the end, 2 a
+  // page, 3 a line.
+  void ScrollByCommand(int direction, int amount);
+
+  // ---- measuring and space polygons (points from index 1, client coordinates)
+  int m_bMeasureRoute = 0, m_bMeasureDistance = 0, m_bShowSheetName = 0;
+  int m_nPoints = 0;
+  CArray<CPoint, CPoint> m_points;
+  double m_measureTotal = 0, m_measureSeg = 0, m_lastWorldX = 0, m_lastWorldY = 0;
+  void SetSpacePointCount(int n);
+  // The length of the measured polyline in map units times MASH.
+  double GetMeasureLength() const;
+
+  // ---- the status bar
+  void ShowStatusText(CString text, int pane = 0, int flash = 0);
+  void ShowStatusTextId(int stringId, int pane = 0, int flash = 0);
+  void ClearStatusText();
+  // The arrow of arrow-shift mode.
+  void DrawArrow(int x0, int y0, int x1, int y1, CDC* dc);
+
+  // The object a pop-up menu chose for the next left press, with the press it answers.
+  BYTE m_bPendingClick = 0;
+  CScrObj* m_pPendingObj = nullptr;
+  struct STOREDMSG {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+  } m_msgStored;
+  // The pop-up of the objects under a click (several hits, FLSelSel): the choice comes back as
+  // WM_MENUCOMMAND and the stored press is handled again with the chosen object.
+  static constexpr ULONG_PTR kObjectsMenuData = 33459;
+  void ShowObjectsMenu(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits);
+  bool OnMenuCommand(UINT pos, HMENU menu);
+  bool TakeMenuObject(UINT pos, HMENU menu);
+  HMENU m_objectsMenu = nullptr;
+  // The area (or length) of an object's outline in a message box.
+  void ShowMeasureOf(CScrObj* obj, bool area);
+
+  // Display switches of the command table.
+  BYTE m_bShowCalc = 0, m_bShowFlows = 0, m_bShowHeads = 0, m_bShowHeads0 = 0;
+  BYTE m_bShowBreaks[2] = {0, 0};
+  BYTE m_bShowBreaks3 = 0;
+  // Routes a command to the rows other parts of the program add to the view's table.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
  protected:
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  // The 32-bit position of a bar while its thumb is dragged; false when the bar cannot be read.
+  bool TrackPosition(int bar, UINT& code, int& pos);
+  afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg LRESULT OnGoHistory(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnCenterOnPoint();
+  afx_msg void OnUpdateCenterOnPoint(CCmdUI* pCmdUI);
+  afx_msg void OnZoomRect();
+  afx_msg void OnUpdateZoomRect(CCmdUI* pCmdUI);
+  afx_msg void OnZoomIn();
+  afx_msg void OnZoomOut();
+  afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
+  afx_msg void OnArrowShift();
+  afx_msg void OnUpdateArrowShift(CCmdUI* pCmdUI);
+  afx_msg void OnHistoryBack();
+  afx_msg void OnHistoryForward();
+  afx_msg void OnUpdateHistoryBack(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateHistoryForward(CCmdUI* pCmdUI);
+  afx_msg void OnScrollCommand(UINT nID);
+  afx_msg BOOL OnPassOn(UINT nID);
+  afx_msg LRESULT OnMenuCommandMsg(WPARAM wParam, LPARAM lParam);
+
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
@@ -219,6 +345,22 @@ CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcB
                               int sq0x, int sqkx, int sq0y, int sqky);
 // The stored buffer's window (mode 3): its file when it is kept and current, else the database.
 CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int bufNum);
+// Whether a hit at distance d goes to the head of the hit list: clearly nearer than the nearest
+// so far, or within 2.0 of it and of the current base (none of it at the head yet), or the first
+// with a size, or smaller than the head.
+bool HitGoesToHead(double d, double minBefore, bool ofCurBase, bool curBaseAtHead, double size, double headSize);
+// The area of an object's outline (square units times MASH squared) and its length.
+double OutlineArea(const CScrObj* obj);
+double OutlineLength(const CScrObj* obj);
+
+// The list of marked objects the commands of other parts read (outside the graphic-input
+// personality): the application's, or one of the process without the application object.
+CPtrList& MarkedList();
+// Appends (mark) or removes (unmark) the marker of an object; type -1: unknown.
+void MarkObjectByNumber(bool add, bool mark, int base, int kind, int number, int type);
+// Destroys the markers of the marked list and empties it; the number of markers destroyed.
+int ClearMarkedList();
+
 // The text of the map scale at a zoom (pixels per millimetre of the screen per map unit), in the
 // scale unit: "1:N" for N of one and more, "N:1" below, "\\infty" for a vanishing N.
 CString FormatScaleText(double zoom);

@@ -74,6 +74,11 @@ struct MAPENV {
   double scaleUnit = 1.0;
   CString scaleFormat = ".1f";
   CString scaleSign;
+  // Map view: the middle button does nothing; a click on several objects asks which one; tips
+  // of the object under the cursor (on, to the status bar, only with Shift, with the numbers).
+  bool noMiddle = true;
+  bool selectFromMenu = false;
+  bool showToolTip = false, showToolTipS = true, showToolTipShift = true, showToolTipDebug = false;
 };
 
 MAPENV& MapEnv();

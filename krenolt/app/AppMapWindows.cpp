@@ -59,6 +59,12 @@ void CKrenoltApp::UpdateMapEnv() {
   e.showGrid = PrSetka != 0;
   e.wheelFactor = m_WheelFactor;
   e.wheelDir = MascWheelDir;
+  e.noMiddle = IsNoMiddle != 0;
+  e.selectFromMenu = FLSelSel != 0;
+  e.showToolTip = ShowToolTip != 0;
+  e.showToolTipS = ShowToolTipS != 0;
+  e.showToolTipShift = ShowToolTipShift != 0;
+  e.showToolTipDebug = ShowToolTipDebug != 0;
   e.sizeStrel = SizeStrel;
   e.colorStrel = ColorStrel;
   e.colorStrelObr = ColorStrelObr;

@@ -104,6 +104,8 @@ TEST_F(ViewDrawTest, ConversionsAndZoom) {
   v->ZoomTo(1e-9, -1, -1, false);
   EXPECT_EQ(v->GetZoom(), zoom);
   EXPECT_EQ(v->GetCenterX(), x);
+  EXPECT_TRUE(m_boxes->Shown("нельзя"));
+  m_boxes->Clear();
   // The buffer's settings follow the view.
   EXPECT_EQ(doc->Masc, v->GetZoom());
   EXPECT_EQ(doc->XTek, v->GetCenterX());

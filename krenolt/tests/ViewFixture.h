@@ -12,7 +12,10 @@
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
 #include "ui/CDC.h"
+#include "system/Module.h"
+#include "testing/RunProgram.h"
 #include "ui/CWinApp.h"
+#include "ui/Controls.h"
 
 class MapWindowTest : public MapTownTest {
  protected:
@@ -27,9 +30,21 @@ class MapWindowTest : public MapTownTest {
     AfxGetDocManager()->AddDocTemplate(m_tmpl);
     m_frame = new CMDIFrameWnd;
     m_frame->Create(nullptr, "Krenolt", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700));
+    // The map program's texts, and a status bar with the panes the view writes.
+    static HINSTANCE texts = [] {
+      std::string bin = ulm::testing::BuiltProgram("krenolt");
+      return LoadLibrary((bin.substr(0, bin.rfind('/') + 1) + "Krenolt.rus").c_str());
+    }();
+    (void)texts;
+    static const UINT panes[] = {0, 1, 2, 3, 4, 5};
+    m_status.Create(m_frame);
+    m_status.SetIndicators(panes, 6);
+    for (int i = 1; i < 6; ++i) m_status.SetPaneInfo(i, panes[i], 0, 80);
     AfxGetApp()->m_pMainWnd = m_frame;
     m_frame->ShowWindow(SW_SHOW);
   }
+  // The text of a pane of the status bar.
+  CString Pane(int i) { return m_status.GetPaneText(i); }
   void TearDown() override {
     AfxGetDocManager()->CloseAllDocuments(TRUE);
     AfxGetApp()->m_pMainWnd = nullptr;
@@ -59,4 +74,5 @@ class MapWindowTest : public MapTownTest {
   }
   CMultiDocTemplate* m_tmpl = nullptr;
   CMDIFrameWnd* m_frame = nullptr;
+  CStatusBar m_status;
 };

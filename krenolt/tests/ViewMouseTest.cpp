@@ -113,15 +113,24 @@ TEST_F(ViewMouseTest, AClickPicksTheNodeUnderItAndASecondClickDropsIt) {
   ASSERT_NE(node, nullptr);
   ::UpdateWindow(v->m_hWnd);
   PumpPending();
+  ClearMarkedList();
   ClickAt(v->m_hWnd, at.x + 2, at.y - 1);
   PumpPending();
   ASSERT_EQ(v->m_listSel.GetCount(), 1);
   EXPECT_EQ(v->m_listSel.GetHead(), node);
   EXPECT_EQ(node->GetMark(), 1);
+  // The marked list the other parts read gets a marker: the node's identity without points.
+  ASSERT_EQ(MarkedList().GetCount(), 1);
+  auto* marker = static_cast<CScrObj*>(MarkedList().GetHead());
+  EXPECT_NE(marker, node);
+  EXPECT_EQ(marker->m_NUM, node->m_NUM);
+  EXPECT_EQ(marker->m_VIDOBJ, VID_NODE);
+  EXPECT_EQ(marker->m_NUMPOINT, -1);
   ClickAt(v->m_hWnd, at.x, at.y);
   PumpPending();
   EXPECT_TRUE(v->m_listSel.IsEmpty());
   EXPECT_EQ(node->GetMark(), 0);
+  EXPECT_TRUE(MarkedList().IsEmpty());
   // Before the view's first zoom a press does nothing.
   v->m_rcVisible.left = -1;
   ClickAt(v->m_hWnd, at.x, at.y);

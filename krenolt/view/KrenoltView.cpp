@@ -10,6 +10,7 @@
 #include "core/MessageBox.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
+#include "ui/Menu.h"
 #include "../res/view.h"
 #include "../res/doc.h"
 
@@ -43,10 +44,35 @@ ON_COMMAND(ID_PREVIEW_LAST_PAGE, OnPreviewLastPage)
 ON_COMMAND_EX(ID_PREVIEW_PRINT, OnPreviewPrint)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_MESSAGE(WM_VIEW_GO_HISTORY, OnGoHistory)
+AFX_MSG_ENTRY(WM_VIEW_ANSWER_ONE, (void)_t; return 1;)
+ON_COMMAND(ID_VIEW_CENTER_ON_POINT, OnCenterOnPoint)
+ON_UPDATE_COMMAND_UI(ID_VIEW_CENTER_ON_POINT, OnUpdateCenterOnPoint)
+ON_COMMAND(ID_VIEW_ZOOM_RECT, OnZoomRect)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_RECT, OnUpdateZoomRect)
+ON_COMMAND(ID_VIEW_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_VIEW_ZOOM_OUT, OnZoomOut)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, OnUpdateZoomIn)
+ON_COMMAND(ID_VIEW_ARROW_SHIFT, OnArrowShift)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ARROW_SHIFT, OnUpdateArrowShift)
+ON_COMMAND(ID_VIEW_HISTORY_BACK, OnHistoryBack)
+ON_COMMAND(ID_VIEW_HISTORY_FORWARD, OnHistoryForward)
+ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_BACK, OnUpdateHistoryBack)
+ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_FORWARD, OnUpdateHistoryForward)
+ON_COMMAND_RANGE(ID_VIEW_SCROLL_LEFT_END, ID_VIEW_SCROLL_DOWN_LINE, OnScrollCommand)
+ON_COMMAND_EX(ID_VIEW_PASS_ON, OnPassOn)
+ON_MESSAGE(WM_MENUCOMMAND, OnMenuCommandMsg)
 END_MESSAGE_MAP()
 
 CKrenoltView::CKrenoltView() = default;
-CKrenoltView::~CKrenoltView() = default;
+CKrenoltView::~CKrenoltView() {
+  if (m_objectsMenu) ::DestroyMenu(m_objectsMenu);
+}
 
 CKrenoltDoc* CKrenoltView::GetDocument() const { return DYNAMIC_DOWNCAST(CKrenoltDoc, m_pDocument); }
 
@@ -160,6 +186,9 @@ void CKrenoltView::ZoomTo(double factor, double cx, double cy, bool setCentre) {
     m_centerX = oldX;
     m_centerY = oldY;
     SetZoom(oldZoom);
+    CString text;
+    text.LoadString(IDS_VIEW_ZOOM_REFUSED);
+    AfxMessageBox(text, MB_OKCANCEL);
     InvalidateView(TRUE);
     return;
   }
@@ -387,6 +416,7 @@ void CKrenoltView::OnDraw(CDC* dc) {
   else
     DrawPageLayout(dc);
   dc->SetBkMode(oldBk);
+  if (!dc->IsPrinting() && m_printMode <= 0 && m_hWnd) PushViewHistory();
 }
 
 // ---- map windows and areas

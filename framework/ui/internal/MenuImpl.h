@@ -21,6 +21,8 @@ struct MenuItem {
 
 struct MenuData {
   bool popup = false;
+  DWORD style = 0;         // MNS_* (MNS_NOTIFYBYPOS: choices arrive as WM_MENUCOMMAND)
+  ULONG_PTR menuData = 0;  // the program's value of the menu (SetMenuInfo MIM_MENUDATA)
   std::vector<MenuItem> items;
   CMenu* owner = nullptr;
 };

@@ -1,0 +1,290 @@
+// The map window's command table and its mouse modes on the demo town: edit-mode commands with
+// their menu states, rows added from another file, measuring a route, roaming with the middle
+// button, a press on a handle, and what the right button ends.
+#include <cmath>
+
+#include "ViewFixture.h"
+#include "krenolt/ScrTool.h"
+#include "krenolt/ViewCommands.h"
+#include "testing/UiTestApp.h"
+#include "../res/view.h"
+
+namespace {
+
+using ulm::testing::ClickAt;
+using ulm::testing::MoveTo;
+using ulm::testing::PressAt;
+using ulm::testing::PumpPending;
+using ulm::testing::ReleaseAt;
+using ulm::testing::RightClickAt;
+
+class ViewCommandTest : public MapWindowTest {
+ protected:
+  void TearDown() override {
+    MapEnv().graphicInput = false;
+    ResetToolState();
+    MapWindowTest::TearDown();
+  }
+  CKrenoltView* OpenZoomed(double scale) {
+    CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    if (!v) return nullptr;
+    CKrenoltDoc* doc = v->GetDocument();
+    v->ZoomTo(scale / v->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
+              (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
+    v->UpdateWindow();
+    PumpPending();
+    return v;
+  }
+  struct State {
+    bool enabled;
+    int check;
+  };
+  State Update(CKrenoltView* v, UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(v, TRUE);
+    return {ui.m_bEnabled != FALSE, ui.m_nCheck};
+  }
+};
+
+TEST_F(ViewCommandTest, EditModeCommandsSwitchModesAndTwiceBackToSelection) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  MapEnv().graphicInput = true;
+  v->m_editMode = 1;
+  // The two commands of one mode set the same mode; the second after the first ends editing.
+  v->SendMessage(WM_COMMAND, 32810);
+  EXPECT_EQ(v->m_editMode, 2);
+  EXPECT_FALSE(Pane(0).IsEmpty());
+  v->SendMessage(WM_COMMAND, 32906);
+  EXPECT_EQ(v->m_editMode, 1);
+  EXPECT_TRUE(Pane(0).IsEmpty());
+  // The selection is dropped in the graphic-input personality, even when the mode stays.
+  CScrObj* any = v->GetDocument()->m_ObjList.GetHead();
+  v->SelectObj(any);
+  ASSERT_EQ(v->m_listSel.GetCount(), 1);
+  v->SendMessage(WM_COMMAND, 32817);
+  EXPECT_EQ(v->m_editMode, 3);
+  EXPECT_TRUE(v->m_listSel.IsEmpty());
+  // Parameter searches store their mode without a status text or a drop of the selection.
+  v->SelectObj(any);
+  v->m_bSelectAny = 1;
+  v->ShowStatusText("kept");
+  v->SendMessage(WM_COMMAND, 33311);
+  EXPECT_EQ(v->m_editMode, 7);
+  EXPECT_EQ(v->m_listSel.GetCount(), 1);
+  EXPECT_STREQ(Pane(0), "kept");
+  v->DeselectAll(false);
+}
+
+TEST_F(ViewCommandTest, MenuStatesOfEditModesFollowToolSpaceInputAndKeys) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    UINT id;
+    int mode;
+    bool busy;
+    int space;
+    bool enabled;
+    int check;
+  } cases[] = {
+      {32810, 2, false, -1, true, 1},   // G and S
+      {32810, 2, true, -1, true, 1},    // no T needed
+      {32810, 3, false, 2, false, 0},   // a space outline being drawn
+      {32906, 2, true, -1, false, 1},   // T
+      {32819, 6, false, -1, true, 1},   // checked in modes 4 and 6
+      {32908, 4, true, 3, true, 1},     // always enabled
+      {32901, 8, false, -1, false, 1},  // needs the key Icon (none without the settings)
+      {33340, 8, false, -1, true, 1},
+      {32988, 12, true, -1, false, 0},  // checked only while no tool works
+      {33290, 2, true, -1, false, 0},   // select-any: T
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " mode " << c.mode << " busy " << c.busy << " space " << c.space);
+    v->m_editMode = c.mode;
+    v->m_bToolBusy = c.busy;
+    v->m_spaceKind = c.space;
+    State s = Update(v, c.id);
+    EXPECT_EQ(s.enabled, c.enabled);
+    EXPECT_EQ(s.check, c.check);
+  }
+  v->m_bToolBusy = 0;
+  v->m_spaceKind = -1;
+  // Select-any in edit mode 1 changes nothing, not even the status bar.
+  v->m_editMode = 1;
+  v->ShowStatusText("before");
+  v->SendMessage(WM_COMMAND, ID_VIEW_SELECT_ANY);
+  EXPECT_EQ(v->m_bSelectAny, 0);
+  EXPECT_STREQ(Pane(0), "before");
+}
+
+int g_ran = 0;
+void RunTestRow(CKrenoltView*, UINT id) { g_ran = int(id); }
+void UpdateTestRow(CKrenoltView*, CCmdUI* ui) { ui->SetCheck(1); }
+
+TEST_F(ViewCommandTest, RowsAddedFromAnotherFileReachTheView) {
+  static const ViewCommandRow rows[] = {{40001, 40002, &RunTestRow, &UpdateTestRow}};
+  static const bool added = AddViewCommands(rows, 1);
+  ASSERT_TRUE(added);
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  // Through the frame, as a menu sends it.
+  v->GetParentFrame()->SendMessage(WM_COMMAND, 40002);
+  EXPECT_EQ(g_ran, 40002);
+  EXPECT_EQ(Update(v, 40001).check, 1);
+  EXPECT_FALSE(Update(v, 40003).enabled);
+}
+
+TEST_F(ViewCommandTest, ARouteIsMeasuredUntilTheRightButton) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  MapEnv().mash = 2.0;
+  v->m_handPan = 1;
+  v->SendMessage(WM_COMMAND, ID_VIEW_MEASURE_ROUTE);
+  EXPECT_EQ(v->m_bMeasureRoute, 1);
+  EXPECT_EQ(v->m_handPan, 0);
+  EXPECT_EQ(Update(v, ID_VIEW_MEASURE_ROUTE).check, 1);
+  const CPoint pts[] = {{100, 100}, {200, 100}, {200, 180}};
+  for (CPoint p : pts) {
+    MoveTo(v->m_hWnd, p.x, p.y);
+    ClickAt(v->m_hWnd, p.x, p.y);
+  }
+  EXPECT_EQ(v->m_nPoints, 3);
+  MoveTo(v->m_hWnd, 260, 180);
+  // The shown total: the legs so far and the one to the mouse, in map units times MASH.
+  const double px = 1.0 / v->GetScale();
+  EXPECT_NEAR(v->m_measureTotal + v->m_measureSeg, (100 + 80 + 60) * px * 2.0, 3 * px * 2.0);
+  RightClickAt(v->m_hWnd, 260, 180);
+  PumpPending();
+  EXPECT_EQ(v->m_bMeasureRoute, 0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  CString want;
+  want.Format("%.2f", (100 + 80 + 60) * px * 2.0);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(std::string(want).substr(0, want.GetLength() - 1)), std::string::npos)
+      << m_boxes->Boxes()[0].text << " vs " << want;
+  m_boxes->Clear();
+  // The next context menu shows nothing.
+  EXPECT_EQ(v->m_bMouseModePending, 1);
+  MapEnv().mash = 1.0;
+}
+
+TEST_F(ViewCommandTest, OneDistanceWithTwoPointsShowsNothing) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  v->SendMessage(WM_COMMAND, ID_VIEW_MEASURE_DISTANCE);
+  ClickAt(v->m_hWnd, 100, 100);
+  RightClickAt(v->m_hWnd, 150, 100);
+  PumpPending();
+  EXPECT_EQ(v->m_bMeasureDistance, 0);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+TEST_F(ViewCommandTest, TheMiddleButtonRoamsWhileTheMouseIsHeldAway) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  // Switched off by default: nothing happens.
+  PressAt(v->m_hWnd, 300, 200, MK_MBUTTON);
+  ReleaseAt(v->m_hWnd, 300, 200, MK_MBUTTON);
+  EXPECT_EQ(v->m_bMiddleRoam, 0);
+  MapEnv().noMiddle = false;
+  PressAt(v->m_hWnd, 300, 200, MK_MBUTTON);
+  ReleaseAt(v->m_hWnd, 300, 200, MK_MBUTTON);
+  ASSERT_EQ(v->m_bMiddleRoam, 1);
+  const CPoint s0(v->GetScrollPos(SB_HORZ), v->GetScrollPos(SB_VERT));
+  MoveTo(v->m_hWnd, 303, 202);  // within 5 pixels: still
+  EXPECT_EQ(v->GetScrollPos(SB_HORZ), s0.x);
+  MoveTo(v->m_hWnd, 320, 200);  // each move scrolls by the whole offset again
+  EXPECT_EQ(v->GetScrollPos(SB_HORZ), s0.x + 20);
+  MoveTo(v->m_hWnd, 321, 200);
+  EXPECT_EQ(v->GetScrollPos(SB_HORZ), s0.x + 20 + 21);
+  // A left press while roaming does nothing; the next middle press ends roaming.
+  const int sel = int(v->m_listSel.GetCount());
+  ClickAt(v->m_hWnd, 320, 200);
+  EXPECT_EQ(int(v->m_listSel.GetCount()), sel);
+  PressAt(v->m_hWnd, 320, 200, MK_MBUTTON);
+  ReleaseAt(v->m_hWnd, 320, 200, MK_MBUTTON);
+  EXPECT_EQ(v->m_bMiddleRoam, 0);
+  MapEnv().noMiddle = true;
+}
+
+TEST_F(ViewCommandTest, APressOnAHandleOfTheSelectedObjectDragsIt) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  MapEnv().graphicInput = true;
+  v->m_editMode = 3;
+  // A branch with a point inside the window.
+  CKrenoltDoc* doc = v->GetDocument();
+  CRect inner;
+  v->GetClientRect(&inner);
+  inner.DeflateRect(30, 30);
+  CScrObj* branch = nullptr;
+  CPoint at;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !branch;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_BRANCH || o->GetPointCount() < 2) continue;
+    CPoint p(v->WorldToClientX(o->m_XY[1].x / 1000.0), v->WorldToClientY(o->m_XY[1].y / 1000.0));
+    if (inner.PtInRect(p)) branch = o, at = p;
+  }
+  ASSERT_NE(branch, nullptr);
+  v->SelectObj(branch);
+  ASSERT_EQ(v->m_listSel.GetCount(), 1);
+  ResetToolState();
+  PressAt(v->m_hWnd, at.x + 1, at.y);
+  EXPECT_EQ(GetToolState(), 4);
+  EXPECT_EQ(branch->GetMark(), 2);  // the handle: its second point
+  ReleaseAt(v->m_hWnd, at.x + 1, at.y);
+  // Away from its points a press is no handle.
+  ResetToolState();
+  v->DeselectAll(false);
+  v->SelectObj(branch);
+  PressAt(v->m_hWnd, 5, 5);
+  EXPECT_NE(GetToolState(), 4);
+  ReleaseAt(v->m_hWnd, 5, 5);
+  v->DeselectAll(false);
+}
+
+TEST_F(ViewCommandTest, TheRightButtonEndsTheMouseModesOneAtATime) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  v->SendMessage(WM_COMMAND, ID_VIEW_MEASURE_AREA);
+  v->SendMessage(WM_COMMAND, ID_VIEW_CENTER_ON_POINT);
+  ASSERT_EQ(v->m_bMeasureArea, 1);
+  ASSERT_EQ(v->m_bCenterOnPoint, 1);
+  RightClickAt(v->m_hWnd, 100, 100);
+  EXPECT_EQ(v->m_bCenterOnPoint, 0);
+  EXPECT_EQ(v->m_bMeasureArea, 1);
+  RightClickAt(v->m_hWnd, 100, 100);
+  EXPECT_EQ(v->m_bMeasureArea, 0);
+  EXPECT_EQ(v->m_bMouseModePending, 1);
+  // Centre on a point: the press becomes the centre.
+  v->SendMessage(WM_COMMAND, ID_VIEW_CENTER_ON_POINT);
+  const double wx = v->ClientToWorldX(200), wy = v->ClientToWorldY(150);
+  ClickAt(v->m_hWnd, 200, 150);
+  PumpPending();
+  EXPECT_EQ(v->m_bCenterOnPoint, 0);
+  EXPECT_NEAR(v->GetCenterX(), wx, 1.5 / v->GetScale());
+  EXPECT_NEAR(v->GetCenterY(), wy, 1.5 / v->GetScale());
+}
+
+TEST_F(ViewCommandTest, ArrowShiftMovesTheMapByTheArrowAndLeavesNoTrace) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  v->SendMessage(WM_COMMAND, ID_VIEW_ARROW_SHIFT);
+  ASSERT_EQ(v->m_arrowShift, 1);
+  const double wx = v->ClientToWorldX(300), wy = v->ClientToWorldY(200);
+  PressAt(v->m_hWnd, 300, 200);
+  MoveTo(v->m_hWnd, 280, 190);
+  MoveTo(v->m_hWnd, 250, 170);
+  ReleaseAt(v->m_hWnd, 250, 170);
+  PumpPending();
+  EXPECT_EQ(v->m_arrowShift, 1);
+  EXPECT_NEAR(v->ClientToWorldX(250), wx, 1.5 / v->GetScale());
+  EXPECT_NEAR(v->ClientToWorldY(170), wy, 1.5 / v->GetScale());
+  // Hand pan and arrow shift exclude each other.
+  v->SendMessage(WM_COMMAND, ID_VIEW_HAND_PAN);
+  EXPECT_EQ(v->m_arrowShift, 0);
+  v->SendMessage(WM_COMMAND, ID_VIEW_ARROW_SHIFT);
+  EXPECT_EQ(v->m_handPan, 0);
+}
+
+}  // namespace
