@@ -284,10 +284,34 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
                                             "SET ledge%1!s!.FLOW = Null WHERE lnode%1!s!.GLCOMP>%2!d!",
                                             c, int(highest)));
     }
+    // A heat component is numbered by its first source, which must hold a fixed head.
+    std::vector<CString> notFixed;
+    std::vector<long> notFixedComp;
+    if (written && full && changed > 0 && IsSystemHeat(nSystem)) {
+      QueryRows marked, sources;
+      written = ReadRows(db, "SELECT GLCOMP FROM " + gl + " WHERE CALC=1 ORDER BY GLCOMP", marked) &&
+                ReadRows(db, CString("SELECT source.PRIOR, source.") +
+                                 (IsRegimeHeatNom(nSystem, nRegime) ? "WHATK" : "WHATKC") +
+                                 ", node.NAMENODE FROM source INNER JOIN node ON source.NUMNODE=node.NUMNODE ORDER BY "
+                                 "source.PRIOR",
+                         sources);
+      std::set<long> isMarked;
+      for (const auto& m : marked) isMarked.insert(AsLong(m[0]));
+      std::set<long> seen;
+      for (const auto& r : sources) {
+        long g = AsLong(r[0]);
+        if (!isMarked.count(g) || !seen.insert(g).second) continue;
+        if (r[1].IsEmpty() || AsLong(r[1]) != 2) {
+          notFixed.push_back(NostrelText(IDS_SOURCE_NOT_FIXED, r[2].GetString()));
+          notFixedComp.push_back(g);
+        }
+      }
+    }
     if (written && full) written = DistributeLeak(db, highest);
     if (written && IsLeakDistribution()) written = CalcUstBound();
     if (written && full && changed > 0) FillCompNames(db, nSystem, nRegime, int(highest), -1);
     if (!written || !transaction.Commit()) break;
+    for (size_t i = 0; i < notFixed.size(); ++i) AddMessage(int(notFixedComp[i]), notFixed[i], 13, 254);
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
     ok = WriteConnectTiming(begTime, endLnodeTime, endLedgeTime, endComp);
   } while (false);

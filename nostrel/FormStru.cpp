@@ -107,10 +107,16 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
     return 0;
   for (auto& r : rows) m_sources[AsLong(r[0])] = r;
   if (IsTable(m_db, "pstation", "TABLE")) {
-    if (!ReadRows(m_db, "SELECT NUMNODE, INPUT FROM pstation" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
+    bool line = heat && HasTableColumn(m_db, "pstation", "TYPPST");
+    if (!ReadRows(m_db,
+                  CString("SELECT NUMNODE, INPUT, ") + (line ? "TYPPST" : "Null") + " FROM pstation" +
+                      (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
                   rows))
       return 0;
-    for (auto& r : rows) m_pstInput[AsLong(r[0])] = r[1].IsEmpty() ? -1 : AsLong(r[1]);
+    for (auto& r : rows) {
+      m_pstInput[AsLong(r[0])] = r[1].IsEmpty() ? -1 : AsLong(r[1]);
+      m_pstLine[AsLong(r[0])] = AsLong(r[2]) == 2 ? 2 : 1;
+    }
   }
   if (IsSystemPst(m_nSystem) && IsTable(m_db, "pump", "TABLE")) {
     CString state = nom ? "STATEN" : "STATEC";
@@ -263,7 +269,10 @@ void FormStru::FormSource(const NodeRow& node) {
   long b = NewLnode(node.numnode, fl, load, head, 0);
   MapNode(node.numnode, 2, {0, a, b}, true);
   if (state == 0) {
-    NewLedge(node.numnode, 15, a, b, 0, 2);
+    // A switched-off source keeps its supply and return nodes in one component, but its edge is
+    // a fixed flow of 0: an edge without resistance would join the supply line to the return
+    // line there and leave the consumers around it without pressure.
+    NewLedge(node.numnode, 15, a, b, 0, 99999);
     return;
   }
   long m = NewLnode(node.numnode, 1, 0, 0, 0);
@@ -304,6 +313,13 @@ void FormStru::FormSeparateSides(const NodeRow& node) {
 void FormStru::FormPumpStation(const NodeRow& node) {
   long in = NewLnode(node.numnode, 1, 0, 0, 0);
   long out = NewLnode(node.numnode, 1, 0, 0, 0);
+  // In a heat network the station pumps one line (TYPPST 2 the return line, otherwise the supply
+  // line); the ends of the other line meet in a node of their own, so that the station never joins
+  // the supply line to the return line.
+  bool heat = IsSystemHeat(m_nSystem);
+  int line = 1;
+  if (auto l = m_pstLine.find(node.numnode); l != m_pstLine.end()) line = l->second;
+  long through = heat ? NewLnode(node.numnode, 1, 0, 0, 0) : 0;
   long input = -1;
   auto it = m_pstInput.find(node.numnode);
   if (it != m_pstInput.end()) {
@@ -311,7 +327,11 @@ void FormStru::FormPumpStation(const NodeRow& node) {
     if (input < 0) Message(IDS_PST_NO_INPUT, 2, NostrelText(IDS_PST_NO_INPUT, node.name.GetString()));
   }
   for (const Side& s : m_sides[node.numnode]) {
-    bool toInput = input >= 0 ? s.nbranch == input : s.nodext == 1;
+    if (heat && (s.nodext % 2 == 1 ? 1 : 2) != line) {
+      sides.push_back({node.numnode, s.nodext, through});
+      continue;
+    }
+    bool toInput = input >= 0 ? s.nbranch == input : s.nodext == (heat ? line : 1);
     sides.push_back({node.numnode, s.nodext, toInput ? in : out});
   }
   int count = FormPumps(node.numnode, in, out, -1, nullptr, nullptr, nullptr);

@@ -110,6 +110,7 @@ class FormStru {
   std::map<long, std::vector<Inner>> m_inner;
   std::map<long, std::vector<CString>> m_sources;
   std::map<long, long> m_pstInput;
+  std::map<long, int> m_pstLine;  // heat network: the line the station pumps (1 supply, 2 return)
   std::map<long, std::vector<std::vector<CString>>> m_pumps;      // by node
   std::map<long, std::vector<std::vector<CString>>> m_regulators;  // by node
   std::map<long, float> m_fixPress;

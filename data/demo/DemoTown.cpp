@@ -821,9 +821,13 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     TableOut out(c, "valve",
                  {"NUMNODE", "NAMOBJ", "NEDGE", "FROLLV", "NUMROLLV", "DIAMV", "RES", "CODTV", "RESN",
                   "PERCOPN", "nomaybeloc", "SOST"});
+    // The chambers a source feeds directly keep their valves open: a source is never cut off.
+    std::set<int> besideSource;
+    for (const Branch& b : t.branches)
+      if (t.N(b.n1).type <= TpBoiler || t.N(b.n2).type <= TpBoiler) besideSource.insert({b.n1, b.n2});
     for (const EdgeRow& e : edges) {
       if (!e.valve) continue;
-      bool shut = rnd.Chance(0.03);
+      bool shut = rnd.Chance(0.03) && !besideSource.count(e.node);
       if (shut) closed.push_back({e.node, e.nedge});
       std::string name = "З-" + std::to_string((e.nodext + 1) / 2) + (e.tfb == 1 ? "п" : "о");
       valveStates.push_back({e.node, e.nedge, name, shut});

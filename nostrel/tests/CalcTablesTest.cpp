@@ -409,6 +409,37 @@ TEST_F(ConnectTest, TwoSourcesInOnePartTakeTheFirstPriority) {
   EXPECT_EQ(Value("SELECT count(*) FROM glcomp WHERE GLCOMP=5"), 0);
 }
 
+// The first source of a marked heat component must hold a fixed head (kind 2); one that gives a
+// fixed flow is reported for its component, with the name of its node.
+TEST_F(ConnectTest, AComponentsFirstSourceWithoutAFixedHeadIsReported) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    Run("calc", "DELETE FROM source; DELETE FROM nodext; DELETE FROM node; DELETE FROM lnode; DELETE FROM ledge; "
+                "DELETE FROM glcomp; DELETE FROM vosppro");
+    Run("calc",
+        "INSERT INTO source (NUMNODE, PRIOR, STATEN, WHATK) VALUES (100, 1, 1, " + std::to_string(kind) + ");"
+        "INSERT INTO source (NUMNODE, PRIOR, STATEN, WHATK) VALUES (101, 2, 1, 2);"
+        "INSERT INTO node (NUMNODE, NAMENODE) VALUES (100, 'Котельная ''Южная''');"
+        "INSERT INTO node (NUMNODE, NAMENODE) VALUES (101, 'Котельная 2');"
+        "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (100, 1, 1);"
+        "INSERT INTO lnode (LNODE, NUMNODE) VALUES (1, 100);"
+        "INSERT INTO lnode (LNODE, NUMNODE) VALUES (2, 101);"
+        "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2)");
+    CMWinVospDlg d;
+    Attach(d);
+    ASSERT_TRUE(d.ConnectComp(true, true, false));
+    QueryRows rows;
+    ASSERT_TRUE(ReadRows(&m_db, "SELECT GLCOMP, MESSAGE FROM vosppro WHERE MESSTYPE=13", rows));
+    if (kind == 2) {
+      EXPECT_TRUE(rows.empty());
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(AsLong(rows[0][0]), 1);
+    EXPECT_NE(rows[0][1].Find("Котельная 'Южная'"), -1) << rows[0][1].GetString();
+  }
+}
+
 TEST_F(ConnectTest, AFailingStatementLeavesTheNumbersAsTheyWere) {
   Run("calc",
       "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 1, 1);"

@@ -80,10 +80,23 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
   EXPECT_NE(name[0][0].find(Query(demotest::Net, "SELECT NAMENODE FROM node WHERE NUMNODE=1")[0][0]),
             std::string::npos)
       << name[0][0];
-  // Nominal: the boiler house works (edges 14 and 15 from its middle node); now it is off (one edge 15).
+  // Both sources work in both regimes: edges 14 and 15 from each middle node.
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE FLAGB=14"), 2);
-  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledgec WHERE FLAGB=14"), 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledgec WHERE FLAGB=14"), 2);
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledgec WHERE FLAGB=15"), 2);
+  // The pump station pumps the supply line: its supply ends go to its inlet and outlet, its
+  // return ends to a node of their own, so no calculation node of it joins the two lines.
+  for (const char* cc : {"", "c"}) {
+    std::string ln = *cc ? "LNODEC" : "LNODE";
+    EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM (SELECT x." + ln + " FROM nodext x INNER JOIN pstation p ON "
+                                   "x.NUMNODE=p.NUMNODE GROUP BY x." + ln + " HAVING Min(x.NODEXT % 2)<>Max(x.NODEXT % 2))"),
+              0)
+        << cc;
+    EXPECT_EQ(Count(demotest::Net, "SELECT count(DISTINCT x." + ln + ") FROM nodext x INNER JOIN pstation p ON "
+                                   "x.NUMNODE=p.NUMNODE"),
+              3)
+        << cc;
+  }
   // Pump pairs only for the pumps running in the regime.
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE FLAGB=10"), 2);
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledgec WHERE FLAGB=10"), 1);

@@ -42,6 +42,7 @@ TEST_F(NostrelHooksTest, SourceEditPatchesItsEdgesOrLeavesAnOffSourceAlone) {
   EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=14"), -60);
   EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=15"), 0);
   // The boiler house is off now: nothing to patch.
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET STATEC=0 WHERE NUMNODE=2"));
   auto before = Query(demotest::Calc, "SELECT NLEDGE, RES FROM ledgec ORDER BY NLEDGE");
   EXPECT_EQ(EdSourceGlcomp2(2, false, 1, 2), 1);
   EXPECT_EQ(before, Query(demotest::Calc, "SELECT NLEDGE, RES FROM ledgec ORDER BY NLEDGE"));
@@ -88,7 +89,7 @@ TEST_F(NostrelHooksTest, RegulatorsAreReadInNodeOrderWithTheirEdge) {
   ASSERT_EQ(row.size(), 1u);
   EXPECT_TRUE(reg->IsMoveTo(std::stoi(row[0][0]), -1));
   EXPECT_TRUE(reg->IsHere(std::stoi(row[0][0]), std::stoi(row[0][1])));
-  EXPECT_EQ(reg->REGVALN, 160.0f);
+  EXPECT_EQ(reg->REGVALN, 129.0f);
   EXPECT_FALSE(reg->IsHere(std::stoi(row[0][0]) + 1, -1));
   EXPECT_EQ(get(1, &reg, false), 1);
   EXPECT_EQ(reg, nullptr);

@@ -384,3 +384,85 @@ TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo town's heat network calculated in both regimes is physically sound: heads are positive,
+// every consumer that has water sees its supply above its return, the sources and the station pump
+// from the return side to the supply side within their ranges, the regulator settles inside its
+// bounds, every calculation node is in balance, and no message is left.
+TEST_F(SolverDemoTest, TheDemoTownsHeadsAndFlowsArePlausible) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  for (const char* cc : {"", "c"}) {
+    SCOPED_TRACE(cc);
+    std::string c(cc), col = *cc ? "C" : "N", ln = *cc ? "LNODEC" : "LNODE";
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode" + c + " WHERE HEAD Is Null OR HEAD<=0"), 0);
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM vosppro" + c), 0);
+    // Consumers: supply above return by some metres, unless valves closed now leave them dry (both
+    // heads one); the nominal regime, with every valve open, feeds them all.
+    long fed = 0, dry = 0;
+    for (auto& r : Query(demotest::Calc, "SELECT l.HEAD, li.HEAD FROM (comcons c INNER JOIN lnode" + c + " l ON c." +
+                                             ln + "=l.LNODE) INNER JOIN lnode" + c + " li ON c." + ln + "I=li.LNODE")) {
+      double d = std::stod(r[0]) - std::stod(r[1]);
+      if (std::fabs(d) < 0.01) {
+        ++dry;
+        continue;
+      }
+      EXPECT_GT(d, 5.0) << r[0] << " " << r[1];
+      ++fed;
+    }
+    EXPECT_GT(fed, 130);
+    if (!*cc) EXPECT_EQ(dry, 0);
+    // Sources: the supply head above the return head, the flow through the head edge from the
+    // return side (negative along the edge from the middle node) and within the pumps' range.
+    for (auto& r : Query(demotest::Net, "SELECT QCALC" + col + ", HIN" + col + ", HOUT" + col + ", QMINPST" +
+                                            (*cc ? "C" : "") + ", QMAXPST" + (*cc ? "C" : "") + " FROM source")) {
+      ASSERT_FALSE(r[0].empty());
+      EXPECT_GT(std::stod(r[2]), std::stod(r[1]) + 50);
+      EXPECT_GT(-std::stod(r[0]), std::stod(r[3]));
+      EXPECT_LT(-std::stod(r[0]), std::stod(r[4]));
+    }
+    // The station raises the supply line by its pumps' head with the flow going forward.
+    auto st = Query(demotest::Net, "SELECT QCALC" + col + ", HCALC" + col + " FROM pstation");
+    ASSERT_EQ(st.size(), 1u);
+    EXPECT_GT(std::stod(st[0][0]), 100);
+    EXPECT_GT(std::stod(st[0][1]), 20);
+    // Every node that is neither a fixed head nor regulated takes in what it gives out.
+    std::map<std::string, double> out;
+    for (auto& e : Query(demotest::Calc, "SELECT LNODE, ALNODE, FLOW FROM ledge" + c)) {
+      out[e[0]] += std::stod(e[2]);
+      out[e[1]] -= std::stod(e[2]);
+    }
+    for (auto& n : Query(demotest::Calc, "SELECT LNODE, LOAD FROM lnode" + c + " WHERE FL=1"))
+      EXPECT_NEAR(out[n[0]] + std::stod(n[1]), 0, 0.01) << "LNODE " << n[0];
+  }
+  // The solver left the regulator inside its bounds in both regimes (its flags 0).
+  for (const char* f : {"sas0001_nom.out", "sas0001_tek.out"}) {
+    std::ifstream in(town + "/Vospra/" + f);
+    std::string l1, l2;
+    long edge = -1, flags = -1;
+    std::getline(in, l1);
+    std::getline(in, l2);
+    in >> edge >> flags;
+    EXPECT_EQ(flags, 0) << f;
+  }
+}
+
+// A switched-off source keeps its two nodes in the graph, joined by an edge that carries no water:
+// the supply line and the return line stay apart at it.
+TEST_F(SolverDemoTest, ASwitchedOffSourceCarriesNoWater) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE source SET STATEC=0 WHERE NUMNODE=2"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  auto e = Query(demotest::Calc, "SELECT RES, DEGR, FLOW FROM ledgec WHERE NBRANCH=2 AND FLAGB>=14");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(std::stod(e[0][1]), 99999);
+  EXPECT_EQ(std::stod(e[0][2]), 0);
+  // Its supply node stands above its return node (an edge without resistance made them one head).
+  auto h = Query(demotest::Calc, "SELECT HEAD FROM lnodec WHERE NUMNODE=2 ORDER BY LNODE");
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_GT(std::stod(h[0][0]), std::stod(h[1][0]) + 0.5);
+}
+
+}  // namespace

@@ -6,7 +6,8 @@ heads and compares the result with the heads and flows the calculation stored.
 
 SUFFIX is "" (nominal) or "c" (current regime). The laws are those of the solver's input: a pipe
 loses RES*|Q|^(DEGR-1)*Q; an edge of exponent 0 or below holds the head difference RES (from the
-smaller to the greater calculation node) plus |DEGR|*|Q|*Q; a regulator edge has the resistance the
+smaller to the greater calculation node) plus |DEGR|*|Q|*Q; an edge of exponent 99999 carries its
+fixed FLOW; a regulator edge has the resistance the
 solver settled on (its output file). Load nodes take out their LOAD, fixed-head nodes hold their
 HEAD above their height. Prints one line per finding and "ok" when everything agrees; the exit code
 is the number of findings (at most 100).
@@ -84,6 +85,11 @@ def check_component(calc, height, g, cc, out_file):
             i, j, sign = j, i, -1.0
         res = res or 0.0
         degr = degr or 0.0
+        if degr >= 99999:
+            # A fixed-flow edge carries its stored FLOW whatever the heads: a transfer of load.
+            load[i if sign > 0 else j] += (flow or 0.0)
+            load[j if sign > 0 else i] -= (flow or 0.0)
+            continue
         if flagb == 13:
             reg_pos += 1
             laws.append((i, j, 0.0, reg_res.get(ordinary + reg_pos, res), 2.0, sign, e))
