@@ -6,6 +6,7 @@
 #include "PgEngine.h"
 
 #include "PgFunctions.h"
+#include "SqlFunctions.h"
 
 #include <libpq-fe.h>
 
@@ -41,6 +42,8 @@ int CodeOfState(const char* state) {
   if (s == "42P07" || s == "42710" || s == "42723") return erc::ErrorExists;
   if (s == "42883") return erc::ErrorNoFunction;
   if (s == "42601") return erc::ErrorSyntax;
+  if (s == "42P16") return erc::ErrorKeyExists;
+  if (s == "42704") return erc::ErrorNoKey;
   if (s == "53100") return erc::Full;
   if (s.rfind("08", 0) == 0) return erc::CantOpen;
   return erc::Error;
@@ -106,7 +109,7 @@ std::string AccessName(std::string name) {
 }
 
 bool ChangesDefinitions(const std::string& word) {
-  return word == "CREATE" || word == "DROP" || word == "ALTER";
+  return word == "CREATE" || word == "DROP" || word == "ALTER" || word == "CALL";
 }
 
 std::string FirstWord(std::string_view sql) {
@@ -160,7 +163,8 @@ class PgEngine final : public Engine {
     if (active_ == st) active_ = nullptr;
   }
   // Keeps the error of a result (or of the connection when res is null); returns its code.
-  int Fail(const PGresult* res);
+  // `sql` is the statement that failed, when known.
+  int Fail(const PGresult* res, std::string_view sql = {});
   void Counted(const PGresult* res);
   int NextSerial() { return ++serial_; }
   void KeepError(int code, std::string message) {
@@ -290,7 +294,7 @@ void PgEngine::Claim(PgStatement* by) {
   active_ = by;
 }
 
-int PgEngine::Fail(const PGresult* res) {
+int PgEngine::Fail(const PGresult* res, std::string_view sql) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   code_ = res ? CodeOfState(state) : erc::CantOpen;
@@ -298,6 +302,14 @@ int PgEngine::Fail(const PGresult* res) {
     message_ = primary;
   else
     message_ = PQerrorMessage(conn_);
+  // A key added over rows that break it is refused as a change of the table, not of a row.
+  if (FirstWord(sql) == "ALTER") {
+    if (code_ == erc::ConstraintForeignKey) code_ = erc::ErrorKeyBroken;
+    if (code_ == erc::ConstraintNotNull) {
+      code_ = erc::Error;
+      message_ = std::string(ulmjet::kNullKeyMessage) + " (" + message_ + ")";
+    }
+  }
   while (!message_.empty() && (message_.back() == '\n' || message_.back() == ' ')) message_.pop_back();
   if (code_ == erc::CantOpen && PQstatus(conn_) == CONNECTION_BAD) message_ = "connection lost: " + message_;
   return code_;
@@ -399,7 +411,7 @@ int PgEngine::Exec(const std::string& sql) {
   if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
     Counted(res);
   else
-    rc = Fail(res);
+    rc = Fail(res, sql);
   // A COMMIT of a transaction the server had given up answers ROLLBACK: nothing was kept, which
   // must not pass for a commit.
   if (rc == erc::Ok && sql == "COMMIT" && std::strcmp(PQcmdStatus(res), "ROLLBACK") == 0) {
@@ -818,7 +830,7 @@ int PgStatement::Next() {
       if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
         e_->Counted(r);
       else
-        rc = e_->Fail(r);
+        rc = e_->Fail(r, sql_);
     }
     PQclear(r);
   }
