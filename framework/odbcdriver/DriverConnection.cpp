@@ -99,7 +99,9 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     t.schema = attr("SCHEMA");
     t.service = attr("SERVICE");
     t.user = attr("UID");
-    t.busyTimeoutMs = c->busyTimeoutMs;
+    // A server's rows stay locked while their writer's transaction runs: without BusyTimeout a
+    // statement waits a second for them before the lock code comes back.
+    if (!busy.empty()) t.busyTimeoutMs = c->busyTimeoutMs;
     t.connectTimeoutSec = int(c->loginTimeout);
     int rc = erc::Ok;
     std::string error;

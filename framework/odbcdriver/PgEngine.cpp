@@ -36,7 +36,7 @@ int CodeOfState(const char* state) {
   if (s.rfind("23", 0) == 0) return erc::Constraint;
   if (s == "55P03" || s == "40P01" || s == "57014") return erc::Busy;
   if (s == "40001") return erc::BusySnapshot;
-  if (s == "25006") return erc::ReadOnly;
+  if (s == "25006" || s == "42501") return erc::ReadOnly;  // read-only transaction, no right to write
   if (s == "42P01") return erc::ErrorNoTable;
   if (s == "42703") return erc::ErrorNoColumn;
   if (s == "42P07" || s == "42710" || s == "42723") return erc::ErrorExists;
@@ -358,7 +358,10 @@ int PgEngine::Setup(const PgTarget& target) {
   int rc = Exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET standard_conforming_strings = on");
   if (rc != erc::Ok) return rc;
   std::string wait = std::to_string(target.busyTimeoutMs > 0 ? target.busyTimeoutMs : 1) + "ms";
-  PGresult* r = Query("SELECT set_config('lock_timeout', $1, false)", {wait});
+  std::string idle = std::to_string(target.idleInTransactionSec > 0 ? target.idleInTransactionSec : 0) + "s";
+  PGresult* r = Query("SELECT set_config('lock_timeout', $1, false), "
+                      "set_config('idle_in_transaction_session_timeout', $2, false)",
+                      {wait, idle});
   if (!r) return code_;
   PQclear(r);
   if (!target.schema.empty()) {
@@ -777,7 +780,8 @@ int PgStatement::Step() {
     e_->Claim(nullptr);
     // A query that fails inside a transaction must not end it (the server aborts a transaction at
     // its first error, Access goes on): it reads under a savepoint of its own, released or undone
-    // when its rows end, which is always before another statement has the connection.
+    // when its rows end, which is always before another statement has the connection. (Statements
+    // that write are guarded so by the driver.)
     guard_.clear();
     if (!cols_.empty() && PQtransactionStatus(e_->conn()) == PQTRANS_INTRANS) {
       std::string name = "ulm_read" + std::to_string(e_->NextSerial());
