@@ -46,11 +46,15 @@ std::map<std::string, std::string> ParseConnectionString(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
 std::string DsnAttribute(const std::string& dsn, const char* key) {
   char buf[1024] = {0};
   SQLGetPrivateProfileString(dsn.c_str(), key, "", buf, sizeof buf, "odbc.ini");
   return buf;
 }
+
+namespace {
 
 bool IsTrue(const std::string& v) {
   std::string u = ToUpperAscii(v);
