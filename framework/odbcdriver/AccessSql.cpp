@@ -2394,6 +2394,16 @@ struct PgRefuse {
   throw PgRefuse{std::move(what)};
 }
 
+// A call of a function the schema "jet" does not have: refused when it is one of Access's (the
+// server is not given it), else the undefined function it is to Access.
+[[noreturn]] void UnknownFunction(const std::string& name) {
+  static const char* const kAccess[] = {"STRCONV", "DLOOKUP", "DCOUNT", "DSUM",  "DAVG", "DMIN",
+                                        "DMAX",    "DFIRST",  "DLAST",  "EVAL",  "PARTITION"};
+  for (const char* a : kAccess)
+    if (UpperAscii(name) == a) Refuse("the function " + name);
+  Throw(std::string(kUndefinedFunction) + " '" + name + "' in expression");
+}
+
 // Words PostgreSQL reads as Access does, as long as the statement kind allows them.
 bool IsPgPlainWord(const Tok& t) {
   static const char* const kWords[] = {"ALL",   "AND",    "AS",    "ASC",   "BETWEEN", "BY",     "DESC",
@@ -2607,7 +2617,11 @@ struct PgEmitter {
           Put(out, t.text);
           break;
         case Tok::Num:
-          Put(out, t.text);
+          // A number with an exponent is a Double to Access (the server would read it exactly).
+          if (t.text.find_first_of("eE") != std::string::npos)
+            Put(out, "CAST(" + t.text + " AS DOUBLE PRECISION)");
+          else
+            Put(out, t.text);
           break;
         case Tok::Param:
           // Numbered in the order of the Access text, so a value used twice or moved keeps its place;
@@ -2624,7 +2638,7 @@ struct PgEmitter {
           break;
         case Tok::Name:
           if (next && next->type == Tok::Group && !(i > 0 && IsKw(s[i - 1], "INTO")))
-            Refuse("the function " + t.text);
+            UnknownFunction(t.text);
           Put(out, PgName(t.text));
           break;
         case Tok::Ident:
@@ -2638,6 +2652,10 @@ struct PgEmitter {
             Refuse(UpperAscii(t.text));
           } else if (IsKw(t, "TRUE") || IsKw(t, "FALSE")) {
             Put(out, IsKw(t, "TRUE") ? "-1" : "0");
+          } else if (IsKw(t, "COLLATE") && next && IsKw(*next, "BINARY")) {
+            // Text compared by its bytes, with case.
+            Put(out, "COLLATE \"C\"");
+            ++i;
           } else if (IsKw(t, "INTO")) {
             if (!allowInto) Refuse("SELECT ... INTO");
             allowInto = false;
@@ -2656,7 +2674,7 @@ struct PgEmitter {
             } else if (const char* stat = PgStatistic(t)) {
               Put(out, stat);
             } else {
-              Refuse("the function " + t.text);
+              UnknownFunction(t.text);
             }
           } else {
             Put(out, PgName(t.text));
@@ -2789,11 +2807,32 @@ std::string PgType(const Seq& def, size_t& k) {
 
 // Column and table constraints PostgreSQL reads as Access writes them; a constraint name is made
 // the table's own (table$name), as the schema holds one name space for them.
-std::string PgConstraints(const Seq& def, size_t k, const std::string& table, PgEmitter& e) {
+// An unnamed UNIQUE is called Index_<columns> (its column's name for a column's own), as on a
+// file, so that it can be dropped by the name the catalogue shows.
+std::string PgConstraints(const Seq& def, size_t k, const std::string& table, PgEmitter& e,
+                          const std::string& column = std::string()) {
   std::string out;
   for (; k < def.size(); ++k) {
     const Tok& t = def[k];
-    if (IsKw(t, "CONSTRAINT")) {
+    if (IsKw(t, "WITH") && k + 1 < def.size() && (IsKw(def[k + 1], "COMPRESSION") || IsKw(def[k + 1], "COMP"))) {
+      ++k;
+    } else if (IsKw(t, "UNIQUE") && !(k >= 2 && IsKw(def[k - 2], "CONSTRAINT"))) {
+      std::string name = "Index";
+      if (k + 1 < def.size() && def[k + 1].type == Tok::Group) {
+        for (const std::string& c : ColumnNames(def[k + 1].kids)) name += "_" + c;
+      } else if (!column.empty()) {
+        name += "_" + column;
+      } else {
+        Throw("UNIQUE needs its columns");
+      }
+      out += " CONSTRAINT " + PgName(IndexStorageName(table, name)) + " UNIQUE";
+    } else if (IsKw(t, "DEFAULT")) {
+      // The value: one literal, a signed number, or an expression in parentheses.
+      if (k + 1 >= def.size()) Throw("DEFAULT needs a value");
+      Seq value{def[++k]};
+      if ((IsPunct(value[0], "-") || IsPunct(value[0], "+")) && k + 1 < def.size()) value.push_back(def[++k]);
+      out += " DEFAULT " + e.Level(value);
+    } else if (IsKw(t, "CONSTRAINT")) {
       if (k + 1 >= def.size() || (def[k + 1].type != Tok::Name && def[k + 1].type != Tok::Ident))
         Throw("constraint name expected");
       out += " CONSTRAINT " + PgName(IndexStorageName(table, def[k + 1].text));
@@ -2832,7 +2871,7 @@ std::string PgCreateTable(const Seq& s, PgEmitter& e, std::vector<std::string>& 
   for (const Seq& def : SplitCommas(s[3].kids)) {
     if (def.empty()) Throw("empty column definition");
     if (!defs.empty()) defs += ", ";
-    if (IsKw(def[0], "CONSTRAINT")) {
+    if (IsKw(def[0], "CONSTRAINT") || IsKw(def[0], "UNIQUE") || IsKw(def[0], "PRIMARY") || IsKw(def[0], "FOREIGN")) {
       defs += PgConstraints(def, 0, table, e).substr(1);
       continue;
     }
@@ -2841,7 +2880,7 @@ std::string PgCreateTable(const Seq& s, PgEmitter& e, std::vector<std::string>& 
     std::string type = PgType(def, k);
     if (type.rfind("INTEGER GENERATED", 0) == 0) after.push_back(PgCounterTrigger(table, def[0].text));
     defs += PgName(def[0].text) + " " + type;
-    defs += PgConstraints(def, k, table, e);
+    defs += PgConstraints(def, k, table, e, def[0].text);
   }
   return "CREATE TABLE " + PgName(table) + " (" + defs + ")";
 }
@@ -3229,8 +3268,10 @@ std::string PgAlterTable(const Seq& s, PgEmitter& e) {
   }
   if (IsKw(s[3], "DROP")) {
     if (IsKw(s[k], "CONSTRAINT") && k + 2 == s.size() && IsPgTableName(s[k + 1])) {
-      std::string name = UpperAscii(s[k + 1].text) == "PRIMARYKEY" ? "PrimaryKey" : s[k + 1].text;
-      return head + "DROP CONSTRAINT " + PgName(IndexStorageName(table, name));
+      // A key, or an index made by CREATE INDEX, of that name in any case (Access keeps both as
+      // indexes of the table).
+      return "CALL \"jet\".\"drop_key\"(" + QuoteString(table) + ", " +
+             QuoteString(IndexStorageName(table, s[k + 1].text)) + ")";
     }
     if (IsKw(s[k], "COLUMN")) ++k;
     if (k + 1 != s.size() || (s[k].type != Tok::Ident && s[k].type != Tok::Name)) Throw("column name expected");
@@ -3309,7 +3350,12 @@ std::string PgStatement(const Seq& tree, Translated& out) {
     else
       Throw("DROP INDEX name ON table expected");
   } else {
-    Refuse(s[0].type == Tok::Ident ? UpperAscii(s[0].text) + " statements" : "this statement");
+    // Access statements the server is not given; anything else is no statement at all.
+    bool access = false;
+    for (const char* w : {"TRANSFORM", "PARAMETERS", "PROCEDURE", "GRANT", "REVOKE", "CREATE", "DROP", "ALTER"})
+      access = access || IsKw(s[0], w);
+    if (!access) Throw("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'");
+    Refuse(UpperAscii(s[0].text) + " statements");
   }
   out.paramCount = e.params;
   return sql;

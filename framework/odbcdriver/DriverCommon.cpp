@@ -84,6 +84,14 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
         state = "07002";
         native = -3010;
         msg = "Too few parameters. Expected 1.";
+      } else if (ext == erc::ErrorKeyExists) {
+        state = "S0011";
+        native = -1609;
+      } else if (ext == erc::ErrorNoKey) {
+        state = "S0012";
+        native = -1507;
+      } else if (ext == erc::ErrorKeyBroken) {
+        native = -3201;
       } else if (msg.find(ulmjet::kNullKeyMessage) != std::string::npos) {
         native = -3058;
         msg = ulmjet::kNullKeyMessage;

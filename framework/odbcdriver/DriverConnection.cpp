@@ -46,11 +46,15 @@ std::map<std::string, std::string> ParseConnectionString(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
 std::string DsnAttribute(const std::string& dsn, const char* key) {
   char buf[1024] = {0};
   SQLGetPrivateProfileString(dsn.c_str(), key, "", buf, sizeof buf, "odbc.ini");
   return buf;
 }
+
+namespace {
 
 bool IsTrue(const std::string& v) {
   std::string u = ToUpperAscii(v);
@@ -99,7 +103,9 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     t.schema = attr("SCHEMA");
     t.service = attr("SERVICE");
     t.user = attr("UID");
-    t.busyTimeoutMs = c->busyTimeoutMs;
+    // A server's rows stay locked while their writer's transaction runs: without BusyTimeout a
+    // statement waits a second for them before the lock code comes back.
+    if (!busy.empty()) t.busyTimeoutMs = c->busyTimeoutMs;
     t.connectTimeoutSec = int(c->loginTimeout);
     int rc = erc::Ok;
     std::string error;

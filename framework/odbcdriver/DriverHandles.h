@@ -337,5 +337,7 @@ std::string FindDatabaseFile(const std::string& name);
 
 // Creates the driver's own tables (stored queries and links) when absent.
 int EnsureSystemTables(Engine& db);
+// An attribute of a data source as odbc.ini holds it; empty when not written.
+std::string DsnAttribute(const std::string& dsn, const char* key);
 
 }  // namespace ulmodbc

@@ -8,6 +8,7 @@
 
 #include "Dbase.h"
 #include "DriverHandles.h"
+#include "PgFunctions.h"
 #include "SqliteEngine.h"
 
 namespace ulmodbc {
@@ -443,6 +444,7 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
   for (const std::string& t : statements) {
     std::string head = ToUpperAscii(std::string_view(t).substr(0, 6));
     if (head == "CREATE" || head.rfind("DROP", 0) == 0 || head.rfind("ALTER", 0) == 0) return true;
+    if (t.rfind("CALL \"jet\".\"drop_key\"", 0) == 0) return true;  // the server's DROP CONSTRAINT
   }
   return false;
 }
@@ -450,6 +452,14 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
 // The statement of the driver's own tables in the engine's SQL.
 const char* EngineSql(Dbc* c, const char* sqlite, const char* postgres) {
   return c->engine->Dialect() == EngineDialect::Postgres ? postgres : sqlite;
+}
+
+// A statement the server's translation did not take: refused (Access SQL the server is not given)
+// or wrong (a syntax error, a function Access does not have).
+SQLRETURN TranslationError(Stmt* s, const std::string& error, bool unsupported, const std::string& where) {
+  if (unsupported) return NotOnThisEngine(s, error);
+  if (error.rfind(ulmjet::kUndefinedFunction, 0) == 0) return s->Error("37000", -3085, error);
+  return s->Error("37000", -3500, "Syntax error" + where + ": " + error);
 }
 
 // Whether the body of a stored query can be run by the engine: checked before it is stored.
@@ -462,8 +472,7 @@ SQLRETURN CheckQueryBody(Stmt* s, const StoredQuery& q) {
                                       s->dbc->engine->Names())
                 : ulmjet::Translate(q.text, q.params, q.paramTypes, body, error);
   if (ok) return SQL_SUCCESS;
-  if (unsupported) return NotOnThisEngine(s, error);
-  return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
+  return TranslationError(s, error, unsupported, " in query '" + q.name + "'");
 }
 
 // Runs one write of the driver's own table of stored queries with its values bound.
@@ -895,7 +904,7 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   std::string error;
   bool unsupported = false;
   if (!ulmjet::TranslatePg(sql, {}, {}, tr, error, unsupported, c->engine->Names()))
-    return unsupported ? NotOnThisEngine(s, error) : s->Error("37000", -3500, "Syntax error: " + error);
+    return TranslationError(s, error, unsupported, "");
   s->tr = tr;
   s->runStatements = tr.statements;
   s->paramsNeeded = tr.paramCount;
@@ -909,8 +918,7 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
     if (SQLRETURN found = CalledQuery(s, tr, q); found != SQL_SUCCESS) return found;
     ulmjet::Translated body;
     if (!ulmjet::TranslatePg(q.text, q.params, q.paramTypes, body, error, unsupported, c->engine->Names()))
-      return unsupported ? NotOnThisEngine(s, error)
-                         : s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
+      return TranslationError(s, error, unsupported, " in query '" + q.name + "'");
     s->runStatements = body.statements;
     s->paramsNeeded = int(q.params.size());
   }

@@ -47,6 +47,10 @@ constexpr int ErrorNoColumn = Error | (101 << 8);
 constexpr int ErrorExists = Error | (102 << 8);
 constexpr int ErrorNoFunction = Error | (103 << 8);
 constexpr int ErrorSyntax = Error | (104 << 8);
+// A second primary key; a key or index that is not there; rows that break a key being added.
+constexpr int ErrorKeyExists = Error | (105 << 8);
+constexpr int ErrorNoKey = Error | (106 << 8);
+constexpr int ErrorKeyBroken = Error | (107 << 8);
 constexpr int Primary(int rc) { return rc & 0xff; }
 }  // namespace erc
 

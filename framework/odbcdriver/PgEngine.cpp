@@ -6,6 +6,7 @@
 #include "PgEngine.h"
 
 #include "PgFunctions.h"
+#include "SqlFunctions.h"
 
 #include <libpq-fe.h>
 
@@ -35,12 +36,14 @@ int CodeOfState(const char* state) {
   if (s.rfind("23", 0) == 0) return erc::Constraint;
   if (s == "55P03" || s == "40P01" || s == "57014") return erc::Busy;
   if (s == "40001") return erc::BusySnapshot;
-  if (s == "25006") return erc::ReadOnly;
+  if (s == "25006" || s == "42501") return erc::ReadOnly;  // read-only transaction, no right to write
   if (s == "42P01") return erc::ErrorNoTable;
   if (s == "42703") return erc::ErrorNoColumn;
   if (s == "42P07" || s == "42710" || s == "42723") return erc::ErrorExists;
   if (s == "42883") return erc::ErrorNoFunction;
   if (s == "42601") return erc::ErrorSyntax;
+  if (s == "42P16") return erc::ErrorKeyExists;
+  if (s == "42704") return erc::ErrorNoKey;
   if (s == "53100") return erc::Full;
   if (s.rfind("08", 0) == 0) return erc::CantOpen;
   return erc::Error;
@@ -106,7 +109,7 @@ std::string AccessName(std::string name) {
 }
 
 bool ChangesDefinitions(const std::string& word) {
-  return word == "CREATE" || word == "DROP" || word == "ALTER";
+  return word == "CREATE" || word == "DROP" || word == "ALTER" || word == "CALL";
 }
 
 std::string FirstWord(std::string_view sql) {
@@ -160,7 +163,8 @@ class PgEngine final : public Engine {
     if (active_ == st) active_ = nullptr;
   }
   // Keeps the error of a result (or of the connection when res is null); returns its code.
-  int Fail(const PGresult* res);
+  // `sql` is the statement that failed, when known.
+  int Fail(const PGresult* res, std::string_view sql = {});
   void Counted(const PGresult* res);
   int NextSerial() { return ++serial_; }
   void KeepError(int code, std::string message) {
@@ -290,7 +294,7 @@ void PgEngine::Claim(PgStatement* by) {
   active_ = by;
 }
 
-int PgEngine::Fail(const PGresult* res) {
+int PgEngine::Fail(const PGresult* res, std::string_view sql) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   code_ = res ? CodeOfState(state) : erc::CantOpen;
@@ -298,6 +302,14 @@ int PgEngine::Fail(const PGresult* res) {
     message_ = primary;
   else
     message_ = PQerrorMessage(conn_);
+  // A key added over rows that break it is refused as a change of the table, not of a row.
+  if (FirstWord(sql) == "ALTER") {
+    if (code_ == erc::ConstraintForeignKey) code_ = erc::ErrorKeyBroken;
+    if (code_ == erc::ConstraintNotNull) {
+      code_ = erc::Error;
+      message_ = std::string(ulmjet::kNullKeyMessage) + " (" + message_ + ")";
+    }
+  }
   while (!message_.empty() && (message_.back() == '\n' || message_.back() == ' ')) message_.pop_back();
   if (code_ == erc::CantOpen && PQstatus(conn_) == CONNECTION_BAD) message_ = "connection lost: " + message_;
   return code_;
@@ -346,7 +358,10 @@ int PgEngine::Setup(const PgTarget& target) {
   int rc = Exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET standard_conforming_strings = on");
   if (rc != erc::Ok) return rc;
   std::string wait = std::to_string(target.busyTimeoutMs > 0 ? target.busyTimeoutMs : 1) + "ms";
-  PGresult* r = Query("SELECT set_config('lock_timeout', $1, false)", {wait});
+  std::string idle = std::to_string(target.idleInTransactionSec > 0 ? target.idleInTransactionSec : 0) + "s";
+  PGresult* r = Query("SELECT set_config('lock_timeout', $1, false), "
+                      "set_config('idle_in_transaction_session_timeout', $2, false)",
+                      {wait, idle});
   if (!r) return code_;
   PQclear(r);
   if (!target.schema.empty()) {
@@ -399,7 +414,7 @@ int PgEngine::Exec(const std::string& sql) {
   if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
     Counted(res);
   else
-    rc = Fail(res);
+    rc = Fail(res, sql);
   // A COMMIT of a transaction the server had given up answers ROLLBACK: nothing was kept, which
   // must not pass for a commit.
   if (rc == erc::Ok && sql == "COMMIT" && std::strcmp(PQcmdStatus(res), "ROLLBACK") == 0) {
@@ -765,7 +780,8 @@ int PgStatement::Step() {
     e_->Claim(nullptr);
     // A query that fails inside a transaction must not end it (the server aborts a transaction at
     // its first error, Access goes on): it reads under a savepoint of its own, released or undone
-    // when its rows end, which is always before another statement has the connection.
+    // when its rows end, which is always before another statement has the connection. (Statements
+    // that write are guarded so by the driver.)
     guard_.clear();
     if (!cols_.empty() && PQtransactionStatus(e_->conn()) == PQTRANS_INTRANS) {
       std::string name = "ulm_read" + std::to_string(e_->NextSerial());
@@ -818,7 +834,7 @@ int PgStatement::Next() {
       if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
         e_->Counted(r);
       else
-        rc = e_->Fail(r);
+        rc = e_->Fail(r, sql_);
     }
     PQclear(r);
   }

@@ -16,7 +16,10 @@ struct PgTarget {
   std::string schema;    // the schema the database's tables live in; empty: the server's search path
   std::string service;   // a service name of the user's service file, in place of the above
   std::string user;
-  int busyTimeoutMs = 100;      // how long a statement waits for another session's lock
+  int busyTimeoutMs = 1000;     // how long a statement waits for another session's lock
+  // How long a transaction may stay open without a statement before the server ends the session
+  // (another user's rows stay locked meanwhile).
+  int idleInTransactionSec = 600;
   int connectTimeoutSec = 0;    // 0: libpq's default
 };
 

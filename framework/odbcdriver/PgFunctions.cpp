@@ -36,9 +36,10 @@ DO $$ BEGIN CREATE DOMAIN jet.byte AS smallint; EXCEPTION WHEN duplicate_object 
 CREATE OR REPLACE FUNCTION jet.raise(msg text, kind anyelement) RETURNS anyelement LANGUAGE plpgsql STABLE AS
 $$ BEGIN RAISE EXCEPTION USING MESSAGE = msg, ERRCODE = '22023'; END $$;
 
--- A text that reads as a number, else "Type mismatch".
+-- A text that reads as a number ('.' or ',' before the fraction), else "Type mismatch".
 CREATE OR REPLACE FUNCTION jet.num(s text) RETURNS double precision LANGUAGE sql STABLE STRICT AS
-$$ SELECT CASE WHEN btrim(s COLLATE "C") ~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN btrim(s)::double precision
+$$ SELECT CASE WHEN btrim(replace(s COLLATE "C", ',', '.')) ~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$'
+                 THEN btrim(replace(s COLLATE "C", ',', '.'))::double precision
                ELSE jet.raise('Type mismatch', NULL::double precision) END $$;
 
 CREATE OR REPLACE FUNCTION jet.year4(y text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS
@@ -84,8 +85,10 @@ BEGIN
   RAISE EXCEPTION USING MESSAGE = 'Type mismatch', ERRCODE = '22023';
 END $$;
 CREATE OR REPLACE FUNCTION jet.cdate(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
+-- A day number: its whole part counts days from 1899-12-30, its fraction the time of that day
+-- (also before it: -1.5 is noon of 1899-12-29).
 CREATE OR REPLACE FUNCTION jet.cdate(n double precision) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS
-$$ SELECT timestamp '1899-12-30' + n * interval '1 day' $$;
+$$ SELECT timestamp '1899-12-30' + trunc(n) * interval '1 day' + abs(n - trunc(n)) * interval '1 day' $$;
 CREATE OR REPLACE FUNCTION jet.cvdate(s text) RETURNS timestamp LANGUAGE sql STABLE STRICT AS $$ SELECT jet.cdate(s) $$;
 CREATE OR REPLACE FUNCTION jet.cvdate(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
 
@@ -670,6 +673,34 @@ BEGIN
   EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %s', seq) INTO cur;
   IF top IS NOT NULL AND top > cur THEN PERFORM setval(seq, top); END IF;
   RETURN NULL;
+END $$;
+
+-- ALTER TABLE ... DROP CONSTRAINT: a key, or an index made by CREATE INDEX, of that stored name in
+-- any case (Access keeps both as the table's indexes).
+CREATE OR REPLACE PROCEDURE jet.drop_key(tab text, key text) LANGUAGE plpgsql AS $$
+DECLARE
+  rel oid;
+  found text;
+BEGIN
+  SELECT c.oid INTO rel FROM pg_catalog.pg_class c WHERE c.relnamespace = current_schema()::regnamespace
+    AND lower(c.relname) = lower(tab) AND c.relkind IN ('r', 'p') ORDER BY c.relname = tab DESC LIMIT 1;
+  IF rel IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = '42P01', MESSAGE = format('relation "%s" does not exist', tab);
+  END IF;
+  SELECT k.conname INTO found FROM pg_catalog.pg_constraint k WHERE k.conrelid = rel
+    AND lower(k.conname) = lower(key) ORDER BY k.conname = key DESC LIMIT 1;
+  IF found IS NOT NULL THEN
+    EXECUTE format('ALTER TABLE %s DROP CONSTRAINT %I', rel::regclass, found);
+    RETURN;
+  END IF;
+  SELECT c.relname INTO found FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid
+    WHERE i.indrelid = rel AND lower(c.relname) = lower(key) ORDER BY c.relname = key DESC LIMIT 1;
+  IF found IS NOT NULL THEN
+    EXECUTE format('DROP INDEX %I.%I', current_schema(), found);
+    RETURN;
+  END IF;
+  RAISE EXCEPTION USING ERRCODE = '42704',
+    MESSAGE = format('constraint "%s" of relation "%s" does not exist', key, tab);
 END $$;
 
 -- Dates and times.

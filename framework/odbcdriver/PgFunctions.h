@@ -9,10 +9,13 @@
 namespace ulmjet {
 
 // The version the driver's functions have; the database keeps the installed one in jet.version.
-constexpr int kJetSchemaVersion = 3;
+constexpr int kJetSchemaVersion = 4;
 
 // The prefix of the stored names of columns named as the server's system columns (XMIN, XMAX ...).
 constexpr const char* kPgSystemColumnPrefix = "jet$";
+
+// How the translation begins the message of a call of a function Access does not have.
+constexpr const char* kUndefinedFunction = "Undefined function";
 
 // The statements that install or upgrade the schema (one text, several statements).
 std::string JetSchemaSql();

@@ -67,7 +67,23 @@ void RefreshPgLinks(Dbc* c) {
                               {}))
     views[row[0]] = row[1];
   std::vector<std::vector<std::string>> wanted;
-  if (e.HasObject("jet_link", false)) wanted = Read(e, "SELECT \"NAME\", \"SOURCEDB\", \"SOURCETABLE\" FROM jet_link", {});
+  if (e.HasObject("jet_link", false)) {
+    // The full form names the source database and table; the short one (NAME, SOURCE) only the
+    // database, the table keeping its name.
+    std::string name, sourceDb, source, sourceTable;
+    for (const EngineTableColumn& col : e.TableColumns("jet_link")) {
+      std::string upper = ToUpperAscii(col.name);
+      if (upper == "NAME") name = col.name;
+      if (upper == "SOURCEDB") sourceDb = col.name;
+      if (upper == "SOURCE") source = col.name;
+      if (upper == "SOURCETABLE") sourceTable = col.name;
+    }
+    if (sourceDb.empty()) sourceDb = source;
+    if (sourceTable.empty()) sourceTable = name;
+    if (!name.empty() && !sourceDb.empty())
+      wanted = Read(e, "SELECT " + QuoteIdent(name) + ", " + QuoteIdent(sourceDb) + ", " + QuoteIdent(sourceTable) +
+                           " FROM jet_link", {});
+  }
   if (wanted.empty() && views.empty()) return;
   if (e.Savepoint("ulm_links") != erc::Ok) return;
   std::map<std::string, bool> kept;
@@ -78,13 +94,15 @@ void RefreshPgLinks(Dbc* c) {
     std::string table = row[2].empty() ? row[0] : row[2];
     std::string schema = SchemaOfSource(l.sourceDb);
     if (l.name.empty() || schema.empty()) continue;
-    // The source table's stored name, found without regard to case.
+    // The source schema and table's stored names, found without regard to case (a file name's
+    // case says nothing).
     auto found = Read(e,
-                      "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                      "c.relnamespace WHERE n.nspname = $1 AND lower(c.relname) = lower($2) "
-                      "AND c.relkind IN ('r', 'p', 'v', 'f') ORDER BY c.relname <> $2 LIMIT 1",
+                      "SELECT c.relname, n.nspname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                      "ON n.oid = c.relnamespace WHERE lower(n.nspname) = lower($1) AND lower(c.relname) = lower($2) "
+                      "AND c.relkind IN ('r', 'p', 'v', 'f') ORDER BY n.nspname <> $1, c.relname <> $2 LIMIT 1",
                       {schema, table});
     if (found.empty()) continue;
+    schema = found[0][1];
     std::string marker = "jet_link " + schema + "." + found[0][0];
     auto it = views.find(l.name);
     if (it == views.end() && e.HasObject(l.name, false)) continue;  // a table of its own is never replaced

@@ -1,6 +1,8 @@
 // The driver's set-up routine, called by the installer (SQLConfigDataSource): adds, configures and
 // removes user data sources, creates empty database files (CREATE_DB) and compacts them
-// (COMPACT_DB). Errors go to the installer's error list, where SQLInstallerError finds them.
+// (COMPACT_DB); on a PostgreSQL server a database is a schema of the server's database, which
+// CREATE_DB makes and COMPACT_DB vacuums and analyses. Errors go to the installer's error list,
+// where SQLInstallerError finds them.
 #include <odbcinst.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "DriverHandles.h"
+#include "PgEngine.h"
 #include "SqliteEngine.h"
 
 using namespace ulmodbc;
@@ -121,6 +124,119 @@ BOOL CompactDatabase(const std::string& value) {
   return TRUE;
 }
 
+// The server a request names: its attributes, else those the data source has written. False
+// when the request is about database files.
+bool ServerTarget(std::map<std::string, std::string>& attrs, PgTarget& t) {
+  std::string dsn = attrs.count("DSN") ? TrimSpaces(attrs["DSN"]) : std::string();
+  auto attr = [&](const char* key) {
+    auto it = attrs.find(key);
+    if (it != attrs.end()) return TrimSpaces(it->second);
+    return dsn.empty() ? std::string() : DsnAttribute(dsn, key);
+  };
+  if (!attr("DBQ").empty() || (attr("SERVER").empty() && attr("DATABASE").empty() && attr("SERVICE").empty()))
+    return false;
+  t.server = attr("SERVER");
+  t.port = attr("PORT");
+  t.database = attr("DATABASE");
+  t.service = attr("SERVICE");
+  t.user = attr("UID");
+  return true;
+}
+
+// A database's name as a schema: a file name without folder and extension ("C:\bases\net.mdb" and
+// "net" are "net"), as links name their source schema.
+std::string SchemaOf(const std::string& value) {
+  std::string name = Unquote(FileValue(value));
+  size_t slash = name.find_last_of('/');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
+std::unique_ptr<Engine> OpenServer(const PgTarget& t, std::string& error) {
+  int rc = erc::Ok;
+  auto e = OpenPgEngine(t, rc, error);
+  if (!e) error = "Cannot connect to the server: " + error;
+  return e;
+}
+
+// A text as a literal of the server's SQL.
+std::string Literal(const std::string& s) {
+  std::string r = "'";
+  for (char ch : s) {
+    if (ch == '\'') r += '\'';
+    r += ch;
+  }
+  return r + "'";
+}
+
+BOOL CreateServerSchema(PgTarget t, const std::string& value, std::string& created) {
+  std::string schema = SchemaOf(value);
+  if (schema.empty()) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "CREATE_DB names no database");
+  std::string error;
+  auto db = OpenServer(t, error);
+  if (!db) return Fail(ODBC_ERROR_CREATE_DSN_FAILED, error);
+  if (db->Exec("CREATE SCHEMA " + QuoteIdent(schema)) != erc::Ok) {
+    std::string why = db->ErrorCode() == erc::ErrorExists ? "Database already exists: " + schema
+                                                          : "Cannot create database '" + schema + "': " + db->ErrorMessage();
+    return Fail(ODBC_ERROR_CREATE_DSN_FAILED, why);
+  }
+  // The driver's tables of stored queries and links, as a new database file has them.
+  int rc = db->Exec("SET search_path = " + QuoteIdent(schema));
+  if (rc == erc::Ok) rc = EnsureSystemTables(*db);
+  if (rc != erc::Ok) {
+    std::string why = db->ErrorMessage();
+    db->Exec("DROP SCHEMA " + QuoteIdent(schema) + " CASCADE");
+    return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Cannot create database '" + schema + "': " + why);
+  }
+  created = schema;
+  return TRUE;
+}
+
+// Compacting a schema in place: every table vacuumed and analysed. Another destination would be a
+// copy of the schema, which is not done here.
+BOOL CompactServerSchema(PgTarget t, const std::string& value) {
+  std::string v = TrimSpaces(FileValue(value));
+  std::string src = v, dst = v;
+  size_t blank = v.find(' ');
+  if (blank != std::string::npos) {
+    src = v.substr(0, blank);
+    dst = TrimSpaces(v.substr(blank + 1));
+  }
+  src = SchemaOf(src);
+  dst = SchemaOf(dst);
+  if (src.empty() || src != dst)
+    return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE,
+                "COMPACT_DB on a server compacts a database in place: give its name twice: " + value);
+  std::string error;
+  auto db = OpenServer(t, error);
+  if (!db) return Fail(ODBC_ERROR_REQUEST_FAILED, error);
+  std::unique_ptr<EngineStatement> st;
+  std::vector<std::string> tables;
+  if (db->Prepare("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                  "c.relnamespace WHERE n.nspname = $1 AND c.relkind IN ('r', 'm') ORDER BY c.relname",
+                  st) != erc::Ok)
+    return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot compact '" + src + "': " + db->ErrorMessage());
+  st->BindText(1, src.data(), src.size());
+  bool exists = false;
+  {
+    std::unique_ptr<EngineStatement> n;
+    if (db->Prepare("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = " + Literal(src), n) == erc::Ok)
+      exists = n->Step() == erc::Row;
+  }
+  if (!exists) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "Could not find database '" + src + "'");
+  while (st->Step() == erc::Row) {
+    EngineValue v2 = st->Value(0);
+    tables.emplace_back(v2.p, v2.n);
+  }
+  st.reset();
+  for (const std::string& table : tables)
+    if (db->Exec("VACUUM (ANALYZE) " + QuoteIdent(src) + "." + QuoteIdent(table)) != erc::Ok)
+      return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot compact '" + src + "': " + db->ErrorMessage());
+  return TRUE;
+}
+
 }  // namespace
 
 extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attributes) {
@@ -137,8 +253,14 @@ extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attr
     }
     std::string driverName = driver && *driver ? driver : kDriverName;
     std::string created;
-    if (attrs.count("CREATE_DB") && !CreateDatabase(attrs["CREATE_DB"], created)) return FALSE;
-    if (attrs.count("COMPACT_DB") && !CompactDatabase(attrs["COMPACT_DB"])) return FALSE;
+    PgTarget server;
+    bool onServer = (attrs.count("CREATE_DB") || attrs.count("COMPACT_DB")) && ServerTarget(attrs, server);
+    if (attrs.count("CREATE_DB") &&
+        !(onServer ? CreateServerSchema(server, attrs["CREATE_DB"], created) : CreateDatabase(attrs["CREATE_DB"], created)))
+      return FALSE;
+    if (attrs.count("COMPACT_DB") &&
+        !(onServer ? CompactServerSchema(server, attrs["COMPACT_DB"]) : CompactDatabase(attrs["COMPACT_DB"])))
+      return FALSE;
     std::string dsn = attrs.count("DSN") ? TrimSpaces(attrs["DSN"]) : std::string();
     if (dsn.empty()) {
       if (attrs.count("CREATE_DB") || attrs.count("COMPACT_DB")) return TRUE;
@@ -152,7 +274,8 @@ extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attr
       case ODBC_CONFIG_SYS_DSN: {
         if (!SQLWriteDSNToIni(dsn.c_str(), driverName.c_str()))
           return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write the data source " + dsn);
-        if (!created.empty() && !attrs.count("DBQ")) attrs["DBQ"] = created;
+        if (!created.empty() && onServer && !attrs.count("SCHEMA")) attrs["SCHEMA"] = created;
+        if (!created.empty() && !onServer && !attrs.count("DBQ")) attrs["DBQ"] = created;
         // The attributes a data source keeps; user name and password are never written.
         static const std::pair<const char*, const char*> kept[] = {{"DESCRIPTION", "Description"},
                                                                    {"DBQ", "DBQ"},

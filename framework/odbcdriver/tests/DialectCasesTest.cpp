@@ -21,7 +21,7 @@ TEST_P(DialectCases, GiveExpectedRows) {
   for (const std::string& s : c.setup) db.Access(s);
   Rows rows = db.Access(c.statement, c.params);
   if (!c.check.empty()) rows = db.Access(c.check);
-  EXPECT_EQ(rows, c.expected) << c.statement;
+  EXPECT_EQ(Comparable(rows), Comparable(c.expected)) << c.statement;
 }
 
 INSTANTIATE_TEST_SUITE_P(SystemStatements, DialectCases, ::testing::ValuesIn(kCases),

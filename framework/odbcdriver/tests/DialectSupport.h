@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ class JetDb {
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return rows;
   }
+
 
   std::string dir_;
   ulm::testing::TempPostgresDatabase server_;
@@ -169,5 +172,23 @@ class JetDb {
   sqlite3* db_ = nullptr;
 };
 #endif
+
+// Rows as compared: on a server every number as its value ("%.15g"), since SQLite gives each value
+// its own type (5 or 5.0 in one column, an integer that overflows as a real) where the server gives
+// the column's, and it writes reals with 15 digits; on a file the texts as they are.
+inline Rows Comparable(Rows rows) {
+#ifdef ULM_DRIVER_ON_POSTGRES
+  for (Row& r : rows)
+    for (std::string& v : r) {
+      char* end = nullptr;
+      const double d = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != 0 || v.find_first_not_of("0123456789.eE+-") != std::string::npos) continue;
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.15g", d);
+      v = buf;
+    }
+#endif
+  return rows;
+}
 
 }  // namespace ulmjet::testing

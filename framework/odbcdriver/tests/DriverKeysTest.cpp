@@ -94,8 +94,11 @@ TEST_F(KeysTest, KeysAreDroppedAndAddedAgainKeepingTheTable) {
   EXPECT_EQ(c.Query("SELECT id, branch FROM steel"), (Rows{{"1", "1"}}));
   EXPECT_EQ(c.Exec("INSERT INTO pipe (branch, kind) VALUES (NULL, 'x')"), SQL_ERROR);
   ASSERT_EQ(c.Exec("INSERT INTO pipe (branch, kind) VALUES (7, 'PE')"), SQL_SUCCESS) << c.error.message;
-  EXPECT_EQ(c.Query("SELECT id, kind FROM pipe WHERE kind = 'pe'"), (Rows{{"3", "PE"}}));
-  ASSERT_EQ(c.Exec("DELETE FROM pipe WHERE id = 3"), SQL_SUCCESS);
+  // A server's numbering is not taken back by the INSERT that failed (other sessions may number
+  // meanwhile): it goes on after the number that INSERT took.
+  const std::string next = kOnServer ? "4" : "3";
+  EXPECT_EQ(c.Query("SELECT id, kind FROM pipe WHERE kind = 'pe'"), (Rows{{next, "PE"}}));
+  ASSERT_EQ(c.Exec("DELETE FROM pipe WHERE id = " + next), SQL_SUCCESS);
 
   // Added back under new names; the catalogue shows them and they are enforced.
   ASSERT_EQ(c.Exec("ALTER TABLE pipe ADD CONSTRAINT pk_pipe PRIMARY KEY (id)"), SQL_SUCCESS)
@@ -110,7 +113,8 @@ TEST_F(KeysTest, KeysAreDroppedAndAddedAgainKeepingTheTable) {
   EXPECT_EQ(c.Exec("INSERT INTO pipe (branch, kind) VALUES (9, 'x')"), SQL_ERROR);
   EXPECT_EQ(c.Exec("INSERT INTO pipe (id, branch, kind) VALUES (1, 1, 'x')"), SQL_ERROR);
   ASSERT_EQ(c.Exec("INSERT INTO pipe (branch, kind) VALUES (2, 'PE')"), SQL_SUCCESS) << c.error.message;
-  EXPECT_EQ(c.Query("SELECT id FROM pipe WHERE kind = 'pe'"), (Rows{{"3"}}));
+  // A file numbers after the largest number kept; a server after every number it gave.
+  EXPECT_EQ(c.Query("SELECT id FROM pipe WHERE kind = 'pe'"), (Rows{{kOnServer ? "6" : "3"}}));
   ASSERT_EQ(c.Exec("DELETE FROM branch WHERE num = 2"), SQL_SUCCESS) << c.error.message;
   EXPECT_EQ(c.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"1"}}));
 }

@@ -376,7 +376,8 @@ TEST_F(StatementTest, DescribesColumnsWithAccessTypes) {
                 {"active", SQL_BIT, 1},
                 {"note", SQL_LONGVARCHAR, 1073741823},
                 {"shape", SQL_LONGVARBINARY, 1073741823},
-                {"two", SQL_VARCHAR, 255}};
+                // A file does not know what an expression gives; a server does.
+                {"two", kOnServer ? SQL_INTEGER : SQL_VARCHAR, kOnServer ? 10u : 255u}};
   for (SQLUSMALLINT i = 1; i <= cols; ++i) {
     char name[64];
     SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;

@@ -19,7 +19,7 @@ void ExpectValues(const std::vector<Expr>& list) {
   for (const Expr& e : list) {
     Rows r = db.Access(std::string("SELECT ") + e.access);
     ASSERT_EQ(r.size(), 1u) << e.access;
-    EXPECT_EQ(r[0][0], e.expected) << e.access;
+    EXPECT_EQ(Comparable(Rows{Row{r[0][0]}}), Comparable(Rows{Row{e.expected}})) << e.access;
   }
 }
 
@@ -102,9 +102,9 @@ TEST(Functions, ConversionsAndRounding) {
       {"Log(1)", "0.0"},
       {"IIf(Null, 1, 2)", "2"},
       {"Switch(1 = 2, 'a', 2 = 2, 'b')", "b"},
-      {"Switch(1 = 2, 'a') Is Null", "1"},
+      {"IIf(Switch(1 = 2, 'a') Is Null, 1, 0)", "1"},
       {"Choose(2, 'a', 'b', 'c')", "b"},
-      {"Choose(4, 'a', 'b') Is Null", "1"},
+      {"IIf(Choose(4, 'a', 'b') Is Null, 1, 0)", "1"},
       {"IsNull(Null) & IsNull(0)", "-10"},
       {"7 / 2", "3.5"},
       {"7 \\ 2", "3"},
@@ -209,12 +209,11 @@ TEST(Functions, AggregatesFirstLastAndSpread) {
   db.Access("CREATE TABLE m (G LONG, V DOUBLE)");
   for (const char* v : {"(1, 2)", "(1, 4)", "(1, Null)", "(1, 4)", "(1, 5)", "(2, 7)"})
     db.Access(std::string("INSERT INTO m VALUES ") + v);
-  EXPECT_EQ(
-      db.Access(
-          "SELECT G, First(V), Last(V), Round(StDev(V), 6), Round(Var(V), 6), StDevP(V), VarP(V) FROM m "
-          "GROUP BY G ORDER BY G"),
-      (Rows{{"1", "2.0", "5.0", "1.258306", "1.583333", "1.08972473588517", "1.1875"},
-            {"2", "7.0", "7.0", "NULL", "NULL", "0.0", "0.0"}}));
+  EXPECT_EQ(Comparable(db.Access(
+                "SELECT G, First(V), Last(V), Round(StDev(V), 6), Round(Var(V), 6), StDevP(V), VarP(V) FROM m "
+                "GROUP BY G ORDER BY G")),
+            Comparable(Rows{{"1", "2.0", "5.0", "1.258306", "1.583333", "1.08972473588517", "1.1875"},
+                            {"2", "7.0", "7.0", "NULL", "NULL", "0.0", "0.0"}}));
 }
 
 TEST(Functions, CollationOrdersCyrillicWithoutCase) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace drivertest {
@@ -13,9 +14,6 @@ struct ServerDifference {
   const char* test;  // suite.name
   const char* why;
 };
-
-// Corpus cases whose rows differ on the server; PgCorpus compares them with a file's.
-inline constexpr const char* kCorpusCase = "not yet: the server's rows differ from the expected (PgCorpus shows how)";
 
 inline constexpr ServerDifference kServerDifferences[] = {
     // What PostgreSQL must do differently.
@@ -28,43 +26,24 @@ inline constexpr ServerDifference kServerDifferences[] = {
     {"CatalogTest.TablesByTypeAndName", "the catalogue name of a server data source is its database, not a file"},
     {"StatementTest.ParametersOfEveryKindRoundTrip", "reads back with SQLite's length() and hex()"},
     {"StatementTest.ValuesSentAtExecutionTimeInPieces", "reads back with SQLite's length()"},
+    {"Functions.CollationOrdersCyrillicWithoutCase",
+     "the server's ICU collation sorts Ё with Е (an accent), a file after Е as a letter of its own; "
+     "PostgreSQL 15 takes no tailoring rule"},
+    {"SystemStatements/DialectCases.GiveExpectedRows/YesNoStoresMinusOneAndCounterNumbers",
+     "the case's rows are SQLite's stored -1; through the driver a Yes/No column reads as ODBC's bit, 1"},
+    {"Functions.TextCountsCharactersAndFoldsCyrillic",
+     "a comparison read as a value is Access's -1 for true on the server; SQLite's 1 on a file"},
+    {"Functions.LikePatterns", "a Like read as a value is Access's -1 for true on the server; SQLite's 1 on a file"},
     // Not yet the same on the server (open work of the PostgreSQL engine).
-    {"StatementTest.DescribesColumnsWithAccessTypes", "not yet: an expression column is described as a number"},
-    {"StatementTest.BadInputGivesClearErrorsAndChangesNothing", "not yet: a syntax error comes back as HY000, not 42000"},
-    {"CatalogTest.LinkedTablesAreReadAndWrittenUnderTheirNames",
-     "not yet: a link to a table of another data source's schema is not found"},
-    {"CatalogTest.ShortLinkTableNamesTheFile", "not yet: a link to a table of another data source's schema is not found"},
-    {"CatalogTest.ColumnsKeysAndIndexes", "not yet: the primary key is not listed first among the indexes"},
-    {"KeysTest.AFailedChangeLeavesTheTableAsItWas",
-     "not yet: a second primary key or a missing constraint gives HY000 (not 42S11/42S12), a foreign key "
-     "over rows without a partner 23000 (not HY000)"},
-    {"KeysTest.KeysAreDroppedAndAddedAgainKeepingTheTable",
-     "not yet: DROP CONSTRAINT does not drop a unique index made by CREATE INDEX"},
-    {"KeysTest.ColumnConstraintsAndTransactions", "not yet: a DEFAULT in a table definition is refused"},
-    {"KeysTest.UniqueConstraintsAreIndexesDroppedByTheirNames", "not yet: a column declared UNIQUE without a type name"},
     {"DialectTest.SelectIntoKeepsTheTypesOfTheCopiedColumns", "not yet: SELECT INTO leaves a copied counter empty"},
-    {"Functions.TextCountsCharactersAndFoldsCyrillic", "not yet: a comparison reads -1 for true (1 on a file)"},
-    {"Functions.ConversionsAndRounding", "not yet: CStr of large numbers, CInt of texts with a decimal comma"},
-    {"Functions.DatesFromTextAccessDatesAndDayNumbers", "not yet: dates read from texts and day numbers"},
-    {"Functions.AggregatesFirstLastAndSpread", "not yet: reals read without their '.0'"},
-    {"Functions.CollationOrdersCyrillicWithoutCase", "not yet: COLLATE BINARY"},
-    {"Functions.LikePatterns", "not yet: Like reads -1 for true (1 on a file)"},
-    {"Functions.WrongArgumentsGiveErrorsNotCrashes", "not yet: the server's messages differ from SQLite's"},
-    {"SystemStatements/DialectCases.GiveExpectedRows/PiezometricPathIntoTable", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/InsertTotalsReusingAliases", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/ParallelResistancesWithSqrAndPower", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/YesNoStoresMinusOneAndCounterNumbers", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/PlusJoinsTextsAndAddsNumbers", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/StationHeadsFromSumsOfHeights", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/TopKeepsTiesOfTheLastRow", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/TopTiesByAliasAndNumberOfAGroupedItem", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/TopPercentKeepsTies", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/TopDistinctRanksDistinctRows", kCorpusCase},
-    {"SystemStatements/DialectCases.GiveExpectedRows/TopOrderedByTheNumberOfAColumnOfStar", kCorpusCase},
+    {"Functions.WrongArgumentsGiveErrorsNotCrashes",
+     "not yet: the server's messages for wrong arguments and numbers or dates out of range differ from SQLite's"},
 };
 
 // The reason the current test differs on a server; null when it runs there as on a file.
+// ULM_SERVER_DIFFERENCES=run runs them all the same (to see where they stand).
 inline const char* ServerDifferenceOfThisTest() {
+  if (const char* run = std::getenv("ULM_SERVER_DIFFERENCES"); run && std::string(run) == "run") return nullptr;
   const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
   if (!t) return nullptr;
   std::string name = std::string(t->test_suite_name()) + "." + t->name();

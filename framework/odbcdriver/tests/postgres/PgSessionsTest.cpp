@@ -1,0 +1,235 @@
+// Several users on one server database: two processes, each with its own connection through the
+// driver. A row another user is writing gives the lock code after the data source's wait, and the
+// statement can be tried again inside the transaction that met it; duplicate keys give Access's
+// duplicate code; a process that dies leaves no locks and nothing it had not committed.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "PgDriverSupport.h"
+#include "PgEngine.h"
+
+using namespace drivertest;
+
+namespace {
+
+// Another user: a child process with a connection of its own, which runs `hold` (its writes, left
+// uncommitted), tells the test, then waits for the word to commit ('c') or roll back ('r').
+class OtherUser {
+ public:
+  OtherUser(const std::string& connect, const std::function<bool(Connection&)>& hold) {
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(down[1]);
+      close(up[0]);
+      char done = 'E';
+      {
+        Connection c;
+        if (c.Open(connect) &&
+            SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS &&
+            hold(c)) {
+          char held = 'H';
+          if (write(up[1], &held, 1) != 1) _exit(2);
+          char word = 0;
+          if (read(down[0], &word, 1) == 1 &&
+              SQLEndTran(SQL_HANDLE_DBC, c.dbc, word == 'c' ? SQL_COMMIT : SQL_ROLLBACK) == SQL_SUCCESS)
+            done = 'D';
+        } else {
+          if (write(up[1], &done, 1) != 1) _exit(2);
+        }
+        if (write(up[1], &done, 1) != 1) _exit(2);
+      }
+      _exit(done == 'D' ? 0 : 1);
+    }
+    close(down[0]);
+    close(up[1]);
+    toChild_ = down[1];
+    fromChild_ = up[0];
+  }
+  ~OtherUser() {
+    if (toChild_ >= 0) close(toChild_);
+    if (fromChild_ >= 0) close(fromChild_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Waits until the other user holds its writes.
+  bool Holds() {
+    char c = 0;
+    return pid_ > 0 && read(fromChild_, &c, 1) == 1 && c == 'H';
+  }
+  // Ends the other user's transaction and waits for it to end.
+  bool End(bool commit) {
+    char word = commit ? 'c' : 'r', c = 0;
+    if (write(toChild_, &word, 1) != 1 || read(fromChild_, &c, 1) != 1) return false;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return c == 'D' && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // The process dies with its transaction open.
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int toChild_ = -1, fromChild_ = -1;
+};
+
+class PgSessionsTest : public PgDriverTest {
+ protected:
+  void SetUp() override {
+    PgDriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    connect = std::string("Driver={") + kDriver + "};" + attrs + ";UID=" + user;
+  }
+  // This user's connection: a short wait for locks, and a transaction of its own.
+  void OpenMine(bool transaction) {
+    ASSERT_TRUE(me.Open(connect + ";BUSYTIMEOUT=200")) << me.error.message;
+    ASSERT_EQ(me.Exec("CREATE TABLE account (num LONG PRIMARY KEY, amount LONG)"), SQL_SUCCESS) << me.error.message;
+    ASSERT_EQ(me.Exec("INSERT INTO account VALUES (1, 10)"), SQL_SUCCESS);
+    if (transaction)
+      ASSERT_EQ(SQLSetConnectAttr(me.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  }
+  static bool Run(Connection& c, const char* sql) { return c.Exec(sql) == SQL_SUCCESS; }
+  void EndMine(SQLSMALLINT how) { ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, me.dbc, how), SQL_SUCCESS); }
+  // The rows as another connection sees them.
+  Rows Committed(const std::string& sql) {
+    Connection look;
+    EXPECT_TRUE(look.Open(connect)) << look.error.message;
+    return look.Query(sql);
+  }
+
+  std::string connect;
+  Connection me;
+};
+
+// The state and native code of the last failure, for comparing with Access's.
+std::pair<std::string, int> Code(const Connection& c) { return {c.error.state, int(c.error.native)}; }
+const std::pair<std::string, int> kLocked{"HY000", -1102};
+const std::pair<std::string, int> kDuplicate{"23000", -1605};
+
+TEST_F(PgSessionsTest, TheSecondWriterOfARowGetsTheLockCodeAndItsRetryCompletesTheTransaction) {
+  OpenMine(true);
+  OtherUser other(connect, [](Connection& c) { return Run(c, "UPDATE account SET amount = 20 WHERE num = 1"); });
+  ASSERT_TRUE(other.Holds());
+  // Work of this transaction before the lock is met is kept through the failed statement.
+  ASSERT_EQ(me.Exec("INSERT INTO account VALUES (2, 5)"), SQL_SUCCESS) << me.error.message;
+  EXPECT_EQ(me.Exec("UPDATE account SET amount = amount + 1 WHERE num = 1"), SQL_ERROR);
+  EXPECT_EQ(Code(me), kLocked) << me.error.message;
+  // Still locked on a second try; the first writer commits; the third try goes through.
+  EXPECT_EQ(me.Exec("UPDATE account SET amount = amount + 1 WHERE num = 1"), SQL_ERROR);
+  EXPECT_EQ(Code(me), kLocked) << me.error.message;
+  ASSERT_TRUE(other.End(true));
+  ASSERT_EQ(me.Exec("UPDATE account SET amount = amount + 1 WHERE num = 1"), SQL_SUCCESS) << me.error.message;
+  EndMine(SQL_COMMIT);
+  EXPECT_EQ(Committed("SELECT num, amount FROM account ORDER BY num"), (Rows{{"1", "21"}, {"2", "5"}}));
+}
+
+TEST_F(PgSessionsTest, GivingUpRollsBackAndLeavesTheFirstWritersRow) {
+  OpenMine(true);
+  OtherUser other(connect, [](Connection& c) { return Run(c, "UPDATE account SET amount = 20 WHERE num = 1"); });
+  ASSERT_TRUE(other.Holds());
+  ASSERT_EQ(me.Exec("INSERT INTO account VALUES (2, 5)"), SQL_SUCCESS) << me.error.message;
+  EXPECT_EQ(me.Exec("DELETE FROM account WHERE num = 1"), SQL_ERROR);
+  EXPECT_EQ(Code(me), kLocked) << me.error.message;
+  EndMine(SQL_ROLLBACK);
+  ASSERT_TRUE(other.End(true));
+  EXPECT_EQ(Committed("SELECT num, amount FROM account ORDER BY num"), (Rows{{"1", "20"}}));
+}
+
+TEST_F(PgSessionsTest, DuplicateKeysAreCountedAlsoWhileTheOtherInsertIsOpen) {
+  OpenMine(false);
+  // A key another user has committed: the duplicate code at once.
+  {
+    OtherUser other(connect, [](Connection& c) { return Run(c, "INSERT INTO account VALUES (5, 1)"); });
+    ASSERT_TRUE(other.Holds());
+    ASSERT_TRUE(other.End(true));
+  }
+  EXPECT_EQ(me.Exec("INSERT INTO account VALUES (5, 2)"), SQL_ERROR);
+  EXPECT_EQ(Code(me), kDuplicate) << me.error.message;
+  // A key another user has written and not committed: locked until that user ends; then a
+  // duplicate when it committed, and a new row when it rolled back.
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    ASSERT_EQ(me.Exec("DELETE FROM account WHERE num = 6"), SQL_SUCCESS);
+    OtherUser other(connect, [](Connection& c) { return Run(c, "INSERT INTO account VALUES (6, 1)"); });
+    ASSERT_TRUE(other.Holds());
+    EXPECT_EQ(me.Exec("INSERT INTO account VALUES (6, 2)"), SQL_ERROR);
+    EXPECT_EQ(Code(me), kLocked) << me.error.message;
+    ASSERT_TRUE(other.End(commit));
+    if (commit) {
+      EXPECT_EQ(me.Exec("INSERT INTO account VALUES (6, 2)"), SQL_ERROR);
+      EXPECT_EQ(Code(me), kDuplicate) << me.error.message;
+    } else {
+      EXPECT_EQ(me.Exec("INSERT INTO account VALUES (6, 2)"), SQL_SUCCESS) << me.error.message;
+    }
+  }
+  EXPECT_EQ(Committed("SELECT num, amount FROM account ORDER BY num"), (Rows{{"1", "10"}, {"5", "1"}, {"6", "2"}}));
+}
+
+TEST_F(PgSessionsTest, AKilledProcessLeavesNoLocksAndNothingUncommitted) {
+  OpenMine(false);
+  OtherUser other(connect, [](Connection& c) {
+    return Run(c, "UPDATE account SET amount = 99 WHERE num = 1") && Run(c, "INSERT INTO account VALUES (7, 7)");
+  });
+  ASSERT_TRUE(other.Holds());
+  EXPECT_EQ(me.Exec("UPDATE account SET amount = 11 WHERE num = 1"), SQL_ERROR);
+  EXPECT_EQ(Code(me), kLocked) << me.error.message;
+  other.Kill();
+  // The server ends the dead session's transaction as soon as it sees the connection gone.
+  SQLRETURN rc = SQL_ERROR;
+  for (int i = 0; i < 50 && rc != SQL_SUCCESS; ++i) {
+    rc = me.Exec("UPDATE account SET amount = 11 WHERE num = 1");
+    if (rc != SQL_SUCCESS) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(rc, SQL_SUCCESS) << me.error.message;
+  EXPECT_EQ(Committed("SELECT num, amount FROM account ORDER BY num"), (Rows{{"1", "11"}}));
+}
+
+// The session settings of a server data source: the wait for locks (a second unless BusyTimeout
+// says otherwise) and the end of sessions that keep a transaction open without working.
+TEST_F(PgSessionsTest, LocksAreWaitedForAndIdleTransactionsEnded) {
+  auto a = db->DataSourceAttributes();
+  ulmodbc::PgTarget t;
+  t.server = a["Servername"];
+  t.port = a["Port"];
+  t.database = a["Database"];
+  t.user = user;
+  auto setting = [](ulmodbc::Engine& e, const char* name) {
+    std::unique_ptr<ulmodbc::EngineStatement> st;
+    std::string out;
+    if (e.Prepare(std::string("SHOW ") + name, st) == ulmodbc::erc::Ok && st->Step() == ulmodbc::erc::Row) {
+      ulmodbc::EngineValue v = st->Value(0);
+      out.assign(v.p, v.n);
+    }
+    return out;
+  };
+  int rc = 0;
+  std::string error;
+  auto engine = ulmodbc::OpenPgEngine(t, rc, error);
+  ASSERT_TRUE(engine) << error;
+  EXPECT_EQ(setting(*engine, "lock_timeout"), "1s");
+  EXPECT_EQ(setting(*engine, "idle_in_transaction_session_timeout"), "10min");
+  // A transaction left idle longer than allowed ends with its session: its locks go with it.
+  t.idleInTransactionSec = 1;
+  auto idle = ulmodbc::OpenPgEngine(t, rc, error);
+  ASSERT_TRUE(idle) << error;
+  ASSERT_EQ(idle->Exec("CREATE TABLE held (n integer); INSERT INTO held VALUES (1)"), ulmodbc::erc::Ok);
+  ASSERT_EQ(idle->Exec("BEGIN; UPDATE held SET n = 2"), ulmodbc::erc::Ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(engine->Exec("UPDATE held SET n = 3"), ulmodbc::erc::Ok) << engine->ErrorMessage();
+  EXPECT_NE(idle->Exec("COMMIT"), ulmodbc::erc::Ok);
+}
+
+}  // namespace
