@@ -142,6 +142,20 @@ class CKrenoltView : public CScrollView {
   // the graphic-input personality); the number of hits.
   int SelectAtPoint(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits, int flags);
 
+  // ---- map editing (handlers and sheets: krenolt/props)
+  // New node (keep: the sheet keeps its settings for the next node), connecting the selected node.
+  afx_msg void OnNewNode();
+  afx_msg void OnNewNodeKeep();
+  afx_msg void OnConnectNode();
+  void NewNode(bool keep);
+  // The node property sheet in a mode (1 new, 2 stored, 3 on the map, 4 connect, 5 into a branch);
+  // 1 when it was accepted and applied.
+  int RunNodeSheet(int mode, long param);
+  int m_prevEditMode = 1;
+  BYTE m_bKeepNewNode = 0;
+  int m_rememberedNodeType = -1;
+  int m_rememberedBranchType = -1, m_rememberedBranchLevel = -1;
+
   // Mouse modes.
   BYTE m_handPan = 0, m_arrowShift = 0, m_bMiddleRoam = 0, m_bMouseModePending = 0;
   CPoint m_ptPress{0, 0}, m_ptRubber{0, 0}, m_ptMouse{0, 0};

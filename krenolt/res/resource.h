@@ -3,3 +3,4 @@
 #include "shell.h"
 #include "doc.h"
 #include "view.h"
+#include "edit.h"

@@ -26,6 +26,10 @@ ON_COMMAND(ID_VIEW_HAND_PAN, OnHandPan)
 ON_UPDATE_COMMAND_UI(ID_VIEW_HAND_PAN, OnUpdateHandPan)
 ON_COMMAND(ID_VIEW_WHEEL_ZOOM_IN, OnWheelZoomIn)
 ON_COMMAND(ID_VIEW_WHEEL_ZOOM_OUT, OnWheelZoomOut)
+// Map editing (its handlers live with the editing tools and sheets).
+ON_COMMAND(32990, OnNewNode)
+ON_COMMAND(33462, OnNewNodeKeep)
+ON_COMMAND(33002, OnConnectNode)
 END_MESSAGE_MAP()
 
 CKrenoltView::CKrenoltView() = default;
