@@ -14,6 +14,10 @@ class ULM_EXPORT CSheetNode : public CPropertySheet {
   int m_nLabelKind = 0;
 };
 
+// Called with every editing dialog and sheet just before it runs modally (null: nothing); the tests
+// act on the shown window through it.
+ULM_EXPORT extern void (*g_pfnEditDialogRuns)(CWnd* dialog);
+
 // The figure of a node converted between figure kinds (1 three points, 3 circle, 4 origin and a
 // point, 6 a point); false when the size of the old figure is not known.
 ULM_EXPORT bool ConvertNodeFigure(struct SCROBJ& obj, int oldFigure, int newFigure);

@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/NodePage.h"
+#include "krenolt/NodeSheet.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/EditHydro.h"
 #include "krenolt/MapEnv.h"
@@ -164,6 +165,7 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
       numMain = m_nNumMain;
     } else {
       CBranchParamsDlg dlg(CStringRc(24523, 0, label.GetString()), EditEnv().MAIN, noPipeChoice, this);
+      if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&dlg);
       if (dlg.DoModal() != IDOK) return false;
       flag = noPipeChoice ? 0 : dlg.m_nFlag;
       numMain = dlg.m_nNumMain;

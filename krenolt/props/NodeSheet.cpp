@@ -12,6 +12,8 @@
 #include "semvolt/DrawTypes.h"
 #include "tolvar/StringRc.h"
 
+void (*g_pfnEditDialogRuns)(CWnd* dialog) = nullptr;
+
 CSheetNode::CSheetNode(int mode, CWnd* parent, UINT startPage)
     : CPropertySheet(mode >= 1 && mode <= 5 ? CStringRc(24557 + mode).GetString() : "", parent, startPage),
       m_nMode(mode) {
@@ -55,6 +57,7 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
     default:
       return 0;
   }
+  if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&sheet);
   if (sheet.DoModal() != IDOK || page.m_bCancelled || page.m_strName.IsEmpty()) return 0;
   if (mode == 4) m_listSel.RemoveAll();
   m_rememberedNodeType = page.GetType();

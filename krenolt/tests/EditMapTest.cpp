@@ -1,0 +1,192 @@
+// One edit of the network on the map of a demo-town copy, as the user makes it: the selected
+// chamber is connected to a new chamber through the node sheet (typed name, branch pipes chosen),
+// the new chamber is placed by a click and the pipe drawn by clicks and a double click; the rows are
+// checked in the databases and the objects read again by a fresh map.
+#include <gtest/gtest.h>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/NodeSheet.h"
+#include "krenolt/NodeTool.h"
+#include "krenolt/ScrTool.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
+#include "../res/edit.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::ClickAt;
+using ulm::testing::DoubleClickAt;
+using ulm::testing::MoveTo;
+using ulm::testing::PumpPending;
+using ulm::testing::TypeText;
+using ulm::testing::WhenShown;
+
+namespace {
+
+std::function<void(CWnd*)> g_act;
+void RunAct(CWnd* w) {
+  if (g_act) g_act(w);
+}
+
+class EditMapTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    EditEnv() = EDITENV();
+    MapEnv().graphicInput = true;
+    MapEnv().system = 1;
+    g_pfnEditDialogRuns = RunAct;
+  }
+  void TearDown() override {
+    g_pfnEditDialogRuns = nullptr;
+    g_act = nullptr;
+    MapWindowTest::TearDown();
+  }
+  std::string Net() { return File("network.mdb"); }
+  long Count(const std::string& file, const std::string& sql) { return std::stol(Sql(file, sql)[0][0]); }
+  CScrObj* AChamber(CKrenoltDoc* doc) {
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ == VID_NODE && o->m_TYPE == 3 && o->m_NREG == GetCurBaseNum()) return o;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
+  // The chamber type takes free names here (the town's mask numbers them otherwise).
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->mask.Empty();
+
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* a = AChamber(doc);
+  ASSERT_NE(a, nullptr);
+  const int nodeA = a->m_NUM;
+  v->ZoomTo(2.0 / v->GetScale(), a->m_XY[0].x / 1000.0, a->m_XY[0].y / 1000.0, true);
+  PumpPending();
+  const CPoint pa = ClientOf(v, a->m_XY[0].x / 1000.0, a->m_XY[0].y / 1000.0);
+  const long nodes = Count(Net(), "SELECT count(*) FROM node");
+
+  // The chamber is picked, then connected to a new one through the sheet.
+  v->m_editMode = 2;
+  ClickAt(v->m_hWnd, pa.x, pa.y);
+  PumpPending();
+  ASSERT_FALSE(v->m_listSel.IsEmpty());
+  ASSERT_EQ(v->m_listSel.GetHead()->m_NUM, nodeA);
+  bool sheetSeen = false, pipesSeen = false;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
+      WhenShown(*sheet, [&, sheet] {
+        sheetSeen = true;
+        // The type is chosen with a click on its entry, then the name typed.
+        CListBox& types = sheet->m_node.m_listTypes;
+        const int item = types.FindStringExact(-1, "Тепловая камера");
+        CRect r;
+        types.GetItemRect(item, &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        CWnd* name = sheet->m_node.GetDlgItem(IDC_NODE_NAME);
+        name->SetFocus();
+        TypeText(name->m_hWnd, "Камера 'Северная'");
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    } else if (auto* dlg = dynamic_cast<CBranchParamsDlg*>(w)) {
+      WhenShown(*dlg, [&, dlg] {
+        pipesSeen = true;
+        Click(dlg->GetDlgItem(IDC_BRANCH_PIPES_BOTH)->m_hWnd);
+        Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+      });
+    }
+  };
+  v->SendMessage(WM_COMMAND, ID_EDIT_CONNECT_NODE);
+  PumpPending();
+  EXPECT_TRUE(sheetSeen);
+  EXPECT_TRUE(pipesSeen);
+  ASSERT_EQ(Count(Net(), "SELECT count(*) FROM node"), nodes + 1);
+  auto row = Sql(Net(), "SELECT NUMNODE, TYPENODE FROM node WHERE NAMENODE = 'Камера ''Северная'''");
+  ASSERT_EQ(row.size(), 1u);
+  const long nodeB = std::stol(row[0][0]);
+  auto br = Sql(Net(), "SELECT NBRANCH, NPARAL, FLAGB FROM branch WHERE NUMNODE = " + std::to_string(nodeA) +
+                           " AND ANUMNODE = " + std::to_string(nodeB));
+  ASSERT_EQ(br.size(), 1u);
+  const long branch = std::stol(br[0][0]);
+  EXPECT_EQ(br[0][1], "1");
+  EXPECT_EQ(br[0][2], "0");
+  EXPECT_EQ(Sql(Net(), "SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = " +
+                           std::to_string(nodeB) + " ORDER BY NODEXT)")[0][0],
+            "1,2");
+  EXPECT_EQ(v->m_editMode, 2);
+  EXPECT_TRUE(v->m_bToolBusy);
+
+  // The new chamber is placed by a click 60 pixels east; the pipe follows from the old one.
+  const CPoint pb(pa.x + 60, pa.y + 20);
+  ClickAt(v->m_hWnd, pb.x, pb.y);
+  PumpPending();
+  EXPECT_EQ(v->m_editMode, 3);
+  const std::string graphics = File("graphics.mdb");
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 3 AND NUM = " + std::to_string(nodeB)), 1);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM grafnam WHERE VIDOBJ = 5 AND NUM = " + std::to_string(nodeB)), 1);
+  MoveTo(v->m_hWnd, pa.x + 20, pa.y + 30);
+  PumpPending();
+  ClickAt(v->m_hWnd, pa.x + 30, pa.y + 40);
+  PumpPending();
+  DoubleClickAt(v->m_hWnd, pb.x - 2, pb.y + 1);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  auto pts = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(branch) +
+                               " ORDER BY NPOINT");
+  ASSERT_GE(pts.size(), 3u);
+  // The pipe runs from the old chamber's point to the new one's, through the clicked point.
+  EXPECT_NEAR(std::stod(pts.front()[0]), a->m_XY[0].x / 1000.0, 1e-3);
+  EXPECT_NEAR(std::stod(pts.front()[1]), a->m_XY[0].y / 1000.0, 1e-3);
+  auto bxy = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NPOINT = 1 AND NUM = " + std::to_string(nodeB));
+  ASSERT_EQ(bxy.size(), 1u);
+  EXPECT_EQ(pts.back()[0], bxy[0][0]);
+  EXPECT_EQ(pts.back()[1], bxy[0][1]);
+  EXPECT_NEAR(std::stod(bxy[0][0]), v->ClientToWorldX(pb.x), 1.0);
+
+  // A fresh map reads the new chamber, its label and the pipe.
+  CKrenoltDoc fresh;
+  fresh.ReadRegionObjs();
+  EXPECT_NE(fresh.FindScrObj(GetCurBaseNum(), VID_NODE, int(nodeB)), nullptr);
+  EXPECT_NE(fresh.FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch)), nullptr);
+  bool label = false;
+  for (POSITION pos = fresh.m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = fresh.m_ObjList.GetNext(pos);
+    label |= o->m_VIDOBJ == VID_NODENAME && o->m_NAME == "Камера 'Северная'";
+  }
+  EXPECT_TRUE(label);
+}
+
+TEST(EditGeometry, CircleIntersections) {
+  struct Case {
+    double x1, y1, r1, x2, y2, r2;
+    int n;
+    double xa, ya, xb, yb;
+  } cases[] = {
+      {0, 0, 5, 8, 0, 5, 2, 4, 3, 4, -3},     // x apart: the plus root first
+      {0, 0, 5, 0, 8, 5, 2, 3, 4, -3, 4},     // y apart: roles of x and y exchanged
+      {0, 0, 2, 4, 0, 2, 1, 2, 0, 2, 0},      // tangent
+      {0, 0, 1, 5, 0, 1, 0, 0, 0, 0, 0},      // apart
+      {0, 0, 5, 1, 0, 1, 0, 0, 0, 0, 0},      // one inside the other
+  };
+  for (const Case& c : cases) {
+    double xa = 0, ya = 0, xb = 0, yb = 0;
+    SCOPED_TRACE(testing::Message() << c.x2 << "," << c.y2 << " r " << c.r1 << "," << c.r2);
+    ASSERT_EQ(CircleIntersection(c.x1, c.y1, c.r1, c.x2, c.y2, c.r2, &xa, &ya, &xb, &yb), c.n);
+    if (!c.n) continue;
+    EXPECT_DOUBLE_EQ(xa, c.xa);
+    EXPECT_DOUBLE_EQ(ya, c.ya);
+    EXPECT_DOUBLE_EQ(xb, c.xb);
+    EXPECT_DOUBLE_EQ(yb, c.yb);
+  }
+}
+
+}  // namespace
