@@ -32,7 +32,7 @@ class ULM_EXPORT CListCorresp : public CListBox {
 
 class ULM_EXPORT CGraphObjProp : public CPPHelp {
  public:
-  explicit CGraphObjProp(UINT nIDTemplate);
+  explicit CGraphObjProp(UINT nIDTemplate, UINT nIDCaption = 0);
 
   virtual bool IsNew() { return m_nMode == 1; }
   virtual bool ResetTypeWhenNew() { return true; }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "krenolt/GraphObjProp.h"
 #include "tolvar/PPHelp.h"
 #include "tolvar/SmallCtrls.h"
 
@@ -79,12 +80,15 @@ class ULM_EXPORT CSetupMarkNBBZP : public CSetupPage {
   bool m_bFirst;
 };
 
-// Scale of the types of one object kind (3 nodes, 7 icons, 2 texts, 0 branches, 1 lines).
-class ULM_EXPORT CSetupMascObjP : public CSetupPage {
+// Scale of the types of one object kind (3 nodes, 7 icons, 2 texts, 0 branches, 1 lines): an object
+// page over the kind's types, with no remembered type and no level check box.
+class ULM_EXPORT CSetupMascObjP : public CGraphObjProp {
  public:
   CSetupMascObjP(int kind, CWnd* view);
+  bool ResetTypeWhenNew() override { return false; }
+  bool HasLevelCheck() override { return false; }
   int m_kind;
-  CWnd* m_pView;
+  bool m_bRedraw = false;
 };
 
 class ULM_EXPORT CSetupPrSh : public CPropertySheet {

@@ -63,7 +63,7 @@ CString CListCorresp::GetEntryText(int index) {
 
 // ---- page base
 
-CGraphObjProp::CGraphObjProp(UINT nIDTemplate) : CPPHelp(nIDTemplate, true) {}
+CGraphObjProp::CGraphObjProp(UINT nIDTemplate, UINT nIDCaption) : CPPHelp(nIDTemplate, true, nIDCaption) {}
 
 int CGraphObjProp::SetType(int type) {
   int old = m_nType;
