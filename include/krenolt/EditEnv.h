@@ -15,6 +15,7 @@ struct EDITENV {
   int FLDelBrAfterNode = 0;  // deleting a node's map object deletes its branches' objects too
   int MAIN = 0;              // main-line numbers of branches
   bool VOSPRA = false;       // hydraulics kept in step with edits
+  bool arcBreak = false;     // damage records of branches are kept (moved with splits and merges)
   int planshet = 0;          // map squares grouped into named sheets
   char TitleRazd = '\'';     // the quote around names in titles
 };

@@ -147,6 +147,7 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnNewNode();
   afx_msg void OnNewNodeKeep();
   afx_msg void OnConnectNode();
+  afx_msg void OnNodeInBranch();
   void NewNode(bool keep);
   // The node property sheet in a mode (1 new, 2 stored, 3 on the map, 4 connect, 5 into a branch);
   // 1 when it was accepted and applied.

@@ -70,6 +70,8 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   // The branch flag and main-line number chosen for a new branch (by the branch-parameters dialog,
   // or given beforehand by a caller that runs without it: -1 asks).
   int m_nFlagB = -1, m_nNumMain = 0;
+  // Mode 5: the branch the new node is set into, and the branch its far part becomes.
+  long m_nSplitBranch = 0, m_nSplitNewBranch = 0;
 
  protected:
   afx_msg void OnTypeChanged();

@@ -26,6 +26,16 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   // recorded in the change list.
   CScrObj* PlaceNodeName(CKrenoltView* view, CScrObj* node, int position, int labelType);
 
+  // The branch m_splitBranch cut at the node m_num in the network base (inside the caller's
+  // transaction): the branch ends at the node, a new branch (m_newBranch) runs on to the old end,
+  // the branch ends follow. False when a row is missing or a write failed.
+  bool SplitBranchAtNode(CKrenoltView* view);
+  // The branch's screen line cut at the node into two lines, re-ended on their nodes, and the damage
+  // records moved to the new branch by the length rule.
+  void SplitBranchObject(CKrenoltView* view);
+  // 1 done, 0 no damage record on the branch, -1 a database error, -2 both parts under 0.1 m.
+  int SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine);
+
   CUstTpNode m_set;
   long m_otherNode = 0;
   long m_splitBranch = 0;
@@ -38,6 +48,10 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   void AddClientPoint(CKrenoltView* view, CPoint p);
   void DrawRubber(CKrenoltView* view);
 };
+
+// The rows of a split in the network base, given the branch, the node set into it; the new branch's
+// number in newBranch. No transaction of its own.
+bool SplitBranchRows(long branch, long node, long& newBranch);
 
 // The world thousandths of a client point of a view.
 CPoint ClientToMilli(CKrenoltView* view, CPoint p);

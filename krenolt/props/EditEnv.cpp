@@ -21,6 +21,7 @@ void SyncEditEnvFromApp() {
   e.FLDelBrAfterNode = app->FLDelBrAfterNode;
   e.MAIN = app->MAIN < 0 ? 0 : app->MAIN;
   e.VOSPRA = app->VOSPRA;
+  e.arcBreak = app->IsArcBreakOn();
   e.planshet = app->planshet;
   e.TitleRazd = app->TitleRazd;
 }

@@ -99,6 +99,10 @@ void CParNode::MakeDefaultName() {
   m_strName.Empty();
   if (m_editName.m_hWnd) {
     m_editName.SetValueTextPattern(false, m_strMask, CString());
+    // The edit answers its stored value while its text is unchanged: the new name is that value.
+    CString shown;
+    m_editName.GetWindowText(shown);
+    if (m_editName.m_strValue.IsEmpty()) m_editName.m_strValue = shown;
     m_strName = AssembleName();
   }
   if (!m_strName.IsEmpty() && !MakeLabel()) m_strName.Empty();

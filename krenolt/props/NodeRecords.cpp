@@ -7,6 +7,7 @@
 #include "krenolt/EditEnv.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/EditHydro.h"
 #include "krenolt/MapEnv.h"
@@ -299,6 +300,8 @@ bool CParNode::WriteOperation() {
   bool ok = true;
   if (m_bNew && !m_bWritten && m_nMode != 4) ok = CreateNode();
   if (ok && m_nMode == 4 && !m_bWritten) ok = ConnectToNode(m_nObjNum, m_nOtherNode);
+  // A node set into a branch cuts it in the same operation.
+  if (ok && m_nMode == 5 && m_nSplitBranch && !m_bWritten) ok = SplitBranchRows(m_nSplitBranch, m_nObjNum, m_nSplitNewBranch);
   if (ok && !m_bNew) SaveNode();
   if (own) ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
   if (!ok) {

@@ -54,6 +54,13 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
         page.m_nSqY = int(obj->m_XY[0].y / 1000.0 / std::max(1, MapEnv().sizy));
       }
       break;
+    case 5:
+      if (m_listSel.IsEmpty() || m_listSel.GetHead()->m_VIDOBJ != VID_BRANCH) return 0;
+      page.SetType(m_rememberedNodeType);
+      page.m_nSplitBranch = m_listSel.GetHead()->m_NUM;
+      page.m_nSqX = int(ClientToWorldX(m_ptMouse.x) / std::max(1, MapEnv().sizx));
+      page.m_nSqY = int(ClientToWorldY(m_ptMouse.y) / std::max(1, MapEnv().sizy));
+      break;
     default:
       return 0;
   }
@@ -92,6 +99,16 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
     tool->SetToolParam(9, page.m_nOtherNode, CString());
     return 1;
   }
+  if (mode == 5) {
+    // The branch was cut in the network base with the node; the node's figure cuts its line.
+    prepare();
+    tool->SetToolParam(10, page.m_nSplitBranch, CString());
+    tool->SetToolParam(13, page.m_nSplitNewBranch, CString());
+    m_listSel.RemoveAll();
+    m_bToolBusy = 1;
+    m_editMode = 2;
+    return 1;
+  }
   if (mode == 1 || mode == 2) {
     prepare();
     m_bToolBusy = 1;
@@ -120,6 +137,10 @@ void CKrenoltView::NewNode(bool keep) {
 void CKrenoltView::OnNewNode() { NewNode(false); }
 void CKrenoltView::OnNewNodeKeep() { NewNode(true); }
 void CKrenoltView::OnConnectNode() { RunNodeSheet(4, 0); }
+void CKrenoltView::OnNodeInBranch() {
+  m_editMode = 2;
+  RunNodeSheet(5, 0);
+}
 
 bool ConvertNodeFigure(SCROBJ& obj, int oldFigure, int newFigure) {
   if (obj.GetPointCount() < 1) return true;

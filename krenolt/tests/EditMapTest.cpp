@@ -4,6 +4,8 @@
 // checked in the databases and the objects read again by a fresh map.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/EditEnv.h"
@@ -187,6 +189,118 @@ TEST(EditGeometry, CircleIntersections) {
     EXPECT_DOUBLE_EQ(xb, c.xb);
     EXPECT_DOUBLE_EQ(yb, c.yb);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditMapTest, ANodeSetIntoABranchCutsItsRowsItsLineAndItsDamages) {
+  EditEnv().arcBreak = true;
+  const std::string arch = File("archive.mdb"), graphics = File("graphics.mdb");
+  // A damaged branch whose line has a middle to click on.
+  auto damaged = Sql(arch, "SELECT NBRANCH, group_concat(b.IDDAMAGE) FROM brk_bran b GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(damaged.empty());
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* line = nullptr;
+  long B = 0;
+  for (auto& d : damaged) {
+    B = std::stol(d[0]);
+    line = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(B));
+    if (line && line->GetPointCount() >= 2 && line->GetLength() > 40000) break;
+    line = nullptr;
+  }
+  ASSERT_NE(line, nullptr);
+  auto ends = Sql(Net(), "SELECT NUMNODE, ANUMNODE, FLAGB FROM branch WHERE NBRANCH = " + std::to_string(B));
+  const long A = std::stol(ends[0][0]), E = std::stol(ends[0][1]);
+  const int flag = std::stoi(ends[0][2]);
+  const long endRowsAtE = Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(B) +
+                                           " AND NUMNODE = " + std::to_string(E));
+  auto damagesBefore = Sql(arch, "SELECT s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
+                                 "b.NBRANCH = " + std::to_string(B));
+  const double passport = std::stod(Sql(Net(), "SELECT sum(LENGTH) FROM site WHERE NBRANCH = " + std::to_string(B))[0][0]);
+  // The middle of the line's first segment.
+  const CPoint m((line->m_XY[0].x + line->m_XY[1].x) / 2, (line->m_XY[0].y + line->m_XY[1].y) / 2);
+  v->ZoomTo(2.0 / v->GetScale(), m.x / 1000.0, m.y / 1000.0, true);
+  PumpPending();
+  const CPoint pm = ClientOf(v, m.x / 1000.0, m.y / 1000.0);
+  v->m_editMode = 3;
+  ClickAt(v->m_hWnd, pm.x, pm.y);
+  PumpPending();
+  ASSERT_FALSE(v->m_listSel.IsEmpty());
+  ASSERT_EQ(v->m_listSel.GetHead()->m_VIDOBJ, VID_BRANCH);
+  ASSERT_EQ(v->m_listSel.GetHead()->m_NUM, B);
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet] {
+        CListBox& types = sheet->m_node.m_listTypes;
+        CRect r;
+        types.GetItemRect(types.FindStringExact(-1, "Тепловая камера"), &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  v->SendMessage(WM_COMMAND, ID_EDIT_NODE_IN_BRANCH);
+  PumpPending();
+  auto rows = Sql(Net(), "SELECT NUMNODE, ANUMNODE, NPARAL FROM branch WHERE NBRANCH = " + std::to_string(B));
+  const long N = std::stol(rows[0][1]);
+  EXPECT_EQ(std::stol(rows[0][0]), A);
+  EXPECT_NE(N, E);
+  auto nb = Sql(Net(), "SELECT NBRANCH, NPARAL, FLAGB FROM branch WHERE NUMNODE = " + std::to_string(N) +
+                           " AND ANUMNODE = " + std::to_string(E));
+  ASSERT_EQ(nb.size(), 1u);
+  const long NB = std::stol(nb[0][0]);
+  EXPECT_EQ(std::stoi(nb[0][2]), flag);
+  // The old end's branch ends moved to the new branch; the node has its own on both.
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(NB) + " AND NUMNODE = " +
+                             std::to_string(E)),
+            endRowsAtE);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(B) + " AND NUMNODE = " +
+                             std::to_string(E)),
+            0);
+  const std::string expectEnds = flag == 0 ? "1,2,3,4" : flag == 1 ? "1,3" : "2,4";
+  EXPECT_EQ(Sql(Net(), "SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = " +
+                           std::to_string(N) + " ORDER BY NODEXT)")[0][0],
+            expectEnds);
+
+  // The node's figure is placed on the branch where it was clicked: the line is cut there.
+  ClickAt(v->m_hWnd, pm.x, pm.y);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  auto first = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(B) + " ORDER BY NPOINT");
+  auto second = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(NB) + " ORDER BY NPOINT");
+  auto nodeXY = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NPOINT = 1 AND NUM = " + std::to_string(N));
+  ASSERT_EQ(nodeXY.size(), 1u);
+  ASSERT_GE(first.size(), 2u);
+  ASSERT_GE(second.size(), 2u);
+  EXPECT_EQ(first.back(), nodeXY[0]);
+  EXPECT_EQ(second.front(), nodeXY[0]);
+  // Damages beyond the first part's share of the passport length moved with their remaining
+  // distance; the others stayed.
+  double l1 = 0, l2 = 0;
+  for (size_t i = 1; i < first.size(); ++i)
+    l1 += std::hypot(std::stod(first[i][0]) - std::stod(first[i - 1][0]), std::stod(first[i][1]) - std::stod(first[i - 1][1]));
+  for (size_t i = 1; i < second.size(); ++i)
+    l2 += std::hypot(std::stod(second[i][0]) - std::stod(second[i - 1][0]), std::stod(second[i][1]) - std::stod(second[i - 1][1]));
+  const double S = passport * l1 / (l1 + l2);
+  auto after = Sql(arch, "SELECT b.IDDAMAGE, b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE "
+                         "WHERE b.NBRANCH IN (" + std::to_string(B) + "," + std::to_string(NB) + ")");
+  int moved = 0;
+  for (auto& d : after) {
+    const double dist = std::stod(d[2]);
+    if (std::stol(d[1]) == NB) {
+      ++moved;
+      EXPECT_LE(dist, passport - S + 1e-3);
+    } else {
+      EXPECT_LE(dist, S + 1e-3);
+    }
+  }
+  EXPECT_EQ(after.size(), damagesBefore.size());
+  int beyond = 0;
+  for (auto& d : damagesBefore) beyond += std::stod(d[0]) > S;
+  EXPECT_EQ(moved, beyond);
 }
 
 }  // namespace

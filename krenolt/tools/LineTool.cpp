@@ -278,7 +278,7 @@ void CScrLineTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
     m_node2 = n2;
     ClipBranchEnd(view, obj, true);
     ClipBranchEnd(view, obj, false);
-    if (obj->GetLength() <= 10.0) {
+    if (obj->GetLength() / 1000.0 <= 10.0) {
       const int n = obj->GetPointCount();
       CPoint p(obj->m_XY[0].x + 100, obj->m_XY[0].y + 100);
       obj->AddPoint(0, 0);

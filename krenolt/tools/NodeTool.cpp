@@ -261,6 +261,14 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
   doc->BuildNodeMap();
   view->InvalidateObj(node, TRUE, TRUE);
   CScrObj* entry = doc->LogChange(node, true, 5, true);
+  const bool split = m_splitBranch != 0;
+  if (split) {
+    // The node is written first, then the branch's line is cut at it.
+    doc->FlushGraphChanges();
+    entry = nullptr;
+    SplitBranchObject(view);
+    m_splitBranch = 0;
+  }
   int labelType = 0;
   FindCorrespTypnam(node->m_CNNUM, node->m_TYPE, &labelType);
   m_pNewObj = nullptr;

@@ -30,6 +30,7 @@ ON_COMMAND(ID_VIEW_WHEEL_ZOOM_OUT, OnWheelZoomOut)
 ON_COMMAND(32990, OnNewNode)
 ON_COMMAND(33462, OnNewNodeKeep)
 ON_COMMAND(33002, OnConnectNode)
+ON_COMMAND(33010, OnNodeInBranch)
 END_MESSAGE_MAP()
 
 CKrenoltView::CKrenoltView() = default;
