@@ -7,6 +7,8 @@
 #include "kulvent/NameMask.h"
 #include "krenolt/GraphObjProp.h"
 
+class CScrObj;
+
 class ULM_EXPORT CParNode : public CGraphObjProp {
  public:
   CParNode();
@@ -70,12 +72,34 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   // The branch flag and main-line number chosen for a new branch (by the branch-parameters dialog,
   // or given beforehand by a caller that runs without it: -1 asks).
   int m_nFlagB = -1, m_nNumMain = 0;
+  // ---- deleting the node, merging its two branches (mode 3)
+  bool DeleteNode(bool silent);
+  bool DeleteNodeRecords(bool silent);
+  bool CanMergeBranches();
+  // Merges the two branches in the network base (inside the caller's transaction); false when a
+  // step failed.
+  bool MergeBranches(long keep);
+  // The damage records of the second branch moved onto the merged one; after the network commit.
+  int MergeDamageRecords();
+  // The merged line on the map: the first line takes the second's points, the second line, the
+  // node and its label leave the map (written to the screen tables).
+  void MergeLinesOnMap();
+  long m_mergeFar1 = -1, m_mergeFar2 = -1, m_mergeBranch1 = -1, m_mergeBranch2 = -1;
+  BYTE m_mergeEnds1 = 1, m_mergeStarts2 = 1;
+  int m_mergeFlagb1 = -1, m_mergeFlagb2 = -1;
+  CScrObj* m_mergeLine1 = nullptr;
+  CScrObj* m_mergeLine2 = nullptr;
+  // The lengths of the two lines before the merge (metres), for the damage records.
+  double m_mergeL1 = 0, m_mergeL2 = 0;
+
   // Mode 5: the branch the new node is set into, and the branch its far part becomes.
   long m_nSplitBranch = 0, m_nSplitNewBranch = 0;
 
  protected:
   afx_msg void OnTypeChanged();
   afx_msg void OnApplyButton();
+  afx_msg void OnDeleteNode();
+  afx_msg void OnMergeBranches();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -17,6 +17,8 @@
 BEGIN_MESSAGE_MAP(CParNode, CGraphObjProp)
 ON_LBN_SELCHANGE(IDC_NODE_TYPES, OnTypeChanged)
 ON_BN_CLICKED(IDC_NODE_APPLY, OnApplyButton)
+ON_BN_CLICKED(IDC_NODE_DELETE, OnDeleteNode)
+ON_BN_CLICKED(IDC_NODE_MERGE, OnMergeBranches)
 END_MESSAGE_MAP()
 
 CParNode::CParNode() : CGraphObjProp(IDD_NODE_PAGE) {
@@ -253,6 +255,13 @@ BOOL CParNode::OnInitDialog() {
   SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
   SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
   SetNamePattern();
+  // Deleting and merging act on a node of the map.
+  if (CWnd* w = GetDlgItem(IDC_NODE_DELETE)) w->EnableWindow(m_nMode != 1 && m_nMode != 4 && m_nMode != 5);
+  if (CWnd* w = GetDlgItem(IDC_NODE_MERGE)) {
+    const bool can = m_nMode == 3 && CanMergeBranches();
+    w->ShowWindow(m_nMode == 3 ? SW_SHOW : SW_HIDE);
+    w->EnableWindow(can);
+  }
   return TRUE;
 }
 

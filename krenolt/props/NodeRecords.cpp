@@ -294,7 +294,7 @@ bool CParNode::WriteOperation() {
   const bool otherExists = m_bOtherExists;
   const bool own = db->CanTransact() && !db->IsInTransaction();
   if (db->CanTransact() && !db->IsInTransaction() && !db->BeginTrans()) {
-    AfxMessageBox(24231, MB_ICONEXCLAMATION);
+    AfxMessageBoxFE(24231, 1);
     return false;
   }
   bool ok = true;

@@ -304,3 +304,121 @@ TEST_F(EditMapTest, ANodeSetIntoABranchCutsItsRowsItsLineAndItsDamages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node between exactly two branches that can be merged, on the map of the view.
+struct MergeCase {
+  long node = 0, b1 = 0, b2 = 0;
+};
+
+class EditMergeTest : public EditMapTest {
+ protected:
+  bool FindMergeable(CKrenoltDoc* doc, MergeCase& m) {
+    auto rows = Sql(Net(), "SELECT NUMNODE, min(NBRANCH), max(NBRANCH) FROM nodext GROUP BY NUMNODE "
+                           "HAVING count(DISTINCT NBRANCH) = 2");
+    for (auto& r : rows) {
+      m.node = std::stol(r[0]);
+      m.b1 = std::stol(r[1]);
+      m.b2 = std::stol(r[2]);
+      auto f = Sql(Net(), "SELECT NUMNODE, ANUMNODE, FLAGB FROM branch WHERE NBRANCH IN (" + std::to_string(m.b1) + "," +
+                              std::to_string(m.b2) + ") ORDER BY NBRANCH");
+      if (f.size() != 2 || f[0][2] != f[1][2]) continue;
+      auto far = [&](const std::vector<std::string>& row) { return std::stol(row[0]) == m.node ? row[1] : row[0]; };
+      if (far(f[0]) == far(f[1])) continue;
+      if (Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(m.node) + " AND NBRANCH = " +
+                           std::to_string(m.b1)) !=
+          Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(m.node) + " AND NBRANCH = " +
+                           std::to_string(m.b2)))
+        continue;
+      if (doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)) &&
+          doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1)) && doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2)))
+        return true;
+    }
+    return false;
+  }
+  // Opens the node's sheet on the map and presses its merge button, answering Yes.
+  int PressMerge(CKrenoltView* v, long node) {
+    CScrObj* obj = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+    v->DeselectAll(false);
+    v->SelectObj(obj);
+    m_boxes->SetDefaultAnswer(IDYES);
+    bool enabled = false;
+    g_act = [&](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+        WhenShown(*sheet, [sheet, &enabled] {
+          CWnd* merge = sheet->m_node.GetDlgItem(IDC_NODE_MERGE);
+          enabled = merge->IsWindowEnabled();
+          if (enabled) Click(merge->m_hWnd);
+          else Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd);
+        });
+    };
+    v->RunNodeSheet(3, 0);
+    PumpPending();
+    return enabled;
+  }
+};
+
+TEST_F(EditMergeTest, TwoBranchesOfANodeBecomeOneAndTheNodeGoes) {
+  EditEnv().arcBreak = true;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb"), arch = File("archive.mdb");
+  const std::string b1 = std::to_string(m.b1), b2 = std::to_string(m.b2), n = std::to_string(m.node);
+  const long p = Count(graphics, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + b1);
+  const long q = Count(graphics, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + b2);
+  auto before = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH IN (" + b1 + "," + b2 + ") ORDER BY NBRANCH");
+  auto far = [&](size_t i) { return before[i][0] == n ? before[i][1] : before[i][0]; };
+  const std::string far1 = far(0), far2 = far(1);
+  const long endsAtFar2 = Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + b2 + " AND NUMNODE = " + far2);
+  const long damages = Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IN (" + b1 + "," + b2 + ")");
+
+  ASSERT_TRUE(PressMerge(v, m.node));
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NBRANCH = " + b2), 0);
+  auto merged = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + b1);
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_TRUE((merged[0][0] == far1 && merged[0][1] == far2) || (merged[0][0] == far2 && merged[0][1] == far1));
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + b1 + " AND NUMNODE = " + far2), endsAtFar2);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + n), 0);
+  // The merged line holds both lines' points (the node's point twice); the rest left the map.
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + b1), p + q);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 0 AND NUM = " + b2), 0);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 3 AND NUM = " + n), 0);
+  EXPECT_EQ(Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH = " + b1), damages);
+  m_boxes.reset();
+}
+
+TEST_F(EditMergeTest, AMergeFailingAtItsLastWriteLeavesTheNetworkAndTheMap) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb");
+  auto snapshot = [&] {
+    return Sql(Net(), "SELECT (SELECT group_concat(NBRANCH || ':' || NUMNODE || ':' || ANUMNODE || ':' || NPARAL) FROM branch), "
+                      "(SELECT group_concat(NUMNODE || ':' || NBRANCH || ':' || NODEXT) FROM nodext), "
+                      "(SELECT count(*) FROM node)")[0];
+  };
+  auto map = [&] { return Sql(graphics, "SELECT group_concat(VIDOBJ || ':' || NUM || ':' || NPOINT || ':' || X) FROM scrxy")[0][0]; };
+  const auto rows = snapshot();
+  const std::string shown = map();
+  CScrObj* line1 = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1));
+  const int points = line1->GetPointCount();
+  // The node's row is the operation's last write.
+  Exec(Net(), "CREATE TRIGGER refuse BEFORE DELETE ON node BEGIN SELECT RAISE(ABORT, 'no deleting here'); END");
+  ASSERT_TRUE(PressMerge(v, m.node));
+  EXPECT_EQ(snapshot(), rows);
+  EXPECT_EQ(map(), shown);
+  EXPECT_EQ(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1))->GetPointCount(), points);
+  EXPECT_NE(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2)), nullptr);
+  // The database's refusal was shown.
+  bool said = false;
+  for (auto& b : m_boxes->Boxes()) said |= b.text.find("no deleting here") != std::string::npos;
+  EXPECT_TRUE(said);
+  m_boxes.reset();
+}
+
+}  // namespace
