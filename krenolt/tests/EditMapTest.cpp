@@ -422,3 +422,37 @@ TEST_F(EditMergeTest, AMergeFailingAtItsLastWriteLeavesTheNetworkAndTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditMergeTest, TheNodePageDeletesItsNodeWithItsBranches) {
+  EditEnv().arcBreak = true;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb"), arch = File("archive.mdb");
+  const std::string n = std::to_string(m.node), in = "(" + std::to_string(m.b1) + "," + std::to_string(m.b2) + ")";
+  const long damaged = Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IN " + in);
+  v->SelectObj(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)));
+  m_boxes->SetDefaultAnswer(IDYES);
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet] { Click(sheet->m_node.GetDlgItem(IDC_NODE_DELETE)->m_hWnd); });
+  };
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 0);  // the sheet ends without applying anything
+  PumpPending();
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NBRANCH IN " + in), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + n + " OR NBRANCH IN " + in), 0);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE (VIDOBJ = 3 AND NUM = " + n + ") OR (VIDOBJ = 0 AND NUM IN " +
+                                in + ")"),
+            0);
+  EXPECT_EQ(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)), nullptr);
+  // Damage records stay in the archive, no longer on a branch.
+  EXPECT_EQ(Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IN " + in), 0);
+  EXPECT_EQ(Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IS NULL"), damaged);
+  m_boxes.reset();
+}
+
+}  // namespace
