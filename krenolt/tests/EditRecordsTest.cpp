@@ -3,11 +3,17 @@
 // at its last write leaving none of its rows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "DemoSqlite.h"
 #include "MapTownTest.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/NodePage.h"
 #include "semvolt/CurBases.h"
+#include "testing/RunProgram.h"
 #include "tolvar/ProfileFunc.h"
 
 using namespace demotest;
@@ -148,6 +154,47 @@ TEST_F(EditRecordsTest, AFailureAtTheLastWriteLeavesNoneOfTheOperationsRows) {
   EXPECT_FALSE(m_boxes->Boxes().empty());
   m_boxes.reset();
   (void)b;
+}
+
+// Another user holds a write transaction on the network base: the lock window shows; released, the
+// new node is written; given up, nothing is.
+int g_lockShown = 0;
+bool g_giveUp = false;
+std::string g_release;
+void AnswerLockWindow(BlokDial*, HWND h) {
+  ++g_lockShown;
+  if (g_giveUp)
+    PostMessage(h, WM_COMMAND, IDOK, 0);
+  else
+    std::ofstream(g_release) << "go\n";
+}
+
+TEST_F(EditRecordsTest, ALockOfAnotherUserIsWaitedOutOrGivenUp) {
+  for (bool giveUp : {false, true}) {
+    SCOPED_TRACE(giveUp ? "given up" : "released");
+    const std::string ready = File(giveUp ? "ready2" : "ready1");
+    g_release = File(giveUp ? "release2" : "release1");
+    const long nodes = Count("SELECT count(*) FROM node");
+    const std::string cmd = "'" + ulm::testing::BuiltProgram("semvolt_lockholder") +
+                            "' Ulm_Net \"UPDATE node SET SOST = SOST WHERE NUMNODE = 1\" '" + ready + "' '" + g_release +
+                            "' >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(ready));
+    g_lockShown = 0;
+    g_giveUp = giveUp;
+    BlokDial::SetLockWindowObserver(&AnswerLockWindow);
+    CParNode page;
+    NewNodePage(page, 1, giveUp ? "ТК-7002" : "ТК-7001");
+    m_boxes->SetDefaultAnswer(IDOK);
+    EXPECT_EQ(page.WriteOperation(), !giveUp);
+    BlokDial::SetLockWindowObserver(nullptr);
+    EXPECT_EQ(g_lockShown, 1);
+    std::ofstream(g_release) << "go\n";
+    EXPECT_EQ(Count("SELECT count(*) FROM node"), nodes + (giveUp ? 0 : 1));
+  }
+  m_boxes.reset();
 }
 
 }  // namespace
