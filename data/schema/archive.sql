@@ -24,3 +24,24 @@ CREATE TABLE ArcSiteHeatLoss (
   sploss REAL,
   CONSTRAINT PK_ArcSiteHeatLoss PRIMARY KEY (NBRANCH, TFB, YEAR)
 );
+
+-- Damage records of branches: a damage (IDDAMAGE) on a branch, at a distance along the branch's
+-- passport length (RASTBR); arcbreak registers the damages.
+CREATE TABLE arcbreak (
+  IDDAMAGE INTEGER NOT NULL,
+  DATBRK DATETIME,
+  NOTE VARCHAR(255),
+  CONSTRAINT PK_arcbreak PRIMARY KEY (IDDAMAGE)
+);
+
+CREATE TABLE brk_bran (
+  IDDAMAGE INTEGER NOT NULL,
+  NBRANCH INTEGER,
+  CONSTRAINT PK_brk_bran PRIMARY KEY (IDDAMAGE)
+);
+
+CREATE TABLE brk_site (
+  IDDAMAGE INTEGER NOT NULL,
+  RASTBR REAL,
+  CONSTRAINT PK_brk_site PRIMARY KEY (IDDAMAGE)
+);

@@ -161,6 +161,21 @@ class CKrenoltView : public CScrollView {
   bool PrepareSelectAny(int x, int y, bool keepOnHandle);
   // The handle of an object under a logical point (1 + its point), 0 for none.
   int HitTestHandle(CScrObj* obj, CPoint logical);
+
+  // ---- map editing (handlers and sheets: krenolt/props)
+  // New node (keep: the sheet keeps its settings for the next node), connecting the selected node.
+  afx_msg void OnNewNode();
+  afx_msg void OnNewNodeKeep();
+  afx_msg void OnConnectNode();
+  afx_msg void OnNodeInBranch();
+  void NewNode(bool keep);
+  // The node property sheet in a mode (1 new, 2 stored, 3 on the map, 4 connect, 5 into a branch);
+  // 1 when it was accepted and applied.
+  int RunNodeSheet(int mode, long param);
+  BYTE m_bKeepNewNode = 0;
+  int m_rememberedNodeType = -1;
+  int m_rememberedBranchType = -1, m_rememberedBranchLevel = -1;
+
   // Mouse modes.
   BYTE m_handPan = 0, m_arrowShift = 0, m_bMiddleRoam = 0, m_bMouseModePending = 0;
   CPoint m_ptPress{0, 0}, m_ptRubber{0, 0}, m_ptMouse{0, 0};

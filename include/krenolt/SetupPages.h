@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/CList.h"
+#include "krenolt/GraphObjProp.h"
 #include "krenolt/Settings.h"
 #include "kulvent/EditCtrls.h"
 #include "tolvar/PPHelp.h"
@@ -308,20 +309,27 @@ class ULM_EXPORT CSetupMarkNBBZP : public CSetupPage {
   DECLARE_MESSAGE_MAP()
 };
 
-// Scale of the types of one object kind (3 nodes, 7 icons, 2 texts, 0 branches, 1 lines): the two
-// coefficients of each type's own scale rule, written for the chosen types at once.
-class ULM_EXPORT CSetupMascObjP : public CSetupPage {
+// Scale of the types of one object kind (3 nodes, 7 icons, 2 texts, 0 branches, 1 lines): an object
+// page over the kind's types (the base's list, several chosen at once), with no remembered type and
+// no level controls; the two coefficients of each type's own scale rule, written for the chosen
+// types at once.
+class ULM_EXPORT CSetupMascObjP : public CGraphObjProp {
  public:
   CSetupMascObjP(int kind, CWnd* view);
   BOOL OnInitDialog() override;
+  bool ResetTypeWhenNew() override { return false; }
+  bool HasLevelCheck() override { return false; }
+  bool IsSuitableType(const LEVELS* rec) override;
+  // The type record of a list entry.
+  LEVELS* TypeAt(int index) const;
 
   int m_kind;
-  CWnd* m_pView;
+  bool m_bRedraw = false;
   CEditReal m_editA, m_editB;
-  CListBox m_types;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnKillActive() override { return CheckOnKillActive(); }
   void FillTypes();
   void ApplyTo(bool all);
   afx_msg void OnTypesChosen();

@@ -316,59 +316,62 @@ void CSetupPrintP::OnOK() {
 
 // ------------------------------------------------------------------ scale of object types
 
-BEGIN_MESSAGE_MAP(CSetupMascObjP, CSetupPage)
+BEGIN_MESSAGE_MAP(CSetupMascObjP, CGraphObjProp)
 ON_LBN_SELCHANGE(3139, OnTypesChosen)
 ON_BN_CLICKED(3162, FillTypes)
 ON_BN_CLICKED(3140, OnApplyChosen)
 ON_BN_CLICKED(3143, OnResetChosen)
 ON_BN_CLICKED(3145, OnResetAll)
+ON_BN_CLICKED(3172, FillTypes)
+ON_BN_CLICKED(3173, FillTypes)
 END_MESSAGE_MAP()
 
 void CSetupMascObjP::DoDataExchange(CDataExchange* pDX) {
-  CSetupPage::DoDataExchange(pDX);
-  DDX_Control(pDX, 3139, m_types);
+  CGraphObjProp::DoDataExchange(pDX);
   DDX_Control(pDX, 3142, m_editA);
   DDX_Control(pDX, 3141, m_editB);
 }
 
 BOOL CSetupMascObjP::OnInitDialog() {
   m_bRedraw = false;
-  CSetupPage::OnInitDialog();
+  CGraphObjProp::OnInitDialog();
   m_editA.SetFormat("7.2");
   m_editB.SetFormat("7.2");
   m_editA.SetWindowText("");
   m_editB.SetWindowText("");
   // Lines and branches have one coefficient: their width.
   const bool second = m_kind != 0 && m_kind != 1;
-  Show(3141, second);
-  Show(3229, second);
+  for (int id : {3141, 3229})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(second ? SW_SHOW : SW_HIDE);
   CString help;
   help.LoadString(m_kind == 7 ? IDS_MASC_HELP_ICONS : m_kind == 2 ? IDS_MASC_HELP_TEXTS : IDS_MASC_HELP);
   SetDlgItemText(3163, help);
-  FillTypes();
+  InitTypeControls();
+  ShowLevelControls(false);
   return TRUE;
 }
 
+bool CSetupMascObjP::IsSuitableType(const LEVELS* rec) {
+  if (!CGraphObjProp::IsSuitableType(rec)) return false;
+  return !(m_hWnd && IsDlgButtonChecked(3162)) || rec->alterOn;
+}
+
+LEVELS* CSetupMascObjP::TypeAt(int index) const {
+  return m_listTypes.GetItemCorresp(POSITION(m_listTypes.GetItemData(index)));
+}
+
 void CSetupMascObjP::FillTypes() {
-  const bool onlyOwn = Checked(3162);
-  m_types.ResetContent();
-  const int city = GetCurCnNum();
-  for (ListLevels* cache : {&RTpnode, &RTpline, &RTpname, &RTplinePrim})
-    for (POSITION pos = cache->GetHeadPosition(); pos;) {
-      LEVELS* t = cache->GetNext(pos);
-      if (!t || t->VIDOBJ != m_kind || t->CN != city) continue;
-      if (onlyOwn && !t->alterOn) continue;
-      m_types.SetItemData(m_types.AddString(t->name), reinterpret_cast<DWORD_PTR>(t));
-    }
+  FillTypeList(true);
+  ShowLevelControls(false);
 }
 
 void CSetupMascObjP::OnTypesChosen() {
   // A coefficient shows when every chosen type has the same one.
   bool first = true, sameA = true, sameB = true;
   double a = 0, b = 0;
-  for (int i = 0; i < m_types.GetCount(); ++i) {
-    if (!m_types.GetSel(i)) continue;
-    auto* t = reinterpret_cast<LEVELS*>(m_types.GetItemData(i));
+  for (int i = 0; i < m_listTypes.GetCount(); ++i) {
+    if (!m_listTypes.GetSel(i)) continue;
+    LEVELS* t = TypeAt(i);
     if (first) {
       a = t->alterA, b = t->alterB, first = false;
       continue;
@@ -392,15 +395,15 @@ void CSetupMascObjP::ApplyTo(bool all) {
   m_editB.GetWindowText(textB);
   textA.Trim();
   textB.Trim();
-  for (int i = 0; i < m_types.GetCount(); ++i) {
-    if (!all && !m_types.GetSel(i)) continue;
-    auto* t = reinterpret_cast<LEVELS*>(m_types.GetItemData(i));
+  for (int i = 0; i < m_listTypes.GetCount(); ++i) {
+    if (!all && !m_listTypes.GetSel(i)) continue;
+    LEVELS* t = TypeAt(i);
     if (!textA.IsEmpty()) t->alterA = GetWindowNumber(&m_editA);
     if (!textB.IsEmpty()) t->alterB = GetWindowNumber(&m_editB);
     t->CalcIsAlterMash();
     t->WriteAlterMash();
   }
-  m_types.Invalidate();
+  m_listTypes.Invalidate();
   m_bRedraw = true;
 }
 
@@ -410,7 +413,7 @@ void CSetupMascObjP::OnApplyChosen() {
 }
 
 void CSetupMascObjP::OnResetChosen() {
-  if (m_types.GetSelCount() <= 0) return;
+  if (m_listTypes.GetSelCount() <= 0) return;
   m_editA.SetValue(0);
   m_editB.SetValue(1);
   OnApplyChosen();

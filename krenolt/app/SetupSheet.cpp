@@ -64,13 +64,20 @@ std::vector<int> ChooseSetupPages(const SETUPCHOICE& c) {
 }
 
 CSetupMascObjP::CSetupMascObjP(int kind, CWnd* view)
-    : CSetupPage(3066, true, kind == 3   ? IDS_SETUP_MASC_NODES
+    : CGraphObjProp(3066, kind == 3   ? IDS_SETUP_MASC_NODES
                         : kind == 7 ? IDS_SETUP_MASC_ICONS
                         : kind == 2 ? IDS_SETUP_MASC_TEXTS
                         : kind == 0 ? IDS_SETUP_MASC_BRANCHES
                                     : IDS_SETUP_MASC_LINES),
-      m_kind(kind),
-      m_pView(view) {}
+      m_kind(kind) {
+  SetVidobj(kind);
+  SetControlIds(3139, 3208, 3209);
+  // A kind without types shows an empty list: the settings sheet stays open and can be left.
+  m_bEndIfNoTypes = false;
+  m_bInteractive = false;
+  m_pView = DYNAMIC_DOWNCAST(CKrenoltView, view);
+  m_pDoc = m_pView ? m_pView->GetDocument() : nullptr;
+}
 
 CPropertyPage* (*CSetupPrSh::s_pfnCoverPage)(CPropertySheet*) = nullptr;
 CPropertyPage* (*CSetupPrSh::s_pfnDynObjPage)(CWnd*) = nullptr;

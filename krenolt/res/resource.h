@@ -4,3 +4,5 @@
 #include "doc.h"
 #include "view.h"
 #include "setup.h"
+
+#include "edit.h"

@@ -144,15 +144,15 @@ TEST_F(SetupPagesTest, ObjectScaleAppliesOnlyTheCoefficientsGivenAndRedrawsEvenA
   ASSERT_EQ(RunSheet([&](CSetupPrSh& s) {
               CSetupMascObjP* p = s.m_pMascObj[0];
               Go(s, p);
-              types = p->m_types.GetCount();
+              types = p->m_listTypes.GetCount();
               if (types < 2) return PressCancel(s);
-              auto* t0 = reinterpret_cast<LEVELS*>(p->m_types.GetItemData(0));
+              auto* t0 = p->TypeAt(0);
               t0->alterA = 4;  // the two chosen types differ in their first coefficient
               for (int i : {0, 1}) {
-                p->m_types.SetSel(i);
-                chosen.push_back(reinterpret_cast<LEVELS*>(p->m_types.GetItemData(i)));
+                p->m_listTypes.SetSel(i);
+                chosen.push_back(p->TypeAt(i));
               }
-              p->SendMessage(WM_COMMAND, MAKEWPARAM(3139, LBN_SELCHANGE), (LPARAM)p->m_types.m_hWnd);
+              p->SendMessage(WM_COMMAND, MAKEWPARAM(3139, LBN_SELCHANGE), (LPARAM)p->m_listTypes.m_hWnd);
               p->GetDlgItemText(3142, aShown);
               p->GetDlgItemText(3141, bShown);
               Type(p, 3141, "2");

@@ -266,8 +266,9 @@ TEST_F(AppStartTest, MenusAndBarsKeepOnlyTheCommandsAllowedHere) {
     std::vector<UINT> kept, gone;
   } cases[] = {
       {"as the demo is", false, [](CKrenoltApp&) {},
-       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_SETTINGS},
-       {33351, 33287, 33288, 33403, 33388, 33356, 32773, 33262, 32876, 32804}},
+       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_SETTINGS, 33262},
+       {33351, 33287, 33288, 33403, 33388, 33356, 32773, 32876, 32804}},
+      {"no damage records", false, [](CKrenoltApp& a) { a.ArcBreak = false; }, {33041}, {33262}},
       {"no print right", false, [](CKrenoltApp& a) { a.ISPRINT = 0; }, {57607, 33041}, {57606, 33280, 32936, 32937, 33421}},
       {"redraw mode", false, [](CKrenoltApp& a) { a.REDRAW = 1; }, {57607},
        {32854, 32736, 32829, 32834, 32866, 33041, 32848, 32781, 32775, 32771, 32783, 32789, 32790}},

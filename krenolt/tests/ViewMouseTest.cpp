@@ -180,10 +180,12 @@ TEST_F(ViewMouseTest, InGraphicInputTheEditModesToolGetsTheMouse) {
 }
 
 TEST(ViewTools, EachEditModeFindsItsTool) {
-  // Only the plain tool of mode 5 exists so far; modes 1 and 4 never have one.
-  for (int mode : {1, 4, 3, 10}) EXPECT_EQ(FindScrTool(mode), nullptr) << mode;
-  ASSERT_NE(FindScrTool(5), nullptr);
-  EXPECT_EQ(FindScrTool(5)->GetToolKind(), 5);
+  // Modes 1 and 4 never have a tool; branches, lines and edges share the line tool.
+  for (int mode : {1, 4}) EXPECT_EQ(FindScrTool(mode), nullptr) << mode;
+  for (auto [mode, kind] : {std::pair{5, 5}, {2, 2}, {3, 6}, {6, 6}, {10, 6}}) {
+    ASSERT_NE(FindScrTool(mode), nullptr) << mode;
+    EXPECT_EQ(FindScrTool(mode)->GetToolKind(), kind) << mode;
+  }
   ResetToolState();
   EXPECT_EQ(SetToolState(4), 0);
   EXPECT_FALSE(IsToolIdle());

@@ -1,9 +1,17 @@
-// The editing tools' base, their registry and their shared operation state.
+// The editing tools' base, their registry, their shared operation state and status hints.
 #include "krenolt/ScrTool.h"
 
 #include <vector>
 
+#include "core/MessageBox.h"
+#include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/NodeTool.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/NetObjects.h"
+#include "tolvar/StringRc.h"
+#include "ui/CWinApp.h"
 
 namespace {
 std::vector<CScrTool*>& Registry() {
@@ -11,9 +19,18 @@ std::vector<CScrTool*>& Registry() {
   return tools;
 }
 int g_toolState = 0;
+CPoint g_rubber;
+struct Hint {
+  CString text;
+  bool flag = false;
+};
+Hint g_hints[6];
 }  // namespace
 
-CScrTool::CScrTool(int toolKind) : m_toolKind(toolKind) { Registry().push_back(this); }
+CScrTool::CScrTool(int toolKind) : m_toolKind(toolKind) {
+  Registry().push_back(this);
+  for (Hint& h : g_hints) h.flag = false;
+}
 
 CScrTool::~CScrTool() {
   auto& r = Registry();
@@ -36,6 +53,57 @@ void CScrTool::OnLButtonUp(CKrenoltView* view, UINT, CPoint&) {
 
 void CScrTool::OnMouseMove(CKrenoltView*, UINT, CPoint&) {}
 void CScrTool::FinishOperation(CKrenoltView*) {}
+void CScrTool::ToolCommand(CKrenoltView*, int) {}
+void CScrTool::TakeSelection(CKrenoltView*) {}
+void CScrTool::SetToolParam(int, long, CString) {}
+void CScrTool::LoadTypeSettings(int, int) {}
+void CScrTool::CompleteNode(CKrenoltView*) {}
+
+void CScrTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
+  if (view && obj) view->InvalidateObj(obj, TRUE, TRUE);
+}
+
+CScrObj* CScrTool::MoveSelection(bool, CKrenoltView* view, int, int) {
+  if (!view || view->m_listSel.IsEmpty()) {
+    SetToolState(0);
+    return nullptr;
+  }
+  return view->m_listSel.GetHead();
+}
+
+int CScrTool::GetLevelBase() const {
+  int group = -1, number = -1;
+  GetNregTyp(m_level, group, number);
+  return number;
+}
+
+int CScrTool::GetLevelCityBase() const { return GetNregC(m_level); }
+
+CScrObj* CScrTool::CreateNewObject() {
+  auto* obj = new CScrObj;
+  obj->SetNumPoint(0);
+  const int base = GetLevelBase(), city = GetLevelCityBase();
+  obj->m_NREG = short(base);
+  obj->m_CNNUM = short(city);
+  if (base == 65535 || city == 65535 || base < 0 || city < 0)
+    AfxMessageBoxFE(24194, int(m_level), int(m_vidobj), int(m_type));
+  obj->m_NUM = m_num;
+  obj->m_VIDOBJ = m_vidobj;
+  obj->m_TYPE = short(m_type);
+  obj->m_DLEVEL = BYTE(m_level);
+  m_pNewObj = obj;
+  return obj;
+}
+
+CScrNodeTool* GetScrNodeTool() {
+  static CScrNodeTool tool;
+  return &tool;
+}
+
+CScrLineTool* GetScrLineTool() {
+  static CScrLineTool tool;
+  return &tool;
+}
 
 CScrTool* FindScrTool(int editMode) {
   int kind = editMode;
@@ -44,8 +112,10 @@ CScrTool* FindScrTool(int editMode) {
     case 3: case 10: kind = 6; break;
     default: break;
   }
-  // The plain tool of edit mode 5 exists for the program's whole run.
+  // The tools exist for the program's whole run, made in this order.
+  GetScrNodeTool();
   static CScrTool plain(5);
+  GetScrLineTool();
   for (CScrTool* t : Registry())
     if (t->GetToolKind() == kind) return t;
   return nullptr;
@@ -61,3 +131,48 @@ int SetToolState(int state) {
 
 void ResetToolState() { g_toolState = 0; }
 bool IsToolIdle() { return g_toolState == 0; }
+CPoint& ToolRubberPoint() { return g_rubber; }
+
+CString SetToolHint(CString text, bool flag, int pane) {
+  if (pane < 0 || pane > 5) return CString();
+  CString old = g_hints[pane].text;
+  g_hints[pane].text = text;
+  g_hints[pane].flag = flag;
+  return old;
+}
+
+CString SetToolHintId(UINT id, bool flag, int pane) { return SetToolHint(CStringRc(int(id)), flag, pane); }
+
+CString GetToolHint(int pane) { return pane >= 0 && pane <= 5 ? g_hints[pane].text : CString(); }
+
+int ShowToolHints(CKrenoltView*) {
+  int n = 0;
+  auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+  for (int i = 0; i < 6; ++i) {
+    if (!g_hints[i].flag) continue;
+    if (i == 0 && frame && frame->m_hWnd) frame->SetMessageText(g_hints[i].text);
+    g_hints[i].flag = false;
+    ++n;
+  }
+  return n;
+}
+
+void ClearToolHints(CKrenoltView* view) {
+  SetToolHintId(57345, true, 0);
+  for (int i = 1; i < 6; ++i) SetToolHint(CString(), true, i);
+  ShowToolHints(view);
+}
+
+bool GetBranchNodes(long branch, long& node1, long& node2) {
+  CReBranch br(branch);
+  if (sOpen(&br, 1) != 1) return false;
+  if (br.IsEOF()) {
+    CString text;
+    text.Format("No branch.NBRANCH=%ld", branch);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return false;
+  }
+  node1 = br.m_NUMNODE;
+  node2 = br.m_ANUMNODE;
+  return true;
+}

@@ -67,6 +67,12 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_FORWARD, OnUpdateHistoryForward)
 ON_COMMAND_RANGE(ID_VIEW_SCROLL_LEFT_END, ID_VIEW_SCROLL_DOWN_LINE, OnScrollCommand)
 ON_COMMAND_EX(ID_VIEW_PASS_ON, OnPassOn)
 ON_MESSAGE(WM_MENUCOMMAND, OnMenuCommandMsg)
+
+// Map editing (its handlers live with the editing tools and sheets).
+ON_COMMAND(32990, OnNewNode)
+ON_COMMAND(33462, OnNewNodeKeep)
+ON_COMMAND(33002, OnConnectNode)
+ON_COMMAND(33010, OnNodeInBranch)
 END_MESSAGE_MAP()
 
 CKrenoltView::CKrenoltView() = default;

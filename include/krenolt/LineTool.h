@@ -1,0 +1,45 @@
+// The line tool: polylines drawn point by point with a rubber band, branches drawn between their
+// two nodes and ended on the nodes' figures; finished objects go to the document's change list.
+#pragma once
+
+#include "krenolt/ScrTool.h"
+
+class CScrLineTool : public CScrTool {
+ public:
+  CScrLineTool();
+  void OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void OnLButtonDblClk(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void FinishOperation(CKrenoltView* view) override;
+  void SetToolParam(int code, long value, CString text) override;
+  void LoadTypeSettings(int type, int kind) override;
+  void OnObjectChanged(CKrenoltView* view, CScrObj* obj) override;
+
+  // Draws the outline of the object being drawn in the not-XOR mode (twice restores the window).
+  void DrawNewObjXor(CKrenoltView* view);
+  void ClipBranchEnd(CKrenoltView* view, CScrObj* obj, bool atStart);
+  void TurnNodeToBranch(CScrObj* node, CKrenoltView* view, CPoint p);
+  // The measure hint: the length of the segment to the mouse and its turn angle.
+  bool GetMeasureHint(CKrenoltView* view, double wx, double wy, CString& text);
+
+  int m_typEq = 0;
+  double m_kd = 0, m_ikd = 0;
+  int m_continued = 0, m_nodeTurned = 0;
+  int m_branchStarted = 0;
+  BYTE m_forward = 1;
+  CPoint m_farNodePos{0, 0};
+  BYTE m_closed = 0;
+  long m_labelParam = 0;
+  long m_node1 = 0, m_node2 = 0;
+  BYTE m_dropPlaceholder = 0;
+  CScrObj* m_pOther = nullptr;
+
+ private:
+  void StartBranch(CKrenoltView* view, CPoint point);
+};
+
+// A new branch of the network drawn between its two nodes: the line tool takes the branch type
+// remembered by the view (or the one type the map offers for branches) and the user draws the
+// branch's line from node1 to node2. False when no branch type can be used.
+bool RunBranchDrawing(CKrenoltView* view, long branch, long node1, long node2);

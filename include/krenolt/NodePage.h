@@ -1,0 +1,122 @@
+// The node page of the node property sheet: the node's type, name (along the name mask of the
+// type), planned number of branch ends and map square; in the connecting mode the branch to the
+// other node. Its OK writes the node, and the branch with its two ends, in one transaction of the
+// network base.
+#pragma once
+
+#include "kulvent/NameMask.h"
+#include "krenolt/GraphObjProp.h"
+
+class CScrObj;
+
+class ULM_EXPORT CParNode : public CGraphObjProp {
+ public:
+  CParNode();
+
+  bool IsNew() override { return m_bNew; }
+  bool HasLevelCheck() override { return false; }
+  bool TakeSelectedType(int) override;
+  bool IsSuitableType(const LEVELS* rec) override;
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnKillActive() override;
+
+  // ---- records of the network base (each of these writes inside the caller's transaction)
+  bool CreateNode();
+  // 1 free, 0 taken (said), -1 the table cannot be read.
+  int CheckNameFree();
+  bool ConnectToNode(long newNode, long otherNode);
+  bool CreateBranches(CString text, long newNode, long otherNode);
+  void SaveNode();
+  bool IsSpecialNodeType(long node, BYTE& topo, BYTE& codtech);
+  // What OK writes: the new node, the branch in mode 4, or the edited node, as one operation
+  // (all or nothing); false when it failed or was refused.
+  bool WriteOperation();
+
+  // ---- name
+  bool MakeLabel();
+  void MakeDefaultName();
+  void SetNamePattern();
+  bool CheckNameFilled();
+  bool CheckName();
+  CString AssembleName();
+  int LoadNode();
+  bool CheckIndNode();
+  void ShowDegree();
+
+  bool m_bCancelled = false;
+  bool m_bWritten = false;
+  int m_nIndMin = 0, m_nIndMax = 0;
+  CString m_strName, m_strLabel;
+  bool m_bIncomplete = false;
+  int m_nDegree = 0;
+  int m_nIndNode = 0;
+  int m_nSqX = 0, m_nSqY = 0;
+  long m_nChosenNode = 0;
+  int m_nLoadedIndNode = 0;
+  int m_nOtherNode = -1;
+  int m_nLoadedType = -1;
+  int m_nNewBranch = -1;
+  int m_nParallel = 0, m_nMaxParallel = 0;
+  CString m_strLoadedName;
+  bool m_bOtherExists = false;
+  CString m_strTitle;
+  CString m_strMask;
+  int m_nMaskState = -1;
+  int m_nNameWidth = 20;
+  CEditPattern m_editName;
+  bool m_bNew = true;
+  // The branch flag and main-line number chosen for a new branch (by the branch-parameters dialog,
+  // or given beforehand by a caller that runs without it: -1 asks).
+  int m_nFlagB = -1, m_nNumMain = 0;
+  // ---- deleting the node, merging its two branches (mode 3)
+  bool DeleteNode(bool silent);
+  bool DeleteNodeRecords(bool silent);
+  bool CanMergeBranches();
+  // Merges the two branches in the network base (inside the caller's transaction); false when a
+  // step failed.
+  bool MergeBranches(long keep);
+  // The damage records of the second branch moved onto the merged one; after the network commit.
+  int MergeDamageRecords();
+  // The merged line on the map: the first line takes the second's points, the second line, the
+  // node and its label leave the map (written to the screen tables).
+  void MergeLinesOnMap();
+  long m_mergeFar1 = -1, m_mergeFar2 = -1, m_mergeBranch1 = -1, m_mergeBranch2 = -1;
+  BYTE m_mergeEnds1 = 1, m_mergeStarts2 = 1;
+  int m_mergeFlagb1 = -1, m_mergeFlagb2 = -1;
+  CScrObj* m_mergeLine1 = nullptr;
+  CScrObj* m_mergeLine2 = nullptr;
+  // The lengths of the two lines before the merge (metres), for the damage records.
+  double m_mergeL1 = 0, m_mergeL2 = 0;
+
+  // Mode 5: the branch the new node is set into, and the branch its far part becomes.
+  long m_nSplitBranch = 0, m_nSplitNewBranch = 0;
+
+ protected:
+  afx_msg void OnTypeChanged();
+  afx_msg void OnApplyButton();
+  afx_msg void OnDeleteNode();
+  afx_msg void OnMergeBranches();
+  DECLARE_MESSAGE_MAP()
+};
+
+// 1 a node of that name exists (its number in num), 0 none, -1 the table cannot be read. The name is
+// bound: quotes inside it are part of the name.
+ULM_EXPORT int FindNodeNumberByName(const CString& name, long& num);
+
+// The branch-parameters dialog of a new branch: the pipes of a heat-network branch (both, supply
+// only, return only) and its main-line number.
+class ULM_EXPORT CBranchParamsDlg : public CDialog {
+ public:
+  CBranchParamsDlg(CString title, int main, bool noPipeChoice, CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  CString m_strTitle;
+  int m_nMain;
+  bool m_bNoPipeChoice;
+  int m_nFlag = 0;
+  int m_nNumMain = 0;
+};

@@ -1,0 +1,60 @@
+// The node tool: the figure of a new node placed with one to three clicks by its type's form, the
+// node completed (its name label placed, the branch that follows it started), and a selected node
+// dragged with its attached branches.
+#pragma once
+
+#include "krenolt/ScrTool.h"
+#include "krenolt/UstTp.h"
+#include "semvolt/DrawTypes.h"
+
+class CScrNodeTool : public CScrTool, public CORRESP {
+ public:
+  CScrNodeTool();
+  void OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void OnLButtonDblClk(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) override;
+  void FinishOperation(CKrenoltView* view) override;
+  void SetToolParam(int code, long value, CString text) override;
+  void LoadTypeSettings(int type, int kind) override;
+  void CompleteNode(CKrenoltView* view) override;
+  CScrObj* MoveSelection(bool move, CKrenoltView* view, int x, int y) override;
+
+  bool LoadCorrespForType(int type);
+  void DoCompleteNode(CKrenoltView* view);
+  // The node's name label placed by the node's figure (position 1 above, 2 below, 3 across);
+  // recorded in the change list.
+  CScrObj* PlaceNodeName(CKrenoltView* view, CScrObj* node, int position, int labelType);
+
+  // The branch m_splitBranch cut at the node m_num in the network base (inside the caller's
+  // transaction): the branch ends at the node, a new branch (m_newBranch) runs on to the old end,
+  // the branch ends follow. False when a row is missing or a write failed.
+  bool SplitBranchAtNode(CKrenoltView* view);
+  // The branch's screen line cut at the node into two lines, re-ended on their nodes, and the damage
+  // records moved to the new branch by the length rule.
+  void SplitBranchObject(CKrenoltView* view);
+  // 1 done, 0 no damage record on the branch, -1 a database error, -2 both parts under 0.1 m.
+  int SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine);
+
+  CUstTpNode m_set;
+  long m_otherNode = 0;
+  long m_splitBranch = 0;
+  int m_splitSegment = 0;
+  BYTE m_linkMode = 0;
+  long m_newBranch = 0;
+  BYTE m_figureReshaped = 0;
+
+ private:
+  void AddClientPoint(CKrenoltView* view, CPoint p);
+  void DrawRubber(CKrenoltView* view);
+};
+
+// The rows of a split in the network base, given the branch, the node set into it; the new branch's
+// number in newBranch. No transaction of its own.
+bool SplitBranchRows(long branch, long node, long& newBranch);
+
+// The world thousandths of a client point of a view.
+CPoint ClientToMilli(CKrenoltView* view, CPoint p);
+CPoint MilliToClient(CKrenoltView* view, CPoint p);
+// The characters of a UTF-8 text.
+int TextChars(const CString& s);

@@ -1,0 +1,27 @@
+// The editing settings: defaults, and the application's values when there is an application.
+#include "krenolt/EditEnv.h"
+
+#include "krenolt/KrenoltApp.h"
+
+EDITENV& EditEnv() {
+  static EDITENV env;
+  return env;
+}
+
+void SyncEditEnvFromApp() {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app) return;
+  EDITENV& e = EditEnv();
+  e.AskInput = app->AskInput;
+  e.PrivNode = app->PrivNode;
+  e.NoNodeMove = app->NoNodeMove;
+  e.NoLineMove = app->NoLineMove;
+  e.FlDrawOut = app->FlDrawOut;
+  e.VidBr = app->VidBr;
+  e.FLDelBrAfterNode = app->FLDelBrAfterNode;
+  e.MAIN = app->MAIN < 0 ? 0 : app->MAIN;
+  e.VOSPRA = app->VOSPRA;
+  e.arcBreak = app->IsArcBreakOn();
+  e.planshet = app->planshet;
+  e.TitleRazd = app->TitleRazd;
+}

@@ -1,0 +1,338 @@
+// The node page: type, name along the type's mask, planned branch ends, map square; OK writes.
+#include "krenolt/NodePage.h"
+
+#include <algorithm>
+
+#include "core/MessageBox.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/NetObjects.h"
+#include "tolvar/StringRc.h"
+#include "../res/edit.h"
+
+BEGIN_MESSAGE_MAP(CParNode, CGraphObjProp)
+ON_LBN_SELCHANGE(IDC_NODE_TYPES, OnTypeChanged)
+ON_BN_CLICKED(IDC_NODE_APPLY, OnApplyButton)
+ON_BN_CLICKED(IDC_NODE_DELETE, OnDeleteNode)
+ON_BN_CLICKED(IDC_NODE_MERGE, OnMergeBranches)
+END_MESSAGE_MAP()
+
+CParNode::CParNode() : CGraphObjProp(IDD_NODE_PAGE) {
+  SetControlIds(IDC_NODE_TYPES, IDC_OBJ_LEVELS, IDC_OBJ_LEVELS_CAPTION);
+  SetVidobj(VID_NODE);
+}
+
+void CParNode::DoDataExchange(CDataExchange* pDX) {
+  CGraphObjProp::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_NODE_NAME, m_editName);
+  DDX_Text(pDX, IDC_NODE_INDNODE, m_nIndNode);
+  DDX_Text(pDX, IDC_NODE_SQX, m_nSqX);
+  DDX_Text(pDX, IDC_NODE_SQY, m_nSqY);
+}
+
+bool CParNode::IsSuitableType(const LEVELS* rec) {
+  if (!CGraphObjProp::IsSuitableType(rec)) return false;
+  const auto* c = static_cast<const CORRESPLEV*>(rec);
+  if (!m_bNew) {
+    CORRESP cur;
+    if (!FindCorresp(GetCurCnNum(), m_nLoadedType, cur)) return false;
+    const bool free = cur.TYPETOPO == 11;
+    if ((m_nMode == 3 || m_nMode == 4 || m_nMode == 5) && c->TYPESCR != cur.TYPESCR && !free) return false;
+    if ((c->CODTECH != cur.CODTECH || c->TYPETOPO != cur.TYPETOPO) && !free) return false;
+  }
+  if (m_nMode == 5 && c->INDMX < 2) return false;
+  if (m_nMode == 2 && c->INDMX < m_nDegree) return false;
+  return true;
+}
+
+bool CParNode::TakeSelectedType(int n) {
+  if (!CGraphObjProp::TakeSelectedType(n)) return false;
+  CORRESP c;
+  if (!FindCorresp(m_nTypeReg, m_nType, c)) return false;
+  m_nIndMin = c.INDMN;
+  m_nIndMax = c.INDMX;
+  if (m_bNew) m_nIndNode = c.INDMN;
+  if (m_hWnd) {
+    const bool range = c.INDMN != c.INDMX;
+    SetDlgItemText(IDC_NODE_INDMAX_CAPTION, range ? CStringRc(33043) : CString());
+    if (CWnd* w = GetDlgItem(IDC_NODE_INDMAX)) w->ShowWindow(range ? SW_SHOW : SW_HIDE);
+    SetDlgItemInt(IDC_NODE_INDMAX, c.INDMX);
+    if (CWnd* w = GetDlgItem(IDC_NODE_INDNODE)) w->EnableWindow(range);
+    SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
+  }
+  return true;
+}
+
+CString CParNode::AssembleName() {
+  CString name;
+  if (m_editName.m_hWnd) {
+    name = m_editName.GetValueTextPattern(m_bIncomplete);
+  } else {
+    name = m_strName;
+    m_bIncomplete = false;
+  }
+  name.TrimRight();
+  return name;
+}
+
+bool CParNode::MakeLabel() {
+  m_strLabel = m_strName;
+  CORRESP c;
+  if (!FindCorresp(m_nTypeReg, m_nType, c)) return false;
+  LEVELS* lev = nullptr;
+  if (!FindLevels(m_nTypeReg, VID_NODE, m_nType, lev) || !lev || lev->TYPNAM == 0) return true;
+  if (c.DSPDLCH > 0 && c.NUMDLCH > 0) {
+    const int len = m_strName.GetLength();
+    int start = std::min<int>(c.DSPDLCH - 1, len), end = std::min<int>(start + c.NUMDLCH, len);
+    m_strLabel = m_strName.Left(start) + m_strName.Mid(end);
+    if (m_strLabel.IsEmpty()) {
+      m_strLabel = m_strName;
+      return false;
+    }
+  }
+  return true;
+}
+
+void CParNode::MakeDefaultName() {
+  m_strName.Empty();
+  if (m_editName.m_hWnd) {
+    m_editName.SetValueTextPattern(false, m_strMask, CString());
+    // The edit answers its stored value while its text is unchanged: the new name is that value.
+    CString shown;
+    m_editName.GetWindowText(shown);
+    if (m_editName.m_strValue.IsEmpty()) m_editName.m_strValue = shown;
+    m_strName = AssembleName();
+  }
+  if (!m_strName.IsEmpty() && !MakeLabel()) m_strName.Empty();
+}
+
+void CParNode::SetNamePattern() {
+  CORRESP c;
+  if (!FindCorresp(m_nTypeReg, m_nType, c)) AfxMessageBox(24473, MB_ICONEXCLAMATION);
+  m_strMask = c.mask;
+  // A type without a mask takes its names as free text of the column's width.
+  if (m_strMask.IsEmpty() || m_nMaskState == 0) m_strMask.Format("@C%02d", m_nNameWidth);
+  if (!m_editName.m_hWnd) return;
+  m_editName.m_pDatab = GetCurDB(4);
+  m_editName.m_nNumMask = c.NUMMASK;
+  m_editName.m_nSqX = m_nSqX;
+  m_editName.m_nSqY = m_nSqY;
+  int r = m_editName.SetValueTextPattern(!m_bNew, m_strMask, m_strName);
+  if (r == -13) {
+    AfxMessageBoxFE(33044, int(c.NUMMASK), m_strMask.GetString());
+  } else if (r == -1 && !m_bNew) {
+    int answer = m_nMaskState == -1 ? AfxMessageBox(CStringRc(24474, 0, m_strName.GetString()),
+                                                    MB_YESNOCANCEL | MB_ICONWARNING)
+                                    : IDNO;
+    if (answer == IDYES) {
+      m_nMaskState = 0;
+      m_strMask.Format("@C%02d", m_nNameWidth);
+      m_editName.SetValueTextPattern(true, m_strMask, m_strName);
+    } else {
+      m_nMaskState = 1;
+      if (answer == IDNO) MakeDefaultName();
+    }
+  } else if (r == 0) {
+    m_nMaskState = 1;
+  }
+  if (m_strName.IsEmpty()) MakeDefaultName();
+}
+
+bool CParNode::CheckNameFilled() {
+  m_strName = AssembleName();
+  if (m_bIncomplete || m_strName.IsEmpty()) {
+    AfxMessageBox(24477, MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+bool CParNode::CheckName() {
+  if (!CheckNameFilled()) return false;
+  if (!MakeLabel()) {
+    AfxMessageBox(24298, MB_ICONEXCLAMATION);
+    return false;
+  }
+  long num = 0;
+  const int found = FindNodeNumberByName(m_strName, num);
+  if (found < 0) return false;
+  if (found && !m_bNew && (m_nMode == 4 || m_nMode == 5)) return true;
+  if (found && !(!m_bNew && num == m_nObjNum)) {
+    if (m_nMode == 4 && num == m_nOtherNode) {
+      AfxMessageBox(24483, MB_ICONEXCLAMATION);
+      m_strName.Empty();
+      return false;
+    }
+    AfxMessageBoxFE(24476, m_strName.GetString());
+    return false;
+  }
+  if (m_nMode == 4) m_bOtherExists = found != 0;
+  return true;
+}
+
+int CParNode::LoadNode() {
+  CReNode rs;
+  rs.m_strFilter.Format("NUMNODE=%ld", long(m_nObjNum));
+  if (sOpen(&rs, 1) != 1) return -1;
+  if (rs.IsEOF()) return 0;
+  if (m_nType != -1 && rs.m_TYPENODE != m_nType)
+    AfxMessageBoxFE(24491, m_nType, int(rs.m_TYPENODE), rs.m_NAMENODE.GetString());
+  m_nIndNode = rs.m_INDNODE;
+  m_strName = rs.m_NAMENODE;
+  m_nType = rs.m_TYPENODE;
+  m_nSqX = rs.m_SQX;
+  m_nSqY = rs.m_SQY;
+  if (m_nMode != 4 && m_nMode != 5) {
+    m_nLoadedIndNode = m_nIndNode;
+    m_strLoadedName = m_strName;
+    m_nLoadedType = m_nType;
+  }
+  MakeLabel();
+  return 1;
+}
+
+void CParNode::ShowDegree() {
+  int ind = 0;
+  GetNodeDegr(m_nObjNum, ind, m_nDegree);
+  if (m_hWnd) SetDlgItemInt(IDC_NODE_INDMAX, m_nDegree);
+}
+
+bool CParNode::CheckIndNode() {
+  if (!m_hWnd) return true;
+  BOOL ok = FALSE;
+  int v = int(GetDlgItemInt(IDC_NODE_INDNODE, &ok, FALSE));
+  if (v < m_nDegree) {
+    AfxMessageBox(24472, MB_ICONEXCLAMATION);
+    SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
+    return false;
+  }
+  if (v < m_nIndMin || v > m_nIndMax) {
+    AfxMessageBox(24470, MB_ICONEXCLAMATION);
+    v = std::max(m_nIndMin, std::min(v, m_nIndMax));
+    SetDlgItemInt(IDC_NODE_INDNODE, v);
+  }
+  m_nIndNode = v;
+  return true;
+}
+
+BOOL CParNode::OnInitDialog() {
+  CGraphObjProp::OnInitDialog();
+  m_nOtherNode = m_nObjNum;
+  if (m_nMode == 2 || m_nMode == 3) m_bNew = false;
+  if (m_nMode == 2 || m_nMode == 3 || (m_nMode == 4 && !m_bNew)) {
+    int r = LoadNode();
+    if (r <= 0) {
+      if (r == 0) AfxMessageBoxFE(24367, m_nObjNum);
+      EndSheetCancel();
+      return TRUE;
+    }
+  }
+  if (m_nMode == 4) {
+    // The node on the map is the other end; the page makes the node it connects.
+    CString otherName;
+    GetNameNode(m_nOtherNode, otherName);
+    m_strLoadedName = otherName;
+    m_bNew = true;
+    m_strName.Empty();
+    m_strTitle = CStringRc(24561);
+  }
+  if (!InitTypeControls()) return TRUE;
+  if (!m_bNew) ShowDegree();
+  if (m_bNew) {
+    CKrenoltView* v = m_pView;
+    const double x = v ? v->GetCenterX() : 0, y = v ? v->GetCenterY() : 0;
+    m_nSqX = int(x / std::max(1, MapEnv().sizx));
+    m_nSqY = int(y / std::max(1, MapEnv().sizy));
+  }
+  if (CWnd* w = GetDlgItem(IDC_NODE_APPLY)) w->ShowWindow(m_nMode == 1 || m_nMode == 4 ? SW_SHOW : SW_HIDE);
+  for (int id : {IDC_NODE_SQX, IDC_NODE_SQY})
+    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(m_nMode != 2 && m_nMode != 3);
+  SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
+  SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
+  SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
+  SetNamePattern();
+  // Deleting and merging act on a node of the map.
+  if (CWnd* w = GetDlgItem(IDC_NODE_DELETE)) w->EnableWindow(m_nMode != 1 && m_nMode != 4 && m_nMode != 5);
+  if (CWnd* w = GetDlgItem(IDC_NODE_MERGE)) {
+    const bool can = m_nMode == 3 && CanMergeBranches();
+    w->ShowWindow(m_nMode == 3 ? SW_SHOW : SW_HIDE);
+    w->EnableWindow(can);
+  }
+  return TRUE;
+}
+
+void CParNode::OnTypeChanged() {
+  m_nLoadedIndNode = m_nIndNode;
+  const int oldType = m_nType;
+  m_strLoadedName = AssembleName();
+  TakeSelectedType(1);
+  FillLevelCombo();
+  if (FindCorrespNummask(m_nTypeReg, m_nType) != FindCorrespNummask(m_nTypeReg, oldType) &&
+      (m_bNew || m_nMaskState == 1)) {
+    m_strName.Empty();
+    SetNamePattern();
+  }
+  if (LEVELS* rec = m_listTypes.GetItemCorresp(GetSelectedTypePos())) m_strTypeName = rec->name;
+}
+
+BOOL CParNode::OnKillActive() {
+  if (!CheckName()) {
+    m_editName.SetFocus();
+    m_editName.SetSel(0, 0);
+    return FALSE;
+  }
+  if (!CheckIndNode()) return FALSE;
+  return CheckOnKillActive();
+}
+
+void CParNode::OnApplyButton() {
+  if (!CheckNameFilled()) return;
+  UpdateData(TRUE);
+  if (!WriteOperation()) return;
+  m_bWritten = true;
+  if (EditEnv().FlDrawOut) {
+    if (CPropertySheet* s = GetSheet()) s->PressButton(PSBTN_OK);
+  } else {
+    m_bWritten = false;
+    MakeDefaultName();
+  }
+}
+
+void CParNode::OnOK() {
+  m_strName = AssembleName();
+  if (m_strName.IsEmpty()) return;
+  if (m_hWnd) UpdateData(TRUE);
+  MakeLabel();
+  SaveLevelChoice();
+  if (!m_bWritten && !WriteOperation()) {
+    m_bCancelled = true;
+    return;
+  }
+  CGraphObjProp::OnOK();
+}
+
+void CParNode::OnCancel() { m_bCancelled = true; }
+
+// ---- the branch-parameters dialog
+
+CBranchParamsDlg::CBranchParamsDlg(CString title, int main, bool noPipeChoice, CWnd* parent)
+    : CDialog(IDD_BRANCH_PARAMS, parent), m_strTitle(title), m_nMain(main), m_bNoPipeChoice(noPipeChoice) {}
+
+BOOL CBranchParamsDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(m_strTitle);
+  for (int id : {IDC_BRANCH_PIPES_BOTH, IDC_BRANCH_PIPES_SUPPLY, IDC_BRANCH_PIPES_RETURN})
+    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(!m_bNoPipeChoice);
+  if (CWnd* w = GetDlgItem(IDC_BRANCH_MAIN)) w->EnableWindow(m_nMain != 0);
+  return TRUE;
+}
+
+void CBranchParamsDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Radio(pDX, IDC_BRANCH_PIPES_BOTH, m_nFlag);
+  DDX_Text(pDX, IDC_BRANCH_MAIN, m_nNumMain);
+}

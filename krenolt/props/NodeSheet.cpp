@@ -1,0 +1,212 @@
+// The node property sheet, its runner in the map view, and the editing commands that open it.
+#include "krenolt/NodeSheet.h"
+
+#include <cmath>
+
+#include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/NodeTool.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "tolvar/StringRc.h"
+
+void (*g_pfnEditDialogRuns)(CWnd* dialog) = nullptr;
+
+CSheetNode::CSheetNode(int mode, CWnd* parent, UINT startPage)
+    : CPropertySheet(mode >= 1 && mode <= 5 ? CStringRc(24557 + mode).GetString() : "", parent, startPage),
+      m_nMode(mode) {
+  m_node.m_nMode = mode;
+  m_node.m_nTypeReg = GetCurCnNum();
+  AddPage(&m_node);
+}
+
+BOOL CSheetNode::ContinueModal() {
+  FindCorrespTypnam(m_node.m_nTypeReg, m_node.GetType(), &m_nLabelKind);
+  return CPropertySheet::ContinueModal();
+}
+
+int CKrenoltView::RunNodeSheet(int mode, long param) {
+  SyncEditEnvFromApp();
+  CKrenoltDoc* doc = GetDocument();
+  CSheetNode sheet(mode, this);
+  CParNode& page = sheet.m_node;
+  CScrObj* obj = nullptr;
+  page.m_pDoc = doc;
+  page.m_pView = this;
+  switch (mode) {
+    case 1:
+      page.SetType(m_rememberedNodeType);
+      break;
+    case 2:
+      page.SetObjNum(int(param));
+      break;
+    case 3:
+    case 4:
+      if (m_listSel.IsEmpty() || m_listSel.GetHead()->m_VIDOBJ != VID_NODE) return 0;
+      obj = m_listSel.GetHead();
+      page.SetType(obj->m_TYPE);
+      page.m_nLevel = obj->m_DLEVEL;
+      page.SetObjNum(obj->m_NUM);
+      if (mode == 4 && obj->GetPointCount() > 0) {
+        page.m_nSqX = int(obj->m_XY[0].x / 1000.0 / std::max(1, MapEnv().sizx));
+        page.m_nSqY = int(obj->m_XY[0].y / 1000.0 / std::max(1, MapEnv().sizy));
+      }
+      break;
+    case 5:
+      if (m_listSel.IsEmpty() || m_listSel.GetHead()->m_VIDOBJ != VID_BRANCH) return 0;
+      page.SetType(m_rememberedNodeType);
+      page.m_nSplitBranch = m_listSel.GetHead()->m_NUM;
+      page.m_nSqX = int(ClientToWorldX(m_ptMouse.x) / std::max(1, MapEnv().sizx));
+      page.m_nSqY = int(ClientToWorldY(m_ptMouse.y) / std::max(1, MapEnv().sizy));
+      break;
+    default:
+      return 0;
+  }
+  if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&sheet);
+  if (sheet.DoModal() != IDOK || page.m_bCancelled || page.m_strName.IsEmpty()) return 0;
+  if (mode == 4) m_listSel.RemoveAll();
+  m_rememberedNodeType = page.GetType();
+  int labelKind = 0;
+  FindCorrespTypnam(page.m_nTypeReg, page.GetType(), &labelKind);
+  LEVELS* levels = nullptr;
+  int labelLevel = -1;
+  if (labelKind > 0 && FindLevels(page.m_nTypeReg, VID_NODENAME, labelKind, levels) && levels &&
+      levels->GetNumLevels() > 0) {
+    labelLevel = levels->GetLevelByNum(0);
+    for (int i = 0; i < levels->GetNumLevels(); ++i)
+      if (doc->IsLevelOn(levels->GetLevelByNum(i))) {
+        labelLevel = levels->GetLevelByNum(i);
+        break;
+      }
+  }
+  CScrNodeTool* tool = GetScrNodeTool();
+  auto prepare = [&] {
+    tool->SetToolParam(1, page.m_nLevel, CString());
+    tool->LoadTypeSettings(page.GetType(), VID_NODE);
+    tool->SetToolParam(3, 0, page.m_strLabel);
+    tool->SetToolParam(4, 0, CString());
+    tool->m_labelLevel = short(labelLevel);
+    tool->SetToolParam(6, page.GetObjNum(), CString());
+    tool->m_pNewObj = nullptr;
+  };
+  if (page.m_nMode == 4) {
+    m_bToolBusy = 1;
+    m_editMode = 2;
+    prepare();
+    tool->SetToolParam(8, page.m_nNewBranch, CString());
+    tool->SetToolParam(9, page.m_nOtherNode, CString());
+    return 1;
+  }
+  if (mode == 5) {
+    // The branch was cut in the network base with the node; the node's figure cuts its line.
+    prepare();
+    tool->SetToolParam(10, page.m_nSplitBranch, CString());
+    tool->SetToolParam(13, page.m_nSplitNewBranch, CString());
+    m_listSel.RemoveAll();
+    m_bToolBusy = 1;
+    m_editMode = 2;
+    return 1;
+  }
+  if (mode == 1 || mode == 2) {
+    prepare();
+    m_bToolBusy = 1;
+    m_editMode = 2;
+    return 1;
+  }
+  // A node on the map: its type, level and name as the page left them.
+  if (obj) {
+    InvalidateObj(obj, TRUE, TRUE);
+    doc->LogChange(obj, true, 1, true);
+    obj->m_TYPE = short(page.GetType());
+    if (page.m_nLevel >= 0) obj->m_DLEVEL = BYTE(page.m_nLevel);
+    obj->m_NAME = page.m_strLabel;
+    doc->FlushGraphChanges();
+    InvalidateObj(obj, TRUE, TRUE);
+  }
+  return 1;
+}
+
+void CKrenoltView::NewNode(bool keep) {
+  m_bKeepNewNode = keep;
+  m_editMode = m_prevEditMode = 2;
+  RunNodeSheet(1, 0);
+}
+
+void CKrenoltView::OnNewNode() { NewNode(false); }
+void CKrenoltView::OnNewNodeKeep() { NewNode(true); }
+void CKrenoltView::OnConnectNode() { RunNodeSheet(4, 0); }
+void CKrenoltView::OnNodeInBranch() {
+  m_editMode = 2;
+  RunNodeSheet(5, 0);
+}
+
+bool ConvertNodeFigure(SCROBJ& obj, int oldFigure, int newFigure) {
+  if (obj.GetPointCount() < 1) return true;
+  const CPoint c = obj.m_XY[0];
+  auto setPoints = [&](std::initializer_list<CPoint> pts) {
+    obj.SetNumPoint(int(pts.size()));
+    int i = 0;
+    for (const CPoint& p : pts) obj.m_XY[i++] = p;
+  };
+  if (oldFigure == 3 || oldFigure == 4 || oldFigure == 6) {
+    int s = 0;
+    if (oldFigure == 3) {
+      s = obj.GetPointCount() > 1 ? obj.m_XY[1].x : 0;
+    } else {
+      CORRESP corr;
+      if (!FindCorresp(obj.m_CNNUM, obj.m_TYPE, corr)) return false;
+      s = int(corr.SIZNODE * 1000);
+    }
+    switch (newFigure) {
+      case 1: setPoints({CPoint(c.x - s / 2, c.y - s / 2), CPoint(c.x + s / 2, c.y - s / 2), CPoint(c.x - s / 2, c.y + s / 2)}); break;
+      case 3: setPoints({c, CPoint(s, 0)}); break;
+      case 4: setPoints({c, CPoint(0, 0)}); break;
+      case 6: setPoints({c}); break;
+      default: break;
+    }
+    return true;
+  }
+  if (oldFigure == 1 && obj.GetPointCount() >= 3) {
+    const CPoint m((obj.m_XY[0].x + obj.m_XY[2].x) / 2, (obj.m_XY[0].y + obj.m_XY[2].y) / 2);
+    const int r = int(std::hypot(double(obj.m_XY[0].x - m.x), double(obj.m_XY[0].y - m.y)));
+    switch (newFigure) {
+      case 3: setPoints({m, CPoint(r, 0)}); break;
+      case 4: setPoints({m, CPoint(0, 0)}); break;
+      case 6: setPoints({m}); break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+int CircleIntersection(double x1, double y1, double r1, double x2, double y2, double r2, double* xa, double* ya,
+                       double* xb, double* yb) {
+  // With the circles more apart in y than in x the roles of x and y are exchanged, so that the
+  // radical line is solved for x along y.
+  const bool swap = std::fabs(y2 - y1) > std::fabs(x2 - x1);
+  if (swap) {
+    std::swap(x1, y1);
+    std::swap(x2, y2);
+  }
+  const double dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0 && dy == 0) return 0;
+  // Radical line: x = a + b * y (relative to the first centre).
+  const double c = (r1 * r1 - r2 * r2 + dx * dx + dy * dy) / 2;
+  const double a = c / dx, b = -dy / dx;
+  // (a + b y)^2 + y^2 = r1^2
+  const double A = 1 + b * b, B = 2 * a * b, C = a * a - r1 * r1;
+  const double disc = B * B - 4 * A * C;
+  if (disc < 0) return 0;
+  const double s = std::sqrt(disc);
+  double ya0 = (-B + s) / (2 * A), yb0 = (-B - s) / (2 * A);
+  double xa0 = a + b * ya0, xb0 = a + b * yb0;
+  xa0 += x1, ya0 += y1, xb0 += x1, yb0 += y1;
+  if (swap) {
+    std::swap(xa0, ya0);
+    std::swap(xb0, yb0);
+  }
+  *xa = xa0, *ya = ya0, *xb = xb0, *yb = yb0;
+  return disc == 0 ? 1 : 2;
+}

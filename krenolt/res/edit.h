@@ -1,0 +1,37 @@
+// Resource identifiers of map editing: the object property pages and sheets, the editing tools'
+// hints and messages, and the editing commands of the map view.
+#pragma once
+
+// Commands.
+#define ID_EDIT_NEW_NODE 32990
+#define ID_EDIT_NEW_NODE_KEEP 33462
+#define ID_EDIT_CONNECT_NODE 33002
+#define ID_EDIT_NODE_IN_BRANCH 33010
+
+// Dialogs.
+#define IDD_NODE_PAGE 24730
+#define IDD_NODE_SETTINGS_PAGE 24731
+#define IDD_BRANCH_PARAMS 24732
+
+// Controls of the object pages.
+#define IDC_OBJ_LEVELS 1174
+#define IDC_OBJ_LEVELS_CAPTION 1239
+#define IDC_OBJ_LEVEL_CHECK 1190
+#define IDC_NODE_TYPES 1213
+#define IDC_NODE_NAME 1234
+#define IDC_NODE_INDNODE 1216
+#define IDC_NODE_INDMAX_CAPTION 1217
+#define IDC_NODE_INDMAX 3010
+#define IDC_NODE_SQNAME 1218
+#define IDC_NODE_SQX 1219
+#define IDC_NODE_SQY 1220
+#define IDC_NODE_SQ_CAPTION 3041
+#define IDC_NODE_APPLY 1049
+#define IDC_NODE_NEW 3039
+#define IDC_NODE_EXISTING 3040
+#define IDC_NODE_DELETE 1088
+#define IDC_NODE_MERGE 3119
+#define IDC_BRANCH_PIPES_BOTH 1401
+#define IDC_BRANCH_PIPES_SUPPLY 1402
+#define IDC_BRANCH_PIPES_RETURN 1403
+#define IDC_BRANCH_MAIN 1404

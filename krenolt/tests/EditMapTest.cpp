@@ -1,0 +1,458 @@
+// One edit of the network on the map of a demo-town copy, as the user makes it: the selected
+// chamber is connected to a new chamber through the node sheet (typed name, branch pipes chosen),
+// the new chamber is placed by a click and the pipe drawn by clicks and a double click; the rows are
+// checked in the databases and the objects read again by a fresh map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/NodeSheet.h"
+#include "krenolt/NodeTool.h"
+#include "krenolt/ScrTool.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
+#include "../res/edit.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::ClickAt;
+using ulm::testing::DoubleClickAt;
+using ulm::testing::MoveTo;
+using ulm::testing::PumpPending;
+using ulm::testing::TypeText;
+using ulm::testing::WhenShown;
+
+namespace {
+
+std::function<void(CWnd*)> g_act;
+void RunAct(CWnd* w) {
+  if (g_act) g_act(w);
+}
+
+class EditMapTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    EditEnv() = EDITENV();
+    MapEnv().graphicInput = true;
+    MapEnv().system = 1;
+    g_pfnEditDialogRuns = RunAct;
+  }
+  void TearDown() override {
+    g_pfnEditDialogRuns = nullptr;
+    g_act = nullptr;
+    MapWindowTest::TearDown();
+  }
+  std::string Net() { return File("network.mdb"); }
+  long Count(const std::string& file, const std::string& sql) { return std::stol(Sql(file, sql)[0][0]); }
+  CScrObj* AChamber(CKrenoltDoc* doc) {
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ == VID_NODE && o->m_TYPE == 3 && o->m_NREG == GetCurBaseNum()) return o;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
+  // The chamber type takes free names here (the town's mask numbers them otherwise).
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->mask.Empty();
+
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* a = AChamber(doc);
+  ASSERT_NE(a, nullptr);
+  const int nodeA = a->m_NUM;
+  v->ZoomTo(2.0 / v->GetScale(), a->m_XY[0].x / 1000.0, a->m_XY[0].y / 1000.0, true);
+  PumpPending();
+  const CPoint pa = ClientOf(v, a->m_XY[0].x / 1000.0, a->m_XY[0].y / 1000.0);
+  const long nodes = Count(Net(), "SELECT count(*) FROM node");
+
+  // The chamber is picked, then connected to a new one through the sheet.
+  v->m_editMode = 2;
+  ClickAt(v->m_hWnd, pa.x, pa.y);
+  PumpPending();
+  ASSERT_FALSE(v->m_listSel.IsEmpty());
+  ASSERT_EQ(v->m_listSel.GetHead()->m_NUM, nodeA);
+  bool sheetSeen = false, pipesSeen = false;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
+      WhenShown(*sheet, [&, sheet] {
+        sheetSeen = true;
+        // The type is chosen with a click on its entry, then the name typed.
+        CListBox& types = sheet->m_node.m_listTypes;
+        const int item = types.FindStringExact(-1, "Тепловая камера");
+        CRect r;
+        types.GetItemRect(item, &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        CWnd* name = sheet->m_node.GetDlgItem(IDC_NODE_NAME);
+        name->SetFocus();
+        TypeText(name->m_hWnd, "Камера 'Северная'");
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    } else if (auto* dlg = dynamic_cast<CBranchParamsDlg*>(w)) {
+      WhenShown(*dlg, [&, dlg] {
+        pipesSeen = true;
+        Click(dlg->GetDlgItem(IDC_BRANCH_PIPES_BOTH)->m_hWnd);
+        Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+      });
+    }
+  };
+  v->SendMessage(WM_COMMAND, ID_EDIT_CONNECT_NODE);
+  PumpPending();
+  EXPECT_TRUE(sheetSeen);
+  EXPECT_TRUE(pipesSeen);
+  ASSERT_EQ(Count(Net(), "SELECT count(*) FROM node"), nodes + 1);
+  auto row = Sql(Net(), "SELECT NUMNODE, TYPENODE FROM node WHERE NAMENODE = 'Камера ''Северная'''");
+  ASSERT_EQ(row.size(), 1u);
+  const long nodeB = std::stol(row[0][0]);
+  auto br = Sql(Net(), "SELECT NBRANCH, NPARAL, FLAGB FROM branch WHERE NUMNODE = " + std::to_string(nodeA) +
+                           " AND ANUMNODE = " + std::to_string(nodeB));
+  ASSERT_EQ(br.size(), 1u);
+  const long branch = std::stol(br[0][0]);
+  EXPECT_EQ(br[0][1], "1");
+  EXPECT_EQ(br[0][2], "0");
+  EXPECT_EQ(Sql(Net(), "SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = " +
+                           std::to_string(nodeB) + " ORDER BY NODEXT)")[0][0],
+            "1,2");
+  EXPECT_EQ(v->m_editMode, 2);
+  EXPECT_TRUE(v->m_bToolBusy);
+
+  // The new chamber is placed by a click 60 pixels east; the pipe follows from the old one.
+  const CPoint pb(pa.x + 60, pa.y + 20);
+  ClickAt(v->m_hWnd, pb.x, pb.y);
+  PumpPending();
+  EXPECT_EQ(v->m_editMode, 3);
+  const std::string graphics = File("graphics.mdb");
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 3 AND NUM = " + std::to_string(nodeB)), 1);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM grafnam WHERE VIDOBJ = 5 AND NUM = " + std::to_string(nodeB)), 1);
+  MoveTo(v->m_hWnd, pa.x + 20, pa.y + 30);
+  PumpPending();
+  ClickAt(v->m_hWnd, pa.x + 30, pa.y + 40);
+  PumpPending();
+  DoubleClickAt(v->m_hWnd, pb.x - 2, pb.y + 1);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  auto pts = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(branch) +
+                               " ORDER BY NPOINT");
+  ASSERT_GE(pts.size(), 3u);
+  // The pipe runs from the old chamber's point to the new one's, through the clicked point.
+  EXPECT_NEAR(std::stod(pts.front()[0]), a->m_XY[0].x / 1000.0, 1e-3);
+  EXPECT_NEAR(std::stod(pts.front()[1]), a->m_XY[0].y / 1000.0, 1e-3);
+  auto bxy = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NPOINT = 1 AND NUM = " + std::to_string(nodeB));
+  ASSERT_EQ(bxy.size(), 1u);
+  EXPECT_EQ(pts.back()[0], bxy[0][0]);
+  EXPECT_EQ(pts.back()[1], bxy[0][1]);
+  EXPECT_NEAR(std::stod(bxy[0][0]), v->ClientToWorldX(pb.x), 1.0);
+
+  // A fresh map reads the new chamber, its label and the pipe.
+  CKrenoltDoc fresh;
+  fresh.ReadRegionObjs();
+  EXPECT_NE(fresh.FindScrObj(GetCurBaseNum(), VID_NODE, int(nodeB)), nullptr);
+  EXPECT_NE(fresh.FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch)), nullptr);
+  bool label = false;
+  for (POSITION pos = fresh.m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = fresh.m_ObjList.GetNext(pos);
+    label |= o->m_VIDOBJ == VID_NODENAME && o->m_NAME == "Камера 'Северная'";
+  }
+  EXPECT_TRUE(label);
+}
+
+TEST(EditGeometry, CircleIntersections) {
+  struct Case {
+    double x1, y1, r1, x2, y2, r2;
+    int n;
+    double xa, ya, xb, yb;
+  } cases[] = {
+      {0, 0, 5, 8, 0, 5, 2, 4, 3, 4, -3},     // x apart: the plus root first
+      {0, 0, 5, 0, 8, 5, 2, 3, 4, -3, 4},     // y apart: roles of x and y exchanged
+      {0, 0, 2, 4, 0, 2, 1, 2, 0, 2, 0},      // tangent
+      {0, 0, 1, 5, 0, 1, 0, 0, 0, 0, 0},      // apart
+      {0, 0, 5, 1, 0, 1, 0, 0, 0, 0, 0},      // one inside the other
+  };
+  for (const Case& c : cases) {
+    double xa = 0, ya = 0, xb = 0, yb = 0;
+    SCOPED_TRACE(testing::Message() << c.x2 << "," << c.y2 << " r " << c.r1 << "," << c.r2);
+    ASSERT_EQ(CircleIntersection(c.x1, c.y1, c.r1, c.x2, c.y2, c.r2, &xa, &ya, &xb, &yb), c.n);
+    if (!c.n) continue;
+    EXPECT_DOUBLE_EQ(xa, c.xa);
+    EXPECT_DOUBLE_EQ(ya, c.ya);
+    EXPECT_DOUBLE_EQ(xb, c.xb);
+    EXPECT_DOUBLE_EQ(yb, c.yb);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditMapTest, ANodeSetIntoABranchCutsItsRowsItsLineAndItsDamages) {
+  EditEnv().arcBreak = true;
+  const std::string arch = File("archive.mdb"), graphics = File("graphics.mdb");
+  // A damaged branch whose line has a middle to click on.
+  auto damaged = Sql(arch, "SELECT NBRANCH, group_concat(b.IDDAMAGE) FROM brk_bran b GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(damaged.empty());
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* line = nullptr;
+  long B = 0;
+  for (auto& d : damaged) {
+    B = std::stol(d[0]);
+    line = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(B));
+    if (line && line->GetPointCount() >= 2 && line->GetLength() > 40000) break;
+    line = nullptr;
+  }
+  ASSERT_NE(line, nullptr);
+  auto ends = Sql(Net(), "SELECT NUMNODE, ANUMNODE, FLAGB FROM branch WHERE NBRANCH = " + std::to_string(B));
+  const long A = std::stol(ends[0][0]), E = std::stol(ends[0][1]);
+  const int flag = std::stoi(ends[0][2]);
+  const long endRowsAtE = Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(B) +
+                                           " AND NUMNODE = " + std::to_string(E));
+  auto damagesBefore = Sql(arch, "SELECT s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
+                                 "b.NBRANCH = " + std::to_string(B));
+  const double passport = std::stod(Sql(Net(), "SELECT sum(LENGTH) FROM site WHERE NBRANCH = " + std::to_string(B))[0][0]);
+  // The middle of the line's first segment.
+  const CPoint m((line->m_XY[0].x + line->m_XY[1].x) / 2, (line->m_XY[0].y + line->m_XY[1].y) / 2);
+  v->ZoomTo(2.0 / v->GetScale(), m.x / 1000.0, m.y / 1000.0, true);
+  PumpPending();
+  const CPoint pm = ClientOf(v, m.x / 1000.0, m.y / 1000.0);
+  v->m_editMode = 3;
+  ClickAt(v->m_hWnd, pm.x, pm.y);
+  PumpPending();
+  ASSERT_FALSE(v->m_listSel.IsEmpty());
+  ASSERT_EQ(v->m_listSel.GetHead()->m_VIDOBJ, VID_BRANCH);
+  ASSERT_EQ(v->m_listSel.GetHead()->m_NUM, B);
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet] {
+        CListBox& types = sheet->m_node.m_listTypes;
+        CRect r;
+        types.GetItemRect(types.FindStringExact(-1, "Тепловая камера"), &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  v->SendMessage(WM_COMMAND, ID_EDIT_NODE_IN_BRANCH);
+  PumpPending();
+  auto rows = Sql(Net(), "SELECT NUMNODE, ANUMNODE, NPARAL FROM branch WHERE NBRANCH = " + std::to_string(B));
+  const long N = std::stol(rows[0][1]);
+  EXPECT_EQ(std::stol(rows[0][0]), A);
+  EXPECT_NE(N, E);
+  auto nb = Sql(Net(), "SELECT NBRANCH, NPARAL, FLAGB FROM branch WHERE NUMNODE = " + std::to_string(N) +
+                           " AND ANUMNODE = " + std::to_string(E));
+  ASSERT_EQ(nb.size(), 1u);
+  const long NB = std::stol(nb[0][0]);
+  EXPECT_EQ(std::stoi(nb[0][2]), flag);
+  // The old end's branch ends moved to the new branch; the node has its own on both.
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(NB) + " AND NUMNODE = " +
+                             std::to_string(E)),
+            endRowsAtE);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(B) + " AND NUMNODE = " +
+                             std::to_string(E)),
+            0);
+  const std::string expectEnds = flag == 0 ? "1,2,3,4" : flag == 1 ? "1,3" : "2,4";
+  EXPECT_EQ(Sql(Net(), "SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = " +
+                           std::to_string(N) + " ORDER BY NODEXT)")[0][0],
+            expectEnds);
+
+  // The node's figure is placed on the branch where it was clicked: the line is cut there.
+  ClickAt(v->m_hWnd, pm.x, pm.y);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  auto first = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(B) + " ORDER BY NPOINT");
+  auto second = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(NB) + " ORDER BY NPOINT");
+  auto nodeXY = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NPOINT = 1 AND NUM = " + std::to_string(N));
+  ASSERT_EQ(nodeXY.size(), 1u);
+  ASSERT_GE(first.size(), 2u);
+  ASSERT_GE(second.size(), 2u);
+  EXPECT_EQ(first.back(), nodeXY[0]);
+  EXPECT_EQ(second.front(), nodeXY[0]);
+  // Damages beyond the first part's share of the passport length moved with their remaining
+  // distance; the others stayed.
+  double l1 = 0, l2 = 0;
+  for (size_t i = 1; i < first.size(); ++i)
+    l1 += std::hypot(std::stod(first[i][0]) - std::stod(first[i - 1][0]), std::stod(first[i][1]) - std::stod(first[i - 1][1]));
+  for (size_t i = 1; i < second.size(); ++i)
+    l2 += std::hypot(std::stod(second[i][0]) - std::stod(second[i - 1][0]), std::stod(second[i][1]) - std::stod(second[i - 1][1]));
+  const double S = passport * l1 / (l1 + l2);
+  auto after = Sql(arch, "SELECT b.IDDAMAGE, b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE "
+                         "WHERE b.NBRANCH IN (" + std::to_string(B) + "," + std::to_string(NB) + ")");
+  int moved = 0;
+  for (auto& d : after) {
+    const double dist = std::stod(d[2]);
+    if (std::stol(d[1]) == NB) {
+      ++moved;
+      EXPECT_LE(dist, passport - S + 1e-3);
+    } else {
+      EXPECT_LE(dist, S + 1e-3);
+    }
+  }
+  EXPECT_EQ(after.size(), damagesBefore.size());
+  int beyond = 0;
+  for (auto& d : damagesBefore) beyond += std::stod(d[0]) > S;
+  EXPECT_EQ(moved, beyond);
+}
+
+}  // namespace
+
+namespace {
+
+// A node between exactly two branches that can be merged, on the map of the view.
+struct MergeCase {
+  long node = 0, b1 = 0, b2 = 0;
+};
+
+class EditMergeTest : public EditMapTest {
+ protected:
+  bool FindMergeable(CKrenoltDoc* doc, MergeCase& m) {
+    auto rows = Sql(Net(), "SELECT NUMNODE, min(NBRANCH), max(NBRANCH) FROM nodext GROUP BY NUMNODE "
+                           "HAVING count(DISTINCT NBRANCH) = 2");
+    for (auto& r : rows) {
+      m.node = std::stol(r[0]);
+      m.b1 = std::stol(r[1]);
+      m.b2 = std::stol(r[2]);
+      auto f = Sql(Net(), "SELECT NUMNODE, ANUMNODE, FLAGB FROM branch WHERE NBRANCH IN (" + std::to_string(m.b1) + "," +
+                              std::to_string(m.b2) + ") ORDER BY NBRANCH");
+      if (f.size() != 2 || f[0][2] != f[1][2]) continue;
+      auto far = [&](const std::vector<std::string>& row) { return std::stol(row[0]) == m.node ? row[1] : row[0]; };
+      if (far(f[0]) == far(f[1])) continue;
+      if (Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(m.node) + " AND NBRANCH = " +
+                           std::to_string(m.b1)) !=
+          Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(m.node) + " AND NBRANCH = " +
+                           std::to_string(m.b2)))
+        continue;
+      if (doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)) &&
+          doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1)) && doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2)))
+        return true;
+    }
+    return false;
+  }
+  // Opens the node's sheet on the map and presses its merge button, answering Yes.
+  int PressMerge(CKrenoltView* v, long node) {
+    CScrObj* obj = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+    v->DeselectAll(false);
+    v->SelectObj(obj);
+    m_boxes->SetDefaultAnswer(IDYES);
+    bool enabled = false;
+    g_act = [&](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+        WhenShown(*sheet, [sheet, &enabled] {
+          CWnd* merge = sheet->m_node.GetDlgItem(IDC_NODE_MERGE);
+          enabled = merge->IsWindowEnabled();
+          if (enabled) Click(merge->m_hWnd);
+          else Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd);
+        });
+    };
+    v->RunNodeSheet(3, 0);
+    PumpPending();
+    return enabled;
+  }
+};
+
+TEST_F(EditMergeTest, TwoBranchesOfANodeBecomeOneAndTheNodeGoes) {
+  EditEnv().arcBreak = true;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb"), arch = File("archive.mdb");
+  const std::string b1 = std::to_string(m.b1), b2 = std::to_string(m.b2), n = std::to_string(m.node);
+  const long p = Count(graphics, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + b1);
+  const long q = Count(graphics, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + b2);
+  auto before = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH IN (" + b1 + "," + b2 + ") ORDER BY NBRANCH");
+  auto far = [&](size_t i) { return before[i][0] == n ? before[i][1] : before[i][0]; };
+  const std::string far1 = far(0), far2 = far(1);
+  const long endsAtFar2 = Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + b2 + " AND NUMNODE = " + far2);
+  const long damages = Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IN (" + b1 + "," + b2 + ")");
+
+  ASSERT_TRUE(PressMerge(v, m.node));
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NBRANCH = " + b2), 0);
+  auto merged = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + b1);
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_TRUE((merged[0][0] == far1 && merged[0][1] == far2) || (merged[0][0] == far2 && merged[0][1] == far1));
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + b1 + " AND NUMNODE = " + far2), endsAtFar2);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + n), 0);
+  // The merged line holds both lines' points (the node's point twice); the rest left the map.
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + b1), p + q);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 0 AND NUM = " + b2), 0);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 3 AND NUM = " + n), 0);
+  EXPECT_EQ(Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH = " + b1), damages);
+  m_boxes.reset();
+}
+
+TEST_F(EditMergeTest, AMergeFailingAtItsLastWriteLeavesTheNetworkAndTheMap) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb");
+  auto snapshot = [&] {
+    return Sql(Net(), "SELECT (SELECT group_concat(NBRANCH || ':' || NUMNODE || ':' || ANUMNODE || ':' || NPARAL) FROM branch), "
+                      "(SELECT group_concat(NUMNODE || ':' || NBRANCH || ':' || NODEXT) FROM nodext), "
+                      "(SELECT count(*) FROM node)")[0];
+  };
+  auto map = [&] { return Sql(graphics, "SELECT group_concat(VIDOBJ || ':' || NUM || ':' || NPOINT || ':' || X) FROM scrxy")[0][0]; };
+  const auto rows = snapshot();
+  const std::string shown = map();
+  CScrObj* line1 = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1));
+  const int points = line1->GetPointCount();
+  // The node's row is the operation's last write.
+  Exec(Net(), "CREATE TRIGGER refuse BEFORE DELETE ON node BEGIN SELECT RAISE(ABORT, 'no deleting here'); END");
+  ASSERT_TRUE(PressMerge(v, m.node));
+  EXPECT_EQ(snapshot(), rows);
+  EXPECT_EQ(map(), shown);
+  EXPECT_EQ(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1))->GetPointCount(), points);
+  EXPECT_NE(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2)), nullptr);
+  // The database's refusal was shown.
+  bool said = false;
+  for (auto& b : m_boxes->Boxes()) said |= b.text.find("no deleting here") != std::string::npos;
+  EXPECT_TRUE(said);
+  m_boxes.reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditMergeTest, TheNodePageDeletesItsNodeWithItsBranches) {
+  EditEnv().arcBreak = true;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb"), arch = File("archive.mdb");
+  const std::string n = std::to_string(m.node), in = "(" + std::to_string(m.b1) + "," + std::to_string(m.b2) + ")";
+  const long damaged = Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IN " + in);
+  v->SelectObj(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)));
+  m_boxes->SetDefaultAnswer(IDYES);
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet] { Click(sheet->m_node.GetDlgItem(IDC_NODE_DELETE)->m_hWnd); });
+  };
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 0);  // the sheet ends without applying anything
+  PumpPending();
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NBRANCH IN " + in), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + n + " OR NBRANCH IN " + in), 0);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE (VIDOBJ = 3 AND NUM = " + n + ") OR (VIDOBJ = 0 AND NUM IN " +
+                                in + ")"),
+            0);
+  EXPECT_EQ(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)), nullptr);
+  // Damage records stay in the archive, no longer on a branch.
+  EXPECT_EQ(Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IN " + in), 0);
+  EXPECT_EQ(Count(arch, "SELECT count(*) FROM brk_bran WHERE NBRANCH IS NULL"), damaged);
+  m_boxes.reset();
+}
+
+}  // namespace

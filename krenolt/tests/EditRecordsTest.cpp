@@ -1,0 +1,200 @@
+// The node page's records on a copy of the demo town: a node named with a quote, the branch of the
+// connecting mode with its parallel number, pipe flag and branch ends, and one operation that fails
+// at its last write leaving none of its rows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "DemoSqlite.h"
+#include "MapTownTest.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/NodePage.h"
+#include "semvolt/CurBases.h"
+#include "testing/RunProgram.h"
+#include "tolvar/ProfileFunc.h"
+
+using namespace demotest;
+
+namespace {
+
+class EditRecordsTest : public MapTownTest {
+ protected:
+  void SetUp() override {
+    MapTownTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    EditEnv() = EDITENV();
+    MapEnv().system = 1;
+  }
+  std::string Net() { return File("network.mdb"); }
+  long Count(const std::string& sql) { return std::stol(Sql(Net(), sql)[0][0]); }
+  // Two chambers of the town joined by a branch already.
+  void TwoJoinedNodes(long& a, long& b) {
+    auto r = Sql(Net(), "SELECT b.NUMNODE, b.ANUMNODE FROM branch b JOIN node n1 ON n1.NUMNODE = b.NUMNODE "
+                        "JOIN node n2 ON n2.NUMNODE = b.ANUMNODE WHERE n1.TYPENODE = 3 AND n2.TYPENODE = 3 "
+                        "ORDER BY b.NBRANCH LIMIT 1");
+    ASSERT_FALSE(r.empty());
+    a = std::stol(r[0][0]);
+    b = std::stol(r[0][1]);
+  }
+  void NewNodePage(CParNode& page, int mode, const char* name) {
+    page.m_nMode = mode;
+    page.m_nTypeReg = GetCurCnNum();
+    page.m_nType = 3;
+    page.m_nIndNode = 4;
+    page.m_strName = name;
+  }
+};
+
+TEST_F(EditRecordsTest, ANameWithAQuoteIsBoundAndTakenOnce) {
+  const long nodes = Count("SELECT count(*) FROM node");
+  CParNode page;
+  NewNodePage(page, 1, "Камера 'Северная'");
+  ASSERT_TRUE(page.WriteOperation());
+  auto row = Sql(Net(), "SELECT NAMENODE, TYPENODE, INDNODE FROM node WHERE NUMNODE = " + std::to_string(page.m_nObjNum));
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Камера 'Северная'");
+  EXPECT_EQ(row[0][1], "3");
+  EXPECT_EQ(row[0][2], "4");
+  long num = 0;
+  EXPECT_EQ(FindNodeNumberByName("Камера 'Северная'", num), 1);
+  EXPECT_EQ(num, page.m_nObjNum);
+  // A second node of that name is refused with the name taken; nothing more is written.
+  CParNode again;
+  NewNodePage(again, 1, "Камера 'Северная'");
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_FALSE(again.WriteOperation());
+  EXPECT_EQ(Count("SELECT count(*) FROM node"), nodes + 1);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("Северная"), std::string::npos);
+  m_boxes.reset();
+}
+
+TEST_F(EditRecordsTest, ConnectingWritesTheBranchWithItsPipesAndFreeEnds) {
+  long a = 0, b = 0;
+  TwoJoinedNodes(a, b);
+  struct Case {
+    int flag;
+    int supplyEnds, returnEnds;  // branch ends written at each node
+  } cases[] = {{0, 1, 1}, {1, 1, 0}, {2, 0, 1}};
+  int parallel = int(Count("SELECT max(NPARAL) FROM branch WHERE (NUMNODE = " + std::to_string(a) +
+                           " AND ANUMNODE = " + std::to_string(b) + ") OR (NUMNODE = " + std::to_string(b) +
+                           " AND ANUMNODE = " + std::to_string(a) + ")"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    // The free ends of b before: its odd and even numbers in use.
+    const long oddBefore = Count("SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(b) + " AND NODEXT % 2 = 1");
+    const long evenBefore = Count("SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(b) + " AND NODEXT % 2 = 0");
+    CParNode page;
+    page.m_nMode = 4;
+    page.m_bOtherExists = true;
+    page.m_bNew = false;
+    page.m_nIndNode = 100;
+    page.m_strName = "x";
+    page.m_nObjNum = int(b);
+    page.m_nOtherNode = int(a);
+    page.m_nFlagB = c.flag;
+    m_boxes->SetDefaultAnswer(IDYES);  // a parallel branch: go on
+    ASSERT_TRUE(page.WriteOperation());
+    ++parallel;
+    const std::string nb = std::to_string(page.m_nNewBranch);
+    auto row = Sql(Net(), "SELECT NUMNODE, ANUMNODE, NPARAL, FLAGB, LOGM FROM branch WHERE NBRANCH = " + nb);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], std::to_string(a));
+    EXPECT_EQ(row[0][1], std::to_string(b));
+    EXPECT_EQ(row[0][2], std::to_string(parallel));
+    EXPECT_EQ(row[0][3], std::to_string(c.flag));
+    EXPECT_EQ(row[0][4], "0");
+    for (long node : {a, b}) {
+      const std::string n = std::to_string(node);
+      EXPECT_EQ(Count("SELECT count(*) FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + n + " AND NODEXT % 2 = 1"),
+                c.supplyEnds);
+      EXPECT_EQ(Count("SELECT count(*) FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + n + " AND NODEXT % 2 = 0"),
+                c.returnEnds);
+    }
+    // The new ends take the first free odd and even numbers: the ends before were 1, 3, ... and
+    // 2, 4, ... without gaps in the demo town.
+    if (c.supplyEnds)
+      EXPECT_EQ(Count("SELECT NODEXT FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + std::to_string(b) +
+                      " AND NODEXT % 2 = 1"),
+                2 * oddBefore + 1);
+    if (c.returnEnds)
+      EXPECT_EQ(Count("SELECT NODEXT FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + std::to_string(b) +
+                      " AND NODEXT % 2 = 0"),
+                2 * evenBefore + 2);
+  }
+  m_boxes.reset();
+}
+
+TEST_F(EditRecordsTest, AFailureAtTheLastWriteLeavesNoneOfTheOperationsRows) {
+  long a = 0, b = 0;
+  TwoJoinedNodes(a, b);
+  const long nodes = Count("SELECT count(*) FROM node"), branches = Count("SELECT count(*) FROM branch"),
+             ends = Count("SELECT count(*) FROM nodext");
+  // The new node's return end is the operation's last row.
+  Exec(Net(), "CREATE TRIGGER refuse BEFORE INSERT ON nodext WHEN NEW.NUMNODE > (SELECT max(NUMNODE) - 1 FROM node) "
+              "AND NEW.NODEXT = 2 BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  CParNode page;
+  NewNodePage(page, 4, "ТК-9001");
+  page.m_nObjNum = int(a);
+  page.m_nOtherNode = int(a);
+  page.m_nFlagB = 0;
+  const int before = page.m_nObjNum;
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_FALSE(page.WriteOperation());
+  EXPECT_EQ(Count("SELECT count(*) FROM node"), nodes);
+  EXPECT_EQ(Count("SELECT count(*) FROM branch"), branches);
+  EXPECT_EQ(Count("SELECT count(*) FROM nodext"), ends);
+  EXPECT_EQ(page.m_nObjNum, before);
+  EXPECT_EQ(page.m_nNewBranch, -1);
+  // The database's error was shown.
+  EXPECT_FALSE(m_boxes->Boxes().empty());
+  m_boxes.reset();
+  (void)b;
+}
+
+// Another user holds a write transaction on the network base: the lock window shows; released, the
+// new node is written; given up, nothing is.
+int g_lockShown = 0;
+bool g_giveUp = false;
+std::string g_release;
+void AnswerLockWindow(BlokDial*, HWND h) {
+  ++g_lockShown;
+  if (g_giveUp)
+    PostMessage(h, WM_COMMAND, IDOK, 0);
+  else
+    std::ofstream(g_release) << "go\n";
+}
+
+TEST_F(EditRecordsTest, ALockOfAnotherUserIsWaitedOutOrGivenUp) {
+  for (bool giveUp : {false, true}) {
+    SCOPED_TRACE(giveUp ? "given up" : "released");
+    const std::string ready = File(giveUp ? "ready2" : "ready1");
+    g_release = File(giveUp ? "release2" : "release1");
+    const long nodes = Count("SELECT count(*) FROM node");
+    const std::string cmd = "'" + ulm::testing::BuiltProgram("semvolt_lockholder") +
+                            "' Ulm_Net \"UPDATE node SET SOST = SOST WHERE NUMNODE = 1\" '" + ready + "' '" + g_release +
+                            "' >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(ready));
+    g_lockShown = 0;
+    g_giveUp = giveUp;
+    BlokDial::SetLockWindowObserver(&AnswerLockWindow);
+    CParNode page;
+    NewNodePage(page, 1, giveUp ? "ТК-7002" : "ТК-7001");
+    m_boxes->SetDefaultAnswer(IDOK);
+    EXPECT_EQ(page.WriteOperation(), !giveUp);
+    BlokDial::SetLockWindowObserver(nullptr);
+    EXPECT_EQ(g_lockShown, 1);
+    std::ofstream(g_release) << "go\n";
+    EXPECT_EQ(Count("SELECT count(*) FROM node"), nodes + (giveUp ? 0 : 1));
+  }
+  m_boxes.reset();
+}
+
+}  // namespace

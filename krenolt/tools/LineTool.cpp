@@ -1,0 +1,324 @@
+// The line tool: drawing, the branch between two nodes, ending a branch on its nodes' figures.
+#include "krenolt/LineTool.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/MessageBox.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/NodeTool.h"
+#include "krenolt/UstTp.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "tolvar/StringRc.h"
+#include "ui/CDC.h"
+
+CScrLineTool::CScrLineTool() : CScrTool(6) { m_vidobj = VID_LINE; }
+
+void CScrLineTool::SetToolParam(int code, long value, CString text) {
+  switch (code) {
+    case 1: m_level = short(BYTE(value)); break;
+    case 2: m_vidobj = BYTE(value); break;
+    case 3: m_text = text; break;
+    case 4: m_text2 = text; break;
+    case 5: m_closed = BYTE(value) == 1; break;
+    case 6: m_num = int(value); break;
+    case 8: m_labelParam = value; break;
+    case 9: m_node1 = value; break;
+    case 10: m_node2 = value; break;
+    case 11: m_continued = int(value); break;
+    case 12: m_dropPlaceholder = 1; break;
+    case 14: m_forward = value != 0; break;
+    case 17: m_changeCode = 1; break;
+    default: break;
+  }
+}
+
+void CScrLineTool::LoadTypeSettings(int type, int kind) {
+  const CUstTpLine* set = FindUstTpLine(GetLevelCityBase(), kind, type);
+  m_typEq = set->TypEq;
+  m_kd = set->Kd;
+  m_ikd = set->iKd;
+  if (kind == VID_LINE) SetToolHintId(33060, true, 0);
+  m_type = BYTE(type);
+  m_changeCode = 5;
+}
+
+void CScrLineTool::DrawNewObjXor(CKrenoltView* view) {
+  if (!m_pNewObj || !view->m_hWnd || m_pNewObj->GetPointCount() < 2) return;
+  CClientDC dc(view);
+  int old = dc.SetROP2(R2_NOTXORPEN);
+  std::vector<POINT> pts;
+  for (int i = 0; i < m_pNewObj->GetPointCount(); ++i) pts.push_back(MilliToClient(view, m_pNewObj->m_XY[i]));
+  dc.Polyline(pts.data(), int(pts.size()));
+  dc.SetROP2(old);
+}
+
+bool CScrLineTool::GetMeasureHint(CKrenoltView* view, double wx, double wy, CString& text) {
+  if (!m_pNewObj || m_pNewObj->GetPointCount() < 2) return false;
+  if (m_pNewObj->m_VIDOBJ != VID_LINE && !m_branchStarted) return false;
+  const int n = m_pNewObj->GetPointCount();
+  const CPoint P = m_pNewObj->m_XY[n - 2];
+  const double px = P.x / 1000.0, py = P.y / 1000.0, d = std::hypot(wx - px, wy - py);
+  text.Format("%7.2f", d * MapEnv().mash);
+  text += CStringRc(24277);
+  if (n >= 3) {
+    const CPoint Q = m_pNewObj->m_XY[n - 3];
+    const double qx = Q.x / 1000.0, qy = Q.y / 1000.0, pq = std::hypot(px - qx, py - qy);
+    const double s = SignedArea2(px, py, wx, wy, qx, qy);
+    if (pq * d > 0) {
+      CString a;
+      a.Format("/%6.2f\xC2\xB0", std::asin(std::max(-1.0, std::min(1.0, s / (pq * d)))) * 180 / 3.14159);
+      text += a;
+    }
+  }
+  (void)view;
+  return true;
+}
+
+void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) {
+  if (!view->m_bToolBusy) {
+    if (view->m_listSel.IsEmpty()) ResetToolState();
+    if (GetToolState() == 2 || GetToolState() == 4) view->m_ptMouse = point;
+    return;
+  }
+  CScrTool::OnLButtonDown(view, flags, point);
+  CKrenoltDoc* doc = view->GetDocument();
+  if (!m_pNewObj) {
+    CreateNewObject();
+    SetToolHintId(m_vidobj == VID_BRANCH ? 33055 : 33054, true, 0);
+    doc->AddScrObj(m_pNewObj);
+    view->SelectObj(m_pNewObj);
+    CPoint m = ClientToMilli(view, point);
+    m_pNewObj->AddPoint(m.x, m.y);
+  }
+  DrawNewObjXor(view);
+  const int n = m_pNewObj->GetPointCount();
+  if (n > 1) {
+    CPoint a = MilliToClient(view, m_pNewObj->m_XY[n - 1]), b = MilliToClient(view, m_pNewObj->m_XY[n - 2]);
+    if (std::abs(a.x - b.x) < 5 && std::abs(a.y - b.y) < 5) {
+      // Too near the last fixed point: nothing fixed; on a longer line the last point follows again.
+      if (n >= 3) m_pNewObj->SetNumPoint(n - 1);
+      DrawNewObjXor(view);
+      return;
+    }
+    // The point that followed the mouse is fixed where the button went down.
+    m_pNewObj->m_XY[n - 1] = ClientToMilli(view, point);
+  }
+  if (m_pNewObj->GetPointCount() >= 4998) {
+    OnLButtonDblClk(view, 0, point);
+    return;
+  }
+  CPoint r = ClientToMilli(view, CPoint(point.x + 1, point.y));
+  m_pNewObj->AddPoint(r.x, r.y);
+  ToolRubberPoint() = CPoint(point.x + 1, point.y);
+  DrawNewObjXor(view);
+}
+
+void CScrLineTool::StartBranch(CKrenoltView* view, CPoint point) {
+  CKrenoltDoc* doc = view->GetDocument();
+  ++m_branchStarted;
+  if (view->m_hWnd) view->SetCapture();
+  CreateNewObject();
+  SetToolHintId(33055, true, 0);
+  const long start = m_forward ? m_node1 : std::labs(m_node2), end = m_forward ? std::labs(m_node2) : m_node1;
+  CScrObj* a = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(start));
+  CScrObj* b = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(end));
+  CPoint pa = a ? a->m_XY[0] : ClientToMilli(view, point), pb = b ? b->m_XY[0] : pa;
+  m_pNewObj->AddPoint(pa.x, pa.y);
+  CPoint m = ClientToMilli(view, point);
+  m_pNewObj->AddPoint(m.x, m.y);
+  m_farNodePos = pb;
+  doc->AddScrObj(m_pNewObj);
+  view->SelectObj(m_pNewObj);
+  ToolRubberPoint() = point;
+  DrawNewObjXor(view);
+}
+
+void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
+  if (!view->m_bToolBusy) return;
+  if (!m_pNewObj) {
+    if (m_vidobj == VID_BRANCH && m_node1 && m_node2) StartBranch(view, point);
+    return;
+  }
+  DrawNewObjXor(view);
+  const double wx = view->ClientToWorldX(point.x), wy = view->ClientToWorldY(point.y);
+  CString hint;
+  if (GetMeasureHint(view, wx, wy, hint)) SetToolHint(hint, true, 1);
+  const int n = m_pNewObj->GetPointCount();
+  m_pNewObj->SetMark(n);
+  m_pNewObj->m_XY[n - 1] = CPoint(int(wx * 1000), int(wy * 1000));
+  DrawNewObjXor(view);
+  ToolRubberPoint() = point;
+  ShowToolHints(view);
+}
+
+void CScrLineTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
+  if (view->m_bToolBusy) return;  // the capture stays while drawing
+  ResetToolState();
+  CScrTool::OnLButtonUp(view, flags, point);
+}
+
+void CScrLineTool::FinishOperation(CKrenoltView* view) {
+  CScrTool::FinishOperation(view);
+  m_pNewObj = nullptr;
+  m_branchStarted = 0;
+}
+
+void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
+  CScrObj* obj = m_pNewObj;
+  if (!obj) return;
+  view->m_bMouseModePending = 0;
+  if (::GetCapture() == view->m_hWnd) ::ReleaseCapture();
+  ClearToolHints(view);
+  DrawNewObjXor(view);
+  CKrenoltDoc* doc = view->GetDocument();
+  if (obj->m_VIDOBJ == VID_BRANCH) {
+    long n1 = 0, n2 = 0;
+    if (!GetBranchNodes(obj->m_NUM, n1, n2)) return;
+    m_node1 = n1;
+    m_node2 = n2;
+  }
+  // The point that followed the mouse goes when it lies within 10 pixels of the one before.
+  int n = obj->GetPointCount();
+  if (n > 1) {
+    CPoint a = MilliToClient(view, obj->m_XY[n - 1]), b = MilliToClient(view, obj->m_XY[n - 2]);
+    if (std::abs(a.x - b.x) <= 10 && std::abs(a.y - b.y) <= 10) obj->SetNumPoint(n - 1);
+  }
+  if (m_vidobj == VID_BRANCH) {
+    m_branchStarted = 0;
+    obj->AddPoint(m_farNodePos.x, m_farNodePos.y);
+    if (!m_forward) obj->ReversePoints();
+    OnObjectChanged(view, obj);
+  }
+  if (m_closed) {
+    if (obj->GetPointCount() > 0 && obj->m_XY[obj->GetPointCount() - 1] != obj->m_XY[0])
+      obj->AddPoint(obj->m_XY[0].x, obj->m_XY[0].y);
+    obj->SetClosed(true);
+  }
+  obj->SetPosition(view);
+  doc->MoveToIndexExtra(obj);
+  int mark = (m_continued || m_dropPlaceholder) ? 1 : 5;
+  if (m_nodeTurned) mark += 100;
+  obj->SetMark(mark);
+  view->m_bToolBusy = 0;
+  m_continued = m_nodeTurned = 0;
+  obj->CloseIfEndsMeet();
+  doc->LogChange(obj, true, -1, true);
+  obj->SetMark(0);
+  m_pNewObj = nullptr;
+  doc->FlushGraphChanges();
+  view->InvalidateObj(obj, TRUE, TRUE);
+  view->m_listSel.RemoveAll();
+  view->m_editMode = view->m_prevEditMode;
+}
+
+void CScrLineTool::TurnNodeToBranch(CScrObj* node, CKrenoltView* view, CPoint p) {
+  CKrenoltDoc* doc = view->GetDocument();
+  if (view->m_editMode == 3) doc->LogChange(node, false, 1, true);
+  view->InvalidateObj(node, TRUE, TRUE);
+  m_nodeTurned = 1;
+  if (node->GetPointCount() < 2) node->AddPoint(p.x, p.y);
+  else node->m_XY[1] = p;
+  node->SetPosition(view);
+  view->InvalidateObj(node, TRUE, TRUE);
+}
+
+void CScrLineTool::ClipBranchEnd(CKrenoltView* view, CScrObj* obj, bool atStart) {
+  const long num = atStart ? m_node1 : m_node2;
+  CScrObj* node = view->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(num));
+  const int n = obj->GetPointCount();
+  if (!node || n < 2 || node->GetPointCount() < 1) return;
+  CORRESP c;
+  if (!FindCorresp(node->m_CNNUM, node->m_TYPE, c)) return;
+  const CPoint C = node->m_XY[0];
+  const int end = atStart ? 0 : n - 1, step = atStart ? 1 : -1;
+  if (c.TYPESCR == 6) {
+    TurnNodeToBranch(node, view, obj->m_XY[end + step]);
+    obj->m_XY[end] = C;
+    return;
+  }
+  if (c.TYPESCR == 3 && node->GetPointCount() > 1) {
+    // A circle: the end goes to where the branch leaves it.
+    const double r = node->m_XY[1].x;
+    CPoint K = C;
+    int lastInside = end;
+    bool first = true;
+    for (int i = end + step; i >= 0 && i < n; i += step) {
+      const CPoint q = obj->m_XY[i];
+      const double d = std::hypot(double(q.x - C.x), double(q.y - C.y));
+      CPoint X = C;
+      bool inside = true;
+      if (d > 0) {
+        X = CPoint(int(C.x + (q.x - C.x) * r / d), int(C.y + (q.y - C.y) * r / d));
+        inside = r / d > 1;
+      }
+      if (MapEnv().system == 10) X = C;
+      if (first) K = X, first = false;
+      if (!inside) break;
+      lastInside = i;
+    }
+    for (int i = end;; i += step) {
+      obj->m_XY[i] = K;
+      if (i == lastInside) break;
+    }
+    return;
+  }
+  obj->m_XY[end] = C;
+}
+
+void CScrLineTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
+  if (!obj) return;
+  if (obj->m_VIDOBJ == VID_BRANCH) {
+    long n1 = 0, n2 = 0;
+    if (!GetBranchNodes(obj->m_NUM, n1, n2)) return;
+    m_node1 = n1;
+    m_node2 = n2;
+    ClipBranchEnd(view, obj, true);
+    ClipBranchEnd(view, obj, false);
+    if (obj->GetLength() / 1000.0 <= 10.0) {
+      const int n = obj->GetPointCount();
+      CPoint p(obj->m_XY[0].x + 100, obj->m_XY[0].y + 100);
+      obj->AddPoint(0, 0);
+      obj->m_XY[n] = obj->m_XY[n - 1];
+      obj->m_XY[n - 1] = p;
+    }
+  }
+  CScrTool::OnObjectChanged(view, obj);
+}
+
+bool RunBranchDrawing(CKrenoltView* view, long branch, long node1, long node2) {
+  int type = view->m_rememberedBranchType, level = view->m_rememberedBranchLevel;
+  if (type < 0) {
+    // The branch types the map offers with a shown level: the first one.
+    for (POSITION pos = RTpline.GetHeadPosition(); pos && type < 0;) {
+      LEVELS* rec = RTpline.GetNext(pos);
+      if (rec->VIDOBJ != VID_BRANCH || rec->CN != GetCurCnNum()) continue;
+      for (int i = 0; i < rec->GetNumLevels(); ++i) {
+        const int l = rec->GetLevelByNum(i);
+        CKrenoltDoc* doc = view->GetDocument();
+        if (!doc || doc->IsLevelOn(l)) {
+          type = rec->TYPE;
+          level = l;
+          break;
+        }
+      }
+    }
+  }
+  if (type < 0) return false;
+  CScrLineTool* tool = GetScrLineTool();
+  tool->SetToolParam(1, level, CString());
+  tool->LoadTypeSettings(type, VID_BRANCH);
+  tool->SetToolParam(2, VID_BRANCH, CString());
+  tool->SetToolParam(6, branch, CString());
+  tool->SetToolParam(9, node1, CString());
+  tool->SetToolParam(10, node2, CString());
+  tool->SetToolParam(14, 1, CString());
+  tool->m_pNewObj = nullptr;
+  tool->m_branchStarted = 0;
+  view->m_editMode = 3;
+  view->m_bToolBusy = 1;
+  return true;
+}

@@ -1,0 +1,234 @@
+// A branch cut at a node set into it: the rows of the network base, the two screen lines, and the
+// damage records of the archive moved by the length rule.
+#include <cmath>
+#include <vector>
+
+#include "core/MessageBox.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/EditHydro.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/NodeTool.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/NetObjects.h"
+#include "tolvar/StringRc.h"
+#include "ui/CWinApp.h"
+
+namespace {
+CString Num(long v) {
+  CString s;
+  s.Format("%ld", v);
+  return s;
+}
+
+int Exec(CDatabNet* db, const CString& sql, std::initializer_list<long> values) {
+  CStringArray v;
+  CArray<int, int> asNumber;
+  for (long x : values) {
+    v.Add(Num(x));
+    asNumber.Add(1);
+  }
+  return db->ExecuteBoundNet(sql, v, asNumber);
+}
+
+// The rows of a SELECT, read as texts.
+bool ReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows) {
+  CRecordNet rs(db, sql);
+  if (rs.OpenNet(sql, 0, "", CRecordset::forwardOnly) != 1) return false;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    std::vector<CString> row(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) rs.GetFieldValueNet(short(i), row[size_t(i)]);
+    rows.push_back(row);
+  }
+  rs.Close();
+  return true;
+}
+}  // namespace
+
+bool SplitBranchRows(long B, long N, long& NB) {
+  CDatabNet* db = GetCurDB(4);
+  CReBranch br(B);
+  if (!db || sOpen(&br, 1) != 1) return false;
+  if (br.IsEOF()) {
+    AfxMessageBox("Err 1103", MB_ICONEXCLAMATION);
+    return false;
+  }
+  const bool heat = MapEnv().system == 1;
+  int flag = 0;
+  if (heat && br.m_hasFLAGB) {
+    if (!br.IsFieldNull(&br.m_FLAGB) && br.m_FLAGB <= 2) flag = br.m_FLAGB;
+    else AfxMessageBoxFE(24360, 1, int(B));
+  }
+  const long A = br.m_NUMNODE, E = br.m_ANUMNODE;
+  const int logm = br.m_LOGM;
+  const bool hasMain = br.m_hasNUMMAIN && EditEnv().MAIN, hasQinner = br.m_hasQINNER;
+  const long numMain = br.m_NUMMAIN;
+  const bool qinnerNull = !hasQinner || br.IsFieldNull(&br.m_QINNER);
+  const long qinner = br.m_QINNER;
+  br.Close();
+  int c1 = 0, between = 0, p1 = 0, p2 = 0;
+  CString filter;
+  if (!GetNPARAL(A, N, c1, between, p1, filter) || !GetNPARAL(E, N, c1, between, p2, filter)) return false;
+  if (Exec(db, "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?", {N, long(p1 + 1), B}) != 1) return false;
+  long v = 0;
+  if (!db->GetMaxTable("branch", "NBRANCH", v)) return false;
+  NB = v + 1;
+  CString cols = "NBRANCH, NUMNODE, ANUMNODE, NPARAL, LOGM", marks = "?, ?, ?, ?, ?";
+  std::vector<long> values = {NB, N, E, long(p2 + 1), long(logm)};
+  if (hasMain) cols += ", NUMMAIN", marks += ", ?", values.push_back(numMain);
+  if (heat && br.m_hasFLAGB) cols += ", FLAGB", marks += ", ?", values.push_back(flag);
+  if (hasQinner && !qinnerNull) cols += ", QINNER", marks += ", ?", values.push_back(qinner);
+  {
+    CStringArray sv;
+    CArray<int, int> asNumber;
+    for (long x : values) sv.Add(Num(x)), asNumber.Add(1);
+    if (db->ExecuteBoundNet("INSERT INTO branch (" + cols + ") VALUES (" + marks + ")", sv, asNumber) != 1) return false;
+  }
+  // The node's largest end numbers so far.
+  int M = 0, Mo = -1, Me = 0;
+  {
+    CReNodeExt ext(db);
+    ext.m_strFilter.Format("NUMNODE=%ld", N);
+    if (sOpen(&ext, 1) != 1) return false;
+    for (; !ext.IsEOF(); ext.MoveNext()) {
+      const int n = ext.m_NODEXT;
+      M = std::max(M, n);
+      if (n % 2) Mo = std::max(Mo, n);
+      else Me = std::max(Me, n);
+    }
+  }
+  // The old end's branch ends go to the new branch; their lines are kept in order.
+  std::vector<long> lines;
+  bool hasNline = false;
+  {
+    CReNodeExt ext(db);
+    ext.m_strFilter.Format("NBRANCH=%ld AND NUMNODE=%ld", B, E);
+    ext.m_strSort = "NODEXT";
+    if (sOpen(&ext, 1) != 1) return false;
+    hasNline = ext.m_hasNLINE;
+    for (; !ext.IsEOF(); ext.MoveNext()) lines.push_back(ext.m_hasNLINE ? ext.m_NLINE : 1);
+  }
+  if (Exec(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?", {NB, B, E}) != 1) return false;
+  auto add = [&](long branch, int ordinal, long line) {
+    if (hasNline)
+      return Exec(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (?, ?, ?, ?)", {N, branch, long(ordinal), line}) == 1;
+    return Exec(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (?, ?, ?)", {N, branch, long(ordinal)}) == 1;
+  };
+  if (!heat) {
+    const int c = int(lines.size());
+    for (int i = 1; i <= c; ++i)
+      if (!add(B, M + i, lines[size_t(i - 1)]) || !add(NB, M + c + i, lines[size_t(i - 1)])) return false;
+  } else {
+    if ((flag == 0 || flag == 1) && (!add(B, Mo + 2, 1) || !add(NB, Mo + 4, 1))) return false;
+    if ((flag == 0 || flag == 2) && (!add(B, Me + 2, 0) || !add(NB, Me + 4, 0))) return false;
+  }
+  return true;
+}
+
+bool CScrNodeTool::SplitBranchAtNode(CKrenoltView*) {
+  CWaitCursor wait;
+  long nb = 0;
+  if (!SplitBranchRows(m_splitBranch, m_num, nb)) return false;
+  m_newBranch = nb;
+  if (EditEnv().VOSPRA && BindHydraulics()) RunVospraNode(m_num);
+  return true;
+}
+
+int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
+  const double L1 = oldLine->GetLength() / 1000.0, L2 = newLine->GetLength() / 1000.0;
+  if (L1 < 0.1 && L2 < 0.1) return -2;
+  // The records lie in the archive base (the network base when there is none of its own); the
+  // branch's passport length is the sum of its pipe sections.
+  CDatabNet* arch = GetCurDB(15);
+  CDatabNet* net = GetCurDB(4);
+  if (!arch || !net) return -1;
+  if (!arch->isTable("brk_bran")) return 0;
+  std::vector<std::vector<CString>> rows;
+  CString sql;
+  sql.Format("SELECT sum(LENGTH) FROM site WHERE NBRANCH = %ld", m_splitBranch);
+  if (!ReadRows(net, sql, 1, rows)) return -1;
+  const double len = rows.empty() ? 0 : atof(rows[0][0]);
+  rows.clear();
+  sql.Format("SELECT [brk_bran].[IDDAMAGE], [brk_site].[RASTBR] FROM [brk_bran] INNER JOIN [brk_site] ON "
+             "[brk_bran].[IDDAMAGE] = [brk_site].[IDDAMAGE] WHERE [brk_bran].[NBRANCH] = %ld",
+             m_splitBranch);
+  if (!ReadRows(arch, sql, 2, rows)) return -1;
+  if (rows.empty()) return 0;
+  std::vector<std::pair<long, double>> moves;
+  const double S = len * L1 / (L1 + L2);
+  for (auto& r : rows)
+    if (atof(r[1]) > S) moves.push_back({atol(r[0]), atof(r[1]) - S});
+  const bool own = arch->CanTransact() && !arch->IsInTransaction();
+  if (own && !arch->BeginTrans()) return -1;
+  for (auto [id, d] : moves) {
+    CStringArray v;
+    CArray<int, int> asNumber;
+    v.Add(Num(m_newBranch)), asNumber.Add(1), v.Add(Num(id)), asNumber.Add(1);
+    bool ok = arch->ExecuteBoundNet("UPDATE [brk_bran] SET NBRANCH=? WHERE IDDAMAGE=?", v, asNumber) == 1;
+    if (ok) {
+      // The distance is computed here, never typed: it goes into the statement as a number.
+      CString sql;
+      sql.Format("UPDATE brk_site SET RASTBR=%.10g WHERE IDDAMAGE=%ld", d, id);
+      ok = arch->ExecuteSQLNet(sql) == 1;
+    }
+    if (!ok) {
+      if (own) arch->Rollback();
+      return -1;
+    }
+  }
+  if (own && !arch->CommitTrans()) return -1;
+  return 1;
+}
+
+void CScrNodeTool::SplitBranchObject(CKrenoltView* view) {
+  CWaitCursor wait;
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* node = doc->FindScrObj(GetCurBaseNum(), VID_NODE, m_num);
+  CScrObj* line = doc->FindScrObj(node ? node->m_NREG : GetCurBaseNum(), VID_BRANCH, int(m_splitBranch));
+  if (!line) {
+    CString text;
+    text.Format("Err FindBr(%ld)", m_splitBranch);
+    AfxMessageBox(text);
+    return;
+  }
+  view->InvalidateObj(line, TRUE, TRUE);
+  CScrObj* before = doc->LogChange(line, true, 1, true);
+  auto* copy = new CScrObj;
+  copy->CopyFrom(*line);
+  copy->m_NUM = int(m_newBranch);
+  copy->SetMark(0);
+  doc->AddScrObj(copy);
+  // The segment on which the node lies.
+  int k = 0;
+  const int n = line->GetPointCount();
+  if (node && n > 2) {
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) xs[size_t(i)] = line->m_XY[i].x, ys[size_t(i)] = line->m_XY[i].y;
+    int seg = n;
+    DistToPolyline(node->m_XY[0].x, node->m_XY[0].y, xs.data(), ys.data(), &seg);
+    k = std::max(0, std::min(seg, n - 2));
+    m_splitSegment = k;
+  }
+  if (n > 2) {
+    line->SetNumPoint(k + 2);
+    for (int i = k; i < n; ++i) copy->m_XY[i - k] = copy->m_XY[i];
+    copy->SetNumPoint(n - k);
+  }
+  CScrLineTool* tool = GetScrLineTool();
+  tool->OnObjectChanged(view, line);
+  tool->OnObjectChanged(view, copy);
+  line->SetPosition(view);
+  copy->SetPosition(view);
+  doc->MoveToIndexExtra(line);
+  doc->MoveToIndexExtra(copy);
+  (void)before;
+  doc->LogChange(copy, false, 5, true);
+  doc->FlushGraphChanges();
+  view->InvalidateObj(copy, TRUE, TRUE);
+  if (EditEnv().arcBreak) SplitDamageRecords(line, copy);
+  // The pipe sections of the branch are divided by the passports, which are not bound here.
+  SetToolHint("Участки трубопровода разделённой ветви не изменены", true, 0);
+  ShowToolHints(view);
+}

@@ -1,0 +1,294 @@
+// The node tool: figures by form, completion with the name label and the following branch, moves.
+#include "krenolt/NodeTool.h"
+
+#include <cmath>
+
+#include "core/MessageBox.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/LineTool.h"
+#include "semvolt/CurBases.h"
+#include "tolvar/StringRc.h"
+#include "ui/CDC.h"
+
+CPoint ClientToMilli(CKrenoltView* view, CPoint p) {
+  return CPoint(int(view->ClientToWorldX(p.x) * 1000.0), int(view->ClientToWorldY(p.y) * 1000.0));
+}
+
+CPoint MilliToClient(CKrenoltView* view, CPoint p) {
+  return CPoint(view->WorldToClientX(p.x / 1000.0), view->WorldToClientY(p.y / 1000.0));
+}
+
+int TextChars(const CString& s) {
+  int n = 0;
+  for (int i = 0; i < s.GetLength(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+CScrNodeTool::CScrNodeTool() : CScrTool(2) { m_vidobj = VID_NODE; }
+
+void CScrNodeTool::SetToolParam(int code, long value, CString text) {
+  switch (code) {
+    case 1: m_level = short(BYTE(value)); break;
+    case 3: m_text = text; break;
+    case 4: m_text2 = text; break;
+    case 6:
+      m_num = int(value);
+      m_nextBranch = 0;
+      m_splitBranch = 0;
+      break;
+    case 7: m_changeCode = 1; break;
+    case 8: m_nextBranch = value; break;
+    case 9: m_otherNode = value; break;
+    case 10: m_splitBranch = value; break;
+    case 11: m_splitSegment = int(value); break;
+    case 12: m_changeCode = 0; break;
+    case 13: m_newBranch = value; break;
+    case 14: m_linkMode = BYTE(value); break;
+    default: break;
+  }
+}
+
+bool CScrNodeTool::LoadCorrespForType(int type) {
+  CORRESP c;
+  if (!FindCorresp(GetCurCnNum(), type, c)) return false;
+  static_cast<CORRESP&>(*this) = c;
+  return true;
+}
+
+void CScrNodeTool::LoadTypeSettings(int type, int kind) {
+  m_set = *FindUstTpNode(GetCurCnNum(), kind, type);
+  if (LoadCorrespForType(type)) {
+    UINT hint = 33049;
+    if (TYPESCR == 1) hint = m_set.TypVvod == 2 ? 33046 : 33047;
+    if (TYPESCR == 3) hint = m_set.TypVvod == 0 ? 33045 : 33048;
+    SetToolHintId(hint, true, 0);
+    m_type = BYTE(type);
+    m_changeCode = 5;
+  }
+}
+
+void CScrNodeTool::AddClientPoint(CKrenoltView* view, CPoint p) {
+  CPoint m = ClientToMilli(view, p);
+  m_pNewObj->AddPoint(m.x, m.y);
+}
+
+void CScrNodeTool::DrawRubber(CKrenoltView* view) {
+  if (!m_pNewObj || !view->m_hWnd || m_pNewObj->GetPointCount() < 2) return;
+  CClientDC dc(view);
+  int old = dc.SetROP2(R2_NOTXORPEN);
+  std::vector<POINT> pts;
+  for (int i = 0; i < m_pNewObj->GetPointCount(); ++i) pts.push_back(MilliToClient(view, m_pNewObj->m_XY[i]));
+  dc.Polyline(pts.data(), int(pts.size()));
+  dc.SetROP2(old);
+}
+
+void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) {
+  if (!view->m_bToolBusy) {
+    if (view->m_listSel.IsEmpty()) SetToolState(0);
+    if (GetToolState() == 2 || GetToolState() == 4) view->m_ptMouse = point;
+    return;
+  }
+  CScrTool::OnLButtonDown(view, flags, point);
+  CKrenoltDoc* doc = view->GetDocument();
+  if (!m_pNewObj) {
+    CreateNewObject();
+    doc->AddScrObj(m_pNewObj);
+    view->SelectObj(m_pNewObj);
+    AddClientPoint(view, point);
+    if (TYPESCR == 1 && m_set.PrimEx) {
+      // The figure from the type's offsets, with one click.
+      double x = m_pNewObj->m_XY[0].x / 1000.0, y = m_pNewObj->m_XY[0].y / 1000.0;
+      if (m_set.TypVvod == 1) {
+        x -= (m_set.dx1 + m_set.dx2) / 2;
+        y -= (m_set.dy1 + m_set.dy2) / 2;
+      }
+      m_pNewObj->m_XY[0] = CPoint(int(x * 1000), int(y * 1000));
+      m_pNewObj->AddPoint(int((x + m_set.dx1) * 1000), int((y + m_set.dy1) * 1000));
+      m_pNewObj->AddPoint(int((x + m_set.dx2) * 1000), int((y + m_set.dy2) * 1000));
+      DoCompleteNode(view);
+      return;
+    }
+    if (TYPESCR == 3 && m_set.TypVvod == 0) {
+      if (m_set.PrimEx) {
+        m_pNewObj->AddPoint(int(m_set.Radius * 1000), 0);
+        DoCompleteNode(view);
+      } else {
+        SetToolHintId(33056, true, 0);
+        m_pNewObj->AddPoint(0, 0);
+        ToolRubberPoint() = point;
+      }
+      return;
+    }
+    if (TYPESCR == 4) {
+      AddClientPoint(view, CPoint(point.x + 100, point.y));
+      DoCompleteNode(view);
+      return;
+    }
+    if (TYPESCR == 6 || (TYPESCR != 1 && TYPESCR != 3)) {
+      DoCompleteNode(view);
+      return;
+    }
+    if (TYPESCR == 3) SetToolHintId(33062, true, 0);
+  }
+  const int n = m_pNewObj->GetPointCount();
+  if (TYPESCR == 3 && m_set.TypVvod == 0 && n >= 2) {
+    // The radius point: the distance from the centre.
+    CPoint c = m_pNewObj->m_XY[0], m = ClientToMilli(view, point);
+    m_pNewObj->m_XY[1] = CPoint(int(std::hypot(double(m.x - c.x), double(m.y - c.y))), 0);
+    DoCompleteNode(view);
+    return;
+  }
+  if (n >= 3) {
+    DoCompleteNode(view);
+    return;
+  }
+  if (n == 2 && TYPESCR == 1) {
+    DrawRubber(view);
+    if (m_set.VvodPoint == 1) std::swap(m_pNewObj->m_XY[0], m_pNewObj->m_XY[1]);
+  }
+  AddClientPoint(view, CPoint(point.x + 1, point.y));
+  ToolRubberPoint() = point;
+  if (m_pNewObj->GetPointCount() == 3 && m_set.Vid == 1) m_pNewObj->m_XY[2] = m_pNewObj->m_XY[0];
+}
+
+void CScrNodeTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
+  if (view && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
+}
+
+void CScrNodeTool::OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) {
+  if (!view->m_bToolBusy) {
+    if (GetToolState() == 2 || GetToolState() == 3) MoveSelection(true, view, point.x, point.y);
+    return;
+  }
+  if (!m_pNewObj || m_pNewObj->GetPointCount() < 2) return;
+  DrawRubber(view);
+  const int last = m_pNewObj->GetPointCount() - 1;
+  if (TYPESCR == 3 && m_set.TypVvod == 0) {
+    CPoint c = m_pNewObj->m_XY[0], m = ClientToMilli(view, point);
+    m_pNewObj->m_XY[1] = CPoint(int(std::hypot(double(m.x - c.x), double(m.y - c.y))), 0);
+  } else {
+    m_pNewObj->m_XY[last] = ClientToMilli(view, point);
+  }
+  (void)flags;
+  DrawRubber(view);
+  ToolRubberPoint() = point;
+}
+
+void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
+  if (GetToolState() == 3 || GetToolState() == 4) {
+    if (EditEnv().NoNodeMove == 2 && GetToolState() == 3 &&
+        AfxMessageBox(24345, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+      view->GetDocument()->UndoLastChange();
+      ResetToolState();
+      CScrTool::OnLButtonUp(view, flags, point);
+      return;
+    }
+    view->GetDocument()->FlushGraphChanges();
+  }
+  ResetToolState();
+  CScrTool::OnLButtonUp(view, flags, point);
+}
+
+void CScrNodeTool::FinishOperation(CKrenoltView* view) {
+  CScrTool::FinishOperation(view);
+  m_pNewObj = nullptr;
+}
+
+void CScrNodeTool::CompleteNode(CKrenoltView* view) { DoCompleteNode(view); }
+
+CScrObj* CScrNodeTool::MoveSelection(bool move, CKrenoltView* view, int x, int y) {
+  // Node drags follow the document's handles and moves; here the tool only answers the object.
+  (void)move;
+  (void)x;
+  (void)y;
+  return CScrTool::MoveSelection(false, view, 0, 0);
+}
+
+CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int position, int labelType) {
+  if (position <= 0 || node->GetPointCount() < 1) return nullptr;
+  CKrenoltDoc* doc = view->GetDocument();
+  const CUstTpName& set = *FindUstTpName(node->m_CNNUM, VID_NODENAME, labelType);
+  const double L = std::max(1.0, TextChars(m_text) * set.TextW);
+  const int h = int(1000 * set.TextH);
+  CPoint P = node->m_XY[0];
+  double off = 0;
+  if (TYPESCR == 3 && node->GetPointCount() > 1) off = node->m_XY[1].x / 1000.0 + 0.5;
+  else if (TYPESCR == 6) off = SIZNODE + 0.5;
+  if (position == 1) P.y += int(1000 * off);
+  if (position == 2) P.y -= int(1000 * (off + set.TextH));
+  if (position == 3) P.y -= int(0.5 * 1000 * set.TextH);
+  P.x -= int(1000 * L * 0.5);
+  auto* label = new CScrObj;
+  label->m_VIDOBJ = VID_NODENAME;
+  label->m_NUM = 0;
+  label->m_NREG = node->m_NREG;
+  label->m_CNNUM = node->m_CNNUM;
+  label->m_TYPE = short(labelType);
+  label->m_DLEVEL = BYTE(m_labelLevel >= 0 ? m_labelLevel : node->m_DLEVEL);
+  label->m_NAME = m_text;
+  label->SetCodeHigh(1);
+  label->AddPoint(P.x, P.y);
+  label->AddPoint(int(P.x + L * 1000), P.y);
+  label->AddPoint(h, P.y);
+  label->SetNameNfirst(1);
+  label->SetNameOwnerNum(node->m_NUM);
+  label->SetNameNumadd(labelType);
+  label->SetNameNcopy(0);
+  label->SetPosition(view);
+  doc->AddScrObj(label);
+  doc->MoveToIndexExtra(label);
+  view->InvalidateObj(label, TRUE, TRUE);
+  doc->AddToChangeList(label, 105, true);
+  return label;
+}
+
+void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
+  if (::GetCapture() == view->m_hWnd) ::ReleaseCapture();
+  CScrObj* node = m_pNewObj;
+  if (!node) return;
+  if (node->GetPointCount() > 1 && TYPESCR != 6 && TYPESCR != 4 && node->CalcSize(2) < 0.05) {
+    SetToolHintId(32961, true, 0);
+    ShowToolHints(view);
+    return;
+  }
+  if (TYPESCR == 3 && m_set.TypVvod == 0 && node->GetPointCount() > 1) node->m_XY[1].x = std::abs(node->m_XY[1].x);
+  CKrenoltDoc* doc = view->GetDocument();
+  node->SetPosition(view);
+  doc->MoveToIndexExtra(node);
+  doc->BuildNodeMap();
+  view->InvalidateObj(node, TRUE, TRUE);
+  CScrObj* entry = doc->LogChange(node, true, 5, true);
+  const bool split = m_splitBranch != 0;
+  if (split) {
+    // The node is written first, then the branch's line is cut at it.
+    doc->FlushGraphChanges();
+    entry = nullptr;
+    SplitBranchObject(view);
+    m_splitBranch = 0;
+  }
+  int labelType = 0;
+  FindCorrespTypnam(node->m_CNNUM, node->m_TYPE, &labelType);
+  m_pNewObj = nullptr;
+  view->m_bToolBusy = 0;
+  const long nextBranch = m_nextBranch;
+  if (labelType > 0 && m_labelLevel >= 0 && !m_text.IsEmpty()) {
+    // The name label: placed by the node's figure (above it unless the type's settings say
+    // otherwise) and written with the node as one operation.
+    PlaceNodeName(view, node, m_set.Auto ? m_set.Auto : 1, labelType);
+  }
+  if (entry) entry->SetMark(5);
+  doc->FlushGraphChanges();
+  ClearToolHints(view);
+  view->m_listSel.RemoveAll();
+  m_nextBranch = 0;
+  if (nextBranch) {
+    // The branch from the other node to this one is drawn next.
+    view->m_editMode = 3;
+    RunBranchDrawing(view, nextBranch, m_otherNode, node->m_NUM);
+  } else {
+    view->m_editMode = view->m_prevEditMode;
+  }
+}
