@@ -197,6 +197,10 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnPreviewFirstPage();
   afx_msg void OnPreviewLastPage();
   afx_msg BOOL OnPreviewPrint(UINT id);
+  // The page count of a page set-up for the page that asks (WPARAM the page, LPARAM its set-up):
+  // replied with its message, WPARAM columns, LPARAM rows.
+  afx_msg LRESULT OnPageCountRequest(WPARAM requester, LPARAM record);
+  afx_msg void OnPageSetup();
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
