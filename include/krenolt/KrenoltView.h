@@ -229,6 +229,10 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnPreviewFirstPage();
   afx_msg void OnPreviewLastPage();
   afx_msg BOOL OnPreviewPrint(UINT id);
+  // The page count of a page set-up for the page that asks (WPARAM the page, LPARAM its set-up):
+  // replied with its message, WPARAM columns, LPARAM rows.
+  afx_msg LRESULT OnPageCountRequest(WPARAM requester, LPARAM record);
+  afx_msg void OnPageSetup();
 
   int m_bCenterOnPoint = 0;
   // Roaming with the middle button: the press point and the scroll position it started from.

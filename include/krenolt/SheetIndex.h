@@ -3,6 +3,8 @@
 // and opens in a map window. One such window exists at most.
 #pragma once
 
+#include <functional>
+
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/SheetNames.h"
@@ -95,6 +97,9 @@ class CRppView : public CKrenoltView {
 
  private:
   int DrawCellNames(CDC* dc, int scrollX, int scrollY, const CRect& visible, double cellW, double cellH);
+  // The cells of the grid near the visible rectangle, from the upper left corner, with their names.
+  void ForEachCell(const CRect& visible, double cellW, double cellH,
+                   const std::function<void(double, double, const CString&)>& fn);
   void DrawDragRect(const CRect& r);
   void StoreSearchRange(const CRect& drag);
 };

@@ -24,7 +24,7 @@ int CKrenoltDoc::DrawAllLists(CDC* dc, CKrenoltView* view, bool check) {
   if (!IsSheetIndexDoc())
     n += byLevels ? DrawObjListByLevels(false, dc, view, check) : DrawObjList(false, dc, view, check, nullptr);
   // The handles of the chosen objects, on the screen only.
-  if (!check && !dc->IsPrinting() && view->GetPrintMode() <= 0)
+  if (!check && !dc->IsPrinting() && view->GetPrintMode() <= 0 && !view->m_bToolBusy)
     for (POSITION pos = view->m_listSel.GetHeadPosition(); pos;) view->m_listSel.GetNext(pos)->DrawTracker(dc, view);
   return n;
 }

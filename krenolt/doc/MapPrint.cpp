@@ -651,3 +651,47 @@ BOOL CKrenoltView::OnPreviewPrint(UINT) {
   PostMessage(WM_COMMAND, PrintCommandOfKind(kind));
   return TRUE;
 }
+
+LRESULT CKrenoltView::OnPageCountRequest(WPARAM requester, LPARAM record) {
+  auto* ps = reinterpret_cast<PAGESETM*>(record);
+  auto* wnd = reinterpret_cast<CWnd*>(requester);
+  if (!ps) return 1;
+  SetPrintKind(ps->m_nIndex + 1);
+  CPrintDialog pd(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION);
+  {
+    CWaitCursor wait;
+    pd.GetDefaults();
+  }
+  CRect keep = m_print.area;
+  // The page set-up is fitted to the kind's area, which the page set-up command stored in it.
+  if (ps->m_dMapWidth > 0 && ps->m_dMapHeight > 0)
+    m_print.area = CRect(0, 0, int(ps->m_dMapWidth * 1000), int(ps->m_dMapHeight * 1000));
+  short cols = 1, rows = 1;
+  CalcPageCount(&pd, nullptr, ps, &cols, &rows);
+  m_print.area = keep;
+  if (wnd && ::IsWindow(wnd->GetSafeHwnd())) wnd->SendMessage(UINT(ps->m_nPartnerMessage), WPARAM(cols), LPARAM(rows));
+  return 1;
+}
+
+void CKrenoltView::OnPageSetup() {
+  FASQ_INI_PRINT& p = MapPrintSettings();
+  if (!p.m_PageSets) return;
+  const int old = m_print.kind;
+  for (int i = 0; i < p.m_PageSetCount; ++i) {
+    PAGESETM& ps = p.m_PageSets[i];
+    if (CalcPrintArea(i + 1)) {
+      ps.m_dMapWidth = m_print.area.Width() / 1000.0;
+      ps.m_dMapHeight = m_print.area.Height() / 1000.0;
+    }
+    ps.m_pPartner = this;
+    ps.m_nPartnerMessage = WM_PAGE_COUNT_REQUEST;
+    ps.m_nIndex = i;
+  }
+  m_print.kind = old;
+  UstPageSet2(p.AskMasc ? p.m_PageSetCount : 1, p.m_PageSets, p.m_PageSetChoice);
+  if (m_print.layout) {
+    int layout = m_print.layout;
+    ShowPageLayout(0);
+    ShowPageLayout(layout);
+  }
+}

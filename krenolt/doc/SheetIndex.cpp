@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/MessageBox.h"
 #include "krenolt/IniFunc.h"
@@ -339,18 +340,10 @@ void CRppView::OnDraw(CDC* dc) {
   CPen* oldPen = dc->SelectObject(&pen);
   CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
   CBrush named(doc->BackColor1), unnamed(doc->BackColor2);
-  const double W = std::max(1, doc->m_nExtentW), H = std::max(1, doc->m_nExtentH);
-  for (double x = originX; x <= originX + logW; x += cellW) {
-    if (x < visible.left - cellW || x > visible.right + cellW) continue;
-    for (double y = logH; y >= 0; y -= cellH) {
-      if (y < visible.top - cellH || y > visible.bottom + cellH) continue;
-      CString name;
-      GetCellName((x - originX + cellW / 2) * W / logW + doc->m_rcExtent.left,
-                  (y - cellH / 2) * H / logH + doc->m_rcExtent.top, name);
-      dc->SelectObject(!name.IsEmpty() && name[0] != '?' ? &named : &unnamed);
-      dc->Rectangle(Nint(x - s.x), Nint(y + s.y), Nint(x + cellW - s.x + 1), Nint(y + s.y - cellH - 1));
-    }
-  }
+  ForEachCell(visible, cellW, cellH, [&](double x, double y, const CString& name) {
+    dc->SelectObject(!name.IsEmpty() && name[0] != '?' ? &named : &unnamed);
+    dc->Rectangle(Nint(x - s.x), Nint(y + s.y), Nint(x + cellW - s.x + 1), Nint(y + s.y - cellH - 1));
+  });
   dc->SelectObject(oldPen);
   if (oldBrush) dc->SelectObject(oldBrush);
   m_nLabels = DrawCellNames(dc, s.x, s.y, visible, cellW, cellH);
@@ -383,6 +376,22 @@ void CRppView::OnDraw(CDC* dc) {
   dc->SetBkMode(oldBk);
 }
 
+void CRppView::ForEachCell(const CRect& visible, double cellW, double cellH,
+                           const std::function<void(double, double, const CString&)>& fn) {
+  CRppDoc* doc = GetCoverDoc();
+  const double W = std::max(1, doc->m_nExtentW), H = std::max(1, doc->m_nExtentH);
+  for (double x = originX; x <= originX + logW; x += cellW) {
+    if (x < visible.left - cellW || x > visible.right + cellW) continue;
+    for (double y = logH; y >= 0; y -= cellH) {
+      if (y < visible.top - cellH || y > visible.bottom + cellH) continue;
+      CString name;
+      GetCellName((x - originX + cellW / 2) * W / logW + doc->m_rcExtent.left,
+                  (y - cellH / 2) * H / logH + doc->m_rcExtent.top, name);
+      fn(x, y, name);
+    }
+  }
+}
+
 int CRppView::DrawCellNames(CDC* dc, int sx, int sy, const CRect& visible, double cellW, double cellH) {
   CRppDoc* doc = GetCoverDoc();
   if (cellH < 16) return 0;
@@ -397,33 +406,25 @@ int CRppView::DrawCellNames(CDC* dc, int sx, int sy, const CRect& visible, doubl
   CFont* oldFont = nullptr;
   int lastLen = -1;
   COLORREF oldColor = dc->SetTextColor(doc->TextColor);
-  const double W = std::max(1, doc->m_nExtentW), H = std::max(1, doc->m_nExtentH);
   int count = 0;
-  for (double x = originX; x <= originX + logW; x += cellW) {
-    if (x < visible.left - cellW || x > visible.right + cellW) continue;
-    for (double y = logH; y >= 0; y -= cellH) {
-      if (y < visible.top - cellH || y > visible.bottom + cellH) continue;
-      CString name;
-      GetCellName((x - originX + cellW / 2) * W / logW + doc->m_rcExtent.left,
-                  (y - cellH / 2) * H / logH + doc->m_rcExtent.top, name);
-      if (name.IsEmpty() || name[0] == '?') continue;
-      if (name.GetLength() != lastLen) {
-        if (oldFont) dc->SelectObject(oldFont);
-        font.DeleteObject();
-        LOGFONT lf{};
-        lf.lfHeight = -fontH;
-        lf.lfWidth = Nint(0.8 * cellW / name.GetLength());
-        lf.lfWeight = 700;
-        lf.lfCharSet = 204;
-        strncpy(lf.lfFaceName, "Courier New Cyr", LF_FACESIZE - 1);
-        font.CreateFontIndirect(&lf);
-        oldFont = dc->SelectObject(&font);
-        lastLen = name.GetLength();
-      }
-      dc->TextOut(Nint(x + 0.1 * cellW - sx), Nint(y - margin) + sy, name);
-      ++count;
+  ForEachCell(visible, cellW, cellH, [&](double x, double y, const CString& name) {
+    if (name.IsEmpty() || name[0] == '?') return;
+    if (name.GetLength() != lastLen) {
+      if (oldFont) dc->SelectObject(oldFont);
+      font.DeleteObject();
+      LOGFONT lf{};
+      lf.lfHeight = -fontH;
+      lf.lfWidth = Nint(0.8 * cellW / name.GetLength());
+      lf.lfWeight = 700;
+      lf.lfCharSet = 204;
+      strncpy(lf.lfFaceName, "Courier New Cyr", LF_FACESIZE - 1);
+      font.CreateFontIndirect(&lf);
+      oldFont = dc->SelectObject(&font);
+      lastLen = name.GetLength();
     }
-  }
+    dc->TextOut(Nint(x + 0.1 * cellW - sx), Nint(y - margin) + sy, name);
+    ++count;
+  });
   if (oldFont) dc->SelectObject(oldFont);
   dc->SetTextColor(oldColor);
   return count;

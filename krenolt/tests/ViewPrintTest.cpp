@@ -244,4 +244,37 @@ TEST_F(ViewPrintTest, PreviewPagesAndGoingToAPage) {
   EXPECT_FALSE(v->IsInPrint());
 }
 
+// A window that takes the page count the view replies.
+class CountReceiver : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAGE_COUNT_REQUEST) {
+      cols = int(wParam), rows = int(lParam);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int cols = -1, rows = -1;
+};
+
+TEST_F(ViewPrintTest, ThePageSetUpLearnsThePageCountOfItsKind) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MapPrintSettings().MultiPages = 1;
+  CountReceiver page;
+  ASSERT_TRUE(page.CreateEx(0, nullptr, "page", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  CKrenoltDoc* doc = v->GetDocument();
+  PAGESETM ps = Set(PRINT_BUFFER);
+  ps.PrintWidth = 50000;
+  ps.m_nIndex = PRINT_BUFFER - 1;
+  ps.m_nPartnerMessage = WM_PAGE_COUNT_REQUEST;
+  ps.m_dMapWidth = doc->m_rcExtent.Width(), ps.m_dMapHeight = doc->m_rcExtent.Height();
+  EXPECT_EQ(v->SendMessage(WM_PAGE_COUNT_REQUEST, WPARAM(&page), LPARAM(&ps)), 1);
+  const double w = doc->m_rcExtent.Width(), h = doc->m_rcExtent.Height();
+  EXPECT_EQ(page.cols, PagesFor(50000, 2100));
+  EXPECT_EQ(page.rows, PagesFor(int(50000 / (w / h)), 2970));
+  EXPECT_EQ(v->GetPrintKind(), PRINT_BUFFER);  // the kind of the record stays set
+  page.DestroyWindow();
+}
+
 }  // namespace

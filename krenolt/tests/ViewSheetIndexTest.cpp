@@ -53,18 +53,6 @@ class ViewSheetIndexTest : public MapWindowTest {
     PumpPending();
     return v;
   }
-  // The picture of the view as it paints its client area.
-  std::unique_ptr<CImageDC> PaintCover(CRppView* v) {
-    CRect client;
-    v->GetClientRect(&client);
-    auto dc = std::make_unique<CImageDC>(client.Width(), client.Height());
-    v->OnPrepareDC(dc.get());
-    v->OnDraw(dc.get());
-    dc->SetMapMode(MM_TEXT);
-    dc->SetWindowOrg(0, 0);
-    dc->SetViewportOrg(0, 0);
-    return dc;
-  }
   CMultiDocTemplate* m_cover = nullptr;
   ulm::testing::TempFolder m_tmp;
   CString m_ini;
@@ -83,7 +71,7 @@ TEST_F(ViewSheetIndexTest, OneWindowWhoseCellsShowTheSheetNames) {
   EXPECT_TRUE(doc->IsSheetIndexDoc());
   EXPECT_GT(doc->sheetsX, 0);
   EXPECT_GT(doc->sheetsY, 0);
-  auto pic = PaintCover(v);
+  auto pic = Paint(v);
   if (const char* out = getenv("ULM_COVER_PICTURE")) pic->SavePng(out);
   // The squares named in codcod against the cells labelled: the demo names every square.
   CDatabNet* town = GetCurDB(2);
@@ -119,7 +107,7 @@ TEST_F(ViewSheetIndexTest, DraggingTheSearchRectangleStoresItsNewSquares) {
   // Squares 1 and 2 of the cover in both directions.
   MapEnv().sqxbSearch = sx0 + 1, MapEnv().sqybSearch = sy0 + 1;
   MapEnv().sqxeSearch = sx0 + 2, MapEnv().sqyeSearch = sy0 + 2;
-  auto pic = PaintCover(v);
+  auto pic = Paint(v);
   const CRect r = v->CalcSearchRect();
   const double cellW = double(v->logW) / doc->sheetsX, cellH = double(v->logH) / doc->sheetsY;
   // The rectangle lies on the squares of the search range, in view coordinates (y up).
