@@ -133,3 +133,56 @@ TEST_F(EditToolsTest, AClosedOutlineIsSquaredAndWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditToolsTest, ANodesNameIsPlacedByItsFigure) {
+  CScrNodeTool* tool = GetScrNodeTool();
+  CKrenoltDoc* doc = v->GetDocument();
+  struct Case {
+    int figure;
+    double size;      // SIZNODE (figure 6)
+    int radiusMilli;  // second point's x (figure 3)
+    int position;
+    const char* text;
+    double above;     // metres of the base line above the node (negative: below)
+    double length;    // metres of the base line
+  } cases[] = {
+      {3, 7.0, 2000, 1, "ТК-1", 2.5, 4 * 2.0},        // circle: radius + 0.5 whatever the size
+      {6, 2.0, 0, 1, "ТК-1", 2.5, 4 * 2.0},           // symbol: size + 0.5
+      {6, 2.0, 0, 2, "ТК-1", -(2.5 + 3.0), 4 * 2.0},  // below: one text height more
+      {4, 2.0, 0, 1, "А", 0.0, 2.0},                  // a point: on the node; one character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "figure " << c.figure << " position " << c.position);
+    tool->TYPESCR = BYTE(c.figure);
+    tool->SIZNODE = c.size;
+    tool->m_text = c.text;
+    tool->m_labelLevel = -1;
+    CScrObj node;
+    node.m_VIDOBJ = VID_NODE;
+    node.m_NUM = 99999;
+    node.m_CNNUM = short(GetCurCnNum());
+    node.AddPoint(1000000, 2000000);
+    if (c.figure == 3) node.AddPoint(c.radiusMilli, 0);
+    // Label settings of the type: the defaults, 3.0 high and 2.0 wide per character.
+    CScrObj* label = tool->PlaceNodeName(v, &node, c.position, 1);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->m_VIDOBJ, VID_NODENAME);
+    EXPECT_EQ(label->m_NAME, c.text);
+    EXPECT_EQ(label->GetNameOwnerNum(), 99999);
+    EXPECT_NEAR(label->m_XY[0].y - 2000000, c.above * 1000, 1);
+    EXPECT_NEAR(label->m_XY[1].x - label->m_XY[0].x, c.length * 1000, 1);
+    EXPECT_NEAR(label->m_XY[0].x, 1000000 - c.length * 500, 1);  // centred on the node
+    EXPECT_EQ(label->m_XY[2].x, 3000);                            // the character height
+    POSITION pos = nullptr;
+    doc->FindScrObj(label->m_NREG, VID_NODENAME, 0, &pos);
+    if (pos) {
+      doc->RemoveScrObjAt(pos, v);
+      label->Delete();
+    }
+    while (!doc->m_ChangeList.IsEmpty()) delete doc->m_ChangeList.RemoveHead();
+  }
+}
+
+}  // namespace
