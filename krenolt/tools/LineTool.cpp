@@ -47,15 +47,7 @@ void CScrLineTool::LoadTypeSettings(int type, int kind) {
   m_changeCode = 5;
 }
 
-void CScrLineTool::DrawNewObjXor(CKrenoltView* view) {
-  if (!m_pNewObj || !view->m_hWnd || m_pNewObj->GetPointCount() < 2) return;
-  CClientDC dc(view);
-  int old = dc.SetROP2(R2_NOTXORPEN);
-  std::vector<POINT> pts;
-  for (int i = 0; i < m_pNewObj->GetPointCount(); ++i) pts.push_back(MilliToClient(view, m_pNewObj->m_XY[i]));
-  dc.Polyline(pts.data(), int(pts.size()));
-  dc.SetROP2(old);
-}
+void CScrLineTool::DrawNewObjXor(CKrenoltView* view) { DrawXorOutline(view, m_pNewObj); }
 
 bool CScrLineTool::GetMeasureHint(CKrenoltView* view, double wx, double wy, CString& text) {
   if (!m_pNewObj || m_pNewObj->GetPointCount() < 2) return false;
