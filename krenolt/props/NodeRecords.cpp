@@ -287,6 +287,7 @@ bool CParNode::WriteOperation() {
   if (!db) return false;
   // The page's own values that a failed operation must not keep.
   const int objNum = m_nObjNum, newBranch = m_nNewBranch;
+  const long splitNewBranch = m_nSplitNewBranch;
   const bool otherExists = m_bOtherExists;
   const bool own = db->CanTransact() && !db->IsInTransaction();
   if (db->CanTransact() && !db->IsInTransaction() && !db->BeginTrans()) {
@@ -303,6 +304,7 @@ bool CParNode::WriteOperation() {
   if (!ok) {
     m_nObjNum = objNum;
     m_nNewBranch = newBranch;
+    m_nSplitNewBranch = splitNewBranch;
     m_bOtherExists = otherExists;
   }
   return ok;
