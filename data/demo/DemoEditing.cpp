@@ -15,8 +15,8 @@ void WriteEditingData() {
     throw std::runtime_error("editing data: " + net.Error() + arch.Error() + city.Error());
   RunOrThrow(city, "UPDATE corresp SET INDMN = 1, INDMX = 8 WHERE VIDOBJ = 3");
   Rows branches;
-  if (!net.Query("SELECT NBRANCH, sum(LENGTH) FROM site GROUP BY NBRANCH HAVING sum(LENGTH) > 0 ORDER BY NBRANCH "
-                 "LIMIT 6",
+  if (!net.Query("SELECT TOP 6 NBRANCH, Sum(LENGTH) AS L FROM site GROUP BY NBRANCH HAVING Sum(LENGTH) > 0 "
+                 "ORDER BY NBRANCH",
                  branches))
     throw std::runtime_error(net.Error());
   int id = 1;

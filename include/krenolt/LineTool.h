@@ -23,8 +23,15 @@ class CScrLineTool : public CScrTool {
   // The measure hint: the length of the segment to the mouse and its turn angle.
   bool GetMeasureHint(CKrenoltView* view, double wx, double wy, CString& text);
 
+  // Turns the point just fixed (the last one) so that the segments alternate between the two axes of
+  // the turning frame (regimes 2 and 4); the first segment of regime 4 sets the frame.
+  void TurnLastPoint(CKrenoltView* view);
+  // Closes and, in regimes 1 and 3, squares the finished outline (messages 24529, 24530).
+  void CloseAndSquare(CKrenoltView* view, CScrObj* obj);
+
   int m_typEq = 0;
   double m_kd = 0, m_ikd = 0;
+  double m_dirCos = 1, m_dirSin = 0, m_turnP = 0, m_turnQ = 0, m_turnR = 0, m_turnS = 0;
   int m_continued = 0, m_nodeTurned = 0;
   int m_branchStarted = 0;
   BYTE m_forward = 1;

@@ -56,5 +56,7 @@ bool SplitBranchRows(long branch, long node, long& newBranch);
 // The world thousandths of a client point of a view.
 CPoint ClientToMilli(CKrenoltView* view, CPoint p);
 CPoint MilliToClient(CKrenoltView* view, CPoint p);
+// The outline of an object on the view's window in the not-XOR mode (twice restores the window).
+void DrawXorOutline(CKrenoltView* view, const CScrObj* obj);
 // The characters of a UTF-8 text.
 int TextChars(const CString& s);

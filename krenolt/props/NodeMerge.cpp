@@ -7,6 +7,7 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/EditHydro.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -20,29 +21,17 @@
 #include "ui/CWinApp.h"
 
 namespace {
-CString Num(long v) {
-  CString s;
-  s.Format("%ld", v);
-  return s;
-}
-
-int Exec(CDatabNet* db, const CString& sql, std::initializer_list<long> values) {
-  CStringArray v;
-  CArray<int, int> asNumber;
-  for (long x : values) v.Add(Num(x)), asNumber.Add(1);
-  return db->ExecuteBoundNet(sql, v, asNumber);
-}
 
 // The network rows of a node: its branches with their branch ends (and, unless kept, their pipe
 // sections), its own branch ends and its row.
 bool DeleteNetNode(CDatabNet* db, long node, bool keepSites) {
   const CString branches = "(SELECT NBRANCH FROM branch WHERE NUMNODE = ? OR ANUMNODE = ?)";
-  if (Exec(db, "DELETE FROM nodext WHERE NBRANCH IN " + branches, {node, node}) != 1) return false;
-  if (!keepSites && db->isTable("site") && Exec(db, "DELETE FROM site WHERE NBRANCH IN " + branches, {node, node}) != 1)
+  if (ExecNumbers(db, "DELETE FROM nodext WHERE NBRANCH IN " + branches, {node, node}) != 1) return false;
+  if (!keepSites && db->isTable("site") && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH IN " + branches, {node, node}) != 1)
     return false;
-  if (Exec(db, "DELETE FROM branch WHERE NUMNODE = ? OR ANUMNODE = ?", {node, node}) != 1) return false;
-  if (Exec(db, "DELETE FROM nodext WHERE NUMNODE = ?", {node}) != 1) return false;
-  return Exec(db, "DELETE FROM node WHERE NUMNODE = ?", {node}) == 1;
+  if (ExecNumbers(db, "DELETE FROM branch WHERE NUMNODE = ? OR ANUMNODE = ?", {node, node}) != 1) return false;
+  if (ExecNumbers(db, "DELETE FROM nodext WHERE NUMNODE = ?", {node}) != 1) return false;
+  return ExecNumbers(db, "DELETE FROM node WHERE NUMNODE = ?", {node}) == 1;
 }
 
 // A transaction of the network base for one operation; refused (said) when it cannot begin.
@@ -126,7 +115,7 @@ bool CParNode::DeleteNode(bool silent) {
     // Damage records of the deleted branches no longer name a branch.
     if (!silent && EditEnv().arcBreak)
       if (CDatabNet* arch = GetCurDB(15); arch && arch->isTable("brk_bran"))
-        for (long b : branches) Exec(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {b});
+        for (long b : branches) ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {b});
   }
   if (m_hWnd) EnableWindow(TRUE);
   if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) sheet->EndDialog(2);
@@ -192,11 +181,11 @@ bool CParNode::MergeBranches(long keep) {
   if (!GetNPARAL(m_mergeFar1, m_mergeFar2, count, between, maxParal, filter)) return false;
   m_nParallel = between;
   m_nMaxParallel = maxParal;
-  if (Exec(db, m_mergeEnds1 ? "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?"
+  if (ExecNumbers(db, m_mergeEnds1 ? "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?"
                             : "UPDATE branch SET NUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?",
            {m_mergeFar2, long(maxParal + 1), m_mergeBranch1}) != 1)
     return false;
-  if (Exec(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?",
+  if (ExecNumbers(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?",
            {m_mergeBranch1, m_mergeBranch2, m_mergeFar2}) != 1)
     return false;
   (void)N;
@@ -298,7 +287,7 @@ int CParNode::MergeDamageRecords() {
       x = D2 > 0 ? L2 / D2 * D : 0;
       if (!m_mergeStarts2) x = L2 - x;
       x += L1;
-      if (Exec(arch, "UPDATE [brk_bran] SET [NBRANCH]=? WHERE [IDDAMAGE]=?", {m_mergeBranch1, id}) != 1) {
+      if (ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=? WHERE [IDDAMAGE]=?", {m_mergeBranch1, id}) != 1) {
         if (own) arch->Rollback();
         return -1;
       }

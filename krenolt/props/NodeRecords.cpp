@@ -5,6 +5,7 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/NodeTool.h"
@@ -58,11 +59,6 @@ long NextKey(const char* table, const char* column) {
   return v + 1;
 }
 
-CString Num(long v) {
-  CString s;
-  s.Format("%ld", v);
-  return s;
-}
 }  // namespace
 
 int CParNode::CheckNameFree() {
@@ -98,12 +94,12 @@ bool CParNode::CreateNode() {
     values.Add(v);
     asNumber.Add(number ? 1 : 0);
   };
-  add(Num(key), true);
+  add(NumText(key), true);
   add(m_strName, false);
-  add(Num(m_nType < 0 ? 0 : m_nType), true);
-  add(Num(ind), true);
-  add(Num(m_nSqX), true);
-  add(Num(m_nSqY), true);
+  add(NumText(m_nType < 0 ? 0 : m_nType), true);
+  add(NumText(ind), true);
+  add(NumText(m_nSqX), true);
+  add(NumText(m_nSqY), true);
   if (db->ExecuteBoundNet("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, INDNODE, SQX, SQY) VALUES (?, ?, ?, ?, ?, ?)",
                           values, asNumber) != 1)
     return false;
@@ -193,19 +189,19 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
   CArray<int, int> asNumber;
   CString cols = "NBRANCH, NUMNODE, ANUMNODE, LOGM, NPARAL", marks = "?, ?, ?, ?, ?";
   for (long v : {nbranch, otherNode, newNode, 0L, long(m_nMaxParallel + 1)}) {
-    values.Add(Num(v));
+    values.Add(NumText(v));
     asNumber.Add(1);
   }
   if (br.m_hasNUMMAIN && EditEnv().MAIN) {
     cols += ", NUMMAIN";
     marks += ", ?";
-    values.Add(Num(numMain));
+    values.Add(NumText(numMain));
     asNumber.Add(1);
   }
   if (br.m_hasFLAGB && system == 1) {
     cols += ", FLAGB";
     marks += ", ?";
-    values.Add(Num(flag));
+    values.Add(NumText(flag));
     asNumber.Add(1);
   }
   if (db->ExecuteBoundNet("INSERT INTO branch (" + cols + ") VALUES (" + marks + ")", values, asNumber) != 1)
@@ -242,7 +238,7 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
       CStringArray v;
       CArray<int, int> num;
       for (long x : {node, nbranch, long(ordinal)}) {
-        v.Add(Num(x));
+        v.Add(NumText(x));
         num.Add(1);
       }
       CString sql = "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT";
@@ -251,13 +247,13 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
       if (ext.m_hasNLINE) {
         sql += ", NLINE";
         tail += ", ?";
-        v.Add(Num(clf));
+        v.Add(NumText(clf));
         num.Add(1);
       }
       if (ext.m_hasISFEED) {
         sql += ", ISFEED";
         tail += ", ?";
-        v.Add(Num(clf ? 1 : 0));
+        v.Add(NumText(clf ? 1 : 0));
         num.Add(1);
       }
       if (db->ExecuteBoundNet(sql + tail + ")", v, num) != 1) return false;
@@ -280,7 +276,7 @@ void CParNode::SaveNode() {
   values.Add(m_strName);
   asNumber.Add(0);
   for (long v : {long(m_nType), long(m_nIndNode), long(m_nObjNum)}) {
-    values.Add(Num(v));
+    values.Add(NumText(v));
     asNumber.Add(1);
   }
   db->ExecuteBoundNet("UPDATE node SET NAMENODE = ?, TYPENODE = ?, INDNODE = ? WHERE NUMNODE = ?", values, asNumber);
@@ -291,6 +287,7 @@ bool CParNode::WriteOperation() {
   if (!db) return false;
   // The page's own values that a failed operation must not keep.
   const int objNum = m_nObjNum, newBranch = m_nNewBranch;
+  const long splitNewBranch = m_nSplitNewBranch;
   const bool otherExists = m_bOtherExists;
   const bool own = db->CanTransact() && !db->IsInTransaction();
   if (db->CanTransact() && !db->IsInTransaction() && !db->BeginTrans()) {
@@ -307,6 +304,7 @@ bool CParNode::WriteOperation() {
   if (!ok) {
     m_nObjNum = objNum;
     m_nNewBranch = newBranch;
+    m_nSplitNewBranch = splitNewBranch;
     m_bOtherExists = otherExists;
   }
   return ok;

@@ -456,3 +456,53 @@ TEST_F(EditMergeTest, TheNodePageDeletesItsNodeWithItsBranches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditMapTest, TheNewNodeCommandWritesTheNodeThenItsFigureAndLabel) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  v->ZoomTo(2.0 / v->GetScale(), v->GetCenterX(), v->GetCenterY(), true);
+  PumpPending();
+  const long nodes = Count(Net(), "SELECT count(*) FROM node");
+  std::string typed;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet, &typed] {
+        CListBox& types = sheet->m_node.m_listTypes;
+        CRect r;
+        types.GetItemRect(types.FindStringExact(-1, "Тепловая камера"), &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        // The name the type's mask makes: the next free number of the town.
+        CString name;
+        sheet->m_node.GetDlgItemText(IDC_NODE_NAME, name);
+        typed = name.GetString();
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  v->SendMessage(WM_COMMAND, ID_EDIT_NEW_NODE);
+  PumpPending();
+  ASSERT_EQ(Count(Net(), "SELECT count(*) FROM node"), nodes + 1);
+  EXPECT_EQ(typed.rfind("ТК-", 0), 0u);
+  auto row = Sql(Net(), "SELECT NUMNODE, TYPENODE, INDNODE FROM node WHERE NAMENODE = '" + typed + "'");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][1], "3");
+  EXPECT_EQ(row[0][2], "1");  // the type's least number of branch ends
+  EXPECT_TRUE(v->m_bToolBusy);
+  EXPECT_EQ(v->m_editMode, 2);
+  // One click places the chamber's figure; the figure and its label are written.
+  ClickAt(v->m_hWnd, 300, 200);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  const std::string graphics = File("graphics.mdb"), num = row[0][0];
+  auto xy = Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NUM = " + num);
+  ASSERT_EQ(xy.size(), 1u);
+  EXPECT_NEAR(std::stod(xy[0][0]), v->ClientToWorldX(300), 0.01);
+  EXPECT_NEAR(std::stod(xy[0][1]), v->ClientToWorldY(200), 0.01);
+  auto label = Sql(graphics, "SELECT s.NAME FROM scr s JOIN grafnam g ON g.VIDOBJ = s.VIDOBJ AND g.NUMSCRIPT = s.NUM "
+                             "WHERE s.VIDOBJ = 5 AND g.NUM = " + num);
+  ASSERT_EQ(label.size(), 1u);
+  EXPECT_EQ(label[0][0], typed);
+}
+
+}  // namespace

@@ -156,6 +156,40 @@ TEST_F(EditRecordsTest, AFailureAtTheLastWriteLeavesNoneOfTheOperationsRows) {
   (void)b;
 }
 
+TEST_F(EditRecordsTest, ANodeSetIntoABranchIsWrittenWithItsCutOrNotAtAll) {
+  long a = 0, b = 0;
+  TwoJoinedNodes(a, b);
+  const std::string B = Sql(Net(), "SELECT NBRANCH FROM branch WHERE NUMNODE = " + std::to_string(a) +
+                                       " AND ANUMNODE = " + std::to_string(b))[0][0];
+  auto snapshot = [&] {
+    return Sql(Net(), "SELECT (SELECT group_concat(NBRANCH || ':' || NUMNODE || ':' || ANUMNODE || ':' || NPARAL) FROM branch), "
+                      "(SELECT group_concat(NUMNODE || ':' || NBRANCH || ':' || NODEXT) FROM nodext), "
+                      "(SELECT count(*) FROM node)")[0];
+  };
+  const auto before = snapshot();
+  // The new node's end on the new branch is the operation's last row.
+  Exec(Net(), "CREATE TRIGGER refuse BEFORE INSERT ON nodext WHEN NEW.NBRANCH = (SELECT max(NBRANCH) FROM branch) "
+              "AND NEW.NUMNODE = (SELECT max(NUMNODE) FROM node) BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  CParNode page;
+  NewNodePage(page, 5, "ТК-9100");
+  page.m_nSplitBranch = std::stol(B);
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_FALSE(page.WriteOperation());
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(page.m_nSplitNewBranch, 0);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("no writing here"), std::string::npos);
+  // Without the refusal the node, the cut and the ends are written together.
+  Exec(Net(), "DROP TRIGGER refuse");
+  ASSERT_TRUE(page.WriteOperation());
+  const std::string n = std::to_string(page.m_nObjNum), nb = std::to_string(page.m_nSplitNewBranch);
+  EXPECT_EQ(Sql(Net(), "SELECT ANUMNODE FROM branch WHERE NBRANCH = " + B)[0][0], n);
+  EXPECT_EQ(Sql(Net(), "SELECT NUMNODE || ':' || ANUMNODE FROM branch WHERE NBRANCH = " + nb)[0][0],
+            n + ":" + std::to_string(b));
+  EXPECT_GE(Count("SELECT count(*) FROM nodext WHERE NUMNODE = " + n), 2);
+  m_boxes.reset();
+}
+
 // Another user holds a write transaction on the network base: the lock window shows; released, the
 // new node is written; given up, nothing is.
 int g_lockShown = 0;

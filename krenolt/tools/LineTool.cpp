@@ -12,6 +12,7 @@
 #include "krenolt/UstTp.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/PlaneGeom.h"
 #include "tolvar/StringRc.h"
 #include "ui/CDC.h"
 
@@ -46,15 +47,7 @@ void CScrLineTool::LoadTypeSettings(int type, int kind) {
   m_changeCode = 5;
 }
 
-void CScrLineTool::DrawNewObjXor(CKrenoltView* view) {
-  if (!m_pNewObj || !view->m_hWnd || m_pNewObj->GetPointCount() < 2) return;
-  CClientDC dc(view);
-  int old = dc.SetROP2(R2_NOTXORPEN);
-  std::vector<POINT> pts;
-  for (int i = 0; i < m_pNewObj->GetPointCount(); ++i) pts.push_back(MilliToClient(view, m_pNewObj->m_XY[i]));
-  dc.Polyline(pts.data(), int(pts.size()));
-  dc.SetROP2(old);
-}
+void CScrLineTool::DrawNewObjXor(CKrenoltView* view) { DrawXorOutline(view, m_pNewObj); }
 
 bool CScrLineTool::GetMeasureHint(CKrenoltView* view, double wx, double wy, CString& text) {
   if (!m_pNewObj || m_pNewObj->GetPointCount() < 2) return false;
@@ -106,6 +99,7 @@ void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
     }
     // The point that followed the mouse is fixed where the button went down.
     m_pNewObj->m_XY[n - 1] = ClientToMilli(view, point);
+    if (m_typEq == 2 || m_typEq == 4) TurnLastPoint(view);
   }
   if (m_pNewObj->GetPointCount() >= 4998) {
     OnLButtonDblClk(view, 0, point);
@@ -193,11 +187,7 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
     if (!m_forward) obj->ReversePoints();
     OnObjectChanged(view, obj);
   }
-  if (m_closed) {
-    if (obj->GetPointCount() > 0 && obj->m_XY[obj->GetPointCount() - 1] != obj->m_XY[0])
-      obj->AddPoint(obj->m_XY[0].x, obj->m_XY[0].y);
-    obj->SetClosed(true);
-  }
+  CloseAndSquare(view, obj);
   obj->SetPosition(view);
   doc->MoveToIndexExtra(obj);
   int mark = (m_continued || m_dropPlaceholder) ? 1 : 5;
@@ -213,6 +203,68 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   view->InvalidateObj(obj, TRUE, TRUE);
   view->m_listSel.RemoveAll();
   view->m_editMode = view->m_prevEditMode;
+}
+
+void CScrLineTool::TurnLastPoint(CKrenoltView*) {
+  CScrObj* obj = m_pNewObj;
+  const int n = obj->GetPointCount();
+  if (n < 2) return;
+  std::vector<double> X(static_cast<size_t>(n)), Y(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) X[size_t(i)] = obj->m_XY[i].x / 1000.0, Y[size_t(i)] = obj->m_XY[i].y / 1000.0;
+  if (n == 2) {
+    m_turnP = m_turnQ = 0;
+    double k = m_kd, o = m_ikd;
+    if (m_typEq == 4) perplg(X.data(), Y.data(), &k, &o);
+    const double c = 1 / std::sqrt(1 + k * k);
+    if (o > 0) m_dirCos = k * c, m_dirSin = c;
+    else m_dirCos = c, m_dirSin = k * c;
+    if (m_typEq == 4) {
+      // The first segment stays and sets the frame.
+      m_turnP = (X[1] - X[0]) * m_dirSin - (Y[1] - Y[0]) * m_dirCos;
+      return;
+    }
+  }
+  const int i = n - 1;
+  dirtur(X.data(), Y.data(), i, &m_turnP, &m_turnQ, m_dirCos, m_dirSin, &m_turnR, &m_turnS);
+  revtur(X.data(), Y.data(), i, m_dirCos, m_dirSin, m_turnR, m_turnS);
+  obj->m_XY[i] = CPoint(int(1000 * X[size_t(i)]), int(1000 * Y[size_t(i)]));
+}
+
+void CScrLineTool::CloseAndSquare(CKrenoltView* view, CScrObj* obj) {
+  if (m_closed) {
+    if ((m_typEq == 2 || m_typEq == 4) && obj->GetPointCount() > 2) {
+      // An even count loses its last point; the closing point is turned like the others.
+      if (obj->GetPointCount() % 2 == 0) obj->SetNumPoint(obj->GetPointCount() - 1);
+      obj->AddPoint(obj->m_XY[0].x, obj->m_XY[0].y);
+      CScrObj* held = m_pNewObj;
+      m_pNewObj = obj;
+      TurnLastPoint(view);
+      m_pNewObj = held;
+    }
+    if (obj->GetPointCount() > 0 && obj->m_XY[obj->GetPointCount() - 1] != obj->m_XY[0])
+      obj->AddPoint(obj->m_XY[0].x, obj->m_XY[0].y);
+    obj->SetClosed(true);
+  }
+  if (m_typEq != 1 && m_typEq != 3) return;
+  if (!m_closed) {
+    AfxMessageBox(24529, MB_ICONEXCLAMATION);
+    return;
+  }
+  int n = obj->GetPointCount();
+  // dirangl may add points: room for its largest outline.
+  const size_t room = static_cast<size_t>(std::max(n, 100)) + 4;
+  std::vector<double> X(room), Y(room);
+  for (int i = 0; i < n; ++i) X[size_t(i)] = obj->m_XY[i].x / 1000.0, Y[size_t(i)] = obj->m_XY[i].y / 1000.0;
+  int count = n;
+  if (dirangl(&count, X.data(), Y.data(), m_typEq, m_kd, m_ikd) < 0) {
+    count = n - 1;
+    if (dirangl(&count, X.data(), Y.data(), m_typEq, m_kd, m_ikd) < 0) {
+      AfxMessageBox(24530, MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  obj->SetNumPoint(count);
+  for (int i = 0; i < count; ++i) obj->m_XY[i] = CPoint(int(1000 * X[size_t(i)]), int(1000 * Y[size_t(i)]));
 }
 
 void CScrLineTool::TurnNodeToBranch(CScrObj* node, CKrenoltView* view, CPoint p) {

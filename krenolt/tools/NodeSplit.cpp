@@ -5,6 +5,7 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/EditHydro.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -17,21 +18,6 @@
 #include "ui/CWinApp.h"
 
 namespace {
-CString Num(long v) {
-  CString s;
-  s.Format("%ld", v);
-  return s;
-}
-
-int Exec(CDatabNet* db, const CString& sql, std::initializer_list<long> values) {
-  CStringArray v;
-  CArray<int, int> asNumber;
-  for (long x : values) {
-    v.Add(Num(x));
-    asNumber.Add(1);
-  }
-  return db->ExecuteBoundNet(sql, v, asNumber);
-}
 
 // The rows of a SELECT, read as texts.
 bool ReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows) {
@@ -71,7 +57,7 @@ bool SplitBranchRows(long B, long N, long& NB) {
   int c1 = 0, between = 0, p1 = 0, p2 = 0;
   CString filter;
   if (!GetNPARAL(A, N, c1, between, p1, filter) || !GetNPARAL(E, N, c1, between, p2, filter)) return false;
-  if (Exec(db, "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?", {N, long(p1 + 1), B}) != 1) return false;
+  if (ExecNumbers(db, "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?", {N, long(p1 + 1), B}) != 1) return false;
   long v = 0;
   if (!db->GetMaxTable("branch", "NBRANCH", v)) return false;
   NB = v + 1;
@@ -83,7 +69,7 @@ bool SplitBranchRows(long B, long N, long& NB) {
   {
     CStringArray sv;
     CArray<int, int> asNumber;
-    for (long x : values) sv.Add(Num(x)), asNumber.Add(1);
+    for (long x : values) sv.Add(NumText(x)), asNumber.Add(1);
     if (db->ExecuteBoundNet("INSERT INTO branch (" + cols + ") VALUES (" + marks + ")", sv, asNumber) != 1) return false;
   }
   // The node's largest end numbers so far.
@@ -110,11 +96,11 @@ bool SplitBranchRows(long B, long N, long& NB) {
     hasNline = ext.m_hasNLINE;
     for (; !ext.IsEOF(); ext.MoveNext()) lines.push_back(ext.m_hasNLINE ? ext.m_NLINE : 1);
   }
-  if (Exec(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?", {NB, B, E}) != 1) return false;
+  if (ExecNumbers(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?", {NB, B, E}) != 1) return false;
   auto add = [&](long branch, int ordinal, long line) {
     if (hasNline)
-      return Exec(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (?, ?, ?, ?)", {N, branch, long(ordinal), line}) == 1;
-    return Exec(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (?, ?, ?)", {N, branch, long(ordinal)}) == 1;
+      return ExecNumbers(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (?, ?, ?, ?)", {N, branch, long(ordinal), line}) == 1;
+    return ExecNumbers(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (?, ?, ?)", {N, branch, long(ordinal)}) == 1;
   };
   if (!heat) {
     const int c = int(lines.size());
@@ -165,7 +151,7 @@ int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
   for (auto [id, d] : moves) {
     CStringArray v;
     CArray<int, int> asNumber;
-    v.Add(Num(m_newBranch)), asNumber.Add(1), v.Add(Num(id)), asNumber.Add(1);
+    v.Add(NumText(m_newBranch)), asNumber.Add(1), v.Add(NumText(id)), asNumber.Add(1);
     bool ok = arch->ExecuteBoundNet("UPDATE [brk_bran] SET NBRANCH=? WHERE IDDAMAGE=?", v, asNumber) == 1;
     if (ok) {
       // The distance is computed here, never typed: it goes into the statement as a number.

@@ -75,15 +75,17 @@ void CScrNodeTool::AddClientPoint(CKrenoltView* view, CPoint p) {
   m_pNewObj->AddPoint(m.x, m.y);
 }
 
-void CScrNodeTool::DrawRubber(CKrenoltView* view) {
-  if (!m_pNewObj || !view->m_hWnd || m_pNewObj->GetPointCount() < 2) return;
+void DrawXorOutline(CKrenoltView* view, const CScrObj* obj) {
+  if (!obj || !view->m_hWnd || obj->GetPointCount() < 2) return;
   CClientDC dc(view);
   int old = dc.SetROP2(R2_NOTXORPEN);
   std::vector<POINT> pts;
-  for (int i = 0; i < m_pNewObj->GetPointCount(); ++i) pts.push_back(MilliToClient(view, m_pNewObj->m_XY[i]));
+  for (int i = 0; i < obj->GetPointCount(); ++i) pts.push_back(MilliToClient(view, obj->m_XY[i]));
   dc.Polyline(pts.data(), int(pts.size()));
   dc.SetROP2(old);
 }
+
+void CScrNodeTool::DrawRubber(CKrenoltView* view) { DrawXorOutline(view, m_pNewObj); }
 
 void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) {
   if (!view->m_bToolBusy) {

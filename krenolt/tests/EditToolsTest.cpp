@@ -1,0 +1,188 @@
+// The line tool's geometry under real clicks on a demo-town map: the turning regimes (segments
+// alternate between the frame's axes), and the squaring of a closed outline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/NodeTool.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
+
+using namespace demotest;
+using ulm::testing::ClickAt;
+using ulm::testing::DoubleClickAt;
+using ulm::testing::PumpPending;
+
+namespace {
+
+class EditToolsTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    EditEnv() = EDITENV();
+    MapEnv().graphicInput = true;
+    v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(v, nullptr);
+    v->ZoomTo(1.0 / v->GetScale(), v->GetCenterX(), v->GetCenterY(), true);
+    PumpPending();
+    // A town line type with a level the map shows.
+    for (POSITION pos = RTpline.GetHeadPosition(); pos && type < 0;) {
+      LEVELS* rec = RTpline.GetNext(pos);
+      if (rec->VIDOBJ != VID_LINE) continue;
+      for (int i = 0; i < rec->GetNumLevels(); ++i)
+        if (v->GetDocument()->IsLevelOn(rec->GetLevelByNum(i))) {
+          type = rec->TYPE;
+          level = rec->GetLevelByNum(i);
+          break;
+        }
+    }
+    ASSERT_GE(type, 0);
+  }
+  CScrLineTool* StartLine(int typEq, double kd, double ikd, bool closed) {
+    CScrLineTool* tool = GetScrLineTool();
+    tool->FinishOperation(v);
+    tool->SetToolParam(1, level, CString());
+    tool->SetToolParam(2, VID_LINE, CString());
+    tool->LoadTypeSettings(type, VID_LINE);
+    tool->SetToolParam(6, 0, CString());
+    tool->SetToolParam(5, closed ? 1 : 0, CString());
+    tool->m_typEq = typEq;
+    tool->m_kd = kd;
+    tool->m_ikd = ikd;
+    v->m_editMode = v->m_prevEditMode = 6;
+    v->m_bToolBusy = 1;
+    return tool;
+  }
+  static double Dot(CPoint a, CPoint b, CPoint c, CPoint d) {
+    return double(b.x - a.x) * (d.x - c.x) + double(b.y - a.y) * (d.y - c.y);
+  }
+  static double Len(CPoint a, CPoint b) { return std::hypot(double(b.x - a.x), double(b.y - a.y)); }
+  CKrenoltView* v = nullptr;
+  int type = -1, level = -1;
+};
+
+TEST_F(EditToolsTest, TurningRegimesAlternateTheSegmentsBetweenTheFramesAxes) {
+  const CPoint clicks[] = {{200, 300}, {260, 230}, {340, 200}, {400, 140}};
+  struct Case {
+    int typEq;
+    double kd, ikd;
+    bool firstVertical;  // regime 2: the first segment's direction
+  } cases[] = {{2, 0, 0, true}, {2, 0, 1, false}, {4, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "regime " << c.typEq << " iKd " << c.ikd);
+    CScrLineTool* tool = StartLine(c.typEq, c.kd, c.ikd, false);
+    for (const CPoint& p : clicks) {
+      ClickAt(v->m_hWnd, p.x, p.y);
+      PumpPending();
+    }
+    CScrObj* obj = tool->m_pNewObj;
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->GetPointCount(), 5);  // four fixed points and the one following the mouse
+    const CPoint* q = &obj->m_XY[0];
+    if (c.typEq == 2) {
+      // Every corner lies on the axes: the segments alternate vertical and horizontal.
+      for (int i = 1; i < 4; ++i) {
+        const bool vertical = (i % 2 == 1) == c.firstVertical;
+        EXPECT_NEAR(vertical ? q[i].x - q[i - 1].x : q[i].y - q[i - 1].y, 0, 1) << i;
+      }
+    } else {
+      // The first segment stays as clicked; the next ones are square to it, every corner at the
+      // point fixed before.
+      EXPECT_EQ(q[1], ClientToMilli(v, clicks[1]));
+      for (int i = 2; i < 4; ++i) EXPECT_NEAR(Dot(q[i - 2], q[i - 1], q[i - 1], q[i]) / (Len(q[i - 2], q[i - 1]) * Len(q[i - 1], q[i])), 0, 1e-4) << i;
+    }
+    tool->FinishOperation(v);
+    v->m_bToolBusy = 0;
+  }
+}
+
+TEST_F(EditToolsTest, AClosedOutlineIsSquaredAndWritten) {
+  CScrLineTool* tool = StartLine(3, 0, 0, true);
+  for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290), CPoint(340, 180)}) {
+    ClickAt(v->m_hWnd, p.x, p.y);
+    PumpPending();
+  }
+  CScrObj* obj = tool->m_pNewObj;
+  ASSERT_NE(obj, nullptr);
+  DoubleClickAt(v->m_hWnd, 205, 190);
+  PumpPending();
+  EXPECT_EQ(tool->m_pNewObj, nullptr);
+  EXPECT_FALSE(v->m_bToolBusy);
+  // Closed, and every corner a right angle.
+  const int n = obj->GetPointCount();
+  ASSERT_GE(n, 5);
+  EXPECT_EQ(obj->m_XY[0], obj->m_XY[n - 1]);
+  EXPECT_TRUE(obj->IsClosed());
+  for (int i = 1; i + 1 < n; ++i)
+    EXPECT_NEAR(Dot(obj->m_XY[i - 1], obj->m_XY[i], obj->m_XY[i], obj->m_XY[i + 1]) /
+                    (Len(obj->m_XY[i - 1], obj->m_XY[i]) * Len(obj->m_XY[i], obj->m_XY[i + 1])),
+                0, 1e-3)
+        << i;
+  // The outline reached the town's screen tables with its points.
+  ASSERT_GT(obj->m_NUM, 0);
+  EXPECT_EQ(std::stol(Sql(File("town.mdb"), "SELECT count(*) FROM scrcxy WHERE VIDOBJ = 1 AND NUM = " +
+                                                std::to_string(obj->m_NUM))[0][0]),
+            n);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditToolsTest, ANodesNameIsPlacedByItsFigure) {
+  CScrNodeTool* tool = GetScrNodeTool();
+  CKrenoltDoc* doc = v->GetDocument();
+  struct Case {
+    int figure;
+    double size;      // SIZNODE (figure 6)
+    int radiusMilli;  // second point's x (figure 3)
+    int position;
+    const char* text;
+    double above;     // metres of the base line above the node (negative: below)
+    double length;    // metres of the base line
+  } cases[] = {
+      {3, 7.0, 2000, 1, "ТК-1", 2.5, 4 * 2.0},        // circle: radius + 0.5 whatever the size
+      {6, 2.0, 0, 1, "ТК-1", 2.5, 4 * 2.0},           // symbol: size + 0.5
+      {6, 2.0, 0, 2, "ТК-1", -(2.5 + 3.0), 4 * 2.0},  // below: one text height more
+      {4, 2.0, 0, 1, "А", 0.0, 2.0},                  // a point: on the node; one character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "figure " << c.figure << " position " << c.position);
+    tool->TYPESCR = BYTE(c.figure);
+    tool->SIZNODE = c.size;
+    tool->m_text = c.text;
+    tool->m_labelLevel = -1;
+    CScrObj node;
+    node.m_VIDOBJ = VID_NODE;
+    node.m_NUM = 99999;
+    node.m_CNNUM = short(GetCurCnNum());
+    node.AddPoint(1000000, 2000000);
+    if (c.figure == 3) node.AddPoint(c.radiusMilli, 0);
+    // Label settings of the type: the defaults, 3.0 high and 2.0 wide per character.
+    CScrObj* label = tool->PlaceNodeName(v, &node, c.position, 1);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->m_VIDOBJ, VID_NODENAME);
+    EXPECT_EQ(label->m_NAME, c.text);
+    EXPECT_EQ(label->GetNameOwnerNum(), 99999);
+    EXPECT_NEAR(label->m_XY[0].y - 2000000, c.above * 1000, 1);
+    EXPECT_NEAR(label->m_XY[1].x - label->m_XY[0].x, c.length * 1000, 1);
+    EXPECT_NEAR(label->m_XY[0].x, 1000000 - c.length * 500, 1);  // centred on the node
+    EXPECT_EQ(label->m_XY[2].x, 3000);                            // the character height
+    POSITION pos = nullptr;
+    doc->FindScrObj(label->m_NREG, VID_NODENAME, 0, &pos);
+    if (pos) {
+      doc->RemoveScrObjAt(pos, v);
+      label->Delete();
+    }
+    while (!doc->m_ChangeList.IsEmpty()) delete doc->m_ChangeList.RemoveHead();
+  }
+}
+
+}  // namespace
