@@ -85,7 +85,8 @@ std::string AccessTypeOf(Oid type) {
 // Yes/No and Byte types (columns a, types t and tn of the catalogue query).
 const char* const kDeclaredTypeSql =
     "CASE WHEN a.attidentity <> '' THEN 'COUNTER' WHEN tn.nspname = 'jet' AND t.typname = 'yesno' THEN 'BIT' "
-    "WHEN tn.nspname = 'jet' AND t.typname = 'byte' THEN 'BYTE' ELSE '' END, "
+    "WHEN tn.nspname = 'jet' AND t.typname = 'byte' THEN 'BYTE' "
+    "WHEN tn.nspname = 'jet' AND t.typname = 'single' THEN 'REAL' ELSE '' END, "
     "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END";
 const char* const kTypeJoins =
     " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace";

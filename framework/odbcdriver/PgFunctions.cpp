@@ -32,6 +32,9 @@ CREATE COLLATION IF NOT EXISTS jet.nocase (provider = icu, locale = 'und-u-ks-le
 CREATE COLLATION IF NOT EXISTS jet.fold (provider = icu, locale = 'und');
 DO $$ BEGIN CREATE DOMAIN jet.yesno AS smallint; EXCEPTION WHEN duplicate_object THEN NULL; END $$;
 DO $$ BEGIN CREATE DOMAIN jet.byte AS smallint; EXCEPTION WHEN duplicate_object THEN NULL; END $$;
+-- Single: kept with a double's precision, as a database file keeps it, so that a base moves
+-- between a file and a server without changing its values.
+DO $$ BEGIN CREATE DOMAIN jet.single AS double precision; EXCEPTION WHEN duplicate_object THEN NULL; END $$;
 
 CREATE OR REPLACE FUNCTION jet.raise(msg text, kind anyelement) RETURNS anyelement LANGUAGE plpgsql STABLE AS
 $$ BEGIN RAISE EXCEPTION USING MESSAGE = msg, ERRCODE = '22023'; END $$;

@@ -161,16 +161,6 @@ std::unique_ptr<Engine> OpenServer(const PgTarget& t, std::string& error) {
   return e;
 }
 
-// A text as a literal of the server's SQL.
-std::string Literal(const std::string& s) {
-  std::string r = "'";
-  for (char ch : s) {
-    if (ch == '\'') r += '\'';
-    r += ch;
-  }
-  return r + "'";
-}
-
 BOOL CreateServerSchema(PgTarget t, const std::string& value, std::string& created) {
   std::string schema = SchemaOf(value);
   if (schema.empty()) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "CREATE_DB names no database");
@@ -212,25 +202,22 @@ BOOL CompactServerSchema(PgTarget t, const std::string& value) {
   std::string error;
   auto db = OpenServer(t, error);
   if (!db) return Fail(ODBC_ERROR_REQUEST_FAILED, error);
+  // The schema's tables; a first row without a table tells that the schema is there.
   std::unique_ptr<EngineStatement> st;
-  std::vector<std::string> tables;
-  if (db->Prepare("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                  "c.relnamespace WHERE n.nspname = $1 AND c.relkind IN ('r', 'm') ORDER BY c.relname",
+  if (db->Prepare("SELECT c.relname FROM pg_catalog.pg_namespace n LEFT JOIN pg_catalog.pg_class c ON "
+                  "c.relnamespace = n.oid AND c.relkind IN ('r', 'm') WHERE n.nspname = $1 ORDER BY c.relname NULLS FIRST",
                   st) != erc::Ok)
     return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot compact '" + src + "': " + db->ErrorMessage());
   st->BindText(1, src.data(), src.size());
   bool exists = false;
-  {
-    std::unique_ptr<EngineStatement> n;
-    if (db->Prepare("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = " + Literal(src), n) == erc::Ok)
-      exists = n->Step() == erc::Row;
-  }
-  if (!exists) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "Could not find database '" + src + "'");
+  std::vector<std::string> tables;
   while (st->Step() == erc::Row) {
-    EngineValue v2 = st->Value(0);
-    tables.emplace_back(v2.p, v2.n);
+    exists = true;
+    EngineValue v = st->Value(0);
+    if (v.type == kText) tables.emplace_back(v.p, v.n);
   }
   st.reset();
+  if (!exists) return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "Could not find database '" + src + "'");
   for (const std::string& table : tables)
     if (db->Exec("VACUUM (ANALYZE) " + QuoteIdent(src) + "." + QuoteIdent(table)) != erc::Ok)
       return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot compact '" + src + "': " + db->ErrorMessage());

@@ -1,0 +1,187 @@
+// The demo town's network base on a server through our driver. Its stored queries: the schema made
+// in a server database by mkregion, the tables the queries read copied there row by row, the
+// queries stored there in their Access text, and each query read on both engines: the same column
+// names, catalogue types and rows. Moving it: ulmcopydb copies the base from its file into a schema
+// of the server's database and from there into a new file, and every table has the same columns
+// and rows after each move, with the stored queries running there.
+#include <odbcinst.h>
+#include <sql.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "../DemoTestSupport.h"
+#include "testing/RunProgram.h"
+#include "testing/TempOdbc.h"
+#include "testing/TempPostgres.h"
+
+using namespace demotest;
+using ulm::testing::TempPostgresDatabase;
+
+namespace {
+
+class DemoOnServer : public DemoTownTest {
+ protected:
+  void SetUp() override {
+    std::string why = TempPostgresDatabase::Unavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    DemoTownTest::SetUp();
+    if (HasFatalFailure()) return;
+    pg = std::make_unique<TempPostgresDatabase>();
+    ASSERT_TRUE(pg->IsReady()) << pg->Error();
+  }
+  // A data source of our driver in the town's odbc.ini: the server's database (in a schema when
+  // one is named), or a file.
+  void AddSource(const std::string& name, const std::string& schema) {
+    auto a = pg->DataSourceAttributes();
+    std::ofstream ini(town + "/odbc.ini", std::ios::app);
+    ini << "\n[" << name << "]\nDriver=" << ulm::testing::TempOdbcEnvironment::AccessDriverPath()
+        << "\nServer=" << a["Servername"] << "\nPort=" << a["Port"] << "\nDatabase=" << a["Database"]
+        << "\nUID=" << a["Username"] << "\n";
+    if (!schema.empty()) ini << "Schema=" << schema << "\n";
+  }
+  void AddFileSource(const std::string& name, const std::string& file) {
+    std::ofstream ini(town + "/odbc.ini", std::ios::app);
+    ini << "\n[" << name << "]\nDriver=" << ulm::testing::TempOdbcEnvironment::AccessDriverPath() << "\nDBQ=" << file
+        << "\n";
+  }
+
+  // Each column's name and type (with its size when asked, as type * 1000 + size).
+  static std::vector<std::pair<std::string, int>> Described(demo::Connection& c, const std::string& name,
+                                                            bool sizes = false) {
+    std::vector<demo::ColumnInfo> cols;
+    EXPECT_TRUE(c.Columns(name, cols)) << name << ": " << c.Error();
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto& col : cols) out.emplace_back(col.name, sizes ? col.sqlType * 1000 + col.size : col.sqlType);
+    return out;
+  }
+  static demo::Rows Sorted(demo::Connection& c, const std::string& sql) {
+    demo::Rows rows;
+    EXPECT_TRUE(c.Query(sql, rows)) << sql << ": " << c.Error();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  static ulm::testing::ProgramResult CopyDb(const std::string& from, const std::string& to) {
+    return ulm::testing::RunProgram(ulm::testing::BuiltProgram("ulmcopydb"), {from, to}, std::string(), 120);
+  }
+
+  std::unique_ptr<TempPostgresDatabase> pg;
+};
+
+}  // namespace
+
+TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
+  AddSource("Ulm_NetPg", "");
+  auto made = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"),
+                                       {"--run", "Ulm_NetPg", std::string(ULM_SOURCE_DIR) + "/data/schema/network.sql",
+                                        std::string(ULM_SOURCE_DIR) + "/data/schema/equipment.sql"},
+                                       std::string(), 120);
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  demo::Connection server;
+  ASSERT_TRUE(server.Open("Ulm_NetPg")) << server.Error();
+  demo::Rows queries = Query(Net, "SELECT NAME, SQLTEXT FROM jet_query ORDER BY NAME");
+  ASSERT_GE(queries.size(), 2u);
+  // The tables the queries read, with their rows.
+  ASSERT_TRUE(server.Begin()) << server.Error();
+  std::set<std::string> copied, tableColumns;
+  const std::regex from(R"(\bFROM\s+\[?(\w+)\]?)", std::regex::icase);
+  for (const auto& q : queries)
+    for (std::sregex_iterator m(q[1].begin(), q[1].end(), from), end; m != end; ++m) {
+      std::string table = (*m)[1];
+      if (!copied.insert(table).second) continue;
+      std::vector<demo::ColumnInfo> cols;
+      ASSERT_TRUE(Db(Net).Columns(table, cols)) << Db(Net).Error();
+      std::vector<std::string> names;
+      std::string list;
+      for (const auto& c : cols) {
+        names.push_back(c.name);
+        tableColumns.insert(c.name);
+        list += (list.empty() ? "[" : ", [") + c.name + "]";
+      }
+      ASSERT_TRUE(server.Execute("DELETE FROM [" + table + "]")) << server.Error();
+      demo::Inserter out(server, table, names);
+      ASSERT_TRUE(out.Ok()) << out.Error();
+      for (const auto& row : Query(Net, "SELECT " + list + " FROM [" + table + "]")) {
+        std::vector<demo::Value> values;
+        for (const std::string& v : row) values.push_back(v.empty() ? demo::Value() : demo::Value(v));
+        ASSERT_TRUE(out.Insert(values)) << table << ": " << out.Error();
+      }
+    }
+  ASSERT_TRUE(server.Commit()) << server.Error();
+  // Queries the schema does not make are stored on the server in their Access text.
+  for (const auto& q : queries) {
+    demo::Rows there;
+    ASSERT_TRUE(server.Query("SELECT NAME FROM jet_query WHERE NAME = '" + q[0] + "'", there)) << server.Error();
+    if (there.empty()) {
+      ASSERT_TRUE(server.Execute("CREATE VIEW [" + q[0] + "] AS " + q[1])) << q[1] << server.Error();
+    }
+  }
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q[0]);
+    // A file describes a computed column as text (SQLite does not know what it computes); the
+    // server describes it by what it computes. Every other column has one type on both.
+    auto onServer = Described(server, q[0]), onFile = Described(Db(Net), q[0]);
+    ASSERT_EQ(onServer.size(), onFile.size());
+    for (size_t i = 0; i < onFile.size(); ++i) {
+      EXPECT_EQ(onServer[i].first, onFile[i].first);
+      if (onFile[i].second == SQL_VARCHAR && onServer[i].second != SQL_VARCHAR && !tableColumns.count(onFile[i].first))
+        continue;
+      EXPECT_EQ(onServer[i].second, onFile[i].second) << onFile[i].first;
+    }
+    demo::Rows rows = Sorted(server, "SELECT * FROM [" + q[0] + "]");
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(rows, Sorted(Db(Net), "SELECT * FROM [" + q[0] + "]"));
+  }
+}
+
+TEST_F(DemoOnServer, TheNetworkBaseMovesToAServerAndBackWithoutLoss) {
+  std::string out;
+  ASSERT_TRUE(pg->RunSql("CREATE SCHEMA network", out)) << out;
+  AddSource("Ulm_NetPg", "network");
+  // The new file of the way back, made empty by the driver's set-up.
+  std::string back = town + "/back.mdb";
+  AddFileSource("Ulm_NetBack", back);
+  std::string attrs = std::string("CREATE_DB=") + back + " General";
+  attrs.push_back('\0');
+  attrs.push_back('\0');
+  std::string driver = "Microsoft Access Driver (*.mdb)";
+  ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), attrs.data()));
+
+  auto there = CopyDb("Ulm_Net", "Ulm_NetPg");
+  ASSERT_EQ(there.exitCode, 0) << there.output;
+  auto home = CopyDb("Ulm_NetPg", "Ulm_NetBack");
+  ASSERT_EQ(home.exitCode, 0) << home.output;
+  // A second copy into a database that has the tables is refused and changes nothing.
+  auto again = CopyDb("Ulm_Net", "Ulm_NetPg");
+  EXPECT_NE(again.exitCode, 0);
+  EXPECT_NE(again.output.find("already has"), std::string::npos) << again.output;
+
+  demo::Connection server, file;
+  ASSERT_TRUE(server.Open("Ulm_NetPg")) << server.Error();
+  ASSERT_TRUE(file.Open("Ulm_NetBack")) << file.Error();
+  std::vector<std::string> tables;
+  ASSERT_TRUE(Db(Net).Tables(tables)) << Db(Net).Error();
+  ASSERT_GT(tables.size(), 10u);
+  for (const std::string& t : tables) {
+    SCOPED_TRACE(t);
+    auto columns = Described(Db(Net), t, true);
+    EXPECT_EQ(Described(server, t, true), columns);
+    EXPECT_EQ(Described(file, t, true), columns);
+    demo::Rows rows = Sorted(Db(Net), "SELECT * FROM [" + t + "]");
+    EXPECT_EQ(Sorted(server, "SELECT * FROM [" + t + "]"), rows);
+    EXPECT_EQ(Sorted(file, "SELECT * FROM [" + t + "]"), rows);
+  }
+  // The stored queries came along and run on the server and on the new file.
+  demo::Rows queries;
+  ASSERT_TRUE(Db(Net).Query("SELECT NAME FROM jet_query", queries)) << Db(Net).Error();
+  ASSERT_FALSE(queries.empty());
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q[0]);
+    demo::Rows rows = Sorted(Db(Net), "SELECT * FROM [" + q[0] + "]");
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(Sorted(server, "SELECT * FROM [" + q[0] + "]"), rows);
+    EXPECT_EQ(Sorted(file, "SELECT * FROM [" + q[0] + "]"), rows);
+  }
+}
