@@ -322,8 +322,6 @@ ON_BN_CLICKED(3162, FillTypes)
 ON_BN_CLICKED(3140, OnApplyChosen)
 ON_BN_CLICKED(3143, OnResetChosen)
 ON_BN_CLICKED(3145, OnResetAll)
-ON_BN_CLICKED(3172, FillTypes)
-ON_BN_CLICKED(3173, FillTypes)
 END_MESSAGE_MAP()
 
 void CSetupMascObjP::DoDataExchange(CDataExchange* pDX) {
