@@ -148,6 +148,10 @@ class CMWinVospDlg : public WINVOSPINFO {
   // cannot be read.
   int CheckPumpRange(CPumpRes& pumps, int glcomp, long station, long idmeas, double flow);
   int CalcHeatSources(int glcomp);
+  // The computed inflow of every fixed-head node of a network other than heat, shared out over
+  // its sources and consumers whose flow or load is to be computed (kind 2); the rows written,
+  // -1 when the rows cannot be read or written.
+  int DistributeFixedHeadLoads(int glcomp);
   bool OnCalcTT();
   bool CalcAllTT();
   int CalcComponentTT(int component);

@@ -40,8 +40,63 @@ bool CMWinVospDlg::PostCalcComponent(int glcomp) {
   }
   if (nSystem != 3 && nSystem != 5 && CalcPumpStations(glcomp, int(a.edgeCount + 1), int(a.firstReg)) < 0)
     return false;
-  if (IsSystemHeat(nSystem) && CalcHeatSources(glcomp) < 0) return false;
+  if (IsSystemHeat(nSystem) ? CalcHeatSources(glcomp) < 0 : DistributeFixedHeadLoads(glcomp) < 0) return false;
   return true;
+}
+
+int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
+  if (IsSystemHeat(nSystem)) return 0;
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  if (!HasTableColumn(db, "source", "CALCFLOW") || !HasTableColumn(db, "comcons", "CalcLoad")) return 0;
+  QueryRows fixed, sources, consumers;
+  // Water and sewerage give a source's flow in FIXFLOW, the other networks in QWORK.
+  const char* flow = nSystem == 2 || nSystem == 4 ? "FIXFLOW" : "QWORK";
+  if (!ReadRows(db, "SELECT LNODE, LOAD FROM lnode" + m_strCC + " WHERE FL=2 AND GLCOMP=" + Num(glcomp) +
+                        " ORDER BY LNODE",
+                fixed) ||
+      !ReadRows(db, CString("SELECT NUMNODE, LNODE, WHATW, ") + flow + " FROM source WHERE LNODE Is Not Null",
+                sources) ||
+      !ReadRows(db, "SELECT NUMNODE, LNODE, WHATK, LOAD FROM comcons WHERE LNODE Is Not Null", consumers))
+    return -1;
+  std::map<long, std::vector<const std::vector<CString>*>> sourcesOf, consumersOf;
+  for (const auto& r : sources) sourcesOf[AsLong(r[1])].push_back(&r);
+  for (const auto& r : consumers) consumersOf[AsLong(r[1])].push_back(&r);
+  int written = 0;
+  for (const auto& f : fixed) {
+    long lnode = AsLong(f[0]);
+    double l = AsReal(f[1]), s = 0, k = 0;
+    int count = 0;
+    bool sourcesToCompute = false;
+    for (const auto* r : sourcesOf[lnode]) {
+      int what = int(AsLong((*r)[2]));
+      if (what == 2) {
+        ++count;
+        sourcesToCompute = true;
+      }
+      if (what == 1) s += AsReal((*r)[3]);
+    }
+    for (const auto* r : consumersOf[lnode]) {
+      int what = int(AsLong((*r)[2]));
+      if (what == 2) ++count;
+      if (what == 1) k += AsReal((*r)[3]);
+    }
+    if (count == 0) continue;
+    double rest = l + s - k, share = rest / count;
+    for (const auto* r : sourcesOf[lnode]) {
+      if (AsLong((*r)[2]) != 2) continue;
+      if (!ExecForm(db, "UPDATE source SET CALCFLOW=" + Real(share) + " WHERE NUMNODE=" + (*r)[0])) return -1;
+      ++written;
+    }
+    for (const auto* r : consumersOf[lnode]) {
+      if (AsLong((*r)[2]) != 2) continue;
+      double load = !sourcesToCompute && k > 0 ? rest / k * l : share;
+      if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(load) + " WHERE NUMNODE=" + (*r)[0] +
+                            " AND LNODE=" + Num(lnode)))
+        return -1;
+      ++written;
+    }
+  }
+  return written;
 }
 
 int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {

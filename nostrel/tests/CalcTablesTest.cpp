@@ -536,6 +536,33 @@ TEST_F(ConnectTest, AComponentsFirstSourceWithoutAFixedHeadIsReported) {
   }
 }
 
+// A fixed-head node of a water network shares its computed inflow out over the sources and
+// consumers to be computed there (kind 2), after the known flows and loads (kind 1).
+TEST_F(ConnectTest, FixedHeadLoadsAreSharedOverWhatIsToBeComputed) {
+  Run("calc",
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (1, 100, 2, -20, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (2, 200, 2, -12, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (3, 300, 1, 4, 1);"
+      // Node 1: one source to compute, a known source of 3 and a consumer with a known load of 5.
+      "INSERT INTO source (NUMNODE, LNODE, WHATW, FIXFLOW) VALUES (100, 1, 2, Null);"
+      "INSERT INTO source (NUMNODE, LNODE, WHATW, FIXFLOW) VALUES (101, 1, 1, 3);"
+      "INSERT INTO comcons (NUMNODE, LNODE, WHATK, LOAD) VALUES (110, 1, 1, 5);"
+      // Node 2: no source to compute; a consumer to compute beside one of load 4.
+      "INSERT INTO comcons (NUMNODE, LNODE, WHATK, LOAD) VALUES (210, 2, 2, Null);"
+      "INSERT INTO comcons (NUMNODE, LNODE, WHATK, LOAD) VALUES (211, 2, 1, 4)");
+  CMWinVospDlg d;
+  Attach(d);
+  d.nSystem = 2;
+  EXPECT_EQ(d.DistributeFixedHeadLoads(1), 2);
+  EXPECT_EQ(Value("SELECT CALCFLOW FROM source WHERE NUMNODE=100"), -20 + 3 - 5);
+  EXPECT_EQ(Value("SELECT count(*) FROM source WHERE CALCFLOW Is Not Null"), 1);
+  // rest = -12 - 4 = -16; with no source to compute the consumer takes rest / K * L.
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NUMNODE=210"), -16.0 / 4 * -12);
+  // A heat network has none of this.
+  d.nSystem = 1;
+  EXPECT_EQ(d.DistributeFixedHeadLoads(1), 0);
+}
+
 TEST_F(ConnectTest, AFailingStatementLeavesTheNumbersAsTheyWere) {
   Run("calc",
       "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 1, 1);"
