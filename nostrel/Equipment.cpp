@@ -43,18 +43,33 @@ int CRegulat::ReNode(int numnode, int nedge) {
   return IsOpen() ? RequeryNet() : sOpen(this, 1);
 }
 
-bool CRegulat::IsMoveTo(int numnode, int nedge) {
-  if (!IsOpen() && sOpen(this, 1) != 1) return false;
-  while (!IsEOF()) {
-    bool below = nedge < 0 ? NUMNODE < numnode : (NUMNODE < numnode || (NUMNODE == numnode && NEDGE < nedge));
+namespace {
+// Moves a recordset sorted by node and edge forward to the rows of (numnode, nedge); nedge < 0
+// asks for the node only. False at the end of the rows.
+template <class R>
+bool MoveToNodeEdge(R& rs, long numnode, long nedge) {
+  if (!rs.IsOpen() && sOpen(&rs, 1) != 1) return false;
+  while (!rs.IsEOF()) {
+    bool below = nedge < 0 ? rs.NUMNODE < numnode
+                           : (rs.NUMNODE < numnode || (rs.NUMNODE == numnode && rs.NEDGE < nedge));
     if (!below) return true;
-    MoveNext();
+    rs.MoveNext();
   }
   return false;
 }
 
+template <class R>
+bool IsAtNodeEdge(R& rs, long numnode, long nedge) {
+  return !rs.IsEOF() && rs.NUMNODE == numnode && (nedge < 0 || rs.NEDGE == nedge);
+}
+}  // namespace
+
+bool CRegulat::IsMoveTo(int numnode, int nedge) {
+  return MoveToNodeEdge(*this, numnode, nedge);
+}
+
 bool CRegulat::IsHere(int numnode, int nedge) {
-  return !IsEOF() && NUMNODE == numnode && (nedge < 0 || NEDGE == nedge);
+  return IsAtNodeEdge(*this, numnode, nedge);
 }
 
 CString CRegulat::GetDefaultSQL() {
@@ -183,17 +198,11 @@ int CPumpRes::ReNode(long numnode, long nedge) {
 }
 
 bool CPumpRes::IsMoveTo(long numnode, long nedge) {
-  if (!IsOpen() && sOpen(this, 1) != 1) return false;
-  while (!IsEOF()) {
-    bool below = nedge < 0 ? NUMNODE < numnode : (NUMNODE < numnode || (NUMNODE == numnode && NEDGE < nedge));
-    if (!below) return true;
-    MoveNext();
-  }
-  return false;
+  return MoveToNodeEdge(*this, numnode, nedge);
 }
 
 bool CPumpRes::IsHere(long numnode, long nedge) {
-  return !IsEOF() && NUMNODE == numnode && (nedge < 0 || NEDGE == nedge);
+  return IsAtNodeEdge(*this, numnode, nedge);
 }
 
 bool CPumpRes::PG_BTC() {
