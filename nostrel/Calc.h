@@ -42,6 +42,7 @@ struct WINVOSPINFO {
   CString strTitle;
 };
 
+class CPumpRes;
 class CMWinVospDlg;
 class CProgressDlg;
 #include "tolvar/DBFFile.h"
@@ -143,14 +144,23 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool StoreResults(int component);
   bool PostCalcComponent(int glcomp);
   int CalcPumpStations(int glcomp, int edgeCount, int firstRegEdge);
-  void CheckPumpRange(int glcomp, long station, long idmeas, double flow);
+  // Compares a pump edge's flow with its group's range (message 30 or 31); -1 when the pump rows
+  // cannot be read.
+  int CheckPumpRange(CPumpRes& pumps, int glcomp, long station, long idmeas, double flow);
   int CalcHeatSources(int glcomp);
+  // The computed inflow of every fixed-head node of a network other than heat, shared out over
+  // its sources and consumers whose flow or load is to be computed (kind 2); the rows written,
+  // -1 when the rows cannot be read or written.
+  int DistributeFixedHeadLoads(int glcomp);
   bool OnCalcTT();
   bool CalcAllTT();
   int CalcComponentTT(int component);
   int PropagateTemperature(int component, bool along);
   // The step's messages in the error list (when there are any), then the list is emptied.
   void ShowErrors();
+  // ShowErrors for a program with a main window; a program without one (the thin host, which
+  // prints the messages) keeps them, as they also stand in the message table.
+  void ShowStepErrors();
   // Command R: the component solved again and again while its reservoirs fill (ResultWindows.cpp).
   bool CalcFillRes(long component, int step);
   bool RunFillRes(int component, int step);
@@ -217,6 +227,9 @@ class CMWinVospDlg : public WINVOSPINFO {
     int type, level;
   };
   std::vector<Message> m_messages;
+  // Every message of the object's life, for the log of the interactive window (the error list
+  // empties m_messages each time it is shown).
+  std::vector<Message> m_log;
   // Statement that fails on purpose (tests of whole-or-nothing writing); empty: none.
   static CString s_failStatementPart;
   // The number of components of the last connection and the highest source priority.

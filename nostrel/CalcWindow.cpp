@@ -58,6 +58,7 @@ void CVospraWnd::OnForm() {
   if (AfxMessageBox(NostrelText(IDS_ASK_FORM), MB_YESNO | MB_ICONWARNING) != IDYES) return;
   TakeRegime();
   m_pCalc->m_messages.clear();
+  m_pCalc->m_log.clear();
   m_pCalc->FormAll();
   StepDone();
 }
@@ -65,19 +66,19 @@ void CVospraWnd::OnForm() {
 void CVospraWnd::OnConnect() {
   TakeRegime();
   bool c = m_pCalc->ConnectComp(true, true, false);
-  if (c && m_pCalc->m_bCalcAfterForm) m_pCalc->NotYet("G");
+  if (c && m_pCalc->m_bCalcAfterForm) m_pCalc->CalcComponents();
   StepDone();
 }
 
 void CVospraWnd::OnCalc() {
   TakeRegime();
-  m_pCalc->NotYet("G");
+  m_pCalc->CalcComponents();
   StepDone();
 }
 
 void CVospraWnd::OnAuto() {
   TakeRegime();
-  m_pCalc->NotYet("A");
+  m_pCalc->CalcAuto();
   StepDone();
 }
 
@@ -98,7 +99,7 @@ void CVospraWnd::ShowLog() {
   CListBox* list = static_cast<CListBox*>(GetDlgItem(IDC_WND_LOG));
   list->ResetContent();
   int k = 0;
-  for (const auto& m : m_pCalc->m_messages) {
+  for (const auto& m : m_pCalc->m_log) {
     CString line = m.component == -1 ? CString("     ") + m.text : str(m.component, 3, 0) + ". " + m.text;
     list->AddString(Num(++k) + ". " + line);
   }

@@ -315,6 +315,8 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
     ok = WriteConnectTiming(begTime, endLnodeTime, endLedgeTime, endComp);
   } while (false);
+  // A calculation that follows shows the messages of both steps.
+  if (!m_bCalcAfterForm) ShowStepErrors();
   CloseLog();
   Lock(4);
   return ok;

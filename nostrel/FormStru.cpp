@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "nostrel/CalcTables.h"
+#include "nostrel/Equipment.h"
 #include "res/resource.h"
 #include "semvolt/NetGraph.h"
 #include "tolvar/StrFunc.h"
@@ -340,32 +341,11 @@ void FormStru::FormPumpStation(const NodeRow& node) {
 
 bool FormStru::PumpCoefficients(const std::vector<CString>& p, float& a, float& b) {
   // p: NUMNODE, NEDGE, NAMOBJ, IDMEAS, STATE, HF, SF, BET, TYPCONTR, VALCONTR, INPUTCODDISP, INPUTNNODE
-  double hf = AsReal(p[5]), sf = AsReal(p[6]), bet = AsReal(p[7]);
   int type = int(AsLong(p[8]));
-  int state = int(AsLong(p[4]));
-  bool empty = p[9].IsEmpty();
-  double v = AsReal(p[9]);
-  switch (type) {
-    case 1:
-      a = float(-hf);
-      b = float(sf);
-      return true;
-    case 2:
-      if (empty && state == 1) v = 1.0;
-      if (v == 0) return false;
-      a = float(-(v * hf * v));
-      b = float(sf * std::pow(v, 2 - bet));
-      return true;
-    case 3:
-      if (empty && state == 1) v = 0.0;
-      if (v == 1) return false;
-      a = float(-hf);
-      b = float(sf / (1 - v));
-      return true;
-    default:
-      AddCalcMessage(-1, CalcErrorText("PG_BTC", type, -3), 2, 254);
-      return false;
-  }
+  int r = PumpCurveTerms(type, AsReal(p[5]), AsReal(p[6]), AsReal(p[7]), p[9].IsEmpty(), AsReal(p[9]),
+                         int(AsLong(p[4])), a, b);
+  if (r < 0) AddCalcMessage(-1, CalcErrorText("PG_BTC", type, -3), 2, 254);
+  return r == 1;
 }
 
 int FormStru::FormPumps(long numnode, long in, long out, long nedge, std::vector<Element>* elements, int input[2],

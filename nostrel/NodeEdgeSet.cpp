@@ -1,6 +1,8 @@
 // The inner edges of a structured node and the numbers the structure reader keeps for it.
 #include "nostrel/NodeEdgeSet.h"
 
+#include "nostrel/NetRecordsets.h"
+
 #include "tolvar/SysPred.h"
 
 bool VOSPEDGE::IsPipe() const { return IsEdgeEdge(whateq); }
@@ -65,6 +67,12 @@ void CNodeEdgeSet::NoteEnds(int system, bool counted, bool shortEdge, BYTE kind1
   raise(kind2, end2);
   if (shortEdge) ++m_nShort[edgeLine];
   if (counted) ++m_nCounted[edgeLine];
+}
+
+void CNodeEdgeSet::TakeEdgeRow(int system, bool counted, bool shortEdge, CEdgeSTr* row) {
+  if (!row) return;
+  NoteEnds(system, counted, shortEdge, row->m_CODDISP1, row->m_NNODE1, row->m_CODDISP2, row->m_NNODE2,
+           row->m_FCODEDGE);
 }
 
 void CNodeEdgeSet::AddEdge(VOSPEDGE* edge) {

@@ -6,6 +6,7 @@
 #include "tolvar/StrFunc.h"
 #include "tolvar/WndFunc.h"
 #include "ui/CDC.h"
+#include "ui/CWinApp.h"
 #include "ui/WinMessages.h"
 
 CErrDlg::CErrDlg(CWnd* parent, const std::vector<CString>& texts, const std::vector<int>& comps,
@@ -162,6 +163,10 @@ bool CMWinVospDlg::CalcFillRes(long component, int step) {
   bool r = RunFillRes(int(component), step);
   ResetArrays(false);
   return r;
+}
+
+void CMWinVospDlg::ShowStepErrors() {
+  if (AfxGetMainWnd()) ShowErrors();
 }
 
 void CMWinVospDlg::ShowErrors() {

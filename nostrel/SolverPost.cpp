@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Calc.h"
+#include "nostrel/Equipment.h"
 #include "res/solver.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
@@ -39,8 +40,63 @@ bool CMWinVospDlg::PostCalcComponent(int glcomp) {
   }
   if (nSystem != 3 && nSystem != 5 && CalcPumpStations(glcomp, int(a.edgeCount + 1), int(a.firstReg)) < 0)
     return false;
-  if (IsSystemHeat(nSystem) && CalcHeatSources(glcomp) < 0) return false;
+  if (IsSystemHeat(nSystem) ? CalcHeatSources(glcomp) < 0 : DistributeFixedHeadLoads(glcomp) < 0) return false;
   return true;
+}
+
+int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
+  if (IsSystemHeat(nSystem)) return 0;
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  if (!HasTableColumn(db, "source", "CALCFLOW") || !HasTableColumn(db, "comcons", "CalcLoad")) return 0;
+  QueryRows fixed, sources, consumers;
+  // Water and sewerage give a source's flow in FIXFLOW, the other networks in QWORK.
+  const char* flow = nSystem == 2 || nSystem == 4 ? "FIXFLOW" : "QWORK";
+  if (!ReadRows(db, "SELECT LNODE, LOAD FROM lnode" + m_strCC + " WHERE FL=2 AND GLCOMP=" + Num(glcomp) +
+                        " ORDER BY LNODE",
+                fixed) ||
+      !ReadRows(db, CString("SELECT NUMNODE, LNODE, WHATW, ") + flow + " FROM source WHERE LNODE Is Not Null",
+                sources) ||
+      !ReadRows(db, "SELECT NUMNODE, LNODE, WHATK, LOAD FROM comcons WHERE LNODE Is Not Null", consumers))
+    return -1;
+  std::map<long, std::vector<const std::vector<CString>*>> sourcesOf, consumersOf;
+  for (const auto& r : sources) sourcesOf[AsLong(r[1])].push_back(&r);
+  for (const auto& r : consumers) consumersOf[AsLong(r[1])].push_back(&r);
+  int written = 0;
+  for (const auto& f : fixed) {
+    long lnode = AsLong(f[0]);
+    double l = AsReal(f[1]), s = 0, k = 0;
+    int count = 0;
+    bool sourcesToCompute = false;
+    for (const auto* r : sourcesOf[lnode]) {
+      int what = int(AsLong((*r)[2]));
+      if (what == 2) {
+        ++count;
+        sourcesToCompute = true;
+      }
+      if (what == 1) s += AsReal((*r)[3]);
+    }
+    for (const auto* r : consumersOf[lnode]) {
+      int what = int(AsLong((*r)[2]));
+      if (what == 2) ++count;
+      if (what == 1) k += AsReal((*r)[3]);
+    }
+    if (count == 0) continue;
+    double rest = l + s - k, share = rest / count;
+    for (const auto* r : sourcesOf[lnode]) {
+      if (AsLong((*r)[2]) != 2) continue;
+      if (!ExecForm(db, "UPDATE source SET CALCFLOW=" + Real(share) + " WHERE NUMNODE=" + (*r)[0])) return -1;
+      ++written;
+    }
+    for (const auto* r : consumersOf[lnode]) {
+      if (AsLong((*r)[2]) != 2) continue;
+      double load = !sourcesToCompute && k > 0 ? rest / k * l : share;
+      if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(load) + " WHERE NUMNODE=" + (*r)[0] +
+                            " AND LNODE=" + Num(lnode)))
+        return -1;
+      ++written;
+    }
+  }
+  return written;
 }
 
 int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
@@ -52,13 +108,17 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
   std::map<long, std::vector<long>> stationNodes;
   for (long i = 1; i < a.nodeCount; ++i)
     if (a.numnode[size_t(i)] > 0) stationNodes[a.numnode[size_t(i)]].push_back(i);
-  QueryRows stations, pumps, regs;
+  QueryRows stations, regs;
   if (!ReadRows(db, "SELECT NUMNODE FROM pstation ORDER BY NUMNODE", stations)) return -1;
-  if (!ReadRows(db, "SELECT DISTINCT NUMNODE FROM pump", pumps)) return -1;
   if (!ReadRows(db, "SELECT NUMNODE, NEDGE, REGVAL, REGVALN, MODEREG FROM regulat ORDER BY NUMNODE, NEDGE", regs))
     return -1;
   std::map<long, bool> hasPumps;
-  for (const auto& r : pumps) hasPumps[AsLong(r[0])] = true;
+  {
+    CPumpCalc pumpList(db);
+    if (sOpen(&pumpList, 1) != 1) return -1;
+    for (; !pumpList.IsEOF(); pumpList.MoveNext()) hasPumps[pumpList.NUMNODE] = true;
+  }
+  CPumpRes pumpRes(db, BYTE(nSystem), BYTE(nRegime));
   std::map<long, const std::vector<CString>*> firstReg;
   for (const auto& r : regs) firstReg.emplace(AsLong(r[0]), &r);
   for (const auto& st : stations) {
@@ -88,7 +148,7 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
       if (n1 < 1 || a.numnode[size_t(n1)] != numnode) continue;
       if (f == 10) {
         flow += a.flow[size_t(e)];
-        CheckPumpRange(glcomp, numnode, a.nbranch[size_t(e)], a.flow[size_t(e)]);
+        if (CheckPumpRange(pumpRes, glcomp, numnode, a.nbranch[size_t(e)], a.flow[size_t(e)]) < 0) return -1;
       } else if (!regEdge) {
         regEdge = e;
       }
@@ -117,24 +177,24 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
   return 1;
 }
 
-void CMWinVospDlg::CheckPumpRange(int glcomp, long station, long idmeas, double flow) {
-  QueryRows rows;
-  CString sql;
-  sql.Format("SELECT g.QMIN, g.QMAX, p.NAMOBJ, n.NAMENODE FROM ((stateqp AS s INNER JOIN pump AS p ON "
-             "s.NUMNODE=p.NUMNODE AND s.NAMOBJ=p.NAMOBJ) INNER JOIN pgroup AS g ON p.NUMNODE=g.NUMNODE AND "
-             "p.NGROUP=g.NGROUP) INNER JOIN node AS n ON s.NUMNODE=n.NUMNODE WHERE s.WHATEQ=10 AND s.NUMNODE=%ld AND "
-             "s.IDMEAS=%ld",
-             station, idmeas);
-  if (!ReadRows(CalcWriteDb(pNetDB, pCalcDB), sql, rows) || rows.empty()) return;
-  const auto& r = rows[0];
-  if (r[0].IsEmpty() || r[1].IsEmpty()) return;
-  double qmin = AsReal(r[0]), qmax = AsReal(r[1]);
+int CMWinVospDlg::CheckPumpRange(CPumpRes& pumps, int glcomp, long station, long idmeas, double flow) {
+  pumps.m_strFilter.Format("[pgroup].[NUMNODE]=%ld AND [stateqp].[IDMEAS]=%ld", station, idmeas);
+  if ((pumps.IsOpen() ? pumps.RequeryNet() : sOpen(&pumps, 1)) != 1) return -1;
+  // A pump whose curve cannot be used has no range to be held to.
+  if (pumps.IsEOF() || !pumps.PG_BTC()) return 1;
+  double qmin = pumps.QMIN, qmax = pumps.QMAX;
   int kind = flow < qmin ? 30 : (flow > qmax ? 31 : 0);
-  if (!kind) return;
+  if (!kind) return 1;
+  QueryRows rows;
+  CString name;
+  if (ReadRows(CalcWriteDb(pNetDB, pCalcDB), "SELECT NAMENODE FROM node WHERE NUMNODE=" + Num(station), rows) &&
+      !rows.empty())
+    name = rows[0][0];
   m_pendingMessages.push_back({glcomp,
                                NostrelText(IDS_PUMP_RANGE, str(flow, 0, 2).GetString(), str(qmin, 0, 2).GetString(),
-                                           str(qmax, 0, 2).GetString(), r[2].GetString(), r[3].GetString()),
+                                           str(qmax, 0, 2).GetString(), pumps.NAMOBJ.GetString(), name.GetString()),
                                kind, 254});
+  return 1;
 }
 
 int CMWinVospDlg::CalcHeatSources(int glcomp) {

@@ -161,6 +161,7 @@ bool CMWinVospDlg::CalcComponents() {
   if (!Lock(3)) return false;
   bool r = CalcMarkedComponents();
   ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime));
+  ShowStepErrors();
   Lock(4);
   return r;
 }

@@ -227,6 +227,7 @@ bool CMWinVospDlg::ErrorMessage(CString text) {
 
 int CMWinVospDlg::AddMessage(int component, CString text, int type, int level) {
   m_messages.push_back({component, text, type, level});
+  m_log.push_back({component, text, type, level});
   m_bHasMessages = true;
   if (m_fileLog) {
     CString line = component == -1 ? CString("     ") + text : str(component, 3, 0) + ". " + text;
@@ -262,6 +263,9 @@ int CMWinVospDlg::FormAll() {
     bool c = ConnectComp(true, true, false);
     if (bHRPoint && IsRegimeHeatNom(nSystem, nRegime)) ConnectComp(false, false, true);
     if (c && m_bCalcAfterForm) CalcComponents();
+    if (!m_bCalcAfterForm) ShowStepErrors();
+  } else {
+    ShowStepErrors();
   }
   return 1;
 }

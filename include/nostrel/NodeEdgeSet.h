@@ -7,6 +7,8 @@
 #include "core/CString.h"
 #include "core/wintypes.h"
 
+class CEdgeSTr;
+
 // One inner edge of a node (a pipe, valve, pump half, regulator or consumer connection).
 struct ULM_EXPORT VOSPEDGE {
   long number = 0;       // NEDGE; for pumps and regulators the object's number
@@ -54,6 +56,8 @@ class ULM_EXPORT CNodeEdgeSet {
   bool HasCounted() const;
   // Raises the highest numbers of the lines with the two ends and counts the edge.
   void NoteEnds(int system, bool counted, bool shortEdge, BYTE kind1, long end1, BYTE kind2, long end2, BYTE line);
+  // NoteEnds with the ends and the line of the inner-edge row the recordset stands on.
+  void TakeEdgeRow(int system, bool counted, bool shortEdge, CEdgeSTr* row);
   // Takes over the record; it lives until the next Clear.
   void AddEdge(VOSPEDGE* edge);
 

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "../Calc.h"
+#include "nostrel/Equipment.h"
 #include "nostrel/NetRecordsets.h"
+#include "nostrel/NodeEdgeSet.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -190,8 +192,102 @@ TEST_F(NetRowsTest, InnerEdgesComeWithOrWithoutTheirValveAndValuesByRegime) {
   one.MoveNext();
   ASSERT_FALSE(one.IsEOF());
   EXPECT_EQ(one.m_NEDGE, 7);
+  // The node's edge set takes the ends and line of the row: point 3 and side 3 of the supply line.
+  CNodeEdgeSet set;
+  set.TakeEdgeRow(1, true, false, &one);
+  EXPECT_EQ(set.m_nMaxConn1, 1);
+  EXPECT_EQ(set.m_nMaxInner1, 3);
+  EXPECT_EQ(set.m_nCounted[0], 1);
+  EXPECT_EQ(set.m_nMaxConn2 + set.m_nMaxInner2, 0);
   one.MoveNext();
   EXPECT_TRUE(one.IsEOF());
+}
+
+// The pump curve's edge terms by control type, with the empty control values of a running pump.
+TEST(PumpCurveTest, TermsByControlType) {
+  struct Case {
+    int type;
+    bool empty;
+    double value;
+    int state;
+    int result;
+    float a, b;
+  } cases[] = {
+      {1, false, 0.5, 1, 1, -40, 2e-5f},               // the curve as it stands
+      {2, true, 0, 1, 1, -40, 2e-5f},                  // no speed given: full speed
+      {2, false, 0.5, 1, 1, -10, 2e-5f},               // half speed, exponent 2: the same resistance
+      {2, false, 0, 1, 0, 0, 0},                       // stopped by its speed: refused
+      {3, true, 0, 1, 1, -40, 2e-5f},                  // no throttle given: open
+      {3, false, 0.5, 1, 1, -40, 4e-5f},               // half closed: twice the resistance
+      {3, false, 1, 1, 0, 0, 0},                       // fully closed: refused
+      {7, false, 1, 1, -1, 0, 0},                      // an unknown control type
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.value);
+    float a = 0, b = 0;
+    EXPECT_EQ(PumpCurveTerms(c.type, 40, 2e-5, 2, c.empty, c.value, c.state, a, b), c.result);
+    if (c.result == 1) {
+      EXPECT_FLOAT_EQ(a, c.a);
+      EXPECT_FLOAT_EQ(b, c.b);
+    }
+  }
+}
+
+// The running pumps of a station with their curve (pumps standing by are not read), positioned by
+// node and edge, and their edge terms.
+TEST_F(NetRowsTest, RunningPumpsWithTheirCurves) {
+  Run("calc",
+      "INSERT INTO pgroup (NUMNODE, NGROUP, HF, SF, BET, QMIN, QMAX, TYPCONTR) VALUES (5, 1, 36, 1.6e-5, 2, 100, 600, 2);"
+      "INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, WHATEQ, VALCONTR, VALCONTRN) VALUES (5, 1, 1, 'P1', 40, 10, 0.5, Null);"
+      "INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, WHATEQ, VALCONTR, VALCONTRN) VALUES (5, 2, 1, 'P2', 40, 10, 1, 1);"
+      "INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, WHATEQ, VALCONTR, VALCONTRN) VALUES (5, 3, 1, 'P3', 41, 10, 1, 1);"
+      "INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (3, 5, 10, 'P1', 1, 1, 11);"
+      "INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (3, 5, 10, 'P2', 0, 4, 12);"
+      "INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (3, 5, 10, 'P3', 1, 1, 13)");
+  CPumpRes now(&m_db, 1, 2);
+  ASSERT_EQ(now.ReNode(5, -1), 1);
+  std::vector<int> ids;
+  for (; !now.IsEOF(); now.MoveNext()) ids.push_back(now.IDMEAS);
+  EXPECT_EQ(ids, (std::vector<int>{11, 13}));  // P2 stands by now
+  ASSERT_EQ(now.ReNode(5, 40), 1);
+  ASSERT_FALSE(now.IsEOF());
+  EXPECT_EQ(now.NAMOBJ, CString("P1"));
+  ASSERT_TRUE(now.PG_BTC());
+  EXPECT_FLOAT_EQ(now.A, -9);
+  EXPECT_FLOAT_EQ(now.B, 1.6e-5f);
+  // Nominal: P2 works (state 4); P1 has no nominal speed, which is said and taken as full speed.
+  CPumpRes nominal(&m_db, 1, 1);
+  EXPECT_TRUE(nominal.IsMoveTo(5, 40));
+  ASSERT_TRUE(nominal.IsHere(5, 40));
+  EXPECT_EQ(nominal.NAMOBJ, CString("P1"));
+  EXPECT_TRUE(nominal.PG_BTC());
+  EXPECT_FLOAT_EQ(nominal.A, -36);
+  nominal.MoveNext();
+  EXPECT_TRUE(nominal.IsHere(5, 40));
+  EXPECT_EQ(nominal.NAMOBJ, CString("P2"));
+  EXPECT_TRUE(nominal.IsMoveTo(5, 41));
+  EXPECT_EQ(nominal.NAMOBJ, CString("P3"));
+  EXPECT_FALSE(nominal.IsHere(6, -1));
+  // The station joined with its branch ends.
+  Run("calc",
+      "INSERT INTO pstation (NUMNODE, TYPPST, INPUT) VALUES (5, 1, 70);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (5, 70, 1, 100);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (5, 71, 3, 101)");
+  CPstationCalc ends(&m_db, 1, 1, 4);
+  ends.SetNumnodeParam(5);
+  ASSERT_EQ(sOpen(&ends, 1), 1);
+  std::vector<long> lnodes;
+  for (; !ends.IsEOF(); ends.MoveNext()) {
+    EXPECT_EQ(ends.INPUT, 70);
+    lnodes.push_back(ends.LNODE);
+  }
+  std::sort(lnodes.begin(), lnodes.end());
+  EXPECT_EQ(lnodes, (std::vector<long>{100, 101}));
+  CPumpCalc list(&m_db);
+  ASSERT_EQ(sOpen(&list, 1), 1);
+  long count = 0;
+  for (; !list.IsEOF(); list.MoveNext()) ++count;
+  EXPECT_EQ(count, 3);
 }
 
 TEST_F(NetRowsTest, RegulationPointsWithTheirConnectionPoint) {
@@ -438,6 +534,33 @@ TEST_F(ConnectTest, AComponentsFirstSourceWithoutAFixedHeadIsReported) {
     EXPECT_EQ(AsLong(rows[0][0]), 1);
     EXPECT_NE(rows[0][1].Find("Котельная 'Южная'"), -1) << rows[0][1].GetString();
   }
+}
+
+// A fixed-head node of a water network shares its computed inflow out over the sources and
+// consumers to be computed there (kind 2), after the known flows and loads (kind 1).
+TEST_F(ConnectTest, FixedHeadLoadsAreSharedOverWhatIsToBeComputed) {
+  Run("calc",
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (1, 100, 2, -20, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (2, 200, 2, -12, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (3, 300, 1, 4, 1);"
+      // Node 1: one source to compute, a known source of 3 and a consumer with a known load of 5.
+      "INSERT INTO source (NUMNODE, LNODE, WHATW, FIXFLOW) VALUES (100, 1, 2, Null);"
+      "INSERT INTO source (NUMNODE, LNODE, WHATW, FIXFLOW) VALUES (101, 1, 1, 3);"
+      "INSERT INTO comcons (NUMNODE, LNODE, WHATK, LOAD) VALUES (110, 1, 1, 5);"
+      // Node 2: no source to compute; a consumer to compute beside one of load 4.
+      "INSERT INTO comcons (NUMNODE, LNODE, WHATK, LOAD) VALUES (210, 2, 2, Null);"
+      "INSERT INTO comcons (NUMNODE, LNODE, WHATK, LOAD) VALUES (211, 2, 1, 4)");
+  CMWinVospDlg d;
+  Attach(d);
+  d.nSystem = 2;
+  EXPECT_EQ(d.DistributeFixedHeadLoads(1), 2);
+  EXPECT_EQ(Value("SELECT CALCFLOW FROM source WHERE NUMNODE=100"), -20 + 3 - 5);
+  EXPECT_EQ(Value("SELECT count(*) FROM source WHERE CALCFLOW Is Not Null"), 1);
+  // rest = -12 - 4 = -16; with no source to compute the consumer takes rest / K * L.
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NUMNODE=210"), -16.0 / 4 * -12);
+  // A heat network has none of this.
+  d.nSystem = 1;
+  EXPECT_EQ(d.DistributeFixedHeadLoads(1), 0);
 }
 
 TEST_F(ConnectTest, AFailingStatementLeavesTheNumbersAsTheyWere) {

@@ -8,6 +8,7 @@
 #include "DemoCurBases.h"
 #include "DialogAnswers.h"
 #include "nostrel/Nostrel.h"
+#include "testing/TempFolder.h"
 #include "tolvar/ProgressDlg.h"
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
@@ -113,6 +114,36 @@ TEST_F(NostrelWindowsTest, AnEmptyCommandLineShowsTheWindowWhoseButtonsRunTheSte
   app->m_lpCmdLine = old;
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's calculate button calculates the chosen regime with the solver.
+TEST_F(NostrelWindowsTest, TheCalculateButtonCalculatesTheChosenRegime) {
+  ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE lnode SET HEAD=Null WHERE FL=1"));
+  CWinApp* app = AfxGetApp();
+  ASSERT_NE(app, nullptr);
+  std::string empty;
+  char* old = app->m_lpCmdLine;
+  app->m_lpCmdLine = empty.data();
+  int shown = 0;
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      ++shown;
+      Click(h, 10703);  // calculate the nominal regime
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(VospraAnyApp(app, 1, true, "Верхнеозёрск"), IDCANCEL);
+  }
+  app->m_lpCmdLine = old;
+  EXPECT_EQ(shown, 1);  // the calculation gave no message, so no error list came up
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0 AND CALC=2"), 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE HEAD Is Null"), 0);
 }
 
 }  // namespace
