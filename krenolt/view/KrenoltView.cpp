@@ -11,6 +11,7 @@
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
+#include "ui/CommonControls.h"
 #include "../res/view.h"
 
 IMPLEMENT_DYNCREATE(CKrenoltView, CScrollView)
@@ -49,11 +50,18 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_FORWARD, OnUpdateHistoryForward)
 ON_COMMAND_RANGE(ID_VIEW_SCROLL_LEFT_END, ID_VIEW_SCROLL_DOWN_LINE, OnScrollCommand)
 ON_COMMAND_EX(ID_VIEW_PASS_ON, OnPassOn)
 ON_MESSAGE(WM_MENUCOMMAND, OnMenuCommandMsg)
+ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipNeedText)
 END_MESSAGE_MAP()
 
-CKrenoltView::CKrenoltView() = default;
+CKrenoltView::CKrenoltView() {
+  // An identity no object has, so that the first object under the cursor always differs.
+  m_objTip.m_VIDOBJ = 0xFF;
+  m_objTip.m_NUM = -1;
+}
+
 CKrenoltView::~CKrenoltView() {
   if (m_objectsMenu) ::DestroyMenu(m_objectsMenu);
+  delete m_pToolTip;
 }
 
 CKrenoltDoc* CKrenoltView::GetDocument() const { return DYNAMIC_DOWNCAST(CKrenoltDoc, m_pDocument); }
@@ -245,6 +253,7 @@ void CKrenoltView::OnSize(UINT nType, int cx, int cy) {
 
 void CKrenoltView::OnInitialUpdate() {
   m_rcVisible.left = -1;
+  CreateToolTip();
   CKrenoltDoc* doc = GetDocument();
   if (!doc) return;
   InitFromDocument();
