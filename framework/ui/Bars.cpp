@@ -727,6 +727,18 @@ void CStatusBar::OnSize(UINT, int, int) {
   Invalidate();
 }
 
+BOOL CStatusBar::SetPaneIcon(int nIndex, HICON hIcon) {
+  if (nIndex < 0 || nIndex >= (int)m_panes.size()) return FALSE;
+  if (m_panes[nIndex].hIcon == hIcon) return TRUE;
+  m_panes[nIndex].hIcon = hIcon;
+  if (m_hWnd) Invalidate(FALSE);
+  return TRUE;
+}
+
+HICON CStatusBar::GetPaneIcon(int nIndex) const {
+  return nIndex >= 0 && nIndex < (int)m_panes.size() ? m_panes[nIndex].hIcon : nullptr;
+}
+
 void CStatusBar::OnPaint() {
   CPaintDC dc(this);
   CRect c;
@@ -747,6 +759,11 @@ void CStatusBar::OnPaint() {
     dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
     CRect tr = r;
     tr.DeflateRect(3, 1);
+    if (m_panes[i].hIcon) {
+      const int side = tr.Height() < 16 ? tr.Height() : 16;
+      dc.DrawIconEx(tr.left, tr.top + (tr.Height() - side) / 2, m_panes[i].hIcon, side, side);
+      tr.left += side + 2;
+    }
     dc.DrawText(m_panes[i].strText, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   dc.SelectObject(old);

@@ -2,7 +2,9 @@
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QPixmap>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <cstring>
 #include <map>
@@ -307,9 +309,66 @@ BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
                   nullptr);
 }
 
+namespace {
+
+// Asks the tip control of a window for its tip when the platform would show one.
+class TipCallbackFilter : public QObject {
+ public:
+  TipCallbackFilter(HWND tip, HWND h, QObject* parent) : QObject(parent), m_tip(tip), m_h(h) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::ToolTip) return false;
+    // The tip control is looked up each time: it may be gone before the window.
+    auto* tip = dynamic_cast<CToolTipCtrl*>(CWnd::FromHandlePermanent(m_tip));
+    if (!tip) return false;
+    auto* he = static_cast<QHelpEvent*>(e);
+    tip->ShowTipAt(m_h, POINT{he->pos().x(), he->pos().y()});
+    return true;
+  }
+
+ private:
+  HWND m_tip;
+  HWND m_h;
+};
+
+}  // namespace
+
+CString CToolTipCtrl::ShowTipAt(HWND hWnd, POINT pt) {
+  const Tool* tool = nullptr;
+  for (auto& t : m_tools)
+    if (t.hWnd == hWnd) tool = &t;
+  QWidget* w = Widget(hWnd);
+  if (!tool || !w || !m_bActive) return CString();
+  CString text = tool->text;
+  if (tool->callback) {
+    NMTTDISPINFO info{};
+    info.hdr.hwndFrom = m_hWnd;
+    info.hdr.idFrom = tool->id;
+    info.hdr.code = TTN_NEEDTEXT;
+    info.lpszText = info.szText;
+    ::SendMessage(hWnd, WM_NOTIFY, (WPARAM)tool->id, reinterpret_cast<LPARAM>(&info));
+    text = info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK ? CString(info.lpszText) : CString();
+  }
+  if (text.IsEmpty()) {
+    QToolTip::hideText();
+    return text;
+  }
+  QToolTip::showText(w->mapToGlobal(QPoint(pt.x, pt.y)), QString::fromUtf8(text.GetString()), w);
+  return text;
+}
+
+void CToolTipCtrl::Pop() { QToolTip::hideText(); }
+
 void CToolTipCtrl::Apply(const Tool& t) {
   QWidget* w = Widget(t.hWnd);
   if (!w) return;
+  if (t.callback) {
+    // The text is asked for when the tip shows: the widget's own tip stays empty.
+    if (!w->property("ulmTipFilter").toBool()) {
+      w->installEventFilter(new TipCallbackFilter(m_hWnd, t.hWnd, w));
+      w->setProperty("ulmTipFilter", true);
+    }
+    return;
+  }
   QString text = m_bActive ? QString::fromUtf8(t.text.GetString()) : QString();
   w->setToolTip(text);
   if (QWidget* proxy = w->focusProxy()) proxy->setToolTip(text);
@@ -318,7 +377,8 @@ void CToolTipCtrl::Apply(const Tool& t) {
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT, UINT_PTR nIDTool) {
   if (!pWnd || !pWnd->m_hWnd) return FALSE;
   DelTool(pWnd, nIDTool);
-  m_tools.push_back({pWnd->m_hWnd, nIDTool, lpszText && lpszText != (LPCTSTR)(intptr_t)-1 ? lpszText : ""});
+  const bool callback = lpszText == LPSTR_TEXTCALLBACK;
+  m_tools.push_back({pWnd->m_hWnd, nIDTool, lpszText && !callback ? lpszText : "", callback});
   Apply(m_tools.back());
   return TRUE;
 }

@@ -85,6 +85,23 @@ class ULM_EXPORT CImageList : public CObject {
 #define TTDT_AUTOPOP 2
 #define TTDT_INITIAL 3
 
+// A tool whose text is LPSTR_TEXTCALLBACK asks its window for the text each time the tip would
+// show: WM_NOTIFY with TTN_NEEDTEXT and an NMTTDISPINFO; the window answers through lpszText (or
+// szText). An empty answer shows no tip.
+#define TTN_FIRST (0U - 520U)
+#define TTN_NEEDTEXT (TTN_FIRST - 0)
+#define TTN_GETDISPINFO TTN_NEEDTEXT
+struct NMTTDISPINFO {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+typedef NMTTDISPINFO TOOLTIPTEXT;
+typedef NMTTDISPINFO* LPNMTTDISPINFO;
+
 class ULM_EXPORT CToolTipCtrl : public CWnd {
   DECLARE_DYNAMIC(CToolTipCtrl)
  public:
@@ -97,8 +114,9 @@ class ULM_EXPORT CToolTipCtrl : public CWnd {
   void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
   int GetToolCount() const { return (int)m_tools.size(); }
   void Activate(BOOL bActivate);
-  // The platform shows tips by itself: relaying mouse messages is not needed.
-  void RelayEvent(LPMSG) {}
+  // The platform shows tips by itself when the mouse rests: relayed mouse messages only count.
+  void RelayEvent(LPMSG) { ++m_nRelayed; }
+  int GetRelayedCount() const { return m_nRelayed; }
   void SetDelayTime(UINT nDelay) { m_delay = nDelay; }
   void SetDelayTime(DWORD, int iTime) { m_delay = (UINT)iTime; }
   int SetMaxTipWidth(int iWidth) {
@@ -106,14 +124,20 @@ class ULM_EXPORT CToolTipCtrl : public CWnd {
     m_maxWidth = iWidth;
     return old;
   }
-  void Pop() {}
+  // Hides the tip shown now.
+  void Pop();
+  // Asks for the tip of a tool at a client point of its window as the resting mouse does; the
+  // text shown (empty: none). Used by the platform's tip event and by tests.
+  CString ShowTipAt(HWND hWnd, POINT pt);
 
  protected:
   struct Tool {
     HWND hWnd;
     UINT_PTR id;
     CString text;
+    bool callback = false;
   };
+  int m_nRelayed = 0;
   void Apply(const Tool& t);
   std::vector<Tool> m_tools;
   BOOL m_bActive = TRUE;

@@ -830,6 +830,7 @@ struct STATUSPANE {
   UINT nStyle;
   int cxText;
   CString strText;
+  HICON hIcon = nullptr;  // drawn at the pane's left, before the text
 };
 
 class ULM_EXPORT CStatusBar : public CControlBar {
@@ -845,6 +846,9 @@ class ULM_EXPORT CStatusBar : public CControlBar {
   BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
   CString GetPaneText(int nIndex) const;
   void GetPaneText(int nIndex, CString& s) const { s = GetPaneText(nIndex); }
+  // An icon shown in a pane (null: none); the pane is redrawn when it changes.
+  BOOL SetPaneIcon(int nIndex, HICON hIcon);
+  HICON GetPaneIcon(int nIndex) const;
   void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
   void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
   UINT GetPaneStyle(int nIndex) const;

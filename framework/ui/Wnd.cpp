@@ -226,6 +226,14 @@ void NoteKeyEvent(int vk, bool down, bool extended) {
   if (vk == VK_MENU) set(extended ? VK_RMENU : VK_LMENU);
 }
 
+// Shift and Ctrl as a mouse or wheel event finds them: the key state follows (a key pressed
+// while another window had the focus is seen as soon as the mouse moves).
+void NoteModifiers(Qt::KeyboardModifiers m) {
+  const bool shift = (m & Qt::ShiftModifier) != 0, ctrl = (m & Qt::ControlModifier) != 0;
+  if (shift != ((g_keys[VK_SHIFT] & 0x80) != 0)) NoteKeyEvent(VK_SHIFT, shift, false);
+  if (ctrl != ((g_keys[VK_CONTROL] & 0x80) != 0)) NoteKeyEvent(VK_CONTROL, ctrl, false);
+}
+
 WndRec* Lookup(HWND h) {
   auto& t = table().live;
   auto it = t.find(reinterpret_cast<uintptr_t>(h));
@@ -374,6 +382,7 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
         msg = base + (type == QEvent::MouseButtonPress ? 0 : type == QEvent::MouseButtonRelease ? 1 : 2);
       }
       wp = MouseKeys(me->buttons(), me->modifiers());
+      NoteModifiers(me->modifiers());
       QPoint p = me->position().toPoint();
       lp = PointParam(p.x(), p.y());
       preTranslate = true;
@@ -393,6 +402,7 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       auto* we = static_cast<QWheelEvent*>(e);
       msg = WM_MOUSEWHEEL;
       wp = MAKEWPARAM(MouseKeys(we->buttons(), we->modifiers()), (WORD)(short)we->angleDelta().y());
+      NoteModifiers(we->modifiers());
       QPoint g = we->globalPosition().toPoint();
       lp = PointParam(g.x(), g.y());
       preTranslate = true;

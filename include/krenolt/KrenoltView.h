@@ -14,6 +14,7 @@ class CScrTool;
 class CPrintDialog;
 
 class CCmdUI;
+class CToolTipCtrl;
 
 // One entry of the view history: the zoom and the world point at the window's centre.
 struct MASCPOS {
@@ -287,7 +288,20 @@ class CKrenoltView : public CScrollView {
   // The length of the measured polyline in map units times MASH.
   double GetMeasureLength() const;
 
-  // ---- the status bar
+  // ---- tips and the status bar
+  // The object under a client point for the tip: -1 none (or tips not wanted, or, asked without
+  // texts, an object other than the last one), 1 an object (with its name and identification).
+  virtual int _OnToolHitTest(int x, int y, CScrObj** obj, CString* name, CString* ident);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void CreateToolTip();
+  CToolTipCtrl* GetToolTip() const { return m_pToolTip; }
+  // Fills the panes that describe the view: mode, hidden-levels icon, scale, region.
+  void ShowStatusInfo();
+  // The pane's icon shown (the hidden-levels warning) or taken away.
+  void SetStatusIcon(int pane, bool on);
+  CToolTipCtrl* m_pToolTip = nullptr;
+  CScrObj m_objTip;
+  CString m_tipText;
   void ShowStatusText(CString text, int pane = 0, int flash = 0);
   void ShowStatusTextId(int stringId, int pane = 0, int flash = 0);
   void ClearStatusText();
@@ -343,6 +357,7 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnScrollCommand(UINT nID);
   afx_msg BOOL OnPassOn(UINT nID);
   afx_msg LRESULT OnMenuCommandMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnToolTipNeedText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

@@ -11,6 +11,7 @@
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
+#include "ui/CommonControls.h"
 #include "../res/view.h"
 #include "../res/doc.h"
 
@@ -75,11 +76,19 @@ ON_COMMAND(32990, OnNewNode)
 ON_COMMAND(33462, OnNewNodeKeep)
 ON_COMMAND(33002, OnConnectNode)
 ON_COMMAND(33010, OnNodeInBranch)
+
+ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipNeedText)
 END_MESSAGE_MAP()
 
-CKrenoltView::CKrenoltView() = default;
+CKrenoltView::CKrenoltView() {
+  // An identity no object has, so that the first object under the cursor always differs.
+  m_objTip.m_VIDOBJ = 0xFF;
+  m_objTip.m_NUM = -1;
+}
+
 CKrenoltView::~CKrenoltView() {
   if (m_objectsMenu) ::DestroyMenu(m_objectsMenu);
+  delete m_pToolTip;
 }
 
 CKrenoltDoc* CKrenoltView::GetDocument() const { return DYNAMIC_DOWNCAST(CKrenoltDoc, m_pDocument); }
@@ -271,6 +280,7 @@ void CKrenoltView::OnSize(UINT nType, int cx, int cy) {
 
 void CKrenoltView::OnInitialUpdate() {
   m_rcVisible.left = -1;
+  CreateToolTip();
   CKrenoltDoc* doc = GetDocument();
   if (!doc) return;
   InitFromDocument();

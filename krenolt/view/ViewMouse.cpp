@@ -14,6 +14,7 @@
 #include "semvolt/Selection.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
+#include "ui/CommonControls.h"
 #include "ui/Gdi.h"
 #include "../res/view.h"
 
@@ -387,6 +388,7 @@ void CKrenoltView::OnMouseMove(UINT nFlags, CPoint point) {
     if (app) app->SetStatusLock(-1);
   }
   m_ptMouse = point;
+  if (m_pToolTip && _OnToolHitTest(point.x, point.y, nullptr, nullptr, nullptr) == -1) m_pToolTip->Pop();
   if (CKrenoltApp* app = GetKrenoltApp(); app && app->GetStatusLock() > 0) app->RestoreStatusText(false);
   if (MapEnv().graphicInput) {
     // An object of another kind than the edit mode's left first in the selection is dropped.

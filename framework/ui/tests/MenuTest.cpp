@@ -44,6 +44,17 @@ class CMapFrame : public CFrameWnd {
     pCmdUI->Enable(m_bGrid);
   }
   afx_msg void OnStyle(UINT) {}
+  afx_msg LRESULT OnMenuCommand(WPARAM pos, LPARAM menu) {
+    m_menuPos = int(pos);
+    m_menu = reinterpret_cast<HMENU>(menu);
+    return 0;
+  }
+
+ public:
+  int m_menuPos = -1;
+  HMENU m_menu = nullptr;
+
+ protected:
   afx_msg void OnUpdateStyle(CCmdUI* pCmdUI) { pCmdUI->SetRadio(pCmdUI->m_nID == ID_MAP_STYLE_B); }
   DECLARE_MESSAGE_MAP()
 };
@@ -55,6 +66,7 @@ ON_COMMAND(ID_MAP_LEGEND, OnLegend)
 ON_UPDATE_COMMAND_UI(ID_MAP_LEGEND, OnUpdateLegend)
 ON_COMMAND_RANGE(ID_MAP_STYLE_A, ID_MAP_STYLE_B, OnStyle)
 ON_UPDATE_COMMAND_UI_RANGE(ID_MAP_STYLE_A, ID_MAP_STYLE_B, OnUpdateStyle)
+ON_MESSAGE(WM_MENUCOMMAND, OnMenuCommand)
 END_MESSAGE_MAP()
 
 class MenuTest : public ::testing::Test {
@@ -158,6 +170,42 @@ TEST_F(MenuTest, PopupMenuSendsTheChosenCommand) {
   EXPECT_EQ(frame->m_nExport, 1);
   choose = 0;
   EXPECT_EQ(context.TrackPopupMenu(TPM_RETURNCMD, 10, 10, frame), 0);
+  AfxSetTrackPopupHandler(old);
+}
+
+TEST_F(MenuTest, AMenuThatNotifiesByPositionNamesTheItemAndKeepsItsData) {
+  AFX_TRACKPOPUP_HANDLER old = AfxSetTrackPopupHandler([](CMenu*, int, int) -> UINT { return 2; });
+  CMenu pick;
+  pick.CreatePopupMenu();
+  MENUINFO mi;
+  mi.fMask = MIM_STYLE | MIM_MENUDATA;
+  mi.dwStyle = MNS_NOTIFYBYPOS;
+  mi.dwMenuData = 33459;
+  ASSERT_TRUE(pick.SetMenuInfo(&mi));
+  int values[2] = {7, 8};
+  for (UINT i = 0; i < 2; ++i) {
+    pick.InsertMenu(0, MF_BYPOSITION | MF_STRING, i + 1, i ? "second" : "first");
+    MENUITEMINFO ii;
+    ii.fMask = MIIM_DATA;
+    ii.dwItemData = reinterpret_cast<ULONG_PTR>(&values[i]);
+    ASSERT_TRUE(pick.SetMenuItemInfo(0, &ii, TRUE));
+  }
+  // The choice comes as WM_MENUCOMMAND with the item's position, not as a command.
+  EXPECT_TRUE(pick.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 10, 10, frame));
+  PumpUntil([&] { return frame->m_menuPos >= 0; });
+  EXPECT_EQ(frame->m_menuPos, 0);
+  EXPECT_EQ(frame->m_menu, pick.m_hMenu);
+  MENUINFO got;
+  got.fMask = MIM_MENUDATA | MIM_STYLE;
+  ASSERT_TRUE(::GetMenuInfo(frame->m_menu, &got));
+  EXPECT_EQ(got.dwMenuData, 33459u);
+  EXPECT_EQ(got.dwStyle, DWORD(MNS_NOTIFYBYPOS));
+  MENUITEMINFO item;
+  item.fMask = MIIM_DATA;
+  ASSERT_TRUE(::GetMenuItemInfo(frame->m_menu, UINT(frame->m_menuPos), TRUE, &item));
+  EXPECT_EQ(*reinterpret_cast<int*>(item.dwItemData), 8);
+  EXPECT_FALSE(::GetMenuItemInfo(frame->m_menu, 5, TRUE, &item));
+  EXPECT_EQ(frame->m_nExport, 0);
   AfxSetTrackPopupHandler(old);
 }
 
