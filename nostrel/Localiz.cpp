@@ -502,6 +502,124 @@ long CLocaliz::CollectRegion(const std::vector<long>& regionComps) {
   return count;
 }
 
+CString CLocaliz::DefaultName() const {
+  long width = m_nNameWidth > 0 ? m_nNameWidth : 255;
+  CString name, sep;
+  POSITION pos = m_pDamagedBranches ? m_pDamagedBranches->GetStartPosition() : nullptr;
+  while (pos) {
+    long key, value;
+    m_pDamagedBranches->GetNextAssoc(pos, key, value);
+    CString text;
+    if (!GetBranchName(key, text) || text.IsEmpty()) text = Num(key);
+    if (name.GetLength() + sep.GetLength() + text.GetLength() > width) break;
+    name += sep + text;
+    sep = ", ";
+  }
+  pos = m_pDamagedEdges ? m_pDamagedEdges->GetStartPosition() : nullptr;
+  while (pos) {
+    long key, value;
+    m_pDamagedEdges->GetNextAssoc(pos, key, value);
+    CString text = Num(key);
+    if (name.GetLength() + sep.GetLength() + text.GetLength() > width) break;
+    name += sep + text;
+    sep = ", ";
+  }
+  return name;
+}
+
+bool CLocaliz::SaveRegion() {
+  CDatabNet* db = m_pNetDB;
+  WriteRes(NostrelText(IDS_LOC_SAVED));
+  WriteRes("");
+  if (!db || !HasTableColumn(db, "locreg", "LOCALIZ")) return false;
+  bool heat = IsSystemHeat(int(m_nSystem)), kanal = m_bKanal, multi = IsSystemMultiline(int(m_nSystem));
+  bool hasOpen = HasTableColumn(db, "locreg", "ISOPENVALVE"), hasBlocked = HasTableColumn(db, "locreg", "ISINOMAYBELOC");
+  CalcTransaction transaction(db);
+  auto exec = [&](const CString& sql) { return db->ExecuteSQLNet(sql) == 1; };
+  // The earlier regions of this person (of this regime in a heat network), never another's.
+  CString mine = " WHERE PERSON=" + Num(m_nPerson) + (heat ? " AND REGIME=" + Num(m_nRegime) : CString());
+  if (!exec("DELETE FROM locobj WHERE LOCALIZ IN (SELECT LOCALIZ FROM locreg" + mine + ")") ||
+      !exec("DELETE FROM locreg" + mine))
+    return false;
+  QueryRows rows;
+  if (!ReadRows(db, "SELECT Max(LOCALIZ) FROM locreg", rows)) return false;
+  m_nLocaliz = rows.empty() || rows[0][0].IsEmpty() ? 1 : AsLong(rows[0][0]) + 1;
+  CString name = m_strName.IsEmpty() ? DefaultName() : m_strName;
+  CStringArray values;
+  CArray<int, int> asNumber;
+  CString cols = "LOCALIZ, ISSOURCE, PERSON, NAMELOC", marks = "?, ?, ?, ?";
+  auto bind = [&](const CString& v, int number) {
+    values.Add(v);
+    asNumber.Add(number);
+  };
+  bind(Num(m_nLocaliz), 1);
+  bind(m_bConsumerFeeds ? "0" : "1", 1);
+  bind(Num(m_nPerson), 1);
+  bind(name, 0);
+  if (hasOpen) cols += ", ISOPENVALVE", marks += ", ?", bind(m_bOpenClosed ? "1" : "0", 1);
+  if (hasBlocked) cols += ", ISINOMAYBELOC", marks += ", ?", bind(m_bUseBlocked ? "1" : "0", 1);
+  if (heat) cols += ", REGIME, FLAGB", marks += ", ?, ?", bind(Num(m_nRegime), 1), bind(Num(m_nLine), 1);
+  if (db->ExecuteBoundNet("INSERT INTO locreg (" + cols + ") VALUES (" + marks + ")", values, asNumber) != 1)
+    return false;
+  if (m_bHasNumOrd && HasTableColumn(db, "locreg", "NUMORD") &&
+      !exec("UPDATE locreg SET NUMORD=" + Num(m_nOrder) + " WHERE LOCALIZ=" + Num(m_nLocaliz)))
+    return false;
+  CString extraCol = heat ? ", FLAGB" : kanal ? ", POTDIR" : multi ? ", NLINE" : "";
+  auto row = [&](int vidobj, long num, const CString& extra) {
+    return exec("INSERT INTO locobj (LOCALIZ, VIDOBJ, NUM" + (extra.IsEmpty() ? CString() : extraCol) + ") VALUES (" +
+                Num(m_nLocaliz) + ", " + Num(vidobj) + ", " + Num(num) + (extra.IsEmpty() ? CString() : ", " + extra) +
+                ")");
+  };
+  auto lineExtra = [&](const LOCBRANCH& b) -> CString {
+    if (heat) return Num(2 - (b.number1 % 2));
+    if (kanal) return Num(b.mark);
+    if (multi) return Num(b.line);
+    return CString();
+  };
+  POSITION pos = m_mapRegionBranches.GetStartPosition();
+  while (pos) {
+    CString key;
+    int index;
+    m_mapRegionBranches.GetNextAssoc(pos, key, index);
+    const LOCBRANCH& b = m_branches[size_t(index)];
+    if (!row(0, b.object, lineExtra(b))) return false;
+  }
+  pos = m_mapRegionNodes.GetStartPosition();
+  while (pos) {
+    long numnode;
+    bool flag;
+    m_mapRegionNodes.GetNextAssoc(pos, numnode, flag);
+    if (!row(3, numnode, CString())) return false;
+  }
+  for (auto [map, vidobj] : {std::pair<CMMap<long, long>*, int>{&m_mapCutOpen, 4}, {&m_mapCutClosed, 204},
+                            {&m_mapCutOpenAll, 54}}) {
+    pos = map->GetStartPosition();
+    while (pos) {
+      long key, value;
+      map->GetNextAssoc(pos, key, value);
+      if (value > 0 && !row(vidobj, key, CString())) return false;
+    }
+  }
+  for (long numnode : m_cutOff)
+    if (!row(247, numnode, CString())) return false;
+  pos = m_mapDamaged.GetStartPosition();
+  while (pos) {
+    CString key;
+    int index;
+    m_mapDamaged.GetNextAssoc(pos, key, index);
+    const LOCBRANCH& b = m_branches[size_t(index)];
+    CString extra = heat || multi ? lineExtra(b) : CString();
+    if (!row(100, b.object, extra)) return false;
+  }
+  pos = m_pDamagedEdges ? m_pDamagedEdges->GetStartPosition() : nullptr;
+  while (pos) {
+    long key, value;
+    m_pDamagedEdges->GetNextAssoc(pos, key, value);
+    if (!row(104, key, CString())) return false;
+  }
+  return transaction.Commit();
+}
+
 long CLocaliz::Run() {
   m_mapCutOpen.RemoveAll();
   m_mapCutClosed.RemoveAll();
@@ -652,6 +770,7 @@ long CLocaliz::Localize() {
     m_mapCutOpen.GetNextAssoc(cp, key, value);
     if (value > 0) ++m_nValvesToClose;
   }
+  if (!SaveRegion()) return -1;
   if (!m_bDirected)
     Message(NostrelText(m_nSystem == 5 ? IDS_LOC_SUMMARY_MULTI : IDS_LOC_SUMMARY, int(m_nValvesToClose),
                         int(m_cutOff.size())),

@@ -89,6 +89,9 @@ class ULM_EXPORT CLocaliz : public CGraph {
   void Recompute();
   bool IsFeed(long node) const;
   void Message(const CString& text, UINT type);
+  // Stores the region in locreg and locobj in one transaction, replacing the person's earlier ones.
+  bool SaveRegion();
+  CString DefaultName() const;
 
   CWnd* m_pOwner;
   CDatabNet* m_pNetDB;

@@ -141,9 +141,56 @@ TEST_F(LocalizDemoTest, ChosenValvesCutTheDamagedPipeOffFromEverySource) {
     EXPECT_NE(text.str().find(std::to_string(pipe)), std::string::npos);
     for (long k : chosen)
       EXPECT_NE(text.str().find(std::to_string(g.m_branches[size_t(k)].object)), std::string::npos);
+    // The stored region: one header of this person and regime, the valves to close, the cut-off
+    // consumers and the damaged lines.
+    auto reg = Query(demotest::Net, "SELECT LOCALIZ, PERSON, REGIME, FLAGB, ISSOURCE FROM locreg");
+    ASSERT_EQ(reg.size(), 1u);
+    EXPECT_EQ(reg[0][1], "1");
+    EXPECT_EQ(reg[0][2], "1");
+    std::string where = "FROM locobj WHERE LOCALIZ=" + reg[0][0] + " AND VIDOBJ=";
+    std::set<long> stored4, stored247, chosenEdges;
+    for (auto& r : Query(demotest::Net, "SELECT NUM " + where + "4")) stored4.insert(std::stol(r[0]));
+    for (auto& r : Query(demotest::Net, "SELECT NUM " + where + "247")) stored247.insert(std::stol(r[0]));
+    for (long k : chosen) chosenEdges.insert(g.m_branches[size_t(k)].object);
+    EXPECT_EQ(stored4, chosenEdges);
+    EXPECT_EQ(stored247, expected);
+    EXPECT_EQ(Count(demotest::Net, "SELECT count(*) " + where + "100"), 2);
+    EXPECT_EQ(Count(demotest::Net, "SELECT count(*) " + where + "3"), run.m_mapRegionNodes.GetCount());
     if (localised >= 6) break;
   }
   EXPECT_GE(localised, 1);
+}
+
+// A new run replaces the person's own earlier region (of the same regime) only; a run with the
+// person code -1 used to delete every person's regions.
+TEST_F(LocalizDemoTest, ANewRunReplacesOnlyThePersonsOwnRegions) {
+  std::vector<long> pipes = HeatPipes();
+  auto run = [&](long person, long regime) {
+    for (long pipe : pipes) {
+      CMMap<long, long> branches, edges;
+      branches[pipe] = 0;
+      CLocaliz loc(nullptr, person, 1, regime, false, false, false, 0, &branches, &edges);
+      long result = loc.Run();
+      m_boxes->Clear();
+      if (result == 1) return;
+    }
+    FAIL() << "no pipe localised";
+  };
+  run(1, 1);
+  run(2, 1);
+  run(-1, 1);
+  run(1, 2);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), 4);
+  run(-1, 1);
+  run(1, 1);
+  auto rows = Query(demotest::Net, "SELECT PERSON, REGIME, LOCALIZ FROM locreg ORDER BY LOCALIZ");
+  ASSERT_EQ(rows.size(), 4u);
+  // The numbers keep growing over all persons; the replaced regions left no objects behind.
+  EXPECT_EQ(rows[2][0], "-1");
+  EXPECT_EQ(rows[3][0], "1");
+  EXPECT_EQ(rows[3][1], "1");
+  EXPECT_EQ(rows[3][2], "6");
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locobj WHERE LOCALIZ NOT IN (SELECT LOCALIZ FROM locreg)"), 0);
 }
 
 TEST_F(LocalizDemoTest, SupplyLineAloneIsDamagedWhenChosen) {
@@ -179,6 +226,7 @@ TEST_F(LocalizDemoTest, UnknownEdgeAndNothingToCloseFailTheRun) {
   EXPECT_EQ(run.Run(), -4);
   EXPECT_EQ(run.m_mapRegionNodes.GetCount(), 0);
   EXPECT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), 0);
   m_boxes->Clear();
 }
 
