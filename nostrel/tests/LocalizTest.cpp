@@ -54,15 +54,18 @@ class LocalizDemoTest : public demotest::DemoCurBasesTest {
   }
 };
 
-TEST_F(LocalizDemoTest, ChosenValvesCutTheDamagedPipeOffFromEverySource) {
+// Sources only, terminal consumers as feeds too, and the third phase with closed valves taken as open.
+TEST_F(LocalizDemoTest, ChosenValvesCutTheDamagedPipeOffFromEveryFeed) {
   std::vector<long> pipes = HeatPipes();
   ASSERT_FALSE(pipes.empty());
+  for (auto [consumerFeeds, openClosed] : {std::pair{false, false}, {true, false}, {false, true}}) {
+  SCOPED_TRACE(std::string(consumerFeeds ? "consumer feeds" : "sources") + (openClosed ? ", open closed" : ""));
   int localised = 0;
   for (long pipe : pipes) {
     SCOPED_TRACE(pipe);
     CMMap<long, long> branches, edges;
     branches[pipe] = 0;
-    CLocaliz run(nullptr, 1, 1, 1, false, false, false, 0, &branches, &edges);
+    CLocaliz run(nullptr, 1, 1, 1, consumerFeeds, openClosed, false, 0, &branches, &edges);
     long result = run.Run();
     m_boxes->Clear();
     if (result == -4) continue;  // a damage next to a source or without a valve on some path
@@ -107,14 +110,33 @@ TEST_F(LocalizDemoTest, ChosenValvesCutTheDamagedPipeOffFromEverySource) {
     }
     EXPECT_EQ(run.m_nValvesToClose, long(chosen.size()));
     EXPECT_FALSE(chosen.empty());
-    // With the chosen valves closed no source reaches the damage.
+    // With the chosen valves closed no feed reaches the damage.
+    g.m_sources = run.m_feeds;
     EXPECT_FALSE(AnySource(g, Reach(g, damageEnds, blocked)));
-    // Every chosen valve is needed: opened alone again, a source reaches the damage through it.
+    // Every chosen valve is needed: opened alone again, a feed reaches the damage through it.
     for (long k : chosen) {
       std::vector<char> without = blocked;
       without[size_t(k)] = 0;
       EXPECT_TRUE(AnySource(g, Reach(g, damageEnds, without))) << "valve " << g.m_branches[size_t(k)].object;
     }
+    // With every valve open, the cuts of the third phase alone cut the damage off.
+    if (openClosed) {
+      std::vector<char> all(size_t(g.m_nBranches), 0);
+      for (long d = 0; d < g.m_nBranches; ++d) all[size_t(d)] = blocked[size_t(d)] && g.m_branches[size_t(d)].IsLine();
+      long cuts = 0;
+      pos = run.m_mapCutOpenAll.GetStartPosition();
+      while (pos) {
+        long nedge, value;
+        run.m_mapCutOpenAll.GetNextAssoc(pos, nedge, value);
+        if (value <= 0) continue;
+        all[size_t(InnerEdgeIndex(g, nedge))] = 1;
+        ++cuts;
+      }
+      EXPECT_GT(cuts, 0);
+      EXPECT_FALSE(AnySource(g, Reach(g, damageEnds, all)));
+    }
+    g.m_sources.resize(std::count_if(run.m_feeds.begin(), run.m_feeds.end(),
+                                     [&](long f) { return g.m_nodes[size_t(f)].kind == 1 || g.m_nodes[size_t(f)].kind == 7; }));
     // The region holds the damaged pipe's nodes, and the consumers cut off are exactly those fed
     // before and not fed with the valves closed.
     EXPECT_TRUE(run.m_mapRegionNodes.HasKey(damagedNode));
@@ -147,6 +169,7 @@ TEST_F(LocalizDemoTest, ChosenValvesCutTheDamagedPipeOffFromEverySource) {
     ASSERT_EQ(reg.size(), 1u);
     EXPECT_EQ(reg[0][1], "1");
     EXPECT_EQ(reg[0][2], "1");
+    EXPECT_EQ(reg[0][4], consumerFeeds ? "0" : "1");
     std::string where = "FROM locobj WHERE LOCALIZ=" + reg[0][0] + " AND VIDOBJ=";
     std::set<long> stored4, stored247, chosenEdges;
     for (auto& r : Query(demotest::Net, "SELECT NUM " + where + "4")) stored4.insert(std::stol(r[0]));
@@ -156,9 +179,10 @@ TEST_F(LocalizDemoTest, ChosenValvesCutTheDamagedPipeOffFromEverySource) {
     EXPECT_EQ(stored247, expected);
     EXPECT_EQ(Count(demotest::Net, "SELECT count(*) " + where + "100"), 2);
     EXPECT_EQ(Count(demotest::Net, "SELECT count(*) " + where + "3"), run.m_mapRegionNodes.GetCount());
-    if (localised >= 6) break;
+    if (localised >= 4) break;
   }
   EXPECT_GE(localised, 1);
+  }
 }
 
 // A new run replaces the person's own earlier region (of the same regime) only; a run with the
