@@ -74,11 +74,12 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
     m_sides[n].push_back({int(AsLong(r[1])), b, !fict.count(farNode)});
   }
   bool whateq = HasTableColumn(m_db, "edge", "WHATEQ"), rollv = HasTableColumn(m_db, "valve", "NUMROLLV");
+  bool noMayBeLoc = HasTableColumn(m_db, "valve", "nomaybeloc");
   if (!ReadRows(m_db,
                 CString("SELECT edge.NUMNODE, edge.NEDGE, edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2, "
                         "valve.NAMOBJ, valve.RES, valve.RESN, valve.FROLLV, valve.PERCOPN, ") +
                     (rollv ? "valve.NUMROLLV, " : "Null, ") + (whateq ? "edge.WHATEQ, " : "0, ") +
-                    "edge.FCODEDGE FROM edge LEFT JOIN valve ON edge.NEDGE=valve.NEDGE" +
+                    "edge.FCODEDGE" + (noMayBeLoc ? ", valve.nomaybeloc" : ", 0") + " FROM edge LEFT JOIN valve ON edge.NEDGE=valve.NEDGE" +
                     (node >= 0 ? " WHERE edge.NUMNODE=" + one : CString()) + " ORDER BY edge.NUMNODE, edge.NEDGE",
                 rows))
     return 0;
@@ -97,6 +98,7 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
     e.rollv = r[11];
     e.whateq = int(AsLong(r[12]));
     e.layer = heat ? (r[13].IsEmpty() ? 1 : int(AsLong(r[13]))) : 1;
+    e.noMayBeLoc = int(AsLong(r[14]));
     m_inner[AsLong(r[0])].push_back(e);
   }
   CString srcCols = heat ? (nom ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST, STATEN"
@@ -461,8 +463,46 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
   }
 }
 
+double FormStru::InnerOpening(const Inner& e, float& r) const {
+  bool nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
+  double o = (nom ? e.openingN : e.opening).IsEmpty() ? 0.1 : AsReal(nom ? e.openingN : e.opening);
+  bool hasValve = !e.name.IsEmpty();
+  r = hasValve ? float(AsReal(nom ? e.resn : e.res)) : 0.0f;
+  if (!hasValve) o = 1;
+  if (!e.rollv.IsEmpty()) {
+    double positions = AsReal(e.rollv);
+    if (o >= 1 && o < positions && r == 0) r = 1;
+    if (o == positions && r != 0) r = 0;
+  }
+  return o;
+}
+
+int FormStru::ReadNodeStruct(long numnode, std::vector<VOSPEDGE>& edges) const {
+  edges.clear();
+  auto it = m_inner.find(numnode);
+  if (it == m_inner.end() || it->second.empty()) return 0;
+  for (const Inner& e : it->second) {
+    if (e.kind1 < 1 || e.kind1 > 2 || e.end1 < 0 || e.kind2 < 1 || e.kind2 > 2 || e.end2 < 0) return -1;
+    VOSPEDGE v;
+    v.number = e.nedge;
+    v.name = e.name;
+    v.kind1 = BYTE(e.kind1);
+    v.end1 = e.end1;
+    v.kind2 = BYTE(e.kind2);
+    v.end2 = e.end2;
+    float r = 0;
+    v.opening = float(InnerOpening(e, r));
+    v.res = r;
+    v.whateq = BYTE(e.whateq);
+    v.line = BYTE(e.layer);
+    v.flag = e.noMayBeLoc;
+    edges.push_back(v);
+  }
+  return 1;
+}
+
 int FormStru::FormStructNode(const NodeRow& node) {
-  bool heat = IsSystemHeat(m_nSystem), nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
+  bool heat = IsSystemHeat(m_nSystem);
   auto& inner = m_inner[node.numnode];
   if (inner.empty()) {
     if (!IsSystemMultiline(m_nSystem)) FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
@@ -496,15 +536,8 @@ int FormStru::FormStructNode(const NodeRow& node) {
       FormRegulators(node, 0, e.nedge, -1, -1, &elements, &e);
       continue;
     }
-    double o = (nom ? e.openingN : e.opening).IsEmpty() ? 0.1 : AsReal(nom ? e.openingN : e.opening);
-    bool hasValve = !e.name.IsEmpty();
-    float r = hasValve ? float(AsReal(nom ? e.resn : e.res)) : 0.0f;
-    if (!hasValve) o = 1;
-    if (!e.rollv.IsEmpty()) {
-      double positions = AsReal(e.rollv);
-      if (o >= 1 && o < positions && r == 0) r = 1;
-      if (o == positions && r != 0) r = 0;
-    }
+    float r = 0;
+    double o = InnerOpening(e, r);
     if (!(o > 0)) continue;
     if (r < 0) continue;
     bool consumer = IsEdgeConsum(e.whateq);

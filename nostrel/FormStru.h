@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Calc.h"
+#include "nostrel/NodeEdgeSet.h"
 
 class FormStru {
  public:
@@ -45,6 +46,9 @@ class FormStru {
   // Reads the rows (one node: `node`); 1 on success.
   int Prepare(long node, double resZero, long firstLnode, long firstLedge, bool thermal, bool newStruct);
   const std::vector<NodeRow>& Nodes() const { return m_nodes; }
+  // The inner edges of a node as records (valves with their opening by regime, 0.1 when not
+  // recorded, 0 closed; nomaybeloc in `flag`): 1 with edges, 0 without, -1 an end not given.
+  int ReadNodeStruct(long numnode, std::vector<VOSPEDGE>& edges) const;
   void FormNode(const NodeRow& node, long glcomp);
 
   long nextLnode = 1, nextLedge = 1;
@@ -66,7 +70,10 @@ class FormStru {
     int kind1, end1, kind2, end2;
     CString res, resn, opening, openingN, rollv;
     int whateq, layer;
+    int noMayBeLoc = 0;
   };
+  // The opening of an inner edge by regime and its resistance (0 without a valve).
+  double InnerOpening(const Inner& e, float& res) const;
   struct Element {
     long nedge;
     CString name;
