@@ -62,6 +62,8 @@ typedef BOOL* LPBOOL;
 #define WM_KEYLAST 0x0109
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
+// One notch of the mouse wheel in WM_MOUSEWHEEL.
+#define WHEEL_DELTA 120
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114

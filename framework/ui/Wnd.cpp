@@ -401,7 +401,15 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
     case QEvent::Wheel: {
       auto* we = static_cast<QWheelEvent*>(e);
       msg = WM_MOUSEWHEEL;
-      wp = MAKEWPARAM(MouseKeys(we->buttons(), we->modifiers()), (WORD)(short)we->angleDelta().y());
+      // A window sees whole notches of 120: smaller turns add up, the rest waits for the next.
+      rec->wheelRest += we->angleDelta().y();
+      const int notches = rec->wheelRest / WHEEL_DELTA;
+      if (notches == 0) {
+        e->accept();
+        return true;
+      }
+      rec->wheelRest -= notches * WHEEL_DELTA;
+      wp = MAKEWPARAM(MouseKeys(we->buttons(), we->modifiers()), (WORD)(short)(notches * WHEEL_DELTA));
       NoteModifiers(we->modifiers());
       QPoint g = we->globalPosition().toPoint();
       lp = PointParam(g.x(), g.y());

@@ -35,7 +35,7 @@ TEST_F(ViewMouseTest, TheWheelZoomsAboutTheCursor) {
   struct Case {
     int wheelDir, delta;
     bool in;
-  } cases[] = {{1, -120, true}, {1, 120, false}, {0, 120, true}, {1, -15, true}};
+  } cases[] = {{1, -120, true}, {1, 120, false}, {0, 120, true}, {1, -240, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dir " << c.wheelDir << " delta " << c.delta);
     CKrenoltView* v = OpenZoomed(1.0);
@@ -55,6 +55,19 @@ TEST_F(ViewMouseTest, TheWheelZoomsAboutTheCursor) {
     EXPECT_NEAR(v->GetCenterY(), cy + (cy - wy) * t, px);
     MapEnv().wheelDir = 1;
   }
+}
+
+TEST_F(ViewMouseTest, SmallWheelTurnsAddUpToANotch) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  const double zoom = v->GetZoom();
+  // A touchpad's small turns: nothing until they make a notch, then one zoom step.
+  for (int i = 0; i < 7; ++i) WheelAt(v->m_hWnd, 300, 150, -15);
+  PumpPending();
+  EXPECT_EQ(v->GetZoom(), zoom);
+  WheelAt(v->m_hWnd, 300, 150, -15);
+  PumpPending();
+  EXPECT_NEAR(v->GetZoom(), zoom * MapEnv().wheelFactor, 1e-9);
 }
 
 TEST_F(ViewMouseTest, AWheelZoomOutBeyondTheLoadedSquaresDoesNothing) {

@@ -54,6 +54,8 @@ class HookedWidget {
 };
 
 struct WndRec {
+  // Wheel turns smaller than a notch (touchpads) summed until they make whole notches.
+  int wheelRest = 0;
   HWND h = nullptr;
   CWnd* pWnd = nullptr;             // the object messages go to
   std::unique_ptr<CWnd> ownObject;  // the framework's own object when nobody attached one
