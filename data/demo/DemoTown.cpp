@@ -1120,7 +1120,9 @@ void WriteSettings(const DemoOptions& o) {
 }
 
 void RemoveTown(const DemoOptions& o) {
-  for (const DemoBase& b : DemoBases()) ::unlink(Abs(o, b.file).c_str());
+  // Schemas on a server are left: the driver's set-up makes them but drops none.
+  if (!o.OnServer())
+    for (const DemoBase& b : DemoBases()) ::unlink(Abs(o, b.file).c_str());
   for (const std::string& f : DemoSettingsFiles()) ::unlink((o.folder + "/" + f).c_str());
   ::rmdir((o.folder + "/city3").c_str());
   ::rmdir((o.folder + "/GBU").c_str());
@@ -1462,7 +1464,8 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
   }
   mkdir(o.folder.c_str(), 0755);
   bool present = Exists(o.folder + "/odbc.ini");
-  for (const DemoBase& b : DemoBases()) present = present || Exists(Abs(o, b.file));
+  if (!o.OnServer())
+    for (const DemoBase& b : DemoBases()) present = present || Exists(Abs(o, b.file));
   if (present && !o.force) {
     error = "a town is already in " + o.folder + " (regenerate to replace it)";
     return false;
@@ -1474,8 +1477,14 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     BuildTown(o, town);
     // The databases, their data sources and tables come from the region-creation tool.
     std::vector<std::string> args = {o.regionTool, "--schema", o.schemaFolder};
+    for (const auto& [option, value] : {std::pair{"--server", &o.server}, std::pair{"--port", &o.port},
+                                        std::pair{"--database", &o.database}, std::pair{"--service", &o.service}})
+      if (!value->empty()) args.insert(args.end(), {option, *value});
+    // On a server a base is the schema of its file's name ("network.mdb" is "network"), which is
+    // how the links between bases name their source.
     for (const DemoBase& b : DemoBases())
-      args.push_back(std::string(b.dsn) + ":" + Abs(o, b.file) + ":" + std::to_string(b.group));
+      args.push_back(std::string(b.dsn) + ":" + (o.OnServer() ? std::string(b.file) : Abs(o, b.file)) + ":" +
+                     std::to_string(b.group));
     if (int rc = RunTool(args); rc != 0)
       throw std::runtime_error("the region-creation tool failed (exit code " + std::to_string(rc) + ")");
     for (const DemoBase& b : DemoBases()) {

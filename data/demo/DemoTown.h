@@ -16,6 +16,10 @@ struct DemoOptions {
   int nodes = 300;            // network nodes, sources and consumers' inputs included
   unsigned long long seed = 20261214;
   bool force = false;  // replace a town that is already there
+  // A PostgreSQL database for the bases (one schema each, named as the base's file without
+  // ".mdb"); the bases are files in the folder when none of server, database and service is given.
+  std::string server, port, database, service;
+  bool OnServer() const { return !server.empty() || !database.empty() || !service.empty(); }
 };
 
 // One database of the region: its base number, group code, data source, file and name.

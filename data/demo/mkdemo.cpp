@@ -2,6 +2,7 @@
 // sources, the driver registration and the settings files.
 //
 //   mkdemo [--out FOLDER] [--nodes N] [--seed S] [--force] [--schema DIR] [--driver LIB]
+//          [--server HOST] [--port N] [--database DB] [--service NAME]
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -37,7 +38,10 @@ int Usage() {
           "  --out     working folder to fill (default run)\n"
           "  --nodes   network nodes of the town (default 300; 10000 and 100000 for benchmarks)\n"
           "  --seed    seed of the town (default 20261214)\n"
-          "  --force   replace a town that is already in the folder\n");
+          "  --force   replace a town that is already in the folder\n"
+          "  --server, --port, --database, --service\n"
+          "            make the bases as schemas of a PostgreSQL database (the schemas must not\n"
+          "            exist; the user and password come from PGUSER and ~/.pgpass)\n");
   return 2;
 }
 
@@ -76,6 +80,14 @@ int main(int argc, char** argv) {
       o.schemaFolder = Absolute(v);
     } else if (a == "--driver" && (v = value())) {
       o.driverLibrary = Absolute(v);
+    } else if (a == "--server" && (v = value())) {
+      o.server = v;
+    } else if (a == "--port" && (v = value())) {
+      o.port = v;
+    } else if (a == "--database" && (v = value())) {
+      o.database = v;
+    } else if (a == "--service" && (v = value())) {
+      o.service = v;
     } else {
       return Usage();
     }

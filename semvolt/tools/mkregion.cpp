@@ -1,6 +1,8 @@
 // mkregion: creates the databases of a region from the schema files and registers their ODBC data
 // sources, or runs statement files on existing data sources. Used by the demo town, the tests and
 // whoever sets up an installation by hand. See data/schema/README.md for the command line.
+// With --server/--database/--service the bases are schemas of one PostgreSQL database, made by the
+// driver's set-up (CREATE_DB) and reached by data sources with Server/Port/Database/Schema.
 #include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -23,13 +25,35 @@ const char* kDefaultDriver = "Microsoft Access Driver (*.mdb)";
 
 struct Base {
   std::string dsn;
-  std::string file;
+  std::string file;  // on a server: the schema (a file name's stem)
   std::set<int> groups;
 };
+
+// The PostgreSQL database of the bases; empty members are left to the driver's defaults.
+struct Server {
+  std::string host, port, database, service;
+  bool Named() const { return !host.empty() || !database.empty() || !service.empty(); }
+  void AddTo(std::vector<std::string>& attrs) const {
+    if (!host.empty()) attrs.push_back("Server=" + host);
+    if (!port.empty()) attrs.push_back("Port=" + port);
+    if (!database.empty()) attrs.push_back("Database=" + database);
+    if (!service.empty()) attrs.push_back("Service=" + service);
+  }
+};
+
+// A base's name as a schema: the file name without folder and extension.
+std::string SchemaName(const std::string& file) {
+  std::string name = fs::path(file).filename().string();
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
 
 void Usage() {
   std::fprintf(stderr,
                "usage: mkregion [--schema DIR] [--driver NAME] DSN:FILE:GROUP[,GROUP...] ...\n"
+               "       mkregion [--schema DIR] [--driver NAME] [--server HOST] [--port N] [--database DB]\n"
+               "                [--service NAME] DSN:SCHEMA:GROUP[,GROUP...] ...\n"
                "       mkregion --run DSN FILE.sql ...\n");
 }
 
@@ -219,6 +243,7 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("ULM_SCHEMA_DIR")) schema = env;
   std::string driver = kDefaultDriver;
   std::vector<Base> bases;
+  Server server;
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -227,6 +252,14 @@ int main(int argc, char** argv) {
       schema = argv[++i];
     } else if (a == "--driver" && i + 1 < argc) {
       driver = argv[++i];
+    } else if (a == "--server" && i + 1 < argc) {
+      server.host = argv[++i];
+    } else if (a == "--port" && i + 1 < argc) {
+      server.port = argv[++i];
+    } else if (a == "--database" && i + 1 < argc) {
+      server.database = argv[++i];
+    } else if (a == "--service" && i + 1 < argc) {
+      server.service = argv[++i];
     } else if (a == "-h" || a == "--help") {
       Usage();
       return 0;
@@ -258,37 +291,53 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
+  const bool onServer = server.Named();
+  // A base's place: its file, or on a server its schema.
+  auto placeOf = [&](const Base& b) { return onServer ? SchemaName(b.file) : fs::absolute(b.file).string(); };
   int failures = 0;
-  std::set<std::string> made;  // files created in this run (several data sources may share one)
+  std::set<std::string> made;  // places created in this run (several data sources may share one)
   for (auto& b : bases) {
-    fs::path file = fs::absolute(b.file);
-    bool fresh = !made.count(file.string());
-    if (fresh && fs::exists(file)) {
-      std::fprintf(stderr, "mkregion: %s exists already; not touched\n", file.string().c_str());
+    std::string place = placeOf(b);
+    bool fresh = !made.count(place);
+    if (onServer && place.empty()) {
+      std::fprintf(stderr, "mkregion: %s names no schema\n", b.dsn.c_str());
       ++failures;
       continue;
     }
-    if (fresh) {
-      std::string create = Attributes({"CREATE_DB=" + file.string()});
-      if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), create.data())) {
-        std::fprintf(stderr, "mkregion: cannot create %s: %s\n", file.string().c_str(),
-                     InstallerError().c_str());
-        ++failures;
-        continue;
+    if (!onServer && fresh && fs::exists(place)) {
+      std::fprintf(stderr, "mkregion: %s exists already; not touched\n", place.c_str());
+      ++failures;
+      continue;
+    }
+    std::vector<std::string> attrs = {"DSN=" + b.dsn, "DESCRIPTION=" + b.dsn};
+    if (onServer) {
+      // The set-up makes the schema (refused when it exists) and writes it into the data source.
+      server.AddTo(attrs);
+      attrs.push_back(fresh ? "CREATE_DB=" + place : "Schema=" + place);
+    } else {
+      if (fresh) {
+        std::string create = Attributes({"CREATE_DB=" + place});
+        if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), create.data())) {
+          std::fprintf(stderr, "mkregion: cannot create %s: %s\n", place.c_str(), InstallerError().c_str());
+          ++failures;
+          continue;
+        }
       }
+      attrs.push_back("DBQ=" + place);
     }
-    std::string add = Attributes({"DSN=" + b.dsn, "DESCRIPTION=" + b.dsn, "DBQ=" + file.string()});
+    std::string add = Attributes(attrs);
     if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), add.data())) {
-      std::fprintf(stderr, "mkregion: cannot register %s: %s\n", b.dsn.c_str(), InstallerError().c_str());
-      if (fresh) fs::remove(file, ec);
+      std::fprintf(stderr, "mkregion: cannot %s %s: %s\n", onServer && fresh ? "create the schema of" : "register",
+                   b.dsn.c_str(), InstallerError().c_str());
+      if (fresh && !onServer) fs::remove(place, ec);
       ++failures;
       continue;
     }
-    if (!fresh) continue;  // the tables came with the first data source of the file
-    made.insert(file.string());
+    if (!fresh) continue;  // the tables came with the first data source of the place
+    made.insert(place);
     std::set<int> groups = b.groups;
     for (auto& other : bases)
-      if (fs::absolute(other.file) == file) groups.insert(other.groups.begin(), other.groups.end());
+      if (placeOf(other) == place) groups.insert(other.groups.begin(), other.groups.end());
     std::vector<std::pair<std::string, std::string>> statements;
     for (auto& [path, served] : files) {
       bool wanted = std::any_of(served.begin(), served.end(), [&](int g) { return groups.count(g) > 0; });
@@ -300,8 +349,12 @@ int main(int argc, char** argv) {
     if (!RunStatements(b.dsn, statements)) {
       std::string remove = Attributes({"DSN=" + b.dsn});
       SQLConfigDataSource(nullptr, ODBC_REMOVE_DSN, driver.c_str(), remove.data());
-      fs::remove(file, ec);
-      made.erase(file.string());
+      if (onServer)
+        std::fprintf(stderr, "mkregion: the schema %s stays on the server without the region's tables\n",
+                     place.c_str());
+      else
+        fs::remove(place, ec);
+      made.erase(place);
       ++failures;
     }
   }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -184,4 +186,105 @@ TEST_F(DemoOnServer, TheNetworkBaseMovesToAServerAndBackWithoutLoss) {
     EXPECT_EQ(Sorted(server, "SELECT * FROM [" + q[0] + "]"), rows);
     EXPECT_EQ(Sorted(file, "SELECT * FROM [" + q[0] + "]"), rows);
   }
+}
+
+// The whole town made on the server by mkdemo (a schema per base) reads as the town of files: the
+// database core opens every slot and reads the map the same way, and the key tables and the network
+// base's stored queries hold the same rows.
+TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
+  auto a = pg->DataSourceAttributes();
+  setenv("PGUSER", a["Username"].c_str(), 1);  // a data source keeps no user
+  std::string serverTown = m_folder.Path() + "/pgtown";
+  auto made = RunMkdemo({"--out", serverTown, "--server", a["Servername"], "--port", a["Port"], "--database",
+                         a["Database"]});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  UseTown(town);
+  // Its data sources name the server and a schema, never a file.
+  std::ifstream iniFile(serverTown + "/odbc.ini");
+  std::string ini((std::istreambuf_iterator<char>(iniFile)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ini.find("DBQ"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Schema=network"), std::string::npos) << ini;
+
+  // The database core, as a program of the system starts, in each town's folder.
+  auto core = [&](const std::string& folder, const std::string& tool, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"ODBCSYSINI=" + folder, "ODBCINSTINI=odbcinst.ini", "ODBCINI=" + folder + "/odbc.ini",
+                                    "QT_QPA_PLATFORM=offscreen", ulm::testing::BuiltProgram(tool)};
+    all.insert(all.end(), args.begin(), args.end());
+    auto r = ulm::testing::RunProgram("env", all, folder, 120);
+    EXPECT_EQ(r.exitCode, 0) << tool << "\n" << r.output;
+    return r.output;
+  };
+  std::string slots = core(town, "lscurbases", {});
+  EXPECT_NE(slots.find("slot  4: 10 "), std::string::npos) << slots;
+  EXPECT_EQ(core(serverTown, "lscurbases", {}), slots);
+  std::string map = core(town, "lsmap", {});
+  EXPECT_NE(map.find("map sheets: "), std::string::npos) << map;
+  EXPECT_EQ(core(serverTown, "lsmap", {}), map);
+
+  // Key tables of the bases, each read on both engines. The meta fields' Mandatory is left out: a
+  // server cannot tell a key column declared NOT NULL from one made so by its key, and reports
+  // both as the key makes them (not required), where a file keeps the declaration.
+  struct Read {
+    const char* schema;
+    const char* table;
+    const char* columns;
+  };
+  const Read tables[] = {
+      {"main", "nregion", "*"},
+      {"main", "reglink", "*"},
+      {"meta", "MetaTable", "*"},
+      {"meta", "MetaField",
+       "Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldDescr, FieldType, FieldLen, FieldMaxLen, "
+       "ClassID, DefaultValue, Condition, Comment, DefaultGen, NUMREG"},
+      {"city", "corresp", "*"},
+      {"townnames", "codcod", "*"},
+      {"town", "scrc", "*"},
+      {"network", "node", "*"},
+      {"network", "branch", "*"},
+      {"network", "site", "*"},
+      {"network", "valve", "*"},
+      {"network", "stateqp", "*"},
+      {"network", "compar", "*"},
+      {"graphics", "scr", "*"},
+      {"graphics", "scrxy", "*"},
+      {"archive", "arhsw", "*"},
+      {"calc", "branch", "*"},  // a link into the network base
+      {"positions", "MotorCoorArchiv", "*"}};
+  std::map<std::string, std::unique_ptr<demo::Connection>> server;
+  auto onServer = [&](const std::string& schema) -> demo::Connection& {
+    auto& c = server[schema];
+    if (!c) {
+      AddSource("Pg_" + schema, schema);
+      c = std::make_unique<demo::Connection>();
+      EXPECT_TRUE(c->Open("Pg_" + schema)) << c->Error();
+    }
+    return *c;
+  };
+  auto fileDb = [&](const std::string& schema) -> demo::Connection& {
+    for (const demo::DemoBase& b : demo::DemoBases())
+      if (std::string(b.file) == schema + ".mdb") return Db(b.group);
+    ADD_FAILURE() << "no base " << schema;
+    return Db(Net);
+  };
+  for (const Read& t : tables) {
+    SCOPED_TRACE(std::string(t.schema) + "." + t.table);
+    std::string sql = std::string("SELECT ") + t.columns + " FROM [" + t.table + "]";
+    demo::Rows rows = Sorted(fileDb(t.schema), sql);
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(Sorted(onServer(t.schema), sql), rows);
+  }
+  // The network base's stored queries, and a calculation table through its link.
+  demo::Rows queries = Query(Net, "SELECT NAME FROM jet_query");
+  ASSERT_FALSE(queries.empty());
+  queries.push_back({"ledge"});
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q[0]);
+    EXPECT_EQ(Sorted(onServer("network"), "SELECT * FROM [" + q[0] + "]"),
+              Sorted(Db(Net), "SELECT * FROM [" + q[0] + "]"));
+  }
+  // A second run into the same database is refused: its schemas are there.
+  auto again = RunMkdemo({"--out", m_folder.Path() + "/pgtown2", "--server", a["Servername"], "--port", a["Port"],
+                          "--database", a["Database"]});
+  EXPECT_NE(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("already exists"), std::string::npos) << again.output;
 }
