@@ -45,6 +45,8 @@ CString GetNregBufKey(int buffer);
 bool GetBufName(int n, CString& name);
 void SetBufName(int n, const CString& title);
 CString GetBufFileName(int n, bool open);
+// The registered file name without its extension; empty when buffer n has none.
+CString GetBufTitle(int n);
 int FindBufferByName(const CString& title);
 // A title typed by a user names a file in the buffer folder: no separators, no "..", no control
 // characters, not empty.

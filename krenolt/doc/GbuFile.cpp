@@ -250,6 +250,12 @@ CString GetBufFileName(int n, bool open) {
   return name;
 }
 
+CString GetBufTitle(int n) {
+  CString name = GetBufFileName(n, false);
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? name : name.Left(dot);
+}
+
 int FindBufferByName(const CString& title) {
   CString want = Lower(title + GetGbuExt(0));
   for (int n = 1; n <= MapEnv().maxBuffer; ++n) {
