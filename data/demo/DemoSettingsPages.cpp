@@ -16,7 +16,7 @@ void WriteSettingsLists(Connection& meta) {
        "Штриховки",
        {"Без штриховки", "Горизонтальная", "Вертикальная", "Наклонная вправо", "Наклонная влево", "Клетка",
         "Косая клетка"}},
-      {13, "Классы трубопроводов", {"Магистральный", "Распределительный", "Квартальный"}},
+      {13, "Трубопроводы ветви", {"Подающий и обратный", "Только подающий", "Только обратный"}},
       {1300, "Дата по умолчанию", {"Текущая дата", "Дата последнего ввода", "Без даты"}},
       {2702, "Масштабы бумажной карты", {"1:500", "1:1000", "1:2000", "1:5000"}},
       {3412, "Цвет печати", {"Цветная", "Оттенки серого", "Чёрно-белая"}},
@@ -27,8 +27,8 @@ void WriteSettingsLists(Connection& meta) {
   std::vector<std::vector<Value>> titles, names;
   for (const Classifier& c : classes) {
     titles.push_back({c.id, c.name});
-    // The print colours are numbered from 0, as the printing reads them.
-    const int first = c.id == 3412 ? 0 : 1;
+    // The print colours and the pipe flags of a branch are numbered from 0, as they are stored.
+    const int first = c.id == 3412 || c.id == 13 ? 0 : 1;
     for (size_t i = 0; i < c.values.size(); ++i) names.push_back({c.id, int(i) + first, c.values[i]});
   }
   InsertRows(meta, "MetaGlobTit", {"ClassID", "ClassName"}, titles);

@@ -176,6 +176,13 @@ class CKrenoltView : public CScrollView {
   BYTE m_bKeepNewNode = 0;
   int m_rememberedNodeType = -1;
   int m_rememberedBranchType = -1, m_rememberedBranchLevel = -1;
+  int m_lastBranchType = -1;
+  // The branch sheet: mode 1 a new branch between two nodes (the line tool draws it), 0 the selected
+  // branch object; 1 when it was accepted.
+  int RunLineSheet(int mode, long branch, long node1, long node2);
+  // Asks whether the inner structures of a branch's end nodes may go (when asked and one has any):
+  // 1 done (had1/had2 tell which had one), -1 a failure, -2 declined.
+  int AskDeleteNodesStructure(bool ask, long node1, bool* had1, long node2, bool* had2);
 
   // Mouse modes.
   BYTE m_handPan = 0, m_arrowShift = 0, m_bMiddleRoam = 0, m_bMouseModePending = 0;

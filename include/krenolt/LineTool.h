@@ -47,6 +47,8 @@ class CScrLineTool : public CScrTool {
 };
 
 // A new branch of the network drawn between its two nodes: the line tool takes the branch type
-// remembered by the view (or the one type the map offers for branches) and the user draws the
-// branch's line from node1 to node2. False when no branch type can be used.
+// remembered by the view, else the branch sheet asks for it (and writes it to the branch row), and
+// the user draws the branch's line from node1 to node2. False when no type was chosen.
 bool RunBranchDrawing(CKrenoltView* view, long branch, long node1, long node2);
+// The line tool made ready to draw a branch of a type and level between two nodes.
+void StartBranchTool(CKrenoltView* view, int type, int level, long branch, long node1, long node2);

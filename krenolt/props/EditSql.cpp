@@ -2,6 +2,7 @@
 #include "krenolt/EditSql.h"
 
 #include "semvolt/DatabNet.h"
+#include "tolvar/StringRc.h"
 
 CString NumText(long v) {
   CString s;
@@ -17,4 +18,14 @@ int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> v
     asNumber.Add(1);
   }
   return db->ExecuteBoundNet(sql, v, asNumber);
+}
+
+bool BeginOperation(CDatabNet* db, int what) {
+  if (!db) return false;
+  if (db->IsInTransaction()) return true;
+  if (!db->CanTransact() || !db->BeginTrans()) {
+    AfxMessageBoxFE(24231, what);
+    return false;
+  }
+  return true;
 }

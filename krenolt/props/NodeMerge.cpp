@@ -34,16 +34,6 @@ bool DeleteNetNode(CDatabNet* db, long node, bool keepSites) {
   return ExecNumbers(db, "DELETE FROM node WHERE NUMNODE = ?", {node}) == 1;
 }
 
-// A transaction of the network base for one operation; refused (said) when it cannot begin.
-bool BeginOperation(CDatabNet* db, int what) {
-  if (!db) return false;
-  if (db->IsInTransaction()) return true;
-  if (!db->CanTransact() || !db->BeginTrans()) {
-    AfxMessageBoxFE(24231, what);
-    return false;
-  }
-  return true;
-}
 }  // namespace
 
 bool CParNode::DeleteNodeRecords(bool silent) {

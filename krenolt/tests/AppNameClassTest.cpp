@@ -44,7 +44,7 @@ TEST_F(SetupPagesTest, NameAndClassOfABranchAreChosenAndTheNameRemembered) {
   EXPECT_EQ(c.names, 3);
   EXPECT_EQ(c.shown, 1);  // nothing chosen before: the first name
   EXPECT_EQ(c.name, 2);
-  EXPECT_EQ(c.klass, 2);
+  EXPECT_EQ(c.klass, 1);  // classifier 13 counts from 0 (both pipes)
   EXPECT_EQ(VV_BRANCH::s_nLastName, 2);
   // The next opening starts on the name chosen; without showing itself it confirms at once.
   c = RunChoice([](VV_BRANCH& d) { SetupPagesTest::Tick(&d, IDCANCEL); });

@@ -8,6 +8,7 @@
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/NodeSheet.h"
@@ -84,6 +85,7 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
   ASSERT_FALSE(v->m_listSel.IsEmpty());
   ASSERT_EQ(v->m_listSel.GetHead()->m_NUM, nodeA);
   bool sheetSeen = false, pipesSeen = false;
+  int branchType = -1;
   g_act = [&](CWnd* w) {
     if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
       WhenShown(*sheet, [&, sheet] {
@@ -104,6 +106,17 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
         pipesSeen = true;
         Click(dlg->GetDlgItem(IDC_BRANCH_PIPES_BOTH)->m_hWnd);
         Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+      });
+    } else if (auto* lines = dynamic_cast<CSheetLine*>(w)) {
+      // The branch sheet: the last branch type is clicked.
+      WhenShown(*lines, [&, lines] {
+        CListBox& types = lines->m_branch.m_listTypes;
+        const int item = types.GetCount() - 1;
+        CRect r;
+        types.GetItemRect(item, &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        branchType = lines->m_branch.m_listTypes.GetItemCorresp(POSITION(types.GetItemData(item)))->TYPE;
+        Click(lines->GetDlgItem(IDOK)->m_hWnd);
       });
     }
   };
@@ -132,6 +145,10 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
   ClickAt(v->m_hWnd, pb.x, pb.y);
   PumpPending();
   EXPECT_EQ(v->m_editMode, 3);
+  // The branch took its type from the branch sheet.
+  ASSERT_GE(branchType, 0);
+  EXPECT_EQ(Sql(Net(), "SELECT LOGM FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0],
+            std::to_string(branchType));
   const std::string graphics = File("graphics.mdb");
   EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 3 AND NUM = " + std::to_string(nodeB)), 1);
   EXPECT_EQ(Count(graphics, "SELECT count(*) FROM grafnam WHERE VIDOBJ = 5 AND NUM = " + std::to_string(nodeB)), 1);

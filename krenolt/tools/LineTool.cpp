@@ -342,24 +342,12 @@ void CScrLineTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
 }
 
 bool RunBranchDrawing(CKrenoltView* view, long branch, long node1, long node2) {
-  int type = view->m_rememberedBranchType, level = view->m_rememberedBranchLevel;
-  if (type < 0) {
-    // The branch types the map offers with a shown level: the first one.
-    for (POSITION pos = RTpline.GetHeadPosition(); pos && type < 0;) {
-      LEVELS* rec = RTpline.GetNext(pos);
-      if (rec->VIDOBJ != VID_BRANCH || rec->CN != GetCurCnNum()) continue;
-      for (int i = 0; i < rec->GetNumLevels(); ++i) {
-        const int l = rec->GetLevelByNum(i);
-        CKrenoltDoc* doc = view->GetDocument();
-        if (!doc || doc->IsLevelOn(l)) {
-          type = rec->TYPE;
-          level = l;
-          break;
-        }
-      }
-    }
-  }
-  if (type < 0) return false;
+  if (view->m_rememberedBranchType < 0) return view->RunLineSheet(1, branch, node1, node2) == 1;
+  StartBranchTool(view, view->m_rememberedBranchType, view->m_rememberedBranchLevel, branch, node1, node2);
+  return true;
+}
+
+void StartBranchTool(CKrenoltView* view, int type, int level, long branch, long node1, long node2) {
   CScrLineTool* tool = GetScrLineTool();
   tool->SetToolParam(1, level, CString());
   tool->LoadTypeSettings(type, VID_BRANCH);
@@ -372,5 +360,4 @@ bool RunBranchDrawing(CKrenoltView* view, long branch, long node1, long node2) {
   tool->m_branchStarted = 0;
   view->m_editMode = 3;
   view->m_bToolBusy = 1;
-  return true;
 }

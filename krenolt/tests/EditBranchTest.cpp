@@ -1,0 +1,215 @@
+// The branch page on a copy of the demo town: the pipes of a branch changed through all their
+// cases (branch ends at both nodes and pipe sections follow), the question about the end nodes'
+// inner structures asked before anything is written, and the branch sheet driven on the map.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/BranchPage.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/NodeSheet.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
+#include "../res/edit.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::ClickAt;
+using ulm::testing::PumpPending;
+using ulm::testing::WhenShown;
+
+namespace {
+
+std::function<void(CWnd*)> g_branchAct;
+void RunBranchAct(CWnd* w) {
+  if (g_branchAct) g_branchAct(w);
+}
+
+class EditBranchTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    EditEnv() = EDITENV();
+    MapEnv().graphicInput = true;
+    MapEnv().system = 1;
+    g_pfnEditDialogRuns = RunBranchAct;
+  }
+  void TearDown() override {
+    g_pfnEditDialogRuns = nullptr;
+    g_branchAct = nullptr;
+    MapWindowTest::TearDown();
+  }
+  std::string Net() { return File("network.mdb"); }
+  long Count(const std::string& sql) { return std::stol(Sql(Net(), sql)[0][0]); }
+  // A branch with both pipes between two chambers, with pipe sections of both pipes.
+  void ChamberBranch(long& branch, long& a, long& b) {
+    auto r = Sql(Net(), "SELECT b.NBRANCH, b.NUMNODE, b.ANUMNODE FROM branch b JOIN node n1 ON n1.NUMNODE = b.NUMNODE "
+                        "JOIN node n2 ON n2.NUMNODE = b.ANUMNODE WHERE n1.TYPENODE = 3 AND n2.TYPENODE = 3 "
+                        "AND b.FLAGB = 0 AND EXISTS (SELECT 1 FROM site s WHERE s.NBRANCH = b.NBRANCH AND s.TFB = 1) "
+                        "AND EXISTS (SELECT 1 FROM site s WHERE s.NBRANCH = b.NBRANCH AND s.TFB = 2) "
+                        "ORDER BY b.NBRANCH LIMIT 1");
+    ASSERT_FALSE(r.empty());
+    branch = std::stol(r[0][0]);
+    a = std::stol(r[0][1]);
+    b = std::stol(r[0][2]);
+  }
+  std::string Ends(long node, long branch, int parity) {
+    return Sql(Net(), "SELECT count(*) || ':' || coalesce(min(ISFEED), '-') FROM nodext WHERE NUMNODE = " +
+                          std::to_string(node) + " AND NBRANCH = " + std::to_string(branch) +
+                          " AND NODEXT % 2 = " + std::to_string(parity))[0][0];
+  }
+  long Sites(long branch, int tfb) {
+    return Count("SELECT count(*) FROM site WHERE NBRANCH = " + std::to_string(branch) + " AND TFB = " + std::to_string(tfb));
+  }
+  // The branch ends of a node numbered without gaps: odd 1, 3, ... and even 2, 4, ...
+  bool EndsInOrder(long node) {
+    auto rows = Sql(Net(), "SELECT NODEXT FROM nodext WHERE NUMNODE = " + std::to_string(node) + " ORDER BY NODEXT");
+    int odd = 1, even = 2;
+    for (auto& r : rows) {
+      const int e = std::stoi(r[0]);
+      if (e != (e % 2 ? odd : even)) return false;
+      (e % 2 ? odd : even) += 2;
+    }
+    return true;
+  }
+  // Chamber types keep an inner structure; node n has one edge of it.
+  void StructureAt(long n) {
+    POSITION tp = nullptr;
+    ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+    static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->STRUCT = 1;
+    Exec(Net(), "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, TPEDGE) VALUES "
+                "(900001, " + std::to_string(n) + ", 1, 1, 1, 2, 1)");
+  }
+};
+
+TEST_F(EditBranchTest, ChangingThePipesCarriesIntoTheEndsAndSections) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  const long supplySites = Sites(branch, 1);
+  // From both pipes through every change the pipe flag allows; the sections of the supply pipe
+  // go with it when it is dropped or turned into the return pipe.
+  struct Case {
+    int from, to;
+    const char* supplyEnds;  // count:ISFEED of the branch's odd ends at each node (the town's own
+                             // ends have no ISFEED)
+    const char* returnEnds;
+    long tfb1, tfb2;
+  } cases[] = {
+      {0, 1, "1:-", "0:-", supplySites, 0},  // return dropped: its ends and sections go
+      {1, 2, "0:-", "1:0", 0, supplySites},  // supply becomes return
+      {2, 0, "1:1", "1:0", 0, supplySites},  // a supply end added
+      {0, 2, "0:-", "1:0", 0, supplySites},  // supply dropped
+      {2, 1, "1:1", "0:-", supplySites, 0},  // return becomes supply
+      {1, 0, "1:1", "1:0", supplySites, 0},  // a return end added
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+    CParBranch page;
+    page.m_nMode = 0;
+    page.SetObjNum(int(branch));
+    page.m_nNode = a;
+    page.m_nANode = b;
+    page.m_nFlagB = c.from;
+    ASSERT_TRUE(page.WriteBranch(3, c.to));
+    EXPECT_EQ(Sql(Net(), "SELECT FLAGB, LOGM FROM branch WHERE NBRANCH = " + std::to_string(branch))[0],
+              (std::vector<std::string>{std::to_string(c.to), "3"}));
+    for (long n : {a, b}) {
+      EXPECT_EQ(Ends(n, branch, 1), c.supplyEnds);
+      EXPECT_EQ(Ends(n, branch, 0), c.returnEnds);
+      EXPECT_TRUE(EndsInOrder(n));
+    }
+    EXPECT_EQ(Sites(branch, 1), c.tfb1);
+    EXPECT_EQ(Sites(branch, 2), c.tfb2);
+  }
+}
+
+TEST_F(EditBranchTest, AFailedEndWriteLeavesTheBranchRowAsItWas) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  Exec(Net(), "CREATE TRIGGER refuse BEFORE DELETE ON nodext WHEN OLD.NUMNODE = " + std::to_string(b) +
+                  " BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  const long ends = Count("SELECT count(*) FROM nodext"), sites = Count("SELECT count(*) FROM site");
+  m_boxes->SetDefaultAnswer(IDOK);
+  CParBranch page;
+  page.m_nMode = 0;
+  page.SetObjNum(int(branch));
+  page.m_nNode = a;
+  page.m_nANode = b;
+  page.m_nFlagB = 0;
+  EXPECT_FALSE(page.WriteBranch(3, 1));
+  EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "0");
+  EXPECT_EQ(Count("SELECT count(*) FROM nodext"), ends);
+  EXPECT_EQ(Count("SELECT count(*) FROM site"), sites);
+  m_boxes.reset();
+}
+
+TEST_F(EditBranchTest, AnEndAtASourceOrAConsumerKeepsBothPipes) {
+  auto r = Sql(Net(), "SELECT b.NUMNODE, b.ANUMNODE FROM branch b JOIN node n ON n.NUMNODE = b.ANUMNODE "
+                      "WHERE n.TYPENODE = 5 LIMIT 1");
+  ASSERT_FALSE(r.empty());
+  CParBranch page;
+  page.m_nNode = std::stol(r[0][0]);
+  page.m_nANode = std::stol(r[0][1]);
+  page.m_nFlagB = 2;
+  ASSERT_TRUE(page.ReadFlagRules());
+  EXPECT_FALSE(page.m_bFlagEditable);
+  EXPECT_EQ(page.m_nFlagB, 0);
+}
+
+TEST_F(EditBranchTest, TheSheetAsksAboutStructuresBeforeWritingAndWritesWhatOkSays) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  StructureAt(b);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CScrObj* line = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch));
+  ASSERT_NE(line, nullptr);
+  v->m_listSel.RemoveAll();
+  v->m_listSel.AddTail(line);
+  const long ends = Count("SELECT count(*) FROM nodext"), sites = Count("SELECT count(*) FROM site");
+  // The supply pipe alone is chosen in the sheet and OK clicked.
+  std::vector<std::string> offered;
+  bool comboEnabled = false;
+  g_branchAct = [&](CWnd* w) {
+    auto* sheet = dynamic_cast<CSheetLine*>(w);
+    if (!sheet) return;
+    WhenShown(*sheet, [&, sheet] {
+      CComboBox& flags = sheet->m_branch.m_comboFlagB;
+      offered.clear();
+      for (int i = 0; i < flags.GetCount(); ++i) {
+        CString t;
+        flags.GetLBText(i, t);
+        offered.push_back(t.GetString());
+      }
+      comboEnabled = flags.IsWindowEnabled();
+      flags.SetCurSel(flags.FindStringExact(-1, "Только подающий"));
+      Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+    });
+  };
+  // Declined: nothing of the branch changes.
+  m_boxes->SetDefaultAnswer(IDCANCEL);
+  EXPECT_EQ(v->RunLineSheet(0, 0, 0, 0), 0);
+  PumpPending();
+  EXPECT_EQ(offered, (std::vector<std::string>{"Подающий и обратный", "Только подающий", "Только обратный"}));
+  EXPECT_TRUE(comboEnabled);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("структура"), std::string::npos);
+  EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "0");
+  EXPECT_EQ(Count("SELECT count(*) FROM nodext"), ends);
+  EXPECT_EQ(Count("SELECT count(*) FROM site"), sites);
+  // Agreed: the branch carries the supply pipe only, at both ends.
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_EQ(v->RunLineSheet(0, 0, 0, 0), 1);
+  PumpPending();
+  EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "1");
+  for (long n : {a, b}) EXPECT_EQ(Ends(n, branch, 0), "0:-");
+  EXPECT_EQ(Sites(branch, 2), 0);
+  m_boxes.reset();
+}
+
+}  // namespace
