@@ -25,16 +25,6 @@ class ViewCommandTest : public MapWindowTest {
     ResetToolState();
     MapWindowTest::TearDown();
   }
-  CKrenoltView* OpenZoomed(double scale) {
-    CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
-    if (!v) return nullptr;
-    CKrenoltDoc* doc = v->GetDocument();
-    v->ZoomTo(scale / v->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
-              (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
-    v->UpdateWindow();
-    PumpPending();
-    return v;
-  }
   struct State {
     bool enabled;
     int check;

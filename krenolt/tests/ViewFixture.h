@@ -45,6 +45,17 @@ class MapWindowTest : public MapTownTest {
   }
   // The text of a pane of the status bar.
   CString Pane(int i) { return m_status.GetPaneText(i); }
+  // A map window zoomed to `scale` pixels per metre about the town's middle, painted.
+  CKrenoltView* OpenZoomed(double scale) {
+    CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    if (!v) return nullptr;
+    CKrenoltDoc* doc = v->GetDocument();
+    v->ZoomTo(scale / v->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
+              (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
+    v->UpdateWindow();
+    ulm::testing::PumpPending();
+    return v;
+  }
   void TearDown() override {
     AfxGetDocManager()->CloseAllDocuments(TRUE);
     AfxGetApp()->m_pMainWnd = nullptr;

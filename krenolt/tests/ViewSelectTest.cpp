@@ -18,16 +18,6 @@ class ViewSelectTest : public MapWindowTest {
     AfxSetTrackPopupHandler(nullptr);
     MapWindowTest::TearDown();
   }
-  CKrenoltView* OpenZoomed(double scale) {
-    CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
-    if (!v) return nullptr;
-    CKrenoltDoc* doc = v->GetDocument();
-    v->ZoomTo(scale / v->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
-              (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
-    v->UpdateWindow();
-    PumpPending();
-    return v;
-  }
   // A node of the current base inside the window with at least one other object within the
   // pick distance of it (a branch that ends there); its client point.
   CScrObj* NodeWithNeighbours(CKrenoltView* v, CPoint& at) {

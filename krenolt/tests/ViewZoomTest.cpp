@@ -20,16 +20,6 @@ using ulm::testing::RightClickAt;
 
 class ViewZoomTest : public MapWindowTest {
  protected:
-  CKrenoltView* OpenZoomed(double scale) {
-    CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
-    if (!v) return nullptr;
-    CKrenoltDoc* doc = v->GetDocument();
-    v->ZoomTo(scale / v->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
-              (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
-    v->UpdateWindow();
-    PumpPending();
-    return v;
-  }
   // Pixels of the window's picture that differ from a fresh paint of the view.
   int DiffFromFreshPaint(CKrenoltView* v) {
     auto fresh = Paint(v);
