@@ -117,14 +117,16 @@ TEST_F(EditRecordsTest, ConnectingWritesTheBranchWithItsPipesAndFreeEnds) {
     }
     // The new ends take the first free odd and even numbers: the ends before were 1, 3, ... and
     // 2, 4, ... without gaps in the demo town.
-    if (c.supplyEnds)
+    if (c.supplyEnds) {
       EXPECT_EQ(Count("SELECT NODEXT FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + std::to_string(b) +
                       " AND NODEXT % 2 = 1"),
                 2 * oddBefore + 1);
-    if (c.returnEnds)
+    }
+    if (c.returnEnds) {
       EXPECT_EQ(Count("SELECT NODEXT FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + std::to_string(b) +
                       " AND NODEXT % 2 = 0"),
                 2 * evenBefore + 2);
+    }
   }
   m_boxes.reset();
 }

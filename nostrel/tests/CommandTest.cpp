@@ -65,8 +65,9 @@ TEST(CommandLanguage, LettersNumbersAndRegimes) {
     COMPAR compar;
     EXPECT_EQ(d.ParseCommand(compar), c.accepted);
     EXPECT_EQ(Flags(d), c.flags);
-    if (!std::string(c.flags).empty() && std::string("DBbLR").find(c.flags[0]) != std::string::npos)
+    if (!std::string(c.flags).empty() && std::string("DBbLR").find(c.flags[0]) != std::string::npos) {
       EXPECT_EQ(d.m_nNode, c.node);
+    }
     EXPECT_EQ(d.m_bAll, c.all);
     EXPECT_EQ(d.m_bAutoFull, c.autoFull);
     EXPECT_EQ(d.nRegime, c.regime);

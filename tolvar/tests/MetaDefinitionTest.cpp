@@ -175,7 +175,9 @@ TEST_F(MetaDefinition, PropertiesAndTypeNamesAreTheDriversOwn) {
   EXPECT_EQ(db->m_bDeleteCascade, (rules & SQL_SFKD_CASCADE) != 0);
   EXPECT_EQ(db->m_bJetDAO, !kPostgres);
   EXPECT_EQ(db->GetDBMSType(), kPostgres ? 0 : 1);
-  if (!kPostgres) EXPECT_TRUE(db->m_strDBName.Right(4) == ".mdb");
+  if (!kPostgres) {
+    EXPECT_TRUE(db->m_strDBName.Right(4) == ".mdb");
+  }
 
   // Each name of the map is the first fitting row of the driver's type list.
   auto first = [&](int sqlType, int minSize, int minParams, int maxParams, bool autoInc) {

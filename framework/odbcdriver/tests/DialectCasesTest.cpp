@@ -8,7 +8,7 @@
 namespace ulmjet::testing {
 namespace {
 
-void PrintTo(const DialectCase& c, std::ostream* os) {
+[[maybe_unused]] void PrintTo(const DialectCase& c, std::ostream* os) {
   *os << c.name;
 }
 

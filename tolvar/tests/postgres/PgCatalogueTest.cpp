@@ -88,7 +88,9 @@ TEST_F(PgCatalogue, ColumnsIndexesAndForeignKeys) {
       sawDefault = c.m_strDefault.Find("безымянный") >= 0;
     }
     // psqlODBC names a double precision column FLOAT to an application of ODBC 2.
-    if (c.m_strColumn.CompareNoCase("H") == 0) EXPECT_EQ(c.m_nDataType, SQL_FLOAT);
+    if (c.m_strColumn.CompareNoCase("H") == 0) {
+      EXPECT_EQ(c.m_nDataType, SQL_FLOAT);
+    }
   }
   EXPECT_EQ(names, (std::set<std::string>{"numnode", "name", "h"}));
   EXPECT_TRUE(sawDefault);
