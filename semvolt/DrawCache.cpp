@@ -56,13 +56,14 @@ bool IsVidobjDelImage(int k) {
   return k != 1 && k != 15;
 }
 
-namespace {
 ListLevels* CacheOfKind(int kind) {
   if (kind == 3) return &RTpnode;
   if (IsVidobjTpline(kind)) return &RTpline;
   if (IsVidobjText(kind)) return &RTpname;
   return nullptr;
 }
+
+namespace {
 
 void FreeList(ListLevels& list) {
   POSITION pos = list.GetHeadPosition();

@@ -269,6 +269,8 @@ ULM_EXPORT extern ListLevels RTplinePrim;
 ULM_EXPORT extern CTypedPtrList<CPtrList, TPLISTNM*> RTplistnm;
 ULM_EXPORT extern CMap<int, int, void*, void*> MPrimitiv;
 ULM_EXPORT extern CList<LEVELS, LEVELS&> g_lDynObjTypes;
+// The type cache that holds a kind of object: nodes, lines or texts; none for other kinds.
+ULM_EXPORT ListLevels* CacheOfKind(int kind);
 
 ULM_EXPORT int ReadAllCn(CNPARAMS& params);
 ULM_EXPORT int ReadCnBase(int region, CDatabNet* city, CNPARAMS& params);

@@ -11,12 +11,6 @@
 #include "tolvar/StringRc.h"
 
 namespace {
-ListLevels* CacheOf(int kind) {
-  if (kind == 3) return &RTpnode;
-  if (IsVidobjTpline(kind)) return &RTpline;
-  if (IsVidobjText(kind)) return &RTpname;
-  return nullptr;
-}
 const char kLevelSection[] = "TAVIMOR";
 CString LevelKey(int kind, int type) {
   CString k;
@@ -43,12 +37,12 @@ int CListCorresp::SetVidobj(int kind) {
 }
 
 int CListCorresp::GetTypeCount() const {
-  ListLevels* c = CacheOf(m_nVidobj);
+  ListLevels* c = CacheOfKind(m_nVidobj);
   return c ? int(c->GetCount()) : 0;
 }
 
 LEVELS* CListCorresp::GetItemCorresp(POSITION pos) const {
-  ListLevels* c = CacheOf(m_nVidobj);
+  ListLevels* c = CacheOfKind(m_nVidobj);
   return c && pos ? c->GetAt(pos) : nullptr;
 }
 
@@ -143,7 +137,7 @@ int CGraphObjProp::FillTypeList(bool refill) {
   if (IsNew() && ResetTypeWhenNew()) m_nTypeReg = m_nType = -1;
   const bool list = refill && m_listTypes.m_hWnd;
   if (list) m_listTypes.ResetContent();
-  ListLevels* cache = CacheOf(GetVidobj());
+  ListLevels* cache = CacheOfKind(GetVidobj());
   int suitable = 0, offered = 0, lastReg = -1, lastType = -1;
   bool oneRegion = true;
   std::vector<POSITION> offers;
