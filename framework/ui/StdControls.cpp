@@ -1626,6 +1626,11 @@ class SliderClass : public WndClassProc {
   QWidget* CreateWidget(WndRec& rec, QWidget* parent) override {
     auto* s = new Hooked<QSlider>((rec.style & 0x0002) ? Qt::Vertical : Qt::Horizontal, parent);  // TBS_VERT
     s->setRange(0, 100);
+    // A vertical track bar has its minimum at the top.
+    if (rec.style & 0x0002) {
+      s->setInvertedAppearance(true);
+      s->setInvertedControls(true);
+    }
     s->setTickPosition((rec.style & 0x0010) ? QSlider::NoTicks : QSlider::TicksBelow);  // TBS_NOTICKS
     HWND h = rec.h;
     QObject::connect(s, &QAbstractSlider::actionTriggered, [h, s](int action) {

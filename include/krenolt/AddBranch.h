@@ -44,6 +44,7 @@ class CAddBr : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   afx_msg void OnReverseBranch();
+  afx_msg void OnBranchProperties();
   afx_msg void OnSelChanging(NMHDR* nm, LRESULT* result);
   afx_msg void OnSelChanged(NMHDR* nm, LRESULT* result);
   afx_msg void OnTreeDblClk(NMHDR* nm, LRESULT* result);

@@ -7,6 +7,7 @@
 #include "core/CList.h"
 #include "krenolt/MapPrint.h"
 #include "krenolt/ScrObj.h"
+#include "krenolt/SpaceView.h"
 #include "ui/DocView.h"
 
 class CKrenoltDoc;
@@ -290,6 +291,7 @@ class CKrenoltView : public CScrollView {
   int m_bMeasureRoute = 0, m_bMeasureDistance = 0, m_bShowSheetName = 0;
   int m_nPoints = 0;
   CArray<CPoint, CPoint> m_points;
+  SPACEVIEW m_space;
   double m_measureTotal = 0, m_measureSeg = 0, m_lastWorldX = 0, m_lastWorldY = 0;
   void SetSpacePointCount(int n);
   // The length of the measured polyline in map units times MASH.

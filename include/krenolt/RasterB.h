@@ -2,6 +2,8 @@
 // table rasterb of the town base that keeps the placements.
 #pragma once
 
+#include <memory>
+
 #include "core/CString.h"
 #include "core/Geometry.h"
 #include "semvolt/DatabNet.h"
@@ -14,6 +16,8 @@ struct RASTERB {
   int DPI = -1;
 };
 
+class CPicture;
+
 // The working record of a placement.
 struct RASTERINFO : RASTERB {
   CDatabNet* database = nullptr;
@@ -21,7 +25,11 @@ struct RASTERINFO : RASTERB {
   double scaleX = 1.0, scaleY = 1.0;
   int sheetOnly = 0;
   CRect squares{0, 0, 0, 0};
+  // Where the loaded picture is kept; the raster feature keeps it for drawing after the dialog.
+  std::unique_ptr<CPicture>* holder = nullptr;
   bool chooseShown = false, deleteShown = false;
+  // The raster feature's marks: the placement was taken from the table, with a valid DPI.
+  bool fromTable = false, dpiValid = false;
 };
 
 class CRRasterB : public RASTERB, public CRecordNet {

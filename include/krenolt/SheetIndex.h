@@ -4,11 +4,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/SheetNames.h"
+#include "tolvar/PPHelp.h"
 #include "ui/CDialog.h"
+#include "ui/Controls.h"
+
+class GRAPHSPACE;
 
 class CRppDoc : public CKrenoltDoc, public COVERPROP {
   DECLARE_DYNCREATE(CRppDoc)
@@ -27,8 +33,10 @@ class CRppCh : public CMDIChildWnd {
   DECLARE_DYNCREATE(CRppCh)
  public:
   void ActivateFrame(int nCmdShow = -1) override;
+  CToolBar m_wndToolBar;
 
  protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnCloseCover();
   DECLARE_MESSAGE_MAP()
 };
@@ -80,6 +88,13 @@ class CRppView : public CKrenoltView {
   bool m_naming = false;
   CPoint m_last{0, 0};
   CPoint m_lastSquare{-1, -1};
+  // The person's graphic spaces while they are shown.
+  bool m_bSpaces = false;
+  std::vector<std::unique_ptr<GRAPHSPACE>> m_spaces;
+  // Reads the person's spaces with their outlines; false when the table cannot be read.
+  bool ReadSpaces();
+  // Whether a stored buffer (not open in a window) has its file; its square range.
+  static bool StoredBufferRange(int n, CRect& squares);
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -93,6 +108,15 @@ class CRppView : public CKrenoltView {
   afx_msg void OnNamingMode();
   afx_msg void OnUpdateNamingMode(CCmdUI* ui);
   afx_msg void OnFindSheet();
+  afx_msg void OnOpenStoredBuffer();
+  afx_msg void OnSearchArea();
+  afx_msg void OnSearchAreaAsk();
+  afx_msg void OnOpenSearch();
+  afx_msg void OnSearchPlace();
+  afx_msg void OnDeleteBuffer();
+  afx_msg void OnCoverSettings();
+  afx_msg void OnSpaces();
+  afx_msg void OnUpdateSpaces(CCmdUI* ui);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -130,6 +154,40 @@ class CEdNameCodCod : public CDialog {
 };
 // The declared length of the sheet names (-1 when the table cannot be opened).
 int SheetNameColumnLength();
+
+// The cover settings: a page of the settings sheet (no record: its own, loaded from and written to
+// the settings file) or a dialog on the sheet-index document's record.
+class CDCoverProp : public CPPHelp {
+ public:
+  CDCoverProp(bool asPage, COVERPROP* record, CWnd* owner);
+  ~CDCoverProp() override;
+  static int GetTownPercent();
+
+  COVERPROP* m_pRecord = nullptr;
+  std::unique_ptr<COVERPROP> m_own;
+  CWnd* m_pOwner = nullptr;
+  CSliderCtrl m_slider;
+  int m_lastPos = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnPaint();
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnScreens();
+  afx_msg void OnDrawTown();
+  afx_msg void OnBack1();
+  afx_msg void OnBack2();
+  afx_msg void OnGrid();
+  afx_msg void OnText();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowRecord();
+  void TakeScreens();
+  void ShowPercent();
+  void ChooseColour(COLORREF& colour, int swatch);
+};
 
 // Opens the sheet-index window through its template, or activates the one that is open; its view.
 CRppView* OpenSheetIndex(CDocTemplate* tmpl);

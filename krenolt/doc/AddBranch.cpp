@@ -20,6 +20,7 @@
 
 BEGIN_MESSAGE_MAP(CAddBr, CDialog)
 ON_BN_CLICKED(IDC_ADDBR_REVERSE, OnReverseBranch)
+ON_BN_CLICKED(IDC_ADDBR_PROPERTIES, OnBranchProperties)
 ON_NOTIFY(TVN_SELCHANGING, IDC_ADDBR_TREE, OnSelChanging)
 ON_NOTIFY(TVN_SELCHANGED, IDC_ADDBR_TREE, OnSelChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_ADDBR_TREE, OnTreeDblClk)
@@ -223,6 +224,19 @@ void CAddBr::OnReverseBranch() {
   m_pDoc->ReverseBranch(m_nbranch);
   LoadBranches();
   FillTree();
+}
+
+void CAddBr::OnBranchProperties() {
+  if (!m_pView || !TakeChosen(true) || !m_pObj) return;
+  // The line sheet works on the selected branch object; the selection there was comes back.
+  CScrObj* noted = m_pView->m_listSel.IsEmpty() ? nullptr : m_pView->m_listSel.GetHead();
+  const int how = m_ownObj ? 2 : 0;
+  m_pView->DeselectAll(false);
+  m_pView->SelectScrObj(false, m_pObj, true, false);
+  m_pView->RunLineSheet(how, m_nbranch, 0, 0);
+  m_pView->DeselectAll(false);
+  if (noted && noted != m_pObj) m_pView->SelectScrObj(false, noted, true, false);
+  ReleaseOwnObject();
 }
 
 void CAddBr::OnSelChanging(NMHDR* nm, LRESULT* result) {

@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
 #include "krenolt/MapEnv.h"
 #include "ui/WinMessages.h"
 #include "../res/doc.h"
@@ -267,7 +268,7 @@ CKrenoltView* OpenChosenBuffer(int mode, CString title) {
   if (name.IsEmpty() || !app) return nullptr;
   const int n = FindBufferByName(name);
   if (n <= 0) return nullptr;
-  return CreateMapWindow(app->m_pMapTemplate, n);  // its stored zoom and centre
+  return OpenBuffer(n, -1, -1, -1);  // its window, or a new one with its stored zoom and centre
 }
 
 bool DeleteChosenBuffer() {

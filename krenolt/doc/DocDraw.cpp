@@ -2,6 +2,7 @@
 // when it is in use, town objects first, level by level where the levels carry an order.
 #include <algorithm>
 
+#include "krenolt/GraphSpaceView.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -23,6 +24,8 @@ int CKrenoltDoc::DrawAllLists(CDC* dc, CKrenoltView* view, bool check) {
   n += byLevels ? DrawObjListByLevels(true, dc, view, check) : DrawObjList(true, dc, view, check, nullptr);
   if (!IsSheetIndexDoc())
     n += byLevels ? DrawObjListByLevels(false, dc, view, check) : DrawObjList(false, dc, view, check, nullptr);
+  // The outline of the graphic space shown.
+  if (!check && !IsSheetIndexDoc() && view->m_space.shownType != 0) DrawSpaceOutline(view, dc, 2, RGB(255, 255, 0));
   // The handles of the chosen objects, on the screen only.
   if (!check && !dc->IsPrinting() && view->GetPrintMode() <= 0 && !view->m_bToolBusy)
     for (POSITION pos = view->m_listSel.GetHeadPosition(); pos;) view->m_listSel.GetNext(pos)->DrawTracker(dc, view);

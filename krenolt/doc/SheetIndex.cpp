@@ -7,11 +7,18 @@
 #include <cmath>
 #include <functional>
 
+#include <filesystem>
+
 #include "core/MessageBox.h"
+#include "krenolt/BufferList.h"
+#include "krenolt/GbuFile.h"
+#include "krenolt/GraphSpaceView.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/MapAreas.h"
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/GraphSpace.h"
 #include "semvolt/NameSqPl.h"
 #include "semvolt/Selection.h"
 #include "tolvar/WndFunc.h"
@@ -78,8 +85,24 @@ BOOL CRppDoc::OnNewDocument() {
 IMPLEMENT_DYNCREATE(CRppCh, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CRppCh, CMDIChildWnd)
+ON_WM_CREATE()
 ON_COMMAND(ID_COVER_CLOSE, OnCloseCover)
 END_MESSAGE_MAP()
+
+int CRppCh::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CMDIChildWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  CKrenoltApp* app = GetKrenoltApp();
+  const bool horizontal = app ? app->HorzToolBar != 0 : true, large = app && app->LargToolBar;
+  const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | (horizontal ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+  if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+      !m_wndToolBar.LoadToolBar(large ? IDR_COVER_L : IDR_COVER))
+    return -1;
+  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar);
+  return 0;
+}
 
 void CRppCh::ActivateFrame(int nCmdShow) {
   // The cover fills the main window's client area.
@@ -145,6 +168,15 @@ ON_UPDATE_COMMAND_UI(ID_COVER_LEVELS, OnUpdateNeedsTown)
 ON_COMMAND(ID_COVER_NAMING, OnNamingMode)
 ON_UPDATE_COMMAND_UI(ID_COVER_NAMING, OnUpdateNamingMode)
 ON_COMMAND(ID_COVER_FIND_SHEET, OnFindSheet)
+ON_COMMAND(ID_COVER_OPEN_BUFFER, OnOpenStoredBuffer)
+ON_COMMAND(ID_COVER_SEARCH_AREA, OnSearchArea)
+ON_COMMAND(ID_COVER_SEARCH_AREA_ASK, OnSearchAreaAsk)
+ON_COMMAND(ID_COVER_OPEN_SEARCH, OnOpenSearch)
+ON_COMMAND(ID_COVER_SEARCH_PLACE, OnSearchPlace)
+ON_COMMAND(ID_COVER_DELETE_BUFFER, OnDeleteBuffer)
+ON_COMMAND(ID_COVER_SETTINGS, OnCoverSettings)
+ON_COMMAND(ID_COVER_SPACES, OnSpaces)
+ON_UPDATE_COMMAND_UI(ID_COVER_SPACES, OnUpdateSpaces)
 END_MESSAGE_MAP()
 
 CRppView::CRppView() = default;
@@ -301,7 +333,31 @@ bool CRppView::PickMapWindow(CPoint client) {
       if (auto* frame = dynamic_cast<CMDIChildWnd*>(v->GetParentFrame())) frame->MDIActivate();
     return true;
   }
+  // A stored buffer whose squares hold the point opens with its own view.
+  const MAPENV& e = MapEnv();
+  for (int n = 1; n <= e.maxBuffer; ++n) {
+    CRect sq;
+    if (!StoredBufferRange(n, sq)) continue;
+    if (m.x < sq.left * e.sizx || m.x > (sq.right + 1) * e.sizx || m.y < sq.top * e.sizy ||
+        m.y > (sq.bottom + 1) * e.sizy)
+      continue;
+    OpenBuffer(n, -1, -1, -1);
+    return true;
+  }
   return false;
+}
+
+bool CRppView::StoredBufferRange(int n, CRect& squares) {
+  CString name;
+  if (!GetBufName(n, name) || name.IsEmpty()) return false;
+  if (CKrenoltApp* app = GetKrenoltApp())
+    if (app->FindDocByNum(n)) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::string((GetRegionGbuDir() + name).GetString()), ec)) return false;
+  const CString section = GetNregBufSection(n);
+  squares = CRect(GetIniInt(section, 1, "sq0_x"), GetIniInt(section, 1, "sq0_y"), GetIniInt(section, 1, "sqk_x"),
+                  GetIniInt(section, 1, "sqk_y"));
+  return true;
 }
 
 void CRppView::OnDraw(CDC* dc) {
@@ -363,6 +419,26 @@ void CRppView::OnDraw(CDC* dc) {
           DrawRectBounds(dc, &r, RGB(255, 0, 0), 10, PS_SOLID);
         }
       }
+  // Graphic buffers kept on disk and not open.
+  for (int n = 1; n <= MapEnv().maxBuffer; ++n) {
+    CRect sq;
+    if (!StoredBufferRange(n, sq)) continue;
+    const MAPENV& e = MapEnv();
+    CRect r = MapRectToView(printing, double(sq.left) * e.sizx, double(sq.top) * e.sizy, double(sq.right + 1) * e.sizx,
+                            double(sq.bottom + 1) * e.sizy);
+    if (IsBufferNamed(n)) {
+      DrawRectBounds(dc, &r, RGB(0, 0, 0), 6, PS_DASH);
+      DrawRectBounds(dc, &r, RGB(0, 255, 0), 6, PS_DASHDOT);
+    } else {
+      DrawRectBounds(dc, &r, RGB(0, 255, 0), 6, PS_SOLID);
+    }
+  }
+  // The person's graphic spaces.
+  if (m_bSpaces)
+    for (const auto& space : m_spaces) {
+      LoadSpaceOutline(this, *space);
+      DrawSpaceOutline(this, dc, 2, RGB(255, 255, 0));
+    }
   // The search rectangle, with its handles while it is selected.
   CalcSearchRect();
   DrawRectBounds(dc, &m_search, RGB(0, 0, 255), 2, PS_SOLID);
@@ -595,3 +671,82 @@ void CRppView::OnFindSheet() {
   CEdNameCodCod dlg(this, -1, -1, true);
   dlg.DoModal();
 }
+
+void CRppView::OnOpenStoredBuffer() {
+  OpenChosenBuffer(0, "");
+  Invalidate(TRUE);
+}
+
+void CRppView::OnSearchArea() {
+  OpenSearchArea(2);
+  Invalidate(TRUE);
+}
+
+void CRppView::OnSearchAreaAsk() {
+  OpenSearchArea(3);
+  Invalidate(TRUE);
+}
+
+void CRppView::OnOpenSearch() {
+  CRect client;
+  GetClientRect(&client);
+  ShowSearchRange(this, client.Width() - GetSystemMetrics(SM_CXVSCROLL),
+                  client.Height() - GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void CRppView::OnSearchPlace() {
+  if (CKrenoltApp* app = GetKrenoltApp()) app->SearchPlace(1.0, -1);
+}
+
+void CRppView::OnDeleteBuffer() {
+  if (DeleteChosenBuffer()) Invalidate(TRUE);
+}
+
+void CRppView::OnCoverSettings() {
+  CRppDoc* doc = GetCoverDoc();
+  if (!doc) return;
+  CDCoverProp dlg(false, doc, this);
+  if (dlg.DoModal() != IDOK) return;
+  doc->LoadSave(false, MapEnv().fasqIni);
+  if (doc->m_bChanged) {
+    // The town under the grid changed: the document is built again from the database.
+    std::error_code ec;
+    const CString file = doc->GetBufFilePath();
+    if (!file.IsEmpty()) std::filesystem::remove(std::string(file.GetString()), ec);
+    doc->ReleaseAllObjects();
+    doc->OnNewDocument();
+    doc->m_bChanged = false;
+  }
+  Invalidate(TRUE);
+}
+
+bool CRppView::ReadSpaces() {
+  m_spaces.clear();
+  CDatabNet* db = GetCurDB(14);
+  if (!db) return false;
+  CDesSpace rs(db);
+  rs.m_strFilter.Format("[PERSON]=%d", CurrentPersonCode());
+  rs.m_strSort = "[NUMSPACE]";
+  if (sOpen(&rs, 1) != 1) return false;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    auto space = std::make_unique<GRAPHSPACE>();
+    space->SetPerson(rs.m_Person);
+    space->SetSizXY(MapEnv().sizx, MapEnv().sizy);
+    space->SetNumSpace(rs.m_NumSpace);
+    m_spaces.push_back(std::move(space));
+  }
+  rs.Close();
+  for (auto& space : m_spaces) space->ReadSpacePoints();
+  return true;
+}
+
+void CRppView::OnSpaces() {
+  m_bSpaces = !m_bSpaces;
+  if (!m_bSpaces)
+    m_spaces.clear();
+  else if (!ReadSpaces())
+    m_bSpaces = false;
+  Invalidate(TRUE);
+}
+
+void CRppView::OnUpdateSpaces(CCmdUI* ui) { ui->SetCheck(m_bSpaces); }

@@ -128,8 +128,8 @@ TEST_F(AppSetupSheetUi, TabsComboAndTheLastPageSurviveCancel) {
               Click(s.GetDlgItem(IDCANCEL)->m_hWnd);
             }),
             IDCANCEL);
-  // Main personality, no switches: 15 rows; the cover page comes with the map view's part.
-  EXPECT_EQ(tabs, 14);
+  // Main personality, no switches: 15 rows, the cover page among them.
+  EXPECT_EQ(tabs, 15);
   EXPECT_TRUE(noApply);
   EXPECT_EQ(firstTab, "Масштаб");
   EXPECT_EQ(secondSel, "Выделение зданий и арматуры");
@@ -159,7 +159,7 @@ TEST_F(AppSetupSheetUi, GraphicInputSheetAndAnIndexBeyondItsPages) {
               Click(s.GetDlgItem(IDCANCEL)->m_hWnd);
             }),
             IDCANCEL);
-  EXPECT_EQ(tabs, 8);
+  EXPECT_EQ(tabs, 9);
   EXPECT_EQ(startedOn, 0);
   EXPECT_EQ(CSetupPrSh::s_nLastPage, 0);
 }

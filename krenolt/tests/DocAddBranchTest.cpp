@@ -4,6 +4,7 @@
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/AddBranch.h"
+#include "krenolt/NodeSheet.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "ui/CTreeCtrl.h"
@@ -86,6 +87,40 @@ TEST_F(DocAddBranchTest, TheManageModeListsEveryBranchAndReversesOne) {
   EXPECT_EQ(obj->m_XY[obj->m_NUMPOINT - 1], firstPoint);
   // A branch that cannot be found on the map turns in the network only.
   EXPECT_EQ(v->GetDocument()->ReverseBranch(99999999), 0);
+}
+
+CKrenoltView* g_propsView = nullptr;
+long g_propsBranch = -1;
+
+// The line sheet opened for a branch of the list: the branch object is selected while it runs.
+void CancelLineSheet(CWnd* sheet) {
+  g_propsBranch = g_propsView && !g_propsView->m_listSel.IsEmpty() ? g_propsView->m_listSel.GetHead()->m_NUM : -1;
+  ulm::testing::WhenShown(*sheet, [sheet] { sheet->SendMessage(WM_COMMAND, IDCANCEL); });
+}
+
+TEST_F(DocAddBranchTest, PropertiesRunTheLineSheetOnTheChosenBranch) {
+  std::vector<std::vector<std::string>> branches;
+  const int node = BusyNode(branches);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  g_propsView = v;
+  g_pfnEditDialogRuns = CancelLineSheet;
+  CAddBr dlg(v, GetCurBaseNum(), node, 2, nullptr);
+  ulm::testing::WhenShown(dlg, [&] {
+    auto* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(IDC_ADDBR_TREE));
+    for (HTREEITEM it = tree->GetChildItem(tree->GetRootItem()); it; it = tree->GetNextSiblingItem(it))
+      if (int(tree->GetItemData(it)) == 1) tree->SelectItem(it);
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_ADDBR_PROPERTIES)->IsWindowEnabled());
+    ulm::testing::Click(dlg.GetDlgItem(IDC_ADDBR_PROPERTIES)->m_hWnd);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  g_pfnEditDialogRuns = nullptr;
+  int first = 0, second = 0, nbranch = 0;
+  dlg.GetChosenBranch(first, second, nbranch);
+  EXPECT_GT(nbranch, 0);
+  EXPECT_EQ(g_propsBranch, nbranch);
+  EXPECT_TRUE(v->m_listSel.IsEmpty());  // the selection there was before
 }
 
 }  // namespace

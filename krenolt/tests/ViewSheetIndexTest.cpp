@@ -3,10 +3,15 @@
 // new square range that is stored in the settings file.
 #include <filesystem>
 
+#include <fstream>
+
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
+#include "krenolt/SetupSheet.h"
 #include "krenolt/SheetIndex.h"
+#include "testing/UiColourAnswer.h"
 #include "semvolt/NameSqPl.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
@@ -172,6 +177,115 @@ TEST_F(ViewSheetIndexTest, NamingACellWritesItsRowAndFindingItShowsIt) {
   char kept[64] = {};
   GetPrivateProfileString("Cover", "FindNameP", "", kept, sizeof kept, m_ini);
   EXPECT_EQ(CString(kept), name);
+}
+
+TEST_F(ViewSheetIndexTest, CoverSettingsAreTakenOnOkOnly) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  CRppDoc* doc = v->GetCoverDoc();
+  ASSERT_TRUE(doc->IsOneScreen);
+  const int percent = CDCoverProp::GetTownPercent();
+  // Cancel leaves the record and the share of town objects as they were.
+  {
+    ulm::testing::ColourDialogAnswerer colours({RGB(10, 20, 30)});
+    CDCoverProp dlg(false, doc, v);
+    ulm::testing::WhenShown(dlg, [&] {
+      CString caption;
+      dlg.GetWindowText(caption);
+      EXPECT_EQ(caption, "Настройка сборного листа");
+      EXPECT_FALSE(dlg.GetDlgItem(IDC_COVER_SQPOINTS)->IsWindowEnabled());
+      EXPECT_FALSE(dlg.GetDlgItem(IDC_COVER_BACK2)->IsWindowEnabled());  // no sheets: every cell has a name
+      ulm::testing::Click(dlg.GetDlgItem(IDC_COVER_SCREENS)->m_hWnd);
+      dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    dlg.DoModal();
+  }
+  EXPECT_EQ(CDCoverProp::GetTownPercent(), percent);
+  // The choice of the radio buttons goes into the record at once, as the page shows it.
+  EXPECT_FALSE(doc->IsOneScreen);
+  doc->IsOneScreen = true;
+  // OK takes several screens with a least cell size, a colour, the town and its share.
+  ulm::testing::ColourDialogAnswerer colours({RGB(10, 20, 30)});
+  CDCoverProp dlg(false, doc, v);
+  ulm::testing::WhenShown(dlg, [&] {
+    ulm::testing::Click(dlg.GetDlgItem(IDC_COVER_DRAWTOWN)->m_hWnd);
+    ulm::testing::Click(dlg.GetDlgItem(IDC_COVER_SCREENS)->m_hWnd);
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_COVER_SQPOINTS)->IsWindowEnabled());
+    dlg.SetDlgItemText(IDC_COVER_SQPOINTS, "120");
+    ulm::testing::Click(dlg.GetDlgItem(IDC_COVER_GRID)->m_hWnd);
+    EXPECT_EQ(colours.Shown(), 1);
+    dlg.m_slider.SetPos(60);
+    dlg.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 60), (LPARAM)dlg.m_slider.m_hWnd);
+    CString shown;
+    dlg.GetDlgItemText(IDC_COVER_PERCENT_TEXT, shown);
+    EXPECT_EQ(shown, "60");
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_FALSE(doc->IsOneScreen);
+  EXPECT_EQ(doc->SQPoints, 120);
+  EXPECT_EQ(doc->SetkaColor, RGB(10, 20, 30));
+  EXPECT_TRUE(doc->DrawTown);
+  EXPECT_TRUE(doc->m_bChanged);
+  EXPECT_EQ(CDCoverProp::GetTownPercent(), 40);
+  EXPECT_EQ(int(GetPrivateProfileInt("Cover", "SQPoints", 0, m_ini)), 120);
+  EXPECT_EQ(int(GetPrivateProfileInt("Cover", "DrawTown", 0, m_ini)), 1);
+  EXPECT_EQ(int(GetPrivateProfileInt("Cover", "SetkaColor", 0, m_ini)), int(RGB(10, 20, 30)));
+  // The settings sheet offers the page.
+  ASSERT_NE(CSetupPrSh::s_pfnCoverPage, nullptr);
+  std::unique_ptr<CPropertyPage> page(CSetupPrSh::s_pfnCoverPage(nullptr));
+  EXPECT_NE(dynamic_cast<CDCoverProp*>(page.get()), nullptr);
+}
+
+TEST_F(ViewSheetIndexTest, FrameBarSpacesAndStoredBuffers) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  auto* frame = dynamic_cast<CRppCh*>(v->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(::IsWindow(frame->m_wndToolBar.m_hWnd));
+  EXPECT_EQ(frame->m_wndToolBar.GetCount(), 9);  // seven buttons, two separators
+  // The person's spaces are drawn over the cover while they are shown.
+  auto before = Paint(v);
+  v->SendMessage(WM_COMMAND, ID_COVER_SPACES);
+  EXPECT_TRUE(v->m_bSpaces);
+  ASSERT_EQ(v->m_spaces.size(), 2u);
+  auto pic = Paint(v);
+  int changed = 0;
+  for (int x = 0; x < v->logW; ++x)
+    for (int y = 0; y < v->logH; ++y) changed += pic->GetPixel(x, y) != before->GetPixel(x, y);
+  EXPECT_GT(changed, 50);
+  v->SendMessage(WM_COMMAND, ID_COVER_SPACES);
+  EXPECT_FALSE(v->m_bSpaces);
+  EXPECT_TRUE(v->m_spaces.empty());
+
+  // A stored buffer with its file is outlined in green over its squares; one without is not.
+  CRppDoc* doc = v->GetCoverDoc();
+  const int sx0 = doc->m_rcExtent.left / MapEnv().sizx, sy0 = doc->m_rcExtent.top / MapEnv().sizy;
+  MapEnv().gbuDir = m_tmp.File("GBU/").c_str();
+  MapEnv().maxBuffer = 5;
+  std::filesystem::create_directories(GetRegionGbuDir().GetString());
+  SetBufName(2, "Склад");
+  SetBufName(3, "Без файла");
+  std::ofstream(std::string((GetRegionGbuDir() + "Склад" + GetGbuExt(0)).GetString())) << "gbu";
+  for (int n : {2, 3}) {
+    const CString section = GetNregBufSection(n);
+    WritePrivateProfileString(section, "sq0_x", std::to_string(sx0 + 1).c_str(), m_ini);
+    WritePrivateProfileString(section, "sq0_y", std::to_string(sy0 + 1).c_str(), m_ini);
+    WritePrivateProfileString(section, "sqk_x", std::to_string(sx0 + 2).c_str(), m_ini);
+    WritePrivateProfileString(section, "sqk_y", std::to_string(sy0 + 2).c_str(), m_ini);
+  }
+  doc->BackColor1 = RGB(200, 200, 255);  // named cells apart from the outline's green
+  CRect sq;
+  EXPECT_TRUE(CRppView::StoredBufferRange(2, sq));
+  EXPECT_EQ(sq, CRect(sx0 + 1, sy0 + 1, sx0 + 2, sy0 + 2));
+  EXPECT_FALSE(CRppView::StoredBufferRange(3, sq));
+  pic = Paint(v);
+  const double W = doc->m_rcExtent.Width(), H = doc->m_rcExtent.Height();
+  const int left = int(((sx0 + 1) * MapEnv().sizx - doc->m_rcExtent.left) * v->logW / W);
+  const int midY = v->logH - int(((sy0 + 2) * MapEnv().sizy - doc->m_rcExtent.top) * v->logH / H);
+  bool green = false;
+  for (int dx = -3; dx <= 3; ++dx) green |= pic->GetPixel(left + dx, midY) == RGB(0, 255, 0);
+  EXPECT_TRUE(green);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "krenolt/GraphSpaceView.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -483,7 +484,9 @@ void CKrenoltView::OnRButtonDown(UINT nFlags, CPoint point) {
       m_lastWorldX = ClientToWorldX(point.x);
       m_lastWorldY = ClientToWorldY(point.y);
       if (m_spaceKind >= 0 && m_spaceKind <= 3) {
-        // A circle or rectangle ends here; a polygon of three points and more closes.
+        // A circle or rectangle ends here; a polygon of three points and more closes. The outline
+        // is stored as the new graphic space.
+        SelectInSpacePolygon(this);
         m_spaceKind = -1;
         m_bMouseModePending = 1;
         InvalidateView(TRUE);

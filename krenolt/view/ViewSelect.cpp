@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "krenolt/GraphSpaceView.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -233,6 +234,10 @@ int CKrenoltView::SelectAtPoint(int x, int y, CScrObjList* hits, int flags) {
       hits->RemoveAll();
     }
     return 0;
+  }
+  if (m_spaceKind == 4 && m_space.waitOutline && obj->IsClosed()) {
+    SelectInsideObj(this, obj);  // the picked outline becomes a new graphic space
+    return n;
   }
   if (graphicInput) {
     if (!(flags & 8)) SelectObj(obj);
