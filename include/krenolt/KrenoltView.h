@@ -15,6 +15,7 @@ class CPrintDialog;
 
 class CCmdUI;
 class CToolTipCtrl;
+struct CONTEXTMENUKEYS;
 
 // One entry of the view history: the zoom and the world point at the window's centre.
 struct MASCPOS {
@@ -330,6 +331,15 @@ class CKrenoltView : public CScrollView {
   bool OnMenuCommand(UINT pos, HMENU menu);
   bool TakeMenuObject(UINT pos, HMENU menu);
   HMENU m_objectsMenu = nullptr;
+  // The context menu of the edit mode and the object under a screen point (a point outside the
+  // window: the cursor's); what its choice depends on, for an object (or none).
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  virtual void ShowContextMenu(CWnd* pWnd, CPoint point);
+  CONTEXTMENUKEYS GatherContextMenuKeys(CScrObj* obj);
+  // Finishes the application's request to go to a found object (one-shot): false when none waited.
+  bool GotoPendingObject();
+  // The node pick that runs: 0 none, 1 a node on a branch, 2 a branch and a node, 3 nodes to merge.
+  int m_pickKind = 0;
   // The area (or length) of an object's outline in a message box.
   void ShowMeasureOf(CScrObj* obj, bool area);
 

@@ -52,6 +52,7 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
+ON_WM_CONTEXTMENU()
 ON_MESSAGE(WM_VIEW_GO_HISTORY, OnGoHistory)
 AFX_MSG_ENTRY(WM_VIEW_ANSWER_ONE, (void)_t; return 1;)
 ON_COMMAND(ID_VIEW_CENTER_ON_POINT, OnCenterOnPoint)
@@ -449,6 +450,11 @@ void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, i
     h = r.Height();
   }
   double s = env.screenFactor * masc;
+  // Without a scale or a square size no square can be named: the first square alone.
+  if (!(s > 0) || env.sizx <= 0 || env.sizy <= 0) {
+    sq0x = sqkx = sq0y = sqky = 0;
+    return;
+  }
   double hw = w * 0.5 / s, hh = h * 0.5 / s;
   sq0x = std::max(0, int((x - hw - 0.1) / env.sizx));
   sqkx = int((x + hw + 0.1) / env.sizx);
