@@ -28,6 +28,7 @@
 #include "DemoPrint.h"
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
+#include "DemoObjectKinds.h"
 #include "DemoSettingsPages.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
@@ -1504,6 +1505,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSymbolsMeta(c);
           WriteInstrumentTypes(c);
           WriteSettingsLists(c);
+          WriteObjectKinds(c);
           break;
         case 3:
           WriteCity(c);

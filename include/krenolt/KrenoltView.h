@@ -16,6 +16,7 @@ class CPrintDialog;
 
 class CCmdUI;
 class CToolTipCtrl;
+struct CONTEXTMENUKEYS;
 
 // One entry of the view history: the zoom and the world point at the window's centre.
 struct MASCPOS {
@@ -332,6 +333,25 @@ class CKrenoltView : public CScrollView {
   bool OnMenuCommand(UINT pos, HMENU menu);
   bool TakeMenuObject(UINT pos, HMENU menu);
   HMENU m_objectsMenu = nullptr;
+  // The context menu of the edit mode and the object under a screen point (a point outside the
+  // window: the cursor's); what its choice depends on, for an object (or none).
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  virtual void ShowContextMenu(CWnd* pWnd, CPoint point);
+  CONTEXTMENUKEYS GatherContextMenuKeys(CScrObj* obj);
+  // Finishes the application's request to go to a found object (one-shot): false when none waited.
+  bool GotoPendingObject();
+  // Draws one object at once on the window, outside a paint.
+  void DrawObjectNow(CScrObj* obj);
+  // The placement of a node by two distances from reference points A and B: the step (0 to 6),
+  // the points and distances in world units, the two intersections and which one is chosen (1 the
+  // first). Its circles: while the mouse moves (client point x, y), or as the paint leaves them.
+  BYTE m_twoDistStep = 0, m_twoDistChoice = 0;
+  double m_twoDistAX = 0, m_twoDistAY = 0, m_twoDistBX = 0, m_twoDistBY = 0, m_twoDistR1 = 0, m_twoDistR2 = 0;
+  double m_twoDistI1X = 0, m_twoDistI1Y = 0, m_twoDistI2X = 0, m_twoDistI2Y = 0;
+  bool DrawDistanceCircles(bool moving, int x, int y);
+  CPoint WorldToClient(double x, double y);
+  // The node pick that runs: 0 none, 1 a node on a branch, 2 a branch and a node, 3 nodes to merge.
+  int m_pickKind = 0;
   // The area (or length) of an object's outline in a message box.
   void ShowMeasureOf(CScrObj* obj, bool area);
 

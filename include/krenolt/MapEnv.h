@@ -59,6 +59,10 @@ struct MAPENV {
   double radMark = 0, radMarkPrim = 0, radSel = 0;
   COLORREF gridColor = 0xC0C0C0;
   bool showGrid = false;
+  // The grid on paper (Graticule) and the sheet grid's divisor: the grid's steps are the square
+  // sizes divided by it, and every divisor-th line is solid.
+  bool printGrid = true;
+  double gridDivisor = 1.0;
   double sizeStrel = 2.0;
   COLORREF colorStrel = 0x000000;
   COLORREF colorStrelObr = 0xFF0000;

@@ -57,6 +57,8 @@ class CScrTool {
 
 // The tool of an edit mode (null for modes without one: 1 and 4).
 CScrTool* FindScrTool(int editMode);
+// The edit mode an object is edited in; false (mode unchanged) when it cannot be edited.
+bool ModeForObject(const CScrObj* obj, int& mode);
 class CScrNodeTool;
 class CScrLineTool;
 CScrNodeTool* GetScrNodeTool();

@@ -70,7 +70,7 @@ struct ULM_EXPORT FASQ_INI_GLOBAL {
   int m_NoEstimateNow = 0;
   int MascWheelPos = 1;
   double m_WheelFactor = 1.01;
-  int IsNoMiddle = 0;
+  int IsNoMiddle = 1;
   int MascWheelDir = 1;
   int UseScrIndex = 0;
   int ShowVospraForm = 0;

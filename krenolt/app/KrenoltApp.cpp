@@ -5,6 +5,7 @@
 
 #include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltView.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Instmeas.h"
 #include "semvolt/PageSet.h"
@@ -217,7 +218,11 @@ int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, i
     m_PendingScr.y = std::lround(y * 1000);
     m_PendingScr.mark = 0;
     m_PendingScr.colour = 0;
-    if (m_pfnShowMapArea && m_pfnShowMapArea(buffer, scale, x, y)) m_PendingObj = true;
+    CView* view = m_pfnShowMapArea ? m_pfnShowMapArea(buffer, scale, x, y) : nullptr;
+    if (view) {
+      m_PendingObj = true;
+      if (auto* map = dynamic_cast<CKrenoltView*>(view)) map->GotoPendingObject();
+    }
   }
   return 1;
 }

@@ -47,6 +47,22 @@
 #define ID_VIEW_PIPES_SUPPLY 33042
 #define ID_VIEW_PIPES_RETURN 33473
 
+// Context menus of the map view: graphic-input personality, map personality.
+#define IDR_VIEW_EDIT_CONTEXT_MENU 352
+#define IDR_VIEW_CONTEXT_MENU 353
+
+// The dialogs that choose a kind of object, and scheme types and objects, for the scheme editor.
+#define IDD_TTROSK 137
+#define IDD_SELVIDOBJ 146
+#define IDC_TTROSK_TYPES 1045
+#define IDC_TTROSK_ALL_OBJECTS 1047
+#define IDC_TTROSK_ALL_TYPES 1048
+#define IDC_SELVIDOBJ_LIST 1070
+#define IDC_SELVIDOBJ_TAKE 1071
+#define IDC_TTROSK_OBJECTS 1346
+#define IDS_VIEW_NO_SCHEME_OBJECT 24447
+#define IDS_VIEW_NO_SCHEME_TYPE 24565
+
 // Messages of the map view: answered with 1; go to the view-history entry in wParam.
 #define WM_VIEW_ANSWER_ONE 0x825F
 #define WM_VIEW_GO_HISTORY 0x827A
@@ -79,6 +95,10 @@
 #define IDS_VIEW_MODE_CONTOURS 24328
 #define IDS_VIEW_MODE_CONTOUR_CHARS 24337
 #define IDS_VIEW_MODE_ICONS2 24338
+#define IDS_VIEW_FOUND_LEVEL_HIDDEN 24309
+#define IDS_VIEW_FIRST_DISTANCE 24319
+#define IDS_VIEW_SECOND_DISTANCE 24320
+#define IDS_VIEW_FOUND_NOT_ON_MAP 24310
 #define IDS_VIEW_CENTER_HINT 24370
 #define IDS_VIEW_AREA_ON 24371
 #define IDS_VIEW_LENGTH_ON 24381
@@ -100,3 +120,4 @@
 #define IDS_VIEW_DISTANCE_CAPTION 24614
 #define IDS_VIEW_AREA_CAPTION 24620
 #define IDS_VIEW_LENGTH_CAPTION 24625
+#define IDS_VIEW_TOO_SMALL_FOR_MENU 32961  // text in edit.rc

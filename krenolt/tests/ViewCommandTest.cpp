@@ -7,6 +7,7 @@
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
 #include "testing/UiTestApp.h"
+#include "ui/Menu.h"
 #include "../res/view.h"
 
 namespace {
@@ -18,9 +19,22 @@ using ulm::testing::PumpPending;
 using ulm::testing::ReleaseAt;
 using ulm::testing::RightClickAt;
 
+// Context menus the tests provoke are counted, never shown.
+int g_menusShown = 0;
+UINT CountMenu(CMenu*, int, int) {
+  ++g_menusShown;
+  return 0;
+}
+
 class ViewCommandTest : public MapWindowTest {
  protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    g_menusShown = 0;
+    AfxSetTrackPopupHandler(&CountMenu);
+  }
   void TearDown() override {
+    AfxSetTrackPopupHandler(nullptr);
     MapEnv().graphicInput = false;
     ResetToolState();
     MapWindowTest::TearDown();
@@ -153,8 +167,9 @@ TEST_F(ViewCommandTest, ARouteIsMeasuredUntilTheRightButton) {
   EXPECT_NE(m_boxes->Boxes()[0].text.find(std::string(want).substr(0, want.GetLength() - 1)), std::string::npos)
       << m_boxes->Boxes()[0].text << " vs " << want;
   m_boxes->Clear();
-  // The next context menu shows nothing.
-  EXPECT_EQ(v->m_bMouseModePending, 1);
+  // The context menu that follows the click shows nothing and takes the flag.
+  EXPECT_EQ(g_menusShown, 0);
+  EXPECT_EQ(v->m_bMouseModePending, 0);
   MapEnv().mash = 1.0;
 }
 
@@ -245,7 +260,8 @@ TEST_F(ViewCommandTest, TheRightButtonEndsTheMouseModesOneAtATime) {
   EXPECT_EQ(v->m_bMeasureArea, 1);
   RightClickAt(v->m_hWnd, 100, 100);
   EXPECT_EQ(v->m_bMeasureArea, 0);
-  EXPECT_EQ(v->m_bMouseModePending, 1);
+  EXPECT_EQ(g_menusShown, 0);
+  EXPECT_EQ(v->m_bMouseModePending, 0);
   // Centre on a point: the press becomes the centre.
   v->SendMessage(WM_COMMAND, ID_VIEW_CENTER_ON_POINT);
   const double wx = v->ClientToWorldX(200), wy = v->ClientToWorldY(150);

@@ -209,8 +209,9 @@ TEST(ViewTools, EachEditModeFindsItsTool) {
 TEST_F(ViewMouseTest, TheGridDrawsOnlyWholeSteps) {
   CKrenoltView* v = OpenZoomed(1.0);
   ASSERT_NE(v, nullptr);
+  MapEnv().showGrid = false;
+  auto plain = Paint(v);
   MapEnv().showGrid = true;
-  MapEnv().gridColor = RGB(1, 2, 3);
   struct Case {
     int step;
     bool lines;
@@ -226,7 +227,7 @@ TEST_F(ViewMouseTest, TheGridDrawsOnlyWholeSteps) {
     v->GetClientRect(&client);
     int grid = 0;
     for (int y = 0; y < client.Height(); ++y)
-      for (int x = 0; x < client.Width(); x += 3) grid += dc->GetPixel(x, y) == RGB(1, 2, 3);
+      for (int x = 0; x < client.Width(); x += 3) grid += dc->GetPixel(x, y) != plain->GetPixel(x, y);
     EXPECT_EQ(grid > 0, c.lines);
   }
   MapEnv().showGrid = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ViewFixture.h"
+#include "krenolt/ScrTool.h"
 #include "testing/UiTestApp.h"
 #include "ui/Menu.h"
 #include "../res/view.h"
@@ -145,7 +146,10 @@ TEST_F(ViewSelectTest, AreaAndLengthOfAClickedOutline) {
   ClickAt(v->m_hWnd, at.x, at.y);
   PumpPending();
   EXPECT_EQ(v->m_bMeasureArea, 0);
-  EXPECT_EQ(v->m_editMode, 2);
+  // The mode of the hit test comes back, then the pick turns it to the outline's own mode.
+  int mode = 2;
+  ModeForObject(line, mode);
+  EXPECT_EQ(v->m_editMode, mode);
   ASSERT_EQ(m_boxes->Count(), 1u);
   CString want;
   want.Format("%.2f", area);

@@ -52,6 +52,7 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
+ON_WM_CONTEXTMENU()
 ON_MESSAGE(WM_VIEW_GO_HISTORY, OnGoHistory)
 AFX_MSG_ENTRY(WM_VIEW_ANSWER_ONE, (void)_t; return 1;)
 ON_COMMAND(ID_VIEW_CENTER_ON_POINT, OnCenterOnPoint)
@@ -366,26 +367,54 @@ void CKrenoltView::FillBackground(CDC* dc, bool) {
 
 void CKrenoltView::DrawGrid(CDC* dc, CKrenoltDoc* doc, double x0, double y0, double x1, double y1) {
   const MAPENV& env = MapEnv();
-  if (!env.showGrid || !doc) return;
-  // Steps are whole world units; a step below one unit draws no grid (it would never end).
-  const int stepX = env.sizx, stepY = env.sizy;
-  if (stepX < 1 || stepY < 1) return;
-  if (x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0) {
-    x0 = doc->m_rcExtent.left;
-    x1 = doc->m_rcExtent.right;
-    y0 = doc->m_rcExtent.top;
-    y1 = doc->m_rcExtent.bottom;
+  if (!doc || !(dc->IsPrinting() || m_printMode > 0 ? env.printGrid : env.showGrid)) return;
+  // Whole steps and period; a step below one unit draws no grid (it would never end).
+  const double divisor = env.gridDivisor > 1 ? env.gridDivisor : 1.0;
+  const int sx = int(env.sizx / divisor), sy = int(env.sizy / divisor), k = int(divisor);
+  if (sx < 1 || sy < 1) return;
+  double xs, xe, ys, ye;
+  int ox = 0, oy = 0;
+  if (!dc->IsPrinting() && m_printMode <= 0) {
+    xs = doc->m_rcExtent.left;
+    xe = doc->m_rcExtent.right;
+    ys = doc->m_rcExtent.top;
+    ye = doc->m_rcExtent.bottom;
+  } else {
+    // On paper the grid snaps to the steps: the last vertical line never lies beyond the area,
+    // the last horizontal one may.
+    xs = std::floor(x0 / sx) * sx;
+    xe = std::floor(x1 / sx) * sx;
+    ys = std::floor(y0 / sy) * sy;
+    ye = std::ceil(y1 / sy) * sy;
+    ox = int(x0) % sx;
+    oy = int(y0) % sy;
   }
-  CPen pen(PS_SOLID, 0, env.gridColor);
-  CPen* old = dc->SelectObject(&pen);
-  for (double x = std::ceil(x0 / stepX) * stepX; x <= x1; x += stepX) {
-    dc->MoveTo(WorldToLogicalX(x), WorldToLogicalY(y0));
-    dc->LineTo(WorldToLogicalX(x), WorldToLogicalY(y1));
+  const double S = m_scale;
+  auto nearest = [](double v) { return int(std::lround(v)); };
+  const bool paper = dc->IsPrinting() || m_printMode > 0;
+  CPen solid(PS_SOLID, 1, RGB(0, 0, 0)), dotted(PS_DOT, 1, RGB(0, 0, 0));
+  CPen* old = dc->SelectObject(&solid);
+  const int oldRop = dc->SetROP2(m_printMode > 0 ? R2_COPYPEN : R2_NOTXORPEN);
+  auto pen = [&](int i) { dc->SelectObject(k == 0 || i % k == 0 ? &solid : &dotted); };
+  // The screen's logical units count from the extent's south-west corner; a page is drawn in its
+  // output units.
+  auto px = [&](double x) { return paper ? WorldToOutputX(x) : nearest(S * (x - xs)); };
+  auto py = [&](double y) { return paper ? WorldToOutputY(y) : nearest(S * (y - ys)); };
+  for (int i = 0;; ++i) {
+    const double x = xs + double(i) * sx;
+    if (x > xe) break;
+    pen(i);
+    dc->MoveTo(px(x - ox), py(ys));
+    dc->LineTo(px(x - ox), py(ye));
   }
-  for (double y = std::ceil(y0 / stepY) * stepY; y <= y1; y += stepY) {
-    dc->MoveTo(WorldToLogicalX(x0), WorldToLogicalY(y));
-    dc->LineTo(WorldToLogicalX(x1), WorldToLogicalY(y));
+  for (int i = 0;; ++i) {
+    const double y = ys + double(i) * sy;
+    if (y > ye) break;
+    pen(i);
+    dc->MoveTo(px(xs), py(y - oy));
+    dc->LineTo(px(xe), py(y - oy));
   }
+  dc->SetROP2(oldRop);
   dc->SelectObject(old);
 }
 
@@ -428,11 +457,19 @@ void CKrenoltView::OnDraw(CDC* dc) {
   progress = found >= 1000 && MapProgress().ShowProgress(true, found);
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
   if (progress) MapProgress().ShowProgress(false, -1);
-  if (!doc->IsSheetIndexDoc()) DrawGrid(dc, doc, 0, 0, 0, 0);
-  if (paper)
+  if (!doc->IsSheetIndexDoc()) {
+    const CRect& page = m_print.pageRect;
+    if (paper)
+      DrawGrid(dc, doc, page.left / 1000.0, page.top / 1000.0, page.right / 1000.0, page.bottom / 1000.0);
+    else
+      DrawGrid(dc, doc, 0, 0, 0, 0);
+  }
+  if (paper) {
     FinishPrintOutput(dc);
-  else
+  } else {
     DrawPageLayout(dc);
+    if (m_twoDistStep >= 2) DrawDistanceCircles(false, 0, 0);
+  }
   dc->SetBkMode(oldBk);
   if (!dc->IsPrinting() && m_printMode <= 0 && m_hWnd) PushViewHistory();
 }
@@ -449,6 +486,11 @@ void CalcSquaresForView(CWnd* wnd, double masc, double x, double y, int& sq0x, i
     h = r.Height();
   }
   double s = env.screenFactor * masc;
+  // Without a scale or a square size no square can be named: the first square alone.
+  if (!(s > 0) || env.sizx <= 0 || env.sizy <= 0) {
+    sq0x = sqkx = sq0y = sqky = 0;
+    return;
+  }
   double hw = w * 0.5 / s, hh = h * 0.5 / s;
   sq0x = std::max(0, int((x - hw - 0.1) / env.sizx));
   sqkx = int((x + hw + 0.1) / env.sizx);

@@ -180,12 +180,23 @@ int CKrenoltView::FindObjectsAt(int x, int y, CScrObjList* hits) {
   } else {
     for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) objs.push_back(doc->m_ObjList.GetNext(pos));
   }
-  const int curBase = GetCurBaseNum();
+  const int curBase = GetCurBaseNum(), townBase = GetCurTwnNum();
+  // Which bases the edit mode works on: 1 the current base, 2 it or the town base, 0 every base.
+  int baseRule = 0;
+  if (!m_bSelectAny) {
+    switch (m_editMode) {
+      case 2: case 3: case 5: case 9: case 10: case 13: case 14: baseRule = 1; break;
+      case 6: case 7: case 8: case 11: case 12: case 15: baseRule = 2; break;
+      default: break;
+    }
+  }
   double minDist = 1000.0, headSize = -1.0;
   bool curBaseAtHead = false;
   int n = 0;
   for (CScrObj* o : objs) {
     if (!doc->IsLevelOn(o->m_DLEVEL) || !o->IsDrawable() || o->IsTooSmall(this, nullptr)) continue;
+    if (baseRule == 1 && o->m_NREG != curBase) continue;
+    if (baseRule == 2 && o->m_NREG != curBase && o->m_NREG != townBase) continue;
     double d = o->DistanceTo(x, y, this);
     double before = minDist;
     if (d <= minDist) minDist = d;
@@ -222,6 +233,10 @@ int CKrenoltView::SelectAtPoint(int x, int y, CScrObjList* hits, int flags) {
     return n;
   }
   CScrObj* obj = n > 0 ? hits->GetHead() : nullptr;
+  if (obj) {
+    int adapted = m_editMode;
+    if (ModeForObject(obj, adapted)) m_editMode = adapted;
+  }
   if (obj && measuring) {
     ShowMeasureOf(obj, m_bMeasureArea != 0);
     m_bMeasureArea = m_bMeasureLength = 0;

@@ -1,0 +1,112 @@
+// Drawing passes of the map view on the demo town: the grid and its period of solid lines, and the
+// circles of a node placed by two distances.
+#include <cmath>
+
+#include "ViewFixture.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/ScrTool.h"
+#include "testing/UiImages.h"
+
+namespace {
+
+class ViewPassesTest : public MapWindowTest {
+ protected:
+  void TearDown() override {
+    MapEnv().showGrid = false;
+    MapEnv().gridDivisor = 1.0;
+    EditEnv().PrivNode = 0;
+    MapWindowTest::TearDown();
+  }
+};
+
+TEST_F(ViewPassesTest, EveryFifthGridLineIsSolidAndTheOthersDotted) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  // Only the background and the grid: every level hidden.
+  CKrenoltDoc* doc = v->GetDocument();
+  for (int& on : doc->m_LevelOn) on = 0;
+  auto plain = Paint(v);
+  MapEnv().showGrid = true;
+  MapEnv().gridDivisor = 5;
+  auto grid = Paint(v);
+  EXPECT_EQ(ulm::testing::CompareWithReference(*grid, ULM_SOURCE_DIR "/docs/images/krenolt-grid-period5.png"), "");
+  CRect client;
+  v->GetClientRect(&client);
+  const int step = int(MapEnv().sizx / 5.0);
+  // The share of changed pixels down the column of vertical line i (within a pixel of its place).
+  auto share = [&](int i) {
+    const int x0 = v->WorldToClientX(doc->m_rcExtent.left + double(i) * step);
+    double best = -1;
+    for (int x = x0 - 1; x <= x0 + 1; ++x) {
+      if (x < 0 || x >= client.Width()) continue;
+      int changed = 0;
+      for (int y = 0; y < client.Height(); ++y) changed += grid->GetPixel(x, y) != plain->GetPixel(x, y);
+      best = std::max(best, double(changed) / client.Height());
+    }
+    return best;
+  };
+  int solid = 0, dotted = 0;
+  for (int i = 0; i < 400; ++i) {
+    const int x = v->WorldToClientX(doc->m_rcExtent.left + double(i) * step);
+    if (x < 2 || x > client.Width() - 3) continue;
+    const double s = share(i);
+    if (i % 5 == 0) {
+      EXPECT_GT(s, 0.9) << i;
+      ++solid;
+    } else {
+      EXPECT_LT(s, 0.8) << i;
+      EXPECT_GT(s, 0.2) << i;
+      ++dotted;
+    }
+  }
+  EXPECT_GE(solid, 1);
+  EXPECT_GE(dotted, 4);
+  // Period 0 or 1: every line solid.
+  MapEnv().gridDivisor = 1;
+  grid = Paint(v);
+  const int x = v->WorldToClientX(doc->m_rcExtent.left + double(MapEnv().sizx) * 2);
+  if (x > 1 && x < client.Width() - 2) EXPECT_GT(share(2 * 5), 0.9);
+}
+
+TEST_F(ViewPassesTest, TheCirclesOfAPlacementByTwoDistances) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  const double cx = (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0;
+  const double cy = (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0;
+  v->m_twoDistAX = cx - 50;
+  v->m_twoDistAY = cy;
+  v->m_twoDistBX = cx + 50;
+  v->m_twoDistBY = cy;
+  v->m_twoDistI1X = v->m_twoDistI2X = cx;
+  v->m_twoDistI1Y = cy + 40;
+  v->m_twoDistI2Y = cy - 40;
+  v->m_twoDistStep = 2;
+  // Without the setting nothing is drawn.
+  EXPECT_FALSE(v->DrawDistanceCircles(true, 10, 10));
+  EditEnv().PrivNode = 1;
+  // Choosing the first distance: a circle through the mouse, its length in hint 1.
+  const CPoint a = v->WorldToClient(cx - 50, cy);
+  EXPECT_TRUE(v->DrawDistanceCircles(true, a.x + 30, a.y + 40));
+  EXPECT_EQ(v->m_ptRubber, CPoint(a.x + 30, a.y + 40));
+  EXPECT_NE(GetToolHint(1).Find("(50.00)"), -1) << GetToolHint(1).GetString();
+  // Steps without circles forget the rubber point.
+  v->m_twoDistStep = 3;
+  EXPECT_FALSE(v->DrawDistanceCircles(true, 5, 5));
+  EXPECT_EQ(v->m_ptRubber, CPoint(-1, -1));
+  // Choosing an intersection: the one under the mouse.
+  v->m_twoDistStep = 5;
+  const CPoint i1 = v->WorldToClient(cx, cy + 40), i2 = v->WorldToClient(cx, cy - 40);
+  v->DrawDistanceCircles(true, i2.x + 2, i2.y);
+  EXPECT_EQ(v->m_twoDistChoice, 0);
+  v->DrawDistanceCircles(true, i1.x, i1.y - 2);
+  EXPECT_EQ(v->m_twoDistChoice, 1);
+  // As the paint leaves them: nothing before a distance is chosen.
+  v->m_twoDistStep = 1;
+  EXPECT_FALSE(v->DrawDistanceCircles(false, 0, 0));
+  v->m_twoDistStep = 5;
+  EXPECT_TRUE(v->DrawDistanceCircles(false, 0, 0));
+  v->m_twoDistStep = 0;
+}
+
+}  // namespace

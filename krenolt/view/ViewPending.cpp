@@ -1,0 +1,55 @@
+// Going to a found object: the application has shown the map area around it and asks the view
+// that shows it to find the object, say when its level is hidden, put the cursor on it and select
+// it, as the search settings say.
+#include "core/MessageBox.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
+#include "semvolt/CurBases.h"
+#include "../res/view.h"
+
+bool CKrenoltView::GotoPendingObject() {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app || !app->m_PendingObj) return false;
+  app->m_PendingObj = false;  // one request, one answer
+  const PENDINGSCR& pending = app->m_PendingScr;
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return true;
+  CScrObj* inBase = doc->FindScrObj(GetCurBaseNum(), pending.kind, int(pending.number));
+  CScrObj* inTown = doc->FindScrObj(GetCurTwnNum(), pending.kind, int(pending.number));
+  if (inBase && inTown && inBase != inTown) AfxMessageBox("Вы плохой - 2", MB_OK, 0);
+  CScrObj* obj = inBase ? inBase : inTown;
+  if (!obj) {
+    AfxMessageBox(IDS_VIEW_FOUND_NOT_ON_MAP, MB_OK);
+    return true;
+  }
+  const bool mark = app->TypeMarkFind == 1 || app->TypeMarkFind == 2;
+  if (app->IsCenterAfterFind == 0 && !mark) return true;
+  if (!doc->IsLevelOn(obj->m_DLEVEL)) {
+    CNameLev lev;
+    GetLevelStruct(obj->m_DLEVEL, lev);
+    CString fmt, text;
+    fmt.LoadString(IDS_VIEW_FOUND_LEVEL_HIDDEN);
+    text.Format(fmt, static_cast<const char*>(lev.NAMELAY), static_cast<const char*>(lev.NAMELEV));
+    AfxMessageBox(text, MB_OK);
+  }
+  // Moving objects are refreshed only while they are followed, which needs the dispatch link.
+  if (app->IsCenterAfterFind != 0 && pending.nPoints > 0) {
+    const int cy = WorldToClientY(pending.y / 1000.0);
+    const int cx = WorldToClientX(pending.x / 1000.0);
+    CPoint p(cx, cy);
+    ClientToScreen(&p);
+    ::SetCursorPos(p.x, p.y);
+  }
+  if (mark) {
+    SelectScrObj(false, obj, true, false);
+    if (MapEnv().graphicInput) {
+      // The object goes to its tool as a pick does: chosen for moving unless it is a branch.
+      obj->SavePoints();
+      if (obj->m_VIDOBJ != VID_BRANCH) SetToolState(2);
+    }
+  }
+  return true;
+}
