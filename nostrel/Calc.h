@@ -156,6 +156,10 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CalcAllTT();
   int CalcComponentTT(int component);
   int PropagateTemperature(int component, bool along);
+  // The heat loss, design and environment temperature of the component's edges (rows NLEDGE
+  // first) that have loss records this year, handed over by the edge's row index.
+  void ReadHeatLosses(int component, const QueryRows& edges,
+                      const std::function<void(size_t, double, double, double)>& take);
   // The step's messages in the error list (when there are any), then the list is emptied.
   void ShowErrors();
   // ShowErrors for a program with a main window; a program without one (the thin host, which
