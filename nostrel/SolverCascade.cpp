@@ -40,6 +40,11 @@ CString CascadeColumn(int system) {
 
 int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
   CString cc = m_strCC;
+  {
+    CString regime = GetRegimeTitle(-1);
+    ShowProgress2(regime.IsEmpty() ? CString() : NostrelText(IDS_CASCADE_PROGRESS) + " - " + regime,
+                  NostrelText(IDS_CASCADE_PREPARE), 0, 1);
+  }
   bool heat = IsSystemHeat(nSystem);
   QueryRows rows;
   if (!ReadRows(pNetDB, "SELECT GLCOMP, CALC FROM glcomp" + cc + " WHERE GLCOMP>0", rows)) return -1;
@@ -162,6 +167,9 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
         }
       }
       if (calc) {
+        ShowProgress2(ComponentProgressTitle(IDS_CASCADE_PROGRESS, done + 1, toCalc),
+                      NostrelText(IDS_COMP_STATUS, int(v)), 0, toCalc);
+        SetProgressStatus2(NostrelText(IDS_COMP_STATUS, int(v)), done);
         if (!CalcComponent(int(v), 0, true, true)) {
           state[size_t(v)] = 0;
           continue;

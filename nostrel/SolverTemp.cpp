@@ -42,10 +42,18 @@ bool CMWinVospDlg::CalcAllTT() {
     if (g != 0 && AsLong(r[1]) == 2 && AsLong(r[2]) == 1) todo.push_back(int(g));
   }
   if (todo.empty()) return false;
+  m_bProgressOff = true;
+  int n = int(todo.size()), i = 0;
   for (int g : todo) {
+    ++i;
+    ShowProgress2(ComponentProgressTitle(IDS_TT_PROGRESS, i, n), NostrelText(IDS_COMP_STATUS, g), 0, n);
+    SetProgressStatus2(NostrelText(IDS_COMP_STATUS, g), i - 1);
     int r = CalcComponentTT(g);
+    StepProgress2();
     if (r >= 0) ExecNet("UPDATE glcomp" + cc + " SET CALCTT=" + Num(r > 0 ? 2 : 3) + " WHERE GLCOMP=" + Num(g));
   }
+  HideProgress2();
+  m_bProgressOff = false;
   return true;
 }
 
