@@ -156,6 +156,10 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CalcAllTT();
   int CalcComponentTT(int component);
   int PropagateTemperature(int component, bool along);
+  // The heat loss, design and environment temperature of the component's edges (rows NLEDGE
+  // first) that have loss records this year, handed over by the edge's row index.
+  void ReadHeatLosses(int component, const QueryRows& edges,
+                      const std::function<void(size_t, double, double, double)>& take);
   // The step's messages in the error list (when there are any), then the list is emptied.
   void ShowErrors();
   // ShowErrors for a program with a main window; a program without one (the thin host, which
@@ -178,12 +182,19 @@ class CMWinVospDlg : public WINVOSPINFO {
   std::vector<PendingMessage> m_pendingMessages;  // added once the results are stored
   static bool s_bSolving;                         // a solver runs and this thread pumps its messages
   static bool (*s_pfnCancelPressed)();            // whether Cancel was pressed since the last call
-  // The progress window of the steps (made by Run unless the command asks for nothing).
+  // The progress windows (made by Run unless the command asks for nothing): the first follows a
+  // step, the second a run over components; while m_bProgressOff is set the first stays as it is.
   void CreateProgress();
   void ShowProgress(const CString& title, const CString& status, int lower, int upper);
   void SetProgressPos(int pos);
   void SetProgressStatus(const CString& text, int pos);
   void HideProgress();
+  void ShowProgress2(const CString& title, const CString& status, int lower, int upper);
+  void SetProgressStatus2(const CString& text, int pos);
+  void StepProgress2();
+  void HideProgress2();
+  // The title of the second window for the i-th of n components: text id, " i/n" and the regime.
+  CString ComponentProgressTitle(int id, int i, int n) const;
   // Whether the user pressed Cancel in the progress window and confirmed it.
   bool CancelConfirmed();
   // The caption of a step with the regime of a heat network.
@@ -213,7 +224,8 @@ class CMWinVospDlg : public WINVOSPINFO {
   COMPAR m_compar;
   CVospLck m_lock;
   FormStru* m_pFormStru = nullptr;
-  std::unique_ptr<CProgressDlg> m_pProgress;
+  std::unique_ptr<CProgressDlg> m_pProgress, m_pProgress2;
+  bool m_bProgressOff = false;
   CString m_strLnCopt = "LnCopt.dbf", m_strLeCopt = "LeCopt.dbf", m_strNeCopt = "NeCopt.dbf",
           m_strNeCopt2 = "NeCopt2.dbf";
   CDBFFile m_dbf[4];

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Calc.h"
+#include "nostrel/CalcSums.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -18,41 +19,25 @@ bool CMWinVospDlg::DistributeLeak(CDatabNet* db, long highest) {
   // Every link of the regime starts without leakage: parts without a source, components without
   // weight and a mode that gives none leave it at 0.
   if (!ExecForm(db, "UPDATE comcons SET " + leak + "=0 WHERE LNODE" + cc + " Is Not Null")) return false;
-  QueryRows w, s, loads;
-  const CString J = "\nINNER JOIN ";
-  ReadRows(db,
-           FormatNumbered("SELECT lnode%1!s!.GLCOMP, Sum(comcons.QWATERP) AS Sum_QWATERP, Sum(comcons.QHW%1!s!) AS "
-                          "Sum_QHW, Sum(comcons.QHWI%1!s!) AS Sum_QHWI FROM lnode%1!s!",
-                          c) +
-               J + FormatNumbered("comcons ON lnode%1!s!.LNODE = comcons.LNODE%1!s! GROUP BY lnode%1!s!.GLCOMP", c),
-           w);
-  if (m_nModeLeak == 1)
-    ReadRows(db,
-             FormatNumbered("SELECT lnode%1!s!.GLCOMP, Sum(SOURCE.QPOINT%1!s!) AS Sum_QPOINT FROM (source", c) + J +
-                 "nodext ON source.NUMNODE=nodext.NUMNODE) " + J +
-                 FormatNumbered("lnode%1!s! ON nodext.LNODE%1!s! = lnode%1!s!.LNODE WHERE nodext.NODEXT Mod 2=1 "
-                                "GROUP BY lnode%1!s!.GLCOMP ",
-                                c),
-             s);
-  if (m_nModeLeak == 2) {
-    CString sums = "Sum(LOADH) AS Sum_LOADH, Sum(LOADHW) AS Sum_LOADHW";
-    for (const char* col : {"LOADV", "LOADC", "LOADT"})
-      if (HasTableColumn(pNetDB, "consumer", col)) sums += CString(", Sum(") + col + ") AS Sum_" + col;
-    ReadRows(db,
-             FormatNumbered("SELECT lnode%1!s!.GLCOMP, ", c) + sums + " FROM (consumer" + J +
-                 "comcons ON consumer.NUMNODE=comcons.NUMNODE) " + J +
-                 FormatNumbered("lnode%1!s! ON comcons.LNODE%1!s! = lnode%1!s!.LNODE GROUP BY lnode%1!s!.GLCOMP ", c),
-             loads);
-  }
+  // The sums of every component: the links' flows and hot water, the sources' make-up feed (mode
+  // 1) or the consumers' loads (mode 2).
   std::map<long, double> weight, taken, fed, load;
-  for (auto& r : w) {
-    weight[AsLong(r[0])] = AsReal(r[1]);
-    taken[AsLong(r[0])] = AsReal(r[2]) + AsReal(r[3]);
+  CSumComcons w(db, nRegime);
+  if (w.Open(-1) != 1) return false;
+  for (; !w.IsEOF(); w.MoveNext()) {
+    weight[w.m_GLCOMP] = w.ValueOf(w.m_Sum_QWATERP);
+    taken[w.m_GLCOMP] = w.ValueOf(w.m_Sum_QHW) + w.ValueOf(w.m_Sum_QHWI);
   }
-  for (auto& r : s) fed[AsLong(r[0])] = AsReal(r[1]);
-  // The load sums side by side: an empty sum adds nothing.
-  for (auto& r : loads)
-    for (size_t i = 1; i < r.size(); ++i) load[AsLong(r[0])] += AsReal(r[i]);
+  if (m_nModeLeak == 1) {
+    CSumSource s(db, nRegime);
+    if (s.Open(-1) != 1) return false;
+    for (; !s.IsEOF(); s.MoveNext()) fed[s.m_GLCOMP] = s.ValueOf(s.m_Sum_QPOINT);
+  }
+  if (m_nModeLeak == 2) {
+    CSumCons loads(db, nRegime);
+    if (loads.Open(-1) != 1) return false;
+    for (; !loads.IsEOF(); loads.MoveNext()) load[loads.m_GLCOMP] = loads.GetSumLoad();
+  }
   for (long g = 1; g <= highest; ++g) {
     double m = 0;
     if (m_nModeLeak == 1) m = fed[g] - taken[g];

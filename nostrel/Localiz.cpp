@@ -749,7 +749,7 @@ long CLocaliz::Localize() {
   for (long k = 0; k < m_nNodes; ++k)
     if (m_consState[size_t(k)] == 2 && cutOff.insert(m_nodes[size_t(k)].NUMNODE).second)
       m_cutOff.push_back(m_nodes[size_t(k)].NUMNODE);
-  if (m_bLoadMode) return 1;
+  if (m_bLoadMode) return SumLoadCutOff();
   CollectRegion(regionComps);
   if (!m_bDirected) {
     MarkBrValid(true);

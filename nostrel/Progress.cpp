@@ -10,22 +10,45 @@
 #include "tolvar/SysPred.h"
 
 void CMWinVospDlg::CreateProgress() {
-  if (m_pProgress) return;
-  m_pProgress = std::make_unique<CProgressDlg>(0, 0, true);
-  m_pProgress->m_nEndPause = 0;
-  if (m_pProgress->Create(nullptr) != 1) m_pProgress.reset();
+  for (auto* p : {&m_pProgress, &m_pProgress2}) {
+    if (*p) continue;
+    *p = std::make_unique<CProgressDlg>(0, 0, true);
+    (*p)->m_nEndPause = 0;
+    if ((*p)->Create(nullptr) != 1) p->reset();
+  }
 }
 
 void CMWinVospDlg::ShowProgress(const CString& title, const CString& status, int lower, int upper) {
-  if (m_pProgress) m_pProgress->Show(title, status, lower, upper);
+  if (m_pProgress && !m_bProgressOff) m_pProgress->Show(title, status, lower, upper);
 }
 
 void CMWinVospDlg::SetProgressPos(int pos) {
-  if (m_pProgress) m_pProgress->SetPos(pos);
+  if (m_pProgress && !m_bProgressOff) m_pProgress->SetPos(pos);
 }
 
 void CMWinVospDlg::SetProgressStatus(const CString& text, int pos) {
-  if (m_pProgress) m_pProgress->SetStatus(text, pos);
+  if (m_pProgress && !m_bProgressOff) m_pProgress->SetStatus(text, pos);
+}
+
+void CMWinVospDlg::ShowProgress2(const CString& title, const CString& status, int lower, int upper) {
+  if (m_pProgress2) m_pProgress2->Show(title, status, lower, upper);
+}
+
+void CMWinVospDlg::SetProgressStatus2(const CString& text, int pos) {
+  if (m_pProgress2) m_pProgress2->SetStatus(text, pos);
+}
+
+void CMWinVospDlg::StepProgress2() {
+  if (m_pProgress2) m_pProgress2->OffsetPos(1);
+}
+
+void CMWinVospDlg::HideProgress2() {
+  if (m_pProgress2) m_pProgress2->Hide();
+}
+
+CString CMWinVospDlg::ComponentProgressTitle(int id, int i, int n) const {
+  CString title = NostrelText(id) + " " + Num(i) + "/" + Num(n), regime = GetRegimeTitle(-1);
+  return regime.IsEmpty() ? title : title + " - " + regime;
 }
 
 void CMWinVospDlg::HideProgress() {
@@ -33,7 +56,9 @@ void CMWinVospDlg::HideProgress() {
 }
 
 bool CMWinVospDlg::CancelConfirmed() {
-  if (!m_pProgress || !m_pProgress->CheckCancelButton()) return false;
+  bool pressed = m_pProgress && m_pProgress->CheckCancelButton();
+  if (m_pProgress2 && m_pProgress2->CheckCancelButton()) pressed = true;
+  if (!pressed) return false;
   return AfxMessageBox(NostrelText(IDS_FORM_CANCEL), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 

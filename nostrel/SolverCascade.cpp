@@ -40,6 +40,11 @@ CString CascadeColumn(int system) {
 
 int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
   CString cc = m_strCC;
+  {
+    CString regime = GetRegimeTitle(-1);
+    ShowProgress2(regime.IsEmpty() ? CString() : NostrelText(IDS_CASCADE_PROGRESS) + " - " + regime,
+                  NostrelText(IDS_CASCADE_PREPARE), 0, 1);
+  }
   bool heat = IsSystemHeat(nSystem);
   QueryRows rows;
   if (!ReadRows(pNetDB, "SELECT GLCOMP, CALC FROM glcomp" + cc + " WHERE GLCOMP>0", rows)) return -1;
@@ -105,6 +110,8 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
       if (!ready) continue;
       processed[size_t(v)] = true;
       bool calc = state[size_t(v)] == 1, counted = state[size_t(v)] == 1 || state[size_t(v)] == 2;
+      // Links whose library is missing are noted after v's calculation, which clears v's messages.
+      std::vector<CString> notes;
       // Loads of v's consumers that feed calculated secondaries.
       for (Link& k : links) {
         if (k.c != v) continue;
@@ -119,8 +126,7 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
           float load = 0;
           if (heat) {
             if (!calcSourceLoad) {
-              AddMessage(int(v), NostrelText(IDS_CASCADE_NO_LIBRARY, "CalcSourceLoad", "Oradsy", k.code.GetString()),
-                         34, 254);
+              notes.push_back(NostrelText(IDS_CASCADE_NO_LIBRARY, "CalcSourceLoad", "Oradsy", k.code.GetString()));
               continue;
             }
             if (calcSourceLoad(k.sourceNode, f, load) == 0) load = 0;
@@ -140,8 +146,7 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
         double newLoad = sum;
         if (heat) {
           if (!clcGrealFull) {
-            AddMessage(int(v), NostrelText(IDS_CASCADE_NO_LIBRARY, "ClcGrealFull", "Ruvalk", k.code.GetString()), 34,
-                       254);
+            notes.push_back(NostrelText(IDS_CASCADE_NO_LIBRARY, "ClcGrealFull", "Ruvalk", k.code.GetString()));
             continue;
           }
           CArray<float, float> loads, second;
@@ -161,13 +166,23 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
           }
         }
       }
+      auto addNotes = [&] {
+        for (const CString& n : notes) AddMessage(int(v), n, 34, 254);
+      };
       if (calc) {
-        if (!CalcComponent(int(v), 0, true, true)) {
+        ShowProgress2(ComponentProgressTitle(IDS_CASCADE_PROGRESS, done + 1, toCalc),
+                      NostrelText(IDS_COMP_STATUS, int(v)), 0, toCalc);
+        SetProgressStatus2(NostrelText(IDS_COMP_STATUS, int(v)), done);
+        bool ok = CalcComponent(int(v), 0, true, true);
+        addNotes();
+        if (!ok) {
           state[size_t(v)] = 0;
           continue;
         }
         ++done;
         state[size_t(v)] = 2;
+      } else {
+        addNotes();
       }
       for (Link& k : links) {
         if (k.s != v || !k.active) continue;

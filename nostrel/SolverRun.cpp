@@ -180,18 +180,31 @@ bool CMWinVospDlg::CalcMarkedComponents() {
     if (g != 0 && calc == 1) ++toCalc;
   }
   if (toCalc == 0) return true;
+  // The second window follows the components; the first stays with the step.
+  m_bProgressOff = true;
   if (m_bCascade) {
     int r = CalcCascade(toCalc, done);
-    if (r != 2) return r == 1;
+    HideProgress2();
+    if (r != 2) {
+      m_bProgressOff = false;
+      return r == 1;
+    }
   }
+  ShowProgress2("", "", 0, toCalc);
   for (const auto& r : rows) {
     long g = AsLong(r[0]);
     if (g == 0 || AsLong(r[1]) != 1) continue;
     ++done;
+    ShowProgress2(ComponentProgressTitle(IDS_CALC_PROGRESS, done, toCalc), NostrelText(IDS_COMP_STATUS, int(g)), 0,
+                  toCalc);
+    SetProgressStatus2(NostrelText(IDS_COMP_STATUS, int(g)), done - 1);
     CalcComponent(int(g), 0, true, true);
+    StepProgress2();
     if (m_bCancelled) break;
   }
   if (done > 0) RunPostCalcProcedures();
+  HideProgress2();
+  m_bProgressOff = false;
   return true;
 }
 
@@ -494,7 +507,8 @@ bool CMWinVospDlg::RunSolver(int component) {
   SetProgressStatus(NostrelText(IDS_COMP_TITLE, component), 5);
   while (ulm::WaitPumping(pi.hProcess, 50) == WAIT_TIMEOUT) {
     // Cancel of the progress window (or of the check a caller installed), confirmed.
-    bool pressed = (s_pfnCancelPressed && s_pfnCancelPressed()) || (m_pProgress && m_pProgress->CheckCancelButton());
+    bool pressed = (s_pfnCancelPressed && s_pfnCancelPressed()) || (m_pProgress && m_pProgress->CheckCancelButton()) ||
+                   (m_pProgress2 && m_pProgress2->CheckCancelButton());
     if (pressed &&
         AfxMessageBox(NostrelText(IDS_CANCEL_SOLVER), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
       TerminateProcess(pi.hProcess, 0);

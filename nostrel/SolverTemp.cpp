@@ -2,12 +2,14 @@
 // calculated flows (and against them), cooled by the pipes' heat losses and mixed where flows meet.
 // Flow loops that no temperature reaches (rings) are stored in ttrings.
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <numeric>
 
 #include "Calc.h"
+#include "nostrel/CalcSums.h"
 #include "core/MessageBox.h"
 #include "res/solver.h"
 #include "tolvar/SysPred.h"
@@ -40,10 +42,18 @@ bool CMWinVospDlg::CalcAllTT() {
     if (g != 0 && AsLong(r[1]) == 2 && AsLong(r[2]) == 1) todo.push_back(int(g));
   }
   if (todo.empty()) return false;
+  m_bProgressOff = true;
+  int n = int(todo.size()), i = 0;
   for (int g : todo) {
+    ++i;
+    ShowProgress2(ComponentProgressTitle(IDS_TT_PROGRESS, i, n), NostrelText(IDS_COMP_STATUS, g), 0, n);
+    SetProgressStatus2(NostrelText(IDS_COMP_STATUS, g), i - 1);
     int r = CalcComponentTT(g);
+    StepProgress2();
     if (r >= 0) ExecNet("UPDATE glcomp" + cc + " SET CALCTT=" + Num(r > 0 ? 2 : 3) + " WHERE GLCOMP=" + Num(g));
   }
+  HideProgress2();
+  m_bProgressOff = false;
   return true;
 }
 
@@ -53,6 +63,31 @@ int CMWinVospDlg::CalcComponentTT(int component) {
   int r2 = PropagateTemperature(component, false);
   if (r1 < 0 || r2 < 0) return -1;
   return (r1 == 0 || r2 == 0) ? 0 : 1;
+}
+
+void CMWinVospDlg::ReadHeatLosses(int component, const QueryRows& edges,
+                                  const std::function<void(size_t, double, double, double)>& take) {
+  // Losses of this calendar year from the archive of the network base; without the archive or its
+  // records the edges carry their temperature without cooling.
+  CDatabNet* db = pNetDB;
+  if (!db || (!IsTable(db, "ArcSiteHeatLoss", "TABLE") && db->isLinked("ArcSiteHeatLoss") < 0)) return;
+  std::map<long, size_t> index;
+  for (size_t k = 0; k < edges.size(); ++k) index[AsLong(edges[k][0])] = k;
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  CRTTLoss rs(db, m_strCC);
+  rs.m_strFilter.Format("GLCOMP=%d AND YEAR=%d", component, local.tm_year + 1900);
+  if (sOpen(&rs, 1) != 1) return;
+  // A line of several sections loses over all of them.
+  std::map<size_t, double> loss;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    auto it = index.find(rs.m_NLEDGE);
+    if (it == index.end()) continue;
+    loss[it->second] += rs.GetLoss();
+    take(it->second, loss[it->second], rs.GetTemph(), rs.m_TempEnvir);
+  }
+  rs.Close();
 }
 
 int CMWinVospDlg::PropagateTemperature(int component, bool along) {
@@ -86,6 +121,11 @@ int CMWinVospDlg::PropagateTemperature(int component, bool along) {
     x.q = std::fabs(x.q);
     e.push_back(x);
   }
+  ReadHeatLosses(component, edges, [&](size_t k, double loss, double design, double environment) {
+    e[k].loss = loss;
+    e[k].design = design;
+    e[k].environment = environment;
+  });
   std::vector<std::vector<size_t>> out(n), in(n);
   for (size_t k = 0; k < e.size(); ++k) {
     out[e[k].from].push_back(k);

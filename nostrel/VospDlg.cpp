@@ -40,6 +40,7 @@ CMWinVospDlg::CMWinVospDlg() {
 CMWinVospDlg::~CMWinVospDlg() {
   CloseLog();
   if (m_pProgress) m_pProgress->DestroyWindow();
+  if (m_pProgress2) m_pProgress2->DestroyWindow();
   delete m_pFormStru;
   m_pFormStru = nullptr;
   m_lock.Unlock();

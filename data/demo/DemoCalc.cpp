@@ -142,6 +142,7 @@ void WriteCalcNetwork(Connection& c) {
   for (const char* table : {"ledgecop", "vosppro", "vospproc", "ttrings", "pathname", "pathnamc", "pathobj", "pathobjc",
                             "tracname", "tracnamc", "tracobj", "tracobjc", "locreg", "locobj"})
     Link(c, table, "calc.mdb");
+  Link(c, "ArcSiteHeatLoss", "archive.mdb");  // the thermal calculation cools by these losses
 }
 
 void WriteCalcBase(Connection& c) {

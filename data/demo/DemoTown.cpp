@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -1051,6 +1052,14 @@ void WriteTownNames(Connection& c, const Town& t) {
     for (int sx = sx0; sx <= sx1; sx += 4) out({std::to_string(++n), sx, sy});
 }
 
+// The losses reach this year, which the thermal calculation reads.
+int CurrentYear() {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
 void WriteArchive(Connection& c, const Town& t) {
   {
     TableOut out(
@@ -1066,7 +1075,7 @@ void WriteArchive(Connection& c, const Town& t) {
   }
   TableOut out(c, "ArcSiteHeatLoss", {"NBRANCH", "TFB", "YEAR", "TemphD", "TemphI", "TempEnvir", "sploss"});
   for (size_t b = 0; b < std::min<size_t>(20, t.branches.size()); ++b)
-    for (int year = 2023; year <= 2025; ++year)
+    for (int year = 2023; year <= std::max(2025, CurrentYear()); ++year)
       for (int tfb = 1; tfb <= 2; ++tfb)
         out({int(b + 1), tfb, year, tfb == 1 ? 95.0 : 55.0, tfb == 1 ? 93.5 : 54.2, 5.0,
              std::round((tfb == 1 ? 62.0 : 38.0) * (1 + 0.02 * (year - 2023)) * 10) / 10});

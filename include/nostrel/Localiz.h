@@ -92,6 +92,9 @@ class ULM_EXPORT CLocaliz : public CGraph {
   // Stores the region in locreg and locobj in one transaction, replacing the person's earlier ones.
   bool SaveRegion();
   CString DefaultName() const;
+  // Load mode: the loads of the consumers left joined to the damaged place; 1, or -1 when a
+  // consumer's loads cannot be read.
+  long SumLoadCutOff();
 
   CWnd* m_pOwner;
   CDatabNet* m_pNetDB;

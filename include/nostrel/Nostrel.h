@@ -10,6 +10,7 @@
 #include "nostrel/Compar.h"
 
 class CWinApp;
+class CWnd;
 class FormStru;
 
 extern "C" {
@@ -56,6 +57,10 @@ ULM_EXPORT int GetPstFlagB(long numnode);
 ULM_EXPORT bool FormCom(long node, int system);
 ULM_EXPORT bool FormCom2(bool byEdge, bool clearFirst, long node, int system);
 ULM_EXPORT bool ConnectConsum(int system, int regime, long node, int typetopo);
+// The load of the consumers that a damaged branch of the heat network cuts off, shown in a
+// message; the result of the localisation run (1 ended). The system and the last argument are
+// not used.
+ULM_EXPORT int LoadBr(CWnd* owner, long person, long system, long nbranch, double* load);
 }
 
 // The regulator hook with the branch the regulator acts on (negative: the node itself).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../Calc.h"
+#include "nostrel/CalcSums.h"
 #include "nostrel/Equipment.h"
 #include "nostrel/NetRecordsets.h"
 #include "nostrel/NodeEdgeSet.h"
@@ -96,6 +97,72 @@ TEST_F(CalcBaseTest, CascadeLoadFindsTheConsumerByItsCodeWhateverItHolds) {
   EXPECT_EQ(SetCascadeLoad(&m_db, 1, "' OR ''='", 99), 1);  // matches no code, changes nothing
   EXPECT_EQ(Value("SELECT QHCASCAD FROM consumer WHERE CODCONS='A''1'"), 12);
   EXPECT_EQ(Value("SELECT Sum(QHCASCAD) FROM consumer"), 12);
+}
+
+// Sums per component of the regime's own nodes; one component's row once the statement takes its
+// condition, also after a first opening without it; one consumer's loads with empty ones as 0.
+TEST_F(CalcBaseTest, SumsPerComponentAndTheLoadsOfOneConsumer) {
+  Run("calc",
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (1, 101, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (2, 102, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (3, 103, 2);"
+      "INSERT INTO lnodec (LNODE, NUMNODE, GLCOMP) VALUES (7, 101, 4);"
+      "INSERT INTO comcons (NUMNODE, LNODE, LNODEC, QWATERP, QHW, QHWI, QHWC) VALUES (101, 1, 7, 10, Null, 1, 3);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (102, 2, 5, 2, 0);"
+      "INSERT INTO comcons (NUMNODE, LNODE, QWATERP, QHW, QHWI) VALUES (103, 3, 7, 1, 1);"
+      "INSERT INTO consumer (CODCONS, NUMNODE, LOADH, LOADHW, LOADV) VALUES ('1', 101, 100, 20, 5);"
+      "INSERT INTO consumer (CODCONS, NUMNODE, LOADH, LOADHW, LOADV) VALUES ('2', 101, 50, Null, Null);"
+      "INSERT INTO consumer (CODCONS, NUMNODE, LOADH, LOADHW, LOADV) VALUES ('3', 103, 7, 1, 0);"
+      "INSERT INTO source (NUMNODE, QPOINT) VALUES (101, 4);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (101, 1, 1, 1);"
+      "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (101, 1, 2, 3)");
+  CSumCons cons(&m_db, 1);
+  EXPECT_TRUE(cons.m_bLOADV);
+  EXPECT_FALSE(cons.m_bLOADC || cons.m_bLOADT);
+  ASSERT_EQ(cons.Open(-1), 1);
+  std::map<long, double> all;
+  for (; !cons.IsEOF(); cons.MoveNext()) all[cons.m_GLCOMP] = cons.GetSumLoad();
+  EXPECT_EQ(all, (std::map<long, double>{{1, 175}, {2, 8}}));
+  for (int g : {2, 1}) {
+    SCOPED_TRACE(g);
+    ASSERT_EQ(cons.Open(g), 1);
+    ASSERT_FALSE(cons.IsEOF());
+    EXPECT_EQ(cons.m_GLCOMP, g);
+    EXPECT_EQ(cons.GetSumLoad(), all[g]);
+    cons.MoveNext();
+    EXPECT_TRUE(cons.IsEOF());
+  }
+  ASSERT_EQ(cons.OpenCons(101), 1);
+  std::vector<double> loads;
+  for (; !cons.IsEOF(); cons.MoveNext()) {
+    EXPECT_EQ(cons.m_GLCOMP, 101);
+    loads.push_back(cons.GetSumLoad());
+  }
+  std::sort(loads.begin(), loads.end());
+  EXPECT_EQ(loads, (std::vector<double>{50, 125}));
+  ASSERT_EQ(cons.OpenCons(999), 1);
+  EXPECT_TRUE(cons.IsEOF());
+
+  CSumComcons links(&m_db, 1);
+  ASSERT_EQ(links.Open(1), 1);
+  ASSERT_FALSE(links.IsEOF());
+  EXPECT_EQ(links.ValueOf(links.m_Sum_QWATERP), 15);
+  EXPECT_EQ(links.ValueOf(links.m_Sum_QHW), 2);  // an empty value adds nothing
+  EXPECT_EQ(links.ValueOf(links.m_Sum_QHWI), 1);
+  // The current regime reads its own nodes and link columns.
+  CSumComcons current(&m_db, 2);
+  ASSERT_EQ(current.Open(-1), 1);
+  ASSERT_FALSE(current.IsEOF());
+  EXPECT_EQ(current.m_GLCOMP, 4);
+  EXPECT_EQ(current.ValueOf(current.m_Sum_QHW), 3);
+  // Only the supply-line end of a source counts.
+  CSumSource sources(&m_db, 1);
+  ASSERT_EQ(sources.Open(-1), 1);
+  ASSERT_FALSE(sources.IsEOF());
+  EXPECT_EQ(sources.m_GLCOMP, 1);
+  EXPECT_EQ(sources.ValueOf(sources.m_Sum_QPOINT), 4);
+  sources.MoveNext();
+  EXPECT_TRUE(sources.IsEOF());
 }
 
 TEST_F(CalcBaseTest, SourceStateFollowsTheRegime) {

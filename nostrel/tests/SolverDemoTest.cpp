@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <map>
 
@@ -341,11 +342,30 @@ TEST_F(SolverDemoTest, ResultsAgreeWithANewtonSolution) {
 
 namespace {
 
-// Temperatures carried along the calculated flows: a tree fed by a node of fixed temperature is
+// Temperatures carried along the calculated flows, cooled by this year's heat losses of the pipe
+// sections down to the environment's temperature: a tree fed by a node of fixed temperature is
 // complete; a loop that no temperature reaches is a ring.
 TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
   CDatabNet* net = GetCurDB(4);
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  const std::string year = std::to_string(local.tm_year + 1900);
+  // 90001 (10 t/h) loses 300 x (60 + 40) / (10 x 1000) = 3 degrees over its two sections; 90003
+  // (4 t/h) would lose 10 but stops at the environment's 125. Last year's losses do not count.
+  for (const std::string& sql : std::vector<std::string>{
+           "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH) VALUES (99001, 1, 1, 60)",
+           "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH) VALUES (99001, 1, 2, 40)",
+           "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH) VALUES (99003, 1, 1, 100)",
+           "INSERT INTO ArcSiteHeatLoss (NBRANCH, TFB, YEAR, TemphD, TemphI, TempEnvir, sploss) VALUES (99001, 1, " +
+               year + ", 150, 70, 20, 300)",
+           "INSERT INTO ArcSiteHeatLoss (NBRANCH, TFB, YEAR, TemphD, TemphI, TempEnvir, sploss) VALUES (99001, 1, " +
+               std::to_string(local.tm_year + 1899) + ", 150, 70, 20, 900)",
+           "INSERT INTO ArcSiteHeatLoss (NBRANCH, TFB, YEAR, TemphD, TemphI, TempEnvir, sploss) VALUES (99003, 1, " +
+               year + ", 150, 70, 125, 400)",
+       })
+    ASSERT_EQ(net->ExecuteSQLNet(sql.c_str()), 1) << sql;
   for (const char* sql : {
            "INSERT INTO glcomp (GLCOMP, CALC, CALCTT) VALUES (50, 2, 1)",
            "INSERT INTO glcomp (GLCOMP, CALC, CALCTT) VALUES (51, 2, 1)",
@@ -355,9 +375,11 @@ TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
            "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9002, 50, 1, 0)",
            "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9003, 50, 1, 0)",
            "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT) VALUES (9004, 50, 1, 0)",
-           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90001, 50, 1, 9001, 9002, 10)",
+           "INSERT INTO ledge (NLEDGE, NBRANCH, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90001, 99001, 50, 1, 9001, "
+           "9002, 10)",
            "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90002, 50, 1, 9003, 9002, -6)",
-           "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90003, 50, 1, 9002, 9004, 4)",
+           "INSERT INTO ledge (NLEDGE, NBRANCH, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90003, 99003, 50, 1, 9002, "
+           "9004, 4)",
            "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90004, 50, 1, 9003, 9004, 0)",
            // Ring: 9103 -> 9104 -> 9105 -> 9103, beside 9101 (90 degrees) feeding 9102.
            "INSERT INTO lnode (LNODE, GLCOMP, FL, FLTT, TEMPER) VALUES (9101, 51, 1, 1, 90)",
@@ -373,7 +395,11 @@ TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
     ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql;
   Command("TT");
   EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=50"), 2);
-  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE GLCOMP=50 AND TEMPER=130"), 4);
+  std::vector<double> temps;
+  for (auto& r : Query(demotest::Calc, "SELECT TEMPER FROM lnode WHERE GLCOMP=50 ORDER BY LNODE"))
+    temps.push_back(std::stod(r[0]));
+  // 9004 mixes 125 from 9002 with the 127 of 9003 over a pipe that carries nothing.
+  EXPECT_EQ(temps, (std::vector<double>{130, 127, 127, 125}));
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ttrings WHERE GLCOMP=50"), 0);
   EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=51"), 3);
   EXPECT_EQ(Count(demotest::Calc, "SELECT TEMPER FROM lnode WHERE LNODE=9102"), 90);

@@ -1,8 +1,10 @@
 // The settings dialog and the progress window of the calculation, offscreen on the demo town.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../Calc.h"
 #include "DemoCurBases.h"
@@ -121,6 +123,67 @@ TEST_F(NostrelWindowsTest, AnEmptyCommandLineShowsTheWindowWhoseButtonsRunTheSte
 namespace {
 
 // The window's calculate button calculates the chosen regime with the solver.
+CMWinVospDlg* g_watched = nullptr;
+std::vector<std::string> g_titles;
+int g_firstShown = 0;
+// Looks at both progress windows while the solver runs; never presses Cancel.
+bool WatchProgress() {
+  CString title;
+  g_watched->m_pProgress2->GetWindowText(title);
+  if (g_titles.empty() || g_titles.back() != title.GetString()) g_titles.push_back(title.GetString());
+  if (g_watched->m_pProgress->IsWindowVisible()) ++g_firstShown;
+  return false;
+}
+
+// While components are calculated one by one the second window counts them with the regime in its
+// title, and the first window (the step's) stays as it was; both close with the run.
+TEST_F(NostrelWindowsTest, TheSecondProgressWindowCountsTheComponents) {
+  // A solver slow enough to be looked at while it runs.
+  ulm::testing::TempFolder bin;
+  std::string solver = bin.Path() + "/vosp";
+  std::ofstream(solver) << "#!/bin/sh\nsleep 0.3\nexec " << ULM_BIN_DIR << "/vosp \"$@\"\n";
+  chmod(solver.c_str(), 0755);
+  ulm::testing::ScopedEnvironment path("PATH", (bin.Path() + ":" + ULM_BIN_DIR + ":/usr/bin:/bin").c_str());
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"));
+  long comps = Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0");
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "G1";
+  info.nSystem = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  ASSERT_TRUE(GetCompar(d.pNetDB, 1, d.m_compar));
+  ASSERT_TRUE(d.ParseCommand(d.m_compar));
+  d.nRegime = 1;
+  d.m_strCC = "";
+  d.CreateProgress();
+  ASSERT_TRUE(d.m_pProgress && d.m_pProgress2);
+  // Off, the first window ignores the steps; the second still shows.
+  d.m_bProgressOff = true;
+  d.ShowProgress("step", "", 0, 10);
+  EXPECT_FALSE(d.m_pProgress->IsWindowVisible());
+  d.ShowProgress2("components", "", 0, 10);
+  EXPECT_TRUE(d.m_pProgress2->IsWindowVisible());
+  d.HideProgress2();
+  d.m_bProgressOff = false;
+  g_watched = &d;
+  g_titles.clear();
+  g_firstShown = 0;
+  SetSolverCancelCheck(&WatchProgress);
+  EXPECT_TRUE(d.CalcComponents());
+  SetSolverCancelCheck(nullptr);
+  g_watched = nullptr;
+  std::vector<std::string> expected;
+  for (long i = 1; i <= comps; ++i)
+    expected.push_back("Расчёт компонент " + std::to_string(i) + "/" + std::to_string(comps) + " - " +
+                       d.GetRegimeTitle(-1).GetString());
+  EXPECT_EQ(g_titles, expected);
+  EXPECT_EQ(g_firstShown, 0);
+  EXPECT_FALSE(d.m_pProgress2->IsWindowVisible());
+  EXPECT_FALSE(d.m_bProgressOff);
+}
+
 TEST_F(NostrelWindowsTest, TheCalculateButtonCalculatesTheChosenRegime) {
   ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
   ASSERT_EQ(VospraForm(1, 1, true), 0);

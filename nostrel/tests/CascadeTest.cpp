@@ -1,0 +1,136 @@
+// The cascade calculation on the demo town, run by the thin host as a separate process: a small
+// secondary network whose source is fed by a consumer of the town's network is calculated first,
+// its source's load goes to that consumer, the consumer's new load reaches the graph and the
+// town's network is calculated after it. Without the two outside libraries each link says so.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "DemoCurBases.h"
+#include "nostrel/Nostrel.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+class CascadeTest : public demotest::DemoCurBasesTest {
+ protected:
+  void SetUp() override {
+    DemoCurBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "HydroCascad=1\n";
+    ASSERT_EQ(VospraForm(1, 1, true), 0);
+    // The consumer that feeds the secondary: alone at its node, with a recalculated load.
+    auto rows = Query(demotest::Net,
+                      "SELECT CODCONS, NUMNODE, GREAL FROM consumer WHERE GREAL>0 AND NUMNODE IN (SELECT NUMNODE FROM "
+                      "consumer GROUP BY NUMNODE HAVING count(*)=1) ORDER BY NUMNODE");
+    ASSERT_FALSE(rows.empty());
+    code = rows[0][0];
+    numnode = rows[0][1];
+    greal = std::stod(rows[0][2]);
+    newLoad = std::floor(greal) + 30;
+    ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET MODEHEAT=6 WHERE CODCONS='" + code + "'"));
+    primary = Count(demotest::Calc, "SELECT lnode.GLCOMP FROM comcons INNER JOIN lnode ON comcons.LNODE=lnode.LNODE "
+                                    "WHERE comcons.NUMNODE=" + numnode);
+    ASSERT_GT(primary, 0);
+    secondary = Count(demotest::Calc, "SELECT Max(GLCOMP) FROM glcomp") + 1;
+    const std::string s = std::to_string(secondary);
+    // The secondary: its source keeps 60 m and feeds 15 t/h through one pipe.
+    for (const std::string& sql : {
+             "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, CODCONS) VALUES (90000, 9, 1, 1, 2, '" +
+                 code + "')",
+             std::string("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (90000, 99990, 1, 95000)"),
+         })
+      ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+    for (const std::string& sql : {
+             "INSERT INTO lnode (LNODE, NUMNODE, FL, HEAD, GLCOMP) VALUES (95000, 90000, 2, 60, " + s + ")",
+             "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (95001, 90001, 1, 15, " + s + ")",
+             "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, GLCOMP) VALUES (95000, 99990, 1, "
+             "95000, 95001, 0.01, 2, " + s + ")",
+             "INSERT INTO glcomp (GLCOMP, CALC) VALUES (" + s + ", 1)",
+             std::string("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"),
+         })
+      ASSERT_TRUE(Db(demotest::Calc).Execute(sql)) << sql;
+  }
+  // "vospra G1" in the town's folder, the stand-in libraries on the library path or not.
+  void CalculateInAProcess(bool withLibraries) {
+    DoneCurBases();
+    ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", withLibraries ? ULM_CASCADE_LIBS : "");
+    ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    ulm::testing::ScopedEnvironment load("CASCADE_SOURCE_LOAD", "42.5");
+    ulm::testing::ScopedEnvironment real("CASCADE_GREAL", std::to_string(long(newLoad)).c_str());
+    ulm::testing::ScopedEnvironment log("CASCADE_LOG", (m_log.Path() + "/calls").c_str());
+    auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("vospra"), {"G1"}, town, 300);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    OpenCurBases();
+  }
+  std::string Calls() {
+    std::ifstream f(m_log.Path() + "/calls");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  double Modified(long component) {
+    char name[64];
+    snprintf(name, sizeof name, "/Vospra/sas%04ld_nom.out", component);
+    struct stat st {};
+    EXPECT_EQ(stat((town + name).c_str(), &st), 0) << name;
+    return double(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
+  }
+  long Calc(long component) {
+    return Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=" + std::to_string(component));
+  }
+  ulm::testing::TempFolder m_log;
+  std::string code, numnode;
+  double greal = 0, newLoad = 0;
+  long primary = 0, secondary = 0;
+};
+
+TEST_F(CascadeTest, TheSecondaryIsCalculatedFirstAndItsLoadReachesThePrimary) {
+  CalculateInAProcess(true);
+  EXPECT_EQ(Calc(secondary), 2);
+  EXPECT_EQ(Calc(primary), 2);
+  EXPECT_LT(Modified(secondary), Modified(primary));
+  EXPECT_EQ(Calls(), "CalcSourceLoad 90000 -0\nClcGrealFull 1 " + code + "\n");
+  auto rows = Query(demotest::Net, "SELECT QHCASCAD, GREAL FROM consumer WHERE CODCONS='" + code + "'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), 42.5);
+  EXPECT_DOUBLE_EQ(std::stod(rows[0][1]), newLoad);
+  // The consumer's node was formed anew with its new load.
+  EXPECT_NEAR(std::stod(Query(demotest::Calc, "SELECT QWATERP FROM comcons WHERE NUMNODE=" + numnode)[0][0]),
+              newLoad, 1e-3);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM vosppro WHERE MESSTYPE=34"), 0);
+}
+
+// Only the secondary is marked: its recalculation changes the load of a consumer with mode 6, so
+// the primary, already calculated, is marked and calculated again.
+TEST_F(CascadeTest, ARecalculatedSecondaryMarksItsCalculatedPrimaryAgain) {
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2 WHERE GLCOMP>0 AND GLCOMP<>" +
+                                         std::to_string(secondary)));
+  CalculateInAProcess(true);
+  EXPECT_EQ(Calc(secondary), 2);
+  EXPECT_EQ(Calc(primary), 2);
+  EXPECT_LT(Modified(secondary), Modified(primary));
+}
+
+TEST_F(CascadeTest, WithoutTheOutsideLibrariesEachLinkSaysSoAndTheLoadsStay) {
+  CalculateInAProcess(false);
+  EXPECT_EQ(Calc(secondary), 2);
+  EXPECT_EQ(Calc(primary), 2);
+  EXPECT_EQ(Calls(), "");
+  auto messages = Query(demotest::Calc, "SELECT GLCOMP, MESSAGE FROM vosppro WHERE MESSTYPE=34 ORDER BY MESSAGE");
+  ASSERT_EQ(messages.size(), 2u);
+  for (auto& m : messages) {
+    EXPECT_EQ(m[0], std::to_string(primary));
+    EXPECT_NE(m[1].find(code), std::string::npos) << m[1];
+  }
+  EXPECT_NE(messages[0][1].find("CalcSourceLoad"), std::string::npos);
+  EXPECT_NE(messages[1][1].find("ClcGrealFull"), std::string::npos);
+  EXPECT_NEAR(std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]), greal,
+              1e-6);
+}
+
+}  // namespace
