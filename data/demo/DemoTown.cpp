@@ -28,6 +28,7 @@
 #include "DemoPrint.h"
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
+#include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
@@ -1504,6 +1505,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSymbolsMeta(c);
           WriteInstrumentTypes(c);
           WriteSettingsLists(c);
+          WritePathClassifiers(c);
           break;
         case 3:
           WriteCity(c);
@@ -1511,6 +1513,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteMovingCity(c);
           WriteSymbolsCity(c);
           WriteCalcCity(c);
+          WritePathCriteria(c);
           WriteExternalTasks(c, o.folder);
           break;
         case 1:
@@ -1527,6 +1530,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSymbolsNetwork(c);
           WriteInstruments(c, FirstChamber(town));
           WriteCalcNetwork(c);
+          WritePathLinks(c);
           break;
         case 16:
           WriteCalcBase(c);
