@@ -30,6 +30,8 @@
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
 #include "DemoObjectKinds.h"
+
+#include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
@@ -1515,6 +1517,8 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteInstrumentTypes(c);
           WriteSettingsLists(c);
           WriteObjectKinds(c);
+
+          WritePathClassifiers(c);
           break;
         case 3:
           WriteCity(c);
@@ -1522,6 +1526,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteMovingCity(c);
           WriteSymbolsCity(c);
           WriteCalcCity(c);
+          WritePathCriteria(c);
           WriteExternalTasks(c, o.folder);
           break;
         case 1:
@@ -1538,6 +1543,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSymbolsNetwork(c);
           WriteInstruments(c, FirstChamber(town));
           WriteCalcNetwork(c);
+          WritePathLinks(c);
           break;
         case 16:
           WriteCalcBase(c);

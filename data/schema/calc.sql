@@ -145,7 +145,8 @@ CREATE TABLE ttrings (
 CREATE INDEX ttrings_GLCOMP ON ttrings (GLCOMP);
 
 -- Stored paths over the calculation graph (pathname/pathobj, current regime pathnamc/pathobjc)
--- and traces over the network (tracname/tracobj, tracnamc/tracobjc), per person.
+-- and traces over the network (tracname/tracobj, tracnamc/tracobjc), per person. Path numbers and
+-- order codes are whole 32-bit numbers (a long path's second nodes go below -32768).
 CREATE TABLE pathname (
   NUMPATH INTEGER NOT NULL,
   NAMEPATH VARCHAR(80),
@@ -179,28 +180,28 @@ CREATE TABLE tracnamc (
   CONSTRAINT PK_tracnamc PRIMARY KEY (NUMPATH)
 );
 CREATE TABLE pathobj (
-  NUMPATH SMALLINT NOT NULL,
+  NUMPATH INTEGER NOT NULL,
   VIDOBJ BYTE,
   NUM INTEGER,
-  USEORDER SMALLINT
+  USEORDER INTEGER
 );
 CREATE TABLE pathobjc (
-  NUMPATH SMALLINT NOT NULL,
+  NUMPATH INTEGER NOT NULL,
   VIDOBJ BYTE,
   NUM INTEGER,
-  USEORDER SMALLINT
+  USEORDER INTEGER
 );
 CREATE TABLE tracobj (
-  NUMPATH SMALLINT NOT NULL,
+  NUMPATH INTEGER NOT NULL,
   VIDOBJ BYTE,
   NUM INTEGER,
-  USEORDER SMALLINT
+  USEORDER INTEGER
 );
 CREATE TABLE tracobjc (
-  NUMPATH SMALLINT NOT NULL,
+  NUMPATH INTEGER NOT NULL,
   VIDOBJ BYTE,
   NUM INTEGER,
-  USEORDER SMALLINT
+  USEORDER INTEGER
 );
 
 -- Localised (shut-off) regions of a damage and their objects.

@@ -1,0 +1,230 @@
+// Transfer of a stored path to another variant of the calculation graph: the other line of a heat
+// network, the nominal variant of a current-regime path, or the same path in a second base. The
+// route is followed branch by branch: each edge of the path finds the edge of the same branch in
+// the target variant, and each node the calculation node of the same network node on that branch.
+#include <map>
+
+#include "Calc.h"
+#include "core/MessageBox.h"
+#include "nostrel/Paths.h"
+#include "res/paths.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
+
+namespace {
+
+struct PathRow {
+  long NUM = -1, NUMNODE = -1, NBRANCH = -1, corrLNODE = -1, corrNLEDGE = -1;
+  int FLAGB = -1;
+};
+typedef std::map<long, PathRow> PathList;  // by USEORDER * 100 + k (source edges: by USEORDER)
+
+long Value(const CString& s) {
+  return s.IsEmpty() ? -1 : AsLong(s);
+}
+
+// Reads rows in USEORDER order; rows of one object are numbered k = 1, 2, ...
+bool Load(CDatabNet* db, const CString& sql, bool edges, bool keyByOrder, PathList& out,
+          void (*fill)(const std::vector<CString>&, PathRow&)) {
+  out.clear();
+  QueryRows rows;
+  if (!ReadRows(db, sql, rows)) return false;
+  long lastOrder = 0, k = 0;
+  bool any = false;
+  for (auto& r : rows) {
+    long order = AsLong(r[0]);
+    k = any && order == lastOrder ? k + 1 : 1;
+    any = true;
+    lastOrder = order;
+    if (keyByOrder && k > 1) continue;  // a repeated source edge row counts once
+    PathRow row;
+    row.NUM = Value(r[1]);
+    fill(r, row);
+    out[keyByOrder ? order : order * 100 + k] = row;
+  }
+  (void)edges;
+  return true;
+}
+
+}  // namespace
+
+int MakeCorrespPath(int system, int kind, int regime, long numpath, long person, int targetLine, int sourceLine,
+                    CDatabNet* db, CDatabNet* compDb) {
+  bool heat = IsSystemHeat(system);
+  bool targetReturn = targetLine == 2, sourceReturn = sourceLine == 2;
+  int code = 0;
+  if (kind < 1 || kind > 3)
+    code = 2;
+  else if (!heat && kind != 1)
+    code = 10;
+  else if (numpath <= 0)
+    code = 7;
+  if (code) {
+    if (code == 2) AfxMessageBox(NostrelText(IDS_PATH_BAD_KIND, kind), MB_OK);
+    if (code == 7) AfxMessageBox(NostrelText(IDS_PATH_BAD_NUMBER, int(numpath)), MB_OK);
+    if (code == 10) AfxMessageBox(NostrelText(IDS_PATH_BAD_SYSTEM, system, kind), MB_OK);
+    return code;
+  }
+  if (!db) return 0;
+  CString cc = GetCC(system, regime);
+  CString cc2 = kind == 3 && regime == 2 ? CString() : cc;
+  CString objTable, nameTable;
+  GetPathTableName(objTable, false, system, regime, true);
+  GetPathTableName(nameTable, true, system, regime, true);
+  long step = !heat ? 1 : regime == 2 ? 4 : 2;
+  long offset = !heat ? 1 : regime == 2 ? (sourceReturn ? 4 : 3) : (sourceReturn ? 2 : 1);
+  long residue = offset % step;
+  long shift = 0;
+  if (heat) {
+    if (kind == 1) shift = long(targetReturn) - long(sourceReturn);
+    if (kind == 2) shift = targetReturn ? 1 : -1;
+    if (kind == 3) shift = targetReturn ? (sourceReturn ? -2 : -1) : (sourceReturn ? -3 : -2);
+  }
+  int srcParity = sourceReturn ? 0 : 1, tgtParity = targetReturn ? 0 : 1;
+
+  // The rows of the source variant.
+  CString T = objTable;
+  CString where = " WHERE " + T + ".NUMPATH=" + Num(numpath);
+  if (step != 1) where += " AND abs(" + T + ".USEORDER Mod " + Num(step) + ")=" + Num(residue);
+  CString order = " ORDER BY " + T + ".USEORDER, " + T + ".VIDOBJ DESC";
+  CString nodeFrom = FormatNumbered("(%1!s! LEFT JOIN lnode%2!s! AS lnode ON %1!s!.NUM = lnode.LNODE) LEFT JOIN nodext "
+                                    "ON (lnode.LNODE = nodext.LNODE%2!s! AND lnode.NUMNODE = nodext.NUMNODE)",
+                                    T.GetString(), cc.GetString());
+  CString nodeWhere = where + " AND " + T + ".VIDOBJ=3";
+  if (heat) nodeWhere += " AND (nodext.NODEXT Mod 2 = " + Num(srcParity) + " OR nodext.NODEXT Is Null)";
+  PathList srcNodes, srcEdges, tgtNodes, edgeCands;
+  if (!Load(db, "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH FROM " + nodeFrom + nodeWhere + order,
+            false, false, srcNodes, [](const std::vector<CString>& r, PathRow& row) {
+              row.NUMNODE = Value(r[2]);
+              row.NBRANCH = Value(r[3]);
+            }))
+    return 0;
+  if (kind == 2 && !srcNodes.empty()) {
+    QueryRows rows;
+    if (!ReadRows(db, "SELECT GLCOMP FROM lnode" + cc + " WHERE LNODE=" + Num(srcNodes.begin()->second.NUM), rows) ||
+        rows.empty())
+      return 0;
+  }
+  CString edgeFrom = FormatNumbered("(%1!s! LEFT JOIN ledge%2!s! AS ledge ON %1!s!.NUM = ledge.NLEDGE) LEFT JOIN branch "
+                                    "ON ledge.NBRANCH = branch.NBRANCH",
+                                    T.GetString(), cc.GetString());
+  CString edgeWhere = where + " AND " + T + ".VIDOBJ=0";
+  if (!Load(db, "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge.FLAGB, ledge.NBRANCH FROM " + edgeFrom + edgeWhere + order,
+            true, true, srcEdges, [](const std::vector<CString>& r, PathRow& row) {
+              row.FLAGB = int(Value(r[2]));
+              row.NBRANCH = Value(r[3]);
+            }))
+    return 0;
+  long last = step * long(srcEdges.size()) + offset;
+  // The same network nodes on the target line (or in the target regime).
+  CString tgtWhere = nodeWhere;
+  if (heat) tgtWhere += " AND nodext_1.NODEXT Mod 2 = " + Num(tgtParity);
+  if (!Load(db,
+            "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH, nodext_1.LNODE" + cc2 + " FROM (" +
+                nodeFrom +
+                ") LEFT JOIN nodext AS nodext_1 ON (nodext_1.NUMNODE = nodext.NUMNODE AND nodext_1.NBRANCH = "
+                "nodext.NBRANCH)" +
+                tgtWhere + order,
+            false, false, tgtNodes, [](const std::vector<CString>& r, PathRow& row) {
+              row.NUMNODE = Value(r[2]);
+              row.NBRANCH = Value(r[3]);
+              row.corrLNODE = Value(r[4]);
+            }))
+    return 0;
+  // The edges of the same branches in the target variant.
+  CString lines = heat ? " AND ledge.FLAGB In(" + Num(sourceLine == 2 ? 2 : 1) + ") AND ledge_1.FLAGB In(" +
+                             Num(targetLine == 2 ? 2 : 1) + ")"
+                       : CString(" AND ledge.FLAGB In(0) AND ledge_1.FLAGB In(0)");
+  if (!Load(db,
+            "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge_1.FLAGB, ledge.NBRANCH, ledge_1.NLEDGE FROM (" + edgeFrom +
+                ") LEFT JOIN ledge" + cc2 + " AS ledge_1 ON ledge_1.NBRANCH = branch.NBRANCH" + edgeWhere + lines + order,
+            false, false, edgeCands, [](const std::vector<CString>& r, PathRow& row) {
+              row.FLAGB = int(Value(r[2]));
+              row.NBRANCH = Value(r[3]);
+              row.corrNLEDGE = Value(r[4]);
+            }))
+    return 0;
+
+  // Match position by position.
+  struct Entry {
+    long order;
+    int vidobj;
+    long num;
+  };
+  std::map<long, Entry> result;
+  for (long U = offset; U <= last; U += step) {
+    std::vector<long> matched;  // the target node reached over the edge before and the edge after
+    for (long E : {U - step, U}) {
+      if ((E == U - step && U <= offset) || (E == U && U >= last)) continue;
+      auto src = srcEdges.find(E);
+      if (src == srcEdges.end()) continue;
+      int f = src->second.FLAGB;
+      if (f != 0 && f != 1 && f != 2) continue;  // only pipe edges have candidates by branch
+      const PathRow* cand = nullptr;
+      bool match = false;
+      for (long k = 1; k <= 100; ++k) {
+        auto it = edgeCands.find(E * 100 + k);
+        if (it == edgeCands.end()) break;
+        cand = &it->second;
+        if (cand->NBRANCH == src->second.NBRANCH) {
+          match = true;
+          break;
+        }
+      }
+      if (!match) continue;
+      if (cand->corrNLEDGE != -1) result[2 * (E + shift) + 1] = {E + shift, 0, cand->corrNLEDGE};
+      long branch = cand->NBRANCH, lnode = -1;
+      for (long k = 1; k <= 100 && lnode == -1; ++k) {
+        auto s = srcNodes.find(U * 100 + k);
+        if (s == srcNodes.end()) break;
+        for (long j = 1; j <= 100; ++j) {
+          auto t = tgtNodes.find(U * 100 + j);
+          if (t == tgtNodes.end()) break;
+          if (t->second.NBRANCH == s->second.NBRANCH && t->second.NBRANCH == branch) {
+            lnode = t->second.corrLNODE;
+            break;
+          }
+        }
+      }
+      if (lnode != -1) matched.push_back(lnode);
+    }
+    if (matched.empty()) continue;
+    long at = U + shift;
+    result[2 * at] = {at, 3, matched[0]};
+    if (matched.size() == 2 && matched[1] != matched[0]) {
+      long second = -(100 * at + step);
+      result[2 * second] = {second, 3, matched[1]};
+    }
+  }
+
+  // Write the target variant in place of its old rows, name row first when the path has none.
+  CDatabNet* out = kind == 1 && compDb ? compDb : db;
+  long targetResidue = ((offset + shift) % step + step) % step;
+  CString condition = "NUMPATH=" + Num(numpath);
+  if (step != 1) {
+    // A second node at a position is stored as -(100 * U + step): its variant is that of U.
+    CString s = Num(step), r = Num(targetResidue);
+    condition += " AND ((USEORDER>=0 AND USEORDER Mod " + s + "=" + r + ") OR (USEORDER<0 AND ((-USEORDER-" + s +
+                 ")\\100) Mod " + s + "=" + r + "))";
+  }
+  QueryRows rows;
+  if (!ReadRows(out, "SELECT NUMPATH FROM " + nameTable + " WHERE NUMPATH=" + Num(numpath), rows)) return 0;
+  CalcTransaction transaction(out);
+  if (rows.empty()) {
+    CStringArray values;
+    CArray<int, int> asNumber;
+    values.Add(Num(numpath)), asNumber.Add(1);
+    values.Add(Num(person)), asNumber.Add(1);
+    values.Add(NostrelText(IDS_PATH_DEFAULT_NAME)), asNumber.Add(0);
+    if (out->ExecuteBoundNet("INSERT INTO " + nameTable + " (NUMPATH, PERSON, NAMEPATH) VALUES (?, ?, ?)", values,
+                             asNumber) != 1)
+      return 0;
+  }
+  if (out->ExecuteSQLNet("DELETE FROM " + objTable + " WHERE " + condition) != 1) return 0;
+  for (auto& [key, e] : result)
+    if (out->ExecuteSQLNet("INSERT INTO " + objTable + " (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" + Num(numpath) +
+                           ", " + Num(e.vidobj) + ", " + Num(e.num) + ", " + Num(e.order) + ")") != 1)
+      return 0;
+  transaction.Commit();
+  return 0;
+}
