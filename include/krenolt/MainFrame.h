@@ -109,6 +109,7 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   afx_msg LRESULT OnSearchPlaceMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefreshSelectionMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchAreaMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCalculationRunningMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLayersMsg(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };

@@ -301,31 +301,60 @@ struct DLLSLOT {
   void* m_proc[N] = {};
 };
 
-// The run-time binding table of the outside libraries (bound by the module links).
+// The run-time bindings of the map program's libraries and the state of switching orders. Each
+// library is tried once per run (its gateway Load...); the outcome is kept for the run, a failure
+// is reported once, and no library bound here is released (krenolt/links/ModuleLinks.cpp).
 struct ULM_EXPORT FASQDLL {
-  BYTE m_DelNestFlag = 0;   // flag of the cascade deletion of network objects
+  FASQDLL();
+
+  bool LoadPelkad();
+  bool LoadCwelmar();
+  bool LoadDravik();
+  bool LoadEbrasol();
+  bool LoadSwitch();
+  bool LoadHalbrun();
+  bool LoadYlmask();
+  bool LoadDigit();
+  bool LoadPentrok();
+  bool LoadGaskuvel();
+  bool LoadNostrel();
+  // True binds the scheme part, false the print-frame part; each part is tried by itself.
+  bool LoadTrosk(bool schemePart);
+  bool LoadNuvrell();
+  bool LoadTarquel();
+  bool LoadOstrafel();
+  // The switching mode of the order in work (true) or the one chosen by the user.
+  BYTE GetSwitchMode(bool orderInWork) const;
+  // Refreshes the module request record from the settings (the order in work is left alone).
+  void FillModuleRequest();
+  // Keeps the calculation data of one node or branch in step after an edit; false when the
+  // library is not bound, the node has no name record or the calculation failed.
+  bool RunVospraNode(long numnode);
+  bool RunVospraBranch(long nbranch);
+
+  BYTE m_DelNestFlag = 0;   // the cascade deletion lists dependent objects and asks first
   DLLSLOT<4> m_Pelkad;      // Pelkad, edgprop, WrStStr, DelInstrN
   DLLSLOT<1> m_Cwelmar;     // Cwelmar
   DLLSLOT<5> m_Dravik;      // InitProfile, InitPiezom, DrawProfile, DrawPiezom, DrawCompPiezom
   DLLSLOT<1> m_Ebrasol;     // wchcons
   DLLSLOT<2> m_Switch;      // SwChenN, OnKorArhN
-  BYTE MODESW = 0;          // switching mode 0, 1 or 2
+  BYTE MODESW = 0;          // switching mode 0 modelling, 1 recorded, 2 without recolouring
   DLLSLOT<2> m_Halbrun;     // InitHalbrun, DrawHalbrun
   DLLSLOT<2> m_Ylmask;      // GetExcel, OutExcel
   DLLSLOT<4> m_Digit;       // InitDigit, PrivDigit, DigInput, InDigit
   DLLSLOT<4> m_Pentrok;     // StartOrder, StartBrk, CloseOrder, RegistrParamBrk
-  int m_PentrokOrderWnd = 0;
-  int m_PentrokBrkWnd = 0;
-  BYTE m_PentrokArea[2][8] = {};
-  bool m_PentrokFlagA = false;
-  bool m_PentrokFlagB = false;
-  int m_PentrokValue = -1;
-  bool m_PentrokValueSet = false;
-  bool m_SiteHasResults = false;
+  HWND m_PentrokOrderWnd = nullptr;  // returned by StartOrder
+  HWND m_PentrokBrkWnd = nullptr;    // returned by StartBrk
+  BYTE m_PentrokArea[2][8] = {};     // parameter blocks handed to RegistrParamBrk
+  bool m_PentrokFlagA = false;       // the orders library opened its order window
+  bool m_PentrokFlagB = false;       // the orders library opened its break window
+  int m_PentrokValue = -1;           // the order in work, -1 none
+  BYTE m_PentrokValueSet = 0;        // the switching mode of the order in work
+  bool m_SiteHasResults = false;     // Gaskuvel may be used (VOSPRA and the site's result fields)
   DLLSLOT<1> m_Gaskuvel;    // Askuvel
-  DLLSLOT<15> m_Nostrel;    // VospraNode ... CreateLedgeGlcomp (the ninth stays empty)
+  DLLSLOT<14> m_Nostrel;    // VospraNode ... CreateLedgeGlcomp, in the order of their codes' table
   DLLSLOT<4> m_Trosk;       // InitTrosk, ShowTrosk, InitPrintFrame, DrawPrintFrame
-  bool m_TroskTriedPrint = false;
+  bool m_TroskTriedPrint = false;    // the print-frame part was tried (m_bTried: the scheme part)
   DLLSLOT<1> m_Nuvrell;     // Uvrelmo
   DLLSLOT<5> m_Tarquel;     // MifToDbf, MifToDbfEx, DbfToMdb, ScrToMif, ScrToMifEx
   DLLSLOT<1> m_Ostrafel;    // CallOstrafel

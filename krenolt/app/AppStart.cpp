@@ -17,6 +17,7 @@
 #include "semvolt/PageSet.h"
 #include "system/FileSystem.h"
 #include "system/Profile.h"
+#include "krenolt/ModuleLinks.h"
 #include "system/Sync.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StringRc.h"
@@ -194,6 +195,8 @@ BOOL CKrenoltApp::StartUp() {
   // 5. Command line.
   ParseSwitches();
   ParseObjectRequest(m_strCmdLine);
+  // Spreadsheet output asked for by the switch "xl".
+  if (!m_bFlagXL && LoadYlmask()) LinkProc<PFN_Void>(m_Ylmask.m_proc, 0)();
   // 7.
   if (!m_PageSets) m_PageSets = new PAGESETM[m_PageSetCount];
   StartStep(IDS_START_BASES);
@@ -362,6 +365,7 @@ int CKrenoltApp::ExitInstance() {
     *t = nullptr;
   }
   FreeMainMenus();
+  if (!m_bFlagXL && LoadYlmask()) LinkProc<PFN_Void>(m_Ylmask.m_proc, 1)();
   int code = CWinApp::ExitInstance();
   if (m_StartRefused && code == 0) code = 1;
   if (HANDLE error = OpenEvent(EVENT_MODIFY_STATE, FALSE, "Krenolt_ChangeBase_Event_Error")) SetEvent(error);

@@ -1,6 +1,7 @@
 // The main window of the map program.
 #include "krenolt/MainFrame.h"
 
+#include "krenolt/HydroCommands.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "semvolt/CurBases.h"
@@ -181,6 +182,7 @@ ON_MESSAGE(WM_KR_SEARCHPLACE, OnSearchPlaceMsg)
 ON_MESSAGE(WM_KR_REFRESHSEL, OnRefreshSelectionMsg)
 ON_MESSAGE(WM_KR_SEARCHAREA, OnSearchAreaMsg)
 ON_MESSAGE(WM_KR_LAYERS, OnLayersMsg)
+ON_MESSAGE(WM_KR_PROGRESS, OnCalculationRunningMsg)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -249,6 +251,7 @@ void CMainFrame::OnClose() {
       AfxMessageBox(IDS_CLOSE_SWITCHING, MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_DEFBUTTON2) != IDYES)
     return;
   if (app) {
+    RunVospraCalcAutoAll();
     BOOL maximized = FALSE;
     if (MDIGetActive(&maximized)) {
       int value = maximized ? 1 : 0;
@@ -281,6 +284,7 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndS
 void CMainFrame::SwitchPersonality() {
   CKrenoltApp* app = GetKrenoltApp();
   if (!app) return;
+  RunVospraCalcAutoAll();
   app->SaveSettings();
   app->m_bTavimor = !app->m_bTavimor;
   app->ReadSettings();
@@ -347,11 +351,12 @@ LRESULT CMainFrame::OnBreakWnd(WPARAM, LPARAM) {
 LRESULT CMainFrame::OnOrder(WPARAM wParam, LPARAM lParam) {
   if (CKrenoltApp* app = GetKrenoltApp()) {
     app->m_PentrokValue = static_cast<int>(wParam);
-    app->m_PentrokValueSet = (lParam & 0xFF) != 0;
+    app->m_PentrokValueSet = static_cast<BYTE>(lParam & 0xFF);
   }
   BringWindowToTop();
   return 1;
 }
+LRESULT CMainFrame::OnCalculationRunningMsg(WPARAM, LPARAM) { return OnCalculationRunning(); }
 LRESULT CMainFrame::OnSearchPlaceMsg(WPARAM, LPARAM) {
   CKrenoltApp* app = GetKrenoltApp();
   return app ? app->SearchPlace(1.0, 0) : 0;

@@ -7,6 +7,7 @@
 #include "krenolt/GbuFile.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/VospResults.h"
 #include "semvolt/CurBases.h"
 
 IMPLEMENT_DYNCREATE(CKrenoltDoc, CDocument)
@@ -30,6 +31,7 @@ bool FASQ_INI_NREG_1_1::SetMascPos(double masc, double x, double y) {
 CKrenoltDoc::CKrenoltDoc() { m_nBufNum = MapEnv().oldNumBuf; }
 
 CKrenoltDoc::~CKrenoltDoc() {
+  FreeVospraValues(this);
   EndGrafWriter(2, false);
   ReleaseAllObjects();
   FreeScrIndex();

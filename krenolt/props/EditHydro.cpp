@@ -1,22 +1,20 @@
-// The hydraulic binding of map editing.
+// The hydraulic binding of map editing: the hydraulic library's gateway of the module links.
 #include "krenolt/EditHydro.h"
 
-#include "core/MessageBox.h"
+#include "krenolt/ModuleLinks.h"
+#include "krenolt/Settings.h"
+#include "system/Module.h"
 
-namespace {
-bool g_tried = false;
+bool BindHydraulics() { return ModuleLinks().LoadNostrel(); }
+
+int HydraulicPstFlagB(long node) {
+  FASQDLL& links = ModuleLinks();
+  if (!links.LoadNostrel()) return -1;
+  auto flag = reinterpret_cast<PFN_GetPstFlagB>(GetProcAddress(links.m_Nostrel.m_hLib, "GetPstFlagB"));
+  return flag ? flag(node) : -1;
 }
 
-bool BindHydraulics() {
-  if (!g_tried) {
-    g_tried = true;
-    AfxMessageBox("Гидравлическая библиотека не подключена: правка сохранена, расчётная схема не обновлена.",
-                  MB_ICONEXCLAMATION);
-  }
-  return false;
-}
+void RunVospraNode(long node) { ModuleLinks().RunVospraNode(node); }
+void RunVospraBranch(long branch) { ModuleLinks().RunVospraBranch(branch); }
 
-int HydraulicPstFlagB(long) { return -1; }
-void RunVospraNode(long) {}
-void RunVospraBranch(long) {}
-void ResetHydraulicsBinding() { g_tried = false; }
+void ResetHydraulicsBinding() { ModuleLinks().m_Nostrel = {}; }

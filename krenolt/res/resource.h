@@ -6,3 +6,4 @@
 #include "setup.h"
 
 #include "edit.h"
+#include "links.h"

@@ -7,6 +7,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapProgress.h"
+#include "krenolt/VospResults.h"
 #include "core/MessageBox.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
@@ -88,6 +89,7 @@ CKrenoltView::CKrenoltView() {
 }
 
 CKrenoltView::~CKrenoltView() {
+  FreeResultLabels(this);
   if (m_objectsMenu) ::DestroyMenu(m_objectsMenu);
   delete m_pToolTip;
 }
@@ -456,6 +458,7 @@ void CKrenoltView::OnDraw(CDC* dc) {
   if (progress) MapProgress().ShowProgress(false, -1);
   progress = found >= 1000 && MapProgress().ShowProgress(true, found);
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
+  DrawResultLabels(this, dc);
   if (progress) MapProgress().ShowProgress(false, -1);
   if (!doc->IsSheetIndexDoc()) {
     const CRect& page = m_print.pageRect;

@@ -12,6 +12,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/SetupSheet.h"
+#include "krenolt/VospResults.h"
 #include "ui/CCmdTarget.h"
 #include "../res/view.h"
 
@@ -288,11 +289,14 @@ void UpdateSubMode(CKrenoltView* v, CCmdUI* ui) {
 
 void RunCalc(CKrenoltView* v, UINT id) {
   switch (id) {
+    case 33293:
+      if (GetKrenoltApp() && GetKrenoltApp()->VOSPRA) ShowVospraResults(v);
+      return;
     case 33364:
-    case 33433: v->m_bShowFlows = !v->m_bShowFlows; break;
+    case 33433: ShowBranchFlows(v); return;
     case 33365:
-    case 33434: v->m_bShowHeads = !v->m_bShowHeads; break;
-    case 33478: v->m_bShowHeads0 = !v->m_bShowHeads0; break;
+    case 33434: ShowNodeHeads(v, true); return;
+    case 33478: ShowNodeHeads(v, false); return;
     case 33386: v->m_bShowBreaks[0] = !v->m_bShowBreaks[0]; break;
     case 33431: v->m_bShowBreaks[1] = !v->m_bShowBreaks[1]; break;
     default: return;
@@ -374,7 +378,7 @@ const ViewCommandRow kRows[] = {
     {ID_VIEW_STORE_GBU, ID_VIEW_STORE_GBU, &RunDisplay, &UpdateDisplay},
     {ID_VIEW_SELECT_ANY, ID_VIEW_SELECT_ANY, &RunSelectAny, &UpdateSelectAny},
     {ID_VIEW_BRANCH_SUBMODE4, ID_VIEW_BRANCH_SUBMODE5, &RunSubMode, &UpdateSubMode},
-    {33293, 33293, nullptr, &UpdateCalc},
+    {33293, 33293, &RunCalc, &UpdateCalc},
     {33364, 33365, &RunCalc, &UpdateCalc},
     {33433, 33434, &RunCalc, &UpdateCalc},
     {33478, 33478, &RunCalc, &UpdateCalc},

@@ -1,0 +1,113 @@
+// What the map program hands to the libraries it binds by name at run time: the module request
+// record (a snapshot of the settings that the graph and switching libraries read) and the types of
+// the procedures it looks up. The gateways themselves are members of FASQDLL (Settings.h).
+#pragma once
+
+#include <vector>
+
+#include "core/CString.h"
+#include "core/wintypes.h"
+
+class CDatabNet;
+class CWnd;
+struct FASQDLL;
+
+// The bindings of the process: those of the application object, or of the process when there is
+// none (tools and tests that run without it).
+ULM_EXPORT FASQDLL& ModuleLinks();
+
+// The settings snapshot passed by address to the graph library's drawing procedures and to the
+// switching library; the receiving library only reads it.
+struct ULM_EXPORT PIEZOMREQ {
+  int Offon = 0;            // per-base key Offon
+  BYTE MODESW = 0;          // switching mode (the switching calculation sets the mode it runs)
+  int SYSTEM = 0;           // system type
+  int Regime = 1;           // regime of the current calculation
+  BYTE VOSPRA = 0;          // calculation enabled
+  BYTE Localiz = 0;         // localisation enabled (never for sewerage)
+  BYTE MODECOND = 0;        // condition mode
+  CString SFORMATDATE;      // date picture ("dd.MM.y HH:mm")
+  CString SFORMATDATEW;     // date format ("%d.%m.%y %H:%M")
+  BYTE MODDEFDATE = 0;      // default date mode
+  int PERSON = 0;           // the current user
+  CWnd* pOwner = nullptr;   // the map program's main window
+  int ReplyMsg = 0x2C0;     // sent to the owner window when the library has finished
+  void* Reserved = nullptr;
+  int OrderInWork = -1;     // filled by the switching calculation only
+};
+
+// The one module request record of the process.
+ULM_EXPORT PIEZOMREQ& ModuleRequest();
+
+// Where libraries are bound from: absolute folders only (by default the program's folder and the
+// folder of the system's own libraries), never the library path or the current folder. An empty
+// list restores the default; tests point it at folders of test modules.
+ULM_EXPORT void SetModuleLinkFolders(const std::vector<CString>& folders);
+ULM_EXPORT std::vector<CString> GetModuleLinkFolders();
+
+// Number lists handed to the hydraulic library.
+typedef std::vector<long> LINKNUMS;
+typedef std::vector<BYTE> LINKKINDS;
+
+// Procedures of the hydraulic library.
+typedef int (*PFN_VospraNode)(long node, int system, int regime);
+typedef int (*PFN_VospraBranch)(long branch, int system, int pipe);
+typedef int (*PFN_CorGlcomp2)(int system, int regime, int calcAll, int glcompRecalc, int glcompDelete);
+typedef int (*PFN_DelNbrLedge2)(int system, int regime, long branch);
+typedef int (*PFN_PiezomGetAndRun)(CDatabNet* mainDb, CDatabNet* netDb, bool piezometric, int system, int regime,
+                                   int person, int baseNumber, long* pathNumber, int* scratch, CString* pathName,
+                                   BYTE* comparisonFlag, CDatabNet* comparisonDb, CString* comparisonText);
+typedef bool (*PFN_WPathExist)(CDatabNet* netDb, int person, long* pathNumber, CString* pathName, BYTE system,
+                               BYTE regime, BYTE* comparisonFlag, bool piezometricOrByPath, bool localised);
+typedef int (*PFN_WPathDel)(CDatabNet* netDb, int person, long path1, long path2, BYTE system, BYTE regime,
+                            BYTE flag1, BYTE flag2);
+typedef bool (*PFN_WPathVosp)(BYTE system, BYTE regime, int person, BYTE newPathSett, BYTE mode, BYTE pathSetting,
+                              LINKKINDS* kinds, LINKNUMS* numbers, long* pathNumber, CString* pathName,
+                              BYTE* showGraph, BYTE* selectionKind);
+typedef int (*PFN_GetRegulat)(int system, void** regulat, BYTE open);
+typedef int (*PFN_Localiz)(CWnd* mainWnd, int person, int system, int regime, LINKNUMS* branches, LINKNUMS* edges);
+typedef int (*PFN_KanalZ)(CWnd* mainWnd, int person, int system, LINKNUMS* branches);
+typedef int (*PFN_LoadBr)(CWnd* mainWnd, int person, int system, long branch, double* value);
+typedef int (*PFN_VospraCalcAutoAll)(int system);
+typedef int (*PFN_CreateLedgeGlcomp)(CDatabNet* calcDb, int system, int pipe);
+// Not in the binding table: asked of the bound hydraulic library by name.
+typedef int (*PFN_GetPstFlagB)(long node);
+
+// Procedures of the graph library.
+typedef void (*PFN_InitGraph)();
+typedef int (*PFN_DrawProfile)(CDatabNet* netDb, long pathNumber, CString pathName, PIEZOMREQ* request);
+typedef int (*PFN_DrawPiezom)(CDatabNet* netDb, long pathNumber, CString pathName, BYTE comparisonFlag,
+                              PIEZOMREQ* request);
+typedef int (*PFN_DrawCompPiezom)(CDatabNet* netDb, CDatabNet* comparisonDb, CString comparisonText, long pathNumber,
+                                  CString pathName, BYTE comparisonFlag, PIEZOMREQ* request);
+
+// Start and end calls without arguments (spreadsheet output, the halftone library).
+typedef void (*PFN_Void)();
+// The scheme viewer's preparation.
+typedef bool (*PFN_InitTrosk)();
+
+// Slots of the hydraulic library's procedures in FASQDLL::m_Nostrel.
+enum NOSTRELPROC {
+  NP_VospraNode,
+  NP_PiezomGetAndRun,
+  NP_CorGlcomp2,
+  NP_DelNbrLedge2,
+  NP_WPathExist,
+  NP_WPathVosp,
+  NP_WPathDel,
+  NP_VospraBranch,
+  NP_GetRegulat,
+  NP_Localiz,
+  NP_KanalZ,
+  NP_LoadBr,
+  NP_VospraCalcAutoAll,
+  NP_CreateLedgeGlcomp,
+};
+enum DRAVIKPROC { DP_InitProfile, DP_InitPiezom, DP_DrawProfile, DP_DrawPiezom, DP_DrawCompPiezom };
+enum TROSKPROC { TP_InitTrosk, TP_ShowTrosk, TP_InitPrintFrame, TP_DrawPrintFrame };
+
+// A bound procedure of a slot cast to its type.
+template <typename F>
+inline F LinkProc(void* const* procs, int index) {
+  return reinterpret_cast<F>(procs[index]);
+}

@@ -1,0 +1,484 @@
+// Hydraulic results on the map: flow labels on branches, head and temperature labels near branch
+// ends and flow-direction marks, built from the calculation tables of the current regime for the
+// branch objects of the current base.
+#include "krenolt/VospResults.h"
+
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/LinkRecordsets.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ViewCommands.h"
+#include "nostrel/CalcTables.h"
+#include "nostrel/Compar.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/Instmeas.h"
+#include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
+#include "ui/CCmdTarget.h"
+#include "ui/CWinApp.h"
+#include "../res/links.h"
+
+namespace {
+
+std::map<const CKrenoltView*, std::unique_ptr<VOSPLABELS>>& Labels() {
+  static std::map<const CKrenoltView*, std::unique_ptr<VOSPLABELS>> labels;
+  return labels;
+}
+
+// Directions shown per document: line 1, line 2.
+std::map<const CKrenoltDoc*, std::pair<bool, bool>>& Directions() {
+  static std::map<const CKrenoltDoc*, std::pair<bool, bool>> directions;
+  return directions;
+}
+
+struct Env {
+  int system, regime, person;
+  bool vospratt;
+  int allSegs, tempWithH;
+  double fontSize;
+};
+Env Settings() {
+  Env e{MapEnv().system, MapEnv().regime, 0, false, 0, 0, 10.0};
+  if (CKrenoltApp* app = GetKrenoltApp()) {
+    e.person = app->PERSON;
+    e.vospratt = app->VOSPRATT;
+    e.allSegs = app->AllSegsQ;
+    e.tempWithH = app->TempWithH;
+    if (app->FontSizeHQ > 0) e.fontSize = app->FontSizeHQ;
+  }
+  return e;
+}
+
+void StatusText(CKrenoltView* view, UINT id) {
+  if (view) view->ShowStatusTextId(int(id));
+}
+void RestoreStatus(CKrenoltView* view) {
+  if (view) view->ClearStatusText();
+}
+
+// The first position of the current base's objects in the document's list (they lie together),
+// the tail when there is none.
+POSITION FirstOfBase(CKrenoltDoc* doc, int base) {
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    POSITION here = pos;
+    if (doc->m_ObjList.GetNext(pos)->m_NREG == base) return here;
+  }
+  return doc->m_ObjList.GetTailPosition();
+}
+
+// Calls f for every branch object of the current base.
+template <typename F>
+void ForEachBaseBranch(CKrenoltDoc* doc, F f) {
+  const int base = GetCurBaseNum();
+  for (POSITION pos = FirstOfBase(doc, base); pos;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_NREG == base && o->m_VIDOBJ == VID_BRANCH) f(o);
+  }
+}
+
+long Round(double v) { return long(v < 0 ? v - 0.5 : v + 0.5); }
+
+// The label's text: the value(s) by the format(s), blanks removed.
+CString LabelText(const CString& format, double v1, double v2, bool two) {
+  CString text;
+  if (two)
+    text.Format(format.GetString(), v1, v2);
+  else
+    text.Format(format.GetString(), v1);
+  text.Remove(' ');
+  if (!text.IsEmpty()) return text;
+  if (!two) return str(v1, 0, 2) + " (FE)";
+  CString a, b;
+  a.Format("%10.3f", v1);
+  b.Format("%10.3f", v2);
+  return " " + a + "/T" + b + " (FE)";
+}
+
+void AddResultLabel(CKrenoltView* view, bool branch, const CString& text, int colour, int type, CScrObj* object,
+                    const POINT& anchor) {
+  CScrObj* label = new CScrObj;
+  label->m_VIDOBJ = VID_TEXT;
+  label->m_CNNUM = object->m_CNNUM;
+  label->m_NREG = object->m_NREG;
+  label->m_NUM = object->m_NUM;
+  label->m_DLEVEL = object->m_DLEVEL;
+  label->m_NAME = text;
+  label->m_COLOR = unsigned(colour);
+  label->m_TYPE = short(type);
+  label->m_XY.SetSize(4);
+  label->m_XY[3] = CPoint(anchor.x, anchor.y);
+  label->SetNumPoint(4);
+  VOSPLABELS& l = ResultLabels(view);
+  (branch ? l.branchLabels : l.nodeLabels).AddTail(label);
+}
+
+void Repaint(CKrenoltView* view) {
+  if (view->m_hWnd) view->InvalidateView(TRUE);
+}
+
+// ---- commands of the directions (the view's table runs the label commands)
+
+void OnDirections(CKrenoltView* view, UINT id) {
+  CWaitCursor wait;
+  if (CKrenoltDoc* doc = view->GetDocument()) ShowVospraValues(doc, id != 501, 2);
+  Repaint(view);
+}
+void OnUpdateDirections(CKrenoltView* view, CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(view->GetDocument() && VospraValuesShown(view->GetDocument(), ui->m_nID != 501));
+}
+
+const ViewCommandRow kRows[] = {
+    {500, 502, &OnDirections, &OnUpdateDirections},
+};
+const bool kAdded = AddViewCommands(kRows, int(std::size(kRows)));
+
+}  // namespace
+
+VOSPLABELS::~VOSPLABELS() {
+  Clear(branchLabels);
+  Clear(nodeLabels);
+}
+
+void VOSPLABELS::Clear(CTypedPtrList<CObList, CScrObj*>& list) {
+  while (!list.IsEmpty()) delete list.RemoveHead();
+}
+
+VOSPLABELS& ResultLabels(CKrenoltView* view) {
+  (void)kAdded;
+  auto& p = Labels()[view];
+  if (!p) p = std::make_unique<VOSPLABELS>();
+  return *p;
+}
+
+void FreeResultLabels(CKrenoltView* view) { Labels().erase(view); }
+
+CString ResultNumberFormat(const CString& stored) {
+  // width.decimals: up to two digits of width, optionally a point and one or two decimals.
+  const char* s = stored.GetString();
+  int i = 0, width = 0, decimals = 0;
+  while (s[i] >= '0' && s[i] <= '9' && width < 3) ++i, ++width;
+  if (s[i] == '.') {
+    ++i;
+    while (s[i] >= '0' && s[i] <= '9' && decimals < 3) ++i, ++decimals;
+    if (decimals == 0) return "%0.1f";
+  }
+  if (s[i] != '\0' || width > 2 || decimals > 2 || i == 0) return "%0.1f";
+  return "%" + stored + "f";
+}
+
+int GetResultFormat(BYTE kind, int system, double* coefficient, CString* format) {
+  *format = "%0.1f";
+  *coefficient = 1.0;
+  int code = 0;
+  if (kind == 0) code = system == 5 ? 9 : 1;
+  if (kind == 1) code = system == 5 ? 10 : 2;
+  if (kind == 2) code = 12;
+  CDatabNet* db = GetCurDB(CBS_NET);
+  CRInstm inst(db);
+  inst.m_strFilter.Format("PERSON=%d AND NUMNODE=0 AND TOBJECT=0 AND TYPPAR=%d", Settings().person, code);
+  if (sOpen(&inst, 1) != 1) return -1;
+  if (inst.IsEOF()) return 0;
+  const bool hasFormOut = inst.m_bFormOut;
+  CString stored = hasFormOut ? inst.FORMOUT : CString();
+  const int typmeas = inst.TYPMEAS;
+  inst.Close();
+  // The instrument's own text stands when the measurement type is missing, as a checked format.
+  if (hasFormOut) *format = ResultNumberFormat(stored);
+  // The measurement types are read from the network base when it carries them, else from the meta
+  // base where the catalogue keeps them.
+  CTypmeas meas(db && db->isTable("typmeas") >= 0 ? db : GetCurDB(CBS_META));
+  meas.m_strFilter.Format("TYPPAR=%d AND TYPMEAS=%d", code, typmeas);
+  if (sOpen(&meas, 1) != 1) return -1;
+  if (meas.IsEOF()) return 0;
+  if (meas.m_CTRCAN != 0) *coefficient = 1.0 / meas.m_CTRCAN;
+  if (!hasFormOut) stored = meas.m_PICTMEAS;
+  meas.Close();
+  *format = ResultNumberFormat(stored);
+  return 1;
+}
+
+void MakeResultLabel(CKrenoltView* view, bool branch, float value1, float value2, BYTE line, BOOL alarm,
+                     CScrObj* object, const POINT* p1, const POINT* p2) {
+  VOSPLABELS& l = ResultLabels(view);
+  CString text;
+  if (branch) {
+    text = LabelText(l.flowFormat, std::fabs(value1 * l.flowCoef), 0, false);
+  } else if (view->m_bShowHeads && view->m_bShowHeads0) {
+    text = LabelText(l.headFormat + "/T" + l.tempFormat, value1 * l.headCoef, value2 * l.tempCoef, true);
+  } else if (view->m_bShowHeads0) {
+    text = LabelText(l.tempFormat, value2 * l.tempCoef, 0, false);
+  } else {
+    text = LabelText(l.headFormat, value1 * l.headCoef, 0, false);
+  }
+  int colour = 2, type = 1001;
+  if (IsSystemHeat(Settings().system)) {
+    if (line == 1) {
+      colour = alarm ? 22 : 1;
+      type = 1000;
+    } else {
+      colour = alarm ? 21 : 2;
+    }
+  }
+  POINT anchor{(p1->x + p2->x) / 2, (p1->y + p2->y) / 2};
+  AddResultLabel(view, branch, text, colour, type, object, anchor);
+}
+
+void LayoutResultLabels(CKrenoltView* view, bool branchList) {
+  VOSPLABELS& l = ResultLabels(view);
+  auto& list = branchList ? l.branchLabels : l.nodeLabels;
+  if (list.IsEmpty()) return;
+  const double h = Settings().fontSize * 1000;
+  const long hi = long(h);
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    CScrObj* o = list.GetNext(pos);
+    const long w = Round(o->m_NAME.GetLength() * h * 2 / 3);
+    const CPoint a = o->m_XY[3];
+    const long y = (o->m_COLOR == 2 || o->m_COLOR == 22) ? a.y - hi : a.y;
+    o->m_XY[0] = CPoint(a.x - w / 2, y);
+    o->m_XY[1] = CPoint(a.x + w / 2, y);
+    o->m_XY[2].x = hi;
+  }
+  if (CKrenoltDoc* doc = view->GetDocument()) doc->SetPositions(&list);
+}
+
+int ShowBranchFlows(CKrenoltView* view) {
+  CWaitCursor wait;
+  VOSPLABELS& l = ResultLabels(view);
+  if (view->m_bShowFlows) {
+    view->m_bShowFlows = 0;
+    VOSPLABELS::Clear(l.branchLabels);
+    Repaint(view);
+    return 0;
+  }
+  CKrenoltDoc* doc = view->GetDocument();
+  if (!doc || doc->m_ObjList.IsEmpty()) return 0;
+  view->m_bShowFlows = 1;
+  const Env e = Settings();
+  const bool heat = IsSystemHeat(e.system);
+  GetResultFormat(0, e.system, &l.flowCoef, &l.flowFormat);
+  const size_t n = size_t(doc->m_ObjList.GetCount());
+  std::unordered_map<long, float> flows(n), flows1(heat ? n : 0);
+  StatusText(view, IDS_HYD_RESULTS_READING);
+  CLedge edges(GetCurDB(CBS_NET), e.system, e.regime, false);
+  if (heat) edges.m_strSort = "NBRANCH, FLAGB";
+  edges.m_strFilter = "(FLAGB=0 OR FLAGB=1 OR FLAGB=2)";
+  if (sOpen(&edges, 1) != 1) {
+    RestoreStatus(view);
+    return -1;
+  }
+  for (; !edges.IsEOF(); edges.MoveNext()) {
+    if (edges.IsFieldNull(&edges.m_FLOW)) continue;
+    (heat && edges.m_FLAGB == 1 ? flows1 : flows)[edges.m_NBRANCH] = edges.m_FLOW;
+  }
+  edges.Close();
+  StatusText(view, IDS_HYD_RESULTS_PLACING);
+  int count = 0;
+  ForEachBaseBranch(doc, [&](CScrObj* o) {
+    auto f2 = flows.find(o->m_NUM), f1 = flows1.find(o->m_NUM);
+    if (f2 == flows.end() && f1 == flows1.end()) return;
+    const int segs = o->GetPointCount() - 1;
+    if (segs < 1) return;
+    std::vector<double> len(static_cast<size_t>(segs));
+    int longest = 0;
+    for (int i = 0; i < segs; ++i) {
+      len[size_t(i)] = std::hypot(double(o->m_XY[i + 1].x - o->m_XY[i].x), double(o->m_XY[i + 1].y - o->m_XY[i].y)) / 1000;
+      if (len[size_t(i)] > len[size_t(longest)]) longest = i;
+    }
+    std::vector<int> chosen;
+    if (e.allSegs) {
+      for (int i = 0; i < segs; ++i)
+        if (len[size_t(i)] >= 100) chosen.push_back(i);
+      if (len[size_t(longest)] < 100) chosen.push_back(longest);
+    } else {
+      chosen.push_back(longest);
+    }
+    for (int i : chosen) {
+      POINT a{o->m_XY[i].x, o->m_XY[i].y}, b{o->m_XY[i + 1].x, o->m_XY[i + 1].y};
+      if (f2 != flows.end()) {
+        MakeResultLabel(view, true, f2->second, 0, 2, FALSE, o, &a, &b);
+        ++count;
+      }
+      if (f1 != flows1.end()) {
+        MakeResultLabel(view, true, f1->second, 0, 1, FALSE, o, &a, &b);
+        ++count;
+      }
+    }
+  });
+  LayoutResultLabels(view, true);
+  RestoreStatus(view);
+  Repaint(view);
+  return count;
+}
+
+int ShowNodeHeads(CKrenoltView* view, bool heads) {
+  CWaitCursor wait;
+  VOSPLABELS& l = ResultLabels(view);
+  const Env e = Settings();
+  BYTE& own = heads ? view->m_bShowHeads : view->m_bShowHeads0;
+  BYTE& other = heads ? view->m_bShowHeads0 : view->m_bShowHeads;
+  bool setOwn = true;
+  if (own && !other) {
+    own = 0;
+    VOSPLABELS::Clear(l.nodeLabels);
+    Repaint(view);
+    return 0;
+  }
+  if (own && other) {
+    own = 0;
+    setOwn = false;
+    if (!e.tempWithH) other = 0;
+    VOSPLABELS::Clear(l.nodeLabels);
+    if (!other) {
+      Repaint(view);
+      return 0;
+    }
+  } else if (other) {
+    if (!e.tempWithH) other = 0;
+    VOSPLABELS::Clear(l.nodeLabels);
+  }
+  CKrenoltDoc* doc = view->GetDocument();
+  if (!doc || doc->m_ObjList.IsEmpty()) return 0;
+  const bool heat = IsSystemHeat(e.system);
+  const size_t n = size_t(doc->m_ObjList.GetCount());
+  std::unordered_map<long, float> head2(n), head1(heat ? n : 0), temp1(e.vospratt ? n : 0), temp2(e.vospratt ? n : 0);
+  StatusText(view, IDS_HYD_RESULTS_READING);
+  CRANodeHead rows(GetCurDB(CBS_NET), e.system, e.regime);
+  if (sOpen(&rows, 1) != 1) {
+    RestoreStatus(view);
+    return -1;
+  }
+  GetResultFormat(1, e.system, &l.headCoef, &l.headFormat);
+  if (e.vospratt) GetResultFormat(2, e.system, &l.tempCoef, &l.tempFormat);
+  if (setOwn) own = 1;
+  for (; !rows.IsEOF(); rows.MoveNext()) {
+    const bool line1 = heat && rows.m_FLAGB == 1;
+    if (!rows.IsFieldNull(&rows.m_HEAD)) (line1 ? head1 : head2)[rows.m_NBRANCH] = rows.m_HEAD;
+    if (e.vospratt && rows.m_bTemper && !rows.IsFieldNull(&rows.m_TEMPER))
+      (rows.m_FLAGB == 1 ? temp1 : temp2)[rows.m_NBRANCH] = rows.m_TEMPER;
+  }
+  rows.Close();
+  StatusText(view, IDS_HYD_RESULTS_PLACING);
+  int count = 0;
+  auto find = [](const std::unordered_map<long, float>& m, long k, float& v) {
+    auto it = m.find(k);
+    if (it == m.end()) return false;
+    v = it->second;
+    return true;
+  };
+  ForEachBaseBranch(doc, [&](CScrObj* o) {
+    const int np = o->GetPointCount();
+    if (np < 2) return;
+    float h1 = 0, h2 = 0, t1 = 0, t2 = 0;
+    const bool hasH1 = find(head1, o->m_NUM, h1), hasT1 = find(temp1, o->m_NUM, t1);
+    const bool hasH2 = find(head2, o->m_NUM, h2), hasT2 = find(temp2, o->m_NUM, t2);
+    const bool line1 = hasH1 || hasT1, line2 = hasH2 || hasT2;
+    if (!line1 && !line2) return;
+    const CPoint L = o->m_XY[np - 1], P = o->m_XY[np - 2];
+    POINT last{L.x, L.y};
+    POINT q{LONG(Round(0.34 * P.x + 0.66 * L.x)), LONG(Round(0.34 * P.y + 0.66 * L.y))};
+    const BOOL alarm = line1 && line2 && h2 > h1;
+    if (line2) {
+      MakeResultLabel(view, false, h2, t2, 2, alarm, o, &last, &q);
+      ++count;
+    }
+    if (line1) {
+      MakeResultLabel(view, false, h1, t1, 1, alarm, o, &last, &q);
+      ++count;
+    }
+  });
+  LayoutResultLabels(view, false);
+  RestoreStatus(view);
+  Repaint(view);
+  return count;
+}
+
+int ShowVospraResults(CKrenoltView* view) {
+  int flows = ShowBranchFlows(view);
+  if (flows < 0) return -1;
+  int heads = ShowNodeHeads(view, true);
+  if (heads < 0) return -2;
+  return flows + heads;
+}
+
+void DrawResultLabels(CKrenoltView* view, CDC* dc) {
+  auto it = Labels().find(view);
+  if (it == Labels().end() || !view->GetDocument()) return;
+  for (auto* list : {&it->second->branchLabels, &it->second->nodeLabels})
+    if (!list->IsEmpty()) view->GetDocument()->DrawObjList(false, dc, view, false, list);
+}
+
+bool VospraValuesShown(CKrenoltDoc* doc, bool line1) {
+  auto it = Directions().find(doc);
+  if (it == Directions().end()) return false;
+  return line1 ? it->second.first : it->second.second;
+}
+
+void FreeVospraValues(CKrenoltDoc* doc) { Directions().erase(doc); }
+
+void ResetBaseObjects(CKrenoltDoc* doc) {
+  ForEachBaseBranch(doc, [](CScrObj* o) { o->SetCode(0); });
+  Directions().erase(doc);
+}
+
+bool ShowVospraValues(CKrenoltDoc* doc, bool line1, int mode) {
+  if (doc->m_ObjList.IsEmpty()) return true;
+  ForEachBaseBranch(doc, [&](CScrObj* o) { o->SetColorFlag(line1, 0); });
+  auto& flags = Directions()[doc];
+  bool& flag = line1 ? flags.first : flags.second;
+  flag = mode == 1 ? true : mode == 0 ? false : !flag;
+  if (!flag) return true;
+  const Env e = Settings();
+  const bool sewer = IsSystemKanal(e.system);
+  double dh = 0.0005, dq = 0.0005;
+  if (!sewer) {
+    COMPAR compar;
+    if (!GetCompar(GetCurDB(CBS_NET), e.system, compar)) return false;
+    dh = compar.DH;
+    dq = compar.DQ;
+  }
+  if (CKrenoltApp* app = GetKrenoltApp()) app->ShowStatusText(IDS_HYD_RESULTS_READING);
+  // The directions are read where the branches and the calculation tables are: the network base.
+  CVospDir rows(GetCurDB(CBS_NET), e.system, e.regime, line1 ? 1 : 2);
+  if (sOpen(&rows, 1) != 1) {
+    if (CKrenoltApp* app = GetKrenoltApp()) app->RestoreStatusText(false);
+    return false;
+  }
+  std::unordered_map<long, int> dirs(size_t(doc->m_ObjList.GetCount() * 1.3) + 1);
+  for (; !rows.IsEOF(); rows.MoveNext()) {
+    int dir = 0;
+    if (!sewer) {
+      const bool same = rows.m_NUMNODE == rows.m_LNUMNODE;
+      const float hs = same ? rows.m_HEAD : rows.m_AHEAD, he = same ? rows.m_AHEAD : rows.m_HEAD;
+      const bool hsNull = rows.IsFieldNull(same ? &rows.m_HEAD : &rows.m_AHEAD);
+      const bool heNull = rows.IsFieldNull(same ? &rows.m_AHEAD : &rows.m_HEAD);
+      const bool all = !hsNull && !heNull && !rows.IsFieldNull(&rows.m_GEOHNODE) && !rows.IsFieldNull(&rows.m_AGEOHNODE);
+      const double h1 = double(rows.m_GEOHNODE) + hs, h2 = double(rows.m_AGEOHNODE) + he;
+      if (all && std::fabs(h1 - h2) >= dh) {
+        dir = h1 < h2 ? 2 : 1;
+      } else if (!rows.IsFieldNull(&rows.m_FLOW) && std::fabs(rows.m_FLOW) >= dq) {
+        dir = ((same && rows.m_FLOW < 0) || (!same && rows.m_FLOW >= 0)) ? 2 : 1;
+      }
+    } else if (!rows.IsFieldNull(&rows.m_GEODH) && !rows.IsFieldNull(&rows.m_AGEODH) && rows.m_GEODH != rows.m_AGEODH) {
+      dir = rows.m_GEODH < rows.m_AGEODH ? 2 : 1;
+      if (rows.m_bContra && !rows.IsFieldNull(&rows.m_CONTRA) && rows.m_CONTRA) dir = 3 - dir;
+    }
+    if (dir) dirs[rows.m_NBRANCH] = dir;
+  }
+  rows.Close();
+  if (CKrenoltApp* app = GetKrenoltApp()) app->ShowStatusText(IDS_HYD_RESULTS_PLACING);
+  ForEachBaseBranch(doc, [&](CScrObj* o) {
+    auto it = dirs.find(o->m_NUM);
+    if (it != dirs.end()) o->SetColorFlag(line1, it->second);
+  });
+  if (CKrenoltApp* app = GetKrenoltApp()) app->RestoreStatusText(false);
+  return true;
+}

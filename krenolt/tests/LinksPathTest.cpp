@@ -1,0 +1,121 @@
+// The hydraulic commands of a map window over the demo town, with the stand-in hydraulic and graph
+// libraries: the objects of the marked list they hand on, their messages, and the update of one
+// node's calculation data.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "ViewFixture.h"
+#include "krenolt/HydroCommands.h"
+#include "krenolt/ModuleLinks.h"
+#include "krenolt/Settings.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+class LinksPathTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetModuleLinkFolders({CString(ulm::ProgramFolder()) + "linkmods/full/"});
+    ModuleLinks() = FASQDLL();
+    view = OpenZoomed(0.5);
+    ASSERT_NE(view, nullptr);
+    ClearMarkedList();
+    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+    ASSERT_TRUE(ModuleLinks().LoadNostrel());
+    std::filesystem::remove(log);
+  }
+  void TearDown() override {
+    boxes.reset();
+    ClearMarkedList();
+    SetModuleLinkFolders({});
+    MapWindowTest::TearDown();
+  }
+  // The first object of a kind in the window.
+  CScrObj* First(int kind, int skip = 0) {
+    for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ == kind && skip-- == 0) return o;
+    }
+    return nullptr;
+  }
+  void Mark(CScrObj* o) {
+    ASSERT_NE(o, nullptr);
+    MarkedList().AddTail(o);
+  }
+  std::string Calls() {
+    std::ifstream f(log);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  ulm::testing::TempFolder folder;
+  std::string log = folder.File("calls.log");
+  ulm::testing::ScopedEnvironment env{"ULM_LINKMOD_LOG", log.c_str()};
+  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
+  CKrenoltView* view = nullptr;
+};
+
+}  // namespace
+
+// A path takes the marked nodes and branches in the list's order; other kinds are skipped, and a
+// list without any says so and calls nothing. A path built with its graph asked for draws it.
+TEST_F(LinksPathTest, PathTakesTheMarkedNodesAndBranches) {
+  Mark(First(VID_EDGE));
+  Mark(First(VID_TEXT));
+  view->SendMessage(WM_COMMAND, 33033);
+  EXPECT_TRUE(boxes->Shown("нет узлов и участков для пьезометрического пути"));
+  view->SendMessage(WM_COMMAND, 33320);
+  EXPECT_TRUE(boxes->Shown("нет узлов и участков для пути профиля"));
+  EXPECT_EQ(Calls(), "");
+
+  CScrObj* node = First(VID_NODE);
+  CScrObj* branch = First(VID_BRANCH);
+  CScrObj* node2 = First(VID_NODE, 1);
+  Mark(node);
+  Mark(branch);
+  Mark(node2);
+  boxes->Clear();
+  ulm::testing::ScopedEnvironment show("ULM_LINKMOD_SHOW", "1");
+  ASSERT_TRUE(ModuleLinks().LoadDravik());
+  std::filesystem::remove(log);
+  view->SendMessage(WM_COMMAND, 33034);
+  const std::string numbers = " [" + std::to_string(node->m_NUM) + "," + std::to_string(branch->m_NUM) + "," +
+                              std::to_string(node2->m_NUM) + "]";
+  // System, regime, person, new-path setting, mode + 1, path setting, kinds, numbers; then the graph
+  // of the current path at once, without its calculation.
+  EXPECT_EQ(Calls(), "WPathVosp 0 1 0 0 2 0 [3,0,3]" + numbers +
+                         "\nWPathExist db 0 0 1 0 1 0\nDrawPiezom db 12 \"current path\" 0\n");
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// Without marked objects the path says so and the library is not asked.
+TEST_F(LinksPathTest, PathWithoutMarkedObjects) {
+  view->SendMessage(WM_COMMAND, 32789);
+  EXPECT_TRUE(boxes->Shown("Нет отмеченных объектов"));
+  EXPECT_EQ(Calls(), "");
+}
+
+// Localisation hands over the marked branches and edges, an empty list included.
+TEST_F(LinksPathTest, LocalisationTakesBranchesAndEdges) {
+  view->SendMessage(WM_COMMAND, 33452);
+  EXPECT_EQ(Calls(), "");
+  CScrObj* edge = First(VID_EDGE);
+  Mark(edge);
+  Mark(First(VID_NODE));
+  view->SendMessage(WM_COMMAND, 33452);
+  EXPECT_EQ(Calls(), "Localiz 0 0 1 [] [" + std::to_string(edge->m_NUM) + "]\n");
+}
+
+// One node's calculation data: a node without a name record is not handed to the library.
+TEST_F(LinksPathTest, NodeUpdateNeedsTheNodesRecord) {
+  CScrObj* node = First(VID_NODE);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(ModuleLinks().RunVospraNode(node->m_NUM));
+  EXPECT_FALSE(ModuleLinks().RunVospraNode(987654321));
+  EXPECT_EQ(Calls(), "VospraNode " + std::to_string(node->m_NUM) + " 0 -1\n");
+}

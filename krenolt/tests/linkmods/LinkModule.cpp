@@ -1,0 +1,177 @@
+// A stand-in for one of the libraries the map program binds by name, built only for the tests of
+// the bindings: LINKMOD_<LIBRARY> chooses the library, DROP_<procedure> leaves a procedure out.
+// Every call appends a line with its name and arguments to the file named by ULM_LINKMOD_LOG;
+// answers that the tests vary come from environment variables.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/CString.h"
+#include "core/wintypes.h"
+
+class CDatabNet;
+class CWnd;
+struct PIEZOMREQ;
+
+namespace {
+
+[[maybe_unused]] void Log(const std::string& line) {
+  const char* file = getenv("ULM_LINKMOD_LOG");
+  if (!file) return;
+  if (FILE* f = fopen(file, "a")) {
+    fprintf(f, "%s\n", line.c_str());
+    fclose(f);
+  }
+}
+
+[[maybe_unused]] int EnvInt(const char* name, int def) {
+  const char* v = getenv(name);
+  return v ? atoi(v) : def;
+}
+
+[[maybe_unused]] std::string S(long v) { return " " + std::to_string(v); }
+[[maybe_unused]] std::string S(const CString& v) { return " \"" + std::string(v.GetString()) + "\""; }
+[[maybe_unused]] std::string Nums(const std::vector<long>* v) {
+  std::string s = " [";
+  if (v)
+    for (size_t i = 0; i < v->size(); ++i) s += (i ? "," : "") + std::to_string((*v)[i]);
+  return s + "]";
+}
+[[maybe_unused]] std::string Db(const void* db) { return db ? " db" : " null"; }
+
+}  // namespace
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+#ifdef LINKMOD_DRAVIK
+EXPORT void InitProfile() { Log("InitProfile"); }
+EXPORT void InitPiezom() { Log("InitPiezom"); }
+#ifndef DROP_DrawProfile
+EXPORT int DrawProfile(CDatabNet* db, long path, CString name, PIEZOMREQ* req) {
+  // The request's first fields: Offon, mode, system (the test reads them back from the log).
+  const int* r = reinterpret_cast<const int*>(req);
+  Log("DrawProfile" + Db(db) + S(path) + S(name) + S(r ? r[0] : -1));
+  return 1;
+}
+#endif
+#ifndef DROP_DrawPiezom
+EXPORT int DrawPiezom(CDatabNet* db, long path, CString name, BYTE cmp, PIEZOMREQ*) {
+  Log("DrawPiezom" + Db(db) + S(path) + S(name) + S(cmp));
+  return 1;
+}
+#endif
+EXPORT int DrawCompPiezom(CDatabNet* db, CDatabNet* cmpDb, CString text, long path, CString name, BYTE cmp,
+                          PIEZOMREQ*) {
+  Log("DrawCompPiezom" + Db(db) + Db(cmpDb) + S(text) + S(path) + S(name) + S(cmp));
+  return 1;
+}
+#endif
+
+#ifdef LINKMOD_NOSTREL
+EXPORT int VospraNode(long node, int system, int regime) {
+  Log("VospraNode" + S(node) + S(system) + S(regime));
+  return EnvInt("ULM_LINKMOD_RESULT", 1);
+}
+EXPORT int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool piez, int system, int regime, int person,
+                           int base, long* path, int* scratch, CString* name, BYTE* cmp, CDatabNet* cmpDb,
+                           CString* cmpText) {
+  Log("PiezomGetAndRun" + Db(mainDb) + Db(netDb) + S(piez) + S(system) + S(regime) + S(person) + S(base) +
+      S(*path) + S(*scratch) + Db(cmpDb));
+  *path = 77;
+  *name = "run path";
+  *cmp = 1;
+  *cmpText = "compared";
+  return EnvInt("ULM_LINKMOD_PIEZOM", 1);
+}
+EXPORT int CorGlcomp2(int, int, int, int, int) { return 0; }
+EXPORT int DelNbrLedge2(int system, int regime, long branch) {
+  Log("DelNbrLedge2" + S(system) + S(regime) + S(branch));
+  return 0;
+}
+EXPORT bool WPathExist(CDatabNet* db, int person, long* path, CString* name, BYTE system, BYTE regime, BYTE* cmp,
+                       bool byPath, bool localised) {
+  Log("WPathExist" + Db(db) + S(person) + S(system) + S(regime) + S(*cmp) + S(byPath) + S(localised));
+  *path = 12;
+  *name = "current path";
+  return EnvInt("ULM_LINKMOD_PATH", 1) != 0;
+}
+EXPORT bool WPathVosp(BYTE system, BYTE regime, int person, BYTE newSett, BYTE mode, BYTE sett,
+                      std::vector<BYTE>* kinds, std::vector<long>* nums, long* path, CString* name, BYTE* show,
+                      BYTE* selKind) {
+  std::string k = " [";
+  for (size_t i = 0; i < kinds->size(); ++i) k += (i ? "," : "") + std::to_string((*kinds)[i]);
+  Log("WPathVosp" + S(system) + S(regime) + S(person) + S(newSett) + S(mode) + S(sett) + k + "]" + Nums(nums));
+  *path = 31;
+  *name = "new path";
+  *show = BYTE(EnvInt("ULM_LINKMOD_SHOW", 0));
+  *selKind = 4;
+  return EnvInt("ULM_LINKMOD_PATH", 1) != 0;
+}
+EXPORT int WPathDel(CDatabNet*, int, long, long, BYTE, BYTE, BYTE, BYTE) { return 0; }
+EXPORT int VospraBranch(long branch, int system, int pipe) {
+  Log("VospraBranch" + S(branch) + S(system) + S(pipe));
+  return pipe == 2 ? EnvInt("ULM_LINKMOD_RESULT2", 1) : EnvInt("ULM_LINKMOD_RESULT", 1);
+}
+EXPORT int GetRegulat(int, void**, BYTE) { return 0; }
+EXPORT int Localiz(CWnd*, int person, int system, int regime, std::vector<long>* branches, std::vector<long>* edges) {
+  Log("Localiz" + S(person) + S(system) + S(regime) + Nums(branches) + Nums(edges));
+  return EnvInt("ULM_LINKMOD_RESULT", 1);
+}
+#ifndef DROP_KanalZ
+EXPORT int KanalZ(CWnd*, int person, int system, std::vector<long>* branches) {
+  Log("KanalZ" + S(person) + S(system) + Nums(branches));
+  return 0;
+}
+#endif
+EXPORT int LoadBr(CWnd*, int person, int system, long branch, double* value) {
+  Log("LoadBr" + S(person) + S(system) + S(branch) + " " + std::to_string(*value));
+  return 0;
+}
+EXPORT int VospraCalcAutoAll(int system) {
+  Log("VospraCalcAutoAll" + S(system));
+  return 7;
+}
+#ifndef DROP_CreateLedgeGlcomp
+EXPORT int CreateLedgeGlcomp(CDatabNet* db, int system, int pipe) {
+  Log("CreateLedgeGlcomp" + Db(db) + S(system) + S(pipe));
+  return 0;
+}
+#endif
+#endif
+
+#ifdef LINKMOD_TROSK
+EXPORT bool InitTrosk() {
+  Log("InitTrosk");
+#ifdef TROSK_REFUSES
+  return false;
+#else
+  return true;
+#endif
+}
+EXPORT int ShowTrosk(long node, BYTE scheme, int kind, CString title, BYTE zero, int order) {
+  Log("ShowTrosk" + S(node) + S(scheme) + S(kind) + S(title) + S(zero) + S(order));
+  return 1;
+}
+EXPORT void InitPrintFrame() { Log("InitPrintFrame"); }
+EXPORT void DrawPrintFrame() { Log("DrawPrintFrame"); }
+#endif
+
+#ifdef LINKMOD_YLMASK
+EXPORT void GetExcel() { Log("GetExcel"); }
+#ifndef DROP_OutExcel
+EXPORT void OutExcel() { Log("OutExcel"); }
+#endif
+#endif
+
+#ifdef LINKMOD_PENTROK
+EXPORT HWND StartOrder() { return nullptr; }
+EXPORT HWND StartBrk() { return nullptr; }
+EXPORT void CloseOrder() {}
+EXPORT void RegistrParamBrk() {}
+#endif
+
+#ifdef LINKMOD_HALBRUN
+EXPORT void InitHalbrun() { Log("InitHalbrun"); }
+EXPORT void DrawHalbrun() { Log("DrawHalbrun"); }
+#endif
