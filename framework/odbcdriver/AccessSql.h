@@ -48,8 +48,8 @@ struct Translated {
   std::string keySql;       // the SQLite table constraint to add; empty when the key is dropped
   bool keyPrimary = false;  // the key added is the primary key
   std::vector<ExternalTable> externals;
-  // SELECT ... INTO: the new table and the SQLite SELECT that fills it (the driver gives the new
-  // columns the declared types of the columns they copy).
+  // SELECT ... INTO: the new table and the SELECT that fills it (the driver gives the new columns
+  // the declared types of the columns they copy).
   std::string intoTable, intoSelect;
 };
 
@@ -61,6 +61,10 @@ std::string IndexAccessName(std::string_view storageName);
 
 // The trigger that numbers a COUNTER column of a table (max + 1 for a row inserted without a value).
 std::string CounterTriggerSql(const std::string& table, const std::string& column);
+// On a server: the statement that makes a column copied from a COUNTER into a table made by
+// SELECT ... INTO number on after the largest value it holds (left a plain number when it holds a
+// Null, which a counter cannot).
+std::string PgCopiedCounterSql(const std::string& table, const std::string& column);
 
 // A column of a table, in the table's order; key: it belongs to the primary key and must be given a
 // value (a COUNTER key numbers itself).

@@ -92,6 +92,8 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
         native = -1507;
       } else if (ext == erc::ErrorKeyBroken) {
         native = -3201;
+      } else if (ext == erc::ErrorTableInUse) {
+        native = -3211;
       } else if (msg.find(ulmjet::kNullKeyMessage) != std::string::npos) {
         native = -3058;
         msg = ulmjet::kNullKeyMessage;

@@ -897,6 +897,30 @@ SQLRETURN CalledQuery(Stmt* s, const ulmjet::Translated& tr, StoredQuery& q) {
   return SQL_SUCCESS;
 }
 
+// SELECT ... INTO on a server: the statements that make the copied counters of the new table go on
+// numbering, as on a file (the server's CREATE TABLE ... AS copies their values as plain numbers).
+std::vector<std::string> PgCopiedCounters(Dbc* c, const ulmjet::Translated& tr) {
+  std::vector<std::string> out;
+  // Inside a transaction a failed preparation must not end it.
+  bool guard = !c->engine->Autocommit();
+  if (guard && c->engine->Savepoint("ulm_into") != erc::Ok) return out;
+  std::unique_ptr<EngineStatement> st;
+  bool prepared = c->engine->Prepare(tr.intoSelect, st) == erc::Ok && st;
+  if (guard) {
+    if (prepared)
+      c->engine->Release("ulm_into");
+    else
+      c->engine->RollbackTo("ulm_into");
+  }
+  for (int i = 0; prepared && i < st->ColumnCount(); ++i) {
+    EngineColumn col = st->Column(i);
+    if (ToUpperAscii(col.declType) != "COUNTER") continue;
+    std::string sql = ulmjet::PgCopiedCounterSql(tr.intoTable, col.name);
+    if (!sql.empty()) out.push_back(sql);
+  }
+  return out;
+}
+
 // One translation and preparation; rc receives the engine's code of a failed preparation.
 SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   Dbc* c = s->dbc;
@@ -921,6 +945,10 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
       return TranslationError(s, error, unsupported, " in query '" + q.name + "'");
     s->runStatements = body.statements;
     s->paramsNeeded = int(q.params.size());
+  }
+  if (!tr.intoTable.empty() && tr.externals.empty() && tr.paramCount == 0) {
+    std::vector<std::string> counters = PgCopiedCounters(c, tr);
+    s->runStatements.insert(s->runStatements.end(), counters.begin(), counters.end());
   }
   // External dBase tables are loaded when the statement runs, and several statements run as one
   // unit: they are prepared then.

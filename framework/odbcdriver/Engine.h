@@ -51,6 +51,8 @@ constexpr int ErrorSyntax = Error | (104 << 8);
 constexpr int ErrorKeyExists = Error | (105 << 8);
 constexpr int ErrorNoKey = Error | (106 << 8);
 constexpr int ErrorKeyBroken = Error | (107 << 8);
+// A table another session holds (a server keeps a table its maker's session is still using).
+constexpr int ErrorTableInUse = Error | (108 << 8);
 constexpr int Primary(int rc) { return rc & 0xff; }
 }  // namespace erc
 

@@ -110,7 +110,7 @@ std::string AccessName(std::string name) {
 }
 
 bool ChangesDefinitions(const std::string& word) {
-  return word == "CREATE" || word == "DROP" || word == "ALTER" || word == "CALL";
+  return word == "CREATE" || word == "DROP" || word == "ALTER" || word == "CALL" || word == "DO";
 }
 
 std::string FirstWord(std::string_view sql) {
@@ -121,6 +121,38 @@ std::string FirstWord(std::string_view sql) {
     w += char(std::toupper(static_cast<unsigned char>(sql[i++])));
   return w;
 }
+
+// What a statement does to a whole table: makes it, drops it, or neither; `name` is the table's
+// name as the statement writes it (quoted), for the server to resolve.
+enum class TableDefinition { None, Create, Drop };
+TableDefinition TableDefinitionOf(std::string_view sql, std::string& name) {
+  auto word = [&](size_t& i) {
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    std::string w;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+      w += char(std::toupper(static_cast<unsigned char>(sql[i++])));
+    return w;
+  };
+  size_t i = 0;
+  std::string first = word(i);
+  if ((first != "CREATE" && first != "DROP") || word(i) != "TABLE") return TableDefinition::None;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  size_t start = i;
+  if (i < sql.size() && sql[i] == '"') {
+    for (++i; i < sql.size(); ++i)
+      if (sql[i] == '"' && !(i + 1 < sql.size() && sql[i + 1] == '"')) break;
+      else if (sql[i] == '"') ++i;
+    ++i;
+  } else {
+    while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_')) ++i;
+  }
+  name.assign(sql.substr(start, i > sql.size() ? sql.size() - start : i - start));
+  if (name.empty() || name == "IF" || name == "if") return TableDefinition::None;
+  return first == "CREATE" ? TableDefinition::Create : TableDefinition::Drop;
+}
+
+// Advisory locks of tables are keyed by the table's oid within a space of the driver's own.
+const char* const kTableLockKey = "(x'554c4d00'::bigint << 32) | ";
 
 }  // namespace
 
@@ -187,6 +219,15 @@ class PgEngine final : public Engine {
   // Installs or upgrades the schema of Access functions when the database has an older one.
   int InstallFunctions();
 
+  // A table a live session made cannot be dropped by another session (so a table can serve as a
+  // lock between users): the making session holds an advisory lock keyed by the table's oid until
+  // it drops the table or ends. Before a DROP TABLE the dropping session takes that lock too:
+  // erc::ErrorTableInUse when another session holds it; `oid` is the table's (0: no such table).
+  int TakeTableToDrop(const std::string& name, unsigned& oid);
+  // After a CREATE TABLE or DROP TABLE ran (`ok`: it succeeded): the maker's lock is taken, or the
+  // locks of a dropped table are let go once the drop is committed.
+  void TableDefined(TableDefinition kind, const std::string& name, unsigned oid, bool ok);
+
  private:
   PGconn* conn_;
   PgStatement* active_ = nullptr;
@@ -200,11 +241,19 @@ class PgEngine final : public Engine {
   std::set<Oid> typedTables_;
   ulmjet::StoredNames names_;
   bool namesRead_ = false;
+  // Tables whose maker's lock this session holds; those made and those dropped in the running
+  // transaction, whose locks follow its end.
+  std::set<unsigned> madeTables_, madeInTransaction_, droppedInTransaction_;
+  // A transaction ended: committed or not.
+  void TransactionEnded(bool committed);
+  void Unlock(unsigned oid);
 };
 
 class PgStatement final : public EngineStatement {
  public:
-  PgStatement(PgEngine* e, std::string name, std::string sql) : e_(e), name_(std::move(name)), sql_(std::move(sql)) {}
+  PgStatement(PgEngine* e, std::string name, std::string sql) : e_(e), name_(std::move(name)), sql_(std::move(sql)) {
+    definition_ = TableDefinitionOf(sql_, table_);
+  }
   ~PgStatement() override;
   // Describes the prepared statement: its parameters and result columns.
   int Describe();
@@ -280,6 +329,9 @@ class PgStatement final : public EngineStatement {
   int end_ = erc::Done;                // how a buffered read ended
   std::vector<std::string> unescaped_;  // blob values of the current row
   std::string guard_;                   // the savepoint of a query read inside a transaction
+  TableDefinition definition_ = TableDefinition::None;  // a table it makes or drops, and its name
+  std::string table_;
+  unsigned tableOid_ = 0;
 };
 
 PgEngine::~PgEngine() {
@@ -423,7 +475,85 @@ int PgEngine::Exec(const std::string& sql) {
     message_ = "the transaction was rolled back by the server after an error; nothing of it was kept";
   }
   PQclear(res);
+  if ((sql == "COMMIT" || sql == "ROLLBACK") && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+    std::string message = message_;
+    int code = code_;
+    TransactionEnded(sql == "COMMIT" && rc == erc::Ok);
+    KeepError(code, message);
+  }
   return rc;
+}
+
+int PgEngine::TakeTableToDrop(const std::string& name, unsigned& oid) {
+  oid = 0;
+  PGresult* r = Query((std::string("SELECT c.oid, pg_catalog.pg_try_advisory_lock(") + kTableLockKey +
+                       "c.oid::bigint) FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass($1) "
+                       "AND c.relkind IN ('r', 'p')")
+                          .c_str(),
+                      {name});
+  // A table that is not there is left for the DROP to report.
+  if (!r) return erc::Ok;
+  bool taken = true;
+  if (PQntuples(r) == 1) {
+    oid = unsigned(std::strtoul(PQgetvalue(r, 0, 0), nullptr, 10));
+    taken = std::strcmp(PQgetvalue(r, 0, 1), "t") == 0;
+  }
+  PQclear(r);
+  if (taken) return erc::Ok;
+  std::string shown = name;
+  if (shown.size() >= 2 && shown.front() == '"') shown = shown.substr(1, shown.size() - 2);
+  KeepError(erc::ErrorTableInUse, "The database engine could not lock table '" + shown +
+                                      "' because it is already in use by another person or process.");
+  oid = 0;
+  return code_;
+}
+
+void PgEngine::Unlock(unsigned oid) {
+  PGresult* r = Query((std::string("SELECT pg_catalog.pg_advisory_unlock(") + kTableLockKey + "$1::bigint)").c_str(),
+                      {std::to_string(oid)});
+  if (r) PQclear(r);
+}
+
+void PgEngine::TableDefined(TableDefinition kind, const std::string& name, unsigned oid, bool ok) {
+  std::string message = message_;
+  int code = code_;
+  bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  if (kind == TableDefinition::Create && ok) {
+    PGresult* r = Query((std::string("SELECT c.oid, pg_catalog.pg_try_advisory_lock(") + kTableLockKey +
+                         "c.oid::bigint) FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass($1)")
+                            .c_str(),
+                        {name});
+    if (r && PQntuples(r) == 1 && std::strcmp(PQgetvalue(r, 0, 1), "t") == 0) {
+      unsigned made = unsigned(std::strtoul(PQgetvalue(r, 0, 0), nullptr, 10));
+      madeTables_.insert(made);
+      if (inTransaction) madeInTransaction_.insert(made);
+    }
+    if (r) PQclear(r);
+  } else if (kind == TableDefinition::Drop && oid != 0) {
+    // The lock taken for the drop goes at once: until the drop's transaction ends, the server's
+    // own lock of the table keeps others out. The maker's lock goes once the drop is committed.
+    Unlock(oid);
+    if (ok && madeTables_.count(oid)) {
+      if (inTransaction)
+        droppedInTransaction_.insert(oid);
+      else {
+        Unlock(oid);
+        madeTables_.erase(oid);
+      }
+    }
+  }
+  KeepError(code, message);
+}
+
+void PgEngine::TransactionEnded(bool committed) {
+  // Committed: the dropped tables' locks go. Rolled back: the tables made in it are gone again,
+  // and the dropped ones are back with their maker's lock.
+  for (unsigned oid : committed ? droppedInTransaction_ : madeInTransaction_) {
+    Unlock(oid);
+    madeTables_.erase(oid);
+  }
+  madeInTransaction_.clear();
+  droppedInTransaction_.clear();
 }
 
 std::string PgEngine::UnknownColumn() {
@@ -789,6 +919,11 @@ int PgStatement::Step() {
       if (e_->Exec("SAVEPOINT " + name) != erc::Ok) return e_->ErrorCode();
       guard_ = name;
     }
+    tableOid_ = 0;
+    if (definition_ == TableDefinition::Drop) {
+      int rc = e_->TakeTableToDrop(table_, tableOid_);
+      if (rc != erc::Ok) return rc;
+    }
     e_->Claim(this);
     std::vector<const char*> ptrs;
     std::vector<int> lengths, formats;
@@ -842,6 +977,7 @@ int PgStatement::Next() {
   state_ = Finished;
   e_->Finished(this);
   EndGuard(rc != erc::Done);
+  if (definition_ != TableDefinition::None) e_->TableDefined(definition_, table_, tableOid_, rc == erc::Done);
   return rc;
 }
 

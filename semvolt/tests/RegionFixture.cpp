@@ -17,12 +17,25 @@ void RegionTest::MakeBases(const std::vector<std::string>& args) {
     std::filesystem::copy_file(std::filesystem::path(ULM_SOURCE_DIR) / "data/schema" / f, schema / f,
                                std::filesystem::copy_options::overwrite_existing);
   std::vector<std::string> all = {"--schema", schema.string()};
+#ifdef ULM_REGION_ON_POSTGRES
+  // One database for the test; a second call adds bases to it.
+  if (!m_pg) {
+    using ulm::testing::TempPostgresDatabase;
+    if (!TempPostgresDatabase::Unavailable().empty()) GTEST_SKIP() << TempPostgresDatabase::Unavailable();
+    m_pg = std::make_unique<TempPostgresDatabase>();
+    ASSERT_TRUE(m_pg->IsReady()) << m_pg->Error();
+  }
+  auto a = m_pg->DataSourceAttributes();
+  setenv("PGUSER", a["Username"].c_str(), 1);  // a data source keeps no user
+  all.insert(all.end(), {"--server", a["Servername"], "--port", a["Port"], "--database", a["Database"]});
+#endif
   all.insert(all.end(), args.begin(), args.end());
   auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"), all, m_folder.Path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
 void RegionTest::Run(const std::string& dsn, const std::string& statements) {
+  if (IsSkipped()) return;
   static int n = 0;
   std::string name = "run" + std::to_string(++n) + ".sql";
   WriteFile(name, statements);

@@ -1,14 +1,20 @@
 // Test support: a temporary working folder with its own ODBC environment, in which databases are
-// made with mkregion from the schema files and filled with statements.
+// made with mkregion from the schema files and filled with statements. Built with
+// ULM_REGION_ON_POSTGRES, every base is a schema of a throw-away database of the test cluster
+// instead of a file (the data sources keep their names), so the same tests run on a server.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
+#ifdef ULM_REGION_ON_POSTGRES
+#include "testing/TempPostgres.h"
+#endif
 
 namespace semvolt_test {
 
@@ -16,6 +22,17 @@ class RegionTest : public ::testing::Test {
  protected:
   ulm::testing::TempFolder m_folder;
   ulm::testing::TempOdbcEnvironment m_odbc{m_folder.Path()};
+#ifdef ULM_REGION_ON_POSTGRES
+  std::unique_ptr<ulm::testing::TempPostgresDatabase> m_pg;
+#endif
+  // Whether the bases are schemas of a server database.
+  static constexpr bool OnServer() {
+#ifdef ULM_REGION_ON_POSTGRES
+    return true;
+#else
+    return false;
+#endif
+  }
 
   // mkregion with the arguments; fails the test when it does not succeed.
   void MakeBases(const std::vector<std::string>& args);

@@ -21,7 +21,9 @@ namespace {
 // uncommitted), tells the test, then waits for the word to commit ('c') or roll back ('r').
 class OtherUser {
  public:
-  OtherUser(const std::string& connect, const std::function<bool(Connection&)>& hold) {
+  // `transaction`: the writes wait for the word inside a transaction; else each is committed at once
+  // and the word ends the process, with its session.
+  OtherUser(const std::string& connect, const std::function<bool(Connection&)>& hold, bool transaction = true) {
     int down[2], up[2];
     if (pipe(down) != 0 || pipe(up) != 0) return;
     pid_ = fork();
@@ -32,7 +34,8 @@ class OtherUser {
       {
         Connection c;
         if (c.Open(connect) &&
-            SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS &&
+            (!transaction ||
+             SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0) == SQL_SUCCESS) &&
             hold(c)) {
           char held = 'H';
           if (write(up[1], &held, 1) != 1) _exit(2);
@@ -74,7 +77,7 @@ class OtherUser {
     pid_ = -1;
     return c == 'D' && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  // The process dies with its transaction open.
+  // The process dies (with its transaction open, if any).
   void Kill() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -195,6 +198,72 @@ TEST_F(PgSessionsTest, AKilledProcessLeavesNoLocksAndNothingUncommitted) {
   }
   ASSERT_EQ(rc, SQL_SUCCESS) << me.error.message;
   EXPECT_EQ(Committed("SELECT num, amount FROM account ORDER BY num"), (Rows{{"1", "11"}}));
+}
+
+// The calculation lock's table: the holder makes it (dropping a table of a user gone first) and
+// keeps its session; another machine cannot drop it, so cannot make it, and reads who holds it.
+const char* const kLockTable = "CREATE TABLE [vosplck](COMPUTER VARCHAR(255), USERNM VARCHAR(255), OPERATION VARCHAR(255));";
+bool TakeLock(Connection& c, const char* computer) {
+  c.Exec("DROP TABLE [vosplck]");
+  return c.Exec(kLockTable) == SQL_SUCCESS && c.Exec("DELETE FROM [vosplck]") == SQL_SUCCESS &&
+         c.Exec(std::string("INSERT INTO [vosplck] VALUES ('") + computer + "', 'user', '1')") == SQL_SUCCESS;
+}
+const std::pair<std::string, int> kInUse{"HY000", -3211};
+const std::pair<std::string, int> kExists{"42S01", -1303};
+
+TEST_F(PgSessionsTest, TheCalculationLockTableExcludesOtherMachinesUntilItsHolderEnds) {
+  OpenMine(false);
+  // The holder takes the lock twice (its own table it may drop and make again) and keeps it.
+  OtherUser holder(connect, [](Connection& c) { return TakeLock(c, "first") && TakeLock(c, "first"); }, false);
+  ASSERT_TRUE(holder.Holds());
+  EXPECT_EQ(me.Exec("DROP TABLE [vosplck]"), SQL_ERROR);
+  EXPECT_EQ(Code(me), kInUse) << me.error.message;
+  EXPECT_NE(me.error.message.find("vosplck"), std::string::npos) << me.error.message;
+  EXPECT_FALSE(TakeLock(me, "second"));
+  EXPECT_EQ(Code(me), kExists) << me.error.message;
+  EXPECT_EQ(me.Query("SELECT COMPUTER, USERNM, OPERATION FROM [vosplck]"), (Rows{{"first", "user", "1"}}));
+  // A holder that dies releases the lock with its session; the next machine takes it and holds it.
+  holder.Kill();
+  bool taken = false;
+  for (int i = 0; i < 50 && !taken; ++i) {
+    taken = TakeLock(me, "second");
+    if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(taken) << me.error.message;
+  OtherUser third(connect, [](Connection& c) { return !TakeLock(c, "third") && c.error.native == -1303; }, false);
+  EXPECT_TRUE(third.Holds());
+  EXPECT_EQ(Committed("SELECT COMPUTER FROM [vosplck]"), (Rows{{"second"}}));
+}
+
+// The maker's hold on a table follows the transactions it is made or dropped in.
+TEST_F(PgSessionsTest, ATableDroppedOrMadeInATransactionThatRollsBackKeepsItsState) {
+  OpenMine(false);
+  Connection other;
+  ASSERT_TRUE(other.Open(connect + ";BUSYTIMEOUT=200")) << other.error.message;
+  ASSERT_EQ(me.Exec("CREATE TABLE work (n LONG)"), SQL_SUCCESS) << me.error.message;
+  ASSERT_EQ(SQLSetConnectAttr(me.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  // Dropped and rolled back: the table is back and still held.
+  ASSERT_EQ(me.Exec("DROP TABLE work"), SQL_SUCCESS) << me.error.message;
+  EndMine(SQL_ROLLBACK);
+  EXPECT_EQ(other.Exec("DROP TABLE work"), SQL_ERROR);
+  EXPECT_EQ(Code(other), kInUse) << other.error.message;
+  // Made and rolled back: nothing is held, another session makes and holds the name.
+  ASSERT_EQ(me.Exec("CREATE TABLE work2 (n LONG)"), SQL_SUCCESS) << me.error.message;
+  EndMine(SQL_ROLLBACK);
+  ASSERT_EQ(other.Exec("CREATE TABLE work2 (n LONG)"), SQL_SUCCESS) << other.error.message;
+  EXPECT_EQ(me.Exec("DROP TABLE work2"), SQL_ERROR);
+  EXPECT_EQ(Code(me), kInUse) << me.error.message;
+  EndMine(SQL_ROLLBACK);
+  // Dropped and committed: the name is free for anyone.
+  ASSERT_EQ(me.Exec("DROP TABLE work"), SQL_SUCCESS) << me.error.message;
+  EndMine(SQL_COMMIT);
+  ASSERT_EQ(other.Exec("CREATE TABLE work (n LONG)"), SQL_SUCCESS) << other.error.message;
+  ASSERT_EQ(other.Exec("DROP TABLE work"), SQL_SUCCESS) << other.error.message;
+  // A table made from a query is held as well.
+  ASSERT_EQ(me.Exec("SELECT num INTO copied FROM account"), SQL_SUCCESS) << me.error.message;
+  EndMine(SQL_COMMIT);
+  EXPECT_EQ(other.Exec("DROP TABLE copied"), SQL_ERROR);
+  EXPECT_EQ(Code(other), kInUse) << other.error.message;
 }
 
 // The session settings of a server data source: the wait for locks (a second unless BusyTimeout
