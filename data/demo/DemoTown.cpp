@@ -30,7 +30,6 @@
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
 #include "DemoObjectKinds.h"
-
 #include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoSymbols.h"
@@ -1517,7 +1516,6 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteInstrumentTypes(c);
           WriteSettingsLists(c);
           WriteObjectKinds(c);
-
           WritePathClassifiers(c);
           break;
         case 3:
