@@ -3,10 +3,23 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace ulm::testing {
+
+void RemoveFolder(const std::string& path) {
+  // A program a test started may still be closing its files in the folder (a database's journal
+  // comes and goes), which stops one pass of the removal: try again for a while.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (!std::filesystem::exists(path, ec)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
 
 TempFolder::TempFolder() {
   char cwd[4096];
@@ -23,8 +36,7 @@ TempFolder::~TempFolder() {
     // The old folder is gone: stay out of the folder about to be removed.
     (void)!chdir("/");
   }
-  std::error_code ec;
-  std::filesystem::remove_all(m_path, ec);
+  RemoveFolder(m_path);
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : m_name(name) {

@@ -38,6 +38,9 @@ class ScopedEnvironment {
   bool m_wasSet = false;
 };
 
+// Removes a folder with all it holds, waiting out programs that are still closing files in it.
+void RemoveFolder(const std::string& path);
+
 // A fixture whose tests run in their own temporary working folder.
 class TempFolderTest : public ::testing::Test {
  protected:

@@ -81,8 +81,7 @@ class DemoTownTest : public ::testing::Test {
       char tmpl[] = "/tmp/ulm-demo-town-XXXXXX";
       root = mkdtemp(tmpl) ? tmpl : "";
       atexit([] {
-        std::error_code ec;
-        if (!root.empty()) std::filesystem::remove_all(root, ec);
+        if (!root.empty()) ulm::testing::RemoveFolder(root);
       });
       return root + "/run";
     }();
