@@ -65,7 +65,6 @@
 #define ID_CHANGE_BASE_OTHER 33353
 #define ID_CHANGE_BASE_UPPER 33355
 #define ID_VOSPRA_FORM 33385
-#define ID_SETTINGS 32782
 #define ID_MOVING_ANCHOR 33403
 
 // Status-bar indicators and texts.
@@ -87,12 +86,13 @@
 #define IDS_NO_LEVELS 24235
 #define IDS_OBJECT_NOT_FOUND 24197
 #define IDS_REGIME_CURRENT 24261
-#define IDS_MOVING_MENU 24588
 #define IDS_LEVEL_STATE_ON 24326
 #define IDS_LEVEL_STATE_OFF 24327
 #define IDS_TB_MAIN 24586
 #define IDS_TB_SELECT 24587
 #define IDS_TB_ZOOM 24588
+// The moving-objects menu bears the zoom bar's title string.
+#define IDS_MOVING_MENU IDS_TB_ZOOM
 #define IDS_TB_CALC 24589
 #define IDS_TB_SWITCH 24590
 #define IDS_TB_RASTER 24591

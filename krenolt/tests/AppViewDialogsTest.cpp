@@ -31,6 +31,14 @@ void WatchActive(HWND, UINT, UINT_PTR, DWORD) {
 
 class ViewDialogsTest : public MapWindowTest {
  protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A main window closed by an earlier test of this process leaves its quit message, which
+    // would end every modal loop here at once.
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
   CKrenoltView* Open() {
     CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     if (v) {
@@ -167,6 +175,9 @@ TEST_F(ViewDialogsTest, TheMiddleButtonSquareHandsMovesToTheViewAndAnyClickEndsP
   v->UpdateWindow();
   PumpPending();
   MapEnv().noMiddle = false;
+  struct NoMiddleAgain {
+    ~NoMiddleAgain() { MapEnv().noMiddle = true; }
+  } again;
   for (UINT end : {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON}) {
     SCOPED_TRACE(end);
     PressAt(v->m_hWnd, 300, 200, MK_MBUTTON);
@@ -195,7 +206,6 @@ TEST_F(ViewDialogsTest, TheMiddleButtonSquareHandsMovesToTheViewAndAnyClickEndsP
     EXPECT_EQ(::GetCapture(), nullptr);
     EXPECT_EQ(v->GetScrollPos(SB_HORZ), x1);
   }
-  MapEnv().noMiddle = true;
 }
 
 TEST_F(ViewDialogsTest, LevelsChangeTheMapOnlyOnOkUnlessAppliedAtOnce) {
