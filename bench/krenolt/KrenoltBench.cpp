@@ -1,7 +1,7 @@
 // The first full map of a town of 10,000 and of 100,000 nodes: the map document reads every screen
 // object of the town (and the valve states) and the view draws the whole town once into a picture of
 // 1280 x 960, against the raw read of the same rows with the SQLite library in the same run. Goal:
-// 10,000 nodes within a second.
+// 10,000 nodes within a second. The program's own start to its first window is timed beside it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -42,12 +42,16 @@ struct Town {
     ok = ulmbench::SpawnAndWait({std::string(ULM_BIN_DIR) + "/mkdemo", "--out", folder, "--nodes",
                                  std::to_string(nodes), "--force"}) == 0;
   }
-  bool Enter() {
+  // The town's data sources and folder for this process and the programs it starts.
+  bool SetEnvironment() {
     setenv("ODBCSYSINI", folder.c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
     setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (chdir(folder.c_str()) != 0) return false;
+    return chdir(folder.c_str()) == 0;
+  }
+  bool Enter() {
+    if (!SetEnvironment()) return false;
     AfxInitUserInterface();
     AfxSetMessageBoxHandler(&Quiet);
     SetCurBasesCommandLine("");
@@ -125,6 +129,26 @@ void BM_SqliteRead(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
+// The map program started in the town as the shell starts it (no start window) until its first
+// window stands: the handshake, the databases, the lock, the settings, the caches, the main frame
+// and the first map window; the snapshot setting then writes the window's picture and closes the
+// program, so each run also holds the program's shutdown.
+void BM_StartToFirstWindow(benchmark::State& state) {
+  Town& t = TheTown(int(state.range(0)));
+  if (!t.ok || !t.SetEnvironment()) return state.SkipWithError("the town could not be made");
+  const std::string picture = t.folder + "/bench-first-window.png";
+  setenv("ULM_SNAPSHOT", picture.c_str(), 1);
+  int code = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(picture);
+    code = ulmbench::SpawnAndWait({std::string(ULM_BIN_DIR) + "/krenolt", "/s"});
+    if (code != 0 || !std::filesystem::exists(picture)) break;
+  }
+  unsetenv("ULM_SNAPSHOT");
+  if (code != 0) state.SkipWithError(("krenolt ended with code " + std::to_string(code)).c_str());
+  else if (!std::filesystem::exists(picture)) state.SkipWithError("krenolt wrote no picture of its first window");
+}
+
 }  // namespace
 
 // One town per process (the driver manager keeps the data sources of the first town it read):
@@ -134,6 +158,11 @@ int main(int argc, char** argv) {
   int nodes = n ? atoi(n) : 10000;
   benchmark::RegisterBenchmark("BM_SqliteRead", BM_SqliteRead)->Arg(nodes)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("BM_FirstFullMap", BM_FirstFullMap)->Arg(nodes)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("BM_StartToFirstWindow", BM_StartToFirstWindow)
+      ->Arg(nodes)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3)
+      ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

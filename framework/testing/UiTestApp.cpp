@@ -1,5 +1,6 @@
 // Test support for windows over the offscreen Qt platform.
 #include "UiTestApp.h"
+#include "UiTips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <QWidget>
@@ -205,6 +207,23 @@ bool GrabPng(HWND hWnd, const std::string& path) {
 
 void* WidgetOf(HWND hWnd) {
   return W(hWnd);
+}
+
+std::string RestMouseAt(HWND hWnd, int x, int y) {
+  QWidget* w = W(hWnd);
+  if (!w) return std::string();
+  // A tip still shown from before goes first (the platform hides tips after a short delay).
+  if (QToolTip::isVisible()) {
+    QToolTip::hideText();
+    PumpUntil([] { return !QToolTip::isVisible(); }, 2000);
+  }
+  QWidget* target = w->childAt(x, y);
+  if (!target) target = w;
+  const QPoint local = target->mapFrom(w, QPoint(x, y));
+  QCursor::setPos(w->mapToGlobal(QPoint(x, y)));
+  QHelpEvent e(QEvent::ToolTip, local, target->mapToGlobal(local));
+  QApplication::sendEvent(target, &e);
+  return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
 }
 
 namespace {

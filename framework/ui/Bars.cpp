@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "internal/GdiImpl.h"
+#include "internal/HitTipsImpl.h"
 #include "internal/WndImpl.h"
 #include "res/Resources.h"
 #include "ui/CWinApp.h"
@@ -199,6 +200,13 @@ BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell) {
 int CToolBar::GetImageCount() const {
   const QImage& strip = static_cast<ImageStrip*>(m_pImages)->img;
   return m_sizeImage.cx > 0 ? strip.width() / m_sizeImage.cx : 0;
+}
+
+HICON ExtractIcon(const CToolBar& bar, int iImage) {
+  if (iImage < 0 || iImage >= bar.GetImageCount()) return nullptr;
+  const QImage& strip = static_cast<ImageStrip*>(bar.m_pImages)->img;
+  const CSize size = bar.m_sizeImage;
+  return MakeIcon(QPixmap::fromImage(strip.copy(iImage * size.cx, 0, size.cx, size.cy)));
 }
 
 BOOL CToolBar::DrawButtonImage(int iImage, CDC* pDC, int x, int y) const {

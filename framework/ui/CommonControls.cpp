@@ -6,12 +6,14 @@
 #include <QPixmap>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "res/Templates.h"
 #include "ui/CommonControls.h"
 #include "ui/Gdi.h"
+#include "ui/internal/HitTipsImpl.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -427,6 +429,51 @@ void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const {
 void CToolTipCtrl::Activate(BOOL bActivate) {
   m_bActive = bActivate;
   for (auto& t : m_tools) Apply(t);
+}
+
+// ---------------------------------------------------------------- tips by hit test
+
+CString ulm::ui::ShowHitTestTip(WndRec* rec, const QPoint& pos) {
+  QWidget* w = rec ? rec->widget.data() : nullptr;
+  auto* target = rec ? dynamic_cast<CToolHitTest*>(rec->pWnd) : nullptr;
+  if (!w || !target) return CString();
+  TOOLINFO ti;
+  ti.hwnd = rec->h;
+  INT_PTR hit = target->OnToolHitTest(CPoint(pos.x(), pos.y()), &ti);
+  CString text;
+  if (ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK) {
+    if (hit != -1) text = ti.lpszText;
+    free(ti.lpszText);
+  }
+  if (hit == -1 || text.IsEmpty()) {
+    QToolTip::hideText();
+    return CString();
+  }
+  // A tip centred on its tool stands below the middle of the tool's area; others at the mouse.
+  QRect area(QPoint(ti.rect.left, ti.rect.top), QPoint(ti.rect.right - 1, ti.rect.bottom - 1));
+  QPoint at = pos;
+  if ((ti.uFlags & TTF_CENTERTIP) && area.isValid()) at = QPoint(area.center().x(), area.bottom());
+  QToolTip::showText(w->mapToGlobal(at), QString::fromUtf8(text.GetString()), w,
+                     area.isValid() ? area : QRect());
+  return text;
+}
+
+BOOL EnableToolTips(CWnd* pWnd, BOOL bEnable) {
+  if (!pWnd) return FALSE;
+  const BOOL was = (pWnd->m_nFlags & WF_TOOLTIPS) != 0;
+  if (bEnable)
+    pWnd->m_nFlags |= WF_TOOLTIPS;
+  else
+    pWnd->m_nFlags &= ~UINT(WF_TOOLTIPS);
+  return was;
+}
+
+void CancelToolTips() { QToolTip::hideText(); }
+
+HICON ExtractIcon(CImageList& list, int nImage) {
+  ImageListRec* r = ListRec(list.m_hImageList);
+  if (!r || nImage < 0 || nImage >= (int)r->images.size()) return nullptr;
+  return MakeIcon(r->images[size_t(nImage)].copy());
 }
 
 // ---------------------------------------------------------------- date and time picker

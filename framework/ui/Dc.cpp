@@ -16,6 +16,7 @@
 #include <set>
 
 #include "internal/GdiImpl.h"
+#include "internal/HitTipsImpl.h"
 #include "internal/WndImpl.h"
 #include "ui/CDC.h"
 #include "ui/CWnd.h"
@@ -2484,6 +2485,7 @@ namespace {
 // The picture of an icon handle at about cx by cy pixels (the nearest image of the icon file).
 QImage IconImage(HICON hIcon, int cx, int cy) {
   if (!hIcon) return QImage();
+  if (ulm::ui::IsMadeIcon(hIcon)) return ulm::ui::PixmapOfIcon(hIcon).toImage();
   uintptr_t id = reinterpret_cast<uintptr_t>(hIcon);
   if (const ulm::res::BinaryResource* r =
           AfxFindBinaryResource(nullptr, reinterpret_cast<LPCTSTR>(hIcon), RT_ICON)) {

@@ -3,6 +3,7 @@
 // frames whose client area holds child frames with captions.
 #include <QApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -10,6 +11,7 @@
 #include "internal/GdiImpl.h"
 #include "internal/MenuImpl.h"
 #include "internal/WndImpl.h"
+#include "ui/HitTips.h"
 #include "res/Resources.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
@@ -30,6 +32,24 @@ CString ResString(UINT nID) {
   const char* s = AfxFindStringResource(nullptr, nID);
   return s ? CString(s) : CString();
 }
+
+// A right press on a frame's menu bar reaches the frame as a non-client press on its menu area.
+class MenuBarRightPress : public QObject {
+ public:
+  MenuBarRightPress(HWND frame, QObject* parent) : QObject(parent), m_frame(frame) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::ContextMenu) return false;
+    if (e->type() == QEvent::ContextMenu) return true;  // the press below has answered it
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() != Qt::RightButton) return false;
+    const QPoint g = me->globalPosition().toPoint();
+    ::SendMessage(m_frame, WM_NCRBUTTONDOWN, HTMENU, MAKELPARAM(g.x(), g.y()));
+    return true;
+  }
+
+ private:
+  HWND m_frame;
+};
 
 // The window that fills an MDI frame's client area and holds the child frames.
 class CMDIClientWnd : public CWnd {
@@ -64,6 +84,7 @@ BOOL DrawMenuBar(HWND hWnd) {
   if (!bar) {
     bar = new QMenuBar(w);
     bar->setNativeMenuBar(false);
+    bar->installEventFilter(new MenuBarRightPress(hWnd, bar));
   }
   MenuData* m = MenuOf(hMenu);
   bar->clear();

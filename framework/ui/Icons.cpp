@@ -16,6 +16,7 @@
 #include "ui/CDC.h"
 #include "ui/Controls.h"
 #include "ui/Gdi.h"
+#include "ui/internal/HitTipsImpl.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -87,6 +88,23 @@ struct OwnedImage {
 };
 
 }  // namespace
+
+// Icons made from pictures: each handle is a byte of its own, freed by DestroyIcon.
+static std::set<uintptr_t>& madeIcons() {
+  static std::set<uintptr_t> s;
+  return s;
+}
+
+HICON MakeIcon(const QPixmap& pm) {
+  if (pm.isNull()) return nullptr;
+  // The handle reads as an empty name where an icon's handle is taken for its resource name.
+  const auto h = reinterpret_cast<uintptr_t>(new char[1]{0});
+  madeIcons().insert(h);
+  iconTable()[h] = pm;
+  return reinterpret_cast<HICON>(h);
+}
+
+bool IsMadeIcon(HICON h) { return madeIcons().count(reinterpret_cast<uintptr_t>(h)) != 0; }
 
 QPixmap PixmapOfIcon(HICON h) {
   auto& p = iconTable();
@@ -189,8 +207,14 @@ HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName) {
 }
 
 BOOL DestroyIcon(HICON hIcon) {
-  // Icons loaded from resources are shared and stay; the handle is checked all the same.
-  return iconTable().count(reinterpret_cast<uintptr_t>(hIcon)) ? TRUE : FALSE;
+  const auto h = reinterpret_cast<uintptr_t>(hIcon);
+  if (!iconTable().count(h)) return FALSE;
+  // Icons made from pictures go; icons loaded from resources are shared and stay.
+  if (madeIcons().erase(h)) {
+    iconTable().erase(h);
+    delete[] reinterpret_cast<char*>(h);
+  }
+  return TRUE;
 }
 
 BOOL GetIconSize(HICON hIcon, SIZE* pSize) {

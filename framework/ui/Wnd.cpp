@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include "core/Exception.h"
 #include "core/MessageBox.h"
 #include "ui/internal/GdiImpl.h"
+#include "ui/internal/HitTipsImpl.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -484,6 +486,13 @@ bool RouteEvent(HookedWidget* hw, QWidget* w, QEvent* e) {
       rec->paintCount++;
       break;
     }
+    case QEvent::ToolTip:
+      // Windows that enabled tips by hit test answer them; others keep the platform's tips.
+      if (rec->pWnd && (rec->pWnd->m_nFlags & WF_TOOLTIPS) && dynamic_cast<CToolHitTest*>(rec->pWnd)) {
+        ShowHitTestTip(rec, static_cast<QHelpEvent*>(e)->pos());
+        return true;
+      }
+      return hw->CallBaseEvent(e);
     case QEvent::ContextMenu: {
       auto* ce = static_cast<QContextMenuEvent*>(e);
       msg = WM_CONTEXTMENU;
@@ -1005,7 +1014,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     hw->m_baseCalled = true;
+    const HWND h = m_hWnd;
     hw->CallBaseEvent(hw->m_pending);
+    // A static that notifies tells its parent of a click of the mouse (its widget has no click).
+    WndRec* again = message == WM_LBUTTONUP ? Lookup(h) : nullptr;
+    if (again && (again->style & SS_NOTIFY) && again->className.CompareNoCase("Static") == 0)
+      NotifyParent(*again, STN_CLICKED);
     return 0;
   }
   LRESULT res = 0;

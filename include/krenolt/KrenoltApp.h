@@ -13,7 +13,7 @@
 class CDocTemplate;
 class CNameSqPl;
 class CStatusBar;
-class CUstTpObj;
+struct TPNAMELEV;
 class CKrenoltDoc;
 class CDialog;
 class CView;
@@ -56,6 +56,22 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   int StartStep(int stringId);
   int StartStepText(CString text);
   int CheckPerson();
+  // The label type of calculated values of the supply pipe (heat networks) or of the return pipe
+  // (the only one elsewhere): kind 2, type 1000 or 1001 of the current city, put into the cache of
+  // label types, which owns it. The return type is built first (the supply type takes its font).
+  void AddCalcLabelType(bool supply);
+  TPNAMELEV* GetCalcLabelType(bool supply) const { return m_pCalcLabel[supply ? 1 : 0]; }
+  // A colour or the font type of the result labels changed in the settings: the label types take
+  // it (the font goes to both types, the supply type keeping a copy of the return type's).
+  void SetCalcLabelColour(bool supply, COLORREF colour);
+  void SetCalcLabelFont(int font);
+
+  // Per-type display settings of the types of the current networks (-1: the current network and
+  // the current town's, when it differs), saved and forgotten at shutdown.
+  void LoadUstTp(int network);
+  void AddUstTp(int network, int kind, int type);
+  void SaveUstTp();
+  void FreeUstTp();
   void CloseStartWindow();
   // Shows the wizard at a step (-1: the kept step); the next step, or -2 when it was cancelled.
   int RunWizard(int step);
@@ -165,9 +181,7 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   BYTE m_ImportRefCount = 0;
   double m_ImportRefX[8] = {};
   double m_ImportRefY[8] = {};
-  CTypedPtrList<CPtrList, CUstTpObj*> m_UstTpNodes{10};
-  CTypedPtrList<CPtrList, CUstTpObj*> m_UstTpLines{10};
-  CTypedPtrList<CPtrList, CUstTpObj*> m_UstTpNames{10};
+  TPNAMELEV* m_pCalcLabel[2] = {};  // return, supply (kept by the cache of label types)
   int m_RegimePageA = 0;
   int m_RegimePageB = 0;
   char TitleRazd = '\'';

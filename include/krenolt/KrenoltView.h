@@ -381,6 +381,8 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnUpdateArrowShift(CCmdUI* pCmdUI);
   afx_msg void OnHistoryBack();
   afx_msg void OnHistoryForward();
+  afx_msg void OnHistoryList();
+  afx_msg void OnLayersLevels();
   afx_msg void OnUpdateHistoryBack(CCmdUI* pCmdUI);
   afx_msg void OnUpdateHistoryForward(CCmdUI* pCmdUI);
   afx_msg void OnScrollCommand(UINT nID);

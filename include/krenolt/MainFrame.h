@@ -4,6 +4,7 @@
 
 #include "core/CMap.h"
 #include "ui/DocView.h"
+#include "ui/HitTips.h"
 #include "ui/Menu.h"
 
 class CBitmap;
@@ -21,13 +22,16 @@ class ULM_EXPORT CMainMenu : public CMenu {
 };
 
 // The status bar of the main window: a message pane and five indicator panes.
-class ULM_EXPORT CMainFrameSB : public CStatusBar {
+class ULM_EXPORT CMainFrameSB : public CStatusBar, public CToolHitTest {
  public:
   BYTE m_bLevelState = 0;  // not every level is shown (set by the map view)
   // The pane under the point (client or screen coordinates), -1 when none.
   int HitPane(CPoint point, bool screen) const;
   // The tip text of the pane (empty when the pane has none).
   CString PaneTip(int pane) const;
+  // The tip of the pane under the mouse, when tips are switched on ("ShowToolTip"); with
+  // "ShowToolTipS" the text goes to the message pane instead and no tip shows.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
  protected:
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -78,6 +82,13 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
 
   // The region of the selected object of the active map view (table go2regobj), -1 when none.
   int GetSelectedObjectRegion();
+  // The picture of the command's button on the program's tool bars (the small bars of both
+  // personalities, or with firstTable false the large ones), searched in a fixed order, as an icon
+  // of its own that the caller destroys; null when no bar has the command.
+  static HICON GetCommandIcon(CWnd* parent, bool firstTable, UINT command);
+  // The tool-bar menu a right click on the menu bar offers over a map window, without the bars
+  // that this personality and these settings do not have; the caller destroys it.
+  static HMENU MakeToolBarPopup();
 
   CMainFrameSB m_wndStatusBar;
 

@@ -7,6 +7,7 @@
 class ULM_EXPORT CDWizard : public CDialog {
  public:
   explicit CDWizard(int step);
+  ~CDWizard() override;
   BOOL OnInitDialog() override;
   // Runs action i (0..2) of the step: the dialog ends with IDOK when the main window took it.
   void RunAction(int i);
@@ -15,8 +16,11 @@ class ULM_EXPORT CDWizard : public CDialog {
   static UINT ActionText(int step, int i);
   int m_nStep;
   int m_nActions = 0;
+  HICON m_icons[3] = {};  // the actions' tool-bar pictures, owned
 
  protected:
+  void FreeIcons();
+  afx_msg void OnDestroy();
   afx_msg void OnAction1();
   afx_msg void OnAction2();
   afx_msg void OnAction3();

@@ -274,6 +274,13 @@ BOOL CKrenoltApp::StartUp() {
   m_bAlterMash = m_bTavimor ? 0 : 1;
   m_bCurBaseIcons = (!m_bTavimor && (ArcBreak || Ord_Brk || SCHEMBR)) ? 1 : 0;
   ReadAllCn(*this);
+  // 29. Label types of calculated values, the return type first.
+  if (VOSPRA) {
+    AddCalcLabelType(false);
+    if (IsHeatSystem()) AddCalcLabelType(true);
+  }
+  // 30.
+  LoadUstTp(-1);
   StartStep(-1);
   // 31, 32.
   SetAllInfo(GetCurDB(CBS_CITY), GetCurDB(CBS_TWNCITY));
@@ -345,6 +352,7 @@ int CKrenoltApp::ExitInstance() {
   if (m_BasesOpen) {
     DelAllInfo();
     FreeCnDraw();
+    m_pCalcLabel[0] = m_pCalcLabel[1] = nullptr;  // went with the cache
     FreeLevel();
     SaveSettings();
   }
@@ -355,6 +363,9 @@ int CKrenoltApp::ExitInstance() {
   m_PageSets = nullptr;
   if (m_BasesOpen) DoneCurBases();
   m_BasesOpen = 0;
+  // 4.
+  SaveUstTp();
+  FreeUstTp();
   ReleaseLockFile();
   // The templates go with the program's run, before the process-wide clean-up.
   for (CDocTemplate** t : {&m_pMapTemplate, &m_pSheetIndexTemplate}) {

@@ -1,20 +1,27 @@
 // The main window of the map program.
 #include "krenolt/MainFrame.h"
 
+#include <cstring>
+
+#include "krenolt/ChildFrame.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltView.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
 #include "ui/CDC.h"
+#include "ui/Controls.h"
 #include "ui/Gdi.h"
 #include "../res/shell.h"
 
 namespace {
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_INFO, ID_INDICATOR_LEVEL, ID_INDICATOR_COORD,
                             ID_INDICATOR_SCALE, ID_INDICATOR_REGION};
-// Tool bars whose buttons lend their pictures to the menu commands.
+// Tool bars whose buttons lend their pictures to the menu commands (small buttons), and the same
+// bars with large buttons.
 const UINT kPictureBars[] = {125, 155, 126, 156, 159, 3014, 160, 3020, 3026, 3044, 3048};
+const UINT kLargeBars[] = {148, 151, 149, 154, 153, 3012, 158, 3016, 3024, 3054, 3046};
 const int kPictureSize = 20;
 
 // Puts the first pop-up of a menu resource into another menu at a position, with a text.
@@ -101,6 +108,45 @@ void LoadMenuIcons(CWnd* parent, CMainMenu* menu) {
   }
 }
 
+HICON CMainFrame::GetCommandIcon(CWnd* parent, bool firstTable, UINT command) {
+  if (!parent || !command) return nullptr;
+  for (UINT barId : firstTable ? kPictureBars : kLargeBars) {
+    CToolBar bar;
+    HICON icon = nullptr;
+    if (bar.CreateEx(parent, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | CBRS_TOOLTIPS) && bar.LoadToolBar(barId)) {
+      const int i = bar.CommandToIndex(command);
+      if (i >= 0) {
+        UINT id, style;
+        int image;
+        bar.GetButtonInfo(i, id, style, image);
+        icon = ExtractIcon(bar, image);
+      }
+    }
+    if (bar.GetSafeHwnd()) bar.DestroyWindow();
+    if (icon) return icon;
+  }
+  return nullptr;
+}
+
+HMENU CMainFrame::MakeToolBarPopup() {
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_MENU_TOOLBARS)) return nullptr;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return nullptr;
+  // The pop-up is taken out of its menu bar, which goes.
+  HMENU h = popup->GetSafeHmenu();
+  menu.RemoveMenu(0, MF_BYPOSITION);
+  menu.DestroyMenu();
+  CMenu* bars = CMenu::FromHandle(h);
+  CKrenoltApp* app = GetKrenoltApp();
+  const bool input = app && app->m_bTavimor;
+  if (input) bars->RemoveMenu(ID_TOOLBAR_FIRST + 4, MF_BYCOMMAND);  // switching
+  if (app && app->FLSelAny2 == 4) bars->RemoveMenu(ID_TOOLBAR_FIRST + 1, MF_BYCOMMAND);  // selection
+  if (!(input && app->Raster)) bars->RemoveMenu(ID_TOOLBAR_FIRST + 6, MF_BYCOMMAND);  // raster underlay
+  if (!(app && !input && app->m_bDynObj)) bars->RemoveMenu(ID_TOOLBAR_FIRST + 7, MF_BYCOMMAND);  // moving objects
+  return h;
+}
+
 // ---------------------------------------------------------------- status bar
 
 BEGIN_MESSAGE_MAP(CMainFrameSB, CStatusBar)
@@ -139,6 +185,30 @@ CString CMainFrameSB::PaneTip(int pane) const {
   return text;
 }
 
+INT_PTR CMainFrameSB::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app || !app->ShowToolTip || !pTI) return -1;
+  const int pane = HitPane(point, false);
+  if (pane < 0) {
+    CancelToolTips();
+    return -1;
+  }
+  CString text = PaneTip(pane);
+  if (text.IsEmpty()) return -1;
+  if (app->ShowToolTipS) {
+    if (app->GetStatusLock() == 0) const_cast<CMainFrameSB*>(this)->SetPaneText(0, text);
+    return -1;
+  }
+  // A tracking tip of the main window, centred over the pane.
+  CWnd* owner = GetParent();
+  pTI->hwnd = owner ? owner->GetSafeHwnd() : m_hWnd;
+  pTI->uId = static_cast<UINT_PTR>(pane);
+  pTI->uFlags = TTF_TRACK | TTF_CENTERTIP | TTF_TRANSPARENT | TTF_ALWAYSTIP | TTF_NOTBUTTON;
+  GetItemRect(pane, &pTI->rect);
+  pTI->lpszText = strdup(text.GetString());
+  return 1;
+}
+
 void CMainFrameSB::OnLButtonDblClk(UINT nFlags, CPoint point) {
   int pane = HitPane(point, false);
   if (pane == 2) {
@@ -157,6 +227,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_TIMER()
+ON_WM_NCRBUTTONDOWN()
 ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
 ON_COMMAND(ID_MODE_INPUT, OnSwitchPersonality)
@@ -209,6 +280,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
       !m_wndStatusBar.SetIndicators(kIndicators, sizeof kIndicators / sizeof kIndicators[0]))
     return -1;
   for (int i = 0; i < m_wndStatusBar.GetCount(); ++i) m_wndStatusBar.SetPaneText(i, "");
+  EnableToolTips(&m_wndStatusBar, TRUE);
   if (app && !app->ShowStatusBar) ShowControlBar(&m_wndStatusBar, FALSE, FALSE);
 
   // The menu bars of both personalities, each with the tool-bar menu and the moving-objects menu.
@@ -267,7 +339,18 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (CView* view = child->GetActiveView()) view->SendMessage(WM_TIMER, nIDEvent);
 }
 
-void CMainFrame::OnNcRButtonDown(UINT, CPoint) {}
+void CMainFrame::OnNcRButtonDown(UINT nHitTest, CPoint point) {
+  // Over a map window the menu bar offers the tool bars of the map frame.
+  auto* child = dynamic_cast<CChildFrame*>(MDIGetActive());
+  if (nHitTest != HTMENU || !child || !dynamic_cast<CKrenoltView*>(child->GetActiveView())) {
+    Default();
+    return;
+  }
+  HMENU popup = MakeToolBarPopup();
+  if (!popup) return;
+  CMenu::FromHandle(popup)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, child);
+  ::DestroyMenu(popup);
+}
 
 void CMainFrame::OnViewStatusBar() {
   CKrenoltApp* app = GetKrenoltApp();

@@ -135,14 +135,16 @@ BOOL CSetupRegimeP::OnInitDialog() {
   m_editArrow.SetValue(a.SizeStrel);
   m_editFont.SetFormat("5.1");
   m_editFont.SetValue(a.FontSizeHQ);
-  // Fonts of result labels: the font types of the current city.
-  const int font = GetGlobalInt(1, "NumFontHQ");
+  // Fonts of result labels: the font types of the current city, the return label type's chosen.
+  const TPNAMELEV* ret = a.GetCalcLabelType(false);
+  const int font = ret ? ret->NUMFONT : GetGlobalInt(1, "NumFontHQ");
+  // A font type is known by its number and named by its face.
   for (POSITION pos = RTpfont.GetHeadPosition(); pos;) {
-    LEVELS* t = RTpfont.GetNext(pos);
+    const auto* t = static_cast<const TPFONTLEV*>(RTpfont.GetNext(pos));
     if (!t || t->CN != GetCurCnNum()) continue;
-    int item = Combo(this, 3188)->AddString(t->name);
-    Combo(this, 3188)->SetItemData(item, static_cast<DWORD_PTR>(t->TYPE));
-    if (t->TYPE == font) Combo(this, 3188)->SetCurSel(item);
+    int item = Combo(this, 3188)->AddString(t->NAMFONT);
+    Combo(this, 3188)->SetItemData(item, static_cast<DWORD_PTR>(t->NUMFONT));
+    if (t->NUMFONT == font) Combo(this, 3188)->SetCurSel(item);
   }
   for (int id : {1360, 1363}) Show(id, !heat);
   for (int id : {1361, 1362, 1365, 1364}) Show(id, heat);
@@ -177,6 +179,7 @@ void CSetupRegimeP::PickColour(int button) {
     UpdateGlobalDword(key, colour, *field);
   } else {
     WriteGlobalInt(static_cast<int>(colour), key);
+    a.SetCalcLabelColour(button == 1365, colour);
   }
   Invalidate();
 }
@@ -223,6 +226,7 @@ void CSetupRegimeP::OnOK() {
     UpdateGlobalDouble("FontSizeHQ", GetWindowNumber(&m_editFont), a.FontSizeHQ);
     const int font = ComboData(3188);
     if (font >= 0 && font != GetGlobalInt(1, "NumFontHQ")) WriteGlobalInt(font, "NumFontHQ");
+    if (font >= 0) a.SetCalcLabelFont(font);
     UpdateGlobalInt("AllSegsQ", m_AllSegsQ, a.AllSegsQ);
     UpdateGlobalInt("TempWithH", m_TempWithH, a.TempWithH);
   }

@@ -3,6 +3,7 @@
 
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
+#include "ui/Controls.h"
 #include "../res/shell.h"
 
 namespace {
@@ -19,9 +20,13 @@ const UINT kText[3] = {IDC_WIZ_TEXT1, IDC_WIZ_TEXT2, IDC_WIZ_TEXT3};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDWizard, CDialog)
+ON_WM_DESTROY()
 ON_BN_CLICKED(IDC_WIZ_BUTTON1, OnAction1)
 ON_BN_CLICKED(IDC_WIZ_BUTTON2, OnAction2)
 ON_BN_CLICKED(IDC_WIZ_BUTTON3, OnAction3)
+ON_STN_CLICKED(IDC_WIZ_ICON1, OnAction1)
+ON_STN_CLICKED(IDC_WIZ_ICON2, OnAction2)
+ON_STN_CLICKED(IDC_WIZ_ICON3, OnAction3)
 END_MESSAGE_MAP()
 
 UINT CDWizard::ActionMessage(int step, int i) {
@@ -36,6 +41,23 @@ CDWizard::CDWizard(int step) : CDialog(IDD_WIZARD), m_nStep(step) {
     if (ActionMessage(step, i)) ++m_nActions;
 }
 
+CDWizard::~CDWizard() { FreeIcons(); }
+
+void CDWizard::FreeIcons() {
+  for (HICON& icon : m_icons) {
+    if (icon) DestroyIcon(icon);
+    icon = nullptr;
+  }
+}
+
+void CDWizard::OnDestroy() {
+  // The pictures go with the window that shows them.
+  for (UINT id : kIcon)
+    if (CStatic* s = static_cast<CStatic*>(GetDlgItem(id))) s->SetIcon(nullptr);
+  FreeIcons();
+  CDialog::OnDestroy();
+}
+
 BOOL CDWizard::OnInitDialog() {
   CDialog::OnInitDialog();
   if (m_nStep >= 2 || m_nStep < 0) {
@@ -46,6 +68,10 @@ BOOL CDWizard::OnInitDialog() {
   GetWindowText(title);
   if (CKrenoltApp* app = GetKrenoltApp()) SetWindowText(title + " " + GetSystemName(app->SYSTEM));
   for (int i = 0; i < m_nActions; ++i) {
+    // The picture of the action's command on the large tool-bar buttons.
+    m_icons[i] = CMainFrame::GetCommandIcon(this, false, ActionMessage(m_nStep, i));
+    if (m_icons[i])
+      if (CStatic* s = static_cast<CStatic*>(GetDlgItem(kIcon[i]))) s->SetIcon(m_icons[i]);
     CString text, command;
     text.LoadString(ActionText(m_nStep, i));
     SetDlgItemText(kText[i], text);

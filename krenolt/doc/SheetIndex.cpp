@@ -27,6 +27,7 @@
 #include "ui/LogFont.h"
 #include "ui/WinMessages.h"
 #include "../res/doc.h"
+#include "../res/shell.h"
 
 namespace {
 int Nint(double v) { return int(std::lround(v)); }
@@ -164,7 +165,7 @@ ON_WM_RBUTTONDOWN()
 ON_COMMAND(ID_COVER_ARM_PICK, OnArmPick)
 ON_UPDATE_COMMAND_UI(ID_COVER_ARM_PICK, OnUpdateArmPick)
 ON_UPDATE_COMMAND_UI(ID_COVER_ZOOM_TOWN, OnUpdateNeedsTown)
-ON_UPDATE_COMMAND_UI(ID_COVER_LEVELS, OnUpdateNeedsTown)
+ON_UPDATE_COMMAND_UI(ID_LAYERS_LEVELS, OnUpdateNeedsTown)
 ON_COMMAND(ID_COVER_NAMING, OnNamingMode)
 ON_UPDATE_COMMAND_UI(ID_COVER_NAMING, OnUpdateNamingMode)
 ON_COMMAND(ID_COVER_FIND_SHEET, OnFindSheet)

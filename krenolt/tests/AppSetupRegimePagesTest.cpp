@@ -2,6 +2,8 @@
 // and keys; the print page also alone, as the view's print-settings command shows it.
 #include "SetupPagesFixture.h"
 #include "res/setup.h"
+#include "res/shell.h"
+#include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "testing/UiColourAnswer.h"
 
@@ -105,6 +107,62 @@ TEST_F(SetupPagesTest, RegimeColoursAreWrittenAtOnceAndResultLabelsOnlyWithCalcu
             }),
             IDOK);
   EXPECT_EQ(ChangedKeys(before, Keys()), (IniKeys{{"Global/LocLastBr", "0"}}));
+}
+
+TEST_F(SetupPagesTest, ResultLabelTypesTakeTheColoursAndTheFontOfTheRegimePage) {
+  WritePrivateProfileString("Global", "ColorHQ", "65280", Fasq().c_str());
+  Open();
+  ReadAllCn(*app);
+  app->AddCalcLabelType(false);
+  app->AddCalcLabelType(true);
+  const int cn = GetCurCnNum();
+  TPNAME ret, sup;
+  ASSERT_TRUE(FindTpname(cn, 2, 1001, ret));
+  ASSERT_TRUE(FindTpname(cn, 2, 1000, sup));
+  // Colours from their keys (the return type's by default blue); both in the font of NumFontHQ.
+  EXPECT_EQ(COLORREF(ret.ICOLOUR), RGB(0, 0, 255));
+  EXPECT_EQ(COLORREF(sup.ICOLOUR), RGB(0, 255, 0));
+  TPFONT first;
+  ASSERT_TRUE(FindFont(cn, 1, first));
+  EXPECT_EQ(ret.NUMFONT, 1);
+  EXPECT_EQ(ret.NAMFONT, first.NAMFONT);
+  EXPECT_EQ(sup.NAMFONT, first.NAMFONT);
+  EXPECT_EQ(app->GetCalcLabelType(true)->name, Text(IDS_CALC_LABEL_SUPPLY));
+  EXPECT_EQ(app->GetCalcLabelType(false)->name, Text(IDS_CALC_LABEL_RETURN));
+  EXPECT_DOUBLE_EQ(app->GetCalcLabelType(false)->alterA, 25.0);
+  EXPECT_DOUBLE_EQ(app->GetCalcLabelType(false)->alterB, 0.0);
+
+  // The page shows the return type's font; a colour picked reaches its type at once, the font
+  // chosen reaches both types on OK.
+  ulm::testing::ColourDialogAnswerer colours({RGB(1, 2, 3)});
+  int fontShown = -1;
+  ASSERT_EQ(RunSheet([&](CSetupPrSh& s) {
+              Go(s, &s.m_regime);
+              auto* fonts = static_cast<CComboBox*>(s.m_regime.GetDlgItem(3188));
+              fontShown = static_cast<int>(fonts->GetItemData(fonts->GetCurSel()));
+              Tick(&s.m_regime, 1364);
+              Choose(&s.m_regime, 3188, IndexOfData(&s.m_regime, 3188, 3));
+              PressOk(s);
+            }),
+            IDOK);
+  EXPECT_EQ(fontShown, 1);
+  ASSERT_TRUE(FindTpname(cn, 2, 1001, ret));
+  ASSERT_TRUE(FindTpname(cn, 2, 1000, sup));
+  EXPECT_EQ(COLORREF(ret.ICOLOUR), RGB(1, 2, 3));
+  EXPECT_EQ(COLORREF(sup.ICOLOUR), RGB(0, 255, 0));
+  EXPECT_EQ(ret.NUMFONT, 3);
+  EXPECT_EQ(sup.NUMFONT, 3);
+  EXPECT_EQ(Keys()["Global/NumFontHQ"], "3");
+
+  // Outside heat networks the one type is built again in place under its plain name.
+  const INT_PTR count = RTpname.GetCount();
+  app->SYSTEM = 4;
+  app->AddCalcLabelType(false);
+  EXPECT_EQ(RTpname.GetCount(), count);
+  EXPECT_EQ(app->GetCalcLabelType(false)->name, Text(IDS_CALC_LABEL));
+  EXPECT_EQ(COLORREF(app->GetCalcLabelType(false)->ICOLOUR), RGB(1, 2, 3));
+  FreeCnDraw();
+  app->m_pCalcLabel[0] = app->m_pCalcLabel[1] = nullptr;
 }
 
 TEST_F(SetupPagesTest, SwitchingPageTakesTheChosenDateFormat) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -19,14 +20,19 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/UstTp.h"
 #include "krenolt/Wizard.h"
 #include "res/shell.h"
+#include "res/view.h"
+#include "semvolt/DrawTypes.h"
 #include "system/Process.h"
 #include "system/Profile.h"
 #include "system/Sync.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
+#include "testing/UiTestApp.h"
+#include "testing/UiTips.h"
 #include "tolvar/ProfileFunc.h"
 
 using namespace demotest;
@@ -54,7 +60,16 @@ class AppStartTest : public DemoTownFolderTest {
     app.reset();
     FreeMainMenus();
     SetCurBasesCommandLine(nullptr);
-    shm_unlink(("/ulmavet-objects-v1-" + std::to_string(getuid()) + "-" + m_namespace).c_str());
+    // The main window's end asked the process to quit: later tests run on.
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    // The process keeps the table it opened first for all its tests: it goes when the process ends.
+    static const bool removedAtExit = [] {
+      return atexit([] {
+        shm_unlink(("/ulmavet-objects-v1-" + std::to_string(getuid()) + "-krenoltapp" + std::to_string(getpid())).c_str());
+      }) == 0;
+    }();
+    (void)removedAtExit;
   }
   std::string m_namespace;
   // Starts the application object in this process with the given arguments.
@@ -266,7 +281,7 @@ TEST_F(AppStartTest, MenusAndBarsKeepOnlyTheCommandsAllowedHere) {
     std::vector<UINT> kept, gone;
   } cases[] = {
       {"as the demo is", false, [](CKrenoltApp&) {},
-       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_SETTINGS, 33262},
+       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_VIEW_SETTINGS, 33262},
        {33351, 33287, 33288, 33403, 33388, 33356, 32773, 32876, 32804}},
       {"no damage records", false, [](CKrenoltApp& a) { a.ArcBreak = false; }, {33041}, {33262}},
       {"no print right", false, [](CKrenoltApp& a) { a.ISPRINT = 0; }, {57607, 33041}, {57606, 33280, 32936, 32937, 33421}},
@@ -400,6 +415,7 @@ TEST_F(AppStartTest, ChangeOfBaseFailingKeepsThisCopyAndItsLock) {
   // The new copy finds no data sources and refuses to start.
   std::string odbcini = getenv("ODBCINI");
   setenv("ODBCINI", (town + "/none.ini").c_str(), 1);
+  std::remove((town + "/new.png").c_str());  // a picture of an earlier test in this folder
   setenv("ULM_SNAPSHOT", (town + "/new.png").c_str(), 1);
   EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
   unsetenv("ULM_SNAPSHOT");
@@ -525,19 +541,188 @@ TEST_F(AppStartTest, WizardStepsSendTheirActionsToTheMainWindow) {
   CString button;
   one.GetDlgItemText(IDC_WIZ_BUTTON1, button);
   EXPECT_EQ(button, "Обновить выделение");
+  // Each action shows the picture of its command's large tool-bar button.
+  auto iconOf = [](CDWizard& w, int id) { return static_cast<CStatic*>(w.GetDlgItem(id))->GetIcon(); };
+  SIZE size{};
+  ASSERT_TRUE(GetIconSize(iconOf(one, IDC_WIZ_ICON1), &size));
+  EXPECT_EQ(size.cx, 24);
+  EXPECT_EQ(iconOf(one, IDC_WIZ_ICON2), nullptr);
   one.RunAction(0);
   one.DestroyWindow();
   ASSERT_TRUE(zero.Create(IDD_WIZARD));
+  EXPECT_NE(iconOf(zero, IDC_WIZ_ICON2), nullptr);
   zero.RunAction(0);
   zero.DestroyWindow();
+  // A click on an action's picture chooses it too.
   CDWizard area(0);
   ASSERT_TRUE(area.Create(IDD_WIZARD));
-  area.RunAction(1);
+  area.ShowWindow(SW_SHOW);
+  ulm::testing::Click(area.GetDlgItem(IDC_WIZ_ICON2)->m_hWnd);
   area.DestroyWindow();
+  // The pictures come from the small or the large bars; a command on no bar has none.
+  HICON small = CMainFrame::GetCommandIcon(realMain, true, ID_SEARCH_PLACE);
+  ASSERT_TRUE(GetIconSize(small, &size));
+  EXPECT_EQ(size.cx, 16);
+  EXPECT_EQ(size.cy, 15);
+  EXPECT_TRUE(DestroyIcon(small));
+  EXPECT_EQ(CMainFrame::GetCommandIcon(realMain, false, 40000), nullptr);
   EXPECT_EQ(target.got, (std::vector<UINT>{0x803D, 0x7FE0, 0x8042}));
   // A step after the last ends the wizard at once.
   EXPECT_EQ(app->RunWizard(2), -2);
   EXPECT_EQ(app->m_WizardPrevStep, 2);
   app->m_pMainWnd = realMain;
   target.DestroyWindow();
+}
+
+namespace {
+// What the tool-bar pop-up offered, and the command the hand chooses in it.
+std::vector<UINT> g_offered;
+UINT g_choose = 0;
+int g_popups = 0;
+UINT AnswerPopup(CMenu* menu, int, int) {
+  ++g_popups;
+  g_offered.clear();
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i)
+    if (UINT id = menu->GetMenuItemID(i); id != 0 && id != UINT(-1)) g_offered.push_back(id);
+  return g_choose;
+}
+}  // namespace
+
+TEST_F(AppStartTest, RightClickOnTheMenuBarOffersTheBarsOfThisPersonalityToTheMapWindow) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  AFX_TRACKPOPUP_HANDLER old = AfxSetTrackPopupHandler(AnswerPopup);
+  g_popups = 0;
+  g_choose = 0;
+  // The bars 33100..33107 offered by personality and settings (the three commands after them
+  // always stand there).
+  struct Case {
+    const char* what;
+    bool input;
+    int selAny;
+    bool raster;
+    int moving;
+    std::vector<UINT> bars;
+  } cases[] = {
+      {"network", false, 0, false, 0, {33100, 33101, 33102, 33103, 33104, 33105}},
+      {"network with moving objects", false, 0, true, 1, {33100, 33101, 33102, 33103, 33104, 33105, 33107}},
+      {"input", true, 0, false, 1, {33100, 33101, 33102, 33103, 33105}},
+      {"input with raster, any kind 4", true, 4, true, 0, {33100, 33102, 33103, 33105, 33106}},
+  };
+  for (const Case& c : cases) {
+    app->m_bTavimor = c.input;
+    app->FLSelAny2 = c.selAny;
+    app->Raster = c.raster;
+    app->m_bDynObj = c.moving;
+    const int popups = g_popups;
+    ulm::testing::RightClickAt(frame->m_hWnd, 30, 5);
+    ASSERT_EQ(g_popups, popups + 1) << c.what;
+    std::vector<UINT> want = c.bars;
+    for (UINT id : {ID_TOOLBARS_LARGE, ID_TOOLBARS_VERTICAL, ID_TOOLBARS_RESET}) want.push_back(id);
+    EXPECT_EQ(g_offered, want) << c.what;
+  }
+  // The program's own tool-bar menu keeps every bar.
+  EXPECT_NE(GetToolBarMenu().GetMenuState(33107, MF_BYCOMMAND), UINT(-1));
+  // The command chosen goes to the map window: its zoom bar shows.
+  app->m_bTavimor = false;
+  const int zoomBand = child->m_wndReBar.IdToIndex(33102);
+  const bool shown = child->m_wndReBar.IsBandVisible(zoomBand);
+  g_choose = 33102;
+  ulm::testing::RightClickAt(frame->m_hWnd, 30, 5);
+  ulm::testing::PumpPending();
+  EXPECT_NE(child->m_wndReBar.IsBandVisible(zoomBand), shown);
+  g_choose = 0;
+  // A right click in the map is no click on the menu bar; without a map window nothing is offered.
+  const int popups = g_popups;
+  child->SendMessage(WM_CLOSE);
+  ulm::testing::PumpPending();
+  ASSERT_EQ(frame->MDIGetActive(), nullptr);
+  ulm::testing::RightClickAt(frame->m_hWnd, 30, 5);
+  EXPECT_EQ(g_popups, popups);
+  AfxSetTrackPopupHandler(old);
+}
+
+TEST_F(AppStartTest, StatusBarTipsShowWhatEachPaneHoldsOrGoToTheMessagePane) {
+  ASSERT_TRUE(Start({"/s"}));
+  auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  CMainFrameSB& bar = frame->m_wndStatusBar;
+  ASSERT_TRUE(bar.IsWindowVisible());
+  auto rest = [&](int pane) {
+    CRect r;
+    bar.GetItemRect(pane, &r);
+    return ulm::testing::RestMouseAt(bar.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+  };
+  auto text = [](UINT id) {
+    CString s;
+    s.LoadString(id);
+    return std::string(s.GetString());
+  };
+  bar.SetPaneText(0, "Готово");
+  bar.SetPaneText(3, "1:2000");
+  app->ShowToolTip = 0;
+  EXPECT_EQ(rest(5), "");
+  app->ShowToolTip = 1;
+  app->ShowToolTipS = 0;
+  const std::string region = GetCurRegName(CBS_NET).GetString();
+  ASSERT_FALSE(region.empty());
+  bar.m_bLevelState = 0;
+  struct {
+    int pane;
+    std::string tip;
+  } tips[] = {{0, "Готово"}, {1, ""}, {2, text(IDS_LEVEL_STATE_OFF)},
+              {3, text(IDS_TB_ZOOM) + " 1:2000"}, {4, ""}, {5, region}};
+  for (auto& t : tips) EXPECT_EQ(rest(t.pane), t.tip) << "pane " << t.pane;
+  bar.m_bLevelState = 1;
+  EXPECT_EQ(rest(2), text(IDS_LEVEL_STATE_ON));
+  // To the message pane instead, only while the status line is not held.
+  app->ShowToolTipS = 1;
+  EXPECT_EQ(rest(5), "");
+  EXPECT_EQ(std::string(bar.GetPaneText(0).GetString()), region);
+  bar.SetPaneText(0, "Держится");
+  app->SetStatusLock(2);
+  EXPECT_EQ(rest(3), "");
+  EXPECT_EQ(std::string(bar.GetPaneText(0).GetString()), "Держится");
+  app->SetStatusLock(0);
+}
+
+TEST_F(AppStartTest, PerTypeSettingsAreReadAtStartAndTheChangedOnesWrittenAtExit) {
+  auto stop = [&] {
+    app->m_pMainWnd->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    app->ExitInstance();
+    app.reset();
+    FreeMainMenus();
+  };
+  // Two node types of the current city.
+  ASSERT_TRUE(Start({"/s"}));
+  const int cn = GetCurCnNum();
+  std::vector<int> types;
+  for (POSITION pos = RTpnode.GetHeadPosition(); pos && types.size() < 2;)
+    if (const LEVELS* t = RTpnode.GetNext(pos); t->CN == cn) types.push_back(t->TYPE);
+  ASSERT_EQ(types.size(), 2u);
+  stop();
+  const std::string fasq = town + "/Fasq.ini";
+  auto key = [&](int type, const char* field) {
+    return "TpUst_" + std::to_string(cn) + "_3_" + std::to_string(type) + "_" + field;
+  };
+  auto read = [&](int type, const char* field) {
+    char buf[32] = {};
+    GetPrivateProfileString("Tavimor", key(type, field).c_str(), "", buf, sizeof buf, fasq.c_str());
+    return std::string(buf);
+  };
+  WritePrivateProfileString("Tavimor", key(types[0], "Radius").c_str(), "7", fasq.c_str());
+  ASSERT_TRUE(Start({"/s"}));
+  // Read at the start: a later change of the file is not seen.
+  WritePrivateProfileString("Tavimor", key(types[0], "Radius").c_str(), "9", fasq.c_str());
+  EXPECT_DOUBLE_EQ(FindUstTpNode(cn, 3, types[0])->Radius, 7.0);
+  CUstTpNode* changed = FindUstTpNode(cn, 3, types[1]);
+  changed->Radius = 5.5;
+  changed->m_changed = 1;
+  stop();
+  EXPECT_DOUBLE_EQ(std::atof(read(types[1], "Radius").c_str()), 5.5);
+  EXPECT_EQ(read(types[0], "Radius"), "9");  // unchanged records are not written back
 }

@@ -196,18 +196,20 @@ TEST_F(ViewCommandTest, TheMiddleButtonRoamsWhileTheMouseIsHeldAway) {
   ReleaseAt(v->m_hWnd, 300, 200, MK_MBUTTON);
   ASSERT_EQ(v->m_bMiddleRoam, 1);
   const CPoint s0(v->GetScrollPos(SB_HORZ), v->GetScrollPos(SB_VERT));
+  // The moves reach the view through the square that holds the mouse.
   MoveTo(v->m_hWnd, 303, 202);  // within 5 pixels: still
+  PumpPending();
   EXPECT_EQ(v->GetScrollPos(SB_HORZ), s0.x);
   MoveTo(v->m_hWnd, 320, 200);  // each move scrolls by the whole offset again
+  PumpPending();
   EXPECT_EQ(v->GetScrollPos(SB_HORZ), s0.x + 20);
   MoveTo(v->m_hWnd, 321, 200);
+  PumpPending();
   EXPECT_EQ(v->GetScrollPos(SB_HORZ), s0.x + 20 + 21);
-  // A left press while roaming does nothing; the next middle press ends roaming.
+  // A left press while roaming ends it and selects nothing.
   const int sel = int(v->m_listSel.GetCount());
   ClickAt(v->m_hWnd, 320, 200);
   EXPECT_EQ(int(v->m_listSel.GetCount()), sel);
-  PressAt(v->m_hWnd, 320, 200, MK_MBUTTON);
-  ReleaseAt(v->m_hWnd, 320, 200, MK_MBUTTON);
   EXPECT_EQ(v->m_bMiddleRoam, 0);
   MapEnv().noMiddle = true;
 }

@@ -15,6 +15,7 @@
 #include "ui/CommonControls.h"
 #include "../res/view.h"
 #include "../res/doc.h"
+#include "../res/shell.h"
 
 IMPLEMENT_DYNCREATE(CKrenoltView, CScrollView)
 
@@ -67,6 +68,8 @@ ON_COMMAND(ID_VIEW_ARROW_SHIFT, OnArrowShift)
 ON_UPDATE_COMMAND_UI(ID_VIEW_ARROW_SHIFT, OnUpdateArrowShift)
 ON_COMMAND(ID_VIEW_HISTORY_BACK, OnHistoryBack)
 ON_COMMAND(ID_VIEW_HISTORY_FORWARD, OnHistoryForward)
+ON_COMMAND(ID_VIEW_HISTORY_LIST, OnHistoryList)
+ON_COMMAND(ID_LAYERS_LEVELS, OnLayersLevels)
 ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_BACK, OnUpdateHistoryBack)
 ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_FORWARD, OnUpdateHistoryForward)
 ON_COMMAND_RANGE(ID_VIEW_SCROLL_LEFT_END, ID_VIEW_SCROLL_DOWN_LINE, OnScrollCommand)

@@ -12,6 +12,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/ViewDialogs.h"
 #include "semvolt/Selection.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
@@ -246,8 +247,7 @@ void CKrenoltView::OnMButtonDown(UINT nFlags, CPoint point) {
   m_roamScrollX = m_scrollX;
   m_roamScrollY = m_scrollY;
   m_ptRoam = point;
-  SetCapture();
-  SetFocus();
+  (new CDMiddleButton(this, &m_bMiddleRoam))->Start(point);
 }
 
 CScrTool* CKrenoltView::GetCurTool() const { return FindScrTool(m_editMode); }

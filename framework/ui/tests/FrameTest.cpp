@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
+#include <cstring>
 #include <string>
 
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
+#include "testing/UiTips.h"
+#include "ui/HitTips.h"
 #include "ui/CWinApp.h"
 #include "ui/CommonControls.h"
 #include "ui/CTreeCtrl.h"
@@ -246,6 +250,95 @@ TEST_F(FrameTest, MdiFrameWithTwoDocumentsToolBarAndStatusBar) {
   EXPECT_EQ(CNetDoc::s_deleted, deleted + 1);
   EXPECT_EQ(AfxGetDocManager()->GetOpenDocumentCount(), 1);
   EXPECT_EQ(app.frame->MDIGetActive()->GetActiveDocument(), d2);
+}
+
+// A status bar whose panes name themselves as tips; pane 1 has none.
+class CTipStatusBar : public CStatusBar, public CToolHitTest {
+ public:
+  mutable int asked = 0;
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override {
+    ++asked;
+    for (int i = 0; i < GetCount(); ++i) {
+      CRect r;
+      GetItemRect(i, &r);
+      if (!r.PtInRect(point) || i == 1) continue;
+      pTI->uFlags = TTF_TRACK | TTF_CENTERTIP | TTF_TRANSPARENT;
+      pTI->rect = r;
+      pTI->lpszText = strdup(("панель " + std::to_string(i)).c_str());
+      return i;
+    }
+    return -1;
+  }
+};
+
+// A frame that records the non-client right presses it gets.
+class CNcFrame : public CFrameWnd {
+ public:
+  std::vector<std::pair<UINT, CPoint>> presses;
+  int clientPresses = 0;
+
+ protected:
+  afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point) { presses.emplace_back(nHitTest, point); }
+  afx_msg void OnRButtonDown(UINT, CPoint) { ++clientPresses; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNcFrame, CFrameWnd)
+ON_WM_NCRBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, TipsByHitTestAndRightPressesOnTheMenuBar) {
+  auto* frame = new CNcFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "Ulmavet", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300)));
+  CMenu menu;
+  menu.CreateMenu();
+  CMenu file;
+  file.CreatePopupMenu();
+  file.AppendMenu(MF_STRING, ID_FILE_NEW, "&New");
+  menu.AppendMenu(MF_POPUP, (UINT_PTR)file.Detach(), "&File");
+  frame->SetMenu(&menu);
+  menu.Detach();
+  CTipStatusBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+  bar.SetIndicators(panes, 3);
+  bar.SetPaneInfo(1, ID_INDICATOR_CAPS, SBPS_NORMAL, 60);
+  bar.SetPaneInfo(2, ID_INDICATOR_NUM, SBPS_NORMAL, 90);
+  frame->ShowWindow(SW_SHOW);
+  frame->RecalcLayout();
+  PumpPending();
+
+  // Without tool tips enabled the window is not asked.
+  CRect p0, p1, p2;
+  bar.GetItemRect(0, &p0);
+  bar.GetItemRect(1, &p1);
+  bar.GetItemRect(2, &p2);
+  EXPECT_EQ(RestMouseAt(bar.m_hWnd, p2.CenterPoint().x, p2.CenterPoint().y), "");
+  EXPECT_EQ(bar.asked, 0);
+  // Enabled: each pane's own text; a pane without a tool hides the tip shown.
+  EXPECT_FALSE(EnableToolTips(&bar, TRUE));
+  EXPECT_EQ(RestMouseAt(bar.m_hWnd, p2.CenterPoint().x, p2.CenterPoint().y), "панель 2");
+  EXPECT_EQ(RestMouseAt(bar.m_hWnd, p0.left + 5, p0.CenterPoint().y), "панель 0");
+  EXPECT_EQ(RestMouseAt(bar.m_hWnd, p1.CenterPoint().x, p1.CenterPoint().y), "");
+  EXPECT_EQ(bar.asked, 3);
+  RestMouseAt(bar.m_hWnd, p2.CenterPoint().x, p2.CenterPoint().y);
+  CancelToolTips();
+  PumpPending();
+  EXPECT_EQ(RestMouseAt(bar.m_hWnd, p1.CenterPoint().x, p1.CenterPoint().y), "");
+
+  // A right press on the menu bar reaches the frame as a press on its menu area, in screen
+  // coordinates; one in the client area stays a client press.
+  CPoint onBar(30, 8);
+  RightClickAt(frame->m_hWnd, onBar.x, onBar.y);
+  ASSERT_EQ(frame->presses.size(), 1u);
+  EXPECT_EQ(frame->presses[0].first, UINT(HTMENU));
+  auto* fw = static_cast<QWidget*>(WidgetOf(frame->m_hWnd));
+  QPoint g = fw->mapToGlobal(QPoint(onBar.x, onBar.y));
+  EXPECT_EQ(frame->presses[0].second, CPoint(g.x(), g.y()));
+  RightClickAt(frame->m_hWnd, 200, 120);
+  EXPECT_EQ(frame->presses.size(), 1u);
+  EXPECT_EQ(frame->clientPresses, 1);
+  frame->DestroyWindow();
 }
 
 TEST_F(FrameTest, MdiChildrenCascadeMaximizeAndActivateFromTheWindowMenu) {

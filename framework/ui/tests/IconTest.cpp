@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <QCursor>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
 #include "ui/CommonControls.h"
+#include "ui/DocView.h"
+#include "ui/HitTips.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -73,6 +76,64 @@ TEST_F(IconTest, ImageListTakesIconsAtItsSizeAndDrawsThemWithTheirTransparency) 
   EXPECT_EQ(dc.GetPixel(38, 20), RGB(0, 0, 255));  // right half reaches past the icon's own 16
   EXPECT_EQ(dc.GetPixel(45, 20), RGB(0, 200, 0));
   EXPECT_FALSE(list.Draw(&dc, 1, CPoint(0, 0), ILD_NORMAL));  // no such image
+}
+
+TEST_F(IconTest, ImagesOfListsAndToolBarsBecomeIconsOfTheirOwn) {
+  // An image list's image as an icon: the same pixels, freed once by DestroyIcon.
+  CImageList list;
+  ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32, 1, 1));
+  std::vector<DWORD> pixels(16 * 16, 0xFF00FF00u);
+  for (int x = 0; x < 8; ++x) pixels[size_t(5 * 16 + x)] = 0xFFFF0000u;
+  ASSERT_EQ(list.AddPixels(pixels.data(), 16, 16), 0);
+  HICON fromList = ExtractIcon(list, 0);
+  ASSERT_NE(fromList, nullptr);
+  EXPECT_EQ(ExtractIcon(list, 1), nullptr);
+  EXPECT_EQ(ExtractIcon(list, -1), nullptr);
+  CImageDC dc(40, 20);
+  dc.FillSolidRect(0, 0, 40, 20, RGB(255, 255, 255));
+  ASSERT_TRUE(dc.DrawIcon(0, 0, fromList));
+  EXPECT_EQ(dc.GetPixel(3, 5), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(12, 5), RGB(0, 255, 0));
+  // A second copy is a handle of its own; the list's image outlives both.
+  HICON again = ExtractIcon(list, 0);
+  EXPECT_NE(again, fromList);
+  EXPECT_TRUE(DestroyIcon(fromList));
+  EXPECT_FALSE(DestroyIcon(fromList));
+  EXPECT_FALSE(dc.DrawIcon(20, 0, fromList));
+  EXPECT_TRUE(dc.DrawIcon(20, 0, again));
+  EXPECT_TRUE(DestroyIcon(again));
+  EXPECT_EQ(list.GetImageCount(), 1);
+
+  // A tool bar's button image: its grey well shows through.
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "bar", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP));
+  UINT ids[] = {101, 102};
+  bar.SetButtons(ids, 2);
+  CImageDC screen(1, 1);
+  CBitmap well;
+  well.CreateCompatibleBitmap(&screen, 32, 15);
+  CDC mem;
+  mem.CreateCompatibleDC(&screen);
+  CBitmap* old = mem.SelectObject(&well);
+  mem.FillSolidRect(0, 0, 32, 15, RGB(192, 192, 192));
+  mem.FillSolidRect(18, 2, 12, 11, RGB(0, 0, 200));
+  mem.SelectObject(old);
+  ASSERT_TRUE(bar.SetBitmap((HBITMAP)well.m_hObject));
+  HICON second = ExtractIcon(bar, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(ExtractIcon(bar, 2), nullptr);
+  SIZE size{};
+  ASSERT_TRUE(GetIconSize(second, &size));
+  EXPECT_EQ(size.cx, 16);
+  EXPECT_EQ(size.cy, 15);
+  dc.FillSolidRect(0, 0, 40, 20, RGB(255, 255, 255));
+  ASSERT_TRUE(dc.DrawIcon(0, 0, second));
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 200));
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 255, 255));
+  EXPECT_TRUE(DestroyIcon(second));
+  host.DestroyWindow();
 }
 
 class CCopyCursorWnd : public CWnd {
