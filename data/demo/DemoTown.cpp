@@ -676,7 +676,7 @@ void WriteCity(Connection& c) {
         {7, 2, "Знак насосной станции", 0, 1, 0, 0xC00000, LevChambers, -1},
         {7, 3, "Знак регулятора", 0, 1, 0, 0x800080, LevChambers, -1},
         {1, 2, "Здание", 0, 1, 1, 0x606060, LevBuildings, -1},
-        {1, 3, "Квартал", 1, 1, 1, 0xA0A0A0, LevQuarters, -1},
+        {1, 3, "Квартал", 0, 1, 1, 0xA0A0A0, LevQuarters, -1},
         {15, 1, "Контур участка", 0, 1, 1, 0x606060, LevPipes, -1},
     };
     int order = 1;
