@@ -440,8 +440,9 @@ class ScreenOut {
         m_c(c),
         m_suffix(suffix) {}
   // Labels get their character height (size) as third point, symbols their size vector.
+  // A closed outline (a contour, or a line whose ends meet) covers the squares inside it too.
   void Object(int kind, int num, int level, int type, const std::string& name, const std::vector<Pt>& pts,
-              double size) {
+              double size, bool closedLine = false) {
     Pending o{kind, num, {}, {}, {}};
     for (const Pt& p : pts) {
       o.xs.push_back(p.x);
@@ -458,7 +459,7 @@ class ScreenOut {
       o.xs.push_back(size);
       o.ys.push_back(0);
     }
-    bool closed = kind == 15;
+    bool closed = kind == 15 || closedLine;
     MapShape shape = ShapeOf(kind, o.xs, o.ys, size, closed, name, kSquare);
     o.squares = shape.squares;
     m_scr({kind, num, level, type, name, shape.cx, shape.cy, shape.size, int(o.xs.size())});
@@ -677,8 +678,9 @@ void WriteCity(Connection& c) {
         {7, 1, "Знак источника теплоты", 0, 1, 0, 0x0000C0, LevChambers, -1},
         {7, 2, "Знак насосной станции", 0, 1, 0, 0xC00000, LevChambers, -1},
         {7, 3, "Знак регулятора", 0, 1, 0, 0x800080, LevChambers, -1},
-        {15, 1, "Здание", 0, 1, 1, 0x606060, LevBuildings, -1},
-        {15, 2, "Квартал", 1, 1, 1, 0xA0A0A0, LevQuarters, -1},
+        {1, 2, "Здание", 0, 1, 1, 0x606060, LevBuildings, -1},
+        {1, 3, "Квартал", 0, 1, 1, 0xA0A0A0, LevQuarters, -1},
+        {15, 1, "Контур участка", 0, 1, 1, 0x606060, LevPipes, -1},
     };
     int order = 1;
     for (const T& x : types)
@@ -978,17 +980,6 @@ void WriteGraphics(Connection& c, const Town& t) {
     scr.Object(5, label, LevNetNames, 1, n.name, LabelLine(n.p, n.name, 8, 8), 10);
     labels.push_back({label, n.num});
   }
-  // Building outlines and the four quarters.
-  for (size_t i = 0; i < t.consumers.size(); ++i) {
-    const Consumer& cs = t.consumers[i];
-    scr.Object(15, int(i + 1), LevBuildings, 1, t.areas[size_t(cs.area) - 1].second,
-               Rect(cs.corner, cs.w, cs.h), 0);
-  }
-  double mx = (t.xmin + t.xmax) / 2, my = (t.ymin + t.ymax) / 2;
-  const Pt corners[] = {{t.xmin, my}, {t.xmin, t.ymin}, {mx, my}, {mx, t.ymin}};
-  for (int q = 0; q < 4; ++q)
-    scr.Object(15, int(t.consumers.size()) + q + 1, LevQuarters, 2, kDistricts[q],
-               Rect(corners[q], mx - t.xmin, my - t.ymin), 0);
   // Symbols beside the sources, the pump station and the regulator; the figure is the type.
   std::vector<std::tuple<int, int, std::string>> icons;  // number, figure, name
   for (const Node& n : t.nodes) {
@@ -1033,6 +1024,25 @@ void WriteTown(Connection& c, const Town& t) {
                         {(mx + t.xmax) / 2, (t.ymin + my) / 2}};
   for (int q = 0; q < 4; ++q)
     scr.Object(2, q + 1, LevTexts, 1, kDistricts[q], LabelLine(centres[q], kDistricts[q], 0, 0), 20);
+  // Building outlines (at their addresses) and the four quarters: closed lines numbered after the
+  // streets, the line's first point repeated as its last.
+  int line = 0;
+  for (const Street& s : t.streets) line = std::max(line, s.num);
+  struct Outline {
+    int num, type;
+    double area;
+    int address;  // 0: none
+  };
+  std::vector<Outline> outlines;
+  for (const Consumer& cs : t.consumers) {
+    scr.Object(1, ++line, LevBuildings, 2, t.areas[size_t(cs.area) - 1].second, Rect(cs.corner, cs.w, cs.h), 0, true);
+    outlines.push_back({line, 2, cs.w * cs.h, cs.area});
+  }
+  const Pt corners[] = {{t.xmin, my}, {t.xmin, t.ymin}, {mx, my}, {mx, t.ymin}};
+  for (int q = 0; q < 4; ++q) {
+    scr.Object(1, ++line, LevQuarters, 3, kDistricts[q], Rect(corners[q], mx - t.xmin, my - t.ymin), 0, true);
+    outlines.push_back({line, 3, (mx - t.xmin) * (my - t.ymin), 0});
+  }
   scr.Flush();
   {
     TableOut gn(c, "grafnamc",
@@ -1041,6 +1051,10 @@ void WriteTown(Connection& c, const Town& t) {
   }
   TableOut pl(c, "grafplc", {"NUMLINE", "TYPBLINE", "CLOSEPL", "SQLINE"});
   for (const Street& s : t.streets) pl({s.num, 1, 0, 0.0});
+  for (const Outline& o : outlines) pl({o.num, o.type, 1, o.area});
+  TableOut al(c, "arealine", {"NUMLINE", "NUMAREA"});
+  for (const Outline& o : outlines)
+    if (o.address) al({o.num, o.address});
 }
 
 // Covering map sheets of 4 x 4 squares over the town.

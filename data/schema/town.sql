@@ -48,6 +48,12 @@ CREATE TABLE grafplc (
   SQLINE DOUBLE,
   CONSTRAINT PK_grafplc PRIMARY KEY (NUMLINE)
 );
+-- The address area a line of the town belongs to (a building's outline).
+CREATE TABLE arealine (
+  NUMLINE INTEGER NOT NULL,
+  NUMAREA INTEGER,
+  CONSTRAINT PK_arealine PRIMARY KEY (NUMLINE)
+);
 
 -- Letters of the cells of map-sheet level planshet and the break text written before them.
 CREATE TABLE plcross (

@@ -10,6 +10,8 @@
 #include "krenolt/GraphSpaceView.h"
 #include "semvolt/GraphSpace.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "ui/WinMessages.h"
 #include "../res/doc.h"
@@ -191,6 +193,28 @@ TEST_F(DocGraphRegTest, ChoosingASpaceOffersOnlyTheChoice) {
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(dlg.m_nSelNumber, 1);
+}
+
+TEST_F(DocGraphRegTest, AChosenSpaceIsPrintedAsItsOwnKind) {
+  ulm::testing::TempFolder tmp;
+  const std::string pdf = tmp.File("space.pdf");
+  setenv("ULM_PRINT_FILE", pdf.c_str(), 1);
+  CGraphRegDlg dlg(view, 0, true);
+  ulm::testing::WhenShown(dlg, [&] { Pick(dlg, Find(dlg, "Центральные кварталы")); });
+  const int result = int(dlg.DoModal());
+  ASSERT_EQ(result, IDOK);
+  FollowGraphRegDlg(view, dlg, result, true, false, false);
+  unsetenv("ULM_PRINT_FILE");
+  CKrenoltView* shown = dynamic_cast<CKrenoltView*>(
+      dynamic_cast<CFrameWnd*>(AfxGetMainWnd())->GetActiveFrame()->GetActiveView());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string info = ulm::testing::RunProgram("pdfinfo", {pdf}).output;
+  EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+  // The print over, the shown space goes with its selection.
+  PumpPending();
+  EXPECT_EQ(shown->m_space.shownType, 0);
+  EXPECT_EQ(shown->m_listSel.GetCount(), 0);
 }
 
 }  // namespace

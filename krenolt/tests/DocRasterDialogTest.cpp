@@ -14,11 +14,10 @@
 #include "krenolt/IniFunc.h"
 #include "krenolt/RasterDlg.h"
 #include "semvolt/CurBases.h"
-#include "system/Module.h"
 #include "testing/MessageBoxAnswerer.h"
-#include "testing/RunProgram.h"
 #include "testing/UiFileAnswer.h"
 #include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
 #include "ui/CDC.h"
 #include "ui/Picture.h"
 #include "ui/WinMessages.h"
@@ -35,11 +34,7 @@ class DocRasterDialogTest : public MapTownTest {
     MapTownTest::SetUp();
     if (HasFatalFailure()) return;
     ulm::testing::EnsureUiApp();
-    static HINSTANCE texts = [] {
-      std::string bin = ulm::testing::BuiltProgram("krenolt");
-      return LoadLibrary((bin.substr(0, bin.rfind('/') + 1) + "Krenolt.rus").c_str());
-    }();
-    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);  // the program's texts and dialog templates
     m_oldIni = GetKrenoltIniFile();
     SetKrenoltIniFile(File("Fasq.ini").c_str());
     info.database = GetCurDB(2);

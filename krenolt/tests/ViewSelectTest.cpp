@@ -119,19 +119,40 @@ TEST_F(ViewSelectTest, AreaAndLengthOfAClickedOutline) {
   CRect inner;
   v->GetClientRect(&inner);
   inner.DeflateRect(20, 20);
-  CScrObj* line = nullptr;
-  CPoint at;
-  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !line;) {
-    CScrObj* o = doc->m_ObjList.GetNext(pos);
-    const int np = std::min<int>(o->m_NUMPOINT, o->GetPointCount());
-    if (o->m_VIDOBJ != VID_CONTOUR || np < 3) continue;
-    CPoint p(v->WorldToClientX(o->m_XY[0].x / 1000.0), v->WorldToClientY(o->m_XY[0].y / 1000.0));
-    CPoint lp = v->ClientToLogical(p);
+  // The demo draws its outlines as closed lines of the town: a contour of four corners is put around
+  // a point where nothing else is picked, and clicked there.
+  v->m_editMode = 16;
+  CPoint at(-1, -1);
+  for (int y = inner.top + 15; y < inner.bottom - 30 && at.y < 0; y += 7)
+    for (int x = inner.left + 20; x < inner.right - 50 && at.x < 0; x += 7) {
+      CTypedPtrList<CObList, CScrObj*> hits;
+      const CPoint lp = v->ClientToLogical(CPoint(x, y));
+      if (v->FindObjectsAt(lp.x, lp.y, &hits) == 0) at = CPoint(x, y);
+    }
+  ASSERT_GE(at.x, 0);
+  auto* line = new CScrObj;
+  line->m_VIDOBJ = VID_CONTOUR;
+  line->m_NUM = 999999;
+  line->m_TYPE = 1;
+  line->m_NREG = short(GetCurBaseNum());
+  line->m_CNNUM = short(GetCurCnNum());
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;)
+    if (CScrObj* o = doc->m_ObjList.GetNext(pos); o->m_VIDOBJ == VID_BRANCH) line->m_DLEVEL = o->m_DLEVEL;
+  for (CPoint c : {at + CPoint(-15, -12), at + CPoint(35, -12), at + CPoint(45, 18), at + CPoint(-15, 23)})
+    line->AddPoint(int(std::lround(v->ClientToWorldX(c.x) * 1000)), int(std::lround(v->ClientToWorldY(c.y) * 1000)));
+  line->m_NUMPOINT = 4;
+  line->SetPosition(v);
+  doc->AddScrObj(line);
+  doc->AddToIndex(line);
+  v->InvalidateView(TRUE);  // the drawing pass finds it drawable
+  v->UpdateWindow();
+  PumpPending();
+  {
     CTypedPtrList<CObList, CScrObj*> hits;
-    v->m_editMode = 16;
-    if (inner.PtInRect(p) && v->FindObjectsAt(lp.x, lp.y, &hits) >= 1 && hits.GetHead() == o) line = o, at = p;
+    const CPoint lp = v->ClientToLogical(at);
+    ASSERT_GE(v->FindObjectsAt(lp.x, lp.y, &hits), 1);
+    ASSERT_EQ(hits.GetHead(), line);
   }
-  ASSERT_NE(line, nullptr);
   // The area by the shoelace formula over the closed outline, in square metres.
   const int np = std::min<int>(line->m_NUMPOINT, line->GetPointCount());
   double twice = 0;

@@ -97,8 +97,13 @@ TEST_F(DemoTownTest, ReferencesAcrossBasesResolve) {
   // Every node and branch is drawn, with a type of the city base on a level of the main base.
   EXPECT_EQ(Column(Net, "SELECT NUMNODE FROM node"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 3"));
   EXPECT_EQ(Column(Net, "SELECT NBRANCH FROM branch"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 0"));
-  EXPECT_EQ(Column(Net, "SELECT IDCONTOUR FROM contour"),
-            Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 15"));
+  // Buildings and quarters are closed lines of the town base, a building's line at its address.
+  EXPECT_EQ(Count(Scr, "SELECT count(*) FROM scr WHERE VIDOBJ = 15"), 0);
+  EXPECT_EQ(Column(Net, "SELECT DISTINCT NUMAREA FROM building"), Column(Town, "SELECT DISTINCT NUMAREA FROM arealine"));
+  EXPECT_EQ(Column(Town, "SELECT NUMLINE FROM grafplc WHERE CLOSEPL <> 0"),
+            Column(Town, "SELECT s.NUM FROM scrc s JOIN scrcxy a ON a.VIDOBJ = s.VIDOBJ AND a.NUM = s.NUM AND "
+                         "a.NPOINT = 1 JOIN scrcxy b ON b.VIDOBJ = s.VIDOBJ AND b.NUM = s.NUM AND b.NPOINT = "
+                         "s.NUMPOINT WHERE s.VIDOBJ = 1 AND a.X = b.X AND a.Y = b.Y"));
   EXPECT_EQ(Column(Scr, "SELECT NUMICON FROM icon"), Column(Scr, "SELECT NUM FROM scr WHERE VIDOBJ = 7"));
   // The graphics base reaches the network's nodes through its linked table; each node's square is
   // one of its screen object's squares.
@@ -122,6 +127,8 @@ TEST_F(DemoTownTest, ReferencesAcrossBasesResolve) {
   for (auto& r : Query(City, "SELECT VIDOBJ, TYPBLINE FROM tpline")) lineTypes.insert(r[0] + "/" + r[1]);
   for (auto& r : Query(Scr, "SELECT DISTINCT VIDOBJ, TYPE FROM scr WHERE VIDOBJ IN (0, 15)"))
     EXPECT_TRUE(lineTypes.count(r[0] + "/" + r[1])) << "line type " << r[0] << "/" << r[1];
+  for (auto& r : Query(Town, "SELECT DISTINCT VIDOBJ, TYPE FROM scrc WHERE VIDOBJ = 1"))
+    EXPECT_TRUE(lineTypes.count(r[0] + "/" + r[1])) << "town line type " << r[0] << "/" << r[1];
   // Classifier codes of the meta base.
   auto laying = Column(Meta, "SELECT ClassValueID FROM MetaGlobNam WHERE ClassID = 1");
   for (auto& c : Column(Net, "SELECT DISTINCT CODLAYING FROM site"))

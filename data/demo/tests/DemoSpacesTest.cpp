@@ -140,8 +140,9 @@ TEST_F(DemoSpacesTest, RefreshOfTheDemoSpacesEqualsASearchOfEveryObject) {
       EXPECT_EQ(Stored(1, space), want);
       for (auto& o : want) kinds.insert(o.first);
     }
-    // The spaces find branches, nodes and buildings, and streets exactly when they carry addresses.
-    EXPECT_TRUE(kinds.count(0) && kinds.count(3) && kinds.count(15));
+    // The spaces find branches and nodes, and the town's lines (streets, buildings and quarters)
+    // exactly when they carry addresses.
+    EXPECT_TRUE(kinds.count(0) && kinds.count(3));
     EXPECT_EQ(kinds.count(1), size_t(addressed));
     Close();
   }
