@@ -55,8 +55,16 @@ class CScrTool {
   int m_toolKind;
 };
 
+class CKrenoltDoc;
+// Marks the unwritten change-list entries of an object that are still unchanged as changed (the
+// object was moved or reshaped after it was saved).
+void MarkChangeEntry(CKrenoltDoc* doc, const CScrObj* obj);
+// Removes the unwritten entries that record no change.
+void DropUnchangedEntries(CKrenoltDoc* doc);
 // The tool of an edit mode (null for modes without one: 1 and 4).
 CScrTool* FindScrTool(int editMode);
+// The edit mode in which an object is edited, by its kind; false (mode kept) when it cannot be.
+bool ModeForObject(const CScrObj* obj, int& mode);
 class CScrNodeTool;
 class CScrLineTool;
 CScrNodeTool* GetScrNodeTool();

@@ -95,14 +95,21 @@ int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
       w->m_dHalf = c.SIZNODE;
     }
   }
-  if (obj->m_VIDOBJ == VID_EDGE && obj->GetSubCode() && obj->m_XY.GetSize() > 2) w->m_dPosition = obj->m_XY[2].x / 1000.0;
+  if (obj->m_VIDOBJ == VID_EDGE && obj->GetSubCode() && obj->m_XY.GetSize() > 2) {
+    w->m_dPosition = obj->m_XY[2].x / 1000.0;
+    // An edge with equipment: its third point holds the symbol's size, which gives the figure its
+    // size (without it the edge is refused as having none).
+    w->m_dHalf = obj->m_XY[2].x / 2000.0;
+  }
   if (IsVidobjText(obj->m_VIDOBJ) && state != 4) {
     w->m_nParent = obj->GetNameOwnerNum() < 0 ? 0 : obj->GetNameOwnerNum();
     w->NUMADD = BYTE(std::max(0, obj->GetNameNumadd()));
     w->NCOPY = state == 5 ? 0 : std::max(0, obj->GetNameNcopy());
     w->NFIRST = BYTE(std::max(0, obj->GetNameNfirst()));
   }
-  const bool numbered = obj->m_VIDOBJ == VID_LINE || obj->m_VIDOBJ == VID_ICON || obj->m_VIDOBJ == VID_CONTOUR;
+  // Lines, icons, contours and labels take a number of the writer when they are new.
+  const bool numbered = obj->m_VIDOBJ == VID_LINE || obj->m_VIDOBJ == VID_ICON || obj->m_VIDOBJ == VID_CONTOUR ||
+                        IsVidobjText(obj->m_VIDOBJ);
   if (state == 5 && obj->m_VIDOBJ == VID_LINE) w->NUM = 0;
   int rc = w->writgraf();
   if (rc != 0) {
@@ -162,6 +169,7 @@ void CKrenoltDoc::RemoveLiveObject(CScrObj* live, POSITION pos) {
       if (POSITION s = view->m_listSel.Find(live)) view->m_listSel.RemoveAt(s);
     }
   if (POSITION s = m_SelList.Find(live)) m_SelList.RemoveAt(s);
+  if (POSITION s = m_LinkedList.Find(live)) m_LinkedList.RemoveAt(s);
   RemoveScrObjAt(pos, nullptr);
   live->Delete();
 }

@@ -159,6 +159,10 @@ void CScrLineTool::FinishOperation(CKrenoltView* view) {
   CScrTool::FinishOperation(view);
   m_pNewObj = nullptr;
   m_branchStarted = 0;
+  // A press on a handle of the line being drawn readied a handle drag; the operation ends it, and
+  // the mouse is no longer held for the view.
+  ResetToolState();
+  if (view && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
 }
 
 void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
@@ -199,6 +203,7 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   doc->LogChange(obj, true, -1, true);
   obj->SetMark(0);
   m_pNewObj = nullptr;
+  ResetToolState();
   doc->FlushGraphChanges();
   view->InvalidateObj(obj, TRUE, TRUE);
   view->m_listSel.RemoveAll();
@@ -330,7 +335,9 @@ void CScrLineTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
     m_node2 = n2;
     ClipBranchEnd(view, obj, true);
     ClipBranchEnd(view, obj, false);
-    if (obj->GetLength() / 1000.0 <= 10.0) {
+    // A short straight branch gets a bend point so that it stays visible and pickable; a branch
+    // that has its points already keeps them (it is re-ended at every move of its nodes).
+    if (obj->GetLength() / 1000.0 <= 10.0 && obj->GetPointCount() == 2) {
       const int n = obj->GetPointCount();
       CPoint p(obj->m_XY[0].x + 100, obj->m_XY[0].y + 100);
       obj->AddPoint(0, 0);

@@ -7,7 +7,10 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/NodeTool.h"
+#include "krenolt/PrimTool.h"
+#include "krenolt/TextTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/StringRc.h"
@@ -116,9 +119,48 @@ CScrTool* FindScrTool(int editMode) {
   GetScrNodeTool();
   static CScrTool plain(5);
   GetScrLineTool();
+  GetScrTextTool();
+  GetScrPrimTool();
   for (CScrTool* t : Registry())
     if (t->GetToolKind() == kind) return t;
   return nullptr;
+}
+
+bool ModeForObject(const CScrObj* obj, int& mode) {
+  if (!obj) return false;
+  const bool gi = MapEnv().graphicInput;
+  int m = -1;
+  switch (obj->m_VIDOBJ) {
+    case VID_BRANCH: m = 3; break;
+    case VID_LINE: {
+      unsigned char adr = 0;
+      if (gi) m = 6;
+      else if (obj->GetTplineModeadr(&adr) && adr) m = 4;
+      else if (obj->IsLineSelectable(&adr)) m = 6;
+      break;
+    }
+    case VID_NODE: m = 2; break;
+    case VID_EDGE: m = gi ? 10 : 5; break;
+    case VID_ICON: m = (gi || obj->CanSelect()) ? 8 : -1; break;
+    case VID_CONTOUR: m = 16; break;
+    default:
+      if (!gi || !IsVidobjText(obj->m_VIDOBJ)) break;
+      switch (obj->m_VIDOBJ) {
+        case VID_TEXT: m = 7; break;
+        case VID_NODENAME: m = 9; break;
+        case VID_LINENAME: m = 11; break;
+        case VID_ICONNAME: m = 12; break;
+        case 9: m = 13; break;
+        case 10: m = 14; break;
+        case 11: m = 15; break;
+        case 12: m = 17; break;
+        default: break;
+      }
+      break;
+  }
+  if (m < 0) return false;
+  mode = m;
+  return true;
 }
 
 int GetToolState() { return g_toolState; }
