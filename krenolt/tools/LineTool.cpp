@@ -285,8 +285,10 @@ void CScrLineTool::TurnNodeToBranch(CScrObj* node, CKrenoltView* view, CPoint p)
 
 void CScrLineTool::ClipBranchEnd(CKrenoltView* view, CScrObj* obj, bool atStart) {
   const long num = atStart ? m_node1 : m_node2;
-  CScrObj* node = view->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(num));
   const int n = obj->GetPointCount();
+  if (n < 1) return;
+  const CPoint e = obj->m_XY[atStart ? 0 : n - 1];
+  CScrObj* node = FindNearObj(view->GetDocument(), GetCurBaseNum(), VID_NODE, int(num), CRect(e.x, e.y, e.x, e.y), 50.0);
   if (!node || n < 2 || node->GetPointCount() < 1) return;
   CORRESP c;
   if (!FindCorresp(node->m_CNNUM, node->m_TYPE, c)) return;

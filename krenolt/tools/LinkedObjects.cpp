@@ -2,6 +2,7 @@
 // saved into the change list when the object is taken for editing, so that the tools move them with
 // it and re-end the branches on their nodes. Also the pick of an object for editing in the
 // graphic-input personality, and the selection of the branches between selected nodes.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,15 +21,54 @@ namespace {
 
 double Dist(CPoint a, CPoint b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
 
+// How far (metres) from an object the objects that follow it are looked for first.
+constexpr double kNear = 100.0;
+
 // The labels of a parent of a kind (names or characteristics) that the document holds.
 void AddParentTexts(CKrenoltDoc* doc, CScrObj* obj, BYTE parentKind, BYTE labelKind, bool name, int& code) {
   std::vector<SCR> texts;
   if (GetTextsByParent(parentKind, obj->m_NUM, obj->m_DLEVEL, texts, name) < 1) return;
   for (const SCR& s : texts)
-    if (s.VIDOBJ == labelKind) doc->AddLinkedObject(doc->FindScrObj(obj->m_NREG, labelKind, int(s.NUM)), code);
+    if (s.VIDOBJ == labelKind) doc->AddLinkedObject(FindNearObj(doc, obj->m_NREG, labelKind, int(s.NUM), obj->m_RECT, kNear), code);
 }
 
 }  // namespace
+
+CScrObj* FindNearObj(CKrenoltDoc* doc, int region, int kind, int num, const CRect& milli, double margin) {
+  auto match = [&](CScrObj* o) { return o->m_NREG == region && o->m_VIDOBJ == kind && o->m_NUM == num; };
+  if (doc->IsScrIndexOn() && doc->m_pIndexCells) {
+    if (auto* extra = doc->GetIndexExtraList())
+      for (CScrObj* o : *extra)
+        if (match(o)) return o;
+    int c0, c1, r0, r1;
+    if (doc->GetIndexCellRange(milli.left / 1000.0 - margin, milli.right / 1000.0 + margin, milli.top / 1000.0 - margin,
+                               milli.bottom / 1000.0 + margin, c0, c1, r0, r1) > 0)
+      for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r)
+          if (auto* cell = doc->GetIndexCell(c, r))
+            for (CScrObj* o : *cell)
+              if (match(o)) return o;
+  }
+  return doc->FindScrObj(region, kind, num);
+}
+
+void TakeIntoIndexExtra(CKrenoltDoc* doc, CScrObj* obj) {
+  if (!obj || !doc->IsScrIndexOn() || !doc->m_pIndexCells) return;
+  auto* extra = doc->GetIndexExtraList();
+  if (!extra || std::find(extra->begin(), extra->end(), obj) != extra->end()) return;
+  // The object is still where it was indexed: only the cells of its bounds hold it.
+  if (obj->m_FLAGS & SF_BOUNDS) {
+    int c0, c1, r0, r1;
+    if (doc->GetIndexCellRange(obj->m_RECT.left / 1000.0, obj->m_RECT.right / 1000.0, obj->m_RECT.top / 1000.0,
+                               obj->m_RECT.bottom / 1000.0, c0, c1, r0, r1) > 0)
+      for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r)
+          if (auto* cell = doc->GetIndexCell(c, r)) cell->erase(std::remove(cell->begin(), cell->end(), obj), cell->end());
+    extra->push_back(obj);
+    return;
+  }
+  doc->MoveToIndexExtra(obj);
+}
 
 void MarkChangeEntry(CKrenoltDoc* doc, const CScrObj* obj) {
   for (POSITION e = doc->m_ChangeList.GetHeadPosition(); e;) {
@@ -99,7 +139,7 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
         if (ext.m_NBRANCH == last) continue;
         last = ext.m_NBRANCH;
         ++branches;
-        CScrObj* line = FindScrObj(base, VID_BRANCH, int(last));
+        CScrObj* line = FindNearObj(this, base, VID_BRANCH, int(last), obj->m_RECT, 1.0);
         if (line && line->GetPointCount() >= 2) {
           const int n = line->GetPointCount();
           line->SetCodeHigh(Dist(ref, line->m_XY[n - 1]) <= Dist(ref, line->m_XY[0]) ? 1 : 0);
@@ -113,7 +153,7 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
       }
       if (MapEnv().system == 10) {
         for (ext.RequeryNet(); !ext.IsEOF(); ext.MoveNext())
-          if (ext.GetIDContour() != -1) AddLinkedObject(FindScrObj(base, VID_CONTOUR, int(ext.GetIDContour())), code);
+          if (ext.GetIDContour() != -1) AddLinkedObject(FindNearObj(this, base, VID_CONTOUR, int(ext.GetIDContour()), obj->m_RECT, kNear), code);
       }
       m_bUndrawnToDrawn = m_bUndrawnToUndrawn = 0;
       if (!undrawn.empty()) {
@@ -139,10 +179,10 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
       if (sOpen(&edges, 1) != 1) return -1;
       for (; !edges.IsEOF(); edges.MoveNext()) {
         m_bNodeHasEdges = 1;
-        AddLinkedObject(FindScrObj(base, VID_EDGE, int(edges.m_NEDGE)), code);
+        AddLinkedObject(FindNearObj(this, base, VID_EDGE, int(edges.m_NEDGE), obj->m_RECT, kNear), code);
       }
       const int nameNum = GetNameNumByParent(3, num, obj->m_DLEVEL);
-      if (nameNum >= 0) AddLinkedObject(FindScrObj(base, VID_NODENAME, nameNum), code);
+      if (nameNum >= 0) AddLinkedObject(FindNearObj(this, base, VID_NODENAME, nameNum, obj->m_RECT, kNear), code);
       if (env.NumSqlNode) AddParentTexts(this, obj, 3, 9, false, code);
       if (view && !view->m_bToolBusy) {
         const CPoint c = MilliToClient(view, ref);
@@ -166,7 +206,7 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
         ext.m_strSort = "NUMNODE";
         if (sOpen(&ext, 1) != 1) return -1;
         for (; !ext.IsEOF(); ext.MoveNext())
-          if (ext.GetIDContour() != -1) AddLinkedObject(FindScrObj(base, VID_CONTOUR, int(ext.GetIDContour())), code);
+          if (ext.GetIDContour() != -1) AddLinkedObject(FindNearObj(this, base, VID_CONTOUR, int(ext.GetIDContour()), obj->m_RECT, kNear), code);
       }
       break;
     }
@@ -193,7 +233,7 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
           return coddisp == 2 && (BYTE(elem) == e1 || BYTE(elem) == e2);
         };
         if (!shares(others.m_CODDISP1, others.m_NNODE1) && !shares(others.m_CODDISP2, others.m_NNODE2)) continue;
-        CScrObj* o = FindScrObj(base, VID_EDGE, int(others.m_NEDGE));
+        CScrObj* o = FindNearObj(this, base, VID_EDGE, int(others.m_NEDGE), obj->m_RECT, kNear);
         if (!o || o->GetPointCount() < 2 || np < 2) continue;
         const CPoint mine[2] = {obj->m_XY[0], obj->m_XY[np - 1]};
         const CPoint theirs[2] = {o->m_XY[0], o->m_XY[o->GetPointCount() - 1]};
@@ -212,7 +252,7 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
       if (env.IconName) {
         const int nameNum = GetNameNumByParent(7, num, obj->m_DLEVEL);
         if (nameNum >= 0) {
-          CScrObj* name = FindScrObj(base, VID_ICONNAME, nameNum);
+          CScrObj* name = FindNearObj(this, base, VID_ICONNAME, nameNum, obj->m_RECT, kNear);
           if (name) {
             AddLinkedObject(name, code);
             return 1;
@@ -260,6 +300,7 @@ void CKrenoltDoc::PickForEditing(CKrenoltView* view, int x, int y, CScrObj* obj,
   if (!(flags & 8)) {
     obj->SetMark(0);
     if (!view->m_listSel.Find(obj)) FlushGraphChanges();
+    TakeIntoIndexExtra(this, obj);
     view->SelectObj(obj);
     if (obj->m_VIDOBJ != VID_BRANCH && (flags & 4)) SetToolState(2);
   }
@@ -268,5 +309,7 @@ void CKrenoltDoc::PickForEditing(CKrenoltView* view, int x, int y, CScrObj* obj,
   if (flags & 2) LogChange(obj, true, 0, true);
   obj->SavePoints();
   CollectLinkedObjectsWithWait(obj, view, flags);
+  // What may move goes to the index's list of moving objects while its bounds are still indexed.
+  for (POSITION pos = m_LinkedList.GetHeadPosition(); pos;) TakeIntoIndexExtra(this, m_LinkedList.GetNext(pos));
   if (!IsVidobjText(obj->m_VIDOBJ)) m_nNameOwner = obj->m_NUM;
 }
