@@ -12,6 +12,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/PrimTool.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/ShapeByType.h"
 #include "krenolt/ViewCommands.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -137,6 +138,10 @@ void OnFinishEdit(CKrenoltView* view, UINT) {
   view->InvalidateView(FALSE);
 }
 
+void OnShapeByType(CKrenoltView* view, UINT) {
+  if (Editing(view) && !view->m_bToolBusy) ShapeSelectionByType(view);
+}
+
 // The sheet of the selected object, by the edit mode.
 void OnSelectionProperties(CKrenoltView* view, UINT) {
   if (!Editing(view) || view->m_listSel.IsEmpty()) return;
@@ -155,6 +160,7 @@ const ViewCommandRow kEditRows[] = {
     {57634, 57634, &OnEditCopy, &OnUpdateEditCopy},
     {33013, 33013, &OnFinishEdit, nullptr},
     {32739, 32739, &OnSelectionProperties, nullptr},
+    {32970, 32970, &OnShapeByType, nullptr},
 };
 const bool kEditRowsAdded = AddViewCommands(kEditRows, int(std::size(kEditRows)));
 
