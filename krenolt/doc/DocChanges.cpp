@@ -7,6 +7,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/Grafstr.h"
@@ -134,7 +135,8 @@ int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int
   if (!GetRgrafstr(single ? 1 : 2, obj->m_DLEVEL, &w) || !w) return -1;
   CScrObj* target = obj;
   if (state == 1 && syncLive) {
-    target = FindScrObj(obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM);
+    // The object is near where the entry saved it (a moved one is in the index's moving list).
+    target = FindNearObj(this, obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM, obj->m_RECT, 100.0);
     if (!target) return 2;
   }
   int r = WriteObject(w, target, state);

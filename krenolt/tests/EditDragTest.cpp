@@ -188,4 +188,31 @@ TEST_F(EditDragTest, ARefusedOrUndoneDragLeavesTheNodeWhereItWas) {
   }
 }
 
+TEST_F(EditDragTest, TheBranchesBetweenSelectedNodesAreSelectedToo) {
+  // Outside the editing personality several objects are selected at once.
+  MapEnv().graphicInput = false;
+  EditEnv().MarkBrNode = 1;
+  v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  auto ends = Sql(File("network.mdb"), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + std::to_string(branches[0]));
+  CScrObj* a = doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(ends[0][0]));
+  CScrObj* b = doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(ends[0][1]));
+  CScrObj* line = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branches[0]));
+  ASSERT_TRUE(a && b && line);
+  // Objects that are no nodes ask for nothing.
+  v->SelectObj(line);
+  CScrObj* other = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branches[1]));
+  ASSERT_NE(other, nullptr);
+  v->SelectObj(other);
+  doc->SelectBranchesBetweenNodes(v);
+  EXPECT_EQ(v->m_listSel.GetCount(), 2);
+  v->DeselectAll(false);
+  v->SelectObj(a);
+  v->SelectObj(b);
+  doc->SelectBranchesBetweenNodes(v);
+  EXPECT_TRUE(v->m_listSel.Find(line));
+  EXPECT_FALSE(v->m_listSel.Find(other));
+}
+
 }  // namespace
