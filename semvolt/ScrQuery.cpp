@@ -3,6 +3,7 @@
 #include "semvolt/ScrQuery.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
@@ -439,6 +440,14 @@ bool IsBranchScr(long NUM) {
 }
 
 int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, SCR* out, bool name) {
+  std::vector<SCR> all;
+  const int found = GetTextsByParent(parentKind, parentNum, dlevel, all, name);
+  for (size_t i = 0; i < all.size() && i < 100; ++i) out[i] = all[i];
+  return found;
+}
+
+int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, std::vector<SCR>& out, bool name) {
+  out.clear();
   int group = -1, number = -1;
   if (!GetNregTyp(dlevel, group, number)) return -1;
   CDatabNet* base = group == 4 ? GetCurDB(4) : GetCurDB(2);
@@ -478,8 +487,8 @@ int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, SCR* out, boo
     if (r != 1) return -1;
     opened = true;
     if (label.IsEOF()) continue;
-    if (found < 100) {
-      SCR& s = out[found];
+    {
+      SCR& s = out.emplace_back();
       s.VIDOBJ = label.m_VIDOBJ;
       s.TYPE = label.m_TYPE;
       s.DLEVEL = label.m_DLEVEL;
@@ -495,8 +504,8 @@ int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, SCR* out, boo
 }
 
 bool GetNameByParent(BYTE parentKind, long parentNum, BYTE dlevel, SCR& out) {
-  std::vector<SCR> labels(100);
-  if (GetTextsByParent(parentKind, parentNum, dlevel, labels.data(), true) < 1) return false;
+  std::vector<SCR> labels;
+  if (GetTextsByParent(parentKind, parentNum, dlevel, labels, true) < 1) return false;
   out = labels[0];
   return true;
 }

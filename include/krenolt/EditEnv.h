@@ -18,6 +18,11 @@ struct EDITENV {
   bool arcBreak = false;     // damage records of branches are kept (moved with splits and merges)
   int planshet = 0;          // map squares grouped into named sheets
   char TitleRazd = '\'';     // the quote around names in titles
+  int NumSqlNode = 0;        // nodes have characteristic labels that follow them
+  int NumSqlBr = 0;          // branches have characteristic labels
+  int IconName = 0;          // icons have name labels
+  double HDrawText = 1.5;    // the smallest text height drawn (millimetres of the screen)
+  int MarkBrNode = 0;        // selecting two nodes selects the branches between them
 };
 
 EDITENV& EditEnv();

@@ -151,6 +151,23 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   void EndGrafWriter(int which, bool commit);
   int UndoLastChange();
 
+  // ---- objects linked to an edited object (krenolt/tools/LinkedObjects.cpp)
+  // Gathers the objects that follow an edited object into m_LinkedList and saves each into the
+  // change list (codes from 101 with flags bit value 2, else 1 then 101); the number gathered, -1
+  // when a table cannot be read or a branch row is missing.
+  int CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flags);
+  int CollectLinkedObjectsWithWait(CScrObj* obj, CKrenoltView* view, int flags);
+  void AddLinkedObject(CScrObj* obj, int& code);
+  // Selects the branches whose two nodes are both selected (setting MarkBrNode).
+  void SelectBranchesBetweenNodes(CKrenoltView* view);
+  // An object taken for editing in the graphic-input personality (logical point; flags: bit value 2
+  // records its change, 4 readies a move, 8 keeps the selection).
+  void PickForEditing(CKrenoltView* view, int x, int y, CScrObj* obj, int flags);
+  CScrObjList m_LinkedList;
+  BYTE m_bAllBranchesDrawn = 0, m_bDegreeComplete = 0, m_bNodeHasEdges = 0, m_bUndrawnToDrawn = 0,
+       m_bUndrawnToUndrawn = 0, m_bNode1Undrawn = 0, m_bNode2Undrawn = 0;
+  long m_linkedNode1 = -1, m_linkedNode2 = -1;
+
   // ---- drawing
   int DrawAllLists(CDC* dc, CKrenoltView* view, bool check);
   int DrawObjList(bool townBase, CDC* dc, CKrenoltView* view, bool check, CScrObjList* list);

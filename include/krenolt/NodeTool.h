@@ -7,6 +7,8 @@
 #include "krenolt/UstTp.h"
 #include "semvolt/DrawTypes.h"
 
+class CKrenoltDoc;
+
 class CScrNodeTool : public CScrTool, public CORRESP {
  public:
   CScrNodeTool();
@@ -43,6 +45,8 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   BYTE m_linkMode = 0;
   long m_newBranch = 0;
   BYTE m_figureReshaped = 0;
+  // The client point of the last drag step (the press point at its start).
+  CPoint m_ptDrag{0, 0};
 
  private:
   void AddClientPoint(CKrenoltView* view, CPoint p);

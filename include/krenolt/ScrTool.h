@@ -55,6 +55,17 @@ class CScrTool {
   int m_toolKind;
 };
 
+class CKrenoltDoc;
+// Marks the unwritten change-list entries of an object that are still unchanged as changed (the
+// object was moved or reshaped after it was saved).
+void MarkChangeEntry(CKrenoltDoc* doc, const CScrObj* obj);
+// An object of the document looked for first in the index cells about a rectangle (thousandths)
+// widened by a margin (metres) and the index's list of moving objects, then in the whole list.
+CScrObj* FindNearObj(CKrenoltDoc* doc, int region, int kind, int num, const CRect& milli, double margin);
+// Moves an object that is still where it was indexed into the index's list of moving objects.
+void TakeIntoIndexExtra(CKrenoltDoc* doc, CScrObj* obj);
+// Removes the unwritten entries that record no change.
+void DropUnchangedEntries(CKrenoltDoc* doc);
 // The tool of an edit mode (null for modes without one: 1 and 4).
 CScrTool* FindScrTool(int editMode);
 // The edit mode an object is edited in; false (mode unchanged) when it cannot be edited.

@@ -3,6 +3,8 @@
 // edges by the state of their equipment, and the lookups of an object's row, labels and centre.
 #pragma once
 
+#include <vector>
+
 #include "core/CArray.h"
 #include "semvolt/DatabNet.h"
 
@@ -139,6 +141,8 @@ ULM_EXPORT bool IsObjInScr(int base, BYTE VIDOBJ, long NUM);
 ULM_EXPORT bool IsNodeScr(long NUM);
 ULM_EXPORT bool IsBranchScr(long NUM);
 ULM_EXPORT int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, SCR* out, bool name);
+// Every label of a parent (no limit on their number); -1 when a table cannot be read.
+ULM_EXPORT int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, std::vector<SCR>& out, bool name);
 ULM_EXPORT bool GetNameByParent(BYTE parentKind, long parentNum, BYTE dlevel, SCR& out);
 ULM_EXPORT int GetNameLevelByParent(BYTE parentKind, long parentNum, BYTE dlevel);
 ULM_EXPORT int GetNameNumByParent(BYTE parentKind, long parentNum, BYTE dlevel);

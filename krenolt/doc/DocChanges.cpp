@@ -7,6 +7,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/Grafstr.h"
@@ -95,14 +96,21 @@ int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
       w->m_dHalf = c.SIZNODE;
     }
   }
-  if (obj->m_VIDOBJ == VID_EDGE && obj->GetSubCode() && obj->m_XY.GetSize() > 2) w->m_dPosition = obj->m_XY[2].x / 1000.0;
+  if (obj->m_VIDOBJ == VID_EDGE && obj->GetSubCode() && obj->m_XY.GetSize() > 2) {
+    w->m_dPosition = obj->m_XY[2].x / 1000.0;
+    // An edge with equipment: its third point holds the symbol's size, which gives the figure its
+    // size (without it the edge is refused as having none).
+    w->m_dHalf = obj->m_XY[2].x / 2000.0;
+  }
   if (IsVidobjText(obj->m_VIDOBJ) && state != 4) {
     w->m_nParent = obj->GetNameOwnerNum() < 0 ? 0 : obj->GetNameOwnerNum();
     w->NUMADD = BYTE(std::max(0, obj->GetNameNumadd()));
     w->NCOPY = state == 5 ? 0 : std::max(0, obj->GetNameNcopy());
     w->NFIRST = BYTE(std::max(0, obj->GetNameNfirst()));
   }
-  const bool numbered = obj->m_VIDOBJ == VID_LINE || obj->m_VIDOBJ == VID_ICON || obj->m_VIDOBJ == VID_CONTOUR;
+  // Lines, icons, contours and labels take a number of the writer when they are new.
+  const bool numbered = obj->m_VIDOBJ == VID_LINE || obj->m_VIDOBJ == VID_ICON || obj->m_VIDOBJ == VID_CONTOUR ||
+                        IsVidobjText(obj->m_VIDOBJ);
   if (state == 5 && obj->m_VIDOBJ == VID_LINE) w->NUM = 0;
   int rc = w->writgraf();
   if (rc != 0) {
@@ -127,7 +135,8 @@ int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int
   if (!GetRgrafstr(single ? 1 : 2, obj->m_DLEVEL, &w) || !w) return -1;
   CScrObj* target = obj;
   if (state == 1 && syncLive) {
-    target = FindScrObj(obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM);
+    // The object is near where the entry saved it (a moved one is in the index's moving list).
+    target = FindNearObj(this, obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM, obj->m_RECT, 100.0);
     if (!target) return 2;
   }
   int r = WriteObject(w, target, state);
@@ -162,6 +171,7 @@ void CKrenoltDoc::RemoveLiveObject(CScrObj* live, POSITION pos) {
       if (POSITION s = view->m_listSel.Find(live)) view->m_listSel.RemoveAt(s);
     }
   if (POSITION s = m_SelList.Find(live)) m_SelList.RemoveAt(s);
+  if (POSITION s = m_LinkedList.Find(live)) m_LinkedList.RemoveAt(s);
   RemoveScrObjAt(pos, nullptr);
   live->Delete();
 }

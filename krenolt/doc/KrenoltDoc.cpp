@@ -143,6 +143,7 @@ void CKrenoltDoc::ReleaseAllObjects() {
   m_ObjList.RemoveAll();
   m_NodeMap.RemoveAll();
   m_SelList.RemoveAll();
+  m_LinkedList.RemoveAll();
   for (POSITION pos = m_ChangeList.GetHeadPosition(); pos;) delete m_ChangeList.GetNext(pos);
   m_ChangeList.RemoveAll();
   if (m_nBlockCount > 0 || m_pBlock) {

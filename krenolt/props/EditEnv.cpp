@@ -24,4 +24,9 @@ void SyncEditEnvFromApp() {
   e.arcBreak = app->IsArcBreakOn();
   e.planshet = app->planshet;
   e.TitleRazd = app->TitleRazd;
+  e.NumSqlNode = app->NumSqlNode;
+  e.NumSqlBr = app->NumSqlBr;
+  e.IconName = app->IconName;
+  e.MarkBrNode = app->MarkBrNode;
+  e.HDrawText = app->HDrawText;
 }

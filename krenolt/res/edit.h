@@ -39,3 +39,8 @@
 #define IDC_BRANCH_TYPES 1162
 #define IDC_BRANCH_FLAG 1302
 #define IDC_BRANCH_FLAG_CAPTION 1250
+// Hints of the text tool (the numbers of the scroll commands are taken).
+#define IDS_TEXT_START 33131
+#define IDS_TEXT_MIDDLE 33132
+#define IDS_TEXT_DIRECTION 33133
+#define IDS_TEXT_HEIGHT 33134

@@ -99,6 +99,8 @@ TEST_F(EditToolsTest, TurningRegimesAlternateTheSegmentsBetweenTheFramesAxes) {
       for (int i = 2; i < 4; ++i) EXPECT_NEAR(Dot(q[i - 2], q[i - 1], q[i - 1], q[i]) / (Len(q[i - 2], q[i - 1]) * Len(q[i - 1], q[i])), 0, 1e-4) << i;
     }
     tool->FinishOperation(v);
+    // An abandoned line no longer holds the mouse for the view.
+    EXPECT_NE(::GetCapture(), v->m_hWnd);
     v->m_bToolBusy = 0;
   }
 }

@@ -159,6 +159,10 @@ void CScrLineTool::FinishOperation(CKrenoltView* view) {
   CScrTool::FinishOperation(view);
   m_pNewObj = nullptr;
   m_branchStarted = 0;
+  // A press on a handle of the line being drawn readied a handle drag; the operation ends it, and
+  // the mouse is no longer held for the view.
+  ResetToolState();
+  if (view && ::GetCapture() == view->m_hWnd) ::ReleaseCapture();
 }
 
 void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
@@ -199,6 +203,7 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   doc->LogChange(obj, true, -1, true);
   obj->SetMark(0);
   m_pNewObj = nullptr;
+  ResetToolState();
   doc->FlushGraphChanges();
   view->InvalidateObj(obj, TRUE, TRUE);
   view->m_listSel.RemoveAll();
@@ -280,8 +285,10 @@ void CScrLineTool::TurnNodeToBranch(CScrObj* node, CKrenoltView* view, CPoint p)
 
 void CScrLineTool::ClipBranchEnd(CKrenoltView* view, CScrObj* obj, bool atStart) {
   const long num = atStart ? m_node1 : m_node2;
-  CScrObj* node = view->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(num));
   const int n = obj->GetPointCount();
+  if (n < 1) return;
+  const CPoint e = obj->m_XY[atStart ? 0 : n - 1];
+  CScrObj* node = FindNearObj(view->GetDocument(), GetCurBaseNum(), VID_NODE, int(num), CRect(e.x, e.y, e.x, e.y), 50.0);
   if (!node || n < 2 || node->GetPointCount() < 1) return;
   CORRESP c;
   if (!FindCorresp(node->m_CNNUM, node->m_TYPE, c)) return;
@@ -330,7 +337,9 @@ void CScrLineTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
     m_node2 = n2;
     ClipBranchEnd(view, obj, true);
     ClipBranchEnd(view, obj, false);
-    if (obj->GetLength() / 1000.0 <= 10.0) {
+    // A short straight branch gets a bend point so that it stays visible and pickable; a branch
+    // that has its points already keeps them (it is re-ended at every move of its nodes).
+    if (obj->GetLength() / 1000.0 <= 10.0 && obj->GetPointCount() == 2) {
       const int n = obj->GetPointCount();
       CPoint p(obj->m_XY[0].x + 100, obj->m_XY[0].y + 100);
       obj->AddPoint(0, 0);

@@ -90,7 +90,11 @@ void CScrNodeTool::DrawRubber(CKrenoltView* view) { DrawXorOutline(view, m_pNewO
 void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) {
   if (!view->m_bToolBusy) {
     if (view->m_listSel.IsEmpty()) SetToolState(0);
-    if (GetToolState() == 2 || GetToolState() == 4) view->m_ptMouse = point;
+    if (GetToolState() == 2 || GetToolState() == 4) {
+      view->m_ptMouse = point;
+      m_ptDrag = point;
+      if (view->m_hWnd) view->SetCapture();
+    }
     return;
   }
   CScrTool::OnLButtonDown(view, flags, point);
@@ -162,7 +166,23 @@ void CScrNodeTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
 
 void CScrNodeTool::OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) {
   if (!view->m_bToolBusy) {
-    if (GetToolState() == 2 || GetToolState() == 3) MoveSelection(true, view, point.x, point.y);
+    ShowToolHints(view);
+    if (GetToolState() == 2 || GetToolState() == 3) {
+      MoveSelection(true, view, point.x, point.y);
+    } else if (GetToolState() == 4 && !view->m_listSel.IsEmpty()) {
+      // A handle of the node's figure follows the mouse.
+      CScrObj* node = view->m_listSel.GetHead();
+      if (!LoadCorrespForType(node->m_TYPE)) return;
+      if (TYPESCR == 3 && m_set.TypVvod == 0) node->SetCodeHigh(2);
+      CClientDC dc(view);
+      node->DragHandle(&dc, view, view->ClientToWorldX(point.x), view->ClientToWorldY(point.y));
+      m_figureReshaped = 1;
+      MarkChangeEntry(view->GetDocument(), node);
+    } else if (GetToolState() == 0 && view->m_listSel.GetCount() == 1) {
+      CScrObj* node = view->m_listSel.GetHead();
+      const CPoint p = view->ClientToLogical(point);
+      if (int h = node->HitTestHandle(p.x, p.y, view); h && node->CanMoveHandle(h)) ::SetCursor(node->GetHandleCursor(h));
+    }
     return;
   }
   if (!m_pNewObj || m_pNewObj->GetPointCount() < 2) return;
@@ -180,15 +200,46 @@ void CScrNodeTool::OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) {
 }
 
 void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
-  if (GetToolState() == 3 || GetToolState() == 4) {
-    if (EditEnv().NoNodeMove == 2 && GetToolState() == 3 &&
-        AfxMessageBox(24345, MB_YESNO | MB_ICONQUESTION) == IDNO) {
-      view->GetDocument()->UndoLastChange();
+  const int state = GetToolState();
+  CKrenoltDoc* doc = view->GetDocument();
+  if ((state == 3 || state == 4) && !view->m_listSel.IsEmpty()) {
+    if (EditEnv().NoNodeMove == 2 && state == 3 && AfxMessageBox(24345, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+      // The drag is taken back: the map and the screen tables as before the press.
+      ResetToolState();
+      CScrTool::OnLButtonUp(view, flags, point);
+      doc->UndoLastChange();
+      return;
+    }
+    CScrObj* node = view->m_listSel.GetHead();
+    view->InvalidateObj(node, TRUE, TRUE);
+    if (!LoadCorrespForType(node->m_TYPE)) {
       ResetToolState();
       CScrTool::OnLButtonUp(view, flags, point);
       return;
     }
-    view->GetDocument()->FlushGraphChanges();
+    node->SetPosition(view);
+    doc->MoveToIndexExtra(node);
+    if (!m_figureReshaped) {
+      // The branches are ended on the node's figure where it now stands.
+      for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
+        CScrObj* o = doc->m_LinkedList.GetNext(pos);
+        view->InvalidateObj(o, TRUE, TRUE);
+        if (o->m_VIDOBJ == VID_BRANCH) GetScrLineTool()->OnObjectChanged(view, o);
+        o->SetPosition(view);
+        doc->MoveToIndexExtra(o);
+        view->InvalidateObj(o, TRUE, TRUE);
+      }
+    }
+    m_figureReshaped = 0;
+    if (node->CalcSize(2) < 0.05 && TYPESCR != 6 && TYPESCR != 4 && node->GetPointCount() > 1) {
+      SetToolHintId(32961, true, 0);
+      ShowToolHints(view);
+    } else {
+      ClearToolHints(view);
+    }
+    // The moved node and what followed it are written as one operation.
+    DropUnchangedEntries(doc);
+    doc->FlushGraphChanges();
   }
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
@@ -202,11 +253,44 @@ void CScrNodeTool::FinishOperation(CKrenoltView* view) {
 void CScrNodeTool::CompleteNode(CKrenoltView* view) { DoCompleteNode(view); }
 
 CScrObj* CScrNodeTool::MoveSelection(bool move, CKrenoltView* view, int x, int y) {
-  // Node drags follow the document's handles and moves; here the tool only answers the object.
-  (void)move;
-  (void)x;
-  (void)y;
-  return CScrTool::MoveSelection(false, view, 0, 0);
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* node = view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
+  const double wx = view->ClientToWorldX(x), wy = view->ClientToWorldY(y);
+  if (move) {
+    if (!node) return nullptr;
+    if ((node->m_VIDOBJ == VID_NODE && EditEnv().NoNodeMove == 1) || CPoint(x, y) == m_ptDrag) return node;
+    SetToolState(3);
+  }
+  CClientDC dc(view);
+  if (move) {
+    // The node from where it was at the press, displaced as the mouse is from the press point.
+    node->MoveTo(&dc, view, true, wx, wy, false);
+    MarkChangeEntry(doc, node);
+  }
+  const CPoint ref = node ? node->GetRefPoint() : CPoint(0, 0);
+  for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_LinkedList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_BRANCH) {
+      if (move) {
+        o->TrackEndPoint(&dc, view, ref.x / 1000.0, ref.y / 1000.0);
+        MarkChangeEntry(doc, o);
+      } else {
+        CArray<CPoint, CPoint&> before;
+        before.Copy(o->m_XY);
+        GetScrLineTool()->OnObjectChanged(view, o);
+        bool changed = before.GetSize() != o->m_XY.GetSize();
+        for (int i = 0; !changed && i < o->m_XY.GetSize(); ++i) changed = before[i] != o->m_XY[i];
+        if (changed) MarkChangeEntry(doc, o);
+        if (m_recordChanges) doc->LogChange(o, false, 1, true);
+      }
+    } else if (move && (o->m_VIDOBJ == VID_EDGE || o->m_VIDOBJ == VID_NODENAME || o->m_VIDOBJ == 9)) {
+      o->MoveTo(&dc, view, true, wx, wy, false);
+      MarkChangeEntry(doc, o);
+    }
+  }
+  m_ptDrag = CPoint(x, y);
+  view->m_ptMouse = CPoint(x, y);
+  return nullptr;
 }
 
 CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int position, int labelType) {

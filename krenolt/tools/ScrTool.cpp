@@ -7,7 +7,10 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/NodeTool.h"
+#include "krenolt/PrimTool.h"
+#include "krenolt/TextTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/StringRc.h"
@@ -116,6 +119,8 @@ CScrTool* FindScrTool(int editMode) {
   GetScrNodeTool();
   static CScrTool plain(5);
   GetScrLineTool();
+  GetScrTextTool();
+  GetScrPrimTool();
   for (CScrTool* t : Registry())
     if (t->GetToolKind() == kind) return t;
   return nullptr;

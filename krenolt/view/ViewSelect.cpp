@@ -255,7 +255,8 @@ int CKrenoltView::SelectAtPoint(int x, int y, CScrObjList* hits, int flags) {
     return n;
   }
   if (graphicInput) {
-    if (!(flags & 8)) SelectObj(obj);
+    ModeForObject(obj, m_editMode);
+    GetDocument()->PickForEditing(this, x, y, obj, flags | 4);
   } else if (m_editMode == 4 || m_editMode == 6 || m_editMode == 8 || obj->m_NREG == GetCurBaseNum()) {
     SelectObj(obj);
   }

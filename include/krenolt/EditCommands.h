@@ -1,0 +1,13 @@
+// Editing commands of the map view that other editing code calls too.
+#pragma once
+
+class CKrenoltView;
+class CScrObj;
+
+// Deletes the selected objects and, after a node, branch, line, contour or icon, the objects linked
+// to it (a node's branches stay when keepBranches is set and the setting FLDelBrAfterNode is 0), as
+// one operation; the number deleted, -2 outside the graphic-input personality.
+int DeleteSelection(CKrenoltView* view, bool quiet, bool keepBranches);
+// Ends the current edit step: an object still being built goes; the tool forgets its operation and
+// the previous edit mode returns. False when the object is not in the document.
+bool FinishToolStep(CKrenoltView* view, CScrObj* obj);

@@ -1,0 +1,218 @@
+// A node dragged with the mouse on the map of a demo-town copy in the graphic-input personality: the
+// ends of its branches and its name follow it, the screen tables hold the new places, a fresh map
+// reads them; a refused drag and the undo command put everything back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/NodeTool.h"
+#include "krenolt/ScrTool.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
+
+using namespace demotest;
+using ulm::testing::DragWithMouse;
+using ulm::testing::MessageBoxAnswerer;
+using ulm::testing::PumpPending;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class EditDragTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    EditEnv() = EDITENV();
+    MapEnv().graphicInput = true;
+    MapEnv().system = 1;
+    ResetToolState();
+    // A chamber with a name label and at least two drawn branches.
+    auto nodes = Sql(File("network.mdb"),
+                     "SELECT n.NUMNODE FROM node n JOIN nodext e ON e.NUMNODE = n.NUMNODE WHERE n.TYPENODE = 3 "
+                     "GROUP BY n.NUMNODE HAVING count(DISTINCT e.NBRANCH) >= 2 ORDER BY n.NUMNODE");
+    for (auto& r : nodes) {
+      auto label = Sql(Graphics(), "SELECT NUMSCRIPT FROM grafnam WHERE VIDOBJ = 5 AND NUM = " + r[0]);
+      if (label.empty()) continue;
+      N = std::stol(r[0]);
+      L = std::stol(label[0][0]);
+      break;
+    }
+    ASSERT_GT(N, 0);
+    for (auto& r : Sql(File("network.mdb"), "SELECT DISTINCT NBRANCH FROM nodext WHERE NUMNODE = " + std::to_string(N)))
+      branches.push_back(std::stol(r[0]));
+  }
+  void TearDown() override {
+    ResetToolState();
+    MapWindowTest::TearDown();
+  }
+  std::string Graphics() { return File("graphics.mdb"); }
+  Rows Points(int kind, long num) {
+    return Sql(Graphics(), "SELECT X, Y FROM scrxy WHERE VIDOBJ = " + std::to_string(kind) +
+                               " AND NUM = " + std::to_string(num) + " ORDER BY NPOINT");
+  }
+  // The stored points in thousandths (the tables keep single precision).
+  std::vector<CPoint> Milli(int kind, long num) {
+    Rows r = Points(kind, num);
+    std::vector<CPoint> out;
+    for (size_t i = 0; i < r.size(); ++i) out.push_back(At(r, i));
+    return out;
+  }
+  // A stored point (metres) in thousandths.
+  static CPoint At(const Rows& r, size_t i) {
+    return CPoint(int(std::lround(std::stod(r[i][0]) * 1000)), int(std::lround(std::stod(r[i][1]) * 1000)));
+  }
+  // Stored points against others, within the single precision of the tables (a thousandth).
+  static bool Near(CPoint a, CPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
+  static bool Near(const std::vector<CPoint>& a, const std::vector<CPoint>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!Near(a[i], b[i])) return false;
+    return true;
+  }
+  // The map zoomed on the node, in the node edit mode; the node's client point.
+  CPoint Open() {
+    v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    if (!v) return {};
+    node = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(N));
+    if (!node) return {};
+    v->ZoomTo(2.0 / v->GetScale(), node->m_XY[0].x / 1000.0, node->m_XY[0].y / 1000.0, true);
+    PumpPending();
+    v->m_editMode = v->m_prevEditMode = 2;
+    return ClientOf(v, node->m_XY[0].x / 1000.0, node->m_XY[0].y / 1000.0);
+  }
+  CKrenoltView* v = nullptr;
+  CScrObj* node = nullptr;
+  long N = 0, L = 0;
+  std::vector<long> branches;
+};
+
+TEST_F(EditDragTest, ADraggedNodeTakesItsBranchEndsAndItsNameAndIsWritten) {
+  const Rows nodeBefore = Points(3, N), labelBefore = Points(5, L);
+  std::vector<Rows> linesBefore;
+  for (long b : branches) linesBefore.push_back(Points(0, b));
+  const CPoint p0 = Open();
+  ASSERT_NE(node, nullptr);
+  const CPoint p1(p0.x + 40, p0.y - 30);
+  MessageBoxAnswerer answers(IDYES);
+  DragWithMouse(v->m_hWnd, p0.x, p0.y, p1.x, p1.y);
+  PumpPending();
+  EXPECT_TRUE(IsToolIdle());
+  ASSERT_FALSE(v->m_listSel.IsEmpty());
+  ASSERT_EQ(v->m_listSel.GetHead(), node);
+  // The world displacement of the mouse, in thousandths.
+  const CPoint d = ClientToMilli(v, p1) - ClientToMilli(v, p0);
+  ASSERT_GT(std::abs(d.x), 10000);
+  const Rows nodeAfter = Points(3, N), labelAfter = Points(5, L);
+  ASSERT_GE(nodeAfter.size(), 1u);
+  EXPECT_EQ(answers.Count(), 0u);
+  EXPECT_NEAR(At(nodeAfter, 0).x - At(nodeBefore, 0).x, d.x, 2);
+  EXPECT_NEAR(At(nodeAfter, 0).y - At(nodeBefore, 0).y, d.y, 2);
+  ASSERT_GE(labelAfter.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(At(labelAfter, i).x - At(labelBefore, i).x, d.x, 2) << i;
+    EXPECT_NEAR(At(labelAfter, i).y - At(labelBefore, i).y, d.y, 2) << i;
+  }
+  // Each branch's end at the node lies on the node's figure where it now stands; its far end stayed.
+  CORRESP c;
+  ASSERT_TRUE(FindCorresp(node->m_CNNUM, node->m_TYPE, c));
+  const double radius = c.TYPESCR == 3 && nodeAfter.size() > 1 ? std::stod(nodeAfter[1][0]) : 0;
+  const CPoint C = At(nodeAfter, 0);
+  for (size_t k = 0; k < branches.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "branch " << branches[k]);
+    const Rows after = Points(0, branches[k]);
+    const Rows& before = linesBefore[k];
+    if (before.empty()) continue;  // a branch without a line
+    ASSERT_GE(after.size(), 2u);
+    const CPoint b0 = At(before, 0), a0 = At(after, 0), aN = At(after, after.size() - 1);
+    const bool atStart = std::hypot(double(b0.x - At(nodeBefore, 0).x), double(b0.y - At(nodeBefore, 0).y)) <
+                         std::hypot(double(At(before, before.size() - 1).x - At(nodeBefore, 0).x),
+                                    double(At(before, before.size() - 1).y - At(nodeBefore, 0).y));
+    const CPoint nearEnd = atStart ? a0 : aN, farEnd = atStart ? aN : a0;
+    EXPECT_NEAR(std::hypot(double(nearEnd.x - C.x), double(nearEnd.y - C.y)), radius, 2);
+    EXPECT_TRUE(Near(farEnd, atStart ? At(before, before.size() - 1) : b0));
+  }
+  // A fresh map reads the node where it was dropped.
+  AfxGetDocManager()->CloseAllDocuments(TRUE);
+  CKrenoltView* fresh = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(fresh, nullptr);
+  CScrObj* again = fresh->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(N));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->m_XY[0], C);
+}
+
+TEST_F(EditDragTest, ARefusedOrUndoneDragLeavesTheNodeWhereItWas) {
+  struct Case {
+    int noNodeMove;  // 1 no drags, 2 a drag is confirmed
+    int answer;      // to the confirmation
+    bool undo;       // the undo command after the drop
+  } cases[] = {{1, 0, false}, {2, IDNO, false}, {0, 0, true}};
+  const CPoint p0 = Open();
+  ASSERT_NE(node, nullptr);
+  // A first click ends the node's branches on its figure; what is stored then is the reference.
+  ulm::testing::ClickAt(v->m_hWnd, p0.x, p0.y);
+  PumpPending();
+  v->DeselectAll(true);
+  v->GetDocument()->FlushGraphChanges();
+  const CPoint start = node->m_XY[0];
+  const std::vector<CPoint> labelBefore = Milli(5, L);
+  std::vector<std::vector<CPoint>> linesBefore;
+  for (long b : branches) linesBefore.push_back(Milli(0, b));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "NoNodeMove " << c.noNodeMove << " undo " << c.undo);
+    EditEnv().NoNodeMove = c.noNodeMove;
+    MessageBoxAnswerer answers(IDYES);
+    answers.Answer("узел на новом месте", c.answer ? c.answer : IDYES);
+    v->DeselectAll(true);
+    DragWithMouse(v->m_hWnd, p0.x, p0.y, p0.x + 40, p0.y - 30);
+    PumpPending();
+    if (c.noNodeMove == 2) EXPECT_TRUE(answers.Shown("узел на новом месте"));
+    if (c.undo) {
+      EXPECT_FALSE(Near(Milli(3, N)[0], start));
+      v->SendMessage(WM_COMMAND, 32783);
+      PumpPending();
+    }
+    EXPECT_TRUE(IsToolIdle());
+    EXPECT_TRUE(Near(Milli(3, N)[0], start));
+    EXPECT_TRUE(Near(Milli(5, L), labelBefore));
+    for (size_t k = 0; k < branches.size(); ++k) EXPECT_TRUE(Near(Milli(0, branches[k]), linesBefore[k])) << branches[k];
+    CScrObj* live = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(N));
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->m_XY[0], start);
+  }
+}
+
+TEST_F(EditDragTest, TheBranchesBetweenSelectedNodesAreSelectedToo) {
+  // Outside the editing personality several objects are selected at once.
+  MapEnv().graphicInput = false;
+  EditEnv().MarkBrNode = 1;
+  v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  auto ends = Sql(File("network.mdb"), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + std::to_string(branches[0]));
+  CScrObj* a = doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(ends[0][0]));
+  CScrObj* b = doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(ends[0][1]));
+  CScrObj* line = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branches[0]));
+  ASSERT_TRUE(a && b && line);
+  // Objects that are no nodes ask for nothing.
+  v->SelectObj(line);
+  CScrObj* other = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branches[1]));
+  ASSERT_NE(other, nullptr);
+  v->SelectObj(other);
+  doc->SelectBranchesBetweenNodes(v);
+  EXPECT_EQ(v->m_listSel.GetCount(), 2);
+  v->DeselectAll(false);
+  v->SelectObj(a);
+  v->SelectObj(b);
+  doc->SelectBranchesBetweenNodes(v);
+  EXPECT_TRUE(v->m_listSel.Find(line));
+  EXPECT_FALSE(v->m_listSel.Find(other));
+}
+
+}  // namespace
