@@ -105,6 +105,7 @@ void PointZoneEdges(const QueryRows& edges, const std::vector<PointRow>& points,
 bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
   // Zones of regulation points exist only in a heat network's nominal regime.
   if (pointZones && !IsRegimeHeatNom(nSystem, nRegime)) return true;
+  StageTimer timer(FormStageTotal(kFormConnect));
   if (!Lock(2)) return false;
   OpenLog("vospconn");
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);

@@ -30,19 +30,29 @@ bool (*CMWinVospDlg::s_pfnCancelPressed)() = nullptr;
 
 namespace {
 double g_stageSeconds[5] = {0, 0, 0, 0, 0};
-// Adds the time from its making to its end to one stage.
-class StageTimer {
- public:
-  explicit StageTimer(int stage) : m_stage(stage), m_start(std::chrono::steady_clock::now()) {}
-  ~StageTimer() {
-    g_stageSeconds[m_stage] += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-  }
-
- private:
-  int m_stage;
-  std::chrono::steady_clock::time_point m_start;
-};
+double g_formSeconds[kFormStages] = {};
+long long Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 }  // namespace
+
+StageTimer::StageTimer(double& total) : m_total(total), m_start(Now()) {}
+
+StageTimer::~StageTimer() {
+  m_total += double(Now() - m_start) * 1e-9;
+}
+
+double& FormStageTotal(FormStage stage) {
+  return g_formSeconds[stage];
+}
+
+void GetFormStageTimes(double* seconds) {
+  for (int i = 0; i < kFormStages; ++i) {
+    if (seconds) seconds[i] = g_formSeconds[i];
+    else g_formSeconds[i] = 0;
+  }
+}
 
 void GetSolverStageTimes(double* seconds) {
   for (int i = 0; i < 5; ++i) {
@@ -244,26 +254,26 @@ bool CMWinVospDlg::RunComponent(int component, bool prepare, bool after) {
     int c = CreateLedgeGlcomp(pCalcDB, nSystem, nRegime);
     if (c == -1) return false;
     if (c == 1) FillLedgeGlcomp(pCalcDB, nSystem, nRegime, -1);
-    StageTimer t(0);
+    StageTimer t(g_stageSeconds[0]);
     if (!PrepareArrays(component)) return false;
   }
   {
-    StageTimer t(1);
+    StageTimer t(g_stageSeconds[1]);
     if (!WriteSolverInput(component)) return false;
   }
   {
-    StageTimer t(2);
+    StageTimer t(g_stageSeconds[2]);
     if (!RunSolver(component)) return false;
   }
   {
-    StageTimer t(3);
+    StageTimer t(g_stageSeconds[3]);
     if (!ReadSolverResults(component)) return false;
   }
   if (ReadSolverDiagnostics(m_strOutputFile, component, m_arr.regulated, int(m_arr.edgeCount + 1),
                             int(m_arr.firstReg)) != 1)
     return false;
   if (!after) return true;
-  StageTimer t(4);
+  StageTimer t(g_stageSeconds[4]);
   return StoreResults(component);
 }
 
