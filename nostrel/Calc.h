@@ -119,7 +119,8 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CreateLnCopt(long records);
   bool CreateNeCopt(long records);
   bool ImportCopy(CDatabNet* db, bool lnodeTable, long keyMin, long keyMax, long step);
-  bool ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount);
+  // secondEnds: the second node-end copy holds rows (without any its pass is left out).
+  bool ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount, bool secondEnds = true);
   bool ExecSliced(CDatabNet* db, const CString& sql, const CString& keyColumn, long keyMin, long keyMax, long step);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);

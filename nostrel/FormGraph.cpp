@@ -176,7 +176,9 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     for (const auto& sd : fs.sides)
       if (sd.lnode > 0) m_dbf[2].AddRec(false, long(sd.numnode), long(sd.nodext), long(sd.lnode));
     for (int i : {0, 2, 3}) m_dbf[i].Close();
-    if (!ImportCopy(db, true, 0, fs.nextLnode, kSliceStep) || !ImportNodextCopy(db, minNode, maxNode, nodeCount))
+    // The reader maps every node end itself, so the second copy (ends matched by line) stays empty.
+    if (!ImportCopy(db, true, 0, fs.nextLnode, kSliceStep) ||
+        !ImportNodextCopy(db, minNode, maxNode, nodeCount, false))
       return false;
     if (!ExecForm(db, "DELETE FROM ledgecop")) return false;
   } else {
