@@ -119,7 +119,8 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool CreateLnCopt(long records);
   bool CreateNeCopt(long records);
   bool ImportCopy(CDatabNet* db, bool lnodeTable, long keyMin, long keyMax, long step);
-  bool ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount);
+  // secondEnds: the second node-end copy holds rows (without any its pass is left out).
+  bool ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount, bool secondEnds = true);
   bool ExecSliced(CDatabNet* db, const CString& sql, const CString& keyColumn, long keyMin, long keyMax, long step);
   // Steps that belong to the solver's side of the library.
   bool NotYet(const char* step);
@@ -272,6 +273,26 @@ bool CheckCalcRegime(int system, int regime, const COMPAR& compar);
 // A statement containing `part` fails from now on (empty: none); for the tests of whole-or-nothing
 // writing.
 ULM_EXPORT void SetFailingStatement(const char* part);
+// Adds the time from its making to its end to a total of seconds.
+class StageTimer {
+ public:
+  explicit StageTimer(double& total);
+  ~StageTimer();
+  StageTimer(const StageTimer&) = delete;
+  StageTimer& operator=(const StageTimer&) = delete;
+
+ private:
+  double& m_total;
+  long long m_start;
+};
+// Stages of forming the whole graph, for the benchmark.
+enum FormStage {
+  kFormClear, kFormConsumers, kFormRead, kFormNodes, kFormWriteNodes, kFormWriteEdges, kFormStatements,
+  kFormConnectConsumers, kFormLoads, kFormBranches, kFormCommit, kFormConnect, kFormStages
+};
+// Seconds spent since the last reset in the stages of forming (FormStage); a null array resets them.
+ULM_EXPORT void GetFormStageTimes(double* seconds);
+double& FormStageTotal(FormStage stage);
 // Seconds spent since the last reset in the stages of calculating components: 0 reading the
 // component from the bases, 1 writing the exchange files, 2 the solver process, 3 reading its
 // output, 4 storing the results. A null array resets them.

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Calc.h"
+#include "TypedRows.h"
 #include "core/MessageBox.h"
 #include "nostrel/NetRecordsets.h"
 #include "res/resource.h"
@@ -35,11 +36,22 @@ struct PointRow {
   long branch, point, lnode;
 };
 
+// A calculation node with its present number (component or zone; none when empty) and network node.
+struct NodeRow {
+  long lnode;
+  bool numbered;
+  long number, numnode;
+};
+
+struct EdgeRow {
+  long nbranch, flagb, lnode, alnode;
+};
+
 // The edges of the graph in zone mode: every row of a branch that carries a regulation point is
 // replaced by two edges from the point's own node to the far ends of the branch's supply and
 // return edges, so the parts beyond a point are numbered from it. Rows come sorted by branch and
 // FLAGB, points by branch and number.
-void PointZoneEdges(const QueryRows& edges, const std::vector<PointRow>& points, const std::map<long, long>& index,
+void PointZoneEdges(const std::vector<EdgeRow>& edges, const std::vector<PointRow>& points, const std::map<long, long>& index,
                     const std::map<long, long>& rootOfPoint, std::vector<long>& from, std::vector<long>& to) {
   auto add = [&](long a, long b) {
     auto ia = index.find(a), ib = index.find(b);
@@ -52,7 +64,7 @@ void PointZoneEdges(const QueryRows& edges, const std::vector<PointRow>& points,
   long branch = 0, pointNode = -1, p1 = 0, p2 = 0, far1 = 0, far2 = 0;
   int rowOfBranch = 0;
   for (auto& e : edges) {
-    long nbranch = AsLong(e[0]), flagb = AsLong(e[1]), ln = AsLong(e[2]), aln = AsLong(e[3]);
+    long nbranch = e.nbranch, flagb = e.flagb, ln = e.lnode, aln = e.alnode;
     if (flagb != 1 && flagb != 2) {
       add(ln, aln);
       continue;
@@ -105,17 +117,23 @@ void PointZoneEdges(const QueryRows& edges, const std::vector<PointRow>& points,
 bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
   // Zones of regulation points exist only in a heat network's nominal regime.
   if (pointZones && !IsRegimeHeatNom(nSystem, nRegime)) return true;
+  StageTimer timer(FormStageTotal(kFormConnect));
   if (!Lock(2)) return false;
   OpenLog("vospconn");
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   const CString cc = m_strCC, gl = "glcomp" + cc;
   bool ok = false;
   do {
-    QueryRows nodes, edges, sources;
+    QueryRows sources;
+    std::vector<NodeRow> nodes;
+    std::vector<EdgeRow> edges;
     const CString numberColumn = pointZones ? "NUMPOINT" : "GLCOMP";
     CString begTime = TimeOfDay();
-    if (!ReadRows(db, "SELECT LNODE, " + numberColumn + ", NUMNODE FROM lnode" + cc + " ORDER BY LNODE", nodes))
-      break;
+    // The graph is read through typed columns.
+    TypedRows nodeRows(db, "SELECT LNODE, " + numberColumn + ", NUMNODE FROM lnode" + cc + " ORDER BY LNODE", "LLL");
+    if (!nodeRows.Open()) break;
+    while (nodeRows.Next())
+      nodes.push_back({nodeRows.Long(0), !nodeRows.IsNull(1), nodeRows.Long(1), nodeRows.Long(2)});
     if (nodes.empty()) {
       ok = ExecForm(db, "UPDATE " + gl + " SET CALC=2 WHERE GLCOMP=0");
       break;
@@ -123,16 +141,17 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     std::map<long, long> index;  // LNODE -> position
     std::map<long, long> firstOfNode;
     for (size_t k = 0; k < nodes.size(); ++k) {
-      long ln = AsLong(nodes[k][0]);
+      long ln = nodes[k].lnode;
       index[ln] = long(k);
-      long numnode = AsLong(nodes[k][2]);
+      long numnode = nodes[k].numnode;
       if (!firstOfNode.count(numnode)) firstOfNode[numnode] = ln;
     }
     CString endLnodeTime = TimeOfDay();
-    if (!ReadRows(db, "SELECT NBRANCH, FLAGB, LNODE, ALNODE FROM ledge" + cc +
-                                 (pointZones ? " ORDER BY NBRANCH, FLAGB" : ""),
-                     edges))
-      break;
+    TypedRows edgeRows(db, "SELECT NBRANCH, FLAGB, LNODE, ALNODE FROM ledge" + cc +
+                               (pointZones ? " ORDER BY NBRANCH, FLAGB" : ""),
+                       "LLLL");
+    if (!edgeRows.Open()) break;
+    while (edgeRows.Next()) edges.push_back({edgeRows.Long(0), edgeRows.Long(1), edgeRows.Long(2), edgeRows.Long(3)});
     if (edges.empty()) {
       AfxMessageBox("LEDGE" + NostrelText(IDS_NO_EDGES), MB_ICONEXCLAMATION);
       break;
@@ -191,7 +210,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       PointZoneEdges(edges, points, index, rootOfPoint, from, to);
     } else {
       for (auto& e : edges) {
-        auto a = index.find(AsLong(e[2])), b = index.find(AsLong(e[3]));
+        auto a = index.find(e.lnode), b = index.find(e.alnode);
         if (a == index.end() || b == index.end()) continue;
         from.push_back(a->second);
         to.push_back(b->second);
@@ -226,9 +245,9 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     for (long k = 0; k < long(nodes.size()); ++k) {
       long c = comp[size_t(k)];
       if (perComp[size_t(c)] < 2) continue;
-      if (!nodes[size_t(k)][1].IsEmpty() && AsLong(nodes[size_t(k)][1]) == c) continue;
+      if (nodes[size_t(k)].numbered && nodes[size_t(k)].number == c) continue;
       ++changed;
-      moved[c].push_back(AsLong(nodes[size_t(k)][0]));
+      moved[c].push_back(nodes[size_t(k)].lnode);
     }
     for (auto it = moved.begin(); it != moved.end() && written; ++it)
       for (size_t from = 0; from < it->second.size() && written; from += 500) {

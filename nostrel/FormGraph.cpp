@@ -2,6 +2,7 @@
 // the graph is removed, the nodes are formed, consumers and branch edges follow; every write of a
 // run is one transaction, so a run that fails leaves the graph as it was.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "Calc.h"
@@ -117,12 +118,21 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   }
   long prevComp = m_bAll ? -1 : GetNodeGlcomp(db, nSystem, nRegime, node, false);
   if (m_bAll && ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime)) == -1) return false;
+  // The time of each stage goes to its total (the benchmark reads them).
+  auto last = std::chrono::steady_clock::now();
+  auto lap = [&last](FormStage stage) {
+    auto now = std::chrono::steady_clock::now();
+    FormStageTotal(stage) += std::chrono::duration<double>(now - last).count();
+    last = now;
+  };
   CalcTransaction transaction(db);
   if (!ClearGraph()) return false;
+  lap(kFormClear);
   if (m_bAll && nodeCount == 0) return transaction.Commit();
   if ((!IsSystemHeat(nSystem) || IsRegimeHeatNom(nSystem, nRegime)) && (m_bAll || m_nNodeKind == 5)) {
     if (!FormCom(m_bAll ? -1 : m_nNode, nSystem)) return false;
   }
+  lap(kFormConsumers);
   // The reader numbers new calculation nodes and edges after the existing ones.
   long firstLnode = 1, firstLedge = 1;
   if (!m_bAll) {
@@ -138,6 +148,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (m_pFormStru->Prepare(m_bAll ? -1 : node, m_dResZero, firstLnode, firstLedge, bThermal, m_bNewStructElements) !=
       1)
     return false;
+  lap(kFormRead);
   const CString title = GetRegimeTitle(IDS_FORM_TITLE);
   ShowProgress(title + " 2/5", NostrelText(IDS_FORM_STEP1), 1, int(std::max<long>(nodeCount, 1)));
   // The whole network can be cancelled: at the first node and then at most every 500 ms.
@@ -152,6 +163,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     }
     m_pFormStru->FormNode(row, prevComp);
   }
+  lap(kFormNodes);
   // The rows the reader made, then its deferred statements. A whole network with the working
   // copies goes through the dBase files and ledgecop; otherwise the rows are written directly.
   FormStru& fs = *m_pFormStru;
@@ -164,7 +176,9 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     for (const auto& sd : fs.sides)
       if (sd.lnode > 0) m_dbf[2].AddRec(false, long(sd.numnode), long(sd.nodext), long(sd.lnode));
     for (int i : {0, 2, 3}) m_dbf[i].Close();
-    if (!ImportCopy(db, true, 0, fs.nextLnode, kSliceStep) || !ImportNodextCopy(db, minNode, maxNode, nodeCount))
+    // The reader maps every node end itself, so the second copy (ends matched by line) stays empty.
+    if (!ImportCopy(db, true, 0, fs.nextLnode, kSliceStep) ||
+        !ImportNodextCopy(db, minNode, maxNode, nodeCount, false))
       return false;
     if (!ExecForm(db, "DELETE FROM ledgecop")) return false;
   } else {
@@ -180,6 +194,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
       if (!ExecForm(db, sql)) return false;
     }
   }
+  lap(kFormWriteNodes);
   for (const auto& e : fs.ledges) {
     CString sql = "INSERT INTO " + (copies ? CString("ledgecop") : "ledge" + m_strCC) +
                   " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW) VALUES (" + Num(e.nledge) + ", " +
@@ -188,15 +203,18 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     if (!ExecForm(db, sql)) return false;
   }
   if (copies && !ImportCopy(db, false, 0, fs.nextLedge, kSliceStep)) return false;
+  lap(kFormWriteEdges);
   for (int i = 0; i < fs.netStatements.GetSize(); ++i)
     if (!ExecForm(db, fs.netStatements[i])) return false;
   for (int i = 0; i < fs.calcStatements.GetSize(); ++i)
     if (!ExecForm(db, fs.calcStatements[i])) return false;
   delete m_pFormStru;
   m_pFormStru = nullptr;
+  lap(kFormStatements);
   if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
                                                                                 m_nNodeKind == 3 || m_nNodeKind == 5))
     return false;
+  lap(kFormConnectConsumers);
   // A whole network with a leakage mode takes its loads when the connection has spread the leakage.
   if ((m_bAll && !IsLeakDistribution()) ||
       (!m_bAll && (m_nNodeKind == 2 || m_nNodeKind == 5 || m_nNodeKind == 6))) {
@@ -221,10 +239,13 @@ bool CMWinVospDlg::FormGraphMain(long node) {
         from.GetString(), cond.GetString(), "comcons", 3);
     if (!ExecForm(db, sql)) return false;
   }
+  lap(kFormLoads);
   endLnodeTime = strtime1();
   if (!FormBranch(minNode, maxNode, nodeCount, -1)) return false;
   endLedgeTime = strtime1();
+  lap(kFormBranches);
   if (!transaction.Commit()) return false;
+  lap(kFormCommit);
   if (m_bTiming) {
     FILE* f = fopen("Time.out", "w");
     if (!f) return ErrorMessage("Time.out");

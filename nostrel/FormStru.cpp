@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TypedRows.h"
 #include "nostrel/CalcTables.h"
 #include "nostrel/Equipment.h"
 #include "res/resource.h"
@@ -29,21 +30,22 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
   CString one = node >= 0 ? Num(node) : CString();
   QueryRows rows;
   bool fictColumn = HasTableColumn(m_db, "corresp", "FICT");
-  if (!ReadRows(m_db,
-                CString("SELECT node.NUMNODE, node.NAMENODE, node.INDNODE, corresp.TYPETOPO, ") +
-                    (fictColumn ? "corresp.FICT" : "0") +
-                    " FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE" +
-                    (node >= 0 ? " WHERE node.NUMNODE=" + one : CString()) + " ORDER BY node.NUMNODE",
-                rows))
-    return 0;
+  // The whole network's rows are read through typed columns.
+  TypedRows nodes(m_db,
+                  CString("SELECT node.NUMNODE, node.NAMENODE, node.INDNODE, corresp.TYPETOPO, ") +
+                      (fictColumn ? "corresp.FICT" : "0") +
+                      " FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE" +
+                      (node >= 0 ? " WHERE node.NUMNODE=" + one : CString()) + " ORDER BY node.NUMNODE",
+                  "LTLLL");
+  if (!nodes.Open()) return 0;
   std::map<long, bool> fict;
-  for (auto& r : rows) {
+  while (nodes.Next()) {
     NodeRow n;
-    n.numnode = AsLong(r[0]);
-    n.name = r[1];
-    n.sides = int(AsLong(r[2]));
-    n.topo = int(AsLong(r[3]));
-    n.fict = AsLong(r[4]) != 0;
+    n.numnode = nodes.Long(0);
+    n.name = nodes.Text(1);
+    n.sides = int(nodes.Long(2));
+    n.topo = int(nodes.Long(3));
+    n.fict = nodes.Long(4) != 0;
     m_nodes.push_back(n);
   }
   // Fictitious nodes of the whole network, for the sides whose far node is one.
@@ -55,51 +57,53 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
       return 0;
     for (auto& r : rows) fict[AsLong(r[0])] = true;
   }
-  if (!ReadRows(m_db,
-                "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch" +
-                    (node >= 0 ? " WHERE NUMNODE=" + one + " OR ANUMNODE=" + one : CString()),
-                rows))
-    return 0;
-  for (auto& r : rows) m_branchEnds[AsLong(r[0])] = {AsLong(r[1]), AsLong(r[2])};
-  if (!ReadRows(m_db,
-                "SELECT NUMNODE, NODEXT, NBRANCH FROM nodext" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()) +
-                    " ORDER BY NUMNODE, NODEXT",
-                rows))
-    return 0;
-  for (auto& r : rows) {
-    long n = AsLong(r[0]), b = AsLong(r[2]);
+  TypedRows branches(m_db,
+                     "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch" +
+                         (node >= 0 ? " WHERE NUMNODE=" + one + " OR ANUMNODE=" + one : CString()),
+                     "LLL");
+  if (!branches.Open()) return 0;
+  while (branches.Next()) m_branchEnds[branches.Long(0)] = {branches.Long(1), branches.Long(2)};
+  TypedRows ends(m_db,
+                 "SELECT NUMNODE, NODEXT, NBRANCH FROM nodext" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()) +
+                     " ORDER BY NUMNODE, NODEXT",
+                 "LLL");
+  if (!ends.Open()) return 0;
+  while (ends.Next()) {
+    long n = ends.Long(0), b = ends.Long(2);
     long farNode = -1;
     auto it = m_branchEnds.find(b);
     if (it != m_branchEnds.end()) farNode = it->second.first == n ? it->second.second : it->second.first;
-    m_sides[n].push_back({int(AsLong(r[1])), b, !fict.count(farNode)});
+    m_sides[n].push_back({int(ends.Long(1)), b, !fict.count(farNode)});
   }
   bool whateq = HasTableColumn(m_db, "edge", "WHATEQ"), rollv = HasTableColumn(m_db, "valve", "NUMROLLV");
   bool noMayBeLoc = HasTableColumn(m_db, "valve", "nomaybeloc");
-  if (!ReadRows(m_db,
-                CString("SELECT edge.NUMNODE, edge.NEDGE, edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2, "
-                        "valve.NAMOBJ, valve.RES, valve.RESN, valve.FROLLV, valve.PERCOPN, ") +
-                    (rollv ? "valve.NUMROLLV, " : "Null, ") + (whateq ? "edge.WHATEQ, " : "0, ") +
-                    "edge.FCODEDGE" + (noMayBeLoc ? ", valve.nomaybeloc" : ", 0") + " FROM edge LEFT JOIN valve ON edge.NEDGE=valve.NEDGE" +
-                    (node >= 0 ? " WHERE edge.NUMNODE=" + one : CString()) + " ORDER BY edge.NUMNODE, edge.NEDGE",
-                rows))
-    return 0;
-  for (auto& r : rows) {
+  TypedRows inner(m_db,
+                  CString("SELECT edge.NUMNODE, edge.NEDGE, edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2, "
+                          "valve.NAMOBJ, valve.RES, valve.RESN, valve.FROLLV, valve.PERCOPN, ") +
+                      (rollv ? "valve.NUMROLLV, " : "Null, ") + (whateq ? "edge.WHATEQ, " : "0, ") + "edge.FCODEDGE" +
+                      (noMayBeLoc ? ", valve.nomaybeloc" : ", 0") + " FROM edge LEFT JOIN valve ON edge.NEDGE=valve.NEDGE" +
+                      (node >= 0 ? " WHERE edge.NUMNODE=" + one : CString()) + " ORDER BY edge.NUMNODE, edge.NEDGE",
+                  "LLLLLLTDDDDDLLL");
+  if (!inner.Open()) return 0;
+  auto realOrNaN = [&inner](int c) { return inner.IsNull(c) ? NAN : inner.Real(c); };
+  auto endOf = [&inner](int c) { return inner.IsNull(c) ? -1 : int(inner.Long(c)); };
+  while (inner.Next()) {
     Inner e;
-    e.nedge = AsLong(r[1]);
-    e.kind1 = r[2].IsEmpty() ? -1 : int(AsLong(r[2]));
-    e.end1 = r[3].IsEmpty() ? -1 : int(AsLong(r[3]));
-    e.kind2 = r[4].IsEmpty() ? -1 : int(AsLong(r[4]));
-    e.end2 = r[5].IsEmpty() ? -1 : int(AsLong(r[5]));
-    e.name = r[6];
-    e.res = r[7];
-    e.resn = r[8];
-    e.opening = r[9];
-    e.openingN = r[10];
-    e.rollv = r[11];
-    e.whateq = int(AsLong(r[12]));
-    e.layer = heat ? (r[13].IsEmpty() ? 1 : int(AsLong(r[13]))) : 1;
-    e.noMayBeLoc = int(AsLong(r[14]));
-    m_inner[AsLong(r[0])].push_back(e);
+    e.nedge = inner.Long(1);
+    e.kind1 = endOf(2);
+    e.end1 = endOf(3);
+    e.kind2 = endOf(4);
+    e.end2 = endOf(5);
+    e.name = inner.Text(6);
+    e.res = realOrNaN(7);
+    e.resn = realOrNaN(8);
+    e.opening = realOrNaN(9);
+    e.openingN = realOrNaN(10);
+    e.rollv = realOrNaN(11);
+    e.whateq = int(inner.Long(12));
+    e.layer = heat ? (inner.IsNull(13) ? 1 : int(inner.Long(13))) : 1;
+    e.noMayBeLoc = int(inner.Long(14));
+    m_inner[inner.Long(0)].push_back(e);
   }
   CString srcCols = heat ? (nom ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST, STATEN"
                                 : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC, STATEC")
@@ -465,12 +469,13 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
 
 double FormStru::InnerOpening(const Inner& e, float& r) const {
   bool nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
-  double o = (nom ? e.openingN : e.opening).IsEmpty() ? 0.1 : AsReal(nom ? e.openingN : e.opening);
+  double opening = nom ? e.openingN : e.opening, res = nom ? e.resn : e.res;
+  double o = std::isnan(opening) ? 0.1 : opening;
   bool hasValve = !e.name.IsEmpty();
-  r = hasValve ? float(AsReal(nom ? e.resn : e.res)) : 0.0f;
+  r = hasValve && !std::isnan(res) ? float(res) : 0.0f;
   if (!hasValve) o = 1;
-  if (!e.rollv.IsEmpty()) {
-    double positions = AsReal(e.rollv);
+  if (!std::isnan(e.rollv)) {
+    double positions = e.rollv;
     if (o >= 1 && o < positions && r == 0) r = 1;
     if (o == positions && r != 0) r = 0;
   }

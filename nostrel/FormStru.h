@@ -68,7 +68,8 @@ class FormStru {
     long nedge;
     CString name;
     int kind1, end1, kind2, end2;
-    CString res, resn, opening, openingN, rollv;
+    // The valve's resistance and opening by regime and its number of positions; NaN where empty.
+    double res, resn, opening, openingN, rollv;
     int whateq, layer;
     int noMayBeLoc = 0;
   };

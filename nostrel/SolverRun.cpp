@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Calc.h"
+#include "TypedRows.h"
 #include "core/MessageBox.h"
 #include "res/resource.h"
 #include "res/solver.h"
@@ -30,19 +31,29 @@ bool (*CMWinVospDlg::s_pfnCancelPressed)() = nullptr;
 
 namespace {
 double g_stageSeconds[5] = {0, 0, 0, 0, 0};
-// Adds the time from its making to its end to one stage.
-class StageTimer {
- public:
-  explicit StageTimer(int stage) : m_stage(stage), m_start(std::chrono::steady_clock::now()) {}
-  ~StageTimer() {
-    g_stageSeconds[m_stage] += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-  }
-
- private:
-  int m_stage;
-  std::chrono::steady_clock::time_point m_start;
-};
+double g_formSeconds[kFormStages] = {};
+long long Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 }  // namespace
+
+StageTimer::StageTimer(double& total) : m_total(total), m_start(Now()) {}
+
+StageTimer::~StageTimer() {
+  m_total += double(Now() - m_start) * 1e-9;
+}
+
+double& FormStageTotal(FormStage stage) {
+  return g_formSeconds[stage];
+}
+
+void GetFormStageTimes(double* seconds) {
+  for (int i = 0; i < kFormStages; ++i) {
+    if (seconds) seconds[i] = g_formSeconds[i];
+    else g_formSeconds[i] = 0;
+  }
+}
 
 void GetSolverStageTimes(double* seconds) {
   for (int i = 0; i < 5; ++i) {
@@ -244,26 +255,26 @@ bool CMWinVospDlg::RunComponent(int component, bool prepare, bool after) {
     int c = CreateLedgeGlcomp(pCalcDB, nSystem, nRegime);
     if (c == -1) return false;
     if (c == 1) FillLedgeGlcomp(pCalcDB, nSystem, nRegime, -1);
-    StageTimer t(0);
+    StageTimer t(g_stageSeconds[0]);
     if (!PrepareArrays(component)) return false;
   }
   {
-    StageTimer t(1);
+    StageTimer t(g_stageSeconds[1]);
     if (!WriteSolverInput(component)) return false;
   }
   {
-    StageTimer t(2);
+    StageTimer t(g_stageSeconds[2]);
     if (!RunSolver(component)) return false;
   }
   {
-    StageTimer t(3);
+    StageTimer t(g_stageSeconds[3]);
     if (!ReadSolverResults(component)) return false;
   }
   if (ReadSolverDiagnostics(m_strOutputFile, component, m_arr.regulated, int(m_arr.edgeCount + 1),
                             int(m_arr.firstReg)) != 1)
     return false;
   if (!after) return true;
-  StageTimer t(4);
+  StageTimer t(g_stageSeconds[4]);
   return StoreResults(component);
 }
 
@@ -285,23 +296,44 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     return false;
   }
   a.maxLnode = AsLong(rows[0][0]);
-  if (!ReadRows(pNetDB,
+  // The component's nodes and edges through typed columns; NaN stands for an empty result.
+  struct NodeIn {
+    long lnode, numnode;
+    double height;
+    long fl;
+    double load, head, res;
+  };
+  struct EdgeIn {
+    long nledge, nbranch, flagb, lnode, alnode;
+    double res, degr, flow;
+  };
+  std::vector<NodeIn> nodeRows;
+  std::vector<EdgeIn> edges;
+  {
+    TypedRows t(pNetDB,
                 "SELECT l.LNODE, l.NUMNODE, n.GEOHNODE, l.FL, l.LOAD, l.HEAD, l.RES FROM lnode" + cc +
                     " AS l LEFT JOIN node AS n ON l.NUMNODE=n.NUMNODE WHERE l.GLCOMP=" + comp + " ORDER BY l.LNODE",
-                rows))
-    return false;
-  if (rows.empty()) return false;
-  QueryRows edges;
-  if (!ReadRows(pNetDB,
+                "LLDLDDD");
+    if (!t.Open()) return false;
+    auto orNaN = [&t](int c) { return t.IsNull(c) ? NAN : t.Real(c); };
+    while (t.Next()) nodeRows.push_back({t.Long(0), t.Long(1), t.Real(2), t.Long(3), orNaN(4), orNaN(5), t.Real(6)});
+  }
+  if (nodeRows.empty()) return false;
+  {
+    TypedRows t(pNetDB,
                 "SELECT NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW FROM ledge" + cc + " WHERE GLCOMP=" +
                     comp + " ORDER BY NLEDGE",
-                edges))
-    return false;
+                "LLLLLDDD");
+    if (!t.Open()) return false;
+    while (t.Next())
+      edges.push_back({t.Long(0), t.Long(1), t.Long(2), t.Long(3), t.Long(4), t.Real(5), t.Real(6),
+                       t.IsNull(7) ? NAN : t.Real(7)});
+  }
   if (edges.empty()) {
     AddMessage(component, NostrelText(IDS_COMP_NO_EDGES, component), 37, 254);
     return false;
   }
-  size_t n = rows.size() + 2;
+  size_t n = nodeRows.size() + 2;
   a.nodeIndex.assign(size_t(a.maxLnode) + 2, 0);
   a.lnode.assign(n, 0);
   a.numnode.assign(n, 0);
@@ -312,18 +344,18 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   a.oldHead.assign(n, 0);
   a.oldLoad.assign(n, 0);
   long i = 0;
-  for (const auto& r : rows) {
+  for (const auto& r : nodeRows) {
     ++i;
-    long l = AsLong(r[0]);
+    long l = r.lnode;
     if (l >= 0 && l <= a.maxLnode) a.nodeIndex[size_t(l)] = i;
     a.lnode[size_t(i)] = l;
-    a.numnode[size_t(i)] = AsLong(r[1]);
-    a.height[size_t(i)] = nSystem == 5 ? 0 : AsReal(r[2]);
-    long fl = AsLong(r[3]);
-    double load = AsReal(r[4]), head = AsReal(r[5]), res = AsReal(r[6]);
+    a.numnode[size_t(i)] = r.numnode;
+    a.height[size_t(i)] = nSystem == 5 ? 0 : r.height;
+    long fl = r.fl;
+    double load = std::isnan(r.load) ? 0 : r.load, head = std::isnan(r.head) ? 0 : r.head, res = r.res;
     // A result never written (Null) is written whatever the new value.
-    a.oldLoad[size_t(i)] = r[4].IsEmpty() ? NAN : load;
-    a.oldHead[size_t(i)] = r[5].IsEmpty() ? NAN : head;
+    a.oldLoad[size_t(i)] = r.load;
+    a.oldHead[size_t(i)] = r.head;
     a.type[size_t(i)] = a.typeRead[size_t(i)] = fl;
     a.value[size_t(i)] = fl == 2 ? head : (fl == 3 ? res : load);
     if (fl == 1) {
@@ -356,21 +388,21 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   a.oldFlow.assign(m, 0);
   auto indexOf = [&](long l) { return l >= 0 && l <= a.maxLnode ? a.nodeIndex[size_t(l)] : 0; };
   long e = 0;
-  std::vector<const std::vector<CString>*> regs;
+  std::vector<const EdgeIn*> regs;
   for (const auto& r : edges) {
-    if (AsLong(r[2]) == 13) {
+    if (r.flagb == 13) {
       regs.push_back(&r);
       continue;
     }
     ++e;
-    a.nledge[size_t(e)] = AsLong(r[0]);
-    a.nbranch[size_t(e)] = AsLong(r[1]);
-    a.flagb[size_t(e)] = int(AsLong(r[2]));
-    a.from[size_t(e)] = indexOf(AsLong(r[3]));
-    a.to[size_t(e)] = indexOf(AsLong(r[4]));
-    a.res[size_t(e)] = AsReal(r[5]);
-    a.code[size_t(e)] = AsReal(r[6]);
-    a.oldFlow[size_t(e)] = r[7].IsEmpty() ? NAN : AsReal(r[7]);
+    a.nledge[size_t(e)] = r.nledge;
+    a.nbranch[size_t(e)] = r.nbranch;
+    a.flagb[size_t(e)] = int(r.flagb);
+    a.from[size_t(e)] = indexOf(r.lnode);
+    a.to[size_t(e)] = indexOf(r.alnode);
+    a.res[size_t(e)] = r.res;
+    a.code[size_t(e)] = r.degr;
+    a.oldFlow[size_t(e)] = r.flow;
     a.edgeIndex[a.nledge[size_t(e)]] = e;
   }
   a.firstReg = e + 1;
@@ -392,7 +424,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     for (const auto* rp : regs) {
       const auto& r = *rp;
       ++e;
-      long nb = AsLong(r[1]);
+      long nb = r.nbranch;
       auto it = byEdge.find(nb);
       const std::vector<CString>* reg = it != byEdge.end() ? it->second : nullptr;
       if (!reg) {
@@ -401,15 +433,15 @@ bool CMWinVospDlg::PrepareArrays(int component) {
       }
       int typreg = reg ? int(AsLong((*reg)[3])) : 1;
       double setting = reg ? AsReal(nom ? (*reg)[5] : (*reg)[4]) : 0;
-      a.nledge[size_t(e)] = AsLong(r[0]);
+      a.nledge[size_t(e)] = r.nledge;
       a.nbranch[size_t(e)] = nb;
       a.flagb[size_t(e)] = 13;
-      a.from[size_t(e)] = indexOf(AsLong(r[3]));
-      a.to[size_t(e)] = indexOf(AsLong(r[4]));
-      a.res[size_t(e)] = reg && !(*reg)[6].IsEmpty() ? AsReal((*reg)[6]) : AsReal(r[5]);
+      a.from[size_t(e)] = indexOf(r.lnode);
+      a.to[size_t(e)] = indexOf(r.alnode);
+      a.res[size_t(e)] = reg && !(*reg)[6].IsEmpty() ? AsReal((*reg)[6]) : r.res;
       a.code[size_t(e)] = typreg == 3 ? 99999 : 2;
       a.fifth[size_t(e)] = typreg == 3 ? setting : 0;
-      a.oldFlow[size_t(e)] = r[7].IsEmpty() ? NAN : AsReal(r[7]);
+      a.oldFlow[size_t(e)] = r.flow;
       a.edgeIndex[a.nledge[size_t(e)]] = e;
       a.regSetting.push_back(setting);
       a.regType.push_back(typreg);

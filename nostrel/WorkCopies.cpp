@@ -76,7 +76,7 @@ bool CMWinVospDlg::ImportCopy(CDatabNet* db, bool lnodeTable, long keyMin, long 
   return ExecForm(db, "INSERT INTO ledge" + m_strCC + "(" + columns + ") SELECT " + columns + " FROM ledgecop");
 }
 
-bool CMWinVospDlg::ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount) {
+bool CMWinVospDlg::ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, long nodeCount, bool secondEnds) {
   bool sliced = minNode != -1 && maxNode != -1 && nodeCount >= 1 && maxNode - minNode <= nodeCount * 1000 &&
                 maxNode - minNode >= 2 * kSliceStep;
   struct Copy {
@@ -85,6 +85,8 @@ bool CMWinVospDlg::ImportNodextCopy(CDatabNet* db, long minNode, long maxNode, l
     bool second;
   };
   for (const Copy& c : {Copy{"nodxtcop", m_strNeCopt, false}, Copy{"nodxtco2", m_strNeCopt2, true}}) {
+    // An empty second copy would only walk every node end for nothing.
+    if (c.second && !secondEnds) continue;
     CString t = c.table;
     if (IsTable(db, t, "TABLE") && !ExecForm(db, "DROP TABLE " + t)) return false;
     if (!ExecForm(db, "CREATE TABLE " + t + "(NUMNODE LONG, NODEXT LONG, LNODE LONG)") ||

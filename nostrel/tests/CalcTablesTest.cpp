@@ -18,6 +18,7 @@
 #include "nostrel/Equipment.h"
 #include "nostrel/NetRecordsets.h"
 #include "nostrel/NodeEdgeSet.h"
+#include "core/Utf8.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -554,6 +555,21 @@ TEST_F(ConnectTest, TimingFileOfTheConnection) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(keys, (std::vector<std::string>{"BegTime", "EndReadLnodeTime", "EndReadLedgeTime", "EndComp",
                                             "EndGLCOMP", "EndTime"}));
+}
+
+// A message longer than the message column keeps its beginning in whole characters.
+TEST_F(ConnectTest, AnOverlongMessageIsCutToTheColumnInWholeCharacters) {
+  CMWinVospDlg d;
+  Attach(d);
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += i % 2 ? "ж" : "z";  // 450 bytes, 300 characters
+  d.AddMessage(3, text.c_str(), 5, 254);
+  QueryRows rows;
+  ASSERT_TRUE(ReadRows(&m_db, "SELECT GLCOMP, MESSTYPE, MESSAGE FROM vosppro", rows));
+  ASSERT_EQ(rows.size(), 1u);
+  std::string stored = rows[0][2].GetString();
+  EXPECT_EQ(stored, text.substr(0, stored.size()));
+  EXPECT_EQ(ulm::utf8::Count(stored), 255u);
 }
 
 TEST_F(ConnectTest, TwoSourcesInOnePartTakeTheFirstPriority) {

@@ -29,7 +29,22 @@ void Click(HWND dlg, int id) {
   w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)w->GetDlgItem(id)->m_hWnd);
 }
 
-class NostrelWindowsTest : public demotest::DemoCurBasesTest {};
+class NostrelWindowsTest : public demotest::DemoCurBasesTest {
+ protected:
+  // A calculation object for a command on the nominal heat regime, with its progress windows.
+  void PrepareNominalRun(CMWinVospDlg& d, const char* command) {
+    WINVOSPINFO info;
+    info.strCommand = command;
+    info.nSystem = 1;
+    info.bUseCompar = true;
+    ASSERT_TRUE(d.InitCalc(&info));
+    ASSERT_TRUE(GetCompar(d.pNetDB, 1, d.m_compar));
+    ASSERT_TRUE(d.ParseCommand(d.m_compar));
+    d.nRegime = 1;
+    d.m_strCC = "";
+    d.CreateProgress();
+  }
+};
 
 TEST_F(NostrelWindowsTest, SettingsLandInEveryRowOfCompar) {
   ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO compar (DH, DQ, NIT, RESZERO) VALUES (1, 1, 1, 1)"));
@@ -75,16 +90,8 @@ TEST_F(NostrelWindowsTest, CancelledFormingAnsweredYesLeavesTheGraphAsItWas) {
   long edges = Count(demotest::Calc, "SELECT count(*) FROM ledge");
   m_boxes->Answer("Прервать", IDYES);
   CMWinVospDlg d;
-  WINVOSPINFO info;
-  info.strCommand = "F1";
-  info.nSystem = 1;
-  info.bUseCompar = true;
-  ASSERT_TRUE(d.InitCalc(&info));
-  ASSERT_TRUE(GetCompar(d.pNetDB, 1, d.m_compar));
-  ASSERT_TRUE(d.ParseCommand(d.m_compar));
-  d.nRegime = 1;
-  d.m_strCC = "";
-  d.CreateProgress();
+  PrepareNominalRun(d, "F1");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(d.m_pProgress);
   // The user presses Cancel while the graph is formed.
   d.m_pProgress->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -148,16 +155,8 @@ TEST_F(NostrelWindowsTest, TheSecondProgressWindowCountsTheComponents) {
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"));
   long comps = Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0");
   CMWinVospDlg d;
-  WINVOSPINFO info;
-  info.strCommand = "G1";
-  info.nSystem = 1;
-  info.bUseCompar = true;
-  ASSERT_TRUE(d.InitCalc(&info));
-  ASSERT_TRUE(GetCompar(d.pNetDB, 1, d.m_compar));
-  ASSERT_TRUE(d.ParseCommand(d.m_compar));
-  d.nRegime = 1;
-  d.m_strCC = "";
-  d.CreateProgress();
+  PrepareNominalRun(d, "G1");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(d.m_pProgress && d.m_pProgress2);
   // Off, the first window ignores the steps; the second still shows.
   d.m_bProgressOff = true;
