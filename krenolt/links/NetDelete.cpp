@@ -30,11 +30,7 @@ const KINDTABLE kKinds[] = {
     {"nodext", {"NBRANCH", "NLINE"}},     {"[brk_bran]", {"NBRANCH", nullptr}}, {"[brk_node]", {"NUMNODE", nullptr}},
 };
 
-const FASQALL& Settings() {
-  if (CKrenoltApp* app = GetKrenoltApp()) return *app;
-  static const FASQALL defaults;
-  return defaults;
-}
+const FASQALL& Settings() { return LinkSettings(); }
 
 // The transaction of one deletion on the network, graphics and archive bases: begun on every base
 // not already in one (a caller's transaction stands), rolled back unless committed.

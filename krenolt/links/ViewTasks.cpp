@@ -10,6 +10,7 @@
 #include "krenolt/ExtTask.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/ModuleLinks.h"
 #include "krenolt/ScrObj.h"
 #include "krenolt/ViewCommands.h"
 #include "semvolt/CurBases.h"
@@ -25,11 +26,7 @@
 
 namespace {
 
-const FASQALL& Settings() {
-  if (CKrenoltApp* app = GetKrenoltApp()) return *app;
-  static const FASQALL defaults;
-  return defaults;
-}
+const FASQALL& Settings() { return LinkSettings(); }
 
 CScrObj* FirstSelected(CKrenoltView* view) {
   return view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
