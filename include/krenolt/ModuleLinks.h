@@ -10,7 +10,12 @@
 
 class CDatabNet;
 class CWnd;
+struct FASQALL;
 struct FASQDLL;
+
+// The settings the module links and their commands read: the application's, or the defaults when
+// there is none.
+ULM_EXPORT const FASQALL& LinkSettings();
 
 // The bindings of the process: those of the application object, or of the process when there is
 // none (tools and tests that run without it).

@@ -2,6 +2,7 @@
 #include "krenolt/ExtTask.h"
 
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/LinkRecordsets.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "system/Error.h"
@@ -13,19 +14,9 @@ std::vector<EXTTASKROW> ReadExtTasks(int person, int vidobj, int codtech) {
   std::vector<EXTTASKROW> out;
   CDatabNet* city = GetCurDB(CBS_CITY);
   if (!city || city->isTable("exttask") < 0) return out;
-  CRecordNet rs(city, "exttask");
-  rs.m_strFilter.Format("([PERSON] Is Null OR [PERSON]=%d) AND ([VIDOBJ] Is Null OR [VIDOBJ]=%d) AND "
-                        "([CODTECH] Is Null OR [CODTECH]=%d)",
-                        person, vidobj, codtech);
+  CRExtTask rs(city, person, vidobj, codtech);
   if (sOpen(&rs, 1) != 1) return out;
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    EXTTASKROW row;
-    rs.GetFieldValueNet("TASKNAME", row.TASKNAME);
-    rs.GetFieldValueNet("TASKDESCR", row.TASKDESCR);
-    rs.GetFieldValueNet("TASKPATH", row.TASKPATH);
-    rs.GetFieldValueNet("MENUTEXTQ", row.MENUTEXTQ);
-    out.push_back(row);
-  }
+  for (; !rs.IsEOF(); rs.MoveNext()) out.push_back({rs.TASKNAME, rs.TASKDESCR, rs.TASKPATH, rs.MENUTEXTQ});
   return out;
 }
 

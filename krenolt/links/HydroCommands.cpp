@@ -21,11 +21,7 @@
 
 namespace {
 
-const FASQALL& Settings() {
-  if (CKrenoltApp* app = GetKrenoltApp()) return *app;
-  static const FASQALL defaults;
-  return defaults;
-}
+const FASQALL& Settings() { return LinkSettings(); }
 int Regime() { return Settings().m_Regime > 0 ? Settings().m_Regime : 1; }
 int Person() { return Settings().PERSON; }
 CWnd* MainWnd() {

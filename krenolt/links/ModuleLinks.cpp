@@ -21,12 +21,7 @@ namespace {
 
 std::vector<CString> g_folders;
 
-// The settings the gateways read: the application's, or the defaults when there is none.
-const FASQALL& Settings() {
-  if (CKrenoltApp* app = GetKrenoltApp()) return *app;
-  static const FASQALL defaults;
-  return defaults;
-}
+const FASQALL& Settings() { return LinkSettings(); }
 
 CString WithSlash(CString folder) {
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
@@ -163,6 +158,12 @@ void IdleStatus() {
 }
 
 }  // namespace
+
+const FASQALL& LinkSettings() {
+  if (CKrenoltApp* app = GetKrenoltApp()) return *app;
+  static const FASQALL defaults;
+  return defaults;
+}
 
 FASQDLL& ModuleLinks() {
   if (CKrenoltApp* app = GetKrenoltApp()) return *app;

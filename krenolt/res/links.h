@@ -32,4 +32,11 @@
 #define IDS_HYD_RESULTS_READING 24268
 #define IDS_HYD_RESULTS_PLACING 24279
 #define IDS_HYD_NODE_UPDATE 33294
+// Outside programs.
+#define IDS_LENDROP_FAILED 24246
+// Marked-object lists.
+#define IDS_LISTMARK_FAILED 24462
+// Deletion of network objects.
+#define IDS_DEL_STRUCTURE_FAILED 24199
+#define IDS_DEL_BRANCH_ASK 24528
 #define IDS_HYD_BRANCH_UPDATE 33295

@@ -13,6 +13,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewDialogs.h"
+#include "krenolt/ViewTasks.h"
 #include "semvolt/Selection.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
@@ -280,6 +281,7 @@ void CKrenoltView::OnMouseMove(UINT nFlags, CPoint point) {
     CScrollView::OnMouseMove(nFlags, point);
     return;
   }
+  if (m_bShowSheetName) ShowSheetName(this, ClientToWorldX(point.x), ClientToWorldY(point.y), true);
   if (m_zoomRectState == 3) {
     CRect r = m_rcRubber;
     r.NormalizeRect();

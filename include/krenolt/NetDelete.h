@@ -1,0 +1,22 @@
+// Deletion of network objects with everything that depends on them, through the cascade deleter
+// of the meta relations, and the deletion of a branch from the map.
+#pragma once
+
+#include "core/CArray.h"
+#include "core/CString.h"
+
+class CKrenoltView;
+
+// Kinds: 1 branch, 2 node, 3 contour, 4 node connection (branch and line), 5 branch break,
+// 6 node break. The key values in the order of the kind's key columns. The deletion, with the
+// archive's break records let go of a deleted branch or node, runs in one transaction on the
+// network, graphics and archive bases (or in the caller's); true when the rows were deleted, and
+// then the deleted objects leave the view's map.
+ULM_EXPORT bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltView* view);
+ULM_EXPORT bool DeleteNetObject(int kind, long number, CKrenoltView* view);
+// Asks, then deletes a branch; after the deletion the structures of its end nodes and its
+// calculation edges go, and the calculation data of the end nodes is updated.
+ULM_EXPORT bool DeleteBranch(CKrenoltView* view, long nbranch);
+// Removes the inner structure of a node through the node-structure library: 0, -1 when the
+// library is not bound or the node's edges cannot be read, else the library's code (shown).
+ULM_EXPORT int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc);

@@ -1,0 +1,226 @@
+// Deletion of network objects through the cascade deleter, and of a branch from the map.
+#include "krenolt/NetDelete.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/MessageBox.h"
+#include "krenolt/EditSql.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ModuleLinks.h"
+#include "krenolt/ScrTool.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DynDel.h"
+#include "semvolt/NetObjects.h"
+#include "tolvar/StringRc.h"
+#include "ui/CWinApp.h"
+#include "../res/links.h"
+
+namespace {
+
+struct KINDTABLE {
+  const char* table;
+  const char* keys[2];
+};
+const KINDTABLE kKinds[] = {
+    {"branch", {"NBRANCH", nullptr}},     {"node", {"NUMNODE", nullptr}},     {"contour", {"IDCONTOUR", nullptr}},
+    {"nodext", {"NBRANCH", "NLINE"}},     {"[brk_bran]", {"NBRANCH", nullptr}}, {"[brk_node]", {"NUMNODE", nullptr}},
+};
+
+const FASQALL& Settings() { return LinkSettings(); }
+
+// The transaction of one deletion on the network, graphics and archive bases: begun on every base
+// not already in one (a caller's transaction stands), rolled back unless committed.
+class DeleteTransaction {
+ public:
+  // False (with message 24231 and the code of the base) when a base cannot begin.
+  bool Begin() {
+    const std::pair<int, int> bases[] = {{CBS_NET, 2}, {CBS_SCR, 10}, {CBS_ARCH, 15}};
+    for (auto [slot, code] : bases) {
+      CDatabNet* db = GetCurDB(slot);
+      if (!db || db->IsInTransaction() || std::find(m_dbs.begin(), m_dbs.end(), db) != m_dbs.end()) continue;
+      if (!BeginOperation(db, code)) return false;
+      m_dbs.push_back(db);
+    }
+    return true;
+  }
+  bool Commit() {
+    bool ok = true;
+    for (CDatabNet* db : m_dbs) ok = db->CommitTrans() && ok;
+    m_dbs.clear();
+    return ok;
+  }
+  ~DeleteTransaction() {
+    for (CDatabNet* db : m_dbs) db->Rollback();
+  }
+
+ private:
+  std::vector<CDatabNet*> m_dbs;
+};
+
+bool ParseNumber(const CString& text, long& value) {
+  char* end = nullptr;
+  const char* s = text.GetString();
+  value = strtol(s, &end, 10);
+  return *s && end && *end == '\0';
+}
+
+// The archive's break records let go of a deleted branch or node (key values bound).
+bool UnlinkBreaks(int kind, long key) {
+  CDatabNet* arch = GetCurDB(CBS_ARCH);
+  if (!arch) return true;
+  const bool branches = arch->isTable("brk_bran") >= 0;
+  if (kind == 1)
+    return !branches || ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {key}) == 1;
+  if (arch->isTable("brk_node") >= 0 &&
+      ExecNumbers(arch, "UPDATE [brk_node] SET [NUMNODE]=Null WHERE [NUMNODE]=?", {key}) != 1)
+    return false;
+  if (!branches) return true;
+  CReBranch rs;
+  rs.SetNodeFilter(key);
+  if (sOpen(&rs, 1) != 1) return false;
+  std::vector<long> list;
+  for (; !rs.IsEOF(); rs.MoveNext()) list.push_back(rs.m_NBRANCH);
+  rs.Close();
+  for (long b : list)
+    if (ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {b}) != 1) return false;
+  return true;
+}
+
+int KindOfTable(CString table) {
+  table.MakeLower();
+  if (table == "branch") return VID_BRANCH;
+  if (table == "node") return VID_NODE;
+  if (table == "contour") return VID_CONTOUR;
+  if (table == "edge") return VID_EDGE;
+  return -1;
+}
+
+// Takes the objects of the current base that the deleter removed off the view's map.
+void RemoveDeletedObjects(const DynDel& del, CKrenoltView* view) {
+  CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
+  if (!doc) return;
+  const int base = GetCurBaseNum();
+  for (int i = 0; i < del.NodeCount(); ++i) {
+    const TabRel& t = del.Node(i);
+    const int kind = KindOfTable(t.table);
+    if (kind < 0) continue;
+    for (const auto& row : t.keyRows) {
+      long number = 0;
+      if (row.empty() || !ParseNumber(row[0], number)) continue;
+      POSITION pos = nullptr;
+      while (CScrObj* o = doc->FindScrObj(base, kind, int(number), &pos)) {
+        if (POSITION s = view->m_listSel.Find(o)) view->m_listSel.RemoveAt(s);
+        doc->RemoveScrObjAt(pos, view);
+        o->Delete();
+        pos = nullptr;
+      }
+    }
+  }
+  view->m_listSel.RemoveAll();
+}
+
+}  // namespace
+
+bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltView* view) {
+  if (kind < 1 || kind > 6) return false;
+  const KINDTABLE& k = kKinds[kind - 1];
+  const int keyCount = k.keys[1] ? 2 : 1;
+  if (keys.GetSize() != keyCount) return false;
+  const int region = kind >= 5 ? GetCurRegNum(CBS_ARCH) : GetCurBaseNum();
+  DeleteTransaction transaction;
+  if (!transaction.Begin()) return false;
+  if ((kind == 1 || kind == 2) && Settings().ArcBreak) {
+    long key = 0;
+    if (!ParseNumber(keys[0], key) || !UnlinkBreaks(kind, key)) return false;
+  }
+  CArray<CString, CString> columns, values;
+  for (int i = 0; i < keyCount; ++i) {
+    columns.Add(k.keys[i]);
+    values.Add(keys[i]);
+  }
+  DynDel del(true, region, k.table, &columns);
+  const int r = del.DelNest(&values, ModuleLinks().m_DelNestFlag);
+  if (r != 0) {
+    if (r != 3 && r != 7) AfxMessageBox(del.m_strError, MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!transaction.Commit()) return false;
+  RemoveDeletedObjects(del, view);
+  return true;
+}
+
+bool DeleteNetObject(int kind, long number, CKrenoltView* view) {
+  CArray<CString, CString> keys;
+  keys.Add(NumText(number));
+  return DeleteNetObjects(kind, keys, view);
+}
+
+int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc) {
+  FASQDLL& links = ModuleLinks();
+  if (!links.LoadPelkad()) return -1;
+  CReEdge edges(GetCurDB(CBS_NET), BYTE(Settings().SYSTEM));
+  edges.m_strFilter = "NUMNODE=" + NumText(node);
+  std::vector<long> numbers;
+  int r = sOpen(&edges, 1) == 1 ? 0 : -1;
+  if (r == 0) {
+    for (; !edges.IsEOF(); edges.MoveNext()) numbers.push_back(edges.m_NEDGE);
+    edges.Close();
+    typedef int (*PFN_DelInstrN)(CDatabNet*, CDatabNet*, long);
+    r = reinterpret_cast<PFN_DelInstrN>(links.m_Pelkad.m_proc[3])(GetCurDB(CBS_NET), GetCurDB(CBS_SCR), node);
+  }
+  if (r != 0) {
+    AfxMessageBoxFE(IDS_DEL_STRUCTURE_FAILED, r, node);
+    return r;
+  }
+  if (recalc && Settings().VOSPRA) links.RunVospraNode(node);
+  if (CKrenoltDoc* doc = view ? view->GetDocument() : nullptr) {
+    const int base = GetCurBaseNum();
+    for (long e : numbers) {
+      POSITION pos = nullptr;
+      if (CScrObj* o = doc->FindScrObj(base, VID_EDGE, int(e), &pos)) {
+        doc->RemoveScrObjAt(pos, view);
+        o->Delete();
+      }
+    }
+    for (POSITION pos = doc->m_SelList.GetHeadPosition(); pos;) {
+      POSITION here = pos;
+      CScrObj* o = doc->m_SelList.GetNext(pos);
+      if (o->m_VIDOBJ == VID_EDGE && o->m_NREG == base) doc->m_SelList.RemoveAt(here);
+    }
+  }
+  return 0;
+}
+
+bool DeleteBranch(CKrenoltView* view, long nbranch) {
+  if (AfxMessageBox(CStringRc(IDS_DEL_BRANCH_ASK), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  long node1 = 0, node2 = 0;
+  if (!GetBranchNodes(nbranch, node1, node2)) return false;
+  node2 = labs(node2);
+  const FASQALL& s = Settings();
+  {
+    CWaitCursor wait;
+    // The deletion and the archive's break records change together or not at all; what hangs on
+    // the branch outside the bases' rows (node structures, calculation edges) goes only after.
+    DeleteTransaction transaction;
+    if (!transaction.Begin()) return false;
+    if (!DeleteNetObject(1, nbranch, view)) return false;
+    if (!transaction.Commit()) return false;
+  }
+  FASQDLL& links = ModuleLinks();
+  DeleteNodeStructure(view, node1, false);
+  DeleteNodeStructure(view, node2, false);
+  if (s.VOSPRA && links.LoadNostrel())
+    LinkProc<PFN_DelNbrLedge2>(links.m_Nostrel.m_proc, NP_DelNbrLedge2)(s.SYSTEM, s.m_Regime > 0 ? s.m_Regime : 1,
+                                                                       nbranch);
+  RenumNodext(s.SYSTEM, node1, GetCurDB(CBS_NET));
+  RenumNodext(s.SYSTEM, node2, GetCurDB(CBS_NET));
+  if (s.VOSPRA) {
+    links.RunVospraNode(node1);
+    links.RunVospraNode(node2);
+  }
+  return true;
+}

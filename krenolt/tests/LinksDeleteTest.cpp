@@ -1,0 +1,113 @@
+// Deletion of network objects on a map window over the demo town: a branch goes with its screen
+// objects and lets go of the archive's break records; a failed deletion leaves the break records as
+// they were, since they are changed in the deletion's transaction.
+#include <memory>
+
+#include "ViewFixture.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/NetDelete.h"
+#include "krenolt/ScrTool.h"
+#include "semvolt/NetObjects.h"
+#include "testing/MessageBoxAnswerer.h"
+
+namespace {
+
+// Break records of branches in the archive base.
+class BrkBran : public CRecordNet {
+ public:
+  explicit BrkBran(CDatabNet* db) : CRecordNet(db, "brk_bran") { m_nFields = 2; }
+  CString GetDefaultSQL() override { return "[brk_bran]"; }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Long(pFX, "[IDDAMAGE]", m_IDDAMAGE);
+    RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
+  }
+  long m_IDDAMAGE = 0, m_NBRANCH = 0;
+};
+
+class LinksDeleteTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    view = OpenZoomed(0.5);
+    ASSERT_NE(view, nullptr);
+    CWnd* main = AfxGetApp()->m_pMainWnd;
+    app = std::make_unique<CKrenoltApp>();
+    app->m_pMainWnd = main;
+    app->SYSTEM = MapEnv().system;
+    app->ArcBreak = true;
+    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+    arch = GetCurDB(CBS_ARCH);
+    ASSERT_NE(arch, nullptr);
+    ASSERT_GE(arch->isTable("brk_bran"), 0);
+  }
+  void TearDown() override {
+    boxes.reset();
+    MapWindowTest::TearDown();
+    app.reset();
+  }
+  CScrObj* FirstBranch() {
+    for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ == VID_BRANCH && o->m_NREG == GetCurBaseNum()) return o;
+    }
+    return nullptr;
+  }
+  void AddBreak(long id, long nbranch) {
+    CString sql;
+    sql.Format("INSERT INTO brk_bran (IDDAMAGE, NBRANCH) VALUES (%ld, %ld)", id, nbranch);
+    ASSERT_EQ(arch->ExecuteSQLNet(sql), 1);
+  }
+  // The branch of a break record; -1 when it holds none, -2 when the record is missing.
+  long BreakBranch(long id) {
+    BrkBran rs(arch);
+    rs.m_strFilter.Format("IDDAMAGE=%ld", id);
+    if (sOpen(&rs, 1) != 1 || rs.IsEOF()) return -2;
+    return rs.IsFieldNull(&rs.m_NBRANCH) ? -1 : rs.m_NBRANCH;
+  }
+  bool BranchExists(long nbranch) {
+    long a = 0, b = 0;
+    return GetBranchNodes(nbranch, a, b);
+  }
+  std::unique_ptr<CKrenoltApp> app;
+  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
+  CDatabNet* arch = nullptr;
+  CKrenoltView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LinksDeleteTest, BranchGoesWithItsObjectsAndBreakRecords) {
+  CScrObj* branch = FirstBranch();
+  ASSERT_NE(branch, nullptr);
+  const long number = branch->m_NUM;
+  AddBreak(901, number);
+  // Declined: nothing changes.
+  boxes->Answer("Удалить участок", IDNO);
+  EXPECT_FALSE(DeleteBranch(view, number));
+  EXPECT_TRUE(BranchExists(number));
+  EXPECT_EQ(BreakBranch(901), number);
+
+  boxes.reset();  // one answerer at a time: the old one restores the handler it found
+  boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  boxes->Answer("Удалить участок", IDYES);
+  ASSERT_TRUE(DeleteBranch(view, number)) << (boxes->Count() ? boxes->Boxes().back().text : std::string("no box"));
+  EXPECT_FALSE(BranchExists(number));
+  EXPECT_EQ(BreakBranch(901), -1);
+  EXPECT_EQ(view->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(number)), nullptr);
+  for (CDatabNet* db : {GetCurDB(CBS_NET), GetCurDB(CBS_SCR), arch}) EXPECT_FALSE(db->IsInTransaction());
+}
+
+// A deletion that fails (no such branch) is reported and rolls back the archive's change made for
+// it; kinds outside 1 to 6 do nothing.
+TEST_F(LinksDeleteTest, FailedDeletionLeavesTheBreakRecords) {
+  AddBreak(902, 987654);
+  EXPECT_FALSE(DeleteNetObject(1, 987654, view));
+  EXPECT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(BreakBranch(902), 987654);
+  for (CDatabNet* db : {GetCurDB(CBS_NET), GetCurDB(CBS_SCR), arch}) EXPECT_FALSE(db->IsInTransaction());
+  EXPECT_FALSE(DeleteNetObject(7, 1, view));
+  EXPECT_FALSE(DeleteNetObject(0, 1, view));
+  EXPECT_EQ(boxes->Count(), 1u);
+}
