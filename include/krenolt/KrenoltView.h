@@ -338,6 +338,9 @@ class CKrenoltView : public CScrollView {
   CONTEXTMENUKEYS GatherContextMenuKeys(CScrObj* obj);
   // Finishes the application's request to go to a found object (one-shot): false when none waited.
   bool GotoPendingObject();
+  // The raster underlay into the window (width x height pixels, scrolled) or the page; false when
+  // it is not drawn or was switched off.
+  bool DrawRasters(CDC* dc, double width, double height, int scrollX, int scrollY);
   // Draws one object at once on the window, outside a paint.
   void DrawObjectNow(CScrObj* obj);
   // The placement of a node by two distances from reference points A and B: the step (0 to 6),

@@ -5,7 +5,13 @@
 #include "ViewFixture.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/ScrTool.h"
+#include "core/MessageBox.h"
+#include "krenolt/RasterB.h"
+#include "krenolt/RasterUnderlay.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
 #include "testing/UiImages.h"
+#include "ui/Picture.h"
 
 namespace {
 
@@ -15,6 +21,7 @@ class ViewPassesTest : public MapWindowTest {
     MapEnv().showGrid = false;
     MapEnv().gridDivisor = 1.0;
     EditEnv().PrivNode = 0;
+    RasterUnderlay() = RASTERUNDERLAY();
     MapWindowTest::TearDown();
   }
 };
@@ -107,6 +114,101 @@ TEST_F(ViewPassesTest, TheCirclesOfAPlacementByTwoDistances) {
   v->m_twoDistStep = 5;
   EXPECT_TRUE(v->DrawDistanceCircles(false, 0, 0));
   v->m_twoDistStep = 0;
+}
+
+// A scanned map of 200 x 100 pixels, red on the left and blue on the right, placed over 200 x 100
+// map units about the town's middle.
+class ViewRasterTest : public ViewPassesTest {
+ protected:
+  void SetUp() override {
+    ViewPassesTest::SetUp();
+    if (HasFatalFailure()) return;
+    CImageDC scan(200, 100);
+    CBrush red(RGB(220, 40, 40)), blue(RGB(40, 40, 220));
+    scan.FillRect(CRect(0, 0, 100, 100), &red);
+    scan.FillRect(CRect(100, 0, 200, 100), &blue);
+    ASSERT_TRUE(scan.SavePng(m_folder.File("scan.png").c_str()));
+    ASSERT_TRUE(m_picture.Load(m_folder.File("scan.png").c_str()));
+  }
+  void Place(CKrenoltView* v, bool eastLeftOfWest) {
+    CKrenoltDoc* doc = v->GetDocument();
+    m_cx = (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0;
+    m_cy = (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0;
+    RASTERUNDERLAY& u = RasterUnderlay();
+    u = RASTERUNDERLAY();
+    u.shown = true;
+    u.picture = &m_picture;
+    u.placed = CRect(0, 0, 200, 100);
+    u.west = eastLeftOfWest ? m_cx + 100 : m_cx - 100;
+    u.east = eastLeftOfWest ? m_cx - 100 : m_cx + 100;
+    u.north = m_cy + 50;
+    u.south = m_cy - 50;
+  }
+  COLORREF At(CImageDC& dc, CKrenoltView* v, double dx, double dy) {
+    return dc.GetPixel(v->WorldToClientX(m_cx + dx), v->WorldToClientY(m_cy + dy));
+  }
+  ulm::testing::TempFolder m_folder;
+  CPicture m_picture;
+  double m_cx = 0, m_cy = 0;
+};
+
+TEST_F(ViewRasterTest, TheUnderlayIsDrawnInItsRectangleAndYesStoresTheResolution) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  for (int& on : v->GetDocument()->m_LevelOn) on = 0;
+  RASTERINFO row;
+  row.database = GetCurDB(2);
+  row.BMPFILE = "scan.png";
+  row.DPI = -1;
+  const int rbid = InsertRasterB(&row);
+  ASSERT_GT(rbid, 0);
+  Place(v, false);
+  ulm::testing::MessageBoxAnswerer boxes(IDYES);
+  auto dc = Paint(v);
+  EXPECT_EQ(At(*dc, v, -50, 0), RGB(220, 40, 40));
+  EXPECT_EQ(At(*dc, v, 50, 20), RGB(40, 40, 220));
+  EXPECT_NE(At(*dc, v, 0, 70), RGB(40, 40, 220));  // above the placement: the background
+  EXPECT_EQ(ulm::testing::CompareWithReference(*dc, ULM_SOURCE_DIR "/docs/images/krenolt-raster-underlay.png"), "");
+  // One question; Yes stores the screen's resolution where the records had none.
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(RasterUnderlay().dpiSettled);
+  CRRasterB rs(GetCurDB(2));
+  rs.m_strFilter.Format("RBID=%d", rbid);
+  ASSERT_EQ(sOpen(&rs, 1), 1);
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.DPI, 96);
+  rs.Close();
+  // Settled: no more questions.
+  Paint(v);
+  EXPECT_EQ(boxes.Count(), 1u);
+  // East left of west: the picture is not mirrored.
+  Place(v, true);
+  RasterUnderlay().dpiSettled = true;
+  dc = Paint(v);
+  EXPECT_EQ(At(*dc, v, -50, 0), RGB(220, 40, 40));
+  EXPECT_EQ(At(*dc, v, 50, 0), RGB(40, 40, 220));
+}
+
+TEST_F(ViewRasterTest, NoKeepsTheScreenResolutionOnceAndCancelSwitchesTheUnderlayOff) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  Place(v, false);
+  {
+    ulm::testing::MessageBoxAnswerer boxes(IDNO);
+    Paint(v);
+    EXPECT_TRUE(RasterUnderlay().shown);
+    EXPECT_EQ(RasterUnderlay().dpi, 96);
+    // Asked again: No now refuses the underlay.
+    Paint(v);
+    EXPECT_FALSE(RasterUnderlay().shown);
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].type & MB_ICONSTOP, UINT(MB_ICONSTOP));
+  }
+  Place(v, false);
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  auto dc = Paint(v);
+  EXPECT_FALSE(RasterUnderlay().shown);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 }  // namespace

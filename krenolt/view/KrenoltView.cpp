@@ -449,6 +449,12 @@ void CKrenoltView::OnDraw(CDC* dc) {
   const bool paper = dc->IsPrinting() || m_printMode > 0;
   FillBackground(dc, false);
   if (!paper) SetOutputTransform(dc);
+  if (!doc->IsSheetIndexDoc()) {
+    // The scanned map lies under everything else.
+    const int w = paper ? dc->GetDeviceCaps(HORZRES) : m_rcVisible.Width();
+    const int h = paper ? dc->GetDeviceCaps(VERTRES) : m_rcVisible.Height();
+    DrawRasters(dc, w, h, m_scrollX, m_scrollY);
+  }
   doc->ClearVisChecked(this);
   const int n = int(doc->m_ObjList.GetCount());
   bool progress = n >= 5000 && MapProgress().ShowProgress(true, n);
