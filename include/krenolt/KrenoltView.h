@@ -341,6 +341,10 @@ class CKrenoltView : public CScrollView {
   // The raster underlay into the window (width x height pixels, scrolled) or the page; false when
   // it is not drawn or was switched off.
   bool DrawRasters(CDC* dc, double width, double height, int scrollX, int scrollY);
+  // Timer 22 (the main frame forwards it while selections blink): the objects of the active
+  // selection drawn marked and plain in turn.
+  static constexpr UINT_PTR kBlinkTimer = 22;
+  afx_msg void OnTimer(UINT_PTR id);
   // Draws one object at once on the window, outside a paint.
   void DrawObjectNow(CScrObj* obj);
   // The placement of a node by two distances from reference points A and B: the step (0 to 6),

@@ -211,4 +211,56 @@ TEST_F(ViewRasterTest, NoKeepsTheScreenResolutionOnceAndCancelSwitchesTheUnderla
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
+// The pixels around a client point of a grabbed window picture that differ between two grabs.
+int DifferingAround(const CPicture& a, const CPicture& b, CPoint c, int r) {
+  int n = 0;
+  for (int y = c.y - r; y <= c.y + r; ++y)
+    for (int x = c.x - r; x <= c.x + r; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+  return n;
+}
+
+TEST_F(ViewPassesTest, TheBlinkTimerAlternatesTheActiveSelectionsLook) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  CRect inner;
+  v->GetClientRect(&inner);
+  inner.DeflateRect(40, 40);
+  CPoint at;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->GetPointCount() < 1 || !doc->IsLevelOn(o->m_DLEVEL)) continue;
+    at = v->WorldToClient(o->m_XY[0].x / 1000.0, o->m_XY[0].y / 1000.0);
+    if (inner.PtInRect(at)) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  node->SetMark(3);
+  v->InvalidateView(TRUE);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  ulm::testing::TempFolder folder;
+  auto grab = [&](const char* name, CPicture& pic) {
+    ASSERT_TRUE(ulm::testing::GrabPng(v->m_hWnd, folder.File(name)));
+    ASSERT_TRUE(pic.Load(folder.File(name).c_str()));
+  };
+  CPicture marked, plain, again, hidden;
+  grab("marked.png", marked);
+  v->SendMessage(WM_TIMER, CKrenoltView::kBlinkTimer);
+  grab("plain.png", plain);
+  EXPECT_GT(DifferingAround(marked, plain, at, 8), 0);
+  EXPECT_EQ(node->GetMark(), 3);  // the mark comes back after the plain drawing
+  v->SendMessage(WM_TIMER, CKrenoltView::kBlinkTimer);
+  grab("again.png", again);
+  EXPECT_GT(DifferingAround(plain, again, at, 8), 0);
+  // On a hidden level nothing is drawn.
+  const int level = doc->m_LevelOn[node->m_DLEVEL];
+  doc->m_LevelOn[node->m_DLEVEL] = 0;
+  v->SendMessage(WM_TIMER, CKrenoltView::kBlinkTimer);
+  grab("hidden.png", hidden);
+  EXPECT_EQ(DifferingAround(again, hidden, at, 8), 0);
+  doc->m_LevelOn[node->m_DLEVEL] = level;
+  node->SetMark(0);
+}
+
 }  // namespace
