@@ -16,7 +16,7 @@ struct ViewSetup {
   int H, sx, sy;
 };
 
-// Scales from street to whole-country views, origins on either side of 0, scroll positions
+// Scales from a pixel per 100 m to 100 pixels per metre, origins on either side of 0, scroll positions
 // before the start of the extent and far beyond 32767.
 ViewSetup RandomSetup(std::mt19937& rng) {
   // The logical extent covers at most 1000 km, so thousandths of a map unit stay within an int.
