@@ -344,6 +344,11 @@ class CKrenoltView : public CScrollView {
   // Timer 22 (the main frame forwards it while selections blink): the objects of the active
   // selection drawn marked and plain in turn.
   static constexpr UINT_PTR kBlinkTimer = 22;
+  // The unattended tour of the first window (ULM_MAP_TOUR): started after the first update, run on
+  // its timer.
+  static constexpr UINT_PTR kTourTimer = 0x5455;
+  void StartTourIfAsked();
+  void RunTour();
   afx_msg void OnTimer(UINT_PTR id);
   // Draws one object at once on the window, outside a paint.
   void DrawObjectNow(CScrObj* obj);

@@ -292,6 +292,7 @@ void CKrenoltView::OnInitialUpdate() {
   } else {
     ZoomTo(1.0, doc->XTek, doc->YTek, true);
   }
+  StartTourIfAsked();
 }
 
 // ---- painting

@@ -27,6 +27,10 @@ void CKrenoltView::DrawObjectNow(CScrObj* obj) {
 }
 
 void CKrenoltView::OnTimer(UINT_PTR id) {
+  if (id == kTourTimer) {
+    RunTour();
+    return;
+  }
   if (id != kBlinkTimer) {
     CScrollView::OnTimer(id);
     return;
