@@ -340,6 +340,18 @@ class CKrenoltView : public CScrollView {
   CONTEXTMENUKEYS GatherContextMenuKeys(CScrObj* obj);
   // Finishes the application's request to go to a found object (one-shot): false when none waited.
   bool GotoPendingObject();
+  // The raster underlay into the window (width x height pixels, scrolled) or the page; false when
+  // it is not drawn or was switched off.
+  bool DrawRasters(CDC* dc, double width, double height, int scrollX, int scrollY);
+  // Timer 22 (the main frame forwards it while selections blink): the objects of the active
+  // selection drawn marked and plain in turn.
+  static constexpr UINT_PTR kBlinkTimer = 22;
+  // The unattended tour of the first window (ULM_MAP_TOUR): started after the first update, run on
+  // its timer.
+  static constexpr UINT_PTR kTourTimer = 0x5455;
+  void StartTourIfAsked();
+  void RunTour();
+  afx_msg void OnTimer(UINT_PTR id);
   // Draws one object at once on the window, outside a paint.
   void DrawObjectNow(CScrObj* obj);
   // The placement of a node by two distances from reference points A and B: the step (0 to 6),

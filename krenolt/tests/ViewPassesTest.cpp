@@ -5,7 +5,13 @@
 #include "ViewFixture.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/ScrTool.h"
+#include "core/MessageBox.h"
+#include "krenolt/RasterB.h"
+#include "krenolt/RasterUnderlay.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
 #include "testing/UiImages.h"
+#include "ui/Picture.h"
 
 namespace {
 
@@ -15,6 +21,7 @@ class ViewPassesTest : public MapWindowTest {
     MapEnv().showGrid = false;
     MapEnv().gridDivisor = 1.0;
     EditEnv().PrivNode = 0;
+    RasterUnderlay() = RASTERUNDERLAY();
     MapWindowTest::TearDown();
   }
 };
@@ -107,6 +114,153 @@ TEST_F(ViewPassesTest, TheCirclesOfAPlacementByTwoDistances) {
   v->m_twoDistStep = 5;
   EXPECT_TRUE(v->DrawDistanceCircles(false, 0, 0));
   v->m_twoDistStep = 0;
+}
+
+// A scanned map of 200 x 100 pixels, red on the left and blue on the right, placed over 200 x 100
+// map units about the town's middle.
+class ViewRasterTest : public ViewPassesTest {
+ protected:
+  void SetUp() override {
+    ViewPassesTest::SetUp();
+    if (HasFatalFailure()) return;
+    CImageDC scan(200, 100);
+    CBrush red(RGB(220, 40, 40)), blue(RGB(40, 40, 220));
+    scan.FillRect(CRect(0, 0, 100, 100), &red);
+    scan.FillRect(CRect(100, 0, 200, 100), &blue);
+    ASSERT_TRUE(scan.SavePng(m_folder.File("scan.png").c_str()));
+    ASSERT_TRUE(m_picture.Load(m_folder.File("scan.png").c_str()));
+  }
+  void Place(CKrenoltView* v, bool eastLeftOfWest) {
+    CKrenoltDoc* doc = v->GetDocument();
+    m_cx = (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0;
+    m_cy = (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0;
+    RASTERUNDERLAY& u = RasterUnderlay();
+    u = RASTERUNDERLAY();
+    u.shown = true;
+    u.picture = &m_picture;
+    u.placed = CRect(0, 0, 200, 100);
+    u.west = eastLeftOfWest ? m_cx + 100 : m_cx - 100;
+    u.east = eastLeftOfWest ? m_cx - 100 : m_cx + 100;
+    u.north = m_cy + 50;
+    u.south = m_cy - 50;
+  }
+  COLORREF At(CImageDC& dc, CKrenoltView* v, double dx, double dy) {
+    return dc.GetPixel(v->WorldToClientX(m_cx + dx), v->WorldToClientY(m_cy + dy));
+  }
+  ulm::testing::TempFolder m_folder;
+  CPicture m_picture;
+  double m_cx = 0, m_cy = 0;
+};
+
+TEST_F(ViewRasterTest, TheUnderlayIsDrawnInItsRectangleAndYesStoresTheResolution) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  for (int& on : v->GetDocument()->m_LevelOn) on = 0;
+  RASTERINFO row;
+  row.database = GetCurDB(2);
+  row.BMPFILE = "scan.png";
+  row.DPI = -1;
+  const int rbid = InsertRasterB(&row);
+  ASSERT_GT(rbid, 0);
+  Place(v, false);
+  ulm::testing::MessageBoxAnswerer boxes(IDYES);
+  auto dc = Paint(v);
+  EXPECT_EQ(At(*dc, v, -50, 0), RGB(220, 40, 40));
+  EXPECT_EQ(At(*dc, v, 50, 20), RGB(40, 40, 220));
+  EXPECT_NE(At(*dc, v, 0, 70), RGB(40, 40, 220));  // above the placement: the background
+  EXPECT_EQ(ulm::testing::CompareWithReference(*dc, ULM_SOURCE_DIR "/docs/images/krenolt-raster-underlay.png"), "");
+  // One question; Yes stores the screen's resolution where the records had none.
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(RasterUnderlay().dpiSettled);
+  CRRasterB rs(GetCurDB(2));
+  rs.m_strFilter.Format("RBID=%d", rbid);
+  ASSERT_EQ(sOpen(&rs, 1), 1);
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.DPI, 96);
+  rs.Close();
+  // Settled: no more questions.
+  Paint(v);
+  EXPECT_EQ(boxes.Count(), 1u);
+  // East left of west: the picture is not mirrored.
+  Place(v, true);
+  RasterUnderlay().dpiSettled = true;
+  dc = Paint(v);
+  EXPECT_EQ(At(*dc, v, -50, 0), RGB(220, 40, 40));
+  EXPECT_EQ(At(*dc, v, 50, 0), RGB(40, 40, 220));
+}
+
+TEST_F(ViewRasterTest, NoKeepsTheScreenResolutionOnceAndCancelSwitchesTheUnderlayOff) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  Place(v, false);
+  {
+    ulm::testing::MessageBoxAnswerer boxes(IDNO);
+    Paint(v);
+    EXPECT_TRUE(RasterUnderlay().shown);
+    EXPECT_EQ(RasterUnderlay().dpi, 96);
+    // Asked again: No now refuses the underlay.
+    Paint(v);
+    EXPECT_FALSE(RasterUnderlay().shown);
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].type & MB_ICONSTOP, UINT(MB_ICONSTOP));
+  }
+  Place(v, false);
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  auto dc = Paint(v);
+  EXPECT_FALSE(RasterUnderlay().shown);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+// The pixels around a client point of a grabbed window picture that differ between two grabs.
+int DifferingAround(const CPicture& a, const CPicture& b, CPoint c, int r) {
+  int n = 0;
+  for (int y = c.y - r; y <= c.y + r; ++y)
+    for (int x = c.x - r; x <= c.x + r; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+  return n;
+}
+
+TEST_F(ViewPassesTest, TheBlinkTimerAlternatesTheActiveSelectionsLook) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  CRect inner;
+  v->GetClientRect(&inner);
+  inner.DeflateRect(40, 40);
+  CPoint at;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->GetPointCount() < 1 || !doc->IsLevelOn(o->m_DLEVEL)) continue;
+    at = v->WorldToClient(o->m_XY[0].x / 1000.0, o->m_XY[0].y / 1000.0);
+    if (inner.PtInRect(at)) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  node->SetMark(3);
+  v->InvalidateView(TRUE);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  ulm::testing::TempFolder folder;
+  auto grab = [&](const char* name, CPicture& pic) {
+    ASSERT_TRUE(ulm::testing::GrabPng(v->m_hWnd, folder.File(name)));
+    ASSERT_TRUE(pic.Load(folder.File(name).c_str()));
+  };
+  CPicture marked, plain, again, hidden;
+  grab("marked.png", marked);
+  v->SendMessage(WM_TIMER, CKrenoltView::kBlinkTimer);
+  grab("plain.png", plain);
+  EXPECT_GT(DifferingAround(marked, plain, at, 8), 0);
+  EXPECT_EQ(node->GetMark(), 3);  // the mark comes back after the plain drawing
+  v->SendMessage(WM_TIMER, CKrenoltView::kBlinkTimer);
+  grab("again.png", again);
+  EXPECT_GT(DifferingAround(plain, again, at, 8), 0);
+  // On a hidden level nothing is drawn.
+  const int level = doc->m_LevelOn[node->m_DLEVEL];
+  doc->m_LevelOn[node->m_DLEVEL] = 0;
+  v->SendMessage(WM_TIMER, CKrenoltView::kBlinkTimer);
+  grab("hidden.png", hidden);
+  EXPECT_EQ(DifferingAround(again, hidden, at, 8), 0);
+  doc->m_LevelOn[node->m_DLEVEL] = level;
+  node->SetMark(0);
 }
 
 }  // namespace

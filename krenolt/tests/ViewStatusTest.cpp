@@ -81,6 +81,14 @@ TEST_F(ViewStatusTest, PanesShowScaleRegionAndHiddenLevels) {
   doc->m_LevelOn[level] = 1;
   v->ShowStatusInfo();
   EXPECT_EQ(m_status.GetPaneIcon(2), nullptr);
+  // The active selection's pane.
+  EXPECT_EQ(m_status.GetPaneIcon(4), nullptr);
+  doc->m_nSelActive = 1;
+  v->ShowStatusInfo();
+  EXPECT_NE(m_status.GetPaneIcon(4), nullptr);
+  doc->m_nSelActive = 0;
+  v->ShowStatusInfo();
+  EXPECT_EQ(m_status.GetPaneIcon(4), nullptr);
   // Space input names itself in the mode pane.
   v->m_spaceKind = 2;
   v->ShowStatusInfo();

@@ -55,6 +55,7 @@ ON_WM_VSCROLL()
 ON_WM_MBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_CONTEXTMENU()
+ON_WM_TIMER()
 ON_MESSAGE(WM_VIEW_GO_HISTORY, OnGoHistory)
 AFX_MSG_ENTRY(WM_VIEW_ANSWER_ONE, (void)_t; return 1;)
 ON_COMMAND(ID_VIEW_CENTER_ON_POINT, OnCenterOnPoint)
@@ -296,6 +297,7 @@ void CKrenoltView::OnInitialUpdate() {
   } else {
     ZoomTo(1.0, doc->XTek, doc->YTek, true);
   }
+  StartTourIfAsked();
 }
 
 // ---- painting
@@ -454,6 +456,12 @@ void CKrenoltView::OnDraw(CDC* dc) {
   const bool paper = dc->IsPrinting() || m_printMode > 0;
   FillBackground(dc, false);
   if (!paper) SetOutputTransform(dc);
+  if (!doc->IsSheetIndexDoc()) {
+    // The scanned map lies under everything else.
+    const int w = paper ? dc->GetDeviceCaps(HORZRES) : m_rcVisible.Width();
+    const int h = paper ? dc->GetDeviceCaps(VERTRES) : m_rcVisible.Height();
+    DrawRasters(dc, w, h, m_scrollX, m_scrollY);
+  }
   doc->ClearVisChecked(this);
   const int n = int(doc->m_ObjList.GetCount());
   bool progress = n >= 5000 && MapProgress().ShowProgress(true, n);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
@@ -23,6 +24,30 @@ void CKrenoltView::DrawObjectNow(CScrObj* obj) {
   obj->Draw(&dc, this, true);
   obj->Draw(&dc, this, false);
   m_rcPaint = paint;
+}
+
+void CKrenoltView::OnTimer(UINT_PTR id) {
+  if (id == kTourTimer) {
+    RunTour();
+    return;
+  }
+  if (id != kBlinkTimer) {
+    CScrollView::OnTimer(id);
+    return;
+  }
+  // The objects of the active selection alternate between their marked and plain looks.
+  static bool plainPhase = false;
+  plainPhase = !plainPhase;
+  CKrenoltDoc* doc = GetDocument();
+  if (!doc) return;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    const int mark = o->GetMark();
+    if (mark <= 0 || !doc->IsLevelOn(o->m_DLEVEL)) continue;
+    if (plainPhase) o->SetMark(0);
+    DrawObjectNow(o);
+    if (plainPhase) o->SetMark(mark);
+  }
 }
 
 namespace {

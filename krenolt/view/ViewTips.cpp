@@ -147,11 +147,13 @@ void CKrenoltView::ShowStatusInfo() {
   if (doc)
     for (POSITION pos = GetLevHeadPosition(); pos && !hidden;) hidden = !doc->IsLevelOn(GetNextLev(pos)->DLEVEL);
   SetStatusIcon(2, hidden);
+  // The active-selection pane: an icon while the document's active selection found objects.
+  SetStatusIcon(4, doc && doc->m_nSelActive > 0);
 }
 
 void CKrenoltView::SetStatusIcon(int pane, bool on) {
   CWnd* main = AfxGetMainWnd();
   if (!main || !::IsWindow(main->GetSafeHwnd())) return;
   if (auto* bar = dynamic_cast<CStatusBar*>(main->GetDlgItem(AFX_IDW_STATUS_BAR)))
-    bar->SetPaneIcon(pane, on ? AfxGetApp()->LoadStandardIcon(IDI_WARNING) : nullptr);
+    bar->SetPaneIcon(pane, on ? AfxGetApp()->LoadStandardIcon(pane == 4 ? IDI_INFORMATION : IDI_WARNING) : nullptr);
 }
