@@ -25,10 +25,12 @@ struct Tok {
   std::string text;  // spelling; for a named parameter, the type it is converted to ("" for none)
   std::vector<Tok> kids;
   size_t pos = 0, end = 0;  // byte range in the source text
-  int num = 0;              // parameter number
+  int num = 0;              // parameter number; for a text, kDateLiteral when it was a #date#
   bool defined = false;     // a name the statement defines (a table, an alias), resolved already
 };
 using Seq = std::vector<Tok>;
+
+constexpr int kDateLiteral = 1;
 
 // Raised inside the translation to give up with a message.
 struct Fail {
@@ -220,6 +222,7 @@ Seq Tokenize(std::string_view s) {
       if (!ParseDateText(body, d)) Throw("invalid date #" + std::string(body) + "#");
       i = e + 1;
       push(Tok::Str, FormatDateText(d), start);
+      out.back().num = kDateLiteral;
       continue;
     }
     if (IsDigitC(char(c)) ||
@@ -2515,7 +2518,7 @@ void PgExpressions(Seq& s) {
       c = {MakeRaw("CASE WHEN"), PgTruth(std::move(args[0])), MakeRaw("THEN"), MakeGroup(std::move(args[1])),
            MakeRaw("ELSE"),      MakeGroup(std::move(args[2])), MakeRaw("END")};
     } else if (IsKw(t, "SWITCH")) {
-      if (args.empty() || args.size() % 2 != 0) Throw("Switch takes pairs of conditions and values");
+      if (args.empty() || args.size() % 2 != 0) Throw("Invalid procedure call or argument: Switch takes pairs of conditions and values");
       c = {MakeRaw("CASE")};
       for (size_t k = 0; k < args.size(); k += 2) {
         c.push_back(MakeRaw("WHEN"));
@@ -2571,6 +2574,7 @@ struct PgEmitter {
   int subqueries = 0;  // subqueries of FROM parts named so far
   bool allowInto = false;  // INSERT INTO: the one INTO of the statement
   bool statementWord = false;  // the first word of the statement (INSERT, UPDATE, DELETE) comes next
+  bool operands = false;       // the next level is the operands of + or -
 
   static void Put(std::string& out, std::string_view w) {
     if (!out.empty() && out.back() != '(' && out.back() != '.' && w != ")" && w != "," && w != "." &&
@@ -2583,6 +2587,9 @@ struct PgEmitter {
   std::string Level(const Seq& s) {
     bool first = statementWord;
     statementWord = false;
+    // The operands of + and -: a #date# alone is a date there (a text would be read as a number).
+    bool dateOperands = operands;
+    operands = false;
     std::string out;
     bool order = false, desc = false;
     auto endOrderItem = [&] {
@@ -2604,11 +2611,17 @@ struct PgEmitter {
                            (next->type == Tok::Ident && !IsReservedWord(*next)))))
               Put(out, "AS \"jet_sub" + std::to_string(++subqueries) + "\"");
           } else {
+            operands = i > 0 && (IsKw(s[i - 1], "JET_ADD") || IsKw(s[i - 1], "JET_SUB"));
             out += Level(t.kids);
             out += ")";
           }
           break;
         case Tok::Str:
+          if (dateOperands && t.num == kDateLiteral && (i == 0 || IsPunct(s[i - 1], ",")) &&
+              (!next || IsPunct(*next, ","))) {
+            Put(out, "TIMESTAMP " + QuoteString(t.text));
+            break;
+          }
           Put(out, QuoteString(t.text));
           // Text compares without case, also where the other side is computed.
           if (HasLetter(t.text) && !(i > 0 && IsKw(s[i - 1], "AS"))) Put(out, kPgNoCase);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Dbase.h"
 #include "DriverHandles.h"
@@ -992,8 +994,25 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   return PreparePgOnce(s, sql, rc);
 }
 
+// The record of the statements programs send, kept when the environment names a file
+// (ULM_ACCESS_STATEMENT_LOG): a line per statement, "data source TAB length TAB text", the text as
+// sent (a line end inside it stays). Used to run what a program sent on another engine.
+void LogStatement(const Dbc* c, std::string_view sql) {
+  static const char* const file = std::getenv("ULM_ACCESS_STATEMENT_LOG");
+  if (!file || !*file) return;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
+  if (FILE* f = std::fopen(file, "ab")) {
+    std::fprintf(f, "%s\t%zu\t", c->dsn.c_str(), sql.size());
+    std::fwrite(sql.data(), 1, sql.size(), f);
+    std::fputc('\n', f);
+    std::fclose(f);
+  }
+}
+
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
+  LogStatement(s->dbc, sql);
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");

@@ -198,6 +198,8 @@ class PgEngine final : public Engine {
   // Keeps the error of a result (or of the connection when res is null); returns its code.
   // `sql` is the statement that failed, when known.
   int Fail(const PGresult* res, std::string_view sql = {});
+  // The Access wording of a server error of the given SQLSTATE (message_ and code_ hold it).
+  void AccessMessage(const std::string& state);
   void Counted(const PGresult* res);
   int NextSerial() { return ++serial_; }
   void KeepError(int code, std::string message) {
@@ -364,8 +366,32 @@ int PgEngine::Fail(const PGresult* res, std::string_view sql) {
     }
   }
   while (!message_.empty() && (message_.back() == '\n' || message_.back() == ' ')) message_.pop_back();
+  AccessMessage(state ? state : "");
   if (code_ == erc::CantOpen && PQstatus(conn_) == CONNECTION_BAD) message_ = "connection lost: " + message_;
   return code_;
+}
+
+void PgEngine::AccessMessage(const std::string& state) {
+  if (state == "22P02") {
+    // A text that does not read as the number or date it must be.
+    message_ = "Type mismatch (" + message_ + ")";
+  } else if (state == "22003" || state == "22008") {
+    // A number or date beyond what its type holds.
+    message_ = "Overflow (" + message_ + ")";
+  } else if (state == "42883" && message_.rfind("function jet.", 0) == 0) {
+    // An Access function called with arguments none of its forms takes: too many or too few, as
+    // on a file, or of a kind it has no form for.
+    size_t open = message_.find('('), close = message_.find(')', open);
+    if (open == std::string::npos || close == std::string::npos) return;
+    std::string name = message_.substr(13, open - 13), args = message_.substr(open + 1, close - open - 1);
+    int count = args.empty() ? 0 : 1;
+    for (char c : args) count += c == ',';
+    bool takes = false;
+    if (!ulmjet::PgJetArity(name, count, takes)) return;
+    code_ = erc::Error;
+    message_ = takes ? "Type mismatch in the arguments of " + name + "()"
+                     : "wrong number of arguments to function " + name + "()";
+  }
 }
 
 void PgEngine::Counted(const PGresult* res) {

@@ -6,6 +6,8 @@
 #include "PgFunctions.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace ulmjet {
 
@@ -90,8 +92,11 @@ END $$;
 CREATE OR REPLACE FUNCTION jet.cdate(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
 -- A day number: its whole part counts days from 1899-12-30, its fraction the time of that day
 -- (also before it: -1.5 is noon of 1899-12-29).
-CREATE OR REPLACE FUNCTION jet.cdate(n double precision) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS
-$$ SELECT timestamp '1899-12-30' + trunc(n) * interval '1 day' + abs(n - trunc(n)) * interval '1 day' $$;
+-- A number beyond Access's dates (years 100 to 9999) is no date.
+CREATE OR REPLACE FUNCTION jet.cdate(n double precision) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT CASE WHEN n >= -657434 AND n < 2958466
+               THEN timestamp '1899-12-30' + trunc(n) * interval '1 day' + abs(n - trunc(n)) * interval '1 day'
+               ELSE jet.raise('Type mismatch', NULL::timestamp) END $$;
 CREATE OR REPLACE FUNCTION jet.cvdate(s text) RETURNS timestamp LANGUAGE sql STABLE STRICT AS $$ SELECT jet.cdate(s) $$;
 CREATE OR REPLACE FUNCTION jet.cvdate(d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
 
@@ -281,10 +286,15 @@ $$ SELECT CASE WHEN n <= 0 THEN jet.raise('Invalid procedure call or argument', 
 CREATE OR REPLACE FUNCTION jet.pow(a double precision, b double precision) RETURNS double precision LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT power(a, b) $$;
 -- \ and Mod round their operands (half to even) first.
+-- Operands beyond whole numbers overflow.
 CREATE OR REPLACE FUNCTION jet.idiv(a double precision, b double precision) RETURNS bigint LANGUAGE sql STABLE STRICT AS
-$$ SELECT CASE WHEN round(b) = 0 THEN jet.raise('Division by zero', NULL::bigint) ELSE trunc(round(a) / round(b))::bigint END $$;
+$$ SELECT CASE WHEN abs(round(a)) >= 9223372036854775807 OR abs(round(b)) >= 9223372036854775807
+                 THEN jet.raise('Overflow', NULL::bigint)
+               WHEN round(b) = 0 THEN jet.raise('Division by zero', NULL::bigint) ELSE trunc(round(a) / round(b))::bigint END $$;
 CREATE OR REPLACE FUNCTION jet.mod(a double precision, b double precision) RETURNS bigint LANGUAGE sql STABLE STRICT AS
-$$ SELECT CASE WHEN round(b) = 0 THEN jet.raise('Division by zero', NULL::bigint) ELSE round(a)::bigint % round(b)::bigint END $$;
+$$ SELECT CASE WHEN abs(round(a)) >= 9223372036854775807 OR abs(round(b)) >= 9223372036854775807
+                 THEN jet.raise('Overflow', NULL::bigint)
+               WHEN round(b) = 0 THEN jet.raise('Division by zero', NULL::bigint) ELSE round(a)::bigint % round(b)::bigint END $$;
 -- Logic of truth values: comparisons give true or false, numbers work on their bits (-1 is true).
 CREATE OR REPLACE FUNCTION jet.eqv(a boolean, b boolean) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a = b $$;
 CREATE OR REPLACE FUNCTION jet.eqv(a bigint, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT ~(a # b) $$;
@@ -300,10 +310,11 @@ CREATE OR REPLACE FUNCTION jet.add(a text, b double precision) RETURNS double pr
 $$ SELECT jet.num(a) + b $$;
 CREATE OR REPLACE FUNCTION jet.add(a double precision, b text) RETURNS double precision LANGUAGE sql STABLE STRICT AS
 $$ SELECT a + jet.num(b) $$;
-CREATE OR REPLACE FUNCTION jet.add(a timestamp, b double precision) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS
-$$ SELECT a + b * interval '1 day' $$;
-CREATE OR REPLACE FUNCTION jet.add(a double precision, b timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE STRICT AS
-$$ SELECT b + a * interval '1 day' $$;
+-- A date moved beyond Access's dates overflows.
+CREATE OR REPLACE FUNCTION jet.add(a timestamp, b double precision) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT CASE WHEN abs(b) < 3700000 THEN a + b * interval '1 day' ELSE jet.raise('Overflow', NULL::timestamp) END $$;
+CREATE OR REPLACE FUNCTION jet.add(a double precision, b timestamp) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT jet.add(b, a) $$;
 CREATE OR REPLACE FUNCTION jet.sub(a text, b double precision) RETURNS double precision LANGUAGE sql STABLE STRICT AS
 $$ SELECT jet.num(a) - b $$;
 CREATE OR REPLACE FUNCTION jet.sub(a double precision, b text) RETURNS double precision LANGUAGE sql STABLE STRICT AS
@@ -317,6 +328,9 @@ CREATE OR REPLACE FUNCTION jet.daynum(d timestamp) RETURNS double precision LANG
 $$ SELECT (d::date - date '1899-12-30') + extract(epoch FROM d - date_trunc('day', d))::double precision / 86400 $$;
 CREATE OR REPLACE FUNCTION jet.sub(a timestamp, b timestamp) RETURNS double precision LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT jet.daynum(a) - jet.daynum(b) $$;
+-- Two dates add as their day numbers (a date and a time of day give that time of the date).
+CREATE OR REPLACE FUNCTION jet.add(a timestamp, b timestamp) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
+$$ SELECT jet.add(a, jet.daynum(b)) $$;
 -- A text added to a date: a number of days, or a date (a time alone is a part of a day).
 CREATE OR REPLACE FUNCTION jet.days(s text) RETURNS double precision LANGUAGE sql STABLE STRICT AS
 $$ SELECT CASE WHEN btrim(s COLLATE "C") ~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN jet.num(s)
@@ -721,9 +735,10 @@ CREATE OR REPLACE FUNCTION jet.timevalue(s text) RETURNS timestamp LANGUAGE sql 
 $$ SELECT jet.timevalue(jet.cdate(s)) $$;
 CREATE OR REPLACE FUNCTION jet.dateserial(y double precision, m double precision, d double precision) RETURNS timestamp
 LANGUAGE sql STABLE STRICT AS
-$$ SELECT make_timestamp(CASE WHEN round(y) BETWEEN 0 AND 29 THEN 2000 + round(y)::integer
+$$ SELECT CASE WHEN greatest(abs(y), abs(m), abs(d)) >= 2147483647
+               THEN jet.raise('Invalid procedure call or argument', NULL::timestamp) ELSE make_timestamp(CASE WHEN round(y) BETWEEN 0 AND 29 THEN 2000 + round(y)::integer
                               WHEN round(y) BETWEEN 30 AND 99 THEN 1900 + round(y)::integer ELSE round(y)::integer END, 1, 1, 0, 0, 0)
-          + make_interval(months => round(m)::integer - 1) + make_interval(days => round(d)::integer - 1) $$;
+          + make_interval(months => round(m)::integer - 1) + make_interval(days => round(d)::integer - 1) END $$;
 CREATE OR REPLACE FUNCTION jet.timeserial(h double precision, m double precision, s double precision) RETURNS timestamp
 LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT timestamp '1899-12-30' + make_interval(hours => round(h)::integer, mins => round(m)::integer, secs => round(s)) $$;
@@ -746,7 +761,8 @@ $$ SELECT CASE WHEN lower(btrim(iv)) IN ('yyyy', 'q', 'm', 'y', 'd', 'w', 'ww', 
                ELSE jet.raise('Invalid procedure call or argument', NULL::text) END $$;
 
 CREATE OR REPLACE FUNCTION jet.dateadd(iv text, n double precision, d timestamp) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
-$$ SELECT CASE jet.interval_name(iv)
+$$ SELECT CASE WHEN abs(n) >= 2147483647 / 12 THEN jet.raise('Invalid procedure call or argument', NULL::timestamp)
+          ELSE CASE jet.interval_name(iv)
             WHEN 'yyyy' THEN d + make_interval(months => 12 * trunc(n)::integer)
             WHEN 'q' THEN d + make_interval(months => 3 * trunc(n)::integer)
             WHEN 'm' THEN d + make_interval(months => trunc(n)::integer)
@@ -754,7 +770,7 @@ $$ SELECT CASE jet.interval_name(iv)
             WHEN 'h' THEN d + make_interval(hours => trunc(n)::integer)
             WHEN 'n' THEN d + make_interval(mins => trunc(n)::integer)
             WHEN 's' THEN d + make_interval(secs => trunc(n))
-            ELSE d + make_interval(days => trunc(n)::integer) END $$;
+            ELSE d + make_interval(days => trunc(n)::integer) END END $$;
 CREATE OR REPLACE FUNCTION jet.dateadd(iv text, n double precision, s text) RETURNS timestamp LANGUAGE sql STABLE STRICT AS
 $$ SELECT jet.dateadd(iv, n, jet.cdate(s)) $$;
 
@@ -882,6 +898,31 @@ CREATE OR REPLACE FUNCTION jet.add(a smallint, b smallint) RETURNS integer LANGU
 CREATE OR REPLACE FUNCTION jet.sub(a smallint, b smallint) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a - b $$;
 )SQL";
   return sql;
+}
+
+bool PgJetArity(std::string_view jetName, int count, bool& takesCount) {
+  // The argument counts of the schema's functions, read from the statements that make them.
+  static const std::map<std::string, std::set<int>> arities = [] {
+    std::map<std::string, std::set<int>> out;
+    const std::string sql = JetSchemaSql();
+    for (const char* kind : {"FUNCTION jet.", "AGGREGATE jet.", "PROCEDURE jet."}) {
+      for (size_t p = sql.find(kind); p != std::string::npos; p = sql.find(kind, p + 1)) {
+        size_t name = p + std::strlen(kind), open = sql.find('(', name), close = sql.find(')', open);
+        if (open == std::string::npos || close == std::string::npos) break;
+        std::string args = sql.substr(open + 1, close - open - 1);
+        int n = args.find_first_not_of(" \n") == std::string::npos ? 0 : 1;
+        for (char c : args) n += c == ',';
+        out[sql.substr(name, open - name)].insert(n);
+      }
+    }
+    return out;
+  }();
+  std::string n(jetName);
+  for (char& c : n)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  auto it = arities.find(n);
+  takesCount = it != arities.end() && it->second.count(count);
+  return it != arities.end();
 }
 
 const char* PgJetFunction(std::string_view accessName) {

@@ -141,7 +141,7 @@ TEST_F(CurBasesTest, FailedOpenOfSlotIsVisibleAndGivesNoConnection) {
   ASSERT_EQ(Init(), 1);
   // The city base's file disappears: its slot fails with the error message and yields null,
   // never a closed connection.
-  std::filesystem::remove(m_folder.File("city.mdb"));
+  SpoilBase("city.mdb");
   MessageBoxAnswerer boxes;
   EXPECT_EQ(GetCurDB(3), nullptr);
   EXPECT_GE(boxes.Count(), 1u);
@@ -258,7 +258,7 @@ TEST_F(CurBasesTest, ClosedConnectionsReopenAndDynasetFlagFromIni) {
   EXPECT_TRUE(GetDB(13, false, db, created));
   EXPECT_TRUE(created);
   EXPECT_FALSE(GetDB(999, false, db, created));
-  std::filesystem::remove(m_folder.File("city.mdb"));
+  SpoilBase("city.mdb");
   CloseCurBases();
   MessageBoxAnswerer boxes;
   EXPECT_FALSE(GetDB(3, false, false, db, created));
@@ -361,7 +361,7 @@ TEST_F(CurBasesTest, NamesBaseWithoutCityIsReported) {
 }
 
 TEST_F(CurBasesTest, UnopenableMainBaseNamesTheReasonInItsMessage) {
-  WriteFile("main.mdb", "not a database");
+  SpoilBase("main.mdb", true);
   MessageBoxAnswerer boxes;
   EXPECT_EQ(Init(), -7);
   ASSERT_GE(boxes.Count(), 2u);
@@ -376,7 +376,7 @@ TEST_F(CurBasesTest, QuietOpenStaysQuietAfterClosing) {
   CDatabNet* db = nullptr;
   bool created = false;
   CloseCurBases();
-  std::filesystem::remove(m_folder.File("city.mdb"));
+  SpoilBase("city.mdb");
   MessageBoxAnswerer boxes;
   EXPECT_FALSE(GetDB(3, false, false, db, created));
   CloseCurBases();

@@ -352,7 +352,9 @@ TEST_F(LockTest, WaitingPausesBetweenAttempts) {
   Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one');");
   CDatabNet db;
   Open(db);
-  StartHolder("ms:800");  // the other user commits after 0.8 s
+  // The other user commits after 0.8 s (on a server, which waits a second for a lock itself before
+  // the lock code comes back, after 2.5 s).
+  StartHolder(OnServer() ? "ms:2500" : "ms:800");
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(db.ExecuteSQLNet("UPDATE nregion SET NAMREG='mine' WHERE NUMREG=1"), 1);
   auto ms =

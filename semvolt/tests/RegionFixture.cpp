@@ -44,6 +44,20 @@ void RegionTest::Run(const std::string& dsn, const std::string& statements) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
+void RegionTest::SpoilBase(const std::string& file, bool garbage) {
+#ifdef ULM_REGION_ON_POSTGRES
+  (void)garbage;
+  ASSERT_TRUE(m_pg);
+  std::string schema = std::filesystem::path(file).stem().string(), out;
+  ASSERT_TRUE(m_pg->RunSql("DROP SCHEMA \"" + schema + "\" CASCADE", out)) << out;
+#else
+  if (garbage)
+    WriteFile(file, "not a database");
+  else
+    std::filesystem::remove(m_folder.File(file));
+#endif
+}
+
 void RegionTest::WriteFile(const std::string& name, const std::string& text) {
   std::ofstream(m_folder.File(name), std::ios::binary) << text;
 }

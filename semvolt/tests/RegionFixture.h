@@ -40,6 +40,9 @@ class RegionTest : public ::testing::Test {
   void Run(const std::string& dsn, const std::string& statements);
   // Writes a text file in the working folder.
   void WriteFile(const std::string& name, const std::string& text);
+  // Makes a base made by MakeBases unopenable: its file is removed (or, with `garbage`, written over
+  // with text that is no database); on a server its schema is dropped.
+  void SpoilBase(const std::string& file, bool garbage = false);
   // The statements of a schema file of data/schema.
   static std::string SchemaText(const char* file);
 };

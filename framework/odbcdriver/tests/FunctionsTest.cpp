@@ -132,6 +132,11 @@ TEST(Functions, DatesFromTextAccessDatesAndDayNumbers) {
       {"DateAdd('yyyy', -1, #2/29/2020#)", "2019-02-28 00:00:00"},
       {"DateAdd('h', 25, '2020-03-15 10:00:00')", "2020-03-16 11:00:00"},
       {"DateAdd('d', -1, #3/1/2020#)", "2020-02-29 00:00:00"},
+      // A written date moves by days and gives the days between two dates.
+      {"#2/28/2020# + 1", "2020-02-29 00:00:00"},
+      {"1.5 + #2/28/2020#", "2020-02-29 12:00:00"},
+      {"#3/1/2020# - 1", "2020-02-29 00:00:00"},
+      {"#3/1/2020# - #2/28/2020#", "2.0"},
       {"DateDiff('d', #2/27/2020#, #3/1/2020#)", "3"},
       {"DateDiff('m', #1/31/2020#, #2/1/2020#)", "1"},
       {"DateDiff('yyyy', #12/31/2019#, #1/1/2020#)", "1"},
@@ -293,7 +298,11 @@ TEST(Functions, WrongArgumentsGiveErrorsNotCrashes) {
       {"SELECT Year(1e308)", "Type mismatch"},
       {"SELECT DateAdd('d', 1e300, #1/1/2020#)", "Invalid procedure call"},
       {"SELECT DateSerial(1e300, 1, 1)", "Invalid procedure call"},
+#ifdef ULM_DRIVER_ON_POSTGRES
+      {"SELECT NoSuchFunction(1)", "Undefined function 'NoSuchFunction'"},  // the translation knows it
+#else
       {"SELECT NoSuchFunction(1)", "no such function"},
+#endif
       {"SELECT 'abc' + 1", "Type mismatch"},
       {"SELECT 'abc' - 1", "Type mismatch"},
       {"SELECT #1/1/2020# + 1e9", "Overflow"},

@@ -35,8 +35,6 @@ inline constexpr ServerDifference kServerDifferences[] = {
      "a comparison read as a value is Access's -1 for true on the server; SQLite's 1 on a file"},
     {"Functions.LikePatterns", "a Like read as a value is Access's -1 for true on the server; SQLite's 1 on a file"},
     // Not yet the same on the server (open work of the PostgreSQL engine).
-    {"Functions.WrongArgumentsGiveErrorsNotCrashes",
-     "not yet: the server's messages for wrong arguments and numbers or dates out of range differ from SQLite's"},
 };
 
 // The reason the current test differs on a server; null when it runs there as on a file.

@@ -65,6 +65,25 @@ class DemoOnServer : public DemoTownTest {
     std::sort(rows.begin(), rows.end());
     return rows;
   }
+  // The whole town made on the server by mkdemo (a schema per base) in the folder given.
+  void MakeServerTown(const std::string& folder) {
+    auto a = pg->DataSourceAttributes();
+    setenv("PGUSER", a["Username"].c_str(), 1);  // a data source keeps no user
+    auto made = RunMkdemo({"--out", folder, "--server", a["Servername"], "--port", a["Port"], "--database",
+                           a["Database"]});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    UseTown(town);
+  }
+  // A program of the database core, started as the system starts in a town's folder (the driver
+  // manager's files from `sys`, the town's own when empty); its output.
+  static std::string RunCore(const std::string& folder, const std::string& tool, const std::string& sys = "") {
+    std::vector<std::string> all = {"ODBCSYSINI=" + (sys.empty() ? folder : sys), "ODBCINSTINI=odbcinst.ini",
+                                    "ODBCINI=" + folder + "/odbc.ini", "QT_QPA_PLATFORM=offscreen",
+                                    ulm::testing::BuiltProgram(tool)};
+    auto r = ulm::testing::RunProgram("env", all, folder, 120);
+    EXPECT_EQ(r.exitCode, 0) << tool << "\n" << r.output;
+    return r.output;
+  }
   static ulm::testing::ProgramResult CopyDb(const std::string& from, const std::string& to) {
     return ulm::testing::RunProgram(ulm::testing::BuiltProgram("ulmcopydb"), {from, to}, std::string(), 120);
   }
@@ -193,12 +212,8 @@ TEST_F(DemoOnServer, TheNetworkBaseMovesToAServerAndBackWithoutLoss) {
 // base's stored queries hold the same rows.
 TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
   auto a = pg->DataSourceAttributes();
-  setenv("PGUSER", a["Username"].c_str(), 1);  // a data source keeps no user
   std::string serverTown = m_folder.Path() + "/pgtown";
-  auto made = RunMkdemo({"--out", serverTown, "--server", a["Servername"], "--port", a["Port"], "--database",
-                         a["Database"]});
-  ASSERT_EQ(made.exitCode, 0) << made.output;
-  UseTown(town);
+  ASSERT_NO_FATAL_FAILURE(MakeServerTown(serverTown));
   // Its data sources name the server and a schema, never a file.
   std::ifstream iniFile(serverTown + "/odbc.ini");
   std::string ini((std::istreambuf_iterator<char>(iniFile)), std::istreambuf_iterator<char>());
@@ -206,20 +221,12 @@ TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
   EXPECT_NE(ini.find("Schema=network"), std::string::npos) << ini;
 
   // The database core, as a program of the system starts, in each town's folder.
-  auto core = [&](const std::string& folder, const std::string& tool, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"ODBCSYSINI=" + folder, "ODBCINSTINI=odbcinst.ini", "ODBCINI=" + folder + "/odbc.ini",
-                                    "QT_QPA_PLATFORM=offscreen", ulm::testing::BuiltProgram(tool)};
-    all.insert(all.end(), args.begin(), args.end());
-    auto r = ulm::testing::RunProgram("env", all, folder, 120);
-    EXPECT_EQ(r.exitCode, 0) << tool << "\n" << r.output;
-    return r.output;
-  };
-  std::string slots = core(town, "lscurbases", {});
+  std::string slots = RunCore(town, "lscurbases");
   EXPECT_NE(slots.find("slot  4: 10 "), std::string::npos) << slots;
-  EXPECT_EQ(core(serverTown, "lscurbases", {}), slots);
-  std::string map = core(town, "lsmap", {});
+  EXPECT_EQ(RunCore(serverTown, "lscurbases"), slots);
+  std::string map = RunCore(town, "lsmap");
   EXPECT_NE(map.find("map sheets: "), std::string::npos) << map;
-  EXPECT_EQ(core(serverTown, "lsmap", {}), map);
+  EXPECT_EQ(RunCore(serverTown, "lsmap"), map);
 
   // Key tables of the bases, each read on both engines. The meta fields' Mandatory is left out: a
   // server cannot tell a key column declared NOT NULL from one made so by its key, and reports
@@ -287,4 +294,69 @@ TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
                           "--database", a["Database"]});
   EXPECT_NE(again.exitCode, 0) << again.output;
   EXPECT_NE(again.output.find("already exists"), std::string::npos) << again.output;
+}
+
+namespace {
+
+// The statements programs sent, from the driver's record of them: each with its data source.
+std::vector<std::pair<std::string, std::string>> LoggedStatements(const std::string& log) {
+  std::ifstream in(log, std::ios::binary);
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string dsn;
+  size_t length = 0;
+  while (std::getline(in, dsn, '\t') && in >> length && in.get() == '\t') {
+    std::string sql(length, '\0');
+    if (!in.read(sql.data(), std::streamsize(length))) break;
+    in.get();  // the line end
+    out.emplace_back(dsn, sql);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A differential run over the statements the database core sends: the core opens every slot and
+// reads the map of the town of files with the driver's record of statements on; every query
+// without parameters it sent is then run on that base of both towns and gives the same rows.
+TEST_F(DemoOnServer, TheQueriesTheCoreSendsGiveTheSameRowsOnBothEngines) {
+  std::string serverTown = m_folder.Path() + "/pgtown";
+  ASSERT_NO_FATAL_FAILURE(MakeServerTown(serverTown));
+  std::string log = m_folder.Path() + "/statements.log";
+  setenv("ULM_ACCESS_STATEMENT_LOG", log.c_str(), 1);
+  RunCore(town, "lscurbases");
+  RunCore(town, "lsmap");
+  unsetenv("ULM_ACCESS_STATEMENT_LOG");
+  // The schema of each data source of the server town.
+  std::map<std::string, std::string> schemaOf;
+  {
+    std::ifstream ini(serverTown + "/odbc.ini");
+    std::string line, section;
+    while (std::getline(ini, line)) {
+      if (line.size() > 2 && line.front() == '[') section = line.substr(1, line.find(']') - 1);
+      if (line.rfind("Schema=", 0) == 0) schemaOf[section] = line.substr(7);
+    }
+  }
+  std::set<std::pair<std::string, std::string>> queries;
+  for (const auto& [dsn, sql] : LoggedStatements(log)) {
+    std::string upper = sql;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.rfind("SELECT", 0) == 0 && upper.find('?') == std::string::npos && upper.find(" INTO ") == std::string::npos)
+      queries.emplace(dsn, sql);
+  }
+  ASSERT_GE(queries.size(), 10u) << "the record holds too few of the core's queries";
+  std::map<std::string, std::unique_ptr<demo::Connection>> file, server;
+  for (const auto& [dsn, sql] : queries) {
+    SCOPED_TRACE(dsn + ": " + sql);
+    ASSERT_TRUE(schemaOf.count(dsn)) << "the server town has no data source " << dsn;
+    auto& f = file[dsn];
+    auto& p = server[dsn];
+    if (!f) {
+      f = std::make_unique<demo::Connection>();
+      ASSERT_TRUE(f->Open(dsn)) << f->Error();
+      AddSource("Pg_" + dsn, schemaOf[dsn]);
+      p = std::make_unique<demo::Connection>();
+      ASSERT_TRUE(p->Open("Pg_" + dsn)) << p->Error();
+    }
+    EXPECT_EQ(Sorted(*p, sql), Sorted(*f, sql));
+  }
 }
