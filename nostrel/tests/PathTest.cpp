@@ -420,11 +420,12 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   int line = -5;
   CString name, compName;
   CDatabNet comp;
-  int listed = -1;
+  int listed = -1, bases = -1;
   auto choose = [&](bool compare) {
     return [&, compare](HWND h) {
       CWnd* w = CWnd::FromHandle(h);
       listed = int(w->SendDlgItemMessage(10721, LVM_GETITEMCOUNT, 0, 0));
+      bases = int(w->SendDlgItemMessage(10319, CB_GETCOUNT, 0, 0));
       if (compare) {
         w->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
         Click(h, 10318);
@@ -444,6 +445,16 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   EXPECT_EQ(listed, 1);
   EXPECT_EQ(chosen, 70001);
   EXPECT_EQ(line, 1);
+  // Traces: no comparison is offered.
+  bool compareShown = true;
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      compareShown = CWnd::FromHandle(h)->GetDlgItem(10318)->IsWindowVisible() != FALSE;
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(PiezomGetAndRun(main, net, false, 1, 1, 1, base, &chosen, nullptr, &name, &line, &comp, &compName), 0);
+  }
+  EXPECT_FALSE(compareShown);
   // A person without paths: OK says so and the dialog stays until cancelled.
   {
     int step = 0;
@@ -462,16 +473,75 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   ASSERT_FALSE(calcDsn.empty());
   ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
                                          "(90, 4, 'Вариант', '" + calcDsn + "', 3, " + std::to_string(base) + ")"));
+  // A base whose data source is missing is not offered.
+  ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
+                                         "(91, 4, 'Нет источника', 'Ulm_NoSuchSource', 3, " + std::to_string(base) + ")"));
   ASSERT_TRUE(Db(demotest::Calc).Execute("DELETE FROM pathobj WHERE USEORDER % 2 = 0"));
   {
     semvolt_test::DialogAnswerer answer(choose(true));
     EXPECT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, nullptr, &name, &line, &comp, &compName), 2);
   }
+  EXPECT_EQ(bases, 1);
   EXPECT_TRUE(comp.IsOpen());
   comp.Close();
   EXPECT_EQ(std::string(compName.GetString()), "Вариант");
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER % 2 = 0"),
             Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER % 2 = 1"));
+}
+
+// The parameter dialog: one component is shown chosen and fixed; moving objects changes only the
+// list; in check mode unticking objects until no component holds the rest says so.
+TEST_F(PathDemoTest, TheParameterDialogShowsComponentsAndKeepsThePointOrder) {
+  std::vector<long> j = Junctions();
+  std::vector<long> points = {j.front(), j[j.size() / 2], j.back()};
+  long number = 0;
+  bool comboEnabled = true, labelShown = true;
+  int comps = 0;
+  std::vector<std::string> before, after;
+  auto texts = [](HWND h) {
+    std::vector<std::string> out;
+    CListBox* list = static_cast<CListBox*>(CWnd::FromHandle(h)->GetDlgItem(10304));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString t;
+      list->GetText(i, t);
+      out.push_back(t.GetString());
+    }
+    return out;
+  };
+  ASSERT_TRUE(Build(points, 1, 1, number, [&](HWND h) {
+    CWnd* w = CWnd::FromHandle(h);
+    comps = int(w->SendDlgItemMessage(10302, CB_GETCOUNT, 0, 0));
+    comboEnabled = w->GetDlgItem(10302)->IsWindowEnabled() != FALSE;
+    labelShown = w->GetDlgItem(10756)->IsWindowVisible() != FALSE;
+    before = texts(h);
+    w->SendDlgItemMessage(10304, LB_SETCURSEL, 2, 0);
+    Click(h, 10751);  // the last object up
+    after = texts(h);
+    Click(h, IDOK);
+  }));
+  EXPECT_EQ(comps, 1);
+  EXPECT_FALSE(comboEnabled);
+  EXPECT_FALSE(labelShown);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(after, (std::vector<std::string>{before[0], before[2], before[1]}));
+  EXPECT_EQ(Check("", number, 1, 1, points), "ok\n");  // still through the points in the caller's order
+  // A node outside the calculation graph: no component holds all ticked objects.
+  long other = Count(demotest::Net, "SELECT Max(NUMNODE) FROM node") + 1;
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (" +
+                                        std::to_string(other) + ", 'Новый', 6)"));
+  m_boxes->Clear();
+  EXPECT_FALSE(Build({j.front(), other, j.back()}, 1, 1, number, [&](HWND h) {
+    CWnd* w = CWnd::FromHandle(h);
+    comps = int(w->SendDlgItemMessage(10302, CB_GETCOUNT, 0, 0));
+    labelShown = w->GetDlgItem(10756)->IsWindowVisible() != FALSE;
+    Click(h, IDOK);  // stops with the same message
+    Click(h, IDCANCEL);
+  }, 1));
+  EXPECT_EQ(comps, 0);
+  EXPECT_TRUE(labelShown);
+  EXPECT_GE(m_boxes->Count(), 2u);
+  EXPECT_TRUE(m_boxes->Shown("в одной компоненте"));
+  m_boxes->Clear();
 }
 
 }  // namespace
