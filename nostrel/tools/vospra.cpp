@@ -27,10 +27,23 @@ int PrintMessage(HWND, const char* text, const char*, UINT type) {
 }  // namespace
 
 namespace {
-int DrawWindow(const char* file) {
+// Opens the current bases of the folder, as the drawings below need them.
+bool OpenBases() {
   ulm::testing::EnsureUiApp();
   SetCurBasesCommandLine("");
-  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) return 1;
+  return InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) == 1;
+}
+// Shows a created window, draws it into the file and closes it and the bases: 0 when saved.
+int GrabAndClose(CWnd& wnd, const char* file) {
+  wnd.ShowWindow(SW_SHOW);
+  ulm::testing::PumpPending();
+  bool saved = ulm::testing::GrabPng(wnd.m_hWnd, file);
+  wnd.DestroyWindow();
+  DoneCurBases();
+  return saved ? 0 : 1;
+}
+int DrawWindow(const char* file) {
+  if (!OpenBases()) return 1;
   CMWinVospDlg calc;
   WINVOSPINFO info;
   info.nSystem = 1;
@@ -41,17 +54,10 @@ int DrawWindow(const char* file) {
   calc.AddMessage(-1, "Расчётный граф сформирован: оба режима", 1, 254);
   CVospraWnd wnd(&calc, nullptr);
   if (!wnd.Create(10534, nullptr)) return 1;
-  wnd.ShowWindow(SW_SHOW);
-  ulm::testing::PumpPending();
-  bool saved = ulm::testing::GrabPng(wnd.m_hWnd, file);
-  wnd.DestroyWindow();
-  DoneCurBases();
-  return saved ? 0 : 1;
+  return GrabAndClose(wnd, file);
 }
 int DrawErrors(const char* file) {
-  ulm::testing::EnsureUiApp();
-  SetCurBasesCommandLine("");
-  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) return 1;
+  if (!OpenBases()) return 1;
   std::vector<CString> texts;
   std::vector<int> comps;
   QueryRows rows;
@@ -62,18 +68,11 @@ int DrawErrors(const char* file) {
     }
   CErrDlg dlg(nullptr, texts, comps, "нормальный режим");
   if (!dlg.Create(10530, nullptr)) return 1;
-  dlg.ShowWindow(SW_SHOW);
-  ulm::testing::PumpPending();
-  bool saved = ulm::testing::GrabPng(dlg.m_hWnd, file);
-  dlg.DestroyWindow();
-  DoneCurBases();
-  return saved ? 0 : 1;
+  return GrabAndClose(dlg, file);
 }
 // The localisation dialog for the first branch of the network with both lines.
 int DrawLocaliz(const char* file) {
-  ulm::testing::EnsureUiApp();
-  SetCurBasesCommandLine("");
-  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) return 1;
+  if (!OpenBases()) return 1;
   QueryRows rows;
   if (!ReadRows(GetCurDB(4), "SELECT NBRANCH FROM nodext GROUP BY NBRANCH HAVING count(*)=4 ORDER BY NBRANCH", rows) ||
       rows.empty())
@@ -82,12 +81,7 @@ int DrawLocaliz(const char* file) {
   branches[AsLong(rows[0][0])] = 0;
   CDLocaliz dlg(nullptr, 1, 1, 1, &branches, &edges);
   if (!dlg.Create(IDD_LOCALIZ, nullptr)) return 1;
-  dlg.ShowWindow(SW_SHOW);
-  ulm::testing::PumpPending();
-  bool saved = ulm::testing::GrabPng(dlg.m_hWnd, file);
-  dlg.DestroyWindow();
-  DoneCurBases();
-  return saved ? 0 : 1;
+  return GrabAndClose(dlg, file);
 }
 }  // namespace
 
