@@ -9,6 +9,7 @@
 #include "DialogAnswers.h"
 #include "core/CTime.h"
 #include "nostrel/Localiz.h"
+#include "nostrel/Paths.h"
 #include "ui/CWnd.h"
 #include "ui/WinMessages.h"
 
@@ -88,6 +89,23 @@ TEST_F(LocalizDialogTest, TheDialogsChoicesAreStored) {
   // Only the supply line of the pipe is damaged.
   EXPECT_EQ(Column(demotest::Net, "SELECT FLAGB FROM locobj WHERE VIDOBJ=100"), std::set<std::string>({"1"}));
   EXPECT_TRUE(std::filesystem::exists("Vospra/Loc1_1.res"));
+  // The person's latest region, and its deletion with its objects.
+  long num = 0;
+  CString found;
+  unsigned char flag = 0;
+  ASSERT_TRUE(WPathExist(GetCurDB(4), 1, &num, &found, 1, 1, &flag, 0, 1));
+  EXPECT_EQ(std::string(found.GetString()), "Авария 'на' магистрали");
+  EXPECT_EQ(flag, 1);
+  {
+    semvolt_test::DialogAnswerer answer([](HWND h) {
+      CWnd::FromHandle(h)->SendDlgItemMessage(10306, LB_SETSEL, TRUE, 0);
+      Click(h, 10307);
+      Click(h, IDOK);
+    });
+    EXPECT_TRUE(WPathDel(GetCurDB(4), 1, -1, -1, 1, 1, 0, 1));
+  }
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), 0);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locobj"), 0);
 }
 
 // Nothing marked closes the dialog at once; a name longer than the column and a missing line keep
