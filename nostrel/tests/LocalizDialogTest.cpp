@@ -10,6 +10,7 @@
 #include "core/CTime.h"
 #include "nostrel/Localiz.h"
 #include "nostrel/Paths.h"
+#include "testing/RunProgram.h"
 #include "ui/CWnd.h"
 #include "ui/WinMessages.h"
 
@@ -89,6 +90,35 @@ TEST_F(LocalizDialogTest, TheDialogsChoicesAreStored) {
   // Only the supply line of the pipe is damaged.
   EXPECT_EQ(Column(demotest::Net, "SELECT FLAGB FROM locobj WHERE VIDOBJ=100"), std::set<std::string>({"1"}));
   EXPECT_TRUE(std::filesystem::exists("Vospra/Loc1_1.res"));
+  // networkx on the graph of the run, before any cut: the valves stored cut every source off the
+  // damaged supply line, and each of them is needed.
+  {
+    CMMap<long, long> b2, e2;
+    b2[pipe] = 0;
+    CLocaliz g(nullptr, 1, 1, 1, false, false, false, 1, &b2, &e2);
+    ASSERT_GT(g.BuildGraph(), 0);
+    std::string file = town + "/locgraph.txt";
+    std::ofstream out(file);
+    for (long s : g.m_sources) out << "S " << s << "\n";
+    POSITION pos = g.m_mapDamaged.GetStartPosition();
+    while (pos) {
+      CString key;
+      int index;
+      g.m_mapDamaged.GetNextAssoc(pos, key, index);
+      out << "D " << index << "\n";
+    }
+    for (long k = 0; k < g.m_nBranches; ++k) {
+      const LOCBRANCH& b = g.m_branches[size_t(k)];
+      long a, z;
+      if (!g.GetBranchEnds(b, a, z, false)) continue;
+      out << "B " << k << " " << a << " " << z << " " << b.object << " " << (b.IsLine() ? 1 : 0) << " " << b.opening
+          << "\n";
+    }
+    out.close();
+    auto r = ulm::testing::RunProgram("/usr/bin/python3", {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_localiz.py",
+                                                           town, file, std::to_string(Count(demotest::Net, "SELECT LOCALIZ FROM locreg"))});
+    EXPECT_EQ(r.output, "ok\n");
+  }
   // The person's latest region, and its deletion with its objects.
   long num = 0;
   CString found;
