@@ -2,19 +2,8 @@
 // the drained part of a sewerage network), the dialog and the default name of a region.
 #include "LocalizDlg.h"
 
-#include "Calc.h"
-#include "core/CTime.h"
 #include "core/MessageBox.h"
-#include "nostrel/Localiz.h"
-#include "res/paths.h"
-#include "semvolt/CurBases.h"
 #include "semvolt/MapTables.h"
-#include "semvolt/NetObjects.h"
-#include "tolvar/StrFunc.h"
-#include "tolvar/SysPred.h"
-#include "ui/CDialog.h"
-#include "ui/CWinApp.h"
-#include "ui/Controls.h"
 
 namespace {
 
