@@ -544,4 +544,43 @@ TEST_F(PathDemoTest, TheParameterDialogShowsComponentsAndKeepsThePointOrder) {
   m_boxes->Clear();
 }
 
+// Where the edges before and after a node reach different calculation nodes of the network node on
+// the other line, both are kept, the second under -(100 * U + step); a repeated transfer replaces
+// them instead of adding to them (a second node of the supply line has an even code, which the
+// plain remainder of the code would count to the return line).
+TEST_F(PathDemoTest, ASecondNodeOfAPositionIsKeptBesideTheFirst) {
+  std::vector<long> j = Junctions();
+  long number = 0;
+  ASSERT_TRUE(Build({j.front(), j.back()}, 1, 2, number));  // on the return line
+  auto source = Variant("", number, 2, 0);
+  ASSERT_GE(source.size(), 5u);
+  size_t k = source.size() / 2;
+  k -= k % 2;  // a node row: node, edge, node ...
+  ASSERT_EQ(source[k][1], "3");
+  long u = std::stol(source[k][0]) - 1;  // the position on the supply line
+  std::string node = NodeOf("", source[k][2]);
+  std::string after = EdgeOf("", source[k + 1][2]);
+  after = after.substr(0, after.find('/'));
+  std::string first = Variant("", number, 2, 1)[k][2];
+  // The supply connection of the node on the branch after it gets a calculation node of its own.
+  long x = Count(demotest::Calc, "SELECT Max(LNODE) FROM lnode") + 1;
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) SELECT " + std::to_string(x) +
+                                         ", NUMNODE, GLCOMP FROM lnode WHERE LNODE=" + first));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE nodext SET LNODE=" + std::to_string(x) + " WHERE NUMNODE=" + node +
+                                        " AND NBRANCH=" + after + " AND NODEXT % 2 = 1"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(MakeCorrespPath(1, 2, 1, number, 1, 1, 2, GetCurDB(4), nullptr), 0);
+    EXPECT_EQ(Column(demotest::Calc, "SELECT NUM FROM pathobj WHERE VIDOBJ=3 AND NUMPATH=" + std::to_string(number) +
+                                         " AND USEORDER=" + std::to_string(u)),
+              std::set<std::string>({first}));
+    EXPECT_EQ(Column(demotest::Calc, "SELECT NUM FROM pathobj WHERE NUMPATH=" + std::to_string(number) +
+                                         " AND USEORDER=" + std::to_string(-(100 * u + 2))),
+              std::set<std::string>({std::to_string(x)}));
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE USEORDER<0"), 1);
+  }
+  // The return line, the path as built, is left as it was.
+  EXPECT_EQ(Variant("", number, 2, 0), source);
+}
+
 }  // namespace
