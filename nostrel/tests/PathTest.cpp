@@ -323,6 +323,10 @@ TEST_F(PathDemoTest, RefusedBuildsWriteNothing) {
     }
   }
   ASSERT_GT(leaf, 0);
+  // Every edge at the neighbour points at it: an edge touches an excluded node at either end (a
+  // test of the start alone let the chain pass the node in and out over such edges).
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE ledge SET LNODE=ALNODE, ALNODE=LNODE WHERE LNODE IN (SELECT LNODE FROM "
+                                         "lnode WHERE NUMNODE=" + std::to_string(neighbour) + ")"));
   EXPECT_FALSE(Build({leaf, neighbour, j.back()}, 1, 1, number, [](HWND h) {
     CWnd::FromHandle(h)->SendDlgItemMessage(10305, LB_ULM_SETCHECK, 1, 0);
     Click(h, IDOK);
