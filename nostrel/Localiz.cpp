@@ -503,27 +503,9 @@ long CLocaliz::CollectRegion(const std::vector<long>& regionComps) {
 }
 
 CString CLocaliz::DefaultName() const {
-  long width = m_nNameWidth > 0 ? m_nNameWidth : 255;
-  CString name, sep;
-  POSITION pos = m_pDamagedBranches ? m_pDamagedBranches->GetStartPosition() : nullptr;
-  while (pos) {
-    long key, value;
-    m_pDamagedBranches->GetNextAssoc(pos, key, value);
-    CString text;
-    if (!GetBranchName(key, text) || text.IsEmpty()) text = Num(key);
-    if (name.GetLength() + sep.GetLength() + text.GetLength() > width) break;
-    name += sep + text;
-    sep = ", ";
-  }
-  pos = m_pDamagedEdges ? m_pDamagedEdges->GetStartPosition() : nullptr;
-  while (pos) {
-    long key, value;
-    m_pDamagedEdges->GetNextAssoc(pos, key, value);
-    CString text = Num(key);
-    if (name.GetLength() + sep.GetLength() + text.GetLength() > width) break;
-    name += sep + text;
-    sep = ", ";
-  }
+  long width = m_nNameWidth;
+  CString name;
+  FormLocName(m_pNetDB, m_pDamagedBranches, m_pDamagedEdges, &width, &name, nullptr);
   return name;
 }
 

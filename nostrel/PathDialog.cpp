@@ -6,14 +6,11 @@
 #include "Calc.h"
 #include "PathDialogs.h"
 #include "core/MessageBox.h"
-#include "nostrel/Localiz.h"
 #include "res/paths.h"
 #include "semvolt/CurBases.h"
-#include "semvolt/Descr.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StrFunc.h"
-#include "tolvar/StringRc.h"
 #include "tolvar/SysPred.h"
 
 namespace {
@@ -28,10 +25,8 @@ CDlgParPath::CDlgParPath(CWnd* parent, CArray<unsigned char, unsigned char>* kin
   m_arrFlip.assign(size_t(kinds ? kinds->GetSize() : 0), 1);
 }
 
-CDlgParPath::~CDlgParPath() {
-  m_pNodeFrom = m_pNodeTo = nullptr;  // the vectors own the trace graph's arrays
-  m_pValid = nullptr;
-}
+// The trace graph's arrays are the dialog's vectors; the graph frees only its adjacency.
+CDlgParPath::~CDlgParPath() = default;
 
 bool CDlgParPath::HasNodes() const {
   return IsContain(m_pointKind, 1);

@@ -66,8 +66,11 @@ bool ReadVospraPath(CDatabNet* db, int system, int regime, int glcomp, std::vect
   QueryRows sites;
   if (!ReadRows(db, "SELECT NBRANCH, TFB, LENGTH FROM site", sites)) return false;
   for (auto& s : sites) lengths[{AsLong(s[0]), heat ? AsLong(s[1]) : 0}] += AsReal(s[2]);
+  // The network node of every calculation node of the component (an end node may start no edge).
   std::map<long, long> numnode;
-  for (auto& r : rows) numnode[AsLong(r[2])] = AsLong(r[4]);
+  QueryRows nodes;
+  if (!ReadRows(db, "SELECT LNODE, NUMNODE FROM lnode" + cc + " WHERE GLCOMP=" + Num(glcomp), nodes)) return false;
+  for (auto& r : nodes) numnode[AsLong(r[0])] = r[1].IsEmpty() ? -1 : AsLong(r[1]);
   for (auto& r : rows) {
     VOSPRAPATHEDGE e;
     e.GLCOMP = int(AsLong(r[0]));

@@ -24,7 +24,7 @@ long Value(const CString& s) {
 }
 
 // Reads rows in USEORDER order; rows of one object are numbered k = 1, 2, ...
-bool Load(CDatabNet* db, const CString& sql, bool edges, bool keyByOrder, PathList& out,
+bool Load(CDatabNet* db, const CString& sql, bool keyByOrder, PathList& out,
           void (*fill)(const std::vector<CString>&, PathRow&)) {
   out.clear();
   QueryRows rows;
@@ -42,7 +42,6 @@ bool Load(CDatabNet* db, const CString& sql, bool edges, bool keyByOrder, PathLi
     fill(r, row);
     out[keyByOrder ? order : order * 100 + k] = row;
   }
-  (void)edges;
   return true;
 }
 
@@ -94,7 +93,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   if (heat) nodeWhere += " AND (nodext.NODEXT Mod 2 = " + Num(srcParity) + " OR nodext.NODEXT Is Null)";
   PathList srcNodes, srcEdges, tgtNodes, edgeCands;
   if (!Load(db, "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH FROM " + nodeFrom + nodeWhere + order,
-            false, false, srcNodes, [](const std::vector<CString>& r, PathRow& row) {
+            false, srcNodes, [](const std::vector<CString>& r, PathRow& row) {
               row.NUMNODE = Value(r[2]);
               row.NBRANCH = Value(r[3]);
             }))
@@ -110,7 +109,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
                                     T.GetString(), cc.GetString());
   CString edgeWhere = where + " AND " + T + ".VIDOBJ=0";
   if (!Load(db, "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge.FLAGB, ledge.NBRANCH FROM " + edgeFrom + edgeWhere + order,
-            true, true, srcEdges, [](const std::vector<CString>& r, PathRow& row) {
+            true, srcEdges, [](const std::vector<CString>& r, PathRow& row) {
               row.FLAGB = int(Value(r[2]));
               row.NBRANCH = Value(r[3]);
             }))
@@ -125,7 +124,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
                 ") LEFT JOIN nodext AS nodext_1 ON (nodext_1.NUMNODE = nodext.NUMNODE AND nodext_1.NBRANCH = "
                 "nodext.NBRANCH)" +
                 tgtWhere + order,
-            false, false, tgtNodes, [](const std::vector<CString>& r, PathRow& row) {
+            false, tgtNodes, [](const std::vector<CString>& r, PathRow& row) {
               row.NUMNODE = Value(r[2]);
               row.NBRANCH = Value(r[3]);
               row.corrLNODE = Value(r[4]);
@@ -138,7 +137,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   if (!Load(db,
             "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge_1.FLAGB, ledge.NBRANCH, ledge_1.NLEDGE FROM (" + edgeFrom +
                 ") LEFT JOIN ledge" + cc2 + " AS ledge_1 ON ledge_1.NBRANCH = branch.NBRANCH" + edgeWhere + lines + order,
-            false, false, edgeCands, [](const std::vector<CString>& r, PathRow& row) {
+            false, edgeCands, [](const std::vector<CString>& r, PathRow& row) {
               row.FLAGB = int(Value(r[2]));
               row.NBRANCH = Value(r[3]);
               row.corrNLEDGE = Value(r[4]);

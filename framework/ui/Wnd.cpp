@@ -1591,10 +1591,19 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const {
 
 // ---- Position
 
+namespace {
+// A window of fixed size (a dialog without a sizing border) takes the new size as its fixed one:
+// the program may still resize it, only the user may not.
+void SetGeometryOf(QWidget* w, const QRect& g) {
+  if (w->isWindow() && w->minimumSize() == w->maximumSize() && g.size() != w->size()) w->setFixedSize(g.size());
+  w->setGeometry(g);
+}
+}  // namespace
+
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   QWidget* w = Widget(m_hWnd);
   if (!w) return;
-  w->setGeometry(x, y, ulm_max(0, nWidth), ulm_max(0, nHeight));
+  SetGeometryOf(w, QRect(x, y, ulm_max(0, nWidth), ulm_max(0, nHeight)));
   if (bRepaint) w->update();
 }
 
@@ -1608,7 +1617,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   QRect g = w->geometry();
   if (!(nFlags & SWP_NOMOVE)) g.moveTo(x, y);
   if (!(nFlags & SWP_NOSIZE)) g.setSize(QSize(ulm_max(0, cx), ulm_max(0, cy)));
-  w->setGeometry(g);
+  SetGeometryOf(w, g);
   if (!(nFlags & SWP_NOZORDER)) {
     HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(pWndInsertAfter));
     if (after == HWND_TOP || after == HWND_TOPMOST)

@@ -123,3 +123,19 @@ class ULM_EXPORT CLocaliz : public CGraph {
   ResFile* m_pRes = nullptr;
 };
 
+
+// The default name of a region: the names of the damaged branches, then of the damaged valves,
+// joined by ", " while they fit into *width characters (read from locreg when below 0); every name
+// goes into list when one is given. The number of names in the name; 0 none (or a name query
+// failed), -1 the width cannot be read.
+ULM_EXPORT int FormLocName(CDatabNet* db, CMMap<long, long>* branches, CMMap<long, long>* edges, long* width,
+                           CString* name, CStringArray* list);
+
+extern "C" {
+// The localisation of the marked branches and valves with its dialog: 0 cancelled or no graph, 1
+// done, negative a failure (as CLocaliz::Run).
+ULM_EXPORT int Localiz(CWnd* owner, long person, long system, long regime, CMMap<long, long>* branches,
+                       CMMap<long, long>* edges);
+// The part of a sewerage network that drains through the damaged branches.
+ULM_EXPORT int KanalZ(CWnd* owner, long person, long system, CMMap<long, long>* branches);
+}

@@ -323,6 +323,10 @@ TEST_F(PathDemoTest, RefusedBuildsWriteNothing) {
     }
   }
   ASSERT_GT(leaf, 0);
+  // Every edge at the neighbour points at it: an edge touches an excluded node at either end (a
+  // test of the start alone let the chain pass the node in and out over such edges).
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE ledge SET LNODE=ALNODE, ALNODE=LNODE WHERE LNODE IN (SELECT LNODE FROM "
+                                         "lnode WHERE NUMNODE=" + std::to_string(neighbour) + ")"));
   EXPECT_FALSE(Build({leaf, neighbour, j.back()}, 1, 1, number, [](HWND h) {
     CWnd::FromHandle(h)->SendDlgItemMessage(10305, LB_ULM_SETCHECK, 1, 0);
     Click(h, IDOK);
@@ -420,11 +424,12 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   int line = -5;
   CString name, compName;
   CDatabNet comp;
-  int listed = -1;
+  int listed = -1, bases = -1;
   auto choose = [&](bool compare) {
     return [&, compare](HWND h) {
       CWnd* w = CWnd::FromHandle(h);
       listed = int(w->SendDlgItemMessage(10721, LVM_GETITEMCOUNT, 0, 0));
+      bases = int(w->SendDlgItemMessage(10319, CB_GETCOUNT, 0, 0));
       if (compare) {
         w->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
         Click(h, 10318);
@@ -444,6 +449,16 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   EXPECT_EQ(listed, 1);
   EXPECT_EQ(chosen, 70001);
   EXPECT_EQ(line, 1);
+  // Traces: no comparison is offered.
+  bool compareShown = true;
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      compareShown = CWnd::FromHandle(h)->GetDlgItem(10318)->IsWindowVisible() != FALSE;
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(PiezomGetAndRun(main, net, false, 1, 1, 1, base, &chosen, nullptr, &name, &line, &comp, &compName), 0);
+  }
+  EXPECT_FALSE(compareShown);
   // A person without paths: OK says so and the dialog stays until cancelled.
   {
     int step = 0;
@@ -462,16 +477,114 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   ASSERT_FALSE(calcDsn.empty());
   ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
                                          "(90, 4, 'Вариант', '" + calcDsn + "', 3, " + std::to_string(base) + ")"));
+  // A base whose data source is missing is not offered.
+  ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
+                                         "(91, 4, 'Нет источника', 'Ulm_NoSuchSource', 3, " + std::to_string(base) + ")"));
   ASSERT_TRUE(Db(demotest::Calc).Execute("DELETE FROM pathobj WHERE USEORDER % 2 = 0"));
   {
     semvolt_test::DialogAnswerer answer(choose(true));
     EXPECT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, nullptr, &name, &line, &comp, &compName), 2);
   }
+  EXPECT_EQ(bases, 1);
   EXPECT_TRUE(comp.IsOpen());
   comp.Close();
   EXPECT_EQ(std::string(compName.GetString()), "Вариант");
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER % 2 = 0"),
             Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER % 2 = 1"));
+}
+
+// The parameter dialog: one component is shown chosen and fixed; moving objects changes only the
+// list; in check mode unticking objects until no component holds the rest says so.
+TEST_F(PathDemoTest, TheParameterDialogShowsComponentsAndKeepsThePointOrder) {
+  std::vector<long> j = Junctions();
+  std::vector<long> points = {j.front(), j[j.size() / 2], j.back()};
+  long number = 0;
+  bool comboEnabled = true, labelShown = true;
+  int comps = 0;
+  std::vector<std::string> before, after;
+  auto texts = [](HWND h) {
+    std::vector<std::string> out;
+    CListBox* list = static_cast<CListBox*>(CWnd::FromHandle(h)->GetDlgItem(10304));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString t;
+      list->GetText(i, t);
+      out.push_back(t.GetString());
+    }
+    return out;
+  };
+  ASSERT_TRUE(Build(points, 1, 1, number, [&](HWND h) {
+    CWnd* w = CWnd::FromHandle(h);
+    comps = int(w->SendDlgItemMessage(10302, CB_GETCOUNT, 0, 0));
+    comboEnabled = w->GetDlgItem(10302)->IsWindowEnabled() != FALSE;
+    labelShown = w->GetDlgItem(10756)->IsWindowVisible() != FALSE;
+    before = texts(h);
+    w->SendDlgItemMessage(10304, LB_SETCURSEL, 2, 0);
+    Click(h, 10751);  // the last object up
+    after = texts(h);
+    Click(h, IDOK);
+  }));
+  EXPECT_EQ(comps, 1);
+  EXPECT_FALSE(comboEnabled);
+  EXPECT_FALSE(labelShown);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(after, (std::vector<std::string>{before[0], before[2], before[1]}));
+  EXPECT_EQ(Check("", number, 1, 1, points), "ok\n");  // still through the points in the caller's order
+  // A node outside the calculation graph: no component holds all ticked objects.
+  long other = Count(demotest::Net, "SELECT Max(NUMNODE) FROM node") + 1;
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (" +
+                                        std::to_string(other) + ", 'Новый', 6)"));
+  m_boxes->Clear();
+  EXPECT_FALSE(Build({j.front(), other, j.back()}, 1, 1, number, [&](HWND h) {
+    CWnd* w = CWnd::FromHandle(h);
+    comps = int(w->SendDlgItemMessage(10302, CB_GETCOUNT, 0, 0));
+    labelShown = w->GetDlgItem(10756)->IsWindowVisible() != FALSE;
+    Click(h, IDOK);  // stops with the same message
+    Click(h, IDCANCEL);
+  }, 1));
+  EXPECT_EQ(comps, 0);
+  EXPECT_TRUE(labelShown);
+  EXPECT_GE(m_boxes->Count(), 2u);
+  EXPECT_TRUE(m_boxes->Shown("в одной компоненте"));
+  m_boxes->Clear();
+}
+
+// Where the edges before and after a node reach different calculation nodes of the network node on
+// the other line, both are kept, the second under -(100 * U + step); a repeated transfer replaces
+// them instead of adding to them (a second node of the supply line has an even code, which the
+// plain remainder of the code would count to the return line).
+TEST_F(PathDemoTest, ASecondNodeOfAPositionIsKeptBesideTheFirst) {
+  std::vector<long> j = Junctions();
+  long number = 0;
+  ASSERT_TRUE(Build({j.front(), j.back()}, 1, 2, number));  // on the return line
+  auto source = Variant("", number, 2, 0);
+  ASSERT_GE(source.size(), 5u);
+  size_t k = source.size() / 2;
+  k -= k % 2;  // a node row: node, edge, node ...
+  ASSERT_EQ(source[k][1], "3");
+  long u = std::stol(source[k][0]) - 1;  // the position on the supply line
+  std::string node = NodeOf("", source[k][2]);
+  std::string after = EdgeOf("", source[k + 1][2]);
+  after = after.substr(0, after.find('/'));
+  std::string first = Variant("", number, 2, 1)[k][2];
+  // The supply connection of the node on the branch after it gets a calculation node of its own.
+  long x = Count(demotest::Calc, "SELECT Max(LNODE) FROM lnode") + 1;
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) SELECT " + std::to_string(x) +
+                                         ", NUMNODE, GLCOMP FROM lnode WHERE LNODE=" + first));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE nodext SET LNODE=" + std::to_string(x) + " WHERE NUMNODE=" + node +
+                                        " AND NBRANCH=" + after + " AND NODEXT % 2 = 1"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(MakeCorrespPath(1, 2, 1, number, 1, 1, 2, GetCurDB(4), nullptr), 0);
+    EXPECT_EQ(Column(demotest::Calc, "SELECT NUM FROM pathobj WHERE VIDOBJ=3 AND NUMPATH=" + std::to_string(number) +
+                                         " AND USEORDER=" + std::to_string(u)),
+              std::set<std::string>({first}));
+    EXPECT_EQ(Column(demotest::Calc, "SELECT NUM FROM pathobj WHERE NUMPATH=" + std::to_string(number) +
+                                         " AND USEORDER=" + std::to_string(-(100 * u + 2))),
+              std::set<std::string>({std::to_string(x)}));
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE USEORDER<0"), 1);
+  }
+  // The return line, the path as built, is left as it was.
+  EXPECT_EQ(Variant("", number, 2, 0), source);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // command line to the calculation ("F" forms the graph of both regimes, "C" connects it), then
 // prints the counts of the graph per regime. "vospra --png FILE" draws the calculation window
 // (the window an empty command line shows) into a PNG file instead; "vospra --errors-png FILE" draws
-// the error list of the messages stored by the last steps.
+// the error list of the messages stored by the last steps; "vospra --localiz-png FILE" the
+// localisation dialog of the first heat branch.
 #include <cstdio>
 #include <string>
 
 #include "../Calc.h"
+#include "../LocalizDlg.h"
 #include "../ResultWindows.h"
 #include "nostrel/Nostrel.h"
 #include "testing/UiImages.h"
@@ -25,10 +27,23 @@ int PrintMessage(HWND, const char* text, const char*, UINT type) {
 }  // namespace
 
 namespace {
-int DrawWindow(const char* file) {
+// Opens the current bases of the folder, as the drawings below need them.
+bool OpenBases() {
   ulm::testing::EnsureUiApp();
   SetCurBasesCommandLine("");
-  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) return 1;
+  return InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) == 1;
+}
+// Shows a created window, draws it into the file and closes it and the bases: 0 when saved.
+int GrabAndClose(CWnd& wnd, const char* file) {
+  wnd.ShowWindow(SW_SHOW);
+  ulm::testing::PumpPending();
+  bool saved = ulm::testing::GrabPng(wnd.m_hWnd, file);
+  wnd.DestroyWindow();
+  DoneCurBases();
+  return saved ? 0 : 1;
+}
+int DrawWindow(const char* file) {
+  if (!OpenBases()) return 1;
   CMWinVospDlg calc;
   WINVOSPINFO info;
   info.nSystem = 1;
@@ -39,17 +54,10 @@ int DrawWindow(const char* file) {
   calc.AddMessage(-1, "Расчётный граф сформирован: оба режима", 1, 254);
   CVospraWnd wnd(&calc, nullptr);
   if (!wnd.Create(10534, nullptr)) return 1;
-  wnd.ShowWindow(SW_SHOW);
-  ulm::testing::PumpPending();
-  bool saved = ulm::testing::GrabPng(wnd.m_hWnd, file);
-  wnd.DestroyWindow();
-  DoneCurBases();
-  return saved ? 0 : 1;
+  return GrabAndClose(wnd, file);
 }
 int DrawErrors(const char* file) {
-  ulm::testing::EnsureUiApp();
-  SetCurBasesCommandLine("");
-  if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) return 1;
+  if (!OpenBases()) return 1;
   std::vector<CString> texts;
   std::vector<int> comps;
   QueryRows rows;
@@ -60,12 +68,20 @@ int DrawErrors(const char* file) {
     }
   CErrDlg dlg(nullptr, texts, comps, "нормальный режим");
   if (!dlg.Create(10530, nullptr)) return 1;
-  dlg.ShowWindow(SW_SHOW);
-  ulm::testing::PumpPending();
-  bool saved = ulm::testing::GrabPng(dlg.m_hWnd, file);
-  dlg.DestroyWindow();
-  DoneCurBases();
-  return saved ? 0 : 1;
+  return GrabAndClose(dlg, file);
+}
+// The localisation dialog for the first branch of the network with both lines.
+int DrawLocaliz(const char* file) {
+  if (!OpenBases()) return 1;
+  QueryRows rows;
+  if (!ReadRows(GetCurDB(4), "SELECT NBRANCH FROM nodext GROUP BY NBRANCH HAVING count(*)=4 ORDER BY NBRANCH", rows) ||
+      rows.empty())
+    return 1;
+  CMMap<long, long> branches, edges;
+  branches[AsLong(rows[0][0])] = 0;
+  CDLocaliz dlg(nullptr, 1, 1, 1, &branches, &edges);
+  if (!dlg.Create(IDD_LOCALIZ, nullptr)) return 1;
+  return GrabAndClose(dlg, file);
 }
 }  // namespace
 
@@ -73,6 +89,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--errors-png") {
     AfxSetMessageBoxHandler(PrintMessage);
     return DrawErrors(argv[2]);
+  }
+  if (argc == 3 && std::string(argv[1]) == "--localiz-png") {
+    AfxSetMessageBoxHandler(PrintMessage);
+    return DrawLocaliz(argv[2]);
   }
   if (argc == 3 && std::string(argv[1]) == "--png") {
     AfxSetMessageBoxHandler(PrintMessage);

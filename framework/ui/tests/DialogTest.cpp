@@ -314,6 +314,25 @@ TEST_F(DialogTest, ProgressWindowDisablesItsOwnerAndTakesCancelWhilePumped) {
 namespace {
 
 // A modeless dialog that destroys and deletes itself from its own button's click.
+// A dialog without a sizing border keeps its size against the user, not against the program.
+TEST_F(DialogTest, TheProgramResizesAFixedSizeDialog) {
+  CDialog dlg;
+  DialogTemplate t = tmpl;
+  ASSERT_TRUE(dlg.CreateIndirect(&t));
+  CRect before, after;
+  dlg.GetWindowRect(&before);
+  dlg.SetWindowPos(nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+  dlg.GetWindowRect(&before);
+  dlg.SetWindowPos(nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER);
+  dlg.GetWindowRect(&after);
+  EXPECT_EQ(after.Height(), before.Height() - 50);
+  dlg.MoveWindow(after.left, after.top, 320, 200);
+  dlg.GetWindowRect(&after);
+  EXPECT_EQ(after.Width(), before.Width() + 20);
+  EXPECT_EQ(after.Height(), before.Height());
+  dlg.DestroyWindow();
+}
+
 TEST_F(DialogTest, ModelessDialogDeletesItselfFromItsOwnButton) {
   static bool deleted = false;
   struct CSelfDlg : CDialog {
