@@ -7,6 +7,7 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "tolvar/AArray.h"
 
 class CDatabNet;
 class CWnd;
@@ -51,8 +52,10 @@ ULM_EXPORT void SetModuleLinkFolders(const std::vector<CString>& folders);
 ULM_EXPORT std::vector<CString> GetModuleLinkFolders();
 
 // Number lists handed to the hydraulic library.
-typedef std::vector<long> LINKNUMS;
-typedef std::vector<BYTE> LINKKINDS;
+typedef CArray<long, long> LINKNUMS;
+typedef CArray<BYTE, BYTE> LINKKINDS;
+// A set of object numbers (keys; the values are the library's own).
+typedef CMMap<long, long> LINKSET;
 
 // Procedures of the hydraulic library.
 typedef int (*PFN_VospraNode)(long node, int system, int regime);
@@ -60,19 +63,20 @@ typedef int (*PFN_VospraBranch)(long branch, int system, int pipe);
 typedef int (*PFN_CorGlcomp2)(int system, int regime, int calcAll, int glcompRecalc, int glcompDelete);
 typedef int (*PFN_DelNbrLedge2)(int system, int regime, long branch);
 typedef int (*PFN_PiezomGetAndRun)(CDatabNet* mainDb, CDatabNet* netDb, bool piezometric, int system, int regime,
-                                   int person, int baseNumber, long* pathNumber, int* scratch, CString* pathName,
-                                   BYTE* comparisonFlag, CDatabNet* comparisonDb, CString* comparisonText);
-typedef bool (*PFN_WPathExist)(CDatabNet* netDb, int person, long* pathNumber, CString* pathName, BYTE system,
-                               BYTE regime, BYTE* comparisonFlag, bool piezometricOrByPath, bool localised);
-typedef int (*PFN_WPathDel)(CDatabNet* netDb, int person, long path1, long path2, BYTE system, BYTE regime,
-                            BYTE flag1, BYTE flag2);
-typedef bool (*PFN_WPathVosp)(BYTE system, BYTE regime, int person, BYTE newPathSett, BYTE mode, BYTE pathSetting,
+                                   long person, int baseNumber, long* pathNumber, int* scratch, CString* pathName,
+                                   int* comparisonFlag, CDatabNet* comparisonDb, CString* comparisonText);
+typedef bool (*PFN_WPathExist)(CDatabNet* netDb, long person, long* pathNumber, CString* pathName, BYTE system,
+                               BYTE regime, BYTE* comparisonFlag, BYTE piezometricOrByPath, BYTE localised);
+typedef bool (*PFN_WPathDel)(CDatabNet* netDb, long person, long path1, long path2, BYTE system, BYTE regime,
+                             BYTE flag1, BYTE flag2);
+typedef bool (*PFN_WPathVosp)(BYTE system, BYTE regime, long person, BYTE newPathSett, BYTE mode, BYTE pathSetting,
                               LINKKINDS* kinds, LINKNUMS* numbers, long* pathNumber, CString* pathName,
                               BYTE* showGraph, BYTE* selectionKind);
-typedef int (*PFN_GetRegulat)(int system, void** regulat, BYTE open);
-typedef int (*PFN_Localiz)(CWnd* mainWnd, int person, int system, int regime, LINKNUMS* branches, LINKNUMS* edges);
-typedef int (*PFN_KanalZ)(CWnd* mainWnd, int person, int system, LINKNUMS* branches);
-typedef int (*PFN_LoadBr)(CWnd* mainWnd, int person, int system, long branch, double* value);
+class CRegulat;
+typedef int (*PFN_GetRegulat)(int system, CRegulat** regulat, bool open);
+typedef int (*PFN_Localiz)(CWnd* mainWnd, long person, long system, long regime, LINKSET* branches, LINKSET* edges);
+typedef int (*PFN_KanalZ)(CWnd* mainWnd, long person, long system, LINKSET* branches);
+typedef int (*PFN_LoadBr)(CWnd* mainWnd, long person, long system, long branch, double* value);
 typedef int (*PFN_VospraCalcAutoAll)(int system);
 typedef int (*PFN_CreateLedgeGlcomp)(CDatabNet* calcDb, int system, int pipe);
 // Not in the binding table: asked of the bound hydraulic library by name.

@@ -3,6 +3,7 @@
 #include "krenolt/HydroCommands.h"
 
 #include <iterator>
+#include <type_traits>
 
 #include "core/MessageBox.h"
 #include "krenolt/KrenoltApp.h"
@@ -11,6 +12,10 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/ViewCommands.h"
+#include "nostrel/Equipment.h"
+#include "nostrel/Localiz.h"
+#include "nostrel/Nostrel.h"
+#include "nostrel/Paths.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "tolvar/ProgressDlg.h"
@@ -18,6 +23,23 @@
 #include "ui/CCmdTarget.h"
 #include "ui/CWinApp.h"
 #include "../res/links.h"
+
+// The procedures are bound by name at run time: their types must be the library's own.
+static_assert(std::is_same_v<PFN_PiezomGetAndRun, decltype(&PiezomGetAndRun)>);
+static_assert(std::is_same_v<PFN_WPathExist, decltype(&WPathExist)>);
+static_assert(std::is_same_v<PFN_WPathDel, decltype(&WPathDel)>);
+static_assert(std::is_same_v<PFN_WPathVosp, decltype(&WPathVosp)>);
+static_assert(std::is_same_v<PFN_Localiz, decltype(&Localiz)>);
+static_assert(std::is_same_v<PFN_KanalZ, decltype(&KanalZ)>);
+static_assert(std::is_same_v<PFN_LoadBr, decltype(&LoadBr)>);
+static_assert(std::is_same_v<PFN_VospraNode, decltype(&VospraNode)>);
+static_assert(std::is_same_v<PFN_VospraBranch, decltype(&VospraBranch)>);
+static_assert(std::is_same_v<PFN_CorGlcomp2, decltype(&CorGlcomp2)>);
+static_assert(std::is_same_v<PFN_DelNbrLedge2, decltype(&DelNbrLedge2)>);
+static_assert(std::is_same_v<PFN_GetRegulat, decltype(&GetRegulat)>);
+static_assert(std::is_same_v<PFN_VospraCalcAutoAll, decltype(&VospraCalcAutoAll)>);
+static_assert(std::is_same_v<PFN_CreateLedgeGlcomp, decltype(&CreateLedgeGlcomp)>);
+static_assert(std::is_same_v<PFN_GetPstFlagB, decltype(&GetPstFlagB)>);
 
 namespace {
 
@@ -74,13 +96,13 @@ void OnPath(CKrenoltView* view, UINT id) {
 void OnLocaliz(CKrenoltView* view, UINT) {
   CPtrList& marked = MarkedList();
   if (marked.IsEmpty() || !ModuleLinks().LoadNostrel()) return;
-  LINKNUMS branches, edges;
+  LINKSET branches, edges;
   for (POSITION pos = marked.GetHeadPosition(); pos;) {
     CScrObj* o = static_cast<CScrObj*>(marked.GetNext(pos));
-    if (o->m_VIDOBJ == VID_BRANCH) branches.push_back(o->m_NUM);
-    if (o->m_VIDOBJ == VID_EDGE) edges.push_back(o->m_NUM);
+    if (o->m_VIDOBJ == VID_BRANCH) branches[o->m_NUM] = 0;
+    if (o->m_VIDOBJ == VID_EDGE) edges[o->m_NUM] = 0;
   }
-  if (branches.empty() && edges.empty()) return;
+  if (branches.IsEmpty() && edges.IsEmpty()) return;
   int r = Nostrel<PFN_Localiz>(NP_Localiz)(MainWnd(), Person(), Settings().SYSTEM, Regime(), &branches, &edges);
   if (r >= 1 && view->GetDocument()) view->GetDocument()->RefreshSelection(false);
 }
@@ -91,10 +113,10 @@ void OnUpdateLocaliz(CKrenoltView*, CCmdUI* ui) {
 // Sewerage localisation of the selected branches.
 void OnSewerLocaliz(CKrenoltView* view, UINT) {
   if (view->m_listSel.IsEmpty() || !ModuleLinks().LoadNostrel()) return;
-  LINKNUMS branches;
+  LINKSET branches;
   for (POSITION pos = view->m_listSel.GetHeadPosition(); pos;) {
     CScrObj* o = view->m_listSel.GetNext(pos);
-    if (o->m_VIDOBJ == VID_BRANCH) branches.push_back(o->m_NUM);
+    if (o->m_VIDOBJ == VID_BRANCH) branches[o->m_NUM] = 0;
   }
   Nostrel<PFN_KanalZ>(NP_KanalZ)(MainWnd(), Person(), Settings().SYSTEM, &branches);
   if (view->GetDocument()) view->GetDocument()->RefreshSelection(false);
@@ -172,10 +194,10 @@ void CalcVospraPath(CKrenoltView* view, int mode) {
   for (POSITION pos = marked.GetHeadPosition(); pos;) {
     CScrObj* o = static_cast<CScrObj*>(marked.GetNext(pos));
     if (o->m_VIDOBJ != VID_NODE && o->m_VIDOBJ != VID_BRANCH) continue;
-    kinds.push_back(o->m_VIDOBJ);
-    numbers.push_back(o->m_NUM);
+    kinds.Add(BYTE(o->m_VIDOBJ));
+    numbers.Add(o->m_NUM);
   }
-  if (kinds.empty()) {
+  if (kinds.IsEmpty()) {
     AfxMessageBox(CStringRc(piezometric ? IDS_HYD_NO_PIEZ_OBJECTS : IDS_HYD_NO_PROF_OBJECTS), MB_ICONEXCLAMATION);
     return;
   }
@@ -210,10 +232,11 @@ void ShowPressureGraph(bool piezometric, bool direct) {
   CString comparisonText;
   bool run = !direct && (piezometric ? !s.OldVospPath : !s.ProfLast);
   if (run) {
-    int scratch = -1;
+    int scratch = -1, line = comparison;
     int r = Nostrel<PFN_PiezomGetAndRun>(NP_PiezomGetAndRun)(GetCurDB(6), net, piezometric, s.SYSTEM, Regime(),
                                                              Person(), GetCurBaseNum(), &path, &scratch, &name,
-                                                             &comparison, &comparisonDb, &comparisonText);
+                                                             &line, &comparisonDb, &comparisonText);
+    comparison = BYTE(line);
     if (r == 2 && piezometric) {
       Dravik<PFN_DrawCompPiezom>(DP_DrawCompPiezom)(net, &comparisonDb, comparisonText, path, name, comparison,
                                                     &ModuleRequest());

@@ -2,6 +2,7 @@
 // the bindings: LINKMOD_<LIBRARY> chooses the library, DROP_<procedure> leaves a procedure out.
 // Every call appends a line with its name and arguments to the file named by ULM_LINKMOD_LOG;
 // answers that the tests vary come from environment variables.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "tolvar/AArray.h"
 
 class CDatabNet;
 class CWnd;
@@ -32,10 +34,23 @@ namespace {
 
 [[maybe_unused]] std::string S(long v) { return " " + std::to_string(v); }
 [[maybe_unused]] std::string S(const CString& v) { return " \"" + std::string(v.GetString()) + "\""; }
-[[maybe_unused]] std::string Nums(const std::vector<long>* v) {
+[[maybe_unused]] std::string Nums(const CArray<long, long>* v) {
   std::string s = " [";
   if (v)
-    for (size_t i = 0; i < v->size(); ++i) s += (i ? "," : "") + std::to_string((*v)[i]);
+    for (INT_PTR i = 0; i < v->GetSize(); ++i) s += (i ? "," : "") + std::to_string((*v)[i]);
+  return s + "]";
+}
+// The keys of a number set in ascending order.
+[[maybe_unused]] std::string Nums(CMMap<long, long>* m) {
+  std::vector<long> keys;
+  for (POSITION pos = m ? m->GetStartPosition() : nullptr; pos;) {
+    long k = 0, v = 0;
+    m->GetNextAssoc(pos, k, v);
+    keys.push_back(k);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::string s = " [";
+  for (size_t i = 0; i < keys.size(); ++i) s += (i ? "," : "") + std::to_string(keys[i]);
   return s + "]";
 }
 [[maybe_unused]] std::string Db(const void* db) { return db ? " db" : " null"; }
@@ -73,8 +88,8 @@ EXPORT int VospraNode(long node, int system, int regime) {
   Log("VospraNode" + S(node) + S(system) + S(regime));
   return EnvInt("ULM_LINKMOD_RESULT", 1);
 }
-EXPORT int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool piez, int system, int regime, int person,
-                           int base, long* path, int* scratch, CString* name, BYTE* cmp, CDatabNet* cmpDb,
+EXPORT int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool piez, int system, int regime, long person,
+                           int base, long* path, int* scratch, CString* name, int* cmp, CDatabNet* cmpDb,
                            CString* cmpText) {
   Log("PiezomGetAndRun" + Db(mainDb) + Db(netDb) + S(piez) + S(system) + S(regime) + S(person) + S(base) +
       S(*path) + S(*scratch) + Db(cmpDb));
@@ -89,18 +104,18 @@ EXPORT int DelNbrLedge2(int system, int regime, long branch) {
   Log("DelNbrLedge2" + S(system) + S(regime) + S(branch));
   return 0;
 }
-EXPORT bool WPathExist(CDatabNet* db, int person, long* path, CString* name, BYTE system, BYTE regime, BYTE* cmp,
-                       bool byPath, bool localised) {
+EXPORT bool WPathExist(CDatabNet* db, long person, long* path, CString* name, BYTE system, BYTE regime, BYTE* cmp,
+                       BYTE byPath, BYTE localised) {
   Log("WPathExist" + Db(db) + S(person) + S(system) + S(regime) + S(*cmp) + S(byPath) + S(localised));
   *path = 12;
   *name = "current path";
   return EnvInt("ULM_LINKMOD_PATH", 1) != 0;
 }
-EXPORT bool WPathVosp(BYTE system, BYTE regime, int person, BYTE newSett, BYTE mode, BYTE sett,
-                      std::vector<BYTE>* kinds, std::vector<long>* nums, long* path, CString* name, BYTE* show,
+EXPORT bool WPathVosp(BYTE system, BYTE regime, long person, BYTE newSett, BYTE mode, BYTE sett,
+                      CArray<BYTE, BYTE>* kinds, CArray<long, long>* nums, long* path, CString* name, BYTE* show,
                       BYTE* selKind) {
   std::string k = " [";
-  for (size_t i = 0; i < kinds->size(); ++i) k += (i ? "," : "") + std::to_string((*kinds)[i]);
+  for (INT_PTR i = 0; i < kinds->GetSize(); ++i) k += (i ? "," : "") + std::to_string((*kinds)[i]);
   Log("WPathVosp" + S(system) + S(regime) + S(person) + S(newSett) + S(mode) + S(sett) + k + "]" + Nums(nums));
   *path = 31;
   *name = "new path";
@@ -108,23 +123,25 @@ EXPORT bool WPathVosp(BYTE system, BYTE regime, int person, BYTE newSett, BYTE m
   *selKind = 4;
   return EnvInt("ULM_LINKMOD_PATH", 1) != 0;
 }
-EXPORT int WPathDel(CDatabNet*, int, long, long, BYTE, BYTE, BYTE, BYTE) { return 0; }
+EXPORT bool WPathDel(CDatabNet*, long, long, long, BYTE, BYTE, BYTE, BYTE) { return false; }
 EXPORT int VospraBranch(long branch, int system, int pipe) {
   Log("VospraBranch" + S(branch) + S(system) + S(pipe));
   return pipe == 2 ? EnvInt("ULM_LINKMOD_RESULT2", 1) : EnvInt("ULM_LINKMOD_RESULT", 1);
 }
-EXPORT int GetRegulat(int, void**, BYTE) { return 0; }
-EXPORT int Localiz(CWnd*, int person, int system, int regime, std::vector<long>* branches, std::vector<long>* edges) {
+class CRegulat;
+EXPORT int GetRegulat(int, CRegulat**, bool) { return 0; }
+EXPORT int Localiz(CWnd*, long person, long system, long regime, CMMap<long, long>* branches,
+                   CMMap<long, long>* edges) {
   Log("Localiz" + S(person) + S(system) + S(regime) + Nums(branches) + Nums(edges));
   return EnvInt("ULM_LINKMOD_RESULT", 1);
 }
 #ifndef DROP_KanalZ
-EXPORT int KanalZ(CWnd*, int person, int system, std::vector<long>* branches) {
+EXPORT int KanalZ(CWnd*, long person, long system, CMMap<long, long>* branches) {
   Log("KanalZ" + S(person) + S(system) + Nums(branches));
   return 0;
 }
 #endif
-EXPORT int LoadBr(CWnd*, int person, int system, long branch, double* value) {
+EXPORT int LoadBr(CWnd*, long person, long system, long branch, double* value) {
   Log("LoadBr" + S(person) + S(system) + S(branch) + " " + std::to_string(*value));
   return 0;
 }
