@@ -33,10 +33,8 @@ class EditBranchTest : public MapWindowTest {
   void SetUp() override {
     MapWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
-    EditEnv() = EDITENV();
-    MapEnv().graphicInput = true;
-    MapEnv().system = 1;
+    StartGraphicInput(1);
+    if (HasFatalFailure()) return;
     g_pfnEditDialogRuns = RunBranchAct;
   }
   void TearDown() override {

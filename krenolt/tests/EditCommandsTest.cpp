@@ -27,10 +27,8 @@ class EditCommandsTest : public MapWindowTest {
   void SetUp() override {
     MapWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
-    EditEnv() = EDITENV();
-    MapEnv().graphicInput = true;
-    MapEnv().system = 1;
+    StartGraphicInput(1);
+    if (HasFatalFailure()) return;
     ResetToolState();
     v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     ASSERT_NE(v, nullptr);

@@ -28,10 +28,8 @@ class EditDragTest : public MapWindowTest {
   void SetUp() override {
     MapWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
-    EditEnv() = EDITENV();
-    MapEnv().graphicInput = true;
-    MapEnv().system = 1;
+    StartGraphicInput(1);
+    if (HasFatalFailure()) return;
     ResetToolState();
     // A chamber with a name label and at least two drawn branches.
     auto nodes = Sql(File("network.mdb"),

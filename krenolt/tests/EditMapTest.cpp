@@ -39,10 +39,8 @@ class EditMapTest : public MapWindowTest {
   void SetUp() override {
     MapWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
-    EditEnv() = EDITENV();
-    MapEnv().graphicInput = true;
-    MapEnv().system = 1;
+    StartGraphicInput(1);
+    if (HasFatalFailure()) return;
     g_pfnEditDialogRuns = RunAct;
   }
   void TearDown() override {

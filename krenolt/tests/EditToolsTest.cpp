@@ -25,9 +25,8 @@ class EditToolsTest : public MapWindowTest {
   void SetUp() override {
     MapWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
-    EditEnv() = EDITENV();
-    MapEnv().graphicInput = true;
+    StartGraphicInput(0);
+    if (HasFatalFailure()) return;
     v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     ASSERT_NE(v, nullptr);
     v->ZoomTo(1.0 / v->GetScale(), v->GetCenterX(), v->GetCenterY(), true);

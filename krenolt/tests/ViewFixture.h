@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "MapTownTest.h"
+#include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
+#include "tolvar/ProfileFunc.h"
 #include "ui/CDC.h"
 #include "system/Module.h"
 #include "testing/RunProgram.h"
@@ -19,6 +21,14 @@
 
 class MapWindowTest : public MapTownTest {
  protected:
+  // The graphic-input personality over fresh editing settings, with the program's texts loaded; a
+  // system type other than 0 is set too.
+  void StartGraphicInput(int system) {
+    ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    EditEnv() = EDITENV();
+    MapEnv().graphicInput = true;
+    if (system) MapEnv().system = system;
+  }
   void SetUp() override {
     MapTownTest::SetUp();
     if (HasFatalFailure()) return;
