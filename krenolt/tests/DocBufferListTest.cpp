@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProgramTexts.h"
 #include "MapTownTest.h"
 #include "krenolt/BufferList.h"
 #include "krenolt/GbuFile.h"
@@ -30,10 +31,7 @@ class DocBufferListTest : public MapTownTest {
     if (HasFatalFailure()) return;
     ulm::testing::EnsureUiApp();
     // The map program's texts and dialog templates.
-    static HINSTANCE texts = [] {
-      std::string bin = ulm::testing::BuiltProgram("krenolt");
-      return LoadLibrary((bin.substr(0, bin.rfind('/') + 1) + "Krenolt.rus").c_str());
-    }();
+    HINSTANCE texts = KrenoltTexts();
     ASSERT_NE(texts, nullptr);
     MapEnv().fasqIni = File("Fasq.ini").c_str();
     MapEnv().gbuDir = File("GBU/").c_str();

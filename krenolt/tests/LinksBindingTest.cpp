@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ProgramTexts.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -27,10 +28,7 @@ class LinksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ulm::testing::EnsureUiApp();
-    static HINSTANCE texts = [] {
-      std::string bin = ulm::testing::BuiltProgram("krenolt");
-      return LoadLibrary((bin.substr(0, bin.rfind('/') + 1) + "Krenolt.rus").c_str());
-    }();
+    HINSTANCE texts = KrenoltTexts();
     ASSERT_NE(texts, nullptr);
     app = std::make_unique<CKrenoltApp>();
     log = std::make_unique<ulm::testing::ScopedEnvironment>("ULM_LINKMOD_LOG", folder.File("calls.log").c_str());

@@ -1,6 +1,7 @@
 // Stored lists of marked objects on the demo town's network base, and the two lists of a page.
 #include <memory>
 
+#include "ProgramTexts.h"
 #include "MapTownTest.h"
 #include "krenolt/MarkLists.h"
 #include "system/Module.h"
@@ -12,10 +13,7 @@ class LinksMarkListsTest : public MapTownTest {
   void SetUp() override {
     MapTownTest::SetUp();
     // The map program's texts.
-    static HINSTANCE texts = [] {
-      std::string bin = ulm::testing::BuiltProgram("krenolt");
-      return LoadLibrary((bin.substr(0, bin.rfind('/') + 1) + "Krenolt.rus").c_str());
-    }();
+    HINSTANCE texts = KrenoltTexts();
     ASSERT_NE(texts, nullptr);
   }
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ProgramTexts.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ViewTasks.h"
 #include "system/Module.h"
@@ -23,10 +24,7 @@ class LinksTasksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ulm::testing::EnsureUiApp();
-    static HINSTANCE texts = [] {
-      std::string bin = ulm::testing::BuiltProgram("krenolt");
-      return LoadLibrary((bin.substr(0, bin.rfind('/') + 1) + "Krenolt.rus").c_str());
-    }();
+    HINSTANCE texts = KrenoltTexts();
     ASSERT_NE(texts, nullptr);
     app = std::make_unique<CKrenoltApp>();
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ProgramTexts.h"
 #include "MapTownTest.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
@@ -41,10 +42,7 @@ class MapWindowTest : public MapTownTest {
     m_frame = new CMDIFrameWnd;
     m_frame->Create(nullptr, "Krenolt", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700));
     // The map program's texts, and a status bar with the panes the view writes.
-    static HINSTANCE texts = [] {
-      std::string bin = ulm::testing::BuiltProgram("krenolt");
-      return LoadLibrary((bin.substr(0, bin.rfind('/') + 1) + "Krenolt.rus").c_str());
-    }();
+    HINSTANCE texts = KrenoltTexts();
     (void)texts;
     static const UINT panes[] = {0, 1, 2, 3, 4, 5};
     m_status.Create(m_frame);
