@@ -1,5 +1,6 @@
 // The branches of a network node listed for the map: choosing a branch that has no map object yet
-// (to draw it), and managing the node's branches (reversing a branch's direction).
+// (to draw it), and managing the node's branches (their line properties, deleting a branch from
+// the network or its object from the map, reversing a branch's direction).
 #pragma once
 
 #include "core/CString.h"
@@ -45,6 +46,8 @@ class CAddBr : public CDialog {
   void OnOK() override;
   afx_msg void OnReverseBranch();
   afx_msg void OnBranchProperties();
+  afx_msg void OnDeleteBranch();
+  afx_msg void OnDeleteBranchObject();
   afx_msg void OnSelChanging(NMHDR* nm, LRESULT* result);
   afx_msg void OnSelChanged(NMHDR* nm, LRESULT* result);
   afx_msg void OnTreeDblClk(NMHDR* nm, LRESULT* result);
@@ -53,4 +56,8 @@ class CAddBr : public CDialog {
  private:
   void ReleaseOwnObject();
   bool IsLeafSelected();
+  // Deletes the chosen branch from the network, or with objectOnly its object from the map, then
+  // lists the branches again (the dialog ends when none is left); the deletion's result, 0 when
+  // nothing was deleted.
+  int ActOnBranch(bool objectOnly);
 };

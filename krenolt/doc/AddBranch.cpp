@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/EditCommands.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/NetDelete.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -21,6 +24,8 @@
 BEGIN_MESSAGE_MAP(CAddBr, CDialog)
 ON_BN_CLICKED(IDC_ADDBR_REVERSE, OnReverseBranch)
 ON_BN_CLICKED(IDC_ADDBR_PROPERTIES, OnBranchProperties)
+ON_BN_CLICKED(IDC_ADDBR_DELETE, OnDeleteBranch)
+ON_BN_CLICKED(IDC_ADDBR_DELETE_OBJECT, OnDeleteBranchObject)
 ON_NOTIFY(TVN_SELCHANGING, IDC_ADDBR_TREE, OnSelChanging)
 ON_NOTIFY(TVN_SELCHANGED, IDC_ADDBR_TREE, OnSelChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_ADDBR_TREE, OnTreeDblClk)
@@ -238,6 +243,47 @@ void CAddBr::OnBranchProperties() {
   if (noted && noted != m_pObj) m_pView->SelectScrObj(false, noted, true, false);
   ReleaseOwnObject();
 }
+
+int CAddBr::ActOnBranch(bool objectOnly) {
+  if (!m_pView || !m_pDoc || !TakeChosen(true) || !m_pObj) return 0;
+  CScrObj* noted = m_pView->m_listSel.IsEmpty() ? nullptr : m_pView->m_listSel.GetHead();
+  m_pView->DeselectAll(false);
+  m_pView->SelectScrObj(false, m_pObj, true, false);
+  m_pDoc->CollectLinkedObjectsWithWait(m_pObj, m_pView, 0);
+  int result = 0;
+  if (objectOnly) {
+    // The map's deletion works on the document's objects: one made here joins the document first,
+    // and the deletion is recorded for the screen tables.
+    if (m_ownObj && MapEnv().graphicInput) {
+      m_pDoc->AddScrObj(m_pObj);
+      m_ownObj = false;
+    }
+    if (!m_ownObj) {
+      result = DeleteSelection(m_pView, true, true);
+      m_pObj = nullptr;  // gone with the selection, or left to the document
+    }
+  } else {
+    // The network deletion takes the branch's objects off the map itself.
+    result = DeleteBranch(m_pView, m_nbranch) ? 1 : 0;
+    if (!m_ownObj) m_pObj = nullptr;
+  }
+  m_pDoc->m_LinkedList.RemoveAll();
+  m_pView->DeselectAll(false);
+  if (noted && m_pDoc->m_ObjList.Find(noted)) m_pView->SelectScrObj(false, noted, true, false);
+  ReleaseOwnObject();
+  m_chosen = -1;
+  LoadBranches();
+  if (FillTree() > 1) {
+    m_changed = 1;
+    return result;
+  }
+  EndDialog(IDCANCEL);
+  return 0;
+}
+
+void CAddBr::OnDeleteBranch() { ActOnBranch(false); }
+
+void CAddBr::OnDeleteBranchObject() { ActOnBranch(true); }
 
 void CAddBr::OnSelChanging(NMHDR* nm, LRESULT* result) {
   auto* tv = reinterpret_cast<NMTREEVIEW*>(nm);

@@ -1,10 +1,11 @@
 // The branches of a node on a copy of the demo town: the choose modes list the branches without a
-// map object, the manage mode all of them in a tree, and reversing a branch turns its row and its
-// map object around.
+// map object, the manage mode all of them in a tree, reversing a branch turns its row and its
+// map object around, and the delete buttons take a branch out of the network or off the map.
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/AddBranch.h"
 #include "krenolt/NodeSheet.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "ui/CTreeCtrl.h"
@@ -120,6 +121,86 @@ TEST_F(DocAddBranchTest, PropertiesRunTheLineSheetOnTheChosenBranch) {
   dlg.GetChosenBranch(first, second, nbranch);
   EXPECT_GT(nbranch, 0);
   EXPECT_EQ(g_propsBranch, nbranch);
+  EXPECT_TRUE(v->m_listSel.IsEmpty());  // the selection there was before
+}
+
+// Selects the tree's leaf of entry k.
+void SelectEntry(CAddBr& dlg, int k) {
+  auto* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(IDC_ADDBR_TREE));
+  for (HTREEITEM it = tree->GetChildItem(tree->GetRootItem()); it; it = tree->GetNextSiblingItem(it))
+    if (int(tree->GetItemData(it)) == k) tree->SelectItem(it);
+}
+
+int EntryOf(const CAddBr& dlg, int nbranch) {
+  for (int k = 0; k < dlg.m_count; ++k)
+    if (dlg.m_branch[k] == nbranch) return k;
+  return -1;
+}
+
+TEST_F(DocAddBranchTest, DeleteButtonsTakeABranchOutOfTheNetworkOrOffTheMap) {
+  StartGraphicInput(0);
+  std::vector<std::vector<std::string>> branches;
+  const int node = BusyNode(branches);
+  ASSERT_GE(branches.size(), 3u);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  const int base = GetCurBaseNum();
+  const std::string gone = branches[0][0], unmapped = branches[1][0], offDoc = branches[2][0];
+  // One branch has its screen object in the graphics base but not in the document: the delete of
+  // its map object works on an object the dialog makes.
+  POSITION pos = nullptr;
+  CScrObj* o = doc->FindScrObj(base, VID_BRANCH, std::stoi(offDoc), &pos);
+  ASSERT_NE(o, nullptr);
+  doc->RemoveScrObjAt(pos, v);
+  o->Delete();
+  auto scrRows = [&](const std::string& nb) {
+    return Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ = 0 AND NUM = " + nb)[0][0];
+  };
+  auto branchRows = [&](const std::string& nb) {
+    return Sql(File("network.mdb"), "SELECT count(*) FROM branch WHERE NBRANCH = " + nb)[0][0];
+  };
+  ASSERT_EQ(scrRows(offDoc), "1");
+
+  ulm::testing::MessageBoxAnswerer boxes(IDNO);
+  CAddBr dlg(v, base, node, 2, nullptr);
+  const int count = dlg.m_count;
+  int afterDeclined = -1, afterDelete = -1, afterObject = -1;
+  bool objectButton = true, objectButtonOffDoc = false;
+  ulm::testing::WhenShown(dlg, [&] {
+    // Declined: the branch stays.
+    SelectEntry(dlg, EntryOf(dlg, std::stoi(gone)));
+    dlg.SendMessage(WM_COMMAND, IDC_ADDBR_DELETE);
+    afterDeclined = dlg.m_count;
+    EXPECT_TRUE(boxes.Shown("Удалить участок"));
+    boxes.SetDefaultAnswer(IDYES);
+    SelectEntry(dlg, EntryOf(dlg, std::stoi(gone)));
+    dlg.SendMessage(WM_COMMAND, IDC_ADDBR_DELETE);
+    afterDelete = dlg.m_count;
+    boxes.SetDefaultAnswer(IDOK);
+    // The branch whose screen object the base does not hold cannot lose it.
+    Exec(File("graphics.mdb"), "DELETE FROM scr WHERE VIDOBJ = 0 AND NUM = " + unmapped);
+    SelectEntry(dlg, EntryOf(dlg, std::stoi(unmapped)));
+    objectButton = dlg.GetDlgItem(IDC_ADDBR_DELETE_OBJECT)->IsWindowEnabled();
+    SelectEntry(dlg, EntryOf(dlg, std::stoi(offDoc)));
+    objectButtonOffDoc = dlg.GetDlgItem(IDC_ADDBR_DELETE_OBJECT)->IsWindowEnabled();
+    dlg.SendMessage(WM_COMMAND, IDC_ADDBR_DELETE_OBJECT);
+    afterObject = dlg.m_count;
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(afterDeclined, count);
+  EXPECT_EQ(afterDelete, count - 1);
+  EXPECT_EQ(dlg.m_changed, 1);
+  EXPECT_EQ(branchRows(gone), "0");
+  EXPECT_EQ(doc->FindScrObj(base, VID_BRANCH, std::stoi(gone)), nullptr);
+  EXPECT_FALSE(objectButton);
+  EXPECT_TRUE(objectButtonOffDoc);
+  // Off the map only: the branch stays listed and in the network, its screen row goes.
+  EXPECT_EQ(afterObject, count - 1);
+  EXPECT_EQ(branchRows(offDoc), "1");
+  EXPECT_EQ(scrRows(offDoc), "0");
+  EXPECT_EQ(doc->FindScrObj(base, VID_BRANCH, std::stoi(offDoc)), nullptr);
   EXPECT_TRUE(v->m_listSel.IsEmpty());  // the selection there was before
 }
 
