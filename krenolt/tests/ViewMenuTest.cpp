@@ -289,6 +289,39 @@ TEST_F(ViewMenuTest, AFoundObjectIsGoneToOnceWithCursorSelectionAndMessages) {
   EXPECT_TRUE(v->GotoPendingObject());
   EXPECT_EQ(boxes.Count(), 2u);
   EXPECT_TRUE(v->m_listSel.IsEmpty());
+  // Graphic input: the found object goes to the tool of its kind, picked at its reference point
+  // with the change recorded; a node is left chosen for moving, a branch is not.
+  StartGraphicInput(0);
+  if (HasFatalFailure()) return;
+  CScrObj* branch = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !branch;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_BRANCH && o->m_NREG == GetCurBaseNum() && doc->IsLevelOn(o->m_DLEVEL)) branch = o;
+  }
+  ASSERT_NE(branch, nullptr);
+  struct Case { CScrObj* obj; int mode; int toolState; };
+  for (const Case& c : {Case{node, 2, 2}, Case{branch, 3, 0}}) {
+    SCOPED_TRACE(c.mode);
+    ResetToolState();
+    v->m_editMode = c.mode == 2 ? 3 : 2;
+    while (!doc->m_ChangeList.IsEmpty()) delete doc->m_ChangeList.RemoveHead();
+    request(c.obj->m_NUM, 0, 1, true);
+    app->m_PendingScr.kind = c.obj->m_VIDOBJ;
+    EXPECT_TRUE(v->GotoPendingObject());
+    ASSERT_EQ(v->m_listSel.GetCount(), 1);
+    EXPECT_EQ(v->m_listSel.GetHead(), c.obj);
+    EXPECT_EQ(v->m_editMode, c.mode);
+    EXPECT_EQ(GetToolState(), c.toolState);
+    ASSERT_FALSE(doc->m_ChangeList.IsEmpty());  // the object first, then what moves with it
+    EXPECT_EQ(doc->m_ChangeList.GetHead()->m_VIDOBJ, c.obj->m_VIDOBJ);
+    EXPECT_EQ(doc->m_ChangeList.GetHead()->m_NUM, c.obj->m_NUM);
+    EXPECT_EQ(doc->m_nNameOwner, c.obj->m_NUM);
+    const CPoint ref = c.obj->GetRefPoint();
+    const CPoint refAt(v->WorldToClientX(ref.x / 1000.0), v->WorldToClientY(ref.y / 1000.0));
+    EXPECT_LE(std::abs(v->m_ptAnchor.x - refAt.x) + std::abs(v->m_ptAnchor.y - refAt.y), 2);
+  }
+  ResetToolState();
+  while (!doc->m_ChangeList.IsEmpty()) delete doc->m_ChangeList.RemoveHead();
   v->DeselectAll(false);
   ClearMarkedList();
 }

@@ -46,9 +46,16 @@ bool CKrenoltView::GotoPendingObject() {
   if (mark) {
     SelectScrObj(false, obj, true, false);
     if (MapEnv().graphicInput) {
-      // The object goes to its tool as a pick does: chosen for moving unless it is a branch.
-      obj->SavePoints();
-      if (obj->m_VIDOBJ != VID_BRANCH) SetToolState(2);
+      // The object goes to the tool of its kind as a pick at its reference point does, keeping
+      // the selection just made; the change is recorded and, unless it is a branch, the object is
+      // left chosen for moving.
+      ModeForObject(obj, m_editMode);
+      const bool idle = IsToolIdle();
+      const CPoint ref = obj->GetRefPoint();
+      const int x = WorldToLogicalX(ref.x / 1000.0);
+      const int y = WorldToLogicalY(ref.y / 1000.0);
+      doc->PickForEditing(this, x, y, obj, 15);
+      if (idle && obj->m_VIDOBJ != VID_BRANCH) SetToolState(2);
     }
   }
   return true;
