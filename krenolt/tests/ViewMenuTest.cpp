@@ -386,7 +386,9 @@ TEST_F(ViewMenuTest, TheKindChoiceListsTheAllowedKindsAndOpensEmptyWithoutOne) {
     });
     dlg.DoModal();
     EXPECT_EQ(count, c.count);
-    if (c.count == 2) EXPECT_TRUE(second == 0 || second == 3);
+    if (c.count == 2) {
+      EXPECT_TRUE(second == 0 || second == 3);
+    }
   }
   EXPECT_EQ(boxes.Count(), 0u);
 }
