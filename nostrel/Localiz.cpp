@@ -684,7 +684,8 @@ long CLocaliz::Localize() {
     return 1;
   }
   WriteRes(NostrelText(IDS_LOC_SOURCES));
-  if (!m_bLoadMode && m_nPerson >= 0 && IsTable(m_pNetDB, "parsel", "TABLE") && IsTable(m_pNetDB, "actsel", "TABLE")) {
+  if (!m_bLoadMode && m_nPerson >= 0 && IsTable(m_pNetDB, "parsel", "TABLE") && IsTable(m_pNetDB, "actsel", "TABLE") &&
+      m_pNetDB->isTable("descrdoc") >= 0) {
     CString cond = "(VIDOBJ=0 OR VIDOBJ=3 OR VIDOBJ=4) AND PERSON=" + Num(m_nPerson);
     m_pNetDB->ExecuteJoinDelete("parsel", "parsel\nINNER JOIN descrdoc ON parsel.CODDOC=descrdoc.CODDOC ", cond);
     m_pNetDB->ExecuteJoinDelete("actsel", "actsel\nINNER JOIN descrdoc ON actsel.CODDOC=descrdoc.CODDOC ", cond);

@@ -413,6 +413,29 @@ CREATE TABLE compar (
   FORMNCALCG BYTE
 );
 
+-- Objects whose own network lies in another region: the region the map opens for them.
+CREATE TABLE go2regobj (
+  VIDOBJ INTEGER NOT NULL,
+  NUM INTEGER NOT NULL,
+  NUMREG INTEGER,
+  CONSTRAINT PK_go2regobj PRIMARY KEY (VIDOBJ, NUM)
+);
+
+-- Each person's selected documents and the values of their parameters.
+CREATE TABLE actsel (
+  PERSON INTEGER NOT NULL,
+  CODDOC INTEGER NOT NULL,
+  CONSTRAINT PK_actsel PRIMARY KEY (PERSON, CODDOC)
+);
+
+CREATE TABLE parsel (
+  PERSON INTEGER NOT NULL,
+  CODDOC INTEGER NOT NULL,
+  NUMVAR INTEGER NOT NULL,
+  VALVAR VARCHAR(255),
+  CONSTRAINT PK_parsel PRIMARY KEY (PERSON, CODDOC, NUMVAR)
+);
+
 -- Each person's stored lists of objects by object kind.
 CREATE TABLE listmark (
   PERSON INTEGER NOT NULL,

@@ -1,7 +1,10 @@
 // Change of the current database: a second copy of the program opens the new region; this copy
 // waits until it has started or failed, then closes or goes on with its own region.
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/LinkRecordsets.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/ScrObj.h"
 #include "semvolt/CurBases.h"
 #include "system/Process.h"
 #include "system/Sync.h"
@@ -85,7 +88,20 @@ bool CKrenoltApp::ChangeCurBase(int region, int graphicsRegion, int objectKind, 
 
 void CKrenoltApp::OnChangeBase() { ChangeCurBase(-1, -1, -1, -1); }
 
-int CMainFrame::GetSelectedObjectRegion() { return -1; }
+int CMainFrame::GetSelectedObjectRegion() {
+  CMDIChildWnd* child = MDIGetActive();
+  auto* view = child ? dynamic_cast<CKrenoltView*>(child->GetActiveView()) : nullptr;
+  if (!view || view->m_listSel.IsEmpty()) return -1;
+  CScrObj* obj = view->m_listSel.GetHead();
+  CDatabNet* db = GetCurDB(4);
+  if (!db) return -1;
+  CRGotoRegObj rs(db);
+  rs.m_strFilter.Format("VIDOBJ=%d AND NUM=%ld", static_cast<int>(obj->m_VIDOBJ), static_cast<long>(obj->m_NUM));
+  if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+  int region = rs.IsEOF() || rs.IsFieldNull(&rs.m_NUMREG) ? -1 : rs.m_NUMREG;
+  rs.Close();
+  return region;
+}
 
 void CMainFrame::OnGoToObjectRegion() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->ChangeCurBase(GetSelectedObjectRegion(), -1, -1, -1);

@@ -20,6 +20,10 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/ScrObj.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
 #include "krenolt/UstTp.h"
 #include "krenolt/Wizard.h"
 #include "res/shell.h"
@@ -389,6 +393,69 @@ TEST_F(AppStartTest, ChangeOfBaseCommandLine) {
   EXPECT_EQ(a.ChangeBaseCommandLine(10, 14, 3, 12), "Krenolt.exe /s /curbase=10 /curbase14=14 /v3 /n12");
   a.m_bTavimor = true;
   EXPECT_EQ(a.ChangeBaseCommandLine(11, -1, -1, 5), "Krenolt.exe /s /curbase=11 /e");
+}
+
+TEST_F(AppStartTest, SelectedObjectLeadsToTheRegionItsTableNames) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  auto* view = dynamic_cast<CKrenoltView*>(frame->MDIGetActive()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  auto region = [&] {
+    CCmdUI ui;
+    ui.m_nID = 33353;
+    ui.DoUpdate(frame, TRUE);
+    return std::make_pair(frame->GetSelectedObjectRegion(), ui.m_bEnabled != FALSE);
+  };
+  // Nothing selected: no region, the command is off.
+  EXPECT_EQ(region(), std::make_pair(-1, false));
+  CScrObj* node = nullptr;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NUM > 0) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  view->SelectObj(node);
+  CDatabNet* net = GetCurDB(4);
+  CString row;
+  // No row for the object, a row with an empty region, a region of another group, a network region.
+  EXPECT_EQ(region(), std::make_pair(-1, false));
+  row.Format("INSERT INTO go2regobj (VIDOBJ, NUM, NUMREG) VALUES (%d, %ld, NULL)", int(VID_NODE), long(node->m_NUM));
+  net->ExecuteSQL(row);
+  EXPECT_EQ(region(), std::make_pair(-1, false));
+  row.Format("UPDATE go2regobj SET NUMREG=14 WHERE NUM=%ld", long(node->m_NUM));
+  net->ExecuteSQL(row);
+  EXPECT_EQ(region(), std::make_pair(14, false));
+  row.Format("UPDATE go2regobj SET NUMREG=%d WHERE NUM=%ld", GetCurBaseNum(), long(node->m_NUM));
+  net->ExecuteSQL(row);
+  EXPECT_EQ(region(), std::make_pair(GetCurBaseNum(), true));
+  // Another object of the same number but another kind does not take the row.
+  net->ExecuteSQL("UPDATE go2regobj SET VIDOBJ=99");
+  EXPECT_EQ(region(), std::make_pair(-1, false));
+}
+
+TEST_F(AppStartTest, PersonsDocumentSelectionIsForgottenAtStartOnlyWhenAsked) {
+  for (int asked : {0, 1}) {
+    SCOPED_TRACE(asked);
+    WritePrivateProfileString("Global", "IsNoSelOnStart", asked ? "1" : "0", (town + "/Fasq.ini").c_str());
+    Query(4, "DELETE FROM actsel");
+    Query(4, "DELETE FROM parsel");
+    for (int person = 1; person <= 4; ++person) {
+      Query(4, "INSERT INTO actsel (PERSON, CODDOC) VALUES (" + std::to_string(person) + ", 7)");
+      Query(4, "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (" + std::to_string(person) + ", 7, 1, 'x')");
+    }
+    ASSERT_TRUE(Start({}));
+    const std::string me = std::to_string(app->PERSON);
+    EXPECT_EQ(Count(4, "SELECT COUNT(*) FROM actsel WHERE PERSON=" + me), asked ? 0 : 1);
+    EXPECT_EQ(Count(4, "SELECT COUNT(*) FROM parsel WHERE PERSON=" + me), asked ? 0 : 1);
+    EXPECT_EQ(Count(4, "SELECT COUNT(*) FROM actsel WHERE PERSON<>" + me), 3);
+    EXPECT_EQ(Count(4, "SELECT COUNT(*) FROM parsel WHERE PERSON<>" + me), 3);
+    app->m_pMainWnd->DestroyWindow();
+    app->ExitInstance();
+    app.reset();
+    FreeMainMenus();
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
 }
 
 TEST_F(AppStartTest, ChangeOfBaseHandsTheRegionToANewCopyThatTakesTheLock) {
