@@ -144,14 +144,7 @@ void OnShapeByType(CKrenoltView* view, UINT) {
 
 // The sheet of the selected object, by the edit mode.
 void OnSelectionProperties(CKrenoltView* view, UINT) {
-  if (!Editing(view) || view->m_listSel.IsEmpty()) return;
-  CScrObj* obj = view->m_listSel.GetHead();
-  view->m_prevEditMode = view->m_editMode;
-  switch (view->m_editMode) {
-    case 2: view->RunNodeSheet(3, 0); break;
-    case 3: view->RunLineSheet(0, obj->m_NUM, 0, 0); break;
-    default: break;
-  }
+  if (Editing(view)) ParamSearchInMode(view, false);
 }
 
 const ViewCommandRow kEditRows[] = {
