@@ -9,6 +9,7 @@
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/LineCommands.h"
+#include "krenolt/LineTool.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiTestApp.h"
@@ -149,6 +150,105 @@ TEST_F(EditLineCommandsTest, APointAfterTheClickedSegmentGoes) {
   ASSERT_TRUE(DeletePointOfLine(v, line, 1));
   EXPECT_EQ(Points(line), (std::vector<CPoint>{p[0], p[1]}));
   EXPECT_FALSE(DeletePointOfLine(v, line, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class EditLineToolTest : public EditLineCommandsTest {
+ protected:
+  // Zooms to 4 pixels a metre about a world point (thousandths); its client point.
+  CPoint ZoomAt(CPoint milli) {
+    v->ZoomTo(4.0 / v->GetScale(), milli.x / 1000.0, milli.y / 1000.0, true);
+    PumpPending();
+    return ClientOf(v, milli.x / 1000.0, milli.y / 1000.0);
+  }
+  void Moves(int n, CPoint at) {
+    for (int i = 0; i < n; ++i) {
+      ulm::testing::MoveTo(v->m_hWnd, at.x + i, at.y);
+      PumpPending();
+    }
+  }
+  void TearDown() override {
+    ResetToolState();
+    if (v) GetScrLineTool()->FinishOperation(v);
+    EditLineCommandsTest::TearDown();
+  }
+  long NumPoint(int num) { return Count("SELECT NUMPOINT FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(num)); }
+};
+
+TEST_F(EditLineToolTest, ALineIsContinuedFromTheEndNearTheClickAndPointsAreInsertedAtTheClickedSegment) {
+  CScrObj* line = Find(VID_LINE, 1, 3);
+  ASSERT_NE(line, nullptr);
+  Shape(line, 3, false);
+  line->SetPosition(v);
+  const std::vector<CPoint> p = Points(line);
+  const CPoint c = ZoomAt(p[1]);
+  v->m_editMode = v->m_prevEditMode = 6;
+  v->SelectObj(line);
+  // Clicked on the second half: continued from the last point.
+  line->SetCodeHigh(1);
+  v->SendMessage(WM_COMMAND, 32959);
+  Moves(6, c);
+  const CPoint q(c.x + 60, c.y + 40);
+  ulm::testing::MoveTo(v->m_hWnd, q.x, q.y);
+  ulm::testing::ClickAt(v->m_hWnd, q.x, q.y);
+  ulm::testing::DoubleClickAt(v->m_hWnd, q.x, q.y);
+  PumpPending();
+  ASSERT_EQ(line->m_NUMPOINT, 4);
+  EXPECT_EQ((std::vector<CPoint>(p.begin(), p.end())), (std::vector<CPoint>{line->m_XY[0], line->m_XY[1], line->m_XY[2]}));
+  const CPoint Q = line->m_XY[3];
+  EXPECT_EQ(NumPoint(line->m_NUM), 4);
+
+  // Points inserted at the first segment land between its two points.
+  v->SelectObj(line);
+  line->SetCodeHigh(0);
+  v->SendMessage(WM_COMMAND, 32977);
+  Moves(5, c);
+  const CPoint r(c.x - 50, c.y - 30);
+  ulm::testing::MoveTo(v->m_hWnd, r.x, r.y);
+  ulm::testing::ClickAt(v->m_hWnd, r.x, r.y);
+  ulm::testing::DoubleClickAt(v->m_hWnd, r.x, r.y);
+  PumpPending();
+  ASSERT_EQ(line->m_NUMPOINT, 5);
+  EXPECT_EQ(line->m_XY[0], p[0]);
+  EXPECT_EQ(line->m_XY[2], p[1]);
+  EXPECT_EQ(line->m_XY[3], p[2]);
+  EXPECT_EQ(line->m_XY[4], Q);
+  EXPECT_EQ(NumPoint(line->m_NUM), 5);
+  EXPECT_EQ(v->GetDocument()->FindScrObj(line->m_NREG, VID_LINE, 0), nullptr);
+}
+
+TEST_F(EditLineToolTest, ASecondLineClickedAfterTheJoinCommandIsAppended) {
+  CScrObj* a = Find(VID_LINE, 1, 4);
+  CScrObj* b = Find(VID_LINE, 1, 5);
+  ASSERT_TRUE(a && b);
+  const int bNum = b->m_NUM;
+  Shape(a, 2, false);
+  a->SetPosition(v);
+  // B lies beside A's far end.
+  b->SetNumPoint(0);
+  b->AddPoint(a->m_XY[1].x + 20000, a->m_XY[1].y);
+  b->AddPoint(a->m_XY[1].x + 40000, a->m_XY[1].y);
+  b->SetPosition(v);
+  v->GetDocument()->MoveToIndexExtra(b);
+  const long lines = Count("SELECT count(*) FROM scrc WHERE VIDOBJ = 1");
+  const CPoint mid((b->m_XY[0].x + b->m_XY[1].x) / 2, b->m_XY[0].y);
+  const CPoint c = ZoomAt(mid);
+  v->m_editMode = v->m_prevEditMode = 6;
+  v->SelectObj(a);
+  a->SetCodeHigh(0);
+  v->SendMessage(WM_COMMAND, 32975);
+  EXPECT_TRUE(GetScrLineTool()->m_joinPending);
+  ulm::testing::MoveTo(v->m_hWnd, c.x, c.y);
+  ulm::testing::ClickAt(v->m_hWnd, c.x, c.y);
+  PumpPending();
+  EXPECT_FALSE(GetScrLineTool()->m_joinPending);
+  ASSERT_EQ(a->m_NUMPOINT, 4);
+  EXPECT_EQ(v->GetDocument()->FindScrObj(a->m_NREG, VID_LINE, bNum), nullptr);
+  EXPECT_EQ(Count("SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), lines - 1);
+  EXPECT_EQ(NumPoint(a->m_NUM), 4);
 }
 
 }  // namespace
