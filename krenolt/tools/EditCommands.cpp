@@ -122,7 +122,10 @@ void OnFinishEdit(CKrenoltView* view, UINT) {
     CScrObj* obj = view->m_listSel.GetHead();
     view->InvalidateObj(obj, TRUE, TRUE);
     CScrTool* tool = view->GetCurTool();
-    if ((view->m_editMode == 3 || view->m_editMode == 6) && tool && obj->m_NUMPOINT > 2) {
+    // A line of more than its first point and the rubber point, or one whose points are being
+    // inserted, ends as with a double click.
+    if ((view->m_editMode == 3 || view->m_editMode == 6) && tool &&
+        (obj->m_NUMPOINT > 2 || GetScrLineTool()->m_insertCount != 0)) {
       // The rubber point goes; the line ends as with a double click.
       obj->SetNumPoint(obj->m_NUMPOINT - 1);
       obj->m_XY.SetSize(obj->m_NUMPOINT);
@@ -134,6 +137,7 @@ void OnFinishEdit(CKrenoltView* view, UINT) {
     return;
   }
   view->m_bToolBusy = 0;
+  view->m_twoDistStep = 0;
   GetScrPrimTool()->FinishOperation(view);
   view->InvalidateView(FALSE);
 }
