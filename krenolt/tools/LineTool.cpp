@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/ContourTool.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -174,6 +175,10 @@ void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
 
 void CScrLineTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
   if (view->m_bToolBusy) return;  // the capture stays while drawing
+  // A branch whose handle was dragged changes the contours beside it.
+  if (GetToolState() == 4 && MapEnv().system == 10 && !view->m_listSel.IsEmpty() &&
+      view->m_listSel.GetHead()->m_VIDOBJ == VID_BRANCH)
+    GetScrContourTool()->RebuildContoursOfBranch(view, view->m_listSel.GetHead()->m_NUM);
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
 }
@@ -269,6 +274,8 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   view->InvalidateObj(obj, TRUE, TRUE);
   view->m_listSel.RemoveAll();
   view->m_editMode = view->m_prevEditMode;
+  // In the contour system a drawn branch divides the regions beside it anew.
+  if (MapEnv().system == 10 && obj->m_VIDOBJ == VID_BRANCH) GetScrContourTool()->RebuildContoursOfBranch(view, obj->m_NUM);
 }
 
 void CScrLineTool::TurnLastPoint(CKrenoltView*) {
