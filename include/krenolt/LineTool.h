@@ -29,6 +29,22 @@ class CScrLineTool : public CScrTool {
   // Closes and, in regimes 1 and 3, squares the finished outline (messages 24529, 24530).
   void CloseAndSquare(CKrenoltView* view, CScrObj* obj);
 
+  // A node's inner edges (object kind 4): the next edge begun from what is known of its ends (on a
+  // mouse move with nothing drawn); a drawn edge recorded in its element, its end handed on and the
+  // next element chosen; the finished edge entered in the change list.
+  void StartEdge(CKrenoltView* view, CPoint point);
+  void FinishEdge(CKrenoltView* view);
+  void FinishEdgeObject(CKrenoltView* view, CScrObj* obj);
+
+  // The selected line continued from the end nearer the clicked segment (code 1) or points inserted
+  // at that segment (code 2), both started by the following mouse moves; a line taken as the first
+  // of a join, which the next press on a second line completes.
+  void ToolCommand(CKrenoltView* view, int code) override;
+  void TakeSelection(CKrenoltView* view) override;
+  void JoinLines(CKrenoltView* view);
+  int m_continueCount = 0, m_insertCount = 0, m_hitSegment = 0;
+  BYTE m_joinPending = 0;
+
   int m_typEq = 0;
   double m_kd = 0, m_ikd = 0;
   double m_dirCos = 1, m_dirSin = 0, m_turnP = 0, m_turnQ = 0, m_turnR = 0, m_turnS = 0;
@@ -44,6 +60,8 @@ class CScrLineTool : public CScrTool {
 
  private:
   void StartBranch(CKrenoltView* view, CPoint point);
+  void StepContinue(CKrenoltView* view, CPoint point);
+  void StepInsert(CKrenoltView* view, CPoint point);
 };
 
 // A new branch of the network drawn between its two nodes: the line tool takes the branch type

@@ -29,4 +29,13 @@ void SyncEditEnvFromApp() {
   e.IconName = app->IconName;
   e.MarkBrNode = app->MarkBrNode;
   e.HDrawText = app->HDrawText;
+  e.Outvalve = app->Outvalve;
+  e.NumSqlLine = app->NumSqlLine;
+  e.NumSqlBl = app->NumSqlBl;
+  e.NumSqlPlot = app->NumSqlPlot;
+  e.DESEQUIP = app->DESEQUIP;
+  e.SCHEMBR = app->SCHEMBR;
+  e.DESLINE = app->DESLINE || app->DESLINE_TOWN;
+  e.Building = app->Building;
+  e.FormsGroup = app->m_FormsFilter == 0;
 }

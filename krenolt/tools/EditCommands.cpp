@@ -122,7 +122,10 @@ void OnFinishEdit(CKrenoltView* view, UINT) {
     CScrObj* obj = view->m_listSel.GetHead();
     view->InvalidateObj(obj, TRUE, TRUE);
     CScrTool* tool = view->GetCurTool();
-    if ((view->m_editMode == 3 || view->m_editMode == 6) && tool && obj->m_NUMPOINT > 2) {
+    // A line of more than its first point and the rubber point, or one whose points are being
+    // inserted, ends as with a double click.
+    if ((view->m_editMode == 3 || view->m_editMode == 6) && tool &&
+        (obj->m_NUMPOINT > 2 || GetScrLineTool()->m_insertCount != 0)) {
       // The rubber point goes; the line ends as with a double click.
       obj->SetNumPoint(obj->m_NUMPOINT - 1);
       obj->m_XY.SetSize(obj->m_NUMPOINT);
@@ -134,6 +137,7 @@ void OnFinishEdit(CKrenoltView* view, UINT) {
     return;
   }
   view->m_bToolBusy = 0;
+  view->m_twoDistStep = 0;
   GetScrPrimTool()->FinishOperation(view);
   view->InvalidateView(FALSE);
 }
@@ -144,14 +148,7 @@ void OnShapeByType(CKrenoltView* view, UINT) {
 
 // The sheet of the selected object, by the edit mode.
 void OnSelectionProperties(CKrenoltView* view, UINT) {
-  if (!Editing(view) || view->m_listSel.IsEmpty()) return;
-  CScrObj* obj = view->m_listSel.GetHead();
-  view->m_prevEditMode = view->m_editMode;
-  switch (view->m_editMode) {
-    case 2: view->RunNodeSheet(3, 0); break;
-    case 3: view->RunLineSheet(0, obj->m_NUM, 0, 0); break;
-    default: break;
-  }
+  if (Editing(view)) ParamSearchInMode(view, false);
 }
 
 const ViewCommandRow kEditRows[] = {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/ContourTool.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -75,8 +76,11 @@ void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
   if (!view->m_bToolBusy) {
     if (view->m_listSel.IsEmpty()) ResetToolState();
     if (GetToolState() == 2 || GetToolState() == 4) view->m_ptMouse = point;
+    if (m_joinPending) JoinLines(view);
     return;
   }
+  // A continuation not begun yet fixes nothing.
+  if (m_continueCount > 0 || (m_insertCount > 0 && m_insertCount < 6)) return;
   CScrTool::OnLButtonDown(view, flags, point);
   CKrenoltDoc* doc = view->GetDocument();
   if (!m_pNewObj) {
@@ -86,6 +90,11 @@ void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
     view->SelectObj(m_pNewObj);
     CPoint m = ClientToMilli(view, point);
     m_pNewObj->AddPoint(m.x, m.y);
+    if (m_vidobj == VID_EDGE) {
+      // An edge begun by a press: its element is drawn from here.
+      CSpiEdge* e = view->FindSpiEdge(m_pNewObj->m_NUM);
+      if (e && e->GetKind() == 0) e->SetKind(1);
+    }
   }
   DrawNewObjXor(view);
   const int n = m_pNewObj->GetPointCount();
@@ -100,6 +109,11 @@ void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
     // The point that followed the mouse is fixed where the button went down.
     m_pNewObj->m_XY[n - 1] = ClientToMilli(view, point);
     if (m_typEq == 2 || m_typEq == 4) TurnLastPoint(view);
+    // An edge ends with its second fixed point.
+    if (m_vidobj == VID_EDGE && m_pNewObj->GetPointCount() == 2) {
+      OnLButtonDblClk(view, 0, point);
+      return;
+    }
   }
   if (m_pNewObj->GetPointCount() >= 4998) {
     OnLButtonDblClk(view, 0, point);
@@ -132,9 +146,19 @@ void CScrLineTool::StartBranch(CKrenoltView* view, CPoint point) {
 }
 
 void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
+  // An insertion or a continuation armed by a command begins after a few moves.
+  if (m_pNewObj && m_insertCount > 0 && m_insertCount < 6) {
+    StepInsert(view, point);
+    return;
+  }
   if (!view->m_bToolBusy) return;
+  if (m_pNewObj && m_continueCount > 0) {
+    StepContinue(view, point);
+    return;
+  }
   if (!m_pNewObj) {
     if (m_vidobj == VID_BRANCH && m_node1 && m_node2) StartBranch(view, point);
+    else if (m_vidobj == VID_EDGE) StartEdge(view, point);
     return;
   }
   DrawNewObjXor(view);
@@ -151,11 +175,31 @@ void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
 
 void CScrLineTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
   if (view->m_bToolBusy) return;  // the capture stays while drawing
+  // A branch whose handle was dragged changes the contours beside it.
+  if (GetToolState() == 4 && MapEnv().system == 10 && !view->m_listSel.IsEmpty() &&
+      view->m_listSel.GetHead()->m_VIDOBJ == VID_BRANCH)
+    GetScrContourTool()->RebuildContoursOfBranch(view, view->m_listSel.GetHead()->m_NUM);
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
 }
 
 void CScrLineTool::FinishOperation(CKrenoltView* view) {
+  m_continueCount = 0;
+  m_joinPending = 0;
+  if (m_insertCount == 6 && m_pOther && m_pNewObj && view) {
+    // An abandoned insertion gives the line its tail back.
+    m_pNewObj->SetNumPoint(m_hitSegment + 1);
+    for (int i = 1; i < m_pOther->GetPointCount(); ++i) m_pNewObj->AddPoint(m_pOther->m_XY[i].x, m_pOther->m_XY[i].y);
+    if (POSITION pos = view->GetDocument()->m_ObjList.Find(m_pOther)) view->GetDocument()->RemoveScrObjAt(pos, view);
+    delete m_pOther;
+    m_pOther = nullptr;
+  }
+  m_insertCount = 0;
+  if (m_vidobj == VID_EDGE && view) {
+    // Abandoning the drawing of an edge ends the lay-out.
+    view->EndStructEdit(false);
+    view->EndStructEdit(true);
+  }
   CScrTool::FinishOperation(view);
   m_pNewObj = nullptr;
   m_branchStarted = 0;
@@ -173,6 +217,10 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   ClearToolHints(view);
   DrawNewObjXor(view);
   CKrenoltDoc* doc = view->GetDocument();
+  if (obj->m_VIDOBJ == VID_EDGE) {
+    FinishEdgeObject(view, obj);
+    return;
+  }
   if (obj->m_VIDOBJ == VID_BRANCH) {
     long n1 = 0, n2 = 0;
     if (!GetBranchNodes(obj->m_NUM, n1, n2)) return;
@@ -185,11 +233,27 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
     CPoint a = MilliToClient(view, obj->m_XY[n - 1]), b = MilliToClient(view, obj->m_XY[n - 2]);
     if (std::abs(a.x - b.x) <= 10 && std::abs(a.y - b.y) <= 10) obj->SetNumPoint(n - 1);
   }
-  if (m_vidobj == VID_BRANCH) {
+  const bool inserted = m_insertCount == 6;
+  m_insertCount = m_continueCount = 0;
+  if (m_vidobj == VID_BRANCH && !inserted) {
     m_branchStarted = 0;
     obj->AddPoint(m_farNodePos.x, m_farNodePos.y);
     if (!m_forward) obj->ReversePoints();
     OnObjectChanged(view, obj);
+  }
+  if (inserted && m_pOther) {
+    // The new points land between the old points k and k + 1: the tail follows them.
+    m_continued = 1;
+    CScrObj* tail = m_pOther;
+    m_pOther = nullptr;
+    for (int i = 1; i < tail->GetPointCount(); ++i) obj->AddPoint(tail->m_XY[i].x, tail->m_XY[i].y);
+    obj->SetClosed(tail->IsClosed());
+    if (POSITION pos = doc->m_ObjList.Find(tail)) {
+      view->InvalidateObj(tail, TRUE, TRUE);
+      doc->RemoveScrObjAt(pos, view);
+    }
+    delete tail;
+    if (obj->m_VIDOBJ == VID_BRANCH) OnObjectChanged(view, obj);
   }
   CloseAndSquare(view, obj);
   obj->SetPosition(view);
@@ -199,8 +263,10 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   obj->SetMark(mark);
   view->m_bToolBusy = 0;
   m_continued = m_nodeTurned = 0;
+  m_dropPlaceholder = 0;
   obj->CloseIfEndsMeet();
-  doc->LogChange(obj, true, -1, true);
+  // An insertion was entered in the change list by its command; the live object is written.
+  if (!inserted) doc->LogChange(obj, true, -1, true);
   obj->SetMark(0);
   m_pNewObj = nullptr;
   ResetToolState();
@@ -208,6 +274,8 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   view->InvalidateObj(obj, TRUE, TRUE);
   view->m_listSel.RemoveAll();
   view->m_editMode = view->m_prevEditMode;
+  // In the contour system a drawn branch divides the regions beside it anew.
+  if (MapEnv().system == 10 && obj->m_VIDOBJ == VID_BRANCH) GetScrContourTool()->RebuildContoursOfBranch(view, obj->m_NUM);
 }
 
 void CScrLineTool::TurnLastPoint(CKrenoltView*) {

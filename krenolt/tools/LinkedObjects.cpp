@@ -181,6 +181,8 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
         m_bNodeHasEdges = 1;
         AddLinkedObject(FindNearObj(this, base, VID_EDGE, int(edges.m_NEDGE), obj->m_RECT, kNear), code);
       }
+      // The node's inner edges as elements to lay out.
+      LoadSpiEdges(num, true);
       const int nameNum = GetNameNumByParent(3, num, obj->m_DLEVEL);
       if (nameNum >= 0) AddLinkedObject(FindNearObj(this, base, VID_NODENAME, nameNum, obj->m_RECT, kNear), code);
       if (env.NumSqlNode) AddParentTexts(this, obj, 3, 9, false, code);

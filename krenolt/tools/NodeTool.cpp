@@ -346,7 +346,10 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
   doc->MoveToIndexExtra(node);
   doc->BuildNodeMap();
   view->InvalidateObj(node, TRUE, TRUE);
-  CScrObj* entry = doc->LogChange(node, true, 5, true);
+  // A node drawn again replaces its stored figure; a new one is added.
+  const int state = m_changeCode == 1 ? 1 : 5;
+  m_changeCode = 0;
+  CScrObj* entry = doc->LogChange(node, true, state, true);
   const bool split = m_splitBranch != 0;
   if (split) {
     // The node is written first, then the branch's line is cut at it.
@@ -365,7 +368,7 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
     // otherwise) and written with the node as one operation.
     PlaceNodeName(view, node, m_set.Auto ? m_set.Auto : 1, labelType);
   }
-  if (entry) entry->SetMark(5);
+  if (entry) entry->SetMark(state);
   doc->FlushGraphChanges();
   ClearToolHints(view);
   view->m_listSel.RemoveAll();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/ContourTool.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
@@ -121,6 +122,7 @@ CScrTool* FindScrTool(int editMode) {
   GetScrLineTool();
   GetScrTextTool();
   GetScrPrimTool();
+  GetScrContourTool();
   for (CScrTool* t : Registry())
     if (t->GetToolKind() == kind) return t;
   return nullptr;

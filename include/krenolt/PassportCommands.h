@@ -1,0 +1,40 @@
+// Passports of the selected or marked objects and the characteristic labels that show their values.
+// The passport library is reached through the entries of PassportLink(); an empty entry means the
+// library is not part of the program, and the commands say so.
+#pragma once
+
+#include "core/CArray.h"
+#include "core/CString.h"
+#include "core/wintypes.h"
+
+class CKrenoltView;
+class CStringList;
+
+// The object a passport is opened for, as the passport library takes it.
+struct PASSPORTOBJ {
+  BYTE VidObj = 255;
+  long NumNode = 0;
+  CString NameNumNode;
+  BYTE CodTech = 0;  // the technology code of a consumer node
+};
+
+struct PASSPORTLINK {
+  bool (*inpPasp)(const PASSPORTOBJ& obj) = nullptr;
+  bool (*inpConsum)(const PASSPORTOBJ& obj) = nullptr;
+  int (*inpComVidobj)(BYTE kind, BYTE b1, BYTE b2, long* number, BYTE depth, CString name) = nullptr;
+  bool (*groupInpPasp)(BYTE kind, BYTE topology, CArray<long, long>* numbers) = nullptr;
+};
+PASSPORTLINK& PassportLink();
+
+// Whether a passport can be opened for the one selected object (kind -1: any kind).
+bool CanPassportSelection(CKrenoltView* view, int kind);
+// The passport of the selected object (mode 2: of texts); its characteristic labels are refreshed
+// after a passport was entered. The library's answer, false when none opened.
+int PassportOfSelection(CKrenoltView* view, int mode);
+// The values of the selected object's characteristic query into values, and with runSheet the
+// text sheet for a new characteristic label: 1 done, 0 no row, -1 a failure or another kind.
+int CharacteristicFromQuery(CKrenoltView* view, bool runSheet, CStringList& values);
+// Group passport of the marked objects of a kind (nodes: of a topology); the library's answer, or
+// -1 when nothing was marked.
+int GroupPassportMarked(int kind, int topology);
+bool HasLinePassports();

@@ -1,0 +1,160 @@
+// Passport and characteristic commands on a demo-town copy: the identification handed to the
+// passport library (or the word that it is missing), the group passport of marked nodes by their
+// topology, and the values of a node's stored characteristic query.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/PassportCommands.h"
+#include "krenolt/ScrTool.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/NetObjects.h"
+#include "semvolt/DrawTypes.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::MessageBoxAnswerer;
+
+namespace {
+
+struct Asked {
+  int kind = -1;
+  long number = 0;
+  CString name;
+  std::vector<long> numbers;
+};
+Asked g_asked;
+
+class EditPassportTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    StartGraphicInput(1);
+    ResetToolState();
+    PassportLink() = PASSPORTLINK();
+    g_asked = Asked();
+    v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(v, nullptr);
+  }
+  void TearDown() override {
+    PassportLink() = PASSPORTLINK();
+    ClearMarkedList();
+    MapWindowTest::TearDown();
+  }
+  CScrObj* Node(int nth) {
+    CKrenoltDoc* doc = v->GetDocument();
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ == VID_NODE && o->m_NUM > 0 && nth-- == 0) return o;
+    }
+    return nullptr;
+  }
+  CKrenoltView* v = nullptr;
+};
+
+TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne) {
+  CScrObj* node = Node(0);
+  ASSERT_NE(node, nullptr);
+  v->SelectObj(node);
+  {
+    MessageBoxAnswerer answers(IDOK);
+    EXPECT_EQ(PassportOfSelection(v, -1), 0);
+    EXPECT_TRUE(answers.Shown("паспорт"));
+  }
+  PassportLink().inpComVidobj = [](BYTE kind, BYTE, BYTE, long* number, BYTE, CString name) {
+    g_asked.kind = kind;
+    g_asked.number = *number;
+    g_asked.name = name;
+    return 1;
+  };
+  PassportLink().inpConsum = [](const PASSPORTOBJ& o) {
+    g_asked.kind = 100 + o.VidObj;
+    g_asked.number = o.NumNode;
+    return true;
+  };
+  BYTE topo = 0, tech = 0;
+  ASSERT_TRUE(FindCorrespSp(node->m_CNNUM, node->m_TYPE, &topo, &tech));
+  EXPECT_EQ(PassportOfSelection(v, -1), 1);
+  CString name;
+  GetNameNode(node->m_NUM, name);
+  // A consumer node opens the consumer's passport instead.
+  EXPECT_EQ(g_asked.kind, topo == 5 ? 103 : 3);
+  EXPECT_EQ(g_asked.number, node->m_NUM);
+  if (topo != 5) EXPECT_EQ(g_asked.name, name);
+  // A node missing from the network base: named, no passport.
+  CScrObj ghost;
+  ghost.CopyFrom(*node);
+  ghost.m_NUM = 99999999;
+  v->m_listSel.RemoveAll();
+  v->m_listSel.AddTail(&ghost);
+  g_asked = Asked();
+  MessageBoxAnswerer answers(IDOK);
+  EXPECT_EQ(PassportOfSelection(v, -1), 0);
+  EXPECT_TRUE(answers.Shown("99999999"));
+  EXPECT_EQ(g_asked.kind, -1);
+  v->m_listSel.RemoveAll();
+  // One object selected, of the kind asked, of a kind with passports.
+  EditEnv().DESEQUIP = false;
+  v->SelectObj(node);
+  EXPECT_FALSE(CanPassportSelection(v, VID_NODE));
+}
+
+TEST_F(EditPassportTest, AGroupPassportTakesTheMarkedNodesOfItsTopology) {
+  PassportLink().groupInpPasp = [](BYTE kind, BYTE, CArray<long, long>* numbers) {
+    g_asked.kind = kind;
+    for (int i = 0; i < numbers->GetSize(); ++i) g_asked.numbers.push_back((*numbers)[i]);
+    return true;
+  };
+  std::vector<long> ofTopology2;
+  for (int i = 0; i < 6; ++i) {
+    CScrObj* n = Node(i);
+    ASSERT_NE(n, nullptr);
+    MarkObjectByNumber(true, true, n->m_NREG, VID_NODE, n->m_NUM, n->m_TYPE);
+    CORRESP c;
+    if (FindCorresp(n->m_CNNUM, n->m_TYPE, c) && c.TYPETOPO == 2) ofTopology2.push_back(n->m_NUM);
+  }
+  const int r = GroupPassportMarked(VID_NODE, 2);
+  if (ofTopology2.empty()) {
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(g_asked.kind, -1);
+  } else {
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(g_asked.numbers, ofTopology2);
+  }
+  // No marked branch: nothing runs.
+  g_asked = Asked();
+  EXPECT_EQ(GroupPassportMarked(VID_BRANCH, 0), -1);
+  EXPECT_EQ(g_asked.kind, -1);
+}
+
+TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
+  CScrObj* node = Node(0);
+  CScrObj* other = Node(1);
+  ASSERT_TRUE(node && other);
+  const std::string graphics = File("graphics.mdb");
+  Sql(graphics, "CREATE TABLE SelSqlNode (Num INTEGER, Name1 VARCHAR(50), Name2 VARCHAR(50))");
+  Sql(graphics, "INSERT INTO SelSqlNode VALUES (" + std::to_string(node->m_NUM) + ", 'DN 300', '1975')");
+  EditEnv().NumSqlNode = 2;
+  v->m_editMode = v->m_prevEditMode = 2;
+  v->SelectObj(node);
+  CStringList values;
+  ASSERT_EQ(CharacteristicFromQuery(v, false, values), 1);
+  ASSERT_EQ(values.GetCount(), 2);
+  EXPECT_EQ(values.GetHead(), "DN 300");
+  EXPECT_EQ(values.GetTail(), "1975");
+  EXPECT_EQ(v->m_editMode, 13);
+  // A node without a row of its query: said so, nothing else.
+  v->m_editMode = 2;
+  v->SelectObj(other);
+  MessageBoxAnswerer answers(IDOK);
+  EXPECT_EQ(CharacteristicFromQuery(v, false, values), 0);
+  EXPECT_EQ(answers.Count(), 1u);
+  EXPECT_EQ(v->m_editMode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The property sheet of the selected object by the edit mode, the search of an object by its
+// parameters, and the redraw of a selected object by its editing tool under its own number.
+#include <iterator>
+
+#include "core/MessageBox.h"
+#include "krenolt/EditCommands.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/EditSheets.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
+#include "krenolt/TextTool.h"
+#include "krenolt/ViewCommands.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/NetObjects.h"
+#include "semvolt/ScrQuery.h"
+#include "ui/CCmdTarget.h"
+
+namespace {
+
+void OnParamSearch(CKrenoltView* v, UINT) {
+  if (MapEnv().graphicInput && !v->m_bToolBusy) ParamSearchInMode(v, true);
+}
+
+void OnUpdateParamSearch(CKrenoltView* v, CCmdUI* ui) { ui->Enable(MapEnv().graphicInput && !v->m_bToolBusy); }
+
+void OnRedrawSelection(CKrenoltView* v, UINT) {
+  if (MapEnv().graphicInput && !v->m_bToolBusy) RedrawSelection(v);
+}
+
+void OnUpdateRedrawSelection(CKrenoltView* v, CCmdUI* ui) {
+  if (v->m_listSel.IsEmpty()) return;
+  if (v->m_listSel.GetHead()->m_VIDOBJ == VID_BRANCH) ui->Enable(EditEnv().VidBr != 0);
+}
+
+const ViewCommandRow kSearchRows[] = {
+    {32943, 32943, &OnParamSearch, &OnUpdateParamSearch},
+    {32972, 32972, &OnRedrawSelection, &OnUpdateRedrawSelection},
+};
+const bool kSearchRowsAdded = AddViewCommands(kSearchRows, int(std::size(kSearchRows)));
+
+// The tool made ready to draw an object of a kind, type and level.
+void ReadyTool(CScrTool* tool, int level, int type, int kind) {
+  tool->SetToolParam(1, level, CString());
+  tool->LoadTypeSettings(type, kind);
+  tool->SetToolParam(2, kind, CString());
+}
+
+}  // namespace
+
+void ParamSearchInMode(CKrenoltView* view, bool search) {
+  if (!search && view->m_listSel.IsEmpty()) return;
+  CScrObj* obj = search ? nullptr : view->m_listSel.GetHead();
+  const int level = obj ? obj->m_DLEVEL : -1;
+  const long num = obj ? obj->m_NUM : 0;
+  view->m_prevEditMode = view->m_editMode;
+  switch (view->m_editMode) {
+    case 2:
+      if (!search) {
+        view->RunNodeSheet(3, 0);
+      } else if (EditSheets().paramSearch) {
+        long node = 0;
+        if (EditSheets().paramSearch(view, 3, node) && node > 0) view->RunNodeSheet(2, node);
+      }
+      break;
+    case 3:
+      if (!search) view->RunLineSheet(0, num, 0, 0);
+      break;
+    case 6: RunLineSheetMultiOf(view, VID_LINE, search ? 1 : 0, 0, 0, 0); break;
+    case 7: RunTextSheetOf(view, VID_TEXT, search ? 1 : 0, search ? -1 : level, 0, CString()); break;
+    case 8:
+      if (search) {
+        view->m_bToolBusy = 1;
+        RunPrimSheetOf(view, true, 0);
+      } else {
+        RunPrimSheetOf(view, false, num);
+        view->InvalidateView(TRUE);
+      }
+      break;
+    case 9: case 11: case 12: case 13: case 14:
+      if (!search) {
+        static const int kinds[] = {5, 0, 6, 8, 9, 10};
+        RunTextSheetOf(view, kinds[view->m_editMode - 9], 0, level, 0, CString());
+      }
+      break;
+    case 10:
+      if (!search) {
+        if (CSpiEdge* e = view->FindSpiEdge(num))
+          RunLineSheetMultiOf(view, VID_EDGE, 0, num, e->GetKind(), GetScrLineTool()->m_type);
+        else
+          AfxMessageBox(24374, MB_ICONEXCLAMATION);
+      }
+      break;
+    case 15: case 17:
+      if (!search) RunTextSheetOf(view, view->m_editMode == 15 ? 11 : 12, 0, level, 0, obj->m_NAME);
+      break;
+    case 16:
+      if (!search) RunContourSheetOf(view, 0, num);
+      break;
+    default: break;
+  }
+}
+
+bool RedrawSelection(CKrenoltView* view) {
+  if (view->m_listSel.IsEmpty()) return false;
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* obj = view->m_listSel.GetHead();
+  CScrTool* tool = view->GetCurTool();
+  if (!tool || !doc) return false;
+  view->m_prevEditMode = view->m_editMode;
+  tool->m_recordChanges = 1;
+  doc->FlushGraphChanges();
+  // The object leaves the map; the tool draws it again under its number and the drawing replaces
+  // its stored rows.
+  auto takeOff = [&](CScrObj* o) {
+    view->InvalidateObj(o, TRUE, TRUE);
+    view->DeselectObj(o);
+    if (POSITION pos = doc->m_ObjList.Find(o)) {
+      doc->RemoveFromIndex(o);
+      doc->RemoveScrObjAt(pos, view);
+    }
+  };
+  switch (obj->m_VIDOBJ) {
+    case VID_NODE: {
+      view->m_bToolBusy = 1;
+      tool->SetToolParam(14, 1, CString());
+      ReadyTool(tool, obj->m_DLEVEL, obj->m_TYPE, VID_NODE);
+      tool->SetToolParam(6, obj->m_NUM, CString());
+      tool->SetToolParam(7, 0, CString());
+      const int nameNum = GetNameNumByParent(VID_NODE, obj->m_NUM, obj->m_DLEVEL);
+      CScrObj* label = nameNum >= 0 ? doc->FindScrObj(obj->m_NREG, VID_NODENAME, nameNum) : nullptr;
+      if (label) {
+        tool->SetToolParam(3, 0, label->m_NAME);
+        tool->SetToolParam(4, 0, CString());
+        tool->m_labelLevel = label->m_DLEVEL;
+        GetScrTextTool()->SetToolParam(10, nameNum, CString());
+        // The old label goes with the old figure; the node's new one is placed by its figure.
+        doc->LogChange(label, true, 4, true);
+        takeOff(label);
+        doc->FlushGraphChanges();
+        delete label;
+      } else {
+        tool->m_labelLevel = -1;
+      }
+      takeOff(obj);
+      delete obj;
+      return true;
+    }
+    case VID_BRANCH:
+    case VID_LINE: {
+      ReadyTool(tool, obj->m_DLEVEL, obj->m_TYPE, obj->m_VIDOBJ);
+      tool->SetToolParam(5, obj->IsClosed() ? 1 : 0, CString());
+      tool->SetToolParam(6, obj->m_NUM, CString());
+      tool->SetToolParam(17, obj->m_NUM, CString());
+      tool->SetToolParam(12, 1, CString());
+      if (obj->m_VIDOBJ == VID_BRANCH) {
+        long n1 = 0, n2 = 0;
+        if (!GetBranchNodes(obj->m_NUM, n1, n2)) return false;
+        tool->SetToolParam(9, n1, CString());
+        tool->SetToolParam(10, n2, CString());
+      } else {
+        tool->SetToolParam(3, 0, CString());
+      }
+      takeOff(obj);
+      delete obj;
+      view->m_bToolBusy = 1;
+      return true;
+    }
+    default:
+      if (!IsVidobjText(obj->m_VIDOBJ)) return false;
+      GetScrTextTool()->m_ownerNum = obj->GetNameOwnerNum();
+      if (RunTextSheetOf(view, 2, 0, obj->m_DLEVEL, obj->m_NUM, obj->m_NAME) != 2) return false;
+      view->m_bToolBusy = 1;
+      doc->m_nNameNcopy = 0;
+      ReadyTool(tool, obj->m_DLEVEL, obj->m_TYPE, obj->m_VIDOBJ);
+      tool->SetToolParam(6, 0, CString());
+      tool->SetToolParam(7, 1, CString());
+      CString text;
+      for (int i = 0; !view->m_listSel.IsEmpty(); ++i) {
+        CScrObj* t = view->m_listSel.RemoveHead();
+        tool->SetToolParam(20 + i, t->m_NUM, CString());
+        if (i >= 1) text += EditEnv().TitleRazd;
+        text += t->m_NAME;
+        t->SetMark(0);
+      }
+      tool->SetToolParam(3, 0, text);
+      return true;
+  }
+}
