@@ -5,6 +5,8 @@
 #pragma once
 
 #include "krenolt/GraphObjProp.h"
+#include "krenolt/ObjPages.h"
+#include "krenolt/UstPages.h"
 #include "ui/CPropertySheet.h"
 
 class ULM_EXPORT CParBranch : public CGraphObjProp {
@@ -28,6 +30,19 @@ class ULM_EXPORT CParBranch : public CGraphObjProp {
   // node or its type cannot be read.
   bool ReadFlagRules();
 
+  // Fills the list of the branch's lines (distinct NLINE of its ends); their number, -1 when the
+  // ends cannot be read.
+  int FillLines();
+  // Fills the combo of main-line names (names of the label type of address kind 3); false when the
+  // main base has no such type.
+  bool FillMainLines();
+  // A new line of the branch: an end at each node, numbered after the node's ends, as one
+  // operation; false when refused or failed (nothing written).
+  bool AddLine();
+  // Deletes a line of the branch (its ends and what depends on them); false when refused, when it
+  // is the only line or when the deletion failed.
+  bool DeleteLine(int line);
+
   long m_nNode = 0, m_nANode = 0;
   int m_nMainNum = 0;
   int m_nFlagB = 0;
@@ -36,19 +51,32 @@ class ULM_EXPORT CParBranch : public CGraphObjProp {
   bool m_bFlagEditable = true, m_bNoBoth = false;
   bool m_bWritten = false, m_bRefused = false;
   CComboBox m_comboFlagB;
+  CComboBox m_comboMain;
+  CListBox m_listLines;
+  int m_nLines = 0;
 
   // Shared by all branch pages of the process: the type and main-line number last chosen.
   static int s_rememberedType, s_rememberedMain;
 
  protected:
   afx_msg void OnTypeChanged();
+  afx_msg void OnAddLine();
+  afx_msg void OnDeleteLine();
+  afx_msg void OnDeleteBranch();
+  afx_msg void OnReverseBranch();
+  afx_msg void OnBranchPassport();
+  afx_msg void OnSelectionPassport();
   DECLARE_MESSAGE_MAP()
 };
 
-// The line sheet of a branch (kind 0): the branch page alone.
+// The line sheet: of a branch (kind 0) the branch page alone, of other line kinds the line page and
+// the line settings page, which follows the type chosen on it.
 class ULM_EXPORT CSheetLine : public CPropertySheet {
  public:
   CSheetLine(const char* title, int kind, CWnd* parent = nullptr, UINT startPage = 0);
+  BOOL ContinueModal() override;
+  CUstLine m_ustLine;
+  CParLine m_line;
   CParBranch m_branch;
   int m_nKind;
 };

@@ -207,6 +207,22 @@ class CKrenoltView : public CScrollView {
   // The branch sheet: mode 1 a new branch between two nodes (the line tool draws it), 0 the selected
   // branch object; 1 when it was accepted.
   int RunLineSheet(int mode, long branch, long node1, long node2);
+  // A new branch's map object made at once between its nodes' positions and written with them.
+  int MakeBranchObject(long branch, int type, int level, long node1, long node2);
+  // The sheets of texts (mode 0 the selected texts, 1 a new text, 2 the selected texts placed
+  // again), lines and edges (mode 0 the selected object, else a new one), icons and contours:
+  // the choice goes to the current tool for a new object, into the selected objects otherwise.
+  // 0 cancelled, 1 done (texts: 2 the selected text's type cannot be split).
+  int RunTextSheet(int kind, int mode, int level, int nameNum, const CString& text, const CStringArray* values);
+  int RunLineSheetMulti(int kind, int mode, int num, int code, int edgeType);
+  int RunPrimSheet(bool isNew, int num);
+  int RunContourSheet(bool isNew, int num);
+  // Remembered choices of the sheets (-1 none): the type and level used again without asking
+  // (check box of the page), the type last chosen.
+  int m_textRepeatKind = -1, m_lastTextType = -1;
+  int m_rememberedLineType = -1, m_rememberedLineLevel = -1, m_lastLineType = -1;
+  int m_rememberedIconType = -1, m_rememberedIconLevel = -1, m_lastIconType = -1;
+  int m_rememberedEdgeType = -1, m_rememberedEdgeLevel = -1, m_lastEdgeType = -1;
   // Asks whether the inner structures of a branch's end nodes may go (when asked and one has any):
   // 1 done (had1/had2 tell which had one), -1 a failure, -2 declined.
   int AskDeleteNodesStructure(bool ask, long node1, bool* had1, long node2, bool* had2);

@@ -5,6 +5,9 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/LinkRecordsets.h"
+#include "krenolt/NetDelete.h"
 #include "krenolt/EditHydro.h"
 #include "krenolt/EditSql.h"
 #include "krenolt/KrenoltDoc.h"
@@ -12,11 +15,13 @@
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/ObjPages.h"
+#include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/StringRc.h"
-#include "../res/edit.h"
+#include "../res/pages.h"
 
 namespace {
 bool HeatNetwork() { return MapEnv().system == 1; }
@@ -29,6 +34,12 @@ int CParBranch::s_rememberedMain = -1;
 
 BEGIN_MESSAGE_MAP(CParBranch, CGraphObjProp)
 ON_LBN_SELCHANGE(IDC_BRANCH_TYPES, OnTypeChanged)
+ON_BN_CLICKED(IDC_BRANCH_ADD_LINE, OnAddLine)
+ON_BN_CLICKED(IDC_BRANCH_DELETE_LINE, OnDeleteLine)
+ON_BN_CLICKED(IDC_BRANCH_DELETE, OnDeleteBranch)
+ON_BN_CLICKED(IDC_BRANCH_REVERSE, OnReverseBranch)
+ON_BN_CLICKED(IDC_BRANCH_PASSPORT, OnBranchPassport)
+ON_BN_CLICKED(IDC_BRANCH_SEL_PASSPORT, OnSelectionPassport)
 END_MESSAGE_MAP()
 
 CParBranch::CParBranch() : CGraphObjProp(IDD_BRANCH_PAGE) {
@@ -39,6 +50,8 @@ CParBranch::CParBranch() : CGraphObjProp(IDD_BRANCH_PAGE) {
 void CParBranch::DoDataExchange(CDataExchange* pDX) {
   CGraphObjProp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_BRANCH_FLAG, m_comboFlagB);
+  DDX_Control(pDX, IDC_BRANCH_MAIN_COMBO, m_comboMain);
+  DDX_Control(pDX, IDC_BRANCH_LINES, m_listLines);
 }
 
 bool CParBranch::ReadFlagRules() {
@@ -83,7 +96,22 @@ BOOL CParBranch::OnInitDialog() {
   if (HeatNetwork()) m_nFlagB = !br.m_hasFLAGB || br.IsFieldNull(&br.m_FLAGB) ? 255 : br.m_FLAGB;
   br.Close();
   if (!InitTypeControls()) return TRUE;
-  if (!HeatNetwork()) return TRUE;
+  const bool existing = m_nMode == 0;
+  for (int id : {IDC_BRANCH_DELETE, IDC_BRANCH_REVERSE})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(existing ? SW_SHOW : SW_HIDE);
+  {
+    CReNodeExt probe(GetCurDB(CBS_NET));
+    if (probe.m_hasNLINE) FillLines();
+  }
+  if (EditEnv().MAIN) FillMainLines();
+  CKrenoltApp* app = GetKrenoltApp();
+  if (CWnd* w = GetDlgItem(IDC_BRANCH_PASSPORT)) {
+    w->ShowWindow(app && app->IsPassportKind(0) ? SW_SHOW : SW_HIDE);
+    w->EnableWindow(existing);
+  }
+  if (CWnd* w = GetDlgItem(IDC_BRANCH_SEL_PASSPORT)) w->EnableWindow(existing);
+  const BOOL focus = MapEnv().system == 10 ? FALSE : TRUE;
+  if (!HeatNetwork()) return focus;
   if (!ReadFlagRules()) return FALSE;
   if (CWnd* w = GetDlgItem(IDC_BRANCH_FLAG_CAPTION)) w->ShowWindow(SW_SHOW);
   m_comboFlagB.ShowWindow(SW_SHOW);
@@ -101,7 +129,7 @@ BOOL CParBranch::OnInitDialog() {
   m_comboFlagB.EnableWindow(m_bFlagEditable);
   for (int i = 0; i < m_comboFlagB.GetCount(); ++i)
     if (int(m_comboFlagB.GetItemData(i)) == m_nFlagB) m_comboFlagB.SetCurSel(i);
-  return TRUE;
+  return focus;
 }
 
 void CParBranch::OnTypeChanged() {
@@ -125,6 +153,8 @@ void CParBranch::OnOK() {
   SaveLevelChoice();
   if (m_nType < 0) return;
   s_rememberedType = m_nType;
+  if (EditEnv().MAIN && m_comboMain.m_hWnd && m_comboMain.GetCurSel() >= 0)
+    m_nMainNum = int(m_comboMain.GetItemData(m_comboMain.GetCurSel()));
   s_rememberedMain = m_nMainNum;
   int flag = m_nNewFlagB >= 0 ? m_nNewFlagB : m_nFlagB;
   if (HeatNetwork() && m_comboFlagB.m_hWnd && m_comboFlagB.GetCurSel() >= 0)
@@ -262,9 +292,144 @@ bool CParBranch::RenumberBranchEnds(long node, long branch, int oldFlag, int new
   return RenumNodext(MapEnv().system, node, db);
 }
 
-CSheetLine::CSheetLine(const char* title, int kind, CWnd* parent, UINT startPage)
-    : CPropertySheet(title, parent, startPage), m_nKind(kind) {
-  AddPage(&m_branch);
+int CParBranch::FillLines() {
+  CReNodeExt ext(GetCurDB(CBS_NET));
+  ext.m_strFilter.Format("NBRANCH=%ld", long(GetObjNum()));
+  ext.m_strSort = "NLINE";
+  if (sOpen(&ext, 1) != 1) return -1;
+  if (m_listLines.m_hWnd) m_listLines.ResetContent();
+  m_nLines = 0;
+  int last = 0;
+  for (bool first = true; !ext.IsEOF(); ext.MoveNext(), first = false) {
+    const int line = ext.GetNLINE();
+    if (!first && line == last) continue;
+    last = line;
+    ++m_nLines;
+    if (m_listLines.m_hWnd) {
+      CString text;
+      text.Format("%d", line);
+      m_listLines.SetItemData(m_listLines.AddString(text), DWORD_PTR(line));
+    }
+  }
+  CString caption;
+  caption.Format(CStringRc(24615), m_nLines);
+  if (m_hWnd) SetDlgItemText(IDC_BRANCH_LINES_CAPTION, caption);
+  return m_nLines;
+}
+
+bool CParBranch::FillMainLines() {
+  for (int id : {IDC_BRANCH_MAIN_COMBO, IDC_BRANCH_MAIN_CAPTION})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_SHOW);
+  // The label type of main-line names: the first name list of address kind 3 of the system.
+  CTpListNm lists(GetCurDB(CBS_MAIN));
+  lists.m_strFilter.Format("TYPADR=3 AND TYPSYS=%d", GetTypsys(true, -1));
+  int labelType = -1;
+  if (sOpen(&lists, 1) == 1 && !lists.IsEOF()) labelType = lists.m_rec.NUMTPNAM;
+  if (labelType < 0) {
+    AfxMessageBox(24576);
+    return false;
+  }
+  CListname names(GetCurDB(CBS_TOWNNAMES));
+  names.m_strFilter.Format("TYPNAM=%d", labelType);
+  if (sOpen(&names, 1) != 1) return true;
+  for (; !names.IsEOF(); names.MoveNext()) {
+    const int item = m_comboMain.AddString(names.m_NAME);
+    m_comboMain.SetItemData(item, DWORD_PTR(names.m_NUMNAME));
+  }
+  for (int i = 0; i < m_comboMain.GetCount(); ++i)
+    if (int(m_comboMain.GetItemData(i)) == m_nMainNum) m_comboMain.SetCurSel(i);
+  return true;
+}
+
+namespace {
+// The highest value of a column of a node's or a branch's ends (0 when there are none).
+long HighestEnd(CDatabNet* db, const char* column, const CString& where) {
+  CReNodeExt ext(db);
+  ext.m_strFilter = where;
+  ext.m_strSort.Format("%s DESC", column);
+  if (sOpen(&ext, 1) != 1 || ext.IsEOF()) return 0;
+  return CString(column) == "NLINE" ? ext.GetNLINE() : ext.m_NODEXT;
+}
+}  // namespace
+
+bool CParBranch::AddLine() {
+  if (m_pView && m_pView->AskDeleteNodesStructure(true, m_nNode, nullptr, m_nANode, nullptr) < 0) return false;
+  CDatabNet* db = GetCurDB(CBS_NET);
+  if (!db) return false;
+  const long branch = GetObjNum();
+  CString where;
+  where.Format("NUMNODE=%ld", m_nNode);
+  const long end1 = HighestEnd(db, "NODEXT", where);
+  where.Format("NBRANCH=%ld AND NUMNODE=%ld", branch, m_nNode);
+  const long line = HighestEnd(db, "NLINE", where) + 1;
+  where.Format("NUMNODE=%ld", m_nANode);
+  const long end2 = HighestEnd(db, "NODEXT", where);
+  const bool own = !db->IsInTransaction();
+  if (!BeginOperation(db, 9)) return false;
+  // The two ends of the new line are written together or not at all.
+  bool ok = true;
+  for (auto [node, end] : {std::pair<long, long>{m_nNode, end1 + 1}, {m_nANode, end2 + 1}})
+    ok = ok && ExecNumbers(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (?, ?, ?, ?)",
+                           {node, branch, end, line}) == 1;
+  if (own) ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
+  if (!ok) return false;
+  if (EditEnv().VOSPRA && BindHydraulics()) {
+    RunVospraNode(m_nNode);
+    RunVospraNode(m_nANode);
+  }
+  FillLines();
+  return true;
+}
+
+bool CParBranch::DeleteLine(int line) {
+  if (m_nLines <= 1) {
+    AfxMessageBox(24233);
+    return false;
+  }
+  if (m_pView && m_pView->AskDeleteNodesStructure(true, m_nNode, nullptr, m_nANode, nullptr) < 0) return false;
+  CArray<CString, CString> keys;
+  CString b, l;
+  b.Format("%d", GetObjNum());
+  l.Format("%d", line);
+  keys.Add(b);
+  keys.Add(l);
+  if (!DeleteNetObjects(4, keys, m_pView)) return false;
+  CDatabNet* db = GetCurDB(CBS_NET);
+  RenumNodext(MapEnv().system, m_nNode, db);
+  RenumNodext(MapEnv().system, m_nANode, db);
+  if (EditEnv().VOSPRA && BindHydraulics()) {
+    RunVospraNode(m_nNode);
+    RunVospraNode(m_nANode);
+  }
+  FillLines();
+  return true;
+}
+
+void CParBranch::OnAddLine() { AddLine(); }
+
+void CParBranch::OnDeleteLine() {
+  const int sel = m_listLines.GetCurSel();
+  if (sel >= 0) DeleteLine(int(m_listLines.GetItemData(sel)));
+}
+
+void CParBranch::OnDeleteBranch() {
+  if (m_pView && DeleteBranch(m_pView, GetObjNum())) EndSheetCancel();
+}
+
+void CParBranch::OnReverseBranch() {
+  if (!m_pDoc || m_pDoc->ReverseBranch(GetObjNum()) < 0) return;
+  CString name;
+  GetBranchName(GetObjNum(), name);
+  if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd)
+    sheet->SetTitle(CString(CStringRc(33070)) + " " + name);
+}
+
+void CParBranch::OnBranchPassport() {
+  if (m_pView) m_pView->SendMessage(WM_COMMAND, IDCMD_PAGES_BRANCH_PASSPORT, 0);
+}
+
+void CParBranch::OnSelectionPassport() {
+  if (m_pView) m_pView->SendMessage(WM_COMMAND, IDCMD_PAGES_SEL_PASSPORT, 0);
 }
 
 int CKrenoltView::AskDeleteNodesStructure(bool ask, long node1, bool* had1, long node2, bool* had2) {
@@ -332,17 +497,27 @@ int CKrenoltView::RunLineSheet(int mode, long branch, long node1, long node2) {
   page.SetObjNum(int(nbranch));
   if (mode == 1) {
     page.SetType(m_lastBranchType);
-    page.m_nLevel = m_rememberedBranchLevel;
+    if (m_rememberedBranchType != -1) {
+      page.SetLevelCheck(true);
+      page.m_nLevel = m_rememberedBranchLevel;
+    }
   } else {
     page.SetType(type);
     page.m_nLevel = level;
   }
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
   if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&sheet);
   if (sheet.DoModal() != IDOK || !page.m_bWritten) {
+    g_bWorkAreaPending = false;
     m_bToolBusy = 0;
     return 0;
   }
+  if (mode != 0 && EditEnv().VidBr == 0) return MakeBranchObject(nbranch, page.GetType(), page.m_nLevel, node1, node2);
+  // The type and level used again for new branches without asking (the page's check box).
+  m_rememberedBranchType = page.GetLevelCheck() ? page.GetType() : -1;
+  m_rememberedBranchLevel = page.GetLevelCheck() ? page.m_nLevel : -1;
   m_lastBranchType = page.GetType();
+  GetDocument()->m_nNameNum = int(nbranch);
   if (mode == 0) {
     // The selected branch object takes the type and level chosen.
     CScrObj* obj = m_listSel.GetHead();
@@ -356,5 +531,43 @@ int CKrenoltView::RunLineSheet(int mode, long branch, long node1, long node2) {
   }
   // A new branch is drawn by the line tool with the chosen type.
   StartBranchTool(this, page.GetType(), page.m_nLevel, nbranch, node1, node2);
+  return 1;
+}
+
+int CKrenoltView::MakeBranchObject(long branch, int type, int level, long node1, long node2) {
+  CKrenoltDoc* doc = GetDocument();
+  auto* obj = new CScrObj;
+  obj->SetNumPoint(0);
+  obj->m_VIDOBJ = VID_BRANCH;
+  obj->m_NUM = int(branch);
+  obj->m_TYPE = short(type);
+  obj->m_DLEVEL = BYTE(level);
+  obj->m_CNNUM = short(GetCurCnNum());
+  obj->m_NREG = short(GetCurBaseNum());
+  const POINT a = doc->GetNodePos(int(node1)), b = doc->GetNodePos(int(node2));
+  obj->AddPoint(a.x, a.y);
+  obj->AddPoint(b.x, b.y);
+  obj->SetPosition(this);
+  doc->AddScrObj(obj);
+  SelectObj(obj);
+  m_bToolBusy = 0;
+  if (CScrTool* tool = GetCurTool()) {
+    tool->SetToolParam(1, level, CString());
+    tool->SetToolParam(6, branch, CString());
+    tool->SetToolParam(9, node1, CString());
+    tool->SetToolParam(10, node2, CString());
+    tool->OnObjectChanged(this, obj);
+  }
+  // The end nodes are recorded with the new branch object, as one operation.
+  bool first = true;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->m_NREG != GetCurBaseNum() || (o->m_NUM != node1 && o->m_NUM != node2)) continue;
+    doc->LogChange(o, first, 1, true);
+    first = false;
+  }
+  doc->LogChange(obj, first, 5, true);
+  doc->FlushGraphChanges();
+  RestorePrevEditMode();
   return 1;
 }
