@@ -661,7 +661,36 @@ bool CLocaliz::SaveRegion() {
     m_pDamagedEdges->GetNextAssoc(pos, key, value);
     if (!row(104, key, CString())) return false;
   }
+  if (!SelectListDocuments()) return false;
   return transaction.Commit();
+}
+
+bool CLocaliz::HasSelectionTables() const {
+  return IsTable(m_pNetDB, "parsel", "TABLE") && IsTable(m_pNetDB, "actsel", "TABLE") &&
+         (IsTable(m_pNetDB, "descrdoc", "TABLE") || m_pNetDB->isLinked("descrdoc") >= 0);
+}
+
+// The documents of the list named by LDLOCSEL (77 by default) become the person's selection, each
+// with the person's code as its first parameter. A base without the document tables has none.
+bool CLocaliz::SelectListDocuments() {
+  if (m_nPerson < 0 || !m_pCityDB || !IsTable(m_pCityDB, "listdocs", "TABLE") || !HasSelectionTables()) return true;
+  int list = 77;
+  GetKeyValue(-1, "", "LDLOCSEL", 77, list);
+  QueryRows docs;
+  if (!ReadRows(m_pCityDB, "SELECT CODDOC FROM listdocs WHERE LISTDOC=" + Num(list) + " ORDER BY NUMDOC", docs))
+    return false;
+  for (const auto& d : docs) {
+    if (d[0].IsEmpty()) continue;
+    CString who = Num(m_nPerson), doc = Num(AsLong(d[0]));
+    // A document already selected is selected anew, with the person's code as its parameter.
+    for (CString sql : {"DELETE FROM parsel WHERE PERSON=" + who + " AND CODDOC=" + doc,
+                        "DELETE FROM actsel WHERE PERSON=" + who + " AND CODDOC=" + doc,
+                        "INSERT INTO actsel(PERSON,CODDOC) VALUES(" + who + "," + doc + ")",
+                        "INSERT INTO parsel(PERSON,CODDOC,NUMVAR,VALVAR) VALUES(" + who + "," + doc + ",1,'" + who +
+                            "')"})
+      if (m_pNetDB->ExecuteSQLNet(sql) != 1) return false;
+  }
+  return true;
 }
 
 long CLocaliz::Run() {
@@ -768,7 +797,7 @@ long CLocaliz::Localize() {
     return 1;
   }
   WriteRes(NostrelText(IDS_LOC_SOURCES));
-  if (!m_bLoadMode && m_nPerson >= 0 && IsTable(m_pNetDB, "parsel", "TABLE") && IsTable(m_pNetDB, "actsel", "TABLE")) {
+  if (!m_bLoadMode && m_nPerson >= 0 && HasSelectionTables()) {
     CString cond = "(VIDOBJ=0 OR VIDOBJ=3 OR VIDOBJ=4) AND PERSON=" + Num(m_nPerson);
     m_pNetDB->ExecuteJoinDelete("parsel", "parsel\nINNER JOIN descrdoc ON parsel.CODDOC=descrdoc.CODDOC ", cond);
     m_pNetDB->ExecuteJoinDelete("actsel", "actsel\nINNER JOIN descrdoc ON actsel.CODDOC=descrdoc.CODDOC ", cond);

@@ -94,6 +94,8 @@ class ULM_EXPORT CLocaliz : public CGraph {
   void Message(const CString& text, UINT type);
   // Stores the region in locreg and locobj in one transaction, replacing the person's earlier ones.
   bool SaveRegion();
+  bool HasSelectionTables() const;
+  bool SelectListDocuments();
   CString DefaultName() const;
   // Load mode: the loads of the consumers left joined to the damaged place; 1, or -1 when a
   // consumer's loads cannot be read.

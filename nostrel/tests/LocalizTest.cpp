@@ -302,4 +302,42 @@ TEST_F(LocalizDemoTest, TheProgressWindowShowsTheStepAndGoesWithTheRun) {
   AfxSetMessageBoxHandler(previous);
 }
 
+// After a stored region the documents of list 77 become the person's selection, with the person's
+// code as their parameter; the person's earlier selections of branches, nodes and edges go, those
+// of other kinds and other persons stay.
+TEST_F(LocalizDemoTest, TheListsDocumentsBecomeThePersonsSelection) {
+  for (const char* sql : {"INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (501, 0)",
+                          "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (502, 3)",
+                          "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (503, 9)",
+                          "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (504, 4)",
+                          "INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (77, 1, 502)",
+                          "INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (77, 2, 503)",
+                          "INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (78, 1, 501)"})
+    ASSERT_TRUE(Db(demotest::City).Execute(sql)) << sql;
+  for (const char* sql : {"INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (5, 504)",
+                          "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (5, 504, 1, 'x')",
+                          "INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (5, 503)",
+                          "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (5, 503, 1, 'old')",
+                          "INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (6, 504)"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  bool stored = false;
+  for (long pipe : HeatPipes()) {
+    CMMap<long, long> branches, edges;
+    branches[pipe] = 0;
+    CLocaliz run(nullptr, 5, 1, 1, false, false, false, 0, &branches, &edges);
+    long result = run.Run();
+    m_boxes->Clear();
+    if (result == 1) {
+      stored = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(stored);
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(Query(demotest::Net, "SELECT PERSON, CODDOC FROM ACTSEL ORDER BY PERSON, CODDOC"),
+            (Rows{{"5", "502"}, {"5", "503"}, {"6", "504"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT PERSON, CODDOC, NUMVAR, VALVAR FROM parsel ORDER BY PERSON, CODDOC"),
+            (Rows{{"5", "502", "1", "5"}, {"5", "503", "1", "5"}}));
+}
+
 }  // namespace
