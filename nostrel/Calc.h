@@ -67,6 +67,8 @@ class CVospLck {
  private:
   bool LockTable(int operation);
   bool LockFile(int operation);
+  void FillHolder(int operation);
+  static bool IsServerDatabase(CDatabNet* db);
   void Refuse(const CString& text);
   int m_nKind = 0;
   bool m_bInit = false;
@@ -76,6 +78,7 @@ class CVospLck {
   CString m_strFile;
   int m_fd = -1;
   bool m_bTableHeld = false;
+  bool m_bServer = false;  // the database is on a server, where the table kind is the table
   CString m_strComputer, m_strUser, m_strOperation, m_strRefusal;
 };
 

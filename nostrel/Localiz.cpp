@@ -2,6 +2,7 @@
 #include "nostrel/Localiz.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
 
@@ -10,10 +11,12 @@
 #include "core/MessageBox.h"
 #include "nostrel/NetRecordsets.h"
 #include "res/localiz.h"
+#include "res/resource.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/ProfileFunc.h"
+#include "tolvar/ProgressDlg.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -52,7 +55,38 @@ CLocaliz::CLocaliz(CWnd* owner, long person, long system, long regime, bool cons
 }
 
 CLocaliz::~CLocaliz() {
+  ProgressDestroy();
   delete m_pRes;
+}
+
+void CLocaliz::ProgressShow(UINT caption) {
+  ProgressDestroy();
+  m_pProgress = new CProgressDlg(0, 0, true);
+  m_pProgress->m_nEndPause = 0;
+  if (m_pProgress->Create(m_pOwner) != 1) {
+    ProgressDestroy();
+    return;
+  }
+  m_pProgress->Show(NostrelText(int(caption)), "", 0, 100);
+}
+
+void CLocaliz::ProgressStatus(const CString& text, int pos) {
+  if (m_pProgress) m_pProgress->SetStatus(text, pos);
+}
+
+void CLocaliz::ProgressRange(int lower, int upper) {
+  if (m_pProgress) m_pProgress->SetRange(lower, std::max(upper, lower + 1));
+}
+
+void CLocaliz::ProgressPos(int pos) {
+  if (m_pProgress) m_pProgress->SetPos(pos);
+}
+
+void CLocaliz::ProgressDestroy() {
+  if (!m_pProgress) return;
+  m_pProgress->DestroyWindow();
+  delete m_pProgress;
+  m_pProgress = nullptr;
 }
 
 void CLocaliz::SetOrder(bool hasNumOrd, long order) {
@@ -161,6 +195,7 @@ long CLocaliz::BuildGraph() {
   if (nodes.empty()) return 0;
   m_nMaxNode = 0;
   for (const auto& n : nodes) m_nMaxNode = std::max(m_nMaxNode, n.numnode);
+  ProgressPos(10);
   QueryRows rows;
   bool multiLine = multi && HasTableColumn(m_pNetDB, "nodext", "NLINE");
   if (!ReadRows(m_pNetDB,
@@ -171,6 +206,7 @@ long CLocaliz::BuildGraph() {
   long maxExt = 0;
   for (auto& r : rows) maxExt = std::max(maxExt, AsLong(r[1]));
   m_nExtSlots = maxExt + 1;
+  ProgressPos(16);
   // Inner point numbers (and connection numbers of inner edges) of every structured node.
   std::map<long, std::vector<VOSPEDGE>> structs;
   long maxInner = 0;
@@ -260,6 +296,7 @@ long CLocaliz::BuildGraph() {
       AddGraphNode(n.numnode, l, true, kind);
     }
   }
+  ProgressPos(69);
   // Branch lines: the rows of one branch split by node and paired in order.
   bool kanal = m_bKanal;
   std::map<long, std::pair<long, long>> branchEnds;
@@ -268,6 +305,7 @@ long CLocaliz::BuildGraph() {
     if (!ReadRows(m_pNetDB, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch ORDER BY NBRANCH", br)) return -1;
     for (auto& r : br) branchEnds[AsLong(r[0])] = {AsLong(r[1]), AsLong(r[2])};
   }
+  ProgressPos(85);
   size_t i = 0;
   while (i < rows.size()) {
     long nbranch = AsLong(rows[i][2]);
@@ -334,6 +372,7 @@ long CLocaliz::BuildGraph() {
       }
     }
   }
+  ProgressPos(100);
   return m_nBranches;
 }
 
@@ -365,16 +404,22 @@ CMMap<long, long>& CLocaliz::GetCutMap(bool open, bool all) {
 }
 
 bool CLocaliz::FindCuts(bool open, bool all) {
+  long nFeeds = long(m_feeds.size());
+  ProgressRange(0, int(std::min<long>(long(m_starts.size()) * nFeeds, 1L << 30)));
+  ProgressPos(0);
   m_nCutsTotal = 0;
   m_pathNodes.assign(size_t(m_nBranches + 1), 0);
   m_pathBranches.assign(size_t(m_nBranches + 1), 0);
   bool ok = true;
+  m_nStartDone = 0;
   for (long s : m_starts) {
     if (!CutPaths(s, open, all)) {
       ok = false;
       break;
     }
     Recompute();
+    ++m_nStartDone;
+    ProgressPos(int(std::min<long>(m_nStartDone * nFeeds, 1L << 30)));
   }
   if (ok && !m_bDirected) DropUnneededCuts(open, all);
   return ok;
@@ -384,7 +429,13 @@ bool CLocaliz::CutPaths(long s, bool open, bool all) {
   auto& cuts = GetCutMap(open, all);
   long nSources = long(m_sources.size());
   bool consumersNoted = false;
+  // The position follows the feeds handled, refreshed at most twice a second.
+  auto lastShown = std::chrono::steady_clock::now();
   for (size_t j = 0; j < m_feeds.size(); ++j) {
+    if (auto now = std::chrono::steady_clock::now(); now - lastShown >= std::chrono::milliseconds(500)) {
+      lastShown = now;
+      ProgressPos(int(std::min<long>(m_nStartDone * long(m_feeds.size()) + long(j), 1L << 30)));
+    }
     long feed = m_feeds[j];
     bool source = long(j) < nSources;
     if (!source && !consumersNoted) {
@@ -441,7 +492,10 @@ bool CLocaliz::CutPaths(long s, bool open, bool all) {
                   b.number2);
       WriteRes(Width(++serial, 4) + ". " + NostrelText(IDS_LOC_CUT, int(b.object), ends.GetString()));
       ++m_nCutsTotal;
+      CString status = m_pProgress ? m_pProgress->GetStatusText() : CString();
+      ProgressStatus(status + " - " + NostrelText(IDS_LOC_CUTS_TOTAL, int(m_nCutsTotal)));
       Recompute();
+      ProgressStatus(status);
       if (last || m_comp[size_t(feed)] != m_comp[size_t(s)]) break;
     }
   }
@@ -511,6 +565,7 @@ CString CLocaliz::DefaultName() const {
 
 bool CLocaliz::SaveRegion() {
   CDatabNet* db = m_pNetDB;
+  ProgressStatus(NostrelText(IDS_LOC_SAVING), 0);
   WriteRes(NostrelText(IDS_LOC_SAVED));
   WriteRes("");
   if (!db || !HasTableColumn(db, "locreg", "LOCALIZ")) return false;
@@ -547,7 +602,14 @@ bool CLocaliz::SaveRegion() {
       !exec("UPDATE locreg SET NUMORD=" + Num(m_nOrder) + " WHERE LOCALIZ=" + Num(m_nLocaliz)))
     return false;
   CString extraCol = heat ? ", FLAGB" : kanal ? ", POTDIR" : multi ? ", NLINE" : "";
+  long toWrite = long(m_mapRegionBranches.GetCount()) + long(m_mapRegionNodes.GetCount()) +
+                 long(m_mapCutOpen.GetCount() + m_mapCutClosed.GetCount() + m_mapCutOpenAll.GetCount()) +
+                 long(m_cutOff.size()) + long(m_mapDamaged.GetCount()) +
+                 (m_pDamagedEdges ? long(m_pDamagedEdges->GetCount()) : 0L);
+  ProgressRange(0, int(toWrite / 10));
+  long written = 0;
   auto row = [&](int vidobj, long num, const CString& extra) {
+    if (++written % 10 == 0) ProgressPos(int(written / 10));
     return exec("INSERT INTO locobj (LOCALIZ, VIDOBJ, NUM" + (extra.IsEmpty() ? CString() : extraCol) + ") VALUES (" +
                 Num(m_nLocaliz) + ", " + Num(vidobj) + ", " + Num(num) + (extra.IsEmpty() ? CString() : ", " + extra) +
                 ")");
@@ -599,7 +661,36 @@ bool CLocaliz::SaveRegion() {
     m_pDamagedEdges->GetNextAssoc(pos, key, value);
     if (!row(104, key, CString())) return false;
   }
+  if (!SelectListDocuments()) return false;
   return transaction.Commit();
+}
+
+bool CLocaliz::HasSelectionTables() const {
+  return IsTable(m_pNetDB, "parsel", "TABLE") && IsTable(m_pNetDB, "actsel", "TABLE") &&
+         (IsTable(m_pNetDB, "descrdoc", "TABLE") || m_pNetDB->isLinked("descrdoc") >= 0);
+}
+
+// The documents of the list named by LDLOCSEL (77 by default) become the person's selection, each
+// with the person's code as its first parameter. A base without the document tables has none.
+bool CLocaliz::SelectListDocuments() {
+  if (m_nPerson < 0 || !m_pCityDB || !IsTable(m_pCityDB, "listdocs", "TABLE") || !HasSelectionTables()) return true;
+  int list = 77;
+  GetKeyValue(-1, "", "LDLOCSEL", 77, list);
+  QueryRows docs;
+  if (!ReadRows(m_pCityDB, "SELECT CODDOC FROM listdocs WHERE LISTDOC=" + Num(list) + " ORDER BY NUMDOC", docs))
+    return false;
+  for (const auto& d : docs) {
+    if (d[0].IsEmpty()) continue;
+    CString who = Num(m_nPerson), doc = Num(AsLong(d[0]));
+    // A document already selected is selected anew, with the person's code as its parameter.
+    for (CString sql : {"DELETE FROM parsel WHERE PERSON=" + who + " AND CODDOC=" + doc,
+                        "DELETE FROM actsel WHERE PERSON=" + who + " AND CODDOC=" + doc,
+                        "INSERT INTO actsel(PERSON,CODDOC) VALUES(" + who + "," + doc + ")",
+                        "INSERT INTO parsel(PERSON,CODDOC,NUMVAR,VALVAR) VALUES(" + who + "," + doc + ",1,'" + who +
+                            "')"})
+      if (m_pNetDB->ExecuteSQLNet(sql) != 1) return false;
+  }
+  return true;
 }
 
 long CLocaliz::Run() {
@@ -607,14 +698,25 @@ long CLocaliz::Run() {
   m_mapCutClosed.RemoveAll();
   long result = Localize();
   if (m_pRes) m_pRes->out.close();
+  ProgressRange(0, 100);
+  ProgressStatus(NostrelText(IDS_LOC_FREE));
   m_from.clear();
   m_to.clear();
+  ProgressPos(25);
   m_valid.clear();
+  ProgressPos(50);
   m_work.clear();
+  ProgressPos(75);
+  m_pathNodes.clear();
+  m_pathBranches.clear();
+  ProgressPos(100);
+  ProgressDestroy();
   return result;
 }
 
 long CLocaliz::Localize() {
+  ProgressShow(m_bLoadMode ? IDS_LOC_LOAD_CAPTION : IDS_LOC_CAPTION);
+  ProgressStatus(NostrelText(IDS_LOC_STATUS_GRAPH));
   MakeDir("Vospra");
   m_strResPath.Format("Vospra/Loc%ld_%ld.res", m_nLocaliz, m_nLine);
   delete m_pRes;
@@ -640,6 +742,8 @@ long CLocaliz::Localize() {
     AfxMessageBox(IDS_LOC_NO_SOURCES);
     return 1;
   }
+  ProgressRange(0, 100);
+  ProgressStatus(NostrelText(IDS_FORM_STEP1), 0);
   m_from.assign(size_t(m_nBranches), 0);
   m_to.assign(size_t(m_nBranches), 0);
   for (long k = 0; k < m_nBranches; ++k)
@@ -647,11 +751,14 @@ long CLocaliz::Localize() {
   m_valid.assign(size_t(m_nBranches), 1);
   InitGraph(m_nNodes, m_nBranches, m_from.data(), m_to.data(), m_valid.data(), 1);
   MarkBrValid(true);
+  ProgressPos(10);
   if (!FormAdj2()) return -1;
   // Closed valves block.
   for (long k = 0; k < m_nBranches; ++k)
     if (m_branches[size_t(k)].opening == 0) m_valid[size_t(k)] = 0;
+  ProgressPos(40);
   Recompute();
+  ProgressPos(60);
   MarkConsumers(true);
   POSITION dp = m_mapDamaged.GetStartPosition();
   while (dp) {
@@ -668,7 +775,13 @@ long CLocaliz::Localize() {
     m_valid[size_t(value)] = 0;
     damagedEdges.push_back(value);
   }
+  ProgressPos(70);
   Recompute();
+  ProgressPos(100);
+  ProgressPos(0);
+  ProgressStatus(NostrelText(m_bLoadMode        ? IDS_LOC_LOAD_STATUS
+                             : m_bConsumerFeeds ? IDS_LOC_CONSUMERS
+                                                : IDS_LOC_SOURCES));
   m_feeds = m_sources;
   if (m_bConsumerFeeds) {
     std::vector<int> degree(size_t(m_nNodes), 0);
@@ -684,8 +797,7 @@ long CLocaliz::Localize() {
     return 1;
   }
   WriteRes(NostrelText(IDS_LOC_SOURCES));
-  if (!m_bLoadMode && m_nPerson >= 0 && IsTable(m_pNetDB, "parsel", "TABLE") && IsTable(m_pNetDB, "actsel", "TABLE") &&
-      m_pNetDB->isTable("descrdoc") >= 0) {
+  if (!m_bLoadMode && m_nPerson >= 0 && HasSelectionTables()) {
     CString cond = "(VIDOBJ=0 OR VIDOBJ=3 OR VIDOBJ=4) AND PERSON=" + Num(m_nPerson);
     m_pNetDB->ExecuteJoinDelete("parsel", "parsel\nINNER JOIN descrdoc ON parsel.CODDOC=descrdoc.CODDOC ", cond);
     m_pNetDB->ExecuteJoinDelete("actsel", "actsel\nINNER JOIN descrdoc ON actsel.CODDOC=descrdoc.CODDOC ", cond);

@@ -959,6 +959,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     link({table, "calc.mdb", table});
   link({"corresp", "city.mdb", "corresp"});
   link({"eqstate", "city.mdb", "eqstate"});
+  link({"descrdoc", "city.mdb", "descrdoc"});
   // The closed valves go to the archive of switchings.
   t.closedValves = closed;
 }

@@ -421,21 +421,6 @@ CREATE TABLE go2regobj (
   CONSTRAINT PK_go2regobj PRIMARY KEY (VIDOBJ, NUM)
 );
 
--- Each person's selected documents and the values of their parameters.
-CREATE TABLE actsel (
-  PERSON INTEGER NOT NULL,
-  CODDOC INTEGER NOT NULL,
-  CONSTRAINT PK_actsel PRIMARY KEY (PERSON, CODDOC)
-);
-
-CREATE TABLE parsel (
-  PERSON INTEGER NOT NULL,
-  CODDOC INTEGER NOT NULL,
-  NUMVAR INTEGER NOT NULL,
-  VALVAR VARCHAR(255),
-  CONSTRAINT PK_parsel PRIMARY KEY (PERSON, CODDOC, NUMVAR)
-);
-
 -- Each person's stored lists of objects by object kind.
 CREATE TABLE listmark (
   PERSON INTEGER NOT NULL,
@@ -497,3 +482,19 @@ CREATE TABLE instmeas (
 -- The entries of the external task "object card": one per node, with its name and the program's
 -- parameters.
 CREATE VIEW taskobjcard AS SELECT 3 AS VIDOBJ, NUMNODE AS NUM, NAMENODE AS NAM, 'Карточка узла' AS MENUTEXT, '--card node' AS CLPARAM FROM node;
+
+-- A person's selection of documents (those switched on) and the values of their parameters.
+CREATE TABLE ACTSEL (
+  PERSON INTEGER NOT NULL,
+  CODDOC INTEGER NOT NULL,
+  CONSTRAINT PK_ACTSEL PRIMARY KEY (PERSON, CODDOC)
+);
+
+CREATE TABLE parsel (
+  PERSON INTEGER NOT NULL,
+  CODDOC INTEGER NOT NULL,
+  NUMVAR BYTE NOT NULL,
+  VALVAR TEXT(255),
+  VALQUERY TEXT(255),
+  CONSTRAINT PK_parsel PRIMARY KEY (PERSON, CODDOC, NUMVAR)
+);

@@ -12,6 +12,7 @@
 
 class CWnd;
 class CDatabNet;
+class CProgressDlg;
 
 // One graph node: a connection (NODEXT) or an inner point of a network node.
 struct LOCNODE {
@@ -71,6 +72,8 @@ class ULM_EXPORT CLocaliz : public CGraph {
   long m_nValvesToClose = 0;
   long m_nLocaliz = 1;
   CString m_strResPath;
+  // The run's progress window while it runs (its Cancel is never asked: a run is not interrupted).
+  CProgressDlg* m_pProgress = nullptr;
 
  private:
   long Localize();
@@ -91,6 +94,8 @@ class ULM_EXPORT CLocaliz : public CGraph {
   void Message(const CString& text, UINT type);
   // Stores the region in locreg and locobj in one transaction, replacing the person's earlier ones.
   bool SaveRegion();
+  bool HasSelectionTables() const;
+  bool SelectListDocuments();
   CString DefaultName() const;
   // Load mode: the loads of the consumers left joined to the damaged place; 1, or -1 when a
   // consumer's loads cannot be read.
@@ -119,8 +124,14 @@ class ULM_EXPORT CLocaliz : public CGraph {
   std::vector<BYTE> m_consState;
   long m_nComp = 0;
   long m_nCutsTotal = 0;
+  long m_nStartDone = 0;  // start nodes handled by the cut search in progress
   struct ResFile;  // the report file, text with LF line ends
   ResFile* m_pRes = nullptr;
+  void ProgressShow(UINT caption);
+  void ProgressStatus(const CString& text, int pos = -1);
+  void ProgressRange(int lower, int upper);
+  void ProgressPos(int pos);
+  void ProgressDestroy();
 };
 
 

@@ -133,4 +133,44 @@ TEST_F(CascadeTest, WithoutTheOutsideLibrariesEachLinkSaysSoAndTheLoadsStay) {
               1e-6);
 }
 
+// Three levels: a tertiary network is fed by a consumer of the secondary, which is fed by the
+// town's consumer. Each level is calculated after the one it feeds from, and the load of each
+// feeding consumer is written before its own network is calculated.
+TEST_F(CascadeTest, AChainOfThreeLevelsIsCalculatedFromTheFarthestUp) {
+  const std::string t = std::to_string(secondary + 1), s = std::to_string(secondary);
+  // The secondary's load node is a consumer (without recalculated load) feeding the tertiary.
+  for (const std::string& sql : {
+           std::string("INSERT INTO node (NUMNODE, NAMENODE) VALUES (90001, 'Substation 2')"),
+           std::string("INSERT INTO consumer (CODCONS, NUMNODE, MODEHEAT, GREAL) VALUES ('T''1', 90001, 0, 15)"),
+           std::string("INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, CODCONS) VALUES (90002, 9, 1, 1, 2, "
+                       "'T''1')"),
+           std::string("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (90002, 99991, 1, 95002)"),
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  for (const std::string& sql : {
+           std::string("INSERT INTO comcons (NUMNODE, LNODE, LNODEI) VALUES (90001, 95001, 95001)"),
+           "INSERT INTO lnode (LNODE, NUMNODE, FL, HEAD, GLCOMP) VALUES (95002, 90002, 2, 50, " + t + ")",
+           "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (95003, 90003, 1, 5, " + t + ")",
+           "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, GLCOMP) VALUES (95001, 99991, 1, "
+           "95002, 95003, 0.01, 2, " + t + ")",
+           "INSERT INTO glcomp (GLCOMP, CALC) VALUES (" + t + ", 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Calc).Execute(sql)) << sql;
+  CalculateInAProcess(true);
+  long tertiary = secondary + 1;
+  EXPECT_EQ(Calc(tertiary), 2);
+  EXPECT_EQ(Calc(secondary), 2);
+  EXPECT_EQ(Calc(primary), 2);
+  EXPECT_LT(Modified(tertiary), Modified(secondary));
+  EXPECT_LT(Modified(secondary), Modified(primary));
+  // The tertiary's source load reaches the secondary's consumer first, then the secondary's the
+  // town's; only the town's consumer has its load recalculated.
+  EXPECT_EQ(Calls(), "CalcSourceLoad 90002 -0\nCalcSourceLoad 90000 -0\nClcGrealFull 1 " + code + "\n");
+  auto rows = Query(demotest::Net, "SELECT QHCASCAD, GREAL FROM consumer WHERE CODCONS='T''1'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), 42.5);
+  EXPECT_DOUBLE_EQ(std::stod(rows[0][1]), 15);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM vosppro WHERE MESSTYPE IN (32, 33, 34)"), 0);
+}
+
 }  // namespace

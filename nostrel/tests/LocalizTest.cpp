@@ -10,6 +10,7 @@
 
 #include "DemoCurBases.h"
 #include "nostrel/Localiz.h"
+#include "tolvar/ProgressDlg.h"
 
 namespace {
 
@@ -252,6 +253,91 @@ TEST_F(LocalizDemoTest, UnknownEdgeAndNothingToCloseFailTheRun) {
   EXPECT_EQ(m_boxes->Count(), 1u);
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), 0);
   m_boxes->Clear();
+}
+
+// The run shows its progress window while it works (the caption of a localisation, the status of
+// the step) and closes it when it ends, whether it succeeded or failed.
+CLocaliz* g_running = nullptr;
+std::vector<std::string> g_seen;
+int NoteProgress(HWND, const char*, const char*, UINT) {
+  CString caption, status;
+  if (g_running && g_running->m_pProgress && g_running->m_pProgress->IsWindowVisible()) {
+    g_running->m_pProgress->GetWindowText(caption);
+    status = g_running->m_pProgress->GetStatusText();
+  }
+  g_seen.push_back(std::string(caption.GetString()) + "|" + status.GetString());
+  return IDOK;
+}
+
+TEST_F(LocalizDemoTest, TheProgressWindowShowsTheStepAndGoesWithTheRun) {
+  auto previous = AfxSetMessageBoxHandler(NoteProgress);
+  int localised = 0;
+  for (long pipe : HeatPipes()) {
+    CMMap<long, long> branches, edges;
+    branches[pipe] = 0;
+    CLocaliz run(nullptr, 1, 1, 1, false, false, false, 0, &branches, &edges);
+    g_running = &run;
+    g_seen.clear();
+    long result = run.Run();
+    g_running = nullptr;
+    EXPECT_EQ(run.m_pProgress, nullptr);
+    ASSERT_FALSE(g_seen.empty());
+    if (result != 1) continue;
+    // The summary comes after the region was stored.
+    EXPECT_EQ(g_seen.back(), "Локализация повреждения|Запись района отключения");
+    ++localised;
+  }
+  EXPECT_GT(localised, 0);
+  // The failing run of an unknown edge closes the window as well.
+  CMMap<long, long> branches, edges;
+  edges[987654] = 0;
+  CLocaliz run(nullptr, 1, 1, 1, false, false, false, 0, &branches, &edges);
+  g_running = &run;
+  g_seen.clear();
+  EXPECT_EQ(run.Run(), -3);
+  g_running = nullptr;
+  EXPECT_EQ(run.m_pProgress, nullptr);
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0], "Локализация повреждения|Построение графа сети");
+  AfxSetMessageBoxHandler(previous);
+}
+
+// After a stored region the documents of list 77 become the person's selection, with the person's
+// code as their parameter; the person's earlier selections of branches, nodes and edges go, those
+// of other kinds and other persons stay.
+TEST_F(LocalizDemoTest, TheListsDocumentsBecomeThePersonsSelection) {
+  for (const char* sql : {"INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (501, 0)",
+                          "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (502, 3)",
+                          "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (503, 9)",
+                          "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (504, 4)",
+                          "INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (77, 1, 502)",
+                          "INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (77, 2, 503)",
+                          "INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (78, 1, 501)"})
+    ASSERT_TRUE(Db(demotest::City).Execute(sql)) << sql;
+  for (const char* sql : {"INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (5, 504)",
+                          "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (5, 504, 1, 'x')",
+                          "INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (5, 503)",
+                          "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (5, 503, 1, 'old')",
+                          "INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (6, 504)"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  bool stored = false;
+  for (long pipe : HeatPipes()) {
+    CMMap<long, long> branches, edges;
+    branches[pipe] = 0;
+    CLocaliz run(nullptr, 5, 1, 1, false, false, false, 0, &branches, &edges);
+    long result = run.Run();
+    m_boxes->Clear();
+    if (result == 1) {
+      stored = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(stored);
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(Query(demotest::Net, "SELECT PERSON, CODDOC FROM ACTSEL ORDER BY PERSON, CODDOC"),
+            (Rows{{"5", "502"}, {"5", "503"}, {"6", "504"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT PERSON, CODDOC, NUMVAR, VALVAR FROM parsel ORDER BY PERSON, CODDOC"),
+            (Rows{{"5", "502", "1", "5"}, {"5", "503", "1", "5"}}));
 }
 
 }  // namespace
