@@ -34,6 +34,8 @@
 #define IDS_HYD_NODE_UPDATE 33294
 // Outside programs.
 #define IDS_LENDROP_FAILED 24246
+// Marked objects.
+#define IDS_LINK_NO_MARKED 24446
 // Marked-object lists.
 #define IDS_LISTMARK_FAILED 24462
 #define IDS_MARKLIST_CAPTION 114
