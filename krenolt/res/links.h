@@ -36,6 +36,7 @@
 #define IDS_LENDROP_FAILED 24246
 // Marked objects.
 #define IDS_LINK_NO_MARKED 24446
+#define IDS_LINK_NO_PUMP_STATION 24466
 // Marked-object lists.
 #define IDS_LISTMARK_FAILED 24462
 #define IDS_MARKLIST_CAPTION 114

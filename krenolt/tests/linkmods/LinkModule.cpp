@@ -190,5 +190,35 @@ EXPORT void RegistrParamBrk() {}
 
 #ifdef LINKMOD_HALBRUN
 EXPORT void InitHalbrun() { Log("InitHalbrun"); }
-EXPORT void DrawHalbrun() { Log("DrawHalbrun"); }
+EXPORT void DrawHalbrun(CDatabNet* db, long node) { Log("DrawHalbrun" + Db(db) + S(node)); }
+#endif
+
+#ifdef LINKMOD_CWELMAR
+EXPORT int Cwelmar(long node, CString name, CDatabNet* db, BYTE person, BYTE regime, BYTE system, BYTE mode) {
+  Log("Cwelmar" + S(node) + S(name) + Db(db) + S(person) + S(regime) + S(system) + S(mode));
+  return 0;
+}
+#endif
+
+#ifdef LINKMOD_GASKUVEL
+EXPORT int Askuvel(CDatabNet* meta, CDatabNet* names, CDatabNet* city, CDatabNet* net, long number, int zero,
+                   CDatabNet* main, int zero2, int zero3, CDatabNet* scr) {
+  Log("Askuvel" + Db(meta) + Db(names) + Db(city) + Db(net) + S(number) + S(zero) + Db(main) + S(zero2) + S(zero3) +
+      Db(scr));
+  return 0;
+}
+#endif
+
+#ifdef LINKMOD_NUVRELL
+EXPORT int Uvrelmo(long node, BYTE type) {
+  Log("Uvrelmo" + S(node) + S(type));
+  return 0;
+}
+#endif
+
+#ifdef LINKMOD_OSTRAFEL
+EXPORT int CallOstrafel() {
+  Log("CallOstrafel");
+  return 0;
+}
 #endif
