@@ -19,6 +19,7 @@
 #define IDS_LINK_GASKUVEL 816
 #define IDS_LINK_TROSK_PRINT 817
 #define IDS_LINK_OSTRAFEL 818
+#define IDS_ORDER_OPENING 812
 
 // Hydraulic and graph commands.
 #define IDS_HYD_PIEZ_PATH_BUILD 24244

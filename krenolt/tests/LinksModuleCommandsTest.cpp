@@ -148,3 +148,64 @@ TEST_F(LinksModuleCommandsTest, HeatRegulationPointsOfTheSelection) {
   view->SendMessage(WM_COMMAND, 33461);
   EXPECT_EQ(Calls(), "CallOstrafel\n");
 }
+
+#include "krenolt/OrderCommands.h"
+
+// Orders and breaks: each window is opened after the parameter blocks are registered, an open one
+// is brought up instead; orders are closed for the first selected object, for at most 100
+// selected objects, or for the view's graphic space; the order in work is ended once.
+TEST_F(LinksModuleCommandsTest, OrdersAndBreaksThroughTheOrdersLibrary) {
+  app->OrderP = true;
+  app->PERSON = 9;
+  const std::string base = std::to_string(GetCurBaseNum());
+  view->SendMessage(WM_COMMAND, 32773);
+  EXPECT_EQ(Calls(), "RegistrParamBrk db db\nStartOrder db db db db db db " + base + " folder\n");
+  view->SendMessage(WM_COMMAND, 33269);  // nothing selected
+  EXPECT_EQ(Calls(), "");
+  CScrObj* branch = First(VID_BRANCH, -1);
+  view->m_listSel.AddTail(branch);
+  view->SendMessage(WM_COMMAND, 33269);
+  EXPECT_EQ(Calls(), "RegistrParamBrk db db\nStartBrk db db db db db db " + base + " 0 " +
+                         std::to_string(branch->m_NUM) + " -1 \"\"\n");
+  // An open break window is brought up, not opened again.
+  CFrameWnd* brk = new CFrameWnd;
+  ASSERT_TRUE(brk->Create(nullptr, "breaks", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+  app->m_PentrokBrkWnd = brk->m_hWnd;
+  view->SendMessage(WM_COMMAND, 33262);
+  EXPECT_EQ(Calls(), "");
+  EXPECT_TRUE(brk->IsWindowVisible());
+  app->m_PentrokBrkWnd = nullptr;
+  brk->DestroyWindow();
+
+  app->m_PentrokFlagA = true;
+  view->SendMessage(WM_COMMAND, 33037);
+  EXPECT_EQ(Calls(), "CloseOrder 1 0/" + std::to_string(branch->m_NUM) + "\n");
+  EXPECT_FALSE(app->m_PentrokFlagA);
+  view->m_listSel.RemoveAll();
+  app->m_PentrokFlagA = true;
+  view->SendMessage(WM_COMMAND, 33037);  // empty selection: no call, the flag still cleared
+  EXPECT_EQ(Calls(), "");
+  EXPECT_FALSE(app->m_PentrokFlagA);
+
+  std::string want = "CloseOrder 100";
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && view->m_listSel.GetCount() < 150;) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (view->m_listSel.GetCount() < 100) want += " " + std::to_string(o->m_VIDOBJ) + "/" + std::to_string(o->m_NUM);
+    view->m_listSel.AddTail(o);
+  }
+  ASSERT_EQ(view->m_listSel.GetCount(), 150);
+  app->m_PentrokFlagB = true;
+  view->SendMessage(WM_COMMAND, 33317);
+  EXPECT_EQ(Calls(), want + "\n");
+  EXPECT_FALSE(app->m_PentrokFlagB);
+
+  view->m_space.number = 4;
+  view->SendMessage(WM_COMMAND, 33261);
+  EXPECT_EQ(Calls(), "CloseOrder -1 9/4\n");
+
+  app->m_PentrokValue = 5;
+  EXPECT_EQ(EndOrderInWork(), 1);
+  EXPECT_EQ(app->m_PentrokValue, -1);
+  EXPECT_EQ(EndOrderInWork(), 1);
+  EXPECT_EQ(Calls(), "CloseOrder -1 -1/-1\n");
+}

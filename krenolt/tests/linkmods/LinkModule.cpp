@@ -182,10 +182,27 @@ EXPORT void OutExcel() { Log("OutExcel"); }
 #endif
 
 #ifdef LINKMOD_PENTROK
-EXPORT HWND StartOrder() { return nullptr; }
-EXPORT HWND StartBrk() { return nullptr; }
-EXPORT void CloseOrder() {}
-EXPORT void RegistrParamBrk() {}
+// It opens no windows of its own: the tests give the map program's record real ones.
+EXPORT HWND StartOrder(CDatabNet* net, CDatabNet* city, CDatabNet* meta, CDatabNet* main, CDatabNet* town, CWnd* owner,
+                       int base, CString folder) {
+  Log("StartOrder" + Db(net) + Db(city) + Db(meta) + Db(main) + Db(town) + Db(owner) + S(base) +
+      (folder.IsEmpty() ? " nofolder" : " folder"));
+  return nullptr;
+}
+EXPORT HWND StartBrk(CDatabNet* net, CDatabNet* city, CDatabNet* meta, CDatabNet* main, CDatabNet* town, CWnd* owner,
+                     int base, CString folder, int kind, long number, int third, CString text) {
+  Log("StartBrk" + Db(net) + Db(city) + Db(meta) + Db(main) + Db(town) + Db(owner) + S(base) + S(kind) + S(number) +
+      S(third) + S(text));
+  return nullptr;
+}
+EXPORT int CloseOrder(int count, int* kinds, int* numbers) {
+  std::string line = "CloseOrder" + S(count);
+  const int n = count < 0 ? 1 : count;
+  for (int i = 0; i < n && kinds && numbers; ++i) line += S(kinds[i]) + "/" + std::to_string(numbers[i]);
+  Log(line);
+  return 0;
+}
+EXPORT void RegistrParamBrk(BYTE* block1, BYTE* block2) { Log(std::string("RegistrParamBrk") + Db(block1) + Db(block2)); }
 #endif
 
 #ifdef LINKMOD_HALBRUN
