@@ -182,13 +182,60 @@ EXPORT void OutExcel() { Log("OutExcel"); }
 #endif
 
 #ifdef LINKMOD_PENTROK
-EXPORT HWND StartOrder() { return nullptr; }
-EXPORT HWND StartBrk() { return nullptr; }
-EXPORT void CloseOrder() {}
-EXPORT void RegistrParamBrk() {}
+// It opens no windows of its own: the tests give the map program's record real ones.
+EXPORT HWND StartOrder(CDatabNet* net, CDatabNet* city, CDatabNet* meta, CDatabNet* main, CDatabNet* town, CWnd* owner,
+                       int base, CString folder) {
+  Log("StartOrder" + Db(net) + Db(city) + Db(meta) + Db(main) + Db(town) + Db(owner) + S(base) +
+      (folder.IsEmpty() ? " nofolder" : " folder"));
+  return nullptr;
+}
+EXPORT HWND StartBrk(CDatabNet* net, CDatabNet* city, CDatabNet* meta, CDatabNet* main, CDatabNet* town, CWnd* owner,
+                     int base, CString folder, int kind, long number, int third, CString text) {
+  Log("StartBrk" + Db(net) + Db(city) + Db(meta) + Db(main) + Db(town) + Db(owner) + S(base) + S(kind) + S(number) +
+      S(third) + S(text));
+  return nullptr;
+}
+EXPORT int CloseOrder(int count, int* kinds, int* numbers) {
+  std::string line = "CloseOrder" + S(count);
+  const int n = count < 0 ? 1 : count;
+  for (int i = 0; i < n && kinds && numbers; ++i) line += S(kinds[i]) + "/" + std::to_string(numbers[i]);
+  Log(line);
+  return 0;
+}
+EXPORT void RegistrParamBrk(BYTE* block1, BYTE* block2) { Log(std::string("RegistrParamBrk") + Db(block1) + Db(block2)); }
 #endif
 
 #ifdef LINKMOD_HALBRUN
 EXPORT void InitHalbrun() { Log("InitHalbrun"); }
-EXPORT void DrawHalbrun() { Log("DrawHalbrun"); }
+EXPORT void DrawHalbrun(CDatabNet* db, long node) { Log("DrawHalbrun" + Db(db) + S(node)); }
+#endif
+
+#ifdef LINKMOD_CWELMAR
+EXPORT int Cwelmar(long node, CString name, CDatabNet* db, BYTE person, BYTE regime, BYTE system, BYTE mode) {
+  Log("Cwelmar" + S(node) + S(name) + Db(db) + S(person) + S(regime) + S(system) + S(mode));
+  return 0;
+}
+#endif
+
+#ifdef LINKMOD_GASKUVEL
+EXPORT int Askuvel(CDatabNet* meta, CDatabNet* names, CDatabNet* city, CDatabNet* net, long number, int zero,
+                   CDatabNet* main, int zero2, int zero3, CDatabNet* scr) {
+  Log("Askuvel" + Db(meta) + Db(names) + Db(city) + Db(net) + S(number) + S(zero) + Db(main) + S(zero2) + S(zero3) +
+      Db(scr));
+  return 0;
+}
+#endif
+
+#ifdef LINKMOD_NUVRELL
+EXPORT int Uvrelmo(long node, BYTE type) {
+  Log("Uvrelmo" + S(node) + S(type));
+  return 0;
+}
+#endif
+
+#ifdef LINKMOD_OSTRAFEL
+EXPORT int CallOstrafel() {
+  Log("CallOstrafel");
+  return 0;
+}
 #endif
