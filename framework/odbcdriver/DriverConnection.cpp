@@ -7,6 +7,9 @@
 #include <cstring>
 #include <map>
 
+#include <filesystem>
+
+#include "Dbase.h"
 #include "DriverHandles.h"
 #include "PgEngine.h"
 #include "SqliteEngine.h"
@@ -151,6 +154,36 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     for (auto& ch : defaultDir)
       if (ch == '\\') ch = '/';
     dbq = defaultDir + "/" + dbq;
+  }
+  // A folder of dBase tables: each .dbf file a table of that name in a database of the connection's
+  // own, read only.
+  {
+    std::error_code ec;
+    std::string folder = dbq;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (std::filesystem::is_directory(folder, ec)) {
+      int rc = erc::Ok;
+      std::string error;
+      std::unique_ptr<SqliteEngine> opened = OpenSqliteEngine(":memory:", false, true, c->busyTimeoutMs, rc, error);
+      if (!opened) return c->Error("08001", -1811, "Cannot open the folder '" + folder + "': " + error);
+      for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+        if (!entry.is_regular_file(ec) || ext != ".dbf") continue;
+        if (!ulmjet::LoadDbaseIntoTable(*opened, entry.path().string(), entry.path().stem().string(), error))
+          return c->Error("08001", -1811, "Cannot read '" + entry.path().string() + "': " + error);
+      }
+      c->db = opened->Native();
+      c->engine = std::move(opened);
+      c->dsn = dsn;
+      c->path = folder;
+      c->readOnly = true;
+      c->autocommit = true;
+      c->openTxn = false;
+      c->outConnect = (dsn.empty() ? std::string() : "DSN=" + dsn + ";") + "DBQ=" + folder + ";READONLY=1;";
+      InstallAuthorizer(c);
+      return SQL_SUCCESS;
+    }
   }
   std::string path = FindDatabaseFile(dbq);
   if (!FileExists(path)) return c->Error("08001", -1811, "Could not find file '" + dbq + "'");

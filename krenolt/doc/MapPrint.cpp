@@ -10,6 +10,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapPrint.h"
+#include "krenolt/MapExport.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NameSqPl.h"
 #include "semvolt/PageSet.h"
@@ -172,12 +173,13 @@ bool CKrenoltView::PreparePrintArea(bool multi, int kind) {
 
 void CKrenoltView::StartPrintKind(bool preview, int kind, bool exporting) {
   SetPrintKind(kind);
-  if (!PreparePrintArea(false, kind)) return;
-  if (!exporting) SetInPrint(true);
   if (exporting) {
-    // Export of pages to pictures belongs to the exchange part; the job ends here.
-    OnEndPrinting(nullptr, nullptr);
-  } else if (preview) {
+    ExportMapPages(this, kind);
+    return;
+  }
+  if (!PreparePrintArea(false, kind)) return;
+  SetInPrint(true);
+  if (preview) {
     OnFilePrintPreview();
   } else {
     OnFilePrint();
@@ -308,6 +310,7 @@ bool CKrenoltView::SetPagePaintRect(int kind) {
 // ---- output of one page
 
 bool CKrenoltView::PreparePrintOutput(CDC* dc) {
+  if (m_printMode > 0 && !dc->IsPrinting()) return PrepareExportPageOutput(this, dc);
   FASQ_INI_PRINT& p = MapPrintSettings();
   PAGESETM* ps = GetPageSetOf(p, m_printMode > 0 ? m_printMode : m_print.kind);
   if (!ps) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "edit.h"
+#include "links.h"
 
 // Dialogs.
 #define IDD_LINE_PAGE 24726
@@ -120,5 +121,5 @@
 #define IDS_UST_FIRST 24970
 
 // Captions of the legend's pages of nodes and icons (the numbers the other pages use are taken).
-#define IDS_LEGEND_NODES 24516
+#define IDS_LEGEND_NODES IDS_MARKLIST_NODES
 #define IDS_LEGEND_ICONS 24616

@@ -239,3 +239,56 @@ EXPORT int CallOstrafel() {
   return 0;
 }
 #endif
+
+#ifdef LINKMOD_TARQUEL
+#include "krenolt/ImportParams.h"
+#include "tolvar/DBFFile.h"
+namespace {
+// The conversion's two tables in the working folder: a line of two points given three point
+// rows, a text whose x has a decimal comma, a node (not imported), a line declaring more points
+// than it has, a line with a damaged coordinate.
+void WriteTables() {
+  const long level = EnvInt("ULM_LINKMOD_TARQUEL_LEVEL", 1);
+  DBFFIELD objs[6] = {{"VIDOBJ", 'N', 3, 0}, {"NUM", 'N', 10, 0}, {"TYPE", 'N', 3, 0},
+                      {"DLEVEL", 'N', 3, 0}, {"NUMPOINT", 'N', 5, 0}, {"NAME", 'C', 40, 0}};
+  CDBFFile scrt("scrt.dbf", 6, 5, objs);
+  scrt.Create();
+  scrt.AddRec(false, 1L, 10L, 1L, level, 2L, "line");
+  scrt.AddRec(false, 2L, 20L, 1L, level, 3L, "text");
+  scrt.AddRec(false, 3L, 30L, 1L, level, 1L, "node");
+  scrt.AddRec(false, 1L, 40L, 1L, level, 5L, "short");
+  scrt.AddRec(false, 1L, 50L, 1L, level, 2L, "damaged");
+  scrt.Close();
+  DBFFIELD pts[5] = {{"VIDOBJ", 'N', 3, 0}, {"NUM", 'N', 10, 0}, {"NPOINT", 'N', 5, 0}, {"X", 'C', 20, 0},
+                     {"Y", 'C', 20, 0}};
+  CDBFFile xy("scrxyt.dbf", 5, 11, pts);
+  xy.Create();
+  xy.AddRec(false, 1L, 10L, 0L, "100", "200");
+  xy.AddRec(false, 1L, 10L, 1L, "300", "200");
+  xy.AddRec(false, 1L, 10L, 2L, "500", "900");
+  xy.AddRec(false, 2L, 20L, 0L, "12,5", "40");
+  xy.AddRec(false, 2L, 20L, 1L, "60", "40");
+  xy.AddRec(false, 2L, 20L, 2L, "4", "0");
+  xy.AddRec(false, 3L, 30L, 0L, "1", "1");
+  xy.AddRec(false, 1L, 40L, 0L, "1", "1");
+  xy.AddRec(false, 1L, 40L, 1L, "2", "2");
+  xy.AddRec(false, 1L, 50L, 0L, "abc", "1");
+  xy.AddRec(false, 1L, 50L, 1L, "3", "3");
+  xy.Close();
+}
+// The fields of the exchange record the map program fills, and the answer the test asks for.
+int Tarquel(const char* name, IMPORTPARAMS* r) {
+  Log(std::string(name) + S(r->path) + S(r->dsn) + S(r->group) + S(r->typsys) + S(r->final) + S(r->state) +
+      S(r->iswincdp) + S(r->person) + S(r->town & 0xFF));
+  return EnvInt("ULM_LINKMOD_TARQUEL", 0);
+}
+}  // namespace
+EXPORT int MifToDbf(IMPORTPARAMS* r) {
+  if (EnvInt("ULM_LINKMOD_TARQUEL", 0) == 0) WriteTables();
+  return Tarquel("MifToDbf", r);
+}
+EXPORT int MifToDbfEx(IMPORTPARAMS* r) { return Tarquel("MifToDbfEx", r); }
+EXPORT int DbfToMdb(IMPORTPARAMS* r) { return Tarquel("DbfToMdb", r); }
+EXPORT int ScrToMif(IMPORTPARAMS* r) { return Tarquel("ScrToMif", r); }
+EXPORT int ScrToMifEx(IMPORTPARAMS* r) { return Tarquel("ScrToMifEx", r); }
+#endif
