@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "jentrup/Options.h"
+#include "krenolt/MifExchange.h"
 #include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
@@ -349,6 +350,7 @@ BOOL CKrenoltApp::StartUp() {
 }
 
 int CKrenoltApp::ExitInstance() {
+  ClearImportedObjects();
   if (m_BasesOpen) {
     DelAllInfo();
     FreeCnDraw();

@@ -1,4 +1,6 @@
 // The main window of the map program.
+#include "krenolt/ImportDialog.h"
+#include "krenolt/MifExchange.h"
 #include "krenolt/MainFrame.h"
 
 #include <cstring>
@@ -224,6 +226,7 @@ void CMainFrameSB::OnLButtonDblClk(UINT nFlags, CPoint point) {
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+AFX_MSG_ENTRY(WM_IMPORT_PARAMS, (void)_t; return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_TIMER()

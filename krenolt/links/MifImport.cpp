@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "krenolt/ImportDialog.h"
 #include "krenolt/ImportParams.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
@@ -366,6 +367,7 @@ int ImportMif(bool town, CDatabNet* source) {
   g.xmin = std::min(a, b), g.xmax = std::max(a, b), g.ymin = std::min(c, d), g.ymax = std::max(c, d);
   // The placement dialog takes the objects from here.
   s.enabled = true;
+  ShowImportDialog(AfxGetMainWnd());
   RedrawMapViews(false);
   return 1;
 }

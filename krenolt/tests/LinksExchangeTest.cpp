@@ -7,6 +7,7 @@
 
 #include "ViewFixture.h"
 #include "krenolt/GraphSpaceView.h"
+#include "krenolt/ImportDialog.h"
 #include "krenolt/ImportParams.h"
 #include "krenolt/MifExchange.h"
 #include "krenolt/ModuleLinks.h"
@@ -15,6 +16,10 @@
 #include "system/Profile.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
+#include "testing/UiTestApp.h"
+#include "ui/CWnd.h"
+#include "ui/DocView.h"
+#include "../res/exchange.h"
 
 namespace {
 
@@ -25,7 +30,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-CString Ini(const std::string& file, const char* section, const char* key) {
+std::string Ini(const std::string& file, const char* section, const char* key) {
   char buf[256];
   GetPrivateProfileString(section, key, "<none>", buf, sizeof buf, file.c_str());
   return buf;
@@ -276,6 +281,102 @@ TEST_F(ImportTest, AFailedConversionCreatesNoObjects) {
   SetModuleLinkFolders({CString(folder.Path().c_str()) + "/"});
   ModuleLinks() = FASQDLL();
   EXPECT_EQ(ImportMif(true), -2);
+}
+
+// ---- placement
+
+TEST(ImportPlacement, FittingKeepsTheProportionsAndSavingComposesTheStages) {
+  ulm::testing::TempFolder folder;
+  IMPORTPARAMS r;
+  r.path = folder.Path().c_str();
+  // A tall extent into a wide rectangle: the vertical scale for both, centred horizontally.
+  r.xmin = 0, r.xmax = 10, r.ymin = 0, r.ymax = 100;
+  CDImport dlg(nullptr, r);
+  dlg.rot1 = 15, dlg.sx1 = 2, dlg.sy1 = 3, dlg.dx1 = 1, dlg.dy1 = 4;
+  dlg.angl = 40;
+  dlg.FitRect(0, 1000, 0, 100);
+  EXPECT_DOUBLE_EQ(dlg.cxx, 1);
+  EXPECT_DOUBLE_EQ(dlg.cyy, 1);
+  EXPECT_DOUBLE_EQ(dlg.ax, 495);
+  EXPECT_DOUBLE_EQ(dlg.ay, 0);
+  EXPECT_DOUBLE_EQ(dlg.angl, 0);
+  // A wide extent into a tall rectangle: centred vertically.
+  dlg.xmax = 100, dlg.ymax = 10;
+  dlg.FitRect(0, 100, 0, 1000);
+  EXPECT_DOUBLE_EQ(dlg.cxx, 1);
+  EXPECT_DOUBLE_EQ(dlg.ay, 495);
+  EXPECT_DOUBLE_EQ(dlg.ax, 0);
+  dlg.SaveParams();
+  const std::string ini = folder.File("Tarquel.ini");
+  EXPECT_EQ(Ini(ini, "IMPPAR_DBFMDB", "angl"), "0");
+  EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "angl"), "15");
+  EXPECT_EQ(Ini(ini, "IMPPAR_MIFDBF", "angl"), "15");
+  EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "cxx"), "2");
+  EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "ax"), "1");
+  EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "ay"), "499");
+}
+
+// A window that takes the placement's notifications as the main frame does.
+class ImportOwner : public CFrameWnd {
+ public:
+  int notes = 0;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ImportOwner, CFrameWnd)
+AFX_MSG_ENTRY(WM_IMPORT_PARAMS, static_cast<ImportOwner*>(_t)->notes++;
+              return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
+END_MESSAGE_MAP()
+
+TEST_F(ImportTest, ReferencePointsClickedOnTheMapPlaceTheObjectsAndOkStoresThem) {
+  ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CKrenoltView* v = OpenZoomed(0.5);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(ImportMif(false), 1);
+  auto* dlg = dynamic_cast<CDImport*>(ImportState().dialog);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(ImportState().dialogShown);
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  auto* owner = new ImportOwner;
+  ASSERT_TRUE(owner->Create(nullptr, "owner"));
+  dlg->m_pOwnerWnd = owner;
+  dlg->sx1 = dlg->sy1 = 1, dlg->dx1 = dlg->dy1 = dlg->rot1 = 0;
+  // Two source points and their places, clicked; a sixth click is the map's again.
+  dlg->SendMessage(WM_COMMAND, IDC_IMPORT_REFPOINTS);
+  EXPECT_EQ(ImportState().refCount, 1);
+  const CPoint clicks[4] = {{100, 100}, {300, 150}, {200, 300}, {500, 250}};
+  for (const CPoint& c : clicks) ulm::testing::ClickAt(v->m_hWnd, c.x, c.y);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(ImportState().refCount, 0);
+  double wx[4], wy[4];
+  for (int i = 0; i < 4; ++i) wx[i] = v->ClientToWorldX(clicks[i].x), wy[i] = v->ClientToWorldY(clicks[i].y);
+  const double kx = (wx[3] - wx[1]) / (wx[2] - wx[0]), ky = (wy[3] - wy[1]) / (wy[2] - wy[0]);
+  EXPECT_DOUBLE_EQ(dlg->cxx, kx);
+  EXPECT_DOUBLE_EQ(dlg->cyy, ky);
+  EXPECT_DOUBLE_EQ(dlg->ax, wx[1] - kx * wx[0]);
+  EXPECT_DOUBLE_EQ(dlg->ay, wy[1] - ky * wy[0]);
+  EXPECT_EQ(dlg->angl, 0);
+  // The preview went through the owner: the line's first point lies where the transform puts it.
+  EXPECT_GT(owner->notes, 0);
+  CScrObj* line = Imported(10);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->m_XY[0].x, 100000 * kx + 1000 * dlg->ax, 1);
+  EXPECT_NEAR(line->m_XY[0].y, 200000 * ky + 1000 * dlg->ay, 1);
+  const int notes = owner->notes;
+  ulm::testing::ClickAt(v->m_hWnd, 50, 50);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(ImportState().refCount, 0);
+  EXPECT_EQ(owner->notes, notes);
+  // OK: hidden, stored after the question.
+  std::filesystem::remove(log);
+  boxes.SetDefaultAnswer(IDYES);
+  dlg->SendMessage(WM_COMMAND, IDOK);
+  EXPECT_FALSE(dlg->IsWindowVisible());
+  EXPECT_EQ(dlg->state, IMPORT_STORE);
+  EXPECT_FALSE(ImportState().dialogShown);
+  EXPECT_NE(ReadFile(log).find("DbfToMdb"), std::string::npos);
+  ClearImportedObjects();
+  owner->DestroyWindow();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The map view: coordinates, zoom and scrolling, and the painting of a map window.
+#include "krenolt/ImportDialog.h"
 #include "krenolt/KrenoltView.h"
 
 #include <algorithm>
@@ -470,6 +471,7 @@ void CKrenoltView::OnDraw(CDC* dc) {
   progress = found >= 1000 && MapProgress().ShowProgress(true, found);
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
   DrawResultLabels(this, dc);
+  if (!paper) DrawImportedObjects(this, dc);
   if (progress) MapProgress().ShowProgress(false, -1);
   if (!doc->IsSheetIndexDoc()) {
     const CRect& page = m_print.pageRect;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "krenolt/ImportDialog.h"
 #include "krenolt/GraphSpaceView.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
@@ -131,6 +132,7 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     if (m_bMiddleRoam) return;
   }
   if (m_rcVisible.left == -1) return;  // not zoomed yet
+  if (ImportRefPointClick(this, point)) return;
   m_ptMouse = point;
   if (m_zoomRectDir != 0) {
     FinishZoomRect(true, nFlags, point);
