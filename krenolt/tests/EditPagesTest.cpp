@@ -189,7 +189,7 @@ TEST_F(EditPagesTest, TheLegendHasAPageForEachKindWithTypes) {
   std::vector<std::string> captions;
   for (int i = 0; i < sheet.GetPageCount(); ++i) captions.push_back(std::string(sheet.GetPage(i)->GetTitle()));
   // Icons have no page while the icon switches are off.
-  EXPECT_EQ(captions, (std::vector<std::string>{"Узлы", "Ветви", "Линии", "Элементы структуры", "Надписи"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Узлы", "Участки", "Линии", "Элементы структуры", "Надписи"}));
 }
 
 TEST_F(EditPagesTest, AContourListsItsNodesInOrderByNameOrNumber) {
