@@ -375,4 +375,56 @@ TEST_F(EditPagesTest, ABranchGainsALineWithAnEndAtEachNodeAndKeepsItsLastOne) {
   m_boxes.reset();
 }
 
+TEST_F(EditPagesTest, TheSettingsPagesStoreIntoTheTypeRecordsAndRefuseMissingSizes) {
+  CUstTpNode* circle = FindUstTpNode(GetCurCnNum(), VID_NODE, 7);
+  circle->Radius = 0;
+  circle->PrimEx = 0;
+  CUstTpLine* street = FindUstTpLine(GetCurTwnCnNum(), VID_LINE, 1);
+  CPropertySheet sheet("");
+  CUstNode node;
+  node.m_nType = 7;
+  node.m_nMode = 3;
+  node.m_pts[1] = CPoint(2500, 0);
+  CUstLine line;
+  line.m_nType = 1;
+  line.m_bLineClosed = 1;
+  sheet.AddPage(&node);
+  sheet.AddPage(&line);
+  m_boxes->SetDefaultAnswer(IDOK);
+  int refusedPrimEx = -1;
+  bool radiusEditable = false, directionShown = false;
+  auto choose = [](CWnd* page, int id, int index) {
+    static_cast<CComboBox*>(page->GetDlgItem(id))->SetCurSel(index);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(page->GetDlgItem(id)->m_hWnd));
+  };
+  WhenShown(sheet, [&] {
+    // A circle without a radius cannot take explicit sizes; the figure on the map gives one.
+    Click(node.GetDlgItem(IDC_UN_PRIMEX)->m_hWnd);
+    refusedPrimEx = circle->PrimEx;
+    Click(node.GetDlgItem(IDC_UN_TAKE)->m_hWnd);
+    Click(node.GetDlgItem(IDC_UN_PRIMEX)->m_hWnd);
+    radiusEditable = node.GetDlgItem(IDC_UN_RADIUS)->IsWindowEnabled() != FALSE;
+    sheet.SetActivePage(1);
+    choose(&line, IDC_UL_EQ, 2);
+    directionShown = line.GetDlgItem(IDC_UL_DIR)->IsWindowVisible() != FALSE;
+    choose(&line, IDC_UL_DIR, 3);
+    Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(refusedPrimEx, 0);
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_DOUBLE_EQ(circle->Radius, 2.5);
+  EXPECT_EQ(circle->PrimEx, 1);
+  EXPECT_TRUE(radiusEditable);
+  EXPECT_TRUE(directionShown);
+  // The falling diagonal: run and rise of equal size.
+  EXPECT_EQ(street->TypEq, 2);
+  EXPECT_EQ(street->TypDir, 3);
+  EXPECT_DOUBLE_EQ(street->Kd, 1.0);
+  EXPECT_DOUBLE_EQ(street->iKd, 1.0);
+  EXPECT_GE(SaveChangedUstTp(), 2);
+  EXPECT_EQ(GetIniInt("Tavimor", -1, street->KeyPrefix() + "TypDir"), 3);
+  m_boxes.reset();
+}
+
 }  // namespace
