@@ -1,8 +1,9 @@
-// The node property sheet: the node page (and the pages of the node's drawing and label as they
-// land), titled by its mode; the runner of the map view fills it, runs it and applies the result.
+// The node property sheet: the node page and the node type's drawing settings (the label's pages
+// are not there yet), titled by its mode; the runner of the map view fills it, runs it and applies the result.
 #pragma once
 
 #include "krenolt/NodePage.h"
+#include "krenolt/UstPages.h"
 #include "ui/CPropertySheet.h"
 
 class ULM_EXPORT CSheetNode : public CPropertySheet {
@@ -10,6 +11,7 @@ class ULM_EXPORT CSheetNode : public CPropertySheet {
   CSheetNode(int mode, CWnd* parent, UINT startPage = 0);
   BOOL ContinueModal() override;
   CParNode m_node;
+  CUstNode m_ustNode;
   int m_nMode;
   int m_nLabelKind = 0;
 };

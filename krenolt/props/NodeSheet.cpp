@@ -19,10 +19,14 @@ CSheetNode::CSheetNode(int mode, CWnd* parent, UINT startPage)
       m_nMode(mode) {
   m_node.m_nMode = mode;
   m_node.m_nTypeReg = GetCurCnNum();
+  m_ustNode.m_nMode = mode;
   AddPage(&m_node);
+  AddPage(&m_ustNode);
 }
 
 BOOL CSheetNode::ContinueModal() {
+  m_ustNode.m_strTypeName = m_node.m_strTypeName;
+  m_ustNode.m_nType = m_node.GetType();
   FindCorrespTypnam(m_node.m_nTypeReg, m_node.GetType(), &m_nLabelKind);
   return CPropertySheet::ContinueModal();
 }
@@ -49,6 +53,8 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
       page.SetType(obj->m_TYPE);
       page.m_nLevel = obj->m_DLEVEL;
       page.SetObjNum(obj->m_NUM);
+      // The node's figure, for the settings page to take its sizes from.
+      for (int i = 0; i < 3 && i < obj->GetPointCount(); ++i) sheet.m_ustNode.m_pts[i] = obj->m_XY[i];
       if (mode == 4 && obj->GetPointCount() > 0) {
         page.m_nSqX = int(obj->m_XY[0].x / 1000.0 / std::max(1, MapEnv().sizx));
         page.m_nSqY = int(obj->m_XY[0].y / 1000.0 / std::max(1, MapEnv().sizy));

@@ -2,6 +2,7 @@
 #include "krenolt/ObjPages.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "krenolt/ObjSheets.h"
 
@@ -360,7 +361,8 @@ void CParPrim::RefreshControls() {
     m_dSizeY = (w * 100) / (extent.Height() * m_dScale);
     if (m_bProportional) m_dSizeX = m_dSizeY = std::min(m_dSizeX, m_dSizeY);
   } else if (m_bProportional) {
-    m_dSizeY = m_dSizeX;
+    // A mirrored icon keeps its height: only the horizontal size carries the mirror.
+    m_dSizeY = std::abs(m_dSizeX);
   }
   if (m_spinX.m_hWnd) {
     if (m_dSizeX > 0)

@@ -256,7 +256,8 @@ int CKrenoltView::RunLineSheetMulti(int kind, int mode, int num, int code, int e
     const bool changed = (typeOk && changes) || page.m_bAreaChosen || close || open;
     InvalidateObj(obj, TRUE, TRUE);
     if (changed) {
-      doc->LogChange(obj, true, page.m_bAreaChosen ? 0 : 1, true);
+      // A work area chosen on the page joins the operation that made the area.
+      doc->LogChange(obj, !page.m_bAreaChosen, 1, true);
       if (typeOk && changes) {
         obj->m_TYPE = short(page.GetType());
         obj->m_DLEVEL = BYTE(page.m_nLevel);

@@ -11,6 +11,8 @@
 #include "ViewFixture.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjSheets.h"
+#include "krenolt/PrimTool.h"
+#include "krenolt/IniFunc.h"
 #include "krenolt/UstTp.h"
 #include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
@@ -267,6 +269,161 @@ TEST_F(EditPagesTest, LabelSizesAndTheSplitOfALabelKeepTheirRules) {
   size_t refusals = 0;
   for (const auto& b : m_boxes->Boxes()) refusals += b.text.find("знак разделения") != std::string::npos;
   EXPECT_EQ(refusals, 2u);
+  m_boxes.reset();
+}
+
+TEST_F(EditPagesTest, AMirroredIconShowsItsMirrorAndTakesTheAngleTyped) {
+  // An icon placed by the icon tool, then turned into its mirror image.
+  const int level = std::stoi(Sql(File("graphics.mdb"), "SELECT DLEVEL FROM scr WHERE VIDOBJ = 7")[0][0]);
+  CScrPrimTool* tool = GetScrPrimTool();
+  tool->SetToolParam(1, level, CString());
+  tool->SetToolParam(8, 1, CString());
+  tool->SetToolParam(4, 40000, CString());
+  tool->SetToolParam(5, 40000, CString());
+  tool->SetToolParam(9, 0, CString());
+  m_view->m_editMode = m_view->m_prevEditMode = 8;
+  m_view->m_bToolBusy = 1;
+  ulm::testing::MoveTo(m_view->m_hWnd, 150, 150);
+  ulm::testing::ClickAt(m_view->m_hWnd, 150, 150);
+  PumpPending();
+  CScrObj* icon = m_doc->m_ObjList.GetTail();
+  ASSERT_EQ(icon->m_VIDOBJ, VID_ICON);
+  icon->m_XY[2].x = -40000;
+  Select({icon});
+  bool mirrored = false, heightEditable = true;
+  int lower = 0, upper = 0;
+  double height = 0;
+  OnSheet<CSheetPrim>([&](CSheetPrim* sheet) {
+    CParPrim& page = sheet->m_prim;
+    mirrored = page.IsDlgButtonChecked(IDC_ICON_MIRROR) != 0;
+    page.m_spinX.GetRange32(lower, upper);
+    heightEditable = page.GetDlgItem(IDC_ICON_SIZEY)->IsWindowEnabled() != FALSE;
+    height = page.m_dSizeY;
+    page.SetDlgItemText(IDC_ICON_ANGLE, "45");
+  });
+  EXPECT_EQ(m_view->RunPrimSheet(false, icon->m_NUM), 1);
+  PumpPending();
+  EXPECT_TRUE(mirrored);
+  EXPECT_EQ(lower, -10000);
+  EXPECT_EQ(upper, 0);
+  // A proportional icon: the height follows the width, without its mirror.
+  EXPECT_FALSE(heightEditable);
+  EXPECT_DOUBLE_EQ(height, 40.0);
+  EXPECT_EQ(icon->m_XY[1].y, 45000);
+  EXPECT_EQ(icon->m_XY[2].x, -40000);
+  EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT Y FROM scrxy WHERE VIDOBJ = 7 AND NPOINT = 2 AND NUM = " +
+                                          std::to_string(icon->m_NUM))[0][0],
+            "45.0");
+}
+
+TEST_F(EditPagesTest, ANewFreeTextOpensOnTheListUsedLastAndTakesAName) {
+  // District labels are named from the list of main-line names here.
+  for (POSITION pos = RTpname.GetHeadPosition(); pos;) {
+    auto* t = static_cast<TPNAMELEV*>(RTpname.GetNext(pos));
+    if (t->VIDOBJ == VID_TEXT) t->NUMTPNAM = 3;
+  }
+  CString section;
+  section.Format("Nreg_%d", GetCurBaseNum());
+  WriteIniInt(section, 3, "NUMTPNAMPREV");
+  WriteIniInt(section, 1, "TYPEPREV");
+  CString list, name;
+  int number = 0;
+  OnSheet<CSheetText>([&](CSheetText* sheet) {
+    CParTextV2& page = sheet->m_freeText;
+    page.m_listLists.GetText(page.m_listLists.GetCurSel(), list);
+    page.m_comboNames.SetCurSel(0);
+    page.m_comboNames.GetLBText(0, name);
+    number = int(page.m_comboNames.GetItemData(0));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXT_NAMES, CBN_SELCHANGE), LPARAM(page.m_comboNames.m_hWnd));
+  });
+  EXPECT_EQ(m_view->RunTextSheet(VID_TEXT, 1, -1, 0, "", nullptr), 1);
+  PumpPending();
+  EXPECT_EQ(std::string(list), "Названия магистралей");
+  EXPECT_FALSE(name.IsEmpty());
+  EXPECT_EQ(m_doc->m_nNameNum, number);
+  EXPECT_EQ(m_doc->m_nNameNumadd, 3);
+  EXPECT_EQ(m_view->m_lastTextType, 1);
+  EXPECT_EQ(GetIniInt(section, -1, "NUMTPNAMPREV"), 3);
+}
+
+TEST_F(EditPagesTest, ABranchGainsALineWithAnEndAtEachNodeAndKeepsItsLastOne) {
+  const std::string net = File("network.mdb");
+  auto r = Sql(net, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch ORDER BY NBRANCH LIMIT 1");
+  ASSERT_FALSE(r.empty());
+  const long branch = std::stol(r[0][0]), a = std::stol(r[0][1]), b = std::stol(r[0][2]);
+  // A branch of one line.
+  Exec(net, "UPDATE nodext SET NLINE = 1 WHERE NBRANCH = " + r[0][0]);
+  auto highest = [&](long node) {
+    return std::stol(Sql(net, "SELECT max(NODEXT) FROM nodext WHERE NUMNODE = " + std::to_string(node))[0][0]);
+  };
+  const long endA = highest(a), endB = highest(b);
+  CParBranch page;
+  page.SetObjNum(int(branch));
+  page.m_nNode = a;
+  page.m_nANode = b;
+  ASSERT_EQ(page.FillLines(), 1);
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_FALSE(page.DeleteLine(1));
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("одна линия"), std::string::npos);
+  EXPECT_TRUE(page.AddLine());
+  EXPECT_EQ(Sql(net, "SELECT NUMNODE, NODEXT FROM nodext WHERE NLINE = 2 AND NBRANCH = " + std::to_string(branch) +
+                         " ORDER BY NUMNODE = " + std::to_string(b)),
+            (std::vector<std::vector<std::string>>{{std::to_string(a), std::to_string(endA + 1)},
+                                                   {std::to_string(b), std::to_string(endB + 1)}}));
+  EXPECT_EQ(page.m_nLines, 2);
+  m_boxes.reset();
+}
+
+TEST_F(EditPagesTest, TheSettingsPagesStoreIntoTheTypeRecordsAndRefuseMissingSizes) {
+  CUstTpNode* circle = FindUstTpNode(GetCurCnNum(), VID_NODE, 7);
+  circle->Radius = 0;
+  circle->PrimEx = 0;
+  CUstTpLine* street = FindUstTpLine(GetCurTwnCnNum(), VID_LINE, 1);
+  CPropertySheet sheet("");
+  CUstNode node;
+  node.m_nType = 7;
+  node.m_nMode = 3;
+  node.m_pts[1] = CPoint(2500, 0);
+  CUstLine line;
+  line.m_nType = 1;
+  line.m_bLineClosed = 1;
+  sheet.AddPage(&node);
+  sheet.AddPage(&line);
+  m_boxes->SetDefaultAnswer(IDOK);
+  int refusedPrimEx = -1;
+  bool radiusEditable = false, directionShown = false;
+  auto choose = [](CWnd* page, int id, int index) {
+    static_cast<CComboBox*>(page->GetDlgItem(id))->SetCurSel(index);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(page->GetDlgItem(id)->m_hWnd));
+  };
+  WhenShown(sheet, [&] {
+    // A circle without a radius cannot take explicit sizes; the figure on the map gives one.
+    Click(node.GetDlgItem(IDC_UN_PRIMEX)->m_hWnd);
+    refusedPrimEx = circle->PrimEx;
+    Click(node.GetDlgItem(IDC_UN_TAKE)->m_hWnd);
+    Click(node.GetDlgItem(IDC_UN_PRIMEX)->m_hWnd);
+    radiusEditable = node.GetDlgItem(IDC_UN_RADIUS)->IsWindowEnabled() != FALSE;
+    sheet.SetActivePage(1);
+    choose(&line, IDC_UL_EQ, 2);
+    directionShown = line.GetDlgItem(IDC_UL_DIR)->IsWindowVisible() != FALSE;
+    choose(&line, IDC_UL_DIR, 3);
+    Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(refusedPrimEx, 0);
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_DOUBLE_EQ(circle->Radius, 2.5);
+  EXPECT_EQ(circle->PrimEx, 1);
+  EXPECT_TRUE(radiusEditable);
+  EXPECT_TRUE(directionShown);
+  // The falling diagonal: run and rise of equal size.
+  EXPECT_EQ(street->TypEq, 2);
+  EXPECT_EQ(street->TypDir, 3);
+  EXPECT_DOUBLE_EQ(street->Kd, 1.0);
+  EXPECT_DOUBLE_EQ(street->iKd, 1.0);
+  EXPECT_GE(SaveChangedUstTp(), 2);
+  EXPECT_EQ(GetIniInt("Tavimor", -1, street->KeyPrefix() + "TypDir"), 3);
   m_boxes.reset();
 }
 
