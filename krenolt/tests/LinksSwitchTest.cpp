@@ -1,69 +1,24 @@
 // Switching from a map window over the demo town through stand-in switching, consumer-editor and
 // hydraulic libraries: the switching object list handed over, the user's rights checked when the
 // command runs, the consumer editor for one marked consumer, and the reply.
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "ViewFixture.h"
-#include "krenolt/KrenoltApp.h"
-#include "krenolt/ModuleLinks.h"
+#include "LinkWindowTest.h"
 #include "krenolt/SwitchCommands.h"
 #include "semvolt/NetObjects.h"
-#include "testing/MessageBoxAnswerer.h"
-#include "testing/TempFolder.h"
 
 namespace {
 
-class LinksSwitchTest : public MapWindowTest {
+class LinksSwitchTest : public LinkWindowTest {
  protected:
   void SetUp() override {
-    MapWindowTest::SetUp();
+    LinkWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    SetModuleLinkFolders({CString(ulm::ProgramFolder()) + "linkmods/full/"});
-    view = OpenZoomed(0.5);
-    ASSERT_NE(view, nullptr);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
-    app->SYSTEM = 1;
     app->ISSW = app->ISMODSW = app->ISARHSW = TRUE;
-    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
   }
   void TearDown() override {
-    boxes.reset();
-    ClearMarkedList();
     SwitchObjects().RemoveAll();
     SwitchingActive() = 0;
-    SetModuleLinkFolders({});
-    MapWindowTest::TearDown();
-    app.reset();
+    LinkWindowTest::TearDown();
   }
-  CScrObj* NodeOfTopology(int typetopo) {
-    for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;) {
-      CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
-      CORRESP c;
-      if (o->m_VIDOBJ == VID_NODE && o->m_NREG == GetCurBaseNum() && FindCorresp(o->m_CNNUM, o->m_TYPE, c) &&
-          c.TYPETOPO == typetopo && !c.HeatRegPoint)
-        return o;
-    }
-    return nullptr;
-  }
-  void Mark(CScrObj* o) { MarkObjectByNumber(true, true, o->m_NREG, o->m_VIDOBJ, o->m_NUM, o->m_TYPE); }
-  std::string Calls() {
-    std::ifstream f(log);
-    std::stringstream s;
-    s << f.rdbuf();
-    std::filesystem::remove(log);
-    return s.str();
-  }
-  ulm::testing::TempFolder folder;
-  std::string log = folder.File("calls.log");
-  ulm::testing::ScopedEnvironment env{"ULM_LINKMOD_LOG", log.c_str()};
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
-  std::unique_ptr<CKrenoltApp> app;
-  CKrenoltView* view = nullptr;
 };
 
 }  // namespace
