@@ -56,6 +56,7 @@ ULM_EXPORT CMainMenu& GetPersonalityMenu();
 #define WM_KR_BREAKWND 0x2C3
 #define WM_KR_BREAKS2 0x2C4
 #define WM_KR_ORDER 0x3EB
+#define WM_KR_SWITCHREPLY 0x2C0
 #define WM_KR_PROGRESS 0x2904
 #define WM_KR_SEARCHPLACE 0x7FE0
 #define WM_KR_REFRESHSEL 0x803D
@@ -117,6 +118,7 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   afx_msg LRESULT OnOrderWnd(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnBreakWnd(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOrder(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSwitchReplyMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchPlaceMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefreshSelectionMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchAreaMsg(WPARAM wParam, LPARAM lParam);

@@ -45,6 +45,18 @@ struct ULM_EXPORT PIEZOMREQ {
 // The one module request record of the process.
 ULM_EXPORT PIEZOMREQ& ModuleRequest();
 
+// One object of the switching object list handed to the switching library.
+struct ULM_EXPORT USWITCHOBJ {
+  BYTE kind = 0;         // VIDOBJ of the object (3 for nodes)
+  long number = 0;       // object number
+  CString name;          // text shown by the switching library
+  BYTE scheme = 0;       // scheme type of the object's drawing type (0 for nodes and regulators)
+  int category = 0;      // 1 switchable, 3 regulator, 4 and 7 special objects; 0 while being built
+  int value = 0;         // regulators: the set value times 1000, truncated toward zero
+  BYTE typetopo = 0;     // nodes: topology type of the node type
+};
+typedef CArray<USWITCHOBJ, USWITCHOBJ&> USWITCHLIST;
+
 // Where libraries are bound from: absolute folders only (by default the program's folder and the
 // folder of the system's own libraries), never the library path or the current folder. An empty
 // list restores the default; tests point it at folders of test modules.

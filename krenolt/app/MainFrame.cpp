@@ -2,6 +2,7 @@
 #include "krenolt/ImportDialog.h"
 #include "krenolt/MifExchange.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/SwitchCommands.h"
 
 #include <cstring>
 
@@ -252,6 +253,7 @@ ON_MESSAGE(WM_KR_SHOWOBJECT_TOWN, OnShowObjectTown)
 ON_MESSAGE(WM_KR_ORDERWND, OnOrderWnd)
 ON_MESSAGE(WM_KR_BREAKWND, OnBreakWnd)
 ON_MESSAGE(WM_KR_ORDER, OnOrder)
+ON_MESSAGE(WM_KR_SWITCHREPLY, OnSwitchReplyMsg)
 ON_MESSAGE(WM_KR_SEARCHPLACE, OnSearchPlaceMsg)
 ON_MESSAGE(WM_KR_REFRESHSEL, OnRefreshSelectionMsg)
 ON_MESSAGE(WM_KR_SEARCHAREA, OnSearchAreaMsg)
@@ -443,6 +445,7 @@ LRESULT CMainFrame::OnOrder(WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 LRESULT CMainFrame::OnCalculationRunningMsg(WPARAM, LPARAM) { return OnCalculationRunning(); }
+LRESULT CMainFrame::OnSwitchReplyMsg(WPARAM wParam, LPARAM lParam) { return OnSwitchReply(wParam, lParam); }
 LRESULT CMainFrame::OnSearchPlaceMsg(WPARAM, LPARAM) {
   CKrenoltApp* app = GetKrenoltApp();
   return app ? app->SearchPlace(1.0, 0) : 0;

@@ -1,15 +1,10 @@
 // The marked-lists sheet on a map window over the demo town, by real clicks: the two lists of a
 // page, copying and removing between them, what OK writes to the map's marks and to the stored
 // list, and which pages the sheet has.
-#include <functional>
-#include <memory>
-
-#include "ViewFixture.h"
+#include "LinkWindowTest.h"
 #include "krenolt/IniFunc.h"
-#include "krenolt/KrenoltApp.h"
 #include "krenolt/MarkListSheet.h"
 #include "semvolt/NetObjects.h"
-#include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "../res/links.h"
 
@@ -18,45 +13,17 @@ namespace {
 using ulm::testing::Click;
 using ulm::testing::ClickAt;
 
-std::function<bool(HWND)> g_onActive;
-void WatchActive(HWND, UINT, UINT_PTR, DWORD) {
-  if (!g_onActive) return;
-  HWND a = ::GetActiveWindow();
-  if (a && g_onActive(a)) g_onActive = nullptr;
-}
-
-class LinksMarkListSheetTest : public MapWindowTest {
+class LinksMarkListSheetTest : public LinkWindowTest {
  protected:
   void SetUp() override {
-    MapWindowTest::SetUp();
+    LinkWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    MSG quit;
-    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    view = OpenZoomed(0.5);
-    ASSERT_NE(view, nullptr);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
     app->PERSON = 7;
     SetKrenoltIniFile(folder.File("Fasq.ini").c_str());
   }
   void TearDown() override {
-    g_onActive = nullptr;
-    if (m_frame && ::IsWindow(m_frame->m_hWnd)) ::KillTimer(m_frame->m_hWnd, 4711);
-    ClearMarkedList();
-    MapWindowTest::TearDown();
-    app.reset();
+    LinkWindowTest::TearDown();
     SetKrenoltIniFile("Fasq.ini");
-  }
-  template <class D>
-  void WhenActive(std::function<void(D&)> act) {
-    g_onActive = [act](HWND h) {
-      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
-      if (!d || !d->IsWindowVisible()) return false;
-      act(*d);
-      return true;
-    };
-    ::SetTimer(m_frame->m_hWnd, 4711, 5, WatchActive);
   }
   // The numbers of the first objects of a kind of the current base.
   std::vector<long> Numbers(int kind, int count) {
@@ -103,9 +70,6 @@ class LinksMarkListSheetTest : public MapWindowTest {
     if (sOpen(&rs, 1) != 1 || rs.IsEOF()) return "";
     return rs.GetBranchName(false);
   }
-  ulm::testing::TempFolder folder;
-  CKrenoltView* view = nullptr;
-  std::unique_ptr<CKrenoltApp> app;
 };
 
 // The branches page: a stored number whose branch is gone is not shown but written back; copying

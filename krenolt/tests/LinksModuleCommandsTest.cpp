@@ -1,80 +1,20 @@
 // Commands of the map view for the pump-station analysis, site, heat-regulation-point and renaming
 // libraries, on a map window over the demo town with stand-in libraries: what each is handed, and
 // that a command reaching the view without the user's rights calls nothing.
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "ViewFixture.h"
-#include "krenolt/KrenoltApp.h"
+#include "LinkWindowTest.h"
 #include "krenolt/ModuleCommands.h"
-#include "krenolt/ModuleLinks.h"
+#include "krenolt/OrderCommands.h"
 #include "semvolt/NetObjects.h"
-#include "testing/MessageBoxAnswerer.h"
-#include "testing/TempFolder.h"
 
 namespace {
 
-class LinksModuleCommandsTest : public MapWindowTest {
+class LinksModuleCommandsTest : public LinkWindowTest {
  protected:
-  void SetUp() override {
-    MapWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    SetModuleLinkFolders({CString(ulm::ProgramFolder()) + "linkmods/full/"});
-    view = OpenZoomed(0.5);
-    ASSERT_NE(view, nullptr);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
-    app->SYSTEM = 1;
-    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
-  }
-  void TearDown() override {
-    boxes.reset();
-    ClearMarkedList();
-    view->m_listSel.RemoveAll();
-    SetModuleLinkFolders({});
-    MapWindowTest::TearDown();
-    app.reset();
-  }
-  CScrObj* First(int kind, int type) {
-    for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;) {
-      CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
-      if (o->m_VIDOBJ == kind && (type < 0 || o->m_TYPE == type) && o->m_NREG == GetCurBaseNum()) return o;
-    }
-    return nullptr;
-  }
-  // The first node of a topology type, or (-1) of a heat regulation point.
-  CScrObj* NodeOfTopology(int typetopo) {
-    for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;) {
-      CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
-      CORRESP c;
-      if (o->m_VIDOBJ == VID_NODE && o->m_NREG == GetCurBaseNum() && FindCorresp(o->m_CNNUM, o->m_TYPE, c) &&
-          (typetopo < 0 ? c.HeatRegPoint != 0 : c.TYPETOPO == typetopo && !c.HeatRegPoint))
-        return o;
-    }
-    return nullptr;
-  }
-  void Mark(CScrObj* o) { MarkObjectByNumber(true, true, o->m_NREG, o->m_VIDOBJ, o->m_NUM, o->m_TYPE); }
-  std::string Calls() {
-    std::ifstream f(log);
-    std::stringstream s;
-    s << f.rdbuf();
-    std::filesystem::remove(log);
-    return s.str();
-  }
   static std::string Name(long node) {
     CString name;
     GetNameNode(int(node), name);
     return name.GetString();
   }
-  ulm::testing::TempFolder folder;
-  std::string log = folder.File("calls.log");
-  ulm::testing::ScopedEnvironment env{"ULM_LINKMOD_LOG", log.c_str()};
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
-  std::unique_ptr<CKrenoltApp> app;
-  CKrenoltView* view = nullptr;
 };
 
 }  // namespace
@@ -148,8 +88,6 @@ TEST_F(LinksModuleCommandsTest, HeatRegulationPointsOfTheSelection) {
   view->SendMessage(WM_COMMAND, 33461);
   EXPECT_EQ(Calls(), "CallOstrafel\n");
 }
-
-#include "krenolt/OrderCommands.h"
 
 // Orders and breaks: each window is opened after the parameter blocks are registered, an open one
 // is brought up instead; orders are closed for the first selected object, for at most 100

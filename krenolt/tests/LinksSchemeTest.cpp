@@ -2,32 +2,16 @@
 // scheme viewer, and the scheme editor started as a real program with its command line.
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <sstream>
-
-#include "ViewFixture.h"
-#include "krenolt/ModuleLinks.h"
+#include "LinkWindowTest.h"
 #include "krenolt/SchemeChoice.h"
 #include "krenolt/SchemeCommands.h"
 #include "krenolt/Settings.h"
 #include "semvolt/NetObjects.h"
 #include "system/Process.h"
-#include "testing/MessageBoxAnswerer.h"
-#include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "../res/view.h"
 
 namespace {
-
-std::function<bool(HWND)> g_onActive;
-void WatchActive(HWND, UINT, UINT_PTR, DWORD) {
-  if (!g_onActive) return;
-  HWND a = ::GetActiveWindow();
-  if (a && g_onActive(a)) g_onActive = nullptr;
-}
 
 std::string ReadFile(const std::string& file) {
   std::ifstream f(file);
@@ -36,19 +20,11 @@ std::string ReadFile(const std::string& file) {
   return s.str();
 }
 
-class LinksSchemeTest : public MapWindowTest {
+class LinksSchemeTest : public LinkWindowTest {
  protected:
   void SetUp() override {
-    MapWindowTest::SetUp();
+    LinkWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    MSG quit;
-    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    SetModuleLinkFolders({CString(ulm::ProgramFolder()) + "linkmods/full/"});
-    ModuleLinks() = FASQDLL();
-    view = OpenZoomed(0.5);
-    ASSERT_NE(view, nullptr);
-    ClearMarkedList();
-    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
     // The first drawing type of nodes with a scheme, and its scheme type and name.
     CReTpdraw draw(nullptr);
     draw.m_strFilter = "tpdraw.VIDOBJ=3";
@@ -57,25 +33,6 @@ class LinksSchemeTest : public MapWindowTest {
     type = draw.m_TYPE;
     scheme = draw.m_TYPTROSK;
     schemeName = draw.m_NAMSCHEM.GetString();
-  }
-  void TearDown() override {
-    g_onActive = nullptr;
-    if (m_frame && ::IsWindow(m_frame->m_hWnd)) ::KillTimer(m_frame->m_hWnd, 4711);
-    boxes.reset();
-    ClearMarkedList();
-    view->m_listSel.RemoveAll();
-    SetModuleLinkFolders({});
-    MapWindowTest::TearDown();
-  }
-  template <class D>
-  void WhenActive(std::function<void(D&)> act) {
-    g_onActive = [act](HWND h) {
-      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
-      if (!d || !d->IsWindowVisible()) return false;
-      act(*d);
-      return true;
-    };
-    ::SetTimer(m_frame->m_hWnd, 4711, 5, WatchActive);
   }
   std::vector<CScrObj*> Objects(int kind, int objType, int count) {
     std::vector<CScrObj*> out;
@@ -94,12 +51,7 @@ class LinksSchemeTest : public MapWindowTest {
     script.close();
     chmod(folder.File("ravlet").c_str(), 0755);
   }
-  ulm::testing::TempFolder folder;
-  std::string log = folder.File("calls.log");
-  ulm::testing::ScopedEnvironment env{"ULM_LINKMOD_LOG", log.c_str()};
   ulm::testing::ScopedEnvironment path{"PATH", folder.Path().c_str()};
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
-  CKrenoltView* view = nullptr;
   int type = 0, scheme = 0;
   std::string schemeName;
 };
@@ -146,7 +98,7 @@ TEST_F(LinksSchemeTest, MarkedChambersOpenInTheSchemeViewer) {
     want += "ShowTrosk " + std::to_string(o->m_NUM) + " " + std::to_string(scheme) + " 3 \"" + schemeName + " " +
             name.GetString() + "\" 0 0\n";
   }
-  EXPECT_EQ(ReadFile(log), want);
+  EXPECT_EQ(Calls(), want);
 }
 
 // Without marked objects the viewer says so and opens nothing.

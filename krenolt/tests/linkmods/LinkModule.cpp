@@ -12,9 +12,8 @@
 #include "core/wintypes.h"
 #include "tolvar/AArray.h"
 
-class CDatabNet;
-class CWnd;
-struct PIEZOMREQ;
+#include "krenolt/ModuleLinks.h"
+#include "ui/CWnd.h"
 
 namespace {
 
@@ -291,4 +290,39 @@ EXPORT int MifToDbfEx(IMPORTPARAMS* r) { return Tarquel("MifToDbfEx", r); }
 EXPORT int DbfToMdb(IMPORTPARAMS* r) { return Tarquel("DbfToMdb", r); }
 EXPORT int ScrToMif(IMPORTPARAMS* r) { return Tarquel("ScrToMif", r); }
 EXPORT int ScrToMifEx(IMPORTPARAMS* r) { return Tarquel("ScrToMifEx", r); }
+#endif
+
+#ifdef LINKMOD_SWITCH
+// Logs the request's mode and order and every record, ends the switching period and replies to
+// the owner window with wParam 1.
+namespace {
+void LogRecords(const char* name, PIEZOMREQ* req, USWITCHLIST* list) {
+  std::string line = std::string(name) + S(req->MODESW) + S(req->OrderInWork);
+  for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+    const USWITCHOBJ& r = (*list)[i];
+    line += " [" + std::to_string(r.kind) + " " + std::to_string(r.number) + " \"" + r.name.GetString() + "\" " +
+            std::to_string(r.scheme) + " " + std::to_string(r.category) + " " + std::to_string(r.value) + " " +
+            std::to_string(r.typetopo) + "]";
+  }
+  Log(line);
+}
+}  // namespace
+EXPORT int SwChenN(int one, PIEZOMREQ* req, USWITCHLIST* list, int* active, int zero) {
+  LogRecords(("SwChenN active=" + std::to_string(*active)).c_str(), req, list);
+  *active = 0;
+  if (req->pOwner) req->pOwner->PostMessage(req->ReplyMsg, 1, 0);
+  return 0;
+}
+EXPORT int OnKorArhN(PIEZOMREQ* req, USWITCHLIST* list) {
+  LogRecords("OnKorArhN", req, list);
+  return 0;
+}
+#endif
+
+#ifdef LINKMOD_EBRASOL
+EXPORT int wchcons(CDatabNet* names, CDatabNet* city, CDatabNet* net, long node, int kind, CDatabNet* main, int forNode,
+                   int zero, CDatabNet* scr) {
+  Log("wchcons" + Db(names) + Db(city) + Db(net) + S(node) + S(kind) + Db(main) + S(forNode) + S(zero) + Db(scr));
+  return 0;
+}
 #endif

@@ -1,0 +1,137 @@
+// Switching from a map window over the demo town through stand-in switching, consumer-editor and
+// hydraulic libraries: the switching object list handed over, the user's rights checked when the
+// command runs, the consumer editor for one marked consumer, and the reply.
+#include "LinkWindowTest.h"
+#include "krenolt/SwitchCommands.h"
+#include "semvolt/NetObjects.h"
+
+namespace {
+
+class LinksSwitchTest : public LinkWindowTest {
+ protected:
+  void SetUp() override {
+    LinkWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    app->ISSW = app->ISMODSW = app->ISARHSW = TRUE;
+  }
+  void TearDown() override {
+    SwitchObjects().RemoveAll();
+    SwitchingActive() = 0;
+    LinkWindowTest::TearDown();
+  }
+};
+
+}  // namespace
+
+// A regulator's set value goes over in thousandths, truncated.
+TEST(SwitchCommands, RegulatorValuesInThousandths) {
+  EXPECT_EQ(RegulatorValue(0.0125f), 12);
+  EXPECT_EQ(RegulatorValue(2.5f), 2500);
+  EXPECT_EQ(RegulatorValue(0.0f), 0);
+  EXPECT_EQ(RegulatorValue(-0.0125f), -12);
+}
+
+// The marked chamber goes to the switching library as a switchable node with its topology type,
+// in the mode chosen, while the switching period is open; a user without the mode's right calls
+// nothing, whatever path the command came by.
+TEST_F(LinksSwitchTest, MarkedNodeIsSwitchedOnlyWithTheModesRight) {
+  CScrObj* chamber = NodeOfTopology(2);
+  ASSERT_NE(chamber, nullptr);
+  Mark(chamber);
+  app->MODESW = 0;
+  app->ISMODSW = FALSE;
+  bool present = false, enabled = true;
+  GetSwitchState(0, present, enabled);
+  EXPECT_TRUE(present);
+  EXPECT_FALSE(enabled);
+  view->SendMessage(WM_COMMAND, 32786);
+  EXPECT_EQ(Calls().find("SwChenN"), std::string::npos);
+
+  app->ISMODSW = TRUE;
+  GetSwitchState(0, present, enabled);
+  EXPECT_TRUE(present && enabled);
+  view->SendMessage(WM_COMMAND, 32786);
+  CString name;
+  GetNameNode(chamber->m_NUM, name);
+  const std::string calls = Calls();
+  EXPECT_NE(calls.find("SwChenN active=1 0 -1 [3 " + std::to_string(chamber->m_NUM) + " \"" + name.GetString() +
+                       "\" 0 1 0 2]"),
+            std::string::npos)
+      << calls;
+  EXPECT_EQ(SwitchingActive(), 0);  // the library ended the period
+  EXPECT_GE(SwitchObjects().GetSize(), 1);  // kept for the reply
+}
+
+// One marked consumer opens the consumer editor (heat network, calculation on, the right to correct
+// consumers), never the switching; in a sewerage network nothing happens.
+TEST_F(LinksSwitchTest, OneMarkedConsumerOpensTheConsumerEditor) {
+  CScrObj* consumer = NodeOfTopology(5);
+  ASSERT_NE(consumer, nullptr);
+  Mark(consumer);
+  app->VOSPRA = true;
+  app->ISCORCONS = TRUE;
+  app->SYSTEM = 4;
+  view->SendMessage(WM_COMMAND, 32786);
+  EXPECT_EQ(Calls(), "");
+  app->SYSTEM = 1;
+  view->SendMessage(WM_COMMAND, 32786);
+  EXPECT_EQ(Calls(), "wchcons db db db " + std::to_string(consumer->m_NUM) + " 5 db 1 0 db\n");
+  app->ISCORCONS = FALSE;
+  view->SendMessage(WM_COMMAND, 32786);
+  EXPECT_EQ(Calls(), "");
+}
+
+// With nothing marked the command is enabled (for a user with the rights) and says so when run;
+// the reply ends the order in work.
+TEST_F(LinksSwitchTest, EmptyMarkedListAndTheReply) {
+  bool present = false, enabled = false;
+  GetSwitchState(0, present, enabled);
+  EXPECT_TRUE(present && enabled);
+  app->ISSW = FALSE;
+  GetSwitchState(0, present, enabled);
+  EXPECT_FALSE(enabled);
+  app->ISSW = TRUE;
+  view->SendMessage(WM_COMMAND, 32786);
+  EXPECT_EQ(boxes->Count(), 1u);
+  Calls();
+  app->OrderP = true;
+  app->m_PentrokValue = 4;
+  GetSwitchState(0, present, enabled);
+  EXPECT_FALSE(present);  // the user's switching gives way to the order in work
+  EXPECT_EQ(OnSwitchReply(0, 0), 1);
+  EXPECT_EQ(app->m_PentrokValue, -1);
+  EXPECT_EQ(Calls(), "CloseOrder -1 -1/-1\n");
+}
+
+// The reply recolours the equipment of the switched nodes from the state query, except after a
+// switching without recolouring (mode 2).
+TEST_F(LinksSwitchTest, ReplyRecoloursTheSwitchedNodesEquipment) {
+  CScrObj* edge = nullptr;
+  long node = 0;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && !edge;) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_EDGE || o->m_NREG != GetCurBaseNum()) continue;
+    CReEdge rs(GetCurDB(CBS_NET), 1);
+    rs.m_strFilter.Format("NEDGE=%d", o->m_NUM);
+    if (sOpen(&rs, 1) == 1 && !rs.IsEOF()) {
+      edge = o;
+      node = rs.m_NUMNODE;
+    }
+  }
+  ASSERT_NE(edge, nullptr);
+  USWITCHOBJ r;
+  r.kind = VID_NODE;
+  r.number = node;
+  r.category = 1;
+  SwitchObjects().Add(r);
+  for (BYTE mode : {BYTE(2), BYTE(0)}) {
+    SCOPED_TRACE(int(mode));
+    ModuleRequest().MODESW = mode;
+    edge->m_COLOR = 0x123456;
+    EXPECT_EQ(OnSwitchReply(1, 0), 1);
+    if (mode == 2)
+      EXPECT_EQ(edge->m_COLOR, 0x123456u);
+    else
+      EXPECT_NE(edge->m_COLOR, 0x123456u);
+  }
+}
