@@ -23,7 +23,6 @@ struct EDITENV {
   int IconName = 0;          // icons have name labels
   double HDrawText = 1.5;    // the smallest text height drawn (millimetres of the screen)
   int MarkBrNode = 0;        // selecting two nodes selects the branches between them
-  int Outvalve = 0;          // heat networks: 1 both lines of a node's inner edges shown, 0 the supply line
   // Characteristic labels of lines, buildings and contours (the number of values of their queries),
   // passports of equipment, branches and lines, building addresses, group passports by forms.
   int NumSqlLine = 0, NumSqlBl = 0, NumSqlPlot = 0;

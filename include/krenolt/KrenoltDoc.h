@@ -8,7 +8,6 @@
 #include "core/CList.h"
 #include "core/CMap.h"
 #include "krenolt/ScrObj.h"
-#include "krenolt/SpiEdge.h"
 #include "ui/DocView.h"
 
 class CDC;
@@ -168,14 +167,6 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   BYTE m_bAllBranchesDrawn = 0, m_bDegreeComplete = 0, m_bNodeHasEdges = 0, m_bUndrawnToDrawn = 0,
        m_bUndrawnToUndrawn = 0, m_bNode1Undrawn = 0, m_bNode2Undrawn = 0;
   long m_linkedNode1 = -1, m_linkedNode2 = -1;
-
-  // ---- a node's inner edges laid out on the map (krenolt/links/SpiEdges.cpp)
-  // Loads the elements of a node (-1: the structure node); the number added, -1 when the edges
-  // cannot be read.
-  int LoadSpiEdges(long node, bool clear);
-  void ClearSpiEdges() { m_SpiEdges.Clear(); }
-  CSpiEdgeList m_SpiEdges;
-  long m_nStructNode = 0;
 
   // ---- drawing
   int DrawAllLists(CDC* dc, CKrenoltView* view, bool check);

@@ -12,7 +12,6 @@
 
 class CKrenoltDoc;
 class CScrTool;
-struct CSpiEdge;
 class CPrintDialog;
 
 class CCmdUI;
@@ -121,25 +120,6 @@ class CKrenoltView : public CScrollView {
   CTypedPtrList<CObList, CScrObj*> m_listSel;
   // Objects drawn and found visible by the last paint (for the status bar and the tests).
   int m_nLastDrawn = 0;
-
-  // ---- laying a node's inner edges out (krenolt/links/SpiEdges.cpp): the display mode of a heat
-  // network's structure (0 both lines, 1 or 2 one line) and the count of edges laid
-  int GetStructMode() const { return m_structMode; }
-  int SetStructMode(int mode);
-  bool IsObjInStructMode(const CSpiEdge* e) const;
-  // The widest element with an outer end (null when none).
-  CSpiEdge* FindMaxSpiEdge();
-  // The next element to lay: the first of kind 1 or 2 (outer found), else the last waiting one.
-  CSpiEdge* FindFirstSpiEdge(CSpiEdge** result = nullptr, bool* anyFound = nullptr, bool* outerFound = nullptr);
-  // The point of a laid element that meets an element of kind 1 or 2 at the end it is drawn from.
-  bool FindSpiEdgeEnd(CSpiEdge* e, POINT* out);
-  CSpiEdge* FindSpiEdge(long edge);
-  int GetStructEditCount() const { return m_structEditCount; }
-  void IncStructEditCount() { ++m_structEditCount; }
-  void SetStructEditCount(int n) { m_structEditCount = n; }
-  // Ends the lay-out: the count only, or (finish) the edges written and the elements dropped.
-  void EndStructEdit(bool finish);
-  int m_structMode = 0, m_structEditCount = 0;
 
   // ---- contours of the contour system (krenolt/tools/ContourTool.cpp): the contour on one side of
   // a branch found, accepted in its sheet and stored; 1 stored, 0 none, -1 a database failure.

@@ -29,7 +29,6 @@ void SyncEditEnvFromApp() {
   e.IconName = app->IconName;
   e.MarkBrNode = app->MarkBrNode;
   e.HDrawText = app->HDrawText;
-  e.Outvalve = app->Outvalve;
   e.NumSqlLine = app->NumSqlLine;
   e.NumSqlBl = app->NumSqlBl;
   e.NumSqlPlot = app->NumSqlPlot;

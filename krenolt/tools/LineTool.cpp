@@ -9,6 +9,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/UstTp.h"
 #include "semvolt/CurBases.h"
@@ -92,7 +93,7 @@ void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
     m_pNewObj->AddPoint(m.x, m.y);
     if (m_vidobj == VID_EDGE) {
       // An edge begun by a press: its element is drawn from here.
-      CSpiEdge* e = view->FindSpiEdge(m_pNewObj->m_NUM);
+      CSpiEdge* e = FindSpiEdge(view, m_pNewObj->m_NUM);
       if (e && e->GetKind() == 0) e->SetKind(1);
     }
   }
@@ -197,8 +198,8 @@ void CScrLineTool::FinishOperation(CKrenoltView* view) {
   m_insertCount = 0;
   if (m_vidobj == VID_EDGE && view) {
     // Abandoning the drawing of an edge ends the lay-out.
-    view->EndStructEdit(false);
-    view->EndStructEdit(true);
+    EndStructEdit(view, false);
+    EndStructEdit(view, true);
   }
   CScrTool::FinishOperation(view);
   m_pNewObj = nullptr;

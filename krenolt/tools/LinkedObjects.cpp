@@ -10,6 +10,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
@@ -182,7 +183,7 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
         AddLinkedObject(FindNearObj(this, base, VID_EDGE, int(edges.m_NEDGE), obj->m_RECT, kNear), code);
       }
       // The node's inner edges as elements to lay out.
-      LoadSpiEdges(num, true);
+      LoadSpiEdges(this, num, true);
       const int nameNum = GetNameNumByParent(3, num, obj->m_DLEVEL);
       if (nameNum >= 0) AddLinkedObject(FindNearObj(this, base, VID_NODENAME, nameNum, obj->m_RECT, kNear), code);
       if (env.NumSqlNode) AddParentTexts(this, obj, 3, 9, false, code);

@@ -10,6 +10,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/TextTool.h"
 #include "krenolt/ViewCommands.h"
@@ -88,7 +89,7 @@ void ParamSearchInMode(CKrenoltView* view, bool search) {
       break;
     case 10:
       if (!search) {
-        if (CSpiEdge* e = view->FindSpiEdge(num))
+        if (CSpiEdge* e = FindSpiEdge(view, num))
           RunLineSheetMultiOf(view, VID_EDGE, 0, num, e->GetKind(), GetScrLineTool()->m_type);
         else
           AfxMessageBox(24374, MB_ICONEXCLAMATION);

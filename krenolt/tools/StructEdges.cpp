@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/NodeTool.h"
 #include "semvolt/DrawTypes.h"
 #include "tolvar/StringRc.h"
@@ -16,17 +17,29 @@
 namespace {
 
 bool Known(const POINT& p) { return p.x != 0 && p.y != 0; }
+bool Zero(const POINT& p) { return p.x == 0 && p.y == 0; }
+
+// The key of an end (0 the first, 1 the second): its disposition and inner node; elements that meet
+// at an end share it.
+WORD Key(const CSpiEdge* e, int end) { return WORD(e->m_CODDISP[end] << 8 | e->m_NNODE[end]); }
+
+// The first element still to lay out.
+CSpiEdge* FirstToLay(CKrenoltView* view) {
+  CSpiEdge* e = nullptr;
+  FindFirstSpiEdge(view, &e, nullptr, nullptr);
+  return e;
+}
 
 // The sheet of the next edge; a cancelled sheet sends the view back to its previous edit mode.
 void RunEdgeSheet(CKrenoltView* view, CSpiEdge* e, long nodeType) {
-  if (RunLineSheetMultiOf(view, VID_EDGE, 1, e->m_nEdge, nodeType, e->m_edgeType) == 0) view->RestorePrevEditMode();
+  if (RunLineSheetMultiOf(view, VID_EDGE, 1, e->m_NEDGE, nodeType, e->m_TPEDGE) == 0) view->RestorePrevEditMode();
 }
 
 }  // namespace
 
 void CScrLineTool::StartEdge(CKrenoltView* view, CPoint point) {
   if (m_vidobj != VID_EDGE) return;
-  CSpiEdge* e = view->FindFirstSpiEdge();
+  CSpiEdge* e = FirstToLay(view);
   if (!e) return;
   CKrenoltDoc* doc = view->GetDocument();
   if (e->m_kind == 0) {
@@ -38,22 +51,22 @@ void CScrLineTool::StartEdge(CKrenoltView* view, CPoint point) {
   ++m_branchStarted;
   if (view->m_hWnd) view->SetCapture();
   CScrObj* obj = CreateNewObject();
-  obj->SetLineMode(e->m_lineCode);
+  obj->SetLineMode(e->m_FCODEDGE);
   obj->SetClosed(true);
   obj->m_COLOR = unsigned(e->m_stateColor);
   obj->m_STATE = e->m_valveState;
   obj->SetSubCode(e->m_valveCode);
   obj->m_XY.SetSize(0, 5);
-  // Kind 1 starts from the element's second end point, kind 2 from its first.
-  const bool from2 = e->m_kind == 1;
-  POINT P = from2 ? e->m_pt2 : e->m_pt1, E{0, 0};
-  const int label = from2 ? e->m_inner2 : e->m_inner1;
-  bool haveE = false, atFirst = false;
-  if (long b = e->LineRef(from2, &atFirst)) P = doc->GetLineEnd(int(b), atFirst);
-  if (long b = e->LineRef(!from2, &atFirst)) E = doc->GetLineEnd(int(b), atFirst), haveE = true;
-  const POINT far = from2 ? e->m_pt1 : e->m_pt2;
-  if (Known(far)) E = far, haveE = true;
-  if (!haveE) haveE = view->FindSpiEdgeEnd(e, &E);
+  // Kind 1 starts from the element's second end point, kind 2 from its first; the branch at the
+  // other end (its end at the node) gives the start, the branch at the same end the far end.
+  const int from = e->m_kind == 1 ? 1 : 0, to = 1 - from;
+  POINT P = e->m_point[from], E{0, 0};
+  const int label = e->m_NNODE[from];
+  bool haveE = false;
+  if (long b = e->m_branch[to]) P = doc->GetLineEnd(int(b), e->m_direction[to] == 1);
+  if (long b = e->m_branch[from]) E = doc->GetLineEnd(int(b), e->m_direction[from] == 1), haveE = true;
+  if (Known(e->m_point[to])) E = e->m_point[to], haveE = true;
+  if (!haveE) haveE = FindSpiEdgeEnd(view, e, &E);
   if (haveE) {
     // Both ends known: the edge is drawn without a press.
     obj->AddPoint(P.x, P.y);
@@ -98,16 +111,14 @@ void CScrLineTool::FinishEdge(CKrenoltView* view) {
   }
   m_branchStarted = 0;
   auto shown = [&](auto&& f) {
-    for (POSITION pos = doc->m_SpiEdges.GetHeadPosition(); pos;) {
-      CSpiEdge* e = doc->m_SpiEdges.GetNext(pos);
-      if (view->IsObjInStructMode(e) && f(e)) return e;
-    }
+    for (CSpiEdge* e : NodeStructure(doc).edges)
+      if (IsObjInStructMode(view, e) && f(e)) return e;
     return static_cast<CSpiEdge*>(nullptr);
   };
   WORD key = 0;
-  if (CSpiEdge* cur = view->FindFirstSpiEdge()) {
-    if (cur->m_kind == 1) key = cur->EndKey(false), cur->SetEndPoint(nullptr, true, L.x, L.y);
-    else if (cur->m_kind == 2) key = cur->EndKey(true), cur->SetEndPoint(nullptr, false, L.x, L.y);
+  if (CSpiEdge* cur = FirstToLay(view)) {
+    if (cur->m_kind == 1) key = Key(cur, 1), cur->SetEndPoint(nullptr, true, L.x, L.y);
+    else if (cur->m_kind == 2) key = Key(cur, 0), cur->SetEndPoint(nullptr, false, L.x, L.y);
     int top = 0;
     shown([&](CSpiEdge* e) { return top = std::max<int>(top, e->m_order), false; });
     cur->m_kind = 3;
@@ -119,9 +130,9 @@ void CScrLineTool::FinishEdge(CKrenoltView* view) {
     CSpiEdge* next = nullptr;
     shown([&](CSpiEdge* e) {
       if (e->m_kind != 0) return false;
-      const bool by1 = e->EndKey(true) == key, by2 = e->EndKey(false) == key;
-      if (by1 && e->m_pt2.x == 0 && e->m_pt2.y == 0) e->SetEndPoint(nullptr, false, P1.x, P1.y);
-      if (by2 && e->m_pt1.x == 0 && e->m_pt1.y == 0) e->SetEndPoint(nullptr, true, P1.x, P1.y);
+      const bool by1 = Key(e, 0) == key, by2 = Key(e, 1) == key;
+      if (by1 && Zero(e->m_point[1])) e->SetEndPoint(nullptr, false, P1.x, P1.y);
+      if (by2 && Zero(e->m_point[0])) e->SetEndPoint(nullptr, true, P1.x, P1.y);
       if (!next && (by1 || by2)) {
         next = e;
         e->m_kind = by1 ? 1 : 2;
@@ -134,16 +145,16 @@ void CScrLineTool::FinishEdge(CKrenoltView* view) {
     }
     if (!shown([](CSpiEdge* e) { return e->m_kind == 0; })) {
       // Every element reachable from the laid ends is laid.
-      if (view->GetStructMode() == 1 && AfxMessageBox(24594, MB_YESNO | MB_ICONQUESTION, 57670) == IDYES) {
-        view->SetStructMode(2);
-        if (CSpiEdge* m = view->FindMaxSpiEdge()) {
-          if (m->m_disp1 == 1) m->m_kind = 1;
-          if (m->m_disp2 == 1) m->m_kind = 2;
+      if (GetStructMode(view) == 1 && AfxMessageBox(24594, MB_YESNO | MB_ICONQUESTION, 57670) == IDYES) {
+        SetStructMode(view, 2);
+        if (CSpiEdge* m = FindMaxSpiEdge(view)) {
+          if (m->IsOuter(0)) m->m_kind = 1;
+          if (m->IsOuter(1)) m->m_kind = 2;
           RunEdgeSheet(view, m, m_node1);
         }
         return;
       }
-      view->EndStructEdit(false);
+      EndStructEdit(view, false);
       return;
     }
     // Start again from the earliest laid element not tried at both ends yet.
@@ -156,18 +167,18 @@ void CScrLineTool::FinishEdge(CKrenoltView* view) {
     if (least < 1000) {
       chosen = shown([&](CSpiEdge* e) { return e->m_order == least; });
     } else {
-      chosen = shown([](CSpiEdge* e) { return e->m_order == 0 && (e->m_disp1 == 1 || e->m_disp2 == 1); });
+      chosen = shown([](CSpiEdge* e) { return e->m_order == 0 && (e->IsOuter(0) || e->IsOuter(1)); });
       if (chosen) {
-        if (chosen->m_disp1 == 1) chosen->m_kind = 1;
-        if (chosen->m_disp2 == 1) chosen->m_kind = 2;
+        if (chosen->IsOuter(0)) chosen->m_kind = 1;
+        if (chosen->IsOuter(1)) chosen->m_kind = 2;
       }
     }
     if (!chosen) {
-      view->EndStructEdit(false);
+      EndStructEdit(view, false);
       return;
     }
-    if (chosen->m_stateFlag == 0) key = chosen->EndKey(true), L = chosen->m_pt2;
-    else key = chosen->EndKey(false), L = chosen->m_pt1;
+    if (chosen->m_stateFlag == 0) key = Key(chosen, 0), L = chosen->m_point[1];
+    else key = Key(chosen, 1), L = chosen->m_point[0];
     if (least == 1000) {
       RunEdgeSheet(view, chosen, m_node1);
       return;
@@ -183,16 +194,16 @@ void CScrLineTool::FinishEdgeObject(CKrenoltView* view, CScrObj* obj) {
   FinishEdge(view);
   obj->SetPosition(view);
   obj->SetMark(5);
-  doc->LogChange(obj, view->GetStructEditCount() == 1, -1, true);
+  doc->LogChange(obj, GetStructEditCount(view) == 1, -1, true);
   obj->SetMark(0);
   view->InvalidateObj(obj, TRUE, TRUE);
   m_pNewObj = nullptr;
   ResetToolState();
   view->m_listSel.RemoveAll();
-  if (view->GetStructEditCount() == 0) {
+  if (GetStructEditCount(view) == 0) {
     view->m_bToolBusy = 0;
-    view->EndStructEdit(true);
+    EndStructEdit(view, true);
   } else {
-    view->IncStructEditCount();
+    IncStructEditCount(view);
   }
 }
