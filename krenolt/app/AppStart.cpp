@@ -11,6 +11,7 @@
 #include "krenolt/GbuFile.h"
 #include "core/Path.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/RasterUnderlay.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NameSqPl.h"
@@ -376,6 +377,7 @@ int CKrenoltApp::ExitInstance() {
     *t = nullptr;
   }
   FreeMainMenus();
+  ReleaseRaster();
   if (!m_bFlagXL && LoadYlmask()) LinkProc<PFN_Void>(m_Ylmask.m_proc, 1)();
   int code = CWinApp::ExitInstance();
   if (m_StartRefused && code == 0) code = 1;

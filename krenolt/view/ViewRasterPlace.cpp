@@ -43,6 +43,13 @@ void CellSize(double& w, double& h) {
   if (e.gridDivisor > 1) w /= e.gridDivisor, h /= e.gridDivisor;
 }
 
+// Whether the underlay is shown: the underlay's flag and the digitizer record's, which the
+// digitizer's own commands read.
+void SetShown(bool shown) {
+  RasterUnderlay().shown = shown;
+  if (CKrenoltApp* app = GetKrenoltApp()) app->m_RasterOn = shown ? 1 : 0;
+}
+
 void Status(CKrenoltView* view, UINT id) {
   CKrenoltApp* app = GetKrenoltApp();
   if (app) app->SetStatusLock(0);
@@ -123,7 +130,7 @@ bool LoadRaster(const CString& file, CKrenoltView* view, bool fit) {
 
 void StartRasterPlacement(CKrenoltView* view) {
   RASTERUNDERLAY& u = RasterUnderlay();
-  u.shown = true;
+  SetShown(true);
   SetDigState(1);
   CKrenoltDoc* doc = view->GetDocument();
   if (doc && doc->sq0_x == doc->sqk_x && doc->sq0_y == doc->sqk_y) {
@@ -180,11 +187,11 @@ void RunRasterPlacement(CKrenoltView* view) {
       u.guides = CRect(dlg.XNPIC, dlg.YNPIC, dlg.XKPIC, dlg.YKPIC);
       u.rbid = dlg.RBID;
     } else {
-      u.shown = false;
+      SetShown(false);
     }
   }
   if (!file.IsEmpty())
-    u.shown = LoadRaster(file, view, false);
+    SetShown(LoadRaster(file, view, false));
   else
     ReleaseRaster();
   SetDigState(u.shown ? 6 : 0);
@@ -194,7 +201,7 @@ void RunRasterPlacement(CKrenoltView* view) {
 void ShowRasterHistory(CKrenoltView* view, int requestFlag, CRect squares) {
   RASTERUNDERLAY& u = RasterUnderlay();
   const bool wasShown = u.shown;
-  u.shown = true;
+  SetShown(true);
   RASTERINFO info = PlacementFor(view, false);
   info.squares = squares;
   info.sheetOnly = requestFlag;
@@ -208,10 +215,10 @@ void ShowRasterHistory(CKrenoltView* view, int requestFlag, CRect squares) {
     u.guides = CRect(info.XNPIC, info.YNPIC, info.XKPIC, info.YKPIC);
     u.dpi = info.DPI > 0 ? info.DPI : u.dpi;
     SetDigState(6);
-    u.shown = true;
-    if (!info.BMPFILE.IsEmpty()) u.shown = LoadRaster(info.BMPFILE, view, dlg.m_goToRegion != 0);
+    SetShown(true);
+    if (!info.BMPFILE.IsEmpty()) SetShown(LoadRaster(info.BMPFILE, view, dlg.m_goToRegion != 0));
   } else {
-    u.shown = wasShown;
+    SetShown(wasShown);
   }
   Repaint(view);
 }
@@ -281,7 +288,7 @@ bool Placed() { return DigState() == 6; }
 void RunStart(CKrenoltView* v, UINT) { StartRasterPlacement(v); }
 
 void RunToggle(CKrenoltView* v, UINT) {
-  RasterUnderlay().shown = !RasterUnderlay().shown;
+  SetShown(!RasterUnderlay().shown);
   Repaint(v);
 }
 void UpdateToggle(CKrenoltView*, CCmdUI* ui) {
