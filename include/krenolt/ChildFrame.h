@@ -25,6 +25,10 @@ struct ULM_EXPORT CHILDBAR {
   }
 };
 
+// The printing, print preview and page set-up commands, which a person without the print right
+// (and graphic input) does not get; n takes their count.
+ULM_EXPORT const UINT* PrintCommandGroup(size_t& n);
+
 // Places a child frame over the main window's client area; the show command becomes maximised
 // when the setting IsMaximize is on.
 ULM_EXPORT void PlaceChildFrame(CMDIChildWnd* frame, int& nCmdShow);

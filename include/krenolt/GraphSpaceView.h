@@ -3,6 +3,8 @@
 // storing a drawn outline as a new space, drawing the outline); printing of a chosen space.
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "core/wintypes.h"
@@ -89,7 +91,9 @@ void SelectInsideObj(CKrenoltView* view, CScrObj* obj);
 int SelectObjectsInSpace(CKrenoltView* view, int n, int criterion, double* xs, double* ys, bool refresh);
 // Puts a stored space into the view's outline (points times 1000) and shown type.
 void LoadSpaceOutline(CKrenoltView* view, const GRAPHSPACE& space);
-// Draws the view's outline with a pen of that width and colour.
-void DrawSpaceOutline(CKrenoltView* view, CDC* dc, int width, COLORREF colour);
+// Draws the view's outline with a pen of that width and colour. A window that lays out the map in
+// its own coordinates (the sheet index) gives the place of a map point in the DC's units.
+void DrawSpaceOutline(CKrenoltView* view, CDC* dc, int width, COLORREF colour,
+                      const std::function<CPoint(double, double)>& place = nullptr);
 // Clears the shown space and the selection.
 void ClearGraphSpaceSelection(CKrenoltView* view);

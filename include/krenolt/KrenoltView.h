@@ -136,6 +136,10 @@ class CKrenoltView : public CScrollView {
   void WheelZoomAt(bool in, CPoint p);
   // Shows the world point (cx, cy) in the middle of the window; the view that shows it.
   CKrenoltView* ShiftMapTo(double cx, double cy);
+  // Opens the area about (cx, cy) at a zoom the loaded squares do not cover: through the
+  // application's map areas (squares computed here for this window, or left to the area service),
+  // else read anew into this view. The view that shows it.
+  CKrenoltView* OpenAreaAt(double zoom, double cx, double cy, bool squaresHere);
   // Whether the squares the window covers at `zoom` about (cx, cy) lie in the loaded range.
   bool IsAreaLoaded(double zoom, double cx, double cy);
   // Shows the scale of the current zoom in the status bar's scale pane.
@@ -403,6 +407,7 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg LRESULT OnGoHistory(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRasterPlaceMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnCenterOnPoint();
   afx_msg void OnUpdateCenterOnPoint(CCmdUI* pCmdUI);
   afx_msg void OnZoomRect();

@@ -31,6 +31,11 @@ struct MAPENV {
   bool useScrIndex = true;
   bool isStoreGbu = true;
   int maxBuffer = 100;
+  // Map windows open at a time; a range of more squares than sqMax is reused only from a buffer of
+  // that very range (while MASH / zoom x sizeOff is positive).
+  int maxVisBuffer = 10;
+  int sqMax = 4;
+  double sizeOff = 0.1;
   int oldNumBuf = 1;
   CString gbuDir;     // folder of the graphic buffers (ends with a separator)
   CString fasqIni;    // the program's settings file

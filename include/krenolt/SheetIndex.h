@@ -33,7 +33,14 @@ class CRppCh : public CMDIChildWnd {
   DECLARE_DYNCREATE(CRppCh)
  public:
   void ActivateFrame(int nCmdShow = -1) override;
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  // Takes off the menu and the bar what the personality, the sheet naming and the person's rights
+  // do not allow.
+  void AdaptMenu();
+  void RemoveCommand(UINT command);
   CToolBar m_wndToolBar;
+  CMenu m_menu;  // the frame's own menu (the cover's), shared by its activations
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -61,6 +68,8 @@ class CRppView : public CKrenoltView {
   void PrepareOutput(CDC* dc);
   // A rectangle of map units in view coordinates.
   CRect MapRectToView(bool printing, double x1, double y1, double x2, double y2);
+  // A map point in the same coordinates (scrolled on the screen, the print area's when printing).
+  CPoint MapPointToView(bool printing, double x, double y);
   bool WorldToSquare(double x, double y, int& sqx, int& sqy) const;
   bool GetSheetName(int sqx, int sqy, CString& name) const;
   bool GetCellName(double x, double y, CString& name) const;

@@ -34,6 +34,7 @@ void CKrenoltApp::UpdateMapEnv() {
   e.useScrIndex = UseScrIndex != 0;
   e.isStoreGbu = IsStoreGbu != 0;
   e.maxBuffer = MaxBuffer;
+  e.maxVisBuffer = MaxVisBuffer, e.sqMax = SqMax, e.sizeOff = SizeOff;
   e.oldNumBuf = OldNumBuf;
   // The map parts reach the buffer files through the host's file system: its separators.
   e.gbuDir = ulm::NormalizeSeparators(GetGbuDir().GetString()).c_str();

@@ -12,6 +12,7 @@
 #include "krenolt/GbuFile.h"
 #include "core/Path.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/RasterUnderlay.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NameSqPl.h"
@@ -378,6 +379,7 @@ int CKrenoltApp::ExitInstance() {
     *t = nullptr;
   }
   FreeMainMenus();
+  ReleaseRaster();
   if (!m_bFlagXL && LoadYlmask()) LinkProc<PFN_Void>(m_Ylmask.m_proc, 1)();
   int code = CWinApp::ExitInstance();
   if (m_StartRefused && code == 0) code = 1;

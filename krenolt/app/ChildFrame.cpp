@@ -54,6 +54,11 @@ bool CityHasLineLevels() {
 }
 }  // namespace
 
+const UINT* PrintCommandGroup(size_t& n) {
+  n = std::size(kPrintGroup);
+  return kPrintGroup;
+}
+
 // ---------------------------------------------------------------- rebar
 
 LRESULT CMyReBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,8 @@
 #include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
+#include "krenolt/RasterB.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Instmeas.h"
 #include "semvolt/PageSet.h"
@@ -29,6 +31,10 @@ CKrenoltApp::CKrenoltApp() : CWinApp(nullptr) {
   SetDigState(0);
   SetPrintDC(nullptr);
   SetKrenoltIniFile("Fasq.ini");
+  m_pfnShowMapArea = [](int buffer, double scale, double x, double y) -> CView* {
+    return ShowBufferArea(buffer, scale, x, y);
+  };
+  m_pfnUpgradeRaster = [] { return UpgradeRasterTable(GetCurDB(2)); };
 }
 
 CKrenoltApp::~CKrenoltApp() { delete[] m_PageSets; }

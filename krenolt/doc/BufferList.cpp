@@ -254,7 +254,7 @@ void CDialGbu::OnOK() {
 
 CString ChooseBuffer(int mode, CString title) {
   CKrenoltApp* app = GetKrenoltApp();
-  if (mode == kBufOpen && app && app->MaxVisBuffer == 1) {
+  if (mode == kBufOpen && app && MapEnv().maxVisBuffer == 1) {
     CKrenoltDoc* doc = app->FindDocByName("");
     return doc ? doc->BuildTitle() : CString();
   }

@@ -523,17 +523,16 @@ int SelectObjectsInSpace(CKrenoltView* view, int n, int criterion, double* xs, d
   return int(found.size());
 }
 
-void DrawSpaceOutline(CKrenoltView* view, CDC* dc, int width, COLORREF colour) {
+void DrawSpaceOutline(CKrenoltView* view, CDC* dc, int width, COLORREF colour,
+                      const std::function<CPoint(double, double)>& place) {
   if (!view || !dc) return;
-  CKrenoltDoc* doc = view->GetDocument();
-  const bool cover = doc && doc->IsSheetIndexDoc();
+  const bool cover = bool(place);
   const int n = view->m_space.shownType == 1 ? std::min(view->m_nPoints, 2) : view->m_nPoints;
   if (n < 2 || view->m_points.GetSize() <= n) return;
   std::vector<CPoint> pts;
   for (int i = 1; i <= n; ++i) {
     const double x = view->m_points[i].x / 1000.0, y = view->m_points[i].y / 1000.0;
-    pts.push_back(cover ? CPoint(view->WorldToLogicalX(x), view->WorldToLogicalY(y))
-                        : CPoint(view->WorldToOutputX(x), view->WorldToOutputY(y)));
+    pts.push_back(cover ? place(x, y) : CPoint(view->WorldToOutputX(x), view->WorldToOutputY(y)));
   }
   CSize vpExt, winExt;
   CPoint vpOrg, winOrg;

@@ -12,6 +12,7 @@
 #include "core/MessageBox.h"
 #include "krenolt/BufferList.h"
 #include "krenolt/GbuFile.h"
+#include "krenolt/ChildFrame.h"
 #include "krenolt/GraphSpaceView.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
@@ -19,6 +20,7 @@
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/GraphSpace.h"
+#include "tolvar/MenuFunc.h"
 #include "semvolt/NameSqPl.h"
 #include "semvolt/Selection.h"
 #include "tolvar/WndFunc.h"
@@ -105,7 +107,42 @@ int CRppCh::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   return 0;
 }
 
+BOOL CRppCh::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  if (!CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
+  if (m_menu.GetSafeHmenu() || m_menu.LoadMenu(IDR_COVER)) m_hMenuShared = m_menu.GetSafeHmenu();
+  AdaptMenu();
+  return TRUE;
+}
+
+void CRppCh::RemoveCommand(UINT command) {
+  if (m_wndToolBar.GetSafeHwnd()) {
+    int index;
+    while ((index = m_wndToolBar.CommandToIndex(command)) >= 0) m_wndToolBar.GetToolBarCtrl().DeleteButton(index);
+  }
+  if (m_menu.GetSafeHmenu()) m_menu.DeleteMenu(command, MF_BYCOMMAND);
+}
+
+void CRppCh::AdaptMenu() {
+  CKrenoltApp* app = GetKrenoltApp();
+  const bool gi = app ? app->m_bTavimor : MapEnv().graphicInput;
+  const bool sheets = (app ? app->planshet : MapEnv().planshet) != 0;
+  // Without the application object (a window of its own) the person's rights are not known: the
+  // print commands stay.
+  const bool mayPrint = app ? app->ISPRINT != 0 : true;
+  if (!(gi && sheets)) RemoveCommand(ID_COVER_NAMING);
+  if (!sheets) RemoveCommand(ID_COVER_FIND_SHEET);
+  if (gi || !mayPrint) {
+    size_t n = 0;
+    const UINT* group = PrintCommandGroup(n);
+    for (size_t i = 0; i < n; ++i) RemoveCommand(group[i]);
+  }
+  RemoveCommand(33271);
+  if (m_menu.GetSafeHmenu()) CleanMenuSeparators(&m_menu);
+}
+
 void CRppCh::ActivateFrame(int nCmdShow) {
+  // The frame's own adapted menu, not the document type's.
+  if (m_menu.GetSafeHmenu()) m_hMenuShared = m_menu.GetSafeHmenu();
   // The cover fills the main window's client area.
   if (CMDIFrameWnd* main = GetMDIFrame())
     if (::IsWindow(main->m_hWndMDIClient)) {
@@ -247,6 +284,14 @@ int CRppView::LogicalToWorldMilliY(int& v) {
   return v;
 }
 
+CPoint CRppView::MapPointToView(bool printing, double x, double y) {
+  CRppDoc* d = GetCoverDoc();
+  if (printing) return CPoint(WorldToOutputX(x), logH - WorldToOutputY(y) + originY);
+  const int w = std::max(1, d->m_nExtentW), h = std::max(1, d->m_nExtentH);
+  const CPoint s = m_hWnd ? GetDeviceScrollPosition() : CPoint(0, 0);
+  return CPoint(MulDiv(int(x) - d->m_rcExtent.left, logW, w) - s.x, MulDiv(int(y) - d->m_rcExtent.top, logH, h) + s.y);
+}
+
 CRect CRppView::MapRectToView(bool printing, double x1, double y1, double x2, double y2) {
   CRppDoc* d = GetCoverDoc();
   const int w = std::max(1, d->m_nExtentW), h = std::max(1, d->m_nExtentH);
@@ -372,13 +417,20 @@ void CRppView::OnDraw(CDC* dc) {
   int oldBk = dc->SetBkMode(TRANSPARENT);
   CalcSize();
   originX = originY = 0;
+  int printState = 0;
   if (printing) {
-    SetOutputTransform(dc);
+    // The page's output transform (the print scale, the page's part of the cover); the cover is
+    // then laid out in the units it gives.
+    if (!PreparePrintOutput(dc)) {
+      dc->SetBkMode(oldBk);
+      return;
+    }
+    printState = dc->SaveDC();
     const CRect& pg = m_print.pageRect;
-    originX = WorldToOutputX(pg.left / 1000.0);
-    originY = WorldToOutputY(pg.bottom / 1000.0);
-    logW = WorldToOutputX(pg.right / 1000.0) - originX;
-    logH = WorldToOutputY(pg.top / 1000.0) - originY;
+    const int x1 = WorldToOutputX(pg.left / 1000.0), x2 = WorldToOutputX(pg.right / 1000.0);
+    const int y1 = WorldToOutputY(pg.top / 1000.0), y2 = WorldToOutputY(pg.bottom / 1000.0);
+    originX = std::min(x1, x2), originY = std::min(y1, y2);
+    logW = std::max(1, std::abs(x2 - x1)), logH = std::max(1, std::abs(y2 - y1));
   }
   double cellW = logW / std::max(1e-9, doc->sheetsX), cellH = logH / std::max(1e-9, doc->sheetsY);
   if (!doc->IsOneScreen) {
@@ -438,12 +490,14 @@ void CRppView::OnDraw(CDC* dc) {
   if (m_bSpaces)
     for (const auto& space : m_spaces) {
       LoadSpaceOutline(this, *space);
-      DrawSpaceOutline(this, dc, 2, RGB(255, 255, 0));
+      // Placed as the grid is: on a scrolled cover the outline moves with the cells.
+      DrawSpaceOutline(this, dc, 2, RGB(255, 255, 0),
+                       [&](double x, double y) { return MapPointToView(printing, x, y); });
     }
   // The search rectangle, with its handles while it is selected.
   CalcSearchRect();
   DrawRectBounds(dc, &m_search, RGB(0, 0, 255), 2, PS_SOLID);
-  if (m_track == 1) {
+  if (m_track == 1 && !printing) {
     const CRect& r = m_search;
     const int mx = r.left + r.Width() / 2, my = r.top + r.Height() / 2;
     const CPoint h[8] = {{r.left, r.top}, {mx, r.top},       {r.right, r.top},   {r.right, my},
@@ -451,6 +505,11 @@ void CRppView::OnDraw(CDC* dc) {
     for (const CPoint& p : h) dc->PatBlt(p.x - 3, p.y - 3, 7, 7, DSTINVERT);
   }
   dc->SetBkMode(oldBk);
+  if (printing) {
+    // The captions in the page's own mapping.
+    dc->RestoreDC(printState);
+    FinishPrintOutput(dc);
+  }
 }
 
 void CRppView::ForEachCell(const CRect& visible, double cellW, double cellH,

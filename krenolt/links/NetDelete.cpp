@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/EditCommands.h"
 #include "krenolt/EditSql.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
@@ -201,15 +202,33 @@ bool DeleteBranch(CKrenoltView* view, long nbranch) {
   if (!GetBranchNodes(nbranch, node1, node2)) return false;
   node2 = labs(node2);
   const FASQALL& s = Settings();
+  // The branch's map object with what follows it (its labels) is chosen while the branch still
+  // exists; it leaves the map and the screen tables once the network has let go of the branch.
+  CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
+  CScrObj* own = doc && MapEnv().graphicInput ? doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(nbranch)) : nullptr;
+  if (own) {
+    view->DeselectAll(false);
+    view->SelectScrObj(false, own, true, false);
+    doc->CollectLinkedObjectsWithWait(own, view, 0);
+  }
   {
     CWaitCursor wait;
     // The deletion and the archive's break records change together or not at all; what hangs on
-    // the branch outside the bases' rows (node structures, calculation edges) goes only after.
+    // the branch outside the bases' rows (node structures, calculation edges, the screen rows)
+    // goes only after.
     DeleteTransaction transaction;
-    if (!transaction.Begin()) return false;
-    if (!DeleteNetObject(1, nbranch, view)) return false;
-    if (!transaction.Commit()) return false;
+    bool deleted = transaction.Begin() && DeleteNetObject(1, nbranch, own ? nullptr : view);
+    deleted = deleted && transaction.Commit();
+    if (!deleted) {
+      if (own) {
+        doc->m_LinkedList.RemoveAll();
+        view->DeselectAll(false);
+      }
+      return false;
+    }
   }
+  // The screen rows go as a deletion on the map does (recorded for the screen tables).
+  if (own) DeleteSelection(view, true, true);
   FASQDLL& links = ModuleLinks();
   DeleteNodeStructure(view, node1, false);
   DeleteNodeStructure(view, node2, false);

@@ -161,6 +161,7 @@ TEST_F(DocAddBranchTest, DeleteButtonsTakeABranchOutOfTheNetworkOrOffTheMap) {
     return Sql(File("network.mdb"), "SELECT count(*) FROM branch WHERE NBRANCH = " + nb)[0][0];
   };
   ASSERT_EQ(scrRows(offDoc), "1");
+  ASSERT_EQ(scrRows(gone), "1");
 
   ulm::testing::MessageBoxAnswerer boxes(IDNO);
   CAddBr dlg(v, base, node, 2, nullptr);
@@ -193,6 +194,7 @@ TEST_F(DocAddBranchTest, DeleteButtonsTakeABranchOutOfTheNetworkOrOffTheMap) {
   EXPECT_EQ(afterDelete, count - 1);
   EXPECT_EQ(dlg.m_changed, 1);
   EXPECT_EQ(branchRows(gone), "0");
+  EXPECT_EQ(scrRows(gone), "0");  // its screen row went with it
   EXPECT_EQ(doc->FindScrObj(base, VID_BRANCH, std::stoi(gone)), nullptr);
   EXPECT_FALSE(objectButton);
   EXPECT_TRUE(objectButtonOffDoc);

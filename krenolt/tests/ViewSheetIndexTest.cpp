@@ -4,14 +4,18 @@
 #include <filesystem>
 
 #include <fstream>
+#include <set>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
+#include "krenolt/MapPrint.h"
+#include "semvolt/PageSet.h"
 #include "krenolt/SetupSheet.h"
 #include "krenolt/SheetIndex.h"
 #include "testing/UiColourAnswer.h"
+#include "semvolt/GraphSpace.h"
 #include "semvolt/NameSqPl.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
@@ -19,7 +23,9 @@
 #include "system/Profile.h"
 #include "tolvar/ProfileFunc.h"
 #include "ui/WinMessages.h"
+#include "ui/Picture.h"
 #include "../res/doc.h"
+#include "../res/view.h"
 
 namespace {
 
@@ -243,7 +249,8 @@ TEST_F(ViewSheetIndexTest, FrameBarSpacesAndStoredBuffers) {
   auto* frame = dynamic_cast<CRppCh*>(v->GetParentFrame());
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(::IsWindow(frame->m_wndToolBar.m_hWnd));
-  EXPECT_EQ(frame->m_wndToolBar.GetCount(), 9);  // seven buttons, two separators
+  // Five buttons and two separators: without sheets there is no naming nor finding of sheets.
+  EXPECT_EQ(frame->m_wndToolBar.GetCount(), 7);
   // The person's spaces are drawn over the cover while they are shown.
   auto before = Paint(v);
   v->SendMessage(WM_COMMAND, ID_COVER_SPACES);
@@ -286,6 +293,152 @@ TEST_F(ViewSheetIndexTest, FrameBarSpacesAndStoredBuffers) {
   bool green = false;
   for (int dx = -3; dx <= 3; ++dx) green |= pic->GetPixel(left + dx, midY) == RGB(0, 255, 0);
   EXPECT_TRUE(green);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels where two pictures of the view differ.
+std::set<std::pair<int, int>> Changed(const CImageDC& a, const CImageDC& b, int w, int h) {
+  std::set<std::pair<int, int>> out;
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) out.insert({x, y});
+  return out;
+}
+
+TEST_F(ViewSheetIndexTest, SpaceOutlinesMoveWithAScrolledCover) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  CRppDoc* doc = v->GetCoverDoc();
+  // Cells larger than the window: the cover scrolls.
+  doc->IsOneScreen = false;
+  doc->SQPoints = 400;
+  Paint(v);  // the cover takes its scrolled size (and its scroll bars)
+  CRect client;
+  v->GetClientRect(&client);
+  auto spaces = [&](bool on) {
+    if (v->m_bSpaces != on) v->SendMessage(WM_COMMAND, ID_COVER_SPACES);
+  };
+  auto outline = [&] {
+    spaces(false);
+    auto off = Paint(v);
+    spaces(true);
+    auto on = Paint(v);
+    return Changed(*off, *on, client.Width(), client.Height());
+  };
+  // Scrolled so that the first space's first corner lies in the middle of the window.
+  spaces(true);
+  ASSERT_FALSE(v->m_spaces.empty());
+  const GRAPHSPACE& g = *v->m_spaces.front();
+  ASSERT_GE(g.GetNumPoints(), 2);
+  const CPoint at = v->MapPointToView(false, g.m_x[1], g.m_y[1]);
+  const CPoint base(std::max(0, int(at.x - client.Width() / 2)), std::max(0, int(v->logH - at.y - client.Height() / 2)));
+  v->ScrollToPosition(base);
+  const auto still = outline();
+  ASSERT_GT(still.size(), 20u);
+  ASSERT_GT(v->logW, client.Width());
+  const CPoint by(60, 40);
+  v->ScrollToPosition(base + by);
+  ASSERT_EQ(v->GetDeviceScrollPosition(), base + by);
+  const auto scrolled = outline();
+  // Every outline pixel that stays in the window is found again where the scroll moved it.
+  int kept = 0, moved = 0;
+  for (auto [x, y] : still) {
+    const int nx = x - by.x, ny = y - by.y;
+    if (nx < 2 || ny < 2 || nx >= client.Width() - 2 || ny >= client.Height() - 2) continue;
+    ++kept;
+    moved += scrolled.count({nx, ny});
+  }
+  ASSERT_GT(kept, 10);
+  EXPECT_GE(moved, kept * 9 / 10);
+}
+
+}  // namespace
+
+namespace {
+
+bool InMenu(CMenu& menu, UINT id) { return menu.GetMenuState(id, MF_BYCOMMAND) != UINT(-1); }
+
+TEST_F(ViewSheetIndexTest, MenuAndBarFollowTheSheetsThePersonalityAndThePrintRight) {
+  {
+    CRppView* v = Open();
+    ASSERT_NE(v, nullptr);
+    auto* frame = dynamic_cast<CRppCh*>(v->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_hMenuShared, frame->m_menu.GetSafeHmenu());
+    // Squares, not sheets: neither naming nor finding sheets; printing stays.
+    EXPECT_FALSE(InMenu(frame->m_menu, ID_COVER_NAMING));
+    EXPECT_FALSE(InMenu(frame->m_menu, ID_COVER_FIND_SHEET));
+    EXPECT_LT(frame->m_wndToolBar.CommandToIndex(ID_COVER_NAMING), 0);
+    EXPECT_TRUE(InMenu(frame->m_menu, ID_PRINT_KIND_BUFFER));
+    EXPECT_TRUE(InMenu(frame->m_menu, ID_PREVIEW_KIND_BUFFER));
+    EXPECT_TRUE(InMenu(frame->m_menu, ID_COVER_SPACES));
+    AfxGetDocManager()->CloseAllDocuments(TRUE);
+  }
+  // Graphic input over sheets: naming and finding, no printing.
+  MapEnv().graphicInput = true;
+  MapEnv().planshet = 1;
+  ulm::testing::MessageBoxAnswerer boxes;  // the cover may lie off the sheet grid
+  CRppView* v = OpenSheetIndex(m_cover);
+  ASSERT_NE(v, nullptr);
+  auto* frame = dynamic_cast<CRppCh*>(v->GetParentFrame());
+  EXPECT_TRUE(InMenu(frame->m_menu, ID_COVER_NAMING));
+  EXPECT_TRUE(InMenu(frame->m_menu, ID_COVER_FIND_SHEET));
+  EXPECT_GE(frame->m_wndToolBar.CommandToIndex(ID_COVER_NAMING), 0);
+  for (UINT id : {ID_PRINT_KIND_BUFFER, ID_PREVIEW_KIND_BUFFER, ID_PRINT_KIND_SCREEN, ID_VIEW_PRINT_SETTINGS})
+    EXPECT_FALSE(InMenu(frame->m_menu, id)) << id;
+  // No separator is left doubled or at the end of the menu.
+  CMenu* popup = frame->m_menu.GetSubMenu(0);
+  ASSERT_NE(popup, nullptr);
+  const int n = popup->GetMenuItemCount();
+  ASSERT_GT(n, 0);
+  EXPECT_NE(popup->GetMenuItemID(n - 1), 0u);
+  for (int i = 1; i < n; ++i) EXPECT_FALSE(popup->GetMenuItemID(i) == 0 && popup->GetMenuItemID(i - 1) == 0) << i;
+}
+
+TEST_F(ViewSheetIndexTest, TheCoverPrintsWithItsCellsAndNames) {
+  CRppView* v = Open();
+  ASSERT_NE(v, nullptr);
+  CRppDoc* doc = v->GetCoverDoc();
+  const std::string pdf = m_tmp.File("cover.pdf");
+  setenv("ULM_PRINT_FILE", pdf.c_str(), 1);
+  FASQ_INI_PRINT& p = MapPrintSettings();
+  const FASQ_INI_PRINT saved = p;
+  const PAGESETM set = p.m_PageSets[PRINT_BUFFER - 1];
+  p.AskMasc = 1;
+  p.MultiPages = 0;
+  p.Scale = p.ScaleUp = p.Square = p.SquareUp = p.PageNumber = p.PageNumberUp = p.SquareCenter = 0;
+  p.m_PageSets[PRINT_BUFFER - 1].PrintWidth = 18000;
+  // A scrolled window prints the same cover: the page does not follow the scroll.
+  doc->IsOneScreen = false;
+  doc->SQPoints = 300;
+  Paint(v);
+  v->ScrollToPosition(CPoint(80, 60));
+  v->StartPrintKind(false, PRINT_BUFFER, false);
+  unsetenv("ULM_PRINT_FILE");
+  PAGESETM* sets = p.m_PageSets;
+  p = saved;
+  p.m_PageSets = sets;
+  sets[PRINT_BUFFER - 1] = set;
+  const std::string text = ulm::testing::RunProgram("pdftotext", {pdf, "-"}).output;
+  // The name of the cell at the cover's lower left corner is printed.
+  CNameSqPl namer(GetCurDB(2), GetCurDB(1));
+  CString first = namer.NameSq(doc->m_rcExtent.left / MapEnv().sizx, doc->m_rcExtent.top / MapEnv().sizy);
+  first.Trim();
+  ASSERT_FALSE(first.IsEmpty());
+  EXPECT_NE(text.find(first.GetString()), std::string::npos) << text;
+  // The page as a picture: named cells in the first colour fill most of the printed cover.
+  const std::string png = m_tmp.File("cover");
+  ulm::testing::RunProgram("pdftoppm", {"-png", "-r", "30", "-singlefile", pdf, png});
+  CPicture page;
+  ASSERT_EQ(LoadPictureFile((png + ".png").c_str(), page), 0);
+  const CSize size = page.GetPixelSize();
+  int green = 0;
+  for (int x = 0; x < size.cx; ++x)
+    for (int y = 0; y < size.cy; ++y) green += page.GetPixel(x, y) == RGB(0, 255, 0);
+  EXPECT_GT(green, size.cx * size.cy / 10);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapProgress.h"
+#include "krenolt/RasterUnderlay.h"
 #include "krenolt/VospResults.h"
 #include "core/MessageBox.h"
 #include "ui/CDC.h"
@@ -58,6 +59,7 @@ ON_WM_RBUTTONDOWN()
 ON_WM_CONTEXTMENU()
 ON_WM_TIMER()
 ON_MESSAGE(WM_VIEW_GO_HISTORY, OnGoHistory)
+ON_MESSAGE(WM_KR_RASTER_PLACE, OnRasterPlaceMsg)
 AFX_MSG_ENTRY(WM_VIEW_ANSWER_ONE, (void)_t; return 1;)
 ON_COMMAND(ID_VIEW_CENTER_ON_POINT, OnCenterOnPoint)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CENTER_ON_POINT, OnUpdateCenterOnPoint)

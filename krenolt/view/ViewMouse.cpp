@@ -11,7 +11,9 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/RasterUnderlay.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewDialogs.h"
 #include "krenolt/ViewTasks.h"
@@ -41,7 +43,7 @@ void CKrenoltView::ZoomAt(double factor, double cx, double cy, bool allowNewArea
   if (factor < 1 && !IsAreaLoaded(zoom, m_centerX, m_centerY)) {
     // The window would show squares that are not loaded: the area is read anew about the centre.
     if (!allowNewArea) return;
-    if (CKrenoltDoc* doc = GetDocument(); doc && !doc->IsSheetIndexDoc()) RereadAt(zoom, m_centerX, m_centerY);
+    if (CKrenoltDoc* doc = GetDocument(); doc && !doc->IsSheetIndexDoc()) OpenAreaAt(zoom, m_centerX, m_centerY, false);
     return;
   }
   ZoomTo(factor, cx, cy, true);
@@ -66,10 +68,24 @@ void CKrenoltView::WheelZoomAt(bool in, CPoint p) {
 CKrenoltView* CKrenoltView::ShiftMapTo(double cx, double cy) {
   if (IsAreaLoaded(m_zoom, cx, cy)) {
     ZoomTo(1.0, cx, cy, true);
-  } else {
-    RereadAt(m_zoom, cx, cy);
+    return this;
   }
-  return this;
+  return OpenAreaAt(m_zoom, cx, cy, true);
+}
+
+CKrenoltView* CKrenoltView::OpenAreaAt(double zoom, double cx, double cy, bool squaresHere) {
+  // The application opens the area in a buffer of its own; without the application (a view of its
+  // own) the document reads it anew.
+  CKrenoltApp* app = GetKrenoltApp();
+  CKrenoltDoc* doc = GetDocument();
+  if (!app || !app->m_pMapTemplate || !doc) {
+    RereadAt(zoom, cx, cy);
+    return this;
+  }
+  int x0 = -1, xk = -1, y0 = -1, yk = -1;
+  if (squaresHere) CalcSquaresForView(m_hWnd ? this : nullptr, zoom, cx, cy, x0, xk, y0, yk);
+  if (squaresHere && app->m_ZoomNewWindow) return OpenBufferWindow(doc->m_nBufNum, zoom, cx, cy, x0, xk, y0, yk);
+  return ShowMapArea(this, doc->m_nBufNum, !squaresHere && app->m_ZoomNewWindow, zoom, cx, cy, x0, xk, y0, yk);
 }
 
 // ---- mouse
@@ -192,6 +208,8 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     ShowStatusText(text);
     return;
   }
+  // Graphic input choosing the sheets a raster underlay covers (digitizer states 1 and 2).
+  if (RasterSheetClick(this, point)) return;
   CPoint p = ClientToLogical(point);
   m_msgStored = {WM_LBUTTONDOWN, WPARAM(nFlags), MAKELPARAM(point.x, point.y)};
   if (m_bPendingClick) {
@@ -539,8 +557,10 @@ void CKrenoltView::DrawArrow(int x0, int y0, int x1, int y1, CDC* dc) {
   dc->LineTo(int(bx + (by - y0) * s), int(by - (bx - x0) * s));
 }
 
-BOOL CKrenoltView::OnMouseWheel(UINT, short zDelta, CPoint pt) {
+BOOL CKrenoltView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
   if (zDelta == 0) return FALSE;
+  // With Shift the wheel scales a shown raster underlay in graphic input.
+  if ((nFlags & MK_SHIFT) && RasterWheel(this, zDelta)) return FALSE;
   int d = MapEnv().wheelDir != 0 ? zDelta : -zDelta;
   CPoint p = pt;
   ScreenToClient(&p);

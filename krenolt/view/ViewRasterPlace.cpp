@@ -1,0 +1,335 @@
+// Placing a scanned paper map under the network in graphic input: the sheets it covers chosen by
+// two clicks, the placement dialog or a stored placement from the history, and moves and scaling
+// of the placed picture, each written to the placement's record of the town base at once.
+#include <cmath>
+
+#include "core/MessageBox.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
+#include "krenolt/RasterB.h"
+#include "krenolt/RasterDlg.h"
+#include "krenolt/RasterUnderlay.h"
+#include "krenolt/ViewCommands.h"
+#include "semvolt/CurBases.h"
+#include "tolvar/ProfileFunc.h"
+#include "ui/CDC.h"
+#include "ui/Picture.h"
+#include "../res/view.h"
+
+namespace {
+
+// The digitizer state of the program (of the process without the application object).
+int g_digState = 0;
+int DigState() {
+  CKrenoltApp* app = GetKrenoltApp();
+  return app ? app->GetDigState() : g_digState;
+}
+void SetDigState(int state) {
+  if (CKrenoltApp* app = GetKrenoltApp())
+    app->SetDigState(state);
+  else
+    g_digState = state;
+}
+
+// The cell of the sheet grid the underlay snaps and moves by: the square divided by the grid's
+// divisor.
+void CellSize(double& w, double& h) {
+  const MAPENV& e = MapEnv();
+  w = e.sizx, h = e.sizy;
+  if (e.gridDivisor > 1) w /= e.gridDivisor, h /= e.gridDivisor;
+}
+
+// Whether the underlay is shown: the underlay's flag and the digitizer record's, which the
+// digitizer's own commands read.
+void SetShown(bool shown) {
+  RasterUnderlay().shown = shown;
+  if (CKrenoltApp* app = GetKrenoltApp()) app->m_RasterOn = shown ? 1 : 0;
+}
+
+void Status(CKrenoltView* view, UINT id) {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (app) app->SetStatusLock(0);
+  view->ShowStatusTextId(int(id));
+  if (app) app->SetStatusLock(-1);
+}
+
+// The placement record the dialogs take: the chosen sheets, the town base, the document's squares.
+RASTERINFO PlacementFor(CKrenoltView* view, bool sheets) {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  RASTERINFO info;
+  if (sheets) {
+    info.XN = u.west, info.XK = u.east;
+    info.YN = u.south, info.YK = u.north;
+  }
+  info.database = GetCurDB(2);
+  if (CKrenoltDoc* doc = view->GetDocument()) {
+    RECT r;
+    doc->GetSquareRect(&r);
+    info.squares = CRect(r);
+  }
+  return info;
+}
+
+void Repaint(CKrenoltView* view) {
+  if (view && view->GetSafeHwnd()) view->InvalidateView(TRUE);
+}
+
+}  // namespace
+
+void SyncRasterPlacement() {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  if (!u.picture) return;
+  const CSize px = u.picture->GetPixelSize(), hm = u.picture->GetHimetricSize();
+  if (hm.cx <= 0 || hm.cy <= 0) return;
+  auto x = [&](LONG v) { return LONG(std::lround(double(v) * px.cx / hm.cx)); };
+  auto y = [&](LONG v) { return LONG(std::lround(double(v) * px.cy / hm.cy)); };
+  u.placed = CRect(x(u.guides.left), y(u.guides.top), x(u.guides.right), y(u.guides.bottom));
+}
+
+void ReleaseRaster() {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  u.loaded.reset();
+  u.picture = nullptr;
+}
+
+bool LoadRaster(const CString& file, CKrenoltView* view, bool fit) {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  CString a = file, b = u.file;
+  a.MakeLower(), b.MakeLower();
+  if (u.loaded && a != b) ReleaseRaster();
+  u.file = file;
+  if (!u.loaded) {
+    CWaitCursor wait;
+    auto picture = std::make_unique<CPicture>();
+    if (LoadPictureFile(file, *picture) == 0 && picture->IsLoaded()) u.loaded = std::move(picture);
+  }
+  u.picture = u.loaded.get();
+  if (!u.picture) return false;
+  SyncRasterPlacement();
+  if (fit && view && view->GetSafeHwnd()) {
+    // The placement's map rectangle fills the window.
+    const MAPENV& e = MapEnv();
+    CRect client;
+    view->GetClientRect(&client);
+    const double w = std::fabs(u.east - u.west), h = std::fabs(u.north - u.south);
+    if (w > 0 && h > 0 && client.Width() > 0 && client.Height() > 0) {
+      const double zoom = std::max(client.Width() / w, client.Height() / h) / e.screenFactor;
+      CKrenoltApp* app = GetKrenoltApp();
+      CKrenoltDoc* doc = view->GetDocument();
+      ShowMapArea(view, doc ? doc->m_nBufNum : -1, app && app->m_ZoomNewWindow, zoom, (u.west + u.east) / 2,
+                  (u.south + u.north) / 2, int(u.west / e.sizx), int(u.east / e.sizx), int(u.south / e.sizy),
+                  int(u.north / e.sizy));
+    }
+  }
+  return true;
+}
+
+void StartRasterPlacement(CKrenoltView* view) {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  SetShown(true);
+  SetDigState(1);
+  CKrenoltDoc* doc = view->GetDocument();
+  if (doc && doc->sq0_x == doc->sqk_x && doc->sq0_y == doc->sqk_y) {
+    // A window of one square: its square is both corners, at once.
+    SelectPaperSheet(view, 0, 0, false);
+    SelectPaperSheet(view, 0, 0, false);
+    Repaint(view);
+    return;
+  }
+  MapProgress().SkipNextProgress();
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Status(view, IDS_VIEW_RASTER_FIRST_SHEET);
+}
+
+void SelectPaperSheet(CKrenoltView* view, int x, int y, bool prompt) {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  double cw, ch;
+  CellSize(cw, ch);
+  const double sx = std::trunc(view->ClientToWorldX(x) / cw) * cw;
+  const double sy = std::trunc(view->ClientToWorldY(y) / ch) * ch;
+  const int state = DigState();
+  if (state == 1) {
+    u.west = sx, u.south = sy;
+    if (prompt) Status(view, IDS_VIEW_RASTER_SECOND_SHEET);
+    SetDigState(2);
+  } else if (state == 2) {
+    if (sx < u.west || sy < u.south) {
+      AfxMessageBox(IDS_VIEW_RASTER_SHEET_ORDER, MB_ICONEXCLAMATION);
+      return;
+    }
+    u.east = sx + cw, u.north = sy + ch;
+    SetDigState(5);
+    Status(view, IDS_VIEW_RASTER_SHEETS_CHOSEN);
+    Repaint(view);
+    // The dialog opens once the click has finished.
+    view->PostMessage(WM_KR_RASTER_PLACE, 0, 0);
+  }
+}
+
+void RunRasterPlacement(CKrenoltView* view) {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  ReleaseRaster();
+  RASTERINFO info = PlacementFor(view, true);
+  info.holder = &u.loaded;
+  {
+    CClientDC dc(view);
+    info.DPI = dc.GetDeviceCaps(LOGPIXELSX);
+  }
+  CString file;
+  {
+    CDRaster dlg(view, info);
+    if (dlg.DoModal() == IDOK) {
+      file = dlg.BMPFILE;
+      u.guides = CRect(dlg.XNPIC, dlg.YNPIC, dlg.XKPIC, dlg.YKPIC);
+      u.rbid = dlg.RBID;
+    } else {
+      SetShown(false);
+    }
+  }
+  if (!file.IsEmpty())
+    SetShown(LoadRaster(file, view, false));
+  else
+    ReleaseRaster();
+  SetDigState(u.shown ? 6 : 0);
+  Repaint(view);
+}
+
+void ShowRasterHistory(CKrenoltView* view, int requestFlag, CRect squares) {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  const bool wasShown = u.shown;
+  SetShown(true);
+  RASTERINFO info = PlacementFor(view, false);
+  info.squares = squares;
+  info.sheetOnly = requestFlag;
+  info.chooseShown = true;
+  info.deleteShown = MapEnv().graphicInput;
+  CDRasterHistory dlg(view, &info);
+  if (dlg.DoModal() == IDOK) {
+    u.rbid = info.RBID;
+    u.west = info.XN, u.east = info.XK;
+    u.south = info.YN, u.north = info.YK;
+    u.guides = CRect(info.XNPIC, info.YNPIC, info.XKPIC, info.YKPIC);
+    u.dpi = info.DPI > 0 ? info.DPI : u.dpi;
+    SetDigState(6);
+    SetShown(true);
+    if (!info.BMPFILE.IsEmpty()) SetShown(LoadRaster(info.BMPFILE, view, dlg.m_goToRegion != 0));
+  } else {
+    SetShown(wasShown);
+  }
+  Repaint(view);
+}
+
+void MoveRaster(CKrenoltView* view, int dx, int dy, bool scale) {
+  RASTERUNDERLAY& u = RasterUnderlay();
+  CKrenoltApp* app = GetKrenoltApp();
+  const bool smooth = app && app->MoveSmooth != 0;
+  const int step = app ? app->MoveSmoothStep : 10;
+  CDatabNet* db = GetCurDB(2);
+  if (!scale && !smooth) {
+    double cw, ch;
+    CellSize(cw, ch);
+    u.west += dx * cw, u.east += dx * cw;
+    u.south += dy * ch, u.north += dy * ch;
+    if (db) WriteRasterB(db, true, u.rbid, u.west, u.east, u.south, u.north);
+  } else {
+    CRect& g = u.guides;
+    if (!scale) {
+      // The picture moves with the map: its placed part the other way (rows grow downwards).
+      g.left -= dx * step, g.right -= dx * step;
+      g.top += dy * step, g.bottom += dy * step;
+    } else {
+      const double f = app && app->m_SmoothFactor > 0 ? app->m_SmoothFactor : 1.01;
+      const double cx = (g.left + g.right) / 2.0, cy = (g.top + g.bottom) / 2.0;
+      const double fx = std::pow(f, dx), fy = std::pow(f, dy);
+      auto half = [](double size, double factor) {
+        const double v = size * factor / 2;
+        return factor < 1 ? long(v) : entUp(v);
+      };
+      const long hx = half(g.Width(), fx), hy = half(g.Height(), fy);
+      g = CRect(LONG(cx - hx), LONG(cy - hy), LONG(cx + hx), LONG(cy + hy));
+    }
+    if (db) WriteRasterB(db, false, u.rbid, g.left, g.right, g.top, g.bottom);
+    SyncRasterPlacement();
+  }
+  Repaint(view);
+}
+
+bool RasterSheetClick(CKrenoltView* view, CPoint point) {
+  const int state = DigState();
+  if (!MapEnv().graphicInput || (state != 1 && state != 2) || !RasterUnderlay().shown) return false;
+  SelectPaperSheet(view, point.x, point.y, true);
+  return true;
+}
+
+bool RasterWheel(CKrenoltView* view, short delta) {
+  if (!MapEnv().graphicInput || !RasterUnderlay().shown) return false;
+  if (delta > 0)
+    MoveRaster(view, 1, 1, true);
+  else
+    MoveRaster(view, -1, -1, true);
+  return true;
+}
+
+LRESULT CKrenoltView::OnRasterPlaceMsg(WPARAM, LPARAM) {
+  RunRasterPlacement(this);
+  return 1;
+}
+
+// ---- the commands
+
+namespace {
+
+bool Placed() { return DigState() == 6; }
+
+void RunStart(CKrenoltView* v, UINT) { StartRasterPlacement(v); }
+
+void RunToggle(CKrenoltView* v, UINT) {
+  SetShown(!RasterUnderlay().shown);
+  Repaint(v);
+}
+void UpdateToggle(CKrenoltView*, CCmdUI* ui) {
+  ui->Enable(Placed() && RasterUnderlay().picture != nullptr);
+  ui->SetCheck(RasterUnderlay().shown);
+}
+
+void RunHistoryOfSheet(CKrenoltView* v, UINT) {
+  RECT r{0, 0, 0, 0};
+  if (CKrenoltDoc* doc = v->GetDocument()) doc->GetSquareRect(&r);
+  ShowRasterHistory(v, 1, CRect(r));
+}
+
+void RunHistoryAtCursor(CKrenoltView* v, UINT) {
+  const MAPENV& e = MapEnv();
+  const int col = int(v->ClientToWorldX(v->m_ptMouse.x) / e.sizx);
+  const int row = int(v->ClientToWorldY(v->m_ptMouse.y) / e.sizy);
+  ShowRasterHistory(v, 1, CRect(col, row, col, row));
+}
+
+void RunMove(CKrenoltView* v, UINT id) {
+  switch (id) {
+    case ID_RASTER_MOVE_LEFT: MoveRaster(v, -1, 0, false); break;
+    case ID_RASTER_MOVE_RIGHT: MoveRaster(v, 1, 0, false); break;
+    case ID_RASTER_MOVE_UP: MoveRaster(v, 0, 1, false); break;
+    case ID_RASTER_MOVE_DOWN: MoveRaster(v, 0, -1, false); break;
+    case ID_RASTER_SHRINK: MoveRaster(v, -1, -1, true); break;
+    case ID_RASTER_GROW: MoveRaster(v, 1, 1, true); break;
+    default: break;
+  }
+}
+void UpdateMove(CKrenoltView*, CCmdUI* ui) { ui->Enable(Placed()); }
+
+const ViewCommandRow kRows[] = {
+    {ID_RASTER_START, ID_RASTER_START, &RunStart, nullptr},
+    {ID_RASTER_TOGGLE, ID_RASTER_TOGGLE, &RunToggle, &UpdateToggle},
+    {ID_RASTER_HISTORY_SHEET, ID_RASTER_HISTORY_SHEET, &RunHistoryOfSheet, nullptr},
+    {ID_RASTER_HISTORY_CURSOR, ID_RASTER_HISTORY_CURSOR, &RunHistoryAtCursor, nullptr},
+    {ID_RASTER_MOVE_DOWN, ID_RASTER_MOVE_UP, &RunMove, &UpdateMove},
+    {ID_RASTER_SHRINK, ID_RASTER_GROW, &RunMove, &UpdateMove},
+};
+const bool kAdded = AddViewCommands(kRows, int(std::size(kRows)));
+
+}  // namespace
