@@ -34,6 +34,7 @@ CKrenoltDoc::~CKrenoltDoc() {
   FreeVospraValues(this);
   EndGrafWriter(2, false);
   ReleaseAllObjects();
+  ClearDynObjects();
   FreeScrIndex();
 }
 
@@ -65,6 +66,7 @@ void CKrenoltDoc::OnCloseDocument() {
     LoadSaveBufSettings(false);
   }
   ReleaseAllObjects();
+  ClearDynObjects();
   CDocument::OnCloseDocument();
 }
 
@@ -144,6 +146,7 @@ void CKrenoltDoc::ReleaseAllObjects() {
   m_NodeMap.RemoveAll();
   m_SelList.RemoveAll();
   m_LinkedList.RemoveAll();
+  m_DynList.RemoveAll();
   for (POSITION pos = m_ChangeList.GetHeadPosition(); pos;) delete m_ChangeList.GetNext(pos);
   m_ChangeList.RemoveAll();
   if (m_nBlockCount > 0 || m_pBlock) {
