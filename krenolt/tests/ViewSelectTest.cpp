@@ -273,4 +273,40 @@ TEST_F(ViewSelectTest, APickNeedsTheScreenAndNetworkRowsOfTheObject) {
   m_boxes->Clear();
 }
 
+// A return pipe the display hides is neither drawn nor picked; supply pipes and other systems stay.
+TEST_F(ViewSelectTest, AHiddenPipeIsNotPicked) {
+  CKrenoltView* v = OpenZoomed(4.0);
+  ASSERT_NE(v, nullptr);
+  MapEnv().system = 1;  // heat supply
+  v->m_editMode = 5;    // edges
+  CKrenoltDoc* doc = v->GetDocument();
+  CRect inner;
+  v->GetClientRect(&inner);
+  inner.DeflateRect(40, 40);
+  CScrObj* edge = nullptr;
+  CPoint lp;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !edge;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_EDGE || o->GetLineMode() != 2 || o->GetPointCount() < 2) continue;
+    const CPoint mid((o->m_XY[0].x + o->m_XY[1].x) / 2, (o->m_XY[0].y + o->m_XY[1].y) / 2);
+    const CPoint p(v->WorldToClientX(mid.x / 1000.0), v->WorldToClientY(mid.y / 1000.0));
+    if (!inner.PtInRect(p)) continue;
+    lp = v->ClientToLogical(p);
+    CTypedPtrList<CObList, CScrObj*> hits;
+    if (v->FindObjectsAt(lp.x, lp.y, &hits) >= 1 && hits.Find(o)) edge = o;
+  }
+  ASSERT_NE(edge, nullptr);
+  MapEnv().showReturn = false;
+  EXPECT_FALSE(IsEdgePipeShown(edge));
+  CTypedPtrList<CObList, CScrObj*> hits;
+  v->FindObjectsAt(lp.x, lp.y, &hits);
+  EXPECT_EQ(hits.Find(edge), nullptr);
+  edge->SetLineMode(1);
+  EXPECT_TRUE(IsEdgePipeShown(edge));
+  edge->SetLineMode(2);
+  MapEnv().system = 2;  // not heat supply: every pipe is shown
+  EXPECT_TRUE(IsEdgePipeShown(edge));
+  MapEnv().showReturn = true;
+}
+
 }  // namespace
