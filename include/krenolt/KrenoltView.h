@@ -351,6 +351,7 @@ class CKrenoltView : public CScrollView {
   static constexpr UINT_PTR kBlinkTimer = 22;
   // ---- moving objects (timer 23)
   static constexpr UINT_PTR kDynTimer = 23;
+  bool m_bDynTimer = false;  // this window's timer 23 runs
   // Starts or stops timer 23 as following is on or off; false without the display of moving
   // objects or when the timer cannot be started.
   bool UpdateDynObjTimer();

@@ -43,9 +43,9 @@
 #define ID_VIEW_PASS_ON 33415
 #define ID_VIEW_MEASURE_LENGTH 33442
 #define ID_VIEW_ARROW_SHIFT 33450
-#define ID_VIEW_PIPES_BOTH 33472
-#define ID_VIEW_PIPES_SUPPLY 33042
-#define ID_VIEW_PIPES_RETURN 33473
+#define ID_VIEW_PIPES_SUPPLY_ONLY 33472
+#define ID_VIEW_PIPES_RETURN_ONLY 33042
+#define ID_VIEW_PIPES_ALL 33473
 
 // Context menus of the map view: graphic-input personality, map personality.
 #define IDR_VIEW_EDIT_CONTEXT_MENU 352

@@ -113,14 +113,17 @@ int CKrenoltDoc::DrawDynTraces(CDC* dc, CKrenoltView* view, bool check) {
 bool CKrenoltView::UpdateDynObjTimer() {
   if (!DynObjectsOn()) return false;
   FASQDYNOBJ& s = DynObjState();
-  if (s.DynFollowing && s.DynTimerId == 0) {
+  // Each map window runs its own timer; the record keeps the identifier of the last one started.
+  if (s.DynFollowing && !m_bDynTimer) {
     if (s.DynObjTimer > 3000) RefreshDynObjects(true, -1, -1);
     if (!m_hWnd) return false;
     s.DynTimerId = unsigned(SetTimer(kDynTimer, UINT(std::max(1, s.DynObjTimer)), nullptr));
-    return s.DynTimerId != 0;
+    m_bDynTimer = s.DynTimerId != 0;
+    return m_bDynTimer;
   }
-  if (!s.DynFollowing && s.DynTimerId != 0) {
+  if (!s.DynFollowing && m_bDynTimer) {
     if (m_hWnd) KillTimer(kDynTimer);
+    m_bDynTimer = false;
     s.DynTimerId = 0;
   }
   return true;
@@ -159,6 +162,7 @@ bool CKrenoltView::RefreshDynObjects(bool withStatus, int kind, int number) {
     MapEnv().moveObj = false;
     if (CKrenoltApp* app = GetKrenoltApp()) app->m_bDynObj = 0;
     if (m_hWnd) KillTimer(kDynTimer);
+    m_bDynTimer = false;
     s.DynTimerId = 0;
   }
   return ok;
