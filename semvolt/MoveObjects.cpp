@@ -51,6 +51,10 @@ void CRDynObj::DoFieldExchange(CFieldExchange* pFX) {
 
 void CRDynObj::CountParams() {
   m_nParams = (m_IDGPSParam != -1) + (m_TimeParam != -1) + (m_TimeParamMax != -1) + (m_TimeParamMin != -1);
+  // The times are bound as dates: a requery with a new filter reads these.
+  m_TimeParamT = CTime(m_TimeParam);
+  m_TimeParamMaxT = CTime(m_TimeParamMax);
+  m_TimeParamMinT = CTime(m_TimeParamMin);
 }
 
 void CRDynObj::MakeFilterOne(int idgps, long time) {

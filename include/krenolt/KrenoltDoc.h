@@ -164,6 +164,17 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   // records its change, 4 readies a move, 8 keeps the selection).
   void PickForEditing(CKrenoltView* view, int x, int y, CScrObj* obj, int flags);
   CScrObjList m_LinkedList;
+  // ---- moving objects
+  // Finds the screen objects of moving-object types linked to a receiver: their number, 0 without
+  // such types, -1 when the links cannot be read.
+  int LoadMoveObjects();
+  // Deletes the position marks and trace lines; how many there were.
+  int ClearDynObjects();
+  // Draws the marks and trace lines (while the last or all positions are shown).
+  int DrawDynTraces(CDC* dc, CKrenoltView* view, bool check);
+  // The moving objects (objects of m_ObjList) and their marks and traces (owned).
+  CScrObjList m_DynList;
+  CScrObjList m_TraceList;
   BYTE m_bAllBranchesDrawn = 0, m_bDegreeComplete = 0, m_bNodeHasEdges = 0, m_bUndrawnToDrawn = 0,
        m_bUndrawnToUndrawn = 0, m_bNode1Undrawn = 0, m_bNode2Undrawn = 0;
   long m_linkedNode1 = -1, m_linkedNode2 = -1;

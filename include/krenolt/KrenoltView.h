@@ -168,6 +168,9 @@ class CKrenoltView : public CScrollView {
   // Picks at a logical point as a click does: the preferred object is selected (toggled outside
   // the graphic-input personality); the number of hits.
   int SelectAtPoint(int x, int y, CTypedPtrList<CObList, CScrObj*>* hits, int flags);
+  // Whether a picked node or branch has its network row: 1 yes, 0 missing, -1 the table could not
+  // be read; 1 for other kinds.
+  static int NetworkRecordOf(const CScrObj* obj);
 
   // Whether a click may leave the current edit mode for the object it picks (remembers the mode).
   bool PrepareSelectAny(int x, int y, bool keepOnHandle);
@@ -371,6 +374,22 @@ class CKrenoltView : public CScrollView {
   // Timer 22 (the main frame forwards it while selections blink): the objects of the active
   // selection drawn marked and plain in turn.
   static constexpr UINT_PTR kBlinkTimer = 22;
+  // ---- moving objects (timer 23)
+  static constexpr UINT_PTR kDynTimer = 23;
+  bool m_bDynTimer = false;  // this window's timer 23 runs
+  // Starts or stops timer 23 as following is on or off; false without the display of moving
+  // objects or when the timer cannot be started.
+  bool UpdateDynObjTimer();
+  void OnDynTimer();
+  // One refresh of the positions (kind and number -1: every moving object); a failure switches the
+  // display off for the rest of the run.
+  bool RefreshDynObjects(bool withStatus, int kind, int number);
+  bool ReadDynPositions(int kind, int number);
+  // Moves an object to (x, y) (map units) with its labels; labelsOnly places only the labels.
+  void ShowDynObject(CScrObj* obj, double x, double y, bool labelsOnly);
+  void AddDynMark(CScrObj* obj, long time, int x, int y);
+  void AddDynTrace(CScrObj* obj, long fromTime, long toTime, const CArray<CPoint>& points);
+  void RedrawDynObjects();
   // The unattended tour of the first window (ULM_MAP_TOUR): started after the first update, run on
   // its timer.
   static constexpr UINT_PTR kTourTimer = 0x5455;
@@ -452,6 +471,9 @@ CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int bufNum);
 // so far, or within 2.0 of it and of the current base (none of it at the head yet), or the first
 // with a size, or smaller than the head.
 bool HitGoesToHead(double d, double minBefore, bool ofCurBase, bool curBaseAtHead, double size, double headSize);
+// Whether an edge is shown under the pipe display mode (a supply or return pipe of a heat-supply
+// system may be hidden); objects of other kinds and systems always are.
+bool IsEdgePipeShown(const CScrObj* obj);
 // The area of an object's outline (square units times MASH squared) and its length.
 double OutlineArea(const CScrObj* obj);
 double OutlineLength(const CScrObj* obj);

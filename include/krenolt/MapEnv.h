@@ -46,6 +46,9 @@ struct MAPENV {
   bool noEstimateScr = false;
   bool noEstimateWork = false;
   bool moveObj = false;
+  // The drawing cache found moving-object types; the types of their position marks and traces.
+  bool hasDynObj = false;
+  int dynIconType = -1, dynLineType = -1;
   // Edges may be picked (the drawing-cache loader's edge switch).
   bool edgePick = false;
   // Drawing.

@@ -10,6 +10,7 @@
 #include "semvolt/RegionTables.h"
 
 class CDC;
+class CRDynObj;
 struct PAGESETM;
 
 // System-wide switches and the main window's bars.
@@ -174,29 +175,33 @@ struct ULM_EXPORT FASQ_INI_PRINT {
   CDC* GetPrintDC() const { return m_PrintDC; }
 };
 
-// Moving objects.
+// Moving objects: the display's settings and state (timer 23, live display or playback, marks and
+// traces) and the recordsets of their positions, which the refreshes requery.
 struct ULM_EXPORT FASQDYNOBJ {
   int DynObjTimer = 5000;  // period of timer 23, milliseconds
   int FindDynObjLastPos = 1;
   int FindDynObjLastPosAll = 0;
-  int m_DynTimerId = 0;
-  bool m_DynToggle = false;
-  bool m_DynShowLast = false;
-  BYTE m_DynWorkA = 0;
-  bool m_DynShowAll = false;
-  BYTE m_DynWorkB = 0;
-  int DynObjStepTime = 20;
-  int DynObjMaxPeriod = 10;
-  int DynObjTextPlace = 4;
-  void* m_DynWorkC = nullptr;
-  void* m_DynWorkD = nullptr;
-  void* m_DynWorkE = nullptr;
-  bool m_DynFollowing = false;
-  bool m_DynTrace = true;
-  bool m_DynFollow = false;
+  unsigned DynTimerId = 0;     // 0 while timer 23 is stopped
+  bool DynFollowView = false;  // the view re-centres on objects marked for following
+  bool DynShowLast = false;    // marks and traces of the last positions
+  bool DynReset = false;       // the next refresh starts every trace afresh
+  bool DynShowAll = false;     // every position of the time window
+  bool DynInterval = false;    // the refresh in progress reads the time window
+  int DynObjStepTime = 20;     // seconds between marks; in playback, seconds of data a second
+  int DynObjMaxPeriod = 10;    // days back a last position counts; 0 or less: no limit
+  int DynObjTextPlace = 4;     // labels: column place mod 3, row place div 3
+  CRDynObj* DynLastRs = nullptr;
+  CRDynObj* DynOneRs = nullptr;
+  CRDynObj* DynIntervalRs = nullptr;
+  bool DynFollowing = false;  // timer 23 runs
+  bool DynLive = true;        // moved objects are written to the screen tables
+  bool DynPlay = false;       // playback of stored positions
   CTime DynObjBegTime = CTime::GetCurrentTime();
   CTime DynObjEndTime = CTime::GetCurrentTime();
-  CTime m_DynCurTime = CTime(0);
+  CTime DynPlayTime = CTime(0);
+
+  // Closes and deletes the recordsets of positions.
+  void CloseDynRecordsets();
 };
 
 struct ULM_EXPORT FASQ_INI : public FASQ_INI_GLOBAL,

@@ -46,6 +46,7 @@ void CKrenoltApp::UpdateMapEnv() {
   e.noEstimateScr = NoEstimateScr != 0;
   e.noEstimateWork = m_NoEstimateNow != 0;
   e.moveObj = m_bDynObj != 0;
+  e.hasDynObj = m_bHasDynObj != 0, e.dynIconType = m_nDynIconType, e.dynLineType = m_nDynLineType;
   e.noDrawSmall = NoDrawSmall != 0;
   e.noDrawSmallSize = NoDrawSmallSize;
   e.noPrintSmall = NoPrintSmall != 0;

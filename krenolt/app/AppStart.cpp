@@ -361,6 +361,7 @@ int CKrenoltApp::ExitInstance() {
   }
   delete m_pNameSqPl;
   m_pNameSqPl = nullptr;
+  CloseDynRecordsets();
   CloseStartWindow();
   delete[] m_PageSets;
   m_PageSets = nullptr;

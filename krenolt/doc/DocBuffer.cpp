@@ -218,6 +218,7 @@ int CKrenoltDoc::LoadFromBufferFile() {
   }
   if (!LoadGbuFile()) return -2;
   BuildScrIndex();
+  LoadMoveObjects();
   return 1;
 }
 

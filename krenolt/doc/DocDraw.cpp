@@ -24,6 +24,7 @@ int CKrenoltDoc::DrawAllLists(CDC* dc, CKrenoltView* view, bool check) {
   n += byLevels ? DrawObjListByLevels(true, dc, view, check) : DrawObjList(true, dc, view, check, nullptr);
   if (!IsSheetIndexDoc())
     n += byLevels ? DrawObjListByLevels(false, dc, view, check) : DrawObjList(false, dc, view, check, nullptr);
+  n += DrawDynTraces(dc, view, check);
   // The outline of the graphic space shown.
   if (!check && !IsSheetIndexDoc() && view->m_space.shownType != 0) DrawSpaceOutline(view, dc, 2, RGB(255, 255, 0));
   // The handles of the chosen objects, on the screen only.

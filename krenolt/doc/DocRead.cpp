@@ -417,5 +417,6 @@ int CKrenoltDoc::ReadRegionObjs() {
   CloseOutlines();
   for (int i = 0; i < 1000; ++i) m_LevelLoaded[i] = m_LevelOn[i];
   BuildScrIndex();
+  LoadMoveObjects();
   return total;
 }

@@ -36,6 +36,7 @@ CKrenoltDoc::~CKrenoltDoc() {
   FreeNodeStructure(this);
   EndGrafWriter(2, false);
   ReleaseAllObjects();
+  ClearDynObjects();
   FreeScrIndex();
 }
 
@@ -67,6 +68,7 @@ void CKrenoltDoc::OnCloseDocument() {
     LoadSaveBufSettings(false);
   }
   ReleaseAllObjects();
+  ClearDynObjects();
   CDocument::OnCloseDocument();
 }
 
@@ -146,6 +148,7 @@ void CKrenoltDoc::ReleaseAllObjects() {
   m_NodeMap.RemoveAll();
   m_SelList.RemoveAll();
   m_LinkedList.RemoveAll();
+  m_DynList.RemoveAll();
   for (POSITION pos = m_ChangeList.GetHeadPosition(); pos;) delete m_ChangeList.GetNext(pos);
   m_ChangeList.RemoveAll();
   if (m_nBlockCount > 0 || m_pBlock) {

@@ -427,11 +427,7 @@ bool CScrObj::DrawLine(CDC* dc, CKrenoltView* view) {
 bool CScrObj::DrawEdge(CDC* dc, CKrenoltView* view) {
   int n = std::min<int>(m_NUMPOINT, int(m_XY.GetSize()));
   if (n < 2) return false;
-  const MAPENV& env = MapEnv();
-  if (IsSystemHeat(env.system)) {
-    int mode = GetLineMode();
-    if ((mode == 1 && !env.showSupply) || (mode == 2 && !env.showReturn)) return false;
-  }
+  if (!IsEdgePipeShown(this)) return false;
   unsigned sub = n > 2 ? GetSubCode() : 0;
   double f[22] = {0}, size = 0, scaled = 0;
   if (!CalcFigure(false, view, f, &size, &scaled, nullptr)) return false;

@@ -2,6 +2,7 @@
 // under a click, the area or length of a clicked outline, and the marked list.
 #include <cmath>
 
+#include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/ScrTool.h"
 #include "testing/UiTestApp.h"
@@ -12,6 +13,7 @@ namespace {
 
 using ulm::testing::ClickAt;
 using ulm::testing::PumpPending;
+using demotest::Exec;
 
 class ViewSelectTest : public MapWindowTest {
  protected:
@@ -211,6 +213,100 @@ TEST_F(ViewSelectTest, TheMarkedListKeepsOneMarkerPerMarkingAndClearsOnlyMarkers
   EXPECT_FALSE(v->HasMarkedObjects());
   EXPECT_EQ(m_boxes->Count(), 1u);
   m_boxes->Clear();
+}
+
+// A picked node needs its screen row and its network row; outside graphic input an object of
+// another base is not selected.
+TEST_F(ViewSelectTest, APickNeedsTheScreenAndNetworkRowsOfTheObject) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  v->m_editMode = 2;
+  // A node of the current base inside the window that a click there picks.
+  CKrenoltDoc* doc = v->GetDocument();
+  CRect inner;
+  v->GetClientRect(&inner);
+  inner.DeflateRect(40, 40);
+  CTypedPtrList<CObList, CScrObj*> hits;
+  CScrObj* head = nullptr;
+  CPoint lp;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !head;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->m_NREG != GetCurBaseNum() || o->GetPointCount() < 1) continue;
+    const CPoint p(v->WorldToClientX(o->m_XY[0].x / 1000.0), v->WorldToClientY(o->m_XY[0].y / 1000.0));
+    if (!inner.PtInRect(p)) continue;
+    lp = v->ClientToLogical(p);
+    hits.RemoveAll();
+    if (v->FindObjectsAt(lp.x, lp.y, &hits) >= 1 && hits.GetHead() == o) head = o;
+  }
+  ASSERT_NE(head, nullptr);
+  const std::string num = std::to_string(head->m_NUM);
+  // The network row gone: a message naming the number, nothing selected, the click refused.
+  Exec(File("network.mdb"), "DELETE FROM node WHERE NUMNODE=" + num);
+  EXPECT_EQ(v->SelectAtPoint(lp.x, lp.y, nullptr, 0), 1000);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(num), std::string::npos) << m_boxes->Boxes()[0].text;
+  EXPECT_TRUE(v->m_listSel.IsEmpty());
+  EXPECT_TRUE(MarkedList().IsEmpty());
+  m_boxes->Clear();
+  // In graphic input the object is still picked (it can be moved or deleted), its tool not started.
+  StartGraphicInput(0);
+  v->m_editMode = 2;
+  ResetToolState();
+  EXPECT_EQ(v->SelectAtPoint(lp.x, lp.y, nullptr, 0), int(hits.GetCount()));
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(num), std::string::npos);
+  ASSERT_EQ(v->m_listSel.GetCount(), 1);
+  EXPECT_EQ(v->m_listSel.GetHead(), head);
+  EXPECT_NE(GetToolState(), 2);
+  v->DeselectAll(false);
+  ResetToolState();
+  m_boxes->Clear();
+  MapEnv().graphicInput = false;
+  // The screen row gone as well: refused before the network is asked.
+  Exec(File("graphics.mdb"), "DELETE FROM scr WHERE VIDOBJ=" + std::to_string(int(head->m_VIDOBJ)) + " AND NUM=" + num);
+  v->m_editMode = 2;
+  EXPECT_EQ(v->SelectAtPoint(lp.x, lp.y, nullptr, 0), 1000);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(std::to_string(int(head->m_VIDOBJ)) + "." + num), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  EXPECT_TRUE(v->m_listSel.IsEmpty());
+  m_boxes->Clear();
+}
+
+// A return pipe the display hides is neither drawn nor picked; supply pipes and other systems stay.
+TEST_F(ViewSelectTest, AHiddenPipeIsNotPicked) {
+  CKrenoltView* v = OpenZoomed(4.0);
+  ASSERT_NE(v, nullptr);
+  MapEnv().system = 1;  // heat supply
+  v->m_editMode = 5;    // edges
+  CKrenoltDoc* doc = v->GetDocument();
+  CRect inner;
+  v->GetClientRect(&inner);
+  inner.DeflateRect(40, 40);
+  CScrObj* edge = nullptr;
+  CPoint lp;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !edge;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_EDGE || o->GetLineMode() != 2 || o->GetPointCount() < 2) continue;
+    const CPoint mid((o->m_XY[0].x + o->m_XY[1].x) / 2, (o->m_XY[0].y + o->m_XY[1].y) / 2);
+    const CPoint p(v->WorldToClientX(mid.x / 1000.0), v->WorldToClientY(mid.y / 1000.0));
+    if (!inner.PtInRect(p)) continue;
+    lp = v->ClientToLogical(p);
+    CTypedPtrList<CObList, CScrObj*> hits;
+    if (v->FindObjectsAt(lp.x, lp.y, &hits) >= 1 && hits.Find(o)) edge = o;
+  }
+  ASSERT_NE(edge, nullptr);
+  MapEnv().showReturn = false;
+  EXPECT_FALSE(IsEdgePipeShown(edge));
+  CTypedPtrList<CObList, CScrObj*> hits;
+  v->FindObjectsAt(lp.x, lp.y, &hits);
+  EXPECT_EQ(hits.Find(edge), nullptr);
+  edge->SetLineMode(1);
+  EXPECT_TRUE(IsEdgePipeShown(edge));
+  edge->SetLineMode(2);
+  MapEnv().system = 2;  // not heat supply: every pipe is shown
+  EXPECT_TRUE(IsEdgePipeShown(edge));
+  MapEnv().showReturn = true;
 }
 
 }  // namespace

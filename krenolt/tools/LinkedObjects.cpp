@@ -305,6 +305,7 @@ void CKrenoltDoc::PickForEditing(CKrenoltView* view, int x, int y, CScrObj* obj,
     if (!view->m_listSel.Find(obj)) FlushGraphChanges();
     TakeIntoIndexExtra(this, obj);
     view->SelectObj(obj);
+    view->SelectScrObj(true, obj, true, true);  // the marked list gives way to the picked object
     if (obj->m_VIDOBJ != VID_BRANCH && (flags & 4)) SetToolState(2);
   }
   // Entries of an earlier pick that nothing changed go first: the undo takes back real changes.

@@ -233,6 +233,12 @@ void CKrenoltView::ZoomTo(double factor, double cx, double cy, bool setCentre) {
     m_scrollY = p.y;
   }
   if (setCentre) UpdateCenterFromScroll();
+  // The labels of moving objects keep their places beside the objects at the new scale.
+  if (MapEnv().moveObj && factor != 1.0) {
+    BeginWaitCursor();
+    RedrawDynObjects();
+    EndWaitCursor();
+  }
   InvalidateView(FALSE);
   ShowScale();
 }
@@ -300,6 +306,7 @@ void CKrenoltView::OnInitialUpdate() {
   } else {
     ZoomTo(1.0, doc->XTek, doc->YTek, true);
   }
+  UpdateDynObjTimer();
   StartTourIfAsked();
 }
 

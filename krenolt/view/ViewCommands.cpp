@@ -154,7 +154,7 @@ BYTE& PipeMode() {
   return a ? a->m_PipeShowMode : without;
 }
 
-BYTE PipeValueOf(UINT id) { return id == ID_VIEW_PIPES_BOTH ? 0 : id == ID_VIEW_PIPES_SUPPLY ? 1 : 2; }
+BYTE PipeValueOf(UINT id) { return id == ID_VIEW_PIPES_SUPPLY_ONLY ? 0 : id == ID_VIEW_PIPES_RETURN_ONLY ? 1 : 2; }
 
 void RunPipes(CKrenoltView* v, UINT id) {
   const BYTE want = PipeValueOf(id);
@@ -364,9 +364,9 @@ const ViewCommandRow kRows[] = {
     {32868, 32868, nullptr, &UpdateSwitching},
     {32874, 32874, nullptr, &UpdateSwitching},
     {32804, 32805, nullptr, &UpdateSwitching},
-    {ID_VIEW_PIPES_BOTH, ID_VIEW_PIPES_BOTH, &RunPipes, &UpdatePipes},
-    {ID_VIEW_PIPES_SUPPLY, ID_VIEW_PIPES_SUPPLY, &RunPipes, &UpdatePipes},
-    {ID_VIEW_PIPES_RETURN, ID_VIEW_PIPES_RETURN, &RunPipes, &UpdatePipes},
+    {ID_VIEW_PIPES_SUPPLY_ONLY, ID_VIEW_PIPES_SUPPLY_ONLY, &RunPipes, &UpdatePipes},
+    {ID_VIEW_PIPES_RETURN_ONLY, ID_VIEW_PIPES_RETURN_ONLY, &RunPipes, &UpdatePipes},
+    {ID_VIEW_PIPES_ALL, ID_VIEW_PIPES_ALL, &RunPipes, &UpdatePipes},
     {ID_VIEW_MEASURE_ROUTE, ID_VIEW_MEASURE_ROUTE, &RunMeasure, &UpdateMeasure},
     {ID_VIEW_MEASURE_DISTANCE, ID_VIEW_MEASURE_DISTANCE, &RunMeasure, &UpdateMeasure},
     {ID_VIEW_MEASURE_AREA, ID_VIEW_MEASURE_AREA, &RunMeasure, &UpdateMeasure},

@@ -8,6 +8,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
 #include "ui/CDC.h"
+#include "ui/CWinApp.h"
 #include "../res/view.h"
 
 void CKrenoltView::DrawObjectNow(CScrObj* obj) {
@@ -29,6 +30,11 @@ void CKrenoltView::DrawObjectNow(CScrObj* obj) {
 void CKrenoltView::OnTimer(UINT_PTR id) {
   if (id == kTourTimer) {
     RunTour();
+    return;
+  }
+  if (id == kDynTimer) {
+    if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+    OnDynTimer();
     return;
   }
   if (id != kBlinkTimer) {

@@ -12,7 +12,10 @@
 #include "core/MessageBox.h"
 #include "krenolt/KrenoltApp.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
+#include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
 #include "ui/Menu.h"
 #include "../res/view.h"
 
@@ -201,6 +204,11 @@ int CKrenoltView::FindObjectsAt(int x, int y, CScrObjList* hits) {
     double before = minDist;
     if (d <= minDist) minDist = d;
     if (d >= 10.0) continue;
+    // A pipe the display mode hides is not there for the click either.
+    if (o->m_VIDOBJ == VID_EDGE && !IsEdgePipeShown(o)) {
+      minDist = before;
+      continue;
+    }
     ++n;
     if (!hits) continue;
     // The preferred object goes to the head: clearly nearer, or about as near and of the current
@@ -247,6 +255,7 @@ int CKrenoltView::SelectAtPoint(int x, int y, CScrObjList* hits, int flags) {
     if (graphicInput && (flags & 1)) {
       DeselectAll(true);
       hits->RemoveAll();
+      ClearMarkedList();
     }
     return 0;
   }
@@ -254,13 +263,55 @@ int CKrenoltView::SelectAtPoint(int x, int y, CScrObjList* hits, int flags) {
     SelectInsideObj(this, obj);  // the picked outline becomes a new graphic space
     return n;
   }
+  // The map may hold an object the databases no longer have (another program removed it):
+  // such an object is refused, or in graphic input picked without starting its tool.
+  if (!IsObjInScr(obj->m_NREG, obj->m_VIDOBJ, obj->m_NUM)) {
+    AfxMessageBoxFE(IDS_VIEW_PICK_NO_SCREEN_ROW, int(obj->m_VIDOBJ), obj->m_NUM);
+    return 1000;
+  }
+  const int record = NetworkRecordOf(obj);
+  if (record < 0) return 1000;
+  if (record == 0) {
+    // In graphic input the editing messages of a missing node or branch (edit.rc).
+    const bool node = obj->m_VIDOBJ == VID_NODE;
+    AfxMessageBoxFE(graphicInput ? (node ? 24367 : 24368) : (node ? IDS_VIEW_PICK_NO_NODE : IDS_VIEW_PICK_NO_BRANCH),
+                    obj->m_NUM);
+    if (!graphicInput) return 1000;
+  }
   if (graphicInput) {
     ModeForObject(obj, m_editMode);
-    GetDocument()->PickForEditing(this, x, y, obj, flags | 4);
-  } else if (m_editMode == 4 || m_editMode == 6 || m_editMode == 8 || obj->m_NREG == GetCurBaseNum()) {
+    GetDocument()->PickForEditing(this, x, y, obj, record == 0 ? flags : flags | 4);
+  } else if (m_editMode == 4 || m_editMode == 6 || m_editMode == 8) {
     SelectObj(obj);
+  } else if (obj->m_NREG == GetCurBaseNum()) {
+    SelectObj(obj);
+    if (m_editMode == 2) GetDocument()->CollectLinkedObjects(obj, this, 0);
+  } else {
+    AfxMessageBox(IDS_VIEW_PICK_OTHER_BASE, MB_ICONINFORMATION);
   }
   return n;
+}
+
+int CKrenoltView::NetworkRecordOf(const CScrObj* obj) {
+  if (obj->m_VIDOBJ == VID_NODE) {
+    CReNode node;
+    node.m_strFilter.Format("NUMNODE=%ld", long(obj->m_NUM));
+    if (sOpen(&node, 1) != 1) return -1;
+    return node.IsEOF() ? 0 : 1;
+  }
+  if (obj->m_VIDOBJ == VID_BRANCH) {
+    CReBranch branch(obj->m_NUM);
+    if (sOpen(&branch, 1) != 1) return -1;
+    return branch.IsEOF() ? 0 : 1;
+  }
+  return 1;
+}
+
+bool IsEdgePipeShown(const CScrObj* obj) {
+  if (!obj || obj->m_VIDOBJ != VID_EDGE || !IsSystemHeat(MapEnv().system)) return true;
+  const int mode = obj->GetLineMode();
+  if (const CKrenoltApp* app = GetKrenoltApp()) return app->IsPipeShown(BYTE(mode));
+  return !((mode == 1 && !MapEnv().showSupply) || (mode == 2 && !MapEnv().showReturn));
 }
 
 bool HitGoesToHead(double d, double minBefore, bool ofCurBase, bool curBaseAtHead, double size, double headSize) {

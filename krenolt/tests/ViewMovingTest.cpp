@@ -1,0 +1,165 @@
+// Moving objects on a map window over the demo town: the receivers' positions move their nodes,
+// the display of all positions leaves marks and trace lines, and a positions table that cannot be
+// read switches the display off.
+#include <string>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/MovingObjects.h"
+#include "krenolt/Settings.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+#include "../res/view.h"
+
+namespace {
+
+using demotest::Exec;
+
+TEST(MovingLabels, ThePlaceSetsTheLabelBesideTheObject) {
+  const CRect obj(0, 0, 100, 40), label(0, 0, 60, 20);  // centre (50, 20)
+  struct Case {
+    int place;
+    CPoint at;
+  } cases[] = {
+      {4, CPoint(50, 20)},   // centred on the object
+      {0, CPoint(-30, 50)},  // left and above (y grows upwards)
+      {8, CPoint(130, -10)}, // right and below
+      {1, CPoint(50, 50)},   // above
+      {5, CPoint(130, 20)},  // right
+  };
+  for (const Case& c : cases) EXPECT_EQ(DynLabelPoint(obj, label, c.place), c.at) << c.place;
+  EXPECT_EQ(DynFlagKey("TraceS", 3, 42), CString("TraceS-  3-     42"));
+}
+
+class ViewMovingTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The first three nodes carry receivers 101-103 in the demo; their node types become
+    // moving-object types, and the network base gets a table of positions.
+    auto rows = demotest::Sql(File("network.mdb"), "SELECT NUM, IDGPS FROM MoveObject ORDER BY IDGPS");
+    ASSERT_EQ(rows.size(), 3u);
+    m_node = std::stoi(rows[0][0]);
+    auto types = demotest::Sql(File("graphics.mdb"), "SELECT TYPE FROM scr WHERE VIDOBJ=3 AND NUM=" + rows[0][0]);
+    ASSERT_EQ(types.size(), 1u);
+    for (auto& r : rows) {
+      auto t = demotest::Sql(File("graphics.mdb"), "SELECT TYPE FROM scr WHERE VIDOBJ=3 AND NUM=" + r[0]);
+      ASSERT_EQ(t.size(), 1u);
+      LEVELS* rec = nullptr;
+      ASSERT_EQ(FindLevels(GetCurCnNum(), 3, std::stoi(t[0][0]), rec), 1);
+      rec->MOVE = 1;
+    }
+    Exec(File("network.mdb"),
+         "CREATE TABLE MoveObjectCurCoor (IDGPS INTEGER NOT NULL, DateTimeLast DATETIME NOT NULL, X DOUBLE, Y DOUBLE)");
+    MapEnv().moveObj = true;
+    MapEnv().hasDynObj = true;
+    MapEnv().dynIconType = 1;
+    MapEnv().dynLineType = 1;
+    DynObjState() = FASQDYNOBJ();
+    DynObjState().DynLive = false;  // the map personality writes nothing
+  }
+  void TearDown() override {
+    DynObjState().CloseDynRecordsets();
+    DynObjState() = FASQDYNOBJ();
+    MapWindowTest::TearDown();
+  }
+  static std::string Time(long t) { return CTime(t).Format("%Y-%m-%d %H:%M:%S").GetString(); }
+  void AddPosition(int receiver, long t, double x, double y) {
+    Exec(File("network.mdb"), "INSERT INTO MoveObjectCurCoor VALUES (" + std::to_string(receiver) + ", '" + Time(t) +
+                                  "', " + std::to_string(x) + ", " + std::to_string(y) + ")");
+  }
+  CScrObj* Node(CKrenoltView* v) { return v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, m_node); }
+  int m_node = 0;
+};
+
+TEST_F(ViewMovingTest, TheLastPositionMovesTheObjectUnlessItIsWithinAPixel) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetDocument()->LoadMoveObjects(), 3);
+  EXPECT_EQ(v->GetDocument()->m_DynList.GetCount(), 3);
+  CScrObj* node = Node(v);
+  ASSERT_NE(node, nullptr);
+  const CPoint start = node->GetRefPoint();
+  const long now = long(CTime::GetCurrentTime().GetTime());
+  // An old position (beyond the ten days) does not count; the last one of the period does.
+  AddPosition(101, now - 20 * 86400, 10, 10);
+  AddPosition(101, now - 60, start.x / 1000.0 + 30, start.y / 1000.0 - 40);
+  ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
+  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 30000, start.y - 40000));
+  EXPECT_EQ(node->m_COLOR, unsigned(now - 60));
+  // Less than a pixel away (one metre at one pixel a metre is a pixel): not moved.
+  AddPosition(101, now - 30, start.x / 1000.0 + 30.4, start.y / 1000.0 - 40);
+  ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
+  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 30000, start.y - 40000));
+  // With no limit of days an old position counts as well: another receiver's, however old.
+  CScrObj* second = v->GetDocument()->m_DynList.GetAt(v->GetDocument()->m_DynList.FindIndex(1));
+  const CPoint secondStart = second->GetRefPoint();
+  AddPosition(int(second->m_CODE), now - 400 * 86400, secondStart.x / 1000.0 + 5, secondStart.y / 1000.0);
+  ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
+  EXPECT_EQ(second->GetRefPoint(), secondStart);
+  DynObjState().DynObjMaxPeriod = 0;
+  ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
+  EXPECT_EQ(second->GetRefPoint(), CPoint(secondStart.x + 5000, secondStart.y));
+}
+
+TEST_F(ViewMovingTest, AllPositionsLeaveAMarkEveryStepAndTracesAfterTheFirst) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  CScrObj* node = Node(v);
+  ASSERT_NE(node, nullptr);
+  const CPoint start = node->GetRefPoint();
+  // Twelve positions five seconds apart, ten metres each; marks every 20 seconds.
+  const long t0 = long(CTime::GetCurrentTime().GetTime()) - 3600;
+  DynObjState().DynObjBegTime = CTime(t0);
+  DynObjState().DynObjEndTime = CTime(t0 + 600);
+  for (int k = 1; k <= 12; ++k) AddPosition(101, t0 + 5 * k, start.x / 1000.0 + 10 * k, start.y / 1000.0);
+  v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
+  EXPECT_TRUE(DynObjState().DynShowAll);
+  EXPECT_FALSE(DynObjState().DynInterval);
+  int marks = 0, traces = 0;
+  for (POSITION pos = v->GetDocument()->m_TraceList.GetHeadPosition(); pos;) {
+    CScrObj* o = v->GetDocument()->m_TraceList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_ICON) ++marks;
+    if (o->m_VIDOBJ == VID_LINE) ++traces;
+  }
+  // Marks at 20, 40 and 60 seconds; after the reset the first comes without a trace line.
+  EXPECT_EQ(marks, 3);
+  EXPECT_EQ(traces, 2);
+  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 120000, start.y));
+  // Switched off, the marks and traces go.
+  v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
+  EXPECT_TRUE(v->GetDocument()->m_TraceList.IsEmpty());
+  // An object whose trace flag is off is left out of the display of all positions.
+  const int np = node->m_NUMPOINT;
+  node->m_XY[np].x = 0;
+  v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
+  EXPECT_TRUE(v->GetDocument()->m_TraceList.IsEmpty());
+  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 120000, start.y));
+}
+
+TEST_F(ViewMovingTest, PositionsThatCannotBeReadEndTheDisplay) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  v->SendMessage(WM_COMMAND, ID_DYN_FOLLOWING);
+  EXPECT_TRUE(DynObjState().DynFollowing);
+  EXPECT_NE(DynObjState().DynTimerId, 0u);
+  Exec(File("network.mdb"), "DROP TABLE MoveObjectCurCoor");
+  DynObjState().CloseDynRecordsets();
+  EXPECT_FALSE(v->RefreshDynObjects(false, -1, -1));
+  EXPECT_FALSE(MapEnv().moveObj);
+  EXPECT_EQ(DynObjState().DynTimerId, 0u);
+  // Playback and live display take turns; playback starts at the beginning of the period.
+  MapEnv().moveObj = true;
+  DynObjState().DynObjBegTime = CTime(1000000);
+  v->SendMessage(WM_COMMAND, ID_DYN_PLAYBACK);
+  EXPECT_TRUE(DynObjState().DynPlay);
+  EXPECT_FALSE(DynObjState().DynLive);
+  EXPECT_EQ(DynObjState().DynPlayTime.GetTime(), 1000000);
+  v->SendMessage(WM_COMMAND, ID_DYN_LIVE);
+  EXPECT_TRUE(DynObjState().DynLive);
+  EXPECT_FALSE(DynObjState().DynPlay);
+  m_boxes->Clear();
+}
+
+}  // namespace
