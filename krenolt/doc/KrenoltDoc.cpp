@@ -7,6 +7,7 @@
 #include "krenolt/GbuFile.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/VospResults.h"
 #include "semvolt/CurBases.h"
 
@@ -32,6 +33,7 @@ CKrenoltDoc::CKrenoltDoc() { m_nBufNum = MapEnv().oldNumBuf; }
 
 CKrenoltDoc::~CKrenoltDoc() {
   FreeVospraValues(this);
+  FreeNodeStructure(this);
   EndGrafWriter(2, false);
   ReleaseAllObjects();
   FreeScrIndex();
