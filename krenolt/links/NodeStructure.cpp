@@ -219,9 +219,11 @@ bool CompleteElements(NODESTRUCTDOC& s, const FASQALL& set) {
     if (valve.IsEOF()) continue;
     e->m_valveCode = 1;
     e->m_valveState = 2;
-    if (valve.m_FROLLV == 0)
+    // The open turns: PERCOPN where the table keeps it, else FROLLV.
+    const int open = valve.m_hasRESN ? valve.m_PERCOPN : valve.m_FROLLV;
+    if (open == 0)
       e->m_valveState = 0;
-    else if (set.SYSTEM == 5 || set.SYSTEM == 9 || (valve.m_hasNUMROLLV && valve.m_FROLLV == valve.m_NUMROLLV))
+    else if (set.SYSTEM == 5 || set.SYSTEM == 9 || (valve.m_hasNUMROLLV && open == valve.m_NUMROLLV))
       e->m_valveState = 1;
   }
   {

@@ -171,3 +171,22 @@ TEST_F(LinksDigitizerTest, GridCellsRefineTheSnap) {
   InitSheetGrid(grid);
   EXPECT_DOUBLE_EQ(grid.divisor, 1);
 }
+
+// Switching input off and on again tells the library; a view that goes while input runs stops it.
+TEST_F(LinksDigitizerTest, InputSwitchedOffAndOn) {
+  Feed("ready\n");
+  double x0 = 0, y0 = 0;
+  FirstSheet(&x0, &y0);
+  SetPaperRefPoint(view, 200, 500);
+  ASSERT_EQ(app->GetDigMode(), 1);
+  Feed("");
+  OnDigitizerToggle(view);
+  EXPECT_EQ(app->GetDigMode(), 0);
+  OnDigitizerToggle(view);
+  EXPECT_EQ(app->GetDigMode(), 1);
+  EXPECT_NE(Calls().find("InDigit 1\nInDigit 0\nInDigit 1\n"), std::string::npos) << Calls();
+  view->GetParentFrame()->DestroyWindow();
+  ulm::testing::PumpPending();
+  EXPECT_EQ(app->GetDigMode(), 0);
+  EXPECT_NE(Calls().find("InDigit 1\nInDigit 0\nInDigit 1\nInDigit 0\n"), std::string::npos) << Calls();
+}

@@ -189,6 +189,17 @@ TEST_F(LinksOverlaysTest, LineSymbolsEveryStep) {
   }
   EXPECT_GT(count, 0);
   EXPECT_EQ(count, perPrimitive) << "only the primitive with an icon type";
+  // A primitive without a step gets no symbols (its walk along the line would never end).
+  EXPECT_EQ(ShowLinePrimitives(view), 0);
+  const float oldStep = first->STEP;
+  first->STEP = 0;
+  first->NUMFIG = 1;
+  type->NUMFIG = 1;
+  EXPECT_EQ(ShowLinePrimitives(view), 1);
+  first->STEP = oldStep;
+  first->NUMFIG = oldPrimFig;
+  type->NUMFIG = oldFig;
+  EXPECT_TRUE(OverlayList(view, 2).IsEmpty());
 }
 
 // The branch drawing shows a flow arrow per segment in the arrow colour while the directions of

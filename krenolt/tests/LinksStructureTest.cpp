@@ -234,3 +234,79 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find(std::to_string(node)), std::string::npos);
 }
+
+// Valve states of the elements: no open turns closed in every system, all turns open, some turns
+// open partly open (open in systems 5 and 9); an edge without a valve row has neither code nor
+// state. Each element also takes its state's colour.
+TEST_F(LinksStructureTest, ValveStatesOfElements) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  CReValve valves(net);
+  valves.m_strFilter.Format("NUMNODE=%ld", node);
+  ASSERT_EQ(sOpen(&valves, 1), 1);
+  ASSERT_FALSE(valves.IsEOF());
+  const long edge = valves.m_NEDGE;
+  valves.Close();
+  struct Case {
+    int system;
+    const char* set;
+    int state;
+  } cases[] = {
+      {1, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},  {5, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},
+      {1, "PERCOPN=10, FROLLV=10, NUMROLLV=10", 1}, {1, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 2},
+      {5, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},  {9, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},
+  };
+  for (const Case& c : cases) {
+    CString sql;
+    sql.Format("UPDATE valve SET %s WHERE NEDGE=%ld", c.set, edge);
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+    app->SYSTEM = c.system;
+    ASSERT_TRUE(EditStructure(view)) << c.set;
+    CSpiEdge* e = nullptr;
+    for (CSpiEdge* x : NodeStructure(view->GetDocument()).edges)
+      if (x->m_NEDGE == edge) e = x;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_valveState, c.state) << c.system << " " << c.set;
+    CReEqustate states(GetCurDB(CBS_CITY));
+    states.m_strFilter.Format("NECCOND=1 AND STATE=%d", c.state);
+    ASSERT_EQ(sOpen(&states, 1), 1);
+    EXPECT_EQ(e->m_stateColor, states.IsEOF() ? 0 : states.m_COLOR);
+    EndStructEdit(view, false);
+    view->m_editMode = 2;
+  }
+  CString sql;
+  sql.Format("DELETE FROM valve WHERE NEDGE=%ld", edge);
+  ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+  app->SYSTEM = 1;
+  ASSERT_TRUE(EditStructure(view));
+  for (CSpiEdge* x : NodeStructure(view->GetDocument()).edges)
+    if (x->m_NEDGE == edge) {
+      EXPECT_EQ(x->m_valveCode, 0);
+      EXPECT_EQ(x->m_valveState, 0);
+    }
+}
+
+// Without an element at an outer connection the lay-out asks; No ends it with the step count reset
+// and nothing written.
+TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  CString sql;
+  sql.Format("UPDATE edge SET CODDISP1=0, CODDISP2=0 WHERE NUMNODE=%ld", node);
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql), 1);
+  const std::string question = CStringRc(24594).GetString();
+  boxes->Answer(question, IDNO);
+  boxes->Clear();
+  const int changes = int(view->GetDocument()->m_ChangeList.GetCount());
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(GetStructEditCount(view), 0);
+  EXPECT_NE(view->m_editMode, 10);
+  EXPECT_EQ(int(view->GetDocument()->m_ChangeList.GetCount()), changes);
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, question);
+}
