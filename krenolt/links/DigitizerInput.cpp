@@ -257,7 +257,14 @@ LRESULT DigitizerNotice(CKrenoltView* view, WPARAM wParam, LPARAM lParam) {
       d.m_DigMode = 1;
     }
     if (b == d.DigBut1 && view->m_editMode != 1)
-      if (CScrTool* tool = view->GetCurTool()) tool->OnLButtonDown(view, 0, point);
+      if (CScrTool* tool = view->GetCurTool()) {
+        // The view picks for its tools before they see a press; the pen's press does the same.
+        if (!view->m_bToolBusy && IsToolIdle()) {
+          const CPoint logical = view->ClientToLogical(point);
+          view->SelectAtPoint(logical.x, logical.y, nullptr, 3);
+        }
+        tool->OnLButtonDown(view, 0, point);
+      }
     if (b == d.DigBut4) {
       d.m_DigMode = 0;
       CPoint screen = point;

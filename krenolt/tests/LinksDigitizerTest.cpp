@@ -190,3 +190,43 @@ TEST_F(LinksDigitizerTest, InputSwitchedOffAndOn) {
   EXPECT_EQ(app->GetDigMode(), 0);
   EXPECT_NE(Calls().find("InDigit 1\nInDigit 0\nInDigit 1\nInDigit 0\n"), std::string::npos) << Calls();
 }
+
+// A press of the button that stands for the left button (here code 5) picks the node under the pen
+// with the current tool as a click would; the first report never counts as a press.
+TEST_F(LinksDigitizerTest, PressOfTheLeftButtonCodePicksWithTheTool) {
+  Feed("ready\n");
+  double x0 = 0, y0 = 0;
+  FirstSheet(&x0, &y0);
+  SetPaperRefPoint(view, 200, 500);
+  ASSERT_EQ(app->GetDigState(), 4);
+  app->DigBut1 = 5;
+  view->m_editMode = 2;
+  CRect client;
+  view->GetClientRect(&client);
+  CScrObj* node = nullptr;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NREG == GetCurBaseNum() &&
+        client.PtInRect(ClientOf(view, o->m_XY[0].x / 1000.0, o->m_XY[0].y / 1000.0)))
+      node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  // The tablet's paper position of the node at half the map's scale.
+  auto report = [&](int buttons) {
+    app->m_DigPoint[0] = x0 + (node->m_XY[0].x / 1000.0 - x0) * 0.5;
+    app->m_DigPoint[1] = y0 + (node->m_XY[0].y / 1000.0 - y0) * 0.5;
+    app->m_DigButtons = buttons;
+    view->SendMessage(WM_DIGITIZER_POINT, 0, 0);
+  };
+  report(5);
+  EXPECT_TRUE(view->m_listSel.IsEmpty()) << "the first report is not a press";
+  report(0);
+  report(5);
+  ASSERT_FALSE(view->m_listSel.IsEmpty());
+  EXPECT_EQ(view->m_listSel.GetHead()->m_VIDOBJ, VID_NODE);
+  const CPoint at = ClientOf(view, node->m_XY[0].x / 1000.0, node->m_XY[0].y / 1000.0);
+  const CScrObj* picked = view->m_listSel.GetHead();
+  const CPoint got = ClientOf(view, picked->m_XY[0].x / 1000.0, picked->m_XY[0].y / 1000.0);
+  EXPECT_LE(std::abs(got.x - at.x) + std::abs(got.y - at.y), 20);
+  report(0);
+}
