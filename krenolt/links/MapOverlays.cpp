@@ -14,6 +14,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/ViewCommands.h"
+#include "krenolt/VospResults.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "tolvar/ProfileFunc.h"
@@ -50,15 +51,6 @@ constexpr double kDegree = 180.0 / 3.14159;
 
 void Repaint(CKrenoltView* view) {
   if (view->m_hWnd) view->InvalidateView(TRUE);
-}
-
-// The first position of the current base's objects in the document's list, the tail when none.
-POSITION FirstOfBase(CKrenoltDoc* doc, int base) {
-  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
-    POSITION here = pos;
-    if (doc->m_ObjList.GetNext(pos)->m_NREG == base) return here;
-  }
-  return doc->m_ObjList.GetTailPosition();
 }
 
 double LengthMetres(const CScrObj* o) {
@@ -226,7 +218,7 @@ int ShowLinePrimitives(CKrenoltView* view) {
   CKrenoltDoc* doc = view->GetDocument();
   const int base = GetCurBaseNum();
   const MAPENV& env = MapEnv();
-  for (POSITION pos = doc ? FirstOfBase(doc, base) : nullptr; pos;) {
+  for (POSITION pos = doc ? FirstObjectOfBase(doc, base) : nullptr; pos;) {
     CScrObj* o = doc->m_ObjList.GetNext(pos);
     if (o->m_NREG != base || o->m_VIDOBJ != VID_BRANCH) continue;
     TPLINE* t = nullptr;

@@ -59,21 +59,11 @@ void RestoreStatus(CKrenoltView* view) {
   if (view) view->ClearStatusText();
 }
 
-// The first position of the current base's objects in the document's list (they lie together),
-// the tail when there is none.
-POSITION FirstOfBase(CKrenoltDoc* doc, int base) {
-  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
-    POSITION here = pos;
-    if (doc->m_ObjList.GetNext(pos)->m_NREG == base) return here;
-  }
-  return doc->m_ObjList.GetTailPosition();
-}
-
 // Calls f for every branch object of the current base.
 template <typename F>
 void ForEachBaseBranch(CKrenoltDoc* doc, F f) {
   const int base = GetCurBaseNum();
-  for (POSITION pos = FirstOfBase(doc, base); pos;) {
+  for (POSITION pos = FirstObjectOfBase(doc, base); pos;) {
     CScrObj* o = doc->m_ObjList.GetNext(pos);
     if (o->m_NREG == base && o->m_VIDOBJ == VID_BRANCH) f(o);
   }
@@ -137,6 +127,14 @@ const ViewCommandRow kRows[] = {
 const bool kAdded = AddViewCommands(kRows, int(std::size(kRows)));
 
 }  // namespace
+
+POSITION FirstObjectOfBase(CKrenoltDoc* doc, int base) {
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    POSITION here = pos;
+    if (doc->m_ObjList.GetNext(pos)->m_NREG == base) return here;
+  }
+  return doc->m_ObjList.GetTailPosition();
+}
 
 VOSPLABELS::~VOSPLABELS() {
   Clear(branchLabels);

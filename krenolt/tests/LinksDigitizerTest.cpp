@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "LinkModFixture.h"
 #include "ViewFixture.h"
 #include "krenolt/DigitizerInput.h"
 #include "krenolt/IniFunc.h"
@@ -25,7 +26,7 @@ TEST(PaperScale, CodesAndDenominators) {
 
 namespace {
 
-class LinksDigitizerTest : public MapWindowTest {
+class LinksDigitizerTest : public MapWindowTest, public LinkModCalls {
  protected:
   void SetUp() override {
     MapWindowTest::SetUp();
@@ -33,16 +34,13 @@ class LinksDigitizerTest : public MapWindowTest {
     StartGraphicInput(0);
     view = OpenZoomed(0.5);
     ASSERT_NE(view, nullptr);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
+    app = MapTestApp();
     app->MASH = 1.0;
     SetKrenoltIniFile(folder.File("Fasq.ini").c_str());
     WriteIniInt("Tavimor", 3, "PlPaper");
     boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
-    log = std::make_unique<ulm::testing::ScopedEnvironment>("ULM_LINKMOD_LOG", folder.File("calls.log").c_str());
     feed = std::make_unique<ulm::testing::ScopedEnvironment>("ULM_DIGIT_FEED", folder.File("feed.txt").c_str());
-    SetModuleLinkFolders({CString(ulm::ProgramFolder()) + "linkmods/full/"});
+    SetModuleLinkFolders({ModFolder("full")});
   }
   void TearDown() override {
     SetModuleLinkFolders({});
@@ -52,12 +50,6 @@ class LinksDigitizerTest : public MapWindowTest {
     app.reset();
   }
   void Feed(const std::string& lines) { std::ofstream(folder.File("feed.txt")) << lines; }
-  std::string Calls() {
-    std::ifstream f(folder.File("calls.log"));
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
   // Calibrates and clicks the lower-left sheet at a client point; the sheet's corner.
   CPoint FirstSheet(double* x, double* y) {
     OnDigitizerCalibrate(view);
@@ -67,8 +59,7 @@ class LinksDigitizerTest : public MapWindowTest {
     *y = app->m_PaperRect[1];
     return click;
   }
-  ulm::testing::TempFolder folder;
-  std::unique_ptr<ulm::testing::ScopedEnvironment> log, feed;
+  std::unique_ptr<ulm::testing::ScopedEnvironment> feed;
   std::unique_ptr<CKrenoltApp> app;
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   CKrenoltView* view = nullptr;

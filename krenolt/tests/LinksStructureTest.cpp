@@ -2,10 +2,9 @@
 // by the heat network's outer-valve setting, the lay-out prepared from the branches and nodes
 // around the chamber, the finding of elements for the line tool, and the node-structure library's
 // calls through a stand-in.
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "LinkModFixture.h"
 #include "ViewFixture.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -13,16 +12,12 @@
 #include "krenolt/NodeStructure.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
-#include "system/Module.h"
 #include "testing/MessageBoxAnswerer.h"
-#include "testing/TempFolder.h"
 #include "tolvar/StringRc.h"
 
 namespace {
 
-CString ModFolder(const char* set) { return CString(ulm::ProgramFolder()) + "linkmods/" + set + "/"; }
-
-class LinksStructureTest : public MapWindowTest {
+class LinksStructureTest : public MapWindowTest, public LinkModCalls {
  protected:
   void SetUp() override {
     MapWindowTest::SetUp();
@@ -30,13 +25,10 @@ class LinksStructureTest : public MapWindowTest {
     StartGraphicInput(0);
     view = OpenZoomed(0.5);
     ASSERT_NE(view, nullptr);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
+    app = MapTestApp();
     app->SYSTEM = MapEnv().system;
     app->Outvalve = 1;
     boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDYES);
-    log = std::make_unique<ulm::testing::ScopedEnvironment>("ULM_LINKMOD_LOG", folder.File("calls.log").c_str());
   }
   void TearDown() override {
     SetModuleLinkFolders({});
@@ -64,14 +56,6 @@ class LinksStructureTest : public MapWindowTest {
     for (; !edges.IsEOF(); edges.MoveNext()) ++n;
     return n;
   }
-  std::string Calls() {
-    std::ifstream f(folder.File("calls.log"));
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  ulm::testing::TempFolder folder;
-  std::unique_ptr<ulm::testing::ScopedEnvironment> log;
   std::unique_ptr<CKrenoltApp> app;
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   CKrenoltView* view = nullptr;
