@@ -445,6 +445,8 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnScrollCommand(UINT nID);
   afx_msg BOOL OnPassOn(UINT nID);
   afx_msg LRESULT OnMenuCommandMsg(WPARAM wParam, LPARAM lParam);
+  // A report of the digitizer library (krenolt/links/DigitizerInput.cpp).
+  afx_msg LRESULT OnDigitizerPoint(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnToolTipNeedText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);

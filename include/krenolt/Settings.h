@@ -380,7 +380,9 @@ struct ULM_EXPORT FASQDIGIT {
   double m_PaperRect[4] = {};
   BYTE TypGrid = 0;
   BYTE NumSqT = 5;
-  int DigBut1 = 0, DigBut2 = 0, DigBut3 = 0, DigBut4 = 0;
+  int DigBut1 = 1, DigBut2 = 2, DigBut3 = 3, DigBut4 = 4;
+  // Button code of the current digitizer report (written by the library) and of the previous one.
+  int m_DigButtons = 0, m_DigPrevButtons = -1;
   COLORREF ColorCursorDig = 0;
   double DeltaDig = 0;
   int MoveSmooth = 0;
@@ -391,9 +393,15 @@ struct ULM_EXPORT FASQDIGIT {
   BYTE m_SmoothDigits = 4;
 
   int GetDigMode() const { return m_DigMode; }
-  void SetDigMode(int mode) { m_DigMode = mode; }
+  int SetDigMode(int mode) {
+    const int old = m_DigMode;
+    m_DigMode = mode;
+    return old;
+  }
   int GetDigState() const { return m_DigState; }
-  void SetDigState(int state) { m_DigState = state; }
+  // Sets the state; the end of a digitizer state resets the library and the status line
+  // (krenolt/links/DigitizerInput.cpp). The previous state.
+  int SetDigState(int state);
   // The zoom factor of one smooth step.
   double CalcSmoothFactor() {
     m_SmoothFactor = MascSmoothStepMO * m_SmoothUnit + 1;

@@ -21,6 +21,10 @@ struct ULM_EXPORT VOSPLABELS {
   static void Clear(CTypedPtrList<CObList, CScrObj*>& list);
 };
 
+// The first position of a base's objects in a document's list (they lie together), the tail when
+// there is none: where the scans over the current base's objects begin.
+ULM_EXPORT POSITION FirstObjectOfBase(CKrenoltDoc* doc, int base);
+
 // The display coefficient and number format of a result parameter for the current person (kind 0
 // flow, 1 head, 2 temperature): 1 when both were found, 0 when a row is missing, -1 when a table
 // cannot be opened; the outputs keep the values reached so far ("%0.1f" and 1.0 at first).

@@ -403,6 +403,33 @@ bool CScrObj::PrepareDrawType(CKrenoltView* view, CDC* dc) {
   return found;
 }
 
+// The flow arrows of a branch along its device points for one direction field (supply: bits 0-1,
+// return: bits 2-3): an open arrowhead on every segment, pointing the way the flow runs.
+static bool DrawFlowArrows(const CScrObj& o, CDC* dc, int n, const POINT* pts, CKrenoltView* view, bool supply) {
+  const int flag = o.GetColorFlag(supply);
+  if (flag != 1 && flag != 2) return false;
+  const MAPENV& env = MapEnv();
+  CPen pen(PS_SOLID, 0, supply ? env.colorStrel : env.colorStrelObr);
+  CPen* old = dc->SelectObject(&pen);
+  const double size = view->GetScale() * env.sizeStrel;
+  for (int i = 0; i + 1 < n; ++i) {
+    POINT tail = pts[i], head = pts[i + 1];
+    if (flag == 2) std::swap(tail, head);
+    const double dx = double(head.x - tail.x), dy = double(head.y - tail.y);
+    const double len = std::hypot(dx, dy);
+    if (len <= 0) continue;
+    const double t = std::clamp(2.0 / len, 0.2, 0.8);
+    const double bx = head.x - dx * t, by = head.y - dy * t;
+    const double off = (1 - t) * size;
+    const double px = -dy / len * off, py = dx / len * off;
+    POINT arrow[3] = {{LONG(std::lround(bx + px)), LONG(std::lround(by + py))}, head,
+                      {LONG(std::lround(bx - px)), LONG(std::lround(by - py))}};
+    dc->Polyline(arrow, 3);
+  }
+  dc->SelectObject(old);
+  return true;
+}
+
 bool CScrObj::DrawLine(CDC* dc, CKrenoltView* view) {
   int n = std::min<int>(m_NUMPOINT, int(m_XY.GetSize()));
   if (m_VIDOBJ == VID_BRANCH && n < 2) return false;
@@ -420,6 +447,11 @@ bool CScrObj::DrawLine(CDC* dc, CKrenoltView* view) {
     double coef = dc->IsPrinting() ? view->m_printLineFactor : g_line.GetCoefWidth();
     DrawStyledPolyline(dc, long(g_line.ICOLBOUM), width, coef, g_line.TYPLINE, fill, g_line.ICOLOUR,
                        g_line.ICOLDASH, g_line.STYLDASH, n, pts.data());
+    CKrenoltDoc* doc = view->GetDocument();
+    if (m_VIDOBJ == VID_BRANCH && doc && !MapEnv().graphicInput) {
+      if (doc->m_bValuesShown) DrawFlowArrows(*this, dc, n, pts.data(), view, true);
+      if (doc->m_bValuesShown2 && IsSystemHeat(MapEnv().system)) DrawFlowArrows(*this, dc, n, pts.data(), view, false);
+    }
   }
   return true;
 }

@@ -19,6 +19,7 @@
 #include "nostrel/CalcTables.h"
 #include "nostrel/Compar.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
 #include "semvolt/Instmeas.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
@@ -31,12 +32,6 @@ namespace {
 std::map<const CKrenoltView*, std::unique_ptr<VOSPLABELS>>& Labels() {
   static std::map<const CKrenoltView*, std::unique_ptr<VOSPLABELS>> labels;
   return labels;
-}
-
-// Directions shown per document: line 1, line 2.
-std::map<const CKrenoltDoc*, std::pair<bool, bool>>& Directions() {
-  static std::map<const CKrenoltDoc*, std::pair<bool, bool>> directions;
-  return directions;
 }
 
 struct Env {
@@ -64,21 +59,11 @@ void RestoreStatus(CKrenoltView* view) {
   if (view) view->ClearStatusText();
 }
 
-// The first position of the current base's objects in the document's list (they lie together),
-// the tail when there is none.
-POSITION FirstOfBase(CKrenoltDoc* doc, int base) {
-  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
-    POSITION here = pos;
-    if (doc->m_ObjList.GetNext(pos)->m_NREG == base) return here;
-  }
-  return doc->m_ObjList.GetTailPosition();
-}
-
 // Calls f for every branch object of the current base.
 template <typename F>
 void ForEachBaseBranch(CKrenoltDoc* doc, F f) {
   const int base = GetCurBaseNum();
-  for (POSITION pos = FirstOfBase(doc, base); pos;) {
+  for (POSITION pos = FirstObjectOfBase(doc, base); pos;) {
     CScrObj* o = doc->m_ObjList.GetNext(pos);
     if (o->m_NREG == base && o->m_VIDOBJ == VID_BRANCH) f(o);
   }
@@ -142,6 +127,14 @@ const ViewCommandRow kRows[] = {
 const bool kAdded = AddViewCommands(kRows, int(std::size(kRows)));
 
 }  // namespace
+
+POSITION FirstObjectOfBase(CKrenoltDoc* doc, int base) {
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    POSITION here = pos;
+    if (doc->m_ObjList.GetNext(pos)->m_NREG == base) return here;
+  }
+  return doc->m_ObjList.GetTailPosition();
+}
 
 VOSPLABELS::~VOSPLABELS() {
   Clear(branchLabels);
@@ -236,7 +229,12 @@ void LayoutResultLabels(CKrenoltView* view, bool branchList) {
   VOSPLABELS& l = ResultLabels(view);
   auto& list = branchList ? l.branchLabels : l.nodeLabels;
   if (list.IsEmpty()) return;
-  const double h = Settings().fontSize * 1000;
+  double h = Settings().fontSize;
+  // The return type's alternative scale keeps the labels' size on the screen.
+  const CKrenoltApp* app = GetKrenoltApp();
+  if (const TPNAMELEV* t = app ? app->GetCalcLabelType(false) : nullptr; t && t->alterOn)
+    h = t->ApplyAlterMash(h, view->GetScale(), view->GetScale());
+  h *= 1000;
   const long hi = long(h);
   for (POSITION pos = list.GetHeadPosition(); pos;) {
     CScrObj* o = list.GetNext(pos);
@@ -416,24 +414,19 @@ void DrawResultLabels(CKrenoltView* view, CDC* dc) {
     if (!list->IsEmpty()) view->GetDocument()->DrawObjList(false, dc, view, false, list);
 }
 
-bool VospraValuesShown(CKrenoltDoc* doc, bool line1) {
-  auto it = Directions().find(doc);
-  if (it == Directions().end()) return false;
-  return line1 ? it->second.first : it->second.second;
-}
+bool VospraValuesShown(CKrenoltDoc* doc, bool line1) { return line1 ? doc->m_bValuesShown : doc->m_bValuesShown2; }
 
-void FreeVospraValues(CKrenoltDoc* doc) { Directions().erase(doc); }
+void FreeVospraValues(CKrenoltDoc*) {}
 
 void ResetBaseObjects(CKrenoltDoc* doc) {
   ForEachBaseBranch(doc, [](CScrObj* o) { o->SetCode(0); });
-  Directions().erase(doc);
+  doc->m_bValuesShown = doc->m_bValuesShown2 = false;
 }
 
 bool ShowVospraValues(CKrenoltDoc* doc, bool line1, int mode) {
   if (doc->m_ObjList.IsEmpty()) return true;
   ForEachBaseBranch(doc, [&](CScrObj* o) { o->SetColorFlag(line1, 0); });
-  auto& flags = Directions()[doc];
-  bool& flag = line1 ? flags.first : flags.second;
+  bool& flag = line1 ? doc->m_bValuesShown : doc->m_bValuesShown2;
   flag = mode == 1 ? true : mode == 0 ? false : !flag;
   if (!flag) return true;
   const Env e = Settings();

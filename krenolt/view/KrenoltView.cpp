@@ -9,6 +9,9 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapProgress.h"
 #include "krenolt/RasterUnderlay.h"
+#include "krenolt/DigitizerInput.h"
+#include "krenolt/MapOverlays.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/VospResults.h"
 #include "core/MessageBox.h"
 #include "ui/CDC.h"
@@ -79,6 +82,7 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_HISTORY_FORWARD, OnUpdateHistoryForward)
 ON_COMMAND_RANGE(ID_VIEW_SCROLL_LEFT_END, ID_VIEW_SCROLL_DOWN_LINE, OnScrollCommand)
 ON_COMMAND_EX(ID_VIEW_PASS_ON, OnPassOn)
 ON_MESSAGE(WM_MENUCOMMAND, OnMenuCommandMsg)
+ON_MESSAGE(WM_DIGITIZER_POINT, OnDigitizerPoint)
 
 // Map editing (its handlers live with the editing tools and sheets).
 ON_COMMAND(32990, OnNewNode)
@@ -97,6 +101,9 @@ CKrenoltView::CKrenoltView() {
 
 CKrenoltView::~CKrenoltView() {
   FreeResultLabels(this);
+  FreeNodeStructureView(this);
+  FreeMapOverlays(this);
+  StopDigitizerForView(this);
   if (m_objectsMenu) ::DestroyMenu(m_objectsMenu);
   delete m_pToolTip;
 }
@@ -479,6 +486,7 @@ void CKrenoltView::OnDraw(CDC* dc) {
   if (progress) MapProgress().ShowProgress(false, -1);
   progress = found >= 1000 && MapProgress().ShowProgress(true, found);
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
+  DrawMapOverlays(this, dc);
   DrawResultLabels(this, dc);
   if (!paper) DrawImportedObjects(this, dc);
   if (progress) MapProgress().ShowProgress(false, -1);
@@ -494,6 +502,7 @@ void CKrenoltView::OnDraw(CDC* dc) {
   } else {
     DrawPageLayout(dc);
     if (m_twoDistStep >= 2) DrawDistanceCircles(false, 0, 0);
+    DrawDigCursorAfterPaint(this);
   }
   dc->SetBkMode(oldBk);
   if (!dc->IsPrinting() && m_printMode <= 0 && m_hWnd) PushViewHistory();

@@ -12,6 +12,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/SetupSheet.h"
+#include "krenolt/MapOverlays.h"
 #include "krenolt/VospResults.h"
 #include "ui/CCmdTarget.h"
 #include "../res/view.h"
@@ -297,8 +298,8 @@ void RunCalc(CKrenoltView* v, UINT id) {
     case 33365:
     case 33434: ShowNodeHeads(v, true); return;
     case 33478: ShowNodeHeads(v, false); return;
-    case 33386: v->m_bShowBreaks[0] = !v->m_bShowBreaks[0]; break;
-    case 33431: v->m_bShowBreaks[1] = !v->m_bShowBreaks[1]; break;
+    case 33386: ShowBreaks(v, 0); return;
+    case 33431: ShowBreaks(v, 1); return;
     default: return;
   }
   v->InvalidateView(TRUE);

@@ -10,6 +10,7 @@
 #include "krenolt/GraphSpaceView.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
+#include "krenolt/DigitizerInput.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapAreas.h"
 #include "krenolt/MapEnv.h"
@@ -150,6 +151,7 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
   if (m_rcVisible.left == -1) return;  // not zoomed yet
   if (ImportRefPointClick(this, point)) return;
   m_ptMouse = point;
+  if (DigitizerTakesClick(this, point)) return;
   if (m_zoomRectDir != 0) {
     FinishZoomRect(true, nFlags, point);
     return;

@@ -1,0 +1,296 @@
+// Inner structures of the demo town's chambers on a map window: the elements read for the lay-out
+// by the heat network's outer-valve setting, the lay-out prepared from the branches and nodes
+// around the chamber, the finding of elements for the line tool, and the node-structure library's
+// calls through a stand-in.
+#include <memory>
+
+#include "LinkModFixture.h"
+#include "ViewFixture.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/ModuleLinks.h"
+#include "krenolt/NetDelete.h"
+#include "krenolt/NodeStructure.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/NetObjects.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "tolvar/StringRc.h"
+
+namespace {
+
+class LinksStructureTest : public MapWindowTest, public LinkModCalls {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    StartGraphicInput(0);
+    view = OpenZoomed(0.5);
+    ASSERT_NE(view, nullptr);
+    app = MapTestApp();
+    app->SYSTEM = MapEnv().system;
+    app->Outvalve = 1;
+    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDYES);
+  }
+  void TearDown() override {
+    SetModuleLinkFolders({});
+    boxes.reset();
+    MapWindowTest::TearDown();
+    app.reset();
+  }
+  // A chamber with inner edges and its map object.
+  CScrObj* StructureNode(long* node) {
+    CReEdge edges(GetCurDB(CBS_NET), BYTE(MapEnv().system));
+    edges.m_strSort = "NUMNODE";
+    if (sOpen(&edges, 1) != 1) return nullptr;
+    for (; !edges.IsEOF(); edges.MoveNext())
+      if (CScrObj* o = view->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(edges.m_NUMNODE))) {
+        *node = edges.m_NUMNODE;
+        return o;
+      }
+    return nullptr;
+  }
+  int EdgeCount(long node, const char* extra) {
+    CReEdge edges(GetCurDB(CBS_NET), BYTE(MapEnv().system));
+    edges.m_strFilter.Format("NUMNODE=%ld%s", node, extra);
+    if (sOpen(&edges, 1) != 1) return -1;
+    int n = 0;
+    for (; !edges.IsEOF(); edges.MoveNext()) ++n;
+    return n;
+  }
+  std::unique_ptr<CKrenoltApp> app;
+  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
+  CKrenoltView* view = nullptr;
+};
+
+}  // namespace
+
+// A heat network lays out the edges of both lines with outer valves on (Outvalve 1), only those of
+// the first line with Outvalve 0, and none with any other value.
+TEST_F(LinksStructureTest, ElementsByOuterValveSetting) {
+  ASSERT_EQ(MapEnv().system, 1);
+  long node = 0;
+  ASSERT_NE(StructureNode(&node), nullptr);
+  const int all = EdgeCount(node, ""), first = EdgeCount(node, " AND FCODEDGE=1");
+  ASSERT_GT(all, first);
+  const std::pair<BYTE, int> cases[] = {{1, all}, {0, first}, {2, 0}};
+  for (const auto& [outvalve, expected] : cases) {
+    app->Outvalve = outvalve;
+    EXPECT_EQ(LoadSpiEdges(view->GetDocument(), node, true), expected) << int(outvalve);
+    EXPECT_EQ(int(NodeStructure(view->GetDocument()).edges.size()), expected);
+  }
+}
+
+// The lay-out command on a chamber: each outer end knows its branch, the neighbour across it, the
+// branch's direction and the name "neighbour parallel"; the widest outer element starts from its
+// outer end; the view goes to the edge mode with the first line shown. Without the node-structure
+// library the structure is not written first, which does not stop the lay-out.
+TEST_F(LinksStructureTest, LayOutPreparesElements) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  ASSERT_TRUE(EditStructure(view));
+  EXPECT_EQ(view->m_editMode, 10);
+  EXPECT_EQ(GetStructEditCount(view), 1);
+  EXPECT_EQ(GetStructMode(view), 1);
+  NODESTRUCTDOC& s = NodeStructure(view->GetDocument());
+  ASSERT_FALSE(s.edges.empty());
+  CSpiEdge* widest = nullptr;
+  int outer = 0;
+  for (CSpiEdge* e : s.edges) {
+    for (int end = 0; end < 2; ++end) {
+      if (!e->IsOuter(end)) continue;
+      ++outer;
+      ASSERT_NE(e->m_branch[end], 0) << e->m_NEDGE;
+      CReBranch br(e->m_branch[end]);
+      ASSERT_EQ(sOpen(&br, 1), 1);
+      ASSERT_FALSE(br.IsEOF());
+      const bool starts = br.m_NUMNODE == node;
+      EXPECT_EQ(e->m_direction[end], starts ? 1 : 0);
+      EXPECT_EQ(e->m_neighbour[end], starts ? br.m_ANUMNODE : br.m_NUMNODE);
+      CString name;
+      ASSERT_EQ(GetNameNode(int(e->m_neighbour[end]), name), 1);
+      name.TrimRight();
+      CString expected;
+      expected.Format("%s %d", name.GetString(), int(br.m_NPARAL));
+      EXPECT_EQ(e->m_name[end], expected);
+    }
+    if ((e->IsOuter(0) || e->IsOuter(1)) && (!widest || e->m_DIAMEDGE > widest->m_DIAMEDGE)) widest = e;
+  }
+  ASSERT_GT(outer, 0);
+  EXPECT_EQ(FindMaxSpiEdge(view), widest);
+  EXPECT_EQ(widest->m_kind, widest->IsOuter(1) ? 2 : 1);
+  EndStructEdit(view, true);
+  EXPECT_TRUE(NodeStructure(view->GetDocument()).edges.empty());
+  EXPECT_EQ(GetStructMode(view), 0);
+  EXPECT_EQ(GetStructEditCount(view), 0);
+}
+
+// A node without inner edges: a message and no lay-out.
+TEST_F(LinksStructureTest, NodeWithoutEdgesIsNotLaidOut) {
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* bare = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !bare;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    CORRESP c;
+    if (o->m_VIDOBJ == VID_NODE && o->m_NREG == GetCurBaseNum() && FindCorresp(o->m_CNNUM, o->m_TYPE, c) &&
+        c.TYPESCR != 6 && EdgeCount(o->m_NUM, "") == 0)
+      bare = o;
+  }
+  ASSERT_NE(bare, nullptr);
+  view->m_listSel.AddHead(bare);
+  const int mode = view->m_editMode;
+  boxes->Clear();
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(view->m_editMode, mode);
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, std::string(CStringRc(33077).GetString()));
+}
+
+// The line tool's lookups over hand-made elements: the first element to lay is one marked to lay
+// next, else the last waiting one; the start of the next element is the laid element's end with
+// the same inner node; elements of the other line are not visible in a one-line mode.
+TEST_F(LinksStructureTest, FindingElementsForTheLineTool) {
+  NODESTRUCTDOC& s = NodeStructure(view->GetDocument());
+  for (CSpiEdge* e : s.edges) delete e;
+  s.edges.clear();
+  auto add = [&](long n, BYTE d1, BYTE n1, BYTE d2, BYTE n2, BYTE kind, BYTE line) {
+    auto* e = new CSpiEdge;
+    e->m_NEDGE = n;
+    e->m_CODDISP[0] = d1, e->m_NNODE[0] = n1, e->m_CODDISP[1] = d2, e->m_NNODE[1] = n2;
+    e->m_kind = kind;
+    e->m_FCODEDGE = line;
+    s.edges.push_back(e);
+    return e;
+  };
+  CSpiEdge* laid = add(1, 1, 1, 0, 5, 3, 1);
+  laid->SetEndPoint(nullptr, false, 700, 800);
+  CSpiEdge* next = add(2, 0, 5, 0, 6, 2, 1);
+  CSpiEdge* waiting = add(3, 0, 6, 0, 7, 0, 2);
+  CSpiEdge* found = nullptr;
+  bool any = false, outer = false;
+  FindFirstSpiEdge(view, &found, &any, &outer);
+  EXPECT_EQ(found, next);
+  EXPECT_TRUE(outer);
+  POINT p{0, 0};
+  next->m_kind = 2;
+  ASSERT_TRUE(FindSpiEdgeEnd(view, next, &p));
+  EXPECT_EQ(p.x, 700);
+  EXPECT_EQ(p.y, 800);
+  next->m_kind = 3;
+  FindFirstSpiEdge(view, &found, &any, &outer);
+  EXPECT_EQ(found, waiting);
+  EXPECT_TRUE(any);
+  EXPECT_FALSE(outer);
+  SetStructMode(view, 1);
+  FindFirstSpiEdge(view, &found, &any, &outer);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(FindSpiEdge(view, 3), nullptr);
+  EXPECT_EQ(FindSpiEdge(view, 2), next);
+  POINT previous{0, 0};
+  next->SetEndPoint(&previous, true, 5, 6);
+  EXPECT_EQ(next->SetKind(1), 3);
+  EXPECT_FALSE(IsSpiEdgeFixed(2, 1));
+}
+
+// Through the stand-in library: the editor gets the five databases, an empty text, the node and
+// its type; writing the structure maps the library's answers; a refused removal is shown with its
+// code and keeps the map's edges.
+TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
+  SetModuleLinkFolders({ModFolder("full")});
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  view->SendMessage(WM_COMMAND, 33005);
+  const std::string call = "Pelkad db db db db db \"\" " + std::to_string(node) + " " + std::to_string(obj->m_TYPE);
+  EXPECT_NE(Calls().find(call), std::string::npos) << Calls();
+
+  const std::pair<const char*, int> answers[] = {{"1", -1}, {"2", 2}, {"3", 1}, {"0", 1}};
+  for (const auto& [answer, result] : answers) {
+    ulm::testing::ScopedEnvironment env("ULM_LINKMOD_WRITE", answer);
+    EXPECT_EQ(WriteNodeStructure(view, node, true), result) << answer;
+  }
+  EXPECT_NE(Calls().find("WrStStr " + std::to_string(node) + " 1"), std::string::npos);
+
+  ulm::testing::ScopedEnvironment refuse("ULM_LINKMOD_DELETE", "7");
+  boxes->Clear();
+  EXPECT_EQ(DeleteNodeStructure(view, node, false), 7);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find(std::to_string(node)), std::string::npos);
+}
+
+// Valve states of the elements: no open turns closed in every system, all turns open, some turns
+// open partly open (open in systems 5 and 9); an edge without a valve row has neither code nor
+// state. Each element also takes its state's colour.
+TEST_F(LinksStructureTest, ValveStatesOfElements) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  CReValve valves(net);
+  valves.m_strFilter.Format("NUMNODE=%ld", node);
+  ASSERT_EQ(sOpen(&valves, 1), 1);
+  ASSERT_FALSE(valves.IsEOF());
+  const long edge = valves.m_NEDGE;
+  valves.Close();
+  struct Case {
+    int system;
+    const char* set;
+    int state;
+  } cases[] = {
+      {1, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},  {5, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},
+      {1, "PERCOPN=10, FROLLV=10, NUMROLLV=10", 1}, {1, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 2},
+      {5, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},  {9, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},
+  };
+  for (const Case& c : cases) {
+    CString sql;
+    sql.Format("UPDATE valve SET %s WHERE NEDGE=%ld", c.set, edge);
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+    app->SYSTEM = c.system;
+    ASSERT_TRUE(EditStructure(view)) << c.set;
+    CSpiEdge* e = nullptr;
+    for (CSpiEdge* x : NodeStructure(view->GetDocument()).edges)
+      if (x->m_NEDGE == edge) e = x;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_valveState, c.state) << c.system << " " << c.set;
+    CReEqustate states(GetCurDB(CBS_CITY));
+    states.m_strFilter.Format("NECCOND=1 AND STATE=%d", c.state);
+    ASSERT_EQ(sOpen(&states, 1), 1);
+    EXPECT_EQ(e->m_stateColor, states.IsEOF() ? 0 : states.m_COLOR);
+    EndStructEdit(view, false);
+    view->m_editMode = 2;
+  }
+  CString sql;
+  sql.Format("DELETE FROM valve WHERE NEDGE=%ld", edge);
+  ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+  app->SYSTEM = 1;
+  ASSERT_TRUE(EditStructure(view));
+  for (CSpiEdge* x : NodeStructure(view->GetDocument()).edges)
+    if (x->m_NEDGE == edge) {
+      EXPECT_EQ(x->m_valveCode, 0);
+      EXPECT_EQ(x->m_valveState, 0);
+    }
+}
+
+// Without an element at an outer connection the lay-out asks; No ends it with the step count reset
+// and nothing written.
+TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  CString sql;
+  sql.Format("UPDATE edge SET CODDISP1=0, CODDISP2=0 WHERE NUMNODE=%ld", node);
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql), 1);
+  const std::string question = CStringRc(24594).GetString();
+  boxes->Answer(question, IDNO);
+  boxes->Clear();
+  const int changes = int(view->GetDocument()->m_ChangeList.GetCount());
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(GetStructEditCount(view), 0);
+  EXPECT_NE(view->m_editMode, 10);
+  EXPECT_EQ(int(view->GetDocument()->m_ChangeList.GetCount()), changes);
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes().back().text, question);
+}
