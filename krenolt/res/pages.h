@@ -122,4 +122,4 @@
 
 // Captions of the legend's pages of nodes and icons (the numbers the other pages use are taken).
 #define IDS_LEGEND_NODES IDS_MARKLIST_NODES
-#define IDS_LEGEND_ICONS 24616
+#define IDS_LEGEND_ICONS 24680
