@@ -7,6 +7,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/ViewTasks.h"
 #include "semvolt/CurBases.h"
 #include "ui/Controls.h"
 #include "../res/shell.h"
@@ -326,7 +327,9 @@ void CLeyDlg::OnCancel() {
   CPPHelp::OnCancel();
 }
 
-// The view's command: the layers-and-levels page; after OK its working visibility is shown.
+// The view's command: the layers-and-levels page. After OK the document takes its working
+// visibility, the buffer's settings keep it, and the objects are read again when a level is now
+// shown that the window has not read.
 void CKrenoltView::OnLayersLevels() {
   CString caption;
   caption.LoadString(IDS_LAYERS_CAPTION);
@@ -334,10 +337,7 @@ void CKrenoltView::OnLayersLevels() {
   CLeyDlg page(IDD_LAYERS, this);
   sheet.AddPage(&page);
   if (sheet.DoModal() != IDOK) return;
-  if (page.ApplyToDocument(true)) {
-    Invalidate(TRUE);
-    UpdateWindow();
-  }
+  ApplyLevelsPage(this, page);
 }
 
 // ---- the middle-button square

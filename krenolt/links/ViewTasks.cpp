@@ -1,32 +1,46 @@
 // Commands of the map view that hand work to other programs and pages: the sheet under the cursor,
-// the page of the organisation's own documents, the outside graph program and the external tasks
-// of the selected object. The class reports and the active selection belong to the documents
-// library, which the program does not carry yet: those commands say so.
+// the measured area, the page of the organisation's own documents, place search and the search
+// area, the outside graph program and the external tasks of the selected object. The class reports
+// and the clearing of the active selection belong to the documents library, which the program does
+// not carry yet: their arguments and answers are handled here, and the commands say the library is
+// missing.
 #include "krenolt/ViewTasks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
+#include "../res/links.h"
 #include "core/MessageBox.h"
 #include "krenolt/ExtTask.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/ScrObj.h"
 #include "krenolt/ViewCommands.h"
+#include "krenolt/ViewDialogs.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NameSqPl.h"
 #include "system/Error.h"
 #include "system/Process.h"
 #include "tolvar/HtmlFile.h"
+#include "tolvar/MenuFunc.h"
+#include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
 #include "ui/CCmdTarget.h"
 #include "ui/CWinApp.h"
-#include "../res/links.h"
 
 namespace {
 
-const FASQALL& Settings() { return LinkSettings(); }
+const FASQALL& Settings() {
+  return LinkSettings();
+}
 
 CScrObj* FirstSelected(CKrenoltView* view) {
   return view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
@@ -53,10 +67,16 @@ void OnSheetUnderCursor(CKrenoltView* view, UINT) {
   view->m_bShowSheetName = !view->m_bShowSheetName;
   view->ShowStatusText(CString(), 1);
 }
-void OnUpdateSheetUnderCursor(CKrenoltView* view, CCmdUI* ui) { ui->SetCheck(view->m_bShowSheetName != 0); }
+void OnUpdateSheetUnderCursor(CKrenoltView* view, CCmdUI* ui) {
+  ui->SetCheck(view->m_bShowSheetName != 0);
+}
 
-void OnOurDocsCmd(CKrenoltView*, UINT) { WriteOurDocsPage("OurDocs"); }
-void OnLendrop(CKrenoltView*, UINT) { RunLendrop(); }
+void OnOurDocsCmd(CKrenoltView*, UINT) {
+  WriteOurDocsPage("OurDocs");
+}
+void OnLendrop(CKrenoltView*, UINT) {
+  RunLendrop();
+}
 
 void OnLineTypeInfo(CKrenoltView* view, UINT) {
   CScrObj* o = FirstSelected(view);
@@ -73,9 +93,58 @@ void OnConsumersOfNode(CKrenoltView* view, UINT) {
   dlg.DoModal();
 }
 
-// The documents library runs the class reports and the active selection.
-void OnDocumentsLibrary(CKrenoltView*, UINT) {
-  AfxMessageBox(CStringRc(IDS_HYD_NO_REPORTS), MB_ICONEXCLAMATION);
+// The item stays only for a consumer-feeding node (special kind 5) whose consumers can be read; it
+// is enabled when the node has any.
+void OnUpdateConsumersOfNode(CKrenoltView* view, CCmdUI* ui) {
+  int consumers = -1;
+  if (CScrObj* o = FirstSelected(view); o && o->m_VIDOBJ == VID_NODE)
+    consumers = NodeConsumerCount(o->m_CNNUM, o->m_TYPE, o->m_NUM);
+  if (consumers < 0) {
+    if (!RemoveCmdUI(ui)) ui->Enable(FALSE);  // a button cannot go: it is disabled
+    return;
+  }
+  ui->Enable(consumers > 0);
+}
+
+void OnClassReport(CKrenoltView* view, UINT id) {
+  switch (id) {
+    case 32831:
+      RunClassReport(view, "LDREPORT", 3);
+      break;
+    case 32896:
+      RunClassReport(view, "LDASW", 8);
+      break;
+    case 33021:
+      RunClassReport(view, "LDOFF", 18);
+      break;
+    default:
+      break;
+  }
+}
+
+// Clearing the active selection is the documents library's.
+void OnDeleteActiveSelection(CKrenoltView* view, UINT) {
+  AfxMessageBox(CStringRc(IDS_ACTIVE_SELECTION_ABSENT), MB_ICONEXCLAMATION);
+  ActiveSelectionDeleted(view, 0);
+}
+void OnUpdateDeleteActiveSelection(CKrenoltView* view, CCmdUI* ui) {
+  CKrenoltDoc* doc = view->GetDocument();
+  ui->Enable(doc && doc->m_nSelActive > 0);
+}
+
+void OnRefreshMapDocs(CKrenoltView* view, UINT) {
+  RefreshMapDocs(1, view->GetDocument());
+}
+
+void OnSearchPlace(CKrenoltView* view, UINT) {
+  CKrenoltApp* app = GetKrenoltApp();
+  CKrenoltDoc* doc = view->GetDocument();
+  if (app && doc) app->SearchPlace(view->GetZoom(), doc->m_nBufNum);
+}
+
+void OnOpenSearchArea(CKrenoltView* view, UINT) {
+  OpenSearchArea(2);
+  view->InvalidateView(TRUE);
 }
 
 const ViewCommandRow kRows[] = {
@@ -83,10 +152,14 @@ const ViewCommandRow kRows[] = {
     {33325, 33325, &OnOurDocsCmd, nullptr},
     {32864, 32864, &OnLendrop, nullptr},
     {33417, 33417, &OnLineTypeInfo, nullptr},
-    {33418, 33418, &OnConsumersOfNode, nullptr},
-    {32831, 32831, &OnDocumentsLibrary, nullptr},
-    {32896, 32896, &OnDocumentsLibrary, nullptr},
-    {33021, 33021, &OnDocumentsLibrary, nullptr},
+    {33418, 33418, &OnConsumersOfNode, &OnUpdateConsumersOfNode},
+    {32831, 32831, &OnClassReport, nullptr},
+    {32896, 32896, &OnClassReport, nullptr},
+    {33021, 33021, &OnClassReport, nullptr},
+    {33337, 33337, &OnDeleteActiveSelection, &OnUpdateDeleteActiveSelection},
+    {32829, 32829, &OnRefreshMapDocs, nullptr},
+    {32736, 32736, &OnSearchPlace, nullptr},
+    {32834, 32834, &OnOpenSearchArea, nullptr},
 };
 const bool kAdded = AddViewCommands(kRows, int(std::size(kRows)));
 
@@ -144,8 +217,8 @@ int RunLendrop() {
   STARTUPINFO si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcess(nullptr, cmd.GetBuffer(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr, &si,
-                     &pi)) {
+  if (!CreateProcess(nullptr, cmd.GetBuffer(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                     nullptr, &si, &pi)) {
     cmd.ReleaseBuffer();
     AfxMessageBoxFE(IDS_LENDROP_FAILED, cmd.GetString(), int(GetLastError()));
     return -1;
@@ -162,4 +235,105 @@ int RunLendrop() {
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return int(code);
+}
+
+double GetMeasureArea(const CKrenoltView* view) {
+  // The shoelace sum over the measuring points, closed back to the first; the points are client
+  // positions, turned into map units by the view's own conversions.
+  CKrenoltView* v = const_cast<CKrenoltView*>(view);
+  const int n = v ? std::min(v->m_nPoints, int(v->m_points.GetSize()) - 1) : 0;
+  if (n < 1) return 0.0;
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const CPoint a = v->m_points[i], b = v->m_points[i == n ? 1 : i + 1];
+    const double xa = v->ClientToWorldX(a.x), ya = v->ClientToWorldY(a.y);
+    const double xb = v->ClientToWorldX(b.x), yb = v->ClientToWorldY(b.y);
+    sum += (xb - xa) * (yb + ya) * 0.5;
+  }
+  const double mash = MapEnv().mash;
+  return std::fabs(sum) * mash * mash;
+}
+
+bool ApplyLevelsPage(CKrenoltView* view, const CLeyDlg& page) {
+  CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
+  if (!doc || page.m_nMax < page.m_nMin) return false;
+  // Levels the page applied at once count as changes too: the comparison is with what was shown
+  // when the page opened.
+  bool changed = false, reread = false;
+  for (int l = page.m_nMin; l <= page.m_nMax; ++l) {
+    const int v = page.m_work[size_t(l - page.m_nMin)];
+    doc->m_LevelOn[l] = v;
+    if (v != page.m_init[size_t(l - page.m_nMin)]) changed = true;
+    if (doc->m_LevelLoaded[l] < v) reread = true;
+  }
+  if (!changed && !reread) return false;
+  doc->LoadSaveBufSettings(false);
+  if (reread) view->RereadAt(view->GetZoom(), view->GetCenterX(), view->GetCenterY());
+  view->Invalidate(TRUE);
+  view->UpdateWindow();
+  return true;
+}
+
+bool RefreshMapDocs(int mode, CKrenoltDoc* doc) {
+  if (doc) doc->RefreshSelection(mode != 0);
+  CKrenoltApp* app = GetKrenoltApp();
+  CDocTemplate* tmpl = app ? app->m_pMapTemplate : nullptr;
+  for (POSITION pos = tmpl ? tmpl->GetFirstDocPosition() : nullptr; pos;)
+    if (auto* other = dynamic_cast<CKrenoltDoc*>(tmpl->GetNextDoc(pos)); other && other != doc)
+      other->RefreshSelection(false);
+  return true;
+}
+
+CLASSREPORTCALL ClassReportCall(const CString& className) {
+  const FASQALL& s = Settings();
+  CLASSREPORTCALL call;
+  const bool locrep = className == "LDLOCREP", path = className == "LDPATH", prof = className == "LDPR";
+  call.other = !locrep && !path && !prof;
+  const bool special =
+      (locrep && s.LocLastBr != 0) || (path && s.OldVospPath != 0) || (prof && s.ProfLast != 0);
+  if (!special) return call;
+  const int regime = s.m_Regime > 0 ? s.m_Regime : 1;
+  call.mode = -1;
+  if (locrep) {
+    call.table = "locreg";
+    call.idField = "LOCALIZ";
+    if (s.SYSTEM == 1) call.filter.Format("REGIME=%d", regime);
+  } else {
+    call.idField = "NUMPATH";
+    call.table = path ? "pathnam" : "tracnam";
+    call.table += IsRegimeCurrent(s.SYSTEM, regime) ? "c" : "e";
+  }
+  CString person;
+  person.Format("PERSON=%d", int(s.PERSON));
+  AddAND(call.filter, person);
+  if (locrep) call.mode = -2;
+  return call;
+}
+
+int RunClassReport(CKrenoltView*, const CString& className, int) {
+  // The arguments are ready; the documents library that runs the report is not part of the program.
+  (void)ClassReportCall(className);
+  AfxMessageBox(CStringRc(IDS_CLASS_REPORTS_ABSENT), MB_ICONEXCLAMATION);
+  return 0;
+}
+
+void ActiveSelectionDeleted(CKrenoltView* view, int result) {
+  CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
+  if (!result || !doc) return;
+  doc->m_nSelActive = 0;
+  doc->MarkSelected(nullptr);
+  view->InvalidateView(TRUE);
+}
+
+int NodeConsumerCount(int cnnum, int type, long node) {
+  BYTE kind = 0, codtech = 0;
+  if (FindCorrespSp(cnnum, type, &kind, &codtech) != 1 || kind != 5) return -1;
+  CDatabNet* db = GetCurDB(4);
+  if (!db) return -1;
+  CRecordNet rs(db, "consumer");
+  rs.m_strFilter.Format("NUMNODE=%ld", node);
+  if (sOpen(&rs, 1) != 1) return -1;
+  const int any = rs.IsEOF() ? 0 : 1;
+  rs.Close();
+  return any;
 }

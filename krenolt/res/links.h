@@ -35,6 +35,9 @@
 #define IDS_HYD_NODE_UPDATE 33294
 // Outside programs.
 #define IDS_LENDROP_FAILED 24246
+// Class reports and the active selection of the documents library.
+#define IDS_CLASS_REPORTS_ABSENT 24467
+#define IDS_ACTIVE_SELECTION_ABSENT 24468
 // Marked objects.
 #define IDS_LINK_NO_MARKED 24446
 #define IDS_LINK_NO_PUMP_STATION 24466
