@@ -1,6 +1,8 @@
 // Resource identifiers of node structures, break marks, line-type symbols and the digitizer.
 #pragma once
 
+#include "view.h"
+
 // Node internal structure.
 #define ID_NODE_INTERNAL_STRUCTURE 33005
 #define ID_EDIT_STRUCTURE 33006
@@ -24,8 +26,9 @@
 // Digitizer.
 #define ID_DIGITIZER_TOGGLE 33018
 #define ID_DIGITIZER_CALIBRATE 33020
-#define IDS_DIG_SECOND_SHEET 24238
-#define IDS_DIG_SHEET_ORDER 24239
-#define IDS_DIG_FIRST_SHEET 24240
+// The sheet clicks share their texts with the raster underlay's.
+#define IDS_DIG_SECOND_SHEET IDS_VIEW_RASTER_SECOND_SHEET
+#define IDS_DIG_SHEET_ORDER IDS_VIEW_RASTER_SHEET_ORDER
+#define IDS_DIG_FIRST_SHEET IDS_VIEW_RASTER_FIRST_SHEET
 #define IDS_DIG_INIT_FAILED 24241
 #define IDS_DIG_INPUT_FAILED 24243
