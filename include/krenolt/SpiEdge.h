@@ -58,6 +58,9 @@ struct CSpiEdge {
     *atFirstPoint = (first ? m_dir1 : m_dir2) == 1;
     return first ? m_branch1 : m_branch2;
   }
+  // The two ends as the user knows them: an outer end by the name of its branch's neighbour, an
+  // inner point by its number ("3 - Камера 5 1", "2 - 4").
+  CString EndsLabel() const;
 };
 
 // The document's elements; it owns them.

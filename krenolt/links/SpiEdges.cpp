@@ -9,6 +9,18 @@
 #include "semvolt/NetObjects.h"
 #include "tolvar/SysPred.h"
 
+CString CSpiEdge::EndsLabel() const {
+  auto end = [](BYTE disp, BYTE inner, const CString& name) {
+    CString t;
+    if (disp == 1 && !name.IsEmpty())
+      t = name;
+    else
+      t.Format("%d", int(inner));
+    return t;
+  };
+  return end(m_disp1, m_inner1, m_name1) + " - " + end(m_disp2, m_inner2, m_name2);
+}
+
 int CKrenoltDoc::LoadSpiEdges(long node, bool clear) {
   if (clear) ClearSpiEdges();
   if (node == -1) node = m_nStructNode;
