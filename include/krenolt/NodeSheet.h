@@ -1,8 +1,10 @@
-// The node property sheet: the node page and the node type's drawing settings (the label's pages
-// are not there yet), titled by its mode; the runner of the map view fills it, runs it and applies the result.
+// The node property sheet: the node page, the node type's drawing settings and, while the chosen
+// node type has a label kind, the node's name label and its drawing settings; titled by its mode.
+// The runner of the map view fills it, runs it and applies the result.
 #pragma once
 
 #include "krenolt/NodePage.h"
+#include "krenolt/ObjPages.h"
 #include "krenolt/UstPages.h"
 #include "ui/CPropertySheet.h"
 
@@ -12,8 +14,12 @@ class ULM_EXPORT CSheetNode : public CPropertySheet {
   BOOL ContinueModal() override;
   CParNode m_node;
   CUstNode m_ustNode;
+  CUstText m_ustText;
+  CParText m_name;
   int m_nMode;
   int m_nLabelKind = 0;
+  // The name pages come and go with the label kind of the chosen node type.
+  bool m_bAdjustNamePages = true;
 };
 
 // Called with every editing dialog and sheet just before it runs modally (null: nothing); the tests

@@ -43,6 +43,9 @@ struct ULM_EXPORT CSpiEdge {
   BYTE SetKind(BYTE kind);
   BYTE GetStateFlag() const { return m_stateFlag; }
   BYTE SetStateFlag(BYTE flag);
+  // The two ends as the user knows them: an outer end by the name of its branch's neighbour, an
+  // inner point by its number ("3 - Камера 5 1", "2 - 4").
+  CString EndsLabel() const;
 };
 
 // What a document keeps of the structure of the selected node.

@@ -292,6 +292,18 @@ void CSpiEdge::SetEndPoint(POINT* previous, bool first, long x, long y) {
   p.y = y;
 }
 
+CString CSpiEdge::EndsLabel() const {
+  auto end = [this](int i) {
+    CString t;
+    if (m_CODDISP[i] == 1 && !m_name[i].IsEmpty())
+      t = m_name[i];
+    else
+      t.Format("%d", int(m_NNODE[i]));
+    return t;
+  };
+  return end(0) + " - " + end(1);
+}
+
 BYTE CSpiEdge::SetKind(BYTE kind) {
   const BYTE old = m_kind;
   m_kind = kind;

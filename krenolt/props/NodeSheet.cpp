@@ -10,6 +10,7 @@
 #include "krenolt/NodeTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/ScrQuery.h"
 #include "tolvar/StringRc.h"
 
 void (*g_pfnEditDialogRuns)(CWnd* dialog) = nullptr;
@@ -20,14 +21,48 @@ CSheetNode::CSheetNode(int mode, CWnd* parent, UINT startPage)
   m_node.m_nMode = mode;
   m_node.m_nTypeReg = GetCurCnNum();
   m_ustNode.m_nMode = mode;
+  m_name.SetVidobj(VID_NODENAME);
+  m_name.m_nTypeReg = m_node.m_nTypeReg;
+  m_name.m_nMode = mode == 3 || mode == 4 ? 0 : 1;
+  m_ustText.m_nKind = VID_NODENAME;
+  m_ustText.m_nRegion = m_node.m_nTypeReg;
+  m_ustText.m_nMode = m_name.m_nMode;
   AddPage(&m_node);
   AddPage(&m_ustNode);
+  AddPage(&m_name);
+  AddPage(&m_ustText);
 }
 
 BOOL CSheetNode::ContinueModal() {
   m_ustNode.m_strTypeName = m_node.m_strTypeName;
   m_ustNode.m_nType = m_node.GetType();
-  FindCorrespTypnam(m_node.m_nTypeReg, m_node.GetType(), &m_nLabelKind);
+  // The label kind of the chosen node type is the type of its name label.
+  m_nLabelKind = 0;
+  if (!FindCorrespTypnam(m_node.m_nTypeReg, m_node.GetType(), &m_nLabelKind)) m_nLabelKind = 0;
+  if (m_name.GetType() != m_nLabelKind) m_name.SetType(m_nLabelKind);
+  m_ustText.m_nType = m_nLabelKind;
+  m_ustText.m_strTypeName = m_node.m_strTypeName;
+  // The label follows the node's name until the user edits the label itself.
+  if (m_node.m_strName != m_name.m_strHandedName) {
+    m_name.m_strHandedName = m_node.m_strName;
+    m_name.m_strText = m_node.m_strName;
+    m_ustText.m_strText = m_node.m_strName;
+  }
+  if (m_ustText.m_bTextChanged) {
+    m_name.m_strText = m_ustText.m_strText;
+    m_name.m_strText2 = m_ustText.m_strText2;
+    m_ustText.m_bTextChanged = 0;
+  }
+  if (m_bAdjustNamePages) {
+    const bool present = GetPageIndex(&m_name) >= 0;
+    if (m_nLabelKind != 0 && !present) {
+      AddPage(&m_name);
+      AddPage(&m_ustText);
+    } else if (m_nLabelKind == 0 && present) {
+      RemovePage(&m_ustText);
+      RemovePage(&m_name);
+    }
+  }
   return CPropertySheet::ContinueModal();
 }
 
@@ -39,6 +74,9 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
   CScrObj* obj = nullptr;
   page.m_pDoc = doc;
   page.m_pView = this;
+  sheet.m_name.m_pDoc = doc;
+  sheet.m_name.m_pView = this;
+  doc->m_nNameNumadd = 0;
   switch (mode) {
     case 1:
       page.SetType(m_rememberedNodeType);
@@ -53,6 +91,9 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
       page.SetType(obj->m_TYPE);
       page.m_nLevel = obj->m_DLEVEL;
       page.SetObjNum(obj->m_NUM);
+      // The label's level, or the node's where the node has no label yet.
+      sheet.m_name.m_nLevel = GetNameLevelByParent(VID_NODE, obj->m_NUM, obj->m_DLEVEL);
+      if (sheet.m_name.m_nLevel == -1) sheet.m_name.m_nLevel = obj->m_DLEVEL;
       // The node's figure, for the settings page to take its sizes from.
       for (int i = 0; i < 3 && i < obj->GetPointCount(); ++i) sheet.m_ustNode.m_pts[i] = obj->m_XY[i];
       if (mode == 4 && obj->GetPointCount() > 0) {
@@ -77,8 +118,9 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
   int labelKind = 0;
   FindCorrespTypnam(page.m_nTypeReg, page.GetType(), &labelKind);
   LEVELS* levels = nullptr;
-  int labelLevel = -1;
-  if (labelKind > 0 && FindLevels(page.m_nTypeReg, VID_NODENAME, labelKind, levels) && levels &&
+  if (labelKind > 0) doc->m_nNameNumadd = sheet.m_name.GetType();
+  int labelLevel = sheet.m_name.m_nLevel;
+  if (labelKind > 0 && labelLevel == -1 && FindLevels(page.m_nTypeReg, VID_NODENAME, labelKind, levels) && levels &&
       levels->GetNumLevels() > 0) {
     labelLevel = levels->GetLevelByNum(0);
     for (int i = 0; i < levels->GetNumLevels(); ++i)
@@ -91,8 +133,10 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
   auto prepare = [&] {
     tool->SetToolParam(1, page.m_nLevel, CString());
     tool->LoadTypeSettings(page.GetType(), VID_NODE);
-    tool->SetToolParam(3, 0, page.m_strLabel);
-    tool->SetToolParam(4, 0, CString());
+    // The label as the node page makes it from the name, unless the user wrote it on its page.
+    const bool ownLabel = labelKind > 0 && sheet.m_name.m_strText != page.m_strName;
+    tool->SetToolParam(3, 0, ownLabel ? sheet.m_name.m_strText : page.m_strLabel);
+    tool->SetToolParam(4, 0, labelKind > 0 ? sheet.m_name.m_strText2 : CString());
     tool->m_labelLevel = short(labelLevel);
     tool->SetToolParam(6, page.GetObjNum(), CString());
     tool->m_pNewObj = nullptr;

@@ -2,6 +2,7 @@
 // filled from the view's memory and the selected object, and the choice goes to the current tool
 // (a new object, made from the user's clicks) or into the selected objects (written at once).
 #include "core/MessageBox.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -192,14 +193,21 @@ int CKrenoltView::RunLineSheetMulti(int kind, int mode, int num, int code, int e
   CScrObj* obj = m_listSel.IsEmpty() ? nullptr : m_listSel.GetHead();
   if (mode == 0 && !obj) return 0;
   PreparePage(this, page, kind, mode == 0 ? 0 : 1, num);
+  // The distinct lay-out states of the structure's elements.
+  bool edgeKindSeen[256] = {};
+  int edgeKinds = 0;
   if (kind == VID_LINE) {
     sheet.SetTitle(CStringRc(mode == 0 ? 33072 : 33073));
     StartWithRemembered(page, m_lastLineType, m_rememberedLineType, m_rememberedLineLevel);
   } else if (kind == VID_EDGE) {
-    CString title;
-    title.Format("%s %d", CString(CStringRc(33074)).GetString(), num);
-    sheet.SetTitle(title);
     StartWithRemembered(page, edgeType, m_rememberedEdgeType, m_rememberedEdgeLevel);
+    // The states the elements are in; the element's ends name it in the title.
+    CString title(CStringRc(33074));
+    for (const CSpiEdge* e : NodeStructure(doc).edges) {
+      if (!edgeKindSeen[e->GetKind()]) edgeKindSeen[e->GetKind()] = true, ++edgeKinds;
+      if (e->m_NEDGE == num) title += " " + e->EndsLabel();
+    }
+    sheet.SetTitle(title);
   }
   if (mode == 0) {
     page.m_nTypeReg = obj->m_CNNUM;
@@ -222,7 +230,8 @@ int CKrenoltView::RunLineSheetMulti(int kind, int mode, int num, int code, int e
       page.m_nCloseMode = 2;
       page.m_nInvalv = code;
     }
-    skip = page.CheckTypeLevels();
+    // An edge is laid without asking only while its structure's elements are all in one state.
+    skip = page.CheckTypeLevels() && (kind != VID_EDGE || edgeKinds <= 1);
   }
   if (!skip && RunSheet(sheet) != IDOK) {
     g_bWorkAreaPending = false;
