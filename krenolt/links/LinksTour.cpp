@@ -28,7 +28,7 @@ void WatchSheet(HWND hWnd, UINT, UINT_PTR, DWORD) {
   AfxPumpPendingMessages();
   if (ulm::ui::SaveWindowPicture(sheet->m_hWnd, s_sheetPicture.c_str()))
     std::printf("map tour: the marked-lists sheet, %s\n", s_sheetPicture.c_str());
-  sheet->EndDialog(IDCANCEL);
+  sheet->PressButton(PSBTN_CANCEL);
 }
 
 // Marks up to `count` objects of a kind of the current base whose first point is in the window.
