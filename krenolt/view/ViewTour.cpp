@@ -8,6 +8,7 @@
 
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/LinksTour.h"
 #include "krenolt/MapEnv.h"
 #include "ui/CWinApp.h"
 
@@ -85,6 +86,7 @@ void CKrenoltView::RunTour() {
     if (ulm::ui::SaveWindowPicture(main->m_hWnd, path.c_str())) std::printf("map tour: %s\n", path.c_str());
     m_editMode = mode;
   }
+  RunLinksTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }
