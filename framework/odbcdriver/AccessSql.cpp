@@ -2570,6 +2570,7 @@ enum class PgNaming { None, Table, Query };
 std::string PgSelect(Seq s, PgEmitter& e, PgNaming naming);
 
 struct PgEmitter {
+  const StoredNames* names = nullptr;  // the database's tables and views, when known
   int params = 0;
   int subqueries = 0;  // subqueries of FROM parts named so far
   bool allowInto = false;  // INSERT INTO: the one INTO of the statement
@@ -2581,6 +2582,14 @@ struct PgEmitter {
         out.back() != ' ')
       out += ' ';
     out += w;
+  }
+
+  // A view has no row addresses: a joined write finds its rows by their whole value instead.
+  bool IsView(const Tok& table) const {
+    if (!names) return false;
+    for (const StoredNames::Table& t : names->tables)
+      if (t.view && ulm::utf8::Upper(t.name) == ulm::utf8::Upper(table.text)) return true;
+    return false;
   }
 
   // One level of the tree (a statement or the inside of parentheses).
@@ -3032,7 +3041,7 @@ void Append(Seq& to, const Seq& from) {
 }
 
 // DELETE [*|t.*|t] FROM t|joins [WHERE ...]: rows of joined tables are named by their row
-// address (ctid) on the server.
+// address (ctid) on the server, rows of a view (a linked table) by their whole value.
 std::string PgDelete(const Seq& s, PgEmitter& e) {
   size_t from = FindKw(s, 1, "FROM");
   if (from >= s.size()) Throw("DELETE ... FROM expected");
@@ -3059,7 +3068,15 @@ std::string PgDelete(const Seq& s, PgEmitter& e) {
     const TableRef* ref = tables.empty() ? nullptr : target ? FindTable(tables, *target) : &tables[0];
     if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
     if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
-    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref), MakePunct("."), MakeRaw("ctid"), MakeIdent("FROM")};
+    bool view = e.IsView(ref->table);
+    Seq sub{MakeIdent("SELECT"), QualifierOf(*ref)};
+    if (view) {
+      sub.push_back(MakeRaw("::text"));
+    } else {
+      sub.push_back(MakePunct("."));
+      sub.push_back(MakeRaw("ctid"));
+    }
+    sub.push_back(MakeIdent("FROM"));
     Append(sub, fromPart);
     if (!cond.empty()) {
       sub.push_back(MakeIdent("WHERE"));
@@ -3067,7 +3084,8 @@ std::string PgDelete(const Seq& s, PgEmitter& e) {
     }
     out.push_back(ref->table);
     out.push_back(MakeIdent("WHERE"));
-    out.push_back(MakeRaw("ctid IN"));
+    if (view) out.push_back(ref->table);
+    out.push_back(MakeRaw(view ? "::text IN" : "ctid IN"));
     out.push_back(MakeGroup(std::move(sub)));
     return e.Level(out);
   }
@@ -3152,8 +3170,12 @@ std::string PgUpdate(const Seq& s, PgEmitter& e) {
   for (size_t g = 0; g < groups.size(); ++g) {
     if (g) sub.push_back(MakePunct(","));
     sub.push_back(QualifierOf(*groups[g].first));
-    sub.push_back(MakePunct("."));
-    sub.push_back(MakeRaw("ctid"));
+    if (e.IsView(groups[g].first->table)) {
+      sub.push_back(MakeRaw("::text"));
+    } else {
+      sub.push_back(MakePunct("."));
+      sub.push_back(MakeRaw("ctid"));
+    }
     sub.push_back(MakeIdent("AS"));
     sub.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
     for (size_t k = 0; k < groups[g].second.size(); ++k) {
@@ -3195,8 +3217,12 @@ std::string PgUpdate(const Seq& s, PgEmitter& e) {
     }
     u.push_back(MakeIdent("WHERE"));
     u.push_back(ref->table);
-    u.push_back(MakePunct("."));
-    u.push_back(MakeRaw("ctid ="));
+    if (e.IsView(ref->table)) {
+      u.push_back(MakeRaw("::text ="));
+    } else {
+      u.push_back(MakePunct("."));
+      u.push_back(MakeRaw("ctid ="));
+    }
     u.push_back(MakeName("jet_u"));
     u.push_back(MakePunct("."));
     u.push_back(MakeName("jet_rid" + std::to_string(g + 1)));
@@ -3302,11 +3328,12 @@ std::string PgAlterTable(const Seq& s, PgEmitter& e) {
   Refuse("this form of ALTER TABLE");
 }
 
-std::string PgStatement(const Seq& tree, Translated& out) {
+std::string PgStatement(const Seq& tree, Translated& out, const StoredNames* names) {
   Seq s = tree;
   if (!s.empty() && IsPunct(s.back(), ";")) s.pop_back();
   if (s.empty()) Throw("the statement is empty");
   PgEmitter e;
+  e.names = names;
   e.statementWord = true;
   std::string sql;
   // DISTINCTROW of a DELETE or UPDATE changes nothing.
@@ -3409,7 +3436,7 @@ bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& nam
       if (IsPunct(tree[k], ";")) Throw("characters found after end of SQL statement");
     // Statements that follow the main one (a counter's trigger) come after it.
     std::vector<std::string> after;
-    std::string main = PgStatement(tree, out);
+    std::string main = PgStatement(tree, out, names);
     after.swap(out.statements);
     out.statements.push_back(main);
     out.statements.insert(out.statements.end(), after.begin(), after.end());

@@ -83,8 +83,10 @@ bool IsNumericSqlType(SQLSMALLINT t) {
   }
 }
 
-// Binds one ODBC parameter to one parameter slot of the engine statement.
-int BindOne(Stmt* s, EngineStatement* st, int slot, const ParamBinding& p) {
+// Binds one ODBC parameter to one parameter slot of the engine statement (or of anything that
+// takes the engine's values, as the statement record does).
+template <class Target>
+int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p) {
   if (p.atExec) {
     // The value arrived in pieces with SQLPutData.
     if (p.dataNull) return st->BindNull(slot);
@@ -995,19 +997,73 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
 }
 
 // The record of the statements programs send, kept when the environment names a file
-// (ULM_ACCESS_STATEMENT_LOG): a line per statement, "data source TAB length TAB text", the text as
-// sent (a line end inside it stays). Used to run what a program sent on another engine.
-void LogStatement(const Dbc* c, std::string_view sql) {
-  static const char* const file = std::getenv("ULM_ACCESS_STATEMENT_LOG");
-  if (!file || !*file) return;
+// (ULM_ACCESS_STATEMENT_LOG). A statement prepared is "data source TAB length TAB text" and a line
+// end, the text as sent (a line end inside it stays). A statement executed with parameters is the
+// same followed by "TAB count" and, for each value as the engine was given it, "TAB kind TAB
+// SQL type TAB length TAB bytes" (kind N null, I integer, D double, T text, B bytes), then the
+// line end. Used to run what a program sent on another engine.
+const char* StatementLogFile() {
+  const char* file = std::getenv("ULM_ACCESS_STATEMENT_LOG");
+  return file && *file ? file : nullptr;
+}
+
+void WriteStatementRecord(const Dbc* c, std::string_view sql, const std::string* values) {
+  const char* file = StatementLogFile();
+  if (!file) return;
   static std::mutex lock;
   std::lock_guard<std::mutex> hold(lock);
   if (FILE* f = std::fopen(file, "ab")) {
     std::fprintf(f, "%s\t%zu\t", c->dsn.c_str(), sql.size());
     std::fwrite(sql.data(), 1, sql.size(), f);
+    if (values) std::fwrite(values->data(), 1, values->size(), f);
     std::fputc('\n', f);
     std::fclose(f);
   }
+}
+
+void LogStatement(const Dbc* c, std::string_view sql) { WriteStatementRecord(c, sql, nullptr); }
+
+// Takes a statement's parameter values as the engine takes them, for the record.
+struct ParamRecorder {
+  std::string out;
+  SQLSMALLINT sqlType = 0;
+  int Add(char kind, std::string_view bytes) {
+    out += '\t';
+    out += kind;
+    out += '\t' + std::to_string(sqlType) + '\t' + std::to_string(bytes.size()) + '\t';
+    out.append(bytes);
+    return erc::Ok;
+  }
+  int BindNull(int) { return Add('N', {}); }
+  int BindInt(int, long long v) { return Add('I', std::to_string(v)); }
+  int BindDouble(int, double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return Add('D', buf);
+  }
+  int BindText(int, const char* text, size_t n) { return Add('T', std::string_view(text, n)); }
+  int BindBlob(int, const void* data, size_t n) {
+    return Add('B', std::string_view(static_cast<const char*>(data), data ? n : 0));
+  }
+};
+
+// An execution of a statement with parameters goes into the record with its values; one whose
+// values cannot all be read is left out (its execution reports why).
+void LogExecution(Stmt* s) {
+  if (!StatementLogFile() || s->paramsNeeded <= 0 || s->paramsNeeded > int(s->params.size())) return;
+  ParamRecorder r;
+  r.out = '\t' + std::to_string(s->paramsNeeded);
+  for (int i = 0; i < s->paramsNeeded; ++i) {
+    const ParamBinding& p = s->params[size_t(i)];
+    if (!p.bound) return;
+    r.sqlType = p.sqlType;
+    size_t diags = s->diag.size();
+    if (BindOne(s, &r, i + 1, p) != erc::Ok) {
+      s->diag.erase(s->diag.begin() + std::ptrdiff_t(diags), s->diag.end());
+      return;
+    }
+  }
+  WriteStatementRecord(s->dbc, s->sql, &r.out);
 }
 
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
@@ -1151,6 +1207,7 @@ SQLRETURN RunExecute(Stmt* s) {
   // holds: the cursors' remaining rows move into memory, which ends their read, and the write is
   // tried again.
   Dbc* c = s->dbc;
+  LogExecution(s);
   c->txnRestarted = false;
   c->snapshotConflict = false;
   SQLRETURN rc = ExecuteOnce(s);

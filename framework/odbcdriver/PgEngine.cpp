@@ -809,7 +809,7 @@ std::vector<ulmjet::TableKey> PgEngine::DeclaredKeys(const std::string&, const s
 
 const ulmjet::StoredNames* PgEngine::Names() {
   if (namesRead_) return &names_;
-  PGresult* r = Query("SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+  PGresult* r = Query("SELECT c.relname, a.attname, c.relkind = 'v' FROM pg_catalog.pg_class c "
                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                       "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                       "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
@@ -819,7 +819,8 @@ const ulmjet::StoredNames* PgEngine::Names() {
   if (!r) return &names_;
   for (int i = 0; i < PQntuples(r); ++i) {
     std::string table = PQgetvalue(r, i, 0);
-    if (names_.tables.empty() || names_.tables.back().name != table) names_.tables.push_back({table, {}});
+    if (names_.tables.empty() || names_.tables.back().name != table)
+      names_.tables.push_back({table, {}, PQgetvalue(r, i, 2)[0] == 't'});
     if (!PQgetisnull(r, i, 1)) names_.tables.back().columns.push_back(PQgetvalue(r, i, 1));
   }
   PQclear(r);

@@ -15,6 +15,7 @@ struct StoredNames {
   struct Table {
     std::string name;
     std::vector<std::string> columns;
+    bool view = false;  // a view (a linked table, a stored query): its rows have no address
   };
   std::vector<Table> tables;
 };

@@ -157,6 +157,21 @@ TEST_F(CatalogTest, LinkedTablesAreReadAndWrittenUnderTheirNames) {
   EXPECT_EQ(again.Query("SELECT count(*) FROM v2"), (Rows{{"2"}}));
 }
 
+// Joined writes change the rows of a linked table (a view on a server, whose rows have no address
+// of their own), only those the join selects.
+TEST_F(CatalogTest, JoinedWritesChangeALinkedTable) {
+  ASSERT_EQ(c.Exec("INSERT INTO node (num, name) VALUES (1, 'N1'), (2, 'N2')"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("UPDATE node INNER JOIN pipe ON node.num = pipe.branch SET node.name = 'on ' & pipe.id "
+                   "WHERE pipe.len > 6"),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(c.Query("SELECT num, name FROM node ORDER BY num"), (Rows{{"1", "on 11"}, {"2", "N2"}, {"7", "N7"}}));
+  ASSERT_EQ(c.Exec("DELETE node.* FROM node INNER JOIN pipe ON node.num = pipe.branch WHERE pipe.id = 12"),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(c.Query("SELECT num, name FROM node ORDER BY num"), (Rows{{"1", "on 11"}, {"7", "N7"}}));
+}
+
 // A link table of the short form (NAME, SOURCE) names only the file; the table keeps its name.
 TEST_F(CatalogTest, ShortLinkTableNamesTheFile) {
   CreateDb("other");

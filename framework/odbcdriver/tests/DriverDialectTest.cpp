@@ -83,6 +83,30 @@ TEST_F(DialectTest, JoinedWritesCountTheirRows) {
   EXPECT_EQ(c.Query("SELECT count(*) FROM copied"), (Rows{{"2"}}));
 }
 
+// A joined update through nested joins, a table joined to itself under an alias, and names
+// written in another case than the table's, as the calculation sends it about a table it has just
+// made.
+TEST_F(DialectTest, JoinedUpdateThroughAnAliasFindsNamesInAnyCase) {
+  ASSERT_EQ(c.Exec("SELECT NUMNODE, NUMNODE * 10 AS LNODE, NUMNODE AS NBRANCH, NUMNODE AS NODEXT INTO nodext FROM node"),
+            SQL_SUCCESS)
+      << c.error.message;
+  ASSERT_EQ(c.Exec("INSERT INTO nodext (NUMNODE, LNODE, NBRANCH, NODEXT) VALUES (3, 30, 1, 3)"), SQL_SUCCESS)
+      << c.error.message;
+  ASSERT_EQ(c.Exec("CREATE TABLE comcons (NUMNODE LONG, LNODE LONG)"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("INSERT INTO comcons VALUES (1, 0), (2, 0)"), SQL_SUCCESS);
+  SQLLEN count = 0;
+  ASSERT_EQ(c.Exec("UPDATE (([node]\nINNER JOIN [nodext] ON [node].[NUMNODE] = [nodext].[NUMNODE])\n"
+                   "INNER JOIN [nodext] AS [nodext_1] ON [nodext].[NBRANCH] = [nodext_1].[NBRANCH] AND "
+                   "[nodext_1].[NUMNODE]<>[nodext].[NUMNODE])\nINNER JOIN [comcons] ON [node].[NUMNODE] = "
+                   "[comcons].[NUMNODE] SET [comcons].[LNODE] = [nodext_1].[lnode] WHERE nodext.NODEXT Mod 2=1 AND "
+                   "nodext_1.nodext Mod 2=1",
+                   {}, &count),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(c.Query("SELECT NUMNODE, LNODE FROM comcons ORDER BY NUMNODE"), (Rows{{"1", "30"}, {"2", "0"}}));
+}
+
 TEST_F(DialectTest, ExternalDbaseTablesInAStatement) {
   std::string folder = dir + "/Import";
   std::filesystem::create_directory(folder);

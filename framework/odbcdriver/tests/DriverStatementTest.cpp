@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "DriverTestSupport.h"
 
@@ -193,6 +194,33 @@ TEST_F(StatementTest, ValuesSentAtExecutionTimeInPieces) {
   back.resize(size_t(len));
   EXPECT_EQ(back, blob);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+// The record of statements (kept when the environment names a file) holds each statement as
+// prepared and, for an execution with parameters, the values as the engine was given them, so that
+// another engine can run the same; texts with tabs and line ends stay whole.
+TEST_F(StatementTest, TheStatementRecordHoldsTheBoundValues) {
+  std::string log = dir + "/statements.log";
+  setenv("ULM_ACCESS_STATEMENT_LOG", log.c_str(), 1);
+  const std::string plain = "SELECT id FROM pipe", bound = "SELECT id FROM pipe WHERE id = ? OR len > ? OR name = ? OR name = ?";
+  c.Query(plain);
+  c.Query(bound, {Param::I(3), Param::R(1.25), Param::T("a\tb\nc"), Param::N()});
+  SQLHSTMT st = NewStmt();
+  SQL_TIMESTAMP_STRUCT laid{2024, 2, 29, 13, 5, 0, 0};
+  unsigned char yes = 1;
+  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &laid, 0, nullptr);
+  SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, &yes, 0, nullptr);
+  const std::string dated = "SELECT id FROM pipe WHERE laid = ? AND active = ?";
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)dated.c_str(), SQL_NTS), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  unsetenv("ULM_ACCESS_STATEMENT_LOG");
+  c.Query(plain);  // off again
+  std::ifstream in(log, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto record = [](const std::string& sql) { return "net\t" + std::to_string(sql.size()) + "\t" + sql; };
+  EXPECT_EQ(text, record(plain) + "\n" + record(bound) + "\n" + record(bound) +
+                      "\t4\tI\t4\t1\t3\tD\t8\t4\t1.25\tT\t12\t5\ta\tb\nc\tN\t12\t0\t\n" + record(dated) + "\n" +
+                      record(dated) + "\t2\tT\t93\t19\t2024-02-29 13:05:00\tI\t-7\t2\t-1\n");
 }
 
 TEST_F(StatementTest, LongTextIsReadInPieces) {

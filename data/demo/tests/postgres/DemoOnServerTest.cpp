@@ -6,6 +6,7 @@
 // and rows after each move, with the stored queries running there.
 #include <odbcinst.h>
 #include <sql.h>
+#include <sqlext.h>
 
 #include <algorithm>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "../DemoTestSupport.h"
 #include "testing/RunProgram.h"
@@ -76,10 +78,12 @@ class DemoOnServer : public DemoTownTest {
   }
   // A program of the database core, started as the system starts in a town's folder (the driver
   // manager's files from `sys`, the town's own when empty); its output.
-  static std::string RunCore(const std::string& folder, const std::string& tool, const std::string& sys = "") {
+  static std::string RunCore(const std::string& folder, const std::string& tool, const std::string& sys = "",
+                             const std::vector<std::string>& args = {}) {
     std::vector<std::string> all = {"ODBCSYSINI=" + (sys.empty() ? folder : sys), "ODBCINSTINI=odbcinst.ini",
                                     "ODBCINI=" + folder + "/odbc.ini", "QT_QPA_PLATFORM=offscreen",
                                     ulm::testing::BuiltProgram(tool)};
+    all.insert(all.end(), args.begin(), args.end());
     auto r = ulm::testing::RunProgram("env", all, folder, 120);
     EXPECT_EQ(r.exitCode, 0) << tool << "\n" << r.output;
     return r.output;
@@ -298,34 +302,143 @@ TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
 
 namespace {
 
-// The statements programs sent, from the driver's record of them: each with its data source.
-std::vector<std::pair<std::string, std::string>> LoggedStatements(const std::string& log) {
+// One value bound to a statement's parameter as the driver's record holds it: its kind (N null,
+// I integer, D double, T text, B bytes), the parameter's SQL type and its bytes.
+struct LoggedValue {
+  char kind = 'N';
+  int sqlType = SQL_VARCHAR;
+  std::string bytes;
+  bool operator<(const LoggedValue& o) const {
+    return std::tie(kind, sqlType, bytes) < std::tie(o.kind, o.sqlType, o.bytes);
+  }
+};
+
+// A statement a program sent, from the driver's record: its data source, its text and, for an
+// execution with parameters, the values bound to them.
+struct Logged {
+  std::string dsn, sql;
+  bool executed = false;
+  std::vector<LoggedValue> values;
+  bool operator<(const Logged& o) const {
+    return std::tie(dsn, sql, executed, values) < std::tie(o.dsn, o.sql, o.executed, o.values);
+  }
+};
+
+std::vector<Logged> LoggedStatements(const std::string& log) {
   std::ifstream in(log, std::ios::binary);
-  std::vector<std::pair<std::string, std::string>> out;
+  std::vector<Logged> out;
   std::string dsn;
   size_t length = 0;
+  auto field = [&in](std::string& to) { return bool(std::getline(in, to, '\t')); };
   while (std::getline(in, dsn, '\t') && in >> length && in.get() == '\t') {
-    std::string sql(length, '\0');
-    if (!in.read(sql.data(), std::streamsize(length))) break;
-    in.get();  // the line end
-    out.emplace_back(dsn, sql);
+    Logged l;
+    l.dsn = dsn;
+    l.sql.assign(length, '\0');
+    if (!in.read(l.sql.data(), std::streamsize(length))) break;
+    if (in.get() == '\t') {  // an execution with its parameters' values
+      l.executed = true;
+      std::string count, kind, type, size;
+      if (!field(count)) break;
+      for (int k = std::stoi(count); k > 0; --k) {
+        LoggedValue v;
+        if (!field(kind) || !field(type) || !field(size) || kind.size() != 1) return out;
+        v.kind = kind[0];
+        v.sqlType = std::stoi(type);
+        v.bytes.assign(std::stoul(size), '\0');
+        if (!in.read(v.bytes.data(), std::streamsize(v.bytes.size()))) return out;
+        l.values.push_back(std::move(v));
+        if (k > 1 && in.get() != '\t') return out;
+      }
+      in.get();  // the line end
+    }
+    out.push_back(std::move(l));
   }
   return out;
 }
 
+// Runs a recorded statement with its recorded values bound as the program bound them; its rows as
+// text, sorted. False with the driver's message when it fails.
+bool Replay(demo::Connection& c, const Logged& l, demo::Rows& rows, std::string& error) {
+  rows.clear();
+  SQLHSTMT st = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, c.Handle(), &st);
+  std::vector<SQLLEN> lengths(l.values.size());
+  std::vector<long long> ints(l.values.size());
+  std::vector<double> doubles(l.values.size());
+  bool ok = SQL_SUCCEEDED(SQLPrepare(st, (SQLCHAR*)l.sql.c_str(), SQL_NTS));
+  for (size_t i = 0; ok && i < l.values.size(); ++i) {
+    const LoggedValue& v = l.values[i];
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLPOINTER data = (SQLPOINTER)v.bytes.data();
+    lengths[i] = SQLLEN(v.bytes.size());
+    if (v.kind == 'N') lengths[i] = SQL_NULL_DATA;
+    if (v.kind == 'B') cType = SQL_C_BINARY;
+    if (v.kind == 'I') {
+      ints[i] = std::stoll(v.bytes);
+      cType = SQL_C_SBIGINT;
+      data = &ints[i];
+    }
+    if (v.kind == 'D') {
+      doubles[i] = std::stod(v.bytes);
+      cType = SQL_C_DOUBLE;
+      data = &doubles[i];
+    }
+    ok = SQL_SUCCEEDED(SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, SQLSMALLINT(v.sqlType), 255,
+                                        0, data, SQLLEN(v.bytes.size()), &lengths[i]));
+  }
+  ok = ok && SQL_SUCCEEDED(SQLExecute(st));
+  if (!ok) error = demo::Connection::Diagnostics(SQL_HANDLE_STMT, st);
+  SQLSMALLINT cols = 0;
+  if (ok) SQLNumResultCols(st, &cols);
+  while (ok && cols > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
+    std::vector<std::string> row;
+    for (SQLSMALLINT k = 1; k <= cols; ++k) {
+      char buf[4096];
+      SQLLEN ind = 0;
+      if (!SQL_SUCCEEDED(SQLGetData(st, SQLUSMALLINT(k), SQL_C_CHAR, buf, sizeof buf, &ind)) || ind == SQL_NULL_DATA)
+        row.emplace_back();
+      else
+        row.emplace_back(buf);
+    }
+    rows.push_back(std::move(row));
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  std::sort(rows.begin(), rows.end());
+  return ok;
+}
+
+bool IsQuery(const std::string& sql) {
+  std::string upper = sql;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  size_t start = upper.find_first_not_of(" \t\r\n");
+  return start != std::string::npos && upper.compare(start, 6, "SELECT") == 0 &&
+         upper.find(" INTO ") == std::string::npos;
+}
+
 }  // namespace
 
-// A differential run over the statements the database core sends: the core opens every slot and
-// reads the map of the town of files with the driver's record of statements on; every query
-// without parameters it sent is then run on that base of both towns and gives the same rows.
-TEST_F(DemoOnServer, TheQueriesTheCoreSendsGiveTheSameRowsOnBothEngines) {
+// A differential run over the statements the system's programs send: the database core opening
+// every slot (lscurbases) and reading the map (lsmap, also a square by its name) and the meta
+// application starting (lsmeta) run on the town of files with the driver's record of statements
+// on, and on the town made on the server; each prints the same on both. Every query they sent is
+// then run on that base of both towns, those with parameters with the values the program bound,
+// and gives the same rows; a query that fails must fail on both.
+TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   std::string serverTown = m_folder.Path() + "/pgtown";
   ASSERT_NO_FATAL_FAILURE(MakeServerTown(serverTown));
   std::string log = m_folder.Path() + "/statements.log";
-  setenv("ULM_ACCESS_STATEMENT_LOG", log.c_str(), 1);
-  RunCore(town, "lscurbases");
-  RunCore(town, "lsmap");
-  unsetenv("ULM_ACCESS_STATEMENT_LOG");
+  // A square by its name, as a user names it: the sheet's code and the square's letter.
+  demo::Rows sheet = Query(Names, "SELECT CODPL FROM codcod ORDER BY CODPL");
+  ASSERT_FALSE(sheet.empty());
+  const std::vector<std::vector<std::string>> programs = {
+      {"lscurbases"}, {"lsmap"}, {"lsmap", sheet[0][0] + "А"}, {"lsmeta"}};
+  for (const auto& program : programs) {
+    SCOPED_TRACE(program[0] + (program.size() > 1 ? " " + program[1] : ""));
+    setenv("ULM_ACCESS_STATEMENT_LOG", log.c_str(), 1);
+    std::string onFiles = RunCore(town, program[0], "", {program.begin() + 1, program.end()});
+    unsetenv("ULM_ACCESS_STATEMENT_LOG");
+    EXPECT_EQ(RunCore(serverTown, program[0], "", {program.begin() + 1, program.end()}), onFiles);
+  }
   // The schema of each data source of the server town.
   std::map<std::string, std::string> schemaOf;
   {
@@ -336,27 +449,37 @@ TEST_F(DemoOnServer, TheQueriesTheCoreSendsGiveTheSameRowsOnBothEngines) {
       if (line.rfind("Schema=", 0) == 0) schemaOf[section] = line.substr(7);
     }
   }
-  std::set<std::pair<std::string, std::string>> queries;
-  for (const auto& [dsn, sql] : LoggedStatements(log)) {
-    std::string upper = sql;
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (upper.rfind("SELECT", 0) == 0 && upper.find('?') == std::string::npos && upper.find(" INTO ") == std::string::npos)
-      queries.emplace(dsn, sql);
+  // Each query once; one with parameters with a few of the value sets it was run with (enough to
+  // show a fault of its translation, few enough to keep the run short).
+  std::set<Logged> queries;
+  std::map<std::pair<std::string, std::string>, int> valueSets;
+  size_t withValues = 0;
+  for (Logged& l : LoggedStatements(log)) {
+    if (!IsQuery(l.sql) || (!l.executed && l.sql.find('?') != std::string::npos)) continue;
+    if (l.executed && ++valueSets[{l.dsn, l.sql}] > 3) continue;
+    if (queries.insert(l).second && l.executed) ++withValues;
   }
-  ASSERT_GE(queries.size(), 10u) << "the record holds too few of the core's queries";
+  ASSERT_GE(queries.size(), 30u) << "the record holds too few of the programs' queries";
+  EXPECT_GE(withValues, 5u) << "the record holds too few queries with parameters";
   std::map<std::string, std::unique_ptr<demo::Connection>> file, server;
-  for (const auto& [dsn, sql] : queries) {
-    SCOPED_TRACE(dsn + ": " + sql);
-    ASSERT_TRUE(schemaOf.count(dsn)) << "the server town has no data source " << dsn;
-    auto& f = file[dsn];
-    auto& p = server[dsn];
+  for (const Logged& l : queries) {
+    std::string values;
+    for (const auto& v : l.values) values += std::string(" [") + v.kind + " " + v.bytes + "]";
+    SCOPED_TRACE(l.dsn + ": " + l.sql + values);
+    ASSERT_TRUE(schemaOf.count(l.dsn)) << "the server town has no data source " << l.dsn;
+    auto& f = file[l.dsn];
+    auto& p = server[l.dsn];
     if (!f) {
       f = std::make_unique<demo::Connection>();
-      ASSERT_TRUE(f->Open(dsn)) << f->Error();
-      AddSource("Pg_" + dsn, schemaOf[dsn]);
+      ASSERT_TRUE(f->Open(l.dsn)) << f->Error();
+      AddSource("Pg_" + l.dsn, schemaOf[l.dsn]);
       p = std::make_unique<demo::Connection>();
-      ASSERT_TRUE(p->Open("Pg_" + dsn)) << p->Error();
+      ASSERT_TRUE(p->Open("Pg_" + l.dsn)) << p->Error();
     }
-    EXPECT_EQ(Sorted(*p, sql), Sorted(*f, sql));
+    demo::Rows onFile, onServer;
+    std::string fileError, serverError;
+    bool fileRan = Replay(*f, l, onFile, fileError), serverRan = Replay(*p, l, onServer, serverError);
+    EXPECT_EQ(serverRan, fileRan) << "file: " << fileError << "\nserver: " << serverError;
+    EXPECT_EQ(onServer, onFile);
   }
 }
