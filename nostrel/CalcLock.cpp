@@ -58,7 +58,7 @@ bool CVospLck::LockTable(int operation) {
   if (!m_pOwnDb || !m_pOwnDb->IsOpen()) return false;
   m_bTableHeld = false;
   // A table left by a holder that has ended goes; one a live holder made stays.
-  m_pOwnDb->ExecuteSQLNet("DROP TABLE [vosplck]");
+  if (IsTable(m_pOwnDb.get(), "vosplck", "TABLE")) m_pOwnDb->ExecuteSQLNet("DROP TABLE [vosplck]");
   bool created = m_pOwnDb->ExecuteSQLNet(
                      "CREATE TABLE [vosplck] (COMPUTER VARCHAR(255), USERNM VARCHAR(255), OPERATION VARCHAR(255));") == 1;
   if (!created) {

@@ -92,4 +92,14 @@ TEST_F(CalcLockServerTest, ASecondSessionIsRefusedUntilTheHolderEnds) {
   second.Unlock();
 }
 
+// A database where no calculation ran yet has no lock table: taking the lock says nothing.
+TEST_F(CalcLockServerTest, AFreshDatabaseGivesTheLockWithoutAMessage) {
+  ulm::testing::MessageBoxAnswerer boxes;
+  CVospLck lock;
+  ASSERT_TRUE(lock.Init(nullptr, &m_db));
+  EXPECT_TRUE(lock.Lock(1));
+  lock.Unlock();
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 }  // namespace
