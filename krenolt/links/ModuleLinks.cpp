@@ -69,6 +69,9 @@ struct LINKSPEC {
   int first = 0;     // first slot of the procedures (Trosk's print-frame part)
 };
 
+// Set while a state update binds a library: a failure is not announced.
+bool g_quietBinding = false;
+
 bool AllBound(HINSTANCE h, void* const* procs, const LINKSPEC& spec) {
   if (!h) return false;
   for (int i = 0; i < spec.count; ++i)
@@ -93,7 +96,7 @@ bool Bind(HINSTANCE& h, bool& tried, void** procs, const LINKSPEC& spec, bool* f
     }
   }
   if (code) {
-    AfxMessageBoxFE(spec.message, code);
+    if (!g_quietBinding) AfxMessageBoxFE(spec.message, code);
     return false;
   }
   if (fresh) *fresh = true;
@@ -216,6 +219,13 @@ bool FASQDLL::LoadEbrasol() {
 bool FASQDLL::LoadSwitch() {
   FillModuleRequest();
   return Bind(m_Switch, {"Switch.dll", IDS_LINK_SWITCH, false, kSwitchNames, kTwoCodes, kSwitchCount});
+}
+
+bool LoadSwitchQuietly(FASQDLL& links) {
+  g_quietBinding = true;
+  const bool bound = links.LoadSwitch();
+  g_quietBinding = false;
+  return bound;
 }
 
 bool FASQDLL::LoadHalbrun() {

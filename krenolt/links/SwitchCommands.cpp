@@ -12,6 +12,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/ModuleCommands.h"
+#include "krenolt/ModuleLinks.h"
 #include "krenolt/OrderCommands.h"
 #include "krenolt/ScrObj.h"
 #include "krenolt/Settings.h"
@@ -110,7 +111,7 @@ void GetNodeSwitchState(const CScrObj* o, bool& switchable, bool& allowed, BYTE*
 void GetSwitchState(int variant, bool& present, bool& enabled) {
   present = enabled = true;
   FASQDLL& links = ModuleLinks();
-  if (!links.LoadSwitch()) enabled = false;
+  if (!LoadSwitchQuietly(links)) enabled = false;
   if (variant == 0 && links.m_PentrokValue != -1) {
     present = enabled = false;
     return;

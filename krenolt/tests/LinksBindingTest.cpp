@@ -83,6 +83,16 @@ TEST_F(LinksTest, FailuresAreReportedOnceWithTheLibrarysCode) {
   EXPECT_EQ(Calls().find("CreateLedgeGlcomp"), std::string::npos) << Calls();
 }
 
+// The switching commands' state binds the library without a word: a missing library only leaves
+// them disabled, and is not tried again.
+TEST_F(LinksTest, SwitchingStateBindsWithoutAMessage) {
+  FASQDLL links;
+  Use("none");
+  EXPECT_FALSE(LoadSwitchQuietly(links));
+  EXPECT_FALSE(links.LoadSwitch());
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 // A library found: its initial calls once, on the first request only.
 TEST_F(LinksTest, BoundLibrariesMakeTheirInitialCallsOnce) {
   Use("full");
