@@ -20,15 +20,6 @@ using ulm::testing::PressAt;
 using ulm::testing::PumpPending;
 using ulm::testing::ReleaseAt;
 
-// Runs act on the first modal window of kind D that becomes active (the dialogs the view's
-// commands open on their own).
-std::function<bool(HWND)> g_onActive;
-void WatchActive(HWND, UINT, UINT_PTR, DWORD) {
-  if (!g_onActive) return;
-  HWND a = ::GetActiveWindow();
-  if (a && g_onActive(a)) g_onActive = nullptr;
-}
-
 class ViewDialogsTest : public MapWindowTest {
  protected:
   void SetUp() override {
@@ -46,21 +37,6 @@ class ViewDialogsTest : public MapWindowTest {
       PumpPending();
     }
     return v;
-  }
-  template <class D>
-  void WhenActive(std::function<void(D&)> act) {
-    g_onActive = [act](HWND h) {
-      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
-      if (!d || !d->IsWindowVisible()) return false;
-      act(*d);
-      return true;
-    };
-    ::SetTimer(m_frame->m_hWnd, 4711, 5, WatchActive);
-  }
-  void TearDown() override {
-    if (m_frame && ::IsWindow(m_frame->m_hWnd)) ::KillTimer(m_frame->m_hWnd, 4711);
-    g_onActive = nullptr;
-    MapWindowTest::TearDown();
   }
   // The history of a view set to three known positions near its centre (x0 + 100 i, y0 + 50 i),
   // the current one given by index.

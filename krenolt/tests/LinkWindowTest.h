@@ -35,8 +35,6 @@ class LinkWindowTest : public MapWindowTest {
     boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
   }
   void TearDown() override {
-    ActiveAction() = nullptr;
-    if (m_frame && ::IsWindow(m_frame->m_hWnd)) ::KillTimer(m_frame->m_hWnd, kWatchTimer);
     boxes.reset();
     ClearMarkedList();
     if (view) view->m_listSel.RemoveAll();
@@ -74,34 +72,10 @@ class LinkWindowTest : public MapWindowTest {
     std::filesystem::remove(log);
     return s.str();
   }
-  // Runs act on the first modal window of kind D that becomes active (one the command opens).
-  template <class D>
-  void WhenActive(std::function<void(D&)> act) {
-    ActiveAction() = [act](HWND h) {
-      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
-      if (!d || !d->IsWindowVisible()) return false;
-      act(*d);
-      return true;
-    };
-    ::SetTimer(m_frame->m_hWnd, kWatchTimer, 5, WatchActive);
-  }
-
   ulm::testing::TempFolder folder;
   std::string log = folder.File("calls.log");
   ulm::testing::ScopedEnvironment env{"ULM_LINKMOD_LOG", log.c_str()};
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   std::unique_ptr<CKrenoltApp> app;
   CKrenoltView* view = nullptr;
-
- private:
-  static constexpr UINT_PTR kWatchTimer = 4711;
-  static std::function<bool(HWND)>& ActiveAction() {
-    static std::function<bool(HWND)> action;
-    return action;
-  }
-  static void WatchActive(HWND, UINT, UINT_PTR, DWORD) {
-    if (!ActiveAction()) return;
-    HWND a = ::GetActiveWindow();
-    if (a && ActiveAction()(a)) ActiveAction() = nullptr;
-  }
 };

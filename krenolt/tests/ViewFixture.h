@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "ProgramTexts.h"
@@ -65,6 +66,8 @@ class MapWindowTest : public MapTownTest {
     return v;
   }
   void TearDown() override {
+    ActiveAction() = nullptr;
+    if (m_frame && ::IsWindow(m_frame->m_hWnd)) ::KillTimer(m_frame->m_hWnd, kWatchTimer);
     AfxGetDocManager()->CloseAllDocuments(TRUE);
     AfxGetApp()->m_pMainWnd = nullptr;
     if (::IsWindow(m_frame->m_hWnd)) m_frame->DestroyWindow();
@@ -91,7 +94,30 @@ class MapWindowTest : public MapTownTest {
     return CPoint(int((x - v->m_originX) * v->GetScale()) - v->m_scrollX,
                   v->m_logicalHeight - int((y - v->m_originY) * v->GetScale()) - v->m_scrollY);
   }
+  // Runs act on the first modal window of kind D that becomes active (one a command opens).
+  template <class D>
+  void WhenActive(std::function<void(D&)> act) {
+    ActiveAction() = [act](HWND h) {
+      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
+      if (!d || !d->IsWindowVisible()) return false;
+      act(*d);
+      return true;
+    };
+    ::SetTimer(m_frame->m_hWnd, kWatchTimer, 5, WatchActive);
+  }
   CMultiDocTemplate* m_tmpl = nullptr;
   CMDIFrameWnd* m_frame = nullptr;
   CStatusBar m_status;
+
+ private:
+  static constexpr UINT_PTR kWatchTimer = 4711;
+  static std::function<bool(HWND)>& ActiveAction() {
+    static std::function<bool(HWND)> action;
+    return action;
+  }
+  static void WatchActive(HWND, UINT, UINT_PTR, DWORD) {
+    if (!ActiveAction()) return;
+    HWND a = ::GetActiveWindow();
+    if (a && ActiveAction()(a)) ActiveAction() = nullptr;
+  }
 };
