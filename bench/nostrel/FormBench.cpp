@@ -206,6 +206,12 @@ void BM_FormAndConnect(benchmark::State& state) {
     VospraForm(1, 1, true);
     state.PauseTiming();
     GraphRows graph = ReadGraph(t);
+    // The raw tables hold the previous run's rows, as the calculation tables do: the first run
+    // fills them once untimed.
+    if (raw == 0) {
+      RawWork(t, &graph);
+      RawWork(t);
+    }
     auto start = std::chrono::steady_clock::now();
     RawWork(t, &graph);
     raw += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -254,6 +260,7 @@ void BM_RawSqlite(benchmark::State& state) {
   MakeRawTables(t);
   VospraForm(1, 1, true);
   GraphRows graph = ReadGraph(t);
+  RawWork(t, &graph);
   for (auto _ : state) RawWork(t, &graph);
 }
 
