@@ -5,7 +5,8 @@
 
 SUFFIX is "" (nominal regime) or "c" (current regime). Reads the bases with sqlite3 and checks:
 - every branch gives one supply edge (FLAGB 1) between the calculation nodes of its odd ends and
-  one return edge (FLAGB 2) between those of its even ends;
+  one return edge (FLAGB 2) between those of its even ends, whose resistance is the sum of that
+  line's pipe sections (or the zero resistance when they have none);
 - every working source has three calculation nodes, an edge 14 from the middle one to the supply
   one with RES = -H0 and an edge 15 from the middle one to the return one with RES = -S and DEGR
   2, H0 and S from the source's head and flow limits of the regime; a switched-off source has only
@@ -63,6 +64,17 @@ def main():
             want = ends[nbranch][flagb]
             if len(got) != 1 or got[0] != want:
                 findings.append(f"branch {nbranch} line {flagb}: edges {got}, ends {sorted(want, key=str)}")
+
+    # A pipe's resistance is the sum of its line's sections (the zero resistance where none).
+    zero = net.execute("SELECT RESZERO FROM compar").fetchone()
+    zero = float(zero[0]) if zero and zero[0] is not None else 0.0
+    sections = defaultdict(float)
+    for nbranch, tfb, res in net.execute("SELECT NBRANCH, TFB, RES FROM site"):
+        sections[(nbranch, tfb)] += float(res or 0)
+    for e in by_flag[1] + by_flag[2]:
+        want = sections.get((e[1], e[2]), 0.0) or zero
+        if not close(e[5], want, 1e-5):
+            findings.append(f"branch {e[1]} line {e[2]}: RES {e[5]}, its sections give {want}")
 
     # Sources.
     c = "C" if cc else ""
