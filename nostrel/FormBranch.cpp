@@ -31,15 +31,18 @@ bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long b
   if (oneNode) select += " AND nodext_1.NUMNODE=" + Num(m_nNode);
   if (branch >= 0) select += " AND nodext_1.NBRANCH=" + Num(branch);
   if (!ExecForm(db, sql + select)) return false;
-  // Every new edge takes the component of its nodes: all edges after a whole-network run, the
-  // edges of the node after a one-node run, the edges of the branch after a one-branch run.
+  // Every new edge takes the component of its nodes: the edges of the node after a one-node run,
+  // the edges of the branch after a one-branch run.
   if (branch >= 0) {
     CString fill = FormatNumbered(
         "UPDATE ledge%1!s!\nINNER JOIN lnode%1!s! ON ledge%1!s!.LNODE=lnode%1!s!.LNODE SET "
         "ledge%1!s!.GLCOMP=lnode%1!s!.GLCOMP WHERE ledge%1!s!.NBRANCH=%2!d! AND ledge%1!s!.FLAGB<=2",
         cc, int(branch));
     if (!ExecForm(db, fill)) return false;
-  } else if (FillLedgeGlcomp(db, nSystem, nRegime, m_bAll ? -1 : m_nNode) != 1) {
+  } else if (m_bAll) {
+    // A whole-network forming gives its nodes no component (the connection numbers them and then
+    // fills the edges), so the new edges keep theirs empty without a pass over the graph.
+  } else if (FillLedgeGlcomp(db, nSystem, nRegime, m_nNode) != 1) {
     return false;
   }
   if (!CopySiteRes()) return false;

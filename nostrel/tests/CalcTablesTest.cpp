@@ -432,7 +432,7 @@ class ConnectTest : public CalcBaseTest {
 };
 
 TEST_F(ConnectTest, PartsAreNumberedBySourcePriorityThenAfterTheHighest) {
-  // Three parts: one fed by the source of priority 3, one by priority 7, one without a source,
+  // Four parts: one fed by the source of priority 3, one by priority 7, two without a source,
   // and an isolated node; old component rows 1, 2, 4, 5, 6 are stale.
   Run("calc",
       "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC) VALUES (100, 3, 1, 1);"
@@ -446,9 +446,12 @@ TEST_F(ConnectTest, PartsAreNumberedBySourcePriorityThenAfterTheHighest) {
       "INSERT INTO lnode (LNODE, NUMNODE) VALUES (5, 300);"
       "INSERT INTO lnode (LNODE, NUMNODE) VALUES (6, 301);"
       "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (7, 400, 5);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (8, 500);"
+      "INSERT INTO lnode (LNODE, NUMNODE) VALUES (9, 501);"
       "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (1, 1, 2);"
       "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (2, 3, 4);"
       "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (3, 5, 6);"
+      "INSERT INTO ledge (NLEDGE, LNODE, ALNODE) VALUES (4, 8, 9);"
       "INSERT INTO glcomp (GLCOMP, CALC) VALUES (0, 0);"
       "INSERT INTO glcomp (GLCOMP, CALC) VALUES (1, 1);"
       "INSERT INTO glcomp (GLCOMP, CALC) VALUES (2, 1);"
@@ -460,16 +463,19 @@ TEST_F(ConnectTest, PartsAreNumberedBySourcePriorityThenAfterTheHighest) {
   EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=2"), 3);
   EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=4"), 7);
   EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=6"), 8);
+  // The isolated node's part takes 9 without being written, so the last part is 10.
+  EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=9"), 10);
   EXPECT_EQ(Value("SELECT GLCOMP FROM lnode WHERE LNODE=7"), 5);  // a single node keeps its number
   EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=3"), 8);
+  EXPECT_EQ(Value("SELECT GLCOMP FROM ledge WHERE NLEDGE=4"), 10);
   QueryRows rows;
   ASSERT_TRUE(ReadRows(&m_db, "SELECT GLCOMP, CALC FROM glcomp ORDER BY GLCOMP", rows));
   std::vector<std::pair<long, long>> marks;
   for (auto& r : rows) marks.push_back({AsLong(r[0]), AsLong(r[1])});
-  EXPECT_EQ(marks, (std::vector<std::pair<long, long>>{{0, 2}, {3, 1}, {7, 1}, {8, 0}}));
+  EXPECT_EQ(marks, (std::vector<std::pair<long, long>>{{0, 2}, {3, 1}, {7, 1}, {8, 0}, {10, 0}}));
   // A second connection writes no node and keeps the marks.
   ASSERT_TRUE(d.ConnectComp(true, true, false));
-  EXPECT_EQ(Value("SELECT count(*) FROM glcomp"), 4);
+  EXPECT_EQ(Value("SELECT count(*) FROM glcomp"), 5);
 }
 
 // A heat line from the source node 100 over node 200 to node 300: branch 10 (100-200) and branch

@@ -40,6 +40,14 @@ class NostrelDemoTest : public demotest::DemoCurBasesTest {
       out.insert(std::min(r[0], r[1]) + "-" + std::max(r[0], r[1]) + "/" + r[2] + "/" + r[3] + "/" + r[4].substr(0, 6) + "/" + r[5]);
     return out;
   }
+  // Calculation nodes labelled by their network node, kind and what the forming gives them: the
+  // load of a load node, the head of a fixed-head node (a load node's head is a result).
+  std::multiset<std::string> Nodes(const char* cc) {
+    std::multiset<std::string> out;
+    for (auto& r : Query(demotest::Calc, std::string("SELECT NUMNODE, FL, Round(LOAD, 4), Round(HEAD, 4) FROM lnode") + cc))
+      out.insert(r[0] + "/" + r[1] + "/" + r[2] + "/" + (r[1] == "2" ? r[3] : ""));
+    return out;
+  }
   // Sets a key of the city's network settings, replacing its line or adding one.
   void SetGengen(const std::string& key, const std::string& value) {
     std::ifstream in(town + "/city3/gengen.ini");
@@ -129,11 +137,15 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
     for (auto& [root, comps] : byRoot) EXPECT_EQ(comps.size(), 1u) << "part " << root;
     for (auto& [comp, roots] : byComp)
       if (!comp.empty()) EXPECT_EQ(roots.size(), 1u) << "component " << comp;
-    // The same against networkx, with the numbering by source priority.
-    auto r = ulm::testing::RunProgram("/usr/bin/python3",
-                                      {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_components.py", town, cc});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output, "ok\n");
+    // The same against networkx, with the numbering by source priority; then the edges of
+    // branches, sources, pumps and regulators, the closed valves and the consumers' loads
+    // against the network rows.
+    for (const char* checker : {"check_components.py", "check_graph.py"}) {
+      auto r = ulm::testing::RunProgram("/usr/bin/python3",
+                                        {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/" + checker, town, cc});
+      EXPECT_EQ(r.exitCode, 0) << checker << "\n" << r.output;
+      EXPECT_EQ(r.output, "ok\n") << checker;
+    }
   }
   // In the current regime the valves closed now separate their sides: more calculation nodes
   // stand alone or in parts of their own than in the nominal regime, where every valve is open.
@@ -152,22 +164,47 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
 TEST_F(NostrelDemoTest, NodeCommandAfterAnEditGivesTheGraphOfAFreshForming) {
   auto form = Export<int (*)(int, int, bool)>("VospraForm");
   auto node = Export<int (*)(long, int, int)>("VospraNode");
-  EXPECT_EQ(form(1, 1, true), 0);
-  // A valve at a chamber closes.
+  // A valve at a chamber closes; a consumer's flow grows; a chamber becomes a branch point.
   auto valve = Query(demotest::Net,
                      "SELECT valve.NUMNODE, valve.NEDGE FROM valve INNER JOIN node ON valve.NUMNODE=node.NUMNODE "
                      "WHERE node.TYPENODE=3 AND valve.PERCOPN=100 ORDER BY valve.NEDGE");
+  auto consumer = Query(demotest::Net, "SELECT NUMNODE, CODCONS FROM consumer WHERE GREAL>0 ORDER BY NUMNODE");
   ASSERT_FALSE(valve.empty());
-  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET PERCOPN=0, FROLLV=0 WHERE NEDGE=" + valve[0][1]));
-  EXPECT_EQ(node(std::stol(valve[0][0]), 1, 1), 1);
-  auto afterEdit = Edges("");
-  EXPECT_EQ(form(1, 1, true), 0);
-  auto fresh = Edges("");
-  std::vector<std::string> onlyEdit, onlyFresh;
-  std::set_difference(afterEdit.begin(), afterEdit.end(), fresh.begin(), fresh.end(), std::back_inserter(onlyEdit));
-  std::set_difference(fresh.begin(), fresh.end(), afterEdit.begin(), afterEdit.end(), std::back_inserter(onlyFresh));
-  EXPECT_EQ(onlyEdit, std::vector<std::string>());
-  EXPECT_EQ(onlyFresh, std::vector<std::string>());
+  ASSERT_FALSE(consumer.empty());
+  // The edits stay: the chamber whose valve the first case closed becomes a branch point, whose
+  // ends join on each line whatever its valves.
+  std::string chamber = valve[0][0];
+  struct Case {
+    const char* what;
+    std::string numnode, edit;
+  } cases[] = {
+      {"valve closed", valve[0][0], "UPDATE valve SET PERCOPN=0, FROLLV=0 WHERE NEDGE=" + valve[0][1]},
+      {"load changed", consumer[0][0], "UPDATE consumer SET GREAL=GREAL+7.5 WHERE CODCONS='" + consumer[0][1] + "'"},
+      {"node type changed", chamber, "UPDATE node SET TYPENODE=4 WHERE NUMNODE=" + chamber},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(form(1, 1, true), 0);
+    auto before = Nodes("");
+    ASSERT_TRUE(Db(demotest::Net).Execute(c.edit));
+    EXPECT_EQ(node(std::stol(c.numnode), 1, 1), 1);
+    auto afterEdit = Edges("");
+    auto nodesAfterEdit = Nodes("");
+    EXPECT_NE(nodesAfterEdit, before) << "the edit did not reach the graph";
+    EXPECT_EQ(form(1, 1, true), 0);
+    // What only one of the two graphs holds.
+    auto apart = [](const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
+      std::vector<std::string> out;
+      std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+      return out;
+    };
+    auto fresh = Edges("");
+    auto freshNodes = Nodes("");
+    EXPECT_EQ(apart(afterEdit, fresh), std::vector<std::string>());
+    EXPECT_EQ(apart(fresh, afterEdit), std::vector<std::string>());
+    EXPECT_EQ(apart(nodesAfterEdit, freshNodes), std::vector<std::string>());
+    EXPECT_EQ(apart(freshNodes, nodesAfterEdit), std::vector<std::string>());
+  }
 }
 
 TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
@@ -177,13 +214,35 @@ TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
   auto sides = Query(demotest::Net, "SELECT nodext.NUMNODE, nodext.NODEXT, lnode.NUMNODE FROM nodext LEFT JOIN lnode "
                                     "ON nodext.LNODE=lnode.LNODE ORDER BY nodext.NUMNODE, nodext.NODEXT");
   long nodes = Count(demotest::Calc, "SELECT count(*) FROM lnode");
-  // The node copy as a dBase reader sees it.
-  auto info = ulm::testing::RunProgram("/usr/bin/ogrinfo", {"-al", "-so", town + "/Vospra/LnCopt.dbf"}, "", 60);
-  EXPECT_EQ(info.exitCode, 0) << info.output;
-  for (const char* field : {"LNODE: Integer", "NUMNODE: Integer", "GLCOMP: Integer", "FL: Integer", "HEAD: Real",
-                            "LOAD: Real", "RES: Real"})
-    EXPECT_NE(info.output.find(field), std::string::npos) << field << "\n" << info.output;
-  EXPECT_NE(info.output.find("Feature Count: " + std::to_string(nodes)), std::string::npos) << info.output;
+  // The copies as a dBase reader sees them, fields in the order laid out: the calculation nodes,
+  // the node ends with their calculation node, and the second node-end copy, which the forming
+  // leaves empty. A field with decimals is stored one character longer than declared (its point);
+  // ten digits are read as 64-bit integers.
+  long ends = Count(demotest::Net, "SELECT count(*) FROM nodext WHERE LNODE Is Not Null");
+  struct Copy {
+    const char* file;
+    std::vector<const char*> fields;
+    long rows;
+  } copies[] = {
+      {"LnCopt.dbf",
+       {"LNODE: Integer64 (10.0)", "NUMNODE: Integer64 (10.0)", "GLCOMP: Integer (5.0)", "FL: Integer (5.0)",
+        "HEAD: Real (20.5)", "LOAD: Real (20.5)", "RES: Real (20.5)"},
+       nodes},
+      {"NeCopt.dbf", {"NUMNODE: Integer64 (10.0)", "NODEXT: Integer (5.0)", "LNODE: Integer64 (10.0)"}, ends},
+      {"NeCopt2.dbf", {"NUMNODE: Integer64 (10.0)", "NODEXT: Integer (5.0)", "LNODE: Integer64 (10.0)"}, 0},
+  };
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.file);
+    auto info = ulm::testing::RunProgram("/usr/bin/ogrinfo", {"-al", "-so", town + "/Vospra/" + c.file}, "", 60);
+    EXPECT_EQ(info.exitCode, 0) << info.output;
+    size_t at = 0;
+    for (const char* field : c.fields) {  // in the order of the layout
+      size_t found = info.output.find(field, at);
+      EXPECT_NE(found, std::string::npos) << field << "\n" << info.output;
+      if (found != std::string::npos) at = found;
+    }
+    EXPECT_NE(info.output.find("Feature Count: " + std::to_string(c.rows)), std::string::npos) << info.output;
+  }
   // The same forming without the copies.
   DoneCurBases();
   SetGengen("IsDBF", "0");
