@@ -29,12 +29,12 @@ void OnDeleteName(CKrenoltView* view, UINT id) { DeleteNameLabel(view, id == 332
 void OnUpdateSelectedLine(CKrenoltView* view, CCmdUI* ui) {
   ui->Enable(OneSelected(view) && !view->m_bToolBusy && view->m_listSel.GetHead()->m_VIDOBJ == VID_LINE);
 }
+// The label itself is looked up when the command runs (not at every idle moment).
 void OnUpdateDeleteName(CKrenoltView* view, CCmdUI* ui) {
   bool on = OneSelected(view) && !view->m_bToolBusy;
   if (on) {
-    const CScrObj* o = view->m_listSel.GetHead();
-    on = (o->m_VIDOBJ == VID_NODE || o->m_VIDOBJ == VID_ICON || o->m_VIDOBJ == VID_LINE) &&
-         GetNameNumByParent(o->m_VIDOBJ, o->m_NUM, o->m_DLEVEL) >= 0;
+    const int kind = view->m_listSel.GetHead()->m_VIDOBJ;
+    on = kind == VID_NODE || kind == VID_ICON || kind == VID_LINE;
   }
   ui->Enable(on);
 }
