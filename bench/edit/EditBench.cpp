@@ -1,5 +1,5 @@
-// A node with at least six attached objects (branch lines, edges, its name) dragged on the map of a
-// town of 100,000 nodes (ULM_BENCH_NODES chooses another size): the press that takes it with what
+// A node with six attached objects (branch lines, edges, its name; else the fewest above six)
+// dragged on the map of a town of 100,000 nodes (ULM_BENCH_NODES chooses another size): the press that takes it with what
 // follows it, six mouse steps and the release that re-ends its branches and writes the operation,
 // against the graphic-structure writer writing the same objects in one transaction. One run each.
 // Goal: the drag within twice the writer's time.
@@ -55,13 +55,16 @@ struct Map {
     viewp = CreateMapWindow(tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     if (!viewp) return;
     docp = viewp->GetDocument();
-    // The first node that six objects or more follow.
-    for (POSITION pos = docp->m_ObjList.GetHeadPosition(); pos && !node;) {
+    // The first node that six objects follow, else the one of the first 2,000 nodes that the
+    // fewest objects above six follow.
+    int seen = 0;
+    for (POSITION pos = docp->m_ObjList.GetHeadPosition(); pos && linked != 6 && seen < 2000;) {
       CScrObj* o = docp->m_ObjList.GetNext(pos);
       if (o->m_VIDOBJ != VID_NODE || o->m_NREG != GetCurBaseNum()) continue;
+      ++seen;
       const int n = docp->CollectLinkedObjects(o, viewp, 0);
       DropUnchangedEntries(docp);
-      if (n >= 6) node = o, linked = n;
+      if (n >= 6 && (!node || n < linked)) node = o, linked = n;
     }
     // Close enough that a mouse step is a few metres.
     if (node) viewp->ZoomTo(2.0 / viewp->GetScale(), node->m_XY[0].x / 1000.0, node->m_XY[0].y / 1000.0, true);

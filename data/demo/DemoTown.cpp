@@ -1,5 +1,6 @@
 #include "DemoTown.h"
 
+#include "DemoCharacteristics.h"
 #include "DemoEditing.h"
 #include "DemoCalc.h"
 #include "DemoControls.h"
@@ -1132,7 +1133,7 @@ void WriteSettings(const DemoOptions& o) {
   std::ostringstream gengen;
   gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
          << "BGColor=16777215\nCWELMAR=1\nNewStructElements=1\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
-         << "NumSqlNode=0\nNumSqlBr=0\nNumSqlPlot=0\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n"
+         << "NumSqlNode=2\nNumSqlBr=2\nNumSqlPlot=2\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n"
          << "ArcBreak=1\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
   // (codcod), the square letters of a sheet.
@@ -1585,6 +1586,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteMetaExtras();
     WriteMapFigures(kSquare);
     WriteEditingData();
+    WriteCharacteristicQueries();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

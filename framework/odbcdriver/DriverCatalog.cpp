@@ -283,7 +283,10 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
   };
   for (const auto& o : Objects(c, queries)) {
     if (!table.empty() && !MatchPattern(table, o.name)) continue;
-    if (o.query && !o.query->params.empty()) {
+    // A query with parameters, or one over linked tables (a view of the connection only), is
+    // described by its result.
+    if (o.query && (!o.query->params.empty() ||
+                    (c->engine->Dialect() != EngineDialect::Postgres && !c->engine->HasObject(o.name, true)))) {
       int ord = 0;
       for (const auto& qc : QueryColumns(c, *o.query)) {
         TypeDesc d{qc.sqlType, qc.size, qc.digits, "", false};

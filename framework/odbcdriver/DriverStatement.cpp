@@ -541,6 +541,9 @@ SQLRETURN ExecDropProc(Stmt* s) {
                   {name});
   if (rc == erc::Ok && view)
     rc = c->engine->Exec(EngineSql(c, "DROP VIEW main.", "DROP VIEW ") + QuoteIdent(stored ? q.name : name));
+  // The connection's own view of a query over linked tables.
+  if (rc == erc::Ok && stored && c->engine->Dialect() != EngineDialect::Postgres)
+    rc = c->engine->Exec("DROP VIEW IF EXISTS temp." + QuoteIdent(q.name));
   if (rc != erc::Ok) {
     SQLRETURN ret = EngineError(s, c, rc);
     c->engine->RollbackTo("ulm_proc");
@@ -748,6 +751,16 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   }
   if (!select) return true;  // an action query has no view
   rc = c->engine->Exec((pg ? "CREATE VIEW " : "CREATE VIEW main.") + QuoteIdent(q.name) + " AS " + body);
+  if (rc == erc::Ok && !pg) {
+    // A view kept in the file reads no table that a link attaches: a query over linked tables is
+    // a view of the connection, made again whenever the database is opened.
+    std::unique_ptr<EngineStatement> probe;
+    if (c->engine->Prepare("SELECT * FROM main." + QuoteIdent(q.name), probe) != erc::Ok) {
+      probe.reset();
+      rc = c->engine->Exec("DROP VIEW main." + QuoteIdent(q.name));
+      if (rc == erc::Ok) rc = c->engine->Exec("CREATE TEMP VIEW " + QuoteIdent(q.name) + " AS " + body);
+    }
+  }
   if (rc != erc::Ok) {
     EngineError(h, c, rc, "query '" + q.name + "'");
     return false;

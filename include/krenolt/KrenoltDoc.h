@@ -121,6 +121,8 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   bool GetNodeFigure(int num, BYTE* figKind, POINT* p0, POINT* p1, POINT* p2);
   // The name label being edited: its copy, owner, added number.
   int m_nNameNcopy = 0, m_nNameNum = 0, m_nNameNumadd = 0, m_nNameOwner = 0;
+  // The number last chosen in a choice of numbers: the work area of the line being edited.
+  long m_nLastPickNum = 0;
 
   // ---- states after a regime change, edges of a node read again
   // Applies the stored states of the regime to the region's edges of the square filter; the rows

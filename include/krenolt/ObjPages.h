@@ -56,8 +56,8 @@ class ULM_EXPORT CParLine : public CGraphObjProp {
   CString m_areaParts[3];
   CString m_strArea;
   int m_nAreaFlag = 0;
-  // The document's last chosen work area (given by the runner, handed back to it).
-  int m_nLastChosenArea = 0;
+  // The document's last chosen work area.
+  int LastChosenArea() const;
 
  protected:
   void LayOut();

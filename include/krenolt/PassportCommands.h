@@ -23,6 +23,12 @@ struct PASSPORTLINK {
   bool (*inpConsum)(const PASSPORTOBJ& obj) = nullptr;
   int (*inpComVidobj)(BYTE kind, BYTE b1, BYTE b2, long* number, BYTE depth, CString name) = nullptr;
   bool (*groupInpPasp)(BYTE kind, BYTE topology, CArray<long, long>* numbers) = nullptr;
+  // The address-area service (mode, town, address kind, area): non-zero when the user confirmed,
+  // then the area chosen, its district, street and address texts and whether it existed.
+  int (*workArea)(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district, CString* street,
+                  CString* address, int* existing) = nullptr;
+  // Deletes the address of an object of a table (its name as the address kind) in a town.
+  bool (*delAddress)(long area, int town, CString table) = nullptr;
 };
 PASSPORTLINK& PassportLink();
 

@@ -14,6 +14,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrObj.h"
+#include "krenolt/WorkArea.h"
 #include "ostevan/PrimitivArray.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -134,7 +135,7 @@ BOOL CParLine::OnInitDialog() {
   } else {
     m_strArea.Empty();
     if (m_bNeedsArea && g_pfnWorkAreaText) {
-      const int n = g_pfnWorkAreaText(4, m_nLastChosenArea, m_strArea, m_areaParts);
+      const int n = g_pfnWorkAreaText(4, LastChosenArea(), m_strArea, m_areaParts);
       if (n > 0) {
         m_nAreaFlag = 1;
         m_nAreaNum = n;
@@ -243,7 +244,7 @@ void CParLine::OnWorkArea() {
     if (m_bAreaChosen) mode = 3, number = m_nAreaNum;
   } else if (!(m_nAreaFlag == 0 || (m_objModeadr == 0 && m_bNeedsArea))) {
     mode = 3;
-    number = m_nLastChosenArea;
+    number = LastChosenArea();
   }
   CString text, parts[3];
   const int n = g_pfnWorkAreaText(mode, number, text, parts);
@@ -265,14 +266,19 @@ void CParLine::ApplyNamingRule() {
   if (mode == 2) m_strName = m_strArea;
 }
 
+int CParLine::LastChosenArea() const { return m_pDoc ? int(m_pDoc->m_nLastPickNum) : 0; }
+
 void CParLine::DiscardWorkArea() {
-  m_nLastChosenArea = m_nAreaNum;
+  if (m_pDoc) m_pDoc->m_nLastPickNum = m_nAreaNum;
   g_bWorkAreaPending = true;
+  // The area made for the line goes again.
+  if (m_pView) CancelAreaLine(m_pView);
   if (m_pView && m_pDoc && m_pView->m_listSel.GetCount() == 1) {
     // The selected line's entry leaves the change list, and its name label the map.
     m_pDoc->RemoveSameObjs(m_pView->m_listSel.GetHead(), &m_pDoc->m_ChangeList, true, 1);
   }
   m_nAreaNum = 0;
+  if (m_pView) DeleteNameLabel(m_pView, false);
 }
 
 void CParLine::OnOK() {

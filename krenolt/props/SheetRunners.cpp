@@ -10,6 +10,7 @@
 #include "krenolt/ObjSheets.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/UstTp.h"
+#include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/ScrQuery.h"
@@ -253,6 +254,7 @@ int CKrenoltView::RunLineSheetMulti(int kind, int mode, int num, int code, int e
         tool->SetToolParam(5, closure, CString());
         tool->SetToolParam(8, page.m_nAreaNum, CString());
       }
+      doc->m_nLastPickNum = page.m_nAreaNum;
       if (kind == VID_EDGE && code != 0) tool->SetToolParam(9, code, CString());
     }
   } else {
@@ -267,6 +269,7 @@ int CKrenoltView::RunLineSheetMulti(int kind, int mode, int num, int code, int e
     if (changed) {
       // A work area chosen on the page joins the operation that made the area.
       doc->LogChange(obj, !page.m_bAreaChosen, 1, true);
+      if (page.m_bAreaChosen) TakeAreaName(this, page.m_nAreaNum, page.m_strName);
       if (typeOk && changes) {
         obj->m_TYPE = short(page.GetType());
         obj->m_DLEVEL = BYTE(page.m_nLevel);
@@ -286,6 +289,9 @@ int CKrenoltView::RunLineSheetMulti(int kind, int mode, int num, int code, int e
   if (kind == VID_LINE) Remember(page, m_rememberedLineType, m_rememberedLineLevel, m_lastLineType);
   if (kind == VID_EDGE) Remember(page, m_rememberedEdgeType, m_rememberedEdgeLevel, m_lastEdgeType);
   doc->m_nNameNum = num;
+  // A line of its own without an area, given a type that needs one, is named from its work area.
+  if (kind == VID_LINE && mode == 0 && !g_bWorkAreaPending && page.m_objModeadr == 0 && page.m_bNeedsArea)
+    NewNameOfSelection(this);
   return 1;
 }
 

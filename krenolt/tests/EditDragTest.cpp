@@ -17,7 +17,10 @@
 using namespace demotest;
 using ulm::testing::DragWithMouse;
 using ulm::testing::MessageBoxAnswerer;
+using ulm::testing::MoveTo;
+using ulm::testing::PressAt;
 using ulm::testing::PumpPending;
+using ulm::testing::ReleaseAt;
 
 namespace {
 
@@ -99,8 +102,19 @@ TEST_F(EditDragTest, ADraggedNodeTakesItsBranchEndsAndItsNameAndIsWritten) {
   ASSERT_NE(node, nullptr);
   const CPoint p1(p0.x + 40, p0.y - 30);
   MessageBoxAnswerer answers(IDYES);
-  DragWithMouse(v->m_hWnd, p0.x, p0.y, p1.x, p1.y);
+  v->UpdateWindow();
   PumpPending();
+  ASSERT_EQ(DiffFromFreshPaint(v), 0);
+  // Mid-drag the window shows the outline drawn over the map; after the release it shows what a
+  // fresh paint does.
+  PressAt(v->m_hWnd, p0.x, p0.y);
+  for (int i = 1; i <= 4; ++i) MoveTo(v->m_hWnd, p0.x + 10 * i, p0.y - 30 * i / 4);
+  PumpPending();
+  EXPECT_GT(DiffFromFreshPaint(v), 0);
+  ReleaseAt(v->m_hWnd, p1.x, p1.y);
+  PumpPending();
+  v->UpdateWindow();
+  EXPECT_EQ(DiffFromFreshPaint(v), 0);
   EXPECT_TRUE(IsToolIdle());
   ASSERT_FALSE(v->m_listSel.IsEmpty());
   ASSERT_EQ(v->m_listSel.GetHead(), node);

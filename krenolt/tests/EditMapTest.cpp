@@ -14,6 +14,8 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
+#include "testing/TempFolder.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "../res/edit.h"
@@ -50,6 +52,7 @@ class EditMapTest : public MapWindowTest {
   }
   std::string Net() { return File("network.mdb"); }
   long Count(const std::string& file, const std::string& sql) { return std::stol(Sql(file, sql)[0][0]); }
+  ulm::testing::TempFolder m_pictures;
   CScrObj* AChamber(CKrenoltDoc* doc) {
     for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
       CScrObj* o = doc->m_ObjList.GetNext(pos);
@@ -82,7 +85,7 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
   PumpPending();
   ASSERT_FALSE(v->m_listSel.IsEmpty());
   ASSERT_EQ(v->m_listSel.GetHead()->m_NUM, nodeA);
-  bool sheetSeen = false, pipesSeen = false;
+  bool sheetSeen = false, pipesSeen = false, sheetGrabbed = false;
   int branchType = -1;
   g_act = [&](CWnd* w) {
     if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
@@ -97,6 +100,9 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
         CWnd* name = sheet->m_node.GetDlgItem(IDC_NODE_NAME);
         name->SetFocus();
         TypeText(name->m_hWnd, "Камера 'Северная'");
+        // The sheet as the user sees it before OK (docs/images), without the name field's caret.
+        types.SetFocus();
+        sheetGrabbed = ulm::testing::GrabPng(sheet->m_hWnd, m_pictures.File("node-sheet.png"));
         Click(sheet->GetDlgItem(IDOK)->m_hWnd);
       });
     } else if (auto* dlg = dynamic_cast<CBranchParamsDlg*>(w)) {
@@ -122,6 +128,10 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
   PumpPending();
   EXPECT_TRUE(sheetSeen);
   EXPECT_TRUE(pipesSeen);
+  ASSERT_TRUE(sheetGrabbed);
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(m_pictures.File("node-sheet.png"),
+                                                  ULM_SOURCE_DIR "/docs/images/krenolt-node-sheet.png"),
+            "");
   ASSERT_EQ(Count(Net(), "SELECT count(*) FROM node"), nodes + 1);
   auto row = Sql(Net(), "SELECT NUMNODE, TYPENODE FROM node WHERE NAMENODE = 'Камера ''Северная'''");
   ASSERT_EQ(row.size(), 1u);
@@ -180,6 +190,20 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
     label |= o->m_VIDOBJ == VID_NODENAME && o->m_NAME == "Камера 'Северная'";
   }
   EXPECT_TRUE(label);
+
+  // A fresh map window about the two chambers draws the new chamber, its name and its pipe as the
+  // reference picture has them.
+  const double ax = a->m_XY[0].x / 1000.0, ay = a->m_XY[0].y / 1000.0;
+  AfxGetDocManager()->CloseAllDocuments(TRUE);
+  CKrenoltView* again = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(again, nullptr);
+  again->ZoomTo(2.0 / again->GetScale(), ax + 15, ay, true);
+  again->UpdateWindow();
+  PumpPending();
+  ASSERT_TRUE(ulm::testing::GrabPng(again->m_hWnd, m_pictures.File("new-pipe.png")));
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(m_pictures.File("new-pipe.png"),
+                                                  ULM_SOURCE_DIR "/docs/images/krenolt-new-pipe.png"),
+            "");
 }
 
 TEST(EditGeometry, CircleIntersections) {

@@ -136,19 +136,22 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   CScrObj* node = Node(0);
   CScrObj* other = Node(1);
   ASSERT_TRUE(node && other);
-  const std::string graphics = File("graphics.mdb");
-  Sql(graphics, "CREATE TABLE SelSqlNode (Num INTEGER, Name1 VARCHAR(50), Name2 VARCHAR(50))");
-  Sql(graphics, "INSERT INTO SelSqlNode VALUES (" + std::to_string(node->m_NUM) + ", 'DN 300', '1975')");
+  // The demo town's query of nodes (graphics base, over the linked node table): the name and the
+  // ground level.
+  const auto row = Sql(File("network.mdb"), "SELECT NAMENODE, printf('%.1f', GEOHNODE) FROM node WHERE NUMNODE = " +
+                                                std::to_string(node->m_NUM));
+  ASSERT_EQ(row.size(), 1u);
   EditEnv().NumSqlNode = 2;
   v->m_editMode = v->m_prevEditMode = 2;
   v->SelectObj(node);
   CStringList values;
   ASSERT_EQ(CharacteristicFromQuery(v, false, values), 1);
   ASSERT_EQ(values.GetCount(), 2);
-  EXPECT_EQ(values.GetHead(), "DN 300");
-  EXPECT_EQ(values.GetTail(), "1975");
+  EXPECT_EQ(values.GetHead(), CString(row[0][0].c_str()));
+  EXPECT_EQ(values.GetTail(), CString(("Отм. " + row[0][1]).c_str()));
   EXPECT_EQ(v->m_editMode, 13);
-  // A node without a row of its query: said so, nothing else.
+  // A node without a row of its query (its network row gone): said so, nothing else.
+  Sql(File("network.mdb"), "DELETE FROM node WHERE NUMNODE = " + std::to_string(other->m_NUM));
   v->m_editMode = 2;
   v->SelectObj(other);
   MessageBoxAnswerer answers(IDOK);

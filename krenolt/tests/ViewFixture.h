@@ -89,6 +89,18 @@ class MapWindowTest : public MapTownTest {
     dc->SetViewportOrg(0, 0);
     return dc;
   }
+  // Pixels of the window's picture that differ from a fresh paint of the view (every second pixel
+  // of every second row).
+  int DiffFromFreshPaint(CKrenoltView* v) {
+    auto fresh = Paint(v);
+    CClientDC shown(v);
+    CRect client;
+    v->GetClientRect(&client);
+    int n = 0;
+    for (int y = 0; y < client.Height(); y += 2)
+      for (int x = 0; x < client.Width(); x += 2) n += shown.GetPixel(x, y) != fresh->GetPixel(x, y);
+    return n;
+  }
   // Client point of a world point, from the view's scale, origin and scroll position alone.
   CPoint ClientOf(CKrenoltView* v, double x, double y) {
     return CPoint(int((x - v->m_originX) * v->GetScale()) - v->m_scrollX,

@@ -18,20 +18,7 @@ using ulm::testing::PumpPending;
 using ulm::testing::ReleaseAt;
 using ulm::testing::RightClickAt;
 
-class ViewZoomTest : public MapWindowTest {
- protected:
-  // Pixels of the window's picture that differ from a fresh paint of the view.
-  int DiffFromFreshPaint(CKrenoltView* v) {
-    auto fresh = Paint(v);
-    CClientDC shown(v);
-    CRect client;
-    v->GetClientRect(&client);
-    int n = 0;
-    for (int y = 0; y < client.Height(); y += 2)
-      for (int x = 0; x < client.Width(); x += 2) n += shown.GetPixel(x, y) != fresh->GetPixel(x, y);
-    return n;
-  }
-};
+class ViewZoomTest : public MapWindowTest {};
 
 TEST_F(ViewZoomTest, ARectangleDrawnWithTheMouseFillsTheWindow) {
   CKrenoltView* v = OpenZoomed(1.0);

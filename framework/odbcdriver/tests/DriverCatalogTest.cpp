@@ -157,6 +157,27 @@ TEST_F(CatalogTest, LinkedTablesAreReadAndWrittenUnderTheirNames) {
   EXPECT_EQ(again.Query("SELECT count(*) FROM v2"), (Rows{{"2"}}));
 }
 
+// A stored query over a linked table reads the linked rows in every connection, and goes when it
+// is dropped.
+TEST_F(CatalogTest, AQueryOverALinkedTableReadsItsRowsInEveryConnection) {
+  ASSERT_EQ(c.Exec("CREATE VIEW named AS SELECT num, name FROM node WHERE num > 5"), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(c.Query("SELECT * FROM named"), (Rows{{"7", "N7"}}));
+  Connection again;
+  ASSERT_TRUE(again.Open("DSN=net"));
+  EXPECT_EQ(again.Query("SELECT name FROM [named] WHERE num = 7"), (Rows{{"N7"}})) << again.error.message;
+  // Its columns are in the catalogue, as a view's are.
+  auto columns = Catalog(
+      [](SQLHSTMT st, const char* n, const char*) {
+        return SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)n, SQL_NTS, nullptr, 0);
+      },
+      "named", nullptr);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[1][3], "name");
+  ASSERT_EQ(again.Exec("DROP VIEW named"), SQL_SUCCESS) << again.error.message;
+  EXPECT_EQ(again.Exec("SELECT * FROM named"), SQL_ERROR);
+  EXPECT_EQ(again.Query("SELECT count(*) FROM jet_query WHERE NAME = 'named'"), (Rows{{"0"}}));
+}
+
 // Joined writes change the rows of a linked table (a view on a server, whose rows have no address
 // of their own), only those the join selects.
 TEST_F(CatalogTest, JoinedWritesChangeALinkedTable) {

@@ -1,0 +1,234 @@
+// Work areas of lines on a copy of the demo town: the address service asked through a stand-in of
+// the passport library's entry, the line page of a type that needs an area, the commands that give
+// the selected line its area, and a name label taken off the map.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/NodeSheet.h"
+#include "krenolt/ObjPages.h"
+#include "krenolt/ObjSheets.h"
+#include "krenolt/PassportCommands.h"
+#include "krenolt/WorkArea.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/StringRc.h"
+#include "../res/pages.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::MessageBoxAnswerer;
+using ulm::testing::PumpPending;
+using ulm::testing::WhenShown;
+
+namespace {
+
+// The address service as the passport library answers it: every call recorded; a confirmation
+// gives the next area number and its texts.
+struct AreaCall {
+  int mode, town, kind;
+  long area;
+};
+std::vector<AreaCall> g_calls;
+std::vector<long> g_deleted;
+bool g_confirm = true;
+long g_nextArea = 18;
+int StandInWorkArea(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district, CString* street,
+                    CString* address, int* existing) {
+  g_calls.push_back({mode, town, kind, area});
+  if (!g_confirm) return 0;
+  *areaOut = mode == 4 ? area : g_nextArea;
+  *district = "Заречный";
+  *street = "ул. Садовая";
+  *address = "д. " + CString(std::to_string(*areaOut).c_str());
+  *existing = mode == 4;
+  return 1;
+}
+bool StandInDelAddress(long area, int, CString table) {
+  EXPECT_EQ(table, "AREALINE");
+  g_deleted.push_back(area);
+  return true;
+}
+
+std::function<void(CWnd*)> g_act;
+void RunAct(CWnd* w) {
+  if (g_act) g_act(w);
+}
+
+class EditWorkAreaTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    StartGraphicInput(1);
+    if (HasFatalFailure()) return;
+    g_calls.clear();
+    g_deleted.clear();
+    g_confirm = true;
+    PassportLink().workArea = &StandInWorkArea;
+    PassportLink().delAddress = &StandInDelAddress;
+    g_pfnEditDialogRuns = RunAct;
+    m_view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(m_view, nullptr);
+    m_doc = m_view->GetDocument();
+  }
+  void TearDown() override {
+    PassportLink() = PASSPORTLINK();
+    g_pfnEditDialogRuns = nullptr;
+    g_act = nullptr;
+    g_bWorkAreaPending = false;
+    MapWindowTest::TearDown();
+  }
+  CScrObj* First(int kind, int type) {
+    for (POSITION pos = m_doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = m_doc->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ == kind && (type < 0 || o->m_TYPE == type)) return o;
+    }
+    return nullptr;
+  }
+  void Select(CScrObj* o) {
+    m_view->m_listSel.RemoveAll();
+    m_view->m_listSel.AddTail(o);
+  }
+  // Acts on the line sheet when it shows, then presses a button of it.
+  void OnLineSheet(std::function<void(CSheetLine*)> act, int button) {
+    g_act = [act, button](CWnd* w) {
+      auto* sheet = dynamic_cast<CSheetLine*>(w);
+      if (!sheet) return;
+      WhenShown(*sheet, [sheet, act, button] {
+        act(sheet);
+        Click(sheet->GetDlgItem(button)->m_hWnd);
+      });
+    };
+  }
+  CKrenoltView* m_view = nullptr;
+  CKrenoltDoc* m_doc = nullptr;
+};
+
+TEST_F(EditWorkAreaTest, TheServiceIsAskedForTheCurrentTownAndItsTextsJoined) {
+  struct Case {
+    bool library, confirm;
+    bool answer;
+    const char* text;
+  } cases[] = {
+      {true, true, true, "Заречный ул. Садовая д. 18"},
+      {true, false, false, nullptr},
+      {false, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "library " << c.library << " confirm " << c.confirm);
+    PassportLink().workArea = c.library ? &StandInWorkArea : nullptr;
+    g_confirm = c.confirm;
+    g_calls.clear();
+    MessageBoxAnswerer boxes(IDOK);
+    long area = -5;
+    int flag = -5;
+    CString p1, p2, p3, text;
+    EXPECT_EQ(GetWorkAreaText(3, 1, 17, &area, &flag, &p1, &p2, &p3, &text), c.answer);
+    EXPECT_EQ(text, c.text ? CString(c.text) : CString(CStringRc(24382)));
+    // The outputs are filled only on a confirmation.
+    EXPECT_EQ(area, c.answer ? 18 : -5);
+    EXPECT_EQ(flag, c.answer ? 0 : -5);
+    EXPECT_EQ(p2, c.answer ? "ул. Садовая" : "");
+    ASSERT_EQ(g_calls.size(), c.library ? 1u : 0u);
+    if (c.library) {
+      EXPECT_EQ(g_calls[0].mode, 3);
+      EXPECT_EQ(g_calls[0].town, GetCurTwnNum());
+      EXPECT_EQ(g_calls[0].kind, 1);
+      EXPECT_EQ(g_calls[0].area, 17);
+    }
+    // Without the library the user is told.
+    EXPECT_EQ(boxes.Count(), c.library ? 0u : 1u);
+  }
+}
+
+TEST_F(EditWorkAreaTest, TheLinePageReadsChangesAndCancelsTheWorkArea) {
+  CScrObj* building = First(VID_LINE, 2);
+  ASSERT_NE(building, nullptr);
+  TPLINE* type = nullptr;
+  ASSERT_TRUE(FindTplineP(building->m_CNNUM, VID_LINE, building->m_TYPE, type));
+  type->MODEADR = 1;
+  m_doc->m_nLastPickNum = 17;
+
+  // An existing line: its area is read at once, then changed through the button; OK keeps it.
+  Select(building);
+  CString shown, changed;
+  OnLineSheet(
+      [&](CSheetLine* sheet) {
+        sheet->m_line.GetDlgItemText(IDC_LINE_AREA_TEXT, shown);
+        Click(sheet->m_line.GetDlgItem(IDC_LINE_AREA)->m_hWnd);
+        sheet->m_line.GetDlgItemText(IDC_LINE_AREA_TEXT, changed);
+      },
+      IDOK);
+  EXPECT_EQ(m_view->RunLineSheetMulti(VID_LINE, 0, building->m_NUM, 0, -1), 1);
+  PumpPending();
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].mode, 4);
+  EXPECT_EQ(g_calls[0].area, 17);
+  EXPECT_EQ(g_calls[1].mode, 3);
+  EXPECT_EQ(g_calls[1].area, 17);
+  EXPECT_EQ(shown, "Заречный ул. Садовая д. 17");
+  EXPECT_EQ(changed, "Заречный ул. Садовая д. 18");
+  EXPECT_EQ(m_doc->m_nLastPickNum, 18);
+  EXPECT_TRUE(g_deleted.empty());
+
+  // A new line: the area made for it is deleted again when the sheet is cancelled.
+  g_calls.clear();
+  g_nextArea = 19;
+  m_view->m_listSel.RemoveAll();
+  m_view->m_prevEditMode = 2;
+  m_view->m_editMode = 6;
+  OnLineSheet([&](CSheetLine* sheet) { Click(sheet->m_line.GetDlgItem(IDC_LINE_AREA)->m_hWnd); }, IDCANCEL);
+  EXPECT_EQ(m_view->RunLineSheetMulti(VID_LINE, 1, 0, 0, 2), 0);
+  PumpPending();
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].mode, 1);
+  EXPECT_EQ(g_deleted, std::vector<long>{19});
+  EXPECT_EQ(m_doc->m_nLastPickNum, 0);
+  EXPECT_FALSE(g_bWorkAreaPending);
+  EXPECT_EQ(m_view->m_editMode, 2);
+}
+
+TEST_F(EditWorkAreaTest, TheWorkAreaCommandTakesTheAreaForTheSelectedLine) {
+  CScrObj* street = First(VID_LINE, -1);
+  ASSERT_NE(street, nullptr);
+  Select(street);
+  m_doc->m_nLastPickNum = 17;
+  // Cancelled: nothing changes.
+  g_confirm = false;
+  m_view->SendMessage(WM_COMMAND, 32962);
+  EXPECT_EQ(m_doc->m_nLastPickNum, 17);
+  g_confirm = true;
+  m_view->SendMessage(WM_COMMAND, 32962);
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[1].mode, 3);
+  EXPECT_EQ(g_calls[1].area, 17);
+  EXPECT_EQ(m_doc->m_nLastPickNum, 18);
+  EXPECT_EQ(m_doc->m_nNameNum, 18);
+}
+
+TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
+  const std::string graphics = File("graphics.mdb");
+  auto row = Sql(graphics, "SELECT g.NUM, g.NUMSCRIPT FROM grafnam g WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1");
+  ASSERT_EQ(row.size(), 1u);
+  const int node = std::stoi(row[0][0]), label = std::stoi(row[0][1]);
+  CScrObj* obj = m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, node);
+  ASSERT_NE(obj, nullptr);
+  ASSERT_NE(m_doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, label), nullptr);
+  Select(obj);
+  m_view->SendMessage(WM_COMMAND, 33276);
+  EXPECT_EQ(m_doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, label), nullptr);
+  EXPECT_EQ(Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 5 AND NUM = " + std::to_string(label))[0][0], "0");
+  EXPECT_EQ(Sql(graphics, "SELECT count(*) FROM grafnam WHERE VIDOBJ = 5 AND NUMSCRIPT = " + std::to_string(label))[0][0],
+            "0");
+  // The node itself stays; with its label gone there is nothing more to delete.
+  EXPECT_NE(m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, node), nullptr);
+  EXPECT_FALSE(DeleteNameLabel(m_view, true));
+}
+
+}  // namespace
