@@ -96,7 +96,9 @@ TEST_F(ViewRasterPlaceTest, OneSquareIsPlacedAtOnceAndMovesAreWrittenToItsRecord
   CKrenoltView* v = OpenSquares(sq, sq, sq, sq);
   ASSERT_NE(v, nullptr);
   const double cell = MapEnv().sizx / 5;
-  MapEnv().gridDivisor = 5;
+  // Five cells a sheet side: the sheet grid the digitizer's calibration uses too.
+  app->TypGrid = 1;
+  app->NumSqT = 5;
   const std::string png = Picture(400, 300);
   ulm::testing::FileDialogAnswerer files({png});
   // The window's upper left corner well inside the square.
@@ -118,6 +120,8 @@ TEST_F(ViewRasterPlaceTest, OneSquareIsPlacedAtOnceAndMovesAreWrittenToItsRecord
   ASSERT_NE(u.picture, nullptr);
   ASSERT_GT(u.rbid, 0);
   EXPECT_EQ(u.file, CString(png.c_str()));
+  // A new placement is made at the screen's resolution: no question about it.
+  EXPECT_FALSE(u.dpiCheck);
   auto row = Row(u.rbid);
   ASSERT_EQ(row.size(), 8u);
   EXPECT_DOUBLE_EQ(std::stod(row[0]), x0);
@@ -186,7 +190,7 @@ TEST_F(ViewRasterPlaceTest, SheetClicksInOrderAndACancelledPlacement) {
   v->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(first.x, first.y));
   EXPECT_EQ(app->GetDigState(), 2);
   const double sx = std::trunc(v->ClientToWorldX(first.x) / MapEnv().sizx) * MapEnv().sizx;
-  EXPECT_DOUBLE_EQ(RasterUnderlay().west, sx);
+  EXPECT_DOUBLE_EQ(app->m_PaperRect[0], sx);
   {
     // A second sheet left of the first is refused; the choice waits for another.
     ulm::testing::MessageBoxAnswerer boxes;
@@ -202,6 +206,7 @@ TEST_F(ViewRasterPlaceTest, SheetClicksInOrderAndACancelledPlacement) {
   v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.Width() - 3, 3));
   v->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(client.Width() - 3, 3));
   EXPECT_EQ(app->GetDigState(), 5);
+  EXPECT_DOUBLE_EQ(RasterUnderlay().west, sx);
   EXPECT_GT(RasterUnderlay().east, RasterUnderlay().west + MapEnv().sizx);
   ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 0; }, 5000));
   EXPECT_FALSE(RasterUnderlay().shown);
@@ -219,6 +224,7 @@ TEST_F(ViewRasterPlaceTest, AStoredPlacementIsTakenFromTheHistory) {
   stored.XN = 40 * MapEnv().sizx, stored.XK = 41 * MapEnv().sizx;
   stored.YN = 40 * MapEnv().sizy, stored.YK = 41 * MapEnv().sizy;
   stored.XNPIC = 100, stored.XKPIC = 900, stored.YNPIC = 100, stored.YKPIC = 900;
+  stored.DPI = 120;
   const int rbid = InsertRasterB(&stored);
   ASSERT_GT(rbid, 0);
   ::SetTimer(m_frame->m_hWnd, 78, 50, &PressOk);
@@ -231,6 +237,10 @@ TEST_F(ViewRasterPlaceTest, AStoredPlacementIsTakenFromTheHistory) {
   EXPECT_DOUBLE_EQ(u.west, stored.XN);
   EXPECT_DOUBLE_EQ(u.north, stored.YK);
   EXPECT_EQ(u.guides, CRect(100, 100, 900, 900));
+  // Its resolution is the one it was stored with, and settled: nothing to ask.
+  EXPECT_EQ(u.dpi, 120);
+  EXPECT_TRUE(u.dpiCheck);
+  EXPECT_TRUE(u.dpiSettled);
   ASSERT_NE(u.picture, nullptr);
   // The same file in other letters keeps the loaded picture; another file replaces it.
   const CPicture* held = u.picture;
