@@ -252,4 +252,37 @@ TEST_F(ViewRasterPlaceTest, AStoredPlacementIsTakenFromTheHistory) {
   EXPECT_EQ(u.picture, nullptr);
 }
 
+// The demo town's scanned sheet: the history of its square offers it, and its paper lies under the
+// square with the resolution it was stored with.
+TEST_F(ViewRasterPlaceTest, TheDemoTownsSheetIsTakenFromTheHistoryOfItsSquare) {
+  auto row = demotest::Sql(File("town.mdb"), "SELECT XN, YN, XK, YK, DPI FROM rasterb");
+  ASSERT_EQ(row.size(), 1u);
+  const double x0 = std::stod(row[0][0]), y0 = std::stod(row[0][1]), x1 = std::stod(row[0][2]), y1 = std::stod(row[0][3]);
+  EXPECT_EQ(x1 - x0, MapEnv().sizx);
+  EXPECT_EQ(row[0][4], "96");
+  const int sqx = int(x0 / MapEnv().sizx), sqy = int(y0 / MapEnv().sizy);
+  CKrenoltView* v = OpenSquares(sqx, sqx, sqy, sqy);
+  ASSERT_NE(v, nullptr);
+  for (int& on : v->GetDocument()->m_LevelOn) on = 0;
+  ::SetTimer(m_frame->m_hWnd, 79, 50, &PressOk);
+  v->SendMessage(WM_COMMAND, ID_RASTER_HISTORY_SHEET);
+  ASSERT_EQ(g_okDialogs, 1);
+  RASTERUNDERLAY& u = RasterUnderlay();
+  ASSERT_NE(u.picture, nullptr);
+  EXPECT_EQ(u.picture->GetPixelSize(), CSize(400, 400));
+  EXPECT_EQ(u.placed, CRect(40, 40, 360, 360));  // the guides' frame
+  EXPECT_EQ(u.dpi, 96);
+  EXPECT_TRUE(u.dpiSettled);
+  // The middle of the square shows the paper (between its grid lines) and no question is asked.
+  ulm::testing::MessageBoxAnswerer boxes;
+  v->ZoomToSheets(false);
+  auto dc = Paint(v);
+  const CPoint a = ClientOf(v, x0, y1), b = ClientOf(v, x1, y0);
+  int paper = 0, all = 0;
+  for (int x = a.x + 5; x < b.x - 5; ++x)
+    for (int y = a.y + 5; y < b.y - 5; ++y, ++all) paper += dc->GetPixel(x, y) == RGB(250, 246, 232);
+  EXPECT_GT(paper, all / 2);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 }  // namespace
