@@ -46,6 +46,32 @@ TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
   if (const char* out = getenv("ULM_MAP_PICTURE")) dc->SavePng(out);
 }
 
+// The spatial index only chooses which objects a paint looks at: a close-up drawn with it and
+// without it is the same picture.
+TEST_F(ViewDrawTest, TheIndexChangesNoPixel) {
+  CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(view, nullptr);
+  CKrenoltDoc* doc = view->GetDocument();
+  view->ZoomTo(2.0 / view->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
+               (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
+  ASSERT_TRUE(doc->IsScrIndexOn());
+  auto indexed = Paint(view);
+  MapEnv().useScrIndex = false;
+  ASSERT_FALSE(doc->IsScrIndexOn());
+  auto plain = Paint(view);
+  MapEnv().useScrIndex = true;
+  CRect client;
+  view->GetClientRect(&client);
+  int differ = 0, ink = 0;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x) {
+      differ += indexed->GetPixel(x, y) != plain->GetPixel(x, y);
+      ink += plain->GetPixel(x, y) != MapEnv().paperColor;
+    }
+  EXPECT_GT(ink, 1000);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(ViewDrawTest, NodesAndClosedValvesWhereTheirCoordinatesAre) {
   CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
   ASSERT_NE(view, nullptr);
