@@ -28,6 +28,7 @@
 
 #include "DemoMoving.h"
 #include "DemoPrint.h"
+#include "DemoRaster.h"
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
 #include "DemoObjectKinds.h"
@@ -1151,6 +1152,7 @@ void RemoveTown(const DemoOptions& o) {
   if (!o.OnServer())
     for (const DemoBase& b : DemoBases()) ::unlink(Abs(o, b.file).c_str());
   for (const std::string& f : DemoSettingsFiles()) ::unlink((o.folder + "/" + f).c_str());
+  ::unlink((o.folder + "/" + kRasterSheetFile).c_str());
   ::rmdir((o.folder + "/city3").c_str());
   ::rmdir((o.folder + "/GBU").c_str());
 }
@@ -1549,6 +1551,8 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 2:
           WriteTown(c, town);
+          WriteRasterPlacement(c, o.folder, kNet, int((town.xmin + town.xmax) / 2 / kSquare),
+                               int((town.ymin + town.ymax) / 2 / kSquare), kSquare);
           break;
         case 4:
           WriteNetwork(c, town, o);

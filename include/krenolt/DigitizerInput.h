@@ -8,6 +8,7 @@
 #include "core/wintypes.h"
 
 class CDatabNet;
+struct FASQDIGIT;
 class CKrenoltView;
 class CWnd;
 
@@ -39,12 +40,23 @@ ULM_EXPORT void InitSheetGrid(SHEETGRID& grid);
 // A client point snapped down to the sheet grid (map units).
 ULM_EXPORT void SnapToSheetGrid(CKrenoltView* view, int x, int y, double* sx, double* sy, SHEETGRID* grid = nullptr);
 
+// The digitizer and raster state of the process: the application's, or one of its own without it.
+ULM_EXPORT FASQDIGIT& DigitizerRecord();
+
 // Commands and steps of the view.
 ULM_EXPORT void OnDigitizerCalibrate(CKrenoltView* view);
 ULM_EXPORT void OnDigitizerToggle(CKrenoltView* view);
+// One click of a choice of sheets, shared by the calibration and the raster placement (digitizer
+// states 1 and 2; client coordinates): snapped to the sheet grid, the first click is the lower-left
+// sheet (state 2, with the prompt for the second when asked), the second the upper-right one, which
+// completes the rectangle PG1X, PG1Y, PG2X, PG2Y (the state stays for the caller to move on). A
+// second sheet left of or below the first is refused with a message. 1: first sheet taken, 2:
+// rectangle complete, 0: nothing taken.
+ULM_EXPORT int TakeSheetCorner(CKrenoltView* view, int x, int y, bool prompt);
 // A sheet click of a calibration (client coordinates).
 ULM_EXPORT void SetPaperRefPoint(CKrenoltView* view, int x, int y);
-// Whether a left press belongs to the choice of sheets (and was taken).
+// Whether a left press belongs to the choice of sheets, of the raster placement while the underlay
+// is on, else of the calibration (and was taken).
 ULM_EXPORT bool DigitizerTakesClick(CKrenoltView* view, CPoint point);
 ULM_EXPORT int StartDigitizerInput(CKrenoltView* view);
 ULM_EXPORT LRESULT DigitizerNotice(CKrenoltView* view, WPARAM wParam, LPARAM lParam);

@@ -24,8 +24,9 @@ struct RASTERUNDERLAY {
   // west x, north y, east x, south y in map units.
   CRect placed{0, 0, 0, 0};
   double west = 0, north = 0, east = 0, south = 0;
-  // The resolution (dots per inch) the placement was made at; settled: the placement records hold
-  // a resolution; check: the question whether to store it is wanted; how often it was asked.
+  // The resolution (dots per inch) the placement was made at; settled: the placement's record holds
+  // a resolution (the question then is not asked); check: the placement was taken from the table,
+  // whose older rows may lack one; how often the question was asked for this placement.
   int dpi = 96;
   bool dpiSettled = false, dpiCheck = true;
   int dpiQuestions = 0;
@@ -53,7 +54,8 @@ void ReleaseRaster();
 bool LoadRaster(const CString& file, CKrenoltView* view, bool fit);
 // Command 33258: the sheet choice starts (at once for a window of one square).
 void StartRasterPlacement(CKrenoltView* view);
-// A click of the sheet choice at a client point; the second posts the placement dialog's message.
+// A click of the sheet choice at a client point (the sheet clicks of the view come here while the
+// underlay is on); the second posts the placement dialog's message.
 void SelectPaperSheet(CKrenoltView* view, int x, int y, bool prompt);
 // The placement dialog over the chosen sheets (the view's message 0x81EC).
 void RunRasterPlacement(CKrenoltView* view);
@@ -61,8 +63,10 @@ void RunRasterPlacement(CKrenoltView* view);
 void ShowRasterHistory(CKrenoltView* view, int requestFlag, CRect squares);
 // Moves the underlay by cells of the sheet grid (or smoothly by picture units), or scales it.
 void MoveRaster(CKrenoltView* view, int dx, int dy, bool scale);
-// The click of a sheet choice (true: taken) and the wheel with Shift (true: the underlay moved).
-bool RasterSheetClick(CKrenoltView* view, CPoint point);
+// Command 33259: the underlay shown or hidden, the whole view repainted. The digitizer's
+// calibration and a refused resolution switch it off the same way.
+void ToggleRaster(CKrenoltView* view);
+// The wheel with Shift (true: the underlay moved).
 bool RasterWheel(CKrenoltView* view, short delta);
 // The underlay's pixels from its guides (the picture's pixels per guide unit).
 void SyncRasterPlacement();

@@ -368,7 +368,6 @@ struct ULM_EXPORT FASQDLL {
 // Digitizer and raster-underlay state.
 struct ULM_EXPORT FASQDIGIT {
   int m_DigMode = 0;
-  int m_RasterOn = 0;
   int m_RasterState[4] = {};
   CString m_RasterFile;
   int m_RasterRect[4] = {};

@@ -12,6 +12,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
+#include "krenolt/RasterUnderlay.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
 #include "semvolt/CurBases.h"
@@ -26,11 +27,8 @@ namespace {
 
 const char kSection[] = "Tavimor";
 
-FASQDIGIT& Dig() {
-  static FASQDIGIT own;
-  if (CKrenoltApp* app = GetKrenoltApp()) return *app;
-  return own;
-}
+FASQDIGIT& Dig() { return DigitizerRecord(); }
+bool RasterShown() { return RasterUnderlay().shown; }
 
 template <typename F>
 F DigitProc(int index) {
@@ -38,12 +36,12 @@ F DigitProc(int index) {
 }
 enum { kInitDigit, kPrivDigit, kDigInput, kInDigit };
 
-void StatusText(UINT id) {
+// A prompt of the sheet choice, kept in the status line until the choice moves on.
+void StatusText(CKrenoltView* view, UINT id) {
   CKrenoltApp* app = GetKrenoltApp();
-  if (!app) return;
-  app->SetStatusLock(0);
-  app->ShowStatusText(id);
-  app->SetStatusLock(-1);
+  if (app) app->SetStatusLock(0);
+  view->ShowStatusTextId(int(id));
+  if (app) app->SetStatusLock(-1);
 }
 
 void Repaint(CKrenoltView* view, BOOL erase) {
@@ -61,11 +59,11 @@ void OnToggle(CKrenoltView* view, UINT) { OnDigitizerToggle(view); }
 void OnUpdateDigitizer(CKrenoltView*, CCmdUI* ui) {
   const FASQDIGIT& d = Dig();
   if (ui->m_nID == ID_DIGITIZER_CALIBRATE) {
-    ui->Enable(d.m_RasterOn == 0);
+    ui->Enable(!RasterShown());
     return;
   }
   ui->SetCheck(d.m_DigMode != 0);
-  ui->Enable(d.m_DigState == 4 && d.m_RasterOn == 0);
+  ui->Enable(d.m_DigState == 4 && !RasterShown());
 }
 
 const ViewCommandRow kRows[] = {
@@ -83,6 +81,12 @@ void CrossRects(int x, int y, int h, CRect* horizontal, CRect* vertical) {
 int ArmLength() { return int(::GetSystemMetrics(SM_CXSCREEN) / 1024.0 * 30); }
 
 }  // namespace
+
+FASQDIGIT& DigitizerRecord() {
+  static FASQDIGIT own;
+  if (CKrenoltApp* app = GetKrenoltApp()) return *app;
+  return own;
+}
 
 int FASQDIGIT::SetDigState(int state) {
   (void)kAdded;
@@ -109,7 +113,7 @@ int PaperScaleFromCode(int code) {
 
 double GetPaperFactor() {
   const FASQDIGIT& d = Dig();
-  if (d.m_DigMode == 0 && d.m_DigState != 1 && d.m_DigState != 2 && d.m_RasterOn == 0) return 1.0;
+  if (d.m_DigMode == 0 && d.m_DigState != 1 && d.m_DigState != 2 && !RasterShown()) return 1.0;
   const double mash = LinkSettings().MASH > 0 ? LinkSettings().MASH : 1.0;
   return 1000 * mash / PaperScaleFromCode(GetIniInt(kSection, 2, "PlPaper"));
 }
@@ -119,7 +123,7 @@ void InitSheetGrid(SHEETGRID& grid) {
   grid.cellWidth = MapEnv().sizx;
   grid.cellHeight = MapEnv().sizy;
   double divisor = 1.0;
-  if ((d.m_DigMode != 0 || d.m_DigState == 1 || d.m_DigState == 2 || d.m_RasterOn != 0) && d.TypGrid == 1) {
+  if ((d.m_DigMode != 0 || d.m_DigState == 1 || d.m_DigState == 2 || RasterShown()) && d.TypGrid == 1) {
     const BYTE sheets = LinkSettings().numsq;
     divisor = double(sheets ? sheets : 1) * d.NumSqT;
   }
@@ -145,9 +149,8 @@ void OnDigitizerCalibrate(CKrenoltView* view) {
   FASQDIGIT& d = Dig();
   const int scale = ScaleArg(), paper = GetIniInt(kSection, 2, "PlPaper"), cells = CellsArg();
   if (d.m_DigState == 5) {
-    // A raster sheet choice waiting for its dialog gives way.
-    d.m_RasterOn = !d.m_RasterOn;
-    Repaint(view, TRUE);
+    // A raster sheet choice waiting for its dialog gives way, as the underlay's switch does.
+    ToggleRaster(view);
     d.SetDigState(0);
   }
   int ok = 1;
@@ -167,17 +170,20 @@ void OnDigitizerCalibrate(CKrenoltView* view) {
     view->InvalidateView(TRUE);
     view->UpdateWindow();
   }
-  StatusText(IDS_DIG_FIRST_SHEET);
+  StatusText(view, IDS_DIG_FIRST_SHEET);
 }
 
 bool DigitizerTakesClick(CKrenoltView* view, CPoint point) {
   const FASQDIGIT& d = Dig();
-  if (!MapEnv().graphicInput || (d.m_DigState != 1 && d.m_DigState != 2) || d.m_RasterOn != 0) return false;
-  SetPaperRefPoint(view, point.x, point.y);
+  if (!MapEnv().graphicInput || (d.m_DigState != 1 && d.m_DigState != 2)) return false;
+  if (RasterShown())
+    SelectPaperSheet(view, point.x, point.y, true);
+  else
+    SetPaperRefPoint(view, point.x, point.y);
   return true;
 }
 
-void SetPaperRefPoint(CKrenoltView* view, int x, int y) {
+int TakeSheetCorner(CKrenoltView* view, int x, int y, bool prompt) {
   FASQDIGIT& d = Dig();
   SHEETGRID grid;
   double sx = 0, sy = 0;
@@ -185,17 +191,23 @@ void SetPaperRefPoint(CKrenoltView* view, int x, int y) {
   if (d.m_DigState == 1) {
     d.m_PaperRect[0] = sx;
     d.m_PaperRect[1] = sy;
-    StatusText(IDS_DIG_SECOND_SHEET);
+    if (prompt) StatusText(view, IDS_DIG_SECOND_SHEET);
     d.SetDigState(2);
-    return;
+    return 1;
   }
-  if (d.m_DigState != 2) return;
+  if (d.m_DigState != 2) return 0;
   if (d.m_PaperRect[0] > sx || d.m_PaperRect[1] > sy) {
     AfxMessageBox(CStringRc(IDS_DIG_SHEET_ORDER), MB_ICONEXCLAMATION);
-    return;
+    return 0;
   }
   d.m_PaperRect[2] = sx + grid.cellWidth;
   d.m_PaperRect[3] = sy + grid.cellHeight;
+  return 2;
+}
+
+void SetPaperRefPoint(CKrenoltView* view, int x, int y) {
+  if (TakeSheetCorner(view, x, y, true) != 2) return;
+  FASQDIGIT& d = Dig();
   d.SetDigState(3);
   const char* keys[4] = {"PG1X", "PG1Y", "PG2X", "PG2Y"};
   for (int i = 0; i < 4; ++i) WriteIniDouble(kSection, d.m_PaperRect[i], keys[i]);
@@ -328,7 +340,7 @@ void InvalidateDigCursor(CKrenoltView* view) {
 void DrawDigCursorAfterPaint(CKrenoltView* view) {
   const FASQDIGIT& d = Dig();
   if (!MapEnv().graphicInput || d.m_DigMode == 0) return;
-  if (d.m_DigState == 3 || d.m_DigState == 4 || (d.m_DigState == 5 && d.m_RasterOn)) DrawDigCursor(view, false);
+  if (d.m_DigState == 3 || d.m_DigState == 4 || (d.m_DigState == 5 && RasterShown())) DrawDigCursor(view, false);
 }
 
 void StopDigitizerForView(CKrenoltView*) {

@@ -37,6 +37,8 @@ class DocRasterDialogTest : public MapTownTest {
     ASSERT_NE(LoadResDll("Krenolt"), nullptr);  // the program's texts and dialog templates
     m_oldIni = GetKrenoltIniFile();
     SetKrenoltIniFile(File("Fasq.ini").c_str());
+    // The placements numbered here are the tests' own: the demo town's is taken out.
+    demotest::Exec(File("town.mdb"), "DELETE FROM rasterb");
     info.database = GetCurDB(2);
     info.XN = 9750, info.XK = 10000, info.YN = 10500, info.YK = 10750;
     info.DPI = 96;

@@ -24,6 +24,8 @@ class DocRasterTest : public DemoBasesTest {
     DemoBasesTest::SetUp();
     if (HasFatalFailure()) return;
     Open();
+    // The placements numbered here are the tests' own: the demo town's is taken out.
+    demotest::Exec(File("town.mdb"), "DELETE FROM rasterb");
     info.database = GetCurDB(2);
     info.BMPFILE = "/data/sheets/лист 12.png";
     info.XN = 9750, info.XK = 10000, info.YN = 10500, info.YK = 10750;

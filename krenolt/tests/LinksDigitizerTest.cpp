@@ -12,6 +12,7 @@
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
+#include "krenolt/RasterUnderlay.h"
 #include "system/Module.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
@@ -50,11 +51,12 @@ class LinksDigitizerTest : public MapWindowTest, public LinkModCalls {
     app.reset();
   }
   void Feed(const std::string& lines) { std::ofstream(folder.File("feed.txt")) << lines; }
-  // Calibrates and clicks the lower-left sheet at a client point; the sheet's corner.
+  // Calibrates and clicks the lower-left sheet in the view; the sheet's corner.
   CPoint FirstSheet(double* x, double* y) {
     OnDigitizerCalibrate(view);
     const CPoint click(200, 500);
-    SetPaperRefPoint(view, click.x, click.y);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(click.x, click.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y));
     *x = app->m_PaperRect[0];
     *y = app->m_PaperRect[1];
     return click;
@@ -161,6 +163,21 @@ TEST_F(LinksDigitizerTest, GridCellsRefineTheSnap) {
   app->SetDigState(0);
   InitSheetGrid(grid);
   EXPECT_DOUBLE_EQ(grid.divisor, 1);
+}
+
+// A calibration started while a raster's sheets wait for their dialog hides the underlay, for the
+// drawing and for the digitizer alike, and the sheet clicks are the calibration's again.
+TEST_F(LinksDigitizerTest, CalibrationTakesOverFromAWaitingRasterPlacement) {
+  RasterUnderlay().shown = true;
+  app->SetDigState(5);
+  OnDigitizerCalibrate(view);
+  EXPECT_FALSE(RasterUnderlay().shown);
+  EXPECT_EQ(app->GetDigState(), 1);
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 500));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 500));
+  EXPECT_EQ(app->GetDigState(), 2);
+  EXPECT_DOUBLE_EQ(app->m_PaperRect[0], std::trunc(view->ClientToWorldX(200) / MapEnv().sizx) * MapEnv().sizx);
+  app->SetDigState(0);
 }
 
 // Switching input off and on again tells the library; a view that goes while input runs stops it.

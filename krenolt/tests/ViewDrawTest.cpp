@@ -46,6 +46,32 @@ TEST_F(ViewDrawTest, TheFirstWindowShowsTheWholeTown) {
   if (const char* out = getenv("ULM_MAP_PICTURE")) dc->SavePng(out);
 }
 
+// The spatial index only chooses which objects a paint looks at: a close-up drawn with it and
+// without it is the same picture.
+TEST_F(ViewDrawTest, TheIndexChangesNoPixel) {
+  CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(view, nullptr);
+  CKrenoltDoc* doc = view->GetDocument();
+  view->ZoomTo(2.0 / view->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
+               (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
+  ASSERT_TRUE(doc->IsScrIndexOn());
+  auto indexed = Paint(view);
+  MapEnv().useScrIndex = false;
+  ASSERT_FALSE(doc->IsScrIndexOn());
+  auto plain = Paint(view);
+  MapEnv().useScrIndex = true;
+  CRect client;
+  view->GetClientRect(&client);
+  int differ = 0, ink = 0;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x) {
+      differ += indexed->GetPixel(x, y) != plain->GetPixel(x, y);
+      ink += plain->GetPixel(x, y) != MapEnv().paperColor;
+    }
+  EXPECT_GT(ink, 1000);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(ViewDrawTest, NodesAndClosedValvesWhereTheirCoordinatesAre) {
   CKrenoltView* view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
   ASSERT_NE(view, nullptr);
@@ -136,18 +162,30 @@ TEST_F(ViewDrawTest, AreaWindowsAndTheirSquares) {
     CRect meet;
     EXPECT_TRUE(meet.IntersectRect(&r, &area)) << int(o->m_VIDOBJ) << " " << o->m_NUM;
   }
-  // A range twice as wide as high: not cover shows the whole width, cover the whole height.
+  // A range twice as wide as high (500 m by 250 m) in a window of other proportions: not cover
+  // shows the whole range, cover fills the window and cuts the width.
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  v->MoveWindow(0, 0, 400, 400, TRUE);
+  v->ZoomToSheets(false);
+  const double whole = v->GetScale();
   CRect client;
   v->GetClientRect(&client);
-  const double byWidth = client.Width() / 500.0, byHeight = client.Height() / 250.0;
-  v->ZoomToSheets(false);
-  EXPECT_NEAR(v->GetScale(), std::min(byWidth, byHeight), 1e-9);
-  const double whole = v->GetScale();
+  EXPECT_LE(500 * whole, client.Width() + 1);
+  EXPECT_LE(250 * whole, client.Height() + 1);
+  EXPECT_GE(500 * whole, client.Width() - bar - 1);
   v->ZoomToSheets(true);
-  EXPECT_GT(v->GetScale(), whole);
-  v->GetClientRect(&client);  // scroll bars may have taken room
-  EXPECT_GE(500 * v->GetScale(), client.Width() - 1);
-  EXPECT_GE(250 * v->GetScale(), client.Height() - 1);
+  EXPECT_GT(v->GetScale(), 1.5 * whole);
+  // Proportions within 1 % of the window's once the vertical bar is off (804 by 400 pixels): whole
+  // and cover give one scale, the width left beside the bar over 500 m, not the height's 1.6.
+  v->MoveWindow(0, 0, 804 + bar, 400, TRUE);
+  for (bool cover : {false, true}) {
+    v->ZoomToSheets(cover);
+    EXPECT_NEAR(v->GetScale(), 804 / 500.0, 1e-9) << cover;
+  }
+  // Just past 1 % (816 by 400): whole goes by the height again.
+  v->MoveWindow(0, 0, 816 + bar, 400, TRUE);
+  v->ZoomToSheets(false);
+  EXPECT_NEAR(v->GetScale(), 400 / 250.0, 1e-9);
 }
 
 }  // namespace

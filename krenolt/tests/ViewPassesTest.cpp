@@ -206,8 +206,14 @@ TEST_F(ViewRasterTest, NoKeepsTheScreenResolutionOnceAndCancelSwitchesTheUnderla
   }
   Place(v, false);
   ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  v->ValidateRect(nullptr);
   auto dc = Paint(v);
   EXPECT_FALSE(RasterUnderlay().shown);
+  EXPECT_EQ(boxes.Count(), 1u);
+  // Switched off as its command does: the picture already drawn goes with a repaint of the view.
+  EXPECT_TRUE(v->GetUpdateRect(nullptr));
+  dc = Paint(v);
+  EXPECT_NE(At(*dc, v, -50, 0), RGB(220, 40, 40));
   EXPECT_EQ(boxes.Count(), 1u);
 }
 

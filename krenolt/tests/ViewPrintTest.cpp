@@ -12,6 +12,7 @@
 #include "testing/RunProgram.h"
 #include "tolvar/ProfileFunc.h"
 #include "testing/TempFolder.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 #include "ui/DocView.h"
 #include "../res/doc.h"
@@ -229,6 +230,14 @@ TEST_F(ViewPrintTest, PreviewPagesAndGoingToAPage) {
   const int pages = v->m_print.pages;
   ASSERT_GT(pages, 2);
   EXPECT_EQ(pv->GetCurrentPage(), 1u);
+  {
+    // The first page as the preview shows it.
+    ulm::testing::TempFolder folder;
+    ASSERT_TRUE(ulm::testing::GrabPng(pv->m_hWnd, folder.File("preview.png")));
+    EXPECT_EQ(ulm::testing::ComparePngWithReference(folder.File("preview.png"),
+                                                    ULM_SOURCE_DIR "/docs/images/krenolt-print-preview.png"),
+              "");
+  }
   v->GotoPreviewPage(3);
   EXPECT_EQ(pv->GetCurrentPage(), 3u);
   v->GotoPreviewPage(0);

@@ -96,7 +96,9 @@ TEST_F(ViewRasterPlaceTest, OneSquareIsPlacedAtOnceAndMovesAreWrittenToItsRecord
   CKrenoltView* v = OpenSquares(sq, sq, sq, sq);
   ASSERT_NE(v, nullptr);
   const double cell = MapEnv().sizx / 5;
-  MapEnv().gridDivisor = 5;
+  // Five cells a sheet side: the sheet grid the digitizer's calibration uses too.
+  app->TypGrid = 1;
+  app->NumSqT = 5;
   const std::string png = Picture(400, 300);
   ulm::testing::FileDialogAnswerer files({png});
   // The window's upper left corner well inside the square.
@@ -118,6 +120,8 @@ TEST_F(ViewRasterPlaceTest, OneSquareIsPlacedAtOnceAndMovesAreWrittenToItsRecord
   ASSERT_NE(u.picture, nullptr);
   ASSERT_GT(u.rbid, 0);
   EXPECT_EQ(u.file, CString(png.c_str()));
+  // A new placement is made at the screen's resolution: no question about it.
+  EXPECT_FALSE(u.dpiCheck);
   auto row = Row(u.rbid);
   ASSERT_EQ(row.size(), 8u);
   EXPECT_DOUBLE_EQ(std::stod(row[0]), x0);
@@ -186,7 +190,7 @@ TEST_F(ViewRasterPlaceTest, SheetClicksInOrderAndACancelledPlacement) {
   v->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(first.x, first.y));
   EXPECT_EQ(app->GetDigState(), 2);
   const double sx = std::trunc(v->ClientToWorldX(first.x) / MapEnv().sizx) * MapEnv().sizx;
-  EXPECT_DOUBLE_EQ(RasterUnderlay().west, sx);
+  EXPECT_DOUBLE_EQ(app->m_PaperRect[0], sx);
   {
     // A second sheet left of the first is refused; the choice waits for another.
     ulm::testing::MessageBoxAnswerer boxes;
@@ -202,6 +206,7 @@ TEST_F(ViewRasterPlaceTest, SheetClicksInOrderAndACancelledPlacement) {
   v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.Width() - 3, 3));
   v->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(client.Width() - 3, 3));
   EXPECT_EQ(app->GetDigState(), 5);
+  EXPECT_DOUBLE_EQ(RasterUnderlay().west, sx);
   EXPECT_GT(RasterUnderlay().east, RasterUnderlay().west + MapEnv().sizx);
   ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 0; }, 5000));
   EXPECT_FALSE(RasterUnderlay().shown);
@@ -219,6 +224,7 @@ TEST_F(ViewRasterPlaceTest, AStoredPlacementIsTakenFromTheHistory) {
   stored.XN = 40 * MapEnv().sizx, stored.XK = 41 * MapEnv().sizx;
   stored.YN = 40 * MapEnv().sizy, stored.YK = 41 * MapEnv().sizy;
   stored.XNPIC = 100, stored.XKPIC = 900, stored.YNPIC = 100, stored.YKPIC = 900;
+  stored.DPI = 120;
   const int rbid = InsertRasterB(&stored);
   ASSERT_GT(rbid, 0);
   ::SetTimer(m_frame->m_hWnd, 78, 50, &PressOk);
@@ -231,6 +237,10 @@ TEST_F(ViewRasterPlaceTest, AStoredPlacementIsTakenFromTheHistory) {
   EXPECT_DOUBLE_EQ(u.west, stored.XN);
   EXPECT_DOUBLE_EQ(u.north, stored.YK);
   EXPECT_EQ(u.guides, CRect(100, 100, 900, 900));
+  // Its resolution is the one it was stored with, and settled: nothing to ask.
+  EXPECT_EQ(u.dpi, 120);
+  EXPECT_TRUE(u.dpiCheck);
+  EXPECT_TRUE(u.dpiSettled);
   ASSERT_NE(u.picture, nullptr);
   // The same file in other letters keeps the loaded picture; another file replaces it.
   const CPicture* held = u.picture;
@@ -240,6 +250,39 @@ TEST_F(ViewRasterPlaceTest, AStoredPlacementIsTakenFromTheHistory) {
   EXPECT_EQ(u.picture, held);
   EXPECT_FALSE(LoadRaster(CString(File("missing.png").c_str()), v, false));
   EXPECT_EQ(u.picture, nullptr);
+}
+
+// The demo town's scanned sheet: the history of its square offers it, and its paper lies under the
+// square with the resolution it was stored with.
+TEST_F(ViewRasterPlaceTest, TheDemoTownsSheetIsTakenFromTheHistoryOfItsSquare) {
+  auto row = demotest::Sql(File("town.mdb"), "SELECT XN, YN, XK, YK, DPI FROM rasterb");
+  ASSERT_EQ(row.size(), 1u);
+  const double x0 = std::stod(row[0][0]), y0 = std::stod(row[0][1]), x1 = std::stod(row[0][2]), y1 = std::stod(row[0][3]);
+  EXPECT_EQ(x1 - x0, MapEnv().sizx);
+  EXPECT_EQ(row[0][4], "96");
+  const int sqx = int(x0 / MapEnv().sizx), sqy = int(y0 / MapEnv().sizy);
+  CKrenoltView* v = OpenSquares(sqx, sqx, sqy, sqy);
+  ASSERT_NE(v, nullptr);
+  for (int& on : v->GetDocument()->m_LevelOn) on = 0;
+  ::SetTimer(m_frame->m_hWnd, 79, 50, &PressOk);
+  v->SendMessage(WM_COMMAND, ID_RASTER_HISTORY_SHEET);
+  ASSERT_EQ(g_okDialogs, 1);
+  RASTERUNDERLAY& u = RasterUnderlay();
+  ASSERT_NE(u.picture, nullptr);
+  EXPECT_EQ(u.picture->GetPixelSize(), CSize(400, 400));
+  EXPECT_EQ(u.placed, CRect(40, 40, 360, 360));  // the guides' frame
+  EXPECT_EQ(u.dpi, 96);
+  EXPECT_TRUE(u.dpiSettled);
+  // The middle of the square shows the paper (between its grid lines) and no question is asked.
+  ulm::testing::MessageBoxAnswerer boxes;
+  v->ZoomToSheets(false);
+  auto dc = Paint(v);
+  const CPoint a = ClientOf(v, x0, y1), b = ClientOf(v, x1, y0);
+  int paper = 0, all = 0;
+  for (int x = a.x + 5; x < b.x - 5; ++x)
+    for (int y = a.y + 5; y < b.y - 5; ++y, ++all) paper += dc->GetPixel(x, y) == RGB(250, 246, 232);
+  EXPECT_GT(paper, all / 2);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "krenolt/NodeStructure.h"
 #include "krenolt/VospResults.h"
 #include "core/MessageBox.h"
+#include "tolvar/WndFunc.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
@@ -586,11 +587,19 @@ void CKrenoltView::ZoomToSheets(bool cover) {
   if (!doc || m_bInPrint || !m_hWnd) return;
   const MAPENV& env = MapEnv();
   double W = double(doc->sqk_x - doc->sq0_x + 1) * env.sizx, H = double(doc->sqk_y - doc->sq0_y + 1) * env.sizy;
-  CRect client;
-  GetClientRect(&client);
-  double cw = client.Width(), ch = client.Height();
-  if (W <= 0 || H <= 0 || cw <= 0 || ch <= 0) return;
+  if (W <= 0 || H <= 0) return;
+  // The client area left once the scroll bars the fitted picture needs are taken off.
+  long pw = 0, ph = 0, clientW = 0, clientH = 0;
+  CalcHW(this, false, W, H, 0, pw, ph, clientW, clientH);
+  const double cw = clientW, ch = clientH;
+  if (cw <= 0 || ch <= 0) return;
   double zx = cw / W / env.screenFactor, zy = ch / H / env.screenFactor;
+  // Proportions within 1 % of the window's: both sides take the fitted picture's scale, so that a
+  // bar's width does not make "whole" and "cover" differ.
+  if (std::fabs(zx / zy - 1.0) < 0.01) {
+    zx = double(pw) / W / env.screenFactor;
+    zy = double(ph) / H / env.screenFactor;
+  }
   double zoom = (W / H <= cw / ch) ? (cover ? zx : zy) : (cover ? zy : zx);
   m_centerX = double(int((doc->sq0_x + doc->sqk_x + 1) * env.sizx) / 2);
   m_centerY = double(int((doc->sq0_y + doc->sqk_y + 1) * env.sizy) / 2);

@@ -151,6 +151,7 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
   if (m_rcVisible.left == -1) return;  // not zoomed yet
   if (ImportRefPointClick(this, point)) return;
   m_ptMouse = point;
+  // Graphic input choosing sheets: of the digitizer's calibration or of a raster underlay.
   if (DigitizerTakesClick(this, point)) return;
   if (m_zoomRectDir != 0) {
     FinishZoomRect(true, nFlags, point);
@@ -210,8 +211,6 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     ShowStatusText(text);
     return;
   }
-  // Graphic input choosing the sheets a raster underlay covers (digitizer states 1 and 2).
-  if (RasterSheetClick(this, point)) return;
   CPoint p = ClientToLogical(point);
   m_msgStored = {WM_LBUTTONDOWN, WPARAM(nFlags), MAKELPARAM(point.x, point.y)};
   if (m_bPendingClick) {

@@ -78,11 +78,11 @@ bool CKrenoltView::DrawRasters(CDC* dc, double width, double height, int scrollX
         InvalidateView(FALSE);
       } else {
         AfxMessageBox(IDS_VIEW_RASTER_DPI_REFUSED, MB_ICONSTOP);
-        u.shown = false;
+        ToggleRaster(this);
         return false;
       }
     } else {
-      u.shown = false;
+      ToggleRaster(this);
       return false;
     }
   }

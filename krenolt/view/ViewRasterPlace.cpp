@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/MessageBox.h"
+#include "krenolt/DigitizerInput.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -22,33 +23,12 @@
 
 namespace {
 
-// The digitizer state of the program (of the process without the application object).
-int g_digState = 0;
-int DigState() {
-  CKrenoltApp* app = GetKrenoltApp();
-  return app ? app->GetDigState() : g_digState;
-}
-void SetDigState(int state) {
-  if (CKrenoltApp* app = GetKrenoltApp())
-    app->SetDigState(state);
-  else
-    g_digState = state;
-}
+// The sheet choice's state, shared with the digitizer: 1 and 2 the sheet clicks, 5 sheets chosen,
+// 6 placed.
+int DigState() { return DigitizerRecord().GetDigState(); }
+void SetDigState(int state) { DigitizerRecord().SetDigState(state); }
 
-// The cell of the sheet grid the underlay snaps and moves by: the square divided by the grid's
-// divisor.
-void CellSize(double& w, double& h) {
-  const MAPENV& e = MapEnv();
-  w = e.sizx, h = e.sizy;
-  if (e.gridDivisor > 1) w /= e.gridDivisor, h /= e.gridDivisor;
-}
-
-// Whether the underlay is shown: the underlay's flag and the digitizer record's, which the
-// digitizer's own commands read.
-void SetShown(bool shown) {
-  RasterUnderlay().shown = shown;
-  if (CKrenoltApp* app = GetKrenoltApp()) app->m_RasterOn = shown ? 1 : 0;
-}
+void SetShown(bool shown) { RasterUnderlay().shown = shown; }
 
 void Status(CKrenoltView* view, UINT id) {
   CKrenoltApp* app = GetKrenoltApp();
@@ -79,6 +59,11 @@ void Repaint(CKrenoltView* view) {
 }
 
 }  // namespace
+
+void ToggleRaster(CKrenoltView* view) {
+  SetShown(!RasterUnderlay().shown);
+  Repaint(view);
+}
 
 void SyncRasterPlacement() {
   RASTERUNDERLAY& u = RasterUnderlay();
@@ -129,7 +114,6 @@ bool LoadRaster(const CString& file, CKrenoltView* view, bool fit) {
 }
 
 void StartRasterPlacement(CKrenoltView* view) {
-  RASTERUNDERLAY& u = RasterUnderlay();
   SetShown(true);
   SetDigState(1);
   CKrenoltDoc* doc = view->GetDocument();
@@ -146,28 +130,15 @@ void StartRasterPlacement(CKrenoltView* view) {
 }
 
 void SelectPaperSheet(CKrenoltView* view, int x, int y, bool prompt) {
+  if (TakeSheetCorner(view, x, y, prompt) != 2) return;
   RASTERUNDERLAY& u = RasterUnderlay();
-  double cw, ch;
-  CellSize(cw, ch);
-  const double sx = std::trunc(view->ClientToWorldX(x) / cw) * cw;
-  const double sy = std::trunc(view->ClientToWorldY(y) / ch) * ch;
-  const int state = DigState();
-  if (state == 1) {
-    u.west = sx, u.south = sy;
-    if (prompt) Status(view, IDS_VIEW_RASTER_SECOND_SHEET);
-    SetDigState(2);
-  } else if (state == 2) {
-    if (sx < u.west || sy < u.south) {
-      AfxMessageBox(IDS_VIEW_RASTER_SHEET_ORDER, MB_ICONEXCLAMATION);
-      return;
-    }
-    u.east = sx + cw, u.north = sy + ch;
-    SetDigState(5);
-    Status(view, IDS_VIEW_RASTER_SHEETS_CHOSEN);
-    Repaint(view);
-    // The dialog opens once the click has finished.
-    view->PostMessage(WM_KR_RASTER_PLACE, 0, 0);
-  }
+  const double* r = DigitizerRecord().m_PaperRect;
+  u.west = r[0], u.south = r[1], u.east = r[2], u.north = r[3];
+  SetDigState(5);
+  Status(view, IDS_VIEW_RASTER_SHEETS_CHOSEN);
+  Repaint(view);
+  // The dialog opens once the click has finished.
+  view->PostMessage(WM_KR_RASTER_PLACE, 0, 0);
 }
 
 void RunRasterPlacement(CKrenoltView* view) {
@@ -186,6 +157,9 @@ void RunRasterPlacement(CKrenoltView* view) {
       file = dlg.BMPFILE;
       u.guides = CRect(dlg.XNPIC, dlg.YNPIC, dlg.XKPIC, dlg.YKPIC);
       u.rbid = dlg.RBID;
+      // A new placement is made at the screen's resolution and stored with it: nothing to ask.
+      u.dpi = info.DPI;
+      u.dpiCheck = dlg.fromTable;
     } else {
       SetShown(false);
     }
@@ -213,7 +187,12 @@ void ShowRasterHistory(CKrenoltView* view, int requestFlag, CRect squares) {
     u.west = info.XN, u.east = info.XK;
     u.south = info.YN, u.north = info.YK;
     u.guides = CRect(info.XNPIC, info.YNPIC, info.XKPIC, info.YKPIC);
+    // A stored placement keeps the resolution it was made at; a row without one asks (once more)
+    // whether the screen's may be stored.
     u.dpi = info.DPI > 0 ? info.DPI : u.dpi;
+    u.dpiCheck = info.fromTable;
+    u.dpiSettled = info.dpiValid;
+    u.dpiQuestions = 0;
     SetDigState(6);
     SetShown(true);
     if (!info.BMPFILE.IsEmpty()) SetShown(LoadRaster(info.BMPFILE, view, dlg.m_goToRegion != 0));
@@ -230,8 +209,9 @@ void MoveRaster(CKrenoltView* view, int dx, int dy, bool scale) {
   const int step = app ? app->MoveSmoothStep : 10;
   CDatabNet* db = GetCurDB(2);
   if (!scale && !smooth) {
-    double cw, ch;
-    CellSize(cw, ch);
+    SHEETGRID grid;
+    InitSheetGrid(grid);
+    const double cw = grid.cellWidth, ch = grid.cellHeight;
     u.west += dx * cw, u.east += dx * cw;
     u.south += dy * ch, u.north += dy * ch;
     if (db) WriteRasterB(db, true, u.rbid, u.west, u.east, u.south, u.north);
@@ -258,13 +238,6 @@ void MoveRaster(CKrenoltView* view, int dx, int dy, bool scale) {
   Repaint(view);
 }
 
-bool RasterSheetClick(CKrenoltView* view, CPoint point) {
-  const int state = DigState();
-  if (!MapEnv().graphicInput || (state != 1 && state != 2) || !RasterUnderlay().shown) return false;
-  SelectPaperSheet(view, point.x, point.y, true);
-  return true;
-}
-
 bool RasterWheel(CKrenoltView* view, short delta) {
   if (!MapEnv().graphicInput || !RasterUnderlay().shown) return false;
   if (delta > 0)
@@ -287,10 +260,7 @@ bool Placed() { return DigState() == 6; }
 
 void RunStart(CKrenoltView* v, UINT) { StartRasterPlacement(v); }
 
-void RunToggle(CKrenoltView* v, UINT) {
-  SetShown(!RasterUnderlay().shown);
-  Repaint(v);
-}
+void RunToggle(CKrenoltView* v, UINT) { ToggleRaster(v); }
 void UpdateToggle(CKrenoltView*, CCmdUI* ui) {
   ui->Enable(Placed() && RasterUnderlay().picture != nullptr);
   ui->SetCheck(RasterUnderlay().shown);
