@@ -356,10 +356,20 @@ std::vector<Logged> LoggedStatements(const std::string& log) {
   return out;
 }
 
-// Runs a recorded statement with its recorded values bound as the program bound them; its rows as
-// text, sorted. False with the driver's message when it fails.
-bool Replay(demo::Connection& c, const Logged& l, demo::Rows& rows, std::string& error) {
+// A result column as the driver describes it: its name, and its SQL type when it shows a column of
+// a table (a computed column's type is the engine's guess: a file describes it as text).
+struct ResultColumn {
+  std::string name;
+  int sqlType = 0;
+  bool tableColumn = false;
+};
+
+// Runs a recorded statement with its recorded values bound as the program bound them; its columns,
+// and its rows as text, sorted. False with the driver's message when it fails.
+bool Replay(demo::Connection& c, const Logged& l, std::vector<ResultColumn>& columns, demo::Rows& rows,
+            std::string& error) {
   rows.clear();
+  columns.clear();
   SQLHSTMT st = nullptr;
   SQLAllocHandle(SQL_HANDLE_STMT, c.Handle(), &st);
   std::vector<SQLLEN> lengths(l.values.size());
@@ -390,6 +400,14 @@ bool Replay(demo::Connection& c, const Logged& l, demo::Rows& rows, std::string&
   if (!ok) error = demo::Connection::Diagnostics(SQL_HANDLE_STMT, st);
   SQLSMALLINT cols = 0;
   if (ok) SQLNumResultCols(st, &cols);
+  for (SQLSMALLINT k = 1; k <= cols; ++k) {
+    char name[256] = "", base[256] = "";
+    SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    SQLDescribeCol(st, SQLUSMALLINT(k), (SQLCHAR*)name, sizeof name, &length, &type, &size, &digits, &nullable);
+    SQLColAttribute(st, SQLUSMALLINT(k), SQL_DESC_BASE_COLUMN_NAME, base, sizeof base, &length, nullptr);
+    columns.push_back({name, type, base[0] != '\0'});
+  }
   while (ok && cols > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
     std::vector<std::string> row;
     for (SQLSMALLINT k = 1; k <= cols; ++k) {
@@ -418,11 +436,12 @@ bool IsQuery(const std::string& sql) {
 }  // namespace
 
 // A differential run over the statements the system's programs send: the database core opening
-// every slot (lscurbases) and reading the map (lsmap, also a square by its name) and the meta
-// application starting (lsmeta) run on the town of files with the driver's record of statements
-// on, and on the town made on the server; each prints the same on both. Every query they sent is
-// then run on that base of both towns, those with parameters with the values the program bound,
-// and gives the same rows; a query that fails must fail on both.
+// every slot (lscurbases) and reading the map (lsmap, also a square by its name), the meta
+// application starting (lsmeta) and the calculation forming and connecting its graph (vospra F, C)
+// run on the town of files with the driver's record of statements on, and on the town made on the
+// server; each prints the same on both. Every query they sent is then run on that base of both
+// towns, those with parameters with the values the program bound, and gives the same rows, column
+// names and types of table columns; a query that fails must fail on both.
 TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   std::string serverTown = m_folder.Path() + "/pgtown";
   ASSERT_NO_FATAL_FAILURE(MakeServerTown(serverTown));
@@ -431,7 +450,7 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   demo::Rows sheet = Query(Names, "SELECT CODPL FROM codcod ORDER BY CODPL");
   ASSERT_FALSE(sheet.empty());
   const std::vector<std::vector<std::string>> programs = {
-      {"lscurbases"}, {"lsmap"}, {"lsmap", sheet[0][0] + "А"}, {"lsmeta"}};
+      {"lscurbases"}, {"lsmap"}, {"lsmap", sheet[0][0] + "А"}, {"lsmeta"}, {"vospra", "F"}, {"vospra", "C"}};
   for (const auto& program : programs) {
     SCOPED_TRACE(program[0] + (program.size() > 1 ? " " + program[1] : ""));
     setenv("ULM_ACCESS_STATEMENT_LOG", log.c_str(), 1);
@@ -477,9 +496,17 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
       ASSERT_TRUE(p->Open("Pg_" + l.dsn)) << p->Error();
     }
     demo::Rows onFile, onServer;
+    std::vector<ResultColumn> fileColumns, serverColumns;
     std::string fileError, serverError;
-    bool fileRan = Replay(*f, l, onFile, fileError), serverRan = Replay(*p, l, onServer, serverError);
+    bool fileRan = Replay(*f, l, fileColumns, onFile, fileError),
+         serverRan = Replay(*p, l, serverColumns, onServer, serverError);
     EXPECT_EQ(serverRan, fileRan) << "file: " << fileError << "\nserver: " << serverError;
     EXPECT_EQ(onServer, onFile);
+    ASSERT_EQ(serverColumns.size(), fileColumns.size());
+    for (size_t k = 0; k < fileColumns.size(); ++k) {
+      EXPECT_EQ(serverColumns[k].name, fileColumns[k].name);
+      if (fileColumns[k].tableColumn && serverColumns[k].tableColumn)
+        EXPECT_EQ(serverColumns[k].sqlType, fileColumns[k].sqlType) << fileColumns[k].name;
+    }
   }
 }
