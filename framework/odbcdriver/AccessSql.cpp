@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "AccessSqlDates.h"
 #include "SqlFunctions.h"
@@ -27,6 +28,7 @@ struct Tok {
   size_t pos = 0, end = 0;  // byte range in the source text
   int num = 0;              // parameter number; for a text, kDateLiteral when it was a #date#
   bool defined = false;     // a name the statement defines (a table, an alias), resolved already
+  std::string written;      // a qualifier written as stored on a server: its spelling in the statement
 };
 using Seq = std::vector<Tok>;
 
@@ -1037,7 +1039,7 @@ void NameResultColumns(Seq& s, size_t from, bool qualifyShared) {
     }
     if (n == 3 && isName(it[0]) && IsPunct(it[1], ".") && isName(it[2])) {
       column[k] = FoldName(it[2]);
-      qualified[k] = it[0].text + "." + it[2].text;
+      qualified[k] = (it[0].written.empty() ? it[0].text : it[0].written) + "." + it[2].text;
       continue;
     }
     it.push_back(MakeIdent("AS"));
@@ -3019,6 +3021,19 @@ class PgNameResolver {
         continue;
       }
       if (IsKw(t, "AS") && afterTable) continue;
+      if (expectTable && IsExternalTemp(t)) {
+        // An external table's temporary table, under the name the statement reads it by.
+        size_t k = i + 1 < s.size() && IsKw(s[i + 1], "AS") ? i + 2 : i + 1;
+        if (k < s.size() && IsName(s, k)) {
+          externalAliases_.insert(ulm::utf8::Upper(s[k].text));
+          tableAliases_.emplace(ulm::utf8::Upper(s[k].text), s[k].text);
+          s[k].defined = true;
+          i = k;
+        }
+        expectTable = false;
+        afterTable = false;
+        continue;
+      }
       if (IsName(s, i) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
         if (expectTable) {
           auto it = tables_.find(ulm::utf8::Upper(t.text));
@@ -3032,8 +3047,9 @@ class PgNameResolver {
           continue;
         }
         if (afterTable || (i > 0 && IsKw(s[i - 1], "AS"))) {
-          // An alias of a table or of a select item: the first spelling is the alias's.
-          aliases_.emplace(ulm::utf8::Upper(t.text), t.text);
+          // An alias of a table or of a select item: the first spelling is the alias's. Only a
+          // table's alias qualifies a column: a select item may be named as a table is.
+          (afterTable ? tableAliases_ : aliases_).emplace(ulm::utf8::Upper(t.text), t.text);
           t.defined = true;
         }
       }
@@ -3053,26 +3069,35 @@ class PgNameResolver {
       std::string key = ulm::utf8::Upper(t.text);
       bool qualifier = i + 1 < s.size() && IsPunct(s[i + 1], ".");
       bool qualified = i > 0 && IsPunct(s[i - 1], ".");
+      // The columns of an external table are as its file writes them, not those of the tables.
+      if (qualified && i > 1 && externalAliases_.count(ulm::utf8::Upper(s[i - 2].text))) continue;
       if (qualifier) {
-        auto a = aliases_.find(key);
-        if (a != aliases_.end()) {
+        std::string spelling = t.text;
+        auto a = tableAliases_.find(key);
+        if (a != tableAliases_.end()) {
           t.text = a->second;
         } else if (auto tb = tables_.find(key); tb != tables_.end()) {
           t.text = tb->second->name;
         }
+        if (t.text != spelling) t.written = spelling;
         continue;
       }
       if (auto c = columns_.find(key); c != columns_.end()) {
         t.text = c->second;
-      } else if (auto a = aliases_.find(key); !qualified && a != aliases_.end()) {
+      } else if (qualified) {
+      } else if (auto a = aliases_.find(key); a != aliases_.end()) {
         t.text = a->second;
+      } else if (auto ta = tableAliases_.find(key); ta != tableAliases_.end()) {
+        t.text = ta->second;
       }
     }
   }
 
   std::map<std::string, const StoredNames::Table*> tables_;
   std::vector<const StoredNames::Table*> used_;
-  std::map<std::string, std::string> columns_, aliases_;
+  // Aliases of select items, and of tables (with subqueries in FROM).
+  std::map<std::string, std::string> columns_, aliases_, tableAliases_;
+  std::set<std::string> externalAliases_;
 };
 
 // The one table a write names: a name and an optional alias, nothing joined.
