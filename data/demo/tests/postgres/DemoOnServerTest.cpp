@@ -1,14 +1,17 @@
 // The demo town's network base on a server through our driver. Its stored queries: the schema made
 // in a server database by mkregion, the tables the queries read copied there row by row, the
 // queries stored there in their Access text, and each query read on both engines: the same column
-// names, catalogue types and rows. Moving it: ulmcopydb copies the base from its file into a schema
-// of the server's database and from there into a new file, and every table has the same columns
-// and rows after each move, with the stored queries running there.
+// names, catalogue types and rows. Moving the town: ulmcopydb copies each base from its file into a
+// schema of the server's database and from there into a new file, and every table has the same
+// columns and rows after each move, with the stored queries and links running there.
 #include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -161,54 +164,74 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
   }
 }
 
-TEST_F(DemoOnServer, TheNetworkBaseMovesToAServerAndBackWithoutLoss) {
-  std::string out;
-  ASSERT_TRUE(pg->RunSql("CREATE SCHEMA network", out)) << out;
-  AddSource("Ulm_NetPg", "network");
-  // The new file of the way back, made empty by the driver's set-up.
-  std::string back = town + "/back.mdb";
-  AddFileSource("Ulm_NetBack", back);
-  std::string attrs = std::string("CREATE_DB=") + back + " General";
-  attrs.push_back('\0');
-  attrs.push_back('\0');
-  std::string driver = "Microsoft Access Driver (*.mdb)";
-  ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), attrs.data()));
-
-  auto there = CopyDb("Ulm_Net", "Ulm_NetPg");
-  ASSERT_EQ(there.exitCode, 0) << there.output;
-  auto home = CopyDb("Ulm_NetPg", "Ulm_NetBack");
-  ASSERT_EQ(home.exitCode, 0) << home.output;
+// The whole town moves base by base into schemas of the server, each named as its file so that the
+// links between the bases find their sources there, and from there into new files of another
+// folder: every table of every base has the same columns, types and rows after each move, and its
+// stored queries and links read the same rows there.
+TEST_F(DemoOnServer, TheTownMovesToAServerAndBackWithoutLoss) {
+  std::string back = m_folder.Path() + "/back";
+  ASSERT_EQ(::mkdir(back.c_str(), 0700), 0);
+  const std::string driver = "Microsoft Access Driver (*.mdb)";
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    SCOPED_TRACE(b.file);
+    std::string stem = std::string(b.file).substr(0, std::strlen(b.file) - 4), out;
+    ASSERT_TRUE(pg->RunSql("CREATE SCHEMA " + stem, out)) << out;
+    AddSource(std::string("Pg_") + b.dsn, stem);
+    // The new file of the way back, made empty by the driver's set-up.
+    std::string file = back + "/" + b.file;
+    AddFileSource(std::string("Back_") + b.dsn, file);
+    std::string attrs = "CREATE_DB=" + file + " General";
+    attrs.push_back('\0');
+    attrs.push_back('\0');
+    ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), attrs.data()));
+    auto there = CopyDb(b.dsn, std::string("Pg_") + b.dsn);
+    ASSERT_EQ(there.exitCode, 0) << there.output;
+  }
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    auto home = CopyDb(std::string("Pg_") + b.dsn, std::string("Back_") + b.dsn);
+    ASSERT_EQ(home.exitCode, 0) << b.file << ": " << home.output;
+  }
   // A second copy into a database that has the tables is refused and changes nothing.
-  auto again = CopyDb("Ulm_Net", "Ulm_NetPg");
+  auto again = CopyDb("Ulm_Net", "Pg_Ulm_Net");
   EXPECT_NE(again.exitCode, 0);
   EXPECT_NE(again.output.find("already has"), std::string::npos) << again.output;
 
-  demo::Connection server, file;
-  ASSERT_TRUE(server.Open("Ulm_NetPg")) << server.Error();
-  ASSERT_TRUE(file.Open("Ulm_NetBack")) << file.Error();
-  std::vector<std::string> tables;
-  ASSERT_TRUE(Db(Net).Tables(tables)) << Db(Net).Error();
-  ASSERT_GT(tables.size(), 10u);
-  for (const std::string& t : tables) {
-    SCOPED_TRACE(t);
-    auto columns = Described(Db(Net), t, true);
-    EXPECT_EQ(Described(server, t, true), columns);
-    EXPECT_EQ(Described(file, t, true), columns);
-    demo::Rows rows = Sorted(Db(Net), "SELECT * FROM [" + t + "]");
-    EXPECT_EQ(Sorted(server, "SELECT * FROM [" + t + "]"), rows);
-    EXPECT_EQ(Sorted(file, "SELECT * FROM [" + t + "]"), rows);
+  size_t queriesRead = 0, linksRead = 0;
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    SCOPED_TRACE(b.file);
+    demo::Connection& home = Db(b.group);
+    demo::Connection server, file;
+    ASSERT_TRUE(server.Open(std::string("Pg_") + b.dsn)) << server.Error();
+    ASSERT_TRUE(file.Open(std::string("Back_") + b.dsn)) << file.Error();
+    std::vector<std::string> tables;
+    ASSERT_TRUE(home.Tables(tables)) << home.Error();
+    ASSERT_FALSE(tables.empty());
+    for (const std::string& t : tables) {
+      SCOPED_TRACE(t);
+      auto columns = Described(home, t, true);
+      EXPECT_EQ(Described(server, t, true), columns);
+      EXPECT_EQ(Described(file, t, true), columns);
+      demo::Rows rows = Sorted(home, "SELECT * FROM [" + t + "]");
+      EXPECT_EQ(Sorted(server, "SELECT * FROM [" + t + "]"), rows);
+      EXPECT_EQ(Sorted(file, "SELECT * FROM [" + t + "]"), rows);
+    }
+    // The stored queries and the links came along and read the same rows on the server and in the
+    // new file.
+    demo::Rows named, links;
+    ASSERT_TRUE(home.Query("SELECT NAME FROM jet_query", named)) << home.Error();
+    queriesRead += named.size();
+    ASSERT_TRUE(home.Query("SELECT NAME FROM jet_link", links)) << home.Error();
+    linksRead += links.size();
+    named.insert(named.end(), links.begin(), links.end());
+    for (const auto& q : named) {
+      SCOPED_TRACE(q[0]);
+      demo::Rows rows = Sorted(home, "SELECT * FROM [" + q[0] + "]");
+      EXPECT_EQ(Sorted(server, "SELECT * FROM [" + q[0] + "]"), rows);
+      EXPECT_EQ(Sorted(file, "SELECT * FROM [" + q[0] + "]"), rows);
+    }
   }
-  // The stored queries came along and run on the server and on the new file.
-  demo::Rows queries;
-  ASSERT_TRUE(Db(Net).Query("SELECT NAME FROM jet_query", queries)) << Db(Net).Error();
-  ASSERT_FALSE(queries.empty());
-  for (const auto& q : queries) {
-    SCOPED_TRACE(q[0]);
-    demo::Rows rows = Sorted(Db(Net), "SELECT * FROM [" + q[0] + "]");
-    EXPECT_FALSE(rows.empty());
-    EXPECT_EQ(Sorted(server, "SELECT * FROM [" + q[0] + "]"), rows);
-    EXPECT_EQ(Sorted(file, "SELECT * FROM [" + q[0] + "]"), rows);
-  }
+  EXPECT_GT(queriesRead, 0u);
+  EXPECT_GT(linksRead, 0u);
 }
 
 // The whole town made on the server by mkdemo (a schema per base) reads as the town of files: the
