@@ -428,7 +428,7 @@ bool Replay(demo::Connection& c, const Logged& l, std::vector<ResultColumn>& col
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
     SQLDescribeCol(st, SQLUSMALLINT(k), (SQLCHAR*)name, sizeof name, &length, &type, &size, &digits, &nullable);
-    SQLColAttribute(st, SQLUSMALLINT(k), SQL_DESC_BASE_COLUMN_NAME, base, sizeof base, &length, nullptr);
+    SQLColAttribute(st, SQLUSMALLINT(k), SQL_DESC_BASE_TABLE_NAME, base, sizeof base, &length, nullptr);
     columns.push_back({name, type, base[0] != '\0'});
   }
   while (ok && cols > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
