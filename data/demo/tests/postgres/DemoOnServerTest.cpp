@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -448,6 +450,23 @@ bool Replay(demo::Connection& c, const Logged& l, std::vector<ResultColumn>& col
   return ok;
 }
 
+// The same rows, numbers within a thousandth (of the larger value, at least of 1) of each other.
+bool Near(const demo::Rows& a, const demo::Rows& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t r = 0; r < a.size(); ++r) {
+    if (a[r].size() != b[r].size()) return false;
+    for (size_t k = 0; k < a[r].size(); ++k) {
+      if (a[r][k] == b[r][k]) continue;
+      char *endA = nullptr, *endB = nullptr;
+      double x = std::strtod(a[r][k].c_str(), &endA), y = std::strtod(b[r][k].c_str(), &endB);
+      if (a[r][k].empty() || b[r][k].empty() || *endA || *endB ||
+          std::fabs(x - y) > 1e-3 * std::max({1.0, std::fabs(x), std::fabs(y)}))
+        return false;
+    }
+  }
+  return true;
+}
+
 bool IsQuery(const std::string& sql) {
   std::string upper = sql;
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -505,8 +524,10 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   EXPECT_GE(withValues, 5u) << "the record holds too few queries with parameters";
   // The calculation numbers its edges and names its components in the order the engine gives the
   // rows it reads without an order, which differs between engines (either is right): of its edge
-  // and component tables only the count of rows is compared.
+  // and component tables only the count of rows is compared. Its solver meets the edges in that
+  // order too, so the heads it writes into its nodes agree to its tolerance, not to the last digit.
   const std::regex numbered(R"(\bFROM\s+\[?(ledgec?|glcompc?)\]?(\s|$))", std::regex::icase);
+  const std::regex solved(R"(\bFROM\s+\[?lnodec?\]?(\s|$))", std::regex::icase);
   std::map<std::string, std::unique_ptr<demo::Connection>> file, server;
   for (const Logged& l : queries) {
     std::string values;
@@ -530,6 +551,9 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
     EXPECT_EQ(serverRan, fileRan) << "file: " << fileError << "\nserver: " << serverError;
     if (std::regex_search(l.sql, numbered))
       EXPECT_EQ(onServer.size(), onFile.size());
+    else if (std::regex_search(l.sql, solved))
+      EXPECT_TRUE(Near(onServer, onFile)) << ::testing::PrintToString(onServer) << "\n"
+                                          << ::testing::PrintToString(onFile);
     else
       EXPECT_EQ(onServer, onFile);
     ASSERT_EQ(serverColumns.size(), fileColumns.size());
