@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "AccessSqlDates.h"
 #include "SqlFunctions.h"
@@ -27,6 +28,7 @@ struct Tok {
   size_t pos = 0, end = 0;  // byte range in the source text
   int num = 0;              // parameter number; for a text, kDateLiteral when it was a #date#
   bool defined = false;     // a name the statement defines (a table, an alias), resolved already
+  std::string written;      // a qualifier written as stored on a server: its spelling in the statement
 };
 using Seq = std::vector<Tok>;
 
@@ -1037,7 +1039,7 @@ void NameResultColumns(Seq& s, size_t from, bool qualifyShared) {
     }
     if (n == 3 && isName(it[0]) && IsPunct(it[1], ".") && isName(it[2])) {
       column[k] = FoldName(it[2]);
-      qualified[k] = it[0].text + "." + it[2].text;
+      qualified[k] = (it[0].written.empty() ? it[0].text : it[0].written) + "." + it[2].text;
       continue;
     }
     it.push_back(MakeIdent("AS"));
@@ -1214,8 +1216,56 @@ bool IsExternalTemp(const Tok& t) {
   return t.type == Tok::Raw && (t.text.rfind("temp.\"jet_ext_", 0) == 0 || t.text.rfind("pg_temp.\"jet_ext_", 0) == 0);
 }
 
+// Puts the table itself in place of the reference ref in a FROM part (with joins and groups),
+// under the name the statement gives it; true when found.
+bool ReplaceTableRef(Seq& s, const TableRef& ref, const std::string& source) {
+  bool expectTable = true;
+  for (size_t i = 0; i < s.size(); ++i) {
+    Tok& t = s[i];
+    if (t.type == Tok::Group) {
+      if (expectTable && !(t.kids.size() && IsKw(t.kids[0], "SELECT")) && ReplaceTableRef(t.kids, ref, source))
+        return true;
+      expectTable = false;
+      continue;
+    }
+    if (IsKw(t, "JOIN") || IsPunct(t, ",")) {
+      expectTable = true;
+      continue;
+    }
+    if (expectTable && IsTableToken(t)) {
+      size_t k = i + 1;
+      if (k < s.size() && IsKw(s[k], "AS")) ++k;
+      bool aliased = k < s.size() && (s[k].type == Tok::Name || (s[k].type == Tok::Ident && !IsReservedWord(s[k])));
+      if (t.type == ref.table.type && t.text == ref.table.text && aliased == ref.hasAlias &&
+          (!aliased || s[k].text == ref.alias.text)) {
+        Tok name = t;
+        t = MakeRaw(source);
+        if (!aliased) s.insert(s.begin() + long(i + 1), {MakeIdent("AS"), name});
+        return true;
+      }
+      if (aliased) i = k;
+      expectTable = false;
+      continue;
+    }
+    if (expectTable && !IsKw(t, "INNER") && !IsKw(t, "LEFT") && !IsKw(t, "RIGHT") && !IsKw(t, "OUTER"))
+      expectTable = false;
+  }
+  return false;
+}
+
+// The table a joined write changes. Rows are found by their row id, which a link to a table of
+// another file under another name (a view) does not have: such a target is written as the linked
+// table itself, which keeps the link's name in the FROM part.
+Tok WrittenTable(Seq& from, const TableRef& ref, const LinkSources* links) {
+  if (!links || !*links || ref.table.type == Tok::Group || ref.table.type == Tok::Raw) return ref.table;
+  std::string source = (*links)(ref.table.text);
+  if (source.empty()) return ref.table;
+  if (!ReplaceTableRef(from, ref, source)) Throw("cannot find the changed table in the FROM part");
+  return MakeRaw(source);
+}
+
 // DELETE [t.*|*] FROM t [joins] [WHERE ...]
-Seq TransformDelete(Seq& s) {
+Seq TransformDelete(Seq& s, const LinkSources* links) {
   size_t from = FindKw(s, "FROM");
   if (from == std::string::npos) Throw("DELETE needs FROM");
   Seq spec(s.begin() + 1, s.begin() + long(from));
@@ -1250,7 +1300,7 @@ Seq TransformDelete(Seq& s) {
   const TableRef* ref = target ? FindTable(tables, *target) : &tables[0];
   if (!ref || ref->table.type == Tok::Group) Throw("DELETE names a table that is not in its FROM part");
   if (IsExternalTemp(ref->table)) Throw("dBase tables are read only here");
-  out.push_back(ref->table);
+  out.push_back(WrittenTable(fromPart, *ref, links));
   out.push_back(MakeIdent("WHERE"));
   out.push_back(MakeIdent("rowid"));
   out.push_back(MakeIdent("IN"));
@@ -1265,7 +1315,7 @@ Seq TransformDelete(Seq& s) {
 }
 
 // UPDATE t|joins SET ... [WHERE ...]; a joined update gives one statement per updated table.
-std::vector<Seq> TransformUpdate(Seq& s) {
+std::vector<Seq> TransformUpdate(Seq& s, const LinkSources* links) {
   size_t set = FindKw(s, "SET");
   if (set == std::string::npos) Throw("UPDATE needs SET");
   size_t where = FindKw(s, "WHERE", set);
@@ -1334,6 +1384,8 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     if (g == groups.size()) groups.push_back({ref, {}});
     groups[g].second.push_back(&a);
   }
+  std::vector<Tok> written;
+  for (const auto& g : groups) written.push_back(WrittenTable(target, *g.first, links));
   // One source of the new values, computed from the rows as they were before any change: the
   // row of each updated table and the values for it.
   Seq sub{MakeIdent("SELECT")};
@@ -1369,8 +1421,7 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     result.push_back(std::move(create));
   }
   for (size_t g = 0; g < groups.size(); ++g) {
-    const TableRef* ref = groups[g].first;
-    Seq out{MakeIdent("UPDATE"), ref->table, MakeIdent("SET")};
+    Seq out{MakeIdent("UPDATE"), written[g], MakeIdent("SET")};
     for (size_t k = 0; k < groups[g].second.size(); ++k) {
       if (k) out.push_back(MakePunct(","));
       out.push_back(groups[g].second[k]->column);
@@ -1384,7 +1435,7 @@ std::vector<Seq> TransformUpdate(Seq& s) {
     out.push_back(MakeIdent("AS"));
     out.push_back(MakeName("jet_u"));
     out.push_back(MakeIdent("WHERE"));
-    out.push_back(ref->table);
+    out.push_back(written[g]);
     out.push_back(MakePunct("."));
     out.push_back(MakeIdent("rowid"));
     out.push_back(MakePunct("="));
@@ -1825,7 +1876,8 @@ void ReplaceExternals(Seq& f, std::vector<ExternalTable>& externals) {
 }
 
 void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
-                   std::vector<std::string> types, Translated& out, const TableKeys* keys = nullptr);
+                   std::vector<std::string> types, Translated& out, const TableKeys* keys = nullptr,
+                   const LinkSources* links = nullptr);
 
 bool HandleStoredQueryForms(std::string_view sql, const Seq& f, Translated& out) {
   if (f.empty()) return false;
@@ -2231,7 +2283,8 @@ int NumberParameters(Seq& f, const std::vector<std::string>& named, const std::v
 }
 
 void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
-                   std::vector<std::string> types, Translated& out, const TableKeys* keys) {
+                   std::vector<std::string> types, Translated& out, const TableKeys* keys,
+                   const LinkSources* links) {
   while (!f.empty() && IsPunct(f.back(), ";")) f.pop_back();
   if (f.empty()) Throw("the statement is empty");
   TakeParametersClause(sql, f, named, types);
@@ -2313,11 +2366,11 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
     return;
   }
   if (IsKw(tree[0], "DELETE")) {
-    finish(TransformDelete(tree));
+    finish(TransformDelete(tree, links));
     return;
   }
   if (IsKw(tree[0], "UPDATE")) {
-    for (const Seq& s : TransformUpdate(tree)) finish(s);
+    for (const Seq& s : TransformUpdate(tree, links)) finish(s);
     return;
   }
   if (IsKw(tree[0], "TRANSFORM")) Throw("crosstab queries are not supported");
@@ -2360,11 +2413,11 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
                const std::vector<std::string>& namedParamTypes, const TableKeys* keys, Translated& out,
-               std::string& error) {
+               std::string& error, const LinkSources* links) {
   out = Translated();
   error.clear();
   try {
-    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out, keys);
+    TranslateFlat(accessSql, Tokenize(accessSql), namedParams, namedParamTypes, out, keys, links);
     return true;
   } catch (const Fail& f) {
     error = f.message;
@@ -2968,6 +3021,19 @@ class PgNameResolver {
         continue;
       }
       if (IsKw(t, "AS") && afterTable) continue;
+      if (expectTable && IsExternalTemp(t)) {
+        // An external table's temporary table, under the name the statement reads it by.
+        size_t k = i + 1 < s.size() && IsKw(s[i + 1], "AS") ? i + 2 : i + 1;
+        if (k < s.size() && IsName(s, k)) {
+          externalAliases_.insert(ulm::utf8::Upper(s[k].text));
+          tableAliases_.emplace(ulm::utf8::Upper(s[k].text), s[k].text);
+          s[k].defined = true;
+          i = k;
+        }
+        expectTable = false;
+        afterTable = false;
+        continue;
+      }
       if (IsName(s, i) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
         if (expectTable) {
           auto it = tables_.find(ulm::utf8::Upper(t.text));
@@ -2981,8 +3047,9 @@ class PgNameResolver {
           continue;
         }
         if (afterTable || (i > 0 && IsKw(s[i - 1], "AS"))) {
-          // An alias of a table or of a select item: the first spelling is the alias's.
-          aliases_.emplace(ulm::utf8::Upper(t.text), t.text);
+          // An alias of a table or of a select item: the first spelling is the alias's. Only a
+          // table's alias qualifies a column: a select item may be named as a table is.
+          (afterTable ? tableAliases_ : aliases_).emplace(ulm::utf8::Upper(t.text), t.text);
           t.defined = true;
         }
       }
@@ -3002,26 +3069,35 @@ class PgNameResolver {
       std::string key = ulm::utf8::Upper(t.text);
       bool qualifier = i + 1 < s.size() && IsPunct(s[i + 1], ".");
       bool qualified = i > 0 && IsPunct(s[i - 1], ".");
+      // The columns of an external table are as its file writes them, not those of the tables.
+      if (qualified && i > 1 && externalAliases_.count(ulm::utf8::Upper(s[i - 2].text))) continue;
       if (qualifier) {
-        auto a = aliases_.find(key);
-        if (a != aliases_.end()) {
+        std::string spelling = t.text;
+        auto a = tableAliases_.find(key);
+        if (a != tableAliases_.end()) {
           t.text = a->second;
         } else if (auto tb = tables_.find(key); tb != tables_.end()) {
           t.text = tb->second->name;
         }
+        if (t.text != spelling) t.written = spelling;
         continue;
       }
       if (auto c = columns_.find(key); c != columns_.end()) {
         t.text = c->second;
-      } else if (auto a = aliases_.find(key); !qualified && a != aliases_.end()) {
+      } else if (qualified) {
+      } else if (auto a = aliases_.find(key); a != aliases_.end()) {
         t.text = a->second;
+      } else if (auto ta = tableAliases_.find(key); ta != tableAliases_.end()) {
+        t.text = ta->second;
       }
     }
   }
 
   std::map<std::string, const StoredNames::Table*> tables_;
   std::vector<const StoredNames::Table*> used_;
-  std::map<std::string, std::string> columns_, aliases_;
+  // Aliases of select items, and of tables (with subqueries in FROM).
+  std::map<std::string, std::string> columns_, aliases_, tableAliases_;
+  std::set<std::string> externalAliases_;
 };
 
 // The one table a write names: a name and an optional alias, nothing joined.

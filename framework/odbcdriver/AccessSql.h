@@ -88,12 +88,17 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
                const std::vector<std::string>& namedParamTypes, Translated& out, std::string& error);
 
+// For a name that links a table of another database file under another name (a view, whose rows
+// have no row id): that table as the engine names it; empty for every other name.
+using LinkSources = std::function<std::string(const std::string& name)>;
+
 // As above; with keys, every value an INSERT or UPDATE gives a key column is checked: a key cannot
 // hold Null, and an INSERT that leaves a key column out gives it Null (SQLite would number a
-// whole-number key itself).
+// whole-number key itself). With links, a joined UPDATE or DELETE of a link under another name
+// changes the linked table itself.
 bool Translate(std::string_view accessSql, const std::vector<std::string>& namedParams,
                const std::vector<std::string>& namedParamTypes, const TableKeys* keys, Translated& out,
-               std::string& error);
+               std::string& error, const LinkSources* links = nullptr);
 
 // Translates one plain Access statement into PostgreSQL's SQL (one statement in out.statements,
 // parameters as $1, $2 ...). Returns false with a message: unsupported set when the statement is

@@ -257,6 +257,8 @@ SQLRETURN RefusedError(Handle* h, Dbc* c);
 std::string HiddenTableOf(Dbc* c, EngineStatement* st);
 // Whether the name is a linked table's.
 bool IsLinkName(Dbc* c, std::string_view name);
+// For the translator: the linked table itself (schema.table) of a link under another name.
+ulmjet::LinkSources LinkSourcesOf(Dbc* c);
 // The query that lists the link table as NAME, source file, source table (empty when there is
 // none); a table with a single SOURCE column names the file, the source table then being NAME.
 std::string LinkQuery(sqlite3* db);

@@ -689,9 +689,10 @@ int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
     ulmjet::Translated t;
     std::string error;
     ulmjet::TableKeys keys = KeysOf(c);
+    ulmjet::LinkSources links = LinkSourcesOf(c);
     bool pg = c->engine->Dialect() == EngineDialect::Postgres, unsupported = false;
     if (!(pg ? ulmjet::TranslatePg(text, named, baseTypes, t, error, unsupported, c->engine->Names())
-             : ulmjet::Translate(text, named, baseTypes, &keys, t, error)) ||
+             : ulmjet::Translate(text, named, baseTypes, &keys, t, error, &links)) ||
         index >= t.statements.size())
       break;
     // On a server each trial that fails would end the transaction: it is undone alone.
@@ -728,10 +729,11 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   ulmjet::Translated t;
   std::string error;
   ulmjet::TableKeys keys = KeysOf(c);
+  ulmjet::LinkSources links = LinkSourcesOf(c);
   bool unsupported = false;
   bool pg = c->engine->Dialect() == EngineDialect::Postgres;
   if (!(pg ? ulmjet::TranslatePg(q.text, {}, {}, t, error, unsupported, c->engine->Names())
-          : ulmjet::Translate(q.text, {}, {}, &keys, t, error))) {
+          : ulmjet::Translate(q.text, {}, {}, &keys, t, error, &links))) {
     h->AddDiag(unsupported ? "S1000" : "37000", unsupported ? -3251 : -3500,
                "Syntax error in query '" + q.name + "': " + error);
     return false;
@@ -1095,7 +1097,8 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   if (!target.empty() && IsLinkName(c, target))
     return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
   ulmjet::TableKeys keys = KeysOf(c);
-  if (!ulmjet::Translate(sql, {}, {}, &keys, tr, error)) return s->Error("37000", -3500, "Syntax error: " + error);
+  ulmjet::LinkSources links = LinkSourcesOf(c);
+  if (!ulmjet::Translate(sql, {}, {}, &keys, tr, error, &links)) return s->Error("37000", -3500, "Syntax error: " + error);
   s->tr = tr;
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
@@ -1108,7 +1111,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
       StoredQuery q;
       if (SQLRETURN found = CalledQuery(s, tr, q); found != SQL_SUCCESS) return found;
       ulmjet::Translated body;
-      if (!ulmjet::Translate(q.text, q.params, q.paramTypes, &keys, body, error))
+      if (!ulmjet::Translate(q.text, q.params, q.paramTypes, &keys, body, error, &links))
         return s->Error("37000", -3500, "Syntax error in query '" + q.name + "': " + error);
       s->runStatements = body.statements;
       s->tr.externals = body.externals;

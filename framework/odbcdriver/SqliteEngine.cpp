@@ -50,6 +50,12 @@ EngineColumn SqliteStatement::Column(int col) {
   c.table = Str(sqlite3_column_table_name(st_, col));
   c.baseColumn = Str(sqlite3_column_origin_name(st_, col));
   c.database = Str(sqlite3_column_database_name(st_, col));
+  // A column of a join in parentheses that shares its name with a column of another table there
+  // comes back from SQLite as "name:1"; the column keeps its own name.
+  const size_t n = c.baseColumn.size();
+  if (n && c.name.size() > n + 1 && c.name.compare(0, n, c.baseColumn) == 0 && c.name[n] == ':' &&
+      c.name.find_first_not_of("0123456789", n + 1) == std::string::npos)
+    c.name = c.baseColumn;
   return c;
 }
 

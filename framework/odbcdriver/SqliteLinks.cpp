@@ -198,6 +198,15 @@ bool IsLinkName(Dbc* c, std::string_view name) {
   return false;
 }
 
+ulmjet::LinkSources LinkSourcesOf(Dbc* c) {
+  return [c](const std::string& name) {
+    for (const LinkedTable& l : c->links)
+      if (EqualNoCase(l.name, name) && !EqualNoCase(l.sourceTable, l.name))
+        return l.schema + "." + QuoteIdent(l.sourceTable);
+    return std::string();
+  };
+}
+
 void RefreshLinks(Dbc* c) {
   sqlite3* db = c->db;
   if (!db) {

@@ -133,6 +133,15 @@ inline const DialectCase kCases[] = {
      {},
      "",
      {{"A"}, {"B"}, {"B"}}},
+    // Columns of one name from two tables come back under the qualified names as written, whatever
+    // the case of the table's own name.
+    {"SharedColumnNamesQualifiedAsWritten",
+     {"CREATE TABLE node (NUMNODE LONG, NAMENODE TEXT(20))", "INSERT INTO node VALUES (1, 'A')"},
+     "SELECT [NODE].[NAMENODE], [NODE_1].[NAMENODE] FROM NODE INNER JOIN node AS NODE_1 ON NODE.NUMNODE = "
+     "NODE_1.NUMNODE",
+     {},
+     "",
+     {{"A", "A"}}},
     {"PiezometricPathIntoTable",
      kPath,
      kPiezometric,

@@ -191,6 +191,26 @@ TEST_F(CatalogTest, JoinedWritesChangeALinkedTable) {
             SQL_SUCCESS)
       << c.error.message;
   EXPECT_EQ(c.Query("SELECT num, name FROM node ORDER BY num"), (Rows{{"1", "on 11"}, {"7", "N7"}}));
+
+  // A link under another name (on a file a view over the attached table), with and without an
+  // alias; the row counts are the rows changed.
+  ASSERT_EQ(c.Exec("INSERT INTO lvalve (num, kind) VALUES (2, 'ball')"), SQL_SUCCESS) << c.error.message;
+  SQLLEN count = -1;
+  ASSERT_EQ(c.Exec("UPDATE lvalve AS v INNER JOIN pipe ON v.num = pipe.id - 10 SET v.kind = v.kind & pipe.len "
+                   "WHERE pipe.branch = 1",
+                   {}, &count),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 1);
+  count = -1;
+  ASSERT_EQ(c.Exec("DELETE lvalve.* FROM lvalve INNER JOIN pipe ON lvalve.num = pipe.id - 10 WHERE pipe.id = 12",
+                   {}, &count),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(count, 1);
+  Connection s;
+  ASSERT_TRUE(s.Open("DSN=src"));
+  EXPECT_EQ(s.Query("SELECT num, kind FROM valve ORDER BY num"), (Rows{{"1", "gate7"}}));
 }
 
 // A link table of the short form (NAME, SOURCE) names only the file; the table keeps its name.

@@ -107,6 +107,22 @@ TEST_F(DialectTest, JoinedUpdateThroughAnAliasFindsNamesInAnyCase) {
   EXPECT_EQ(c.Query("SELECT NUMNODE, LNODE FROM comcons ORDER BY NUMNODE"), (Rows{{"1", "30"}, {"2", "0"}}));
 }
 
+// A select item named as a table (here in another case) is no qualifier: the table's own name and
+// its alias still qualify its columns (on a server names are written as stored).
+TEST_F(DialectTest, ASelectItemNamedAsATableLeavesTheTableItsQualifiers) {
+  ASSERT_EQ(c.Exec("CREATE TABLE lnode (LNODE LONG, NUMNODE LONG)"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("CREATE TABLE tempcons (LNODE LONG, LOAD DOUBLE)"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("INSERT INTO lnode VALUES (10, 1), (20, 2)"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("INSERT INTO tempcons SELECT lnode.LNODE AS LNODE, Sum(GEOHNODE) AS LOAD FROM node "
+                   "INNER JOIN lnode ON node.NUMNODE=lnode.NUMNODE GROUP BY lnode.LNODE"),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(c.Query("SELECT LNODE, LOAD FROM tempcons ORDER BY LNODE"), (Rows{{"10", "100"}, {"20", "98"}}));
+  EXPECT_EQ(c.Query("SELECT l.NUMNODE AS L, NODE.NAMENODE AS LNODE FROM lnode AS l INNER JOIN node "
+                    "ON l.NUMNODE = node.NUMNODE WHERE L.LNODE = 20"),
+            (Rows{{"2", "TK2"}}));
+}
+
 TEST_F(DialectTest, ExternalDbaseTablesInAStatement) {
   std::string folder = dir + "/Import";
   std::filesystem::create_directory(folder);

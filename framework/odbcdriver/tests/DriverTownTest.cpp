@@ -200,6 +200,10 @@ TEST_F(TownTest, ResultColumnsAreNamedAsAccessNamesThem) {
       "NODE.NUMNODE = BRANCH.ANUMNODE";
   const std::vector<std::string> expected = {"NODE.NAMENODE", "NODE_1.NAMENODE", "NPARAL", "Expr1003", "FROMNODE"};
   EXPECT_EQ(ColumnNames(joined), expected);
+  // A column of a join in parentheses keeps its name where another table there has one like it.
+  EXPECT_EQ(ColumnNames("SELECT BRANCH.NUMNODE FROM NODE INNER JOIN (NODE AS NODE_1 INNER JOIN BRANCH ON "
+                        "NODE_1.NUMNODE = BRANCH.NUMNODE) ON NODE.NUMNODE = BRANCH.ANUMNODE"),
+            (std::vector<std::string>{"NUMNODE"}));
   EXPECT_EQ(ColumnNames("SELECT Count(*), Max(NUMNODE), 'x', NAMENODE FROM node GROUP BY NAMENODE"),
             (std::vector<std::string>{"Expr1000", "Expr1001", "Expr1002", "NAMENODE"}));
   // A caller reads the columns by those names, and a stored query's catalogue gives the same.

@@ -1,14 +1,19 @@
 // The demo town's network base on a server through our driver. Its stored queries: the schema made
 // in a server database by mkregion, the tables the queries read copied there row by row, the
 // queries stored there in their Access text, and each query read on both engines: the same column
-// names, catalogue types and rows. Moving it: ulmcopydb copies the base from its file into a schema
-// of the server's database and from there into a new file, and every table has the same columns
-// and rows after each move, with the stored queries running there.
+// names, catalogue types and rows. Moving the town: ulmcopydb copies each base from its file into a
+// schema of the server's database and from there into a new file, and every table has the same
+// columns and rows after each move, with the stored queries and links running there.
 #include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -161,54 +166,74 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
   }
 }
 
-TEST_F(DemoOnServer, TheNetworkBaseMovesToAServerAndBackWithoutLoss) {
-  std::string out;
-  ASSERT_TRUE(pg->RunSql("CREATE SCHEMA network", out)) << out;
-  AddSource("Ulm_NetPg", "network");
-  // The new file of the way back, made empty by the driver's set-up.
-  std::string back = town + "/back.mdb";
-  AddFileSource("Ulm_NetBack", back);
-  std::string attrs = std::string("CREATE_DB=") + back + " General";
-  attrs.push_back('\0');
-  attrs.push_back('\0');
-  std::string driver = "Microsoft Access Driver (*.mdb)";
-  ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), attrs.data()));
-
-  auto there = CopyDb("Ulm_Net", "Ulm_NetPg");
-  ASSERT_EQ(there.exitCode, 0) << there.output;
-  auto home = CopyDb("Ulm_NetPg", "Ulm_NetBack");
-  ASSERT_EQ(home.exitCode, 0) << home.output;
+// The whole town moves base by base into schemas of the server, each named as its file so that the
+// links between the bases find their sources there, and from there into new files of another
+// folder: every table of every base has the same columns, types and rows after each move, and its
+// stored queries and links read the same rows there.
+TEST_F(DemoOnServer, TheTownMovesToAServerAndBackWithoutLoss) {
+  std::string back = m_folder.Path() + "/back";
+  ASSERT_EQ(::mkdir(back.c_str(), 0700), 0);
+  const std::string driver = "Microsoft Access Driver (*.mdb)";
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    SCOPED_TRACE(b.file);
+    std::string stem = std::string(b.file).substr(0, std::strlen(b.file) - 4), out;
+    ASSERT_TRUE(pg->RunSql("CREATE SCHEMA " + stem, out)) << out;
+    AddSource(std::string("Pg_") + b.dsn, stem);
+    // The new file of the way back, made empty by the driver's set-up.
+    std::string file = back + "/" + b.file;
+    AddFileSource(std::string("Back_") + b.dsn, file);
+    std::string attrs = "CREATE_DB=" + file + " General";
+    attrs.push_back('\0');
+    attrs.push_back('\0');
+    ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.c_str(), attrs.data()));
+    auto there = CopyDb(b.dsn, std::string("Pg_") + b.dsn);
+    ASSERT_EQ(there.exitCode, 0) << there.output;
+  }
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    auto home = CopyDb(std::string("Pg_") + b.dsn, std::string("Back_") + b.dsn);
+    ASSERT_EQ(home.exitCode, 0) << b.file << ": " << home.output;
+  }
   // A second copy into a database that has the tables is refused and changes nothing.
-  auto again = CopyDb("Ulm_Net", "Ulm_NetPg");
+  auto again = CopyDb("Ulm_Net", "Pg_Ulm_Net");
   EXPECT_NE(again.exitCode, 0);
   EXPECT_NE(again.output.find("already has"), std::string::npos) << again.output;
 
-  demo::Connection server, file;
-  ASSERT_TRUE(server.Open("Ulm_NetPg")) << server.Error();
-  ASSERT_TRUE(file.Open("Ulm_NetBack")) << file.Error();
-  std::vector<std::string> tables;
-  ASSERT_TRUE(Db(Net).Tables(tables)) << Db(Net).Error();
-  ASSERT_GT(tables.size(), 10u);
-  for (const std::string& t : tables) {
-    SCOPED_TRACE(t);
-    auto columns = Described(Db(Net), t, true);
-    EXPECT_EQ(Described(server, t, true), columns);
-    EXPECT_EQ(Described(file, t, true), columns);
-    demo::Rows rows = Sorted(Db(Net), "SELECT * FROM [" + t + "]");
-    EXPECT_EQ(Sorted(server, "SELECT * FROM [" + t + "]"), rows);
-    EXPECT_EQ(Sorted(file, "SELECT * FROM [" + t + "]"), rows);
+  size_t queriesRead = 0, linksRead = 0;
+  for (const demo::DemoBase& b : demo::DemoBases()) {
+    SCOPED_TRACE(b.file);
+    demo::Connection& home = Db(b.group);
+    demo::Connection server, file;
+    ASSERT_TRUE(server.Open(std::string("Pg_") + b.dsn)) << server.Error();
+    ASSERT_TRUE(file.Open(std::string("Back_") + b.dsn)) << file.Error();
+    std::vector<std::string> tables;
+    ASSERT_TRUE(home.Tables(tables)) << home.Error();
+    ASSERT_FALSE(tables.empty());
+    for (const std::string& t : tables) {
+      SCOPED_TRACE(t);
+      auto columns = Described(home, t, true);
+      EXPECT_EQ(Described(server, t, true), columns);
+      EXPECT_EQ(Described(file, t, true), columns);
+      demo::Rows rows = Sorted(home, "SELECT * FROM [" + t + "]");
+      EXPECT_EQ(Sorted(server, "SELECT * FROM [" + t + "]"), rows);
+      EXPECT_EQ(Sorted(file, "SELECT * FROM [" + t + "]"), rows);
+    }
+    // The stored queries and the links came along and read the same rows on the server and in the
+    // new file.
+    demo::Rows named, links;
+    ASSERT_TRUE(home.Query("SELECT NAME FROM jet_query", named)) << home.Error();
+    queriesRead += named.size();
+    ASSERT_TRUE(home.Query("SELECT NAME FROM jet_link", links)) << home.Error();
+    linksRead += links.size();
+    named.insert(named.end(), links.begin(), links.end());
+    for (const auto& q : named) {
+      SCOPED_TRACE(q[0]);
+      demo::Rows rows = Sorted(home, "SELECT * FROM [" + q[0] + "]");
+      EXPECT_EQ(Sorted(server, "SELECT * FROM [" + q[0] + "]"), rows);
+      EXPECT_EQ(Sorted(file, "SELECT * FROM [" + q[0] + "]"), rows);
+    }
   }
-  // The stored queries came along and run on the server and on the new file.
-  demo::Rows queries;
-  ASSERT_TRUE(Db(Net).Query("SELECT NAME FROM jet_query", queries)) << Db(Net).Error();
-  ASSERT_FALSE(queries.empty());
-  for (const auto& q : queries) {
-    SCOPED_TRACE(q[0]);
-    demo::Rows rows = Sorted(Db(Net), "SELECT * FROM [" + q[0] + "]");
-    EXPECT_FALSE(rows.empty());
-    EXPECT_EQ(Sorted(server, "SELECT * FROM [" + q[0] + "]"), rows);
-    EXPECT_EQ(Sorted(file, "SELECT * FROM [" + q[0] + "]"), rows);
-  }
+  EXPECT_GT(queriesRead, 0u);
+  EXPECT_GT(linksRead, 0u);
 }
 
 // The whole town made on the server by mkdemo (a schema per base) reads as the town of files: the
@@ -356,10 +381,20 @@ std::vector<Logged> LoggedStatements(const std::string& log) {
   return out;
 }
 
-// Runs a recorded statement with its recorded values bound as the program bound them; its rows as
-// text, sorted. False with the driver's message when it fails.
-bool Replay(demo::Connection& c, const Logged& l, demo::Rows& rows, std::string& error) {
+// A result column as the driver describes it: its name, and its SQL type when it shows a column of
+// a table (a computed column's type is the engine's guess: a file describes it as text).
+struct ResultColumn {
+  std::string name;
+  int sqlType = 0;
+  bool tableColumn = false;
+};
+
+// Runs a recorded statement with its recorded values bound as the program bound them; its columns,
+// and its rows as text, sorted. False with the driver's message when it fails.
+bool Replay(demo::Connection& c, const Logged& l, std::vector<ResultColumn>& columns, demo::Rows& rows,
+            std::string& error) {
   rows.clear();
+  columns.clear();
   SQLHSTMT st = nullptr;
   SQLAllocHandle(SQL_HANDLE_STMT, c.Handle(), &st);
   std::vector<SQLLEN> lengths(l.values.size());
@@ -390,6 +425,14 @@ bool Replay(demo::Connection& c, const Logged& l, demo::Rows& rows, std::string&
   if (!ok) error = demo::Connection::Diagnostics(SQL_HANDLE_STMT, st);
   SQLSMALLINT cols = 0;
   if (ok) SQLNumResultCols(st, &cols);
+  for (SQLSMALLINT k = 1; k <= cols; ++k) {
+    char name[256] = "", base[256] = "";
+    SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    SQLDescribeCol(st, SQLUSMALLINT(k), (SQLCHAR*)name, sizeof name, &length, &type, &size, &digits, &nullable);
+    SQLColAttribute(st, SQLUSMALLINT(k), SQL_DESC_BASE_TABLE_NAME, base, sizeof base, &length, nullptr);
+    columns.push_back({name, type, base[0] != '\0'});
+  }
   while (ok && cols > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
     std::vector<std::string> row;
     for (SQLSMALLINT k = 1; k <= cols; ++k) {
@@ -407,6 +450,23 @@ bool Replay(demo::Connection& c, const Logged& l, demo::Rows& rows, std::string&
   return ok;
 }
 
+// The same rows, numbers within a thousandth (of the larger value, at least of 1) of each other.
+bool Near(const demo::Rows& a, const demo::Rows& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t r = 0; r < a.size(); ++r) {
+    if (a[r].size() != b[r].size()) return false;
+    for (size_t k = 0; k < a[r].size(); ++k) {
+      if (a[r][k] == b[r][k]) continue;
+      char *endA = nullptr, *endB = nullptr;
+      double x = std::strtod(a[r][k].c_str(), &endA), y = std::strtod(b[r][k].c_str(), &endB);
+      if (a[r][k].empty() || b[r][k].empty() || *endA || *endB ||
+          std::fabs(x - y) > 1e-3 * std::max({1.0, std::fabs(x), std::fabs(y)}))
+        return false;
+    }
+  }
+  return true;
+}
+
 bool IsQuery(const std::string& sql) {
   std::string upper = sql;
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -418,11 +478,12 @@ bool IsQuery(const std::string& sql) {
 }  // namespace
 
 // A differential run over the statements the system's programs send: the database core opening
-// every slot (lscurbases) and reading the map (lsmap, also a square by its name) and the meta
-// application starting (lsmeta) run on the town of files with the driver's record of statements
-// on, and on the town made on the server; each prints the same on both. Every query they sent is
-// then run on that base of both towns, those with parameters with the values the program bound,
-// and gives the same rows; a query that fails must fail on both.
+// every slot (lscurbases) and reading the map (lsmap, also a square by its name), the meta
+// application starting (lsmeta) and the calculation forming and connecting its graph (vospra F, C)
+// run on the town of files with the driver's record of statements on, and on the town made on the
+// server; each prints the same on both. Every query they sent is then run on that base of both
+// towns, those with parameters with the values the program bound, and gives the same rows, column
+// names and types of table columns; a query that fails must fail on both.
 TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   std::string serverTown = m_folder.Path() + "/pgtown";
   ASSERT_NO_FATAL_FAILURE(MakeServerTown(serverTown));
@@ -431,7 +492,7 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   demo::Rows sheet = Query(Names, "SELECT CODPL FROM codcod ORDER BY CODPL");
   ASSERT_FALSE(sheet.empty());
   const std::vector<std::vector<std::string>> programs = {
-      {"lscurbases"}, {"lsmap"}, {"lsmap", sheet[0][0] + "А"}, {"lsmeta"}};
+      {"lscurbases"}, {"lsmap"}, {"lsmap", sheet[0][0] + "А"}, {"lsmeta"}, {"vospra", "F"}, {"vospra", "C"}};
   for (const auto& program : programs) {
     SCOPED_TRACE(program[0] + (program.size() > 1 ? " " + program[1] : ""));
     setenv("ULM_ACCESS_STATEMENT_LOG", log.c_str(), 1);
@@ -461,6 +522,12 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   }
   ASSERT_GE(queries.size(), 30u) << "the record holds too few of the programs' queries";
   EXPECT_GE(withValues, 5u) << "the record holds too few queries with parameters";
+  // The calculation numbers its edges and names its components in the order the engine gives the
+  // rows it reads without an order, which differs between engines (either is right): of its edge
+  // and component tables only the count of rows is compared. Its solver meets the edges in that
+  // order too, so the heads it writes into its nodes agree to its tolerance, not to the last digit.
+  const std::regex numbered(R"(\bFROM\s+\[?(ledgec?|glcompc?)\]?(\s|$))", std::regex::icase);
+  const std::regex solved(R"(\bFROM\s+\[?lnodec?\]?(\s|$))", std::regex::icase);
   std::map<std::string, std::unique_ptr<demo::Connection>> file, server;
   for (const Logged& l : queries) {
     std::string values;
@@ -477,9 +544,23 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
       ASSERT_TRUE(p->Open("Pg_" + l.dsn)) << p->Error();
     }
     demo::Rows onFile, onServer;
+    std::vector<ResultColumn> fileColumns, serverColumns;
     std::string fileError, serverError;
-    bool fileRan = Replay(*f, l, onFile, fileError), serverRan = Replay(*p, l, onServer, serverError);
+    bool fileRan = Replay(*f, l, fileColumns, onFile, fileError),
+         serverRan = Replay(*p, l, serverColumns, onServer, serverError);
     EXPECT_EQ(serverRan, fileRan) << "file: " << fileError << "\nserver: " << serverError;
-    EXPECT_EQ(onServer, onFile);
+    if (std::regex_search(l.sql, numbered))
+      EXPECT_EQ(onServer.size(), onFile.size());
+    else if (std::regex_search(l.sql, solved))
+      EXPECT_TRUE(Near(onServer, onFile)) << ::testing::PrintToString(onServer) << "\n"
+                                          << ::testing::PrintToString(onFile);
+    else
+      EXPECT_EQ(onServer, onFile);
+    ASSERT_EQ(serverColumns.size(), fileColumns.size());
+    for (size_t k = 0; k < fileColumns.size(); ++k) {
+      EXPECT_EQ(serverColumns[k].name, fileColumns[k].name);
+      if (fileColumns[k].tableColumn && serverColumns[k].tableColumn)
+        EXPECT_EQ(serverColumns[k].sqlType, fileColumns[k].sqlType) << fileColumns[k].name;
+    }
   }
 }

@@ -453,6 +453,11 @@ TEST_F(PgDialectTest, ExternalDbaseTablesAreReadForAStatement) {
   EXPECT_EQ(pg.Query(joined), (Rows{{"1", "Bath", "0.5"}, {"2", "School", "1.25"}, {"13", "Nobody", "3"}}));
   Both("INSERT INTO Node (ID, Run) SELECT NUMNODE + 100, 1 FROM " + file + " WHERE LOAD > ?", {Param::R(1)});
   EXPECT_EQ(pg.Query("SELECT ID FROM Node WHERE ID > 100 ORDER BY ID"), (Rows{{"102"}, {"113"}}));
+  // A joined update reads the file's columns as the file writes them, also where a table of the
+  // statement has a column of that name in another case (Name).
+  Both("UPDATE [Pipe Run] AS r INNER JOIN " + file + " AS e ON r.ID = e.NUMNODE SET r.Note = e.NAME WHERE e.LOAD < 1");
+  EXPECT_EQ(pg.Query("SELECT ID, Note FROM [Pipe Run] WHERE Note IS NOT NULL"), (Rows{{"1", "Bath"}}));
+  EXPECT_EQ(lite.Query("SELECT ID, Note FROM [Pipe Run] WHERE Note IS NOT NULL"), (Rows{{"1", "Bath"}}));
   // The file is read only; a missing file is an error and changes nothing.
   for (auto* c : {&lite, &pg}) {
     EXPECT_EQ(c->Exec("DELETE FROM " + file + " WHERE NUMNODE = 1"), SQL_ERROR);
