@@ -136,24 +136,24 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
     if (CWnd* main = AfxGetMainWnd()) parent = Widget(ulm_SafeHwnd(main));
   }
   if (parent) parent = parent->window();
-  QMessageBox box(parent);
-  box.setWindowTitle(QString::fromUtf8(pszCaption && *pszCaption ? pszCaption : AfxGetMessageBoxCaption()));
-  box.setText(QString::fromUtf8(pszText ? pszText : ""));
+  ModalQtDialog<QMessageBox> box(parent);
+  box->setWindowTitle(QString::fromUtf8(pszCaption && *pszCaption ? pszCaption : AfxGetMessageBoxCaption()));
+  box->setText(QString::fromUtf8(pszText ? pszText : ""));
   switch (nType & MB_ICONMASK) {
     case MB_ICONHAND:
-      box.setIcon(QMessageBox::Critical);
+      box->setIcon(QMessageBox::Critical);
       break;
     case MB_ICONQUESTION:
-      box.setIcon(QMessageBox::Question);
+      box->setIcon(QMessageBox::Question);
       break;
     case MB_ICONEXCLAMATION:
-      box.setIcon(QMessageBox::Warning);
+      box->setIcon(QMessageBox::Warning);
       break;
     case MB_ICONASTERISK:
-      box.setIcon(QMessageBox::Information);
+      box->setIcon(QMessageBox::Information);
       break;
     default:
-      box.setIcon(QMessageBox::NoIcon);
+      box->setIcon(QMessageBox::NoIcon);
       break;
   }
   struct B {
@@ -162,6 +162,7 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
     QMessageBox::ButtonRole role;
   };
   std::vector<B> set;
+  int closed = IDCANCEL;  // the answer of a box that goes without a choice
   switch (nType & MB_TYPEMASK) {
     case MB_OKCANCEL:
       set = {{IDOK, "ОК", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}};
@@ -170,6 +171,7 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
       set = {{IDABORT, "Прервать", QMessageBox::RejectRole},
              {IDRETRY, "Повторить", QMessageBox::AcceptRole},
              {IDIGNORE, "Пропустить", QMessageBox::DestructiveRole}};
+      closed = IDABORT;
       break;
     case MB_YESNOCANCEL:
       set = {{IDYES, "Да", QMessageBox::YesRole},
@@ -178,22 +180,24 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
       break;
     case MB_YESNO:
       set = {{IDYES, "Да", QMessageBox::YesRole}, {IDNO, "Нет", QMessageBox::NoRole}};
+      closed = IDNO;
       break;
     case MB_RETRYCANCEL:
       set = {{IDRETRY, "Повторить", QMessageBox::AcceptRole}, {IDCANCEL, "Отмена", QMessageBox::RejectRole}};
       break;
     default:
       set = {{IDOK, "ОК", QMessageBox::AcceptRole}};
+      closed = IDOK;
       break;
   }
   std::vector<QPushButton*> buttons;
-  for (auto& b : set) buttons.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+  for (auto& b : set) buttons.push_back(box->addButton(QString::fromUtf8(b.text), b.role));
   size_t def = (nType & MB_DEFMASK) >> 8;
   if (def >= buttons.size()) def = 0;
-  box.setDefaultButton(buttons[def]);
+  box->setDefaultButton(buttons[def]);
   // Escape closes only boxes that have a Cancel button (or the single OK).
   for (size_t i = 0; i < set.size(); ++i)
-    if (set[i].id == IDCANCEL || set.size() == 1) box.setEscapeButton(buttons[i]);
+    if (set[i].id == IDCANCEL || set.size() == 1) box->setEscapeButton(buttons[i]);
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
   // An unattended run (the snapshot setting) answers every box with its default button and
   // reports the text on the error output.
@@ -201,8 +205,10 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
     fprintf(stderr, "message box: %s\n", pszText ? pszText : "");
     return set[def].id;
   }
-  box.exec();
-  QAbstractButton* clicked = box.clickedButton();
+  box->exec();
+  // A box whose owner was destroyed while it waited went with it, without a choice.
+  if (!box) return closed;
+  QAbstractButton* clicked = box->clickedButton();
   for (size_t i = 0; i < set.size(); ++i)
     if (clicked == buttons[i]) return set[i].id;
   return AfxDefaultMessageBoxResult(nType);

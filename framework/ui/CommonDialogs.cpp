@@ -22,8 +22,11 @@ QWidget* OwnerWidget(CWnd* pParent) {
   return w ? w->window() : nullptr;
 }
 
-// Runs a Qt dialog modally with the owner disabled, letting the hook answer it.
-int RunQtDialog(QDialog& dlg, const char* kind, CWnd* pParent) {
+// Runs a Qt dialog modally with the owner disabled, letting the hook answer it. A dialog that went
+// with its owner (destroyed while the dialog waited) is cancelled.
+template <class D>
+int RunQtDialog(ModalQtDialog<D>& held, const char* kind, CWnd* pParent) {
+  QDialog& dlg = *held.get();
   CWnd* owner = CWnd::GetSafeOwner(pParent);
   HWND hOwner = ulm_SafeHwnd(owner);
   BOOL enable = FALSE;
@@ -37,7 +40,7 @@ int RunQtDialog(QDialog& dlg, const char* kind, CWnd* pParent) {
   }
   int r = dlg.exec();
   if (enable) ::EnableWindow(hOwner, TRUE);
-  return r == QDialog::Accepted ? IDOK : IDCANCEL;
+  return held && r == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 QString Q(const CString& s) {
@@ -123,21 +126,21 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 
 INT_PTR CFileDialog::DoModal() {
   AfxInitUserInterface();
-  QFileDialog dlg(OwnerWidget(m_pParentWnd));
-  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-  dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  ModalQtDialog<QFileDialog> dlg(OwnerWidget(m_pParentWnd));
+  dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg->setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   bool multi = m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT);
-  dlg.setFileMode(m_bOpenFileDialog ? (multi                               ? QFileDialog::ExistingFiles
+  dlg->setFileMode(m_bOpenFileDialog ? (multi                               ? QFileDialog::ExistingFiles
                                        : (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                            : QFileDialog::AnyFile)
                                     : QFileDialog::AnyFile);
-  dlg.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
+  dlg->setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
   if (m_ofn.lpstrTitle)
-    dlg.setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle));
+    dlg->setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle));
   else
-    dlg.setWindowTitle(QString::fromUtf8(m_bOpenFileDialog ? "Открыть" : "Сохранить как"));
-  dlg.setLabelText(QFileDialog::Accept, QString::fromUtf8(m_bOpenFileDialog ? "Открыть" : "Сохранить"));
-  dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8("Отмена"));
+    dlg->setWindowTitle(QString::fromUtf8(m_bOpenFileDialog ? "Открыть" : "Сохранить как"));
+  dlg->setLabelText(QFileDialog::Accept, QString::fromUtf8(m_bOpenFileDialog ? "Открыть" : "Сохранить"));
+  dlg->setLabelText(QFileDialog::Reject, QString::fromUtf8("Отмена"));
   // Filters: the "Name|*.ext||" form, or the '\0'-separated pairs a caller put into m_ofn.
   std::vector<CString> filters = m_filters;
   if (filters.empty() && m_ofn.lpstrFilter) {
@@ -151,27 +154,27 @@ INT_PTR CFileDialog::DoModal() {
   QStringList qf;
   for (auto& f : filters) qf << Q(f);
   if (!qf.isEmpty()) {
-    dlg.setNameFilters(qf);
+    dlg->setNameFilters(qf);
     int idx = (int)m_ofn.nFilterIndex - 1;
-    if (idx >= 0 && idx < qf.size()) dlg.selectNameFilter(qf[idx]);
+    if (idx >= 0 && idx < qf.size()) dlg->selectNameFilter(qf[idx]);
   }
-  if (!m_strDefExt.IsEmpty()) dlg.setDefaultSuffix(Q(m_strDefExt));
+  if (!m_strDefExt.IsEmpty()) dlg->setDefaultSuffix(Q(m_strDefExt));
   CString initialDir = m_ofn.lpstrInitialDir ? CString(m_ofn.lpstrInitialDir) : CString();
   CString file(m_szFileName);
-  if (!initialDir.IsEmpty()) dlg.setDirectory(NativePath(initialDir));
+  if (!initialDir.IsEmpty()) dlg->setDirectory(NativePath(initialDir));
   if (!file.IsEmpty()) {
     QString f = Q(file).replace('\\', '/');
     if (QFileInfo(f).isAbsolute())
-      dlg.selectFile(NativePath(file));
+      dlg->selectFile(NativePath(file));
     else
-      dlg.selectFile(f);
+      dlg->selectFile(f);
   }
   int r = RunQtDialog(dlg, m_bOpenFileDialog ? "open" : "save", m_pParentWnd);
   if (r != IDOK) return IDCANCEL;
   m_chosen.clear();
-  for (const QString& s : dlg.selectedFiles()) m_chosen.push_back(C(s));
+  for (const QString& s : dlg->selectedFiles()) m_chosen.push_back(C(s));
   if (m_chosen.empty()) return IDCANCEL;
-  QString sel = dlg.selectedNameFilter();
+  QString sel = dlg->selectedNameFilter();
   m_ofn.nFilterIndex = (DWORD)(qf.indexOf(sel) + 1);
   CString path = m_chosen.front();
   if (multi && m_chosen.size() > 1) {
@@ -261,17 +264,17 @@ CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) {
 
 INT_PTR CColorDialog::DoModal() {
   AfxInitUserInterface();
-  QColorDialog dlg(OwnerWidget(m_pParentWnd));
-  dlg.setOption(QColorDialog::DontUseNativeDialog, true);
-  dlg.setWindowTitle(QString::fromUtf8("Цвет"));
+  ModalQtDialog<QColorDialog> dlg(OwnerWidget(m_pParentWnd));
+  dlg->setOption(QColorDialog::DontUseNativeDialog, true);
+  dlg->setWindowTitle(QString::fromUtf8("Цвет"));
   for (int i = 0; i < 16 && m_cc.lpCustColors; ++i) {
     COLORREF c = m_cc.lpCustColors[i];
     QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
   }
   COLORREF c = m_cc.rgbResult;
-  dlg.setCurrentColor(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  dlg->setCurrentColor(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
   if (RunQtDialog(dlg, "color", m_pParentWnd) != IDOK) return IDCANCEL;
-  QColor q = dlg.currentColor();
+  QColor q = dlg->currentColor();
   m_cc.rgbResult = RGB(q.red(), q.green(), q.blue());
   for (int i = 0; i < 16 && m_cc.lpCustColors; ++i) {
     QColor k = QColorDialog::customColor(i);
@@ -295,9 +298,9 @@ CFontDialog::CFontDialog(LOGFONT* lplfInitial, DWORD dwFlags, HDC, CWnd* pParent
 
 INT_PTR CFontDialog::DoModal() {
   AfxInitUserInterface();
-  QFontDialog dlg(OwnerWidget(m_pParentWnd));
-  dlg.setOption(QFontDialog::DontUseNativeDialog, true);
-  dlg.setWindowTitle(QString::fromUtf8("Шрифт"));
+  ModalQtDialog<QFontDialog> dlg(OwnerWidget(m_pParentWnd));
+  dlg->setOption(QFontDialog::DontUseNativeDialog, true);
+  dlg->setWindowTitle(QString::fromUtf8("Шрифт"));
   if (m_cf.Flags & CF_INITTOLOGFONTSTRUCT) {
     // Heights are pixels at 96 dots per inch; negative heights are character heights.
     int px = m_lf.lfHeight < 0 ? -m_lf.lfHeight : m_lf.lfHeight;
@@ -305,10 +308,10 @@ INT_PTR CFontDialog::DoModal() {
     QFont f = DialogFont(m_lf.lfFaceName, pt, m_lf.lfWeight, m_lf.lfItalic);
     f.setUnderline(m_lf.lfUnderline);
     f.setStrikeOut(m_lf.lfStrikeOut);
-    dlg.setCurrentFont(f);
+    dlg->setCurrentFont(f);
   }
   if (RunQtDialog(dlg, "font", m_pParentWnd) != IDOK) return IDCANCEL;
-  QFont f = dlg.selectedFont();
+  QFont f = dlg->selectedFont();
   int pt = f.pointSize() > 0 ? f.pointSize() : (f.pixelSize() * 72 + 48) / 96;
   m_cf.iPointSize = pt * 10;
   m_lf.lfHeight = -((pt * 96 + 36) / 72);
@@ -329,7 +332,7 @@ namespace {
 // The window the browse callback talks to: BFFM_SETSELECTION moves the dialog to a folder.
 class CBrowseProxy : public CWnd {
  public:
-  QFileDialog* dlg = nullptr;
+  QPointer<QFileDialog> dlg;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == BFFM_SETSELECTION && dlg && lParam) {
       QString path = wParam ? NativePath(CString(reinterpret_cast<const char*>(lParam))) : QString();
@@ -347,23 +350,23 @@ LPITEMIDLIST SHBrowseForFolder(BROWSEINFO* lpbi) {
   if (!lpbi) return nullptr;
   AfxInitUserInterface();
   CWnd* parent = CWnd::FromHandle(lpbi->hwndOwner);
-  QFileDialog dlg(OwnerWidget(parent));
-  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-  dlg.setFileMode(QFileDialog::Directory);
-  dlg.setOption(QFileDialog::ShowDirsOnly, true);
-  dlg.setWindowTitle(QString::fromUtf8(lpbi->lpszTitle ? lpbi->lpszTitle : "Обзор папок"));
-  dlg.setLabelText(QFileDialog::Accept, QString::fromUtf8("ОК"));
-  dlg.setLabelText(QFileDialog::Reject, QString::fromUtf8("Отмена"));
+  ModalQtDialog<QFileDialog> dlg(OwnerWidget(parent));
+  dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg->setFileMode(QFileDialog::Directory);
+  dlg->setOption(QFileDialog::ShowDirsOnly, true);
+  dlg->setWindowTitle(QString::fromUtf8(lpbi->lpszTitle ? lpbi->lpszTitle : "Обзор папок"));
+  dlg->setLabelText(QFileDialog::Accept, QString::fromUtf8("ОК"));
+  dlg->setLabelText(QFileDialog::Reject, QString::fromUtf8("Отмена"));
   CBrowseProxy proxy;
-  proxy.dlg = &dlg;
+  proxy.dlg = dlg.get();
   proxy.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
   if (lpbi->lpfn) lpbi->lpfn(proxy.m_hWnd, BFFM_INITIALIZED, 0, lpbi->lParam);
   int r = RunQtDialog(dlg, "folder", parent);
   proxy.DestroyWindow();
-  if (r != IDOK || dlg.selectedFiles().isEmpty()) return nullptr;
-  QByteArray path = dlg.selectedFiles().front().toUtf8();
+  if (r != IDOK || dlg->selectedFiles().isEmpty()) return nullptr;
+  QByteArray path = dlg->selectedFiles().front().toUtf8();
   if (lpbi->pszDisplayName) {
-    QByteArray name = QFileInfo(dlg.selectedFiles().front()).fileName().toUtf8();
+    QByteArray name = QFileInfo(dlg->selectedFiles().front()).fileName().toUtf8();
     int n = ulm_min((int)name.size(), MAX_PATH - 1);
     memcpy(lpbi->pszDisplayName, name.constData(), n);
     lpbi->pszDisplayName[n] = 0;

@@ -132,7 +132,3 @@ template <typename F>
 inline F LinkProc(void* const* procs, int index) {
   return reinterpret_cast<F>(procs[index]);
 }
-
-// The switching library bound for a command's state: a library that is missing only leaves the
-// commands disabled (the menu's idle updates never bring up a message).
-ULM_EXPORT bool LoadSwitchQuietly(FASQDLL& links);

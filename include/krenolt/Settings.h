@@ -316,7 +316,9 @@ struct ULM_EXPORT FASQDLL {
   bool LoadCwelmar();
   bool LoadDravik();
   bool LoadEbrasol();
-  bool LoadSwitch();
+  // quiet: a failure leaves no message (the commands' states bind the library at idle times, and a
+  // missing library only leaves them disabled).
+  bool LoadSwitch(bool quiet = false);
   bool LoadHalbrun();
   bool LoadYlmask();
   bool LoadDigit();

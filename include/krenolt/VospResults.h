@@ -12,13 +12,25 @@ class CDC;
 class CKrenoltDoc;
 class CKrenoltView;
 
-// The result labels of one map view with the coefficients and formats they were made with.
+// The result labels of one map view with the coefficients and formats they were made with. The
+// label objects of each list live in blocks that the list owns and are never deleted one by one
+// (a town's labels are made and dropped by the ten thousand).
 struct ULM_EXPORT VOSPLABELS {
   CTypedPtrList<CObList, CScrObj*> branchLabels, nodeLabels;
   double flowCoef = 1.0, headCoef = 1.0, tempCoef = 1.0;
   CString flowFormat = "%0.1f", headFormat = "%0.1f", tempFormat = "%0.1f";
+  VOSPLABELS();
   ~VOSPLABELS();
-  static void Clear(CTypedPtrList<CObList, CScrObj*>& list);
+  VOSPLABELS(const VOSPLABELS&) = delete;
+  VOSPLABELS& operator=(const VOSPLABELS&) = delete;
+  // A new label object at the end of the branch list or the node list.
+  CScrObj* Add(bool branch);
+  // Empties the branch list or the node list, its label objects with it.
+  void Clear(bool branch);
+
+ private:
+  struct Blocks;
+  Blocks* m_blocks[2];
 };
 
 // The first position of a base's objects in a document's list (they lie together), the tail when

@@ -67,10 +67,8 @@ struct LINKSPEC {
   const int* codes;
   int count;
   int first = 0;     // first slot of the procedures (Trosk's print-frame part)
+  bool quiet = false;  // a failure is not announced (a command's state binds the library)
 };
-
-// Set while a state update binds a library: a failure is not announced.
-bool g_quietBinding = false;
 
 bool AllBound(HINSTANCE h, void* const* procs, const LINKSPEC& spec) {
   if (!h) return false;
@@ -96,7 +94,7 @@ bool Bind(HINSTANCE& h, bool& tried, void** procs, const LINKSPEC& spec, bool* f
     }
   }
   if (code) {
-    if (!g_quietBinding) AfxMessageBoxFE(spec.message, code);
+    if (!spec.quiet) AfxMessageBoxFE(spec.message, code);
     return false;
   }
   if (fresh) *fresh = true;
@@ -216,16 +214,9 @@ bool FASQDLL::LoadEbrasol() {
   return Bind(m_Ebrasol, {"Ebrasol.dll", IDS_LINK_EBRASOL, false, kEbrasolNames, kOneCode, kEbrasolCount});
 }
 
-bool FASQDLL::LoadSwitch() {
+bool FASQDLL::LoadSwitch(bool quiet) {
   FillModuleRequest();
-  return Bind(m_Switch, {"Switch.dll", IDS_LINK_SWITCH, false, kSwitchNames, kTwoCodes, kSwitchCount});
-}
-
-bool LoadSwitchQuietly(FASQDLL& links) {
-  g_quietBinding = true;
-  const bool bound = links.LoadSwitch();
-  g_quietBinding = false;
-  return bound;
+  return Bind(m_Switch, {"Switch.dll", IDS_LINK_SWITCH, false, kSwitchNames, kTwoCodes, kSwitchCount, 0, quiet});
 }
 
 bool FASQDLL::LoadHalbrun() {

@@ -111,7 +111,7 @@ void GetNodeSwitchState(const CScrObj* o, bool& switchable, bool& allowed, BYTE*
 void GetSwitchState(int variant, bool& present, bool& enabled) {
   present = enabled = true;
   FASQDLL& links = ModuleLinks();
-  if (!LoadSwitchQuietly(links)) enabled = false;
+  if (!links.LoadSwitch(true)) enabled = false;
   if (variant == 0 && links.m_PentrokValue != -1) {
     present = enabled = false;
     return;

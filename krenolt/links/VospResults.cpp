@@ -3,6 +3,8 @@
 // branch objects of the current base.
 #include "krenolt/VospResults.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -69,10 +71,69 @@ void ForEachBaseBranch(CKrenoltDoc* doc, F f) {
   }
 }
 
+// Result values by branch number, read row by row; a later row of a branch stands over an earlier
+// one. Kept as one sorted array: the rows of a whole town are read at once and looked up once per
+// branch object.
+class BranchValues {
+ public:
+  void Put(long branch, float value) { m_rows.push_back({branch, value}); }
+  // Called once all rows are in.
+  void Seal() {
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) { return a.branch < b.branch; });
+    size_t out = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+      if (out > 0 && m_rows[out - 1].branch == m_rows[i].branch)
+        m_rows[out - 1] = m_rows[i];
+      else
+        m_rows[out++] = m_rows[i];
+    }
+    m_rows.resize(out);
+  }
+  bool Find(long branch, float& value) const {
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), branch,
+                               [](const Row& r, long b) { return r.branch < b; });
+    if (it == m_rows.end() || it->branch != branch) return false;
+    value = it->value;
+    return true;
+  }
+
+ private:
+  struct Row {
+    long branch;
+    float value;
+  };
+  std::vector<Row> m_rows;
+};
+
 long Round(double v) { return long(v < 0 ? v - 0.5 : v + 0.5); }
+
+// The decimals of a format that prints one number in fixed notation padded with blanks ("%0.1f",
+// "%8.2f", "%f"), as the checked result formats are; false for any other format (zero padding,
+// several numbers, other conversions).
+bool PlainFixedFormat(const char* f, int* decimals) {
+  if (*f++ != '%') return false;
+  const bool zeroPadded = *f == '0' && f[1] >= '0' && f[1] <= '9';
+  while (*f >= '0' && *f <= '9') ++f;
+  int d = 6;
+  if (*f == '.') {
+    d = 0;
+    for (++f; *f >= '0' && *f <= '9'; ++f) d = d * 10 + (*f - '0');
+  }
+  if (zeroPadded || f[0] != 'f' || f[1] != '\0' || d > 20) return false;
+  *decimals = d;
+  return true;
+}
 
 // The label's text: the value(s) by the format(s), blanks removed.
 CString LabelText(const CString& format, double v1, double v2, bool two) {
+  // One number padded with blanks: its digits alone, as printf writes them (the blanks would be
+  // removed), without going through the formatting of the whole text for each label.
+  int decimals = 0;
+  if (!two && PlainFixedFormat(format.GetString(), &decimals)) {
+    char buf[384];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v1, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) return CString(buf, int(r.ptr - buf));
+  }
   CString text;
   if (two)
     text.Format(format.GetString(), v1, v2);
@@ -89,7 +150,7 @@ CString LabelText(const CString& format, double v1, double v2, bool two) {
 
 void AddResultLabel(CKrenoltView* view, bool branch, const CString& text, int colour, int type, CScrObj* object,
                     const POINT& anchor) {
-  CScrObj* label = new CScrObj;
+  CScrObj* label = ResultLabels(view).Add(branch);
   label->m_VIDOBJ = VID_TEXT;
   label->m_CNNUM = object->m_CNNUM;
   label->m_NREG = object->m_NREG;
@@ -101,8 +162,6 @@ void AddResultLabel(CKrenoltView* view, bool branch, const CString& text, int co
   label->m_XY.SetSize(4);
   label->m_XY[3] = CPoint(anchor.x, anchor.y);
   label->SetNumPoint(4);
-  VOSPLABELS& l = ResultLabels(view);
-  (branch ? l.branchLabels : l.nodeLabels).AddTail(label);
 }
 
 void Repaint(CKrenoltView* view) {
@@ -136,13 +195,45 @@ POSITION FirstObjectOfBase(CKrenoltDoc* doc, int base) {
   return doc->m_ObjList.GetTailPosition();
 }
 
+// Label objects made a block at a time. Clearing a list keeps its blocks for the next labels of the
+// view (a view switches its labels off and on again after every change), so that making them again
+// takes no fresh memory; the blocks go with the view's labels.
+struct VOSPLABELS::Blocks {
+  static constexpr size_t kSize = 1024;
+  std::vector<std::unique_ptr<CScrObj[]>> blocks;
+  size_t used = 0;  // objects in the list, from the first block on
+};
+
+VOSPLABELS::VOSPLABELS() : m_blocks{new Blocks, new Blocks} {}
+
 VOSPLABELS::~VOSPLABELS() {
-  Clear(branchLabels);
-  Clear(nodeLabels);
+  Clear(true);
+  Clear(false);
+  delete m_blocks[0];
+  delete m_blocks[1];
 }
 
-void VOSPLABELS::Clear(CTypedPtrList<CObList, CScrObj*>& list) {
-  while (!list.IsEmpty()) delete list.RemoveHead();
+CScrObj* VOSPLABELS::Add(bool branch) {
+  Blocks& b = *m_blocks[branch ? 0 : 1];
+  const size_t block = b.used / Blocks::kSize;
+  CScrObj* label;
+  if (block == b.blocks.size()) {
+    b.blocks.push_back(std::make_unique<CScrObj[]>(Blocks::kSize));
+    label = &b.blocks.back()[0];
+  } else {
+    // A label of earlier labels made anew.
+    label = &b.blocks[block][b.used % Blocks::kSize];
+    std::destroy_at(label);
+    std::construct_at(label);
+  }
+  ++b.used;
+  (branch ? branchLabels : nodeLabels).AddTail(label);
+  return label;
+}
+
+void VOSPLABELS::Clear(bool branch) {
+  (branch ? branchLabels : nodeLabels).RemoveAll();
+  m_blocks[branch ? 0 : 1]->used = 0;
 }
 
 VOSPLABELS& ResultLabels(CKrenoltView* view) {
@@ -253,7 +344,7 @@ int ShowBranchFlows(CKrenoltView* view) {
   VOSPLABELS& l = ResultLabels(view);
   if (view->m_bShowFlows) {
     view->m_bShowFlows = 0;
-    VOSPLABELS::Clear(l.branchLabels);
+    l.Clear(true);
     Repaint(view);
     return 0;
   }
@@ -263,8 +354,7 @@ int ShowBranchFlows(CKrenoltView* view) {
   const Env e = Settings();
   const bool heat = IsSystemHeat(e.system);
   GetResultFormat(0, e.system, &l.flowCoef, &l.flowFormat);
-  const size_t n = size_t(doc->m_ObjList.GetCount());
-  std::unordered_map<long, float> flows(n), flows1(heat ? n : 0);
+  BranchValues flows, flows1;
   StatusText(view, IDS_HYD_RESULTS_READING);
   CLedge edges(GetCurDB(CBS_NET), e.system, e.regime, false);
   if (heat) edges.m_strSort = "NBRANCH, FLAGB";
@@ -275,23 +365,28 @@ int ShowBranchFlows(CKrenoltView* view) {
   }
   for (; !edges.IsEOF(); edges.MoveNext()) {
     if (edges.IsFieldNull(&edges.m_FLOW)) continue;
-    (heat && edges.m_FLAGB == 1 ? flows1 : flows)[edges.m_NBRANCH] = edges.m_FLOW;
+    (heat && edges.m_FLAGB == 1 ? flows1 : flows).Put(edges.m_NBRANCH, edges.m_FLOW);
   }
   edges.Close();
+  flows.Seal();
+  flows1.Seal();
   StatusText(view, IDS_HYD_RESULTS_PLACING);
   int count = 0;
+  std::vector<double> len;  // the segment lengths of one branch
+  std::vector<int> chosen;  // its labelled segments
   ForEachBaseBranch(doc, [&](CScrObj* o) {
-    auto f2 = flows.find(o->m_NUM), f1 = flows1.find(o->m_NUM);
-    if (f2 == flows.end() && f1 == flows1.end()) return;
+    float flow2 = 0, flow1 = 0;
+    const bool has2 = flows.Find(o->m_NUM, flow2), has1 = flows1.Find(o->m_NUM, flow1);
+    if (!has2 && !has1) return;
     const int segs = o->GetPointCount() - 1;
     if (segs < 1) return;
-    std::vector<double> len(static_cast<size_t>(segs));
+    len.assign(static_cast<size_t>(segs), 0.0);
     int longest = 0;
     for (int i = 0; i < segs; ++i) {
       len[size_t(i)] = std::hypot(double(o->m_XY[i + 1].x - o->m_XY[i].x), double(o->m_XY[i + 1].y - o->m_XY[i].y)) / 1000;
       if (len[size_t(i)] > len[size_t(longest)]) longest = i;
     }
-    std::vector<int> chosen;
+    chosen.clear();
     if (e.allSegs) {
       for (int i = 0; i < segs; ++i)
         if (len[size_t(i)] >= 100) chosen.push_back(i);
@@ -301,12 +396,12 @@ int ShowBranchFlows(CKrenoltView* view) {
     }
     for (int i : chosen) {
       POINT a{o->m_XY[i].x, o->m_XY[i].y}, b{o->m_XY[i + 1].x, o->m_XY[i + 1].y};
-      if (f2 != flows.end()) {
-        MakeResultLabel(view, true, f2->second, 0, 2, FALSE, o, &a, &b);
+      if (has2) {
+        MakeResultLabel(view, true, flow2, 0, 2, FALSE, o, &a, &b);
         ++count;
       }
-      if (f1 != flows1.end()) {
-        MakeResultLabel(view, true, f1->second, 0, 1, FALSE, o, &a, &b);
+      if (has1) {
+        MakeResultLabel(view, true, flow1, 0, 1, FALSE, o, &a, &b);
         ++count;
       }
     }
@@ -326,7 +421,7 @@ int ShowNodeHeads(CKrenoltView* view, bool heads) {
   bool setOwn = true;
   if (own && !other) {
     own = 0;
-    VOSPLABELS::Clear(l.nodeLabels);
+    l.Clear(false);
     Repaint(view);
     return 0;
   }
@@ -334,20 +429,19 @@ int ShowNodeHeads(CKrenoltView* view, bool heads) {
     own = 0;
     setOwn = false;
     if (!e.tempWithH) other = 0;
-    VOSPLABELS::Clear(l.nodeLabels);
+    l.Clear(false);
     if (!other) {
       Repaint(view);
       return 0;
     }
   } else if (other) {
     if (!e.tempWithH) other = 0;
-    VOSPLABELS::Clear(l.nodeLabels);
+    l.Clear(false);
   }
   CKrenoltDoc* doc = view->GetDocument();
   if (!doc || doc->m_ObjList.IsEmpty()) return 0;
   const bool heat = IsSystemHeat(e.system);
-  const size_t n = size_t(doc->m_ObjList.GetCount());
-  std::unordered_map<long, float> head2(n), head1(heat ? n : 0), temp1(e.vospratt ? n : 0), temp2(e.vospratt ? n : 0);
+  BranchValues head2, head1, temp1, temp2;
   StatusText(view, IDS_HYD_RESULTS_READING);
   CRANodeHead rows(GetCurDB(CBS_NET), e.system, e.regime);
   if (sOpen(&rows, 1) != 1) {
@@ -359,25 +453,20 @@ int ShowNodeHeads(CKrenoltView* view, bool heads) {
   if (setOwn) own = 1;
   for (; !rows.IsEOF(); rows.MoveNext()) {
     const bool line1 = heat && rows.m_FLAGB == 1;
-    if (!rows.IsFieldNull(&rows.m_HEAD)) (line1 ? head1 : head2)[rows.m_NBRANCH] = rows.m_HEAD;
+    if (!rows.IsFieldNull(&rows.m_HEAD)) (line1 ? head1 : head2).Put(rows.m_NBRANCH, rows.m_HEAD);
     if (e.vospratt && rows.m_bTemper && !rows.IsFieldNull(&rows.m_TEMPER))
-      (rows.m_FLAGB == 1 ? temp1 : temp2)[rows.m_NBRANCH] = rows.m_TEMPER;
+      (rows.m_FLAGB == 1 ? temp1 : temp2).Put(rows.m_NBRANCH, rows.m_TEMPER);
   }
   rows.Close();
+  for (BranchValues* v : {&head2, &head1, &temp1, &temp2}) v->Seal();
   StatusText(view, IDS_HYD_RESULTS_PLACING);
   int count = 0;
-  auto find = [](const std::unordered_map<long, float>& m, long k, float& v) {
-    auto it = m.find(k);
-    if (it == m.end()) return false;
-    v = it->second;
-    return true;
-  };
   ForEachBaseBranch(doc, [&](CScrObj* o) {
     const int np = o->GetPointCount();
     if (np < 2) return;
     float h1 = 0, h2 = 0, t1 = 0, t2 = 0;
-    const bool hasH1 = find(head1, o->m_NUM, h1), hasT1 = find(temp1, o->m_NUM, t1);
-    const bool hasH2 = find(head2, o->m_NUM, h2), hasT2 = find(temp2, o->m_NUM, t2);
+    const bool hasH1 = head1.Find(o->m_NUM, h1), hasT1 = temp1.Find(o->m_NUM, t1);
+    const bool hasH2 = head2.Find(o->m_NUM, h2), hasT2 = temp2.Find(o->m_NUM, t2);
     const bool line1 = hasH1 || hasT1, line2 = hasH2 || hasT2;
     if (!line1 && !line2) return;
     const CPoint L = o->m_XY[np - 1], P = o->m_XY[np - 2];

@@ -88,7 +88,7 @@ TEST_F(LinksTest, FailuresAreReportedOnceWithTheLibrarysCode) {
 TEST_F(LinksTest, SwitchingStateBindsWithoutAMessage) {
   FASQDLL links;
   Use("none");
-  EXPECT_FALSE(LoadSwitchQuietly(links));
+  EXPECT_FALSE(links.LoadSwitch(true));
   EXPECT_FALSE(links.LoadSwitch());
   EXPECT_EQ(boxes.Count(), 0u);
 }

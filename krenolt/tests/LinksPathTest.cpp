@@ -11,6 +11,7 @@
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/Settings.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "system/Module.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -119,3 +120,45 @@ TEST_F(LinksPathTest, NodeUpdateNeedsTheNodesRecord) {
   EXPECT_FALSE(ModuleLinks().RunVospraNode(987654321));
   EXPECT_EQ(Calls(), "VospraNode " + std::to_string(node->m_NUM) + " 0 -1\n");
 }
+
+namespace {
+
+// The hydraulic library of the system itself, bound by name from the program's folders on the demo
+// town (no test module in the binding folders): its procedures are found and one of them runs.
+class LandedLinksTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetModuleLinkFolders({});
+    ModuleLinks() = FASQDLL();
+    view = OpenZoomed(0.5);
+    ASSERT_NE(view, nullptr);
+  }
+  void TearDown() override {
+    ModuleLinks() = FASQDLL();
+    MapWindowTest::TearDown();
+  }
+  CKrenoltView* view = nullptr;
+};
+
+TEST_F(LandedLinksTest, HydraulicLibraryIsBoundFromTheProgramsFolderAndRuns) {
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  FASQDLL& links = ModuleLinks();
+  ASSERT_TRUE(links.LoadNostrel());
+  EXPECT_EQ(boxes.Count(), 0u);
+  char file[4096];
+  const DWORD n = GetModuleFileName(links.m_Nostrel.m_hLib, file, sizeof file);
+  ASSERT_GT(n, 0u);
+  const std::filesystem::path bound(std::string(file, n));
+  EXPECT_EQ(std::filesystem::canonical(bound.parent_path()), std::filesystem::canonical(ulm::FrameworkFolder()));
+  // The regulators of the town's system, opened and closed by the library.
+  CRegulat* regulat = nullptr;
+  auto get = LinkProc<PFN_GetRegulat>(links.m_Nostrel.m_proc, NP_GetRegulat);
+  EXPECT_EQ(get(MapEnv().system, &regulat, true), 1);
+  EXPECT_NE(regulat, nullptr);
+  EXPECT_EQ(get(MapEnv().system, &regulat, false), 1);
+  EXPECT_EQ(regulat, nullptr);
+}
+
+}  // namespace

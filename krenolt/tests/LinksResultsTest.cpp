@@ -2,6 +2,8 @@
 // labels from fixture rows of the calculation edges against hand-computed texts and places, and
 // flow directions.
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 #include "ViewFixture.h"
 #include "krenolt/ScrTool.h"
@@ -114,6 +116,43 @@ TEST_F(LinksResultsTest, FlowLabelsOfBothLines) {
   EXPECT_EQ(ShowBranchFlows(view), 0);
   EXPECT_FALSE(view->m_bShowFlows);
   EXPECT_TRUE(ResultLabels(view).branchLabels.IsEmpty());
+}
+
+// A label's text is the value by the flow format with the blanks removed, as printf writes it
+// (zero padding kept); labels made again after the list was cleared are made whole anew.
+TEST_F(LinksResultsTest, LabelTextsFollowTheFormatAndLabelsAreMadeAnew) {
+  CScrObj* a = Branch(0);
+  ASSERT_NE(a, nullptr);
+  VOSPLABELS& labels = ResultLabels(view);
+  const struct {
+    const char* format;
+    float value;
+  } cases[] = {{"%0.1f", 1.25f}, {"%8.3f", 12.3456f}, {"%12f", 2.5f}, {"%05.1f", 2.5f},
+               {"%.0f", 0.5f},   {"%0.2f", 1e20f},    {"%2.2f", -0.004f}};
+  const POINT p1{0, 0}, p2{2000, 1000};
+  for (int round = 0; round < 2; ++round) {
+    labels.Clear(true);
+    for (const auto& c : cases) {
+      labels.flowFormat = c.format;
+      MakeResultLabel(view, true, c.value, 0, 2, FALSE, a, &p1, &p2);
+    }
+    ASSERT_EQ(labels.branchLabels.GetCount(), INT_PTR(std::size(cases)));
+    POSITION pos = labels.branchLabels.GetHeadPosition();
+    for (const auto& c : cases) {
+      char want[64];
+      std::snprintf(want, sizeof want, c.format, std::fabs(double(c.value)));
+      CString text(want);
+      text.Remove(' ');
+      CScrObj* l = labels.branchLabels.GetNext(pos);
+      EXPECT_EQ(l->m_NAME, text) << c.format;
+      EXPECT_EQ(l->GetPointCount(), 4);
+      EXPECT_EQ(l->m_XY[3], CPoint(1000, 500));
+      EXPECT_EQ(l->m_XY[0], CPoint(0, 0));
+    }
+    // The second round finds the first round's objects laid out: nothing of them may stay.
+    LayoutResultLabels(view, true);
+  }
+  labels.Clear(true);
 }
 
 // Flow directions of the supply line from the edges' flows (no heads known): the marks follow the

@@ -138,6 +138,27 @@ class Hooked : public Base, public HookedWidget {
   }
 };
 
+// A Qt dialog that a framework call runs modally over an owner window. It lives on the heap as a
+// child of the owner's widget, never on the caller's stack: when the owner is destroyed while the
+// dialog's own loop runs (a close posted to the owner is handled in that loop), the owner's widget
+// deletes the dialog with itself and the holder only forgets it; otherwise the holder deletes it.
+template <class D>
+class ModalQtDialog {
+ public:
+  template <class... A>
+  explicit ModalQtDialog(A&&... a) : m_dlg(new D(std::forward<A>(a)...)) {}
+  ~ModalQtDialog() { delete m_dlg.data(); }
+  ModalQtDialog(const ModalQtDialog&) = delete;
+  ModalQtDialog& operator=(const ModalQtDialog&) = delete;
+  D* get() const { return m_dlg.data(); }
+  D* operator->() const { return m_dlg.data(); }
+  // False once the dialog went with its owner.
+  explicit operator bool() const { return !m_dlg.isNull(); }
+
+ private:
+  QPointer<D> m_dlg;
+};
+
 // Hooks of the drawing layer: the logical font of a CFont (for WM_SETFONT), and a device context
 // over a Qt painter for owner-drawn controls (begin true: make one; false: release it).
 typedef bool (*FontResolver)(CFont* pFont, LOGFONT* pLogFont);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 
 #include <QImage>
 
@@ -200,6 +201,69 @@ class CTickWnd : public CWnd {
 BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+// A child whose idle update asks something modally over the main window at its first idle time,
+// after a close of the main window was posted: the close is handled inside the modal loop.
+class CAskingChild : public CWnd {
+ public:
+  std::function<int(CWnd* main)> ask;
+  int answer = -1;
+
+ protected:
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+    if (!ask) return 0;
+    auto act = std::move(ask);
+    ask = nullptr;
+    CWnd* main = GetParent();
+    main->PostMessage(WM_CLOSE);
+    answer = act(main);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CAskingChild, CWnd)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+class CClosingApp : public CWinApp {
+ public:
+  CAskingChild child;
+  BOOL InitInstance() override {
+    auto* w = new CWnd;
+    if (!w->CreateEx(0, nullptr, "Карта", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr))
+      return FALSE;
+    m_pMainWnd = w;
+    return child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), w, 1);
+  }
+};
+
+// A box or dialog run over a window goes with the window when the window is destroyed while the
+// box waits (it is never freed a second time when the call returns): the call answers as if the box
+// were closed, and the program ends normally.
+TEST_F(AppTest, ModalBoxesGoWithTheirOwnerDestroyedWhileTheyWait) {
+  struct Case {
+    const char* what;
+    std::function<int(CWnd*)> ask;
+    int answer;
+  };
+  const Case cases[] = {
+      {"message box", [](CWnd* main) { return main->MessageBox("Библиотека не найдена.", "Карта", MB_OK); }, IDOK},
+      {"question", [](CWnd* main) { return main->MessageBox("Сохранить?", "Карта", MB_YESNO); }, IDNO},
+      {"file dialog",
+       [](CWnd* main) { return int(CFileDialog(TRUE, nullptr, nullptr, 0, "Все файлы|*.*||", main).DoModal()); },
+       IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CClosingApp app;
+    app.child.ask = c.ask;
+    ASSERT_TRUE(app.InitInstance());
+    app.Run();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(app.child.answer, c.answer);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+}
 
 TEST_F(AppTest, WindowsStayAliveWhileAProgramIsAwaited) {
   CTickWnd wnd;
