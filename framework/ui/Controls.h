@@ -285,6 +285,9 @@ class ULM_EXPORT CCheckListBox : public CListBox {
   BOOL IsEnabled(int nIndex) const;
   // The least row height that shows an item's text and its check box.
   int CalcMinimumItemHeight();
+  // Owner-drawn rows: the list draws each check box, this draws the text beside it (for lists
+  // with strings); a derived list may draw the rest of the row itself.
+  void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
  protected:
   void PreSubclassWindow() override;

@@ -2318,6 +2318,13 @@ CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) 
   m_pState->hWnd = m_hWnd;
   QImage* img = m_hWnd ? BackingOf(m_hWnd, true) : nullptr;
   if (img) {
+    // A picture has one painter at a time: a paint of the window under way steps aside while this
+    // context draws (what it drew stays; it goes on drawing after this one is done).
+    for (DcState* other : liveDcs())
+      if (other != m_pState && other->image == img && other->painter.isActive()) {
+        EndPainter(*other);
+        m_pState->suspended.push_back(other);
+      }
     m_pState->image = img;
     m_pState->device = img;
     m_pState->devSize = img->size();
@@ -2338,6 +2345,8 @@ CClientDC::~CClientDC() {
   DcState* s = m_pState;
   if (s && s->image && !s->ownImage) {
     EndPainter(*s);
+    for (DcState* other : s->suspended)
+      if (liveDcs().count(other)) BeginPainter(*other);
     if (WndRec* rec = Lookup(m_hWnd); rec && rec->widget) {
       // Shown at the next paint of the window, which only copies the backing image.
       QRegion all(s->image->rect());

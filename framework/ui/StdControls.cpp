@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <cstring>
 
+#include "ui/CDC.h"
 #include "ui/CTreeCtrl.h"
 #include "ui/CommonControls.h"
 #include "ui/Controls.h"
@@ -91,6 +92,8 @@ struct CtlData {
 // ------------------------------------------------------------------ owner-drawn items
 
 const int kItemDataRole = Qt::UserRole;
+// The extended-style bit of a list box whose items carry check boxes (a check list box).
+const DWORD kCheckItems = 0x80000000u;
 const int kItemHeightRole = Qt::UserRole + 20;
 
 bool OwnerDrawn(const WndRec& r, bool combo) {
@@ -128,6 +131,25 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
     WndRec* r = Lookup(m_h);
+    // A check list draws the check box of a row itself, where a click toggles it; the owner draws
+    // the rest of the row.
+    int left = opt.rect.left();
+    if (r && !m_combo && (r->exStyle & kCheckItems)) {
+      QStyleOptionViewItem o(opt);
+      initStyleOption(&o, idx);
+      if (o.features & QStyleOptionViewItem::HasCheckIndicator) {
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        QStyleOptionViewItem box(o);
+        box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, w);
+        box.state &= ~QStyle::State_HasFocus;
+        box.state |= o.checkState == Qt::Checked          ? QStyle::State_On
+                     : o.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                            : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+        left = box.rect.right() + 1 + style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w);
+      }
+    }
     HDC dc = r ? BeginPainterDC(painter) : nullptr;
     if (!dc) {
       QStyledItemDelegate::paint(painter, opt, idx);
@@ -143,7 +165,7 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
                     ((opt.state & QStyle::State_Enabled) ? 0 : ODS_DISABLED);
     dis.hwndItem = m_h;
     dis.hDC = dc;
-    dis.rcItem = RECT{opt.rect.left(), opt.rect.top(), opt.rect.right() + 1, opt.rect.bottom() + 1};
+    dis.rcItem = RECT{left, opt.rect.top(), opt.rect.right() + 1, opt.rect.bottom() + 1};
     dis.itemData = (ULONG_PTR)idx.data(kItemDataRole).toLongLong();
     painter->save();
     if (WndRec* p = Lookup(r->hParent))
@@ -1051,7 +1073,7 @@ class ListClass : public WndClassProc {
         }
         auto* item = new QListWidgetItem(s);
         item->setData(Qt::UserRole, QVariant((qlonglong)(dataOnly ? lParam : 0)));
-        if (r.exStyle & 0x80000000u) {
+        if (r.exStyle & kCheckItems) {
           item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
           item->setCheckState(Qt::Unchecked);
         }
@@ -2039,8 +2061,31 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 void CCheckListBox::PreSubclassWindow() {
-  if (WndRec* r = Lookup(m_hWnd)) r->exStyle |= 0x80000000u;  // items get check boxes
+  if (WndRec* r = Lookup(m_hWnd)) r->exStyle |= kCheckItems;
   for (int i = 0, n = GetCount(); i < n; ++i) SetCheck(i, GetCheck(i));
+}
+void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
+  // The text of a row right of its check box (drawn by the list), in the list's font and colours.
+  if (!dis || int(dis->itemID) < 0 || !(GetStyle() & LBS_HASSTRINGS)) return;
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (!dc) return;
+  CRect rc(dis->rcItem);
+  const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+  dc->FillSolidRect(&rc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  CString text;
+  GetText(int(dis->itemID), text);
+  CFont* font = GetFont();
+  CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+  const COLORREF colour = (dis->itemState & ODS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT)
+                          : selected                      ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                          : GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF oldColour = dc->SetTextColor(colour);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  rc.left += 2;
+  dc->DrawText(text, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldColour);
+  if (oldFont) dc->SelectObject(oldFont);
 }
 void CCheckListBox::Enable(int nIndex, BOOL bEnabled) {
   auto* l = qobject_cast<QListWidget*>(Widget(m_hWnd));

@@ -59,6 +59,9 @@ struct SCROBJ {
   short m_CNNUM = -1;
   short m_NREG = 0;
   unsigned char m_FLAGS = 0;
+  // The drawing pass that tested the object's visibility (its SF_VISCHECKED flag): the flag is set
+  // while this is the current pass, so a new pass clears it on every object at once.
+  unsigned m_visPass = 0;
   CRect m_RECT{0, 0, 0, 0};
   CPointArray m_XYSAVE;
   int m_SELCOLOR = 0;
@@ -118,6 +121,8 @@ struct SCROBJ {
 
   bool TestFlag(unsigned char bit) const;
   bool SetFlag(bool on, unsigned char bit);
+  // Starts a new visibility pass: no object counts as tested any more.
+  static void NewVisPass();
   bool IsBoundsValid() const { return TestFlag(SF_BOUNDS); }
   bool IsVisChecked() const { return TestFlag(SF_VISCHECKED); }
   bool IsVisible() const { return TestFlag(SF_VISIBLE); }

@@ -171,13 +171,9 @@ void CKrenoltDoc::SetPositions(CScrObjList* list) {
 }
 
 int CKrenoltDoc::ClearVisChecked(CKrenoltView*) {
-  int n = 0;
-  for (POSITION pos = m_ObjList.GetHeadPosition(); pos;) {
-    CScrObj* o = m_ObjList.GetNext(pos);
-    if (!o->IsNoRegion()) o->m_FLAGS &= (unsigned char)~SF_VISCHECKED;
-    ++n;
-  }
-  return n;
+  // A new pass clears the flag of every object at once (of every list, whatever its size).
+  SCROBJ::NewVisPass();
+  return int(m_ObjList.GetCount());
 }
 
 // ---- square range

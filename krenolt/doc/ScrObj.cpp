@@ -157,13 +157,26 @@ int SCROBJ::SetMark(int m) {
   return old;
 }
 
+namespace {
+unsigned g_visPass = 1;  // never 0, the pass of an object never tested
+}  // namespace
+
+void SCROBJ::NewVisPass() {
+  if (++g_visPass == 0) g_visPass = 1;
+}
+
 bool SCROBJ::TestFlag(unsigned char bit) const {
   if (IsNoRegion()) return bit != SF_DRAWN;
+  if (bit == SF_VISCHECKED) return m_visPass == g_visPass;
   return (m_FLAGS & bit) != 0;
 }
 
 bool SCROBJ::SetFlag(bool on, unsigned char bit) {
   bool old = TestFlag(bit);
+  if (bit == SF_VISCHECKED) {
+    if (!IsNoRegion()) m_visPass = on ? g_visPass : 0;
+    return old;
+  }
   if (old != on) m_FLAGS ^= bit;
   return old;
 }

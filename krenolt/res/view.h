@@ -37,6 +37,7 @@
 #define ID_VIEW_WHEEL_ZOOM_IN 33283
 #define ID_VIEW_WHEEL_ZOOM_OUT 33284
 #define ID_VIEW_SELECT_ANY 33290
+#define ID_VIEW_LEGEND 33315
 #define ID_VIEW_HISTORY_BACK 33397
 #define ID_VIEW_HISTORY_FORWARD 33401
 #define ID_VIEW_MEASURE_AREA 33404
@@ -154,3 +155,18 @@
 #define ID_DYN_SHOW_ALL 33414
 #define IDS_VIEW_DYN_READING 24267
 #define IDS_VIEW_DYN_PLAY_TIME 33361
+#define IDS_VIEW_DYN_NO_FOLLOW 24760
+#define IDS_VIEW_DYN_UNNAMED 24761
+// The moving-objects settings page and its controls; the text place is a group of nine radio
+// buttons from left above to right below.
+#define IDD_SETUP_DYNOBJ 3075
+#define IDC_DYN_BEGIN 3118
+#define IDC_DYN_END 3119
+#define IDC_DYN_TIMER 3159
+#define IDC_DYN_FIND_LAST 3160
+#define IDC_DYN_FIND_LAST_ALL 3161
+#define IDC_DYN_MAX_PERIOD 3164
+#define IDC_DYN_STEP 1000
+#define IDC_DYN_TRACES 3170
+#define IDC_DYN_FOLLOW 3175
+#define IDC_DYN_PLACE 3176

@@ -68,6 +68,22 @@ TEST(DocScrObj, LineModeClosedAndFlagsOfObjectsWithoutRegion) {
   EXPECT_FALSE(free.IsDrawnThisPass());
 }
 
+TEST(DocScrObj, ANewVisibilityPassClearsTheTestedFlagOfEveryObject) {
+  CScrObj a, b, free;
+  free.m_NREG = NREG_NONE;
+  EXPECT_FALSE(a.SetVisChecked(true));
+  EXPECT_TRUE(a.IsVisChecked());
+  EXPECT_FALSE(b.IsVisChecked());
+  a.SetVisible(true);
+  SCROBJ::NewVisPass();
+  EXPECT_FALSE(a.IsVisChecked());
+  EXPECT_TRUE(a.IsVisible());  // the other flags stay
+  EXPECT_TRUE(free.IsVisChecked());  // an object of no base counts as tested
+  b.SetVisChecked(true);
+  EXPECT_TRUE(b.SetVisChecked(false));
+  EXPECT_FALSE(b.IsVisChecked());
+}
+
 TEST(DocScrObj, LabelSlotsAndPointsOverSlots) {
   CScrObj t;
   t.m_VIDOBJ = VID_TEXT;

@@ -4,14 +4,17 @@
 #include <cmath>
 
 #include "ViewFixture.h"
+#include "krenolt/ObjSheets.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
 #include "testing/UiTestApp.h"
 #include "ui/Menu.h"
+#include "../res/pages.h"
 #include "../res/view.h"
 
 namespace {
 
+using ulm::testing::Click;
 using ulm::testing::ClickAt;
 using ulm::testing::MoveTo;
 using ulm::testing::PressAt;
@@ -137,6 +140,33 @@ TEST_F(ViewCommandTest, RowsAddedFromAnotherFileReachTheView) {
   EXPECT_EQ(g_ran, 40002);
   EXPECT_EQ(Update(v, 40001).check, 1);
   EXPECT_FALSE(Update(v, 40003).enabled);
+}
+
+TEST_F(ViewCommandTest, TheLegendOpensWithoutApplyAndItsFiltersHoldOnEveryPage) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  int pages = 0, allLevelsOnSecond = -1;
+  bool apply = true;
+  std::string title;
+  WhenActive<CSheetLegend>([&](CSheetLegend& s) {
+    pages = s.GetPageCount();
+    apply = s.GetDlgItem(ID_APPLY_NOW) != nullptr;
+    CString t;
+    s.GetWindowText(t);
+    title = t.GetString();
+    // "All levels" cleared on the first page holds on the next one the user turns to.
+    Click(s.GetActivePage()->GetDlgItem(IDC_LEGEND_ALL_LEVELS)->m_hWnd);
+    s.ContinueModal();
+    s.SetActivePage(1);
+    s.ContinueModal();
+    allLevelsOnSecond = int(s.GetActivePage()->IsDlgButtonChecked(IDC_LEGEND_ALL_LEVELS));
+    Click(s.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  v->SendMessage(WM_COMMAND, ID_VIEW_LEGEND);
+  EXPECT_EQ(pages, 5);
+  EXPECT_FALSE(apply);
+  EXPECT_EQ(title, "Легенда");
+  EXPECT_EQ(allLevelsOnSecond, 0);
 }
 
 TEST_F(ViewCommandTest, ARouteIsMeasuredUntilTheRightButton) {

@@ -289,6 +289,23 @@ TEST_F(ViewMenuTest, AFoundObjectIsGoneToOnceWithCursorSelectionAndMessages) {
   EXPECT_TRUE(v->GotoPendingObject());
   EXPECT_EQ(boxes.Count(), 2u);
   EXPECT_TRUE(v->m_listSel.IsEmpty());
+  // In the current base and in the town base alike: said once, the current base's object taken.
+  ASSERT_NE(GetCurTwnNum(), GetCurBaseNum());
+  auto* twin = new CScrObj;
+  twin->m_VIDOBJ = VID_NODE;
+  twin->m_NUM = node->m_NUM;
+  twin->m_NREG = short(GetCurTwnNum());
+  twin->m_DLEVEL = node->m_DLEVEL;
+  doc->m_ObjList.AddHead(twin);
+  request(node->m_NUM, 0, 1, true);
+  EXPECT_TRUE(v->GotoPendingObject());
+  EXPECT_EQ(boxes.Count(), 3u);
+  EXPECT_TRUE(boxes.Shown("Вы плохой - 2"));
+  ASSERT_EQ(v->m_listSel.GetCount(), 1);
+  EXPECT_EQ(v->m_listSel.GetHead(), node);
+  v->DeselectAll(false);
+  doc->m_ObjList.RemoveHead();
+  delete twin;
   // Graphic input: the found object goes to the tool of its kind, picked at its reference point
   // with the change recorded; a node is left chosen for moving, a branch is not.
   StartGraphicInput(0);

@@ -53,6 +53,9 @@ TEST_F(ViewMouseTest, TheWheelZoomsAboutTheCursor) {
     const double px = 1.0 / v->GetScale();
     EXPECT_NEAR(v->GetCenterX(), cx + (cx - wx) * t, px);
     EXPECT_NEAR(v->GetCenterY(), cy + (cy - wy) * t, px);
+    // The scale pane follows.
+    EXPECT_STREQ(Pane(3), FormatScaleText(v->GetZoom()));
+    EXPECT_STRNE(Pane(3), FormatScaleText(zoom));
     MapEnv().wheelDir = 1;
   }
 }

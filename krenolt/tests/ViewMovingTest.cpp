@@ -1,11 +1,16 @@
 // Moving objects on a map window over the demo town: the receivers' positions move their nodes,
 // the display of all positions leaves marks and trace lines, and a positions table that cannot be
 // read switches the display off.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/DynObjPage.h"
+#include "krenolt/IniFunc.h"
 #include "krenolt/MovingObjects.h"
+#include "krenolt/SetupSheet.h"
 #include "krenolt/Settings.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiTestApp.h"
@@ -14,6 +19,7 @@
 namespace {
 
 using demotest::Exec;
+using ulm::testing::Click;
 
 TEST(MovingLabels, ThePlaceSetsTheLabelBesideTheObject) {
   const CRect obj(0, 0, 100, 40), label(0, 0, 60, 20);  // centre (50, 20)
@@ -160,6 +166,85 @@ TEST_F(ViewMovingTest, PositionsThatCannotBeReadEndTheDisplay) {
   EXPECT_TRUE(DynObjState().DynLive);
   EXPECT_FALSE(DynObjState().DynPlay);
   m_boxes->Clear();
+}
+
+TEST_F(ViewMovingTest, TheSettingsPageStoresWhatWasChosenAndRedrawsAllPositionsForNewTraceFlags) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = Node(v);
+  ASSERT_NE(node, nullptr);
+  CScrObj* second = doc->m_DynList.GetAt(doc->m_DynList.FindIndex(1));
+  const CPoint start = node->GetRefPoint();
+  const long t0 = long(CTime::GetCurrentTime().GetTime()) - 3600;
+  DynObjState().DynObjBegTime = CTime(t0);
+  DynObjState().DynObjEndTime = CTime(t0 + 600);
+  for (int k = 1; k <= 8; ++k) AddPosition(101, t0 + 5 * k, start.x / 1000.0 + 10 * k, start.y / 1000.0);
+  v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
+  ASSERT_FALSE(doc->m_TraceList.IsEmpty());
+  const int placeBefore = DynObjState().DynObjTextPlace;
+
+  // Cancel keeps everything as it was.
+  WhenActive<CSetupDynobjP>([&](CSetupDynobjP& p) {
+    p.SetDlgItemText(IDC_DYN_TIMER, "7000");
+    Click(p.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  v->SendMessage(WM_COMMAND, ID_DYN_SETTINGS);
+  EXPECT_EQ(DynObjState().DynObjTimer, FASQDYNOBJ().DynObjTimer);
+  EXPECT_EQ(GetGlobalInt(-1, "DynObjTimer"), -1);
+
+  std::vector<std::string> items;
+  std::vector<int> checks;
+  int followShown = -1;
+  const CTime begin(2026, 3, 14, 10, 20, 30);
+  WhenActive<CSetupDynobjP>([&](CSetupDynobjP& p) {
+    for (int i = 0; i < p.m_traces.GetCount(); ++i) {
+      CString t;
+      p.m_traces.GetText(i, t);
+      items.push_back(t.GetString());
+      checks.push_back(p.m_traces.GetCheck(i));
+      if (p.m_traces.GetItemDataPtr(i) == node) p.m_traces.SetCheck(i, 0);
+    }
+    followShown = p.m_follow.GetCurSel();
+    for (int i = 0; i < p.m_follow.GetCount(); ++i)
+      if (p.m_follow.GetItemDataPtr(i) == second) p.m_follow.SetCurSel(i);
+    p.SetDlgItemText(IDC_DYN_TIMER, "2500.7");
+    p.SetDlgItemText(IDC_DYN_STEP, "30");
+    p.SetDlgItemText(IDC_DYN_MAX_PERIOD, "0");
+    p.m_begin.SetTime(&begin);
+    Click(p.GetDlgItem(IDC_DYN_PLACE + 8)->m_hWnd);
+    Click(p.GetDlgItem(IDOK)->m_hWnd);
+  });
+  v->SendMessage(WM_COMMAND, ID_DYN_SETTINGS);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(checks, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(followShown, 0);  // nobody followed yet
+  const FASQDYNOBJ& s = DynObjState();
+  EXPECT_EQ(s.DynObjTimer, 2500);
+  EXPECT_EQ(GetGlobalInt(-1, "DynObjTimer"), 2500);
+  EXPECT_EQ(s.DynObjStepTime, 30);
+  EXPECT_EQ(s.DynObjMaxPeriod, 0);
+  EXPECT_EQ(GetGlobalInt(-1, "DynObjMaxPeriod"), 0);
+  EXPECT_EQ(s.DynObjBegTime.GetTime(), begin.GetTime());
+  EXPECT_EQ(GetGlobalInt(-1, "DynObjBegTime"), int(begin.GetTime()));
+  EXPECT_EQ(s.DynPlayTime.GetTime(), begin.GetTime());
+  EXPECT_NE(placeBefore, 8);
+  EXPECT_EQ(s.DynObjTextPlace, 8);
+  // The flags in the objects and in the settings file.
+  EXPECT_EQ(node->m_XY[node->m_NUMPOINT].x, 0);
+  EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("TraceS", VID_NODE, node->m_NUM)), 0);
+  EXPECT_EQ(second->m_XY[second->m_NUMPOINT].y, 1);
+  EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("Follow", second->m_VIDOBJ, second->m_NUM)), 1);
+  EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("Follow", VID_NODE, node->m_NUM)), -1);  // unchanged: not written
+  // All positions were shown again: the only object with positions leaves no trace now.
+  EXPECT_TRUE(s.DynShowAll);
+  EXPECT_TRUE(doc->m_TraceList.IsEmpty());
+}
+
+TEST_F(ViewMovingTest, TheSettingsSheetCarriesTheMovingObjectsPage) {
+  ASSERT_NE(CSetupPrSh::s_pfnDynObjPage, nullptr);
+  std::unique_ptr<CPropertyPage> page(CSetupPrSh::s_pfnDynObjPage(nullptr));
+  EXPECT_NE(dynamic_cast<CSetupDynobjP*>(page.get()), nullptr);
 }
 
 }  // namespace

@@ -116,6 +116,34 @@ TEST_F(ViewPassesTest, TheCirclesOfAPlacementByTwoDistances) {
   v->m_twoDistStep = 0;
 }
 
+TEST_F(ViewPassesTest, TheCirclesOfBothDistancesAsThePaintLeavesThem) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  for (int& on : doc->m_LevelOn) on = 0;  // the background and the circles alone
+  const double cx = (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0;
+  const double cy = (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0;
+  // Two reference points 100 m apart, both distances 64 m: the intersections 40 m either side.
+  v->m_twoDistAX = cx - 50;
+  v->m_twoDistBX = cx + 50;
+  v->m_twoDistAY = v->m_twoDistBY = cy;
+  v->m_twoDistR1 = v->m_twoDistR2 = std::hypot(50.0, 40.0);
+  v->m_twoDistI1X = v->m_twoDistI2X = cx;
+  v->m_twoDistI1Y = cy + 40;
+  v->m_twoDistI2Y = cy - 40;
+  v->m_twoDistStep = 5;
+  EditEnv().PrivNode = 1;
+  v->InvalidateView(TRUE);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  ulm::testing::TempFolder folder;
+  ASSERT_TRUE(ulm::testing::GrabPng(v->m_hWnd, folder.File("circles.png")));
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(folder.File("circles.png"),
+                                                  ULM_SOURCE_DIR "/docs/images/krenolt-distance-circles.png"),
+            "");
+  v->m_twoDistStep = 0;
+}
+
 // A scanned map of 200 x 100 pixels, red on the left and blue on the right, placed over 200 x 100
 // map units about the town's middle.
 class ViewRasterTest : public ViewPassesTest {

@@ -13,6 +13,7 @@
 #include "krenolt/ScrTool.h"
 #include "krenolt/SetupSheet.h"
 #include "krenolt/MapOverlays.h"
+#include "krenolt/ObjSheets.h"
 #include "krenolt/VospResults.h"
 #include "ui/CCmdTarget.h"
 #include "../res/view.h"
@@ -344,6 +345,13 @@ void RunSettings(CKrenoltView* v, UINT id) {
     RunPrintSettings(v);
 }
 
+// The legend: a page of drawing types for each kind that has any; nothing opens without one.
+void RunLegend(CKrenoltView* v, UINT) {
+  CSheetLegend sheet(v, v->GetDocument(), 0);
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  if (sheet.AddLegendPages() > 0) sheet.DoModal();
+}
+
 const ViewCommandRow kRows[] = {
     {32810, 32810, &RunMode, &UpdateMode},
     {32906, 32908, &RunMode, &UpdateMode},
@@ -393,6 +401,7 @@ const ViewCommandRow kRows[] = {
     {ID_VIEW_CLEAR_SELECTION, ID_VIEW_CLEAR_SELECTION, &RunClearSelection, &UpdateClearSelection},
     {ID_VIEW_SETTINGS, ID_VIEW_SETTINGS, &RunSettings, nullptr},
     {ID_VIEW_PRINT_SETTINGS, ID_VIEW_PRINT_SETTINGS, &RunSettings, nullptr},
+    {ID_VIEW_LEGEND, ID_VIEW_LEGEND, &RunLegend, nullptr},
 };
 
 const bool kViewRowsAdded = AddViewCommands(kRows, int(sizeof(kRows) / sizeof(kRows[0])));

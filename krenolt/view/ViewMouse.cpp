@@ -626,5 +626,5 @@ CString FormatScaleText(double zoom) {
 }
 
 void CKrenoltView::ShowScale() {
-  if (CKrenoltApp* app = GetKrenoltApp()) app->ShowStatusText(FormatScaleText(m_zoom), 3);
+  ShowStatusText(FormatScaleText(m_zoom), 3, 0);
 }

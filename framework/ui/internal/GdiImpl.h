@@ -117,6 +117,9 @@ struct DcState {
   std::vector<DcAttrs> saved;
   // Painting of windows: the region to show when the context is done.
   QRegion dirty;
+  // Contexts of the same window picture that stepped aside while this one draws (a client
+  // context made during a paint); they take the picture back when this one is done.
+  std::vector<DcState*> suspended;
 
   // What a drawing operation last set the painter up with, so that runs of drawing with the same
   // objects do not set it again; whatever else changes the painter clears `valid`.

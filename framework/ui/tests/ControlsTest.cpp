@@ -1,7 +1,10 @@
 // Controls with their messages and notifications, driven by real keys and clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -339,6 +342,41 @@ TEST_F(ControlsTest, ButtonsComboAndListBehaveAsTheirStylesSay) {
   ulm::testing::PumpPending();
   EXPECT_EQ(w->visualItemRect(w->item(1)).height(), h + 5);
   EXPECT_EQ(checks.SendMessage(LB_SETITEMHEIGHT, 0, 0), LB_ERR);
+}
+
+TEST_F(ControlsTest, ACheckListShowsBoxAndTextOfEachRowAndAClickOnTheBoxTogglesIt) {
+  CCheckListBox checks;
+  ASSERT_TRUE(checks.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
+                            CRect(10, 10, 200, 120), &host, 62));
+  checks.AddString("Автомобиль 1");
+  checks.AddString("Автомобиль 2");
+  checks.SetCheck(0, 1);
+  checks.SendMessage(LB_SETITEMHEIGHT, 0, checks.CalcMinimumItemHeight());
+  auto* w = qobject_cast<QListWidget*>(static_cast<QWidget*>(WidgetOf(checks.m_hWnd)));
+  ASSERT_NE(w, nullptr);
+  PumpPending();
+  TempFolder folder;
+  ASSERT_TRUE(GrabPng(checks.m_hWnd, folder.File("checks.png")));
+  QImage picture(QString::fromStdString(folder.File("checks.png")));
+  ASSERT_FALSE(picture.isNull());
+  const int box = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
+  // Dark pixels of a row: in its check box, and right of it (the text).
+  auto dark = [&](int row, int x0, int x1) {
+    const QRect r = w->visualItemRect(w->item(row)).translated(w->viewport()->mapTo(w, QPoint(0, 0)));
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = std::max(x0, r.left()); x <= std::min(x1, r.right()); ++x) n += qGray(picture.pixel(x, y)) < 100;
+    return n;
+  };
+  for (int row = 0; row < 2; ++row) EXPECT_GT(dark(row, box + 8, 10000), 10) << row;  // the text
+  EXPECT_GT(dark(0, 0, box + 6), dark(1, 0, box + 6));  // the tick of the checked row
+  // A click on the second row's box ticks it and tells the parent.
+  const QRect r1 = w->visualItemRect(w->item(1)).translated(w->viewport()->mapTo(w, QPoint(0, 0)));
+  host.log.clear();
+  ClickAt(checks.m_hWnd, r1.left() + box / 2 + 4, r1.center().y());
+  EXPECT_EQ(checks.GetCheck(1), 1);
+  EXPECT_EQ(checks.GetCheck(0), 1);
+  EXPECT_NE(std::find(host.log.begin(), host.log.end(), "62:" + std::to_string(CLBN_CHKCHANGE)), host.log.end());
 }
 
 TEST_F(ControlsTest, ProgressStepsAndWrapsPastItsEnd) {

@@ -1045,6 +1045,40 @@ TEST_F(FrameTest, RubberBandOnAWindowDrawnTwiceLeavesItUnchanged) {
   w.DestroyWindow();
 }
 
+// A window whose paint also draws through a client context midway, as views draw their rubber
+// bands and markers after the picture.
+class CPaintAndClientWnd : public CWnd {
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    dc.FillSolidRect(0, 0, 50, 100, RGB(255, 0, 0));
+    {
+      CClientDC client(this);
+      client.FillSolidRect(50, 0, 50, 100, RGB(0, 0, 255));
+    }
+    dc.FillSolidRect(100, 0, 50, 100, RGB(0, 255, 0));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPaintAndClientWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, AClientContextDuringAPaintDrawsAndThePaintGoesOn) {
+  CPaintAndClientWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "paint", WS_POPUP | WS_VISIBLE, 0, 0, 150, 100, nullptr, nullptr));
+  w.UpdateWindow();
+  PumpPending();
+  ulm::testing::TempFolder folder;
+  ASSERT_TRUE(GrabPng(w.m_hWnd, folder.File("paint.png")));
+  QImage picture(QString::fromStdString(folder.File("paint.png")));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.pixelColor(25, 50), QColor(255, 0, 0));
+  EXPECT_EQ(picture.pixelColor(75, 50), QColor(0, 0, 255));
+  EXPECT_EQ(picture.pixelColor(125, 50), QColor(0, 255, 0));
+  w.DestroyWindow();
+}
+
 // Stripes of a scrolled list: each window row shows stripe (row + offset).
 class CStripeWnd : public CWnd {
  public:
