@@ -541,6 +541,9 @@ SQLRETURN ExecDropProc(Stmt* s) {
                   {name});
   if (rc == erc::Ok && view)
     rc = c->engine->Exec(EngineSql(c, "DROP VIEW main.", "DROP VIEW ") + QuoteIdent(stored ? q.name : name));
+  // A query over linked tables is a view of the connection.
+  if (rc == erc::Ok && stored && !view && c->engine->Dialect() != EngineDialect::Postgres)
+    rc = c->engine->Exec("DROP VIEW IF EXISTS temp." + QuoteIdent(q.name));
   if (rc != erc::Ok) {
     SQLRETURN ret = EngineError(s, c, rc);
     c->engine->RollbackTo("ulm_proc");
@@ -748,6 +751,18 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   }
   if (!select) return true;  // an action query has no view
   rc = c->engine->Exec((pg ? "CREATE VIEW " : "CREATE VIEW main.") + QuoteIdent(q.name) + " AS " + body);
+  if (rc != erc::Ok) {
+    EngineError(h, c, rc, "query '" + q.name + "'");
+    return false;
+  }
+  if (pg) return true;
+  // A view of the file cannot reach the tables of the files its links attach: a query over linked
+  // tables is a view of the connection instead, made again whenever a connection opens.
+  rc = c->engine->Prepare("SELECT * FROM main." + QuoteIdent(q.name), st);
+  st.reset();
+  if (rc == erc::Ok) return true;
+  c->engine->Exec("DROP VIEW main." + QuoteIdent(q.name));
+  rc = c->engine->Exec("CREATE TEMP VIEW " + QuoteIdent(q.name) + " AS " + body);
   if (rc != erc::Ok) {
     EngineError(h, c, rc, "query '" + q.name + "'");
     return false;

@@ -24,6 +24,7 @@ class DocRasterTest : public DemoBasesTest {
     DemoBasesTest::SetUp();
     if (HasFatalFailure()) return;
     Open();
+    Exec(File("town.mdb"), "DELETE FROM rasterb");  // the demo town's own sheet aside
     info.database = GetCurDB(2);
     info.BMPFILE = "/data/sheets/лист 12.png";
     info.XN = 9750, info.XK = 10000, info.YN = 10500, info.YK = 10750;
