@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "OdbcLink.h"
 
@@ -39,6 +41,8 @@ void AddDrawType(Connection& city, int kind, int type, const std::string& name, 
                  int level, bool moving, bool track);
 // The level the network's icons are drawn on (that of the source symbols).
 int NetworkIconLevel(Connection& city);
+// The town base's lines (kind 1) of a type (1 streets, 2 buildings), each its list of points.
+std::vector<std::vector<std::pair<double, double>>> TownLines(Connection& town, int type);
 // Runs a query; a failure throws std::runtime_error with the statement and the driver's message.
 Rows QueryRows(Connection& c, const std::string& sql);
 

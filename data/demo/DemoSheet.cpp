@@ -92,7 +92,8 @@ void WriteBitmap(const std::string& path, const Canvas& c, int dpi) {
   if (!f) throw std::runtime_error("cannot write the sheet picture " + path);
 }
 
-// The town base's lines of a type: each a list of points.
+}  // namespace
+
 std::vector<std::vector<std::pair<double, double>>> TownLines(Connection& town, int type) {
   Rows rows = QueryRows(town,
                         "SELECT scrcxy.NUM, scrcxy.X, scrcxy.Y FROM scrc INNER JOIN scrcxy ON scrc.VIDOBJ = "
@@ -107,8 +108,6 @@ std::vector<std::vector<std::pair<double, double>>> TownLines(Connection& town, 
   }
   return lines;
 }
-
-}  // namespace
 
 DemoSheet SheetOfTown(const std::string& folder, int squareSize) {
   Connection town;
@@ -145,8 +144,8 @@ void WriteSheetPicture(const std::string& folder, int squareSize) {
   auto col = [&](double x) { return kMargin + (x - s.west); };
   auto row = [&](double y) { return kMargin + (s.north - y); };
   // The square grid, then the roads (edges first, the carriageway over them), the buildings, the frame.
-  for (double x = s.west; x <= s.east; x += squareSize) c.Line(col(x), row(s.south), col(x), row(s.north), 1, Grid);
-  for (double y = s.south; y <= s.north; y += squareSize) c.Line(col(s.west), row(y), col(s.east), row(y), 1, Grid);
+  for (double x = s.west; x <= s.east; x += squareSize) c.Line(col(x), row(s.south), col(x), row(s.north), 2, Grid);
+  for (double y = s.south; y <= s.north; y += squareSize) c.Line(col(s.west), row(y), col(s.east), row(y), 2, Grid);
   const auto streets = TownLines(town, 1);
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& line : streets)

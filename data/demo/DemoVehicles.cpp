@@ -58,15 +58,10 @@ long StartEpoch() {
 void Streets(std::vector<double>& xs, std::vector<double>& ys) {
   Connection town;
   if (!town.Open("Ulm_Town")) throw std::runtime_error("vehicles: " + town.Error());
-  Rows rows = QueryRows(town,
-                        "SELECT scrcxy.NUM, scrcxy.X, scrcxy.Y FROM scrc INNER JOIN scrcxy ON scrc.VIDOBJ = "
-                        "scrcxy.VIDOBJ AND scrc.NUM = scrcxy.NUM WHERE scrc.VIDOBJ = 1 AND scrc.TYPE = 1 "
-                        "ORDER BY scrcxy.NUM, scrcxy.NPOINT");
-  for (size_t i = 0; i + 1 < rows.size(); i += 2) {
-    const double x0 = std::stod(rows[i][1]), y0 = std::stod(rows[i][2]);
-    const double x1 = std::stod(rows[i + 1][1]), y1 = std::stod(rows[i + 1][2]);
-    if (x0 == x1) xs.push_back(x0);
-    if (y0 == y1) ys.push_back(y0);
+  for (const auto& line : TownLines(town, 1)) {
+    if (line.size() != 2) continue;
+    if (line[0].first == line[1].first) xs.push_back(line[0].first);
+    if (line[0].second == line[1].second) ys.push_back(line[0].second);
   }
   std::sort(xs.begin(), xs.end());
   std::sort(ys.begin(), ys.end());

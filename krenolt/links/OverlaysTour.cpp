@@ -60,7 +60,10 @@ void RunOverlaysTour(CKrenoltView* view, const char* folder) {
   CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
   if (!doc || !folder) return;
   const std::string dir = folder;
-  // The results of the calculation the demo ran: flow and head labels, flow arrows on both lines.
+  // The results of the calculation the demo ran: flow and head labels, flow arrows on both lines,
+  // shown at the middle of the town.
+  CentreAt(view, (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
+           (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, 1.5);
   const int labels = ShowVospraResults(view);
   const bool supply = ShowVospraValues(doc, true, 1), back = ShowVospraValues(doc, false, 1);
   std::printf("map tour: hydraulic results on the map, %d label(s), flow arrows %s\n", labels,
