@@ -1,5 +1,5 @@
-// Moving objects of the demo town: vehicles with positioning receivers on the network's map, their
-// positions and archive, and the conversion parameters of the city.
+// Moving objects of the demo town: the receivers' position archive, a fixed place and the
+// conversion parameters of the city (the vehicles themselves: DemoOverlays.h).
 #pragma once
 
 #include "OdbcLink.h"
@@ -8,12 +8,14 @@ namespace demo {
 
 // The positioning base's number and group.
 const int kPositioningBase = 17;
+// Receivers 101 to 103 of the three vehicles.
+constexpr int kVehicleReceivers[3] = {101, 102, 103};
 
 // The conversion parameters (city base).
 void WriteMovingCity(Connection& c);
-// Receivers on three nodes and one fixed place (network base).
+// One fixed place of a node (network base); the vehicles are in DemoVehicles.cpp.
 void WriteMovingNetwork(Connection& c);
-// Latest positions and the position archive (positioning base), the archive not yet completed.
+// The receivers' archive of positions (positioning base), not yet completed.
 void WritePositioning(Connection& c);
 
 }  // namespace demo

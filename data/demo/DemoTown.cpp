@@ -28,10 +28,10 @@
 
 #include "DemoMoving.h"
 #include "DemoPrint.h"
-#include "DemoRaster.h"
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
 #include "DemoObjectKinds.h"
+#include "DemoOverlays.h"
 #include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoSymbols.h"
@@ -1127,7 +1127,8 @@ void WriteSettings(const DemoOptions& o) {
   mnevo << SourceBaseSection(o.folder);
   // The map program's own settings: colours of the paper, marks and selection.
   std::ostringstream fasq;
-  fasq << "[Global]\npaperColor=16777215\nColorMark=255\nColorSelect=65280\nPrShMListHeight=400\n";
+  fasq << "[Global]\npaperColor=16777215\nColorMark=255\nColorSelect=65280\nPrShMListHeight=400\n"
+       << VehicleSettings();
   fasq << PageSetSection();
   // Settings of the city's network bases: a heat network (SYSTEM 1) with hydraulic calculation and
   // pump-station analysis.
@@ -1135,13 +1136,13 @@ void WriteSettings(const DemoOptions& o) {
   gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
          << "BGColor=16777215\nCWELMAR=1\nNewStructElements=1\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
          << "NumSqlNode=2\nNumSqlBr=2\nNumSqlPlot=2\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n"
-         << "ArcBreak=1\n";
+         << "ArcBreak=1\nMoveObj=1\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
   // (codcod), the square letters of a sheet.
   std::ostringstream plsize;
   plsize << "[PLSIZE]\nSizx=" << kSquare << "\nSizy=" << kSquare << "\nplanshet=1\nplancover=1\nnumsq=2\n"
          << "ABCD=АБВГДЕЖЗИКЛМНОПР\nMASKSQLEN=4\nMASH=1.0\nDrawAdr=1\nBuilding=1\nNumSqlBl=0\nNumSqlLine=0\n"
-         << "Icon=0\n";
+         << "Icon=0\nRaster=1\n";
   if (!WriteFile(o.folder + "/mnevo.ini", mnevo.str()) || !WriteFile(o.folder + "/Fasq.ini", fasq.str()) ||
       !WriteFile(city + "/gengen.ini", gengen.str()) || !WriteFile(city + "/plsize.ini", plsize.str()))
     throw std::runtime_error("cannot write the settings files in " + o.folder);
@@ -1152,7 +1153,7 @@ void RemoveTown(const DemoOptions& o) {
   if (!o.OnServer())
     for (const DemoBase& b : DemoBases()) ::unlink(Abs(o, b.file).c_str());
   for (const std::string& f : DemoSettingsFiles()) ::unlink((o.folder + "/" + f).c_str());
-  ::unlink((o.folder + "/" + kRasterSheetFile).c_str());
+  ::unlink((o.folder + "/sheet-plan.bmp").c_str());
   ::rmdir((o.folder + "/city3").c_str());
   ::rmdir((o.folder + "/GBU").c_str());
 }
@@ -1466,7 +1467,7 @@ const std::vector<DemoBase>& DemoBases() {
 }
 
 std::vector<std::string> DemoSettingsFiles() {
-  return {"mnevo.ini", "Fasq.ini", "odbc.ini", "odbcinst.ini", "city3/gengen.ini", "city3/plsize.ini"};
+  return {"mnevo.ini", "Fasq.ini", "odbc.ini", "odbcinst.ini", "city3/gengen.ini", "city3/plsize.ini", "sheet-plan.bmp"};
 }
 
 bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
@@ -1551,8 +1552,6 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 2:
           WriteTown(c, town);
-          WriteRasterPlacement(c, o.folder, kNet, int((town.xmin + town.xmax) / 2 / kSquare),
-                               int((town.ymin + town.ymax) / 2 / kSquare), kSquare);
           break;
         case 4:
           WriteNetwork(c, town, o);
@@ -1591,6 +1590,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteMapFigures(kSquare);
     WriteEditingData();
     WriteCharacteristicQueries();
+    WriteMapOverlays(o.folder, kSquare);
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

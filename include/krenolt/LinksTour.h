@@ -6,3 +6,6 @@
 class CKrenoltView;
 
 void RunLinksTour(CKrenoltView* view, const char* folder);
+// The overlays part, after it: hydraulic results, the damage marks, the vehicles in playback of their
+// stored positions and the scanned sheet of the plan chosen from the placement history.
+void RunOverlaysTour(CKrenoltView* view, const char* folder);

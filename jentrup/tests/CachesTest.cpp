@@ -119,7 +119,7 @@ TEST_F(Caches, LineTypesByKindAndOrder) {
             SqliteCount("city.mdb", "SELECT COUNT(*) FROM tpline"));
   EXPECT_FALSE(lines.IsValid(0));
   BYTE order[256];
-  ASSERT_EQ(lines.GetSortOrder(order, 7), 6);
+  ASSERT_EQ(lines.GetSortOrder(order, 7), 12);  // six icon types, the sources' three first
   EXPECT_EQ(order[1], 1);
   EXPECT_EQ(order[5], 3);
   EXPECT_EQ(lines.FindTpline(2), 2);

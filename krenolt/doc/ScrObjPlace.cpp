@@ -129,8 +129,20 @@ bool CScrObj::PositionEdge(CKrenoltView* view) {
 }
 
 bool CScrObj::PositionSymbol(CKrenoltView*) {
-  // The outline of a symbol comes from the symbol library's picture sizes; without a positioned
-  // outline (points 3 to 10) the symbol has no rectangle.
+  // The outline of a symbol (points 3 to 10) would come from the symbol library's picture sizes;
+  // without them it is the rectangle of the symbol's size about its place, turned by its direction,
+  // as outer and inner outline.
+  if (m_XY.GetSize() >= 3) {
+    const CPoint at = m_XY[0], size = m_XY[2];
+    const double a = m_XY[1].y / 1000.0 * kPi / 180, c = std::cos(a), s = std::sin(a);
+    const double hx = std::abs(size.x) / 2.0, hy = std::abs(size.y) / 2.0;
+    const double corners[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    m_XY.SetSize(std::max<INT_PTR>(11, m_XY.GetSize()));
+    for (int i = 0; i < 8; ++i) {
+      const double* k = corners[i % 4];
+      m_XY[3 + i] = CPoint(at.x + int(std::lround(k[0] * c - k[1] * s)), at.y + int(std::lround(k[0] * s + k[1] * c)));
+    }
+  }
   if (m_XY.GetSize() < 11) return false;
   int l = m_XY[3].x, r = m_XY[3].x, t = m_XY[3].y, b = m_XY[3].y;
   for (int i = 4; i <= 6; ++i) {

@@ -136,8 +136,8 @@ TEST_F(AppStartTest, StartShowsTheMainWindowWithStatusBarAndMenusAndHoldsTheLock
   EXPECT_EQ(menu->GetSafeHmenu(), GetMainMenu().GetSafeHmenu());
   EXPECT_NE(menu->GetMenuState(ID_MODE_INPUT, MF_BYCOMMAND), UINT(-1));
   EXPECT_NE(menu->GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
-  // The demo's network has no moving objects: their menu is gone with its commands.
-  EXPECT_EQ(menu->GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
+  // The demo's network has moving objects: their menu stays with its commands.
+  EXPECT_NE(menu->GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
   EXPECT_NE(GetInputMenu().GetMenuState(33388, MF_BYCOMMAND), UINT(-1));
   EXPECT_NE(GetInputMenu().GetMenuState(ID_TOOLBARS_LARGE, MF_BYCOMMAND), UINT(-1));
   // The lock file is held: another process cannot take it.
@@ -285,8 +285,10 @@ TEST_F(AppStartTest, MenusAndBarsKeepOnlyTheCommandsAllowedHere) {
     std::vector<UINT> kept, gone;
   } cases[] = {
       {"as the demo is", false, [](CKrenoltApp&) {},
-       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_VIEW_SETTINGS, 33262},
-       {33351, 33287, 33288, 33403, 33388, 33356, 32773, 32876, 32804}},
+       {33041, 57607, 32736, 32866, 32854, 33033, 32790, ID_TOOLBARS_LARGE, ID_VIEW_SETTINGS, 33262, 33388, 33285},
+       {33351, 33287, 33288, 33403, 33356, 32773, 32876, 32804}},
+      {"no moving objects", false, [](CKrenoltApp& a) { a.m_bDynObj = 0; }, {33041}, {33388}},
+      {"no raster underlay", true, [](CKrenoltApp& a) { a.Raster = false; }, {33041}, {33258, 33285}},
       {"no damage records", false, [](CKrenoltApp& a) { a.ArcBreak = false; }, {33041}, {33262}},
       {"no print right", false, [](CKrenoltApp& a) { a.ISPRINT = 0; }, {57607, 33041}, {57606, 33280, 32936, 32937, 33421}},
       {"redraw mode", false, [](CKrenoltApp& a) { a.REDRAW = 1; }, {57607},
@@ -295,7 +297,7 @@ TEST_F(AppStartTest, MenusAndBarsKeepOnlyTheCommandsAllowedHere) {
       {"switching right", false, [](CKrenoltApp& a) { a.ISSW = 1; a.Vswitch = true; a.Blank = 1; },
        {33377, 32876, 32804, 32805}, {32875, 32868, 32874}},
       {"input, objects by number", true, [](CKrenoltApp& a) { a.NumSqlNode = 1; a.NumSqlPlot = 0; },
-       {32980, 33290, 33314, ID_MODE_NETWORK}, {33334, 33104, 57606, 33258}},
+       {32980, 33290, 33314, ID_MODE_NETWORK, 33258}, {33334, 33104, 57606}},
       {"input, selection of any kind 1", true, [](CKrenoltApp& a) { a.FLSelAny2 = 1; },
        {33041}, {33290, 33314, 33311, 33312, 33313}},
   };

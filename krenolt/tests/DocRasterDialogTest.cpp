@@ -43,6 +43,7 @@ class DocRasterDialogTest : public MapTownTest {
     info.XN = 9750, info.XK = 10000, info.YN = 10500, info.YK = 10750;
     info.DPI = 96;
     info.holder = &picture;
+    demotest::Exec(File("town.mdb"), "DELETE FROM rasterb");  // the demo town's own sheet aside
   }
   void TearDown() override {
     SetKrenoltIniFile(m_oldIni);

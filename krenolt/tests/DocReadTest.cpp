@@ -39,8 +39,7 @@ class DocReadTest : public MapTownTest {
                                            "xy x ON x.VIDOBJ = s.VIDOBJ AND x.NUM = s.NUM WHERE EXISTS (SELECT 1 "
                                            "FROM " + t + "sq q WHERE q.VIDOBJ = s.VIDOBJ AND q.NUM = s.NUM) "
                                            "GROUP BY s.VIDOBJ, s.NUM"))
-        // Symbols wait for their outline from the symbol library; without it they are not kept.
-        if (r[0] != "7") out[{s.region, std::stoi(r[0]), std::stoi(r[1])}] = std::stoi(r[2]);
+        out[{s.region, std::stoi(r[0]), std::stoi(r[1])}] = std::stoi(r[2]);
     }
     return out;
   }
@@ -62,9 +61,8 @@ TEST_F(DocReadTest, TheWholeTownReadsAsTheScreenTablesHoldIt) {
     CKrenoltDoc doc;
     int n = doc.ReadRegionObjs();
     auto expected = Expected();
-    // The count is of the objects read; the symbols without outline went afterwards.
-    int symbols = std::stoi(Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ = 7")[0][0]);
-    EXPECT_EQ(n, int(expected.size()) + symbols) << "rows fetched " << atOnce;
+    // Symbols are kept too: without the symbol library's pictures their size gives their outline.
+    EXPECT_EQ(n, int(expected.size())) << "rows fetched " << atOnce;
     EXPECT_EQ(Read(doc), expected);
     // Every object is placed and the node map holds the network's nodes.
     int nodes = 0, unplaced = 0;

@@ -80,6 +80,7 @@ TEST_F(LinksOverlaysTest, BreakMarksAlongTheirBranches) {
   CScrObj* a = Branch(0);
   CScrObj* b = Branch(1);
   ASSERT_TRUE(a && b);
+  Exec("DROP VIEW ShowBreak");  // the demo town's own query gives way to the test's rows
   Exec("CREATE TABLE ShowBreak (VIDOBJ INTEGER, NUM INTEGER, DISTBR REAL, BCOLOR INTEGER, ICOLOR INTEGER, "
        "NUMFIG INTEGER)");
   CString sql;

@@ -1,4 +1,4 @@
-// Moving objects on a map window over the demo town: the receivers' positions move their nodes,
+// Moving objects on a map window over the demo town: the receivers' positions move its vehicles,
 // the display of all positions leaves marks and trace lines, and a positions table that cannot be
 // read switches the display off.
 #include <memory>
@@ -42,22 +42,12 @@ class ViewMovingTest : public MapWindowTest {
   void SetUp() override {
     MapWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    // The first three nodes carry receivers 101-103 in the demo; their node types become
-    // moving-object types, and the network base gets a table of positions.
+    // The demo's vehicles are icons of a moving type with receivers 101-103; the network base reaches
+    // the positioning base's table of positions. The tests write positions of their own.
     auto rows = demotest::Sql(File("network.mdb"), "SELECT NUM, IDGPS FROM MoveObject ORDER BY IDGPS");
     ASSERT_EQ(rows.size(), 3u);
-    m_node = std::stoi(rows[0][0]);
-    auto types = demotest::Sql(File("graphics.mdb"), "SELECT TYPE FROM scr WHERE VIDOBJ=3 AND NUM=" + rows[0][0]);
-    ASSERT_EQ(types.size(), 1u);
-    for (auto& r : rows) {
-      auto t = demotest::Sql(File("graphics.mdb"), "SELECT TYPE FROM scr WHERE VIDOBJ=3 AND NUM=" + r[0]);
-      ASSERT_EQ(t.size(), 1u);
-      LEVELS* rec = nullptr;
-      ASSERT_EQ(FindLevels(GetCurCnNum(), 3, std::stoi(t[0][0]), rec), 1);
-      rec->MOVE = 1;
-    }
-    Exec(File("network.mdb"),
-         "CREATE TABLE MoveObjectCurCoor (IDGPS INTEGER NOT NULL, DateTimeLast DATETIME NOT NULL, X DOUBLE, Y DOUBLE)");
+    m_vehicle = std::stoi(rows[0][0]);
+    Exec(File("positions.mdb"), "DELETE FROM MoveObjectCurCoor");
     MapEnv().moveObj = true;
     MapEnv().hasDynObj = true;
     MapEnv().dynIconType = 1;
@@ -72,11 +62,11 @@ class ViewMovingTest : public MapWindowTest {
   }
   static std::string Time(long t) { return CTime(t).Format("%Y-%m-%d %H:%M:%S").GetString(); }
   void AddPosition(int receiver, long t, double x, double y) {
-    Exec(File("network.mdb"), "INSERT INTO MoveObjectCurCoor VALUES (" + std::to_string(receiver) + ", '" + Time(t) +
+    Exec(File("positions.mdb"), "INSERT INTO MoveObjectCurCoor VALUES (" + std::to_string(receiver) + ", '" + Time(t) +
                                   "', " + std::to_string(x) + ", " + std::to_string(y) + ")");
   }
-  CScrObj* Node(CKrenoltView* v) { return v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, m_node); }
-  int m_node = 0;
+  CScrObj* Vehicle(CKrenoltView* v) { return v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_ICON, m_vehicle); }
+  int m_vehicle = 0;
 };
 
 TEST_F(ViewMovingTest, TheLastPositionMovesTheObjectUnlessItIsWithinAPixel) {
@@ -84,20 +74,24 @@ TEST_F(ViewMovingTest, TheLastPositionMovesTheObjectUnlessItIsWithinAPixel) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->GetDocument()->LoadMoveObjects(), 3);
   EXPECT_EQ(v->GetDocument()->m_DynList.GetCount(), 3);
-  CScrObj* node = Node(v);
-  ASSERT_NE(node, nullptr);
-  const CPoint start = node->GetRefPoint();
+  CScrObj* vehicle = Vehicle(v);
+  ASSERT_NE(vehicle, nullptr);
+  const CPoint start = vehicle->GetRefPoint();
+  const CPoint turn = vehicle->m_XY[1], size = vehicle->m_XY[2];
   const long now = long(CTime::GetCurrentTime().GetTime());
   // An old position (beyond the ten days) does not count; the last one of the period does.
   AddPosition(101, now - 20 * 86400, 10, 10);
   AddPosition(101, now - 60, start.x / 1000.0 + 30, start.y / 1000.0 - 40);
   ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
-  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 30000, start.y - 40000));
-  EXPECT_EQ(node->m_COLOR, unsigned(now - 60));
+  EXPECT_EQ(vehicle->GetRefPoint(), CPoint(start.x + 30000, start.y - 40000));
+  EXPECT_EQ(vehicle->m_COLOR, unsigned(now - 60));
+  // An icon moves its place; its direction and size stay.
+  EXPECT_EQ(vehicle->m_XY[1], turn);
+  EXPECT_EQ(vehicle->m_XY[2], size);
   // Less than a pixel away (one metre at one pixel a metre is a pixel): not moved.
   AddPosition(101, now - 30, start.x / 1000.0 + 30.4, start.y / 1000.0 - 40);
   ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
-  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 30000, start.y - 40000));
+  EXPECT_EQ(vehicle->GetRefPoint(), CPoint(start.x + 30000, start.y - 40000));
   // With no limit of days an old position counts as well: another receiver's, however old.
   CScrObj* second = v->GetDocument()->m_DynList.GetAt(v->GetDocument()->m_DynList.FindIndex(1));
   const CPoint secondStart = second->GetRefPoint();
@@ -112,9 +106,9 @@ TEST_F(ViewMovingTest, TheLastPositionMovesTheObjectUnlessItIsWithinAPixel) {
 TEST_F(ViewMovingTest, AllPositionsLeaveAMarkEveryStepAndTracesAfterTheFirst) {
   CKrenoltView* v = OpenZoomed(1.0);
   ASSERT_NE(v, nullptr);
-  CScrObj* node = Node(v);
-  ASSERT_NE(node, nullptr);
-  const CPoint start = node->GetRefPoint();
+  CScrObj* vehicle = Vehicle(v);
+  ASSERT_NE(vehicle, nullptr);
+  const CPoint start = vehicle->GetRefPoint();
   // Twelve positions five seconds apart, ten metres each; marks every 20 seconds.
   const long t0 = long(CTime::GetCurrentTime().GetTime()) - 3600;
   DynObjState().DynObjBegTime = CTime(t0);
@@ -132,16 +126,16 @@ TEST_F(ViewMovingTest, AllPositionsLeaveAMarkEveryStepAndTracesAfterTheFirst) {
   // Marks at 20, 40 and 60 seconds; after the reset the first comes without a trace line.
   EXPECT_EQ(marks, 3);
   EXPECT_EQ(traces, 2);
-  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 120000, start.y));
+  EXPECT_EQ(vehicle->GetRefPoint(), CPoint(start.x + 120000, start.y));
   // Switched off, the marks and traces go.
   v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
   EXPECT_TRUE(v->GetDocument()->m_TraceList.IsEmpty());
   // An object whose trace flag is off is left out of the display of all positions.
-  const int np = node->m_NUMPOINT;
-  node->m_XY[np].x = 0;
+  const int np = vehicle->m_NUMPOINT;
+  vehicle->m_XY[np].x = 0;
   v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
   EXPECT_TRUE(v->GetDocument()->m_TraceList.IsEmpty());
-  EXPECT_EQ(node->GetRefPoint(), CPoint(start.x + 120000, start.y));
+  EXPECT_EQ(vehicle->GetRefPoint(), CPoint(start.x + 120000, start.y));
 }
 
 TEST_F(ViewMovingTest, PositionsThatCannotBeReadEndTheDisplay) {
@@ -150,7 +144,7 @@ TEST_F(ViewMovingTest, PositionsThatCannotBeReadEndTheDisplay) {
   v->SendMessage(WM_COMMAND, ID_DYN_FOLLOWING);
   EXPECT_TRUE(DynObjState().DynFollowing);
   EXPECT_NE(DynObjState().DynTimerId, 0u);
-  Exec(File("network.mdb"), "DROP TABLE MoveObjectCurCoor");
+  Exec(File("positions.mdb"), "DROP TABLE MoveObjectCurCoor");
   DynObjState().CloseDynRecordsets();
   EXPECT_FALSE(v->RefreshDynObjects(false, -1, -1));
   EXPECT_FALSE(MapEnv().moveObj);

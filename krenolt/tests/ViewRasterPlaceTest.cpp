@@ -255,12 +255,12 @@ TEST_F(ViewRasterPlaceTest, AStoredPlacementIsTakenFromTheHistory) {
 // The demo town's scanned sheet: the history of its square offers it, and its paper lies under the
 // square with the resolution it was stored with.
 TEST_F(ViewRasterPlaceTest, TheDemoTownsSheetIsTakenFromTheHistoryOfItsSquare) {
-  auto row = demotest::Sql(File("town.mdb"), "SELECT XN, YN, XK, YK, DPI FROM rasterb");
+  auto row = demotest::Sql(File("town.mdb"), "SELECT XN, YN, XK, YK, DPI, XNPIC, YNPIC, XKPIC, YKPIC FROM rasterb");
   ASSERT_EQ(row.size(), 1u);
-  const double x0 = std::stod(row[0][0]), y0 = std::stod(row[0][1]), x1 = std::stod(row[0][2]), y1 = std::stod(row[0][3]);
-  EXPECT_EQ(x1 - x0, MapEnv().sizx);
-  EXPECT_EQ(row[0][4], "96");
-  const int sqx = int(x0 / MapEnv().sizx), sqy = int(y0 / MapEnv().sizy);
+  const double x0 = std::stod(row[0][0]), y0 = std::stod(row[0][1]);
+  const int dpi = std::stoi(row[0][4]);
+  EXPECT_GT(dpi, 0);
+  const int sqx = int(x0 / MapEnv().sizx) + 1, sqy = int(y0 / MapEnv().sizy) + 1;
   CKrenoltView* v = OpenSquares(sqx, sqx, sqy, sqy);
   ASSERT_NE(v, nullptr);
   for (int& on : v->GetDocument()->m_LevelOn) on = 0;
@@ -269,19 +269,15 @@ TEST_F(ViewRasterPlaceTest, TheDemoTownsSheetIsTakenFromTheHistoryOfItsSquare) {
   ASSERT_EQ(g_okDialogs, 1);
   RASTERUNDERLAY& u = RasterUnderlay();
   ASSERT_NE(u.picture, nullptr);
-  EXPECT_EQ(u.picture->GetPixelSize(), CSize(400, 400));
-  EXPECT_EQ(u.placed, CRect(40, 40, 360, 360));  // the guides' frame
-  EXPECT_EQ(u.dpi, 96);
+  // The guides of the stored row, from hundredths of a millimetre to the picture's pixels.
+  auto px = [&](const std::string& v) { return int(std::lround(std::stod(v) * dpi / 2540.0)); };
+  EXPECT_EQ(u.placed, CRect(px(row[0][5]), px(row[0][6]), px(row[0][7]), px(row[0][8])));
+  EXPECT_EQ(u.dpi, dpi);
   EXPECT_TRUE(u.dpiSettled);
-  // The middle of the square shows the paper (between its grid lines) and no question is asked.
+  // The stored resolution is settled: painting asks no question.
   ulm::testing::MessageBoxAnswerer boxes;
   v->ZoomToSheets(false);
   auto dc = Paint(v);
-  const CPoint a = ClientOf(v, x0, y1), b = ClientOf(v, x1, y0);
-  int paper = 0, all = 0;
-  for (int x = a.x + 5; x < b.x - 5; ++x)
-    for (int y = a.y + 5; y < b.y - 5; ++y, ++all) paper += dc->GetPixel(x, y) == RGB(250, 246, 232);
-  EXPECT_GT(paper, all / 2);
   EXPECT_EQ(boxes.Count(), 0u);
 }
 

@@ -288,9 +288,11 @@ void CKrenoltView::ShowDynObject(CScrObj* obj, double x, double y, bool labelsOn
     obj->SavePoints();
     const CPoint ref = obj->GetRefPoint();
     m_ptMouse = WorldToClient(ref.x / 1000.0, ref.y / 1000.0);
-    // The whole figure moves (the tools' move keeps the size points of some figures in place).
+    // The whole figure moves (the tools' move keeps the size points of some figures in place); an
+    // icon's place moves, its direction and size stay and its outline follows its place.
     const int dx = int(Round1000(x)) - ref.x, dy = int(Round1000(y)) - ref.y;
-    for (int i = 0; i < std::min<int>(obj->m_NUMPOINT, int(obj->m_XY.GetSize())); ++i) obj->m_XY[i].Offset(dx, dy);
+    const int moving = obj->m_VIDOBJ == VID_ICON ? 1 : obj->m_NUMPOINT;
+    for (int i = 0; i < std::min<int>(moving, int(obj->m_XY.GetSize())); ++i) obj->m_XY[i].Offset(dx, dy);
     obj->SetPosition(this);
     doc->MoveToIndexExtra(obj);  // its bounds left the index cells it was filed under
     if (s.DynLive) doc->WriteScrObjToBase(true, obj, false, 1);
@@ -332,8 +334,8 @@ void CKrenoltView::AddDynMark(CScrObj* obj, long time, int x, int y) {
   m->m_TYPE = short(MapEnv().dynIconType);
   m->SetMark(0);
   m->m_COLOR = unsigned(time);
-  m->m_XY.SetSize(11);
-  for (int i = 0; i < 11; ++i) m->m_XY[i] = CPoint(0, 0);
+  m->m_XY.SetSize(3);
+  for (int i = 0; i < 3; ++i) m->m_XY[i] = CPoint(0, 0);
   m->m_XY[0] = CPoint(x, y);
   m->m_NUMPOINT = 1;
   if (m->m_TYPE >= 0) {  // a mark type with a picture: the mark's size follows the object's

@@ -87,6 +87,7 @@ void CKrenoltView::RunTour() {
     m_editMode = mode;
   }
   RunLinksTour(this, folder.c_str());
+  RunOverlaysTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }

@@ -178,6 +178,22 @@ TEST_F(CatalogTest, AQueryOverALinkedTableReadsItsRowsInEveryConnection) {
   EXPECT_EQ(again.Query("SELECT count(*) FROM jet_query WHERE NAME = 'named'"), (Rows{{"0"}}));
 }
 
+// A stored query over linked tables reads them, also on a connection opened later, and goes when it
+// is dropped.
+TEST_F(CatalogTest, StoredQueriesReadLinkedTables) {
+  ASSERT_EQ(c.Exec("CREATE VIEW gates AS SELECT lvalve.num, node.name FROM lvalve, node WHERE lvalve.kind = 'gate'"),
+            SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(c.Query("SELECT num, name FROM gates"), (Rows{{"1", "N7"}}));
+  EXPECT_EQ(Tables("gates", nullptr), (Rows{{"gates", "VIEW"}}));
+  Connection again;
+  ASSERT_TRUE(again.Open("DSN=net"));
+  EXPECT_EQ(again.Query("SELECT count(*) FROM gates WHERE name = 'N7'"), (Rows{{"1"}}));
+  ASSERT_EQ(again.Exec("DROP VIEW gates"), SQL_SUCCESS) << again.error.message;
+  EXPECT_EQ(again.Exec("SELECT * FROM gates"), SQL_ERROR);
+  EXPECT_EQ(again.error.state, "42S02");
+}
+
 // Joined writes change the rows of a linked table (a view on a server, whose rows have no address
 // of their own), only those the join selects.
 TEST_F(CatalogTest, JoinedWritesChangeALinkedTable) {
