@@ -2,7 +2,9 @@
 #include "UiTestApp.h"
 #include "UiTips.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -203,6 +205,24 @@ void PostClick(HWND hWnd) {
 
 bool GrabPng(HWND hWnd, const std::string& path) {
   return ulm::ui::SaveWindowPicture(hWnd, path.c_str());
+}
+
+std::vector<COLORREF> GrabClientPixels(HWND hWnd, int* width, int* height) {
+  QWidget* w = W(hWnd);
+  if (!w) return {};
+  // A scrolled window (list, view) paints its client area into its viewport.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+  const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  *width = img.width();
+  *height = img.height();
+  std::vector<COLORREF> out;
+  out.reserve(size_t(img.width()) * size_t(img.height()));
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      out.push_back(RGB(qRed(c), qGreen(c), qBlue(c)));
+    }
+  return out;
 }
 
 void* WidgetOf(HWND hWnd) {

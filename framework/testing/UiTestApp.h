@@ -64,6 +64,8 @@ void ClickHeaderSection(HWND hList, int section);
 
 // Grabs the window (with its children) into a PNG file; returns false on failure.
 bool GrabPng(HWND hWnd, const std::string& path);
+// The pixels of the window's client area as painted now, row by row (empty on failure).
+std::vector<COLORREF> GrabClientPixels(HWND hWnd, int* width, int* height);
 // Widget of the window, for assertions on what Qt shows.
 void* WidgetOf(HWND hWnd);
 

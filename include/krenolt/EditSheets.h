@@ -1,8 +1,6 @@
 // The property sheets of lines, a node's inner edges, texts, icons and contours as the tools and
-// the editing commands open them. The sheets are reached through these entries, which the sheets
-// set when they are part of the program; an entry left empty answers as a sheet accepted at once
-// with the type it was given (lines, edges and contours: the tool is made ready for the type at
-// its first shown level) or as one cancelled (texts and icons, which need the user's text).
+// the editing commands open them. An entry left empty opens the map view's own sheet; an entry set
+// answers in its place (the documents library's search, or a caller that decides without the user).
 #pragma once
 
 #include "core/CString.h"
@@ -28,6 +26,3 @@ int RunContourSheetOf(CKrenoltView* view, int isNew, long num);
 int RunTextSheetOf(CKrenoltView* view, int kind, int mode, int level, long nameNum, CString text,
                    CStringList* values = nullptr);
 int RunPrimSheetOf(CKrenoltView* view, bool isNew, long num);
-// The first level of a type that the view's document shows (any level of the type without a
-// document), -1 when the type has none.
-int FirstShownLevel(CKrenoltView* view, int kind, int type);

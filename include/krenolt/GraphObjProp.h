@@ -22,12 +22,24 @@ class ULM_EXPORT CListCorresp : public CListBox {
   // The record an entry's data stands for (null for kinds without types).
   LEVELS* GetItemCorresp(POSITION pos) const;
   virtual CString GetEntryText(int index);
+  // Each entry: a sample of the type drawn by the map's own drawing, then its name in the font of
+  // the type's labels.
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
 
   bool m_bAlterMashText = false;
   bool m_bPictures = true;
   int m_nItemHeight = 20, m_nPictSize = 20, m_nFontSize = 0;
+  // The largest node figure of the types drawn by size, for the scale of node samples.
+  int m_nMaxFigure = 1;
   double m_dMargin = 2.0;
+  double m_dSampleSize = 18.0;
   int m_nVidobj = -1;
+
+ private:
+  // Draws the sample of a type record centred on a point of the list's context; false without one.
+  bool DrawSample(CDC* dc, LEVELS* rec, CPoint centre);
+  int m_nExtent = 0;
 };
 
 class ULM_EXPORT CGraphObjProp : public CPPHelp {

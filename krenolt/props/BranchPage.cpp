@@ -435,23 +435,38 @@ void CParBranch::OnSelectionPassport() {
 int CKrenoltView::AskDeleteNodesStructure(bool ask, long node1, bool* had1, long node2, bool* had2) {
   if (had1) *had1 = false;
   if (had2) *had2 = false;
-  bool structure[2] = {false, false};
-  CString names[2];
   const long nodes[2] = {node1, node2};
-  for (int i = 0; i < 2; ++i) {
+  CString filter;
+  filter.Format("NUMNODE=%ld OR NUMNODE=%ld", node1, node2);
+  // Only nodes whose type has an inner structure can carry one.
+  bool special[2] = {false, false};
+  CString names[2];
+  {
     CReNode node;
-    node.m_strFilter.Format("NUMNODE=%ld", nodes[i]);
+    node.m_strFilter = filter;
     if (sOpen(&node, 1) != 1) return -1;
-    if (node.IsEOF()) continue;
-    names[i] = node.m_NAMENODE;
-    if (!FindCorrespStruct(GetCurCnNum(), node.m_TYPENODE)) continue;
-    // A node whose type keeps an inner structure has one when edges of it are recorded.
-    CDatabNet* db = GetCurDB(4);
-    if (!db->isTable("edge")) continue;
+    for (; !node.IsEOF(); node.MoveNext()) {
+      BYTE topo = 0, codtech = 0;
+      const bool structured = FindCorrespSp(GetCurCnNum(), node.m_TYPENODE, &topo, &codtech) && topo == 2;
+      for (int i = 0; i < 2; ++i)
+        if (node.m_NUMNODE == nodes[i]) {
+          names[i] = node.m_NAMENODE;
+          special[i] = structured;
+        }
+    }
+  }
+  if (!special[0] && !special[1]) return 1;
+  // A structure is there when inner edges of the node are recorded.
+  bool structure[2] = {false, false};
+  CDatabNet* db = GetCurDB(4);
+  if (!db || !db->isTable("edge")) return 1;
+  {
     CReEdge edges(db, BYTE(MapEnv().system));
-    edges.m_strFilter.Format("NUMNODE=%ld", nodes[i]);
+    edges.m_strFilter = filter;
     if (sOpen(&edges, 1) != 1) return -1;
-    structure[i] = !edges.IsEOF();
+    for (; !edges.IsEOF(); edges.MoveNext())
+      for (int i = 0; i < 2; ++i)
+        if (edges.m_NUMNODE == nodes[i] && special[i]) structure[i] = true;
   }
   if (!structure[0] && !structure[1]) return 1;
   if (ask) {
@@ -460,6 +475,9 @@ int CKrenoltView::AskDeleteNodesStructure(bool ask, long node1, bool* had1, long
       if (structure[i]) text += CStringRc(24574) + " '" + names[i] + "'.\n";
     if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) return -2;
   }
+  for (int i = 0; i < 2; ++i)
+    if (structure[i] && (i == 0 || nodes[1] != nodes[0]) && DeleteNodeStructure(this, nodes[i], false) != 0)
+      return -1;
   if (had1) *had1 = structure[0];
   if (had2) *had2 = structure[1];
   return 1;

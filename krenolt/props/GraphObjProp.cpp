@@ -2,10 +2,21 @@
 // the map shows, the remembered level per kind and type, and the list that offers the types.
 #include "krenolt/GraphObjProp.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "core/MessageBox.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ObjPages.h"
+#include "krenolt/ScrObj.h"
+#include "ui/CDC.h"
+#include "ui/Gdi.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "tolvar/StringRc.h"
@@ -28,6 +39,12 @@ CListCorresp::CListCorresp() {
   }
   m_bPictures = m_nPictSize != 0;
   m_nItemHeight = m_nPictSize > m_nFontSize + 4 ? m_nPictSize : m_nFontSize + 4;
+  m_dSampleSize = m_nPictSize - 2.0;
+  for (POSITION pos = RTpnode.GetHeadPosition(); pos;) {
+    auto* t = static_cast<CORRESPLEV*>(RTpnode.GetNext(pos));
+    if (t->TYPESCR != 4 && t->TYPESCR != 6) continue;
+    m_nMaxFigure = std::max(m_nMaxFigure, int(std::fabs(t->SIZNODE)));
+  }
 }
 
 int CListCorresp::SetVidobj(int kind) {
@@ -53,6 +70,214 @@ CString CListCorresp::GetEntryText(int index) {
   if (m_bAlterMashText)
     if (LEVELS* rec = GetItemCorresp(POSITION(GetItemData(index)))) text += rec->GetAlterMashString();
   return text;
+}
+
+void CListCorresp::MeasureItem(LPMEASUREITEMSTRUCT mis) { mis->itemHeight = UINT(m_nItemHeight); }
+
+namespace {
+// The map view the samples are drawn with: the first view of the first map document.
+CKrenoltView* SampleView() {
+  CWinApp* app = AfxGetApp();
+  POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr;
+  CDocTemplate* tmpl = tp ? app->GetNextDocTemplate(tp) : nullptr;
+  POSITION dp = tmpl ? tmpl->GetFirstDocPosition() : nullptr;
+  CDocument* doc = dp ? tmpl->GetNextDoc(dp) : nullptr;
+  POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr;
+  return vp ? dynamic_cast<CKrenoltView*>(doc->GetNextView(vp)) : nullptr;
+}
+
+// The label type whose font and colour an entry's text takes; false when the type has none.
+bool EntryLabelType(int kind, const LEVELS* rec, TPNAME& label) {
+  if (kind == VID_NODE) {
+    int typnam = 0;
+    return FindCorrespTypnam(rec->CN, rec->TYPE, &typnam) && typnam > 0 &&
+           FindTpname(rec->CN, VID_NODENAME, typnam, label);
+  }
+  if (kind == VID_LINE) {
+    BYTE adr = 0;
+    if (!FindTplineModeadr(rec->CN, VID_LINE, rec->TYPE, &adr) || adr == 0) return false;
+    // Any label type of line names.
+    for (POSITION pos = RTpname.GetHeadPosition(); pos;) {
+      LEVELS* l = RTpname.GetNext(pos);
+      if (l->VIDOBJ == VID_LINENAME && l->CN == rec->CN) return FindTpname(l->CN, VID_LINENAME, l->TYPE, label);
+    }
+    return false;
+  }
+  if (kind == VID_ICON) {
+    return rec->hasTYPNAM && rec->TYPNAM > 0 && FindTpname(rec->CN, VID_ICONNAME, rec->TYPNAM, label);
+  }
+  if (IsVidobjText(kind)) return FindTpname(rec->CN, rec->VIDOBJ, rec->TYPE, label);
+  return false;
+}
+
+// The view's zoom and output conversion, put back when the sample is drawn.
+struct SampleScope {
+  CKrenoltView* v;
+  double zoom, scale, currentZoom, sx, sy, ox, oy;
+  explicit SampleScope(CKrenoltView* view)
+      : v(view), zoom(view->m_zoom), scale(view->m_scale), currentZoom(MapEnv().currentZoom),
+        sx(view->m_outScaleX), sy(view->m_outScaleY), ox(view->m_outOriginX), oy(view->m_outOriginY) {}
+  ~SampleScope() {
+    v->m_zoom = zoom;
+    v->m_scale = scale;
+    MapEnv().currentZoom = currentZoom;
+    v->m_outScaleX = sx, v->m_outScaleY = sy, v->m_outOriginX = ox, v->m_outOriginY = oy;
+  }
+};
+}  // namespace
+
+bool CListCorresp::DrawSample(CDC* dc, LEVELS* rec, CPoint centre) {
+  CKrenoltView* view = SampleView();
+  if (!view || !rec || rec->CN == -1) return false;
+  SampleScope scope(view);
+  // The sample is drawn at zoom 1.
+  view->m_zoom = 1.0;
+  view->m_scale = MapEnv().screenFactor;
+  MapEnv().currentZoom = 1.0;
+  const double scale = view->m_scale;
+  const int P = m_nPictSize, h = P / 2;
+  const double S = m_dSampleSize;
+  const int kind = m_nVidobj;
+  CScrObj obj;
+  obj.m_VIDOBJ = BYTE(kind);
+  obj.m_NREG = -1;
+  obj.m_NUM = -1;
+  obj.m_TYPE = short(rec->TYPE);
+  obj.m_CNNUM = short(rec->CN);
+  obj.m_DLEVEL = BYTE(rec->GetNumLevels() > 0 ? rec->GetLevelByNum(0) : 0);
+  // Points of the sample's own frame (pixels about the square's middle, y downwards) become
+  // world points through the view's conversion; sizes are taken as they are.
+  auto world = [&](double x, double y) {
+    obj.AddPoint(int(view->ClientToWorldX(int(x)) * 1000), int(view->ClientToWorldY(int(y)) * 1000));
+  };
+  auto raw = [&](int x, int y) { obj.AddPoint(x, y); };
+  double r = 1.0;  // the magnification of node figures drawn by their size
+  if (kind == VID_NODE) {
+    double size = 0;
+    DWORD colBoum = 0, colour = 0, colDash = 0;
+    BYTE subtypsc = 3, typescr = 6;
+    FindCorrespDraw(rec->CN, rec->TYPE, &size, &colBoum, &colour, &colDash, &subtypsc, &typescr);
+    if (typescr == 1) {
+      if (IsFigTyp267(subtypsc)) {
+        world(4 - h, 0.8 * S - h), world(S - h, 0.6 * S - h), world(0.4 * S - h, 2 - h);
+      } else {
+        const double c = P / 2.0;
+        world(2 - c, S - c), world(2 + 0.8 * S - c, 0.8 * S - c), world(2 + 0.2 * S - c, 0.2 * S - c);
+      }
+    } else if (typescr == 3 || typescr == 4 || typescr == 6) {
+      world(0, 0);
+      raw(int(S * 1000 * 0.5 / scale), 0);
+      if (typescr != 3) {
+        r = (2.0 / m_nMaxFigure) * m_nItemHeight / (scale * MapEnv().screenFactor);
+        // Whole steps of magnification or reduction, as a mapping of the context gives them.
+        r = r >= 1.0 ? double(int(r)) : 1.0 / std::max(1, int(1.0 / r));
+      }
+    }
+  } else if (kind == VID_BRANCH || kind == VID_LINE || kind == VID_CONTOUR) {
+    TPLINE t;
+    FindTpline(rec->CN, BYTE(kind), rec->TYPE, t);
+    const double A[2] = {2 + 0.3 * S - h, 2.0 - h}, B[2] = {2.0 - h, S - h}, C[2] = {S - h, 2.0 - h},
+                 D[2] = {0.7 * S - h, S - h};
+    std::vector<const double*> shape;
+    if (kind == VID_BRANCH || t.CLOSE == 2)
+      shape = {A, B, C, D};
+    else if (t.CLOSE == 0)
+      shape = {B, A, C, D};
+    else if (t.CLOSE == 1)
+      shape = {A, B, D, C, A};
+    for (const double* p : shape) world(p[0], p[1]);
+    if (t.CLOSE == 1 && kind != VID_BRANCH) obj.SetClosed(true);
+  } else if (kind == VID_ICON) {
+    CRect outer, inner;
+    if (GetPrimitivSizes(rec->CN, rec->TYPE, &outer, &inner)) {
+      const int v = std::max(inner.Width(), inner.Height());
+      if (v > 0) {
+        const int k = int((2 * S / v) * (S * 1000 * 10 / scale));
+        world(0, 0), raw(0, 0), raw(k, k);
+      }
+    }
+  } else if (kind == VID_EDGE) {
+    obj.SetSubCode(unsigned(FindCorrespInvalv(rec->CN, rec->TYPE)));
+    obj.PutColor(0x00FF00);
+    world(2 - h, S - h), world(S - h, 2 - h), raw(150, 0);
+  }
+  if (obj.GetPointCount() == 0) return false;
+  obj.SetPosition(view);
+  // The world point of the square's middle lands on the centre of the sample in the list.
+  const double wx = view->ClientToWorldX(0), wy = view->ClientToWorldY(0);
+  view->m_outScaleX = view->m_outScaleY = scale * r;
+  view->m_outOriginX = wx - centre.x / (scale * r);
+  view->m_outOriginY = wy + centre.y / (scale * r);
+  obj.SetVisible(true);
+  obj.SetDrawnThisPass(false);
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(centre.x - h, centre.y - h, centre.x - h + P, centre.y - h + P);
+  const bool drawn = obj.Draw(dc, view, false);
+  dc->RestoreDC(saved);
+  return drawn;
+}
+
+void CListCorresp::DrawItem(LPDRAWITEMSTRUCT dis) {
+  const int index = int(dis->itemID);
+  if (index < 0 || index >= GetCount()) return;
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (!dc) return;
+  CString text = GetEntryText(index);
+  if (text.IsEmpty()) text = CString(CStringRc(24322));
+  LEVELS* rec = GetItemCorresp(POSITION(GetItemData(index)));
+  TPNAME label;
+  const bool labelFont = rec && EntryLabelType(m_nVidobj, rec, label);
+  CRect item(dis->rcItem);
+  if (m_bPictures && rec) {
+    const CPoint centre(item.left + int(m_nPictSize * 0.5), (item.top + item.bottom) / 2);
+    // The square behind the sample is the list's own background.
+    dc->FillSolidRect(CRect(item.left, item.top, item.left + m_nPictSize, item.bottom),
+                      IsWindowEnabled() ? GetSysColor(COLOR_WINDOW) : GetSysColor(4));
+    DrawSample(dc, rec, centre);
+  }
+  const bool enabled = IsWindowEnabled() != FALSE;
+  const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+  COLORREF fore = labelFont ? COLORREF(label.ICOLOUR) & 0xFFFFFF
+                            : (enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(3));
+  COLORREF back = enabled ? GetSysColor(COLOR_WINDOW) : GetSysColor(4);
+  if (selected) {
+    fore = GetSysColor(14);
+    back = GetSysColor(13);
+  }
+  CRect textRect = item;
+  if (m_bPictures) textRect.OffsetRect(m_nPictSize, 0);
+  dc->FillSolidRect(&textRect, back);
+  if (dis->itemState & ODS_FOCUS) {
+    CBrush focus(HS_DIAGCROSS, RGB(0xC0, 0xC0, 0xC0));
+    const int mode = dc->SetBkMode(TRANSPARENT);
+    dc->FrameRect(&textRect, &focus);
+    dc->SetBkMode(mode);
+  }
+  LOGFONT lf{};
+  if (CFont* own = GetFont()) own->GetLogFont(&lf);
+  lf.lfWeight = FW_NORMAL;
+  if (labelFont) {
+    strncpy(lf.lfFaceName, label.NAMFONT.GetString(), sizeof(lf.lfFaceName) - 1);
+    if (label.IsBold()) lf.lfWeight = FW_BOLD;
+    lf.lfItalic = label.IsItalic() ? 1 : 0;
+  }
+  if (rec && rec->CalcIsAlterMash()) lf.lfWeight = FW_BOLD;
+  if (m_nFontSize > 0) lf.lfHeight = -m_nFontSize;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* oldFont = dc->SelectObject(&font);
+  const COLORREF oldFore = dc->SetTextColor(fore);
+  const COLORREF oldBack = dc->SetBkColor(back);
+  const CSize extent = dc->GetTextExtent(text);
+  if ((m_bPictures ? m_nPictSize : 0) + extent.cx > m_nExtent) {
+    m_nExtent = (m_bPictures ? m_nPictSize : 0) + extent.cx;
+    SetHorizontalExtent(m_nExtent);
+  }
+  textRect.left += int(m_dMargin);
+  dc->DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+  dc->SetTextColor(oldFore);
+  dc->SetBkColor(oldBack);
+  dc->SelectObject(oldFont);
 }
 
 // ---- page base

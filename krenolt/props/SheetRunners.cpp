@@ -2,6 +2,7 @@
 // filled from the view's memory and the selected object, and the choice goes to the current tool
 // (a new object, made from the user's clicks) or into the selected objects (written at once).
 #include "core/MessageBox.h"
+#include "krenolt/ContourTool.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
@@ -410,11 +411,12 @@ int CKrenoltView::RunContourSheet(bool isNew, int num) {
   const bool skip = isNew && page.CheckTypeLevels();
   if (!skip && RunSheet(sheet) != IDOK) return 0;
   if (isNew) {
+    // The contour tool draws the new contour whatever the current edit mode.
     m_bToolBusy = 1;
-    if (CScrTool* tool = GetCurTool()) {
-      tool->SetToolParam(1, page.m_nLevel, CString());
-      tool->LoadTypeSettings(page.GetType(), VID_CONTOUR);
-    }
+    CScrContourTool* tool = GetScrContourTool();
+    tool->SetToolParam(1, page.m_nLevel, CString());
+    tool->LoadTypeSettings(page.GetType(), VID_CONTOUR);
+    tool->m_type = BYTE(page.GetType());
   } else if (obj->m_TYPE != page.GetType() || obj->m_DLEVEL != page.m_nLevel) {
     InvalidateObj(obj, TRUE, TRUE);
     doc->LogChange(obj, true, 1, true);

@@ -6,9 +6,11 @@
 #include <functional>
 
 #include "DemoSqlite.h"
+#include "LinkModFixture.h"
 #include "ViewFixture.h"
 #include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/ModuleLinks.h"
 #include "krenolt/NodeSheet.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiTestApp.h"
@@ -28,7 +30,7 @@ void RunBranchAct(CWnd* w) {
   if (g_branchAct) g_branchAct(w);
 }
 
-class EditBranchTest : public MapWindowTest {
+class EditBranchTest : public MapWindowTest, public LinkModCalls {
  protected:
   void SetUp() override {
     MapWindowTest::SetUp();
@@ -38,6 +40,7 @@ class EditBranchTest : public MapWindowTest {
     g_pfnEditDialogRuns = RunBranchAct;
   }
   void TearDown() override {
+    SetModuleLinkFolders({});
     g_pfnEditDialogRuns = nullptr;
     g_branchAct = nullptr;
     MapWindowTest::TearDown();
@@ -75,11 +78,8 @@ class EditBranchTest : public MapWindowTest {
     }
     return true;
   }
-  // Chamber types keep an inner structure; node n has one edge of it.
+  // Chambers are nodes with an inner structure; node n has one edge of it.
   void StructureAt(long n) {
-    POSITION tp = nullptr;
-    ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
-    static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->STRUCT = 1;
     Exec(Net(), "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, TPEDGE) VALUES "
                 "(900001, " + std::to_string(n) + ", 1, 1, 1, 2, 1)");
   }
@@ -159,10 +159,14 @@ TEST_F(EditBranchTest, AnEndAtASourceOrAConsumerKeepsBothPipes) {
   EXPECT_EQ(page.m_nFlagB, 0);
 }
 
+// The end nodes' structures are asked about before anything is written; agreed, the structure
+// library removes them before the branch changes.
 TEST_F(EditBranchTest, TheSheetAsksAboutStructuresBeforeWritingAndWritesWhatOkSays) {
   long branch = 0, a = 0, b = 0;
   ChamberBranch(branch, a, b);
   StructureAt(b);
+  SetModuleLinkFolders({ModFolder("full")});
+  const std::string removal = "DelInstrN db db " + std::to_string(b);
   CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
   ASSERT_NE(v, nullptr);
   CScrObj* line = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch));
@@ -200,13 +204,67 @@ TEST_F(EditBranchTest, TheSheetAsksAboutStructuresBeforeWritingAndWritesWhatOkSa
   EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "0");
   EXPECT_EQ(Count("SELECT count(*) FROM nodext"), ends);
   EXPECT_EQ(Count("SELECT count(*) FROM site"), sites);
-  // Agreed: the branch carries the supply pipe only, at both ends.
+  EXPECT_EQ(Calls().find("DelInstrN"), std::string::npos) << Calls();
+  // Agreed: the structure goes, and the branch carries the supply pipe only, at both ends.
   m_boxes->SetDefaultAnswer(IDOK);
   EXPECT_EQ(v->RunLineSheet(0, 0, 0, 0), 1);
   PumpPending();
+  EXPECT_NE(Calls().find(removal), std::string::npos) << Calls();
   EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "1");
   for (long n : {a, b}) EXPECT_EQ(Ends(n, branch, 0), "0:-");
   EXPECT_EQ(Sites(branch, 2), 0);
+  m_boxes.reset();
+}
+
+
+// The question about the structures at a branch's ends: only chambers with recorded inner edges
+// are named; declined nothing goes, agreed (or not asked) the library removes each structure, and
+// a removal the library refuses is shown and fails the question.
+TEST_F(EditBranchTest, EndStructuresAreRemovedOnlyWhenAgreedAndTheRemovalWorks) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  Exec(Net(), "DELETE FROM edge WHERE NUMNODE IN (" + std::to_string(a) + ", " + std::to_string(b) + ")");
+  auto consumer = Sql(Net(), "SELECT NUMNODE FROM node WHERE TYPENODE = 5 LIMIT 1");
+  ASSERT_FALSE(consumer.empty());
+  const long c = std::stol(consumer[0][0]);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  SetModuleLinkFolders({ModFolder("full")});
+  const std::string removal = "DelInstrN db db ";
+  bool had1 = true, had2 = true;
+  // Chambers without inner edges, and a consumer even with an edge, have nothing to remove.
+  m_boxes->Clear();
+  EXPECT_EQ(v->AskDeleteNodesStructure(true, a, &had1, b, &had2), 1);
+  Exec(Net(), "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, TPEDGE) VALUES (900002, " +
+                  std::to_string(c) + ", 1, 1, 1, 2, 1)");
+  EXPECT_EQ(v->AskDeleteNodesStructure(true, c, &had1, a, &had2), 1);
+  EXPECT_FALSE(had1 || had2);
+  EXPECT_TRUE(m_boxes->Boxes().empty());
+  EXPECT_EQ(Calls().find(removal), std::string::npos) << Calls();
+
+  StructureAt(b);
+  m_boxes->SetDefaultAnswer(IDCANCEL);
+  EXPECT_EQ(v->AskDeleteNodesStructure(true, a, &had1, b, &had2), -2);
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  const std::string name = Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + std::to_string(b))[0][0];
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("'" + name + "'"), std::string::npos);
+  EXPECT_EQ(Calls().find(removal), std::string::npos) << Calls();
+
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_EQ(v->AskDeleteNodesStructure(true, a, &had1, b, &had2), 1);
+  EXPECT_FALSE(had1);
+  EXPECT_TRUE(had2);
+  EXPECT_NE(Calls().find(removal + std::to_string(b)), std::string::npos) << Calls();
+  EXPECT_EQ(Calls().find(removal + std::to_string(a)), std::string::npos) << Calls();
+
+  // Not asked: removed at once; refused by the library: shown with its code, and a failure.
+  m_boxes->Clear();
+  EXPECT_EQ(v->AskDeleteNodesStructure(false, b, &had1, a, &had2), 1);
+  EXPECT_TRUE(m_boxes->Boxes().empty());
+  ulm::testing::ScopedEnvironment refuse("ULM_LINKMOD_DELETE", "7");
+  EXPECT_EQ(v->AskDeleteNodesStructure(false, b, &had1, a, &had2), -1);
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(std::to_string(b)), std::string::npos);
   m_boxes.reset();
 }
 

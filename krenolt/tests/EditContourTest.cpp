@@ -10,6 +10,7 @@
 #include "ViewFixture.h"
 #include "krenolt/ContourTool.h"
 #include "krenolt/EditSheets.h"
+#include "krenolt/ObjSheets.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiTestApp.h"
@@ -32,6 +33,18 @@ class EditContourTest : public MapWindowTest {
     MapWindowTest::TearDown();
   }
   long Count(const std::string& file, const std::string& sql) { return std::stol(Sql(file, sql)[0][0]); }
+  // OK in the contour sheet when it opens (a single type at a single shown level opens none),
+  // noting the type and level chosen there.
+  void AcceptContourSheet(int& type, int& level) {
+    WhenActive<CSheetContour>([&type, &level](CSheetContour& sheet) {
+      CParContour& page = sheet.m_contour;
+      const int sel = page.m_listTypes.GetCurSel();
+      if (LEVELS* rec = sel >= 0 ? page.m_listTypes.GetItemCorresp(POSITION(page.m_listTypes.GetItemData(sel))) : nullptr)
+        type = rec->TYPE;
+      if (page.m_comboLevels.GetCurSel() >= 0) level = int(page.m_comboLevels.GetItemData(page.m_comboLevels.GetCurSel()));
+      ulm::testing::Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+    });
+  }
   // The first branch from whose start or end a walk closes a region.
   bool FindWalk(long& branch, bool& fromStart, CONTOURWALK& walk) {
     for (auto& r : Sql(File("network.mdb"), "SELECT NBRANCH FROM branch ORDER BY NBRANCH LIMIT 200"))
@@ -73,7 +86,10 @@ TEST_F(EditContourTest, AWalkedRegionIsStoredOnlyWhenAcceptedAndReplacesItsOldCo
   EXPECT_EQ(Count(net, "SELECT count(*) FROM contour"), contours);
   EXPECT_EQ(Count(net, marks), marked);
 
+  // Accepted in the contour sheet with the type and level it offers; the contour is drawn with them.
   EditSheets().contour = nullptr;
+  int type = -1, level = -1;
+  AcceptContourSheet(type, level);
   ASSERT_EQ(v->BuildContour(branch, fromStart, false), 1);
   const long id = std::stol(Sql(net, "SELECT max(IDCONTOUR) FROM contour")[0][0]);
   auto row = Sql(net, "SELECT NAMEPLOT, SQPLOT FROM contour WHERE IDCONTOUR = " + std::to_string(id));
@@ -94,8 +110,13 @@ TEST_F(EditContourTest, AWalkedRegionIsStoredOnlyWhenAcceptedAndReplacesItsOldCo
   CScrObj* obj = doc->FindScrObj(GetCurBaseNum(), VID_CONTOUR, int(id));
   ASSERT_NE(obj, nullptr);
   EXPECT_EQ(obj->GetPointCount(), int(walk.outline.size()));
+  if (type >= 0) {
+    EXPECT_EQ(obj->m_TYPE, type);
+    EXPECT_EQ(obj->m_DLEVEL, level);
+  }
 
   // The same region again: a new contour takes its marks, the old one goes from the base and the map.
+  AcceptContourSheet(type, level);
   ASSERT_EQ(v->BuildContour(branch, fromStart, true), 1);
   const long id2 = std::stol(Sql(net, "SELECT max(IDCONTOUR) FROM contour")[0][0]);
   EXPECT_EQ(id2, id + 1);

@@ -3,7 +3,9 @@
 // of a branch on the branch page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "krenolt/ObjSheets.h"
 #include "krenolt/PrimTool.h"
 #include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/UstTp.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -68,6 +71,7 @@ class EditPagesTest : public MapWindowTest {
     g_act = nullptr;
     FreeUstTp();
     MapWindowTest::TearDown();
+    m_app.reset();
   }
   std::string Town() { return File("town.mdb"); }
   long Count(const std::string& db, const std::string& sql) { return std::stol(Sql(db, sql)[0][0]); }
@@ -98,6 +102,8 @@ class EditPagesTest : public MapWindowTest {
   }
   CKrenoltView* m_view = nullptr;
   CKrenoltDoc* m_doc = nullptr;
+  // The map program's application object, for the tests of its settings.
+  std::unique_ptr<CKrenoltApp> m_app;
 };
 
 TEST_F(EditPagesTest, TheClosureRuleOfALineTypeOpensOrClosesTheSelectedLine) {
@@ -429,6 +435,69 @@ TEST_F(EditPagesTest, TheSettingsPagesStoreIntoTheTypeRecordsAndRefuseMissingSiz
   EXPECT_GE(SaveChangedUstTp(), 2);
   EXPECT_EQ(GetIniInt("Tavimor", -1, street->KeyPrefix() + "TypDir"), 3);
   m_boxes.reset();
+}
+
+
+// The type list draws before each type's name a sample of the type in its own colours, inside the
+// square of its row; without pictures the rows are as high as the text and carry no sample.
+TEST_F(EditPagesTest, TheTypeListShowsASampleOfEachTypeInItsSquare) {
+  struct Grab {
+    int itemHeight = 0, pict = 0, width = 0, height = 0;
+    std::vector<COLORREF> colours, pixels;
+  };
+  auto grab = [&](Grab& g) {
+    OnSheet<CSheetLine>(
+        [&g](CSheetLine* sheet) {
+          CListCorresp& list = sheet->m_line.m_listTypes;
+          g.itemHeight = list.m_nItemHeight;
+          g.pict = list.m_bPictures ? list.m_nPictSize : 0;
+          for (int i = 0; i < list.GetCount(); ++i) {
+            LEVELS* rec = list.GetItemCorresp(POSITION(list.GetItemData(i)));
+            TPLINE t;
+            g.colours.push_back(rec && FindTpline(rec->CN, VID_LINE, rec->TYPE, t) ? COLORREF(t.ICOLBOUM) & 0xFFFFFF
+                                                                                   : COLORREF(0xFFFFFF));
+          }
+          g.pixels = ulm::testing::GrabClientPixels(list.m_hWnd, &g.width, &g.height);
+        },
+        IDCANCEL);
+    EXPECT_EQ(m_view->RunLineSheetMulti(VID_LINE, 1, 0, 0, -1), 0);
+    PumpPending();
+  };
+  // Pixels of a colour in a rectangle of the grabbed list.
+  auto count = [](const Grab& g, COLORREF c, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < std::min(y1, g.height); ++y)
+      for (int x = x0; x < std::min(x1, g.width); ++x) n += g.pixels[size_t(y) * size_t(g.width) + size_t(x)] == c;
+    return n;
+  };
+  Grab with;
+  grab(with);
+  ASSERT_GT(with.colours.size(), 1u);
+  ASSERT_EQ(with.pict, 20);
+  EXPECT_EQ(with.itemHeight, 20);
+  int samples = 0;
+  for (size_t i = 0; i < with.colours.size(); ++i) {
+    const int top = int(i) * with.itemHeight;
+    if (with.colours[i] == 0xFFFFFF || top + with.itemHeight > with.height) continue;
+    SCOPED_TRACE(i);
+    ++samples;
+    EXPECT_GE(count(with, with.colours[i], 0, top, with.pict, top + with.itemHeight), 5);
+  }
+  EXPECT_GT(samples, 0);
+
+  m_app = std::make_unique<CKrenoltApp>();
+  m_app->m_pMainWnd = m_frame;
+  m_app->TypeListPictSize = 0;
+  m_app->TypeListFontSize = 12;
+  Grab without;
+  grab(without);
+  EXPECT_EQ(without.itemHeight, 16);
+  EXPECT_EQ(without.pict, 0);
+  for (size_t i = 0; i < without.colours.size(); ++i)
+    if (without.colours[i] != 0xFFFFFF && without.colours[i] != 0) {
+      const int top = int(i) * without.itemHeight;
+      EXPECT_EQ(count(without, without.colours[i], 0, top, 20, top + without.itemHeight), 0) << i;
+    }
 }
 
 }  // namespace

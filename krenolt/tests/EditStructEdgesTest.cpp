@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/EditSheets.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/NodeSheet.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/ScrTool.h"
 #include "testing/UiTestApp.h"
@@ -22,6 +25,21 @@ using ulm::testing::PumpPending;
 
 namespace {
 
+std::vector<std::string>& SheetTitles() {
+  static std::vector<std::string> titles;
+  return titles;
+}
+void AcceptEdgeSheet(CWnd* w) {
+  auto* sheet = dynamic_cast<CSheetLine*>(w);
+  if (!sheet) return;
+  ulm::testing::WhenShown(*sheet, [sheet] {
+    CString title;
+    sheet->GetWindowText(title);
+    SheetTitles().push_back(title.GetString());
+    ulm::testing::Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+  });
+}
+
 class EditStructEdgesTest : public MapWindowTest {
  protected:
   void SetUp() override {
@@ -31,6 +49,8 @@ class EditStructEdgesTest : public MapWindowTest {
     ResetToolState();
   }
   void TearDown() override {
+    g_pfnEditDialogRuns = nullptr;
+    SheetTitles().clear();
     ResetToolState();
     MapWindowTest::TearDown();
   }
@@ -126,7 +146,12 @@ TEST_F(EditStructEdgesTest, EdgesAreLaidOneAfterAnotherAndWrittenWhenTheLastIsLa
   IncStructEditCount(v);
   v->m_prevEditMode = 2;
   v->m_editMode = 10;
+  // The edge sheet opens for each edge while the elements are in several states, titled by the
+  // edge's ends, and is accepted as it stands.
+  g_pfnEditDialogRuns = AcceptEdgeSheet;
   ASSERT_EQ(RunLineSheetMultiOf(v, VID_EDGE, 1, A->m_NEDGE, nodeType, A->m_TPEDGE), 1);
+  ASSERT_FALSE(SheetTitles().empty());
+  EXPECT_NE(SheetTitles()[0].find(A->EndsLabel().GetString()), std::string::npos) << SheetTitles()[0];
   CScrLineTool* tool = GetScrLineTool();
 
   const CPoint c0 = ClientOf(v, at.x / 1000.0, at.y / 1000.0);

@@ -7,11 +7,13 @@
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/NodeTool.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
+#include "../res/pages.h"
 
 using namespace demotest;
 using ulm::testing::ClickAt;
@@ -131,6 +133,61 @@ TEST_F(EditToolsTest, AClosedOutlineIsSquaredAndWritten) {
   EXPECT_EQ(std::stol(Sql(File("town.mdb"), "SELECT count(*) FROM scrcxy WHERE VIDOBJ = 1 AND NUM = " +
                                                 std::to_string(obj->m_NUM))[0][0]),
             n);
+}
+
+
+// The command of a new line opens the line sheet; the type chosen there is the one the line tool
+// then draws and writes, and a cancelled sheet leaves the tool idle.
+TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeChosen) {
+  v->m_bSelectAny = 1;
+  v->m_editMode = 1;
+  int entries = 0, chosen = -1;
+  WhenActive<CSheetLine>([&](CSheetLine& sheet) {
+    CParLine& page = sheet.m_line;
+    entries = page.m_listTypes.GetCount();
+    // The last type offered, taken as a click on it does.
+    const int last = entries - 1;
+    if (last >= 0) {
+      page.m_listTypes.SetCurSel(last);
+      page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJ_TYPES, LBN_SELCHANGE), LPARAM(page.m_listTypes.m_hWnd));
+      if (LEVELS* rec = page.m_listTypes.GetItemCorresp(POSITION(page.m_listTypes.GetItemData(last))))
+        chosen = rec->TYPE;
+    }
+    ulm::testing::Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+  });
+  v->SendMessage(WM_COMMAND, 33312);
+  PumpPending();
+  ASSERT_GT(entries, 1);
+  ASSERT_GE(chosen, 0);
+  CScrLineTool* tool = GetScrLineTool();
+  EXPECT_EQ(v->m_editMode, 6);
+  EXPECT_TRUE(v->m_bToolBusy);
+  EXPECT_EQ(tool->m_type, chosen);
+  for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
+    ClickAt(v->m_hWnd, p.x, p.y);
+    PumpPending();
+  }
+  CScrObj* obj = tool->m_pNewObj;
+  ASSERT_NE(obj, nullptr);
+  DoubleClickAt(v->m_hWnd, 340, 180);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  EXPECT_EQ(obj->m_TYPE, chosen);
+  ASSERT_GT(obj->m_NUM, 0);
+  EXPECT_EQ(Sql(File("town.mdb"), "SELECT TYPE FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(obj->m_NUM)),
+            (std::vector<std::vector<std::string>>{{std::to_string(chosen)}}));
+
+  // Cancelled: no tool at work.
+  bool shown = false;
+  WhenActive<CSheetLine>([&](CSheetLine& sheet) {
+    shown = true;
+    ulm::testing::Click(sheet.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  v->m_editMode = 1;
+  v->SendMessage(WM_COMMAND, 33312);
+  PumpPending();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(v->m_bToolBusy);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ViewFixture.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/ObjSheets.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
@@ -77,7 +78,14 @@ TEST_F(ViewCommandTest, EditModeCommandsSwitchModesAndTwiceBackToSelection) {
   v->SelectObj(any);
   v->m_bSelectAny = 1;
   v->ShowStatusText("kept");
+  // The text search's sheet is answered as cancelled.
+  int asked = 0;
+  static int* s_asked = nullptr;
+  s_asked = &asked;
+  EditSheets().text = [](CKrenoltView*, int, int, int, long, CString, CStringList*) { return ++*s_asked, 0; };
   v->SendMessage(WM_COMMAND, 33311);
+  EditSheets() = EDITSHEETS();
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(v->m_editMode, 7);
   EXPECT_EQ(v->m_listSel.GetCount(), 1);
   EXPECT_STREQ(Pane(0), "kept");
@@ -105,6 +113,8 @@ TEST_F(ViewCommandTest, MenuStatesOfEditModesFollowToolSpaceInputAndKeys) {
       {33340, 8, false, -1, true, 1},
       {32988, 12, true, -1, false, 0},  // checked only while no tool works
       {33290, 2, true, -1, false, 0},   // select-any: T
+      {32991, 2, true, -1, false, 0},   // run by the passport commands, its state here: T
+      {32991, 2, false, -1, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " mode " << c.mode << " busy " << c.busy << " space " << c.space);

@@ -116,7 +116,6 @@ void OnUpdatePassportOfSelection(CKrenoltView* v, CCmdUI* ui) {
       break;
     }
     case 32965: ui->Enable(EditEnv().Building); break;
-    case 32991: ui->Enable(!v->m_bToolBusy); break;
     default: break;
   }
 }
@@ -167,7 +166,7 @@ const ViewCommandRow kPassportRows[] = {
     {32923, 32923, &OnPassportOfSelection, &OnUpdatePassportOfSelection},
     {33335, 33336, &OnPassportOfSelection, &OnUpdatePassportOfSelection},
     {32965, 32965, &OnPassportOfSelection, &OnUpdatePassportOfSelection},
-    {32991, 32991, &OnPassportOfSelection, nullptr},
+    {32991, 32991, &OnPassportOfSelection, nullptr},  // its state is the view's: no tool at work
     {33001, 33001, &OnSelectBySql, &OnUpdateSelectBySql},
     {33466, 33468, &OnGroupPassport, &OnUpdateGroupPassport},
 };

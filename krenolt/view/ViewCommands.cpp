@@ -414,13 +414,17 @@ bool AddViewCommands(const ViewCommandRow* rows, int count) {
 }
 
 const ViewCommandRow* FindViewCommand(UINT id, bool forUpdate) {
+  // A command run in one table may have its update handler in another: for the state, a row with
+  // an update handler comes before a row that only runs the command (which leaves it enabled).
+  const ViewCommandRow* running = nullptr;
   for (const auto& [rows, n] : Tables())
     for (int i = 0; i < n; ++i) {
       const ViewCommandRow& r = rows[i];
       if (id < r.first || id > r.last) continue;
-      if (forUpdate ? (r.update || r.run) : r.run != nullptr) return &r;
+      if (forUpdate ? r.update != nullptr : r.run != nullptr) return &r;
+      if (!running && r.run) running = &r;
     }
-  return nullptr;
+  return forUpdate ? running : nullptr;
 }
 
 // ---- the view's side
