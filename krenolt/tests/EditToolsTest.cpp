@@ -145,8 +145,8 @@ TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeCh
   WhenActive<CSheetLine>([&](CSheetLine& sheet) {
     CParLine& page = sheet.m_line;
     entries = page.m_listTypes.GetCount();
-    // The last type offered, taken as a click on it does.
-    const int last = entries - 1;
+    // The second type offered (not the first, which the sheet starts on), taken as a click on it does.
+    const int last = entries > 1 ? 1 : -1;
     if (last >= 0) {
       page.m_listTypes.SetCurSel(last);
       page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJ_TYPES, LBN_SELCHANGE), LPARAM(page.m_listTypes.m_hWnd));
@@ -174,8 +174,14 @@ TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeCh
   EXPECT_FALSE(v->m_bToolBusy);
   EXPECT_EQ(obj->m_TYPE, chosen);
   ASSERT_GT(obj->m_NUM, 0);
-  EXPECT_EQ(Sql(File("town.mdb"), "SELECT TYPE FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(obj->m_NUM)),
-            (std::vector<std::vector<std::string>>{{std::to_string(chosen)}}));
+  // Written to the screen tables of the base its type's level belongs to.
+  std::vector<std::vector<std::string>> rows;
+  for (const char* base : {"town.mdb", "graphics.mdb", "network.mdb"}) {
+    if (Sql(File(base), "SELECT count(*) FROM sqlite_master WHERE name = 'scrc'")[0][0] == "0") continue;
+    auto found = Sql(File(base), "SELECT TYPE FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(obj->m_NUM));
+    rows.insert(rows.end(), found.begin(), found.end());
+  }
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{std::to_string(chosen)}}));
 
   // Cancelled: no tool at work.
   bool shown = false;

@@ -131,8 +131,7 @@ TEST_F(ViewMovingTest, AllPositionsLeaveAMarkEveryStepAndTracesAfterTheFirst) {
   v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
   EXPECT_TRUE(v->GetDocument()->m_TraceList.IsEmpty());
   // An object whose trace flag is off is left out of the display of all positions.
-  const int np = vehicle->m_NUMPOINT;
-  vehicle->m_XY[np].x = 0;
+  vehicle->m_XY[DynFlagIndex(vehicle)].x = 0;
   v->SendMessage(WM_COMMAND, ID_DYN_SHOW_ALL);
   EXPECT_TRUE(v->GetDocument()->m_TraceList.IsEmpty());
   EXPECT_EQ(vehicle->GetRefPoint(), CPoint(start.x + 120000, start.y));
@@ -166,7 +165,7 @@ TEST_F(ViewMovingTest, TheSettingsPageStoresWhatWasChosenAndRedrawsAllPositionsF
   CKrenoltView* v = OpenZoomed(1.0);
   ASSERT_NE(v, nullptr);
   CKrenoltDoc* doc = v->GetDocument();
-  CScrObj* node = Node(v);
+  CScrObj* node = Vehicle(v);
   ASSERT_NE(node, nullptr);
   CScrObj* second = doc->m_DynList.GetAt(doc->m_DynList.FindIndex(1));
   const CPoint start = node->GetRefPoint();
@@ -225,11 +224,11 @@ TEST_F(ViewMovingTest, TheSettingsPageStoresWhatWasChosenAndRedrawsAllPositionsF
   EXPECT_NE(placeBefore, 8);
   EXPECT_EQ(s.DynObjTextPlace, 8);
   // The flags in the objects and in the settings file.
-  EXPECT_EQ(node->m_XY[node->m_NUMPOINT].x, 0);
-  EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("TraceS", VID_NODE, node->m_NUM)), 0);
-  EXPECT_EQ(second->m_XY[second->m_NUMPOINT].y, 1);
+  EXPECT_EQ(node->m_XY[DynFlagIndex(node)].x, 0);
+  EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("TraceS", node->m_VIDOBJ, node->m_NUM)), 0);
+  EXPECT_EQ(second->m_XY[DynFlagIndex(second)].y, 1);
   EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("Follow", second->m_VIDOBJ, second->m_NUM)), 1);
-  EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("Follow", VID_NODE, node->m_NUM)), -1);  // unchanged: not written
+  EXPECT_EQ(GetGlobalInt(-1, DynFlagKey("Follow", node->m_VIDOBJ, node->m_NUM)), -1);  // unchanged: not written
   // All positions were shown again: the only object with positions leaves no trace now.
   EXPECT_TRUE(s.DynShowAll);
   EXPECT_TRUE(doc->m_TraceList.IsEmpty());

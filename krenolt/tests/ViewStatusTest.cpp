@@ -1,6 +1,7 @@
 // The map window's tips and status panes over the demo town: the name of the node under the
 // cursor with Shift held, nothing over empty ground, the scale, region and hidden-levels panes.
 #include "ViewFixture.h"
+#include "krenolt/SwitchCommands.h"
 #include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
 #include "ui/CommonControls.h"
@@ -94,6 +95,15 @@ TEST_F(ViewStatusTest, PanesShowScaleRegionAndHiddenLevels) {
   v->ShowStatusInfo();
   EXPECT_FALSE(Pane(1).IsEmpty());
   v->m_spaceKind = -1;
+  // While switching runs, the mode pane names the switching mode.
+  SwitchingActive() = 1;
+  SwitchModeText() = "Переключения";
+  v->ShowStatusInfo();
+  EXPECT_STREQ(Pane(1), "Переключения");
+  SwitchingActive() = 0;
+  SwitchModeText().Empty();
+  v->ShowStatusInfo();
+  EXPECT_TRUE(Pane(1).IsEmpty());
 }
 
 }  // namespace

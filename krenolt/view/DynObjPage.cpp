@@ -21,8 +21,8 @@ const char kTimeFormat[] = "HH':'mm':'ss dd MM yyyy";
 // An object's flags live in the extra point after its points: x the trace flag (bit 1; bit 2 is
 // the refresh's own note), y the follow flag.
 CPoint* Flags(CScrObj* o) {
-  const int np = int(o->m_NUMPOINT);
-  return np >= 0 && np < o->GetPointCount() ? &o->m_XY[np] : nullptr;
+  const int np = DynFlagIndex(o);
+  return np < o->m_XY.GetSize() ? &o->m_XY[np] : nullptr;
 }
 
 CString ObjectText(CScrObj* o) {

@@ -50,6 +50,11 @@ CString DynFlagKey(const char* what, int kind, long number) {
   return key;
 }
 
+int DynFlagIndex(const CScrObj* o) {
+  const int np = std::max(0, int(o->m_NUMPOINT));
+  return o->m_VIDOBJ == VID_ICON ? std::max(np, 11) : np;
+}
+
 CPoint DynLabelPoint(const CRect& obj, const CRect& label, int place) {
   const int col = place % 3, row = place / 3;
   const int sx = col - 1, sy = 1 - row;
@@ -80,7 +85,7 @@ int CKrenoltDoc::LoadMoveObjects() {
       return -1;
     }
     o->m_CODE = unsigned(links.m_IDGPS);
-    const int np = std::max(0, int(o->m_NUMPOINT));
+    const int np = DynFlagIndex(o);
     if (o->m_XY.GetSize() <= np) o->m_XY.SetSize(np + 1);
     o->m_XY[np] = CPoint(GetGlobalInt(1, DynFlagKey("TraceS", o->m_VIDOBJ, o->m_NUM)),
                          GetGlobalInt(0, DynFlagKey("Follow", o->m_VIDOBJ, o->m_NUM)));
@@ -225,7 +230,7 @@ bool CKrenoltView::ReadDynPositions(int kind, int number) {
     CScrObj* o = doc->m_DynList.GetNext(pos);
     if ((kind >= 0 && o->m_VIDOBJ != kind) || (number >= 0 && o->m_NUM != number)) continue;
     const int id = int(o->m_CODE);
-    const int np = std::max(0, int(o->m_NUMPOINT));
+    const int np = DynFlagIndex(o);
     if (o->m_XY.GetSize() <= np) o->m_XY.SetSize(np + 1);
     long t = now;
     if (interval) {
@@ -297,7 +302,7 @@ void CKrenoltView::ShowDynObject(CScrObj* obj, double x, double y, bool labelsOn
     doc->MoveToIndexExtra(obj);  // its bounds left the index cells it was filed under
     if (s.DynLive) doc->WriteScrObjToBase(true, obj, false, 1);
     InvalidateObj(obj, TRUE, TRUE);
-    const int np = std::max(0, int(obj->m_NUMPOINT));
+    const int np = DynFlagIndex(obj);
     const bool follow = np < obj->m_XY.GetSize() && obj->m_XY[np].y != 0;
     if (s.DynFollowView && follow && !obj->IsInView(this, true, 0.9)) ZoomAtPoint(1.0, x, y, false);
   }

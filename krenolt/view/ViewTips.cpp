@@ -1,6 +1,7 @@
 // The map view's tips and status: the object under the cursor named in a tip or in the status
 // bar's first pane, and the panes that describe the view (mode, hidden levels, scale, region).
 #include "core/Debug.h"
+#include "krenolt/SwitchCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -138,7 +139,10 @@ BOOL CKrenoltView::OnToolTipNeedText(UINT, NMHDR* pNMHDR, LRESULT*) {
 void CKrenoltView::ShowStatusInfo() {
   CKrenoltDoc* doc = GetDocument();
   CString mode;
-  if (m_spaceKind >= 0 && m_spaceKind <= 3) mode.LoadString(IDS_VIEW_SPACE_INPUT);
+  if (SwitchingActive())
+    mode = SwitchModeText();
+  else if (m_spaceKind >= 0 && m_spaceKind <= 3)
+    mode.LoadString(IDS_VIEW_SPACE_INPUT);
   ShowStatusText(mode, 1, 0);
   ShowStatusText(FormatScaleText(-1), 3, 0);
   ShowStatusText(GetCurRegName(4), 5, 0);
