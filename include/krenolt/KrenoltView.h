@@ -120,6 +120,8 @@ class CKrenoltView : public CScrollView {
   CTypedPtrList<CObList, CScrObj*> m_listSel;
   // Objects drawn and found visible by the last paint (for the status bar and the tests).
   int m_nLastDrawn = 0;
+  // The last paint was finished in a bitmap and copied onto the window (setting IsDrawAsBMP).
+  bool m_bLastAsBitmap = false;
 
   // ---- contours of the contour system (krenolt/tools/ContourTool.cpp): the contour on one side of
   // a branch found, accepted in its sheet and stored; 1 stored, 0 none, -1 a database failure.

@@ -13,8 +13,10 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "system/Profile.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
 
@@ -229,6 +231,69 @@ TEST_F(ViewDrawTest, AnUnknownTypeDrawsWithItsKindsDefault) {
   EXPECT_GE(across(cy, RGB(128, 128, 128)), 1);
   EXPECT_GE(across(cy + 10, RGB(0, 0, 0)), 1);
   EXPECT_EQ(across(cy + 10, RGB(128, 128, 128)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing through a bitmap only changes how the picture reaches the window: with the setting on
+// and off the same pixels, scrolled or not, and with the map narrower than the window. The setting
+// is read at every paint.
+TEST_F(ViewDrawTest, TheBitmapChangesNoPixel) {
+  const std::string ini = File("bitmap.ini");
+  MapEnv().fasqIni = ini.c_str();
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  const CRect& e = doc->m_rcExtent;
+  // The client area, less the scroll bars a close-up shows.
+  CRect client;
+  // What is left unpainted keeps this colour.
+  const COLORREF unpainted = RGB(255, 0, 255);
+  auto paint = [&](bool bitmap) {
+    EXPECT_TRUE(WritePrivateProfileString("Global", "IsDrawAsBMP", bitmap ? "1" : "0", ini.c_str()));
+    auto dc = std::make_unique<CImageDC>(client.Width(), client.Height());
+    dc->FillSolidRect(0, 0, client.Width(), client.Height(), unpainted);
+    v->OnPrepareDC(dc.get());
+    v->OnDraw(dc.get());
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    EXPECT_EQ(v->m_bLastAsBitmap, bitmap);
+    // The progress may dispatch input again after the paint.
+    EXPECT_FALSE(MapProgress().SetNoPump(false));
+    return dc;
+  };
+  struct Place {
+    const char* name;
+    double scale, x, y;  // pixels per metre (0: the whole town), centre
+  } places[] = {
+      {"whole town", 0, 0, 0},
+      {"middle", 2.0, (e.left + e.right) / 2.0, (e.top + e.bottom) / 2.0},
+      {"south-west corner", 2.0, double(e.left), double(e.top)},
+      {"north-east corner", 3.0, double(e.right), double(e.bottom)},
+  };
+  for (const Place& p : places) {
+    if (p.scale > 0) v->ZoomTo(p.scale / v->GetScale(), p.x, p.y, true);
+    v->GetClientRect(&client);
+    auto direct = paint(false);
+    auto bitmap = paint(true);
+    int differ = 0, ink = 0, left = 0;
+    for (int y = 0; y < client.Height(); ++y)
+      for (int x = 0; x < client.Width(); ++x) {
+        differ += direct->GetPixel(x, y) != bitmap->GetPixel(x, y);
+        ink += direct->GetPixel(x, y) != MapEnv().paperColor;
+        left += bitmap->GetPixel(x, y) == unpainted;
+      }
+    SCOPED_TRACE(p.name);
+    EXPECT_GT(ink, 500);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(differ, 0);
+    if (p.scale > 0) {
+      EXPECT_GT(v->m_scrollX + v->m_scrollY, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "krenolt/NodeStructure.h"
 #include "krenolt/VospResults.h"
 #include "core/MessageBox.h"
+#include "system/Profile.h"
 #include "tolvar/WndFunc.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
@@ -443,6 +444,68 @@ void CKrenoltView::DrawGrid(CDC* dc, CKrenoltDoc* doc, double x0, double y0, dou
   dc->SelectObject(old);
 }
 
+namespace {
+
+// Read at every paint, so that a changed setting takes effect with the next picture.
+bool DrawAsBitmap() {
+  const MAPENV& env = MapEnv();
+  if (env.fasqIni.IsEmpty()) return env.isDrawAsBMP;
+  return GetPrivateProfileInt("Global", "IsDrawAsBMP", env.isDrawAsBMP ? 1 : 0, env.fasqIni) != 0;
+}
+
+// The map drawn into a memory context with the window's mapping, so that every pixel of the bitmap
+// is the client pixel at the same place, and copied onto the window in one block. The bitmap holds
+// the client area: nothing beyond it is ever copied, and a view's whole logical size at a close zoom
+// would take gigabytes. Progress steps dispatch no input meanwhile.
+struct MapBitmapPaint {
+  CDC memory;
+  CBitmap picture;
+  CBitmap* old = nullptr;
+  CSize client{0, 0};  // the window's client area, in pixels
+  bool noPump = false;
+  bool Begin(CKrenoltView* view, CDC* dc);
+  void End(CKrenoltView* view, CDC* dc);
+};
+
+bool MapBitmapPaint::Begin(CKrenoltView* view, CDC* dc) {
+  // A view drawn into a picture without its window draws there directly.
+  if (!view->m_hWnd) return false;
+  CRect rc;
+  view->GetClientRect(&rc);
+  if (rc.Width() <= 0 || rc.Height() <= 0) return false;
+  if (!memory.CreateCompatibleDC(dc)) return false;
+  if (!picture.CreateCompatibleBitmap(dc, rc.Width(), rc.Height())) {
+    memory.DeleteDC();
+    return false;
+  }
+  old = memory.SelectObject(&picture);
+  memory.SetBkMode(TRANSPARENT);
+  memory.SetMapMode(dc->GetMapMode());
+  memory.SetWindowExt(dc->GetWindowExt());
+  memory.SetViewportExt(dc->GetViewportExt());
+  memory.SetWindowOrg(dc->GetWindowOrg());
+  memory.SetViewportOrg(dc->GetViewportOrg());
+  noPump = MapProgress().SetNoPump(true);
+  client = rc.Size();
+  return true;
+}
+
+void MapBitmapPaint::End(CKrenoltView* view, CDC* dc) {
+  MapProgress().SetNoPump(noPump);
+  // The copy in the window's logical units: from the top of the scrolled picture, H logical units
+  // down, the bitmap read in its own pixels from the scroll offset. A map smaller than the window
+  // copies the client area all the same, so the paper beyond it is painted as when drawn directly.
+  memory.SetMapMode(MM_TEXT);
+  memory.SetWindowOrg(0, 0);
+  memory.SetViewportOrg(0, 0);
+  const int sx = view->m_scrollX, sy = view->m_scrollY, H = view->m_logicalHeight;
+  const int W = std::max(view->m_logicalWidth, sx + client.cx), Hc = std::max(H, client.cy);
+  dc->StretchBlt(0, H - sy, W, -Hc, &memory, -sx, 0, W, Hc, SRCCOPY);
+  memory.SelectObject(old);
+}
+
+}  // namespace
+
 void CKrenoltView::OnDraw(CDC* dc) {
   CKrenoltDoc* doc = GetDocument();
   if (!doc) return;
@@ -472,6 +535,11 @@ void CKrenoltView::OnDraw(CDC* dc) {
     return;
   }
   const bool paper = dc->IsPrinting() || m_printMode > 0;
+  // On the screen the map may be finished in a bitmap and shown in one copy.
+  MapBitmapPaint bitmap;
+  CDC* const window = dc;
+  if (!paper && DrawAsBitmap() && bitmap.Begin(this, dc)) dc = &bitmap.memory;
+  m_bLastAsBitmap = dc != window;
   FillBackground(dc, false);
   if (!paper) SetOutputTransform(dc);
   if (!doc->IsSheetIndexDoc()) {
@@ -489,6 +557,11 @@ void CKrenoltView::OnDraw(CDC* dc) {
   m_nLastDrawn = doc->DrawAllLists(dc, this, false);
   DrawMapOverlays(this, dc);
   DrawResultLabels(this, dc);
+  if (dc != window) {
+    dc = window;
+    bitmap.End(this, dc);
+    PreparePaintRect(dc, true);
+  }
   if (!paper) DrawImportedObjects(this, dc);
   if (progress) MapProgress().ShowProgress(false, -1);
   if (!doc->IsSheetIndexDoc()) {

@@ -730,6 +730,37 @@ TEST_F(GdiTest, BlockCopyFromOutsideTheBitmapLeavesTheDestination) {
   EXPECT_EQ(dc.GetPixel(30, 15), RGB(255, 0, 0));
 }
 
+TEST_F(GdiTest, BlockCopyIntoAContextWhoseYGrowsUpwards) {
+  // A scrolled window whose logical y grows upwards (height H = 30, scrolled by 5 and 4): a negative
+  // logical height there is a positive one on the device, so the bitmap is copied unmirrored, its
+  // pixel (x, y) to the device pixel (x, y).
+  const int H = 30, sx = 5, sy = 4;
+  CImageDC dc(20, 20);
+  dc.FillSolidRect(0, 0, 20, 20, RGB(0, 200, 0));
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(20, 20);
+  dc.SetViewportExt(20, -20);
+  dc.SetWindowOrg(0, H);
+  dc.SetViewportOrg(-sx, -sy);
+  CDC mem;
+  mem.CreateCompatibleDC(&dc);
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(&dc, 20, 20);
+  CBitmap* old = mem.SelectObject(&bm);
+  mem.FillSolidRect(0, 0, 20, 20, RGB(255, 255, 255));
+  mem.SetPixel(2, 3, RGB(255, 0, 0));
+  mem.SetPixel(17, 15, RGB(0, 0, 255));
+  EXPECT_TRUE(dc.StretchBlt(0, H - sy, 40, -H, &mem, -sx, 0, 40, H, SRCCOPY));
+  mem.SelectObject(old);
+  dc.SetMapMode(MM_TEXT);
+  dc.SetWindowOrg(0, 0);
+  dc.SetViewportOrg(0, 0);
+  EXPECT_EQ(dc.GetPixel(2, 3), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(17, 15), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(dc.GetPixel(19, 19), RGB(255, 255, 255));
+}
+
 TEST_F(GdiTest, DeviceCapsOfScreenAndImage) {
   CImageDC dc(300, 200, 96);
   EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 300);
