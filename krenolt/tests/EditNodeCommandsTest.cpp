@@ -7,7 +7,9 @@
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiTestApp.h"
 
@@ -147,6 +149,39 @@ TEST_F(EditNodeCommandsTest, ConnectingIsOffForANodeWithAllItsBranches) {
     EXPECT_EQ(Enabled(33002), c.enabled) << c.indnode;
     EXPECT_EQ(Enabled(33374), c.enabled) << c.indnode;
   }
+}
+
+// The text sheet as a new label asks for it: what it was given and the view's edit mode then.
+struct TextAsked {
+  int kind = -1, mode = -1, editMode = -1;
+  long nameNum = -1;
+  CString text;
+} g_asked;
+int StandInTextSheet(CKrenoltView* view, int kind, int mode, int, long nameNum, CString text, CStringList*) {
+  g_asked = {kind, mode, view->m_editMode, nameNum, text};
+  return 0;
+}
+
+TEST_F(EditNodeCommandsTest, ANewNameLabelIsOfferedForANodeWithoutOneAndTakesTheNodesLabelText) {
+  CScrObj* node = Node(1);
+  ASSERT_NE(node, nullptr);
+  Select(node);
+  EXPECT_FALSE(Enabled(33007));
+  ASSERT_TRUE(DeleteNameLabel(m_view, true));
+  Select(node);
+  EXPECT_TRUE(Enabled(33007));
+  const auto saved = EditSheets().text;
+  EditSheets().text = &StandInTextSheet;
+  m_view->m_editMode = 2;
+  m_view->SendMessage(WM_COMMAND, 33007);
+  EditSheets().text = saved;
+  EXPECT_EQ(g_asked.kind, VID_NODENAME);
+  EXPECT_EQ(g_asked.mode, 1);
+  EXPECT_EQ(g_asked.editMode, 9);
+  EXPECT_EQ(g_asked.nameNum, 1);
+  EXPECT_EQ(g_asked.text, "ТЭЦ-1 «Северная»");
+  // Cancelled: the node mode returns.
+  EXPECT_EQ(m_view->m_editMode, 2);
 }
 
 }  // namespace
