@@ -410,6 +410,26 @@ class CKrenoltView : public CScrollView {
   CPoint WorldToClient(double x, double y);
   // The node pick that runs: 0 none, 1 a node on a branch, 2 a branch and a node, 3 nodes to merge.
   int m_pickKind = 0;
+  // ---- node, branch and name-label commands (krenolt/tools/NodeCommands.cpp)
+  // The two-object picks: running, the object picked first and the one picked second (numbers of
+  // the selection's tail when the pick starts and when its apply item is updated).
+  BYTE m_bPickNodePair = 0, m_bPickBranchNode = 0, m_bPickMergeNode = 0;
+  long m_pickPairFirst = 0, m_pickPairSecond = 0, m_pickBranchFirst = 0, m_pickBranchSecond = 0;
+  long m_pickMergeFirst = 0, m_pickMergeSecond = 0;
+  // The branch chosen in the branch dialog of a node: its nodes in its own order, its number, and
+  // whether the selected node is its first node.
+  long m_addBranchNode1 = 0, m_addBranchNode2 = 0, m_addBranchNumber = 0;
+  BYTE m_bAddBranchAtFirst = 0;
+  // Whether the first selected object may get a name label (forNew) or has one.
+  bool CanAddNameOrIcon(bool forNew);
+  // Moves the branches and outer nodes of the node picked first to the node picked second and
+  // deletes the first node: 1 done, 0 nothing done, -1 a failure (nothing written).
+  int MergeNodeIntoPicked();
+  // A missing branch of the selected node drawn (kind 1) or its far node placed (kind 3); without
+  // the dialog the branch chosen last is drawn.
+  void RunAddBranchDialog(int kind, bool withDialog);
+  // The selected branch's first (or second) node placed from the network base.
+  void RunNodeSheetForStored(bool first);
   // The area (or length) of an object's outline in a message box.
   void ShowMeasureOf(CScrObj* obj, bool area);
 

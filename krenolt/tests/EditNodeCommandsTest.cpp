@@ -1,0 +1,187 @@
+// The node commands of the map view on a copy of the demo town: a node merged into another picked
+// on the map (the pick, the apply item's state, the branch, outer-node and node rows written, the
+// map), and the two-object picks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DemoSqlite.h"
+#include "ViewFixture.h"
+#include "krenolt/EditSheets.h"
+#include "krenolt/NodeSheet.h"
+#include "krenolt/WorkArea.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+
+namespace {
+
+class EditNodeCommandsTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    StartGraphicInput(1);
+    if (HasFatalFailure()) return;
+    m_view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(m_view, nullptr);
+    m_doc = m_view->GetDocument();
+  }
+  CScrObj* Node(int num) { return m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, num); }
+  void Select(CScrObj* o) {
+    m_view->m_listSel.RemoveAll();
+    if (o) m_view->m_listSel.AddTail(o);
+  }
+  bool Enabled(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(m_view, TRUE);
+    return ui.m_bEnabled != FALSE;
+  }
+  std::string Net(const std::string& q) {
+    auto rows = Sql(File("network.mdb"), q);
+    return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
+  }
+  CKrenoltView* m_view = nullptr;
+  CKrenoltDoc* m_doc = nullptr;
+};
+
+// Consumer 151 hangs on node 3 by branch 200; consumer 152 on node 3 by branch 201.
+TEST_F(EditNodeCommandsTest, TheMergeIsOfferedOnlyForANodeThatCanTakeTheBranches) {
+  ASSERT_NE(Node(151), nullptr);
+  ASSERT_NE(Node(152), nullptr);
+  ASSERT_NE(Node(3), nullptr);
+  Select(Node(151));
+  m_view->SendMessage(WM_COMMAND, 33435);
+  EXPECT_EQ(m_view->m_bPickMergeNode, 1);
+  EXPECT_EQ(m_view->m_pickMergeFirst, 151);
+  struct Case {
+    int picked, indnode;
+    bool enabled;
+    const char* why;
+  } cases[] = {
+      {151, 3, false, "the node picked first"},
+      {3, 6, false, "a branch joins the two nodes"},
+      {152, 1, false, "the picked node has no room for another branch"},
+      {152, 2, true, "room for both branches"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Sql(File("network.mdb"), "UPDATE node SET INDNODE=" + std::to_string(c.indnode) +
+                                 " WHERE NUMNODE=" + std::to_string(c.picked));
+    Select(Node(c.picked));
+    EXPECT_EQ(Enabled(33436), c.enabled);
+    EXPECT_EQ(m_view->m_pickMergeSecond, c.picked);
+  }
+  // Cancel ends the pick; the apply item is then off.
+  m_view->SendMessage(WM_COMMAND, 33437);
+  EXPECT_EQ(m_view->m_bPickMergeNode, 0);
+  EXPECT_FALSE(Enabled(33436));
+}
+
+TEST_F(EditNodeCommandsTest, MergingMovesTheBranchesAndOuterNodesAndDeletesTheNode) {
+  Sql(File("network.mdb"), "UPDATE node SET INDNODE=2 WHERE NUMNODE=152");
+  CScrObj* line = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
+  ASSERT_NE(line, nullptr);
+  const CPoint target = Node(152)->GetRefPoint();
+  Select(Node(151));
+  m_view->SendMessage(WM_COMMAND, 33435);
+  Select(Node(152));
+  ASSERT_TRUE(Enabled(33436));
+  m_view->SendMessage(WM_COMMAND, 33436);
+  EXPECT_EQ(m_view->m_bPickMergeNode, 0);
+  // Branch 200 (3 -> 151) ends at 152 beside branch 201 as its parallel.
+  EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE || ',' || NPARAL FROM branch WHERE NBRANCH=200"), "3,152,2");
+  // The outer nodes of 152 keep supply and return on odd and even numbers.
+  EXPECT_EQ(Net("SELECT group_concat(NBRANCH || ':' || NODEXT) FROM (SELECT * FROM nodext WHERE NUMNODE=152 "
+                "ORDER BY NODEXT)"),
+            "201:1,201:2,200:3,200:4");
+  EXPECT_EQ(Net("SELECT count(*) FROM nodext WHERE NUMNODE=151"), "0");
+  EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=151"), "0");
+  // The map: node 151 gone, the branch's last point at node 152.
+  EXPECT_EQ(Node(151), nullptr);
+  line = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->m_XY[line->GetPointCount() - 1], target);
+  EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ=3 AND NUM=151")[0][0], "0");
+}
+
+// A failed update of an outer node leaves the network and the map as they were.
+TEST_F(EditNodeCommandsTest, AFailedMergeWritesNothing) {
+  Sql(File("network.mdb"), "UPDATE node SET INDNODE=2 WHERE NUMNODE=152");
+  Sql(File("network.mdb"),
+      "CREATE TRIGGER refuse_move BEFORE UPDATE ON nodext WHEN OLD.NUMNODE=151 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Select(Node(151));
+  m_view->SendMessage(WM_COMMAND, 33435);
+  Select(Node(152));
+  ASSERT_TRUE(Enabled(33436));
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  EXPECT_EQ(m_view->MergeNodeIntoPicked(), -1);
+  EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE || ',' || NPARAL FROM branch WHERE NBRANCH=200"), "3,151,1");
+  EXPECT_EQ(Net("SELECT count(*) FROM nodext WHERE NUMNODE=151"), "2");
+  EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=151"), "1");
+  EXPECT_NE(Node(151), nullptr);
+}
+
+TEST_F(EditNodeCommandsTest, TheNodePairApplyNeedsAnotherObjectThanTheFirst) {
+  Select(Node(151));
+  m_view->SendMessage(WM_COMMAND, 33374);
+  EXPECT_EQ(m_view->m_bPickNodePair, 1);
+  EXPECT_EQ(m_view->m_pickKind, 1);
+  EXPECT_FALSE(Enabled(33370));
+  Select(Node(3));
+  EXPECT_TRUE(Enabled(33370));
+  EXPECT_EQ(m_view->m_pickPairSecond, 3);
+  m_view->SendMessage(WM_COMMAND, 33367);
+  EXPECT_EQ(m_view->m_bPickNodePair, 0);
+  EXPECT_EQ(m_view->m_pickKind, 0);
+}
+
+TEST_F(EditNodeCommandsTest, ConnectingIsOffForANodeWithAllItsBranches) {
+  struct Case {
+    int node, indnode;
+    bool enabled;
+  } cases[] = {{151, 1, false}, {151, 2, true}};
+  for (const Case& c : cases) {
+    Sql(File("network.mdb"), "UPDATE node SET INDNODE=" + std::to_string(c.indnode) + " WHERE NUMNODE=151");
+    Select(Node(c.node));
+    EXPECT_EQ(Enabled(33002), c.enabled) << c.indnode;
+    EXPECT_EQ(Enabled(33374), c.enabled) << c.indnode;
+  }
+}
+
+// The text sheet as a new label asks for it: what it was given and the view's edit mode then.
+struct TextAsked {
+  int kind = -1, mode = -1, editMode = -1;
+  long nameNum = -1;
+  CString text;
+} g_asked;
+int StandInTextSheet(CKrenoltView* view, int kind, int mode, int, long nameNum, CString text, CStringList*) {
+  g_asked = {kind, mode, view->m_editMode, nameNum, text};
+  return 0;
+}
+
+TEST_F(EditNodeCommandsTest, ANewNameLabelIsOfferedForANodeWithoutOneAndTakesTheNodesLabelText) {
+  CScrObj* node = Node(1);
+  ASSERT_NE(node, nullptr);
+  Select(node);
+  EXPECT_FALSE(Enabled(33007));
+  ASSERT_TRUE(DeleteNameLabel(m_view, true));
+  Select(node);
+  EXPECT_TRUE(Enabled(33007));
+  const auto saved = EditSheets().text;
+  EditSheets().text = &StandInTextSheet;
+  m_view->m_editMode = 2;
+  m_view->SendMessage(WM_COMMAND, 33007);
+  EditSheets().text = saved;
+  EXPECT_EQ(g_asked.kind, VID_NODENAME);
+  EXPECT_EQ(g_asked.mode, 1);
+  EXPECT_EQ(g_asked.editMode, 9);
+  EXPECT_EQ(g_asked.nameNum, 1);
+  EXPECT_EQ(g_asked.text, "ТЭЦ-1 «Северная»");
+  // Cancelled: the node mode returns.
+  EXPECT_EQ(m_view->m_editMode, 2);
+}
+
+}  // namespace
