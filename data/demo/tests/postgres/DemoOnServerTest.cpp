@@ -113,6 +113,19 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
   ASSERT_TRUE(server.Open("Ulm_NetPg")) << server.Error();
   demo::Rows queries = Query(Net, "SELECT NAME, SQLTEXT FROM jet_query ORDER BY NAME");
   ASSERT_GE(queries.size(), 2u);
+  // A query over a table the network base only links (the archive's damages) is left out: the base
+  // made here holds the network's own tables (links move in TheTownMovesToAServerAndBackWithoutLoss).
+  const std::regex read(R"(\b(?:FROM|JOIN)\s+\(*\s*\[?(\w+)\]?)", std::regex::icase);
+  std::erase_if(queries, [&](const std::vector<std::string>& q) {
+    for (std::sregex_iterator m(q[1].begin(), q[1].end(), read), end; m != end; ++m) {
+      const std::string table = (*m)[1];
+      if (table == "SELECT" || table == "select") continue;
+      std::vector<demo::ColumnInfo> cols;
+      if (!server.Columns(table, cols) || cols.empty()) return true;
+    }
+    return false;
+  });
+  ASSERT_GE(queries.size(), 2u);
   // The tables the queries read, with their rows.
   ASSERT_TRUE(server.Begin()) << server.Error();
   std::set<std::string> copied, tableColumns;
