@@ -1066,6 +1066,13 @@ bool IsTableToken(const Tok& t) {
   return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name || t.type == Tok::Raw;
 }
 
+// The index of the alias after a table reference at i ("t a" or "t AS a"), or 0 when it has none.
+size_t AliasAfter(const Seq& s, size_t i) {
+  size_t k = i + 1;
+  if (k < s.size() && IsKw(s[k], "AS")) ++k;
+  return k < s.size() && (s[k].type == Tok::Name || (s[k].type == Tok::Ident && !IsReservedWord(s[k]))) ? k : 0;
+}
+
 struct TableRef {
   Tok table;
   Tok alias;  // empty text when none
@@ -1099,9 +1106,7 @@ void CollectTables(const Seq& s, std::vector<TableRef>& out) {
     if (expectTable && IsTableToken(t)) {
       TableRef r;
       r.table = t;
-      size_t k = i + 1;
-      if (k < s.size() && IsKw(s[k], "AS")) ++k;
-      if (k < s.size() && (s[k].type == Tok::Name || (s[k].type == Tok::Ident && !IsReservedWord(s[k])))) {
+      if (const size_t k = AliasAfter(s, i)) {
         r.alias = s[k];
         r.hasAlias = true;
         i = k;
@@ -1233,9 +1238,8 @@ bool ReplaceTableRef(Seq& s, const TableRef& ref, const std::string& source) {
       continue;
     }
     if (expectTable && IsTableToken(t)) {
-      size_t k = i + 1;
-      if (k < s.size() && IsKw(s[k], "AS")) ++k;
-      bool aliased = k < s.size() && (s[k].type == Tok::Name || (s[k].type == Tok::Ident && !IsReservedWord(s[k])));
+      const size_t k = AliasAfter(s, i);
+      const bool aliased = k != 0;
       if (t.type == ref.table.type && t.text == ref.table.text && aliased == ref.hasAlias &&
           (!aliased || s[k].text == ref.alias.text)) {
         Tok name = t;
