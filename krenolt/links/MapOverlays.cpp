@@ -128,8 +128,11 @@ void FreeMapOverlays(CKrenoltView* view) { All().erase(view); }
 void DrawMapOverlays(CKrenoltView* view, CDC* dc) {
   auto it = All().find(view);
   if (it == All().end() || !view->GetDocument()) return;
+  // Overlay objects take no part in the map's own passes: each list is tested for what lies in the
+  // view, then drawn.
   for (ObjList& l : it->second->lists)
-    if (!l.IsEmpty()) view->GetDocument()->DrawObjList(false, dc, view, false, &l);
+    for (bool check : {true, false})
+      if (!l.IsEmpty()) view->GetDocument()->DrawObjList(false, dc, view, check, &l);
 }
 
 void PointAlongLine(const CScrObj* o, double d, double* x, double* y, int* direction) {

@@ -499,8 +499,11 @@ int ShowVospraResults(CKrenoltView* view) {
 void DrawResultLabels(CKrenoltView* view, CDC* dc) {
   auto it = Labels().find(view);
   if (it == Labels().end() || !view->GetDocument()) return;
+  // The labels take no part in the map's own passes: each list is tested for what lies in the view,
+  // then drawn.
   for (auto* list : {&it->second->branchLabels, &it->second->nodeLabels})
-    if (!list->IsEmpty()) view->GetDocument()->DrawObjList(false, dc, view, false, list);
+    for (bool check : {true, false})
+      if (!list->IsEmpty()) view->GetDocument()->DrawObjList(false, dc, view, check, list);
 }
 
 bool VospraValuesShown(CKrenoltDoc* doc, bool line1) { return line1 ? doc->m_bValuesShown : doc->m_bValuesShown2; }

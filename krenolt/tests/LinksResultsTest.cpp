@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "LinkModFixture.h"
 #include "ViewFixture.h"
+#include "krenolt/MapOverlays.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/VospResults.h"
+#include "testing/UiImages.h"
 #include "tolvar/StrFunc.h"
 
 // A stored display format is "width.decimals"; anything else gives the default and is never used
@@ -153,6 +156,67 @@ TEST_F(LinksResultsTest, LabelTextsFollowTheFormatAndLabelsAreMadeAnew) {
     LayoutResultLabels(view, true);
   }
   labels.Clear(true);
+}
+
+// The results of both lines on the map about one of the demo town's pipe damages, as the paint
+// leaves them: flow labels and flow arrows of every branch from fixture rows of the
+// calculation edges, and the damages' break marks.
+class LinksResultsPictureTest : public LinksResultsTest {
+ protected:
+  void SetUp() override {
+    LinksResultsTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The label types of results, as the program makes them at start.
+    app = MapTestApp();
+    app->SYSTEM = MapEnv().system;
+    app->AddCalcLabelType(false);
+    app->AddCalcLabelType(true);
+  }
+  void TearDown() override {
+    LinksResultsTest::TearDown();
+    app.reset();
+  }
+  std::unique_ptr<CKrenoltApp> app;
+};
+
+TEST_F(LinksResultsPictureTest, ResultsArrowsAndBreakMarksAsThePaintLeavesThem) {
+  CKrenoltDoc* doc = view->GetDocument();
+  CString lnode = "lnode" + cc;
+  ASSERT_EQ(net->ExecuteSQLNet("DELETE FROM " + lnode), 1);
+  // Every branch of the base: calculation nodes at its own ends, flows of both lines of either
+  // sign (their directions follow the sign), some too small to mark.
+  long n = 0;
+  int branches = 0;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_BRANCH || o->m_NREG != GetCurBaseNum()) continue;
+    long start = 0, end = 0;
+    if (!GetBranchNodes(o->m_NUM, start, end)) continue;
+    CString sql;
+    sql.Format("INSERT INTO %s (LNODE, NUMNODE) VALUES (%ld, %ld), (%ld, %ld)", lnode.GetString(), n + 1, start,
+               n + 2, labs(end));
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+    CString supply, back;
+    supply.Format("%.2f", (branches * 37 % 200 - 100) * 0.75);
+    back.Format("%.2f", (branches * 53 % 160 - 80) * 0.5);
+    Edge(o->m_NUM, 1, supply, n + 1, n + 2);
+    Edge(o->m_NUM, 2, back, n + 2, n + 1);
+    n += 2;
+    ++branches;
+  }
+  ASSERT_GT(branches, 10);
+  EXPECT_GT(ShowBranchFlows(view), branches);
+  ASSERT_TRUE(ShowVospraValues(doc, true, 1));
+  ASSERT_TRUE(ShowVospraValues(doc, false, 1));
+  MapEnv().sizeStrel = 6;  // arrows large enough to see at a metre a pixel
+  ASSERT_EQ(ShowBreaks(view, 0), 12);
+  // About the fourth damage, where branches with labels of both lines meet at chambers.
+  const CScrObj* mark = OverlayList(view, 0).GetAt(OverlayList(view, 0).FindIndex(3));
+  view->ZoomTo(1.0 / view->GetScale(), mark->m_XY[0].x / 1000.0, mark->m_XY[0].y / 1000.0, true);
+  auto dc = Paint(view);
+  EXPECT_EQ(ulm::testing::CompareWithReference(*dc, ULM_SOURCE_DIR "/docs/images/krenolt-results-on-map.png"), "");
+  ShowBreaks(view, 0);
+  ShowBranchFlows(view);
 }
 
 // Flow directions of the supply line from the edges' flows (no heads known): the marks follow the
