@@ -1,9 +1,14 @@
 // The raster underlay of graphic input on a map window over the demo town: the sheets chosen by
 // clicks (in order, or at once in a window of one square), the placement dialog answered from a
 // timer, the picture drawn over the chosen sheet, moves by cells and smooth moves and scaling
-// written to the placement's record, the wheel with Shift, and a placement taken from the history.
+// written to the placement's record, the wheel with Shift, a placement taken from the history, and
+// the sheet of each picture format as the window shows it against gdal_translate's crop.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
@@ -13,6 +18,7 @@
 #include "krenolt/RasterUnderlay.h"
 #include "krenolt/IniFunc.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/RunProgram.h"
 #include "testing/UiFileAnswer.h"
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
@@ -279,6 +285,132 @@ TEST_F(ViewRasterPlaceTest, TheDemoTownsSheetIsTakenFromTheHistoryOfItsSquare) {
   v->ZoomToSheets(false);
   auto dc = Paint(v);
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A scanned sheet of each picture format, placed by two clicks on the sheets it covers: the window
+// shows the placed part of the picture cropped from the picture and stretched over the sheets, as
+// the same crop and stretch by gdal_translate gives it, within what a format's coding and the
+// smoothing of the two programs leave apart.
+TEST_F(ViewRasterPlaceTest, EachPictureFormatIsDrawnAsItsCropScaledByGdal) {
+  // A picture whose every pixel tells its place: red runs east, green south, and blue squares of 16
+  // pixels give edges a shifted or mirrored crop cannot hide.
+  const int W = 320, H = 240;
+  {
+    CImageDC dc(W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        dc.SetPixel(x, y, RGB(30 + 200 * x / W, 30 + 200 * y / H, (x / 16 + y / 16) % 2 ? 220 : 40));
+    ASSERT_TRUE(dc.SavePng(File("source.png").c_str()));
+  }
+  auto gdal = [&](std::vector<std::string> args) {
+    const auto r = ulm::testing::RunProgram("gdal_translate", args, town);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.exitCode == 0;
+  };
+  struct Format {
+    const char* name;
+    const char* file;
+    std::vector<std::string> options;
+    double meanLimit;  // mean difference of a channel, in levels
+  } formats[] = {
+      {"PNG", "sheet.png", {}, 1.5},
+      {"JPEG", "sheet.jpg", {"-co", "QUALITY=90"}, 2.5},
+      {"GTiff", "sheet.tif", {}, 1.5},
+      {"BMP", "sheet.bmp", {}, 1.5},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> args = {"-q", "-of", f.name};
+    args.insert(args.end(), f.options.begin(), f.options.end());
+    args.insert(args.end(), {"source.png", f.file});
+    ASSERT_TRUE(gdal(args));
+    RasterUnderlay() = RASTERUNDERLAY();
+    RasterUnderlay().dpiSettled = true;
+    CKrenoltView* v = OpenSquares(40, 42, 40, 41);
+    ASSERT_NE(v, nullptr);
+    for (int& on : v->GetDocument()->m_LevelOn) on = 0;
+    CRect client;
+    v->GetClientRect(&client);
+    // The sheet under the window's middle, then the sheet under its upper right corner.
+    const CPoint first(client.Width() / 2, client.Height() / 2), second(client.Width() - 20, 20);
+    ulm::testing::FileDialogAnswerer files({File(f.file)});
+    g_okDialogs = 0;
+    ::SetTimer(m_frame->m_hWnd, 80, 50, &PressOk);
+    v->SendMessage(WM_COMMAND, ID_RASTER_START);
+    ulm::testing::ClickAt(v->m_hWnd, first.x, first.y);
+    PumpPending();
+    ulm::testing::ClickAt(v->m_hWnd, second.x, second.y);
+    ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 6; }, 5000));
+    ::KillTimer(m_frame->m_hWnd, 80);
+    ASSERT_EQ(g_okDialogs, 1);
+    RASTERUNDERLAY& u = RasterUnderlay();
+    ASSERT_TRUE(u.shown);
+    ASSERT_NE(u.picture, nullptr);
+    EXPECT_EQ(u.picture->GetPixelSize(), CSize(W, H));
+    // The sheets clicked, from the first's south-west corner to the second's north-east one.
+    const double sx = MapEnv().sizx, sy = MapEnv().sizy;
+    EXPECT_DOUBLE_EQ(u.west, std::trunc(v->ClientToWorldX(first.x) / sx) * sx);
+    EXPECT_DOUBLE_EQ(u.south, std::trunc(v->ClientToWorldY(first.y) / sy) * sy);
+    EXPECT_DOUBLE_EQ(u.east, (std::trunc(v->ClientToWorldX(second.x) / sx) + 1) * sx);
+    EXPECT_DOUBLE_EQ(u.north, (std::trunc(v->ClientToWorldY(second.y) / sy) + 1) * sy);
+    // The placement's record holds the file and the sheets.
+    auto row = Row(u.rbid);
+    ASSERT_EQ(row.size(), 8u);
+    EXPECT_DOUBLE_EQ(std::stod(row[0]), u.west);
+    EXPECT_DOUBLE_EQ(std::stod(row[1]), u.east);
+    EXPECT_DOUBLE_EQ(std::stod(row[2]), u.south);
+    EXPECT_DOUBLE_EQ(std::stod(row[3]), u.north);
+    EXPECT_EQ(demotest::Sql(File("town.mdb"), "SELECT BMPFILE FROM rasterb WHERE RBID = " + std::to_string(u.rbid)),
+              (std::vector<std::vector<std::string>>{{File(f.file)}}));
+    // The placed part, cut from the picture; the placement dialog's frame may reach past the
+    // picture's edge, where the crop has nothing.
+    const CRect p = u.placed;
+    ASSERT_GT(p.Width(), 0);
+    ASSERT_GT(p.Height(), 0);
+    CRect inside;
+    ASSERT_TRUE(inside.IntersectRect(p, CRect(0, 0, W, H)));
+    v->InvalidateView(TRUE);
+    v->UpdateWindow();
+    PumpPending();
+    int cw = 0, ch = 0;
+    const std::vector<COLORREF> shown = ulm::testing::GrabClientPixels(v->m_hWnd, &cw, &ch);
+    ASSERT_EQ(int(shown.size()), cw * ch);
+    const int xw = v->WorldToClientX(u.west), xe = v->WorldToClientX(u.east);
+    const int yn = v->WorldToClientY(u.north), ys = v->WorldToClientY(u.south);
+    ASSERT_GT(xe - xw, p.Width()) << "the sheets are drawn larger than the crop";
+    // The window's rectangle of the crop's part inside the picture.
+    auto toX = [&](int px) { return xw + int(std::lround(double(px - p.left) * (xe - xw) / p.Width())); };
+    auto toY = [&](int py) { return yn + int(std::lround(double(py - p.top) * (ys - yn) / p.Height())); };
+    const CRect drawn(toX(inside.left), toY(inside.top), toX(inside.right), toY(inside.bottom));
+    // The same part stretched to that size by gdal_translate.
+    const std::string crop = std::string("crop-") + f.name + ".png";
+    ASSERT_TRUE(gdal({"-q", "-of", "PNG", "-r", "bilinear", "-srcwin", std::to_string(inside.left),
+                      std::to_string(inside.top), std::to_string(inside.Width()), std::to_string(inside.Height()),
+                      "-outsize", std::to_string(drawn.Width()), std::to_string(drawn.Height()), f.file, crop}));
+    CPicture expected;
+    ASSERT_TRUE(expected.Load(File(crop.c_str()).c_str()));
+    ASSERT_EQ(expected.GetPixelSize(), drawn.Size());
+    // Compared where the window shows it, two pixels in from every edge.
+    const CRect seen(std::max<int>(drawn.left, 0) + 2, std::max<int>(drawn.top, 0) + 2,
+                     std::min<int>(drawn.right, cw) - 2, std::min<int>(drawn.bottom, ch) - 2);
+    ASSERT_GT(seen.Width() * seen.Height(), 20000);
+    double sum = 0;
+    int far = 0;
+    for (int y = seen.top; y < seen.bottom; ++y)
+      for (int x = seen.left; x < seen.right; ++x) {
+        const COLORREF a = shown[size_t(y) * cw + x], b = expected.GetPixel(x - drawn.left, y - drawn.top);
+        const int d[3] = {std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                          std::abs(GetBValue(a) - GetBValue(b))};
+        sum += d[0] + d[1] + d[2];
+        far += *std::max_element(d, d + 3) > 48;
+      }
+    const int n = seen.Width() * seen.Height();
+    EXPECT_LE(sum / (3.0 * n), f.meanLimit);
+    // A crop one picture pixel off leaves about a twelfth of them far apart.
+    EXPECT_LE(far, n / 100) << "pixels far from gdal's";
+    AfxGetDocManager()->CloseAllDocuments(TRUE);
+    PumpPending();
+  }
 }
 
 }  // namespace
