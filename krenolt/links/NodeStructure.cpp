@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/MessageBox.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -499,6 +500,7 @@ bool EditStructure(CKrenoltView* view) {
   const FASQALL& set = Settings();
   if (set.IsHeatOutvalve()) SetStructMode(view, 1);
   if (!CompleteElements(s, set)) return false;
+  long nodeType = 0;
   {
     CReNode self;
     self.m_strFilter.Format("NUMNODE=%ld", s.node);
@@ -507,6 +509,7 @@ bool EditStructure(CKrenoltView* view) {
       AfxMessageBox("ERR EditStru 33", MB_ICONEXCLAMATION);
       return false;
     }
+    nodeType = self.m_TYPENODE;
     const int invalv = FindCorrespInvalv(o->m_CNNUM, self.m_TYPENODE);
     for (CSpiEdge* e : s.edges)
       if (e->m_valveCode) e->m_valveCode = BYTE(invalv + ((c.TYPESCR == 1 || c.TYPESCR == 3) ? 0 : 2));
@@ -525,6 +528,12 @@ bool EditStructure(CKrenoltView* view) {
   if (e->IsOuter(0)) e->m_kind = 1;
   if (e->IsOuter(1)) e->m_kind = 2;
   view->SetEditMode(10);
+  // The edge sheet of the first element readies the line tool that lays the elements out; a
+  // cancelled sheet leaves the edge mode.
+  if (RunLineSheetMultiOf(view, VID_EDGE, 1, e->m_NEDGE, nodeType, e->m_TPEDGE) == 0) {
+    view->RestorePrevEditMode();
+    return false;
+  }
   return true;
 }
 

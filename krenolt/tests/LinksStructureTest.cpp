@@ -1,21 +1,41 @@
 // Inner structures of the demo town's chambers on a map window: the elements read for the lay-out
 // by the heat network's outer-valve setting, the lay-out prepared from the branches and nodes
-// around the chamber, the finding of elements for the line tool, and the node-structure library's
-// calls through a stand-in.
+// around the chamber, the finding of elements for the line tool, the node-structure library's
+// calls through a stand-in, and a chamber's structure laid out with the mouse from start to end.
+#include <cmath>
 #include <memory>
+#include <string>
 
+#include "DemoSqlite.h"
 #include "LinkModFixture.h"
 #include "ViewFixture.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NetDelete.h"
+#include "krenolt/NodeSheet.h"
 #include "krenolt/NodeStructure.h"
+#include "krenolt/NodeTool.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
+#include "../res/devices.h"
 
 namespace {
+
+// Accepts each edge sheet the lay-out opens with a click on OK, counting them.
+int g_edgeSheets = 0;
+void AcceptEdgeSheets(CWnd* w) {
+  auto* sheet = dynamic_cast<CSheetLine*>(w);
+  if (!sheet) return;
+  ulm::testing::WhenShown(*sheet, [sheet] {
+    ++g_edgeSheets;
+    ulm::testing::Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+  });
+}
 
 class LinksStructureTest : public MapWindowTest, public LinkModCalls {
  protected:
@@ -29,8 +49,12 @@ class LinksStructureTest : public MapWindowTest, public LinkModCalls {
     app->SYSTEM = MapEnv().system;
     app->Outvalve = 1;
     boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDYES);
+    // The lay-out opens the sheet of its first edge: accepted as it stands.
+    g_edgeSheets = 0;
+    g_pfnEditDialogRuns = AcceptEdgeSheets;
   }
   void TearDown() override {
+    g_pfnEditDialogRuns = nullptr;
     SetModuleLinkFolders({});
     boxes.reset();
     MapWindowTest::TearDown();
@@ -273,6 +297,21 @@ TEST_F(LinksStructureTest, ValveStatesOfElements) {
     }
 }
 
+// The lay-out opens the sheet of its first edge; cancelling it leaves the edge mode.
+TEST_F(LinksStructureTest, ACancelledEdgeSheetEndsTheLayOut) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  const int mode = view->m_editMode;
+  g_pfnEditDialogRuns = [](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetLine*>(w))
+      ulm::testing::WhenShown(*sheet, [sheet] { ulm::testing::Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd); });
+  };
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(view->m_editMode, mode);
+}
+
 // Without an element at an outer connection the lay-out asks; No ends it with the step count reset
 // and nothing written.
 TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
@@ -293,4 +332,140 @@ TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
   EXPECT_EQ(int(view->GetDocument()->m_ChangeList.GetCount()), changes);
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, question);
+}
+
+
+// A demo chamber's structure laid out with the mouse from start to end, without the node-structure
+// library: a click picks the chamber, the lay-out command reports the library missing once and goes
+// on, the supply line's edges are laid from a click inside the chamber, the question goes on with
+// the return line, laid from a second click, and every edge is stored in the screen tables and
+// shown from its outer end at the branch to the point clicked.
+TEST_F(LinksStructureTest, ALayOutByClicksEndToEnd) {
+  const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
+  // A chamber of three branches: an edge of each line per branch, from its outer end to the inner
+  // point 0. Its laid-out structure is taken off the map first.
+  auto chambers = demotest::Sql(net, "SELECT e.NUMNODE, group_concat(e.NEDGE) FROM edge e JOIN node n ON "
+                                     "n.NUMNODE = e.NUMNODE WHERE n.TYPENODE = 3 GROUP BY e.NUMNODE "
+                                     "HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
+  ASSERT_EQ(chambers.size(), 1u);
+  const long node = std::stol(chambers[0][0]);
+  const std::string numbers = chambers[0][1];
+  AfxGetDocManager()->CloseAllDocuments(TRUE);
+  for (const char* table : {"scrxy", "scr"})
+    demotest::Sql(graphics, std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
+  view = OpenZoomed(0.5);
+  ASSERT_NE(view, nullptr);
+  auto edges = demotest::Sql(net, "SELECT e.NEDGE, e.FCODEDGE, x.NBRANCH, b.NUMNODE FROM edge e "
+                                  "JOIN nodext x ON x.NUMNODE = e.NUMNODE AND x.NODEXT = e.NNODE1 "
+                                  "JOIN branch b ON b.NBRANCH = x.NBRANCH WHERE e.NUMNODE = " +
+                                      std::to_string(node) + " ORDER BY e.NEDGE");
+  ASSERT_EQ(edges.size(), 6u);
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* chamber = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+  ASSERT_NE(chamber, nullptr);
+  for (const auto& e : edges) ASSERT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr);
+  // The chamber's type drawn as a circle with room for its structure (the demo's chambers are
+  // marks of a point, which are never laid out).
+  LEVELS* type = nullptr;
+  ASSERT_TRUE(RTpnode.Lookup2(chamber->m_CNNUM, 3, chamber->m_TYPE, type));
+  static_cast<CORRESPLEV*>(type)->TYPESCR = 3;
+  const CPoint at = chamber->m_XY[0];
+  view->ZoomTo(8.0 / view->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  const CPoint c0 = ClientOf(view, at.x / 1000.0, at.y / 1000.0);
+  app->m_PipeShowMode = 2;  // the edges of both lines drawn
+  auto before = Paint(view);
+
+  // The click picks the chamber and offers the lay-out.
+  ulm::testing::ClickAt(view->m_hWnd, c0.x, c0.y);
+  ulm::testing::PumpPending();
+  ASSERT_FALSE(view->m_listSel.IsEmpty());
+  ASSERT_EQ(view->m_listSel.GetHead(), chamber);
+  CCmdUI ui;
+  ui.m_nID = ID_EDIT_STRUCTURE;
+  ui.DoUpdate(view, TRUE);
+  ASSERT_TRUE(ui.m_bEnabled);
+
+  boxes->Clear();
+  view->SendMessage(WM_COMMAND, ID_EDIT_STRUCTURE);
+  ulm::testing::PumpPending();
+  // The library is missing: said once, with its code, and the lay-out goes on in the edge mode with
+  // the supply line shown and the sheet of its first edge accepted.
+  ASSERT_GE(boxes->Count(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("(код 1)"), std::string::npos) << boxes->Boxes()[0].text;
+  EXPECT_EQ(view->m_editMode, 10);
+  EXPECT_EQ(GetStructMode(view), 1);
+  EXPECT_EQ(g_edgeSheets, 1);
+
+  // The supply line: the first edge from its branch's end to a click inside the chamber, the other
+  // two drawn from there as the mouse moves on. The first move leaves the chamber out of the
+  // selection of edges; the next starts the edge.
+  const CPoint q1(c0.x + 24, c0.y - 16), q2(c0.x - 24, c0.y + 16);
+  auto move = [&](CPoint to) {
+    ulm::testing::MoveTo(view->m_hWnd, to.x, to.y);
+    ulm::testing::PumpPending();
+  };
+  auto click = [&](CPoint at) {
+    ulm::testing::ClickAt(view->m_hWnd, at.x, at.y);
+    ulm::testing::PumpPending();
+  };
+  move(q1 + CPoint(4, 4));
+  move(q1);
+  CScrLineTool* tool = GetScrLineTool();
+  ASSERT_NE(tool->m_pNewObj, nullptr);
+  click(q1);
+  EXPECT_EQ(tool->m_pNewObj, nullptr);
+  move(q1 + CPoint(1, 0));
+  move(q1 + CPoint(2, 0));
+  // The question whether to go on with the return line: yes; then the same from a second click.
+  EXPECT_EQ(GetStructMode(view), 2);
+  move(q2);
+  ASSERT_NE(tool->m_pNewObj, nullptr);
+  click(q2);
+  move(q2 + CPoint(1, 0));
+  move(q2 + CPoint(2, 0));
+  // Every edge laid: the lay-out is over and the view back in its mode.
+  EXPECT_TRUE(NodeStructure(doc).edges.empty());
+  EXPECT_EQ(GetStructEditCount(view), 0);
+  EXPECT_EQ(GetStructMode(view), 0);
+  EXPECT_NE(view->m_editMode, 10);
+  int asked = 0, missing = 0;
+  for (const auto& b : boxes->Boxes()) {
+    asked += b.text == std::string(CStringRc(24594).GetString());
+    missing += b.text.find("(код 1)") != std::string::npos;
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(missing, 1);
+  EXPECT_EQ(g_edgeSheets, 6);
+
+  // Stored and shown: each edge from its branch's end at the chamber to the point of its line.
+  const CPoint p1 = ClientToMilli(view, q1), p2 = ClientToMilli(view, q2);
+  auto after = Paint(view);
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e[0]);
+    const long nedge = std::stol(e[0]);
+    CScrObj* o = doc->FindScrObj(GetCurBaseNum(), VID_EDGE, int(nedge));
+    ASSERT_NE(o, nullptr);
+    ASSERT_GE(o->GetPointCount(), 2);
+    EXPECT_EQ(o->GetLineMode(), std::stoi(e[1]));
+    const CPoint inner = e[1] == "1" ? p1 : p2;
+    const CPoint outer = doc->GetLineEnd(std::stoi(e[2]), std::stol(e[3]) == node);
+    const CPoint ends[2] = {o->m_XY[0], o->m_XY[1]};
+    EXPECT_TRUE((ends[0] == inner && ends[1] == outer) || (ends[0] == outer && ends[1] == inner))
+        << ends[0].x << "," << ends[0].y << " " << ends[1].x << "," << ends[1].y;
+    // The window shows it: the middle of the edge changed.
+    const CPoint mid = ClientOf(view, (ends[0].x + ends[1].x) / 2000.0, (ends[0].y + ends[1].y) / 2000.0);
+    int changed = 0;
+    for (int y = mid.y - 1; y <= mid.y + 1; ++y)
+      for (int x = mid.x - 1; x <= mid.x + 1; ++x) changed += after->GetPixel(x, y) != before->GetPixel(x, y);
+    EXPECT_GT(changed, 0);
+    auto stored = demotest::Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] +
+                                              " ORDER BY NPOINT LIMIT 2");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(CPoint(int(std::lround(std::stod(stored[0][0]) * 1000)), int(std::lround(std::stod(stored[0][1]) * 1000))),
+              ends[0]);
+  }
+  EXPECT_EQ(demotest::Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")")[0][0],
+            "6");
 }
