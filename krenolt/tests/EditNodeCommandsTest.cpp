@@ -8,9 +8,14 @@
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/EditSheets.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/ScrTool.h"
 #include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/ScrQuery.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -42,6 +47,15 @@ class EditNodeCommandsTest : public MapWindowTest {
   std::string Net(const std::string& q) {
     auto rows = Sql(File("network.mdb"), q);
     return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
+  }
+  void SetIndNode(int node, int indnode) {
+    Sql(File("network.mdb"),
+        "UPDATE node SET INDNODE=" + std::to_string(indnode) + " WHERE NUMNODE=" + std::to_string(node));
+  }
+  // The rows of the network a connection or a split adds.
+  std::string NetShape() {
+    return Net("SELECT (SELECT count(*) FROM branch) || '/' || (SELECT count(*) FROM nodext) || '/' || "
+               "(SELECT count(*) FROM node)");
   }
   CKrenoltView* m_view = nullptr;
   CKrenoltDoc* m_doc = nullptr;
@@ -182,6 +196,118 @@ TEST_F(EditNodeCommandsTest, ANewNameLabelIsOfferedForANodeWithoutOneAndTakesThe
   EXPECT_EQ(g_asked.text, "ТЭЦ-1 «Северная»");
   // Cancelled: the node mode returns.
   EXPECT_EQ(m_view->m_editMode, 2);
+}
+
+// Node-pair pick: node 151 first, then the node picked second; its sheet runs without the user and
+// joins the second node to the first, or refuses and writes nothing. The branch drawing then starts
+// between the two nodes with the remembered branch type.
+TEST_F(EditNodeCommandsTest, ThePairPickJoinsTheNodePickedSecondToTheFirstOrWritesNothing) {
+  CScrObj* pipe = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
+  ASSERT_NE(pipe, nullptr);
+  m_view->m_rememberedBranchType = pipe->m_TYPE;
+  m_view->m_rememberedBranchLevel = pipe->m_DLEVEL;
+  SetIndNode(151, 2);
+  SetIndNode(3, 4);
+  struct Case {
+    int second, indnode;
+    const char* box;  // the refusal said, or null when the branch is made
+  } cases[] = {
+      {152, 1, "нет свободных концов"},
+      {3, 4, "уже есть ветвь"},  // branch 200 joins them: No to a parallel branch
+      {152, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    SetIndNode(c.second, c.indnode);
+    const std::string before = NetShape();
+    Select(Node(151));
+    m_view->SendMessage(WM_COMMAND, 33374);
+    Select(Node(c.second));
+    ASSERT_TRUE(Enabled(33370));
+    ulm::testing::MessageBoxAnswerer boxes(IDYES);
+    boxes.Answer("уже есть ветвь", IDNO);
+    m_view->m_editMode = 2;
+    m_view->SendMessage(WM_COMMAND, 33370);
+    ulm::testing::PumpPending();
+    EXPECT_EQ(m_view->m_bPickNodePair, 0);
+    EXPECT_EQ(m_view->m_pickKind, 0);
+    if (c.box) {
+      EXPECT_TRUE(boxes.Shown(c.box));
+      EXPECT_EQ(NetShape(), before);
+      EXPECT_EQ(m_view->m_editMode, 2);
+      continue;
+    }
+    const std::string nb = Net("SELECT max(NBRANCH) FROM branch");
+    EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE FROM branch WHERE NBRANCH=" + nb), "151,152");
+    // A supply and a return end at each node.
+    EXPECT_EQ(Net("SELECT group_concat(NUMNODE || ':' || NODEXT) FROM (SELECT * FROM nodext WHERE NBRANCH=" + nb +
+                  " ORDER BY NUMNODE, NODEXT)"),
+              "151:3,151:4,152:3,152:4");
+    // The nodes keep their names and planned ends.
+    EXPECT_EQ(Net("SELECT NAMENODE || ',' || INDNODE FROM node WHERE NUMNODE=152"), "П-00002,2");
+    CScrLineTool* tool = GetScrLineTool();
+    EXPECT_EQ(m_view->m_editMode, 3);
+    EXPECT_EQ(tool->m_num, std::stoi(nb));
+    EXPECT_EQ(tool->m_node1, 151);
+    EXPECT_EQ(tool->m_node2, 152);
+    EXPECT_TRUE(m_view->m_listSel.IsEmpty());
+  }
+}
+
+// Branch-and-node pick: branch 200 (3 - 151) first, then a node on the map set into it. The node
+// keeps its one figure and label; the branch is cut at it in the network and on the map.
+TEST_F(EditNodeCommandsTest, TheBranchPickSetsTheNodePickedSecondIntoTheBranchOrWritesNothing) {
+  struct Case {
+    int node, indnode;
+    const char* box;
+  } cases[] = {
+      {151, 3, "концом этой ветви"},
+      {4, 3, "нет места"},
+      {4, 5, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    SetIndNode(c.node, c.indnode);
+    const std::string before = NetShape();
+    Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200));
+    m_view->SendMessage(WM_COMMAND, 33376);
+    EXPECT_EQ(m_view->m_bPickBranchNode, 1);
+    EXPECT_EQ(m_view->m_pickKind, 2);
+    EXPECT_EQ(m_view->m_pickBranchFirst, 200);
+    Select(Node(c.node));
+    Enabled(33372);
+    EXPECT_EQ(m_view->m_pickBranchSecond, c.node);
+    ulm::testing::MessageBoxAnswerer boxes(IDOK);
+    m_view->SendMessage(WM_COMMAND, 33372);
+    ulm::testing::PumpPending();
+    EXPECT_EQ(m_view->m_bPickBranchNode, 0);
+    EXPECT_EQ(m_view->m_pickKind, 0);
+    if (c.box) {
+      EXPECT_TRUE(boxes.Shown(c.box));
+      EXPECT_EQ(NetShape(), before);
+      continue;
+    }
+    const std::string nb = Net("SELECT max(NBRANCH) FROM branch");
+    EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE FROM branch WHERE NBRANCH=200"), "3,4");
+    EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE FROM branch WHERE NBRANCH=" + nb), "4,151");
+    EXPECT_EQ(Net("SELECT count(*) FROM nodext WHERE NUMNODE=151 AND NBRANCH=" + nb), "2");
+    EXPECT_EQ(Net("SELECT count(DISTINCT NBRANCH) FROM nodext WHERE NUMNODE=4"), "5");
+    EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=4"), "1");
+    // The map: both lines end at the node; the node and its label are not doubled.
+    CScrObj* first = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
+    CScrObj* second = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, std::stoi(nb));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->m_XY[first->GetPointCount() - 1], Node(4)->m_XY[0]);
+    EXPECT_EQ(second->m_XY[0], Node(4)->m_XY[0]);
+    const std::string g = File("graphics.mdb");
+    EXPECT_EQ(Sql(g, "SELECT count(*) FROM scr WHERE VIDOBJ=" + std::to_string(VID_BRANCH) + " AND NUM=" + nb)[0][0], "1");
+    EXPECT_EQ(Sql(g, "SELECT count(*) FROM scr WHERE VIDOBJ=3 AND NUM=4")[0][0], "1");
+    EXPECT_EQ(Sql(g, "SELECT count(*) FROM scr WHERE VIDOBJ=5 AND NUM=" +
+                         std::to_string(GetNameNumByParent(VID_NODE, 4, Node(4)->m_DLEVEL)))[0][0],
+              "1");
+    EXPECT_FALSE(m_view->m_bToolBusy);
+  }
 }
 
 }  // namespace

@@ -45,9 +45,15 @@ void LockPickPrompt(CKrenoltView* v, UINT text) {
   v->ShowStatusTextId(int(text));
   if (app) app->SetStatusLock(1);
 }
+// One pick runs at a time: starting one ends any other, and the context menu's kind follows.
+void StartPick(CKrenoltView* v, int kind) {
+  v->m_bPickNodePair = kind == 1;
+  v->m_bPickBranchNode = kind == 2;
+  v->m_bPickMergeNode = kind == 3;
+  v->m_pickKind = kind;
+}
 void EndPick(CKrenoltView* v) {
-  v->m_bPickNodePair = v->m_bPickBranchNode = v->m_bPickMergeNode = 0;
-  v->m_pickKind = 0;
+  StartPick(v, 0);
   if (CKrenoltApp* app = GetKrenoltApp()) app->RestoreStatusText(true);
 }
 
@@ -112,8 +118,7 @@ void OnUpdateNewNameLabel(CKrenoltView* v, CCmdUI* ui) {
 // ---- merging a node into another
 
 void OnMergeNodePick(CKrenoltView* v, UINT) {
-  v->m_bPickMergeNode = 1;
-  v->m_pickKind = 3;
+  StartPick(v, 3);
   v->m_pickMergeFirst = LastSelectedNum(v);
   LockPickPrompt(v, 33389);
 }
@@ -148,8 +153,7 @@ void OnPickCancel(CKrenoltView* v, UINT) { EndPick(v); }
 // ---- a node set into a branch
 
 void OnBranchNodePick(CKrenoltView* v, UINT) {
-  v->m_bPickBranchNode = 1;
-  v->m_pickKind = 2;
+  StartPick(v, 2);
   LockPickPrompt(v, 33375);
   v->m_pickBranchFirst = LastSelectedNum(v);
   v->SendMessage(WM_COMMAND, 32906);
@@ -160,7 +164,7 @@ void OnBranchNodeApply(CKrenoltView* v, UINT) {
   EndPick(v);
 }
 void OnBranchNodeCancel(CKrenoltView* v, UINT) {
-  v->m_bPickBranchNode = 0;
+  StartPick(v, 0);
   v->SendMessage(WM_COMMAND, 32907);
   EndPick(v);
 }
@@ -168,8 +172,7 @@ void OnBranchNodeCancel(CKrenoltView* v, UINT) {
 // ---- connecting a node
 
 void OnNodePairPick(CKrenoltView* v, UINT) {
-  v->m_bPickNodePair = 1;
-  v->m_pickKind = 1;
+  StartPick(v, 1);
   v->m_pickPairFirst = LastSelectedNum(v);
   LockPickPrompt(v, 33371);
 }
