@@ -3,14 +3,18 @@
 // map), and the two-object picks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/AddBranch.h"
+#include "krenolt/EditEnv.h"
 #include "krenolt/EditSheets.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
@@ -22,6 +26,11 @@ using namespace demotest;
 
 namespace {
 
+std::function<void(CWnd*)> g_act;
+void RunAct(CWnd* w) {
+  if (g_act) g_act(w);
+}
+
 class EditNodeCommandsTest : public MapWindowTest {
  protected:
   void SetUp() override {
@@ -32,6 +41,34 @@ class EditNodeCommandsTest : public MapWindowTest {
     m_view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     ASSERT_NE(m_view, nullptr);
     m_doc = m_view->GetDocument();
+    g_pfnEditDialogRuns = RunAct;
+  }
+  void TearDown() override {
+    g_pfnEditDialogRuns = nullptr;
+    g_act = nullptr;
+    MapWindowTest::TearDown();
+  }
+  // An object taken off the map as the map's own deletion does (screen row deleted).
+  void TakeOffMap(int kind, int num) {
+    POSITION pos = nullptr;
+    CScrObj* o = m_doc->FindScrObj(GetCurBaseNum(), kind, num, &pos);
+    ASSERT_NE(o, nullptr);
+    m_view->m_listSel.RemoveAll();
+    m_doc->RemoveScrObjAt(pos, m_view);
+    m_doc->LogChange(o, true, 4, true);
+    m_doc->FlushGraphChanges();
+  }
+  std::string Scr(int kind, int num) {
+    return Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ=" + std::to_string(kind) +
+                                         " AND NUM=" + std::to_string(num))[0][0];
+  }
+  // A branch of the network between two nodes, with one end at each, that the map does not show.
+  void AddNetBranch(int branch, int n1, int n2) {
+    const std::string b = std::to_string(branch);
+    Sql(File("network.mdb"), "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE, NPARAL, LOGM) VALUES (" + b + "," +
+                                 std::to_string(n1) + "," + std::to_string(n2) + ",1,0)");
+    Sql(File("network.mdb"), "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (" + std::to_string(n1) + "," + b +
+                                 "," + std::to_string(40 + branch % 100) + "), (" + std::to_string(n2) + "," + b + "," + std::to_string(40 + branch % 100) + ")");
   }
   CScrObj* Node(int num) { return m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, num); }
   void Select(CScrObj* o) {
@@ -308,6 +345,145 @@ TEST_F(EditNodeCommandsTest, TheBranchPickSetsTheNodePickedSecondIntoTheBranchOr
               "1");
     EXPECT_FALSE(m_view->m_bToolBusy);
   }
+}
+
+TEST_F(EditNodeCommandsTest, ANewNameLabelOfAnIconTakesTheIconsNameFromItsBase) {
+  CScrObj* icon = m_doc->FindScrObj(GetCurBaseNum(), VID_ICON, 3);
+  ASSERT_NE(icon, nullptr);
+  // The icon table of the base the icon's level belongs to.
+  int group = 0, number = 0;
+  ASSERT_TRUE(GetNregTyp(icon->m_DLEVEL, group, number));
+  const std::string base = File(group == 4 ? "network.mdb" : "town.mdb");
+  Sql(base, "CREATE TABLE IF NOT EXISTS icon (NUMICON INTEGER, NUMFIG INTEGER, TYPBLINE INTEGER, NAMEICON VARCHAR(50))");
+  Sql(base, "INSERT INTO icon VALUES (3, 3, 3, 'РД-44')");
+  Select(icon);
+  EditEnv().IconName = 0;
+  EXPECT_FALSE(Enabled(33007));
+  EditEnv().IconName = 1;
+  // The town's icon types have no label kind: this one is given one.
+  LEVELS* lev = nullptr;
+  ASSERT_TRUE(FindLevels(icon->m_CNNUM, VID_ICON, icon->m_TYPE, lev));
+  ASSERT_NE(lev, nullptr);
+  EXPECT_FALSE(Enabled(33007));
+  lev->TYPNAM = 1;
+  ASSERT_TRUE(Enabled(33007));
+  const auto saved = EditSheets().text;
+  EditSheets().text = &StandInTextSheet;
+  m_view->m_editMode = 8;
+  g_asked = {};
+  m_view->SendMessage(WM_COMMAND, 33007);
+  EditSheets().text = saved;
+  EXPECT_EQ(g_asked.kind, VID_ICONNAME);
+  EXPECT_EQ(g_asked.editMode, 12);
+  EXPECT_EQ(g_asked.nameNum, 3);
+  EXPECT_EQ(g_asked.text, "РД-44");
+  EXPECT_EQ(m_view->m_editMode, 8);
+}
+
+// A node's branch missing from the map: with its far node on the map it is drawn at once (33003),
+// else the far node is placed first (33469); two such branches are offered in the branch dialog.
+TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst) {
+  CScrObj* pipe = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
+  ASSERT_NE(pipe, nullptr);
+  m_view->m_rememberedBranchType = pipe->m_TYPE;
+  m_view->m_rememberedBranchLevel = pipe->m_DLEVEL;
+  Select(Node(3));
+  EXPECT_FALSE(Enabled(33003));
+  EXPECT_FALSE(Enabled(33469));
+  // Far node 4 on the map: drawn at once from node 3.
+  AddNetBranch(9001, 3, 4);
+  Select(Node(3));
+  EXPECT_TRUE(Enabled(33003));
+  EXPECT_FALSE(Enabled(33469));
+  m_view->m_editMode = 2;
+  m_view->SendMessage(WM_COMMAND, 33003);
+  CScrLineTool* line = GetScrLineTool();
+  EXPECT_EQ(m_view->m_editMode, 3);
+  EXPECT_TRUE(m_view->m_bToolBusy);
+  EXPECT_EQ(line->m_num, 9001);
+  EXPECT_EQ(line->m_node1, 3);
+  EXPECT_EQ(line->m_node2, 4);
+  EXPECT_TRUE(m_view->m_bAddBranchAtFirst);
+  m_view->m_bToolBusy = 0;
+  // A second such branch: the dialog lists both, and Cancel leaves the view as it was.
+  AddNetBranch(9002, 5, 3);
+  Select(Node(3));
+  int listed = -1;
+  g_act = [&](CWnd* w) {
+    if (auto* dlg = dynamic_cast<CAddBr*>(w)) {
+      listed = dlg->m_count;
+      ulm::testing::WhenShown(*dlg, [dlg] { dlg->EndDialog(IDCANCEL); });
+    }
+  };
+  m_view->m_editMode = 2;
+  m_view->SendMessage(WM_COMMAND, 33003);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(m_view->m_editMode, 2);
+  // A far node the map lacks (node 151 off the map): its stored-node sheet places it first.
+  Sql(File("network.mdb"), "DELETE FROM nodext WHERE NBRANCH IN (9001, 9002)");
+  Sql(File("network.mdb"), "DELETE FROM branch WHERE NBRANCH IN (9001, 9002)");
+  Select(Node(151));
+  DeleteNameLabel(m_view, true);
+  TakeOffMap(VID_BRANCH, 200);
+  TakeOffMap(VID_NODE, 151);
+  Select(Node(3));
+  EXPECT_FALSE(Enabled(33003));
+  ASSERT_TRUE(Enabled(33469));
+  int sheetMode = 0, sheetNode = 0;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
+      ulm::testing::WhenShown(*sheet, [&, sheet] {
+        sheetMode = sheet->m_node.m_nMode;
+        sheetNode = sheet->m_node.GetObjNum();
+        ulm::testing::Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    }
+  };
+  m_view->SendMessage(WM_COMMAND, 33469);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(sheetMode, 2);
+  EXPECT_EQ(sheetNode, 151);
+  EXPECT_EQ(m_view->m_addBranchState, 1);
+  EXPECT_TRUE(m_view->m_listSel.IsEmpty());
+  EXPECT_EQ(GetScrNodeTool()->m_num, 151);
+}
+
+// A branch whose second node is off the map: 33471 places that node through its stored-node sheet
+// and a click on the map; 33470 (the first node, on the map) is off.
+TEST_F(EditNodeCommandsTest, AMissingNodeOfABranchIsPlacedByItsSheetAndAClick) {
+  Select(Node(151));
+  DeleteNameLabel(m_view, true);
+  TakeOffMap(VID_NODE, 151);
+  ASSERT_EQ(Scr(VID_NODE, 151), "0");
+  Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200));
+  EXPECT_FALSE(Enabled(33470));
+  ASSERT_TRUE(Enabled(33471));
+  bool seen = false;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
+      ulm::testing::WhenShown(*sheet, [&, sheet] {
+        seen = sheet->m_node.m_nMode == 2 && sheet->m_node.GetObjNum() == 151;
+        ulm::testing::Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    }
+  };
+  m_view->SendMessage(WM_COMMAND, 33471);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(seen);
+  CScrNodeTool* tool = GetScrNodeTool();
+  EXPECT_EQ(m_view->m_editMode, 2);
+  EXPECT_TRUE(m_view->m_bToolBusy);
+  EXPECT_EQ(tool->m_num, 151);
+  EXPECT_EQ(tool->m_linkMode, 2);
+  CRect client;
+  m_view->GetClientRect(&client);
+  ulm::testing::ClickAt(m_view->m_hWnd, client.CenterPoint().x, client.CenterPoint().y);
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(m_view->m_bToolBusy);
+  EXPECT_EQ(Scr(VID_NODE, 151), "1");
+  ASSERT_NE(Node(151), nullptr);
+  EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=151"), "1");
 }
 
 }  // namespace
