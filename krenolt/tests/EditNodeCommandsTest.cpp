@@ -294,6 +294,15 @@ TEST_F(EditNodeCommandsTest, ThePairPickJoinsTheNodePickedSecondToTheFirstOrWrit
 // Branch-and-node pick: branch 200 (3 - 151) first, then a node on the map set into it. The node
 // keeps its one figure and label; the branch is cut at it in the network and on the map.
 TEST_F(EditNodeCommandsTest, TheBranchPickSetsTheNodePickedSecondIntoTheBranchOrWritesNothing) {
+  // Cancelled: the pick ends and the branch mode returns.
+  Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200));
+  m_view->m_editMode = 3;
+  m_view->SendMessage(WM_COMMAND, 33376);
+  EXPECT_EQ(m_view->m_editMode, 2);
+  m_view->SendMessage(WM_COMMAND, 33373);
+  EXPECT_EQ(m_view->m_bPickBranchNode, 0);
+  EXPECT_EQ(m_view->m_pickKind, 0);
+  EXPECT_EQ(m_view->m_editMode, 3);
   struct Case {
     int node, indnode;
     const char* box;
