@@ -138,6 +138,61 @@ TEST_F(EditToolsTest, AClosedOutlineIsSquaredAndWritten) {
 
 // The command of a new line opens the line sheet; the type chosen there is the one the line tool
 // then draws and writes, and a cancelled sheet leaves the tool idle.
+// A line goes to the screen tables of the base its level belongs to: a street (level 1, the town's
+// layer) to the town base's city table, a vehicle track (level 11, the network's layer) to the
+// network's screen base; a fresh map reads each back.
+TEST_F(EditToolsTest, ALineIsWrittenToTheScreenTableOfItsLevelsBaseAndReadBack) {
+  struct Case {
+    int type;
+    const char* file;
+    const char* table;
+  } cases[] = {{1, "town.mdb", "scrc"}, {10, "graphics.mdb", "scr"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    v->m_bSelectAny = 1;
+    v->m_editMode = 1;
+    bool offered = false;
+    WhenActive<CSheetLine>([&](CSheetLine& sheet) {
+      CParLine& page = sheet.m_line;
+      for (int i = 0; i < page.m_listTypes.GetCount(); ++i) {
+        LEVELS* rec = page.m_listTypes.GetItemCorresp(POSITION(page.m_listTypes.GetItemData(i)));
+        if (!rec || rec->TYPE != c.type) continue;
+        page.m_listTypes.SetCurSel(i);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJ_TYPES, LBN_SELCHANGE), LPARAM(page.m_listTypes.m_hWnd));
+        offered = true;
+      }
+      ulm::testing::Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+    });
+    v->SendMessage(WM_COMMAND, 33312);
+    PumpPending();
+    ASSERT_TRUE(offered);
+    CScrLineTool* tool = GetScrLineTool();
+    for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
+      ClickAt(v->m_hWnd, p.x, p.y);
+      PumpPending();
+    }
+    CScrObj* obj = tool->m_pNewObj;
+    ASSERT_NE(obj, nullptr);
+    DoubleClickAt(v->m_hWnd, 340, 180);
+    PumpPending();
+    ASSERT_GT(obj->m_NUM, 0);
+    const std::string num = std::to_string(obj->m_NUM);
+    EXPECT_EQ(Sql(File(c.file), std::string("SELECT TYPE FROM ") + c.table + " WHERE VIDOBJ = 1 AND NUM = " + num),
+              (std::vector<std::vector<std::string>>{{std::to_string(c.type)}}));
+    EXPECT_EQ(Sql(File(c.file), std::string("SELECT count(*) FROM ") + c.table + "xy WHERE VIDOBJ = 1 AND NUM = " +
+                                    num)[0][0],
+              std::to_string(obj->GetPointCount()));
+    CKrenoltView* fresh = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(fresh, nullptr);
+    CScrObj* again = fresh->GetDocument()->FindScrObj(obj->m_NREG, VID_LINE, obj->m_NUM);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_TYPE, c.type);
+    EXPECT_EQ(again->GetPointCount(), obj->GetPointCount());
+    fresh->GetParentFrame()->SendMessage(WM_CLOSE);
+    PumpPending();
+  }
+}
+
 TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeChosen) {
   v->m_bSelectAny = 1;
   v->m_editMode = 1;
