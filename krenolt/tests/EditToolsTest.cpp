@@ -9,6 +9,7 @@
 #include "ViewFixture.h"
 #include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/IniFunc.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/NodeTool.h"
 #include "testing/UiTestApp.h"
@@ -188,6 +189,50 @@ TEST_F(EditToolsTest, ALineIsWrittenToTheScreenTableOfItsLevelsBaseAndReadBack) 
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_TYPE, c.type);
     EXPECT_EQ(again->GetPointCount(), obj->GetPointCount());
+    fresh->GetParentFrame()->SendMessage(WM_CLOSE);
+    PumpPending();
+  }
+}
+
+// The level chosen on a line page for a type is kept in the settings and offered first by the page
+// of a map opened afresh (its view remembers nothing yet).
+TEST_F(EditToolsTest, TheLevelChosenForATypeIsOfferedAgainAfterARestart) {
+  // Streets may lie on two levels here (the town has one level per type).
+  LEVELS* street = nullptr;
+  ASSERT_TRUE(FindLevels(GetCurCnNum(), VID_LINE, 1, street));
+  ASSERT_NE(street, nullptr);
+  street->levels.push_back(2);
+  street->levelCount = int(street->levels.size());
+  auto choose = [this](CKrenoltView* view, int level) {
+    int offered = -1;
+    WhenActive<CSheetLine>([&](CSheetLine& sheet) {
+      CParLine& page = sheet.m_line;
+      for (int i = 0; i < page.m_listTypes.GetCount(); ++i) {
+        LEVELS* rec = page.m_listTypes.GetItemCorresp(POSITION(page.m_listTypes.GetItemData(i)));
+        if (!rec || rec->TYPE != 1) continue;
+        page.m_listTypes.SetCurSel(i);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJ_TYPES, LBN_SELCHANGE), LPARAM(page.m_listTypes.m_hWnd));
+      }
+      CComboBox& levels = page.m_comboLevels;
+      if (levels.GetCurSel() >= 0) offered = int(levels.GetItemData(levels.GetCurSel()));
+      for (int i = 0; level >= 0 && i < levels.GetCount(); ++i)
+        if (int(levels.GetItemData(i)) == level) levels.SetCurSel(i);
+      ulm::testing::Click(sheet.GetDlgItem(level >= 0 ? IDOK : IDCANCEL)->m_hWnd);
+    });
+    view->m_bSelectAny = 1;
+    view->m_editMode = 1;
+    view->SendMessage(WM_COMMAND, 33312);
+    PumpPending();
+    view->m_bToolBusy = 0;
+    return offered;
+  };
+  for (int level : {2, 1}) {
+    SCOPED_TRACE(level);
+    choose(v, level);
+    EXPECT_EQ(GetIniInt("TAVIMOR", -1, "Obj1_Tp1_Level"), level);
+    CKrenoltView* fresh = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(choose(fresh, -1), level);
     fresh->GetParentFrame()->SendMessage(WM_CLOSE);
     PumpPending();
   }
