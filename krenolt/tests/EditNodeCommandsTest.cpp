@@ -181,6 +181,9 @@ TEST_F(EditNodeCommandsTest, TheNodePairApplyNeedsAnotherObjectThanTheFirst) {
   EXPECT_EQ(m_view->m_bPickNodePair, 1);
   EXPECT_EQ(m_view->m_pickKind, 1);
   EXPECT_FALSE(Enabled(33370));
+  // A branch's number is no node's.
+  Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 3));
+  EXPECT_FALSE(Enabled(33370));
   Select(Node(3));
   EXPECT_TRUE(Enabled(33370));
   EXPECT_EQ(m_view->m_pickPairSecond, 3);
@@ -303,6 +306,16 @@ TEST_F(EditNodeCommandsTest, TheBranchPickSetsTheNodePickedSecondIntoTheBranchOr
   EXPECT_EQ(m_view->m_bPickBranchNode, 0);
   EXPECT_EQ(m_view->m_pickKind, 0);
   EXPECT_EQ(m_view->m_editMode, 3);
+  // Started on a node, the pick has no branch: applying it writes nothing.
+  const std::string untouched = NetShape();
+  Select(Node(200));
+  m_view->SendMessage(WM_COMMAND, 33376);
+  EXPECT_EQ(m_view->m_pickBranchFirst, 0);
+  Select(Node(4));
+  Enabled(33372);
+  m_view->SendMessage(WM_COMMAND, 33372);
+  EXPECT_EQ(NetShape(), untouched);
+  EXPECT_EQ(m_view->m_pickKind, 0);
   struct Case {
     int node, indnode;
     const char* box;

@@ -33,9 +33,11 @@
 namespace {
 
 CScrObj* LastSelected(CKrenoltView* v) { return v->m_listSel.IsEmpty() ? nullptr : v->m_listSel.GetTail(); }
-long LastSelectedNum(CKrenoltView* v) {
+// The number of the last selected object when it is of the kind a pick takes, else 0 (numbers of
+// nodes and branches overlap: a branch's number must not be taken for a node's).
+long LastSelectedNum(CKrenoltView* v, int kind) {
   CScrObj* o = LastSelected(v);
-  return o ? o->m_NUM : 0;
+  return o && o->m_VIDOBJ == kind ? o->m_NUM : 0;
 }
 
 // The prompt of a pick kept in the status bar until the pick ends; the idle text when it ends.
@@ -119,7 +121,7 @@ void OnUpdateNewNameLabel(CKrenoltView* v, CCmdUI* ui) {
 
 void OnMergeNodePick(CKrenoltView* v, UINT) {
   StartPick(v, 3);
-  v->m_pickMergeFirst = LastSelectedNum(v);
+  v->m_pickMergeFirst = LastSelectedNum(v, VID_NODE);
   LockPickPrompt(v, 33389);
 }
 
@@ -140,7 +142,7 @@ bool CanMergeInto(CKrenoltView* v) {
 }
 
 void OnUpdateMergeNodeApply(CKrenoltView* v, CCmdUI* ui) {
-  v->m_pickMergeSecond = LastSelectedNum(v);
+  v->m_pickMergeSecond = LastSelectedNum(v, VID_NODE);
   ui->Enable(v->m_bPickMergeNode && CanMergeInto(v));
 }
 
@@ -155,12 +157,12 @@ void OnPickCancel(CKrenoltView* v, UINT) { EndPick(v); }
 void OnBranchNodePick(CKrenoltView* v, UINT) {
   StartPick(v, 2);
   LockPickPrompt(v, 33375);
-  v->m_pickBranchFirst = LastSelectedNum(v);
+  v->m_pickBranchFirst = LastSelectedNum(v, VID_BRANCH);
   v->SendMessage(WM_COMMAND, 32906);
 }
-void OnUpdateBranchNodeApply(CKrenoltView* v, CCmdUI*) { v->m_pickBranchSecond = LastSelectedNum(v); }
+void OnUpdateBranchNodeApply(CKrenoltView* v, CCmdUI*) { v->m_pickBranchSecond = LastSelectedNum(v, VID_NODE); }
 void OnBranchNodeApply(CKrenoltView* v, UINT) {
-  v->RunNodeSheet(5, 0);
+  if (v->m_pickBranchFirst > 0 && v->m_pickBranchSecond > 0) v->RunNodeSheet(5, 0);
   EndPick(v);
 }
 void OnBranchNodeCancel(CKrenoltView* v, UINT) {
@@ -173,15 +175,17 @@ void OnBranchNodeCancel(CKrenoltView* v, UINT) {
 
 void OnNodePairPick(CKrenoltView* v, UINT) {
   StartPick(v, 1);
-  v->m_pickPairFirst = LastSelectedNum(v);
+  v->m_pickPairFirst = LastSelectedNum(v, VID_NODE);
   LockPickPrompt(v, 33371);
 }
 void OnUpdateNodePairApply(CKrenoltView* v, CCmdUI* ui) {
-  v->m_pickPairSecond = LastSelectedNum(v);
-  ui->Enable(v->m_bPickNodePair && v->m_pickPairSecond != v->m_pickPairFirst);
+  v->m_pickPairSecond = LastSelectedNum(v, VID_NODE);
+  ui->Enable(v->m_bPickNodePair && v->m_pickPairFirst > 0 && v->m_pickPairSecond > 0 &&
+             v->m_pickPairSecond != v->m_pickPairFirst);
 }
 void OnNodePairApply(CKrenoltView* v, UINT) {
-  v->RunNodeSheet(4, 0);
+  if (v->m_pickPairFirst > 0 && v->m_pickPairSecond > 0 && v->m_pickPairFirst != v->m_pickPairSecond)
+    v->RunNodeSheet(4, 0);
   EndPick(v);
 }
 // Connecting is offered while the selected node has room for another branch.
