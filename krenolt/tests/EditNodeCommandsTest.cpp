@@ -85,6 +85,13 @@ class EditNodeCommandsTest : public MapWindowTest {
     auto rows = Sql(File("network.mdb"), q);
     return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
   }
+  // New branches are drawn with the type and level of a branch on the map, without the branch sheet.
+  void RememberBranchTypeOf(int branch) {
+    CScrObj* pipe = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, branch);
+    ASSERT_NE(pipe, nullptr);
+    m_view->m_rememberedBranchType = pipe->m_TYPE;
+    m_view->m_rememberedBranchLevel = pipe->m_DLEVEL;
+  }
   void SetIndNode(int node, int indnode) {
     Sql(File("network.mdb"),
         "UPDATE node SET INDNODE=" + std::to_string(indnode) + " WHERE NUMNODE=" + std::to_string(node));
@@ -242,10 +249,7 @@ TEST_F(EditNodeCommandsTest, ANewNameLabelIsOfferedForANodeWithoutOneAndTakesThe
 // joins the second node to the first, or refuses and writes nothing. The branch drawing then starts
 // between the two nodes with the remembered branch type.
 TEST_F(EditNodeCommandsTest, ThePairPickJoinsTheNodePickedSecondToTheFirstOrWritesNothing) {
-  CScrObj* pipe = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
-  ASSERT_NE(pipe, nullptr);
-  m_view->m_rememberedBranchType = pipe->m_TYPE;
-  m_view->m_rememberedBranchLevel = pipe->m_DLEVEL;
+  RememberBranchTypeOf(200);
   SetIndNode(151, 2);
   SetIndNode(3, 4);
   struct Case {
@@ -405,10 +409,7 @@ TEST_F(EditNodeCommandsTest, ANewNameLabelOfAnIconTakesTheIconsNameFromItsBase) 
 // A node's branch missing from the map: with its far node on the map it is drawn at once (33003),
 // else the far node is placed first (33469); two such branches are offered in the branch dialog.
 TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst) {
-  CScrObj* pipe = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
-  ASSERT_NE(pipe, nullptr);
-  m_view->m_rememberedBranchType = pipe->m_TYPE;
-  m_view->m_rememberedBranchLevel = pipe->m_DLEVEL;
+  RememberBranchTypeOf(200);
   Select(Node(3));
   EXPECT_FALSE(Enabled(33003));
   EXPECT_FALSE(Enabled(33469));

@@ -62,6 +62,19 @@ class EditToolsTest : public MapWindowTest {
     v->m_bToolBusy = 1;
     return tool;
   }
+  // A line drawn with the busy line tool by two clicks and a double click; the object drawn.
+  CScrObj* DrawLineByClicks() {
+    CScrLineTool* tool = GetScrLineTool();
+    for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
+      ClickAt(v->m_hWnd, p.x, p.y);
+      PumpPending();
+    }
+    CScrObj* obj = tool->m_pNewObj;
+    if (!obj) return nullptr;
+    DoubleClickAt(v->m_hWnd, 340, 180);
+    PumpPending();
+    return obj;
+  }
   static double Dot(CPoint a, CPoint b, CPoint c, CPoint d) {
     return double(b.x - a.x) * (d.x - c.x) + double(b.y - a.y) * (d.y - c.y);
   }
@@ -167,15 +180,8 @@ TEST_F(EditToolsTest, ALineIsWrittenToTheScreenTableOfItsLevelsBaseAndReadBack) 
     v->SendMessage(WM_COMMAND, 33312);
     PumpPending();
     ASSERT_TRUE(offered);
-    CScrLineTool* tool = GetScrLineTool();
-    for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
-      ClickAt(v->m_hWnd, p.x, p.y);
-      PumpPending();
-    }
-    CScrObj* obj = tool->m_pNewObj;
+    CScrObj* obj = DrawLineByClicks();
     ASSERT_NE(obj, nullptr);
-    DoubleClickAt(v->m_hWnd, 340, 180);
-    PumpPending();
     ASSERT_GT(obj->m_NUM, 0);
     const std::string num = std::to_string(obj->m_NUM);
     EXPECT_EQ(Sql(File(c.file), std::string("SELECT TYPE FROM ") + c.table + " WHERE VIDOBJ = 1 AND NUM = " + num),
@@ -263,14 +269,8 @@ TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeCh
   EXPECT_EQ(v->m_editMode, 6);
   EXPECT_TRUE(v->m_bToolBusy);
   EXPECT_EQ(tool->m_type, chosen);
-  for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
-    ClickAt(v->m_hWnd, p.x, p.y);
-    PumpPending();
-  }
-  CScrObj* obj = tool->m_pNewObj;
+  CScrObj* obj = DrawLineByClicks();
   ASSERT_NE(obj, nullptr);
-  DoubleClickAt(v->m_hWnd, 340, 180);
-  PumpPending();
   EXPECT_FALSE(v->m_bToolBusy);
   EXPECT_EQ(obj->m_TYPE, chosen);
   ASSERT_GT(obj->m_NUM, 0);
