@@ -46,6 +46,10 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int LoadNode();
   bool CheckIndNode();
   void ShowDegree();
+  // The node the page takes from the view's two-object pick (mode 4: the node picked second joined
+  // to the one picked first; mode 5: the node picked second set into the branch picked first):
+  // loaded and checked; false (said) when it cannot take part.
+  bool ChooseExistingNode();
 
   bool m_bCancelled = false;
   bool m_bWritten = false;
@@ -69,6 +73,9 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int m_nNameWidth = 20;
   CEditPattern m_editName;
   bool m_bNew = true;
+  // The page runs for a two-object pick of the view: it takes the picked node as stored (its name
+  // is not edited) and accepts or cancels by itself.
+  bool m_bByPick = false;
   // The branch flag and main-line number chosen for a new branch (by the branch-parameters dialog,
   // or given beforehand by a caller that runs without it: -1 asks).
   int m_nFlagB = -1, m_nNumMain = 0;

@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -69,7 +70,7 @@ bool CParNode::TakeSelectedType(int n) {
 
 CString CParNode::AssembleName() {
   CString name;
-  if (m_editName.m_hWnd) {
+  if (m_editName.m_hWnd && !m_bByPick) {
     name = m_editName.GetValueTextPattern(m_bIncomplete);
   } else {
     name = m_strName;
@@ -202,7 +203,8 @@ void CParNode::ShowDegree() {
 }
 
 bool CParNode::CheckIndNode() {
-  if (!m_hWnd) return true;
+  // A picked node's planned ends are not edited here.
+  if (!m_hWnd || m_bByPick) return true;
   BOOL ok = FALSE;
   int v = int(GetDlgItemInt(IDC_NODE_INDNODE, &ok, FALSE));
   if (v < m_nDegree) {
@@ -222,8 +224,18 @@ bool CParNode::CheckIndNode() {
 BOOL CParNode::OnInitDialog() {
   CGraphObjProp::OnInitDialog();
   m_nOtherNode = m_nObjNum;
-  if (m_nMode == 2 || m_nMode == 3) m_bNew = false;
-  if (m_nMode == 2 || m_nMode == 3 || (m_nMode == 4 && !m_bNew)) {
+  CKrenoltView* view = m_pView;
+  const bool pairPick = m_nMode == 4 && view && view->m_bPickNodePair;
+  const bool branchPick = m_nMode == 5 && view && view->m_bPickBranchNode;
+  m_bByPick = pairPick || branchPick;
+  if (pairPick) {
+    // The node picked second (the sheet's node) is joined to the node picked first.
+    m_nOtherNode = int(view->m_pickPairFirst);
+    m_bOtherExists = true;
+  }
+  if (branchPick) m_nObjNum = int(view->m_pickBranchSecond);
+  if (m_nMode == 2 || m_nMode == 3 || m_bByPick) m_bNew = false;
+  if (m_nMode == 2 || m_nMode == 3 || m_bByPick || (m_nMode == 4 && !m_bNew)) {
     int r = LoadNode();
     if (r <= 0) {
       if (r == 0) AfxMessageBoxFE(24367, m_nObjNum);
@@ -231,7 +243,13 @@ BOOL CParNode::OnInitDialog() {
       return TRUE;
     }
   }
-  if (m_nMode == 4) {
+  if (m_bByPick) {
+    // The picked node is taken as stored: a later save changes nothing of it.
+    m_nLoadedIndNode = m_nIndNode;
+    m_strLoadedName = m_strName;
+    m_nLoadedType = m_nType;
+    if (pairPick) m_strTitle = CStringRc(24561);
+  } else if (m_nMode == 4) {
     // The node on the map is the other end; the page makes the node it connects.
     CString otherName;
     GetNameNode(m_nOtherNode, otherName);
@@ -240,7 +258,10 @@ BOOL CParNode::OnInitDialog() {
     m_strName.Empty();
     m_strTitle = CStringRc(24561);
   }
-  if (!InitTypeControls()) return TRUE;
+  if (!InitTypeControls()) {
+    if (m_bByPick) EndSheetCancel();
+    return TRUE;
+  }
   if (!m_bNew) ShowDegree();
   if (m_bNew) {
     CKrenoltView* v = m_pView;
@@ -254,7 +275,13 @@ BOOL CParNode::OnInitDialog() {
   SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
   SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
   SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
-  SetNamePattern();
+  if (m_bByPick) {
+    // The stored name stands as it is (no mask question for a node only picked).
+    m_editName.SetWindowText(m_strName);
+    m_editName.EnableWindow(FALSE);
+  } else {
+    SetNamePattern();
+  }
   // Deleting and merging act on a node of the map.
   if (CWnd* w = GetDlgItem(IDC_NODE_DELETE)) w->EnableWindow(m_nMode != 1 && m_nMode != 4 && m_nMode != 5);
   if (CWnd* w = GetDlgItem(IDC_NODE_MERGE)) {
@@ -262,7 +289,36 @@ BOOL CParNode::OnInitDialog() {
     w->ShowWindow(m_nMode == 3 ? SW_SHOW : SW_HIDE);
     w->EnableWindow(can);
   }
+  if (m_bByPick) {
+    // Without the user: the picked node accepted goes to OK, one that cannot take part cancels.
+    CPropertySheet* sheet = GetSheet();
+    if (ChooseExistingNode() && sheet)
+      sheet->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    else
+      EndSheetCancel();
+  }
   return TRUE;
+}
+
+bool CParNode::ChooseExistingNode() {
+  if (m_nMode == 4 && m_nObjNum == m_nOtherNode) {
+    AfxMessageBox(24483, MB_ICONEXCLAMATION);
+    return false;
+  }
+  ShowDegree();
+  if (m_nMode == 5) {
+    long n1 = 0, n2 = 0;
+    if (!GetBranchNodes(m_nSplitBranch, n1, n2)) return false;
+    if (n1 == m_nObjNum || n2 == m_nObjNum) {
+      AfxMessageBox(24353, MB_ICONEXCLAMATION);
+      return false;
+    }
+    if (m_nDegree > m_nIndNode - 2) {
+      AfxMessageBox(24312, MB_ICONEXCLAMATION);
+      return false;
+    }
+  }
+  return true;
 }
 
 void CParNode::OnTypeChanged() {
@@ -310,6 +366,8 @@ void CParNode::OnOK() {
   SaveLevelChoice();
   if (!m_bWritten && !WriteOperation()) {
     m_bCancelled = true;
+    // A pick's sheet has no user to try again: it ends.
+    if (m_bByPick) EndSheetCancel();
     return;
   }
   CGraphObjProp::OnOK();

@@ -7,6 +7,8 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/EditHydro.h"
+#include "krenolt/LineTool.h"
 #include "krenolt/NodeTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -86,8 +88,12 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
       break;
     case 3:
     case 4:
-      if (m_listSel.IsEmpty() || m_listSel.GetHead()->m_VIDOBJ != VID_NODE) return 0;
-      obj = m_listSel.GetHead();
+      // With the node-pair pick the sheet concerns the node picked second.
+      if (mode == 4 && m_bPickNodePair)
+        obj = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(m_pickPairSecond));
+      else if (!m_listSel.IsEmpty() && m_listSel.GetHead()->m_VIDOBJ == VID_NODE)
+        obj = m_listSel.GetHead();
+      if (!obj) return 0;
       page.SetType(obj->m_TYPE);
       page.m_nLevel = obj->m_DLEVEL;
       page.SetObjNum(obj->m_NUM);
@@ -102,9 +108,14 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
       }
       break;
     case 5:
-      if (m_listSel.IsEmpty() || m_listSel.GetHead()->m_VIDOBJ != VID_BRANCH) return 0;
+      // The branch picked first, else the selected branch (remembered as picked).
+      if (!m_bPickBranchNode) {
+        if (m_listSel.IsEmpty() || m_listSel.GetHead()->m_VIDOBJ != VID_BRANCH) return 0;
+        m_pickBranchFirst = m_listSel.GetHead()->m_NUM;
+      }
+      if (!doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m_pickBranchFirst))) return 0;
       page.SetType(m_rememberedNodeType);
-      page.m_nSplitBranch = m_listSel.GetHead()->m_NUM;
+      page.m_nSplitBranch = m_pickBranchFirst;
       page.m_nSqX = int(ClientToWorldX(m_ptMouse.x) / std::max(1, MapEnv().sizx));
       page.m_nSqY = int(ClientToWorldY(m_ptMouse.y) / std::max(1, MapEnv().sizy));
       break;
@@ -141,6 +152,18 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
     tool->SetToolParam(6, page.GetObjNum(), CString());
     tool->m_pNewObj = nullptr;
   };
+  if (page.m_nMode == 4 && page.m_bOtherExists) {
+    // Both ends are on the map: the new branch is drawn between them (or its sheet asks first).
+    m_bToolBusy = 1;
+    m_prevEditMode = m_editMode;
+    m_editMode = 3;
+    if (!RunBranchDrawing(this, page.m_nNewBranch, page.m_nOtherNode, page.GetObjNum())) {
+      m_bToolBusy = 0;
+      RestorePrevEditMode();
+      if (EditEnv().VOSPRA) BindHydraulics();
+    }
+    return 1;
+  }
   if (page.m_nMode == 4) {
     m_bToolBusy = 1;
     m_editMode = 2;
@@ -152,11 +175,21 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
   if (mode == 5) {
     // The branch was cut in the network base with the node; the node's figure cuts its line.
     prepare();
+    CScrObj* node = page.m_bNew ? nullptr : doc->FindScrObj(GetCurBaseNum(), VID_NODE, page.GetObjNum());
+    if (node) {
+      // A node already on the map keeps its figure and label; only the branch's line is cut.
+      tool->SetToolParam(3, 0, CString());
+      tool->SetToolParam(7, 0, CString());
+    }
     tool->SetToolParam(10, page.m_nSplitBranch, CString());
     tool->SetToolParam(13, page.m_nSplitNewBranch, CString());
     m_listSel.RemoveAll();
     m_bToolBusy = 1;
     m_editMode = 2;
+    if (node) {
+      tool->m_pNewObj = node;
+      tool->CompleteNode(this);
+    }
     return 1;
   }
   if (mode == 1 || mode == 2) {

@@ -254,6 +254,47 @@ TEST_F(ViewDialogsTest, LevelsChangeTheMapOnlyOnOkUnlessAppliedAtOnce) {
   EXPECT_EQ(hiddenAtOnce, std::vector<int>(layerLevels, 0));
   EXPECT_EQ(doc->m_LevelOn[level], 1);
 }
+
+// A level the user hides in the layers dialog stays hidden when the map is opened again (its buffer's
+// settings are written on closing and read on opening), and one shown again stays shown.
+TEST_F(ViewDialogsTest, LevelsHiddenOrShownAreKeptWhenTheMapIsOpenedAgain) {
+  const CString savedIni = MapEnv().fasqIni;
+  MapEnv().fasqIni = File("Fasq.ini").c_str();
+  int level = -1;
+  // The first level of the first layer with levels, toggled by a double click and taken with OK.
+  auto toggleFirstLevel = [&level](CPropertySheet& s) {
+    auto* page = dynamic_cast<CLeyDlg*>(s.GetPage(0));
+    CTreeCtrl& t = page->m_tree;
+    HTREEITEM lay = t.GetRootItem();
+    while (lay && !t.GetChildItem(lay)) lay = t.GetNextSiblingItem(lay);
+    HTREEITEM lev = lay ? t.GetChildItem(lay) : nullptr;
+    if (lev) {
+      level = int(t.GetItemData(lev));
+      CRect r;
+      t.GetItemRect(lev, &r, TRUE);
+      DoubleClickAt(t.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+    }
+    Click(s.GetDlgItem(IDOK)->m_hWnd);
+  };
+  for (int shown : {0, 1}) {
+    SCOPED_TRACE(shown);
+    CKrenoltView* v = Open();
+    ASSERT_NE(v, nullptr);
+    WhenActive<CPropertySheet>(toggleFirstLevel);
+    v->SendMessage(WM_COMMAND, ID_LAYERS_LEVELS);
+    ASSERT_GE(level, 0);
+    EXPECT_EQ(v->GetDocument()->m_LevelOn[level], shown);
+    v->GetParentFrame()->SendMessage(WM_CLOSE);
+    PumpPending();
+    // The map opened again, as at the next start.
+    CKrenoltView* again = Open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetDocument()->m_LevelOn[level], shown);
+    again->GetParentFrame()->SendMessage(WM_CLOSE);
+    PumpPending();
+  }
+  MapEnv().fasqIni = savedIni;
+}
 }  // namespace
 
 namespace {

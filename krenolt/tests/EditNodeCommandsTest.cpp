@@ -3,19 +3,33 @@
 // map), and the two-object picks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/AddBranch.h"
+#include "krenolt/EditEnv.h"
 #include "krenolt/EditSheets.h"
+#include "krenolt/LineTool.h"
+#include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/NodeTool.h"
+#include "krenolt/ScrTool.h"
 #include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/ScrQuery.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
 
 namespace {
+
+std::function<void(CWnd*)> g_act;
+void RunAct(CWnd* w) {
+  if (g_act) g_act(w);
+}
 
 class EditNodeCommandsTest : public MapWindowTest {
  protected:
@@ -27,6 +41,34 @@ class EditNodeCommandsTest : public MapWindowTest {
     m_view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     ASSERT_NE(m_view, nullptr);
     m_doc = m_view->GetDocument();
+    g_pfnEditDialogRuns = RunAct;
+  }
+  void TearDown() override {
+    g_pfnEditDialogRuns = nullptr;
+    g_act = nullptr;
+    MapWindowTest::TearDown();
+  }
+  // An object taken off the map as the map's own deletion does (screen row deleted).
+  void TakeOffMap(int kind, int num) {
+    POSITION pos = nullptr;
+    CScrObj* o = m_doc->FindScrObj(GetCurBaseNum(), kind, num, &pos);
+    ASSERT_NE(o, nullptr);
+    m_view->m_listSel.RemoveAll();
+    m_doc->RemoveScrObjAt(pos, m_view);
+    m_doc->LogChange(o, true, 4, true);
+    m_doc->FlushGraphChanges();
+  }
+  std::string Scr(int kind, int num) {
+    return Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ=" + std::to_string(kind) +
+                                         " AND NUM=" + std::to_string(num))[0][0];
+  }
+  // A branch of the network between two nodes, with one end at each, that the map does not show.
+  void AddNetBranch(int branch, int n1, int n2) {
+    const std::string b = std::to_string(branch);
+    Sql(File("network.mdb"), "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE, NPARAL, LOGM) VALUES (" + b + "," +
+                                 std::to_string(n1) + "," + std::to_string(n2) + ",1,0)");
+    Sql(File("network.mdb"), "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT) VALUES (" + std::to_string(n1) + "," + b +
+                                 "," + std::to_string(40 + branch % 100) + "), (" + std::to_string(n2) + "," + b + "," + std::to_string(40 + branch % 100) + ")");
   }
   CScrObj* Node(int num) { return m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, num); }
   void Select(CScrObj* o) {
@@ -42,6 +84,22 @@ class EditNodeCommandsTest : public MapWindowTest {
   std::string Net(const std::string& q) {
     auto rows = Sql(File("network.mdb"), q);
     return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
+  }
+  // New branches are drawn with the type and level of a branch on the map, without the branch sheet.
+  void RememberBranchTypeOf(int branch) {
+    CScrObj* pipe = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, branch);
+    ASSERT_NE(pipe, nullptr);
+    m_view->m_rememberedBranchType = pipe->m_TYPE;
+    m_view->m_rememberedBranchLevel = pipe->m_DLEVEL;
+  }
+  void SetIndNode(int node, int indnode) {
+    Sql(File("network.mdb"),
+        "UPDATE node SET INDNODE=" + std::to_string(indnode) + " WHERE NUMNODE=" + std::to_string(node));
+  }
+  // The rows of the network a connection or a split adds.
+  std::string NetShape() {
+    return Net("SELECT (SELECT count(*) FROM branch) || '/' || (SELECT count(*) FROM nodext) || '/' || "
+               "(SELECT count(*) FROM node)");
   }
   CKrenoltView* m_view = nullptr;
   CKrenoltDoc* m_doc = nullptr;
@@ -130,6 +188,9 @@ TEST_F(EditNodeCommandsTest, TheNodePairApplyNeedsAnotherObjectThanTheFirst) {
   EXPECT_EQ(m_view->m_bPickNodePair, 1);
   EXPECT_EQ(m_view->m_pickKind, 1);
   EXPECT_FALSE(Enabled(33370));
+  // A branch's number is no node's.
+  Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 3));
+  EXPECT_FALSE(Enabled(33370));
   Select(Node(3));
   EXPECT_TRUE(Enabled(33370));
   EXPECT_EQ(m_view->m_pickPairSecond, 3);
@@ -182,6 +243,270 @@ TEST_F(EditNodeCommandsTest, ANewNameLabelIsOfferedForANodeWithoutOneAndTakesThe
   EXPECT_EQ(g_asked.text, "ТЭЦ-1 «Северная»");
   // Cancelled: the node mode returns.
   EXPECT_EQ(m_view->m_editMode, 2);
+}
+
+// Node-pair pick: node 151 first, then the node picked second; its sheet runs without the user and
+// joins the second node to the first, or refuses and writes nothing. The branch drawing then starts
+// between the two nodes with the remembered branch type.
+TEST_F(EditNodeCommandsTest, ThePairPickJoinsTheNodePickedSecondToTheFirstOrWritesNothing) {
+  RememberBranchTypeOf(200);
+  SetIndNode(151, 2);
+  SetIndNode(3, 4);
+  struct Case {
+    int second, indnode;
+    const char* box;  // the refusal said, or null when the branch is made
+  } cases[] = {
+      {152, 1, "нет свободных концов"},
+      {3, 4, "уже есть ветвь"},  // branch 200 joins them: No to a parallel branch
+      {152, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    SetIndNode(c.second, c.indnode);
+    const std::string before = NetShape();
+    Select(Node(151));
+    m_view->SendMessage(WM_COMMAND, 33374);
+    Select(Node(c.second));
+    ASSERT_TRUE(Enabled(33370));
+    ulm::testing::MessageBoxAnswerer boxes(IDYES);
+    boxes.Answer("уже есть ветвь", IDNO);
+    m_view->m_editMode = 2;
+    m_view->SendMessage(WM_COMMAND, 33370);
+    ulm::testing::PumpPending();
+    EXPECT_EQ(m_view->m_bPickNodePair, 0);
+    EXPECT_EQ(m_view->m_pickKind, 0);
+    if (c.box) {
+      EXPECT_TRUE(boxes.Shown(c.box));
+      EXPECT_EQ(NetShape(), before);
+      EXPECT_EQ(m_view->m_editMode, 2);
+      continue;
+    }
+    const std::string nb = Net("SELECT max(NBRANCH) FROM branch");
+    EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE FROM branch WHERE NBRANCH=" + nb), "151,152");
+    // A supply and a return end at each node.
+    EXPECT_EQ(Net("SELECT group_concat(NUMNODE || ':' || NODEXT) FROM (SELECT * FROM nodext WHERE NBRANCH=" + nb +
+                  " ORDER BY NUMNODE, NODEXT)"),
+              "151:3,151:4,152:3,152:4");
+    // The nodes keep their names and planned ends.
+    EXPECT_EQ(Net("SELECT NAMENODE || ',' || INDNODE FROM node WHERE NUMNODE=152"), "П-00002,2");
+    CScrLineTool* tool = GetScrLineTool();
+    EXPECT_EQ(m_view->m_editMode, 3);
+    EXPECT_EQ(tool->m_num, std::stoi(nb));
+    EXPECT_EQ(tool->m_node1, 151);
+    EXPECT_EQ(tool->m_node2, 152);
+    EXPECT_TRUE(m_view->m_listSel.IsEmpty());
+  }
+}
+
+// Branch-and-node pick: branch 200 (3 - 151) first, then a node on the map set into it. The node
+// keeps its one figure and label; the branch is cut at it in the network and on the map.
+TEST_F(EditNodeCommandsTest, TheBranchPickSetsTheNodePickedSecondIntoTheBranchOrWritesNothing) {
+  // Cancelled: the pick ends and the branch mode returns.
+  Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200));
+  m_view->m_editMode = 3;
+  m_view->SendMessage(WM_COMMAND, 33376);
+  EXPECT_EQ(m_view->m_editMode, 2);
+  m_view->SendMessage(WM_COMMAND, 33373);
+  EXPECT_EQ(m_view->m_bPickBranchNode, 0);
+  EXPECT_EQ(m_view->m_pickKind, 0);
+  EXPECT_EQ(m_view->m_editMode, 3);
+  // Started on a node, the pick has no branch: applying it writes nothing.
+  const std::string untouched = NetShape();
+  Select(Node(200));
+  m_view->SendMessage(WM_COMMAND, 33376);
+  EXPECT_EQ(m_view->m_pickBranchFirst, 0);
+  Select(Node(4));
+  Enabled(33372);
+  m_view->SendMessage(WM_COMMAND, 33372);
+  EXPECT_EQ(NetShape(), untouched);
+  EXPECT_EQ(m_view->m_pickKind, 0);
+  struct Case {
+    int node, indnode;
+    const char* box;
+  } cases[] = {
+      {151, 3, "концом этой ветви"},
+      {4, 3, "нет места"},
+      {4, 5, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    SetIndNode(c.node, c.indnode);
+    const std::string before = NetShape();
+    Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200));
+    m_view->SendMessage(WM_COMMAND, 33376);
+    EXPECT_EQ(m_view->m_bPickBranchNode, 1);
+    EXPECT_EQ(m_view->m_pickKind, 2);
+    EXPECT_EQ(m_view->m_pickBranchFirst, 200);
+    Select(Node(c.node));
+    Enabled(33372);
+    EXPECT_EQ(m_view->m_pickBranchSecond, c.node);
+    ulm::testing::MessageBoxAnswerer boxes(IDOK);
+    m_view->SendMessage(WM_COMMAND, 33372);
+    ulm::testing::PumpPending();
+    EXPECT_EQ(m_view->m_bPickBranchNode, 0);
+    EXPECT_EQ(m_view->m_pickKind, 0);
+    if (c.box) {
+      EXPECT_TRUE(boxes.Shown(c.box));
+      EXPECT_EQ(NetShape(), before);
+      continue;
+    }
+    const std::string nb = Net("SELECT max(NBRANCH) FROM branch");
+    EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE FROM branch WHERE NBRANCH=200"), "3,4");
+    EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE FROM branch WHERE NBRANCH=" + nb), "4,151");
+    EXPECT_EQ(Net("SELECT count(*) FROM nodext WHERE NUMNODE=151 AND NBRANCH=" + nb), "2");
+    EXPECT_EQ(Net("SELECT count(DISTINCT NBRANCH) FROM nodext WHERE NUMNODE=4"), "5");
+    EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=4"), "1");
+    // The map: both lines end at the node; the node and its label are not doubled.
+    CScrObj* first = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200);
+    CScrObj* second = m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, std::stoi(nb));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->m_XY[first->GetPointCount() - 1], Node(4)->m_XY[0]);
+    EXPECT_EQ(second->m_XY[0], Node(4)->m_XY[0]);
+    const std::string g = File("graphics.mdb");
+    EXPECT_EQ(Sql(g, "SELECT count(*) FROM scr WHERE VIDOBJ=" + std::to_string(VID_BRANCH) + " AND NUM=" + nb)[0][0], "1");
+    EXPECT_EQ(Sql(g, "SELECT count(*) FROM scr WHERE VIDOBJ=3 AND NUM=4")[0][0], "1");
+    EXPECT_EQ(Sql(g, "SELECT count(*) FROM scr WHERE VIDOBJ=5 AND NUM=" +
+                         std::to_string(GetNameNumByParent(VID_NODE, 4, Node(4)->m_DLEVEL)))[0][0],
+              "1");
+    EXPECT_FALSE(m_view->m_bToolBusy);
+  }
+}
+
+TEST_F(EditNodeCommandsTest, ANewNameLabelOfAnIconTakesTheIconsNameFromItsBase) {
+  CScrObj* icon = m_doc->FindScrObj(GetCurBaseNum(), VID_ICON, 3);
+  ASSERT_NE(icon, nullptr);
+  // The icon table of the base the icon's level belongs to.
+  int group = 0, number = 0;
+  ASSERT_TRUE(GetNregTyp(icon->m_DLEVEL, group, number));
+  const std::string base = File(group == 4 ? "network.mdb" : "town.mdb");
+  Sql(base, "CREATE TABLE IF NOT EXISTS icon (NUMICON INTEGER, NUMFIG INTEGER, TYPBLINE INTEGER, NAMEICON VARCHAR(50))");
+  Sql(base, "INSERT INTO icon VALUES (3, 3, 3, 'РД-44')");
+  Select(icon);
+  EditEnv().IconName = 0;
+  EXPECT_FALSE(Enabled(33007));
+  EditEnv().IconName = 1;
+  // The town's icon types have no label kind: this one is given one.
+  LEVELS* lev = nullptr;
+  ASSERT_TRUE(FindLevels(icon->m_CNNUM, VID_ICON, icon->m_TYPE, lev));
+  ASSERT_NE(lev, nullptr);
+  EXPECT_FALSE(Enabled(33007));
+  lev->TYPNAM = 1;
+  ASSERT_TRUE(Enabled(33007));
+  const auto saved = EditSheets().text;
+  EditSheets().text = &StandInTextSheet;
+  m_view->m_editMode = 8;
+  g_asked = {};
+  m_view->SendMessage(WM_COMMAND, 33007);
+  EditSheets().text = saved;
+  EXPECT_EQ(g_asked.kind, VID_ICONNAME);
+  EXPECT_EQ(g_asked.editMode, 12);
+  EXPECT_EQ(g_asked.nameNum, 3);
+  EXPECT_EQ(g_asked.text, "РД-44");
+  EXPECT_EQ(m_view->m_editMode, 8);
+}
+
+// A node's branch missing from the map: with its far node on the map it is drawn at once (33003),
+// else the far node is placed first (33469); two such branches are offered in the branch dialog.
+TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst) {
+  RememberBranchTypeOf(200);
+  Select(Node(3));
+  EXPECT_FALSE(Enabled(33003));
+  EXPECT_FALSE(Enabled(33469));
+  // Far node 4 on the map: drawn at once from node 3.
+  AddNetBranch(9001, 3, 4);
+  Select(Node(3));
+  EXPECT_TRUE(Enabled(33003));
+  EXPECT_FALSE(Enabled(33469));
+  m_view->m_editMode = 2;
+  m_view->SendMessage(WM_COMMAND, 33003);
+  CScrLineTool* line = GetScrLineTool();
+  EXPECT_EQ(m_view->m_editMode, 3);
+  EXPECT_TRUE(m_view->m_bToolBusy);
+  EXPECT_EQ(line->m_num, 9001);
+  EXPECT_EQ(line->m_node1, 3);
+  EXPECT_EQ(line->m_node2, 4);
+  EXPECT_TRUE(m_view->m_bAddBranchAtFirst);
+  m_view->m_bToolBusy = 0;
+  // A second such branch: the dialog lists both, and Cancel leaves the view as it was.
+  AddNetBranch(9002, 5, 3);
+  Select(Node(3));
+  int listed = -1;
+  g_act = [&](CWnd* w) {
+    if (auto* dlg = dynamic_cast<CAddBr*>(w)) {
+      listed = dlg->m_count;
+      ulm::testing::WhenShown(*dlg, [dlg] { dlg->EndDialog(IDCANCEL); });
+    }
+  };
+  m_view->m_editMode = 2;
+  m_view->SendMessage(WM_COMMAND, 33003);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(m_view->m_editMode, 2);
+  // A far node the map lacks (node 151 off the map): its stored-node sheet places it first.
+  Sql(File("network.mdb"), "DELETE FROM nodext WHERE NBRANCH IN (9001, 9002)");
+  Sql(File("network.mdb"), "DELETE FROM branch WHERE NBRANCH IN (9001, 9002)");
+  Select(Node(151));
+  DeleteNameLabel(m_view, true);
+  TakeOffMap(VID_BRANCH, 200);
+  TakeOffMap(VID_NODE, 151);
+  Select(Node(3));
+  EXPECT_FALSE(Enabled(33003));
+  ASSERT_TRUE(Enabled(33469));
+  int sheetMode = 0, sheetNode = 0;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
+      ulm::testing::WhenShown(*sheet, [&, sheet] {
+        sheetMode = sheet->m_node.m_nMode;
+        sheetNode = sheet->m_node.GetObjNum();
+        ulm::testing::Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    }
+  };
+  m_view->SendMessage(WM_COMMAND, 33469);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(sheetMode, 2);
+  EXPECT_EQ(sheetNode, 151);
+  EXPECT_EQ(m_view->m_addBranchState, 1);
+  EXPECT_TRUE(m_view->m_listSel.IsEmpty());
+  EXPECT_EQ(GetScrNodeTool()->m_num, 151);
+}
+
+// A branch whose second node is off the map: 33471 places that node through its stored-node sheet
+// and a click on the map; 33470 (the first node, on the map) is off.
+TEST_F(EditNodeCommandsTest, AMissingNodeOfABranchIsPlacedByItsSheetAndAClick) {
+  Select(Node(151));
+  DeleteNameLabel(m_view, true);
+  TakeOffMap(VID_NODE, 151);
+  ASSERT_EQ(Scr(VID_NODE, 151), "0");
+  Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200));
+  EXPECT_FALSE(Enabled(33470));
+  ASSERT_TRUE(Enabled(33471));
+  bool seen = false;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
+      ulm::testing::WhenShown(*sheet, [&, sheet] {
+        seen = sheet->m_node.m_nMode == 2 && sheet->m_node.GetObjNum() == 151;
+        ulm::testing::Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    }
+  };
+  m_view->SendMessage(WM_COMMAND, 33471);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(seen);
+  CScrNodeTool* tool = GetScrNodeTool();
+  EXPECT_EQ(m_view->m_editMode, 2);
+  EXPECT_TRUE(m_view->m_bToolBusy);
+  EXPECT_EQ(tool->m_num, 151);
+  EXPECT_EQ(tool->m_linkMode, 2);
+  CRect client;
+  m_view->GetClientRect(&client);
+  ulm::testing::ClickAt(m_view->m_hWnd, client.CenterPoint().x, client.CenterPoint().y);
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(m_view->m_bToolBusy);
+  EXPECT_EQ(Scr(VID_NODE, 151), "1");
+  ASSERT_NE(Node(151), nullptr);
+  EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=151"), "1");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ViewFixture.h"
 #include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/IniFunc.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/NodeTool.h"
 #include "testing/UiTestApp.h"
@@ -60,6 +61,19 @@ class EditToolsTest : public MapWindowTest {
     v->m_editMode = v->m_prevEditMode = 6;
     v->m_bToolBusy = 1;
     return tool;
+  }
+  // A line drawn with the busy line tool by two clicks and a double click; the object drawn.
+  CScrObj* DrawLineByClicks() {
+    CScrLineTool* tool = GetScrLineTool();
+    for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
+      ClickAt(v->m_hWnd, p.x, p.y);
+      PumpPending();
+    }
+    CScrObj* obj = tool->m_pNewObj;
+    if (!obj) return nullptr;
+    DoubleClickAt(v->m_hWnd, 340, 180);
+    PumpPending();
+    return obj;
   }
   static double Dot(CPoint a, CPoint b, CPoint c, CPoint d) {
     return double(b.x - a.x) * (d.x - c.x) + double(b.y - a.y) * (d.y - c.y);
@@ -138,6 +152,98 @@ TEST_F(EditToolsTest, AClosedOutlineIsSquaredAndWritten) {
 
 // The command of a new line opens the line sheet; the type chosen there is the one the line tool
 // then draws and writes, and a cancelled sheet leaves the tool idle.
+// A line goes to the screen tables of the base its level belongs to: a street (level 1, the town's
+// layer) to the town base's city table, a vehicle track (level 11, the network's layer) to the
+// network's screen base; a fresh map reads each back.
+TEST_F(EditToolsTest, ALineIsWrittenToTheScreenTableOfItsLevelsBaseAndReadBack) {
+  struct Case {
+    int type;
+    const char* file;
+    const char* table;
+  } cases[] = {{1, "town.mdb", "scrc"}, {10, "graphics.mdb", "scr"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    v->m_bSelectAny = 1;
+    v->m_editMode = 1;
+    bool offered = false;
+    WhenActive<CSheetLine>([&](CSheetLine& sheet) {
+      CParLine& page = sheet.m_line;
+      for (int i = 0; i < page.m_listTypes.GetCount(); ++i) {
+        LEVELS* rec = page.m_listTypes.GetItemCorresp(POSITION(page.m_listTypes.GetItemData(i)));
+        if (!rec || rec->TYPE != c.type) continue;
+        page.m_listTypes.SetCurSel(i);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJ_TYPES, LBN_SELCHANGE), LPARAM(page.m_listTypes.m_hWnd));
+        offered = true;
+      }
+      ulm::testing::Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+    });
+    v->SendMessage(WM_COMMAND, 33312);
+    PumpPending();
+    ASSERT_TRUE(offered);
+    CScrObj* obj = DrawLineByClicks();
+    ASSERT_NE(obj, nullptr);
+    ASSERT_GT(obj->m_NUM, 0);
+    const std::string num = std::to_string(obj->m_NUM);
+    EXPECT_EQ(Sql(File(c.file), std::string("SELECT TYPE FROM ") + c.table + " WHERE VIDOBJ = 1 AND NUM = " + num),
+              (std::vector<std::vector<std::string>>{{std::to_string(c.type)}}));
+    EXPECT_EQ(Sql(File(c.file), std::string("SELECT count(*) FROM ") + c.table + "xy WHERE VIDOBJ = 1 AND NUM = " +
+                                    num)[0][0],
+              std::to_string(obj->GetPointCount()));
+    CKrenoltView* fresh = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(fresh, nullptr);
+    CScrObj* again = fresh->GetDocument()->FindScrObj(obj->m_NREG, VID_LINE, obj->m_NUM);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_TYPE, c.type);
+    EXPECT_EQ(again->GetPointCount(), obj->GetPointCount());
+    fresh->GetParentFrame()->SendMessage(WM_CLOSE);
+    PumpPending();
+  }
+}
+
+// The level chosen on a line page for a type is kept in the settings and offered first by the page
+// of a map opened afresh (its view remembers nothing yet).
+TEST_F(EditToolsTest, TheLevelChosenForATypeIsOfferedAgainAfterARestart) {
+  // Streets may lie on two levels here (the town has one level per type).
+  LEVELS* street = nullptr;
+  ASSERT_TRUE(FindLevels(GetCurCnNum(), VID_LINE, 1, street));
+  ASSERT_NE(street, nullptr);
+  street->levels.push_back(2);
+  street->levelCount = int(street->levels.size());
+  auto choose = [this](CKrenoltView* view, int level) {
+    int offered = -1;
+    WhenActive<CSheetLine>([&](CSheetLine& sheet) {
+      CParLine& page = sheet.m_line;
+      for (int i = 0; i < page.m_listTypes.GetCount(); ++i) {
+        LEVELS* rec = page.m_listTypes.GetItemCorresp(POSITION(page.m_listTypes.GetItemData(i)));
+        if (!rec || rec->TYPE != 1) continue;
+        page.m_listTypes.SetCurSel(i);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJ_TYPES, LBN_SELCHANGE), LPARAM(page.m_listTypes.m_hWnd));
+      }
+      CComboBox& levels = page.m_comboLevels;
+      if (levels.GetCurSel() >= 0) offered = int(levels.GetItemData(levels.GetCurSel()));
+      for (int i = 0; level >= 0 && i < levels.GetCount(); ++i)
+        if (int(levels.GetItemData(i)) == level) levels.SetCurSel(i);
+      ulm::testing::Click(sheet.GetDlgItem(level >= 0 ? IDOK : IDCANCEL)->m_hWnd);
+    });
+    view->m_bSelectAny = 1;
+    view->m_editMode = 1;
+    view->SendMessage(WM_COMMAND, 33312);
+    PumpPending();
+    view->m_bToolBusy = 0;
+    return offered;
+  };
+  for (int level : {2, 1}) {
+    SCOPED_TRACE(level);
+    choose(v, level);
+    EXPECT_EQ(GetIniInt("TAVIMOR", -1, "Obj1_Tp1_Level"), level);
+    CKrenoltView* fresh = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(choose(fresh, -1), level);
+    fresh->GetParentFrame()->SendMessage(WM_CLOSE);
+    PumpPending();
+  }
+}
+
 TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeChosen) {
   v->m_bSelectAny = 1;
   v->m_editMode = 1;
@@ -163,14 +269,8 @@ TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeCh
   EXPECT_EQ(v->m_editMode, 6);
   EXPECT_TRUE(v->m_bToolBusy);
   EXPECT_EQ(tool->m_type, chosen);
-  for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
-    ClickAt(v->m_hWnd, p.x, p.y);
-    PumpPending();
-  }
-  CScrObj* obj = tool->m_pNewObj;
+  CScrObj* obj = DrawLineByClicks();
   ASSERT_NE(obj, nullptr);
-  DoubleClickAt(v->m_hWnd, 340, 180);
-  PumpPending();
   EXPECT_FALSE(v->m_bToolBusy);
   EXPECT_EQ(obj->m_TYPE, chosen);
   ASSERT_GT(obj->m_NUM, 0);

@@ -206,6 +206,34 @@ TEST_F(ViewMenuTest, ARightClickOnANodeSelectsItAndShowsTheNodeMenu) {
   EXPECT_FALSE(Has(g_tracked, 32990));
 }
 
+// In graphic input a right click on a node while a two-object pick runs offers that pick's apply
+// and cancel items.
+TEST_F(ViewMenuTest, ARunningPickOffersItsApplyAndCancelOnANode) {
+  StartGraphicInput(1);
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  CPoint at;
+  CScrObj* node = InnerNode(v, at);
+  ASSERT_NE(node, nullptr);
+  CPoint screen = at;
+  v->ClientToScreen(&screen);
+  const UINT picks[][3] = {{33374, 33370, 33367}, {33376, 33372, 33373}, {33435, 33436, 33437}};
+  for (const auto& p : picks) {
+    SCOPED_TRACE(p[0]);
+    v->m_listSel.RemoveAll();
+    v->m_listSel.AddTail(node);
+    v->SendMessage(WM_COMMAND, p[0]);
+    v->m_editMode = 2;
+    g_tracked.clear();
+    ContextMenuAt(v, screen);
+    EXPECT_TRUE(Has(g_tracked, p[1]));
+    EXPECT_TRUE(Has(g_tracked, p[2]));
+    EXPECT_FALSE(Has(g_tracked, 33002));
+    v->SendMessage(WM_COMMAND, p[2]);
+    EXPECT_EQ(v->m_pickKind, 0);
+  }
+}
+
 TEST_F(ViewMenuTest, AKeyboardMenuOpensAtTheCursorAndARightClickEndingAModeOpensNone) {
   CKrenoltView* v = OpenZoomed(2.0);
   ASSERT_NE(v, nullptr);

@@ -33,9 +33,11 @@
 namespace {
 
 CScrObj* LastSelected(CKrenoltView* v) { return v->m_listSel.IsEmpty() ? nullptr : v->m_listSel.GetTail(); }
-long LastSelectedNum(CKrenoltView* v) {
+// The number of the last selected object when it is of the kind a pick takes, else 0 (numbers of
+// nodes and branches overlap: a branch's number must not be taken for a node's).
+long LastSelectedNum(CKrenoltView* v, int kind) {
   CScrObj* o = LastSelected(v);
-  return o ? o->m_NUM : 0;
+  return o && o->m_VIDOBJ == kind ? o->m_NUM : 0;
 }
 
 // The prompt of a pick kept in the status bar until the pick ends; the idle text when it ends.
@@ -45,9 +47,15 @@ void LockPickPrompt(CKrenoltView* v, UINT text) {
   v->ShowStatusTextId(int(text));
   if (app) app->SetStatusLock(1);
 }
+// One pick runs at a time: starting one ends any other, and the context menu's kind follows.
+void StartPick(CKrenoltView* v, int kind) {
+  v->m_bPickNodePair = kind == 1;
+  v->m_bPickBranchNode = kind == 2;
+  v->m_bPickMergeNode = kind == 3;
+  v->m_pickKind = kind;
+}
 void EndPick(CKrenoltView* v) {
-  v->m_bPickNodePair = v->m_bPickBranchNode = v->m_bPickMergeNode = 0;
-  v->m_pickKind = 0;
+  StartPick(v, 0);
   if (CKrenoltApp* app = GetKrenoltApp()) app->RestoreStatusText(true);
 }
 
@@ -112,9 +120,8 @@ void OnUpdateNewNameLabel(CKrenoltView* v, CCmdUI* ui) {
 // ---- merging a node into another
 
 void OnMergeNodePick(CKrenoltView* v, UINT) {
-  v->m_bPickMergeNode = 1;
-  v->m_pickKind = 3;
-  v->m_pickMergeFirst = LastSelectedNum(v);
+  StartPick(v, 3);
+  v->m_pickMergeFirst = LastSelectedNum(v, VID_NODE);
   LockPickPrompt(v, 33389);
 }
 
@@ -135,7 +142,7 @@ bool CanMergeInto(CKrenoltView* v) {
 }
 
 void OnUpdateMergeNodeApply(CKrenoltView* v, CCmdUI* ui) {
-  v->m_pickMergeSecond = LastSelectedNum(v);
+  v->m_pickMergeSecond = LastSelectedNum(v, VID_NODE);
   ui->Enable(v->m_bPickMergeNode && CanMergeInto(v));
 }
 
@@ -148,19 +155,18 @@ void OnPickCancel(CKrenoltView* v, UINT) { EndPick(v); }
 // ---- a node set into a branch
 
 void OnBranchNodePick(CKrenoltView* v, UINT) {
-  v->m_bPickBranchNode = 1;
-  v->m_pickKind = 2;
+  StartPick(v, 2);
   LockPickPrompt(v, 33375);
-  v->m_pickBranchFirst = LastSelectedNum(v);
+  v->m_pickBranchFirst = LastSelectedNum(v, VID_BRANCH);
   v->SendMessage(WM_COMMAND, 32906);
 }
-void OnUpdateBranchNodeApply(CKrenoltView* v, CCmdUI*) { v->m_pickBranchSecond = LastSelectedNum(v); }
+void OnUpdateBranchNodeApply(CKrenoltView* v, CCmdUI*) { v->m_pickBranchSecond = LastSelectedNum(v, VID_NODE); }
 void OnBranchNodeApply(CKrenoltView* v, UINT) {
-  v->RunNodeSheet(5, 0);
+  if (v->m_pickBranchFirst > 0 && v->m_pickBranchSecond > 0) v->RunNodeSheet(5, 0);
   EndPick(v);
 }
 void OnBranchNodeCancel(CKrenoltView* v, UINT) {
-  v->m_bPickBranchNode = 0;
+  StartPick(v, 0);
   v->SendMessage(WM_COMMAND, 32907);
   EndPick(v);
 }
@@ -168,17 +174,18 @@ void OnBranchNodeCancel(CKrenoltView* v, UINT) {
 // ---- connecting a node
 
 void OnNodePairPick(CKrenoltView* v, UINT) {
-  v->m_bPickNodePair = 1;
-  v->m_pickKind = 1;
-  v->m_pickPairFirst = LastSelectedNum(v);
+  StartPick(v, 1);
+  v->m_pickPairFirst = LastSelectedNum(v, VID_NODE);
   LockPickPrompt(v, 33371);
 }
 void OnUpdateNodePairApply(CKrenoltView* v, CCmdUI* ui) {
-  v->m_pickPairSecond = LastSelectedNum(v);
-  ui->Enable(v->m_bPickNodePair && v->m_pickPairSecond != v->m_pickPairFirst);
+  v->m_pickPairSecond = LastSelectedNum(v, VID_NODE);
+  ui->Enable(v->m_bPickNodePair && v->m_pickPairFirst > 0 && v->m_pickPairSecond > 0 &&
+             v->m_pickPairSecond != v->m_pickPairFirst);
 }
 void OnNodePairApply(CKrenoltView* v, UINT) {
-  v->RunNodeSheet(4, 0);
+  if (v->m_pickPairFirst > 0 && v->m_pickPairSecond > 0 && v->m_pickPairFirst != v->m_pickPairSecond)
+    v->RunNodeSheet(4, 0);
   EndPick(v);
 }
 // Connecting is offered while the selected node has room for another branch.
