@@ -185,6 +185,12 @@ void DrawFittedText(CDC* dc, int x, int y, const CString& text, int height, int 
   CFont font;
   if (!font.CreateFontIndirect(&lf)) return;
   CFont* old = dc->SelectObject(&font);
+  // A turned text is placed by the first font's descent along its turned vertical.
+  int descent = 0;
+  if (angle != 0) {
+    TEXTMETRIC tm{};
+    if (dc->GetTextMetrics(&tm)) descent = tm.tmDescent;
+  }
   CSize ext = dc->GetTextExtent(text);
   CFont second;
   if (!(ext.cx == n * width && std::abs(ext.cy) == height && angle == 0)) {
@@ -202,6 +208,11 @@ void DrawFittedText(CDC* dc, int x, int y, const CString& text, int height, int 
     dc->SelectObject(&second);
   }
   COLORREF oldColor = dc->SetTextColor(Rgb(type.ICOLOUR == -1 ? 0 : type.ICOLOUR));
+  if (angle != 0) {
+    const double phi = angle * kPi / 1800;
+    x = int(x + std::sin(phi) * descent);
+    y = int(y - std::cos(phi) * descent);
+  }
   dc->TextOut(x, y, text);
   dc->SetTextColor(oldColor);
   dc->SelectObject(old);
@@ -237,13 +248,12 @@ bool CalcEdgeSymbol(const SCROBJ& o, unsigned sub, double param, double sizeval,
       break;
     }
     case 10: {
+      // A smaller box than 9's: its corners halfway between the triangles' outer corners and the
+      // middle they share (pairing the two triangles' corners gives points on one line).
       tri();
-      double a[8], b[8];
-      for (int i = 0; i < 8; ++i) a[i] = f[4 + i], b[i] = f[12 + i];
-      double d[10];
-      for (int i = 0; i < 3; ++i) d[2 * i] = (a[2 * i] + b[2 * i]) / 2, d[2 * i + 1] = (a[2 * i + 1] + b[2 * i + 1]) / 2;
-      d[6] = (a[2] + b[0]) / 2, d[7] = (a[3] + b[1]) / 2, d[8] = d[0], d[9] = d[1];
-      for (int i = 0; i < 10; ++i) f[4 + i] = d[i];
+      const double c[] = {f[4], f[5], f[6], f[7], f[14], f[15], f[12], f[13]};
+      for (int i = 0; i < 4; ++i) f[4 + 2 * i] = (c[2 * i] + mx) / 2, f[5 + 2 * i] = (c[2 * i + 1] + my) / 2;
+      f[12] = f[4], f[13] = f[5];
       break;
     }
     case 11: {
@@ -478,9 +488,17 @@ bool CScrObj::DrawEdge(CDC* dc, CKrenoltView* view) {
     case 4: plain(); quad(2, fc); quad(6, fc); break;
     case 8: plain(); quad(2, fc); quad(6, -2); break;
     case 2: {
+      // The bar across the middle is measured in pixels: the type's size, at most half the edge.
       plain();
-      POINT bar[2] = {P(2), P(3)};
-      DrawStyledPolyline(dc, fc == -1 ? lc : fc, 2, 1.0, 0, false, -1, -1, 0, 2, bar);
+      const double dx = line[1].x - line[0].x, dy = line[1].y - line[0].y, len = std::hypot(dx, dy);
+      if (len > 0) {
+        const double half = std::min(double(g_line.SIZEVAL) * 1.73205, len / 2);
+        const double mx = (line[0].x + line[1].x) / 2.0, my = (line[0].y + line[1].y) / 2.0;
+        const double px = -dy / len * half, py = dx / len * half;
+        POINT bar[2] = {{LONG(std::lround(mx + px)), LONG(std::lround(my + py))},
+                        {LONG(std::lround(mx - px)), LONG(std::lround(my - py))}};
+        DrawStyledPolyline(dc, fc == -1 ? lc : fc, 2, 1.0, 0, false, -1, -1, 0, 2, bar);
+      }
       break;
     }
     case 3: DrawStyledPolyline(dc, fc == -1 ? lc : fc, 2, 1.0, 0, false, -1, -1, 0, 2, line); break;
@@ -525,7 +543,9 @@ bool CScrObj::DrawTextObject(CDC* dc, CKrenoltView* view) {
   double s = view->GetOutputScaleX();
   int w = int(std::lround(s * f[8])), h = int(std::lround(s * f[9]));
   int angle = int(std::lround(f[10]));
-  DrawFittedText(dc, anchor.x, anchor.y, m_NAME, h, w, angle, g_name);
+  // The fitted text turns the other way round (its escapement is minus the angle given): a text
+  // whose base line rises to the east is given minus its angle.
+  DrawFittedText(dc, anchor.x, anchor.y, m_NAME, h, w, -angle, g_name);
   return true;
 }
 

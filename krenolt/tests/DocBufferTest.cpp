@@ -188,6 +188,55 @@ TEST_F(DocBufferTest, AReopenedBufferComesFromItsFileWhileItIsCurrent) {
   EXPECT_TRUE(OpenDoc()->IsBufferFileCurrent());
 }
 
+// A buffer remembers the graphics base each linked network region was read from: opened while a
+// region's current graphics base is another one, it is read from the database again. The fixture:
+// a water network of the same town (region 20) with two graphics bases (21 and 22) over the demo's
+// data sources.
+TEST_F(DocBufferTest, ABufferOfAnotherGraphicsBaseOfALinkedRegionIsReadAgain) {
+  Close();
+  Exec(File("main.mdb"),
+       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE) VALUES "
+       "(20, 4, 'Водопровод', 'Ulm_Net', 1), (21, 14, 'Графика водопровода', 'Ulm_Scr', 1), "
+       "(22, 14, 'Графика водопровода, вторая', 'Ulm_Scr', 1);"
+       "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS) VALUES (20, 3, 5, 2), (21, 20, NULL, 2), "
+       "(22, 20, NULL, 2);");
+  auto reopen = [&](const char* graphics) {
+    Close();
+    ASSERT_TRUE(WritePrivateProfileString("MarnShort", "NregionS20", graphics, File("mnevo.ini").c_str()));
+    Open();
+    CNPARAMS params;
+    ReadAllCn(params);
+  };
+  reopen("21");
+  ASSERT_TRUE(IsRegFasqBase(20));
+  const CString section = GetNregBufKey(1);
+  auto stored = [&] { return int(GetPrivateProfileInt(section, "CurScr_20", -1, MapEnv().fasqIni)); };
+  // Read from the database, with the graphics base region 20 was read from noted.
+  auto doc = OpenDoc();
+  const auto count = doc->m_ObjList.GetCount();
+  EXPECT_GT(count, 1000);
+  EXPECT_EQ(stored(), 21);
+  CloseDoc(std::move(doc));
+  // With the screen rows gone, the buffer of the same graphics base still comes from its file.
+  Exec(File("graphics.mdb"), "DELETE FROM scrsq");
+  {
+    auto again = OpenDoc();
+    EXPECT_EQ(again->m_ObjList.GetCount(), count);
+    EXPECT_TRUE(again->IsBufferFileCurrent());
+    CloseDoc(std::move(again));
+  }
+  // Region 20 on its other graphics base: the file is not current, the area is read again (only
+  // the town base's objects are left) and the new graphics base is noted.
+  reopen("22");
+  auto other = OpenDoc();
+  EXPECT_LT(other->m_ObjList.GetCount(), count);
+  for (POSITION pos = other->m_ObjList.GetHeadPosition(); pos;)
+    EXPECT_EQ(other->m_ObjList.GetNext(pos)->m_NREG, GetCurTwnNum());
+  EXPECT_EQ(stored(), 22);
+  EXPECT_TRUE(other->IsBufferFileCurrent());
+  CloseDoc(std::move(other));
+}
+
 TEST_F(DocBufferTest, TypedTitlesNeverBecomePaths) {
   for (const char* bad : {"", " ", "..", "../x", "a/b", "a\\b", "a\tb", "x..y", "c:d"}) EXPECT_FALSE(IsValidBufTitle(bad)) << bad;
   for (const char* good : {"ТК-4 - ТК-9", "Центр", "a.b"}) EXPECT_TRUE(IsValidBufTitle(good)) << good;

@@ -1,0 +1,511 @@
+// The map drawing against an independent rendering: a fixture of every kind of screen object, every
+// node figure and every edge fitting, each type in its own colour, drawn by the view; the outlines of
+// the same objects, written as GeoJSON in map coordinates, are burnt into the same pixel grid by
+// gdal_rasterize (a separate program). Per object our pixels and its pixels lie within a pixel of
+// each other and their counts within 10 %. Circles, fitted texts and dashes are checked against
+// their geometry (radius, text box, dash pattern) instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ViewFixture.h"
+#include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ScrObj.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "ui/CDC.h"
+
+namespace {
+
+constexpr int kLevel = 10;      // the fixture's drawing level, one of the network's
+constexpr int kFirstType = 900;  // types of the fixture, unknown to the demo town
+constexpr double kScale = 4.0;   // pixels per metre
+
+struct Pt {
+  double x, y;  // metres
+};
+
+// A shape burnt for an object: a line through the points, or a filled ring (its outline too).
+struct Shape {
+  bool filled;
+  std::vector<Pt> pts;
+};
+
+// One object of the fixture and how it is checked.
+enum class Check { Both, OursInside, Circle, Text, Dashes };
+struct Item {
+  std::string name;
+  COLORREF colour;
+  Check check = Check::Both;
+  std::vector<Shape> shapes;  // what gdal_rasterize burns
+  // Circles: centre and radius in metres; dashes: the line type; texts: the box's corners.
+  Pt centre{0, 0};
+  double radius = 0;
+  int lineType = 0;
+  std::vector<Pt> box;
+  bool turned = false;
+};
+
+class ViewRasterizeTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_frame->MoveWindow(0, 0, 1300, 1000);
+    m_view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(m_view, nullptr);
+    m_view->GetParentFrame()->MoveWindow(0, 0, 1200, 900);
+    m_doc = m_view->GetDocument();
+    GetCnNum(GetCurBaseNum(), m_cn);
+    // The document holds the fixture alone.
+    m_doc->ReleaseAllObjects();
+    ASSERT_TRUE(m_doc->IsLevelOn(kLevel));
+    const CRect& e = m_doc->m_rcExtent;
+    m_view->ZoomTo(kScale / m_view->GetScale(), (e.left + e.right) / 2.0, (e.top + e.bottom) / 2.0, true);
+    ASSERT_NEAR(m_view->GetScale(), kScale, 1e-9);
+    m_view->GetClientRect(&m_client);
+    // The pixel grid of the window in map coordinates: the west and north edges of the client
+    // area, from the map's extent, the view's origin and its scroll position.
+    m_west = m_view->m_originX + m_view->m_scrollX / kScale;
+    m_north = m_doc->m_rcExtent.bottom - m_view->m_scrollY / kScale;
+    // The fixture starts at the middle of a pixel near the top-left corner of the window.
+    m_x0 = m_west + (8 + 0.5) / kScale;
+    m_y0 = m_north - (8 + 0.5) / kScale;
+  }
+
+  // A bar across the x axis through c, `half` metres either way, as a pen 2 pixels wide draws it:
+  // the pixel column of c and the next.
+  static Shape WideBar(Pt c, double half) {
+    const double w0 = c.x - 0.25 / kScale, w1 = c.x + 1.25 / kScale;
+    return {true, {{w0, c.y + half}, {w1, c.y + half}, {w1, c.y - half}, {w0, c.y - half}}};
+  }
+
+  // A point of the fixture: metres right of and below its corner.
+  Pt At(double right, double down) const { return {m_x0 + right, m_y0 - down}; }
+
+  COLORREF NextColour() {
+    const int i = int(m_items.size());
+    return RGB(20 + (i * 53) % 200, 30 + (i * 97) % 190, 40 + (i * 31) % 180);
+  }
+
+  // A type of the fixture's kind copied from the first one the demo's caches hold, in colour c.
+  template <class T>
+  T* NewType(ListLevels& cache, int kind, COLORREF c) {
+    T* model = nullptr;
+    for (POSITION pos = cache.GetHeadPosition(); pos && !model;) {
+      LEVELS* l = cache.GetNext(pos);
+      if (l->VIDOBJ == kind && l->CN == m_cn) model = static_cast<T*>(l);
+    }
+    EXPECT_NE(model, nullptr) << kind;
+    if (!model) return nullptr;
+    auto* t = new T(*model);
+    t->TYPE = kFirstType + int(m_items.size());
+    t->alterOn = 0;
+    t->ICOLBOUM = c;
+    t->ICOLOUR = LONG(c);
+    t->ICOLDASH = -1;
+    t->STYLDASH = 0;
+    cache.AddTail(t);
+    return t;
+  }
+
+  CScrObj* NewObject(int kind, int type, const std::vector<Pt>& pts) {
+    auto* o = new CScrObj;
+    o->m_VIDOBJ = BYTE(kind);
+    o->m_NUM = 70000 + int(m_items.size());
+    o->m_NREG = short(GetCurBaseNum());
+    o->m_CNNUM = short(m_cn);
+    o->m_TYPE = short(type);
+    o->m_DLEVEL = kLevel;
+    for (const Pt& p : pts) o->AddPoint(int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)));
+    return o;
+  }
+  void Place(CScrObj* o) {
+    EXPECT_TRUE(o->SetPosition(nullptr)) << m_items.back().name;
+    m_doc->AddScrObj(o);
+    m_doc->MoveToIndexExtra(o);
+  }
+
+  // A line, branch or contour of line type `lineType`.
+  void AddLine(const std::string& name, int kind, int lineType, const std::vector<Pt>& pts, bool closedFilled) {
+    Item it{name, NextColour()};
+    auto* t = NewType<TPLINELEV>(RTpline, kind, it.colour);
+    t->TYPLINE = BYTE(lineType);
+    t->WIDTH = 1;
+    t->alterWidth = -1;
+    t->coefWidth = 1.0;
+    if (!closedFilled) t->ICOLOUR = -1;
+    CScrObj* o = NewObject(kind, t->TYPE, pts);
+    if (closedFilled && kind != VID_CONTOUR) o->SetClosed(true);
+    it.lineType = lineType;
+    it.check = lineType ? Check::Dashes : Check::Both;
+    it.shapes.push_back({closedFilled, pts});
+    m_items.push_back(it);
+    Place(o);
+  }
+
+  // A node of figure kind `figure` and sub-type `sub` with its own points.
+  CScrObj* AddNode(const std::string& name, int figure, int sub, double siz, const std::vector<Pt>& pts, Item it) {
+    it.name = name;
+    it.colour = NextColour();
+    auto* t = NewType<CORRESPLEV>(RTpnode, VID_NODE, it.colour);
+    t->TYPESCR = BYTE(figure);
+    t->SUBTYPSC = BYTE(sub);
+    t->SIZNODE = siz;
+    t->hasNUMFIG = 0;
+    t->NUMFIG = -1;
+    CScrObj* o = NewObject(VID_NODE, t->TYPE, pts);
+    m_items.push_back(it);
+    Place(o);
+    return o;
+  }
+
+  // An edge of `length` metres from `from` along the x axis with fitting sub-code `sub`.
+  void AddEdge(int sub, Pt from, double length, float sizeval, double param) {
+    Item it{"edge " + std::to_string(sub), NextColour()};
+    auto* t = NewType<TPLINELEV>(RTpline, VID_EDGE, it.colour);
+    t->TYPLINE = 0;
+    t->WIDTH = 1;
+    t->SIZEVAL = sizeval;
+    const Pt p0 = from, p1{from.x + length, from.y};
+    CScrObj* o = NewObject(VID_EDGE, t->TYPE, {p0, p1, {param, 0}});
+    o->SetSubCode(unsigned(sub));
+    o->PutColor(it.colour);
+    const double len = length, h = 0.17 * len;
+    auto along = [&](double f, double off) { return Pt{p0.x + f * len, p0.y + off}; };
+    const Shape line{false, {p0, p1}};
+    const Pt D1 = along(0.25, h), D2 = along(0.25, -h), E1 = along(0.75, h), E2 = along(0.75, -h), M = along(0.5, 0);
+    switch (sub) {
+      case 0:
+        it.shapes = {line};
+        break;
+      case 1:
+        it.shapes = {line, {true, {D1, D2, M}}, {true, {E1, E2, M}}};
+        break;
+      case 8:  // the second triangle in the paper's colour: its outline shows, the line within it not
+        it.shapes = {{false, {p0, M}}, {false, {along(0.75, 0), p1}}, {true, {D1, D2, M}}, {false, {E1, E2, M, E1}}};
+        break;
+      case 9:
+        it.shapes = {line, {true, {D1, D2, E2, E1}}};
+        break;
+      case 10: {  // a smaller box, halfway between the triangles' outer corners and the middle
+        auto mid = [&](Pt a) { return Pt{(a.x + M.x) / 2, (a.y + M.y) / 2}; };
+        it.shapes = {line, {true, {mid(D1), mid(D2), mid(E2), mid(E1)}}};
+        break;
+      }
+      case 11:
+        it.shapes = {line, {true, {p1, E1, E2}}};
+        break;
+      case 2: {  // a bar across the middle, half as long as the fitting's size in pixels allows
+        const double half = std::min(sizeval * 1.73205, len * kScale / 2) / kScale;
+        it.shapes = {line, WideBar(M, half)};
+        break;
+      }
+      case 3: {  // only a bar across the edge at the parameter's distance
+        const double half = std::min(sizeval * 1.73205, len);
+        const Pt c = along(param / len, 0);
+        it.shapes = {WideBar(c, half)};
+        break;
+      }
+      case 5: {  // the pump: a polyline through the apex over the first third, a segment, two dots
+        const Pt A = along(1.0 / 3, 0), B = along(2.0 / 3, 0);
+        const Pt C{A.x + len / 3 * std::cos(3.14159 / 6), A.y + len / 3 * std::sin(3.14159 / 6)};
+        it.shapes = {{false, {p0, A, C}}, {false, {B, p1}}};
+        it.check = Check::OursInside;  // its dots, a pixel or two about A and B, stand out of the lines
+        break;
+      }
+      case 7: {  // a circle of a quarter of the length at the middle, outlined by a pen 2 pixels wide
+        std::vector<Pt> ring;
+        // (a circle's box leaves out its right column and bottom row: its centre is half a pixel
+        // up and left of the middle)
+        const double r = 0.25 * len + 0.25 / kScale, cx = M.x - 0.5 / kScale, cy = M.y + 0.5 / kScale;
+        for (int i = 0; i < 72; ++i)
+          ring.push_back({cx + r * std::cos(i * 3.14159265 / 36), cy + r * std::sin(i * 3.14159265 / 36)});
+        it.shapes = {line, {true, ring}};
+        break;
+      }
+      default:
+        break;
+    }
+    m_items.push_back(it);
+    Place(o);
+  }
+
+  void AddText(const std::string& text, Pt p0, double length, double angleDeg, double height) {
+    Item it{"text " + text, NextColour()};
+    auto* t = NewType<TPNAMELEV>(RTpname, VID_TEXT, it.colour);
+    t->FONTSTYLE = 1;
+    const double a = angleDeg * 3.14159265 / 180;
+    const Pt p1{p0.x + length * std::cos(a), p0.y + length * std::sin(a)};
+    const Pt up{-std::sin(a) * height, std::cos(a) * height};
+    CScrObj* o = NewObject(VID_TEXT, t->TYPE, {p0, p1, {height, 0}});
+    o->m_NAME = text.c_str();
+    it.check = Check::Text;
+    it.turned = angleDeg != 0;
+    it.box = {p0, p1, {p1.x + up.x, p1.y + up.y}, {p0.x + up.x, p0.y + up.y}};
+    it.shapes = {{true, it.box}};
+    m_items.push_back(it);
+    Place(o);
+  }
+
+  // The GeoJSON of every item's shapes, each burnt with the item's number + 1; a filled shape is
+  // its inside and its outline.
+  std::string GeoJson() const {
+    std::ostringstream s;
+    s.precision(12);
+    s << "{\"type\":\"FeatureCollection\",\"features\":[";
+    bool first = true;
+    auto feature = [&](size_t id, const char* type, const std::vector<Pt>& pts, bool ring) {
+      s << (first ? "" : ",") << "{\"type\":\"Feature\",\"properties\":{\"id\":" << id
+        << "},\"geometry\":{\"type\":\"" << type << "\",\"coordinates\":" << (ring ? "[[" : "[");
+      for (size_t k = 0; k <= pts.size(); ++k) {
+        if (k == pts.size() && !ring) break;
+        const Pt& p = pts[k % pts.size()];
+        s << (k ? "," : "") << "[" << p.x << "," << p.y << "]";
+      }
+      s << (ring ? "]]" : "]") << "}}";
+      first = false;
+    };
+    for (size_t i = 0; i < m_items.size(); ++i)
+      for (const Shape& sh : m_items[i].shapes) {
+        if (!sh.filled) {
+          feature(i + 1, "LineString", sh.pts, false);
+          continue;
+        }
+        feature(i + 1, "Polygon", sh.pts, true);
+        std::vector<Pt> outline = sh.pts;
+        outline.push_back(sh.pts[0]);
+        feature(i + 1, "LineString", outline, false);
+      }
+    s << "]}";
+    return s.str();
+  }
+
+  // The client pixel that holds a map point, from the grid alone.
+  CPoint Pixel(Pt p) const {
+    return CPoint(int(std::floor((p.x - m_west) * kScale)), int(std::floor((m_north - p.y) * kScale)));
+  }
+
+  CKrenoltView* m_view = nullptr;
+  CKrenoltDoc* m_doc = nullptr;
+  int m_cn = -1;
+  CRect m_client;
+  double m_west = 0, m_north = 0, m_x0 = 0, m_y0 = 0;
+  std::vector<Item> m_items;
+  ulm::testing::TempFolder m_folder;
+};
+
+using Pixels = std::vector<CPoint>;
+
+// The pixels of a farther than `reach` pixels (either way, diagonals too) from every pixel of the set b.
+int OutsideOf(const Pixels& a, const std::vector<std::vector<bool>>& b, int reach = 1) {
+  int outside = 0;
+  const int h = int(b.size()), w = h ? int(b[0].size()) : 0;
+  for (const CPoint& p : a) {
+    bool near = false;
+    for (int dy = -reach; dy <= reach && !near; ++dy)
+      for (int dx = -reach; dx <= reach && !near; ++dx) {
+        const int x = p.x + dx, y = p.y + dy;
+        near = x >= 0 && y >= 0 && x < w && y < h && b[size_t(y)][size_t(x)];
+      }
+    outside += !near;
+  }
+  return outside;
+}
+
+// The runs of set pixels along a row between two columns.
+std::vector<int> Runs(const std::vector<bool>& row, int from, int to) {
+  std::vector<int> runs;
+  int run = 0;
+  for (int x = from; x <= to; ++x) {
+    if (row[size_t(x)]) {
+      ++run;
+    } else if (run) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  if (run) runs.push_back(run);
+  return runs;
+}
+
+TEST_F(ViewRasterizeTest, EveryKindFigureAndFittingAgreesWithAnIndependentRendering) {
+  ASSERT_GE(m_client.Width(), 760);
+  ASSERT_GE(m_client.Height(), 620);
+  // Lines of the five line types (the solid one compared whole, the dashed ones by their dashes),
+  // a polyline, a branch, a filled contour and a filled closed line.
+  for (int t = 0; t <= 4; ++t) AddLine("line type " + std::to_string(t), VID_LINE, t, {At(1, 1 + 5 * t), At(71.75, 1 + 5 * t)}, false);
+  AddLine("polyline", VID_LINE, 0, {At(80, 2), At(110, 17), At(95, 37), At(130, 42)}, false);
+  AddLine("branch", VID_BRANCH, 0, {At(135, 2), At(170, 27), At(140, 42)}, false);
+  AddLine("contour", VID_CONTOUR, 0, {At(2, 50), At(32, 52), At(37, 78), At(5, 82)}, true);
+  AddLine("closed line", VID_LINE, 0, {At(45, 50), At(70, 55), At(60, 82)}, true);
+  // Node figures: polygons (parallelogram and triangle), a square, circles and a bar.
+  {
+    Item it;
+    const Pt p0 = At(80, 55), p1 = At(100, 55), p2 = At(85, 75);
+    it.shapes = {{true, {p0, p1, {p1.x + p2.x - p0.x, p1.y + p2.y - p0.y}, p2}}};
+    AddNode("parallelogram", 1, 0, 1.0, {p0, p1, p2}, it);
+  }
+  {
+    Item it;
+    const Pt p0 = At(115, 55), p1 = At(135, 60), p2 = At(120, 80);
+    it.shapes = {{true, {p0, p1, p2}}};
+    AddNode("triangle", 1, 2, 1.0, {p0, p1, p2}, it);
+  }
+  {
+    Item it;
+    const Pt c = At(155, 65);
+    it.shapes = {{true, {{c.x - 8, c.y + 8}, {c.x + 8, c.y + 8}, {c.x + 8, c.y - 8}, {c.x - 8, c.y - 8}}}};
+    AddNode("square", 6, 1, 8.0, {c}, it);
+  }
+  {
+    Item it;
+    it.check = Check::Circle;
+    it.centre = At(15, 100);
+    it.radius = 7;
+    AddNode("circle of its own radius", 3, 0, 1.0, {it.centre, {7, 0}}, it);
+  }
+  {
+    Item it;
+    it.check = Check::Circle;
+    it.centre = At(40, 100);
+    it.radius = 6;
+    AddNode("round figure", 6, 0, 6.0, {it.centre}, it);
+  }
+  {
+    // A bar of 5 m either side across the direction to the second point.
+    Item it;
+    const Pt p0 = At(60, 100);
+    it.shapes = {WideBar(p0, 5)};
+    AddNode("bar", 4, 0, 5.0, {p0, At(70, 100)}, it);
+  }
+  // Texts fitted into their boxes: one along the x axis, one turned by 30 degrees.
+  AddText("HHHHH", At(75, 105), 30, 0, 6);
+  AddText("EEEE", At(112, 112), 28, 30, 5);
+  // Edges of every fitting.
+  const int subs[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11};
+  for (int i = 0; i < 10; ++i) AddEdge(subs[i], At(2 + 17.5 * i, 130), 14, 5.0f, 4.0);
+
+  const int W = m_client.Width(), H = m_client.Height();
+  auto dc = Paint(m_view);
+  if (const char* out = getenv("ULM_RASTERIZE_PICTURE")) dc->SavePng(out);
+  // Our pixels by object, found by colour.
+  std::unordered_map<COLORREF, size_t> byColour;
+  for (size_t i = 0; i < m_items.size(); ++i) byColour[m_items[i].colour] = i;
+  std::vector<Pixels> ours(m_items.size());
+  std::vector<std::vector<std::vector<bool>>> oursGrid(m_items.size(), std::vector<std::vector<bool>>(size_t(H), std::vector<bool>(size_t(W))));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      auto f = byColour.find(dc->GetPixel(x, y));
+      if (f == byColour.end()) continue;
+      ours[f->second].push_back(CPoint(x, y));
+      oursGrid[f->second][size_t(y)][size_t(x)] = true;
+    }
+  // The same outlines burnt by gdal_rasterize on the window's grid.
+  const std::string json = m_folder.File("fixture.geojson"), raster = m_folder.File("fixture.raw");
+  std::ofstream(json) << GeoJson();
+  std::ostringstream te[4];
+  te[0].precision(12), te[1].precision(12), te[2].precision(12), te[3].precision(12);
+  te[0] << m_west, te[1] << m_north - H / kScale, te[2] << m_west + W / kScale, te[3] << m_north;
+  auto run = ulm::testing::RunProgram(
+      "gdal_rasterize", {"-q", "-a", "id", "-ot", "Byte", "-init", "0", "-of", "ENVI", "-te", te[0].str(), te[1].str(),
+                         te[2].str(), te[3].str(), "-ts", std::to_string(W), std::to_string(H), json, raster});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(raster, std::ios::binary);
+  std::vector<unsigned char> burnt(size_t(W) * size_t(H));
+  ASSERT_TRUE(in.read(reinterpret_cast<char*>(burnt.data()), std::streamsize(burnt.size())));
+  std::vector<Pixels> theirs(m_items.size());
+  std::vector<std::vector<std::vector<bool>>> theirsGrid(m_items.size(), std::vector<std::vector<bool>>(size_t(H), std::vector<bool>(size_t(W))));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int id = burnt[size_t(y) * size_t(W) + size_t(x)];
+      if (id == 0 || id > int(m_items.size())) continue;
+      theirs[size_t(id - 1)].push_back(CPoint(x, y));
+      theirsGrid[size_t(id - 1)][size_t(y)][size_t(x)] = true;
+    }
+
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const Item& it = m_items[i];
+    SCOPED_TRACE(it.name);
+    const int n = int(ours[i].size());
+    ASSERT_GT(n, 0);
+    switch (it.check) {
+      case Check::Both:
+        EXPECT_EQ(OutsideOf(ours[i], theirsGrid[i]), 0);
+        EXPECT_EQ(OutsideOf(theirs[i], oursGrid[i]), 0);
+        EXPECT_NEAR(n, double(theirs[i].size()), 0.1 * double(theirs[i].size()));
+        break;
+      case Check::OursInside:
+        EXPECT_EQ(OutsideOf(ours[i], theirsGrid[i]), 0);
+        break;
+      case Check::Dashes: {
+        // Inside the solid line, and in runs of the type's dash pattern from the start point.
+        EXPECT_EQ(OutsideOf(ours[i], theirsGrid[i]), 0);
+        static const std::vector<int> patterns[] = {{}, {22, 8}, {9, 7}, {12, 8, 4, 8}, {9, 4, 3, 3, 3, 4}};
+        const auto& pattern = patterns[it.lineType];
+        const Pt a = it.shapes[0].pts[0], b = it.shapes[0].pts[1];
+        const int x0 = Pixel(a).x, x1 = Pixel(b).x;
+        int y = Pixel(a).y;  // the row of the line, within a pixel of the grid's
+        for (int d : {-1, 1})
+          if (std::count(oursGrid[i][size_t(y + d)].begin(), oursGrid[i][size_t(y + d)].end(), true) >
+              std::count(oursGrid[i][size_t(y)].begin(), oursGrid[i][size_t(y)].end(), true))
+            y += d;
+        std::vector<int> expected;
+        for (int s = 0, k = 0; s < x1 - x0; s += pattern[size_t(k)], k = (k + 1) % int(pattern.size()))
+          if (k % 2 == 0) expected.push_back(std::min(pattern[size_t(k)], x1 - x0 - s));
+        const auto got = Runs(oursGrid[i][size_t(y)], x0 - 1, x1 + 1);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 1) << k;
+        break;
+      }
+      case Check::Circle: {
+        // A disc about the centre's pixel, of the radius the scale gives rounded to whole pixels.
+        const CPoint c = Pixel(it.centre);
+        const int R = int(std::lround(kScale * it.radius));
+        int beyond = 0, inside = 0, holes = 0;
+        for (const CPoint& p : ours[i]) beyond += std::hypot(p.x - c.x, p.y - c.y) > R + 1;
+        for (int dy = -R; dy <= R; ++dy)
+          for (int dx = -R; dx <= R; ++dx)
+            if (std::hypot(dx, dy) < R - 1) {
+              ++inside;
+              holes += !oursGrid[i][size_t(c.y + dy)][size_t(c.x + dx)];
+            }
+        EXPECT_EQ(beyond, 0);
+        EXPECT_EQ(holes, 0) << inside;
+        EXPECT_NEAR(n, 3.14159 * R * R, 0.1 * 3.14159 * R * R);
+        break;
+      }
+      case Check::Text: {
+        // Inside its box, and filling it along the base line; the letters are as high as at least
+        // half the box. A turned text is placed by its font's descent along its turned vertical,
+        // so it may stand out of the box by that much (a few pixels at this size).
+        EXPECT_EQ(OutsideOf(ours[i], theirsGrid[i], it.turned ? 3 : 1), 0);
+        const CPoint p0 = Pixel(it.box[0]), p1 = Pixel(it.box[1]), p3 = Pixel(it.box[3]);
+        const double ux = p1.x - p0.x, uy = p1.y - p0.y, len = std::hypot(ux, uy);
+        const double vx = p3.x - p0.x, vy = p3.y - p0.y, high = std::hypot(vx, vy);
+        double lo = 1e9, hi = -1e9, bottom = 1e9, top = -1e9;
+        for (const CPoint& p : ours[i]) {
+          const double along = ((p.x - p0.x) * ux + (p.y - p0.y) * uy) / len;
+          const double across = ((p.x - p0.x) * vx + (p.y - p0.y) * vy) / high;
+          lo = std::min(lo, along), hi = std::max(hi, along);
+          bottom = std::min(bottom, across), top = std::max(top, across);
+        }
+        EXPECT_GT(hi - lo, 0.8 * len);
+        EXPECT_GT(top - bottom, 0.5 * high);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
