@@ -860,6 +860,36 @@ BOOL CDC::RectVisible(LPCRECT lpRect) const {
 
 namespace {
 
+}  // namespace
+
+DcState::Look DcState::Look::Of(GdiObj* o, HGDIOBJ h, int type) {
+  Look l;
+  l.object = o && o->type == type;
+  if (!l.object) {
+    l.other = h;
+  } else if (type == OBJ_PEN) {
+    auto* p = static_cast<PenObj*>(o);
+    l.style = p->style, l.width = p->width, l.color = p->color, l.ext = p->ext, l.dashes = p->dashes;
+  } else {
+    auto* b = static_cast<BrushObj*>(o);
+    l.style = b->style, l.color = b->color, l.hatch = b->hatch, l.pattern = b->pattern.cacheKey();
+  }
+  return l;
+}
+
+bool DcState::Look::Is(GdiObj* o, HGDIOBJ h, int type) const {
+  if (!o || o->type != type) return !object && other == h;
+  if (!object) return false;
+  if (type == OBJ_PEN) {
+    auto* p = static_cast<PenObj*>(o);
+    return style == p->style && width == p->width && color == p->color && ext == p->ext && dashes == p->dashes;
+  }
+  auto* b = static_cast<BrushObj*>(o);
+  return style == b->style && color == b->color && hatch == b->hatch && pattern == b->pattern.cacheKey();
+}
+
+namespace {
+
 // Prepares the painter for one operation: clip, raster operation, and the pen and brush of the
 // context (or none).
 struct Op {
@@ -878,12 +908,12 @@ struct Op {
     if (!ok) return;
     GdiObj* po = Obj(s.a.pen);
     GdiObj* bo = Obj(s.a.brush);
-    unsigned penSerial = po ? po->serial : 0, brushSerial = bo ? bo->serial : (unsigned)(uintptr_t)s.a.brush;
     DcState::Applied& ap = s.applied;
     double sx = ScaleX(s.a);
     if (ap.valid && ap.clipVersion == s.clipVersion && ap.rop == s.a.rop2 && ap.bkMode == s.a.bkMode &&
         ap.bk == s.a.bkColor && ap.brushOrg == s.a.brushOrg && ap.usePen == usePen &&
-        ap.useBrush == useBrush && ap.pen == penSerial && ap.brush == brushSerial && ap.sx == sx) {
+        ap.useBrush == useBrush && ap.pen.Is(po, s.a.pen, OBJ_PEN) && ap.brush.Is(bo, s.a.brush, OBJ_BRUSH) &&
+        ap.sx == sx) {
       nullPen = ap.nullPen;
       nullBrush = ap.nullBrush;
       penWidth = ap.penWidth;
@@ -899,8 +929,8 @@ struct Op {
     ap.brushOrg = s.a.brushOrg;
     ap.usePen = usePen;
     ap.useBrush = useBrush;
-    ap.pen = penSerial;
-    ap.brush = brushSerial;
+    ap.pen = DcState::Look::Of(po, s.a.pen, OBJ_PEN);
+    ap.brush = DcState::Look::Of(bo, s.a.brush, OBJ_BRUSH);
     ap.sx = sx;
     ap.nullPen = nullPen;
     ap.nullBrush = nullBrush;

@@ -123,9 +123,24 @@ struct DcState {
 
   // What a drawing operation last set the painter up with, so that runs of drawing with the same
   // objects do not set it again; whatever else changes the painter clears `valid`.
+  // What the set-up takes from a pen or brush: equal looks set the painter up alike, so that runs of
+  // shapes each drawn with a pen and brush of their own but of the same colours are set up once.
+  struct Look {
+    bool object = false;      // a pen or brush object; else the handle stands for itself
+    HGDIOBJ other = nullptr;  // the handle, when it is no pen or brush object (or none)
+    UINT style = 0;
+    int width = 0;
+    COLORREF color = 0;
+    int hatch = 0;
+    qint64 pattern = 0;
+    bool ext = false;
+    std::vector<DWORD> dashes;
+    static Look Of(GdiObj* o, HGDIOBJ h, int type);
+    bool Is(GdiObj* o, HGDIOBJ h, int type) const;
+  };
   struct Applied {
     bool valid = false;
-    unsigned pen = 0, brush = 0;  // serials
+    Look pen, brush;
     int rop = 0, bkMode = 0;
     COLORREF bk = 0;
     QPoint brushOrg;
