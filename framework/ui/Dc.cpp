@@ -910,17 +910,31 @@ struct Op {
     GdiObj* bo = Obj(s.a.brush);
     DcState::Applied& ap = s.applied;
     double sx = ScaleX(s.a);
-    if (ap.valid && ap.clipVersion == s.clipVersion && ap.rop == s.a.rop2 && ap.bkMode == s.a.bkMode &&
-        ap.bk == s.a.bkColor && ap.brushOrg == s.a.brushOrg && ap.usePen == usePen &&
-        ap.useBrush == useBrush && ap.pen.Is(po, s.a.pen, OBJ_PEN) && ap.brush.Is(bo, s.a.brush, OBJ_BRUSH) &&
-        ap.sx == sx) {
-      nullPen = ap.nullPen;
-      nullBrush = ap.nullBrush;
-      penWidth = ap.penWidth;
-      insideFrame = ap.insideFrame;
-      return;
+    if (ap.valid && ap.clipVersion == s.clipVersion) {
+      // The painter holds an earlier operation's set-up: only what differs is set again (lines and
+      // shapes drawn in turn switch the brush alone).
+      const bool ropSame = ap.rop == s.a.rop2;
+      const bool backSame = ap.bkMode == s.a.bkMode && ap.bk == s.a.bkColor;
+      const bool restSame = ropSame && backSame && ap.brushOrg == s.a.brushOrg;
+      const bool penSame = ropSame && ap.usePen == usePen && ap.sx == sx && ap.pen.Is(po, s.a.pen, OBJ_PEN);
+      const bool brushSame =
+          ropSame && backSame && ap.useBrush == useBrush && ap.brush.Is(bo, s.a.brush, OBJ_BRUSH);
+      if (!restSame) SetupBack();
+      if (penSame) {
+        nullPen = ap.nullPen;
+        penWidth = ap.penWidth;
+        insideFrame = ap.insideFrame;
+      } else {
+        SetupPen(usePen);
+      }
+      if (brushSame)
+        nullBrush = ap.nullBrush;
+      else
+        SetupBrush(useBrush);
+      if (restSame && penSame && brushSame) return;
+    } else {
+      Setup(usePen, useBrush);
     }
-    Setup(usePen, useBrush);
     ap.valid = true;
     ap.clipVersion = s.clipVersion;
     ap.rop = s.a.rop2;
@@ -938,6 +952,25 @@ struct Op {
     ap.insideFrame = insideFrame;
   }
 
+  void SetupBack() {
+    p.setCompositionMode(RopMode(s.a.rop2));
+    p.setBrushOrigin(s.a.brushOrg);
+    p.setBackgroundMode(s.a.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    p.setBackground(QBrush(ToQColor(s.a.bkColor)));
+  }
+  void SetupPen(bool usePen) {
+    if (usePen)
+      SetPen();
+    else
+      p.setPen(Qt::NoPen), nullPen = true;
+  }
+  void SetupBrush(bool useBrush) {
+    if (useBrush)
+      SetBrush();
+    else
+      p.setBrush(Qt::NoBrush), nullBrush = true;
+  }
+
   void Setup(bool usePen, bool useBrush) {
     bool any;
     QRegion clip = Effective(s, &any);
@@ -945,18 +978,9 @@ struct Op {
       p.setClipRegion(clip);
     else
       p.setClipping(false);
-    p.setCompositionMode(RopMode(s.a.rop2));
-    p.setBrushOrigin(s.a.brushOrg);
-    p.setBackgroundMode(s.a.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(QBrush(ToQColor(s.a.bkColor)));
-    if (usePen)
-      SetPen();
-    else
-      p.setPen(Qt::NoPen), nullPen = true;
-    if (useBrush)
-      SetBrush();
-    else
-      p.setBrush(Qt::NoBrush), nullBrush = true;
+    SetupBack();
+    SetupPen(usePen);
+    SetupBrush(useBrush);
   }
 
   QColor RopColor(COLORREF c) const {
@@ -1239,6 +1263,7 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount) {
   if (!op.ok) return FALSE;
   op.p.drawPolygon(MapPoly(m_pState->a, lpPoints, nCount),
                    m_pState->a.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  op.keep = true;
   return TRUE;
 }
 
