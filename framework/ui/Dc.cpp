@@ -1884,15 +1884,23 @@ namespace {
 // with its ascent and descent until the font, the scale or the character spacing changes.
 const DcState::FontCache& FontOfCached(DcState& s) {
   auto* f = dynamic_cast<FontObj*>(Obj(s.a.font));
-  unsigned serial = f ? f->serial : 0;
   double sx = ScaleX(s.a), sy = ScaleY(s.a);
-  DcState::FontCache& c = s.fontCache;
-  if (c.valid && c.serial == serial && c.sx == sx && c.sy == sy && c.charExtra == s.a.charExtra) return c;
   LOGFONT lf{};
   if (f)
     lf = f->lf;
   else
     lf.lfHeight = -13;
+  auto sameLook = [&](const LOGFONT& k) {
+    return k.lfHeight == lf.lfHeight && k.lfWidth == lf.lfWidth && k.lfWeight == lf.lfWeight &&
+           k.lfItalic == lf.lfItalic && k.lfUnderline == lf.lfUnderline && k.lfStrikeOut == lf.lfStrikeOut &&
+           strncmp(k.lfFaceName, lf.lfFaceName, LF_FACESIZE) == 0;
+  };
+  for (const DcState::FontCache& c : s.fontCache)
+    if (c.valid && c.none == !f && c.sx == sx && c.sy == sy && c.charExtra == s.a.charExtra && sameLook(c.lf))
+      return c;
+  DcState::FontCache& c = s.fontCache[s.nextFontCache++ % std::size(s.fontCache)];
+  c.none = !f;
+  c.lf = lf;
   QFont q(SubstituteFace(lf.lfFaceName));
   q.setStyleStrategy(QFont::PreferDefault);
   q.setHintingPreference(QFont::PreferNoHinting);
@@ -1921,7 +1929,6 @@ const DcState::FontCache& FontOfCached(DcState& s) {
   q.setKerning(false);
   if (s.a.charExtra) q.setLetterSpacing(QFont::AbsoluteSpacing, s.a.charExtra * sx);
   QFontMetricsF m(q);
-  c.serial = serial;
   c.sx = sx;
   c.sy = sy;
   c.charExtra = s.a.charExtra;

@@ -155,15 +155,19 @@ struct DcState {
   // in place of drawing; after EndPath the path waits for a stroke, fill or clip.
   bool pathOpen = false, pathReady = false;
   QPainterPath path;
-  // The Qt font of the selected font at the current scale.
+  // The Qt fonts of the fonts last selected, at the current scale: by what the Qt font is made of,
+  // so that the many font objects of one look (a label's font made anew for each label) share one.
   struct FontCache {
-    unsigned serial = 0;
+    bool none = false;  // no font object selected: the default font
+    LOGFONT lf{};       // the height, width, weight, style and face are the key
     double sx = 0, sy = 0;
     int charExtra = 0;
     QFont font;
     double px = 0, ascent = 0, descent = 0;
     bool valid = false;
-  } fontCache;
+  };
+  FontCache fontCache[8];
+  unsigned nextFontCache = 0;
 };
 
 DcState* StateOf(HDC h);
