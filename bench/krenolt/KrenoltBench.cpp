@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,6 +36,12 @@ struct Town {
   std::string root, folder;
   bool ok = false;
   explicit Town(int nodes) {
+    // A town made before (mkdemo --out FOLDER) is measured as it stands and kept.
+    if (const char* made = getenv("ULM_BENCH_TOWN"); made && *made) {
+      folder = made;
+      ok = std::filesystem::exists(folder + "/odbc.ini");
+      return;
+    }
     char tmpl[] = "/tmp/ulm-krenolt-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return;
     root = tmpl;
@@ -83,20 +90,29 @@ void BM_FirstFullMap(benchmark::State& state) {
   Town& t = TheTown(int(state.range(0)));
   if (!t.ok || !t.Enter()) return state.SkipWithError("the town could not be made or opened");
   long objects = 0, drawn = 0;
+  double readSeconds = 0, drawSeconds = 0;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
+    auto t0 = Clock::now();
     CKrenoltDoc doc;
     objects = doc.ReadRegionObjs();
+    auto t1 = Clock::now();
     CKrenoltView view;
     view.m_pDocument = &doc;
     view.m_nLastDrawn = 0;
     CImageDC dc(1280, 960);
     view.ZoomToExtentOf(1280, 960);
     view.OnDraw(&dc);
+    drawSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
+    readSeconds += std::chrono::duration<double>(t1 - t0).count();
     drawn = view.m_nLastDrawn;
     view.m_pDocument = nullptr;
   }
   state.counters["objects"] = double(objects);
   state.counters["drawn"] = double(drawn);
+  // The reading and the drawing apart, seconds a run (the document's end is in neither).
+  state.counters["read_s"] = readSeconds / double(state.iterations());
+  state.counters["draw_s"] = drawSeconds / double(state.iterations());
   t.Leave();
 }
 
@@ -152,7 +168,8 @@ void BM_StartToFirstWindow(benchmark::State& state) {
 }  // namespace
 
 // One town per process (the driver manager keeps the data sources of the first town it read):
-// ULM_BENCH_NODES chooses it, 10,000 nodes by default.
+// ULM_BENCH_NODES chooses it, 10,000 nodes by default; ULM_BENCH_TOWN names the folder of a town
+// made before instead (for profiling one town again and again).
 int main(int argc, char** argv) {
   const char* n = getenv("ULM_BENCH_NODES");
   int nodes = n ? atoi(n) : 10000;

@@ -451,16 +451,33 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + step);
     }
     Src v = cached ? CellSrc((*cached)[c]) : c < nLive ? live[c] : LiveSrc(s->main.get(), int(c));
-    // The common cases of reading a table into bound arrays, without the general conversion.
-    if (v.type == kInteger && (b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN &&
-        v.i <= INT32_MAX && s->cols[c].sqlType != SQL_BIT) {
-      if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(v.i);
-      if (ind) *ind = sizeof(SQLINTEGER);
-      continue;
+    // The common cases of reading a table into bound arrays, without the general conversion (values
+    // out of the target's range, and Yes/No columns, take it for its errors and rules).
+    if (v.type == kInteger && s->cols[c].sqlType != SQL_BIT) {
+      if ((b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN && v.i <= INT32_MAX) {
+        if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(v.i);
+        if (ind) *ind = sizeof(SQLINTEGER);
+        continue;
+      }
+      if ((b.cType == SQL_C_SSHORT || b.cType == SQL_C_SHORT) && v.i >= -32768 && v.i <= 32767) {
+        if (target) *reinterpret_cast<short*>(target) = short(v.i);
+        if (ind) *ind = sizeof(short);
+        continue;
+      }
+      if (b.cType == SQL_C_UTINYINT && v.i >= 0 && v.i <= 255) {
+        if (target) *reinterpret_cast<unsigned char*>(target) = static_cast<unsigned char>(v.i);
+        if (ind) *ind = 1;
+        continue;
+      }
     }
     if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_DOUBLE) {
       if (target) *reinterpret_cast<double*>(target) = v.type == kFloat ? v.d : double(v.i);
       if (ind) *ind = sizeof(double);
+      continue;
+    }
+    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_FLOAT && s->cols[c].sqlType != SQL_BIT) {
+      if (target) *reinterpret_cast<float*>(target) = v.type == kFloat ? float(v.d) : float(double(v.i));
+      if (ind) *ind = sizeof(float);
       continue;
     }
     if (v.type == kText && b.cType == SQL_C_CHAR && target && SQLLEN(v.n) < b.bufferLength) {

@@ -1660,9 +1660,12 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
       continue;
     }
     int la, lb;
-    long long x = CollationKey(u8::Decode(a, size_t(n1), i, &la));
-    long long y = CollationKey(u8::Decode(b, size_t(n2), j, &lb));
-    if (x != y) return x < y ? -1 : 1;
+    char32_t ua = u8::Decode(a, size_t(n1), i, &la), ub = u8::Decode(b, size_t(n2), j, &lb);
+    // The same letter needs no folding (keys run through many equal letters in a search).
+    if (ua != ub) {
+      long long x = CollationKey(ua), y = CollationKey(ub);
+      if (x != y) return x < y ? -1 : 1;
+    }
     i += size_t(la), j += size_t(lb);
   }
   if (i < size_t(n1)) return 1;

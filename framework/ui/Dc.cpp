@@ -860,6 +860,36 @@ BOOL CDC::RectVisible(LPCRECT lpRect) const {
 
 namespace {
 
+}  // namespace
+
+DcState::Look DcState::Look::Of(GdiObj* o, HGDIOBJ h, int type) {
+  Look l;
+  l.object = o && o->type == type;
+  if (!l.object) {
+    l.other = h;
+  } else if (type == OBJ_PEN) {
+    auto* p = static_cast<PenObj*>(o);
+    l.style = p->style, l.width = p->width, l.color = p->color, l.ext = p->ext, l.dashes = p->dashes;
+  } else {
+    auto* b = static_cast<BrushObj*>(o);
+    l.style = b->style, l.color = b->color, l.hatch = b->hatch, l.pattern = b->pattern.cacheKey();
+  }
+  return l;
+}
+
+bool DcState::Look::Is(GdiObj* o, HGDIOBJ h, int type) const {
+  if (!o || o->type != type) return !object && other == h;
+  if (!object) return false;
+  if (type == OBJ_PEN) {
+    auto* p = static_cast<PenObj*>(o);
+    return style == p->style && width == p->width && color == p->color && ext == p->ext && dashes == p->dashes;
+  }
+  auto* b = static_cast<BrushObj*>(o);
+  return style == b->style && color == b->color && hatch == b->hatch && pattern == b->pattern.cacheKey();
+}
+
+namespace {
+
 // Prepares the painter for one operation: clip, raster operation, and the pen and brush of the
 // context (or none).
 struct Op {
@@ -878,19 +908,33 @@ struct Op {
     if (!ok) return;
     GdiObj* po = Obj(s.a.pen);
     GdiObj* bo = Obj(s.a.brush);
-    unsigned penSerial = po ? po->serial : 0, brushSerial = bo ? bo->serial : (unsigned)(uintptr_t)s.a.brush;
     DcState::Applied& ap = s.applied;
     double sx = ScaleX(s.a);
-    if (ap.valid && ap.clipVersion == s.clipVersion && ap.rop == s.a.rop2 && ap.bkMode == s.a.bkMode &&
-        ap.bk == s.a.bkColor && ap.brushOrg == s.a.brushOrg && ap.usePen == usePen &&
-        ap.useBrush == useBrush && ap.pen == penSerial && ap.brush == brushSerial && ap.sx == sx) {
-      nullPen = ap.nullPen;
-      nullBrush = ap.nullBrush;
-      penWidth = ap.penWidth;
-      insideFrame = ap.insideFrame;
-      return;
+    if (ap.valid && ap.clipVersion == s.clipVersion) {
+      // The painter holds an earlier operation's set-up: only what differs is set again (lines and
+      // shapes drawn in turn switch the brush alone).
+      const bool ropSame = ap.rop == s.a.rop2;
+      const bool backSame = ap.bkMode == s.a.bkMode && ap.bk == s.a.bkColor;
+      const bool restSame = ropSame && backSame && ap.brushOrg == s.a.brushOrg;
+      const bool penSame = ropSame && ap.usePen == usePen && ap.sx == sx && ap.pen.Is(po, s.a.pen, OBJ_PEN);
+      const bool brushSame =
+          ropSame && backSame && ap.useBrush == useBrush && ap.brush.Is(bo, s.a.brush, OBJ_BRUSH);
+      if (!restSame) SetupBack();
+      if (penSame) {
+        nullPen = ap.nullPen;
+        penWidth = ap.penWidth;
+        insideFrame = ap.insideFrame;
+      } else {
+        SetupPen(usePen);
+      }
+      if (brushSame)
+        nullBrush = ap.nullBrush;
+      else
+        SetupBrush(useBrush);
+      if (restSame && penSame && brushSame) return;
+    } else {
+      Setup(usePen, useBrush);
     }
-    Setup(usePen, useBrush);
     ap.valid = true;
     ap.clipVersion = s.clipVersion;
     ap.rop = s.a.rop2;
@@ -899,13 +943,32 @@ struct Op {
     ap.brushOrg = s.a.brushOrg;
     ap.usePen = usePen;
     ap.useBrush = useBrush;
-    ap.pen = penSerial;
-    ap.brush = brushSerial;
+    ap.pen = DcState::Look::Of(po, s.a.pen, OBJ_PEN);
+    ap.brush = DcState::Look::Of(bo, s.a.brush, OBJ_BRUSH);
     ap.sx = sx;
     ap.nullPen = nullPen;
     ap.nullBrush = nullBrush;
     ap.penWidth = penWidth;
     ap.insideFrame = insideFrame;
+  }
+
+  void SetupBack() {
+    p.setCompositionMode(RopMode(s.a.rop2));
+    p.setBrushOrigin(s.a.brushOrg);
+    p.setBackgroundMode(s.a.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    p.setBackground(QBrush(ToQColor(s.a.bkColor)));
+  }
+  void SetupPen(bool usePen) {
+    if (usePen)
+      SetPen();
+    else
+      p.setPen(Qt::NoPen), nullPen = true;
+  }
+  void SetupBrush(bool useBrush) {
+    if (useBrush)
+      SetBrush();
+    else
+      p.setBrush(Qt::NoBrush), nullBrush = true;
   }
 
   void Setup(bool usePen, bool useBrush) {
@@ -915,18 +978,9 @@ struct Op {
       p.setClipRegion(clip);
     else
       p.setClipping(false);
-    p.setCompositionMode(RopMode(s.a.rop2));
-    p.setBrushOrigin(s.a.brushOrg);
-    p.setBackgroundMode(s.a.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(QBrush(ToQColor(s.a.bkColor)));
-    if (usePen)
-      SetPen();
-    else
-      p.setPen(Qt::NoPen), nullPen = true;
-    if (useBrush)
-      SetBrush();
-    else
-      p.setBrush(Qt::NoBrush), nullBrush = true;
+    SetupBack();
+    SetupPen(usePen);
+    SetupBrush(useBrush);
   }
 
   QColor RopColor(COLORREF c) const {
@@ -1209,6 +1263,7 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount) {
   if (!op.ok) return FALSE;
   op.p.drawPolygon(MapPoly(m_pState->a, lpPoints, nCount),
                    m_pState->a.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  op.keep = true;
   return TRUE;
 }
 
@@ -1829,15 +1884,23 @@ namespace {
 // with its ascent and descent until the font, the scale or the character spacing changes.
 const DcState::FontCache& FontOfCached(DcState& s) {
   auto* f = dynamic_cast<FontObj*>(Obj(s.a.font));
-  unsigned serial = f ? f->serial : 0;
   double sx = ScaleX(s.a), sy = ScaleY(s.a);
-  DcState::FontCache& c = s.fontCache;
-  if (c.valid && c.serial == serial && c.sx == sx && c.sy == sy && c.charExtra == s.a.charExtra) return c;
   LOGFONT lf{};
   if (f)
     lf = f->lf;
   else
     lf.lfHeight = -13;
+  auto sameLook = [&](const LOGFONT& k) {
+    return k.lfHeight == lf.lfHeight && k.lfWidth == lf.lfWidth && k.lfWeight == lf.lfWeight &&
+           k.lfItalic == lf.lfItalic && k.lfUnderline == lf.lfUnderline && k.lfStrikeOut == lf.lfStrikeOut &&
+           strncmp(k.lfFaceName, lf.lfFaceName, LF_FACESIZE) == 0;
+  };
+  for (const DcState::FontCache& c : s.fontCache)
+    if (c.valid && c.none == !f && c.sx == sx && c.sy == sy && c.charExtra == s.a.charExtra && sameLook(c.lf))
+      return c;
+  DcState::FontCache& c = s.fontCache[s.nextFontCache++ % std::size(s.fontCache)];
+  c.none = !f;
+  c.lf = lf;
   QFont q(SubstituteFace(lf.lfFaceName));
   q.setStyleStrategy(QFont::PreferDefault);
   q.setHintingPreference(QFont::PreferNoHinting);
@@ -1866,7 +1929,6 @@ const DcState::FontCache& FontOfCached(DcState& s) {
   q.setKerning(false);
   if (s.a.charExtra) q.setLetterSpacing(QFont::AbsoluteSpacing, s.a.charExtra * sx);
   QFontMetricsF m(q);
-  c.serial = serial;
   c.sx = sx;
   c.sy = sy;
   c.charExtra = s.a.charExtra;

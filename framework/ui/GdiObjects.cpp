@@ -11,7 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
+#include <unordered_set>
 
 #include "core/Path.h"
 #include "internal/GdiImpl.h"
@@ -25,8 +25,9 @@ ULM_EXPORT const char* AfxMapFontFace(const char* face);
 namespace ulm::ui {
 
 namespace {
-std::set<GdiObj*>& live() {
-  static std::set<GdiObj*> s;
+// Looked up at every drawing operation: hashed.
+std::unordered_set<GdiObj*>& live() {
+  static std::unordered_set<GdiObj*> s;
   return s;
 }
 // Framework objects standing for handles nobody owns (FromHandle): they live as long as the handle.

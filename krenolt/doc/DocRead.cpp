@@ -65,6 +65,33 @@ bool ReadObjPoints(CQueryScr* q, CScrObj* obj, int* pointCount, int* rowCount) {
   return true;
 }
 
+// Whether every row of the squares table (suffix: "" or "c") lies within the squares asked for, so
+// that the square condition would exclude nothing. The reading then goes without it: the database
+// reads the objects in the order asked for instead of gathering them through the squares' index
+// and sorting them. The bounds are taken as the condition takes them (limited to 16 bits).
+bool SquaresCoverTable(CDatabNet* db, const CString& suffix, const RECT& squares) {
+  auto clamp = [](long v) { return std::max(-32768L, std::min(32767L, v)); };
+  CString sql;
+  sql.Format("SELECT Min(SQX), Max(SQX), Min(SQY), Max(SQY), 2 * Count(*) - Count(SQX) - Count(SQY) FROM scr%ssq",
+             suffix.GetString());
+  CRecordNet extent(db, "");
+  try {
+    if (extent.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1 || extent.IsEOF()) return false;
+    long v[5];
+    for (short i = 0; i < 5; ++i) {
+      CString text;
+      extent.GetFieldValue(i, text);
+      text.Trim();
+      if (text.IsEmpty()) return false;  // no rows
+      v[i] = atol(text.GetString());
+    }
+    return v[4] == 0 && v[0] >= clamp(squares.left) && v[1] <= clamp(squares.right) && v[2] >= clamp(squares.top) &&
+           v[3] <= clamp(squares.bottom);
+  } catch (...) {
+    return false;
+  }
+}
+
 CString RegionText(int region) {
   CString s;
   s.Format("%d", region);
@@ -218,7 +245,7 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
       }
       if (alts.IsEmpty()) return 0;
       area = "(" + alts + ")";
-    } else {
+    } else if (countOnly || q->m_bGroupBySq || !SquaresCoverTable(q->GetDatabNet(), s, squares)) {
       area = GetSQFilter(&squares, false, q->m_bGroupBySq != 0);
     }
     AddAND(condition, area);

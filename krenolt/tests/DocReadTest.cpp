@@ -26,7 +26,7 @@ class DocReadTest : public MapTownTest {
   }
   using Key = std::tuple<int, int, int>;  // region, kind, number
   // Every object of the screen tables with its point count, read with the SQLite library.
-  std::map<Key, int> Expected() {
+  std::map<Key, int> Expected(const std::string& squares = "1") {
     std::map<Key, int> out;
     struct Source {
       const char* file;
@@ -37,7 +37,7 @@ class DocReadTest : public MapTownTest {
       std::string t = s.table;
       for (auto& r : Sql(File(s.file), "SELECT s.VIDOBJ, s.NUM, count(x.NPOINT) FROM " + t + " s JOIN " + t +
                                            "xy x ON x.VIDOBJ = s.VIDOBJ AND x.NUM = s.NUM WHERE EXISTS (SELECT 1 "
-                                           "FROM " + t + "sq q WHERE q.VIDOBJ = s.VIDOBJ AND q.NUM = s.NUM) "
+                                           "FROM " + t + "sq q WHERE q.VIDOBJ = s.VIDOBJ AND q.NUM = s.NUM AND " + squares + ") "
                                            "GROUP BY s.VIDOBJ, s.NUM"))
         out[{s.region, std::stoi(r[0]), std::stoi(r[1])}] = std::stoi(r[2]);
     }
@@ -73,6 +73,31 @@ TEST_F(DocReadTest, TheWholeTownReadsAsTheScreenTablesHoldIt) {
     }
     EXPECT_EQ(doc.m_NodeMap.GetCount(), nodes);
     EXPECT_EQ(unplaced, 0);
+  }
+}
+
+TEST_F(DocReadTest, APartOfTheTownReadsTheObjectsOfItsSquares) {
+  CKrenoltDoc whole;
+  const int all = whole.ReadRegionObjs();
+  // The western half of the town's squares, then one square column past the eastern edge (every
+  // square of the tables: the same as the whole town).
+  const int x0 = whole.sq0_x, y0 = whole.sq0_y, xk = whole.sqk_x, yk = whole.sqk_y;
+  struct Case {
+    int xk;
+    bool part;
+  } cases[] = {{(x0 + xk) / 2, true}, {xk + 1, false}};
+  for (const Case& c : cases) {
+    CKrenoltDoc doc;
+    doc.SetSquareRange(x0, y0, c.xk, yk);
+    int n = doc.ReadRegionObjs();
+    auto expected = Expected("q.SQX BETWEEN " + std::to_string(x0) + " AND " + std::to_string(c.xk) +
+                             " AND q.SQY BETWEEN " + std::to_string(y0) + " AND " + std::to_string(yk));
+    EXPECT_EQ(n, int(expected.size())) << c.xk;
+    EXPECT_EQ(Read(doc), expected) << c.xk;
+    if (c.part)
+      EXPECT_LT(n, all);
+    else
+      EXPECT_EQ(n, all);
   }
 }
 

@@ -325,6 +325,60 @@ TEST_F(StatementTest, RowsetsWithColumnAndRowBinding) {
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
+TEST_F(StatementTest, SmallNumberTypesInRowsetsKeepTheirRangeChecks) {
+  Fill(250);
+  // Bytes, short integers and single-precision numbers in one rowset: a value out of the type's
+  // range marks its row as failed, the other rows arrive.
+  struct Case {
+    const char* column;
+    SQLSMALLINT cType;
+    int firstBad;  // the first id whose value does not fit; 0 when all fit
+  } cases[] = {{"id + 100", SQL_C_UTINYINT, 156}, {"id * 200 - 16000", SQL_C_SSHORT, 244}, {"len", SQL_C_FLOAT, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    SQLHSTMT st = NewStmt();
+    constexpr int kRows = 250;
+    union {
+      unsigned char b[kRows];
+      short sh[kRows];
+      float f[kRows];
+    } values;
+    SQLLEN ind[kRows];
+    SQLUSMALLINT status[kRows];
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)(SQLULEN)kRows, 0);
+    SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+    std::string sql = std::string("SELECT ") + c.column + " FROM pipe ORDER BY id";
+    ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_SUCCESS);
+    SQLBindCol(st, 1, c.cType, &values, 0, ind);
+    EXPECT_EQ(SQLFetch(st), c.firstBad ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+    ASSERT_EQ(fetched, SQLULEN(kRows));
+    for (int i = 0; i < kRows; ++i) {
+      int id = i + 1;
+      if (c.firstBad && id >= c.firstBad) {
+        EXPECT_EQ(status[i], SQL_ROW_ERROR) << id;
+        continue;
+      }
+      ASSERT_EQ(status[i], SQL_ROW_SUCCESS) << id;
+      switch (c.cType) {
+        case SQL_C_UTINYINT:
+          EXPECT_EQ(values.b[i], id + 100);
+          EXPECT_EQ(ind[i], 1);
+          break;
+        case SQL_C_SSHORT:
+          EXPECT_EQ(values.sh[i], id * 200 - 16000);
+          EXPECT_EQ(ind[i], SQLLEN(sizeof(short)));
+          break;
+        default:
+          EXPECT_EQ(values.f[i], float(id * 1.5));
+          EXPECT_EQ(ind[i], SQLLEN(sizeof(float)));
+      }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+  }
+}
+
 TEST_F(StatementTest, StaticCursorScrollsAndForwardOnlyDoesNot) {
   Fill(10);
   SQLHSTMT st = NewStmt();

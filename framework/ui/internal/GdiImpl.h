@@ -123,9 +123,24 @@ struct DcState {
 
   // What a drawing operation last set the painter up with, so that runs of drawing with the same
   // objects do not set it again; whatever else changes the painter clears `valid`.
+  // What the set-up takes from a pen or brush: equal looks set the painter up alike, so that runs of
+  // shapes each drawn with a pen and brush of their own but of the same colours are set up once.
+  struct Look {
+    bool object = false;      // a pen or brush object; else the handle stands for itself
+    HGDIOBJ other = nullptr;  // the handle, when it is no pen or brush object (or none)
+    UINT style = 0;
+    int width = 0;
+    COLORREF color = 0;
+    int hatch = 0;
+    qint64 pattern = 0;
+    bool ext = false;
+    std::vector<DWORD> dashes;
+    static Look Of(GdiObj* o, HGDIOBJ h, int type);
+    bool Is(GdiObj* o, HGDIOBJ h, int type) const;
+  };
   struct Applied {
     bool valid = false;
-    unsigned pen = 0, brush = 0;  // serials
+    Look pen, brush;
     int rop = 0, bkMode = 0;
     COLORREF bk = 0;
     QPoint brushOrg;
@@ -140,15 +155,19 @@ struct DcState {
   // in place of drawing; after EndPath the path waits for a stroke, fill or clip.
   bool pathOpen = false, pathReady = false;
   QPainterPath path;
-  // The Qt font of the selected font at the current scale.
+  // The Qt fonts of the fonts last selected, at the current scale: by what the Qt font is made of,
+  // so that the many font objects of one look (a label's font made anew for each label) share one.
   struct FontCache {
-    unsigned serial = 0;
+    bool none = false;  // no font object selected: the default font
+    LOGFONT lf{};       // the height, width, weight, style and face are the key
     double sx = 0, sy = 0;
     int charExtra = 0;
     QFont font;
     double px = 0, ascent = 0, descent = 0;
     bool valid = false;
-  } fontCache;
+  };
+  FontCache fontCache[8];
+  unsigned nextFontCache = 0;
 };
 
 DcState* StateOf(HDC h);
