@@ -955,13 +955,15 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({1, 3, 1, 3});
   }
   // The calculation tables of the calculation base are reached from the network base too, and so
-  // are the node types of the city base, which the map's state colouring joins with the nodes.
+  // are the node types of the city base, which the map's state colouring joins with the nodes, and
+  // the icons of the graphics base, which the map names from the network base.
   TableOut link(c, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"});
   for (const char* table : {"lnode", "lnodec", "ledge", "ledgec", "glcomp", "glcompc", "comcons"})
     link({table, "calc.mdb", table});
   link({"corresp", "city.mdb", "corresp"});
   link({"eqstate", "city.mdb", "eqstate"});
   link({"descrdoc", "city.mdb", "descrdoc"});
+  link({"icon", "graphics.mdb", "icon"});
   // The closed valves go to the archive of switchings.
   t.closedValves = closed;
 }

@@ -217,6 +217,9 @@ class ULM_EXPORT CKrenoltApp : public CWinApp, public FASQALL, public FASQDLL, p
   int SHOWHTML = 1;
   int m_CallRefer = 1;
   BYTE m_AssPriorCache[256] = {};
+  // Whether the objects of a kind have priority associations, as the documents library answers it
+  // once per kind (false while the library is not bound).
+  bool IsFieldAssPriorCached(BYTE kind);
   double m_ZoomLast = -1.0;
   CString m_WorkDir;
   bool m_BufFolderExisted = true;

@@ -27,11 +27,12 @@ class ULM_EXPORT CNameAdress : public CRecordNet {
   long m_num = 0;
 };
 
-// The display name of one object of a kind (0 branch, 1 line, 3 node, 4 edge) on the current
-// network base; false when the kind has no names or no row answers.
+// The display name of one object of a kind (0 branch, 1 line, 3 node, 4 edge, 15 contour) on the
+// current network base, or of an icon (7) in the icon table of `iconDb`; false when the kind has no
+// names or no row answers.
 class ULM_EXPORT CMarkNames {
  public:
-  explicit CMarkNames(int kind);
+  explicit CMarkNames(int kind, CDatabNet* iconDb = nullptr);
   ~CMarkNames();
   bool IsOpen() const { return m_pRs != nullptr; }
   bool Find(long number, CString& name);

@@ -1,5 +1,6 @@
 // Schemes of network objects from the map: the scheme viewer of the schemes library for the marked
-// objects, and the scheme editor program started on a node or a branch.
+// objects, and the scheme editor program started on a node or a branch; the marked objects
+// identified for the reference calls of the documents library.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,7 @@
 
 class CKrenoltView;
 class CScrObj;
+struct OBJ;
 
 // The scheme viewer's window for one object and scheme.
 typedef int (*PFN_ShowTrosk)(long node, BYTE scheme, int kind, CString title, BYTE zero, int order);
@@ -32,3 +34,23 @@ ULM_EXPORT DWORD StartRavlet(const CString& commandLine);
 // kind 35, numbered node x 1000 + order).
 ULM_EXPORT CString RavletNodeCommand(long node, int kind, const std::vector<BYTE>& schemes,
                                      const std::vector<long>& objects);
+
+// The reference calls of the documents library.
+typedef int (*PFN_CallRefer)(BYTE kind, OBJ* objects, int count, int& referMode, int showHtml);
+typedef bool (*PFN_CallAssRef)(BYTE kind, OBJ* objects);
+typedef bool (*PFN_IsFieldAssPrior)(BYTE kind);
+// Slots of the documents library's procedures in FASQDLL::m_Hesmok.
+enum HESMOKPROC { HP_CallRefer, HP_CallAssRef, HP_CallAssPriorRef, HP_IsFieldAssPrior };
+
+// The records of the marked objects for the reference calls: at most this many objects of one
+// kind are identified; those beyond it are left out.
+constexpr int kReferObjectsMax = 255;
+// The program's one table of kReferObjectsMax records, filled by each identification.
+ULM_EXPORT OBJ* ReferObjects();
+// Fills the table with the marked objects of one kind, in the list's order: the kind is chosen as
+// for the other commands of marked objects (a line that is not an address line counts as 61 and is
+// reported as 1). An object whose type is unknown to the drawing types keeps no record. The number
+// of records, or -1 when no kind was chosen (a message said why, or the choice was cancelled).
+// `quiet` shows nothing, opens no choice (several kinds give -1) and leaves the table as it was:
+// it only counts, for the commands' states.
+ULM_EXPORT int IdentifyMarkedObjects(CKrenoltView* view, BYTE& kind, bool quiet = false);

@@ -48,7 +48,7 @@ CString CNameAdress::GetName() {
 
 // ---- names of the objects of a kind
 
-CMarkNames::CMarkNames(int kind) : m_nKind(kind) {
+CMarkNames::CMarkNames(int kind, CDatabNet* iconDb) : m_nKind(kind) {
   CDatabNet* net = GetCurDB(CBS_NET);
   if (!net) return;
   CRecordNet* rs = nullptr;
@@ -57,6 +57,12 @@ CMarkNames::CMarkNames(int kind) : m_nKind(kind) {
     case VID_LINE: rs = new CNameAdress(net, LinkSettings().LevAdr); m_strKey = "[NUM]"; break;
     case VID_NODE: rs = new CReNode(); m_strKey = "[NUMNODE]"; break;
     case VID_EDGE: rs = new Qu_edvl(net); m_strKey = "[edge].[NEDGE]"; break;
+    case VID_CONTOUR: rs = new CReContour(); m_strKey = "[IDCONTOUR]"; break;
+    case VID_ICON:
+      if (!iconDb) return;
+      rs = new CReIcon(iconDb, true, -1);
+      m_strKey = "[NUMICON]";
+      break;
     default: return;
   }
   rs->m_strFilter = "1<0";
@@ -91,7 +97,9 @@ bool CMarkNames::Find(long number, CString& name) {
     case VID_BRANCH: name = static_cast<CNameBranch*>(m_pRs)->GetBranchName(false); break;
     case VID_LINE: name = static_cast<CNameAdress*>(m_pRs)->GetName(); break;
     case VID_NODE: name = static_cast<CReNode*>(m_pRs)->m_NAMENODE; break;
-    default: name = static_cast<Qu_edvl*>(m_pRs)->GetValveName(); break;
+    case VID_EDGE: name = static_cast<Qu_edvl*>(m_pRs)->GetValveName(); break;
+    case VID_CONTOUR: name = static_cast<CReContour*>(m_pRs)->m_NAMEPLOT; break;
+    default: name = static_cast<CReIcon*>(m_pRs)->m_NAMEICON; break;
   }
   return true;
 }

@@ -1,12 +1,18 @@
 // The scheme commands of the map view: the scheme viewer of the schemes library for the marked
-// nodes, and the scheme editor program started on the selected node or branch.
+// nodes, and the scheme editor program started on the selected node or branch. The reference
+// commands: the marked objects of one kind identified as records for the documents library.
 #include "krenolt/SchemeCommands.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "core/MessageBox.h"
+#include "hesmok/Refer.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MarkListSheet.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/SchemeChoice.h"
 #include "krenolt/ScrObj.h"
@@ -79,9 +85,12 @@ bool HasSchemeOfKind(CKrenoltView* view, BYTE kind) {
   return false;
 }
 
-int ChooseMarkedKind(CKrenoltView* view, bool forSchemes) {
-  if (!view || !view->HasMarkedObjects()) return -1;
-  BYTE flags[255] = {};
+namespace {
+
+// The kind table of the marked objects (a flag per kind, see ChooseMarkedKind); the number of kinds
+// flagged, and the last of them in `last`.
+int MarkedKindFlags(CKrenoltView* view, bool forSchemes, BYTE (&flags)[255], int& last) {
+  std::fill(std::begin(flags), std::end(flags), BYTE(0));
   const std::vector<CScrObj*> marked = MarkedObjects(view);
   if (forSchemes) {
     bool node = false;
@@ -96,12 +105,23 @@ int ChooseMarkedKind(CKrenoltView* view, bool forSchemes) {
         flags[o->m_VIDOBJ] = 1;
     }
   }
-  int count = 0, kind = -1;
+  int count = 0;
+  last = -1;
   for (int k = 0; k < 255; ++k)
     if (flags[k]) {
       ++count;
-      kind = k;
+      last = k;
     }
+  return count;
+}
+
+}  // namespace
+
+int ChooseMarkedKind(CKrenoltView* view, bool forSchemes) {
+  if (!view || !view->HasMarkedObjects()) return -1;
+  BYTE flags[255];
+  int kind = -1;
+  const int count = MarkedKindFlags(view, forSchemes, flags, kind);
   if (count == 0) {
     NoMarked();
     return -1;
@@ -212,7 +232,123 @@ CString RavletNodeCommand(long node, int kind, const std::vector<BYTE>& schemes,
   return cmd;
 }
 
+OBJ* ReferObjects() {
+  static OBJ table[kReferObjectsMax];
+  return table;
+}
+
 namespace {
+
+// The code bytes of an object for the documents' choice; false when its type is unknown, or when a
+// line's address mode does not agree with the kind chosen.
+bool ReferCodes(const CScrObj* o, bool otherLines, OBJ& rec) {
+  rec.codTech = rec.typeTopo = 0;
+  if (IsVidobjTpline(o->m_VIDOBJ)) {
+    TPLINE line;
+    if (FindTpline(o->m_CNNUM, o->m_VIDOBJ, o->m_TYPE, line) != 1) return false;
+    if (o->m_VIDOBJ == VID_LINE && (line.MODEADR != 0) == otherLines) return false;
+    rec.codTech = line.hasCODTECH ? line.CODTECH : 0;
+    return true;
+  }
+  if (o->m_VIDOBJ == VID_NODE) return FindCorrespSp(o->m_CNNUM, o->m_TYPE, &rec.typeTopo, &rec.codTech) == 1;
+  return true;
+}
+
+// The names of the identified objects, each recordset opened at its first use; icons of the
+// current base are named from its network base, those of other bases from the town base.
+class ReferNames {
+ public:
+  explicit ReferNames(BYTE kind) : m_kind(kind) {}
+  CString Find(const CScrObj* o) {
+    const bool town = m_kind == VID_ICON && o->m_NREG != GetCurBaseNum();
+    std::unique_ptr<CMarkNames>& names = town ? m_town : m_own;
+    if (!names) names = std::make_unique<CMarkNames>(m_kind, GetCurDB(town ? CBS_TOWN : CBS_NET));
+    CString name;
+    return names->Find(o->m_NUM, name) ? name : CString();
+  }
+
+ private:
+  BYTE m_kind;
+  std::unique_ptr<CMarkNames> m_own, m_town;
+};
+
+}  // namespace
+
+int IdentifyMarkedObjects(CKrenoltView* view, BYTE& kind, bool quiet) {
+  int chosen = -1;
+  if (quiet) {
+    if (!view || !view->HasMarked()) return -1;
+    BYTE flags[255];
+    if (MarkedKindFlags(view, false, flags, chosen) != 1) return -1;
+  } else {
+    chosen = ChooseMarkedKind(view, false);
+  }
+  if (chosen < 0) return -1;
+  // Lines that are not address lines go to the library as lines; they have no address names.
+  const bool otherLines = chosen == 61;
+  kind = otherLines ? BYTE(VID_LINE) : BYTE(chosen);
+  OBJ* table = ReferObjects();
+  ReferNames names(kind);
+  const CString noName = quiet ? CString() : CString(CStringRc(IDS_REFER_NO_NAME));
+  int count = 0;
+  CPtrList& marked = MarkedList();
+  for (POSITION pos = marked.GetHeadPosition(); pos && count < kReferObjectsMax;) {
+    const auto* o = static_cast<const CScrObj*>(marked.GetNext(pos));
+    if (o->m_VIDOBJ != kind) continue;
+    OBJ rec;
+    if (!ReferCodes(o, otherLines, rec)) continue;
+    rec.nObj = o->m_NUM;
+    rec.typeObj = BYTE(o->m_TYPE);
+    rec.text = noName;
+    if (otherLines) {
+      rec.text = " ";
+    } else if (!quiet) {
+      const CString name = names.Find(o);
+      if (!name.IsEmpty()) rec.text = name;
+    }
+    if (!quiet) table[count] = rec;
+    ++count;
+  }
+  return count;
+}
+
+bool CKrenoltApp::IsFieldAssPriorCached(BYTE kind) {
+  BYTE& cached = m_AssPriorCache[kind];
+  if (cached == 0) {
+    if (!LoadHesmok(true)) return false;
+    cached = LinkProc<PFN_IsFieldAssPrior>(m_Hesmok.m_proc, HP_IsFieldAssPrior)(kind) ? 2 : 1;
+  }
+  return cached == 2;
+}
+
+namespace {
+
+// Commands 92, 33476 and 33477: the reference sheets, the associated reference and the priority
+// associated reference of the marked objects of one kind.
+void OnReference(CKrenoltView* view, UINT id) {
+  BYTE kind = 0;
+  const int count = IdentifyMarkedObjects(view, kind);
+  if (count < 1) return;
+  FASQDLL& links = ModuleLinks();
+  if (!links.LoadHesmok()) return;
+  OBJ* objects = ReferObjects();
+  if (id == 92) {
+    CKrenoltApp* app = GetKrenoltApp();
+    int mode = app ? app->m_CallRefer : 1;
+    const int showHtml = app ? app->SHOWHTML : 1;
+    LinkProc<PFN_CallRefer>(links.m_Hesmok.m_proc, HP_CallRefer)(kind, objects, count, mode, showHtml);
+    if (app) app->m_CallRefer = mode;
+  } else {
+    LinkProc<PFN_CallAssRef>(links.m_Hesmok.m_proc, id == 33476 ? HP_CallAssRef : HP_CallAssPriorRef)(kind, objects);
+  }
+}
+
+// The item is enabled when the marked objects give records; otherwise its state is left alone.
+// Menus are prepared without messages or the kind choice: several kinds leave it alone too.
+void OnUpdatePriorReference(CKrenoltView* view, CCmdUI* ui) {
+  BYTE kind = 0;
+  if (IdentifyMarkedObjects(view, kind, true) > 0) ui->Enable(TRUE);
+}
 
 CScrObj* FirstSelected(CKrenoltView* view, int kind) {
   for (POSITION pos = view->m_listSel.GetHeadPosition(); pos;) {
@@ -309,6 +445,9 @@ const ViewCommandRow kRows[] = {
     {33004, 33004, &OnSchemeEditorNode, &OnUpdateNodeScheme},
     {33171, 33171, &OnShowScheme, &OnUpdateBranchScheme},
     {33011, 33011, &OnSchemeEditorBranch, &OnUpdateBranchScheme},
+    {92, 92, &OnReference, nullptr},
+    {33476, 33476, &OnReference, nullptr},
+    {33477, 33477, &OnReference, &OnUpdatePriorReference},
 };
 const bool kAdded = AddViewCommands(kRows, int(std::size(kRows)));
 

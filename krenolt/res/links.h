@@ -19,6 +19,7 @@
 #define IDS_LINK_GASKUVEL 816
 #define IDS_LINK_TROSK_PRINT 817
 #define IDS_LINK_OSTRAFEL 818
+#define IDS_LINK_HESMOK 819
 #define IDS_ORDER_OPENING 812
 
 // Hydraulic and graph commands.
@@ -38,6 +39,8 @@
 // Class reports and the active selection of the documents library.
 #define IDS_CLASS_REPORTS_ABSENT 24467
 #define IDS_ACTIVE_SELECTION_ABSENT 24468
+// The name of an object in the reference records when its own cannot be read.
+#define IDS_REFER_NO_NAME 24234
 // Marked objects.
 #define IDS_LINK_NO_MARKED 24446
 #define IDS_LINK_NO_PUMP_STATION 24466

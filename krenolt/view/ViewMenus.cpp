@@ -207,6 +207,8 @@ CONTEXTMENUKEYS CKrenoltView::GatherContextMenuKeys(CScrObj* obj) {
     k.placeNode = app->PlaceNode;
     k.building = app->Building;
     k.icon = app->Icon != 0 || app->Icon_TOWN != 0;
+    k.nodeReferences = app->IsFieldAssPriorCached(VID_NODE);
+    k.branchReferences = app->IsFieldAssPriorCached(VID_BRANCH);
   }
   if (!obj) return k;
   unsigned char m = 0;

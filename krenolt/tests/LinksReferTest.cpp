@@ -1,0 +1,228 @@
+// Reference commands of a map window over the demo town: the marked objects of one kind identified
+// as records (number, code bytes, drawing type, name) and handed to a stand-in documents library,
+// the bound on their number, the library missing, and the commands' states.
+#include "LinkWindowTest.h"
+#include "hesmok/Refer.h"
+#include "krenolt/SchemeChoice.h"
+#include "krenolt/SchemeCommands.h"
+#include "krenolt/Settings.h"
+#include "krenolt/ViewMenus.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/MapTables.h"
+#include "semvolt/NetObjects.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/StringRc.h"
+#include "../res/view.h"
+
+namespace {
+
+class LinksReferTest : public LinkWindowTest {
+ protected:
+  // The record the stand-in logs for an object.
+  static std::string Record(long number, int codtech, int typetopo, int type, const CString& name) {
+    return " [" + std::to_string(number) + " " + std::to_string(codtech) + " " + std::to_string(typetopo) + " " +
+           std::to_string(type) + " \"" + name.GetString() + "\"]";
+  }
+  std::string NodeRecord(CScrObj* o) {
+    BYTE typetopo = 0, codtech = 0;
+    EXPECT_EQ(FindCorrespSp(o->m_CNNUM, o->m_TYPE, &typetopo, &codtech), 1);
+    CString name;
+    EXPECT_EQ(GetNameNode(o->m_NUM, name), 1);
+    return Record(o->m_NUM, codtech, typetopo, o->m_TYPE, name);
+  }
+  // The first object of a kind on the map, of any base (the streets are the town's).
+  CScrObj* AnyOf(int kind) {
+    for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;)
+      if (CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos); o->m_VIDOBJ == kind) return o;
+    return nullptr;
+  }
+  bool Enabled(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_bEnabled = FALSE;  // as an item left disabled before
+    ui.DoUpdate(view, TRUE);
+    return ui.m_bEnabled != FALSE;
+  }
+  ulm::testing::ScopedEnvironment prior{"ULM_LINKMOD_ASSPRIOR", ",3,15,"};
+};
+
+CString NoName() { return CString(CStringRc(24234)); }
+
+}  // namespace
+
+// Two marked chambers go to the reference sheet in the list's order with their names and their
+// type's code bytes; the reference mode comes back changed from the library and is kept for the
+// next call. The associated references take the same records.
+TEST_F(LinksReferTest, MarkedNodesGoToTheLibraryAsRecords) {
+  CScrObj* a = NodeOfTopology(2);
+  CScrObj* b = nullptr;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && !b;) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o != a && o->m_NREG == GetCurBaseNum() && o->m_TYPE != a->m_TYPE) b = o;
+  }
+  ASSERT_TRUE(a && b);
+  Mark(b);
+  Mark(a);
+  app->SHOWHTML = 10;
+  view->SendMessage(WM_COMMAND, 92);
+  const std::string records = NodeRecord(b) + NodeRecord(a);
+  EXPECT_EQ(Calls(), "CallRefer 3 2 1 10" + records + "\n");
+  EXPECT_EQ(app->m_CallRefer, 2);
+  view->SendMessage(WM_COMMAND, 92);
+  EXPECT_EQ(Calls(), "CallRefer 3 2 2 10" + records + "\n");
+  view->SendMessage(WM_COMMAND, 33476);
+  view->SendMessage(WM_COMMAND, 33477);
+  EXPECT_EQ(Calls(), "CallAssRef 3" + NodeRecord(b) + "\nCallAssPriorRef 3" + NodeRecord(b) + "\n");
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// Each kind reads its name where it is kept; a line that is not an address line goes as a line
+// without a name.
+TEST_F(LinksReferTest, EachKindIsNamedFromItsOwnTable) {
+  struct Case {
+    int kind;
+    int reported;
+    std::function<CString(long)> name;
+  };
+  const Case cases[] = {
+      {VID_BRANCH, 0,
+       [](long n) {
+         CReBranch b(n);
+         EXPECT_EQ(sOpen(&b, 1), 1);
+         CString first, second;
+         GetNameNode(b.m_NUMNODE, first);
+         GetNameNode(b.m_ANUMNODE, second);
+         CString paral;
+         paral.Format("  %d", b.m_NPARAL);
+         return first + " -- " + second + paral;
+       }},
+      {VID_EDGE, 4,
+       [](long n) {
+         CString s;
+         EXPECT_EQ(GetValveName(n, s), 1);
+         return s;
+       }},
+      {VID_CONTOUR, 15,
+       [](long n) {
+         CReContour rs;
+         rs.m_strFilter.Format("IDCONTOUR=%ld", n);
+         EXPECT_EQ(sOpen(&rs, 1), 1);
+         return rs.IsEOF() || rs.m_NAMEPLOT.IsEmpty() ? NoName() : rs.m_NAMEPLOT;
+       }},
+      {VID_LINE, 1, [](long) { return CString(" "); }},
+      {VID_ICON, 7,
+       [](long n) {
+         CReIcon rs(GetCurDB(CBS_SCR), true, int(n));
+         EXPECT_EQ(sOpen(&rs, 1), 1);
+         EXPECT_FALSE(rs.IsEOF());
+         return rs.m_NAMEICON;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ClearMarkedList();
+    // The demo has no contours on the map: one is marked by its number.
+    if (c.kind == VID_CONTOUR)
+      MarkObjectByNumber(true, true, GetCurBaseNum(), VID_CONTOUR, 2, 1);
+    else if (CScrObj* shown = AnyOf(c.kind))
+      Mark(shown);
+    ASSERT_EQ(MarkedList().GetCount(), 1);
+    auto* o = static_cast<CScrObj*>(MarkedList().GetHead());
+    TPLINE line;
+    ASSERT_EQ(FindTpline(o->m_CNNUM, o->m_VIDOBJ, o->m_TYPE, line), 1);
+    view->SendMessage(WM_COMMAND, 92);
+    EXPECT_EQ(Calls(), "CallRefer " + std::to_string(c.reported) + " 1 " + std::to_string(app->m_CallRefer - 1) +
+                           " 1" + Record(o->m_NUM, line.CODTECH, 0, o->m_TYPE, c.name(o->m_NUM)) + "\n");
+  }
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// At most 255 objects are identified, the first ones of the list; an object whose type has no
+// drawing type keeps no record and its place goes to the next; an object without a row keeps the
+// default name.
+TEST_F(LinksReferTest, TheTableHoldsTheFirst255ObjectsOfAKnownType) {
+  CScrObj* node = NodeOfTopology(2);
+  ASSERT_NE(node, nullptr);
+  MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001, 250);  // no such node type
+  for (int i = 1; i <= 300; ++i) MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001 + i, node->m_TYPE);
+  BYTE kind = 99;
+  ASSERT_EQ(IdentifyMarkedObjects(view, kind), kReferObjectsMax);
+  EXPECT_EQ(kind, VID_NODE);
+  const OBJ* table = ReferObjects();
+  EXPECT_EQ(table[0].nObj, 900002);
+  EXPECT_EQ(table[kReferObjectsMax - 1].nObj, 900001 + kReferObjectsMax);
+  EXPECT_EQ(table[0].text, NoName());
+  view->SendMessage(WM_COMMAND, 92);
+  const std::string calls = Calls();
+  EXPECT_EQ(calls.rfind("CallRefer 3 255 1 1 [900002 ", 0), 0u) << calls.substr(0, 80);
+  EXPECT_NE(calls.find(" [900256 "), std::string::npos);
+  EXPECT_EQ(calls.find(" [900257 "), std::string::npos);
+}
+
+// Several kinds marked: the kind is chosen in the dialog, and cancelling it calls nothing.
+// Nothing marked: one message and no call.
+TEST_F(LinksReferTest, TheKindIsChosenAndCancellingCallsNothing) {
+  view->SendMessage(WM_COMMAND, 92);
+  EXPECT_EQ(boxes->Count(), 1u);
+  CScrObj* node = NodeOfTopology(2);
+  CScrObj* branch = First(VID_BRANCH, -1);
+  ASSERT_TRUE(node && branch);
+  Mark(node);
+  Mark(branch);
+  int kinds = -1;
+  WhenActive<CSelVidobjDlg>([&](CSelVidobjDlg& d) {
+    kinds = static_cast<CListBox*>(d.GetDlgItem(IDC_SELVIDOBJ_LIST))->GetCount();
+    d.EndDialog(IDCANCEL);
+  });
+  view->SendMessage(WM_COMMAND, 33476);
+  EXPECT_EQ(kinds, 2);
+  EXPECT_EQ(Calls(), "");
+  EXPECT_EQ(boxes->Count(), 1u);
+}
+
+// Without the library the first command says so once (code 1), later ones are silent; a library
+// without one of the calls is reported with that call's code. The menus' quiet look leaves the
+// report to the first command.
+TEST_F(LinksReferTest, AMissingLibraryIsReportedOnceByTheFirstCommand) {
+  Mark(NodeOfTopology(2));
+  SetModuleLinkFolders({CString(folder.Path().c_str())});
+  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_NODE));
+  EXPECT_EQ(boxes->Count(), 0u);
+  view->SendMessage(WM_COMMAND, 92);
+  view->SendMessage(WM_COMMAND, 33477);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_TRUE(boxes->Shown("Hesmok (код 1)"));
+
+  // A new run with a library that lacks the priority reference.
+  app->m_Hesmok = {};
+  app->m_HesmokReported = false;
+  SetModuleLinkFolders({CString(ulm::ProgramFolder()) + "linkmods/partial/"});
+  view->SendMessage(WM_COMMAND, 92);
+  ASSERT_EQ(boxes->Count(), 2u);
+  EXPECT_TRUE(boxes->Shown("Hesmok (код 4)"));
+  EXPECT_EQ(Calls(), "");
+}
+
+// The priority reference is enabled when the marked objects give records and is otherwise left as
+// it was, without messages or the kind choice; the menus ask the library once per kind whether
+// priority associations exist.
+TEST_F(LinksReferTest, StatesFollowTheMarkedObjectsAndTheLibrarysAnswers) {
+  EXPECT_FALSE(Enabled(33477));
+  CScrObj* node = NodeOfTopology(2);
+  Mark(node);
+  EXPECT_TRUE(Enabled(33477));
+  Mark(First(VID_BRANCH, -1));
+  EXPECT_FALSE(Enabled(33477));
+  EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_EQ(Calls(), "");
+
+  EXPECT_TRUE(app->IsFieldAssPriorCached(VID_NODE));
+  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_BRANCH));
+  EXPECT_TRUE(app->IsFieldAssPriorCached(VID_NODE));
+  EXPECT_EQ(Calls(), "IsFieldAssPrior 3\nIsFieldAssPrior 0\n");
+  const CONTEXTMENUKEYS keys = view->GatherContextMenuKeys(node);
+  EXPECT_TRUE(keys.nodeReferences);
+  EXPECT_FALSE(keys.branchReferences);
+  EXPECT_EQ(Calls(), "");
+}
