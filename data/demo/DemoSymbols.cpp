@@ -40,7 +40,7 @@ void WriteSymbolsMeta(Connection& c) {
               {7, "Заглушка", "ЗГ"}});
 }
 
-void WriteSymbolsNetwork(Connection& c) {
+void WriteEquipment(Connection& c) {
   // Valves are equipment kind 1, pumps kind 10 (as in stateqp); the others have no kind.
   std::vector<std::vector<Value>> rows;
   for (const DemoSymbol& s : DemoSymbols()) {
@@ -57,6 +57,10 @@ void WriteSymbolsNetwork(Connection& c) {
   InsertRows(
       c, "TPNAMEQ", {"CODEQUIP", "NAMEQUIP"},
       {{1, "Задвижка"}, {2, "Насос"}, {3, "Затвор"}, {4, "Счётчик"}, {5, "Регулятор"}, {6, "Источник"}});
+}
+
+void WriteSymbolsNetwork(Connection& c) {
+  WriteEquipment(c);
   InsertRows(c, "EQUIPUSN", {"VIDOBJ", "CODEQUIP", "CODTPEQUIP", "TYPTROSK"},
              {{3, 1, 1, 1}, {3, 1, 2, 1}, {3, 4, 1, 1}, {3, 2, 1, 2}, {3, 3, 1, 2}, {3, 1, 1, 2}});
 }

@@ -21,6 +21,8 @@ const std::vector<DemoSymbol>& DemoSymbols();
 
 // The global symbol table and icon names (meta base).
 void WriteSymbolsMeta(Connection& c);
+// The equipment types under their figure numbers and the names of the equipment codes.
+void WriteEquipment(Connection& c);
 // The equipment types under their figure numbers, equipment names and use on schemes (network base).
 void WriteSymbolsNetwork(Connection& c);
 // Special lines, equipment kinds, old drawing lines, node-type symbols (city base).

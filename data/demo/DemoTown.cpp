@@ -34,6 +34,7 @@
 #include "DemoOverlays.h"
 #include "DemoPaths.h"
 #include "DemoSettingsPages.h"
+#include "DemoIconSymbols.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -699,7 +700,7 @@ void WriteCity(Connection& c) {
            0,
            0,
            1.0,
-           x.kind == 7 ? Value(x.type) : Value(),
+           x.kind == 7 ? Value(SignFigure(x.type)) : Value(),
            x.level,
            x.level,
            x.typnam < 0 ? Value() : Value(x.typnam),
@@ -988,9 +989,9 @@ void WriteGraphics(Connection& c, const Town& t) {
   // Symbols beside the sources, the pump station and the regulator; the figure is the type.
   std::vector<std::tuple<int, int, std::string>> icons;  // number, figure, name
   for (const Node& n : t.nodes) {
-    int fig = n.type <= TpBoiler ? 1 : n.type == TpPumpStation ? 2 : n.type == TpRegulator ? 3 : 0;
-    if (!fig) continue;
-    int num = int(icons.size()) + 1;
+    int sign = n.type <= TpBoiler ? 1 : n.type == TpPumpStation ? 2 : n.type == TpRegulator ? 3 : 0;
+    if (!sign) continue;
+    int num = int(icons.size()) + 1, fig = SignFigure(sign);
     icons.push_back({num, fig, n.name});
     scr.Object(7, num, LevChambers, fig, n.name, {{n.p.x - 14, n.p.y - 14}}, 12);
   }
@@ -1593,6 +1594,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteEditingData();
     WriteCharacteristicQueries();
     WriteMapOverlays(o.folder, kSquare);
+    WriteIconSymbols();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

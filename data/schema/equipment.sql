@@ -1,6 +1,7 @@
--- groups: 4
--- Network base (group 4): the equipment types the base uses under their figure numbers, the names
--- of the equipment codes, and the equipment usable on each kind of scheme.
+-- groups: 3 4
+-- Network base (group 4) and city base (group 3): the equipment types the base uses under their
+-- figure numbers, the names of the equipment codes, and the equipment usable on each kind of
+-- scheme. The city base's types are the pictures of its node and icon types on the map.
 
 CREATE TABLE Equip (
   NUMFIG INTEGER NOT NULL,

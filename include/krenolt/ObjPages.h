@@ -10,11 +10,6 @@
 
 class CSheetPrim;
 
-// Whether an icon type's picture keeps its proportions (true when the picture is not known), and
-// the outer and inner rectangles of the picture (false when it is not known).
-ULM_EXPORT bool IsPrimitivProportional(int region, int type);
-ULM_EXPORT bool GetPrimitivSizes(int region, int type, CRect* box, CRect* extent);
-
 // The pending work area of the line being drawn (made for it and not yet taken by a line), and the
 // request that the line sheet's name of the selection be made from the sheet.
 ULM_EXPORT extern bool g_bWorkAreaPending;

@@ -218,12 +218,15 @@ class CScrObj : public CObject, public SCROBJ {
   bool PositionNode(CKrenoltView* view);
   bool PositionEdge(CKrenoltView* view);
   bool PositionSymbol(CKrenoltView* view);
+  // The outline of an icon's picture (points 3 to 10) from the symbol catalogue; false without it.
+  bool CalcSymbolFrame();
   bool PrepareDrawType(CKrenoltView* view, CDC* dc);
   bool DrawLine(CDC* dc, CKrenoltView* view);
   bool DrawEdge(CDC* dc, CKrenoltView* view);
   bool DrawTextObject(CDC* dc, CKrenoltView* view);
   bool DrawNode(CDC* dc, CKrenoltView* view);
   bool DrawSymbol(CDC* dc, CKrenoltView* view);
+  void DrawNodeSymbol(CDC* dc, CKrenoltView* view);
   void DrawForMove(CDC* dc, CKrenoltView* view);
   void DragIconHandle(int n, CPoint t);
 };

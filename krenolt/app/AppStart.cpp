@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "jentrup/Options.h"
+#include "krenolt/Symbols.h"
 #include "krenolt/MifExchange.h"
 #include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
@@ -354,6 +355,7 @@ int CKrenoltApp::ExitInstance() {
   ClearImportedObjects();
   if (m_BasesOpen) {
     DelAllInfo();
+    DeletePrimitivArrays();
     FreeCnDraw();
     m_pCalcLabel[0] = m_pCalcLabel[1] = nullptr;  // went with the cache
     FreeLevel();

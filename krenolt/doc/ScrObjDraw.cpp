@@ -9,6 +9,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrObj.h"
+#include "krenolt/Symbols.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "tolvar/SysPred.h"
@@ -604,15 +605,48 @@ bool CScrObj::DrawNode(CDC* dc, CKrenoltView* view) {
     default:
       break;
   }
+  DrawNodeSymbol(dc, view);
   return true;
 }
 
-bool CScrObj::DrawSymbol(CDC* dc, CKrenoltView* view) {
-  // The pictures of the symbols are drawn by the symbol library; here the outline stands for them.
-  if (m_XY.GetSize() < 11) return false;
+// The equipment symbol of a node type, drawn over its figure at the node's place: its diagonal is
+// four times the node's small extent, turned by the node's figure parameter.
+void CScrObj::DrawNodeSymbol(CDC* dc, CKrenoltView* view) {
+  if (!g_node.IsNUMFIG()) return;
+  TPLINE* type = nullptr;
+  if (!FindTplineP(m_CNNUM, VID_ICON, g_node.NUMFIG, type) || !type) return;
+  CRect outer, inner;
+  if (!GetPrimitivSizes(m_CNNUM, g_node.NUMFIG, &outer, &inner, true)) return;
+  const double diagonal = std::hypot(double(inner.Width()), double(inner.Height()));
+  if (diagonal <= 0) return;
+  const MAPENV& env = MapEnv();
+  const double zoom = env.screenFactor > 0 ? view->GetOutputScaleX() / env.screenFactor : view->GetZoom();
+  const double size = CalcSize(1) * 400 / diagonal * zoom * 1000;
+  const CPoint ref = GetRefPoint();
+  CPoint at = Out(view, ref.x / 1000.0, ref.y / 1000.0);
+  at.x += int(std::lround(zoom * (outer.CenterPoint().x - inner.CenterPoint().x) / 1000.0));
+  at.y += int(std::lround(zoom * (outer.CenterPoint().y - inner.CenterPoint().y) / 1000.0));
+  const int angle = m_NUMPOINT >= 4 && m_XY.GetSize() >= 4 ? m_XY[3].x / 1000 : 0;
   OutputMapping mapping(dc);
-  POINT p[4];
-  for (int i = 0; i < 4; ++i) p[i] = Out(view, m_XY[3 + i].x / 1000.0, m_XY[3 + i].y / 1000.0);
-  DrawPolygon(dc, p, 4, long(g_line.ICOLBOUM), -1, 1);
+  DrawLibPrimitive(m_CNNUM, type, dc, at.x, at.y, size, size, angle, env.paperColor);
+}
+
+bool CScrObj::DrawSymbol(CDC* dc, CKrenoltView* view) {
+  double f[22] = {0}, size = 0, scaled = 0;
+  if (!CalcFigure(true, view, f, &size, &scaled, nullptr) || m_XY.GetSize() < 3) return false;
+  OutputMapping mapping(dc);
+  const CPoint at = Out(view, m_XY[0].x / 1000.0, m_XY[0].y / 1000.0);
+  const int angle = int(std::lround(m_XY[1].y / 1000.0));
+  // The picture's size: its percentages of the screen size, in the output's pixels (the map's own
+  // conversion, or that of a sample or a page).
+  const MAPENV& env = MapEnv();
+  double k = 256.0 / (env.displayW > 0 ? env.displayW : 256.0);
+  if (size > 0 && scaled != size) k *= scaled / size;
+  if (env.screenFactor > 0) k *= view->GetOutputScaleX() / env.screenFactor;
+  const double sx = m_XY[2].x / 1000.0 * k, sy = m_XY[2].y / 1000.0 * k;
+  // Objects keep their picture's number as their type.
+  TPLINE type = g_line;
+  type.NUMFIG = m_TYPE;
+  DrawLibPrimitive(m_CNNUM, &type, dc, at.x, at.y, sx, sy, angle, env.paperColor);
   return true;
 }

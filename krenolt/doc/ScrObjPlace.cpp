@@ -7,6 +7,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrObj.h"
+#include "krenolt/Symbols.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "tolvar/ProfileFunc.h"
@@ -128,30 +129,52 @@ bool CScrObj::PositionEdge(CKrenoltView* view) {
   return true;
 }
 
-bool CScrObj::PositionSymbol(CKrenoltView*) {
-  // The outline of a symbol (points 3 to 10) would come from the symbol library's picture sizes;
-  // without them it is the rectangle of the symbol's size about its place, turned by its direction,
-  // as outer and inner outline.
-  if (m_XY.GetSize() >= 3) {
-    const CPoint at = m_XY[0], size = m_XY[2];
-    const double a = m_XY[1].y / 1000.0 * kPi / 180, c = std::cos(a), s = std::sin(a);
-    const double hx = std::abs(size.x) / 2.0, hy = std::abs(size.y) / 2.0;
-    const double corners[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-    m_XY.SetSize(std::max<INT_PTR>(11, m_XY.GetSize()));
-    for (int i = 0; i < 8; ++i) {
-      const double* k = corners[i % 4];
-      m_XY[3 + i] = CPoint(at.x + int(std::lround(k[0] * c - k[1] * s)), at.y + int(std::lround(k[0] * s + k[1] * c)));
-    }
+bool CScrObj::PositionSymbol(CKrenoltView* view) {
+  if (!CalcSymbolFrame()) return false;
+  double f[22] = {0};
+  double size = 0, s = 0;
+  if (!CalcFigure(false, view, f, &size, &s, nullptr)) return false;
+  double l = f[0], r = f[0], t = f[1], b = f[1];
+  for (int i = 1; i < 4; ++i) {
+    l = std::min(l, f[2 * i]);
+    r = std::max(r, f[2 * i]);
+    t = std::min(t, f[2 * i + 1]);
+    b = std::max(b, f[2 * i + 1]);
   }
-  if (m_XY.GetSize() < 11) return false;
-  int l = m_XY[3].x, r = m_XY[3].x, t = m_XY[3].y, b = m_XY[3].y;
-  for (int i = 4; i <= 6; ++i) {
-    l = std::min<int>(l, m_XY[i].x);
-    r = std::max<int>(r, m_XY[i].x);
-    t = std::min<int>(t, m_XY[i].y);
-    b = std::max<int>(b, m_XY[i].y);
+  m_RECT = CRect(int(l), int(t), int(r), int(b));
+  return true;
+}
+
+bool CScrObj::CalcSymbolFrame() {
+  // The outline (points 3 to 10) of the symbol's picture: the corners and the middles of the sides
+  // of its inner rectangle, sized, turned and mirrored as the object says, in screen millimetres
+  // about its place.
+  if (m_XY.GetSize() < 3) return false;
+  CRect outer, inner;
+  // Without a picture (no catalogue, or a figure it does not hold) there is no outline.
+  if (!GetPrimitivSizes(m_CNNUM, m_TYPE, &outer, &inner, false) || inner.IsRectEmpty() || outer.IsRectEmpty())
+    return false;
+  const double il = inner.left + 0.5, it = inner.top + 0.5, ir = inner.right - 0.5, ib = inner.bottom - 0.5;
+  const double xm = (il + ir) / 2, ym = (it + ib) / 2;
+  const double pts[8][2] = {{il, it}, {ir, it}, {ir, ib}, {il, ib}, {xm, it}, {ir, ym}, {xm, ib}, {il, ym}};
+  const double angle = m_XY[1].y / 1000.0;
+  const double sizeX = m_XY[2].x / 1000.0;
+  bool fixed = true;
+  const double sizeY = IsPrimitivProportional(m_CNNUM, m_TYPE, &fixed) && !fixed ? m_XY[2].y / 1000.0 : sizeX;
+  const double phi = kPi * angle / 180, cs = std::cos(phi), sn = std::sin(phi);
+  const double cx = (inner.left + inner.right) / 2.0, cy = (inner.top + inner.bottom) / 2.0;
+  const double kx = outer.Width() ? 200.0 / outer.Width() : 0.0, ky = outer.Height() ? 200.0 / outer.Height() : 0.0;
+  const double pixPerMm = MapEnv().screenFactor > 0 ? MapEnv().screenFactor : 1.0;
+  if (m_XY.GetSize() < 11) m_XY.SetSize(11);
+  const CPoint at = m_XY[0];
+  for (int i = 0; i < 8; ++i) {
+    const double dx = (pts[i][0] - cx) * kx * std::fabs(sizeX) * 0.01;
+    const double dy = (pts[i][1] - cy) * ky * std::fabs(sizeY) * 0.01;
+    double rx = dx * cs - dy * sn;
+    const double ry = dx * sn + dy * cs;
+    if (sizeX < 0) rx = -rx;
+    m_XY[3 + i] = CPoint(at.x + int(1000 * rx / pixPerMm), at.y + int(1000 * ry / pixPerMm));
   }
-  m_RECT = CRect(l, t, r, b);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ObjPages.h"
 #include "krenolt/ScrObj.h"
+#include "krenolt/Symbols.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 #include "semvolt/CurBases.h"

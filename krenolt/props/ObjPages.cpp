@@ -14,8 +14,8 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrObj.h"
+#include "krenolt/Symbols.h"
 #include "krenolt/WorkArea.h"
-#include "ostevan/PrimitivArray.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/MapTables.h"
@@ -48,34 +48,7 @@ int DrawAdrSetting() {
   CKrenoltApp* app = GetKrenoltApp();
   return app ? app->DrawAdr : 1;
 }
-// The symbol catalogue of a region's icons, when the program loaded one.
-CPrimitivArray* SymbolsOf(int region) {
-  void* entry = nullptr;
-  if (!MPrimitiv.Lookup(region, entry)) return nullptr;
-  return static_cast<CPrimitivArray*>(entry);
-}
-int IconFigure(int region, int type) {
-  TPLINE t;
-  return FindTpline(region, VID_ICON, type, t) ? t.NUMFIG : -1;
-}
 }  // namespace
-
-// Whether an icon type's picture keeps its proportions (true when the picture is not known).
-bool IsPrimitivProportional(int region, int type) {
-  CPrimitivArray* symbols = SymbolsOf(region);
-  const int fig = IconFigure(region, type);
-  if (!symbols || fig < 0 || !symbols->IsValid(fig)) return true;
-  return symbols->IsProportional(fig) != 0;
-}
-
-// The two rectangles of an icon type's picture; false when the picture is not known.
-bool GetPrimitivSizes(int region, int type, CRect* box, CRect* extent) {
-  CPrimitivArray* symbols = SymbolsOf(region);
-  const int fig = IconFigure(region, type);
-  if (!symbols || fig < 0 || !symbols->IsValid(fig)) return false;
-  symbols->PrimitiveSize(fig, box, extent);
-  return true;
-}
 
 // ---- line page
 
@@ -353,9 +326,13 @@ BOOL CParPrim::OnInitDialog() {
 }
 
 void CParPrim::RefreshControls() {
+  // The sizes and proportions below are those of the type chosen in the list.
+  if (m_listTypes.m_hWnd && m_listTypes.GetCurSel() >= 0) TakeSelectedType(0);
   FillLevelCombo();
   if (EditEnv().IconName) LoadIconName();
-  m_bProportional = IsPrimitivProportional(m_nTypeReg, m_nIconType);
+  bool fixed = true;
+  IsPrimitivProportional(m_nTypeReg, m_nIconType, &fixed);
+  m_bProportional = fixed;
   EnableItem(this, IDC_ICON_SIZEY, !m_bProportional);
   EnableItem(this, IDC_ICON_SIZEY_CAPTION, !m_bProportional);
   CRect box, extent;
@@ -409,7 +386,7 @@ void CParPrim::LoadIconName() {
   int group = 0, number = 0;
   GetNregTyp(level, group, number);
   CDatabNet* db = GetCurDB(group == 4 ? CBS_NET : CBS_TOWN);
-  if (!db || !db->isTable("icon")) return;
+  if (!db || db->isTable("icon") < 0) return;
   CReIcon icon(db, true, m_nObjNum);
   if (sOpen(&icon, 1) != 1) return;
   if (!IsNew() && !icon.IsEOF()) m_strName = icon.m_NAMEICON;

@@ -86,17 +86,20 @@ TEST_F(DemoMapOverlaysTest, VehiclesDriveTheirRoutesInPlayback) {
   s.DynShowLast = true;
   s.DynFollowing = true;
   s.DynPlayTime = CTime(Epoch(first[0][0]));
+  const CPoint outline(vehicles[101]->m_XY[5].x - vehicles[101]->m_XY[3].x,
+                       vehicles[101]->m_XY[5].y - vehicles[101]->m_XY[3].y);
+  ASSERT_GT(outline.x, 0);
   for (int tick = 0; tick < 4; ++tick) v->OnDynTimer();
   // The last tick read the positions of second 60; a mark at each of 20, 40 and 60.
   const CSize size(vehicles[101]->m_XY[2].x, vehicles[101]->m_XY[2].y);
   for (auto [receiver, icon] : vehicles) EXPECT_EQ(icon->GetRefPoint(), at(receiver, 60)) << receiver;
   EXPECT_EQ(CSize(vehicles[101]->m_XY[2].x, vehicles[101]->m_XY[2].y), size);
-  // Its outline, drawn in place of the symbol's picture, went with it.
+  // Its outline, the picture's, went with it.
   CScrObj* lead = vehicles[101];
   ASSERT_GE(lead->m_XY.GetSize(), 11);
   EXPECT_EQ(CPoint((lead->m_XY[3].x + lead->m_XY[5].x) / 2, (lead->m_XY[3].y + lead->m_XY[5].y) / 2),
             lead->m_XY[0]);
-  EXPECT_EQ(CPoint(lead->m_XY[5].x - lead->m_XY[3].x, lead->m_XY[5].y - lead->m_XY[3].y), CPoint(30000, 30000));
+  EXPECT_EQ(CPoint(lead->m_XY[5].x - lead->m_XY[3].x, lead->m_XY[5].y - lead->m_XY[3].y), outline);
   int marks = 0;
   for (POSITION pos = doc->m_TraceList.GetHeadPosition(); pos;) {
     CScrObj* o = doc->m_TraceList.GetNext(pos);

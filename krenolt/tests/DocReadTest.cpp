@@ -61,7 +61,7 @@ TEST_F(DocReadTest, TheWholeTownReadsAsTheScreenTablesHoldIt) {
     CKrenoltDoc doc;
     int n = doc.ReadRegionObjs();
     auto expected = Expected();
-    // Symbols are kept too: without the symbol library's pictures their size gives their outline.
+    // Symbols are kept too, outlined by their pictures.
     EXPECT_EQ(n, int(expected.size())) << "rows fetched " << atOnce;
     EXPECT_EQ(Read(doc), expected);
     // Every object is placed and the node map holds the network's nodes.

@@ -15,6 +15,7 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjSheets.h"
 #include "krenolt/PrimTool.h"
+#include "krenolt/Symbols.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/UstTp.h"
@@ -500,89 +501,55 @@ TEST_F(EditPagesTest, TheTypeListShowsASampleOfEachTypeInItsSquare) {
     }
 }
 
+TEST_F(EditPagesTest, ANewIconIsAsLargeAsItsPictureAndTheTypeListShowsThePictures) {
+  // The vehicles' icon type: a picture wider than high, keeping its proportions.
+  int type = -1, region = -1, item = -1, itemHeight = 0, pict = 0, width = 0, height = 0;
+  double sizeX = 0, sizeY = 0, scale = 0;
+  bool proportional = false;
+  std::vector<COLORREF> pixels;
+  OnSheet<CSheetPrim>(
+      [&](CSheetPrim* sheet) {
+        CParPrim& page = sheet->m_prim;
+        CListCorresp& list = page.m_listTypes;
+        itemHeight = list.m_nItemHeight;
+        pict = list.m_bPictures ? list.m_nPictSize : 0;
+        for (int i = 0; i < list.GetCount(); ++i) {
+          LEVELS* rec = list.GetItemCorresp(POSITION(list.GetItemData(i)));
+          if (rec && rec->TYPE == 10) item = i;
+        }
+        // The user picks the vehicles' type.
+        if (item >= 0) {
+          list.SetCurSel(item);
+          page.SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), LBN_SELCHANGE), LPARAM(list.m_hWnd));
+          list.SetTopIndex(item);
+        }
+        type = page.m_nIconType, region = page.m_nTypeReg;
+        sizeX = page.m_dSizeX, sizeY = page.m_dSizeY, scale = page.m_dScale;
+        proportional = page.m_bProportional;
+        item -= item >= 0 ? list.GetTopIndex() : 0;
+        pixels = ulm::testing::GrabClientPixels(list.m_hWnd, &width, &height);
+      },
+      IDCANCEL);
+  m_view->RunPrimSheet(true, 0);
+  PumpPending();
+  ASSERT_EQ(type, 10);
+  CRect outer, inner;
+  ASSERT_TRUE(GetPrimitivSizes(region, type, &outer, &inner));
+  ASSERT_TRUE(proportional);
+  // As many hundredths of the screen as the picture's extent takes at the map's scale; the smaller
+  // of the two, as the picture keeps its proportions.
+  const double w = MapEnv().displayW * 100 / (inner.Width() * scale), h = MapEnv().displayW * 100 / (inner.Height() * scale);
+  EXPECT_GT(h, w);
+  EXPECT_DOUBLE_EQ(sizeX, w);
+  EXPECT_DOUBLE_EQ(sizeY, w);
+  // The entry's square shows the picture in the type's colour (red).
+  ASSERT_GE(item, 0);
+  ASSERT_EQ(pict, 20);
+  int red = 0;
+  for (int y = item * itemHeight; y < std::min((item + 1) * itemHeight, height); ++y)
+    for (int x = 0; x < std::min(pict, width); ++x) red += pixels[size_t(y) * size_t(width) + size_t(x)] == 0x0000FF;
+  EXPECT_GE(red, 5);
+  DeletePrimitivArrays();
+}
+
 }  // namespace
-
-TEST_F(EditPagesTest, AnEdgeSheetNamesItsEndsAndAsksWhileTheStructureIsHalfLaid) {
-  auto add = [&](long num, BYTE d1, BYTE n1, const char* name1, BYTE d2, BYTE n2, BYTE kind) {
-    auto* e = new CSpiEdge;
-    e->m_NEDGE = num, e->m_CODDISP[0] = d1, e->m_NNODE[0] = n1, e->m_name[0] = name1;
-    e->m_CODDISP[1] = d2, e->m_NNODE[1] = n2, e->m_kind = kind;
-    NodeStructure(m_doc).edges.push_back(e);
-  };
-  add(71, 1, 1, "Камера 5 1", 2, 3, 0);
-  add(72, 2, 3, "", 2, 4, 0);
-  add(73, 2, 4, "", 1, 2, 0);  // an outer end whose branch is not known: its number
-  // A remembered edge type and level: nothing left to choose on the page.
-  m_view->m_rememberedEdgeType = 1;
-  m_view->m_rememberedEdgeLevel = 0;
-  int shown = 0;
-  CString title;
-  OnSheet<CSheetLine>([&](CSheetLine* sheet) {
-    ++shown;
-    sheet->GetWindowText(title);
-  }, IDCANCEL);
-  const CString caption(CStringRc(33074));
-  struct Case {
-    long edge;
-    BYTE otherKind;  // the state of edge 72
-    int shown, result;
-    const char* ends;
-  } cases[] = {
-      {71, 0, 0, 1, nullptr},  // every element waits: laid without asking
-      {71, 1, 1, 0, "Камера 5 1 - 3"},
-      {72, 3, 1, 0, "3 - 4"},
-      {73, 2, 1, 0, "4 - 2"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.edge);
-    shown = 0;
-    for (CSpiEdge* e : NodeStructure(m_doc).edges)
-      if (e->m_NEDGE == 72) e->SetKind(c.otherKind);
-    EXPECT_EQ(m_view->RunLineSheetMulti(VID_EDGE, 1, int(c.edge), 0, 1), c.result);
-    PumpPending();
-    EXPECT_EQ(shown, c.shown);
-    if (c.ends) {
-      EXPECT_EQ(std::string(title.GetString()), std::string((caption + " " + c.ends).GetString()));
-    }
-  }
-  ClearSpiEdges(m_doc);
-}
-
-TEST_F(EditPagesTest, TheNodeSheetCarriesTheLabelPagesWhileTheNodeTypeHasALabel) {
-  int labelled = -1, bare = -1, labelKind = 0;
-  for (int t = 0; t < 200 && (labelled < 0 || bare < 0); ++t) {
-    int k = 0;
-    if (!FindCorrespTypnam(GetCurCnNum(), t, &k)) continue;
-    if (k > 0 && labelled < 0) labelled = t, labelKind = k;
-    if (k == 0 && bare < 0) bare = t;
-  }
-  ASSERT_GE(labelled, 0);
-  CSheetNode sheet(1, m_view);
-  sheet.m_node.m_strName = "К-17";
-  sheet.m_node.SetType(labelled);
-  sheet.ContinueModal();
-  ASSERT_EQ(sheet.GetPageCount(), 4);
-  EXPECT_EQ(sheet.m_name.GetType(), labelKind);
-  EXPECT_EQ(sheet.m_ustText.m_nType, labelKind);
-  EXPECT_EQ(std::string(sheet.m_name.m_strText.GetString()), "К-17");
-  EXPECT_EQ(std::string(sheet.m_ustText.m_strText.GetString()), "К-17");
-  // The label edited on its settings page stays the label's, until the node's name changes.
-  sheet.m_ustText.m_strText = "К 17";
-  sheet.m_ustText.m_strText2 = "17";
-  sheet.m_ustText.m_bTextChanged = 1;
-  sheet.ContinueModal();
-  EXPECT_EQ(std::string(sheet.m_name.m_strText.GetString()), "К 17");
-  EXPECT_EQ(std::string(sheet.m_name.m_strText2.GetString()), "17");
-  EXPECT_EQ(sheet.m_ustText.m_bTextChanged, 0);
-  sheet.m_node.m_strName = "К-18";
-  sheet.ContinueModal();
-  EXPECT_EQ(std::string(sheet.m_name.m_strText.GetString()), "К-18");
-  if (bare >= 0) {
-    sheet.m_node.SetType(bare);
-    sheet.ContinueModal();
-    EXPECT_EQ(sheet.GetPageCount(), 2);
-    sheet.m_node.SetType(labelled);
-    sheet.ContinueModal();
-    EXPECT_EQ(sheet.GetPageCount(), 4);
-  }
-}

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "krenolt/Symbols.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
@@ -343,7 +344,9 @@ void CKrenoltView::AddDynMark(CScrObj* obj, long time, int x, int y) {
   for (int i = 0; i < 3; ++i) m->m_XY[i] = CPoint(0, 0);
   m->m_XY[0] = CPoint(x, y);
   m->m_NUMPOINT = 1;
-  if (m->m_TYPE >= 0) {  // a mark type with a picture: the mark's size follows the object's
+  CRect outer, inner;
+  if (GetPrimitivSizes(m->m_CNNUM, m->m_TYPE, &outer, &inner)) {
+    // A mark with a picture keeps the object's size on the screen at the zoom it is made at.
     const int size = int(std::lround(obj->CalcSizeObj() * 1000 * 5 / m_scale));
     m->m_XY[2] = CPoint(size, size);
   }
