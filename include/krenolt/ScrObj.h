@@ -225,6 +225,11 @@ class CScrObj : public CObject, public SCROBJ {
   bool DrawEdge(CDC* dc, CKrenoltView* view);
   bool DrawTextObject(CDC* dc, CKrenoltView* view);
   bool DrawNode(CDC* dc, CKrenoltView* view);
+  // The node figures by kind, in device points: circles (3), polygons (1: p0, p1, p1 + p2 - p0, p2)
+  // and bars and arrowheads (4) from p0 towards p1.
+  void DrawCircleFigure(CDC* dc, CPoint c, int r, long c1, long c2);
+  void DrawPolygonFigure(CDC* dc, const POINT* p, long c1, long c2);
+  void DrawBarFigure(CDC* dc, CPoint p0, CPoint p1, int r, long c1, long c2);
   bool DrawSymbol(CDC* dc, CKrenoltView* view);
   void DrawNodeSymbol(CDC* dc, CKrenoltView* view);
   void DrawForMove(CDC* dc, CKrenoltView* view);
@@ -245,6 +250,9 @@ bool CanSelectAnyBase();
 double SignedArea2(double x0, double y0, double x1, double y1, double x2, double y2);
 // The triangle sub-types of polygon figures.
 bool IsFigTyp267(int subtype);
+// Whether a part of a node figure takes its first colour (a: outer, b: outline; circles: see the
+// drawing).
+bool ChooseSectorColour(int figure, int sub, bool a, bool b, bool partial);
 // Completes (a fourth point) and scales a figure of three or four points (x, y pairs).
 void ScaleFigure(bool threePoints, bool forward, double* points, bool alternative, double scale, double scale2,
                  const LEVELS* level, double* size, bool aboutReference, double refX, double refY);

@@ -550,6 +550,194 @@ bool CScrObj::DrawTextObject(CDC* dc, CKrenoltView* view) {
   return true;
 }
 
+// Which of a figure's two colours a part takes: the outer outline (a and b set), the outer fill
+// (a), the inner outline (b) or the inner fill (neither); circles name their parts (1, 1) and (0, 1)
+// outside, (1, 0) and (0, 0) inside.
+bool ChooseSectorColour(int figure, int sub, bool a, bool b, bool partial) {
+  if (a && b) return true;
+  int mode = 1;
+  if (figure == 1) mode = (sub == 4 || sub == 6) ? 2 : (sub == 5 || sub == 7) ? 3 : 1;
+  if (figure == 3) mode = sub == 9 ? 2 : sub == 8 ? 3 : 1;
+  switch (mode) {
+    case 2: return (!a && b) || (a && !b && partial) || (!a && !b && !partial);
+    case 3: return !a || (a && !b && !partial);
+    default: return b;
+  }
+}
+
+namespace {
+// A figure's four part colours: outer outline and fill, inner outline and fill.
+struct FigureColours {
+  long outerLine, outerFill, innerLine, innerFill;
+};
+FigureColours PartColours(int figure, int sub, bool partial, long c1, long c2) {
+  auto pick = [&](bool a, bool b) { return ChooseSectorColour(figure, sub, a, b, partial) ? c1 : c2; };
+  if (figure == 3) return {pick(true, true), pick(false, true), pick(true, false), pick(false, false)};
+  return {pick(true, true), pick(true, false), pick(false, true), pick(false, false)};
+}
+
+// Draws with the given area cut out of the clip region, and puts the clip back afterwards.
+template <class F>
+void WithHole(CDC* dc, CRgn* hole, F draw) {
+  if (!hole) {
+    draw();
+    return;
+  }
+  const int saved = dc->SaveDC();
+  dc->SelectClipRgn(hole, RGN_DIFF);
+  draw();
+  dc->RestoreDC(saved);
+}
+
+POINT Pt(double x, double y) { return {LONG(std::lround(x)), LONG(std::lround(y))}; }
+}  // namespace
+
+void CScrObj::DrawCircleFigure(CDC* dc, CPoint c, int r, long c1, long c2) {
+  const int sub = g_node.SUBTYPSC;
+  const double f = std::min(g_node.SIZNODE, 1.0);
+  const bool partial = g_node.SIZNODE > 0 && g_node.SIZNODE < 1;
+  const int R = int(r + 0.5), ri = int(r * f + 0.5);
+  const int x = c.x, y = c.y;
+  const FigureColours k = PartColours(3, sub, partial, c1, c2);
+  switch (sub) {
+    case 0: case 1: case 2: case 3: case 8: case 9: {
+      CRgn hole;
+      const bool ring = partial && k.innerFill == -1 && hole.CreateEllipticRgn(x - ri, y - ri, x + ri, y + ri);
+      if (k.outerLine != -1) WithHole(dc, ring ? &hole : nullptr, [&] { DrawCircle(dc, x, y, R, k.outerLine, k.outerFill, 1); });
+      if (partial) DrawCircle(dc, x, y, ri, k.innerLine, k.innerFill, 1);
+      if (sub <= 2 && c1 != -1) {
+        CPen pen(PS_SOLID, 1, Rgb(c1 == -2 ? long(MapEnv().paperColor) : c1));
+        CPen* old = dc->SelectObject(&pen);
+        dc->MoveTo(x + ri, y);
+        dc->LineTo(x - ri, y);
+        if (sub == 1) {
+          POINT head[3] = {Pt(x + 0.75 * ri, y + R / 8.0), Pt(x + ri, y), Pt(x + 0.75 * ri, y - R / 8.0)};
+          dc->Polyline(head, 3);
+        }
+        dc->SelectObject(old);
+      }
+      break;
+    }
+    case 10:
+      DrawHalfCircle(dc, x, y, R, c1, c2);
+      break;
+    case 4: case 5: case 15: {
+      DrawCircle(dc, x, y, R, c1, -1, 1);
+      const double s = sub == 15 ? -1 : 1;
+      POINT t[3] = {Pt(x, y - s * R), Pt(x - 0.86615 * R, y + s * R / 2), Pt(x + 0.86615 * R, y + s * R / 2)};
+      DrawPolygon(dc, t, 3, c1, c2, 1);
+      if (sub == 4) {
+        CPen pen(PS_SOLID, 1, Rgb(c1 == -2 ? long(MapEnv().paperColor) : c1));
+        CPen* old = dc->SelectObject(&pen);
+        for (double side : {-1.0, 1.0}) {
+          dc->MoveTo(Pt(x + side * 0.86615 * R, y - R / 2.0));
+          dc->LineTo(Pt(x + side * 0.433075 * R, y - R / 4.0));
+        }
+        dc->SelectObject(old);
+      }
+      break;
+    }
+    case 6: {
+      const double d = 0.707107 * R;
+      POINT o[8] = {Pt(x + R, y), Pt(x + d, y + d), Pt(x, y + R), Pt(x - d, y + d),
+                    Pt(x - R, y), Pt(x - d, y - d), Pt(x, y - R), Pt(x + d, y - d)};
+      DrawPolygon(dc, o, 8, c1, c2, 1);
+      break;
+    }
+    case 7: {
+      const double w = 0.86615 * R;
+      POINT h[6] = {Pt(x, y - R), Pt(x + w, y - R / 2.0), Pt(x + w, y + R / 2.0),
+                    Pt(x, y + R), Pt(x - w, y + R / 2.0), Pt(x - w, y - R / 2.0)};
+      DrawPolygon(dc, h, 6, c1, c2, 1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CScrObj::DrawPolygonFigure(CDC* dc, const POINT* p, long c1, long c2) {
+  const int sub = g_node.SUBTYPSC;
+  const bool three = IsFigTyp267(sub);
+  const int n = three ? 3 : 4;
+  // The parallelogram's corners in order: p0, p1, p1 + p2 - p0, p2 (p[2] holds the third corner).
+  POINT outer[4] = {p[0], p[1], p[2], p[3]};
+  if (three) outer[2] = p[3];
+  const int pen = IsNoRegion() ? 0 : 1;
+  if (sub == 1) {
+    DrawPolygon(dc, outer, 4, c1, -1, pen);
+    POINT t[3] = {p[0], p[1], p[3]};
+    DrawPolygon(dc, t, 3, c1, c2, pen);
+    return;
+  }
+  const double f = g_node.SIZNODE;
+  const bool partial = f > 0 && f < 1;
+  const FigureColours k = PartColours(1, sub, partial, c1, c2);
+  // The inner figure: shrunk towards the centre by the fraction.
+  double cx, cy;
+  if (three) {
+    cx = (outer[0].x + outer[1].x + outer[2].x) / 3.0, cy = (outer[0].y + outer[1].y + outer[2].y) / 3.0;
+  } else {
+    cx = (p[1].x + p[3].x) / 2.0, cy = (p[1].y + p[3].y) / 2.0;
+  }
+  POINT inner[4];
+  for (int i = 0; i < n; ++i) inner[i] = Pt(cx + (outer[i].x - cx) * f, cy + (outer[i].y - cy) * f);
+  // An inner part without fill is a hole in the outer one: both outlines drawn as one figure
+  // filled alternately.
+  if (k.outerLine != -1) {
+    if (partial && k.innerFill == -1) {
+      POINT both[8];
+      for (int i = 0; i < n; ++i) both[i] = outer[i], both[n + i] = inner[i];
+      const int counts[2] = {n, n};
+      ShapeTools tools(dc, k.outerLine, k.outerFill, pen);
+      const int oldMode = dc->SetPolyFillMode(ALTERNATE);
+      dc->PolyPolygon(both, counts, 2);
+      dc->SetPolyFillMode(oldMode);
+    } else {
+      DrawPolygon(dc, outer, n, k.outerLine, k.outerFill, pen);
+    }
+  }
+  if (partial) DrawPolygon(dc, inner, n, k.innerLine, k.innerFill, pen);
+  if (sub == 8 && !three && c1 != -1) {
+    const POINT* d = partial ? inner : outer;
+    CPen line(PS_SOLID, pen, Rgb(c1 == -2 ? long(MapEnv().paperColor) : c1));
+    CPen* old = dc->SelectObject(&line);
+    dc->MoveTo(d[0]);
+    dc->LineTo(d[2]);
+    dc->MoveTo(d[1]);
+    dc->LineTo(d[3]);
+    dc->SelectObject(old);
+  }
+}
+
+void CScrObj::DrawBarFigure(CDC* dc, CPoint p0, CPoint p1, int r, long c1, long c2) {
+  const int sub = g_node.SUBTYPSC;
+  const double a = std::atan2(double(p1.y - p0.y), double(p1.x - p0.x));
+  auto bar = [&](double back) {
+    const double bx = p0.x - back * std::cos(a), by = p0.y - back * std::sin(a);
+    POINT b[2] = {Pt(bx - r * std::sin(a), by + r * std::cos(a)), Pt(bx + r * std::sin(a), by - r * std::cos(a))};
+    DrawStyledPolyline(dc, c1, 2, 1.0, 0, false, -1, -1, 0, 2, b);
+  };
+  switch (sub) {
+    case 0: case 1: case 2:
+      bar(0);
+      if (sub == 2) bar(r / 2.0);
+      break;
+    case 3: case 4: {
+      const double w = sub == 3 ? 0.5 : 3.14159 - 0.5;
+      POINT head[3] = {Pt(p0.x + r * std::cos(a + w), p0.y + r * std::sin(a + w)), p0,
+                       Pt(p0.x + r * std::cos(a - w), p0.y + r * std::sin(a - w))};
+      if (c2 != -1)
+        DrawStyledPolyline(dc, c1, 2, 1.0, 0, true, c2, -1, 0, 3, head);
+      else
+        DrawStyledPolyline(dc, c1, 2, 1.0, 0, false, -1, -1, 0, 3, head);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 bool CScrObj::DrawNode(CDC* dc, CKrenoltView* view) {
   double f[22] = {0}, size = 0, scaled = 0;
   if (!CalcFigure(true, view, f, &size, &scaled, nullptr)) return false;
@@ -557,14 +745,10 @@ bool CScrObj::DrawNode(CDC* dc, CKrenoltView* view) {
   int r = int(std::lround(view->GetOutputScaleX() * scaled));
   CPoint c = Out(view, f[0], f[1]);
   long c1 = long(g_node.ICOLBOUM), c2 = g_node.ICOLOUR;
-  double part = g_node.SIZNODE;
   switch (g_node.TYPESCR) {
-    case 3: {
-      int R = int(r + 0.5), ri = int(r * std::min(part, 1.0) + 0.5);
-      if (c1 != -1) DrawCircle(dc, c.x, c.y, R, c1, c1, 1);
-      if (part > 0 && part < 1) DrawCircle(dc, c.x, c.y, ri, c1, c2, 1);
+    case 3:
+      DrawCircleFigure(dc, c, r, c1, c2);
       break;
-    }
     case 6: {
       if (dc->IsPrinting()) {
         if ((c1 & 0xFFFFFF) == 0xFFFFFF) c1 = 0;
@@ -584,24 +768,13 @@ bool CScrObj::DrawNode(CDC* dc, CKrenoltView* view) {
       break;
     }
     case 1: {
-      bool three = IsFigTyp267(g_node.SUBTYPSC);
       POINT p[4] = {Out(view, f[0], f[1]), Out(view, f[2], f[3]), Out(view, f[6], f[7]), Out(view, f[4], f[5])};
-      if (three) {
-        POINT t[3] = {p[0], p[1], p[3]};
-        DrawPolygon(dc, t, 3, c1, c2, 1);
-      } else {
-        DrawPolygon(dc, p, 4, c1, c2, 1);
-      }
+      DrawPolygonFigure(dc, p, c1, c2);
       break;
     }
-    case 4: {
-      CPoint p1 = Out(view, f[2], f[3]);
-      double a = std::atan2(double(p1.y - c.y), double(p1.x - c.x));
-      POINT bar[2] = {{int(c.x - r * std::sin(a)), int(c.y + r * std::cos(a))},
-                      {int(c.x + r * std::sin(a)), int(c.y - r * std::cos(a))}};
-      DrawStyledPolyline(dc, c1, 2, 1.0, 0, false, -1, -1, 0, 2, bar);
+    case 4:
+      DrawBarFigure(dc, c, Out(view, f[2], f[3]), r, c1, c2);
       break;
-    }
     default:
       break;
   }

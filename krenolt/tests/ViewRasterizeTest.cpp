@@ -39,6 +39,7 @@ struct Pt {
 struct Shape {
   bool filled;
   std::vector<Pt> pts;
+  std::vector<Pt> hole;  // a filled shape's hole
 };
 
 // One object of the fixture and how it is checked.
@@ -50,7 +51,7 @@ struct Item {
   std::vector<Shape> shapes;  // what gdal_rasterize burns
   // Circles: centre and radius in metres; dashes: the line type; texts: the box's corners.
   Pt centre{0, 0};
-  double radius = 0;
+  double radius = 0, innerRadius = 0;
   int lineType = 0;
   std::vector<Pt> box;
   bool turned = false;
@@ -155,10 +156,12 @@ class ViewRasterizeTest : public MapWindowTest {
   }
 
   // A node of figure kind `figure` and sub-type `sub` with its own points.
-  CScrObj* AddNode(const std::string& name, int figure, int sub, double siz, const std::vector<Pt>& pts, Item it) {
+  CScrObj* AddNode(const std::string& name, int figure, int sub, double siz, const std::vector<Pt>& pts, Item it,
+                   bool hollowInside = false) {
     it.name = name;
     it.colour = NextColour();
     auto* t = NewType<CORRESPLEV>(RTpnode, VID_NODE, it.colour);
+    if (hollowInside) t->ICOLOUR = -1;
     t->TYPESCR = BYTE(figure);
     t->SUBTYPSC = BYTE(sub);
     t->SIZNODE = siz;
@@ -265,15 +268,24 @@ class ViewRasterizeTest : public MapWindowTest {
     s.precision(12);
     s << "{\"type\":\"FeatureCollection\",\"features\":[";
     bool first = true;
-    auto feature = [&](size_t id, const char* type, const std::vector<Pt>& pts, bool ring) {
-      s << (first ? "" : ",") << "{\"type\":\"Feature\",\"properties\":{\"id\":" << id
-        << "},\"geometry\":{\"type\":\"" << type << "\",\"coordinates\":" << (ring ? "[[" : "[");
+    auto points = [&](const std::vector<Pt>& pts, bool ring) {
+      s << "[";
       for (size_t k = 0; k <= pts.size(); ++k) {
         if (k == pts.size() && !ring) break;
         const Pt& p = pts[k % pts.size()];
         s << (k ? "," : "") << "[" << p.x << "," << p.y << "]";
       }
-      s << (ring ? "]]" : "]") << "}}";
+      s << "]";
+    };
+    auto feature = [&](size_t id, const char* type, const std::vector<Pt>& pts, bool ring,
+                       const std::vector<Pt>& hole = {}) {
+      s << (first ? "" : ",") << "{\"type\":\"Feature\",\"properties\":{\"id\":" << id
+        << "},\"geometry\":{\"type\":\"" << type << "\",\"coordinates\":";
+      if (ring) s << "[";
+      points(pts, ring);
+      if (ring && !hole.empty()) s << ",", points(hole, true);
+      if (ring) s << "]";
+      s << "}}";
       first = false;
     };
     for (size_t i = 0; i < m_items.size(); ++i)
@@ -282,10 +294,13 @@ class ViewRasterizeTest : public MapWindowTest {
           feature(i + 1, "LineString", sh.pts, false);
           continue;
         }
-        feature(i + 1, "Polygon", sh.pts, true);
-        std::vector<Pt> outline = sh.pts;
-        outline.push_back(sh.pts[0]);
-        feature(i + 1, "LineString", outline, false);
+        feature(i + 1, "Polygon", sh.pts, true, sh.hole);
+        for (const auto* ring : {&sh.pts, &sh.hole}) {
+          if (ring->empty()) continue;
+          std::vector<Pt> outline = *ring;
+          outline.push_back(ring->front());
+          feature(i + 1, "LineString", outline, false);
+        }
       }
     s << "]}";
     return s.str();
@@ -395,6 +410,68 @@ TEST_F(ViewRasterizeTest, EveryKindFigureAndFittingAgreesWithAnIndependentRender
   // Edges of every fitting.
   const int subs[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11};
   for (int i = 0; i < 10; ++i) AddEdge(subs[i], At(2 + 17.5 * i, 130), 14, 5.0f, 4.0);
+  // More node figures: a ring whose hole shows the line drawn before it, an octagon, a hexagon, a
+  // circle with a triangle and strokes, a parallelogram with a hole, a double bar, an arrowhead.
+  AddLine("line in a ring's hole", VID_LINE, 0, {At(13, 160), At(17, 160)}, false);
+  {
+    Item it;
+    it.check = Check::Circle;
+    it.centre = At(15, 160);
+    it.radius = 6;
+    it.innerRadius = 3;
+    AddNode("ring", 3, 3, 0.5, {it.centre, {6, 0}}, it, true);
+  }
+  auto polygonAbout = [](Pt c, double r, int n, double start) {
+    std::vector<Pt> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({c.x + r * std::cos(start + i * 2 * 3.14159265 / n), c.y + r * std::sin(start + i * 2 * 3.14159265 / n)});
+    return pts;
+  };
+  {
+    Item it;
+    it.shapes = {{true, polygonAbout(At(40, 160), 6, 8, 0)}};
+    AddNode("octagon", 3, 6, 1.0, {At(40, 160), {6, 0}}, it);
+  }
+  {
+    Item it;
+    it.shapes = {{true, polygonAbout(At(60, 160), 6, 6, 3.14159265 / 2)}};
+    AddNode("hexagon", 3, 7, 1.0, {At(60, 160), {6, 0}}, it);
+  }
+  {
+    // The circle's outline (its box leaves out the right column and the bottom row), the triangle
+    // pointing up, two strokes from its upper corners of the circle's square.
+    Item it;
+    const Pt c = At(82, 160);
+    const double R = 6;
+    it.shapes = {{false, polygonAbout({c.x - 0.5 / kScale, c.y + 0.5 / kScale}, R, 72, 0)},
+                 {true, {{c.x, c.y + R}, {c.x - 0.86615 * R, c.y - R / 2}, {c.x + 0.86615 * R, c.y - R / 2}}},
+                 {false, {{c.x - 0.86615 * R, c.y + R / 2}, {c.x - 0.433075 * R, c.y + R / 4}}},
+                 {false, {{c.x + 0.86615 * R, c.y + R / 2}, {c.x + 0.433075 * R, c.y + R / 4}}}};
+    it.shapes[0].pts.push_back(it.shapes[0].pts[0]);
+    AddNode("circle with a triangle", 3, 4, 1.0, {c, {6, 0}}, it);
+  }
+  {
+    Item it;
+    const Pt p0 = At(97, 150), p1 = At(120, 150), p2 = At(102, 172);
+    const Pt p3{p1.x + p2.x - p0.x, p1.y + p2.y - p0.y}, m{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+    Shape sh{true, {p0, p1, p3, p2}};
+    for (const Pt& q : sh.pts) sh.hole.push_back({m.x + (q.x - m.x) / 2, m.y + (q.y - m.y) / 2});
+    it.shapes = {sh};
+    // Sub-type 4 fills the outer part and the inner part's fill is none: a hole.
+    AddNode("parallelogram with a hole", 1, 4, 0.5, {p0, p1, p2}, it, true);
+  }
+  {
+    Item it;
+    const Pt p0 = At(135, 160);
+    it.shapes = {WideBar(p0, 5), WideBar({p0.x - 2.5, p0.y}, 5)};
+    AddNode("double bar", 4, 2, 5.0, {p0, At(145, 160)}, it);
+  }
+  {
+    Item it;
+    const Pt p0 = At(150, 160);
+    const double r = 12;
+    it.shapes = {{true, {p0, {p0.x + r * std::cos(0.5), p0.y + r * std::sin(0.5)}, {p0.x + r * std::cos(0.5), p0.y - r * std::sin(0.5)}}}};
+    AddNode("arrowhead", 4, 3, r, {p0, At(170, 160)}, it);
+  }
 
   const int W = m_client.Width(), H = m_client.Height();
   auto dc = Paint(m_view);
@@ -469,20 +546,26 @@ TEST_F(ViewRasterizeTest, EveryKindFigureAndFittingAgreesWithAnIndependentRender
         break;
       }
       case Check::Circle: {
-        // A disc about the centre's pixel, of the radius the scale gives rounded to whole pixels.
+        // A disc about the centre's pixel, of the radius the scale gives rounded to whole pixels; a
+        // ring leaves its inner disc empty.
         const CPoint c = Pixel(it.centre);
-        const int R = int(std::lround(kScale * it.radius));
-        int beyond = 0, inside = 0, holes = 0;
-        for (const CPoint& p : ours[i]) beyond += std::hypot(p.x - c.x, p.y - c.y) > R + 1;
+        const int R = int(std::lround(kScale * it.radius)), ri = int(std::lround(kScale * it.innerRadius));
+        int beyond = 0, inside = 0, holes = 0, inHole = 0;
+        for (const CPoint& p : ours[i]) {
+          beyond += std::hypot(p.x - c.x, p.y - c.y) > R + 1;
+          inHole += ri > 0 && std::hypot(p.x - c.x, p.y - c.y) < ri - 1;
+        }
         for (int dy = -R; dy <= R; ++dy)
           for (int dx = -R; dx <= R; ++dx)
-            if (std::hypot(dx, dy) < R - 1) {
+            if (std::hypot(dx, dy) < R - 1 && (ri == 0 || std::hypot(dx, dy) > ri + 1)) {
               ++inside;
               holes += !oursGrid[i][size_t(c.y + dy)][size_t(c.x + dx)];
             }
         EXPECT_EQ(beyond, 0);
+        EXPECT_EQ(inHole, 0);
         EXPECT_EQ(holes, 0) << inside;
-        EXPECT_NEAR(n, 3.14159 * R * R, 0.1 * 3.14159 * R * R);
+        const double area = 3.14159 * (R * R - ri * ri);
+        EXPECT_NEAR(n, area, 0.1 * area);
         break;
       }
       case Check::Text: {
