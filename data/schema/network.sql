@@ -270,6 +270,8 @@ CREATE TABLE stateqp (
   IDMEAS SMALLINT,
   CONSTRAINT PK_stateqp PRIMARY KEY (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ)
 );
+-- The states of a node's equipment (the map's equipment-state query joins them by node and name).
+CREATE INDEX stateqp_NUMNODE ON stateqp (NUMNODE);
 
 CREATE TABLE pstation (
   NUMNODE INTEGER NOT NULL,
