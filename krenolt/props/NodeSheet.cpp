@@ -152,7 +152,8 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
     tool->SetToolParam(6, page.GetObjNum(), CString());
     tool->m_pNewObj = nullptr;
   };
-  if (page.m_nMode == 4 && page.m_bOtherExists) {
+  // A node the page created is new to the map even though the page now counts it as existing.
+  if (page.m_nMode == 4 && page.m_bOtherExists && IsNodeScr(page.GetObjNum())) {
     // Both ends are on the map: the new branch is drawn between them (or its sheet asks first).
     m_bToolBusy = 1;
     m_prevEditMode = m_editMode;

@@ -258,8 +258,11 @@ TEST_F(ViewDialogsTest, LevelsChangeTheMapOnlyOnOkUnlessAppliedAtOnce) {
 // A level the user hides in the layers dialog stays hidden when the map is opened again (its buffer's
 // settings are written on closing and read on opening), and one shown again stays shown.
 TEST_F(ViewDialogsTest, LevelsHiddenOrShownAreKeptWhenTheMapIsOpenedAgain) {
-  const CString savedIni = MapEnv().fasqIni;
-  MapEnv().fasqIni = File("Fasq.ini").c_str();
+  struct IniOfTheTown {
+    CString saved = MapEnv().fasqIni;
+    explicit IniOfTheTown(const std::string& path) { MapEnv().fasqIni = path.c_str(); }
+    ~IniOfTheTown() { MapEnv().fasqIni = saved; }
+  } ini(File("Fasq.ini"));
   int level = -1;
   // The first level of the first layer with levels, toggled by a double click and taken with OK.
   auto toggleFirstLevel = [&level](CPropertySheet& s) {
@@ -293,7 +296,6 @@ TEST_F(ViewDialogsTest, LevelsHiddenOrShownAreKeptWhenTheMapIsOpenedAgain) {
     again->GetParentFrame()->SendMessage(WM_CLOSE);
     PumpPending();
   }
-  MapEnv().fasqIni = savedIni;
 }
 }  // namespace
 

@@ -413,8 +413,8 @@ TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst
   Select(Node(3));
   EXPECT_FALSE(Enabled(33003));
   EXPECT_FALSE(Enabled(33469));
-  // Far node 4 on the map: drawn at once from node 3.
-  AddNetBranch(9001, 3, 4);
+  // Far node 4 on the map: drawn at once from node 3, the branch's second node.
+  AddNetBranch(9001, 4, 3);
   Select(Node(3));
   EXPECT_TRUE(Enabled(33003));
   EXPECT_FALSE(Enabled(33469));
@@ -424,9 +424,10 @@ TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst
   EXPECT_EQ(m_view->m_editMode, 3);
   EXPECT_TRUE(m_view->m_bToolBusy);
   EXPECT_EQ(line->m_num, 9001);
-  EXPECT_EQ(line->m_node1, 3);
-  EXPECT_EQ(line->m_node2, 4);
-  EXPECT_TRUE(m_view->m_bAddBranchAtFirst);
+  EXPECT_EQ(line->m_node1, 4);
+  EXPECT_EQ(line->m_node2, 3);
+  EXPECT_FALSE(m_view->m_bAddBranchAtFirst);
+  EXPECT_EQ(line->m_forward, 0);
   m_view->m_bToolBusy = 0;
   // A second such branch: the dialog lists both, and Cancel leaves the view as it was.
   AddNetBranch(9002, 5, 3);

@@ -413,14 +413,10 @@ void CKrenoltView::RunAddBranchDialog(int kind, bool withDialog) {
     if (RunLineSheet(1, m_addBranchNumber, m_addBranchNode1, m_addBranchNode2) != 1) RestorePrevEditMode();
     return;
   }
-  m_bToolBusy = 1;
-  tool->SetToolParam(1, m_rememberedBranchLevel, CString());
-  tool->LoadTypeSettings(m_rememberedBranchType, VID_BRANCH);
-  tool->SetToolParam(2, VID_BRANCH, CString());
-  tool->SetToolParam(6, m_addBranchNumber, CString());
-  tool->SetToolParam(9, m_addBranchNode1, CString());
-  tool->SetToolParam(10, m_addBranchNode2, CString());
-  tool->m_pNewObj = nullptr;
+  StartBranchTool(this, m_rememberedBranchType, m_rememberedBranchLevel, m_addBranchNumber, m_addBranchNode1,
+                  m_addBranchNode2);
+  // The branch is drawn from the selected node.
+  tool->SetToolParam(14, m_bAddBranchAtFirst, CString());
 }
 
 void CKrenoltView::RunNodeSheetForStored(bool first) {
