@@ -7,14 +7,7 @@
 
 namespace demo {
 
-int SignFigure(int iconType) {
-  switch (iconType) {
-    case 1: return 7;  // heat source
-    case 2: return 3;  // centrifugal pump
-    case 3: return 6;  // pressure regulator
-    default: return iconType;
-  }
-}
+int SignFigure(int iconType) { return iconType >= 1 && iconType <= 3 ? 12 + iconType : iconType; }
 
 namespace {
 // A picture of an icon: its figure number (the icon type's NUMFIG), equipment code and name, and
@@ -34,6 +27,13 @@ const IconSymbol kIcons[] = {
     {11, 21, "Отметка пути", "E,70,70,130,130,1,0,7,I,I,I;"},
     // A ring with a cross: a damaged pipe.
     {12, 22, "Повреждение", "E,40,40,160,160,3,0,7,I,16777215,F;L,68,68,3,0,I,64,64;L,132,68,3,0,I,-64,64;"},
+    // The signs beside a heat source (a flame), the pump station (a pump) and the regulator (an arrow
+    // across), each in a ring.
+    {13, 23, "Знак источника", "E,30,30,170,170,3,0,7,I,16777215,16777215;F,100,50,1,0,6,I,16777215,I,40,90,-80,0;"},
+    {14, 24, "Знак насосной станции",
+     "E,30,30,170,170,3,0,7,I,16777215,16777215;F,70,55,1,0,6,I,16777215,I,75,45,-75,45;"},
+    {15, 25, "Знак регулятора",
+     "E,30,30,170,170,3,0,7,I,16777215,16777215;L,55,145,3,0,I,90,-90;F,145,55,1,0,6,I,16777215,I,-30,5,25,25;"},
 };
 }  // namespace
 
@@ -52,7 +52,8 @@ void WriteIconSymbols() {
   InsertRows(meta, "EquipGl", {"CODEQUIP", "CODTPEQUIP", "NTPEQUIP", "PRIMITIV"}, global);
   InsertRows(meta, "TYPEICON", {"CODEQUIP", "NAMEQUIP", "CODEQUIPOLD"}, names);
   // The node types name their pictures by the network's figure numbers, so the city base holds the
-  // same equipment types, and the icon pictures beside them.
+  // same equipment types, and the icon pictures beside them (no icon type shows a node type's
+  // picture, so nodes draw their figures alone).
   WriteEquipment(city);
   InsertRows(city, "Equip",
              {"NUMFIG", "CODEQUIP", "CODTPEQUIP", "NTPEQUIP", "NECNAM", "NECPIPE", "WHATEQ", "NUMMASK", "CODTECH",

@@ -122,7 +122,7 @@ TEST_F(Caches, LineTypesByKindAndOrder) {
   ASSERT_EQ(lines.GetSortOrder(order, 7), 12);  // six icon types, the sources' three first
   EXPECT_EQ(order[1], 1);
   EXPECT_EQ(order[5], 3);
-  EXPECT_EQ(lines.FindTpline(2), 2);
+  EXPECT_EQ(lines.FindTpline(14), 2);  // the pump station's sign, by its picture
   EXPECT_EQ(lines.FindTpline(99), -1);
   sTPLineSet t;
   t.VIDOBJ = 0;

@@ -157,13 +157,13 @@ TEST_F(LinksOverlaysTest, LineSymbolsEveryStep) {
   a->SetNumPoint(2);
   a->m_XY[0] = CPoint(a->m_XY[0].x + 40000, a->m_XY[0].y);
   a->m_XY[1] = CPoint(a->m_XY[0].x - 130000, a->m_XY[0].y);
-  // The demo's casing primitives name figures without icon types: the first takes the source sign.
+  // The demo's casing primitives name figures without icon types: the first takes the source sign's (13).
   auto* lev = static_cast<TPLINELEV*>(type);
   POSITION prim = lev->GetFirstPrim();
   ASSERT_NE(prim, nullptr);
   TPLINEPRIM* first = lev->GetNextPrim(prim);
   const int oldPrimFig = first->NUMFIG;
-  first->NUMFIG = 1;
+  first->NUMFIG = 13;
   const int oldFig = type->NUMFIG;
   type->NUMFIG = -1;
   EXPECT_EQ(ShowLinePrimitives(view), 1);
@@ -194,7 +194,7 @@ TEST_F(LinksOverlaysTest, LineSymbolsEveryStep) {
   EXPECT_EQ(ShowLinePrimitives(view), 0);
   const float oldStep = first->STEP;
   first->STEP = 0;
-  first->NUMFIG = 1;
+  first->NUMFIG = 13;
   type->NUMFIG = 1;
   EXPECT_EQ(ShowLinePrimitives(view), 1);
   first->STEP = oldStep;

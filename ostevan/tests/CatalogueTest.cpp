@@ -115,7 +115,7 @@ TEST_F(SymbolCatalogue, EditsWriteTheTables) {
 TEST_F(SymbolCatalogue, GlobalCatalogueNumbersTheTypes) {
   CPrimitivArray cat;
   cat.CreateFromEquipGl(&m_meta);
-  EXPECT_EQ(cat.GetSize(), 9);
+  EXPECT_EQ(cat.GetSize(), 15);  // the eight pieces of equipment and six pictures of icons
   EXPECT_STREQ(cat.GetNumfigName(3), "Насос центробежный");
   EXPECT_STREQ(cat.GetText(8), demo::DemoSymbols()[7].text);
 }

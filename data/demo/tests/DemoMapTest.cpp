@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "DemoIconSymbols.h"
 #include "../../../semvolt/tests/DialogAnswers.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
@@ -125,7 +126,8 @@ TEST_F(DemoMapTest, DrawingTypesLoadAsTheCityBaseHoldsThem) {
     }
     // Symbols are found under their figure; the casing type is drawn with its two primitives.
     TPLINE line;
-    EXPECT_TRUE(FindTpline(cn, 7, 2, line));
+    EXPECT_TRUE(FindTpline(cn, 7, demo::SignFigure(2), line));
+    EXPECT_EQ(line.NUMFIG, demo::SignFigure(2));
     TPLINE* casing = nullptr;
     ASSERT_TRUE(FindTplineP(cn, 0, 4, casing));
     EXPECT_EQ(casing->NUMFIG, 111);
