@@ -475,14 +475,18 @@ int GetTextsByParent(BYTE parentKind, long parentNum, BYTE dlevel, std::vector<S
   }
   CGrafname scripts(screen, group);
   scripts.m_strFilter = KindNumFilter(labelKind, parent);
-  scripts.m_strSort = "NUMSCRIPT";
+  // Sorted here, not by the base: asked for that order, the base walks every label of the kind
+  // along the key instead of finding the parent's few through the index of parents.
   if (sOpen(&scripts, 1) != 1) return -1;
+  std::vector<long> numbers;
+  for (; !scripts.IsEOF(); scripts.MoveNext()) numbers.push_back(scripts.m_NUMSCRIPT);
+  std::sort(numbers.begin(), numbers.end());
   CSelNameNode label(screen, group, 5);
   label.m_strFilter = KindNumFilter(labelKind, -1);
   bool opened = false;
   int found = 0;
-  for (; !scripts.IsEOF(); scripts.MoveNext()) {
-    label.m_strFilter = KindNumFilter(labelKind, scripts.m_NUMSCRIPT);
+  for (long number : numbers) {
+    label.m_strFilter = KindNumFilter(labelKind, number);
     int r = opened ? label.RequeryNet() : sOpen(&label, 1);
     if (r != 1) return -1;
     opened = true;

@@ -1,9 +1,19 @@
 // A node with six attached objects (branch lines, edges, its name; else the fewest above six)
 // dragged on the map of a town of 100,000 nodes (ULM_BENCH_NODES chooses another size): the press that takes it with what
 // follows it, six mouse steps and the release that re-ends its branches and writes the operation,
-// against the graphic-structure writer writing the same objects in one transaction. One run each.
-// Goal: the drag within twice the writer's time.
+// against the graphic-structure writer writing the same objects in one transaction. One run each,
+// after one drag that is not measured: the first statements of each kind a connection runs are
+// prepared and their tables described once, and that falls to whichever side writes first.
+// Goal: the drag within twice the writer's time. Under callgrind (--instr-atstart=no) each run
+// dumps its own counts ("drag", "writer"), which a loaded machine leaves unchanged.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -72,44 +82,63 @@ struct Map {
   }
 };
 
+// One drag of the node: the press that takes it, six mouse steps and the release. The node goes
+// one way and back on the next drag. Times of the three parts in milliseconds.
+struct DragTimes {
+  double press = 0, moves = 0, release = 0;
+};
+
+DragTimes DragOnce(Map* m) {
+  static int sign = 1;
+  CScrNodeTool* tool = GetScrNodeTool();
+  const CPoint c = MilliToClient(m->viewp, m->node->GetRefPoint());
+  const CPoint logical = m->viewp->ClientToLogical(c);
+  m->viewp->DeselectAll(false);
+  auto t0 = std::chrono::steady_clock::now();
+  m->docp->PickForEditing(m->viewp, logical.x, logical.y, m->node, 7);
+  auto t1 = std::chrono::steady_clock::now();
+  CPoint p = c;
+  tool->OnLButtonDown(m->viewp, MK_LBUTTON, p);
+  for (int i = 1; i <= 6; ++i) {
+    CPoint q(c.x + sign * 7 * i, c.y - sign * 5 * i);
+    tool->OnMouseMove(m->viewp, MK_LBUTTON, q);
+  }
+  CPoint end(c.x + sign * 42, c.y - sign * 30);
+  auto t2 = std::chrono::steady_clock::now();
+  tool->OnLButtonUp(m->viewp, 0, end);
+  auto t3 = std::chrono::steady_clock::now();
+  sign = -sign;
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  return {ms(t0, t1), ms(t1, t2), ms(t2, t3)};
+}
+
 Map* TheMap() {
-  static std::unique_ptr<Map> map = std::make_unique<Map>();
+  static std::unique_ptr<Map> map = [] {
+    auto m = std::make_unique<Map>();
+    if (m->ok) DragOnce(m.get());
+    return m;
+  }();
   return map.get();
 }
 
 void BM_DragNodeWithItsObjects(benchmark::State& state) {
   Map* m = TheMap();
   if (!m->ok) return state.SkipWithError("no node with six attached objects");
-  CScrNodeTool* tool = GetScrNodeTool();
-  int sign = 1;
   auto written = [&] {
     int n = 0;
     for (POSITION pos = m->docp->m_ChangeList.GetHeadPosition(); pos;) n += m->docp->m_ChangeList.GetNext(pos)->GetMark() >= 1000;
     return n;
   };
   const int before = written();
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_ZERO_STATS;
   for (auto _ : state) {
-    const CPoint c = MilliToClient(m->viewp, m->node->GetRefPoint());
-    const CPoint logical = m->viewp->ClientToLogical(c);
-    m->viewp->DeselectAll(false);
-    auto t0 = std::chrono::steady_clock::now();
-    m->docp->PickForEditing(m->viewp, logical.x, logical.y, m->node, 7);
-    auto t1 = std::chrono::steady_clock::now();
-    CPoint p = c;
-    tool->OnLButtonDown(m->viewp, MK_LBUTTON, p);
-    for (int i = 1; i <= 6; ++i) {
-      CPoint q(c.x + sign * 7 * i, c.y - sign * 5 * i);
-      tool->OnMouseMove(m->viewp, MK_LBUTTON, q);
-    }
-    CPoint end(c.x + sign * 42, c.y - sign * 30);
-    auto t2 = std::chrono::steady_clock::now();
-    tool->OnLButtonUp(m->viewp, 0, end);
-    auto t3 = std::chrono::steady_clock::now();
-    state.counters["press_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    state.counters["moves_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
-    state.counters["release_ms"] = std::chrono::duration<double, std::milli>(t3 - t2).count();
-    sign = -sign;
+    const DragTimes t = DragOnce(m);
+    state.counters["press_ms"] = t.press;
+    state.counters["moves_ms"] = t.moves;
+    state.counters["release_ms"] = t.release;
   }
+  CALLGRIND_DUMP_STATS_AT("drag");
   state.counters["attached"] = m->linked;
   state.counters["written"] = written() - before;
 }
@@ -119,6 +148,8 @@ void BM_WriterSameObjects(benchmark::State& state) {
   if (!m->ok) return state.SkipWithError("no node with six attached objects");
   m->docp->CollectLinkedObjects(m->node, m->viewp, 0);
   DropUnchangedEntries(m->docp);
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_ZERO_STATS;
   for (auto _ : state) {
     CDatabNet* db = GetCurScrDB(4);
     const bool trans = db && db->CanTransact() && db->BeginTrans();
@@ -129,6 +160,7 @@ void BM_WriterSameObjects(benchmark::State& state) {
     if (trans) db->CommitTrans();
     benchmark::DoNotOptimize(written);
   }
+  CALLGRIND_DUMP_STATS_AT("writer");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // two nodes and ended on the nodes' figures; finished objects go to the document's change list.
 #pragma once
 
+#include <vector>
+
 #include "krenolt/ScrTool.h"
 
 class CScrLineTool : public CScrTool {
@@ -15,6 +17,11 @@ class CScrLineTool : public CScrTool {
   void SetToolParam(int code, long value, CString text) override;
   void LoadTypeSettings(int type, int kind) override;
   void OnObjectChanged(CKrenoltView* view, CScrObj* obj) override;
+  // The end nodes of branches read in one statement ahead of re-ending them (a node taken for a
+  // drag and its branches): re-ending one of them takes its nodes from here, not from the base,
+  // until they are forgotten (the drag's release, or the next object taken).
+  void ReadBranchEnds(const std::vector<long>& branches);
+  void ForgetBranchEnds() { m_knownEnds.clear(); }
 
   // Draws the outline of the object being drawn in the not-XOR mode (twice restores the window).
   void DrawNewObjXor(CKrenoltView* view);
@@ -59,6 +66,10 @@ class CScrLineTool : public CScrTool {
   CScrObj* m_pOther = nullptr;
 
  private:
+  struct BranchEnds {
+    long branch, node1, node2;
+  };
+  std::vector<BranchEnds> m_knownEnds;
   void StartBranch(CKrenoltView* view, CPoint point);
   void StepContinue(CKrenoltView* view, CPoint point);
   void StepInsert(CKrenoltView* view, CPoint point);

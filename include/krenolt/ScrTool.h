@@ -8,6 +8,8 @@
 
 class CKrenoltView;
 class CScrObj;
+struct __POSITION;
+typedef __POSITION* POSITION;
 
 class CScrTool {
  public:
@@ -66,6 +68,9 @@ CScrObj* FindNearObj(CKrenoltDoc* doc, int region, int kind, int num, const CRec
 void TakeIntoIndexExtra(CKrenoltDoc* doc, CScrObj* obj);
 // Removes the unwritten entries that record no change.
 void DropUnchangedEntries(CKrenoltDoc* doc);
+// The first unwritten entry of the change list (null when every entry is written). Written entries
+// come first: they stay only for the undo, so a walk over what is pending starts here.
+POSITION FirstUnwrittenEntry(CKrenoltDoc* doc);
 // The tool of an edit mode (null for modes without one: 1 and 4).
 CScrTool* FindScrTool(int editMode);
 // The edit mode an object is edited in; false (mode unchanged) when it cannot be edited.

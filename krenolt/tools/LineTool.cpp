@@ -1,6 +1,7 @@
 // The line tool: drawing, the branch between two nodes, ending a branch on its nodes' figures.
 #include "krenolt/LineTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "krenolt/UstTp.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/NetObjects.h"
 #include "semvolt/PlaneGeom.h"
 #include "tolvar/StringRc.h"
 #include "ui/CDC.h"
@@ -397,11 +399,32 @@ void CScrLineTool::ClipBranchEnd(CKrenoltView* view, CScrObj* obj, bool atStart)
   obj->m_XY[end] = C;
 }
 
+void CScrLineTool::ReadBranchEnds(const std::vector<long>& branches) {
+  m_knownEnds.clear();
+  if (branches.empty()) return;
+  CString list;
+  for (long b : branches) {
+    CString one;
+    one.Format(list.IsEmpty() ? "%ld" : ",%ld", b);
+    list += one;
+  }
+  CReBranch br(-1);
+  br.m_strFilter = "NBRANCH IN(" + list + ")";
+  if (sOpen(&br, 1) != 1) return;
+  for (; !br.IsEOF(); br.MoveNext()) m_knownEnds.push_back({br.m_NBRANCH, br.m_NUMNODE, br.m_ANUMNODE});
+}
+
 void CScrLineTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
   if (!obj) return;
   if (obj->m_VIDOBJ == VID_BRANCH) {
     long n1 = 0, n2 = 0;
-    if (!GetBranchNodes(obj->m_NUM, n1, n2)) return;
+    auto known = std::find_if(m_knownEnds.begin(), m_knownEnds.end(), [&](const BranchEnds& e) { return e.branch == obj->m_NUM; });
+    if (known != m_knownEnds.end()) {
+      n1 = known->node1;
+      n2 = known->node2;
+    } else if (!GetBranchNodes(obj->m_NUM, n1, n2)) {
+      return;
+    }
     m_node1 = n1;
     m_node2 = n2;
     ClipBranchEnd(view, obj, true);

@@ -9,6 +9,7 @@
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/NodeTool.h"
@@ -71,8 +72,18 @@ void TakeIntoIndexExtra(CKrenoltDoc* doc, CScrObj* obj) {
   doc->MoveToIndexExtra(obj);
 }
 
+POSITION FirstUnwrittenEntry(CKrenoltDoc* doc) {
+  POSITION first = nullptr;
+  for (POSITION pos = doc->m_ChangeList.GetTailPosition(); pos;) {
+    POSITION here = pos;
+    if (doc->m_ChangeList.GetPrev(pos)->GetMark() >= 1000) break;
+    first = here;
+  }
+  return first;
+}
+
 void MarkChangeEntry(CKrenoltDoc* doc, const CScrObj* obj) {
-  for (POSITION e = doc->m_ChangeList.GetHeadPosition(); e;) {
+  for (POSITION e = FirstUnwrittenEntry(doc); e;) {
     CScrObj* x = doc->m_ChangeList.GetNext(e);
     if (x->GetMark() < 1000 && x->GetMark() % 100 == 0 && x->m_VIDOBJ == obj->m_VIDOBJ && x->m_NUM == obj->m_NUM &&
         x->m_NREG == obj->m_NREG)
@@ -83,7 +94,7 @@ void MarkChangeEntry(CKrenoltDoc* doc, const CScrObj* obj) {
 void DropUnchangedEntries(CKrenoltDoc* doc) {
   // An operation whose first entry goes is opened by its next entry that stays.
   bool reopen = false;
-  for (POSITION pos = doc->m_ChangeList.GetHeadPosition(); pos;) {
+  for (POSITION pos = FirstUnwrittenEntry(doc); pos;) {
     POSITION here = pos;
     CScrObj* e = doc->m_ChangeList.GetNext(pos);
     const int mark = e->GetMark();
@@ -116,6 +127,7 @@ int CKrenoltDoc::CollectLinkedObjectsWithWait(CScrObj* obj, CKrenoltView* view, 
 
 int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flags) {
   m_LinkedList.RemoveAll();
+  GetScrLineTool()->ForgetBranchEnds();
   if (!obj) return 0;
   int code = (flags & 2) ? 101 : 1;
   const int base = obj->m_NREG;

@@ -2,6 +2,7 @@
 #include "krenolt/NodeTool.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
@@ -205,6 +206,7 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
   if ((state == 3 || state == 4) && !view->m_listSel.IsEmpty()) {
     if (EditEnv().NoNodeMove == 2 && state == 3 && AfxMessageBox(24345, MB_YESNO | MB_ICONQUESTION) == IDNO) {
       // The drag is taken back: the map and the screen tables as before the press.
+      GetScrLineTool()->ForgetBranchEnds();
       ResetToolState();
       CScrTool::OnLButtonUp(view, flags, point);
       doc->UndoLastChange();
@@ -213,6 +215,7 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     CScrObj* node = view->m_listSel.GetHead();
     view->InvalidateObj(node, TRUE, TRUE);
     if (!LoadCorrespForType(node->m_TYPE)) {
+      GetScrLineTool()->ForgetBranchEnds();
       ResetToolState();
       CScrTool::OnLButtonUp(view, flags, point);
       return;
@@ -241,6 +244,7 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     DropUnchangedEntries(doc);
     doc->FlushGraphChanges();
   }
+  GetScrLineTool()->ForgetBranchEnds();
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
 }
@@ -268,6 +272,13 @@ CScrObj* CScrNodeTool::MoveSelection(bool move, CKrenoltView* view, int x, int y
     MarkChangeEntry(doc, node);
   }
   const CPoint ref = node ? node->GetRefPoint() : CPoint(0, 0);
+  if (!move) {
+    // The node is being taken: its branches' end nodes are read once for the press and the release.
+    std::vector<long> branches;
+    for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;)
+      if (CScrObj* o = doc->m_LinkedList.GetNext(pos); o->m_VIDOBJ == VID_BRANCH) branches.push_back(o->m_NUM);
+    GetScrLineTool()->ReadBranchEnds(branches);
+  }
   for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
     CScrObj* o = doc->m_LinkedList.GetNext(pos);
     if (o->m_VIDOBJ == VID_BRANCH) {

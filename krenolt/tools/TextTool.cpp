@@ -239,8 +239,7 @@ void CScrTextTool::FinishText(CKrenoltView* view) {
   m_changeCode = 5;
   // A name's parts go with the operation before them (the object they name) unless a first part
   // opens an operation of its own.
-  bool pending = false;
-  for (POSITION e = doc->m_ChangeList.GetHeadPosition(); e && !pending;) pending = doc->m_ChangeList.GetNext(e)->GetMark() < 1000;
+  const bool pending = FirstUnwrittenEntry(doc) != nullptr;
   const bool opens = m_nFirst == 1 && (m_recordChanges || !pending);
   doc->AddToChangeList(obj, opens ? 5 : 105, true);
   obj->SetMark(0);
@@ -308,7 +307,7 @@ void SelectionPress(CKrenoltView* view, CPoint point) {
     CScrObj* o = view->m_listSel.GetNext(pos);
     // An object the pick recorded already keeps that entry (the state before the drag).
     bool saved = false;
-    for (POSITION e = doc->m_ChangeList.GetHeadPosition(); e && !saved;) {
+    for (POSITION e = FirstUnwrittenEntry(doc); e && !saved;) {
       CScrObj* x = doc->m_ChangeList.GetNext(e);
       saved = x->GetMark() < 1000 && x->m_VIDOBJ == o->m_VIDOBJ && x->m_NUM == o->m_NUM && x->m_NREG == o->m_NREG;
     }
