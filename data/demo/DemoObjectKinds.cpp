@@ -1,5 +1,6 @@
 // Classifier 57 of the demo town's meta base: the names of the object kinds, offered when a kind of
-// object is chosen (the scheme editor's start from the map).
+// object is chosen (the scheme editor's start from the map, the references of marked objects, where
+// lines that are not address lines are a kind of their own).
 #include "DemoObjectKinds.h"
 
 namespace demo {
@@ -14,7 +15,8 @@ void WriteObjectKinds(Connection& meta) {
               {57, 4, "Рёбра"},
               {57, 7, "Значки"},
               {57, 15, "Контуры"},
-              {57, 35, "Потребители"}});
+              {57, 35, "Потребители"},
+              {57, 61, "Линии без адреса"}});
 }
 
 }  // namespace demo

@@ -226,3 +226,47 @@ TEST_F(LinksReferTest, StatesFollowTheMarkedObjectsAndTheLibrarysAnswers) {
   EXPECT_FALSE(keys.branchReferences);
   EXPECT_EQ(Calls(), "");
 }
+
+// A street made an address line (in the drawing types the map holds) and a building outline marked
+// together are two kinds; lines that are not address lines go as lines without names, address lines
+// by themselves (the demo's network base has no address-name query, so the default name).
+TEST_F(LinksReferTest, AddressLinesAndOtherLinesAreTwoKinds) {
+  CScrObj* street = nullptr;
+  CScrObj* building = nullptr;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_LINE) continue;
+    if (o->m_TYPE == 1 && !street) street = o;
+    if (o->m_TYPE == 2 && !building) building = o;
+  }
+  ASSERT_TRUE(street && building);
+  TPLINE* type = nullptr;
+  ASSERT_EQ(FindTplineP(street->m_CNNUM, VID_LINE, street->m_TYPE, type), 1);
+  struct Restore {
+    TPLINE* t;
+    ~Restore() { t->MODEADR = 0; }
+  } restore{type};
+  type->MODEADR = 1;
+  Mark(building);
+  Mark(street);
+  for (int chosen : {61, 1}) {
+    SCOPED_TRACE(chosen);
+    std::vector<int> offered;
+    WhenActive<CSelVidobjDlg>([&](CSelVidobjDlg& d) {
+      auto* list = static_cast<CListBox*>(d.GetDlgItem(IDC_SELVIDOBJ_LIST));
+      for (int i = 0; i < list->GetCount(); ++i) offered.push_back(int(list->GetItemData(i)));
+      for (int i = 0; i < list->GetCount(); ++i)
+        if (int(list->GetItemData(i)) == chosen) list->SetCurSel(i);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SELVIDOBJ_LIST, LBN_SELCHANGE), LPARAM(list->m_hWnd));
+      CWnd* take = d.GetDlgItem(IDC_SELVIDOBJ_TAKE);
+      if (take->IsWindowEnabled())
+        ulm::testing::Click(take->m_hWnd);
+      else
+        d.EndDialog(IDCANCEL);  // the choice did not take: nothing to wait for
+    });
+    view->SendMessage(WM_COMMAND, 33476);
+    EXPECT_EQ(offered, (std::vector<int>{1, 61}));
+    CScrObj* o = chosen == 61 ? building : street;
+    EXPECT_EQ(Calls(), "CallAssRef 1" + Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()) + "\n");
+  }
+}
