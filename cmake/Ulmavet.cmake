@@ -21,6 +21,34 @@ function(ulm_test name)
                        PROPERTIES ${props})
 endfunction()
 
+# ulm_demo_server_tests(<test program> [FILTER <gtest filter>]): the program's tests whose fixture
+# is the generated demo town run again on a town made on the test cluster's server (entries prefixed
+# "OnServer.", label postgres), the same program told so by ULM_DEMO_SERVER_TOWN. ctest makes that
+# town once per run before them (the fixture DemoServerTown, data/demo) and drops it after them.
+# FILTER chooses the tests that run on both engines.
+function(ulm_demo_server_tests name)
+  cmake_parse_arguments(T "" "FILTER" "" ${ARGN})
+  ulm_demo_server_town(folder database)
+  set(filter)
+  if(T_FILTER)
+    set(filter TEST_FILTER "${T_FILTER}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "OnServer." ${filter}
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                                  ENVIRONMENT_MODIFICATION "ULM_DEMO_SERVER_TOWN=set:${folder}"
+                                  LABELS postgres FIXTURES_REQUIRED DemoServerTown)
+endfunction()
+
+# ulm_demo_server_town(<folder var> <database var>): where the server's demo town of this build is
+# made: a folder and a database named after the build folder, so that builds side by side do not
+# share one.
+function(ulm_demo_server_town folder database)
+  string(MD5 hash "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${hash}" 0 12 hash)
+  set(${folder} /tmp/ulm-demo-server-${hash} PARENT_SCOPE)
+  set(${database} ulm_demo_${hash} PARENT_SCOPE)
+endfunction()
+
 # ulm_glob(<var> <dir>): the C++ sources of a folder (not of its subfolders).
 function(ulm_glob var dir)
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)

@@ -169,9 +169,11 @@ void BM_ReadRegionServer(benchmark::State& state) { ReadRegion(state, true); }
 BENCHMARK(BM_ReadRegionFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadRegionServer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A user adding rows one statement at a time (each its own transaction); a row the other user's
-// statement holds is tried again, as the lock window's retry does. Returns the retries, or -1.
-long Writer(const std::string& dsn, int who, int count) {
+// A user adding rows one statement at a time, each its own transaction, or `perTransaction` rows in
+// a transaction (inside one, every statement runs under a savepoint of its own on a server); a row
+// the other user's statement holds is tried again, as the lock window's retry does. Returns the
+// retries, or -1.
+long Writer(const std::string& dsn, int who, int count, int perTransaction) {
   SQLHENV env = nullptr;
   SQLHDBC dbc = nullptr;
   SQLHSTMT st = nullptr;
@@ -190,6 +192,7 @@ long Writer(const std::string& dsn, int who, int count) {
     SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &w, 0, nullptr);
     SQLBindParameter(st, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &v, 0, nullptr);
     retries = 0;
+    if (perTransaction > 1) SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
     for (int i = 0; i < count && retries >= 0; ++i) {
       id = who * 1000000 + i;
       v = i * 0.5;
@@ -204,6 +207,9 @@ long Writer(const std::string& dsn, int who, int count) {
         }
         ++retries;
       }
+      if (perTransaction > 1 && ((i + 1) % perTransaction == 0 || i + 1 == count) &&
+          !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)))
+        retries = -1;
     }
   }
   if (st) SQLFreeHandle(SQL_HANDLE_STMT, st);
@@ -230,6 +236,7 @@ void TwoWriters(benchmark::State& state, bool onServer) {
   }
   const std::string dsn = std::string("Ulm_Net") + (onServer ? "_pg" : "");
   const int each = int(state.range(0));
+  const int perTransaction = state.range(1) > 1 ? int(state.range(1)) : 1;
   CDatabNet db;
   if (db.OpenNet(("ODBC;DSN=" + dsn).c_str(), 0) != 1) {
     state.SkipWithError("the base does not open");
@@ -242,8 +249,8 @@ void TwoWriters(benchmark::State& state, bool onServer) {
     Define(db, "CREATE TABLE benchw (ID LONG PRIMARY KEY, WHO LONG, V DOUBLE)");
     state.ResumeTiming();
     std::atomic<long> r1{0}, r2{0};
-    std::thread a([&] { r1 = Writer(dsn, 1, each); });
-    std::thread b([&] { r2 = Writer(dsn, 2, each); });
+    std::thread a([&] { r1 = Writer(dsn, 1, each, perTransaction); });
+    std::thread b([&] { r2 = Writer(dsn, 2, each, perTransaction); });
     a.join();
     b.join();
     if (r1 < 0 || r2 < 0) {
@@ -258,8 +265,9 @@ void TwoWriters(benchmark::State& state, bool onServer) {
 }
 void BM_TwoWritersFiles(benchmark::State& state) { TwoWriters(state, false); }
 void BM_TwoWritersServer(benchmark::State& state) { TwoWriters(state, true); }
-BENCHMARK(BM_TwoWritersFiles)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_TwoWritersServer)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Rows per writer, rows per transaction.
+BENCHMARK(BM_TwoWritersFiles)->Args({2000, 1})->Args({2000, 20})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_TwoWritersServer)->Args({2000, 1})->Args({2000, 20})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -190,11 +190,27 @@ class PgEngine final : public Engine {
   int Setup(const PgTarget& target);
 
   PGconn* conn() { return conn_; }
-  // Takes the connection from the statement that is still reading (its rows go into memory).
-  void Claim(PgStatement* by);
+  // Takes the connection from the statement that is still reading (its rows go into memory). When
+  // it is taken for anything but a statement's run (`by` null), the commands kept for the next
+  // statement go first, unless `sendKept` is false.
+  void Claim(PgStatement* by, bool sendKept = true);
+  // A statement's results have all been read: a pipeline it ran in ends.
   void Finished(PgStatement* st) {
     if (active_ == st) active_ = nullptr;
+    EndPipeline();
   }
+  // Keeps a command without results (BEGIN, SAVEPOINT, RELEASE SAVEPOINT) to go to the server with
+  // the next statement, in one round trip.
+  void Keep(std::string command) {
+    if (command == "BEGIN") keptBegin_ = true;
+    kept_.push_back(std::move(command));
+  }
+  // Whether a transaction is open, counting one begun by a kept command.
+  bool HasKept() const { return !kept_.empty(); }
+  bool InTransaction() { return keptBegin_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS; }
+  // Sends the kept commands and then runs the prepared statement in one pipeline, in single-row
+  // mode; the kept commands' results are read here: an error of one of them is the statement's.
+  int SendPipelined(const char* name, int count, const char* const* values, const int* lengths, const int* formats);
   // Keeps the error of a result (or of the connection when res is null); returns its code.
   // `sql` is the statement that failed, when known.
   int Fail(const PGresult* res, std::string_view sql = {});
@@ -238,6 +254,9 @@ class PgEngine final : public Engine {
   long long changes_ = 0, totalChanges_ = 0;
   bool readOnly_ = false;
   int serial_ = 0;
+  std::vector<std::string> kept_;  // commands that go with the next statement
+  bool keptBegin_ = false;         // one of them begins a transaction
+  bool pipelined_ = false;         // a statement runs in a pipeline
   std::map<std::string, bool> implicitTxn_;  // savepoints that began the transaction themselves
   std::map<std::pair<Oid, int>, std::string> storedTypes_;
   std::set<Oid> typedTables_;
@@ -249,6 +268,10 @@ class PgEngine final : public Engine {
   // A transaction ended: committed or not.
   void TransactionEnded(bool committed);
   void Unlock(unsigned oid);
+  // Sends the kept commands alone (one round trip); their error is kept.
+  void SendKept();
+  // Reads the end of a pipeline (its sync) and leaves pipeline mode.
+  void EndPipeline();
 };
 
 class PgStatement final : public EngineStatement {
@@ -340,13 +363,74 @@ PgEngine::~PgEngine() {
   if (conn_) PQfinish(conn_);
 }
 
-void PgEngine::Claim(PgStatement* by) {
+void PgEngine::Claim(PgStatement* by, bool sendKept) {
   if (active_ && active_ != by) {
     PgStatement* st = active_;
     active_ = nullptr;
     st->Buffer();
   }
   active_ = by;
+  if (!by && sendKept) SendKept();
+}
+
+void PgEngine::SendKept() {
+  if (kept_.empty()) return;
+  std::string sql;
+  for (const std::string& c : kept_) sql += (sql.empty() ? "" : "; ") + c;
+  kept_.clear();
+  keptBegin_ = false;
+  PGresult* res = PQexec(conn_, sql.c_str());
+  ExecStatusType st = PQresultStatus(res);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(res, sql);
+  PQclear(res);
+}
+
+int PgEngine::SendPipelined(const char* name, int count, const char* const* values, const int* lengths,
+                            const int* formats) {
+  std::vector<std::string> commands;
+  commands.swap(kept_);
+  keptBegin_ = false;
+  if (!PQenterPipelineMode(conn_)) return Fail(nullptr);
+  pipelined_ = true;
+  bool sent = true;
+  for (const std::string& c : commands)
+    sent = sent && PQsendQueryParams(conn_, c.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  sent = sent && PQsendQueryPrepared(conn_, name, count, values, lengths, formats, 0) && PQpipelineSync(conn_);
+  if (!sent) {
+    int rc = Fail(nullptr);
+    EndPipeline();
+    return rc;
+  }
+  // Each command's result, then the end of its results. After a command that failed, the rest of
+  // the pipeline is not run: its results, the statement's, and the sync are read here.
+  int rc = erc::Ok;
+  for (const std::string& c : commands) {
+    while (PGresult* r = PQgetResult(conn_)) {
+      ExecStatusType st = PQresultStatus(r);
+      if (rc == erc::Ok && st != PGRES_COMMAND_OK) rc = Fail(r, c);
+      PQclear(r);
+    }
+  }
+  if (rc != erc::Ok) {
+    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+    EndPipeline();
+    return rc;
+  }
+  // The statement's rows come one at a time, as outside a pipeline.
+  PQsetSingleRowMode(conn_);
+  return erc::Ok;
+}
+
+void PgEngine::EndPipeline() {
+  if (!pipelined_) return;
+  pipelined_ = false;
+  // The sync's result; a lost connection gives none.
+  while (PGresult* r = PQgetResult(conn_)) {
+    bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(conn_);
 }
 
 int PgEngine::Fail(const PGresult* res, std::string_view sql) {
@@ -407,6 +491,7 @@ void PgEngine::Counted(const PGresult* res) {
 }
 
 bool PgEngine::Autocommit() {
+  if (keptBegin_) return false;
   PGTransactionStatusType t = PQtransactionStatus(conn_);
   if (t == PQTRANS_ACTIVE) {
     // A read in progress: ask the server once it is free.
@@ -486,8 +571,25 @@ int PgEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& ou
 }
 
 int PgEngine::Exec(const std::string& sql) {
-  Claim(nullptr);
-  PGresult* res = PQexec(conn_, sql.c_str());
+  // A BEGIN goes to the server with the next statement.
+  if (sql == "BEGIN" && !InTransaction()) {
+    Claim(nullptr, false);
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+      Keep(sql);
+      return erc::Ok;
+    }
+  }
+  // The kept commands go with this one in one round trip; a rollback goes alone, so that it runs
+  // whatever happened to them.
+  bool rollback = sql.rfind("ROLLBACK", 0) == 0;
+  Claim(nullptr, rollback);
+  std::string text = sql;
+  if (!kept_.empty()) {
+    for (auto c = kept_.rbegin(); c != kept_.rend(); ++c) text = *c + "; " + text;
+    kept_.clear();
+    keptBegin_ = false;
+  }
+  PGresult* res = PQexec(conn_, text.c_str());
   ExecStatusType st = PQresultStatus(res);
   int rc = erc::Ok;
   if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
@@ -885,19 +987,24 @@ int PgEngine::InstallFunctions() {
 
 // The server keeps savepoints only inside a transaction: outside one, the unit is a transaction of
 // its own.
+// A savepoint and its release go to the server with the statements that follow them.
 int PgEngine::Savepoint(const char* name) {
   if (Autocommit()) {
     implicitTxn_[name] = true;
-    return Exec("BEGIN");
+    Keep("BEGIN");
+    return erc::Ok;
   }
   implicitTxn_[name] = false;
-  return Exec(std::string("SAVEPOINT ") + name);
+  Keep(std::string("SAVEPOINT ") + name);
+  return erc::Ok;
 }
 
 int PgEngine::Release(const char* name) {
   bool own = implicitTxn_[name];
   implicitTxn_.erase(name);
-  return Exec(own ? std::string("COMMIT") : std::string("RELEASE SAVEPOINT ") + name);
+  if (own) return Exec("COMMIT");
+  Keep(std::string("RELEASE SAVEPOINT ") + name);
+  return erc::Ok;
 }
 
 void PgEngine::RollbackTo(const char* name) {
@@ -935,15 +1042,15 @@ int PgStatement::Describe() {
 
 int PgStatement::Step() {
   if (state_ == Idle) {
-    e_->Claim(nullptr);
+    e_->Claim(nullptr, false);
     // A query that fails inside a transaction must not end it (the server aborts a transaction at
     // its first error, Access goes on): it reads under a savepoint of its own, released or undone
     // when its rows end, which is always before another statement has the connection. (Statements
-    // that write are guarded so by the driver.)
+    // that write are guarded so by the driver.) The savepoint goes with the query.
     guard_.clear();
-    if (!cols_.empty() && PQtransactionStatus(e_->conn()) == PQTRANS_INTRANS) {
+    if (!cols_.empty() && e_->InTransaction()) {
       std::string name = "ulm_read" + std::to_string(e_->NextSerial());
-      if (e_->Exec("SAVEPOINT " + name) != erc::Ok) return e_->ErrorCode();
+      e_->Keep("SAVEPOINT " + name);
       guard_ = name;
     }
     tableOid_ = 0;
@@ -959,10 +1066,21 @@ int PgStatement::Step() {
       lengths.push_back(int(v.bytes.size()));
       formats.push_back(v.format);
     }
-    if (!PQsendQueryPrepared(e_->conn(), name_.c_str(), int(ptrs.size()), ptrs.data(), lengths.data(),
-                             formats.data(), 0))
-      return e_->Fail(nullptr);
-    PQsetSingleRowMode(e_->conn());
+    // Savepoints and releases kept for it go in one pipeline with it.
+    if (e_->HasKept()) {
+      int rc = e_->SendPipelined(name_.c_str(), int(ptrs.size()), ptrs.data(), lengths.data(), formats.data());
+      if (rc != erc::Ok) {
+        e_->Finished(this);
+        // The guard's savepoint was not made when a command before it failed.
+        guard_.clear();
+        return rc;
+      }
+    } else {
+      if (!PQsendQueryPrepared(e_->conn(), name_.c_str(), int(ptrs.size()), ptrs.data(), lengths.data(),
+                               formats.data(), 0))
+        return e_->Fail(nullptr);
+      PQsetSingleRowMode(e_->conn());
+    }
     state_ = Running;
   }
   Drop(row_);
@@ -1013,10 +1131,14 @@ void PgStatement::EndGuard(bool failed) {
   std::string name;
   name.swap(guard_);
   // The error of the query stays the engine's error; undoing its savepoint keeps the transaction.
+  if (!failed) {
+    e_->Keep("RELEASE SAVEPOINT " + name);
+    return;
+  }
   std::string message = e_->ErrorMessage();
   int code = e_->ErrorCode();
-  e_->Exec(failed ? "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name : "RELEASE SAVEPOINT " + name);
-  if (failed) e_->KeepError(code, message);
+  e_->Exec("ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
+  e_->KeepError(code, message);
 }
 
 void PgStatement::Buffer() {

@@ -72,17 +72,32 @@ std::string TempPostgresDatabase::Unavailable() {
   return std::string();
 }
 
-TempPostgresDatabase::TempPostgresDatabase() {
+TempPostgresDatabase::TempPostgresDatabase(const std::string& templateDatabase) : m_template(templateDatabase) {
   m_error = Unavailable();
   if (!m_error.empty()) return;
   static std::atomic<int> counter{0};
   m_name = "ulm_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  m_ready = Make();
+}
+
+bool TempPostgresDatabase::Make() {
   std::string out;
-  if (!RunSql("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8'", out, "postgres")) {
+  std::string from = m_template.empty() ? "template0 ENCODING 'UTF8'" : "\"" + m_template + "\"";
+  if (!RunSql("CREATE DATABASE " + m_name + " TEMPLATE " + from, out, "postgres")) {
     m_error = "cannot make the test database: " + out;
-    return;
+    return false;
   }
-  m_ready = true;
+  return true;
+}
+
+bool TempPostgresDatabase::Renew() {
+  if (m_name.empty()) return false;
+  std::string out;
+  if (!RunSql("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)", out, "postgres")) {
+    m_error = "cannot drop the test database: " + out;
+    return m_ready = false;
+  }
+  return m_ready = Make();
 }
 
 TempPostgresDatabase::~TempPostgresDatabase() {

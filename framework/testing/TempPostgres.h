@@ -27,7 +27,9 @@ class TempPostgresDatabase {
   // /usr/lib/postgresql/<version>/bin; empty when not installed.
   static std::string BinFolder();
 
-  TempPostgresDatabase();
+  // An empty database, or a copy of the database `templateDatabase` of the cluster (which no
+  // session may be connected to while it is copied).
+  explicit TempPostgresDatabase(const std::string& templateDatabase = std::string());
   ~TempPostgresDatabase();
   TempPostgresDatabase(const TempPostgresDatabase&) = delete;
   TempPostgresDatabase& operator=(const TempPostgresDatabase&) = delete;
@@ -36,6 +38,9 @@ class TempPostgresDatabase {
   bool IsReady() const { return m_ready; }
   const std::string& Error() const { return m_error; }
   const std::string& Name() const { return m_name; }
+  // Drops the database and makes it again under the same name as it was made (sessions still on it
+  // are ended); false, with Error(), when it could not be made again.
+  bool Renew();
 
   // The attributes of an ODBC data source on this database (without Driver=).
   std::map<std::string, std::string> DataSourceAttributes() const;
@@ -44,7 +49,9 @@ class TempPostgresDatabase {
   bool RunSql(const std::string& sql, std::string& output, const std::string& database = std::string()) const;
 
  private:
-  std::string m_name;
+  bool Make();
+
+  std::string m_name, m_template;
   bool m_ready = false;
   std::string m_error;
 };

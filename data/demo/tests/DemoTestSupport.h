@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoServerTown.h"
 #include "DemoTown.h"
 #include "OdbcLink.h"
 #include "testing/RunProgram.h"
@@ -39,8 +40,12 @@ class DemoTownTest : public ::testing::Test {
     // One town folder per process, made afresh for each test: the driver manager keeps the data
     // sources of the first data-source file it read for the rest of the process.
     town = ProcessTownFolder();
-    auto r = RunMkdemo({"--out", town, "--force"});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
+    if (OnServer()) {
+      ASSERT_NO_FATAL_FAILURE(CopyServerTown(town));
+    } else {
+      auto r = RunMkdemo({"--out", town, "--force"});
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
     UseTown(town);
   }
 
