@@ -240,7 +240,7 @@ bool CParBranch::RenumberBranchEnds(long node, long branch, int oldFlag, int new
     for (int e : ends)
       if ((dropSupply && e % 2 == 1) || (dropReturn && e % 2 == 0))
         if (ExecNumbers(db, "DELETE FROM nodext WHERE NUMNODE = ? AND NODEXT = ?", {node, e}) != 1) return false;
-    if (db->isTable("site")) {
+    if (db->isTable("site") >= 0) {
       if (dropSupply && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH = ? AND TFB = 1", {branch}) != 1) return false;
       if (dropReturn && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH = ? AND TFB = 2", {branch}) != 1) return false;
     }
@@ -267,7 +267,7 @@ bool CParBranch::RenumberBranchEnds(long node, long branch, int oldFlag, int new
         if (r != 1) return false;
         next += 2;
       }
-      return !db->isTable("site") ||
+      return db->isTable("site") < 0 ||
              ExecNumbers(db, "UPDATE site SET TFB = ? WHERE NBRANCH = ? AND TFB = ?", {toTfb, branch, fromTfb}) == 1;
     };
     auto addEnd = [&](int number, long line) {
@@ -459,7 +459,7 @@ int CKrenoltView::AskDeleteNodesStructure(bool ask, long node1, bool* had1, long
   // A structure is there when inner edges of the node are recorded.
   bool structure[2] = {false, false};
   CDatabNet* db = GetCurDB(4);
-  if (!db || !db->isTable("edge")) return 1;
+  if (!db || db->isTable("edge") < 0) return 1;
   {
     CReEdge edges(db, BYTE(MapEnv().system));
     edges.m_strFilter = filter;

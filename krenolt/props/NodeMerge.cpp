@@ -27,7 +27,7 @@ namespace {
 bool DeleteNetNode(CDatabNet* db, long node, bool keepSites) {
   const CString branches = "(SELECT NBRANCH FROM branch WHERE NUMNODE = ? OR ANUMNODE = ?)";
   if (ExecNumbers(db, "DELETE FROM nodext WHERE NBRANCH IN " + branches, {node, node}) != 1) return false;
-  if (!keepSites && db->isTable("site") && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH IN " + branches, {node, node}) != 1)
+  if (!keepSites && db->isTable("site") >= 0 && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH IN " + branches, {node, node}) != 1)
     return false;
   if (ExecNumbers(db, "DELETE FROM branch WHERE NUMNODE = ? OR ANUMNODE = ?", {node, node}) != 1) return false;
   if (ExecNumbers(db, "DELETE FROM nodext WHERE NUMNODE = ?", {node}) != 1) return false;
@@ -104,7 +104,7 @@ bool CParNode::DeleteNode(bool silent) {
     if (!silent) doc->FlushGraphChanges();
     // Damage records of the deleted branches no longer name a branch.
     if (!silent && EditEnv().arcBreak)
-      if (CDatabNet* arch = GetCurDB(15); arch && arch->isTable("brk_bran"))
+      if (CDatabNet* arch = GetCurDB(15); arch && arch->isTable("brk_bran") >= 0)
         for (long b : branches) ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {b});
   }
   if (m_hWnd) EnableWindow(TRUE);
@@ -231,7 +231,7 @@ int CParNode::MergeDamageRecords() {
   if (L1 < 0.1 && L2 < 0.1) return -2;
   CDatabNet* net = GetCurDB(4);
   CDatabNet* arch = GetCurDB(15);
-  if (!net || !arch || !arch->isTable("brk_bran")) return 0;
+  if (!net || !arch || arch->isTable("brk_bran") < 0) return 0;
   auto firstSite = [&](long b, double dflt) {
     CString sql;
     sql.Format("SELECT LENGTH FROM site WHERE NBRANCH = %ld ORDER BY TFB, NSITE", b);

@@ -146,6 +146,34 @@ TEST_F(EditBranchTest, AFailedEndWriteLeavesTheBranchRowAsItWas) {
   m_boxes.reset();
 }
 
+// A network base without pipe sections and without inner structure edges: the pipes still change
+// at the branch ends, and no structure is asked about or looked for.
+TEST_F(EditBranchTest, WithoutSectionsOrStructureEdgesThePipesChangeAtTheEnds) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  // The bases read their table lists when opened.
+  Close();
+  Exec(Net(), "DROP TABLE site");
+  Exec(Net(), "DROP TABLE edge");
+  Open();
+  for (auto [from, to] : {std::pair{0, 1}, std::pair{1, 2}}) {  // a pipe dropped, then the other taken
+    SCOPED_TRACE(std::to_string(from) + "->" + std::to_string(to));
+    CParBranch page;
+    page.m_nMode = 0;
+    page.SetObjNum(int(branch));
+    page.m_nNode = a;
+    page.m_nANode = b;
+    page.m_nFlagB = from;
+    ASSERT_TRUE(page.WriteBranch(3, to));
+    EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], std::to_string(to));
+    for (long n : {a, b}) EXPECT_EQ(Ends(n, branch, to == 1 ? 0 : 1), "0:-");
+  }
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  bool had1 = true, had2 = true;
+  EXPECT_EQ(v->AskDeleteNodesStructure(true, a, &had1, b, &had2), 1);
+}
+
 TEST_F(EditBranchTest, AnEndAtASourceOrAConsumerKeepsBothPipes) {
   auto r = Sql(Net(), "SELECT b.NUMNODE, b.ANUMNODE FROM branch b JOIN node n ON n.NUMNODE = b.ANUMNODE "
                       "WHERE n.TYPENODE = 5 LIMIT 1");

@@ -545,3 +545,81 @@ TEST_F(EditMapTest, TheNewNodeCommandWritesTheNodeThenItsFigureAndLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A network base without pipe sections, an archive without damage records: deleting a node,
+// merging its branches and cutting a branch write what the bases hold and never address a table
+// that is not there.
+enum class Edit { Delete, Merge, Split };
+struct TablesCase {
+  const char* what;  // the edit, then the table missing
+  Edit edit;
+  const char* base;
+  const char* table;
+};
+void PrintTo(const TablesCase& c, std::ostream* os) { *os << c.what; }
+
+class EditTablesTest : public EditMergeTest, public ::testing::WithParamInterface<TablesCase> {};
+
+TEST_P(EditTablesTest, EditsWriteOnlyTheTablesTheBasesHold) {
+  const TablesCase& c = GetParam();
+  EditEnv().arcBreak = true;
+  // The bases read their table lists when opened: change the file, then open them again.
+  Close();
+  Exec(File(c.base), std::string("DROP TABLE ") + c.table);
+  Open();
+  CNPARAMS params;
+  ReadAllCn(params);
+  ASSERT_LT(GetCurDB(std::string(c.base) == "archive.mdb" ? 15 : 4)->isTable(c.table), 0);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string n = std::to_string(m.node), b1 = std::to_string(m.b1), b2 = std::to_string(m.b2);
+  m_boxes->SetDefaultAnswer(IDYES);
+  switch (c.edit) {
+    case Edit::Delete:
+      v->SelectObj(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)));
+      g_act = [&](CWnd* w) {
+        if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+          WhenShown(*sheet, [sheet] { Click(sheet->m_node.GetDlgItem(IDC_NODE_DELETE)->m_hWnd); });
+      };
+      v->RunNodeSheet(3, 0);
+      PumpPending();
+      EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+      EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NBRANCH IN (" + b1 + "," + b2 + ")"), 0);
+      EXPECT_EQ(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)), nullptr);
+      break;
+    case Edit::Merge:
+      ASSERT_TRUE(PressMerge(v, m.node));
+      EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+      EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NBRANCH = " + b2), 0);
+      break;
+    case Edit::Split: {
+      // The damage records of a branch cut in two: none to move, no error.
+      CKrenoltDoc* doc = v->GetDocument();
+      CScrNodeTool tool;
+      tool.m_splitBranch = m.b2;
+      tool.m_newBranch = 900002;
+      EXPECT_EQ(tool.SplitDamageRecords(doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1)),
+                                        doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2))),
+                0);
+      break;
+    }
+  }
+  // Nothing but the question was asked: no database error came up.
+  for (auto& b : m_boxes->Boxes()) EXPECT_EQ(b.type & MB_YESNO, UINT(MB_YESNO)) << b.text;
+  m_boxes->Clear();
+}
+
+const TablesCase kTablesCases[] = {
+    {"DeleteWithoutSections", Edit::Delete, "network.mdb", "site"},
+    {"DeleteWithoutDamages", Edit::Delete, "archive.mdb", "brk_bran"},
+    {"MergeWithoutDamages", Edit::Merge, "archive.mdb", "brk_bran"},
+    {"SplitWithoutDamages", Edit::Split, "archive.mdb", "brk_bran"},
+};
+INSTANTIATE_TEST_SUITE_P(Bases, EditTablesTest, ::testing::ValuesIn(kTablesCases),
+                         [](const ::testing::TestParamInfo<TablesCase>& i) { return std::string(i.param.what); });
+
+}  // namespace

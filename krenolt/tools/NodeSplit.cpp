@@ -130,7 +130,7 @@ int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
   CDatabNet* arch = GetCurDB(15);
   CDatabNet* net = GetCurDB(4);
   if (!arch || !net) return -1;
-  if (!arch->isTable("brk_bran")) return 0;
+  if (arch->isTable("brk_bran") < 0) return 0;
   std::vector<std::vector<CString>> rows;
   CString sql;
   sql.Format("SELECT sum(LENGTH) FROM site WHERE NBRANCH = %ld", m_splitBranch);
