@@ -258,7 +258,7 @@ bool ChooseSectorColour(int figure, int sub, bool a, bool b, bool partial);
 void ScaleFigure(bool threePoints, bool forward, double* points, bool alternative, double scale, double scale2,
                  const LEVELS* level, double* size, bool aboutReference, double refX, double refY);
 // The two symbol factors of an edge's region (bar length, shift along the edge): 1.0 for an
-// object of no region; false for an object of a region the registry does not know.
+// object of no region or of a region the registry does not know (false: the edge is not drawn).
 bool EdgeSymbolFactors(const SCROBJ& obj, double& kx, double& ky);
 // The ten points of an edge's fitting symbol, in thousandths (see the sub-codes in ScrObj.cpp).
 bool CalcEdgeSymbol(const SCROBJ& obj, unsigned subcode, double param, double sizeval, double kx, double ky,
