@@ -228,6 +228,7 @@ class CScrObj : public CObject, public SCROBJ {
   // The node figures by kind, in device points: circles (3), polygons (1: p0, p1, p1 + p2 - p0, p2)
   // and bars and arrowheads (4) from p0 towards p1.
   void DrawCircleFigure(CDC* dc, CPoint c, int r, long c1, long c2);
+  void DrawLabelInCircle(CDC* dc, int x, int y, int rho, long colour);
   void DrawPolygonFigure(CDC* dc, const POINT* p, long c1, long c2);
   void DrawBarFigure(CDC* dc, CPoint p0, CPoint p1, int r, long c1, long c2);
   bool DrawSymbol(CDC* dc, CKrenoltView* view);
@@ -256,6 +257,9 @@ bool ChooseSectorColour(int figure, int sub, bool a, bool b, bool partial);
 // Completes (a fourth point) and scales a figure of three or four points (x, y pairs).
 void ScaleFigure(bool threePoints, bool forward, double* points, bool alternative, double scale, double scale2,
                  const LEVELS* level, double* size, bool aboutReference, double refX, double refY);
+// The two symbol factors of an edge's region (bar length, shift along the edge): 1.0 for an
+// object of no region or of a region the registry does not know (false: the edge is not drawn).
+bool EdgeSymbolFactors(const SCROBJ& obj, double& kx, double& ky);
 // The ten points of an edge's fitting symbol, in thousandths (see the sub-codes in ScrObj.cpp).
 bool CalcEdgeSymbol(const SCROBJ& obj, unsigned subcode, double param, double sizeval, double kx, double ky,
                     double* figure);
@@ -263,3 +267,7 @@ bool CalcEdgeSymbol(const SCROBJ& obj, unsigned subcode, double param, double si
 struct TPNAME;
 void DrawFittedText(CDC* dc, int x, int y, const CString& text, int height, int width, int angle,
                     const TPNAME& type);
+// A node's label (its name, less the part its type leaves out) for the figures that show it inside;
+// rs, when given, is the node table's recordset to reuse. False when the node's row cannot be read.
+class CReNode;
+bool SetNodeLabel(CScrObj* obj, CReNode* rs);

@@ -219,6 +219,16 @@ void DrawFittedText(CDC* dc, int x, int y, const CString& text, int height, int 
   dc->SelectObject(old);
 }
 
+bool EdgeSymbolFactors(const SCROBJ& o, double& kx, double& ky) {
+  kx = ky = 1.0;
+  if (o.m_NREG == NREG_NONE) return true;
+  const REGION2* r = GetRegion(int((unsigned short)o.m_NREG));
+  if (!r) return false;
+  kx = r->Cshvalve;
+  ky = r->ShiftVal;
+  return true;
+}
+
 bool CalcEdgeSymbol(const SCROBJ& o, unsigned sub, double param, double sizeval, double kx, double ky, double* f) {
   double x0 = o.m_XY[0].x, y0 = o.m_XY[0].y, x1 = o.m_XY[1].x, y1 = o.m_XY[1].y;
   double len = std::hypot(x1 - x0, y1 - y0);
@@ -474,6 +484,8 @@ bool CScrObj::DrawEdge(CDC* dc, CKrenoltView* view) {
   unsigned sub = n > 2 ? GetSubCode() : 0;
   double f[22] = {0}, size = 0, scaled = 0;
   if (!CalcFigure(false, view, f, &size, &scaled, nullptr)) return false;
+  double kx = 1.0, ky = 1.0;
+  if (!EdgeSymbolFactors(*this, kx, ky)) return false;
   OutputMapping mapping(dc);
   auto P = [&](int i) { return Out(view, f[2 * i] / 1000.0, f[2 * i + 1] / 1000.0); };
   long lc = long(g_line.ICOLBOUM), fc = g_line.ICOLOUR;
@@ -489,11 +501,12 @@ bool CScrObj::DrawEdge(CDC* dc, CKrenoltView* view) {
     case 4: plain(); quad(2, fc); quad(6, fc); break;
     case 8: plain(); quad(2, fc); quad(6, -2); break;
     case 2: {
-      // The bar across the middle is measured in pixels: the type's size, at most half the edge.
+      // The bar across the middle is measured in pixels: the type's size, at most the region's
+      // bar factor times half the edge.
       plain();
       const double dx = line[1].x - line[0].x, dy = line[1].y - line[0].y, len = std::hypot(dx, dy);
       if (len > 0) {
-        const double half = std::min(double(g_line.SIZEVAL) * 1.73205, len / 2);
+        const double half = std::min(double(g_line.SIZEVAL) * 1.73205, kx * len / 2);
         const double mx = (line[0].x + line[1].x) / 2.0, my = (line[0].y + line[1].y) / 2.0;
         const double px = -dy / len * half, py = dx / len * half;
         POINT bar[2] = {{LONG(std::lround(mx + px)), LONG(std::lround(my + py))},
@@ -616,6 +629,7 @@ void CScrObj::DrawCircleFigure(CDC* dc, CPoint c, int r, long c1, long c2) {
         }
         dc->SelectObject(old);
       }
+      if (sub == 2 && c1 != -1) DrawLabelInCircle(dc, x, y, partial ? ri : R, c1);
       break;
     }
     case 10:
@@ -654,6 +668,32 @@ void CScrObj::DrawCircleFigure(CDC* dc, CPoint c, int r, long c1, long c2) {
     default:
       break;
   }
+}
+
+// The node's label inside a circle of radius rho: its first four characters above the centre, the
+// rest below, each line trimmed and centred, the two lines' box inscribed in the circle. A node
+// without a text takes it from the node table first.
+void CScrObj::DrawLabelInCircle(CDC* dc, int x, int y, int rho, long colour) {
+  CString name = m_NAME;
+  name.Trim();
+  if (name.IsEmpty()) {
+    if (!SetNodeLabel(this, nullptr)) return;
+    name = m_NAME;
+  }
+  CString upper = name.Left(4), lower = name.Mid(4);
+  upper.Trim();
+  lower.Trim();
+  const int n1 = upper.GetLength(), n2 = lower.GetLength(), L = std::max(n1, n2);
+  if (L == 0 || rho <= 0) return;
+  const int h = int(rho * 9 / std::sqrt(double(3 * L - 1) * (3 * L - 1) + 81));
+  const int half = h * (3 * L - 1) / (9 * L);  // half a character's width
+  TPNAME type;
+  type.NAMFONT = "Courier New";
+  type.FONTSTYLE = 2;
+  type.CHARSET = 204;
+  type.ICOLOUR = colour == -2 ? long(MapEnv().paperColor) : colour;
+  if (n1) DrawFittedText(dc, x - n1 * half, y - h, upper, h, 2 * half, 0, type);
+  if (n2) DrawFittedText(dc, x - n2 * half, y, lower, h, 2 * half, 0, type);
 }
 
 void CScrObj::DrawPolygonFigure(CDC* dc, const POINT* p, long c1, long c2) {

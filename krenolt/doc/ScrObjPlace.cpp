@@ -264,6 +264,7 @@ bool CScrObj::CalcFigure(bool metres, CKrenoltView* view, double* fig, double* s
     TPLINE t;
     if (FindTpline(m_CNNUM, VID_EDGE, m_TYPE, t)) sizeval = t.SIZEVAL;
     double kx = 1.0, ky = 1.0;
+    EdgeSymbolFactors(*this, kx, ky);  // 1.0 without a region record: the figure stays computable
     unsigned sub = np > 2 ? GetSubCode() : 0;
     double param = np > 2 ? m_XY[2].x / 1000.0 : 0;
     if (!CalcEdgeSymbol(*this, sub, param, sizeval, kx, ky, fig)) return false;

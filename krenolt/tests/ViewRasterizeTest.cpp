@@ -209,14 +209,14 @@ class ViewRasterizeTest : public MapWindowTest {
       case 11:
         it.shapes = {line, {true, {p1, E1, E2}}};
         break;
-      case 2: {  // a bar across the middle, half as long as the fitting's size in pixels allows
-        const double half = std::min(sizeval * 1.73205, len * kScale / 2) / kScale;
+      case 2: {  // a bar across the middle: the fitting's size in pixels, at most kx half edges
+        const double half = std::min(sizeval * 1.73205, m_kx * len * kScale / 2) / kScale;
         it.shapes = {line, WideBar(M, half)};
         break;
       }
-      case 3: {  // only a bar across the edge at the parameter's distance
-        const double half = std::min(sizeval * 1.73205, len);
-        const Pt c = along(param / len, 0);
+      case 3: {  // only a bar across the edge at ky times the parameter's distance, at most kx edges
+        const double half = std::min(sizeval * 1.73205, m_kx * len);
+        const Pt c = along(param * m_ky / len, 0);
         it.shapes = {WideBar(c, half)};
         break;
       }
@@ -316,6 +316,7 @@ class ViewRasterizeTest : public MapWindowTest {
   int m_cn = -1;
   CRect m_client;
   double m_west = 0, m_north = 0, m_x0 = 0, m_y0 = 0;
+  double m_kx = 1.0, m_ky = 1.0;  // the fixture region's edge symbol factors
   std::vector<Item> m_items;
   ulm::testing::TempFolder m_folder;
 };
@@ -407,7 +408,18 @@ TEST_F(ViewRasterizeTest, EveryKindFigureAndFittingAgreesWithAnIndependentRender
   // Texts fitted into their boxes: one along the x axis, one turned by 30 degrees.
   AddText("HHHHH", At(75, 105), 30, 0, 6);
   AddText("EEEE", At(112, 112), 28, 30, 5);
-  // Edges of every fitting.
+  // Edges of every fitting, in a region whose symbol factors shorten the bars and move the bar of
+  // fitting 3 along its edge.
+  REGION2* region = GetRegion(GetCurBaseNum());
+  ASSERT_NE(region, nullptr);
+  const double savedKx = region->Cshvalve, savedKy = region->ShiftVal;
+  region->Cshvalve = m_kx = 0.25;
+  region->ShiftVal = m_ky = 2.0;
+  struct Restore {
+    REGION2* r;
+    double kx, ky;
+    ~Restore() { r->Cshvalve = kx, r->ShiftVal = ky; }
+  } restore{region, savedKx, savedKy};
   const int subs[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11};
   for (int i = 0; i < 10; ++i) AddEdge(subs[i], At(2 + 17.5 * i, 130), 14, 5.0f, 4.0);
   // More node figures: a ring whose hole shows the line drawn before it, an octagon, a hexagon, a
@@ -587,6 +599,77 @@ TEST_F(ViewRasterizeTest, EveryKindFigureAndFittingAgreesWithAnIndependentRender
         EXPECT_GT(top - bottom, 0.5 * high);
         break;
       }
+    }
+  }
+}
+
+// A circle of sub-type 2 writes its node's label inside it in the outline colour: the first four
+// characters above the centre, the rest below, each line centred, the two lines' box inscribed in
+// the inner circle (the outer disc takes the outline colour too); a node without a text takes its
+// label first (a node of no region is labelled "A" above "B").
+TEST_F(ViewRasterizeTest, ACircleOfSubTypeTwoWritesItsNodesLabelInside) {
+  struct Case {
+    const char* name;
+    short region;
+    int upper, lower;  // characters of each line
+  };
+  const Case cases[] = {{"ABCDE", short(GetCurBaseNum()), 4, 1}, {"", NREG_NONE, 1, 1}};
+  std::vector<CScrObj*> nodes;
+  for (int i = 0; i < 2; ++i) {
+    Item it{std::string("label ") + cases[i].name, NextColour()};
+    auto* t = NewType<CORRESPLEV>(RTpnode, VID_NODE, it.colour);
+    ASSERT_NE(t, nullptr);
+    t->ICOLOUR = LONG(RGB(250, 240, 200 + i));  // the inner disc, apart from the outline and text
+    t->TYPESCR = 3;
+    t->SUBTYPSC = 2;
+    t->SIZNODE = 0.8;
+    t->hasNUMFIG = 0;
+    t->NUMFIG = -1;
+    CScrObj* o = NewObject(VID_NODE, t->TYPE, {At(20 + 40 * i, 20), {10, 0}});
+    o->m_NREG = cases[i].region;
+    o->m_NAME = cases[i].name;
+    m_items.push_back(it);
+    Place(o);
+    nodes.push_back(o);
+  }
+  auto dc = Paint(m_view);
+  if (const char* out = getenv("ULM_RASTERIZE_PICTURE")) dc->SavePng(out);
+  EXPECT_STREQ(nodes[1]->m_NAME.GetString(), "A   B   ");
+  const int R = int(std::lround(kScale * 10 * 0.8));  // the inner circle's radius
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(m_items[size_t(i)].name);
+    const CPoint c = Pixel(At(20 + 40 * i, 20));
+    // The outline colour within the inner circle: the diameter's row (the fullest) and the text.
+    Pixels inner;
+    std::unordered_map<int, int> perRow;
+    for (int y = c.y - R; y <= c.y + R; ++y)
+      for (int x = c.x - R; x <= c.x + R; ++x)
+        if (std::hypot(x - c.x, y - c.y) < R - 1 && dc->GetPixel(x, y) == m_items[size_t(i)].colour) {
+          inner.push_back(CPoint(x, y));
+          ++perRow[y];
+        }
+    int row = c.y, fullest = 0;
+    for (const auto& [y, n] : perRow)
+      if (n > fullest) row = y, fullest = n;
+    ASSERT_GE(fullest, 2 * R - 6);  // the diameter
+    const int L = std::max(cases[i].upper, cases[i].lower);
+    const int h = int(R * 9 / std::sqrt(double(3 * L - 1) * (3 * L - 1) + 81)), half = h * (3 * L - 1) / (9 * L);
+    for (int line = 0; line < 2; ++line) {
+      SCOPED_TRACE(line ? "lower line" : "upper line");
+      const int n = line ? cases[i].lower : cases[i].upper, top = line ? row : row - h;
+      int left = 1 << 20, right = -1, high = 1 << 20, low = -1;
+      for (const CPoint& p : inner) {
+        if (p.y == row || (p.y > row) != (line == 1)) continue;
+        left = std::min(left, int(p.x)), right = std::max(right, int(p.x));
+        high = std::min(high, int(p.y)), low = std::max(low, int(p.y));
+      }
+      ASSERT_GE(right, left);
+      EXPECT_GE(left, c.x - n * half - 1);
+      EXPECT_LE(right, c.x + n * half + 1);
+      EXPECT_GE(high, top - 1);
+      EXPECT_LE(low, top + h + 1);
+      EXPECT_GT(right - left + 1, (n > 1 ? 0.7 : 0.4) * 2 * half * n);
+      EXPECT_GT(low - high + 1, 0.5 * h);
     }
   }
 }
