@@ -16,7 +16,8 @@ ULM_EXPORT int RunVospraCalcAutoAll();
 ULM_EXPORT void ShowPressureGraph(bool piezometric, bool direct);
 // A path through the marked nodes and branches: modes below 10 piezometric, 10 and 11 a profile.
 ULM_EXPORT void CalcVospraPath(CKrenoltView* view, int mode);
-// The report of the user's current path, if there is one.
+// The report of the user's current path, if there is one: the documents library's class report of
+// its kind.
 ULM_EXPORT void PathReport(CKrenoltView* view, bool byPath, bool localised);
 // The hydraulic library's progress notice to the main window: a status text, answer 1.
 ULM_EXPORT LRESULT OnCalculationRunning();

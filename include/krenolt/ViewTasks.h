@@ -42,8 +42,8 @@ struct CLASSREPORTCALL {
   bool other = true;
 };
 ULM_EXPORT CLASSREPORTCALL ClassReportCall(const CString& className);
-// Runs a class report of the documents library; while the library is not part of the program it
-// says so and gives 0.
+// Runs a class report of the documents library for the person of the settings and gives its answer;
+// 0 when the library cannot be bound (the first such request says why).
 ULM_EXPORT int RunClassReport(CKrenoltView* view, const CString& className, int code);
 // After the documents library cleared the active selections (`result` not 0): the document's count
 // goes to 0, its objects lose their selection marks and the view is repainted.

@@ -12,6 +12,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/ViewCommands.h"
+#include "krenolt/ViewTasks.h"
 #include "nostrel/Equipment.h"
 #include "nostrel/Localiz.h"
 #include "nostrel/Nostrel.h"
@@ -178,9 +179,12 @@ void PathReport(CKrenoltView* view, bool byPath, bool localised) {
   if (!Nostrel<PFN_WPathExist>(NP_WPathExist)(GetCurDB(4), Person(), &path, &name, BYTE(s.SYSTEM), BYTE(Regime()),
                                               &comparison, byPath, localised))
     return;
-  // The class reports belong to the documents library, which the program does not carry yet.
-  (void)view;
-  AfxMessageBox(CStringRc(IDS_HYD_NO_REPORTS), MB_ICONEXCLAMATION);
+  if (byPath)
+    RunClassReport(view, "LDPATH", 5);
+  else if (localised)
+    RunClassReport(view, "LDLOCREP", 78);
+  else
+    RunClassReport(view, "LDPR", 6);
 }
 
 void CalcVospraPath(CKrenoltView* view, int mode) {

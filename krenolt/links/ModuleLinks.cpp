@@ -139,8 +139,9 @@ LINK_TABLE(kTarquel, "MifToDbf", "MifToDbfEx", "DbfToMdb", "ScrToMif", "ScrToMif
 const int kTarquelCodes[] = {2, 4, 3, 5, 6};
 LINK_TABLE(kOstrafel, "CallOstrafel");
 // In the order of HESMOKPROC.
-LINK_TABLE(kHesmok, "CallRefer", "CallAssRef", "CallAssPriorRef", "IsFieldAssPrior");
-const int kHesmokCodes[] = {2, 3, 4, 5};
+LINK_TABLE(kHesmok, "CallRefer", "CallAssRef", "CallAssPriorRef", "IsFieldAssPrior", "CallClassRepFilter",
+           "DelActSel");
+const int kHesmokCodes[] = {2, 3, 4, 5, 6, 7};
 
 #undef LINK_TABLE
 

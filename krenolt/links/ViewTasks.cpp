@@ -1,9 +1,8 @@
 // Commands of the map view that hand work to other programs and pages: the sheet under the cursor,
 // the measured area, the page of the organisation's own documents, place search and the search
 // area, the outside graph program and the external tasks of the selected object. The class reports
-// and the clearing of the active selection belong to the documents library, which the program does
-// not carry yet: their arguments and answers are handled here, and the commands say the library is
-// missing.
+// and the clearing of the active selection are run by the documents library, bound through the
+// program's gateway: their arguments and answers are handled here.
 #include "krenolt/ViewTasks.h"
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "krenolt/MapAreas.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
+#include "krenolt/SchemeCommands.h"
 #include "krenolt/ScrObj.h"
 #include "krenolt/ViewCommands.h"
 #include "krenolt/ViewDialogs.h"
@@ -122,10 +122,11 @@ void OnClassReport(CKrenoltView* view, UINT id) {
   }
 }
 
-// Clearing the active selection is the documents library's.
+// Clearing the active selection is the documents library's; the map follows its answer.
 void OnDeleteActiveSelection(CKrenoltView* view, UINT) {
-  AfxMessageBox(CStringRc(IDS_ACTIVE_SELECTION_ABSENT), MB_ICONEXCLAMATION);
-  ActiveSelectionDeleted(view, 0);
+  FASQDLL& links = ModuleLinks();
+  if (!links.LoadHesmok()) return;
+  ActiveSelectionDeleted(view, LinkProc<PFN_DelActSel>(links.m_Hesmok.m_proc, HP_DelActSel)());
 }
 void OnUpdateDeleteActiveSelection(CKrenoltView* view, CCmdUI* ui) {
   CKrenoltDoc* doc = view->GetDocument();
@@ -310,11 +311,12 @@ CLASSREPORTCALL ClassReportCall(const CString& className) {
   return call;
 }
 
-int RunClassReport(CKrenoltView*, const CString& className, int) {
-  // The arguments are ready; the documents library that runs the report is not part of the program.
-  (void)ClassReportCall(className);
-  AfxMessageBox(CStringRc(IDS_CLASS_REPORTS_ABSENT), MB_ICONEXCLAMATION);
-  return 0;
+int RunClassReport(CKrenoltView*, const CString& className, int code) {
+  FASQDLL& links = ModuleLinks();
+  if (!links.LoadHesmok()) return 0;
+  const CLASSREPORTCALL call = ClassReportCall(className);
+  return LinkProc<PFN_CallClassRepFilter>(links.m_Hesmok.m_proc, HP_CallClassRepFilter)(
+      int(Settings().PERSON), className, code, call.mode, call.table, call.idField, call.filter, call.other);
 }
 
 void ActiveSelectionDeleted(CKrenoltView* view, int result) {

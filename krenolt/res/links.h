@@ -28,7 +28,6 @@
 #define IDS_HYD_CALC_RUNNING 24314
 #define IDS_HYD_PROF_PATH_BUILD 24324
 #define IDS_HYD_PROF_PATH_DONE 24362
-#define IDS_HYD_NO_REPORTS 24461
 #define IDS_HYD_NO_PIEZ_OBJECTS 24448
 #define IDS_HYD_NO_PROF_OBJECTS 24451
 #define IDS_HYD_RESULTS_READING 24268
@@ -37,8 +36,6 @@
 // Outside programs.
 #define IDS_LENDROP_FAILED 24246
 // Class reports and the active selection of the documents library.
-#define IDS_CLASS_REPORTS_ABSENT 24467
-#define IDS_ACTIVE_SELECTION_ABSENT 24468
 // The name of an object in the reference records when its own cannot be read.
 #define IDS_REFER_NO_NAME 24234
 // Marked objects.

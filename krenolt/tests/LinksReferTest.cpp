@@ -1,6 +1,7 @@
 // Reference commands of a map window over the demo town: the marked objects of one kind identified
 // as records (number, code bytes, drawing type, name) and handed to a stand-in documents library,
-// the bound on their number, the library missing, and the commands' states.
+// the bound on their number, the library missing, and the commands' states; the class reports and
+// the clearing of the active selection through the same library.
 #include "LinkWindowTest.h"
 #include "hesmok/Refer.h"
 #include "krenolt/SchemeChoice.h"
@@ -13,6 +14,7 @@
 #include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
 #include "../res/view.h"
 
 namespace {
@@ -181,7 +183,8 @@ TEST_F(LinksReferTest, TheKindIsChosenAndCancellingCallsNothing) {
   EXPECT_EQ(boxes->Count(), 1u);
 }
 
-// Without the library the first command says so once (code 1), later ones are silent; a library
+// Without the library the first command says so once (code 1), later ones (references, class
+// reports, the active selection) are silent and change nothing; a library
 // without one of the calls is reported with that call's code. The menus' quiet look leaves the
 // report to the first command.
 TEST_F(LinksReferTest, AMissingLibraryIsReportedOnceByTheFirstCommand) {
@@ -189,10 +192,14 @@ TEST_F(LinksReferTest, AMissingLibraryIsReportedOnceByTheFirstCommand) {
   SetModuleLinkFolders({CString(folder.Path().c_str())});
   EXPECT_FALSE(app->IsFieldAssPriorCached(VID_NODE));
   EXPECT_EQ(boxes->Count(), 0u);
+  view->GetDocument()->m_nSelActive = 1;
   view->SendMessage(WM_COMMAND, 92);
   view->SendMessage(WM_COMMAND, 33477);
+  view->SendMessage(WM_COMMAND, 32831);
+  view->SendMessage(WM_COMMAND, 33337);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_TRUE(boxes->Shown("Hesmok (код 1)"));
+  EXPECT_EQ(view->GetDocument()->m_nSelActive, 1);
 
   // A new run with a library that lacks the priority reference.
   app->m_Hesmok = {};
@@ -269,4 +276,61 @@ TEST_F(LinksReferTest, AddressLinesAndOtherLinesAreTwoKinds) {
     CScrObj* o = chosen == 61 ? building : street;
     EXPECT_EQ(Calls(), "CallAssRef 1" + Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()) + "\n");
   }
+}
+
+// The class reports of the view and the path reports hand the documents library the person, the
+// class, the report's code and what the settings say of the last path; a path report asks the
+// hydraulic library first whether there is a path.
+TEST_F(LinksReferTest, ClassAndPathReportsAreRunByTheLibrary) {
+  app->PERSON = 7;
+  app->m_Regime = 1;
+  app->OldVospPath = 1;
+  app->ProfLast = 0;
+  app->LocLastBr = 0;
+  const std::string kind = IsRegimeCurrent(1, 1) ? "c" : "e";
+  ASSERT_TRUE(app->LoadNostrel());  // its first binding's own calls are not looked at here
+  Calls();
+  const std::string report = "CallClassRepFilter 7 ";
+  struct Case {
+    UINT id;
+    std::string calls;
+  };
+  const Case cases[] = {
+      {32831, report + "\"LDREPORT\" 3 -2 \"\" \"\" \"\" 1\n"},
+      {32896, report + "\"LDASW\" 8 -2 \"\" \"\" \"\" 1\n"},
+      {33021, report + "\"LDOFF\" 18 -2 \"\" \"\" \"\" 1\n"},
+      {32790, "WPathExist db 7 1 1 0 1 0\n" + report + "\"LDPATH\" 5 -1 \"pathnam" + kind +
+                  "\" \"NUMPATH\" \"PERSON=7\" 0\n"},
+      {33411, "WPathExist db 7 1 1 0 0 0\n" + report + "\"LDPR\" 6 -2 \"\" \"\" \"\" 0\n"},
+      {33441, "WPathExist db 7 1 1 0 0 1\n" + report + "\"LDLOCREP\" 78 -2 \"\" \"\" \"\" 0\n"},
+  };
+  for (const Case& c : cases) {
+    view->SendMessage(WM_COMMAND, c.id);
+    EXPECT_EQ(Calls(), c.calls) << c.id;
+  }
+  // Without a path nothing is reported.
+  ulm::testing::ScopedEnvironment noPath{"ULM_LINKMOD_PATH", "0"};
+  view->SendMessage(WM_COMMAND, 32790);
+  EXPECT_EQ(Calls(), "WPathExist db 7 1 1 0 1 0\n");
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// Clearing the active selection: the map's selection marks and count go only when the library says
+// it cleared the selections.
+TEST_F(LinksReferTest, TheActiveSelectionIsClearedByTheLibrary) {
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* o = doc->m_ObjList.GetHead();
+  for (const char* answer : {"0", "1"}) {
+    SCOPED_TRACE(answer);
+    ulm::testing::ScopedEnvironment env{"ULM_LINKMOD_DELACTSEL", answer};
+    doc->m_nSelActive = 1;
+    o->SetMark(3);
+    EXPECT_TRUE(Enabled(33337));
+    view->SendMessage(WM_COMMAND, 33337);
+    EXPECT_EQ(Calls(), "DelActSel\n");
+    EXPECT_EQ(doc->m_nSelActive, *answer == '1' ? 0 : 1);
+    EXPECT_EQ(o->GetMark(), *answer == '1' ? 0 : 3);
+  }
+  EXPECT_FALSE(Enabled(33337));
+  EXPECT_EQ(boxes->Count(), 0u);
 }

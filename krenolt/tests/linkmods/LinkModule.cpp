@@ -272,6 +272,17 @@ EXPORT bool IsFieldAssPrior(BYTE kind) {
   const char* kinds = getenv("ULM_LINKMOD_ASSPRIOR");
   return kinds && std::string(kinds).find("," + std::to_string(kind) + ",") != std::string::npos;
 }
+EXPORT int CallClassRepFilter(int person, CString className, int code, int mode, CString table, CString idField,
+                              CString filter, bool other) {
+  Log("CallClassRepFilter" + S(person) + S(className) + S(code) + S(mode) + S(table) + S(idField) + S(filter) +
+      S(long(other)));
+  return 1;
+}
+// Answers ULM_LINKMOD_DELACTSEL (default 1: the selections were cleared).
+EXPORT int DelActSel() {
+  Log("DelActSel");
+  return EnvInt("ULM_LINKMOD_DELACTSEL", 1);
+}
 #endif
 
 #ifdef LINKMOD_TARQUEL
