@@ -69,6 +69,12 @@ inline const bool kChecked = (::testing::AddGlobalTestEnvironment(new Check), tr
 
 }  // namespace server_town
 
+// The database of this process's copy of the server's town (empty before the first copy).
+inline std::string& ServerTownDatabase() {
+  static std::string name;
+  return name;
+}
+
 // Makes `to` a copy of the server's town: a database of this process copied from the town's (made
 // again for every test), and the working folder.
 inline void CopyServerTown(const std::string& to) {
@@ -83,6 +89,7 @@ inline void CopyServerTown(const std::string& to) {
   else
     db->Renew();
   ASSERT_TRUE(db->IsReady()) << db->Error();
+  ServerTownDatabase() = db->Name();
   // A data source keeps no user: the programs take the cluster's from the environment.
   setenv("PGUSER", db->DataSourceAttributes()["Username"].c_str(), 1);
   std::error_code ec;

@@ -1,15 +1,28 @@
 // Reads and changes of a demo database file with the SQLite library itself, apart from our driver:
-// the independent side of the checks.
+// the independent side of the checks. When the tests run on the demo town on a server
+// (DemoServerTown.h), a base's file is not there: the statement runs on the schema named as the
+// file (without folder and .mdb) with libpq (testing/PgRows.h), also apart from our driver.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "DemoServerTown.h"
+#include "testing/PgRows.h"
+
 namespace demotest {
+
+// The schema of the server's town that stands for a base's file; empty when the file is read.
+inline std::string ServerSchemaOf(const std::string& file) {
+  if (!OnServer() || std::filesystem::exists(file)) return std::string();
+  return std::filesystem::path(file).stem().string();
+}
 
 // The driver's text collation, as far as these reads need it (ASCII case folded).
 inline int NoCase(void*, int n1, const void* a, int n2, const void* b) {
@@ -20,6 +33,12 @@ inline int NoCase(void*, int n1, const void* a, int n2, const void* b) {
 
 // Rows of a statement on a database file, every value as text ("" for NULL).
 inline std::vector<std::vector<std::string>> Sql(const std::string& file, const std::string& sql) {
+  const std::string schema = ServerSchemaOf(file);
+  if (!schema.empty()) {
+    ulm::testing::PgRowsResult r = ulm::testing::PgRows(ServerTownDatabase(), schema, sql);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r.rows;
+  }
   sqlite3* db = nullptr;
   std::vector<std::vector<std::string>> rows;
   EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -40,6 +59,12 @@ inline std::vector<std::vector<std::string>> Sql(const std::string& file, const 
 }
 
 inline void Exec(const std::string& file, const std::string& sql) {
+  const std::string schema = ServerSchemaOf(file);
+  if (!schema.empty()) {
+    ulm::testing::PgRowsResult r = ulm::testing::PgRows(ServerTownDatabase(), schema, sql);
+    EXPECT_TRUE(r.ok) << r.error;
+    return;
+  }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   sqlite3_create_collation(db, "JETNOCASE", SQLITE_UTF8, nullptr, NoCase);
@@ -47,6 +72,25 @@ inline void Exec(const std::string& file, const std::string& sql) {
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << ": " << sql;
   sqlite3_free(err);
   sqlite3_close(db);
+}
+
+// Makes every `op` (INSERT, UPDATE or DELETE) of a row of `table` for which `when` holds (written
+// with NEW. and OLD. as in a trigger; every row when empty) fail with an error, on either engine:
+// a write another program or a full disk refuses.
+inline void RefuseWrites(const std::string& file, const std::string& table, const std::string& op,
+                         const std::string& when = std::string()) {
+  static std::atomic<int> n{0};
+  const std::string name = "ulm_refuse_" + std::to_string(++n);
+  if (ServerSchemaOf(file).empty()) {
+    Exec(file, "CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table + (when.empty() ? "" : " WHEN " + when) +
+                   " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    return;
+  }
+  const std::string row = op == "DELETE" ? "OLD" : "NEW";
+  Exec(file, "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF " +
+                 (when.empty() ? "true" : when) + " THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN " + row +
+                 "; END $$; CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
+                 name + "()");
 }
 
 }  // namespace demotest
