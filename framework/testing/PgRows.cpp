@@ -59,24 +59,65 @@ const std::set<std::string>& Functions() {
   return f;
 }
 
-// The schema's tables, views and columns by their names in lower case.
-std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& schema) {
-  std::map<std::string, std::string> names;
+// The schema's tables and views with their columns, by their names in lower case.
+struct SchemaTable {
+  std::string name;
+  std::map<std::string, std::string> columns;
+};
+using Schema = std::map<std::string, SchemaTable>;
+
+Schema ReadSchema(PGconn* c, const std::string& schema) {
+  Schema tables;
   const char* params[] = {schema.c_str()};
   PGresult* r = PQexecParams(
       c,
       "SELECT c.relname, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-      "WHERE n.nspname = $1 AND c.relkind IN ('r', 'v', 'p', 'm', 'f')",
+      "WHERE n.nspname = $1 AND c.relkind IN ('r', 'v', 'p', 'm', 'f') ORDER BY c.relname, a.attnum",
       1, nullptr, params, nullptr, nullptr, 0);
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
-    for (int i = 0; i < PQntuples(r); ++i)
-      for (int f = 0; f < 2; ++f) {
-        if (PQgetisnull(r, i, f)) continue;
-        std::string n = PQgetvalue(r, i, f);
-        names.emplace(Lower(n), n);
-      }
+    for (int i = 0; i < PQntuples(r); ++i) {
+      SchemaTable& t = tables[Lower(PQgetvalue(r, i, 0))];
+      t.name = PQgetvalue(r, i, 0);
+      if (!PQgetisnull(r, i, 1)) t.columns.emplace(Lower(PQgetvalue(r, i, 1)), PQgetvalue(r, i, 1));
+    }
   PQclear(r);
+  return tables;
+}
+
+// The words of a statement outside literals, in lower case.
+std::set<std::string> Words(const std::string& sql) {
+  std::set<std::string> words;
+  for (size_t i = 0; i < sql.size();) {
+    char c = sql[i];
+    if (c == '\'' || c == '"' || c == '[') {
+      char close = c == '[' ? ']' : c;
+      size_t j = sql.find(close, i + 1);
+      if (c == '"' || c == '[') words.insert(Lower(sql.substr(i + 1, (j == std::string::npos ? sql.size() : j) - i - 1)));
+      i = j == std::string::npos ? sql.size() : j + 1;
+    } else if (IsWordStart(c)) {
+      size_t j = i;
+      while (j < sql.size() && IsWordChar(sql[j])) ++j;
+      words.insert(Lower(sql.substr(i, j - i)));
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return words;
+}
+
+// The names a statement can mean: its tables, then the columns of the tables it names, then the
+// columns of every other table (a name in several spellings takes the first found).
+std::map<std::string, std::string> StatementNames(const std::string& sql, const Schema& schema) {
+  std::map<std::string, std::string> names;
+  const std::set<std::string> words = Words(sql);
+  for (const auto& [low, t] : schema) names.emplace(low, t.name);
+  for (const auto& [low, t] : schema)
+    if (words.count(low))
+      for (const auto& col : t.columns) names.emplace(col.first, col.second);
+  for (const auto& entry : schema)
+    for (const auto& col : entry.second.columns) names.emplace(col.first, col.second);
   return names;
 }
 
@@ -249,14 +290,14 @@ std::string PgRowsStatement(const std::string& database, const std::string& sche
   Connection conn;
   std::string error;
   if (!Connect(conn, database, schema, error)) return sql;
-  return RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  return RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema))));
 }
 
 PgRowsResult PgRows(const std::string& database, const std::string& schema, const std::string& sql) {
   PgRowsResult result;
   Connection conn;
   if (!Connect(conn, database, schema, result.error)) return result;
-  const std::string statement = RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  const std::string statement = RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema))));
   PGresult* r = PQexec(conn.c, statement.c_str());
   ExecStatusType st = PQresultStatus(r);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
