@@ -2662,9 +2662,17 @@ struct PgEmitter {
       if (order) Put(out, desc ? "NULLS LAST" : "NULLS FIRST");
       desc = false;
     };
+    // Whether a comma of this level separates the tables of a FROM part (not select items or a
+    // function's arguments).
+    bool fromList = false;
     for (size_t i = 0; i < s.size(); ++i) {
       const Tok& t = s[i];
       const Tok* next = i + 1 < s.size() ? &s[i + 1] : nullptr;
+      if (IsKw(t, "FROM"))
+        fromList = true;
+      else if (IsKw(t, "WHERE") || IsKw(t, "GROUP") || IsKw(t, "ORDER") || IsKw(t, "HAVING") || IsKw(t, "UNION") ||
+               IsKw(t, "SELECT") || IsKw(t, "SET") || IsKw(t, "VALUES"))
+        fromList = false;
       switch (t.type) {
         case Tok::Group:
           Put(out, "(");
@@ -2672,7 +2680,7 @@ struct PgEmitter {
             out += PgSelect(t.kids, *this, PgNaming::None);
             out += ")";
             // The server names every table of a FROM part: a subquery gets a name of its own.
-            if (i > 0 && (IsKw(s[i - 1], "FROM") || IsKw(s[i - 1], "JOIN") || IsPunct(s[i - 1], ",")) &&
+            if (i > 0 && (IsKw(s[i - 1], "FROM") || IsKw(s[i - 1], "JOIN") || (fromList && IsPunct(s[i - 1], ","))) &&
                 !(next && (IsKw(*next, "AS") || next->type == Tok::Name ||
                            (next->type == Tok::Ident && !IsReservedWord(*next)))))
               Put(out, "AS \"jet_sub" + std::to_string(++subqueries) + "\"");
