@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 
 #include "TempPostgres.h"
@@ -107,23 +108,48 @@ std::set<std::string> Words(const std::string& sql) {
   return words;
 }
 
-// The names a statement can mean: its tables, then the columns of the tables it names, then the
-// columns of every other table (a name in several spellings takes the first found).
-std::map<std::string, std::string> StatementNames(const std::string& sql, const Schema& schema) {
-  std::map<std::string, std::string> names;
-  const std::set<std::string> words = Words(sql);
-  for (const auto& [low, t] : schema) names.emplace(low, t.name);
-  for (const auto& [low, t] : schema)
-    if (words.count(low))
-      for (const auto& col : t.columns) names.emplace(col.first, col.second);
-  for (const auto& entry : schema)
-    for (const auto& col : entry.second.columns) names.emplace(col.first, col.second);
-  return names;
-}
+// The names a statement can mean: the schema's tables, and the columns of the tables the statement
+// names before those of every other table (a name in several spellings takes the first found).
+struct StatementNames {
+  std::map<std::string, std::string> tables, columns;
+  StatementNames(const std::string& sql, const Schema& schema) {
+    const std::set<std::string> words = Words(sql);
+    for (const auto& [low, t] : schema) {
+      tables.emplace(low, t.name);
+      if (words.count(low)) columns.insert(t.columns.begin(), t.columns.end());
+    }
+    for (const auto& entry : schema) columns.insert(entry.second.columns.begin(), entry.second.columns.end());
+  }
+  // A name where a table is meant (after FROM, INTO ..., or before a '.') or a column.
+  const std::string* Find(const std::string& low, bool table) const {
+    const auto& first = table ? tables : columns;
+    const auto& second = table ? columns : tables;
+    auto f = first.find(low);
+    if (f != first.end()) return &f->second;
+    f = second.find(low);
+    return f != second.end() ? &f->second : nullptr;
+  }
+};
 
 // Quotes the names of the schema as stored; brackets become quotes.
-std::string QuoteNames(const std::string& sql, const std::map<std::string, std::string>& names) {
+std::string QuoteNames(const std::string& sql, const StatementNames& names) {
   std::string out;
+  std::string previous;  // the last word, in lower case
+  bool fromList = false;  // a ',' separates tables
+  auto place = [&](size_t end) {
+    size_t k = end;
+    while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+    static const std::set<std::string> before = {"from", "join", "into", "update", "table", "on"};
+    size_t p = out.size();
+    while (p > 0 && std::isspace(static_cast<unsigned char>(out[p - 1]))) --p;
+    const bool afterComma = p > 0 && out[p - 1] == ',';
+    const bool afterWord = p > 0 && IsWordChar(out[p - 1]);
+    return (k < sql.size() && sql[k] == '.') || (afterWord && before.count(previous)) || (afterComma && fromList);
+  };
+  auto spell = [&](const std::string& name, size_t end, bool qualified) {
+    const std::string* f = names.Find(Lower(name), !qualified && place(end));
+    return f ? *f : name;
+  };
   size_t i = 0;
   while (i < sql.size()) {
     char c = sql[i];
@@ -131,18 +157,13 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       size_t j = i + 1;
       while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
       std::string token = sql.substr(i, j + 1 - i);
-      if (c == '"') {
-        auto f = names.find(Lower(token.substr(1, token.size() - 2)));
-        if (f != names.end()) token = Quote(f->second);
-      }
+      if (c == '"') token = Quote(spell(token.substr(1, token.size() - 2), j + 1, i > 0 && sql[i - 1] == '.'));
       out += token;
       i = j + 1;
     } else if (c == '[') {
       size_t j = sql.find(']', i);
       if (j == std::string::npos) j = sql.size();
-      std::string name = sql.substr(i + 1, j - i - 1);
-      auto f = names.find(Lower(name));
-      out += Quote(f != names.end() ? f->second : name);
+      out += Quote(spell(sql.substr(i + 1, j - i - 1), j + 1, i > 0 && sql[i - 1] == '.'));
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       size_t j = sql.find('\n', i);
@@ -158,11 +179,16 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
       bool call = k < sql.size() && sql[k] == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
-      auto f = names.find(low);
-      if (f != names.end() && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
-        out += Quote(f->second);
+      const std::string* f = names.Find(low, !qualified && place(j));
+      if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
+        out += Quote(*f);
       else
         out += word;
+      if (low == "from")
+        fromList = true;
+      else if (Keywords().count(low) && low != "as" && low != "join" && low != "left" && low != "inner" && low != "outer")
+        fromList = false;
+      previous = low;
       i = j;
     } else {
       out += c;
@@ -247,6 +273,50 @@ std::string RewriteFunctions(const std::string& sql) {
   return out;
 }
 
+// Definitions as the server takes them: SQLite's BLOB is BYTEA; a dropped table or column takes
+// the views over it along (a file's stored queries are views of each connection, not of the file).
+std::string RewriteDefinitions(const std::string& sql) {
+  std::string out, part;
+  auto flush = [&] {
+    std::string words;
+    for (char c : part) words += char(std::toupper(static_cast<unsigned char>(c)));
+    const bool drops = std::regex_search(words, std::regex(R"(^\s*(DROP\s+TABLE|ALTER\s+TABLE\s+\S+\s+DROP\s+))"));
+    out += part;
+    if (drops) {
+      while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+      out += " CASCADE";
+    }
+    part.clear();
+  };
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      size_t j = i + 1;
+      while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
+      part += sql.substr(i, j + 1 - i);
+      i = j;
+    } else if (c == '$' && i + 1 < sql.size() && sql[i + 1] == '$') {  // a function body goes whole
+      size_t j = sql.find("$$", i + 2);
+      j = j == std::string::npos ? sql.size() : j + 2;
+      part += sql.substr(i, j - i);
+      i = j - 1;
+    } else if (c == ';') {
+      flush();
+      out += ';';
+    } else if (IsWordStart(c) && (i == 0 || !IsWordChar(sql[i - 1]))) {
+      size_t j = i;
+      while (j < sql.size() && IsWordChar(sql[j])) ++j;
+      std::string word = sql.substr(i, j - i);
+      part += Lower(word) == "blob" ? std::string("BYTEA") : word;
+      i = j - 1;
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  return out;
+}
+
 struct Connection {
   PGconn* c = nullptr;
   ~Connection() {
@@ -290,14 +360,15 @@ std::string PgRowsStatement(const std::string& database, const std::string& sche
   Connection conn;
   std::string error;
   if (!Connect(conn, database, schema, error)) return sql;
-  return RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema))));
+  return RewriteDefinitions(RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema)))));
 }
 
 PgRowsResult PgRows(const std::string& database, const std::string& schema, const std::string& sql) {
   PgRowsResult result;
   Connection conn;
   if (!Connect(conn, database, schema, result.error)) return result;
-  const std::string statement = RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema))));
+  const std::string statement =
+      RewriteDefinitions(RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema)))));
   PGresult* r = PQexec(conn.c, statement.c_str());
   ExecStatusType st = PQresultStatus(r);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {

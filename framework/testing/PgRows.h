@@ -4,8 +4,9 @@
 //
 // The server keeps names as they were written and matches a quoted name only so: every bare or
 // bracketed name that names a table, view or column of the schema in any case is quoted as stored.
-// A few SQLite functions are written as the server has them (ifnull, total, group_concat, round
-// with decimals). Values come back as SQLite gives them as text: reals with a decimal point ("2.0"),
+// A few SQLite functions are written as the server has them (ifnull, total, group_concat, round),
+// BLOB as BYTEA, and a dropped table or column takes the views over it along (CASCADE: the stored
+// queries of a base on files are views of each connection, not of the file). Values come back as SQLite gives them as text: reals with a decimal point ("2.0"),
 // truth values 1/0, "" for NULL.
 #pragma once
 

@@ -337,8 +337,7 @@ TEST_F(DemoMapTest, WriterCreatesRewritesAndLeavesNothingBehind) {
     return all;
   };
   auto old = snapshot();
-  Exec(gfile, "CREATE TRIGGER no_far_squares BEFORE INSERT ON scrsq WHEN NEW.SQX > 20 BEGIN "
-              "SELECT RAISE(ABORT, 'far square'); END");
+  RefuseWrites(gfile, "scrsq", "INSERT", "NEW.SQX > 20", "far square");
   g.m_points.Add(CPoint(6000000, 400000));
   g.NUMPOINT = 5;
   g.m_nOperation = 1;

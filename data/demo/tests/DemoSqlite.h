@@ -75,22 +75,29 @@ inline void Exec(const std::string& file, const std::string& sql) {
 }
 
 // Makes every `op` (INSERT, UPDATE or DELETE) of a row of `table` for which `when` holds (written
-// with NEW. and OLD. as in a trigger; every row when empty) fail with an error, on either engine:
-// a write another program or a full disk refuses.
-inline void RefuseWrites(const std::string& file, const std::string& table, const std::string& op,
-                         const std::string& when = std::string()) {
+// with NEW. and OLD. as in a trigger; every row when empty) fail with an error saying `message`, on
+// either engine: a write another program or a full disk refuses. Gives the name AllowWrites takes.
+inline std::string RefuseWrites(const std::string& file, const std::string& table, const std::string& op,
+                                const std::string& when = std::string(),
+                                const std::string& message = "refused by the test") {
   static std::atomic<int> n{0};
   const std::string name = "ulm_refuse_" + std::to_string(++n);
   if (ServerSchemaOf(file).empty()) {
     Exec(file, "CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table + (when.empty() ? "" : " WHEN " + when) +
-                   " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
-    return;
+                   " BEGIN SELECT RAISE(ABORT, '" + message + "'); END");
+    return name;
   }
   const std::string row = op == "DELETE" ? "OLD" : "NEW";
   Exec(file, "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF " +
-                 (when.empty() ? "true" : when) + " THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN " + row +
+                 (when.empty() ? "true" : when) + " THEN RAISE EXCEPTION '" + message + "'; END IF; RETURN " + row +
                  "; END $$; CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
                  name + "()");
+  return name;
+}
+
+// Takes back a refusal of RefuseWrites.
+inline void AllowWrites(const std::string& file, const std::string& table, const std::string& name) {
+  Exec(file, ServerSchemaOf(file).empty() ? "DROP TRIGGER " + name : "DROP TRIGGER " + name + " ON " + table);
 }
 
 }  // namespace demotest

@@ -26,7 +26,8 @@ class PgRowsTest : public ::testing::Test {
                            "VARCHAR(20), \"Level\" DOUBLE PRECISION, \"Order\" INTEGER); INSERT INTO network.\"Node\" "
                            "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4); CREATE TABLE network.\"desspace\" (\"Person\" "
                            "INTEGER); CREATE TABLE network.\"spacelist\" (\"PERSON\" INTEGER, \"NumSpace\" INTEGER); "
-                           "INSERT INTO network.\"spacelist\" VALUES (7, 1)",
+                           "INSERT INTO network.\"spacelist\" VALUES (7, 1); CREATE TABLE network.\"nodext\" (\"NUMNODE\" "
+                           "INTEGER, \"NODEXT\" INTEGER)",
                            out))
         << out;
   }
@@ -57,6 +58,13 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
   // Changes; an error says what was sent.
   Run("INSERT INTO node (numnode, name) VALUES (3, 'x'); UPDATE node SET level = 1e20 WHERE numnode = 3");
   EXPECT_EQ(Run("SELECT level FROM node WHERE numnode = 3"), (Rows{{"1.0e+20"}}));
+  // A table and its column of one name in other spellings.
+  Run("INSERT INTO nodext (NUMNODE, NODEXT) VALUES (1, 2)");
+  EXPECT_EQ(Run("SELECT nodext.nodext, x.NODEXT FROM nodext, nodext x WHERE x.nodext = 2"), (Rows{{"2", "2"}}));
+  // Definitions: SQLite's BLOB, and a dropped column takes the views over it along.
+  Run("CREATE VIEW levels AS SELECT level FROM node; ALTER TABLE node ADD COLUMN XYB BLOB; ALTER TABLE node DROP "
+      "COLUMN level");
+  EXPECT_EQ(Run("SELECT count(*) FROM node WHERE xyb IS NULL"), (Rows{{"3"}}));
   PgRowsResult bad = PgRows(db->Name(), "network", "SELECT nothing FROM node");
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.error.find("sent: SELECT nothing FROM \"Node\""), std::string::npos) << bad.error;
