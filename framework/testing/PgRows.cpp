@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "TempPostgres.h"
 
@@ -59,29 +60,73 @@ const std::set<std::string>& Functions() {
   return f;
 }
 
-// The schema's tables, views and columns by their names in lower case.
-std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& schema) {
-  std::map<std::string, std::string> names;
+// The schema's tables and views, and their columns, by their names in lower case. One name can
+// be spelt apart in two tables (NumSpace, NUMSPACE): a column is quoted as the statement's own
+// tables spell it.
+struct Names {
+  std::map<std::string, std::string> tables;                                   // lower -> stored
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> columns;  // lower -> (table, stored)
+
+  // The stored spelling of a word of the statement that names a table or a column of the schema.
+  const std::string* Find(const std::string& word, const std::set<std::string>& used) const {
+    const std::string low = Lower(word);
+    auto t = tables.find(low);
+    auto c = columns.find(low);
+    if (t != tables.end() && t->second == word) return &t->second;
+    if (c != columns.end()) {
+      for (const auto& [table, name] : c->second)
+        if (used.count(table) && name == word) return &name;
+      for (const auto& [table, name] : c->second)
+        if (used.count(table)) return &name;
+    }
+    if (t != tables.end()) return &t->second;
+    if (c != columns.end()) return &c->second.front().second;
+    return nullptr;
+  }
+};
+
+Names SchemaNames(PGconn* c, const std::string& schema) {
+  Names names;
   const char* params[] = {schema.c_str()};
   PGresult* r = PQexecParams(
       c,
       "SELECT c.relname, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-      "WHERE n.nspname = $1 AND c.relkind IN ('r', 'v', 'p', 'm', 'f')",
+      "WHERE n.nspname = $1 AND c.relkind IN ('r', 'v', 'p', 'm', 'f') ORDER BY c.relname, a.attnum",
       1, nullptr, params, nullptr, nullptr, 0);
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
-    for (int i = 0; i < PQntuples(r); ++i)
-      for (int f = 0; f < 2; ++f) {
-        if (PQgetisnull(r, i, f)) continue;
-        std::string n = PQgetvalue(r, i, f);
-        names.emplace(Lower(n), n);
-      }
+    for (int i = 0; i < PQntuples(r); ++i) {
+      const std::string table = PQgetvalue(r, i, 0);
+      names.tables.emplace(Lower(table), table);
+      if (PQgetisnull(r, i, 1)) continue;
+      const std::string column = PQgetvalue(r, i, 1);
+      names.columns[Lower(column)].emplace_back(table, column);
+    }
   PQclear(r);
   return names;
 }
 
+// The schema's tables the statement names (every word that is a table's name, in any case).
+std::set<std::string> UsedTables(const std::string& sql, const Names& names) {
+  std::set<std::string> used;
+  size_t i = 0;
+  while (i < sql.size()) {
+    if (IsWordStart(sql[i]) && (i == 0 || !IsWordChar(sql[i - 1]))) {
+      size_t j = i;
+      while (j < sql.size() && IsWordChar(sql[j])) ++j;
+      auto t = names.tables.find(Lower(sql.substr(i, j - i)));
+      if (t != names.tables.end()) used.insert(t->second);
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return used;
+}
+
 // Quotes the names of the schema as stored; brackets become quotes.
-std::string QuoteNames(const std::string& sql, const std::map<std::string, std::string>& names) {
+std::string QuoteNames(const std::string& sql, const Names& names) {
+  const std::set<std::string> used = UsedTables(sql, names);
   std::string out;
   size_t i = 0;
   while (i < sql.size()) {
@@ -91,8 +136,7 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
       std::string token = sql.substr(i, j + 1 - i);
       if (c == '"') {
-        auto f = names.find(Lower(token.substr(1, token.size() - 2)));
-        if (f != names.end()) token = Quote(f->second);
+        if (const std::string* f = names.Find(token.substr(1, token.size() - 2), used)) token = Quote(*f);
       }
       out += token;
       i = j + 1;
@@ -100,8 +144,8 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       size_t j = sql.find(']', i);
       if (j == std::string::npos) j = sql.size();
       std::string name = sql.substr(i + 1, j - i - 1);
-      auto f = names.find(Lower(name));
-      out += Quote(f != names.end() ? f->second : name);
+      const std::string* f = names.Find(name, used);
+      out += Quote(f ? *f : name);
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       size_t j = sql.find('\n', i);
@@ -117,9 +161,9 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
       bool call = k < sql.size() && sql[k] == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
-      auto f = names.find(low);
-      if (f != names.end() && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
-        out += Quote(f->second);
+      const std::string* f = names.Find(word, used);
+      if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
+        out += Quote(*f);
       else
         out += word;
       i = j;

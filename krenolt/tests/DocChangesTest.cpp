@@ -103,8 +103,7 @@ TEST_F(DocChangesTest, TwoOperationsOneFlushThenUndo) {
 TEST_F(DocChangesTest, AFailedWriteLeavesTheMapAsTheDatabase) {
   std::string x0 = NodeX();
   const int before = node->m_XY[0].x;
-  Exec(File("graphics.mdb"),
-       "CREATE TRIGGER refuse BEFORE INSERT ON scrxy BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  RefuseWrites(File("graphics.mdb"), "scrxy", "INSERT");
   MoveNode(10000);
   EXPECT_EQ(doc.FlushGraphChanges(), 0);
   EXPECT_EQ(NodeX(), x0);
