@@ -1,5 +1,5 @@
 // Edits of the map written to the screen tables of a demo town: a node moved, a line added and a
-// label deleted in two operations written by one flush, checked with the SQLite library; undo; a
+// label deleted in two operations written by one flush, checked apart from the driver; undo; a
 // failing write that leaves the map as the database is; the map personality writes nothing.
 #include <gtest/gtest.h>
 
