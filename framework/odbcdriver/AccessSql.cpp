@@ -3046,7 +3046,9 @@ class PgNameResolver {
         afterTable = false;
         continue;
       }
-      if (IsName(s, i) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
+      // INSERT INTO t (columns): the table before its list of columns, not a call.
+      const bool listedInto = expectTable && i > 0 && IsKw(s[i - 1], "INTO") && IsPgTableName(t);
+      if ((IsName(s, i) || listedInto) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
         if (expectTable) {
           auto it = tables_.find(ulm::utf8::Upper(t.text));
           if (it != tables_.end()) {

@@ -38,6 +38,19 @@ class DemoMapOverlaysTest : public MapWindowTest {
     t.tm_isdst = -1;
     return long(mktime(&t));
   }
+  // The stored text of the time the given seconds after the routes' start.
+  static std::string Stamp(long second) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 14;
+    t.tm_hour = 10;
+    t.tm_sec = int(second);
+    const std::time_t when = timegm(&t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", gmtime_r(&when, &t));
+    return text;
+  }
 };
 
 TEST_F(DemoMapOverlaysTest, VehiclesDriveTheirRoutesInPlayback) {
@@ -68,8 +81,7 @@ TEST_F(DemoMapOverlaysTest, VehiclesDriveTheirRoutesInPlayback) {
   const std::string positions = File("positions.mdb");
   auto at = [&](int receiver, long second) {
     auto r = Sql(positions, "SELECT X, Y FROM MoveObjectCurCoor WHERE IDGPS = " + std::to_string(receiver) +
-                                " AND DateTimeLast = datetime('2026-03-14 10:00:00', '+" + std::to_string(second) +
-                                " seconds')");
+                                " AND DateTimeLast = '" + Stamp(second) + "'");
     EXPECT_EQ(r.size(), 1u) << receiver << " at " << second;
     return r.empty() ? CPoint() : CPoint(int(std::lround(std::stod(r[0][0]) * 1000)), int(std::lround(std::stod(r[0][1]) * 1000)));
   };

@@ -25,7 +25,7 @@ class DocAddBranchTest : public MapWindowTest {
   // The node with the most branches and its branches' rows (number, first node, second node).
   int BusyNode(std::vector<std::vector<std::string>>& branches) {
     auto r = Sql(File("network.mdb"),
-                 "SELECT n, count(*) FROM (SELECT NUMNODE n FROM branch UNION ALL SELECT ANUMNODE n FROM branch) "
+                 "SELECT n, count(*) FROM (SELECT NUMNODE n FROM branch UNION ALL SELECT ANUMNODE n FROM branch) ends "
                  "GROUP BY n ORDER BY count(*) DESC LIMIT 1");
     const std::string node = r[0][0];
     branches = Sql(File("network.mdb"), "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch WHERE NUMNODE = " + node +

@@ -1,5 +1,5 @@
 // Edits of the map written to the screen tables of a demo town: a node moved, a line added and a
-// label deleted in two operations written by one flush, checked with the SQLite library; undo; a
+// label deleted in two operations written by one flush, checked apart from the driver; undo; a
 // failing write that leaves the map as the database is; the map personality writes nothing.
 #include <gtest/gtest.h>
 
@@ -103,8 +103,7 @@ TEST_F(DocChangesTest, TwoOperationsOneFlushThenUndo) {
 TEST_F(DocChangesTest, AFailedWriteLeavesTheMapAsTheDatabase) {
   std::string x0 = NodeX();
   const int before = node->m_XY[0].x;
-  Exec(File("graphics.mdb"),
-       "CREATE TRIGGER refuse BEFORE INSERT ON scrxy BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  RefuseWrites(File("graphics.mdb"), "scrxy", "INSERT");
   MoveNode(10000);
   EXPECT_EQ(doc.FlushGraphChanges(), 0);
   EXPECT_EQ(NodeX(), x0);

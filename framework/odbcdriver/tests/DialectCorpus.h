@@ -150,6 +150,14 @@ inline const DialectCase kCases[] = {
      {},
      "",
      {{"3", "2"}}},
+
+    // A table written into with a list of columns, named in another case than it was made.
+    {"InsertWithColumnsIntoATableNamedInAnotherCase",
+     {"CREATE TABLE ACTSEL (PERSON LONG, CODDOC LONG)"},
+     "INSERT INTO actsel (PERSON, coddoc) VALUES (1, 7)",
+     {},
+     "SELECT person, CODDOC FROM actsel",
+     {{"1", "7"}}},
     {"PiezometricPathIntoTable",
      kPath,
      kPiezometric,
