@@ -59,9 +59,14 @@ const std::set<std::string>& Functions() {
   return f;
 }
 
-// The schema's tables, views and columns by their names in lower case.
-std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& schema) {
-  std::map<std::string, std::string> names;
+// The schema's tables and views with their columns.
+struct Schema {
+  std::map<std::string, std::string> tables;                           // lower case -> as stored
+  std::map<std::string, std::map<std::string, std::string>> columns;  // table as stored -> columns
+};
+
+Schema SchemaNames(PGconn* c, const std::string& schema) {
+  Schema names;
   const char* params[] = {schema.c_str()};
   PGresult* r = PQexecParams(
       c,
@@ -70,13 +75,36 @@ std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& sch
       "WHERE n.nspname = $1 AND c.relkind IN ('r', 'v', 'p', 'm', 'f')",
       1, nullptr, params, nullptr, nullptr, 0);
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
-    for (int i = 0; i < PQntuples(r); ++i)
-      for (int f = 0; f < 2; ++f) {
-        if (PQgetisnull(r, i, f)) continue;
-        std::string n = PQgetvalue(r, i, f);
-        names.emplace(Lower(n), n);
-      }
+    for (int i = 0; i < PQntuples(r); ++i) {
+      std::string table = PQgetvalue(r, i, 0);
+      names.tables.emplace(Lower(table), table);
+      auto& columns = names.columns[table];
+      if (!PQgetisnull(r, i, 1)) columns.emplace(Lower(PQgetvalue(r, i, 1)), PQgetvalue(r, i, 1));
+    }
   PQclear(r);
+  return names;
+}
+
+// The names a statement may use, by their names in lower case: the tables, then the columns of the
+// tables the statement names (one table's x is not another's X), then those of the others.
+std::map<std::string, std::string> NamesFor(const std::string& sql, const Schema& schema) {
+  std::map<std::string, std::string> names = schema.tables;
+  std::set<std::string> named;
+  for (size_t i = 0; i < sql.size();) {
+    if (!IsWordStart(sql[i]) || (i > 0 && IsWordChar(sql[i - 1]))) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < sql.size() && IsWordChar(sql[j])) ++j;
+    auto t = schema.tables.find(Lower(sql.substr(i, j - i)));
+    if (t != schema.tables.end()) named.insert(t->second);
+    i = j;
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& [table, columns] : schema.columns)
+      if (named.count(table) == (pass == 0 ? 1u : 0u))
+        for (const auto& column : columns) names.emplace(column);
   return names;
 }
 
@@ -249,14 +277,14 @@ std::string PgRowsStatement(const std::string& database, const std::string& sche
   Connection conn;
   std::string error;
   if (!Connect(conn, database, schema, error)) return sql;
-  return RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  return RewriteFunctions(QuoteNames(sql, NamesFor(sql, SchemaNames(conn.c, schema))));
 }
 
 PgRowsResult PgRows(const std::string& database, const std::string& schema, const std::string& sql) {
   PgRowsResult result;
   Connection conn;
   if (!Connect(conn, database, schema, result.error)) return result;
-  const std::string statement = RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  const std::string statement = RewriteFunctions(QuoteNames(sql, NamesFor(sql, SchemaNames(conn.c, schema))));
   PGresult* r = PQexec(conn.c, statement.c_str());
   ExecStatusType st = PQresultStatus(r);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {

@@ -93,4 +93,20 @@ inline void RefuseWrites(const std::string& file, const std::string& table, cons
                  name + "()");
 }
 
+// Engine-aware helpers for checks that differ between a file and the server.
+
+// Takes back every RefuseWrites of `table`: its writes go through again.
+inline void AllowWrites(const std::string& file, const std::string& table) {
+  if (ServerSchemaOf(file).empty()) {
+    for (const auto& row : Sql(file, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ulm\\_refuse\\_%' "
+                                     "ESCAPE '\\' AND lower(tbl_name) = lower('" + table + "')"))
+      Exec(file, "DROP TRIGGER " + row[0]);
+    return;
+  }
+  Exec(file, "DO $$ DECLARE ulm_t record; BEGIN FOR ulm_t IN SELECT tg.tgname, cl.relname FROM pg_trigger tg "
+             "JOIN pg_class cl ON cl.oid = tg.tgrelid WHERE cl.relnamespace = current_schema()::regnamespace AND "
+             "lower(cl.relname) = lower('" + table + "') AND tg.tgname LIKE 'ulm\\_refuse\\_%' LOOP EXECUTE "
+             "format('DROP TRIGGER %I ON %I', ulm_t.tgname, ulm_t.relname); END LOOP; END $$");
+}
+
 }  // namespace demotest
