@@ -270,8 +270,7 @@ TEST_F(DocRasterHistoryTest, RowsNearTheSheetAndTheirChoice) {
 }
 
 TEST_F(DocRasterHistoryTest, DeletingAPlacement) {
-  demotest::Exec(File("town.mdb"),
-                 "CREATE TRIGGER keep BEFORE DELETE ON rasterb WHEN OLD.RBID = 3 BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  demotest::RefuseWrites(File("town.mdb"), "rasterb", "DELETE", "OLD.RBID = 3");
   MessageBoxAnswerer boxes(IDOK);
   boxes.Answer("Удалить", IDOK);
   CDRasterHistory dlg(nullptr, &info);
@@ -293,7 +292,7 @@ TEST_F(DocRasterHistoryTest, DeletingAPlacement) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_FALSE(info.fromTable);
-  EXPECT_EQ(Rows("SELECT group_concat(RBID) FROM (SELECT RBID FROM rasterb ORDER BY RBID)")[0][0], "1,3,4");
+  EXPECT_EQ(Rows("SELECT group_concat(RBID) FROM (SELECT RBID FROM rasterb ORDER BY RBID) r")[0][0], "1,3,4");
 }
 
 }  // namespace

@@ -49,9 +49,15 @@ TEST_F(DocRasterTest, PlacementsAreNumberedOnAndWritten) {
   Exec(File("town.mdb"), "DELETE FROM rasterb WHERE RBID = 2");
   EXPECT_EQ(InsertRasterB(&info), 2);
   // Another program takes number 3 between the look-up and the write: 4 is written.
-  Exec(File("town.mdb"),
-       "CREATE TRIGGER other BEFORE INSERT ON rasterb WHEN NEW.RBID = 3 AND NOT EXISTS (SELECT 1 FROM rasterb WHERE "
-       "RBID = 3) BEGIN INSERT INTO rasterb (RBID, BMPFILE) VALUES (3, 'other'); END");
+  const std::string other = "INSERT INTO rasterb (RBID, BMPFILE) VALUES (3, 'other')";
+  if (ServerSchemaOf(File("town.mdb")).empty())
+    Exec(File("town.mdb"), "CREATE TRIGGER other BEFORE INSERT ON rasterb WHEN NEW.RBID = 3 AND NOT EXISTS (SELECT 1 "
+                           "FROM rasterb WHERE RBID = 3) BEGIN " + other + "; END");
+  else  // the server runs a trigger's own insert through the trigger again
+    Exec(File("town.mdb"), "CREATE FUNCTION other() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF pg_trigger_depth() = 1 "
+                           "AND NEW.RBID = 3 AND NOT EXISTS (SELECT 1 FROM rasterb WHERE RBID = 3) THEN " + other +
+                           "; END IF; RETURN NEW; END $$; CREATE TRIGGER other BEFORE INSERT ON rasterb FOR EACH ROW "
+                           "EXECUTE FUNCTION other()");
   EXPECT_EQ(InsertRasterB(&info), 4);
   // Updates: the map rectangle or the guides of a placement; a number without row writes nothing.
   EXPECT_EQ(WriteRasterB(GetCurDB(2), true, 1, 1, 2, 3, 4), 1);
@@ -61,7 +67,7 @@ TEST_F(DocRasterTest, PlacementsAreNumberedOnAndWritten) {
 }
 
 TEST_F(DocRasterTest, AFailedWriteGivesNoNumber) {
-  Exec(File("town.mdb"), "CREATE TRIGGER refuse BEFORE INSERT ON rasterb BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+  RefuseWrites(File("town.mdb"), "rasterb", "INSERT");
   EXPECT_EQ(InsertRasterB(&info), -1);
   EXPECT_EQ(Rows("SELECT count(*) FROM rasterb")[0][0], "0");
 }

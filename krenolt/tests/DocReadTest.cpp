@@ -26,7 +26,7 @@ class DocReadTest : public MapTownTest {
   }
   using Key = std::tuple<int, int, int>;  // region, kind, number
   // Every object of the screen tables with its point count, read with the SQLite library.
-  std::map<Key, int> Expected(const std::string& squares = "1") {
+  std::map<Key, int> Expected(const std::string& squares = "1 = 1") {
     std::map<Key, int> out;
     struct Source {
       const char* file;

@@ -64,8 +64,7 @@ TEST_F(DocSheetNamesTest, RenameFindAndDelete) {
 }
 
 TEST_F(DocSheetNamesTest, AFailedWriteLeavesTheCacheAsTheTable) {
-  Exec(File("townnames.mdb"),
-       "CREATE TRIGGER refuse BEFORE UPDATE ON codcod BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+  RefuseWrites(File("townnames.mdb"), "codcod", "UPDATE");
   CString before = first->CODPL;
   EXPECT_NE(StoreSheetName(first->SQX, first->SQY, "ZZZZ", false, 4), 1);
   EXPECT_EQ(first->CODPL, before);

@@ -54,8 +54,7 @@ TEST_F(DocSpacesTest, OutlinesAreStoredByShape) {
   EXPECT_EQ(r[4], r[0]);
   EXPECT_EQ(Count("SELECT TypSpace FROM desspace WHERE Person = 3 AND NumSpace = 12"), 1);
   // A point that cannot be written leaves no header behind.
-  Exec(File("graphics.mdb"), "CREATE TRIGGER refuse BEFORE INSERT ON spacexy WHEN NEW.NUMPOINT = 3 BEGIN "
-                             "SELECT RAISE(ABORT, 'full'); END");
+  RefuseWrites(File("graphics.mdb"), "spacexy", "INSERT", "NEW.NUMPOINT = 3");
   EXPECT_EQ(StoreGraphSpace(db, 3, 20, "Неудача", 1, 1, {{0, 0}, {5, 5}}), -1);
   EXPECT_EQ(Count("SELECT count(*) FROM desspace WHERE Person = 3 AND NumSpace = 20"), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM spacexy WHERE Person = 3 AND NumSpace = 20"), 0);
@@ -66,11 +65,11 @@ TEST_F(DocSpacesTest, OutlinesAreStoredByShape) {
 TEST_F(DocSpacesTest, DeletingASpaceIsWhole) {
   ASSERT_GE(RefreshGraphReg(1, 1, 250, 250, nullptr), 0);
   ASSERT_GT(Count("SELECT count(*) FROM spacelist WHERE PERSON = 1 AND NUMSPACE = 1"), 0);
-  Exec(File("graphics.mdb"), "CREATE TRIGGER refuse BEFORE DELETE ON spacelist BEGIN SELECT RAISE(ABORT, 'no'); END");
+  RefuseWrites(File("graphics.mdb"), "spacelist", "DELETE");
   EXPECT_EQ(DeleteGraphSpace(db, 1, 1), -1);
   EXPECT_EQ(Count("SELECT count(*) FROM desspace WHERE Person = 1 AND NumSpace = 1"), 1);
   EXPECT_GT(Count("SELECT count(*) FROM spacexy WHERE Person = 1 AND NumSpace = 1"), 0);
-  Exec(File("graphics.mdb"), "DROP TRIGGER refuse");
+  AllowWrites(File("graphics.mdb"), "spacelist");
   EXPECT_EQ(DeleteGraphSpace(db, 1, 1), 1);
   for (const char* t : {"desspace", "spacexy", "spacelist"})
     EXPECT_EQ(Count(std::string("SELECT count(*) FROM ") + t + " WHERE PERSON = 1 AND NUMSPACE = 1"), 0) << t;
@@ -84,12 +83,11 @@ TEST_F(DocSpacesTest, ObjectsOfASpaceGoWithAllTheirRows) {
   ASSERT_EQ(Orphans(), 0);
   const long screen = Count("SELECT count(*) FROM scr");
   // A failure in the middle: nothing deleted.
-  Exec(File("graphics.mdb"), "CREATE TRIGGER refuse BEFORE DELETE ON scrsq WHEN OLD.VIDOBJ = 5 BEGIN "
-                             "SELECT RAISE(ABORT, 'no'); END");
+  RefuseWrites(File("graphics.mdb"), "scrsq", "DELETE", "OLD.VIDOBJ = 5");
   EXPECT_EQ(DeleteSpaceObjects(db, 1, 1, 2), -1);
   EXPECT_EQ(Count("SELECT count(*) FROM scr"), screen);
   EXPECT_EQ(Orphans(), 0);
-  Exec(File("graphics.mdb"), "DROP TRIGGER refuse");
+  AllowWrites(File("graphics.mdb"), "scrsq");
   int deleted = DeleteSpaceObjects(db, 1, 1, 2);
   EXPECT_GE(deleted, nodes);
   EXPECT_LT(Count("SELECT count(*) FROM scr"), screen);

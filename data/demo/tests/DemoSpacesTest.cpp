@@ -208,7 +208,7 @@ TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
   ASSERT_GT(g.ReadSpaceObjects(), 3);
   ASSERT_TRUE(g.IsListComplete());
   Close();
-  const std::string stop = demotest::RefuseWrites(
+  demotest::RefuseWrites(
       File("graphics.mdb"), "spacelist", "INSERT",
       "(SELECT count(*) FROM spacelist WHERE PERSON = 1 AND NUMSPACE = 1) >= 2", "stopped");
   ASSERT_NO_FATAL_FAILURE(OpenMap());
@@ -223,7 +223,7 @@ TEST_F(DemoSpacesTest, AWriteFailingMidwayKeepsTheOldList) {
 
   // Without the trigger the same list is written whole, a progress bar stepping once per row and
   // hidden at the end; an empty list clears the stored one.
-  demotest::AllowWrites(File("graphics.mdb"), "spacelist", stop);
+  demotest::AllowWrites(File("graphics.mdb"), "spacelist");
   ASSERT_NO_FATAL_FAILURE(OpenMap());
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr));

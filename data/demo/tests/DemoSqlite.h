@@ -76,7 +76,7 @@ inline void Exec(const std::string& file, const std::string& sql) {
 
 // Makes every `op` (INSERT, UPDATE or DELETE) of a row of `table` for which `when` holds (written
 // with NEW. and OLD. as in a trigger; every row when empty) fail with an error saying `message`, on
-// either engine: a write another program or a full disk refuses. Gives the name AllowWrites takes.
+// either engine: a write another program or a full disk refuses. Gives the trigger's name.
 inline std::string RefuseWrites(const std::string& file, const std::string& table, const std::string& op,
                                 const std::string& when = std::string(),
                                 const std::string& message = "refused by the test") {
@@ -95,9 +95,20 @@ inline std::string RefuseWrites(const std::string& file, const std::string& tabl
   return name;
 }
 
-// Takes back a refusal of RefuseWrites.
-inline void AllowWrites(const std::string& file, const std::string& table, const std::string& name) {
-  Exec(file, ServerSchemaOf(file).empty() ? "DROP TRIGGER " + name : "DROP TRIGGER " + name + " ON " + table);
+// Engine-aware helpers for checks that differ between a file and the server.
+
+// Takes back every RefuseWrites of `table`: its writes go through again.
+inline void AllowWrites(const std::string& file, const std::string& table) {
+  if (ServerSchemaOf(file).empty()) {
+    for (const auto& row : Sql(file, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ulm\\_refuse\\_%' "
+                                     "ESCAPE '\\' AND lower(tbl_name) = lower('" + table + "')"))
+      Exec(file, "DROP TRIGGER " + row[0]);
+    return;
+  }
+  Exec(file, "DO $$ DECLARE ulm_t record; BEGIN FOR ulm_t IN SELECT tg.tgname, cl.relname FROM pg_trigger tg "
+             "JOIN pg_class cl ON cl.oid = tg.tgrelid WHERE cl.relnamespace = current_schema()::regnamespace AND "
+             "lower(cl.relname) = lower('" + table + "') AND tg.tgname LIKE 'ulm\\_refuse\\_%' LOOP EXECUTE "
+             "format('DROP TRIGGER %I ON %I', ulm_t.tgname, ulm_t.relname); END LOOP; END $$");
 }
 
 }  // namespace demotest
