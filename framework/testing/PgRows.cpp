@@ -59,9 +59,22 @@ const std::set<std::string>& Functions() {
   return f;
 }
 
-// The schema's tables, views and columns by their names in lower case.
-std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& schema) {
-  std::map<std::string, std::string> names;
+// The schema's tables and views, and their columns, by their names in lower case: a table and a
+// column can share a name in another case (table nodext, column NODEXT).
+struct Names {
+  std::map<std::string, std::string> tables, columns;
+  const std::string* Find(const std::string& low, bool table) const {
+    const auto& first = table ? tables : columns;
+    const auto& second = table ? columns : tables;
+    auto f = first.find(low);
+    if (f != first.end()) return &f->second;
+    f = second.find(low);
+    return f != second.end() ? &f->second : nullptr;
+  }
+};
+
+Names SchemaNames(PGconn* c, const std::string& schema) {
+  Names names;
   const char* params[] = {schema.c_str()};
   PGresult* r = PQexecParams(
       c,
@@ -74,15 +87,17 @@ std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& sch
       for (int f = 0; f < 2; ++f) {
         if (PQgetisnull(r, i, f)) continue;
         std::string n = PQgetvalue(r, i, f);
-        names.emplace(Lower(n), n);
+        (f ? names.columns : names.tables).emplace(Lower(n), n);
       }
   PQclear(r);
   return names;
 }
 
-// Quotes the names of the schema as stored; brackets become quotes.
-std::string QuoteNames(const std::string& sql, const std::map<std::string, std::string>& names) {
-  std::string out;
+// Quotes the names of the schema as stored; brackets become quotes. A word names a table where the statement asks for one (after FROM, JOIN, INTO, UPDATE, TABLE,
+// a trigger's ON) or qualifies a column; a column otherwise.
+std::string QuoteNames(const std::string& sql, const Names& names) {
+  static const std::set<std::string> tableBefore = {"from", "join", "into", "update", "table"};
+  std::string out, previous;
   size_t i = 0;
   while (i < sql.size()) {
     char c = sql[i];
@@ -91,17 +106,20 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
       std::string token = sql.substr(i, j + 1 - i);
       if (c == '"') {
-        auto f = names.find(Lower(token.substr(1, token.size() - 2)));
-        if (f != names.end()) token = Quote(f->second);
+        const bool table = tableBefore.count(previous) || (j + 1 < sql.size() && sql[j + 1] == '.');
+        if (const std::string* f = names.Find(Lower(token.substr(1, token.size() - 2)), table)) token = Quote(*f);
       }
       out += token;
+      previous.clear();
       i = j + 1;
     } else if (c == '[') {
       size_t j = sql.find(']', i);
       if (j == std::string::npos) j = sql.size();
       std::string name = sql.substr(i + 1, j - i - 1);
-      auto f = names.find(Lower(name));
-      out += Quote(f != names.end() ? f->second : name);
+      const bool table = tableBefore.count(previous) || (j + 1 < sql.size() && sql[j + 1] == '.');
+      const std::string* f = names.Find(Lower(name), table);
+      out += Quote(f ? *f : name);
+      previous.clear();
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       size_t j = sql.find('\n', i);
@@ -117,13 +135,17 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
       bool call = k < sql.size() && sql[k] == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
-      auto f = names.find(low);
-      if (f != names.end() && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
-        out += Quote(f->second);
+      const bool table = !qualified && (tableBefore.count(previous) || (j < sql.size() && sql[j] == '.') ||
+                                        (previous == "on" && Lower(sql.substr(k, 4)) == "for "));
+      const std::string* f = names.Find(low, table);
+      if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
+        out += Quote(*f);
       else
         out += word;
+      previous = low;
       i = j;
     } else {
+      if (!std::isspace(static_cast<unsigned char>(c))) previous.clear();
       out += c;
       ++i;
     }
@@ -206,6 +228,43 @@ std::string RewriteFunctions(const std::string& sql) {
   return out;
 }
 
+// SQLite drops a table whatever views name it (they fail when next read); the server refuses unless
+// told to drop them with it. A DROP TABLE without CASCADE gains it.
+std::string DropsCascade(const std::string& sql) {
+  std::string out, statement;
+  auto flush = [&] {
+    std::string low = Lower(statement);
+    size_t at = low.find_first_not_of(" \t\r\n");
+    if (at != std::string::npos && low.compare(at, 10, "drop table") == 0 && low.find("cascade") == std::string::npos) {
+      size_t end = statement.find_last_not_of(" \t\r\n");
+      statement.insert(end + 1, " CASCADE");
+    }
+    out += statement;
+    statement.clear();
+  };
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      size_t j = i + 1;
+      while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
+      statement += sql.substr(i, j + 1 - i);
+      i = j;
+    } else if (c == '$' && i + 1 < sql.size() && sql[i + 1] == '$') {  // a function's body
+      size_t j = sql.find("$$", i + 2);
+      j = j == std::string::npos ? sql.size() : j + 2;
+      statement += sql.substr(i, j - i);
+      i = j - 1;
+    } else if (c == ';') {
+      flush();
+      out += c;
+    } else {
+      statement += c;
+    }
+  }
+  flush();
+  return out;
+}
+
 struct Connection {
   PGconn* c = nullptr;
   ~Connection() {
@@ -249,14 +308,14 @@ std::string PgRowsStatement(const std::string& database, const std::string& sche
   Connection conn;
   std::string error;
   if (!Connect(conn, database, schema, error)) return sql;
-  return RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  return DropsCascade(RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema))));
 }
 
 PgRowsResult PgRows(const std::string& database, const std::string& schema, const std::string& sql) {
   PgRowsResult result;
   Connection conn;
   if (!Connect(conn, database, schema, result.error)) return result;
-  const std::string statement = RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  const std::string statement = DropsCascade(RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema))));
   PGresult* r = PQexec(conn.c, statement.c_str());
   ExecStatusType st = PQresultStatus(r);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {

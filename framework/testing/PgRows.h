@@ -6,7 +6,7 @@
 // bracketed name that names a table, view or column of the schema in any case is quoted as stored.
 // A few SQLite functions are written as the server has them (ifnull, total, group_concat, round
 // with decimals). Values come back as SQLite gives them as text: reals with a decimal point ("2.0"),
-// truth values 1/0, "" for NULL.
+// truth values 1/0, "" for NULL. A table is dropped with the views that name it, as SQLite drops it.
 #pragma once
 
 #include <string>
