@@ -93,8 +93,9 @@ Names SchemaNames(PGconn* c, const std::string& schema) {
   return names;
 }
 
-// Quotes the names of the schema as stored; brackets become quotes. A word names a table where the statement asks for one (after FROM, JOIN, INTO, UPDATE, TABLE,
-// a trigger's ON) or qualifies a column; a column otherwise.
+// Quotes the names of the schema as stored; brackets become quotes. A word names a table where
+// the statement asks for one (after FROM, JOIN, INTO, UPDATE, TABLE, a trigger's or an index's ON)
+// or qualifies a column; a column otherwise.
 std::string QuoteNames(const std::string& sql, const Names& names) {
   static const std::set<std::string> tableBefore = {"from", "join", "into", "update", "table"};
   std::string out, previous;
@@ -136,7 +137,7 @@ std::string QuoteNames(const std::string& sql, const Names& names) {
       bool call = k < sql.size() && sql[k] == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
       const bool table = !qualified && (tableBefore.count(previous) || (j < sql.size() && sql[j] == '.') ||
-                                        (previous == "on" && Lower(sql.substr(k, 4)) == "for "));
+                                        (previous == "on" && (call || Lower(sql.substr(k, 4)) == "for ")));
       const std::string* f = names.Find(low, table);
       if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
         out += Quote(*f);

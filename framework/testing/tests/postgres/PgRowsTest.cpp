@@ -66,6 +66,7 @@ TEST_F(PgRowsTest, ATableAndAColumnOfOneNameAreToldApartByTheirPlace) {
   EXPECT_EQ(Run("SELECT nodext.nodext FROM node JOIN nodext ON nodext.NUMNODE = node.NUMNODE ORDER BY 1"),
             (Rows{{"1"}, {"2"}, {"5"}}));
   EXPECT_EQ(Run("SELECT max([nodext]) FROM [NODEXT]"), (Rows{{"5"}}));
+  Run("CREATE INDEX ends_at ON NODEXT (NODEXT)");
   // Dropped with a view that reads it, as from a file.
   Run("CREATE VIEW ends AS SELECT numnode FROM nodext");
   Run("DROP TABLE nodext; SELECT 1");
