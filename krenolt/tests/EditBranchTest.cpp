@@ -60,9 +60,9 @@ class EditBranchTest : public MapWindowTest, public LinkModCalls {
     b = std::stol(r[0][2]);
   }
   std::string Ends(long node, long branch, int parity) {
-    return Sql(Net(), "SELECT count(*) || ':' || coalesce(CAST(min(ISFEED) AS TEXT), '-') FROM nodext WHERE NUMNODE = " +
-                          std::to_string(node) + " AND NBRANCH = " + std::to_string(branch) +
-                          " AND NODEXT % 2 = " + std::to_string(parity))[0][0];
+    return Sql(Net(), "SELECT count(*) || ':' || coalesce(CAST(min(ISFEED) AS TEXT), '-') FROM nodext "
+                      "WHERE NUMNODE = " + std::to_string(node) + " AND NBRANCH = " + std::to_string(branch) +
+                      " AND NODEXT % 2 = " + std::to_string(parity))[0][0];
   }
   long Sites(long branch, int tfb) {
     return Count("SELECT count(*) FROM site WHERE NBRANCH = " + std::to_string(branch) + " AND TFB = " + std::to_string(tfb));

@@ -61,7 +61,8 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
 // A table and one of its columns named alike in other cases: the statement's place says which.
 TEST_F(PgRowsTest, ATableAndAColumnOfOneNameAreToldApartByTheirPlace) {
   Run("CREATE TABLE \"nodext\" (\"NUMNODE\" INTEGER, \"NODEXT\" INTEGER)");
-  Run("INSERT INTO nodext (numnode, nodext) VALUES (1, 1), (1, 2), (2, 3); UPDATE nodext SET nodext = 5 WHERE nodext = 3");
+  Run("INSERT INTO nodext (numnode, nodext) VALUES (1, 1), (1, 2), (2, 3); "
+      "UPDATE nodext SET nodext = 5 WHERE nodext = 3");
   EXPECT_EQ(Run("SELECT count(*) FROM NODEXT WHERE NODEXT % 2 = 1"), (Rows{{"2"}}));
   EXPECT_EQ(Run("SELECT nodext.nodext FROM node JOIN nodext ON nodext.NUMNODE = node.NUMNODE ORDER BY 1"),
             (Rows{{"1"}, {"2"}, {"5"}}));
