@@ -60,9 +60,9 @@ class EditBranchTest : public MapWindowTest, public LinkModCalls {
     b = std::stol(r[0][2]);
   }
   std::string Ends(long node, long branch, int parity) {
-    return Sql(Net(), "SELECT count(*) || ':' || coalesce(min(ISFEED), '-') FROM nodext WHERE NUMNODE = " +
-                          std::to_string(node) + " AND NBRANCH = " + std::to_string(branch) +
-                          " AND NODEXT % 2 = " + std::to_string(parity))[0][0];
+    return Sql(Net(), "SELECT count(*) || ':' || coalesce(CAST(min(ISFEED) AS TEXT), '-') FROM nodext "
+                      "WHERE NUMNODE = " + std::to_string(node) + " AND NBRANCH = " + std::to_string(branch) +
+                      " AND NODEXT % 2 = " + std::to_string(parity))[0][0];
   }
   long Sites(long branch, int tfb) {
     return Count("SELECT count(*) FROM site WHERE NBRANCH = " + std::to_string(branch) + " AND TFB = " + std::to_string(tfb));
@@ -129,8 +129,7 @@ TEST_F(EditBranchTest, ChangingThePipesCarriesIntoTheEndsAndSections) {
 TEST_F(EditBranchTest, AFailedEndWriteLeavesTheBranchRowAsItWas) {
   long branch = 0, a = 0, b = 0;
   ChamberBranch(branch, a, b);
-  Exec(Net(), "CREATE TRIGGER refuse BEFORE DELETE ON nodext WHEN OLD.NUMNODE = " + std::to_string(b) +
-                  " BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  RefuseWrites(Net(), "nodext", "DELETE", "OLD.NUMNODE = " + std::to_string(b));
   const long ends = Count("SELECT count(*) FROM nodext"), sites = Count("SELECT count(*) FROM site");
   m_boxes->SetDefaultAnswer(IDOK);
   CParBranch page;

@@ -70,6 +70,21 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
   EXPECT_NE(bad.error.find("sent: SELECT nothing FROM \"Node\""), std::string::npos) << bad.error;
 }
 
+// A table and one of its columns named alike in other cases: the statement's place says which.
+TEST_F(PgRowsTest, ATableAndAColumnOfOneNameAreToldApartByTheirPlace) {
+  Run("INSERT INTO nodext (numnode, nodext) VALUES (1, 1), (1, 2), (2, 3); "
+      "UPDATE nodext SET nodext = 5 WHERE nodext = 3");
+  EXPECT_EQ(Run("SELECT count(*) FROM NODEXT WHERE NODEXT % 2 = 1"), (Rows{{"2"}}));
+  EXPECT_EQ(Run("SELECT nodext.nodext FROM node JOIN nodext ON nodext.NUMNODE = node.NUMNODE ORDER BY 1"),
+            (Rows{{"1"}, {"2"}, {"5"}}));
+  EXPECT_EQ(Run("SELECT max([nodext]) FROM [NODEXT]"), (Rows{{"5"}}));
+  Run("CREATE INDEX ends_at ON NODEXT (NODEXT)");
+  // Dropped with a view that reads it, as from a file.
+  Run("CREATE VIEW ends AS SELECT numnode FROM nodext");
+  Run("DROP TABLE nodext; SELECT 1");
+  EXPECT_EQ(Run("SELECT count(*) FROM pg_class WHERE relname IN ('nodext', 'ends')"), (Rows{{"0"}}));
+}
+
 TEST(SqliteRealText, AsSqliteWritesReals) {
   EXPECT_EQ(SqliteRealText(2), "2.0");
   EXPECT_EQ(SqliteRealText(-0.125), "-0.125");
