@@ -59,9 +59,23 @@ const std::set<std::string>& Functions() {
   return f;
 }
 
-// The schema's tables, views and columns by their names in lower case.
-std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& schema) {
-  std::map<std::string, std::string> names;
+// The schema's tables and views, and their columns, by their names in lower case. A table and a
+// column can share a name in different cases (table nodext, column NODEXT).
+struct SchemaNameSet {
+  std::map<std::string, std::string> tables, columns;
+  // The stored spelling of a name; where a table and a column share it, the one the place asks for.
+  const std::string* Find(const std::string& low, bool table) const {
+    const auto& first = table ? tables : columns;
+    const auto& second = table ? columns : tables;
+    auto f = first.find(low);
+    if (f != first.end()) return &f->second;
+    f = second.find(low);
+    return f != second.end() ? &f->second : nullptr;
+  }
+};
+
+SchemaNameSet SchemaNames(PGconn* c, const std::string& schema) {
+  SchemaNameSet names;
   const char* params[] = {schema.c_str()};
   PGresult* r = PQexecParams(
       c,
@@ -74,15 +88,51 @@ std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& sch
       for (int f = 0; f < 2; ++f) {
         if (PQgetisnull(r, i, f)) continue;
         std::string n = PQgetvalue(r, i, f);
-        names.emplace(Lower(n), n);
+        (f == 0 ? names.tables : names.columns).emplace(Lower(n), n);
       }
   PQclear(r);
   return names;
 }
 
+// Where a statement names a table rather than a column: after FROM, JOIN, INTO, UPDATE, TABLE, a
+// comma of a FROM list, the ON of a CREATE TRIGGER, and before a '.' (a qualifier).
+class NamePlace {
+ public:
+  // A keyword or a name of the statement, lower case.
+  void Word(const std::string& low) {
+    static const std::set<std::string> ends = {"where", "group", "order",  "having", "limit", "on",    "using",
+                                               "set",   "values", "union", "select", "except", "intersect"};
+    if (m_prev.empty() && low == "create") m_create = true;
+    if (low == "from") m_fromList = true;
+    else if (ends.count(low)) m_fromList = false;
+    m_prev = low;
+  }
+  void Mark(char c) {
+    if (c == '(' || c == ')') m_fromList = false;
+    if (c == ';') {
+      m_fromList = m_create = false;
+      m_prev.clear();
+      return;
+    }
+    if (!std::isspace(static_cast<unsigned char>(c))) m_prev = std::string(1, c);
+  }
+  bool Table(const std::string& sql, size_t end) const {
+    static const std::set<std::string> before = {"from", "join", "into", "update", "table"};
+    size_t k = end;
+    while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+    if (k < sql.size() && sql[k] == '.') return true;
+    return before.count(m_prev) || (m_prev == "," && m_fromList) || (m_prev == "on" && m_create);
+  }
+
+ private:
+  std::string m_prev;
+  bool m_fromList = false, m_create = false;
+};
+
 // Quotes the names of the schema as stored; brackets become quotes.
-std::string QuoteNames(const std::string& sql, const std::map<std::string, std::string>& names) {
+std::string QuoteNames(const std::string& sql, const SchemaNameSet& names) {
   std::string out;
+  NamePlace place;
   size_t i = 0;
   while (i < sql.size()) {
     char c = sql[i];
@@ -91,8 +141,11 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
       std::string token = sql.substr(i, j + 1 - i);
       if (c == '"') {
-        auto f = names.find(Lower(token.substr(1, token.size() - 2)));
-        if (f != names.end()) token = Quote(f->second);
+        const std::string name = token.substr(1, token.size() - 2);
+        if (const std::string* f = names.Find(Lower(name), place.Table(sql, j + 1))) token = Quote(*f);
+        place.Word(Lower(name));
+      } else {
+        place.Mark('\'');
       }
       out += token;
       i = j + 1;
@@ -100,8 +153,9 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       size_t j = sql.find(']', i);
       if (j == std::string::npos) j = sql.size();
       std::string name = sql.substr(i + 1, j - i - 1);
-      auto f = names.find(Lower(name));
-      out += Quote(f != names.end() ? f->second : name);
+      const std::string* f = names.Find(Lower(name), place.Table(sql, j + 1));
+      out += Quote(f ? *f : name);
+      place.Word(Lower(name));
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       size_t j = sql.find('\n', i);
@@ -117,13 +171,15 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
       bool call = k < sql.size() && sql[k] == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
-      auto f = names.find(low);
-      if (f != names.end() && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
-        out += Quote(f->second);
+      const std::string* f = names.Find(low, !qualified && place.Table(sql, j));
+      if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
+        out += Quote(*f);
       else
         out += word;
+      place.Word(low);
       i = j;
     } else {
+      place.Mark(c);
       out += c;
       ++i;
     }

@@ -24,7 +24,8 @@ class PgRowsTest : public ::testing::Test {
     std::string out;
     ASSERT_TRUE(db->RunSql("CREATE SCHEMA network; CREATE TABLE network.\"Node\" (\"NUMNODE\" INTEGER, \"Name\" "
                            "VARCHAR(20), \"Level\" DOUBLE PRECISION, \"Order\" INTEGER); INSERT INTO network.\"Node\" "
-                           "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4)",
+                           "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4); CREATE TABLE network.nodext (\"NUMNODE\" "
+                           "INTEGER, \"NODEXT\" INTEGER); INSERT INTO network.nodext VALUES (1, 2), (1, 1), (2, 1)",
                            out))
         << out;
   }
@@ -48,11 +49,18 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
       {"SELECT group_concat(numnode, ';'), round(sum(level) / 3, 2), round(2.5) FROM node", {{"1;2", "0.75", "3.0"}}},
       {"SELECT node.[Order] FROM node WHERE numnode IN (2)", {{"4"}}},
       {"SELECT numnode > 1, 'level' FROM node ORDER BY numnode", {{"0", "level"}, {"1", "level"}}},
+      // A table and its column of one name in other cases: the table where a table stands.
+      {"SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = 1 ORDER BY NODEXT) AS e",
+       {{"1,2"}}},
+      {"SELECT max([NODEXT]) FROM node n, [nodext] WHERE n.numnode = nodext.numnode AND nodext.NODEXT < 2", {{"1"}}},
+      {"SELECT count(*) FROM nodext JOIN node ON node.numnode = nodext.numnode WHERE NODEXT = 1", {{"2"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.sql), c.rows) << c.sql;
   // Changes; an error says what was sent.
   Run("INSERT INTO node (numnode, name) VALUES (3, 'x'); UPDATE node SET level = 1e20 WHERE numnode = 3");
   EXPECT_EQ(Run("SELECT level FROM node WHERE numnode = 3"), (Rows{{"1.0e+20"}}));
+  Run("INSERT INTO nodext (NUMNODE, NODEXT) VALUES (3, 5); UPDATE nodext SET NODEXT = 6 WHERE NODEXT = 5");
+  EXPECT_EQ(Run("SELECT NODEXT FROM nodext WHERE NUMNODE = 3"), (Rows{{"6"}}));
   PgRowsResult bad = PgRows(db->Name(), "network", "SELECT nothing FROM node");
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.error.find("sent: SELECT nothing FROM \"Node\""), std::string::npos) << bad.error;
