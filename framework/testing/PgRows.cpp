@@ -94,8 +94,8 @@ SchemaNameSet SchemaNames(PGconn* c, const std::string& schema) {
   return names;
 }
 
-// Where a statement names a table rather than a column: after FROM, JOIN, INTO, UPDATE, TABLE, a
-// comma of a FROM list, the ON of a CREATE TRIGGER, and before a '.' (a qualifier).
+// Where a statement names a table rather than a column: after FROM, JOIN, INTO, UPDATE, TABLE,
+// IF [NOT] EXISTS, a comma of a FROM list, the ON of a CREATE TRIGGER, and before a '.' (a qualifier).
 class NamePlace {
  public:
   // A keyword or a name of the statement, lower case.
@@ -117,7 +117,7 @@ class NamePlace {
     if (!std::isspace(static_cast<unsigned char>(c))) m_prev = std::string(1, c);
   }
   bool Table(const std::string& sql, size_t end) const {
-    static const std::set<std::string> before = {"from", "join", "into", "update", "table"};
+    static const std::set<std::string> before = {"from", "join", "into", "update", "table", "exists"};
     size_t k = end;
     while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
     if (k < sql.size() && sql[k] == '.') return true;
