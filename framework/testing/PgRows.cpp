@@ -139,7 +139,7 @@ std::string QuoteNames(const std::string& sql, const StatementNames& names) {
   auto place = [&](size_t end) {
     size_t k = end;
     while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
-    static const std::set<std::string> before = {"from", "join", "into", "update", "table", "on"};
+    static const std::set<std::string> before = {"from", "join", "into", "update", "table", "on", "exists"};
     size_t p = out.size();
     while (p > 0 && std::isspace(static_cast<unsigned char>(out[p - 1]))) --p;
     const bool afterComma = p > 0 && out[p - 1] == ',';
@@ -282,7 +282,7 @@ std::string RewriteDefinitions(const std::string& sql) {
     for (char c : part) words += char(std::toupper(static_cast<unsigned char>(c)));
     const bool drops = std::regex_search(words, std::regex(R"(^\s*(DROP\s+TABLE|ALTER\s+TABLE\s+\S+\s+DROP\s+))"));
     out += part;
-    if (drops) {
+    if (drops && !std::regex_search(words, std::regex(R"(\bCASCADE\s*$)"))) {
       while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
       out += " CASCADE";
     }

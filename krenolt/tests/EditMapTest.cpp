@@ -143,7 +143,7 @@ TEST_F(EditMapTest, ANewChamberAndItsPipeStayOverARestart) {
   EXPECT_EQ(br[0][1], "1");
   EXPECT_EQ(br[0][2], "0");
   EXPECT_EQ(Sql(Net(), "SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = " +
-                           std::to_string(nodeB) + " ORDER BY NODEXT)")[0][0],
+                           std::to_string(nodeB) + " ORDER BY NODEXT) AS e")[0][0],
             "1,2");
   EXPECT_EQ(v->m_editMode, 2);
   EXPECT_TRUE(v->m_bToolBusy);
@@ -301,7 +301,7 @@ TEST_F(EditMapTest, ANodeSetIntoABranchCutsItsRowsItsLineAndItsDamages) {
             0);
   const std::string expectEnds = flag == 0 ? "1,2,3,4" : flag == 1 ? "1,3" : "2,4";
   EXPECT_EQ(Sql(Net(), "SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = " +
-                           std::to_string(N) + " ORDER BY NODEXT)")[0][0],
+                           std::to_string(N) + " ORDER BY NODEXT) AS e")[0][0],
             expectEnds);
 
   // The node's figure is placed on the branch where it was clicked: the line is cut there.
@@ -447,7 +447,7 @@ TEST_F(EditMergeTest, AMergeFailingAtItsLastWriteLeavesTheNetworkAndTheMap) {
   CScrObj* line1 = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b1));
   const int points = line1->GetPointCount();
   // The node's row is the operation's last write.
-  Exec(Net(), "CREATE TRIGGER refuse BEFORE DELETE ON node BEGIN SELECT RAISE(ABORT, 'no deleting here'); END");
+  RefuseWrites(Net(), "node", "DELETE");
   ASSERT_TRUE(PressMerge(v, m.node));
   EXPECT_EQ(snapshot(), rows);
   EXPECT_EQ(map(), shown);
@@ -455,7 +455,7 @@ TEST_F(EditMergeTest, AMergeFailingAtItsLastWriteLeavesTheNetworkAndTheMap) {
   EXPECT_NE(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2)), nullptr);
   // The database's refusal was shown.
   bool said = false;
-  for (auto& b : m_boxes->Boxes()) said |= b.text.find("no deleting here") != std::string::npos;
+  for (auto& b : m_boxes->Boxes()) said |= b.text.find("refused by the test") != std::string::npos;
   EXPECT_TRUE(said);
   m_boxes.reset();
 }
@@ -567,7 +567,7 @@ TEST_P(EditTablesTest, EditsWriteOnlyTheTablesTheBasesHold) {
   EditEnv().arcBreak = true;
   // The bases read their table lists when opened: change the file, then open them again.
   Close();
-  Exec(File(c.base), std::string("DROP TABLE ") + c.table);
+  DropTable(File(c.base), c.table);
   Open();
   CNPARAMS params;
   ReadAllCn(params);

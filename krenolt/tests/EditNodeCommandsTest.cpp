@@ -153,7 +153,7 @@ TEST_F(EditNodeCommandsTest, MergingMovesTheBranchesAndOuterNodesAndDeletesTheNo
   EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE || ',' || NPARAL FROM branch WHERE NBRANCH=200"), "3,152,2");
   // The outer nodes of 152 keep supply and return on odd and even numbers.
   EXPECT_EQ(Net("SELECT group_concat(NBRANCH || ':' || NODEXT) FROM (SELECT * FROM nodext WHERE NUMNODE=152 "
-                "ORDER BY NODEXT)"),
+                "ORDER BY NODEXT) AS e"),
             "201:1,201:2,200:3,200:4");
   EXPECT_EQ(Net("SELECT count(*) FROM nodext WHERE NUMNODE=151"), "0");
   EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=151"), "0");
@@ -168,8 +168,7 @@ TEST_F(EditNodeCommandsTest, MergingMovesTheBranchesAndOuterNodesAndDeletesTheNo
 // A failed update of an outer node leaves the network and the map as they were.
 TEST_F(EditNodeCommandsTest, AFailedMergeWritesNothing) {
   Sql(File("network.mdb"), "UPDATE node SET INDNODE=2 WHERE NUMNODE=152");
-  Sql(File("network.mdb"),
-      "CREATE TRIGGER refuse_move BEFORE UPDATE ON nodext WHEN OLD.NUMNODE=151 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  RefuseWrites(File("network.mdb"), "nodext", "UPDATE", "OLD.NUMNODE=151");
   Select(Node(151));
   m_view->SendMessage(WM_COMMAND, 33435);
   Select(Node(152));
@@ -285,7 +284,7 @@ TEST_F(EditNodeCommandsTest, ThePairPickJoinsTheNodePickedSecondToTheFirstOrWrit
     EXPECT_EQ(Net("SELECT NUMNODE || ',' || ANUMNODE FROM branch WHERE NBRANCH=" + nb), "151,152");
     // A supply and a return end at each node.
     EXPECT_EQ(Net("SELECT group_concat(NUMNODE || ':' || NODEXT) FROM (SELECT * FROM nodext WHERE NBRANCH=" + nb +
-                  " ORDER BY NUMNODE, NODEXT)"),
+                  " ORDER BY NUMNODE, NODEXT) AS e"),
               "151:3,151:4,152:3,152:4");
     // The nodes keep their names and planned ends.
     EXPECT_EQ(Net("SELECT NAMENODE || ',' || INDNODE FROM node WHERE NUMNODE=152"), "П-00002,2");
@@ -381,7 +380,10 @@ TEST_F(EditNodeCommandsTest, ANewNameLabelOfAnIconTakesTheIconsNameFromItsBase) 
   ASSERT_TRUE(GetNregTyp(icon->m_DLEVEL, group, number));
   const std::string base = File(group == 4 ? "network.mdb" : "town.mdb");
   Sql(base, "CREATE TABLE IF NOT EXISTS icon (NUMICON INTEGER, NUMFIG INTEGER, TYPBLINE INTEGER, NAMEICON VARCHAR(50))");
-  Sql(base, "INSERT INTO icon VALUES (3, 3, 3, 'РД-44')");
+  // On a server the base may reach the icons of another base through a link: the row is named there.
+  Sql(base, "UPDATE icon SET NAMEICON = 'РД-44' WHERE NUMICON = 3");
+  Sql(base, "INSERT INTO icon (NUMICON, NUMFIG, TYPBLINE, NAMEICON) SELECT 3, 3, 3, 'РД-44' WHERE NOT EXISTS "
+            "(SELECT 1 FROM icon WHERE NUMICON = 3)");
   Select(icon);
   EditEnv().IconName = 0;
   EXPECT_FALSE(Enabled(33007));

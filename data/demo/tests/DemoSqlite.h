@@ -112,3 +112,15 @@ inline void AllowWrites(const std::string& file, const std::string& table) {
 }
 
 }  // namespace demotest
+
+// ---- Statements whose form differs between the engines ----
+
+namespace demotest {
+
+// Drops a table of a base; on the server also the links and stored queries of any base that read
+// it (on a file they stay, and fail when used).
+inline void DropTable(const std::string& file, const std::string& table) {
+  Exec(file, "DROP TABLE " + table + (ServerSchemaOf(file).empty() ? "" : " CASCADE"));
+}
+
+}  // namespace demotest

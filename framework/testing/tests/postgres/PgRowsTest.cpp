@@ -27,7 +27,7 @@ class PgRowsTest : public ::testing::Test {
                            "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4); CREATE TABLE network.\"desspace\" (\"Person\" "
                            "INTEGER); CREATE TABLE network.\"spacelist\" (\"PERSON\" INTEGER, \"NumSpace\" INTEGER); "
                            "INSERT INTO network.\"spacelist\" VALUES (7, 1); CREATE TABLE network.\"nodext\" (\"NUMNODE\" "
-                           "INTEGER, \"NODEXT\" INTEGER)",
+                           "INTEGER, \"NODEXT\" INTEGER); INSERT INTO network.nodext VALUES (1, 2), (1, 1), (2, 1)",
                            out))
         << out;
   }
@@ -51,6 +51,10 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
       {"SELECT group_concat(numnode, ';'), round(sum(level) / 3, 2), round(2.5) FROM node", {{"1;2", "0.75", "3.0"}}},
       {"SELECT node.[Order] FROM node WHERE numnode IN (2)", {{"4"}}},
       {"SELECT numnode > 1, 'level' FROM node ORDER BY numnode", {{"0", "level"}, {"1", "level"}}},
+      // A table and its column of one name in other cases: the table where a table stands.
+      {"SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = 1 ORDER BY NODEXT) AS e",
+       {{"1,2"}}},
+      {"SELECT count(*) FROM nodext JOIN node ON node.numnode = nodext.numnode WHERE NODEXT = 1", {{"2"}}},
       // A column spelt otherwise in another table is taken as the statement's table spells it.
       {"SELECT person FROM spacelist WHERE Person = 7 AND numspace = 1", {{"7"}}},
   };
@@ -59,8 +63,8 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
   Run("INSERT INTO node (numnode, name) VALUES (3, 'x'); UPDATE node SET level = 1e20 WHERE numnode = 3");
   EXPECT_EQ(Run("SELECT level FROM node WHERE numnode = 3"), (Rows{{"1.0e+20"}}));
   // A table and its column of one name in other spellings.
-  Run("INSERT INTO nodext (NUMNODE, NODEXT) VALUES (1, 2)");
-  EXPECT_EQ(Run("SELECT nodext.nodext, x.NODEXT FROM nodext, nodext x WHERE x.nodext = 2"), (Rows{{"2", "2"}}));
+  EXPECT_EQ(Run("SELECT nodext.nodext, x.NODEXT FROM nodext, nodext x WHERE x.nodext = 2 AND nodext.NUMNODE = 2"),
+            (Rows{{"1", "2"}}));
   // Definitions: SQLite's BLOB, and a dropped column takes the views over it along.
   Run("CREATE VIEW levels AS SELECT level FROM node; ALTER TABLE node ADD COLUMN XYB BLOB; ALTER TABLE node DROP "
       "COLUMN level");
@@ -74,15 +78,15 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
 TEST_F(PgRowsTest, ATableAndAColumnOfOneNameAreToldApartByTheirPlace) {
   Run("INSERT INTO nodext (numnode, nodext) VALUES (1, 1), (1, 2), (2, 3); "
       "UPDATE nodext SET nodext = 5 WHERE nodext = 3");
-  EXPECT_EQ(Run("SELECT count(*) FROM NODEXT WHERE NODEXT % 2 = 1"), (Rows{{"2"}}));
+  EXPECT_EQ(Run("SELECT count(*) FROM NODEXT WHERE NODEXT % 2 = 1"), (Rows{{"4"}}));
   EXPECT_EQ(Run("SELECT nodext.nodext FROM node JOIN nodext ON nodext.NUMNODE = node.NUMNODE ORDER BY 1"),
-            (Rows{{"1"}, {"2"}, {"5"}}));
+            (Rows{{"1"}, {"1"}, {"1"}, {"2"}, {"2"}, {"5"}}));
   EXPECT_EQ(Run("SELECT max([nodext]) FROM [NODEXT]"), (Rows{{"5"}}));
   Run("CREATE INDEX ends_at ON NODEXT (NODEXT)");
   // Dropped with a view that reads it, as from a file.
   Run("CREATE VIEW ends AS SELECT numnode FROM nodext");
-  Run("DROP TABLE nodext; SELECT 1");
-  EXPECT_EQ(Run("SELECT count(*) FROM pg_class WHERE relname IN ('nodext', 'ends')"), (Rows{{"0"}}));
+  Run("DROP TABLE IF EXISTS nodext; DROP TABLE node CASCADE");
+  EXPECT_EQ(Run("SELECT count(*) FROM pg_class WHERE relname IN ('nodext', 'ends', 'Node')"), (Rows{{"0"}}));
 }
 
 TEST(SqliteRealText, AsSqliteWritesReals) {
