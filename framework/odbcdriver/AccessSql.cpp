@@ -2551,6 +2551,21 @@ Tok PgTruth(Seq cond) {
   return MakeGroup({MakeRaw(PgJetName("truth")), MakeGroup(std::move(cond))});
 }
 
+// A condition that is a constant alone (WHERE False, WHERE 1): a number taken as a truth value, as
+// Access takes it (a filter of False reads a table's columns without its rows).
+void ConstantConditions(Seq& s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (!IsKw(s[i], "WHERE") && !IsKw(s[i], "HAVING") && !IsKw(s[i], "ON")) continue;
+    Tok& c = s[i + 1];
+    if (c.type != Tok::Num && !IsKw(c, "TRUE") && !IsKw(c, "FALSE")) continue;
+    if (i + 2 < s.size() && !IsPunct(s[i + 2], ";") && !IsKw(s[i + 2], "GROUP") && !IsKw(s[i + 2], "ORDER") &&
+        !IsKw(s[i + 2], "HAVING") && !IsKw(s[i + 2], "UNION") && !IsKw(s[i + 2], "INNER") &&
+        !IsKw(s[i + 2], "LEFT") && !IsKw(s[i + 2], "RIGHT") && !IsKw(s[i + 2], "JOIN") && !IsKw(s[i + 2], "WHERE"))
+      continue;
+    c = PgTruth({std::move(c)});
+  }
+}
+
 // Rewrites the Access expressions of one level (and those inside it) into calls of the schema
 // "jet" and the server's own forms, with Access's precedence of operators.
 void PgExpressions(Seq& s) {
@@ -2618,6 +2633,7 @@ void PgExpressions(Seq& s) {
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
   RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
   WrapCat(s);
+  ConstantConditions(s);
 }
 
 struct PgEmitter;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DemoSqlite.h"
 #include "DemoTestSupport.h"
 #include "jentrup/DrawLineInfo.h"
 #include "jentrup/LabelCaches.h"
@@ -12,7 +13,6 @@
 #include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
 #include "testing/MessageBoxAnswerer.h"
-#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "system/Module.h"
 #include "tolvar/Tolvar.h"
@@ -37,22 +37,40 @@ class Caches : public demotest::DemoTownTest {
     m_city.Close();
     m_copy.Close();
   }
-  // What sqlite3 answers on a database file of the town.
+  // What a base of the town holds, read apart from our driver (on files with SQLite, on a server
+  // with libpq): rows by lines, values by '|'.
   std::string Sqlite(const std::string& file, const std::string& sql) {
-    auto r = ulm::testing::RunProgram("/usr/bin/sqlite3", {town + "/" + file, sql});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    std::string out = r.output;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    std::string out;
+    for (const auto& row : demotest::Sql(town + "/" + file, sql)) {
+      if (!out.empty()) out += '\n';
+      for (size_t k = 0; k < row.size(); ++k) out += (k ? "|" : "") + row[k];
+    }
     return out;
   }
+  void SqliteExec(const std::string& file, const std::string& sql) { demotest::Exec(town + "/" + file, sql); }
   int SqliteCount(const std::string& file, const std::string& sql) { return std::stoi(Sqlite(file, sql)); }
-  // A copy of the city base, changed by sql, opened as a database of its own.
+  // The column type of a Byte, as a statement apart from our driver writes it.
+  static std::string Byte() { return demotest::OnServer() ? "jet.byte" : "BYTE"; }
+  // A copy of the city base, changed by sql, opened as a database of its own: a copied file, or on
+  // a server a copied schema.
   void OpenCopy(const std::string& sql) {
-    std::filesystem::copy_file(town + "/city.mdb", town + "/city2.mdb",
-                               std::filesystem::copy_options::overwrite_existing);
-    Sqlite("city2.mdb", sql);
-    ASSERT_EQ(m_copy.OpenNet(("ODBC;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + town + "/city2.mdb").c_str(), 0),
-              1);
+    std::string connect = "ODBC;DRIVER={Microsoft Access Driver (*.mdb)};";
+    if (demotest::OnServer()) {
+      SqliteExec("city.mdb",
+                 "DO 'DECLARE r record; BEGIN CREATE SCHEMA city2; "
+                 "FOR r IN SELECT tablename FROM pg_tables WHERE schemaname = ''city'' LOOP "
+                 "EXECUTE format(''CREATE TABLE city2.%I (LIKE city.%I INCLUDING ALL)'', r.tablename, r.tablename); "
+                 "EXECUTE format(''INSERT INTO city2.%I OVERRIDING SYSTEM VALUE SELECT * FROM city.%I'', r.tablename, "
+                 "r.tablename); END LOOP; END'");
+      connect += "Server=" + ulm::testing::TempPostgresDatabase::SocketFolder() +
+                 ";Port=5432;Database=" + demotest::ServerTownDatabase() + ";Schema=city2";
+    } else {
+      std::filesystem::copy_file(town + "/city.mdb", town + "/city2.mdb",
+                                 std::filesystem::copy_options::overwrite_existing);
+      connect += "DBQ=" + town + "/city2.mdb";
+    }
+    SqliteExec("city2.mdb", sql);
+    ASSERT_EQ(m_copy.OpenNet(connect.c_str(), 0), 1);
   }
   template <class C, class F>
   static int ValidCodes(const C* cache, int upTo, F valid) {
@@ -102,7 +120,7 @@ TEST_F(Caches, CodesUpTo255AndLongOrderLists) {
   for (int t = 10; t < 140; ++t)
     rows += "INSERT INTO tpname (VIDOBJ, TYPNAM, NAMNAM, USEORDER) VALUES (9, " + std::to_string(t) + ", 'т', " +
             std::to_string(t) + ");";
-  Sqlite("city.mdb", rows);
+  SqliteExec("city.mdb", rows);
   SetAllInfo(&m_city, &m_city);
   CTPSpLineInfo* sp = GetLineInfo()->m_pTPSpLineInfo;
   EXPECT_EQ(sp->m_nCount, 256);
@@ -186,7 +204,7 @@ TEST_F(Caches, LabelTypesOfTwoBases) {
 // Mask samples need the base's number from the registry of current bases, which the map program
 // opens before it builds the caches.
 TEST_F(Caches, FilledMasksOfTheCurrentCityBase) {
-  Sqlite("city.mdb", "INSERT INTO tpmask (NUMMASK, MASK, NAMMASK) VALUES (9, 'К@Q-@P-@F-@O03', 'Проба')");
+  SqliteExec("city.mdb", "INSERT INTO tpmask (NUMMASK, MASK, NAMMASK) VALUES (9, 'К@Q-@P-@F-@O03', 'Проба')");
   ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
   auto bases = std::make_unique<jentrup_test::CurrentBases>(town);
   ASSERT_TRUE(bases->Open());
@@ -251,11 +269,13 @@ TEST_F(Caches, OldDrawingLinesConvertOnce) {
 
 TEST_F(Caches, UnconvertibleDrawingLinesLeaveTheTablesAndFail) {
   // An empty DRAWLINE beside the tables of an earlier conversion that a user emptied in part.
-  Sqlite("city.mdb",
-         "CREATE TABLE TpDrawLine (TYPBLINE BYTE, NAMEOBJ VARCHAR(50), TYPLINE BYTE, ICOLBOUM INTEGER, WIDTH BYTE, "
-         "CLOSE BYTE, ICOLOUR INTEGER, ICOLDASH INTEGER, STYLDASH BYTE, CODELINE BYTE);"
-         "CREATE TABLE DrawLineTrosk (CODOBJ SMALLINT, TYPTROSK BYTE, PLACEQ BYTE, TYPBLINE BYTE);"
-         "INSERT INTO DrawLineTrosk VALUES (7, 1, 0, 1); DELETE FROM DRAWLINE;");
+  const std::string b = Byte();
+  SqliteExec("city.mdb", "CREATE TABLE TpDrawLine (TYPBLINE " + b + ", NAMEOBJ VARCHAR(50), TYPLINE " + b +
+                             ", ICOLBOUM INTEGER, WIDTH " + b + ", CLOSE " + b + ", ICOLOUR INTEGER, ICOLDASH INTEGER, "
+                             "STYLDASH " + b + ", CODELINE " + b + ");"
+                             "CREATE TABLE DrawLineTrosk (CODOBJ SMALLINT, TYPTROSK " + b + ", PLACEQ " + b +
+                             ", TYPBLINE " + b + ");"
+                             "INSERT INTO DrawLineTrosk VALUES (7, 1, 0, 1); DELETE FROM DRAWLINE;");
   m_city.Close();
   ASSERT_EQ(m_city.OpenNet("ODBC;DSN=Ulm_City", 0), 1);
   EXPECT_EQ(DrawLine2TpDrawLine(&m_city), DRAWLINE_FAILED);
@@ -266,7 +286,7 @@ TEST_F(Caches, UnconvertibleDrawingLinesLeaveTheTablesAndFail) {
     many += "INSERT INTO DRAWLINE (TYPTROSK, CODOBJ, NAMEOBJ) VALUES (" + std::to_string(i / 200 + 1) + ", " +
             std::to_string(i % 200) + ", 'n" +
             std::to_string(1000 + i) + "');";
-  Sqlite("city.mdb", "DELETE FROM DRAWLINE;" + many);
+  SqliteExec("city.mdb", "DELETE FROM DRAWLINE;" + many);
   EXPECT_EQ(DrawLine2TpDrawLine(&m_city), DRAWLINE_FAILED);
   EXPECT_EQ(Sqlite("city.mdb", "SELECT COUNT(*) FROM TpDrawLine"), "0");
   EXPECT_EQ(Sqlite("city.mdb", "SELECT * FROM DrawLineTrosk"), "7|1|0|1");

@@ -143,7 +143,9 @@ TEST_F(ViewMovingTest, PositionsThatCannotBeReadEndTheDisplay) {
   v->SendMessage(WM_COMMAND, ID_DYN_FOLLOWING);
   EXPECT_TRUE(DynObjState().DynFollowing);
   EXPECT_NE(DynObjState().DynTimerId, 0u);
-  Exec(File("positions.mdb"), "DROP TABLE MoveObjectCurCoor");
+  // On a server the network base's link to the table is a view, which goes with it; with files the
+  // link stays and finds no table.
+  Exec(File("positions.mdb"), std::string("DROP TABLE MoveObjectCurCoor") + (demotest::OnServer() ? " CASCADE" : ""));
   DynObjState().CloseDynRecordsets();
   EXPECT_FALSE(v->RefreshDynObjects(false, -1, -1));
   EXPECT_FALSE(MapEnv().moveObj);
