@@ -3038,7 +3038,9 @@ class PgNameResolver {
         afterTable = false;
         continue;
       }
-      if (IsName(s, i) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
+      // INSERT INTO t(columns): a table right before its column list, not a call.
+      bool listed = expectTable && i > 0 && IsKw(s[i - 1], "INTO") && t.type == Tok::Ident && !IsReservedWord(t);
+      if ((IsName(s, i) || listed) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
         if (expectTable) {
           auto it = tables_.find(ulm::utf8::Upper(t.text));
           if (it != tables_.end()) {

@@ -59,9 +59,14 @@ const std::set<std::string>& Functions() {
   return f;
 }
 
-// The schema's tables, views and columns by their names in lower case.
-std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& schema) {
-  std::map<std::string, std::string> names;
+// The schema's tables and views, and their columns, by their names in lower case. A table and a
+// column may share a name in another case (table lnode, column LNODE).
+struct SchemaNameMaps {
+  std::map<std::string, std::string> tables, columns;
+};
+
+SchemaNameMaps SchemaNames(PGconn* c, const std::string& schema) {
+  SchemaNameMaps names;
   const char* params[] = {schema.c_str()};
   PGresult* r = PQexecParams(
       c,
@@ -74,15 +79,41 @@ std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& sch
       for (int f = 0; f < 2; ++f) {
         if (PQgetisnull(r, i, f)) continue;
         std::string n = PQgetvalue(r, i, f);
-        names.emplace(Lower(n), n);
+        (f == 0 ? names.tables : names.columns).emplace(Lower(n), n);
       }
   PQclear(r);
   return names;
 }
 
-// Quotes the names of the schema as stored; brackets become quotes.
-std::string QuoteNames(const std::string& sql, const std::map<std::string, std::string>& names) {
+// The stored spelling of a name: a table's where the statement names a table there, else a
+// column's (either, when only one of them has the name).
+const std::string* Stored(const SchemaNameMaps& names, const std::string& low, bool tableFirst) {
+  const std::map<std::string, std::string>* order[] = {&names.columns, &names.tables};
+  if (tableFirst) std::swap(order[0], order[1]);
+  for (const auto* m : order) {
+    auto f = m->find(low);
+    if (f != m->end()) return &f->second;
+  }
+  return nullptr;
+}
+
+// Quotes the names of the schema as stored; brackets become quotes. A name is taken for a table
+// after FROM, JOIN, INTO, UPDATE, TABLE and a trigger's ON, and before a '.'; else for a column.
+std::string QuoteNames(const std::string& sql, const SchemaNameMaps& names) {
   std::string out;
+  std::string last, beforeLast;  // the statement's last two words, in lower case
+  auto tablePlace = [&](size_t end) {
+    size_t k = end;
+    while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+    if (k < sql.size() && sql[k] == '.') return true;
+    static const std::set<std::string> before = {"from", "join", "into", "update", "table"};
+    return before.count(last) > 0 ||
+           (last == "on" && (beforeLast == "insert" || beforeLast == "update" || beforeLast == "delete"));
+  };
+  auto word = [&](const std::string& low) {
+    beforeLast = last;
+    last = low;
+  };
   size_t i = 0;
   while (i < sql.size()) {
     char c = sql[i];
@@ -91,8 +122,9 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
       std::string token = sql.substr(i, j + 1 - i);
       if (c == '"') {
-        auto f = names.find(Lower(token.substr(1, token.size() - 2)));
-        if (f != names.end()) token = Quote(f->second);
+        std::string low = Lower(token.substr(1, token.size() - 2));
+        if (const std::string* f = Stored(names, low, tablePlace(j + 1))) token = Quote(*f);
+        word(low);
       }
       out += token;
       i = j + 1;
@@ -100,8 +132,9 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       size_t j = sql.find(']', i);
       if (j == std::string::npos) j = sql.size();
       std::string name = sql.substr(i + 1, j - i - 1);
-      auto f = names.find(Lower(name));
-      out += Quote(f != names.end() ? f->second : name);
+      const std::string* f = Stored(names, Lower(name), tablePlace(j + 1));
+      out += Quote(f ? *f : name);
+      word(Lower(name));
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       size_t j = sql.find('\n', i);
@@ -111,17 +144,18 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
     } else if (IsWordStart(c) && (i == 0 || !IsWordChar(sql[i - 1]))) {
       size_t j = i;
       while (j < sql.size() && IsWordChar(sql[j])) ++j;
-      std::string word = sql.substr(i, j - i);
-      std::string low = Lower(word);
+      std::string word_ = sql.substr(i, j - i);
+      std::string low = Lower(word_);
       size_t k = j;
       while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
       bool call = k < sql.size() && sql[k] == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
-      auto f = names.find(low);
-      if (f != names.end() && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
-        out += Quote(f->second);
+      const std::string* f = Stored(names, low, !qualified && tablePlace(j));
+      if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
+        out += Quote(*f);
       else
-        out += word;
+        out += word_;
+      word(low);
       i = j;
     } else {
       out += c;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/PgRows.h"
+#include "testing/RunProgram.h"
 #include "testing/TempPostgres.h"
 
 using namespace ulm::testing;
@@ -24,7 +25,8 @@ class PgRowsTest : public ::testing::Test {
     std::string out;
     ASSERT_TRUE(db->RunSql("CREATE SCHEMA network; CREATE TABLE network.\"Node\" (\"NUMNODE\" INTEGER, \"Name\" "
                            "VARCHAR(20), \"Level\" DOUBLE PRECISION, \"Order\" INTEGER); INSERT INTO network.\"Node\" "
-                           "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4)",
+                           "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4); CREATE TABLE network.lnode (\"LNODE\" "
+                           "INTEGER, \"NUMNODE\" INTEGER); INSERT INTO network.lnode VALUES (7, 1)",
                            out))
         << out;
   }
@@ -48,6 +50,10 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
       {"SELECT group_concat(numnode, ';'), round(sum(level) / 3, 2), round(2.5) FROM node", {{"1;2", "0.75", "3.0"}}},
       {"SELECT node.[Order] FROM node WHERE numnode IN (2)", {{"4"}}},
       {"SELECT numnode > 1, 'level' FROM node ORDER BY numnode", {{"0", "level"}, {"1", "level"}}},
+      // A column named as a table in another case: the table where a table stands, else the column.
+      {"SELECT LNODE FROM lnode WHERE LNODE=7", {{"7"}}},
+      {"SELECT l.LNODE, Node.Name FROM LNODE l INNER JOIN node ON l.NumNode = Node.NumNode", {{"7", "Тк-1"}}},
+      {"SELECT lnode.lnode FROM lnode WHERE [lnode] IN (SELECT LNODE FROM [LNODE])", {{"7"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.sql), c.rows) << c.sql;
   // Changes; an error says what was sent.
@@ -56,6 +62,19 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
   PgRowsResult bad = PgRows(db->Name(), "network", "SELECT nothing FROM node");
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.error.find("sent: SELECT nothing FROM \"Node\""), std::string::npos) << bad.error;
+}
+
+// The same rows for a program in another language: JSON texts, an error on standard error.
+TEST_F(PgRowsTest, ThePgrowsToolPrintsRowsAsJson) {
+  ProgramResult r = RunProgram(BuiltProgram("pgrows"), {db->Name(), "network", "SELECT numnode, name, level FROM node "
+                                                                            "ORDER BY numnode"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "[[\"1\",\"Тк-1\",\"2.0\"],[\"2\",\"\",\"0.25\"]]\n");
+  r = RunProgram(BuiltProgram("pgrows"), {db->Name(), "network", "SELECT 'a\"\\' || chr(9)"});
+  EXPECT_EQ(r.output, "[[\"a\\\"\\\\\\u0009\"]]\n");
+  r = RunProgram(BuiltProgram("pgrows"), {db->Name(), "network", "SELECT nothing FROM node"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("nothing"), std::string::npos) << r.output;
 }
 
 TEST(SqliteRealText, AsSqliteWritesReals) {
