@@ -13,6 +13,7 @@
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "system/Module.h"
+#include "Checkers.h"
 #include "testing/RunProgram.h"
 #include "../Calc.h"
 
@@ -97,7 +98,7 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
   for (const char* cc : {"", "c"}) {
     std::string ln = *cc ? "LNODEC" : "LNODE";
     EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM (SELECT x." + ln + " FROM nodext x INNER JOIN pstation p ON "
-                                   "x.NUMNODE=p.NUMNODE GROUP BY x." + ln + " HAVING Min(x.NODEXT % 2)<>Max(x.NODEXT % 2))"),
+                                   "x.NUMNODE=p.NUMNODE GROUP BY x." + ln + " HAVING Min(x.NODEXT Mod 2)<>Max(x.NODEXT Mod 2))"),
               0)
         << cc;
     EXPECT_EQ(Count(demotest::Net, "SELECT count(DISTINCT x." + ln + ") FROM nodext x INNER JOIN pstation p ON "
@@ -141,8 +142,7 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
     // branches, sources, pumps and regulators, the closed valves and the consumers' loads
     // against the network rows.
     for (const char* checker : {"check_components.py", "check_graph.py"}) {
-      auto r = ulm::testing::RunProgram("/usr/bin/python3",
-                                        {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/" + checker, town, cc});
+      auto r = nostrel_test::RunChecker(checker, {town, cc});
       EXPECT_EQ(r.exitCode, 0) << checker << "\n" << r.output;
       EXPECT_EQ(r.output, "ok\n") << checker;
     }

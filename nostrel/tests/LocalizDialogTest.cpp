@@ -10,7 +10,7 @@
 #include "core/CTime.h"
 #include "nostrel/Localiz.h"
 #include "nostrel/Paths.h"
-#include "testing/RunProgram.h"
+#include "Checkers.h"
 #include "ui/CWnd.h"
 #include "ui/WinMessages.h"
 
@@ -115,8 +115,8 @@ TEST_F(LocalizDialogTest, TheDialogsChoicesAreStored) {
           << "\n";
     }
     out.close();
-    auto r = ulm::testing::RunProgram("/usr/bin/python3", {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_localiz.py",
-                                                           town, file, std::to_string(Count(demotest::Net, "SELECT LOCALIZ FROM locreg"))});
+    auto r = nostrel_test::RunChecker("check_localiz.py",
+                                      {town, file, std::to_string(Count(demotest::Net, "SELECT LOCALIZ FROM locreg"))});
     EXPECT_EQ(r.output, "ok\n");
   }
   // The person's latest region, and its deletion with its objects.

@@ -12,7 +12,7 @@
 #include "DialogAnswers.h"
 #include "nostrel/Nostrel.h"
 #include "nostrel/Paths.h"
-#include "testing/RunProgram.h"
+#include "Checkers.h"
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 #include "ui/Controls.h"
@@ -187,7 +187,7 @@ class PathDemoTest : public demotest::DemoCurBasesTest {
   // Stored rows of one variant: (USEORDER, VIDOBJ, NUM) in order.
   demo::Rows Variant(const std::string& cc, long number, long step, long residue) {
     return Query(demotest::Calc, "SELECT USEORDER, VIDOBJ, NUM FROM pathobj" + cc + " WHERE NUMPATH=" +
-                                     std::to_string(number) + " AND USEORDER>0 AND USEORDER % " + std::to_string(step) +
+                                     std::to_string(number) + " AND USEORDER>0 AND USEORDER Mod " + std::to_string(step) +
                                      "=" + std::to_string(residue) + " ORDER BY USEORDER, VIDOBJ DESC");
   }
   // The network node of a calculation node, and the branch and kind of a calculation edge.
@@ -200,10 +200,10 @@ class PathDemoTest : public demotest::DemoCurBasesTest {
     return r.empty() ? "?" : r[0][0] + "/" + r[0][1];
   }
   std::string Check(const std::string& cc, long number, int criterion, int line, const std::vector<long>& points) {
-    std::vector<std::string> args = {std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_path.py", town, cc,
-                                     std::to_string(number), std::to_string(criterion), std::to_string(line)};
+    std::vector<std::string> args = {town, cc, std::to_string(number), std::to_string(criterion),
+                                     std::to_string(line)};
     for (long p : points) args.push_back(std::to_string(p));
-    auto r = ulm::testing::RunProgram("/usr/bin/python3", args);
+    auto r = nostrel_test::RunChecker("check_path.py", args);
     return r.output;
   }
   std::unique_ptr<CWinApp> m_app;
@@ -298,7 +298,7 @@ TEST_F(PathDemoTest, TracesRunOverTheNetworkGraph) {
     EXPECT_EQ(std::set<std::string>({b[0][0], b[0][1]}), std::set<std::string>({rows[i - 1][1], rows[i + 1][1]}));
   }
   // A heat trace on the supply line is numbered 1, 3, 5 ... like a nominal path.
-  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM tracobj WHERE USEORDER % 2 = 0"), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM tracobj WHERE USEORDER Mod 2 = 0"), 0);
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj"), 0);
 }
 
@@ -314,8 +314,8 @@ TEST_F(PathDemoTest, RefusedBuildsWriteNothing) {
   // Check mode: a dead-end node's only neighbour unticked lies on every chain from it.
   std::set<long> junctions(j.begin(), j.end());
   long leaf = 0, neighbour = 0;
-  for (auto& r : Query(demotest::Net, "SELECT x.NUMNODE, b.NUMNODE, b.ANUMNODE FROM nodext AS x INNER JOIN branch AS b ON "
-                                      "x.NBRANCH=b.NBRANCH GROUP BY x.NUMNODE HAVING count(*)=2")) {
+  for (auto& r : Query(demotest::Net, "SELECT x.NUMNODE, Min(b.NUMNODE), Min(b.ANUMNODE) FROM nodext AS x INNER JOIN branch AS "
+                                      "b ON x.NBRANCH=b.NBRANCH GROUP BY x.NUMNODE HAVING count(*)=2 ORDER BY x.NUMNODE")) {
     long n = std::stol(r[0]), other = std::stol(r[1]) == n ? std::stol(r[2]) : std::stol(r[1]);
     if (junctions.count(other) && other != j.back()) {
       leaf = n, neighbour = other;
@@ -480,7 +480,7 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   // A base whose data source is missing is not offered.
   ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
                                          "(91, 4, 'Нет источника', 'Ulm_NoSuchSource', 3, " + std::to_string(base) + ")"));
-  ASSERT_TRUE(Db(demotest::Calc).Execute("DELETE FROM pathobj WHERE USEORDER % 2 = 0"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("DELETE FROM pathobj WHERE USEORDER Mod 2 = 0"));
   {
     semvolt_test::DialogAnswerer answer(choose(true));
     EXPECT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, nullptr, &name, &line, &comp, &compName), 2);
@@ -489,8 +489,8 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   EXPECT_TRUE(comp.IsOpen());
   comp.Close();
   EXPECT_EQ(std::string(compName.GetString()), "Вариант");
-  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER % 2 = 0"),
-            Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER % 2 = 1"));
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER Mod 2 = 0"),
+            Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER Mod 2 = 1"));
 }
 
 // The parameter dialog: one component is shown chosen and fixed; moving objects changes only the
@@ -571,7 +571,7 @@ TEST_F(PathDemoTest, ASecondNodeOfAPositionIsKeptBesideTheFirst) {
   ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) SELECT " + std::to_string(x) +
                                          ", NUMNODE, GLCOMP FROM lnode WHERE LNODE=" + first));
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE nodext SET LNODE=" + std::to_string(x) + " WHERE NUMNODE=" + node +
-                                        " AND NBRANCH=" + after + " AND NODEXT % 2 = 1"));
+                                        " AND NBRANCH=" + after + " AND NODEXT Mod 2 = 1"));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(MakeCorrespPath(1, 2, 1, number, 1, 1, 2, GetCurDB(4), nullptr), 0);

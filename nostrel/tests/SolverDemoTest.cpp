@@ -11,7 +11,7 @@
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "system/Module.h"
-#include "testing/RunProgram.h"
+#include "Checkers.h"
 #include "testing/TempFolder.h"
 #include "ui/CWinApp.h"
 #include "../Calc.h"
@@ -283,7 +283,7 @@ TEST_F(SolverDemoTest, AutoCalculationClearsWhatStaysUncalculated) {
 TEST_F(SolverDemoTest, PostCalculationQueriesRunInOrder) {
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
   CDatabNet* net = GetCurDB(4);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE R_GTS_Tag (NAME VARCHAR(20))"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE R_GTS_Tag (N COUNTER, NAME VARCHAR(20))"), 1);
   for (const char* name : {"updzeroall", "updRsP1", "updRsQ1", "updRsQ2"})
     ASSERT_EQ(net->ExecuteSQLNet(std::string("CREATE PROCEDURE ") .append(name)
                                      .append(" AS INSERT INTO R_GTS_Tag (NAME) VALUES ('").append(name).append("')")
@@ -296,7 +296,7 @@ TEST_F(SolverDemoTest, PostCalculationQueriesRunInOrder) {
   ASSERT_EQ(net->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
   Command("G");
   std::vector<std::string> ran;
-  for (auto& r : Query(demotest::Net, "SELECT NAME FROM R_GTS_Tag ORDER BY rowid")) ran.push_back(r[0]);
+  for (auto& r : Query(demotest::Net, "SELECT NAME FROM R_GTS_Tag ORDER BY N")) ran.push_back(r[0]);
   EXPECT_EQ(ran, (std::vector<std::string>{"updzeroall", "updRsP1"}));
   m_boxes->Clear();  // the database's error of the failing query
 }
@@ -310,10 +310,9 @@ namespace {
 TEST_F(SolverDemoTest, ResultsAgreeWithANewtonSolution) {
   ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
-  std::string checker = std::string(ULM_SOURCE_DIR) + "/nostrel/tests/check_solution.py";
   for (const char* cc : {"", "c"}) {
     SCOPED_TRACE(cc);
-    auto r = ulm::testing::RunProgram("/usr/bin/python3", {checker, town, cc});
+    auto r = nostrel_test::RunChecker("check_solution.py", {town, cc});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "ok\n");
   }
@@ -322,10 +321,9 @@ TEST_F(SolverDemoTest, ResultsAgreeWithANewtonSolution) {
   ASSERT_EQ(sOpen(&rs, 1), 1);
   int ends = 0, compared = 0;
   std::map<std::string, double> head;
-  for (auto& r : Query(demotest::Net, "SELECT x.NUMNODE || '/' || x.NBRANCH || '/' || (x.NODEXT % 2), x.LNODE FROM nodext "
-                                      "AS x"))
-    for (auto& h : Query(demotest::Calc, "SELECT HEAD FROM lnode WHERE LNODE=" + (r[1].empty() ? "0" : r[1])))
-      if (!h[0].empty()) head[r[0]] = std::stod(h[0]);  // components left uncalculated have none
+  for (auto& r : Query(demotest::Net, "SELECT x.NUMNODE, x.NBRANCH, x.NODEXT Mod 2, x.LNODE FROM nodext AS x"))
+    for (auto& h : Query(demotest::Calc, "SELECT HEAD FROM lnode WHERE LNODE=" + (r[3].empty() ? "0" : r[3])))
+      if (!h[0].empty()) head[r[0] + "/" + r[1] + "/" + r[2]] = std::stod(h[0]);  // uncalculated components have none
   for (; !rs.IsEOF(); rs.MoveNext(), ++ends) {
     std::string key = std::to_string(rs.m_ANUMNODE) + "/" + std::to_string(rs.m_NBRANCH) + "/" +
                       std::to_string(rs.m_FLAGB % 2);

@@ -9,17 +9,17 @@ first of them by priority (a source stands at the first calculation node of its 
 parts without a source are numbered above the highest priority. Prints one line per finding and
 "ok" when everything agrees; the exit code is the number of findings (at most 100).
 """
-import os
-import sqlite3
 import sys
 
 import networkx as nx
 
+import towndb
+
 
 def main():
     town, cc = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else ""
-    calc = sqlite3.connect(os.path.join(town, "calc.mdb"))
-    net = sqlite3.connect(os.path.join(town, "network.mdb"))
+    calc = towndb.connect(town, "calc")
+    net = towndb.connect(town, "network")
     graph = nx.Graph()
     number = {}
     first_of_node = {}

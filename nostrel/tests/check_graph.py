@@ -3,7 +3,7 @@
 
     check_graph.py TOWN_FOLDER SUFFIX
 
-SUFFIX is "" (nominal regime) or "c" (current regime). Reads the bases with sqlite3 and checks:
+SUFFIX is "" (nominal regime) or "c" (current regime). Reads the bases (towndb) and checks:
 - every branch gives one supply edge (FLAGB 1) between the calculation nodes of its odd ends and
   one return edge (FLAGB 2) between those of its even ends, whose resistance is the sum of that
   line's pipe sections (or the zero resistance when they have none);
@@ -22,27 +22,21 @@ Prints one line per finding and "ok" when everything agrees; the exit code is th
 findings (at most 100).
 """
 import os
-import sqlite3
 import sys
 from collections import defaultdict
+
+import towndb
 
 
 def close(a, b, tol=1e-3):
     return abs((a or 0.0) - (b or 0.0)) <= tol * max(1.0, abs(a or 0.0), abs(b or 0.0))
 
 
-def nocase(a, b):
-    a, b = a.casefold(), b.casefold()
-    return (a > b) - (a < b)
-
-
 def main():
     town, cc = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else ""
     nom = cc == ""
-    calc = sqlite3.connect(os.path.join(town, "calc.mdb"))
-    net = sqlite3.connect(os.path.join(town, "network.mdb"))
-    for db in (calc, net):
-        db.create_collation("JETNOCASE", nocase)
+    calc = towndb.connect(town, "calc")
+    net = towndb.connect(town, "network")
     findings = []
     lnode_col = "LNODE" + ("C" if cc else "")
     edges = calc.execute(f"SELECT NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR FROM ledge{cc}").fetchall()

@@ -10,11 +10,11 @@ are the rows of locobj with VIDOBJ 4 (NEDGE numbers). With them, the closed valv
 branches taken out, no source may reach an end of a damaged branch; and each of them must be
 needed: opened alone again, a source reaches the damage through it. Prints "ok" or the findings.
 """
-import os
-import sqlite3
 import sys
 
 import networkx as nx
+
+import towndb
 
 
 def main():
@@ -29,7 +29,7 @@ def main():
                 damaged.add(int(p[1]))
             elif p[0] == "B":
                 branches[int(p[1])] = (int(p[2]), int(p[3]), int(p[4]), p[5] == "1", float(p[6]))
-    calc = sqlite3.connect(os.path.join(town, "calc.mdb"))
+    calc = towndb.connect(town, "calc")
     close = {n for (n,) in calc.execute("SELECT NUM FROM locobj WHERE LOCALIZ=? AND VIDOBJ=4", (localiz,))}
     findings = []
     if not close:

@@ -10,11 +10,11 @@ nodes before and after it), pass the calculation nodes of the given network node
 at the first and end at the last, and every leg between two of them must weigh what networkx's
 shortest path between the same calculation nodes weighs. Prints "ok" or the findings.
 """
-import os
-import sqlite3
 import sys
 
 import networkx as nx
+
+import towndb
 
 
 def weight(flagb, res, length, criterion):
@@ -28,8 +28,8 @@ def weight(flagb, res, length, criterion):
 def main():
     town, cc, numpath, criterion, line = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
     points = [int(p) for p in sys.argv[6:]]
-    calc = sqlite3.connect(os.path.join(town, "calc.mdb"))
-    net = sqlite3.connect(os.path.join(town, "network.mdb"))
+    calc = towndb.connect(town, "calc")
+    net = towndb.connect(town, "network")
     step = 4 if cc == "c" else 2
     residue = (3 if line == 1 else 0) if cc == "c" else (1 if line == 1 else 0)
     rows = calc.execute(f"SELECT USEORDER, VIDOBJ, NUM FROM pathobj{cc} WHERE NUMPATH=? ORDER BY USEORDER, VIDOBJ DESC",

@@ -15,10 +15,11 @@ is the number of findings (at most 100).
 import glob
 import math
 import os
-import sqlite3
 import sys
 
 import numpy as np
+
+import towndb
 
 HEAD_TOL = 0.05
 FLOW_TOL = 0.05
@@ -28,8 +29,8 @@ BALANCE_TOL = 0.01
 
 def main():
     town, cc = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else ""
-    calc = sqlite3.connect(os.path.join(town, "calc.mdb"))
-    net = sqlite3.connect(os.path.join(town, "network.mdb"))
+    calc = towndb.connect(town, "calc")
+    net = towndb.connect(town, "network")
     height = {n: (h or 0.0) for n, h in net.execute("SELECT NUMNODE, GEOHNODE FROM node")}
     findings = []
     comps = [g for (g,) in calc.execute(f"SELECT GLCOMP FROM glcomp{cc} WHERE CALC=2 AND GLCOMP>0")]

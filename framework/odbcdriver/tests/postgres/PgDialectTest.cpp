@@ -82,6 +82,9 @@ TEST_F(PgDialectTest, WritesToOneTableChangeTheSameRows) {
   Both("DELETE * FROM Node WHERE Kind IS NULL");
   Both("DELETE Node.* FROM Node WHERE ID = 2");
   Both("DELETE FROM [Pipe Run] WHERE Diam = 0");
+  // A table named in another case right before its column list.
+  Both("INSERT INTO node(ID,Run) VALUES(30,1)");
+  Both("INSERT INTO NODE(ID, Run) SELECT 31, Run FROM node WHERE ID=30");
   const std::string all = "SELECT ID, Name, Len, Laid, Note, Diam, Pressure FROM [Pipe Run] ORDER BY ID";
   EXPECT_EQ(pg.Query(all), lite.Query(all));
   EXPECT_EQ(pg.Query("SELECT * FROM Node"), lite.Query("SELECT * FROM Node"));

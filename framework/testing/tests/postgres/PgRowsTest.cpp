@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/PgRows.h"
+#include "testing/RunProgram.h"
 #include "testing/TempPostgres.h"
 
 using namespace ulm::testing;
@@ -27,7 +28,9 @@ class PgRowsTest : public ::testing::Test {
                            "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4); CREATE TABLE network.\"desspace\" (\"Person\" "
                            "INTEGER); CREATE TABLE network.\"spacelist\" (\"PERSON\" INTEGER, \"NumSpace\" INTEGER); "
                            "INSERT INTO network.\"spacelist\" VALUES (7, 1); CREATE TABLE network.\"nodext\" (\"NUMNODE\" "
-                           "INTEGER, \"NODEXT\" INTEGER); INSERT INTO network.nodext VALUES (1, 2), (1, 1), (2, 1)",
+                           "INTEGER, \"NODEXT\" INTEGER); INSERT INTO network.nodext VALUES (1, 2), (1, 1), (2, 1); "
+                           "CREATE TABLE network.lnode (\"LNODE\" INTEGER, \"NUMNODE\" INTEGER); INSERT INTO "
+                           "network.lnode VALUES (7, 1)",
                            out))
         << out;
   }
@@ -55,6 +58,9 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
       {"SELECT group_concat(NODEXT) FROM (SELECT NODEXT FROM nodext WHERE NUMNODE = 1 ORDER BY NODEXT) AS e",
        {{"1,2"}}},
       {"SELECT count(*) FROM nodext JOIN node ON node.numnode = nodext.numnode WHERE NODEXT = 1", {{"2"}}},
+      {"SELECT LNODE FROM lnode WHERE LNODE=7", {{"7"}}},
+      {"SELECT l.LNODE, Node.Name FROM LNODE l INNER JOIN node ON l.NumNode = Node.NumNode", {{"7", "Тк-1"}}},
+      {"SELECT lnode.lnode FROM lnode WHERE [lnode] IN (SELECT LNODE FROM [LNODE])", {{"7"}}},
       // A column spelt otherwise in another table is taken as the statement's table spells it.
       {"SELECT person FROM spacelist WHERE Person = 7 AND numspace = 1", {{"7"}}},
   };
@@ -87,6 +93,19 @@ TEST_F(PgRowsTest, ATableAndAColumnOfOneNameAreToldApartByTheirPlace) {
   Run("CREATE VIEW ends AS SELECT numnode FROM nodext");
   Run("DROP TABLE IF EXISTS nodext; DROP TABLE node CASCADE");
   EXPECT_EQ(Run("SELECT count(*) FROM pg_class WHERE relname IN ('nodext', 'ends', 'Node')"), (Rows{{"0"}}));
+}
+
+// The same rows for a program in another language: JSON texts, an error on standard error.
+TEST_F(PgRowsTest, ThePgrowsToolPrintsRowsAsJson) {
+  ProgramResult r = RunProgram(BuiltProgram("pgrows"), {db->Name(), "network", "SELECT numnode, name, level FROM node "
+                                                                            "ORDER BY numnode"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "[[\"1\",\"Тк-1\",\"2.0\"],[\"2\",\"\",\"0.25\"]]\n");
+  r = RunProgram(BuiltProgram("pgrows"), {db->Name(), "network", "SELECT 'a\"\\' || chr(9)"});
+  EXPECT_EQ(r.output, "[[\"a\\\"\\\\\\u0009\"]]\n");
+  r = RunProgram(BuiltProgram("pgrows"), {db->Name(), "network", "SELECT nothing FROM node"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("nothing"), std::string::npos) << r.output;
 }
 
 TEST(SqliteRealText, AsSqliteWritesReals) {
