@@ -137,7 +137,9 @@ TEST_F(NostrelDemoTest, FormMakesBothRegimesAndConnectNumbersComponentsByPriorit
     }
     for (auto& [root, comps] : byRoot) EXPECT_EQ(comps.size(), 1u) << "part " << root;
     for (auto& [comp, roots] : byComp)
-      if (!comp.empty()) EXPECT_EQ(roots.size(), 1u) << "component " << comp;
+      if (!comp.empty()) {
+        EXPECT_EQ(roots.size(), 1u) << "component " << comp;
+      }
     // The same against networkx, with the numbering by source priority; then the edges of
     // branches, sources, pumps and regulators, the closed valves and the consumers' loads
     // against the network rows.

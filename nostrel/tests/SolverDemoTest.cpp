@@ -437,7 +437,9 @@ TEST_F(SolverDemoTest, TheDemoTownsHeadsAndFlowsArePlausible) {
       ++fed;
     }
     EXPECT_GT(fed, 130);
-    if (!*cc) EXPECT_EQ(dry, 0);
+    if (!*cc) {
+      EXPECT_EQ(dry, 0);
+    }
     // Sources: the supply head above the return head, the flow through the head edge from the
     // return side (negative along the edge from the middle node) and within the pumps' range.
     for (auto& r : Query(demotest::Net, "SELECT QCALC" + col + ", HIN" + col + ", HOUT" + col + ", QMINPST" +

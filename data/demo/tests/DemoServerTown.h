@@ -122,7 +122,9 @@ inline void CopyServerTown(const std::string& to) {
            "/', '" + to + "/') WHERE strpos(" + f[2] + " COLLATE \"C\", '" + from + "/') > 0;";
   }
   std::string out;
-  if (!sql.empty()) ASSERT_TRUE(db->RunSql(sql, out)) << out;
+  if (!sql.empty()) {
+    ASSERT_TRUE(db->RunSql(sql, out)) << out;
+  }
 }
 
 }  // namespace demotest
