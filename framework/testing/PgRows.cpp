@@ -59,9 +59,13 @@ const std::set<std::string>& Functions() {
   return f;
 }
 
-// The schema's tables, views and columns by their names in lower case.
-std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& schema) {
-  std::map<std::string, std::string> names;
+// The schema's tables and views, and their columns, by their names in lower case.
+struct SchemaNames {
+  std::map<std::string, std::string> tables, columns;
+};
+
+SchemaNames ReadSchemaNames(PGconn* c, const std::string& schema) {
+  SchemaNames names;
   const char* params[] = {schema.c_str()};
   PGresult* r = PQexecParams(
       c,
@@ -70,20 +74,57 @@ std::map<std::string, std::string> SchemaNames(PGconn* c, const std::string& sch
       "WHERE n.nspname = $1 AND c.relkind IN ('r', 'v', 'p', 'm', 'f')",
       1, nullptr, params, nullptr, nullptr, 0);
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
-    for (int i = 0; i < PQntuples(r); ++i)
-      for (int f = 0; f < 2; ++f) {
-        if (PQgetisnull(r, i, f)) continue;
-        std::string n = PQgetvalue(r, i, f);
-        names.emplace(Lower(n), n);
-      }
+    for (int i = 0; i < PQntuples(r); ++i) {
+      std::string t = PQgetvalue(r, i, 0);
+      names.tables.emplace(Lower(t), t);
+      if (PQgetisnull(r, i, 1)) continue;
+      std::string n = PQgetvalue(r, i, 1);
+      names.columns.emplace(Lower(n), n);
+    }
   PQclear(r);
   return names;
 }
 
+// The last word of text before its end, in lower case (empty when a sign stands there).
+std::string WordBefore(const std::string& text) {
+  size_t e = text.size();
+  while (e > 0 && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+  size_t b = e;
+  while (b > 0 && IsWordChar(text[b - 1])) --b;
+  return Lower(text.substr(b, e - b));
+}
+
+// The stored spelling of a name written at the end of out (what the statement holds before it)
+// and followed by next: where a table and a column share a name in another case (table nodext,
+// column NODEXT), the place decides: after FROM, JOIN, INTO, UPDATE, TABLE, a trigger's ON, or
+// before a '.', the table; else the column.
+const std::string* StoredName(const SchemaNames& names, const std::string& low, const std::string& out, char next) {
+  auto t = names.tables.find(low), c = names.columns.find(low);
+  if (t == names.tables.end()) return c == names.columns.end() ? nullptr : &c->second;
+  if (c == names.columns.end()) return &t->second;
+  if (!out.empty() && out.back() == '.') return &c->second;
+  if (next == '.') return &t->second;
+  static const std::set<std::string> tableBefore = {"from", "join", "into", "update", "table"};
+  const std::string before = WordBefore(out);
+  if (tableBefore.count(before)) return &t->second;
+  if (before == "on") {
+    std::string rest = out;
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+    rest.resize(rest.size() - 2);
+    static const std::set<std::string> writes = {"insert", "update", "delete", "of"};
+    if (writes.count(WordBefore(rest))) return &t->second;
+  }
+  return &c->second;
+}
+
 // Quotes the names of the schema as stored; brackets become quotes.
-std::string QuoteNames(const std::string& sql, const std::map<std::string, std::string>& names) {
+std::string QuoteNames(const std::string& sql, const SchemaNames& names) {
   std::string out;
   size_t i = 0;
+  auto nextAfter = [&](size_t j) {
+    while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+    return j < sql.size() ? sql[j] : '\0';
+  };
   while (i < sql.size()) {
     char c = sql[i];
     if (c == '\'' || c == '"') {
@@ -91,8 +132,8 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
       std::string token = sql.substr(i, j + 1 - i);
       if (c == '"') {
-        auto f = names.find(Lower(token.substr(1, token.size() - 2)));
-        if (f != names.end()) token = Quote(f->second);
+        const std::string* f = StoredName(names, Lower(token.substr(1, token.size() - 2)), out, nextAfter(j + 1));
+        if (f) token = Quote(*f);
       }
       out += token;
       i = j + 1;
@@ -100,8 +141,8 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       size_t j = sql.find(']', i);
       if (j == std::string::npos) j = sql.size();
       std::string name = sql.substr(i + 1, j - i - 1);
-      auto f = names.find(Lower(name));
-      out += Quote(f != names.end() ? f->second : name);
+      const std::string* f = StoredName(names, Lower(name), out, nextAfter(j + 1));
+      out += Quote(f ? *f : name);
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
       size_t j = sql.find('\n', i);
@@ -113,13 +154,12 @@ std::string QuoteNames(const std::string& sql, const std::map<std::string, std::
       while (j < sql.size() && IsWordChar(sql[j])) ++j;
       std::string word = sql.substr(i, j - i);
       std::string low = Lower(word);
-      size_t k = j;
-      while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
-      bool call = k < sql.size() && sql[k] == '(';
+      const char next = nextAfter(j);
+      bool call = next == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
-      auto f = names.find(low);
-      if (f != names.end() && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
-        out += Quote(f->second);
+      const std::string* f = StoredName(names, low, out, next);
+      if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
+        out += Quote(*f);
       else
         out += word;
       i = j;
@@ -249,14 +289,14 @@ std::string PgRowsStatement(const std::string& database, const std::string& sche
   Connection conn;
   std::string error;
   if (!Connect(conn, database, schema, error)) return sql;
-  return RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  return RewriteFunctions(QuoteNames(sql, ReadSchemaNames(conn.c, schema)));
 }
 
 PgRowsResult PgRows(const std::string& database, const std::string& schema, const std::string& sql) {
   PgRowsResult result;
   Connection conn;
   if (!Connect(conn, database, schema, result.error)) return result;
-  const std::string statement = RewriteFunctions(QuoteNames(sql, SchemaNames(conn.c, schema)));
+  const std::string statement = RewriteFunctions(QuoteNames(sql, ReadSchemaNames(conn.c, schema)));
   PGresult* r = PQexec(conn.c, statement.c_str());
   ExecStatusType st = PQresultStatus(r);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {

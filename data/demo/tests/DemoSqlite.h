@@ -93,4 +93,30 @@ inline void RefuseWrites(const std::string& file, const std::string& table, cons
                  name + "()");
 }
 
+// ---- Engine-aware helpers: one form for a base on a file and for its schema on the server.
+
+// Ends every refusal RefuseWrites set on `table`.
+inline void AllowWrites(const std::string& file, const std::string& table) {
+  if (ServerSchemaOf(file).empty()) {
+    for (const auto& r : Sql(file, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ulm_refuse_%' "
+                                   "AND lower(tbl_name) = lower('" + table + "')"))
+      Exec(file, "DROP TRIGGER " + r[0]);
+    return;
+  }
+  for (const auto& r : Sql(file, "SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                 "WHERE c.relnamespace = current_schema()::regnamespace AND t.tgname LIKE 'ulm_refuse_%' "
+                                 "AND lower(c.relname) = lower('" + table + "')"))
+    Exec(file, "DROP FUNCTION " + r[0] + "() CASCADE");
+}
+
+// Whether the base holds a table of that name (in any case).
+inline bool HasTable(const std::string& file, const std::string& table) {
+  const std::string sql =
+      ServerSchemaOf(file).empty()
+          ? "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND lower(name) = lower('" + table + "')"
+          : "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind IN ('r', 'v') "
+            "AND lower(relname) = lower('" + table + "')";
+  return Sql(file, sql).at(0).at(0) != "0";
+}
+
 }  // namespace demotest

@@ -24,7 +24,8 @@ class PgRowsTest : public ::testing::Test {
     std::string out;
     ASSERT_TRUE(db->RunSql("CREATE SCHEMA network; CREATE TABLE network.\"Node\" (\"NUMNODE\" INTEGER, \"Name\" "
                            "VARCHAR(20), \"Level\" DOUBLE PRECISION, \"Order\" INTEGER); INSERT INTO network.\"Node\" "
-                           "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4)",
+                           "VALUES (1, 'Тк-1', 2, 3), (2, NULL, 0.25, 4); CREATE TABLE network.nodext (\"NUMNODE\" INTEGER, "
+                           "\"NODEXT\" INTEGER); INSERT INTO network.nodext VALUES (1, 1), (1, 2), (2, 3)",
                            out))
         << out;
   }
@@ -48,6 +49,9 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
       {"SELECT group_concat(numnode, ';'), round(sum(level) / 3, 2), round(2.5) FROM node", {{"1;2", "0.75", "3.0"}}},
       {"SELECT node.[Order] FROM node WHERE numnode IN (2)", {{"4"}}},
       {"SELECT numnode > 1, 'level' FROM node ORDER BY numnode", {{"0", "level"}, {"1", "level"}}},
+      // A table and its column of one name in another case: the place tells which is meant.
+      {"SELECT count(*), max(nodext.NODEXT) FROM NODEXT WHERE nodext % 2 = 1", {{"2", "3"}}},
+      {"SELECT count(*) FROM node JOIN nodext ON nodext.numnode = node.numnode AND [nodext] = 2", {{"1"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.sql), c.rows) << c.sql;
   // Changes; an error says what was sent.
