@@ -96,14 +96,17 @@ std::string WordBefore(const std::string& text) {
 
 // The stored spelling of a name written at the end of out (what the statement holds before it)
 // and followed by next: where a table and a column share a name in another case (table nodext,
-// column NODEXT), the place decides: after FROM, JOIN, INTO, UPDATE, TABLE, a trigger's ON, or
-// before a '.', the table; else the column.
-const std::string* StoredName(const SchemaNames& names, const std::string& low, const std::string& out, char next) {
+// column NODEXT), the place decides: after FROM, JOIN, INTO, UPDATE, TABLE, a trigger's ON, a comma
+// of a FROM list (fromList), or before a '.', the table; else the column.
+const std::string* StoredName(const SchemaNames& names, const std::string& low, const std::string& out, char next,
+                              bool fromList) {
   auto t = names.tables.find(low), c = names.columns.find(low);
   if (t == names.tables.end()) return c == names.columns.end() ? nullptr : &c->second;
   if (c == names.columns.end()) return &t->second;
   if (!out.empty() && out.back() == '.') return &c->second;
   if (next == '.') return &t->second;
+  const size_t last = out.find_last_not_of(" \t\r\n");
+  if (fromList && last != std::string::npos && out[last] == ',') return &t->second;
   static const std::set<std::string> tableBefore = {"from", "join", "into", "update", "table"};
   const std::string before = WordBefore(out);
   if (tableBefore.count(before)) return &t->second;
@@ -121,6 +124,8 @@ const std::string* StoredName(const SchemaNames& names, const std::string& low, 
 std::string QuoteNames(const std::string& sql, const SchemaNames& names) {
   std::string out;
   size_t i = 0;
+  // Per depth of parentheses: whether the statement is in a FROM list there.
+  std::vector<bool> fromList{false};
   auto nextAfter = [&](size_t j) {
     while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
     return j < sql.size() ? sql[j] : '\0';
@@ -132,7 +137,8 @@ std::string QuoteNames(const std::string& sql, const SchemaNames& names) {
       while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
       std::string token = sql.substr(i, j + 1 - i);
       if (c == '"') {
-        const std::string* f = StoredName(names, Lower(token.substr(1, token.size() - 2)), out, nextAfter(j + 1));
+        const std::string* f = StoredName(names, Lower(token.substr(1, token.size() - 2)), out, nextAfter(j + 1),
+                                          fromList.back());
         if (f) token = Quote(*f);
       }
       out += token;
@@ -141,7 +147,7 @@ std::string QuoteNames(const std::string& sql, const SchemaNames& names) {
       size_t j = sql.find(']', i);
       if (j == std::string::npos) j = sql.size();
       std::string name = sql.substr(i + 1, j - i - 1);
-      const std::string* f = StoredName(names, Lower(name), out, nextAfter(j + 1));
+      const std::string* f = StoredName(names, Lower(name), out, nextAfter(j + 1), fromList.back());
       out += Quote(f ? *f : name);
       i = j + 1;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
@@ -157,13 +163,21 @@ std::string QuoteNames(const std::string& sql, const SchemaNames& names) {
       const char next = nextAfter(j);
       bool call = next == '(';
       bool qualified = i > 0 && sql[i - 1] == '.';
-      const std::string* f = StoredName(names, low, out, next);
+      const std::string* f = StoredName(names, low, out, next, fromList.back());
       if (f && (qualified || (!Keywords().count(low) && !(call && Functions().count(low)))))
         out += Quote(*f);
       else
         out += word;
+      static const std::set<std::string> listEnds = {"where", "group", "order", "having", "limit", "on",  "using",
+                                                     "union", "select", "set",  "values", "join",  "except"};
+      if (!qualified && low == "from")
+        fromList.back() = true;
+      else if (!qualified && listEnds.count(low))
+        fromList.back() = false;
       i = j;
     } else {
+      if (c == '(') fromList.push_back(false);
+      if (c == ')' && fromList.size() > 1) fromList.pop_back();
       out += c;
       ++i;
     }

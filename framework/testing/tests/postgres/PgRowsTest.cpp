@@ -52,6 +52,9 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
       // A table and its column of one name in another case: the place tells which is meant.
       {"SELECT count(*), max(nodext.NODEXT) FROM NODEXT WHERE nodext % 2 = 1", {{"2", "3"}}},
       {"SELECT count(*) FROM node JOIN nodext ON nodext.numnode = node.numnode AND [nodext] = 2", {{"1"}}},
+      {"SELECT n.numnode, x.nodext FROM node n, nodext x WHERE x.numnode = n.numnode AND nodext IN "
+       "(SELECT max(nodext) FROM nodext)",
+       {{"2", "3"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.sql), c.rows) << c.sql;
   // Changes; an error says what was sent.
