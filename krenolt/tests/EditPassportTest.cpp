@@ -3,6 +3,7 @@
 // topology, and the values of a node's stored characteristic query.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -138,9 +139,11 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   ASSERT_TRUE(node && other);
   // The demo town's query of nodes (graphics base, over the linked node table): the name and the
   // ground level.
-  const auto row = Sql(File("network.mdb"), "SELECT NAMENODE, printf('%.1f', GEOHNODE) FROM node WHERE NUMNODE = " +
+  const auto row = Sql(File("network.mdb"), "SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE = " +
                                                 std::to_string(node->m_NUM));
   ASSERT_EQ(row.size(), 1u);
+  char level[32];
+  snprintf(level, sizeof level, "%.1f", std::stod(row[0][1]));
   EditEnv().NumSqlNode = 2;
   v->m_editMode = v->m_prevEditMode = 2;
   v->SelectObj(node);
@@ -148,7 +151,7 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   ASSERT_EQ(CharacteristicFromQuery(v, false, values), 1);
   ASSERT_EQ(values.GetCount(), 2);
   EXPECT_EQ(values.GetHead(), CString(row[0][0].c_str()));
-  EXPECT_EQ(values.GetTail(), CString(("Отм. " + row[0][1]).c_str()));
+  EXPECT_EQ(values.GetTail(), CString((std::string("Отм. ") + level).c_str()));
   EXPECT_EQ(v->m_editMode, 13);
   // A node without a row of its query (its network row gone): said so, nothing else.
   Sql(File("network.mdb"), "DELETE FROM node WHERE NUMNODE = " + std::to_string(other->m_NUM));

@@ -137,8 +137,7 @@ TEST_F(EditRecordsTest, AFailureAtTheLastWriteLeavesNoneOfTheOperationsRows) {
   const long nodes = Count("SELECT count(*) FROM node"), branches = Count("SELECT count(*) FROM branch"),
              ends = Count("SELECT count(*) FROM nodext");
   // The new node's return end is the operation's last row.
-  Exec(Net(), "CREATE TRIGGER refuse BEFORE INSERT ON nodext WHEN NEW.NUMNODE > (SELECT max(NUMNODE) - 1 FROM node) "
-              "AND NEW.NODEXT = 2 BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  RefuseWrites(Net(), "nodext", "INSERT", "NEW.NUMNODE > (SELECT max(NUMNODE) - 1 FROM node) AND NEW.NODEXT = 2");
   CParNode page;
   NewNodePage(page, 4, "ТК-9001");
   page.m_nObjNum = int(a);
@@ -170,8 +169,8 @@ TEST_F(EditRecordsTest, ANodeSetIntoABranchIsWrittenWithItsCutOrNotAtAll) {
   };
   const auto before = snapshot();
   // The new node's end on the new branch is the operation's last row.
-  Exec(Net(), "CREATE TRIGGER refuse BEFORE INSERT ON nodext WHEN NEW.NBRANCH = (SELECT max(NBRANCH) FROM branch) "
-              "AND NEW.NUMNODE = (SELECT max(NUMNODE) FROM node) BEGIN SELECT RAISE(ABORT, 'no writing here'); END");
+  RefuseWrites(Net(), "nodext", "INSERT",
+               "NEW.NBRANCH = (SELECT max(NBRANCH) FROM branch) AND NEW.NUMNODE = (SELECT max(NUMNODE) FROM node)");
   CParNode page;
   NewNodePage(page, 5, "ТК-9100");
   page.m_nSplitBranch = std::stol(B);
@@ -180,9 +179,9 @@ TEST_F(EditRecordsTest, ANodeSetIntoABranchIsWrittenWithItsCutOrNotAtAll) {
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(page.m_nSplitNewBranch, 0);
   ASSERT_FALSE(m_boxes->Boxes().empty());
-  EXPECT_NE(m_boxes->Boxes().back().text.find("no writing here"), std::string::npos);
+  EXPECT_NE(m_boxes->Boxes().back().text.find("refused by the test"), std::string::npos);
   // Without the refusal the node, the cut and the ends are written together.
-  Exec(Net(), "DROP TRIGGER refuse");
+  AllowWrites(Net(), "nodext");
   ASSERT_TRUE(page.WriteOperation());
   const std::string n = std::to_string(page.m_nObjNum), nb = std::to_string(page.m_nSplitNewBranch);
   EXPECT_EQ(Sql(Net(), "SELECT ANUMNODE FROM branch WHERE NBRANCH = " + B)[0][0], n);
@@ -192,8 +191,9 @@ TEST_F(EditRecordsTest, ANodeSetIntoABranchIsWrittenWithItsCutOrNotAtAll) {
   m_boxes.reset();
 }
 
-// Another user holds a write transaction on the network base: the lock window shows; released, the
-// new node is written; given up, nothing is.
+// Another user is writing a node under the number the new node takes, in a transaction it rolls back
+// in the end (on a file that user holds the whole base, on a server the row's key): the lock window
+// shows; released, the new node is written; given up, nothing is.
 int g_lockShown = 0;
 bool g_giveUp = false;
 std::string g_release;
@@ -211,9 +211,10 @@ TEST_F(EditRecordsTest, ALockOfAnotherUserIsWaitedOutOrGivenUp) {
     const std::string ready = File(giveUp ? "ready2" : "ready1");
     g_release = File(giveUp ? "release2" : "release1");
     const long nodes = Count("SELECT count(*) FROM node");
+    const std::string key = std::to_string(Count("SELECT max(NUMNODE) FROM node") + 1);
     const std::string cmd = "'" + ulm::testing::BuiltProgram("semvolt_lockholder") +
-                            "' Ulm_Net \"UPDATE node SET SOST = SOST WHERE NUMNODE = 1\" '" + ready + "' '" + g_release +
-                            "' >/dev/null 2>&1 &";
+                            "' Ulm_Net \"INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, INDNODE, SQX, SQY) VALUES (" + key +
+                            ", 'held', 3, 4, 0, 0)\" '" + ready + "' '" + g_release + "' rollback >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

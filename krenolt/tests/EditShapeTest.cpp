@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
@@ -71,6 +72,16 @@ TEST(EditShape, FiguresAreSquaredOrMappedOntoTheirOffsets) {
   EXPECT_FALSE(GetFigureMap(&flat, m11, m12, m21, m22, 1, 0, 0, 1));
 }
 
+// A value of the program's settings changed for one test and given back after it, as the settings
+// stay loaded for the tests that follow.
+template <class T>
+struct Changed {
+  T& value;
+  const T before;
+  Changed(T& v, std::type_identity_t<T> now) : value(v), before(v) { value = now; }
+  ~Changed() { value = before; }
+};
+
 class EditShapeTest : public MapWindowTest {
  protected:
   void SetUp() override {
@@ -94,9 +105,9 @@ TEST_F(EditShapeTest, ALabelTakesItsTypesDirectionAndAnOddOutlineStays) {
   }
   ASSERT_NE(label, nullptr);
   CUstTpName& s = *FindUstTpName(GetCurCnNum(), VID_NODENAME, label->m_TYPE);
-  s.Direct = 2;
-  s.PrimTextW = 0;
-  s.PrimTextH = 0;
+  Changed direct(s.Direct, 2);
+  Changed width(s.PrimTextW, 0);
+  Changed height(s.PrimTextH, 0);
   const CPoint P0 = label->m_XY[0], P1 = label->m_XY[1];
   const int h = label->m_XY[2].x;
   const double length = std::hypot(double(P1.x - P0.x), double(P1.y - P0.y));
@@ -122,7 +133,7 @@ TEST_F(EditShapeTest, ALabelTakesItsTypesDirectionAndAnOddOutlineStays) {
     outline->AddPoint(p.x, p.y);
   outline->SetClosed(true);
   doc->AddScrObj(outline);
-  FindUstTpLine(GetCurCnNum(), VID_LINE, 1)->TypEq = 1;
+  Changed squared(FindUstTpLine(GetCurCnNum(), VID_LINE, 1)->TypEq, 1);
   v->DeselectAll(false);
   v->m_editMode = 6;
   v->SelectObj(outline);

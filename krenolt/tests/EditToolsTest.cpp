@@ -277,7 +277,7 @@ TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeCh
   // Written to the screen tables of the base its type's level belongs to.
   std::vector<std::vector<std::string>> rows;
   for (const char* base : {"town.mdb", "graphics.mdb", "network.mdb"}) {
-    if (Sql(File(base), "SELECT count(*) FROM sqlite_master WHERE name = 'scrc'")[0][0] == "0") continue;
+    if (!HasTable(File(base), "scrc")) continue;
     auto found = Sql(File(base), "SELECT TYPE FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(obj->m_NUM));
     rows.insert(rows.end(), found.begin(), found.end());
   }

@@ -95,32 +95,36 @@ inline std::string RefuseWrites(const std::string& file, const std::string& tabl
   return name;
 }
 
-// Engine-aware helpers for checks that differ between a file and the server.
+// ---- Engine-aware helpers: one form for a base on a file and for its schema on the server ----
 
-// Takes back every RefuseWrites of `table`: its writes go through again.
+// Ends every refusal RefuseWrites set on `table`: its writes go through again.
 inline void AllowWrites(const std::string& file, const std::string& table) {
   if (ServerSchemaOf(file).empty()) {
-    for (const auto& row : Sql(file, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ulm\\_refuse\\_%' "
-                                     "ESCAPE '\\' AND lower(tbl_name) = lower('" + table + "')"))
-      Exec(file, "DROP TRIGGER " + row[0]);
+    for (const auto& r : Sql(file, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ulm_refuse_%' "
+                                   "AND lower(tbl_name) = lower('" + table + "')"))
+      Exec(file, "DROP TRIGGER " + r[0]);
     return;
   }
-  Exec(file, "DO $$ DECLARE ulm_t record; BEGIN FOR ulm_t IN SELECT tg.tgname, cl.relname FROM pg_trigger tg "
-             "JOIN pg_class cl ON cl.oid = tg.tgrelid WHERE cl.relnamespace = current_schema()::regnamespace AND "
-             "lower(cl.relname) = lower('" + table + "') AND tg.tgname LIKE 'ulm\\_refuse\\_%' LOOP EXECUTE "
-             "format('DROP TRIGGER %I ON %I', ulm_t.tgname, ulm_t.relname); END LOOP; END $$");
+  for (const auto& r : Sql(file, "SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                 "WHERE c.relnamespace = current_schema()::regnamespace AND t.tgname LIKE 'ulm_refuse_%' "
+                                 "AND lower(c.relname) = lower('" + table + "')"))
+    Exec(file, "DROP FUNCTION " + r[0] + "() CASCADE");
 }
-
-}  // namespace demotest
-
-// ---- Statements whose form differs between the engines ----
-
-namespace demotest {
 
 // Drops a table of a base; on the server also the links and stored queries of any base that read
 // it (on a file they stay, and fail when used).
 inline void DropTable(const std::string& file, const std::string& table) {
   Exec(file, "DROP TABLE " + table + (ServerSchemaOf(file).empty() ? "" : " CASCADE"));
+}
+
+// Whether the base holds a table of that name (in any case).
+inline bool HasTable(const std::string& file, const std::string& table) {
+  const std::string sql =
+      ServerSchemaOf(file).empty()
+          ? "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND lower(name) = lower('" + table + "')"
+          : "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind IN ('r', 'v') "
+            "AND lower(relname) = lower('" + table + "')";
+  return Sql(file, sql).at(0).at(0) != "0";
 }
 
 }  // namespace demotest

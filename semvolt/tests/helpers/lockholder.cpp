@@ -1,5 +1,6 @@
 // Test helper: holds a write transaction on a data source until a file appears (or a time runs
 // out), as another user of the database would. Usage: lockholder DSN STATEMENT READYFILE RELEASEFILE
+// [rollback]; with "rollback" the transaction is rolled back at the end instead of committed.
 #include <sql.h>
 #include <sqlext.h>
 
@@ -11,7 +12,7 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "rollback")) return 2;
   SQLHENV env;
   SQLHDBC dbc;
   SQLHSTMT st;
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 600 && !std::filesystem::exists(release); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+  SQLEndTran(SQL_HANDLE_DBC, dbc, argc == 6 ? SQL_ROLLBACK : SQL_COMMIT);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   SQLDisconnect(dbc);
   return 0;

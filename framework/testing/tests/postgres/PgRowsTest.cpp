@@ -61,6 +61,8 @@ TEST_F(PgRowsTest, NamesInAnyCaseAndSqliteFunctionsAndTexts) {
       {"SELECT LNODE FROM lnode WHERE LNODE=7", {{"7"}}},
       {"SELECT l.LNODE, Node.Name FROM LNODE l INNER JOIN node ON l.NumNode = Node.NumNode", {{"7", "Тк-1"}}},
       {"SELECT lnode.lnode FROM lnode WHERE [lnode] IN (SELECT LNODE FROM [LNODE])", {{"7"}}},
+      {"SELECT count(*), max(nodext.NODEXT) FROM NODEXT WHERE nodext % 2 = 1", {{"2", "1"}}},
+      {"SELECT count(*) FROM node JOIN nodext ON nodext.numnode = node.numnode AND [nodext] = 2", {{"1"}}},
       // A column spelt otherwise in another table is taken as the statement's table spells it.
       {"SELECT person FROM spacelist WHERE Person = 7 AND numspace = 1", {{"7"}}},
   };
