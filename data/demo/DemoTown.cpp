@@ -1,5 +1,6 @@
 #include "DemoTown.h"
 
+#include "DemoAddressNames.h"
 #include "DemoCharacteristics.h"
 #include "DemoEditing.h"
 #include "DemoCalc.h"
@@ -1593,6 +1594,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteMapFigures(kSquare);
     WriteEditingData();
     WriteCharacteristicQueries();
+    WriteAddressNames();
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteSettings(o);

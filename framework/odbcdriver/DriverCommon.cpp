@@ -24,13 +24,10 @@ namespace {
 
 // Maps an engine error (codes as in Engine.h, the engine's message) to the Access state and
 // native code.
-SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_view context) {
-  if ((rc & 0xff) == erc::Auth) {
-    Dbc* c = h->type == SQL_HANDLE_STMT ? static_cast<Stmt*>(h)->dbc
-             : h->type == SQL_HANDLE_DBC ? static_cast<Dbc*>(h)
-                                         : nullptr;
-    if (c && (!c->refusedTable.empty() || c->refusedDefinition)) return RefusedError(h, c);
-  }
+SQLRETURN ReportError(Handle* h, Dbc* dbc, int rc, int ext, std::string msg, std::string_view context) {
+  if ((rc & 0xff) == erc::Auth && dbc && (!dbc->refusedTable.empty() || dbc->refusedDefinition))
+    return RefusedError(h, dbc);
+
   if (!context.empty()) msg = std::string(context) + ": " + msg;
   int primary = rc & 0xff;
   const char* state = "S1000";
@@ -77,6 +74,9 @@ SQLRETURN ReportError(Handle* h, int rc, int ext, std::string msg, std::string_v
       // Compile errors: tell missing objects from syntax errors as Access does.
       if (ext == erc::ErrorNoTable || msg.find("no such table") != std::string::npos ||
           msg.find("no such view") != std::string::npos) {
+        // A link whose file is missing is reported as the missing file, as Access does.
+        if (const BrokenLink* broken = dbc ? BrokenLinkNamed(dbc, msg) : nullptr)
+          return BrokenLinkError(h, *broken);
         state = "S0002";
         native = -1305;
       } else if (ext == erc::ErrorNoColumn || msg.find("no such column") != std::string::npos) {
@@ -131,8 +131,29 @@ SQLRETURN NotOnThisEngine(Handle* h, std::string_view what) {
 }
 
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context) {
-  if (!c || !c->engine) return ReportError(h, rc, rc, "error " + std::to_string(rc), context);
-  return ReportError(h, rc, c->engine->ErrorCode(), c->engine->ErrorMessage(), context);
+  if (!c || !c->engine) return ReportError(h, c, rc, rc, "error " + std::to_string(rc), context);
+  return ReportError(h, c, rc, c->engine->ErrorCode(), c->engine->ErrorMessage(), context);
+}
+
+const BrokenLink* BrokenLinkNamed(Dbc* c, std::string_view text) {
+  auto word = [](char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+           (static_cast<unsigned char>(ch) & 0x80);
+  };
+  for (const BrokenLink& b : c->brokenLinks) {
+    if (b.name.empty() || b.name.size() > text.size()) continue;
+    for (size_t at = 0; at + b.name.size() <= text.size(); ++at) {
+      if (!EqualNoCase(text.substr(at, b.name.size()), b.name)) continue;
+      bool before = at == 0 || !word(text[at - 1]);
+      bool after = at + b.name.size() == text.size() || !word(text[at + b.name.size()]);
+      if (before && after) return &b;
+    }
+  }
+  return nullptr;
+}
+
+SQLRETURN BrokenLinkError(Handle* h, const BrokenLink& link) {
+  return h->Error("S1000", link.native, link.message);
 }
 
 std::string ToUpperAscii(std::string_view s) {

@@ -72,7 +72,11 @@ void CreateMissingQueryViews(Dbc* c) {
     if (!q.params.empty()) continue;
     if (!c->engine->HasObject(q.name, false)) {
       Handle scratch(SQL_HANDLE_DBC);
-      CreateQueryView(c, q, &scratch);
+      // A query over a link whose source cannot be reached says so where it is used.
+      if (!CreateQueryView(c, q, &scratch) && !scratch.diag.empty())
+        if (const BrokenLink* broken = BrokenLinkNamed(c, scratch.diag[0].message);
+            broken || scratch.diag[0].native == -1811 || scratch.diag[0].native == -1206)
+          c->brokenLinks.push_back({q.name, scratch.diag[0].message, scratch.diag[0].native});
     }
   }
 }
@@ -221,6 +225,7 @@ void Disconnect(Dbc* c) {
   c->engine.reset();
   c->db = nullptr;
   c->links.clear();
+  c->brokenLinks.clear();
   c->hiddenPages.clear();
   c->openTxn = false;
 }

@@ -70,6 +70,15 @@ struct LinkedTable {
   std::string sourceDb;
   std::string sourceTable;
   std::string schema;  // the schema name the source database is attached under
+  bool view = false;   // reached through a temporary view of the connection under the link's name
+};
+
+// A link whose source database cannot be reached (a file missing or unreadable, a schema missing):
+// a statement that names it fails with this message instead of finding no table.
+struct BrokenLink {
+  std::string name;
+  std::string message;
+  int native = -1811;  // a file missing; -1206 a file that is no database
 };
 
 struct Dbc : Handle {
@@ -91,6 +100,7 @@ struct Dbc : Handle {
   SQLUINTEGER txnIsolation = SQL_TXN_SERIALIZABLE;
   std::vector<Stmt*> statements;
   std::vector<LinkedTable> links;
+  std::vector<BrokenLink> brokenLinks;
   bool linksDirty = false;  // the link table changed inside a transaction
   int linkSerial = 0;
   // What the connection's authorizer last refused: a table of an attached file that no link names,
@@ -257,7 +267,12 @@ SQLRETURN RefusedError(Handle* h, Dbc* c);
 std::string HiddenTableOf(Dbc* c, EngineStatement* st);
 // Whether the name is a linked table's.
 bool IsLinkName(Dbc* c, std::string_view name);
-// For the translator: the linked table itself (schema.table) of a link under another name.
+// The link that cannot reach its source named in an engine's message or as a table (as a whole
+// name, in any case); null when there is none.
+const BrokenLink* BrokenLinkNamed(Dbc* c, std::string_view text);
+// The error of a statement that names a link whose source database cannot be reached.
+SQLRETURN BrokenLinkError(Handle* h, const BrokenLink& link);
+// For the translator: the linked table itself (schema.table) of a link reached through a view.
 ulmjet::LinkSources LinkSourcesOf(Dbc* c);
 // The query that lists the link table as NAME, source file, source table (empty when there is
 // none); a table with a single SOURCE column names the file, the source table then being NAME.

@@ -1136,6 +1136,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
     std::string hidden = HiddenTableOf(c, s->main.get());
     if (!hidden.empty()) {
       s->main.reset();
+      if (const BrokenLink* broken = BrokenLinkNamed(c, hidden)) return BrokenLinkError(s, *broken);
       return s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'.");
     }
     // More text after the statement is not run silently.
@@ -1412,8 +1413,12 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     if (!prepared) continue;
     EngineStatement* st = prepared.get();
     std::string hidden = HiddenTableOf(c, st);
-    if (!hidden.empty())
-      return fail(s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'."), erc::Error);
+    if (!hidden.empty()) {
+      const BrokenLink* broken = BrokenLinkNamed(c, hidden);
+      return fail(broken ? BrokenLinkError(s, *broken)
+                         : s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'."),
+                  erc::Error);
+    }
     rc = BindParams(s, st, offset);
     if (rc != erc::Ok) return fail(s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR, rc);
     bool last = i + 1 == run.size();

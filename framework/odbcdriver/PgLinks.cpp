@@ -56,6 +56,7 @@ void RefreshPgLinks(Dbc* c) {
   Engine& e = *c->engine;
   c->linksDirty = false;
   c->links.clear();
+  c->brokenLinks.clear();
   // The views that are links now, with the source each names.
   std::map<std::string, std::string> views;
   for (const auto& row : Read(e,
@@ -101,7 +102,13 @@ void RefreshPgLinks(Dbc* c) {
                       "ON n.oid = c.relnamespace WHERE lower(n.nspname) = lower($1) AND lower(c.relname) = lower($2) "
                       "AND c.relkind IN ('r', 'p', 'v', 'f') ORDER BY n.nspname <> $1, c.relname <> $2 LIMIT 1",
                       {schema, table});
-    if (found.empty()) continue;
+    if (found.empty()) {
+      // A schema that is not there is a base that is not there: the statements that name the link
+      // say so. (A table missing from a base that is there is a table not found.)
+      if (Read(e, "SELECT 1 FROM pg_catalog.pg_namespace WHERE lower(nspname) = lower($1)", {schema}).empty())
+        c->brokenLinks.push_back({l.name, "Could not find file '" + l.sourceDb + "'."});
+      continue;
+    }
     schema = found[0][1];
     std::string marker = "jet_link " + schema + "." + found[0][0];
     auto it = views.find(l.name);

@@ -86,6 +86,13 @@ int Authorize(void* arg, int action, const char* a1, const char* a2, const char*
       if (!IsLinkSchema(schema) || !a1) return SQLITE_OK;
       if (sqlite3_stricmp(a1, "sqlite_master") == 0 || sqlite3_stricmp(a1, "sqlite_schema") == 0)
         return SQLITE_OK;
+      // A table of another attached file under the name of a link whose own file is missing.
+      for (const BrokenLink& b : c->brokenLinks)
+        if (EqualNoCase(b.name, a1)) {
+          c->refusedTable = a1;
+          c->refusedDefinition = false;
+          return SQLITE_DENY;
+        }
       // (A link under another name reads its source through a view, which SQLite authorizes as
       // if read directly: the source table is allowed under its own name as well.)
       for (const LinkedTable& l : c->links)
@@ -127,6 +134,9 @@ SQLRETURN RefusedError(Handle* h, Dbc* c) {
   bool definition = c->refusedDefinition;
   c->refusedTable.clear();
   c->refusedDefinition = false;
+  // A link whose file is missing while another attached file has a table of its name.
+  if (!definition)
+    if (const BrokenLink* broken = BrokenLinkNamed(c, table)) return BrokenLinkError(h, *broken);
   if (definition) return h->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
   return h->Error("S0002", -1305, "Cannot find the input table or query '" + table + "'.");
 }
@@ -201,8 +211,7 @@ bool IsLinkName(Dbc* c, std::string_view name) {
 ulmjet::LinkSources LinkSourcesOf(Dbc* c) {
   return [c](const std::string& name) {
     for (const LinkedTable& l : c->links)
-      if (EqualNoCase(l.name, name) && !EqualNoCase(l.sourceTable, l.name))
-        return l.schema + "." + QuoteIdent(l.sourceTable);
+      if (EqualNoCase(l.name, name) && l.view) return l.schema + "." + QuoteIdent(l.sourceTable);
     return std::string();
   };
 }
@@ -220,8 +229,9 @@ void RefreshLinks(Dbc* c) {
     ~Linking() { c->linking = false; }
   } linking(c);
   c->hiddenPages.clear();
+  c->brokenLinks.clear();
   for (const auto& l : c->links) {
-    if (!EqualNoCase(l.sourceTable, l.name))
+    if (l.view)
       sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(l.name)).c_str(), nullptr, nullptr, nullptr);
   }
   std::vector<std::string> schemas;
@@ -253,30 +263,55 @@ void RefreshLinks(Dbc* c) {
   sqlite3_finalize(st);
 
   std::map<std::string, std::string> attached;  // source file -> schema
+  std::map<std::string, BrokenLink> unreachable;  // source file -> why it cannot be attached
   for (auto& l : wanted) {
     std::string src = l.sourceDb;
     for (auto& ch : src)
       if (ch == '\\') ch = '/';
     if (src[0] != '/') src = DirName(c->path) + "/" + src;
     src = ResolveFile(src);
-    if (!FileExists(src)) continue;
     auto it = attached.find(src);
-    if (it == attached.end()) {
-      std::string schema = "ulm_link" + std::to_string(++c->linkSerial);
-      sqlite3_stmt* at = nullptr;
-      int rc = sqlite3_prepare_v2(db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &at, nullptr);
-      if (rc == SQLITE_OK) {
-        sqlite3_bind_text(at, 1, src.c_str(), -1, SQLITE_TRANSIENT);
-        rc = sqlite3_step(at);
+    if (it == attached.end() && !unreachable.count(src)) {
+      if (!FileExists(src)) {
+        unreachable[src] = {l.name, "Could not find file '" + src + "'.", -1811};
+      } else {
+        std::string schema = "ulm_link" + std::to_string(++c->linkSerial);
+        sqlite3_stmt* at = nullptr;
+        int rc = sqlite3_prepare_v2(db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &at, nullptr);
+        if (rc == SQLITE_OK) {
+          sqlite3_bind_text(at, 1, src.c_str(), -1, SQLITE_TRANSIENT);
+          rc = sqlite3_step(at);
+        }
+        std::string why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+        int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        sqlite3_finalize(at);
+        // An attached file that is no database shows only when it is read.
+        if (why.empty() &&
+            sqlite3_exec(db, ("SELECT count(*) FROM " + schema + ".sqlite_master").c_str(), nullptr, nullptr,
+                         nullptr) != SQLITE_OK) {
+          why = sqlite3_errmsg(db);
+          code = sqlite3_errcode(db);
+          sqlite3_exec(db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
+        }
+        if (why.empty())
+          it = attached.emplace(src, schema).first;
+        else
+          unreachable[src] = {l.name, "Cannot open the linked database '" + src + "': " + why + ".",
+                              (code & 0xff) == SQLITE_NOTADB ? -1206 : -1811};
       }
-      sqlite3_finalize(at);
-      if (rc != SQLITE_DONE) continue;
-      it = attached.emplace(src, schema).first;
+    }
+    if (it == attached.end()) {
+      BrokenLink broken = unreachable[src];
+      broken.name = l.name;
+      c->brokenLinks.push_back(broken);
+      continue;
     }
     l.schema = it->second;
-    // Under its own name the table is found in the attached schema directly; under another name a
-    // temporary view with triggers writes through to it.
-    if (!EqualNoCase(l.sourceTable, l.name)) {
+    // Under its own name the table is found in the attached schema directly, unless a file
+    // attached before it has a table of that name too; then, and under another name, a temporary
+    // view reaches it, with triggers that write through where the plain name reaches the table.
+    bool ownName = EqualNoCase(l.sourceTable, l.name);
+    if (!ownName || UnqualifiedSchema(db, l.sourceTable) != l.schema) {
       std::string target = l.schema + "." + QuoteIdent(l.sourceTable);
       std::vector<std::string> cols, keys;
       sqlite3_stmt* ti = nullptr;
@@ -296,7 +331,7 @@ void RefreshLinks(Dbc* c) {
       std::string sql = "CREATE TEMP VIEW " + view + " AS SELECT * FROM " + target + ";";
       // Statements inside triggers name tables without their schema; the triggers that write
       // through are made only when the plain name reaches the linked table and nothing else.
-      if (UnqualifiedSchema(db, l.sourceTable) == l.schema) {
+      if (!ownName && UnqualifiedSchema(db, l.sourceTable) == l.schema) {
         std::string colList, newList, setList, where;
         std::string src = QuoteIdent(l.sourceTable);
         for (size_t i = 0; i < cols.size(); ++i) {
@@ -318,6 +353,7 @@ void RefreshLinks(Dbc* c) {
         sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + view).c_str(), nullptr, nullptr, nullptr);
         continue;
       }
+      l.view = true;
     }
     c->links.push_back(l);
   }

@@ -1,9 +1,10 @@
 #include "TempOdbc.h"
 
+#include <odbcinst.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "TextFiles.h"
@@ -49,7 +50,60 @@ std::string FormatIni(const IniText& ini) {
   return out;
 }
 
+// The drivers' folder of the process: the driver file, with an empty system data-source file beside
+// it so that the user's file is not also the system's.
+class ProcessDriverFolder {
+ public:
+  ProcessDriverFolder() {
+    char tmpl[] = "/tmp/ulm-odbcsys-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    m_path = tmpl;
+    std::string sqlite = TempOdbcEnvironment::SqliteDriverPath(), access = TempOdbcEnvironment::AccessDriverPath();
+    WriteTextFile(File(), "[ODBC]\nTrace=No\n\n"
+                          "[" + std::string(TempOdbcEnvironment::kSqliteDriver) +
+                              "]\nDescription=SQLite3 ODBC Driver\nDriver=" + sqlite + "\nSetup=" + sqlite +
+                              "\nUsageCount=1\n\n"
+                              "[" + TempOdbcEnvironment::kAccessDriver +
+                              "]\nDescription=Access databases over SQLite\nDriver=" + access + "\nSetup=" + access +
+                              "\nFileUsage=1\nUsageCount=1\n\n"
+                              "[" + TempOdbcEnvironment::kPostgresDriver +
+                              "]\nDescription=PostgreSQL ODBC driver\nDriver=" +
+                              TempOdbcEnvironment::PostgresDriverPath() + "\nUsageCount=1\n\n");
+    WriteTextFile(m_path + "/odbc.ini", "");
+  }
+  ~ProcessDriverFolder() {
+    if (m_path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+  const std::string& Path() const { return m_path; }
+  std::string File() const { return m_path + "/odbcinst.ini"; }
+
+ private:
+  std::string m_path;
+};
+
 }  // namespace
+
+void RereadOdbcFiles() {
+  // Removing a section that no file has is a write, after which the driver manager reads afresh.
+  // It goes to the system data-source file of the drivers' folder, which no test uses, so no file
+  // of a test or of the user changes.
+  UWORD mode = ODBC_BOTH_DSN;
+  SQLGetConfigMode(&mode);
+  SQLSetConfigMode(ODBC_SYSTEM_DSN);
+  SQLWritePrivateProfileString("ulm-reread", nullptr, nullptr, "odbc.ini");
+  SQLSetConfigMode(mode);
+}
+
+std::string UseOdbcFiles(const std::string& odbcIni) {
+  static ProcessDriverFolder drivers;
+  setenv("ODBCSYSINI", drivers.Path().c_str(), 1);
+  setenv("ODBCINSTINI", "odbcinst.ini", 1);
+  setenv("ODBCINI", odbcIni.c_str(), 1);
+  RereadOdbcFiles();
+  return drivers.File();
+}
 
 std::string TempOdbcEnvironment::SqliteDriverPath() {
   return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
@@ -65,39 +119,15 @@ std::string TempOdbcEnvironment::PostgresDriverPath() {
 
 TempOdbcEnvironment::TempOdbcEnvironment(const std::string& folder)
     : m_folder(folder.empty() ? CurrentFolder() : folder) {
-  // The driver manager's system files (drivers, system data sources) go in a folder of their own,
-  // so that its system data-source file is not also the user's.
-  std::string sys = m_folder + "/odbcsys";
-  mkdir(sys.c_str(), 0755);
-  m_odbcinst = sys + "/odbcinst.ini";
   m_odbcini = m_folder + "/odbc.ini";
-  std::string sqlite = SqliteDriverPath(), access = AccessDriverPath();
-  WriteTextFile(m_odbcinst,
-                "[ODBC]\nTrace=No\n\n"
-                "[" +
-                    std::string(kSqliteDriver) +
-                    "]\nDescription=SQLite3 ODBC Driver\n"
-                    "Driver=" +
-                    sqlite + "\nSetup=" + sqlite +
-                    "\nUsageCount=1\n\n"
-                    "[" +
-                    std::string(kAccessDriver) +
-                    "]\nDescription=Access databases over SQLite\n"
-                    "Driver=" +
-                    access + "\nSetup=" + access + "\nUsageCount=1\n\n" + "[" + kPostgresDriver +
-                    "]\nDescription=PostgreSQL ODBC driver\nDriver=" + PostgresDriverPath() +
-                    "\nUsageCount=1\n\n");
   WriteTextFile(m_odbcini, "");
-  WriteTextFile(sys + "/odbc.ini", "");
-  const std::pair<const char*, std::string> vars[] = {
-      {"ODBCSYSINI", sys}, {"ODBCINSTINI", "odbcinst.ini"}, {"ODBCINI", m_odbcini}};
-  for (const auto& [name, value] : vars) {
+  for (const char* name : {"ODBCSYSINI", "ODBCINSTINI", "ODBCINI"}) {
     Saved& s = m_saved[name];
     const char* old = getenv(name);
     s.set = old != nullptr;
     if (old) s.value = old;
-    setenv(name, value.c_str(), 1);
   }
+  m_odbcinst = UseOdbcFiles(m_odbcini);
 }
 
 TempOdbcEnvironment::~TempOdbcEnvironment() {
@@ -107,6 +137,7 @@ TempOdbcEnvironment::~TempOdbcEnvironment() {
     else
       unsetenv(name.c_str());
   }
+  RereadOdbcFiles();
 }
 
 bool TempOdbcEnvironment::AddDataSource(const std::string& name, const std::string& driver,

@@ -1,7 +1,7 @@
-// A temporary ODBC environment for a test: the user data-source file odbc.ini in a folder and the
-// driver file odbcsys/odbcinst.ini (with an empty system data-source file) beside it,
-// named to the driver manager through ODBCSYSINI, ODBCINSTINI and ODBCINI for this process (and
-// the programs it starts). The previous values come back when the object goes.
+// A temporary ODBC environment for a test: the user data-source file odbc.ini in a folder, and the
+// drivers registered in a driver file of the whole process (see UseOdbcFiles), named to the driver
+// manager through ODBCSYSINI, ODBCINSTINI and ODBCINI for this process (and the programs it
+// starts). The previous values come back when the object goes.
 //
 // Drivers registered: "SQLite3" (the stock SQLite ODBC driver) and "Microsoft Access Driver (*.mdb)"
 // (our driver libulmaccess.so from the build, which is also its set-up library), and "PostgreSQL"
@@ -12,6 +12,16 @@
 #include <string>
 
 namespace ulm::testing {
+
+// Points this process (and the programs it starts) at the user data-source file odbcIni and at the
+// drivers below, registered in one folder made for the whole process and removed when it ends; the
+// driver manager then reads both files afresh. The driver manager reads the folder of its driver
+// file once per process and keeps what it read of the files until it next writes one, so a test
+// that names a driver file of its own only sees it if it is the first of its process, and a later
+// test would look for the drivers in a folder an earlier one removed. Returns the driver file.
+std::string UseOdbcFiles(const std::string& odbcIni);
+// Makes the driver manager of this process read its files afresh at their next use.
+void RereadOdbcFiles();
 
 class TempOdbcEnvironment {
  public:

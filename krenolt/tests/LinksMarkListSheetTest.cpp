@@ -210,27 +210,39 @@ TEST_F(LinksMarkListSheetTest, PagesAndStartPage) {
   }
 }
 
-// Address names by the address level, each piece trimmed on the right.
+// Address names of the town's lines by the address level, through the network base's stored
+// queries NameArea and NameAreaD of the demo town, each piece trimmed on the right.
 TEST_F(LinksMarkListSheetTest, AddressNamesByLevel) {
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE NameArea (NAME VARCHAR(40), ADDRESS VARCHAR(20), num INTEGER)"), 1);
-  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO NameArea VALUES ('Лесная   ', '12  ', 5)"), 1);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE NameAreaD (ADDRESS VARCHAR(20), num INTEGER, street VARCHAR(40), "
-                               "District VARCHAR(40))"),
-            1);
-  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO NameAreaD VALUES ('3 ', 6, 'Речная ', 'Северный  ')"), 1);
-  struct Case {
-    BYTE level;
-    long num;
-    const char* name;
+  // Every line of the town base with an address area; its address and the names of its street
+  // and district read table by table.
+  demo::Rows lines = Query(2, "SELECT NUMLINE, NUMAREA FROM arealine ORDER BY NUMLINE");
+  ASSERT_FALSE(lines.empty());
+  auto trimmed = [](std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
   };
-  for (const Case& c : {Case{1, 5, "Лесная 12"}, Case{2, 6, "Северный Речная 3"}, Case{1, 6, nullptr}}) {
-    app->LevAdr = c.level;
+  auto listName = [&](const std::string& number) {
+    demo::Rows r = Query(4, "SELECT NAME FROM listname WHERE NUMNAME = " + number);
+    return r.size() == 1 ? trimmed(r[0][0]) : std::string("?");
+  };
+  for (BYTE level : {BYTE(1), BYTE(2), BYTE(3)}) {
+    app->LevAdr = level;
     CMarkNames names(VID_LINE);
-    ASSERT_TRUE(names.IsOpen());
-    CString name;
-    EXPECT_EQ(names.Find(c.num, name), c.name != nullptr);
-    if (c.name) EXPECT_EQ(name, c.name);
+    ASSERT_TRUE(names.IsOpen()) << int(level);
+    for (const auto& line : lines) {
+      demo::Rows area = Query(4, "SELECT ADDRESS, STREET, DISTRICT FROM area WHERE NUMAREA = " + line[1]);
+      ASSERT_EQ(area.size(), 1u);
+      std::string address = trimmed(area[0][0]), street = listName(area[0][1]), district = listName(area[0][2]);
+      std::string expected = level == 1   ? street + " " + address
+                             : level == 2 ? district + " " + street + " " + address
+                                          : address;
+      CString name;
+      EXPECT_TRUE(names.Find(std::stol(line[0]), name)) << line[0];
+      EXPECT_EQ(std::string(name), expected) << "line " << line[0] << ", level " << int(level);
+    }
+    // A street line has no address.
+    CString none;
+    EXPECT_FALSE(names.Find(1, none)) << std::string(none);
   }
 }
 

@@ -100,6 +100,11 @@ TEST_F(DemoTownTest, ReferencesAcrossBasesResolve) {
   // Buildings and quarters are closed lines of the town base, a building's line at its address.
   EXPECT_EQ(Count(Scr, "SELECT count(*) FROM scr WHERE VIDOBJ = 15"), 0);
   EXPECT_EQ(Column(Net, "SELECT DISTINCT NUMAREA FROM building"), Column(Town, "SELECT DISTINCT NUMAREA FROM arealine"));
+  // The network base names every addressed line of the town by its street, and district, once.
+  EXPECT_EQ(Column(Net, "SELECT num FROM NameArea"), Column(Town, "SELECT NUMLINE FROM arealine"));
+  EXPECT_EQ(Count(Net, "SELECT count(*) FROM NameArea"), Count(Town, "SELECT count(*) FROM arealine"));
+  EXPECT_EQ(Count(Net, "SELECT count(*) FROM NameAreaD WHERE street Is Null OR District Is Null"), 0);
+  EXPECT_EQ(Count(Net, "SELECT count(*) FROM NameAreaD"), Count(Town, "SELECT count(*) FROM arealine"));
   EXPECT_EQ(Column(Town, "SELECT NUMLINE FROM grafplc WHERE CLOSEPL <> 0"),
             Column(Town, "SELECT s.NUM FROM scrc s JOIN scrcxy a ON a.VIDOBJ = s.VIDOBJ AND a.NUM = s.NUM AND "
                          "a.NPOINT = 1 JOIN scrcxy b ON b.VIDOBJ = s.VIDOBJ AND b.NUM = s.NUM AND b.NPOINT = "

@@ -229,6 +229,61 @@ TEST_F(CatalogTest, JoinedWritesChangeALinkedTable) {
   EXPECT_EQ(s.Query("SELECT num, kind FROM valve ORDER BY num"), (Rows{{"1", "gate7"}}));
 }
 
+// A link under its own name reads its own source also where a base linked before it has a table of
+// that name that no link names. A link whose base cannot be reached fails every statement that
+// names it, itself or through a stored query, as that base's missing file (S1000, -1811), never as
+// no table found or no rows.
+TEST_F(CatalogTest, LinksReachTheirOwnSourceOrSayWhyNot) {
+  CreateDb("early");
+  CreateDb("late");
+  for (const char* base : {"early", "late"}) {
+    Connection b;
+    ASSERT_TRUE(b.Open(std::string("DSN=") + base));
+    ASSERT_EQ(b.Exec("CREATE TABLE lines (num INTEGER PRIMARY KEY, base VARCHAR(10))"), SQL_SUCCESS);
+    ASSERT_EQ(b.Exec(std::string("INSERT INTO lines VALUES (1, '") + base + "')"), SQL_SUCCESS);
+  }
+  ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('elines', 'early.mdb', 'lines'), "
+                   "('lines', 'late.mdb', 'lines'), ('gone', 'nosuch.mdb', 'gone')"),
+            SQL_SUCCESS)
+      << c.error.message;
+  ASSERT_EQ(c.Exec("INSERT INTO jet_query (NAME, SQLTEXT) VALUES ('overgone', 'SELECT * FROM gone')"), SQL_SUCCESS);
+#ifndef ULM_DRIVER_ON_POSTGRES
+  // A file that is there but is no database.
+  std::ofstream(dir + "/notes.mdb") << "not a database\n";
+  ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('noted', 'notes.mdb', 'noted')"),
+            SQL_SUCCESS);
+#endif
+  for (Connection* on : {&c, static_cast<Connection*>(nullptr)}) {
+    Connection fresh;
+    if (!on) {
+      ASSERT_TRUE(fresh.Open("DSN=net")) << fresh.error.message;
+    }
+    Connection& k = on ? *on : fresh;
+    EXPECT_EQ(k.Query("SELECT num, base FROM lines"), (Rows{{"1", "late"}})) << k.error.message;
+    EXPECT_EQ(k.Query("SELECT l.base, e.base FROM lines AS l INNER JOIN elines AS e ON l.num = e.num"),
+              (Rows{{"late", "early"}}))
+        << k.error.message;
+    struct Case {
+      const char* sql;
+      int native;
+      const char* names;
+    };
+    std::vector<Case> cases = {{"SELECT * FROM gone", -1811, "nosuch"},
+                               {"SELECT count(*) FROM gone", -1811, "nosuch"},
+                               {"INSERT INTO gone (num) VALUES (1)", -1811, "nosuch"},
+                               {"SELECT lines.num FROM lines INNER JOIN gone ON lines.num = gone.num", -1811, "nosuch"}};
+    if (!on) cases.push_back({"SELECT * FROM overgone", -1811, "nosuch"});
+#ifndef ULM_DRIVER_ON_POSTGRES
+    cases.push_back({"SELECT * FROM noted", -1206, "notes.mdb"});
+#endif
+    for (const Case& t : cases) {
+      EXPECT_EQ(k.Exec(t.sql), SQL_ERROR) << t.sql;
+      EXPECT_EQ(k.error.native, t.native) << t.sql << ": " << k.error.message;
+      EXPECT_NE(k.error.message.find(t.names), std::string::npos) << t.sql << ": " << k.error.message;
+    }
+  }
+}
+
 // A link table of the short form (NAME, SOURCE) names only the file; the table keeps its name.
 TEST_F(CatalogTest, ShortLinkTableNamesTheFile) {
   CreateDb("other");

@@ -1,5 +1,5 @@
-// Test support for the driver: a temporary folder with its own driver registration and data-source
-// file, and small helpers over the ODBC API as the driver manager offers it.
+// Test support for the driver: a temporary folder with its own data-source file, the driver
+// registered for the whole test process, and small helpers over the ODBC API as the driver manager offers it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ServerDifferences.h"
+#include "testing/TempOdbc.h"
 
 #ifdef ULM_DRIVER_ON_POSTGRES
 #include <memory>
@@ -211,23 +212,19 @@ class Connection {
   SQLINTEGER version_;
 };
 
-// Makes a temporary folder with the driver registered in its own odbcinst.ini and an empty odbc.ini,
-// and points the driver manager at them; returns the folder.
+// Makes a temporary folder with an empty odbc.ini and points the driver manager at it, with the
+// driver registered for the whole process (see ulm::testing::UseOdbcFiles); returns the folder.
 inline std::string MakeDriverFolder() {
   char tmpl[] = "/tmp/ulmaccess-test-XXXXXX";
   std::string dir = mkdtemp(tmpl);
-  std::string lib = std::string(ULM_BIN_DIR) + "/libulmaccess.so";
-  std::ofstream(dir + "/odbcinst.ini")
-      << "[" << kDriver << "]\nDescription=Test\nDriver=" << lib << "\nSetup=" << lib << "\nFileUsage=1\n";
   std::ofstream(dir + "/odbc.ini") << "";
-  setenv("ODBCSYSINI", dir.c_str(), 1);
-  setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
   setenv("HOME", dir.c_str(), 1);
+  ulm::testing::UseOdbcFiles(dir + "/odbc.ini");
   return dir;
 }
 
-// A working folder with the driver registered in its own odbcinst.ini and the user data sources in
-// its own odbc.ini; nothing outside it is touched.
+// A working folder with the user data sources in its own odbc.ini; nothing outside it and the
+// process's driver registration is touched.
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {

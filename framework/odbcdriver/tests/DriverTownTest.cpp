@@ -63,9 +63,7 @@ class TownTest : public ::testing::Test {
     std::string log = dir + "/mkdemo.log";
     std::string command = std::string(ULM_BIN_DIR) + "/mkdemo --out " + town + " --nodes 30 >" + log + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(log).rdbuf();
-    setenv("ODBCSYSINI", town.c_str(), 1);
-    setenv("ODBCINSTINI", "odbcinst.ini", 1);
-    setenv("ODBCINI", (town + "/odbc.ini").c_str(), 1);
+    ulm::testing::UseOdbcFiles(town + "/odbc.ini");
     ASSERT_TRUE(net.Open("DSN=Ulm_Net")) << net.error.message;
   }
   void TearDown() override {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,4 +53,29 @@ TEST(TempOdbcEnvironmentTest, DriverManagerSeesDriversAndSources) {
     SQLFreeHandle(SQL_HANDLE_ENV, env);
   }
   EXPECT_NE(getenv("ODBCINI") ? std::string(getenv("ODBCINI")) : std::string(), folder.File("odbc.ini"));
+}
+
+// Tests of one process each have their own data sources: the driver manager reads the drivers'
+// folder once per process and keeps what it read of the files, so a later environment, after an
+// earlier one's folder is gone, still finds the drivers, and sees its own sources and no others.
+TEST(TempOdbcEnvironmentTest, EnvironmentsOneAfterAnotherInOneProcessEachSeeTheirOwnSources) {
+  for (int round = 0; round < 3; ++round) {
+    TempFolder folder;
+    TempOdbcEnvironment odbc;
+    char value[256] = {0};
+    SQLGetPrivateProfileString("Earlier", "Database", "", value, sizeof value, "odbc.ini");
+    EXPECT_STREQ(value, "") << "round " << round;
+    std::string file = folder.File("own.mdb");
+    std::string attrs = "DSN=Own;DBQ=" + file + ";CREATE_DB=" + file + " General;";
+    for (auto& ch : attrs)
+      if (ch == ';') ch = '\0';
+    attrs.push_back('\0');
+    ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, TempOdbcEnvironment::kAccessDriver, attrs.data()))
+        << "round " << round;
+    SQLGetPrivateProfileString("Own", "DBQ", "", value, sizeof value, "odbc.ini");
+    EXPECT_EQ(std::string(value), file);
+    // Written behind the driver manager's back, as a program the test starts would.
+    ASSERT_TRUE(odbc.AddDataSource("Earlier", odbc.kSqliteDriver, {{"Database", folder.File("t.db")}}));
+    EXPECT_TRUE(std::filesystem::exists(file));
+  }
 }
