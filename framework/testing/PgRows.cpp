@@ -25,6 +25,15 @@ std::string Lower(std::string s) {
 bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
 bool IsWordChar(char c) { return IsWordStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$'; }
 
+// The place of the quote that closes the quoted text (a literal or a quoted name, its quote
+// doubled inside) that opens at i; the text's size when it is not closed.
+size_t ClosingQuote(const std::string& s, size_t i) {
+  const char q = s[i];
+  size_t j = i + 1;
+  while (j < s.size() && !(s[j] == q && (j + 1 >= s.size() || s[j + 1] != q))) j += s[j] == q ? 2 : 1;
+  return j;
+}
+
 std::string Quote(const std::string& name) {
   std::string q = "\"";
   for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -154,8 +163,7 @@ std::string QuoteNames(const std::string& sql, const StatementNames& names) {
   while (i < sql.size()) {
     char c = sql[i];
     if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
+      size_t j = ClosingQuote(sql, i);
       std::string token = sql.substr(i, j + 1 - i);
       if (c == '"') token = Quote(spell(token.substr(1, token.size() - 2), j + 1, i > 0 && sql[i - 1] == '.'));
       out += token;
@@ -206,9 +214,7 @@ std::vector<std::string> Arguments(const std::string& s, size_t open, size_t& en
   for (size_t i = open; i < s.size(); ++i) {
     char c = s[i];
     if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      while (j < s.size() && !(s[j] == c && (j + 1 >= s.size() || s[j + 1] != c))) j += s[j] == c ? 2 : 1;
-      i = j;
+      i = ClosingQuote(s, i);
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {
@@ -234,8 +240,7 @@ std::string RewriteFunctions(const std::string& sql) {
   while (i < sql.size()) {
     char c = sql[i];
     if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
+      size_t j = ClosingQuote(sql, i);
       out += sql.substr(i, j + 1 - i);
       i = j + 1;
       continue;
@@ -291,8 +296,7 @@ std::string RewriteDefinitions(const std::string& sql) {
   for (size_t i = 0; i < sql.size(); ++i) {
     char c = sql[i];
     if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
+      size_t j = ClosingQuote(sql, i);
       part += sql.substr(i, j + 1 - i);
       i = j;
     } else if (c == '$' && i + 1 < sql.size() && sql[i + 1] == '$') {  // a function body goes whole

@@ -145,7 +145,7 @@ TEST_F(ViewMovingTest, PositionsThatCannotBeReadEndTheDisplay) {
   EXPECT_NE(DynObjState().DynTimerId, 0u);
   // On a server the network base's link to the table is a view, which goes with it; with files the
   // link stays and finds no table.
-  Exec(File("positions.mdb"), std::string("DROP TABLE MoveObjectCurCoor") + (demotest::OnServer() ? " CASCADE" : ""));
+  demotest::DropTable(File("positions.mdb"), "MoveObjectCurCoor");
   DynObjState().CloseDynRecordsets();
   EXPECT_FALSE(v->RefreshDynObjects(false, -1, -1));
   EXPECT_FALSE(MapEnv().moveObj);

@@ -112,10 +112,8 @@ inline void AllowWrites(const std::string& file, const std::string& table) {
 }
 
 // Drops a table of a base; on the server also the links and stored queries of any base that read
-// it (on a file they stay, and fail when used).
-inline void DropTable(const std::string& file, const std::string& table) {
-  Exec(file, "DROP TABLE " + table + (ServerSchemaOf(file).empty() ? "" : " CASCADE"));
-}
+// it (PgRows drops with CASCADE; on a file they stay, and fail when used).
+inline void DropTable(const std::string& file, const std::string& table) { Exec(file, "DROP TABLE " + table); }
 
 // Whether the base holds a table of that name (in any case).
 inline bool HasTable(const std::string& file, const std::string& table) {

@@ -121,8 +121,6 @@ struct DcState {
   // context made during a paint); they take the picture back when this one is done.
   std::vector<DcState*> suspended;
 
-  // What a drawing operation last set the painter up with, so that runs of drawing with the same
-  // objects do not set it again; whatever else changes the painter clears `valid`.
   // What the set-up takes from a pen or brush: equal looks set the painter up alike, so that runs of
   // shapes each drawn with a pen and brush of their own but of the same colours are set up once.
   struct Look {
@@ -138,6 +136,8 @@ struct DcState {
     static Look Of(GdiObj* o, HGDIOBJ h, int type);
     bool Is(GdiObj* o, HGDIOBJ h, int type) const;
   };
+  // What a drawing operation last set the painter up with, so that runs of drawing with the same
+  // objects do not set it again; whatever else changes the painter clears `valid`.
   struct Applied {
     bool valid = false;
     Look pen, brush;
