@@ -88,6 +88,8 @@ TEST_F(NostrelWindowsTest, SettingsLandInEveryRowOfCompar) {
 TEST_F(NostrelWindowsTest, CancelledFormingAnsweredYesLeavesTheGraphAsItWas) {
   ASSERT_EQ(VospraForm(1, 1, true), 0);
   long edges = Count(demotest::Calc, "SELECT count(*) FROM ledge");
+  // A node edited since: the changed-nodes list stays with the graph it belongs to.
+  ASSERT_EQ(AddGlcompNodeCh(GetCurDB(16), 1, 1, 1), 1);
   m_boxes->Answer("Прервать", IDYES);
   CMWinVospDlg d;
   PrepareNominalRun(d, "F1");
@@ -99,6 +101,7 @@ TEST_F(NostrelWindowsTest, CancelledFormingAnsweredYesLeavesTheGraphAsItWas) {
   EXPECT_EQ(m_boxes->Count(), 1u);
   m_boxes.reset();
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge"), edges);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcompnodech WHERE NUMNODE=1"), 1);
   // The forming log of a run without messages is gone.
   EXPECT_FALSE(std::filesystem::exists("Vospra/vospform_nom.pro"));
 }
