@@ -214,12 +214,12 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   // The statements the reader deferred: a one-node run runs them at once, a whole network after
   // its branches, when nothing of the forming overwrites them any more (the boundary conditions
   // would give a regulated node with consumers the consumers' kind again).
-  CStringArray netStatements, calcStatements;
-  netStatements.Copy(fs.netStatements);
-  calcStatements.Copy(fs.calcStatements);
+  CStringArray netQueue, calcQueue;
+  netQueue.Copy(fs.netQueue);
+  calcQueue.Copy(fs.calcQueue);
   delete m_pFormStru;
   m_pFormStru = nullptr;
-  if (!m_bAll && !ExecDeferred(db, netStatements, calcStatements)) return false;
+  if (!m_bAll && !ExecDeferred(db, netQueue, calcQueue)) return false;
   lap(kFormStatements);
   if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
                                                                                 m_nNodeKind == 3 || m_nNodeKind == 5))
@@ -254,7 +254,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (!FormBranch(minNode, maxNode, nodeCount, -1)) return false;
   endLedgeTime = strtime1();
   lap(kFormBranches);
-  if (m_bAll && !ExecDeferred(db, netStatements, calcStatements)) return false;
+  if (m_bAll && !ExecDeferred(db, netQueue, calcQueue)) return false;
   lap(kFormStatements);
   if (!transaction.Commit()) return false;
   lap(kFormCommit);
