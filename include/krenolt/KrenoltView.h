@@ -183,8 +183,8 @@ class CKrenoltView : public CScrollView {
   // New node (keep: the sheet keeps its settings for the next node), connecting the selected node.
   afx_msg void OnNewNode();
   afx_msg void OnNewNodeKeep();
-  afx_msg void OnConnectNode();
-  afx_msg void OnNodeInBranch();
+  afx_msg void OnNodeOnBranch();
+  afx_msg void OnNodeSheetKind5();
   void NewNode(bool keep);
   // The node property sheet in a mode (1 new, 2 stored, 3 on the map, 4 connect, 5 into a branch);
   // 1 when it was accepted and applied.
@@ -448,7 +448,7 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg LRESULT OnGoHistory(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnRasterPlaceMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRasterDialogMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnCenterOnPoint();
   afx_msg void OnUpdateCenterOnPoint(CCmdUI* pCmdUI);
   afx_msg void OnZoomRect();

@@ -220,8 +220,8 @@ void CKrenoltView::NewNode(bool keep) {
 
 void CKrenoltView::OnNewNode() { NewNode(false); }
 void CKrenoltView::OnNewNodeKeep() { NewNode(true); }
-void CKrenoltView::OnConnectNode() { RunNodeSheet(4, 0); }
-void CKrenoltView::OnNodeInBranch() {
+void CKrenoltView::OnNodeOnBranch() { RunNodeSheet(4, 0); }
+void CKrenoltView::OnNodeSheetKind5() {
   m_editMode = 2;
   RunNodeSheet(5, 0);
 }
