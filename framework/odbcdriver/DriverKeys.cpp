@@ -163,7 +163,7 @@ SQLRETURN ExecAlterKey(Stmt* s, int& failedRc) {
       return SQL_SUCCESS;
     }
     if (!ulmjet::DropKeyFromCreate(create, table, tr.keyName, changed))
-      return s->Error("S0012", -1507,
+      return s->Error("S0012", kNativeNoIndex,
                       "'" + tr.keyName + "' is not an index or constraint of table '" + table + "'");
     return Rebuild(s, table, changed, failedRc);
   }
