@@ -143,6 +143,10 @@ SQLRETURN ReportError(Handle* h, Dbc* dbc, int rc, int ext, std::string msg, std
         state = "S0011";
         native = -1609;
       } else if (ext == erc::ErrorNoKey) {
+        // A key of a table is kept under the name "t$x" (the server's jet.drop_key names it so).
+        std::string stored = MessageName(msg, {});
+        if (size_t dollar = stored.rfind('$'); dollar != std::string::npos && context.empty())
+          return MissingKeyError(h, stored.substr(0, dollar), stored.substr(dollar + 1));
         state = "S0012";
         native = kNativeNoIndex;
       } else if (ext == erc::ErrorKeyBroken) {
@@ -188,6 +192,12 @@ SQLRETURN NotOnThisEngine(Handle* h, std::string_view what) {
 EngineFault ReadEngineFault(Dbc* c) {
   if (!c || !c->engine || erc::Primary(c->engine->ErrorCode()) != erc::Error) return EngineFault();
   return ReadFault(c->engine->ErrorCode(), c->engine->ErrorMessage());
+}
+
+SQLRETURN MissingKeyError(Handle* h, std::string_view table, std::string_view key) {
+  return h->Error(
+      "S0012", kNativeNoIndex,
+      "'" + std::string(key) + "' is not an index or constraint of table '" + std::string(table) + "'");
 }
 
 SQLRETURN MissingTableError(Handle* h, std::string_view table) {

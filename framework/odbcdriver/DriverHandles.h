@@ -297,6 +297,8 @@ struct EngineFault {
 EngineFault ReadEngineFault(Dbc* c);
 // Access's answer for a table that is not there.
 SQLRETURN MissingTableError(Handle* h, std::string_view table);
+// Access's answer for a key or index of a table that is not there (ALTER TABLE .. DROP CONSTRAINT).
+SQLRETURN MissingKeyError(Handle* h, std::string_view table, std::string_view key);
 
 // The refusal of a statement or catalogue call that the connection's engine cannot serve.
 // what: the part of a statement the other engine's translation cannot express yet.

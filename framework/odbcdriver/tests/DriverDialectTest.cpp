@@ -376,6 +376,7 @@ TEST_F(DialectTest, DefinitionsNameTheMissingOrExistingColumnOrIndex) {
       {"DROP INDEX ix ON node", "S0012", -1507, "No such index 'ix' on table 'node'."},
       {"DROP INDEX [node].[ix]", "S0012", -1507, "No such index 'ix' on table 'node'."},
       {"DROP INDEX byname ON branch", "S0002", -1305, "'branch'"},
+      {"ALTER TABLE node DROP CONSTRAINT NoKey", "S0012", -1507, "'NoKey' is not an index or constraint"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.sql);
