@@ -109,7 +109,7 @@ int ShowTourResults(CKrenoltView* view) {
     double bestX = 0, bestY = 0;
     for (double y = town.top * 1000.0 + h / 2; y <= town.bottom * 1000.0; y += h / 2)
       for (double x = town.left * 1000.0 + w / 2; x <= town.right * 1000.0; x += w / 2) {
-        const RECT window{long(x - w / 2), long(y - h / 2), long(x + w / 2), long(y + h / 2)};
+        const RECT window{LONG(x - w / 2), LONG(y - h / 2), LONG(x + w / 2), LONG(y + h / 2)};
         const int n = LabelsThatRead(rects, window, pixel);
         if (n > best) best = n, bestX = x, bestY = y;
       }

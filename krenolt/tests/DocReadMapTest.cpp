@@ -86,8 +86,9 @@ TEST_F(DocReadMapTest, ANodesEdgesReadAgainKeepABufferedMapWhole) {
             std::vector<Key>(fromBase.begin(), fromBase.begin() + 100));
   for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
     CScrObj* o = doc->m_ObjList.GetNext(pos);
-    if (o->m_VIDOBJ == VID_EDGE && !o->m_INBLOCK)
+    if (o->m_VIDOBJ == VID_EDGE && !o->m_INBLOCK) {
       EXPECT_EQ(ofNode.count(o->m_NUM), 1u) << "edge " << o->m_NUM;
+    }
   }
   Paint(v);
   AfxGetDocManager()->CloseAllDocuments(TRUE);
