@@ -10,5 +10,9 @@ int HydraulicPstFlagB(long node);
 // Keeps a node's or a branch's calculation data in step (nothing when not bound).
 void RunVospraNode(long node);
 void RunVospraBranch(long branch);
+// After an edit that changed the network's graph (a node deleted, two branches merged): the
+// network counts as not calculated since the graph was formed, so that results from before the
+// edit no longer show as current. The library's answer (0 done), -1 when it is not bound.
+int MarkNetworkUncalculated();
 // Forgets the binding's state (tests).
 void ResetHydraulicsBinding();

@@ -17,4 +17,12 @@ int HydraulicPstFlagB(long node) {
 void RunVospraNode(long node) { ModuleLinks().RunVospraNode(node); }
 void RunVospraBranch(long branch) { ModuleLinks().RunVospraBranch(branch); }
 
+int MarkNetworkUncalculated() {
+  FASQDLL& links = ModuleLinks();
+  if (!links.LoadNostrel()) return -1;
+  const FASQALL& s = LinkSettings();
+  return LinkProc<PFN_CorGlcomp2>(links.m_Nostrel.m_proc, NP_CorGlcomp2)(
+      s.SYSTEM, s.m_Regime > 0 ? s.m_Regime : 1, 0, -1, -1);
+}
+
 void ResetHydraulicsBinding() { ModuleLinks().m_Nostrel = {}; }
