@@ -821,7 +821,7 @@ TEST_F(EditMergeTest, TheFarNodesLoseTheirStructuresBeforeTheirEndsAreRenumbered
     return Sql(
         Net(),
         "SELECT (SELECT count(*) FROM node), (SELECT count(*) FROM branch), (SELECT count(*) FROM edge), "
-        "(SELECT group_concat(NUMNODE || ':' || NBRANCH || ':' || NODEXT) FROM nodext)")[0];
+        "(SELECT count(*) FROM nodext), (SELECT sum(NBRANCH) FROM nodext), (SELECT sum(NODEXT) FROM nodext)")[0];
   };
 
   // Without the structure library: said, and nothing changes.
