@@ -23,20 +23,23 @@ CVospraWnd::CVospraWnd(CMWinVospDlg* calc, CWnd* parent) : CDialog(IDD_VOSPRA_WN
 namespace {
 // The kind of the network, with the regime of the calculation when the parameters give one.
 CString WindowTitle(const CMWinVospDlg& d) {
-  int kind = IsSystemHeat(d.nSystem) ? IDS_SYSTEM_HEAT
-             : d.nSystem == 2        ? IDS_SYSTEM_OTHER
-             : d.nSystem == 3        ? IDS_SYSTEM_GAS
+  int kind = IsSystemHeat(d.nSystem)    ? IDS_SYSTEM_HEAT
+             : d.nSystem == 2           ? IDS_SYSTEM_OTHER
+             : d.nSystem == 3           ? IDS_SYSTEM_GAS
              : IsSystemKanal(d.nSystem) ? IDS_SYSTEM_SEWER
-             : d.nSystem == 5        ? IDS_SYSTEM_ELECTRIC
-             : d.nSystem == 6        ? IDS_SYSTEM_6
-             : d.nSystem == 7        ? IDS_SYSTEM_7
-                                     : 0;
+             : d.nSystem == 5           ? IDS_SYSTEM_ELECTRIC
+             : d.nSystem == 6           ? IDS_SYSTEM_6
+             : d.nSystem == 7           ? IDS_SYSTEM_7
+                                        : 0;
   CString title = kind ? NostrelText(kind) : CString();
   int regime = 0;
   if (IsSystemHeat(d.nSystem))
     regime = d.nRegime == 1 ? IDS_REGIME_HEAT_NOM : d.nRegime == 2 ? IDS_REGIME_HEAT_CUR : 0;
   else if (d.nSystem == 2 || d.nSystem == 5)
-    regime = d.nRegime == 1 ? IDS_REGIME_1 : d.nRegime == 2 ? IDS_REGIME_2 : d.nRegime == 3 && d.nSystem == 2 ? IDS_REGIME_3 : 0;
+    regime = d.nRegime == 1                     ? IDS_REGIME_1
+             : d.nRegime == 2                   ? IDS_REGIME_2
+             : d.nRegime == 3 && d.nSystem == 2 ? IDS_REGIME_3
+                                                : 0;
   if (d.bUseCompar && regime) title += ", " + NostrelText(regime) + " " + NostrelText(IDS_REGIME_WORD);
   return title;
 }
@@ -61,7 +64,8 @@ BOOL CVospraWnd::OnInitDialog() {
   // An electric network's second regime.
   GetDlgItem(IDC_WND_REGIME2)->ShowWindow(electric ? SW_SHOW : SW_HIDE);
   if (electric)
-    GetDlgItem(IDC_WND_REGIME2)->SetWindowText(NostrelText(d.nRegime2 == 2 ? IDS_REGIME2_EMERGENCY : IDS_REGIME_HEAT_NOM));
+    GetDlgItem(IDC_WND_REGIME2)
+        ->SetWindowText(NostrelText(d.nRegime2 == 2 ? IDS_REGIME2_EMERGENCY : IDS_REGIME_HEAT_NOM));
   GetDlgItem(IDC_WND_TITLE)->SetWindowText(WindowTitle(d));
   ShowLog();
   return TRUE;

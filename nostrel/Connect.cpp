@@ -182,7 +182,8 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     } else if (!ReadRows(pNetDB,
                          "SELECT NUMNODE, PRIOR, " + SourceStateSql(nSystem, nRegime) + ", LNODE, " +
                              SourceZoneSql(pNetDB, nSystem) +
-                             ", (SELECT Count(*) FROM nodext WHERE nodext.NUMNODE=source.NUMNODE) FROM source ORDER BY "
+                             ", (SELECT Count(*) FROM nodext WHERE nodext.NUMNODE=source.NUMNODE) FROM "
+                             "source ORDER BY "
                              "PRIOR",
                          sources)) {
       break;
@@ -310,9 +311,10 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
                                    " WHERE GLCOMP=" + Num(g));
       } else if (g <= highest || perComp[size_t(g)] >= 2) {
         written = typeColumn.IsEmpty()
-                      ? ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC) VALUES (" + Num(g) + ", " + Num(mark) + ")")
-                      : ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC, " + typeColumn + ") VALUES (" + Num(g) +
-                                         ", " + Num(mark) + ", " + zone + ")");
+                      ? ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC) VALUES (" + Num(g) + ", " +
+                                         Num(mark) + ")")
+                      : ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC, " + typeColumn + ") VALUES (" +
+                                         Num(g) + ", " + Num(mark) + ", " + zone + ")");
       }
     }
     if (written && full) {
@@ -337,9 +339,10 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
                                             c, int(highest)));
       // The computed loads of the consumers of a network other than heat go with them.
       if (written && !heat)
-        written = ExecForm(db, FormatNumbered("UPDATE lnode\nINNER JOIN comcons ON lnode.LNODE = comcons.LNODE SET "
-                                              "comcons.CalcLoad=Null WHERE lnode.GLCOMP>%1!d!",
-                                              int(highest)));
+        written =
+            ExecForm(db, FormatNumbered("UPDATE lnode\nINNER JOIN comcons ON lnode.LNODE = comcons.LNODE SET "
+                                        "comcons.CalcLoad=Null WHERE lnode.GLCOMP>%1!d!",
+                                        int(highest)));
     }
     // A heat component is numbered by its first source, which must hold a fixed head.
     std::vector<CString> notFixed;

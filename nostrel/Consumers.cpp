@@ -33,9 +33,11 @@ extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
       // current, 1000·P / (U·√3), and the linear resistances of several consumers in parallel.
       source = "consumer\nINNER JOIN cnvolt ON consumer.voltnom = cnvolt.codv";
       columns = "HKNOWN, LOADEL, CALCLOAD, WHATK, RES, VOLTNOM";
-      select = CString("Max(HKNOWN) AS Max_HKNOWN, Sum(1000*[LOADEL]/([VOLT]*3^0.5)) AS LOAD1, LOAD1 AS LOAD2, ") + fl +
-               ", Iif(Sum(IIf([RES]>0,1/[RES],0))>0,1/Sum(IIf([RES]>0,1/[RES],0)),0) AS RESQ , Max(VOLTNOM) AS "
-               "Max_VOLTNOM ";
+      select =
+          CString("Max(HKNOWN) AS Max_HKNOWN, Sum(1000*[LOADEL]/([VOLT]*3^0.5)) AS LOAD1, LOAD1 AS LOAD2, ") +
+          fl +
+          ", Iif(Sum(IIf([RES]>0,1/[RES],0))>0,1/Sum(IIf([RES]>0,1/[RES],0)),0) AS RESQ , Max(VOLTNOM) AS "
+          "Max_VOLTNOM ";
       zeros = ",0,0,0,1,0,0";
     } else {
       columns = "HKNOWN, LOAD, CALCLOAD, WHATK, RES";

@@ -65,9 +65,11 @@ bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long b
     CString zero;
     zero.Format("%g", m_dResZero);
     for (const char* column : ResistanceColumns(nSystem))
-      if (!ExecForm(db, FormatNumbered("UPDATE [ledge%1!s!] SET [%2!s!]=%3!s! WHERE %4!s!%5!s! AND ([%2!s!]=0 OR [%2!s!] Is Null)",
-                                       m_strCC.GetString(), column, zero.GetString(), restriction.GetString(),
-                                       kind.GetString())))
+      if (!ExecForm(
+              db,
+              FormatNumbered(
+                  "UPDATE [ledge%1!s!] SET [%2!s!]=%3!s! WHERE %4!s!%5!s! AND ([%2!s!]=0 OR [%2!s!] Is Null)",
+                  m_strCC.GetString(), column, zero.GetString(), restriction.GetString(), kind.GetString())))
         return false;
   }
   if (nSystem == 2 && !SetLedgeDegr(branch)) return false;
@@ -110,9 +112,12 @@ bool CMWinVospDlg::SetLedgeDegr(long branch) {
   // The exponent of a water pipe's law comes with its kind; a base without pipe kinds keeps 2.
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   if (!IsTable(pNetDB, "ff", "TABLE") || !HasTableColumn(pNetDB, "site", "NFORMMAT")) return true;
-  CString kinds = "SELECT Max(ff.DEGR) FROM site INNER JOIN ff ON site.NFORMMAT=ff.NFORMMAT WHERE site.NBRANCH=ledge.NBRANCH";
-  CString where = "ledge.FLAGB=0 AND ledge.NBRANCH IN (SELECT site.NBRANCH FROM site INNER JOIN ff ON "
-                  "site.NFORMMAT=ff.NFORMMAT WHERE ff.DEGR>0)";
+  CString kinds =
+      "SELECT Max(ff.DEGR) FROM site INNER JOIN ff ON site.NFORMMAT=ff.NFORMMAT WHERE "
+      "site.NBRANCH=ledge.NBRANCH";
+  CString where =
+      "ledge.FLAGB=0 AND ledge.NBRANCH IN (SELECT site.NBRANCH FROM site INNER JOIN ff ON "
+      "site.NFORMMAT=ff.NFORMMAT WHERE ff.DEGR>0)";
   if (branch >= 0)
     where += " AND ledge.NBRANCH=" + Num(branch);
   else if (!m_bAll)

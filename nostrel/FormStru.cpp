@@ -124,8 +124,9 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
   // no calculation node, its neighbour takes the source.
   CString srcWhere = node >= 0 ? " WHERE NUMNODE=" + one : CString();
   if (node >= 0 && !heat && fictColumn)
-    srcWhere += " OR NUMNODE IN (SELECT node.NUMNODE FROM node INNER JOIN corresp ON "
-                "node.TYPENODE=corresp.TYPENODE WHERE corresp.FICT<>0 AND corresp.TYPETOPO=1)";
+    srcWhere +=
+        " OR NUMNODE IN (SELECT node.NUMNODE FROM node INNER JOIN corresp ON "
+        "node.TYPENODE=corresp.TYPENODE WHERE corresp.FICT<>0 AND corresp.TYPETOPO=1)";
   if (!ReadRows(netDb, "SELECT NUMNODE, " + srcCols + " FROM source" + srcWhere, rows)) return 0;
   for (auto& r : rows) sources[AsLong(r[0])] = r;
   if (!heat && fictColumn) {
@@ -327,7 +328,8 @@ void FormStru::FormSource(const NodeRow& node) {
     for (const Side& s : sideLinks[node.numnode]) {
       if (found)
         ExecNetSql("UPDATE source SET LNODE=(SELECT Max(x.LNODE) FROM nodext AS x WHERE x.NBRANCH=" +
-                   Num(s.nbranch) + " AND x.NUMNODE<>" + Num(node.numnode) + ") WHERE NUMNODE=" + Num(node.numnode));
+                   Num(s.nbranch) + " AND x.NUMNODE<>" + Num(node.numnode) +
+                   ") WHERE NUMNODE=" + Num(node.numnode));
       break;
     }
     return;
@@ -730,8 +732,9 @@ CString SourceConditionColumns(int system, int regime) {
   // them); electric the voltage VOLT. Then the working state.
   CString columns;
   if (IsSystemHeat(system))
-    columns = IsRegimeHeatNom(system, regime) ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST"
-                                              : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC";
+    columns = IsRegimeHeatNom(system, regime)
+                  ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST"
+                  : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC";
   else if (system == 3)
     columns = "WHATOUT, QWORK, POUT, Null, Null, Null, Null";
   else if (IsSystemMultiline(system))

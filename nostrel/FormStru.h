@@ -158,7 +158,7 @@ class FormStru {
   std::map<long, std::vector<Side>> sideLinks;  // sides, with whether the far node is real
   std::map<long, std::vector<Inner>> edges;     // inner edges with their valves
   std::map<long, std::vector<CString>> sources;  // NUMNODE, then the condition columns
-  std::set<long> m_fictSources;  // fictitious source nodes (networks other than heat)
+  std::set<long> m_fictSources;                  // fictitious source nodes (networks other than heat)
   std::map<long, PstRow> pstations;
   std::map<long, std::vector<std::vector<CString>>> pumps;       // in NUMNODE, NUMPUMP order
   std::map<long, std::vector<std::vector<CString>>> regulators;  // in NUMNODE, NEDGE order

@@ -105,9 +105,10 @@ int EdSourceGlcomp2(long numnode, bool full, int system, int regime) {
   CDatabNet* db = CurCalcWriteDb();
   bool heat = IsSystemHeat(system);
   QueryRows rows;
-  if (!ReadRows(GetCurDB(4), "SELECT " + SourceConditionColumns(system, regime) + " FROM source WHERE NUMNODE=" +
-                                 Num(numnode),
-                rows))
+  if (!ReadRows(
+          GetCurDB(4),
+          "SELECT " + SourceConditionColumns(system, regime) + " FROM source WHERE NUMNODE=" + Num(numnode),
+          rows))
     return -1;
   if (rows.empty()) return 0;
   bool working = SourceWorking(rows[0], 0);

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "Calc.h"
-#include "nostrel/NetRecordsets.h"
 #include "core/CArray.h"
+#include "nostrel/NetRecordsets.h"
 #include "res/solver.h"
 #include "semvolt/CurBases.h"
 #include "system/Module.h"
@@ -67,11 +67,14 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
   // source takes from its neighbour).
   QueryRows sources, consumers;
   CString sourceSql =
-      heat ? "SELECT s.NUMNODE, s.CODCONS, x.NODEXT, ls.GLCOMP, s.QCALCN, 0 FROM (source AS s INNER JOIN nodext AS x ON "
+      heat ? "SELECT s.NUMNODE, s.CODCONS, x.NODEXT, ls.GLCOMP, s.QCALCN, 0 FROM (source AS s INNER JOIN "
+             "nodext AS x ON "
              "s.NUMNODE=x.NUMNODE) INNER JOIN lnode" +
                  cc + " AS ls ON x.LNODE=ls.LNODE WHERE s.CODCONS Is Not Null ORDER BY s.NUMNODE, x.NODEXT"
-           : CString("SELECT s.NUMNODE, s.CODCONS, 1, ls.GLCOMP, s.CALCFLOW, ") + (nSystem == 5 ? "s.VOLT" : "0") +
-                 " FROM source AS s INNER JOIN lnode AS ls ON s.LNODE=ls.LNODE WHERE s.CODCONS Is Not Null ORDER BY "
+           : CString("SELECT s.NUMNODE, s.CODCONS, 1, ls.GLCOMP, s.CALCFLOW, ") +
+                 (nSystem == 5 ? "s.VOLT" : "0") +
+                 " FROM source AS s INNER JOIN lnode AS ls ON s.LNODE=ls.LNODE WHERE s.CODCONS Is Not Null "
+                 "ORDER BY "
                  "s.NUMNODE";
   if (!ReadRows(pNetDB, sourceSql, sources)) return -1;
   CString loadColumn = heat ? "c.GREAL" : (nSystem == 5 ? "c.LOADEL" : "c.LOAD");

@@ -53,11 +53,13 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
   // WHATOUT and QWORK; an electric source always holds its voltage (kind 2).
   const char* flow = nSystem == 2 || nSystem == 4 ? "FIXFLOW" : "QWORK";
   const char* kind = nSystem == 3 ? "WHATOUT" : IsSystemMultiline(nSystem) ? "2" : "WHATW";
-  if (!ReadRows(db, "SELECT LNODE, LOAD FROM lnode" + m_strCC + " WHERE FL=2 AND GLCOMP=" + Num(glcomp) +
-                        " ORDER BY LNODE",
+  if (!ReadRows(db,
+                "SELECT LNODE, LOAD FROM lnode" + m_strCC + " WHERE FL=2 AND GLCOMP=" + Num(glcomp) +
+                    " ORDER BY LNODE",
                 fixed) ||
-      !ReadRows(db, CString("SELECT NUMNODE, LNODE, ") + kind + ", " + (IsSystemMultiline(nSystem) ? "0" : flow) +
-                        " FROM source WHERE LNODE Is Not Null",
+      !ReadRows(db,
+                CString("SELECT NUMNODE, LNODE, ") + kind + ", " + (IsSystemMultiline(nSystem) ? "0" : flow) +
+                    " FROM source WHERE LNODE Is Not Null",
                 sources) ||
       !ReadRows(db, "SELECT NUMNODE, LNODE, WHATK, LOAD FROM comcons WHERE LNODE Is Not Null", consumers))
     return -1;

@@ -182,7 +182,9 @@ bool CMWinVospDlg::CalcMarkedComponents() {
   QueryRows rows;
   // The variant of each component: its zone in a gas, electric or sewer network.
   CString type = TypeColumn(pNetDB);
-  if (!ReadRows(pNetDB, "SELECT GLCOMP, CALC, " + (type.IsEmpty() ? CString("255") : type) + " FROM glcomp" + cc, rows))
+  if (!ReadRows(pNetDB,
+                "SELECT GLCOMP, CALC, " + (type.IsEmpty() ? CString("255") : type) + " FROM glcomp" + cc,
+                rows))
     return false;
   int toCalc = 0, done = 0;
   for (const auto& r : rows) {
@@ -340,13 +342,13 @@ bool CMWinVospDlg::PrepareArrays(int component) {
       laws += ", FLOW";
     }
     TypedRows t(pNetDB,
-                "SELECT NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, " + laws + " FROM ledge" + cc + " WHERE GLCOMP=" +
-                    comp + " ORDER BY NLEDGE",
+                "SELECT NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, " + laws + " FROM ledge" + cc +
+                    " WHERE GLCOMP=" + comp + " ORDER BY NLEDGE",
                 nSystem == 3 ? "LLLLLDDDD" : "LLLLLDDD");
     if (!t.Open()) return false;
     while (t.Next()) {
-      EdgeIn e{t.Long(0), t.Long(1), t.Long(2), t.Long(3), t.Long(4), t.Real(5), t.Real(6),
-               t.IsNull(7) ? NAN : t.Real(7)};
+      EdgeIn e{t.Long(0), t.Long(1), t.Long(2), t.Long(3),
+               t.Long(4), t.Real(5), t.Real(6), t.IsNull(7) ? NAN : t.Real(7)};
       if (nSystem == 3) e.res2 = t.Real(8);
       edges.push_back(e);
     }

@@ -3,13 +3,13 @@
 #include <cctype>
 
 #include "Calc.h"
-#include "nostrel/NetRecordsets.h"
 #include "FormStru.h"
 #include "core/MessageBox.h"
+#include "nostrel/NetRecordsets.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
-#include "tolvar/ProgressDlg.h"
 #include "tolvar/ProfileFunc.h"
+#include "tolvar/ProgressDlg.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
