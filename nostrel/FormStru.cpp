@@ -224,6 +224,14 @@ void FormStru::MapNode(long numnode, int count, const std::vector<long>& ln, boo
 }
 
 void FormStru::FormNode(const NodeRow& node, long glcomp) {
+  // A node formed anew beside a fictitious source gives the source its new calculation node.
+  if (!m_bAll && !node.fict)
+    for (const Side& s : sideLinks[node.numnode]) {
+      auto b = m_branchEnds.find(s.nbranch);
+      if (b == m_branchEnds.end()) continue;
+      long farNode = b->second.first == node.numnode ? b->second.second : b->second.first;
+      if (m_fictSources.count(farNode) && sources.count(farNode)) LinkFictitiousSource(farNode, s.nbranch);
+    }
   switch (node.topo) {
     case 1:
       FormSource(node);
@@ -319,19 +327,20 @@ bool FormStru::FictitiousSourcesCondition(long numnode, long& fl, float& load, f
   return true;
 }
 
+void FormStru::LinkFictitiousSource(long source, long nbranch) {
+  // After the rows are written, so that the far end's calculation node is the new one.
+  ExecNetSql("UPDATE source SET LNODE=(SELECT Max(x.LNODE) FROM nodext AS x WHERE x.NBRANCH=" + Num(nbranch) +
+             " AND x.NUMNODE<>" + Num(source) + ") WHERE NUMNODE=" + Num(source));
+}
+
 void FormStru::FormSource(const NodeRow& node) {
   auto it = sources.find(node.numnode);
   bool found = it != sources.end();
   if (node.fict && !IsHeat()) {
     // A fictitious source has no calculation node: the node at the other end of its branch takes
-    // it, and its row names that node's calculation node (after the rows are written).
-    for (const Side& s : sideLinks[node.numnode]) {
-      if (found)
-        ExecNetSql("UPDATE source SET LNODE=(SELECT Max(x.LNODE) FROM nodext AS x WHERE x.NBRANCH=" +
-                   Num(s.nbranch) + " AND x.NUMNODE<>" + Num(node.numnode) +
-                   ") WHERE NUMNODE=" + Num(node.numnode));
-      break;
-    }
+    // it, and its row names that node's calculation node.
+    if (found && !sideLinks[node.numnode].empty())
+      LinkFictitiousSource(node.numnode, sideLinks[node.numnode].front().nbranch);
     return;
   }
   long fl = 1;

@@ -112,6 +112,8 @@ class FormStru {
   // Moves the sides of a node (-1: of any node) mapped to one calculation node to another.
   void RelinkSides(long oldLnode, long newLnode, long numnode);
   void FormSource(const NodeRow& node);
+  // Names in a fictitious source's row the calculation node at the other end of its branch.
+  void LinkFictitiousSource(long source, long nbranch);
   // The calculation condition of a working source of the run's system.
   SourceCondition SourceConditionOf(long numnode, const std::vector<CString>& row);
   // Networks other than heat: the condition that the sources of fictitious source nodes beside a

@@ -13,11 +13,12 @@
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "testing/TempFolder.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
 // Node types of the test's networks, by topological type.
-enum { TpSource = 901, TpSimple, TpConsumer, TpStation, TpFixedHead };
+enum { TpSource = 901, TpSimple, TpConsumer, TpStation, TpFixedHead, TpFictSource };
 
 class NetworkKindsTest : public demotest::DemoCurBasesTest {
  protected:
@@ -37,6 +38,8 @@ class NetworkKindsTest : public demotest::DemoCurBasesTest {
     for (auto& t : topo)
       City("INSERT INTO corresp (VIDOBJ, TYPENODE, TNAMNODE, TYPETOPO, FICT) VALUES (3, " +
            std::to_string(t[0]) + ", 'kind " + std::to_string(t[1]) + "', " + std::to_string(t[1]) + ", 0)");
+    City("INSERT INTO corresp (VIDOBJ, TYPENODE, TNAMNODE, TYPETOPO, FICT) VALUES (3, " +
+         std::to_string(TpFictSource) + ", 'fictitious source', 1, 1)");
   }
   void TearDown() override {
     DemoCurBasesTest::TearDown();
@@ -83,6 +86,25 @@ class NetworkKindsTest : public demotest::DemoCurBasesTest {
     ASSERT_EQ(VospraForm(system, 0, true), 0);
     EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0 AND CALC<>2"), 0)
         << Messages();
+  }
+  // A command line of the calculation (as the map program's host passes one).
+  void Command(int system, std::string line) {
+    CWinApp* app = AfxGetApp();
+    std::unique_ptr<CWinApp> own;
+    if (!app) {
+      own = std::make_unique<CWinApp>("kindstest");
+      app = own.get();
+    }
+    LPTSTR saved = app->m_lpCmdLine;
+    app->m_lpCmdLine = line.data();
+    VospraAnyApp(app, system, true, "");
+    app->m_lpCmdLine = saved;
+  }
+  // The cascade on: the setting is read when the bases are opened.
+  void CascadeOn() {
+    std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "HydroCascad=1\n";
+    DoneCurBases();
+    OpenCurBases();
   }
   std::string Messages() {
     std::string out;
@@ -193,9 +215,7 @@ TEST_F(NetworkKindsTest, AWaterRingWithAPumpAndAnOutlet) {
 // network first, gives its flow to the station's consumer and then calculates the medium network.
 // Each pipe has other resistances in the other zones, so a wrong zone shows.
 TEST_F(NetworkKindsTest, AGasPairAcrossARegulatorStation) {
-  std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "HydroCascad=1\n";
-  DoneCurBases();
-  OpenCurBases();
+  CascadeOn();
   Compar();
   Node(1, TpSource, 140);
   Node(2, TpConsumer, 150);
@@ -245,6 +265,11 @@ TEST_F(NetworkKindsTest, AGasPairAcrossARegulatorStation) {
                   "SELECT g.GASTYPE FROM glcomp AS g INNER JOIN lnode AS l ON g.GLCOMP=l.GLCOMP "
                   "WHERE l.NUMNODE=3"),
             3);
+  // An edit of a source's outlet pressure reaches its calculation node as that pressure.
+  Net("UPDATE source SET POUT=35 WHERE NUMNODE=1");
+  ASSERT_EQ(EdSourceGlcomp2(1, false, 3, 1), 1);
+  EXPECT_NEAR(Head(1), 35, 1e-5);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT FL FROM lnode WHERE NUMNODE=1"), 2);
 }
 
 // Sewerage: a pumped inflow at a manhole 10 m high runs through a pipe of 300 mm falling 0.5 m over
@@ -324,6 +349,111 @@ TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   EXPECT_NEAR(Load(3), i3 * line, 1e-3);
   EXPECT_NEAR(Flow(2, 1), i3 * phase, 1e-3);
   EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=1"), 2);
+}
+
+// Electric cascade: a transformer station is a consumer of the 10 kV network and the 400 V source of
+// the network behind it. The 400 V network (a consumer of 40 kW) is calculated first; its source's
+// current at 400 V, as power (U·I·√3 / 1000 kW), is the station's load on the 10 kV network.
+TEST_F(NetworkKindsTest, AnElectricStationPassesItsLoadUp) {
+  CascadeOn();
+  Compar(", EREGIME, EREGIME2", ", 1, 1");
+  Net("INSERT INTO cnvolt (CODV, VOLT) VALUES (1, 400)");
+  Net("INSERT INTO cnvolt (CODV, VOLT) VALUES (2, 10000)");
+  Node(1, TpSource);
+  Node(2, TpConsumer);
+  Node(3, TpSource);
+  Node(4, TpConsumer);
+  Net("INSERT INTO source (NUMNODE, PRIOR, VOLT, STATEC) VALUES (1, 1, 10000, 1)");
+  Net("INSERT INTO source (NUMNODE, PRIOR, VOLT, STATEC, CODCONS) VALUES (3, 2, 400, 1, 'T2')");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOADEL, VOLTNOM, WHATK) VALUES ('T2', 2, 0, 2, 1)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOADEL, VOLTNOM, WHATK) VALUES ('L4', 4, 40, 1, 1)");
+  Branch(1, 1, 2, 1);
+  Branch(2, 3, 4, 1);
+  Site(1, 1, "NLINE, RES", "1, 2");
+  Site(2, 1, "NLINE, RES", "1, 0.1");
+  Calculate(5);
+
+  const double low = 40000 / (400 * std::sqrt(3.0));
+  const double power = 400 * 0.001 * low * 1.732, high = 1000 * power / (10000 * std::sqrt(3.0));
+  EXPECT_NEAR(Flow(2, 1), low, 1e-3);
+  EXPECT_NEAR(Head(4), 400 - 0.1 * low, 1e-4);
+  EXPECT_NEAR(Value(demotest::Net, "SELECT loadCASCAD FROM consumer WHERE CODCONS='T2'"), power, 1e-3);
+  EXPECT_NEAR(Value(demotest::Net, "SELECT LOADEL FROM consumer WHERE CODCONS='T2'"), power, 1e-3);
+  EXPECT_NEAR(Flow(1, 1), high, 1e-4);
+  EXPECT_NEAR(Head(2), 10000 - 2 * high, 1e-3);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=1"), 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=2"), 2);
+}
+
+// Two working sources of different zones in one component: the component takes the higher zone
+// (the smaller number) and the connection says so, in the words of the network's kind.
+TEST_F(NetworkKindsTest, SourcesOfDifferentZonesInOneComponentAreReported) {
+  struct Case {
+    int system;
+    const char* column;  // the component's zone
+    const char* sources;
+    const char* word;  // of the message
+  } cases[] = {
+      {3, "GASTYPE", "(1, 1, 2, 40, 1), (2, 2, 2, 0.3, 1)", "давления"},
+      {5, "ELTYPE", "(1, 1, Null, 400, 1), (2, 2, Null, 10000, 1)", "напряжения"},
+      {4, "SEWTYPE", "(1, 1, 2, 0, 0), (2, 2, 2, 0, 1)", "выпуски"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    for (const char* t : {"node", "branch", "nodext", "site", "source", "compar"}) Net(std::string("DELETE FROM ") + t);
+    m_ends.clear();
+    m_branches.clear();
+    Compar();
+    Node(1, TpSource);
+    Node(2, TpSource);
+    Branch(1, 1, 2, c.system == 5 ? 1 : 0);
+    Site(1, 1, "RES, RESH, RESM, RESL, QLEH, QLEM, QLEL", "1, 1, 1, 1, 1, 1, 1");
+    std::string columns = c.system == 3 ? "WHATOUT, POUT, STATEC" : c.system == 5 ? "WHATW, VOLT, STATEC" : "WHATW, FIXPRESS, ISNAP";
+    std::string rows = c.sources;
+    for (size_t at = 0; (at = rows.find('(', at)) != std::string::npos; ++at) {
+      size_t end = rows.find(')', at);
+      Net("INSERT INTO source (NUMNODE, PRIOR, " + columns + ") VALUES " + rows.substr(at, end - at + 1));
+    }
+    ASSERT_EQ(VospraForm(c.system, 0, true), 0);
+    Command(c.system, "C");
+    EXPECT_EQ(Count(demotest::Calc, std::string("SELECT ") + c.column + " FROM glcomp WHERE GLCOMP=1"), 1);
+    auto messages = Query(demotest::Calc, "SELECT MESSAGE FROM vosppro WHERE GLCOMP=1 AND MESSTYPE=35");
+    ASSERT_EQ(messages.size(), 1u) << Messages();
+    EXPECT_NE(messages[0][0].find(c.word), std::string::npos) << messages[0][0];
+  }
+}
+
+// Water: a well drawn as a fictitious source node has no calculation node of its own; the node
+// beside it holds the well's head and names its calculation node in the source's row, after a
+// whole forming as after a forming of that node alone.
+TEST_F(NetworkKindsTest, AFictitiousWaterSourceGivesItsHeadToItsNeighbour) {
+  Compar(", REGIME", ", 1");
+  Node(1, TpFictSource);
+  Node(2, TpSimple);
+  Node(3, TpConsumer);
+  Net("INSERT INTO source (NUMNODE, PRIOR, WHATW, FIXPRESS) VALUES (1, 1, 2, 25)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('C3', 3, 10, 1)");
+  Branch(1, 1, 2);
+  Branch(2, 2, 3);
+  Site(1, 1, "RES", "0.01");
+  Site(2, 1, "RES", "0.02");
+  Calculate(2);
+  for (bool again : {false, true}) {
+    SCOPED_TRACE(again);
+    if (again) {
+      ASSERT_EQ(VospraNode(2, 2, 1), 1);
+      ASSERT_EQ(VospraCalcAutoRegime(2, 1, true, true), 0);
+    }
+    EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE NUMNODE=1"), 0);
+    EXPECT_EQ(Count(demotest::Calc, "SELECT FL FROM lnode WHERE NUMNODE=2"), 2);
+    EXPECT_EQ(Count(demotest::Net, "SELECT LNODE FROM source WHERE NUMNODE=1"),
+              Count(demotest::Calc, "SELECT LNODE FROM lnode WHERE NUMNODE=2"));
+    EXPECT_NEAR(Head(2), 25, 1e-5);
+    EXPECT_NEAR(Load(2), -10, 1e-4);
+    EXPECT_NEAR(FlowFrom(2, 2), 10, 1e-4);
+    EXPECT_NEAR(Head(3), 25 - 0.02 * 100, 1e-4);
+    EXPECT_NEAR(Value(demotest::Net, "SELECT CALCFLOW FROM source WHERE NUMNODE=1"), -10, 1e-4);
+  }
 }
 
 }  // namespace
