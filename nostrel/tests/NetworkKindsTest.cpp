@@ -10,10 +10,10 @@
 #include <fstream>
 #include <map>
 
+#include "CalcCommand.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "testing/TempFolder.h"
-#include "ui/CWinApp.h"
 
 namespace {
 
@@ -86,19 +86,6 @@ class NetworkKindsTest : public demotest::DemoCurBasesTest {
     ASSERT_EQ(VospraForm(system, 0, true), 0);
     EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0 AND CALC<>2"), 0)
         << Messages();
-  }
-  // A command line of the calculation (as the map program's host passes one).
-  void Command(int system, std::string line) {
-    CWinApp* app = AfxGetApp();
-    std::unique_ptr<CWinApp> own;
-    if (!app) {
-      own = std::make_unique<CWinApp>("kindstest");
-      app = own.get();
-    }
-    LPTSTR saved = app->m_lpCmdLine;
-    app->m_lpCmdLine = line.data();
-    VospraAnyApp(app, system, true, "");
-    app->m_lpCmdLine = saved;
   }
   // The cascade on: the setting is read when the bases are opened.
   void CascadeOn() {
@@ -400,7 +387,8 @@ TEST_F(NetworkKindsTest, SourcesOfDifferentZonesInOneComponentAreReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.system);
-    for (const char* t : {"node", "branch", "nodext", "site", "source", "compar"}) Net(std::string("DELETE FROM ") + t);
+    for (const char* t : {"node", "branch", "nodext", "site", "source", "compar"})
+      Net(std::string("DELETE FROM ") + t);
     m_ends.clear();
     m_branches.clear();
     Compar();
@@ -408,14 +396,16 @@ TEST_F(NetworkKindsTest, SourcesOfDifferentZonesInOneComponentAreReported) {
     Node(2, TpSource);
     Branch(1, 1, 2, c.system == 5 ? 1 : 0);
     Site(1, 1, "RES, RESH, RESM, RESL, QLEH, QLEM, QLEL", "1, 1, 1, 1, 1, 1, 1");
-    std::string columns = c.system == 3 ? "WHATOUT, POUT, STATEC" : c.system == 5 ? "WHATW, VOLT, STATEC" : "WHATW, FIXPRESS, ISNAP";
+    std::string columns = c.system == 3   ? "WHATOUT, POUT, STATEC"
+                          : c.system == 5 ? "WHATW, VOLT, STATEC"
+                                          : "WHATW, FIXPRESS, ISNAP";
     std::string rows = c.sources;
     for (size_t at = 0; (at = rows.find('(', at)) != std::string::npos; ++at) {
       size_t end = rows.find(')', at);
       Net("INSERT INTO source (NUMNODE, PRIOR, " + columns + ") VALUES " + rows.substr(at, end - at + 1));
     }
     ASSERT_EQ(VospraForm(c.system, 0, true), 0);
-    Command(c.system, "C");
+    nostrel_test::RunCalcCommand(c.system, "C");
     EXPECT_EQ(Count(demotest::Calc, std::string("SELECT ") + c.column + " FROM glcomp WHERE GLCOMP=1"), 1);
     auto messages = Query(demotest::Calc, "SELECT MESSAGE FROM vosppro WHERE GLCOMP=1 AND MESSTYPE=35");
     ASSERT_EQ(messages.size(), 1u) << Messages();
