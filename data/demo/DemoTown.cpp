@@ -932,7 +932,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   {
     TableOut out(
         c, "consumer",
-        {"CODCONS", "NUMNODE", "NUMAREA", "NUMBUILD", "NAMECONS", "CODSYSTH", "MODEHEAT", "LOADH", "LOADV",
+        {"CODCONS", "NUMNODE", "NUMAREA", "NUMBUILD", "NAMCONS", "CODSYSTH", "MODEHEAT", "LOADH", "LOADV",
          "LOADHW", "LOADCIRC", "LOAD", "GREAL", "HKNOWN", "WHATK", "RES", "HBUILD", "CODSPF"});
     for (const Consumer& cs : t.consumers) {
       double load = cs.loadH + cs.loadV + cs.loadHW;
