@@ -17,6 +17,8 @@ const char* IconvName(UINT cp) {
       return "CP866";
     case 1252:
       return "CP1252";
+    case 1257:
+      return "CP1257";
     case 20866:
       return "KOI8-R";
     case CP_UTF8:
@@ -26,8 +28,10 @@ const char* IconvName(UINT cp) {
   }
 }
 
-// Converts with iconv, replacing what cannot be converted by '?' and going on after it.
-std::string Convert(std::string_view in, const char* from, const char* to, bool fromUtf8, bool* lossy) {
+// Converts with iconv, replacing what cannot be converted by '?' (or, from UTF-8 with `references`,
+// by the character's numeric reference "&#N;") and going on after it.
+std::string Convert(std::string_view in, const char* from, const char* to, bool fromUtf8, bool* lossy,
+                    bool references = false) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     if (lossy) *lossy = true;
@@ -52,22 +56,24 @@ std::string Convert(std::string_view in, const char* from, const char* to, bool 
     // EILSEQ or EINVAL: skip one character of the input.
     if (lossy) *lossy = true;
     size_t skip = 1;
+    std::string replacement = "?";
     if (fromUtf8) {
       int len = 1;
-      ulm::utf8::Decode(src, srcLeft, 0, &len);
+      char32_t c = ulm::utf8::Decode(src, srcLeft, 0, &len);
       skip = len > 0 ? static_cast<size_t>(len) : 1;
+      if (references && len > 0) replacement = "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
     }
     if (skip > srcLeft) skip = srcLeft;
     src += skip;
     srcLeft -= skip;
-    if (dstLeft < 1) {
+    while (dstLeft < replacement.size()) {
       size_t used = dst - out.data();
       out.resize(out.size() * 2);
       dst = out.data() + used;
       dstLeft = out.size() - used;
     }
-    *dst++ = '?';
-    --dstLeft;
+    for (char r : replacement) *dst++ = r;
+    dstLeft -= replacement.size();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(dst - out.data());
@@ -88,6 +94,12 @@ std::string ToCodePage(std::string_view text, UINT codePage, bool* lossy) {
   }
   if (codePage == CP_UTF8 || utf8::IsAscii(text)) return std::string(text);
   return Convert(text, "UTF-8", name, true, lossy);
+}
+
+std::string ToCodePageHtml(std::string_view text, UINT codePage) {
+  const char* name = IconvName(codePage);
+  if (!name || codePage == CP_UTF8 || utf8::IsAscii(text)) return std::string(text);
+  return Convert(text, "UTF-8", name, true, nullptr, true);
 }
 
 std::string FromCodePage(std::string_view bytes, UINT codePage, bool* lossy) {
