@@ -136,9 +136,9 @@ int Convert_A(CString fileName, int codePage, CString title, CStringArray& headL
         const CColTInfo& d = *cell.info;
         std::string pad(std::max(0, (d.width - d.title.GetLength()) / 2), '_');
         std::string font = "<FONT SIZE=" + std::to_string(sizeTextSh) + " COLOR=";
-        line("<TD COLSPAN=" + std::to_string(cell.span) + " BGCOLOR=" + bgColor + " ALIGN=center>" + font +
-             bgColor + "><SPAN style=\"white-space: nowrap\">" + pad + font + textColorSh + ">" + E(d.title) +
-             "</FONT>" + font + bgColor + ">" + pad + "</FONT></SPAN></FONT></TD>");
+        line("<TD COLSPAN=" + std::to_string(cell.span) + " BGCOLOR=" + bgColor +
+             " ALIGN=center style=\"white-space: nowrap\">" + font + bgColor + ">" + pad + font +
+             textColorSh + ">" + E(d.title) + "</FONT>" + font + bgColor + ">" + pad + "</FONT></FONT></TD>");
       }
       line("</TR>");
     }

@@ -1,5 +1,6 @@
 // The entry points that choose the output of a documents run by SHOWHTML, and the output settings
 // they read for the writers.
+#include "core/MessageBox.h"
 #include "samlocht/Samlocht.h"
 #include "system/FileSystem.h"
 #include "system/Profile.h"
@@ -70,7 +71,11 @@ int ViewDoc(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* cols, Row
     case 8:
       return WriteTextTables(docCount, docs, params, cols, heads, sideHeads, data, totals, ".");
     case 0:
-      if (mode != -13) WriteExchangeFile(mode, docCount, docs, params, cols, heads, sideHeads, data, totals);
+      if (mode != -13 &&
+          !WriteExchangeFile(mode, docCount, docs, params, cols, heads, sideHeads, data, totals)) {
+        AfxMessageBox("Не удалось записать файл обмена DOC.EXC.", MB_ICONEXCLAMATION);
+        return 1;
+      }
       StartGraphRunner("Wref.XLS");
       return 1;
     default:

@@ -280,11 +280,10 @@ void PageWriter::Header() {
       const CString& title = cols[k].colTitle;
       if (title.GetLength() < cols[k].colChars) {
         std::string pad((cols[k].colChars - title.GetLength()) / 2, '_');
+        // The title and its invisible padding stay on one line.
         Put("<TH width=\"%d%%\" ALIGN=\"center\" VALIGN=\"BOTTOM\" style=\"border-top: thin solid; "
-            "border-bottom: "
-            "thin solid\"><FONT COLOR=\"%s\" size=\"%d\"><SPAN style=\"white-space: nowrap\">%s<FONT "
-            "COLOR=\"%s\" size=\"%d\">%s<FONT COLOR=\"%s\" "
-            "size=\"%d\">%s</FONT></FONT></SPAN></Font></TH>\n",
+            "border-bottom: thin solid; white-space: nowrap\"><FONT COLOR=\"%s\" size=\"%d\">%s<FONT "
+            "COLOR=\"%s\" size=\"%d\">%s<FONT COLOR=\"%s\" size=\"%d\">%s</FONT></FONT></Font></TH>\n",
             width[k], st.bg.GetString(), st.sizeTextSh, pad.c_str(), st.textSh.GetString(), st.sizeTextSh,
             E(title).c_str(), st.bg.GetString(), st.sizeTextSh, pad.c_str());
       } else {

@@ -84,9 +84,10 @@ QString DecodePage(const QByteArray& bytes) {
   return decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
 }
 
-// The page breaks of the page's style (rules "#id" or ".class" with page-break-before: always) put
-// on the first cell of each row they name: the text layout breaks pages before cells, not rows.
-QString MarkPageBreaks(const QString& html) {
+// The page breaks of the page's style (rules "#id" or ".class" with page-break-before: always)
+// made printable: the text layout breaks pages before tables, not before rows, so the table of a
+// row that one names is closed before the row and opened again on a new page, with its header rows.
+QString SplitAtPageBreaks(const QString& html) {
   static const QRegularExpression style(
       QStringLiteral("<style[^>]*>(.*?)</style>"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -100,30 +101,96 @@ QString MarkPageBreaks(const QString& html) {
       if (always.match(m.captured(3)).hasMatch()) (m.captured(1) == "#" ? ids : classes) << m.captured(2);
     }
   if (ids.isEmpty() && classes.isEmpty()) return html;
-  static const QRegularExpression row(QStringLiteral("<tr\\b([^>]*)>"),
+  static const QRegularExpression tag(QStringLiteral("<(/?)(table|thead|tr)\\b([^>]*)>"),
                                       QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression cell(QStringLiteral("<t[dh]\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression attr(
       QStringLiteral("\\b(id|class)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
       QRegularExpression::CaseInsensitiveOption);
-  std::vector<int> at;  // where the marked rows' first cells' attributes begin
-  for (auto it = row.globalMatch(html); it.hasNext();) {
+  struct Table {
+    QString open;  // its opening tag
+    QString head;  // its header rows
+    int headFrom = -1;
+  };
+  std::vector<Table> open;
+  QString out;
+  int copied = 0;
+  for (auto it = tag.globalMatch(html); it.hasNext();) {
     QRegularExpressionMatch m = it.next();
+    bool close = !m.captured(1).isEmpty();
+    QString name = m.captured(2).toLower();
+    if (name == "table") {
+      if (close) {
+        if (!open.empty()) open.pop_back();
+      } else {
+        open.push_back({m.captured(0), QString(), -1});
+      }
+      continue;
+    }
+    if (open.empty()) continue;
+    if (name == "thead") {
+      if (!close)
+        open.back().headFrom = int(m.capturedStart());
+      else if (open.back().headFrom >= 0)
+        open.back().head = html.mid(open.back().headFrom, m.capturedEnd() - open.back().headFrom);
+      continue;
+    }
+    if (close) continue;
     bool marked = false;
-    for (auto a = attr.globalMatch(m.captured(1)); a.hasNext() && !marked;) {
+    for (auto a = attr.globalMatch(m.captured(3)); a.hasNext() && !marked;) {
       QRegularExpressionMatch v = a.next();
       QString value = v.captured(2) + v.captured(3) + v.captured(4);
       marked = v.captured(1).compare("id", Qt::CaseInsensitive) == 0 ? ids.contains(value)
                                                                      : classes.contains(value);
     }
     if (!marked) continue;
-    QRegularExpressionMatch c = cell.match(html, m.capturedEnd());
-    if (c.hasMatch()) at.push_back(int(c.capturedEnd()));
+    const Table& t = open.back();
+    out += html.mid(copied, m.capturedStart() - copied);
+    out += QStringLiteral("</table>") + t.open.left(6) +
+           QStringLiteral(" style=\"page-break-before: always\"") + t.open.mid(6) + t.head;
+    copied = int(m.capturedStart());
   }
-  QString out = html;
-  for (auto i = at.rbegin(); i != at.rend(); ++i)
-    out.insert(*i, QStringLiteral(" style=\"page-break-before: always\""));
+  out += html.mid(copied);
+  return out;
+}
+
+// Tables as a browser shows them: a row without cells takes no room, and the footer rows
+// (TFOOT) stand at the end of their table wherever the page writes them.
+QString ArrangeTables(const QString& html) {
+  static const QRegularExpression emptyRow(QStringLiteral("<tr\\b[^>]*>\\s*</tr\\s*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  QString text = html;
+  text.remove(emptyRow);
+  static const QRegularExpression tag(QStringLiteral("<(/?)(table|tfoot)\\b[^>]*>"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  struct Table {
+    QString foot;
+    int footFrom = -1;
+  };
+  std::vector<Table> open;
+  QString out;
+  int copied = 0;
+  for (auto it = tag.globalMatch(text); it.hasNext();) {
+    QRegularExpressionMatch m = it.next();
+    bool close = !m.captured(1).isEmpty();
+    bool table = m.captured(2).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
+    if (table && !close) {
+      open.push_back({});
+    } else if (table && !open.empty()) {
+      if (!open.back().foot.isEmpty()) {
+        out += text.mid(copied, m.capturedStart() - copied) + open.back().foot;
+        copied = int(m.capturedStart());
+      }
+      open.pop_back();
+    } else if (!table && !open.empty() && !close && open.back().footFrom < 0) {
+      out += text.mid(copied, m.capturedStart() - copied);
+      copied = int(m.capturedStart());
+      open.back().footFrom = copied;
+    } else if (!table && !open.empty() && close && open.back().footFrom >= 0 && open.back().foot.isEmpty()) {
+      open.back().foot = text.mid(open.back().footFrom, m.capturedEnd() - open.back().footFrom);
+      copied = int(m.capturedEnd());
+    }
+  }
+  out += text.mid(copied);
   return out;
 }
 
@@ -137,13 +204,22 @@ QByteArray ReadFile(const QString& path) {
 class LocalBrowser : public QTextBrowser {
  public:
   using QTextBrowser::QTextBrowser;
+  QString pageHtml;  // the text of the page shown, for printing
+  QUrl pageUrl;
   QVariant loadResource(int type, const QUrl& name) override {
     if (!name.isLocalFile() && !name.isRelative()) return QVariant();
     QUrl url = name.isRelative() ? source().resolved(name) : name;
-    if (type == QTextDocument::HtmlResource && url.isLocalFile()) {
+    // A page navigated to comes as a resource of unknown kind; pages are told by their extension.
+    bool page = type == QTextDocument::HtmlResource ||
+                (type == QTextDocument::UnknownResource &&
+                 QFileInfo(url.toLocalFile()).suffix().startsWith(QLatin1String("htm"), Qt::CaseInsensitive));
+    if (page && url.isLocalFile()) {
       QByteArray bytes = ReadFile(url.toLocalFile());
       if (bytes.isNull()) return QVariant();
-      return MarkPageBreaks(DecodePage(bytes));
+      QString text = ArrangeTables(DecodePage(bytes));
+      pageHtml = text;
+      pageUrl = url;
+      return text;
     }
     return QTextBrowser::loadResource(type, name);
   }
@@ -151,6 +227,19 @@ class LocalBrowser : public QTextBrowser {
 
 QTextBrowser* Browser(void* p) {
   return static_cast<QTextBrowser*>(p);
+}
+
+// The document a page prints: its text laid out again with the breaks of its style made
+// printable, in the browser's font.
+std::unique_ptr<QTextDocument> PrintDocument(QTextBrowser* b) {
+  auto* local = dynamic_cast<LocalBrowser*>(b);
+  if (!local || local->pageHtml.isEmpty() || local->pageUrl != b->source())
+    return std::unique_ptr<QTextDocument>(b->document()->clone());
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setDefaultFont(b->document()->defaultFont());
+  doc->setMetaInformation(QTextDocument::DocumentUrl, local->pageUrl.toString());
+  doc->setHtml(SplitAtPageBreaks(local->pageHtml));
+  return doc;
 }
 
 QString LocalPath(const char* s) {
@@ -523,7 +612,7 @@ BOOL CHtmlView::PrintToFile(LPCTSTR lpszPdfPath) {
   w.setPageLayout(QPageLayout(PaperOf(p.paper),
                               p.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait, Margins(),
                               QPageLayout::Millimeter));
-  b->document()->print(&w);
+  PrintDocument(b)->print(&w);
   return TRUE;
 }
 
@@ -597,12 +686,11 @@ BOOL CHtmlView::ExecWB(int cmdID, int cmdexecopt, const int* pIn, int* pOut) {
 BOOL CHtmlView::OnPreparePrinting(CPrintInfo* pInfo) {
   QTextBrowser* b = PageBrowser(m_pBrowser, m_pFrames);
   if (!b || !pInfo) return FALSE;
-  QTextDocument* doc = b->document();
   QSize page = PagePixels(CurrentPrinter());
   // Laid out at 96 dpi on the page's width in millimetres.
   double widthPx = page.width() * 96.0 / CurrentPrinter().dpi,
          heightPx = page.height() * 96.0 / CurrentPrinter().dpi;
-  std::unique_ptr<QTextDocument> copy(doc->clone());
+  std::unique_ptr<QTextDocument> copy = PrintDocument(b);
   copy->setTextWidth(widthPx - 40);
   int pages = std::max(1, (int)std::ceil(copy->size().height() / (heightPx - 40)));
   pInfo->SetMaxPage((UINT)pages);
@@ -616,7 +704,7 @@ void CHtmlView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   int dpi = pDC->GetDeviceCaps(LOGPIXELSX);
   double scale = dpi / 96.0;
   double pageW = pDC->GetDeviceCaps(HORZRES) / scale, pageH = pDC->GetDeviceCaps(VERTRES) / scale;
-  std::unique_ptr<QTextDocument> copy(b->document()->clone());
+  std::unique_ptr<QTextDocument> copy = PrintDocument(b);
   copy->setTextWidth(pageW - 40);
   double top = (pInfo ? pInfo->m_nCurPage - 1 : 0) * (pageH - 40);
   p.save();

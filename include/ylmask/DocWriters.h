@@ -69,7 +69,12 @@ ULM_EXPORT int WriteTextTables(int docCount, ListDoc* docs, ParQ* params, DCol* 
 ULM_EXPORT bool WriteExchangeFile(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* cols,
                                   RowHead* heads, ColHead* sideHeads, CArray<Data, Data>* data,
                                   SAgreg* totals);
-// Runs the graph runner with a workbook name and waits for it, keeping the windows painted.
+// Starts an outside program by its command line (no shell; the program found beside ours or along
+// PATH, its name in any case), and waits for it when asked, keeping the windows painted with the
+// main window disabled. A program that cannot be started is reported with its command and the
+// system's error code.
+ULM_EXPORT bool StartOutsideProgram(const CString& command, bool wait);
+// Runs the graph runner with a workbook name and waits for it.
 ULM_EXPORT void StartGraphRunner(const CString& file);
 // The spreadsheet use count of this process.
 ULM_EXPORT int SpreadsheetUsers();

@@ -5,8 +5,10 @@
 #include <QInputDialog>
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,8 @@ TEST_F(HtmlTest, PrintingRepeatsTheTableHeaderAndBreaksBeforeMarkedRows) {
       EXPECT_LT(head, first) << mark << " page " << p;
     }
     EXPECT_EQ(pages[0].find("row 15"), std::string::npos) << mark;
+    // A marked row stays whole: its second cell is on its line.
+    EXPECT_TRUE(std::regex_search(pages[1], std::regex("row 15 +x"))) << mark << "\n" << pages[1];
   }
 }
 
@@ -295,4 +299,17 @@ TEST_F(HtmlTest, SaveAsPageSetupAndFind) {
   answer = nullptr;
   EXPECT_FALSE(view->ExecWB(OLECMDID_FIND, OLECMDEXECOPT_DODEFAULT));
   ulm::ui::SetCommonDialogHook(previous);
+}
+
+// Tables as a browser shows them: the footer rows at the end of their table, rows without cells
+// taking no room.
+TEST_F(HtmlTest, TableFootersStandAtTheEndAndEmptyRowsTakeNoRoom) {
+  Write("table.htm",
+        "<html><body><table border=1><THEAD><TR><TH>Head</TH></TR></THEAD>"
+        "<TFOOT ID=F><TR><TD>Foot</TD></TR></TFOOT><TR><TD>A</TD></TR><TR>\n</TR><TR><TD>B</TD></TR><TR></TR>"
+        "</table></body></html>");
+  ASSERT_TRUE(view->Navigate2("table.htm"));
+  std::string text = view->GetPlainText().str();
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  EXPECT_NE(text.find("Head\nA\nB\nFoot"), std::string::npos) << text;
 }
