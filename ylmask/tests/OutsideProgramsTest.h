@@ -4,11 +4,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "system/OleDispatch.h"
 #include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
+#include "testing/UiTestApp.h"
 
 namespace ylmtest {
 
@@ -25,6 +27,17 @@ class OutsidePrograms {
   ~OutsidePrograms() { ulm::SetDispatchServerFolders({}); }
   // "name arg... | folder" per start.
   std::string Started() const { return ulm::testing::ReadTextFile(m_log); }
+  // The same, once `lines` starts were recorded by programs that run on their own (or after a
+  // generous while, for a test to fail on).
+  std::string WaitStarted(size_t lines) const {
+    ulm::testing::PumpUntil(
+        [&] {
+          std::string s = Started();
+          return size_t(std::count(s.begin(), s.end(), '\n')) >= lines;
+        },
+        30000);
+    return Started();
+  }
   // The automation server's calls.
   std::string Calls() const { return ulm::testing::ReadTextFile(m_calls); }
 
