@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the tool-bar bitmaps of the document output: the HTML viewer's bars (ylmaskres/bars: 16 and
 32 pixels, plain on grey (192,192,192) and hot on magenta (255,0,255)) and the framed view's bar
-(samlocht/res/bar.bmp, 20 pixels on grey). Run again after changing the button lists."""
+(samlocht/res/bar.bmp, 20 pixels on grey) with the view's icon. Run again after changing the button
+lists."""
 import math
 import os
 import struct
@@ -111,6 +112,22 @@ def write_bmp(path, kinds, n, background, hot=False):
         f.write(header + info + data)
 
 
+def write_ico(path, kind, n):
+    """A one-image icon of a sign (32-bit, transparent around the sign)."""
+    sign_px = sign(kind, n)
+    pixels = bytearray()
+    for y in range(n - 1, -1, -1):
+        for x in range(n):
+            c = sign_px.get((x, y))
+            pixels += bytes((c[2], c[1], c[0], 255)) if c else bytes((0, 0, 0, 0))
+    mask = bytes(((n + 31) // 32 * 4) * n)
+    info = struct.pack('<IiiHHIIiiII', 40, n, 2 * n, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
+    image = info + pixels + mask
+    header = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', n, n, 0, 0, 1, 32, len(image), 22)
+    with open(path, 'wb') as f:
+        f.write(header + image)
+
+
 VIEWER = ['back', 'forward', 'preview', 'print', 'save', 'fontsize', 'settings']
 FRAMED = ['prevdoc', 'nextdoc', 'save', 'print', 'settings']
 
@@ -122,3 +139,4 @@ if __name__ == '__main__':
     write_bmp(os.path.join(bars, 'viewer16.bmp'), VIEWER, 16, GREY)
     write_bmp(os.path.join(bars, 'viewer16hot.bmp'), VIEWER, 16, MAGENTA, True)
     write_bmp(os.path.join(HERE, '..', 'samlocht', 'res', 'bar.bmp'), FRAMED, 20, GREY)
+    write_ico(os.path.join(HERE, '..', 'samlocht', 'res', 'view.ico'), 'nextdoc', 16)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPointer>
@@ -153,13 +154,61 @@ QString SplitAtPageBreaks(const QString& html) {
   return out;
 }
 
-// Tables as a browser shows them: a row without cells takes no room, and the footer rows
-// (TFOOT) stand at the end of their table wherever the page writes them.
+// The picture that holds a cell open to its height.
+const char* const kSpacer = "ulm-spacer:cell";
+QImage Spacer() {
+  QImage image(1, 1, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// Tables as a browser shows them: a cell as high as its height attribute, a row without cells
+// takes no room (on a page whose cells span no rows), and the footer rows (TFOOT) stand at the end
+// of their table wherever the page writes them.
 QString ArrangeTables(const QString& html) {
   static const QRegularExpression emptyRow(QStringLiteral("<tr\\b[^>]*>\\s*</tr\\s*>"),
                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression rowspan(QStringLiteral("rowspan\\s*=\\s*[\"']?0*([2-9]|[1-9]\\d)"),
+                                          QRegularExpression::CaseInsensitiveOption);
   QString text = html;
-  text.remove(emptyRow);
+  // Rows that cells of rows above reach into are kept.
+  if (!rowspan.match(text).hasMatch()) text.remove(emptyRow);
+  // A cell's height in pixels (its padding included): the text layout knows none, a transparent
+  // picture of that height less the padding holds the cell open.
+  static const QRegularExpression cellTag(QStringLiteral("<(/?)(table|td)\\b([^>]*)>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression heightAttr(
+      QStringLiteral("\\bheight\\s*=\\s*[\"']?\\s*(\\d+)\\s*[\"']?(?=[\\s>]|$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression paddingAttr(QStringLiteral("\\bcellpadding\\s*=\\s*[\"']?(\\d+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  {
+    std::vector<int> paddings;
+    QString spaced;
+    int from = 0;
+    for (auto it = cellTag.globalMatch(text); it.hasNext();) {
+      QRegularExpressionMatch m = it.next();
+      bool close = !m.captured(1).isEmpty();
+      if (m.captured(2).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0) {
+        if (close && !paddings.empty()) paddings.pop_back();
+        if (!close) {
+          QRegularExpressionMatch p = paddingAttr.match(m.captured(3));
+          paddings.push_back(p.hasMatch() ? p.captured(1).toInt() : 1);
+        }
+        continue;
+      }
+      QRegularExpressionMatch h = close ? QRegularExpressionMatch() : heightAttr.match(m.captured(3));
+      if (!h.hasMatch()) continue;
+      int height = h.captured(1).toInt() - 2 * (paddings.empty() ? 1 : paddings.back());
+      if (height <= 0) continue;
+      spaced += text.mid(from, m.capturedEnd() - from);
+      spaced += QStringLiteral("<img src=\"%1\" width=\"1\" height=\"%2\">")
+                    .arg(QLatin1String(kSpacer))
+                    .arg(height);
+      from = int(m.capturedEnd());
+    }
+    text = spaced + text.mid(from);
+  }
   static const QRegularExpression tag(QStringLiteral("<(/?)(table|tfoot)\\b[^>]*>"),
                                       QRegularExpression::CaseInsensitiveOption);
   struct Table {
@@ -207,6 +256,7 @@ class LocalBrowser : public QTextBrowser {
   QString pageHtml;  // the text of the page shown, for printing
   QUrl pageUrl;
   QVariant loadResource(int type, const QUrl& name) override {
+    if (type == QTextDocument::ImageResource && name.toString() == QLatin1String(kSpacer)) return Spacer();
     if (!name.isLocalFile() && !name.isRelative()) return QVariant();
     QUrl url = name.isRelative() ? source().resolved(name) : name;
     // A page navigated to comes as a resource of unknown kind; pages are told by their extension.
@@ -239,6 +289,7 @@ std::unique_ptr<QTextDocument> PrintDocument(QTextBrowser* b) {
   doc->setDefaultFont(b->document()->defaultFont());
   doc->setMetaInformation(QTextDocument::DocumentUrl, local->pageUrl.toString());
   doc->setHtml(SplitAtPageBreaks(local->pageHtml));
+  doc->addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(kSpacer)), Spacer());
   return doc;
 }
 

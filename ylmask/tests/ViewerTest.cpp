@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "ActiveWindow.h"
 #include "DocRecords.h"
 #include "system/Profile.h"
 #include "testing/MessageBoxAnswerer.h"
@@ -37,21 +38,6 @@ class RadioState : public CCmdUI {
   void SetRadio(BOOL bOn) override { radio = bOn ? 1 : 0; }
   void Enable(BOOL) override {}
 };
-
-// Runs act once a window with the caption is the active one (a modal dialog's loop runs it).
-void WhenActive(const char* caption, std::function<void(CWnd*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, caption, act]() {
-    CWnd* w = CWnd::GetActiveWindow();
-    CString title;
-    if (w) w->GetWindowText(title);
-    if (!w || title != caption || !w->IsWindowVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(w);
-  });
-  timer->start(5);
-}
 
 class ViewerTest : public TempFolderTest {
  protected:
