@@ -120,7 +120,8 @@ void CTabViewBuilder::ComputeGeometry() {
     at.side += d.sideHeadCount;
     at.param += d.paramCount;
     at.total += d.totalCount;
-    at.data += (long long)std::max(d.dataRowCount, 0) * std::max(d.colCount - sideCols, 0);
+    s.stride = std::max(d.colCount - sideCols, 0);
+    at.data += (long long)std::max(d.dataRowCount, 0) * s.stride;
   }
 }
 
@@ -187,14 +188,16 @@ const RowHead* CTabViewBuilder::HeadCell(int f, int v) const {
 
 CString CTabViewBuilder::DataCell(int i, int j) const {
   const Shape& s = CurrentShape();
-  long long n = s.hasSide ? (long long)i * s.C + j : (long long)i * (s.C + s.S) + s.S + j;
+  // The cells of a row are those of the document's columns after the side header: hidden columns
+  // at the end too, which the header does not count.
+  long long n = s.hasSide ? (long long)i * s.stride + j : (long long)i * s.stride + s.S + j;
   n += s.data;
   return m_data && n >= 0 && n < m_data->GetSize() ? m_data->GetAt(INT_PTR(n)).cellText : CString();
 }
 
 CString CTabViewBuilder::SideText(int k, int i) const {
   const Shape& s = CurrentShape();
-  long long n = s.data + (long long)i * (s.C + s.S) + k;
+  long long n = s.data + (long long)i * s.stride + k;
   return m_data && n >= 0 && n < m_data->GetSize() ? m_data->GetAt(INT_PTR(n)).cellText : CString();
 }
 
@@ -274,12 +277,14 @@ void CTabViewBuilder::ComputeTotals() {
   for (int t = 0; t < d.totalCount; ++t) {
     const SAgreg& a = m_totalRecs[s.total + t];
     if (a.totalLastRow != 0) continue;
-    if (a.totalKeyCol < 1) {
+    // A total per side-header group goes by the groups of the first side column.
+    const int key = a.totalKeyCol < 0 && s.hasSide ? 1 : a.totalKeyCol;
+    if (key < 1) {
       m_totals.push_back({name(a, 0, s.R - 1), s.R, int(m_totalValues.GetSize())});
       values(a, 0, s.R - 1);
-    } else if (a.totalKeyCol <= s.S) {
+    } else if (key <= s.S) {
       for (int r = 1; r <= s.R; ++r) {
-        const ColHead* c = SideCell(a.totalKeyCol - 1, r - 1);
+        const ColHead* c = SideCell(key - 1, r - 1);
         if (!c || c->sideSpan <= 1) continue;
         m_totals.push_back(
             {name(a, r - 1, r + c->sideSpan - 2), r + c->sideSpan - 1, int(m_totalValues.GetSize())});
@@ -289,10 +294,11 @@ void CTabViewBuilder::ComputeTotals() {
   }
 }
 
-const CTabViewBuilder::TotalEntry* CTabViewBuilder::FindTotalRow(int i) const {
+std::vector<const CTabViewBuilder::TotalEntry*> CTabViewBuilder::TotalRowsAt(int i) const {
+  std::vector<const TotalEntry*> at;
   for (const TotalEntry& e : m_totals)
-    if (e.row == i) return &e;
-  return nullptr;
+    if (e.row == i) at.push_back(&e);
+  return at;
 }
 
 void CTabViewBuilder::ComputeSizes() {
@@ -527,7 +533,7 @@ void CTabViewBuilder::WriteBok() {
   w.BeginBody(10, 0, 0, 40, st.ColorWin, 0, false);
   w.BeginTable("bokTable", m_tableStyle, 0, 0, 1, 0, 4);
   for (int i = 0; i <= s.R; ++i) {
-    if (const TotalEntry* e = FindTotalRow(i)) {
+    for (const TotalEntry* e : TotalRowsAt(i)) {
       w.BeginRow(st.ColorWin, FontSizeStyle(st.SizeAgr));
       w.WriteCell(Col(0).colChars * m_avgChar, m_rowHeight, kTotalStyle, Align(0), "middle", 1, 1, st.face,
                   st.ColorAgr, 0, E(e->name));
@@ -562,7 +568,7 @@ void CTabViewBuilder::WriteMainFrame() {
   w.BeginBody(0, 0, 0, 0, st.ColorWin, 0, true);
   w.BeginTable("mainTable", m_tableStyle, 0, 0, 1, 0, 1);
   for (int i = 0; i <= s.R; ++i) {
-    if (const TotalEntry* e = FindTotalRow(i)) {
+    for (const TotalEntry* e : TotalRowsAt(i)) {
       w.BeginRow(st.ColorWin, FontSizeStyle(st.SizeAgr));
       for (int j = 0; j < s.C; ++j)
         w.WriteCell(Width(s.S + j), m_rowHeight, kTotalStyle, Align(s.S), "middle", 1, 1, st.face,
@@ -607,7 +613,7 @@ void CTabViewBuilder::WritePrint() {
   w.BeginTable("printerTable", "", 0, 0, 1, 0, 4);
   WriteHeaderRows(w, true);
   for (int i = 0; i <= s.R; ++i) {
-    if (const TotalEntry* e = FindTotalRow(i)) {
+    for (const TotalEntry* e : TotalRowsAt(i)) {
       w.BeginRow(st.ColorWin, "");
       w.WriteCell(Col(0).colChars * m_avgChar, m_rowHeight, kTotalStyle, Align(0), "middle", 1, 1, st.face,
                   st.ColorAgr, st.SizeAgr, E(e->name));

@@ -122,6 +122,7 @@ class ULM_EXPORT CTabViewBuilder {
     bool hasHead = false, hasSide = false;
     int S = 0, R = 0, C = 0, L = 0;
     int col = 0, head = 0, side = 0, param = 0, total = 0;
+    int stride = 0;  // data cells of a row
     long long data = 0;
   };
   const Shape& CurrentShape() const { return m_shapes[m_current]; }
@@ -140,7 +141,7 @@ class ULM_EXPORT CTabViewBuilder {
   void FitColumns();
   void MakePagePaths();
   CString CalcTotal(int kind, int first, int last, int j, bool zero) const;
-  const TotalEntry* FindTotalRow(int i) const;
+  std::vector<const TotalEntry*> TotalRowsAt(int i) const;
   int Width(int k) const;
   int HeadCellWidth(int f, int v) const;
   const RowHead* HeadCell(int f, int v) const;

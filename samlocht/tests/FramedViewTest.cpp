@@ -99,8 +99,9 @@ TEST_F(FramedViewTest, ADocumentWithoutHeaders) {
 }
 
 // A side cell over three rows keyed by a total: one cell of three rows' height and one totals row
-// after its third row; a total over all rows after the last; totals in their full length, texts
-// that are no number reading as 0, and texts that look like markup shown as text.
+// after its third row; a total over all rows after the last; a total per side group by the groups
+// of the first side column; totals in their full length, texts that are no number reading as 0,
+// and texts that look like markup shown as text.
 TEST_F(FramedViewTest, SideGroupsTotalsAndTexts) {
   WriteTextFile("mnevo.ini", "[GLOBAL]\r\nSizeTextLine=0\r\nSizeAgr=9\r\n");
   DocRun run;
@@ -117,6 +118,7 @@ TEST_F(FramedViewTest, SideGroupsTotalsAndTexts) {
   run.Row({"<u>4</u>", "2"}, 2);
   run.Total({"По району", 0, 1, 0, 1});
   run.Total({"Всего", 1, 1, 0, 0});
+  run.Total({"Сумма", 1, 1, 0, -1, 2});
   Build(run);
   std::string bok = Page("bok"), main = Page("mainframe");
   // Size code 0 is 6 points, 9 is 42: the rows' heights follow (6 * 2.8 + 20 = 36).
@@ -125,12 +127,14 @@ TEST_F(FramedViewTest, SideGroupsTotalsAndTexts) {
   EXPECT_NE(bok.find("height=\"108 \""), std::string::npos);
   EXPECT_NE(main.find("font-size: 6pt"), std::string::npos);
   EXPECT_NE(main.find("font-size: 42pt"), std::string::npos);
-  EXPECT_EQ(Rows(bok),
-            (std::vector<std::vector<std::string>>{{"Центр"}, {}, {}, {"По району"}, {"Север"}, {"Всего"}}));
+  // A total per side group goes by the first side column's groups; totals at one row all show.
+  EXPECT_EQ(Rows(bok), (std::vector<std::vector<std::string>>{
+                           {"Центр"}, {}, {}, {"По району"}, {"Сумма"}, {"Север"}, {"Всего"}}));
   EXPECT_EQ(Rows(main), (std::vector<std::vector<std::string>>{{"123456789.5", "7"},
                                                                {"2.5", "x"},
                                                                {"1", "3"},
                                                                {"123456793.0", "0.0"},
+                                                               {"123456793.0", "10.0"},
                                                                {"&lt;u&gt;4&lt;/u&gt;", "2"},
                                                                {"123456793.0", "12.0"}}));
   for (const char* page : {"par", "print"}) {

@@ -7,6 +7,9 @@
 
 #include "DemoBasesTest.h"
 #include "DemoDocuments.h"
+#include "OutsideProgramsTest.h"
+#include "samlocht/Samlocht.h"
+#include "samlocht/TabView.h"
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
@@ -101,4 +104,46 @@ TEST_F(DemoDocsTest, TheExitItemOfTheBasesSettings) {
     v.erase(std::remove(v.begin(), v.end(), tmpl), v.end());
     Close();
   }
+}
+
+// The framed view of the two documents in windows of a host's frame: its pages read by Python,
+// frames, row spans and totals rows, against the town's rows.
+TEST_F(DemoDocsTest, TheFramedViewShowsTheTownsNodesWithTheirTotals) {
+  Open();
+  auto* frame = new CMDIFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Ulmavet", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 500)));
+  AfxGetApp()->m_pMainWnd = frame;
+  frame->ShowWindow(SW_SHOW);
+  WritePrivateProfileString("GLOBAL", "SHOWHTML", "2", File("mnevo.ini").c_str());
+  DocRun run;
+  Build(run);
+  ASSERT_EQ(
+      ViewDoc(1, run.Count(), run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(), &run.lines),
+      1);
+  EXPECT_EQ(TabViewTemplate()->GetFirstDocPosition() != nullptr, true);
+  auto r = Check("check_framed.py", {town, town});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "ok\n");
+  AfxGetDocManager()->CloseAllDocuments(TRUE);
+  AfxGetApp()->m_pMainWnd = nullptr;
+  frame->DestroyWindow();
+  auto& v = AfxGetDocManager()->m_templateList;
+  v.erase(std::remove(v.begin(), v.end(), TabViewTemplate()), v.end());
+}
+
+// The exchange file of the two documents, read back by Python as the records and the town's rows;
+// the graph runner is started in the town's folder.
+TEST_F(DemoDocsTest, TheExchangeFileReadsBackAsTheRecords) {
+  Open();
+  WritePrivateProfileString("GLOBAL", "SHOWHTML", "0", File("mnevo.ini").c_str());
+  OutsidePrograms programs(m_folder.Path());
+  DocRun run;
+  Build(run);
+  ASSERT_EQ(
+      ViewDoc(1, run.Count(), run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(), &run.lines),
+      1);
+  auto r = Check("check_exchange.py", {town, File("DOC.EXC")});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "ok\n");
+  EXPECT_EQ(programs.Started(), "Sadrovin.exe Wref.XLS | " + town + "\n");
 }
