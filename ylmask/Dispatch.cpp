@@ -1,5 +1,9 @@
 // The entry points that choose the output of a documents run by SHOWHTML, and the output settings
 // they read for the writers.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
 #include "core/MessageBox.h"
 #include "samlocht/Samlocht.h"
 #include "system/FileSystem.h"
@@ -22,7 +26,7 @@ void ReadOutputSettings(const CString& ini) {
   s.showHtml = (int)GetPrivateProfileInt("GLOBAL", "SHOWHTML", 1, ini);
 }
 
-CString FormatNumber(const CString& format, double value, const char* fallback) {
+CString NumberFormat(const CString& format, const char* fallback) {
   // Only flags, a width and a precision may stand between "%" and "f".
   auto valid = [](const CString& f) {
     const std::string& s = f.str();
@@ -35,9 +39,41 @@ CString FormatNumber(const CString& format, double value, const char* fallback) 
   };
   CString spec = !format.IsEmpty() && valid(format) ? format : CString(fallback);
   if (!valid(spec)) spec.Empty();
-  CString out;
-  out.Format(("%" + spec + "f").GetString(), value);
-  return out;
+  return "%" + spec + "f";
+}
+
+CString FormatNumber(const CString& format, double value, const char* fallback) {
+  char buf[400];
+  WriteNumber(buf, sizeof buf, NumberFormat(format, fallback).str(), value);
+  return buf;
+}
+
+void WriteNumber(char* buf, size_t size, const std::string& format, double value) {
+  // "%W.Pf" without flags: the digits straight from the value (as printf gives them, correctly
+  // rounded), blanks before them up to the width.
+  size_t i = 1;
+  int width = 0, precision = 6;
+  while (i < format.size() && isdigit((unsigned char)format[i])) width = width * 10 + (format[i++] - '0');
+  if (i < format.size() && format[i] == '.') {
+    precision = 0;
+    ++i;
+    while (i < format.size() && isdigit((unsigned char)format[i]))
+      precision = precision * 10 + (format[i++] - '0');
+  }
+  const bool plain = format.size() > 2 && format[0] == '%' &&
+                     (format[1] == '.' || (format[1] >= '1' && format[1] <= '9')) && i == format.size() - 1 &&
+                     format[i] == 'f' && std::isfinite(value) && std::fabs(value) < 1e15 && precision <= 20 &&
+                     width < 64;
+  if (!plain || size < 128) {
+    snprintf(buf, size, format.c_str(), value);
+    return;
+  }
+  char digits[96];
+  auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+  size_t len = size_t(r.ptr - digits), pad = size_t(width) > len ? size_t(width) - len : 0;
+  memset(buf, ' ', pad);
+  memcpy(buf + pad, digits, len);
+  buf[pad + len] = 0;
 }
 
 }  // namespace ylmask

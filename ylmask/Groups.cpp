@@ -2,6 +2,7 @@
 // far a group of equal keys reaches, the five aggregates, the row count, and an aggregate written so
 // that it looks like the cells it came from.
 #include <cmath>
+#include <string_view>
 
 #include "ylmask/DocWriters.h"
 
@@ -141,19 +142,25 @@ CString Aggregate(BYTE kind, const DocGrid& grid, int a, int b, BYTE withZero, i
 }
 
 CString FormatAggregate(const DocGrid& grid, int a, int b, int column, double value) {
-  int longest = 0, decimals = 0;
-  bool point = false;
+  bool any = false, point = false;
+  int decimals = 0;
   for (int r = a; r <= std::max(a, b); ++r) {
-    CString text = Cell(grid, r, column);
-    text.Trim();
-    longest = std::max(longest, text.GetLength());
-    int dot = text.Find('.');
-    if (dot >= 0) {
+    std::string_view text = Cell(grid, r, column).str();
+    size_t first = text.find_first_not_of(" \t\r\n"), last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string_view::npos) continue;
+    text = text.substr(first, last - first + 1);
+    any = true;
+    size_t dot = text.find('.');
+    if (dot != std::string_view::npos) {
       point = true;
-      decimals = std::max(decimals, text.GetLength() - dot - 1);
+      // The characters after the point (a number's are all single bytes).
+      int after = 0;
+      for (size_t i = dot + 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++after;
+      decimals = std::max(decimals, after);
     }
   }
-  if (longest == 0) return "&nbsp";
+  if (!any) return "&nbsp";
   CString out;
   if (point) {
     // The field holds the integer digits, the point and the decimals; a value of 0 or below has no

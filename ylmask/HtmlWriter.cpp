@@ -5,6 +5,7 @@
 // mnevo.ini for the programs that show them again.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -144,6 +145,7 @@ class PageWriter {
   void OpenRow();
   void Separator();
   void WriteRowsUpTo(int from, int to);
+  void PrepareRows();
   void WriteDataRow(int row);
   void WriteTotalRow(const SAgreg& total, int a, int b, int side);
   void WriteSeparatorRow();
@@ -163,6 +165,8 @@ class PageWriter {
   std::vector<int> width;
   int tableWidth = 0;
   DocGrid grid;
+  std::vector<std::string> cellStart[2];  // per column: a cell's start, without and with a line
+  std::vector<std::string> numberFormat;  // per column: the printf format of its numbers
   int lines = 0;
   bool repeat = false;
 };
@@ -265,6 +269,7 @@ bool PageWriter::Write(std::string& out, int fullCols) {
         grid[r][k] =
             FormatNumber(cols[k].colFormat, DocCellNumber(grid[r][k]) + DocCellNumber(grid[r - 1][k]), "");
 
+  PrepareRows();
   RowsAndTotals();
   Put("</table>\n</td>\n</TR>\n");
   SummaryLines();
@@ -358,26 +363,55 @@ void PageWriter::WriteRowsUpTo(int from, int to) {
   }
 }
 
+void PageWriter::PrepareRows() {
+  // The start of each column's cells (with and without the line above) and its number format, made
+  // once per page: a page of many rows spends its time on these.
+  cellStart[0].assign(C, std::string());
+  cellStart[1].assign(C, std::string());
+  numberFormat.assign(C, std::string());
+  for (int k = 0; k < C; ++k) {
+    CString a, b;
+    a.Format("<TD width=\"%d%%\" align=\"%s\"><FONT COLOR=\"%s\" size=\"%d\">", width[k],
+             AlignText(cols[k].colAlign), st.text.GetString(), st.sizeTextLine);
+    b.Format(
+        "<TD width=\"%d%%\" align=\"%s\" style=\"border-top: thin solid\"><FONT COLOR=\"%s\" size=\"%d\">",
+        width[k], AlignText(cols[k].colAlign), st.text.GetString(), st.sizeTextLine);
+    cellStart[0][k] = a.str();
+    cellStart[1][k] = b.str();
+    numberFormat[k] = NumberFormat(cols[k].colFormat).str();
+  }
+  // Room for the rows at once: a page of many rows is not copied as it grows.
+  size_t row = 32;
+  for (int k = 0; k < C; ++k) row += cellStart[1][k].size() + 32;
+  page->reserve(page->size() + row * (size_t(R) + 8) + 16384);
+}
+
 void PageWriter::WriteDataRow(int row) {
   const std::vector<CString>& cells = grid[row];
-  bool line = set.drawLineTab && F > 0 && !cells[0].IsEmpty();
+  const bool line = set.drawLineTab && F > 0 && !cells[0].IsEmpty();
   const std::vector<CString>& side = SideValues();
+  std::string& out = *page;
+  char number[128];
   for (int k = 0; k < C; ++k) {
     const DCol& col = cols[k];
-    if (line)
-      Put("<TD width=\"%d%%\" align=\"%s\" style=\"border-top: thin solid\"><FONT COLOR=\"%s\" size=\"%d\">",
-          width[k], AlignText(col.colAlign), st.text.GetString(), st.sizeTextLine);
-    else
-      Put("<TD width=\"%d%%\" align=\"%s\"><FONT COLOR=\"%s\" size=\"%d\">", width[k],
-          AlignText(col.colAlign), st.text.GetString(), st.sizeTextLine);
-    CString text = repeat && k < S - 1 && k < int(side.size()) ? side[k] : cells[k];
-    if (col.colDataType == DOC_NUMBER && !text.IsEmpty()) {
-      text = FormatNumber(col.colFormat, DocCellNumber(text));
-      Point2Comma(text, set.decimalPoint);
+    out += cellStart[line ? 1 : 0][k];
+    const std::string& text = (repeat && k < S - 1 && k < int(side.size()) ? side[k] : cells[k]).str();
+    size_t at = text.find_first_not_of(' ');
+    if (col.colDataType == DOC_NUMBER && !text.empty()) {
+      WriteNumber(number, sizeof number, numberFormat[k], DocCellNumber(std::string_view(text)));
+      char* n = number;
+      while (*n == ' ') ++n;
+      if (Output().decimalPoint == 1)
+        if (char* dot = strchr(n, '.')) *dot = ',';
+      out += *n ? n : "&nbsp;";
+    } else if (at == std::string::npos) {
+      out += "&nbsp;";
+    } else if (col.colDataType == DOC_LINK) {
+      out.append(text, at, std::string::npos);
+    } else {
+      ulm::AppendHtmlEscaped(out, std::string_view(text).substr(at));
     }
-    text.TrimLeft();
-    std::string html = col.colDataType == DOC_LINK ? text.str() : E(text);
-    Put("%s</FONT></TD>\n", html.empty() ? "&nbsp;" : html.c_str());
+    out += "</FONT></TD>\n";
   }
   repeat = false;
 }

@@ -6,28 +6,38 @@
 
 namespace ulm {
 
-// '&', '<', '>' and '"' as "&amp;", "&lt;", "&gt;" and "&quot;"; everything else unchanged.
+// Appends the text with '&', '<', '>' and '"' as "&amp;", "&lt;", "&gt;" and "&quot;".
+inline void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* ref;
+    switch (text[i]) {
+      case '&':
+        ref = "&amp;";
+        break;
+      case '<':
+        ref = "&lt;";
+        break;
+      case '>':
+        ref = "&gt;";
+        break;
+      case '"':
+        ref = "&quot;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text, from, i - from);
+    out += ref;
+    from = i + 1;
+  }
+  out.append(text, from, std::string_view::npos);
+}
+
 inline std::string HtmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendHtmlEscaped(out, text);
   return out;
 }
 

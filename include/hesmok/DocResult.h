@@ -6,7 +6,7 @@
 #pragma once
 
 #include <charconv>
-#include <string>
+#include <string_view>
 
 #include "core/CArray.h"
 #include "core/CString.h"
@@ -111,22 +111,24 @@ typedef CArray<Data, Data> CDataArray;
 // The number a cell's text begins with, as the output reads cells for totals: blanks before it are
 // skipped, a point or a comma separates the decimals, and a text that does not begin with a number
 // reads as 0.
-inline double DocCellNumber(const CString& text) {
-  const std::string& s = text.str();
+inline double DocCellNumber(std::string_view s) {
   size_t i = s.find_first_not_of(" \t");
-  if (i == std::string::npos) return 0;
-  std::string n;
-  if (s[i] == '+' || s[i] == '-') n += s[i++];
-  for (; i < s.size(); ++i) {
+  if (i == std::string_view::npos) return 0;
+  char n[64];
+  size_t len = 0;
+  if (s[i] == '+' || s[i] == '-') n[len++] = s[i++];
+  for (; i < s.size() && len < sizeof n; ++i) {
     char c = s[i];
     if (c == ',') c = '.';
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' ||
-          ((c == '+' || c == '-') && (n.back() == 'e' || n.back() == 'E'))))
+          ((c == '+' || c == '-') && len > 0 && (n[len - 1] == 'e' || n[len - 1] == 'E'))))
       break;
-    n += c;
+    n[len++] = c;
   }
   double v = 0;
-  const char* b = n.c_str() + (n.size() && n[0] == '+' ? 1 : 0);
-  std::from_chars(b, n.c_str() + n.size(), v);
+  const char* b = n + (len && n[0] == '+' ? 1 : 0);
+  std::from_chars(b, n + len, v);
   return v;
 }
+inline double DocCellNumber(const CString& text) { return DocCellNumber(std::string_view(text.str())); }
+inline double DocCellNumber(const char* text) { return DocCellNumber(std::string_view(text ? text : "")); }

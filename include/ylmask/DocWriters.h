@@ -49,6 +49,10 @@ ULM_EXPORT CString Aggregate(BYTE kind, const DocGrid& grid, int a, int b, BYTE 
 // Format("%" + format + "f", value) for a format that is only a printf width and precision
 // (".2", "10.3"); any other text counts as empty and gives fallback's format.
 ULM_EXPORT CString FormatNumber(const CString& format, double value, const char* fallback = "10.0");
+// A number written with such a format (a buffer of at least 128 bytes).
+ULM_EXPORT void WriteNumber(char* buf, size_t size, const std::string& format, double value);
+// The printf format FormatNumber uses ("%.2f").
+ULM_EXPORT CString NumberFormat(const CString& format, const char* fallback = "10.0");
 
 // The text centred in a width: half the free room as blanks on each side, one more blank at the end
 // when still short; a longer text unchanged.

@@ -98,3 +98,16 @@ TEST(GroupsTest, NumberFormatsAreOnlyWidthsAndPrecisions) {
   EXPECT_EQ(DocCellNumber("-3.5e2 m"), -350);
   EXPECT_EQ(DocCellNumber("abc"), 0);
 }
+
+// Numbers written straight from their digits read as printf writes them, flags and all.
+TEST(GroupsTest, NumbersAreWrittenAsPrintfWritesThem) {
+  const char* formats[] = {"%10.2f", "%.0f", "%5.3f", "%f", "%05.1f", "%-8.2f", "%+.1f", "%#.0f", "%1.1f"};
+  const double values[] = {0, -0.0, 12.5, 0.125, 2.675, -1.005, 123456789.5, 1e20, 7, -3.25e-7};
+  for (const char* f : formats)
+    for (double v : values) {
+      char mine[400], theirs[400];
+      ylmask::WriteNumber(mine, sizeof mine, f, v);
+      snprintf(theirs, sizeof theirs, f, v);
+      EXPECT_STREQ(mine, theirs) << f << " " << v;
+    }
+}
