@@ -123,3 +123,16 @@ TEST(Point2CommaTest, OnlyTheFirstPointAndOnlyInModeOne) {
     EXPECT_EQ(s, CString(c.out)) << c.in << " " << c.mode;
   }
 }
+
+// The library starts with its language library and says so; without it the system's message and a
+// start that failed.
+TEST(YlmaskStartTest, TheLanguageLibraryOfTheSettingsOrTheMessage) {
+  TempFolder folder;
+  const std::string program = std::string(ULM_BIN_DIR) + "/../tests/ylmask_loadcheck";
+  ProgramResult r = RunProgram(program, {}, folder.Path());
+  EXPECT_EQ(r.output, "loaded 1\n");
+  WriteTextFile(folder.File("mnevo.ini"), "[MarnShort]\nLang=zzz\n");
+  r = RunProgram(program, {}, folder.Path());
+  EXPECT_NE(r.output.find("Resource dll 'Ylmask.zzz' was not found."), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("loaded 0\n"), std::string::npos) << r.output;
+}
