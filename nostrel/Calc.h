@@ -105,6 +105,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool FormGraph(long node);
   bool FormGraphMain(long node);
   bool ClearGraph();
+  // The statements a forming's node reader deferred: those on the network tables, then those on
+  // the calculation tables, in their order; false at the first that fails.
+  bool ExecDeferred(CDatabNet* db, const CStringArray& net, const CStringArray& calc);
   bool FormBranch(long minNode, long maxNode, long nodeCount, long branch);
   bool CopySiteRes();
   bool ConnectComp(bool remarkAll, bool full, bool pointZones);

@@ -19,6 +19,13 @@ bool ExecForm(CDatabNet* db, const CString& sql) {
   return db->ExecuteSQLNet(sql) == 1;
 }
 
+bool CMWinVospDlg::ExecDeferred(CDatabNet* db, const CStringArray& net, const CStringArray& calc) {
+  for (int i = 0; i < net.GetSize(); ++i)
+    if (!ExecForm(db, net[i])) return false;
+  for (int i = 0; i < calc.GetSize(); ++i)
+    if (!ExecForm(db, calc[i])) return false;
+  return true;
+}
 
 bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
@@ -116,8 +123,8 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     m_nNodeKind = int(AsLong(rows[0][0]));
     m_bNodeFict = AsLong(rows[0][1]) != 0;
   }
-  long prevComp = m_bAll ? -1 : GetNodeGlcomp(db, nSystem, nRegime, node, false);
-  if (m_bAll && ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime)) == -1) return false;
+  // A fictitious node has no calculation node of its own: its component is that of its consumer's.
+  long prevComp = m_bAll ? -1 : GetNodeGlcomp(db, nSystem, nRegime, node, m_bNodeFict);
   // The time of each stage goes to its total (the benchmark reads them).
   auto last = std::chrono::steady_clock::now();
   auto lap = [&last](FormStage stage) {
@@ -204,12 +211,15 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   }
   if (copies && !ImportCopy(db, false, 0, fs.nextLedge, kSliceStep)) return false;
   lap(kFormWriteEdges);
-  for (int i = 0; i < fs.netStatements.GetSize(); ++i)
-    if (!ExecForm(db, fs.netStatements[i])) return false;
-  for (int i = 0; i < fs.calcStatements.GetSize(); ++i)
-    if (!ExecForm(db, fs.calcStatements[i])) return false;
+  // The statements the reader deferred: a one-node run runs them at once, a whole network after
+  // its branches, when nothing of the forming overwrites them any more (the boundary conditions
+  // would give a regulated node with consumers the consumers' kind again).
+  CStringArray netQueue, calcQueue;
+  netQueue.Copy(fs.netQueue);
+  calcQueue.Copy(fs.calcQueue);
   delete m_pFormStru;
   m_pFormStru = nullptr;
+  if (!m_bAll && !ExecDeferred(db, netQueue, calcQueue)) return false;
   lap(kFormStatements);
   if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
                                                                                 m_nNodeKind == 3 || m_nNodeKind == 5))
@@ -244,8 +254,14 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (!FormBranch(minNode, maxNode, nodeCount, -1)) return false;
   endLedgeTime = strtime1();
   lap(kFormBranches);
+  if (m_bAll && !ExecDeferred(db, netQueue, calcQueue)) return false;
+  lap(kFormStatements);
   if (!transaction.Commit()) return false;
   lap(kFormCommit);
+  // The changed-nodes list of the graph just replaced: emptied only once the new graph stands, so a
+  // forming that fails or is cancelled keeps it with the old graph. It lives in the calculation
+  // base alone, which the forming's transaction may not reach.
+  if (m_bAll) ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime));
   if (m_bTiming) {
     FILE* f = fopen("Time.out", "w");
     if (!f) return ErrorMessage("Time.out");

@@ -13,7 +13,19 @@
 #include "tolvar/SysPred.h"
 
 FormStru::FormStru(CDatabNet* db, bool allNodes, BYTE system, BYTE regime)
-    : m_db(db), m_bAll(allNodes), m_nSystem(system), m_nRegime(regime), m_strCC(GetCC(system, regime)) {}
+    : netDb(db), m_bAll(allNodes), m_nSystem(system), m_nRegime(regime), suffix(GetCC(system, regime)) {}
+
+bool FormStru::IsHeat() const {
+  return IsSystemHeat(m_nSystem);
+}
+
+bool FormStru::IsCurrent() const {
+  return IsRegimeCurrent(m_nSystem, m_nRegime);
+}
+
+void FormStru::ExecSql(bool onCalcDb, const CString& sql) {
+  (onCalcDb ? calcQueue : netQueue).Add(sql);
+}
 
 void FormStru::Message(int id, int type, CString text) {
   AddCalcMessage(-1, text, type, 254);
@@ -21,17 +33,17 @@ void FormStru::Message(int id, int type, CString text) {
 }
 
 int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedge, bool thermal, bool newStruct) {
-  m_dResZero = resZero;
+  this->resZero = resZero;
   nextLnode = firstLnode;
   nextLedge = firstLedge;
   m_bThermal = thermal;
   m_bNewStruct = newStruct;
-  bool heat = IsSystemHeat(m_nSystem), nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
+  bool heat = IsHeat(), nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
   CString one = node >= 0 ? Num(node) : CString();
   QueryRows rows;
-  bool fictColumn = HasTableColumn(m_db, "corresp", "FICT");
+  bool fictColumn = HasTableColumn(netDb, "corresp", "FICT");
   // The whole network's rows are read through typed columns.
-  TypedRows nodes(m_db,
+  TypedRows nodes(netDb,
                   CString("SELECT node.NUMNODE, node.NAMENODE, node.INDNODE, corresp.TYPETOPO, ") +
                       (fictColumn ? "corresp.FICT" : "0") +
                       " FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE" +
@@ -50,22 +62,22 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
   }
   // Fictitious nodes of the whole network, for the sides whose far node is one.
   if (fictColumn) {
-    if (!ReadRows(m_db,
+    if (!ReadRows(netDb,
                   "SELECT node.NUMNODE FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE WHERE "
                   "corresp.FICT<>0",
                   rows))
       return 0;
     for (auto& r : rows) fict[AsLong(r[0])] = true;
   }
-  TypedRows branches(m_db,
+  TypedRows branches(netDb,
                      "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch" +
                          (node >= 0 ? " WHERE NUMNODE=" + one + " OR ANUMNODE=" + one : CString()),
                      "LLL");
   if (!branches.Open()) return 0;
   while (branches.Next()) m_branchEnds[branches.Long(0)] = {branches.Long(1), branches.Long(2)};
-  TypedRows ends(m_db,
-                 "SELECT NUMNODE, NODEXT, NBRANCH FROM nodext" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()) +
-                     " ORDER BY NUMNODE, NODEXT",
+  TypedRows ends(netDb,
+                 "SELECT NUMNODE, NODEXT, NBRANCH FROM nodext" +
+                     (node >= 0 ? " WHERE NUMNODE=" + one : CString()) + " ORDER BY NUMNODE, NODEXT",
                  "LLL");
   if (!ends.Open()) return 0;
   while (ends.Next()) {
@@ -73,17 +85,19 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
     long farNode = -1;
     auto it = m_branchEnds.find(b);
     if (it != m_branchEnds.end()) farNode = it->second.first == n ? it->second.second : it->second.first;
-    m_sides[n].push_back({int(ends.Long(1)), b, !fict.count(farNode)});
+    sideLinks[n].push_back({int(ends.Long(1)), b, !fict.count(farNode)});
   }
-  bool whateq = HasTableColumn(m_db, "edge", "WHATEQ"), rollv = HasTableColumn(m_db, "valve", "NUMROLLV");
-  bool noMayBeLoc = HasTableColumn(m_db, "valve", "nomaybeloc");
-  TypedRows inner(m_db,
-                  CString("SELECT edge.NUMNODE, edge.NEDGE, edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2, "
-                          "valve.NAMOBJ, valve.RES, valve.RESN, valve.FROLLV, valve.PERCOPN, ") +
-                      (rollv ? "valve.NUMROLLV, " : "Null, ") + (whateq ? "edge.WHATEQ, " : "0, ") + "edge.FCODEDGE" +
-                      (noMayBeLoc ? ", valve.nomaybeloc" : ", 0") + " FROM edge LEFT JOIN valve ON edge.NEDGE=valve.NEDGE" +
-                      (node >= 0 ? " WHERE edge.NUMNODE=" + one : CString()) + " ORDER BY edge.NUMNODE, edge.NEDGE",
-                  "LLLLLLTDDDDDLLL");
+  bool whateq = HasTableColumn(netDb, "edge", "WHATEQ"), rollv = HasTableColumn(netDb, "valve", "NUMROLLV");
+  bool noMayBeLoc = HasTableColumn(netDb, "valve", "nomaybeloc");
+  TypedRows inner(
+      netDb,
+      CString("SELECT edge.NUMNODE, edge.NEDGE, edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2, "
+              "valve.NAMOBJ, valve.RES, valve.RESN, valve.FROLLV, valve.PERCOPN, ") +
+          (rollv ? "valve.NUMROLLV, " : "Null, ") + (whateq ? "edge.WHATEQ, " : "0, ") + "edge.FCODEDGE" +
+          (noMayBeLoc ? ", valve.nomaybeloc" : ", 0") +
+          " FROM edge LEFT JOIN valve ON edge.NEDGE=valve.NEDGE" +
+          (node >= 0 ? " WHERE edge.NUMNODE=" + one : CString()) + " ORDER BY edge.NUMNODE, edge.NEDGE",
+      "LLLLLLTDDDDDLLL");
   if (!inner.Open()) return 0;
   auto realOrNaN = [&inner](int c) { return inner.IsNull(c) ? NAN : inner.Real(c); };
   auto endOf = [&inner](int c) { return inner.IsNull(c) ? -1 : int(inner.Long(c)); };
@@ -103,55 +117,58 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
     e.whateq = int(inner.Long(12));
     e.layer = heat ? (inner.IsNull(13) ? 1 : int(inner.Long(13))) : 1;
     e.noMayBeLoc = int(inner.Long(14));
-    m_inner[inner.Long(0)].push_back(e);
+    edges[inner.Long(0)].push_back(e);
   }
   CString srcCols = heat ? (nom ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST, STATEN"
                                 : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC, STATEC")
                          : "WHATW, FIXFLOW, FIXPRESS, Null, Null, Null, Null, 1";
-  if (!ReadRows(m_db,
-                "SELECT NUMNODE, " + srcCols + " FROM source" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
-                rows))
+  if (!ReadRows(
+          netDb,
+          "SELECT NUMNODE, " + srcCols + " FROM source" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
+          rows))
     return 0;
-  for (auto& r : rows) m_sources[AsLong(r[0])] = r;
-  if (IsTable(m_db, "pstation", "TABLE")) {
-    bool line = heat && HasTableColumn(m_db, "pstation", "TYPPST");
-    if (!ReadRows(m_db,
+  for (auto& r : rows) sources[AsLong(r[0])] = r;
+  if (IsTable(netDb, "pstation", "TABLE")) {
+    bool line = heat && HasTableColumn(netDb, "pstation", "TYPPST");
+    if (!ReadRows(netDb,
                   CString("SELECT NUMNODE, INPUT, ") + (line ? "TYPPST" : "Null") + " FROM pstation" +
                       (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
                   rows))
       return 0;
     for (auto& r : rows) {
-      m_pstInput[AsLong(r[0])] = r[1].IsEmpty() ? -1 : AsLong(r[1]);
-      m_pstLine[AsLong(r[0])] = AsLong(r[2]) == 2 ? 2 : 1;
+      pstations[AsLong(r[0])] = {r[1].IsEmpty() ? -1 : AsLong(r[1]), AsLong(r[2]) == 2 ? 2 : 1};
     }
   }
-  if (IsSystemPst(m_nSystem) && IsTable(m_db, "pump", "TABLE")) {
+  if (IsSystemPst(m_nSystem) && IsTable(netDb, "pump", "TABLE")) {
     CString state = nom ? "STATEN" : "STATEC";
     CString valcontr = nom ? "VALCONTRN" : "VALCONTR";
-    if (!ReadRows(m_db,
-                  "SELECT pump.NUMNODE, pump.NEDGE, pump.NAMOBJ, stateqp.IDMEAS, stateqp." + state +
-                      ", pgroup.HF, pgroup.SF, pgroup.BET, pgroup.TYPCONTR, pump." + valcontr +
-                      ", pump.INPUTCODDISP, pump.INPUTNNODE FROM (pgroup INNER JOIN pump ON "
-                      "pgroup.NUMNODE=pump.NUMNODE AND pgroup.NGROUP=pump.NGROUP) INNER JOIN stateqp ON "
-                      "stateqp.NUMNODE=pump.NUMNODE AND stateqp.NAMOBJ=pump.NAMOBJ WHERE stateqp.WHATEQ=10 AND "
-                      "(stateqp." +
-                      state + "=1 OR stateqp." + state + "=4)" +
-                      (node >= 0 ? " AND pump.NUMNODE=" + one : CString()) + " ORDER BY pump.NUMNODE, pump.NUMPUMP",
-                  rows))
+    if (!ReadRows(
+            netDb,
+            "SELECT pump.NUMNODE, pump.NEDGE, pump.NAMOBJ, stateqp.IDMEAS, stateqp." + state +
+                ", pgroup.HF, pgroup.SF, pgroup.BET, pgroup.TYPCONTR, pump." + valcontr +
+                ", pump.INPUTCODDISP, pump.INPUTNNODE FROM (pgroup INNER JOIN pump ON "
+                "pgroup.NUMNODE=pump.NUMNODE AND pgroup.NGROUP=pump.NGROUP) INNER JOIN stateqp ON "
+                "stateqp.NUMNODE=pump.NUMNODE AND stateqp.NAMOBJ=pump.NAMOBJ WHERE stateqp.WHATEQ=10 AND "
+                "(stateqp." +
+                state + "=1 OR stateqp." + state + "=4)" +
+                (node >= 0 ? " AND pump.NUMNODE=" + one : CString()) + " ORDER BY pump.NUMNODE, pump.NUMPUMP",
+            rows))
       return 0;
-    for (auto& r : rows) m_pumps[AsLong(r[0])].push_back(r);
+    for (auto& r : rows) pumps[AsLong(r[0])].push_back(r);
   }
-  if (IsSystemPst(m_nSystem) && IsTable(m_db, "regulat", "TABLE")) {
-    if (!ReadRows(m_db,
-                  "SELECT NUMNODE, NEDGE, NAMOBJ, TYPREG, REGVAL, REGVALN, RESREG, MODEREG, NBRANCH, WHEREBR, "
-                  "INPUTCODDISP, INPUTNNODE FROM regulat" +
-                      (node >= 0 ? " WHERE NUMNODE=" + one : CString()) + " ORDER BY NUMNODE, NEDGE",
-                  rows))
+  if (IsSystemPst(m_nSystem) && IsTable(netDb, "regulat", "TABLE")) {
+    if (!ReadRows(
+            netDb,
+            "SELECT NUMNODE, NEDGE, NAMOBJ, TYPREG, REGVAL, REGVALN, RESREG, MODEREG, NBRANCH, WHEREBR, "
+            "INPUTCODDISP, INPUTNNODE FROM regulat" +
+                (node >= 0 ? " WHERE NUMNODE=" + one : CString()) + " ORDER BY NUMNODE, NEDGE",
+            rows))
       return 0;
-    for (auto& r : rows) m_regulators[AsLong(r[0])].push_back(r);
+    for (auto& r : rows) regulators[AsLong(r[0])].push_back(r);
   }
-  if (IsTable(m_db, "fixnode", "TABLE")) {
-    if (!ReadRows(m_db, "SELECT NUMNODE, FIXPRESS FROM fixnode" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
+  if (IsTable(netDb, "fixnode", "TABLE")) {
+    if (!ReadRows(netDb,
+                  "SELECT NUMNODE, FIXPRESS FROM fixnode" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
                   rows))
       return 0;
     for (auto& r : rows) m_fixPress[AsLong(r[0])] = float(AsReal(r[1]));
@@ -167,8 +184,8 @@ long FormStru::NewLnode(long numnode, long fl, float load, float headOrRes, long
 
 long FormStru::NewLedge(long nbranch, int flagb, long lnode, long alnode, float res, float degr) {
   if (lnode < 1 || alnode < 1 || lnode == alnode) return -1;
-  bool pipe = IsSystemHeat(m_nSystem) ? (flagb == 1 || flagb == 2) : flagb == 0;
-  if (res == 0 && pipe) res = float(m_dResZero);
+  bool pipe = IsHeat() ? (flagb == 1 || flagb == 2) : flagb == 0;
+  if (res == 0 && pipe) res = float(resZero);
   ledges.push_back({nextLedge, nbranch, flagb, lnode, alnode, res, degr, 0.0f});
   return nextLedge++;
 }
@@ -179,13 +196,18 @@ void FormStru::SetLnodeFL(long lnode, long fl) {
       n.fl = fl;
       return;
     }
-  calcStatements.Add("UPDATE lnode" + m_strCC + " SET FL=" + Num(fl) + " WHERE LNODE=" + Num(lnode));
+  ExecCalcSql("UPDATE lnode" + suffix + " SET FL=" + Num(fl) + " WHERE LNODE=" + Num(lnode));
+}
+
+void FormStru::RelinkSides(long oldLnode, long newLnode, long numnode) {
+  for (auto& s : sides)
+    if ((numnode == -1 || s.numnode == numnode) && s.lnode == oldLnode) s.lnode = newLnode;
 }
 
 void FormStru::MapNode(long numnode, int count, const std::vector<long>& ln, bool allAlike) {
-  bool heat = IsSystemHeat(m_nSystem);
+  bool heat = IsHeat();
   if (allAlike && count != (heat ? 2 : 1)) return;
-  for (const Side& s : m_sides[numnode]) {
+  for (const Side& s : sideLinks[numnode]) {
     int index = allAlike ? (heat ? 2 - (s.nodext % 2) : 1) : s.nodext;
     long value = index >= 1 && index <= count && size_t(index) < ln.size() ? ln[size_t(index)] : 0;
     sides.push_back({numnode, s.nodext, value});
@@ -218,7 +240,7 @@ void FormStru::FormNode(const NodeRow& node, long glcomp) {
       float head = it == m_fixPress.end() ? 0.0f : it->second;
       // The fixed head stays: the node keeps kind 2 in a one-node run as in a whole-network run.
       FormSimpleNode(node.numnode, 2, 0, head, 1, 0, 0, &a, &b);
-      if (IsSystemHeat(m_nSystem)) NewLedge(node.numnode, 3, a, b, 0, 1);
+      if (IsHeat()) NewLedge(node.numnode, 3, a, b, 0, 1);
       break;
     }
     case 10:
@@ -232,23 +254,23 @@ void FormStru::FormNode(const NodeRow& node, long glcomp) {
 }
 
 void FormStru::MarkComponent(const NodeRow& node, long glcomp) {
-  CString gl = "glcomp" + m_strCC;
+  CString gl = "glcomp" + suffix;
   if (glcomp < 1) {
-    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=0");
+    ExecCalcSql("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=0");
     return;
   }
-  calcStatements.Add("UPDATE lnode" + m_strCC + " SET GLCOMP=" + Num(glcomp) + " WHERE NUMNODE=" + Num(node.numnode));
+  ExecCalcSql("UPDATE lnode" + suffix + " SET GLCOMP=" + Num(glcomp) + " WHERE NUMNODE=" + Num(node.numnode));
   if (node.topo == 1 || node.topo == 5) {
-    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=" + Num(glcomp));
+    ExecCalcSql("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=" + Num(glcomp));
   } else {
-    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=0");
-    calcStatements.Add("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=" + Num(glcomp) + " AND CALC=2");
+    ExecCalcSql("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=0");
+    ExecCalcSql("UPDATE " + gl + " SET CALC=1 WHERE GLCOMP=" + Num(glcomp) + " AND CALC=2");
   }
 }
 
 void FormStru::FormSource(const NodeRow& node) {
-  auto it = m_sources.find(node.numnode);
-  bool found = it != m_sources.end();
+  auto it = sources.find(node.numnode);
+  bool found = it != sources.end();
   long fl = 1;
   float load = 0, head = 0, s = 0, h0 = 0;
   int state = 0;
@@ -266,10 +288,10 @@ void FormStru::FormSource(const NodeRow& node) {
       h0 = c.h0;
     }
   }
-  if (!IsSystemHeat(m_nSystem)) {
+  if (!IsHeat()) {
     long ln = NewLnode(node.numnode, fl, load, head, 0);
     MapNode(node.numnode, 1, {0, ln}, true);
-    if (found) netStatements.Add("UPDATE source SET LNODE=" + Num(ln) + " WHERE NUMNODE=" + Num(node.numnode));
+    if (found) ExecNetSql("UPDATE source SET LNODE=" + Num(ln) + " WHERE NUMNODE=" + Num(node.numnode));
     return;
   }
   long a = NewLnode(node.numnode, 1, 0, 0, 0);
@@ -286,15 +308,15 @@ void FormStru::FormSource(const NodeRow& node) {
   NewLedge(node.numnode, 14, m, b, -h0, 0);
   NewLedge(node.numnode, 15, m, a, -s, 2);
   if (m_bThermal) {
-    calcStatements.Add("UPDATE lnode" + m_strCC + " SET FLTT=1, TEMPER=80 WHERE LNODE=" + Num(a));
-    calcStatements.Add("UPDATE lnode" + m_strCC + " SET FLTT=1, TEMPER=30 WHERE LNODE=" + Num(b));
+    ExecCalcSql("UPDATE lnode" + suffix + " SET FLTT=1, TEMPER=80 WHERE LNODE=" + Num(a));
+    ExecCalcSql("UPDATE lnode" + suffix + " SET FLTT=1, TEMPER=30 WHERE LNODE=" + Num(b));
   }
 }
 
 void FormStru::FormSimpleNode(long numnode, long fl1, float load1, float head1, long fl2, float load2, float head2,
                               long* outFirst, long* outSecond) {
   if (IsSystemMultiline(m_nSystem)) return;
-  if (IsSystemHeat(m_nSystem)) {
+  if (IsHeat()) {
     long a = NewLnode(numnode, fl1, load1, head1, 0);
     long b = NewLnode(numnode, fl2, load2, head2, 0);
     MapNode(numnode, 2, {0, a, b}, true);
@@ -310,8 +332,8 @@ void FormStru::FormSimpleNode(long numnode, long fl1, float load1, float head1, 
 void FormStru::FormSeparateSides(const NodeRow& node) {
   // One calculation node per side (two in a heat network), as many as the node has sides.
   int n = node.sides;
-  for (const Side& s : m_sides[node.numnode]) n = std::max(n, s.nodext);
-  int count = IsSystemHeat(m_nSystem) ? 2 * n : n;
+  for (const Side& s : sideLinks[node.numnode]) n = std::max(n, s.nodext);
+  int count = IsHeat() ? 2 * n : n;
   std::vector<long> list(size_t(count) + 1, 0);
   for (int i = 1; i <= count; ++i) list[size_t(i)] = NewLnode(node.numnode, 1, 0, 0, 0);
   MapNode(node.numnode, count, list, false);
@@ -323,17 +345,17 @@ void FormStru::FormPumpStation(const NodeRow& node) {
   // In a heat network the station pumps one line (TYPPST 2 the return line, otherwise the supply
   // line); the ends of the other line meet in a node of their own, so that the station never joins
   // the supply line to the return line.
-  bool heat = IsSystemHeat(m_nSystem);
+  bool heat = IsHeat();
   int line = 1;
-  if (auto l = m_pstLine.find(node.numnode); l != m_pstLine.end()) line = l->second;
-  long through = heat ? NewLnode(node.numnode, 1, 0, 0, 0) : 0;
   long input = -1;
-  auto it = m_pstInput.find(node.numnode);
-  if (it != m_pstInput.end()) {
-    input = it->second;
+  auto it = pstations.find(node.numnode);
+  if (it != pstations.end()) {
+    line = it->second.line;
+    input = it->second.input;
     if (input < 0) Message(IDS_PST_NO_INPUT, 2, NostrelText(IDS_PST_NO_INPUT, node.name.GetString()));
   }
-  for (const Side& s : m_sides[node.numnode]) {
+  long through = heat ? NewLnode(node.numnode, 1, 0, 0, 0) : 0;
+  for (const Side& s : sideLinks[node.numnode]) {
     if (heat && (s.nodext % 2 == 1 ? 1 : 2) != line) {
       sides.push_back({node.numnode, s.nodext, through});
       continue;
@@ -360,7 +382,7 @@ int FormStru::FormPumps(long numnode, long in, long out, long nedge, std::vector
   NodeRow* nodeRow = nullptr;
   for (auto& n : m_nodes)
     if (n.numnode == numnode) nodeRow = &n;
-  for (const auto& p : m_pumps[numnode]) {
+  for (const auto& p : pumps[numnode]) {
     if (nedge >= 0 && AsLong(p[1]) != nedge) continue;
     float a = 0, b = 0;
     if (!PumpCoefficients(p, a, b)) {
@@ -385,10 +407,10 @@ int FormStru::FormPumps(long numnode, long in, long out, long nedge, std::vector
   return count;
 }
 
-int FormStru::FormRegulators(const NodeRow& node, int pumps, long nedge, long in, long out,
+int FormStru::FormRegulators(const NodeRow& node, int pumpCount, long nedge, long in, long out,
                              std::vector<Element>* elements, const Inner* edge) {
   bool nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
-  for (const auto& r : m_regulators[node.numnode]) {
+  for (const auto& r : regulators[node.numnode]) {
     // r: NUMNODE, NEDGE, NAMOBJ, TYPREG, REGVAL, REGVALN, RESREG, MODEREG, NBRANCH, WHEREBR, INPUTCODDISP, INPUTNNODE
     if (nedge >= 0 && AsLong(r[1]) != nedge) continue;
     const CString& settingText = nom ? r[5] : r[4];
@@ -415,10 +437,9 @@ int FormStru::FormRegulators(const NodeRow& node, int pumps, long nedge, long in
       return 1;
     }
     int mode = int(AsLong(r[7]));
-    if (pumps > 0 && mode == 2) {
+    if (pumpCount > 0 && mode == 2) {
       long fresh = NewLnode(node.numnode, 1, 0, 0, 0);
-      for (auto& s : sides)
-        if (s.numnode == node.numnode && s.lnode == out) s.lnode = fresh;
+      RelinkSides(out, fresh, node.numnode);
       long e = NewLedge(node.numnode, 13, out, fresh, res, 2);
       ApplyEquipment(node.numnode, in, fresh, e, type, setting, nbranch, whereBr);
     } else {
@@ -456,9 +477,10 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
         break;
       }
       long endNode = side == 2 ? it->second.second : it->second.first;
-      calcStatements.Add(FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN nodext ON lnode%1!s!.LNODE=nodext.LNODE%1!s! "
-                                        "SET lnode%1!s!.FL=%2!d! WHERE nodext.NUMNODE=%3!d! AND nodext.NBRANCH=%4!d!",
-                                        m_strCC.GetString(), int(-nledge), int(endNode), int(nbranch)));
+      ExecCalcSql(
+          FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN nodext ON lnode%1!s!.LNODE=nodext.LNODE%1!s! "
+                         "SET lnode%1!s!.FL=%2!d! WHERE nodext.NUMNODE=%3!d! AND nodext.NBRANCH=%4!d!",
+                         suffix.GetString(), int(-nledge), int(endNode), int(nbranch)));
       break;
     }
     default:
@@ -482,10 +504,10 @@ double FormStru::InnerOpening(const Inner& e, float& r) const {
   return o;
 }
 
-int FormStru::ReadNodeStruct(long numnode, std::vector<VOSPEDGE>& edges) const {
-  edges.clear();
-  auto it = m_inner.find(numnode);
-  if (it == m_inner.end() || it->second.empty()) return 0;
+int FormStru::ReadNodeStruct(long numnode, std::vector<VOSPEDGE>& out) const {
+  out.clear();
+  auto it = edges.find(numnode);
+  if (it == edges.end() || it->second.empty()) return 0;
   for (const Inner& e : it->second) {
     if (e.kind1 < 1 || e.kind1 > 2 || e.end1 < 0 || e.kind2 < 1 || e.kind2 > 2 || e.end2 < 0) return -1;
     VOSPEDGE v;
@@ -501,21 +523,30 @@ int FormStru::ReadNodeStruct(long numnode, std::vector<VOSPEDGE>& edges) const {
     v.whateq = BYTE(e.whateq);
     v.line = BYTE(e.layer);
     v.flag = e.noMayBeLoc;
-    edges.push_back(v);
+    out.push_back(v);
   }
   return 1;
 }
 
 int FormStru::FormStructNode(const NodeRow& node) {
-  bool heat = IsSystemHeat(m_nSystem);
-  auto& inner = m_inner[node.numnode];
-  if (inner.empty()) {
+  InnerStructure inner;
+  int read = LoadInnerStructure(node, false, inner);
+  if (read < 0) return -1;
+  if (read == 0) {
     if (!IsSystemMultiline(m_nSystem)) FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
     return 0;
   }
-  std::vector<Element> elements;
-  int maxSide = 0, maxPoint = 0;
-  for (const Inner& e : inner) {
+  MarkRealSides(node.numnode, inner);
+  return LocComp(node, inner) ? 1 : -1;
+}
+
+int FormStru::LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStructure& inner) {
+  inner = InnerStructure();
+  auto it = edges.find(node.numnode);
+  if (it == edges.end() || it->second.empty()) return 0;
+  int& maxSide = inner.maxSide;
+  int& maxPoint = inner.maxPoint;
+  for (const Inner& e : it->second) {
     if (e.kind1 < 0 || e.end1 < 0 || e.kind2 < 0 || e.end2 < 0) {
       Message(IDS_INNER_END_NULL, 34,
               NostrelText(IDS_INNER_END_NULL, e.name.GetString(), int(e.nedge), node.name.GetString(),
@@ -533,36 +564,54 @@ int FormStru::FormStructNode(const NodeRow& node) {
     if (IsEdgePump(e.whateq)) {
       if (!m_bNewStruct) continue;
       int a[2] = {e.kind1, e.end1}, b[2] = {e.kind2, e.end2};
-      FormPumps(node.numnode, -1, -1, e.nedge, &elements, a, b);
+      FormPumps(node.numnode, -1, -1, e.nedge, &inner.elements, a, b);
       continue;
     }
     if (IsEdgeRegul(e.whateq)) {
       if (!m_bNewStruct) continue;
-      FormRegulators(node, 0, e.nedge, -1, -1, &elements, &e);
+      FormRegulators(node, 0, e.nedge, -1, -1, &inner.elements, &e);
       continue;
     }
-    float r = 0;
-    double o = InnerOpening(e, r);
-    if (!(o > 0)) continue;
-    if (r < 0) continue;
-    bool consumer = IsEdgeConsum(e.whateq);
-    Element el{e.nedge, e.name, e.kind1, e.end1, e.kind2, e.end2, r, 2, consumer ? 132 : 0, e.layer, false};
-    el.merging = !consumer && r == 0 && !(heat && e.layer == 3);
-    if (heat && e.layer == 3 && e.end1 % 2 == 0) {
-      std::swap(el.kind1, el.kind2);
-      std::swap(el.end1, el.end2);
-    }
-    elements.push_back(el);
+    AddEdgeElement(e, keepClosed, inner.elements);
   }
   // Middle points of inner pumps, above the highest point (keeping the line's parity in heat).
+  auto& elements = inner.elements;
   for (size_t i = 0; i + 1 < elements.size(); ++i)
     if (elements[i].kind == 10) {
-      maxPoint += heat ? 2 : 1;
+      maxPoint += IsHeat() ? 2 : 1;
       elements[i].end2 = maxPoint;
       elements[i + 1].end1 = maxPoint;
     }
-  for (const Side& s : m_sides[node.numnode]) maxSide = std::max(maxSide, s.nodext);
-  long S = maxSide, V = maxSide + maxPoint;
+  for (const Side& s : sideLinks[node.numnode]) maxSide = std::max(maxSide, s.nodext);
+  return int(it->second.size());
+}
+
+void FormStru::AddEdgeElement(const Inner& e, bool keepClosed, std::vector<Element>& elements) {
+  float r = 0;
+  double o = InnerOpening(e, r);
+  bool open = o > 0;
+  if (!open && !keepClosed) return;
+  if (r < 0) return;
+  bool heat = IsHeat(), consumer = IsEdgeConsum(e.whateq);
+  Element el{e.nedge, e.name, e.kind1, e.end1, e.kind2, e.end2, r, 2, consumer ? 132 : 0, e.layer, false};
+  el.merging = open && !consumer && r == 0 && !(heat && e.layer == 3);
+  if (heat && e.layer == 3 && e.end1 % 2 == 0) {
+    std::swap(el.kind1, el.kind2);
+    std::swap(el.end1, el.end2);
+  }
+  elements.push_back(el);
+}
+
+void FormStru::MarkRealSides(long numnode, InnerStructure& inner) {
+  inner.realSide.assign(size_t(inner.maxSide) + 1, false);
+  for (const Side& s : sideLinks[numnode])
+    if (s.real && s.nodext >= 1 && s.nodext <= inner.maxSide) inner.realSide[size_t(s.nodext)] = true;
+}
+
+bool FormStru::LocComp(const NodeRow& node, InnerStructure& inner) {
+  bool heat = IsHeat();
+  const auto& elements = inner.elements;
+  long S = inner.maxSide, V = inner.maxSide + inner.maxPoint;
   auto vertex = [&](int kind, int n) { return kind == 1 ? long(n - 1) : long(n + S - 1); };
   std::vector<long> from, to;
   for (const Element& e : elements)
@@ -577,7 +626,7 @@ int FormStru::FormStructNode(const NodeRow& node) {
       !SdepthR(V, long(from.size()), adj.data(), start.data(), nullptr, nullptr, parts, comp.data(), work.data(), 0, 0,
                nullptr, nullptr)) {
     ShowCalcError("LocComp", node.numnode, -3);
-    return -1;
+    return false;
   }
   std::vector<int> degree(size_t(parts) + 2, 0);
   std::vector<bool> realPart(size_t(parts) + 2, false);
@@ -589,8 +638,8 @@ int FormStru::FormStructNode(const NodeRow& node) {
         ++degree[size_t(c2)];
       }
     }
-  for (const Side& s : m_sides[node.numnode])
-    if (s.real && s.nodext >= 1 && s.nodext <= S) realPart[size_t(comp[size_t(s.nodext - 1)])] = true;
+  for (long i = 1; i <= S; ++i)
+    if (inner.realSide[size_t(i)]) realPart[size_t(comp[size_t(i - 1)])] = true;
   std::vector<long> partNode(size_t(parts) + 2, 0);
   for (long c = 1; c <= parts; ++c)
     if (realPart[size_t(c)] || degree[size_t(c)] > 0) partNode[size_t(c)] = NewLnode(node.numnode, 1, 0, 0, 0);
@@ -598,11 +647,10 @@ int FormStru::FormStructNode(const NodeRow& node) {
   std::vector<long> sideNodes(size_t(S) + 1, 0);
   for (int i = 1; i <= S; ++i) sideNodes[size_t(i)] = partNode[size_t(comp[size_t(i - 1)])];
   MapNode(node.numnode, int(S), sideNodes, false);
-  long prevIn = 0;
   for (const Element& e : elements) {
     if (e.merging) continue;
     long n1 = calcNode(e.kind1, e.end1), n2 = calcNode(e.kind2, e.end2);
-    if (e.kind == 132 && !(IsRegimeCurrent(m_nSystem, m_nRegime) && e.res > 0)) continue;
+    if (e.kind == 132 && !(IsCurrent() && e.res > 0)) continue;
     if (n1 < 1 || n2 < 1) continue;
     if (n1 == n2) {
       Message(IDS_ELEMENT_SAME_NODE, 39,
@@ -614,12 +662,10 @@ int FormStru::FormStructNode(const NodeRow& node) {
     if (e.kind == 10 || e.kind == 11) flagb = e.kind;
     bool regul = e.kind == 41 && e.setting != 0 && e.setting != -1;
     if (regul) flagb = 13;
-    if (e.kind == 10) prevIn = n1;
     long edge = NewLedge(e.nedge, flagb, n1, n2, e.res, e.degr);
     if (regul) ApplyEquipment(node.numnode, n1, n2, edge, e.regType, e.setting, e.regBranch, e.regSide);
   }
-  (void)prevIn;
-  return 1;
+  return true;
 }
 
 SourceCondition HeatSourceCondition(const CString& kind, double qpoint, double hfix, double qmin, double qmax,

@@ -48,7 +48,7 @@ class FormStru {
   const std::vector<NodeRow>& Nodes() const { return m_nodes; }
   // The inner edges of a node as records (valves with their opening by regime, 0.1 when not
   // recorded, 0 closed; nomaybeloc in `flag`): 1 with edges, 0 without, -1 an end not given.
-  int ReadNodeStruct(long numnode, std::vector<VOSPEDGE>& edges) const;
+  int ReadNodeStruct(long numnode, std::vector<VOSPEDGE>& out) const;
   void FormNode(const NodeRow& node, long glcomp);
 
   long nextLnode = 1, nextLedge = 1;
@@ -56,7 +56,10 @@ class FormStru {
   std::vector<LedgeRow> ledges;
   std::vector<SideMap> sides;
   // Statements after the rows: first on the network tables, then on the calculation tables.
-  CStringArray netStatements, calcStatements;
+  CStringArray netQueue, calcQueue;
+
+  bool IsHeat() const;
+  bool IsCurrent() const;
 
  private:
   struct Side {
@@ -88,10 +91,25 @@ class FormStru {
     long regBranch = 0;
     int regSide = 0;
   };
+  // The inner structure of the node being formed: its elements, the highest side and point their
+  // ends name, and the sides whose neighbour across the branch is real (by side number).
+  struct InnerStructure {
+    std::vector<Element> elements;
+    int maxSide = 0, maxPoint = 0;
+    std::vector<bool> realSide;
+  };
+  // A statement of the forming on the calculation tables (onCalcDb) or on the network tables. The
+  // reader writes no row itself, so every statement is queued: the forming runs the queues after
+  // the rows (a one-node run at once, a whole network at its end).
+  void ExecSql(bool onCalcDb, const CString& sql);
+  void ExecNetSql(const CString& sql) { ExecSql(false, sql); }
+  void ExecCalcSql(const CString& sql) { ExecSql(true, sql); }
   long NewLnode(long numnode, long fl, float load, float headOrRes, long glcomp);
   long NewLedge(long nbranch, int flagb, long lnode, long alnode, float res, float degr);
   void SetLnodeFL(long lnode, long fl);
   void MapNode(long numnode, int count, const std::vector<long>& lnodes, bool allAlike);
+  // Moves the sides of a node (-1: of any node) mapped to one calculation node to another.
+  void RelinkSides(long oldLnode, long newLnode, long numnode);
   void FormSource(const NodeRow& node);
   void FormSimpleNode(long numnode, long fl1, float load1, float head1, long fl2, float load2, float head2,
                       long* outFirst, long* outSecond);
@@ -99,28 +117,44 @@ class FormStru {
   void FormPumpStation(const NodeRow& node);
   int FormPumps(long numnode, long in, long out, long nedge, std::vector<Element>* elements, int input[2],
                 int other[2]);
-  int FormRegulators(const NodeRow& node, int pumps, long nedge, long in, long out, std::vector<Element>* elements,
-                     const Inner* edge);
+  int FormRegulators(const NodeRow& node, int pumpCount, long nedge, long in, long out,
+                     std::vector<Element>* elements, const Inner* edge);
   void ApplyEquipment(long numnode, long in, long out, long nledge, int type, float value, long nbranch, int side);
+  // A node with an inner structure: 1 formed, 0 formed as a simple node (no inner edges), -1 failed.
   int FormStructNode(const NodeRow& node);
+  // The elements of the node's inner edges (closed valves too with keepClosed); the number of inner
+  // edges, -1 when an end is missing or of an unknown kind.
+  int LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStructure& inner);
+  // A plain inner edge or a consumer connection as an element (open, or closed with keepClosed).
+  void AddEdgeElement(const Inner& e, bool keepClosed, std::vector<Element>& elements);
+  // Marks the sides of the node whose neighbour across the branch is not fictitious.
+  void MarkRealSides(long numnode, InnerStructure& inner);
+  // The local components of the merged sides and points, their calculation nodes and the edges
+  // of the elements between them; false when the components cannot be found.
+  bool LocComp(const NodeRow& node, InnerStructure& inner);
   void MarkComponent(const NodeRow& node, long glcomp);
   bool PumpCoefficients(const std::vector<CString>& pump, float& a, float& b);
   void Message(int id, int type, CString text);
 
-  CDatabNet* m_db;
+  struct PstRow {
+    long input;  // the input branch, -1 when not given
+    int line;    // heat network: the line the station pumps (1 supply, 2 return)
+  };
+
+  CDatabNet* netDb;
   bool m_bAll;
   int m_nSystem, m_nRegime;
-  CString m_strCC;
-  double m_dResZero = 1e-8;
+  CString suffix;
+  double resZero = 1e-8;
   bool m_bThermal = false, m_bNewStruct = false;
   std::vector<NodeRow> m_nodes;
-  std::map<long, std::vector<Side>> m_sides;
-  std::map<long, std::vector<Inner>> m_inner;
-  std::map<long, std::vector<CString>> m_sources;
-  std::map<long, long> m_pstInput;
-  std::map<long, int> m_pstLine;  // heat network: the line the station pumps (1 supply, 2 return)
-  std::map<long, std::vector<std::vector<CString>>> m_pumps;      // by node
-  std::map<long, std::vector<std::vector<CString>>> m_regulators;  // by node
+  // The rows of the run, by network node.
+  std::map<long, std::vector<Side>> sideLinks;  // sides, with whether the far node is real
+  std::map<long, std::vector<Inner>> edges;     // inner edges with their valves
+  std::map<long, std::vector<CString>> sources;
+  std::map<long, PstRow> pstations;
+  std::map<long, std::vector<std::vector<CString>>> pumps;       // in NUMNODE, NUMPUMP order
+  std::map<long, std::vector<std::vector<CString>>> regulators;  // in NUMNODE, NEDGE order
   std::map<long, float> m_fixPress;
   std::map<long, std::pair<long, long>> m_branchEnds;  // NBRANCH -> (NUMNODE, ANUMNODE)
 };

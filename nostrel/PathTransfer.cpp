@@ -13,11 +13,13 @@
 
 namespace {
 
-struct PathRow {
+// A path object as the transfer reads it: the object, its network node and branch, and the
+// calculation node or edge that corresponds to it in the target variant (-1 where none).
+struct CPath {
   long NUM = -1, NUMNODE = -1, NBRANCH = -1, corrLNODE = -1, corrNLEDGE = -1;
   int FLAGB = -1;
 };
-typedef std::map<long, PathRow> PathList;  // by USEORDER * 100 + k (source edges: by USEORDER)
+typedef std::map<long, CPath> PathList;  // by USEORDER * 100 + k (source edges: by USEORDER)
 
 long Value(const CString& s) {
   return s.IsEmpty() ? -1 : AsLong(s);
@@ -25,7 +27,7 @@ long Value(const CString& s) {
 
 // Reads rows in USEORDER order; rows of one object are numbered k = 1, 2, ...
 bool Load(CDatabNet* db, const CString& sql, bool keyByOrder, PathList& out,
-          void (*fill)(const std::vector<CString>&, PathRow&)) {
+          void (*fill)(const std::vector<CString>&, CPath&)) {
   out.clear();
   QueryRows rows;
   if (!ReadRows(db, sql, rows)) return false;
@@ -37,7 +39,7 @@ bool Load(CDatabNet* db, const CString& sql, bool keyByOrder, PathList& out,
     any = true;
     lastOrder = order;
     if (keyByOrder && k > 1) continue;  // a repeated source edge row counts once
-    PathRow row;
+    CPath row;
     row.NUM = Value(r[1]);
     fill(r, row);
     out[keyByOrder ? order : order * 100 + k] = row;
@@ -45,12 +47,44 @@ bool Load(CDatabNet* db, const CString& sql, bool keyByOrder, PathList& out,
   return true;
 }
 
+// What one transfer works with: the tables and column suffixes of the variants and their
+// numbering (step, the source's offset and residue, the USEORDER shift to the target variant).
+struct PathTransferState {
+  bool heat = false, targetReturn = false, sourceReturn = false;
+  CString cc, cc2, objTable, nameTable;
+  long numpath = 0, person = 0;
+  long step = 1, offset = 1, residue = 0, shift = 0;
+};
+
+PathTransferState PathInit(int system, int kind, int regime, long numpath, long person, int targetLine,
+                           int sourceLine) {
+  PathTransferState t;
+  t.heat = IsSystemHeat(system);
+  t.targetReturn = targetLine == 2;
+  t.sourceReturn = sourceLine == 2;
+  t.numpath = numpath;
+  t.person = person;
+  t.cc = GetCC(system, regime);
+  t.cc2 = kind == 3 && regime == 2 ? CString() : t.cc;
+  GetPathTableName(t.objTable, false, system, regime, true);
+  GetPathTableName(t.nameTable, true, system, regime, true);
+  t.step = !t.heat ? 1 : regime == 2 ? 4 : 2;
+  t.offset = !t.heat ? 1 : regime == 2 ? (t.sourceReturn ? 4 : 3) : (t.sourceReturn ? 2 : 1);
+  t.residue = t.offset % t.step;
+  if (t.heat) {
+    if (kind == 1) t.shift = long(t.targetReturn) - long(t.sourceReturn);
+    if (kind == 2) t.shift = t.targetReturn ? 1 : -1;
+    if (kind == 3) t.shift = t.targetReturn ? (t.sourceReturn ? -2 : -1) : (t.sourceReturn ? -3 : -2);
+  }
+  return t;
+}
+
 }  // namespace
 
 int MakeCorrespPath(int system, int kind, int regime, long numpath, long person, int targetLine, int sourceLine,
                     CDatabNet* db, CDatabNet* compDb) {
-  bool heat = IsSystemHeat(system);
-  bool targetReturn = targetLine == 2, sourceReturn = sourceLine == 2;
+  const PathTransferState state = PathInit(system, kind, regime, numpath, person, targetLine, sourceLine);
+  const bool heat = state.heat;
   int code = 0;
   if (kind < 1 || kind > 3)
     code = 2;
@@ -65,21 +99,9 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
     return code;
   }
   if (!db) return 0;
-  CString cc = GetCC(system, regime);
-  CString cc2 = kind == 3 && regime == 2 ? CString() : cc;
-  CString objTable, nameTable;
-  GetPathTableName(objTable, false, system, regime, true);
-  GetPathTableName(nameTable, true, system, regime, true);
-  long step = !heat ? 1 : regime == 2 ? 4 : 2;
-  long offset = !heat ? 1 : regime == 2 ? (sourceReturn ? 4 : 3) : (sourceReturn ? 2 : 1);
-  long residue = offset % step;
-  long shift = 0;
-  if (heat) {
-    if (kind == 1) shift = long(targetReturn) - long(sourceReturn);
-    if (kind == 2) shift = targetReturn ? 1 : -1;
-    if (kind == 3) shift = targetReturn ? (sourceReturn ? -2 : -1) : (sourceReturn ? -3 : -2);
-  }
-  int srcParity = sourceReturn ? 0 : 1, tgtParity = targetReturn ? 0 : 1;
+  const CString &cc = state.cc, &cc2 = state.cc2, &objTable = state.objTable, &nameTable = state.nameTable;
+  const long step = state.step, offset = state.offset, residue = state.residue, shift = state.shift;
+  int srcParity = state.sourceReturn ? 0 : 1, tgtParity = state.targetReturn ? 0 : 1;
 
   // The rows of the source variant.
   CString T = objTable;
@@ -92,8 +114,10 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   CString nodeWhere = where + " AND " + T + ".VIDOBJ=3";
   if (heat) nodeWhere += " AND (nodext.NODEXT Mod 2 = " + Num(srcParity) + " OR nodext.NODEXT Is Null)";
   PathList srcNodes, srcEdges, tgtNodes, edgeCands;
-  if (!Load(db, "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH FROM " + nodeFrom + nodeWhere + order,
-            false, srcNodes, [](const std::vector<CString>& r, PathRow& row) {
+  if (!Load(db,
+            "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH FROM " + nodeFrom +
+                nodeWhere + order,
+            false, srcNodes, [](const std::vector<CString>& r, CPath& row) {
               row.NUMNODE = Value(r[2]);
               row.NBRANCH = Value(r[3]);
             }))
@@ -108,8 +132,10 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
                                     "ON ledge.NBRANCH = branch.NBRANCH",
                                     T.GetString(), cc.GetString());
   CString edgeWhere = where + " AND " + T + ".VIDOBJ=0";
-  if (!Load(db, "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge.FLAGB, ledge.NBRANCH FROM " + edgeFrom + edgeWhere + order,
-            true, srcEdges, [](const std::vector<CString>& r, PathRow& row) {
+  if (!Load(db,
+            "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge.FLAGB, ledge.NBRANCH FROM " + edgeFrom +
+                edgeWhere + order,
+            true, srcEdges, [](const std::vector<CString>& r, CPath& row) {
               row.FLAGB = int(Value(r[2]));
               row.NBRANCH = Value(r[3]);
             }))
@@ -119,12 +145,12 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   CString tgtWhere = nodeWhere;
   if (heat) tgtWhere += " AND nodext_1.NODEXT Mod 2 = " + Num(tgtParity);
   if (!Load(db,
-            "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH, nodext_1.LNODE" + cc2 + " FROM (" +
-                nodeFrom +
+            "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH, nodext_1.LNODE" + cc2 +
+                " FROM (" + nodeFrom +
                 ") LEFT JOIN nodext AS nodext_1 ON (nodext_1.NUMNODE = nodext.NUMNODE AND nodext_1.NBRANCH = "
                 "nodext.NBRANCH)" +
                 tgtWhere + order,
-            false, tgtNodes, [](const std::vector<CString>& r, PathRow& row) {
+            false, tgtNodes, [](const std::vector<CString>& r, CPath& row) {
               row.NUMNODE = Value(r[2]);
               row.NBRANCH = Value(r[3]);
               row.corrLNODE = Value(r[4]);
@@ -135,9 +161,10 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
                              Num(targetLine == 2 ? 2 : 1) + ")"
                        : CString(" AND ledge.FLAGB In(0) AND ledge_1.FLAGB In(0)");
   if (!Load(db,
-            "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge_1.FLAGB, ledge.NBRANCH, ledge_1.NLEDGE FROM (" + edgeFrom +
-                ") LEFT JOIN ledge" + cc2 + " AS ledge_1 ON ledge_1.NBRANCH = branch.NBRANCH" + edgeWhere + lines + order,
-            false, edgeCands, [](const std::vector<CString>& r, PathRow& row) {
+            "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge_1.FLAGB, ledge.NBRANCH, ledge_1.NLEDGE FROM (" +
+                edgeFrom + ") LEFT JOIN ledge" + cc2 + " AS ledge_1 ON ledge_1.NBRANCH = branch.NBRANCH" +
+                edgeWhere + lines + order,
+            false, edgeCands, [](const std::vector<CString>& r, CPath& row) {
               row.FLAGB = int(Value(r[2]));
               row.NBRANCH = Value(r[3]);
               row.corrNLEDGE = Value(r[4]);
@@ -159,7 +186,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
       if (src == srcEdges.end()) continue;
       int f = src->second.FLAGB;
       if (f != 0 && f != 1 && f != 2) continue;  // only pipe edges have candidates by branch
-      const PathRow* cand = nullptr;
+      const CPath* cand = nullptr;
       bool match = false;
       for (long k = 1; k <= 100; ++k) {
         auto it = edgeCands.find(E * 100 + k);

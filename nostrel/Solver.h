@@ -90,8 +90,9 @@ struct SolverArrays {
   std::vector<double> regSetting, regResult, regFlow, regHead;
   std::vector<int> regType;
   std::vector<CString> regNode, regObject;
-  // Results as read, by position.
+  // Results as read, by position; a node of a kind without a result is kept (its row stays).
   std::vector<double> head, load, flow;
+  std::vector<char> kept;
   void Clear() { *this = SolverArrays(); }
 };
 

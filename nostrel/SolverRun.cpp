@@ -408,22 +408,25 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   a.firstReg = e + 1;
   if (!regs.empty()) {
     // The regulators of the component's regulator edges: by the edge's branch number, which is
-    // the regulator's own edge (an inner edge of its node) or its node (a pump station's).
+    // the regulator's own edge (an inner edge of its node) or its node (a pump station's). Only
+    // regulators with a set value of the regime and of object kind 1 are calculated; an edge
+    // without one is no edge of the graph solved (a node it regulates stops the component when
+    // the input is written). A kind never recorded (regulators of towns made before it was
+    // written) counts as kind 1.
+    CString setting = "r.REGVAL" + CString(IsRegimeHeatNom(nSystem, nRegime) ? "N" : "");
+    CString sql =
+        "SELECT r.NEDGE, r.NUMNODE, r.NAMOBJ, r.TYPREG, " + setting +
+        ", r.RESREG, n.NAMENODE FROM regulat AS r LEFT JOIN node AS n ON r.NUMNODE=n.NUMNODE WHERE " +
+        setting + "<>0 AND (r.TYPOBJREG=1 OR r.TYPOBJREG Is Null) ORDER BY r.NUMNODE, r.NEDGE";
     QueryRows regRows;
-    if (!ReadRows(pNetDB,
-                  "SELECT r.NEDGE, r.NUMNODE, r.NAMOBJ, r.TYPREG, r.REGVAL, r.REGVALN, r.RESREG, n.NAMENODE FROM "
-                  "regulat AS r LEFT JOIN node AS n ON r.NUMNODE=n.NUMNODE ORDER BY r.NUMNODE, r.NEDGE",
-                  regRows))
-      return false;
+    if (!ReadRows(pNetDB, sql, regRows)) return false;
     std::map<long, const std::vector<CString>*> byEdge, byNode;
     for (const auto& r : regRows) {
       byEdge.emplace(AsLong(r[0]), &r);
       byNode.emplace(AsLong(r[1]), &r);
     }
-    bool nom = IsRegimeHeatNom(nSystem, nRegime);
     for (const auto* rp : regs) {
       const auto& r = *rp;
-      ++e;
       long nb = r.nbranch;
       auto it = byEdge.find(nb);
       const std::vector<CString>* reg = it != byEdge.end() ? it->second : nullptr;
@@ -431,24 +434,26 @@ bool CMWinVospDlg::PrepareArrays(int component) {
         auto jt = byNode.find(nb);
         if (jt != byNode.end()) reg = jt->second;
       }
-      int typreg = reg ? int(AsLong((*reg)[3])) : 1;
-      double setting = reg ? AsReal(nom ? (*reg)[5] : (*reg)[4]) : 0;
+      if (!reg) continue;
+      ++e;
+      int typreg = int(AsLong((*reg)[3]));
+      double setting = AsReal((*reg)[4]);
       a.nledge[size_t(e)] = r.nledge;
       a.nbranch[size_t(e)] = nb;
       a.flagb[size_t(e)] = 13;
       a.from[size_t(e)] = indexOf(r.lnode);
       a.to[size_t(e)] = indexOf(r.alnode);
-      a.res[size_t(e)] = reg && !(*reg)[6].IsEmpty() ? AsReal((*reg)[6]) : r.res;
+      a.res[size_t(e)] = !(*reg)[5].IsEmpty() ? AsReal((*reg)[5]) : r.res;
       a.code[size_t(e)] = typreg == 3 ? 99999 : 2;
       a.fifth[size_t(e)] = typreg == 3 ? setting : 0;
       a.oldFlow[size_t(e)] = r.flow;
       a.edgeIndex[a.nledge[size_t(e)]] = e;
       a.regSetting.push_back(setting);
       a.regType.push_back(typreg);
-      a.regNode.push_back(reg ? (*reg)[7] : CString());
-      a.regObject.push_back(reg ? (*reg)[2] : CString());
+      a.regNode.push_back((*reg)[6]);
+      a.regObject.push_back((*reg)[2]);
     }
-    size_t g = regs.size();
+    size_t g = a.regType.size();
     a.regResult.assign(g, 0);
     a.regFlow.assign(g, 0);
     a.regHead.assign(g, 0);
@@ -589,6 +594,7 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
   }
   a.head.assign(size_t(a.nodeCount) + 1, 0);
   a.load.assign(size_t(a.nodeCount) + 1, 0);
+  a.kept.assign(size_t(a.nodeCount) + 1, 0);
   a.flow.assign(size_t(a.edgeCount) + 1, 0);
   int bad = 0;
   auto badValue = [&](long lnode, const std::string& line) {
@@ -616,8 +622,12 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
       head = v * x * std::fabs(x);
       load = x;
     } else {
+      // A kind the calculation does not know: said, and the node keeps what it holds; the rest of
+      // the component is stored.
       AddMessage(component, NostrelText(IDS_BAD_NODE_KIND, int(a.lnode[size_t(i)]), int(t)), 12, 254);
-      ++bad;
+      a.kept[size_t(i)] = 1;
+      a.head[size_t(i)] = std::isnan(a.oldHead[size_t(i)]) ? 0 : a.oldHead[size_t(i)];
+      a.load[size_t(i)] = std::isnan(a.oldLoad[size_t(i)]) ? 0 : a.oldLoad[size_t(i)];
       continue;
     }
     a.head[size_t(i)] = head;
@@ -684,6 +694,7 @@ bool CMWinVospDlg::StoreResults(int component) {
   {
     RowUpdater nodes(db, "UPDATE lnode" + cc + " SET HEAD=?, LOAD=? WHERE LNODE=?", 2, 1);
     for (long i = 1; ok && i < a.nodeCount; ++i) {
+      if (a.kept[size_t(i)]) continue;
       float h = float(a.head[size_t(i)]), l = float(a.load[size_t(i)]);
       if (h == float(a.oldHead[size_t(i)]) && l == float(a.oldLoad[size_t(i)])) continue;
       ok = nodes.Run({h, l}, {a.lnode[size_t(i)]});

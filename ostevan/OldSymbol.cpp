@@ -33,7 +33,9 @@ wchar_t CharAt(const std::string& s, int n) {
   return i < s.size() ? FirstChar(s, i) : 0;
 }
 
-DWORD OldColor(const std::string& field) {
+}  // namespace
+
+DWORD CPrimitiv::ChangeColor(const char* field) {
   switch (FirstChar(field)) {
     case L'1': case L'С': return RGB(0, 0, 255);
     case L'2': case L'З': return RGB(0, 255, 0);
@@ -56,6 +58,8 @@ DWORD OldColor(const std::string& field) {
   }
 }
 
+namespace {
+
 // Whether the bytes are UTF-8 (a text in the Windows-1251 code page with Cyrillic letters is not).
 bool IsUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -77,20 +81,26 @@ bool Ints(Fields& f, int* v, int n) {
   return true;
 }
 
-bool Triangle(CFLineIE* e, Fields& f) {
+}  // namespace
+
+// The readers of the old lines: the fields start after the kind's letter, its variant and a
+// separator.
+bool CPrimitiv::CreateFromTriangle(CFLineIE* e, char* line) {
+  Fields f(line, 3);
   int v[6];
   std::string pen;
   if (!Ints(f, v, 6) || !f.Next(pen)) return false;
-  e->Set(1, 0, 6, OldColor(pen), 0, OldColor(f.Rest()));
+  e->Set(1, 0, 6, ChangeColor(pen.c_str()), 0, ChangeColor(f.Rest().c_str()));
   for (int i = 0; i < 3; ++i) e->AddAbsPoint(v[2 * i], v[2 * i + 1]);
   return true;
 }
 
-bool Polyline(CLLineIE* e, Fields& f) {
+bool CPrimitiv::CreateFromLine(CLLineIE* e, char* line) {
+  Fields f(line, 3);
   int v[2];
   std::string pen;
   if (!Ints(f, v, 2) || !f.Next(pen)) return false;
-  e->Set(1, 0, OldColor(pen));
+  e->Set(1, 0, ChangeColor(pen.c_str()));
   e->AddPoint(v[0], v[1]);
   for (;;) {
     int dx, dy;
@@ -101,16 +111,17 @@ bool Polyline(CLLineIE* e, Fields& f) {
   }
 }
 
-bool Rectangle(CRectIE* e, Fields& f) {
+bool CPrimitiv::CreateFromRect(CRectIE* e, char* line) {
+  Fields f(line, 3);
   int v[4];
   if (!Ints(f, v, 4)) return false;
   std::string pen;
   DWORD penColour, fillColour;
   if (f.Next(pen)) {
-    penColour = OldColor(pen);
-    fillColour = OldColor(f.Rest());
+    penColour = ChangeColor(pen.c_str());
+    fillColour = ChangeColor(f.Rest().c_str());
   } else {
-    penColour = fillColour = OldColor(f.Rest());
+    penColour = fillColour = ChangeColor(f.Rest().c_str());
   }
   if (v[2] < 0) {
     v[0] += v[2];
@@ -124,29 +135,34 @@ bool Rectangle(CRectIE* e, Fields& f) {
   return true;
 }
 
-bool Circle(CArcIE* e, Fields& f, wchar_t variant) {
+bool CPrimitiv::CreateFromCircle(CArcIE* e, char* line) {
+  Fields f(line, 3);
+  const wchar_t variant = CharAt(line, 1);
   int v[3];
   if (!Ints(f, v, 3)) return false;
-  DWORD colour = OldColor(f.Rest());
+  DWORD colour = ChangeColor(f.Rest().c_str());
   int x = v[0], y = v[1], r = v[2];
   RECT box = variant == L'К' ? RECT{x - 2 * r, y - r, x, y + r} : RECT{x - r, y - r, x + r, y + r};
   e->Set(&box, 0, 360, 1, 0, colour);
   return true;
 }
 
-bool Wheel(CEllipseIE* e, Fields& f) {
+bool CPrimitiv::CreateFromWheel(CEllipseIE* e, char* line) {
+  Fields f(line, 3);
   int v[3];
   std::string pen;
   if (!Ints(f, v, 3) || !f.Next(pen)) return false;
   RECT box{v[0] - v[2], v[1] - v[2], v[0] + v[2], v[1] + v[2]};
-  e->Set(&box, 1, 0, 6, OldColor(pen), 0, OldColor(f.Rest()));
+  e->Set(&box, 1, 0, 6, ChangeColor(pen.c_str()), 0, ChangeColor(f.Rest().c_str()));
   return true;
 }
 
-bool Arc(CArcIE* e, Fields& f, wchar_t variant) {
+bool CPrimitiv::CreateFromArc(CArcIE* e, char* line) {
+  Fields f(line, 3);
+  const wchar_t variant = CharAt(line, 1);
   int v[5];
   if (!Ints(f, v, 5)) return false;
-  DWORD colour = OldColor(f.Rest());
+  DWORD colour = ChangeColor(f.Rest().c_str());
   int cx = v[0], cy = v[1], r = v[2];
   if (variant == L'Г') {
     cx = (int)(v[0] - r * std::cos(v[3] * kOldRadians) + 0.5);
@@ -157,48 +173,47 @@ bool Arc(CArcIE* e, Fields& f, wchar_t variant) {
   return true;
 }
 
-bool Segment(CPieIE* e, Fields& f, wchar_t variant) {
+bool CPrimitiv::CreateFromSegment(CPieIE* e, char* line) {
+  Fields f(line, 3);
+  const wchar_t variant = CharAt(line, 1);
   int v[5];
   if (!Ints(f, v, 5)) return false;
   int cx = v[0], cy = v[1], r = v[2];
   DWORD colour;
   if (variant == L'Г') {
-    colour = OldColor(f.Rest());
+    colour = ChangeColor(f.Rest().c_str());
     cx = (int)(v[0] - r * std::cos(v[3] * kOldRadians) + 0.5);
     cy = (int)(v[1] + r * std::sin(v[3] * kOldRadians) + 0.5);
   } else {
     std::string code;
     if (!f.Next(code)) return false;
-    colour = OldColor(code);
+    colour = ChangeColor(code.c_str());
   }
   RECT box{cx - r, cy - r, cx + r, cy + r};
   e->Set(&box, v[3], v[4], 1, 0, 6, colour, 0, colour);
   return true;
 }
 
-bool PointMark(CPointIE* e, Fields& f) {
+bool CPrimitiv::CreateFromPoint(CPointIE* e, char* line) {
+  Fields f(line, 3);
   int v[2];
   if (!Ints(f, v, 2)) return false;
-  e->Set(v[0], v[1], OldColor(f.Rest()));
+  e->Set(v[0], v[1], ChangeColor(f.Rest().c_str()));
   return true;
 }
 
-}  // namespace
-
 bool CPrimitiv::AddElementOld(CString text) {
   std::string line(text.GetString(), text.GetByteLength());
-  wchar_t kind = CharAt(line, 0), variant = CharAt(line, 1);
-  Fields f(line.c_str(), 3);
-  switch (kind) {
-    case L'Т': { auto* e = new CFLineIE; Append(e); return Triangle(e, f); }
-    case L'В': { auto* e = new CLLineIE; Append(e); return Polyline(e, f); }
+  switch (CharAt(line, 0)) {
+    case L'Т': { auto* e = new CFLineIE; Append(e); return CreateFromTriangle(e, line.data()); }
+    case L'В': { auto* e = new CLLineIE; Append(e); return CreateFromLine(e, line.data()); }
     case L'Р':
-    case L'Ш': { auto* e = new CRectIE; Append(e); return Rectangle(e, f); }
-    case L'О': { auto* e = new CArcIE; Append(e); return Circle(e, f, variant); }
-    case L'К': { auto* e = new CEllipseIE; Append(e); return Wheel(e, f); }
-    case L'Д': { auto* e = new CArcIE; Append(e); return Arc(e, f, variant); }
-    case L'С': { auto* e = new CPieIE; Append(e); return Segment(e, f, variant); }
-    case L'Ж': { auto* e = new CPointIE; Append(e); return PointMark(e, f); }
+    case L'Ш': { auto* e = new CRectIE; Append(e); return CreateFromRect(e, line.data()); }
+    case L'О': { auto* e = new CArcIE; Append(e); return CreateFromCircle(e, line.data()); }
+    case L'К': { auto* e = new CEllipseIE; Append(e); return CreateFromWheel(e, line.data()); }
+    case L'Д': { auto* e = new CArcIE; Append(e); return CreateFromArc(e, line.data()); }
+    case L'С': { auto* e = new CPieIE; Append(e); return CreateFromSegment(e, line.data()); }
+    case L'Ж': { auto* e = new CPointIE; Append(e); return CreateFromPoint(e, line.data()); }
     default: return false;
   }
 }

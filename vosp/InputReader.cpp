@@ -88,7 +88,7 @@ class Lines {
 
 }  // namespace
 
-bool ReadInputText(const std::string& text, const std::string& name, Network& net, std::string& error) {
+bool ReadInputFile(const std::string& text, const std::string& name, Network& net, std::string& error) {
   Lines in(text, name);
 
   // Line 1: law code and the initial status word.

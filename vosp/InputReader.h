@@ -12,6 +12,6 @@ constexpr int kMaxCount = 20000000;
 
 // Reads the input text of the file `displayName` and allocates the tables. On failure returns false
 // and sets `error` to a text naming the file and the line; the network is then not to be solved.
-bool ReadInputText(const std::string& text, const std::string& displayName, Network& net, std::string& error);
+bool ReadInputFile(const std::string& text, const std::string& displayName, Network& net, std::string& error);
 
 }  // namespace vosp

@@ -34,7 +34,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 
 bool SolveText(const std::string& input, const std::string& name, Session& session, Network& net,
                std::string& output, std::string& error) {
-  if (!ReadInputText(input, name, net, error)) return false;
+  if (!ReadInputFile(input, name, net, error)) return false;
   SolveWithRegulators(net, session);
   output = FormatOutput(net);
   return true;

@@ -42,7 +42,7 @@ void BM_SolveGrid(benchmark::State& state) {
     vosp::Network net;
     vosp::Session session;
     std::string error;
-    if (!vosp::ReadInputText(text, "grid", net, error)) {
+    if (!vosp::ReadInputFile(text, "grid", net, error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -76,7 +76,7 @@ void BM_Read(benchmark::State& state) {
   for (auto _ : state) {
     vosp::Network net;
     std::string error;
-    vosp::ReadInputText(text, "grid", net, error);
+    vosp::ReadInputFile(text, "grid", net, error);
     benchmark::DoNotOptimize(net.R.data());
   }
 }
@@ -90,7 +90,7 @@ void BM_ReadAndBuild(benchmark::State& state) {
   for (auto _ : state) {
     vosp::Network net;
     std::string error;
-    vosp::ReadInputText(text, "grid", net, error);
+    vosp::ReadInputFile(text, "grid", net, error);
     net.budget = 0;
     vosp::Session session;
     vosp::SolveWithRegulators(net, session);
@@ -105,7 +105,7 @@ void BM_DisjointSetForest(benchmark::State& state) {
   const std::string text = vospbench::GridNetworkText((int)state.range(0));
   vosp::Network net;
   std::string error;
-  vosp::ReadInputText(text, "grid", net, error);
+  vosp::ReadInputFile(text, "grid", net, error);
   net.budget = 0;
   vosp::Session session;
   vosp::SolveWithRegulators(net, session);
@@ -146,7 +146,7 @@ void BM_ReRootingForest(benchmark::State& state) {
   const std::string text = vospbench::GridNetworkText((int)state.range(0));
   vosp::Network net;
   std::string error;
-  vosp::ReadInputText(text, "grid", net, error);
+  vosp::ReadInputFile(text, "grid", net, error);
   net.budget = 0;
   vosp::Session session;
   vosp::SolveWithRegulators(net, session);

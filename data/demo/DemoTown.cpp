@@ -859,9 +859,11 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
     out({2, t.nodes[1].name, 2, 170.0, 132.0, 115.0, 70.0, 1500.0, 90.0, Value()});
   }
   {
+    // A regulator on an edge is of object kind 1, the kind the calculation takes.
     TableOut out(c, "regulat",
-                 {"NUMNODE", "NEDGE", "NAMOBJ", "TYPREG", "REGVAL", "REGVALN", "DIAMREG", "INPUTCODDISP", "INPUTNNODE"});
-    out({t.regulatorNode, regEdge, "РД-1 «после себя»", 2, 160.0, 160.0, 150, 1, 1});
+                 {"NUMNODE", "NEDGE", "NAMOBJ", "TYPREG", "TYPOBJREG", "REGVAL", "REGVALN", "DIAMREG",
+                  "INPUTCODDISP", "INPUTNNODE"});
+    out({t.regulatorNode, regEdge, "РД-1 «после себя»", 2, 1, 160.0, 160.0, 150, 1, 1});
   }
   int ps = t.pumpStation;
   {
@@ -930,7 +932,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   {
     TableOut out(
         c, "consumer",
-        {"CODCONS", "NUMNODE", "NUMAREA", "NUMBUILD", "NAMECONS", "CODSYSTH", "MODEHEAT", "LOADH", "LOADV",
+        {"CODCONS", "NUMNODE", "NUMAREA", "NUMBUILD", "NAMCONS", "CODSYSTH", "MODEHEAT", "LOADH", "LOADV",
          "LOADHW", "LOADCIRC", "LOAD", "GREAL", "HKNOWN", "WHATK", "RES", "HBUILD", "CODSPF"});
     for (const Consumer& cs : t.consumers) {
       double load = cs.loadH + cs.loadV + cs.loadHW;

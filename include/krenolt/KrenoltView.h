@@ -84,6 +84,10 @@ class CKrenoltView : public CScrollView {
   CRect GetVisibleRect() const { return m_rcVisible; }
   CRect SetVisibleRect(CRect r);
   void InvalidateView(BOOL erase);
+  // Rebuilds the view after its data changed (the marks cleared, the personality switched): the
+  // map's unwritten edits are written, the frame's bars rebuilt for the personality, the selection
+  // cleared, the result overlays that are on taken off, and the whole view repainted.
+  void ReloadView();
   void InvalidateObj(CScrObj* obj, BOOL erase, BOOL invalidate);
   bool IsPrinting() const { return m_bInPrint != 0; }
   int GetPrintMode() const { return m_printMode; }
@@ -183,8 +187,8 @@ class CKrenoltView : public CScrollView {
   // New node (keep: the sheet keeps its settings for the next node), connecting the selected node.
   afx_msg void OnNewNode();
   afx_msg void OnNewNodeKeep();
-  afx_msg void OnConnectNode();
-  afx_msg void OnNodeInBranch();
+  afx_msg void OnNodeOnBranch();
+  afx_msg void OnNodeSheetKind5();
   void NewNode(bool keep);
   // The node property sheet in a mode (1 new, 2 stored, 3 on the map, 4 connect, 5 into a branch);
   // 1 when it was accepted and applied.
@@ -448,7 +452,7 @@ class CKrenoltView : public CScrollView {
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg LRESULT OnGoHistory(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnRasterPlaceMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRasterDialogMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnCenterOnPoint();
   afx_msg void OnUpdateCenterOnPoint(CCmdUI* pCmdUI);
   afx_msg void OnZoomRect();

@@ -23,6 +23,8 @@ class ULM_EXPORT CPrimitiv : public CObject {
   int WriteToMif(CStdioFile* file);
   // Appends one element read from a line of the old symbol text.
   bool AddElementOld(CString line);
+  // The colour of a colour code of the old symbol text (its first character counts).
+  static DWORD ChangeColor(const char* field);
   // The number of elements.
   int GetCount() const;
 
@@ -46,6 +48,15 @@ class ULM_EXPORT CPrimitiv : public CObject {
   bool Create(CFLineIE* e, char* record);
   bool Create(CTextIE* e, char* record);
   bool Create(CTextIE1* e, char* record);
+  // Readers of a line of the old symbol text, one per kind of line (its letter names the kind).
+  bool CreateFromTriangle(CFLineIE* e, char* line);
+  bool CreateFromLine(CLLineIE* e, char* line);
+  bool CreateFromRect(CRectIE* e, char* line);
+  bool CreateFromCircle(CArcIE* e, char* line);
+  bool CreateFromWheel(CEllipseIE* e, char* line);
+  bool CreateFromArc(CArcIE* e, char* line);
+  bool CreateFromSegment(CPieIE* e, char* line);
+  bool CreateFromPoint(CPointIE* e, char* line);
 };
 
 // Converts a symbol of the old symbol text (records by line, Cyrillic letters, colour codes; in

@@ -3,6 +3,7 @@
 // the scheme editor opens.
 #include <memory>
 
+#include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/SchemeChoice.h"
@@ -408,6 +409,59 @@ TEST_F(ViewMenuTest, SchemeTypesAndObjectsOfManyMarkedNodes) {
   EXPECT_EQ(single.m_nObjects, 1);
   EXPECT_EQ(single.m_aObjects[0], long(own.front()->m_NUM));
   EXPECT_EQ(single.m_aSchemeTypes[0], 1);
+}
+
+// The consumers of marked consumer inputs are offered by code "." name, the name read from the
+// consumer table's NAMCONS, or from NAMECONS in a town made before the column had that name.
+TEST_F(ViewMenuTest, ConsumerSchemesNameTheConsumersInTownsOfEitherNameColumn) {
+  constexpr int kInputType = 5;  // the town's consumer inputs, a node type of TYPETOPO 5
+  auto reopen = [&](const char* base, const std::string& sql) {
+    Close();
+    demotest::Exec(File(base), sql);
+    Open();
+    CNPARAMS params;
+    ReadAllCn(params);
+  };
+  reopen("city.mdb", "INSERT INTO tpdraw (VIDOBJ, TYPE, TYPTROSK) VALUES (35, 5, 1)");
+  // Three consumer inputs of the network base, marked.
+  int cn = -1;
+  ASSERT_TRUE(GetCnNum(GetCurBaseNum(), cn));
+  std::vector<std::unique_ptr<CScrObj>> own;
+  CTypedPtrList<CObList, CScrObj*> list;
+  std::string in;
+  for (const auto& r : demotest::Sql(
+           File("network.mdb"), "SELECT NUMNODE FROM node WHERE TYPENODE = " + std::to_string(kInputType) +
+                                    " ORDER BY NUMNODE LIMIT 3")) {
+    own.push_back(std::make_unique<CScrObj>());
+    own.back()->m_VIDOBJ = VID_NODE;
+    own.back()->m_NUM = std::stoi(r[0]);
+    own.back()->m_TYPE = kInputType;
+    own.back()->m_CNNUM = short(cn);
+    list.AddTail(own.back().get());
+    in += (in.empty() ? "" : ",") + r[0];
+  }
+  ASSERT_EQ(list.GetCount(), 3);
+  std::vector<std::string> want;
+  for (const auto& r : demotest::Sql(File("network.mdb"),
+                                     "SELECT CODCONS, NAMCONS FROM consumer WHERE NUMNODE IN (" + in + ")")) {
+    ASSERT_FALSE(r[1].empty());
+    want.push_back(r[0] + "." + r[1]);
+  }
+  ASSERT_FALSE(want.empty());
+  std::sort(want.begin(), want.end());
+  for (const char* column : {"NAMCONS", "NAMECONS"}) {
+    SCOPED_TRACE(column);
+    if (std::string(column) == "NAMECONS")
+      reopen("network.mdb", "ALTER TABLE consumer RENAME COLUMN NAMCONS TO NAMECONS");
+    CTTrosk d(nullptr, 35, &list);
+    ASSERT_EQ(d.Collect(), 0);
+    std::vector<std::string> got;
+    for (POSITION pos = d.m_strlObjectNames.GetHeadPosition(); pos;)
+      got.push_back(d.m_strlObjectNames.GetNext(pos).GetString());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(d.m_nObjects, int(want.size()));
+  }
 }
 
 TEST_F(ViewMenuTest, TheKindChoiceListsTheAllowedKindsAndOpensEmptyWithoutOne) {

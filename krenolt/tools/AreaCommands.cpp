@@ -22,9 +22,10 @@ constexpr BYTE kAreaLines = 1;  // the address kind of area lines
 
 bool OneSelected(CKrenoltView* view) { return MapEnv().graphicInput && view->m_listSel.GetCount() == 1; }
 
-void OnWorkArea(CKrenoltView* view, UINT) { WorkAreaOfSelection(view); }
-void OnNewAreaName(CKrenoltView* view, UINT) { NewNameOfSelection(view); }
-void OnDeleteName(CKrenoltView* view, UINT id) { DeleteNameLabel(view, id == 33276); }
+void OnWorkAreaOfSelection(CKrenoltView* view, UINT) { WorkAreaOfSelection(view); }
+void OnNewNameOfSelection(CKrenoltView* view, UINT) { NewNameOfSelection(view); }
+void OnDeleteNameLabel2(CKrenoltView* view, UINT) { DeleteNameLabel(view, false); }
+void OnDeleteNameLabel(CKrenoltView* view, UINT) { DeleteNameLabel(view, true); }
 
 void OnUpdateSelectedLine(CKrenoltView* view, CCmdUI* ui) {
   ui->Enable(OneSelected(view) && !view->m_bToolBusy && view->m_listSel.GetHead()->m_VIDOBJ == VID_LINE);
@@ -40,10 +41,10 @@ void OnUpdateDeleteName(CKrenoltView* view, CCmdUI* ui) {
 }
 
 const ViewCommandRow kAreaRows[] = {
-    {32962, 32962, &OnWorkArea, &OnUpdateSelectedLine},
-    {32963, 32963, &OnNewAreaName, &OnUpdateSelectedLine},
-    {33270, 33270, &OnDeleteName, &OnUpdateDeleteName},
-    {33276, 33276, &OnDeleteName, &OnUpdateDeleteName},
+    {32962, 32962, &OnWorkAreaOfSelection, &OnUpdateSelectedLine},
+    {32963, 32963, &OnNewNameOfSelection, &OnUpdateSelectedLine},
+    {33270, 33270, &OnDeleteNameLabel2, &OnUpdateDeleteName},
+    {33276, 33276, &OnDeleteNameLabel, &OnUpdateDeleteName},
 };
 const bool kAreaRowsAdded = AddViewCommands(kAreaRows, int(std::size(kAreaRows)));
 

@@ -150,22 +150,22 @@ void OnMergeNodeApply(CKrenoltView* v, UINT) {
   v->MergeNodeIntoPicked();
   EndPick(v);
 }
-void OnPickCancel(CKrenoltView* v, UINT) { EndPick(v); }
+void OnMergeNodeCancel(CKrenoltView* v, UINT) { EndPick(v); }
 
 // ---- a node set into a branch
 
-void OnBranchNodePick(CKrenoltView* v, UINT) {
+void OnNodeSheetKind5Pick(CKrenoltView* v, UINT) {
   StartPick(v, 2);
   LockPickPrompt(v, 33375);
   v->m_pickBranchFirst = LastSelectedNum(v, VID_BRANCH);
   v->SendMessage(WM_COMMAND, 32906);
 }
-void OnUpdateBranchNodeApply(CKrenoltView* v, CCmdUI*) { v->m_pickBranchSecond = LastSelectedNum(v, VID_NODE); }
-void OnBranchNodeApply(CKrenoltView* v, UINT) {
+void OnUpdateNodeSheetKind5Apply(CKrenoltView* v, CCmdUI*) { v->m_pickBranchSecond = LastSelectedNum(v, VID_NODE); }
+void OnNodeSheetKind5Apply(CKrenoltView* v, UINT) {
   if (v->m_pickBranchFirst > 0 && v->m_pickBranchSecond > 0) v->RunNodeSheet(5, 0);
   EndPick(v);
 }
-void OnBranchNodeCancel(CKrenoltView* v, UINT) {
+void OnNodeSheetKind5Cancel(CKrenoltView* v, UINT) {
   StartPick(v, 0);
   v->SendMessage(WM_COMMAND, 32907);
   EndPick(v);
@@ -173,23 +173,24 @@ void OnBranchNodeCancel(CKrenoltView* v, UINT) {
 
 // ---- connecting a node
 
-void OnNodePairPick(CKrenoltView* v, UINT) {
+void OnNodeOnBranchPick(CKrenoltView* v, UINT) {
   StartPick(v, 1);
   v->m_pickPairFirst = LastSelectedNum(v, VID_NODE);
   LockPickPrompt(v, 33371);
 }
-void OnUpdateNodePairApply(CKrenoltView* v, CCmdUI* ui) {
+void OnUpdateNodeOnBranchApply(CKrenoltView* v, CCmdUI* ui) {
   v->m_pickPairSecond = LastSelectedNum(v, VID_NODE);
   ui->Enable(v->m_bPickNodePair && v->m_pickPairFirst > 0 && v->m_pickPairSecond > 0 &&
              v->m_pickPairSecond != v->m_pickPairFirst);
 }
-void OnNodePairApply(CKrenoltView* v, UINT) {
+void OnNodeOnBranchApply(CKrenoltView* v, UINT) {
   if (v->m_pickPairFirst > 0 && v->m_pickPairSecond > 0 && v->m_pickPairFirst != v->m_pickPairSecond)
     v->RunNodeSheet(4, 0);
   EndPick(v);
 }
+void OnNodeOnBranchCancel(CKrenoltView* v, UINT) { EndPick(v); }
 // Connecting is offered while the selected node has room for another branch.
-void OnUpdateConnectNode(CKrenoltView* v, CCmdUI* ui) {
+void OnUpdateNodeOnBranch(CKrenoltView* v, CCmdUI* ui) {
   CScrObj* node = v->m_listSel.IsEmpty() ? nullptr : v->m_listSel.GetHead();
   bool on = node && node->m_VIDOBJ == VID_NODE;
   if (on) {
@@ -218,12 +219,14 @@ long MissingNodeOfBranch(CKrenoltView* v, bool first) {
   return node > 0 && !v->GetDocument()->FindScrObj(obj->m_NREG, VID_NODE, int(node)) ? node : 0;
 }
 
-void OnAddBranchOfNode(CKrenoltView* v, UINT id) { v->RunAddBranchDialog(id == 33469 ? 3 : 1, true); }
+void OnAddBranchOfNode(CKrenoltView* v, UINT) { v->RunAddBranchDialog(1, true); }
+void OnAddBranchOfNode3(CKrenoltView* v, UINT) { v->RunAddBranchDialog(3, true); }
 void OnUpdateAddBranchOfNode(CKrenoltView* v, CCmdUI* ui) {
   ui->Enable(!v->m_bToolBusy && HasMissingBranch(v, ui->m_nID == 33469 ? 3 : 1));
 }
 
-void OnStoredNode(CKrenoltView* v, UINT id) { v->RunNodeSheetForStored(id == 33470); }
+void OnNodeSheetKind2A(CKrenoltView* v, UINT) { v->RunNodeSheetForStored(true); }
+void OnNodeSheetKind2B(CKrenoltView* v, UINT) { v->RunNodeSheetForStored(false); }
 void OnUpdateStoredNode(CKrenoltView* v, CCmdUI* ui) {
   ui->Enable(!v->m_bToolBusy && MissingNodeOfBranch(v, ui->m_nID == 33470) > 0);
 }
@@ -232,17 +235,18 @@ const ViewCommandRow kNodeRows[] = {
     {33007, 33007, &OnNewNameLabel, &OnUpdateNewNameLabel},
     {33435, 33435, &OnMergeNodePick, nullptr},
     {33436, 33436, &OnMergeNodeApply, &OnUpdateMergeNodeApply},
-    {33437, 33437, &OnPickCancel, nullptr},
-    {33376, 33376, &OnBranchNodePick, nullptr},
-    {33372, 33372, &OnBranchNodeApply, &OnUpdateBranchNodeApply},
-    {33373, 33373, &OnBranchNodeCancel, nullptr},
-    {33374, 33374, &OnNodePairPick, &OnUpdateConnectNode},
-    {33370, 33370, &OnNodePairApply, &OnUpdateNodePairApply},
-    {33367, 33367, &OnPickCancel, nullptr},
-    {33002, 33002, nullptr, &OnUpdateConnectNode},
+    {33437, 33437, &OnMergeNodeCancel, nullptr},
+    {33376, 33376, &OnNodeSheetKind5Pick, nullptr},
+    {33372, 33372, &OnNodeSheetKind5Apply, &OnUpdateNodeSheetKind5Apply},
+    {33373, 33373, &OnNodeSheetKind5Cancel, nullptr},
+    {33374, 33374, &OnNodeOnBranchPick, &OnUpdateNodeOnBranch},
+    {33370, 33370, &OnNodeOnBranchApply, &OnUpdateNodeOnBranchApply},
+    {33367, 33367, &OnNodeOnBranchCancel, nullptr},
+    {33002, 33002, nullptr, &OnUpdateNodeOnBranch},
     {33003, 33003, &OnAddBranchOfNode, &OnUpdateAddBranchOfNode},
-    {33469, 33469, &OnAddBranchOfNode, &OnUpdateAddBranchOfNode},
-    {33470, 33471, &OnStoredNode, &OnUpdateStoredNode},
+    {33469, 33469, &OnAddBranchOfNode3, &OnUpdateAddBranchOfNode},
+    {33470, 33470, &OnNodeSheetKind2A, &OnUpdateStoredNode},
+    {33471, 33471, &OnNodeSheetKind2B, &OnUpdateStoredNode},
 };
 const bool kNodeRowsAdded = AddViewCommands(kNodeRows, int(std::size(kNodeRows)));
 

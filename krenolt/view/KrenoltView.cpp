@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "krenolt/ChildFrame.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapProgress.h"
@@ -64,7 +66,7 @@ ON_WM_RBUTTONDOWN()
 ON_WM_CONTEXTMENU()
 ON_WM_TIMER()
 ON_MESSAGE(WM_VIEW_GO_HISTORY, OnGoHistory)
-ON_MESSAGE(WM_KR_RASTER_PLACE, OnRasterPlaceMsg)
+ON_MESSAGE(WM_KR_RASTER_PLACE, OnRasterDialogMsg)
 AFX_MSG_ENTRY(WM_VIEW_ANSWER_ONE, (void)_t; return 1;)
 ON_COMMAND(ID_VIEW_CENTER_ON_POINT, OnCenterOnPoint)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CENTER_ON_POINT, OnUpdateCenterOnPoint)
@@ -89,8 +91,8 @@ ON_MESSAGE(WM_DIGITIZER_POINT, OnDigitizerPoint)
 // Map editing (its handlers live with the editing tools and sheets).
 ON_COMMAND(32990, OnNewNode)
 ON_COMMAND(33462, OnNewNodeKeep)
-ON_COMMAND(33002, OnConnectNode)
-ON_COMMAND(33010, OnNodeInBranch)
+ON_COMMAND(33002, OnNodeOnBranch)
+ON_COMMAND(33010, OnNodeSheetKind5)
 
 ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipNeedText)
 END_MESSAGE_MAP()
@@ -678,6 +680,25 @@ void CKrenoltView::ZoomToSheets(bool cover) {
   m_centerY = double(int((doc->sq0_y + doc->sqk_y + 1) * env.sizy) / 2);
   SetZoom(zoom);
   ZoomTo(1.0, m_centerX, m_centerY, true);
+}
+
+void CKrenoltView::ReloadView() {
+  CKrenoltDoc* doc = GetDocument();
+  // Edits left from the graphic-input personality are written before the marks' entries go.
+  if (doc && !doc->IsSheetIndexDoc() && !MapEnv().graphicInput) {
+    MapEnv().graphicInput = true;
+    doc->FlushGraphChanges();
+    MapEnv().graphicInput = false;
+  }
+  CKrenoltApp* app = GetKrenoltApp();
+  if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()); frame && app)
+    frame->RebuildBars(app->LargToolBar ? 1 : 0, true);
+  DeselectAll(true);
+  // Each overlay that is on is switched off by its own command: its labels are of the old data.
+  if (m_bShowFlows) ShowBranchFlows(this);
+  if (m_bShowHeads) ShowNodeHeads(this, true);
+  if (m_bShowHeads0) ShowNodeHeads(this, false);
+  InvalidateView(TRUE);
 }
 
 void CKrenoltView::RereadAt(double masc, double x, double y) {

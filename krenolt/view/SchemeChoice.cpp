@@ -9,6 +9,7 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/DatabNet.h"
+#include "semvolt/Descr.h"
 #include "../res/view.h"
 
 BEGIN_MESSAGE_MAP(CSelVidobjDlg, CDialog)
@@ -156,9 +157,14 @@ int CTTrosk::Collect() {
         m_strlObjectNames.AddTail(nodes.m_NAMENODE);
       }
     } else {
-      // A consumer's order is its place among the consumers of its node, by code.
+      // A consumer's order is its place among the consumers of its node, by code. Towns made
+      // before the name column was NAMCONS keep it as NAMECONS.
+      const CString nameColumn = TableHasColumn(net, "consumer", "NAMCONS")    ? "NAMCONS"
+                                 : TableHasColumn(net, "consumer", "NAMECONS") ? "NAMECONS"
+                                                                               : "''";
       CRecordNet rs(net, "");
-      if (rs.OpenNet("SELECT CODCONS, NUMNODE, NAMECONS FROM consumer WHERE NUMNODE" + in + " ORDER BY NUMNODE, CODCONS",
+      if (rs.OpenNet("SELECT CODCONS, NUMNODE, " + nameColumn + " FROM consumer WHERE NUMNODE" + in +
+                         " ORDER BY NUMNODE, CODCONS",
                      CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
         return -1;
       std::map<long, long> order;

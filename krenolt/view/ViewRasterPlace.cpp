@@ -247,7 +247,7 @@ bool RasterWheel(CKrenoltView* view, short delta) {
   return true;
 }
 
-LRESULT CKrenoltView::OnRasterPlaceMsg(WPARAM, LPARAM) {
+LRESULT CKrenoltView::OnRasterDialogMsg(WPARAM, LPARAM) {
   RunRasterPlacement(this);
   return 1;
 }
@@ -258,47 +258,46 @@ namespace {
 
 bool Placed() { return DigState() == 6; }
 
-void RunStart(CKrenoltView* v, UINT) { StartRasterPlacement(v); }
+void OnRasterStart(CKrenoltView* v, UINT) { StartRasterPlacement(v); }
 
 void RunToggle(CKrenoltView* v, UINT) { ToggleRaster(v); }
-void UpdateToggle(CKrenoltView*, CCmdUI* ui) {
+void OnUpdateToggleRaster(CKrenoltView*, CCmdUI* ui) {
   ui->Enable(Placed() && RasterUnderlay().picture != nullptr);
   ui->SetCheck(RasterUnderlay().shown);
 }
 
-void RunHistoryOfSheet(CKrenoltView* v, UINT) {
+void OnRasterHistoryOfSheet(CKrenoltView* v, UINT) {
   RECT r{0, 0, 0, 0};
   if (CKrenoltDoc* doc = v->GetDocument()) doc->GetSquareRect(&r);
   ShowRasterHistory(v, 1, CRect(r));
 }
 
-void RunHistoryAtCursor(CKrenoltView* v, UINT) {
+void OnRasterHistoryAtCursor(CKrenoltView* v, UINT) {
   const MAPENV& e = MapEnv();
   const int col = int(v->ClientToWorldX(v->m_ptMouse.x) / e.sizx);
   const int row = int(v->ClientToWorldY(v->m_ptMouse.y) / e.sizy);
   ShowRasterHistory(v, 1, CRect(col, row, col, row));
 }
 
-void RunMove(CKrenoltView* v, UINT id) {
-  switch (id) {
-    case ID_RASTER_MOVE_LEFT: MoveRaster(v, -1, 0, false); break;
-    case ID_RASTER_MOVE_RIGHT: MoveRaster(v, 1, 0, false); break;
-    case ID_RASTER_MOVE_UP: MoveRaster(v, 0, 1, false); break;
-    case ID_RASTER_MOVE_DOWN: MoveRaster(v, 0, -1, false); break;
-    case ID_RASTER_SHRINK: MoveRaster(v, -1, -1, true); break;
-    case ID_RASTER_GROW: MoveRaster(v, 1, 1, true); break;
-    default: break;
-  }
-}
-void UpdateMove(CKrenoltView*, CCmdUI* ui) { ui->Enable(Placed()); }
+void OnRasterMoveLeft(CKrenoltView* v, UINT) { MoveRaster(v, -1, 0, false); }
+void OnRasterMoveRight(CKrenoltView* v, UINT) { MoveRaster(v, 1, 0, false); }
+void OnRasterMoveUp(CKrenoltView* v, UINT) { MoveRaster(v, 0, 1, false); }
+void OnRasterMoveDown(CKrenoltView* v, UINT) { MoveRaster(v, 0, -1, false); }
+void OnRasterShrink(CKrenoltView* v, UINT) { MoveRaster(v, -1, -1, true); }
+void OnRasterGrow(CKrenoltView* v, UINT) { MoveRaster(v, 1, 1, true); }
+void OnUpdateRasterMove(CKrenoltView*, CCmdUI* ui) { ui->Enable(Placed()); }
 
 const ViewCommandRow kRows[] = {
-    {ID_RASTER_START, ID_RASTER_START, &RunStart, nullptr},
-    {ID_RASTER_TOGGLE, ID_RASTER_TOGGLE, &RunToggle, &UpdateToggle},
-    {ID_RASTER_HISTORY_SHEET, ID_RASTER_HISTORY_SHEET, &RunHistoryOfSheet, nullptr},
-    {ID_RASTER_HISTORY_CURSOR, ID_RASTER_HISTORY_CURSOR, &RunHistoryAtCursor, nullptr},
-    {ID_RASTER_MOVE_DOWN, ID_RASTER_MOVE_UP, &RunMove, &UpdateMove},
-    {ID_RASTER_SHRINK, ID_RASTER_GROW, &RunMove, &UpdateMove},
+    {ID_RASTER_START, ID_RASTER_START, &OnRasterStart, nullptr},
+    {ID_RASTER_TOGGLE, ID_RASTER_TOGGLE, &RunToggle, &OnUpdateToggleRaster},
+    {ID_RASTER_HISTORY_SHEET, ID_RASTER_HISTORY_SHEET, &OnRasterHistoryOfSheet, nullptr},
+    {ID_RASTER_HISTORY_CURSOR, ID_RASTER_HISTORY_CURSOR, &OnRasterHistoryAtCursor, nullptr},
+    {ID_RASTER_MOVE_LEFT, ID_RASTER_MOVE_LEFT, &OnRasterMoveLeft, &OnUpdateRasterMove},
+    {ID_RASTER_MOVE_RIGHT, ID_RASTER_MOVE_RIGHT, &OnRasterMoveRight, &OnUpdateRasterMove},
+    {ID_RASTER_MOVE_UP, ID_RASTER_MOVE_UP, &OnRasterMoveUp, &OnUpdateRasterMove},
+    {ID_RASTER_MOVE_DOWN, ID_RASTER_MOVE_DOWN, &OnRasterMoveDown, &OnUpdateRasterMove},
+    {ID_RASTER_SHRINK, ID_RASTER_SHRINK, &OnRasterShrink, &OnUpdateRasterMove},
+    {ID_RASTER_GROW, ID_RASTER_GROW, &OnRasterGrow, &OnUpdateRasterMove},
 };
 const bool kAdded = AddViewCommands(kRows, int(std::size(kRows)));
 

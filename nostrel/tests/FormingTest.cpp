@@ -280,6 +280,9 @@ TEST_F(NostrelDemoTest, AFailingStatementLeavesTheGraphAsItWas) {
   EXPECT_EQ(form(1, 1, true), 0);
   auto before = Edges("");
   long nodes = Count(demotest::Calc, "SELECT count(*) FROM lnode");
+  // A node edited since the graph was formed stands on the changed-nodes list, which belongs to
+  // the graph: the failed forming keeps it.
+  ASSERT_EQ(AddGlcompNodeCh(GetCurDB(16), 1, 1, 1), 1);
   SetFailingStatement("INSERT INTO ledge(NBRANCH");
   EXPECT_EQ(form(1, 1, true), 0);
   SetFailingStatement(nullptr);
@@ -288,6 +291,80 @@ TEST_F(NostrelDemoTest, AFailingStatementLeavesTheGraphAsItWas) {
   m_boxes.reset();
   EXPECT_EQ(before, Edges(""));
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode"), nodes);
+  EXPECT_EQ(Column(demotest::Calc, "SELECT NUMNODE FROM glcompnodech"), std::set<std::string>{"1"});
+  // The next forming replaces the graph and empties the list.
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  EXPECT_EQ(form(1, 1, true), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcompnodech"), 0);
+}
+
+// A consumer node that is fictitious has no calculation node: its consumers hang on the nodes at
+// the far ends of its branches. Forming it again after an edit (its load changed) marks the
+// component of those nodes for calculation; the components themselves stay as they are.
+TEST_F(NostrelDemoTest, FormingAFictitiousConsumerNodeMarksItsConsumersComponent) {
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET FICT=1 WHERE TYPENODE=5"));
+  auto form = Export<int (*)(int, int, bool)>("VospraForm");
+  auto node = Export<int (*)(long, int, int)>("VospraNode");
+  EXPECT_EQ(form(1, 1, true), 0);
+  auto consumer = Query(demotest::Calc,
+                        "SELECT comcons.NUMNODE, lnode.GLCOMP FROM comcons INNER JOIN lnode ON "
+                        "comcons.LNODE=lnode.LNODE WHERE comcons.QWATERP>0 ORDER BY comcons.NUMNODE");
+  ASSERT_FALSE(consumer.empty());
+  const std::string numnode = consumer[0][0], comp = consumer[0][1];
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE NUMNODE=" + numnode), 0);
+  // Connected, and every component calculated.
+  ASSERT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET GREAL=GREAL+7.5 WHERE NUMNODE=" + numnode));
+  EXPECT_EQ(node(std::stol(numnode), 1, 1), 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=" + comp), 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+}
+
+// A water network on the demo's bases: a source, a pump station whose regulator holds the head
+// at the far end of the station's second branch (TYPREG 5), and a consumer at that end.
+//
+//   source 1 --branch 1-- station 2 --branch 2-- consumer 3
+//
+// The consumer's calculation node is the regulated node: it keeps the regulator's kind beside its
+// consumer, whose load it still takes.
+TEST_F(NostrelDemoTest, ARegulatedEndNodeKeepsItsKindBesideItsConsumer) {
+  for (const char* table :
+       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  for (const char* sql : {
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Насосная', 6)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 60)",
+           "INSERT INTO pstation (NUMNODE, INPUT) VALUES (2, 1)",
+           "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, NBRANCH, WHEREBR) VALUES "
+           "(2, 1, "
+           "'РД', 5, 1, 40, 2, 2)",
+           "INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('1', 3, 5, 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "F1";
+  info.nSystem = 2;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  ASSERT_TRUE(d.FormGraph(-1));
+  auto reg = Query(demotest::Calc, "SELECT NLEDGE FROM ledge WHERE FLAGB=13");
+  ASSERT_EQ(reg.size(), 1u);
+  auto end = Query(demotest::Calc, "SELECT FL, LOAD FROM lnode WHERE NUMNODE=3");
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0][0], "-" + reg[0][0]);
+  EXPECT_EQ(std::stod(end[0][1]), 5);
 }
 
 }  // namespace

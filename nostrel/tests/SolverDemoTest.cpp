@@ -13,6 +13,7 @@
 #include "system/Module.h"
 #include "Checkers.h"
 #include "testing/TempFolder.h"
+#include "testing/Waits.h"
 #include "ui/CWinApp.h"
 #include "../Calc.h"
 
@@ -211,6 +212,55 @@ TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
   EXPECT_TRUE(Messages(1).empty() || !Contains(Messages(1), "не приняты"));
 }
 
+// The calculation takes the regulators with a set value of the regime and of object kind 1 (the
+// demo's is one; a kind never recorded, as in towns made before, counts as 1). The regulator edge
+// of another kind is no edge of the graph solved: the node it regulates stops the component.
+TEST_F(SolverDemoTest, OnlyRegulatorsOfKindOneAreCalculated) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  EXPECT_EQ(Query(demotest::Net, "SELECT TYPOBJREG FROM regulat"), (demo::Rows{{"1"}}));
+  auto reg = Query(demotest::Calc, "SELECT NLEDGE FROM ledge WHERE FLAGB=13");
+  ASSERT_EQ(reg.size(), 1u);
+  struct Case {
+    const char* kind;
+    bool calculated;
+  } cases[] = {{"2", false}, {"Null", true}, {"1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet(CString("UPDATE regulat SET TYPOBJREG=") + c.kind), 1);
+    ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+    std::string before = Results();
+    Command("G");
+    EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), c.calculated ? 2 : 1);
+    bool missing = Contains(Messages(1), "ребро регулятора " + reg[0][0]);
+    EXPECT_EQ(missing, !c.calculated);
+    if (!c.calculated) {
+      EXPECT_TRUE(Results() == before);
+    }
+  }
+}
+
+// A node of a kind the calculation does not know (neither a load, a fixed head, an outlet nor
+// regulated) is said and keeps what it holds; the rest of its component is calculated and stored.
+TEST_F(SolverDemoTest, ANodeOfAnUnknownKindKeepsItsRowAndTheComponentIsCalculated) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  auto node = Query(
+      demotest::Calc,
+      "SELECT Min(LNODE) FROM lnode WHERE GLCOMP=1 AND FL=1 AND LNODE NOT IN (SELECT LNODE FROM comcons "
+      "WHERE LNODE Is Not Null) AND LNODE NOT IN (SELECT LNODEI FROM comcons WHERE LNODEI Is Not Null)");
+  ASSERT_FALSE(node.empty());
+  const std::string lnode = node[0][0];
+  ASSERT_EQ(
+      GetCurDB(4)->ExecuteSQLNet(("UPDATE lnode SET FL=4, HEAD=12345, LOAD=0 WHERE LNODE=" + lnode).c_str()),
+      1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE lnode SET HEAD=0 WHERE GLCOMP=1 AND FL=1"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  Command("G");
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_TRUE(Contains(Messages(1), "неизвестный вид узла 4"));
+  EXPECT_EQ(Count(demotest::Calc, "SELECT HEAD FROM lnode WHERE LNODE=" + lnode), 12345);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE GLCOMP=1 AND FL=1 AND HEAD<=0"), 0);
+}
+
 TEST_F(SolverDemoTest, ExhaustedBudgetStoresResultsWithAWarning) {
   ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET NIT=1"), 1);
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
@@ -218,18 +268,22 @@ TEST_F(SolverDemoTest, ExhaustedBudgetStoresResultsWithAWarning) {
   EXPECT_TRUE(Contains(Messages(1), "не сошёлся за 1 итераций"));
 }
 
+ulm::testing::FileCounter g_asked;  // for the stand-in solver
 bool PressedOnce() {
+  g_asked.Bump();
   static int calls = 0;
   return ++calls == 1;
 }
 bool AlwaysPressed() {
+  g_asked.Bump();
   return true;
 }
 
 TEST_F(SolverDemoTest, CancelEndsTheSolverOnlyWhenConfirmed) {
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
-  std::string slow = "sleep 1; " + RealSolver();
-  FakeSolver(slow);
+  // A solver still running when Cancel is first looked at: it waits for the look, then solves.
+  g_asked = ulm::testing::FileCounter(town + "/asked");
+  FakeSolver(g_asked.WaitLines() + "exec " + RealSolver());
   ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
   std::string before = Results();
   // Yes: the solver ends, nothing is stored.

@@ -7,9 +7,11 @@ heads and compares the result with the heads and flows the calculation stored.
 SUFFIX is "" (nominal) or "c" (current regime). The laws are those of the solver's input: a pipe
 loses RES*|Q|^(DEGR-1)*Q; an edge of exponent 0 or below holds the head difference RES (from the
 smaller to the greater calculation node) plus |DEGR|*|Q|*Q; an edge of exponent 99999 carries its
-fixed FLOW; a regulator edge has the resistance the
-solver settled on (its output file). Load nodes take out their LOAD, fixed-head nodes hold their
-HEAD above their height. Prints one line per finding and "ok" when everything agrees; the exit code
+fixed FLOW; a regulator edge has the resistance the solver settled on (its output file). The
+regulator edges are those whose regulator (by NEDGE, else by NUMNODE, as the edge's NBRANCH names
+it) has a set value of the regime and the object kind 1 (none recorded counts as 1): other edges
+of kind 13 are no part of the graph solved. Load nodes take out their LOAD, fixed-head nodes hold
+their HEAD above their height. Prints one line per finding and "ok" when everything agrees; the exit code
 is the number of findings (at most 100).
 """
 import glob
@@ -37,8 +39,10 @@ def main():
     if not comps:
         findings.append("no calculated component")
     suffix = "_tek" if cc == "c" else "_nom"
+    regulators = solved_regulators(net, cc)
     for g in comps:
-        findings += check_component(calc, height, g, cc, os.path.join(town, "Vospra", "sas%04d%s.out" % (g, suffix)))
+        findings += check_component(calc, height, regulators, g, cc,
+                                    os.path.join(town, "Vospra", "sas%04d%s.out" % (g, suffix)))
     for f in findings[:100]:
         print(f)
     if not findings:
@@ -46,13 +50,26 @@ def main():
     return min(len(findings), 100)
 
 
-def check_component(calc, height, g, cc, out_file):
+def solved_regulators(net, cc):
+    """The regulators the calculation takes, by NEDGE and by NUMNODE (heat network: the nominal
+    regime, suffix "", sets REGVALN)."""
+    setting = "REGVAL" if cc == "c" else "REGVALN"
+    by_edge, by_node = {}, {}
+    for nedge, numnode, value, kind in net.execute(f"SELECT NEDGE, NUMNODE, {setting}, TYPOBJREG FROM regulat"):
+        if value and kind in (None, 1):
+            by_edge.setdefault(nedge, True)
+            by_node.setdefault(numnode, True)
+    return by_edge, by_node
+
+
+def check_component(calc, height, regulators, g, cc, out_file):
     findings = []
     nodes = calc.execute(
         f"SELECT LNODE, NUMNODE, FL, HEAD, LOAD FROM lnode{cc} WHERE GLCOMP=? ORDER BY LNODE", (g,)).fetchall()
-    edges = calc.execute(
-        f"SELECT NLEDGE, LNODE, ALNODE, RES, DEGR, FLAGB, FLOW FROM ledge{cc} WHERE GLCOMP=? ORDER BY NLEDGE",
-        (g,)).fetchall()
+    by_edge, by_node = regulators
+    edges = [e for e in calc.execute(
+        f"SELECT NLEDGE, LNODE, ALNODE, RES, DEGR, FLAGB, FLOW, NBRANCH FROM ledge{cc} WHERE GLCOMP=? ORDER BY NLEDGE",
+        (g,)).fetchall() if e[5] != 13 or e[7] in by_edge or e[7] in by_node]
     index = {row[0]: i for i, row in enumerate(nodes)}
     n = len(nodes)
     x = np.array([height.get(row[1], 0.0) if row[1] else 0.0 for row in nodes])
@@ -79,7 +96,7 @@ def check_component(calc, height, g, cc, out_file):
     ordinary = len(edges) - len(regs)
     reg_pos = 0
     for e in edges:
-        nl, a, b, res, degr, flagb, flow = e
+        nl, a, b, res, degr, flagb, flow, _ = e
         i, j = index[a], index[b]
         sign = 1.0
         if a > b:
