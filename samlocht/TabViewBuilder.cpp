@@ -398,14 +398,8 @@ void CTabViewBuilder::WriteDoc() {
   w.Close();
 }
 
-void CTabViewBuilder::WritePar() {
+void CTabViewBuilder::WriteTitleAndParams(CTabHtmlWriter& w) {
   const ListDoc& d = m_docs[m_current];
-  CTabHtmlWriter w;
-  w.Open(m_pages[1]);
-  w.BeginHtml();
-  w.WriteHead("");
-  w.EndHead();
-  w.BeginBody(20, 0, 10, 0, m_settings.ColorWin, 0, true);
   w.WriteParagraph(m_settings.ColorZag, m_settings.SizeZag, "center", E(d.docTitle));
   w.BeginParagraph(0x400040, 2, "left");
   for (int i = 0; i < d.paramCount; ++i) {
@@ -413,6 +407,16 @@ void CTabViewBuilder::WritePar() {
     w.WriteLine(" " + E(p.paramName) + ": " + E(p.paramText));
     w.WriteBreak();
   }
+}
+
+void CTabViewBuilder::WritePar() {
+  CTabHtmlWriter w;
+  w.Open(m_pages[1]);
+  w.BeginHtml();
+  w.WriteHead("");
+  w.EndHead();
+  w.BeginBody(20, 0, 10, 0, m_settings.ColorWin, 0, true);
+  WriteTitleAndParams(w);
   w.EndBody();
   w.EndHtml();
   w.Close();
@@ -593,7 +597,6 @@ void CTabViewBuilder::WriteMainFrame() {
 
 void CTabViewBuilder::WritePrint() {
   const Shape& s = CurrentShape();
-  const ListDoc& d = m_docs[m_current];
   const TabViewSettings& st = m_settings;
   const CString line = st.DrawLineTab ? "border-bottom: thin solid" : "";
   m_align.Empty();
@@ -603,13 +606,7 @@ void CTabViewBuilder::WritePrint() {
   w.WriteHead("");
   w.EndHead();
   w.BeginBody(10, 0, 0, 0, st.ColorWin, 0, false);
-  w.WriteParagraph(st.ColorZag, st.SizeZag, "center", E(d.docTitle));
-  w.BeginParagraph(0x400040, 2, "left");
-  for (int i = 0; i < d.paramCount; ++i) {
-    const ParQ& p = m_params[s.param + i];
-    w.WriteLine(" " + E(p.paramName) + ": " + E(p.paramText));
-    w.WriteBreak();
-  }
+  WriteTitleAndParams(w);
   w.BeginTable("printerTable", "", 0, 0, 1, 0, 4);
   WriteHeaderRows(w, true);
   for (int i = 0; i <= s.R; ++i) {

@@ -153,6 +153,7 @@ class ULM_EXPORT CTabViewBuilder {
   CString Align(int k);
   void WriteDoc();
   void WritePar();
+  void WriteTitleAndParams(CTabHtmlWriter& w);  // the document's title and its parameters
   void WriteHeadFrame();
   void WriteLeftHead();
   void WriteBok();
