@@ -185,12 +185,12 @@ TEST_F(Chain, LanguageLibraryOfAModule) {
 
 TEST_F(Chain, LanguageDefaultsToRussianWithoutIni) {
   MessageBoxAnswerer answerer(IDOK);
-  EXPECT_EQ(AfxLoadLanguageLibrary("Ylmask"), nullptr);
+  EXPECT_EQ(AfxLoadLanguageLibrary("Probmod"), nullptr);
   ASSERT_EQ(answerer.Count(), 1u);
-  EXPECT_EQ(answerer.Boxes()[0].text, "Resource dll 'Ylmask.rus' was not found.");
+  EXPECT_EQ(answerer.Boxes()[0].text, "Resource dll 'Probmod.rus' was not found.");
 
-  Compile(kBeta, "Ylmask.rus");
-  HINSTANCE h = AfxLoadLanguageLibrary("Ylmask");
+  Compile(kBeta, "Probmod.rus");
+  HINSTANCE h = AfxLoadLanguageLibrary("Probmod");
   EXPECT_NE(h, nullptr);
   EXPECT_EQ(answerer.Count(), 1u);
   FreeLibrary(h);
