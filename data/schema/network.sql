@@ -1,5 +1,6 @@
 -- groups: 4
--- Network base (group 4): the heat network of a region, its equipment, consumers and addresses.
+-- Network base (group 4): the network of a region (heat, water, gas, sewerage or electric, the
+-- setting SYSTEM), its equipment, consumers and addresses.
 -- Access-dialect DDL; one statement per ';'.
 
 CREATE TABLE node (
@@ -48,7 +49,10 @@ CREATE TABLE nodext (
 );
 CREATE INDEX nodext_NBRANCH ON nodext (NBRANCH);
 
--- Pipe sections of a branch: TFB 1 supply, 2 return.
+-- Pipe sections of a branch: TFB 1 supply, 2 return. A gas pipe has a resistance per pressure
+-- zone (RESL, RESM, RESH low, medium, high), a second resistance (RESFL ...) and a flow value of the
+-- gas law per zone (QLEL ...); a water pipe its kind NFORMMAT (the law's exponent in ff); a sewer
+-- pipe gets its calculated velocity (m/s) and filling (part of the diameter).
 CREATE TABLE site (
   NBRANCH INTEGER NOT NULL,
   TFB BYTE NOT NULL,
@@ -64,6 +68,18 @@ CREATE TABLE site (
   YEARBUILD SMALLINT,
   NLINE INTEGER,
   CONTRA BIT,
+  NFORMMAT BYTE,
+  RESL REAL,
+  RESM REAL,
+  RESH REAL,
+  RESFL REAL,
+  RESFM REAL,
+  RESFH REAL,
+  QLEL REAL,
+  QLEM REAL,
+  QLEH REAL,
+  VELOCITY REAL,
+  INFILL REAL,
   CONSTRAINT PK_site PRIMARY KEY (NBRANCH, TFB, NSITE)
 );
 
@@ -114,6 +130,10 @@ CREATE TABLE resvalve (
 -- calculation's components and their calculation conditions by regime (nominal; C current):
 -- WHATK 1 fixed flow QPOINT, 2 fixed head HFIX; the station's pump curve between
 -- (QMINPST, HMAXPST) and (QMAXPST, HMINPST); STATEN/STATEC working (1) or off (0).
+-- Sources of the other networks: water and sewerage WHATW 1 a fixed inflow FIXFLOW, 2 a fixed head
+-- FIXPRESS (ISNAP: a sewer source that is a pumped inflow); gas WHATOUT 1 a fixed flow QWORK,
+-- 2 an outlet pressure POUT (as a head in metres of water), STATEC working; electric the voltage
+-- VOLT (volts), STATEC working; CALCFLOW the computed flow of a source held at its head.
 CREATE TABLE source (
   NUMNODE INTEGER NOT NULL,
   PRIOR SMALLINT,
@@ -157,6 +177,10 @@ CREATE TABLE source (
   FIXPRESS REAL,
   QWORK REAL,
   CALCFLOW REAL,
+  WHATOUT BYTE,
+  POUT REAL,
+  VOLT REAL,
+  ISNAP BIT,
   CONSTRAINT PK_source PRIMARY KEY (NUMNODE)
 );
 
@@ -354,6 +378,10 @@ CREATE TABLE consumer (
   QHCASCAD DOUBLE,
   QLEAK REAL,
   QLEAKC REAL,
+  LOADEL DOUBLE,
+  VOLTNOM BYTE,
+  QCASCAD DOUBLE,
+  loadCASCAD DOUBLE,
   CONSTRAINT PK_consumer PRIMARY KEY (CODCONS)
 );
 CREATE INDEX consumer_NUMNODE ON consumer (NUMNODE);
@@ -394,6 +422,21 @@ CREATE TABLE HeatRegPoint (
   NBRANCH INTEGER NOT NULL,
   NAMPOINT VARCHAR(80),
   CONSTRAINT PK_HeatRegPoint PRIMARY KEY (NUMPOINT, NUMNODE, NBRANCH)
+);
+
+-- Kinds of water pipes and the exponent of their law of resistance.
+CREATE TABLE ff (
+  NFORMMAT BYTE NOT NULL,
+  NAMEFF VARCHAR(80),
+  DEGR REAL,
+  CONSTRAINT PK_ff PRIMARY KEY (NFORMMAT)
+);
+
+-- Nominal voltage classes of electric consumers (VOLT in volts).
+CREATE TABLE cnvolt (
+  CODV BYTE NOT NULL,
+  VOLT DOUBLE,
+  CONSTRAINT PK_cnvolt PRIMARY KEY (CODV)
 );
 
 -- Parameters of the hydraulic calculation (the first row is used).
