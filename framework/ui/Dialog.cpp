@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <cstdio>
 #include "core/MessageBox.h"
 #include "core/Utf8.h"
 #include "res/Templates.h"
+#include <cstdio>
 
 #include "ui/CDialog.h"
 #include "ui/CWinApp.h"
