@@ -503,6 +503,7 @@ void CClonBasDlg::OnOK() {
 }
 
 int DlgClonBas(void) {
+  FalsornResources();
   {
     CClonBasDlg dlg;
     if (dlg.Prepare() != 1) return 0;

@@ -6,7 +6,8 @@
 
 class CWnd;
 
-// The library's language library (Falsorn.rus), joined to the resource chain at start-up.
+// The library's language library (Falsorn.rus), joined to the resource chain at start-up, which
+// the first call makes (every export calls it on entry).
 HINSTANCE FalsornResources();
 // A text of the library, formatted with printf arguments when any are given; the library's own
 // texts come first, whatever other libraries of the chain hold under the same numbers.

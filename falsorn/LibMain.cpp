@@ -1,5 +1,7 @@
 // Start-up of the base-administration library: it joins the chain of extension libraries and loads
 // its own resources (Falsorn.rus, whatever the language setting), after the host's in the chain.
+// It runs at the first call of an export, not while the library loads: the loader's module registry
+// is busy then, and asking it for the library's own handle would wait for ever.
 #include <cstdarg>
 
 #include "Falsorn.h"
@@ -31,8 +33,6 @@ FalsornStartup& Startup() {
   static FalsornStartup startup;
   return startup;
 }
-
-[[maybe_unused]] const FalsornStartup& g_startup = Startup();
 
 }  // namespace
 

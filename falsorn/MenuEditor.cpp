@@ -155,6 +155,7 @@ void CListComm::DoFieldExchange(CFieldExchange* pFX) {
 // ---- exports
 
 void RItemMenu(CDatabNet* db, CArray<CPropItemInfo, CPropItemInfo&>* items, int byName) {
+  FalsornResources();
   if (!db || !items) return;
   try {
     CItemMenuG rs(db);
@@ -183,6 +184,7 @@ void RItemMenu(CDatabNet* db, CArray<CPropItemInfo, CPropItemInfo&>* items, int 
 }
 
 void InitImageList(CImageList* list, CArray<CIntInfo, CIntInfo&>* indices) {
+  FalsornResources();
   if (!list || !indices) return;
   AddIcon(list, IDI_COMMAND);
   Images().expanded = AddIcon(list, IDI_EXPANDED);
@@ -250,6 +252,7 @@ bool SaveMenu() {
 }  // namespace
 
 void dFalsorn(CDatabNet* mainDb, CDatabNet* classDb) {
+  FalsornResources();
   MenuEditorState& e = Editor();
   e.Reset();
   e.mainDb = mainDb;

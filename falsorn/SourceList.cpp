@@ -51,6 +51,7 @@ CString BaseName(const CString& dbq) {
 }  // namespace
 
 void Metkalu(CDatabNet* db) {
+  FalsornResources();
   if (!db) return;
   CString mainSource;
   std::vector<CString> paths;

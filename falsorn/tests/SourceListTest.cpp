@@ -64,5 +64,22 @@ TEST_F(SourceListTest, TheDemoSourcesAreListedOnceEachWithTheirFiles) {
   }
 }
 
+// The shell's way: a host that loads the library by name and calls an export (the library starts
+// itself at that first call, not while it loads).
+TEST_F(SourceListTest, AHostLoadsTheLibraryByNameAndCallsItsExports) {
+  const std::string picture = m_folder.Path() + "/editor.png";
+  auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("falsornrun"), {"dFalsorn", picture}, town, 120);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(picture));
+  std::filesystem::remove(File("Metkalu.ini"));
+  r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("falsornrun"), {"Metkalu"}, town, 120);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  if (!demotest::OnServer()) {
+    EXPECT_EQ(ReadList()["source1"], "Ulm_Main");
+  }
+  r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("falsornrun"), {"NoSuchExport"}, town, 120);
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+}
+
 }  // namespace
 }  // namespace falsorn_test
