@@ -3,10 +3,8 @@
 // at its last write leaving none of its rows.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "DemoSqlite.h"
 #include "MapTownTest.h"
@@ -15,6 +13,7 @@
 #include "krenolt/NodeTool.h"
 #include "semvolt/CurBases.h"
 #include "testing/RunProgram.h"
+#include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 
 using namespace demotest;
@@ -227,9 +226,13 @@ TEST_F(EditRecordsTest, ALockOfAnotherUserIsWaitedOutOrGivenUp) {
                             "' Ulm_Net \"INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, INDNODE, SQX, SQY) VALUES (" + key +
                             ", 'held', 3, 4, 0, 0)\" '" + ready + "' '" + g_release + "' rollback >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::filesystem::exists(ready));
+    // The holder's wait ends with this case, whatever becomes of it.
+    struct Release {
+      ~Release() {
+        if (!std::filesystem::exists(g_release)) std::ofstream(g_release) << "go\n";
+      }
+    } release;
+    ASSERT_TRUE(ulm::testing::WaitUntil([&] { return std::filesystem::exists(ready); }));
     g_lockShown = 0;
     g_giveUp = giveUp;
     BlokDial::SetLockWindowObserver(&AnswerLockWindow);
