@@ -43,11 +43,17 @@ void CPumpRecordNet::Bind(CFieldExchange* pFX, LPCTSTR name, CString& v) {
   RFX_Text(pFX, name, v, 255);
 }
 
+bool CPumpRecordNet::WasNull(const void* p) const {
+  return std::find(m_nulls.begin(), m_nulls.end(), p) != m_nulls.end();
+}
+
 void CPumpRecordNet::Move(long rows, WORD fetchType) {
   CRecordNet::Move(rows, fetchType);
+  m_nulls.clear();
   if (IsEOF() || IsBOF()) return;
   for (const auto& [p, kind] : m_numbers) {
     if (!IsFieldNull(p)) continue;
+    m_nulls.push_back(p);
     switch (kind) {
       case kFloat:
         *static_cast<float*>(p) = 0;
@@ -280,6 +286,11 @@ void CRWStateQP::SetUnitParam(long station, const CString& name) {
   m_NamobjParam = name;
   m_nParams = 2;
 }
+bool CRWStateQP::OpenUnit(long station, const CString& name) {
+  if (IsOpen()) Close();
+  SetUnitParam(station, name);
+  return OpenNet("", 0, "", UINT(-1)) == 1;
+}
 void CRWStateQP::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
   Bind(pFX, "[VIDOBJ]", VIDOBJ);
@@ -381,6 +392,11 @@ void CRPump::SetUnitParam(long station, const CString& name) {
   m_NamobjParam = name;
   m_nParamKind = 2;
   m_nParams = 2;
+}
+bool CRPump::OpenUnit(long station, const CString& name) {
+  if (IsOpen()) Close();
+  SetUnitParam(station, name);
+  return OpenNet("", 0, "", UINT(-1)) == 1;
 }
 void CRPump::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);

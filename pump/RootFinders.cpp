@@ -36,7 +36,9 @@ float ZeroinFloat(float ax, float bx, F f, float tol) {
       }
       float tol1 = float(2.0 * eps * std::fabs(double(b)) + 0.5 * tol);
       float xm = 0.5f * (c - b);
-      if (std::fabs(double(xm)) <= tol1 || fb == 0) return b;
+      // Single precision cannot resolve the double-precision epsilon: a bracket of two neighbouring
+      // floats is as narrow as it gets (without this a zero tolerance would loop for ever).
+      if (std::fabs(double(xm)) <= tol1 || fb == 0 || std::nextafter(b, c) == c) return b;
       bool interpolated = false;
       if (std::fabs(double(e)) >= tol1 && std::fabs(double(fa)) > std::fabs(double(fb))) {
         float s = fb / fa, p, q;

@@ -123,7 +123,7 @@ int CCwelmarW::CreateIndirect(long station, int part, bool optimise, BYTE regime
     m_strPartName = rs.NAMEPART;
     GeodPKol = rs.GeodPKol;
     HS0 = rs.HS0;
-    PowNet = rs.PowNet;
+    if (!rs.WasNull(&rs.PowNet)) PowNet = rs.PowNet;
     HinpRes = rs.HinpRes ? 1 : 0;
     HinpCur = Plausible(rs.HinpCur);
     HoutCur = rs.HoutCur;
@@ -142,11 +142,12 @@ int CCwelmarW::CreateIndirect(long station, int part, bool optimise, BYTE regime
     rs.m_strFilter.Format("NUMNODE=%ld", station);
     if (sOpen(&rs, 1) != 1) return 0;
     if (!rs.IsEOF()) {
+      // A column left empty keeps the value the station had without it (2 for the exponent).
       if (rs.m_bHS0) HS0 = rs.HS0;
-      if (rs.m_bPowNet) PowNet = rs.PowNet;
-      if (rs.m_bHinpCur) HinpCur = Plausible(rs.HinpCur);
-      if (rs.m_bHoutCur) HoutCur = rs.HoutCur;
-      if (rs.m_bQpstCur) QpstCur = rs.QpstCur;
+      if (rs.m_bPowNet && !rs.WasNull(&rs.PowNet)) PowNet = rs.PowNet;
+      if (rs.m_bHinpCur && !rs.WasNull(&rs.HinpCur)) HinpCur = Plausible(rs.HinpCur);
+      if (rs.m_bHoutCur && !rs.WasNull(&rs.HoutCur)) HoutCur = rs.HoutCur;
+      if (rs.m_bQpstCur && !rs.WasNull(&rs.QpstCur)) QpstCur = rs.QpstCur;
     } else {
       bStationRow = 0;
     }

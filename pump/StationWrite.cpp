@@ -97,8 +97,7 @@ void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
     float control = result ? result->Control : 0, valve = result ? result->HeadLoss : 0;
     for (int k = 0; k < g.nUnits && unit < Pumps.GetSize(); ++k, ++unit) {
       PUMPREC& u = Pumps[unit];
-      pumps.SetUnitParam(station, u.NAMOBJ);
-      if (pumps.RequeryNet() == 1 && pumps.GetRecordCount() > 0) {
+      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
         pumps.Edit();
         pumps.VALCONTR = control;
         if (g.TYPCONTR == 2) {
@@ -117,8 +116,7 @@ void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
         }
         pumps.UpdateNet(0);
       }
-      states.SetUnitParam(station, u.NAMOBJ);
-      if (states.RequeryNet() == 1 && states.GetRecordCount() > 0) {
+      if (states.OpenUnit(station, u.NAMOBJ) && !states.IsEOF()) {
         states.Edit();
         states.STATEC = u.STATEC;
         states.DATSW = now;
@@ -142,8 +140,7 @@ void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
   }
   for (; !states.IsEOF(); states.MoveNext()) {
     if (states.STATEC != 1 && states.STATEC != 4) continue;
-    pumps.SetUnitParam(station, states.NAMOBJ);
-    if (pumps.RequeryNet() != 1 || pumps.GetRecordCount() <= 0) continue;
+    if (!pumps.OpenUnit(station, states.NAMOBJ) || pumps.IsEOF()) continue;
     pumps.Edit();
     states.Edit();
     if (pumps.DH > 0) {
@@ -193,8 +190,7 @@ int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
         SpeedResidual r{g.HF, g.SF, g.BET, g.P0, g.P1, g.ALF, u.PPGR, (HoutCur + GeodPKol) - u.HSuct};
         w = ZEROINP(w0, 0.999, Residual, 0.0005, &r, nullptr);
       }
-      pumps.SetUnitParam(station, u.NAMOBJ);
-      if (pumps.RequeryNet() == 1 && pumps.GetRecordCount() > 0) {
+      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
         pumps.Edit();
         pumps.VALCONTR = float(w);
         if (pumps.UpdateNet(0) == 1) result = 1;

@@ -16,6 +16,8 @@ class ULM_EXPORT CPumpRecordNet : public CRecordNet {
  public:
   CPumpRecordNet(CDatabNet* db, CString table);
   void Move(long rows, WORD fetchType = SQL_FETCH_RELATIVE) override;
+  // Whether the bound number was null in the current row (it reads as 0).
+  bool WasNull(const void* p) const;
 
  protected:
   void Bind(CFieldExchange* pFX, LPCTSTR name, float& v);
@@ -30,6 +32,7 @@ class ULM_EXPORT CPumpRecordNet : public CRecordNet {
   enum Kind { kFloat, kByte, kInt, kLong };
   void Remember(void* p, Kind kind);
   std::vector<std::pair<void*, Kind>> m_numbers;
+  std::vector<const void*> m_nulls;
 };
 
 // State of the pumps of a station (joined from stateqp and pump by the analysis's statement).
@@ -174,6 +177,8 @@ class ULM_EXPORT CRWStateQP : public CPumpRecordNet {
   void DoFieldExchange(CFieldExchange* pFX) override;
   // Filter "VIDOBJ=3 And NUMNODE=? And WHATEQ=10 And NAMOBJ=?" with these values.
   void SetUnitParam(long station, const CString& name);
+  // (Re)opens the recordset, for update, on the unit's state rows; whether it opened.
+  bool OpenUnit(long station, const CString& name);
 
   BYTE VIDOBJ = 0;
   long NUMNODE = 0;
@@ -238,6 +243,8 @@ class ULM_EXPORT CRPump : public CPumpRecordNet {
   int Read(long numnode, int ngroups, int* count, struct strPump* out);
   // Filter "NUMNODE=? And NAMOBJ=?" with these values.
   void SetUnitParam(long station, const CString& name);
+  // (Re)opens the recordset, for update, on the unit's row; whether it opened.
+  bool OpenUnit(long station, const CString& name);
 
   long NUMNODE = 0;
   CString NAMOBJ;

@@ -27,7 +27,7 @@ def main():
         a, b, got = float(a), float(b), float(got)
         f = FUNCTIONS[name]
         if kind == "zero":
-            want = brentq(f, a, b, xtol=1e-14, rtol=4 * 2.2e-16)
+            want = brentq(f, a, b, xtol=1e-14, rtol=8.9e-16)
             tol = 2e-6 * (abs(want) + 1)
         else:
             want = fminbound(f, a, b, xtol=1e-10)
