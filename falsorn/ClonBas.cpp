@@ -33,16 +33,6 @@ struct OldBase {
   bool resolved = false;
 };
 
-bool FolderExists(const CString& folder) {
-  DWORD a = GetFileAttributes(folder);
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FileExists(const CString& file) {
-  DWORD a = GetFileAttributes(file);
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 class CClonBasDlg : public CDialog {
@@ -310,15 +300,7 @@ BOOL CClonBasDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (id == IDC_CLON_BROWSE && HIWORD(wParam) == BN_CLICKED) {
-    BROWSEINFO bi = {};
-    bi.hwndOwner = m_hWnd;
-    CString title = FalsornText(IDS_BROWSE_TITLE);
-    bi.lpszTitle = title;
-    if (LPITEMIDLIST pidl = SHBrowseForFolder(&bi)) {
-      char path[4096] = {};
-      if (SHGetPathFromIDList(pidl, path)) SetDlgItemText(IDC_CLON_FOLDER, path);
-      CoTaskMemFree(pidl);
-    }
+    BrowseFolderInto(this, IDC_CLON_FOLDER);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);
@@ -326,12 +308,7 @@ BOOL CClonBasDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // The copy rule: a target that exists is written over only when the user says so.
 bool CClonBasDlg::CopyBase(const CString& from, const CString& to, const CString& folder) {
-  bool copied = false;
-  if (!FileExists(to)) {
-    copied = CopyFile(from, to, TRUE) != FALSE;
-  } else if (FalsornMessage(to + FalsornText(IDS_FILE_EXISTS), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-    copied = CopyFile(from, to, FALSE) != FALSE;
-  }
+  const bool copied = CopyBaseFile(from, to);
   if (!copied) FalsornMessage(FalsornText(IDS_NO_ROOM) + "'" + folder + "'", MB_OK | MB_ICONEXCLAMATION);
   return copied;
 }

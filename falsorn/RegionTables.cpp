@@ -15,6 +15,7 @@
 #include "system/FileSystem.h"
 #include "system/Process.h"
 #include "ui/CWnd.h"
+#include "ui/CommonDialogs.h"
 
 // ---- nregion
 
@@ -357,6 +358,36 @@ int ExtensionPosition(const CString& name) {
   int at = lower.Find(".mdb");
   if (at <= 0) at = lower.Find(".accdb");
   return at;
+}
+
+// ---- files and folders of the new bases
+
+bool FolderExists(const CString& folder) {
+  DWORD a = GetFileAttributes(folder);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExists(const CString& file) {
+  DWORD a = GetFileAttributes(file);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CopyBaseFile(const CString& from, const CString& to) {
+  if (!FileExists(to)) return CopyFile(from, to, TRUE) != FALSE;
+  if (FalsornMessage(to + FalsornText(IDS_FILE_EXISTS), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  return CopyFile(from, to, FALSE) != FALSE;
+}
+
+void BrowseFolderInto(CWnd* dialog, int editId) {
+  BROWSEINFO bi = {};
+  bi.hwndOwner = dialog->GetSafeHwnd();
+  CString title = FalsornText(IDS_BROWSE_TITLE);
+  bi.lpszTitle = title;
+  if (LPITEMIDLIST pidl = SHBrowseForFolder(&bi)) {
+    char path[4096] = {};
+    if (SHGetPathFromIDList(pidl, path)) dialog->SetDlgItemText(editId, path);
+    CoTaskMemFree(pidl);
+  }
 }
 
 // ---- registration

@@ -1,6 +1,7 @@
 #include "DemoTown.h"
 
 #include "DemoAddressNames.h"
+#include "DemoAddressUse.h"
 #include "DemoCharacteristics.h"
 #include "DemoEditing.h"
 #include "DemoCalc.h"
@@ -1594,6 +1595,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteEditingData();
     WriteCharacteristicQueries();
     WriteAddressNames();
+    WriteAddressUse();
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteSettings(o);

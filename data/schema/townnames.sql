@@ -16,3 +16,15 @@ CREATE TABLE listname (
   NAME VARCHAR(80),
   CONSTRAINT PK_listname PRIMARY KEY (NUMNAME)
 );
+
+-- Addresses in use: the address NUMAREA (an area of the network base) used by an object of base
+-- NUMREG as kind TYPADR (1 a building's outline of the town base, 2 a consumer ...), the object's
+-- number EXGRAFOBJ and the count of its uses NUMADR. Linked into the town base.
+CREATE TABLE useadr (
+  NUMAREA INTEGER NOT NULL,
+  NUMREG INTEGER NOT NULL,
+  TYPADR BYTE NOT NULL,
+  EXGRAFOBJ INTEGER,
+  NUMADR BYTE,
+  CONSTRAINT PK_useadr PRIMARY KEY (NUMAREA, NUMREG, TYPADR)
+);

@@ -120,6 +120,16 @@ ULM_EXPORT CString FileNameOfPath(const CString& path);
 // The position of ".mdb" (or, when that is not above 0, of ".accdb") in the lower-cased name; -1.
 ULM_EXPORT int ExtensionPosition(const CString& name);
 
+// Whether a folder, or a file that is not a folder, exists.
+ULM_EXPORT bool FolderExists(const CString& folder);
+ULM_EXPORT bool FileExists(const CString& file);
+// The copy rule of a base's file: a target that does not exist is copied to; one that exists is
+// written over only when the user answers Yes to "<target>- файл уже существует. Переписать?".
+// True when the file was copied.
+ULM_EXPORT bool CopyBaseFile(const CString& from, const CString& to);
+// The folder browser of the dialogs: the chosen folder goes into the dialog's edit.
+ULM_EXPORT void BrowseFolderInto(CWnd* dialog, int editId);
+
 // Registration and removal of bases, shared by the clone and the template-base dialogs: a base's
 // data source, its nregion row, its link row and its meta description.
 class ULM_EXPORT CBaseRegistrar {

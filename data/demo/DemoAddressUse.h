@@ -1,0 +1,14 @@
+// The demo town's addresses in use: each building outline's address and each consumer's, and a few
+// addresses of kind 1 whose building has no outline on the map (what the base correction finds).
+#pragma once
+
+namespace demo {
+
+// Written into the names base (Ulm_Names, with its link in the town base Ulm_Town) and the network
+// base's addresses (Ulm_Net) of a generated town.
+void WriteAddressUse();
+
+// The addresses of kind 1 of the town base that have no outline.
+const int kAddressesWithoutOutline = 3;
+
+}  // namespace demo

@@ -1,0 +1,245 @@
+// The template bases beside the demo's network region, through their dialog: a template made from
+// the region's three files with its rows, sources and meta description, an existing target kept,
+// deletion with the dependent bases, a failed registration that takes its files away, the office
+// mode, and the data sources made again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "../res/resource.h"
+#include "DialogAnswers.h"
+#include "FalsornDemo.h"
+#include "OdbcLink.h"
+#include "falsorn/Falsorn.h"
+#include "falsorn/RegionTables.h"
+#include "semvolt/Creserv.h"
+#include "testing/TempOdbc.h"
+#include "ui/CWnd.h"
+#include "ui/Controls.h"
+
+#include <odbcinst.h>
+
+namespace falsorn_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ListText(HWND list, int item, int column) {
+  char text[512] = {};
+  LVITEM lv = {};
+  lv.iSubItem = column;
+  lv.pszText = text;
+  lv.cchTextMax = sizeof text;
+  ::SendMessage(list, LVM_GETITEMTEXT, WPARAM(item), reinterpret_cast<LPARAM>(&lv));
+  return text;
+}
+
+int ListCount(HWND dlg) {
+  return int(::SendMessage(::GetDlgItem(dlg, IDC_MOD_LIST), LVM_GETITEMCOUNT, 0, 0));
+}
+
+void Click(HWND dlg, int id) {
+  ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+class ModBasTest : public FalsornDemoTest {
+ protected:
+  // Runs the dialog; steps acts on it (buttons clicked by sending), then OK closes it.
+  int Run(const std::function<void(HWND)>& steps) {
+    bool seen = false;
+    semvolt_test::DialogAnswerer answer([&](HWND dlg) {
+      if (seen || !::GetDlgItem(dlg, IDC_MOD_LIST)) return;
+      seen = true;
+      steps(dlg);
+      ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    return DlgModBas();
+  }
+  // Types a new template's description and folder and clicks "Создать".
+  void Create(HWND dlg, const std::string& description) {
+    ::SetWindowText(::GetDlgItem(dlg, IDC_MOD_DESCR), description.c_str());
+    ::SetWindowText(::GetDlgItem(dlg, IDC_MOD_FOLDER), m_target.c_str());
+    Click(dlg, IDC_MOD_CREATE);
+  }
+  bool SourceOpens(const char* dsn) {
+    CDatabNet db;
+    return db.OpenNet(dsn, 1) == 1;
+  }
+  std::string m_target = m_folder.Path() + "/templates";
+};
+
+TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) {
+  if (demotest::OnServer()) GTEST_SKIP() << "a server's bases have no files to copy: see the next test";
+  fs::create_directories(m_target);
+  std::string current;
+  std::vector<std::string> listed;
+  ASSERT_EQ(Run([&](HWND dlg) {
+              char text[256] = {};
+              ::GetWindowText(::GetDlgItem(dlg, IDC_MOD_CURRENT), text, sizeof text);
+              current = text;
+              EXPECT_EQ(ListCount(dlg), 0);
+              EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dlg, IDC_MOD_COMMENT)));
+              Create(dlg, "Шаблон 'Север'");
+              ASSERT_EQ(ListCount(dlg), 1);
+              HWND list = ::GetDlgItem(dlg, IDC_MOD_LIST);
+              for (int c = 0; c < 3; ++c) listed.push_back(ListText(list, 0, c));
+            }),
+            1);
+  EXPECT_EQ(current, "Тепловая сеть Центрального района");
+  EXPECT_TRUE(m_boxes->Shown("Шаблонная база данных создана.")) << m_boxes->Count();
+  m_boxes->Clear();
+  // The network file under the next number; the image and calculation files under theirs.
+  EXPECT_EQ(listed, (std::vector<std::string>{"Шаблон 'Север'", "Ulm_Net18", m_target + "/network18.mdb"}));
+  for (const char* f : {"network18.mdb", "graphics19.mdb", "calc20.mdb"})
+    EXPECT_TRUE(fs::exists(m_target + "/" + f)) << f;
+  auto rows = Rows("main.mdb",
+                   "SELECT NUMREG, GRUPREG, PATH, NAMREG, TYPBASE, PARENT FROM nregion WHERE NUMREG > 17 "
+                   "ORDER BY NUMREG");
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                      {"18", "4", "Ulm_Net18", "Шаблон 'Север'", "3", "10"},
+                      {"19", "14", "Ulm_Scr19", "Шаблон 'Север'.Изображения.", "3", "14"},
+                      {"20", "16", "Ulm_Calc20", "Шаблон 'Север'.Расчётные данные.", "3", "16"}}));
+  EXPECT_EQ(
+      One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=18"),
+      One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=10"));
+  EXPECT_EQ(One("main.mdb",
+                "SELECT group_concat(NUMCNREG || ',' || ifnull(NUMTWREG, 'null'), ';') FROM "
+                "(SELECT * FROM reglink WHERE NUMREG IN (19, 20) ORDER BY NUMREG)"),
+            "18,null;18,null");
+  for (auto [copy, from] : {std::pair{18, 10}, {19, 14}, {20, 16}})
+    EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + std::to_string(copy)),
+              One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + std::to_string(from)));
+  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"}) EXPECT_TRUE(SourceOpens(dsn)) << dsn;
+  // The template keeps the rows of the network it was made from; its image base reads its own file.
+  EXPECT_EQ(demotest::Sql(m_target + "/network18.mdb", "SELECT count(*) FROM node")[0][0],
+            One("network.mdb", "SELECT count(*) FROM node"));
+
+  // A second template whose network target is there already, answered No: nothing is made and the
+  // file stays as it was.
+  std::ofstream(m_target + "/network21.mdb") << "not a base";
+  m_boxes->Answer("файл уже существует", IDNO);
+  ASSERT_EQ(Run([&](HWND dlg) {
+              Create(dlg, "Шаблон 2");
+              EXPECT_EQ(ListCount(dlg), 1);
+            }),
+            1);
+  EXPECT_TRUE(m_boxes->Shown(m_target + "/network21.mdb- файл уже существует. Переписать?"));
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT max(NUMREG) FROM nregion"), "20");
+  EXPECT_EQ(fs::file_size(m_target + "/network21.mdb"), 10u);
+
+  // Deleting the template takes its image and calculation bases, their sources and files along.
+  m_boxes->Answer("Удаляется источник", IDOK);
+  ASSERT_EQ(Run([&](HWND dlg) {
+              ASSERT_EQ(ListCount(dlg), 1);
+              HWND list = ::GetDlgItem(dlg, IDC_MOD_LIST);
+              LVITEM lv = {};
+              lv.stateMask = lv.state = LVIS_SELECTED;
+              ::SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&lv));
+              Click(dlg, IDC_MOD_DELETE);
+              EXPECT_EQ(ListCount(dlg), 0);
+            }),
+            1);
+  EXPECT_TRUE(m_boxes->Shown("Удаляется источник 'Ulm_Net18'. Вы уверены?"));
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 17"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM reglink WHERE NUMREG > 17"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG > 17"), "0");
+  for (const char* f : {"network18.mdb", "graphics19.mdb", "calc20.mdb"})
+    EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
+  HKEY key = OpenOdbcIniKey();
+  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"}) {
+    CString path, descr, server;
+    EXPECT_NE(PthDesYn(key, dsn, 1, &path, &descr, &server), 0) << dsn;
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
+  if (demotest::OnServer()) GTEST_SKIP() << "files only";
+  fs::create_directories(m_target);
+  // The calculation base's link row cannot be written: its key is taken.
+  demotest::Exec(File("main.mdb"), "INSERT INTO reglink (NUMREG, NUMCNREG) VALUES (20, 18)");
+  m_boxes->SetDefaultAnswer(IDOK);
+  ASSERT_EQ(Run([&](HWND dlg) {
+              Create(dlg, "Шаблон");
+              EXPECT_EQ(ListCount(dlg), 0);
+            }),
+            1);
+  EXPECT_FALSE(m_boxes->Shown("Шаблонная база данных создана."));
+  m_boxes->Clear();
+  for (const char* f : {"network18.mdb", "graphics19.mdb", "calc20.mdb"})
+    EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 17"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG > 17"), "0");
+}
+
+TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTakesTheRegionsOffice) {
+  if (demotest::OnServer()) GTEST_SKIP() << "files only";
+  fs::create_directories(m_target);
+  Close();
+  for (const char* sql :
+       {"ALTER TABLE reglink ADD COLUMN CodOff INTEGER", "ALTER TABLE person ADD COLUMN CodOff INTEGER",
+        "ALTER TABLE person ADD COLUMN AccOf INTEGER", "UPDATE person SET AccOf = 2",
+        "UPDATE reglink SET CodOff = 7 WHERE NUMREG = 10"})
+    demotest::Exec(File("main.mdb"), sql);
+  Open();
+  ASSERT_EQ(Run([&](HWND dlg) {
+              Create(dlg, "Шаблон отдела");
+              EXPECT_EQ(ListCount(dlg), 0);
+            }),
+            1);
+  EXPECT_TRUE(m_boxes->Shown("Шаблонная база данных создана."));
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT CodOff FROM reglink WHERE NUMREG=18"), "7");
+}
+
+TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
+  if (demotest::OnServer()) GTEST_SKIP() << "files only";
+  fs::create_directories(m_target);
+  ASSERT_EQ(Run([&](HWND dlg) { Create(dlg, "Шаблон"); }), 1);
+  m_boxes->Clear();
+  // The computer loses the template's sources; the dialog makes them again on the files picked.
+  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"})
+    frmdbsrc(demo::kAccessDriver, dsn, "", "", ODBC_REMOVE_DSN);
+  semvolt_test::FilePicker picker(
+      {m_target + "/network18.mdb", m_target + "/graphics19.mdb", m_target + "/calc20.mdb"});
+  std::string fileColumn = "?";
+  ASSERT_EQ(Run([&](HWND dlg) {
+              ASSERT_EQ(ListCount(dlg), 1);
+              HWND list = ::GetDlgItem(dlg, IDC_MOD_LIST);
+              EXPECT_EQ(ListText(list, 0, 2), "");  // no source, no file
+              LVITEM lv = {};
+              lv.stateMask = lv.state = LVIS_SELECTED;
+              ::SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&lv));
+              Click(dlg, IDC_MOD_CONFIGURE);
+              fileColumn = ListText(list, 0, 2);
+            }),
+            1);
+  EXPECT_EQ(picker.Shown(), 3);
+  EXPECT_EQ(fileColumn, m_target + "/network18.mdb");
+  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"}) EXPECT_TRUE(SourceOpens(dsn)) << dsn;
+}
+
+TEST_F(ModBasTest, WithoutTheRegionsFilesNoDialogIsShown) {
+  if (!demotest::OnServer()) {
+    // A region whose network file is gone.
+    fs::rename(File("network.mdb"), File("network.gone"));
+  }
+  bool shown = false;
+  semvolt_test::DialogAnswerer answer([&](HWND dlg) {
+    if (::GetDlgItem(dlg, IDC_MOD_LIST)) shown = true;
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(DlgModBas(), 1);
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(m_boxes->Shown("Не найден файл ")) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE TYPBASE = 3"), "0");
+  if (!demotest::OnServer()) fs::rename(File("network.gone"), File("network.mdb"));
+}
+
+}  // namespace
+}  // namespace falsorn_test
