@@ -72,6 +72,9 @@ class CClonBasDlg : public CDialog {
   long m_xmax = 0, m_xmin = 0, m_ymax = 0, m_ymin = 0;
   int m_lenName = 0, m_lenDsn = 0;
   CNRegionG* m_pRegions = nullptr;
+  // Set from the start of a cloning on: an edit that loses the focus while the tools run or the
+  // dialog closes is not checked (the new rows would name its own text as taken).
+  bool m_cloning = false;
 };
 
 bool CClonBasDlg::IsRegistered(const CString& dsn) const {
@@ -253,6 +256,7 @@ bool CClonBasDlg::SourceUsed(const CString& text) {
 
 // The check of an edit as it loses the focus; true when it passes.
 bool CClonBasDlg::CheckEdit(int id) {
+  if (m_cloning) return true;
   UpdateData(TRUE);
   for (int i = kNames; i <= kNet; ++i) {
     if (id == kDescrEdit[i]) {
@@ -356,6 +360,8 @@ void CClonBasDlg::ClearAndCompact(int base, const CString& description, int numb
     CMetaTableG tables(m_reg.m_pMainDb);
     tables.m_strFilter.Format("NUMREG=%d", number);
     if (sOpen(&tables, 1) == 1) {
+      // The base is emptied in one transaction: one write of its file instead of one per table.
+      const bool inTrans = db.BeginTrans() != FALSE;
       std::unique_ptr<CMetaTableG> kinds;
       for (; !tables.IsEOF(); tables.MoveNext()) {
         if (db.isTable(tables.m_TableName) < 0) continue;
@@ -372,6 +378,7 @@ void CClonBasDlg::ClearAndCompact(int base, const CString& description, int numb
         db.ExecuteSQLNet("DELETE * FROM " + tables.m_TableName + ";");
       }
       tables.Close();
+      if (inTrans) db.CommitTrans();
     }
   } catch (CException* e) {
     e->ReportError();
@@ -416,6 +423,13 @@ void CClonBasDlg::OnOK() {
   for (int i = 0; i < kBases; ++i) target[i] = folder + m_file[i] + m_old[i].ext;
   bool ok[kBases] = {};
   m_reg.m_hOwner = m_hWnd;
+  // Checks of the edits rest while the cloning runs; a cloning that stops early wakes them again.
+  m_cloning = true;
+  struct Resting {
+    bool& flag;
+    bool done = false;
+    ~Resting() { flag = done; }
+  } resting{m_cloning};
   // Town names.
   m_new[kNames] = highest + 1;
   if (!CopyBase(m_old[kNames].path, target[kNames], folder)) return;
@@ -475,6 +489,7 @@ void CClonBasDlg::OnOK() {
     ClearAndCompact(i, description, m_new[i], m_dsn[i],
                     shared ? target[i == kTown ? kNames : kNet] : target[i]);
   }
+  resting.done = true;
   FalsornMessage(FalsornText(IDS_BASE_CREATED), MB_OK | MB_ICONINFORMATION);
   EndDialog(IDOK);
 }

@@ -53,6 +53,8 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
   EXPECT_EQ(m_proposals[IDC_CLON_DSN14], "Ulm_Scr_NEW");
   EXPECT_EQ(m_proposals[IDC_CLON_DESCR1], "Верхнеозёрск: названия и планшеты_NEW");
   EXPECT_TRUE(m_boxes->Shown("Новая БД создана.")) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  // The edits are not checked again against the rows the cloning wrote.
+  EXPECT_EQ(m_boxes->Count(), 1u) << m_boxes->Boxes().back().text;
   m_boxes->Clear();
   for (const char* f :
        {"townnames_NEW.mdb", "town_NEW.mdb", "network_NEW.mdb", "graphics_NEW.mdb", "calc_NEW.mdb"}) {

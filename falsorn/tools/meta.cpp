@@ -156,6 +156,13 @@ int main(int argc, char** argv) {
   if (!Read(base, "SELECT NAME, SOURCEDB FROM jet_link", rows)) return 1;
   const std::string folder = Folder(own);
   int changed = 0;
+  // Every link is re-pointed, or none: one transaction (and one write of the file) for all.
+  bool inTrans = false;
+  try {
+    inTrans = base.BeginTrans() != FALSE;
+  } catch (CException* e) {
+    e->Delete();
+  }
   // A base copied into another folder keeps links relative to the folder it came from: a relative
   // source is looked for beside the base itself, then beside every base of the installation.
   std::vector<std::string> folders{folder};
@@ -178,8 +185,17 @@ int main(int argc, char** argv) {
     values.Add(r[0]);
     asNumber.Add(0);
     asNumber.Add(0);
-    if (base.ExecuteBoundNet("UPDATE jet_link SET SOURCEDB=? WHERE NAME=?", values, asNumber) != 1) return 1;
+    if (base.ExecuteBoundNet("UPDATE jet_link SET SOURCEDB=? WHERE NAME=?", values, asNumber) != 1) {
+      if (inTrans) base.Rollback();
+      return 1;
+    }
     ++changed;
+  }
+  try {
+    if (inTrans && !base.CommitTrans()) return 1;
+  } catch (CException* e) {
+    e->Delete();
+    return 1;
   }
   base.Close();
   std::printf("meta: region %ld: %d links re-pointed\n", region, changed);

@@ -1,0 +1,96 @@
+// Cloning the demo town's 10,000-node region into a new region through the clone dialog (its five
+// files copied, registered, linked, emptied and compacted by the outside tools), against the raw
+// work: the same five files copied and each compacted by SQLite's VACUUM (one small process). Each run clones
+// into a folder of its own under names of its own; the dialog is answered by a timer, as a user would.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../falsorn/res/resource.h"
+#include "BenchTown.h"
+#include "falsorn/Falsorn.h"
+#include "ui/CWnd.h"
+
+namespace {
+
+constexpr int kNodes = 10000;
+const char* const kFiles[] = {"townnames", "town", "network", "graphics", "calc"};
+
+ulmbench::BenchTown& Town() {
+  static ulmbench::BenchTown town("falsorn-bench", kNodes, {1, 2, 4, 6, 14, 16});
+  return town;
+}
+
+int g_run = 0;
+std::string g_target;
+CWnd* g_timer = nullptr;
+
+// Fills the clone dialog with this run's folder and names, then presses "Создать".
+void Answer(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dlg = ::GetActiveWindow();
+  if (!dlg || !::GetDlgItem(dlg, IDC_CLON_FOLDER)) return;
+  g_timer->KillTimer(1);
+  const std::string n = "_B" + std::to_string(g_run);
+  const int descr[] = {IDC_CLON_DESCR1, IDC_CLON_DESCR2, IDC_CLON_DESCR4};
+  const int dsn[] = {IDC_CLON_DSN1, IDC_CLON_DSN2, IDC_CLON_DSN4, IDC_CLON_DSN14, IDC_CLON_DSN16};
+  const int file[] = {IDC_CLON_FILE1, IDC_CLON_FILE2, IDC_CLON_FILE4, IDC_CLON_FILE14, IDC_CLON_FILE16};
+  for (int i = 0; i < 3; ++i)
+    ::SetWindowText(::GetDlgItem(dlg, descr[i]), ("Район" + n + "." + std::to_string(i)).c_str());
+  for (int i = 0; i < 5; ++i) {
+    ::SetWindowText(::GetDlgItem(dlg, dsn[i]), ("Bench_" + std::string(kFiles[i]) + n).c_str());
+    ::SetWindowText(::GetDlgItem(dlg, file[i]), (std::string(kFiles[i]) + n).c_str());
+  }
+  ::SetWindowText(::GetDlgItem(dlg, IDC_CLON_FOLDER), g_target.c_str());
+  ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void BM_CloneRegion(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town cannot be made or opened");
+    return;
+  }
+  const std::string path = std::string(ULM_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
+  setenv("PATH", path.c_str(), 1);
+  if (!g_timer) {
+    g_timer = new CWnd;
+    g_timer->CreateEx(0, nullptr, "falsorn_bench", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++g_run;
+    g_target = Town().root + "/clone" + std::to_string(g_run);
+    std::filesystem::create_directories(g_target);
+    // The clone closes the current bases at its end, as the shell expects: open them again.
+    if (!GetCurDB(6)) InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr);
+    g_timer->SetTimer(1, 20, &Answer);
+    state.ResumeTiming();
+    if (DlgClonBas() != 1) state.SkipWithError("the clone did not run");
+  }
+  const std::string last = g_target + "/network_B" + std::to_string(g_run) + ".mdb";
+  if (!std::filesystem::exists(last)) state.SkipWithError("the clone made no network file");
+}
+
+void BM_CopyAndVacuum(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town cannot be made or opened");
+    return;
+  }
+  int run = 0;
+  for (auto _ : state) {
+    const std::string target = Town().root + "/raw" + std::to_string(++run);
+    std::filesystem::create_directories(target);
+    std::vector<std::string> args = {std::string(ULM_BENCH_DIR) + "/falsorn_raw_compact", target};
+    for (const char* f : kFiles) args.push_back(Town().folder + "/" + f + ".mdb");
+    if (ulmbench::SpawnAndWait(args) != 0) state.SkipWithError("the raw copy and VACUUM failed");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_CopyAndVacuum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CloneRegion)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_MAIN();
