@@ -409,16 +409,7 @@ void CClonBasDlg::OnOK() {
   }
   CWaitCursor wait;
   CString folder = m_folder;
-  folder.Trim();
-  if (folder.IsEmpty()) {
-    FalsornMessage(FalsornText(IDS_NO_FOLDER), MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  if (!FolderExists(folder)) {
-    FalsornMessage(FalsornText(IDS_FOLDER_MISSING), MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  if (folder.Right(1) != "\\" && folder.Right(1) != "/") folder += "/";
+  if (!TakeTargetFolder(folder)) return;
   CString target[kBases];
   for (int i = 0; i < kBases; ++i) target[i] = folder + m_file[i] + m_old[i].ext;
   bool ok[kBases] = {};

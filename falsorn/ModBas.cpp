@@ -349,20 +349,11 @@ void CModBasDlg::Create() {
   GetDlgItemText(IDC_MOD_DESCR, description);
   GetDlgItemText(IDC_MOD_FOLDER, folder);
   description.Trim();
-  folder.Trim();
   if (description.IsEmpty()) {
     FalsornMessage(FalsornText(IDS_EMPTY_DESCRIPTION), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (folder.IsEmpty()) {
-    FalsornMessage(FalsornText(IDS_NO_FOLDER), MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  if (!FolderExists(folder)) {
-    FalsornMessage(FalsornText(IDS_FOLDER_MISSING), MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  if (folder.Right(1) != "\\" && folder.Right(1) != "/") folder += "/";
+  if (!TakeTargetFolder(folder)) return;
   const int n = m_highest + 1;
   CString number;
   number.Format("%d", n);

@@ -378,6 +378,20 @@ bool CopyBaseFile(const CString& from, const CString& to) {
   return CopyFile(from, to, FALSE) != FALSE;
 }
 
+bool TakeTargetFolder(CString& folder) {
+  folder.Trim();
+  if (folder.IsEmpty()) {
+    FalsornMessage(FalsornText(IDS_NO_FOLDER), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!FolderExists(folder)) {
+    FalsornMessage(FalsornText(IDS_FOLDER_MISSING), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (folder.Right(1) != "\\" && folder.Right(1) != "/") folder += "/";
+  return true;
+}
+
 void BrowseFolderInto(CWnd* dialog, int editId) {
   BROWSEINFO bi = {};
   bi.hwndOwner = dialog->GetSafeHwnd();

@@ -10,6 +10,7 @@
 #include "FalsornDemo.h"
 #include "falsorn/Falsorn.h"
 #include "falsorn/RegionTables.h"
+#include "testing/RunProgram.h"
 #include "testing/UiTestApp.h"
 #include "ui/CWnd.h"
 
@@ -96,10 +97,13 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
       EXPECT_EQ(fs::path(l[1]).parent_path(), fs::path(""));
     }
   }
-  // The new data sources open through the driver.
+  // The new data sources, as the installer's own tools see them: listed, and each opens.
+  auto listed = ulm::testing::RunProgram("odbcinst", {"-q", "-s"}, town, 30);
+  EXPECT_EQ(listed.exitCode, 0) << listed.output;
   for (const char* dsn : {"Ulm_Names_NEW", "Ulm_Town_NEW", "Ulm_Net_NEW", "Ulm_Scr_NEW", "Ulm_Calc_NEW"}) {
-    CDatabNet db;
-    EXPECT_EQ(db.OpenNet(dsn, 1), 1) << dsn;
+    EXPECT_NE(listed.output.find(std::string("[") + dsn + "]"), std::string::npos) << dsn << listed.output;
+    auto q = ulm::testing::RunProgram("isql", {"-b", dsn}, town, 30);
+    EXPECT_EQ(q.exitCode, 0) << dsn << ": " << q.output;
   }
   CDatabNet net;
   ASSERT_EQ(net.OpenNet("Ulm_Net_NEW", 1), 1);

@@ -127,6 +127,9 @@ ULM_EXPORT bool FileExists(const CString& file);
 // written over only when the user answers Yes to "<target>- файл уже существует. Переписать?".
 // True when the file was copied.
 ULM_EXPORT bool CopyBaseFile(const CString& from, const CString& to);
+// The folder the new bases' files go to, as typed: trimmed, not empty (message 143), existing
+// (message 144), ended by a separator. False after the message.
+ULM_EXPORT bool TakeTargetFolder(CString& folder);
 // The folder browser of the dialogs: the chosen folder goes into the dialog's edit.
 ULM_EXPORT void BrowseFolderInto(CWnd* dialog, int editId);
 
