@@ -3,6 +3,7 @@
 // tool's linking of the new network base, and the new bases emptied and compacted.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 
 #include "Falsorn.h"
@@ -435,7 +436,8 @@ void CClonBasDlg::OnOK() {
     const bool ownFile = m_old[kTown].path != m_old[kNames].path;
     if (!ok[kTown]) {
       m_reg.RemoveBase(m_new[kNames], m_dsn[kNames], target[kNames], 1);
-      m_reg.RemoveBase(m_new[kTown], m_dsn[kTown], ownFile ? target[kTown] : CString(), 2);
+      // Its own file is not copied yet: what lies at its target is not the clone's to delete.
+      m_reg.RemoveBase(m_new[kTown], m_dsn[kTown], CString(), 2);
     } else if (ownFile && !CopyBase(m_old[kTown].path, target[kTown], folder)) {
       return;
     }
@@ -456,7 +458,7 @@ void CClonBasDlg::OnOK() {
       if (i == kCalc)
         m_reg.RemoveBase(m_new[kImage], m_dsn[kImage],
                          m_old[kImage].path != m_old[kNet].path ? target[kImage] : CString(), 14);
-      m_reg.RemoveBase(m_new[i], m_dsn[i], ownFile ? target[i] : CString(), kGroups[i]);
+      m_reg.RemoveBase(m_new[i], m_dsn[i], CString(), kGroups[i]);  // its file is not copied yet
       ok[kNet] = ok[kImage] = false;
       break;
     }
@@ -481,7 +483,11 @@ void CClonBasDlg::OnOK() {
                     shared ? target[i == kTown ? kNames : kNet] : target[i]);
   }
   resting.done = true;
-  FalsornMessage(FalsornText(IDS_BASE_CREATED), MB_OK | MB_ICONINFORMATION);
+  // A base that could not be registered is not there: the clone is not reported as made.
+  if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+    FalsornMessage(FalsornText(IDS_BASE_CREATED), MB_OK | MB_ICONINFORMATION);
+  else
+    FalsornMessage(FalsornText(IDS_BASE_PARTLY_CREATED), MB_OK | MB_ICONEXCLAMATION);
   EndDialog(IDOK);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../res/resource.h"
 #include "DialogAnswers.h"
@@ -122,6 +123,22 @@ TEST_F(CloneTest, AFailedRegistrationLeavesNoFileOfItsBase) {
     EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 19"), "0");
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG = 20"), "0");
+  EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
+  EXPECT_FALSE(m_boxes->Shown("Новая БД создана."));
+  m_boxes->Clear();
+}
+
+// A file of the user's at the image base's target stays when the image base's registration fails:
+// the clone had not copied it yet.
+TEST_F(CloneTest, AFailedRegistrationLeavesAFileItHasNotCopied) {
+  if (demotest::OnServer()) GTEST_SKIP() << "files only";
+  fs::create_directories(m_target);
+  std::ofstream(m_target + "/graphics_NEW.mdb") << "the user's";
+  ASSERT_EQ(Clone({{IDC_CLON_DSN14, "Scr;Bad"}}), 1);
+  EXPECT_EQ(fs::file_size(m_target + "/graphics_NEW.mdb"), 10u);
+  for (const char* f : {"network_NEW.mdb", "calc_NEW.mdb"}) EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 19"), "0");
+  EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
   m_boxes->Clear();
 }
 
