@@ -37,6 +37,7 @@
 #include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoIconSymbols.h"
+#include "DemoDocumentRows.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1596,6 +1597,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteAddressNames();
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
+    WriteDocumentDescriptions();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

@@ -1,0 +1,15 @@
+// The documents of the demo town: their descriptions in the city base (descrdoc, DESCRCOL,
+// DESCRAGR, a document list) and their stored queries in the network base.
+#pragma once
+
+namespace demo {
+
+// The document list of the network's documents.
+constexpr int kNetworkDocList = 40;
+// The documents of that list: nodes by type (row numbers, a total row) and the longest branches.
+constexpr int kNodesByTypeDoc = 7101;
+constexpr int kLongBranchesDoc = 7102;
+
+void WriteDocumentDescriptions();
+
+}  // namespace demo

@@ -1,0 +1,206 @@
+// The documents dialog over the demo town, on both engines: documents chosen by real clicks and
+// built into the result records, checked against the rows of their queries read apart from our
+// driver (sqlite3 or libpq).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoDocumentRows.h"
+#include "DemoSqlite.h"
+#include "hesmok/DialDoc.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::WhenShown;
+
+namespace {
+
+// The record arrays of one run, as the documents entry point lends them.
+struct Records {
+  std::vector<ListDoc> docs = std::vector<ListDoc>(30);
+  std::vector<ParQ> params = std::vector<ParQ>(300);
+  std::vector<DCol> cols = std::vector<DCol>(3000);
+  std::vector<RowHead> heads = std::vector<RowHead>(100);
+  std::vector<ColHead> sides = std::vector<ColHead>(100);
+  std::vector<SAgreg> totals = std::vector<SAgreg>(30);
+  CArray<Data, Data> data;
+  CStringArray lines;
+  void Lend(CDialDoc& dlg) {
+    dlg.m_pListDoc = docs.data();
+    dlg.m_pParQ = params.data();
+    dlg.m_pDCol = cols.data();
+    dlg.m_pRowHead = heads.data();
+    dlg.m_pColHead = sides.data();
+    dlg.m_pSAgreg = totals.data();
+    dlg.m_pData = &data;
+    dlg.m_pLines = &lines;
+  }
+};
+
+class DemoDialDocTest : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+  }
+  void Prepare(CDialDoc& dlg, const char* lists, Records& r) {
+    dlg.m_pDbMeta = GetCurDB(CBS_META);
+    dlg.m_pDbNet = GetCurDB(CBS_NET);
+    dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+    dlg.m_strLists = lists;
+    r.Lend(dlg);
+  }
+  std::vector<std::vector<std::string>> NetRows(const std::string& sql) {
+    return Sql(File("network.mdb"), sql);
+  }
+  void ExecCity(const std::string& sql) {
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
+};
+
+CString ItemText(CListBox& box, int i) {
+  CString s;
+  box.GetText(i, s);
+  return s;
+}
+
+std::string Fixed(double v, int precision) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", precision, v);
+  return buf;
+}
+
+}  // namespace
+
+TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "40", r);
+  int offered = -1, afterAll = -1, buildEnabledBefore = -1;
+  CString first, kept;
+  WhenShown(dlg, [&] {
+    offered = dlg.m_lstAvail.GetCount();
+    first = ItemText(dlg.m_lstAvail, 0);
+    buildEnabledBefore = dlg.GetDlgItem(3136)->IsWindowEnabled();
+    dlg.m_lstAvail.SetCurSel(0);
+    ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);  // add the first
+    ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all: the first is not added twice
+    afterAll = dlg.m_lstChosen.GetCount();
+    dlg.m_lstChosen.SetCurSel(0);
+    ulm::testing::Click(dlg.GetDlgItem(3169)->m_hWnd);  // remove the first again
+    kept = ItemText(dlg.m_lstChosen, 0);
+    dlg.m_lstAvail.SetCurSel(0);
+    ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);  // and add it after the second
+    ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(first, "Узлы по типам");
+  EXPECT_EQ(buildEnabledBefore, 0);
+  EXPECT_EQ(afterAll, 2);
+  EXPECT_EQ(kept, "Длинные участки");
+  ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+
+  // The long branches first: four columns, no row numbers, the total of the lengths.
+  auto branches = NetRows(
+      "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, "
+      "NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const ListDoc& b = r.docs[0];
+  EXPECT_EQ(b.docNum, demo::kLongBranchesDoc);
+  EXPECT_EQ(b.docTitle, "Длинные участки");
+  EXPECT_EQ(b.dataRowCount, static_cast<int>(branches.size()));
+  EXPECT_EQ(b.colCount, 4);
+  EXPECT_EQ(b.totalCount, 1);
+  EXPECT_EQ(b.headFontSize, 0);
+  EXPECT_TRUE(b.pageBreak);
+  EXPECT_EQ(r.cols[3].colTitle, "Длина, м");
+  EXPECT_EQ(r.cols[3].colTotalKind, 1);
+  EXPECT_EQ(r.cols[0].colTotalKind, 77);
+  EXPECT_EQ(r.totals[0].totalName, "Общая длина");
+  EXPECT_EQ(r.totals[0].totalKind, 1);
+  int cell = 0;
+  for (size_t row = 0; row < branches.size(); ++row)
+    for (int col = 0; col < 4; ++col, ++cell) {
+      const Data& d = r.data[cell];
+      ASSERT_EQ(d.cellRow, static_cast<int>(row) + 1);
+      ASSERT_EQ(d.cellCol, col + 1);
+      // Numbers print with the format widened by five: 8.1 becomes 13.6.
+      const std::string want = col == 3 ? Fixed(std::stod(branches[row][3]), 6) : branches[row][col];
+      ASSERT_EQ(std::string(d.cellText), want) << row << " " << col;
+    }
+
+  // Then the nodes by type, numbered, with the largest height as its total.
+  auto nodes = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  const ListDoc& n = r.docs[1];
+  EXPECT_EQ(n.docNum, demo::kNodesByTypeDoc);
+  EXPECT_EQ(n.dataRowCount, static_cast<int>(nodes.size()));
+  EXPECT_EQ(n.colCount, 5);
+  EXPECT_EQ(n.headFontSize, 12);
+  EXPECT_EQ(n.totalCount, 1);
+  const DCol* nc = &r.cols[4];
+  EXPECT_EQ(nc[0].colTitle, "№");
+  EXPECT_EQ(nc[0].colPos, 1);
+  EXPECT_EQ(nc[4].colPos, 5);
+  EXPECT_EQ(nc[4].colFormat, "8.2");
+  EXPECT_EQ(r.totals[1].totalKind, 3);
+  for (size_t row = 0; row < nodes.size(); ++row)
+    for (int col = 0; col < 5; ++col, ++cell) {
+      const Data& d = r.data[cell];
+      ASSERT_EQ(d.cellRow, static_cast<int>(row) + 1);
+      ASSERT_EQ(d.cellCol, col + 1);
+      std::string want = col == 0 ? std::to_string(row + 1) : nodes[row][col - 1];
+      if (col == 4 && !want.empty()) want = Fixed(std::stod(want), 7);
+      ASSERT_EQ(std::string(d.cellText), want) << row << " " << col;
+    }
+  EXPECT_EQ(cell, r.data.GetSize());
+}
+
+TEST_F(DemoDialDocTest, AListOfOneDocumentIsBuiltAtOnce) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "41", r);
+  bool shown = false;
+  WhenShown(dlg, [&] {
+    shown = true;
+    dlg.EndDialog(IDABORT);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+}
+
+// Only numbers and commas name lists; at most 150 rows of the lists are offered.
+TEST_F(DemoDialDocTest, ListNumbersAreCheckedAndTheRowsBounded) {
+  for (const char* lists : {"40) OR (1=1", "40,,41", "x"}) {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, lists, r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << lists;
+    ASSERT_EQ(m_boxes->Count(), 1u) << lists;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(lists), std::string::npos);
+    m_boxes->Clear();
+  }
+  for (int i = 1; i <= 151; ++i)
+    ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (42, " + std::to_string(i) + ", " +
+             std::to_string(i % 2 ? demo::kNodesByTypeDoc : demo::kLongBranchesDoc) + ")");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "42", r);
+  int offered = -1;
+  WhenShown(dlg, [&] {
+    offered = dlg.m_lstAvail.GetCount();
+    ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nListDocs, 150);
+  EXPECT_EQ(offered, 150);
+}
