@@ -18,8 +18,6 @@ void WriteDocumentDescriptions() {
              "WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
   Connection city;
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
-  InsertRows(city, "namlistd", {"LISTDOC", "NAMELIST", "SAMEPARAM"},
-             {{kNetworkDocList, "Документы сети", 0}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
              {{kNetworkDocList, 1, kNodesByTypeDoc}, {kNetworkDocList, 2, kLongBranchesDoc}});
   InsertRows(

@@ -4,8 +4,8 @@
 
 namespace demo {
 
-// The document list of the network's documents.
-constexpr int kNetworkDocList = 40;
+// The document list of the network's documents (named in namlistd with the other lists).
+constexpr int kNetworkDocList = 222;
 // The documents of that list: nodes by type (row numbers, a total row) and the longest branches.
 constexpr int kNodesByTypeDoc = 7101;
 constexpr int kLongBranchesDoc = 7102;

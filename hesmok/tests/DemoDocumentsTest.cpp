@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "ActiveWindow.h"
 #include "DemoBasesTest.h"
 #include "DemoDocumentRows.h"
 #include "DemoSqlite.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
+#include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -81,7 +84,7 @@ std::string Fixed(double v, int precision) {
 TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
   CDialDoc dlg;
   Records r;
-  Prepare(dlg, "40", r);
+  Prepare(dlg, "222", r);
   int offered = -1, afterAll = -1, buildEnabledBefore = -1;
   CString first, kept;
   WhenShown(dlg, [&] {
@@ -180,7 +183,7 @@ TEST_F(DemoDialDocTest, AListOfOneDocumentIsBuiltAtOnce) {
 
 // Only numbers and commas name lists; at most 150 rows of the lists are offered.
 TEST_F(DemoDialDocTest, ListNumbersAreCheckedAndTheRowsBounded) {
-  for (const char* lists : {"40) OR (1=1", "40,,41", "x"}) {
+  for (const char* lists : {"222) OR (1=1", "222,,41", "x"}) {
     CDialDoc dlg;
     Records r;
     Prepare(dlg, lists, r);
@@ -203,4 +206,32 @@ TEST_F(DemoDialDocTest, ListNumbersAreCheckedAndTheRowsBounded) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(dlg.m_nListDocs, 150);
   EXPECT_EQ(offered, 150);
+}
+
+// Without a form the documents become the output's pages, named in the lines given back.
+TEST_F(DemoDialDocTest, DocumentsWithoutAFormBecomePages) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  CStringArray out;
+  ASSERT_EQ(CallDocNoView("41", 0, &out), 1);
+  ASSERT_EQ(out.GetSize(), 1);
+  // The names are the output's, written as the system writes paths.
+  EXPECT_EQ(std::string(out[0]), "DOC\\DD7102\\doc.htm");
+  const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7102/Doc.Htm"));
+  auto first = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(page.find(">" + first[0][0] + "<"), std::string::npos);
+}
+
+// A first document of more cells than MaxFailRowCol is offered as a file; Cancel puts nothing out.
+TEST_F(DemoDialDocTest, ALargeDocumentIsOfferedAsAFile) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  ulm::testing::WriteTextFile(File("Fasq.ini"), "[GLOBAL]\nMaxFailRowCol=10\n");
+  CString text;
+  ylmtest::WhenActive("Длинные участки", [&](CWnd* w) {
+    w->GetDlgItemText(3141, text);
+    ulm::testing::Click(w->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(CallDoc("41", 0), 0);
+  EXPECT_NE(std::string(text).find("/DOC/DD7102/doc.htm"), std::string::npos) << text;
+  EXPECT_EQ(std::string(text).rfind(town, 0), 0u) << text;
 }

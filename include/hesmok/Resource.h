@@ -38,3 +38,7 @@
 #define IDS_HM_NO_BASE 3091  // %d: the base cannot be opened
 #define IDS_HM_NO_QUERY_TEXT 3109
 #define IDS_HM_NOT_BUILT_YET 3110  // after a document name: its kind cannot be built here
+
+// The text dialog (template 3111).
+#define IDD_HM_DOCTEXT 3111
+#define IDC_HM_DOCTEXT 3141
