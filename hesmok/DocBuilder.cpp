@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/MessageBox.h"
+#include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
@@ -143,6 +144,8 @@ void CDialDoc::BuildDocuments() {
       }
       continue;
     }
+    if (m_strQueryHead.IsEmpty() && !m_bMeasures)
+      m_bMeasures = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
     if (m_pDbMeta && m_pRecCol->m_has[0]) {
       MakeClassFilters();
       m_pRecCol->RequeryNet();

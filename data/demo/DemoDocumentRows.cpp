@@ -16,6 +16,9 @@ void WriteDocumentDescriptions() {
   RunOrThrow(net,
              "CREATE PROCEDURE qDocLongBranches AS SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM branch "
              "WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
+  // The units of the first person: lengths of branches in kilometres.
+  InsertRows(net, "Selmeas", {"PERSON", "TOBJECT", "NUMNODE", "TYPPAR", "SIGNMEAS", "CTRCAN", "FMEMBER"},
+             {{1, 0, 0, kLengthParam, "км", 1000.0, 0.0}, {1, 0, 0, 130, "вне таблицы", 2.0, 0.0}});
   Connection city;
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
@@ -37,7 +40,7 @@ void WriteDocumentDescriptions() {
               {kLongBranchesDoc, 1, "NBRANCH", "Участок", 8, 1, "", 3, 1, 0, Value()},
               {kLongBranchesDoc, 2, "NUMNODE", "Начало", 8, 1, "", 3, 1, 0, Value()},
               {kLongBranchesDoc, 3, "ANUMNODE", "Конец", 8, 1, "", 3, 1, 0, Value()},
-              {kLongBranchesDoc, 4, "LENGTHB", "Длина, м", 10, 2, "8.1", 3, 1, 0, 1}});
+              {kLongBranchesDoc, 4, "LENGTHB", "Длина", 10, 2, "8.3", 3, 1, kLengthParam, 1}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},

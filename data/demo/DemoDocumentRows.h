@@ -9,6 +9,8 @@ constexpr int kNetworkDocList = 222;
 // The documents of that list: nodes by type (row numbers, a total row) and the longest branches.
 constexpr int kNodesByTypeDoc = 7101;
 constexpr int kLongBranchesDoc = 7102;
+// The kind of parameter of lengths, in the first person's units (Selmeas).
+constexpr int kLengthParam = 7;
 
 void WriteDocumentDescriptions();
 

@@ -123,7 +123,8 @@ TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
   EXPECT_EQ(b.totalCount, 1);
   EXPECT_EQ(b.headFontSize, 0);
   EXPECT_TRUE(b.pageBreak);
-  EXPECT_EQ(r.cols[3].colTitle, "Длина, м");
+  // The person's unit of lengths: kilometres.
+  EXPECT_EQ(r.cols[3].colTitle, "Длина (км)");
   EXPECT_EQ(r.cols[3].colTotalKind, 1);
   EXPECT_EQ(r.cols[0].colTotalKind, 77);
   EXPECT_EQ(r.totals[0].totalName, "Общая длина");
@@ -134,8 +135,8 @@ TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
       const Data& d = r.data[cell];
       ASSERT_EQ(d.cellRow, static_cast<int>(row) + 1);
       ASSERT_EQ(d.cellCol, col + 1);
-      // Numbers print with the format widened by five: 8.1 becomes 13.6.
-      const std::string want = col == 3 ? Fixed(std::stod(branches[row][3]), 6) : branches[row][col];
+      // Numbers print in the person's unit with the format widened by five: 8.3 becomes 13.8.
+      const std::string want = col == 3 ? Fixed(std::stod(branches[row][3]) / 1000, 8) : branches[row][col];
       ASSERT_EQ(std::string(d.cellText), want) << row << " " << col;
     }
 

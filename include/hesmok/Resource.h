@@ -42,3 +42,8 @@
 // The text dialog (template 3111).
 #define IDD_HM_DOCTEXT 3111
 #define IDC_HM_DOCTEXT 3141
+
+// Strings of the small exports.
+#define IDS_HM_BAD_VALUE 3041  // after a quoted value: is not a value of the column named after it
+#define IDS_HM_NO_UNITS 3046   // %d: the person has no measurement units
+#define IDS_HM_NOT_ALL_COLS 3082
