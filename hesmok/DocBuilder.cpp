@@ -1,6 +1,7 @@
 // The document builder of the documents dialog: each chosen document's description, its query on
 // the base that holds it, its columns, cells and total rows written into the caller's records.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,8 +9,10 @@
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DocCalls.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
+#include "system/Module.h"
 
 namespace {
 
@@ -107,9 +110,13 @@ void CDialDoc::BuildDocuments() {
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
     if (m_nVarRows || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab || m_nSideCols ||
-        !m_strQueryHead.IsEmpty() || !m_strQueryTitle.IsEmpty() || !m_strDllName.IsEmpty() || m_bSpaceParam) {
+        !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + StringRc(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
+    }
+    if (!m_strDllName.IsEmpty() && !m_strFuncName.IsEmpty() && !CallDocHook()) {
+      CancelRun();
+      return;
     }
     if (m_strQueryData.IsEmpty()) {
       AfxMessageBox(StringRc(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
@@ -150,6 +157,14 @@ void CDialDoc::BuildDocuments() {
       MakeClassFilters();
       m_pRecCol->RequeryNet();
     }
+    // The message window names the document while it is built; it goes with the document.
+    CDialMessage message;
+    if (GetSafeHwnd()) {
+      Invalidate();
+      UpdateWindow();
+      message.Create();
+      message.Show(m_strDocName, StringRc(IDS_HM_BUILDING));
+    }
     if (!CheckFieldNames()) {
       CancelRun();
       return;
@@ -181,6 +196,7 @@ void CDialDoc::BuildDocuments() {
     delete m_pRecData;
     m_pRecData = nullptr;
     ShowProgress(false);
+    if (!m_strQueryTitle.IsEmpty()) doc.textLineCount = RunTitleQuery();
     doc.paramCount = static_cast<BYTE>(m_pParQ - paramStart);
     ++m_pListDoc;
     ++m_nDocsBuilt;
@@ -191,6 +207,68 @@ void CDialDoc::BuildDocuments() {
     EndDialog(IDOK);
   else
     OnCancel();
+}
+
+namespace {
+
+// A hook library is named plainly (no folder, no "..") and must lie in the folders the system's own
+// libraries are bound from: a description cannot make the dialog run any file's code.
+bool PlainLibraryName(const CString& name) {
+  const std::string s(name.GetString());
+  if (s.empty() || s.find("..") != std::string::npos) return false;
+  for (char ch : s)
+    if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.')) return false;
+  return true;
+}
+
+bool InBindingFolder(HINSTANCE h) {
+  char file[4096] = "";
+  if (!h || GetModuleFileName(h, file, sizeof file) == 0) return false;
+  const std::string path(file), folder = path.substr(0, path.rfind('/') + 1);
+  return folder == ulm::ProgramFolder() || folder == ulm::FrameworkFolder();
+}
+
+}  // namespace
+
+bool CDialDoc::CallDocHook() {
+  HINSTANCE lib = PlainLibraryName(m_strDllName) ? AfxLoadLibrary(m_strDllName) : nullptr;
+  if (lib && !InBindingFolder(lib)) {
+    AfxFreeLibrary(lib);
+    lib = nullptr;
+  }
+  if (!lib) {
+    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_LIBRARY) + m_strDllName, MB_ICONEXCLAMATION);
+    return false;
+  }
+  typedef int (*DocHook)(int, HWND);
+  auto hook = reinterpret_cast<DocHook>(GetProcAddress(lib, m_strFuncName));
+  if (!hook) {
+    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_FUNCTION) + m_strFuncName, MB_ICONEXCLAMATION);
+    return false;
+  }
+  const int result = hook(m_nCodDoc, GetSafeHwnd());
+  if (result < 0) {
+    m_strMsg.Format(StringRc(IDS_HM_HOOK_FAILED), result, m_strFuncName.GetString(),
+                    m_strDllName.GetString());
+    AfxMessageBox(m_strMsg, MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+int CDialDoc::RunTitleQuery() {
+  CString name = m_strQueryTitle;
+  name.Trim();
+  CRECQDATA title(m_pDbNet, 0, name);
+  if (!title.InitColTabl(name)) return 0;
+  const CString sql =
+      m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}" : "SELECT * FROM [" + name + "]";
+  if (title.OpenNet(sql, 4, "", 2) != 1) return 0;
+  int count = 0;
+  for (CString text; !title.IsEOF() && title.FindValue("[TitleDoc]", &text); title.MoveNext(), ++count)
+    m_pLines->Add(text);
+  title.Close();
+  return count;
 }
 
 int CDialDoc::CheckRowCount() {

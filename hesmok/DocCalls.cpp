@@ -23,6 +23,26 @@ BOOL CDialDocText::OnInitDialog() {
   return TRUE;
 }
 
+CDialMessage::CDialMessage(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CDialMessage::~CDialMessage() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL CDialMessage::Create() {
+  return CDialog::Create(IDD, nullptr);
+}
+
+void CDialMessage::Show(const CString& caption, const CString& message) {
+  if (!GetSafeHwnd()) return;
+  SetWindowText(caption);
+  SetDlgItemText(IDC_HM_MESSAGE, message);
+  ShowWindow(SW_SHOW);
+  UpdateWindow();
+}
+
+void CDialMessage::OnOK() {}
+
 int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc* docs, ParQ* params,
                DCol* cols, RowHead* heads, ColHead* sides, CArray<Data, Data>* data, SAgreg* totals,
                CStringArray* lines) {

@@ -16,6 +16,9 @@ void WriteDocumentDescriptions() {
   RunOrThrow(net,
              "CREATE PROCEDURE qDocLongBranches AS SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM branch "
              "WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesTitle AS SELECT NAMENODE AS TitleDoc FROM node WHERE NUMNODE IN "
+             "(SELECT MIN(NUMNODE) FROM node)");
   // The units of the first person: lengths of branches in kilometres.
   InsertRows(net, "Selmeas", {"PERSON", "TOBJECT", "NUMNODE", "TYPPAR", "SIGNMEAS", "CTRCAN", "FMEMBER"},
              {{1, 0, 0, kLengthParam, "км", 1000.0, 0.0}, {1, 0, 0, 130, "вне таблицы", 2.0, 0.0}});
@@ -23,13 +26,14 @@ void WriteDocumentDescriptions() {
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
              {{kNetworkDocList, 1, kNodesByTypeDoc}, {kNetworkDocList, 2, kLongBranchesDoc}});
-  InsertRows(
-      city, "descrdoc",
-      {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER", "DSELECT",
-       "VIDOBJ", "TRANS", "ExistAgr", "MinWidCol", "HFont", "BreakPage", "CrossTab", "IsNumRec"},
-      {{kNodesByTypeDoc, "Узлы по типам", 0, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1, 0, 12, 0, 0, 1},
-       {kLongBranchesDoc, "Длинные участки", 0, "qDocLongBranches", "", 1, 0, 0, 0, 0, 0, 1, 0, Value(), 1, 0,
-        0}});
+  InsertRows(city, "descrdoc",
+             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
+              "DSELECT", "VIDOBJ", "TRANS", "ExistAgr", "MinWidCol", "HFont", "BreakPage", "CrossTab",
+              "IsNumRec", "QueryTitle"},
+             {{kNodesByTypeDoc, "Узлы по типам", 0, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1, 0, 12, 0, 0,
+               1, "qDocNodesTitle"},
+              {kLongBranchesDoc, "Длинные участки", 0, "qDocLongBranches", "", 1, 0, 0, 0, 0, 0, 1, 0,
+               Value(), 1, 0, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},

@@ -154,6 +154,11 @@ TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
   EXPECT_EQ(nc[4].colPos, 5);
   EXPECT_EQ(nc[4].colFormat, "8.2");
   EXPECT_EQ(r.totals[1].totalKind, 3);
+  // The title query's line: the name of the first node.
+  EXPECT_EQ(b.textLineCount, 0);
+  EXPECT_EQ(n.textLineCount, 1);
+  ASSERT_EQ(r.lines.GetSize(), 1);
+  EXPECT_EQ(std::string(r.lines[0]), NetRows("SELECT NAMENODE FROM node ORDER BY NUMNODE")[0][0]);
   for (size_t row = 0; row < nodes.size(); ++row)
     for (int col = 0; col < 5; ++col, ++cell) {
       const Data& d = r.data[cell];
@@ -235,4 +240,82 @@ TEST_F(DemoDialDocTest, ALargeDocumentIsOfferedAsAFile) {
   EXPECT_EQ(CallDoc("41", 0), 0);
   EXPECT_NE(std::string(text).find("/DOC/DD7102/doc.htm"), std::string::npos) << text;
   EXPECT_EQ(std::string(text).rfind(town, 0), 0u) << text;
+}
+
+// The capacities of Fasq.ini bound a run: documents by MaxDoc, total rows of the whole run by
+// MaxRowAgr (a document's totals beyond it are left out, and so are a later document's).
+TEST_F(DemoDialDocTest, TheCapacitiesOfTheSettingsBoundARun) {
+  ExecCity(
+      "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero) VALUES (7101, "
+      "2, "
+      "'Наименьшая отметка', 4, 30000, 1, 0)");
+  struct Case {
+    const char* settings;
+    int built, firstTotals, secondTotals;
+  };
+  for (const Case& c : {Case{"[DOCUM]\nMaxRowAgr=1\n", 2, 1, 0}, Case{"[DOCUM]\nMaxRowAgr=2\n", 2, 2, 0},
+                        Case{"[DOCUM]\nMaxDoc=1\n", 1, 2, -1}}) {
+    ulm::testing::WriteTextFile(File("Fasq.ini"), c.settings);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "222", r);
+    WhenShown(dlg, [&] {
+      ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all
+      ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK) << c.settings;
+    ASSERT_EQ(dlg.m_nDocsBuilt, c.built) << c.settings;
+    EXPECT_EQ(r.docs[0].docNum, demo::kNodesByTypeDoc);
+    EXPECT_EQ(r.docs[0].totalCount, c.firstTotals) << c.settings;
+    if (c.built > 1) {
+      EXPECT_EQ(r.docs[1].totalCount, c.secondTotals) << c.settings;
+    }
+    EXPECT_EQ(r.totals[0].totalNum, 1);
+    EXPECT_EQ(dlg.m_pSAgreg - r.totals.data(), c.firstTotals + std::max(c.secondTotals, 0)) << c.settings;
+  }
+}
+
+// A document's hook runs before it is built with its code and the dialog's window; a negative
+// result ends the run. Only plain library names from the system's binding folders are loaded.
+TEST_F(DemoDialDocTest, TheDocumentHookRunsFromTheBindingFoldersOnly) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  const std::string log = File("hook.log");
+  setenv("HM_HOOK_LOG", log.c_str(), 1);
+  struct Case {
+    const char* dll;
+    const char* func;
+    const char* result;
+    int answer;         // of the dialog
+    const char* boxed;  // the message, when one is shown
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"hmhook", "HookDoc", "0", IDOK, nullptr, "7102 1\n"},
+      {"hmhook", "", "0", IDOK, nullptr, ""},  // no function: built without a call
+      {"hmhook", "HookDoc", "-1", IDCANCEL, "вернула -1 (функция HookDoc библиотеки hmhook)", "7102 1\n"},
+      {"hmhook", "NoSuchHook", "0", IDCANCEL, "нет функции NoSuchHook", ""},
+      {"../tests/hmhook", "HookDoc", "0", IDCANCEL, "библиотека обработки документа: ../tests/hmhook", ""},
+      {"/tmp/hmhook", "HookDoc", "0", IDCANCEL, "библиотека обработки документа: /tmp/hmhook", ""},
+  };
+  for (const Case& c : cases) {
+    std::remove(log.c_str());
+    setenv("HM_HOOK_RESULT", c.result, 1);
+    ExecCity(std::string("UPDATE descrdoc SET DLLNAME = '") + c.dll + "', FUNCNAME = '" + c.func +
+             "' WHERE CODDOC = 7102");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "41", r);
+    EXPECT_EQ(dlg.DoModal(), c.answer) << c.dll << " " << c.func;
+    EXPECT_EQ(dlg.m_nDocsBuilt, c.answer == IDOK ? 1 : 0);
+    if (c.boxed) {
+      ASSERT_EQ(m_boxes->Count(), 1u) << c.dll;
+      EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
+    } else {
+      EXPECT_EQ(m_boxes->Count(), 0u) << c.dll;
+    }
+    m_boxes->Clear();
+    EXPECT_EQ(ulm::testing::ReadTextFile(log), c.logged) << c.dll << " " << c.func;
+  }
+  unsetenv("HM_HOOK_LOG");
+  unsetenv("HM_HOOK_RESULT");
 }

@@ -38,6 +38,10 @@ class ULM_EXPORT CDialDoc : public CDialog {
   bool GetGlobClassName(CString* pName);
   // The document's total rows; the first key column other than 0 in *pFirstKeyCol.
   int ReadAggregates(int* pFirstKeyCol);
+  // Appends the [TitleDoc] texts of the document's title query to the text lines: their number.
+  int RunTitleQuery();
+  // Runs the document's hook (DLLNAME, FUNCNAME) with its code and this window; false abandons.
+  bool CallDocHook();
   // The parameter step: opens the document's query into m_pRecData; 0 cancels.
   int InputParams();
 

@@ -29,3 +29,19 @@ class ULM_EXPORT CDialDocText : public CDialog {
  protected:
   BOOL OnInitDialog() override;
 };
+
+// A window that stays on screen while a long step runs: its caption and message set by the owner;
+// Enter does not close it, its owner destroys it.
+class ULM_EXPORT CDialMessage : public CDialog {
+ public:
+  enum { IDD = 3509 };
+  explicit CDialMessage(CWnd* pParent = nullptr);
+  ~CDialMessage() override;
+  BOOL Create();
+  using CDialog::Create;
+  // Sets the caption and the message of the window (nothing when it could not be made).
+  void Show(const CString& caption, const CString& message);
+
+ protected:
+  void OnOK() override;
+};

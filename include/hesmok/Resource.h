@@ -43,7 +43,16 @@
 #define IDD_HM_DOCTEXT 3111
 #define IDC_HM_DOCTEXT 3141
 
+// The message window (template 3509).
+#define IDD_HM_MESSAGE 3509
+#define IDC_HM_MESSAGE 3172
+
 // Strings of the small exports.
 #define IDS_HM_BAD_VALUE 3041  // after a quoted value: is not a value of the column named after it
 #define IDS_HM_NO_UNITS 3046   // %d: the person has no measurement units
 #define IDS_HM_NOT_ALL_COLS 3082
+
+// Strings of the document hook.
+#define IDS_HM_HOOK_NO_LIBRARY 3095   // followed by the library's name
+#define IDS_HM_HOOK_NO_FUNCTION 3097  // followed by the function's name
+#define IDS_HM_HOOK_FAILED 3098       // %d %s %s: result, function, library
