@@ -319,3 +319,36 @@ TEST_F(DemoDialDocTest, TheDocumentHookRunsFromTheBindingFoldersOnly) {
   unsetenv("HM_HOOK_LOG");
   unsetenv("HM_HOOK_RESULT");
 }
+
+// A document of more than 1000 rows is built only when the user says so; a declined one leaves its
+// slot to the next document.
+TEST_F(DemoDialDocTest, ADeclinedLargeDocumentLeavesItsSlotToTheNext) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qDocNodePairs AS SELECT a.NUMNODE FROM node AS a, node AS b"), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT) VALUES (7103, 'Пары узлов', "
+      "'qDocNodePairs', 1)");
+  ExecCity(
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES (7103, 1, "
+      "'NUMNODE', 'Узел', 8, 1, 1)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (43, 1, 7103)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (43, 2, 7102)");
+  m_boxes->Answer("Пары узлов. ", IDNO);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "43", r);
+  WhenShown(dlg, [&] {
+    ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all
+    ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  const long pairs = std::stol(NetRows("SELECT COUNT(*) FROM node")[0][0]);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(std::to_string(pairs * pairs)), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  EXPECT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+}
