@@ -38,6 +38,7 @@
 #include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoIconSymbols.h"
+#include "DemoDocumentRows.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1598,6 +1599,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteAddressUse();
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
+    WriteDocumentDescriptions();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

@@ -1,0 +1,54 @@
+// The documents of the demo town: descriptions in the city base, stored queries in the network base.
+#include "DemoDocumentRows.h"
+
+#include <stdexcept>
+
+#include "OdbcLink.h"
+
+namespace demo {
+
+void WriteDocumentDescriptions() {
+  Connection net;
+  if (!net.Open("Ulm_Net")) throw std::runtime_error(net.Error());
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesByType AS SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node "
+             "ORDER BY TYPENODE, NUMNODE");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocLongBranches AS SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM branch "
+             "WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesTitle AS SELECT NAMENODE AS TitleDoc FROM node WHERE NUMNODE IN "
+             "(SELECT MIN(NUMNODE) FROM node)");
+  // The units of the first person: lengths of branches in kilometres.
+  InsertRows(net, "Selmeas", {"PERSON", "TOBJECT", "NUMNODE", "TYPPAR", "SIGNMEAS", "CTRCAN", "FMEMBER"},
+             {{1, 0, 0, kLengthParam, "км", 1000.0, 0.0}, {1, 0, 0, 130, "вне таблицы", 2.0, 0.0}});
+  Connection city;
+  if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
+             {{kNetworkDocList, 1, kNodesByTypeDoc}, {kNetworkDocList, 2, kLongBranchesDoc}});
+  InsertRows(city, "descrdoc",
+             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
+              "DSELECT", "VIDOBJ", "TRANS", "ExistAgr", "MinWidCol", "HFont", "BreakPage", "CrossTab",
+              "IsNumRec", "QueryTitle"},
+             {{kNodesByTypeDoc, "Узлы по типам", 0, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1, 0, 12, 0, 0,
+               1, "qDocNodesTitle"},
+              {kLongBranchesDoc, "Длинные участки", 0, "qDocLongBranches", "", 1, 0, 0, 0, 0, 0, 1, 0,
+               Value(), 1, 0, 0, ""}});
+  InsertRows(city, "DESCRCOL",
+             {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
+              "TYPPAR", "TYPEAGR"},
+             {{kNodesByTypeDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesByTypeDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodesByTypeDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kNodesByTypeDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, 3},
+              {kLongBranchesDoc, 1, "NBRANCH", "Участок", 8, 1, "", 3, 1, 0, Value()},
+              {kLongBranchesDoc, 2, "NUMNODE", "Начало", 8, 1, "", 3, 1, 0, Value()},
+              {kLongBranchesDoc, 3, "ANUMNODE", "Конец", 8, 1, "", 3, 1, 0, Value()},
+              {kLongBranchesDoc, 4, "LENGTHB", "Длина", 10, 2, "8.3", 3, 1, kLengthParam, 1}});
+  InsertRows(city, "DESCRAGR",
+             {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
+             {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},
+              {kLongBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0}});
+}
+
+}  // namespace demo

@@ -1,0 +1,17 @@
+// The documents of the demo town: their descriptions in the city base (descrdoc, DESCRCOL,
+// DESCRAGR, a document list) and their stored queries in the network base.
+#pragma once
+
+namespace demo {
+
+// The document list of the network's documents (named in namlistd with the other lists).
+constexpr int kNetworkDocList = 222;
+// The documents of that list: nodes by type (row numbers, a total row) and the longest branches.
+constexpr int kNodesByTypeDoc = 7101;
+constexpr int kLongBranchesDoc = 7102;
+// The kind of parameter of lengths, in the first person's units (Selmeas).
+constexpr int kLengthParam = 7;
+
+void WriteDocumentDescriptions();
+
+}  // namespace demo

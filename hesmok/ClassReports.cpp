@@ -1,0 +1,110 @@
+// The small exports of the documents library: the active selections, the measurement units, a
+// program started by its command line, and two standard messages.
+#include "hesmok/ClassReports.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/MessageBox.h"
+#include "hesmok/DocRecordsets.h"
+#include "hesmok/Resource.h"
+#include "semvolt/CurBases.h"
+#include "system/Error.h"
+#include "system/Process.h"
+#include "system/Profile.h"
+#include "system/Sync.h"
+
+namespace {
+
+CString StringRc(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s;
+}
+
+int CurrentPerson() {
+  return static_cast<int>(GetPrivateProfileInt("MARNSHORT", "PERSON", 1, "./mnevo.ini"));
+}
+
+}  // namespace
+
+int DelActSel() {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return 0;
+  const int person = CurrentPerson();
+  CString condition;
+  condition.Format("parsel.PERSON=%d", person);
+  net->ExecuteJoinDelete("parsel",
+                         "parsel INNER JOIN actsel ON (parsel.CODDOC = actsel.CODDOC) AND (parsel.PERSON = "
+                         "actsel.PERSON)",
+                         condition);
+  CString sql;
+  sql.Format("DELETE * FROM ACTSEL WHERE PERSON=%d", person);
+  return net->ExecuteSQLNet(sql) == 1 ? 1 : 0;
+}
+
+int DelParSelOfList(CDatabNet* base, int person, int list) {
+  CString condition;
+  condition.Format("listdocs.LISTDOC=%d AND parsel.PERSON=%d", list, person);
+  return base->ExecuteJoinDelete("parsel", "listdocs INNER JOIN parsel ON listdocs.CODDOC = parsel.CODDOC",
+                                 condition);
+}
+
+int ReadSelMeas(CString* names, float* values) {
+  int person = CurrentPerson();
+  for (int i = 0; i < 120; ++i) {
+    names[i].Empty();
+    values[i] = 1.0f;
+  }
+  CRECSELMEAS meas(GetCurDB(CBS_NET));
+  meas.m_strFilter.Format("PERSON=%d AND TOBJECT=%d", person, 0);
+  meas.m_strSort = "TYPPAR";
+  if (meas.OpenNet("", 4, "", 2) != 1) return 0;
+  if (meas.IsEOF() && person != 1) {
+    person = 1;
+    meas.m_strFilter.Format("PERSON=%d AND TOBJECT=%d", person, 0);
+    meas.RequeryNet();
+  }
+  if (meas.IsEOF()) {
+    CString text;
+    text.Format(StringRc(IDS_HM_NO_UNITS), person);
+    AfxMessageBox(text, MB_ICONSTOP);
+    return 0;
+  }
+  for (; !meas.IsEOF(); meas.MoveNext())
+    if (meas.m_TYPPAR >= 0 && meas.m_TYPPAR < 120) {
+      names[meas.m_TYPPAR] = meas.m_SIGNMEAS;
+      values[meas.m_TYPPAR] = meas.m_CTRCAN;
+    }
+  meas.Close();
+  return 1;
+}
+
+bool CallProg(CString commandLine) {
+  // The whole command line, whatever its length; its words become the program's arguments.
+  std::vector<char> line(commandLine.GetString(),
+                         commandLine.GetString() + std::strlen(commandLine.GetString()) + 1);
+  STARTUPINFO start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                     &start, &info)) {
+    CString text;
+    text.Format("Ошибка при вызове программы : %s\n  error = %ld", commandLine.GetString(),
+                static_cast<long>(GetLastError()));
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return false;
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return true;
+}
+
+void PutMessNotAllCol(CString first, CString second) {
+  AfxMessageBox("'" + second + "' . " + first + "\n" + StringRc(IDS_HM_NOT_ALL_COLS), MB_ICONEXCLAMATION);
+}
+
+void PutMessBadValue(CString name, CString value) {
+  value.TrimRight();
+  AfxMessageBox("\"" + value + "\"" + StringRc(IDS_HM_BAD_VALUE) + name + "'", MB_ICONEXCLAMATION);
+}

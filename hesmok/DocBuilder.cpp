@@ -1,0 +1,586 @@
+// The document builder of the documents dialog: each chosen document's description, its query on
+// the base that holds it, its columns, cells and total rows written into the caller's records.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/MessageBox.h"
+#include "hesmok/ClassReports.h"
+#include "hesmok/DialDoc.h"
+#include "hesmok/DocCalls.h"
+#include "hesmok/Resource.h"
+#include "semvolt/CurBases.h"
+#include "system/Module.h"
+
+namespace {
+
+CString StringRc(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s;
+}
+
+CString TrimmedRight(CString s) {
+  s.TrimRight();
+  return s;
+}
+
+// A number as the documents write it, with a decimal point or comma.
+double NumberOf(const CString& text) {
+  std::string s(text.GetString());
+  std::replace(s.begin(), s.end(), ',', '.');
+  return std::atof(s.c_str());
+}
+
+}  // namespace
+
+void CDialDoc::FreeRunSets() {
+  delete m_pRecVar;
+  m_pRecVar = nullptr;
+  delete m_pRecData;
+  m_pRecData = nullptr;
+  delete m_pRecCol;
+  m_pRecCol = nullptr;
+  m_bRecColOpen = 0;
+}
+
+void CDialDoc::CancelRun() {
+  FreeRunSets();
+  if (!m_bKeepOpen && GetSafeHwnd()) OnCancel();
+}
+
+void CDialDoc::BuildDocuments() {
+  if (m_nDocsToBuild > kMaxRunDocs) m_nDocsToBuild = kMaxRunDocs;
+  m_strFasqIni = "Fasq.ini";
+  m_strNregSection.Format("NREG_%d", GetCurBaseNum());
+  m_nDocsBuilt = 0;
+  m_nBlockCount = 0;
+  m_nRunTotals = 0;
+  ReadDocumLimits(m_nMaxDoc, m_nMaxPar, m_nMaxRow, m_nMaxCol, m_nMaxRowName, m_nMaxColName, m_nMaxRowAgr);
+  if (m_nDocsToBuild > m_nMaxDoc) m_nDocsToBuild = static_cast<BYTE>(std::max(0, m_nMaxDoc));
+  if (!m_pRecDescr) m_pRecDescr = new CRECDESCR(m_pDbDoc);
+  m_pRecDescr->m_strFilter = "REPORT<>0";
+  if (!m_pRecDescr->IsOpen() && m_pRecDescr->OpenNet("", 4, "", 2) != 1) return;
+  m_pDbQuery = m_pDbNet;
+  CDatabNet* graphics = GetCurDB(CBS_SCR);
+  for (int i = 0; i < m_nDocsToBuild; ++i) {
+    if (i > 0 && m_progress.GetSafeHwnd()) m_progress.SetPos(0);
+    bool good = true;
+    m_bSpaceParam = m_bUseSpace;
+    m_nDynCols = m_nTransRows = 0;
+    std::fill(m_arrColDivisor, m_arrColDivisor + 120, 1.0f);
+    m_nCodDoc = m_arrDocSel[i];
+    m_nVarRows = 0;
+    // A description gone since the list was read: the document is left out.
+    if (!FindDescr(m_nCodDoc)) continue;
+    CRECDESCR& d = *m_pRecDescr;
+    m_strDocName = TrimmedRight(d.m_NAMEDOC);
+    m_strQueryData = TrimmedRight(d.m_QUERYDATA);
+    {
+      CRECVALUE count(m_pDbDoc);
+      CString sql;
+      sql.Format("SELECT Count(*) AS [VALUE] FROM VARIABLE WHERE CODDOC=%d", m_nCodDoc);
+      if (count.OpenNet(sql, 4, "", 2) != 1) {
+        FreeRunSets();
+        return;
+      }
+      if (!count.IsEOF()) m_nVarRows = static_cast<int>(count.m_VALUE);
+      count.Close();
+    }
+    m_pDbQuery = graphics && !m_strQueryData.IsEmpty() && graphics->isQuery(m_strQueryData) != -1 ? graphics
+                                                                                                  : m_pDbNet;
+    m_bSearch = d.m_SEARCH ? 1 : 0;
+    m_nGivenRows = 0;
+    m_nSideHeadCols = d.m_has[2] && d.m_NCol_SideHead != 255 ? d.m_NCol_SideHead : 0;
+    if (m_nSideHeadCols) {
+      m_strQuerySide = TrimmedRight(d.m_QuerySideHead);
+      if (m_strQuerySide.IsEmpty()) m_nSideHeadCols = 0;
+    }
+    m_bTrans = d.m_TRANS ? 1 : 0;
+    m_bNumbering = d.m_has[1] && d.m_IsNumRec && !m_bTrans;
+    m_bCrossTab = d.m_CrossTab ? 1 : 0;
+    m_nMinColWidth = d.m_MinWidCol == 255 ? 0 : d.m_MinWidCol;
+    m_bDSelect = d.m_DSELECT ? 1 : 0;
+    m_nSideCols = d.m_NCOL_HEAD == 255 ? 0 : d.m_NCOL_HEAD;
+    m_strQueryTitle = d.m_has[3] ? TrimmedRight(d.m_QueryTitle) : CString();
+    m_strDllName = d.m_has[4] ? TrimmedRight(d.m_DLLNAME) : CString();
+    m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
+    m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
+    // Kinds this builder does not make yet are refused by name, never half built.
+    if (m_nVarRows || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab || m_nSideCols ||
+        !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
+      AfxMessageBox("'" + m_strDocName + "'" + StringRc(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
+      continue;
+    }
+    if (!m_strDllName.IsEmpty() && !m_strFuncName.IsEmpty() && !CallDocHook()) {
+      CancelRun();
+      return;
+    }
+    if (m_strQueryData.IsEmpty()) {
+      AfxMessageBox(StringRc(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
+      continue;
+    }
+    const int rowCheck = CheckRowCount();
+    if (rowCheck == -1) {
+      FreeRunSets();
+      return;
+    }
+    if (rowCheck != 0) good = false;
+    if (!good) continue;
+    ListDoc& doc = *m_pListDoc;
+    doc = ListDoc();
+    doc.docTitle = m_strDocName;
+    doc.docNum = m_nCodDoc;
+    doc.headFontSize = d.m_HFont == 255 ? 0 : d.m_HFont;
+    doc.pageBreak = d.m_BreakPage ? 1 : 0;
+    m_bColFormats = m_bColDataTypes = 0;
+    const BOOL existAgr = d.m_ExistAgr;
+    if (!OpenColumnDescr()) return;
+    m_nBlocks = 1;
+    m_nRowBase = 0;
+    // The parameter lines of a document that is then skipped are taken back with it.
+    ParQ* const paramStart = m_pParQ;
+    const int params = InputParams();
+    if (params == 0) {
+      m_pParQ = paramStart;
+      if (m_nDocsToBuild == 1) {
+        CancelRun();
+        return;
+      }
+      continue;
+    }
+    if (m_strQueryHead.IsEmpty() && !m_bMeasures)
+      m_bMeasures = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
+    if (m_pDbMeta && m_pRecCol->m_has[0]) {
+      MakeClassFilters();
+      m_pRecCol->RequeryNet();
+    }
+    // The message window names the document while it is built; it goes with the document.
+    CDialMessage message;
+    if (GetSafeHwnd()) {
+      Invalidate();
+      UpdateWindow();
+      message.Create();
+      message.Show(m_strDocName, StringRc(IDS_HM_BUILDING));
+    }
+    if (!CheckFieldNames()) {
+      CancelRun();
+      return;
+    }
+    if (existAgr && m_nRunTotals < m_nMaxRowAgr) {
+      int firstKey = 0;
+      doc.totalCount = ReadAggregates(&firstKey);
+      m_nRunTotals += doc.totalCount;
+    }
+    if (m_progress.GetSafeHwnd()) {
+      m_progress.SetRange32(0, m_nProgressRows);
+      m_progress.SetStep(1);
+      m_progress.SetPos(0);
+      ShowProgress(true);
+    }
+    int k = 0;
+    while (!m_pRecData->IsEOF()) {
+      ++k;
+      m_pRecCol->RequeryNet();
+      doc.dataRowCount = k;
+      if (!FillRow(k, m_nSideCols, 1)) {
+        m_pParQ = paramStart;
+        CancelRun();
+        return;
+      }
+      m_pRecData->MoveNext();
+      if (m_progress.GetSafeHwnd()) m_progress.StepIt();
+    }
+    delete m_pRecData;
+    m_pRecData = nullptr;
+    ShowProgress(false);
+    if (!m_strQueryTitle.IsEmpty()) doc.textLineCount = RunTitleQuery();
+    doc.paramCount = static_cast<BYTE>(m_pParQ - paramStart);
+    ++m_pListDoc;
+    ++m_nDocsBuilt;
+  }
+  FreeRunSets();
+  if (m_bKeepOpen || !GetSafeHwnd()) return;
+  if (m_nDocsBuilt)
+    EndDialog(IDOK);
+  else
+    OnCancel();
+}
+
+namespace {
+
+// A hook library is named plainly (no folder, no "..") and must lie in the folders the system's own
+// libraries are bound from: a description cannot make the dialog run any file's code.
+bool PlainLibraryName(const CString& name) {
+  const std::string s(name.GetString());
+  if (s.empty() || s.find("..") != std::string::npos) return false;
+  for (char ch : s)
+    if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.')) return false;
+  return true;
+}
+
+bool InBindingFolder(HINSTANCE h) {
+  char file[4096] = "";
+  if (!h || GetModuleFileName(h, file, sizeof file) == 0) return false;
+  const std::string path(file), folder = path.substr(0, path.rfind('/') + 1);
+  return folder == ulm::ProgramFolder() || folder == ulm::FrameworkFolder();
+}
+
+}  // namespace
+
+bool CDialDoc::CallDocHook() {
+  HINSTANCE lib = PlainLibraryName(m_strDllName) ? AfxLoadLibrary(m_strDllName) : nullptr;
+  if (lib && !InBindingFolder(lib)) {
+    AfxFreeLibrary(lib);
+    lib = nullptr;
+  }
+  if (!lib) {
+    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_LIBRARY) + m_strDllName, MB_ICONEXCLAMATION);
+    return false;
+  }
+  typedef int (*DocHook)(int, HWND);
+  auto hook = reinterpret_cast<DocHook>(GetProcAddress(lib, m_strFuncName));
+  if (!hook) {
+    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_FUNCTION) + m_strFuncName, MB_ICONEXCLAMATION);
+    return false;
+  }
+  const int result = hook(m_nCodDoc, GetSafeHwnd());
+  if (result < 0) {
+    m_strMsg.Format(StringRc(IDS_HM_HOOK_FAILED), result, m_strFuncName.GetString(),
+                    m_strDllName.GetString());
+    AfxMessageBox(m_strMsg, MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+int CDialDoc::RunTitleQuery() {
+  CString name = m_strQueryTitle;
+  name.Trim();
+  CRECQDATA title(m_pDbNet, 0, name);
+  if (!title.InitColTabl(name)) return 0;
+  const CString sql =
+      m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}" : "SELECT * FROM [" + name + "]";
+  if (title.OpenNet(sql, 4, "", 2) != 1) return 0;
+  int count = 0;
+  for (CString text; !title.IsEOF() && title.FindValue("[TitleDoc]", &text); title.MoveNext(), ++count)
+    m_pLines->Add(text);
+  title.Close();
+  return count;
+}
+
+int CDialDoc::CheckRowCount() {
+  m_nProgressRows = 0;
+  long count = m_nGivenRows;
+  if (count == 0) {
+    CRUni probe(m_pDbQuery);
+    if (!probe.ContrISinBASE(m_pDbQuery, m_strQueryData)) return 1;
+    CRECVALUE rows(m_pDbQuery);
+    if (rows.OpenNet("SELECT Count(*) AS [VALUE] FROM " + m_strQueryData, 4, "", 2) != 1) return -1;
+    count = rows.IsEOF() ? 0 : rows.m_VALUE;
+    rows.Close();
+  }
+  if (count > 1000) {
+    CString question;
+    question.Format(StringRc(IDS_HM_MANY_ROWS), static_cast<int>(count));
+    if (AfxMessageBox(m_strDocName + ". " + question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 2;
+  }
+  m_nProgressRows = static_cast<int>(count);
+  return 0;
+}
+
+int CDialDoc::InputParams() {
+  delete m_pRecData;
+  m_pRecData = new CRECQDATA(m_pDbQuery, 0, m_strQueryData);
+  if (!m_pRecData->InitColTabl(m_strQueryData)) return 0;
+  m_pRecData->m_strSQL = m_pDbQuery->isQuery(m_strQueryData) != -1 ? "{CALL [" + m_strQueryData + "]}"
+                                                                   : "SELECT * FROM [" + m_strQueryData + "]";
+  return m_pRecData->OpenNet(m_pRecData->m_strSQL, 4, "", 2) == 1 ? 1 : 0;
+}
+
+void CDialDoc::AddRowNumber(int nRow, int nBlock) {
+  if (nRow == 1 && nBlock == 1) {
+    DCol& c = *m_pDCol++;
+    c.colPos = 1;
+    c.colTitle = "№";
+    c.colChars = 5;
+    c.colAlign = 3;
+    c.colTotalKind = 0;
+    c.colHidden = 0;
+    c.colReform = 0;
+    c.colDataType = 2;
+  }
+  Data cell;
+  cell.cellRow = m_nRowBase + nRow;
+  cell.cellCol = 1;
+  cell.cellText.Format("%d", nRow);
+  m_pData->Add(cell);
+}
+
+void CDialDoc::WidenFormat(CString& strFormat) {
+  const int dot = strFormat.Find('.');
+  if (dot <= 0) return;
+  const int a = std::atoi(strFormat.Left(dot)) + 5;
+  const int b = std::atoi(strFormat.Mid(dot + 1)) + 5;
+  strFormat.Format("%d.%d", a, b);
+}
+
+BOOL CDialDoc::CheckFieldNames() {
+  CStringArray seen;
+  for (int i = 0; i < 50 && i < static_cast<int>(m_pRecData->m_lstField.GetCount()); ++i) {
+    CString value, name;
+    m_pRecData->CurValNam(i, &value, &name);
+    for (int k = 0; k < seen.GetSize(); ++k)
+      if (seen[k] == name) {
+        name.Remove('[');
+        name.Remove(']');
+        AfxMessageBox(m_strDocName + ". " + StringRc(IDS_HM_SAME_COLUMN) + " '" + name + "'",
+                      MB_ICONEXCLAMATION);
+        return FALSE;
+      }
+    seen.Add(name);
+  }
+  return TRUE;
+}
+
+int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
+  const bool describing = nRow == 1 && nBlock == 1;
+  int position = 0;
+  if (m_bNumbering) {
+    AddRowNumber(nRow, nBlock);
+    position = 1;
+  }
+  int skipped = 0, k = 0, f = 0, j = 0;
+  nSide = static_cast<BYTE>(nSide + m_nSideHeadCols);
+  CRECDCOL& c = *m_pRecCol;
+  auto describe = [&](bool side) {
+    DCol& col = *m_pDCol++;
+    col.colPos = position - skipped;
+    col.colTitle = c.m_NAMECOL;
+    const int p = c.m_TYPDATA == 2 ? c.m_TYPPAR : 0;
+    if (m_bMeasures && p > 0 && p < 120 && !m_arrMeasureName[p].IsEmpty())
+      col.colTitle += " (" + m_arrMeasureName[p] + ")";
+    col.colChars = c.m_WIDTHCOL;
+    col.colAlign = c.m_TYPCENTR;
+    col.colHidden = !c.m_SEE && m_bNoSeeAgr && c.m_NoSeeAgr ? 1 : 0;
+    col.colReform = c.m_has[2] && c.m_TypeReform != 255 ? c.m_TypeReform : 0;
+    if (!side && m_bColFormats && c.m_TYPDATA == 2 && f < 500 && !m_arrColFormat[f].IsEmpty())
+      col.colFormat = m_arrColFormat[f++];
+    else
+      col.colFormat = c.m_FORMAT;
+    col.colTotalKind = c.m_TYPDATA != 2 && c.IsFieldNull(&c.m_TYPEAGR) ? 77 : c.m_TYPEAGR;
+    col.colDataType = c.m_TYPDATA;
+  };
+  for (; !c.IsEOF(); c.MoveNext()) {
+    const bool shown = c.m_SEE || (m_bNoSeeAgr && c.m_NoSeeAgr);
+    const int p = c.m_TYPDATA == 2 ? c.m_TYPPAR : 0;
+    if (k < nSide) {
+      ++position;
+      ++k;
+      if (!shown)
+        ++skipped;
+      else if (describing)
+        describe(true);
+      continue;
+    }
+    ++position;
+    if (!shown) {
+      ++skipped;
+      continue;
+    }
+    if (position - skipped > m_nMaxCol) {
+      --position;
+      break;
+    }
+    if (describing) describe(false);
+    const CString field = "[" + c.m_NAMSQLCOL + "]";
+    CString value;
+    const bool has = m_pRecData->FindValue(field, &value) == 1;
+    if (c.m_TYPDATA == 2) {
+      if (!has) {
+        if (!m_bCrossTab) {
+          CString text;
+          text.Format(StringRc(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
+          AfxMessageBox(text, MB_ICONEXCLAMATION);
+          return 0;
+        }
+        value = "0.0";
+      }
+      value.Trim();
+      if (!value.IsEmpty()) {
+        m_dValue = NumberOf(value);
+        const float divisor = m_bMeasures && p > 0 && p < 120 ? m_arrMeasureFactor[p]
+                              : j < 1000                      ? m_arrColDivisor[j]
+                                                              : 1.0f;
+        if (divisor != 0) m_dValue /= divisor;
+        CString format = m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT;
+        // Only a width and a precision come from the description.
+        CString conversion = "%f";
+        if (format != "0.0" && !format.IsEmpty()) {
+          WidenFormat(format);
+          const int dot = format.Find('.');
+          if (dot > 0)
+            conversion.Format("%%%d.%df", std::atoi(format.Left(dot)),
+                              std::min(std::atoi(format.Mid(dot + 1)), 30));
+        }
+        value.Format(conversion, m_dValue);
+        value.TrimLeft();
+      }
+      ++j;
+    } else {
+      if (!has) {
+        CString text;
+        text.Format(StringRc(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return 0;
+      }
+      value.TrimRight();
+      if (c.m_TYPDATA == 4) {
+        if (value == "1" || value == "-1")
+          value = StringRc(IDS_HM_YES);
+        else if (value == "0")
+          value = StringRc(IDS_HM_NO);
+      } else if (c.m_TYPDATA == 5 && c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8) &&
+                 !value.IsEmpty()) {
+        m_nCellClass = static_cast<BYTE>(std::atoi(value));
+        CString name;
+        if (!(c.m_FieldType == 4 ? GetTechClassName(&name) : GetGlobClassName(&name))) return 0;
+        value = name;
+      }
+    }
+    Data cell;
+    cell.cellRow = m_nRowBase + nRow;
+    cell.cellCol = position - skipped;
+    cell.cellText = value;
+    m_pData->Add(cell);
+  }
+  if (describing) m_pListDoc->colCount = position - skipped;
+  return 1;
+}
+
+bool CDialDoc::OpenColumnDescr() {
+  if (!m_bRecColOpen) {
+    m_bRecColOpen = 1;
+    m_pRecCol = new CRECDCOL(m_pDbDoc);
+    m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+    m_pRecCol->m_strSort = "NUMCOL";
+    if (m_pRecCol->OpenNet("", 4, "", 2) != 1) {
+      CancelRun();
+      return false;
+    }
+  } else {
+    m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+    m_pRecCol->m_strSort = "NUMCOL";
+    m_pRecCol->RequeryNet();
+  }
+  if (m_pRecCol->IsEOF()) {
+    m_strMsg.Format(StringRc(IDS_HM_NO_COLUMNS_DOC), m_nCodDoc);
+    AfxMessageBox(m_strMsg + " [DESCRCOL]", MB_ICONEXCLAMATION);
+    CancelRun();
+    return false;
+  }
+  m_bNoSeeAgr = m_pRecCol->m_has[1] && !m_pRecCol->IsFieldNull(&m_pRecCol->m_NoSeeAgr) ? 1 : 0;
+  return true;
+}
+
+void CDialDoc::MakeClassFilters() {
+  m_strFilterTech = "CODCLAS IN(";
+  m_strFilterGlob = "ClassID IN(";
+  bool tech = false, glob = false;
+  int visible = 0;
+  for (CRECDCOL& c = *m_pRecCol; !c.IsEOF(); c.MoveNext()) {
+    if (!c.m_SEE) continue;
+    if (!c.IsFieldNull(&c.m_ClassID)) {
+      CString code;
+      code.Format("%d", c.m_ClassID);
+      if (c.m_FieldType == 4) {
+        m_strFilterTech += (tech ? "," : "") + code;
+        tech = true;
+      } else if (c.m_FieldType == 8) {
+        m_strFilterGlob += (glob ? "," : "") + code;
+        glob = true;
+      }
+    }
+    if (++visible > m_nMaxCol) break;
+  }
+  m_strFilterTech += ")";
+  m_strFilterGlob += ")";
+}
+
+namespace {
+
+// The name of a classifier value from a classifier recordset opened once per dialog.
+template <class Set, class Match>
+bool ClassName(Set*& set, BYTE& open, CDatabNet* db, const CString& filter, Match match, CString Set::*name,
+               CString* out) {
+  if (!open) set = new Set(db);
+  set->m_strFilter = filter;
+  if (!open) {
+    if (set->OpenNet("", 4, "", 2) != 1) return false;
+    open = 1;
+  } else if (set->RequeryNet() != 1) {
+    return false;
+  }
+  out->Empty();
+  for (; !set->IsEOF(); set->MoveNext())
+    if (match(*set)) {
+      *out = (*set).*name;
+      break;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool CDialDoc::GetTechClassName(CString* pName) {
+  const int cls = m_pRecCol->m_ClassID;
+  const BYTE code = m_nCellClass;
+  return ClassName(
+      m_pRecCodTech, m_bCodTechOpen, m_pDbDoc, m_strFilterTech,
+      [&](const CRECCODTECH& r) { return r.m_CODCLAS == cls && r.m_CODSCLAS == code; }, &CRECCODTECH::m_NAME,
+      pName);
+}
+
+bool CDialDoc::GetGlobClassName(CString* pName) {
+  const int cls = m_pRecCol->m_ClassID;
+  const BYTE code = m_nCellClass;
+  return ClassName(
+      m_pRecGlobNam, m_bGlobNamOpen, m_pDbMeta ? m_pDbMeta : m_pDbDoc, m_strFilterGlob,
+      [&](const CRECGLOBNAM& r) { return r.m_ClassID == cls && r.m_ClassValueID == code; },
+      &CRECGLOBNAM::m_ClassValue, pName);
+}
+
+int CDialDoc::ReadAggregates(int* pFirstKeyCol) {
+  CRECDESCRAGR agr(m_pDbDoc);
+  agr.m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+  agr.m_strSort = "NUMAGR";
+  if (agr.OpenNet("", 4, "", 2) != 1) return 0;
+  int count = 0, firstKey = 0;
+  m_nAgrKeyCols = 0;
+  // The run's total rows are bounded by its array: the rest of a document's totals are left out.
+  for (; !agr.IsEOF() && m_nRunTotals + count < m_nMaxRowAgr; agr.MoveNext()) {
+    SAgreg& t = *m_pSAgreg++;
+    t = SAgreg();
+    t.totalNum = agr.m_NUMAGR;
+    t.totalName = agr.m_NAMEAGR;
+    t.totalKind = agr.m_TYPEAGR;
+    t.totalFirstRow = agr.m_NROWFIRST;
+    t.totalLastRow = agr.m_NROWLAST;
+    t.totalZero = agr.m_CalcZero;
+    t.totalKeyCol = agr.m_has[0] && !agr.IsFieldNull(&agr.m_nColKey) ? agr.m_nColKey : 0;
+    t.totalFormat = agr.m_has[1] ? agr.m_FORMAT : CString();
+    t.totalHeadCols = agr.m_has[2] && !agr.IsFieldNull(&agr.m_NCOL_HEAD) ? agr.m_NCOL_HEAD
+                      : t.totalKeyCol == -1                              ? m_nSideCols
+                                                                         : 0;
+    if (t.totalKeyCol != 0) {
+      if (m_nAgrKeyCols < kMaxAgrKeyCols) m_arrAgrKeyCol[m_nAgrKeyCols++] = static_cast<BYTE>(t.totalKeyCol);
+      if (firstKey == 0) firstKey = t.totalKeyCol;
+    }
+    ++count;
+  }
+  agr.Close();
+  *pFirstKeyCol = firstKey;
+  return count;
+}

@@ -1,0 +1,180 @@
+// The documents entry points: the record arrays sized by the settings, the documents dialog over
+// them, and the output of what it built (a document too large to show goes to a file).
+#include "hesmok/DocCalls.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <new>
+
+#include "core/MessageBox.h"
+#include "hesmok/DialDoc.h"
+#include "hesmok/Resource.h"
+#include "semvolt/CurBases.h"
+#include "system/Profile.h"
+#include "ylmask/Ylmask.h"
+
+CDialDocText::CDialDocText(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+BOOL CDialDocText::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(m_strCaption);
+  SetDlgItemText(IDC_HM_DOCTEXT, m_strText);
+  return TRUE;
+}
+
+CDialMessage::CDialMessage(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CDialMessage::~CDialMessage() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL CDialMessage::Create() {
+  return CDialog::Create(IDD, nullptr);
+}
+
+void CDialMessage::Show(const CString& caption, const CString& message) {
+  if (!GetSafeHwnd()) return;
+  SetWindowText(caption);
+  SetDlgItemText(IDC_HM_MESSAGE, message);
+  ShowWindow(SW_SHOW);
+  UpdateWindow();
+}
+
+void CDialMessage::OnOK() {}
+
+int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc* docs, ParQ* params,
+               DCol* cols, RowHead* heads, ColHead* sides, CArray<Data, Data>* data, SAgreg* totals,
+               CStringArray* lines) {
+  (void)mode;
+  CDialDoc dlg(CDialDoc::IDD, nullptr);
+  dlg.m_pDbMeta = GetCurDB(CBS_META);
+  dlg.m_pDbNet = GetCurDB(CBS_NET);
+  dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+  dlg.m_strLists = docList;
+  dlg.m_pListDoc = docs;
+  dlg.m_pParQ = params;
+  dlg.m_pDCol = cols;
+  dlg.m_pRowHead = heads;
+  dlg.m_pColHead = sides;
+  dlg.m_pSAgreg = totals;
+  dlg.m_pData = data;
+  dlg.m_pLines = lines;
+  const INT_PTR answer = dlg.DoModal();
+  *builtCount = dlg.m_nDocsBuilt;
+  // The classifier sets the builder opened are the caller's to free.
+  delete dlg.m_pRecGlobNam;
+  dlg.m_pRecGlobNam = nullptr;
+  delete dlg.m_pRecCodTech;
+  dlg.m_pRecCodTech = nullptr;
+  if (answer == IDOK) {
+    *outKind = dlg.m_bSameParam ? 2 : dlg.m_nResult;
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// The record arrays of one call, sized by section DOCUM of ./Fasq.ini.
+struct RunRecords {
+  int maxDoc = 0, maxPar = 0, maxRow = 0, maxCol = 0, maxRowName = 0, maxColName = 0, maxRowAgr = 0;
+  std::unique_ptr<ListDoc[]> docs;
+  std::unique_ptr<ParQ[]> params;
+  std::unique_ptr<DCol[]> cols;
+  std::unique_ptr<RowHead[]> heads;
+  std::unique_ptr<ColHead[]> sides;
+  std::unique_ptr<SAgreg[]> totals;
+  CArray<Data, Data> data;
+  CStringArray lines;
+
+  // False (after message 3061) when the arrays cannot be made.
+  bool Allocate() {
+    ReadDocumLimits(maxDoc, maxPar, maxRow, maxCol, maxRowName, maxColName, maxRowAgr);
+    auto count = [](int a, int b = 1) {
+      return static_cast<size_t>(a > 0 ? a : 0) * static_cast<size_t>(b > 0 ? b : 0);
+    };
+    docs.reset(new (std::nothrow) ListDoc[count(maxDoc)]);
+    sides.reset(new (std::nothrow) ColHead[count(maxDoc, maxColName)]);
+    params.reset(new (std::nothrow) ParQ[count(maxDoc, maxPar)]);
+    cols.reset(new (std::nothrow) DCol[count(maxDoc, maxCol)]);
+    heads.reset(new (std::nothrow) RowHead[count(maxDoc, maxRowName)]);
+    totals.reset(new (std::nothrow) SAgreg[count(maxRowAgr)]);
+    if (!docs || !sides || !params || !cols || !heads || !totals) {
+      CString text;
+      text.LoadString(IDS_HM_NO_MEMORY);
+      AfxMessageBox(text, MB_OK);
+      return false;
+    }
+    data.SetSize(0, 50);
+    lines.SetSize(0, 5);
+    return true;
+  }
+  int Run(const CString& docList, int mode, int* kind, int* built) {
+    return CallDocDlg(docList, kind, mode, built, docs.get(), params.get(), cols.get(), heads.get(),
+                      sides.get(), &data, totals.get(), &lines);
+  }
+};
+
+// The output kind of the dialog as the output takes it: 0 and 1 change places, 2 stays.
+int OutputKind(int kind) {
+  return kind == 0 ? 1 : kind == 1 ? 0 : kind;
+}
+
+}  // namespace
+
+int CallDoc(CString docList, int mode) {
+  RunRecords r;
+  if (!r.Allocate()) return 0;
+  int kind = 0, built = 0;
+  // The report list has a dialog of its own, which this library does not have yet.
+  if (docList == "LDREPORT") return 0;
+  int result = r.Run(docList, mode, &kind, &built);
+  const bool asked10 = result == 10;
+  if (asked10) result = 1;
+  kind = OutputKind(kind);
+  const int maxCells = static_cast<int>(GetPrivateProfileInt("GLOBAL", "MaxFailRowCol", 70000, "./Fasq.ini"));
+  if (result == 1 && built > 0 &&
+      static_cast<long long>(r.docs[0].dataRowCount) * r.docs[0].colCount > maxCells) {
+    CStringArray names;
+    names.SetSize(0, 10);
+    if (!ViewDocNoView(kind, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(), r.sides.get(),
+                       &r.data, r.totals.get(), &r.lines, &names) ||
+        names.GetSize() == 0) {
+      result = 0;
+    } else {
+      char folder[501] = "";
+      CString path = getcwd(folder, sizeof folder) ? CString(folder) : CString();
+      CDialDocText dlg;
+      CString name = names[0];
+      name.Replace('\\', '/');
+      dlg.m_strText = path + "/" + name;
+      dlg.m_strCaption = r.docs[0].docTitle;
+      result = dlg.DoModal() == IDOK && ViewDocNoForm(built, r.docs.get(), &names) ? 1 : 0;
+    }
+  } else if ((result == 1 && built > 0) || (result == 1 && kind == 0)) {
+    result = ViewDoc(kind, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(), r.sides.get(),
+                     &r.data, r.totals.get(), &r.lines)
+                 ? 1
+                 : 0;
+  }
+  if (built == 0 && result != 2) result = 0;
+  if (asked10 && result != 0) result = 10;
+  return result;
+}
+
+int CallDocNoView(CString docList, int mode, CStringArray* outLines) {
+  RunRecords r;
+  if (!r.Allocate()) return 0;
+  int kind = 0, built = 0;
+  int result = r.Run(docList, mode, &kind, &built);
+  if (result == 10) result = 1;
+  kind = OutputKind(kind);
+  if ((result == 1 && built > 0) || (result == 1 && kind == 0))
+    result = ViewDocNoView(kind, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(),
+                           r.sides.get(), &r.data, r.totals.get(), &r.lines, outLines)
+                 ? 1
+                 : 0;
+  if (built == 0 && result != 2) result = 0;
+  return result;
+}

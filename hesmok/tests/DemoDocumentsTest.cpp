@@ -1,0 +1,354 @@
+// The documents dialog over the demo town, on both engines: documents chosen by real clicks and
+// built into the result records, checked against the rows of their queries read apart from our
+// driver (sqlite3 or libpq).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ActiveWindow.h"
+#include "DemoBasesTest.h"
+#include "DemoDocumentRows.h"
+#include "DemoSqlite.h"
+#include "hesmok/DialDoc.h"
+#include "hesmok/DocCalls.h"
+#include "semvolt/CurBases.h"
+#include "testing/TextFiles.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::WhenShown;
+
+namespace {
+
+// The record arrays of one run, as the documents entry point lends them.
+struct Records {
+  std::vector<ListDoc> docs = std::vector<ListDoc>(30);
+  std::vector<ParQ> params = std::vector<ParQ>(300);
+  std::vector<DCol> cols = std::vector<DCol>(3000);
+  std::vector<RowHead> heads = std::vector<RowHead>(100);
+  std::vector<ColHead> sides = std::vector<ColHead>(100);
+  std::vector<SAgreg> totals = std::vector<SAgreg>(30);
+  CArray<Data, Data> data;
+  CStringArray lines;
+  void Lend(CDialDoc& dlg) {
+    dlg.m_pListDoc = docs.data();
+    dlg.m_pParQ = params.data();
+    dlg.m_pDCol = cols.data();
+    dlg.m_pRowHead = heads.data();
+    dlg.m_pColHead = sides.data();
+    dlg.m_pSAgreg = totals.data();
+    dlg.m_pData = &data;
+    dlg.m_pLines = &lines;
+  }
+};
+
+class DemoDialDocTest : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+  }
+  void Prepare(CDialDoc& dlg, const char* lists, Records& r) {
+    dlg.m_pDbMeta = GetCurDB(CBS_META);
+    dlg.m_pDbNet = GetCurDB(CBS_NET);
+    dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+    dlg.m_strLists = lists;
+    r.Lend(dlg);
+  }
+  std::vector<std::vector<std::string>> NetRows(const std::string& sql) {
+    return Sql(File("network.mdb"), sql);
+  }
+  void ExecCity(const std::string& sql) {
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
+};
+
+CString ItemText(CListBox& box, int i) {
+  CString s;
+  box.GetText(i, s);
+  return s;
+}
+
+std::string Fixed(double v, int precision) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", precision, v);
+  return buf;
+}
+
+}  // namespace
+
+TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "222", r);
+  int offered = -1, afterAll = -1, buildEnabledBefore = -1;
+  CString first, kept;
+  WhenShown(dlg, [&] {
+    offered = dlg.m_lstAvail.GetCount();
+    first = ItemText(dlg.m_lstAvail, 0);
+    buildEnabledBefore = dlg.GetDlgItem(3136)->IsWindowEnabled();
+    dlg.m_lstAvail.SetCurSel(0);
+    ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);  // add the first
+    ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all: the first is not added twice
+    afterAll = dlg.m_lstChosen.GetCount();
+    dlg.m_lstChosen.SetCurSel(0);
+    ulm::testing::Click(dlg.GetDlgItem(3169)->m_hWnd);  // remove the first again
+    kept = ItemText(dlg.m_lstChosen, 0);
+    dlg.m_lstAvail.SetCurSel(0);
+    ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);  // and add it after the second
+    ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(first, "Узлы по типам");
+  EXPECT_EQ(buildEnabledBefore, 0);
+  EXPECT_EQ(afterAll, 2);
+  EXPECT_EQ(kept, "Длинные участки");
+  ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+
+  // The long branches first: four columns, no row numbers, the total of the lengths.
+  auto branches = NetRows(
+      "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, "
+      "NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const ListDoc& b = r.docs[0];
+  EXPECT_EQ(b.docNum, demo::kLongBranchesDoc);
+  EXPECT_EQ(b.docTitle, "Длинные участки");
+  EXPECT_EQ(b.dataRowCount, static_cast<int>(branches.size()));
+  EXPECT_EQ(b.colCount, 4);
+  EXPECT_EQ(b.totalCount, 1);
+  EXPECT_EQ(b.headFontSize, 0);
+  EXPECT_TRUE(b.pageBreak);
+  // The person's unit of lengths: kilometres.
+  EXPECT_EQ(r.cols[3].colTitle, "Длина (км)");
+  EXPECT_EQ(r.cols[3].colTotalKind, 1);
+  EXPECT_EQ(r.cols[0].colTotalKind, 77);
+  EXPECT_EQ(r.totals[0].totalName, "Общая длина");
+  EXPECT_EQ(r.totals[0].totalKind, 1);
+  int cell = 0;
+  for (size_t row = 0; row < branches.size(); ++row)
+    for (int col = 0; col < 4; ++col, ++cell) {
+      const Data& d = r.data[cell];
+      ASSERT_EQ(d.cellRow, static_cast<int>(row) + 1);
+      ASSERT_EQ(d.cellCol, col + 1);
+      // Numbers print in the person's unit with the format widened by five: 8.3 becomes 13.8.
+      const std::string want = col == 3 ? Fixed(std::stod(branches[row][3]) / 1000, 8) : branches[row][col];
+      ASSERT_EQ(std::string(d.cellText), want) << row << " " << col;
+    }
+
+  // Then the nodes by type, numbered, with the largest height as its total.
+  auto nodes = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  const ListDoc& n = r.docs[1];
+  EXPECT_EQ(n.docNum, demo::kNodesByTypeDoc);
+  EXPECT_EQ(n.dataRowCount, static_cast<int>(nodes.size()));
+  EXPECT_EQ(n.colCount, 5);
+  EXPECT_EQ(n.headFontSize, 12);
+  EXPECT_EQ(n.totalCount, 1);
+  const DCol* nc = &r.cols[4];
+  EXPECT_EQ(nc[0].colTitle, "№");
+  EXPECT_EQ(nc[0].colPos, 1);
+  EXPECT_EQ(nc[4].colPos, 5);
+  EXPECT_EQ(nc[4].colFormat, "8.2");
+  EXPECT_EQ(r.totals[1].totalKind, 3);
+  // The title query's line: the name of the first node.
+  EXPECT_EQ(b.textLineCount, 0);
+  EXPECT_EQ(n.textLineCount, 1);
+  ASSERT_EQ(r.lines.GetSize(), 1);
+  EXPECT_EQ(std::string(r.lines[0]), NetRows("SELECT NAMENODE FROM node ORDER BY NUMNODE")[0][0]);
+  for (size_t row = 0; row < nodes.size(); ++row)
+    for (int col = 0; col < 5; ++col, ++cell) {
+      const Data& d = r.data[cell];
+      ASSERT_EQ(d.cellRow, static_cast<int>(row) + 1);
+      ASSERT_EQ(d.cellCol, col + 1);
+      std::string want = col == 0 ? std::to_string(row + 1) : nodes[row][col - 1];
+      if (col == 4 && !want.empty()) want = Fixed(std::stod(want), 7);
+      ASSERT_EQ(std::string(d.cellText), want) << row << " " << col;
+    }
+  EXPECT_EQ(cell, r.data.GetSize());
+}
+
+TEST_F(DemoDialDocTest, AListOfOneDocumentIsBuiltAtOnce) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "41", r);
+  bool shown = false;
+  WhenShown(dlg, [&] {
+    shown = true;
+    dlg.EndDialog(IDABORT);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+}
+
+// Only numbers and commas name lists; at most 150 rows of the lists are offered.
+TEST_F(DemoDialDocTest, ListNumbersAreCheckedAndTheRowsBounded) {
+  for (const char* lists : {"222) OR (1=1", "222,,41", "x"}) {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, lists, r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << lists;
+    ASSERT_EQ(m_boxes->Count(), 1u) << lists;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(lists), std::string::npos);
+    m_boxes->Clear();
+  }
+  for (int i = 1; i <= 151; ++i)
+    ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (42, " + std::to_string(i) + ", " +
+             std::to_string(i % 2 ? demo::kNodesByTypeDoc : demo::kLongBranchesDoc) + ")");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "42", r);
+  int offered = -1;
+  WhenShown(dlg, [&] {
+    offered = dlg.m_lstAvail.GetCount();
+    ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nListDocs, 150);
+  EXPECT_EQ(offered, 150);
+}
+
+// Without a form the documents become the output's pages, named in the lines given back.
+TEST_F(DemoDialDocTest, DocumentsWithoutAFormBecomePages) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  CStringArray out;
+  ASSERT_EQ(CallDocNoView("41", 0, &out), 1);
+  ASSERT_EQ(out.GetSize(), 1);
+  // The names are the output's, written as the system writes paths.
+  EXPECT_EQ(std::string(out[0]), "DOC\\DD7102\\doc.htm");
+  const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7102/Doc.Htm"));
+  auto first = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(page.find(">" + first[0][0] + "<"), std::string::npos);
+}
+
+// A first document of more cells than MaxFailRowCol is offered as a file; Cancel puts nothing out.
+TEST_F(DemoDialDocTest, ALargeDocumentIsOfferedAsAFile) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  ulm::testing::WriteTextFile(File("Fasq.ini"), "[GLOBAL]\nMaxFailRowCol=10\n");
+  CString text;
+  ylmtest::WhenActive("Длинные участки", [&](CWnd* w) {
+    w->GetDlgItemText(3141, text);
+    ulm::testing::Click(w->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(CallDoc("41", 0), 0);
+  EXPECT_NE(std::string(text).find("/DOC/DD7102/doc.htm"), std::string::npos) << text;
+  EXPECT_EQ(std::string(text).rfind(town, 0), 0u) << text;
+}
+
+// The capacities of Fasq.ini bound a run: documents by MaxDoc, total rows of the whole run by
+// MaxRowAgr (a document's totals beyond it are left out, and so are a later document's).
+TEST_F(DemoDialDocTest, TheCapacitiesOfTheSettingsBoundARun) {
+  ExecCity(
+      "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero) VALUES (7101, "
+      "2, "
+      "'Наименьшая отметка', 4, 30000, 1, 0)");
+  struct Case {
+    const char* settings;
+    int built, firstTotals, secondTotals;
+  };
+  for (const Case& c : {Case{"[DOCUM]\nMaxRowAgr=1\n", 2, 1, 0}, Case{"[DOCUM]\nMaxRowAgr=2\n", 2, 2, 0},
+                        Case{"[DOCUM]\nMaxDoc=1\n", 1, 2, -1}}) {
+    ulm::testing::WriteTextFile(File("Fasq.ini"), c.settings);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "222", r);
+    WhenShown(dlg, [&] {
+      ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all
+      ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK) << c.settings;
+    ASSERT_EQ(dlg.m_nDocsBuilt, c.built) << c.settings;
+    EXPECT_EQ(r.docs[0].docNum, demo::kNodesByTypeDoc);
+    EXPECT_EQ(r.docs[0].totalCount, c.firstTotals) << c.settings;
+    if (c.built > 1) {
+      EXPECT_EQ(r.docs[1].totalCount, c.secondTotals) << c.settings;
+    }
+    EXPECT_EQ(r.totals[0].totalNum, 1);
+    EXPECT_EQ(dlg.m_pSAgreg - r.totals.data(), c.firstTotals + std::max(c.secondTotals, 0)) << c.settings;
+  }
+}
+
+// A document's hook runs before it is built with its code and the dialog's window; a negative
+// result ends the run. Only plain library names from the system's binding folders are loaded.
+TEST_F(DemoDialDocTest, TheDocumentHookRunsFromTheBindingFoldersOnly) {
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (41, 1, 7102)");
+  const std::string log = File("hook.log");
+  setenv("HM_HOOK_LOG", log.c_str(), 1);
+  struct Case {
+    const char* dll;
+    const char* func;
+    const char* result;
+    int answer;         // of the dialog
+    const char* boxed;  // the message, when one is shown
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"hmhook", "HookDoc", "0", IDOK, nullptr, "7102 1\n"},
+      {"hmhook", "", "0", IDOK, nullptr, ""},  // no function: built without a call
+      {"hmhook", "HookDoc", "-1", IDCANCEL, "вернула -1 (функция HookDoc библиотеки hmhook)", "7102 1\n"},
+      {"hmhook", "NoSuchHook", "0", IDCANCEL, "нет функции NoSuchHook", ""},
+      {"../tests/hmhook", "HookDoc", "0", IDCANCEL, "библиотека обработки документа: ../tests/hmhook", ""},
+      {"/tmp/hmhook", "HookDoc", "0", IDCANCEL, "библиотека обработки документа: /tmp/hmhook", ""},
+  };
+  for (const Case& c : cases) {
+    std::remove(log.c_str());
+    setenv("HM_HOOK_RESULT", c.result, 1);
+    ExecCity(std::string("UPDATE descrdoc SET DLLNAME = '") + c.dll + "', FUNCNAME = '" + c.func +
+             "' WHERE CODDOC = 7102");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "41", r);
+    EXPECT_EQ(dlg.DoModal(), c.answer) << c.dll << " " << c.func;
+    EXPECT_EQ(dlg.m_nDocsBuilt, c.answer == IDOK ? 1 : 0);
+    if (c.boxed) {
+      ASSERT_EQ(m_boxes->Count(), 1u) << c.dll;
+      EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
+    } else {
+      EXPECT_EQ(m_boxes->Count(), 0u) << c.dll;
+    }
+    m_boxes->Clear();
+    EXPECT_EQ(ulm::testing::ReadTextFile(log), c.logged) << c.dll << " " << c.func;
+  }
+  unsetenv("HM_HOOK_LOG");
+  unsetenv("HM_HOOK_RESULT");
+}
+
+// A document of more than 1000 rows is built only when the user says so; a declined one leaves its
+// slot to the next document.
+TEST_F(DemoDialDocTest, ADeclinedLargeDocumentLeavesItsSlotToTheNext) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qDocNodePairs AS SELECT a.NUMNODE FROM node AS a, node AS b"), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT) VALUES (7103, 'Пары узлов', "
+      "'qDocNodePairs', 1)");
+  ExecCity(
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES (7103, 1, "
+      "'NUMNODE', 'Узел', 8, 1, 1)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (43, 1, 7103)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (43, 2, 7102)");
+  m_boxes->Answer("Пары узлов. ", IDNO);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "43", r);
+  WhenShown(dlg, [&] {
+    ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all
+    ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  const long pairs = std::stol(NetRows("SELECT COUNT(*) FROM node")[0][0]);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(std::to_string(pairs * pairs)), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  EXPECT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+}

@@ -1,0 +1,139 @@
+// The documents dialog: the documents of one or more document lists, of which the user picks some
+// and has them built into the document result records the caller lends; a list of one document, or
+// one whose documents share their parameters, is built at once. The object is also the working
+// state of the builder.
+#pragma once
+
+#include "core/CArray.h"
+#include "core/CList.h"
+#include "core/CString.h"
+#include "hesmok/DocRecordsets.h"
+#include "hesmok/DocResult.h"
+#include "ui/CDialog.h"
+#include "ui/Controls.h"
+
+// Capacities of the result records of one run, from section DOCUM of ./Fasq.ini.
+ULM_EXPORT void ReadDocumLimits(int& maxDoc, int& maxPar, int& maxRow, int& maxCol, int& maxRowName,
+                                int& maxColName, int& maxRowAgr);
+
+class ULM_EXPORT CDialDoc : public CDialog {
+ public:
+  enum { IDD = 3501, kMaxListRows = 150, kMaxRunDocs = 20, kMaxAgrKeyCols = 20 };
+  explicit CDialDoc(UINT nIDTemplate = IDD, CWnd* pParent = nullptr);
+  ~CDialDoc() override;
+
+  // The builder: builds the documents of m_arrDocSel and ends the dialog (unless m_bKeepOpen).
+  void BuildDocuments();
+  // 0 go on; 1 the query is missing; 2 the user declined a large document; -1 no count.
+  int CheckRowCount();
+  // Row writers and their helpers.
+  int FillRow(int nRow, BYTE nSide, int nBlock);
+  void AddRowNumber(int nRow, int nBlock);
+  static void WidenFormat(CString& strFormat);
+  BOOL CheckFieldNames();
+  // Column descriptions and classifier names.
+  bool OpenColumnDescr();
+  void MakeClassFilters();
+  bool GetTechClassName(CString* pName);
+  bool GetGlobClassName(CString* pName);
+  // The document's total rows; the first key column other than 0 in *pFirstKeyCol.
+  int ReadAggregates(int* pFirstKeyCol);
+  // Appends the [TitleDoc] texts of the document's title query to the text lines: their number.
+  int RunTitleQuery();
+  // Runs the document's hook (DLLNAME, FUNCNAME) with its code and this window; false abandons.
+  bool CallDocHook();
+  // The parameter step: opens the document's query into m_pRecData; 0 cancels.
+  int InputParams();
+
+  // Set by the caller.
+  CDatabNet* m_pDbMeta = nullptr;
+  CDatabNet* m_pDbNet = nullptr;
+  CDatabNet* m_pDbDoc = nullptr;
+  CString m_strLists;
+  int m_bNoSpace = 1;
+  ListDoc* m_pListDoc = nullptr;
+  ParQ* m_pParQ = nullptr;
+  DCol* m_pDCol = nullptr;
+  RowHead* m_pRowHead = nullptr;
+  ColHead* m_pColHead = nullptr;
+  SAgreg* m_pSAgreg = nullptr;
+  CArray<Data, Data>* m_pData = nullptr;
+  CStringArray* m_pLines = nullptr;
+  BYTE m_bKeepOpen = 0;
+
+  // Read by the caller.
+  int m_nResult = 0;
+  int m_bSameParam = 0;
+  BYTE m_nDocsBuilt = 0;
+  int m_nListDocs = 0;
+  BYTE m_nDocsToBuild = 0;
+  int m_nBlocks = 1;
+  int m_nParamResult = 0;
+  int m_bParamAbort = 0;
+  BYTE m_bCancelled = 0;
+  BYTE m_bGlobNamOpen = 0, m_bCodTechOpen = 0;
+  CRECGLOBNAM* m_pRecGlobNam = nullptr;
+  CRECCODTECH* m_pRecCodTech = nullptr;
+
+  // Working state.
+  CDatabNet* m_pDbQuery = nullptr;
+  CRECDESCR* m_pRecDescr = nullptr;
+  CRECQDATA* m_pRecData = nullptr;
+  CRECDCOL* m_pRecCol = nullptr;
+  CRECVARIABLE* m_pRecVar = nullptr;
+  int m_nCodDoc = 0;
+  int m_arrDocSel[kMaxListRows] = {};
+  int m_arrListDoc[kMaxListRows] = {};
+  int m_arrDocAvail[kMaxListRows] = {};
+  int m_nDocSel = 0;
+  BYTE m_nDocAvail = 0;
+  BYTE m_arrAgrKeyCol[kMaxAgrKeyCols] = {};
+  BYTE m_nAgrKeyCols = 0;
+  CString m_strQueryData, m_strQueryHead, m_strQuerySide, m_strQueryTitle, m_strDllName, m_strFuncName;
+  CString m_strMsg, m_strDocName, m_strFilterTech, m_strFilterGlob;
+  CString m_strFasqIni, m_strNregSection;
+  int m_nPerson = 1;
+  int m_bSearch = 0, m_bDSelect = 0, m_bNumbering = 0, m_bTrans = 0, m_bCrossTab = 0;
+  int m_bUseSpace = 0, m_bSpaceParam = 0, m_bMeasures = 0, m_bColFormats = 0, m_bColDataTypes = 0;
+  int m_nMinColWidth = 0;
+  BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0, m_nDynCols = 0, m_nTransRows = 0;
+  BYTE m_bNoSeeAgr = 0;
+  int m_bRecColOpen = 0;
+  int m_nMaxDoc = 30, m_nMaxPar = 10, m_nMaxRow = 150, m_nMaxCol = 100, m_nMaxRowName = 400,
+      m_nMaxColName = 10000, m_nMaxRowAgr = 30;
+  int m_nBlockCount = 0, m_nRowBase = 0;
+  int m_nGivenRows = 0, m_nProgressRows = 0, m_nVarRows = 0;
+  int m_nRunTotals = 0;  // total rows written by this run
+  double m_dValue = 0;
+  CString m_arrColFormat[500];
+  float m_arrColDivisor[1000] = {};
+  CString m_arrMeasureName[150];
+  float m_arrMeasureFactor[1000] = {};
+
+  CListBox m_lstAvail, m_lstChosen;
+  CProgressCtrl m_progress;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  afx_msg void OnAdd();
+  afx_msg void OnAddAllDocs();
+  afx_msg void OnRemove();
+  afx_msg void OnBuild();
+  afx_msg void OnResult();
+  afx_msg void OnDblclkDocList();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Adds entry i of the offered documents to the ones to build (once).
+  void AddDocToBuild(int i);
+  // Moves m_pRecDescr to the row of a code (requeried first); false when there is none.
+  bool FindDescr(int code);
+  // Frees the recordsets of a run.
+  void FreeRunSets();
+  // Ends the dialog with Cancel unless it is kept open.
+  void CancelRun();
+  void ShowProgress(bool show);
+};

@@ -1,0 +1,58 @@
+// Numbers of the documents library's resources in its language library Hesmok.<lang>.
+#pragma once
+
+// Strings.
+#define IDS_HM_NOT_IN_BASE 3075       // after a quoted name: no query, table or linked table of that name
+#define IDS_HM_NO_COLUMNS_GIVEN 3076  // after a source: no column names given
+#define IDS_HM_NO_COLUMNS 3108        // after a source: the catalogue lists no columns of it
+
+// The documents dialog (template 3501) and its controls.
+#define IDD_HM_DOCUMENTS 3501
+#define IDC_HM_AVAIL 3142
+#define IDC_HM_CHOSEN 3135
+#define IDC_HM_ADD 3168
+#define IDC_HM_ADDALL 3124
+#define IDC_HM_REMOVE 3169
+#define IDC_HM_BUILD 3136
+#define IDC_HM_SPACE 3151
+#define IDC_HM_SPACES 3148
+#define IDC_HM_RESULT 3149
+#define IDC_HM_PROGRESS 3127
+#define IDC_HM_FRAME1 3128
+#define IDC_HM_FRAME2 3129
+
+// Strings of the documents dialog and its builder.
+#define IDS_HM_BUILDING 3035        // message window: the document is being built
+#define IDS_HM_NO_SPACE_QUERY 3036  // after a quoted document name: no graphic-space query
+#define IDS_HM_NO_LIST_ROWS 3037    // %s: the lists have no documents
+#define IDS_HM_NO_REPORTS 3038      // %s: the lists have no document descriptions
+#define IDS_HM_NO_COLUMNS_DOC 3047  // %d: the document has no column descriptions
+#define IDS_HM_NO_MEMORY 3061
+#define IDS_HM_MANY_ROWS 3072  // %d: rows; build anyway?
+#define IDS_HM_YES 3073
+#define IDS_HM_NO 3074
+#define IDS_HM_SAME_COLUMN 3077     // two columns of one name
+#define IDS_HM_COLUMN_MISSING 3078  // %s %s: a described column missing from the document's query
+#define IDS_HM_TRANS_NO_HEAD 3088
+#define IDS_HM_ALL_BLOCKS_CANCELLED 3089
+#define IDS_HM_NO_BASE 3091  // %d: the base cannot be opened
+#define IDS_HM_NO_QUERY_TEXT 3109
+#define IDS_HM_NOT_BUILT_YET 3110  // after a document name: its kind cannot be built here
+
+// The text dialog (template 3111).
+#define IDD_HM_DOCTEXT 3111
+#define IDC_HM_DOCTEXT 3141
+
+// The message window (template 3509).
+#define IDD_HM_MESSAGE 3509
+#define IDC_HM_MESSAGE 3172
+
+// Strings of the small exports.
+#define IDS_HM_BAD_VALUE 3041  // after a quoted value: is not a value of the column named after it
+#define IDS_HM_NO_UNITS 3046   // %d: the person has no measurement units
+#define IDS_HM_NOT_ALL_COLS 3082
+
+// Strings of the document hook.
+#define IDS_HM_HOOK_NO_LIBRARY 3095   // followed by the library's name
+#define IDS_HM_HOOK_NO_FUNCTION 3097  // followed by the function's name
+#define IDS_HM_HOOK_FAILED 3098       // %d %s %s: result, function, library
