@@ -9,6 +9,7 @@
 
 #include "DemoCurBases.h"
 #include "StructureDump.h"
+#include "pelkad/Classifiers.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
 #include "semvolt/CurBases.h"
@@ -108,6 +109,140 @@ TEST_F(PelkadDemo, ANodeWithoutExitsOrPositionFailsWithAMessage) {
     EXPECT_NE(m_boxes->Boxes()[0].text.find(std::to_string(node)), std::string::npos);
   }
   m_boxes->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A base of an older kind, made from the demo by taking columns or tables away: the structure
+// loads with what the base has, the missing columns leaving their defaults.
+TEST_F(PelkadDemo, OlderBasesLoadWithTheColumnsTheyHave) {
+  const long node = StructuredNodes().front();
+  const struct {
+    const char* what;
+    int group;
+    std::vector<const char*> statements;
+  } cases[] = {
+      {"no NLINE", 4, {"ALTER TABLE nodext DROP COLUMN NLINE"}},
+      {"no TPLEV", 3, {"DROP TABLE tplev"}},
+      {"no DIAMEDGE, WHATEQ",
+       4,
+       {"ALTER TABLE edge DROP COLUMN DIAMEDGE", "ALTER TABLE edge DROP COLUMN WHATEQ"}},
+      {"no FLAGB, FCODEDGE",
+       4,
+       {"ALTER TABLE branch DROP COLUMN FLAGB", "ALTER TABLE edge DROP COLUMN FCODEDGE"}},
+      {"no PUMP.NEDGE", 4, {"ALTER TABLE pump DROP COLUMN NEDGE"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* sql : c.statements)
+      ASSERT_TRUE(GetCurDB(c.group == 3 ? 3 : 4)->ExecuteSQLNet(sql)) << sql;
+  }
+  // Every column and table above is gone at once: the oldest kind of base.
+  DoneCurBases();
+  OpenCurBases();
+  LoadedStructure s(node);
+  ASSERT_GT(s.edges, 0);
+  Qu_seled& ws = *s.ws;
+  EXPECT_EQ(ws.m_nColNLINE, -1);
+  EXPECT_EQ(ws.m_aNLINE.GetSize(), 0);
+  EXPECT_EQ(ws.m_nTplev, -1);
+  EXPECT_EQ(ws.m_aTplevLevel.GetSize(), 0);
+  EXPECT_GT(ws.m_aLevels.GetSize(), 0);  // from the line types' LEVMN and LEVMX
+  EXPECT_EQ(ws.m_nColDIAMEDGE, -1);
+  EXPECT_EQ(ws.m_nColWHATEQ, -1);
+  EXPECT_EQ(ws.m_nColFlagB, -1);
+  EXPECT_EQ(ws.m_bPairedLines, 0);
+  EXPECT_EQ(ws.m_bPump, 0);
+  for (INT_PTR i = 0; i < ws.m_aNODEXT.GetSize(); ++i) {
+    EXPECT_EQ(ws.m_aLineNo[i], 2);
+    EXPECT_EQ(ws.m_aExitName[i], ws.m_aFarName[i]);  // no suffix, no line number
+  }
+  for (INT_PTR e = 0; e < ws.m_aNEDGE.GetSize(); ++e) {
+    EXPECT_EQ(ws.m_aWHATEQ[e], ws.m_aNAMOBJ[e].IsEmpty() ? 0 : 80) << e;
+    EXPECT_EQ(ws.m_aDIAMEDGE[e], 0.0f);
+    EXPECT_EQ(ws.m_aEven1[e], 2);
+    EXPECT_EQ(ws.m_aEven2[e], 2);
+    EXPECT_EQ(ws.m_aPERCOPN[e], -1);
+    EXPECT_EQ(ws.m_aFCODEDGE[e], -1);
+  }
+  EXPECT_EQ(ws.m_nExitsOdd, int(ws.m_aNODEXT.GetSize()));
+  EXPECT_EQ(ws.m_nExitsEven, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The classifier lists of the edge list: the kinds allowed inside a node with their states, the
+// names of the node's levels, and the valve types with the place of type 14.
+TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
+  CDatabNet* city = GetCurDB(3);
+  ASSERT_TRUE(
+      city->ExecuteSQLNet("INSERT INTO DESEQUIP (WHATEQ, NAMWHAT, DATANAME, NUMSYMB, NECCOND, INSTRUCT) "
+                          "VALUES (41, 'Регуляторы', 'regulat', 12, 3, 1)"));
+  ASSERT_TRUE(
+      city->ExecuteSQLNet("INSERT INTO eqstate (NECCOND, STATE, NSTATE) VALUES (3, 1, 'Регулирует')"));
+  EdgeListChoices lists;
+  lists.m_nDiamField = 0;
+  Tb_dseq kinds(city, "DESEQUIP");
+  ASSERT_GE(kinds.m_nInstructField, 0);
+  EXPECT_EQ(kinds.LoadKinds(0, &lists), 1);     // the valves' name length
+  ASSERT_EQ(lists.m_arKindCodes.GetSize(), 2);  // the pumps are not allowed inside a node
+  EXPECT_EQ(lists.m_arKindCodes[0] + lists.m_arKindCodes[1], 42);
+  EXPECT_EQ(lists.m_bPumpTable, 0);
+  EXPECT_EQ(lists.m_bRegulTable, 1);
+
+  Tb_eqst states(city, "EQSTATE", kinds.m_nInstructField);
+  const int n = states.LoadStates(&lists);
+  // Joined with the kinds: one row per state of each kind's condition class.
+  auto expected = Query(demotest::City,
+                        "SELECT d.WHATEQ, e.STATE, e.NSTATE FROM eqstate e JOIN DESEQUIP d ON "
+                        "e.NECCOND = d.NECCOND ORDER BY e.NECCOND, e.STATE");
+  ASSERT_EQ(n, int(expected.size()));
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(lists.m_arStateKinds[i], std::stoi(expected[size_t(i)][0])) << i;
+    EXPECT_EQ(lists.m_arStateCodes[i], std::stoi(expected[size_t(i)][1])) << i;
+    EXPECT_EQ(std::string(lists.m_arStateNames[i]), expected[size_t(i)][2]) << i;
+  }
+  // Without INSTRUCT only the default kind is read and the states are not joined.
+  EdgeListChoices plain;
+  Tb_eqst unjoined(city, "EQSTATE", -1);
+  EXPECT_EQ(unjoined.LoadStates(&plain), int(Count(demotest::City, "SELECT count(*) FROM eqstate")));
+  for (INT_PTR i = 0; i < plain.m_arStateKinds.GetSize(); ++i)
+    EXPECT_TRUE(plain.m_arStateKinds[i] == 80 || plain.m_arStateKinds[i] == 0);
+
+  // The node's levels named from the sub-layers; none named is a failure.
+  LoadedStructure s(StructuredNodes().front());
+  ASSERT_GE(s.edges, 0);
+  Tb_subl sublay(GetCurDB(6), "SUBLAY");
+  const int named = sublay.LoadLevelNames(s.ws.get());
+  ASSERT_GE(named, 0);
+  for (INT_PTR i = 0; i < s.ws->m_aLevels.GetSize(); ++i) {
+    auto rows = Query(demotest::Main,
+                      "SELECT NAMELEV FROM sublay WHERE DLEVEL=" + std::to_string(s.ws->m_aLevels[i]));
+    EXPECT_EQ(std::string(s.ws->m_aLevelNames[i]), rows.empty() ? std::string() : rows[0][0]) << i;
+  }
+  s.ws->m_aLevels.RemoveAll();
+  s.ws->m_aLevels.Add(250);
+  s.ws->m_aLevelNames.SetSize(1);
+  Tb_subl again(GetCurDB(6), "SUBLAY");
+  EXPECT_EQ(again.LoadLevelNames(s.ws.get()), -1);
+
+  // Valve types: without type 14 the list is of no use (-1); with it, its place.
+  CDatabNet* meta = GetCurDB(0);
+  EdgeListChoices types;
+  Tb_globnm none(meta, "METAGLOBNAM");
+  EXPECT_EQ(none.LoadClassValues(&types), -1);
+  for (const char* v : {"(28, 1, 'Задвижка')", "(28, 14, 'Прочая арматура')", "(28, 2, 'Затвор')"})
+    ASSERT_TRUE(meta->ExecuteSQLNet(
+        CString("INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES ") + v));
+  EdgeListChoices valveTypes;
+  Tb_globnm globnm(meta, "METAGLOBNAM");
+  globnm.m_strSort = "ClassValueID";
+  EXPECT_EQ(globnm.LoadClassValues(&valveTypes), 2);
+  EXPECT_EQ(valveTypes.m_arClassIds.GetSize(), 3);
 }
 
 }  // namespace
