@@ -5,6 +5,7 @@
 #include "DemoCharacteristics.h"
 #include "DemoEditing.h"
 #include "DemoCalc.h"
+#include "DemoStructures.h"
 #include "DemoControls.h"
 #include "DemoMap.h"
 #include "DemoMapFigures.h"
@@ -1564,6 +1565,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSymbolsNetwork(c);
           WriteInstruments(c, FirstChamber(town));
           WriteCalcNetwork(c);
+          WriteNodeStructures(c);
           WritePathLinks(c);
           break;
         case 16:

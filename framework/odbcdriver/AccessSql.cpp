@@ -3115,7 +3115,9 @@ class PgNameResolver {
       }
       if (t.type == Tok::Group) {
         bool select = !t.kids.empty() && IsKw(t.kids[0], "SELECT");
+        lastTable_ = nullptr;  // a subquery's alias names no stored table
         Tables(t.kids, expectTable && !select);
+        lastTable_ = nullptr;
         afterTable = expectTable;
         expectTable = false;
         continue;
@@ -3139,8 +3141,10 @@ class PgNameResolver {
       if ((IsName(s, i) || listedInto) && !(i + 1 < s.size() && IsPunct(s[i + 1], "."))) {
         if (expectTable) {
           auto it = tables_.find(ulm::utf8::Upper(t.text));
+          lastTable_ = nullptr;
           if (it != tables_.end()) {
             t.text = it->second->name;
+            lastTable_ = it->second;
             if (std::find(used_.begin(), used_.end(), it->second) == used_.end()) used_.push_back(it->second);
           }
           t.defined = true;
@@ -3152,6 +3156,7 @@ class PgNameResolver {
           // An alias of a table or of a select item: the first spelling is the alias's. Only a
           // table's alias qualifies a column: a select item may be named as a table is.
           (afterTable ? tableAliases_ : aliases_).emplace(ulm::utf8::Upper(t.text), t.text);
+          if (afterTable && lastTable_) aliasTables_.emplace(ulm::utf8::Upper(t.text), lastTable_);
           t.defined = true;
         }
       }
@@ -3184,6 +3189,16 @@ class PgNameResolver {
         if (t.text != spelling) t.written = spelling;
         continue;
       }
+      // A column qualified by a table (or its alias) takes that table's spelling: joined tables
+      // may keep one name in two spellings (pump.vidobj, stateqp.VIDOBJ).
+      if (qualified && i > 1) {
+        if (const StoredNames::Table* owner = TableOf(s[i - 2].text)) {
+          if (const std::string* own = ColumnOf(*owner, key)) {
+            t.text = *own;
+            continue;
+          }
+        }
+      }
       if (auto c = columns_.find(key); c != columns_.end()) {
         t.text = c->second;
       } else if (qualified) {
@@ -3195,7 +3210,21 @@ class PgNameResolver {
     }
   }
 
-  std::map<std::string, const StoredNames::Table*> tables_;
+  const StoredNames::Table* TableOf(const std::string& qualifier) const {
+    const std::string key = ulm::utf8::Upper(qualifier);
+    if (auto a = aliasTables_.find(key); a != aliasTables_.end()) return a->second;
+    if (tableAliases_.count(key)) return nullptr;  // an alias of a subquery
+    auto t = tables_.find(key);
+    return t != tables_.end() ? t->second : nullptr;
+  }
+  static const std::string* ColumnOf(const StoredNames::Table& table, const std::string& key) {
+    for (const std::string& c : table.columns)
+      if (c.rfind(kPgSystemColumnPrefix, 0) != 0 && ulm::utf8::Upper(c) == key) return &c;
+    return nullptr;
+  }
+
+  std::map<std::string, const StoredNames::Table*> tables_, aliasTables_;
+  const StoredNames::Table* lastTable_ = nullptr;
   std::vector<const StoredNames::Table*> used_;
   // Aliases of select items, and of tables (with subqueries in FROM).
   std::map<std::string, std::string> columns_, aliases_, tableAliases_;

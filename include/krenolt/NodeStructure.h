@@ -9,6 +9,7 @@
 #include "core/CString.h"
 #include "core/Geometry.h"
 #include "core/wintypes.h"
+#include "pelkad/Pelkad.h"  // the procedures of the node-structure library
 
 class CKrenoltDoc;
 class CKrenoltView;
@@ -99,11 +100,3 @@ ULM_EXPORT bool EditStructure(CKrenoltView* view);
 // Removes the selected edge objects from the map (asked first when `ask`); with keep false their
 // earlier entries in the change list go too.
 ULM_EXPORT void RemoveSelEdgeObjects(CKrenoltView* view, bool ask, bool keep);
-
-class CDatabNet;
-// Procedures of the node-structure library, in the order of its binding: the five databases
-// (network, graphics, city, main, meta) and an empty text come first.
-typedef int (*PFN_Pelkad)(CDatabNet*, CDatabNet*, CDatabNet*, CDatabNet*, CDatabNet*, CString, long node, int type);
-typedef int (*PFN_edgprop)(CDatabNet*, CDatabNet*, CDatabNet*, CDatabNet*, CDatabNet*, CString, long edge, int mode);
-typedef int (*PFN_WrStStr)(CDatabNet*, CDatabNet*, CDatabNet*, CDatabNet*, CDatabNet*, CString, long node, int quiet);
-typedef int (*PFN_DelInstrN)(CDatabNet* net, CDatabNet* graphics, long node);

@@ -13,6 +13,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/ScrTool.h"
+#include "pelkad/Pelkad.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DynDel.h"
 #include "semvolt/NetObjects.h"
@@ -163,7 +164,6 @@ int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc) {
   if (r == 0) {
     for (; !edges.IsEOF(); edges.MoveNext()) numbers.push_back(edges.m_NEDGE);
     edges.Close();
-    typedef int (*PFN_DelInstrN)(CDatabNet*, CDatabNet*, long);
     r = reinterpret_cast<PFN_DelInstrN>(links.m_Pelkad.m_proc[3])(GetCurDB(CBS_NET), GetCurDB(CBS_SCR), node);
   }
   if (r != 0) {

@@ -341,6 +341,9 @@ TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
 // the return line, laid from a second click, and every edge is stored in the screen tables and
 // shown from its outer end at the branch to the point clicked.
 TEST_F(LinksStructureTest, ALayOutByClicksEndToEnd) {
+  // The library is bound from an empty folder (the system's own folder holds it).
+  ulm::testing::TempFolder none;
+  SetModuleLinkFolders({CString(none.Path().c_str())});
   const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
   // A chamber of three branches: an edge of each line per branch, from its outer end to the inner
   // point 0. Its laid-out structure is taken off the map first.

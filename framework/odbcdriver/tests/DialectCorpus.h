@@ -142,6 +142,17 @@ inline const DialectCase kCases[] = {
      {},
      "",
      {{"A", "A"}}},
+    // A column kept in two spellings by two joined tables: each qualified name is its own table's.
+    {"AColumnOfTwoSpellingsInJoinedTables",
+     {"CREATE TABLE PUMP (NAMOBJ TEXT(20), vidobj BYTE)",
+      "CREATE TABLE stateqp (NAMOBJ TEXT(20), VIDOBJ BYTE, STATEC BYTE)", "INSERT INTO PUMP VALUES ('p1', 3)",
+      "INSERT INTO PUMP VALUES ('p2', 4)", "INSERT INTO stateqp VALUES ('p1', 3, 1)",
+      "INSERT INTO stateqp VALUES ('p2', 3, 0)"},
+     "SELECT pump.NAMOBJ, stateqp.STATEC FROM PUMP INNER JOIN stateqp ON (pump.NAMOBJ = stateqp.NAMOBJ) AND "
+     "(pump.VIDOBJ = stateqp.VIDOBJ) WHERE PUMP.VIDOBJ=3",
+     {},
+     "",
+     {{"p1", "1"}}},
     {"SumOfSubqueriesWithoutFrom",
      {"CREATE TABLE node (NUMNODE LONG)", "CREATE TABLE branch (NBRANCH LONG)", "INSERT INTO node VALUES (1)",
       "INSERT INTO node VALUES (2)", "INSERT INTO branch VALUES (7)"},

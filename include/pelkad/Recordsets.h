@@ -1,0 +1,247 @@
+// Recordsets of a node's inner structure: the exits of the node, the line types of inner edges and
+// their drawing levels, site diameters, the node type's correspondence, the node's scheme, pumps,
+// regulators, valves, equipment states and inner edges. Optional columns of older bases are probed
+// once by the constructor (or, where noted, by the user) and bound by position in one fixed order;
+// a presence member is the column's index, -1 when the table lacks it.
+#pragma once
+
+#include "core/CArray.h"
+#include "semvolt/DatabNet.h"
+
+// The exits of a node: one row per NODEXT row of the node, with the node's name and type, the
+// names of the branch's two end nodes, the branch and its parallel number.
+class ULM_EXPORT Qu_selin : public CRecordNet {
+ public:
+  Qu_selin(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  // The statement with the NLINE column when m_nNLineField is 0 or more (the field count grows).
+  CString Statement();
+
+  CString m_NAMENODE;
+  BYTE m_TYPENODE = 0;
+  CString m_NAMJOIN1, m_NAMJOIN2;
+  long m_NBRANCH = 0;
+  BYTE m_NODEXT = 0;
+  int m_NLINE = 0;
+  long m_BRANCHNUMNODE = 0;
+  BYTE m_NPARAL = 0;
+  long m_NUMNODEParam = 0;
+  int m_nNLineField = -1;  // set by the user from NODEXT's column list
+  CString m_strSelect, m_strNLinePart, m_strFromPart;
+};
+
+// Drawing levels of line types (rows of kind 4 by the default filter).
+class ULM_EXPORT Tb_tplev : public CRecordNet {
+ public:
+  Tb_tplev(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_vidobj = 0;
+  int m_type = 0;
+  int m_dlevel = 0;
+};
+
+// Line types of inner edges; LEVMN and LEVMX only in a base without TPLEV (m_nLevelTable < 0,
+// set by the user, who adds 2 to the field count).
+class ULM_EXPORT Tb_tpln : public CRecordNet {
+ public:
+  Tb_tpln(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_VIDOBJ = 0;
+  BYTE m_TYPBLINE = 0;
+  CString m_NAMTP;
+  float m_SIZEVAL = 0;
+  BYTE m_LEVMN = 0, m_LEVMX = 0;
+  int m_nLevelTable = -1;
+  CArray<int, int> m_aTpLevel, m_aTpType;
+};
+
+// Diameter (and pipe) of a branch's sites; both presence members are set by the user.
+class ULM_EXPORT Tb_site : public CRecordNet {
+ public:
+  Tb_site(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NBRANCH = 0;
+  float m_DIAM = 0;
+  BYTE m_TFB = 0;
+  int m_nDiamField = -1, m_nTfbField = -1;
+};
+
+// The correspondence of a node type: its topology, presentation and structure settings.
+class ULM_EXPORT Tb_crrs : public CRecordNet {
+ public:
+  Tb_crrs(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_TYPENODE = 0, m_TYPETOPO = 0, m_TYPESCR = 0, m_SUBTYPSC = 0, m_STRUCT = 0, m_INVALV = 0,
+       m_CODTECH = 0, m_PUMP = 0;
+  double m_SIZNODE = 0;
+};
+
+// NODEXT's column list (for isField); never opened.
+class ULM_EXPORT Tb_nodext : public CRecordNet {
+ public:
+  Tb_nodext(CDatabNet* db, CString table);
+  long m_NUMNODE = 0, m_NBRANCH = 0;
+  BYTE m_NODEXT = 0;
+  int m_NLINE = 0;
+};
+
+// The objects of a node's scheme.
+class ULM_EXPORT Tb_scrged : public CRecordNet {
+ public:
+  Tb_scrged(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_VIDOBJ = 0;
+  long m_NUMNODE = 0;
+  BYTE m_SXEM = 0;
+  int m_IDOBJ = 0;
+  BYTE m_VIDOBJGED = 0, m_CODOBJ = 0;
+  int m_NUMFIG = 0;
+  BYTE m_NUMRING = 0;
+  CString m_NAME, m_XY;
+  BYTE m_TYPEINNODE = 0;
+  BOOL m_STRUCT = 0;
+  BYTE m_FCODNODE = 0;
+  int m_nFCodNodeField = -1;
+};
+
+// The edges of a node's scheme (EdgeGed joined with the scheme's objects) and their reader.
+class ULM_EXPORT Tb_edged : public CRecordNet {
+ public:
+  Tb_edged(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  // Appends the scheme edges of a node; flagB is FLAGB's index in the exit query (-1 without
+  // paired pipes). 1 when a beginning row was read, 0 when none was or the open failed.
+  int LoadEdges(long numNode, int flagB);
+
+  long m_NUMNODE = 0;
+  int m_NNode = 0;
+  BYTE m_CodDisp = 0;
+  int m_IdObj = 0;
+  BYTE m_BegEnd = 0;
+  CString m_NAME;
+  float m_DiamEdge = 0;
+  BYTE m_WHATEQ = 0;
+  int m_nDiamEdgeField = -1, m_nWhatEqField = -1;
+  CString m_strSelect, m_strDiamPart, m_strWhatEqPart, m_strFromPart, m_strSQL;
+
+  CArray<int, int> m_aBegNNode, m_aEndNNode, m_aBegCodDisp, m_aEndCodDisp;
+  CArray<float, float> m_aDiam;
+  CStringArray m_aName;
+  CArray<int, int> m_aWhatEq, m_aExitNodes, m_aInnerNodes;
+  int m_nInnerOdd = 0, m_nInnerEven = 0, m_nExitOdd = 0, m_nExitEven = 0;
+};
+
+// Pumps and regulators of a node: with mode 4 and NEDGE present their states join from STATEQP.
+// The statement is built in m_strSelect, which the users open.
+class ULM_EXPORT Tb_pump : public CRecordNet {
+ public:
+  Tb_pump(CDatabNet* db, CString table, int mode);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  CString m_NAMOBJ;
+  BYTE m_VIDOBJ = 0;
+  int m_CODEQUIP = 0;
+  BYTE m_INPUT = 0;
+  float m_VALCONTR = 0, m_VALCONTRN = 0;
+  long m_NEDGE = 0;
+  BYTE m_INPUTCODDISP = 0;
+  int m_INPUTNNODE = 0;
+  BYTE m_STATEC = 0, m_STATEN = 0;
+  int m_nMode;
+  int m_nValContrNField = -1, m_nNEdgeField = -1;
+  bool m_bStates = false, m_bStateN = false;
+  CString m_strSelect;
+  CStringArray m_aKeyNames, m_aEdgeKeyNames;
+  CStringArray m_aKeyValues, m_aEdgeKeyValues;
+};
+
+class ULM_EXPORT Tb_regul : public CRecordNet {
+ public:
+  Tb_regul(CDatabNet* db, CString table, int mode);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  CString m_NAMOBJ;
+  BYTE m_VIDOBJ = 0;
+  int m_CODEQUIP = 0;
+  BYTE m_INPUT = 0;
+  long m_NEDGE = 0;
+  BYTE m_INPUTCODDISP = 0;
+  int m_INPUTNNODE = 0;
+  BYTE m_STATEC = 0, m_STATEN = 0;
+  int m_nMode;
+  int m_nNEdgeField = -1, m_nRegValNField = -1;
+  bool m_bStates = false, m_bStateN = false;
+  CString m_strSelect;
+  CStringArray m_aKeyNames, m_aEdgeKeyNames;
+  CStringArray m_aKeyValues, m_aEdgeKeyValues;
+};
+
+// Valves; with parameters the node and the valve's name.
+class ULM_EXPORT Tb_valv : public CRecordNet {
+ public:
+  Tb_valv(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  int m_FROLLV = 0;
+  CString m_NAMOBJ;
+  long m_CODEQUIP = 0;
+  BYTE m_CODTPEQUIP = 0;
+  BOOL m_INPUT = 0;
+  long m_NEDGE = 0;
+  int m_NUMROLLV = 0;
+  float m_DIAMV = 0, m_RES = 0, m_RESN = 0;
+  int m_PERCOPN = 0, m_CODTV = 0;
+  BYTE m_VIDOBJ = 0;
+  int m_nNumRollVField = -1, m_nDiamVField = -1, m_nResField = -1, m_nResNField = -1, m_nPercOpnField = -1,
+      m_nCodTvField = -1, m_nVidObjField = -1;
+  long m_NUMNODEParam = 0;
+  CString m_NAMOBJParam;
+};
+
+// Equipment states; parameters node, name and kind by the parameter count.
+class ULM_EXPORT Tb_steq : public CRecordNet {
+ public:
+  Tb_steq(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  BYTE m_WHATEQ = 0;
+  CString m_NAMOBJ;
+  BYTE m_STATEC = 0, m_VIDOBJ = 0, m_WHATPW = 0;
+  CString m_DATSW;
+  long m_IDMEAS = 0;
+  BYTE m_STATEN = 0;
+  long m_NEDGE = 0;
+  int m_nStateNField = -1, m_nNEdgeField = -1;
+  long m_NUMNODEParam = 0;
+  CString m_NAMOBJParam;
+  BYTE m_WHATEQParam = 0;
+};
+
+// Inner edges; with a parameter one edge.
+class ULM_EXPORT Tb_edge : public CRecordNet {
+ public:
+  Tb_edge(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_TPEDGE = 0;
+  long m_NUMNODE = 0, m_NEDGE = 0;
+  BYTE m_CODDISP1 = 0;
+  int m_NNODE1 = 0;
+  BYTE m_CODDISP2 = 0;
+  int m_NNODE2 = 0;
+  float m_DIAMEDGE = 0;
+  BYTE m_FCODEDGE = 0, m_WHATEQ = 0;
+  int m_nDiamEdgeField = -1, m_nFCodEdgeField = -1, m_nWhatEqField = -1;
+  long m_NEDGEParam = 0;
+};

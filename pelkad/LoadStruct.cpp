@@ -1,0 +1,409 @@
+// Loading a node's inner structure into the working set: settings, line types and levels, the
+// node's exits, type and site diameters, its edges with their valves, its position on the map, the
+// map objects of its edges, and its pumps and regulators.
+#include <algorithm>
+#include <type_traits>
+
+#include "OpenForward.h"
+#include "pelkad/Classifiers.h"
+#include "pelkad/Recordsets.h"
+#include "pelkad/WorkingSet.h"
+#include "res/mirsolt.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/MapTables.h"
+#include "tolvar/StringRc.h"
+
+namespace {
+
+bool Contains(const CArray<int, int>& list, int value) {
+  for (INT_PTR i = 0; i < list.GetSize(); ++i)
+    if (list[i] == value) return true;
+  return false;
+}
+
+// The outline of a map object from its XY text or its XYB bytes, in map units.
+int Outline(Tb_scr& scr, CArray<float, float>& xs, CArray<float, float>& ys) {
+  if (scr.m_nXY >= 0) return ParsePairList(scr.m_XY, xs, ys);
+  return UnpackPointPairs(scr.m_XYB, xs, ys);
+}
+
+}  // namespace
+
+int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
+  // Settings of the base.
+  GetKeyValue(-1, "", "MODECOND", 2, m_nModeCond);
+  GetKeyValue(-1, "", "VOSPRA", 0, m_nVospra);
+  GetKeyValue(-1, "", "SHIFTVAL", 1.5f, m_fShiftVal);
+  GetKeyValue(-2, "", "SIZX", 250, m_nSizX);
+  GetKeyValue(-2, "", "SIZY", 250, m_nSizY);
+  if (m_nColDIAMV == -1) m_nVospra = 0;
+  if (m_fShiftVal < 0.1f) m_fShiftVal = 1.0f;
+
+  // Drawing levels by line type.
+  CArray<int, int> tplevLevel, tplevType;
+  if (m_nTplev > -1) {
+    Tb_tplev lev(classifiers, "TPLEV");
+    if (OpenForward(lev) == 1) {
+      for (; !lev.IsEOF(); lev.MoveNext()) {
+        tplevLevel.Add(lev.m_dlevel);
+        tplevType.Add(lev.m_type);
+        m_aTplevLevel.Add(lev.m_dlevel);
+        m_aTplevType.Add(lev.m_type);
+      }
+      lev.Close();
+    }
+  }
+
+  // Line types of inner edges.
+  {
+    Tb_tpln tpln(classifiers, "TPLINE");
+    tpln.m_nLevelTable = m_nTplev;
+    if (m_nTplev < 0) tpln.m_nFields += 2;
+    tpln.m_strSort = "TYPBLINE";
+    if (OpenForward(tpln) != 1) return -1;
+    for (; !tpln.IsEOF(); tpln.MoveNext()) {
+      m_aTYPBLINE.Add(tpln.m_TYPBLINE);
+      m_aNAMTP.Add(tpln.m_NAMTP);
+      m_aSIZEVAL.Add(tpln.m_SIZEVAL);
+      if (tplevLevel.GetSize() == 0) {
+        const int lo = std::min(tpln.m_LEVMN, tpln.m_LEVMX), hi = std::max(tpln.m_LEVMN, tpln.m_LEVMX);
+        for (int level = lo; level <= hi; ++level)
+          if (!Contains(m_aLevels, level)) {
+            m_aLevels.Add(level);
+            m_aLevelNames.Add(CString());
+          }
+      } else {
+        for (INT_PTR i = 0; i < tplevType.GetSize(); ++i)
+          if (tplevType[i] == tpln.m_TYPBLINE && !Contains(m_aLevels, tplevLevel[i])) {
+            m_aLevels.Add(tplevLevel[i]);
+            m_aLevelNames.Add(CString());
+          }
+      }
+    }
+    tpln.Close();
+    if (m_aTYPBLINE.GetSize() == 0) return -1;
+  }
+
+  // The node's exits.
+  {
+    Tb_nodext nodext(m_pDbNet, "NODEXT");
+    m_nColNLINE = nodext.isField("NLINE");
+    Qu_selin exits(m_pDbNet, "BRANCH");
+    m_nColFlagB = exits.isField("FLAGB");
+    m_bPairedLines = m_nColFlagB > -1 ? 1 : 0;
+    if (m_nColFlagB > -1) {
+      m_strSelect += ", EDGE.FCODEDGE, VALVE.PERCOPN";
+      m_nFields += 2;
+    }
+    exits.m_nNLineField = m_nColNLINE;
+    exits.m_NUMNODEParam = m_nNumNode;
+    if (m_nColNLINE > -1) m_aExitCount.RemoveAll();
+    if (OpenForward(exits, exits.Statement()) != 1) return -1;
+    const bool counted = m_nColNLINE > -1 && !m_bPairedLines;
+    long previous = 0;
+    for (; !exits.IsEOF(); exits.MoveNext()) {
+      if (m_nColNLINE > -1 && exits.m_NLINE > 1) m_bMultiLine = 1;
+      if (m_nBranches == 0) {
+        m_strNodeName = exits.m_NAMENODE;
+        m_nTypeNode = exits.m_TYPENODE;
+      }
+      const bool fromHere = exits.m_BRANCHNUMNODE == m_nNumNode;
+      m_aFarName.Add(fromHere ? exits.m_NAMJOIN2 : exits.m_NAMJOIN1);
+      m_aNPARAL.Add(exits.m_NPARAL);
+      m_aFromHere.Add(fromHere ? 1 : 0);
+      m_aNBRANCH.Add(exits.m_NBRANCH);
+      m_aNODEXT.Add(exits.m_NODEXT);
+      m_aDIAM.Add(10.0f);
+      m_aTFB.Add(m_bPairedLines ? 2 - exits.m_NODEXT % 2 : 0);
+      if (exits.m_NBRANCH != previous) {
+        previous = exits.m_NBRANCH;
+        ++m_nBranches;
+        if (counted) m_aExitCount.Add(1);
+      } else {
+        ++m_nExtraExits;
+        if (counted) ++m_aExitCount[m_aExitCount.GetSize() - 1];
+      }
+      // With paired pipes the pipe of an exit is its parity (0 supply, 1 return): it chooses the
+      // suffix of its name and the count it goes into, whatever numbers NLINE gives the lines.
+      const int pipe = 1 - exits.m_NODEXT % 2;
+      int line = m_bPairedLines ? pipe : 2;
+      if (m_nColNLINE > -1) {
+        line = exits.m_NLINE;
+        m_aNLINE.Add(exits.m_NLINE);
+      }
+      m_aLineNo.Add(line);
+      m_aExitNo.Add(exits.m_NODEXT);
+      m_aExitName.Add(GetExitName(m_nBranches + m_nExtraExits - 1, m_bPairedLines ? pipe : 0));
+      if (m_bPairedLines && pipe != 0)
+        ++m_nExitsEven;
+      else
+        ++m_nExitsOdd;
+    }
+    exits.Close();
+  }
+  // Without exits the node's type, and with it its presentation, is unknown.
+  if (m_nBranches == 0) {
+    AfxMessageBoxFE(IDS_PELKAD_NO_EXITS, m_nNumNode);
+    return -1;
+  }
+
+  // The node's type.
+  {
+    Tb_crrs crrs(classifiers, "CORRESP");
+    crrs.m_strFilter.Format("TYPENODE=%d", m_nTypeNode);
+    if (OpenForward(crrs) != 1) return -1;
+    if (crrs.IsEOF()) {
+      crrs.Close();
+      return -1;
+    }
+    m_nTypeScr = crrs.m_TYPESCR;
+    m_nInvalv = crrs.m_INVALV;
+    m_nStruct = crrs.m_STRUCT;
+    crrs.Close();
+  }
+
+  // Diameters of the exits' sites.
+  {
+    Tb_site site(m_pDbNet, "SITE");
+    site.m_nTfbField = m_bPairedLines ? 1 : -1;
+    site.m_strFilter = m_bPairedLines ? "NBRANCH=0 AND TFB=1" : "NBRANCH=0";
+    if (m_bPairedLines) ++site.m_nFields;
+    site.m_nDiamField = site.isField("DIAM");
+    if (site.m_nDiamField > -1) {
+      ++site.m_nFields;
+      m_bGeomOk = OpenForward(site) == 1 ? 1 : 0;
+      if (m_bGeomOk)
+        for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i) {
+          if (m_bPairedLines)
+            site.m_strFilter.Format("NBRANCH=%ld AND TFB=%d", m_aNBRANCH[i], m_aTFB[i]);
+          else
+            site.m_strFilter.Format("NBRANCH=%ld", m_aNBRANCH[i]);
+          if (site.RequeryNet() == 1 && !site.IsEOF()) m_aDIAM[i] = site.m_DIAM;
+        }
+      site.Close();
+    }
+  }
+
+  // The edges with their valves.
+  m_strSelect += " FROM (EDGE LEFT JOIN VALVE ON EDGE.NEDGE = VALVE.NEDGE) ";
+  if (OpenForward(*this, m_strSelect) != 1) return -1;
+  const bool paired = m_nColFlagB > -1;
+  // An empty column of a row reads as 0 (the framework's stand-ins for nulls are no values).
+  auto orZero = [this](auto& member) {
+    return IsFieldNull(&member) ? std::remove_reference_t<decltype(member)>(0) : member;
+  };
+  for (int e = 0; !IsEOF(); MoveNext(), ++e) {
+    if (e == 0) m_nNumNode = m_NUMNODE;
+    m_aNEDGE.Add(m_NEDGE);
+    m_aNNODE1.Add(m_NNODE1);
+    m_aNNODE2.Add(m_NNODE2);
+    m_aCODDISP1.Add(m_CODDISP1);
+    m_aCODDISP2.Add(m_CODDISP2);
+    CString name = m_NAMOBJ;
+    name.Trim();
+    m_aNAMOBJ.Add(name);
+    int kind = 0;
+    if (m_nColWHATEQ > -1)
+      kind = m_WHATEQ;
+    else if (!name.IsEmpty())
+      kind = m_nColDIAMEDGE > -1 ? 1 : 80;
+    int turns = 1, position = 1;
+    if (kind == 1 || kind == 80) {
+      if (m_nColNUMROLLV > -1) turns = IsFieldNull(&m_NUMROLLV) ? m_nDefRoll : m_NUMROLLV;
+      if (!IsFieldNull(&m_FROLLV)) position = m_FROLLV;
+    }
+    m_aNUMROLLV.Add(turns);
+    m_aFROLLV.Add(position);
+    m_aWHATEQ.Add(kind);
+    const float diamEdge = m_nColDIAMEDGE > -1 ? orZero(m_DIAMEDGE) : 0.0f;
+    if (!name.IsEmpty()) {
+      m_aDiam.Add(m_nColDIAMV > -1 ? orZero(m_DIAMV) : 0.0f);
+      m_aDiamFromEdge.Add(0);
+    } else {
+      m_aDiam.Add(diamEdge);
+      m_aDiamFromEdge.Add(1);
+    }
+    m_aDIAMEDGE.Add(diamEdge);
+    m_aTPEDGE.Add(orZero(m_TPEDGE));
+    int level = -1;
+    for (INT_PTR i = 0; i < tplevType.GetSize() && level < 0; ++i)
+      if (tplevType[i] == m_aTPEDGE[e]) level = tplevLevel[i];
+    if (level < 0 && m_aLevels.GetSize() > 0) level = m_aLevels[0];
+    if (level < 0) level = 0;
+    m_aStatus.Add(0);
+    int flags = 0;
+    if (!IsFieldNull(&m_CODEQUIP) && m_CODEQUIP != 0) flags += 2;
+    if (!IsFieldNull(&m_INPUT) && m_INPUT) flags += 1;
+    m_aEqFlags.Add(flags);
+    m_aLevel.Add(level);
+    m_aScrLevel.Add(-1);
+    m_aScrType.Add(-1);
+    if (paired) {
+      m_aEven1.Add(m_NNODE1 % 2 == 0 ? 1 : 0);
+      m_aEven2.Add(m_NNODE2 % 2 == 0 ? 1 : 0);
+      m_aPERCOPN.Add(IsFieldNull(&m_PERCOPN) ? turns : m_PERCOPN);
+      m_aFCODEDGE.Add(orZero(m_FCODEDGE));
+      for (int end = 0; end < 2; ++end) {
+        const int coddisp = end ? m_CODDISP2 : m_CODDISP1, nnode = end ? m_NNODE2 : m_NNODE1;
+        if (coddisp != 2) continue;
+        if (nnode % 2 == 0)
+          m_nMaxInner2 = std::max(m_nMaxInner2, nnode / 2);
+        else
+          m_nMaxInner1 = std::max(m_nMaxInner1, (nnode + 1) / 2);
+      }
+    } else {
+      if (m_CODDISP1 == 2) m_nMaxInner1 = std::max(m_nMaxInner1, m_NNODE1);
+      if (m_CODDISP2 == 2) m_nMaxInner1 = std::max(m_nMaxInner1, m_NNODE2);
+      m_aEven1.Add(2);
+      m_aEven2.Add(2);
+      m_aPERCOPN.Add(-1);
+      m_aFCODEDGE.Add(-1);
+    }
+    m_aCODTV.Add(m_nVospra > 0 ? orZero(m_CODTV) : -1);
+  }
+  Close();
+  const int edges = int(m_aNEDGE.GetSize());
+
+  if (!LoadPosition()) {
+    AfxMessageBoxFE(IDS_PELKAD_NO_POSITION, m_nNumNode);
+    return -1;
+  }
+  LoadEdgeObjects();
+  if (m_bPump == 1 && !LoadPumps()) return -1;
+  if (m_bRegul == 1 && !LoadRegulators()) return -1;
+  return edges;
+}
+
+// The node's position from its own map object; false when it cannot be read.
+bool Qu_seled::LoadPosition() {
+  bool found = false;
+  if (m_pScrxy) {
+    m_pScrxy->m_strFilter = "VIDOBJ=? AND NUM=?";
+    m_pScrxy->m_nParams = 2;
+    m_pScrxy->m_VIDOBJParam = 3;
+    m_pScrxy->m_NUMParam = m_nNumNode;
+    m_pScrxy->m_strSort = "NPOINT";
+    if (OpenForward(*m_pScrxy) == 1) {
+      CArray<float, float> xs, ys;
+      for (; !m_pScrxy->IsEOF(); m_pScrxy->MoveNext()) {
+        xs.Add(m_pScrxy->m_X);
+        ys.Add(m_pScrxy->m_Y);
+      }
+      m_pScrxy->Close();
+      if (m_nTypeScr == 1 && xs.GetSize() >= 3) {
+        m_fNodeX = (xs[1] + xs[2]) * 0.5f;
+        m_fNodeY = (ys[1] + ys[2]) * 0.5f;
+        found = true;
+      } else if (m_nTypeScr != 1 && xs.GetSize() >= 1) {
+        m_fNodeX = xs[0];
+        m_fNodeY = ys[0];
+        found = true;
+      }
+    }
+    // The level of the node's own object is read only where the outline is kept in the object row.
+    if (!found) m_bGeomOk = 0;
+    return found;
+  }
+  m_pScr->SetParams(3, m_nNumNode);
+  if (m_pScr->OpenNet(CString(), CRecordset::none, CString(), AFX_DB_USE_DEFAULT_TYPE) != 1) return false;
+  if (m_pScr->IsEOF()) {
+    m_nNodeLevel = -1;
+  } else {
+    m_nNodeLevel = m_pScr->m_DLEVEL;
+    CArray<float, float> xs, ys;
+    const int n = Outline(*m_pScr, xs, ys);
+    if (n == m_pScr->m_NUMPOINT) {
+      if (m_nTypeScr == 1 && n == 3) {
+        m_fNodeX = (xs[1] + xs[2]) * 0.5f;
+        m_fNodeY = (ys[1] + ys[2]) * 0.5f;
+        found = true;
+      } else if (m_nTypeScr != 1 && n >= 1) {
+        m_fNodeX = xs[0];
+        m_fNodeY = ys[0];
+        found = true;
+      }
+    }
+  }
+  if (!found) m_bGeomOk = 0;
+  return found;
+}
+
+// The level and type of each edge's map object, where it has one.
+void Qu_seled::LoadEdgeObjects() {
+  for (INT_PTR e = 0; e < m_aNEDGE.GetSize(); ++e) {
+    m_pScr->SetParams(4, m_aNEDGE[e]);
+    const bool open = m_pScr->IsOpen() ? m_pScr->RequeryNet() == 1
+                                       : m_pScr->OpenNet(CString(), CRecordset::none, CString(),
+                                                         AFX_DB_USE_DEFAULT_TYPE) == 1;
+    if (open && !m_pScr->IsEOF()) {
+      m_aLevel[e] = m_pScr->m_DLEVEL;
+      m_aTPEDGE[e] = m_pScr->m_TYPE;
+    }
+  }
+  if (m_pScr->IsOpen()) m_pScr->Close();
+}
+
+bool Qu_seled::LoadPumps() {
+  Tb_pump pump(m_pDbNet, "PUMP", 4);
+  if (pump.m_nNEdgeField < 0) {
+    m_bPump = 0;
+    return true;
+  }
+  pump.m_strFilter.Format("PUMP.VIDOBJ=3 AND PUMP.NUMNODE=%ld ", m_nNumNode);
+  if (OpenForward(pump, pump.m_strSelect) != 1) return false;
+  for (; !pump.IsEOF(); pump.MoveNext()) {
+    m_aPumpNEDGE.Add(pump.m_NEDGE);
+    m_aPumpNAMOBJ.Add(pump.m_NAMOBJ);
+    m_aPumpInCodDisp.Add(pump.m_INPUTCODDISP);
+    m_aPumpInNNode.Add(pump.m_INPUTNNODE);
+    m_aPumpVALCONTR.Add(pump.m_VALCONTR);
+    m_aPumpVALCONTRN.Add(pump.m_VALCONTRN);
+    int flags = 0;
+    if (!pump.IsFieldNull(&pump.m_CODEQUIP) && pump.m_CODEQUIP != 0) flags += 2;
+    if (!pump.IsFieldNull(&pump.m_INPUT) && pump.m_INPUT) flags += 1;
+    m_aPumpEqFlags.Add(flags);
+    m_aPumpSTATEC.Add(pump.m_STATEC);
+    m_aPumpSTATEN.Add(pump.m_STATEN);
+  }
+  pump.Close();
+  for (INT_PTR p = 0; p < m_aPumpNEDGE.GetSize(); ++p)
+    for (INT_PTR e = 0; e < m_aNEDGE.GetSize(); ++e)
+      if (m_aNEDGE[e] == m_aPumpNEDGE[p] && m_aWHATEQ[e] == 10) {
+        m_aNAMOBJ[e] = m_aPumpNAMOBJ[p];
+        m_aFROLLV[e] = m_aPumpSTATEC[p];
+        m_aPERCOPN[e] = m_aPumpSTATEN[p];
+        m_aNUMROLLV[e] = m_aPumpInCodDisp[p];
+        m_aCODTV[e] = m_aPumpInNNode[p];
+        m_aEqFlags[e] = m_aPumpEqFlags[p];
+      }
+  return true;
+}
+
+bool Qu_seled::LoadRegulators() {
+  Tb_regul reg(m_pDbNet, "REGULAT", 4);
+  if (reg.m_nNEdgeField < 0) {
+    m_bRegul = 0;
+    return true;
+  }
+  reg.m_strFilter.Format("REGULAT.VIDOBJ=3 AND REGULAT.NUMNODE=%ld ", m_nNumNode);
+  if (OpenForward(reg, reg.m_strSelect) != 1) return false;
+  for (; !reg.IsEOF(); reg.MoveNext()) {
+    m_aRegNEDGE.Add(reg.m_NEDGE);
+    m_aRegNAMOBJ.Add(reg.m_NAMOBJ);
+    m_aRegInCodDisp.Add(reg.m_INPUTCODDISP);
+    m_aRegInNNode.Add(reg.m_INPUTNNODE);
+    m_aRegSTATEC.Add(reg.m_STATEC);
+    m_aRegSTATEN.Add(reg.m_STATEN);
+  }
+  reg.Close();
+  for (INT_PTR r = 0; r < m_aRegNEDGE.GetSize(); ++r)
+    for (INT_PTR e = 0; e < m_aNEDGE.GetSize(); ++e)
+      if (m_aNEDGE[e] == m_aRegNEDGE[r]) {
+        m_aNAMOBJ[e] = m_aRegNAMOBJ[r];
+        m_aFROLLV[e] = m_aRegSTATEC[r];
+        m_aPERCOPN[e] = m_aRegSTATEN[r];
+        m_aNUMROLLV[e] = m_aRegInCodDisp[r];
+        m_aCODTV[e] = m_aRegInNNode[r];
+      }
+  return true;
+}

@@ -1,0 +1,474 @@
+// Recordsets of a node's inner structure and the reader of a node's scheme edges.
+#include "pelkad/Recordsets.h"
+#include "OpenForward.h"
+
+namespace {
+
+// Every recordset of the library starts as a snapshot with the given always-bound columns.
+void Init(CRecordNet& rs, UINT fields) {
+  rs.m_nDefaultType = CRecordset::snapshot;
+  rs.m_nFields = fields;
+}
+
+// An optional column: its index in the table's columns, counted into the fields when present.
+int Probe(CRecordNet& rs, const char* column) {
+  const int at = rs.isField(column);
+  if (at >= 0) ++rs.m_nFields;
+  return at;
+}
+
+void AddUnique(CArray<int, int>& list, int value) {
+  for (INT_PTR i = 0; i < list.GetSize(); ++i)
+    if (list[i] == value) return;
+  list.Add(value);
+}
+
+}  // namespace
+
+// ---- exits of a node
+
+Qu_selin::Qu_selin(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 8);
+  m_nParams = 1;
+  m_strFilter = "NODEXT.NUMNODE=?";
+  m_strSort = "NODEXT.NBRANCH,NODEXT.NODEXT";
+  m_strSelect =
+      "SELECT NODE.NAMENODE, NODE.TYPENODE, NODE_1.NAMENODE, NODE_2.NAMENODE, NODEXT.NBRANCH, "
+      "NODEXT.NODEXT, ";
+  m_strNLinePart = "NODEXT.NLINE, ";
+  m_strFromPart =
+      "BRANCH.NUMNODE, BRANCH.NPARAL FROM (NODE AS NODE_1 INNER JOIN (BRANCH INNER JOIN NODE AS NODE_2 ON "
+      "BRANCH.ANUMNODE=NODE_2.NUMNODE) ON NODE_1.NUMNODE=BRANCH.NUMNODE) INNER JOIN (NODE INNER JOIN NODEXT "
+      "ON "
+      "NODE.NUMNODE = NODEXT.NUMNODE) ON BRANCH.NBRANCH = NODEXT.NBRANCH ";
+}
+
+CString Qu_selin::GetDefaultSQL() {
+  return "[selinstr4]";
+}
+
+CString Qu_selin::Statement() {
+  if (m_nNLineField >= 0) {
+    ++m_nFields;
+    m_strSelect += m_strNLinePart;
+  }
+  m_strSelect += m_strFromPart;
+  return m_strSelect;
+}
+
+void Qu_selin::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Text(pFX, "[NODE.NAMENODE]", m_NAMENODE, 255);
+  RFX_Byte(pFX, "[TYPENODE]", m_TYPENODE);
+  RFX_Text(pFX, "[NAMJOIN1]", m_NAMJOIN1, 255);
+  RFX_Text(pFX, "[NAMJOIN2]", m_NAMJOIN2, 255);
+  RFX_Long(pFX, "[NODEXT.NBRANCH]", m_NBRANCH);
+  RFX_Byte(pFX, "[NODEXT]", m_NODEXT);
+  if (m_nNLineField > -1) RFX_Int(pFX, "[NLINE]", m_NLINE);
+  RFX_Long(pFX, "[BRANCH.NUMNODE]", m_BRANCHNUMNODE);
+  RFX_Byte(pFX, "[NPARAL]", m_NPARAL);
+  pFX->SetFieldType(CFieldExchange::param);
+  RFX_Long(pFX, "[NODEXT.NUMNODE]", m_NUMNODEParam);
+}
+
+// ---- line types and levels
+
+Tb_tplev::Tb_tplev(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 3);
+  m_strFilter = "Vidobj=4";
+}
+
+CString Tb_tplev::GetDefaultSQL() {
+  return "[tplev]";
+}
+
+void Tb_tplev::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Byte(pFX, "[vidobj]", m_vidobj);
+  RFX_Int(pFX, "[type]", m_type);
+  RFX_Int(pFX, "[dlevel]", m_dlevel);
+}
+
+Tb_tpln::Tb_tpln(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 4);
+  m_strFilter = "VIDOBJ=4";
+}
+
+CString Tb_tpln::GetDefaultSQL() {
+  return "[TPLINE]";
+}
+
+void Tb_tpln::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
+  RFX_Byte(pFX, "[TYPBLINE]", m_TYPBLINE);
+  RFX_Text(pFX, "[NAMTP]", m_NAMTP, 255);
+  RFX_Single(pFX, "[SIZEVAL]", m_SIZEVAL);
+  if (m_nLevelTable < 0) {
+    RFX_Byte(pFX, "[LEVMN]", m_LEVMN);
+    RFX_Byte(pFX, "[LEVMX]", m_LEVMX);
+  }
+}
+
+// ---- sites, correspondence, exits' table
+
+Tb_site::Tb_site(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 1);
+}
+
+CString Tb_site::GetDefaultSQL() {
+  return "[site]";
+}
+
+void Tb_site::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
+  if (m_nDiamField > -1) RFX_Single(pFX, "[DIAM]", m_DIAM);
+  if (m_nTfbField > -1) RFX_Byte(pFX, "[TFB]", m_TFB);
+}
+
+Tb_crrs::Tb_crrs(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 9);
+}
+
+CString Tb_crrs::GetDefaultSQL() {
+  return "[CORRESP]";
+}
+
+void Tb_crrs::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Byte(pFX, "[TYPENODE]", m_TYPENODE);
+  RFX_Byte(pFX, "[TYPETOPO]", m_TYPETOPO);
+  RFX_Byte(pFX, "[TYPESCR]", m_TYPESCR);
+  RFX_Byte(pFX, "[SUBTYPSC]", m_SUBTYPSC);
+  RFX_Byte(pFX, "[STRUCT]", m_STRUCT);
+  RFX_Byte(pFX, "[INVALV]", m_INVALV);
+  RFX_Byte(pFX, "[CODTECH]", m_CODTECH);
+  RFX_Byte(pFX, "[PUMP]", m_PUMP);
+  RFX_Double(pFX, "[SIZNODE]", m_SIZNODE);
+}
+
+Tb_nodext::Tb_nodext(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 4);
+}
+
+// ---- the node's scheme
+
+Tb_scrged::Tb_scrged(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 12);
+  m_nFCodNodeField = Probe(*this, "FCODNODE");
+}
+
+CString Tb_scrged::GetDefaultSQL() {
+  return "[scrged]";
+}
+
+void Tb_scrged::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Byte(pFX, "[SXEM]", m_SXEM);
+  RFX_Int(pFX, "[IDOBJ]", m_IDOBJ);
+  RFX_Byte(pFX, "[VIDOBJGED]", m_VIDOBJGED);
+  RFX_Byte(pFX, "[CODOBJ]", m_CODOBJ);
+  RFX_Int(pFX, "[NUMFIG]", m_NUMFIG);
+  RFX_Byte(pFX, "[NUMRING]", m_NUMRING);
+  RFX_Text(pFX, "[NAME]", m_NAME, 255);
+  RFX_Text(pFX, "[XY]", m_XY, 255);
+  RFX_Byte(pFX, "[TYPEINNODE]", m_TYPEINNODE);
+  RFX_Bool(pFX, "[STRUCT]", m_STRUCT);
+  if (m_nFCodNodeField > -1) RFX_Byte(pFX, "[FCODNODE]", m_FCODNODE);
+}
+
+Tb_edged::Tb_edged(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 6);
+  m_strSelect =
+      "SELECT EdgeGed.NumNode, EdgeGed.NNode, EdgeGed.CodDisp, EdgeGed.IdObj, EdgeGed.BegEnd, scrged.NAME";
+  m_strDiamPart = ", EdgeGed.DiamEdge";
+  m_strWhatEqPart = ", EdgeGed.WHATEQ";
+  m_strFromPart =
+      " FROM EdgeGed INNER JOIN scrged ON (EdgeGed.NumNode = scrged.NUMNODE) AND (EdgeGed.IdObj = "
+      "scrged.IDOBJ) "
+      "WHERE ((scrged.VIDOBJ=3) AND (EdgeGed.NumNode=%ld))ORDER BY EdgeGed.NumNode, EdgeGed.IdObj, "
+      "EdgeGed.BegEnd;";
+  m_nDiamEdgeField = Probe(*this, "DIAMEDGE");
+  m_nWhatEqField = Probe(*this, "WHATEQ");
+  m_strSQL = m_strSelect + (m_nDiamEdgeField > -1 ? m_strDiamPart : CString()) +
+             (m_nWhatEqField > -1 ? m_strWhatEqPart : CString()) + m_strFromPart;
+}
+
+CString Tb_edged::GetDefaultSQL() {
+  return "[EdgeGed]";
+}
+
+void Tb_edged::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Int(pFX, "[NNode]", m_NNode);
+  RFX_Byte(pFX, "[CodDisp]", m_CodDisp);
+  RFX_Int(pFX, "[IdObj]", m_IdObj);
+  RFX_Byte(pFX, "[BegEnd ]", m_BegEnd);
+  RFX_Text(pFX, "[NAME]", m_NAME, 255);
+  if (m_nDiamEdgeField > -1) RFX_Single(pFX, "[DiamEdge]", m_DiamEdge);
+  if (m_nWhatEqField > -1) RFX_Byte(pFX, "[WHATEQ]", m_WHATEQ);
+}
+
+int Tb_edged::LoadEdges(long numNode, int flagB) {
+  CString sql;
+  sql.Format(m_strSQL, numNode);
+  if (OpenForward(*this, sql) != 1) return 0;
+  int result = 0;
+  for (; !IsEOF(); MoveNext()) {
+    if (m_BegEnd == 1) {
+      m_aName.Add(m_NAME);
+      m_aBegNNode.Add(m_NNode);
+      m_aEndNNode.Add(0);
+      m_aBegCodDisp.Add(m_CodDisp);
+      m_aEndCodDisp.Add(0);
+      m_aDiam.Add(m_nDiamEdgeField > -1 ? m_DiamEdge : 0.0f);
+      CString name = m_NAME;
+      name.Trim();
+      int kind = 0;
+      if (m_nWhatEqField > -1)
+        kind = m_WHATEQ;
+      else if (!name.IsEmpty())
+        kind = m_nDiamEdgeField > -1 ? 1 : 80;
+      m_aWhatEq.Add(kind);
+      result = 1;
+    } else if (m_aName.GetSize() > 0) {
+      m_aEndNNode[m_aEndNNode.GetSize() - 1] = m_NNode;
+      m_aEndCodDisp[m_aEndCodDisp.GetSize() - 1] = m_CodDisp;
+    }
+    if (m_CodDisp == 1) {
+      AddUnique(m_aExitNodes, m_NNode);
+      if (flagB > -1 && m_NNode % 2 == 0)
+        ++m_nExitEven;
+      else
+        ++m_nExitOdd;
+    } else {
+      AddUnique(m_aInnerNodes, m_NNode);
+    }
+  }
+  Close();
+  if (flagB < 0) {
+    m_nInnerOdd = int(m_aInnerNodes.GetSize());
+  } else {
+    m_nInnerOdd = m_nInnerEven = 0;
+    for (INT_PTR i = 0; i < m_aInnerNodes.GetSize(); ++i)
+      ++(m_aInnerNodes[i] % 2 == 0 ? m_nInnerEven : m_nInnerOdd);
+  }
+  return result;
+}
+
+// ---- pumps and regulators
+
+namespace {
+
+// The writers' keys: by node and name, and by edge.
+void EquipmentKeys(CStringArray& names, CStringArray& values, CStringArray& edgeNames,
+                   CStringArray& edgeValues) {
+  names.Add("NUMNODE");
+  names.Add("NAMOBJ");
+  values.SetSize(2);
+  edgeNames.Add("NEDGE");
+  edgeValues.SetSize(1);
+}
+
+}  // namespace
+
+Tb_pump::Tb_pump(CDatabNet* db, CString table, int mode) : CRecordNet(db, table), m_nMode(mode) {
+  Init(*this, 6);
+  m_strSelect = "SELECT pump.NUMNODE, pump.NAMOBJ, pump.VIDOBJ, pump.CODEQUIP, pump.INPUT, pump.VALCONTR";
+  m_nValContrNField = Probe(*this, "VALCONTRN");
+  if (m_nValContrNField > -1) m_strSelect += ", pump.VALCONTRN";
+  m_nNEdgeField = isField("NEDGE");
+  if (m_nNEdgeField > -1) {
+    m_nFields += 3;
+    m_strSelect += ", pump.NEDGE, pump.INPUTCODDISP, pump.INPUTNNODE";
+  }
+  m_bStates = m_nMode == 4 && m_nNEdgeField > -1;
+  if (m_bStates) {
+    ++m_nFields;
+    m_strSelect += ", stateqp.STATEC";
+    m_bStateN = m_nValContrNField > -1;
+    if (m_bStateN) {
+      ++m_nFields;
+      m_strSelect += ", stateqp.STATEN";
+    }
+  }
+  m_strSelect += " FROM PUMP";
+  if (m_bStates)
+    m_strSelect +=
+        " INNER JOIN stateqp ON (pump.NAMOBJ = stateqp.NAMOBJ) AND (pump.NUMNODE = stateqp.NUMNODE) AND "
+        "(pump.VIDOBJ = stateqp.VIDOBJ)";
+  EquipmentKeys(m_aKeyNames, m_aKeyValues, m_aEdgeKeyNames, m_aEdgeKeyValues);
+}
+
+CString Tb_pump::GetDefaultSQL() {
+  return "[PUMP]";
+}
+
+void Tb_pump::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJ, 255);
+  RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
+  RFX_Int(pFX, "[CODEQUIP]", m_CODEQUIP);
+  RFX_Byte(pFX, "[INPUT]", m_INPUT);
+  RFX_Single(pFX, "[VALCONTR]", m_VALCONTR);
+  if (m_nValContrNField > -1) RFX_Single(pFX, "[VALCONTRN]", m_VALCONTRN);
+  if (m_nNEdgeField > -1) {
+    RFX_Long(pFX, "[NEDGE]", m_NEDGE);
+    RFX_Byte(pFX, "[INPUTCODDISP]", m_INPUTCODDISP);
+    RFX_Int(pFX, "[INPUTNNODE]", m_INPUTNNODE);
+  }
+  if (m_bStates) RFX_Byte(pFX, "[STATEC]", m_STATEC);
+  if (m_bStateN) RFX_Byte(pFX, "[STATEN]", m_STATEN);
+}
+
+Tb_regul::Tb_regul(CDatabNet* db, CString table, int mode) : CRecordNet(db, table), m_nMode(mode) {
+  Init(*this, 5);
+  m_strSelect = "SELECT regulat.NUMNODE, regulat.NAMOBJ, regulat.VIDOBJ, regulat.CODEQUIP, regulat.INPUT";
+  m_nNEdgeField = isField("NEDGE");
+  if (m_nNEdgeField > -1) {
+    m_nFields += 3;
+    m_strSelect += ", regulat.NEDGE, regulat.INPUTCODDISP, regulat.INPUTNNODE";
+  }
+  m_bStates = m_nMode == 4 && m_nNEdgeField > -1;
+  if (m_bStates) {
+    ++m_nFields;
+    m_strSelect += ", stateqp.STATEC";
+    m_nRegValNField = isField("REGVALN");
+    m_bStateN = m_nRegValNField > -1;
+    if (m_bStateN) {
+      ++m_nFields;
+      m_strSelect += ", stateqp.STATEN";
+    }
+  }
+  m_strSelect += " FROM REGULAT";
+  if (m_bStates)
+    m_strSelect +=
+        " INNER JOIN stateqp ON (regulat.NAMOBJ = stateqp.NAMOBJ) AND (regulat.NUMNODE = stateqp.NUMNODE) "
+        "AND "
+        "(regulat.VIDOBJ = stateqp.VIDOBJ)";
+  EquipmentKeys(m_aKeyNames, m_aKeyValues, m_aEdgeKeyNames, m_aEdgeKeyValues);
+}
+
+CString Tb_regul::GetDefaultSQL() {
+  return "[REGULAT]";
+}
+
+void Tb_regul::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJ, 255);
+  RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
+  RFX_Int(pFX, "[CODEQUIP]", m_CODEQUIP);
+  RFX_Byte(pFX, "[INPUT]", m_INPUT);
+  if (m_nNEdgeField > -1) {
+    RFX_Long(pFX, "[NEDGE]", m_NEDGE);
+    RFX_Byte(pFX, "[INPUTCODDISP]", m_INPUTCODDISP);
+    RFX_Int(pFX, "[INPUTNNODE]", m_INPUTNNODE);
+  }
+  if (m_bStates) RFX_Byte(pFX, "[STATEC]", m_STATEC);
+  if (m_bStateN) RFX_Byte(pFX, "[STATEN]", m_STATEN);
+}
+
+// ---- valves, states, edges
+
+Tb_valv::Tb_valv(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 7);
+  m_nResField = Probe(*this, "RES");
+  m_nResNField = Probe(*this, "RESN");
+  m_nCodTvField = Probe(*this, "CODTV");
+  m_nPercOpnField = Probe(*this, "PERCOPN");
+  m_nVidObjField = Probe(*this, "VIDOBJ");
+  m_nNumRollVField = Probe(*this, "NUMROLLV");
+  m_nDiamVField = Probe(*this, "DIAMV");
+}
+
+CString Tb_valv::GetDefaultSQL() {
+  return "[valve]";
+}
+
+void Tb_valv::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Int(pFX, "[FROLLV]", m_FROLLV);
+  RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJ, 255);
+  RFX_Long(pFX, "[CODEQUIP]", m_CODEQUIP);
+  RFX_Byte(pFX, "[CODTPEQUIP]", m_CODTPEQUIP);
+  RFX_Bool(pFX, "[INPUT]", m_INPUT);
+  RFX_Long(pFX, "[NEDGE]", m_NEDGE);
+  if (m_nNumRollVField > -1) RFX_Int(pFX, "[NUMROLLV]", m_NUMROLLV);
+  if (m_nDiamVField > -1) RFX_Single(pFX, "[DIAMV]", m_DIAMV);
+  if (m_nResField > -1) RFX_Single(pFX, "[RES]", m_RES);
+  if (m_nResNField > -1) RFX_Single(pFX, "[RESN]", m_RESN);
+  if (m_nPercOpnField > -1) RFX_Int(pFX, "[PERCOPN]", m_PERCOPN);
+  if (m_nCodTvField > -1) RFX_Int(pFX, "[CODTV]", m_CODTV);
+  if (m_nVidObjField > -1) RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
+  if (m_nParams != 0) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NUMNODE]", m_NUMNODEParam);
+    RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJParam, 255);
+  }
+}
+
+Tb_steq::Tb_steq(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 8);
+  m_nNEdgeField = Probe(*this, "NEDGE");
+  m_nStateNField = Probe(*this, "STATEN");
+}
+
+CString Tb_steq::GetDefaultSQL() {
+  return "[STATEQP]";
+}
+
+void Tb_steq::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Byte(pFX, "[WHATEQ]", m_WHATEQ);
+  RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJ, 255);
+  RFX_Byte(pFX, "[STATEC]", m_STATEC);
+  RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
+  RFX_Byte(pFX, "[WHATPW]", m_WHATPW);
+  RFX_Text(pFX, "[DATSW]", m_DATSW, 255);
+  RFX_Long(pFX, "[IDMEAS]", m_IDMEAS);
+  if (m_nStateNField > -1) RFX_Byte(pFX, "[STATEN]", m_STATEN);
+  if (m_nNEdgeField > -1) RFX_Long(pFX, "[NEDGE]", m_NEDGE);
+  if (m_nParams >= 1) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NUMNODE]", m_NUMNODEParam);
+    if (m_nParams >= 2) RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJParam, 255);
+    if (m_nParams >= 3) RFX_Byte(pFX, "[WHATEQ]", m_WHATEQParam);
+  }
+}
+
+Tb_edge::Tb_edge(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  Init(*this, 7);
+  m_nFCodEdgeField = Probe(*this, "FCODEDGE");
+  m_nDiamEdgeField = Probe(*this, "DIAMEDGE");
+  m_nWhatEqField = Probe(*this, "WHATEQ");
+}
+
+CString Tb_edge::GetDefaultSQL() {
+  return "[edge]";
+}
+
+void Tb_edge::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Byte(pFX, "[TPEDGE]", m_TPEDGE);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Long(pFX, "[NEDGE]", m_NEDGE);
+  RFX_Byte(pFX, "[CODDISP1]", m_CODDISP1);
+  RFX_Int(pFX, "[NNODE1]", m_NNODE1);
+  RFX_Byte(pFX, "[CODDISP2]", m_CODDISP2);
+  RFX_Int(pFX, "[NNODE2]", m_NNODE2);
+  if (m_nDiamEdgeField > -1) RFX_Single(pFX, "[DIAMEDGE]", m_DIAMEDGE);
+  if (m_nFCodEdgeField > -1) RFX_Byte(pFX, "[FCODEDGE]", m_FCODEDGE);
+  if (m_nWhatEqField > -1) RFX_Byte(pFX, "[WHATEQ]", m_WHATEQ);
+  if (m_nParams != 0) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NEDGE]", m_NEDGEParam);
+  }
+}
