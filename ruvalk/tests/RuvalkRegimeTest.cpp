@@ -9,6 +9,7 @@
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -111,6 +112,11 @@ TEST_F(RuvalkDemoRegime, BulkRecalculationWritesTheFlowsAndCalculates) {
   EXPECT_NEAR(sumComcons, sumGreal, 1e-6 * sumGreal);
   EXPECT_EQ(Query(demotest::Calc, marks), calculated);
   EXPECT_NE(Query(demotest::Calc, heads), headsBefore);
+  // Every consumer's flow recomputed apart from the library, from the bases themselves.
+  setenv("ULM_PGROWS", ulm::testing::BuiltProgram("pgrows").c_str(), 1);
+  auto r = ulm::testing::RunProgram("/usr/bin/python3",
+                                    {std::string(ULM_SOURCE_DIR) + "/ruvalk/tests/check_greal.py", town});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 // A consumer whose flow cannot be computed stops the recalculation: no flow is written, the network
