@@ -119,6 +119,20 @@ TEST_F(RuvalkDemoRegime, BulkRecalculationWritesTheFlowsAndCalculates) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// A consumer's own hot-water share beside its code's: the calculation's consumers take the code's.
+TEST_F(RuvalkDemoRegime, TheCalculationTakesTheHotWaterShareOfTheCode) {
+  Exec(demotest::Net, "ALTER TABLE consumer ADD COLUMN CLOADLIN REAL");
+  Exec(demotest::Net, "UPDATE consumer SET CLOADLIN=0.9");
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  double expected = std::stod(Query(demotest::Net,
+                                    "SELECT Sum(consumer.LOADHW*specflow.CLOADLIN*specflow.GV_O) FROM specflow INNER "
+                                    "JOIN consumer ON specflow.CODSPF=consumer.CODSPF WHERE consumer.CODSYSTH=2 AND "
+                                    "consumer.NUMNODE IS NOT NULL")[0][0]);
+  double taken = std::stod(Query(demotest::Calc, "SELECT Sum(QHW) FROM comcons")[0][0]);
+  EXPECT_GT(expected, 0);
+  EXPECT_NEAR(taken, expected, 1e-6 * expected);
+}
+
 // A consumer whose flow cannot be computed stops the recalculation: no flow is written, the network
 // stays as it was, and a condition that chooses no consumer changes nothing.
 TEST_F(RuvalkDemoRegime, AFailedRecalculationLeavesEveryFlow) {
