@@ -22,8 +22,8 @@ extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
     source = "specflow\nINNER JOIN consumer ON specflow.CODSPF = consumer.CODSPF ";
     columns = "QWATERP, QHW, QHWI, QHWC, QHWCC, QHWIC, HBUILD";
     select =
-        "Sum(GREAL) AS QWATERP, Sum(IIf([CODSYSTH]=1,0,[LOADHW]*[CLOADLIN]*[GV_O])) AS QHW, "
-        "Sum(IIf([CODSYSTH]=1,0,[LOADHW]*(1-[CLOADLIN])*[GV_O])) AS QHWI, Sum(IIf([CODSYSTH]=1,0,[LOADCIRC]*[GV_C])) "
+        "Sum(GREAL) AS QWATERP, Sum(IIf([CODSYSTH]=1,0,[LOADHW]*specflow.CLOADLIN*[GV_O])) AS QHW, "
+        "Sum(IIf([CODSYSTH]=1,0,[LOADHW]*(1-specflow.CLOADLIN)*[GV_O])) AS QHWI, Sum(IIf([CODSYSTH]=1,0,[LOADCIRC]*[GV_C])) "
         "AS QHWC, QHW AS QHWCC, QHWI AS QHWIC, Max(HBUILD) AS Max_HBUILD ";
     zeros = ",0,0,0,0,0,0,0";
   } else {

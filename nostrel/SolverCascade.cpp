@@ -131,6 +131,7 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
       for (Link& k : links) {
         if (k.c != v) continue;
         double sum = 0;
+        bool unknown = false;  // a source's load could not be had: the consumer's load stays
         // The sources fed by that consumer (each once: the supply-line end of a heat source).
         for (const auto& r : sources) {
           if (r[1] != k.code || (heat && AsLong(r[2]) % 2 == 0)) continue;
@@ -140,6 +141,7 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
           if (heat) {
             if (!calcSourceLoad) {
               notes.push_back(NostrelText(IDS_CASCADE_NO_LIBRARY, "CalcSourceLoad", "Oradsy", k.code.GetString()));
+              unknown = true;
               continue;
             }
             if (calcSourceLoad(k.sourceNode, f, load) == 0) load = 0;
@@ -151,6 +153,7 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
           }
           sum += load;
         }
+        if (unknown) continue;
         // The cascade column, and for gas and electric networks the consumer's load with it.
         if (SetCascadeLoad(pNetDB, nSystem, k.code, float(sum)) != 1) continue;
         if (k.modeHeat != 6) continue;

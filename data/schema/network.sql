@@ -476,6 +476,39 @@ CREATE TABLE consumer (
   VOLTNOM BYTE,
   QCASCAD DOUBLE,
   loadCASCAD DOUBLE,
+  -- Design-flow formula of the consumer-load library: order at the node, connection schemes,
+  -- modes of the loads (4: the flow is given) and the other loads.
+  NUMORDER INTEGER,
+  CODSCHEM BYTE,
+  CODSCHHW BYTE,
+  CODSCHHWOP BYTE,
+  KOEFCIRC REAL,
+  VVENT BYTE,
+  MODEHW BYTE,
+  MODEV BYTE,
+  MODEC BYTE,
+  MODET BYTE,
+  LOADC DOUBLE,
+  LOADT DOUBLE,
+  -- The heating substation that feeds the consumer, the consumer's place behind it, and its
+  -- maximal hot-water load.
+  CODHIGH VARCHAR(20),
+  CODHPOST BYTE,
+  QHMAX DOUBLE,
+  -- Loads of the regimes: minimal and maximal, the base loads of the day types (working day,
+  -- Saturday, Sunday, holiday) and the hourly graphs that scale them.
+  LOADMIN DOUBLE,
+  LOADMAX DOUBLE,
+  LOADMINEL DOUBLE,
+  LOADMAXEL DOUBLE,
+  loadmwo DOUBLE,
+  loadmsa DOUBLE,
+  loadmsu DOUBLE,
+  loadmnr DOUBLE,
+  CODHGWO INTEGER,
+  CODHGSA INTEGER,
+  CODHGSU INTEGER,
+  CODHGNR INTEGER,
   CONSTRAINT PK_consumer PRIMARY KEY (CODCONS)
 );
 CREATE INDEX consumer_NUMNODE ON consumer (NUMNODE);
@@ -497,6 +530,17 @@ CREATE TABLE specflow (
   GV_O REAL,
   GV_C REAL,
   OTOPN REAL,
+  -- Flows per unit of load of the other schemes and loads (the consumer-load library).
+  OTOPZ REAL,
+  OTOPP REAL,
+  GV_PAR REAL,
+  GV_POS REAL,
+  GV_SM REAL,
+  VENT REAL,
+  VENT2 REAL,
+  TECHZ REAL,
+  TECHO REAL,
+  COND REAL,
   CONSTRAINT PK_specflow PRIMARY KEY (CODSPF)
 );
 
@@ -549,7 +593,14 @@ CREATE TABLE compar (
   WasCur BIT,
   EREGIME BYTE,
   EREGIME2 BYTE,
-  FORMNCALCG BYTE
+  FORMNCALCG BYTE,
+  -- Heating design and hot-water parameters of the consumer-load library.
+  TOUTTAIR REAL,
+  CWATER REAL,
+  NORMCONS REAL,
+  THW REAL,
+  TCW REAL,
+  CLOADCIRC REAL
 );
 
 -- Objects whose own network lies in another region: the region the map opens for them.
@@ -636,4 +687,12 @@ CREATE TABLE parsel (
   VALVAR TEXT(255),
   VALQUERY TEXT(255),
   CONSTRAINT PK_parsel PRIMARY KEY (PERSON, CODDOC, NUMVAR)
+);
+
+-- Hourly load graphs of consumers: the coefficient of each hour (1 to 24) of a graph.
+CREATE TABLE HG (
+  CODHG INTEGER NOT NULL,
+  HOURG BYTE NOT NULL,
+  coefhg REAL,
+  CONSTRAINT PK_HG PRIMARY KEY (CODHG, HOURG)
 );

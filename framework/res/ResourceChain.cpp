@@ -1,5 +1,6 @@
 // The chain of loaded language resource libraries, the look-ups along it, the text loader of
 // CString::LoadString, and the loading of a module's language library.
+#include <cctype>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -261,7 +262,11 @@ HINSTANCE AfxLoadLanguageLibrary(LPCTSTR lpszModule, LPCTSTR lpszMissingEnd) {
   lang[sizeof lang - 1] = '\0';
 #endif
   std::string name = std::string(lpszModule ? lpszModule : "") + "." + lang;
-  HINSTANCE h = AfxLoadLibrary(name.c_str());
+  // The language names a file beside the libraries: only letters and digits, never a path.
+  bool plain = lang[0] != '\0';
+  for (const char* p = lang; *p; ++p)
+    plain = plain && std::isalnum(static_cast<unsigned char>(*p));
+  HINSTANCE h = plain ? AfxLoadLibrary(name.c_str()) : nullptr;
   if (!h) {
     std::string text = "Resource dll '" + name + (lpszMissingEnd ? lpszMissingEnd : "");
     AfxMessageBox(text.c_str(), MB_OK);

@@ -119,7 +119,8 @@ TEST_F(CalcBaseTest, SumsPerComponentAndTheLoadsOfOneConsumer) {
       "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (101, 1, 2, 3)");
   CSumCons cons(&m_db, 1);
   EXPECT_TRUE(cons.m_bLOADV);
-  EXPECT_FALSE(cons.m_bLOADC || cons.m_bLOADT);
+  // The consumer table has the conditioning and technology loads too; left empty, they add nothing.
+  EXPECT_TRUE(cons.m_bLOADC && cons.m_bLOADT);
   ASSERT_EQ(cons.Open(-1), 1);
   std::map<long, double> all;
   for (; !cons.IsEOF(); cons.MoveNext()) all[cons.m_GLCOMP] = cons.GetSumLoad();

@@ -1,7 +1,8 @@
 // The cascade calculation on the demo town, run by the thin host as a separate process: a small
 // secondary network whose source is fed by a consumer of the town's network is calculated first,
-// its source's load goes to that consumer, the consumer's new load reaches the graph and the
-// town's network is calculated after it. Without the two outside libraries each link says so.
+// its source's load goes to that consumer, whose design flow the consumer-load library computes
+// from it; the new flow reaches the graph and the town's network is calculated after it. Without
+// the passport library each link says so and its consumer's load stays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -31,8 +32,11 @@ class CascadeTest : public demotest::DemoCurBasesTest {
     code = rows[0][0];
     numnode = rows[0][1];
     greal = std::stod(rows[0][2]);
-    newLoad = std::floor(greal) + 30;
-    ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET MODEHEAT=6 WHERE CODCONS='" + code + "'"));
+    // The source's load 42.5 times the specific heating flow 2 of the consumer's scheme 1.
+    newLoad = 85;
+    ASSERT_GT(std::fabs(greal - newLoad), 1);
+    ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET MODEHEAT=6, CODSCHEM=1 WHERE CODCONS='" + code + "'"));
+    ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE specflow SET OTOPZ=2"));
     primary = Count(demotest::Calc, "SELECT lnode.GLCOMP FROM comcons INNER JOIN lnode ON comcons.LNODE=lnode.LNODE "
                                     "WHERE comcons.NUMNODE=" + numnode);
     ASSERT_GT(primary, 0);
@@ -55,13 +59,12 @@ class CascadeTest : public demotest::DemoCurBasesTest {
          })
       ASSERT_TRUE(Db(demotest::Calc).Execute(sql)) << sql;
   }
-  // "vospra G1" in the town's folder, the stand-in libraries on the library path or not.
+  // "vospra G1" in the town's folder, the stand-in passport library on the library path or not.
   void CalculateInAProcess(bool withLibraries) {
     DoneCurBases();
     ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", withLibraries ? ULM_CASCADE_LIBS : "");
     ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
     ulm::testing::ScopedEnvironment load("CASCADE_SOURCE_LOAD", "42.5");
-    ulm::testing::ScopedEnvironment real("CASCADE_GREAL", std::to_string(long(newLoad)).c_str());
     ulm::testing::ScopedEnvironment log("CASCADE_LOG", (m_log.Path() + "/calls").c_str());
     auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("vospra"), {"G1"}, town, 300);
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -94,7 +97,7 @@ TEST_F(CascadeTest, TheSecondaryIsCalculatedFirstAndItsLoadReachesThePrimary) {
   EXPECT_EQ(Calc(secondary), 2);
   EXPECT_EQ(Calc(primary), 2);
   EXPECT_LT(Modified(secondary), Modified(primary));
-  EXPECT_EQ(Calls(), "CalcSourceLoad 90000 -0\nClcGrealFull 1 " + code + "\n");
+  EXPECT_EQ(Calls(), "CalcSourceLoad 90000 -0\n");
   auto rows = Query(demotest::Net, "SELECT QHCASCAD, GREAL FROM consumer WHERE CODCONS='" + code + "'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), 42.5);
@@ -116,19 +119,18 @@ TEST_F(CascadeTest, ARecalculatedSecondaryMarksItsCalculatedPrimaryAgain) {
   EXPECT_LT(Modified(secondary), Modified(primary));
 }
 
-TEST_F(CascadeTest, WithoutTheOutsideLibrariesEachLinkSaysSoAndTheLoadsStay) {
+TEST_F(CascadeTest, WithoutThePassportLibraryEachLinkSaysSoAndTheLoadsStay) {
   CalculateInAProcess(false);
   EXPECT_EQ(Calc(secondary), 2);
   EXPECT_EQ(Calc(primary), 2);
   EXPECT_EQ(Calls(), "");
   auto messages = Query(demotest::Calc, "SELECT GLCOMP, MESSAGE FROM vosppro WHERE MESSTYPE=34 ORDER BY MESSAGE");
-  ASSERT_EQ(messages.size(), 2u);
-  for (auto& m : messages) {
-    EXPECT_EQ(m[0], std::to_string(primary));
-    EXPECT_NE(m[1].find(code), std::string::npos) << m[1];
-  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0][0], std::to_string(primary));
+  EXPECT_NE(messages[0][1].find(code), std::string::npos) << messages[0][1];
   EXPECT_NE(messages[0][1].find("CalcSourceLoad"), std::string::npos);
-  EXPECT_NE(messages[1][1].find("ClcGrealFull"), std::string::npos);
+  // Without its source's load the consumer keeps its cascade load and its flow.
+  EXPECT_EQ(Query(demotest::Net, "SELECT QHCASCAD FROM consumer WHERE CODCONS='" + code + "'")[0][0], "");
   EXPECT_NEAR(std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]), greal,
               1e-6);
 }
@@ -165,7 +167,9 @@ TEST_F(CascadeTest, AChainOfThreeLevelsIsCalculatedFromTheFarthestUp) {
   EXPECT_LT(Modified(secondary), Modified(primary));
   // The tertiary's source load reaches the secondary's consumer first, then the secondary's the
   // town's; only the town's consumer has its load recalculated.
-  EXPECT_EQ(Calls(), "CalcSourceLoad 90002 -0\nCalcSourceLoad 90000 -0\nClcGrealFull 1 " + code + "\n");
+  EXPECT_EQ(Calls(), "CalcSourceLoad 90002 -0\nCalcSourceLoad 90000 -0\n");
+  EXPECT_NEAR(std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]),
+              newLoad, 1e-6);
   auto rows = Query(demotest::Net, "SELECT QHCASCAD, GREAL FROM consumer WHERE CODCONS='T''1'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), 42.5);

@@ -2,6 +2,7 @@
 // templates of one module are found from another, the resource handle is searched first, and a
 // missing language library is reported with the system's message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -181,6 +182,20 @@ TEST_F(Chain, LanguageLibraryOfAModule) {
   EXPECT_EQ(answerer.Boxes()[0].type, MB_OK);
   EXPECT_EQ(answerer.Boxes()[1].text, "Resource dll 'Tolvar.eng' has not been found.");
   FreeLibrary(h);
+}
+
+// A language of mnevo.ini that is not a plain word never becomes a path to load from.
+TEST_F(Chain, LanguageThatIsNoPlainWordLoadsNothing) {
+  ASSERT_EQ(mkdir(m_folder.File("Alpha.d").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(m_folder.File("x").c_str(), 0700), 0);
+  Compile(kBeta, "x/Beta.rus");
+  MessageBoxAnswerer answerer(IDOK);
+  for (const char* lang : {"d/../x/Beta.rus", "../x", "r s"}) {
+    ASSERT_TRUE(ulm::testing::WriteIniFile(m_folder.File("mnevo.ini"), {{"MarnShort", {{"Lang", lang}}}}));
+    EXPECT_EQ(AfxLoadLanguageLibrary("Alpha"), nullptr) << lang;
+  }
+  ASSERT_EQ(answerer.Count(), 3u);
+  EXPECT_EQ(answerer.Boxes()[1].text, "Resource dll 'Alpha.../x' was not found.");
 }
 
 TEST_F(Chain, LanguageDefaultsToRussianWithoutIni) {
