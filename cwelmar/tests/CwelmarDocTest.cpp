@@ -309,3 +309,35 @@ TEST_F(CwelmarDemo, ThePartChoiceHoldsAHundredPartsAndItsCancelOpensNothing) {
   EXPECT_EQ(offered, 100);
   EXPECT_EQ(dynamic_cast<CGrafFrame*>(m_frame->MDIGetActive()), nullptr);
 }
+
+// With the Lithuanian language the tables are written in code page 1257; the current point's table
+// has its two rows, the entered flow in optimisation mode. Two calls open two windows.
+TEST_F(CwelmarDemo, TablesInLithuanianAreWrittenInCodePage1257) {
+  // The library has started with its Russian texts; a window opened after the switch writes its
+  // tables for Lithuanian.
+  CGrafDoc* first = OpenStation();
+  ASSERT_NE(first, nullptr);
+  WritePrivateProfileString("MarnShort", "lang", "lit", "./mnevo.ini");
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_NE(doc, first);
+  EXPECT_EQ(first->m_nCodePage, 1251);
+  EXPECT_EQ(doc->m_nCodePage, 1257);
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_TABLE_POINT);
+  auto r = ulm::testing::RunProgram("python3", {ULM_SOURCE_DIR "/cwelmar/tests/read_table.py", "TableA.htm"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::istringstream lines(r.output);
+  std::string line;
+  std::vector<std::string> rows;
+  while (std::getline(lines, line)) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 4u) << r.output;  // the charset, the header and two points
+  EXPECT_EQ(rows[0], "windows-1257");
+  // Row 0: the current point, its flow the entered one.
+  std::istringstream cells(rows[2]);
+  std::string name, flow, head;
+  std::getline(cells, name, '\t');
+  std::getline(cells, flow, '\t');
+  std::getline(cells, head, '\t');
+  EXPECT_NEAR(std::stod(flow), doc->m_fPointQ, 1e-3);
+  EXPECT_NEAR(std::stod(head), doc->m_fPointHout, 1e-3);
+}

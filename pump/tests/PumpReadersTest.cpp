@@ -92,3 +92,28 @@ TEST_F(PumpDemoReaders, TheMeasuredPowerGivesTheSpeedOfARegulatedUnit) {
       EXPECT_EQ(speed, 1.0) << row[0];
   }
 }
+
+// The switching from the measured discharge heads: a running unit whose measured head loss is above
+// 0 regulates with its valve open, one without stops with the valve closed; a stopped unit is left.
+TEST_F(PumpDemoReaders, MeasuredHeadLossesSetTheRunningUnitsStates) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  Exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN ('Н-1', 'Н-2') AND NUMNODE=" + node);
+  Exec("UPDATE stateqp SET STATEC=0 WHERE WHATEQ=10 AND NAMOBJ='Н-3' AND NUMNODE=" + node);
+  Exec("UPDATE pump SET DH=2.5, VALCONTR=0.5 WHERE NAMOBJ='Н-1' AND NUMNODE=" + node);
+  Exec("UPDATE pump SET DH=0, VALCONTR=0.5 WHERE NAMOBJ IN ('Н-2', 'Н-3') AND NUMNODE=" + node);
+  CCwelmarW st;
+  st.WriteSwitchASU(ps, GetCurDB(4));
+  auto rows = Query(demotest::Net,
+                    "SELECT stateqp.NAMOBJ, stateqp.STATEC, pump.VALCONTR FROM stateqp INNER JOIN pump ON "
+                    "stateqp.NAMOBJ=pump.NAMOBJ AND stateqp.NUMNODE=pump.NUMNODE WHERE stateqp.WHATEQ=10 AND "
+                    "stateqp.NUMNODE=" +
+                        node + " ORDER BY stateqp.NAMOBJ");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][1], "4");
+  EXPECT_EQ(std::stod(rows[0][2]), 0.0);
+  EXPECT_EQ(rows[1][1], "0");
+  EXPECT_EQ(std::stod(rows[1][2]), 1.0);
+  EXPECT_EQ(rows[2][1], "0");
+  EXPECT_EQ(std::stod(rows[2][2]), 0.5);
+}
