@@ -1,5 +1,7 @@
 // Start-up of the pump library: its language library ("Pump." + the language of mnevo.ini) with
-// the texts of the station analysis joins the resource chain when a process loads the library.
+// the texts of the station analysis joins the resource chain when the first station object is made,
+// not while the library loads: a host that loads the mode analysis by name loads this library with
+// it, while the loader's module registry is busy and cannot be asked for the library's handle.
 #include "pump/PStOptim.h"
 #include "res/ExtensionModule.h"
 #include "res/Resources.h"
@@ -26,8 +28,6 @@ PumpStartup& Startup() {
   static PumpStartup startup;
   return startup;
 }
-
-[[maybe_unused]] const PumpStartup& g_startup = Startup();
 
 }  // namespace
 

@@ -55,6 +55,7 @@ PSTRESULT Record(double flow, double power, double drawn, double control, double
 }  // namespace
 
 CString OptimizeMessage(int code) {
+  PumpLoaded();
   CString text;
   UINT id = code == -1   ? IDS_PUMP_OPT_NO_UNITS
             : code == -6 ? IDS_PUMP_OPT_FLOW

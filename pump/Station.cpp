@@ -54,7 +54,9 @@ CString MEASUNIT::FormatValue(double v) const {
   return s;
 }
 
-CPStOptim::CPStOptim() = default;
+CPStOptim::CPStOptim() {
+  PumpLoaded();
+}
 CPStOptim::~CPStOptim() = default;
 
 CCwelmarW::CCwelmarW() = default;
@@ -501,10 +503,11 @@ int CCwelmarW::ReadStateQPPump(long station, BYTE regime, BYTE system, CDatabNet
     n.Format(i == 0 ? "%d" : ",%d", int(Groups[i].NGROUP));
     list += n;
   }
+  // Units group by group, by name within a group, so that every engine lists them alike.
   const char* from =
       " FROM STATEQP INNER JOIN PUMP ON (STATEQP.NAMOBJ = PUMP.NAMOBJ) AND (STATEQP.NUMNODE = PUMP.NUMNODE)"
       " WHERE (((STATEQP.NUMNODE)=%ld) AND ((STATEQP.WHATEQ)=10) AND ((PUMP.NGROUP) In (%s))) ORDER BY "
-      "PUMP.NGROUP;";
+      "PUMP.NGROUP, STATEQP.NAMOBJ;";
   CString sql;
   bool levels = system == 2 && HinpRes;
   if (levels)

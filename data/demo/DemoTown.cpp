@@ -1137,6 +1137,8 @@ void WriteSettings(const DemoOptions& o) {
          << "BGColor=16777215\nCWELMAR=1\nNewStructElements=1\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
          << "NumSqlNode=2\nNumSqlBr=2\nNumSqlPlot=2\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n"
          << "ArcBreak=1\nMoveObj=1\n";
+  // The pump-station analysis: stations in parts, optimisation mode, the network characteristic.
+  gengen << "partpst=1\nOptPSt=1\nHarNet=1\nASUTP=0\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
   // (codcod), the square letters of a sheet.
   std::ostringstream plsize;

@@ -1,0 +1,343 @@
+// The graph window's commands on the demo town's station, through its real dialogs: the operating
+// point entered and stored, the measured values imported by stored queries, the optimisation and
+// its switching written back, the printed graph, the options and the regime tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "CwelmarFixture.h"
+#include "cwelmar/Resource.h"
+#include "testing/RunProgram.h"
+#include "testing/TextFiles.h"
+
+namespace {
+
+class CwelmarDemo : public CwelmarFixture {
+ protected:
+  static double Number(const std::string& v) { return v.empty() ? 0.0 : std::stod(v); }
+  // Runs a statement on the station's base through the system's own driver.
+  void Sql(const CString& sql) {
+    try {
+      GetCurDB(4)->ExecuteSQL(sql);
+    } catch (CDBException* e) {
+      ADD_FAILURE() << sql.GetString() << ": " << e->m_strError.GetString();
+      e->Delete();
+    }
+  }
+  std::string PartRow() {
+    auto r =
+        Query(demotest::Net, "SELECT HinpCur, HoutCur, QpstCur FROM partpst WHERE NUMPART=1 AND NUMNODE=" +
+                                 std::to_string(station));
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f", Number(r[0][0]), Number(r[0][1]), Number(r[0][2]));
+    return buf;
+  }
+};
+
+}  // namespace
+
+// The demo base divides its station into one part: the analysis opens that part without asking, with
+// the part's stored point and its running units in the state line.
+TEST_F(CwelmarDemo, TheStationsOnlyPartOpensWithoutAChoice) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nPart, 1);
+  EXPECT_TRUE(doc->m_bOptPSt);
+  EXPECT_TRUE(doc->m_bHarNet);
+  EXPECT_NE(doc->GetTitle().Find("Подкачка подающей линии"), -1);
+  EXPECT_FLOAT_EQ(doc->m_fPointHin, 160);
+  EXPECT_FLOAT_EQ(doc->m_fPointHout, 185);
+  EXPECT_FLOAT_EQ(doc->m_fPointQ, 900);
+  auto* frame = dynamic_cast<CGrafFrame*>(graph->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  CString state;
+  frame->m_wndState.GetWindowText(state);
+  auto running =
+      Query(demotest::Net, "SELECT NAMOBJ FROM stateqp WHERE WHATEQ=10 AND STATEC IN (1, 4) AND NUMNODE=" +
+                               std::to_string(station) + " ORDER BY NAMOBJ");
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(state, CString(("Работающие агрегаты: " + running[0][0]).c_str()));
+  // The axes hold the working range.
+  EXPECT_EQ(doc->m_nHMax, int(std::ceil(doc->m_station.HHigh)));
+  EXPECT_EQ(doc->m_nQMax, int(std::ceil(doc->m_station.QLow)));
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// A confirmed point is kept in Fasq.ini for the node and in the part's row; a new inlet head moves
+// the head curve with it, the same inlet moves nothing; an inlet not below the header is refused.
+TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  const float h0 = doc->m_station.HSt[0];
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_CW_Q)->IsWindowVisible());  // optimisation mode shows the flow
+    Type(dlg, IDC_CW_HIN, "170");
+    Type(dlg, IDC_CW_HOUT, "170");
+    Press(dlg, IDOK);  // refused: stays open
+    Type(dlg, IDC_CW_HOUT, "190");
+    Type(dlg, IDC_CW_Q, "800");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  ASSERT_TRUE(boxes->Shown("Напор в коллекторе ниже, чем подпор!"));
+  EXPECT_EQ(FasqKey("NumNodeOld"), std::to_string(station));
+  EXPECT_NEAR(std::stod(FasqKey("Давление на входе")), 170, 1e-4);
+  EXPECT_NEAR(std::stod(FasqKey("Давление на выходе")), 190, 1e-4);
+  EXPECT_NEAR(std::stod(FasqKey("Подача")), 800, 1e-4);
+  EXPECT_EQ(PartRow(), "170.0 190.0 800.0");
+  // The re-analysis measures the heads from the new inlet.
+  EXPECT_NEAR(doc->m_station.HSt[0], h0 + 10, 1e-3);
+  EXPECT_FLOAT_EQ(doc->m_fPointHout, 190);
+
+  const float h1 = doc->m_station.HSt[0];
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    Type(dlg, IDC_CW_HOUT, "195");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_FLOAT_EQ(doc->m_station.HSt[0], h1);
+  EXPECT_EQ(PartRow(), "170.0 195.0 800.0");
+}
+
+// Optimisation for a flow two units cannot deliver: the request dialog, the result with the three
+// units, and their switching written to pump and stateqp; the re-analysis runs all three.
+TEST_F(CwelmarDemo, AnOptimisedSwitchingIsWrittenAndAnalysedAgain) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::string> params;
+  int groupColumns = 0;
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Type(dlg, IDC_CW_HIN, "160");
+    Type(dlg, IDC_CW_HOUT, "180");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>([&](COptResultDlg& dlg) {
+    auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_CW_PARAMS));
+    for (int i = 0; i < list->GetItemCount(); ++i) params.push_back(list->GetItemText(i, 1).GetString());
+    auto* groups = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_CW_GROUPS));
+    LVCOLUMN col{};
+    col.mask = LVCF_WIDTH;
+    while (groups->GetColumn(groupColumns, &col)) ++groupColumns;
+    Press(dlg, IDC_CW_WRITE);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  EXPECT_EQ(doc->m_bOptOk, 1);
+  EXPECT_EQ(doc->m_bOptTried, 1);
+  ASSERT_EQ(params.size(), 7u);
+  EXPECT_NEAR(std::stod(params[0]), 2400, 1e-3);
+  EXPECT_EQ(params[2], "Н-1,Н-2,Н-3");
+  EXPECT_EQ(groupColumns, 5);  // a switched group alone: no speed, no throttling columns
+  const std::string ps = std::to_string(station);
+  EXPECT_EQ(Query(demotest::Net,
+                  "SELECT COUNT(*) FROM stateqp WHERE WHATEQ=10 AND STATEC=1 AND NUMNODE=" + ps)[0][0],
+            "3");
+  EXPECT_EQ(doc->m_station.WorkPumps, CString("Н-1,Н-2,Н-3"));
+  auto* frame = dynamic_cast<CGrafFrame*>(graph->GetParentFrame());
+  CString state;
+  frame->m_wndState.GetWindowText(state);
+  EXPECT_EQ(state, CString("Работающие агрегаты: Н-1,Н-2,Н-3"));
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// A request no combination can meet is reported by the optimiser's message; the result command stays
+// off.
+TEST_F(CwelmarDemo, AFlowBeyondTheStationIsReported) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "90000");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  EXPECT_EQ(doc->m_bOptOk, 0);
+  EXPECT_EQ(doc->m_bOptTried, 1);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes().back().text, std::string(OptimizeMessage(-6).GetString()));
+}
+
+// The measured values come in by the stored queries of CopyDataASU in their order: the second fails,
+// so the first has run and the third has not; the station is analysed again all the same.
+TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Sql("CREATE PROCEDURE asu1 AS UPDATE pgroup SET ELP=11");
+  Sql("CREATE PROCEDURE asu2 AS INSERT INTO CopyDataASU (NumQuery, NameQuery) VALUES (1, 'again')");
+  Sql("CREATE PROCEDURE asu3 AS UPDATE pgroup SET UENG=33");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery, FlagDelete) VALUES (1, 'asu1', False)");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery, FlagDelete) VALUES (2, 'asu2', False)");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery, FlagDelete) VALUES (3, 'asu3', False)");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery, FlagDelete) VALUES (4, 'asu3', True)");
+  doc->m_bAsutp = true;
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDC_CW_MEASURED); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes().back().text.rfind("Ошибка при выполнении запроса 'asu2' - ", 0), 0u);
+  auto g = Query(demotest::Net, "SELECT ELP, UENG FROM pgroup WHERE NUMNODE=" + std::to_string(station));
+  EXPECT_EQ(Number(g[0][0]), 11);
+  EXPECT_EQ(Number(g[0][1]), 380);
+  EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);  // analysed again
+}
+
+// A name in the import list is only ever the name of a stored query: text that would end the call
+// and run statements of its own is refused with the query's message, and nothing else runs.
+TEST_F(CwelmarDemo, AnImportNameIsNeverRunAsStatements) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Sql("CREATE PROCEDURE asu1 AS UPDATE pgroup SET ELP=11");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery, FlagDelete) VALUES (1, 'x}; DELETE FROM pump; {CALL y', "
+      "False)");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery, FlagDelete) VALUES (2, 'asu1', False)");
+  const std::string before = Query(demotest::Net, "SELECT COUNT(*) FROM pump")[0][0];
+  ASSERT_TRUE(doc->RunImportQueries());
+  EXPECT_EQ(Query(demotest::Net, "SELECT COUNT(*) FROM pump")[0][0], before);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(
+      boxes->Boxes().back().text.rfind("Ошибка при выполнении запроса 'x}; DELETE FROM pump; {CALL y' - ", 0),
+      0u);
+  EXPECT_EQ(Number(Query(demotest::Net, "SELECT ELP FROM pgroup")[0][0]), 0);
+}
+
+// The graph printed: one page whose header carries the title and the state line.
+TEST_F(CwelmarDemo, ThePrintedGraphIsOnePageWithItsStateLine) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  const std::string pdf = town + "/graph.pdf";
+  CPrintInfo info;
+  info.m_bDirect = TRUE;
+  info.m_strOutputFile = pdf.c_str();
+  ASSERT_TRUE(graph->DoPrint(&info));
+  std::string pdfInfo = ulm::testing::RunProgram("pdfinfo", {pdf}).output;
+  auto at = pdfInfo.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << pdfInfo;
+  EXPECT_EQ(std::stoi(pdfInfo.substr(at + 6)), 1) << pdfInfo;
+  std::string text = ulm::testing::RunProgram("pdftotext", {pdf, "-"}).output;
+  EXPECT_NE(text.find("Работающие агрегаты: Н-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Подкачка подающей линии"), std::string::npos) << text;
+  // The screen fonts come back after printing.
+  LOGFONT lf{};
+  doc->m_fontHorz.GetLogFont(&lf);
+  EXPECT_EQ(lf.lfHeight, doc->m_lfScreen.lfHeight);
+}
+
+// The characteristic's table: one row per working point with the heads, flows, powers, efficiencies
+// and the network characteristic, in the declared code page.
+TEST_F(CwelmarDemo, TheCharacteristicTableHoldsTheCurvesPoints) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_NETCHAR);
+  ASSERT_TRUE(doc->m_bShowNetChar);
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_TABLE_CHAR);
+  auto r = ulm::testing::RunProgram("python3", {ULM_SOURCE_DIR "/cwelmar/tests/read_table.py", "TableA.htm"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(r.output);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "windows-1251");
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream cs(line);
+    std::string c;
+    while (std::getline(cs, c, '\t')) cells.push_back(c);
+    rows.push_back(cells);
+  }
+  const CCwelmarW& st = doc->m_station;
+  ASSERT_EQ(int(rows.size()), st.nMain + 1);  // the header row and the points
+  ASSERT_EQ(rows[0].size(), 5u);
+  for (int i = 0; i < st.nMain; ++i) {
+    const auto& row = rows[size_t(i) + 1];
+    ASSERT_EQ(row.size(), 5u) << i;
+    EXPECT_NEAR(std::stod(row[0]), st.HSt[i], 1e-3) << i;
+    EXPECT_NEAR(std::stod(row[1]), st.QSt[i], 1e-3) << i;
+    EXPECT_NEAR(std::stod(row[2]), st.NSt[i], 1e-3) << i;
+    EXPECT_NEAR(std::stod(row[3]), st.EffSt[i], 1e-3) << i;
+    EXPECT_NEAR(std::stod(row[4]), st.HNet[i], 1e-3) << i;
+  }
+  // The table is shown in a page window of the frame.
+  EXPECT_NE(dynamic_cast<CGrafFrame*>(m_frame->MDIGetActive()), m_frame->MDIGetActive());
+}
+
+// The options: the whole flow range rescales the flow axis at once and is kept with the colours;
+// the sheet has the setup page in optimisation mode, whose choice goes to mnevo.ini.
+TEST_F(CwelmarDemo, OptionsRescaleAndAreKept) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_nQMax, int(std::ceil(doc->m_station.QLow)));
+  int pages = 0, rows = 0;
+  Then<COptionsSheet>([&](COptionsSheet& sheet) {
+    pages = sheet.GetPageCount();
+    CWnd* list = sheet.m_pageColor.GetDlgItem(IDC_CW_ROWS);
+    rows = list ? int(list->SendMessage(LB_GETCOUNT)) : 0;
+    // Row 5 is a font: its font button is on, its colour button off.
+    static_cast<CListBox*>(list)->SetCurSel(5);
+    sheet.m_pageColor.DrawSample();
+    EXPECT_TRUE(sheet.m_pageColor.GetDlgItem(IDC_CW_FONT)->IsWindowEnabled());
+    EXPECT_FALSE(sheet.m_pageColor.GetDlgItem(IDC_CW_COLOR)->IsWindowEnabled());
+    Press(sheet.m_pageColor, IDC_CW_ALLQX);
+    sheet.PressButton(PSBTN_OK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_OPTIONS);
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(rows, 8);  // with the network characteristic's row
+  EXPECT_EQ(doc->m_bAllQx, 1);
+  EXPECT_EQ(doc->m_nQMax, int(std::ceil(doc->m_station.QEnd)));
+  EXPECT_EQ(FasqKey("AllQx"), "1");
+  EXPECT_EQ(FasqKey("Цвет графика напора"), std::to_string(RGB(0, 128, 128)));
+  char enter[16] = {};
+  GetPrivateProfileString("Optimisation", "TypeEnter", "", enter, sizeof enter, "./mnevo.ini");
+  EXPECT_EQ(std::string(enter), std::to_string(int(doc->m_station.TypeEnter)));
+}
+
+// The part choice offers at most 100 parts; cancelling it opens nothing.
+TEST_F(CwelmarDemo, ThePartChoiceHoldsAHundredPartsAndItsCancelOpensNothing) {
+  for (int p = 2; p <= 101; ++p) {
+    CString sql;
+    sql.Format("INSERT INTO partpst (NUMNODE, NUMPART, NAMEPART) VALUES (%ld, %d, 'Отделение %d')", station,
+               p, p);
+    Sql(sql);
+  }
+  int offered = 0;
+  Then<CPartChoiceDlg>([&](CPartChoiceDlg& dlg) {
+    offered = int(dlg.GetDlgItem(IDC_CW_PARTLIST)->SendMessage(LB_GETCOUNT));
+    Press(dlg, IDCANCEL);
+  });
+  CString name;
+  GetNameNode(int(station), name);
+  EXPECT_EQ(Cwelmar(station, name, GetCurDB(4), 1, 2, 1, 0), 1);
+  EXPECT_EQ(offered, 100);
+  EXPECT_EQ(dynamic_cast<CGrafFrame*>(m_frame->MDIGetActive()), nullptr);
+}
+
+// With the Lithuanian language the tables are written in code page 1257; the current point's table
+// has its two rows, the entered flow in optimisation mode. Two calls open two windows.
+TEST_F(CwelmarDemo, TablesInLithuanianAreWrittenInCodePage1257) {
+  // The library has started with its Russian texts; a window opened after the switch writes its
+  // tables for Lithuanian.
+  CGrafDoc* first = OpenStation();
+  ASSERT_NE(first, nullptr);
+  WritePrivateProfileString("MarnShort", "lang", "lit", "./mnevo.ini");
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_NE(doc, first);
+  EXPECT_EQ(first->m_nCodePage, 1251);
+  EXPECT_EQ(doc->m_nCodePage, 1257);
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_TABLE_POINT);
+  auto r = ulm::testing::RunProgram("python3", {ULM_SOURCE_DIR "/cwelmar/tests/read_table.py", "TableA.htm"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::istringstream lines(r.output);
+  std::string line;
+  std::vector<std::string> rows;
+  while (std::getline(lines, line)) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 4u) << r.output;  // the charset, the header and two points
+  EXPECT_EQ(rows[0], "windows-1257");
+  // Row 0: the current point, its flow the entered one.
+  std::istringstream cells(rows[2]);
+  std::string name, flow, head;
+  std::getline(cells, name, '\t');
+  std::getline(cells, flow, '\t');
+  std::getline(cells, head, '\t');
+  EXPECT_NEAR(std::stod(flow), doc->m_fPointQ, 1e-3);
+  EXPECT_NEAR(std::stod(head), doc->m_fPointHout, 1e-3);
+}

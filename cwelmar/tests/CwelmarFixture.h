@@ -1,0 +1,102 @@
+// Test support for the mode analysis: a map program's frame over a copy of the demo town with the
+// map program's application object, the demo station, message boxes answered, and a queue of acts
+// on the modal windows the analysis opens (each runs on the first active window of its kind).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "ViewFixture.h"
+#include "cwelmar/Cwelmar.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/ModuleLinks.h"
+#include "semvolt/NetObjects.h"
+#include "system/Profile.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
+
+class CwelmarFixture : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    CWnd* main = AfxGetApp()->m_pMainWnd;
+    app = std::make_unique<CKrenoltApp>();
+    app->m_pMainWnd = main;
+    app->SYSTEM = 1;
+    app->PERSON = 1;
+    app->m_Regime = 2;
+    app->CWELMAR = 1;
+    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+    station = std::stol(Query(demotest::Net, "SELECT NUMNODE FROM pstation")[0][0]);
+  }
+  void TearDown() override {
+    if (m_frame && ::IsWindow(m_frame->m_hWnd)) ::KillTimer(m_frame->m_hWnd, kActTimer);
+    Acts().clear();
+    boxes.reset();
+    MapWindowTest::TearDown();
+    app.reset();
+  }
+  // Opens the analysis of the demo station as the map program would (person 1, current regime, heat
+  // network); the graph window's document, or null.
+  CGrafDoc* OpenStation() {
+    CString name;
+    GetNameNode(int(station), name);
+    if (Cwelmar(station, name, GetCurDB(4), 1, 2, 1, 0) != 1) return nullptr;
+    CMDIChildWnd* child = m_frame->MDIGetActive();
+    auto* frame = dynamic_cast<CGrafFrame*>(child);
+    if (!frame) return nullptr;
+    graph = dynamic_cast<CGrafView*>(frame->GetActiveView());
+    return graph ? graph->GetDocument() : nullptr;
+  }
+  // Queues act for the next modal window of kind D that becomes active.
+  template <class D>
+  void Then(std::function<void(D&)> act) {
+    Acts().push_back([act](HWND h) {
+      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
+      if (!d || !d->IsWindowVisible()) return false;
+      act(*d);
+      return true;
+    });
+    ::SetTimer(m_frame->m_hWnd, kActTimer, 5, RunActs);
+  }
+  // Puts text into a dialog's edit in place of what it holds.
+  static void Type(CWnd& dlg, int id, const char* text) {
+    CWnd* edit = dlg.GetDlgItem(id);
+    ASSERT_NE(edit, nullptr);
+    edit->SetWindowText(text);
+  }
+  static void Press(CWnd& dlg, int id) {
+    CWnd* button = dlg.GetDlgItem(id);
+    ASSERT_NE(button, nullptr);
+    ulm::testing::Click(button->m_hWnd);
+  }
+  // A key of section "Анализ режимов" of the working folder's Fasq.ini.
+  static std::string FasqKey(const char* key) {
+    char buf[128] = {};
+    GetPrivateProfileString("Анализ режимов", key, "", buf, sizeof buf, "./Fasq.ini");
+    return buf;
+  }
+
+  std::unique_ptr<CKrenoltApp> app;
+  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
+  CGrafView* graph = nullptr;
+  long station = 0;
+
+ private:
+  static constexpr UINT_PTR kActTimer = 4712;
+  static std::deque<std::function<bool(HWND)>>& Acts() {
+    static std::deque<std::function<bool(HWND)>> acts;
+    return acts;
+  }
+  static void RunActs(HWND, UINT, UINT_PTR, DWORD) {
+    if (Acts().empty()) return;
+    HWND a = ::GetActiveWindow();
+    if (!a) return;
+    auto act = Acts().front();
+    if (act(a)) Acts().pop_front();
+  }
+};
