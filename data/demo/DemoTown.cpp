@@ -37,6 +37,7 @@
 #include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoIconSymbols.h"
+#include "DemoSchemes.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1133,7 +1134,7 @@ void WriteSettings(const DemoOptions& o) {
   gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
          << "BGColor=16777215\nCWELMAR=1\nNewStructElements=1\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
          << "NumSqlNode=2\nNumSqlBr=2\nNumSqlPlot=2\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n"
-         << "ArcBreak=1\nMoveObj=1\n";
+         << "ArcBreak=1\nMoveObj=1\nUSE=1\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
   // (codcod), the square letters of a sheet.
   std::ostringstream plsize;
@@ -1544,6 +1545,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteDrawLevels(c, LevPipes);
           WriteMovingCity(c);
           WriteSymbolsCity(c);
+          WriteSchemesCity(c);
           WriteCalcCity(c);
           WritePathCriteria(c);
           WriteExternalTasks(c, o.folder);
@@ -1561,6 +1563,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WritePrintFrames(c);
           WriteSymbolsNetwork(c);
           WriteInstruments(c, FirstChamber(town));
+          WriteSchemes(c, o.folder);
           WriteCalcNetwork(c);
           WritePathLinks(c);
           break;
