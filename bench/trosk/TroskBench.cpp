@@ -104,6 +104,22 @@ void BM_LoadAndDrawScheme(benchmark::State& state) {
   state.counters["objects"] = double(objects);
 }
 
+// The loading alone (the share of the driver and the objects' building).
+void BM_LoadScheme(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  for (auto _ : state) {
+    trosk::CTroskDoc doc;
+    doc.m_nNumNode = kNode;
+    doc.m_nSxem = 1;
+    doc.m_nVidObj = 3;
+    doc.m_strName = "bench";
+    trosk::LoadTrosk(&doc);
+  }
+}
+
 void BM_ReadAndParseRows(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("no town");
@@ -133,6 +149,7 @@ void BM_ReadAndParseRows(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadAndDrawScheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScheme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParseRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
