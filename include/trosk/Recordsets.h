@@ -165,3 +165,7 @@ class ULM_EXPORT CTypeTrosk : public CRecordNet {
   };
   std::vector<Row> m_cache;
 };
+
+// The declared length of a column in the meta description of the current base (MetaTable,
+// MetaField of db); 20 when the description lacks the table or the column.
+ULM_EXPORT int GetLengthOfField(CDatabNet* db, CString table, CString field);

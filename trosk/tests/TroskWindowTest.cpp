@@ -12,6 +12,7 @@
 #include "system/Profile.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
+#include "trosk/Recordsets.h"
 #include "trosk/Resource.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
@@ -329,6 +330,29 @@ TEST_F(TroskDemo, AZeroZoomFactorIsSaidAtOnce) {
   dlg.GetDlgItem(IDC_TROSK_ZOOM_CAPTION)->GetWindowText(caption);
   EXPECT_EQ(caption, "Уменьшить в");
   dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A column's declared length from the meta description; names are values of the look-up, so a
+// name with a quote is only a name the description lacks.
+TEST_F(TroskDemo, ColumnLengthsComeFromTheMetaDescription) {
+  const std::string region = std::to_string(GetCurBaseNum());
+  auto rows =
+      Query(demotest::Main,
+            "SELECT MetaTable.TableName, MetaField.FieldName, MetaField.FieldLen FROM MetaTable INNER JOIN "
+            "MetaField ON MetaTable.Table_ID = MetaField.Table_ID AND MetaTable.NUMREG = MetaField.NUMREG "
+            "WHERE MetaTable.NUMREG = " +
+                region + " AND MetaField.FieldLen > 20 ORDER BY MetaField.FieldLen");
+  ASSERT_FALSE(rows.empty());
+  CDatabNet* main = GetCurDB(CBS_MAIN);
+  EXPECT_EQ(GetLengthOfField(main, rows[0][0].c_str(), rows[0][1].c_str()), std::stoi(rows[0][2]));
+  EXPECT_EQ(GetLengthOfField(main, rows[0][0].c_str(), "NOSUCHCOLUMN"), 20);
+  EXPECT_EQ(GetLengthOfField(main, "no' OR 'a'='a", rows[0][1].c_str()), 20);
+  EXPECT_EQ(GetLengthOfField(main, rows[0][0].c_str(), "x' OR FieldName<>'"), 20);
+  EXPECT_EQ(boxes->Count(), 0u);
 }
 
 }  // namespace
