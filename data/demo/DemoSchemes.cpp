@@ -178,6 +178,31 @@ void WriteSchemes(Connection& c, const std::string& folder) {
   if (!c.Query("SELECT NUMNODE, NAMENODE FROM node WHERE TYPENODE = 6 ORDER BY NUMNODE", station))
     throw std::runtime_error("the pump station: " + c.Error());
   if (!station.empty()) add(std::stoi(station[0][0]), 2, PumpStationScheme(station[0][1]), true);
+  // The scheme of the first consumer (kind 35, numbered in its node by code) and of the first
+  // branch (kind 0).
+  Rows numbered;
+  if (!c.Query("SELECT NUMNODE, CODCONS FROM consumer ORDER BY NUMNODE, CODCONS", numbered))
+    throw std::runtime_error("the consumers for their schemes: " + c.Error());
+  auto addNumbered = [&](int kind, int node, int sxem, int order,
+                         const std::vector<DemoSchemeObject>& objects) {
+    int id = 0;
+    for (const DemoSchemeObject& d : objects)
+      scrged.push_back({kind, node, ++id, sxem, order, d.vidobjged, d.codobj, d.numfig, int(d.points.size()),
+                        d.name, false, SchemeXY(d.points)});
+    opri.push_back({node, sxem, 1, kind, 256, 175, order});
+  };
+  if (!numbered.empty())
+    addNumbered(35, std::stoi(numbered[0][0]), 3, 1,
+                {{Poly, Wall, 0, "", {{420, 450}, {580, 450}, {580, 550}, {420, 550}, {420, 450}}},
+                 {Poly, SupplyLine, 0, "", {{380, 520}, {420, 520}}},
+                 {FreeLabel, 1, 0, numbered[0][1], {{440, 500}, {560, 500}, {560, 512}}}});
+  Rows branches;
+  if (!c.Query("SELECT MIN(NBRANCH) FROM branch", branches) || branches.empty())
+    throw std::runtime_error("the branch for its scheme: " + c.Error());
+  addNumbered(0, std::stoi(branches[0][0]), 4, 0,
+              {{Poly, SupplyLine, 0, "", {{380, 520}, {620, 520}}},
+               {Poly, ReturnLine, 0, "", {{380, 480}, {620, 480}}},
+               {FreeLabel, 1, 0, "Участок " + branches[0][0], {{440, 530}, {560, 530}, {560, 540}}}});
   InsertRows(c, "scrged", scrgedColumns, scrged);
   InsertRows(c, "scrgedxy",
              {"VIDOBJ", "NUMNODE", "IDOBJ", "NPOINT", "SXEM", "NUMORDER", "X1", "Y1", "X2", "Y2", "X3", "Y3"},
@@ -195,6 +220,8 @@ void WriteSchemes(Connection& c, const std::string& folder) {
 
 void WriteSchemesCity(Connection& c) {
   RunOrThrow(c, "UPDATE typtrosk SET VIDOBJ = 3");
+  InsertRows(c, "typtrosk", {"TYPTROSK", "NAMSCHEM", "VIDOBJ"},
+             {{3, "Схема ввода потребителя", 35}, {4, "Схема участка", 0}});
   // Background pictures of chamber schemes: the folder raster of the town's working folder.
   RunOrThrow(c, "UPDATE typtrosk SET RASTERPATH = 'raster' WHERE TYPTROSK = 1");
 }

@@ -356,3 +356,32 @@ TEST_F(TroskDemo, ColumnLengthsComeFromTheMetaDescription) {
 }
 
 }  // namespace
+
+namespace {
+
+// A consumer's scheme is found by its order in the node (kind 35): another order of the same node
+// has none; a branch's scheme by its number (kind 0), whatever order is given.
+TEST_F(TroskDemo, ConsumerSchemesAreFoundByTheirOrderAndBranchSchemesByTheirBranch) {
+  auto consumer =
+      Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1");
+  ASSERT_EQ(consumer.size(), 1u);
+  const long node = std::stol(consumer[0][0]);
+  ASSERT_TRUE(ModuleLinks().LoadTrosk(true));
+  auto show = LinkProc<PFN_ShowTrosk>(ModuleLinks().m_Trosk.m_proc, TP_ShowTrosk);
+  ASSERT_TRUE(show(node, 3, 35, "Схема ввода", 0, 1));
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nNumOrder, 1);
+  EXPECT_EQ(Docs()[0]->m_objects.size(), 3u);
+  EXPECT_FALSE(show(node, 3, 35, "Второй ввод", 0, 2));
+  EXPECT_EQ(Docs().size(), 1u);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("Второй ввод"), std::string::npos);
+  const long branch = std::stol(Query(demotest::Net, "SELECT NUMNODE FROM scrged WHERE VIDOBJ = 0")[0][0]);
+  ASSERT_TRUE(show(branch, 4, 0, "Схема участка", 0, 7));
+  CTroskDoc* doc = Doc(branch, 4);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nNumOrder, 0);
+  EXPECT_EQ(doc->m_objects.size(), 3u);
+}
+
+}  // namespace
