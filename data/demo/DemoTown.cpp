@@ -40,6 +40,7 @@
 #include "DemoSettingsPages.h"
 #include "DemoIconSymbols.h"
 #include "DemoDocumentRows.h"
+#include "DemoSchemes.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -1136,7 +1137,7 @@ void WriteSettings(const DemoOptions& o) {
   gengen << "[GENGEN]\nSYSTEM=1\nVOSPRA=1\nVOSPRATT=0\nMODECOND=1\nMAIN=0\nSizeOff=0.1\nSqMax=4\n"
          << "BGColor=16777215\nCWELMAR=1\nNewStructElements=1\nHydroCascad=0\nCshvalve=1.0\nShiftVal=1.0\n"
          << "NumSqlNode=2\nNumSqlBr=2\nNumSqlPlot=2\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n"
-         << "ArcBreak=1\nMoveObj=1\n";
+         << "ArcBreak=1\nMoveObj=1\nUSE=1\n";
   // The pump-station analysis: stations in parts, optimisation mode, the network characteristic.
   gengen << "partpst=1\nOptPSt=1\nHarNet=1\nASUTP=0\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
@@ -1549,6 +1550,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteDrawLevels(c, LevPipes);
           WriteMovingCity(c);
           WriteSymbolsCity(c);
+          WriteSchemesCity(c);
           WriteCalcCity(c);
           WritePathCriteria(c);
           WriteExternalTasks(c, o.folder);
@@ -1566,6 +1568,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WritePrintFrames(c);
           WriteSymbolsNetwork(c);
           WriteInstruments(c, FirstChamber(town));
+          WriteSchemes(c, o.folder);
           WriteCalcNetwork(c);
           WriteNodeStructures(c);
           WritePathLinks(c);

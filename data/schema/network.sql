@@ -456,6 +456,7 @@ CREATE TABLE consumer (
   NUMAREA INTEGER,
   NUMBUILD INTEGER,
   NAMCONS VARCHAR(120),
+  NUMORDER SMALLINT,
   CODSYSTH BYTE,
   MODEHEAT INTEGER,
   LOADH DOUBLE,
@@ -620,12 +621,19 @@ CREATE TABLE listmark (
   CONSTRAINT PK_listmark PRIMARY KEY (PERSON, VIDOBJ, NUM)
 );
 
--- Scheme drawing of a node: the kind of scheme and whether it keeps its own coordinates.
+-- One row per scheme of an object (NUMNODE, kind VIDOBJ, scheme type SXEM, order NUMORDER for
+-- kind 35): its presentation mode, sheet size and the template it was made from.
 CREATE TABLE oprino (
   NUMNODE INTEGER NOT NULL,
-  SXEM BYTE,
+  SXEM BYTE NOT NULL,
   COORD BYTE,
-  CONSTRAINT PK_oprino PRIMARY KEY (NUMNODE)
+  VIDOBJ BYTE NOT NULL,
+  SIZX SMALLINT,
+  SIZY SMALLINT,
+  NUMORDER SMALLINT NOT NULL,
+  NUMTEMPLATE INTEGER,
+  NAMETEMPLATE TEXT(255),
+  CONSTRAINT PK_oprino PRIMARY KEY (NUMNODE, VIDOBJ, SXEM, NUMORDER)
 );
 
 -- Map objects that carry a positioning receiver (IDGPS).

@@ -1,0 +1,77 @@
+-- groups: 4
+-- Schemes of network objects (network base, group 4): one scrged row per drawing object of a
+-- scheme with its points as text (XY), the older point triples of scrgedxy, the inner edges drawn
+-- on node schemes (EdgeGed), and the scheme templates with the consumers made from them.
+-- A scheme is NUMNODE, VIDOBJ, SXEM and, for kind 35, NUMORDER.
+-- Access-dialect DDL; one statement per ';'.
+
+CREATE TABLE scrged (
+  VIDOBJ BYTE NOT NULL,
+  NUMNODE INTEGER NOT NULL,
+  IDOBJ SMALLINT NOT NULL,
+  SXEM BYTE NOT NULL,
+  NUMORDER SMALLINT NOT NULL,
+  VIDOBJGED BYTE,
+  CODOBJ BYTE,
+  NUMFIG SMALLINT,
+  NUMRING BYTE,
+  NAME TEXT(255),
+  STRUCT BIT,
+  XY LONGTEXT,
+  FCODNODE BYTE,
+  TYPEINNODE BYTE,
+  DISTANCE DOUBLE,
+  NBRANCH INTEGER,
+  NLINE SMALLINT,
+  FLAGB SMALLINT,
+  CONSTRAINT PK_scrged PRIMARY KEY (NUMNODE, VIDOBJ, SXEM, NUMORDER, IDOBJ)
+);
+
+CREATE TABLE scrgedxy (
+  VIDOBJ BYTE NOT NULL,
+  NUMNODE INTEGER NOT NULL,
+  IDOBJ SMALLINT NOT NULL,
+  NPOINT BYTE NOT NULL,
+  SXEM BYTE NOT NULL,
+  NUMORDER SMALLINT NOT NULL,
+  X1 REAL,
+  Y1 REAL,
+  X2 REAL,
+  Y2 REAL,
+  X3 REAL,
+  Y3 REAL,
+  CONSTRAINT PK_scrgedxy PRIMARY KEY (NUMNODE, VIDOBJ, SXEM, NUMORDER, IDOBJ, NPOINT)
+);
+
+-- The ends of the inner edges drawn on node schemes: object IDOBJ of scheme type TYPETROSK of node
+-- NUMNODE is end BEGEND of edge NEDGE at inner node NNODE (point code CODDISP); NBRANCH, NLINE and
+-- FLAGB the outer connection the end belongs to, WHATEQ its equipment kind.
+CREATE TABLE EdgeGed (
+  NUMNODE INTEGER NOT NULL,
+  IDOBJ INTEGER NOT NULL,
+  NNODE SMALLINT,
+  CODDISP BYTE,
+  BEGEND BYTE NOT NULL,
+  NEDGE INTEGER,
+  DIAMEDGE DOUBLE,
+  TYPETROSK BYTE NOT NULL,
+  NBRANCH INTEGER,
+  NLINE SMALLINT,
+  FLAGB SMALLINT,
+  WHATEQ BYTE,
+  CONSTRAINT PK_EdgeGed PRIMARY KEY (NUMNODE, TYPETROSK, IDOBJ, BEGEND)
+);
+
+-- Scheme templates: a template's scheme is stored under NUMNODE = NUMTEMPLATE and VIDOBJ 37.
+CREATE TABLE TroskTemplate (
+  NUMTEMPLATE INTEGER NOT NULL,
+  NAMETEMPLATE TEXT(255),
+  TYPTROSK BYTE,
+  VIDOBJ BYTE,
+  CONSTRAINT PK_TroskTemplate PRIMARY KEY (NUMTEMPLATE)
+);
+CREATE TABLE CONSTEMPLATE (
+  CODCONS TEXT(20) NOT NULL,
+  NUMTEMPLATE INTEGER NOT NULL,
+  CONSTRAINT PK_CONSTEMPLATE PRIMARY KEY (CODCONS, NUMTEMPLATE)
+);

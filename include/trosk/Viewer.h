@@ -1,0 +1,302 @@
+// The scheme viewer: its drawing objects, the tools that build them from scheme rows, the loader,
+// the document, the view and the child frame of a scheme window in the map program's frame. The
+// scheme editor has classes of the same names: the viewer's live in the namespace trosk (their
+// run-time class names are the plain ones).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/CObject.h"
+#include "core/Geometry.h"
+#include "ui/CDialog.h"
+#include "ui/DocView.h"
+#include "ui/Gdi.h"
+#include "ui/WinMessages.h"
+
+class CDatabNet;
+class CPrimitivArray;
+class CPicture;
+class CTypeTrosk;
+class CMultiDocTemplate;
+
+namespace trosk {
+
+class CTroskDoc;
+class CTrosk;
+
+// The network system of the current base (1 heat, ...), the setting SYSTEM.
+ULM_EXPORT int GetSystem();
+
+// The library's equipment-symbol catalogue (built by the first InitTrosk).
+ULM_EXPORT CPrimitivArray& PrimitivArray();
+
+// The state shared by all scheme windows of the process.
+struct ULM_EXPORT TroskState {
+  CDatabNet* city = nullptr;  // slot 3
+  CDatabNet* net = nullptr;   // slot 4
+  CDatabNet* meta = nullptr;  // slot 0
+  CDatabNet* main = nullptr;  // slot 6
+  CDatabNet* town = nullptr;  // slot 2
+  CDatabNet* scr = nullptr;   // slot 14
+  CMultiDocTemplate* tmpl = nullptr;
+  bool templateCreated = false;
+  BYTE asuTp = 0;       // process-control values are shown
+  int switching = 0;    // the switching flag of the last window opened
+  int openWindows = 0;  // scheme windows open
+  long frameWidth = 0, frameHeight = 0;
+  CString className;  // the window class of the window being created
+  std::vector<class CDrawObj*> printFrame;
+};
+ULM_EXPORT TroskState& State();
+// Takes the current bases of the slots 3, 4, 0, 6, 2 and 14.
+ULM_EXPORT void RefreshBases();
+
+// One drawing object of a scheme (or of a print frame): polygon, polyline, text, equipment symbol,
+// process-control window, background picture, parallelogram, rectangle, round rectangle, ellipse,
+// arc or line. Coordinates are hundredths of a scheme unit, y upward.
+class ULM_EXPORT CDrawObj : public CObject {
+  DECLARE_DYNCREATE(CDrawObj)
+ public:
+  CDrawObj();
+  explicit CDrawObj(const CRect& position);
+  ~CDrawObj() override;
+
+  virtual CDrawObj* CopyFrom(CDrawObj* src);
+  virtual void Invalidate();
+
+  void AddPoint(const CPoint& pt, CTrosk* view);
+  BOOL RecalcBounds(CTrosk* view);
+  int GetHandleCount() const;
+  CPoint GetHandle(int n) const;
+  BOOL Intersects(const CRect& rect);
+  int GetVidobjged() const;
+  int GetKind() const { return GetVidobjged(); }
+  CTrosk* GetView() const;
+  CString GetText() const { return m_strText; }
+  void SetText(CString text) { m_strText = text; }
+  void ApplyDrawLineType();
+  void ApplyLabelType();
+  static BYTE GetFontCharset(BYTE numfont);
+  bool LoadPicture();
+  int RecalcSymbolFrame(CTrosk* view);
+  void Draw(CDC* dc);
+  void DrawOnFrame(CDC* dc, CRect border, float scale);
+  void DrawTracker(CDC* dc, int state);
+
+  static int GetLineAngle(int x1, int y1, int x2, int y2);
+  static int GetTextAngle(int x1, int y1, int x2, int y2, int x3, int y3);
+
+  std::shared_ptr<CPicture> m_picture;  // a copy refers to the same loaded picture
+  CString m_strPictureFile;
+  int m_bStruct = 0;
+  int m_nValueHeight = 0;
+  int m_nKind = 0;
+  CString m_strValue;
+  CString m_strLastValue;  // the process-control text last drawn
+  CPoint m_ptRound{0, 0};
+  CPoint m_ptArcEnd{0, 0};
+  CString m_strFaceName;
+  BYTE m_nFontStyle = 0;
+  BYTE m_nCharSet = 204;
+  int m_nTextHeight = 0;
+  int m_nTextWidth = 0;
+  CTroskDoc* m_pDocument = nullptr;
+  int m_bFrameDirty = 0;
+  int m_nSizeX = 0, m_nSizeY = 0;
+  int m_nAngle = 0;
+  BYTE m_nWhateq = 0;
+  int m_nNecpipe = 0;
+  int m_nNecnam = 0;
+  int m_nCodequip = 0;
+  int m_nCodTpequip = 0;
+  BYTE m_nNeccond = 0;
+  LOGBRUSH m_logbrush;
+  BOOL m_bBrush = 1;
+  LOGPEN m_logpen;
+  BOOL m_bPen = 1;
+  int m_nDrawType = 0;
+  COLORREF m_crHatchBack = 0xFFFFFFFF;
+  COLORREF m_crFill = 0xC0C0C0;
+  int m_nLineType = 0;
+  CString m_strText;
+  int m_nIdObj = 0;
+  BYTE m_nSxem = 0;
+  CRect m_position{0, 0, 0, 0};
+  int m_nNumfig = 0;
+  int m_nAllocPoints = 0;
+  int m_nPoints = 0;
+  CPoint* m_points = nullptr;
+  int m_nFrameCode = 0;
+
+ private:
+  void Init();
+  CPoint ToClient(CTrosk* view, CPoint p) const;
+  void DrawText(CDC* dc, CTrosk* view, const CString& text, int height, int width, int weight, BOOL italic,
+                BYTE charset, const CString& face, CPoint anchor, const CRect* clip, COLORREF colour);
+};
+
+// The tools: one per shape number, found by shape. With the mouse the selection tool (shape 0)
+// picks objects; the others build the objects of scheme rows.
+class ULM_EXPORT CDrawTool {
+ public:
+  explicit CDrawTool(int shape);
+  virtual ~CDrawTool() = default;
+  virtual void OnLButtonDown(CTrosk* view, UINT flags, const CPoint& point);
+  virtual void OnLButtonUp(CTrosk* view, UINT flags, const CPoint& point);
+  virtual void OnMouseMove(CTrosk* view, UINT flags, const CPoint& point);
+  virtual void OnCancel();
+  // Builds the object of a row (points × 100 in xs, ys; owner a document, or for NUMFIG 3333 the
+  // print-frame list) and adds it to its owner.
+  virtual void CreateObj(void* owner, int idobj, int codobj, int numfig, BYTE numring, CString name,
+                         const double* xs, const double* ys, int structFlag);
+  static CDrawTool* FindTool(int shape);
+  static int& CurrentShape();
+  int m_nShape;
+};
+
+// The scheme document: the scheme's key, extents, drawing objects and background picture. Read
+// only: nothing is ever written back.
+class ULM_EXPORT CTroskDoc : public COleDocument {
+  DECLARE_DYNCREATE(CTroskDoc)
+ public:
+  CTroskDoc();
+  ~CTroskDoc() override;
+
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCTSTR) override { return TRUE; }
+  BOOL SaveModified() override { return TRUE; }
+  void SetTitle(LPCTSTR) override;
+
+  CDrawObj* ObjectAt(const CPoint& point);
+  void Draw(CDC* dc, CTrosk* view);
+  void Add(CDrawObj* obj);
+  CDrawObj* GetRasterObj();
+  std::vector<CDrawObj*>& GetObjects() { return m_objects; }
+  CSize GetSize() const { return m_size; }
+  COLORREF GetPaperColor() const { return m_paperColor; }
+  // The state of a symbol's equipment (255 none); states are read with the switching set-up.
+  int StateFromNameAndWhatEQ(CString name, int whateq);
+
+  // Extent of the scheme in scheme units (centred on 500, 500), and its copy at loading.
+  double m_dLeft = 372.0, m_dRight = 628.0, m_dBottom = 412.0, m_dTop = 588.0;
+  double m_dLeft0 = 372.0, m_dRight0 = 628.0, m_dBottom0 = 412.0, m_dTop0 = 588.0;
+  int m_nWidth = 256, m_nHeight = 175;
+  BYTE m_nCoord = 1;
+  BYTE m_bSwitching = 0;
+  CRect m_objExtent{1000000, 1000000, -10000, -100000};  // left, top (smallest y), right, bottom (largest y)
+  std::vector<CDrawObj*> m_objects;
+  CSize m_size{850, 1100};
+  COLORREF m_paperColor;
+  long m_nNumNode = 0;
+  int m_nNumOrder = 0;
+  BYTE m_nSxem = 0;
+  CString m_strName;
+  int m_nVidObj = 0;
+  int m_bPictureLoaded = 0;
+  CString m_strPictureFile;            // the background picture found by the loader
+  CTypeTrosk* m_pTypeTrosk = nullptr;  // during loading only
+  int m_nPictureSetting = 1;
+  int m_nArcBreak = 0;
+  bool m_bPictureError = false;
+  CRect m_drawRect{0, 0, 0, 0};
+  // Smallest and largest coordinates of the loaded points (scheme units), widened by the loader.
+  double m_dMinX = 2000, m_dMaxX = 0, m_dMinY = 2000, m_dMaxY = 0;
+};
+
+// Loads the document's scheme: 1 read, 0 failure or an empty scheme without picture.
+ULM_EXPORT int LoadTrosk(CTroskDoc* doc);
+// The XY form: 1 read, 0 failure or empty, -1 when the rows carry no XY text.
+ULM_EXPORT int LoadTroskXY(CTroskDoc* doc, bool hasPicture);
+// Reads the triples of an XY text into xs, ys (× 100), at most `capacity` points; the number of
+// points, or -1 when the text is malformed (a triple without its six numbers or its ";") or holds
+// more points than the capacity.
+ULM_EXPORT int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity);
+
+// The view of a scheme window: scale, scrolling and zoom over the scheme square 0..1000.
+class ULM_EXPORT CTrosk : public CScrollView {
+  DECLARE_DYNCREATE(CTrosk)
+ public:
+  CTrosk();
+  ~CTrosk() override;
+  CTroskDoc* GetDocument() const { return static_cast<CTroskDoc*>(m_pDocument); }
+
+  void OnDraw(CDC* dc) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* obj) override;
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+  BOOL IsSelected(const CObject* item) const override;
+  void Select(CDrawObj* obj, bool add);
+  void InvalObj(CDrawObj* obj);
+  void ClientToDocMy(CRect& r) const;
+  void ClientToDocMy(CPoint& p) const;
+  void DocToClientMy(CPoint& p) const;
+  void DocToClientMy(CRect& r) const;
+  void DoZoom(CPoint point, double factor, DWORD mode);
+  void OnCenterTrosk();
+  // The scroll sizes for the current scale, scroll ranges and positions set.
+  void ApplyScale(int h, int v);
+
+  int m_nZoomState = 0;
+  int m_bFitPending = 1;
+  CRect m_printMargins{150, 0, 19000, 200};
+  int m_nPosCenter = 0;
+  int m_nSliderPos = 1;
+  int m_nPrintRect = 1;
+  BYTE m_bSettingsRead = 0;
+  int m_bPrinting = 0;
+  double m_dSymbolScale = 1.0;
+  double m_dZoomFactor = 2.0;
+  CRect m_firstClient{-1, 0, 0, 0};
+  int m_nScrollHeight = 0, m_nScrollWidth = 0;
+  int m_bActive = 0;
+  double m_dScale = -1.0;
+  std::vector<CDrawObj*> m_selection;
+
+ protected:
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnCenterCommand();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The MDI child frame of a scheme window.
+class ULM_EXPORT ChildTrosk : public CMDIChildWnd {
+  DECLARE_DYNCREATE(ChildTrosk)
+ public:
+  ChildTrosk();
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void ActivateFrame(int nCmdShow = -1) override;
+  // On deactivation the frame's placement goes to section TroskPos of ./Fasq.ini (the framework
+  // tells a frame's activation through its view).
+  void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+  int m_nCascadeX = 0, m_nCascadeY = 0;
+  bool m_bPlaced = false;
+};
+
+// A window placement written to a settings file: ten keys, negative minimised or maximised
+// coordinates as 0.
+struct ULM_EXPORT CWindowPlacementIni : WINDOWPLACEMENT {
+  CWindowPlacementIni();
+  void SaveToIni(CString section, CString file, CWnd* window);
+};
+
+// The modeless zoom-factor dialog: the factor typed for the zoom tool; a factor of 0 (or none) is
+// said at once.
+class ULM_EXPORT CPlusMinusDlg : public CDialog {
+ public:
+  explicit CPlusMinusDlg(CWnd* parent);
+  virtual BOOL Create();
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  bool m_bPlus = true;
+  CString m_strFactor;
+
+ protected:
+  afx_msg void OnChangeEditPlusmin();
+  CWnd* m_pParentView;
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace trosk

@@ -1,0 +1,293 @@
+// Loading a scheme: its background picture from the scheme type's raster folder, then its drawing
+// objects, from the XY texts of scrged or from the older triples of scrgedxy.
+#include <glob.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "semvolt/CurBases.h"
+#include "tolvar/StringRc.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Resource.h"
+#include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
+#include "ui/CWinApp.h"
+#include "ui/CWnd.h"
+
+namespace trosk {
+
+namespace {
+
+// Points held per object: 66 triples.
+constexpr int kMaxPoints = 200;
+
+// The shape of a kind of drawing object (0 none); a closed polyline loses its repeated point.
+int ShapeOf(int vidobjged, int& numring, const double* xs, const double* ys) {
+  switch (vidobjged) {
+    case 21:
+      if (numring > 1 && xs[0] == xs[numring - 1] && ys[0] == ys[numring - 1]) {
+        --numring;
+        return 7;
+      }
+      return 8;
+    case 23:
+      return 10;
+    case 24:
+    case 26:
+      return 9;
+    case 25:
+      return 11;
+    case 30:
+      return 4;
+    case 31:
+      return 1;
+    case 32:
+      return 2;
+    case 33:
+      return 3;
+    case 34:
+      return 5;
+    case 35:
+      return 6;
+    case 36:
+      return 12;
+    case 37:
+      return 2;  // node outlines: a rectangle (the node types' screen symbols are not consulted)
+    default:
+      return 0;
+  }
+}
+
+// Widens the document's extents by a value strictly between 0 and 2000.
+void WidenX(CTroskDoc* d, double x) {
+  if (x <= 0 || x >= 2000) return;
+  d->m_dMinX = std::min(d->m_dMinX, x);
+  d->m_dMaxX = std::max(d->m_dMaxX, x);
+}
+void WidenY(CTroskDoc* d, double y) {
+  if (y <= 0 || y >= 2000) return;
+  d->m_dMinY = std::min(d->m_dMinY, y);
+  d->m_dMaxY = std::max(d->m_dMaxY, y);
+}
+
+// The extents of one triple (scheme units) of an object.
+void WidenTriple(CTroskDoc* d, int vidobjged, int numring, const CString& name, const double* t,
+                 bool firstOfRow) {
+  if (firstOfRow) {
+    WidenX(d, t[0]);
+    WidenY(d, t[1]);
+    if (vidobjged == 24 || vidobjged == 26) {
+      if (!name.IsEmpty()) {
+        WidenX(d, t[2] - 25);
+        WidenX(d, t[2] + 25);
+        WidenY(d, t[3]);
+        WidenY(d, t[3] + 25);
+      }
+    } else if (vidobjged != 23 && vidobjged != 25) {
+      WidenX(d, t[2]);
+      WidenY(d, t[3]);
+    }
+  }
+  if (vidobjged == 21 && numring > 2) {
+    WidenX(d, t[4]);
+    WidenY(d, t[5]);
+  }
+}
+
+// A text stored without its third point gets it from the base line and the number of characters.
+void ThirdTextPoint(double* xs, double* ys, const CString& name) {
+  if (xs[2] != 0 && ys[2] != 0) return;
+  const double d = std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
+  const double k = 1.5 * d / std::max(1, name.GetLength());
+  const double a = std::atan2(ys[1] - ys[0], xs[1] - xs[0]);
+  xs[2] = int(xs[1] - std::sin(a) * k);
+  ys[2] = int(ys[1] + std::cos(a) * k);
+}
+
+void Create(CTroskDoc* doc, int vidobjged, int idobj, int codobj, int numfig, int numring,
+            const CString& name, double* xs, double* ys, int structFlag) {
+  if (vidobjged == 24 || vidobjged == 26) ThirdTextPoint(xs, ys, name);
+  const int shape = ShapeOf(vidobjged, numring, xs, ys);
+  if (!shape) return;
+  if (CDrawTool* tool = CDrawTool::FindTool(shape))
+    tool->CreateObj(doc, idobj, codobj, numfig, BYTE(numring), name, xs, ys, structFlag);
+}
+
+// The background picture of the scheme in its type's raster folder; false when declined.
+bool FindPicture(CTroskDoc* doc) {
+  int use = 0;
+  GetKeyValue(-1, "GENGEN", "USE", 0, use);
+  if (!use || !doc->m_pTypeTrosk) return false;
+  CString folder = doc->m_pTypeTrosk->m_RASTERPATH;
+  folder.TrimRight();
+  if (!folder.IsEmpty() && (folder.Right(1) == "\\" || folder.Right(1) == "/"))
+    folder = folder.Left(folder.GetLength() - 1);
+  if (folder.IsEmpty()) return false;
+  CString pattern;
+  if (doc->m_nVidObj == 35)
+    pattern.Format("%s/%ld_%d_%d_%d.*", folder.GetString(), doc->m_nNumNode, doc->m_nSxem, doc->m_nVidObj,
+                   doc->m_nNumOrder);
+  else
+    pattern.Format("%s/%ld_%d_%d.*", folder.GetString(), doc->m_nNumNode, doc->m_nSxem, doc->m_nVidObj);
+  glob_t g{};
+  if (glob(pattern.GetString(), 0, nullptr, &g) != 0 || g.gl_pathc == 0) {
+    globfree(&g);
+    return false;
+  }
+  CString chosen = g.gl_pathv[0];
+  bool taken = true;
+  if (g.gl_pathc > 1) {
+    CString text;
+    text.Format(CStringRc(IDS_TROSK_TWO_PICTURES).GetString(), g.gl_pathv[0], g.gl_pathv[1]);
+    const int answer = AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDNO) chosen = g.gl_pathv[1];
+    taken = answer != IDCANCEL;
+  }
+  globfree(&g);
+  if (!taken) return false;
+  doc->m_strPictureFile = chosen;
+  DebugRavlet("Есть файл подложки " + doc->m_strPictureFile);
+  return true;
+}
+
+void NoScheme(CTroskDoc* doc) {
+  AfxMessageBox(CStringRc(IDS_TROSK_NO_SCHEME) + " " + doc->m_strName, MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity) {
+  int n = 0;
+  const char* p = text;
+  while (*p) {
+    double v[6];
+    for (int k = 0; k < 6; ++k) {
+      char* end = nullptr;
+      v[k] = strtod(p, &end);
+      const char want = k < 5 ? ',' : ';';
+      if (end == p || *end != want) return -1;  // a triple without its numbers or its separator
+      p = end + 1;
+    }
+    if (n + 3 > capacity) return -1;
+    for (int k = 0; k < 3; ++k) {
+      xs[n + k] = v[2 * k] * 100;
+      ys[n + k] = v[2 * k + 1] * 100;
+    }
+    n += 3;
+    while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
+  }
+  return n;
+}
+
+int LoadTroskXY(CTroskDoc* doc, bool hasPicture) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return 0;
+  CScrGed rs(net, "ScrGed");
+  if (rs.m_bNUMORDER && doc->m_nVidObj == 35)
+    rs.m_strFilter.Format("NUMNODE=%ld AND SXEM=%d AND VIDOBJ=%d AND NUMORDER=%d", doc->m_nNumNode,
+                          doc->m_nSxem, doc->m_nVidObj, doc->m_nNumOrder);
+  else
+    rs.m_strFilter.Format("NUMNODE=%ld AND SXEM=%d AND VIDOBJ=%d", doc->m_nNumNode, doc->m_nSxem,
+                          doc->m_nVidObj);
+  rs.m_strSort = "IDOBJ";
+  if (rs.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return 0;
+  if (rs.IsEOF() && !hasPicture) {
+    rs.Close();
+    if (!doc->m_bPictureError) NoScheme(doc);
+    return 0;
+  }
+  doc->SetTitle("");
+  double xs[kMaxPoints], ys[kMaxPoints];
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    if (rs.m_XY.IsEmpty()) {
+      rs.Close();
+      return -1;
+    }
+    std::fill(xs, xs + kMaxPoints, 0.0);
+    std::fill(ys, ys + kMaxPoints, 0.0);
+    const int n = ParseSchemeXY(rs.m_XY.GetString(), xs, ys, kMaxPoints);
+    if (n < 0) {
+      // An object whose points cannot be held or read is left out; the scheme goes on.
+      DebugRavlet("Объект схемы пропущен: IDOBJ " + CString(std::to_string(rs.m_IDOBJ).c_str()));
+      continue;
+    }
+    for (int t = 0; t < n; t += 3) {
+      const double triple[6] = {xs[t] / 100,     ys[t] / 100,     xs[t + 1] / 100,
+                                ys[t + 1] / 100, xs[t + 2] / 100, ys[t + 2] / 100};
+      WidenTriple(doc, rs.m_VIDOBJGED, rs.m_NUMRING, rs.m_NAME, triple, true);
+    }
+    Create(doc, rs.m_VIDOBJGED, rs.m_IDOBJ, rs.m_CODOBJ, rs.m_NUMFIG, std::min<int>(rs.m_NUMRING, n),
+           rs.m_NAME, xs, ys, rs.m_bSTRUCT ? rs.m_STRUCT : 0);
+  }
+  rs.Close();
+  return 1;
+}
+
+int LoadTrosk(CTroskDoc* doc) {
+  CWaitCursor wait;
+  DebugRavlet("LoadTrosk ");
+  if (doc->m_pTypeTrosk) doc->m_pTypeTrosk->GetInfo(doc->m_nSxem);
+  const bool hasPicture = FindPicture(doc);
+  DebugRavlet("Чтение Opriged ");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return 0;
+  COpriGed opri(net, doc->m_nNumNode, BYTE(doc->m_nVidObj), doc->m_nSxem, doc->m_nNumOrder, true);
+  {
+    CScrGed probe(net, "ScrGed");
+    if (probe.m_bXY) {
+      const int r = LoadTroskXY(doc, hasPicture);
+      if (r >= 0) return r;
+    }
+  }
+  // The older form: one row per triple; the rows of an object come together, in triple order.
+  opri.m_strSort = "scrgedxy.IDOBJ, scrgedxy.NPOINT";
+  if (opri.OpenNet(opri.m_strQuery, CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return 0;
+  if (opri.IsEOF() && !hasPicture) {
+    opri.Close();
+    if (doc->m_strPictureFile.IsEmpty()) NoScheme(doc);
+    return 0;
+  }
+  doc->SetTitle("");
+  double xs[kMaxPoints], ys[kMaxPoints];
+  while (!opri.IsEOF()) {
+    std::fill(xs, xs + kMaxPoints, 0.0);
+    std::fill(ys, ys + kMaxPoints, 0.0);
+    const int idobj = opri.m_IDOBJ, vidobjged = opri.m_VIDOBJGED, codobj = opri.m_CODOBJ,
+              numfig = opri.m_NUMFIG;
+    const int numring = opri.m_NUMRING, structFlag = opri.m_bStruct ? opri.m_STRUCT : 0;
+    const CString name = opri.m_NAME;
+    const double first[6] = {opri.m_X1, opri.m_Y1, opri.m_X2, opri.m_Y2, opri.m_X3, opri.m_Y3};
+    for (int k = 0; k < 3; ++k) {
+      xs[k] = first[2 * k] * 100;
+      ys[k] = first[2 * k + 1] * 100;
+    }
+    WidenTriple(doc, vidobjged, numring, name, first, true);
+    bool refused = false;
+    opri.MoveNext();
+    for (int further = 0; numring > 3 && further < numring / 3 && !opri.IsEOF() && opri.m_IDOBJ == idobj;
+         ++further, opri.MoveNext()) {
+      const int k = opri.m_NPOINT;
+      if (k + 2 >= kMaxPoints) {
+        refused = true;  // beyond the points an object holds: the object is left out
+        continue;
+      }
+      const double t[6] = {opri.m_X1, opri.m_Y1, opri.m_X2, opri.m_Y2, opri.m_X3, opri.m_Y3};
+      for (int j = 0; j < 3; ++j) {
+        xs[k + j] = t[2 * j] * 100;
+        ys[k + j] = t[2 * j + 1] * 100;
+      }
+      WidenTriple(doc, vidobjged, numring, name, t, false);
+    }
+    // Triples of the object beyond those its NUMRING names are passed over.
+    while (!opri.IsEOF() && opri.m_IDOBJ == idobj) opri.MoveNext();
+    if (refused || numring > kMaxPoints) {
+      DebugRavlet("Объект схемы пропущен: IDOBJ " + CString(std::to_string(idobj).c_str()));
+      continue;
+    }
+    Create(doc, vidobjged, idobj, codobj, numfig, numring, name, xs, ys, structFlag);
+  }
+  opri.Close();
+  return 1;
+}
+
+}  // namespace trosk

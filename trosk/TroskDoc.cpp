@@ -1,0 +1,126 @@
+// The scheme document: which scheme a window shows, its extents and drawing objects. The viewer
+// only reads: no row of any base is written while a scheme is shown.
+#include <algorithm>
+
+#include "semvolt/CurBases.h"
+#include "system/Profile.h"
+#include "tolvar/StringRc.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Resource.h"
+#include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
+#include "ui/CWinApp.h"
+
+namespace trosk {
+
+IMPLEMENT_DYNCREATE(CTroskDoc, COleDocument)
+
+CTroskDoc::CTroskDoc() {
+  char buf[101] = "";
+  GetPrivateProfileString("GLOBAL", "paperColor", "-", buf, sizeof buf, "./Ravlet.ini");
+  m_paperColor = buf[0] == '-' || buf[0] == '0' || !buf[0] ? RGB(192, 192, 192) : COLORREF(atol(buf));
+  GetKeyValue(-1, "GENGEN", "arcbreak", 0, m_nArcBreak);
+  m_nPictureSetting = int(GetPrivateProfileInt("Trosk", "PictureOnTrosk", 1, "./fasq.ini"));
+  State().switching = 0;
+}
+
+CTroskDoc::~CTroskDoc() {
+  for (CDrawObj* o : m_objects) delete o;
+  m_objects.clear();
+  delete m_pTypeTrosk;
+}
+
+void CTroskDoc::Add(CDrawObj* obj) {
+  m_objects.push_back(obj);
+  obj->m_pDocument = this;
+}
+
+CDrawObj* CTroskDoc::GetRasterObj() {
+  for (CDrawObj* o : m_objects)
+    if (o->GetVidobjged() == 36) return o;
+  return nullptr;
+}
+
+CDrawObj* CTroskDoc::ObjectAt(const CPoint& point) {
+  const CRect r(point.x, point.y, point.x + 1, point.y + 1);
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+    if ((*it)->Intersects(r)) return *it;
+  return nullptr;
+}
+
+int CTroskDoc::StateFromNameAndWhatEQ(CString, int) {
+  return 255;
+}
+
+void CTroskDoc::Draw(CDC* dc, CTrosk* view) {
+  for (CDrawObj* o : m_objects) {
+    if (o->GetVidobjged() != 36) o->Draw(dc);
+    if (o->GetVidobjged() == 23 && o->m_strValue != o->m_strLastValue) {
+      o->m_strLastValue = o->m_strValue;
+      if (view) view->InvalObj(o);
+    }
+    if (view && view->m_bActive && !dc->IsPrinting() && view->IsSelected(o)) o->DrawTracker(dc, 1);
+  }
+}
+
+void CTroskDoc::SetTitle(LPCTSTR) {
+  CString title;
+  if (State().switching)
+    title = CStringRc(IDS_TROSK_SWITCHING_TITLE) + m_strName;
+  else
+    title = m_nCoord == 2 ? m_strName : m_strName + CStringRc(IDS_TROSK_TITLE_SUFFIX);
+  COleDocument::SetTitle(title);
+}
+
+BOOL CTroskDoc::OnNewDocument() {
+  CWaitCursor wait;
+  if (!COleDocument::OnNewDocument()) return FALSE;
+  // The scheme types with their raster folders, read as the base has them.
+  delete m_pTypeTrosk;
+  m_pTypeTrosk = new CTypeTrosk(GetCurDB(CBS_CITY), false);
+  m_pTypeTrosk->Init();
+  DebugRavlet("Чтение oprino");
+  if (CDatabNet* net = GetCurDB(CBS_NET)) {
+    COprino opri(net, "OPRINO");
+    if (opri.m_bNUMORDER && m_nVidObj == 35)
+      opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d AND NUMORDER=%d", m_nNumNode, m_nVidObj,
+                              m_nSxem, m_nNumOrder);
+    else
+      opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", m_nNumNode, m_nVidObj, m_nSxem);
+    if (opri.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) == 1) {
+      if (!opri.IsEOF()) {
+        m_nWidth = opri.m_SIZX;
+        m_nHeight = opri.m_SIZY;
+        m_nCoord = opri.m_COORD;
+      } else {
+        m_nWidth = 256;
+        m_nHeight = 175;
+        m_nCoord = 1;
+      }
+      opri.Close();
+    }
+  }
+  m_dLeft = 500 - m_nWidth / 2;
+  m_dRight = 500 + m_nWidth / 2;
+  m_dBottom = 500 - m_nHeight / 2;
+  m_dTop = 500 + m_nHeight / 2;
+  m_dLeft0 = m_dLeft, m_dRight0 = m_dRight, m_dBottom0 = m_dBottom, m_dTop0 = m_dTop;
+  if (!LoadTrosk(this)) return FALSE;
+  delete m_pTypeTrosk;
+  m_pTypeTrosk = nullptr;
+  // The objects' extent in whole scheme units; objects not placed (a negative coordinate) are left out.
+  CRect e(1000000, 1000000, -10000, -100000);
+  for (CDrawObj* o : m_objects) {
+    const CRect& p = o->m_position;
+    if (p.left < 0 || p.top < 0 || p.right < 0 || p.bottom < 0) continue;
+    e.left = std::min({e.left, p.left / 100, p.right / 100});
+    e.right = std::max({e.right, p.left / 100, p.right / 100});
+    e.top = std::min({e.top, p.top / 100, p.bottom / 100});
+    e.bottom = std::max({e.bottom, p.top / 100, p.bottom / 100});
+  }
+  m_objExtent = e;
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+}  // namespace trosk

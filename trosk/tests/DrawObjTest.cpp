@@ -1,0 +1,113 @@
+// Drawing objects on their own: texts and process-control windows with empty texts, pictures that
+// load or not, and a print frame without its own rectangle.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "testing/TempFolder.h"
+#include "testing/UiTestApp.h"
+#include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
+#include "ui/CDC.h"
+
+namespace {
+
+using trosk::CDrawObj;
+
+// A white picture of the drawing.
+struct Canvas {
+  CImageDC dc{200, 200};
+  Canvas() {
+    CBrush white;
+    white.CreateSolidBrush(RGB(255, 255, 255));
+    CRect all(0, 0, 200, 200);
+    dc.FillRect(all, &white);
+    // Scheme units upward, as the view maps them.
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetWindowExt(200, 200);
+    dc.SetViewportExt(200, -200);
+    dc.SetWindowOrg(0, 200);
+  }
+  int Inked() {
+    dc.SetMapMode(MM_TEXT);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
+    int n = 0;
+    for (int y = 0; y < 200; y += 2)
+      for (int x = 0; x < 200; x += 2) n += dc.GetPixel(x, y) != RGB(255, 255, 255);
+    return n;
+  }
+};
+
+// A text frame A (10, 10), B (150, 10), C (150, 40), in hundredths.
+void Frame(CDrawObj& o) {
+  const CPoint pts[] = {{8000, 2500},  {1000, 1000}, {8000, 1000}, {15000, 1000}, {15000, 2500},
+                        {15000, 4000}, {8000, 4000}, {1000, 4000}, {1000, 2500}};
+  for (const CPoint& p : pts) o.AddPoint(p, nullptr);
+  // Without a view fonts take the frame in whole units (the view's quarter scale is 1): a quarter
+  // of the frame's size fills it.
+  o.m_nTextHeight = 7;
+  o.m_nTextWidth = 35;
+  o.m_nValueHeight = 7;
+}
+
+// Texts and windows size their fonts by the number of characters: an empty text (every value not
+// read is one) draws with the width of one character, and draws nothing.
+TEST(DrawObj, EmptyTextsDrawWithoutDividingByZero) {
+  ulm::testing::EnsureUiApp();
+  for (int kind : {2, 4}) {
+    SCOPED_TRACE(kind);
+    CDrawObj o;
+    o.m_nKind = kind;
+    Frame(o);
+    o.m_crFill = RGB(255, 255, 255);
+    o.m_logpen.lopnColor = RGB(255, 255, 255);
+    Canvas empty, named;
+    o.Draw(&empty.dc);
+    EXPECT_EQ(empty.Inked(), 0);
+    o.m_strText = o.m_strValue = "Н-1";
+    o.m_logpen.lopnColor = 0;
+    o.Draw(&named.dc);
+    EXPECT_GT(named.Inked(), 0);
+  }
+}
+
+// A picture object's file: true when it was read, false when it cannot be (no file, no picture).
+TEST(DrawObj, APictureIsLoadedOrSaysItIsNot) {
+  ulm::testing::EnsureUiApp();
+  ulm::testing::TempFolder folder;
+  CImageDC image(4, 3);
+  CBrush red;
+  red.CreateSolidBrush(RGB(255, 0, 0));
+  CRect all(0, 0, 4, 3);
+  image.FillRect(all, &red);
+  ASSERT_TRUE(image.SavePng(folder.File("bg.png").c_str()));
+  std::ofstream(folder.File("broken.png")) << "not a picture";
+  struct Case {
+    std::string file;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {folder.File("bg.png"), true}, {folder.File("broken.png"), false}, {folder.File("missing.png"), false}};
+  for (const Case& c : cases) {
+    CDrawObj o;
+    o.m_strPictureFile = c.file.c_str();
+    EXPECT_EQ(o.LoadPicture(), c.loaded) << c.file;
+    EXPECT_EQ(o.m_picture != nullptr, c.loaded);
+  }
+}
+
+// Without the frame's own rectangle a print frame has no place or scale: nothing is drawn.
+TEST(DrawObj, APrintFrameWithoutItsRectangleDrawsNothing) {
+  ulm::testing::EnsureUiApp();
+  auto* line = new CDrawObj(CRect(0, 0, 10000, 10000));
+  line->m_nKind = 11;
+  trosk::State().printFrame = {line};
+  Canvas c;
+  EXPECT_TRUE(DrawPrintFrame(&c.dc));
+  EXPECT_EQ(c.Inked(), 0);
+  delete line;
+  trosk::State().printFrame.clear();
+}
+
+}  // namespace

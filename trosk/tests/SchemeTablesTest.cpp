@@ -1,0 +1,188 @@
+// The recordsets of the scheme tables on a base of our own: optional columns bound when present,
+// the joined query's statement and parameters, the scheme types' cache, and the XY text reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "testing/TempOdbc.h"
+#include "testing/UiTestApp.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Viewer.h"
+
+namespace {
+
+class SchemeTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ulm::testing::EnsureUiApp();
+    std::filesystem::create_directories(m_folder.File("schema"));
+    std::ofstream(m_folder.File("schema/t.sql"))
+        << "-- groups: 4\n"
+           "CREATE TABLE scrged (VIDOBJ BYTE, NUMNODE INTEGER, IDOBJ SMALLINT, SXEM BYTE, VIDOBJGED BYTE,"
+           " CODOBJ BYTE, NUMFIG SMALLINT, NUMRING BYTE, NAME TEXT(255));\n"
+           "CREATE TABLE scrgedfull (VIDOBJ BYTE, NUMNODE INTEGER, IDOBJ SMALLINT, SXEM BYTE, VIDOBJGED BYTE,"
+           " CODOBJ BYTE, NUMFIG SMALLINT, NUMRING BYTE, NAME TEXT(255), NUMORDER SMALLINT, STRUCT BIT,"
+           " XY LONGTEXT, FCODNODE BYTE, TYPEINNODE BYTE, DISTANCE DOUBLE, NBRANCH INTEGER, NLINE SMALLINT,"
+           " FLAGB SMALLINT);\n"
+           "CREATE TABLE oprino (NUMNODE INTEGER, SXEM BYTE, COORD BYTE, VIDOBJ BYTE, SIZX SMALLINT,"
+           " SIZY SMALLINT, NUMORDER SMALLINT);\n"
+           "CREATE TABLE typtrosk (TYPTROSK BYTE, NAMSCHEM TEXT(255), VIDOBJ BYTE, RASTERPATH TEXT(255));\n"
+           "CREATE TABLE EdgeGed (NUMNODE INTEGER, IDOBJ INTEGER, NNODE SMALLINT, CODDISP BYTE, BEGEND BYTE,"
+           " NEDGE INTEGER, DIAMEDGE DOUBLE, TYPETROSK BYTE, WHATEQ BYTE);\n";
+    auto r =
+        ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"),
+                                 {"--schema", m_folder.File("schema"), "net:net.mdb:4"}, m_folder.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(
+        m_db.OpenNet(
+            ("ODBC;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + m_folder.File("net.mdb")).c_str(), 0),
+        1);
+  }
+  void Run(const std::string& sql) { ASSERT_EQ(m_db.ExecuteSQLNet(sql.c_str()), 1) << sql; }
+  ulm::testing::TempFolder m_folder;
+  ulm::testing::TempOdbcEnvironment m_odbc{m_folder.Path()};
+  CDatabNet m_db;
+};
+
+TEST_F(SchemeTables, ObjectRowsBindTheColumnsTheTableHas) {
+  CScrGed plain(&m_db, "ScrGed");
+  EXPECT_EQ(plain.m_nFields, 9u);
+  EXPECT_FALSE(plain.m_bXY || plain.m_bNUMORDER || plain.m_bSTRUCT);
+  CScrGed full(&m_db, "scrgedfull");
+  EXPECT_EQ(full.m_nFields, 18u);
+  EXPECT_DOUBLE_EQ(full.m_DISTANCE, -1.0);
+  Run("INSERT INTO scrgedfull (VIDOBJ, NUMNODE, IDOBJ, SXEM, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+      "NUMORDER,"
+      " XY, DISTANCE) VALUES (35, 7, 2, 1, 25, 1, 3, 1, 'З-1п', 4, '1.000,2.000,0.000,8.000,0.000,8.000;', "
+      "2.5)");
+  full.m_strSort = "IDOBJ";
+  ASSERT_EQ(full.OpenNet("[scrgedfull]", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(full.IsEOF());
+  EXPECT_EQ(full.m_NUMNODE, 7);
+  EXPECT_EQ(full.m_NUMORDER, 4);
+  EXPECT_STREQ(full.m_NAME, "З-1п");
+  EXPECT_STREQ(full.m_XY, "1.000,2.000,0.000,8.000,0.000,8.000;");
+  EXPECT_DOUBLE_EQ(full.m_DISTANCE, 2.5);
+  full.Close();
+
+  COprino opri(&m_db, "OPRINO");
+  EXPECT_EQ(opri.m_nFields, 7u);  // NUMORDER of the three optional columns
+  CReTpTrosk types(&m_db, "typtrosk");
+  EXPECT_EQ(types.m_nFields, 3u);
+}
+
+// The joined query of one scheme: the order number only for kind 35 on a table that has it, the
+// structure columns only when asked for (the base has EdgeGed).
+TEST_F(SchemeTables, TheJoinedQueryTakesTheKeyTheTablesHave) {
+  struct Case {
+    const char* extraDdl;
+    int vidobj, numorder;
+    bool noStruct;
+    unsigned params, fields;
+    bool numorderColumn, structColumns;
+  };
+  const Case cases[] = {
+      {"", 35, 5, true, 3, 16, false, false},
+      {"ALTER TABLE scrged ADD NUMORDER SMALLINT", 35, 5, true, 4, 17, true, false},
+      {"", 3, 5, true, 3, 16, false, false},
+      {"", 35, 0, true, 3, 16, false, false},
+      {"", 3, 0, true, 3, 16, false, false},  // the base has EdgeGed, but no structure is asked for
+      {"", 3, 0, false, 3, 19, false, true},  // a heat network: FCODNODE too
+  };
+  for (const Case& c : cases) {
+    if (*c.extraDdl) Run(c.extraDdl);
+    COpriGed q(&m_db, 12, BYTE(c.vidobj), 1, c.numorder, c.noStruct);
+    SCOPED_TRACE(std::string(c.extraDdl) + " kind " + std::to_string(c.vidobj));
+    EXPECT_EQ(q.m_nParams, c.params);
+    EXPECT_EQ(q.m_nFields, c.fields);
+    EXPECT_EQ(q.m_strQuery.Find("scrged.NUMORDER") >= 0, c.numorderColumn);
+    EXPECT_EQ(q.m_strFilter.Find("AND SCRGED.NUMORDER=?") >= 0, c.numorderColumn);
+    EXPECT_EQ(q.m_strQuery.Find("scrged.STRUCT, scrged.TYPEINNODE") >= 0, c.structColumns);
+    EXPECT_EQ(q.m_strQuery.Find("scrged.FCODNODE") >= 0, c.structColumns);
+    EXPECT_EQ(q.m_strQuery.Find("SELECT  scrged.NUMNODE"), 0);
+  }
+}
+
+// The ends of inner edges keep their diameters whole: 108.6 reads 108.6, and what is written is
+// stored as it is.
+TEST_F(SchemeTables, EdgeEndsKeepTheFractionOfTheirDiameter) {
+  Run("INSERT INTO EdgeGed VALUES (7, 3, 2, 2, 1, 15, 108.6, 1, 1)");
+  CEdgeGed ends(&m_db);
+  EXPECT_EQ(ends.m_nFields, 9u);  // TYPETROSK and WHATEQ of the optional columns
+  ASSERT_EQ(ends.OpenNet("", 0, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(ends.IsEOF());
+  EXPECT_DOUBLE_EQ(ends.m_DIAMEDGE, 108.6);
+  ends.Edit();
+  ends.m_DIAMEDGE = 100.25;
+  ASSERT_EQ(ends.UpdateNet(0), 1);
+  ends.Close();
+  CRecordNet check(&m_db, "");
+  ASSERT_EQ(check.OpenNet("SELECT DIAMEDGE FROM EdgeGed", CRecordset::readOnly, "", CRecordset::forwardOnly),
+            1);
+  CString value;
+  check.GetFieldValueNet(short(0), value);
+  EXPECT_DOUBLE_EQ(atof(value), 100.25);
+}
+
+TEST_F(SchemeTables, SchemeTypesAreLookedUpInTheirCache) {
+  Run("INSERT INTO typtrosk VALUES (1, 'Схема камеры', 3, '/raster/chambers')");
+  Run("INSERT INTO typtrosk VALUES (4, 'Схема участка', 0, NULL)");
+  CTypeTrosk types(&m_db, false);
+  ASSERT_TRUE(types.Init());
+  struct Case {
+    int type;
+    bool known;
+    const char* name;
+    int vidobj;
+    const char* raster;
+  };
+  const Case cases[] = {{9, false, "", 0, ""},
+                        {1, true, "Схема камеры", 3, "/raster/chambers"},
+                        {2, false, "", 0, ""},
+                        {4, true, "Схема участка", 0, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(types.GetInfo(BYTE(c.type)), c.known);
+    EXPECT_EQ(types.m_TYPTROSK, c.known ? c.type : 0);
+    EXPECT_STREQ(types.m_NAMSCHEM, c.name);
+    EXPECT_EQ(types.m_VIDOBJ, c.vidobj);
+    EXPECT_STREQ(types.m_RASTERPATH, c.raster);
+  }
+}
+
+// The XY text: triples of six numbers, ",", and ";" closing each; a malformed text or one with more
+// points than an object holds gives -1 (the object is refused, not read past its end).
+TEST(SchemeXY, TriplesAreReadWithinTheObjectsPoints) {
+  auto triples = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "1.000,2.000,3.000,4.000,5.000,6.000;";
+    return s;
+  };
+  struct Case {
+    std::string text;
+    int points;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"400.000,440.000,600.000,440.500,0.000,0.000;", 3},
+      {triples(66), 198},
+      {triples(67), -1},
+      {"400.000,440.000,600.000,440.000,0.000,0.000", -1},  // the last triple without its ";"
+      {"400.000,440.000,600.000;", -1},
+      {"a,b,c,d,e,f;", -1},
+  };
+  double xs[200], ys[200];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    EXPECT_EQ(trosk::ParseSchemeXY(c.text.c_str(), xs, ys, 200), c.points);
+  }
+  ASSERT_EQ(trosk::ParseSchemeXY("400.000,440.000,600.000,440.500,0.000,0.000;", xs, ys, 200), 3);
+  EXPECT_DOUBLE_EQ(xs[0], 40000);
+  EXPECT_DOUBLE_EQ(ys[1], 44050);
+  EXPECT_DOUBLE_EQ(xs[2], 0);
+}
+
+}  // namespace

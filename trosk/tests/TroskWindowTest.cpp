@@ -1,0 +1,387 @@
+// The scheme viewer in a map window over the demo town: the map's scheme command binds the library
+// from the program folder and opens the marked chamber's scheme in a window of the map's frame; the
+// window's objects come from the scheme rows, refused rows leave the rest loaded, and the view's
+// scale follows the wheel.
+#include <algorithm>
+
+#include "../../krenolt/res/view.h"
+#include "LinkWindowTest.h"
+#include "jentrup/Options.h"
+#include "krenolt/SchemeChoice.h"
+#include "semvolt/CurBases.h"
+#include "system/Profile.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Resource.h"
+#include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
+#include "ui/Picture.h"
+
+namespace {
+
+using trosk::CTroskDoc;
+
+class TroskDemo : public LinkWindowTest {
+ protected:
+  void SetUp() override {
+    LinkWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetModuleLinkFolders({CString(ULM_BIN_DIR)});
+    SetAllInfo(GetCurDB(CBS_CITY), GetCurDB(CBS_TWNCITY));
+    for (auto& r :
+         Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE SXEM = 1 ORDER BY NUMNODE"))
+      chambers.push_back(std::stol(r[0]));
+    ASSERT_EQ(chambers.size(), 3u);
+    auto station = Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE SXEM = 2");
+    ASSERT_EQ(station.size(), 1u);
+    pumpStation = std::stol(station[0][0]);
+  }
+  void TearDown() override {
+    LinkWindowTest::TearDown();
+    DelAllInfo();
+  }
+  // The library bound by the map program's gateway.
+  bool Show(long node, BYTE sxem, const char* title = "Схема") {
+    if (!ModuleLinks().LoadTrosk(true)) return false;
+    return LinkProc<PFN_ShowTrosk>(ModuleLinks().m_Trosk.m_proc, TP_ShowTrosk)(node, sxem, 3, title, 0, 0);
+  }
+  std::vector<CTroskDoc*> Docs() {
+    std::vector<CTroskDoc*> out;
+    if (!trosk::State().tmpl) return out;
+    for (POSITION pos = trosk::State().tmpl->GetFirstDocPosition(); pos;)
+      out.push_back(dynamic_cast<CTroskDoc*>(trosk::State().tmpl->GetNextDoc(pos)));
+    return out;
+  }
+  CTroskDoc* Doc(long node, int sxem = 1) {
+    for (CTroskDoc* d : Docs())
+      if (d->m_nNumNode == node && d->m_nSxem == sxem) return d;
+    return nullptr;
+  }
+  static trosk::CTrosk* ViewOf(CTroskDoc* d) {
+    POSITION pos = d->GetFirstViewPosition();
+    return pos ? dynamic_cast<trosk::CTrosk*>(d->GetNextView(pos)) : nullptr;
+  }
+  void Exec(const std::string& sql) {
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << Db(demotest::Net).Error();
+  }
+  std::vector<long> chambers;
+  long pumpStation = 0;
+};
+
+// A marked chamber and the scheme command: the scheme's window opens in the map's frame with one
+// object per stored row; asking again brings the same window forward.
+TEST_F(TroskDemo, TheSchemeCommandOpensTheMarkedChambersScheme) {
+  CScrObj* chamber = nullptr;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && !chamber;) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NUM == chambers[0] && o->m_NREG == GetCurBaseNum()) chamber = o;
+  }
+  ASSERT_NE(chamber, nullptr);
+  Mark(chamber);
+  for (int round = 0; round < 2; ++round) {
+    WhenActive<CTTrosk>([&](CTTrosk& d) {
+      ulm::testing::Click(d.GetDlgItem(IDC_TTROSK_ALL_OBJECTS)->m_hWnd);
+      ulm::testing::Click(d.GetDlgItem(IDOK)->m_hWnd);
+    });
+    view->SendMessage(WM_COMMAND, 91);
+    ulm::testing::PumpPending();
+    ASSERT_EQ(Docs().size(), 1u) << "round " << round;
+  }
+  EXPECT_EQ(boxes->Count(), 0u);
+  CTroskDoc* doc = Doc(chambers[0]);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(long(doc->m_objects.size()),
+            Count(demotest::Net,
+                  "SELECT COUNT(*) FROM scrged WHERE SXEM = 1 AND NUMNODE = " + std::to_string(chambers[0])));
+  // Every kind of object of the demo's chambers is there: walls, pipes, valves with their labels, texts,
+  // a round rectangle, an ellipse, an arc and a parallelogram.
+  std::set<int> kinds;
+  for (auto* o : doc->m_objects) kinds.insert(o->m_nKind);
+  EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 6, 8, 9, 10}));
+  auto* frame = dynamic_cast<trosk::ChildTrosk*>(ViewOf(doc)->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetMDIFrame(), m_frame);
+  EXPECT_EQ(m_frame->MDIGetActive(), frame);
+  // The chamber as the window shows it.
+  trosk::CTrosk* v = ViewOf(doc);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  const std::string png = folder.File("chamber.png");
+  ASSERT_TRUE(ulm::testing::GrabPng(v->m_hWnd, png));
+  EXPECT_EQ(
+      ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/trosk-scheme-chamber.png"), "");
+}
+
+// A node without a scheme says so and leaves no window; the third window is placed 30 from the
+// corner, 5 further than the second.
+TEST_F(TroskDemo, ANodeWithoutASchemeOpensNoWindowAndWindowsCascade) {
+  auto rows =
+      Query(demotest::Net,
+            "SELECT NUMNODE FROM node WHERE TYPENODE = 3 AND NUMNODE NOT IN (SELECT NUMNODE FROM scrged)");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_FALSE(Show(std::stol(rows[0][0]), 1, "Камера без схемы"));
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("Нет схемы объекта Камера без схемы"), std::string::npos)
+      << boxes->Boxes()[0].text;
+  EXPECT_TRUE(Docs().empty());
+  for (long node : chambers) ASSERT_TRUE(Show(node, 1));
+  ASSERT_EQ(Docs().size(), 3u);
+  auto* third = dynamic_cast<trosk::ChildTrosk*>(ViewOf(Doc(chambers[2]))->GetParentFrame());
+  EXPECT_EQ(third->m_nCascadeX, 30);
+  EXPECT_EQ(third->m_nCascadeY, 30);
+}
+
+// One wheel notch towards the user enlarges by 1.1; turning away reduces, but never below the window.
+TEST_F(TroskDemo, TheWheelZoomsByItsStepAndNeverBelowTheWindow) {
+  ASSERT_TRUE(Show(chambers[0], 1));
+  trosk::CTrosk* v = ViewOf(Doc(chambers[0]));
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  const double start = v->m_dScale;
+  ASSERT_GT(start, 0);
+  CRect client;
+  v->GetClientRect(&client);
+  CPoint at = client.CenterPoint();
+  v->ClientToScreen(&at);
+  v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(-120))), MAKELPARAM(at.x, at.y));
+  EXPECT_NEAR(v->m_dScale, start * 1.1, 1e-9);
+  for (int i = 0; i < 60; ++i)
+    v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(120)), MAKELPARAM(at.x, at.y));
+  EXPECT_GE(1000 * v->m_dScale, std::max(client.Width(), client.Height()));
+  EXPECT_LT(1000 * v->m_dScale / 1.1, std::max(client.Width(), client.Height()));
+}
+
+// Rows whose points cannot be held or read are refused, the rest of the scheme loads: an XY text of
+// 67 triples, one whose last triple lacks its ";", and an older-form triple at NPOINT 198.
+TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
+  const std::string node = std::to_string(chambers[1]);
+  std::string long67;
+  for (int i = 0; i < 67; ++i) long67 += "410.000,450.000,420.000,450.000,430.000,450.000;";
+  const long before =
+      Count(demotest::Net, "SELECT COUNT(*) FROM scrged WHERE SXEM = 1 AND NUMNODE = " + node);
+  Exec(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+      "XY)"
+      " VALUES (3, " +
+      node + ", 0, 1, 0, 21, 1, 0, 201, '', '" + long67 + "')");
+  Exec(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+      "XY)"
+      " VALUES (3, " +
+      node + ", 90, 1, 0, 21, 1, 0, 2, '', '410.000,450.000,420.000,450.000,0.000,0.000')");
+  ASSERT_TRUE(Show(chambers[1], 1));
+  EXPECT_EQ(long(Doc(chambers[1])->m_objects.size()), before);
+
+  const std::string station = std::to_string(pumpStation);
+  const long stationRows =
+      Count(demotest::Net, "SELECT COUNT(*) FROM scrged WHERE SXEM = 2 AND NUMNODE = " + station);
+  Exec(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+      "XY)"
+      " VALUES (3, " +
+      station + ", 0, 2, 0, 21, 1, 0, 201, '', '')");
+  for (int k : {0, 198})
+    Exec(
+        "INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, NPOINT, SXEM, NUMORDER, X1, Y1, X2, Y2, X3, Y3) "
+        "VALUES (3, " +
+        station + ", 0, " + std::to_string(k) + ", 2, 0, 410, 450, 420, 450, 430, 450)");
+  ASSERT_TRUE(Show(pumpStation, 2));
+  EXPECT_EQ(long(Doc(pumpStation, 2)->m_objects.size()), stationRows);
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// The pump station stored in the older form loads the objects and extents of a copy of it that the
+// test stores as XY texts under another node.
+TEST_F(TroskDemo, TheOlderFormLoadsWhatTheXYFormLoads) {
+  const std::string station = std::to_string(pumpStation);
+  auto copyNode = Query(demotest::Net, "SELECT MAX(NUMNODE) FROM node")[0][0];
+  auto objects = Query(demotest::Net,
+                       "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME FROM scrged WHERE SXEM = 2"
+                       " AND NUMNODE = " +
+                           station + " ORDER BY IDOBJ");
+  ASSERT_GT(objects.size(), 5u);
+  for (auto& o : objects) {
+    std::string xy;
+    for (auto& t :
+         Query(demotest::Net, "SELECT X1, Y1, X2, Y2, X3, Y3 FROM scrgedxy WHERE SXEM = 2 AND NUMNODE = " +
+                                  station + " AND IDOBJ = " + o[0] + " ORDER BY NPOINT")) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f;", std::stod(t[0]), std::stod(t[1]),
+                    std::stod(t[2]), std::stod(t[3]), std::stod(t[4]), std::stod(t[5]));
+      xy += buf;
+    }
+    Exec(
+        "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, "
+        "NAME, XY)"
+        " VALUES (3, " +
+        copyNode + ", " + o[0] + ", 2, 0, " + o[1] + ", " + o[2] + ", " + o[3] + ", " + o[4] + ", '" + o[5] +
+        "', '" + xy + "')");
+  }
+  ASSERT_TRUE(Show(pumpStation, 2));
+  ASSERT_TRUE(Show(std::stol(copyNode), 2));
+  CTroskDoc* older = Doc(pumpStation, 2);
+  CTroskDoc* xy = Doc(std::stol(copyNode), 2);
+  ASSERT_EQ(older->m_objects.size(), objects.size());
+  ASSERT_EQ(xy->m_objects.size(), objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto* a = older->m_objects[i];
+    const auto* b = xy->m_objects[i];
+    EXPECT_EQ(a->m_nKind, b->m_nKind);
+    EXPECT_EQ(a->m_position, b->m_position);
+    ASSERT_EQ(a->m_nPoints, b->m_nPoints);
+    for (int k = 0; k < a->m_nPoints; ++k) EXPECT_EQ(a->m_points[k], b->m_points[k]);
+    EXPECT_STREQ(a->m_strText, b->m_strText);
+  }
+  EXPECT_EQ(older->m_objExtent, xy->m_objExtent);
+  EXPECT_DOUBLE_EQ(older->m_dMinX, xy->m_dMinX);
+  EXPECT_DOUBLE_EQ(older->m_dMaxY, xy->m_dMaxY);
+}
+
+// A scheme whose only object is not placed has no extent: its window opens at scale 1.
+TEST_F(TroskDemo, ASchemeWithoutPlacedObjectsOpensAtScaleOne) {
+  auto node = Query(demotest::Net,
+                    "SELECT MIN(NUMNODE) FROM node WHERE NUMNODE NOT IN (SELECT NUMNODE FROM scrged)")[0][0];
+  Exec(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+      "XY)"
+      " VALUES (3, " +
+      node + ", 1, 1, 0, 21, 1, 0, 2, '', '-10.000,-10.000,-20.000,-10.000,0.000,0.000;')");
+  ASSERT_TRUE(Show(std::stol(node), 1));
+  trosk::CTrosk* v = ViewOf(Doc(std::stol(node)));
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  EXPECT_EQ(v->m_dScale, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The third chamber lies on a background picture found in its scheme type's raster folder
+// (gengen USE=1): the picture is drawn under the objects where they leave it free.
+TEST_F(TroskDemo, TheBackgroundPictureIsDrawnUnderTheObjects) {
+  ASSERT_TRUE(Show(chambers[2], 1));
+  CTroskDoc* doc = Doc(chambers[2]);
+  EXPECT_EQ(doc->m_strPictureFile, ("raster/" + std::to_string(chambers[2]) + "_1_3.bmp").c_str());
+  trosk::CDrawObj* raster = doc->GetRasterObj();
+  ASSERT_NE(raster, nullptr);
+  ASSERT_TRUE(raster->m_picture && raster->m_picture->IsLoaded());
+  EXPECT_EQ(raster->m_picture->GetPixelSize(), CSize(64, 44));
+  trosk::CTrosk* v = ViewOf(doc);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  const std::string png = folder.File("picture.png");
+  ASSERT_TRUE(ulm::testing::GrabPng(v->m_hWnd, png));
+  CPicture shot;
+  ASSERT_TRUE(shot.Load(png.c_str()));
+  // A corner of the picture that no object covers: the plan's pale green, not the grey paper.
+  CPoint corner(38500, 42500);
+  v->DocToClientMy(corner);
+  const COLORREF c = shot.GetPixel(corner.x, corner.y);
+  EXPECT_GT(GetGValue(c), GetRValue(c) + 8) << std::hex << c;
+}
+
+}  // namespace
+
+namespace {
+
+// A scheme window that loses the activation writes its placement to the map's settings file.
+TEST_F(TroskDemo, AFramesPlacementIsWrittenWhenItIsDeactivated) {
+  ASSERT_TRUE(Show(chambers[0], 1));
+  auto* first = dynamic_cast<trosk::ChildTrosk*>(ViewOf(Doc(chambers[0]))->GetParentFrame());
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ASSERT_TRUE(first->GetWindowPlacement(&wp));
+  EXPECT_EQ(GetPrivateProfileInt("TroskPos", "wp.right", -1, "./Fasq.ini"), -1u);
+  ASSERT_TRUE(Show(chambers[1], 1));
+  EXPECT_EQ(int(GetPrivateProfileInt("TroskPos", "wp.left", -1, "./Fasq.ini")),
+            int(wp.rcNormalPosition.left));
+  EXPECT_EQ(int(GetPrivateProfileInt("TroskPos", "wp.right", -1, "./Fasq.ini")),
+            int(wp.rcNormalPosition.right));
+  EXPECT_EQ(int(GetPrivateProfileInt("TroskPos", "wp.bottom", -1, "./Fasq.ini")),
+            int(wp.rcNormalPosition.bottom));
+}
+
+// The zoom factor typed in its dialog: 0 or nothing is said at once with message 15596, 0.5 is not.
+TEST_F(TroskDemo, AZeroZoomFactorIsSaidAtOnce) {
+  ASSERT_TRUE(Show(chambers[0], 1));
+  trosk::CPlusMinusDlg dlg(ViewOf(Doc(chambers[0])));
+  dlg.m_bPlus = false;
+  ASSERT_TRUE(dlg.Create());
+  CWnd* edit = dlg.GetDlgItem(IDC_TROSK_ZOOM_FACTOR);
+  ASSERT_NE(edit, nullptr);
+  struct Case {
+    const char* text;
+    bool said;
+  };
+  for (const Case& c : {Case{"0.5", false}, Case{"0", true}, Case{"", true}, Case{"2", false}}) {
+    const size_t before = boxes->Count();
+    edit->SetWindowText(c.text);
+    ulm::testing::PumpPending();
+    EXPECT_EQ(dlg.m_strFactor, c.text);
+    ASSERT_EQ(boxes->Count(), before + (c.said ? 1 : 0)) << c.text;
+    if (c.said) {
+      EXPECT_EQ(boxes->Boxes().back().text, "Коэффициент не может быть нулевым.");
+    }
+  }
+  CString caption;
+  dlg.GetDlgItem(IDC_TROSK_ZOOM_CAPTION)->GetWindowText(caption);
+  EXPECT_EQ(caption, "Уменьшить в");
+  dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A column's declared length from the meta description; names are values of the look-up, so a
+// name with a quote is only a name the description lacks.
+TEST_F(TroskDemo, ColumnLengthsComeFromTheMetaDescription) {
+  const std::string region = std::to_string(GetCurBaseNum());
+  auto rows =
+      Query(demotest::Main,
+            "SELECT MetaTable.TableName, MetaField.FieldName, MetaField.FieldLen FROM MetaTable INNER JOIN "
+            "MetaField ON MetaTable.Table_ID = MetaField.Table_ID AND MetaTable.NUMREG = MetaField.NUMREG "
+            "WHERE MetaTable.NUMREG = " +
+                region + " AND MetaField.FieldLen > 20 ORDER BY MetaField.FieldLen");
+  ASSERT_FALSE(rows.empty());
+  CDatabNet* main = GetCurDB(CBS_MAIN);
+  EXPECT_EQ(GetLengthOfField(main, rows[0][0].c_str(), rows[0][1].c_str()), std::stoi(rows[0][2]));
+  EXPECT_EQ(GetLengthOfField(main, rows[0][0].c_str(), "NOSUCHCOLUMN"), 20);
+  EXPECT_EQ(GetLengthOfField(main, "no' OR 'a'='a", rows[0][1].c_str()), 20);
+  EXPECT_EQ(GetLengthOfField(main, rows[0][0].c_str(), "x' OR FieldName<>'"), 20);
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A consumer's scheme is found by its order in the node (kind 35): another order of the same node
+// has none; a branch's scheme by its number (kind 0), whatever order is given.
+TEST_F(TroskDemo, ConsumerSchemesAreFoundByTheirOrderAndBranchSchemesByTheirBranch) {
+  auto consumer =
+      Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1");
+  ASSERT_EQ(consumer.size(), 1u);
+  const long node = std::stol(consumer[0][0]);
+  ASSERT_TRUE(ModuleLinks().LoadTrosk(true));
+  auto show = LinkProc<PFN_ShowTrosk>(ModuleLinks().m_Trosk.m_proc, TP_ShowTrosk);
+  ASSERT_TRUE(show(node, 3, 35, "Схема ввода", 0, 1));
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nNumOrder, 1);
+  EXPECT_EQ(Docs()[0]->m_objects.size(), 3u);
+  EXPECT_FALSE(show(node, 3, 35, "Второй ввод", 0, 2));
+  EXPECT_EQ(Docs().size(), 1u);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("Второй ввод"), std::string::npos);
+  const long branch = std::stol(Query(demotest::Net, "SELECT NUMNODE FROM scrged WHERE VIDOBJ = 0")[0][0]);
+  ASSERT_TRUE(show(branch, 4, 0, "Схема участка", 0, 7));
+  CTroskDoc* doc = Doc(branch, 4);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nNumOrder, 0);
+  EXPECT_EQ(doc->m_objects.size(), 3u);
+}
+
+}  // namespace
