@@ -41,6 +41,16 @@ CREATE TABLE ledge (
   RES REAL,
   DEGR REAL,
   FLOW REAL,
+  NLINE INTEGER,
+  RESL REAL,
+  RESM REAL,
+  RESH REAL,
+  RESFL REAL,
+  RESFM REAL,
+  RESFH REAL,
+  QLEL REAL,
+  QLEM REAL,
+  QLEH REAL,
   GLCOMP SMALLINT,
   CONSTRAINT PK_ledge PRIMARY KEY (NLEDGE)
 );
@@ -56,6 +66,16 @@ CREATE TABLE ledgec (
   RES REAL,
   DEGR REAL,
   FLOW REAL,
+  NLINE INTEGER,
+  RESL REAL,
+  RESM REAL,
+  RESH REAL,
+  RESFL REAL,
+  RESFM REAL,
+  RESFH REAL,
+  QLEL REAL,
+  QLEM REAL,
+  QLEH REAL,
   GLCOMP SMALLINT,
   CONSTRAINT PK_ledgec PRIMARY KEY (NLEDGE)
 );
@@ -73,15 +93,30 @@ CREATE TABLE ledgecop (
   RES REAL,
   DEGR REAL,
   FLOW REAL,
+  NLINE INTEGER,
+  RESL REAL,
+  RESM REAL,
+  RESH REAL,
+  RESFL REAL,
+  RESFM REAL,
+  RESFH REAL,
+  QLEL REAL,
+  QLEM REAL,
+  QLEH REAL,
   GLCOMP SMALLINT,
   CONSTRAINT PK_ledgecop PRIMARY KEY (NLEDGE)
 );
 
--- Connected components of the calculation graph: CALC 2 calculated; CALCTT thermal state.
+-- Connected components of the calculation graph: CALC 2 calculated; CALCTT thermal state; the
+-- zone of the component's sources in a gas (GASTYPE), electric (ELTYPE) or sewer (SEWTYPE)
+-- network: 1 high, 2 medium, 3 low (sewer: 1 with a pumped inflow).
 CREATE TABLE glcomp (
   GLCOMP SMALLINT NOT NULL,
   CALC BYTE,
   CALCTT BYTE,
+  GASTYPE BYTE,
+  ELTYPE BYTE,
+  SEWTYPE BYTE,
   NAMECOMP VARCHAR(120),
   CONSTRAINT PK_glcomp PRIMARY KEY (GLCOMP)
 );
@@ -89,12 +124,16 @@ CREATE TABLE glcompc (
   GLCOMP SMALLINT NOT NULL,
   CALC BYTE,
   CALCTT BYTE,
+  GASTYPE BYTE,
+  ELTYPE BYTE,
+  SEWTYPE BYTE,
   NAMECOMP VARCHAR(120),
   CONSTRAINT PK_glcompc PRIMARY KEY (GLCOMP)
 );
 
 -- Consumer connections of network nodes with their calculation nodes (heat: supply LNODE and
--- return LNODEI, current regime LNODEC and LNODECI) and the loads and flows they bring.
+-- return LNODEI, current regime LNODEC and LNODECI) and the loads and flows they bring (electric:
+-- LOADEL the current in amperes, VOLTNOM the highest voltage class).
 CREATE TABLE comcons (
   NUMNODE INTEGER NOT NULL,
   NEDGE INTEGER,
@@ -116,7 +155,9 @@ CREATE TABLE comcons (
   QHWIC REAL,
   RESC REAL,
   QLEAK REAL,
-  QLEAKC REAL
+  QLEAKC REAL,
+  LOADEL REAL,
+  VOLTNOM BYTE
 );
 CREATE INDEX comcons_NUMNODE ON comcons (NUMNODE);
 

@@ -1,5 +1,6 @@
 -- groups: 4
--- Network base (group 4): the heat network of a region, its equipment, consumers and addresses.
+-- Network base (group 4): the network of a region (heat, water, gas, sewerage or electric, the
+-- setting SYSTEM), its equipment, consumers and addresses.
 -- Access-dialect DDL; one statement per ';'.
 
 CREATE TABLE node (
@@ -48,7 +49,10 @@ CREATE TABLE nodext (
 );
 CREATE INDEX nodext_NBRANCH ON nodext (NBRANCH);
 
--- Pipe sections of a branch: TFB 1 supply, 2 return.
+-- Pipe sections of a branch: TFB 1 supply, 2 return. A gas pipe has a resistance per pressure
+-- zone (RESL, RESM, RESH low, medium, high), a second resistance (RESFL ...) and a flow value of the
+-- gas law per zone (QLEL ...); a water pipe its kind NFORMMAT (the law's exponent in ff); a sewer
+-- pipe gets its calculated velocity (m/s) and filling (part of the diameter).
 CREATE TABLE site (
   NBRANCH INTEGER NOT NULL,
   TFB BYTE NOT NULL,
@@ -64,6 +68,18 @@ CREATE TABLE site (
   YEARBUILD SMALLINT,
   NLINE INTEGER,
   CONTRA BIT,
+  NFORMMAT BYTE,
+  RESL REAL,
+  RESM REAL,
+  RESH REAL,
+  RESFL REAL,
+  RESFM REAL,
+  RESFH REAL,
+  QLEL REAL,
+  QLEM REAL,
+  QLEH REAL,
+  VELOCITY REAL,
+  INFILL REAL,
   CONSTRAINT PK_site PRIMARY KEY (NBRANCH, TFB, NSITE)
 );
 
@@ -114,6 +130,10 @@ CREATE TABLE resvalve (
 -- calculation's components and their calculation conditions by regime (nominal; C current):
 -- WHATK 1 fixed flow QPOINT, 2 fixed head HFIX; the station's pump curve between
 -- (QMINPST, HMAXPST) and (QMAXPST, HMINPST); STATEN/STATEC working (1) or off (0).
+-- Sources of the other networks: water and sewerage WHATW 1 a fixed inflow FIXFLOW, 2 a fixed head
+-- FIXPRESS (ISNAP: a sewer source that is a pumped inflow); gas WHATOUT 1 a fixed flow QWORK,
+-- 2 an outlet pressure POUT (as a head in metres of water), STATEC working; electric the voltage
+-- VOLT (volts), STATEC working; CALCFLOW the computed flow of a source held at its head.
 CREATE TABLE source (
   NUMNODE INTEGER NOT NULL,
   PRIOR SMALLINT,
@@ -157,6 +177,10 @@ CREATE TABLE source (
   FIXPRESS REAL,
   QWORK REAL,
   CALCFLOW REAL,
+  WHATOUT BYTE,
+  POUT REAL,
+  VOLT REAL,
+  ISNAP BIT,
   CONSTRAINT PK_source PRIMARY KEY (NUMNODE)
 );
 
@@ -331,6 +355,11 @@ CREATE TABLE building (
   CONSTRAINT PK_building PRIMARY KEY (NUMBUILD)
 );
 
+-- A consumer of water, gas or electricity has one load (LOAD; electric LOADEL, kW) that follows the
+-- regime of its network: the least and the greatest (LOADMIN, LOADMAX; electric LOADMINEL,
+-- LOADMAXEL), or in a water network the hour of the day of an hourly graph (CODHGWO, CODHGSA,
+-- CODHGSU, CODHGNR of the working days, Saturdays, Sundays and holidays, with the mean loads
+-- LOADMWO ...); LSTATE and ELSTATE its state of restriction.
 CREATE TABLE consumer (
   CODCONS VARCHAR(20) NOT NULL,
   NUMNODE INTEGER,
@@ -345,6 +374,20 @@ CREATE TABLE consumer (
   LOADHW DOUBLE,
   LOADCIRC DOUBLE,
   LOAD DOUBLE,
+  LOADMIN DOUBLE,
+  LOADMAX DOUBLE,
+  LSTATE BYTE,
+  CODHGWO BYTE,
+  CODHGSA BYTE,
+  CODHGSU BYTE,
+  CODHGNR BYTE,
+  LOADMWO DOUBLE,
+  LOADMSA DOUBLE,
+  LOADMSU DOUBLE,
+  LOADMNR DOUBLE,
+  LOADMINEL DOUBLE,
+  LOADMAXEL DOUBLE,
+  ELSTATE BYTE,
   GREAL DOUBLE,
   HKNOWN REAL,
   WHATK BYTE,
@@ -354,6 +397,10 @@ CREATE TABLE consumer (
   QHCASCAD DOUBLE,
   QLEAK REAL,
   QLEAKC REAL,
+  LOADEL DOUBLE,
+  VOLTNOM BYTE,
+  QCASCAD DOUBLE,
+  loadCASCAD DOUBLE,
   CONSTRAINT PK_consumer PRIMARY KEY (CODCONS)
 );
 CREATE INDEX consumer_NUMNODE ON consumer (NUMNODE);
@@ -378,6 +425,22 @@ CREATE TABLE specflow (
   CONSTRAINT PK_specflow PRIMARY KEY (CODSPF)
 );
 
+-- Hourly graphs of water consumption: their kinds (HGsort) and the factor of each hour of the day
+-- (HOURG 1 to 24) to the day's mean load (HG).
+CREATE TABLE HGsort (
+  CODHG BYTE NOT NULL,
+  NAMHG VARCHAR(80),
+  AVGCOEFHG REAL,
+  CONSTRAINT PK_HGsort PRIMARY KEY (CODHG)
+);
+
+CREATE TABLE HG (
+  CODHG BYTE NOT NULL,
+  HOURG BYTE NOT NULL,
+  COEFHG REAL,
+  CONSTRAINT PK_HG PRIMARY KEY (CODHG, HOURG)
+);
+
 -- Nodes with a fixed pressure or flow.
 CREATE TABLE fixnode (
   NUMNODE INTEGER NOT NULL,
@@ -396,6 +459,21 @@ CREATE TABLE HeatRegPoint (
   CONSTRAINT PK_HeatRegPoint PRIMARY KEY (NUMPOINT, NUMNODE, NBRANCH)
 );
 
+-- Kinds of water pipes and the exponent of their law of resistance.
+CREATE TABLE ff (
+  NFORMMAT BYTE NOT NULL,
+  NAMEFF VARCHAR(80),
+  DEGR REAL,
+  CONSTRAINT PK_ff PRIMARY KEY (NFORMMAT)
+);
+
+-- Nominal voltage classes of electric consumers (VOLT in volts).
+CREATE TABLE cnvolt (
+  CODV BYTE NOT NULL,
+  VOLT DOUBLE,
+  CONSTRAINT PK_cnvolt PRIMARY KEY (CODV)
+);
+
 -- Parameters of the hydraulic calculation (the first row is used).
 CREATE TABLE compar (
   DH REAL,
@@ -405,6 +483,7 @@ CREATE TABLE compar (
   HCALC BYTE,
   REGIME BYTE,
   TYPDAT BYTE,
+  GREGIME BYTE,
   HREGIME BYTE,
   CLEAK REAL,
   KOEFLEAK REAL,

@@ -219,13 +219,13 @@ TEST_F(DemoTownTest, KeysRefuseDuplicates) {
 TEST_F(DemoTownTest, MetaDescriptionCoversEveryTableOfTheRegion) {
   for (const demo::DemoBase& b : demo::DemoBases()) {
     std::vector<std::string> tables;
-    ASSERT_TRUE(Db(b.group).Tables(tables)) << b.dsn;
+    ASSERT_TRUE(Db(std::string(b.dsn)).Tables(tables)) << b.dsn;
     for (const std::string& t : tables) {
       if (t.rfind("Meta", 0) == 0) continue;
       std::string where = "TableName = '" + t + "' AND BaseType = " + std::to_string(b.group);
       EXPECT_EQ(Count(Meta, "SELECT count(*) FROM MetaTable WHERE " + where), 1) << b.dsn << " " << t;
       std::vector<demo::ColumnInfo> cols;
-      ASSERT_TRUE(Db(b.group).Columns(t, cols));
+      ASSERT_TRUE(Db(std::string(b.dsn)).Columns(t, cols));
       EXPECT_EQ(Count(Meta, std::string("SELECT count(*) FROM MetaField f INNER JOIN MetaTable m ON "
                                         "f.Table_ID = m.Table_ID WHERE ") +
                                 "m." + where),
