@@ -2248,10 +2248,13 @@ void TakeParametersClause(std::string_view sql, Seq& f, std::vector<std::string>
 
 // Parameters, [a]![b], True and False: each ? is numbered after the declared names in the order of
 // the text, a declared name becomes the parameter of its place in the declaration (with its
-// declared kind). Returns the number of ? markers.
+// declared kind). A qualified name (a.b or a!b, as the count of unknown names gives them) stands
+// for the whole qualified reference. Returns the number of ? markers.
 int NumberParameters(Seq& f, const std::vector<std::string>& named, const std::vector<std::string>& types) {
   std::vector<std::string> folded;
   for (const std::string& n : named) folded.push_back(ulm::utf8::Upper(n));
+  auto isDot = [&](size_t k) { return k < f.size() && (IsPunct(f[k], ".") || IsPunct(f[k], "!")); };
+  auto isName = [&](size_t k) { return k < f.size() && (f[k].type == Tok::Ident || f[k].type == Tok::Name); };
   int positional = 0;
   for (size_t i = 0; i < f.size(); ++i) {
     Tok& t = f[i];
@@ -2264,24 +2267,31 @@ int NumberParameters(Seq& f, const std::vector<std::string>& named, const std::v
       t.text = ".";
       continue;
     }
-    bool qualifiedSide = (i > 0 && (IsPunct(f[i - 1], ".") || IsPunct(f[i - 1], "!"))) ||
-                         (i + 1 < f.size() && (IsPunct(f[i + 1], ".") || IsPunct(f[i + 1], "!")));
+    bool qualifiedSide = (i > 0 && isDot(i - 1)) || isDot(i + 1);
     if (t.type == Tok::Ident && !qualifiedSide && (IsKw(t, "TRUE") || IsKw(t, "FALSE"))) {
       t.text = IsKw(t, "TRUE") ? "-1" : "0";
       t.type = Tok::Num;
       continue;
     }
-    if ((t.type == Tok::Ident || t.type == Tok::Name) && !folded.empty() && !qualifiedSide &&
-        !(i > 0 && IsKw(f[i - 1], "AS")) && !(i + 1 < f.size() && IsPunct(f[i + 1], "("))) {
-      std::string key = ulm::utf8::Upper(t.text);
-      for (size_t p = 0; p < folded.size(); ++p)
-        if (folded[p] == key) {
-          t.type = Tok::Param;
-          t.num = int(p) + 1;
-          t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
-          break;
-        }
+    if (!isName(i) || folded.empty() || (i > 0 && isDot(i - 1)) || (i > 0 && IsKw(f[i - 1], "AS"))) continue;
+    // The name, or the qualified reference that begins here, and the tokens it takes.
+    std::string key = ulm::utf8::Upper(t.text);
+    size_t last = i;
+    while (isDot(last + 1) && isName(last + 2)) {
+      last += 2;
+      key += "." + ulm::utf8::Upper(f[last].text);
     }
+    if (last == i && i + 1 < f.size() && IsPunct(f[i + 1], "(")) continue;  // a function
+    if (last == i && qualifiedSide) continue;
+    for (size_t p = 0; p < folded.size(); ++p)
+      if (folded[p] == key) {
+        t.type = Tok::Param;
+        t.num = int(p) + 1;
+        t.text = p < types.size() ? ParamConversion(types[p]) : std::string();
+        t.end = f[last].end;
+        f.erase(f.begin() + long(i) + 1, f.begin() + long(last) + 1);
+        break;
+      }
   }
   return positional;
 }
@@ -2391,6 +2401,68 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
 }
 
 }  // namespace
+
+std::string UpdateAsSelect(std::string_view accessSql) {
+  Seq f;
+  try {
+    f = Tokenize(accessSql);
+  } catch (const Fail&) {
+    return std::string();
+  }
+  size_t k = 0;
+  if (!f.empty() && IsKw(f[0], "PARAMETERS"))
+    while (k < f.size() && !IsPunct(f[k++], ";")) {
+    }
+  std::string prefix(accessSql.substr(0, k < f.size() ? f[k].pos : accessSql.size()));
+  if (k >= f.size() || !IsKw(f[k], "UPDATE")) return std::string();
+  if (++k < f.size() && IsKw(f[k], "DISTINCTROW")) ++k;
+  // The parts at the top level: the tables, the assignments (split at commas and at their first
+  // '='), the condition.
+  size_t tablesFrom = k, set = std::string::npos, where = std::string::npos, end = f.size();
+  std::vector<std::pair<size_t, size_t>> items;  // target and value ranges: [from, equals), [equals + 1, to)
+  size_t itemFrom = 0, equals = std::string::npos;
+  int depth = 0;
+  auto closeItem = [&](size_t to) {
+    if (equals == std::string::npos || equals == itemFrom || equals + 1 >= to) return false;
+    items.emplace_back(itemFrom, equals);
+    items.emplace_back(equals + 1, to);
+    return true;
+  };
+  for (; k < f.size(); ++k) {
+    const Tok& t = f[k];
+    if (IsPunct(t, "(") || IsPunct(t, "{")) ++depth;
+    if (IsPunct(t, ")") || IsPunct(t, "}")) --depth;
+    if (depth != 0) continue;
+    if (IsPunct(t, ";")) {
+      end = k;
+      break;
+    }
+    if (set == std::string::npos) {
+      if (IsKw(t, "SET")) set = k, itemFrom = k + 1;
+      continue;
+    }
+    if (where != std::string::npos) continue;
+    if (IsKw(t, "WHERE")) {
+      if (!closeItem(k)) return std::string();
+      where = k;
+    } else if (IsPunct(t, ",")) {
+      if (!closeItem(k)) return std::string();
+      itemFrom = k + 1, equals = std::string::npos;
+    } else if (IsPunct(t, "=") && equals == std::string::npos) {
+      equals = k;
+    }
+  }
+  if (set == std::string::npos || set == tablesFrom) return std::string();
+  if (where == std::string::npos && !closeItem(end)) return std::string();
+  auto text = [&](size_t from, size_t to) {
+    return std::string(accessSql.substr(f[from].pos, f[to - 1].end - f[from].pos));
+  };
+  std::string out = prefix + "SELECT ";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + text(items[i].first, items[i].second);
+  out += " FROM " + text(tablesFrom, set);
+  if (where != std::string::npos && where + 1 < end) out += " " + text(where, end);
+  return out;
+}
 
 std::string IndexStorageName(std::string_view table, std::string_view index) {
   return std::string(table) + "$" + std::string(index);

@@ -100,6 +100,12 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
                const std::vector<std::string>& namedParamTypes, const TableKeys* keys, Translated& out,
                std::string& error, const LinkSources* links = nullptr);
 
+// An UPDATE as the SELECT of what it names over the same tables: the target and the value of each
+// assignment are select items (UPDATE t SET a = x, b = y WHERE c gives SELECT a, x, b, y FROM t
+// WHERE c), so that an unknown target is found as any other unknown name. Empty for any other
+// statement (and for malformed text).
+std::string UpdateAsSelect(std::string_view accessSql);
+
 // Translates one plain Access statement into PostgreSQL's SQL (one statement in out.statements,
 // parameters as $1, $2 ...). Returns false with a message: unsupported set when the statement is
 // well formed but uses what this translation cannot yet express (it must then not run at all).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "DriverHandles.h"
 #include "SqlFunctions.h"
@@ -22,12 +23,58 @@ void Handle::AddDiag(std::string_view state, SQLINTEGER native, std::string_view
 
 namespace {
 
+// The name an engine's message gives: the first one in double quotes (a server's), else the text
+// after the first of `marks` it holds (SQLite's "no such table: x"), without a schema SQLite puts
+// before it and without the words after an unquoted name ("column t.x does not exist").
+std::string MessageName(const std::string& msg, std::initializer_list<std::string_view> marks) {
+  size_t q1 = msg.find('"');
+  size_t q2 = q1 == std::string::npos ? q1 : msg.find('"', q1 + 1);
+  if (q2 != std::string::npos) return msg.substr(q1 + 1, q2 - q1 - 1);
+  for (std::string_view mark : marks) {
+    size_t p = msg.find(mark);
+    if (p == std::string::npos) continue;
+    std::string name = msg.substr(p + mark.size());
+    for (const char* tail : {" does not exist", " already exists"})
+      if (size_t t = name.find(tail); t != std::string::npos) name.resize(t);
+    for (const char* schema : {"main.", "temp."})
+      if (name.rfind(schema, 0) == 0) name.erase(0, std::strlen(schema));
+    return name;
+  }
+  return std::string();
+}
+
+EngineFault ReadFault(int ext, const std::string& msg) {
+  EngineFault f;
+  auto has = [&](const char* text) { return msg.find(text) != std::string::npos; };
+  if (ext == erc::ErrorNoTable || has("no such table") || has("no such view")) {
+    f.kind = EngineFault::NoTable;
+    f.name = MessageName(msg, {"no such table: ", "no such view: "});
+  } else if (has("has no column named ")) {
+    f.kind = EngineFault::NoTargetColumn;
+    f.name = MessageName(msg, {"has no column named "});
+  } else if (ext == erc::ErrorNoColumn || has("no such column: ")) {
+    f.kind = has(" of relation ") ? EngineFault::NoTargetColumn : EngineFault::NoColumn;
+    f.name = MessageName(msg, {"no such column: ", "column "});
+  } else if (ext == erc::ErrorColumnExists || has("duplicate column name: ")) {
+    f.kind = EngineFault::ColumnExists;
+    f.name = MessageName(msg, {"duplicate column name: "});
+  } else if (has("no such index: ") || (ext == erc::ErrorNoKey && msg.rfind("index ", 0) == 0)) {
+    f.kind = EngineFault::NoIndex;
+    f.name = MessageName(msg, {"no such index: "});
+  } else if (ext == erc::ErrorExists || has("already exists")) {
+    f.kind = EngineFault::Exists;
+    f.name = MessageName(msg, {"index ", "table ", "view ", "trigger "});
+  }
+  return f;
+}
+
 // Maps an engine error (codes as in Engine.h, the engine's message) to the Access state and
 // native code.
 SQLRETURN ReportError(Handle* h, Dbc* dbc, int rc, int ext, std::string msg, std::string_view context) {
   if ((rc & 0xff) == erc::Auth && dbc && (!dbc->refusedTable.empty() || dbc->refusedDefinition))
     return RefusedError(h, dbc);
 
+  const EngineFault fault = (rc & 0xff) == erc::Error ? ReadFault(ext, msg) : EngineFault();
   if (!context.empty()) msg = std::string(context) + ": " + msg;
   int primary = rc & 0xff;
   const char* state = "S1000";
@@ -72,24 +119,36 @@ SQLRETURN ReportError(Handle* h, Dbc* dbc, int rc, int ext, std::string msg, std
       break;
     case erc::Error: {
       // Compile errors: tell missing objects from syntax errors as Access does.
-      if (ext == erc::ErrorNoTable || msg.find("no such table") != std::string::npos ||
-          msg.find("no such view") != std::string::npos) {
+      if (fault.kind == EngineFault::NoTable) {
         // A link whose file is missing is reported as the missing file, as Access does.
         if (const BrokenLink* broken = dbc ? BrokenLinkNamed(dbc, msg) : nullptr)
           return BrokenLinkError(h, *broken);
+        if (!fault.name.empty() && context.empty()) return MissingTableError(h, fault.name);
         state = "S0002";
         native = -1305;
-      } else if (ext == erc::ErrorNoColumn || msg.find("no such column") != std::string::npos) {
+      } else if (fault.kind == EngineFault::NoColumn || fault.kind == EngineFault::NoTargetColumn) {
         // A name that names no column is a parameter to Access, and no value was given for it.
         state = "07002";
         native = -3010;
         msg = "Too few parameters. Expected 1.";
+      } else if (fault.kind == EngineFault::ColumnExists) {
+        state = "S0021";
+        native = kNativeColumnExists;
+        msg = "Field '" + fault.name + "' already exists.";
+      } else if (fault.kind == EngineFault::NoIndex) {
+        state = "S0012";
+        native = kNativeNoIndex;
+        msg = "No such index '" + ulmjet::IndexAccessName(fault.name) + "'.";
       } else if (ext == erc::ErrorKeyExists) {
         state = "S0011";
         native = -1609;
       } else if (ext == erc::ErrorNoKey) {
+        // A key of a table is kept under the name "t$x" (the server's jet.drop_key names it so).
+        std::string stored = MessageName(msg, {});
+        if (size_t dollar = stored.rfind('$'); dollar != std::string::npos && context.empty())
+          return MissingKeyError(h, stored.substr(0, dollar), stored.substr(dollar + 1));
         state = "S0012";
-        native = -1507;
+        native = kNativeNoIndex;
       } else if (ext == erc::ErrorKeyBroken) {
         native = -3201;
       } else if (ext == erc::ErrorTableInUse) {
@@ -97,7 +156,7 @@ SQLRETURN ReportError(Handle* h, Dbc* dbc, int rc, int ext, std::string msg, std
       } else if (msg.find(ulmjet::kNullKeyMessage) != std::string::npos) {
         native = -3058;
         msg = ulmjet::kNullKeyMessage;
-      } else if (ext == erc::ErrorExists || msg.find("already exists") != std::string::npos) {
+      } else if (fault.kind == EngineFault::Exists) {
         state = "S0001";
         native = -1303;
       } else if (ext == erc::ErrorNoFunction || msg.find("no such function") != std::string::npos) {
@@ -128,6 +187,21 @@ SQLRETURN NotOnThisEngine(Handle* h, std::string_view what) {
                                         " is not run on a PostgreSQL server.");
   return h->Error("S1000", -3251, "Operation is not supported for this type of object: the database is on a "
                                   "PostgreSQL server, which this driver does not run statements on.");
+}
+
+EngineFault ReadEngineFault(Dbc* c) {
+  if (!c || !c->engine || erc::Primary(c->engine->ErrorCode()) != erc::Error) return EngineFault();
+  return ReadFault(c->engine->ErrorCode(), c->engine->ErrorMessage());
+}
+
+SQLRETURN MissingKeyError(Handle* h, std::string_view table, std::string_view key) {
+  return h->Error(
+      "S0012", kNativeNoIndex,
+      "'" + std::string(key) + "' is not an index or constraint of table '" + std::string(table) + "'");
+}
+
+SQLRETURN MissingTableError(Handle* h, std::string_view table) {
+  return h->Error("S0002", -1305, "Cannot find the input table or query '" + std::string(table) + "'.");
 }
 
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context) {

@@ -29,6 +29,11 @@ constexpr const char* kDriverName = "Microsoft Access Driver (*.mdb)";
 // Native codes the system recognises.
 constexpr int kNativeLocked = -1102;
 constexpr int kNativeDuplicate = -1605;
+// A column there already (S0021), a column not there (S0022), an index or key not there (S0012):
+// the pair of the table's -1303/-1305 for columns, and the key's code.
+constexpr int kNativeColumnExists = -1503;
+constexpr int kNativeNoColumn = -1505;
+constexpr int kNativeNoIndex = -1507;
 
 struct DiagRecord {
   std::string state;
@@ -280,6 +285,20 @@ std::string LinkQuery(sqlite3* db);
 
 // Errors of the connection's engine (codes as in Engine.h), reported the same way.
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context = {});
+
+// What the engine's last error says is missing or there already, with the name it gives (as the
+// engine writes it: an index under the name it is kept by). noTargetColumn: a column an INSERT or
+// UPDATE writes to, or a definition changes (SQLite: "table t has no column named x", a server:
+// column "x" of relation "t").
+struct EngineFault {
+  enum Kind { Other, NoTable, NoColumn, NoTargetColumn, ColumnExists, NoIndex, Exists } kind = Other;
+  std::string name;
+};
+EngineFault ReadEngineFault(Dbc* c);
+// Access's answer for a table that is not there.
+SQLRETURN MissingTableError(Handle* h, std::string_view table);
+// Access's answer for a key or index of a table that is not there (ALTER TABLE .. DROP CONSTRAINT).
+SQLRETURN MissingKeyError(Handle* h, std::string_view table, std::string_view key);
 
 // The refusal of a statement or catalogue call that the connection's engine cannot serve.
 // what: the part of a statement the other engine's translation cannot express yet.

@@ -163,8 +163,7 @@ SQLRETURN ExecAlterKey(Stmt* s, int& failedRc) {
       return SQL_SUCCESS;
     }
     if (!ulmjet::DropKeyFromCreate(create, table, tr.keyName, changed))
-      return s->Error("S0012", -1507,
-                      "'" + tr.keyName + "' is not an index or constraint of table '" + table + "'");
+      return MissingKeyError(s, table, tr.keyName);
     return Rebuild(s, table, changed, failedRc);
   }
   // Adding: the name must be new among the table's indexes and keys.

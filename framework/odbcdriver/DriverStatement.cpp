@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "Dbase.h"
 #include "DriverHandles.h"
@@ -584,7 +585,7 @@ SQLRETURN LoadDatabaseTable(Stmt* s, const ulmjet::ExternalTable& e) {
       defs += " COLLATE JETNOCASE";
     marks += "?";
   }
-  if (defs.empty()) return s->Error("S0002", -1305, "Cannot find the input table or query '" + e.file + "'.");
+  if (defs.empty()) return MissingTableError(s, e.file);
   std::string temp = "temp." + QuoteIdent(e.tempName);
   rc = c->engine->Exec("CREATE TABLE " + temp + " (" + defs + ")");
   if (rc != erc::Ok) return EngineError(s, c, rc);
@@ -621,9 +622,17 @@ std::string ExternalPath(const ulmjet::ExternalTable& e) {
   return ResolveFile(folder.empty() ? file : folder + "/" + file);
 }
 
-// The table a definition statement changes: ALTER TABLE t, CREATE [UNIQUE] INDEX x ON t,
-// DROP TABLE t, DROP INDEX x ON t, DROP INDEX t.x; empty for any other statement.
-std::string DefinitionTarget(std::string_view sql) {
+// What a definition statement or an INSERT names, read from its first words: ALTER TABLE t
+// [ADD|DROP [COLUMN] c], CREATE [UNIQUE] INDEX x ON t, DROP TABLE t, DROP INDEX x ON t,
+// DROP INDEX t.x, INSERT INTO t.
+struct StatementNames {
+  enum Kind { Other, AlterTable, AddColumn, DropColumn, CreateIndex, DropTable, DropIndex, Insert };
+  Kind kind = Other;
+  std::string table, index, column;
+};
+
+StatementNames ReadStatementNames(std::string_view sql) {
+  StatementNames r;
   size_t pos = 0;
   auto word = [&] { return ToUpperAscii(ReadName(sql, pos)); };
   auto name = [&] {
@@ -632,18 +641,113 @@ std::string DefinitionTarget(std::string_view sql) {
     return b == std::string::npos ? std::string() : n.substr(b, e - b + 1);
   };
   std::string w1 = word();
-  if (w1 != "ALTER" && w1 != "CREATE" && w1 != "DROP") return std::string();
+  if (w1 == "INSERT") {
+    if (word() == "INTO") r.kind = StatementNames::Insert, r.table = name();
+    return r;
+  }
+  if (w1 != "ALTER" && w1 != "CREATE" && w1 != "DROP") return r;
   std::string w2 = word();
   if (w1 == "CREATE" && w2 == "UNIQUE") w2 = word();
-  if (w2 == "TABLE") return w1 == "CREATE" ? std::string() : name();
-  if (w2 != "INDEX") return std::string();
-  std::string index = name();
-  if (pos < sql.size() && sql[pos] == '.') return index;  // [t].[x]
+  if (w2 == "TABLE") {
+    if (w1 == "CREATE") return r;
+    r.table = name();
+    r.kind = w1 == "DROP" ? StatementNames::DropTable : StatementNames::AlterTable;
+    if (w1 == "DROP") return r;
+    std::string action = word();
+    if (action != "ADD" && action != "DROP") return r;
+    size_t save = pos;
+    std::string next = word();
+    if (next == "CONSTRAINT" || next == "PRIMARY" || next == "FOREIGN" || next == "UNIQUE") return r;
+    if (next != "COLUMN") pos = save;
+    r.column = name();
+    r.kind = action == "ADD" ? StatementNames::AddColumn : StatementNames::DropColumn;
+    return r;
+  }
+  if (w2 != "INDEX") return r;
+  r.kind = w1 == "CREATE" ? StatementNames::CreateIndex : StatementNames::DropIndex;
+  r.index = name();
+  if (pos < sql.size() && sql[pos] == '.') {  // [t].[x]
+    ++pos;
+    r.table = r.index;
+    r.index = name();
+    return r;
+  }
   size_t save = pos;
-  if (word() == "ON") return name();
+  if (word() == "ON") {
+    r.table = name();
+    return r;
+  }
   pos = save;
-  size_t dot = index.find('.');
-  return w1 == "DROP" && dot != std::string::npos ? index.substr(0, dot) : std::string();
+  size_t dot = r.index.find('.');
+  if (w1 == "DROP" && dot != std::string::npos) r.table = r.index.substr(0, dot), r.index.erase(0, dot + 1);
+  return r;
+}
+
+// A definition statement that can be refused before it runs, as Access refuses it: one that
+// changes a linked table (its definition belongs to its own base), DROP INDEX on a table that is
+// not there. SQL_SUCCESS when the statement may run.
+SQLRETURN RefusedDefinition(Stmt* s, std::string_view sql) {
+  StatementNames names = ReadStatementNames(Trim(sql));
+  if (names.kind == StatementNames::Other || names.kind == StatementNames::Insert || names.table.empty())
+    return SQL_SUCCESS;
+  if (IsLinkName(s->dbc, names.table))
+    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  if (names.kind == StatementNames::DropIndex && !s->dbc->engine->HasObject(names.table, false))
+    return MissingTableError(s, names.table);
+  return SQL_SUCCESS;
+}
+
+// A definition statement or INSERT that failed on a column or index: Access names what is missing
+// or there already, with the names as the statement writes them (never the name an index is kept
+// under). Nothing when the engine's error is another.
+std::optional<SQLRETURN> DefinitionError(Stmt* s) {
+  StatementNames names = ReadStatementNames(Trim(s->sql));
+  EngineFault fault = ReadEngineFault(s->dbc);
+  bool noColumn = fault.kind == EngineFault::NoColumn || fault.kind == EngineFault::NoTargetColumn;
+  switch (names.kind) {
+    case StatementNames::Insert:
+      if (fault.kind != EngineFault::NoTargetColumn) break;
+      return s->Error("S0022", kNativeNoColumn,
+                      "The INSERT INTO statement contains the following unknown field name: '" + fault.name +
+                          "'. Make sure you have typed the name correctly, and try the operation again.");
+    case StatementNames::CreateIndex:
+      if (noColumn)
+        return s->Error(
+            "S0022", kNativeNoColumn,
+            "Invalid field definition '" + fault.name + "' in definition of index or relationship.");
+      if (fault.kind == EngineFault::Exists)
+        return s->Error("S0011", -1403,
+                        "Table '" + names.table + "' already has an index named '" + names.index + "'.");
+      break;
+    case StatementNames::DropColumn:
+      if (!noColumn) break;
+      return s->Error("S0022", kNativeNoColumn,
+                      "There is no field named '" + names.column + "' in table '" + names.table + "'.");
+    case StatementNames::AddColumn:
+      if (fault.kind != EngineFault::ColumnExists) break;
+      return s->Error("S0021", kNativeColumnExists,
+                      "Field '" + names.column + "' already exists in table '" + names.table + "'.");
+    case StatementNames::DropIndex:
+      if (fault.kind != EngineFault::NoIndex) break;
+      return s->Error("S0012", kNativeNoIndex,
+                      "No such index '" + names.index + "' on table '" + names.table + "'.");
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The error of a statement whose engine statement failed while it ran.
+SQLRETURN RunError(Stmt* s, int rc) {
+  if (std::optional<SQLRETURN> definition = DefinitionError(s)) return *definition;
+  return EngineError(s, s->dbc, rc);
+}
+
+// A table of an attached file that no link names, met by a statement: missing, or the link that
+// cannot reach its file.
+SQLRETURN HiddenTableError(Stmt* s, const std::string& hidden) {
+  if (const BrokenLink* broken = BrokenLinkNamed(s->dbc, hidden)) return BrokenLinkError(s, *broken);
+  return MissingTableError(s, hidden);
 }
 
 }  // namespace
@@ -663,10 +767,14 @@ ulmjet::TableKeys KeysOf(Dbc* c) {
 
 namespace {
 
-// Access takes every name it cannot resolve for a parameter. Counts them: the statement is
-// translated again with each unknown name as a named parameter until its engine statement number
-// `index` prepares. A qualified unknown name is counted and ends the count.
-int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
+// Access takes every name it cannot resolve for a parameter, and says how many values it lacks:
+// each unknown name once (qualified or not), and the statement's `?` markers the caller has bound
+// no value to. The statement is translated again with the unknown names the engine reports as
+// named parameters until its engine statement number `index` prepares. An UPDATE is tried as the
+// SELECT of its targets and values over its tables, so that an unknown target counts as any other
+// name. Access looks for the tables first: a table a trial finds missing, or one of an attached
+// file that no link names, is that error instead.
+SQLRETURN UnknownNamesError(Stmt* s, size_t index) {
   Dbc* c = s->dbc;
   std::string text = s->sql;
   std::vector<std::string> base, baseTypes;
@@ -678,19 +786,20 @@ int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
       baseTypes = q.paramTypes;
     }
   }
+  if (std::string select = ulmjet::UpdateAsSelect(text); !select.empty()) {
+    text = select;
+    index = 0;
+  }
+  bool pg = c->engine->Dialect() == EngineDialect::Postgres;
+  ulmjet::TableKeys keys = KeysOf(c);
+  ulmjet::LinkSources links = LinkSourcesOf(c);
   std::vector<std::string> unknown;
-  for (std::string name = unknownName; !name.empty(); name = unknownName) {
-    bool again = std::find_if(unknown.begin(), unknown.end(),
-                              [&](const std::string& u) { return EqualNoCase(u, name); }) != unknown.end();
-    unknown.push_back(name);
-    if (again || name.find('.') != std::string::npos) break;
+  for (;;) {
     std::vector<std::string> named = base;
     named.insert(named.end(), unknown.begin(), unknown.end());
     ulmjet::Translated t;
     std::string error;
-    ulmjet::TableKeys keys = KeysOf(c);
-    ulmjet::LinkSources links = LinkSourcesOf(c);
-    bool pg = c->engine->Dialect() == EngineDialect::Postgres, unsupported = false;
+    bool unsupported = false;
     if (!(pg ? ulmjet::TranslatePg(text, named, baseTypes, t, error, unsupported, c->engine->Names())
              : ulmjet::Translate(text, named, baseTypes, &keys, t, error, &links)) ||
         index >= t.statements.size())
@@ -700,7 +809,17 @@ int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
     if (guard && c->engine->Savepoint("ulm_count") != erc::Ok) break;
     std::unique_ptr<EngineStatement> st;
     int rc = c->engine->Prepare(t.statements[index], st);
-    unknownName = rc == erc::Ok ? std::string() : c->engine->UnknownColumn();
+    std::optional<SQLRETURN> tableError;
+    std::string name;
+    if (rc == erc::Ok) {
+      std::string hidden = HiddenTableOf(c, st.get());
+      if (!hidden.empty()) tableError = HiddenTableError(s, hidden);
+    } else {
+      name = c->engine->UnknownColumn();
+      EngineFault fault = ReadEngineFault(c);
+      bool refused = erc::Primary(rc) == erc::Auth && !c->refusedTable.empty() && !c->refusedDefinition;
+      if (name.empty() && (fault.kind == EngineFault::NoTable || refused)) tableError = EngineError(s, c, rc);
+    }
     st.reset();
     if (guard) {
       if (rc == erc::Ok)
@@ -708,18 +827,26 @@ int UnresolvedNames(Stmt* s, size_t index, std::string unknownName) {
       else
         c->engine->RollbackTo("ulm_count");
     }
+    if (tableError) return *tableError;
+    bool again = std::find_if(unknown.begin(), unknown.end(),
+                              [&](const std::string& u) { return EqualNoCase(u, name); }) != unknown.end();
+    if (name.empty() || again) break;
+    unknown.push_back(name);
   }
-  return int(unknown.size());
+  // The name the statement itself failed on counts when no trial got further.
+  int missing = std::max(1, int(unknown.size()));
+  for (int i = 0; i < s->paramsNeeded; ++i)
+    if (i >= int(s->params.size()) || !s->params[size_t(i)].bound) ++missing;
+  return s->Error("07002", -3010, "Too few parameters. Expected " + std::to_string(missing) + ".");
 }
 
-// An error preparing engine statement number `index` of the statement: unknown names are
-// parameters without values, as Access reports them; other errors as the engine gives them.
+// An error preparing engine statement number `index` of the statement: what a definition or an
+// INSERT's column list names that is missing or there already; unknown names as parameters
+// without values, as Access reports them; other errors as the engine gives them.
 SQLRETURN StatementError(Stmt* s, int rc, size_t index) {
-  std::string unknown = s->dbc->engine->UnknownColumn();
-  if (erc::Primary(rc) == erc::Error && !unknown.empty()) {
-    int n = s->paramsNeeded + UnresolvedNames(s, index, unknown);
-    return s->Error("07002", -3010, "Too few parameters. Expected " + std::to_string(n) + ".");
-  }
+  if (std::optional<SQLRETURN> definition = DefinitionError(s)) return *definition;
+  if (erc::Primary(rc) == erc::Error && !s->dbc->engine->UnknownColumn().empty())
+    return UnknownNamesError(s, index);
   return EngineError(s, s->dbc, rc);
 }
 
@@ -907,8 +1034,7 @@ std::string TypedSelectInto(Dbc* c, const ulmjet::Translated& tr, std::vector<st
 
 // The stored query a {CALL} names, called with as many parameters as it declares.
 SQLRETURN CalledQuery(Stmt* s, const ulmjet::Translated& tr, StoredQuery& q) {
-  if (!FindStoredQuery(s->dbc, tr.procName, q))
-    return s->Error("S0002", -1305, "Cannot find the input table or query '" + tr.procName + "'");
+  if (!FindStoredQuery(s->dbc, tr.procName, q)) return MissingTableError(s, tr.procName);
   if (size_t(tr.callArgs) != q.params.size())
     return s->Error("07001", -3010,
                     "Wrong number of parameters for query '" + q.name + "': expected " +
@@ -998,9 +1124,7 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   s->sql = std::string(sql);
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
   // A linked table belongs to its own base: its definition is not changed from here.
-  std::string target = DefinitionTarget(Trim(sql));
-  if (!target.empty() && IsLinkName(c, target))
-    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  if (SQLRETURN refused = RefusedDefinition(s, sql); refused != SQL_SUCCESS) return refused;
   // A table or column another session made since this connection read the names of the database
   // is found on a second try with the names read again.
   int rc = erc::Ok;
@@ -1093,9 +1217,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   std::string error;
   if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
   // A linked table belongs to its own file: its definition is not changed from here.
-  std::string target = DefinitionTarget(Trim(sql));
-  if (!target.empty() && IsLinkName(c, target))
-    return s->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
+  if (SQLRETURN refused = RefusedDefinition(s, sql); refused != SQL_SUCCESS) return refused;
   ulmjet::TableKeys keys = KeysOf(c);
   ulmjet::LinkSources links = LinkSourcesOf(c);
   if (!ulmjet::Translate(sql, {}, {}, &keys, tr, error, &links)) return s->Error("37000", -3500, "Syntax error: " + error);
@@ -1136,8 +1258,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
     std::string hidden = HiddenTableOf(c, s->main.get());
     if (!hidden.empty()) {
       s->main.reset();
-      if (const BrokenLink* broken = BrokenLinkNamed(c, hidden)) return BrokenLinkError(s, *broken);
-      return s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'.");
+      return HiddenTableError(s, hidden);
     }
     // More text after the statement is not run silently.
     if (!Trim(tail).empty()) {
@@ -1321,7 +1442,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     if (guard && (rc = c->engine->Savepoint("ulm_stmt")) != erc::Ok) return EngineError(s, c, rc);
     rc = st->Step();
     if (rc != erc::Row && rc != erc::Done) {
-      SQLRETURN ret = EngineError(s, c, rc);
+      SQLRETURN ret = RunError(s, rc);
       st->Reset();
       if (guard) c->engine->RollbackTo("ulm_stmt");
       AfterFailure(c, rc);
@@ -1413,12 +1534,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     if (!prepared) continue;
     EngineStatement* st = prepared.get();
     std::string hidden = HiddenTableOf(c, st);
-    if (!hidden.empty()) {
-      const BrokenLink* broken = BrokenLinkNamed(c, hidden);
-      return fail(broken ? BrokenLinkError(s, *broken)
-                         : s->Error("S0002", -1305, "Cannot find the input table or query '" + hidden + "'."),
-                  erc::Error);
-    }
+    if (!hidden.empty()) return fail(HiddenTableError(s, hidden), erc::Error);
     rc = BindParams(s, st, offset);
     if (rc != erc::Ok) return fail(s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR, rc);
     bool last = i + 1 == run.size();
@@ -1435,7 +1551,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
       }
       if (rc == erc::Done && st->ColumnCount() == 0) changes += RowsChanged(c->engine.get(), st);
     }
-    if (rc != erc::Done) return fail(EngineError(s, c, rc), rc);
+    if (rc != erc::Done) return fail(RunError(s, rc), rc);
     if (MentionsLinks(text)) wroteLinks = true;
   }
   rc = c->engine->Release("ulm_stmt");

@@ -53,6 +53,8 @@ constexpr int ErrorNoKey = Error | (106 << 8);
 constexpr int ErrorKeyBroken = Error | (107 << 8);
 // A table another session holds (a server keeps a table its maker's session is still using).
 constexpr int ErrorTableInUse = Error | (108 << 8);
+// A column added that the table has already.
+constexpr int ErrorColumnExists = Error | (109 << 8);
 constexpr int Primary(int rc) { return rc & 0xff; }
 }  // namespace erc
 

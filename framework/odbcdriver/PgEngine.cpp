@@ -40,6 +40,7 @@ int CodeOfState(const char* state) {
   if (s == "42P01") return erc::ErrorNoTable;
   if (s == "42703") return erc::ErrorNoColumn;
   if (s == "42P07" || s == "42710" || s == "42723") return erc::ErrorExists;
+  if (s == "42701") return erc::ErrorColumnExists;
   if (s == "42883") return erc::ErrorNoFunction;
   if (s == "42601") return erc::ErrorSyntax;
   if (s == "42P16") return erc::ErrorKeyExists;

@@ -138,7 +138,7 @@ SQLRETURN RefusedError(Handle* h, Dbc* c) {
   if (!definition)
     if (const BrokenLink* broken = BrokenLinkNamed(c, table)) return BrokenLinkError(h, *broken);
   if (definition) return h->Error("S1000", -3611, "Cannot execute data definition statements on linked data sources.");
-  return h->Error("S0002", -1305, "Cannot find the input table or query '" + table + "'.");
+  return MissingTableError(h, table);
 }
 
 namespace {

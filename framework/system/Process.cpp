@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -201,7 +202,7 @@ HANDLE g_idleEvent = nullptr;
 std::mutex g_idleLock;
 
 // Time a started program gets to announce a message loop before it counts as one without windows.
-constexpr DWORD kAnnounceGraceMs = 2000;
+std::atomic<DWORD> g_announceGraceMs{2000};
 
 }  // namespace
 
@@ -311,6 +312,10 @@ void SignalInputIdle() {
   std::lock_guard<std::mutex> l(g_idleLock);
   if (!g_idleEvent) g_idleEvent = CreateEvent(nullptr, TRUE, TRUE, InputIdleName(getpid()).c_str());
   SetEvent(g_idleEvent);
+}
+
+DWORD SetInputIdleGrace(DWORD ms) {
+  return g_announceGraceMs.exchange(ms);
 }
 
 ULM_WAIT_PUMP SetWaitPump(ULM_WAIT_PUMP pump) {
@@ -476,7 +481,7 @@ DWORD WaitForInputIdle(HANDLE hProcess, DWORD dwMilliseconds) {
       CloseHandle(idle);
       return r == WAIT_TIMEOUT ? WAIT_TIMEOUT : (r == WAIT_FAILED ? WAIT_FAILED : 0);
     }
-    if (elapsed >= kAnnounceGraceMs) return 0;  // no message loop announced
+    if (elapsed >= g_announceGraceMs.load()) return 0;  // no message loop announced
     if (left == 0) return WAIT_TIMEOUT;
     WaitForSingleObject(hProcess, std::min<DWORD>(left, 20));
   }

@@ -103,6 +103,11 @@ ULM_EXPORT std::string FindProgram(std::string_view name);
 // WaitForInputIdle for this one are then released.
 ULM_EXPORT void AnnounceInputQueue();
 ULM_EXPORT void SignalInputIdle();
+// The time WaitForInputIdle gives a started program to announce a message loop before it takes
+// it for one without windows (2 s); returns the time it replaces. A program that ends within that
+// time ended before it was ready. Tests whose stand-in ends at once give it longer, so that a slow
+// machine never takes the stand-in for one that runs on.
+ULM_EXPORT DWORD SetInputIdleGrace(DWORD ms);
 
 // The function that keeps the user interface alive while a program waits (the window framework
 // installs one that handles pending events). Returns the previous one.

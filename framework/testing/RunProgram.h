@@ -17,8 +17,9 @@ struct ProgramResult {
 std::string BuiltProgram(const std::string& name);
 
 // Runs program (an absolute name, or a name found along PATH) with the arguments in the folder cwd
-// (empty: the current folder), waits at most timeoutSeconds, and returns what it did.
+// (empty: the current folder), waits at most timeoutSeconds (far beyond what a slow, loaded
+// machine needs: the wait ends when the program does), and returns what it did.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& cwd = std::string(), int timeoutSeconds = 60);
+                         const std::string& cwd = std::string(), int timeoutSeconds = 300);
 
 }  // namespace ulm::testing

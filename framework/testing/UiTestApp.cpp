@@ -235,7 +235,7 @@ std::string RestMouseAt(HWND hWnd, int x, int y) {
   // A tip still shown from before goes first (the platform hides tips after a short delay).
   if (QToolTip::isVisible()) {
     QToolTip::hideText();
-    PumpUntil([] { return !QToolTip::isVisible(); }, 2000);
+    PumpUntil([] { return !QToolTip::isVisible(); });
   }
   QWidget* target = w->childAt(x, y);
   if (!target) target = w;

@@ -15,8 +15,9 @@ namespace ulm::testing {
 // Makes the Qt application (offscreen) and a default CWinApp once per process.
 void EnsureUiApp();
 
-// Runs the event loop until cond() holds or the time runs out (real time, in milliseconds).
-bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 3000);
+// Runs the event loop until cond() holds or the time runs out (real time, in milliseconds). The
+// limit is for something that is to happen: it is far beyond what a slow, loaded machine needs.
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 30000);
 // Processes everything pending now.
 void PumpPending();
 // Runs act once the window is up and visible, from inside its modal loop.

@@ -1,5 +1,5 @@
 // Test support: temporary working folders and ODBC environments, text and ini files, running
-// built programs, answering message boxes.
+// built programs, waiting without racing a clock, answering message boxes.
 #pragma once
 
 #include "testing/MessageBoxAnswerer.h"
@@ -7,3 +7,4 @@
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
 #include "testing/TextFiles.h"
+#include "testing/Waits.h"

@@ -10,5 +10,8 @@ int HydraulicPstFlagB(long node);
 // Keeps a node's or a branch's calculation data in step (nothing when not bound).
 void RunVospraNode(long node);
 void RunVospraBranch(long branch);
+// Marks the calculation as not done since its graph was formed, after an edit of the network
+// (nothing when not bound). Shared by the edits that cut, delete or merge branches.
+void ResetCalcComponents();
 // Forgets the binding's state (tests).
 void ResetHydraulicsBinding();

@@ -13,6 +13,7 @@
 class CDC;
 class CKrenoltView;
 class CQueryScr;
+class CSelNameNode;
 class Cgrafstr;
 class CDatabNet;
 
@@ -39,6 +40,11 @@ struct FASQ_INI_NREG_1_1 {
   bool SetMascPos(double masc, double x, double y);
   bool IsLevelOn(int level) const { return level >= 0 && level < 1000 && m_LevelOn[level] == 1; }
 };
+
+// The screen objects of a kind of characteristic set (2 nodes, 3 branches, 4 buildings, 9 lines,
+// 10 plots) of a region over a square range with two extra conditions, opened and ordered by
+// number; null when the region has no graphics base or the set cannot be opened. The caller owns it.
+CSelNameNode* OpenRegionObjSet(int region, int kind, RECT squares, CString filter1, CString filter2);
 
 class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   DECLARE_DYNCREATE(CKrenoltDoc)
@@ -103,6 +109,10 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   int ReadScrObjectsQuery(int region, CString filter, int reserved, bool dynamicOnly, bool countOnly);
   // Reads the current region and its linked regions over the square range; the number read or -1.
   int ReadRegionObjs();
+  // The objects of one region (by a filter when one is given, else over the square range), with
+  // its moving objects wherever they are while the moving-objects switch is on: the number read
+  // or counted, -1 when the region cannot be read.
+  int ReadRegionObjs(int region, CString filter, bool countOnly, bool quiet);
   // The filter parts the reader builds (kept apart for the callers that show them).
   CString MakeLevelCondition(int typsys, bool* none) const;
 
@@ -114,6 +124,9 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   // with its state (the first object of a key only); true when a mark changed.
   bool MarkSelected(CMap<DWORD, DWORD, int, int>* keys);
   void ClearMarks();
+  // Takes the flow directions off the current base's branches (their code words become 0) and
+  // clears both directions-shown flags: the document's objects are new or its marks are cleared.
+  void ResetBaseObjects();
   // The name-label data of a text object (with markAll every part of the label is marked).
   bool FindGrafName(bool markAll, CScrObj* label, CKrenoltView* view);
   POINT GetNodePos(int num);

@@ -84,6 +84,10 @@ class CKrenoltView : public CScrollView {
   CRect GetVisibleRect() const { return m_rcVisible; }
   CRect SetVisibleRect(CRect r);
   void InvalidateView(BOOL erase);
+  // Rebuilds the view after its data changed (the marks cleared, the personality switched): the
+  // map's unwritten edits are written, the frame's bars rebuilt for the personality, the selection
+  // cleared, the result overlays that are on taken off, and the whole view repainted.
+  void ReloadView();
   void InvalidateObj(CScrObj* obj, BOOL erase, BOOL invalidate);
   bool IsPrinting() const { return m_bInPrint != 0; }
   int GetPrintMode() const { return m_printMode; }

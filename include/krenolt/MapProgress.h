@@ -5,6 +5,8 @@
 // lists being walked.
 #pragma once
 
+#include "core/CString.h"
+
 class CProgressCtrl;
 class CStatusBar;
 
@@ -32,3 +34,10 @@ class CMapProgress {
 
 // The program's one indicator.
 CMapProgress& MapProgress();
+
+// A text in a pane of the status bar: through the program's application (with its lock) when it
+// runs, else in the main window's status bar when it has one. Serves the map's passes, which may
+// run before their window has a view.
+void ShowMapStatusText(const CString& text, int pane = 0, int flash = 0);
+// The idle text back in pane 0 (the application's lock released).
+void RestoreMapStatusText();

@@ -99,8 +99,8 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   // The lengths of the two lines before the merge (metres), for the damage records.
   double m_mergeL1 = 0, m_mergeL2 = 0;
 
-  // Mode 5: the branch the new node is set into, and the branch its far part becomes.
-  long m_nSplitBranch = 0, m_nSplitNewBranch = 0;
+  // Mode 5: the branch the new node is set into (the node tool cuts it once the sheet is accepted).
+  long m_nSplitBranch = 0;
 
  protected:
   afx_msg void OnTypeChanged();

@@ -28,15 +28,21 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   // recorded in the change list.
   CScrObj* PlaceNodeName(CKrenoltView* view, CScrObj* node, int position, int labelType);
 
-  // The branch m_splitBranch cut at the node m_num in the network base (inside the caller's
-  // transaction): the branch ends at the node, a new branch (m_newBranch) runs on to the old end,
-  // the branch ends follow. False when a row is missing or a write failed.
+  // The branch m_splitBranch cut at the node m_num in the network base, as one operation: the branch
+  // ends at the node, a new branch (m_newBranch) runs on to the old end, the branch ends follow;
+  // with hydraulics on, the node's calculation data follow and the calculation is marked as not
+  // current. False (nothing written) when a row is missing or a write failed.
   bool SplitBranchAtNode(CKrenoltView* view);
-  // The branch's screen line cut at the node into two lines, re-ended on their nodes, and the damage
-  // records moved to the new branch by the length rule.
+  // The branch's screen line cut at the node into two lines, re-ended on their nodes; the damage
+  // records moved to the new branch by the length rule, the pipe sections divided at the node, and
+  // in the contour system the contours on both sides of the branch rebuilt.
   void SplitBranchObject(CKrenoltView* view);
   // 1 done, 0 no damage record on the branch, -1 a database error, -2 both parts under 0.1 m.
   int SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine);
+  // The pipe sections divided at the node by the two lines' lengths, as one operation (nothing when
+  // both are under 0.1 m); with hydraulics on, the edges of both branches follow. False when a write
+  // failed.
+  bool SplitSections(CScrObj* oldLine, CScrObj* newLine);
 
   CUstTpNode m_set;
   long m_otherNode = 0;
@@ -52,10 +58,6 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   void AddClientPoint(CKrenoltView* view, CPoint p);
   void DrawRubber(CKrenoltView* view);
 };
-
-// The rows of a split in the network base, given the branch, the node set into it; the new branch's
-// number in newBranch. No transaction of its own.
-bool SplitBranchRows(long branch, long node, long& newBranch);
 
 // The world thousandths of a client point of a view.
 CPoint ClientToMilli(CKrenoltView* view, CPoint p);

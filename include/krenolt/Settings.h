@@ -342,6 +342,10 @@ struct ULM_EXPORT FASQDLL {
   // library is not bound, the node has no name record or the calculation failed.
   bool RunVospraNode(long numnode);
   bool RunVospraBranch(long nbranch);
+  // After an edit of the network: the calculation is marked as not done since the graph was formed
+  // (`CorGlcomp2` with 0, -1, -1), in both regimes of a heat network, so that results from before the
+  // edit do not stand as current; false when the library is not bound or a mark failed.
+  bool ResetCalcComponents();
 
   BYTE m_DelNestFlag = 0;   // the cascade deletion lists dependent objects and asks first
   DLLSLOT<4> m_Pelkad;      // Pelkad, edgprop, WrStStr, DelInstrN

@@ -59,7 +59,10 @@ ULM_EXPORT VOSPLABELS& ResultLabels(CKrenoltView* view);
 // the anchor is the midpoint of p1 and p2.
 ULM_EXPORT void MakeResultLabel(CKrenoltView* view, bool branch, float value1, float value2, BYTE line, BOOL alarm,
                                 CScrObj* object, const POINT* p1, const POINT* p2);
-// Draws a view's result labels; forgets a view's labels when it goes.
+// Lays out the labels of every view again (branch labels, then node labels) and repaints the views
+// that show any: the text height or the labels' font changed.
+ULM_EXPORT void RelayoutAllResultLabels();
+// Draws a view's result labels, laid out at the view's scale; forgets a view's labels when it goes.
 ULM_EXPORT void DrawResultLabels(CKrenoltView* view, CDC* dc);
 ULM_EXPORT void FreeResultLabels(CKrenoltView* view);
 
@@ -67,7 +70,6 @@ ULM_EXPORT void FreeResultLabels(CKrenoltView* view);
 // current base's branches; false only when the calculation parameters or the directions cannot be
 // read.
 ULM_EXPORT bool ShowVospraValues(CKrenoltDoc* doc, bool line1, int mode);
-// Whether a document shows the directions of a line; clears the marks' flags and code words.
+// Whether a document shows the directions of a line (CKrenoltDoc::ResetBaseObjects clears them).
 ULM_EXPORT bool VospraValuesShown(CKrenoltDoc* doc, bool line1);
-ULM_EXPORT void ResetBaseObjects(CKrenoltDoc* doc);
 ULM_EXPORT void FreeVospraValues(CKrenoltDoc* doc);

@@ -10,6 +10,7 @@
 #include "krenolt/HydroCommands.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
@@ -376,6 +377,11 @@ void CMainFrame::SwitchPersonality() {
   app->SaveSettings();
   app->m_bTavimor = !app->m_bTavimor;
   app->ReadSettings();
+  // The marks of the other personality go, and every map's views are rebuilt for this one.
+  ClearMarkedList();
+  if (CDocTemplate* maps = app->m_pMapTemplate)
+    for (POSITION pos = maps->GetFirstDocPosition(); pos;)
+      if (auto* doc = dynamic_cast<CKrenoltDoc*>(maps->GetNextDoc(pos))) doc->ClearMarks();
   m_hMenuDefault = GetPersonalityMenu().GetSafeHmenu();
   if (!MDIGetActive()) {
     ::SetMenu(m_hWnd, m_hMenuDefault);

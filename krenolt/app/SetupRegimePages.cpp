@@ -6,6 +6,7 @@
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/SetupPages.h"
+#include "krenolt/VospResults.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -223,10 +224,15 @@ void CSetupRegimeP::OnOK() {
   UpdateGlobalChar("ProfLast", static_cast<BYTE>(m_ProfLast), a.ProfLast);
   UpdateGlobalDouble("SizeStrel", GetWindowNumber(&m_editArrow), a.SizeStrel);
   if (a.VOSPRA) {
-    UpdateGlobalDouble("FontSizeHQ", GetWindowNumber(&m_editFont), a.FontSizeHQ);
+    bool relayout = UpdateGlobalDouble("FontSizeHQ", GetWindowNumber(&m_editFont), a.FontSizeHQ);
     const int font = ComboData(3188);
-    if (font >= 0 && font != GetGlobalInt(1, "NumFontHQ")) WriteGlobalInt(font, "NumFontHQ");
+    if (font >= 0 && font != GetGlobalInt(1, "NumFontHQ")) {
+      WriteGlobalInt(font, "NumFontHQ");
+      relayout = true;
+    }
     if (font >= 0) a.SetCalcLabelFont(font);
+    // The result labels shown take the new height and font at once.
+    if (relayout) RelayoutAllResultLabels();
     UpdateGlobalInt("AllSegsQ", m_AllSegsQ, a.AllSegsQ);
     UpdateGlobalInt("TempWithH", m_TempWithH, a.TempWithH);
   }

@@ -52,8 +52,9 @@ bool CKrenoltDoc::MarkSelected(CMap<DWORD, DWORD, int, int>* keys) {
 void CKrenoltDoc::ClearMarks() {
   for (POSITION pos = m_SelList.GetHeadPosition(); pos;) m_SelList.GetNext(pos)->SetMark(0);
   m_SelList.RemoveAll();
+  ResetBaseObjects();
   for (POSITION pos = GetFirstViewPosition(); pos;)
-    if (auto* v = dynamic_cast<CKrenoltView*>(GetNextView(pos))) v->InvalidateView(TRUE);
+    if (auto* v = dynamic_cast<CKrenoltView*>(GetNextView(pos))) v->ReloadView();
   // Entries are copies, or objects taken off the map; an entry that is still on the map stays there.
   std::unordered_set<CScrObj*> live;
   for (POSITION pos = m_ObjList.GetHeadPosition(); pos;) live.insert(m_ObjList.GetNext(pos));

@@ -9,14 +9,19 @@
 #include "krenolt/GbuFile.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
+#include "system/SysInfo.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StrFunc.h"
+#include "tolvar/StringRc.h"
 #include "tolvar/SysPred.h"
+#include "../res/doc.h"
+#include "../res/shell.h"
 
 namespace {
 
@@ -98,6 +103,23 @@ CString RegionText(int region) {
   return s;
 }
 
+// The status text of a stage of a region's reading: "region. building the map - stage...".
+void ShowReadingStatus(int region, UINT stage) {
+  CString head, part;
+  head.LoadString(IDS_START_NEW_MAP);
+  head.TrimRight('.');
+  if (stage) part.LoadString(stage);
+  ShowMapStatusText(RegionText(region) + ". " + head + " - " + part + "...");
+}
+
+// A characteristic switch of a region (NumSql*): on when its low byte is not 0 (unread: off).
+bool SwitchOn(int value) {
+  return value > 0 && (value & 0xFF) != 0;
+}
+
+// The characteristic label sets that a reading merges into the labels of kinds 9 to 12, by set.
+const int kLabelSets[] = {2, 3, 4, 9, 10};
+
 }  // namespace
 
 // A node's label is the node's name for the figures that show it inside (circles of sub-type 2).
@@ -174,7 +196,14 @@ int CKrenoltDoc::ReadScrObjects(int region, CString filter, int reserved, bool q
   if (!GetScrNum(region, graphics)) return -1;
   CDatabNet* db = nullptr;
   bool opened = false;
-  if (!GetDB(graphics, false, quiet, db, opened) || !db) return -1;
+  // The database layer says why a base cannot be opened, unless the reading is quiet.
+  if (!GetDB(graphics, true, !quiet, db, opened) || !db) {
+    if (!quiet && !countOnly && !dynamicOnly) {
+      ShowMapStatusText(RegionText(graphics) + ". " + CStringRc(IDS_READ_FAILED));
+      Sleep(1000);  // long enough to be read before the next region's text
+    }
+    return -1;
+  }
   m_pQuery = new CQueryScr(db, group);
   m_pQuery->m_bGroupBySq = !countOnly && !MapEnv().isNoGroupByBase;
   int n = ReadScrObjectsQuery(region, filter, reserved, dynamicOnly, countOnly);
@@ -210,16 +239,15 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
   const bool networkBase = IsGrupregBase(reg->GRUPREG);
   const CString s = q->m_strSuffix;
 
-  CString condition;
+  CString condition, level, size;
   RECT squares;
   GetSquareRect(&squares);
   if (!filter.IsEmpty()) {
     condition = filter;
   } else {
     bool none = false;
-    CString level = MakeLevelCondition(reg->TYPSYS, &none);
+    level = MakeLevelCondition(reg->TYPSYS, &none);
     if (none) return 0;
-    CString size;
     if (!IsSystemAnWH(reg->SYSTEM) && SIZEOBJ > 0) {
       bool drop = (networkBase && env.isNoSizeBase) ||
                   (region == GetCurTwnNum() && env.isNoSizeTown && !IsSheetIndexDoc());
@@ -262,10 +290,20 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
         "scr%ssq.NUM\n) AS INNSCR",
         s.GetString(), s.GetString(), s.GetString(), s.GetString(), s.GetString(), s.GetString(), s.GetString(),
         condition.GetString(), s.GetString(), s.GetString());
+    TRACELONG(sql + "\n" + strtime1());
     CRecordNet count(q->GetDatabNet(), "");
+    CString error;
+    bool open = false;
     try {
-      if (count.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) throw 0;
+      open = count.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1;
+    } catch (CDBException* e) {
+      error = e->m_strError;
+      e->Delete();
     } catch (...) {
+    }
+    if (!open) {
+      // Counted once: later readings go without an estimate until the settings are applied.
+      AfxMessageBoxFE(IDS_COUNT_FAILED, error.GetString(), q->GetDatabNet()->GetDatabaseName().GetString());
       MapEnv().noEstimateWork = true;
       return -1;
     }
@@ -298,9 +336,13 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
     open = false;
   }
   if (!open) {
-    AfxMessageBox("Не удалось прочитать объекты карты:\n\n" + (sql.IsEmpty() ? condition : sql));
+    // The statement as it went to the database, and the database it went to.
+    const CString statement = q->GetSQL().IsEmpty() ? sql : q->GetSQL();
+    AfxMessageBox(CStringRc(IDS_READ_FAILED) + ":\n\n" + statement + "\n\n(" +
+                  q->GetDatabNet()->GetDatabaseName() + ")");
     return -1;
   }
+  ShowReadingStatus(region, IDS_READ_OBJECTS);
 
   std::unique_ptr<CSelState> state;
   bool stateOpened = false;
@@ -310,6 +352,24 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
     --w.left, --w.top, ++w.right, ++w.bottom;
     widened = GetSQFilter(&w, false, false);
   }
+  // Characteristic labels (kinds 9 to 12) take their texts from the region's sets that its switches
+  // ask for, each opened when the first label of its kind arrives and merged by number.
+  const bool townBase = q->m_nGroup == 2;
+  auto labelSets = [&](int kind, int* sets) {
+    int n = 0;
+    if (kind == 9 && networkBase && SwitchOn(reg->NumSqlNode)) sets[n++] = 2;
+    if (kind == 10 && networkBase && SwitchOn(reg->NumSqlBr)) sets[n++] = 3;
+    if (kind == 11 && townBase && SwitchOn(reg->NumSqlBl)) sets[n++] = 4;
+    if (kind == 11 && SwitchOn(reg->NumSqlLine)) sets[n++] = 9;
+    if (kind == 12 && networkBase && SwitchOn(reg->NumSqlPlot)) sets[n++] = 10;
+    return n;
+  };
+  constexpr int kSets = int(std::size(kLabelSets));
+  std::unique_ptr<CSelNameNode> sets[kSets];
+  bool setTried[kSets] = {};
+  auto setSlot = [](int set) {
+    return int(std::find(std::begin(kLabelSets), std::end(kLabelSets), set) - kLabelSets);
+  };
   std::unique_ptr<CReNode> nodes;
   const POSITION listTail = m_ObjList.GetTailPosition();
   int objects = 0, points = 0, rows = 0, counted = 0, coloured = 0;
@@ -344,6 +404,7 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
     }
     if (kind == VID_EDGE && networkBase && !stateOpened && net->isTable("edge") >= 0) {
       stateOpened = true;
+      ShowReadingStatus(region, IDS_READ_STATES);
       state = std::make_unique<CSelState>(env.newStructElements, net, reg->SYSTEM, env.regime);
       AddAND(state->m_strFilter, widened);
       bool ok = false;
@@ -357,6 +418,15 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
         if (!obj->m_INBLOCK) delete obj;
         break;
       }
+      ShowReadingStatus(region, IDS_READ_OBJECTS);
+    }
+    int wanted[2];
+    const int nSets = labelSets(kind, wanted);
+    for (int i = 0; i < nSets; ++i) {
+      const int slot = setSlot(wanted[i]);
+      if (setTried[slot]) continue;
+      setTried[slot] = true;
+      sets[slot].reset(OpenRegionObjSet(region, wanted[i], squares, level, size));
     }
     if (!ReadObjPoints(q, obj, &points, &rows)) {
       obj->Delete();
@@ -374,6 +444,16 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
       } catch (...) {
         stateFailed = true;
         break;
+      }
+    }
+    for (int i = 0; i < nSets; ++i) {
+      CSelNameNode* set = sets[setSlot(wanted[i])].get();
+      if (!set) continue;
+      try {
+        while (!set->IsEOF() && set->m_NUM < num) set->MoveNext();
+        if (!set->IsEOF() && set->m_NUM == num) obj->m_NAME = set->m_NAME;
+      } catch (...) {
+        sets[setSlot(wanted[i])].reset();  // the labels of this set keep their stored texts
       }
     }
   }
@@ -411,6 +491,21 @@ int CKrenoltDoc::ReadScrObjectsQuery(int region, CString filter, int, bool dynam
   return objects;
 }
 
+int CKrenoltDoc::ReadRegionObjs(int region, CString filter, bool countOnly, bool quiet) {
+  // Objects read by a filter never take the block's places: those hold the map's objects (read or
+  // loaded from the buffer file).
+  if (!filter.IsEmpty()) m_nReadCount = std::max(m_nReadCount, m_nBlockCount + 1);
+  ShowReadingStatus(region, countOnly ? IDS_READ_COUNTING : IDS_READ_REGION);
+  int n = ReadScrObjects(region, filter, 0, quiet, false, countOnly);
+  // The moving objects of the region wherever they are, beyond the area's squares.
+  if (n >= 0 && MapEnv().moveObj) {
+    const int moving = ReadScrObjects(region, filter, 0, quiet, true, countOnly);
+    if (moving > 0) n += moving;
+  }
+  for (int i = 0; i < 1000; ++i) m_LevelLoaded[i] = m_LevelOn[i];
+  return n;
+}
+
 int CKrenoltDoc::ReadRegionObjs() {
   const MAPENV& env = MapEnv();
   if (sqk_x < sq0_x || sqk_y < sq0_y || (sq0_x == 0 && sqk_x == 0 && sq0_y == 0 && sqk_y == 0)) {
@@ -426,7 +521,7 @@ int CKrenoltDoc::ReadRegionObjs() {
   m_strReadError.Empty();
   int total = 0;
   auto readOne = [&](int region, bool quiet) {
-    int n = ReadScrObjects(region, "", 0, quiet, false, false);
+    int n = ReadRegionObjs(region, "", false, quiet);
     if (n > 0) total += n;
   };
   if (GetCurTwnNum() > 0) readOne(GetCurTwnNum(), true);
@@ -442,8 +537,53 @@ int CKrenoltDoc::ReadRegionObjs() {
   }
   m_nOpenMode = 0;
   CloseOutlines();
-  for (int i = 0; i < 1000; ++i) m_LevelLoaded[i] = m_LevelOn[i];
+  // The objects are new: no flow directions are shown on them yet.
+  ResetBaseObjects();
   BuildScrIndex();
   LoadMoveObjects();
+  RestoreMapStatusText();
   return total;
+}
+
+CSelNameNode* OpenRegionObjSet(int region, int kind, RECT squares, CString filter1, CString filter2) {
+  REGION2* reg = GetRegion(region);
+  int graphics = -1;
+  if (!reg || !IsGrupregBaseTown(reg->GRUPREG) || !GetScrNum(region, graphics)) return nullptr;
+  UINT stage = 0;
+  switch (kind) {
+    case 2:
+      stage = IDS_READ_SET_NODES;
+      break;
+    case 3:
+      stage = IDS_READ_SET_BRANCHES;
+      break;
+    case 4:
+      stage = IDS_READ_SET_BUILDINGS;
+      break;
+    case 9:
+      stage = IDS_READ_SET_LINES;
+      break;
+    case 10:
+      stage = IDS_READ_SET_PLOTS;
+      break;
+  }
+  ShowReadingStatus(region, stage);
+  const CString area = GetSQFilter(&squares, false, false);
+  CDatabNet* db = nullptr;
+  bool opened = false;
+  if (!GetDB(graphics, false, db, opened) || !db) return nullptr;
+  auto set = std::make_unique<CSelNameNode>(db, reg->GRUPREG, kind);
+  AddAND(set->m_strFilter, filter1);
+  AddAND(set->m_strFilter, filter2);
+  AddAND(set->m_strFilter, area);
+  bool open = false;
+  try {
+    open = sOpen(set.get(), 1) == 1;
+  } catch (...) {
+    open = false;
+  }
+  if (!open) return nullptr;
+  TRACELONG("  " + set->GetSQL() + "\n");
+  ShowReadingStatus(region, IDS_READ_OBJECTS);
+  return set.release();
 }

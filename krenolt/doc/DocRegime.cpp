@@ -115,7 +115,7 @@ int CKrenoltDoc::RereadNodeEdges(CKrenoltView* view, int node) {
   }
   // The screen query joins no network tables here (states come from their own query), so the
   // edges are chosen by number alone.
-  int n = ReadScrObjects(base, "scr.VIDOBJ=4 AND scr.NUM In(" + numbers + ")", 0, true, false, false);
+  int n = ReadRegionObjs(base, "scr.VIDOBJ=4 AND scr.NUM In(" + numbers + ")", false, true);
   LogChange(nodeObj, true, 1, true);
   if (view) {
     view->InvalidateObj(nodeObj, TRUE, TRUE);

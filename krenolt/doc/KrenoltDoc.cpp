@@ -29,7 +29,10 @@ bool FASQ_INI_NREG_1_1::SetMascPos(double masc, double x, double y) {
 
 // ---- life
 
-CKrenoltDoc::CKrenoltDoc() { m_nBufNum = MapEnv().oldNumBuf; }
+CKrenoltDoc::CKrenoltDoc() {
+  m_nBufNum = MapEnv().oldNumBuf;
+  ResetBaseObjects();
+}
 
 CKrenoltDoc::~CKrenoltDoc() {
   FreeVospraValues(this);
@@ -50,6 +53,7 @@ BOOL CKrenoltDoc::OnNewDocument() {
     if (loaded) {
       for (int i = 0; i < 1000; ++i) m_LevelLoaded[i] = m_LevelOn[i];
       m_bFitOnShow = 0;
+      ResetBaseObjects();
     }
   }
   if (!loaded) {
@@ -73,6 +77,15 @@ void CKrenoltDoc::OnCloseDocument() {
 }
 
 // ---- objects
+
+void CKrenoltDoc::ResetBaseObjects() {
+  const int base = GetCurBaseNum();
+  for (POSITION pos = FirstObjectOfBase(this, base); pos;) {
+    CScrObj* o = m_ObjList.GetNext(pos);
+    if (o->m_NREG == base && o->m_VIDOBJ == VID_BRANCH) o->SetCode(0);
+  }
+  m_bValuesShown = m_bValuesShown2 = false;
+}
 
 void CKrenoltDoc::RemoveScrObjAt(POSITION pos, CKrenoltView* view) {
   CScrObj* obj = m_ObjList.GetAt(pos);

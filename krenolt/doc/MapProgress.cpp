@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "krenolt/KrenoltApp.h"
+#include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 #include "ui/Controls.h"
 #include "ui/DocView.h"
@@ -10,6 +12,27 @@
 CMapProgress& MapProgress() {
   static CMapProgress progress;
   return progress;
+}
+
+void ShowMapStatusText(const CString& text, int pane, int flash) {
+  if (CKrenoltApp* app = GetKrenoltApp()) {
+    app->ShowStatusText(text, pane, flash);
+    return;
+  }
+  // Without the program's application object (a map window inside another program) the main
+  // window's status bar, when it has one, shows the text.
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !::IsWindow(main->GetSafeHwnd())) return;
+  if (auto* bar = dynamic_cast<CStatusBar*>(main->GetDlgItem(AFX_IDW_STATUS_BAR)))
+    bar->SetPaneText(pane, text);
+}
+
+void RestoreMapStatusText() {
+  if (CKrenoltApp* app = GetKrenoltApp()) {
+    app->RestoreStatusText(true);
+    return;
+  }
+  ShowMapStatusText(CString(), 0, 0);
 }
 
 CMapProgress::~CMapProgress() { delete m_pProgress; }

@@ -373,3 +373,12 @@ bool FASQDLL::RunVospraBranch(long nbranch) {
   IdleStatus();
   return r != 0;
 }
+
+bool FASQDLL::ResetCalcComponents() {
+  if (!LoadNostrel()) return false;
+  const FASQALL& s = Settings();
+  auto mark = LinkProc<PFN_CorGlcomp2>(m_Nostrel.m_proc, NP_CorGlcomp2);
+  bool ok = mark(s.SYSTEM, 1, 0, -1, -1) == 0;
+  if (s.SYSTEM == 1) ok = mark(s.SYSTEM, 2, 0, -1, -1) == 0 && ok;
+  return ok;
+}

@@ -499,21 +499,29 @@ int ShowVospraResults(CKrenoltView* view) {
 void DrawResultLabels(CKrenoltView* view, CDC* dc) {
   auto it = Labels().find(view);
   if (it == Labels().end() || !view->GetDocument()) return;
-  // The labels take no part in the map's own passes: each list is tested for what lies in the view,
-  // then drawn.
-  for (auto* list : {&it->second->branchLabels, &it->second->nodeLabels})
-    for (bool check : {true, false})
-      if (!list->IsEmpty()) view->GetDocument()->DrawObjList(false, dc, view, check, list);
+  // The labels take no part in the map's own passes: each list is laid out at the scale it is drawn
+  // at (the text type's alternative scale keeps the labels' height on the screen, and their
+  // reference lines follow that height), tested for what lies in the view, then drawn.
+  for (bool branch : {true, false}) {
+    auto& list = branch ? it->second->branchLabels : it->second->nodeLabels;
+    if (list.IsEmpty()) continue;
+    LayoutResultLabels(view, branch);
+    for (bool check : {true, false}) view->GetDocument()->DrawObjList(false, dc, view, check, &list);
+  }
+}
+
+void RelayoutAllResultLabels() {
+  for (auto& [view, labels] : Labels()) {
+    auto* v = const_cast<CKrenoltView*>(view);
+    LayoutResultLabels(v, true);
+    LayoutResultLabels(v, false);
+    if (!labels->branchLabels.IsEmpty() || !labels->nodeLabels.IsEmpty()) Repaint(v);
+  }
 }
 
 bool VospraValuesShown(CKrenoltDoc* doc, bool line1) { return line1 ? doc->m_bValuesShown : doc->m_bValuesShown2; }
 
 void FreeVospraValues(CKrenoltDoc*) {}
-
-void ResetBaseObjects(CKrenoltDoc* doc) {
-  ForEachBaseBranch(doc, [](CScrObj* o) { o->SetCode(0); });
-  doc->m_bValuesShown = doc->m_bValuesShown2 = false;
-}
 
 bool ShowVospraValues(CKrenoltDoc* doc, bool line1, int mode) {
   if (doc->m_ObjList.IsEmpty()) return true;

@@ -16,5 +16,8 @@ int HydraulicPstFlagB(long node) {
 
 void RunVospraNode(long node) { ModuleLinks().RunVospraNode(node); }
 void RunVospraBranch(long branch) { ModuleLinks().RunVospraBranch(branch); }
+void ResetCalcComponents() {
+  ModuleLinks().ResetCalcComponents();
+}
 
 void ResetHydraulicsBinding() { ModuleLinks().m_Nostrel = {}; }

@@ -5,13 +5,12 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditHydro.h"
 #include "krenolt/EditSql.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
-#include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
-#include "krenolt/EditHydro.h"
-#include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -287,7 +286,6 @@ bool CParNode::WriteOperation() {
   if (!db) return false;
   // The page's own values that a failed operation must not keep.
   const int objNum = m_nObjNum, newBranch = m_nNewBranch;
-  const long splitNewBranch = m_nSplitNewBranch;
   const bool otherExists = m_bOtherExists;
   const bool own = db->CanTransact() && !db->IsInTransaction();
   if (db->CanTransact() && !db->IsInTransaction() && !db->BeginTrans()) {
@@ -297,14 +295,11 @@ bool CParNode::WriteOperation() {
   bool ok = true;
   if (m_bNew && !m_bWritten && m_nMode != 4) ok = CreateNode();
   if (ok && m_nMode == 4 && !m_bWritten) ok = ConnectToNode(m_nObjNum, m_nOtherNode);
-  // A node set into a branch cuts it in the same operation.
-  if (ok && m_nMode == 5 && m_nSplitBranch && !m_bWritten) ok = SplitBranchRows(m_nSplitBranch, m_nObjNum, m_nSplitNewBranch);
   if (ok && !m_bNew) SaveNode();
   if (own) ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
   if (!ok) {
     m_nObjNum = objNum;
     m_nNewBranch = newBranch;
-    m_nSplitNewBranch = splitNewBranch;
     m_bOtherExists = otherExists;
   }
   return ok;

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditHydro.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
-#include "krenolt/MapEnv.h"
-#include "krenolt/EditHydro.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/NodeTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -174,7 +175,8 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
     return 1;
   }
   if (mode == 5) {
-    // The branch was cut in the network base with the node; the node's figure cuts its line.
+    // The node tool cuts the branch at the node in the network base; the node's figure then cuts
+    // its line.
     prepare();
     CScrObj* node = page.m_bNew ? nullptr : doc->FindScrObj(GetCurBaseNum(), VID_NODE, page.GetObjNum());
     if (node) {
@@ -183,7 +185,13 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
       tool->SetToolParam(7, 0, CString());
     }
     tool->SetToolParam(10, page.m_nSplitBranch, CString());
-    tool->SetToolParam(13, page.m_nSplitNewBranch, CString());
+    if (!tool->SplitBranchAtNode(this)) {
+      // The branch stays whole; a node the page made for it is taken back.
+      tool->SetToolParam(10, 0, CString());
+      if (page.m_bNew)
+        ExecNumbers(GetCurDB(4), "DELETE FROM node WHERE NUMNODE = ?", {long(page.GetObjNum())});
+      return 0;
+    }
     m_listSel.RemoveAll();
     m_bToolBusy = 1;
     m_editMode = 2;

@@ -47,6 +47,20 @@
 #define IDS_COVER_NOT_CREATED 24990
 #define IDS_LABEL_PART_MISSING 24465
 
+// Reading a map's objects from the screen tables: the parts of the status texts (after the region
+// number and the start-up's text of building the map), the failures of a reading and of a count.
+#define IDS_READ_SET_NODES 99
+#define IDS_READ_OBJECTS 101
+#define IDS_READ_COUNTING 102
+#define IDS_READ_STATES 103
+#define IDS_READ_SET_BRANCHES 105
+#define IDS_READ_SET_BUILDINGS 106
+#define IDS_READ_SET_PLOTS 123
+#define IDS_READ_SET_LINES 124
+#define IDS_READ_REGION 125
+#define IDS_READ_FAILED 709
+#define IDS_COUNT_FAILED 710
+
 // The naming of sheets.
 #define IDD_SHEETNAME 665
 #define IDC_SHEETNAME_EDIT 1234

@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "semvolt/CurBases.h"
 #include "testing/TextFiles.h"
+#include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 
 using namespace demotest;
@@ -21,19 +22,31 @@ class AppExtTaskTest : public DemoCurBasesTest {
     if (HasFatalFailure()) return;
     // The program's texts and dialogs (the program loads them at its start).
     ASSERT_NE(LoadResDll("Krenolt"), nullptr);
+    running = std::make_unique<ulm::testing::LingeringStandIn>(town + "/tasks/running.pid");
   }
-  // A task program in the town that writes each argument on a line of its log, then exits `code`.
+  // A task program in the town that writes each argument on a line of its log, then exits `code`
+  // (0: stays running until the test ends it).
   std::string Script(const std::string& name, int code) {
     std::string path = town + "/tasks/" + name;
     std::string body = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + town + "/tasks/" + name +
                        ".log\"; done\n";
     if (code) body += "exit " + std::to_string(code) + "\n";
-    else body += "sleep 5\n";
+    else
+      body += running->Lines();
     EXPECT_TRUE(ulm::testing::WriteTextFile(path, body));
     chmod(path.c_str(), 0755);
     return path;
   }
   long Nodes() { return Count(4, "SELECT COUNT(*) FROM node"); }
+  // The log a task program writes, once it holds `last`.
+  std::string LogWith(const std::string& log, const std::string& last) {
+    std::string text;
+    ulm::testing::WaitUntil(
+        [&] { return (text = ulm::testing::ReadTextFile(log)).find(last) != std::string::npos; });
+    return text;
+  }
+  // The task that stays runs for minutes, far past the start's wait, until the test ends it.
+  std::unique_ptr<ulm::testing::LingeringStandIn> running;
 };
 
 }  // namespace
@@ -78,13 +91,13 @@ TEST_F(AppExtTaskTest, TaskProgramGetsTheEntryParametersAsArgumentsWithoutAShell
   CString cmd;
   EXPECT_EQ(RunExtTask(task, entry, cmd), 0u);
   EXPECT_EQ(cmd, CString(("\"" + script + "\" --card \"узел 5\" $(id) `id` ;rm").c_str()));
-  std::string log;
-  for (int i = 0; i < 100 && (log = ulm::testing::ReadTextFile(script + ".log")).find(";rm") == std::string::npos; ++i)
-    usleep(50000);
-  EXPECT_EQ(log, "--card\nузел 5\n$(id)\n`id`\n;rm\n");
+  EXPECT_EQ(LogWith(script + ".log", ";rm\n"), "--card\nузел 5\n$(id)\n`id`\n;rm\n");
+  EXPECT_TRUE(running->End());
 }
 
 TEST_F(AppExtTaskTest, ATaskThatEndsAtOnceIsReportedWithItsExitCode) {
+  // Given all the time it needs to end, however slow the machine.
+  ulm::testing::LongInputIdleGrace grace;
   EXTTASKROW task{"t", "", Script("fails.sh", 3).c_str(), "taskobjcard"};
   CString cmd;
   EXPECT_EQ(RunExtTask(task, EXTTASKENTRY{}, cmd), 3u);
@@ -101,8 +114,6 @@ TEST_F(AppExtTaskTest, DialogListsTheTaskSelectsItsOnlyEntryAndOffersToRunIt) {
   EXPECT_EQ(dlg.m_entryList.GetNextItem(-1, LVNI_SELECTED), 0);
   EXPECT_TRUE(dlg.GetDlgItem(3180)->IsWindowEnabled());
   EXPECT_TRUE(dlg.RunSelected());
-  std::string log;
-  for (int i = 0; i < 100 && (log = ulm::testing::ReadTextFile(town + "/tasks/objcard.log")).empty(); ++i) usleep(50000);
-  EXPECT_EQ(log, "--card\nnode\n");
+  EXPECT_EQ(LogWith(town + "/tasks/objcard.log", "node\n"), "--card\nnode\n");
   dlg.DestroyWindow();
 }

@@ -37,6 +37,7 @@
 #include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
 #include "testing/UiTips.h"
+#include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 
 using namespace demotest;
@@ -473,8 +474,7 @@ TEST_F(AppStartTest, ChangeOfBaseHandsTheRegionToANewCopyThatTakesTheLock) {
   GetPrivateProfileString("MarnShort", "Nregion", "", buf, sizeof buf, (town + "/mnevo.ini").c_str());
   EXPECT_STREQ(buf, "10");
   EXPECT_FALSE(app->m_LockHeld);
-  for (int i = 0; i < 200 && !ulm::testing::FileExists(town + "/new.png"); ++i) usleep(50000);
-  EXPECT_TRUE(ulm::testing::FileExists(town + "/new.png"));
+  EXPECT_TRUE(ulm::testing::WaitUntil([&] { return ulm::testing::FileExists(town + "/new.png"); }));
   EXPECT_EQ(app->m_pMainWnd, nullptr);
 }
 

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-#include "DemoSqlite.h"
-#include "ViewFixture.h"
+#include "EditMapFixture.h"
 #include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/LineTool.h"
@@ -21,6 +20,7 @@
 #include "../res/edit.h"
 
 using namespace demotest;
+using namespace edittest;
 using ulm::testing::Click;
 using ulm::testing::ClickAt;
 using ulm::testing::DoubleClickAt;
@@ -31,27 +31,8 @@ using ulm::testing::WhenShown;
 
 namespace {
 
-std::function<void(CWnd*)> g_act;
-void RunAct(CWnd* w) {
-  if (g_act) g_act(w);
-}
-
-class EditMapTest : public MapWindowTest {
+class EditMapTest : public EditMapFixture {
  protected:
-  void SetUp() override {
-    MapWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    StartGraphicInput(1);
-    if (HasFatalFailure()) return;
-    g_pfnEditDialogRuns = RunAct;
-  }
-  void TearDown() override {
-    g_pfnEditDialogRuns = nullptr;
-    g_act = nullptr;
-    MapWindowTest::TearDown();
-  }
-  std::string Net() { return File("network.mdb"); }
-  long Count(const std::string& file, const std::string& sql) { return std::stol(Sql(file, sql)[0][0]); }
   ulm::testing::TempFolder m_pictures;
   CScrObj* AChamber(CKrenoltDoc* doc) {
     for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
@@ -271,15 +252,8 @@ TEST_F(EditMapTest, ANodeSetIntoABranchCutsItsRowsItsLineAndItsDamages) {
   ASSERT_FALSE(v->m_listSel.IsEmpty());
   ASSERT_EQ(v->m_listSel.GetHead()->m_VIDOBJ, VID_BRANCH);
   ASSERT_EQ(v->m_listSel.GetHead()->m_NUM, B);
-  g_act = [&](CWnd* w) {
-    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
-      WhenShown(*sheet, [sheet] {
-        CListBox& types = sheet->m_node.m_listTypes;
-        CRect r;
-        types.GetItemRect(types.FindStringExact(-1, "Тепловая камера"), &r);
-        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
-        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
-      });
+  g_act = [](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) AcceptNodeSheetAs(sheet, "Тепловая камера");
   };
   v->SendMessage(WM_COMMAND, ID_EDIT_NODE_IN_BRANCH);
   PumpPending();

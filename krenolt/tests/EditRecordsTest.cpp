@@ -3,17 +3,17 @@
 // at its last write leaving none of its rows.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "DemoSqlite.h"
 #include "MapTownTest.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/NodePage.h"
+#include "krenolt/NodeTool.h"
 #include "semvolt/CurBases.h"
 #include "testing/RunProgram.h"
+#include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 
 using namespace demotest;
@@ -157,33 +157,43 @@ TEST_F(EditRecordsTest, AFailureAtTheLastWriteLeavesNoneOfTheOperationsRows) {
   (void)b;
 }
 
-TEST_F(EditRecordsTest, ANodeSetIntoABranchIsWrittenWithItsCutOrNotAtAll) {
+TEST_F(EditRecordsTest, ANodeSetIntoABranchIsWrittenThenTheBranchCutWholeOrNotAtAll) {
   long a = 0, b = 0;
   TwoJoinedNodes(a, b);
   const std::string B = Sql(Net(), "SELECT NBRANCH FROM branch WHERE NUMNODE = " + std::to_string(a) +
                                        " AND ANUMNODE = " + std::to_string(b))[0][0];
   auto snapshot = [&] {
-    return Sql(Net(), "SELECT (SELECT group_concat(NBRANCH || ':' || NUMNODE || ':' || ANUMNODE || ':' || NPARAL) FROM branch), "
-                      "(SELECT group_concat(NUMNODE || ':' || NBRANCH || ':' || NODEXT) FROM nodext), "
-                      "(SELECT count(*) FROM node)")[0];
+    return Sql(Net(),
+               "SELECT (SELECT group_concat(NBRANCH || ':' || NUMNODE || ':' || ANUMNODE || ':' || NPARAL) "
+               "FROM branch), "
+               "(SELECT group_concat(NUMNODE || ':' || NBRANCH || ':' || NODEXT) FROM nodext)")[0];
   };
   const auto before = snapshot();
-  // The new node's end on the new branch is the operation's last row.
-  RefuseWrites(Net(), "nodext", "INSERT",
-               "NEW.NBRANCH = (SELECT max(NBRANCH) FROM branch) AND NEW.NUMNODE = (SELECT max(NUMNODE) FROM node)");
+  const long nodes = Count("SELECT count(*) FROM node");
+  // The page writes the node alone; the node tool cuts the branch at it afterwards.
   CParNode page;
   NewNodePage(page, 5, "ТК-9100");
   page.m_nSplitBranch = std::stol(B);
-  m_boxes->SetDefaultAnswer(IDOK);
-  EXPECT_FALSE(page.WriteOperation());
+  ASSERT_TRUE(page.WriteOperation());
+  EXPECT_EQ(Count("SELECT count(*) FROM node"), nodes + 1);
   EXPECT_EQ(snapshot(), before);
-  EXPECT_EQ(page.m_nSplitNewBranch, 0);
+  CScrNodeTool tool;
+  tool.SetToolParam(6, page.m_nObjNum, CString());
+  tool.SetToolParam(10, std::stol(B), CString());
+  // The new node's end on the new branch is the cut's last row.
+  RefuseWrites(
+      Net(), "nodext", "INSERT",
+      "NEW.NBRANCH = (SELECT max(NBRANCH) FROM branch) AND NEW.NUMNODE = (SELECT max(NUMNODE) FROM node)");
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_FALSE(tool.SplitBranchAtNode(nullptr));
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(tool.m_newBranch, 0);
   ASSERT_FALSE(m_boxes->Boxes().empty());
   EXPECT_NE(m_boxes->Boxes().back().text.find("refused by the test"), std::string::npos);
-  // Without the refusal the node, the cut and the ends are written together.
+  // Without the refusal the cut and the ends are written together.
   AllowWrites(Net(), "nodext");
-  ASSERT_TRUE(page.WriteOperation());
-  const std::string n = std::to_string(page.m_nObjNum), nb = std::to_string(page.m_nSplitNewBranch);
+  ASSERT_TRUE(tool.SplitBranchAtNode(nullptr));
+  const std::string n = std::to_string(page.m_nObjNum), nb = std::to_string(tool.m_newBranch);
   EXPECT_EQ(Sql(Net(), "SELECT ANUMNODE FROM branch WHERE NBRANCH = " + B)[0][0], n);
   EXPECT_EQ(Sql(Net(), "SELECT NUMNODE || ':' || ANUMNODE FROM branch WHERE NBRANCH = " + nb)[0][0],
             n + ":" + std::to_string(b));
@@ -216,9 +226,13 @@ TEST_F(EditRecordsTest, ALockOfAnotherUserIsWaitedOutOrGivenUp) {
                             "' Ulm_Net \"INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, INDNODE, SQX, SQY) VALUES (" + key +
                             ", 'held', 3, 4, 0, 0)\" '" + ready + "' '" + g_release + "' rollback >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::filesystem::exists(ready));
+    // The holder's wait ends with this case, whatever becomes of it.
+    struct Release {
+      ~Release() {
+        if (!std::filesystem::exists(g_release)) std::ofstream(g_release) << "go\n";
+      }
+    } release;
+    ASSERT_TRUE(ulm::testing::WaitUntil([&] { return std::filesystem::exists(ready); }));
     g_lockShown = 0;
     g_giveUp = giveUp;
     BlokDial::SetLockWindowObserver(&AnswerLockWindow);

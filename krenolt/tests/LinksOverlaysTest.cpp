@@ -229,7 +229,7 @@ TEST_F(LinksOverlaysTest, FlowArrowsFollowTheDirectionFields) {
   MapEnv().graphicInput = true;
   EXPECT_EQ(arrowPixels(), 0);
   MapEnv().graphicInput = false;
-  ResetBaseObjects(doc);
+  doc->ResetBaseObjects();
   EXPECT_FALSE(doc->m_bValuesShown);
   EXPECT_EQ(arrowPixels(), 0);
 }

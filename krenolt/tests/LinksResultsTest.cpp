@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "LinkModFixture.h"
+#include "SetupPagesFixture.h"
 #include "ViewFixture.h"
+#include "krenolt/LinksTour.h"
 #include "krenolt/MapOverlays.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/VospResults.h"
@@ -176,6 +178,59 @@ class LinksResultsPictureTest : public LinksResultsTest {
     LinksResultsTest::TearDown();
     app.reset();
   }
+  // Results of both lines for every branch of the base: flows of either sign on the calculation
+  // edges, heads at both lines' calculation nodes of each branch end.
+  void ResultsOfEveryBranch() {
+    const CString lnode = "lnode" + cc;
+    ASSERT_EQ(net->ExecuteSQLNet("DELETE FROM " + lnode), 1);
+    ASSERT_EQ(net->ExecuteSQLNet("UPDATE nodext SET LNODE" + cc + " = NUMNODE * 20 + NODEXT"), 1);
+    ASSERT_EQ(
+        net->ExecuteSQLNet("INSERT INTO " + lnode +
+                           " (LNODE, NUMNODE, HEAD) SELECT NUMNODE * 20 + NODEXT, NUMNODE, 40 + NODEXT * 9 + "
+                           "NUMNODE Mod 37 FROM nodext"),
+        1);
+    for (int flagb : {1, 2}) {
+      CString sql;
+      sql.Format(
+          "INSERT INTO ledge%s (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, FLOW) SELECT NBRANCH * 2 + %d, "
+          "NBRANCH, %d, 0, 0, (NBRANCH Mod 41 - 20) * %s FROM branch",
+          cc.GetString(), flagb - 1, flagb, flagb == 1 ? "1.75" : "0.5");
+      ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql.GetString();
+    }
+  }
+  // The rectangles (world thousandths) of the result labels that lie in the window, as the last
+  // paint laid them out.
+  std::vector<CRect> LabelsInWindow() {
+    CRect client;
+    view->GetClientRect(&client);
+    const CRect window(
+        int(view->ClientToWorldX(client.left) * 1000), int(view->ClientToWorldY(client.bottom) * 1000),
+        int(view->ClientToWorldX(client.right) * 1000), int(view->ClientToWorldY(client.top) * 1000));
+    std::vector<CRect> in;
+    for (auto* list : {&ResultLabels(view).branchLabels, &ResultLabels(view).nodeLabels})
+      for (POSITION pos = list->GetHeadPosition(); pos;) {
+        const CRect r(list->GetNext(pos)->m_RECT);
+        if (r.right >= window.left && r.left <= window.right && r.bottom >= window.top &&
+            r.top <= window.bottom)
+          in.push_back(r);
+      }
+    return in;
+  }
+  // The labels of a list that cover another by more than a pixel each way.
+  int Covered(const std::vector<CRect>& labels) {
+    const int pixel = int(1000 / view->GetScale()) + 1;
+    int n = 0;
+    for (size_t i = 0; i < labels.size(); ++i)
+      for (size_t j = 0; j < labels.size(); ++j) {
+        CRect both;
+        if (i != j && both.IntersectRect(labels[i], labels[j]) && both.Width() > pixel &&
+            both.Height() > pixel) {
+          ++n;
+          break;
+        }
+      }
+    return n;
+  }
   std::unique_ptr<CKrenoltApp> app;
 };
 
@@ -255,4 +310,136 @@ TEST_F(LinksResultsTest, FlowDirectionsFollowTheFlows) {
   EXPECT_FALSE(VospraValuesShown(doc, true));
   EXPECT_EQ(a->GetColorFlag(true), 0);
   EXPECT_EQ(b->GetColorFlag(true), 0);
+}
+
+// The result labels are laid out at the scale they are drawn at: the text type's alternative scale
+// keeps them 25 pixels high, and the reference lines of both lines' labels follow that height, one
+// above the anchor and one below it.
+TEST_F(LinksResultsPictureTest, LabelsAreLaidOutAtTheScaleTheyAreDrawnAt) {
+  CScrObj* a = Branch(0);
+  ASSERT_NE(a, nullptr);
+  Edge(a->m_NUM, 1, "30");
+  Edge(a->m_NUM, 2, "12.5");
+  ASSERT_EQ(ShowBranchFlows(view), 2);
+  VOSPLABELS& labels = ResultLabels(view);
+  for (double scale : {0.5, 1.0, 4.0}) {
+    const CPoint anchor = labels.branchLabels.GetHead()->m_XY[3];
+    view->ZoomTo(scale / view->GetScale(), anchor.x / 1000.0, anchor.y / 1000.0, true);
+    Paint(view);
+    const double height = 25.0 / view->GetScale() * 1000;
+    const long h = long(height);
+    for (POSITION pos = labels.branchLabels.GetHeadPosition(); pos;) {
+      CScrObj* l = labels.branchLabels.GetNext(pos);
+      const long w = std::lround(l->m_NAME.GetLength() * height * 2 / 3);
+      const long y = l->m_COLOR == 2 ? anchor.y - h : anchor.y;
+      EXPECT_EQ(l->m_XY[2].x, h) << scale;
+      EXPECT_EQ(l->m_XY[0], CPoint(anchor.x - w / 2, y)) << scale;
+      EXPECT_EQ(l->m_XY[1], CPoint(anchor.x + w / 2, y)) << scale;
+      // Placed by that frame: the two lines' labels meet at the anchor.
+      EXPECT_EQ(l->m_COLOR == 2 ? l->m_RECT.bottom : l->m_RECT.top, anchor.y) << scale;
+    }
+  }
+  ShowBranchFlows(view);
+}
+
+// Without the alternative scale the labels are FontSizeHQ map metres high: a new height given on the
+// regime page lays the labels shown out again at once.
+TEST_F(LinksResultsPictureTest, ANewTextHeightLaysTheLabelsOutAtOnce) {
+  TPNAMELEV* type = app->GetCalcLabelType(false);
+  ASSERT_NE(type, nullptr);
+  type->alterA = 0;
+  type->alterB = 1;
+  type->CalcIsAlterMash();
+  app->VOSPRA = true;
+  app->FontSizeHQ = 10;
+  CScrObj* a = Branch(0);
+  ASSERT_NE(a, nullptr);
+  Edge(a->m_NUM, 2, "12.5");
+  ASSERT_EQ(ShowBranchFlows(view), 1);
+  CScrObj* label = ResultLabels(view).branchLabels.GetHead();
+  ASSERT_EQ(label->m_XY[2].x, 10000);
+  {
+    using setuptest::SetupPagesTest;
+    CSetupPrSh sheet(nullptr, SETUPCHOICE::FromApp(*app));
+    ulm::testing::WhenShown(sheet, [&] {
+      SetupPagesTest::Go(sheet, &sheet.m_regime);
+      SetupPagesTest::Type(&sheet.m_regime, 3185, "20");
+      SetupPagesTest::PressOk(sheet);
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+  }
+  EXPECT_DOUBLE_EQ(app->FontSizeHQ, 20);
+  EXPECT_EQ(label->m_XY[2].x, 20000);
+  EXPECT_EQ(label->m_XY[0].y, label->m_XY[3].y - 20000);
+  EXPECT_EQ(label->m_XY[1].x - label->m_XY[0].x, 2 * (std::lround(4 * 20000.0 * 2 / 3) / 2));
+  ShowBranchFlows(view);
+}
+
+// The map tour's results: at 1.5 pixels a metre about the town's middle the labels of every
+// branch cover each other; the tour shows them where a dozen or more of them read.
+TEST_F(LinksResultsPictureTest, TheToursResultsRead) {
+  ResultsOfEveryBranch();
+  CKrenoltDoc* doc = view->GetDocument();
+  view->ZoomTo(1.5 / view->GetScale(), (doc->m_rcExtent.left + doc->m_rcExtent.right) / 2.0,
+               (doc->m_rcExtent.top + doc->m_rcExtent.bottom) / 2.0, true);
+  ASSERT_GT(ShowVospraResults(view), 100);
+  Paint(view);
+  EXPECT_GT(Covered(LabelsInWindow()), 0);
+  ShowVospraResults(view);
+
+  const int made = ShowTourResults(view);
+  EXPECT_GT(made, 100);
+  EXPECT_GE(view->GetScale(), 1.5);
+  Paint(view);
+  const std::vector<CRect> shown = LabelsInWindow();
+  EXPECT_GE(shown.size(), 12u);
+  EXPECT_EQ(Covered(shown), 0);
+  ShowVospraResults(view);
+}
+
+// A map read again shows no flow directions: its branch objects are new, and the commands of the
+// directions are no longer checked.
+TEST_F(LinksResultsTest, AMapReadAgainShowsNoDirections) {
+  CScrObj* a = Branch(0);
+  ASSERT_NE(a, nullptr);
+  CString lnode = "lnode" + cc;
+  ASSERT_EQ(net->ExecuteSQLNet("DELETE FROM " + lnode), 1);
+  long start = 0, end = 0;
+  ASSERT_TRUE(GetBranchNodes(a->m_NUM, start, end));
+  CString sql;
+  sql.Format("INSERT INTO %s (LNODE, NUMNODE) VALUES (1, %ld), (2, %ld)", lnode.GetString(), start,
+             labs(end));
+  ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+  Edge(a->m_NUM, 1, "5", 1, 2);
+  Edge(a->m_NUM, 2, "-5", 2, 1);
+  CKrenoltDoc* doc = view->GetDocument();
+  ASSERT_TRUE(ShowVospraValues(doc, true, 1));
+  ASSERT_TRUE(ShowVospraValues(doc, false, 1));
+  ASSERT_EQ(a->GetColorFlag(true), 1);
+  const int branch = a->m_NUM;
+  view->RereadAt(view->GetZoom(), view->GetCenterX(), view->GetCenterY());
+  EXPECT_FALSE(VospraValuesShown(doc, true));
+  EXPECT_FALSE(VospraValuesShown(doc, false));
+  // Switched on again, they are read for the new objects.
+  ASSERT_TRUE(ShowVospraValues(doc, true, 2));
+  EXPECT_TRUE(VospraValuesShown(doc, true));
+  EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, branch)->GetColorFlag(true), 1);
+}
+
+// Clearing the map's marks (as a change of personality does) rebuilds its views: the result
+// overlays that were on are taken off, and so are the directions.
+TEST_F(LinksResultsTest, AReloadedViewTakesItsResultsOff) {
+  CScrObj* a = Branch(0);
+  ASSERT_NE(a, nullptr);
+  Edge(a->m_NUM, 2, "12.5");
+  ASSERT_EQ(ShowBranchFlows(view), 1);
+  ASSERT_GE(ShowNodeHeads(view, true), 0);
+  ASSERT_TRUE(view->m_bShowHeads);
+  CKrenoltDoc* doc = view->GetDocument();
+  doc->m_bValuesShown = true;
+  doc->ClearMarks();
+  EXPECT_FALSE(view->m_bShowFlows);
+  EXPECT_FALSE(view->m_bShowHeads);
+  EXPECT_TRUE(ResultLabels(view).branchLabels.IsEmpty());
+  EXPECT_FALSE(VospraValuesShown(doc, true));
 }

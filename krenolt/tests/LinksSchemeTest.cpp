@@ -9,6 +9,7 @@
 #include "semvolt/NetObjects.h"
 #include "system/Process.h"
 #include "testing/UiTestApp.h"
+#include "testing/Waits.h"
 #include "../res/view.h"
 
 namespace {
@@ -45,13 +46,15 @@ class LinksSchemeTest : public LinkWindowTest {
   }
   // A program "ravlet" in a folder of the search path that writes its arguments to a file, then
   // runs the rest of the script.
-  void MakeRavlet(const char* rest) {
+  void MakeRavlet(const std::string& rest) {
     std::ofstream script(folder.File("ravlet"));
     script << "#!/bin/sh\necho \"$@\" > " << folder.File("args.txt") << "\n" << rest << "\n";
     script.close();
     chmod(folder.File("ravlet").c_str(), 0755);
   }
   ulm::testing::ScopedEnvironment path{"PATH", folder.Path().c_str()};
+  // The editor that stays: it runs for minutes, far past the start's wait, until the test ends it.
+  ulm::testing::LingeringStandIn editor{folder.File("ravlet.pid")};
   int type = 0, scheme = 0;
   std::string schemeName;
 };
@@ -113,15 +116,15 @@ TEST_F(LinksSchemeTest, NothingMarkedOpensNothing) {
 // nothing.
 TEST_F(LinksSchemeTest, EditorStartsOnTheSelectedNode) {
   StartGraphicInput(0);
-  MakeRavlet("/bin/sleep 2");
+  MakeRavlet(editor.Lines());
   CScrObj* node = Objects(VID_NODE, type, 1).at(0);
   view->m_listSel.AddTail(node);
   view->SendMessage(WM_COMMAND, 33004);
-  ASSERT_TRUE(ulm::testing::PumpUntil([&] { return std::filesystem::exists(folder.File("args.txt")); }, 5000));
-  ulm::testing::PumpUntil([&] { return !ReadFile(folder.File("args.txt")).empty(); }, 2000);
-  EXPECT_EQ(ReadFile(folder.File("args.txt")),
-            "/n" + std::to_string(node->m_NUM) + " /t" + std::to_string(scheme) + " /v3\n");
+  const std::string args = folder.File("args.txt");
+  ASSERT_TRUE(ulm::testing::PumpUntil([&] { return ReadFile(args).find('\n') != std::string::npos; }));
+  EXPECT_EQ(ReadFile(args), "/n" + std::to_string(node->m_NUM) + " /t" + std::to_string(scheme) + " /v3\n");
   EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_TRUE(editor.End());
 
   view->m_listSel.RemoveAll();
   view->m_listSel.AddTail(Objects(VID_BRANCH, -1, 1).at(0));
@@ -135,9 +138,12 @@ TEST_F(LinksSchemeTest, EditorStartsOnTheSelectedNode) {
 // The editor that runs is left running; one that ends at once, or is missing, is reported with
 // the command line.
 TEST_F(LinksSchemeTest, EditorStartIsCheckedAndReported) {
-  MakeRavlet("/bin/sleep 2");
+  MakeRavlet(editor.Lines());
   EXPECT_EQ(StartRavlet("ravlet.exe /n1 /t2 /v3"), DWORD(STILL_ACTIVE));
   EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_TRUE(editor.End());
+  // Given all the time it needs to end, however slow the machine.
+  ulm::testing::LongInputIdleGrace grace;
   MakeRavlet("exit 3");
   EXPECT_EQ(StartRavlet("ravlet.exe /n1"), 3u);
   ASSERT_EQ(boxes->Count(), 1u);

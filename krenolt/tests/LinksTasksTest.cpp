@@ -16,6 +16,7 @@
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
+#include "testing/Waits.h"
 #include "ui/DocView.h"
 
 namespace {
@@ -40,9 +41,10 @@ class LinksTasksTest : public ::testing::Test {
 };
 
 int g_ticks = 0, g_enabledTicks = 0;
+ulm::testing::FileCounter g_fourthTick;  // bumped at the fourth tick and every one after
 void CALLBACK Tick(HWND hwnd, UINT, UINT_PTR, DWORD) {
-  ++g_ticks;
   if (::IsWindowEnabled(hwnd)) ++g_enabledTicks;
+  if (++g_ticks >= 4) g_fourthTick.Bump();
 }
 
 }  // namespace
@@ -94,9 +96,11 @@ TEST_F(LinksTasksTest, OutsideGraphProgramIsWaitedForPumping) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_NE(boxes.Boxes()[0].text.find("Lendrop.exe"), std::string::npos);
 
+  // The program ends once the main window has had four timer ticks (or after a minute).
+  g_fourthTick = ulm::testing::FileCounter(folder.File("ticks"));
   {
     std::ofstream script(folder.File("lendrop"));
-    script << "#!/bin/sh\n/bin/sleep 1\nexit 4\n";
+    script << "#!/bin/sh\n" << g_fourthTick.WaitLines() << "exit 4\n";
   }
   chmod(folder.File("lendrop").c_str(), 0755);
   CFrameWnd* frame = new CFrameWnd;

@@ -120,7 +120,7 @@ TEST_F(ViewRasterPlaceTest, OneSquareIsPlacedAtOnceAndMovesAreWrittenToItsRecord
   EXPECT_DOUBLE_EQ(u.south, y0);
   EXPECT_DOUBLE_EQ(u.east, x0 + cell);
   EXPECT_DOUBLE_EQ(u.north, y0 + cell);
-  ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 6; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 6; }));
   EXPECT_EQ(g_okDialogs, 1);
   ASSERT_TRUE(u.shown);
   ASSERT_NE(u.picture, nullptr);
@@ -214,7 +214,7 @@ TEST_F(ViewRasterPlaceTest, SheetClicksInOrderAndACancelledPlacement) {
   EXPECT_EQ(app->GetDigState(), 5);
   EXPECT_DOUBLE_EQ(RasterUnderlay().west, sx);
   EXPECT_GT(RasterUnderlay().east, RasterUnderlay().west + MapEnv().sizx);
-  ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 0; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 0; }));
   EXPECT_FALSE(RasterUnderlay().shown);
   EXPECT_EQ(RasterUnderlay().picture, nullptr);
   EXPECT_EQ(files.Shown(), 1);
@@ -340,7 +340,7 @@ TEST_F(ViewRasterPlaceTest, EachPictureFormatIsDrawnAsItsCropScaledByGdal) {
     ulm::testing::ClickAt(v->m_hWnd, first.x, first.y);
     PumpPending();
     ulm::testing::ClickAt(v->m_hWnd, second.x, second.y);
-    ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 6; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return app->GetDigState() == 6; }));
     ::KillTimer(m_frame->m_hWnd, 80);
     ASSERT_EQ(g_okDialogs, 1);
     RASTERUNDERLAY& u = RasterUnderlay();

@@ -1,17 +1,20 @@
-// A branch cut at a node set into it: the rows of the network base, the two screen lines, and the
-// damage records of the archive moved by the length rule.
+// A branch cut at a node set into it: the rows of the network base with the node's calculation
+// data, the two screen lines, the damage records of the archive and the pipe sections divided at the
+// node, and the contours along the branch.
 #include <cmath>
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/ContourTool.h"
 #include "krenolt/EditEnv.h"
-#include "krenolt/EditSql.h"
 #include "krenolt/EditHydro.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeTool.h"
+#include "krenolt/SiteRows.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/StringRc.h"
@@ -31,8 +34,32 @@ bool ReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::v
   rs.Close();
   return true;
 }
-}  // namespace
 
+// A transaction of the base for one step of the split, unless the caller's already runs; rolled
+// back unless committed.
+class StepTransaction {
+ public:
+  StepTransaction(CDatabNet* db, int what) : m_db(db) {
+    m_own = db && !db->IsInTransaction();
+    m_ok = BeginOperation(db, what);
+  }
+  bool Begun() const { return m_ok; }
+  bool Commit() {
+    if (!m_own) return true;
+    m_own = false;
+    return m_db->CommitTrans() != FALSE;
+  }
+  ~StepTransaction() {
+    if (m_own && m_ok) m_db->Rollback();
+  }
+
+ private:
+  CDatabNet* m_db;
+  bool m_own = false, m_ok = false;
+};
+
+// The rows of a split in the network base, given the branch and the node set into it; the new
+// branch's number in NB. No transaction of its own.
 bool SplitBranchRows(long B, long N, long& NB) {
   CDatabNet* db = GetCurDB(4);
   CReBranch br(B);
@@ -113,30 +140,57 @@ bool SplitBranchRows(long B, long N, long& NB) {
   return true;
 }
 
+}  // namespace
+
 bool CScrNodeTool::SplitBranchAtNode(CKrenoltView*) {
   CWaitCursor wait;
+  m_newBranch = 0;
+  // The cut is one operation: a failure leaves the branch as it was.
+  CDatabNet* db = GetCurDB(4);
+  StepTransaction t(db, 5);
   long nb = 0;
-  if (!SplitBranchRows(m_splitBranch, m_num, nb)) return false;
+  if (!t.Begun() || !SplitBranchRows(m_splitBranch, m_num, nb) || !t.Commit()) return false;
   m_newBranch = nb;
-  if (EditEnv().VOSPRA && BindHydraulics()) RunVospraNode(m_num);
+  // The node's calculation data follow the cut; results of the network before it are no longer
+  // current.
+  if (EditEnv().VOSPRA && BindHydraulics()) {
+    RunVospraNode(m_num);
+    ResetCalcComponents();
+  }
   return true;
 }
 
+namespace {
+
+// The map lengths in metres of the two lines of a cut branch (before and after the node); false when
+// both are shorter than 0.1 m, too short to share anything by.
+bool SplitLengths(const CScrObj* oldLine, const CScrObj* newLine, double& l1, double& l2) {
+  l1 = oldLine->GetLength() / 1000.0;
+  l2 = newLine->GetLength() / 1000.0;
+  return l1 >= 0.1 || l2 >= 0.1;
+}
+
+}  // namespace
+
 int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
-  const double L1 = oldLine->GetLength() / 1000.0, L2 = newLine->GetLength() / 1000.0;
-  if (L1 < 0.1 && L2 < 0.1) return -2;
+  double L1 = 0, L2 = 0;
+  if (!SplitLengths(oldLine, newLine, L1, L2)) return -2;
   // The records lie in the archive base (the network base when there is none of its own); the
-  // branch's passport length is the sum of its pipe sections.
+  // branch's passport length is the sum of its pipe sections, its map length when it has none.
   CDatabNet* arch = GetCurDB(15);
   CDatabNet* net = GetCurDB(4);
   if (!arch || !net) return -1;
   if (arch->isTable("brk_bran") < 0) return 0;
   std::vector<std::vector<CString>> rows;
   CString sql;
-  sql.Format("SELECT sum(LENGTH) FROM site WHERE NBRANCH = %ld", m_splitBranch);
-  if (!ReadRows(net, sql, 1, rows)) return -1;
-  const double len = rows.empty() ? 0 : atof(rows[0][0]);
-  rows.clear();
+  double len = 0;
+  if (net->isTable("site") >= 0) {
+    sql.Format("SELECT sum(LENGTH) FROM site WHERE NBRANCH = %ld", m_splitBranch);
+    if (!ReadRows(net, sql, 1, rows)) return -1;
+    if (!rows.empty()) len = atof(rows[0][0]);
+    rows.clear();
+  }
+  if (len <= 0) len = L1 + L2;
   sql.Format("SELECT [brk_bran].[IDDAMAGE], [brk_site].[RASTBR] FROM [brk_bran] INNER JOIN [brk_site] ON "
              "[brk_bran].[IDDAMAGE] = [brk_site].[IDDAMAGE] WHERE [brk_bran].[NBRANCH] = %ld",
              m_splitBranch);
@@ -214,7 +268,23 @@ void CScrNodeTool::SplitBranchObject(CKrenoltView* view) {
   doc->FlushGraphChanges();
   view->InvalidateObj(copy, TRUE, TRUE);
   if (EditEnv().arcBreak) SplitDamageRecords(line, copy);
-  // The pipe sections of the branch are divided by the passports, which are not bound here.
-  SetToolHint("Участки трубопровода разделённой ветви не изменены", true, 0);
-  ShowToolHints(view);
+  SplitSections(line, copy);
+  // The contours on both sides of the branch run through the node now.
+  if (MapEnv().system == 10) GetScrContourTool()->RebuildContoursOfBranch(view, m_splitBranch);
+}
+
+bool CScrNodeTool::SplitSections(CScrObj* oldLine, CScrObj* newLine) {
+  double l1 = 0, l2 = 0;
+  if (!SplitLengths(oldLine, newLine, l1, l2)) return true;
+  CDatabNet* db = GetCurDB(4);
+  StepTransaction t(db, 6);
+  bool divided = false;
+  if (!t.Begun() || !CorrNewSite(db, m_splitBranch, m_newBranch, l1 / (l1 + l2), &divided) || !t.Commit())
+    return false;
+  // The edges of both branches take their new sections.
+  if (divided && EditEnv().VOSPRA && BindHydraulics()) {
+    RunVospraBranch(m_splitBranch);
+    RunVospraBranch(m_newBranch);
+  }
+  return true;
 }

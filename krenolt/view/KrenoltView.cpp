@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "krenolt/ChildFrame.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapProgress.h"
@@ -678,6 +680,25 @@ void CKrenoltView::ZoomToSheets(bool cover) {
   m_centerY = double(int((doc->sq0_y + doc->sqk_y + 1) * env.sizy) / 2);
   SetZoom(zoom);
   ZoomTo(1.0, m_centerX, m_centerY, true);
+}
+
+void CKrenoltView::ReloadView() {
+  CKrenoltDoc* doc = GetDocument();
+  // Edits left from the graphic-input personality are written before the marks' entries go.
+  if (doc && !doc->IsSheetIndexDoc() && !MapEnv().graphicInput) {
+    MapEnv().graphicInput = true;
+    doc->FlushGraphChanges();
+    MapEnv().graphicInput = false;
+  }
+  CKrenoltApp* app = GetKrenoltApp();
+  if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()); frame && app)
+    frame->RebuildBars(app->LargToolBar ? 1 : 0, true);
+  DeselectAll(true);
+  // Each overlay that is on is switched off by its own command: its labels are of the old data.
+  if (m_bShowFlows) ShowBranchFlows(this);
+  if (m_bShowHeads) ShowNodeHeads(this, true);
+  if (m_bShowHeads0) ShowNodeHeads(this, false);
+  InvalidateView(TRUE);
 }
 
 void CKrenoltView::RereadAt(double masc, double x, double y) {

@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
 #include "semvolt/Selection.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
@@ -283,15 +284,7 @@ void CKrenoltView::OnUpdateArrowShift(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_arrow
 // ---- the status bar
 
 void CKrenoltView::ShowStatusText(CString text, int pane, int flash) {
-  if (CKrenoltApp* app = GetKrenoltApp()) {
-    app->ShowStatusText(text, pane, flash);
-    return;
-  }
-  // Without the program's application object (a map window inside another program) the main
-  // window's status bar, when it has one, shows the text.
-  CWnd* main = AfxGetMainWnd();
-  if (!main || !::IsWindow(main->GetSafeHwnd())) return;
-  if (auto* bar = dynamic_cast<CStatusBar*>(main->GetDlgItem(AFX_IDW_STATUS_BAR))) bar->SetPaneText(pane, text);
+  ShowMapStatusText(text, pane, flash);
 }
 
 void CKrenoltView::ShowStatusTextId(int stringId, int pane, int flash) {
@@ -301,9 +294,5 @@ void CKrenoltView::ShowStatusTextId(int stringId, int pane, int flash) {
 }
 
 void CKrenoltView::ClearStatusText() {
-  if (CKrenoltApp* app = GetKrenoltApp()) {
-    app->RestoreStatusText(true);
-    return;
-  }
-  ShowStatusText(CString(), 0, 0);
+  RestoreMapStatusText();
 }

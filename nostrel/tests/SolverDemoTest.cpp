@@ -13,6 +13,7 @@
 #include "system/Module.h"
 #include "Checkers.h"
 #include "testing/TempFolder.h"
+#include "testing/Waits.h"
 #include "ui/CWinApp.h"
 #include "../Calc.h"
 
@@ -267,18 +268,22 @@ TEST_F(SolverDemoTest, ExhaustedBudgetStoresResultsWithAWarning) {
   EXPECT_TRUE(Contains(Messages(1), "не сошёлся за 1 итераций"));
 }
 
+ulm::testing::FileCounter g_asked;  // for the stand-in solver
 bool PressedOnce() {
+  g_asked.Bump();
   static int calls = 0;
   return ++calls == 1;
 }
 bool AlwaysPressed() {
+  g_asked.Bump();
   return true;
 }
 
 TEST_F(SolverDemoTest, CancelEndsTheSolverOnlyWhenConfirmed) {
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
-  std::string slow = "sleep 1; " + RealSolver();
-  FakeSolver(slow);
+  // A solver still running when Cancel is first looked at: it waits for the look, then solves.
+  g_asked = ulm::testing::FileCounter(town + "/asked");
+  FakeSolver(g_asked.WaitLines() + "exec " + RealSolver());
   ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
   std::string before = Results();
   // Yes: the solver ends, nothing is stored.

@@ -11,6 +11,7 @@
 #include "DialogAnswers.h"
 #include "nostrel/Nostrel.h"
 #include "testing/TempFolder.h"
+#include "testing/Waits.h"
 #include "tolvar/ProgressDlg.h"
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
@@ -136,8 +137,10 @@ namespace {
 CMWinVospDlg* g_watched = nullptr;
 std::vector<std::string> g_titles;
 int g_firstShown = 0;
+ulm::testing::FileCounter g_looks;  // for the stand-in solver
 // Looks at both progress windows while the solver runs; never presses Cancel.
 bool WatchProgress() {
+  g_looks.Bump();
   CString title;
   g_watched->m_pProgress2->GetWindowText(title);
   if (g_titles.empty() || g_titles.back() != title.GetString()) g_titles.push_back(title.GetString());
@@ -148,14 +151,16 @@ bool WatchProgress() {
 // While components are calculated one by one the second window counts them with the regime in its
 // title, and the first window (the step's) stays as it was; both close with the run.
 TEST_F(NostrelWindowsTest, TheSecondProgressWindowCountsTheComponents) {
-  // A solver slow enough to be looked at while it runs.
   ulm::testing::TempFolder bin;
-  std::string solver = bin.Path() + "/vosp";
-  std::ofstream(solver) << "#!/bin/sh\nsleep 0.3\nexec " << ULM_BIN_DIR << "/vosp \"$@\"\n";
-  chmod(solver.c_str(), 0755);
   ulm::testing::ScopedEnvironment path("PATH", (bin.Path() + ":" + ULM_BIN_DIR + ":/usr/bin:/bin").c_str());
   ASSERT_EQ(VospraForm(1, 1, true), 0);
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"));
+  // From here a solver that is looked at while it runs: it waits for a look (at most a minute),
+  // then solves.
+  std::string solver = bin.Path() + "/vosp";
+  g_looks = ulm::testing::FileCounter(bin.File("looks"));
+  std::ofstream(solver) << "#!/bin/sh\n" << g_looks.WaitLines() << "exec " << ULM_BIN_DIR << "/vosp \"$@\"\n";
+  chmod(solver.c_str(), 0755);
   long comps = Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0");
   CMWinVospDlg d;
   PrepareNominalRun(d, "G1");

@@ -299,16 +299,21 @@ TEST(BlokDialTest, LockShowsWindowOnceUntilUserGivesUp) {
 
 class LockTest : public DatabNetTest {
  protected:
-  void StartHolder(const std::string& releaseAs = std::string()) {
+  // The holder keeps its transaction until the file `release` appears; holdMore ("ms:N:") keeps it
+  // N milliseconds more.
+  void StartHolder(const std::string& holdMore = std::string()) {
     ready = m_folder.File("ready");
-    release = releaseAs.empty() ? m_folder.File("release") : releaseAs;
+    release = m_folder.File("release");
     std::string program = ulm::testing::BuiltProgram("semvolt_lockholder");
     std::string cmd = "'" + program + "' mainsrc \"UPDATE nregion SET NAMREG='held' WHERE NUMREG=1\" '" +
-                      ready + "' '" + release + "' >/dev/null 2>&1 &";
+                      ready + "' '" + holdMore + release + "' >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (int i = 0; i < 200 && !std::filesystem::exists(ready); ++i)
-      ulm::testing::PumpPending(), std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(std::filesystem::exists(ready));
+    ASSERT_TRUE(ulm::testing::PumpUntil([&] { return std::filesystem::exists(ready); }, 60000));
+  }
+  // Ends the holder's wait, whatever became of the test.
+  void TearDown() override {
+    if (!release.empty() && !std::filesystem::exists(release)) std::ofstream(release) << "go\n";
+    DatabNetTest::TearDown();
   }
   std::string ready, release;
   static int s_shown;
@@ -352,11 +357,15 @@ TEST_F(LockTest, WaitingPausesBetweenAttempts) {
   Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one');");
   CDatabNet db;
   Open(db);
-  // The other user commits after 0.8 s (on a server, which waits a second for a lock itself before
-  // the lock code comes back, after 2.5 s).
-  StartHolder(OnServer() ? "ms:2500" : "ms:800");
+  // The other user commits 0.8 s after the first attempt met its lock (on a server, which waits a
+  // second for a lock itself before the lock code comes back, 2.5 s after).
+  StartHolder(OnServer() ? "ms:2500:" : "ms:800:");
+  s_release = release;
+  s_giveUp = false;
+  BlokDial::SetLockWindowObserver(&LockTest::Observe);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(db.ExecuteSQLNet("UPDATE nregion SET NAMREG='mine' WHERE NUMREG=1"), 1);
+  BlokDial::SetLockWindowObserver(nullptr);
   auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   // Each attempt waits (the driver's busy wait, at least the loop's own pause): a handful of

@@ -55,11 +55,12 @@ TEST_F(SmallCtrls, ProgressBarPausesAtItsEnd) {
   bar.SetStep(1);
   bar.SetPos(99);
   EXPECT_GE(MillisOf([&] { EXPECT_EQ(bar.StepIt(), 99); }), 500);
-  // From 90 with step 10 the end is reached without the pause.
-  bar.m_nEndPause = 3000;
+  // From 90 with step 10 the end is reached without the pause (a minute, so that no slow machine
+  // takes a step for it).
+  bar.m_nEndPause = 60000;
   bar.SetStep(10);
   bar.CProgressCtrl::SetPos(90);
-  EXPECT_LT(MillisOf([&] { bar.StepIt(); }), 2000);
+  EXPECT_LT(MillisOf([&] { bar.StepIt(); }), 30000);
   EXPECT_EQ(bar.GetPos(), 100);
 }
 
@@ -100,7 +101,7 @@ TEST_F(SmallCtrls, LinkOpensItsTextAndCountsAsVisited) {
   EXPECT_EQ(link.GetTextColor(), RGB(0, 0, 255));
   // The release of the button is the static's click.
   link.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(m_folder.File("opened")); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(m_folder.File("opened")); }));
   EXPECT_TRUE(link.m_bVisited);
   EXPECT_EQ(link.m_link, program.c_str());
   EXPECT_EQ(link.GetTextColor(), RGB(128, 0, 128));

@@ -253,3 +253,148 @@ TEST_F(DialectTest, SelectIntoKeepsTheTypesOfTheCopiedColumns) {
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   EXPECT_EQ(c.Exec("SELECT * FROM copy3"), SQL_ERROR);
 }
+
+// Access takes every name it cannot resolve for a parameter and says how many values it still
+// lacks: each unknown name once, qualified or not, wherever it stands (the target of an assignment
+// too), and the statement's `?` markers only when the caller has bound no value to them. Nothing
+// is written.
+TEST_F(DialectTest, UnknownNamesAreParametersCountedOncePerStatement) {
+  ASSERT_EQ(c.Exec("CREATE TABLE branch (NBRANCH LONG, NUMNODE LONG, RES DOUBLE)"), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("INSERT INTO branch VALUES (10, 1, 1)"), SQL_SUCCESS);
+  Connection old{SQL_OV_ODBC2};
+  ASSERT_TRUE(old.Open("DSN=net")) << old.error.message;
+  struct Case {
+    const char* sql;
+    std::vector<Param> params;
+    int expected;
+  };
+  const Case cases[] = {
+      {"SELECT node.NoA, node.NoB FROM node", {}, 2},
+      {"SELECT [node].[NoA], node!NoA, node.NoB FROM node", {}, 2},
+      {"SELECT n.NoA, n.NoA * 2 FROM node AS n", {}, 1},
+      {"SELECT NoA, NoA + 1, [noa] FROM node WHERE NoA > 0", {}, 1},
+      {"SELECT [a], [b] + [a], NAMENODE FROM node WHERE NUMNODE = ?", {Param::I(1)}, 2},
+      {"SELECT NoA FROM node WHERE NUMNODE = ? AND NAMENODE = ?", {Param::I(1)}, 2},
+      {"UPDATE node SET NoA=1, NoB=2", {}, 2},
+      {"UPDATE node SET node.NoA=1", {}, 1},
+      {"UPDATE node SET NAMENODE = NoA WHERE NoB > 0 AND NoA < 5", {}, 2},
+      {"UPDATE node SET NoA = NoB, GEOHNODE = ? WHERE NUMNODE = ?", {Param::R(1), Param::I(1)}, 2},
+      {"UPDATE branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE SET branch.NoA = 1, node.GEOHNODE = "
+       "branch.NoB WHERE node.NUMNODE = 1",
+       {},
+       2},
+      {"DELETE FROM node WHERE NoA = ? OR NoB = NoA", {Param::I(1)}, 2},
+      {"INSERT INTO node (NUMNODE, NAMENODE) SELECT NUMNODE + 10, NoA FROM node WHERE NoB IS NULL", {}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_EQ(old.Exec(k.sql, k.params), SQL_ERROR);
+    EXPECT_EQ(old.error.state, "07002") << old.error.message;
+    EXPECT_EQ(old.error.native, -3010) << old.error.message;
+    EXPECT_NE(old.error.message.find("Too few parameters. Expected " + std::to_string(k.expected) + "."),
+              std::string::npos)
+        << old.error.message;
+  }
+  EXPECT_EQ(c.Query("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node ORDER BY NUMNODE"),
+            (Rows{{"1", "K1", "100"}, {"2", "TK2", "98"}}));
+  EXPECT_EQ(c.Query("SELECT NBRANCH, NUMNODE, RES FROM branch"), (Rows{{"10", "1", "1"}}));
+}
+
+// A table that is neither the base's own nor linked is missing, whatever unknown names the
+// statement holds besides: Access looks for the tables before it takes a name for a parameter.
+TEST_F(DialectTest, AMissingTableIsReportedBeforeAnyUnknownName) {
+  CreateDb("other");
+  {
+    Connection o;
+    ASSERT_TRUE(o.Open("DSN=other")) << o.error.message;
+    ASSERT_EQ(o.Exec("CREATE TABLE shown (NUM LONG)"), SQL_SUCCESS) << o.error.message;
+    ASSERT_EQ(o.Exec("CREATE TABLE unlinked (NUM LONG, NAME TEXT(10))"), SQL_SUCCESS) << o.error.message;
+  }
+  ASSERT_EQ(
+      c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('shown', 'other.mdb', 'shown')"),
+      SQL_SUCCESS)
+      << c.error.message;
+  ASSERT_EQ(c.Query("SELECT count(*) FROM shown"), (Rows{{"0"}}));
+  Connection old{SQL_OV_ODBC2};
+  ASSERT_TRUE(old.Open("DSN=net")) << old.error.message;
+  struct Case {
+    const char* sql;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"SELECT NoCol FROM unlinked", "unlinked"},
+      {"SELECT NoCol, NAME FROM unlinked", "unlinked"},
+      {"SELECT NoCol FROM nosuch", "nosuch"},
+      {"SELECT node.NoA FROM node INNER JOIN nosuch ON node.NUMNODE = nosuch.NUM", "nosuch"},
+      {"SELECT NoA FROM node WHERE NUMNODE IN (SELECT NUM FROM unlinked)", "unlinked"},
+      {"SELECT NoA FROM node WHERE NUMNODE IN (SELECT NUM FROM nosuch)", "nosuch"},
+      {"UPDATE unlinked SET NoA = 1", "unlinked"},
+      {"UPDATE nosuch SET NoA = NoB", "nosuch"},
+      {"UPDATE node SET NoA = 1 WHERE NUMNODE IN (SELECT NUM FROM unlinked)", "unlinked"},
+      {"DELETE FROM unlinked WHERE NoA = 1", "unlinked"},
+      {"INSERT INTO node (NUMNODE) SELECT NoA FROM unlinked", "unlinked"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_EQ(old.Exec(k.sql), SQL_ERROR);
+    EXPECT_EQ(old.error.state, "S0002") << old.error.message;
+    EXPECT_EQ(old.error.native, -1305) << old.error.message;
+    EXPECT_NE(old.error.message.find("'" + std::string(k.table) + "'"), std::string::npos)
+        << old.error.message;
+  }
+}
+
+// Definition statements and the column list of an INSERT name what is missing or there already
+// in Access's words: never as a parameter, never in the database's own words or by the name the
+// driver keeps an index under.
+TEST_F(DialectTest, DefinitionsNameTheMissingOrExistingColumnOrIndex) {
+  Connection old{SQL_OV_ODBC2};
+  ASSERT_TRUE(old.Open("DSN=net")) << old.error.message;
+  ASSERT_EQ(old.Exec("CREATE INDEX byname ON node (NAMENODE)"), SQL_SUCCESS) << old.error.message;
+  struct Case {
+    const char* sql;
+    const char* state;
+    SQLINTEGER native;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"CREATE INDEX ix ON node (NoCol)", "S0022", -1505,
+       "Invalid field definition 'NoCol' in definition of index or relationship."},
+      {"CREATE UNIQUE INDEX ix ON [node] (NAMENODE, [No Col])", "S0022", -1505,
+       "Invalid field definition 'No Col' in definition of index or relationship."},
+      {"ALTER TABLE node DROP COLUMN NoCol", "S0022", -1505,
+       "There is no field named 'NoCol' in table 'node'."},
+      {"ALTER TABLE [node] DROP [NoCol]", "S0022", -1505, "There is no field named 'NoCol' in table 'node'."},
+      {"ALTER TABLE node ADD COLUMN NAMENODE TEXT(10)", "S0021", -1503,
+       "Field 'NAMENODE' already exists in table 'node'."},
+      {"ALTER TABLE node ADD geohnode DOUBLE", "S0021", -1503,
+       "Field 'geohnode' already exists in table 'node'."},
+      {"INSERT INTO node (NUMNODE, NoCol) VALUES (3, 'x')", "S0022", -1505,
+       "The INSERT INTO statement contains the following unknown field name: 'NoCol'."},
+      {"INSERT INTO node (NUMNODE, [No Col]) SELECT NUMNODE + 10, NAMENODE FROM node", "S0022", -1505,
+       "unknown field name: 'No Col'."},
+      {"DROP INDEX ix ON node", "S0012", -1507, "No such index 'ix' on table 'node'."},
+      {"DROP INDEX [node].[ix]", "S0012", -1507, "No such index 'ix' on table 'node'."},
+      {"DROP INDEX byname ON branch", "S0002", -1305, "'branch'"},
+      {"ALTER TABLE node DROP CONSTRAINT NoKey", "S0012", -1507, "'NoKey' is not an index or constraint"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_EQ(old.Exec(k.sql), SQL_ERROR);
+    EXPECT_EQ(old.error.state, k.state) << old.error.message;
+    EXPECT_EQ(old.error.native, k.native) << old.error.message;
+    EXPECT_NE(old.error.message.find(k.message), std::string::npos) << old.error.message;
+    EXPECT_EQ(old.error.message.find("node$"), std::string::npos) << old.error.message;
+  }
+  // What the system does at start-up: add a column when it is missing. The second time the column
+  // is there, and Access's answer says so.
+  ASSERT_EQ(old.Exec("ALTER TABLE node ADD COLUMN DPI SMALLINT"), SQL_SUCCESS) << old.error.message;
+  EXPECT_EQ(old.Exec("ALTER TABLE node ADD COLUMN DPI SMALLINT"), SQL_ERROR);
+  EXPECT_EQ(old.error.state, "S0021") << old.error.message;
+  EXPECT_EQ(old.Exec("ALTER TABLE node DROP COLUMN DPI"), SQL_SUCCESS) << old.error.message;
+  EXPECT_EQ(old.Exec("DROP INDEX byname ON node"), SQL_SUCCESS) << old.error.message;
+  EXPECT_EQ(old.Exec("DROP INDEX byname ON node"), SQL_ERROR);
+  EXPECT_EQ(old.error.state, "S0012") << old.error.message;
+  EXPECT_EQ(c.Query("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node ORDER BY NUMNODE"),
+            (Rows{{"1", "K1", "100"}, {"2", "TK2", "98"}}));
+}

@@ -112,7 +112,15 @@ TEST_F(TownTest, RefusedStatementsGiveTheAccessErrorAndWriteNothing) {
       {"SELECT Count(*) FROM node WHERE [NoSuchField]='NoSuchField'", {}, "07002", -3010, "Expected 1."},
       {"UPDATE node SET NAMENODE=[NoSuchField] WHERE NUMNODE > 0", {}, "07002", -3010, "Expected 1."},
       {"SELECT [NoSuchField]-1 FROM node", {}, "07002", -3010, "Expected 1."},
-      {"SELECT [a], [b] + [a], NAMENODE FROM node WHERE NUMNODE=?", {Param::I(1)}, "07002", -3010, "Expected 3."},
+      {"SELECT [a], [b] + [a], NAMENODE FROM node WHERE NUMNODE=?", {Param::I(1)}, "07002", -3010, "Expected 2."},
+      {"SELECT node.NoA, node.NoB FROM node", {}, "07002", -3010, "Expected 2."},
+      {"UPDATE node SET NoA=1, NoB=2", {}, "07002", -3010, "Expected 2."},
+      {"UPDATE node SET node.NoA=1", {}, "07002", -3010, "Expected 1."},
+      // Definitions name a missing column as missing.
+      {"CREATE INDEX ix ON node (NoCol)", {}, "S0022", -1505, "'NoCol'"},
+      {"ALTER TABLE node DROP COLUMN NoCol", {}, "S0022", -1505, "no field named 'NoCol' in table 'node'"},
+      {"ALTER TABLE node ADD COLUMN NAMENODE TEXT(10)", {}, "S0021", -1503, "'NAMENODE' already exists"},
+      {"DROP INDEX NoIndex ON node", {}, "S0012", -1507, "No such index 'NoIndex' on table 'node'."},
       {"UPDATE branch INNER JOIN node ON branch.NUMNODE = node.NUMNODE SET branch.NPARAL = [NoLoad] WHERE "
        "node.NUMNODE = 1",
        {}, "07002", -3010, "Expected 1."},
@@ -126,6 +134,7 @@ TEST_F(TownTest, RefusedStatementsGiveTheAccessErrorAndWriteNothing) {
       // Tables of an attached file that no link names are not there.
       {"SELECT * FROM tpline", {}, "S0002", -1305, "'tpline'"},
       {"SELECT Count(*) FROM tpfont", {}, "S0002", -1305, "'tpfont'"},
+      {"SELECT NoSuchField FROM tpfont", {}, "S0002", -1305, "'tpfont'"},
       {"DELETE FROM tpfont", {}, "S0002", -1305, "'tpfont'"},
       {"INSERT INTO tpfont (NUMFONT, NAMFONT) VALUES (99, 'Arial')", {}, "S0002", -1305, "'tpfont'"},
       // Keys refuse Null; a whole-number key is not numbered by the database.

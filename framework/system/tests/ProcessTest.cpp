@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "system/SysInfo.h"
 #include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
+#include "testing/Waits.h"
 
 using ulm::testing::ReadTextFile;
 using ulm::testing::TempFolderTest;
@@ -28,7 +31,7 @@ BOOL Start(std::string cmd, const char* folder, PROCESS_INFORMATION* pi) {
 }
 
 DWORD WaitExit(const PROCESS_INFORMATION& pi) {
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
   DWORD code = 12345;
   EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   CloseHandle(pi.hThread);
@@ -156,7 +159,7 @@ TEST_F(ProcessTest, FailuresAreReported) {
 
 TEST_F(ProcessTest, RunningProcessIsStillActiveUntilTerminated) {
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(Start("UlmSysHelper.exe sleep 20000", nullptr, &pi));
+  ASSERT_TRUE(Start("UlmSysHelper.exe sleep 600000", nullptr, &pi));
   DWORD code = 0;
   EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, STILL_ACTIVE);
@@ -168,19 +171,31 @@ TEST_F(ProcessTest, RunningProcessIsStillActiveUntilTerminated) {
 // A program that starts is waited for until its message loop is ready (the program then still
 // runs); a program without windows does not hold the caller.
 TEST_F(ProcessTest, WaitForInputIdleWaitsForTheMessageLoop) {
+  // The helper is ready for input when this test says so.
+  const std::string name = "UlmTest_go_" + std::to_string(getpid());
+  HANDLE go = CreateEvent(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(go, nullptr);
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(Start("UlmSysHelper.exe idle 1000", nullptr, &pi));
+  ASSERT_TRUE(Start("UlmSysHelper.exe idle " + name, nullptr, &pi));
   EXPECT_EQ(WaitForInputIdle(pi.hProcess, 100), WAIT_TIMEOUT);
-  DWORD t0 = GetTickCount();
+  ASSERT_TRUE(ulm::testing::WaitUntil([] { return ulm::testing::FileExists("announced.txt"); }));
+  std::atomic<bool> ready{false};
+  std::thread later([&] {
+    Sleep(300);
+    ready = true;
+    SetEvent(go);
+  });
   EXPECT_EQ(WaitForInputIdle(pi.hProcess, INFINITE), 0u);
-  EXPECT_GE(GetTickCount() - t0, 600u) << "not before the program was ready";
+  EXPECT_TRUE(ready) << "not before the program was ready";
+  later.join();
   DWORD code = 0;
   GetExitCodeProcess(pi.hProcess, &code);
   EXPECT_EQ(code, STILL_ACTIVE);
   TerminateProcess(pi.hProcess, 0);
   WaitExit(pi);
+  CloseHandle(go);
 
-  ASSERT_TRUE(Start("UlmSysHelper.exe sleep 20000", nullptr, &pi));
+  ASSERT_TRUE(Start("UlmSysHelper.exe sleep 600000", nullptr, &pi));
   EXPECT_EQ(WaitForInputIdle(pi.hProcess, INFINITE), 0u);
   GetExitCodeProcess(pi.hProcess, &code);
   EXPECT_EQ(code, STILL_ACTIVE);
@@ -205,19 +220,25 @@ TEST_F(ProcessTest, WaitOnAProcessAndAnEventTogether) {
 
 namespace {
 int g_pumped = 0;
+HANDLE g_pumpedThrice = nullptr;
 void CountPump() {
-  ++g_pumped;
+  if (++g_pumped == 3) SetEvent(g_pumpedThrice);
 }
 }  // namespace
 
+// The program ends only once the waiting side has pumped three times.
 TEST_F(ProcessTest, WaitingPumpsTheUserInterface) {
+  const std::string name = "UlmTest_pumped_" + std::to_string(getpid());
+  g_pumpedThrice = CreateEvent(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(g_pumpedThrice, nullptr);
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(Start("UlmSysHelper.exe sleep 300", nullptr, &pi));
+  ASSERT_TRUE(Start("UlmSysHelper.exe waitevent " + name + " 600000", nullptr, &pi));
   ulm::ULM_WAIT_PUMP old = ulm::SetWaitPump(CountPump);
   EXPECT_EQ(ulm::WaitPumping(pi.hProcess, INFINITE), WAIT_OBJECT_0);
   ulm::SetWaitPump(old);
   EXPECT_GE(g_pumped, 3);
   EXPECT_EQ(WaitExit(pi), 0u);
+  CloseHandle(g_pumpedThrice);
 }
 
 // "open" goes to the desktop's opener with the document as one argument; a stand-in opener on
@@ -243,7 +264,7 @@ TEST_F(ProcessTest, ShellOpenHandsDocumentsAndAddressesToTheDesktop) {
     std::string s = ReadTextFile("opened.txt");
     return std::count(s.begin(), s.end(), '\n');
   };
-  for (int i = 0; i < 500 && lines() < 4; ++i) Sleep(20);
+  ulm::testing::WaitUntil([&] { return lines() >= 4; });
   std::string opened = ReadTextFile("opened.txt");
   EXPECT_NE(opened.find("1\n" + m_folder.File("Report; rm x.txt") + "\n"), std::string::npos) << opened;
   EXPECT_NE(opened.find("1\nhttp://example.org/a b\n"), std::string::npos) << opened;

@@ -12,6 +12,7 @@
 #include "system/Process.h"
 #include "system/Sync.h"
 #include "system/SysInfo.h"
+#include "testing/Waits.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ HANDLE StartHelper(const std::string& args) {
   return pi.hProcess;
 }
 
-DWORD ExitCodeAfterWait(HANDLE h, DWORD ms = 20000) {
+DWORD ExitCodeAfterWait(HANDLE h, DWORD ms = 60000) {
   if (WaitForSingleObject(h, ms) != WAIT_OBJECT_0) return 9999;
   DWORD code = 0;
   GetExitCodeProcess(h, &code);
@@ -88,14 +89,16 @@ TEST(SyncTest, AutoResetReleasesOneWaiterManualReleasesAll) {
   for (BOOL manual : {FALSE, TRUE}) {
     HANDLE e = CreateEvent(nullptr, manual, FALSE, nullptr);
     std::atomic<int> released{0};
-    std::thread w1([&] { released += WaitForSingleObject(e, 5000) == WAIT_OBJECT_0; });
-    std::thread w2([&] { released += WaitForSingleObject(e, 5000) == WAIT_OBJECT_0; });
-    Sleep(100);
+    std::thread w1([&] { released += WaitForSingleObject(e, 600000) == WAIT_OBJECT_0; });
+    std::thread w2([&] { released += WaitForSingleObject(e, 600000) == WAIT_OBJECT_0; });
+    Sleep(100);  // most likely both wait by now; a waiter that comes later meets the same event
     SetEvent(e);
-    Sleep(300);
-    EXPECT_EQ(released.load(), manual ? 2 : 1) << "manual " << manual;
+    const int want = manual ? 2 : 1;
+    EXPECT_TRUE(ulm::testing::WaitUntil([&] { return released.load() >= want; })) << "manual " << manual;
     if (!manual) {
       EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT) << "the waiter took the signal";
+      Sleep(100);
+      EXPECT_EQ(released.load(), 1) << "the other waiter still waits";
       SetEvent(e);
     }
     w1.join();
@@ -122,7 +125,7 @@ TEST(SyncTest, WaitForAnyAndForAll) {
     Sleep(50);
     SetEvent(h[1]);
   });
-  EXPECT_EQ(WaitForMultipleObjects(3, h, TRUE, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForMultipleObjects(3, h, TRUE, 60000), WAIT_OBJECT_0);
   later.join();
   EXPECT_EQ(WaitForSingleObject(h[0], 0), WAIT_TIMEOUT);
   EXPECT_TRUE(ReleaseMutex(h[2])) << "wait-all took the mutex";
@@ -161,12 +164,12 @@ TEST(SyncTest, EventSetInOneProcessReleasesAWaitInAnother) {
   ASSERT_NE(e, nullptr);
   HANDLE setter = StartHelper("setevent " + name);
   ASSERT_NE(setter, nullptr);
-  EXPECT_EQ(WaitForSingleObject(e, 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(e, 60000), WAIT_OBJECT_0);
   EXPECT_EQ(ExitCodeAfterWait(setter), 0u);
   CloseHandle(setter);
 
   ResetEvent(e);
-  HANDLE waiter = StartHelper("waitevent " + name + " 20000");
+  HANDLE waiter = StartHelper("waitevent " + name + " 600000");
   ASSERT_NE(waiter, nullptr);
   EXPECT_EQ(WaitForSingleObject(waiter, 200), WAIT_TIMEOUT) << "the other process is still waiting";
   SetEvent(e);
@@ -184,29 +187,36 @@ TEST(SyncTest, MutexOfAnEndedProcessIsAbandoned) {
   ASSERT_NE(holder, nullptr);
   EXPECT_EQ(ExitCodeAfterWait(holder), 0u);
   CloseHandle(holder);
-  EXPECT_EQ(WaitForSingleObject(m, 5000), WAIT_ABANDONED);
+  EXPECT_EQ(WaitForSingleObject(m, 60000), WAIT_ABANDONED);
   EXPECT_TRUE(ReleaseMutex(m)) << "the waiter owns it now";
   EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0) << "abandoned only once";
   ReleaseMutex(m);
 
-  // A waiter already blocked when the owner dies is released too (here the owner is a fork).
-  int pipefd[2];
+  // A waiter already blocked when the owner dies is released too (here the owner is a fork, which
+  // tells when it owns the mutex).
+  int pipefd[2], owned[2];
   ASSERT_EQ(pipe(pipefd), 0);
+  ASSERT_EQ(pipe(owned), 0);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    WaitForSingleObject(m, 1000);
+    char o = WaitForSingleObject(m, 60000) == WAIT_OBJECT_0 ? '1' : '0';
+    (void)!write(owned[1], &o, 1);
     char c;
     (void)!read(pipefd[0], &c, 1);  // until the parent is waiting
     _exit(0);
   }
-  Sleep(100);
+  char o = 0;
+  ASSERT_EQ(read(owned[0], &o, 1), 1);
+  ASSERT_EQ(o, '1');
+  close(owned[0]);
+  close(owned[1]);
   std::thread killer([&] {
-    Sleep(100);
+    Sleep(100);  // most likely the parent waits by now; if not, it meets the abandoned mutex
     (void)!write(pipefd[1], "x", 1);
     waitpid(pid, nullptr, 0);
   });
-  EXPECT_EQ(WaitForSingleObject(m, 10000), WAIT_ABANDONED);
+  EXPECT_EQ(WaitForSingleObject(m, 60000), WAIT_ABANDONED);
   killer.join();
   ReleaseMutex(m);
   CloseHandle(m);
@@ -216,7 +226,7 @@ TEST(SyncTest, MutexOfAnEndedThreadIsAbandoned) {
   HANDLE m = CreateMutex(nullptr, FALSE, nullptr);
   std::thread owner([&] { EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0); });
   owner.join();
-  EXPECT_EQ(WaitForSingleObject(m, 5000), WAIT_ABANDONED);
+  EXPECT_EQ(WaitForSingleObject(m, 60000), WAIT_ABANDONED);
   EXPECT_TRUE(ReleaseMutex(m));
   CloseHandle(m);
 }
@@ -224,9 +234,13 @@ TEST(SyncTest, MutexOfAnEndedThreadIsAbandoned) {
 TEST(SyncTest, PulseReleasesWaitersWithoutLeavingTheEventSet) {
   HANDLE e = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> released{0};
-  std::thread w([&] { released += WaitForSingleObject(e, 5000) == WAIT_OBJECT_0; });
-  Sleep(100);
-  PulseEvent(e);
+  std::thread w([&] { released += WaitForSingleObject(e, 600000) == WAIT_OBJECT_0; });
+  // A pulse before the waiter waits releases nobody: pulse until it is released.
+  EXPECT_TRUE(ulm::testing::WaitUntil([&] {
+    PulseEvent(e);
+    return released.load() > 0;
+  }));
+  if (!released.load()) SetEvent(e);  // the thread must end
   w.join();
   EXPECT_EQ(released.load(), 1);
   EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
@@ -249,7 +263,7 @@ TEST(SyncTest, MessageWaitEndsOnObjectsOrInput) {
     Sleep(50);
     g_input = true;
   });
-  EXPECT_EQ(MsgWaitForMultipleObjects(1, &e, FALSE, 5000, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &e, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
   input.join();
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &e, FALSE, 0, QS_KEY), WAIT_TIMEOUT) << "input of another kind";
   SetEvent(e);

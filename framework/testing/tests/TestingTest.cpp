@@ -1,10 +1,12 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "system/Process.h"
 #include "testing/testing.h"
 
 using namespace ulm::testing;
@@ -69,8 +71,45 @@ TEST(RunProgramTest, CapturesOutputExitCodeAndFolder) {
   r = RunProgram("/bin/sh", {"-c", "pwd; echo err >&2; exit 3"}, "/");
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.output, "/\nerr\n");
-  r = RunProgram("sleep", {"10"}, "", 1);
+  r = RunProgram("sleep", {"600"}, "", 1);
   EXPECT_TRUE(r.timedOut);
   r = RunProgram("no-such-program-here", {});
   EXPECT_EQ(r.exitCode, 127);
+}
+
+// A stand-in that must stay runs until the test ends it; one that waits on a count in a file ends
+// once the count moves.
+TEST(WaitsTest, StandInsStayUntilEndedOrReleased) {
+  TempFolder folder;
+  auto start = [&](const std::string& name, const std::string& body) {
+    WriteTextFile(folder.File(name), "#!/bin/sh\n" + body);
+    chmod(folder.File(name).c_str(), 0755);
+    std::string cmd = folder.File(name);
+    STARTUPINFO si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    EXPECT_TRUE(CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+  };
+  {
+    LingeringStandIn stays(folder.File("stays.pid"));
+    HANDLE h = start("stays", stays.Lines());
+    EXPECT_EQ(WaitForSingleObject(h, 200), WAIT_TIMEOUT);
+    EXPECT_TRUE(stays.End());
+    EXPECT_EQ(WaitForSingleObject(h, 60000), WAIT_OBJECT_0);
+    EXPECT_FALSE(stays.End(0)) << "ended once";
+    CloseHandle(h);
+  }
+  FileCounter count(folder.File("count"));
+  HANDLE h = start("waits", count.WaitLines() + "exit 5\n");
+  EXPECT_EQ(WaitForSingleObject(h, 200), WAIT_TIMEOUT);
+  EXPECT_TRUE(WaitUntil([&] {
+    count.Bump();
+    return WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+  }));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(h, &code));
+  EXPECT_EQ(code, 5u);
+  CloseHandle(h);
 }

@@ -1,5 +1,6 @@
 // The application's loop, message boxes and the common dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,7 +17,9 @@
 
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
+#include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
+#include "testing/Waits.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -101,14 +104,19 @@ TEST_F(AppTest, AnswererSeesTheSystemsRussianText) {
 TEST_F(AppTest, QtMessageBoxHasRussianButtonsAndTheDefaultAsked) {
   QStringList buttons;
   QString defaultText, text;
-  QTimer::singleShot(20, [&] {
+  // Acts once the box is up, from inside its loop.
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+    if (!box || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
     text = box->text();
     for (QAbstractButton* b : box->buttons()) buttons << b->text();
     defaultText = box->defaultButton()->text();
     box->defaultButton()->click();
   });
+  timer->start(5);
   int r = ::MessageBox(nullptr, "Сохранить изменения?", "Схема",
                        MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION);
   EXPECT_EQ(r, IDNO);
@@ -193,9 +201,12 @@ namespace {
 class CTickWnd : public CWnd {
  public:
   int ticks = 0;
+  FileCounter thirdTick;  // bumped at the third tick and every one after
 
  protected:
-  afx_msg void OnTimer(UINT_PTR) { ++ticks; }
+  afx_msg void OnTimer(UINT_PTR) {
+    if (++ticks >= 3) thirdTick.Bump();
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
@@ -265,16 +276,21 @@ TEST_F(AppTest, ModalBoxesGoWithTheirOwnerDestroyedWhileTheyWait) {
   }
 }
 
+// The awaited program ends only once the window has had three timer ticks (or after a minute).
 TEST_F(AppTest, WindowsStayAliveWhileAProgramIsAwaited) {
+  TempFolder folder;
   CTickWnd wnd;
+  wnd.thirdTick = FileCounter(folder.File("ticks"));
+  WriteTextFile(folder.File("awaited"), "#!/bin/sh\n" + wnd.thirdTick.WaitLines());
+  chmod(folder.File("awaited").c_str(), 0755);
   ASSERT_TRUE(wnd.CreateEx(0, nullptr, "wait", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-  wnd.SetTimer(1, 10);
   STARTUPINFO si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  char cmd[] = "sleep 0.3";
-  ASSERT_TRUE(CreateProcess("/bin/sleep", cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  EXPECT_EQ(ulm::WaitPumping(pi.hProcess, 10000), 0u);  // WAIT_OBJECT_0
+  std::string cmd = folder.File("awaited");
+  ASSERT_TRUE(CreateProcess(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  wnd.SetTimer(1, 10);
+  EXPECT_EQ(ulm::WaitPumping(pi.hProcess, 120000), 0u);  // WAIT_OBJECT_0
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   EXPECT_GE(wnd.ticks, 3);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTimer>
 #include <string>
 
 #include "testing/MessageBoxAnswerer.h"
@@ -328,7 +327,7 @@ TEST_F(PrintTest, PageSetupChoosesPaperOrientationAndMargins) {
   CPageSetupDialog dlg;
   CString shownLeft;
   int shownPaper = -1;
-  QTimer::singleShot(20, [&] {
+  WhenShown(dlg, [&] {
     auto* paper = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PSD_PAPER));
     shownPaper = paper->GetCurSel();
     dlg.GetDlgItemText(IDC_PSD_LEFT, shownLeft);
@@ -360,7 +359,7 @@ TEST_F(PrintTest, PageSetupRefusesMarginsThatLeaveNoPaperAndCancelsCleanly) {
   dlg.m_psd.Flags |= PSD_MARGINS;
   dlg.m_psd.rtMargin = RECT{1000, 1000, 1000, 1000};
   bool stillOpen = false;
-  QTimer::singleShot(20, [&] {
+  WhenShown(dlg, [&] {
     dlg.SetDlgItemText(IDC_PSD_LEFT, "150");
     dlg.SetDlgItemText(IDC_PSD_RIGHT, "70");  // 220 mm of margins on 210 mm of A4
     Click(dlg.GetDlgItem(IDOK)->m_hWnd);

@@ -1,8 +1,6 @@
 // A dialog and a text from a compiled language library, found along the resource chain.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include "system/Module.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
@@ -60,7 +58,7 @@ TEST_F(ResourceDialogTest, DialogFromTheLibraryRunsAndExchangesItsData) {
   ASSERT_NE(s_lib, nullptr);
   CPipeDlg dlg;
   CString shown;
-  QTimer::singleShot(20, [&] {
+  WhenShown(dlg, [&] {
     dlg.GetDlgItemText(IDC_DIAMETER, shown);
     dlg.SetDlgItemText(IDC_DIAMETER, "325.5");
     dlg.SetDlgItemText(IDC_MATERIAL, "Чугун");

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QTimer>
 
 #include "res/Templates.h"
 #include "testing/UiTestApp.h"
@@ -102,7 +101,7 @@ TEST_F(ScreenshotTest, SampleDialogLooksLikeADesktopDialog) {
   dlg.InitModalIndirect(&t);
   std::string path = ShotPath("sample-dialog.png");
   bool saved = false;
-  QTimer::singleShot(30, [&] {
+  WhenShown(dlg, [&] {
     PumpPending();
     saved = GrabPng(dlg.m_hWnd, path);
     dlg.EndDialog(IDOK);
@@ -135,7 +134,7 @@ TEST_F(ScreenshotTest, PropertySheetPicture) {
   sheet.AddPage(&p2);
   std::string path = ShotPath("property-sheet.png");
   bool saved = false;
-  QTimer::singleShot(30, [&] {
+  WhenShown(sheet, [&] {
     PumpPending();
     saved = GrabPng(sheet.m_hWnd, path);
     sheet.EndDialog(IDCANCEL);

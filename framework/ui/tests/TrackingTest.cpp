@@ -78,9 +78,13 @@ TEST(TrackMouseTest, HoverAndLeaveComeOncePerRequest) {
   MoveMouse(w.m_hWnd, 30, 20);
   ASSERT_TRUE(PumpUntil([&] { return w.hovers == 1; }));
   EXPECT_EQ(w.hoverAt, CPoint(30, 20));
-  // Hover came once; the leave request stays until the mouse goes.
+  // Hover came once: its request is spent, so a move starts no new hover time; the leave request
+  // stays until the mouse goes.
+  TRACKMOUSEEVENT spent{sizeof spent, TME_QUERY, nullptr, 0};
+  ASSERT_TRUE(TrackMouseEvent(&spent));
+  EXPECT_EQ(spent.dwFlags, (DWORD)TME_LEAVE);
   MoveMouse(w.m_hWnd, 31, 20);
-  PumpUntil([] { return false; }, 150);
+  PumpUntil([] { return false; }, 500);  // ten hover times
   EXPECT_EQ(w.hovers, 1);
   LeaveMouse(w.m_hWnd);
   LeaveMouse(w.m_hWnd);

@@ -15,6 +15,7 @@
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
 #include "testing/TempPostgres.h"
+#include "testing/Waits.h"
 #include "ui/CWinApp.h"
 
 namespace {
@@ -77,10 +78,8 @@ TEST_F(CalcLockServerTest, ASecondSessionIsRefusedUntilTheHolderEnds) {
   close(ready[1]);
   CVospLck first, second;
   ASSERT_TRUE(first.Init(nullptr, &m_db));
-  bool taken = false;
   // The server notices the ended session at once or within moments.
-  for (int i = 0; i < 50 && !(taken = first.Lock(3)); ++i) usleep(100000);
-  ASSERT_TRUE(taken) << first.RefusalText().GetString();
+  ASSERT_TRUE(ulm::testing::WaitUntil([&] { return first.Lock(3); })) << first.RefusalText().GetString();
   // Within one process each lock is a session of its own: the second is refused too, and takes
   // the lock once the first is released.
   ASSERT_TRUE(second.Init(nullptr, &m_db));

@@ -1,6 +1,7 @@
-// Test helper: holds a write transaction on a data source until a file appears (or a time runs
-// out), as another user of the database would. Usage: lockholder DSN STATEMENT READYFILE RELEASEFILE
-// [rollback]; with "rollback" the transaction is rolled back at the end instead of committed.
+// Test helper: holds a write transaction on a data source until a file appears (or ten minutes
+// pass), as another user of the database would. Usage: lockholder DSN STATEMENT READYFILE
+// RELEASEFILE [rollback]; with "rollback" the transaction is rolled back at the end instead of
+// committed. RELEASEFILE "ms:N:FILE" holds the transaction N milliseconds more once FILE appears.
 #include <sql.h>
 #include <sqlext.h>
 
@@ -27,14 +28,17 @@ int main(int argc, char** argv) {
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
   if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)argv[2], SQL_NTS))) return 4;
   std::ofstream(argv[3]) << "ready\n";
-  // RELEASEFILE "ms:N" holds the transaction N milliseconds instead of waiting for a file.
   std::string release = argv[4];
+  int more = 0;
   if (release.rfind("ms:", 0) == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(release.substr(3))));
-  } else {
-    for (int i = 0; i < 600 && !std::filesystem::exists(release); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    size_t colon = release.find(':', 3);
+    if (colon == std::string::npos) return 2;
+    more = std::stoi(release.substr(3, colon - 3));
+    release = release.substr(colon + 1);
   }
+  for (int i = 0; i < 12000 && !std::filesystem::exists(release); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(more));
   SQLEndTran(SQL_HANDLE_DBC, dbc, argc == 6 ? SQL_ROLLBACK : SQL_COMMIT);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   SQLDisconnect(dbc);

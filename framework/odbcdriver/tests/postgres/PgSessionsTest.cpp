@@ -6,14 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "PgDriverSupport.h"
 #include "PgEngine.h"
+#include "testing/Waits.h"
 
 using namespace drivertest;
+using ulm::testing::WaitUntil;
 
 namespace {
 
@@ -101,8 +101,9 @@ class PgSessionsTest : public PgDriverTest {
     ASSERT_TRUE(me.Open(connect + ";BUSYTIMEOUT=200")) << me.error.message;
     ASSERT_EQ(me.Exec("CREATE TABLE account (num LONG PRIMARY KEY, amount LONG)"), SQL_SUCCESS) << me.error.message;
     ASSERT_EQ(me.Exec("INSERT INTO account VALUES (1, 10)"), SQL_SUCCESS);
-    if (transaction)
+    if (transaction) {
       ASSERT_EQ(SQLSetConnectAttr(me.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+    }
   }
   static bool Run(Connection& c, const char* sql) { return c.Exec(sql) == SQL_SUCCESS; }
   void EndMine(SQLSMALLINT how) { ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, me.dbc, how), SQL_SUCCESS); }
@@ -191,12 +192,9 @@ TEST_F(PgSessionsTest, AKilledProcessLeavesNoLocksAndNothingUncommitted) {
   EXPECT_EQ(Code(me), kLocked) << me.error.message;
   other.Kill();
   // The server ends the dead session's transaction as soon as it sees the connection gone.
-  SQLRETURN rc = SQL_ERROR;
-  for (int i = 0; i < 50 && rc != SQL_SUCCESS; ++i) {
-    rc = me.Exec("UPDATE account SET amount = 11 WHERE num = 1");
-    if (rc != SQL_SUCCESS) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_EQ(rc, SQL_SUCCESS) << me.error.message;
+  ASSERT_TRUE(WaitUntil([&] {
+    return me.Exec("UPDATE account SET amount = 11 WHERE num = 1") == SQL_SUCCESS;
+  })) << me.error.message;
   EXPECT_EQ(Committed("SELECT num, amount FROM account ORDER BY num"), (Rows{{"1", "11"}}));
 }
 
@@ -224,12 +222,7 @@ TEST_F(PgSessionsTest, TheCalculationLockTableExcludesOtherMachinesUntilItsHolde
   EXPECT_EQ(me.Query("SELECT COMPUTER, USERNM, OPERATION FROM [vosplck]"), (Rows{{"first", "user", "1"}}));
   // A holder that dies releases the lock with its session; the next machine takes it and holds it.
   holder.Kill();
-  bool taken = false;
-  for (int i = 0; i < 50 && !taken; ++i) {
-    taken = TakeLock(me, "second");
-    if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(taken) << me.error.message;
+  ASSERT_TRUE(WaitUntil([&] { return TakeLock(me, "second"); })) << me.error.message;
   OtherUser third(connect, [](Connection& c) { return !TakeLock(c, "third") && c.error.native == -1303; }, false);
   EXPECT_TRUE(third.Holds());
   EXPECT_EQ(Committed("SELECT COMPUTER FROM [vosplck]"), (Rows{{"second"}}));
@@ -296,8 +289,9 @@ TEST_F(PgSessionsTest, LocksAreWaitedForAndIdleTransactionsEnded) {
   ASSERT_TRUE(idle) << error;
   ASSERT_EQ(idle->Exec("CREATE TABLE held (n integer); INSERT INTO held VALUES (1)"), ulmodbc::erc::Ok);
   ASSERT_EQ(idle->Exec("BEGIN; UPDATE held SET n = 2"), ulmodbc::erc::Ok);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_EQ(engine->Exec("UPDATE held SET n = 3"), ulmodbc::erc::Ok) << engine->ErrorMessage();
+  // The other session's write waits a second at a time until the server has ended the idle one.
+  EXPECT_TRUE(WaitUntil([&] { return engine->Exec("UPDATE held SET n = 3") == ulmodbc::erc::Ok; }))
+      << engine->ErrorMessage();
   EXPECT_NE(idle->Exec("COMMIT"), ulmodbc::erc::Ok);
 }
 

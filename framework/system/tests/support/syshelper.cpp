@@ -8,7 +8,8 @@
 //   fds                   writes the numbers of its open descriptors above 2 to fds.txt
 //   echo                  copies its standard input to its standard output, then writes
 //                         "err" to its standard error
-//   idle <ms>             announces a message loop, is ready for input after ms, runs 3 s more
+//   idle <name>           announces a message loop and writes announced.txt, is ready for input
+//                         once the named event is set, then runs until ended (at most 10 minutes)
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -76,9 +77,14 @@ int main(int argc, char** argv) {
   }
   if (!strcmp(mode, "idle") && argc == 3) {
     ulm::AnnounceInputQueue();
-    Sleep(static_cast<DWORD>(atoi(argv[2])));
+    HANDLE go = OpenEvent(SYNCHRONIZE, FALSE, argv[2]);
+    if (!go) return 1;
+    FILE* f = fopen("announced.txt", "w");
+    if (!f) return 102;
+    fclose(f);
+    if (WaitForSingleObject(go, 600000) != WAIT_OBJECT_0) return 2;
     ulm::SignalInputIdle();
-    Sleep(3000);
+    Sleep(600000);
     return 0;
   }
   if (!strcmp(mode, "sleep") && argc == 3) {

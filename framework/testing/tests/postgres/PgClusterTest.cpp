@@ -51,7 +51,7 @@ class SocketVariable {
 
 TEST(PgCluster, StartsOnASocketOnlyAndStopRemovesEverything) {
   if (TempPostgresDatabase::BinFolder().empty()) GTEST_SKIP() << "PostgreSQL (pg_ctl) is not installed";
-  ProgramResult start = RunProgram(Script(), {"start"}, std::string(), 60);
+  ProgramResult start = RunProgram(Script(), {"start"});
   ASSERT_EQ(start.exitCode, 0) << start.output;
   // The folder is the last line printed (pg_ctl may say more on standard error).
   std::string out = Trimmed(start.output);
@@ -61,7 +61,7 @@ TEST(PgCluster, StartsOnASocketOnlyAndStopRemovesEverything) {
   struct StopAtEnd {
     std::string folder;
     ~StopAtEnd() {
-      if (Exists(folder)) RunProgram(Script(), {"stop", folder}, std::string(), 60);
+      if (Exists(folder)) RunProgram(Script(), {"stop", folder});
     }
   } stopAtEnd{folder};
   EXPECT_TRUE(Exists(folder + "/.s.PGSQL.5432"));
@@ -100,11 +100,11 @@ TEST(PgCluster, StartsOnASocketOnlyAndStopRemovesEverything) {
     ASSERT_TRUE(probe.RunSql("SELECT count(*) FROM pg_database WHERE datname LIKE 'ulm_test_%'", text));
     EXPECT_EQ(Trimmed(text), "1");  // the probe's own
   }
-  ProgramResult stop = RunProgram(Script(), {"stop", folder}, std::string(), 60);
+  ProgramResult stop = RunProgram(Script(), {"stop", folder});
   EXPECT_EQ(stop.exitCode, 0) << stop.output;
   EXPECT_FALSE(Exists(folder));
   // Only its own kind of folder is removed.
-  ProgramResult refused = RunProgram(Script(), {"stop", "/tmp"}, std::string(), 60);
+  ProgramResult refused = RunProgram(Script(), {"stop", "/tmp"});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_TRUE(Exists("/tmp"));
 }

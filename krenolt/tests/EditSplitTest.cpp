@@ -1,0 +1,348 @@
+// A node set into a branch of a demo-town copy, as the user does it: the branch selected on the map, the
+// node sheet accepted, the node's figure placed on the branch. What follows the cut is checked in the
+// bases: the pipe sections divided at the node, damage records of a branch without sections, the
+// calculation data of the node and the calculation's marks, and the contours of the contour system.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "EditMapFixture.h"
+#include "krenolt/ContourTool.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/ModuleLinks.h"
+#include "krenolt/NodeSheet.h"
+#include "krenolt/ObjSheets.h"
+#include "system/Module.h"
+#include "testing/TempFolder.h"
+#include "testing/UiTestApp.h"
+#include "../res/edit.h"
+
+using namespace demotest;
+using namespace edittest;
+using ulm::testing::Click;
+using ulm::testing::ClickAt;
+using ulm::testing::PumpPending;
+using ulm::testing::WhenShown;
+
+namespace {
+
+using Points = std::vector<std::vector<std::string>>;
+
+double LineLength(const Points& pts) {
+  double l = 0;
+  for (size_t i = 1; i < pts.size(); ++i)
+    l += std::hypot(std::stod(pts[i][0]) - std::stod(pts[i - 1][0]),
+                    std::stod(pts[i][1]) - std::stod(pts[i - 1][1]));
+  return l;
+}
+
+class EditSplitTest : public EditMapFixture {
+ protected:
+  void TearDown() override {
+    EditMapFixture::TearDown();
+    m_app.reset();
+  }
+  std::unique_ptr<CKrenoltApp> m_app;
+  std::string Graphics() { return File("graphics.mdb"); }
+  // The first branch of a statement's rows whose line is drawn longer than `metres` and that `fits`.
+  long DrawnBranch(CKrenoltView* v, const std::string& file, const std::string& sql, double metres,
+                   const std::function<bool(const std::string&)>& fits = nullptr) {
+    for (auto& r : Sql(file, sql))
+      if (CScrObj* line = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, std::stoi(r[0]));
+          line && line->GetLength() > metres * 1000 && (!fits || fits(r[0])))
+        return std::stol(r[0]);
+    return 0;
+  }
+  Points LinePoints(long branch) {
+    return Sql(Graphics(), "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(branch) +
+                               " ORDER BY NPOINT");
+  }
+  // The point of a branch's line at a share of its length from its start (world metres).
+  bool PointAlong(CKrenoltDoc* doc, long branch, double share, double& x, double& y) {
+    CScrObj* line = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch));
+    if (!line || line->GetPointCount() < 2) return false;
+    double rest = line->GetLength() * share;
+    for (int i = 1; i < line->GetPointCount(); ++i) {
+      const CPoint a = line->m_XY[i - 1], b = line->m_XY[i];
+      const double seg = std::hypot(double(b.x - a.x), double(b.y - a.y));
+      if (rest <= seg || i == line->GetPointCount() - 1) {
+        const double t = seg > 0 ? std::min(1.0, rest / seg) : 0;
+        x = (a.x + t * (b.x - a.x)) / 1000.0;
+        y = (a.y + t * (b.y - a.y)) / 1000.0;
+        return true;
+      }
+      rest -= seg;
+    }
+    return false;
+  }
+  // The user sets a new chamber into the branch at a share of its line: picks the branch there,
+  // accepts the node sheet and places the node's figure with a click at the same point. The new
+  // node in N, the new branch in NB (0 when the cut did not happen).
+  void SetNodeInto(CKrenoltView* v, long branch, double share, long& N, long& NB) {
+    N = NB = 0;
+    double x = 0, y = 0;
+    ASSERT_TRUE(PointAlong(v->GetDocument(), branch, share, x, y));
+    v->ZoomTo(2.0 / v->GetScale(), x, y, true);
+    PumpPending();
+    const CPoint p = ClientOf(v, x, y);
+    // The branch is taken as a click there takes it (a contour along it would be picked first).
+    v->m_editMode = 3;
+    v->DeselectAll(false);
+    v->SelectObj(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch)));
+    v->m_ptMouse = p;
+    const long before = Count(Net(), "SELECT max(NUMNODE) FROM node");
+    auto contourSheets = g_act;
+    g_act = [&](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+        AcceptNodeSheetAs(sheet, "Тепловая камера");
+      else if (contourSheets)
+        contourSheets(w);
+    };
+    v->SendMessage(WM_COMMAND, ID_EDIT_NODE_IN_BRANCH);
+    PumpPending();
+    const long last = Count(Net(), "SELECT max(NUMNODE) FROM node");
+    if (last == before) return;
+    N = last;
+    auto nb = Sql(Net(), "SELECT NBRANCH FROM branch WHERE NUMNODE = " + std::to_string(N));
+    if (nb.empty()) return;
+    NB = std::stol(nb[0][0]);
+    ClickAt(v->m_hWnd, p.x, p.y);
+    PumpPending();
+    EXPECT_FALSE(v->m_bToolBusy);
+  }
+  // The part of the cut branch before the node, by the two lines as written.
+  double Share(long B, long NB) {
+    const double l1 = LineLength(LinePoints(B)), l2 = LineLength(LinePoints(NB));
+    return l1 / (l1 + l2);
+  }
+};
+
+// The sections of each pipe lie in their order along the branch: the node at a quarter of a branch of
+// two equal sections cuts the first; its far part and the whole second section go to the new
+// branch in that order, the resistances shared by length, nothing else of a section changed.
+TEST_F(EditSplitTest, ThePipeSectionsAreDividedAtTheNode) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  // A branch of two sections on each pipe, with a line drawn.
+  const long B = DrawnBranch(
+      v, Net(), "SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 4 ORDER BY NBRANCH", 100);
+  ASSERT_NE(B, 0);
+  const std::string cols = "TFB, NSITE, LENGTH, RES, DIAM, YEARBUILD, CODISOL";
+  auto before = Sql(
+      Net(), "SELECT " + cols + " FROM site WHERE NBRANCH = " + std::to_string(B) + " ORDER BY TFB, NSITE");
+  ASSERT_EQ(before.size(), 4u);
+
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.25, N, NB);
+  ASSERT_NE(NB, 0);
+  const double share = Share(B, NB);
+  ASSERT_GT(share, 0.15);
+  ASSERT_LT(share, 0.35);
+  auto kept = Sql(
+      Net(), "SELECT " + cols + " FROM site WHERE NBRANCH = " + std::to_string(B) + " ORDER BY TFB, NSITE");
+  auto moved = Sql(
+      Net(), "SELECT " + cols + " FROM site WHERE NBRANCH = " + std::to_string(NB) + " ORDER BY TFB, NSITE");
+  ASSERT_EQ(kept.size(), 2u);
+  ASSERT_EQ(moved.size(), 4u);
+  auto num = [](const std::string& s) { return std::stod(s); };
+  for (size_t p = 0; p < 2; ++p) {
+    SCOPED_TRACE("pipe " + before[2 * p][0]);
+    const auto &s1 = before[2 * p], &s2 = before[2 * p + 1];
+    const double total = num(s1[2]) + num(s2[2]), cut = total * share;
+    // The first section to the node stays; its far part is the new branch's first section.
+    EXPECT_EQ(kept[p][0], s1[0]);
+    EXPECT_EQ(kept[p][1], "1");
+    EXPECT_NEAR(num(kept[p][2]), cut, 1e-6 * total);
+    EXPECT_NEAR(num(kept[p][3]), num(s1[3]) * cut / num(s1[2]), 1e-9 + 1e-6 * num(s1[3]));
+    const auto &m1 = moved[2 * p], &m2 = moved[2 * p + 1];
+    EXPECT_EQ(m1[0], s1[0]);
+    EXPECT_EQ(m1[1], "1");
+    EXPECT_NEAR(num(m1[2]), num(s1[2]) - cut, 1e-6 * total);
+    EXPECT_NEAR(num(m1[3]) + num(kept[p][3]), num(s1[3]), 1e-9 + 1e-6 * num(s1[3]));
+    for (size_t c = 4; c < s1.size(); ++c) {
+      EXPECT_EQ(kept[p][c], s1[c]);
+      EXPECT_EQ(m1[c], s1[c]);
+    }
+    // The second section moved whole, as the new branch's second.
+    EXPECT_EQ(m2[1], "2");
+    EXPECT_EQ(std::vector<std::string>(m2.begin() + 2, m2.end()),
+              std::vector<std::string>(s2.begin() + 2, s2.end()));
+  }
+}
+
+// A branch without pipe sections measures its damages along its map length: each stays on the half
+// its distance falls in, and one beyond the node goes to the new branch measured from the node.
+TEST_F(EditSplitTest, DamagesOfABranchWithoutSectionsGoToTheHalfTheyLieIn) {
+  EditEnv().arcBreak = true;
+  const std::string arch = File("archive.mdb");
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const long B = DrawnBranch(
+      v, arch, "SELECT NBRANCH FROM brk_bran GROUP BY NBRANCH HAVING count(*) = 2 ORDER BY NBRANCH", 60);
+  ASSERT_NE(B, 0);
+  const std::string b = std::to_string(B);
+  Exec(Net(), "DELETE FROM site WHERE NBRANCH = " + b);
+  // One damage at a fifth of the line, one at four fifths.
+  const double length = LineLength(LinePoints(B));
+  auto ids = Sql(arch, "SELECT IDDAMAGE FROM brk_bran WHERE NBRANCH = " + b + " ORDER BY IDDAMAGE");
+  ASSERT_EQ(ids.size(), 2u);
+  Exec(arch,
+       "UPDATE brk_site SET RASTBR = " + std::to_string(0.2 * length) + " WHERE IDDAMAGE = " + ids[0][0]);
+  Exec(arch,
+       "UPDATE brk_site SET RASTBR = " + std::to_string(0.8 * length) + " WHERE IDDAMAGE = " + ids[1][0]);
+
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.5, N, NB);
+  ASSERT_NE(NB, 0);
+  const double l1 = LineLength(LinePoints(B));
+  auto after = [&](const std::string& id) {
+    return Sql(arch,
+               "SELECT b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
+               "b.IDDAMAGE = " +
+                   id)[0];
+  };
+  auto first = after(ids[0][0]), second = after(ids[1][0]);
+  EXPECT_EQ(first[0], b);
+  EXPECT_NEAR(std::stod(first[1]), 0.2 * length, 1e-3);
+  EXPECT_EQ(second[0], std::to_string(NB));
+  EXPECT_NEAR(std::stod(second[1]), 0.8 * length - l1, 1e-3);
+}
+
+// With hydraulics on, the cut reaches the calculation graph of the formed network: the new node gets
+// its calculation nodes, both branches their edges with the sections they now have, and the results
+// calculated before the cut no longer stand as current in either regime.
+TEST_F(EditSplitTest, TheCalculationFollowsTheCutAndOldResultsAreNotCurrent) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  m_app = std::make_unique<CKrenoltApp>();
+  CKrenoltApp* app = m_app.get();
+  app->m_pMainWnd = m_frame;
+  app->SYSTEM = 1;
+  app->m_Regime = 2;
+  app->VOSPRA = true;
+  ASSERT_TRUE(ModuleLinks().LoadNostrel());
+  // The network's graph formed and calculated in both regimes by the solver of the build.
+  ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+  auto form =
+      reinterpret_cast<int (*)(int, int, bool)>(GetProcAddress(ModuleLinks().m_Nostrel.m_hLib, "VospraForm"));
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form(1, 0, true), 0);
+  const std::string calc = File("calc.mdb");
+  ASSERT_EQ(Count(calc, "SELECT CALC FROM glcomp WHERE GLCOMP = 0"), 2);
+  ASSERT_EQ(Count(calc, "SELECT CALC FROM glcompc WHERE GLCOMP = 0"), 2);
+  // A branch of one section on each pipe, with its two pipe edges in the graph.
+  const long B =
+      DrawnBranch(v, Net(), "SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 2 ORDER BY NBRANCH",
+                  60, [&](const std::string& b) {
+                    return Count(calc, "SELECT count(*) FROM ledge WHERE NBRANCH = " + b) == 2;
+                  });
+  ASSERT_NE(B, 0);
+
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.5, N, NB);
+  ASSERT_NE(NB, 0);
+  const std::string n = std::to_string(N);
+  EXPECT_GE(Count(calc, "SELECT count(*) FROM lnode WHERE NUMNODE = " + n), 2);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + n + " AND LNODE IS NULL"), 0);
+  for (long branch : {B, NB}) {
+    const std::string br = std::to_string(branch);
+    SCOPED_TRACE("branch " + br);
+    for (int pipe : {1, 2}) {
+      auto edge =
+          Sql(calc, "SELECT RES FROM ledge WHERE NBRANCH = " + br + " AND FLAGB = " + std::to_string(pipe));
+      ASSERT_EQ(edge.size(), 1u);
+      const double sections = std::stod(Sql(Net(), "SELECT sum(RES) FROM site WHERE NBRANCH = " + br +
+                                                       " AND TFB = " + std::to_string(pipe))[0][0]);
+      EXPECT_NEAR(std::stod(edge[0][0]), sections, 1e-6 + 1e-6 * sections);
+    }
+  }
+  // Neither regime's results stand as current: the network is to be connected and calculated again.
+  EXPECT_LT(Count(calc, "SELECT CALC FROM glcomp WHERE GLCOMP = 0"), 2);
+  EXPECT_LT(Count(calc, "SELECT CALC FROM glcompc WHERE GLCOMP = 0"), 2);
+}
+
+// In the contour system the contours on both sides of the cut branch are walked again: the new
+// contours run through the new node and the new branch, the old ones leave the map.
+TEST_F(EditSplitTest, TheContoursBesideACutBranchAreBuiltAgain) {
+  MapEnv().system = 10;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  // The contour sheet is accepted whenever it opens (it opens once a type is to be chosen).
+  g_act = [](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetContour*>(w))
+      WhenShown(*sheet, [sheet] { Click(sheet->GetDlgItem(IDOK)->m_hWnd); });
+  };
+  // A long branch with a contour on one side at least.
+  long B = 0;
+  std::vector<long> old;
+  for (auto& r : Sql(Net(), "SELECT NBRANCH FROM branch ORDER BY NBRANCH LIMIT 200")) {
+    CScrObj* line = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, std::stoi(r[0]));
+    if (!line || line->GetLength() < 60000) continue;
+    for (bool fromStart : {true, false}) {
+      CONTOURWALK walk;
+      if (WalkContour(GetCurDB(4), GetCurDB(14), std::stol(r[0]), fromStart, walk) != 1) continue;
+      ASSERT_EQ(v->BuildContour(std::stol(r[0]), fromStart, false), 1);
+      old.push_back(Count(Net(), "SELECT max(IDCONTOUR) FROM contour"));
+    }
+    if (!old.empty()) {
+      B = std::stol(r[0]);
+      break;
+    }
+  }
+  ASSERT_NE(B, 0);
+
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.5, N, NB);
+  ASSERT_NE(NB, 0);
+  for (long id : old) {
+    SCOPED_TRACE("contour " + std::to_string(id));
+    EXPECT_EQ(Count(Graphics(), "SELECT count(*) FROM scr WHERE VIDOBJ = 15 AND NUM = " + std::to_string(id)),
+              0);
+    EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_CONTOUR, int(id)), nullptr);
+  }
+  // As many contours again, drawn, and running through the new node and along the new branch.
+  const std::string last = std::to_string(old.back());
+  auto made = Sql(Net(), "SELECT IDCONTOUR FROM contour WHERE IDCONTOUR > " + last);
+  EXPECT_EQ(made.size(), old.size());
+  for (auto& m : made)
+    EXPECT_EQ(Count(Graphics(), "SELECT count(*) FROM scr WHERE VIDOBJ = 15 AND NUM = " + m[0]), 1);
+  EXPECT_GE(Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(N) +
+                             " AND IDCONTOUR > " + last),
+            1);
+  EXPECT_GE(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(NB) +
+                             " AND IDCONTOUR > " + last),
+            1);
+}
+
+// A cut the network base refuses leaves the branch whole, and the node the sheet made for it goes.
+TEST_F(EditSplitTest, ARefusedCutLeavesTheBranchWholeWithoutTheNewNode) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const long B = DrawnBranch(v, Net(), "SELECT NBRANCH FROM branch ORDER BY NBRANCH", 60);
+  ASSERT_NE(B, 0);
+  auto snapshot = [&] {
+    return Sql(
+        Net(),
+        "SELECT (SELECT count(*) FROM node), (SELECT count(*) FROM branch), (SELECT count(*) FROM nodext), "
+        "(SELECT ANUMNODE FROM branch WHERE NBRANCH = " +
+            std::to_string(B) + ")")[0];
+  };
+  const auto before = snapshot();
+  RefuseWrites(Net(), "nodext", "INSERT", "1 = 1");
+  m_boxes->SetDefaultAnswer(IDOK);
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.5, N, NB);
+  EXPECT_EQ(NB, 0);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_FALSE(v->m_bToolBusy);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("refused by the test"), std::string::npos);
+  m_boxes->Clear();
+  AllowWrites(Net(), "nodext");
+}
+
+}  // namespace
