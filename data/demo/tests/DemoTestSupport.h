@@ -108,6 +108,20 @@ class DemoTownTest : public ::testing::Test {
   std::map<std::string, std::unique_ptr<demo::Connection>> m_connections;
 };
 
+// The nodes reached from some nodes along branches (rows of their two end nodes).
+inline std::set<std::string> Reached(const demo::Rows& branches, std::set<std::string> from) {
+  std::map<std::string, std::vector<std::string>> adj;
+  for (auto& r : branches) {
+    adj[r[0]].push_back(r[1]);
+    adj[r[1]].push_back(r[0]);
+  }
+  std::vector<std::string> queue(from.begin(), from.end());
+  for (size_t q = 0; q < queue.size(); ++q)
+    for (auto& m : adj[queue[q]])
+      if (from.insert(m).second) queue.push_back(m);
+  return from;
+}
+
 // Group codes of the demo region's bases.
 enum { Meta = 0, Names = 1, Town = 2, City = 3, Net = 4, Main = 6, Scr = 14, Arch = 15, Calc = 16 };
 
