@@ -110,6 +110,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool ExecDeferred(CDatabNet* db, const CStringArray& net, const CStringArray& calc);
   bool FormBranch(long minNode, long maxNode, long nodeCount, long branch);
   bool CopySiteRes();
+  // Water networks: the exponent of each pipe's law from its kind (ff); one branch, or those of the
+  // run (-1).
+  bool SetLedgeDegr(long branch);
   bool ConnectComp(bool remarkAll, bool full, bool pointZones);
   // Writes TimeConnectComp.out in the current folder when the timing option is on; false when it cannot.
   bool WriteConnectTiming(const CString& begin, const CString& endLnode, const CString& endLedge,
@@ -144,6 +147,28 @@ class CMWinVospDlg : public WINVOSPINFO {
   bool PrepareArrays(int component);
   void ResetArrays(bool reset);
   bool WriteSolverInput(int component);
+  // Gas networks: a head (metres of water) in the solver's units of the component's pressure level
+  // and back (the variant: 3 low pressure, linear in pascals; others the square of the pressure,
+  // scaled), and an edge's resistances in those units.
+  double HeadToSolver(double head) const;
+  double SolverToHead(double value) const;
+  void ScaleEdge(double& resistance, double& fifth) const;
+  // Electric networks: the node's consumers are of the first voltage class (and the component has
+  // a voltage level); the factors taking its values to phase values and back.
+  bool IsFirstVoltClassNode(long lnode) const;
+  static double PhaseFactor();
+  static double LineFactor();
+  bool ReadVoltClasses();
+  // Sewer networks: the pipes of the component's edges, and the velocity and filling of edge e's
+  // pipe at flow q (m³/h).
+  bool ReadSewerPipes(int component);
+  void SewerFlowSection(long e, double q);
+  // In the component's transaction: sewer pipes' velocity and filling, water outlet consumers'
+  // computed loads.
+  bool StoreKindResults(CDatabNet* db);
+  // The variant of a component: the zone of its sources in a gas, electric or sewer network (the
+  // type column of glcomp; 255 without one).
+  CString TypeColumn(CDatabNet* db) const;
   bool RunSolver(int component);
   bool ReadSolverResults(int component);
   int ReadSolverDiagnostics(CString outFile, int glcomp, int regLines, int edgeCount, int firstRegEdge);
@@ -263,6 +288,18 @@ int AddCalcMessage(int component, CString text, int type, int level);
 // calculation tables through its links. False when it fails (the core has shown the error).
 bool ExecForm(CDatabNet* db, const CString& sql);
 
+// The zone of a source (1 high, 2 medium, 3 low; sewerage 1 with a pumped inflow) from the value
+// that gives it: a gas source's outlet pressure (a head in metres of water), an electric source's
+// voltage, a sewer source's ISNAP; 1 in the other networks.
+int SourceZone(int system, double value);
+// The column (or expression) of `source` giving that value, and the expression of a source's
+// working state (1 working, 0 off) in the regime.
+CString SourceZoneSql(CDatabNet* db, int system);
+CString SourceStateSql(int system, int regime);
+
+// The resistance columns of a branch edge: RES, or for a gas network the nine columns by zone.
+std::vector<const char*> ResistanceColumns(int system);
+
 // Whether the database's catalogue lists a table of the name and of the type (read afresh).
 bool IsTable(CDatabNet* db, CString name, CString type);
 // Whether the table (or linked table) has the column.
@@ -312,9 +349,16 @@ struct SourceCondition {
   long fl = 1;
   float load = 0, head = 0, s = 0, h0 = 0;
   bool badKind = false;  // the kind was empty or unknown: taken as a fixed head
+  bool noVolt = false;   // an electric source without its voltage
 };
 SourceCondition HeatSourceCondition(const CString& kind, double qpoint, double hfix, double qmin, double qmax,
                                     double hmin, double hmax);
+// The columns of `source` giving a source's condition in the system and regime (kind, flow, head or
+// voltage, the four values of a heat source's pump curve, then the working state), and the
+// condition read from them (the row's columns from `first` on).
+CString SourceConditionColumns(int system, int regime);
+SourceCondition SourceConditionFrom(int system, const std::vector<CString>& row, size_t first);
+bool SourceWorking(const std::vector<CString>& row, size_t first);
 
 // The connection the steps write the graph through: the network connection when it reaches the
 // calculation tables through its links (one transaction then covers the network's nodext and the

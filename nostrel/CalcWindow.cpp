@@ -20,6 +20,31 @@ END_MESSAGE_MAP()
 
 CVospraWnd::CVospraWnd(CMWinVospDlg* calc, CWnd* parent) : CDialog(IDD_VOSPRA_WND, parent), m_pCalc(calc) {}
 
+namespace {
+// The kind of the network, with the regime of the calculation when the parameters give one.
+CString WindowTitle(const CMWinVospDlg& d) {
+  int kind = IsSystemHeat(d.nSystem)    ? IDS_SYSTEM_HEAT
+             : d.nSystem == 2           ? IDS_SYSTEM_OTHER
+             : d.nSystem == 3           ? IDS_SYSTEM_GAS
+             : IsSystemKanal(d.nSystem) ? IDS_SYSTEM_SEWER
+             : d.nSystem == 5           ? IDS_SYSTEM_ELECTRIC
+             : d.nSystem == 6           ? IDS_SYSTEM_6
+             : d.nSystem == 7           ? IDS_SYSTEM_7
+                                        : 0;
+  CString title = kind ? NostrelText(kind) : CString();
+  int regime = 0;
+  if (IsSystemHeat(d.nSystem))
+    regime = d.nRegime == 1 ? IDS_REGIME_HEAT_NOM : d.nRegime == 2 ? IDS_REGIME_HEAT_CUR : 0;
+  else if (d.nSystem == 2 || d.nSystem == 5)
+    regime = d.nRegime == 1                     ? IDS_REGIME_1
+             : d.nRegime == 2                   ? IDS_REGIME_2
+             : d.nRegime == 3 && d.nSystem == 2 ? IDS_REGIME_3
+                                                : 0;
+  if (d.bUseCompar && regime) title += ", " + NostrelText(regime) + " " + NostrelText(IDS_REGIME_WORD);
+  return title;
+}
+}  // namespace
+
 BOOL CVospraWnd::OnInitDialog() {
   CDialog::OnInitDialog();
   CMWinVospDlg& d = *m_pCalc;
@@ -33,10 +58,15 @@ BOOL CVospraWnd::OnInitDialog() {
   regime->SetItemData(regime->AddString(NostrelText(IDS_REGIME_NOM)), 1);
   regime->SetItemData(regime->AddString(NostrelText(IDS_REGIME_CUR)), 2);
   regime->SetCurSel(d.nRegime == 2 ? 1 : 0);
-  bool heat = IsSystemHeat(d.nSystem);
+  bool heat = IsSystemHeat(d.nSystem), electric = d.nSystem == 5 && d.bUseCompar;
   regime->ShowWindow(heat ? SW_SHOW : SW_HIDE);
-  GetDlgItem(IDC_WND_REGIME_LABEL)->ShowWindow(heat ? SW_SHOW : SW_HIDE);
-  GetDlgItem(IDC_WND_TITLE)->SetWindowText(NostrelText(heat ? IDS_SYSTEM_HEAT : IDS_SYSTEM_OTHER));
+  GetDlgItem(IDC_WND_REGIME_LABEL)->ShowWindow(heat || electric ? SW_SHOW : SW_HIDE);
+  // An electric network's second regime.
+  GetDlgItem(IDC_WND_REGIME2)->ShowWindow(electric ? SW_SHOW : SW_HIDE);
+  if (electric)
+    GetDlgItem(IDC_WND_REGIME2)
+        ->SetWindowText(NostrelText(d.nRegime2 == 2 ? IDS_REGIME2_EMERGENCY : IDS_REGIME_HEAT_NOM));
+  GetDlgItem(IDC_WND_TITLE)->SetWindowText(WindowTitle(d));
   ShowLog();
   return TRUE;
 }

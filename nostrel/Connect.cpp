@@ -157,8 +157,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       break;
     }
     bool heat = IsSystemHeat(nSystem);
-    CString state = heat ? (nRegime == 2 ? "STATEC" : "STATEN") : "1";
-    std::vector<int> rootNumbers, rootState;
+    std::vector<int> rootNumbers, rootState, rootZone;
     std::vector<long> rootNodes;
     long highest = 0;
     bool badPrior = false;
@@ -180,7 +179,13 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
         rootState.push_back(1);
         highest = std::max(highest, number);
       }
-    } else if (!ReadRows(pNetDB, "SELECT NUMNODE, PRIOR, " + state + ", LNODE FROM source ORDER BY PRIOR", sources)) {
+    } else if (!ReadRows(pNetDB,
+                         "SELECT NUMNODE, PRIOR, " + SourceStateSql(nSystem, nRegime) + ", LNODE, " +
+                             SourceZoneSql(pNetDB, nSystem) +
+                             ", (SELECT Count(*) FROM nodext WHERE nodext.NUMNODE=source.NUMNODE) FROM "
+                             "source ORDER BY "
+                             "PRIOR",
+                         sources)) {
       break;
     }
     for (auto& s : sources) {
@@ -201,7 +206,9 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       if (ln <= 0 || !index.count(ln)) continue;
       rootNodes.push_back(index[ln]);
       rootNumbers.push_back(int(prior));
-      rootState.push_back(int(AsLong(s[2])));
+      // A working source without branch ends works for nothing.
+      rootState.push_back(AsLong(s[2]) == 1 && AsLong(s[5]) > 0 ? 1 : 0);
+      rootZone.push_back(SourceZone(nSystem, AsReal(s[4])));
     }
     if (badPrior) break;
     long n = long(nodes.size() + (pointZones ? rootNodes.size() : 0)), m = 0;
@@ -236,6 +243,26 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     std::set<long> active;
     for (size_t r = 0; r < rootNodes.size(); ++r)
       if (rootState[r] == 1) active.insert(comp[size_t(rootNodes[r])]);
+    // The zone of each supplied component in the type column of a gas, electric or sewer network:
+    // the smallest zone of its working sources (3 to begin with); sources of another zone in the
+    // same component are reported.
+    CString typeColumn = TypeColumn(db);
+    std::map<long, int> zoneOf;
+    std::vector<std::pair<long, CString>> zoneMessages;
+    if (!pointZones && !typeColumn.IsEmpty()) {
+      int id = nSystem == 5 ? IDS_ZONE_ELECTRIC : IsSystemKanal(nSystem) ? IDS_ZONE_SEWER : IDS_ZONE_OTHER;
+      for (size_t r = 0; r < rootNodes.size(); ++r) {
+        if (rootState[r] != 1) continue;
+        long g = comp[size_t(rootNodes[r])];
+        auto z = zoneOf.find(g);
+        if (z == zoneOf.end()) {
+          zoneOf[g] = std::min(3, rootZone[r]);
+        } else if (rootZone[r] != z->second) {
+          zoneMessages.push_back({g, NostrelText(id)});
+          z->second = std::min(z->second, rootZone[r]);
+        }
+      }
+    }
     // Every write of the connection in one transaction.
     CalcTransaction transaction(db);
     bool written = true;
@@ -274,12 +301,20 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       for (auto& r : rows) calcOf[AsLong(r[0])] = AsLong(r[1]);
     for (long g = 0; g <= parts && written && full; ++g) {
       long mark = g == 0 ? 2 : (g > highest ? 0 : (active.count(g) ? 1 : 0));
+      auto z = zoneOf.find(g);
+      CString zone = z == zoneOf.end() ? CString("0") : Num(z->second);
       auto it = calcOf.find(g);
       if (it != calcOf.end()) {
         if (!remarkAll && it->second == 2) continue;
-        written = ExecForm(db, "UPDATE " + gl + " SET CALC=" + Num(mark) + " WHERE GLCOMP=" + Num(g));
+        written = ExecForm(db, "UPDATE " + gl + " SET CALC=" + Num(mark) +
+                                   (typeColumn.IsEmpty() ? CString() : ", " + typeColumn + "=" + zone) +
+                                   " WHERE GLCOMP=" + Num(g));
       } else if (g <= highest || perComp[size_t(g)] >= 2) {
-        written = ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC) VALUES (" + Num(g) + ", " + Num(mark) + ")");
+        written = typeColumn.IsEmpty()
+                      ? ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC) VALUES (" + Num(g) + ", " +
+                                         Num(mark) + ")")
+                      : ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC, " + typeColumn + ") VALUES (" +
+                                         Num(g) + ", " + Num(mark) + ", " + zone + ")");
       }
     }
     if (written && full) {
@@ -302,6 +337,12 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
                 ExecForm(db, FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN ledge%1!s! ON lnode%1!s!.LNODE = ledge%1!s!.LNODE "
                                             "SET ledge%1!s!.FLOW = Null WHERE lnode%1!s!.GLCOMP>%2!d!",
                                             c, int(highest)));
+      // The computed loads of the consumers of a network other than heat go with them.
+      if (written && !heat)
+        written =
+            ExecForm(db, FormatNumbered("UPDATE lnode\nINNER JOIN comcons ON lnode.LNODE = comcons.LNODE SET "
+                                        "comcons.CalcLoad=Null WHERE lnode.GLCOMP>%1!d!",
+                                        int(highest)));
     }
     // A heat component is numbered by its first source, which must hold a fixed head.
     std::vector<CString> notFixed;
@@ -331,6 +372,8 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     if (written && full && changed > 0) FillCompNames(db, nSystem, nRegime, int(highest), -1);
     if (!written || !transaction.Commit()) break;
     for (size_t i = 0; i < notFixed.size(); ++i) AddMessage(int(notFixedComp[i]), notFixed[i], 13, 254);
+    if (full)
+      for (const auto& m : zoneMessages) AddMessage(int(m.first), m.second, 35, 254);
     ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
     ok = WriteConnectTiming(begTime, endLnodeTime, endLedgeTime, endComp);
   } while (false);

@@ -27,11 +27,29 @@ extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
         "AS QHWC, QHW AS QHWCC, QHWI AS QHWIC, Max(HBUILD) AS Max_HBUILD ";
     zeros = ",0,0,0,0,0,0,0";
   } else {
-    columns = "HKNOWN, LOAD, CALCLOAD, WHATK, RES";
-    select =
-        "Max(HKNOWN) AS Max_HKNOWN, Sum(LOAD) AS LOAD1, LOAD1 AS LOAD2, IIf(Min([WHATK])=3,3,Max([WHATK])) AS FL , "
-        "Iif(Sum(IIf([RES]>0,1/Sqr([RES]),0))>0,1/Sum(IIf([RES]>0,1/Sqr([RES]),0))^2,0) AS RESQ ";
-    zeros = ",0,0,0,1,0";
+    const char* fl = "IIf(Min([WHATK])=3,3,Max([WHATK])) AS FL ";
+    if (system == 5) {
+      // An electric consumer's load is a power (kW) at its nominal voltage: the node takes the
+      // current, 1000·P / (U·√3), and the linear resistances of several consumers in parallel.
+      source = "consumer\nINNER JOIN cnvolt ON consumer.voltnom = cnvolt.codv";
+      columns = "HKNOWN, LOADEL, CALCLOAD, WHATK, RES, VOLTNOM";
+      select =
+          CString("Max(HKNOWN) AS Max_HKNOWN, Sum(1000*[LOADEL]/([VOLT]*3^0.5)) AS LOAD1, LOAD1 AS LOAD2, ") +
+          fl +
+          ", Iif(Sum(IIf([RES]>0,1/[RES],0))>0,1/Sum(IIf([RES]>0,1/[RES],0)),0) AS RESQ , Max(VOLTNOM) AS "
+          "Max_VOLTNOM ";
+      zeros = ",0,0,0,1,0,0";
+    } else {
+      columns = "HKNOWN, LOAD, CALCLOAD, WHATK, RES";
+      select = CString("Max(HKNOWN) AS Max_HKNOWN, Sum(LOAD) AS LOAD1, LOAD1 AS LOAD2, ") + fl +
+               ", Iif(Sum(IIf([RES]>0,1/Sqr([RES]),0))>0,1/Sum(IIf([RES]>0,1/Sqr([RES]),0))^2,0) AS RESQ ";
+      zeros = ",0,0,0,1,0";
+      if (HasTableColumn(GetCurDB(4), "consumer", "HBUILD") && HasTableColumn(db, "comcons", "HBUILD")) {
+        columns += ", HBUILD";
+        select += ", Max(HBUILD) AS Max_HBUILD";
+        zeros += ", 0";
+      }
+    }
   }
   columns = group + ", " + columns;
   select = group + ", " + select;
@@ -138,9 +156,11 @@ bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
   }
   if (!heat) {
     supply = source + (nSystem == 5 ? ".LOADEL" : ".LOAD");
+    // Outlets side by side let out Q = √(h/R) each: together h = Q² / (Σ 1/√R)², the square of
+    // the summed conductances (without the square a single outlet of R was solved with √R).
     extra = FormatNumbered(
         ",Max(HKNOWN) AS HEAD, Max(iif(WHATK=3,0,WHATK)) AS FLMAX, iif([FLMAX]=0,3,[FLMAX]) AS FL, "
-        "Sum(iif([%1!s!].[RES]>0,1/Sqr([%1!s!].[RES]),0)) AS OHWS, iif([OHWS]=0,0,1/[OHWS]) AS RES",
+        "Sum(iif([%1!s!].[RES]>0,1/Sqr([%1!s!].[RES]),0)) AS OHWS, iif([OHWS]=0,0,1/([OHWS]*[OHWS])) AS RES",
         source.GetString());
   }
   CString cond;

@@ -1,5 +1,7 @@
 // Edges of the network branches: one calculation edge per branch (per line in a heat network)
 // between the calculation nodes of its two ends, with the resistance of its pipe sections.
+#include <vector>
+
 #include "Calc.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
@@ -62,29 +64,64 @@ bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long b
     CString kind = heat ? "(FLAGB=1 OR FLAGB=2)" : "FLAGB=0";
     CString zero;
     zero.Format("%g", m_dResZero);
-    if (!ExecForm(db, "UPDATE [ledge" + m_strCC + "] SET [RES]=" + zero + " WHERE " + restriction + kind +
-                          " AND ([RES]=0 OR [RES] Is Null)"))
-      return false;
+    for (const char* column : ResistanceColumns(nSystem))
+      if (!ExecForm(
+              db,
+              FormatNumbered(
+                  "UPDATE [ledge%1!s!] SET [%2!s!]=%3!s! WHERE %4!s!%5!s! AND ([%2!s!]=0 OR [%2!s!] Is Null)",
+                  m_strCC.GetString(), column, zero.GetString(), restriction.GetString(), kind.GetString())))
+        return false;
   }
+  if (nSystem == 2 && !SetLedgeDegr(branch)) return false;
   if (branch >= 0 && CorGlcomp2(nSystem, nRegime, oldComp == -1 ? 1 : -1, oldComp == -1 ? -1 : oldComp, -1) != 0)
     return false;
   return true;
+}
+
+std::vector<const char*> ResistanceColumns(int system) {
+  if (system == 3) return {"RESFL", "RESFM", "RESFH", "RESL", "RESM", "RESH", "QLEL", "QLEM", "QLEH"};
+  return {"RES"};
 }
 
 bool CMWinVospDlg::CopySiteRes() {
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   bool heat = IsSystemHeat(nSystem);
   CString table = "ledge" + m_strCC;
-  // A branch with several pipe sections on a line takes their sum: the sections lie in series.
-  CString sum = "(SELECT Sum(site.RES) FROM site WHERE site.NBRANCH=" + table + ".NBRANCH";
-  if (heat) sum += " AND site.TFB=" + table + ".FLAGB";
-  if (IsSystemMultiline(nSystem)) sum += " AND site.NLINE=" + table + ".NLINE";
-  sum += ")";
+  CString sections = "FROM site WHERE site.NBRANCH=" + table + ".NBRANCH";
+  if (heat) sections += " AND site.TFB=" + table + ".FLAGB";
+  if (IsSystemMultiline(nSystem)) sections += " AND site.NLINE=" + table + ".NLINE";
+  // A branch with several pipe sections on a line takes the sum of their resistances: the sections
+  // lie in series. The flow value of the gas law (QLE) is a property of the pipe, not added up: the
+  // largest of the sections.
+  CString set;
+  for (const char* column : ResistanceColumns(nSystem)) {
+    CString c = column;
+    CString f = c.Left(3) == "QLE" ? "Max" : "Sum";
+    AddAND(set, c + "=(SELECT " + f + "(site." + c + ") " + sections + ")", ", ");
+  }
   CString where = heat ? "(" + table + ".FLAGB=1 OR " + table + ".FLAGB=2)" : table + ".FLAGB=0";
   if (m_bCmdDB)
     where += " AND " + table + ".NBRANCH=" + Num(m_nNode);
   else if (!m_bAll)
     where += " AND " + table + ".NBRANCH IN (SELECT NBRANCH FROM branch WHERE NUMNODE=" + Num(m_nNode) +
              " OR ANUMNODE=" + Num(m_nNode) + ")";
-  return ExecForm(db, "UPDATE " + table + " SET RES=" + sum + " WHERE " + where);
+  return ExecForm(db, "UPDATE " + table + " SET " + set + " WHERE " + where);
+}
+
+bool CMWinVospDlg::SetLedgeDegr(long branch) {
+  // The exponent of a water pipe's law comes with its kind; a base without pipe kinds keeps 2.
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  if (!IsTable(pNetDB, "ff", "TABLE") || !HasTableColumn(pNetDB, "site", "NFORMMAT")) return true;
+  CString kinds =
+      "SELECT Max(ff.DEGR) FROM site INNER JOIN ff ON site.NFORMMAT=ff.NFORMMAT WHERE "
+      "site.NBRANCH=ledge.NBRANCH";
+  CString where =
+      "ledge.FLAGB=0 AND ledge.NBRANCH IN (SELECT site.NBRANCH FROM site INNER JOIN ff ON "
+      "site.NFORMMAT=ff.NFORMMAT WHERE ff.DEGR>0)";
+  if (branch >= 0)
+    where += " AND ledge.NBRANCH=" + Num(branch);
+  else if (!m_bAll)
+    where += " AND ledge.NBRANCH IN (SELECT NBRANCH FROM branch WHERE NUMNODE=" + Num(m_nNode) +
+             " OR ANUMNODE=" + Num(m_nNode) + ")";
+  return ExecForm(db, "UPDATE ledge SET DEGR=(" + kinds + " AND ff.DEGR>0) WHERE " + where);
 }

@@ -119,15 +119,24 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
     e.noMayBeLoc = int(inner.Long(14));
     edges[inner.Long(0)].push_back(e);
   }
-  CString srcCols = heat ? (nom ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST, STATEN"
-                                : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC, STATEC")
-                         : "WHATW, FIXFLOW, FIXPRESS, Null, Null, Null, Null, 1";
-  if (!ReadRows(
-          netDb,
-          "SELECT NUMNODE, " + srcCols + " FROM source" + (node >= 0 ? " WHERE NUMNODE=" + one : CString()),
-          rows))
-    return 0;
+  CString srcCols = SourceConditionColumns(m_nSystem, m_nRegime);
+  // A network other than heat reads the sources of its fictitious source nodes too: such a node has
+  // no calculation node, its neighbour takes the source.
+  CString srcWhere = node >= 0 ? " WHERE NUMNODE=" + one : CString();
+  if (node >= 0 && !heat && fictColumn)
+    srcWhere +=
+        " OR NUMNODE IN (SELECT node.NUMNODE FROM node INNER JOIN corresp ON "
+        "node.TYPENODE=corresp.TYPENODE WHERE corresp.FICT<>0 AND corresp.TYPETOPO=1)";
+  if (!ReadRows(netDb, "SELECT NUMNODE, " + srcCols + " FROM source" + srcWhere, rows)) return 0;
   for (auto& r : rows) sources[AsLong(r[0])] = r;
+  if (!heat && fictColumn) {
+    if (!ReadRows(netDb,
+                  "SELECT node.NUMNODE FROM node INNER JOIN corresp ON node.TYPENODE=corresp.TYPENODE WHERE "
+                  "corresp.FICT<>0 AND corresp.TYPETOPO=1",
+                  rows))
+      return 0;
+    for (auto& r : rows) m_fictSources.insert(AsLong(r[0]));
+  }
   if (IsTable(netDb, "pstation", "TABLE")) {
     bool line = heat && HasTableColumn(netDb, "pstation", "TYPPST");
     if (!ReadRows(netDb,
@@ -215,6 +224,14 @@ void FormStru::MapNode(long numnode, int count, const std::vector<long>& ln, boo
 }
 
 void FormStru::FormNode(const NodeRow& node, long glcomp) {
+  // A node formed anew beside a fictitious source gives the source its new calculation node.
+  if (!m_bAll && !node.fict)
+    for (const Side& s : sideLinks[node.numnode]) {
+      auto b = m_branchEnds.find(s.nbranch);
+      if (b == m_branchEnds.end()) continue;
+      long farNode = b->second.first == node.numnode ? b->second.second : b->second.first;
+      if (m_fictSources.count(farNode) && sources.count(farNode)) LinkFictitiousSource(farNode, s.nbranch);
+    }
   switch (node.topo) {
     case 1:
       FormSource(node);
@@ -229,7 +246,15 @@ void FormStru::FormNode(const NodeRow& node, long glcomp) {
       if (m_nSystem != 3) FormPumpStation(node);
       break;
     case 5:
-      if (!node.fict) FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
+      if (node.fict) break;
+      if (IsSystemMultiline(m_nSystem)) {
+        // A consumer of a network of several lines is still one calculation node (its lines meet
+        // at the consumer): it takes the consumer's load.
+        long ln = NewLnode(node.numnode, 1, 0, 0, 0);
+        MapNode(node.numnode, 1, {0, ln}, true);
+      } else {
+        FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
+      }
       break;
     case 6:
       if (!IsSystemMultiline(m_nSystem)) FormSimpleNode(node.numnode, 1, 0, 0, 1, 0, 0, nullptr, nullptr);
@@ -268,25 +293,66 @@ void FormStru::MarkComponent(const NodeRow& node, long glcomp) {
   }
 }
 
+SourceCondition FormStru::SourceConditionOf(long numnode, const std::vector<CString>& row) {
+  SourceCondition c = SourceConditionFrom(m_nSystem, row, 1);
+  if (c.noVolt) Message(IDS_NO_VOLT, 28, NostrelText(IDS_NO_VOLT, int(numnode)));
+  if (c.badKind) Message(IDS_BAD_SOURCE_KIND, 9, NostrelText(IDS_BAD_SOURCE_KIND, int(numnode)));
+  return c;
+}
+
+bool FormStru::FictitiousSourcesCondition(long numnode, long& fl, float& load, float& head) {
+  if (IsHeat() || m_fictSources.empty()) return false;
+  bool any = false, fixed = false;
+  float flow = 0, best = 0;
+  for (const Side& s : sideLinks[numnode]) {
+    auto b = m_branchEnds.find(s.nbranch);
+    if (b == m_branchEnds.end()) continue;
+    long farNode = b->second.first == numnode ? b->second.second : b->second.first;
+    if (!m_fictSources.count(farNode)) continue;
+    auto it = sources.find(farNode);
+    if (it == sources.end() || !SourceWorking(it->second, 1)) continue;
+    SourceCondition c = SourceConditionOf(farNode, it->second);
+    if (c.fl == 2) {
+      best = fixed ? std::max(best, c.head) : c.head;
+      fixed = true;
+    } else {
+      flow += c.load;
+    }
+    any = true;
+  }
+  if (!any) return false;
+  fl = fixed ? 2 : 1;
+  load = fixed ? 0 : flow;
+  head = fixed ? best : 0;
+  return true;
+}
+
+void FormStru::LinkFictitiousSource(long source, long nbranch) {
+  // After the rows are written, so that the far end's calculation node is the new one.
+  ExecNetSql("UPDATE source SET LNODE=(SELECT Max(x.LNODE) FROM nodext AS x WHERE x.NBRANCH=" + Num(nbranch) +
+             " AND x.NUMNODE<>" + Num(source) + ") WHERE NUMNODE=" + Num(source));
+}
+
 void FormStru::FormSource(const NodeRow& node) {
   auto it = sources.find(node.numnode);
   bool found = it != sources.end();
+  if (node.fict && !IsHeat()) {
+    // A fictitious source has no calculation node: the node at the other end of its branch takes
+    // it, and its row names that node's calculation node.
+    if (found && !sideLinks[node.numnode].empty())
+      LinkFictitiousSource(node.numnode, sideLinks[node.numnode].front().nbranch);
+    return;
+  }
   long fl = 1;
   float load = 0, head = 0, s = 0, h0 = 0;
-  int state = 0;
-  if (found) {
-    const auto& r = it->second;
-    state = r[8].IsEmpty() ? 0 : int(AsLong(r[8]));
-    if (state != 0) {
-      SourceCondition c = HeatSourceCondition(r[1], AsReal(r[2]), AsReal(r[3]), AsReal(r[4]), AsReal(r[5]),
-                                              AsReal(r[6]), AsReal(r[7]));
-      if (c.badKind) Message(IDS_BAD_SOURCE_KIND, 9, NostrelText(IDS_BAD_SOURCE_KIND, int(node.numnode)));
-      fl = c.fl;
-      load = c.load;
-      head = c.head;
-      s = c.s;
-      h0 = c.h0;
-    }
+  bool state = found && SourceWorking(it->second, 1);
+  if (state) {
+    SourceCondition c = SourceConditionOf(node.numnode, it->second);
+    fl = c.fl;
+    load = c.load;
+    head = c.head;
+    s = c.s;
+    h0 = c.h0;
   }
   if (!IsHeat()) {
     long ln = NewLnode(node.numnode, fl, load, head, 0);
@@ -297,7 +363,7 @@ void FormStru::FormSource(const NodeRow& node) {
   long a = NewLnode(node.numnode, 1, 0, 0, 0);
   long b = NewLnode(node.numnode, fl, load, head, 0);
   MapNode(node.numnode, 2, {0, a, b}, true);
-  if (state == 0) {
+  if (!state) {
     // A switched-off source keeps its supply and return nodes in one component, but its edge is
     // a fixed flow of 0: an edge without resistance would join the supply line to the return
     // line there and leave the consumers around it without pressure.
@@ -324,6 +390,7 @@ void FormStru::FormSimpleNode(long numnode, long fl1, float load1, float head1, 
     if (outSecond) *outSecond = b;
     return;
   }
+  FictitiousSourcesCondition(numnode, fl1, load1, head1);
   long a = NewLnode(numnode, fl1, load1, head1, 0);
   MapNode(numnode, 1, {0, a}, true);
   if (outFirst) *outFirst = a;
@@ -666,6 +733,42 @@ bool FormStru::LocComp(const NodeRow& node, InnerStructure& inner) {
     if (regul) ApplyEquipment(node.numnode, n1, n2, edge, e.regType, e.setting, e.regBranch, e.regSide);
   }
   return true;
+}
+
+CString SourceConditionColumns(int system, int regime) {
+  // Heat by regime; water and sewerage the kind WHATW with FIXFLOW or FIXPRESS; gas the kind
+  // WHATOUT with QWORK or the outlet pressure POUT (as the source form of a gas network keeps
+  // them); electric the voltage VOLT. Then the working state.
+  CString columns;
+  if (IsSystemHeat(system))
+    columns = IsRegimeHeatNom(system, regime)
+                  ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST"
+                  : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC";
+  else if (system == 3)
+    columns = "WHATOUT, QWORK, POUT, Null, Null, Null, Null";
+  else if (IsSystemMultiline(system))
+    columns = "Null, Null, VOLT, Null, Null, Null, Null";
+  else
+    columns = "WHATW, FIXFLOW, FIXPRESS, Null, Null, Null, Null";
+  return columns + ", " + SourceStateSql(system, regime);
+}
+
+bool SourceWorking(const std::vector<CString>& row, size_t first) {
+  return row.size() > first + 7 && !row[first + 7].IsEmpty() && AsLong(row[first + 7]) != 0;
+}
+
+SourceCondition SourceConditionFrom(int system, const std::vector<CString>& row, size_t first) {
+  const CString* r = &row[first];
+  if (IsSystemMultiline(system)) {
+    // An electric source holds its voltage.
+    SourceCondition c;
+    c.fl = 2;
+    c.head = float(AsReal(r[2]));
+    c.noVolt = r[2].IsEmpty();
+    return c;
+  }
+  return HeatSourceCondition(r[0], AsReal(r[1]), AsReal(r[2]), AsReal(r[3]), AsReal(r[4]), AsReal(r[5]),
+                             AsReal(r[6]));
 }
 
 SourceCondition HeatSourceCondition(const CString& kind, double qpoint, double hfix, double qmin, double qmax,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Calc.h"
@@ -111,6 +112,13 @@ class FormStru {
   // Moves the sides of a node (-1: of any node) mapped to one calculation node to another.
   void RelinkSides(long oldLnode, long newLnode, long numnode);
   void FormSource(const NodeRow& node);
+  // Names in a fictitious source's row the calculation node at the other end of its branch.
+  void LinkFictitiousSource(long source, long nbranch);
+  // The calculation condition of a working source of the run's system.
+  SourceCondition SourceConditionOf(long numnode, const std::vector<CString>& row);
+  // Networks other than heat: the condition that the sources of fictitious source nodes beside a
+  // simple node give it (a fixed head wins over flows); false when none stands beside it.
+  bool FictitiousSourcesCondition(long numnode, long& fl, float& load, float& head);
   void FormSimpleNode(long numnode, long fl1, float load1, float head1, long fl2, float load2, float head2,
                       long* outFirst, long* outSecond);
   void FormSeparateSides(const NodeRow& node);
@@ -151,7 +159,8 @@ class FormStru {
   // The rows of the run, by network node.
   std::map<long, std::vector<Side>> sideLinks;  // sides, with whether the far node is real
   std::map<long, std::vector<Inner>> edges;     // inner edges with their valves
-  std::map<long, std::vector<CString>> sources;
+  std::map<long, std::vector<CString>> sources;  // NUMNODE, then the condition columns
+  std::set<long> m_fictSources;                  // fictitious source nodes (networks other than heat)
   std::map<long, PstRow> pstations;
   std::map<long, std::vector<std::vector<CString>>> pumps;       // in NUMNODE, NUMPUMP order
   std::map<long, std::vector<std::vector<CString>>> regulators;  // in NUMNODE, NEDGE order

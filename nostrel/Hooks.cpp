@@ -103,19 +103,17 @@ int CorPstation2(long numnode, int system, int regime) {
 int EdSourceGlcomp2(long numnode, bool full, int system, int regime) {
   if (full) return VospraNode(numnode, system, regime);
   CDatabNet* db = CurCalcWriteDb();
-  bool heat = IsSystemHeat(system), nom = IsRegimeHeatNom(system, regime);
-  CString cols = heat ? (nom ? "WHATK, QPOINT, HFIX, QMINPST, QMAXPST, HMINPST, HMAXPST, STATEN"
-                             : "WHATKC, QPOINTC, HFIXC, QMINPSTC, QMAXPSTC, HMINPSTC, HMAXPSTC, STATEC")
-                      : "WHATW, FIXFLOW, FIXPRESS, Null, Null, Null, Null, 1";
+  bool heat = IsSystemHeat(system);
   QueryRows rows;
-  if (!ReadRows(GetCurDB(4), "SELECT " + cols + " FROM source WHERE NUMNODE=" + Num(numnode), rows)) return -1;
+  if (!ReadRows(
+          GetCurDB(4),
+          "SELECT " + SourceConditionColumns(system, regime) + " FROM source WHERE NUMNODE=" + Num(numnode),
+          rows))
+    return -1;
   if (rows.empty()) return 0;
-  const auto& r = rows[0];
-  bool working = !r[7].IsEmpty() && AsLong(r[7]) != 0;
+  bool working = SourceWorking(rows[0], 0);
   SourceCondition c;
-  if (working)
-    c = HeatSourceCondition(r[0], AsReal(r[1]), AsReal(r[2]), AsReal(r[3]), AsReal(r[4]), AsReal(r[5]),
-                            AsReal(r[6]));
+  if (working) c = SourceConditionFrom(system, rows[0], 0);
   CString cc = GetCC(system, regime);
   CalcTransaction t(db);
   bool found;

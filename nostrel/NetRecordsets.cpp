@@ -107,13 +107,35 @@ void CSource::DoFieldExchange(CFieldExchange* pFX) {
   }
 }
 
-int CSource::GetSourceZone() const {
-  if (m_nSystem == 3) {
-    double p = m_POUT * 0.0098;
+int SourceZone(int system, double value) {
+  if (system == 3) {
+    // The outlet pressure, a head in metres of water, in MPa.
+    double p = value * 0.0098;
     return p <= 0.005 ? 3 : (p > 0.3 ? 1 : 2);
   }
-  if (m_nSystem == 5) return m_VOLT < 300 ? 3 : (m_VOLT >= 500 ? 1 : 2);
-  if (IsSystemKanal(m_nSystem)) return m_ISNAP ? 1 : 3;
+  if (system == 5) return value < 300 ? 3 : (value >= 500 ? 1 : 2);
+  if (IsSystemKanal(system)) return value != 0 ? 1 : 3;
+  return 1;
+}
+
+CString SourceZoneSql(CDatabNet* db, int system) {
+  if (system == 3) return "POUT";
+  if (system == 5) return "VOLT";
+  if (IsSystemKanal(system)) return HasTableColumn(db, "source", "ISNAP") ? "IIf(ISNAP<>0,1,0)" : "0";
+  return "0";
+}
+
+CString SourceStateSql(int system, int regime) {
+  if (IsSystemHeat(system)) return regime == 1 ? "STATEN" : "STATEC";
+  // A water or sewer source of a fixed inflow of nothing is off.
+  if (system == 2 || system == 4) return "IIf(WHATW=1 AND (FIXFLOW=0 OR FIXFLOW Is Null),0,1)";
+  return "STATEC";
+}
+
+int CSource::GetSourceZone() const {
+  if (m_nSystem == 3) return SourceZone(3, m_POUT);
+  if (m_nSystem == 5) return SourceZone(5, m_VOLT);
+  if (IsSystemKanal(m_nSystem)) return SourceZone(m_nSystem, m_ISNAP ? 1 : 0);
   return 1;
 }
 

@@ -93,7 +93,41 @@ struct SolverArrays {
   // Results as read, by position; a node of a kind without a result is kept (its row stays).
   std::vector<double> head, load, flow;
   std::vector<char> kept;
+  // Gas networks: the second resistance of each edge (the local resistance of the gas law) and the
+  // scale of heads (A) and of resistances (B) in the solver's units.
+  std::vector<double> res2;
+  double scaleA = 1, scaleB = 1;
+  // Electric networks: the voltage class of each LNODE (VOLTNOM + 1 of its consumers, 0 none).
+  std::vector<int> voltClass;
+  // Sewer networks: the pipe of each edge position (-1 none) and, by pipe, its branch, diameter (mm),
+  // length and the invert levels of its ends; the velocity and filling read back.
+  struct SewerPipe {
+    long nbranch = 0;
+    double diam = 0, length = 0, geodh1 = 0, geodh2 = 0;
+    double velocity = 0, filling = 0;
+  };
+  std::vector<long> pipeOf;
+  std::vector<SewerPipe> pipes;
+  // Water networks: the outlet nodes read back (LNODE and its pressure head).
+  std::vector<std::pair<long, double>> outletHeads;
   void Clear() { *this = SolverArrays(); }
+};
+
+// The flow of a partly filled circular sewer pipe under gravity, of diameter D (m) and slope i:
+// for a flow (m³/s) it finds the wetted section, then its velocity (m/s) and its filling (the
+// depth as a part of the diameter). A flow above the largest the pipe carries is taken as that.
+class CSewerSection {
+ public:
+  CSewerSection(double d, double i);
+  // The half-angle β of the wetted section (clamped to 0 … π); sets the velocity.
+  void SetBeta(double beta);
+  double Flow() const;  // of the section set, m³/s
+  void Solve(double q);
+  double Velocity() const { return m_v; }
+  double Filling() const;
+
+ private:
+  double m_d, m_i, m_sqrtI, m_beta = 0, m_v = 0;
 };
 
 class CDatabNet;

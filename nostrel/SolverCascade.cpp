@@ -6,6 +6,7 @@
 
 #include "Calc.h"
 #include "core/CArray.h"
+#include "nostrel/NetRecordsets.h"
 #include "res/solver.h"
 #include "semvolt/CurBases.h"
 #include "system/Module.h"
@@ -33,9 +34,6 @@ struct Link {
   bool active = true;
 };
 
-CString CascadeColumn(int system) {
-  return system == 1 ? "QHCASCAD" : (system == 5 ? "loadCASCAD" : "QCASCAD");
-}
 }  // namespace
 
 int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
@@ -47,25 +45,38 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
   }
   bool heat = IsSystemHeat(nSystem);
   QueryRows rows;
-  if (!ReadRows(pNetDB, "SELECT GLCOMP, CALC FROM glcomp" + cc + " WHERE GLCOMP>0", rows)) return -1;
+  CString type = TypeColumn(pNetDB);
+  if (!ReadRows(pNetDB,
+                "SELECT GLCOMP, CALC, " + (type.IsEmpty() ? CString("255") : type) + " FROM glcomp" + cc +
+                    " WHERE GLCOMP>0",
+                rows))
+    return -1;
   long maxG = 0;
   for (const auto& r : rows) maxG = std::max(maxG, AsLong(r[0]));
   std::vector<int> state(size_t(maxG) + 1, 0);
+  std::vector<BYTE> variant(size_t(maxG) + 1, 255);
   std::vector<bool> processed(size_t(maxG) + 1, false);
   int nCalc = 0;
   for (const auto& r : rows) {
     state[size_t(AsLong(r[0]))] = int(AsLong(r[1]));
+    variant[size_t(AsLong(r[0]))] = BYTE(AsLong(r[2]));
     if (AsLong(r[1]) > 0) ++nCalc;
   }
-  // The links: sources naming a consumer, with the components of both sides.
+  // The links: sources naming a consumer, with the components of both sides (a heat source by its
+  // supply-line end; a source of another network by its calculation node, which a fictitious
+  // source takes from its neighbour).
   QueryRows sources, consumers;
-  if (!ReadRows(pNetDB,
-                "SELECT s.NUMNODE, s.CODCONS, x.NODEXT, ls.GLCOMP, " + CString(heat ? "s.QCALCN" : "s.CALCFLOW") +
-                    " FROM (source AS s INNER JOIN nodext AS x ON "
-                "s.NUMNODE=x.NUMNODE) INNER JOIN lnode" + cc + " AS ls ON x.LNODE=ls.LNODE WHERE s.CODCONS Is Not Null "
-                "ORDER BY s.NUMNODE, x.NODEXT",
-                sources))
-    return -1;
+  CString sourceSql =
+      heat ? "SELECT s.NUMNODE, s.CODCONS, x.NODEXT, ls.GLCOMP, s.QCALCN, 0 FROM (source AS s INNER JOIN "
+             "nodext AS x ON "
+             "s.NUMNODE=x.NUMNODE) INNER JOIN lnode" +
+                 cc + " AS ls ON x.LNODE=ls.LNODE WHERE s.CODCONS Is Not Null ORDER BY s.NUMNODE, x.NODEXT"
+           : CString("SELECT s.NUMNODE, s.CODCONS, 1, ls.GLCOMP, s.CALCFLOW, ") +
+                 (nSystem == 5 ? "s.VOLT" : "0") +
+                 " FROM source AS s INNER JOIN lnode AS ls ON s.LNODE=ls.LNODE WHERE s.CODCONS Is Not Null "
+                 "ORDER BY "
+                 "s.NUMNODE";
+  if (!ReadRows(pNetDB, sourceSql, sources)) return -1;
   CString loadColumn = heat ? "c.GREAL" : (nSystem == 5 ? "c.LOADEL" : "c.LOAD");
   CString modeColumn = heat ? "c.MODEHEAT" : "6";
   if (!ReadRows(pNetDB,
@@ -112,11 +123,13 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
       bool calc = state[size_t(v)] == 1, counted = state[size_t(v)] == 1 || state[size_t(v)] == 2;
       // Links whose library is missing are noted after v's calculation, which clears v's messages.
       std::vector<CString> notes;
-      // Loads of v's consumers that feed calculated secondaries.
+      // Loads of v's consumers that feed calculated secondaries: their sources' flows as the
+      // secondaries' calculation left them (read again, not as they stood before it).
+      bool feeds = false;
+      for (const Link& k : links) feeds = feeds || k.c == v;
+      if (feeds && !ReadRows(pNetDB, sourceSql, sources)) return -1;
       for (Link& k : links) {
         if (k.c != v) continue;
-        CStringArray values;
-        CArray<int, int> asNumber;
         double sum = 0;
         // The sources fed by that consumer (each once: the supply-line end of a heat source).
         for (const auto& r : sources) {
@@ -130,18 +143,16 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
               continue;
             }
             if (calcSourceLoad(k.sourceNode, f, load) == 0) load = 0;
+          } else if (nSystem == 5) {
+            // The secondary's current at the source's voltage, as the power (kW) its feeder takes.
+            load = float(AsReal(r[5]) * 0.001 * f * LineFactor());
           } else {
             load = f;
           }
           sum += load;
         }
-        values.Add(Real(sum));
-        asNumber.Add(0);
-        values.Add(k.code);
-        asNumber.Add(0);
-        if (pNetDB->ExecuteBoundNet("UPDATE consumer SET " + CascadeColumn(nSystem) + "=? WHERE CODCONS=?", values,
-                                    asNumber) != 1)
-          continue;
+        // The cascade column, and for gas and electric networks the consumer's load with it.
+        if (SetCascadeLoad(pNetDB, nSystem, k.code, float(sum)) != 1) continue;
         if (k.modeHeat != 6) continue;
         double newLoad = sum;
         if (heat) {
@@ -173,7 +184,7 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
         ShowProgress2(ComponentProgressTitle(IDS_CASCADE_PROGRESS, done + 1, toCalc),
                       NostrelText(IDS_COMP_STATUS, int(v)), 0, toCalc);
         SetProgressStatus2(NostrelText(IDS_COMP_STATUS, int(v)), done);
-        bool ok = CalcComponent(int(v), 0, true, true);
+        bool ok = CalcComponent(int(v), variant[size_t(v)], true, true);
         addNotes();
         if (!ok) {
           state[size_t(v)] = 0;

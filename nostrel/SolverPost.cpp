@@ -49,12 +49,17 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
   CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
   if (!HasTableColumn(db, "source", "CALCFLOW") || !HasTableColumn(db, "comcons", "CalcLoad")) return 0;
   QueryRows fixed, sources, consumers;
-  // Water and sewerage give a source's flow in FIXFLOW, the other networks in QWORK.
+  // Water and sewerage give a source's kind in WHATW and its flow in FIXFLOW, a gas network in
+  // WHATOUT and QWORK; an electric source always holds its voltage (kind 2).
   const char* flow = nSystem == 2 || nSystem == 4 ? "FIXFLOW" : "QWORK";
-  if (!ReadRows(db, "SELECT LNODE, LOAD FROM lnode" + m_strCC + " WHERE FL=2 AND GLCOMP=" + Num(glcomp) +
-                        " ORDER BY LNODE",
+  const char* kind = nSystem == 3 ? "WHATOUT" : IsSystemMultiline(nSystem) ? "2" : "WHATW";
+  if (!ReadRows(db,
+                "SELECT LNODE, LOAD FROM lnode" + m_strCC + " WHERE FL=2 AND GLCOMP=" + Num(glcomp) +
+                    " ORDER BY LNODE",
                 fixed) ||
-      !ReadRows(db, CString("SELECT NUMNODE, LNODE, WHATW, ") + flow + " FROM source WHERE LNODE Is Not Null",
+      !ReadRows(db,
+                CString("SELECT NUMNODE, LNODE, ") + kind + ", " + (IsSystemMultiline(nSystem) ? "0" : flow) +
+                    " FROM source WHERE LNODE Is Not Null",
                 sources) ||
       !ReadRows(db, "SELECT NUMNODE, LNODE, WHATK, LOAD FROM comcons WHERE LNODE Is Not Null", consumers))
     return -1;

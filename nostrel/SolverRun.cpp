@@ -180,7 +180,12 @@ bool CMWinVospDlg::CalcComponents() {
 bool CMWinVospDlg::CalcMarkedComponents() {
   CString cc = m_strCC;
   QueryRows rows;
-  if (!ReadRows(pNetDB, "SELECT GLCOMP, CALC FROM glcomp" + cc, rows)) return false;
+  // The variant of each component: its zone in a gas, electric or sewer network.
+  CString type = TypeColumn(pNetDB);
+  if (!ReadRows(pNetDB,
+                "SELECT GLCOMP, CALC, " + (type.IsEmpty() ? CString("255") : type) + " FROM glcomp" + cc,
+                rows))
+    return false;
   int toCalc = 0, done = 0;
   for (const auto& r : rows) {
     long g = AsLong(r[0]), calc = AsLong(r[1]);
@@ -209,7 +214,7 @@ bool CMWinVospDlg::CalcMarkedComponents() {
     ShowProgress2(ComponentProgressTitle(IDS_CALC_PROGRESS, done, toCalc), NostrelText(IDS_COMP_STATUS, int(g)), 0,
                   toCalc);
     SetProgressStatus2(NostrelText(IDS_COMP_STATUS, int(g)), done - 1);
-    CalcComponent(int(g), 0, true, true);
+    CalcComponent(int(g), BYTE(AsLong(r[2])), true, true);
     StepProgress2();
     if (m_bCancelled) break;
   }
@@ -296,6 +301,12 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     return false;
   }
   a.maxLnode = AsLong(rows[0][0]);
+  // A gas network of medium or high pressure is solved in scaled squared pressures.
+  if (nSystem == 3 && m_nVariant != 3) {
+    a.scaleA = 100;
+    a.scaleB = 10000;
+  }
+  if (nSystem == 5 && !ReadVoltClasses()) return false;
   // The component's nodes and edges through typed columns; NaN stands for an empty result.
   struct NodeIn {
     long lnode, numnode;
@@ -306,6 +317,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   struct EdgeIn {
     long nledge, nbranch, flagb, lnode, alnode;
     double res, degr, flow;
+    double res2 = 0;  // gas: the second resistance
   };
   std::vector<NodeIn> nodeRows;
   std::vector<EdgeIn> edges;
@@ -320,14 +332,26 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   }
   if (nodeRows.empty()) return false;
   {
+    // A gas network's edges have their resistance, second resistance and flow value of the gas law
+    // (in place of the exponent) by the component's pressure level: 1 high, 2 medium, 3 low.
+    CString laws = "RES, DEGR";
+    if (nSystem == 3) {
+      const char* zone = m_nVariant == 1 ? "H" : m_nVariant == 2 ? "M" : m_nVariant == 3 ? "L" : nullptr;
+      laws = zone ? FormatNumbered("RES%1!s!, QLE%1!s!, FLOW, RESF%1!s!", zone) : CString("0, 0, FLOW, 0");
+    } else {
+      laws += ", FLOW";
+    }
     TypedRows t(pNetDB,
-                "SELECT NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, FLOW FROM ledge" + cc + " WHERE GLCOMP=" +
-                    comp + " ORDER BY NLEDGE",
-                "LLLLLDDD");
+                "SELECT NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, " + laws + " FROM ledge" + cc +
+                    " WHERE GLCOMP=" + comp + " ORDER BY NLEDGE",
+                nSystem == 3 ? "LLLLLDDDD" : "LLLLLDDD");
     if (!t.Open()) return false;
-    while (t.Next())
-      edges.push_back({t.Long(0), t.Long(1), t.Long(2), t.Long(3), t.Long(4), t.Real(5), t.Real(6),
-                       t.IsNull(7) ? NAN : t.Real(7)});
+    while (t.Next()) {
+      EdgeIn e{t.Long(0), t.Long(1), t.Long(2), t.Long(3),
+               t.Long(4), t.Real(5), t.Real(6), t.IsNull(7) ? NAN : t.Real(7)};
+      if (nSystem == 3) e.res2 = t.Real(8);
+      edges.push_back(e);
+    }
   }
   if (edges.empty()) {
     AddMessage(component, NostrelText(IDS_COMP_NO_EDGES, component), 37, 254);
@@ -359,6 +383,8 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     a.type[size_t(i)] = a.typeRead[size_t(i)] = fl;
     a.value[size_t(i)] = fl == 2 ? head : (fl == 3 ? res : load);
     if (fl == 1) {
+      // The load of a consumer of the first voltage class is taken as a phase current.
+      if (load != 0 && IsFirstVoltClassNode(l)) a.value[size_t(i)] = load * PhaseFactor();
       if (load == 0) ++a.zeroLoad;
       ++a.loads;
     } else if (fl == 2) {
@@ -386,6 +412,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
   a.code.assign(m, 0);
   a.fifth.assign(m, 0);
   a.oldFlow.assign(m, 0);
+  if (nSystem == 3) a.res2.assign(m, 0);
   auto indexOf = [&](long l) { return l >= 0 && l <= a.maxLnode ? a.nodeIndex[size_t(l)] : 0; };
   long e = 0;
   std::vector<const EdgeIn*> regs;
@@ -403,9 +430,12 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     a.res[size_t(e)] = r.res;
     a.code[size_t(e)] = r.degr;
     a.oldFlow[size_t(e)] = r.flow;
+    if (nSystem == 3) a.res2[size_t(e)] = r.res2;
     a.edgeIndex[a.nledge[size_t(e)]] = e;
   }
   a.firstReg = e + 1;
+  // Gas and electric networks have no regulator edges of their own to solve.
+  if (nSystem == 3 || nSystem == 5) regs.clear();
   if (!regs.empty()) {
     // The regulators of the component's regulator edges: by the edge's branch number, which is
     // the regulator's own edge (an inner edge of its node) or its node (a pump station's). Only
@@ -459,6 +489,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     a.regHead.assign(g, 0);
   }
   a.edgeCount = e;
+  if (IsSystemKanal(nSystem) && !ReadSewerPipes(component)) return false;
   return true;
 }
 
@@ -498,6 +529,8 @@ bool CMWinVospDlg::WriteSolverInput(int component) {
     }
     n.fl = t;
     n.y = a.value[size_t(i)];
+    // A gas network's fixed pressures in the solver's units; its heights are not used.
+    if (nSystem == 3 && t == 2 && i < a.nodeCount) n.y = HeadToSolver(n.y);
     n.x = nSystem == 3 ? 0 : a.height[size_t(i)];
   }
   in.edges.resize(size_t(a.edgeCount));
@@ -508,6 +541,11 @@ bool CMWinVospDlg::WriteSolverInput(int component) {
     d.s = a.res[size_t(e)];
     d.code = a.code[size_t(e)];
     d.q0 = a.fifth[size_t(e)];
+    if (nSystem == 3 && e < a.firstReg) {
+      // The gas law takes the second resistance in the fifth field; both in the pressure level's units.
+      d.q0 = a.res2[size_t(e)];
+      ScaleEdge(d.s, d.q0);
+    }
     if (e >= a.firstReg) {
       d.regulator = true;
       bool type1 = a.regType[size_t(e - a.firstReg)] == 1;
@@ -596,6 +634,7 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
   a.load.assign(size_t(a.nodeCount) + 1, 0);
   a.kept.assign(size_t(a.nodeCount) + 1, 0);
   a.flow.assign(size_t(a.edgeCount) + 1, 0);
+  a.outletHeads.clear();
   int bad = 0;
   auto badValue = [&](long lnode, const std::string& line) {
     if (++bad < 100)
@@ -621,6 +660,8 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
     } else if (t == 3) {
       head = v * x * std::fabs(x);
       load = x;
+      // A water outlet's consumers take the flow their resistances let out at this head.
+      if (nSystem == 2) a.outletHeads.push_back({a.lnode[size_t(i)], head});
     } else {
       // A kind the calculation does not know: said, and the node keeps what it holds; the rest of
       // the component is stored.
@@ -629,6 +670,11 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
       a.head[size_t(i)] = std::isnan(a.oldHead[size_t(i)]) ? 0 : a.oldHead[size_t(i)];
       a.load[size_t(i)] = std::isnan(a.oldLoad[size_t(i)]) ? 0 : a.oldLoad[size_t(i)];
       continue;
+    }
+    if (nSystem == 3 && t != 2) head = SolverToHead(head);
+    if (t == 1 && IsFirstVoltClassNode(a.lnode[size_t(i)])) {
+      head *= PhaseFactor();
+      load *= LineFactor();
     }
     a.head[size_t(i)] = head;
     a.load[size_t(i)] = load;
@@ -643,6 +689,11 @@ bool CMWinVospDlg::ReadSolverResults(int component) {
     }
     if (std::fabs(q) < 1e-10) q = 0;
     if (a.from[size_t(e)] > a.to[size_t(e)]) q = -q;
+    long n1 = a.from[size_t(e)], n2 = a.to[size_t(e)];
+    if (nSystem == 5 && ((n1 > 0 && IsFirstVoltClassNode(a.lnode[size_t(n1)])) ||
+                         (n2 > 0 && IsFirstVoltClassNode(a.lnode[size_t(n2)]))))
+      q *= PhaseFactor();
+    if (IsSystemKanal(nSystem)) SewerFlowSection(e, q);
     a.flow[size_t(e)] = q;
     if (e >= a.firstReg) a.regFlow[size_t(e - a.firstReg)] = q;
   }
@@ -706,7 +757,7 @@ bool CMWinVospDlg::StoreResults(int component) {
       ok = edges.Run({q}, {a.nledge[size_t(e)]});
     }
   }
-  ok = ok && PostCalcComponent(component);
+  ok = ok && StoreKindResults(db) && PostCalcComponent(component);
   ok = ok && ExecForm(db, "UPDATE glcomp" + cc + " SET CALC=2 WHERE GLCOMP=" + Num(component));
   if (!ok) {
     db->Rollback();

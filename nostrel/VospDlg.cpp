@@ -5,10 +5,11 @@
 #include "Calc.h"
 #include "FormStru.h"
 #include "core/MessageBox.h"
+#include "nostrel/NetRecordsets.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
-#include "tolvar/ProgressDlg.h"
 #include "tolvar/ProfileFunc.h"
+#include "tolvar/ProgressDlg.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
 
@@ -73,7 +74,7 @@ bool CMWinVospDlg::InitCalc(WINVOSPINFO* info) {
   bool cascade = false;
   GetKeyValue(-1, "", "HydroCascad", false, cascade);
   m_bCascade = cascade && (IsRegimeHeatNom(nSystem, nRegime) || nSystem == 3 || nSystem == 5) &&
-               HasTableColumn(pNetDB, "consumer", "QHCASCAD");
+               HasTableColumn(pNetDB, "consumer", GetCascadeColumn(nSystem));
   m_strCC = GetCC(nSystem, nRegime);
   bool dbf = true;
   GetKeyValue(-1, "", "IsDBF", true, dbf);

@@ -1113,6 +1113,8 @@ struct Relation {
   // What the leading row's deletion does to the foreign rows: 1 they are deleted, 2 their key is
   // set to NULL, 3 the deletion is refused while they exist.
   int onDelete;
+  // The foreign rows the relation holds (empty: all of them).
+  const char* filter = "";
 };
 const std::vector<Relation>& NetworkRelations() {
   static const std::vector<Relation> relations = {
@@ -1130,6 +1132,8 @@ const std::vector<Relation>& NetworkRelations() {
       {"pgroup", "pump", {{"NUMNODE", "NUMNODE"}, {"NGROUP", "NGROUP"}}, 1},
       {"node", "pstation", {{"NUMNODE", "NUMNODE"}}, 1},
       {"node", "consumer", {{"NUMNODE", "NUMNODE"}}, 2},
+      // The states of a node's equipment go with the node.
+      {"node", "stateqp", {{"NUMNODE", "NUMNODE"}}, 1, "VIDOBJ=3"},
       {"area", "consumer", {{"NUMAREA", "NUMAREA"}}, 3},
       {"area", "building", {{"NUMAREA", "NUMAREA"}}, 3},
       {"listname", "area", {{"NUMNAME", "STREET"}}, 3},
@@ -1240,7 +1244,7 @@ void WriteMetaDescription() {
     {
       TableOut rel(o.c, "MetaRelation",
                    {"Relation_ID", "Table_ID", "ForeignTable_ID", "RelationName", "RelationDescr",
-                    "IsOneToOne", "OnUpdate", "OnDelete", "DefaultGen", "NUMREG"});
+                    "IsOneToOne", "OnUpdate", "OnDelete", "Filtr", "DefaultGen", "NUMREG"});
       TableOut relField(o.c, "MetaRelationField",
                         {"NUMREG", "Relation_ID", "FieldNumber", "Field_ID", "ForeignField_ID"});
       int id = 0;
@@ -1251,9 +1255,9 @@ void WriteMetaDescription() {
           auto& lead = ids[{net.number, r.table}];
           auto& foreign = ids[{net.number, r.foreign}];
           ++id;
-          rel({id, lead.first, foreign.first,
-               std::string(r.table) + "_" + r.foreign + "_" + std::to_string(id),
-               std::string(r.table) + " - " + r.foreign, 0, 0, r.onDelete, 1, region(&net)});
+          rel({id, lead.first, foreign.first, std::string(r.table) + "_" + r.foreign + "_" + std::to_string(id),
+               std::string(r.table) + " - " + r.foreign, 0, 0, r.onDelete, *r.filter ? Value(r.filter) : Value(), 1,
+               region(&net)});
           for (size_t k = 0; k < r.fields.size(); ++k)
             relField({region(&net), id, int(k), lead.second[r.fields[k].first],
                       foreign.second[r.fields[k].second]});

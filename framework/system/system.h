@@ -6,6 +6,7 @@
 #include "system/Error.h"
 #include "system/FileSystem.h"
 #include "system/Module.h"
+#include "system/OleDispatch.h"
 #include "system/Process.h"
 #include "system/Profile.h"
 #include "system/Registry.h"

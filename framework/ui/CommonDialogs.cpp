@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
@@ -131,9 +132,9 @@ INT_PTR CFileDialog::DoModal() {
   dlg->setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   bool multi = m_bOpenFileDialog && (m_ofn.Flags & OFN_ALLOWMULTISELECT);
   dlg->setFileMode(m_bOpenFileDialog ? (multi                               ? QFileDialog::ExistingFiles
-                                       : (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                           : QFileDialog::AnyFile)
-                                    : QFileDialog::AnyFile);
+                                        : (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                            : QFileDialog::AnyFile)
+                                     : QFileDialog::AnyFile);
   dlg->setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
   if (m_ofn.lpstrTitle)
     dlg->setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle));
@@ -387,3 +388,22 @@ BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPTSTR pszPath) {
 void CoTaskMemFree(void* pv) {
   free(pv);
 }
+
+// ---------------------------------------------------------------- the text to find
+
+namespace ulm::ui {
+
+BOOL AskFindText(CWnd* pParent, CString& text) {
+  AfxInitUserInterface();
+  ModalQtDialog<QInputDialog> dlg(OwnerWidget(pParent));
+  dlg->setWindowTitle(QString::fromUtf8("Найти"));
+  dlg->setLabelText(QString::fromUtf8("Что искать:"));
+  dlg->setTextValue(Q(text));
+  dlg->setOkButtonText(QString::fromUtf8("Найти"));
+  dlg->setCancelButtonText(QString::fromUtf8("Отмена"));
+  if (RunQtDialog(dlg, "find", pParent) != IDOK) return FALSE;
+  text = C(dlg->textValue());
+  return TRUE;
+}
+
+}  // namespace ulm::ui

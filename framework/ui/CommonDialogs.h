@@ -186,9 +186,11 @@ ULM_EXPORT BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPTSTR pszPath);
 ULM_EXPORT void CoTaskMemFree(void* pv);
 
 namespace ulm::ui {
+// Asks for a text to find (a browser's find command); FALSE when cancelled.
+ULM_EXPORT BOOL AskFindText(CWnd* pParent, CString& text);
 // How tests (and tools without a screen) answer the common dialogs: the function gets the kind
-// ("open", "save", "color", "font", "folder") and the dialog as a Qt object pointer, and may fill
-// and accept it. Returns the previous hook.
+// ("open", "save", "color", "font", "folder", "find": a QInputDialog) and the dialog as a Qt object pointer,
+// and may fill and accept it. Returns the previous hook.
 typedef void (*CommonDialogHook)(const char* kind, void* qtDialog);
 ULM_EXPORT CommonDialogHook SetCommonDialogHook(CommonDialogHook hook);
 }  // namespace ulm::ui

@@ -23,17 +23,19 @@
 namespace ulm::ui {
 
 namespace {
+// The tables live as long as the process: objects that free their menus while the process ends
+// (document templates of libraries) find them whatever the order of the static destructors.
 std::set<MenuData*>& liveMenus() {
-  static std::set<MenuData*> s;
-  return s;
+  static auto* s = new std::set<MenuData*>;
+  return *s;
 }
 std::map<MenuData*, std::unique_ptr<CMenu>>& tempMenus() {
-  static std::map<MenuData*, std::unique_ptr<CMenu>> m;
-  return m;
+  static auto* m = new std::map<MenuData*, std::unique_ptr<CMenu>>;
+  return *m;
 }
 std::map<HWND, HMENU>& windowMenus() {
-  static std::map<HWND, HMENU> m;
-  return m;
+  static auto* m = new std::map<HWND, HMENU>;
+  return *m;
 }
 AFX_TRACKPOPUP_HANDLER g_trackHandler = nullptr;
 }  // namespace
@@ -593,8 +595,8 @@ struct AccelData {
   std::vector<ACCEL> entries;
 };
 std::set<AccelData*>& liveAccels() {
-  static std::set<AccelData*> s;
-  return s;
+  static auto* s = new std::set<AccelData*>;  // as long as the process, as the menus' tables
+  return *s;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/CString.h"
 
@@ -10,6 +11,8 @@ class CDatabNet;
 CString NumText(long v);
 // Runs a statement whose '?' parameters are the given numbers, in the database's retry loop.
 int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values);
+// The rows of a SELECT, each column read as text; false when it cannot be read.
+bool ReadTextRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows);
 // Begins the transaction of one user operation on the network base (true inside one already);
 // refused with message 24231 when it cannot begin.
 bool BeginOperation(CDatabNet* db, int what);

@@ -2,10 +2,31 @@
 // of the meta relations, and the deletion of a branch from the map.
 #pragma once
 
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CString.h"
 
+class CDatabNet;
 class CKrenoltView;
+
+// The transaction of one edit that deletes network objects, on the network, graphics and archive
+// bases: begun on every base not already in one (a caller's transaction stands), rolled back
+// unless committed.
+class ULM_EXPORT NetEditTransaction {
+ public:
+  NetEditTransaction() = default;
+  NetEditTransaction(const NetEditTransaction&) = delete;
+  NetEditTransaction& operator=(const NetEditTransaction&) = delete;
+  ~NetEditTransaction();
+  // False, with message 24231 and the code of the base (netCode for the network base, 10 for the
+  // graphics base, 15 for the archive), when a base cannot begin.
+  bool Begin(int netCode = 2);
+  bool Commit();
+
+ private:
+  std::vector<CDatabNet*> m_dbs;
+};
 
 // Kinds: 1 branch, 2 node, 3 contour, 4 node connection (branch and line), 5 branch break,
 // 6 node break. The key values in the order of the kind's key columns. The deletion, with the

@@ -4,8 +4,10 @@
 // network base.
 #pragma once
 
-#include "kulvent/NameMask.h"
+#include <vector>
+
 #include "krenolt/GraphObjProp.h"
+#include "kulvent/NameMask.h"
 
 class CScrObj;
 
@@ -80,24 +82,38 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   // or given beforehand by a caller that runs without it: -1 asks).
   int m_nFlagB = -1, m_nNumMain = 0;
   // ---- deleting the node, merging its two branches (mode 3)
+  // Asks unless silent; deletes the node with everything that hangs on it in one transaction of
+  // the network, graphics and archive bases; the map and the calculation follow once it committed.
+  // Ends the sheet (result 2).
   bool DeleteNode(bool silent);
+  // The rows of the deletion, inside the caller's transaction: without silent the inner structures
+  // of the far nodes go first (false, said, when one cannot) and their branch ends are renumbered
+  // after; the node goes through the network's one deletion.
   bool DeleteNodeRecords(bool silent);
   bool CanMergeBranches();
-  // Merges the two branches in the network base (inside the caller's transaction); false when a
-  // step failed.
+  // Merges the two branches in the network and archive bases (inside the caller's transaction):
+  // the damage records, the pipe sections (keep: the branch whose sections stay, -1 none), the
+  // first branch's far end and the second branch's branch ends at its far node. False when a step
+  // failed.
   bool MergeBranches(long keep);
-  // The damage records of the second branch moved onto the merged one; after the network commit.
+  // The damage records of both branches measured along the merged one: 1 done, 0 none, -1 a
+  // database error, -2 both lines shorter than 0.1 m or no passport length.
   int MergeDamageRecords();
-  // The merged line on the map: the first line takes the second's points, the second line, the
-  // node and its label leave the map (written to the screen tables).
+  // The merged line on the map: the first line takes the second's points (written with the
+  // removal of the node's objects).
   void MergeLinesOnMap();
+  // After the rows went: the node's figure, its label, its inner edges and the lines of the given
+  // branches leave the map and the screen tables (opening the change-list operation when first).
+  void RemoveNodeObjects(const std::vector<long>& branches, const std::vector<long>& edges, bool first);
   long m_mergeFar1 = -1, m_mergeFar2 = -1, m_mergeBranch1 = -1, m_mergeBranch2 = -1;
   BYTE m_mergeEnds1 = 1, m_mergeStarts2 = 1;
   int m_mergeFlagb1 = -1, m_mergeFlagb2 = -1;
   CScrObj* m_mergeLine1 = nullptr;
   CScrObj* m_mergeLine2 = nullptr;
-  // The lengths of the two lines before the merge (metres), for the damage records.
+  // The map lengths of the two lines before the merge (metres).
   double m_mergeL1 = 0, m_mergeL2 = 0;
+  // The far nodes of a deletion (read by DeleteNodeRecords).
+  std::vector<long> m_deleteFar;
 
   // Mode 5: the branch the new node is set into (the node tool cuts it once the sheet is accepted).
   long m_nSplitBranch = 0;
@@ -113,6 +129,27 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
 // 1 a node of that name exists (its number in num), 0 none, -1 the table cannot be read. The name is
 // bound: quotes inside it are part of the name.
 ULM_EXPORT int FindNodeNumberByName(const CString& name, long& num);
+
+// The choice of the pipe sections a merged branch keeps when both branches have some: each radio
+// button names its branch and the length of its first section.
+class ULM_EXPORT CDSelPasp : public CDialog {
+ public:
+  CDSelPasp(CWnd* parent, long branch1, long branch2);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  int GetChoice() const { return m_choice; }
+  long m_branch1, m_branch2;
+  int m_choice = 0;
+};
+
+// Runs the choice: 0 the first branch's sections, 1 the second's, -1 cancelled.
+ULM_EXPORT int ChooseKeptPassport(CWnd* page, long branch1, long branch2);
+
+// The pipe sections of two merged branches become the sections of branchA: the sections of keep
+// (branchA or branchB) stay, stretched to the joined length (their length times the sum of the
+// two map lengths over the map length of keep), and the other branch's go. Inside the caller's
+// transaction; false when a statement failed.
+ULM_EXPORT bool CorrJoinSite(long branchA, long branchB, long keep, double mapA, double mapB);
 
 // The branch-parameters dialog of a new branch: the pipes of a heat-network branch (both, supply
 // only, return only) and its main-line number.

@@ -10,6 +10,7 @@
 #include "krenolt/IniFunc.h"
 #include "core/Path.h"
 #include "ui/CDC.h"
+#include "ylmask/Ylmask.h"
 #include "../res/shell.h"
 
 void CKrenoltApp::UpdateMapEnv() {
@@ -80,6 +81,7 @@ void CKrenoltApp::RegisterTemplates() {
   m_pSheetIndexTemplate = new CMultiDocTemplate(IDR_SHEETINDEXTYPE, RUNTIME_CLASS(CRppDoc), RUNTIME_CLASS(CRppCh),
                                                 RUNTIME_CLASS(CRppView));
   AddDocTemplate(m_pSheetIndexTemplate);
+  InitHtmlDoc();
 }
 
 void CKrenoltApp::OpenSheetIndex() {

@@ -33,35 +33,6 @@ const KINDTABLE kKinds[] = {
 
 const FASQALL& Settings() { return LinkSettings(); }
 
-// The transaction of one deletion on the network, graphics and archive bases: begun on every base
-// not already in one (a caller's transaction stands), rolled back unless committed.
-class DeleteTransaction {
- public:
-  // False (with message 24231 and the code of the base) when a base cannot begin.
-  bool Begin() {
-    const std::pair<int, int> bases[] = {{CBS_NET, 2}, {CBS_SCR, 10}, {CBS_ARCH, 15}};
-    for (auto [slot, code] : bases) {
-      CDatabNet* db = GetCurDB(slot);
-      if (!db || db->IsInTransaction() || std::find(m_dbs.begin(), m_dbs.end(), db) != m_dbs.end()) continue;
-      if (!BeginOperation(db, code)) return false;
-      m_dbs.push_back(db);
-    }
-    return true;
-  }
-  bool Commit() {
-    bool ok = true;
-    for (CDatabNet* db : m_dbs) ok = db->CommitTrans() && ok;
-    m_dbs.clear();
-    return ok;
-  }
-  ~DeleteTransaction() {
-    for (CDatabNet* db : m_dbs) db->Rollback();
-  }
-
- private:
-  std::vector<CDatabNet*> m_dbs;
-};
-
 bool ParseNumber(const CString& text, long& value) {
   char* end = nullptr;
   const char* s = text.GetString();
@@ -126,13 +97,35 @@ void RemoveDeletedObjects(const DynDel& del, CKrenoltView* view) {
 
 }  // namespace
 
+bool NetEditTransaction::Begin(int netCode) {
+  const std::pair<int, int> bases[] = {{CBS_NET, netCode}, {CBS_SCR, 10}, {CBS_ARCH, 15}};
+  for (auto [slot, code] : bases) {
+    CDatabNet* db = GetCurDB(slot);
+    if (!db || db->IsInTransaction() || std::find(m_dbs.begin(), m_dbs.end(), db) != m_dbs.end()) continue;
+    if (!BeginOperation(db, code)) return false;
+    m_dbs.push_back(db);
+  }
+  return true;
+}
+
+bool NetEditTransaction::Commit() {
+  bool ok = true;
+  for (CDatabNet* db : m_dbs) ok = db->CommitTrans() && ok;
+  m_dbs.clear();
+  return ok;
+}
+
+NetEditTransaction::~NetEditTransaction() {
+  for (CDatabNet* db : m_dbs) db->Rollback();
+}
+
 bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltView* view) {
   if (kind < 1 || kind > 6) return false;
   const KINDTABLE& k = kKinds[kind - 1];
   const int keyCount = k.keys[1] ? 2 : 1;
   if (keys.GetSize() != keyCount) return false;
   const int region = kind >= 5 ? GetCurRegNum(CBS_ARCH) : GetCurBaseNum();
-  DeleteTransaction transaction;
+  NetEditTransaction transaction;
   if (!transaction.Begin()) return false;
   if ((kind == 1 || kind == 2) && Settings().ArcBreak) {
     long key = 0;
@@ -216,7 +209,7 @@ bool DeleteBranch(CKrenoltView* view, long nbranch) {
     // The deletion and the archive's break records change together or not at all; what hangs on
     // the branch outside the bases' rows (node structures, calculation edges, the screen rows)
     // goes only after.
-    DeleteTransaction transaction;
+    NetEditTransaction transaction;
     bool deleted = transaction.Begin() && DeleteNetObject(1, nbranch, own ? nullptr : view);
     deleted = deleted && transaction.Commit();
     if (!deleted) {

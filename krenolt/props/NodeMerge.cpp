@@ -1,37 +1,65 @@
 // The node page's deletion of its node, and the merge of the node's two branches into one. The
-// network base changes in one transaction that a failed step rolls back; the map and the archive's
-// damage records change only after it committed.
+// network, graphics and archive bases change in one transaction that a failed step rolls back; the
+// map and the calculation graph follow only after it committed.
 #include <algorithm>
 #include <set>
 #include <vector>
 
+#include "../res/edit.h"
+#include "../res/links.h"
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
-#include "krenolt/EditSql.h"
 #include "krenolt/EditHydro.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/LinkRecordsets.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ModuleLinks.h"
+#include "krenolt/NetDelete.h"
 #include "krenolt/NodePage.h"
+#include "krenolt/NodeSheet.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/Settings.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
 #include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
 #include "ui/CWinApp.h"
 
 namespace {
 
-// The network rows of a node: its branches with their branch ends (and, unless kept, their pipe
-// sections), its own branch ends and its row.
-bool DeleteNetNode(CDatabNet* db, long node, bool keepSites) {
-  const CString branches = "(SELECT NBRANCH FROM branch WHERE NUMNODE = ? OR ANUMNODE = ?)";
-  if (ExecNumbers(db, "DELETE FROM nodext WHERE NBRANCH IN " + branches, {node, node}) != 1) return false;
-  if (!keepSites && db->isTable("site") >= 0 && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH IN " + branches, {node, node}) != 1)
-    return false;
-  if (ExecNumbers(db, "DELETE FROM branch WHERE NUMNODE = ? OR ANUMNODE = ?", {node, node}) != 1) return false;
-  if (ExecNumbers(db, "DELETE FROM nodext WHERE NUMNODE = ?", {node}) != 1) return false;
-  return ExecNumbers(db, "DELETE FROM node WHERE NUMNODE = ?", {node}) == 1;
+// The numbers of a node's inner edges (none when the base has no edges); false when they cannot be
+// read.
+bool NodeEdges(long node, std::vector<long>& edges) {
+  CDatabNet* db = GetCurDB(4);
+  if (!db || db->isTable("edge") < 0) return true;
+  CReEdge rs(db, BYTE(MapEnv().system));
+  rs.m_strFilter = "NUMNODE=" + NumText(node);
+  if (sOpen(&rs, 1) != 1) return false;
+  for (; !rs.IsEOF(); rs.MoveNext()) edges.push_back(rs.m_NEDGE);
+  return true;
+}
+
+// The first value of a one-column SELECT, as text (empty when there is no row); false when it
+// cannot be read.
+bool FirstValue(CDatabNet* db, const CString& sql, CString& value) {
+  std::vector<std::vector<CString>> rows;
+  if (!ReadTextRows(db, sql, 1, rows)) return false;
+  value = rows.empty() ? CString() : rows[0][0];
+  return true;
+}
+
+// The length of the first pipe section of a branch, or dflt when it has none or cannot be read.
+double FirstSiteLength(CDatabNet* db, long branch, double dflt) {
+  CString v;
+  if (!db || db->isTable("site") < 0 ||
+      !FirstValue(db, "SELECT LENGTH FROM site WHERE NBRANCH = " + NumText(branch) + " ORDER BY TFB, NSITE",
+                  v) ||
+      v.IsEmpty())
+    return dflt;
+  return atof(v);
 }
 
 }  // namespace
@@ -40,79 +68,101 @@ bool CParNode::DeleteNodeRecords(bool silent) {
   CDatabNet* db = GetCurDB(4);
   if (!db) return false;
   const long N = m_nObjNum;
-  std::set<long> far;
+  m_deleteFar.clear();
   if (!silent) {
+    std::set<long> far;
     CReBranch br;
     br.SetNodeFilter(N);
     if (sOpen(&br, 1) != 1) return false;
     for (; !br.IsEOF(); br.MoveNext()) far.insert(br.m_NUMNODE == N ? br.m_ANUMNODE : br.m_NUMNODE);
+    br.Close();
+    m_deleteFar.assign(far.begin(), far.end());
+  }
+  // The far nodes' inner structures go before their branch ends are renumbered: an inner edge
+  // names the branch end it starts from by its number. A structure that cannot go stops the
+  // deletion (a renumbered end would carry another branch's edges).
+  bool structures = false;
+  for (long f : m_deleteFar) {
+    std::vector<long> edges;
+    if (!NodeEdges(f, edges)) return false;
+    if (edges.empty()) continue;
+    if (!structures) {
+      SetToolHintId(24333, true, 0);
+      structures = true;
+      if (!ModuleLinks().LoadPelkad()) {
+        AfxMessageBoxFE(IDS_DEL_STRUCTURE_FAILED, -1, f);
+        return false;
+      }
+    }
+    if (DeleteNodeStructure(m_pView, f, false) != 0) return false;
   }
   SetToolHintId(24334, true, 0);
-  if (!DeleteNetNode(db, N, silent)) return false;
-  for (long f : far)
+  if (!DeleteNetObject(2, N, nullptr)) return false;
+  for (long f : m_deleteFar)
     if (!RenumNodext(MapEnv().system, f, nullptr)) return false;
-  if (EditEnv().VOSPRA && BindHydraulics()) {
-    if (!silent)
-      for (long f : far) RunVospraNode(f);
-    else
-      RunVospraBranch(m_mergeBranch1);
-  }
   SetToolHint(CString(), true, 0);
   return true;
+}
+
+void CParNode::RemoveNodeObjects(const std::vector<long>& branches, const std::vector<long>& edges,
+                                 bool first) {
+  if (!m_pDoc) return;
+  CKrenoltDoc* doc = m_pDoc;
+  const int base = GetCurBaseNum();
+  std::vector<std::pair<int, long>> objects = {{VID_NODE, m_nObjNum}};
+  const int label = GetNameNumByParent(VID_NODE, m_nObjNum, BYTE(m_nLevel < 0 ? 0 : m_nLevel));
+  if (label >= 0) objects.emplace_back(VID_NODENAME, label);
+  for (long b : branches) objects.emplace_back(VID_BRANCH, b);
+  for (long e : edges) objects.emplace_back(VID_EDGE, e);
+  for (auto [kind, num] : objects) {
+    POSITION pos = nullptr;
+    while (CScrObj* o = doc->FindScrObj(base, kind, int(num), &pos)) {
+      if (m_pView) m_pView->DeselectObj(o);
+      if (POSITION l = doc->m_LinkedList.Find(o)) doc->m_LinkedList.RemoveAt(l);
+      doc->RemoveScrObjAt(pos, m_pView);
+      doc->LogChange(o, first, 4, false);
+      first = false;
+      pos = nullptr;
+    }
+  }
+  doc->FlushGraphChanges();
+  if (m_pView) m_pView->InvalidateView(TRUE);
 }
 
 bool CParNode::DeleteNode(bool silent) {
   if (m_nMode == 1) return false;
   if (!silent && AfxMessageBox(33090, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return false;
-  CDatabNet* db = GetCurDB(4);
   // A deletion that cannot run as one operation is not begun.
-  if (!silent && !BeginOperation(db, 7)) return false;
+  NetEditTransaction transaction;
+  if (!transaction.Begin(7)) return false;
   CWaitCursor wait;
   if (m_hWnd) EnableWindow(FALSE);
-  // The branches whose lines leave the map with the node.
-  std::vector<long> branches;
-  if (!silent) {
+  // What leaves the map with the node: its branches' lines and its inner edges.
+  std::vector<long> branches, edges;
+  {
     CReBranch br;
     br.SetNodeFilter(m_nObjNum);
     if (sOpen(&br, 1) == 1)
       for (; !br.IsEOF(); br.MoveNext()) branches.push_back(br.m_NBRANCH);
   }
-  const bool ok = DeleteNodeRecords(silent);
-  bool committed = false;
-  if (db && db->IsInTransaction()) {
-    if (ok) committed = db->CommitTrans() != FALSE;
-    else db->Rollback();
+  bool ok = NodeEdges(m_nObjNum, edges) && DeleteNodeRecords(silent);
+  ok = ok && transaction.Commit();
+  if (ok) {
+    RemoveNodeObjects(branches, edges, true);
+    if (EditEnv().VOSPRA && BindHydraulics()) {
+      for (long f : m_deleteFar) RunVospraNode(f);
+      ResetCalcComponents();
+    }
   }
-  if (committed && m_pDoc) {
-    // The map follows the committed rows: the node, its label and its branches' lines.
-    CKrenoltDoc* doc = m_pDoc;
-    const int base = GetCurBaseNum();
-    bool first = true;
-    auto drop = [&](int kind, int num) {
-      POSITION pos = nullptr;
-      if (CScrObj* o = doc->FindScrObj(base, kind, num, &pos)) {
-        if (m_pView) m_pView->DeselectObj(o);
-        doc->RemoveScrObjAt(pos, m_pView);
-        doc->LogChange(o, first, 4, false);
-        first = false;
-      }
-    };
-    const int label = GetNameNumByParent(VID_NODE, m_nObjNum, BYTE(m_nLevel < 0 ? 0 : m_nLevel));
-    drop(VID_NODE, m_nObjNum);
-    if (label >= 0) drop(VID_NODENAME, label);
-    for (long b : branches) drop(VID_BRANCH, int(b));
-    if (!silent) doc->FlushGraphChanges();
-    // Damage records of the deleted branches no longer name a branch.
-    if (!silent && EditEnv().arcBreak)
-      if (CDatabNet* arch = GetCurDB(15); arch && arch->isTable("brk_bran") >= 0)
-        for (long b : branches) ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {b});
-  }
+  SetToolHint(CString(), true, 0);
   if (m_hWnd) EnableWindow(TRUE);
   if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) sheet->EndDialog(2);
-  return ok && (committed || silent);
+  return ok;
 }
 
-void CParNode::OnDeleteNode() { DeleteNode(false); }
+void CParNode::OnDeleteNode() {
+  DeleteNode(false);
+}
 
 bool CParNode::CanMergeBranches() {
   m_mergeFar1 = m_mergeFar2 = m_mergeBranch1 = m_mergeBranch2 = -1;
@@ -155,31 +205,64 @@ bool CParNode::CanMergeBranches() {
     m_mergeFar2 = b2.m_NUMNODE == N ? b2.m_ANUMNODE : b2.m_NUMNODE;
     if (heat) m_mergeFlagb2 = b2.m_FLAGB;
   }
-  if (m_mergeFar1 == m_mergeFar2 || m_mergeFlagb1 != m_mergeFlagb2 || lines1.size() != lines2.size()) return false;
-  if (!m_pDoc) return false;
+  if (m_mergeFar1 == m_mergeFar2 || m_mergeFlagb1 != m_mergeFlagb2 || lines1.size() != lines2.size())
+    return false;
+  // In a system of several lines a branch continues only line by line.
+  if (IsSystemMultiline(MapEnv().system))
+    for (long l : lines1)
+      if (std::find(lines2.begin(), lines2.end(), l) == lines2.end()) return false;
+  if (!m_pDoc || !IsBranchScr(m_mergeBranch1) || !IsBranchScr(m_mergeBranch2)) return false;
   m_mergeLine1 = m_pDoc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m_mergeBranch1));
   m_mergeLine2 = m_pDoc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m_mergeBranch2));
   return m_mergeLine1 && m_mergeLine2;
 }
 
+bool CorrJoinSite(long branchA, long branchB, long keep, double mapA, double mapB) {
+  CDatabNet* db = GetCurDB(4);
+  if (!db) return false;
+  if (db->isTable("site") < 0) return true;
+  CString countA, countB, first;
+  if (!FirstValue(db, "SELECT count(*) FROM site WHERE NBRANCH = " + NumText(branchA), countA) ||
+      !FirstValue(db, "SELECT count(*) FROM site WHERE NBRANCH = " + NumText(branchB), countB))
+    return false;
+  const long nA = atol(countA), nB = atol(countB);
+  if (nA == 0 && nB == 0) return true;
+  if (!FirstValue(db, "SELECT LENGTH FROM site WHERE NBRANCH = " + NumText(keep) + " ORDER BY TFB, NSITE",
+                  first))
+    return false;
+  const double L = first.IsEmpty() ? 0 : atof(first);
+  // A kept line without length on the map keeps its sections' length.
+  const double mKeep = keep == branchA ? mapA : mapB;
+  const float joined = float(mKeep > 0 ? L / mKeep * (mapA + mapB) : L);
+  CString sql;
+  sql.Format("UPDATE site SET LENGTH = %.9g WHERE NBRANCH = %ld", double(joined), keep);
+  if (db->ExecuteSQLNet(sql) != 1) return false;
+  const long dropped = keep == branchA ? (nB > 0 ? branchB : -1) : (nA > 0 ? branchA : -1);
+  if (dropped != -1 && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH = ?", {dropped}) != 1) return false;
+  if (keep != branchA &&
+      ExecNumbers(db, "UPDATE site SET NBRANCH = ? WHERE NBRANCH = ?", {branchA, keep}) != 1)
+    return false;
+  return true;
+}
+
 bool CParNode::MergeBranches(long keep) {
   CDatabNet* db = GetCurDB(4);
-  const long N = m_nObjNum;
-  (void)keep;  // the pipe sections are joined by the passports, which are not bound here
+  if (!db) return false;
+  // The damage records first, while both branches are what they were.
+  if (EditEnv().arcBreak && MergeDamageRecords() == -1) return false;
+  if (keep > 0 && !CorrJoinSite(m_mergeBranch1, m_mergeBranch2, keep, m_mergeL1, m_mergeL2)) return false;
   int count = 0, between = 0, maxParal = 0;
   CString filter;
   if (!GetNPARAL(m_mergeFar1, m_mergeFar2, count, between, maxParal, filter)) return false;
   m_nParallel = between;
   m_nMaxParallel = maxParal;
-  if (ExecNumbers(db, m_mergeEnds1 ? "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?"
-                            : "UPDATE branch SET NUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?",
-           {m_mergeFar2, long(maxParal + 1), m_mergeBranch1}) != 1)
+  if (ExecNumbers(db,
+                  m_mergeEnds1 ? "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?"
+                               : "UPDATE branch SET NUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?",
+                  {m_mergeFar2, long(maxParal + 1), m_mergeBranch1}) != 1)
     return false;
-  if (ExecNumbers(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?",
-           {m_mergeBranch1, m_mergeBranch2, m_mergeFar2}) != 1)
-    return false;
-  (void)N;
-  return true;
+  return ExecNumbers(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?",
+                     {m_mergeBranch1, m_mergeBranch2, m_mergeFar2}) == 1;
 }
 
 void CParNode::MergeLinesOnMap() {
@@ -187,8 +270,6 @@ void CParNode::MergeLinesOnMap() {
   CKrenoltDoc* doc = m_pDoc;
   CScrObj* a = m_mergeLine1;
   CScrObj* b = m_mergeLine2;
-  m_mergeL1 = a->GetLength() / 1000.0;
-  m_mergeL2 = b->GetLength() / 1000.0;
   doc->LogChange(a, true, 1, true);
   std::vector<CPoint> pa, pb, joined;
   for (int i = 0; i < a->GetPointCount(); ++i) pa.push_back(a->m_XY[i]);
@@ -208,22 +289,6 @@ void CParNode::MergeLinesOnMap() {
   for (size_t i = 0; i < joined.size(); ++i) a->m_XY[int(i)] = joined[i];
   a->SetPosition(m_pView);
   doc->MoveToIndexExtra(a);
-  // The second line, the node and its label leave the map.
-  const int base = GetCurBaseNum();
-  const int label = GetNameNumByParent(VID_NODE, m_nObjNum, BYTE(m_nLevel < 0 ? 0 : m_nLevel));
-  for (auto [kind, num] : {std::pair{int(VID_BRANCH), int(m_mergeBranch2)}, {int(VID_NODE), m_nObjNum},
-                           {int(VID_NODENAME), label}}) {
-    POSITION pos = nullptr;
-    if (num < 0) continue;
-    if (CScrObj* o = doc->FindScrObj(base, kind, num, &pos)) {
-      if (m_pView) m_pView->DeselectObj(o);
-      doc->RemoveScrObjAt(pos, m_pView);
-      doc->LogChange(o, false, 4, false);
-    }
-  }
-  doc->FlushGraphChanges();
-  if (m_pView) m_pView->InvalidateView(TRUE);
-  m_mergeLine2 = nullptr;
 }
 
 int CParNode::MergeDamageRecords() {
@@ -232,52 +297,37 @@ int CParNode::MergeDamageRecords() {
   CDatabNet* net = GetCurDB(4);
   CDatabNet* arch = GetCurDB(15);
   if (!net || !arch || arch->isTable("brk_bran") < 0) return 0;
-  auto firstSite = [&](long b, double dflt) {
-    CString sql;
-    sql.Format("SELECT LENGTH FROM site WHERE NBRANCH = %ld ORDER BY TFB, NSITE", b);
-    CRecordNet rs(net, sql);
-    double v = dflt;
-    if (rs.OpenNet(sql, 0, "", CRecordset::forwardOnly) == 1) {
-      CString t;
-      if (!rs.IsEOF() && rs.GetFieldValueNet(short(0), t) == 1 && !t.IsEmpty()) v = atof(t);
-      rs.Close();
-    }
-    return v;
-  };
-  const double D1 = firstSite(m_mergeBranch1, L1), D2 = firstSite(m_mergeBranch2, L2);
+  const double D1 = FirstSiteLength(net, m_mergeBranch1, L1), D2 = FirstSiteLength(net, m_mergeBranch2, L2);
   if (D1 < 0.1 && D2 < 0.1) return -2;
   const double R = (D1 + D2) / (L1 + L2);
   CString sql;
-  sql.Format("SELECT [brk_bran].[IDDAMAGE], [brk_bran].[NBRANCH], [brk_site].[RASTBR] FROM [brk_bran] INNER JOIN "
-             "[brk_site] ON [brk_bran].[IDDAMAGE] = [brk_site].[IDDAMAGE] WHERE [brk_bran].[NBRANCH] = %ld OR "
-             "[brk_bran].[NBRANCH] = %ld",
-             m_mergeBranch1, m_mergeBranch2);
-  std::vector<std::tuple<long, long, double>> rows;
-  {
-    CRecordNet rs(arch, sql);
-    if (rs.OpenNet(sql, 0, "", CRecordset::forwardOnly) != 1) return -1;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      CString id, br, d;
-      rs.GetFieldValueNet(short(0), id);
-      rs.GetFieldValueNet(short(1), br);
-      rs.GetFieldValueNet(short(2), d);
-      rows.emplace_back(atol(id), atol(br), atof(d));
-    }
-    rs.Close();
-  }
+  sql.Format(
+      "SELECT [brk_bran].[IDDAMAGE], [brk_bran].[NBRANCH], [brk_site].[RASTBR] FROM [brk_bran] INNER JOIN "
+      "[brk_site] ON [brk_bran].[IDDAMAGE] = [brk_site].[IDDAMAGE] WHERE [brk_bran].[NBRANCH] = %ld OR "
+      "[brk_bran].[NBRANCH] = %ld",
+      m_mergeBranch1, m_mergeBranch2);
+  std::vector<std::vector<CString>> rows;
+  if (!ReadTextRows(arch, sql, 3, rows)) return -1;
   if (rows.empty()) return 0;
   const bool own = arch->CanTransact() && !arch->IsInTransaction();
   if (own && !arch->BeginTrans()) return -1;
-  for (auto [id, br, D] : rows) {
+  for (const auto& row : rows) {
+    const long id = atol(row[0]), br = atol(row[1]);
+    const double D = atof(row[2]);
+    // Map distance along the merged line from its start: far1 -> node -> far2 when the first
+    // branch ended at the node, far2 -> node -> far1 when it started there. A record's distance
+    // runs from the start of its own branch.
     double x;
     if (br == m_mergeBranch1) {
-      x = D1 > 0 ? L1 / D1 * D : 0;
-      if (!m_mergeEnds1) x = L1 - x;
+      const double own1 = D1 > 0 ? L1 / D1 * D : 0;
+      x = m_mergeEnds1 ? own1 : L2 + own1;
     } else {
-      x = D2 > 0 ? L2 / D2 * D : 0;
-      if (!m_mergeStarts2) x = L2 - x;
-      x += L1;
-      if (ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=? WHERE [IDDAMAGE]=?", {m_mergeBranch1, id}) != 1) {
+      const double own2 = D2 > 0 ? L2 / D2 * D : 0;
+      // From the node along the second line.
+      const double fromNode = m_mergeStarts2 ? own2 : L2 - own2;
+      x = m_mergeEnds1 ? L1 + fromNode : L2 - fromNode;
+      if (ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=? WHERE [IDDAMAGE]=?", {m_mergeBranch1, id}) !=
+          1) {
         if (own) arch->Rollback();
         return -1;
       }
@@ -297,16 +347,77 @@ void CParNode::OnMergeBranches() {
   if (AfxMessageBox(33093, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   if (EditEnv().VOSPRA) BindHydraulics();
   CDatabNet* db = GetCurDB(4);
-  if (!BeginOperation(db, 8)) return;
-  // The merge and the node's deletion are one operation of the network base.
-  bool ok = MergeBranches(-1) && DeleteNodeRecords(true);
-  ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
-  if (ok) {
-    // After the commit: the map's merged line, then the archive's damage records.
-    MergeLinesOnMap();
-    if (EditEnv().arcBreak) MergeDamageRecords();
-    SetToolHint("Участки трубопровода объединённых ветвей не изменены", true, 0);
-    ShowToolHints(m_pView);
+  if (!db || !m_mergeLine1 || !m_mergeLine2) return;
+  // Whose pipe sections the merged branch keeps.
+  long keep = -1;
+  if (db->isTable("site") >= 0) {
+    const bool has1 = HasSiteRecords(db, m_mergeBranch1) == 1, has2 = HasSiteRecords(db, m_mergeBranch2) == 1;
+    if (has1 && has2) {
+      const int choice = ChooseKeptPassport(this, m_mergeBranch1, m_mergeBranch2);
+      if (choice < 0) return;
+      keep = choice == 0 ? m_mergeBranch1 : m_mergeBranch2;
+    } else if (has1 || has2) {
+      keep = has1 ? m_mergeBranch1 : m_mergeBranch2;
+    }
   }
+  m_mergeL1 = m_mergeLine1->GetLength() / 1000.0;
+  m_mergeL2 = m_mergeLine2->GetLength() / 1000.0;
+  const long second = m_mergeBranch2;
+  std::vector<long> edges;
+  bool ok;
+  {
+    // The merge and the node's deletion are one operation of the network and archive bases.
+    NetEditTransaction transaction;
+    if (!transaction.Begin(8)) return;
+    CWaitCursor wait;
+    ok =
+        NodeEdges(m_nObjNum, edges) && MergeBranches(keep) && DeleteNodeRecords(true) && transaction.Commit();
+  }
+  if (ok) {
+    // After the commit: the merged line, then the second line, the node and its objects leave the
+    // map, as one operation of the screen tables.
+    MergeLinesOnMap();
+    RemoveNodeObjects({second}, edges, false);
+    m_mergeLine2 = nullptr;
+    if (EditEnv().VOSPRA && BindHydraulics()) {
+      RunVospraBranch(m_mergeBranch1);
+      ResetCalcComponents();
+    }
+  }
+  SetToolHint(CString(), true, 0);
   if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) sheet->EndDialog(2);
+}
+
+// ---- the choice of the kept pipe sections
+
+CDSelPasp::CDSelPasp(CWnd* parent, long branch1, long branch2)
+    : CDialog(IDD_SEL_PASSPORT, parent), m_branch1(branch1), m_branch2(branch2) {}
+
+BOOL CDSelPasp::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDatabNet* db = GetCurDB(4);
+  const std::pair<int, long> buttons[] = {{IDC_SEL_PASSPORT_1, m_branch1}, {IDC_SEL_PASSPORT_2, m_branch2}};
+  for (auto [id, branch] : buttons) {
+    CString name, length;
+    GetBranchName(branch, name);
+    const double len = FirstSiteLength(db, branch, -1);
+    if (len >= 0) {
+      CString number;
+      number.Format("%.1f", len);
+      AfxFormatString1(length, IDS_SITE_LENGTH, number);
+    }
+    SetDlgItemText(id, name + "\n\n" + length);
+  }
+  return TRUE;
+}
+
+void CDSelPasp::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Radio(pDX, IDC_SEL_PASSPORT_1, m_choice);
+}
+
+int ChooseKeptPassport(CWnd* page, long branch1, long branch2) {
+  CDSelPasp dlg(page, branch1, branch2);
+  if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&dlg);
+  return dlg.DoModal() == IDOK ? dlg.GetChoice() : -1;
 }

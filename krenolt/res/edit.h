@@ -13,6 +13,7 @@
 #define IDD_NODE_SETTINGS_PAGE 24731
 #define IDD_BRANCH_PARAMS 24732
 #define IDD_BRANCH_PAGE 24739
+#define IDD_SEL_PASSPORT 3096
 
 // Controls of the object pages.
 #define IDC_OBJ_LEVELS 1174
@@ -32,6 +33,8 @@
 #define IDC_NODE_EXISTING 3040
 #define IDC_NODE_DELETE 1088
 #define IDC_NODE_MERGE 3119
+#define IDC_SEL_PASSPORT_1 3210
+#define IDC_SEL_PASSPORT_2 3211
 #define IDC_BRANCH_PIPES_BOTH 1401
 #define IDC_BRANCH_PIPES_SUPPLY 1402
 #define IDC_BRANCH_PIPES_RETURN 1403
@@ -39,6 +42,8 @@
 #define IDC_BRANCH_TYPES 1162
 #define IDC_BRANCH_FLAG 1302
 #define IDC_BRANCH_FLAG_CAPTION 1250
+// The length of a branch's first pipe section in the choice of the kept sections.
+#define IDS_SITE_LENGTH 24189
 // Hints of the text tool (the numbers of the scroll commands are taken).
 #define IDS_TEXT_START 33131
 #define IDS_TEXT_MIDDLE 33132

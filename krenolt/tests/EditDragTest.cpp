@@ -184,7 +184,9 @@ TEST_F(EditDragTest, ARefusedOrUndoneDragLeavesTheNodeWhereItWas) {
     v->DeselectAll(true);
     DragWithMouse(v->m_hWnd, p0.x, p0.y, p0.x + 40, p0.y - 30);
     PumpPending();
-    if (c.noNodeMove == 2) EXPECT_TRUE(answers.Shown("узел на новом месте"));
+    if (c.noNodeMove == 2) {
+      EXPECT_TRUE(answers.Shown("узел на новом месте"));
+    }
     if (c.undo) {
       EXPECT_FALSE(Near(Milli(3, N)[0], start));
       v->SendMessage(WM_COMMAND, 32783);

@@ -7,12 +7,16 @@
 #include <cmath>
 
 #include "EditMapFixture.h"
+#include "LinkModFixture.h"
 #include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/ModuleLinks.h"
+#include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
+#include "nostrel/Nostrel.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
@@ -325,9 +329,27 @@ struct MergeCase {
   long node = 0, b1 = 0, b2 = 0;
 };
 
-class EditMergeTest : public EditMapTest {
+class EditMergeTest : public EditMapTest, public LinkModCalls {
  protected:
-  bool FindMergeable(CKrenoltDoc* doc, MergeCase& m) {
+  void SetUp() override {
+    EditMapTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The node-structure library's stand-in, which logs the structures it is asked to remove; the
+    // hydraulic library the program links.
+    SetModuleLinkFolders({ModFolder("full"), CString(ulm::FrameworkFolder())});
+    m_app = MapTestApp();
+    m_app->SYSTEM = MapEnv().system;
+    m_app->ArcBreak = true;
+    m_app->m_HasArcBreakA = true;
+  }
+  void TearDown() override {
+    SetModuleLinkFolders({});
+    EditMapTest::TearDown();
+    m_app.reset();
+  }
+  std::unique_ptr<CKrenoltApp> m_app;
+  // ends1: 1 a node where the first branch ends, 0 one where it starts, -1 either.
+  bool FindMergeable(CKrenoltDoc* doc, MergeCase& m, int ends1 = -1) {
     auto rows = Sql(Net(), "SELECT NUMNODE, min(NBRANCH), max(NBRANCH) FROM nodext GROUP BY NUMNODE "
                            "HAVING count(DISTINCT NBRANCH) = 2");
     for (auto& r : rows) {
@@ -337,6 +359,7 @@ class EditMergeTest : public EditMapTest {
       auto f = Sql(Net(), "SELECT NUMNODE, ANUMNODE, FLAGB FROM branch WHERE NBRANCH IN (" + std::to_string(m.b1) + "," +
                               std::to_string(m.b2) + ") ORDER BY NBRANCH");
       if (f.size() != 2 || f[0][2] != f[1][2]) continue;
+      if (ends1 != -1 && (std::stol(f[0][1]) == m.node) != (ends1 == 1)) continue;
       auto far = [&](const std::vector<std::string>& row) { return std::stol(row[0]) == m.node ? row[1] : row[0]; };
       if (far(f[0]) == far(f[1])) continue;
       if (Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + std::to_string(m.node) + " AND NBRANCH = " +
@@ -350,26 +373,66 @@ class EditMergeTest : public EditMapTest {
     }
     return false;
   }
-  // Opens the node's sheet on the map and presses its merge button, answering Yes.
-  int PressMerge(CKrenoltView* v, long node) {
+  // Opens the node's sheet on the map and presses its merge button, answering Yes; when both
+  // branches have pipe sections, the sections of the branch `keep` (0 the first, 1 the second) are
+  // chosen, -1 cancels the choice.
+  // With press false the sheet is cancelled: the answer tells whether the merge was offered.
+  int PressMerge(CKrenoltView* v, long node, int keep = 0, bool press = true) {
     CScrObj* obj = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
     v->DeselectAll(false);
     v->SelectObj(obj);
     m_boxes->SetDefaultAnswer(IDYES);
     bool enabled = false;
-    g_act = [&](CWnd* w) {
+    CSheetNode* shown = nullptr;
+    g_act = [&, keep, press](CWnd* w) {
       if (auto* sheet = dynamic_cast<CSheetNode*>(w))
-        WhenShown(*sheet, [sheet, &enabled] {
+        WhenShown(*sheet, [sheet, &enabled, &shown, press] {
+          shown = sheet;
           CWnd* merge = sheet->m_node.GetDlgItem(IDC_NODE_MERGE);
           enabled = merge->IsWindowEnabled();
-          if (enabled) Click(merge->m_hWnd);
-          else Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd);
+          if (enabled && press)
+            Click(merge->m_hWnd);
+          else
+            Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd);
+        });
+      else if (auto* choice = dynamic_cast<CDSelPasp*>(w))
+        WhenShown(*choice, [this, choice, keep, &shown] {
+          m_choiceTexts = {GetText(choice, IDC_SEL_PASSPORT_1), GetText(choice, IDC_SEL_PASSPORT_2)};
+          if (keep >= 0)
+            Click(choice->GetDlgItem(keep == 0 ? IDC_SEL_PASSPORT_1 : IDC_SEL_PASSPORT_2)->m_hWnd);
+          Click(choice->GetDlgItem(keep >= 0 ? IDOK : IDCANCEL)->m_hWnd);
+          // A cancelled choice leaves the sheet open: the user closes it.
+          if (keep < 0 && shown) shown->PostMessage(WM_COMMAND, IDCANCEL, 0);
         });
     };
     v->RunNodeSheet(3, 0);
     PumpPending();
     return enabled;
   }
+  // Opens the node's sheet on the map and presses its delete button, answering Yes.
+  void PressDelete(CKrenoltView* v, long node) {
+    v->DeselectAll(false);
+    v->SelectObj(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(node)));
+    m_boxes->SetDefaultAnswer(IDYES);
+    g_act = [](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+        WhenShown(*sheet, [sheet] { Click(sheet->m_node.GetDlgItem(IDC_NODE_DELETE)->m_hWnd); });
+    };
+    v->RunNodeSheet(3, 0);
+    PumpPending();
+  }
+  // Nothing but the questions of the edit was shown (no database error, no missing library).
+  void OnlyQuestionsAsked() {
+    for (auto& b : m_boxes->Boxes()) EXPECT_EQ(b.type & MB_YESNO, UINT(MB_YESNO)) << b.text;
+    m_boxes.reset();
+  }
+  static std::string GetText(CWnd* dlg, int id) {
+    CString t;
+    dlg->GetDlgItemText(id, t);
+    return t.GetString();
+  }
+  // The texts of the choice of kept sections, when it was shown.
+  std::vector<std::string> m_choiceTexts;
 };
 
 TEST_F(EditMergeTest, TwoBranchesOfANodeBecomeOneAndTheNodeGoes) {
@@ -595,5 +658,358 @@ const TablesCase kTablesCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Bases, EditTablesTest, ::testing::ValuesIn(kTablesCases),
                          [](const ::testing::TestParamInfo<TablesCase>& i) { return std::string(i.param.what); });
+
+}  // namespace
+
+namespace {
+
+std::string Str(long v) {
+  return std::to_string(v);
+}
+
+// "(a,b,..)" of the first column of rows, "(NULL)" for none.
+std::string InList(const std::vector<std::vector<std::string>>& rows) {
+  std::string list;
+  for (const auto& r : rows) list += (list.empty() ? "" : ",") + r[0];
+  return "(" + (list.empty() ? std::string("NULL") : list) + ")";
+}
+
+// The length of a branch's line in the screen tables (metres).
+double LineLength(const std::string& graphics, long branch) {
+  auto pts =
+      Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + Str(branch) + " ORDER BY NPOINT");
+  double len = 0;
+  for (size_t i = 1; i < pts.size(); ++i)
+    len += std::hypot(std::stod(pts[i][0]) - std::stod(pts[i - 1][0]),
+                      std::stod(pts[i][1]) - std::stod(pts[i - 1][1]));
+  return len;
+}
+
+// A node deleted from its page: the network's one deletion takes what hangs on the node (its inner
+// edges with their valves and equipment states, its source; its consumers stay, no longer at the
+// node), so that nothing is left for a node that later takes its number; the node, its lines and
+// its inner edges leave the map and the screen tables.
+struct DeleteCase {
+  const char* what;
+  const char* pick;  // the node
+  bool highest;      // it has the highest number: the next new node takes its number
+};
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class EditDeleteTest : public EditMergeTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(EditDeleteTest, TheNodeTakesWhatHangsOnItFromTheBasesAndTheMap) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  const long N = std::stol(Sql(Net(), GetParam().pick)[0][0]);
+  ASSERT_NE(doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(N)), nullptr);
+  const std::string n = Str(N), graphics = File("graphics.mdb");
+  const char* const hanging[] = {"edge", "valve", "stateqp", "source", "consumer"};
+  long before = 0;
+  for (const char* t : hanging)
+    before += Count(Net(), std::string("SELECT count(*) FROM ") + t + " WHERE NUMNODE = " + n);
+  ASSERT_GT(before, 0);
+  const auto edges = Sql(Net(), "SELECT NEDGE FROM edge WHERE NUMNODE = " + n);
+  const std::string edgeList = InList(edges);
+  const std::string lines =
+      InList(Sql(Net(), "SELECT NBRANCH FROM branch WHERE NUMNODE = " + n + " OR ANUMNODE = " + n));
+  const long consumers = Count(Net(), "SELECT count(*) FROM consumer");
+
+  PressDelete(v, N);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NUMNODE = " + n), 0);
+  for (const char* t : hanging)
+    EXPECT_EQ(Count(Net(), std::string("SELECT count(*) FROM ") + t + " WHERE NUMNODE = " + n), 0) << t;
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM consumer"), consumers);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE (VIDOBJ = 3 AND NUM = " + n +
+                                ") OR (VIDOBJ = 0 AND NUM IN " + lines + ") OR (VIDOBJ = 4 AND NUM IN " +
+                                edgeList + ")"),
+            0);
+  // A map read afresh shows none of them.
+  CKrenoltDoc fresh;
+  fresh.ReadRegionObjs();
+  EXPECT_EQ(fresh.FindScrObj(GetCurBaseNum(), VID_NODE, int(N)), nullptr);
+  for (const auto& e : edges) {
+    EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr) << e[0];
+    EXPECT_EQ(fresh.FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr) << e[0];
+  }
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The next new node takes the highest free number; nothing of the deleted node hangs on it.
+  g_act = [](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet] {
+        CListBox& types = sheet->m_node.m_listTypes;
+        CRect r;
+        types.GetItemRect(types.FindStringExact(-1, "Тепловая камера"), &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  v->SendMessage(WM_COMMAND, ID_EDIT_NEW_NODE);
+  PumpPending();
+  ClickAt(v->m_hWnd, 300, 200);
+  PumpPending();
+  const long next = Count(Net(), "SELECT max(NUMNODE) FROM node");
+  EXPECT_EQ(next == N, GetParam().highest) << next;
+  for (const char* t : hanging)
+    EXPECT_EQ(Count(Net(), std::string("SELECT count(*) FROM ") + t + " WHERE NUMNODE = " + Str(next)), 0)
+        << t;
+  OnlyQuestionsAsked();
+}
+
+const DeleteCase kDeleteCases[] = {
+    {"HeatSourceWithItsStructure", "SELECT min(NUMNODE) FROM source", false},
+    {"NodeOfAConsumerWithTheHighestNumber", "SELECT max(NUMNODE) FROM node", true},
+};
+INSTANTIATE_TEST_SUITE_P(Nodes, EditDeleteTest, ::testing::ValuesIn(kDeleteCases),
+                         [](const ::testing::TestParamInfo<DeleteCase>& i) {
+                           return std::string(i.param.what);
+                         });
+
+// An inner edge names the branch end it starts from by its number: the far nodes' structures go
+// before their branch ends are renumbered, and where a structure cannot go the node stays.
+TEST_F(EditMergeTest, TheFarNodesLoseTheirStructuresBeforeTheirEndsAreRenumbered) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(doc, m));
+  const std::string n = Str(m.node);
+  const auto far = Sql(Net(), "SELECT CASE WHEN NUMNODE = " + n +
+                                  " THEN ANUMNODE ELSE NUMNODE END FROM branch WHERE "
+                                  "NUMNODE = " +
+                                  n + " OR ANUMNODE = " + n);
+  std::vector<std::string> structured;
+  std::vector<std::vector<std::string>> farEdges;
+  for (const auto& f : far)
+    if (auto e = Sql(Net(), "SELECT NEDGE FROM edge WHERE NUMNODE = " + f[0]); !e.empty()) {
+      structured.push_back(f[0]);
+      farEdges.insert(farEdges.end(), e.begin(), e.end());
+    }
+  ASSERT_FALSE(structured.empty());
+  auto rows = [&] {
+    return Sql(
+        Net(),
+        "SELECT (SELECT count(*) FROM node), (SELECT count(*) FROM branch), (SELECT count(*) FROM edge), "
+        "(SELECT count(*) FROM nodext), (SELECT sum(NBRANCH) FROM nodext), (SELECT sum(NODEXT) FROM nodext)")[0];
+  };
+
+  // Without the structure library: said, and nothing changes.
+  ulm::testing::TempFolder none;
+  SetModuleLinkFolders({CString(none.Path().c_str())});
+  const auto before = rows();
+  PressDelete(v, m.node);
+  EXPECT_EQ(rows(), before);
+  EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)), nullptr);
+  EXPECT_TRUE(m_boxes->Shown("структуру узла " + structured[0]))
+      << (m_boxes->Count() ? m_boxes->Boxes().back().text : "");
+  EXPECT_EQ(Calls().find("DelInstrN"), std::string::npos);
+
+  // With it: every structured far node's structure is removed, then the node goes.
+  ModuleLinks() = FASQDLL();
+  SetModuleLinkFolders({ModFolder("full"), CString(ulm::FrameworkFolder())});
+  m_boxes->Clear();
+  PressDelete(v, m.node);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+  for (const std::string& f : structured)
+    EXPECT_NE(Calls().find("DelInstrN db db " + f + "\n"), std::string::npos) << f;
+  size_t calls = 0;
+  for (size_t at = Calls().find("DelInstrN"); at != std::string::npos; at = Calls().find("DelInstrN", at + 1))
+    ++calls;
+  EXPECT_EQ(calls, structured.size());
+  for (const auto& e : farEdges)
+    EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr) << e[0];
+  // The far nodes' remaining ends are numbered from 1 without gaps.
+  for (const auto& f : far) {
+    auto ends = Sql(Net(), "SELECT NODEXT FROM nodext WHERE NUMNODE = " + f[0] + " ORDER BY NODEXT");
+    for (size_t i = 0; i < ends.size(); ++i) EXPECT_EQ(ends[i][0], Str(long(i + 1))) << f[0];
+  }
+  m_boxes.reset();
+}
+
+// Both branches have pipe sections: the user chooses whose the merged branch keeps; they end under
+// the merged branch, stretched to its length, and the other branch's go. Cancel changes nothing.
+class EditSectionsTest : public EditMergeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EditSectionsTest, TheMergedBranchKeepsTheChosenSections) {
+  const int keep = GetParam();
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb");
+  auto sites = [&](long b) {
+    return Sql(Net(), "SELECT TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH = " + Str(b) +
+                          " ORDER BY TFB, NSITE");
+  };
+  const auto s1 = sites(m.b1), s2 = sites(m.b2);
+  ASSERT_FALSE(s1.empty());
+  ASSERT_FALSE(s2.empty());
+  const double m1 = LineLength(graphics, m.b1), m2 = LineLength(graphics, m.b2);
+
+  ASSERT_TRUE(PressMerge(v, m.node, keep));
+  // Each choice shows the length of its branch's first section.
+  ASSERT_EQ(m_choiceTexts.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    char len[32];
+    snprintf(len, sizeof len, "%.1f", std::stod((i ? s2 : s1)[0][3]));
+    EXPECT_NE(m_choiceTexts[i].find(len), std::string::npos) << m_choiceTexts[i];
+  }
+  OnlyQuestionsAsked();
+  if (keep < 0) {
+    EXPECT_EQ(sites(m.b1), s1);
+    EXPECT_EQ(sites(m.b2), s2);
+    EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + Str(m.node)), 1);
+    return;
+  }
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + Str(m.node)), 0);
+  EXPECT_TRUE(sites(m.b2).empty());
+  const auto& kept = keep == 0 ? s1 : s2;
+  const auto after = sites(m.b1);
+  ASSERT_EQ(after.size(), kept.size());
+  const double joined = std::stod(kept[0][3]) / (keep == 0 ? m1 : m2) * (m1 + m2);
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(std::vector<std::string>(after[i].begin(), after[i].begin() + 3),
+              std::vector<std::string>(kept[i].begin(), kept[i].begin() + 3));
+    EXPECT_NEAR(std::stod(after[i][3]), joined, 0.05);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, EditSectionsTest, ::testing::Values(0, 1, -1), [](const ::testing::TestParamInfo<int>& i) {
+      return std::string(i.param == 0 ? "FirstKept" : i.param == 1 ? "SecondKept" : "Cancelled");
+    });
+
+// In a system of several lines (5 and 9) two branches continue each other only line by line.
+TEST_F(EditMergeTest, InASystemOfSeveralLinesBranchesMergeOnlyLineByLine) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string n = Str(m.node);
+  auto ends = [&](long b) {
+    return Sql(Net(), "SELECT NODEXT FROM nodext WHERE NUMNODE = " + n + " AND NBRANCH = " + Str(b) +
+                          " ORDER BY NODEXT");
+  };
+  const auto e1 = ends(m.b1), e2 = ends(m.b2);
+  ASSERT_EQ(e1.size(), 2u);
+  ASSERT_EQ(e2.size(), 2u);
+  MapEnv().system = 5;
+  m_app->SYSTEM = 5;
+  struct Case {
+    int l1[2], l2[2];
+    bool offered;
+  } cases[] = {{{1, 2}, {2, 1}, true}, {{1, 2}, {1, 3}, false}, {{1, 1}, {2, 2}, false}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 2; ++i) {
+      Exec(Net(), "UPDATE nodext SET NLINE = " + Str(c.l1[i]) + " WHERE NUMNODE = " + n +
+                      " AND NODEXT = " + e1[i][0]);
+      Exec(Net(), "UPDATE nodext SET NLINE = " + Str(c.l2[i]) + " WHERE NUMNODE = " + n +
+                      " AND NODEXT = " + e2[i][0]);
+    }
+    EXPECT_EQ(PressMerge(v, m.node, 0, false) != 0, c.offered)
+        << c.l1[0] << c.l1[1] << " " << c.l2[0] << c.l2[1];
+  }
+  OnlyQuestionsAsked();
+}
+
+// The damage records of both branches are measured along the merged branch from its start, whichever
+// way the first branch ran.
+class EditDamagesTest : public EditMergeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EditDamagesTest, DamagesAreMeasuredFromTheMergedBranchStart) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m, GetParam()));
+  const std::string graphics = File("graphics.mdb"), arch = File("archive.mdb");
+  struct Line {
+    long branch, start, far;
+    double map, passport;
+  };
+  auto line = [&](long b) {
+    auto r = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + Str(b))[0];
+    const long start = std::stol(r[0]), end = std::stol(r[1]);
+    const double map = LineLength(graphics, b);
+    auto site = Sql(Net(), "SELECT LENGTH FROM site WHERE NBRANCH = " + Str(b) + " ORDER BY TFB, NSITE");
+    return Line{b, start, start == m.node ? end : start, map, site.empty() ? map : std::stod(site[0][0])};
+  };
+  const Line l1 = line(m.b1), l2 = line(m.b2);
+  ASSERT_EQ(l1.start == m.node, GetParam() == 0);
+  // A damage a quarter along each branch from its start.
+  const Line* lines[] = {&l1, &l2};
+  for (int i = 0; i < 2; ++i) {
+    const std::string id = Str(990001 + i);
+    Exec(arch, "INSERT INTO brk_bran (IDDAMAGE, NBRANCH) VALUES (" + id + ", " + Str(lines[i]->branch) + ")");
+    Exec(arch, "INSERT INTO brk_site (IDDAMAGE, RASTBR) VALUES (" + id + ", " +
+                   std::to_string(lines[i]->passport / 4) + ")");
+  }
+  ASSERT_TRUE(PressMerge(v, m.node, 0));
+  const long mergedStart =
+      std::stol(Sql(Net(), "SELECT NUMNODE FROM branch WHERE NBRANCH = " + Str(m.b1))[0][0]);
+  ASSERT_TRUE(mergedStart == l1.far || mergedStart == l2.far);
+  const double ratio = (l1.passport + l2.passport) / (l1.map + l2.map);
+  for (int i = 0; i < 2; ++i) {
+    const Line& own = *lines[i];
+    const Line& other = *lines[1 - i];
+    // The damage's map distance from the node along its own line, then from the merged start.
+    const double fromStart = own.map / 4, fromNode = own.start == m.node ? fromStart : own.map - fromStart;
+    const double expected = (own.far == mergedStart ? own.map - fromNode : other.map + fromNode) * ratio;
+    auto r =
+        Sql(arch,
+            "SELECT b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
+            "b.IDDAMAGE = " +
+                Str(990001 + i));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0], Str(m.b1));
+    EXPECT_NEAR(std::stod(r[0][1]), expected, 0.05) << "damage of branch " << own.branch;
+  }
+  OnlyQuestionsAsked();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstBranch, EditDamagesTest, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param ? "EndsAtTheNode" : "StartsAtTheNode");
+                         });
+
+// With hydraulics on, the network counts as not calculated after a deletion or a merge: results
+// from before the edit no longer show as current.
+class EditHydraulicsTest : public EditMergeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditHydraulicsTest, ResultsFromBeforeTheEditNoLongerCount) {
+  m_app->VOSPRA = true;
+  m_app->m_Regime = 1;
+  {
+    // The forming's messages are not asked about here: no window owns them.
+    CWnd* main = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = nullptr;
+    ASSERT_EQ(VospraForm(1, 0, true), 0);
+    AfxGetApp()->m_pMainWnd = main;
+    m_boxes->Clear();
+  }
+  const std::string calc = File("calc.mdb");
+  ASSERT_EQ(Count(calc, "SELECT count(*) FROM glcomp WHERE GLCOMP = 0"), 1);
+  Exec(calc, "UPDATE glcomp SET CALC = 2");
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  if (GetParam())
+    ASSERT_TRUE(PressMerge(v, m.node, 0));
+  else
+    PressDelete(v, m.node);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + Str(m.node)), 0);
+  EXPECT_EQ(Sql(calc, "SELECT CALC FROM glcomp WHERE GLCOMP = 0")[0][0], "0");
+  OnlyQuestionsAsked();
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditHydraulicsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Merge" : "Deletion");
+                         });
 
 }  // namespace

@@ -86,7 +86,9 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
   // A consumer node opens the consumer's passport instead.
   EXPECT_EQ(g_asked.kind, topo == 5 ? 103 : 3);
   EXPECT_EQ(g_asked.number, node->m_NUM);
-  if (topo != 5) EXPECT_EQ(g_asked.name, name);
+  if (topo != 5) {
+    EXPECT_EQ(g_asked.name, name);
+  }
   // A node missing from the network base: named, no passport.
   CScrObj ghost;
   ghost.CopyFrom(*node);

@@ -323,7 +323,7 @@ class ImportOwner : public CFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ImportOwner, CFrameWnd)
-AFX_MSG_ENTRY(WM_IMPORT_PARAMS, static_cast<ImportOwner*>(_t)->notes++;
+AFX_MSG_ENTRY(WM_IMPORT_PARAMS, AFX_THIS->notes++;
               return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
 END_MESSAGE_MAP()
 

@@ -72,7 +72,9 @@ TEST_F(ViewPassesTest, EveryFifthGridLineIsSolidAndTheOthersDotted) {
   MapEnv().gridDivisor = 1;
   grid = Paint(v);
   const int x = v->WorldToClientX(doc->m_rcExtent.left + double(MapEnv().sizx) * 2);
-  if (x > 1 && x < client.Width() - 2) EXPECT_GT(share(2 * 5), 0.9);
+  if (x > 1 && x < client.Width() - 2) {
+    EXPECT_GT(share(2 * 5), 0.9);
+  }
 }
 
 TEST_F(ViewPassesTest, TheCirclesOfAPlacementByTwoDistances) {

@@ -22,19 +22,6 @@
 
 namespace {
 
-// The rows of a SELECT, read as texts.
-bool ReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows) {
-  CRecordNet rs(db, sql);
-  if (rs.OpenNet(sql, 0, "", CRecordset::forwardOnly) != 1) return false;
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    std::vector<CString> row(static_cast<size_t>(columns));
-    for (int i = 0; i < columns; ++i) rs.GetFieldValueNet(short(i), row[size_t(i)]);
-    rows.push_back(row);
-  }
-  rs.Close();
-  return true;
-}
-
 // A transaction of the base for one step of the split, unless the caller's already runs; rolled
 // back unless committed.
 class StepTransaction {
@@ -186,7 +173,7 @@ int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
   double len = 0;
   if (net->isTable("site") >= 0) {
     sql.Format("SELECT sum(LENGTH) FROM site WHERE NBRANCH = %ld", m_splitBranch);
-    if (!ReadRows(net, sql, 1, rows)) return -1;
+    if (!ReadTextRows(net, sql, 1, rows)) return -1;
     if (!rows.empty()) len = atof(rows[0][0]);
     rows.clear();
   }
@@ -194,7 +181,7 @@ int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
   sql.Format("SELECT [brk_bran].[IDDAMAGE], [brk_site].[RASTBR] FROM [brk_bran] INNER JOIN [brk_site] ON "
              "[brk_bran].[IDDAMAGE] = [brk_site].[IDDAMAGE] WHERE [brk_bran].[NBRANCH] = %ld",
              m_splitBranch);
-  if (!ReadRows(arch, sql, 2, rows)) return -1;
+  if (!ReadTextRows(arch, sql, 2, rows)) return -1;
   if (rows.empty()) return 0;
   std::vector<std::pair<long, double>> moves;
   const double S = len * L1 / (L1 + L2);

@@ -11,6 +11,7 @@
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "system/Module.h"
+#include "CalcCommand.h"
 #include "Checkers.h"
 #include "testing/TempFolder.h"
 #include "testing/Waits.h"
@@ -85,19 +86,7 @@ class SolverDemoTest : public demotest::DemoCurBasesTest {
   }
   std::string RealSolver() const { return std::string(ULM_BIN_DIR) + "/vosp"; }
   // Runs a command line of the calculation on both regimes ("G": calculate the marked components).
-  void Command(const char* line) {
-    std::string text = line;
-    CWinApp* app = AfxGetApp();
-    std::unique_ptr<CWinApp> own;
-    if (!app) {
-      own = std::make_unique<CWinApp>("solvertest");
-      app = own.get();
-    }
-    LPTSTR saved = app->m_lpCmdLine;
-    app->m_lpCmdLine = text.data();
-    Export<int (*)(CWinApp*, int, bool, const char*)>("VospraAnyApp")(app, 1, true, "");
-    app->m_lpCmdLine = saved;
-  }
+  void Command(const char* line) { nostrel_test::RunCalcCommand(1, line); }
   std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
 };
 

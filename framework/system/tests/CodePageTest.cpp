@@ -40,3 +40,15 @@ TEST(CodePageTest, WhatACodePageLacksBecomesAQuestionMark) {
   EXPECT_EQ(ulm::ToCodePage("ж", 12345, &lossy), "ж");
   EXPECT_TRUE(lossy);
 }
+
+// Lithuanian pages are written in 1257; an HTML page keeps what its code page lacks as numeric
+// references, so that the page still shows it.
+TEST(CodePageTest, BalticCodePageAndHtmlReferences) {
+  bool lossy = true;
+  EXPECT_EQ(ulm::ToCodePage("Šiauliai ąčę", 1257, &lossy), "\xD0iauliai \xE0\xE8\xE6");
+  EXPECT_FALSE(lossy);
+  EXPECT_EQ(ulm::FromCodePage("\xD0iauliai \xE0\xE8\xE6", 1257), "Šiauliai ąčę");
+  EXPECT_EQ(ulm::ToCodePageHtml("Узел № 5 ą €", 1251), "\xD3\xE7\xE5\xEB \xB9 5 &#261; \x88");
+  EXPECT_EQ(ulm::ToCodePageHtml("Узел ą", 1257), "&#1059;&#1079;&#1077;&#1083; \xE0");
+  EXPECT_EQ(ulm::ToCodePageHtml("plain & <b>", 1251), "plain & <b>");
+}

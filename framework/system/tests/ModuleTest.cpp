@@ -4,6 +4,7 @@
 
 #include "system/Error.h"
 #include "system/Module.h"
+#include "system/OleDispatch.h"
 #include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
 
@@ -107,4 +108,33 @@ TEST_F(ModuleFileTest, LanguageLibrariesOpenThroughTheResourceHooks) {
   EXPECT_EQ(g_closed, 1);
   EXPECT_EQ(AfxGetResourceLibrary(h), nullptr);
   AfxSetResourceLibraryHooks(nullptr, nullptr);
+}
+
+// The dispatch driver finds a server only in the folders it searches, invokes it by dispatch
+// identifier with its arguments, and without a server does nothing.
+TEST(DispatchTest, ServersAreFoundInTheBindingFoldersAndInvokedByDispatchId) {
+  ulm::testing::TempFolder folder;
+  ulm::testing::ScopedEnvironment log("ULM_DISPATCH_LOG", folder.File("calls.log").c_str());
+  {
+    COleDispatchDriver none;
+    EXPECT_FALSE(none.CreateDispatch("Quildex.Book"));
+    BOOL answer = FALSE;
+    none.InvokeHelper(2, DISPATCH_METHOD, VT_BOOL, &answer, (const BYTE*)VTS_BSTR, "/tmp");
+    EXPECT_FALSE(answer);
+  }
+  ulm::SetDispatchServerFolders({std::string(ULM_BIN_DIR) + "/../tests/dispservers"});
+  {
+    COleDispatchDriver driver;
+    EXPECT_FALSE(driver.CreateDispatch("Other.Book"));
+    EXPECT_FALSE(driver.CreateDispatch("../Quildex.Book"));
+    ASSERT_TRUE(driver.CreateDispatch("Quildex.Book"));
+    BOOL answer = FALSE;
+    driver.InvokeHelper(1, DISPATCH_METHOD, VT_BOOL, &answer, (const BYTE*)(VTS_BSTR VTS_BSTR VTS_I4),
+                        "Wref.XLS", "/work folder", 7L);
+    EXPECT_TRUE(answer);
+    driver.InvokeHelper(3, DISPATCH_METHOD, VT_EMPTY, nullptr, (const BYTE*)VTS_BSTR, "Дом");
+  }
+  ulm::SetDispatchServerFolders({});
+  EXPECT_EQ(ulm::testing::ReadTextFile(folder.File("calls.log")),
+            "create Quildex.Book\ninvoke 1 [Wref.XLS] [/work folder] 7\ninvoke 3 [Дом]\nrelease\n");
 }

@@ -1,12 +1,24 @@
-// HTML views: local pages shown, links followed back and forth, scripts never run, zoom and print.
+// HTML views: local pages shown in their code page, links followed back and forth, scripts never
+// run, framesets as panes, zoom, save as, page setup, find and print.
 #include <gtest/gtest.h>
 
+#include <QInputDialog>
+#include <QMetaObject>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "system/CodePage.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/TextFiles.h"
+#include "testing/UiFileAnswer.h"
 #include "testing/UiTestApp.h"
+#include "ui/CommonDialogs.h"
 #include "ui/HtmlView.h"
 #include "ui/ui.h"
 
@@ -106,3 +118,198 @@ TEST_F(HtmlTest, ZoomLevelsAndPrintingToPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Cp(const std::string& utf8, UINT cp) {
+  return ulm::ToCodePage(utf8, cp);
+}
+
+}  // namespace
+
+// A page is read in the code page its meta element names; without one, UTF-8 or else 1251.
+TEST_F(HtmlTest, PagesAreReadInTheCodePageTheirMetaNames) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* shown;
+  } cases[] = {
+      {"cp1251.htm",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+       "charset=windows-1251\"></head><body>" +
+           Cp("Узел №5", 1251) + "</body></html>",
+       "Узел №5"},
+      {"cp1257.htm",
+       "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1257\"></head><body>" +
+           Cp("Šiauliai ąčę", 1257) + " &#1059;</body></html>",
+       "Šiauliai ąčę У"},
+      {"cp866.htm", "<html><head><meta charset=\"cp866\"></head><body>" + Cp("Дом", 866) + "</body></html>",
+       "Дом"},
+      {"plain1251.htm", "<html><body>" + Cp("Тепло", 1251) + "</body></html>", "Тепло"},
+      {"utf8.htm", "<html><body>Тепло</body></html>", "Тепло"},
+  };
+  for (const Case& c : cases) {
+    Write(c.file, c.bytes);
+    ASSERT_TRUE(view->Navigate2(c.file)) << c.file;
+    EXPECT_GE(view->GetPlainText().Find(c.shown), 0) << c.file << ": " << view->GetPlainText().GetString();
+  }
+}
+
+// A frameset page: its named frames as panes sized by rows and cols; frames that do not scroll
+// follow the scrolling frame they line up with, the side one vertically and the header one
+// horizontally.
+TEST_F(HtmlTest, FramesetsShowNamedPanesAndHeadingsFollowTheData) {
+  std::string side, main;
+  for (int i = 0; i < 150; ++i) {
+    side += "<tr><td height=\"30\">row " + std::to_string(i) + "</td></tr>";
+    main +=
+        "<tr><td width=\"1500\" height=\"30\">" + std::to_string(i) + "</td><td width=\"1500\">x</td></tr>";
+  }
+  Write("top.htm", "<html><body>Заголовок</body></html>");
+  Write("corner.htm", "<html><body>corner</body></html>");
+  Write(
+      "head.htm",
+      "<html><body><table><tr><td width=\"1500\">A</td><td width=\"1500\">B</td></tr></table></body></html>");
+  Write("side.htm", "<html><body><table>" + side + "</table></body></html>");
+  Write("main.htm", "<html><body><table>" + main + "</table></body></html>");
+  Write("frames.htm",
+        "<html><head><title>Рамки</title></head>\n"
+        "<frameset rows=\"70,*\" frameborder=\"NO\" border=\"0\" framespacing=\"0\">\n"
+        "  <frame name=\"topFrame\" scrolling=\"NO\" noresize src=\"top.htm\" >\n"
+        "  <frameset cols=\"120,*\" frameborder=\"NO\" border=\"0\" framespacing=\"0\">  \n"
+        "  <frameset rows=\"40,*\" frameborder=\"NO\" border=\"0\" framespacing=\"0\"> \n"
+        "    <frame name=\"topFrame2\" scrolling=\"NO\" noresize src=\"corner.htm\">\n"
+        "    <frame name=\"leftFrame\" scrolling=\"NO\" noresize src=\"side.htm\">\n"
+        "  </frameset>\n"
+        "  <frameset rows=\"40,*\" frameborder=\"NO\" border=\"0\" framespacing=\"0\" cols=\"*\">\n"
+        "    <frame name=\"topFrame1\" scrolling=\"NO\" noresize src=\"head.htm\">\n"
+        "    <frame name=\"mainFrame\" src=\"main.htm\">\n"
+        "  </frameset>\n"
+        "  </frameset>\n"
+        "<noframes><body><frame name=\"never\" src=\"top.htm\"></body></noframes>\n</html>\n");
+  ASSERT_TRUE(view->Navigate2("frames.htm"));
+  ASSERT_EQ(view->GetFrameCount(), 5);
+  const char* names[] = {"topFrame", "topFrame2", "leftFrame", "topFrame1", "mainFrame"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(view->GetFrameName(i), CString(names[i]));
+  CRect client;
+  view->GetClientRect(&client);
+  EXPECT_EQ(view->GetFrameRect("topFrame"), CRect(0, 0, client.right, 70));
+  EXPECT_EQ(view->GetFrameRect("topFrame2"), CRect(0, 70, 120, 110));
+  EXPECT_EQ(view->GetFrameRect("leftFrame"), CRect(0, 110, 120, client.bottom));
+  EXPECT_EQ(view->GetFrameRect("topFrame1"), CRect(120, 70, client.right, 110));
+  EXPECT_EQ(view->GetFrameRect("mainFrame"), CRect(120, 110, client.right, client.bottom));
+  EXPECT_GE(view->GetFrameText("topFrame").Find("Заголовок"), 0);
+  EXPECT_GE(view->GetFrameText("leftFrame").Find("row 149"), 0);
+  // Scrolling the data moves the side vertically and the header horizontally, nothing else.
+  ASSERT_TRUE(view->ScrollFrame("mainFrame", 300, 200));
+  EXPECT_EQ(view->GetFrameScroll("mainFrame"), CPoint(300, 200));
+  EXPECT_EQ(view->GetFrameScroll("leftFrame"), CPoint(0, 200));
+  EXPECT_EQ(view->GetFrameScroll("topFrame1"), CPoint(300, 0));
+  EXPECT_EQ(view->GetFrameScroll("topFrame"), CPoint(0, 0));
+  // The frames go with a plain page.
+  Write("plain.htm", "<html><body>plain</body></html>");
+  ASSERT_TRUE(view->Navigate2("plain.htm"));
+  EXPECT_EQ(view->GetFrameCount(), 0);
+  EXPECT_GE(view->GetPlainText().Find("plain"), 0);
+}
+
+// Printing repeats a table's header on every page and starts a page before the rows a
+// page-break-before rule names, by id or by class.
+TEST_F(HtmlTest, PrintingRepeatsTheTableHeaderAndBreaksBeforeMarkedRows) {
+  for (const char* mark : {"ID=PG", "CLASS=PG"}) {
+    std::string rows;
+    for (int i = 1; i <= 40; ++i)
+      rows += std::string(i % 15 == 0 ? std::string("<TR ") + mark + ">" : "<TR>") + "<TD>row " +
+              std::to_string(i) + "</TD><TD>x</TD></TR>\n";
+    Write("print.htm",
+          "<html><head><STYLE>\n #PG { page-break-before: always }\n .PG { page-break-before: always }\n"
+          "</STYLE></head><body><table border=0><TR><TD>Документ</TD></TR><TR><TD><table border=1>"
+          "<THEAD ID=TBLH><TR><TH>Head A</TH><TH>Head B</TH></TR></THEAD>" +
+              rows + "</table></TD></TR></table></body></html>");
+    ASSERT_TRUE(view->Navigate2("print.htm"));
+    ASSERT_TRUE(view->PrintToFile(File("print.pdf").c_str()));
+    ProgramResult r = RunProgram("pdftotext", {"-layout", File("print.pdf"), "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // Three pages: rows 1-14, 15-29, 30-40, each under the header.
+    std::vector<std::string> pages;
+    std::string page;
+    for (char c : r.output) {
+      if (c == '\f') {
+        pages.push_back(page);
+        page.clear();
+      } else {
+        page += c;
+      }
+    }
+    ASSERT_EQ(pages.size(), 3u) << mark << "\n" << r.output;
+    const char* firsts[] = {"row 1 ", "row 15", "row 30"};
+    for (int p = 0; p < 3; ++p) {
+      size_t head = pages[p].find("Head A"), first = pages[p].find(firsts[p]);
+      EXPECT_NE(head, std::string::npos) << mark << " page " << p;
+      EXPECT_LT(head, first) << mark << " page " << p;
+    }
+    EXPECT_EQ(pages[0].find("row 15"), std::string::npos) << mark;
+    // A marked row stays whole: its second cell is on its line.
+    EXPECT_TRUE(std::regex_search(pages[1], std::regex("row 15 +x"))) << mark << "\n" << pages[1];
+  }
+}
+
+// Save as asks for a file and copies the page there; page setup keeps its margins for printing;
+// find selects the next occurrence of the text asked for.
+TEST_F(HtmlTest, SaveAsPageSetupAndFind) {
+  Write("page.htm", "<html><body><p>Котельная 1</p><p>ТК-2</p><p>Котельная 2</p></body></html>");
+  ASSERT_TRUE(view->Navigate2("page.htm"));
+  std::filesystem::create_directories(File("out"));
+  {
+    FileDialogAnswerer files({File("out/copy.htm"), ""});
+    EXPECT_TRUE(view->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_PROMPTUSER));
+    EXPECT_EQ(ReadTextFile(File("out/copy.htm")), ReadTextFile(File("page.htm")));
+    EXPECT_FALSE(view->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_PROMPTUSER));
+    EXPECT_EQ(files.Shown(), 2);
+  }
+  CString shownLeft;
+  QTimer::singleShot(50, [&] {
+    CWnd* dlg = CWnd::GetActiveWindow();
+    ASSERT_NE(dlg, nullptr);
+    dlg->GetDlgItemText(1155, shownLeft);
+    dlg->SetDlgItemText(1155, "25");
+    Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+  });
+  EXPECT_TRUE(view->ExecWB(OLECMDID_PAGESETUP, OLECMDEXECOPT_DODEFAULT));
+  EXPECT_EQ(shownLeft, CString("15"));
+  EXPECT_EQ(CHtmlView::GetPrintMargins(), CRect(25, 15, 15, 15));
+  // Find: the first occurrence, then the next, then from the top again.
+  static const char* answer = "Котельная";
+  auto previous = ulm::ui::SetCommonDialogHook([](const char* kind, void* qt) {
+    if (std::string(kind) != "find") return;
+    auto* dlg = static_cast<QInputDialog*>(qt);
+    if (answer) {
+      dlg->setTextValue(QString::fromUtf8(answer));
+      QMetaObject::invokeMethod(dlg, "accept");
+    } else {
+      QMetaObject::invokeMethod(dlg, "reject");
+    }
+  });
+  EXPECT_TRUE(view->ExecWB(OLECMDID_FIND, OLECMDEXECOPT_DODEFAULT));
+  EXPECT_EQ(view->GetSelectedText(), CString("Котельная"));
+  EXPECT_TRUE(view->ExecWB(OLECMDID_FIND, OLECMDEXECOPT_DODEFAULT));
+  EXPECT_TRUE(view->ExecWB(OLECMDID_FIND, OLECMDEXECOPT_DODEFAULT));
+  answer = "нет такого";
+  EXPECT_FALSE(view->ExecWB(OLECMDID_FIND, OLECMDEXECOPT_DODEFAULT));
+  answer = nullptr;
+  EXPECT_FALSE(view->ExecWB(OLECMDID_FIND, OLECMDEXECOPT_DODEFAULT));
+  ulm::ui::SetCommonDialogHook(previous);
+}
+
+// Tables as a browser shows them: the footer rows at the end of their table, rows without cells
+// taking no room.
+TEST_F(HtmlTest, TableFootersStandAtTheEndAndEmptyRowsTakeNoRoom) {
+  Write("table.htm",
+        "<html><body><table border=1><THEAD><TR><TH>Head</TH></TR></THEAD>"
+        "<TFOOT ID=F><TR><TD>Foot</TD></TR></TFOOT><TR><TD>A</TD></TR><TR>\n</TR><TR><TD>B</TD></TR><TR></TR>"
+        "</table></body></html>");
+  ASSERT_TRUE(view->Navigate2("table.htm"));
+  std::string text = view->GetPlainText().str();
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  EXPECT_NE(text.find("Head\nA\nB\nFoot"), std::string::npos) << text;
+}

@@ -572,8 +572,9 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
     ASSERT_EQ(serverColumns.size(), fileColumns.size());
     for (size_t k = 0; k < fileColumns.size(); ++k) {
       EXPECT_EQ(serverColumns[k].name, fileColumns[k].name);
-      if (fileColumns[k].tableColumn && serverColumns[k].tableColumn)
+      if (fileColumns[k].tableColumn && serverColumns[k].tableColumn) {
         EXPECT_EQ(serverColumns[k].sqlType, fileColumns[k].sqlType) << fileColumns[k].name;
+      }
     }
   }
 }
