@@ -108,7 +108,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vospra: the current bases cannot be opened\n");
     return 1;
   }
-  int r = VospraAnyApp(&app, 1, true, "");
+  // The kind of network is the current base's setting: heat, water, gas, sewerage or electric.
+  int system = 1;
+  GetKeyValue(-1, "", "SYSTEM", 1, system);
+  int r = VospraAnyApp(&app, system, true, "");
   CDatabNet* net = GetCurDB(4);
   for (const char* cc : {"", "c"}) {
     long nodes = 0, edges = 0, comps = 0;
