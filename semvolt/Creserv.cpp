@@ -335,11 +335,13 @@ void frmsrln(const char* key, const char* value, char* list, int* length) {
   list[*length] = 0;
 }
 
-int frmdbsrc(CString driver, CString source, CString description, CString folder, unsigned short request) {
+int frmdbsrc(CString driver, CString source, CString description, CString folder, unsigned short request,
+             CString file) {
   std::string list = "DSN=" + source.str() + '\0';
-  if (request != ODBC_REMOVE_DSN) {
+  if (request != ODBC_REMOVE_DSN && request != ODBC_REMOVE_SYS_DSN) {
     list += "DESCRIPTION=" + description.str() + '\0';
-    list += "DEFAULTDIR=" + folder.str() + '\0';
+    if (!folder.IsEmpty()) list += "DEFAULTDIR=" + folder.str() + '\0';
+    if (!file.IsEmpty()) list += "DBQ=" + file.str() + '\0';
   }
   list += '\0';
   return SQLConfigDataSource(nullptr, request, driver.GetString(), list.data());

@@ -29,6 +29,7 @@
 #include <tuple>
 
 #include "DemoMoving.h"
+#include "DemoShell.h"
 #include "DemoPrint.h"
 #include "DemoSpaces.h"
 #include "DemoTasks.h"
@@ -393,16 +394,6 @@ void WriteMain(Connection& c, const Town& t) {
     out({2, "Ольга", "Кузнецова", "Андреевна", Value(), 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, kNet, Value()});
     out({3, "Сергей", "Морозов", "Викторович", Value(), 2, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, kNet, 14});
     out({4, "Гость", "", "", Value(), 9, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, kNet, 14});
-  }
-  {
-    TableOut out(c, "itemmenu",
-                 {"CODMENU", "CODITEM", "NAMEITEM", "NUMITEM", "CODCOMM", "CODICON", "HELPITEM", "WRJOURN",
-                  "ACCESS0"});
-    out({0, 1, std::string("Ульмавет — ") + kTownName, 0, 0, 0, "", 0, 9});
-    out({1, 2, "Карта тепловой сети", 1, 1, 1, "Работа с картой сети", 1, 9});
-    out({1, 3, "Редактор схем узлов", 2, 2, 2, "Схемы тепловых камер", 1, 2});
-    out({1, 4, "Документы", 3, 3, 3, "Отчёты и запросы", 0, 9});
-    out({1, 5, "Администрирование баз", 4, 4, 4, "Создание и обслуживание баз", 1, 0});
   }
 }
 
@@ -1470,6 +1461,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       WriteModeNames(c);
     }
     WriteMetaExtras();
+    WriteShellMenu();
     WriteMapFigures(kSquare);
     WriteEditingData();
     WriteCharacteristicQueries();

@@ -82,18 +82,39 @@ CREATE TABLE person (
   CONSTRAINT PrimaryKey PRIMARY KEY (PERSON)
 );
 
--- The shell's menu; CODMENU 0 is the root item.
+-- The shell's menu: an item of menu CODMENU (0 the menu bar) at position NUMITEM, opening the
+-- submenu CODITEM (0: a leaf, which starts the command chain CODCOMM). Several leaves of one menu
+-- all have CODITEM 0, so a menu's items are told apart by their position.
 CREATE TABLE itemmenu (
   CODMENU LONG NOT NULL,
   CODITEM LONG NOT NULL,
   NAMEITEM TEXT(255),
-  NUMITEM LONG,
+  NUMITEM LONG NOT NULL,
   CODCOMM LONG,
   CODICON LONG,
   HELPITEM TEXT(255),
   WRJOURN BYTE,
   ACCESS0 BYTE,
-  CONSTRAINT PrimaryKey PRIMARY KEY (CODMENU, CODITEM)
+  CONSTRAINT PrimaryKey PRIMARY KEY (CODMENU, NUMITEM)
+);
+
+-- The shell's command chains: their names, and their commands in order (TYPCOMM a command type of
+-- general classifier 1901, up to three parameters and a working folder).
+CREATE TABLE ListComm (
+  CODCOMM LONG NOT NULL,
+  NAMECOMM TEXT(255),
+  CONSTRAINT PrimaryKey PRIMARY KEY (CODCOMM)
+);
+
+CREATE TABLE command (
+  CODCOMM LONG NOT NULL,
+  NUMCOMM LONG NOT NULL,
+  TYPCOMM BYTE,
+  PAR1 TEXT(255),
+  PAR2 TEXT(255),
+  PAR3 TEXT(255),
+  PATHWORK TEXT(255),
+  CONSTRAINT PrimaryKey PRIMARY KEY (CODCOMM, NUMCOMM)
 );
 
 -- Label lists of the towns' map (which list of names a label type draws from).

@@ -18,7 +18,8 @@ CREATE TABLE MetaTable (
   DefaultGen BYTE,
   NUMREG LONG,
   Comment MEMO,
-  ModeName INTEGER
+  ModeName INTEGER,
+  NoClean BIT
 );
 CREATE INDEX MetaTable_Key ON MetaTable (Table_ID);
 
@@ -199,3 +200,7 @@ CREATE TABLE digit (
   DIGKOEF REAL,
   CONSTRAINT PK_digit PRIMARY KEY (TYPDIG)
 );
+
+-- LenFieldText: the declared length of every field of the per-region description, by region,
+-- table and field (the editors limit their text fields by it).
+CREATE VIEW LenFieldText AS SELECT MetaField.NUMREG, MetaField.Table_ID, MetaField.Field_ID, MetaField.FieldName, MetaField.FieldLen FROM MetaField;

@@ -66,6 +66,9 @@ class ProcessDriverFolder {
                               "[" + TempOdbcEnvironment::kAccessDriver +
                               "]\nDescription=Access databases over SQLite\nDriver=" + access + "\nSetup=" + access +
                               "\nFileUsage=1\nUsageCount=1\n\n"
+                              "[" + TempOdbcEnvironment::kAccessDriverAccdb +
+                              "]\nDescription=Access databases over SQLite\nDriver=" + access + "\nSetup=" + access +
+                              "\nFileUsage=1\nUsageCount=1\n\n"
                               "[" + TempOdbcEnvironment::kPostgresDriver +
                               "]\nDescription=PostgreSQL ODBC driver\nDriver=" +
                               TempOdbcEnvironment::PostgresDriverPath() + "\nUsageCount=1\n\n");

@@ -4,7 +4,8 @@
 // starts). The previous values come back when the object goes.
 //
 // Drivers registered: "SQLite3" (the stock SQLite ODBC driver) and "Microsoft Access Driver (*.mdb)"
-// (our driver libulmaccess.so from the build, which is also its set-up library), and "PostgreSQL"
+// (our driver libulmaccess.so from the build, which is also its set-up library; also named
+// "Microsoft Access Driver (*.mdb, *.accdb)"), and "PostgreSQL"
 // (the psqlODBC driver, its single-byte library: texts pass through as UTF-8) when installed.
 #pragma once
 
@@ -27,6 +28,8 @@ class TempOdbcEnvironment {
  public:
   static constexpr const char* kSqliteDriver = "SQLite3";
   static constexpr const char* kAccessDriver = "Microsoft Access Driver (*.mdb)";
+  // Our driver again, under the name a list file gives a first base with another extension.
+  static constexpr const char* kAccessDriverAccdb = "Microsoft Access Driver (*.mdb, *.accdb)";
   static constexpr const char* kPostgresDriver = "PostgreSQL";
 
   // folder: where the files go; empty for the current folder.

@@ -569,6 +569,7 @@ INT_PTR CDialog::DoModal() {
   }
   m_nModalResult = -1;
   m_nFlags |= WF_CONTINUEMODAL;
+  bool wasActive = false;
   if (CreateDlgIndirect(t, owner, true)) {
     if ((m_nFlags & WF_CONTINUEMODAL) && ulm::ui::IsUnattendedRun()) {
       // Nobody is there to answer: the dialog is cancelled unseen and named on the error output.
@@ -582,11 +583,13 @@ INT_PTR CDialog::DoModal() {
       // Shown only now: a dialog that ends in OnInitDialog never appears.
       RunModalLoop(MLF_SHOWONIDLE);
     }
+    // Whether it was active is asked before it hides: a hidden window is active no more.
+    wasActive = ::GetActiveWindow() == m_hWnd;
     if (m_hWnd) ShowWindow(SW_HIDE);
   }
   m_nFlags &= ~WF_CONTINUEMODAL;
   if (enableOwner) ::EnableWindow(hOwner, TRUE);
-  if (hOwner && IsWindow(hOwner) && ::GetActiveWindow() == m_hWnd)
+  if (hOwner && IsWindow(hOwner) && (wasActive || ::GetActiveWindow() == m_hWnd))
     CWnd::FromHandle(hOwner)->SetActiveWindow();
   if (m_hWnd) DestroyWindow();
   return m_nModalResult;

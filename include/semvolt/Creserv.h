@@ -52,8 +52,11 @@ ULM_EXPORT int PthDesYn(HKEY odbcIni, CString source, int kind, CString* path, C
 // Appends "key" + "value" and a zero at *length of list, and a second zero after it. The list
 // must have room for them: callers size it from the texts (see creserv::m_attributes).
 ULM_EXPORT void frmsrln(const char* key, const char* value, char* list, int* length);
+// A data source through the installer: request 1 adds and 2 configures a user source, 4 and 5 a
+// system source, 3 and 6 remove one. The description, the folder (DEFAULTDIR) and the database file
+// (DBQ) go with every request but a removal; an empty folder or file is left out.
 ULM_EXPORT int frmdbsrc(CString driver, CString source, CString description, CString folder,
-                        unsigned short request);
+                        unsigned short request, CString file = CString());
 // The entries offered after keyword in a browse-connect output ("SERVER:Server={a,b,c}").
 ULM_EXPORT void ParseBrowseList(const CString& output, const CString& keyword, CStringArray& out);
 

@@ -9,6 +9,8 @@
 #include "testing/UiTestApp.h"
 #include "ui/CWnd.h"
 
+#include <odbcinst.h>
+
 using namespace semvolt_test;
 using ulm::testing::MessageBoxAnswerer;
 
@@ -122,6 +124,32 @@ TEST_F(CreservTest, AllSourcesOfTheRegionTableOnFirstStart) {
   creserv again;
   EXPECT_EQ(again.initserv("mainsrc"), 0);
   EXPECT_EQ(again.allsrc("mainsrc", nullptr), 0);
+}
+
+TEST_F(CreservTest, InstallerRequestsNameTheFileAndReachUserAndSystemSources) {
+  ForgetSources();
+  const CString driver = "Microsoft Access Driver (*.mdb)";
+  const std::string file = m_folder.File("city.mdb");
+  ASSERT_TRUE(frmdbsrc(driver, "cityfile", "Город", "", ODBC_ADD_DSN, file.c_str()));
+  ASSERT_TRUE(frmdbsrc(driver, "cityfile", "Город, второй", "", ODBC_CONFIG_DSN, file.c_str()));
+  HKEY key = ODBCRgOp();
+  ASSERT_NE(key, nullptr);
+  CString path, descr, server;
+  EXPECT_EQ(PthDesYn2(key, "cityfile", 1, &path, &descr, &server, nullptr), 0);
+  RegCloseKey(key);
+  EXPECT_EQ(path.str(), file);
+  EXPECT_EQ(descr, "Город, второй");
+  EXPECT_NE(Isql("cityfile", "SELECT COUNT(*) FROM codtech").find("SQLRowCount"), std::string::npos);
+  // A system source goes to the system file, apart from the user's.
+  ASSERT_TRUE(frmdbsrc(driver, "citysys", "Город", "", ODBC_ADD_SYS_DSN, file.c_str()));
+  std::ifstream user(m_odbc.OdbcIni());
+  std::string userText((std::istreambuf_iterator<char>(user)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(userText.find("[citysys]"), std::string::npos);
+  EXPECT_NE(Isql("citysys", "SELECT 1").find("1 rows fetched"), std::string::npos);
+  ASSERT_TRUE(frmdbsrc(driver, "citysys", "", "", ODBC_REMOVE_SYS_DSN));
+  ASSERT_TRUE(frmdbsrc(driver, "cityfile", "", "", ODBC_REMOVE_DSN));
+  EXPECT_EQ(Sources().find("[cityfile]"), std::string::npos);
+  EXPECT_EQ(Isql("citysys", "SELECT 1").find("1 rows fetched"), std::string::npos);
 }
 
 TEST_F(CreservTest, RefusedQuestionCreatesNothing) {

@@ -144,6 +144,24 @@ TEST_F(DialogTest, ModalEndsWithOkAfterARealClickAndReadsControlsBack) {
   EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+TEST_F(DialogTest, TheOwnerIsActiveAgainWhenADialogItOpenedCloses) {
+  CSampleDlg outer, inner;
+  outer.InitModalIndirect(&tmpl);
+  inner.InitModalIndirect(&tmpl, &outer);
+  HWND activeAfter = nullptr, outerWindow = nullptr;
+  WhenShown(outer, [&] {
+    outerWindow = outer.m_hWnd;
+    WhenShown(inner, [&] { inner.EndDialog(IDOK); });
+    EXPECT_EQ(inner.DoModal(), IDOK);
+    PumpPending();
+    activeAfter = ::GetActiveWindow();
+    outer.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(outer.DoModal(), IDCANCEL);
+  EXPECT_NE(outerWindow, nullptr);
+  EXPECT_EQ(activeAfter, outerWindow);
+}
+
 TEST_F(DialogTest, UnattendedRunCancelsModalDialogsUnseen) {
   ulm::testing::ScopedEnvironment env("ULM_SNAPSHOT", "/nonexistent/shot.png");
   ASSERT_TRUE(ulm::ui::IsUnattendedRun());

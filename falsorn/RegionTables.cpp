@@ -1,0 +1,496 @@
+// The region catalogue of the main base: its recordsets, the copy and deletion of a region's meta
+// description, the user's data-source entries, and the launcher of the outside tools.
+#include "falsorn/RegionTables.h"
+
+#include <odbcinst.h>
+
+#include <climits>
+
+#include "Falsorn.h"
+#include "core/Debug.h"
+#include "core/MessageBox.h"
+#include "db/CDBException.h"
+#include "res/resource.h"
+#include "system/Error.h"
+#include "system/FileSystem.h"
+#include "system/Process.h"
+#include "ui/CWnd.h"
+
+// ---- nregion
+
+CNRegionG::CNRegionG(CDatabNet* db) : CRecordNet(db, "nregion") {
+  m_hasParent = isField("PARENT") >= 0;
+  m_hasTypbase = isField("TYPBASE") >= 0;
+  m_hasComment = isField("Comment") >= 0;
+  m_hasRootParent = isField("RootParent") >= 0;
+  m_nFields = 4 + m_hasParent + m_hasTypbase + m_hasComment + m_hasRootParent;
+}
+
+CString CNRegionG::GetDefaultConnect() {
+  return "ODBC;DSN=";
+}
+
+CString CNRegionG::GetDefaultSQL() {
+  return "[nregion]";
+}
+
+void CNRegionG::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[NUMREG]", m_NUMREG);
+  RFX_Byte(pFX, "[GRUPREG]", m_GRUPREG);
+  RFX_Text(pFX, "[NAMREG]", m_NAMREG, 255);
+  RFX_Text(pFX, "[PATH]", m_PATH, 255);
+  if (m_hasParent) RFX_Int(pFX, "[PARENT]", m_PARENT);
+  if (m_hasTypbase) RFX_Byte(pFX, "[TYPBASE]", m_TYPBASE);
+  if (m_hasComment) RFX_Text(pFX, "[Comment]", m_Comment, 255);
+  if (m_hasRootParent) RFX_Int(pFX, "[RootParent]", m_RootParent);
+  if (m_nParams == 1) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Text(pFX, "[Param]", m_strParam, 255);
+  }
+}
+
+int CNRegionG::OpenWithText(const CString& filter, const CString& text, DWORD options) {
+  if (IsOpen()) Close();
+  m_strFilter = filter;
+  m_strParam = text;
+  m_nParams = 1;
+  return OpenNet("", options, "", CRecordset::forwardOnly);
+}
+
+// ---- citylink, reglink
+
+CCityLinkG::CCityLinkG(CDatabNet* db) : CRecordNet(db, "citylink") {
+  m_hasRect = isField("XMIN") >= 0;
+  m_nFields = m_hasRect ? 8 : 4;
+}
+
+CString CCityLinkG::GetDefaultSQL() {
+  return "[citylink]";
+}
+
+void CCityLinkG::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[NUMREG]", m_NUMREG);
+  RFX_Int(pFX, "[NUMCNREG]", m_NUMCNREG);
+  RFX_Int(pFX, "[NUMGRREG]", m_NUMGRREG);
+  RFX_Byte(pFX, "[TYPSYS]", m_TYPSYS);
+  if (m_hasRect) {
+    RFX_Long(pFX, "[XMAX]", m_XMAX);
+    RFX_Long(pFX, "[XMIN]", m_XMIN);
+    RFX_Long(pFX, "[YMAX]", m_YMAX);
+    RFX_Long(pFX, "[YMIN]", m_YMIN);
+  }
+}
+
+CRegLinkG::CRegLinkG(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  m_hasCodOff = isField("CodOff") >= 0;
+  m_nFields = 4 + m_hasCodOff;
+}
+
+CString CRegLinkG::GetDefaultSQL() {
+  return "[reglink]";
+}
+
+void CRegLinkG::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[NUMREG]", m_NUMREG);
+  RFX_Int(pFX, "[NUMCNREG]", m_NUMCNREG);
+  RFX_Int(pFX, "[NUMTWREG]", m_NUMTWREG);
+  RFX_Byte(pFX, "[TYPSYS]", m_TYPSYS);
+  if (m_hasCodOff) RFX_Int(pFX, "[CodOff]", m_CodOff);
+}
+
+// ---- PERSON
+
+CPerson::CPerson(CDatabNet* db) : CRecordNet(db, "PERSON") {
+  m_hasAccess0 = isField("ACCESS0") >= 0;
+  m_hasTprn = isField("TPRN") >= 0;
+  m_hasCodOff = isField("CodOff") >= 0;
+  m_hasAccOf = isField("AccOf") >= 0;
+  m_nFields = 6 + m_hasTprn + m_hasCodOff + m_hasAccOf;
+}
+
+CString CPerson::GetDefaultConnect() {
+  return "ODBC;DSN=";
+}
+
+CString CPerson::GetDefaultSQL() {
+  return "[PERSON]";
+}
+
+void CPerson::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[PERSON]", m_PERSON);
+  RFX_Text(pFX, "[NAME]", m_NAME, 255);
+  RFX_Text(pFX, "[SURNAME]", m_SURNAME, 255);
+  RFX_Text(pFX, "[PATRONYM]", m_PATRONYM, 255);
+  RFX_Text(pFX, "[PAROL]", m_PAROL, 255);
+  RFX_Byte(pFX, m_hasAccess0 ? "[ACCESS0]" : "[ACCESS]", m_ACCESS);
+  if (m_hasTprn) RFX_Byte(pFX, "[TPRN]", m_TPRN);
+  if (m_hasCodOff) RFX_Int(pFX, "[CodOff]", m_CodOff);
+  if (m_hasAccOf) RFX_Int(pFX, "[AccOf]", m_AccOf);
+}
+
+// ---- meta description
+
+CMetaTableG::CMetaTableG(CDatabNet* db) : CRecordNet(db, "MetaTable") {
+  m_hasNumreg = isField("NUMREG") >= 0;
+  m_hasNoClean = isField("NoClean") >= 0;
+  m_nFields = 8 + m_hasNumreg + m_hasNoClean;
+}
+
+CString CMetaTableG::GetDefaultSQL() {
+  return "[MetaTable]";
+}
+
+void CMetaTableG::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[Table_ID]", m_Table_ID);
+  RFX_Text(pFX, "[TableName]", m_TableName, 255);
+  RFX_Text(pFX, "[TableDescr]", m_TableDescr, 255);
+  RFX_Bool(pFX, "[IsTable]", m_IsTable);
+  RFX_Byte(pFX, "[TableType]", m_TableType);
+  RFX_Byte(pFX, "[BaseType]", m_BaseType);
+  RFX_Text(pFX, "[Condition]", m_Condition, 255);
+  RFX_Text(pFX, "[Comment]", m_Comment, 3000);
+  if (m_hasNumreg) RFX_Int(pFX, "[NUMREG]", m_NUMREG);
+  if (m_hasNoClean) RFX_Bool(pFX, "[NoClean]", m_NoClean);
+}
+
+CMetaFieldG::CMetaFieldG(CDatabNet* db) : CRecordNet(db, "LenFieldText") {
+  m_nFields = 4;
+}
+
+CString CMetaFieldG::GetDefaultSQL() {
+  return "[LenFieldText]";
+}
+
+void CMetaFieldG::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[Table_ID]", m_Table_ID);
+  RFX_Byte(pFX, "[Field_ID]", m_Field_ID);
+  RFX_Text(pFX, "[FieldName]", m_FieldName, 255);
+  RFX_Byte(pFX, "[FieldLen]", m_FieldLen);
+}
+
+int CMetaFieldG::GetFieldLen(int numreg, int tableId, int fieldId) {
+  m_strFilter.Format("NUMREG=%d And Table_ID=%d And Field_ID=%d", numreg, tableId, fieldId);
+  int len = -1;
+  try {
+    if (OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+    len = IsEOF() ? 0 : int(m_FieldLen);
+  } catch (CException* e) {
+    e->Delete();
+    len = -1;
+  }
+  if (IsOpen()) Close();
+  return len;
+}
+
+namespace {
+
+struct MetaTableColumns {
+  const char* table;
+  const char* columns;
+};
+// The tables of the meta description in the order of the copy, with the columns copied after NUMREG.
+const MetaTableColumns kMetaTables[] = {
+    {"MetaTable",
+     "Table_ID, TableName, TableDescr, IsTable, TableType, BaseType, Condition, ModeName, Comment"},
+    {"MetaBlock", "Table_ID, BlockNumber, Block_ID, BlockName"},
+    {"MetaField",
+     "Table_ID, Block_ID, FieldNumber, Field_ID, FieldName, FieldDescr, FieldType, FieldLen, FieldMaxLen, "
+     "ClassID, "
+     "Mandatory, DefaultValue, Condition, Comment"},
+    {"MetaIndex", "Table_ID, Index_ID, IndexName, IsPrimary, IsUnique, IgnoreNulls"},
+    {"MetaIndexField", "Table_ID, Index_ID, FieldNumber, Field_ID"},
+    {"MetaRelation",
+     "Relation_ID, RelationName, RelationDescr, Table_ID, ForeignTable_ID, IsOneToOne, OnUpdate, OnDelete, "
+     "Filtr, "
+     "Filtr1, FiltrInp"},
+    {"MetaRelationField", "Relation_ID, FieldNumber, Field_ID, ForeignField_ID"},
+};
+
+// Runs statements on db in one transaction: the first result other than 1 rolls everything back
+// and is returned. A database that cannot do transactions runs them one by one.
+int RunInOneTransaction(CDatabNet* db, const CStringArray& statements) {
+  BOOL inTrans = FALSE;
+  try {
+    inTrans = db->BeginTrans();
+  } catch (CException* e) {
+    e->Delete();
+  }
+  int result = 1;
+  for (int i = 0; i < statements.GetSize() && result == 1; ++i) {
+    try {
+      result = db->ExecuteSQLNet(statements[i]);
+    } catch (CException* e) {
+      e->Delete();
+      result = 0;
+    }
+  }
+  if (inTrans) {
+    try {
+      if (result == 1)
+        db->CommitTrans();
+      else
+        db->Rollback();
+    } catch (CException* e) {
+      e->Delete();
+      if (result == 1) result = 0;
+    }
+  }
+  if (result != 1)
+    AfxTrace("falsorn: statement failed, nothing written: %s\n", (const char*)db->GetLastStatement());
+  return result;
+}
+
+}  // namespace
+
+int CopyMetaDescription(CDatabNet* db, int newNumreg, int srcNumreg) {
+  CStringArray statements;
+  for (const MetaTableColumns& t : kMetaTables) {
+    CString table = t.table;
+    CString head = "INSERT INTO " + table + " ( NUMREG, " + t.columns +
+                   (table == "MetaRelationField" ? ") SELECT " : " ) SELECT ");
+    CString tail = " AS Expr";
+    CString columns = t.columns;
+    int start = 0;
+    while (start >= 0) {
+      int comma = columns.Find(',', start);
+      CString column = comma < 0 ? columns.Mid(start) : columns.Mid(start, comma - start);
+      column.Trim();
+      tail += ", " + table + "." + column;
+      start = comma < 0 ? -1 : comma + 1;
+    }
+    tail += " FROM " + table + " WHERE " + table + ".NUMREG=";
+    CString sql;
+    sql.Format("%s%d%s%d", (const char*)head, newNumreg, (const char*)tail, srcNumreg);
+    statements.Add(sql);
+  }
+  return RunInOneTransaction(db, statements);
+}
+
+int DeleteMetaDescription(CDatabNet* db, int numreg) {
+  static const char* const kOrder[] = {"MetaRelationField", "MetaIndexField", "MetaRelation", "MetaIndex",
+                                       "MetaField",         "MetaBlock",      "MetaTable"};
+  CStringArray statements;
+  for (const char* table : kOrder) {
+    CString sql;
+    sql.Format("DELETE FROM %s WHERE NUMREG=%d", table, numreg);
+    statements.Add(sql);
+  }
+  return RunInOneTransaction(db, statements);
+}
+
+// ---- data-source entries
+
+HKEY OpenOdbcIniKey() {
+  return ODBCRgOp();
+}
+
+int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* description) {
+  CString file, descr;
+  int result = PthDesYn2(key, dsn, 1, &file, &descr, nullptr, nullptr);
+  if (dbq) *dbq = file;
+  if (description) *description = descr;
+  if (result == 0) return 0;
+  HKEY entry = nullptr;
+  if (!key || RegOpenKeyEx(key, dsn, 0, KEY_READ, &entry) != ERROR_SUCCESS) return -1;
+  RegCloseKey(entry);
+  return 1;
+}
+
+// ---- the outside tools
+
+int RunAndWait(CString directory, CString commandLine, CWnd* parent) {
+  CString line = commandLine;
+  line.Trim();
+  int blank = line.Find(' ');
+  CString program = blank < 0 ? line : line.Left(blank);
+  CString argument = blank < 0 ? CString() : line.Mid(blank + 1);
+  argument.Trim();
+  // The argument goes whole: a folder with blanks must not become several arguments.
+  CString quoted = program;
+  if (!argument.IsEmpty()) {
+    CString escaped = argument;
+    escaped.Replace("\"", "\\\"");
+    quoted += " \"" + escaped + "\"";
+  }
+  STARTUPINFO si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string buffer = quoted.str();
+  if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                     directory.IsEmpty() ? nullptr : (const char*)directory, &si, &pi)) {
+    FalsornMessage(FalsornText(IDS_TOOL_NOT_STARTED, (const char*)program), MB_OK | MB_ICONSTOP);
+    return -1;
+  }
+  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+  bool disabled = owner && ::IsWindowEnabled(owner);
+  if (disabled) ::EnableWindow(owner, FALSE);
+  ulm::WaitPumping(pi.hProcess, INFINITE);
+  if (disabled) ::EnableWindow(owner, TRUE);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (code != 0) {
+    CString number;
+    number.Format("%lu", (unsigned long)code);
+    FalsornMessage(FalsornText(IDS_TOOL_FAILED, (const char*)quoted, (const char*)number),
+                   MB_OK | MB_ICONSTOP);
+    return int(code);
+  }
+  return 0;
+}
+
+CString FileNameOfPath(const CString& path) {
+  int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+int ExtensionPosition(const CString& name) {
+  CString lower = name;
+  lower.MakeLower();
+  int at = lower.Find(".mdb");
+  if (at <= 0) at = lower.Find(".accdb");
+  return at;
+}
+
+// ---- registration
+
+CBaseRegistrar::CBaseRegistrar(Variant variant) : m_variant(variant) {}
+
+int CBaseRegistrar::RegisterBase(CString dsn, CString description, CString path, int numreg, int group,
+                                 const Row& row) {
+  if (!path.IsEmpty()) {
+    CString chosen = path;
+    int r = m_serv.newsrc(dsn, description, &chosen, path, m_hOwner);
+    if (r != 1) return r;
+  }
+  int result = 0;
+  try {
+    CNRegionG rs(m_pMainDb);
+    if (sOpen(&rs, 2) != 1) return 0;
+    rs.AddNew();
+    rs.m_NUMREG = numreg;
+    rs.m_NAMREG = description;
+    rs.m_PATH = dsn;
+    rs.m_GRUPREG = BYTE(group);
+    if (rs.m_hasTypbase) {
+      if (row.typbase >= 0)
+        rs.m_TYPBASE = BYTE(row.typbase);
+      else
+        rs.SetFieldNull(&rs.m_TYPBASE);
+    }
+    if (rs.m_hasParent) {
+      if (row.parent != INT_MIN)
+        rs.m_PARENT = row.parent;
+      else
+        rs.SetFieldNull(&rs.m_PARENT);
+    }
+    if (rs.m_hasRootParent) {
+      if (row.rootParent != INT_MIN)
+        rs.m_RootParent = row.rootParent;
+      else
+        rs.SetFieldNull(&rs.m_RootParent);
+    }
+    if (rs.m_hasComment) {
+      if (row.hasComment)
+        rs.m_Comment = row.comment;
+      else
+        rs.SetFieldNull(&rs.m_Comment);
+    }
+    result = rs.UpdateNet(0);
+    rs.Close();
+    if (result != 1) return result;
+    if (row.link == 2) {
+      CCityLinkG link(m_pMainDb);
+      if (sOpen(&link, 2) != 1) return 0;
+      link.AddNew();
+      link.m_NUMREG = numreg;
+      link.m_NUMCNREG = row.linkCn;
+      link.m_NUMGRREG = row.linkTw;
+      link.m_TYPSYS = BYTE(row.typsys);
+      if (link.m_hasRect) {
+        link.m_XMAX = row.xmax;
+        link.m_XMIN = row.xmin;
+        link.m_YMAX = row.ymax;
+        link.m_YMIN = row.ymin;
+        if (!row.hasRect) {
+          link.SetFieldNull(&link.m_XMAX);
+          link.SetFieldNull(&link.m_XMIN);
+          link.SetFieldNull(&link.m_YMAX);
+          link.SetFieldNull(&link.m_YMIN);
+        }
+      }
+      result = link.UpdateNet(0);
+      link.Close();
+    } else if (row.link == 4) {
+      CRegLinkG link(m_pMainDb);
+      if (sOpen(&link, 2) != 1) return 0;
+      link.AddNew();
+      link.m_NUMREG = numreg;
+      link.m_NUMCNREG = row.linkCn;
+      link.m_NUMTWREG = row.linkTw;
+      link.m_TYPSYS = BYTE(row.typsys);
+      if (row.linkTwNull) {
+        link.SetFieldNull(&link.m_NUMTWREG);
+        link.SetFieldNull(&link.m_TYPSYS);
+      }
+      if (link.m_hasCodOff) {
+        if (row.codOff != INT_MIN)
+          link.m_CodOff = row.codOff;
+        else
+          link.SetFieldNull(&link.m_CodOff);
+      }
+      result = link.UpdateNet(0);
+      link.Close();
+    }
+  } catch (CException* e) {
+    e->ReportError();
+    e->Delete();
+    return 0;
+  }
+  if (result != 1) return result;
+  return CopyMetaDescription(m_pMainDb, numreg, row.metaSource);
+}
+
+int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group) {
+  if (numreg >= 0) {
+    CString sql;
+    const char* link = m_variant == Template ? "REGLINK"
+                       : group == 2          ? "CITYLINK"
+                       : group == 1          ? nullptr
+                                             : "REGLINK";
+    if (link) {
+      sql.Format("DELETE FROM %s WHERE NUMREG=%d", link, numreg);
+      int r = m_pMainDb->ExecuteSQLNet(sql);
+      if (r != 1) return r;
+    }
+    sql.Format("DELETE FROM NREGION WHERE NUMREG=%d", numreg);
+    int r = m_pMainDb->ExecuteSQLNet(sql);
+    if (r != 1) return r;
+    r = DeleteMetaDescription(m_pMainDb, numreg);
+    if (r != 1) return r;
+  }
+  // On a server the base's schema stays: the driver's set-up removes no schema.
+  CString server, file, descr;
+  HKEY key = OpenOdbcIniKey();
+  PthDesYn2(key, dsn, 2, &file, &descr, &server, nullptr);
+  if (key) RegCloseKey(key);
+  if (!server.IsEmpty())
+    AfxTrace("falsorn: the schema of data source %s stays on its server\n", (const char*)dsn);
+  frmdbsrc(m_serv.m_strDriver, dsn, "", "", ODBC_REMOVE_DSN);
+  for (int i = 0; i < m_serv.m_sources.GetSize(); ++i)
+    if (m_serv.m_sources[i] == dsn) {
+      m_serv.m_sources.RemoveAt(i);
+      if (i < m_serv.m_sourceDrivers.GetSize()) m_serv.m_sourceDrivers.RemoveAt(i);
+      --m_serv.m_nSources;
+      break;
+    }
+  if (!path.IsEmpty()) DeleteFile(path);
+  return 1;
+}

@@ -1,0 +1,92 @@
+// The region catalogue of the base administration on the demo town: the meta description copied
+// and deleted whole or not at all, the data-source entries, and the outside tools' launcher.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "FalsornDemo.h"
+#include "falsorn/RegionTables.h"
+#include "testing/RunProgram.h"
+#include "testing/TempOdbc.h"
+
+namespace falsorn_test {
+namespace {
+
+const char* const kMetaTables[] = {"MetaTable",      "MetaBlock",    "MetaField",        "MetaIndex",
+                                   "MetaIndexField", "MetaRelation", "MetaRelationField"};
+
+class RegionTablesTest : public FalsornDemoTest {
+ protected:
+  long MetaRows(const char* table, int numreg) {
+    return std::stol(One("main.mdb", std::string("SELECT count(*) FROM ") + table +
+                                         " WHERE NUMREG=" + std::to_string(numreg)));
+  }
+};
+
+TEST_F(RegionTablesTest, TheMetaDescriptionIsCopiedAndDeletedWholeOrNotAtAll) {
+  CDatabNet* main = GetCurDB(6);
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(CopyMetaDescription(main, 90, 10), 1);
+  for (const char* t : kMetaTables) EXPECT_EQ(MetaRows(t, 90), MetaRows(t, 10)) << t;
+  EXPECT_GT(MetaRows("MetaField", 90), 100);
+  ASSERT_EQ(DeleteMetaDescription(main, 90), 1);
+  for (const char* t : kMetaTables) EXPECT_EQ(MetaRows(t, 90), 0) << t;
+
+  // The last table of the copy cannot take rows: nothing of the copy stays; the deletion likewise
+  // stops at its first table and leaves every row.
+  demotest::Exec(File("main.mdb"), "ALTER TABLE MetaRelationField RENAME TO MetaRelationFieldOld");
+  Close();
+  Open();
+  main = GetCurDB(6);
+  EXPECT_NE(CopyMetaDescription(main, 91, 10), 1);
+  for (const char* t : {"MetaTable", "MetaField", "MetaRelation"}) EXPECT_EQ(MetaRows(t, 91), 0) << t;
+  EXPECT_NE(DeleteMetaDescription(main, 10), 1);
+  EXPECT_GT(MetaRows("MetaTable", 10), 0);
+  EXPECT_TRUE(m_boxes->Shown("MetaRelationField"));
+  m_boxes->Clear();
+}
+
+TEST_F(RegionTablesTest, ASourceEntryTellsItsFileAndDescription) {
+  HKEY key = OpenOdbcIniKey();
+  ASSERT_NE(key, nullptr);
+  CString dbq, descr;
+  if (!demotest::OnServer()) {
+    EXPECT_EQ(ReadSourceEntry(key, "Ulm_Net", &dbq, &descr), 0);
+    EXPECT_EQ(FileNameOfPath(dbq), CString("network.mdb"));
+  } else {
+    EXPECT_EQ(ReadSourceEntry(key, "Ulm_Net", &dbq, &descr), 1);  // a schema, no file
+  }
+  EXPECT_EQ(ReadSourceEntry(key, "No_Such_Source", &dbq, &descr), -1);
+  RegCloseKey(key);
+  // A source whose file is gone still gives both values.
+  std::ofstream(File("odbc.ini"), std::ios::app)
+      << "\n[Gone]\nDriver=Microsoft Access Driver (*.mdb)\nDescription=Удалённая база\nDBQ="
+      << File("gone.mdb") << "\n";
+  ulm::testing::RereadOdbcFiles();
+  key = OpenOdbcIniKey();
+  EXPECT_EQ(ReadSourceEntry(key, "Gone", &dbq, &descr), 1);
+  EXPECT_EQ(dbq, CString(File("gone.mdb").c_str()));
+  EXPECT_EQ(descr, CString("Удалённая база"));
+  RegCloseKey(key);
+}
+
+TEST_F(RegionTablesTest, TheLauncherPassesAPathWholeAndNamesAToolThatFails) {
+  namespace fs = std::filesystem;
+  const std::string folder = m_folder.Path() + "/with blank";
+  fs::create_directories(folder);
+  const std::string file = folder + "/copy of city.mdb";
+  if (!demotest::OnServer()) {
+    fs::copy_file(File("city.mdb"), file);
+    EXPECT_EQ(RunAndWait(CString(folder.c_str()), CString(("Compact.exe " + file).c_str())), 0);
+    EXPECT_EQ(demotest::Sql(file, "PRAGMA integrity_check")[0][0], "ok");
+  }
+  EXPECT_NE(RunAndWait("", CString(("Compact.exe " + folder + "/none.mdb").c_str())), 0);
+  EXPECT_TRUE(m_boxes->Shown("Compact.exe")) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  EXPECT_NE(RunAndWait("", "NoSuchTool.exe /x"), 0);
+  EXPECT_TRUE(m_boxes->Shown("NoSuchTool.exe"));
+  m_boxes->Clear();
+}
+
+}  // namespace
+}  // namespace falsorn_test

@@ -1,0 +1,159 @@
+// Base administration: the recordsets of the region catalogue in the main base (nregion, citylink,
+// reglink, person, the meta description and its field lengths), the copy and removal of a region's
+// meta description, the data-source entries of the user's ODBC.INI, the registration and removal
+// of a base with its data source, and the launcher of the outside tools.
+#pragma once
+
+#include "core/CString.h"
+#include "semvolt/Creserv.h"
+#include "semvolt/DatabNet.h"
+#include "system/Registry.h"
+
+// nregion. The optional columns are bound only where the table has them. With m_strParam set
+// before opening, the filter may hold one '?' that takes it as bound text.
+class ULM_EXPORT CNRegionG : public CRecordNet {
+ public:
+  explicit CNRegionG(CDatabNet* db);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  // Opens (or runs again) with a filter holding one bound text; 1 when open.
+  int OpenWithText(const CString& filter, const CString& text, DWORD options = CRecordset::readOnly);
+
+  int m_NUMREG = 0;
+  BYTE m_GRUPREG = 0;
+  CString m_NAMREG, m_PATH;
+  int m_PARENT = 0;
+  BYTE m_TYPBASE = 0;
+  CString m_Comment;
+  int m_RootParent = 0;
+  bool m_hasParent, m_hasTypbase, m_hasComment, m_hasRootParent;
+  CString m_strParam;
+};
+
+class ULM_EXPORT CCityLinkG : public CRecordNet {
+ public:
+  explicit CCityLinkG(CDatabNet* db);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  int m_NUMREG = 0, m_NUMCNREG = 0, m_NUMGRREG = 0;
+  BYTE m_TYPSYS = 0;
+  long m_XMAX = 0, m_XMIN = 0, m_YMAX = 0, m_YMIN = 0;
+  bool m_hasRect;
+};
+
+class ULM_EXPORT CRegLinkG : public CRecordNet {
+ public:
+  CRegLinkG(CDatabNet* db, CString table = "REGLINK");
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  int m_NUMREG = 0, m_NUMCNREG = 0, m_NUMTWREG = 0;
+  BYTE m_TYPSYS = 0;
+  int m_CodOff = 0;
+  bool m_hasCodOff;
+};
+
+// PERSON; the access column is ACCESS0 where the table has it, else ACCESS.
+class ULM_EXPORT CPerson : public CRecordNet {
+ public:
+  explicit CPerson(CDatabNet* db);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  int m_PERSON = 0;
+  CString m_NAME, m_SURNAME, m_PATRONYM, m_PAROL;
+  BYTE m_ACCESS = 0;
+  BYTE m_TPRN = 0;
+  int m_CodOff = 0, m_AccOf = 0;
+  bool m_hasAccess0, m_hasTprn, m_hasCodOff, m_hasAccOf;
+};
+
+class ULM_EXPORT CMetaTableG : public CRecordNet {
+ public:
+  explicit CMetaTableG(CDatabNet* db);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  int m_Table_ID = 0;
+  CString m_TableName, m_TableDescr;
+  BOOL m_IsTable = FALSE;
+  BYTE m_TableType = 0, m_BaseType = 0;
+  CString m_Condition, m_Comment;
+  int m_NUMREG = 0;
+  BOOL m_NoClean = FALSE;
+  bool m_hasNumreg, m_hasNoClean;
+};
+
+// The declared text lengths of the main base's description (stored query LenFieldText).
+class ULM_EXPORT CMetaFieldG : public CRecordNet {
+ public:
+  explicit CMetaFieldG(CDatabNet* db);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  // FieldLen of the field of a region's table: -1 when the description cannot be read, 0 when it
+  // has no such field.
+  int GetFieldLen(int numreg, int tableId, int fieldId);
+  int m_Table_ID = 0;
+  BYTE m_Field_ID = 0;
+  CString m_FieldName;
+  BYTE m_FieldLen = 0;
+};
+
+// The meta description of a region in the main base: copied to a new number, or deleted; each in
+// one transaction, so a failure leaves the rows as they were. 1 on success.
+ULM_EXPORT int CopyMetaDescription(CDatabNet* db, int newNumreg, int srcNumreg);
+ULM_EXPORT int DeleteMetaDescription(CDatabNet* db, int numreg);
+
+// The user's data-source key (Software\ODBC\ODBC.INI), opened for reading; null when absent.
+ULM_EXPORT HKEY OpenOdbcIniKey();
+// One data source's "DBQ" and "Description": -1 no such entry, 0 a "DBQ" that names an existing
+// file, 1 otherwise (both out-strings filled as far as the entry has them).
+ULM_EXPORT int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* description);
+
+// Starts an outside program and waits for it, keeping the windows painted; the parent window (when
+// given) takes no input meanwhile. The program is named by the command line's first word, the
+// rest is its one argument (a path with blanks stays whole). 0 when the program ran and ended with
+// exit code 0; otherwise a message names the tool and the result is non-zero.
+ULM_EXPORT int RunAndWait(CString directory, CString commandLine, CWnd* parent = nullptr);
+
+// The part of a path after its last separator ('\' or '/').
+ULM_EXPORT CString FileNameOfPath(const CString& path);
+// The position of ".mdb" (or, when that is not above 0, of ".accdb") in the lower-cased name; -1.
+ULM_EXPORT int ExtensionPosition(const CString& name);
+
+// Registration and removal of bases, shared by the clone and the template-base dialogs: a base's
+// data source, its nregion row, its link row and its meta description.
+class ULM_EXPORT CBaseRegistrar {
+ public:
+  enum Variant { Clone, Template };
+  explicit CBaseRegistrar(Variant variant);
+  virtual ~CBaseRegistrar() = default;
+
+  // What the rows of a new base hold besides its number, name, source and group.
+  struct Row {
+    int typbase = -1;          // -1: not written
+    int parent = INT_MIN;      // INT_MIN: not written
+    int rootParent = INT_MIN;  // INT_MIN: not written
+    CString comment;           // written when the table has the column and hasComment
+    bool hasComment = false;
+    int link = 0;                // 0 none, 2 citylink, 4 reglink
+    int linkCn = 0, linkTw = 0;  // NUMCNREG; NUMTWREG (reglink) or NUMGRREG (citylink)
+    bool linkTwNull = false;     // NUMTWREG and TYPSYS left null
+    int typsys = 0;
+    bool hasRect = false;
+    long xmax = 0, xmin = 0, ymax = 0, ymin = 0;
+    int codOff = INT_MIN;  // INT_MIN: not written
+    int metaSource = -1;   // region whose meta description is copied
+  };
+
+  // Creates the data source (when path is not empty), the rows and the meta copy; 1 on success,
+  // else the failing step's result.
+  int RegisterBase(CString dsn, CString description, CString path, int numreg, int group, const Row& row);
+  // Takes a base out: link row, nregion row and meta description (numreg >= 0), its data source,
+  // and its file (path not empty). 1.
+  int RemoveBase(int numreg, CString dsn, CString path, int group);
+
+  CDatabNet* m_pMainDb = nullptr;  // the database of the rows
+  creserv m_serv;
+  HWND m_hOwner = nullptr;
+  Variant m_variant;
+};
