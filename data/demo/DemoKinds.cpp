@@ -671,7 +671,7 @@ void BuildSewer(const Town& t, unsigned long long seed, KNet& n) {
   Pt e = g.At(entry, shift);
   int outfall = n.AddNode(SOutfall, "КОС: приёмная камера", {e.x + 100, e.y - 110});
   n.AddBranch(at[entry], outfall, {e, {n.N(outfall).p.x, e.y}, n.N(outfall).p}, SGravity);
-  n.fixed.push_back({outfall, 0.0});
+  n.fixed.push_back({outfall, 0.0});  // its level is set at its invert below
   // The collectors: the streets of the window on the shortest ways to the outfall (a gravity
   // network is a tree).
   {
@@ -748,6 +748,11 @@ void BuildSewer(const Town& t, unsigned long long seed, KNet& n) {
     down.invert = std::min(down.invert, v.invert - minSlope(br.diam) * br.length);
   }
   for (int v : {pump, chamber, brk}) n.N(v).invert = Round(n.N(v).geoh - 1.8, 0.01);
+  // The calculation holds a fixed node's head above its ground: the water of the outfall's chamber
+  // stands at the invert of the pipes that reach it, so the levels of the manholes upstream lie
+  // under their covers (a level at the outfall's ground would flood the manholes of the lower
+  // ground the collectors come from).
+  n.fixed.front().second = Round(n.N(outfall).invert - n.N(outfall).geoh, 0.01);
 }
 
 // ---- electric
