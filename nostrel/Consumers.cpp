@@ -38,7 +38,9 @@ extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
           fl +
           ", Iif(Sum(IIf([RES]>0,1/[RES],0))>0,1/Sum(IIf([RES]>0,1/[RES],0)),0) AS RESQ , Max(VOLTNOM) AS "
           "Max_VOLTNOM ";
-      zeros = ",0,0,0,1,0,0";
+      // A consumer node without consumers has no voltage class: a 0 would make it a node of the
+      // first class, whose voltage and currents the calculation would store as phase values.
+      zeros = ",0,0,0,1,0,Null";
     } else {
       columns = "HKNOWN, LOAD, CALCLOAD, WHATK, RES";
       select = CString("Max(HKNOWN) AS Max_HKNOWN, Sum(LOAD) AS LOAD1, LOAD1 AS LOAD2, ") + fl +

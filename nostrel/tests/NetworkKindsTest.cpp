@@ -302,7 +302,8 @@ TEST_F(NetworkKindsTest, ASewerReachWhoseFirstPipeRunsHalfFull) {
 // Electric: a source of 400 V feeds a consumer of 50 kW (voltage class 1) over two lines of one
 // branch (0.02 and 0.03 Ω); from it one line of 0.05 Ω feeds a consumer of 20 kW of the first
 // voltage class, whose values the calculation takes as phase values (× 0.5773672) and back
-// (load × 1.732). The laws are linear: a line loses R·I volts. Heights do not count.
+// (load × 1.732); a consumer node without consumers hangs on the first. The laws are linear: a line
+// loses R·I volts. Heights do not count.
 TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   Compar(", EREGIME, EREGIME2", ", 1, 1");
   Net("INSERT INTO cnvolt (CODV, VOLT) VALUES (0, 400)");
@@ -319,6 +320,11 @@ TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   Site(1, 1, "NLINE, RES", "1, 0.02");
   Site(1, 2, "NLINE, RES", "2, 0.03");
   Site(2, 1, "NLINE, RES", "1, 0.05");
+  // A consumer node without consumers behind node 2 carries no current and has no voltage class:
+  // its voltage is the line's.
+  Node(4, TpConsumer);
+  Branch(3, 2, 4, 1);
+  Site(3, 1, "NLINE, RES", "1, 0.05");
   Calculate(5);
 
   const double phase = 0.5773672, line = 1.732;
@@ -335,6 +341,8 @@ TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   EXPECT_NEAR(Head(3), u3 * phase, 1e-4);
   EXPECT_NEAR(Load(3), i3 * line, 1e-3);
   EXPECT_NEAR(Flow(2, 1), i3 * phase, 1e-3);
+  EXPECT_NEAR(Head(4), u2, 1e-4);
+  EXPECT_NEAR(Flow(3, 1), 0, 1e-6);
   EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=1"), 2);
 }
 
