@@ -381,22 +381,7 @@ void CFalsornDlg::OnObjNew() {
   item.CODMENU = parent.CODMENU;
   item.CODITEM = parent.CODMENU == 0 ? MaxMenuCode() + 1 : 0;
   item.NUMITEM = parent.NUMITEM + 1;
-  item.NAMEITEM = FalsornText(IDS_NEW_ITEM);
-  item.CODCOMM = 0;
-  item.CODICON = 1;
-  item.HELPITEM = FalsornText(IDS_NEW_ITEM_HELP);
-  item.ACCESS = parent.ACCESS;
-  item.WRJOURN = parent.WRJOURN;
-  item.SYSTEM = 0;
-  e.items.InsertAt(s + 1, item);
-  e.current = s + 1;
-  UpdateTree();
-  e.itemsChanged = true;
-  if (OnObjOptions() == 2) {
-    e.confirmDelete = false;
-    OnObjDel();
-    e.confirmDelete = true;
-  }
+  InsertNewItem(item, parent);
 }
 
 void CFalsornDlg::OnObjNewP() {
@@ -425,15 +410,23 @@ void CFalsornDlg::OnObjNewP() {
     item.NUMITEM = 1;
   }
   item.CODITEM = 0;
+  InsertNewItem(item, e.items[s]);
+}
+
+// Puts a new item with the default texts and no command after the current one, taking its rights
+// from `like`, and opens its properties; cancelled there, the item goes again.
+void CFalsornDlg::InsertNewItem(CPropItemInfo item, const CPropItemInfo& like) {
+  MenuEditorState& e = Editor();
   item.NAMEITEM = FalsornText(IDS_NEW_ITEM);
   item.HELPITEM = FalsornText(IDS_NEW_ITEM_HELP);
   item.CODCOMM = 0;
   item.CODICON = 1;
-  item.ACCESS = e.items[s].ACCESS;
-  item.WRJOURN = e.items[s].WRJOURN;
+  item.ACCESS = like.ACCESS;
+  item.WRJOURN = like.WRJOURN;
   item.SYSTEM = 0;
-  e.items.InsertAt(s + 1, item);
-  e.current = s + 1;
+  const int at = e.current + 1;
+  e.items.InsertAt(at, item);
+  e.current = at;
   UpdateTree();
   e.itemsChanged = true;
   if (OnObjOptions() == 2) {

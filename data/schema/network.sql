@@ -224,6 +224,7 @@ CREATE TABLE partpst (
   HinpCur REAL,
   HoutCur REAL,
   QpstCur REAL,
+  NumPartQcor SMALLINT,
   CONSTRAINT PK_partpst PRIMARY KEY (NUMNODE, NUMPART)
 );
 
@@ -256,6 +257,13 @@ CREATE TABLE pgroup (
   SOK REAL,
   CodModHQ BYTE,
   CodModNQ BYTE,
+  VALCONTR REAL,
+  DH REAL,
+  PPGR REAL,
+  COSFI REAL,
+  HPGR REAL,
+  IPGR REAL,
+  UPGR REAL,
   CONSTRAINT PK_pgroup PRIMARY KEY (NUMNODE, NGROUP)
 );
 
@@ -276,6 +284,13 @@ CREATE TABLE pump (
   CODTPEQUIP BYTE,
   INPUT BYTE,
   vidobj BYTE,
+  DH REAL,
+  PPGR REAL,
+  COSFI REAL,
+  HPGR REAL,
+  IPGR REAL,
+  UPGR REAL,
+  ResLevel VARCHAR(20),
   CONSTRAINT PK_pump PRIMARY KEY (NUMNODE, NUMPUMP)
 );
 
@@ -316,6 +331,85 @@ CREATE TABLE pstation (
   QpstCur REAL,
   CONSTRAINT PK_pstation PRIMARY KEY (NUMNODE)
 );
+
+-- The pump station analysis: reservoirs feeding a station's pumps (ResLevel of pump names them by
+-- NUMRES), pump passports by model (NLABEL of pgroup), the stored queries that import measured
+-- values (run in NumQuery order), and the persons' measurement units (TYPPAR 1 flow, 2 head, 3 power,
+-- 5 energy, 9 current, 10 voltage, 13 efficiency; TOBJECT 1 with NUMNODE: a station's own).
+CREATE TABLE ListResObject (
+  NUMNODE INTEGER NOT NULL,
+  NAMOBJ VARCHAR(50),
+  NUMRES SMALLINT NOT NULL,
+  STATEC BYTE,
+  LevCur REAL,
+  LENGTH REAL,
+  WIDTH REAL,
+  GEODBOT REAL,
+  CONSTRAINT PK_ListResObject PRIMARY KEY (NUMNODE, NUMRES)
+);
+
+CREATE TABLE PASPUMP (
+  NLABEL SMALLINT NOT NULL,
+  LABPUMP VARCHAR(255),
+  System1 BIT,
+  System2 BIT,
+  System4 BIT,
+  DIAMWH REAL,
+  NUMROLL REAL,
+  QMIN REAL,
+  QMAX REAL,
+  CodModHQ BYTE,
+  HF REAL,
+  SF REAL,
+  BET REAL,
+  CodModNQ BYTE,
+  P0 REAL,
+  P1 REAL,
+  ALF REAL,
+  H0 REAL,
+  WEIGHTP REAL,
+  NumQ BYTE,
+  QN0 REAL,
+  QN2 REAL,
+  QN4 REAL,
+  PowerEld REAL,
+  VoltageEld REAL,
+  EfficiencyEld REAL,
+  Hopt REAL,
+  Nopt REAL,
+  Qopt REAL,
+  QoptLeft REAL,
+  QoptRight REAL,
+  CONSTRAINT PK_PASPUMP PRIMARY KEY (NLABEL)
+);
+
+CREATE TABLE CopyDataASU (
+  NumQuery SMALLINT NOT NULL,
+  NameQuery VARCHAR(255),
+  Comment VARCHAR(255),
+  FlagDelete BIT,
+  CONSTRAINT PK_CopyDataASU PRIMARY KEY (NumQuery)
+);
+
+CREATE TABLE Selmeas (
+  PERSON SMALLINT NOT NULL,
+  TOBJECT BYTE NOT NULL,
+  NUMNODE INTEGER NOT NULL,
+  TYPPAR SMALLINT NOT NULL,
+  SIGNMEAS VARCHAR(20),
+  CTRCAN REAL,
+  FMEMBER REAL,
+  FORM VARCHAR(10),
+  CONSTRAINT PK_Selmeas PRIMARY KEY (PERSON, TOBJECT, NUMNODE, TYPPAR)
+);
+
+-- Pumps with the data of their group and the passport's model name.
+CREATE VIEW PGroupPump AS SELECT pgroup.ALF, pgroup.CODCALCV, pump.COSFI, pump.DH, pgroup.H0, pgroup.HF,
+  pump.HPGR, pump.IPGR, PASPUMP.LABPUMP, pump.NAMOBJ, pgroup.NGROUP, pgroup.NLABEL, pgroup.NUMNODE, pgroup.P0,
+  pgroup.P1, pump.PPGR, pgroup.QMAX, pgroup.QMIN, pgroup.SF, pgroup.TYPCONTR, pump.UPGR, pump.VALCONTR,
+  pgroup.KPDENG, pgroup.NUMPART, pgroup.CodModHQ, pgroup.CodModNQ, pgroup.BET
+  FROM (pgroup INNER JOIN pump ON (pgroup.NUMNODE = pump.NUMNODE) AND (pgroup.NGROUP = pump.NGROUP))
+  LEFT JOIN PASPUMP ON pgroup.NLABEL = PASPUMP.NLABEL;
 
 CREATE TABLE TypeModel (
   TypeTP BYTE NOT NULL,

@@ -30,6 +30,10 @@ class ULM_EXPORT CFalsornDlg : public CDialog {
   void OnExit();
   void OnItemexpandedTreeitem(HTREEITEM item);
 
+ private:
+  void InsertNewItem(CPropItemInfo item, const CPropItemInfo& like);
+
+ public:
   CTreeCtrl m_tree;
   HICON m_hIcon = nullptr;
 };

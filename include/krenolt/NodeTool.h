@@ -39,10 +39,15 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   void SplitBranchObject(CKrenoltView* view);
   // 1 done, 0 no damage record on the branch, -1 a database error, -2 both parts under 0.1 m.
   int SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine);
-  // The pipe sections divided at the node by the two lines' lengths, as one operation (nothing when
-  // both are under 0.1 m); with hydraulics on, the edges of both branches follow. False when a write
-  // failed.
+  // The pipe sections divided at the node by the two lines' lengths (each line on its own in a
+  // network of several lines) and, in a sewerage network, the node's ends given their invert level,
+  // as one operation (nothing when both are under 0.1 m); with hydraulics on, the edges of both
+  // branches follow. False when a write failed.
   bool SplitSections(CScrObj* oldLine, CScrObj* newLine);
+  // In a sewerage network the cut branch's ends at the node take the invert level between those of
+  // the branch's far ends by `share` (the part before the node), when both are known and the node's
+  // ends have none. False when a write failed.
+  bool SplitEndLevels(double share);
 
   CUstTpNode m_set;
   long m_otherNode = 0;

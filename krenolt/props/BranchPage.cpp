@@ -103,6 +103,10 @@ BOOL CParBranch::OnInitDialog() {
     CReNodeExt probe(GetCurDB(CBS_NET));
     if (probe.m_hasNLINE) FillLines();
   }
+  // The main-line names and the pipes are shown only where they apply (a heat network has pipes);
+  // the page says so itself rather than rely on how its controls were made.
+  for (int id : {IDC_BRANCH_MAIN_COMBO, IDC_BRANCH_MAIN_CAPTION, IDC_BRANCH_FLAG, IDC_BRANCH_FLAG_CAPTION})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
   if (EditEnv().MAIN) FillMainLines();
   CKrenoltApp* app = GetKrenoltApp();
   if (CWnd* w = GetDlgItem(IDC_BRANCH_PASSPORT)) {

@@ -243,6 +243,57 @@ TEST_F(EditBranchTest, TheSheetAsksAboutStructuresBeforeWritingAndWritesWhatOkSa
   m_boxes.reset();
 }
 
+// In a network of several lines the branch sheet lists the branch's lines and has no pipes: no pipe
+// choice shown, nothing asked, and OK writes the branch's type without touching its ends or sections.
+TEST_F(EditBranchTest, InANetworkOfSeveralLinesTheSheetListsTheLinesAndHasNoPipes) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  MapEnv().system = 5;
+  for (auto& r : Sql(Net(), "SELECT NUMNODE, NODEXT FROM nodext WHERE NBRANCH = " + std::to_string(branch)))
+    Exec(Net(), "UPDATE nodext SET NLINE = " + std::to_string(2 - std::stol(r[1]) % 2) +
+                    " WHERE NUMNODE = " + r[0] + " AND NODEXT = " + r[1]);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CScrObj* line = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch));
+  ASSERT_NE(line, nullptr);
+  v->m_listSel.RemoveAll();
+  v->m_listSel.AddTail(line);
+  const std::string ends = Sql(Net(),
+                               "SELECT group_concat(NUMNODE || ':' || NODEXT || ':' || NLINE) FROM (SELECT * "
+                               "FROM nodext WHERE NBRANCH = " +
+                                   std::to_string(branch) + " ORDER BY NUMNODE, NODEXT) AS e")[0][0];
+  const long sites = Count("SELECT count(*) FROM site");
+  bool pipesShown = true;
+  std::vector<std::string> lines;
+  g_branchAct = [&](CWnd* w) {
+    auto* sheet = dynamic_cast<CSheetLine*>(w);
+    if (!sheet) return;
+    WhenShown(*sheet, [&, sheet] {
+      pipesShown = sheet->m_branch.m_comboFlagB.IsWindowVisible();
+      CListBox& list = sheet->m_branch.m_listLines;
+      for (int i = 0; i < list.GetCount(); ++i) {
+        CString t;
+        list.GetText(i, t);
+        lines.push_back(t.GetString());
+      }
+      Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+    });
+  };
+  m_boxes->Clear();
+  EXPECT_EQ(v->RunLineSheet(0, 0, 0, 0), 1);
+  PumpPending();
+  EXPECT_FALSE(pipesShown);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(m_boxes->Boxes().empty());
+  EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "0");
+  EXPECT_EQ(Sql(Net(),
+                "SELECT group_concat(NUMNODE || ':' || NODEXT || ':' || NLINE) FROM (SELECT * FROM nodext "
+                "WHERE NBRANCH = " +
+                    std::to_string(branch) + " ORDER BY NUMNODE, NODEXT) AS e")[0][0],
+            ends);
+  EXPECT_EQ(Count("SELECT count(*) FROM site"), sites);
+  m_boxes.reset();
+}
 
 // The question about the structures at a branch's ends: only chambers with recorded inner edges
 // are named; declined nothing goes, agreed (or not asked) the library removes each structure, and

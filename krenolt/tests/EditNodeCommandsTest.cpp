@@ -165,6 +165,26 @@ TEST_F(EditNodeCommandsTest, MergingMovesTheBranchesAndOuterNodesAndDeletesTheNo
   EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ=3 AND NUM=151")[0][0], "0");
 }
 
+// Outside a heat network the picked node's ends and then the merged node's are numbered 1, 2, 3 ...,
+// each keeping its line (in a network of several lines the line joins an end to its branch's far
+// end), where a heat network keeps supply ends odd and return ends even.
+TEST_F(EditNodeCommandsTest, OutsideAHeatNetworkTheMergedEndsAreNumberedOnWithTheirLines) {
+  MapEnv().system = 5;
+  Sql(File("network.mdb"), "UPDATE node SET INDNODE=2 WHERE NUMNODE=152");
+  // Node 152 keeps only its end 2 (line 2); node 151's ends 1 and 2 are lines 1 and 2.
+  Sql(File("network.mdb"), "DELETE FROM nodext WHERE NUMNODE=152 AND NODEXT=1");
+  Sql(File("network.mdb"), "UPDATE nodext SET NLINE=NODEXT WHERE NUMNODE=151 OR NUMNODE=152");
+  Select(Node(151));
+  m_view->SendMessage(WM_COMMAND, 33435);
+  Select(Node(152));
+  ASSERT_TRUE(Enabled(33436));
+  m_view->SendMessage(WM_COMMAND, 33436);
+  // In a heat network the same ends would be 200:1:1, 201:2:2, 200:4:2.
+  EXPECT_EQ(Net("SELECT group_concat(NBRANCH || ':' || NODEXT || ':' || NLINE) FROM (SELECT * FROM nodext "
+                "WHERE NUMNODE=152 ORDER BY NODEXT) AS e"),
+            "201:1:2,200:2:1,200:3:2");
+}
+
 // A failed update of an outer node leaves the network and the map as they were.
 TEST_F(EditNodeCommandsTest, AFailedMergeWritesNothing) {
   Sql(File("network.mdb"), "UPDATE node SET INDNODE=2 WHERE NUMNODE=152");

@@ -131,6 +131,46 @@ TEST_F(EditRecordsTest, ConnectingWritesTheBranchWithItsPipesAndFreeEnds) {
   m_boxes.reset();
 }
 
+// Outside a heat network a branch has one pipe: no pipe choice is asked, no FLAGB written, and each
+// node gets one end, at the first gap in its numbers, whose line is the network's first (-1 in the
+// contour system).
+TEST_F(EditRecordsTest, OutsideAHeatNetworkANewBranchHasOneEndAtEachNodeInItsFirstGap) {
+  long a = 0, b = 0;
+  TwoJoinedNodes(a, b);
+  const std::string na = std::to_string(a), nodeB = std::to_string(b);
+  // Node b's end 2 moved away: its numbers are 1, 3, ... with a gap at 2.
+  Exec(Net(), "UPDATE nodext SET NODEXT = 90 WHERE NUMNODE = " + nodeB + " AND NODEXT = 2");
+  const long endA = Count("SELECT count(*) FROM nodext WHERE NUMNODE = " + na) + 1;
+  struct Case {
+    int system;
+    const char* line;
+  } cases[] = {{2, "1"}, {4, "1"}, {5, "1"}, {10, "-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    MapEnv().system = c.system;
+    CParNode page;
+    page.m_nMode = 4;
+    page.m_bOtherExists = true;
+    page.m_bNew = false;
+    page.m_nIndNode = 100;
+    page.m_strName = "x";
+    page.m_nObjNum = int(b);
+    page.m_nOtherNode = int(a);
+    m_boxes->SetDefaultAnswer(IDYES);  // a parallel branch: go on
+    ASSERT_TRUE(page.WriteOperation());
+    const std::string nb = std::to_string(page.m_nNewBranch);
+    EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + nb)[0][0], "");
+    EXPECT_EQ(
+        Sql(Net(), "SELECT NUMNODE, NODEXT, NLINE FROM nodext WHERE NBRANCH = " + nb +
+                       " ORDER BY NUMNODE = " + nodeB),
+        (std::vector<std::vector<std::string>>{{na, std::to_string(endA), c.line}, {nodeB, "2", c.line}}));
+    // The next case finds the same gaps.
+    Exec(Net(), "DELETE FROM nodext WHERE NBRANCH = " + nb);
+    Exec(Net(), "DELETE FROM branch WHERE NBRANCH = " + nb);
+  }
+  m_boxes.reset();
+}
+
 TEST_F(EditRecordsTest, AFailureAtTheLastWriteLeavesNoneOfTheOperationsRows) {
   long a = 0, b = 0;
   TwoJoinedNodes(a, b);

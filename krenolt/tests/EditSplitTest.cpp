@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "../res/edit.h"
 #include "EditMapFixture.h"
 #include "krenolt/ContourTool.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditHydro.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NodeSheet.h"
@@ -18,7 +20,6 @@
 #include "system/Module.h"
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
-#include "../res/edit.h"
 
 using namespace demotest;
 using namespace edittest;
@@ -264,6 +265,35 @@ TEST_F(EditSplitTest, TheCalculationFollowsTheCutAndOldResultsAreNotCurrent) {
   EXPECT_LT(Count(calc, "SELECT CALC FROM glcompc WHERE GLCOMP = 0"), 2);
 }
 
+// After an edit every kind's results stand as not current: both regimes' tables of a heat network,
+// the one table of every other kind whatever its regime (a water network's regimes 1 to 3 and an
+// electric network's two are data of that one calculation).
+TEST_F(EditSplitTest, EveryKindsResultsAreMarkedNotCurrentAfterAnEdit) {
+  m_app = std::make_unique<CKrenoltApp>();
+  CKrenoltApp* app = m_app.get();
+  app->m_pMainWnd = m_frame;
+  app->VOSPRA = true;
+  ASSERT_TRUE(ModuleLinks().LoadNostrel());
+  const std::string calc = File("calc.mdb");
+  struct Case {
+    int system, regime;
+  } cases[] = {{1, 1}, {1, 2}, {2, 3}, {3, 1}, {4, 1}, {5, 2}, {9, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system) + " regime " + std::to_string(c.regime));
+    for (const char* table : {"glcomp", "glcompc"}) {
+      Exec(calc, std::string("DELETE FROM ") + table + " WHERE GLCOMP = 0");
+      Exec(calc, std::string("INSERT INTO ") + table + " (GLCOMP, CALC) VALUES (0, 2)");
+    }
+    app->SYSTEM = c.system;
+    app->m_Regime = c.regime;
+    MapEnv().system = c.system;
+    ResetCalcComponents();
+    EXPECT_LT(Count(calc, "SELECT CALC FROM glcomp WHERE GLCOMP = 0"), 2);
+    // The current regime's table is a heat network's only.
+    EXPECT_EQ(Count(calc, "SELECT CALC FROM glcompc WHERE GLCOMP = 0") < 2, c.system == 1);
+  }
+}
+
 // In the contour system the contours on both sides of the cut branch are walked again: the new
 // contours run through the new node and the new branch, the old ones leave the map.
 TEST_F(EditSplitTest, TheContoursBesideACutBranchAreBuiltAgain) {
@@ -316,6 +346,84 @@ TEST_F(EditSplitTest, TheContoursBesideACutBranchAreBuiltAgain) {
   EXPECT_GE(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(NB) +
                              " AND IDCONTOUR > " + last),
             1);
+}
+
+// In a network of several lines (systems 5 and 9) each line of the cut branch is cut at the node: the
+// node gets an end of each line on both branches, and each line's sections are divided by the node's
+// share of the branch (not the sections of all lines taken as one run of pipe).
+TEST_F(EditSplitTest, InANetworkOfSeveralLinesEachLineIsCutAtTheNode) {
+  MapEnv().system = 5;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const long B = DrawnBranch(
+      v, Net(), "SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 2 ORDER BY NBRANCH", 60);
+  ASSERT_NE(B, 0);
+  const std::string b = std::to_string(B);
+  // The branch's two pipes become its two lines: the odd ends line 1, the even ones line 2; a section
+  // of each line, of different lengths.
+  for (auto& r : Sql(Net(), "SELECT NUMNODE, NODEXT FROM nodext WHERE NBRANCH = " + b))
+    Exec(Net(), "UPDATE nodext SET NLINE = " + std::to_string(2 - std::stol(r[1]) % 2) +
+                    " WHERE NUMNODE = " + r[0] + " AND NODEXT = " + r[1]);
+  Exec(Net(), "DELETE FROM site WHERE NBRANCH = " + b);
+  Exec(Net(),
+       "INSERT INTO site (NBRANCH, TFB, NSITE, NLINE, LENGTH, RES) VALUES (" + b + ", 1, 1, 1, 100, 0.4)");
+  Exec(Net(),
+       "INSERT INTO site (NBRANCH, TFB, NSITE, NLINE, LENGTH, RES) VALUES (" + b + ", 1, 2, 2, 80, 0.8)");
+
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.25, N, NB);
+  ASSERT_NE(NB, 0);
+  const std::string nb = std::to_string(NB);
+  EXPECT_EQ(Sql(Net(), "SELECT NBRANCH, NODEXT, NLINE FROM nodext WHERE NUMNODE = " + std::to_string(N) +
+                           " ORDER BY NODEXT"),
+            (Points{{b, "1", "1"}, {b, "2", "2"}, {nb, "3", "1"}, {nb, "4", "2"}}));
+  const double share = Share(B, NB);
+  auto sections = Sql(Net(), "SELECT NBRANCH, NSITE, NLINE, LENGTH, RES FROM site WHERE NBRANCH IN (" + b +
+                                 ", " + nb + ") ORDER BY NBRANCH = " + nb + ", NLINE");
+  ASSERT_EQ(sections.size(), 4u);
+  const double length[2] = {100, 80}, res[2] = {0.4, 0.8};
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t line = i % 2;
+    const double part = i < 2 ? share : 1 - share;
+    SCOPED_TRACE("section " + std::to_string(i));
+    EXPECT_EQ(sections[i][0], i < 2 ? b : nb);
+    EXPECT_EQ(sections[i][1], std::to_string(line + 1));
+    EXPECT_EQ(sections[i][2], std::to_string(line + 1));
+    EXPECT_NEAR(std::stod(sections[i][3]), length[line] * part, 1e-3);
+    EXPECT_NEAR(std::stod(sections[i][4]), res[line] * part, 1e-5 * res[line]);
+  }
+}
+
+// A sewer falls from one end's invert level to the other's: the node set into it lies on the pipe at
+// the level between them by its share of the branch, so that both parts keep the branch's slope.
+TEST_F(EditSplitTest, ASewerCutAtANodeKeepsItsSlope) {
+  MapEnv().system = 4;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const long B = DrawnBranch(
+      v, Net(), "SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 2 ORDER BY NBRANCH", 60);
+  ASSERT_NE(B, 0);
+  const std::string b = std::to_string(B);
+  const auto ends = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + b)[0];
+  const double start = 52.5, end = 50.1;
+  Exec(Net(), "UPDATE nodext SET GEODH = 52.5 WHERE NBRANCH = " + b + " AND NUMNODE = " + ends[0]);
+  Exec(Net(), "UPDATE nodext SET GEODH = 50.1 WHERE NBRANCH = " + b + " AND NUMNODE = " + ends[1]);
+
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.4, N, NB);
+  ASSERT_NE(NB, 0);
+  const double share = Share(B, NB);
+  auto levels = Sql(Net(), "SELECT NBRANCH, GEODH FROM nodext WHERE NUMNODE = " + std::to_string(N));
+  ASSERT_FALSE(levels.empty());
+  for (auto& r : levels) {
+    SCOPED_TRACE("branch " + r[0]);
+    ASSERT_FALSE(r[1].empty());
+    EXPECT_NEAR(std::stod(r[1]), start + (end - start) * share, 1e-4);
+  }
+  // The far ends keep theirs.
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(NB) +
+                             " AND NUMNODE = " + ends[1] + " AND GEODH > 50.09 AND GEODH < 50.11"),
+            2);
 }
 
 // A cut the network base refuses leaves the branch whole, and the node the sheet made for it goes.

@@ -16,8 +16,10 @@
 #include "krenolt/NodeTool.h"
 #include "krenolt/SiteRows.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/Descr.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
 #include "ui/CWinApp.h"
 
 namespace {
@@ -260,13 +262,54 @@ void CScrNodeTool::SplitBranchObject(CKrenoltView* view) {
   if (MapEnv().system == 10) GetScrContourTool()->RebuildContoursOfBranch(view, m_splitBranch);
 }
 
+namespace {
+
+// The invert level of a branch's end at a node; false when it has none.
+bool EndLevel(CDatabNet* db, long branch, long node, double& level) {
+  std::vector<std::vector<CString>> rows;
+  CString sql;
+  sql.Format("SELECT GEODH FROM nodext WHERE NBRANCH = %ld AND NUMNODE = %ld AND GEODH IS NOT NULL", branch,
+             node);
+  if (!ReadTextRows(db, sql, 1, rows) || rows.empty() || rows[0][0].IsEmpty()) return false;
+  level = atof(rows[0][0]);
+  return true;
+}
+
+}  // namespace
+
+bool CScrNodeTool::SplitEndLevels(double share) {
+  // A sewer's slope is the fall between its ends' invert levels: the node set into it lies on the
+  // pipe, at the level between theirs by its share of the branch, so both parts keep the slope.
+  CDatabNet* db = GetCurDB(4);
+  if (!IsSystemKanal(MapEnv().system) || !db || !TableHasColumn(db, "nodext", "GEODH")) return true;
+  std::vector<std::vector<CString>> rows;
+  CString sql;
+  sql.Format("SELECT NUMNODE FROM branch WHERE NBRANCH = %ld", m_splitBranch);
+  if (!ReadTextRows(db, sql, 1, rows)) return false;
+  sql.Format("SELECT ANUMNODE FROM branch WHERE NBRANCH = %ld", m_newBranch);
+  if (!ReadTextRows(db, sql, 1, rows)) return false;
+  if (rows.size() != 2) return true;
+  double start = 0, end = 0;
+  if (!EndLevel(db, m_splitBranch, atol(rows[0][0]), start) ||
+      !EndLevel(db, m_newBranch, atol(rows[1][0]), end))
+    return true;
+  sql.Format(
+      "UPDATE nodext SET GEODH = %.10g WHERE NUMNODE = %d AND (NBRANCH = %ld OR NBRANCH = %ld) AND GEODH IS "
+      "NULL",
+      start + (end - start) * share, m_num, m_splitBranch, m_newBranch);
+  return db->ExecuteSQLNet(sql) == 1;
+}
+
 bool CScrNodeTool::SplitSections(CScrObj* oldLine, CScrObj* newLine) {
   double l1 = 0, l2 = 0;
   if (!SplitLengths(oldLine, newLine, l1, l2)) return true;
   CDatabNet* db = GetCurDB(4);
   StepTransaction t(db, 6);
   bool divided = false;
-  if (!t.Begun() || !CorrNewSite(db, m_splitBranch, m_newBranch, l1 / (l1 + l2), &divided) || !t.Commit())
+  const double share = l1 / (l1 + l2);
+  if (!t.Begun() ||
+      !CorrNewSite(db, m_splitBranch, m_newBranch, share, &divided, IsSystemMultiline(MapEnv().system)) ||
+      !SplitEndLevels(share) || !t.Commit())
     return false;
   // The edges of both branches take their new sections.
   if (divided && EditEnv().VOSPRA && BindHydraulics()) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "semvolt/DatabNet.h"
@@ -26,7 +27,7 @@ CString Number(double v) {
 
 }  // namespace
 
-bool CorrNewSite(CDatabNet* net, long B, long NB, double share, bool* divided) {
+bool CorrNewSite(CDatabNet* net, long B, long NB, double share, bool* divided, bool byLine) {
   if (divided) *divided = false;
   if (!net) return false;
   if (net->isTable("site") < 0) return true;
@@ -36,7 +37,7 @@ bool CorrNewSite(CDatabNet* net, long B, long NB, double share, bool* divided) {
   if (rs.OpenNet(sql, 0, "", CRecordset::forwardOnly) != 1) return false;
   // The table's columns: the key of a section, its length, what is shared by length, the rest copied.
   CStringArray names;
-  int tfb = -1, nsite = -1, length = -1;
+  int tfb = -1, nsite = -1, length = -1, nline = -1;
   for (short i = 0; i < rs.GetODBCFieldCount(); ++i) {
     CODBCFieldInfo info;
     rs.GetODBCFieldInfo(i, info);
@@ -45,19 +46,35 @@ bool CorrNewSite(CDatabNet* net, long B, long NB, double share, bool* divided) {
     if (name == "TFB") tfb = i;
     if (name == "NSITE") nsite = i;
     if (name == "LENGTH") length = i;
+    if (name == "NLINE" && byLine) nline = i;
     names.Add(name);
   }
-  std::map<long, std::vector<Section>> pipes;
+  // The sections of one pipe, and in a network of several lines of one line of it, run along the
+  // branch in their order; a line without a number is one of its own.
+  struct Key {
+    long pipe;
+    bool numbered;
+    long line;
+    bool operator<(const Key& o) const {
+      return std::tie(pipe, numbered, line) < std::tie(o.pipe, o.numbered, o.line);
+    }
+  };
+  std::map<Key, std::vector<Section>> pipes;
   if (nsite >= 0 && length >= 0)
     for (; !rs.IsEOF(); rs.MoveNext()) {
-      CString t, n, l;
+      CString t, n, l, ln;
       if (tfb >= 0) rs.GetFieldValueNet(short(tfb), t);
+      if (nline >= 0) rs.GetFieldValueNet(short(nline), ln);
       rs.GetFieldValueNet(short(nsite), n);
       rs.GetFieldValueNet(short(length), l);
-      pipes[atol(t)].push_back({atol(n), atof(l)});
+      pipes[{atol(t), !ln.IsEmpty(), atol(ln)}].push_back({atol(n), atof(l)});
     }
   rs.Close();
-  for (auto& [pipe, list] : pipes) {
+  // The new branch numbers its sections from 1 on each pipe, its lines one after another.
+  std::map<long, long> nextOfPipe;
+  for (auto& [key, list] : pipes) {
+    const long pipe = key.pipe;
+    long& next = nextOfPipe.try_emplace(pipe, 1).first->second;
     std::sort(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.nsite < b.nsite; });
     double total = 0;
     for (const Section& s : list) total += s.length > 0 ? s.length : 0;
@@ -67,7 +84,6 @@ bool CorrNewSite(CDatabNet* net, long B, long NB, double share, bool* divided) {
     if (tfb >= 0) pipeKey.Format(" AND TFB = %ld", pipe);
     where += pipeKey;
     double start = 0;
-    long next = 1;
     for (const Section& s : list) {
       const double len = s.length > 0 ? s.length : 0, end = start + len;
       CString row;

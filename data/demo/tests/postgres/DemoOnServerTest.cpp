@@ -129,11 +129,10 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
   // The tables the queries read, with their rows.
   ASSERT_TRUE(server.Begin()) << server.Error();
   std::set<std::string> copied, tableColumns;
-  const std::regex from(R"(\bFROM\s+\[?(\w+)\]?)", std::regex::icase);
   for (const auto& q : queries)
-    for (std::sregex_iterator m(q[1].begin(), q[1].end(), from), end; m != end; ++m) {
+    for (std::sregex_iterator m(q[1].begin(), q[1].end(), read), end; m != end; ++m) {
       std::string table = (*m)[1];
-      if (!copied.insert(table).second) continue;
+      if (table == "SELECT" || table == "select" || !copied.insert(table).second) continue;
       std::vector<demo::ColumnInfo> cols;
       ASSERT_TRUE(Db(Net).Columns(table, cols)) << Db(Net).Error();
       std::vector<std::string> names;

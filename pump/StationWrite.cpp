@@ -1,0 +1,202 @@
+// The current operating values of a station between the analysis and the base (from the
+// calculation results, into the part's or the station's row), and the switching of its units:
+// the optimiser's choice, the states from measured discharge heads, and the relative speeds from
+// measured powers. Units are named to the base by bound parameters.
+#include <cmath>
+#include <memory>
+
+#include "core/MessageBox.h"
+#include "db/CDBException.h"
+#include "pump/PStOptim.h"
+#include "pump/Recordsets.h"
+
+void CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp,
+                               float* hout, float* q) {
+  CString sql;
+  sql.Format(
+      CString("SELECT lnode.NUMNODE, stateqp.NAMOBJ, stateqp.STATEC, stateqp.IDMEAS, ledge.FLAGB, "
+              "lnode.HEAD AS Hinp, ledge.FLOW, lnode_1.HEAD AS Hout") +
+          (system == 1 ? ", stateqp.STATEN" : "") +
+          " FROM lnode INNER JOIN ((stateqp INNER JOIN ledge ON stateqp.IDMEAS = ledge.NBRANCH) INNER JOIN "
+          "lnode AS lnode_1 ON ledge.ALNODE = lnode_1.LNODE) ON lnode.LNODE = ledge.LNODE WHERE "
+          "(((lnode.NUMNODE)=%ld) AND ((ledge.FLAGB)=10 Or (ledge.FLAGB)=11));",
+      station);
+  auto rs = std::make_unique<CReadHQNoPst>(db, BYTE(system == 1 ? 1 : 0), sql);
+  if (rs->OpenNet(sql, 4, "", 2) != 1) return;
+  *hinp = *hout = *q = 0;
+  int inputs = 0, outputs = 0;
+  try {
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+      BYTE state = regime == 1 && system == 1 ? rs->STATEN : rs->STATEC;
+      if ((state != 1 && state != 4) || rs->IsFieldNull(&rs->FLOW)) continue;
+      if (rs->FLAGB == 10) {
+        *hinp += rs->Hinp;
+        ++inputs;
+      } else if (rs->FLAGB == 11) {
+        *hout += rs->Hout;
+        *q += rs->FLOW;
+        ++outputs;
+      }
+    }
+  } catch (CDBException* e) {
+    AfxMessageBox("Ошибка чтения информации о н/ст\n\n" + e->m_strError,
+                  MB_ICONSTOP | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+    e->Delete();
+    return;
+  }
+  if (inputs > 0) *hinp /= float(inputs);
+  if (outputs > 0) *hout /= float(outputs);
+  rs->Close();
+}
+
+void CCwelmarW::WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q) {
+  if (part == 0) return;
+  CPartPst rs(db);
+  rs.m_strFilter.Format("NUMNODE=%ld AND NUMPART=%d", station, part);
+  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  if (!rs.IsEOF()) {
+    rs.Edit();
+    rs.HinpCur = hinp;
+    rs.HoutCur = hout;
+    rs.QpstCur = q;
+    rs.UpdateNet(0);
+  }
+  rs.Close();
+}
+
+void CCwelmarW::WritePStat(long station, CDatabNet* db, float hinp, float hout, float q) {
+  CPstation rs(db);
+  rs.m_strFilter.Format("NUMNODE=%ld", station);
+  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  if (rs.GetRecordCount() > 0) {
+    rs.Edit();
+    if (rs.m_bHinpCur) rs.HinpCur = hinp;
+    if (rs.m_bHoutCur) rs.HoutCur = hout;
+    if (rs.m_bQpstCur) rs.QpstCur = q;
+    rs.UpdateNet(0);
+  }
+  rs.Close();
+}
+
+void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
+  CRWStateQP states(db);
+  states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  CRPump pumps(db);
+  pumps.m_strFilter.Format("NUMNODE=%ld", station);
+  if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
+    states.Close();
+    return;
+  }
+  // The time of the switching.
+  COleDateTime now = COleDateTime::GetCurrentTime();
+  int unit = 0;
+  for (int gi = 0; gi < Groups.GetSize(); ++gi) {
+    const PGROUPREC& g = Groups[gi];
+    const PSTRESULT* result = gi < OptGroups.GetSize() ? &OptGroups[gi] : nullptr;
+    float control = result ? result->Control : 0, valve = result ? result->HeadLoss : 0;
+    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize(); ++k, ++unit) {
+      PUMPREC& u = Pumps[unit];
+      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
+        pumps.Edit();
+        pumps.VALCONTR = control;
+        if (g.TYPCONTR == 2) {
+          if (u.STATEC == 1 && control < 1.0f) u.STATEC = 4;
+        } else if (g.TYPCONTR == 3) {
+          if (u.STATEC == 0) {
+            pumps.VALCONTR = 1.0f;
+          } else if (u.STATEC == 1) {
+            if (valve <= 0) {
+              pumps.VALCONTR = 0;
+            } else {
+              u.STATEC = 4;
+              pumps.DH = g.CODCALCV == 4 ? GeodPKol - g.GEODAXLE + m_fH[0] + valve : valve;
+            }
+          }
+        }
+        pumps.UpdateNet(0);
+      }
+      if (states.OpenUnit(station, u.NAMOBJ) && !states.IsEOF()) {
+        states.Edit();
+        states.STATEC = u.STATEC;
+        states.DATSW = now;
+        states.UpdateNet(0);
+      }
+    }
+  }
+  pumps.Close();
+  states.Close();
+}
+
+void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
+  CRWStateQP states(db);
+  states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  CRPump pumps(db);
+  pumps.m_strFilter.Format("NUMNODE=%ld", station);
+  if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
+    states.Close();
+    return;
+  }
+  for (; !states.IsEOF(); states.MoveNext()) {
+    if (states.STATEC != 1 && states.STATEC != 4) continue;
+    if (!pumps.OpenUnit(station, states.NAMOBJ) || pumps.IsEOF()) continue;
+    pumps.Edit();
+    states.Edit();
+    if (pumps.DH > 0) {
+      states.STATEC = 4;  // running, the valve open
+      pumps.VALCONTR = 0;
+    } else {
+      states.STATEC = 0;  // stopped, the valve closed
+      pumps.VALCONTR = 1.0f;
+    }
+    pumps.UpdateNet(0);
+    states.UpdateNet(0);
+  }
+  pumps.Close();
+  states.Close();
+}
+
+namespace {
+
+// The measured head rise less the head of the speed-w curve at the flow the power characteristic gives
+// for the measured power.
+struct SpeedResidual {
+  double HF, SF, BET, P0, P1, ALF, N, Hm;
+};
+
+double Residual(double w, void* p, void*) {
+  auto* r = static_cast<SpeedResidual*>(p);
+  double t = (r->N - r->P0 * w * w * w) / (std::pow(w, 3 - r->ALF) * r->P1);
+  if (!(t >= 0)) t = 0;
+  return r->HF * w * w - r->SF * std::pow(w, 2 - r->BET) * std::pow(t, r->BET / r->ALF) - r->Hm;
+}
+
+}  // namespace
+
+int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
+  CRPump pumps(db);
+  pumps.m_strFilter.Format("NUMNODE=%ld", station);
+  if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) return 0;
+  int result = 0, unit = 0;
+  for (int gi = 0; gi < Groups.GetSize(); ++gi) {
+    const PGROUPREC& g = Groups[gi];
+    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize(); ++k, ++unit) {
+      const PUMPREC& u = Pumps[unit];
+      if (g.TYPCONTR != 2 || !IsRunning(u)) continue;
+      double w0 = g.RFACT > 0 ? g.Rmin / g.RFACT : 0;
+      double w = w0;
+      if (g.P0 * w0 * w0 * w0 < u.PPGR) {
+        SpeedResidual r{g.HF, g.SF, g.BET, g.P0, g.P1, g.ALF, u.PPGR, (HoutCur + GeodPKol) - u.HSuct};
+        w = ZEROINP(w0, 0.999, Residual, 0.0005, &r, nullptr);
+      }
+      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
+        pumps.Edit();
+        pumps.VALCONTR = float(w);
+        if (pumps.UpdateNet(0) == 1) result = 1;
+      }
+    }
+  }
+  pumps.Close();
+  return result;
+}
