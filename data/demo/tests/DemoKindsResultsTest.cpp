@@ -6,10 +6,7 @@
 // voltages of their zone's source).
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 
 #include "DemoTestSupport.h"
 
@@ -27,18 +24,6 @@ constexpr double kPhase = 0.5773672, kLine = 1.732;
 
 double Num(const std::string& s) {
   return s.empty() ? 0.0 : std::stod(s);
-}
-
-// Sets the current region of the town's settings, as the region chooser does.
-void SetCurrentRegion(const std::string& town, int number) {
-  const std::string path = town + "/mnevo.ini";
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string s = std::regex_replace(text.str(), std::regex("(^|\n)Nregion=[^\n]*"),
-                                     "$1Nregion=" + std::to_string(number));
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << s;
 }
 
 struct Base {

@@ -10,8 +10,11 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,18 @@ inline void UseTown(const std::string& folder) {
   setenv("ODBCSYSINI", folder.c_str(), 1);
   setenv("ODBCINSTINI", "odbcinst.ini", 1);
   setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
+}
+
+// Sets the current region of the town's settings, as the region chooser does.
+inline void SetCurrentRegion(const std::string& town, int number) {
+  const std::string path = town + "/mnevo.ini";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = std::regex_replace(text.str(), std::regex("(^|\n)Nregion=[^\n]*"),
+                                     "$1Nregion=" + std::to_string(number));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << s;
 }
 
 class DemoTownTest : public ::testing::Test {
