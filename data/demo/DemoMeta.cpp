@@ -80,12 +80,9 @@ void Describe(Connection& c, bool perRegion, int netRegion) {
 }  // namespace
 
 void WriteMetaExtras() {
-  Connection meta, main, net;
-  if (!meta.Open("Ulm_Meta") || !main.Open("Ulm_Main") || !net.Open("Ulm_Net"))
-    throw std::runtime_error(meta.Error() + main.Error() + net.Error());
-  int netRegion = -1;
-  for (const DemoBase& b : DemoBases())
-    if (b.group == 4) netRegion = b.number;
+  Connection meta, main;
+  if (!meta.Open("Ulm_Meta") || !main.Open("Ulm_Main")) throw std::runtime_error(meta.Error() + main.Error());
+  const int netRegion = kHeatNetworkBase;
   if (!meta.Begin() || !main.Begin()) throw std::runtime_error(meta.Error() + main.Error());
 
   // Classifier 14: the kinds of bases by group code.
@@ -123,7 +120,13 @@ void WriteMetaExtras() {
              {{101, "Паспорта тепловых камер", 1},
               {222, "Акты обследования участков", 0},
               {305, "Ведомости потребителей", 1}});
-  RunOrThrow(net, "CREATE VIEW longpipes AS SELECT NBRANCH, LENGTHB FROM branch WHERE LENGTHB > 100");
+  // The stored query is described for the kind of base: every network base of the region has it.
+  for (const DemoBase& b : DemoBases()) {
+    if (b.group != 4) continue;
+    Connection c;
+    if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
+    RunOrThrow(c, "CREATE VIEW longpipes AS SELECT NBRANCH, LENGTHB FROM branch WHERE LENGTHB > 100");
+  }
 }
 
 }  // namespace demo

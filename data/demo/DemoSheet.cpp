@@ -174,10 +174,8 @@ void WriteSheetPicture(const std::string& folder, int squareSize) {
   c.Line(col(s.west), row(s.north), col(s.west), row(s.south), 3, Frame);
   WriteBitmap(s.file, c, s.dpi);
   // The placement: the frame's guides on the sheet's edges, rows from the top (north).
-  // The placement belongs to the network base, the region the map program works in.
-  int region = 0;
-  for (const DemoBase& b : DemoBases())
-    if (b.group == 4) region = b.number;
+  // The placement belongs to the heat network's base, the region the map program opens first.
+  const int region = kHeatNetworkBase;
   InsertRows(town, "rasterb",
              {"RBID", "NUMREG", "BMPFILE", "XN", "XK", "YN", "YK", "XNPIC", "XKPIC", "YNPIC", "YKPIC", "DPI"},
              {{1, region, s.file, s.west, s.east, s.south, s.north, s.left, s.right, s.top, s.bottom, s.dpi}});

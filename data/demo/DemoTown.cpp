@@ -1,4 +1,5 @@
 #include "DemoTown.h"
+#include "DemoTownModel.h"
 
 #include "DemoAddressNames.h"
 #include "DemoAddressUse.h"
@@ -41,6 +42,7 @@
 #include "DemoIconSymbols.h"
 #include "DemoDocumentRows.h"
 #include "DemoSchemes.h"
+#include "DemoKinds.h"
 #include "DemoSymbols.h"
 #include "OdbcLink.h"
 
@@ -48,17 +50,9 @@ namespace demo {
 
 namespace {
 
-// A node name under its type's name mask: the prefix and the order number padded to its digits.
-std::string MaskedName(const char* prefix, int number, int digits) {
-  char num[16];
-  std::snprintf(num, sizeof num, "%0*d", digits, number);
-  return prefix + std::string(num);
-}
-
 const char* const kTownName = "Верхнеозёрск";
-const int kCity = 3;      // the city base: drawing types, settings folder "city3"
-const int kNet = 10;      // the network base, current region of the demo
-const int kSquare = 250;  // side of a map square, map units (metres)
+const int kCity = 3;                // the city base: drawing types, settings folder "city3"
+const int kNet = kHeatNetworkBase;  // the heat network base, current region of the demo
 
 // Drawing levels (sublay.DLEVEL) of the layers.
 enum Level {
@@ -84,67 +78,6 @@ enum NodeType {
 };
 
 // Branch line types (tpline.TYPBLINE of kind 0) follow the laying: 1 in a duct, 2 without a duct, 3 overhead.
-
-// Splits a 64-bit state the same way everywhere, so the town is the same on every machine.
-class Random {
- public:
-  explicit Random(unsigned long long seed) : m_state(seed) {}
-  unsigned long long Next() {
-    unsigned long long z = (m_state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int Int(int lo, int hi) { return lo + int(Next() % (unsigned long long)(hi - lo + 1)); }  // lo..hi
-  double Real(double lo, double hi) { return lo + (hi - lo) * double(Next() >> 11) / double(1ULL << 53); }
-  bool Chance(double p) { return Real(0, 1) < p; }
-
- private:
-  unsigned long long m_state;
-};
-
-struct Pt {
-  double x, y;
-};
-
-struct Node {
-  int num;
-  int type;
-  std::string name;
-  Pt p;
-  double geoh;
-  int area = 0;
-  std::vector<int> branches;  // NBRANCH of the branches at the node, in order
-};
-
-struct Branch {
-  int num;
-  int n1, n2;
-  std::vector<Pt> pts;
-  int diam = 100;
-  int laying = 1;
-  double length = 0;
-};
-
-struct Street {
-  int num;  // listname NUMNAME and screen line number
-  std::string name;
-  Pt a, b;
-};
-
-struct Consumer {
-  std::string code;
-  int node;
-  int area;
-  int build;
-  int purpose;
-  int floors;
-  double volume, height;
-  int year;
-  double loadH, loadV, loadHW;
-  Pt corner;  // lower left corner of the building
-  double w, h;
-};
 
 const int kDiameters[] = {50, 65, 80, 100, 125, 150, 200, 250, 300, 350, 400, 500, 600, 700};
 
@@ -179,34 +112,12 @@ const char* const kStreetNames[] = {
     "Первомайская улица", "улица Некрасова",   "Зелёная улица",  "улица Лермонтова",    "Октябрьская улица",
     "Солнечная улица",    "улица Энергетиков", "Парковая улица", "улица Тургенева",     "Луговая улица",
     "улица Ломоносова",   "Вокзальная улица",  "улица Чехова"};
-const char* const kDistricts[] = {"Центральный район", "Заречный район", "Северный район", "Южный район"};
-const char* const kPurposes[] = {
-    "Жилой дом", "Школа", "Детский сад", "Поликлиника", "Административное здание", "Магазин"};
 
 std::string StreetName(int i) {
   int n = int(sizeof kStreetNames / sizeof *kStreetNames);
   if (i < n) return kStreetNames[i];
   return std::to_string(i / n + 1) + "-я " + kStreetNames[i % n];
 }
-
-// The whole network and map, built in memory before anything is written.
-struct Town {
-  std::vector<Node> nodes;       // index = NUMNODE - 1
-  std::vector<Branch> branches;  // index = NBRANCH - 1
-  std::vector<Street> streets;   // horizontal then vertical
-  std::vector<Consumer> consumers;
-  std::vector<std::pair<int, std::string>> areas;  // NUMAREA -> (street, house number)
-  std::vector<int> areaDistrict;                   // NUMNAME of each address's district
-  int pumpStation = 0, regulatorNode = 0;
-  std::vector<std::pair<int, int>> closedValves;  // node, edge
-  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-
-  Node& N(int num) { return nodes[num - 1]; }
-  int District(Pt p) const {
-    double mx = (xmin + xmax) / 2, my = (ymin + ymax) / 2;
-    return p.x < mx ? (p.y < my ? 2 : 1) : (p.y < my ? 4 : 3);  // NUMNAME of the district
-  }
-};
 
 int Find(std::vector<int>& parent, int a) {
   while (parent[a] != a) a = parent[a] = parent[parent[a]];
@@ -221,6 +132,12 @@ void BuildTown(const DemoOptions& o, Town& t) {
   int cols = int(std::ceil(std::sqrt(chambers * 1.5)));
   int rows = (chambers + cols - 1) / cols;
   const double x0 = 10000, y0 = 10000, dx = 160, dy = 130;
+  t.cols = cols;
+  t.rows = rows;
+  t.x0 = x0;
+  t.y0 = y0;
+  t.dx = dx;
+  t.dy = dy;
 
   // Street names: districts first (NUMNAME 1 to 4), then one street per grid row and column.
   int nameNum = 5;
@@ -231,14 +148,13 @@ void BuildTown(const DemoOptions& o, Town& t) {
     t.streets.push_back(
         {nameNum++, StreetName(rows + i), {x0 + i * dx, y0 - 80}, {x0 + i * dx, y0 + (rows - 1) * dy + 80}});
 
-  auto height = [](Pt p) { return 120.0 + 8.0 * std::sin(p.x / 900.0) + 5.0 * std::cos(p.y / 700.0); };
   auto addNode = [&](int type, std::string name, Pt p) {
     Node n;
     n.num = int(t.nodes.size()) + 1;
     n.type = type;
     n.name = std::move(name);
     n.p = p;
-    n.geoh = std::round(height(p) * 100) / 100;
+    n.geoh = GroundHeight(p);
     t.nodes.push_back(std::move(n));
     return t.nodes.back().num;
   };
@@ -260,6 +176,9 @@ void BuildTown(const DemoOptions& o, Town& t) {
   auto at = [&](int i, int j) {
     return (i >= 0 && j >= 0 && i < cols && j < rows) ? grid[size_t(j) * cols + i] : 0;
   };
+  t.chp = chp;
+  t.boiler = boiler;
+  t.grid = grid;
 
   // The pump station on the CHP's main line, a regulator towards the boiler house.
   t.pumpStation = at(1, rows / 2) ? at(1, rows / 2) : at(0, rows / 2);
@@ -343,6 +262,7 @@ void BuildTown(const DemoOptions& o, Town& t) {
     bx = std::round(bx);
     by = std::round(by);
     cs.corner = {bx, by};
+    cs.crossing = k;
     Pt input{sx > 0 ? bx : bx + cs.w, by + cs.h / 2};
     int node = addNode(TpInput, "", input);
     cs.node = node;
@@ -424,98 +344,11 @@ void BuildTown(const DemoOptions& o, Town& t) {
   }
 }
 
-// Writes rows of one table through a prepared insert; any failure throws with the driver's text.
-class TableOut {
- public:
-  TableOut(Connection& c, const std::string& table, const std::vector<std::string>& columns)
-      : m_in(c, table, columns) {
-    if (!m_in.Ok()) throw std::runtime_error(m_in.Error());
-  }
-  void operator()(const std::vector<Value>& row) {
-    if (!m_in.Insert(row)) throw std::runtime_error(m_in.Error());
-  }
-
- private:
-  Inserter m_in;
-};
-
-// A map writer over the three screen tables (and the label scripts) of one base: centres, sizes
-// and covered squares as the map's graphic structure writer computes them; points numbered from 1.
-class ScreenOut {
- public:
-  ScreenOut(Connection& c, const std::string& suffix)
-      : m_scr(c, "scr" + suffix,
-              {"VIDOBJ", "NUM", "DLEVEL", "TYPE", "NAME", "XCENTER", "YCENTER", "SIZEOBJ", "NUMPOINT"}),
-        m_c(c),
-        m_suffix(suffix) {}
-  // Labels get their character height (size) as third point, symbols their size vector.
-  // A closed outline (a contour, or a line whose ends meet) covers the squares inside it too.
-  void Object(int kind, int num, int level, int type, const std::string& name, const std::vector<Pt>& pts,
-              double size, bool closedLine = false) {
-    Pending o{kind, num, {}, {}, {}};
-    for (const Pt& p : pts) {
-      o.xs.push_back(p.x);
-      o.ys.push_back(p.y);
-    }
-    bool text = kind == 2 || kind == 5 || kind == 6 || (kind >= 8 && kind <= 12);
-    if (text && o.xs.size() == 2) {
-      o.xs.push_back(size);
-      o.ys.push_back(0);
-    }
-    if (kind == 7 && o.xs.size() == 1) {
-      o.xs.push_back(o.xs[0]);
-      o.ys.push_back(o.ys[0]);
-      o.xs.push_back(size);
-      o.ys.push_back(0);
-    }
-    bool closed = kind == 15 || closedLine;
-    MapShape shape = ShapeOf(kind, o.xs, o.ys, size, closed, name, kSquare);
-    o.squares = shape.squares;
-    m_scr({kind, num, level, type, name, shape.cx, shape.cy, shape.size, int(o.xs.size())});
-    m_pending.push_back(std::move(o));
-  }
-  // Outlines and squares go after the objects, table by table.
-  void Flush() {
-    {
-      TableOut xy(m_c, "scr" + m_suffix + "xy", {"VIDOBJ", "NUM", "NPOINT", "X", "Y"});
-      for (auto& o : m_pending)
-        for (size_t i = 0; i < o.xs.size(); ++i) xy({o.kind, o.num, int(i + 1), o.xs[i], o.ys[i]});
-    }
-    TableOut sq(m_c, "scr" + m_suffix + "sq", {"VIDOBJ", "NUM", "SQX", "SQY"});
-    for (auto& o : m_pending)
-      for (auto [x, y] : o.squares) sq({o.kind, o.num, x, y});
-    m_pending.clear();
-  }
-
- private:
-  struct Pending {
-    int kind, num;
-    std::vector<double> xs, ys;
-    std::vector<std::pair<int, int>> squares;
-  };
-  TableOut m_scr;
-  Connection& m_c;
-  std::string m_suffix;
-  std::vector<Pending> m_pending;
-};
-
 // The first heat chamber (lowest number).
 int FirstChamber(const Town& t) {
   for (const Node& n : t.nodes)
     if (n.type == TpChamber) return n.num;
   return 1;
-}
-
-std::vector<Pt> Rect(Pt c, double w, double h) {
-  return {{c.x, c.y}, {c.x + w, c.y}, {c.x + w, c.y + h}, {c.x, c.y + h}, {c.x, c.y}};
-}
-
-// A label's base line beside a point, as long as its text.
-std::vector<Pt> LabelLine(Pt p, const std::string& text, double dx, double dy) {
-  size_t chars = 0;
-  for (unsigned char ch : text)
-    if ((ch & 0xC0) != 0x80) ++chars;
-  return {{p.x + dx, p.y + dy}, {p.x + dx + 6.0 * double(chars), p.y + dy}};
 }
 
 std::string Abs(const DemoOptions& o, const char* file) {
@@ -739,16 +572,7 @@ void WriteCity(Connection& c) {
 
 void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   Random rnd(o.seed ^ 0x5A5A5A5AULL);
-  {
-    TableOut out(c, "listname", {"NUMNAME", "TYPNAM", "NAME"});
-    for (int d = 0; d < 4; ++d) out({d + 1, 2, kDistricts[d]});
-    for (const Street& s : t.streets) out({s.num, 1, s.name});
-  }
-  {
-    TableOut out(c, "area", {"NUMAREA", "STREET", "DISTRICT", "ADDRESS"});
-    for (size_t a = 0; a < t.areas.size(); ++a)
-      out({int(a + 1), t.areas[a].first, t.areaDistrict[a], t.areas[a].second});
-  }
+  WriteAddresses(c, t);
   {
     TableOut out(c, "node",
                  {"NUMNODE", "NAMENODE", "TYPENODE", "INDNODE", "SQX", "SQY", "SOST", "GEOHNODE", "NUMAREA"});
@@ -931,14 +755,9 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
          "LOADHW", "LOADCIRC", "LOAD", "GREAL", "HKNOWN", "WHATK", "RES", "HBUILD", "CODSPF"});
     for (const Consumer& cs : t.consumers) {
       double load = cs.loadH + cs.loadV + cs.loadHW;
-      const auto& a = t.areas[size_t(cs.area) - 1];
-      std::string street;
-      for (const Street& s : t.streets)
-        if (s.num == a.first) street = s.name;
-      out({cs.code, cs.node, cs.area, cs.build,
-           std::string(kPurposes[cs.purpose - 1]) + ", " + street + ", " + a.second, cs.floors > 9 ? 2 : 1, 1,
-           cs.loadH, cs.loadV, cs.loadHW, 0.0, load, std::round(load * 1000.0 / 70.0 * 1000) / 1000, 0.0, 1,
-           0.0, cs.height, 0});
+      out({cs.code, cs.node, cs.area, cs.build, ConsumerName(t, cs), cs.floors > 9 ? 2 : 1, 1, cs.loadH,
+           cs.loadV, cs.loadHW, 0.0, load, std::round(load * 1000.0 / 70.0 * 1000) / 1000, 0.0, 1, 0.0,
+           cs.height, 0});
     }
   }
   {
@@ -1124,7 +943,12 @@ void WriteSettings(const DemoOptions& o) {
   std::ostringstream mnevo;
   mnevo << "[MarnShort]\nLang=rus\nMarn=Ulm_Main\nNregion=" << kNet << "\nNregionS" << kNet
         << "=14\nPerson=1\n"
-        << "isdynaset=0\nCnCn" << kCity << "=" << city << "/\n\n[Global]\nSHOWHTML=1\n";
+        << "isdynaset=0\nCnCn" << kCity << "=" << city << "/\n";
+  // Each other network has its city base and settings folder, and its graphics base chosen.
+  for (const DemoKind& k : DemoKinds())
+    mnevo << "CnCn" << k.city << "=" << o.folder << "/city" << k.city << "/\nNregionS" << k.net << "="
+          << k.scr << "\n";
+  mnevo << "\n[Global]\nSHOWHTML=1\n";
   mnevo << SourceBaseSection(o.folder);
   // The map program's own settings: colours of the paper, marks and selection.
   std::ostringstream fasq;
@@ -1149,6 +973,13 @@ void WriteSettings(const DemoOptions& o) {
   if (!WriteFile(o.folder + "/mnevo.ini", mnevo.str()) || !WriteFile(o.folder + "/Fasq.ini", fasq.str()) ||
       !WriteFile(city + "/gengen.ini", gengen.str()) || !WriteFile(city + "/plsize.ini", plsize.str()))
     throw std::runtime_error("cannot write the settings files in " + o.folder);
+  // The other networks' settings, each in its city base's folder (their towns' are city 3's).
+  for (const DemoKind& k : DemoKinds()) {
+    std::string folder = o.folder + "/city" + std::to_string(k.city);
+    mkdir(folder.c_str(), 0755);
+    if (!WriteFile(folder + "/gengen.ini", KindSettings(k)))
+      throw std::runtime_error("cannot write the settings files in " + folder);
+  }
 }
 
 void RemoveTown(const DemoOptions& o) {
@@ -1158,6 +989,7 @@ void RemoveTown(const DemoOptions& o) {
   for (const std::string& f : DemoSettingsFiles()) ::unlink((o.folder + "/" + f).c_str());
   ::unlink((o.folder + "/sheet-plan.bmp").c_str());
   ::rmdir((o.folder + "/city3").c_str());
+  for (const DemoKind& k : DemoKinds()) ::rmdir((o.folder + "/city" + std::to_string(k.city)).c_str());
   ::rmdir((o.folder + "/GBU").c_str());
 }
 
@@ -1321,13 +1153,18 @@ void WriteMetaDescription() {
     if (!o.c.Begin()) throw std::runtime_error(o.c.Error());
   int tableId = 0;
   std::map<std::pair<int, std::string>, std::pair<int, std::map<std::string, int>>>
-      ids;  // (group, table) -> id, fields
+      ids;  // (base, table) -> id, fields
   struct Row {
     std::vector<Value> table;
     std::vector<std::vector<Value>> fields, index;
   };
   std::vector<std::pair<const DemoBase*, Row>> rows;
+  // The meta base describes each kind of base once (by its first base, the heat network's where
+  // the heat network has one); the main base describes every base of the region.
+  std::set<int> described;
+  std::map<const DemoBase*, bool> inMeta;
   for (const DemoBase& b : DemoBases()) {
+    inMeta[&b] = described.insert(b.group).second;
     Connection c;
     if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
     std::vector<std::string> names;
@@ -1341,7 +1178,7 @@ void WriteMetaDescription() {
                  1,  Value()};
       std::vector<ColumnInfo> cols;
       if (!c.Columns(t, cols)) throw std::runtime_error(c.Error());
-      auto& fieldIds = ids[{b.group, t}];
+      auto& fieldIds = ids[{b.number, t}];
       fieldIds.first = id;
       for (size_t i = 0; i < cols.size(); ++i) {
         int type, len, kind;
@@ -1361,11 +1198,13 @@ void WriteMetaDescription() {
   }
   for (Out& o : outs) {
     auto region = [&](const DemoBase* b) { return o.perRegion ? Value(b->number) : Value(); };
+    auto wanted = [&](const DemoBase* b) { return o.perRegion || inMeta[b]; };
     {
       TableOut out(o.c, "MetaTable",
                    {"Table_ID", "TableName", "TableDescr", "IsTable", "IsBlock", "TableType", "BaseType",
                     "DefaultGen", "NUMREG"});
       for (auto& [b, r] : rows) {
+        if (!wanted(b)) continue;
         std::vector<Value> v = r.table;
         v.back() = region(b);
         out(v);
@@ -1377,29 +1216,28 @@ void WriteMetaDescription() {
                     "FieldLen", "FieldMaxLen", "ClassID", "Mandatory", "DefaultValue", "Condition", "Comment",
                     "DefaultGen", "NUMREG"});
       for (auto& [b, r] : rows)
-        for (auto f : r.fields) {
-          f.back() = region(b);
-          out(f);
-        }
+        if (wanted(b))
+          for (auto f : r.fields) {
+            f.back() = region(b);
+            out(f);
+          }
     }
     {
       TableOut idx(o.c, "MetaIndex",
                    {"Table_ID", "Index_ID", "IndexName", "IsPrimary", "IsUnique", "IgnoreNulls", "DefaultGen",
                     "NUMREG"});
       for (auto& [b, r] : rows)
-        if (!r.index.empty()) idx({r.table[0], 1, "PrimaryKey", 1, 1, 0, 1, region(b)});
+        if (wanted(b) && !r.index.empty()) idx({r.table[0], 1, "PrimaryKey", 1, 1, 0, 1, region(b)});
     }
     {
       TableOut fld(o.c, "MetaIndexField", {"Table_ID", "Index_ID", "FieldNumber", "Field_ID", "NUMREG"});
       for (auto& [b, r] : rows)
-        for (auto f : r.index) {
-          f.back() = region(b);
-          fld(f);
-        }
+        if (wanted(b))
+          for (auto f : r.index) {
+            f.back() = region(b);
+            fld(f);
+          }
     }
-    const DemoBase* net = nullptr;
-    for (const DemoBase& b : DemoBases())
-      if (b.group == 4) net = &b;
     {
       TableOut rel(o.c, "MetaRelation",
                    {"Relation_ID", "Table_ID", "ForeignTable_ID", "RelationName", "RelationDescr",
@@ -1407,16 +1245,20 @@ void WriteMetaDescription() {
       TableOut relField(o.c, "MetaRelationField",
                         {"NUMREG", "Relation_ID", "FieldNumber", "Field_ID", "ForeignField_ID"});
       int id = 0;
-      for (const Relation& r : NetworkRelations()) {
-        auto& lead = ids[{4, r.table}];
-        auto& foreign = ids[{4, r.foreign}];
-        ++id;
-        rel({id, lead.first, foreign.first, std::string(r.table) + "_" + r.foreign + "_" + std::to_string(id),
-             std::string(r.table) + " - " + r.foreign, 0, 0, r.onDelete,
-             *r.filter ? Value(r.filter) : Value(), 1, region(net)});
-        for (size_t k = 0; k < r.fields.size(); ++k)
-          relField(
-              {region(net), id, int(k), lead.second[r.fields[k].first], foreign.second[r.fields[k].second]});
+      // The relations of every network base (the meta base's of the one it describes).
+      for (const DemoBase& net : DemoBases()) {
+        if (net.group != 4 || !wanted(&net)) continue;
+        for (const Relation& r : NetworkRelations()) {
+          auto& lead = ids[{net.number, r.table}];
+          auto& foreign = ids[{net.number, r.foreign}];
+          ++id;
+          rel({id, lead.first, foreign.first, std::string(r.table) + "_" + r.foreign + "_" + std::to_string(id),
+               std::string(r.table) + " - " + r.foreign, 0, 0, r.onDelete, *r.filter ? Value(r.filter) : Value(), 1,
+               region(&net)});
+          for (size_t k = 0; k < r.fields.size(); ++k)
+            relField({region(&net), id, int(k), lead.second[r.fields[k].first],
+                      foreign.second[r.fields[k].second]});
+        }
       }
     }
     if (!o.c.Commit()) throw std::runtime_error(o.c.Error());
@@ -1462,20 +1304,40 @@ const std::vector<DemoBase>& DemoBases() {
   static const std::vector<DemoBase> bases = {
       {1, 6, "Ulm_Main", "main.mdb", "Главная база"},
       {2, 0, "Ulm_Meta", "meta.mdb", "Метаописание и классификаторы"},
-      {3, 3, "Ulm_City", "city.mdb", "Верхнеозёрск: типы отрисовки"},
+      {3, 3, "Ulm_City", "city.mdb", "Верхнеозёрск: типы отрисовки", 1},
       {4, 1, "Ulm_Names", "townnames.mdb", "Верхнеозёрск: названия и планшеты"},
       {5, 2, "Ulm_Town", "town.mdb", "Верхнеозёрск: городская подоснова"},
-      {10, 4, "Ulm_Net", "network.mdb", "Тепловая сеть Центрального района"},
-      {14, 14, "Ulm_Scr", "graphics.mdb", "Графика тепловой сети Центрального района"},
-      {15, 15, "Ulm_Arch", "archive.mdb", "Архив тепловой сети"},
-      {16, 16, "Ulm_Calc", "calc.mdb", "Расчёт тепловой сети"},
+      {kHeatNetworkBase, 4, "Ulm_Net", "network.mdb", "Тепловая сеть Центрального района", 1},
+      {14, 14, "Ulm_Scr", "graphics.mdb", "Графика тепловой сети Центрального района", 1},
+      {15, 15, "Ulm_Arch", "archive.mdb", "Архив тепловой сети", 1},
+      {16, 16, "Ulm_Calc", "calc.mdb", "Расчёт тепловой сети", 1},
       {kPositioningBase, 11, "Ulm_Gps", "positions.mdb", "Координаты подвижных объектов"},
+      // The other networks of the town (DemoKinds), each with its own city base.
+      {23, 3, "Ulm_WaterCity", "watercity.mdb", "Верхнеозёрск: типы водопроводной сети", 2},
+      {20, 4, "Ulm_Water", "water.mdb", "Водопроводная сеть Верхнеозёрска", 2},
+      {24, 14, "Ulm_WaterScr", "waterscr.mdb", "Графика водопроводной сети", 2},
+      {26, 16, "Ulm_WaterCalc", "watercalc.mdb", "Расчёт водопроводной сети", 2},
+      {33, 3, "Ulm_GasCity", "gascity.mdb", "Верхнеозёрск: типы газовой сети", 3},
+      {30, 4, "Ulm_Gas", "gas.mdb", "Газовая сеть Верхнеозёрска", 3},
+      {34, 14, "Ulm_GasScr", "gasscr.mdb", "Графика газовой сети", 3},
+      {36, 16, "Ulm_GasCalc", "gascalc.mdb", "Расчёт газовой сети", 3},
+      {43, 3, "Ulm_SewerCity", "sewercity.mdb", "Верхнеозёрск: типы канализационной сети", 4},
+      {40, 4, "Ulm_Sewer", "sewer.mdb", "Канализационная сеть Верхнеозёрска", 4},
+      {44, 14, "Ulm_SewerScr", "sewerscr.mdb", "Графика канализационной сети", 4},
+      {46, 16, "Ulm_SewerCalc", "sewercalc.mdb", "Расчёт канализационной сети", 4},
+      {53, 3, "Ulm_ElecCity", "eleccity.mdb", "Верхнеозёрск: типы электрической сети", 5},
+      {50, 4, "Ulm_Elec", "elec.mdb", "Электрическая сеть 10/0,4 кВ Верхнеозёрска", 5},
+      {54, 14, "Ulm_ElecScr", "elecscr.mdb", "Графика электрической сети", 5},
+      {56, 16, "Ulm_ElecCalc", "eleccalc.mdb", "Расчёт электрической сети", 5},
   };
   return bases;
 }
 
 std::vector<std::string> DemoSettingsFiles() {
-  return {"mnevo.ini", "Fasq.ini", "odbc.ini", "odbcinst.ini", "city3/gengen.ini", "city3/plsize.ini", "sheet-plan.bmp"};
+  std::vector<std::string> files = {"mnevo.ini",        "Fasq.ini",         "odbc.ini",      "odbcinst.ini",
+                                    "city3/gengen.ini", "city3/plsize.ini", "sheet-plan.bmp"};
+  for (const DemoKind& k : DemoKinds()) files.push_back("city" + std::to_string(k.city) + "/gengen.ini");
+  return files;
 }
 
 bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
@@ -1513,6 +1375,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     if (!PrepareOdbcFolder(o.folder, o.driverLibrary, error)) throw std::runtime_error(error);
     Town town;
     BuildTown(o, town);
+    auto kinds = BuildKindNetworks(town, o.seed);
     // The databases, their data sources and tables come from the region-creation tool.
     std::vector<std::string> args = {o.regionTool, "--schema", o.schemaFolder};
     for (const auto& [option, value] : {std::pair{"--server", &o.server}, std::pair{"--port", &o.port},
@@ -1531,11 +1394,20 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       Connection c;
       if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
       if (!c.Begin()) throw std::runtime_error(c.Error());
+      if (const DemoKind* kind = DemoKindOf(b.system)) {
+        if (b.group == 3) WriteKindCity(c, *kind);
+        if (b.group == 4) WriteKindNetwork(c, *kind, *kinds, town);
+        if (b.group == 14) WriteKindGraphics(c, *kind, *kinds);
+        if (b.group == 16) WriteKindCalc(c, *kind);
+        if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
+        continue;
+      }
       switch (b.group) {
         case 6:
           WriteMain(c, town);
           WriteLabelLists(c);
           WriteBranchNameList(c);
+          WriteKindRegions(c);
           break;
         case 0:
           WriteMeta(c);

@@ -1,6 +1,6 @@
-// The demo town: one region of a district heating network with all the databases of a region,
-// their data sources and the settings files of a working folder, generated deterministically from
-// a seed and a size.
+// The demo town: one region with a district heating network and, beside it, a water supply, a gas,
+// a sewerage and an electric network, with all the databases of a region, their data sources and
+// the settings files of a working folder, generated deterministically from a seed and a size.
 #pragma once
 
 #include <string>
@@ -29,7 +29,11 @@ struct DemoBase {
   const char* dsn;
   const char* file;
   const char* name;  // NAMREG
+  int system = 0;    // the kind of network of a city, network, graphics, archive or calculation base
 };
+
+// The base number of the heat network, the region the demo's programs open first.
+inline constexpr int kHeatNetworkBase = 10;
 
 // The bases of the demo region in the order they are created.
 const std::vector<DemoBase>& DemoBases();

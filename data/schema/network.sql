@@ -449,6 +449,11 @@ CREATE TABLE building (
   CONSTRAINT PK_building PRIMARY KEY (NUMBUILD)
 );
 
+-- A consumer of water, gas or electricity has one load (LOAD; electric LOADEL, kW) that follows the
+-- regime of its network: the least and the greatest (LOADMIN, LOADMAX; electric LOADMINEL,
+-- LOADMAXEL), or in a water network the hour of the day of an hourly graph (CODHGWO, CODHGSA,
+-- CODHGSU, CODHGNR of the working days, Saturdays, Sundays and holidays, with the mean loads
+-- LOADMWO ...); LSTATE and ELSTATE its state of restriction.
 CREATE TABLE consumer (
   CODCONS VARCHAR(20) NOT NULL,
   NUMNODE INTEGER,
@@ -464,6 +469,20 @@ CREATE TABLE consumer (
   LOADHW DOUBLE,
   LOADCIRC DOUBLE,
   LOAD DOUBLE,
+  LOADMIN DOUBLE,
+  LOADMAX DOUBLE,
+  LSTATE BYTE,
+  CODHGWO BYTE,
+  CODHGSA BYTE,
+  CODHGSU BYTE,
+  CODHGNR BYTE,
+  LOADMWO DOUBLE,
+  LOADMSA DOUBLE,
+  LOADMSU DOUBLE,
+  LOADMNR DOUBLE,
+  LOADMINEL DOUBLE,
+  LOADMAXEL DOUBLE,
+  ELSTATE BYTE,
   GREAL DOUBLE,
   HKNOWN REAL,
   WHATK BYTE,
@@ -545,6 +564,22 @@ CREATE TABLE specflow (
   CONSTRAINT PK_specflow PRIMARY KEY (CODSPF)
 );
 
+-- Hourly graphs of water consumption: their kinds (HGsort) and the factor of each hour of the day
+-- (HOURG 1 to 24) to the day's mean load (HG).
+CREATE TABLE HGsort (
+  CODHG BYTE NOT NULL,
+  NAMHG VARCHAR(80),
+  AVGCOEFHG REAL,
+  CONSTRAINT PK_HGsort PRIMARY KEY (CODHG)
+);
+
+CREATE TABLE HG (
+  CODHG BYTE NOT NULL,
+  HOURG BYTE NOT NULL,
+  COEFHG REAL,
+  CONSTRAINT PK_HG PRIMARY KEY (CODHG, HOURG)
+);
+
 -- Nodes with a fixed pressure or flow.
 CREATE TABLE fixnode (
   NUMNODE INTEGER NOT NULL,
@@ -587,6 +622,7 @@ CREATE TABLE compar (
   HCALC BYTE,
   REGIME BYTE,
   TYPDAT BYTE,
+  GREGIME BYTE,
   HREGIME BYTE,
   CLEAK REAL,
   KOEFLEAK REAL,

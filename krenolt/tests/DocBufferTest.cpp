@@ -190,32 +190,32 @@ TEST_F(DocBufferTest, AReopenedBufferComesFromItsFileWhileItIsCurrent) {
 
 // A buffer remembers the graphics base each linked network region was read from: opened while a
 // region's current graphics base is another one, it is read from the database again. The fixture:
-// a water network of the same town (region 20) with two graphics bases (21 and 22) over the demo's
-// data sources.
+// a second water network of the same town (region 90) with two graphics bases (91 and 92) over
+// the demo's data sources.
 TEST_F(DocBufferTest, ABufferOfAnotherGraphicsBaseOfALinkedRegionIsReadAgain) {
   Close();
   Exec(File("main.mdb"),
        "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE) VALUES "
-       "(20, 4, 'Водопровод', 'Ulm_Net', 1), (21, 14, 'Графика водопровода', 'Ulm_Scr', 1), "
-       "(22, 14, 'Графика водопровода, вторая', 'Ulm_Scr', 1);"
-       "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS) VALUES (20, 3, 5, 2), (21, 20, NULL, 2), "
-       "(22, 20, NULL, 2);");
+       "(90, 4, 'Водопровод', 'Ulm_Net', 1), (91, 14, 'Графика водопровода', 'Ulm_Scr', 1), "
+       "(92, 14, 'Графика водопровода, вторая', 'Ulm_Scr', 1);"
+       "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS) VALUES (90, 3, 5, 2), (91, 90, NULL, 2), "
+       "(92, 90, NULL, 2);");
   auto reopen = [&](const char* graphics) {
     Close();
-    ASSERT_TRUE(WritePrivateProfileString("MarnShort", "NregionS20", graphics, File("mnevo.ini").c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("MarnShort", "NregionS90", graphics, File("mnevo.ini").c_str()));
     Open();
     CNPARAMS params;
     ReadAllCn(params);
   };
-  reopen("21");
-  ASSERT_TRUE(IsRegFasqBase(20));
+  reopen("91");
+  ASSERT_TRUE(IsRegFasqBase(90));
   const CString section = GetNregBufKey(1);
-  auto stored = [&] { return int(GetPrivateProfileInt(section, "CurScr_20", -1, MapEnv().fasqIni)); };
+  auto stored = [&] { return int(GetPrivateProfileInt(section, "CurScr_90", -1, MapEnv().fasqIni)); };
   // Read from the database, with the graphics base region 20 was read from noted.
   auto doc = OpenDoc();
   const auto count = doc->m_ObjList.GetCount();
   EXPECT_GT(count, 1000);
-  EXPECT_EQ(stored(), 21);
+  EXPECT_EQ(stored(), 91);
   CloseDoc(std::move(doc));
   // With the screen rows gone, the buffer of the same graphics base still comes from its file.
   Exec(File("graphics.mdb"), "DELETE FROM scrsq");
@@ -225,14 +225,17 @@ TEST_F(DocBufferTest, ABufferOfAnotherGraphicsBaseOfALinkedRegionIsReadAgain) {
     EXPECT_TRUE(again->IsBufferFileCurrent());
     CloseDoc(std::move(again));
   }
-  // Region 20 on its other graphics base: the file is not current, the area is read again (only
-  // the town base's objects are left) and the new graphics base is noted.
-  reopen("22");
+  // Region 90 on its other graphics base: the file is not current, the area is read again (only
+  // the objects of the town base and of the town's networks on other graphics bases are left) and
+  // the new graphics base is noted.
+  reopen("92");
   auto other = OpenDoc();
   EXPECT_LT(other->m_ObjList.GetCount(), count);
-  for (POSITION pos = other->m_ObjList.GetHeadPosition(); pos;)
-    EXPECT_EQ(other->m_ObjList.GetNext(pos)->m_NREG, GetCurTwnNum());
-  EXPECT_EQ(stored(), 22);
+  for (POSITION pos = other->m_ObjList.GetHeadPosition(); pos;) {
+    const int region = other->m_ObjList.GetNext(pos)->m_NREG;
+    EXPECT_TRUE(region != GetCurBaseNum() && region != 90) << region;
+  }
+  EXPECT_EQ(stored(), 92);
   EXPECT_TRUE(other->IsBufferFileCurrent());
   CloseDoc(std::move(other));
 }

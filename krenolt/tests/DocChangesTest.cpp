@@ -67,7 +67,7 @@ TEST_F(DocChangesTest, TwoOperationsOneFlushThenUndo) {
   for (POSITION pos = doc.m_ObjList.GetHeadPosition(); pos && !label;) {
     POSITION here = pos;
     CScrObj* o = doc.m_ObjList.GetNext(pos);
-    if (o->m_VIDOBJ == VID_NODENAME) label = o, labelPos = here;
+    if (o->m_VIDOBJ == VID_NODENAME && o->m_NREG == GetCurBaseNum()) label = o, labelPos = here;
   }
   ASSERT_NE(label, nullptr);
   const int labelNum = label->m_NUM;
@@ -92,7 +92,11 @@ TEST_F(DocChangesTest, TwoOperationsOneFlushThenUndo) {
   EXPECT_EQ(doc.FindScrObj(town, VID_LINE, line->m_NUM), nullptr);
   EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM scr WHERE VIDOBJ = 5"), labels);
   int shown = 0;
-  for (POSITION pos = doc.m_ObjList.GetHeadPosition(); pos;) shown += doc.m_ObjList.GetNext(pos)->m_VIDOBJ == VID_NODENAME;
+  // The heat network's labels (the town's other networks have theirs on their own graphics bases).
+  for (POSITION pos = doc.m_ObjList.GetHeadPosition(); pos;) {
+    const CScrObj* o = doc.m_ObjList.GetNext(pos);
+    shown += o->m_VIDOBJ == VID_NODENAME && o->m_NREG == GetCurBaseNum();
+  }
   EXPECT_EQ(shown, labels);
   // Undo again: the node is back where it was.
   doc.UndoLastChange();

@@ -109,14 +109,14 @@ TEST_F(DocReadMapTest, ReadingFailuresSpeakUnlessQuiet) {
   Close();
   Exec(File("main.mdb"),
        "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE) VALUES "
-       "(20, 4, 'Водопровод', 'Ulm_Net', 1), (21, 14, 'Графика водопровода', 'Ulm_Gone', 1);"
-       "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS) VALUES (20, 3, 5, 2), (21, 20, NULL, 2);");
-  ASSERT_TRUE(WritePrivateProfileString("MarnShort", "NregionS20", "21", File("mnevo.ini").c_str()));
+       "(90, 4, 'Водопровод', 'Ulm_Net', 1), (91, 14, 'Графика водопровода', 'Ulm_Gone', 1);"
+       "INSERT INTO reglink (NUMREG, NUMCNREG, NUMTWREG, TYPSYS) VALUES (90, 3, 5, 2), (91, 90, NULL, 2);");
+  ASSERT_TRUE(WritePrivateProfileString("MarnShort", "NregionS90", "91", File("mnevo.ini").c_str()));
   Reopen();
-  ASSERT_TRUE(IsRegFasqBase(20));
+  ASSERT_TRUE(IsRegFasqBase(90));
   int graphics = -1;
-  ASSERT_TRUE(GetScrNum(20, graphics));
-  ASSERT_EQ(graphics, 21);
+  ASSERT_TRUE(GetScrNum(90, graphics));
+  ASSERT_EQ(graphics, 91);
 
   // The map opens with the other regions' objects; the lost one is named by the database layer.
   CKrenoltView* v = OpenZoomed(0.5);
@@ -127,12 +127,12 @@ TEST_F(DocReadMapTest, ReadingFailuresSpeakUnlessQuiet) {
 
   CKrenoltDoc* doc = v->GetDocument();
   m_status.SetPaneText(0, "");
-  EXPECT_EQ(doc->ReadScrObjects(20, "", 0, false, false, false), -1);
+  EXPECT_EQ(doc->ReadScrObjects(90, "", 0, false, false, false), -1);
   EXPECT_FALSE(m_boxes->Boxes().empty());
-  EXPECT_EQ(Pane(0), "21. " + CStringRc(IDS_READ_FAILED));
+  EXPECT_EQ(Pane(0), "91. " + CStringRc(IDS_READ_FAILED));
   m_boxes->Clear();
   m_status.SetPaneText(0, "");
-  EXPECT_EQ(doc->ReadScrObjects(20, "", 0, true, false, false), -1);
+  EXPECT_EQ(doc->ReadScrObjects(90, "", 0, true, false, false), -1);
   EXPECT_TRUE(m_boxes->Boxes().empty());
   EXPECT_EQ(Pane(0), "");
 

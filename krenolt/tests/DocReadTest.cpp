@@ -1,14 +1,17 @@
-// The map document reads the demo town's screen objects through the screen query: the same objects
-// as the SQLite library finds in the screen tables, with their points, closed valves coloured, the
+// The map document reads the demo town's screen objects through the screen query (the heat
+// network's, the town's and those of the town's networks of other kinds): the same objects as the
+// SQLite library finds in the screen tables, with their points, closed valves coloured, the
 // filters by levels and sizes, and the failures of a reading.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "MapTownTest.h"
 #include "DemoSqlite.h"
+#include "DemoTown.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
@@ -32,7 +35,14 @@ class DocReadTest : public MapTownTest {
       const char* file;
       const char* table;
       int region;
-    } sources[] = {{"graphics.mdb", "scr", GetCurBaseNum()}, {"town.mdb", "scrc", GetCurTwnNum()}};
+    };
+    std::vector<Source> sources = {{"graphics.mdb", "scr", GetCurBaseNum()}, {"town.mdb", "scrc", GetCurTwnNum()}};
+    // The town's networks of the other kinds are read beside the heat network, each from its
+    // graphics base.
+    for (const demo::DemoBase& b : demo::DemoBases())
+      if (b.group == 14 && b.system > 1)
+        for (const demo::DemoBase& n : demo::DemoBases())
+          if (n.group == 4 && n.system == b.system) sources.push_back({b.file, "scr", n.number});
     for (auto& s : sources) {
       std::string t = s.table;
       for (auto& r : Sql(File(s.file), "SELECT s.VIDOBJ, s.NUM, count(x.NPOINT) FROM " + t + " s JOIN " + t +

@@ -473,7 +473,7 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   // A second network base of the region (here the calculation base, which holds the path tables):
   // the path is copied into it on both lines.
   std::string calcDsn;
-  for (auto& r : Query(demotest::Main, "SELECT PATH FROM nregion WHERE GRUPREG=16")) calcDsn = r[0];
+  for (auto& r : Query(demotest::Main, "SELECT PATH FROM nregion WHERE GRUPREG=16 AND NUMREG=16")) calcDsn = r[0];
   ASSERT_FALSE(calcDsn.empty());
   ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
                                          "(90, 4, 'Вариант', '" + calcDsn + "', 3, " + std::to_string(base) + ")"));

@@ -1,7 +1,6 @@
 // The generated town holds together: references resolve within and across the region's bases, every
 // screen object has its outline and squares, the network is connected to its sources.
 #include <map>
-#include <queue>
 
 #include "DemoTestSupport.h"
 
@@ -154,23 +153,10 @@ TEST_F(DemoTownTest, ReferencesAcrossBasesResolve) {
 }
 
 TEST_F(DemoTownTest, NetworkIsConnectedToItsSources) {
-  std::map<std::string, std::vector<std::string>> adj;
-  for (auto& r : Query(Net, "SELECT NUMNODE, ANUMNODE FROM branch")) {
-    adj[r[0]].push_back(r[1]);
-    adj[r[1]].push_back(r[0]);
-  }
   auto sources = Column(Net, "SELECT NUMNODE FROM source");
   ASSERT_EQ(sources.size(), 2u);
-  std::set<std::string> reached(sources.begin(), sources.end());
-  std::queue<std::string> q;
-  for (auto& s : sources) q.push(s);
-  while (!q.empty()) {
-    std::string n = q.front();
-    q.pop();
-    for (auto& m : adj[n])
-      if (reached.insert(m).second) q.push(m);
-  }
-  EXPECT_EQ(reached, Column(Net, "SELECT NUMNODE FROM node"));
+  EXPECT_EQ(Reached(Query(Net, "SELECT NUMNODE, ANUMNODE FROM branch"), sources),
+            Column(Net, "SELECT NUMNODE FROM node"));
 }
 
 TEST_F(DemoTownTest, TownHasTheSizeAndKindsOfObjectsAsked) {
@@ -219,13 +205,13 @@ TEST_F(DemoTownTest, KeysRefuseDuplicates) {
 TEST_F(DemoTownTest, MetaDescriptionCoversEveryTableOfTheRegion) {
   for (const demo::DemoBase& b : demo::DemoBases()) {
     std::vector<std::string> tables;
-    ASSERT_TRUE(Db(b.group).Tables(tables)) << b.dsn;
+    ASSERT_TRUE(Db(std::string(b.dsn)).Tables(tables)) << b.dsn;
     for (const std::string& t : tables) {
       if (t.rfind("Meta", 0) == 0) continue;
       std::string where = "TableName = '" + t + "' AND BaseType = " + std::to_string(b.group);
       EXPECT_EQ(Count(Meta, "SELECT count(*) FROM MetaTable WHERE " + where), 1) << b.dsn << " " << t;
       std::vector<demo::ColumnInfo> cols;
-      ASSERT_TRUE(Db(b.group).Columns(t, cols));
+      ASSERT_TRUE(Db(std::string(b.dsn)).Columns(t, cols));
       EXPECT_EQ(Count(Meta, std::string("SELECT count(*) FROM MetaField f INNER JOIN MetaTable m ON "
                                         "f.Table_ID = m.Table_ID WHERE ") +
                                 "m." + where),

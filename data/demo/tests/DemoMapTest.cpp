@@ -29,6 +29,13 @@ namespace {
 class DemoMapTest : public DemoBasesTest {
  protected:
   long SqlCount(const char* file, const std::string& sql) { return std::stol(Sql(File(file), sql)[0][0]); }
+  // A count summed over the city bases of the region's networks.
+  long CitiesCount(const std::string& sql) {
+    long sum = 0;
+    for (const demo::DemoBase& b : demo::DemoBases())
+      if (b.group == 3) sum += SqlCount(b.file, sql);
+    return sum;
+  }
   static int ListSize(const ListLevels& l) { return int(l.GetCount()); }
 
   // The objects of one square through CQueryScr in rowsets of the given size: kind, number,
@@ -111,11 +118,13 @@ TEST_F(DemoMapTest, DrawingTypesLoadAsTheCityBaseHoldsThem) {
   ASSERT_EQ(ReadAllCn(params), 1);
   auto check = [&](bool withTplev) {
     SCOPED_TRACE(withTplev ? "with tplev" : "without tplev");
-    EXPECT_EQ(ListSize(RTpnode), SqlCount("city.mdb", "SELECT count(*) FROM corresp"));
-    EXPECT_EQ(ListSize(RTpline), SqlCount("city.mdb", "SELECT count(*) FROM tpline"));
-    EXPECT_EQ(ListSize(RTpname), SqlCount("city.mdb", "SELECT count(*) FROM tpname WHERE VIDOBJ < 13"));
-    // Fonts are read for the network and for the town.
-    EXPECT_EQ(ListSize(RTpfont), 2 * SqlCount("city.mdb", "SELECT count(*) FROM tpfont"));
+    // The types of every network's city base (heat, water, gas, sewerage, electric).
+    EXPECT_EQ(ListSize(RTpnode), CitiesCount("SELECT count(*) FROM corresp"));
+    EXPECT_EQ(ListSize(RTpline), CitiesCount("SELECT count(*) FROM tpline"));
+    EXPECT_EQ(ListSize(RTpname), CitiesCount("SELECT count(*) FROM tpname WHERE VIDOBJ < 13"));
+    // Fonts are read for each network and, from the heat network's city base, for the town.
+    EXPECT_EQ(ListSize(RTpfont), CitiesCount("SELECT count(*) FROM tpfont") +
+                                     SqlCount("city.mdb", "SELECT count(*) FROM tpfont"));
     EXPECT_EQ(int(RTplistnm.GetCount()), SqlCount("main.mdb", "SELECT count(*) FROM tplistnm"));
     // Every node type is drawn on its own level, whichever way the levels are given.
     for (auto& r : Sql(File("city.mdb"), "SELECT TYPENODE, LEVMN FROM corresp")) {

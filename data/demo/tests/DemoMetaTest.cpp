@@ -87,7 +87,7 @@ TEST_F(DemoMetaTest, BrokenRegistriesStopTheStartWithTheirMessages) {
     const char* sql;
     const char* message;
   } cases[] = {
-      {"UPDATE nregion SET NUMREG = 6001 WHERE GRUPREG = 16", "Недопустимый номер базы в реестре: 6001"},
+      {"UPDATE nregion SET NUMREG = 6001 WHERE NUMREG = 16", "Недопустимый номер базы в реестре: 6001"},
       {"UPDATE nregion SET PATH = 'Ulm_Calc' WHERE GRUPREG = 6", "не совпадает с главной базой настроек"},
   };
   for (const Case& c : cases) {

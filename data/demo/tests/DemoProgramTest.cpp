@@ -135,7 +135,7 @@ TEST_F(DemoTownTest, IsqlListsTablesAndRowsOfEveryDataSource) {
   if (system("command -v isql >/dev/null 2>&1") != 0) GTEST_SKIP() << "isql is not installed";
   for (const demo::DemoBase& b : demo::DemoBases()) {
     std::vector<std::string> tables;
-    ASSERT_TRUE(Db(b.group).Tables(tables)) << b.dsn;
+    ASSERT_TRUE(Db(std::string(b.dsn)).Tables(tables)) << b.dsn;
     ASSERT_FALSE(tables.empty()) << b.dsn;
     std::string input = "help\n";
     for (auto& t : tables) input += "SELECT '" + t + "', count(*) FROM " + t + "\n";
@@ -143,7 +143,7 @@ TEST_F(DemoTownTest, IsqlListsTablesAndRowsOfEveryDataSource) {
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << b.dsn << "\n" << out;
     for (auto& t : tables) {
       EXPECT_NE(out.find(t), std::string::npos) << b.dsn << " " << t;
-      long rows = Count(b.group, "SELECT count(*) FROM " + t);
+      long rows = Count(std::string(b.dsn), "SELECT count(*) FROM " + t);
       EXPECT_NE(out.find("\n" + t + "|" + std::to_string(rows) + "\n"), std::string::npos)
           << b.dsn << " " << t << "\n"
           << out;

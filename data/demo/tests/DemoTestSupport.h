@@ -10,8 +10,11 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,18 @@ inline void UseTown(const std::string& folder) {
   setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
 }
 
+// Sets the current region of the town's settings, as the region chooser does.
+inline void SetCurrentRegion(const std::string& town, int number) {
+  const std::string path = town + "/mnevo.ini";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string s = std::regex_replace(text.str(), std::regex("(^|\n)Nregion=[^\n]*"),
+                                     "$1Nregion=" + std::to_string(number));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << s;
+}
+
 class DemoTownTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,33 +64,41 @@ class DemoTownTest : public ::testing::Test {
     UseTown(town);
   }
 
-  // A connection to the data source of a group of the demo region.
+  // A connection to the data source of a group of the demo region: its first base of the group,
+  // the heat network's where the heat network has one.
   demo::Connection& Db(int group) {
-    auto it = m_connections.find(group);
+    for (const demo::DemoBase& b : demo::DemoBases())
+      if (b.group == group) return Db(std::string(b.dsn));
+    ADD_FAILURE() << "no base of group " << group;
+    return Db(std::string("Ulm_Main"));
+  }
+  // A connection to a data source of the demo region.
+  demo::Connection& Db(const std::string& dsn) {
+    auto it = m_connections.find(dsn);
     if (it != m_connections.end()) return *it->second;
     auto c = std::make_unique<demo::Connection>();
-    for (const demo::DemoBase& b : demo::DemoBases())
-      if (b.group == group) {
-        EXPECT_TRUE(c->Open(b.dsn)) << c->Error();
-      }
-    return *(m_connections[group] = std::move(c));
+    EXPECT_TRUE(c->Open(dsn)) << dsn << ": " << c->Error();
+    return *(m_connections[dsn] = std::move(c));
   }
 
-  demo::Rows Query(int group, const std::string& sql) {
+  template <class Base>
+  demo::Rows Query(const Base& base, const std::string& sql) {
     demo::Rows rows;
-    EXPECT_TRUE(Db(group).Query(sql, rows)) << Db(group).Error();
+    EXPECT_TRUE(Db(base).Query(sql, rows)) << sql << ": " << Db(base).Error();
     return rows;
   }
 
-  long Count(int group, const std::string& sql) {
-    demo::Rows rows = Query(group, sql);
-    return rows.empty() || rows[0].empty() ? -1 : std::stol(rows[0][0]);
+  template <class Base>
+  long Count(const Base& base, const std::string& sql) {
+    demo::Rows rows = Query(base, sql);
+    return rows.empty() || rows[0].empty() || rows[0][0].empty() ? -1 : std::stol(rows[0][0]);
   }
 
   // The values of a column as a set of texts.
-  std::set<std::string> Column(int group, const std::string& sql) {
+  template <class Base>
+  std::set<std::string> Column(const Base& base, const std::string& sql) {
     std::set<std::string> out;
-    for (auto& r : Query(group, sql)) out.insert(r.empty() ? std::string() : r[0]);
+    for (auto& r : Query(base, sql)) out.insert(r.empty() ? std::string() : r[0]);
     return out;
   }
 
@@ -97,8 +120,22 @@ class DemoTownTest : public ::testing::Test {
   std::string town;
 
  private:
-  std::map<int, std::unique_ptr<demo::Connection>> m_connections;
+  std::map<std::string, std::unique_ptr<demo::Connection>> m_connections;
 };
+
+// The nodes reached from some nodes along branches (rows of their two end nodes).
+inline std::set<std::string> Reached(const demo::Rows& branches, std::set<std::string> from) {
+  std::map<std::string, std::vector<std::string>> adj;
+  for (auto& r : branches) {
+    adj[r[0]].push_back(r[1]);
+    adj[r[1]].push_back(r[0]);
+  }
+  std::vector<std::string> queue(from.begin(), from.end());
+  for (size_t q = 0; q < queue.size(); ++q)
+    for (auto& m : adj[queue[q]])
+      if (from.insert(m).second) queue.push_back(m);
+  return from;
+}
 
 // Group codes of the demo region's bases.
 enum { Meta = 0, Names = 1, Town = 2, City = 3, Net = 4, Main = 6, Scr = 14, Arch = 15, Calc = 16 };

@@ -213,7 +213,7 @@ TEST_F(DemoOnServer, TheTownMovesToAServerAndBackWithoutLoss) {
   size_t queriesRead = 0, linksRead = 0;
   for (const demo::DemoBase& b : demo::DemoBases()) {
     SCOPED_TRACE(b.file);
-    demo::Connection& home = Db(b.group);
+    demo::Connection& home = Db(std::string(b.dsn));
     demo::Connection server, file;
     ASSERT_TRUE(server.Open(std::string("Pg_") + b.dsn)) << server.Error();
     ASSERT_TRUE(file.Open(std::string("Back_") + b.dsn)) << file.Error();
@@ -310,7 +310,7 @@ TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
   };
   auto fileDb = [&](const std::string& schema) -> demo::Connection& {
     for (const demo::DemoBase& b : demo::DemoBases())
-      if (std::string(b.file) == schema + ".mdb") return Db(b.group);
+      if (std::string(b.file) == schema + ".mdb") return Db(std::string(b.dsn));
     ADD_FAILURE() << "no base " << schema;
     return Db(Net);
   };
