@@ -496,9 +496,8 @@ CREATE TABLE consumer (
   VOLTNOM BYTE,
   QCASCAD DOUBLE,
   loadCASCAD DOUBLE,
-  -- Design-flow formula of the consumer-load library: order at the node, connection schemes,
-  -- modes of the loads (4: the flow is given) and the other loads.
-  NUMORDER INTEGER,
+  -- Design-flow formula of the consumer-load library (with NUMORDER, the order at the node):
+  -- connection schemes, modes of the loads (4: the flow is given) and the other loads.
   CODSCHEM BYTE,
   CODSCHHW BYTE,
   CODSCHHWOP BYTE,
@@ -515,20 +514,6 @@ CREATE TABLE consumer (
   CODHIGH VARCHAR(20),
   CODHPOST BYTE,
   QHMAX DOUBLE,
-  -- Loads of the regimes: minimal and maximal, the base loads of the day types (working day,
-  -- Saturday, Sunday, holiday) and the hourly graphs that scale them.
-  LOADMIN DOUBLE,
-  LOADMAX DOUBLE,
-  LOADMINEL DOUBLE,
-  LOADMAXEL DOUBLE,
-  loadmwo DOUBLE,
-  loadmsa DOUBLE,
-  loadmsu DOUBLE,
-  loadmnr DOUBLE,
-  CODHGWO INTEGER,
-  CODHGSA INTEGER,
-  CODHGSU INTEGER,
-  CODHGNR INTEGER,
   CONSTRAINT PK_consumer PRIMARY KEY (CODCONS)
 );
 CREATE INDEX consumer_NUMNODE ON consumer (NUMNODE);
@@ -733,10 +718,3 @@ CREATE TABLE parsel (
   CONSTRAINT PK_parsel PRIMARY KEY (PERSON, CODDOC, NUMVAR)
 );
 
--- Hourly load graphs of consumers: the coefficient of each hour (1 to 24) of a graph.
-CREATE TABLE HG (
-  CODHG INTEGER NOT NULL,
-  HOURG BYTE NOT NULL,
-  coefhg REAL,
-  CONSTRAINT PK_HG PRIMARY KEY (CODHG, HOURG)
-);
