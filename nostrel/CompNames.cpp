@@ -17,24 +17,30 @@ int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp
   const char* c = cc.GetString();
   QueryRows sources, shared, comps;
   // Sources of the components fed by one, and for the others their nodes with the node's number
-  // when it lies in another component too. Both read the variant's own nodes.
+  // when it lies in another component too. Both read the variant's own nodes, in a defined order
+  // (the sources by number), so that a name lists them alike on every engine.
   if (!ReadRows(db,
-                FormatNumbered("SELECT lnode%1!s!.GLCOMP, node.NAMENODE, node.NUMNODE FROM (corresp\nINNER JOIN node "
-                               "ON corresp.TYPENODE = node.TYPENODE)\nINNER JOIN lnode%1!s! ON node.NUMNODE = "
-                               "lnode%1!s!.NUMNODE WHERE corresp.TYPETOPO=1 GROUP BY lnode%1!s!.GLCOMP, node.NAMENODE, "
-                               "node.NUMNODE HAVING lnode%1!s!.GLCOMP<=%2!d! ORDER BY lnode%1!s!.GLCOMP",
-                               c, maxComp),
+                FormatNumbered(
+                    "SELECT lnode%1!s!.GLCOMP, node.NAMENODE, node.NUMNODE FROM (corresp\nINNER JOIN node "
+                    "ON corresp.TYPENODE = node.TYPENODE)\nINNER JOIN lnode%1!s! ON node.NUMNODE = "
+                    "lnode%1!s!.NUMNODE WHERE corresp.TYPETOPO=1 GROUP BY lnode%1!s!.GLCOMP, node.NAMENODE, "
+                    "node.NUMNODE HAVING lnode%1!s!.GLCOMP<=%2!d!\n"
+                    "ORDER BY lnode%1!s!.GLCOMP, node.NUMNODE",
+                    c, maxComp),
                 sources) ||
       !ReadRows(db,
-                FormatNumbered("SELECT DISTINCT lnode_1.GLCOMP, node.NAMENODE, lnode_2.NUMNODE FROM (node INNER JOIN "
-                               "lnode%1!s! AS lnode_1 ON node.NUMNODE = lnode_1.NUMNODE) LEFT JOIN lnode%1!s! AS "
-                               "lnode_2 ON (lnode_1.GLCOMP <> lnode_2.GLCOMP) AND (lnode_1.NUMNODE = "
-                               "lnode_2.NUMNODE) WHERE lnode_1.GLCOMP>%2!d! ORDER BY lnode_1.GLCOMP",
-                               c, maxComp),
+                FormatNumbered(
+                    "SELECT DISTINCT lnode_1.GLCOMP, node.NAMENODE, lnode_2.NUMNODE FROM (node INNER JOIN "
+                    "lnode%1!s! AS lnode_1 ON node.NUMNODE = lnode_1.NUMNODE) LEFT JOIN lnode%1!s! AS "
+                    "lnode_2 ON (lnode_1.GLCOMP <> lnode_2.GLCOMP) AND (lnode_1.NUMNODE = "
+                    "lnode_2.NUMNODE) WHERE lnode_1.GLCOMP>%2!d!\n"
+                    "ORDER BY lnode_1.GLCOMP, node.NAMENODE, lnode_2.NUMNODE",
+                    c, maxComp),
                 shared) ||
       !ReadRows(db,
                 "SELECT GLCOMP, NAMECOMP FROM glcomp" + cc +
-                    (glcomp == -1 ? CString(" WHERE GLCOMP>0") : " WHERE GLCOMP=" + Num(glcomp)) + " ORDER BY GLCOMP",
+                    (glcomp == -1 ? CString(" WHERE GLCOMP>0") : " WHERE GLCOMP=" + Num(glcomp)) +
+                    " ORDER BY GLCOMP",
                 comps))
     return 0;
   const int size = 120;  // NAMECOMP

@@ -147,8 +147,9 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       if (!firstOfNode.count(numnode)) firstOfNode[numnode] = ln;
     }
     CString endLnodeTime = TimeOfDay();
-    TypedRows edgeRows(db, "SELECT NBRANCH, FLAGB, LNODE, ALNODE FROM ledge" + cc +
-                               (pointZones ? " ORDER BY NBRANCH, FLAGB" : ""),
+    TypedRows edgeRows(db,
+                       "SELECT NBRANCH, FLAGB, LNODE, ALNODE FROM ledge" + cc +
+                           (pointZones ? " ORDER BY NBRANCH, FLAGB, NLEDGE" : " ORDER BY NLEDGE"),
                        "LLLL");
     if (!edgeRows.Open()) break;
     while (edgeRows.Next()) edges.push_back({edgeRows.Long(0), edgeRows.Long(1), edgeRows.Long(2), edgeRows.Long(3)});
@@ -184,7 +185,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
                              SourceZoneSql(pNetDB, nSystem) +
                              ", (SELECT Count(*) FROM nodext WHERE nodext.NUMNODE=source.NUMNODE) FROM "
                              "source ORDER BY "
-                             "PRIOR",
+                             "PRIOR, NUMNODE",
                          sources)) {
       break;
     }

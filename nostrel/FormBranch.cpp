@@ -32,6 +32,9 @@ bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long b
   if (heat) select += " AND nodext.NODEXT Mod 2 = nodext_1.NODEXT Mod 2";
   if (oneNode) select += " AND nodext_1.NUMNODE=" + Num(m_nNode);
   if (branch >= 0) select += " AND nodext_1.NBRANCH=" + Num(branch);
+  // The edges are numbered in the order they are inserted: by the key of their two ends, so that
+  // every run and both engines number the graph alike, whatever order the rows are stored in.
+  select += "\nORDER BY nodext.NBRANCH, nodext.NUMNODE, nodext.NODEXT, nodext_1.NUMNODE, nodext_1.NODEXT";
   if (!ExecForm(db, sql + select)) return false;
   // Every new edge takes the component of its nodes: the edges of the node after a one-node run,
   // the edges of the branch after a one-branch run.

@@ -244,8 +244,10 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     // The consumer's resistance was found as head difference / flow², so its edge follows the
     // square law (exponent 2); an edge without an exponent would hold RESC as a fixed head difference.
     CString sql = FormatNumbered(
-        "INSERT INTO ledgec(NBRANCH,FLAGB,LNODE,ALNODE,RES,DEGR) SELECT %3!s!.NUMNODE, %4!d!, comcons.LNODEC, "
-        "comcons.LNODECI, comcons.RESC, 2 FROM %1!s! \nWHERE %2!s!",
+        "INSERT INTO ledgec(NBRANCH,FLAGB,LNODE,ALNODE,RES,DEGR) SELECT %3!s!.NUMNODE, %4!d!, "
+        "comcons.LNODEC, "
+        "comcons.LNODECI, comcons.RESC, 2 FROM %1!s! \nWHERE %2!s!\n"
+        "ORDER BY comcons.NUMNODE, comcons.LNODEC, comcons.LNODECI",
         from.GetString(), cond.GetString(), "comcons", 3);
     if (!ExecForm(db, sql)) return false;
   }

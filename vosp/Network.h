@@ -104,6 +104,9 @@ struct Network {
   int balancing = 0;                           // the first `balancing` chords are balancing loops
 
   std::vector<Regulator> regs;
+  // Flows, head losses and slopes of every entry before the regulators' probes, so that a probe cut
+  // short by the budget leaves the last full solution (sized once, at the first probe).
+  std::vector<double> keptQ, keptH, keptHd;
   SweepTables sweep;
 
   // Per-node scratch for building the tree (adjacency in compressed rows).

@@ -79,12 +79,19 @@ int CheckRegulators(Network& net, double HT) {
 
 // For every regulator not at a bound: the change of its node's head when its edge loses 2·HT more
 // head, per unit of that change. Scales the deviation into the head change the edge needs.
+// A probe that spends the budget before it converges measures nothing: the regulator keeps its
+// flags (a half-solved probe could find it without influence or against its bounds and put it on
+// a bound for good), and the network gets back the flows and heads of the last full solution, not
+// those of the probe, which the caller then writes as spent.
 void MeasureRegulatorSensitivity(Network& net, Session& session, double HT) {
   for (Regulator& r : net.regs) {
     const int k = net.Link(r.node);
     r.saved = net.h[k];
     r.savedH = net.h[r.edge];
   }
+  net.keptQ.assign(net.Q.begin(), net.Q.end());
+  net.keptH.assign(net.h.begin(), net.h.end());
+  net.keptHd.assign(net.hd.begin(), net.hd.end());
   // The saved heads of the links and edges, restored at the end.
   const size_t G = net.regs.size();
   for (size_t i = 0; i < G; ++i) {
@@ -101,6 +108,15 @@ void MeasureRegulatorSensitivity(Network& net, Session& session, double HT) {
     net.R[j] = 0;
     net.n[j] = (float)(hj + 2.0 * HT);
     SolveNetwork(net, session);
+    if (net.status & kStatusBudgetSpent) {
+      net.R[j] = R;
+      net.n[j] = n;
+      net.type[j] = type;
+      std::copy(net.keptQ.begin(), net.keptQ.end(), net.Q.begin());
+      std::copy(net.keptH.begin(), net.keptH.end(), net.h.begin());
+      std::copy(net.keptHd.begin(), net.keptHd.end(), net.hd.begin());
+      return;
+    }
     double sigma = -(net.h[k] - r.saved) / (2.0 * HT);
     if (std::fabs(sigma) < 0.1) {
       r.flags |= kRegNoInfluence;

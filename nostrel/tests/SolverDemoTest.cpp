@@ -60,6 +60,16 @@ class SolverDemoTest : public demotest::DemoCurBasesTest {
       }
     return out;
   }
+  // The flags of the first regulator line of a solver output file of the town (-1 without one).
+  long RegulatorFlags(const std::string& file) {
+    std::ifstream in(town + "/Vospra/" + file);
+    std::string l1, l2;
+    long edge = -1, flags = -1;
+    std::getline(in, l1);
+    std::getline(in, l2);
+    in >> edge >> flags;
+    return flags;
+  }
   std::vector<std::string> Messages(int component) {
     std::vector<std::string> out;
     for (auto& r : Query(demotest::Calc, "SELECT MESSAGE FROM vosppro WHERE GLCOMP=" + std::to_string(component)))
@@ -507,15 +517,57 @@ TEST_F(SolverDemoTest, TheDemoTownsHeadsAndFlowsArePlausible) {
       EXPECT_NEAR(out[n[0]] + std::stod(n[1]), 0, 0.01) << "LNODE " << n[0];
   }
   // The solver left the regulator inside its bounds in both regimes (its flags 0).
-  for (const char* f : {"sas0001_nom.out", "sas0001_tek.out"}) {
-    std::ifstream in(town + "/Vospra/" + f);
-    std::string l1, l2;
-    long edge = -1, flags = -1;
-    std::getline(in, l1);
-    std::getline(in, l2);
-    in >> edge >> flags;
-    EXPECT_EQ(flags, 0) << f;
-  }
+  for (const char* f : {"sas0001_nom.out", "sas0001_tek.out"}) EXPECT_EQ(RegulatorFlags(f), 0) << f;
+}
+
+// The graph, its numbering and every result are the same whatever order the engine keeps the
+// network's rows in: here the branch ends stored backwards (as a server may move rows it has
+// updated, and as another engine may return them).
+TEST_F(SolverDemoTest, TheResultDoesNotDependOnTheOrderTheRowsAreStoredIn) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  // The graph in the order of its numbers (an engine's counter goes on after a new forming deletes
+  // the old edges, so the edges' own numbers are left out) and the results on it.
+  auto calculate = [this](std::string& results, std::string& graph) {
+    ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+    auto add = [this](std::string& to, int group, const std::string& sql) {
+      for (auto& r : Query(group, sql)) {
+        for (auto& v : r) to += v + "|";
+        to += "\n";
+      }
+    };
+    results.clear();
+    graph.clear();
+    for (std::string c : {"", "c"}) {
+      add(graph, demotest::Calc, "SELECT LNODE, NUMNODE, GLCOMP, FL FROM lnode" + c + " ORDER BY LNODE");
+      add(graph, demotest::Calc,
+          "SELECT NBRANCH, FLAGB, LNODE, ALNODE, GLCOMP FROM ledge" + c + " ORDER BY NLEDGE");
+      add(results, demotest::Calc, "SELECT LNODE, HEAD, LOAD FROM lnode" + c + " ORDER BY LNODE");
+      add(results, demotest::Calc, "SELECT FLOW FROM ledge" + c + " ORDER BY NLEDGE");
+      add(results, demotest::Calc, "SELECT GLCOMP, CALC FROM glcomp" + c + " ORDER BY GLCOMP");
+    }
+    for (const char* sql : {"SELECT * FROM pstation ORDER BY NUMNODE",
+                            "SELECT * FROM source ORDER BY NUMNODE", "SELECT * FROM regulat ORDER BY NEDGE"})
+      add(results, demotest::Net, sql);
+    for (const char* f : {"sas0001_nom.out", "sas0001_tek.out"}) EXPECT_EQ(RegulatorFlags(f), 0) << f;
+  };
+  std::string results, graph;
+  ASSERT_NO_FATAL_FAILURE(calculate(results, graph));
+  for (const char* sql : {"SELECT * INTO nodextback FROM nodext", "DELETE FROM nodext",
+                          "INSERT INTO nodext SELECT * FROM nodextback ORDER BY NUMNODE DESC, NODEXT DESC",
+                          "DROP TABLE nodextback"})
+    ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet(sql), 1) << sql;
+  std::string backResults, backGraph;
+  ASSERT_NO_FATAL_FAILURE(calculate(backResults, backGraph));
+  // The first line that differs, not the whole text.
+  auto firstDifference = [](const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    size_t start = a.rfind('\n', i == 0 ? 0 : i - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    return a.substr(start, a.find('\n', i) - start) + " <> " + b.substr(start, b.find('\n', i) - start);
+  };
+  EXPECT_TRUE(backGraph == graph) << firstDifference(graph, backGraph);
+  EXPECT_TRUE(backResults == results) << firstDifference(results, backResults);
 }
 
 // A switched-off source keeps its two nodes in the graph, joined by an edge that carries no water:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "GridNetwork.h"
 #include "Network.h"
@@ -228,3 +230,36 @@ TEST(VospSolutionCheck, NoticesBrokenBalanceAndHeads) {
 }
 
 }  // namespace
+
+// The demo town's heat network in its current regime, with a budget that runs out at several points
+// of the regulator's iteration, some of them inside a probe of its influence. A probe cut short
+// judges nothing: the regulator is never marked without influence or acting against its bounds
+// (and then put on bound A) from a half-solved probe, and the file holds a solution, not the
+// probe's flows.
+TEST(VospNetworks, ABudgetSpentInARegulatorsProbeJudgesNothing) {
+  const std::string input = ReadText(DataPath("demo_heat_current.vosp"));
+  ASSERT_FALSE(input.empty());
+  const size_t line2 = input.find('\n') + 1, line3 = input.find('\n', line2);
+  std::vector<std::string> fields;
+  for (size_t i = line2; i < line3;) {
+    size_t j = input.find_first_of(" \n", i);
+    if (j > i) fields.push_back(input.substr(i, j - i));
+    i = j + 1;
+  }
+  ASSERT_EQ(fields.size(), 10u);
+  for (int budget : {150, 250, 400, 525, 650, 800, 825}) {
+    SCOPED_TRACE(budget);
+    fields[8] = std::to_string(budget);
+    std::string line;
+    for (auto& f : fields) line += f + " ";
+    const std::string text = input.substr(0, line2) + line + input.substr(line3);
+    vosp::Session session;
+    vosp::Network net;
+    std::string output, error;
+    ASSERT_TRUE(vosp::SolveText(text, "demo", session, net, output, error)) << error;
+    EXPECT_TRUE(net.status & 0x08);
+    ASSERT_EQ(net.regs.size(), 1u);
+    EXPECT_EQ(net.regs[0].flags & (vosp::kRegNoInfluence | vosp::kRegAgainstBounds), 0);
+    EXPECT_EQ(CheckSolution(text, output), "");
+  }
+}

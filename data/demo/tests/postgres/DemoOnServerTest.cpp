@@ -534,11 +534,9 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
   }
   ASSERT_GE(queries.size(), 30u) << "the record holds too few of the programs' queries";
   EXPECT_GE(withValues, 5u) << "the record holds too few queries with parameters";
-  // The calculation numbers its edges and names its components in the order the engine gives the
-  // rows it reads without an order, which differs between engines (either is right): of its edge
-  // and component tables only the count of rows is compared. Its solver meets the edges in that
-  // order too, so the heads it writes into its nodes agree to its tolerance, not to the last digit.
-  const std::regex numbered(R"(\bFROM\s+\[?(ledgec?|glcompc?)\]?(\s|$))", std::regex::icase);
+  // The calculation numbers its nodes, edges and components from reads ordered by key, so its edge
+  // and component tables hold the same rows on both engines. The heads it writes into its nodes
+  // agree to its tolerance, not to the last digit.
   const std::regex solved(R"(\bFROM\s+\[?lnodec?\]?(\s|$))", std::regex::icase);
   std::map<std::string, std::unique_ptr<demo::Connection>> file, server;
   for (const Logged& l : queries) {
@@ -561,9 +559,7 @@ TEST_F(DemoOnServer, TheQueriesTheProgramsSendGiveTheSameRowsOnBothEngines) {
     bool fileRan = Replay(*f, l, fileColumns, onFile, fileError),
          serverRan = Replay(*p, l, serverColumns, onServer, serverError);
     EXPECT_EQ(serverRan, fileRan) << "file: " << fileError << "\nserver: " << serverError;
-    if (std::regex_search(l.sql, numbered))
-      EXPECT_EQ(onServer.size(), onFile.size());
-    else if (std::regex_search(l.sql, solved))
+    if (std::regex_search(l.sql, solved))
       EXPECT_TRUE(Near(onServer, onFile)) << ::testing::PrintToString(onServer) << "\n"
                                           << ::testing::PrintToString(onFile);
     else
