@@ -9,30 +9,16 @@
 
 #include "core/COleDateTime.h"
 #include "semvolt/DatabNet.h"
+#include "semvolt/RecordNetNullZero.h"
 
-// The recordset base of the pump tables: binds through helpers that remember the bound numbers, and
-// after every move sets the null ones to 0 (bytes too).
-class ULM_EXPORT CPumpRecordNet : public CRecordNet {
+// The recordset base of the pump tables: a null number reads as 0 (bytes too).
+class ULM_EXPORT CPumpRecordNet : public CRecordNetNullZero {
  public:
-  CPumpRecordNet(CDatabNet* db, CString table);
-  void Move(long rows, WORD fetchType = SQL_FETCH_RELATIVE) override;
-  // Whether the bound number was null in the current row (it reads as 0).
-  bool WasNull(const void* p) const;
+  using CRecordNetNullZero::CRecordNetNullZero;
 
  protected:
-  void Bind(CFieldExchange* pFX, LPCTSTR name, float& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, BYTE& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, int& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, long& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, CString& v);
   // Whether the table named at construction has the column.
   bool Has(LPCTSTR column) { return isField(column) != -1; }
-
- private:
-  enum Kind { kFloat, kByte, kInt, kLong };
-  void Remember(void* p, Kind kind);
-  std::vector<std::pair<void*, Kind>> m_numbers;
-  std::vector<const void*> m_nulls;
 };
 
 // State of the pumps of a station (joined from stateqp and pump by the analysis's statement).

@@ -6,6 +6,7 @@
 
 #include "core/CArray.h"
 #include "semvolt/DatabNet.h"
+#include "semvolt/RecordNetNullZero.h"
 
 // Numbered texts of the library's language library (RUVALK.<lang>).
 enum {
@@ -21,28 +22,12 @@ enum {
 };
 
 // The recordset base of the library's tables: optional columns are bound only where the table has
-// them, and a null number reads as 0 (a byte too, which the framework reads as 255).
-class ULM_EXPORT CRuvalkRecord : public CRecordNet {
+// them, and a null number reads as 0.
+class ULM_EXPORT CRuvalkRecord : public CRecordNetNullZero {
  public:
-  CRuvalkRecord(CDatabNet* db, CString table);
-  void Move(long rows, WORD fetchType = SQL_FETCH_RELATIVE) override;
-  // Whether the bound member was null in the current row (it reads as 0).
-  bool WasNull(const void* p) const;
+  using CRecordNetNullZero::CRecordNetNullZero;
   // The column index of the table, or -1.
   int Has(LPCTSTR column) { return isField(column); }
-
- protected:
-  void Bind(CFieldExchange* pFX, LPCTSTR name, float& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, double& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, BYTE& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, int& v);
-  void Bind(CFieldExchange* pFX, LPCTSTR name, long& v);
-
- private:
-  enum Kind { kFloat, kDouble, kByte, kInt, kLong };
-  void Remember(void* p, Kind kind);
-  std::vector<std::pair<void*, Kind>> m_numbers;
-  std::vector<const void*> m_nulls;
 };
 
 // Calculation parameters: one row per calculation base.
