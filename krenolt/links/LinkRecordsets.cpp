@@ -31,7 +31,7 @@ CVospDir::CVospDir(CDatabNet* db, int system, int regime, int flagb)
 
 CString CVospDir::GetDefaultSQL() {
   if (IsSystemKanal(m_nSystem))
-    return CString("(((branch)") + kJoin +
+    return CString("((branch") + kJoin +
            "nodext ON (branch.NBRANCH=nodext.NBRANCH) AND (branch.NUMNODE=nodext.NUMNODE))" + kJoin +
            "nodext AS nodext_1 ON (nodext_1.NBRANCH=branch.NBRANCH) AND (branch.ANUMNODE=nodext_1.NUMNODE))" +
            kLeftJoin + "site ON branch.NBRANCH = site.NBRANCH";

@@ -52,10 +52,6 @@ TEST_F(DemoKindsMapTest, EachKindsMapShowsItsResults) {
   const std::string vospra = ulm::testing::BuiltProgram("vospra");
   if (!std::filesystem::exists(vospra) || !std::filesystem::exists(ulm::testing::BuiltProgram("krenolt")))
     GTEST_SKIP() << "the calculation or the map program is not built";
-  // The pictures are the file engine's: on the server a gas label draws other digits and the
-  // sewer's tour does not reach its results (left for a later look); the results themselves are
-  // checked on both engines by DemoKindsResultsTest.
-  if (OnServer()) GTEST_SKIP() << "the maps' pictures are compared on the file engine";
   for (const demo::DemoKind& kind : demo::DemoKinds()) {
     SCOPED_TRACE(kind.key);
     SetCurrentRegion(town, kind.net);
