@@ -15,6 +15,7 @@
 #include "falsorn/Falsorn.h"
 #include "falsorn/RegionTables.h"
 #include "semvolt/Creserv.h"
+#include "system/Profile.h"
 #include "testing/TempOdbc.h"
 #include "ui/CWnd.h"
 #include "ui/Controls.h"
@@ -181,6 +182,55 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
     EXPECT_NE(PthDesYn(key, dsn.c_str(), 1, &path, &descr, &server), 0) << dsn;
   }
   RegCloseKey(key);
+}
+
+// A template of another network of the town copies that network's bases and rows, not the heat
+// network's.
+TEST_F(ModBasTest, ATemplateOfAnotherNetworkOfTheTownCopiesThatNetworksBases) {
+  if (demotest::OnServer()) GTEST_SKIP() << "files only";
+  fs::create_directories(m_target);
+  const int water = Number("SELECT NUMREG FROM reglink WHERE TYPSYS = 2 AND NUMTWREG IS NOT NULL");
+  ASSERT_GT(water, 0);
+  const std::string net = std::to_string(water);
+  const std::string dependent =
+      "SELECT l.NUMREG FROM reglink l JOIN nregion n ON n.NUMREG = l.NUMREG WHERE l.NUMCNREG = " + net +
+      " AND n.GRUPREG = ";
+  const std::string image = std::to_string(Number(dependent + "14")),
+                    calc = std::to_string(Number(dependent + "16"));
+  Close();
+  WritePrivateProfileString("MarnShort", "Nregion", net.c_str(), File("mnevo.ini").c_str());
+  Open();
+  std::string current, file;
+  ASSERT_EQ(Run([&](HWND dlg) {
+              char text[256] = {};
+              ::GetWindowText(::GetDlgItem(dlg, IDC_MOD_CURRENT), text, sizeof text);
+              current = text;
+              Create(dlg, "Шаблон водопровода");
+              ASSERT_EQ(ListCount(dlg), 1);
+              file = ListText(::GetDlgItem(dlg, IDC_MOD_LIST), 0, 2);
+            }),
+            1);
+  EXPECT_TRUE(m_boxes->Shown("Шаблонная база данных создана."));
+  m_boxes->Clear();
+  EXPECT_EQ(current, One("main.mdb", "SELECT NAMREG FROM nregion WHERE NUMREG=" + net));
+  EXPECT_EQ(
+      One("main.mdb",
+          "SELECT group_concat(NUMREG || ',' || GRUPREG || ',' || PARENT, ';') FROM "
+          "(SELECT * FROM nregion WHERE NUMREG > " +
+              std::to_string(m_highest) + " ORDER BY NUMREG)"),
+      m_numbers[0] + ",4," + net + ";" + m_numbers[1] + ",14," + image + ";" + m_numbers[2] + ",16," + calc);
+  EXPECT_EQ(One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" +
+                                m_numbers[0]),
+            One("main.mdb",
+                "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" + net));
+  for (auto [copy, from] : {std::pair{m_numbers[0], net}, {m_numbers[1], image}, {m_numbers[2], calc}})
+    EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + copy),
+              One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + from))
+        << copy;
+  // The template's network file is a copy of the water network's.
+  ASSERT_TRUE(fs::exists(file)) << file;
+  EXPECT_EQ(OneAt(file, "SELECT count(*) FROM node"), One("water.mdb", "SELECT count(*) FROM node"));
+  EXPECT_NE(OneAt(file, "SELECT count(*) FROM node"), One("network.mdb", "SELECT count(*) FROM node"));
 }
 
 TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
