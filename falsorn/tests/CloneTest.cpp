@@ -48,6 +48,14 @@ class CloneTest : public FalsornDemoTest {
 TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
   if (demotest::OnServer()) GTEST_SKIP() << "the bases of a server town are cloned by their own test";
   fs::create_directories(m_target);
+  // The new bases come after the highest region, whatever networks the town has: names, town,
+  // network, image and calculation in that order.
+  const int h = Highest();
+  const HeatRegion heat = Heat();
+  ASSERT_GT(h, 0);
+  ASSERT_GT(heat.net, 0);
+  const std::string names = std::to_string(h + 1), townNo = std::to_string(h + 2),
+                    netNo = std::to_string(h + 3), calc = std::to_string(h + 5);
   ASSERT_EQ(Clone({{IDC_CLON_DESCR4, "Сеть 'Южная'"}}), 1);
   // The proposals: every name with "_NEW", the network's description cut for its suffixes.
   EXPECT_EQ(m_proposals[IDC_CLON_DSN1], "Ulm_Names_NEW");
@@ -61,33 +69,36 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
   for (const char* f :
        {"townnames_NEW.mdb", "town_NEW.mdb", "network_NEW.mdb", "graphics_NEW.mdb", "calc_NEW.mdb"}) {
     ASSERT_TRUE(fs::exists(m_target + "/" + f)) << f;
-    EXPECT_EQ(demotest::Sql(m_target + "/" + f, "PRAGMA integrity_check")[0][0], "ok") << f;
+    EXPECT_EQ(OneAt(m_target + "/" + f, "PRAGMA integrity_check"), "ok") << f;
   }
   // The rows: numbers after the highest, link rows by group, each description once.
-  auto rows = Rows("main.mdb",
-                   "SELECT NUMREG, GRUPREG, PATH, NAMREG, TYPBASE, PARENT FROM nregion WHERE NUMREG > 17 "
-                   "ORDER BY NUMREG");
+  auto rows =
+      Rows("main.mdb", "SELECT NUMREG, GRUPREG, PATH, NAMREG, TYPBASE, PARENT FROM nregion WHERE NUMREG > " +
+                           std::to_string(h) + " ORDER BY NUMREG");
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"18", "1", "Ulm_Names_NEW",
+  EXPECT_EQ(rows[0], (std::vector<std::string>{names, "1", "Ulm_Names_NEW",
                                                "Верхнеозёрск: названия и планшеты_NEW", "1", ""}));
-  EXPECT_EQ(rows[2][0], "20");
+  EXPECT_EQ(rows[2][0], netNo);
   EXPECT_EQ(rows[2][3], "Сеть 'Южная'");
   EXPECT_EQ(rows[2][5], "-1");
   EXPECT_EQ(rows[3][3], "Сеть 'Южная'. Изображения.");
+  const std::string oldTown = std::to_string(heat.town);
+  EXPECT_EQ(One("main.mdb",
+                "SELECT NUMCNREG || ',' || NUMGRREG || ',' || XMAX FROM citylink WHERE NUMREG=" + townNo),
+            One("main.mdb", "SELECT NUMCNREG FROM citylink WHERE NUMREG=" + oldTown) + "," + names + "," +
+                One("main.mdb", "SELECT XMAX FROM citylink WHERE NUMREG=" + oldTown));
+  EXPECT_EQ(One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG FROM reglink WHERE NUMREG=" + netNo),
+            std::to_string(heat.city) + "," + townNo);
   EXPECT_EQ(
-      One("main.mdb", "SELECT NUMCNREG || ',' || NUMGRREG || ',' || XMAX FROM citylink WHERE NUMREG=19"),
-      "3,18," + One("main.mdb", "SELECT XMAX FROM citylink WHERE NUMREG=5"));
-  EXPECT_EQ(One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG FROM reglink WHERE NUMREG=20"), "3,19");
-  EXPECT_EQ(
-      One("main.mdb", "SELECT NUMCNREG || ',' || ifnull(NUMTWREG, 'null') FROM reglink WHERE NUMREG=22"),
-      "20,null");
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=20"),
-            One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=10"));
+      One("main.mdb", "SELECT NUMCNREG || ',' || ifnull(NUMTWREG, 'null') FROM reglink WHERE NUMREG=" + calc),
+      netNo + ",null");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + netNo),
+            One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + std::to_string(heat.net)));
   // The new bases' tables are empty, but those the meta base keeps; the network reads its own
   // calculation base and town.
-  EXPECT_EQ(demotest::Sql(m_target + "/network_NEW.mdb", "SELECT count(*) FROM node")[0][0], "0");
-  EXPECT_EQ(demotest::Sql(m_target + "/calc_NEW.mdb", "SELECT count(*) FROM lnode")[0][0], "0");
-  EXPECT_EQ(demotest::Sql(m_target + "/network_NEW.mdb", "SELECT count(*) FROM compar")[0][0],
+  EXPECT_EQ(OneAt(m_target + "/network_NEW.mdb", "SELECT count(*) FROM node"), "0");
+  EXPECT_EQ(OneAt(m_target + "/calc_NEW.mdb", "SELECT count(*) FROM lnode"), "0");
+  EXPECT_EQ(OneAt(m_target + "/network_NEW.mdb", "SELECT count(*) FROM compar"),
             One("network.mdb", "SELECT count(*) FROM compar"));
   auto links =
       demotest::Sql(m_target + "/network_NEW.mdb", "SELECT NAME, SOURCEDB FROM jet_link ORDER BY NAME");
@@ -116,13 +127,17 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
 TEST_F(CloneTest, AFailedRegistrationLeavesNoFileOfItsBase) {
   if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
-  // A source name the installer refuses: the network and its dependants are not made.
+  const int h = Highest();
+  ASSERT_GT(h, 0);
+  // A source name the installer refuses: the network and its dependants are not made; the names
+  // and town bases before it stand.
   ASSERT_EQ(Clone({{IDC_CLON_DSN4, "Net;Bad"}}), 1);
   EXPECT_TRUE(fs::exists(m_target + "/townnames_NEW.mdb"));
   for (const char* f : {"network_NEW.mdb", "graphics_NEW.mdb", "calc_NEW.mdb"})
     EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 19"), "0");
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG = 20"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h)), "2");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h + 2)), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG = " + std::to_string(h + 3)), "0");
   EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
   EXPECT_FALSE(m_boxes->Shown("Новая БД создана."));
   m_boxes->Clear();
@@ -134,10 +149,12 @@ TEST_F(CloneTest, AFailedRegistrationLeavesAFileItHasNotCopied) {
   if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
   std::ofstream(m_target + "/graphics_NEW.mdb") << "the user's";
+  const int h = Highest();
+  ASSERT_GT(h, 0);
   ASSERT_EQ(Clone({{IDC_CLON_DSN14, "Scr;Bad"}}), 1);
   EXPECT_EQ(fs::file_size(m_target + "/graphics_NEW.mdb"), 10u);
   for (const char* f : {"network_NEW.mdb", "calc_NEW.mdb"}) EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 19"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h + 2)), "0");
   EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
   m_boxes->Clear();
 }

@@ -15,6 +15,7 @@
 #include "falsorn/Falsorn.h"
 #include "falsorn/RegionTables.h"
 #include "semvolt/Creserv.h"
+#include "system/Profile.h"
 #include "testing/TempOdbc.h"
 #include "ui/CWnd.h"
 #include "ui/Controls.h"
@@ -46,6 +47,21 @@ void Click(HWND dlg, int id) {
 
 class ModBasTest : public FalsornDemoTest {
  protected:
+  void SetUp() override {
+    FalsornDemoTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A template's network base comes after the town's highest region, its image and calculation
+    // bases after that, whatever networks the town has.
+    m_highest = Highest();
+    m_heat = Heat();
+    ASSERT_GT(m_highest, 0);
+    ASSERT_GT(m_heat.net, 0);
+    const int n = m_highest + 1;
+    m_numbers = {std::to_string(n), std::to_string(n + 1), std::to_string(n + 2)};
+    m_files = {m_target + "/network" + m_numbers[0] + ".mdb", m_target + "/graphics" + m_numbers[1] + ".mdb",
+               m_target + "/calc" + m_numbers[2] + ".mdb"};
+    m_dsns = {"Ulm_Net" + m_numbers[0], "Ulm_Scr" + m_numbers[1], "Ulm_Calc" + m_numbers[2]};
+  }
   // Runs the dialog; steps acts on it (buttons clicked by sending), then OK closes it.
   int Run(const std::function<void(HWND)>& steps) {
     bool seen = false;
@@ -68,6 +84,10 @@ class ModBasTest : public FalsornDemoTest {
     return db.OpenNet(dsn, 1) == 1;
   }
   std::string m_target = m_folder.Path() + "/templates";
+  int m_highest = 0;
+  HeatRegion m_heat;
+  // The first template's numbers, files and sources: network, image, calculation.
+  std::vector<std::string> m_numbers, m_files, m_dsns;
 };
 
 TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) {
@@ -90,45 +110,50 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
   EXPECT_EQ(current, "Тепловая сеть Центрального района");
   EXPECT_TRUE(m_boxes->Shown("Шаблонная база данных создана.")) << m_boxes->Count();
   m_boxes->Clear();
-  // The network file under the next number; the image and calculation files under theirs.
-  EXPECT_EQ(listed, (std::vector<std::string>{"Шаблон 'Север'", "Ulm_Net18", m_target + "/network18.mdb"}));
-  for (const char* f : {"network18.mdb", "graphics19.mdb", "calc20.mdb"})
-    EXPECT_TRUE(fs::exists(m_target + "/" + f)) << f;
-  auto rows = Rows("main.mdb",
-                   "SELECT NUMREG, GRUPREG, PATH, NAMREG, TYPBASE, PARENT FROM nregion WHERE NUMREG > 17 "
-                   "ORDER BY NUMREG");
+  // The network file under the next number; the image and calculation files under theirs; each
+  // base's rows are those of the heat network's base it copies, not of another network's.
+  EXPECT_EQ(listed, (std::vector<std::string>{"Шаблон 'Север'", m_dsns[0], m_files[0]}));
+  for (const std::string& f : m_files) EXPECT_TRUE(fs::exists(f)) << f;
+  const std::string net = std::to_string(m_heat.net), image = std::to_string(m_heat.image),
+                    calc = std::to_string(m_heat.calc);
+  auto rows =
+      Rows("main.mdb", "SELECT NUMREG, GRUPREG, PATH, NAMREG, TYPBASE, PARENT FROM nregion WHERE NUMREG > " +
+                           std::to_string(m_highest) + " ORDER BY NUMREG");
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
-                      {"18", "4", "Ulm_Net18", "Шаблон 'Север'", "3", "10"},
-                      {"19", "14", "Ulm_Scr19", "Шаблон 'Север'.Изображения.", "3", "14"},
-                      {"20", "16", "Ulm_Calc20", "Шаблон 'Север'.Расчётные данные.", "3", "16"}}));
-  EXPECT_EQ(
-      One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=18"),
-      One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=10"));
+                      {m_numbers[0], "4", m_dsns[0], "Шаблон 'Север'", "3", net},
+                      {m_numbers[1], "14", m_dsns[1], "Шаблон 'Север'.Изображения.", "3", image},
+                      {m_numbers[2], "16", m_dsns[2], "Шаблон 'Север'.Расчётные данные.", "3", calc}}));
+  EXPECT_EQ(One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" +
+                                m_numbers[0]),
+            One("main.mdb",
+                "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" + net));
   EXPECT_EQ(One("main.mdb",
                 "SELECT group_concat(NUMCNREG || ',' || ifnull(NUMTWREG, 'null'), ';') FROM "
-                "(SELECT * FROM reglink WHERE NUMREG IN (19, 20) ORDER BY NUMREG)"),
-            "18,null;18,null");
-  for (auto [copy, from] : {std::pair{18, 10}, {19, 14}, {20, 16}})
-    EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + std::to_string(copy)),
-              One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + std::to_string(from)));
-  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"}) EXPECT_TRUE(SourceOpens(dsn)) << dsn;
+                "(SELECT * FROM reglink WHERE NUMREG IN (" +
+                    m_numbers[1] + ", " + m_numbers[2] + ") ORDER BY NUMREG)"),
+            m_numbers[0] + ",null;" + m_numbers[0] + ",null");
+  for (auto [copy, from] : {std::pair{m_numbers[0], net}, {m_numbers[1], image}, {m_numbers[2], calc}})
+    EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + copy),
+              One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + from))
+        << copy;
+  for (const std::string& dsn : m_dsns) EXPECT_TRUE(SourceOpens(dsn.c_str())) << dsn;
   // The template keeps the rows of the network it was made from; its image base reads its own file.
-  EXPECT_EQ(demotest::Sql(m_target + "/network18.mdb", "SELECT count(*) FROM node")[0][0],
-            One("network.mdb", "SELECT count(*) FROM node"));
+  EXPECT_EQ(OneAt(m_files[0], "SELECT count(*) FROM node"), One("network.mdb", "SELECT count(*) FROM node"));
 
   // A second template whose network target is there already, answered No: nothing is made and the
   // file stays as it was.
-  std::ofstream(m_target + "/network21.mdb") << "not a base";
+  const std::string second = m_target + "/network" + std::to_string(m_highest + 4) + ".mdb";
+  std::ofstream(second) << "not a base";
   m_boxes->Answer("файл уже существует", IDNO);
   ASSERT_EQ(Run([&](HWND dlg) {
               Create(dlg, "Шаблон 2");
               EXPECT_EQ(ListCount(dlg), 1);
             }),
             1);
-  EXPECT_TRUE(m_boxes->Shown(m_target + "/network21.mdb- файл уже существует. Переписать?"));
+  EXPECT_TRUE(m_boxes->Shown(second + "- файл уже существует. Переписать?"));
   m_boxes->Clear();
-  EXPECT_EQ(One("main.mdb", "SELECT max(NUMREG) FROM nregion"), "20");
-  EXPECT_EQ(fs::file_size(m_target + "/network21.mdb"), 10u);
+  EXPECT_EQ(One("main.mdb", "SELECT max(NUMREG) FROM nregion"), m_numbers[2]);
+  EXPECT_EQ(fs::file_size(second), 10u);
 
   // Deleting the template takes its image and calculation bases, their sources and files along.
   m_boxes->Answer("Удаляется источник", IDOK);
@@ -142,26 +167,78 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
               EXPECT_EQ(ListCount(dlg), 0);
             }),
             1);
-  EXPECT_TRUE(m_boxes->Shown("Удаляется источник 'Ulm_Net18'. Вы уверены?"));
+  EXPECT_TRUE(m_boxes->Shown("Удаляется источник '" + m_dsns[0] + "'. Вы уверены?"));
   m_boxes->Clear();
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 17"), "0");
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM reglink WHERE NUMREG > 17"), "0");
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG > 17"), "0");
-  for (const char* f : {"network18.mdb", "graphics19.mdb", "calc20.mdb"})
-    EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
+  // Only the template's bases go: the town's other networks keep their rows.
+  const std::string above = std::to_string(m_highest);
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + above), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM reglink WHERE NUMREG > " + above), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG > " + above), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT max(NUMREG) FROM nregion"), above);
+  for (const std::string& f : m_files) EXPECT_FALSE(fs::exists(f)) << f;
   HKEY key = OpenOdbcIniKey();
-  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"}) {
+  for (const std::string& dsn : m_dsns) {
     CString path, descr, server;
-    EXPECT_NE(PthDesYn(key, dsn, 1, &path, &descr, &server), 0) << dsn;
+    EXPECT_NE(PthDesYn(key, dsn.c_str(), 1, &path, &descr, &server), 0) << dsn;
   }
   RegCloseKey(key);
+}
+
+// A template of another network of the town copies that network's bases and rows, not the heat
+// network's.
+TEST_F(ModBasTest, ATemplateOfAnotherNetworkOfTheTownCopiesThatNetworksBases) {
+  if (demotest::OnServer()) GTEST_SKIP() << "files only";
+  fs::create_directories(m_target);
+  const int water = Number("SELECT NUMREG FROM reglink WHERE TYPSYS = 2 AND NUMTWREG IS NOT NULL");
+  ASSERT_GT(water, 0);
+  const std::string net = std::to_string(water);
+  const std::string dependent =
+      "SELECT l.NUMREG FROM reglink l JOIN nregion n ON n.NUMREG = l.NUMREG WHERE l.NUMCNREG = " + net +
+      " AND n.GRUPREG = ";
+  const std::string image = std::to_string(Number(dependent + "14")),
+                    calc = std::to_string(Number(dependent + "16"));
+  Close();
+  WritePrivateProfileString("MarnShort", "Nregion", net.c_str(), File("mnevo.ini").c_str());
+  Open();
+  std::string current, file;
+  ASSERT_EQ(Run([&](HWND dlg) {
+              char text[256] = {};
+              ::GetWindowText(::GetDlgItem(dlg, IDC_MOD_CURRENT), text, sizeof text);
+              current = text;
+              Create(dlg, "Шаблон водопровода");
+              ASSERT_EQ(ListCount(dlg), 1);
+              file = ListText(::GetDlgItem(dlg, IDC_MOD_LIST), 0, 2);
+            }),
+            1);
+  EXPECT_TRUE(m_boxes->Shown("Шаблонная база данных создана."));
+  m_boxes->Clear();
+  EXPECT_EQ(current, One("main.mdb", "SELECT NAMREG FROM nregion WHERE NUMREG=" + net));
+  EXPECT_EQ(
+      One("main.mdb",
+          "SELECT group_concat(NUMREG || ',' || GRUPREG || ',' || PARENT, ';') FROM "
+          "(SELECT * FROM nregion WHERE NUMREG > " +
+              std::to_string(m_highest) + " ORDER BY NUMREG)"),
+      m_numbers[0] + ",4," + net + ";" + m_numbers[1] + ",14," + image + ";" + m_numbers[2] + ",16," + calc);
+  EXPECT_EQ(One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" +
+                                m_numbers[0]),
+            One("main.mdb",
+                "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" + net));
+  for (auto [copy, from] : {std::pair{m_numbers[0], net}, {m_numbers[1], image}, {m_numbers[2], calc}})
+    EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + copy),
+              One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + from))
+        << copy;
+  // The template's network file is a copy of the water network's.
+  ASSERT_TRUE(fs::exists(file)) << file;
+  EXPECT_EQ(OneAt(file, "SELECT count(*) FROM node"), One("water.mdb", "SELECT count(*) FROM node"));
+  EXPECT_NE(OneAt(file, "SELECT count(*) FROM node"), One("network.mdb", "SELECT count(*) FROM node"));
 }
 
 TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
   if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
   // The calculation base's link row cannot be written: its key is taken.
-  demotest::Exec(File("main.mdb"), "INSERT INTO reglink (NUMREG, NUMCNREG) VALUES (20, 18)");
+  demotest::Exec(File("main.mdb"), "INSERT INTO reglink (NUMREG, NUMCNREG) VALUES (" + m_numbers[2] + ", " +
+                                       m_numbers[0] + ")");
   m_boxes->SetDefaultAnswer(IDOK);
   ASSERT_EQ(Run([&](HWND dlg) {
               Create(dlg, "Шаблон");
@@ -170,20 +247,20 @@ TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
             1);
   EXPECT_FALSE(m_boxes->Shown("Шаблонная база данных создана."));
   m_boxes->Clear();
-  for (const char* f : {"network18.mdb", "graphics19.mdb", "calc20.mdb"})
-    EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > 17"), "0");
-  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG > 17"), "0");
+  for (const std::string& f : m_files) EXPECT_FALSE(fs::exists(f)) << f;
+  const std::string above = std::to_string(m_highest);
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + above), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG > " + above), "0");
 }
 
 TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTakesTheRegionsOffice) {
   if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
   Close();
-  for (const char* sql :
-       {"ALTER TABLE reglink ADD COLUMN CodOff INTEGER", "ALTER TABLE person ADD COLUMN CodOff INTEGER",
-        "ALTER TABLE person ADD COLUMN AccOf INTEGER", "UPDATE person SET AccOf = 2",
-        "UPDATE reglink SET CodOff = 7 WHERE NUMREG = 10"})
+  for (const std::string& sql : std::vector<std::string>{
+           "ALTER TABLE reglink ADD COLUMN CodOff INTEGER", "ALTER TABLE person ADD COLUMN CodOff INTEGER",
+           "ALTER TABLE person ADD COLUMN AccOf INTEGER", "UPDATE person SET AccOf = 2",
+           "UPDATE reglink SET CodOff = 7 WHERE NUMREG = " + std::to_string(m_heat.net)})
     demotest::Exec(File("main.mdb"), sql);
   Open();
   ASSERT_EQ(Run([&](HWND dlg) {
@@ -193,7 +270,7 @@ TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTak
             1);
   EXPECT_TRUE(m_boxes->Shown("Шаблонная база данных создана."));
   m_boxes->Clear();
-  EXPECT_EQ(One("main.mdb", "SELECT CodOff FROM reglink WHERE NUMREG=18"), "7");
+  EXPECT_EQ(One("main.mdb", "SELECT CodOff FROM reglink WHERE NUMREG=" + m_numbers[0]), "7");
 }
 
 TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
@@ -202,10 +279,8 @@ TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
   ASSERT_EQ(Run([&](HWND dlg) { Create(dlg, "Шаблон"); }), 1);
   m_boxes->Clear();
   // The computer loses the template's sources; the dialog makes them again on the files picked.
-  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"})
-    frmdbsrc(demo::kAccessDriver, dsn, "", "", ODBC_REMOVE_DSN);
-  semvolt_test::FilePicker picker(
-      {m_target + "/network18.mdb", m_target + "/graphics19.mdb", m_target + "/calc20.mdb"});
+  for (const std::string& dsn : m_dsns) frmdbsrc(demo::kAccessDriver, dsn.c_str(), "", "", ODBC_REMOVE_DSN);
+  semvolt_test::FilePicker picker(m_files);
   std::string fileColumn = "?";
   ASSERT_EQ(Run([&](HWND dlg) {
               ASSERT_EQ(ListCount(dlg), 1);
@@ -219,8 +294,8 @@ TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
             }),
             1);
   EXPECT_EQ(picker.Shown(), 3);
-  EXPECT_EQ(fileColumn, m_target + "/network18.mdb");
-  for (const char* dsn : {"Ulm_Net18", "Ulm_Scr19", "Ulm_Calc20"}) EXPECT_TRUE(SourceOpens(dsn)) << dsn;
+  EXPECT_EQ(fileColumn, m_files[0]);
+  for (const std::string& dsn : m_dsns) EXPECT_TRUE(SourceOpens(dsn.c_str())) << dsn;
 }
 
 TEST_F(ModBasTest, WithoutTheRegionsFilesNoDialogIsShown) {
