@@ -48,10 +48,12 @@ class DocPickTest : public MapTownTest {
     view.m_scale = 1.0;  // a pixel per metre, origin at the world's origin
     view.m_zoom = 1.0;
   }
+  // The first object of a kind of the map's own network: the other networks of the town are read
+  // beside it, and their objects are never picked.
   CScrObj* First(int kind, int type = -1) {
     for (POSITION pos = doc.m_ObjList.GetHeadPosition(); pos;) {
       CScrObj* o = doc.m_ObjList.GetNext(pos);
-      if (o->m_VIDOBJ == kind && (type < 0 || o->m_TYPE == type)) return o;
+      if (o->m_NREG == GetCurBaseNum() && o->m_VIDOBJ == kind && (type < 0 || o->m_TYPE == type)) return o;
     }
     return nullptr;
   }
@@ -93,6 +95,7 @@ TEST_F(DocPickTest, RoundNodesByTheirEdgeAndKindsByTheirModes) {
                               view.WorldToLogicalY(label->m_XY[0].y / 1000.0), &view),
             1000.0);
   view.m_editMode = 2;
+  ASSERT_EQ(chamber->DistanceTo(cx, cy, &view), 0.0);
   chamber->m_NREG = 77;
   EXPECT_EQ(chamber->DistanceTo(cx, cy, &view), 1000.0);
 }
