@@ -1,6 +1,8 @@
 // A main frame over the demo town with the map template registered, for the tests of map windows.
 #pragma once
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +101,27 @@ class MapWindowTest : public MapTownTest {
     int n = 0;
     for (int y = 0; y < client.Height(); y += 2)
       for (int x = 0; x < client.Width(); x += 2) n += shown.GetPixel(x, y) != fresh->GetPixel(x, y);
+    return n;
+  }
+  // Pixels (every second one) the window shows that a full repaint of the window changes: what a
+  // mouse mode left drawn on the map and did not take away.
+  int DiffFromRepaint(CKrenoltView* v) {
+    CRect client;
+    v->GetClientRect(&client);
+    std::vector<COLORREF> before;
+    {
+      CClientDC shown(v);
+      for (int y = 0; y < client.Height(); y += 2)
+        for (int x = 0; x < client.Width(); x += 2) before.push_back(shown.GetPixel(x, y));
+    }
+    v->Invalidate();
+    v->UpdateWindow();
+    ulm::testing::PumpPending();
+    CClientDC shown(v);
+    int n = 0;
+    size_t i = 0;
+    for (int y = 0; y < client.Height(); y += 2)
+      for (int x = 0; x < client.Width(); x += 2) n += shown.GetPixel(x, y) != before[i++];
     return n;
   }
   // Client point of a world point, from the view's scale, origin and scroll position alone.

@@ -115,7 +115,8 @@ TEST_F(ViewZoomTest, ZoomCommandsAtOnceOrAtTheNextClick) {
   PumpPending();
   EXPECT_EQ(v->m_zoomRectDir, 0);
   EXPECT_NEAR(v->GetZoom(), zoom * 2, 1e-9);
-  EXPECT_EQ(DiffFromFreshPaint(v), 0);
+  // Nothing of the cancelled zoom's frame stays on the window.
+  EXPECT_EQ(DiffFromRepaint(v), 0);
 }
 
 TEST_F(ViewZoomTest, TheHistoryStepsBackAndForwardThroughTheViewsShown) {
