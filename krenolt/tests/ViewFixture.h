@@ -1,13 +1,12 @@
 // A main frame over the demo town with the map template registered, for the tests of map windows.
 #pragma once
 
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ProgramTexts.h"
 #include "MapTownTest.h"
