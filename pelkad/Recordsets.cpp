@@ -274,6 +274,47 @@ void EquipmentKeys(CStringArray& names, CStringArray& values, CStringArray& edge
   edgeValues.SetSize(1);
 }
 
+// The columns a pump and a regulator read after their own: the edge and its input where the table
+// has them, with states (mode 4) the state of now joined from stateqp and, where `stateN` says so,
+// the nominal one; then the table and the keys of the equipment.
+template <class T, class StateN>
+void EdgeAndStateColumns(T& rs, const char* table, StateN stateN) {
+  const CString t = table;
+  rs.m_nNEdgeField = rs.isField("NEDGE");
+  if (rs.m_nNEdgeField > -1) {
+    rs.m_nFields += 3;
+    rs.m_strSelect += ", " + t + ".NEDGE, " + t + ".INPUTCODDISP, " + t + ".INPUTNNODE";
+  }
+  rs.m_bStates = rs.m_nMode == 4 && rs.m_nNEdgeField > -1;
+  if (rs.m_bStates) {
+    ++rs.m_nFields;
+    rs.m_strSelect += ", stateqp.STATEC";
+    rs.m_bStateN = stateN();
+    if (rs.m_bStateN) {
+      ++rs.m_nFields;
+      rs.m_strSelect += ", stateqp.STATEN";
+    }
+  }
+  CString upper = t;
+  upper.MakeUpper();
+  rs.m_strSelect += " FROM " + upper;
+  if (rs.m_bStates)
+    rs.m_strSelect += " INNER JOIN stateqp ON (" + t + ".NAMOBJ = stateqp.NAMOBJ) AND (" + t +
+                      ".NUMNODE = stateqp.NUMNODE) AND (" + t + ".VIDOBJ = stateqp.VIDOBJ)";
+  EquipmentKeys(rs.m_aKeyNames, rs.m_aKeyValues, rs.m_aEdgeKeyNames, rs.m_aEdgeKeyValues);
+}
+
+template <class T>
+void ExchangeEdgeAndStates(CFieldExchange* pFX, T& rs) {
+  if (rs.m_nNEdgeField > -1) {
+    RFX_Long(pFX, "[NEDGE]", rs.m_NEDGE);
+    RFX_Byte(pFX, "[INPUTCODDISP]", rs.m_INPUTCODDISP);
+    RFX_Int(pFX, "[INPUTNNODE]", rs.m_INPUTNNODE);
+  }
+  if (rs.m_bStates) RFX_Byte(pFX, "[STATEC]", rs.m_STATEC);
+  if (rs.m_bStateN) RFX_Byte(pFX, "[STATEN]", rs.m_STATEN);
+}
+
 }  // namespace
 
 Tb_pump::Tb_pump(CDatabNet* db, CString table, int mode) : CRecordNet(db, table), m_nMode(mode) {
@@ -281,27 +322,7 @@ Tb_pump::Tb_pump(CDatabNet* db, CString table, int mode) : CRecordNet(db, table)
   m_strSelect = "SELECT pump.NUMNODE, pump.NAMOBJ, pump.VIDOBJ, pump.CODEQUIP, pump.INPUT, pump.VALCONTR";
   m_nValContrNField = Probe(*this, "VALCONTRN");
   if (m_nValContrNField > -1) m_strSelect += ", pump.VALCONTRN";
-  m_nNEdgeField = isField("NEDGE");
-  if (m_nNEdgeField > -1) {
-    m_nFields += 3;
-    m_strSelect += ", pump.NEDGE, pump.INPUTCODDISP, pump.INPUTNNODE";
-  }
-  m_bStates = m_nMode == 4 && m_nNEdgeField > -1;
-  if (m_bStates) {
-    ++m_nFields;
-    m_strSelect += ", stateqp.STATEC";
-    m_bStateN = m_nValContrNField > -1;
-    if (m_bStateN) {
-      ++m_nFields;
-      m_strSelect += ", stateqp.STATEN";
-    }
-  }
-  m_strSelect += " FROM PUMP";
-  if (m_bStates)
-    m_strSelect +=
-        " INNER JOIN stateqp ON (pump.NAMOBJ = stateqp.NAMOBJ) AND (pump.NUMNODE = stateqp.NUMNODE) AND "
-        "(pump.VIDOBJ = stateqp.VIDOBJ)";
-  EquipmentKeys(m_aKeyNames, m_aKeyValues, m_aEdgeKeyNames, m_aEdgeKeyValues);
+  EdgeAndStateColumns(*this, "pump", [this] { return m_nValContrNField > -1; });
 }
 
 CString Tb_pump::GetDefaultSQL() {
@@ -317,41 +338,16 @@ void Tb_pump::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Byte(pFX, "[INPUT]", m_INPUT);
   RFX_Single(pFX, "[VALCONTR]", m_VALCONTR);
   if (m_nValContrNField > -1) RFX_Single(pFX, "[VALCONTRN]", m_VALCONTRN);
-  if (m_nNEdgeField > -1) {
-    RFX_Long(pFX, "[NEDGE]", m_NEDGE);
-    RFX_Byte(pFX, "[INPUTCODDISP]", m_INPUTCODDISP);
-    RFX_Int(pFX, "[INPUTNNODE]", m_INPUTNNODE);
-  }
-  if (m_bStates) RFX_Byte(pFX, "[STATEC]", m_STATEC);
-  if (m_bStateN) RFX_Byte(pFX, "[STATEN]", m_STATEN);
+  ExchangeEdgeAndStates(pFX, *this);
 }
 
 Tb_regul::Tb_regul(CDatabNet* db, CString table, int mode) : CRecordNet(db, table), m_nMode(mode) {
   Init(*this, 5);
   m_strSelect = "SELECT regulat.NUMNODE, regulat.NAMOBJ, regulat.VIDOBJ, regulat.CODEQUIP, regulat.INPUT";
-  m_nNEdgeField = isField("NEDGE");
-  if (m_nNEdgeField > -1) {
-    m_nFields += 3;
-    m_strSelect += ", regulat.NEDGE, regulat.INPUTCODDISP, regulat.INPUTNNODE";
-  }
-  m_bStates = m_nMode == 4 && m_nNEdgeField > -1;
-  if (m_bStates) {
-    ++m_nFields;
-    m_strSelect += ", stateqp.STATEC";
+  EdgeAndStateColumns(*this, "regulat", [this] {
     m_nRegValNField = isField("REGVALN");
-    m_bStateN = m_nRegValNField > -1;
-    if (m_bStateN) {
-      ++m_nFields;
-      m_strSelect += ", stateqp.STATEN";
-    }
-  }
-  m_strSelect += " FROM REGULAT";
-  if (m_bStates)
-    m_strSelect +=
-        " INNER JOIN stateqp ON (regulat.NAMOBJ = stateqp.NAMOBJ) AND (regulat.NUMNODE = stateqp.NUMNODE) "
-        "AND "
-        "(regulat.VIDOBJ = stateqp.VIDOBJ)";
-  EquipmentKeys(m_aKeyNames, m_aKeyValues, m_aEdgeKeyNames, m_aEdgeKeyValues);
+    return m_nRegValNField > -1;
+  });
 }
 
 CString Tb_regul::GetDefaultSQL() {
@@ -365,13 +361,7 @@ void Tb_regul::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
   RFX_Int(pFX, "[CODEQUIP]", m_CODEQUIP);
   RFX_Byte(pFX, "[INPUT]", m_INPUT);
-  if (m_nNEdgeField > -1) {
-    RFX_Long(pFX, "[NEDGE]", m_NEDGE);
-    RFX_Byte(pFX, "[INPUTCODDISP]", m_INPUTCODDISP);
-    RFX_Int(pFX, "[INPUTNNODE]", m_INPUTNNODE);
-  }
-  if (m_bStates) RFX_Byte(pFX, "[STATEC]", m_STATEC);
-  if (m_bStateN) RFX_Byte(pFX, "[STATEN]", m_STATEN);
+  ExchangeEdgeAndStates(pFX, *this);
 }
 
 // ---- valves, states, edges
