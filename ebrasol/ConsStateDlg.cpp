@@ -1,0 +1,294 @@
+// The consumer editor's dialog: its start (the tables it reads, the component and the consumers
+// it is opened for) and the selection of consumers by component and grouping. The changes
+// themselves are in Change.cpp.
+#include <cstdlib>
+#include <set>
+
+#include "EbrasolText.h"
+#include "core/MessageBox.h"
+#include "ebrasol/Ebrasol.h"
+#include "ebrasol/Resource.h"
+#include "ruvalk/Ruvalk.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
+
+namespace {
+
+// The columns of the consumer table the editor reads for a change, when the table has them.
+const char* const kReadColumns[] = {
+    "LHSTATE",    "MODEHEAT", "LOADH",     "QHFACT",   "QHMAX",    "LHWSTATE", "MODEHW",   "LOADHW",
+    "QHWFACT",    "QHWMAX",   "LVSTATE",   "MODEV",    "LOADV",    "QHVFACT",  "QHVMAX",   "LCSTATE",
+    "MODEC",      "LOADC",    "QHCFACT",   "QHCMAX",   "LTSTATE",  "MODET",    "LOADT",    "QHTFACT",
+    "QHTMAX",     "VOLBUILD", "YEARBUILD", "CODFUNC",  "NUMINHAB", "EXREG",    "CODSYSTH", "CODSCHHW",
+    "CODSCHHWOP", "LOADCIRC", "KOEFCIRC",  "CLOADLIN", "COEFEL",   "CODSPF",   "NUMAREA",  "NAMCONS",
+    "CODCONS",    "NREGADM",  "NREGSERV",  "CODYEARIN"};
+
+// Rows of a query as texts (null: empty); false when it could not be run.
+bool ReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows) {
+  rows.clear();
+  if (!db) return false;
+  CRecordNet rs(db, "");
+  try {
+    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
+  } catch (CDBException* e) {
+    AfxMessageBox(e->m_strError, MB_ICONEXCLAMATION);
+    e->Delete();
+    return false;
+  }
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    std::vector<CString> row(columns);
+    for (int i = 0; i < columns; ++i) rs.GetFieldValueNet(short(i), row[i]);
+    rows.push_back(row);
+  }
+  rs.Close();
+  return true;
+}
+
+}  // namespace
+
+double EConsumer::Num(const char* column, bool* isNull) const {
+  auto it = values.find(column);
+  const bool null = it == values.end() || it->second.IsEmpty();
+  if (isNull) *isNull = null;
+  return null ? 0.0 : std::atof(it->second.GetString());
+}
+
+bool EbrasolReadRows(CDatabNet* db, const CString& sql, int columns,
+                     std::vector<std::vector<CString>>& rows) {
+  return ReadRows(db, sql, columns, rows);
+}
+
+CEConsStateDlg::CEConsStateDlg(CWnd* parent) : CDialog(IDD_EB_CONSSTATE, parent) {}
+
+BEGIN_MESSAGE_MAP(CEConsStateDlg, CDialog)
+ON_CBN_SELCHANGE(IDC_EB_COMP, OnSelchangeComponent)
+ON_CBN_SELCHANGE(IDC_EB_GROUP, OnSelchangeGrouping)
+ON_LBN_SELCHANGE(IDC_EB_KIND, OnSelchangeChangeKind)
+ON_LBN_SELCHANGE(IDC_EB_PROP, OnSelchangeProperty)
+ON_CBN_SELCHANGE(IDC_EB_VALUE, OnSelchangeValue)
+ON_BN_CLICKED(IDC_EB_CHANGE, OnChange)
+END_MESSAGE_MAP()
+
+void CEConsStateDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_EB_COMP, m_comp);
+  DDX_Control(pDX, IDC_EB_GROUP, m_group);
+  DDX_Control(pDX, IDC_EB_VALUE, m_value);
+  DDX_Control(pDX, IDC_EB_KIND, m_kind);
+  DDX_Control(pDX, IDC_EB_SEARCH, m_search);
+  DDX_Control(pDX, IDC_EB_PROP, m_prop);
+  DDX_Control(pDX, IDC_EB_EDIT, m_edit);
+  DDX_Control(pDX, IDC_EB_PROGRESS, m_progress);
+}
+
+BOOL CEConsStateDlg::PreTranslateMessage(MSG* pMsg) {
+  return CDialog::PreTranslateMessage(pMsg);
+}
+
+bool CEConsStateDlg::Has(const char* column) const {
+  CString key(column);
+  key.MakeUpper();
+  auto it = m_columns.find(key);
+  return it != m_columns.end() && it->second;
+}
+
+bool CEConsStateDlg::UsesFirstTables() const {
+  return m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5 || (m_SYSTEM == 1 && m_HREGIME == 1);
+}
+
+BOOL CEConsStateDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  GetKeyValue(-1, "", "SYSTEM", BYTE(0), m_SYSTEM);
+  {
+    CRConsumer probe(m_pNet, "consumer");
+    for (const char* c : kReadColumns) {
+      CString key(c);
+      key.MakeUpper();
+      m_columns[key] = probe.Has(c) >= 0;
+    }
+  }
+  {
+    CCompar compar(m_pNet, "COMPAR");
+    const BYTE regime = compar.RdCompar();
+    m_HREGIME = regime == 255 ? 0 : regime;
+  }
+  {
+    std::vector<std::vector<CString>> rows;
+    ReadRows(m_pCity, "SELECT Count(*) FROM codtech WHERE CODCLAS = 27", 1, rows);
+    m_bOneHotWater = !rows.empty() && std::atol(rows[0][0].GetString()) == 1;
+  }
+  if (m_SYSTEM == 1) {
+    for (int id : {IDC_EB_NETMODE_LABEL, IDC_EB_DAYTYPE_LABEL, IDC_EB_HOUR_LABEL, IDC_EB_NETMODE,
+                   IDC_EB_DAYTYPE, IDC_EB_HOUR, IDC_EB_GLOBAL_FRAME, IDC_EB_GLOBAL_QUESTION,
+                   IDC_EB_GLOBAL_YES, IDC_EB_GLOBAL_NO, IDC_EB_RADIO_FRAME})
+      if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+  } else if (CWnd* label = GetDlgItem(IDC_EB_COMP_LABEL)) {
+    label->SetWindowText(EbrasolText(IDS_EB_COMPONENT));
+  }
+  if (!FillComponents()) return TRUE;
+  m_group.AddString(EbrasolText(IDS_EB_GROUP_ALL));
+  m_group.AddString(EbrasolText(IDS_EB_GROUP_ONE));
+  if (m_SYSTEM == 1) {
+    FillChangeKinds();
+    m_kind.SetCurSel(0);
+  }
+  if (m_bForNode) {
+    if (!PresetNode()) return TRUE;
+  } else {
+    m_group.SetCurSel(0);
+    OnSelchangeGrouping();
+  }
+  OnSelchangeChangeKind();
+  m_marks.clear();
+  if (CWnd* w = GetDlgItem(IDC_EB_CHOSEN)) w->EnableWindow(FALSE);
+  return TRUE;
+}
+
+// The working components of the calculation tables in use; for a node only its own component.
+bool CEConsStateDlg::FillComponents() {
+  const CString glcomp = UsesFirstTables() ? "glcomp" : "glcompc",
+                lnode = UsesFirstTables() ? "lnode" : "lnodec",
+                link = UsesFirstTables() ? "comcons.LNODE" : "comcons.LNODEC";
+  std::vector<std::vector<CString>> rows;
+  if (m_bForNode) {
+    CString sql;
+    const CString from = "FROM (" + glcomp + " INNER JOIN " + lnode + " ON " + glcomp + ".GLCOMP = " + lnode +
+                         ".GLCOMP) INNER JOIN comcons ON " + lnode + ".LNODE = " + link;
+    if (m_nKind == 5) {
+      sql.Format(" WHERE comcons.NUMNODE = %ld", m_nNode);
+      ReadRows(m_pNet, "SELECT " + glcomp + ".GLCOMP, " + glcomp + ".NAMECOMP " + from + sql, 2, rows);
+    } else {
+      // A connection node: its consumers sit at the other end of a branch.
+      for (const char* near : {"ANUMNODE", "NUMNODE"}) {
+        sql.Format(" INNER JOIN branch ON comcons.NUMNODE = branch.%s WHERE branch.%s = %ld",
+                   near[0] == 'A' ? "NUMNODE" : "ANUMNODE", near, m_nNode);
+        ReadRows(m_pNet,
+                 "SELECT " + glcomp + ".GLCOMP, " + glcomp + ".NAMECOMP FROM ((" + glcomp + " INNER JOIN " +
+                     lnode + " ON " + glcomp + ".GLCOMP = " + lnode + ".GLCOMP) INNER JOIN comcons ON " +
+                     lnode + ".LNODE = " + link + ")" + sql,
+                 2, rows);
+        if (!rows.empty()) break;
+      }
+    }
+    if (rows.empty()) {
+      AfxMessageBox(EbrasolText(IDS_EB_NO_COMPONENT), MB_OK);
+      EndDialog(2);
+      return false;
+    }
+    rows.resize(1);
+  } else {
+    ReadRows(
+        m_pNet,
+        "SELECT GLCOMP, NAMECOMP FROM " + glcomp + " WHERE GLCOMP>0 AND CALC=2 ORDER BY NAMECOMP, GLCOMP", 2,
+        rows);
+  }
+  m_compCodes.clear();
+  for (auto& r : rows) {
+    m_comp.AddString(r[1]);
+    m_compCodes.push_back(std::atol(r[0].GetString()));
+  }
+  m_comp.SetCurSel(m_comp.AddString(EbrasolText(IDS_EB_WHOLE_TOWN)));
+  return true;
+}
+
+// The consumers of the node the editor is opened for: of the node itself (a consumer node), or
+// at the far ends of its branches (a connection node).
+bool CEConsStateDlg::PresetNode() {
+  m_group.SetCurSel(1);
+  for (int id :
+       {IDC_EB_SEARCH, IDC_EB_GROUP, IDC_EB_COMP, IDC_EB_SEARCH_LABEL, IDC_EB_GROUP_LABEL, IDC_EB_COMP_LABEL})
+    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+  std::set<long> nodes;
+  if (m_nKind == 5) {
+    nodes.insert(m_nNode);
+  } else {
+    std::vector<std::vector<CString>> rows;
+    CString sql;
+    sql.Format(
+        "SELECT NUMNODE FROM branch WHERE ANUMNODE = %ld UNION SELECT ANUMNODE FROM branch WHERE NUMNODE = "
+        "%ld",
+        m_nNode, m_nNode);
+    ReadRows(m_pNet, sql, 1, rows);
+    for (auto& r : rows)
+      if (!r[0].IsEmpty()) nodes.insert(std::atol(r[0].GetString()));
+  }
+  CString list;
+  for (long n : nodes) {
+    CString one;
+    one.Format("%s%ld", list.IsEmpty() ? "" : ", ", n);
+    list += one;
+  }
+  m_strCond = list.IsEmpty() ? CString(" AND consumer.NUMNODE IS NULL AND consumer.NUMNODE IS NOT NULL")
+                             : " AND consumer.NUMNODE IN (" + list + ")";
+  if (Selected().empty()) {
+    AfxMessageBox(EbrasolText(IDS_EB_NO_CONSUMERS), MB_OK);
+    EndDialog(2);
+    return false;
+  }
+  return true;
+}
+
+CString CEConsStateDlg::ComponentFilter() const {
+  const int sel = m_comp.GetCurSel();
+  if (sel < 0 || sel >= int(m_compCodes.size())) return "";
+  const CString lnode = UsesFirstTables() ? "lnode" : "lnodec",
+                link = UsesFirstTables() ? "comcons.LNODE" : "comcons.LNODEC";
+  CString sql;
+  sql.Format(
+      "SELECT DISTINCT comcons.NUMNODE FROM comcons INNER JOIN %s ON %s.LNODE = %s WHERE %s.GLCOMP = %ld",
+      lnode.GetString(), lnode.GetString(), link.GetString(), lnode.GetString(), m_compCodes[sel]);
+  return sql;
+}
+
+std::vector<EConsumer> CEConsStateDlg::Selected() {
+  std::vector<EConsumer> out;
+  CString columns = "consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS";
+  std::vector<const char*> read;
+  for (const char* c : kReadColumns)
+    if (Has(c)) {
+      read.push_back(c);
+      columns += CString(", consumer.") + c;
+    }
+  std::vector<std::vector<CString>> rows;
+  if (!ReadRows(m_pNet,
+                "SELECT " + columns + " FROM consumer WHERE consumer.NUMNODE IS NOT NULL" + m_strCond +
+                    " ORDER BY consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS",
+                int(3 + read.size()), rows))
+    return out;
+  std::set<long> inComponent;
+  const CString compSql = ComponentFilter();
+  if (!compSql.IsEmpty()) {
+    std::vector<std::vector<CString>> nodes;
+    ReadRows(m_pNet, compSql, 1, nodes);
+    for (auto& n : nodes) inComponent.insert(std::atol(n[0].GetString()));
+  }
+  for (auto& r : rows) {
+    EConsumer c;
+    c.numnode = std::atol(r[0].GetString());
+    c.numorder = std::atoi(r[1].GetString());
+    c.codcons = r[2];
+    if (!compSql.IsEmpty() && !inComponent.count(c.numnode)) continue;
+    for (size_t i = 0; i < read.size(); ++i) {
+      CString key(read[i]);
+      key.MakeUpper();
+      c.values[key] = r[3 + i];
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+void CEConsStateDlg::OnSelchangeComponent() {
+  OnSelchangeValue();
+}
+
+void CEConsStateDlg::OnSelchangeGrouping() {
+  if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL)) w->SetWindowText(EbrasolText(IDS_EB_SEARCH_BY));
+  m_search.ResetContent();
+  if (m_group.GetCurSel() == 0) {
+    m_search.EnableWindow(FALSE);
+    if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL)) w->EnableWindow(FALSE);
+    m_strCond.Empty();
+    OnSelchangeValue();
+  }
+}

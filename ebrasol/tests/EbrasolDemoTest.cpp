@@ -1,0 +1,186 @@
+// The consumer editor on the demo town (on files and on a server): opened for a consumer node, the
+// user restricts its heating load; the load, state and flow are written, the node's component is
+// marked and calculated after the dialog; the changes' values and the silent recalculation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+
+#include "DemoCurBases.h"
+#include "ebrasol/Ebrasol.h"
+#include "ebrasol/Resource.h"
+#include "nostrel/Nostrel.h"
+#include "ruvalk/Ruvalk.h"
+#include "semvolt/CurBases.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "ui/DocView.h"
+
+namespace {
+
+using Acts = std::deque<std::function<bool(CEConsStateDlg&)>>;
+
+Acts& Queue() {
+  static Acts acts;
+  return acts;
+}
+
+// Runs the queued acts, each once on the editor's dialog when it is up.
+void RunActs(HWND, UINT, UINT_PTR, DWORD) {
+  if (Queue().empty()) return;
+  auto* dlg = dynamic_cast<CEConsStateDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+  if (!dlg || !dlg->IsWindowVisible()) return;
+  auto act = Queue().front();
+  Queue().pop_front();
+  if (!act(*dlg)) Queue().clear();
+}
+
+class EbrasolDemo : public demotest::DemoCurBasesTest {
+ protected:
+  void SetUp() override {
+    m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
+        "PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    demotest::DemoTownTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The state and actual-load columns of the consumers' heating and hot water.
+    for (const char* column :
+         {"LHSTATE SMALLINT", "QHFACT DOUBLE PRECISION", "LHWSTATE SMALLINT", "QHWFACT DOUBLE PRECISION",
+          "QHWMAX DOUBLE PRECISION", "LVSTATE SMALLINT", "QHVMAX DOUBLE PRECISION",
+          "CLOADLIN DOUBLE PRECISION", "COEFEL DOUBLE PRECISION"})
+      Exec(demotest::Net, std::string("ALTER TABLE consumer ADD COLUMN ") + column);
+    // The restriction ways and the modes of a heating load.
+    Exec(demotest::City, "DELETE FROM codtech WHERE CODCLAS IN (3407, 93, 94, 95, 27)");
+    const char* const rows[] = {"3407, 1, 'полная'",  "3407, 2, 'отключена'", "3407, 3, 'ограничена'",
+                                "93, 0, 'нет'",       "93, 1, 'фактическая'", "93, 2, 'максимальная'",
+                                "93, 3, 'расчетная'", "27, 1, 'ГВС'"};
+    for (const char* r : rows)
+      Exec(demotest::City, std::string("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (") + r + ")");
+    EnterTown(IDOK);
+    if (HasFatalFailure()) return;
+    OpenCurBases();
+    if (HasFatalFailure()) return;
+    net = GetCurDB(4);
+    ASSERT_NE(net, nullptr);
+    host = new CFrameWnd;
+    ASSERT_TRUE(host->Create(nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+    ::SetTimer(host->m_hWnd, 1, 5, RunActs);
+  }
+  void TearDown() override {
+    Queue().clear();
+    if (host) host->DestroyWindow();
+    DemoCurBasesTest::TearDown();
+    m_path.reset();
+  }
+  void Exec(int group, const std::string& sql) {
+    ASSERT_TRUE(Db(group).Execute(sql)) << sql << Db(group).Error();
+  }
+  double Num(int group, const std::string& sql) {
+    auto rows = Query(group, sql);
+    return rows.empty() || rows[0].empty() || rows[0][0].empty() ? -1 : std::stod(rows[0][0]);
+  }
+  // Opens the editor as the map program does for a consumer node.
+  void OpenForNode(long node) {
+    wchcons(GetCurDB(1), GetCurDB(3), net, node, 5, GetCurDB(6), 1, 0, GetCurDB(14));
+  }
+  static void Then(std::function<bool(CEConsStateDlg&)> act) { Queue().push_back(std::move(act)); }
+  // Chooses the item of a list or combo by its text, telling the dialog as a user's choice does.
+  static bool Choose(CEConsStateDlg& dlg, int id, const char* text) {
+    CWnd* w = dlg.GetDlgItem(id);
+    if (!w) return false;
+    const bool combo = id == IDC_EB_COMP || id == IDC_EB_GROUP || id == IDC_EB_VALUE;
+    const int item =
+        int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
+    if (item < 0) return false;
+    w->SendMessage(combo ? CB_SETCURSEL : LB_SETCURSEL, item);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), LPARAM(w->m_hWnd));
+    return true;
+  }
+  static CString Text(CEConsStateDlg& dlg, int id) {
+    CString s;
+    dlg.GetDlgItem(id)->GetWindowText(s);
+    return s;
+  }
+  static void Press(CEConsStateDlg& dlg, int id) { ulm::testing::Click(dlg.GetDlgItem(id)->m_hWnd); }
+  static void Type(CEConsStateDlg& dlg, int id, const char* text) {
+    CWnd* edit = dlg.GetDlgItem(id);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, text);
+  }
+  // The consumer node of the calculation with one consumer, in mode 2 with its maximal heating load.
+  long OneConsumerNode() {
+    auto rows =
+        Query(demotest::Net,
+              "SELECT NUMNODE FROM consumer WHERE NUMNODE IS NOT NULL GROUP BY NUMNODE HAVING Count(*) = 1 "
+              "ORDER BY NUMNODE");
+    for (auto& r : rows)
+      if (Num(demotest::Calc, "SELECT Count(*) FROM comcons WHERE NUMNODE = " + r[0]) > 0)
+        return std::stol(r[0]);
+    return 0;
+  }
+
+  std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
+  CDatabNet* net = nullptr;
+  CFrameWnd* host = nullptr;
+};
+
+}  // namespace
+
+// From a consumer node: the heating load restricted to 60 % of the maximum of mode 2, the state
+// of the restricted row; the flow recomputed; the node's component marked and, after the dialog,
+// calculated again with other heads, the other components untouched.
+TEST_F(EbrasolDemo, RestrictingTheHeatingLoadOfAConsumerNodeRecalculatesItsComponent) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  VospraCalcAutoAll(1);
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  Exec(demotest::Net,
+       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 2 * LOADH, LHSTATE = 1 WHERE NUMNODE = " + n);
+  const double qhmax = Num(demotest::Net, "SELECT QHMAX FROM consumer WHERE NUMNODE = " + n);
+  const std::string code = Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE NUMNODE = " + n)[0][0];
+  ASSERT_GT(qhmax, 0);
+  const bool first = Num(demotest::Net, "SELECT HREGIME FROM compar") == 1;
+  const std::string glcomp = first ? "glcomp" : "glcompc", lnode = first ? "lnode" : "lnodec",
+                    link = first ? "LNODE" : "LNODEC";
+  const std::string comp =
+      Query(demotest::Calc, "SELECT " + lnode + ".GLCOMP FROM comcons INNER JOIN " + lnode + " ON comcons." +
+                                link + " = " + lnode + ".LNODE WHERE comcons.NUMNODE = " + n)[0][0];
+  const std::string heads = "SELECT Sum(HEAD) FROM " + lnode + " WHERE GLCOMP = " + comp;
+  const std::string others = "SELECT Sum(HEAD) FROM " + lnode + " WHERE GLCOMP <> " + comp;
+  const double headsBefore = Num(demotest::Calc, heads), othersBefore = Num(demotest::Calc, others);
+  CString kind, prop, way, percent, marksWhileOpen;
+  Then([&](CEConsStateDlg& dlg) {
+    EXPECT_EQ(Text(dlg, IDC_EB_CHANGE), CString("Изменить"));
+    EXPECT_EQ(Text(dlg, IDOK), CString("Выход"));
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление") ||
+        !Choose(dlg, IDC_EB_VALUE, "ограничена"))
+      return false;
+    percent = Text(dlg, IDC_EB_EDIT);  // the load is half its maximum now
+    Type(dlg, IDC_EB_EDIT, "60");
+    Press(dlg, IDC_EB_CHANGE);
+    return true;
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    EXPECT_EQ(Num(demotest::Calc, "SELECT CALC FROM " + glcomp + " WHERE GLCOMP = " + comp), 1);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(percent.Trim(), CString("50.00"));
+  EXPECT_NEAR(Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), qhmax * 0.6,
+              1e-6 * qhmax);
+  EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 3);
+  // The flow is the one the consumer-load library computes from the new load.
+  CString key = code.c_str();
+  CArray<float, float> flows, loads;
+  ASSERT_EQ(CalcGVAL(net, GetCurDB(3), 1, &key, &flows, &loads), 1);
+  EXPECT_NEAR(Num(demotest::Net, "SELECT GREAL FROM consumer WHERE NUMNODE = " + n), flows[0],
+              1e-4 * (1 + flows[0]));
+  // Calculated after the dialog: the component's heads moved, nothing else.
+  EXPECT_EQ(Num(demotest::Calc, "SELECT CALC FROM " + glcomp + " WHERE GLCOMP = " + comp), 2);
+  EXPECT_NE(Num(demotest::Calc, heads), headsBefore);
+  EXPECT_NEAR(Num(demotest::Calc, others), othersBefore, 1e-9 * std::fabs(othersBefore));
+}

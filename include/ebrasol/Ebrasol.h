@@ -1,0 +1,118 @@
+// The consumer editor: the map program's dialog that changes the states, loads, modes and
+// coefficients of a set of consumers, recomputes their design flows, marks their calculation
+// components and runs the automatic calculation after it closes.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "core/CString.h"
+#include "ui/CDialog.h"
+#include "ui/Controls.h"
+
+class CDatabNet;
+
+extern "C" {
+// The editor (node: the consumer or connection node it is opened for, kind 5 a consumer node;
+// forNode 1 when opened for that node; splash 1 shows the splash window), then the calculation.
+ULM_EXPORT int wchcons(CDatabNet* namesDb, CDatabNet* cityDb, CDatabNet* netDb, long node, int kind,
+                       CDatabNet* mainDb, int forNode, int splash, CDatabNet* scrDb);
+}
+
+// With a command text: the flows of every consumer recomputed and the network calculated, nothing
+// shown; without one: the editor for the whole town. Either way 0x2C5 (1, 0) goes to the calling
+// thread's queue.
+ULM_EXPORT void wchconsex(CDatabNet* namesDb, CDatabNet* cityDb, CDatabNet* netDb, long node,
+                          unsigned char kind, CDatabNet* mainDb, int forNode, int splash, CString command,
+                          CDatabNet* scrDb);
+
+// One consumer chosen for a change: its key and the columns the change reads (text, empty when null).
+struct EConsumer {
+  long numnode = 0;
+  int numorder = 0;
+  CString codcons;
+  std::map<CString, CString> values;
+  double Num(const char* column, bool* isNull = nullptr) const;
+};
+
+// The editor's dialog (5800).
+class ULM_EXPORT CEConsStateDlg : public CDialog {
+ public:
+  CEConsStateDlg(CWnd* parent = nullptr);
+
+  // The databases handed over by the entry point (owned by the caller).
+  CDatabNet *m_pNames = nullptr, *m_pCity = nullptr, *m_pNet = nullptr, *m_pMain = nullptr, *m_pScr = nullptr;
+  long m_nNode = 0;
+  BYTE m_nKind = 0;
+  int m_bForNode = 0;
+  BYTE m_SYSTEM = 0;
+
+  // The consumers the selection chooses now, by node and order.
+  std::vector<EConsumer> Selected();
+  // The components marked for recalculation over the dialog's life.
+  const std::vector<long>& Marks() const { return m_marks; }
+  // The selection condition: clauses each beginning with " AND " (whole numbers only).
+  CString m_strCond;
+  // Whether the consumer table has a column.
+  bool Has(const char* column) const;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  void OnSelchangeComponent();
+  void OnSelchangeGrouping();
+  void OnSelchangeChangeKind();
+  void OnSelchangeProperty();
+  void OnSelchangeValue();
+  void OnChange();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  enum Kind { kNone, kLoad, kMode, kSpecflow, kShare, kElevator, kCirc };
+  struct LoadKind {
+    char code;  // h heating, w hot water, v ventilation, c conditioning, t technology
+    const char *state, *mode, *load, *actual, *maximum;
+  };
+  static const LoadKind* KindOf(char code);
+  bool WithState(const LoadKind& k) const;
+  bool WithMode(const LoadKind& k) const;
+  bool FillComponents();
+  bool PresetNode();
+  void FillChangeKinds();
+  void FillValues(const char* codclas);
+  void ShowCurrentValue();
+  Kind CurrentKind() const;
+  const LoadKind* CurrentLoadKind() const;
+  CString CurrentPropertyText() const;
+  bool UsesFirstTables() const;
+  CString ComponentFilter() const;
+  // The number typed into the edit; false (with a message) when it is no number.
+  bool ReadEditNumber(double& value);
+  // The load a mode gives (byMaximum4: mode 4 takes the maximum); false: the load stays.
+  bool LoadOfMode(const EConsumer& c, const LoadKind& k, int mode, bool byMaximum4, double& load);
+  void CorrectHotWater(const EConsumer& c, int mode, double& load);
+  CString LoadClause(const EConsumer& c, const LoadKind& k, int way, double percent);
+  CString ModeClause(const EConsumer& c, const LoadKind& k, int mode);
+  void MarkComponents();
+  void MarkForCalc();
+  bool RecomputeFlows(const std::vector<EConsumer>& changed);
+
+  std::map<CString, bool> m_columns;
+  BYTE m_HREGIME = 0;
+  bool m_bOneHotWater = true;
+  bool m_bCircActive = false;
+  CString m_strNodeName;
+  std::vector<long> m_compCodes;
+  std::vector<long> m_marks;
+  std::vector<long> m_valueCodes;
+  std::vector<long> m_specflowCodes;
+  std::vector<char> m_loadCodes;  // per property item: its load kind (h, w, v, c, t; a: all)
+  double m_commonCirc = 1.0;
+
+  CComboBox m_comp, m_group, m_value;
+  CListBox m_kind, m_search, m_prop;
+  CEdit m_edit;
+  CProgressCtrl m_progress;
+};
