@@ -440,8 +440,10 @@ void CEConsStateDlg::OnChange() {
     bool ok = true;
     for (const EConsumer& c : chosen) {
       CString s;
-      if (kind == kLoad && k) {
-        if (k->code == 'a') {
+      const bool all = kind == kLoad && m_prop.GetCurSel() >= 0 &&
+                       m_prop.GetCurSel() < int(m_loadCodes.size()) && m_loadCodes[m_prop.GetCurSel()] == 'a';
+      if (kind == kLoad && (k || all)) {
+        if (all) {
           bool hotWaterDone = false;
           for (char code : m_loadCodes) {
             const LoadKind* one = KindOf(code);

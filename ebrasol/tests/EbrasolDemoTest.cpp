@@ -184,3 +184,117 @@ TEST_F(EbrasolDemo, RestrictingTheHeatingLoadOfAConsumerNodeRecalculatesItsCompo
   EXPECT_NE(Num(demotest::Calc, heads), headsBefore);
   EXPECT_NEAR(Num(demotest::Calc, others), othersBefore, 1e-9 * std::fabs(othersBefore));
 }
+
+// The share of draw from the supply line: "0,5" is one half; text that is no number and a share
+// beyond 1 are refused with a message and write nothing.
+TEST_F(EbrasolDemo, TheShareOfDrawTakesADecimalCommaAndRefusesOtherText) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string share = "SELECT CLOADLIN FROM consumer WHERE NUMNODE = " + std::to_string(node);
+  Exec(demotest::Net, "UPDATE consumer SET CLOADLIN = 0.25");
+  for (const char* text : {"x1", "1,5"}) {
+    Then([&, text](CEConsStateDlg& dlg) {
+      if (!Choose(dlg, IDC_EB_KIND, "доли отбора из подающей линии")) return false;
+      Type(dlg, IDC_EB_EDIT, text);
+      Press(dlg, IDC_EB_CHANGE);
+      return true;
+    });
+  }
+  Then([&](CEConsStateDlg& dlg) {
+    EXPECT_EQ(Num(demotest::Net, share), 0.25);
+    Type(dlg, IDC_EB_EDIT, "0,5");
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(Num(demotest::Net, share), 0.5);
+  ASSERT_EQ(m_boxes->Count(), 2u);
+  EXPECT_TRUE(m_boxes->Shown("Введите число"));
+  EXPECT_TRUE(m_boxes->Shown("от 0 до 1"));
+  m_boxes->Clear();
+}
+
+// Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
+// (heating, hot water and ventilation in one statement); the closed hot-water scheme changes only
+// the consumers of system 1; a change whose flows cannot be computed leaves every consumer as it
+// was, and the selection as it was.
+TEST_F(EbrasolDemo, LoadsOfTheWholeTownAllOrNothing) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  Exec(demotest::City, "INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (27, 2, 'открытая')");
+  Exec(demotest::Net,
+       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 3, LHSTATE = 3, MODEHW = 2, QHWMAX = 1, LHWSTATE = 3, "
+       "CODSCHHW = 1, CODSYSTH = 2, MODEV = 2, QHVMAX = 0.5, LVSTATE = 3, LOADV = 0");
+  const std::string closed =
+      Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  Exec(demotest::Net, "UPDATE consumer SET CODSYSTH = 1, QHWMAX = 7 WHERE CODCONS = '" + closed + "'");
+  const std::string loads = "SELECT Sum(LOADH), Sum(LOADHW), Sum(LOADV), Sum(GREAL) FROM consumer";
+  CString condBefore, condAfter;
+  Then([&](CEConsStateDlg& dlg) {
+    // The flow of one consumer cannot be computed (its specific-flow code is unknown): nothing
+    // stays written.
+    auto before = Query(demotest::Net, loads);
+    const std::string spf =
+        Query(demotest::Net, "SELECT CODSPF FROM consumer WHERE CODCONS = '" + closed + "'")[0][0];
+    Exec(demotest::Net, "UPDATE consumer SET CODSPF = 99 WHERE CODCONS = '" + closed + "'");
+    condBefore = dlg.m_strCond;
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") ||
+        !Choose(dlg, IDC_EB_PROP, "ГВС по закрытой схеме") || !Choose(dlg, IDC_EB_VALUE, "отключена"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    condAfter = dlg.m_strCond;
+    EXPECT_EQ(Query(demotest::Net, loads), before);
+    Exec(demotest::Net, "UPDATE consumer SET CODSPF = " + spf + " WHERE CODCONS = '" + closed + "'");
+    // Hot water of the closed scheme: only that consumer's load is switched off.
+    Press(dlg, IDC_EB_CHANGE);
+    EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE LHWSTATE = 2"), 1);
+    EXPECT_EQ(Num(demotest::Net, "SELECT LOADHW FROM consumer WHERE CODCONS = '" + closed + "'"), 0);
+    if (!Choose(dlg, IDC_EB_PROP, "Все Нагрузки") || !Choose(dlg, IDC_EB_VALUE, "полная")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(condAfter, condBefore);
+  EXPECT_TRUE(m_boxes->Shown("ни один потребитель не изменён"));
+  EXPECT_TRUE(m_boxes->Shown("Кода удельных расходов 99"));
+  m_boxes->Clear();
+  const double n = Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL");
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(Num(demotest::Net,
+                "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND LOADH = 3 AND "
+                "LHSTATE = 1 AND LVSTATE = 1 AND LHWSTATE = 1 AND ABS(LOADV - 0.5) < 1e-6"),
+            n);
+  EXPECT_NEAR(Num(demotest::Net, "SELECT Sum(LOADHW) FROM consumer WHERE NUMNODE IS NOT NULL"), (n - 1) + 7,
+              1e-6);
+}
+
+// With a command text nothing is shown: every consumer's flow is recomputed, the network
+// calculated, and 0x2C5 (1, 0) waits in the thread's queue.
+TEST_F(EbrasolDemo, TheSilentRecalculationShowsNothingAndTellsTheThread) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  Exec(demotest::Net, "UPDATE specflow SET OTOPZ=20, GV_PAR=10, GV_O=10");
+  Exec(demotest::Net, "UPDATE consumer SET CODSCHEM=1, CODSCHHW=1, LOADH=2, LOADHW=1");
+  bool shown = false;
+  Then([&](CEConsStateDlg& dlg) {
+    shown = true;
+    Press(dlg, IDOK);
+    return true;
+  });
+  ulm::testing::PumpPending();
+  ASSERT_EQ(::GetQueueStatus(0), 0u);
+  wchconsex(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, "пересчет", GetCurDB(14));
+  EXPECT_FALSE(shown);
+  // A message waits in the thread's queue (the pump dispatches it with no window to receive it).
+  EXPECT_NE(::GetQueueStatus(0), 0u);
+  EXPECT_EQ(Num(demotest::Net,
+                "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND ABS(GREAL - 50) > 1e-4"),
+            0);
+  EXPECT_GT(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL"), 0);
+}
