@@ -51,7 +51,7 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
       Exec(demotest::Net, std::string("ALTER TABLE consumer ADD COLUMN ") + column);
     // The restriction ways and the modes of a heating load.
     Exec(demotest::City, "DELETE FROM codtech WHERE CODCLAS IN (3407, 93, 94, 95, 27)");
-    const char* const rows[] = {"3407, 1, 'полная'",  "3407, 2, 'отключена'", "3407, 3, 'ограничена'",
+    const char* const rows[] = {"3407, 0, 'полная'",  "3407, 1, 'отключена'", "3407, 2, 'ограничена'",
                                 "93, 0, 'нет'",       "93, 1, 'фактическая'", "93, 2, 'максимальная'",
                                 "93, 3, 'расчетная'", "27, 1, 'ГВС'"};
     for (const char* r : rows)
@@ -137,7 +137,7 @@ TEST_F(EbrasolDemo, RestrictingTheHeatingLoadOfAConsumerNodeRecalculatesItsCompo
   ASSERT_NE(node, 0);
   const std::string n = std::to_string(node);
   Exec(demotest::Net,
-       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 2 * LOADH, LHSTATE = 1 WHERE NUMNODE = " + n);
+       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 2 * LOADH, LHSTATE = 0 WHERE NUMNODE = " + n);
   const double qhmax = Num(demotest::Net, "SELECT QHMAX FROM consumer WHERE NUMNODE = " + n);
   const std::string code = Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE NUMNODE = " + n)[0][0];
   ASSERT_GT(qhmax, 0);
@@ -172,7 +172,7 @@ TEST_F(EbrasolDemo, RestrictingTheHeatingLoadOfAConsumerNodeRecalculatesItsCompo
   EXPECT_EQ(percent.Trim(), CString("50.00"));
   EXPECT_NEAR(Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), qhmax * 0.6,
               1e-6 * qhmax);
-  EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 3);
+  EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
   // The flow is the one the consumer-load library computes from the new load.
   CString key = code.c_str();
   CArray<float, float> flows, loads;
@@ -227,8 +227,8 @@ TEST_F(EbrasolDemo, LoadsOfTheWholeTownAllOrNothing) {
   ASSERT_EQ(VospraForm(1, 2, true), 0);
   Exec(demotest::City, "INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (27, 2, 'открытая')");
   Exec(demotest::Net,
-       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 3, LHSTATE = 3, MODEHW = 2, QHWMAX = 1, LHWSTATE = 3, "
-       "CODSCHHW = 1, CODSYSTH = 2, MODEV = 2, QHVMAX = 0.5, LVSTATE = 3, LOADV = 0");
+       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 3, LHSTATE = 2, MODEHW = 2, QHWMAX = 1, LHWSTATE = 2, "
+       "CODSCHHW = 1, CODSYSTH = 2, MODEV = 2, QHVMAX = 0.5, LVSTATE = 2, LOADV = 0");
   const std::string closed =
       Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
   Exec(demotest::Net, "UPDATE consumer SET CODSYSTH = 1, QHWMAX = 7 WHERE CODCONS = '" + closed + "'");
@@ -251,7 +251,7 @@ TEST_F(EbrasolDemo, LoadsOfTheWholeTownAllOrNothing) {
     Exec(demotest::Net, "UPDATE consumer SET CODSPF = " + spf + " WHERE CODCONS = '" + closed + "'");
     // Hot water of the closed scheme: only that consumer's load is switched off.
     Press(dlg, IDC_EB_CHANGE);
-    EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE LHWSTATE = 2"), 1);
+    EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE LHWSTATE = 1"), 1);
     EXPECT_EQ(Num(demotest::Net, "SELECT LOADHW FROM consumer WHERE CODCONS = '" + closed + "'"), 0);
     if (!Choose(dlg, IDC_EB_PROP, "Все Нагрузки") || !Choose(dlg, IDC_EB_VALUE, "полная")) return false;
     Press(dlg, IDC_EB_CHANGE);
@@ -268,7 +268,7 @@ TEST_F(EbrasolDemo, LoadsOfTheWholeTownAllOrNothing) {
   ASSERT_GT(n, 1);
   EXPECT_EQ(Num(demotest::Net,
                 "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND LOADH = 3 AND "
-                "LHSTATE = 1 AND LVSTATE = 1 AND LHWSTATE = 1 AND ABS(LOADV - 0.5) < 1e-6"),
+                "LHSTATE = 0 AND LVSTATE = 0 AND LHWSTATE = 0 AND ABS(LOADV - 0.5) < 1e-6"),
             n);
   EXPECT_NEAR(Num(demotest::Net, "SELECT Sum(LOADHW) FROM consumer WHERE NUMNODE IS NOT NULL"), (n - 1) + 7,
               1e-6);
@@ -297,4 +297,40 @@ TEST_F(EbrasolDemo, TheSilentRecalculationShowsNothingAndTellsTheThread) {
                 "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND ABS(GREAL - 50) > 1e-4"),
             0);
   EXPECT_GT(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL"), 0);
+}
+
+// A change of the heating mode: the mode is written for every chosen consumer; a switched-off load
+// (state 1, the classifier's second row) becomes 0, and mode 3 without the building's volume
+// leaves the load as it was.
+TEST_F(EbrasolDemo, AModeChangeWritesTheModeAndTheLoadItGives) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  Exec(
+      demotest::Net,
+      "UPDATE consumer SET MODEHEAT = 2, LOADH = 4, QHMAX = 5, QHFACT = 3, LHSTATE = 0 WHERE NUMNODE = " + n);
+  const std::string row = "SELECT MODEHEAT, LOADH FROM consumer WHERE NUMNODE = " + n;
+  std::vector<std::string> afterActual, afterCalculated;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "способа задания нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление") ||
+        !Choose(dlg, IDC_EB_VALUE, "фактическая"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    afterActual = Query(demotest::Net, row)[0];
+    if (!Choose(dlg, IDC_EB_VALUE, "расчетная")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    afterCalculated = Query(demotest::Net, row)[0];
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  ASSERT_EQ(afterActual.size(), 2u);
+  EXPECT_EQ(afterActual[0], "1");
+  EXPECT_EQ(std::stod(afterActual[1]), 3);
+  ASSERT_EQ(afterCalculated.size(), 2u);
+  EXPECT_EQ(afterCalculated[0], "3");
+  EXPECT_EQ(std::stod(afterCalculated[1]), 3);
 }
