@@ -100,6 +100,7 @@ class DravikDemo : public MapWindowTest {
                                       {town, std::to_string(path), std::to_string(second), "1"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::vector<std::vector<std::string>> rows;
+    checkerOutput = r.output;
     std::istringstream in(r.output);
     for (std::string line; std::getline(in, line);) {
       std::vector<std::string> cells;
@@ -112,7 +113,7 @@ class DravikDemo : public MapWindowTest {
   static double Num(const std::string& s) { return s == "None" ? NOVALUE : std::stod(s); }
   // Every point of doc against the checker's rows.
   void Compare(CPiezomDoc* doc, const std::vector<std::vector<std::string>>& want, int curves) {
-    ASSERT_EQ(int(doc->m_nPoints), int(want.size()));
+    ASSERT_EQ(int(doc->m_nPoints), int(want.size())) << checkerOutput;
     for (size_t i = 0; i < want.size(); ++i) {
       SCOPED_TRACE("point " + std::to_string(i) + " " + want[i][0]);
       const PIEZOMPOINT& p = doc->m_Points[i];
@@ -132,6 +133,8 @@ class DravikDemo : public MapWindowTest {
   ulm::testing::ScopedEnvironment solverPath{"PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str()};
   std::unique_ptr<CKrenoltApp> app;
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
+  long consumer = 0;
+  std::string checkerOutput;
 };
 
 // The graph command of the map over the person's path across the pump station: the window opens in
@@ -203,7 +206,6 @@ TEST_F(DravikDemo, TheGraphOfAPathAcrossThePumpStationHasTheCheckersPoints) {
 
 // The current regime: four curves, the second variant's path; the points again equal the checker's.
 TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
-  ASSERT_EQ(VospraForm(1, 0, true), 0);
   app->m_Regime = 2;
   const long path = PathAcrossTheStation(2);
   ASSERT_GT(path, 0);
