@@ -217,4 +217,31 @@ TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
   Compare(doc, Expected(path, 1), 4);
 }
 
+// A path cut right after the pump station's first element (a kind 10 or 11 position, the positions
+// after it gone): the graph ends at the station's point, which keeps its own heads, with no message.
+TEST_F(DravikDemo, APathCutInsideTheStationEndsAtItsLastCompletePoint) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  auto cut = Query(demotest::Calc,
+                   "SELECT min(pathobj.USEORDER) FROM pathobj INNER JOIN ledge ON pathobj.NUM = "
+                   "ledge.NLEDGE WHERE pathobj.VIDOBJ=0 AND (ledge.FLAGB=10 OR ledge.FLAGB=11) AND "
+                   "NUMPATH=" +
+                       std::to_string(path));
+  ASSERT_FALSE(cut.empty() || cut[0][0].empty());
+  // The position the edge ends at is the last one left.
+  const long last = (std::stol(cut[0][0]) - 1) / 2 + 1;
+  ASSERT_TRUE(Db(demotest::Calc)
+                  .Execute("DELETE FROM pathobj WHERE NUMPATH=" + std::to_string(path) + " AND USEORDER>" +
+                           std::to_string(2 * last + 2)));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  Compare(doc, Expected(path, 0), 2);
+  ASSERT_GT(doc->m_nPoints, 0);
+  const PIEZOMPOINT& end = doc->m_Points[size_t(doc->m_nPoints - 1)];
+  EXPECT_EQ(end.Val[1].End, end.Val[1].Start);
+}
+
 }  // namespace
