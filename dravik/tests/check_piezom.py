@@ -48,49 +48,64 @@ def main():
         import struct
         return None if v is None else struct.unpack("f", struct.pack("f", v))[0]
 
+    # Every table read once (a town on the server answers each statement through a process of its own).
+    def table(conn, sql):
+        out = {}
+        for r in conn.execute(sql).fetchall():
+            out.setdefault(r[0], r[1:])
+        return out
+
+    lnode = {"lnode": table(calc, "SELECT LNODE, NUMNODE, HEAD FROM lnode")}
+    ledge = {"ledge": table(calc, "SELECT NLEDGE, FLAGB, FLOW, LNODE, ALNODE, NBRANCH FROM ledge")}
+    if second:
+        lnode["lnodec"] = table(calc, "SELECT LNODE, NUMNODE, HEAD FROM lnodec")
+        ledge["ledgec"] = table(calc, "SELECT NLEDGE, FLAGB, FLOW, LNODE, ALNODE, NBRANCH FROM ledgec")
+    node = table(net, "SELECT NUMNODE, NAMENODE, GEOHNODE, INDNODE FROM node")
+    comcons = table(calc, "SELECT NUMNODE, HBUILD FROM comcons")
+    site = {}
+    for nbranch, tfb, diam, length in net.execute("SELECT NBRANCH, TFB, DIAM, LENGTH FROM site").fetchall():
+        site.setdefault((nbranch, tfb), (diam, length))
+    branches = net.execute("SELECT NUMNODE, ANUMNODE FROM branch").fetchall()
+    path_rows = calc.execute("SELECT USEORDER, NUM, VIDOBJ FROM pathobj%s WHERE NUMPATH=? ORDER BY USEORDER" % c,
+                             (path,)).fetchall()
+
     nodes = {}
-    rows = calc.execute("SELECT USEORDER, NUM FROM pathobj%s WHERE NUMPATH=? AND VIDOBJ=3 ORDER BY USEORDER" % c,
-                        (path,)).fetchall()
-    for u, num in rows:
+    for u, num, vid in path_rows:
+        if vid != 3:
+            continue
         tab = "lnodec" if second and (u - 1) % 4 in (2, 3) else "lnode"
-        r = calc.execute("SELECT NUMNODE, HEAD FROM %s WHERE LNODE=?" % tab, (num,)).fetchall()
-        if not r and tab == "lnodec":
-            r = calc.execute("SELECT NUMNODE, HEAD FROM lnode WHERE LNODE=?", (num,)).fetchall()
-        numnode, head = r[0]
-        name, geoh, ind = net.execute("SELECT NAMENODE, GEOHNODE, INDNODE FROM node WHERE NUMNODE=?",
-                                      (numnode,)).fetchall()[0]
+        r = lnode[tab].get(num)
+        if r is None and tab == "lnodec":
+            r = lnode["lnode"].get(num)
+        numnode, head = r
+        name, geoh, ind = node[numnode]
         # The house level: the node's own consumer, else the highest consumer beside it off the path.
         ctab = "lnodec" if second and (u - 1) % 4 in (0, 1) else "lnode"
-        ptab = "pathobjc" if ctab == "lnodec" else "pathobj"
         house = 0.0
-        own = calc.execute("SELECT NUMNODE FROM %s WHERE LNODE=?" % ctab, (num,)).fetchall()
+        own = lnode[ctab].get(num)
         if own:
-            hnode = own[0][0]
-            h = calc.execute("SELECT HBUILD FROM comcons WHERE NUMNODE=?", (hnode,)).fetchall()
-            if h:
-                house = h[0][0] or 0.0
+            hnode = own[0]
+            if hnode in comcons:
+                house = comcons[hnode][0] or 0.0
             else:
-                on_path = set(n for (n,) in calc.execute(
-                    "SELECT %s.NUMNODE FROM %s INNER JOIN %s ON %s.NUM=%s.LNODE WHERE %s.NUMPATH=? AND "
-                    "%s.VIDOBJ=3" % (ctab, ptab, ctab, ptab, ctab, ptab, ptab), (path,)).fetchall())
-                neighbours = [a for (a,) in net.execute("SELECT ANUMNODE FROM branch WHERE NUMNODE=?", (hnode,))]
-                neighbours += [a for (a,) in net.execute("SELECT NUMNODE FROM branch WHERE ANUMNODE=?", (hnode,))]
+                on_path = set(lnode[ctab][n][0] for (uu, n, v) in path_rows if v == 3 and n in lnode[ctab])
+                neighbours = [a for (n, a) in branches if n == hnode] + [n for (n, a) in branches if a == hnode]
                 for nb in neighbours:
-                    hb = calc.execute("SELECT HBUILD FROM comcons WHERE NUMNODE=?", (nb,)).fetchall()
-                    if hb and nb not in on_path and (hb[0][0] or 0) > house:
-                        house = hb[0][0]
+                    if nb in comcons and nb not in on_path and (comcons[nb][0] or 0) > house:
+                        house = comcons[nb][0]
         nodes[u] = dict(name=name, geoh=f32(geoh), head=f32(head), house=house, ind=ind, lnode=num)
 
     edges = []
-    for u, num in calc.execute("SELECT USEORDER, NUM FROM pathobj%s WHERE NUMPATH=? AND VIDOBJ=0 ORDER BY USEORDER"
-                               % c, (path,)).fetchall():
-        tab = "ledgec" if second and (u - 1) % 4 in (2, 3) else "ledge"
-        r = calc.execute("SELECT FLAGB, FLOW, LNODE, ALNODE, NBRANCH FROM %s WHERE NLEDGE=?" % tab, (num,)).fetchall()
-        if not r:
+    for u, num, vid in path_rows:
+        if vid != 0:
             continue
-        flagb, flow, ln, aln, nbranch = r[0]
-        s = net.execute("SELECT DIAM, LENGTH FROM site WHERE NBRANCH=? AND TFB=?", (nbranch, flagb)).fetchall()
-        diam, length = (f32(s[0][0]), f32(s[0][1])) if s else (0.0, 0.0)
+        tab = "ledgec" if second and (u - 1) % 4 in (2, 3) else "ledge"
+        r = ledge[tab].get(num)
+        if r is None:
+            continue
+        flagb, flow, ln, aln, nbranch = r
+        sd = site.get((nbranch, flagb))
+        diam, length = (f32(sd[0]), f32(sd[1])) if sd else (0.0, 0.0)
         at = nodes.get(u)
         if at is None or ((at["lnode"] == ln) != (ln < aln)):
             flow = -flow
