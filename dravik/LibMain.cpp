@@ -1,0 +1,130 @@
+// Start-up and entry points of the graph library. Loading the library joins it to the chain of
+// extension libraries and loads its language library "Dravik." + the language of mnevo.ini; the
+// map program then calls InitProfile and InitPiezom once and a drawing entry per graph.
+#include <algorithm>
+
+#include "core/MessageBox.h"
+#include "db/CDBException.h"
+#include "dravik/Dravik.h"
+#include "dravik/Resource.h"
+#include "res/ExtensionModule.h"
+#include "res/Resources.h"
+#include "system/Module.h"
+#include "ui/CWinApp.h"
+
+static_assert(std::is_same_v<decltype(&InitProfile), PFN_InitGraph>);
+static_assert(std::is_same_v<decltype(&InitPiezom), PFN_InitGraph>);
+static_assert(std::is_same_v<decltype(&DrawProfile), PFN_DrawProfile>);
+static_assert(std::is_same_v<decltype(&DrawPiezom), PFN_DrawPiezom>);
+static_assert(std::is_same_v<decltype(&DrawCompPiezom), PFN_DrawCompPiezom>);
+
+namespace {
+
+AFX_EXTENSION_MODULE& DravikModule() {
+  static AFX_EXTENSION_MODULE module;
+  return module;
+}
+
+struct DravikStartup {
+  bool loaded = false;
+  DravikStartup() {
+    if (AfxInitExtensionModule(DravikModule(), GetModuleHandle("Dravik")))
+      new CDynLinkLibrary(DravikModule());
+    loaded = AfxLoadLanguageLibrary("Dravik") != nullptr;
+  }
+  ~DravikStartup() { AfxTermExtensionModule(DravikModule(), FALSE); }
+};
+
+DravikStartup& Startup() {
+  static DravikStartup startup;
+  return startup;
+}
+
+CMultiDocTemplate*& PiezomTemplate() {
+  static CMultiDocTemplate* t = nullptr;
+  return t;
+}
+
+// The template is the application's once added; it is made again only when the application that
+// owned it has gone with its templates.
+CMultiDocTemplate* EnsurePiezomTemplate() {
+  CMultiDocTemplate*& t = PiezomTemplate();
+  auto& list = AfxGetDocManager()->m_templateList;
+  if (t && std::find(list.begin(), list.end(), t) != list.end()) return t;
+  t = new CMultiDocTemplate(IDR_DRAVIK_PIEZOM, RUNTIME_CLASS(CPiezomDoc), RUNTIME_CLASS(CPPFrame),
+                            RUNTIME_CLASS(CPiezomView));
+  AfxGetDocManager()->AddDocTemplate(t);
+  return t;
+}
+
+void NotYet() {
+  CString text;
+  text.LoadString(IDS_DRAVIK_NOT_YET);
+  AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+CMultiDocTemplate* PiezomDocTemplate() {
+  return PiezomTemplate();
+}
+
+void InitProfile() {
+  Startup();
+}
+
+void InitPiezom() {
+  if (Startup().loaded) EnsurePiezomTemplate();
+}
+
+int DrawProfile(CDatabNet*, long, CString, PIEZOMREQ*) {
+  NotYet();
+  return 0;
+}
+
+int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
+  if (!pReq || !Startup().loaded) return 0;
+  // Single-line and voltage graphs are not drawn yet: nothing opens for them.
+  if (pReq->SYSTEM != 1) {
+    NotYet();
+    return 0;
+  }
+  CMultiDocTemplate* tmpl = EnsurePiezomTemplate();
+  CWinApp* app = AfxGetApp();
+  if (app) app->BeginWaitCursor();
+  auto* doc = dynamic_cast<CPiezomDoc*>(tmpl->CreateNewDocument());
+  if (!doc) {
+    if (app) app->EndWaitCursor();
+    return 0;
+  }
+  doc->m_Req = *pReq;
+  doc->m_pDB = pDB;
+  doc->m_nPath = int(nPath);
+  doc->m_sPathName = sPathName;
+  doc->m_bComp = 0;
+  doc->m_PathFlag = bPathFlag;
+  doc->LoadSettings();
+  CFrameWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
+  if (!frame) {
+    tmpl->RemoveDocument(doc);
+    delete doc;
+    if (app) app->EndWaitCursor();
+    return 0;
+  }
+  try {
+    doc->LoadTwoPipe(pDB, pReq->PERSON, int(nPath), sPathName, bPathFlag, BYTE(pReq->Regime - 1));
+  } catch (CDBException* e) {
+    // A database error ends the load; the window shows what was loaded before it.
+    e->ReportError();
+    e->Delete();
+  }
+  if (auto* f = dynamic_cast<CPPFrame*>(frame)) f->RestoreBars(doc);
+  tmpl->InitialUpdateFrame(frame, doc, TRUE);
+  if (app) app->EndWaitCursor();
+  return 1;
+}
+
+int DrawCompPiezom(CDatabNet*, CDatabNet*, CString, long, CString, BYTE, PIEZOMREQ*) {
+  NotYet();
+  return 0;
+}

@@ -1,0 +1,391 @@
+// The graphs' common view and the piezometric view: the layout in 0.1 mm with y up and y = 0 at
+// the bottom of the client area, the points' places along the path, the grid, ground, houses,
+// curves with their marks, distances, names and the title; and the graph's frame.
+#include <algorithm>
+#include <cmath>
+
+#include "dravik/Dravik.h"
+#include "jentrup/LineInfo.h"
+#include "jentrup/Options.h"
+#include "ui/CDC.h"
+#include "ui/CWinApp.h"
+
+IMPLEMENT_DYNAMIC(CPPView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CPPView, CScrollView)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CPPView::CPPView() = default;
+CPPView::~CPPView() = default;
+
+void CPPView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  CPPDoc* d = Doc();
+  m_Brushes[1].CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
+  m_Brushes[2].CreateSolidBrush(RGB(128, 128, 128));
+  m_Pens[10].CreatePen(PS_SOLID, 1, d->m_Color[10]);
+  m_Pens[0].CreatePen(d->m_LineType[0] <= 4 ? d->m_LineType[0] : PS_SOLID, d->m_LineWeight[0], d->m_Color[0]);
+  m_Pens[11].CreatePen(PS_SOLID, 1, d->m_Color[11]);
+  m_Pens[12].CreatePen(PS_SOLID, 13, d->m_Color[12]);
+  m_Pens[13].CreatePen(PS_DASH, 1, d->m_Color[13]);
+  m_Pens[17].CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  for (int c = d->m_nFirstCurve; c <= d->m_nLastCurve && c < 20; ++c)
+    if (c != 0 && c != 10)
+      m_Pens[c].CreatePen(d->m_LineType[c] <= 4 ? d->m_LineType[c] : PS_SOLID, d->m_LineWeight[c],
+                          d->m_Color[c]);
+  CreateFonts();
+  m_nPointCount = d->m_nPoints;
+  m_xPos.assign(size_t(d->m_nPoints), 0);
+  CRect r;
+  GetClientRect(&r);
+  CClientDC dc(this);
+  dc.SetMapMode(MM_LOMETRIC);
+  RecalcLayout(&dc, r.Width(), r.Height());
+}
+
+void CPPView::CreateFonts() {
+  CPPDoc* d = Doc();
+  CClientDC dc(this);
+  dc.SetMapMode(MM_LOMETRIC);
+  auto make = [&](CFont& font, LOGFONT lf, bool turned) {
+    CSize s(0, lf.lfHeight);
+    dc.DPtoLP(&s);
+    lf.lfHeight = lf.lfHeight < 0 ? -std::abs(s.cy) : std::abs(s.cy);
+    if (!turned) lf.lfEscapement = lf.lfOrientation = 0;
+    font.DeleteObject();
+    font.CreateFontIndirect(&lf);
+  };
+  make(m_fontVert, d->m_lfVert, true);
+  make(m_fontNameVert, d->m_lfName, true);
+  make(m_fontName, d->m_lfName, false);
+  make(m_fontTable, d->m_lfTable, false);
+}
+
+void CPPView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  pDC->SetMapMode(MM_LOMETRIC);
+  CScrollView::OnPrepareDC(pDC, pInfo);
+  CRect r;
+  GetClientRect(&r);
+  const CPoint scroll = GetScrollPosition();
+  // y = 0 at the bottom edge of the client area (the scroll position moves the window).
+  CRect lr = r;
+  pDC->DPtoLP(&lr);
+  pDC->SetWindowOrg(0, std::abs(lr.Height()));
+  m_nVisibleWidth = std::abs(lr.Width());
+  m_nScrollX = scroll.x;
+}
+
+void CPPView::RecalcLayout(CDC* dc, int cx, int cy) {
+  CSize ext(cx, cy);
+  dc->DPtoLP(&ext);
+  ext.cx = std::abs(ext.cx);
+  ext.cy = std::abs(ext.cy);
+  m_nPlotHeight = std::max(int(ext.cy) - m_nTopStrip - m_nBottom, 10);
+  m_nPlotWidth = m_nZoom * int(ext.cx) - m_nLeft - 75;
+  m_nTop = m_nBottom + m_nPlotHeight;
+  SetScrollSizes(MM_LOMETRIC, CSize(m_nZoom * int(ext.cx), m_nTop + m_nTopStrip));
+  CFont* old = dc->SelectObject(&m_fontNameVert);
+  int a = dc->GetTextExtent("A").cy;
+  dc->SelectObject(&m_fontVert);
+  int b = dc->GetTextExtent("A").cy;
+  dc->SelectObject(old);
+  m_nLabelGap = a + b + 20;
+  CalcXPositions();
+  if (auto* f = dynamic_cast<CPPFrame*>(GetParentFrame())) f->UpdateBars();
+}
+
+void CPPView::CalcXPositions() {
+  const int n = m_nPointCount;
+  if (n == 0) return;
+  CPPDoc* d = Doc();
+  std::vector<double> run(size_t(n), 0.0);
+  double total = 0;
+  for (int i = 1; i < n; ++i) {
+    double len = d->GetPoint(i)->Length;
+    total += len == 0 ? 1.0 : len;
+    run[size_t(i)] = total;
+  }
+  const double scale = total > 0 ? m_nPlotWidth / total : 0;
+  m_xPos.assign(size_t(n), 0);
+  for (int i = 1; i < n; ++i) m_xPos[size_t(i)] = int(scale * run[size_t(i)]);
+  const int g = m_nLabelGap;
+  if ((n - 1) * g < m_nPlotWidth) {
+    for (int pass = 0; pass < 100 * n; ++pass) {
+      bool moved = false;
+      for (int i = 1; i < n; ++i) {
+        const int dist = m_xPos[size_t(i)] - m_xPos[size_t(i - 1)];
+        if (dist >= g) continue;
+        const int e = g - dist;
+        if (i == 1)
+          m_xPos[1] += e;
+        else if (i == n - 1)
+          m_xPos[size_t(n - 2)] -= e;
+        else {
+          m_xPos[size_t(i)] += e / 2;
+          m_xPos[size_t(i - 1)] -= e / 2;
+        }
+        moved = true;
+      }
+      if (!moved) break;
+    }
+  }
+  for (int& x : m_xPos) x += m_nLeft;
+}
+
+int CPPView::ValueToY(int point, int curve, int kind) {
+  CPPDoc* d = Doc();
+  if (d->m_RangeY == 0) return m_nBottom;
+  return int((GetValue(point, curve, kind) - d->m_MinY) * m_nPlotHeight / d->m_RangeY + m_nBottom);
+}
+
+void CPPView::OnSize(UINT nType, int cx, int cy) {
+  CScrollView::OnSize(nType, cx, cy);
+  if (cx == 0 || cy == 0 || !m_pDocument) return;
+  CClientDC dc(this);
+  dc.SetMapMode(MM_LOMETRIC);
+  RecalcLayout(&dc, cx, cy);
+  Invalidate(TRUE);
+}
+
+void CPPView::OnDestroy() {
+  if (CPPDoc* d = Doc()) d->DropTempTables();
+  CScrollView::OnDestroy();
+}
+
+void CPPView::DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1) {
+  CPPDoc* d = Doc();
+  int xs[2] = {x0, x1}, ys[2] = {y0, y1};
+  if (CLineInfo* li = GetLineInfo()) {
+    li->Line(dc, xs, ys, d->m_LineType[item], d->m_LineWeight[item], d->m_Color[item], 1);
+    return;
+  }
+  CPen* old = dc->SelectObject(&m_Pens[item]);
+  dc->MoveTo(x0, y0);
+  dc->LineTo(x1, y1);
+  dc->SelectObject(old);
+}
+
+void CPPView::OnDraw(CDC* dc) {
+  CPPDoc* d = Doc();
+  CreateFonts();
+  if (!m_bInitDone) {
+    m_bInitDone = 1;
+    d->m_LeftMargin10 = d->m_LeftMargin / 10;
+    d->m_BottomMargin10 = d->m_BottomMargin / 10;
+    if (d->m_PrintWidth) d->m_PrintMash = float(int(d->m_dPathLength * 1000.0 / d->m_PrintWidth)) * 1.2f;
+    d->m_PrintSize = d->m_PrintHeight / 100;
+  }
+  if (d->m_nPoints == 0 || d->m_RangeY == 0 || m_nPointCount == 0) return;
+  dc->SetBkMode(TRANSPARENT);
+  DrawFrameAndGrid(dc);
+  if (d->m_bGround) DrawGround(dc);
+  if (d->m_bShow[10]) DrawHouses(dc);
+  for (int c = d->m_nFirstCurve; c <= d->m_nLastCurve; ++c)
+    if (d->m_bShow[c] && !d->m_bNoValues[c]) DrawCurve(dc, c);
+  if (d->m_bLong && !d->m_UnderTable) DrawDistances(dc);
+  if (d->m_bTitle) DrawTitle(dc);
+  if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);
+}
+
+void CPPView::DrawFrameAndGrid(CDC* dc) {
+  CPPDoc* d = Doc();
+  CPen* old = dc->SelectObject(&m_Pens[12]);
+  dc->Rectangle(m_nLeft, m_nBottom, m_nLeft + m_nPlotWidth, m_nTop);
+  if (d->m_bNet) {
+    double step;
+    if (d->m_bIsStepManual && d->m_YStep > 0) {
+      m_dGridSteps = (d->m_MaxY - d->m_MinY) / d->m_YStep;
+      step = d->m_YStep;
+    } else {
+      step = d->m_RangeY / (m_dGridSteps > 0 ? m_dGridSteps : 1.0);
+    }
+    dc->SelectObject(&m_Pens[13]);
+    // A step of nothing would never reach the top: such a grid has no lines.
+    if (step > 0)
+      for (double v = 0.0; v <= d->m_RangeY; v += step) {
+        int y = int(m_nPlotHeight * v / d->m_RangeY + m_nBottom + m_nExtraY);
+        dc->MoveTo(m_nLeft, y);
+        dc->LineTo(m_nLeft + m_nPlotWidth, y);
+      }
+    for (int i = 1; i + 1 < m_nPointCount; ++i) {
+      dc->MoveTo(m_xPos[size_t(i)], m_nBottom);
+      dc->LineTo(m_xPos[size_t(i)], m_nTop);
+    }
+  }
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawGround(CDC* dc) {
+  for (int i = 1; i < m_nPointCount; ++i)
+    DrawStyledLine(dc, 0, m_xPos[size_t(i - 1)], ValueToY(i - 1, 0, 0), m_xPos[size_t(i)], ValueToY(i, 0, 0));
+}
+
+void CPPView::DrawHouses(CDC* dc) {
+  CPPDoc* d = Doc();
+  if (!m_Brushes[0].m_hObject) m_Brushes[0].CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 0));
+  dc->SetBkColor(d->m_Color[10]);
+  CPen* oldPen = dc->SelectObject(&m_Pens[10]);
+  CBrush* oldBrush = dc->SelectObject(&m_Brushes[0]);
+  int w = d->m_MarkSize[10];
+  if (w > 99 || w < 1) w = 30;
+  for (int i = 0; i < m_nPointCount; ++i) {
+    if (d->HeightAboveGround(d->GetPoint(i)->House, i) == 0) continue;
+    const int x = m_xPos[size_t(i)];
+    dc->Rectangle(x - w, ValueToY(i, 10, 0), x + w, ValueToY(i, 0, 0));
+  }
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+}
+
+void CPPView::DrawCurve(CDC* dc, int c) {
+  CPPDoc* d = Doc();
+  CPen* old = dc->SelectObject(&m_Pens[c]);
+  for (int i = 0; i < m_nPointCount; ++i) {
+    if (d->m_Ps) DrawPointBar(dc, i, c);
+    if (i < m_nPointCount - 1) DrawSegment(dc, i, c);
+    DrawPointMarks(dc, i, c);
+  }
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawPointBar(CDC* dc, int i, int c) {
+  if (GetValue(i, c, 2) == NOVALUE) return;
+  DrawStyledLine(dc, c, m_xPos[size_t(i)], ValueToY(i, c, 2), m_xPos[size_t(i)], ValueToY(i, c, 1));
+  CPoint p = GetPointPos(i, c, 2);
+  DrawCurveMark(dc, p.x, p.y, c);
+}
+
+void CPPView::DrawSegment(CDC* dc, int i, int c) {
+  CPPDoc* d = Doc();
+  if (GetValue(i, c, 1) == NOVALUE && GetValue(i, c, 0) == NOVALUE) return;
+  const int y0 = GetValue(i, c, 1) != NOVALUE ? ValueToY(i, c, 1) : ValueToY(i, c, 0);
+  int j = i + 1;
+  while (j < m_nPointCount && GetValue(j, c, 0) == NOVALUE && GetValue(j, c, 1) == NOVALUE) ++j;
+  if (j >= m_nPointCount) return;
+  if (GetValue(j, 16, (c - 1) % 2) == NOVALUE && !d->m_bJoining) return;
+  const int y1 = GetValue(j, c, 0) != NOVALUE ? ValueToY(j, c, 0) : ValueToY(j, c, 1);
+  DrawStyledLine(dc, c, m_xPos[size_t(i)], y0, m_xPos[size_t(j)], y1);
+}
+
+void CPPView::DrawPointMarks(CDC* dc, int i, int c) {
+  const bool s = GetValue(i, c, 0) != NOVALUE, e = GetValue(i, c, 1) != NOVALUE;
+  const int ys = ValueToY(i, c, 0), ye = ValueToY(i, c, 1);
+  if (ys != ye && s != e) {
+    CPoint p = GetPointPos(i, c, s ? 0 : 1);
+    DrawCurveMark(dc, p.x, p.y, c);
+    return;
+  }
+  if (!s || !e) return;
+  if (ys != ye) {
+    int top = ye;
+    if (i + 1 < m_nPointCount && m_xPos[size_t(i + 1)] == m_xPos[size_t(i)]) top = ValueToY(i + 1, c, 1);
+    DrawStyledLine(dc, c, m_xPos[size_t(i)], ys, m_xPos[size_t(i)], top);
+    CPoint p = GetPointPos(i, c, 0);
+    DrawCurveMark(dc, p.x, p.y, c);
+  }
+  CPoint p = GetPointPos(i, c, 1);
+  DrawCurveMark(dc, p.x, p.y, c);
+}
+
+void CPPView::DrawMark(CDC* dc, int x, int y, BYTE type, int s) {
+  switch (type) {
+    case 1: {
+      POINT pts[3] = {{x - 2 * s / 3, y - s / 3}, {x + 2 * s / 3, y - s / 3}, {x, y + s / 2}};
+      dc->Polygon(pts, 3);
+      break;
+    }
+    case 3: {
+      POINT pts[4] = {{x - 2 * s / 3, y + 5 * s / 6},
+                      {x + 2 * s / 3, y + 5 * s / 6},
+                      {x + 2 * s / 3, y - 5 * s / 6},
+                      {x - 2 * s / 3, y - 5 * s / 6}};
+      dc->Polygon(pts, 4);
+      break;
+    }
+    case 5:
+      dc->Ellipse(x - s / 2, y - s / 2, x + s / 2, y + s / 2);
+      break;
+    default:
+      break;
+  }
+}
+
+void CPPView::DrawDistances(CDC* dc) {
+  CPPDoc* d = Doc();
+  CFont* old = dc->SelectObject(&m_fontVert);
+  dc->SetTextColor(d->m_Color[15]);
+  double dist = 0;
+  int last = 0;
+  for (int i = 1; i < m_nPointCount; ++i) {
+    const double len = d->GetPoint(i)->Length;
+    dist = d->m_bAccumDist ? dist + len : len;
+    if (i != m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap) continue;
+    CString t;
+    t.Format("%.1f", dist);
+    const CSize ext = dc->GetTextExtent(t);
+    const int y = d->m_bGround || d->HeightAboveGround(d->GetPoint(i)->House, i) != 0.0
+                      ? ValueToY(i, 0, 0) + 5
+                      : m_nBottom + 15;
+    const int x =
+        m_xPos[size_t(i)] - ext.cy - (d->HeightAboveGround(d->GetPoint(i)->House, i) != 0.0 ? 25 : 5);
+    dc->TextOut(x, y, t);
+    last = i;
+  }
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawTitle(CDC* dc) {
+  CPPDoc* d = Doc();
+  CFont* old = dc->SelectObject(&m_fontTable);
+  dc->SetTextColor(d->m_Color[18]);
+  dc->TextOut(m_nLeft, m_nTop + m_nTopStrip - 1, d->m_sGraphName);
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawNodeNames(CDC* dc) {
+  CPPDoc* d = Doc();
+  CFont* old = dc->SelectObject(&m_fontNameVert);
+  dc->SetTextColor(d->m_Color[14]);
+  int last = 0;
+  for (int i = 0; i < m_nPointCount; ++i) {
+    if (i > 0 && i < m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap)
+      continue;
+    const CString& name = d->GetPoint(i)->Name;
+    dc->TextOut(m_xPos[size_t(i)], m_nBottom - dc->GetTextExtent(name).cx - 5, name);
+    last = i;
+  }
+  dc->SelectObject(old);
+}
+
+// ---------------------------------------------------------------- the piezometric view
+
+IMPLEMENT_DYNCREATE(CPiezomView, CPPView)
+
+CPiezomView::CPiezomView() {
+  // The strips under and above the graph: the node names and distances, and the title.
+  m_nBottom = 300;
+  m_nTopStrip = 60;
+}
+
+double CPiezomView::GetValue(int point, int curve, int kind) {
+  CPiezomDoc* d = PDoc();
+  const PIEZOMPOINT& p = d->m_Points[size_t(point)];
+  if (curve == 0) return d->GetGroundY(point);
+  if (curve == 10) return p.House;
+  if (curve == 16) return kind == 0 ? p.Diam1 : p.Diam2;
+  if (curve < 0 || curve > 9) return NOVALUE;
+  return kind == 0 ? p.Val[curve].Start : kind == 1 ? p.Val[curve].End : p.Val[curve].Extra;
+}
+
+CString CPiezomView::GetPointText(int point, int) {
+  const PIEZOMPOINT& p = PDoc()->m_Points[size_t(point)];
+  CString s;
+  s.Format("%.0f/%.0f", p.Diam1, p.Length);
+  return s;
+}
+
+// ---------------------------------------------------------------- the frame
+
+IMPLEMENT_DYNCREATE(CPPFrame, CMDIChildWnd)

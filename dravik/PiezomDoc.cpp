@@ -1,0 +1,302 @@
+// The piezometric graph's document: its settings, units, title, the house level of a path node,
+// the static band, the admissible heads and the collapsing of intermediate nodes.
+#include <cstdio>
+
+#include "Rows.h"
+#include "core/MessageBox.h"
+#include "db/CDBException.h"
+#include "dravik/Dravik.h"
+#include "dravik/Resource.h"
+#include "system/Profile.h"
+
+using dravik::ReadRows;
+using dravik::Row;
+using dravik::Sql;
+
+namespace {
+const char* const kFasq = "./Fasq.ini";
+
+float ParseFloat(const CString& text, float def) {
+  float v = def;
+  std::sscanf(text.GetString(), "%f", &v);
+  return v;
+}
+
+CString StringRc(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s;
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CPiezomDoc, CPPDoc)
+
+CPiezomDoc::CPiezomDoc() {
+  m_nFirstCurve = 1;
+  m_nLastCurve = 8;
+  m_AdjNodes = 0;
+}
+
+CString CPiezomDoc::GetIniSection() const {
+  CString s;
+  s.Format("Piezom%d", m_Req.SYSTEM);
+  return s;
+}
+
+void CPiezomDoc::LoadSettings() {
+  CPPDoc::LoadSettings();
+  m_bQ = IniInt("Q", 0) != 0;
+  m_GraphLegend = IniInt("GraphLegend", 0);
+  m_PressStat = IniInt("PressStat", 0);
+  m_Signal = IniInt("Signal", 0);
+  m_StatPressColor = COLORREF(IniInt("StatPressColor", 32768));
+  m_StatPressLineType = BYTE(IniInt("StatPressLineType", 3));
+  m_StatPressWidth = BYTE(IniInt("StatPressWidth", 5));
+  // A value that does not parse keeps the default.
+  m_StatPressVal = ParseFloat(IniText("StatPressVal", "100.0", 20), 100.0f);
+  m_SignalDirMax = ParseFloat(IniText("SignalDirMax", "100.0", 20), 100.0f);
+  m_SignalDirMin = ParseFloat(IniText("SignalDirMin", "100.0", 20), 100.0f);
+  m_SignalInvMax = ParseFloat(IniText("SignalInvMax", "100.0", 20), 100.0f);
+  m_bShowSource = IniInt("ShowSource", 0) != 0;
+  m_bMovableSource = IniInt("MovableSource", 0) != 0;
+  m_AdjNodes = 0;
+  m_BottomMargin = int(GetPrivateProfileInt("Piezom1", "BottomMargin", 50, kFasq));
+  m_LeftMargin = int(GetPrivateProfileInt("Piezom1", "LeftMargin", 50, kFasq));
+  m_PrintWidth = int(GetPrivateProfileInt("Piezom1", "PrintWidth", 20000, kFasq));
+  m_PrintHeight = int(GetPrivateProfileInt("Piezom1", "PrintHeight", 20000, kFasq));
+  if (m_Req.SYSTEM == 5) m_bDoubleLine = false;
+}
+
+CString CPiezomDoc::GetItemText(int i) const {
+  if (i >= 20 || i < 0) return CString();
+  if (i >= 5) return m_sItemName[i] + " " + m_sItemSuffix;
+  return m_sItemName[i];
+}
+
+CString CPiezomDoc::GetCurPointName() const {
+  if (m_nCurPoint < 0 || m_nCurPoint >= int(m_Points.size())) return "Узел";
+  return m_Points[size_t(m_nCurPoint)].Name;
+}
+
+void CPiezomDoc::ApplyMeasUnits() {
+  auto conv = [](const MEASUNIT& u, double& v) {
+    if (v != NOVALUE) v = u.ToDisplay(v);
+  };
+  for (PIEZOMPOINT& p : m_Points) {
+    for (int k = 1; k <= 8; ++k) {
+      conv(m_Meas[1], p.Val[k].Start);
+      conv(m_Meas[1], p.Val[k].End);
+      conv(m_Meas[1], p.Val[k].Extra);
+    }
+    conv(m_Meas[1], p.Geoh);
+    conv(m_Meas[1], p.House);
+    conv(m_Meas[0], p.Flow1);
+    conv(m_Meas[0], p.Flow2);
+    conv(m_Meas[3], p.Diam2);
+    conv(m_Meas[3], p.Diam1);
+  }
+  for (float& h : m_SourceHead) h = float(m_Meas[1].ToDisplay(h));
+  m_SourceGeoh = float(m_Meas[1].ToDisplay(m_SourceGeoh));
+  for (int i : {0, 1, 3}) {
+    m_Meas[i].Factor = 1.0;
+    m_Meas[i].Shift = 0.0;
+  }
+}
+
+CString CPiezomDoc::GetPointHint() const {
+  if (m_nCurPoint < 0 || m_nCurPoint >= int(m_Points.size())) return CString();
+  const PIEZOMPOINT& p = m_Points[size_t(m_nCurPoint)];
+  CString s = "'" + p.Name + "'";
+  const CString f = "%" + m_Meas[1].Form + "f";
+  const double ground = m_bFreeH ? 0.0 : p.Geoh;
+  CString part;
+  if (m_bGround) {
+    part.Format(" %s = %.2fм. ", m_sItemName[0].GetString(), p.Geoh);
+    s += part;
+  }
+  for (int k = m_nFirstCurve; k <= m_nLastCurve; ++k) {
+    if (m_bNoValues[k] || !m_bShow[k] || p.Val[k].MaxWith(NOVALUE, true) <= NOVALUE) continue;
+    const GRAPHVAL& v = p.Val[k];
+    if (v.Start == v.End)
+      part.Format(" %s = " + f + "%s. ", GetItemText(k).GetString(), v.Start - ground,
+                  m_Meas[1].Sign.GetString());
+    else
+      part.Format(" %s %s = " + f + "%s, %s = " + f + "%s, ", GetItemText(k).GetString(),
+                  k % 2 ? "вход" : "выход", v.Start - ground, m_Meas[1].Sign.GetString(),
+                  k % 2 ? "выход" : "вход", v.End - ground, m_Meas[1].Sign.GetString());
+    s += part;
+  }
+  return s;
+}
+
+void CPiezomDoc::SetGraphTitle() {
+  CString t = StringRc(m_Req.SYSTEM == 5 ? IDS_DRAVIK_VOLTAGE_TITLE : IDS_DRAVIK_PRESSURE_TITLE);
+  int nl = t.Find('\n');
+  if (nl >= 0) t = t.Left(nl);
+  SetTitle(t + " " + m_sGraphName);
+}
+
+BOOL CPiezomDoc::GetHouseLevel(int lnode, int path, CDatabNet* db, double* level, bool second, int useOrder) {
+  const bool c = second && ((useOrder - 1) % 4 == 0 || (useOrder - 1) % 4 == 1);
+  std::vector<Row> rows;
+  CString sql;
+  if (c)
+    sql =
+        Sql("SELECT lnodec.numnode,node.typenode FROM lnodec INNER JOIN node ON lnodec.numnode=node.numnode "
+            "\t\t\t\tWHERE lnode=%d",
+            lnode);
+  else
+    sql = Sql(
+        second
+            ? "SELECT lnode.numnode,node.typenode FROM lnode INNER JOIN node ON lnode.numnode=node.numnode "
+              "\t\t\t\tWHERE lnode=%d"
+            : "SELECT lnode.numnode,node.typenode FROM lnode INNER JOIN node ON lnode.numnode=node.numnode "
+              "\t\t\tWHERE lnode=%d",
+        lnode);
+  if (!ReadRows(db, sql, rows, true) || rows.empty()) return FALSE;
+  const int node = rows[0][0].Int();
+  try {
+    if (!ReadRows(db, Sql("SELECT hbuild FROM comcons WHERE numnode=%d", node), rows, true)) {
+      *level = NOVALUE;
+      return FALSE;
+    }
+  } catch (CDBException* e) {
+    e->Delete();
+    *level = NOVALUE;
+    return FALSE;
+  }
+  if (!rows.empty()) {
+    *level = rows[0][0].Num();
+    return TRUE;
+  }
+  std::vector<Row> neighbours, cons, onPath;
+  if (!ReadRows(db,
+                Sql("SELECT anumnode AS nnode FROM branch WHERE numnode=%d UNION \t\t\t\tSELECT numnode AS "
+                    "nnode FROM "
+                    "branch WHERE anumnode=%d",
+                    node, node),
+                neighbours))
+    return FALSE;
+  double best = 0;
+  bool found = false;
+  for (const Row& n : neighbours) {
+    const int nnode = n[0].Int();
+    ReadRows(db,
+             Sql("SELECT comcons.hbuild FROM node INNER JOIN comcons ON node.numnode=comcons.numnode "
+                 "\t\t\t\tWHERE "
+                 "node.numnode=%d",
+                 nnode),
+             cons, true);
+    if (cons.empty()) continue;
+    ReadRows(db,
+             Sql(c ? "SELECT lnodec.numnode FROM pathobjc INNER JOIN lnodec ON pathobjc.num=lnodec.lnode "
+                     "\t\t\t\t\t\t\tWHERE pathobjc.numpath=%d AND pathobjc.vidobj=3 AND lnodec.numnode=%d"
+                   : "SELECT lnode.numnode FROM pathobj INNER JOIN lnode ON pathobj.num=lnode.lnode "
+                     "\t\t\t\t\t\tWHERE "
+                     "pathobj.numpath=%d AND pathobj.vidobj=3 AND lnode.numnode=%d",
+                 path, nnode),
+             onPath, true);
+    if (!onPath.empty()) continue;
+    if (cons[0][0].Num() > best) {
+      best = cons[0][0].Num();
+      found = true;
+    }
+  }
+  if (!found) return FALSE;
+  *level = best;
+  return TRUE;
+}
+
+double CPiezomDoc::GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax) {
+  std::vector<Row> rows;
+  ReadRows(db,
+           Sql("SELECT lnode.GLCOMP, Max([GEOHNODE]+[Hbuild]+5) AS statMin, Min([GEOHNODE]+60) AS statMax, "
+               "Int(([statMin]+[StatMax])/2) AS RecH \t\tFROM glcomp INNER JOIN (node INNER JOIN (comcons "
+               "INNER JOIN "
+               "lnode ON comcons.LNODE = lnode.LNODE) ON node.NUMNODE = lnode.NUMNODE) ON glcomp.GLCOMP = "
+               "lnode.GLCOMP \t\tWHERE ((glcomp.CALC)>1) AND (lnode.GLCOMP=%d) \t\tGROUP BY lnode.GLCOMP;",
+               component),
+           rows, true);
+  if (rows.empty() || rows[0].size() < 3) return 0.0;
+  *statMin = float(rows[0][1].Num());
+  *statMax = float(rows[0][2].Num());
+  return *statMax;
+}
+
+void CPiezomDoc::ReadHeatLimits(CDatabNet* db) {
+  m_HeatMin = -1000;
+  m_HeatMax = 1000;
+  try {
+    std::vector<Row> rows;
+    std::vector<CString> names;
+    if (!ReadRows(db, "SELECT * FROM COMPAR;", rows, true, &names) || rows.empty()) return;
+    int lo = -1, hi = -1;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i].CompareNoCase("piezomheatmin") == 0) lo = int(i);
+      if (names[i].CompareNoCase("piezomheatmax") == 0) hi = int(i);
+    }
+    if (lo < 0 || hi < 0 || rows[0][size_t(lo)].null || rows[0][size_t(hi)].null) return;
+    m_HeatMin = float(rows[0][size_t(lo)].Int());
+    m_HeatMax = float(rows[0][size_t(hi)].Int());
+  } catch (CDBException* e) {
+    // A base without the limits draws every head.
+    e->Delete();
+  }
+}
+
+void CPiezomDoc::ClipToHeatLimits() {
+  bool changed = false;
+  for (int i = 0; i < m_nPoints; ++i)
+    for (int k = 1; k <= 4; ++k)
+      for (double* v : {&m_Points[size_t(i)].Val[k].Start, &m_Points[size_t(i)].Val[k].End,
+                        &m_Points[size_t(i)].Val[k].Extra}) {
+        if (*v > m_HeatMax) {
+          *v = m_HeatMax;
+          changed = true;
+        } else if (*v < m_HeatMin && *v != NOVALUE) {
+          *v = m_HeatMin;
+          changed = true;
+        }
+      }
+  if (changed)
+    AfxMessageBox("На графике присутствуют данные выходящие за предел допустимого интервала.", MB_OK);
+}
+
+void CPiezomDoc::KeepAllPoints() {
+  m_PointsAll.clear();
+  for (int i = 0; i < m_nPoints; ++i) {
+    m_Points[size_t(i)].Merged = 0;
+    m_PointsAll.push_back(m_Points[size_t(i)]);
+  }
+}
+
+void CPiezomDoc::CollapseNodes() {
+  m_Points.clear();
+  float carried = 0;
+  if (m_PointsAll.empty()) {
+    m_nPoints = 0;
+    return;
+  }
+  for (size_t j = 0; j + 1 < m_PointsAll.size(); ++j) {
+    const PIEZOMPOINT& b = m_PointsAll[j];
+    const PIEZOMPOINT& c = m_PointsAll[j + 1];
+    if (j > 0 && b.Diam1 == c.Diam1 && b.Diam2 == c.Diam1 && b.IndNode == 2) {
+      m_Points.back().Merged = 1;
+      carried += float(b.Length);
+      continue;
+    }
+    m_Points.push_back(b);
+    m_Points.back().Merged = 0;
+    m_Points.back().Length += carried;
+    carried = 0;
+  }
+  m_Points.push_back(m_PointsAll.back());
+  m_Points.back().Merged = 0;
+  m_Points.back().Length += carried;
+  m_nPoints = BYTE(m_Points.size());
+}
+
+void CPiezomDoc::ExpandNodes() {
+  m_Points = m_PointsAll;
+  m_nPoints = BYTE(m_Points.size());
+}

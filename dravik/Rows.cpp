@@ -1,0 +1,101 @@
+// Rows of the graph loaders' queries.
+#include "Rows.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "db/CDBVariant.h"
+#include "db/CRecordset.h"
+#include "semvolt/DatabNet.h"
+
+namespace dravik {
+
+namespace {
+class CAnyRows : public CRecordNet {
+ public:
+  CAnyRows(CDatabNet* db, const CString& sql) : CRecordNet(db, sql) {}
+};
+
+Cell ToCell(CDBVariant& v) {
+  Cell c;
+  c.null = false;
+  switch (v.m_dwType) {
+    case DBVT_NULL:
+      c.null = true;
+      break;
+    case DBVT_BOOL:
+      c.num = v.m_boolVal ? 1 : 0;
+      break;
+    case DBVT_UCHAR:
+      c.num = v.m_chVal;
+      break;
+    case DBVT_SHORT:
+      c.num = v.m_iVal;
+      break;
+    case DBVT_LONG:
+      c.num = double(v.m_lVal);
+      break;
+    case DBVT_SINGLE:
+      c.num = v.m_fltVal;
+      break;
+    case DBVT_DOUBLE:
+      c.num = v.m_dblVal;
+      break;
+    case DBVT_STRING:
+      c.text = *v.m_pstring;
+      c.num = std::atof(c.text);
+      break;
+    default:
+      c.null = true;
+  }
+  return c;
+}
+}  // namespace
+
+bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool firstOnly,
+              std::vector<CString>* names) {
+  rows.clear();
+  CAnyRows rs(db, sql);
+  if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+  const short n = rs.GetODBCFieldCount();
+  if (names) {
+    names->clear();
+    for (short i = 0; i < n; ++i) {
+      CODBCFieldInfo info;
+      rs.GetODBCFieldInfo(i, info);
+      names->push_back(info.m_strName);
+    }
+  }
+  while (!rs.IsEOF()) {
+    Row row(size_t(n > 0 ? n : 0));
+    for (short i = 0; i < n; ++i) {
+      CDBVariant v;
+      rs.GetFieldValue(i, v);
+      row[size_t(i)] = ToCell(v);
+      if (!row[size_t(i)].null && row[size_t(i)].text.IsEmpty() && v.m_dwType != DBVT_STRING) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", row[size_t(i)].num);
+        row[size_t(i)].text = buf;
+      }
+    }
+    rows.push_back(std::move(row));
+    if (firstOnly) break;
+    rs.MoveNext();
+  }
+  rs.Close();
+  return true;
+}
+
+CString Sql(const char* format, long a) {
+  CString s;
+  s.Format(format, int(a));
+  return s;
+}
+
+CString Sql(const char* format, long a, long b) {
+  CString s;
+  s.Format(format, int(a), int(b));
+  return s;
+}
+
+}  // namespace dravik

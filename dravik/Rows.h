@@ -1,0 +1,29 @@
+// Rows of a query of the graph loaders: read forward-only, each cell a number or a text, with NULL
+// told apart. Database errors reach the caller.
+#pragma once
+
+#include <vector>
+
+#include "core/CString.h"
+
+class CDatabNet;
+
+namespace dravik {
+
+struct Cell {
+  bool null = true;
+  double num = 0.0;
+  CString text;
+  double Num(double ifNull = 0.0) const { return null ? ifNull : num; }
+  int Int(int ifNull = 0) const { return null ? ifNull : int(num); }
+};
+using Row = std::vector<Cell>;
+
+// The rows of sql on db; false when the recordset does not open (its error was reported).
+bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool firstOnly = false,
+              std::vector<CString>* names = nullptr);
+// sql formatted with one or two numbers.
+CString Sql(const char* format, long a);
+CString Sql(const char* format, long a, long b);
+
+}  // namespace dravik

@@ -1,0 +1,408 @@
+// The two-pipe loader of a heat network's piezometric graph: the path's calculation nodes and
+// edges (one or two calculation variants), merged into positions along the path, then into graph
+// points where a pump, a regulator or a station joins positions into one point.
+#include <cmath>
+
+#include "Rows.h"
+#include "core/MessageBox.h"
+#include "dravik/Dravik.h"
+#include "dravik/Resource.h"
+
+using dravik::ReadRows;
+using dravik::Row;
+using dravik::Sql;
+
+namespace {
+
+// One path node, or one position along the path after merging.
+struct PathNode {
+  CString Name;
+  double Geoh = 0.0;
+  double Val[9] = {NOVALUE, NOVALUE, NOVALUE, NOVALUE, NOVALUE, NOVALUE, NOVALUE, NOVALUE, NOVALUE};
+  double House = 0.0;
+  double Flow1 = NOVALUE, Diam1 = NOVALUE, Flow2 = NOVALUE, Diam2 = NOVALUE;
+  double Length = 0.0;
+  int FlagB = -1;
+  int UseOrder = -1;
+  int IndNode = 0;
+  int LNode = 0;
+};
+
+struct PathEdge {
+  int UseOrder = 0;
+  int FlagB = 0;
+  double Flow = 0.0;
+  double Diam = 0.0, Length = 0.0;
+};
+
+// The heads of curves 1-4 of a position.
+double Head(const PathNode& p, int c) {
+  return p.Val[c];
+}
+
+}  // namespace
+
+void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathText, BYTE pathFlag,
+                             BYTE second) {
+  (void)pathFlag;
+  m_Req.SYSTEM = 1;
+  if (!LoadMeasUnits(db, person, true)) return;
+  ReadHeatLimits(db);
+  m_sGraphName = pathText;
+  m_sItemName[0] = "Земля";
+  m_nLastCurve = second ? 4 : 2;
+  for (int k = 1; k <= 4; ++k) m_bNoValues[k] = false;
+  CString houses;
+  houses.LoadString(IDS_DRAVIK_HOUSES);
+  m_sItemName[10] = IniText("NamesHouse", houses, 50);
+  m_bShow[10] = IniInt("ShowHouse", 1) != 0;
+  m_PosInsc[10] = BYTE(IniInt("PosInscHouse", 0));
+  m_MarkType[10] = BYTE(IniInt("MarkTypeHouse", 1));
+  m_MarkSize[10] = IniInt("SizeMarkHouse", 36);
+  if (second) {
+    m_sItemName[1] = "Под. давление";
+    m_sItemName[2] = "Обр. давление";
+    m_sItemName[3].LoadString(5441);
+    m_sItemName[4].LoadString(5442);
+  } else {
+    m_sItemName[1].LoadString(5443);
+    m_sItemName[2].LoadString(5444);
+  }
+  LoadCurveSettings();
+  PrepareLoad(db, person);
+
+  // Nodes of the path.
+  const int R = second ? 4 : 2;
+  std::vector<Row> pathRows, rows;
+  ReadRows(db,
+           Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=3 ORDER BY pathobjc.USEORDER;"
+                      : "Select * from pathobj where numpath=%d AND vidobj=3 ORDER BY pathobj.USEORDER;",
+               path),
+           pathRows);
+  std::vector<CString> names;
+  auto column = [&](const std::vector<CString>& n, const char* name) {
+    for (size_t i = 0; i < n.size(); ++i)
+      if (n[i].CompareNoCase(name) == 0) return int(i);
+    return -1;
+  };
+  // The path table's columns NUM and USEORDER.
+  std::vector<Row> probe;
+  ReadRows(db, second ? "Select * from pathobjc where 1=0" : "Select * from pathobj where 1=0", probe, true,
+           &names);
+  const int cNum = column(names, "NUM"), cUse = column(names, "USEORDER");
+  if (cNum < 0 || cUse < 0) return;
+
+  std::vector<PathNode> nodes;
+  int component = 0, greatest = 0;
+  for (const Row& r : pathRows) {
+    const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
+    const bool secondCalc = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
+    ReadRows(
+        db,
+        Sql(secondCalc
+                ? "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head, "
+                  "pstation.HCALCC "
+                  "as HCALCN\t\t\t\t\t\t\tFROM lnodec INNER JOIN (node LEFT JOIN pstation ON node.numnode = "
+                  "pstation.numnode) ON lnodec.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnodec.lnode=%d"
+                : "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head, "
+                  "pstation.HCALCN\t\t\t\t\t\tFROM lnode INNER JOIN (node LEFT JOIN pstation ON node.numnode "
+                  "= pstation.numnode) ON lnode.numnode=node.numnode \t\t\t\t\t\tWHERE lnode.lnode=%d",
+            num),
+        rows, true);
+    if (rows.empty() && secondCalc)
+      ReadRows(db,
+               Sql("SELECT "
+                   "lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head\t\t\t\t\t\t\tFROM lnode "
+                   "INNER JOIN node ON lnode.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnode.lnode=%d",
+                   num),
+               rows, true);
+    if (rows.empty()) {
+      AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
+      return;
+    }
+    const Row& n = rows[0];
+    PathNode rec;
+    double house = 0.0;
+    if (!GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
+    rec.House = house;
+    rec.Name = n[1].text;
+    rec.Geoh = double(float(n[3].Num()));
+    rec.Val[0] = n[4].null ? NOVALUE : double(float(n[4].Num()));
+    rec.IndNode = n[2].Int();
+    rec.UseOrder = u;
+    rec.LNode = num;
+    component = n[0].Int();
+    greatest = std::max(greatest, u);
+    nodes.push_back(rec);
+  }
+
+  // The static band of the path's component.
+  float statMin = m_StatMin, statMax = m_StatMax;
+  m_StatPress = float(GetStaticBand(db, component, &statMin, &statMax));
+  m_StatMin = statMin;
+  m_StatMax = statMax;
+  if (m_StatPressVal == 222222.0f) m_StatPressVal = m_StatPress;
+
+  // The source of the component.
+  ReadRows(
+      db,
+      Sql(second
+              ? "SELECT  DISTINCTROW node.NUMNODE, source.HMAXPSTC AS HMAXPST, source.HMINPSTC AS HMINPST, "
+                "source.HFIXC AS HFIX, node.GEOHNODE \t\t\t\t\t  FROM pathobjc, source, ledgec, lnodec, node "
+                "\t\t\t\t\t  WHERE (pathobjc.vidobj = 0) AND (pathobjc.numpath = %d) AND (pathobjc.num = "
+                "ledgec.nledge) AND (ledgec.lnode = lnodec.lnode) AND (lnodec.glcomp = source.prior) AND "
+                "(node.numnode = source.numnode)"
+              : "SELECT  DISTINCTROW node.NUMNODE, source.HMAXPST, source.HMINPST, source.HFIX, "
+                "node.GEOHNODE "
+                "\t\t\t\t\t FROM pathobj, source, ledge, lnode, node \t\t\t\t\t WHERE (pathobj.vidobj = 0) "
+                "AND "
+                "(pathobj.numpath = %d) AND (pathobj.num = ledge.nledge) AND (ledge.lnode = lnode.lnode) AND "
+                "(lnode.glcomp = source.prior) AND (node.numnode = source.numnode)",
+          path),
+      rows, true);
+  if (!rows.empty()) {
+    const Row& s = rows[0];
+    m_SourceHead[2] = float(s[3].Num());
+    m_SourceHead[0] = float(s[3].Num() + s[1].Num());
+    m_SourceHead[1] = float(s[3].Num() + s[2].Num());
+    m_SourceGeoh = float(s[4].Num());
+    m_SourceNode = s[0].Int();
+    m_bSourceKnown = 1;
+  } else {
+    if (m_bShowSource) AfxMessageBox("Не удалось вычитать значения для источника", MB_OK);
+    m_bSourceKnown = 0;
+  }
+
+  // Edges of the path.
+  std::vector<PathEdge> edges;
+  ReadRows(db,
+           Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=0 ORDER BY pathobjc.USEORDER;"
+                      : "Select * from pathobj where numpath=%d AND vidobj=0 ORDER BY pathobj.USEORDER;",
+               path),
+           pathRows);
+  for (const Row& r : pathRows) {
+    const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
+    const bool secondCalc = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
+    ReadRows(
+        db,
+        Sql(secondCalc
+                ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,site.diam,site.length\t\t\t\t\t"
+                  "\t\tFROM ledgec INNER JOIN site ON (ledgec.NBRANCH = site.NBRANCH) AND (ledgec.FLAGB = "
+                  "site.TFB)\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
+            : second
+                ? "SELECT "
+                  "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\t\tFROM "
+                  "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
+                  "site.TFB)\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d"
+                : "SELECT "
+                  "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\tFROM "
+                  "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
+                  "site.TFB)\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
+            num),
+        rows, true);
+    double diam = 0.0, length = 0.0;
+    if (!rows.empty()) {
+      diam = double(float(rows[0][4].Num()));
+      length = double(float(rows[0][5].Num()));
+    } else {
+      ReadRows(db,
+               Sql(second ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode\t\t\t\t\t\t\tFROM "
+                            "ledgec\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
+                          : "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode\t\t\t\t\t\t\tFROM "
+                            "ledge\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
+                   num),
+               rows, true);
+      if (rows.empty()) continue;
+    }
+    const Row& e = rows[0];
+    PathEdge rec;
+    rec.UseOrder = u;
+    rec.FlagB = e[0].Int();
+    rec.Diam = diam;
+    rec.Length = length;
+    const int lnode = e[2].Int(), alnode = e[3].Int();
+    double flow = e[1].Num();
+    const PathNode* at = nullptr;
+    for (const PathNode& n : nodes)
+      if (n.UseOrder == u) {
+        at = &n;
+        break;
+      }
+    if (!at || ((at->LNode == lnode) != (lnode < alnode))) flow = -flow;
+    rec.Flow = flow;
+    edges.push_back(rec);
+  }
+
+  // Positions along the path.
+  const int count = (greatest + R - 1) / R;
+  std::vector<PathNode> pos(size_t(std::max(count, 0)));
+  std::vector<PathNode> extras;
+  for (const PathNode& n : nodes) {
+    if (n.UseOrder < 0) {
+      extras.push_back(n);
+      continue;
+    }
+    const int p = (n.UseOrder - 1) / R, k = (n.UseOrder - 1) % R;
+    if (p >= count) continue;
+    PathNode& q = pos[size_t(p)];
+    if (q.UseOrder == -1) {
+      q.Name = n.Name;
+      q.Geoh = n.Geoh;
+      q.House = n.House;
+      q.Length = n.Length;
+      q.UseOrder = n.UseOrder;
+      q.IndNode = n.IndNode;
+      q.Val[0] = n.Val[0];
+    }
+    q.Val[1 + k] = n.Val[0];
+  }
+  for (const PathEdge& e : edges) {
+    const int p = (e.UseOrder - 1) / R + 1;
+    if (p < 0 || p >= count) continue;
+    PathNode& q = pos[size_t(p)];
+    if (q.FlagB == -1) {
+      q.Length = e.Length;
+      q.FlagB = e.FlagB;
+    }
+    if ((e.UseOrder - 1) % 2 == 0) {
+      q.Flow1 = e.Flow;
+      q.Diam1 = e.Diam;
+    } else {
+      q.Flow2 = e.Flow;
+      q.Diam2 = e.Diam;
+    }
+  }
+
+  // Points: a pump, a regulator or a station joins the positions it spans into one point.
+  m_dPathLength = 0;
+  std::vector<PIEZOMPOINT> points;
+  bool truncated = false;
+  size_t cur = 0;
+  auto setEnd = [](PIEZOMPOINT& pt, const PathNode& from) {
+    for (int c = 1; c <= 4; ++c) pt.Val[c].End = Head(from, c);
+  };
+  while (cur < pos.size()) {
+    if (points.size() == size_t(kMaxGraphPoints)) {
+      truncated = true;
+      break;
+    }
+    const PathNode& p = pos[cur];
+    PIEZOMPOINT pt;
+    pt.Name = p.Name;
+    pt.UseOrder = p.UseOrder;
+    pt.Geoh = p.Geoh;
+    pt.House = p.House;
+    pt.Flow1 = p.Flow1;
+    pt.Diam1 = p.Diam1;
+    pt.Flow2 = p.Flow2;
+    pt.Diam2 = p.Diam2;
+    pt.Length = p.Length;
+    pt.IndNode = p.IndNode;
+    for (int c = 1; c <= 4; ++c) {
+      pt.Val[c].Start = Head(p, c);
+      pt.Val[c].Extra = NOVALUE;
+    }
+    const PathNode& prev = p;
+    size_t next = cur + 1;
+    if (next >= pos.size()) {
+      for (int c = 1; c <= 4; ++c) pt.Val[c].End = pt.Val[c].Start;
+      m_dPathLength += pt.Length;
+      points.push_back(pt);
+      break;
+    }
+    const int kind = pos[next].FlagB;
+    // A station pattern cut by the end of the path: the graph ends at the last complete point.
+    bool cut = false;
+    if (kind == 1 || kind == 2) {
+      for (int c = 1; c <= 4; ++c) pt.Val[c].End = pt.Val[c].Start;
+      cur = next;
+    } else if (kind == 11) {
+      if (next + 1 >= pos.size()) {
+        cut = true;
+      } else {
+        setEnd(pt, pos[next + 1]);
+        cur = next + 2;
+      }
+    } else if (kind == 13 && next + 1 < pos.size() && pos[next + 1].FlagB == 11) {
+      if (next + 2 >= pos.size()) {
+        cut = true;
+      } else {
+        const PathNode &n13 = pos[next], &n11 = pos[next + 1], &after = pos[next + 2];
+        pt.Val[1].Extra = Head(n11, 1);
+        pt.Val[3].Extra = Head(n11, 3);
+        setEnd(pt, after);
+        for (int c : {2, 4}) {
+          const double a = Head(prev, c), b = Head(n13, c), d = Head(after, c);
+          pt.Val[c].Extra = (a == NOVALUE || b == NOVALUE || d == NOVALUE) ? NOVALUE : a - b + d;
+        }
+        cur = next + 3;
+      }
+    } else if (kind == 10) {
+      if (next + 1 >= pos.size()) {
+        cut = true;
+      } else {
+        const PathNode& n2 = pos[next + 1];
+        const bool three = next + 2 < pos.size() && (pos[next + 2].FlagB == 13 || pos[next + 2].FlagB == 6);
+        if (three) {
+          const PathNode& n3 = pos[next + 2];
+          for (int c = 1; c <= 4; ++c) {
+            pt.Val[c].End = Head(n3, c);
+            pt.Val[c].Extra = Head(n2, c);
+          }
+          bool all = true;
+          for (int c : {2, 4})
+            if (Head(prev, c) == NOVALUE || Head(n2, c) == NOVALUE || Head(n3, c) == NOVALUE) all = false;
+          if (all)
+            for (int c : {2, 4}) pt.Val[c].Extra = Head(n3, c) - Head(n2, c) + Head(prev, c);
+          cur = next + 3;
+        } else {
+          setEnd(pt, n2);
+          cur = next + 2;
+        }
+      }
+    } else {
+      setEnd(pt, pos[next]);
+      cur = next + 1;
+    }
+    if (cut) {
+      // The cut station's point still shows its own heads.
+      for (int c = 1; c <= 4; ++c) pt.Val[c].End = pt.Val[c].Start;
+      m_dPathLength += pt.Length;
+      points.push_back(pt);
+      break;
+    }
+    // The extra node of this point (its USEORDER is the point's times -100).
+    for (const PathNode& x : extras)
+      if (pt.UseOrder != -1 && x.UseOrder / -100 == pt.UseOrder) {
+        pt.Val[(pt.UseOrder - 1) % R + 1].End = x.Val[0];
+        break;
+      }
+    m_dPathLength += pt.Length;
+    points.push_back(pt);
+    // A cursor after the last position ends the points; the last point's own end stays as set.
+  }
+  m_Points = std::move(points);
+  m_nPoints = BYTE(m_Points.size());
+  m_bTruncated = truncated;
+  if (truncated) {
+    CString text;
+    text.LoadString(IDS_DRAVIK_TRUNCATED);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+
+  ApplyMeasUnits();
+  for (int c = m_nFirstCurve; c <= m_nLastCurve; ++c) {
+    bool any = false;
+    for (const PIEZOMPOINT& pt : m_Points)
+      if (pt.Val[c].MaxWith(NOVALUE, true) > NOVALUE) any = true;
+    m_bNoValues[c] = !any;
+  }
+  ClipToHeatLimits();
+  SetGraphTitle();
+  ToggleFreeH(true);
+  KeepAllPoints();
+  if (m_bCollapseNodes) CollapseNodes();
+  CalcAutoRangeY();
+  for (POSITION p = GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CPPView*>(GetNextView(p))) v->SetPointCount(m_nPoints);
+}

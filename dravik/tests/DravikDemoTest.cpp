@@ -1,0 +1,247 @@
+// The piezometric graph of a heat network's path over the demo town, calculated by the solver: a
+// path from the CHP to a consumer across the pump station, built by the calculation library; the
+// map program's graph command binds libdravik by name from the program folder and opens the graph
+// in a window of the map's frame. The points equal those a checker of its own (check_piezom.py)
+// reads from the bases directly; the curves are drawn where their heads put them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "../../nostrel/tests/Checkers.h"
+#include "DialogAnswers.h"
+#include "ViewFixture.h"
+#include "dravik/Dravik.h"
+#include "krenolt/HydroCommands.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/ModuleLinks.h"
+#include "nostrel/Nostrel.h"
+#include "nostrel/Paths.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
+#include "ui/Controls.h"
+
+namespace {
+
+void Click(HWND dlg, int id) {
+  CWnd* w = CWnd::FromHandle(dlg);
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)w->GetDlgItem(id)->m_hWnd);
+}
+
+class DravikDemo : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    CWnd* main = AfxGetApp()->m_pMainWnd;
+    app = std::make_unique<CKrenoltApp>();
+    app->m_pMainWnd = main;
+    app->SYSTEM = 1;
+    app->PERSON = 1;
+    app->m_Regime = 1;
+    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+    SetModuleLinkFolders({CString(ULM_BIN_DIR) + "/"});
+    ASSERT_EQ(VospraForm(1, 0, true), 0);
+    boxes->Clear();
+  }
+  void TearDown() override {
+    if (CMultiDocTemplate* t = PiezomDocTemplate()) t->CloseAllDocuments(TRUE);
+    SetModuleLinkFolders({});
+    boxes.reset();
+    MapWindowTest::TearDown();
+    app.reset();
+  }
+  // Builds the person's path through the network nodes (the parameter dialog answered with OK).
+  bool Build(const std::vector<long>& nodes, unsigned char regime, long& number) {
+    CArray<unsigned char, unsigned char> kinds;
+    CArray<long, long> numbers;
+    for (long n : nodes) kinds.Add(3), numbers.Add(n);
+    semvolt_test::DialogAnswerer answer([](HWND h) { Click(h, IDOK); });
+    CString name;
+    unsigned char show = 0, go = 0;
+    return WPathVosp(1, regime, 1, 0, 1, 1, &kinds, &numbers, &number, &name, &show, &go);
+  }
+  // A path from the CHP to a consumer that crosses the pump station.
+  long PathAcrossTheStation(unsigned char regime) {
+    const long chp = std::stol(Query(demotest::Net, "SELECT NUMNODE FROM source WHERE PRIOR=1")[0][0]);
+    const std::string station = Query(demotest::Net, "SELECT NUMNODE FROM pstation")[0][0];
+    const std::string cc = regime == 2 ? "c" : "";
+    for (auto& r :
+         Query(demotest::Net, "SELECT NUMNODE FROM comcons WHERE NUMNODE IS NOT NULL ORDER BY NUMNODE")) {
+      long number = 0;
+      if (!Build({chp, std::stol(r[0])}, regime, number)) continue;
+      if (Count(demotest::Calc, "SELECT count(*) FROM pathobj" + cc + " INNER JOIN lnode" + cc +
+                                    " ON pathobj" + cc + ".NUM = lnode" + cc + ".LNODE WHERE pathobj" + cc +
+                                    ".VIDOBJ=3 AND NUMPATH=" + std::to_string(number) + " AND lnode" + cc +
+                                    ".NUMNODE=" + station) > 0)
+        return number;
+    }
+    return 0;
+  }
+  // The graph's document and view opened last.
+  CPiezomDoc* LastDoc() {
+    CMultiDocTemplate* t = PiezomDocTemplate();
+    if (!t) return nullptr;
+    CPiezomDoc* last = nullptr;
+    for (POSITION pos = t->GetFirstDocPosition(); pos;) last = dynamic_cast<CPiezomDoc*>(t->GetNextDoc(pos));
+    return last;
+  }
+  static CPiezomView* ViewOf(CDocument* d) {
+    POSITION pos = d->GetFirstViewPosition();
+    return pos ? dynamic_cast<CPiezomView*>(d->GetNextView(pos)) : nullptr;
+  }
+  // The checker's points: one row of texts per point.
+  std::vector<std::vector<std::string>> Expected(long path, int second) {
+    auto r = nostrel_test::RunChecker("../../dravik/tests/check_piezom.py",
+                                      {town, std::to_string(path), std::to_string(second), "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::vector<std::string>> rows;
+    checkerOutput = r.output;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::istringstream l(line);
+      for (std::string cell; std::getline(l, cell, '\t');) cells.push_back(cell);
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+  static double Num(const std::string& s) { return s == "None" ? NOVALUE : std::stod(s); }
+  // Every point of doc against the checker's rows.
+  void Compare(CPiezomDoc* doc, const std::vector<std::vector<std::string>>& want, int curves) {
+    ASSERT_EQ(int(doc->m_nPoints), int(want.size())) << checkerOutput;
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i) + " " + want[i][0]);
+      const PIEZOMPOINT& p = doc->m_Points[i];
+      ASSERT_EQ(want[i].size(), size_t(8 + 3 * curves));
+      EXPECT_EQ(std::string(p.Name.GetString()), want[i][0]);
+      const double got[8] = {0, p.Geoh, p.House, p.Length, p.Flow1, p.Diam1, p.Flow2, p.Diam2};
+      for (int k = 1; k < 8; ++k) EXPECT_NEAR(got[k], Num(want[i][size_t(k)]), 1e-4) << "field " << k;
+      for (int c = 1; c <= curves; ++c) {
+        EXPECT_NEAR(p.Val[c].Start, Num(want[i][size_t(8 + 3 * (c - 1))]), 1e-4) << "curve " << c;
+        EXPECT_NEAR(p.Val[c].End, Num(want[i][size_t(9 + 3 * (c - 1))]), 1e-4) << "curve " << c;
+        EXPECT_NEAR(p.Val[c].Extra, Num(want[i][size_t(10 + 3 * (c - 1))]), 1e-4) << "curve " << c;
+      }
+    }
+  }
+
+  // The calculation runs the solver found along the path.
+  ulm::testing::ScopedEnvironment solverPath{"PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str()};
+  std::unique_ptr<CKrenoltApp> app;
+  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
+  long consumer = 0;
+  std::string checkerOutput;
+};
+
+// The graph command of the map over the person's path across the pump station: the window opens in
+// the map's frame with the checker's points; the station is one point whose supply end is the head
+// after the pumps; the range holds every head; the picture is the one in docs/images, and each
+// supply point's mark carries the curve's colour where its head puts it.
+TEST_F(DravikDemo, TheGraphOfAPathAcrossThePumpStationHasTheCheckersPoints) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nPath, path);
+  EXPECT_EQ(doc->m_nLastCurve, 2);
+  Compare(doc, Expected(path, 0), 2);
+  // The station: one point whose supply head rises after the pumps.
+  const std::string station = Query(demotest::Net,
+                                    "SELECT NAMENODE FROM node INNER JOIN pstation ON "
+                                    "node.NUMNODE = pstation.NUMNODE")[0][0];
+  bool seen = false;
+  for (const PIEZOMPOINT& p : doc->m_Points)
+    if (std::string(p.Name.GetString()) == station) {
+      seen = true;
+      EXPECT_GT(p.Val[1].End, p.Val[1].Start + 1.0);
+    }
+  EXPECT_TRUE(seen);
+  for (const PIEZOMPOINT& p : doc->m_Points)
+    for (int c = 1; c <= 2; ++c) {
+      EXPECT_LE(p.Val[c].MaxWith(NOVALUE, 1), doc->m_MaxY);
+      EXPECT_GE(p.Val[c].MinWith(1e9, 1), doc->m_MinY);
+    }
+  CPiezomView* view = ViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(m_frame->MDIGetActive(), frame);
+  frame->MoveWindow(0, 0, 800, 560);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  ulm::testing::TempFolder folder;
+  const std::string png = folder.File("graph.png");
+  ASSERT_TRUE(ulm::testing::GrabPng(view->m_hWnd, png));
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/piezometric-graph.png"),
+            "");
+  // The supply curve's marks at the pixels its heads give: the lower edge of each point's triangle,
+  // drawn in the curve's colour, lies a third of the mark's size under the head.
+  CClientDC dc(view);
+  view->OnPrepareDC(&dc);
+  int marked = 0;
+  for (int i = 0; i < doc->m_nPoints; ++i) {
+    const double head = doc->m_Points[size_t(i)].Val[1].End;
+    CPoint pt(view->m_xPos[size_t(i)],
+              int((head - doc->m_MinY) * view->m_nPlotHeight / doc->m_RangeY + view->m_nBottom) -
+                  doc->m_MarkSize[1] / 3);
+    dc.LPtoDP(&pt);
+    bool red = false;
+    for (int dy = -1; dy <= 1 && !red; ++dy)
+      for (int dx = -1; dx <= 1 && !red; ++dx) {
+        CPoint q(pt.x + dx, pt.y + dy);
+        dc.DPtoLP(&q);
+        red = dc.GetPixel(q) == RGB(255, 0, 0);
+      }
+    if (red) ++marked;
+  }
+  EXPECT_GT(marked, doc->m_nPoints / 2);
+}
+
+// The current regime: four curves, the second variant's path; the points again equal the checker's.
+TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
+  app->m_Regime = 2;
+  const long path = PathAcrossTheStation(2);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nLastCurve, 4);
+  Compare(doc, Expected(path, 1), 4);
+}
+
+// A path cut right after the pump station's first element (a kind 10 or 11 position, the positions
+// after it gone): the graph ends at the station's point, which keeps its own heads, with no message.
+TEST_F(DravikDemo, APathCutInsideTheStationEndsAtItsLastCompletePoint) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  auto cut = Query(demotest::Calc,
+                   "SELECT min(pathobj.USEORDER) FROM pathobj INNER JOIN ledge ON pathobj.NUM = "
+                   "ledge.NLEDGE WHERE pathobj.VIDOBJ=0 AND (ledge.FLAGB=10 OR ledge.FLAGB=11) AND "
+                   "NUMPATH=" +
+                       std::to_string(path));
+  ASSERT_FALSE(cut.empty() || cut[0][0].empty());
+  // The position the edge ends at is the last one left.
+  const long last = (std::stol(cut[0][0]) - 1) / 2 + 1;
+  ASSERT_TRUE(Db(demotest::Calc)
+                  .Execute("DELETE FROM pathobj WHERE NUMPATH=" + std::to_string(path) + " AND USEORDER>" +
+                           std::to_string(2 * last + 2)));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  Compare(doc, Expected(path, 0), 2);
+  ASSERT_GT(doc->m_nPoints, 0);
+  const PIEZOMPOINT& end = doc->m_Points[size_t(doc->m_nPoints - 1)];
+  EXPECT_EQ(end.Val[1].End, end.Val[1].Start);
+}
+
+}  // namespace

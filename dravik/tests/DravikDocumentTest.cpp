@@ -1,0 +1,90 @@
+// The graph document's own arithmetic on points of the test's making: the vertical range, heads
+// above the ground and back, and the collapsing of intermediate nodes.
+#include <gtest/gtest.h>
+
+#include "dravik/Dravik.h"
+
+namespace {
+
+PIEZOMPOINT Point(double geoh, double start, double end, double diam = 100, int ind = 0, double length = 10) {
+  PIEZOMPOINT p;
+  p.Geoh = geoh;
+  p.Val[1].Start = start;
+  p.Val[1].End = end;
+  p.Diam1 = p.Diam2 = diam;
+  p.IndNode = ind;
+  p.Length = length;
+  return p;
+}
+
+struct Doc : CPiezomDoc {
+  explicit Doc(std::vector<PIEZOMPOINT> points) {
+    m_Points = std::move(points);
+    m_nPoints = BYTE(m_Points.size());
+    m_nFirstCurve = m_nLastCurve = 1;
+    m_bShow[1] = true;
+    m_bGround = false;
+    m_bFreeH = true;
+  }
+};
+
+TEST(DravikDocument, TheRangeCoversTheValuesInWholeTens) {
+  struct Case {
+    std::vector<PIEZOMPOINT> points;
+    int minY, maxY;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, 0, 50},                                             // no points: 0..0 widened by 50
+           {{Point(0, 1, 5)}, 0, 10},                               // whole tens about 1..5.4
+           {{Point(0, NOVALUE, 20), Point(0, 30, 30)}, 30, 80},     // a missing start lowers nothing
+           {{Point(0, 95, 130), Point(0, 101, NOVALUE)}, 90, 140},  // ceil(130 + 3.5) = 134 -> 140
+       }) {
+    Doc d(c.points);
+    d.CalcAutoRangeY();
+    EXPECT_EQ(d.m_MinY, c.minY);
+    EXPECT_EQ(d.m_MaxY, c.maxY);
+    EXPECT_EQ(d.m_RangeY, c.maxY - c.minY);
+  }
+  // A manual range stays as set.
+  Doc manual({Point(0, 500, 500)});
+  manual.m_bMash = true;
+  manual.m_MinY = 3, manual.m_MaxY = 7;
+  manual.CalcAutoRangeY();
+  EXPECT_EQ(manual.m_MaxY, 7);
+}
+
+TEST(DravikDocument, FreeHeadsTwiceGiveTheLoadedValuesBack) {
+  Doc d({Point(100, 20, NOVALUE), Point(50, 10, 12)});
+  d.m_Points[1].House = 0;
+  d.m_SourceGeoh = 40;
+  d.m_bFreeH = false;
+  EXPECT_FLOAT_EQ(d.ToggleFreeH(true), 40);
+  EXPECT_DOUBLE_EQ(d.m_Points[0].Val[1].Start, 120);
+  EXPECT_EQ(d.m_Points[0].Val[1].End, NOVALUE);
+  EXPECT_DOUBLE_EQ(d.m_Points[1].House, 50);  // the house shifts even at 0
+  d.m_bFreeH = true;
+  EXPECT_FLOAT_EQ(d.ToggleFreeH(false), -40);
+  EXPECT_DOUBLE_EQ(d.m_Points[0].Val[1].Start, 20);
+  EXPECT_DOUBLE_EQ(d.m_Points[1].Val[1].End, 12);
+  EXPECT_DOUBLE_EQ(d.m_Points[1].House, 0);
+  EXPECT_FLOAT_EQ(d.ToggleFreeH(false), 0);  // already in that form
+}
+
+TEST(DravikDocument, IntermediateNodesOfOneDiameterCollapseIntoOneSpan) {
+  Doc d({Point(0, 1, 1, 100, 0, 0), Point(0, 2, 2, 100, 2, 10), Point(0, 3, 3, 100, 0, 15),
+         Point(0, 4, 4, 80, 2, 7)});
+  d.KeepAllPoints();
+  d.CollapseNodes();
+  ASSERT_EQ(d.m_nPoints, 3);
+  EXPECT_EQ(d.m_Points[0].Merged, 1);
+  EXPECT_DOUBLE_EQ(d.m_Points[1].Length, 25);  // the middle span carried on
+  EXPECT_DOUBLE_EQ(d.m_Points[2].Length, 7);   // the last point always stays
+  d.ExpandNodes();
+  EXPECT_EQ(d.m_nPoints, 4);
+  Doc two({Point(0, 1, 1, 100, 2), Point(0, 2, 2, 100, 2)});
+  two.KeepAllPoints();
+  two.CollapseNodes();
+  EXPECT_EQ(two.m_nPoints, 2);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+"""The points of a heat network's piezometric graph of a path, read directly from the bases.
+
+    check_piezom.py TOWN PATH SECOND PERSON
+
+Reads the path's rows (pathobj, or pathobjc with SECOND 1), the calculation nodes and edges (lnode,
+ledge and their second variants), the pipe sections (site), the network nodes and the consumers'
+buildings, merges the rows into positions along the path and the positions into points by the edge
+kinds of the calculation (a pump station, a regulator or a station joins the positions it spans),
+and prints one line per point:
+
+    name<TAB>geoh<TAB>house<TAB>length<TAB>flow1<TAB>diam1<TAB>flow2<TAB>diam2<TAB>then per curve 1..4:
+    start<TAB>end<TAB>extra
+
+with heads above the ground (as stored) plus the node's ground level, and None where a value is
+absent. Units: the person's Selmeas rows (1 flows, 2 heads, 26 diameters), value / CTRCAN + FMEMBER.
+"""
+import math
+import sys
+
+sys.path.insert(0, __import__("os").path.join(__import__("os").path.dirname(__file__), "../../nostrel/tests"))
+import towndb  # noqa: E402
+
+NO = None
+
+
+def main():
+    town, path, second, person = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) != 0, int(sys.argv[4])
+    calc = towndb.connect(town, "calc")
+    net = towndb.connect(town, "network")
+    c = "c" if second else ""
+    R = 4 if second else 2
+
+    units = {0: (1.0, 0.0), 1: (1.0, 0.0), 3: (1.0, 0.0)}
+    for typ, ctrcan, fmember in net.execute(
+            "SELECT TYPPAR, CTRCAN, FMEMBER FROM Selmeas WHERE NUMNODE=0 AND TOBJECT=0 AND PERSON=?", (person,)):
+        slot = {1: 0, 2: 1, 26: 3}.get(typ)
+        if slot is not None:
+            units[slot] = (ctrcan if ctrcan else 1.0, fmember or 0.0)
+
+    def conv(slot, v):
+        if v is None:
+            return None
+        f, s = units[slot]
+        return v / f + s
+
+    def f32(v):
+        # The calculation's columns are single precision in the loaders' records.
+        import struct
+        return None if v is None else struct.unpack("f", struct.pack("f", v))[0]
+
+    # Every table read once (a town on the server answers each statement through a process of its own).
+    def table(conn, sql):
+        out = {}
+        for r in conn.execute(sql).fetchall():
+            out.setdefault(r[0], r[1:])
+        return out
+
+    lnode = {"lnode": table(calc, "SELECT LNODE, NUMNODE, HEAD FROM lnode")}
+    ledge = {"ledge": table(calc, "SELECT NLEDGE, FLAGB, FLOW, LNODE, ALNODE, NBRANCH FROM ledge")}
+    if second:
+        lnode["lnodec"] = table(calc, "SELECT LNODE, NUMNODE, HEAD FROM lnodec")
+        ledge["ledgec"] = table(calc, "SELECT NLEDGE, FLAGB, FLOW, LNODE, ALNODE, NBRANCH FROM ledgec")
+    node = table(net, "SELECT NUMNODE, NAMENODE, GEOHNODE, INDNODE FROM node")
+    comcons = table(calc, "SELECT NUMNODE, HBUILD FROM comcons")
+    site = {}
+    for nbranch, tfb, diam, length in net.execute("SELECT NBRANCH, TFB, DIAM, LENGTH FROM site").fetchall():
+        site.setdefault((nbranch, tfb), (diam, length))
+    branches = net.execute("SELECT NUMNODE, ANUMNODE FROM branch").fetchall()
+    path_rows = calc.execute("SELECT USEORDER, NUM, VIDOBJ FROM pathobj%s WHERE NUMPATH=? ORDER BY USEORDER" % c,
+                             (path,)).fetchall()
+
+    nodes = {}
+    for u, num, vid in path_rows:
+        if vid != 3:
+            continue
+        tab = "lnodec" if second and (u - 1) % 4 in (2, 3) else "lnode"
+        r = lnode[tab].get(num)
+        if r is None and tab == "lnodec":
+            r = lnode["lnode"].get(num)
+        numnode, head = r
+        name, geoh, ind = node[numnode]
+        # The house level: the node's own consumer, else the highest consumer beside it off the path.
+        ctab = "lnodec" if second and (u - 1) % 4 in (0, 1) else "lnode"
+        house = 0.0
+        own = lnode[ctab].get(num)
+        if own:
+            hnode = own[0]
+            if hnode in comcons:
+                house = comcons[hnode][0] or 0.0
+            else:
+                on_path = set(lnode[ctab][n][0] for (uu, n, v) in path_rows if v == 3 and n in lnode[ctab])
+                neighbours = [a for (n, a) in branches if n == hnode] + [n for (n, a) in branches if a == hnode]
+                for nb in neighbours:
+                    if nb in comcons and nb not in on_path and (comcons[nb][0] or 0) > house:
+                        house = comcons[nb][0]
+        nodes[u] = dict(name=name, geoh=f32(geoh), head=f32(head), house=house, ind=ind, lnode=num)
+
+    edges = []
+    for u, num, vid in path_rows:
+        if vid != 0:
+            continue
+        tab = "ledgec" if second and (u - 1) % 4 in (2, 3) else "ledge"
+        r = ledge[tab].get(num)
+        if r is None:
+            continue
+        flagb, flow, ln, aln, nbranch = r
+        sd = site.get((nbranch, flagb))
+        diam, length = (f32(sd[0]), f32(sd[1])) if sd else (0.0, 0.0)
+        at = nodes.get(u)
+        if at is None or ((at["lnode"] == ln) != (ln < aln)):
+            flow = -flow
+        edges.append(dict(u=u, kind=flagb, flow=flow, diam=diam, length=length))
+
+    greatest = max([u for u in nodes] + [0])
+    n = -(-greatest // R)
+    pos = [dict(name="", geoh=0.0, house=0.0, length=0.0, u=-1, ind=0, heads=[NO] * 9, kind=-1,
+                flow1=NO, diam1=NO, flow2=NO, diam2=NO) for _ in range(n)]
+    for u in sorted(nodes):
+        if u < 0:
+            continue
+        node = nodes[u]
+        p, k = (u - 1) // R, (u - 1) % R
+        q = pos[p]
+        if q["u"] == -1:
+            q.update(name=node["name"], geoh=node["geoh"], house=node["house"], u=u, ind=node["ind"])
+        q["heads"][1 + k] = node["head"]
+    for e in edges:
+        p = (e["u"] - 1) // R + 1
+        if p >= n:
+            continue
+        q = pos[p]
+        if q["kind"] == -1:
+            q["length"], q["kind"] = e["length"], e["kind"]
+        if (e["u"] - 1) % 2 == 0:
+            q["flow1"], q["diam1"] = e["flow"], e["diam"]
+        else:
+            q["flow2"], q["diam2"] = e["flow"], e["diam"]
+
+    def heads(q):
+        return [q["heads"][cc] for cc in range(1, 5)]
+
+    points = []
+    i = 0
+    while i < n:
+        q = pos[i]
+        start = heads(q)
+        extra = [NO] * 4
+        cut = False
+        if i + 1 >= n:
+            end, nxt = start, n
+        else:
+            kind = pos[i + 1]["kind"]
+            if kind in (1, 2):
+                end, nxt = start, i + 1
+            elif kind == 11:
+                if i + 2 < n:
+                    end, nxt = heads(pos[i + 2]), i + 3
+                else:
+                    cut = True
+            elif kind == 13 and i + 2 < n and pos[i + 2]["kind"] == 11:
+                if i + 3 < n:
+                    h13, h11, after = heads(pos[i + 1]), heads(pos[i + 2]), heads(pos[i + 3])
+                    end = after
+                    extra = [h11[0], NO, h11[2], NO]
+                    for cc in (1, 3):
+                        a, b, d = start[cc], h13[cc], after[cc]
+                        extra[cc] = NO if NO in (a, b, d) else a - b + d
+                    nxt = i + 4
+                else:
+                    cut = True
+            elif kind == 10:
+                if i + 2 < n:
+                    n2 = heads(pos[i + 2])
+                    if i + 3 < n and pos[i + 3]["kind"] in (13, 6):
+                        n3 = heads(pos[i + 3])
+                        end, extra = n3, list(n2)
+                        if all(v is not NO for v in (start[1], start[3], n2[1], n2[3], n3[1], n3[3])):
+                            for cc in (1, 3):
+                                extra[cc] = n3[cc] - n2[cc] + start[cc]
+                        nxt = i + 4
+                    else:
+                        end, nxt = n2, i + 3
+                else:
+                    cut = True
+            else:
+                end, nxt = heads(pos[i + 1]), i + 2
+        if cut:
+            # A station cut by the end of the path: the point keeps its own heads and ends the graph.
+            end, nxt = start, n
+        for x in sorted(u for u in nodes if u < 0):
+            if not cut and q["u"] != -1 and int(x / -100) == q["u"]:
+                end = list(end)
+                end[(q["u"] - 1) % R] = nodes[x]["head"]
+                break
+        g = q["geoh"]
+
+        def absolute(v):
+            return None if v is None else conv(1, v) + conv(1, g)
+
+        row = [q["name"], conv(1, g), conv(1, q["house"]) + conv(1, g), q["length"], conv(0, q["flow1"]),
+               conv(3, q["diam1"]), conv(0, q["flow2"]), conv(3, q["diam2"])]
+        for cc in range(4 if second else 2):
+            row += [absolute(start[cc]), absolute(end[cc]), absolute(extra[cc])]
+        points.append(row)
+        i = nxt
+    for row in points[:255]:
+        print("\t".join(str(v) if not isinstance(v, float) else repr(v) for v in row))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,275 @@
+// The graph library: piezometric graphs of a path found on the map (heads of both pipes of a heat
+// network), drawn in a window of the map program's frame. The map program binds the library by name
+// and calls its entry points with the network base, the path and its settings record (PIEZOMREQ).
+#pragma once
+
+#include <vector>
+
+#include "core/CString.h"
+#include "krenolt/ModuleLinks.h"
+#include "ui/DocView.h"
+#include "ui/Gdi.h"
+
+class CDatabNet;
+
+// A graph value that is absent.
+constexpr double NOVALUE = -1000000.0;
+
+// The values of one curve at one graph point: at the node, after the node's own element (a pump,
+// a regulator or a station), and an intermediate one.
+struct ULM_EXPORT GRAPHVAL {
+  double Start = NOVALUE;
+  double End = NOVALUE;
+  double Extra = NOVALUE;
+  // The greatest (least) of the three beyond cur, or cur; Extra counts only when bExtra is set.
+  double MaxWith(double cur, int bExtra) const;
+  double MinWith(double cur, int bExtra) const;
+};
+
+// A person's unit of one quantity: shown = internal / Factor + Shift.
+struct ULM_EXPORT MEASUNIT {
+  CString Sign;
+  double Factor = 1.0;
+  double Shift = 0.0;
+  CString Form;
+  double ToDisplay(double v) const { return v / Factor + Shift; }
+  double ToInternal(double v) const { return (v - Shift) * Factor; }
+  CString FormatValue(double v) const;
+};
+
+// One point of a piezometric graph.
+struct ULM_EXPORT PIEZOMPOINT {
+  CString Name;
+  double Geoh = 0.0;
+  GRAPHVAL Val[10];
+  double House = 0.0;
+  double Diam1 = NOVALUE, Diam2 = NOVALUE;
+  double Length = 0.0;
+  BYTE Merged = 0;
+  double Flow1 = NOVALUE, Flow2 = NOVALUE;
+  int IndNode = 0;
+  int UseOrder = -1;
+  CString Text2;
+};
+
+// The common document of the graphs: the request, the settings of the graph's ini section, the
+// twenty graph items, fonts, units and the vertical range.
+class ULM_EXPORT CPPDoc : public CDocument {
+  DECLARE_DYNAMIC(CPPDoc)
+
+ public:
+  CPPDoc();
+  ~CPPDoc() override;
+
+  virtual void LoadSettings();
+  virtual CString GetIniSection() const { return CString(); }
+  virtual CString GetItemText(int i) const;
+  virtual CString GetCurPointName() const { return "Узел"; }
+  virtual int GetExtraCount() const { return 0; }
+  virtual PIEZOMPOINT* GetPoint(int) { return nullptr; }
+  virtual void ApplyMeasUnits() {}
+  virtual CString GetPointHint() const { return CString(); }
+
+  void CalcAutoRangeY();
+  double GetGroundY(int i);
+  double HeightAboveGround(double v, int i) { return v - GetGroundY(i); }
+  float ToggleFreeH(bool bKeepValues);
+  void LoadCurveSettings();
+  bool LoadMeasUnits(CDatabNet* pDB, int nPerson, bool bAlt);
+  void MakeGreyColors();
+  void DropTempTables();
+
+  BOOL OnNewDocument() override;
+  void Serialize(CArchive&) override {}
+
+  // An integer, a flag or a text of the graph's section of ./Fasq.ini.
+  int IniInt(const char* key, int def) const;
+  CString IniText(const char* key, const char* def, int size) const;
+
+  int m_bPiezom = 1;
+  MEASUNIT m_Meas[4];
+  int m_LeftMargin = 0, m_PrintHeight = 0, m_PrintWidth = 0, m_BottomMargin = 0;
+  bool m_bShowSource = false, m_bMovableSource = false;
+  int m_bSourceKnown = 0;
+  float m_SourceHead[5] = {0, 0, 0, 0, 0};
+  float m_SourceGeoh = 0;
+  int m_SourceNode = 0;
+  CString m_sItemSuffix;
+  int m_nFirstCurve = 1, m_nLastCurve = 0;
+  bool m_bAccumDist = true, m_bCollapseNodes = false;
+  bool m_bShow[20] = {};
+  bool m_bNoValues[20] = {};
+  CString m_sItemName[20];
+  BYTE m_PosInsc[20] = {};
+  BYTE m_MarkType[20] = {};
+  int m_MarkSize[20] = {};
+  BYTE m_LineType[20] = {};
+  BYTE m_LineWeight[20] = {};
+  COLORREF m_Color[20] = {};
+  int m_IsFreeQ = 1, m_nCurPoint = -1;
+  PIEZOMREQ m_Req;
+  CDatabNet* m_pDB = nullptr;
+  CDatabNet* m_pDBComp = nullptr;
+  int m_bComp = 0, m_nPath = 0;
+  CString m_sPathName, m_sCompName;
+  int m_PathFlag = 0;
+  LOGFONT m_lfVert{}, m_lfName{}, m_lfTable{};
+  CString m_sGraphName;
+  int m_MaxY = 100, m_MinY = 0, m_RangeY = 100;
+  float m_SagFactor = 0;
+  double m_dPathLength = 0;
+  float m_SignalDirMax = 100, m_SignalDirMin = 100, m_SignalInvMax = 100;
+  float m_PrintMash = 1;
+  int m_PrintSize = 200, m_LeftMargin10 = 0, m_BottomMargin10 = 0;
+  bool m_bFreeH = false, m_bFreeHApplied = false, m_bLegendType = true, m_bPrintSizeMode = true,
+       m_bMash = false, m_bTitle = true, m_bNet = true, m_bJoining = false, m_bLong = true, m_bName = true,
+       m_bDiam = true, m_bGround = true, m_bDoubleLine = false, m_bCompPiezom = false, m_bGeodNode = false,
+       m_bIsStepManual = false;
+  float m_YStep = 10;
+  // The number of graph points: a graph holds at most 255.
+  BYTE m_nPoints = 0;
+  int m_GraphLegend = 0, m_PressStat = 0, m_Signal = 0, m_AdjNodes = 1, m_UnderTable = 0;
+  int m_Ps = 1, m_PrintMode = 0, m_intQ = 1, m_IsGrey = 0;
+  COLORREF m_GreyColor[20] = {};
+  // Whether this document made the temporary tables of its base (only then it drops them).
+  bool m_bMadeTempTables = false;
+};
+
+// The most points a graph holds.
+constexpr int kMaxGraphPoints = 255;
+
+// A piezometric graph: its points and the loaders that fill them.
+class ULM_EXPORT CPiezomDoc : public CPPDoc {
+  DECLARE_DYNCREATE(CPiezomDoc)
+
+ public:
+  CPiezomDoc();
+
+  void LoadSettings() override;
+  CString GetIniSection() const override;
+  CString GetItemText(int i) const override;
+  CString GetCurPointName() const override;
+  PIEZOMPOINT* GetPoint(int i) override { return &m_Points[size_t(i)]; }
+  void ApplyMeasUnits() override;
+  CString GetPointHint() const override;
+
+  void SetGraphTitle();
+  BOOL GetHouseLevel(int lnode, int path, CDatabNet* db, double* level, bool second, int useOrder);
+
+  // Heat networks: one calculation, both pipes (with `second` also the second variant's).
+  void LoadTwoPipe(CDatabNet* db, int person, int path, CString pathText, BYTE pathFlag, BYTE second);
+
+  void PrepareLoad(CDatabNet*, int) {}
+  static double GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax);
+  void ReadHeatLimits(CDatabNet* db);
+  void ClipToHeatLimits();
+  void KeepAllPoints();
+  void CollapseNodes();
+  void ExpandNodes();
+
+  std::vector<PIEZOMPOINT> m_Points, m_PointsAll;
+  bool m_bQ = false;
+  COLORREF m_StatPressColor = RGB(0, 128, 0);
+  BYTE m_StatPressLineType = 3, m_StatPressWidth = 5;
+  float m_StatPressVal = 100;
+  float m_StatPress = 0, m_StatMin = 0, m_StatMax = 0, m_HeatMin = -1000, m_HeatMax = 1000;
+  // Messages of the last load (the points were cut at the most a graph holds).
+  bool m_bTruncated = false;
+};
+
+// The common view of the graphs: layout in 0.1 mm with y up, the points along the path, the
+// vertical scale, grid, ground, houses and curves.
+class ULM_EXPORT CPPView : public CScrollView {
+  DECLARE_DYNAMIC(CPPView)
+
+ public:
+  CPPView();
+  ~CPPView() override;
+
+  CPPDoc* Doc() const { return static_cast<CPPDoc*>(m_pDocument); }
+  virtual CString GetPointText(int, int) { return CString(); }
+  virtual void GetLineWidth(int, float* w1, float* w2) {
+    if (w1) *w1 = 0;
+    if (w2) *w2 = 0;
+  }
+  virtual double GetValue(int, int, int) { return 0.0; }
+  CPoint GetPointPos(int point, int curve, int kind) {
+    return CPoint(m_xPos[size_t(point)], ValueToY(point, curve, kind));
+  }
+
+  void OnInitialUpdate() override;
+  void OnDraw(CDC* pDC) override;
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+
+  void RecalcLayout(CDC* dc, int cx, int cy);
+  int ValueToY(int point, int curve, int kind);
+  void CalcXPositions();
+  void CreateFonts();
+  void SetPointCount(int n) { m_nPointCount = n; }
+
+  void DrawFrameAndGrid(CDC* dc);
+  void DrawGround(CDC* dc);
+  void DrawHouses(CDC* dc);
+  void DrawCurve(CDC* dc, int c);
+  void DrawSegment(CDC* dc, int i, int c);
+  void DrawPointMarks(CDC* dc, int i, int c);
+  void DrawPointBar(CDC* dc, int i, int c);
+  void DrawCurveMark(CDC* dc, int x, int y, int c) {
+    DrawMark(dc, x, y, Doc()->m_MarkType[c], Doc()->m_MarkSize[c]);
+  }
+  void DrawMark(CDC* dc, int x, int y, BYTE type, int size);
+  void DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1);
+  void DrawDistances(CDC* dc);
+  void DrawTitle(CDC* dc);
+  void DrawNodeNames(CDC* dc);
+
+  CPen m_Pens[20];
+  CBrush m_Brushes[3];
+  int m_nExtraY = 0;
+  int m_nPointCount = 0;
+  int m_nPlotWidth = 0, m_nZoom = 1;
+  double m_dGridSteps = 1.0;
+  int m_nScrollX = 0, m_nVisibleWidth = 0, m_nTopStrip = 0, m_nBottom = 0, m_nPlotHeight = 0, m_nTop = 0;
+  int m_nLabelGap = 130;
+  int m_bInitDone = 0;
+  int m_nLeft = 100;
+  CFont m_fontVert, m_fontName, m_fontNameVert, m_fontTable;
+  std::vector<int> m_xPos;
+
+ protected:
+  void OnSize(UINT nType, int cx, int cy);
+  void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The piezometric graph's view: curve values from the points of its document.
+class ULM_EXPORT CPiezomView : public CPPView {
+  DECLARE_DYNCREATE(CPiezomView)
+
+ public:
+  CPiezomView();
+  CPiezomDoc* PDoc() const { return static_cast<CPiezomDoc*>(m_pDocument); }
+  double GetValue(int point, int curve, int kind) override;
+  CString GetPointText(int point, int kind) override;
+};
+
+// The graph's frame: a child window of the map program's frame.
+class ULM_EXPORT CPPFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CPPFrame)
+
+ public:
+  void RestoreBars(CPPDoc*) {}
+  void UpdateBars() {}
+};
+
+// The document types the entry points create graphs of (null before InitPiezom).
+ULM_EXPORT CMultiDocTemplate* PiezomDocTemplate();
+
+extern "C" {
+ULM_EXPORT void InitProfile();
+ULM_EXPORT void InitPiezom();
+ULM_EXPORT int DrawProfile(CDatabNet* pDB, long nPath, CString sPathName, PIEZOMREQ* pReq);
+ULM_EXPORT int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq);
+ULM_EXPORT int DrawCompPiezom(CDatabNet* pDB, CDatabNet* pDBComp, CString sCompName, long nPath,
+                              CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq);
+}
