@@ -242,6 +242,73 @@ TEST_F(PelkadEditor, ATwoBranchChamberStartsFromTheFirstDialog) {
   EXPECT_EQ(Checksum(), before);
 }
 
+// A base with line numbers and without paired pipes: the standard structure joins each line's
+// inner point to that line's input of every branch, each input once (three branches of two lines;
+// the test makes the base from the demo, files only).
+TEST_F(PelkadEditor, TheStandardStructureByLinesJoinsEveryInputOnce) {
+  long node = 0;
+  for (auto& r : Query(demotest::Net,
+                       "SELECT NUMNODE FROM nodext GROUP BY NUMNODE HAVING COUNT(DISTINCT NBRANCH) = 3 AND "
+                       "COUNT(*) = 6 ORDER BY NUMNODE")) {
+    LoadedStructure s(std::stol(r[0]));
+    if (s.edges >= 0 && s.ws->m_nStruct != 2) {
+      node = std::stol(r[0]);
+      break;
+    }
+  }
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  CDatabNet* net = GetCurDB(4);
+  for (std::string sql : {"DELETE FROM valve WHERE NUMNODE=" + n, "DELETE FROM edge WHERE NUMNODE=" + n,
+                          std::string("ALTER TABLE branch DROP COLUMN FLAGB"),
+                          std::string("UPDATE nodext SET NLINE = NLINE - 1")})
+    ASSERT_TRUE(net->ExecuteSQLNet(CString(sql.c_str()))) << sql;
+  DoneCurBases();
+  OpenCurBases();
+  LoadedStructure s(node);
+  ASSERT_EQ(s.edges, 0);
+  ASSERT_EQ(s.ws->m_nColFlagB, -1);
+  ASSERT_GE(s.ws->m_nColNLINE, 0);
+  std::multiset<std::string> inputs;
+  for (INT_PTR i = 0; i < s.ws->m_aNODEXT.GetSize(); ++i) inputs.insert(s.ws->m_aExitName[i].GetString());
+  ASSERT_EQ(inputs.size(), 6u);
+  Then<Fstdlg>([&](Fstdlg& d) {
+    EXPECT_FALSE(Shown(d, 8706));
+    EXPECT_FALSE(Shown(d, 8709));
+    EXPECT_FALSE(Shown(d, 8768));  // no valves by lines
+    CString label, supply;
+    d.GetDlgItem(8708)->GetWindowText(label);
+    d.m_editSupply.GetWindowText(supply);
+    EXPECT_EQ(std::string(label.GetString()), "Линий:");
+    EXPECT_EQ(std::string(supply.GetString()), "2");
+    EXPECT_EQ(d.m_chkStandard.GetCheck(), 1);
+    Press(d, IDOK);
+  });
+  Then<Secdlg>([&](Secdlg& d) {
+    EXPECT_EQ(d.m_nColumns - 1, 6);  // no pair column
+    std::multiset<std::string> joined;
+    for (auto& row : Rows(d)) {
+      joined.insert(row[1]);
+      EXPECT_TRUE(row[0] == "    1" || row[0] == "    2") << row[0];
+    }
+    EXPECT_EQ(joined, inputs);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(RunEditor(node), 0);
+}
+
+// Counts typed in the first dialog, and the numbering of points by pipe.
+TEST(PelkadNumbers, CountsAndPointNumbers) {
+  const struct {
+    const char* text;
+    int count;
+  } counts[] = {{"7", 7}, {"  7 ", 7}, {"12a", -1}, {"-1", -1}, {"+3", -1}, {"", -1}, {"   ", -1}, {"0", 0}};
+  for (const auto& c : counts) EXPECT_EQ(ParseDigits(c.text), c.count) << "'" << c.text << "'";
+  EXPECT_EQ(EdgeNumberOfPipe(1, 3), 5);
+  EXPECT_EQ(EdgeNumberOfPipe(2, 3), 6);
+  EXPECT_EQ(EdgeNumberOfPipe(0, 3), 3);
+}
+
 // Without the valve types while the base keeps them the editor cannot start.
 TEST_F(PelkadEditor, MissingValveTypesEndTheEditorWithOne) {
   ASSERT_TRUE(GetCurDB(0)->ExecuteSQLNet("DELETE FROM MetaGlobNam WHERE ClassID=28 AND ClassValueID=14"));
