@@ -17,6 +17,7 @@
 #include "semvolt/Grafstr.h"
 #include "system/Module.h"
 #include "system/Profile.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 
 namespace {
@@ -88,7 +89,19 @@ class PelkadEditor : public demotest::DemoCurBasesTest {
     return all;
   }
 
-  long NodeWithEdges() { return std::stol(Query(demotest::Net, "SELECT MIN(NUMNODE) FROM edge")[0][0]); }
+  // The chamber with the most valves on its inner edges (the first of them).
+  long NodeWithEdges() {
+    long best = 0, most = 0;
+    for (auto& r :
+         Query(demotest::Net,
+               "SELECT NUMNODE, COUNT(*) FROM valve WHERE NEDGE IN (SELECT NEDGE FROM edge) GROUP BY NUMNODE "
+               "ORDER BY NUMNODE"))
+      if (std::stol(r[1]) > most) {
+        most = std::stol(r[1]);
+        best = std::stol(r[0]);
+      }
+    return best;
+  }
   // A structured chamber whose two branches meet it, its inner edges removed by the test.
   long TwoBranchChamberWithoutEdges() {
     for (auto& r : Query(demotest::Net,
@@ -157,6 +170,14 @@ TEST_F(PelkadEditor, AChamberWithEdgesOpensInTheEdgeList) {
       EXPECT_EQ(row[5], stateOf[name]) << name;
     }
     EXPECT_EQ(valvesShown.size(), stateOf.size());
+    // The list sorted by its first ends (each an exit of its own), as the picture shows it.
+    ulm::testing::ClickHeaderSection(d.m_lcEdges.m_hWnd, 0);
+    d.UpdateWindow();
+    ulm::testing::PumpPending();
+    ASSERT_TRUE(ulm::testing::GrabPng(d.m_hWnd, "edge-list.png"));
+    EXPECT_EQ(ulm::testing::ComparePngWithReference("edge-list.png",
+                                                    ULM_SOURCE_DIR "/docs/images/pelkad-edge-list.png"),
+              "");
     // The second end's column sorts ascending, then descending.
     ulm::testing::ClickHeaderSection(d.m_lcEdges.m_hWnd, 1);
     auto up = Rows(d);
