@@ -263,6 +263,74 @@ TEST_F(PelkadEditor, ATwoBranchChamberStartsFromTheFirstDialog) {
   EXPECT_EQ(Checksum(), before);
 }
 
+// A chamber with a stored scheme and no inner edges offers the scheme: its edges become the node's
+// (an edge whose ends are one point left out), going back keeps the choice, Cancel writes nothing.
+TEST_F(PelkadEditor, AChamberWithASchemeStartsFromItsScheme) {
+  const long node = TwoBranchChamberWithoutEdges();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  CDatabNet* net = GetCurDB(4);
+  // The scheme's pipes and the ends of their edges: exits 1-3 through valve "1", 2-4 bare, and an
+  // edge from inner point 1 to itself.
+  const struct {
+    int id;
+    const char* name;
+    int whateq, n1, c1, n2, c2;
+  } pipes[] = {{9001, "1", 1, 1, 1, 3, 1}, {9002, "", 0, 2, 1, 4, 1}, {9003, "", 0, 1, 2, 1, 2}};
+  for (const auto& p : pipes) {
+    const std::string id = std::to_string(p.id), kind = std::to_string(p.whateq);
+    for (std::string sql :
+         {"INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NAME) VALUES (3, " +
+              n + ", " + id + ", 1, 0, 21, 1, '" + p.name + "')",
+          "INSERT INTO EdgeGed (NUMNODE, IDOBJ, NNODE, CODDISP, BEGEND, DIAMEDGE, TYPETROSK, WHATEQ) VALUES "
+          "(" +
+              n + ", " + id + ", " + std::to_string(p.n1) + ", " + std::to_string(p.c1) + ", 1, 150, 1, " +
+              kind + ")",
+          "INSERT INTO EdgeGed (NUMNODE, IDOBJ, NNODE, CODDISP, BEGEND, DIAMEDGE, TYPETROSK, WHATEQ) VALUES "
+          "(" +
+              n + ", " + id + ", " + std::to_string(p.n2) + ", " + std::to_string(p.c2) + ", 2, 150, 1, " +
+              kind + ")"})
+      ASSERT_TRUE(net->ExecuteSQLNet(CString(sql.c_str()))) << sql;
+  }
+  const std::string before = Checksum();
+  LoadedStructure s(node);
+  auto exitName = [&](int exitNo) {
+    for (INT_PTR i = 0; i < s.ws->m_aNODEXT.GetSize(); ++i)
+      if (s.ws->m_aNODEXT[i] == exitNo)
+        return std::string(s.ws->GetExitName(int(i), 1 - exitNo % 2).GetString());
+    return std::string();
+  };
+  auto fromScheme = [&](Fstdlg& d) {
+    EXPECT_TRUE(Shown(d, 1004));
+    EXPECT_TRUE(Shown(d, 1003));  // the scheme's inputs are the node's
+    EXPECT_EQ(d.m_btnFromScheme.GetCheck(), 1);
+    EXPECT_FALSE(d.m_chkStandard.IsWindowEnabled());
+    Press(d, IDOK);
+  };
+  auto schemeEdges = [&](Secdlg& d) {
+    auto rows = Rows(d);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], exitName(1));
+    EXPECT_EQ(rows[0][1], exitName(3));
+    EXPECT_EQ(rows[0][4].substr(0, 2), "1 ");
+    EXPECT_EQ(rows[1][0], exitName(2));
+    EXPECT_EQ(rows[1][1], exitName(4));
+    EXPECT_EQ(rows[1][4], "");
+  };
+  Then<Fstdlg>(fromScheme);
+  Then<Secdlg>([&](Secdlg& d) {
+    schemeEdges(d);
+    Press(d, IDOK);
+  });
+  Then<Fstdlg>(fromScheme);
+  Then<Secdlg>([&](Secdlg& d) {
+    schemeEdges(d);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(RunEditor(node), 0);
+  EXPECT_EQ(Checksum(), before);
+}
+
 // A base with line numbers and without paired pipes: the standard structure joins each line's
 // inner point to that line's input of every branch, each input once (three branches of two lines;
 // the test makes the base from the demo, files only).
