@@ -3,8 +3,8 @@
 // clicks on the real windows (offscreen).
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "system/Module.h"
 #include "system/Profile.h"
 #include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 namespace {
@@ -27,13 +28,11 @@ class PelkadEditor : public demotest::DemoCurBasesTest {
   void SetUp() override {
     DemoCurBasesTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(m_host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    m_acts = std::make_unique<ulm::testing::ModalActs>();
     ::unlink("pelkad.ini");
   }
   void TearDown() override {
-    ::KillTimer(m_host.m_hWnd, kActTimer);
-    Acts().clear();
-    m_host.DestroyWindow();
+    m_acts.reset();
     DemoCurBasesTest::TearDown();
   }
 
@@ -45,20 +44,13 @@ class PelkadEditor : public demotest::DemoCurBasesTest {
     EXPECT_NE(proc, nullptr);
     if (!proc) return -1;
     const int r = proc(GetCurDB(4), GetCurDB(14), GetCurDB(3), GetCurDB(6), GetCurDB(0), CString(), node, 0);
-    EXPECT_TRUE(Acts().empty()) << Acts().size() << " acts not run";
+    EXPECT_EQ(m_acts->Pending(), 0u) << "acts not run";
     return r;
   }
 
-  // Queues act for the next visible modal window of kind D.
   template <class D>
   void Then(std::function<void(D&)> act) {
-    Acts().push_back([act](HWND h) {
-      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
-      if (!d || !d->IsWindowVisible()) return false;
-      act(*d);
-      return true;
-    });
-    ::SetTimer(m_host.m_hWnd, kActTimer, 5, RunActs);
+    m_acts->Then<D>(std::move(act));
   }
   static void Press(CWnd& dlg, int id) {
     CWnd* button = dlg.GetDlgItem(id);
@@ -118,21 +110,7 @@ class PelkadEditor : public demotest::DemoCurBasesTest {
     return 0;
   }
 
-  CWnd m_host;
-
- private:
-  static constexpr UINT_PTR kActTimer = 5107;
-  static std::deque<std::function<bool(HWND)>>& Acts() {
-    static std::deque<std::function<bool(HWND)>> acts;
-    return acts;
-  }
-  static void RunActs(HWND, UINT, UINT_PTR, DWORD) {
-    if (Acts().empty()) return;
-    HWND a = ::GetActiveWindow();
-    if (!a) return;
-    auto act = Acts().front();
-    if (act(a)) Acts().pop_front();
-  }
+  std::unique_ptr<ulm::testing::ModalActs> m_acts;
 };
 
 // A chamber with inner edges opens in the edge list, without the way back: its valves with the
@@ -261,6 +239,57 @@ TEST_F(PelkadEditor, ATwoBranchChamberStartsFromTheFirstDialog) {
   Then<Fstdlg>([&](Fstdlg& d) { Press(d, IDCANCEL); });
   EXPECT_EQ(RunEditor(node), 0);
   EXPECT_EQ(Checksum(), before);
+}
+
+// Counts typed in the first dialog of a three-branch chamber: what is no count is said and the
+// old count comes back; with as many return lines as supply lines an odd number of branches needs
+// at least one line.
+TEST_F(PelkadEditor, TheFirstDialogTakesOnlyCounts) {
+  long node = 0;
+  for (auto& r :
+       Query(demotest::Net,
+             "SELECT NUMNODE FROM nodext GROUP BY NUMNODE HAVING COUNT(DISTINCT NBRANCH) = 3 ORDER BY "
+             "NUMNODE")) {
+    LoadedStructure s(std::stol(r[0]));
+    if (s.edges >= 0 && s.ws->m_nStruct != 2 && s.ws->m_nBranches == 3) {
+      node = std::stol(r[0]);
+      break;
+    }
+  }
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  ASSERT_TRUE(GetCurDB(4)->ExecuteSQLNet(CString(("DELETE FROM valve WHERE NUMNODE=" + n).c_str())));
+  ASSERT_TRUE(GetCurDB(4)->ExecuteSQLNet(CString(("DELETE FROM edge WHERE NUMNODE=" + n).c_str())));
+  auto text = [](CWnd& w) {
+    CString t;
+    w.GetWindowText(t);
+    return std::string(t.GetString());
+  };
+  Then<Fstdlg>([&](Fstdlg& d) {
+    EXPECT_EQ(text(d.m_editSupply), "1");  // the standard structure: one line of each pipe
+    Press(d, 8701);                        // lines joined by hand
+    EXPECT_EQ(text(d.m_editSupply), "2");
+    EXPECT_EQ(d.m_chkReturnEqual.GetCheck(), 1);
+    for (const char* typed : {"12a", "-1"}) {
+      m_boxes->Clear();
+      d.m_editSupply.SetWindowText(typed);
+      ulm::testing::Click(d.m_editSupply.m_hWnd);
+      ulm::testing::Click(d.m_chkReturnEqual.m_hWnd);  // leaves the box
+      ulm::testing::Click(d.m_chkReturnEqual.m_hWnd);
+      EXPECT_EQ(m_boxes->Count(), 1u) << typed;
+      EXPECT_EQ(text(d.m_editSupply), "2") << typed;
+    }
+    d.m_editSupply.SetWindowText(" 0 ");
+    ulm::testing::Click(d.m_editSupply.m_hWnd);
+    m_boxes->Clear();
+    ulm::testing::Click(d.m_lbInputs.m_hWnd);
+    EXPECT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(text(d.m_editSupply), "1");
+    EXPECT_EQ(text(d.m_editReturn), "1");
+    m_boxes->Clear();
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(RunEditor(node), 0);
 }
 
 // A chamber with a stored scheme and no inner edges offers the scheme: its edges become the node's
