@@ -7,6 +7,23 @@ void WriteNodeStructures(Connection& c) {
   RunOrThrow(c, "UPDATE valve SET VIDOBJ=3, INPUT=0, CODTPEQUIP=0");
   RunOrThrow(c, "UPDATE regulat SET VIDOBJ=3, INPUT=0, CODEQUIP=0, CODTPEQUIP=0");
   RunOrThrow(c, "UPDATE pump SET vidobj=3");
+  // The resistance of the default valve type 14 by its opening.
+  for (int pc = 10; pc <= 100; pc += 10)
+    InsertRows(c, "resvalve", {"CODTV", "PERCENTAGE", "DZET"}, {{14, pc, 0.4 * (100.0 / pc) * (100.0 / pc)}});
+}
+
+void WriteStructureValveTypes(Connection& meta) {
+  InsertRows(meta, "MetaGlobTit", {"ClassID", "ClassName"}, {{28, "Типы запорной арматуры"}});
+  InsertRows(meta, "MetaGlobNam", {"ClassID", "ClassValueID", "ClassValue"},
+             {{28, 1, "Задвижка"}, {28, 2, "Затвор поворотный"}, {28, 14, "Прочая арматура"}});
+}
+
+void WriteStructureKinds(Connection& city) {
+  InsertRows(city, "DESEQUIP",
+             {"WHATEQ", "NAMWHAT", "DATANAME", "NUMSYMB", "NECCOND", "INSTRUCT", "ForDamage"},
+             {{41, "Регуляторы", "regulat", 12, 3, 1, 0}});
+  InsertRows(city, "eqstate", {"NECCOND", "STATE", "NSTATE", "COLOR"},
+             {{3, 1, "Регулирует", 0x00A000}, {3, 0, "Отключён", 0x808080}});
 }
 
 }  // namespace demo

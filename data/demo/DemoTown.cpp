@@ -1416,6 +1416,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSettingsLists(c);
           WriteObjectKinds(c);
           WritePathClassifiers(c);
+          WriteStructureValveTypes(c);
           break;
         case 3:
           WriteCity(c);
@@ -1425,6 +1426,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSchemesCity(c);
           WriteCalcCity(c);
           WritePathCriteria(c);
+          WriteStructureKinds(c);
           WriteExternalTasks(c, o.folder);
           break;
         case 1:

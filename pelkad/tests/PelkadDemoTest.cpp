@@ -178,12 +178,7 @@ namespace {
 // The classifier lists of the edge list: the kinds allowed inside a node with their states, the
 // names of the node's levels, and the valve types with the place of type 14.
 TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
-  CDatabNet* city = GetCurDB(3);
-  ASSERT_TRUE(
-      city->ExecuteSQLNet("INSERT INTO DESEQUIP (WHATEQ, NAMWHAT, DATANAME, NUMSYMB, NECCOND, INSTRUCT) "
-                          "VALUES (41, 'Регуляторы', 'regulat', 12, 3, 1)"));
-  ASSERT_TRUE(
-      city->ExecuteSQLNet("INSERT INTO eqstate (NECCOND, STATE, NSTATE) VALUES (3, 1, 'Регулирует')"));
+  CDatabNet* city = GetCurDB(3);  // the demo lets regulators (41) stand inside a node
   EdgeListChoices lists;
   lists.m_nDiamField = 0;
   Tb_dseq kinds(city, "DESEQUIP");
@@ -230,19 +225,17 @@ TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
   Tb_subl again(GetCurDB(6), "SUBLAY");
   EXPECT_EQ(again.LoadLevelNames(s.ws.get()), -1);
 
-  // Valve types: without type 14 the list is of no use (-1); with it, its place.
+  // Valve types: the demo's, with the place of type 14; without type 14 the list is of no use (-1).
   CDatabNet* meta = GetCurDB(0);
-  EdgeListChoices types;
-  Tb_globnm none(meta, "METAGLOBNAM");
-  EXPECT_EQ(none.LoadClassValues(&types), -1);
-  for (const char* v : {"(28, 1, 'Задвижка')", "(28, 14, 'Прочая арматура')", "(28, 2, 'Затвор')"})
-    ASSERT_TRUE(meta->ExecuteSQLNet(
-        CString("INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES ") + v));
   EdgeListChoices valveTypes;
   Tb_globnm globnm(meta, "METAGLOBNAM");
   globnm.m_strSort = "ClassValueID";
   EXPECT_EQ(globnm.LoadClassValues(&valveTypes), 2);
   EXPECT_EQ(valveTypes.m_arClassIds.GetSize(), 3);
+  ASSERT_TRUE(meta->ExecuteSQLNet("DELETE FROM MetaGlobNam WHERE ClassID=28 AND ClassValueID=14"));
+  EdgeListChoices types;
+  Tb_globnm none(meta, "METAGLOBNAM");
+  EXPECT_EQ(none.LoadClassValues(&types), -1);
 }
 
 }  // namespace

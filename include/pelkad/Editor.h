@@ -1,0 +1,156 @@
+// The node-structure editor: its first dialog (how the structure is to be started), its edge-list
+// dialog with the node's equipment lists, the generation of inner edges, the seven texts of the
+// list's columns (the library's only process-wide state) and the entry `Pelkad` the map calls.
+#pragma once
+
+#include "core/CArray.h"
+#include "pelkad/Classifiers.h"
+#include "semvolt/DatabNet.h"
+#include "ui/CDialog.h"
+#include "ui/Controls.h"
+
+class Qu_seled;
+class Tb_edged;
+class Tb_valv;
+class Tb_pump;
+class Tb_regul;
+
+// The texts of the edge list's columns, one element per edge of the working set.
+ULM_EXPORT extern CStringArray g_arEnd1Text, g_arEnd2Text, g_arEdgeTypeText, g_arEdgeDiamText, g_arEquipText,
+    g_arStateText, g_arEquipDiamText;
+
+// Supply points and inputs of paired pipes are odd (pipe 1: 2n - 1), return ones even (pipe 2: 2n);
+// any other pipe numbers them n.
+ULM_EXPORT int EdgeNumberOfPipe(int pipe, int n);
+// A count typed by the user: digits only, blanks around them allowed; -1 for anything else.
+ULM_EXPORT int ParseDigits(CString text);
+
+// Whether the network's hydraulic regime is regime 2 (COMPAR.HREGIME).
+class ULM_EXPORT Tb_compar : public CRecordNet {
+ public:
+  Tb_compar(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  // 1 when the first row's regime is 2; 0 otherwise, whatever went wrong.
+  int IsRegime2();
+  BYTE m_hregime = 0;
+};
+
+// The first dialog: a standard structure (with or without valves), a number of lines to join by
+// hand, or the node's stored scheme (going on to the edge list, or written at once).
+class ULM_EXPORT Fstdlg : public CDialog {
+ public:
+  Fstdlg(CWnd* parent, Qu_seled* work);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void UpdateControls();
+
+  CEdit m_editReturn, m_editSupply;
+  CStatic m_stSupplyLabel, m_stReturnLabel;
+  CButton m_btnFromScheme, m_chkReturnEqual, m_chkStandard, m_chkValves, m_btnSchemeWrite;
+  CListBox m_lbInputs;
+  CStatic m_stNodeName;
+
+  int m_bRegular = 1, m_nPairedField = -1, m_nBranches = 0, m_bFirstInit = 1, m_nLineField = -1,
+      m_nSchemeState = 0, m_bSchemeWrite = 0, m_nSupplyLines = 0, m_nReturnLines = 0, m_bReturnEqual = 0,
+      m_bStandard = 1, m_bValves = 1, m_nDefaultLines = 0, m_bFromScheme = 0;
+  CString m_strNodeName, m_strSupplyLines, m_strReturnLines, m_strLinesLabel;
+  CStringArray m_arInputNames;
+  CArray<int, int> m_arInputSides, m_arInputCodes;
+  Qu_seled* m_pWorkSet;
+
+ protected:
+  afx_msg void OnStandard();
+  afx_msg void OnReturnEqual();
+  afx_msg void OnValves();
+  afx_msg void OnFromScheme();
+  afx_msg void OnKillfocusSupply();
+  afx_msg void OnKillfocusReturn();
+  afx_msg void OnSchemeWrite();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void DefaultCounts();
+  void ShowCounts();
+  // Reads a count from its edit; a text that is no count is said and the old count comes back.
+  bool TakeCount(CEdit& edit, int& count, CString& text);
+};
+
+// The edge-list dialog: the node's inner edges with their ends, pair, diameter and equipment, the
+// counts of inner points and the exits no edge joins yet. It holds the classifier lists and the
+// node's valves, pumps and regulators the editor offers.
+class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
+ public:
+  Secdlg(CWnd* parent, Qu_seled* work);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  // The node's equipment; -1 when its table cannot be read (the lists stay as they were).
+  int LoadValveList(Tb_valv* valves);
+  int LoadPumpList(Tb_pump* pumps);
+  int LoadRegulatorList(Tb_regul* regulators);
+  // Gives the working set's edges carrying a loaded pump (10) or regulator (41) its kind.
+  void MarkEquipmentKinds(int whateq);
+
+  void FillList();
+  void UpdateChoiceAvail();
+  // A valve (1), pump (10) or regulator (41) of the node by name: 0 found, 1 not, -1 no name. A
+  // valve gives its turns (pA) and its state (pB) by the regime flag.
+  int FindInnerObject(CString name, int kind, int* pA, int* pB);
+  // The diameter of an exit's pipe, 10 when it has none.
+  float GetEquipDiameter(int exitNo);
+  static int CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+
+  CButton m_btnUndo;
+  CStatic m_stReturnLines, m_stSupplyLines, m_stReturnLinesLabel, m_stSupplyLinesLabel, m_stFreeInputsLabel;
+  CButton m_btnWrite, m_btnOK;
+  CListBox m_lbFreeInputs;
+  CStatic m_stFreeInputsNote;
+  CButton m_btnAddEdge, m_btnSplitEdge;
+  CListCtrl m_lcEdges;
+  CString m_strNodeName;
+  int m_nSortDir = 1, m_nNameMaxLen = 3, m_nColumns = 1, m_nEdges = 0, m_bShowOK = 0, m_bWriteAllowed = 0,
+      m_nEditorOption = 0, m_bWritten = 0, m_nSortColumn = 0, m_nSortKey = 0, m_nRedraw = 0,
+      m_bEdgesChanged = 0, m_nStateRegime = 1, m_nSchemeState = 0, m_nFreeInputsShow = 0, m_bWriteEnabled = 0,
+      m_bAddEnabled = 0, m_bSupplyOnly = 0, m_bEditCancelled = 0;
+  float m_fDefaultDiam = 10;
+  char m_szIniPath[1000] = {};
+  CArray<int, int> m_arSortKeys, m_arSortDirs;
+  CStringArray m_arChoiceNames;
+  CArray<int, int> m_arChoiceAvail, m_arChoiceCodes;
+  CStringArray m_arValveNames;
+  CArray<int, int> m_arValvePos, m_arValveTurns, m_arValvePercent, m_arValveKind;
+  CArray<float, float> m_arValveDiam;
+  CStringArray m_arPumpNames;
+  CArray<int, int> m_arPumpKind, m_arPumpEdge;
+  CStringArray m_arRegulNames;
+  CArray<int, int> m_arRegulKind, m_arRegulEdge;
+  CArray<long, long> m_arChgNum, m_arChgEdge;
+  CStringArray m_arChgOldName, m_arChgNewName;
+  CArray<int, int> m_arChgState, m_arChgKind;
+  CDatabNet *m_pNetDb = nullptr, *m_pMetaDb = nullptr, *m_pMainDb = nullptr;
+  Qu_seled* m_pWork;
+
+ protected:
+  void OnOK() override;
+  void OnCancel() override;
+  afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void SaveColumnWidths();
+};
+
+// What the first dialog chose, turned into inner edges of the working set (standard structure or
+// the node's scheme), with their diameters. level and valveType are the new edges' defaults.
+ULM_EXPORT void GenerateEdges(Qu_seled& ws, Fstdlg& first, Secdlg& list, Tb_edged& scheme, int level,
+                              int valveType);
+// The scheme's edges as the scheme write stores them (pumps and regulators on their inlets).
+ULM_EXPORT void SchemeWriteEdges(Qu_seled& ws, Secdlg& list, Tb_edged& scheme, int level, int valveType);
+// The seven texts of every edge of the working set.
+ULM_EXPORT void FillListTexts(Qu_seled& ws, Secdlg& list);
+
+// The editor of a node's inner structure (the map binds it by name): 0 nothing written, 1 a load
+// failed, 4 written.
+extern "C" ULM_EXPORT int Pelkad(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers,
+                                 CDatabNet* mainDb, CDatabNet* meta, CString text, long node, int type);
