@@ -5,6 +5,8 @@
 #include <odbcinst.h>
 
 #include <climits>
+#include <string>
+#include <utility>
 
 #include "Falsorn.h"
 #include "core/Debug.h"
@@ -312,10 +314,16 @@ int RunAndWait(CString directory, CString commandLine, CWnd* parent) {
   CString program = blank < 0 ? line : line.Left(blank);
   CString argument = blank < 0 ? CString() : line.Mid(blank + 1);
   argument.Trim();
-  // The argument goes whole: a folder with blanks must not become several arguments.
+  CStringArray arguments;
+  if (!argument.IsEmpty()) arguments.Add(argument);
+  return RunToolAndWait(directory, program, arguments, parent);
+}
+
+int RunToolAndWait(CString directory, CString program, const CStringArray& arguments, CWnd* parent) {
+  // Each argument goes whole: a folder with blanks must not become several arguments.
   CString quoted = program;
-  if (!argument.IsEmpty()) {
-    CString escaped = argument;
+  for (int i = 0; i < arguments.GetSize(); ++i) {
+    CString escaped = arguments[i];
     escaped.Replace("\"", "\\\"");
     quoted += " \"" + escaped + "\"";
   }
@@ -345,6 +353,83 @@ int RunAndWait(CString directory, CString commandLine, CWnd* parent) {
     return int(code);
   }
   return 0;
+}
+
+// ---- bases on a server
+
+namespace {
+
+CString SourceEntry(const CString& dsn, const char* key) {
+  char value[1024] = {};
+  SQLGetPrivateProfileString(dsn, key, "", value, sizeof value, "odbc.ini");
+  CString text = value;
+  text.Trim();
+  return text;
+}
+
+std::string InstallerError() {
+  DWORD code = 0;
+  char message[1024] = {};
+  WORD length = 0;
+  SQLInstallerError(1, &code, message, sizeof message, &length);
+  return message;
+}
+
+}  // namespace
+
+std::string ServerBase::Attributes(const CString& schemaKey) const {
+  std::string list;
+  auto add = [&](const char* key, const CString& value) {
+    if (value.IsEmpty()) return;
+    list += std::string(key) + "=" + value.str();
+    list.push_back('\0');
+  };
+  add("Server", server);
+  add("Port", port);
+  add("Database", database);
+  add("Service", service);
+  add(schemaKey, schema);
+  return list;
+}
+
+ServerBase ServerBaseOf(const CString& dsn) {
+  ServerBase b;
+  if (dsn.IsEmpty() || !SourceEntry(dsn, "DBQ").IsEmpty()) return b;
+  b.server = SourceEntry(dsn, "Server");
+  b.port = SourceEntry(dsn, "Port");
+  b.database = SourceEntry(dsn, "Database");
+  b.service = SourceEntry(dsn, "Service");
+  if (!b.server.IsEmpty() || !b.database.IsEmpty() || !b.service.IsEmpty())
+    b.schema = SourceEntry(dsn, "Schema");
+  return b;
+}
+
+bool CopyServerBase(const CString& driver, const CString& from, const ServerBase& place,
+                    const CString& schema, const CString& directory, CWnd* parent) {
+  ServerBase target = place;
+  target.schema = schema;
+  // The driver's set-up makes the schema with its tables of stored queries and links; it refuses
+  // one that exists.
+  std::string create = target.Attributes("CREATE_DB");
+  create.push_back('\0');
+  if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver, create.data())) {
+    FalsornMessage(FalsornText(IDS_SERVER_COPY_FAILED, (const char*)schema, InstallerError().c_str()),
+                   MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  // The copy reaches the new schema by a connection string: its data source is written after.
+  CString connect = "DRIVER={" + driver + "}";
+  const std::pair<const char*, const CString*> entries[] = {{"Server", &target.server},
+                                                            {"Port", &target.port},
+                                                            {"Database", &target.database},
+                                                            {"Service", &target.service},
+                                                            {"Schema", &target.schema}};
+  for (const auto& [key, value] : entries)
+    if (!value->IsEmpty()) connect += CString(";") + key + "=" + *value;
+  CStringArray arguments;
+  arguments.Add(from);
+  arguments.Add(connect);
+  return RunToolAndWait(directory, "ulmcopydb", arguments, parent) == 0;
 }
 
 CString FileNameOfPath(const CString& path) {
@@ -410,7 +495,19 @@ CBaseRegistrar::CBaseRegistrar(Variant variant) : m_variant(variant) {}
 
 int CBaseRegistrar::RegisterBase(CString dsn, CString description, CString path, int numreg, int group,
                                  const Row& row) {
-  if (!path.IsEmpty()) {
+  if (!path.IsEmpty() && row.server.IsServer()) {
+    // A base on a server: its data source names the server and the schema `path`.
+    ServerBase place = row.server;
+    place.schema = path;
+    std::string attributes = "DSN=" + dsn.str();
+    attributes.push_back('\0');
+    attributes += "DESCRIPTION=" + description.str();
+    attributes.push_back('\0');
+    attributes += place.Attributes("Schema");
+    attributes.push_back('\0');
+    if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, m_serv.m_strDriver, attributes.data())) return 0;
+    m_serv.FillDSNs();
+  } else if (!path.IsEmpty()) {
     CString chosen = path;
     int r = m_serv.newsrc(dsn, description, &chosen, path, m_hOwner);
     if (r != 1) return r;
@@ -526,8 +623,8 @@ int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group)
   HKEY key = OpenOdbcIniKey();
   PthDesYn2(key, dsn, 2, &file, &descr, &server, nullptr);
   if (key) RegCloseKey(key);
-  if (!server.IsEmpty())
-    AfxTrace("falsorn: the schema of data source %s stays on its server\n", (const char*)dsn);
+  const bool onServer = !server.IsEmpty() || ServerBaseOf(dsn).IsServer();
+  if (onServer) AfxTrace("falsorn: the schema of data source %s stays on its server\n", (const char*)dsn);
   frmdbsrc(m_serv.m_strDriver, dsn, "", "", ODBC_REMOVE_DSN);
   for (int i = 0; i < m_serv.m_sources.GetSize(); ++i)
     if (m_serv.m_sources[i] == dsn) {
@@ -536,6 +633,7 @@ int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group)
       --m_serv.m_nSources;
       break;
     }
-  if (!path.IsEmpty()) DeleteFile(path);
+  // A schema's name is no file: nothing of that name in the working folder is touched.
+  if (!path.IsEmpty() && !onServer) DeleteFile(path);
   return 1;
 }

@@ -4,9 +4,12 @@
 // region's family is its network base, that base's image and calculation bases (reglink rows
 // naming it), its town base and the town's names base; a link whose source file is the file of
 // another base of a group the family has is pointed at the family's base of that group (a relative
-// source is looked for beside the base, then beside the installation's other bases). Links to
-// bases the family shares (the city base) stay. Exit code 0 when done, 1 on failure, 2 for a bad
-// command line; messages on the standard error.
+// source is looked for beside the base, then beside the installation's other bases). On a server a
+// base is a schema and a link names its source schema as a file name's stem ("calc.mdb" is the
+// schema calc). Links to bases the family shares (the city base) stay. Exit code 0 when done, 1 on failure, 2
+// for a bad command line; messages on the standard error.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,6 +23,9 @@
 #include "system/FileSystem.h"
 #include "system/Profile.h"
 #include "ui/CWinApp.h"
+
+// After the framework's types, which the driver manager's header takes as they are.
+#include <odbcinst.h>
 
 namespace {
 
@@ -52,13 +58,33 @@ bool Read(CDatabNet& db, const CString& sql, Rows& rows) {
   }
 }
 
-// The database file of a data source, or empty.
+// Places of bases on a server: the schema marked so that no file name equals it.
+const std::string kSchema = "schema:";
+
+bool IsSchema(const std::string& place) {
+  return place.rfind(kSchema, 0) == 0;
+}
+
+// The database file of a data source, or on a server its schema as a place; empty when neither.
 std::string FileOf(const CString& dsn) {
   HKEY key = ODBCRgOp();
   CString path, descr, server;
   PthDesYn(key, dsn, 1, &path, &descr, &server);
   if (key) RegCloseKey(key);
-  return path.str();
+  if (!path.IsEmpty()) return path.str();
+  char schema[256] = {};
+  SQLGetPrivateProfileString(dsn, "Schema", "", schema, sizeof schema, "odbc.ini");
+  return *schema ? kSchema + schema : std::string();
+}
+
+// The schema a link on a server names: "calc.mdb", "C:\bases\calc" and "calc" are calc.
+std::string SchemaOfSource(std::string db) {
+  for (auto& ch : db)
+    if (ch == '\\') ch = '/';
+  size_t slash = db.rfind('/');
+  if (slash != std::string::npos) db.erase(0, slash + 1);
+  if (db.size() > 4 && strcasecmp(db.c_str() + db.size() - 4, ".mdb") == 0) db.resize(db.size() - 4);
+  return kSchema + db;
 }
 
 std::string Folder(const std::string& file) {
@@ -73,6 +99,7 @@ std::string Absolute(const std::string& source, const std::string& folder) {
 }
 
 std::string Canonical(const std::string& path) {
+  if (IsSchema(path)) return path;
   char buffer[4096] = {};
   if (GetFullPathName(path.c_str(), sizeof buffer, buffer, nullptr)) return buffer;
   return path;
@@ -147,7 +174,7 @@ int main(int argc, char** argv) {
   for (auto& [group, number] : family) familyFile[group] = FileOf(bases[number].second);
   const std::string own = FileOf(bases[region].second);
   if (own.empty()) {
-    std::fprintf(stderr, "meta: the data source %s of region %ld names no file\n",
+    std::fprintf(stderr, "meta: the data source %s of region %ld names no file or schema\n",
                  (const char*)bases[region].second, region);
     return 1;
   }
@@ -167,18 +194,29 @@ int main(int argc, char** argv) {
   // source is looked for beside the base itself, then beside every base of the installation.
   std::vector<std::string> folders{folder};
   for (auto& [file, group] : groupOfFile) folders.push_back(Folder(file));
+  const bool onServer = IsSchema(own);
   for (auto& r : rows) {
     std::string source;
     auto g = groupOfFile.end();
-    for (const std::string& f : folders) {
-      source = Canonical(Absolute(r[1].str(), f));
-      if ((g = groupOfFile.find(source)) != groupOfFile.end()) break;
+    if (onServer) {
+      source = SchemaOfSource(r[1].str());
+      g = groupOfFile.find(source);
+    } else {
+      for (const std::string& f : folders) {
+        source = Canonical(Absolute(r[1].str(), f));
+        if ((g = groupOfFile.find(source)) != groupOfFile.end()) break;
+      }
     }
     if (g == groupOfFile.end() || !familyFile.count(g->second) || familyFile[g->second].empty()) continue;
     std::string target = familyFile[g->second];
-    if (Canonical(target) == source) continue;
-    // A file of the base's own folder is named relative to it, as the links name their sources.
-    if (Folder(Canonical(target)) == Folder(Canonical(own))) target = target.substr(Folder(target).size());
+    if (Canonical(target) == source || IsSchema(target) != onServer) continue;
+    if (onServer) {
+      // A link names its schema as a file of that name.
+      target = target.substr(kSchema.size()) + ".mdb";
+    } else if (Folder(Canonical(target)) == Folder(Canonical(own))) {
+      // A file of the base's own folder is named relative to it, as the links name their sources.
+      target = target.substr(Folder(target).size());
+    }
     CStringArray values;
     CArray<int, int> asNumber;
     values.Add(CString(target.c_str()));
