@@ -404,6 +404,17 @@ ServerBase ServerBaseOf(const CString& dsn) {
   return b;
 }
 
+bool WriteServerSource(const CString& driver, const CString& dsn, const CString& description,
+                       const ServerBase& place) {
+  std::string attributes = "DSN=" + dsn.str();
+  attributes.push_back('\0');
+  attributes += "DESCRIPTION=" + description.str();
+  attributes.push_back('\0');
+  attributes += place.Attributes("Schema");
+  attributes.push_back('\0');
+  return SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver, attributes.data()) != FALSE;
+}
+
 bool CopyServerBase(const CString& driver, const CString& from, const ServerBase& place,
                     const CString& schema, const CString& directory, CWnd* parent) {
   ServerBase target = place;
@@ -499,13 +510,7 @@ int CBaseRegistrar::RegisterBase(CString dsn, CString description, CString path,
     // A base on a server: its data source names the server and the schema `path`.
     ServerBase place = row.server;
     place.schema = path;
-    std::string attributes = "DSN=" + dsn.str();
-    attributes.push_back('\0');
-    attributes += "DESCRIPTION=" + description.str();
-    attributes.push_back('\0');
-    attributes += place.Attributes("Schema");
-    attributes.push_back('\0');
-    if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, m_serv.m_strDriver, attributes.data())) return 0;
+    if (!WriteServerSource(m_serv.m_strDriver, dsn, description, place)) return 0;
     m_serv.FillDSNs();
   } else if (!path.IsEmpty()) {
     CString chosen = path;

@@ -129,6 +129,10 @@ struct ULM_EXPORT ServerBase {
 };
 // The server entries of a data source; none when it names a database file (DBQ) or no server.
 ULM_EXPORT ServerBase ServerBaseOf(const CString& dsn);
+// Writes a user data source of a base on a server: its description, the server's entries and the
+// schema. True when written.
+ULM_EXPORT bool WriteServerSource(const CString& driver, const CString& dsn, const CString& description,
+                                  const ServerBase& place);
 // The copy of a base on a server: the schema `schema` made beside the base of data source `from`
 // (`place` its entries), and every table, stored query and link of that base copied into it by the
 // tool ulmcopydb. A schema of that name that exists already is not touched: the copy fails. False
