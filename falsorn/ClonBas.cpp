@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
-#include <memory>
+#include <map>
 
 #include "Falsorn.h"
 #include "core/Debug.h"
@@ -65,8 +65,7 @@ class CClonBasDlg : public CDialog {
   bool CheckEdit(int id);
   bool CopyBase(int base, const CString& to, const CString& folder);
   CBaseRegistrar::Row RowOf(int base) const;
-  void ClearAndCompact(int base, const CString& description, int number, const CString& dsn,
-                       const CString& path);
+  bool Clear(int base, const CString& description, int number, const CString& dsn);
 
   CBaseRegistrar m_reg;
   CString m_startDir;
@@ -376,12 +375,12 @@ CBaseRegistrar::Row CClonBasDlg::RowOf(int base) const {
   return row;
 }
 
-void CClonBasDlg::ClearAndCompact(int base, const CString& description, int number, const CString& dsn,
-                                  const CString& path) {
+// Empties a new base's tables (but those the meta base keeps); false when the base does not open.
+bool CClonBasDlg::Clear(int base, const CString& description, int number, const CString& dsn) {
   CDatabNet db;
   if (db.OpenNet(dsn, 0) != 1) {
     FalsornMessage(FalsornText(IDS_NOT_CLEARED, (const char*)description), MB_OK | MB_ICONINFORMATION);
-    return;
+    return false;
   }
   try {
     CMetaTableG tables(m_reg.m_pMainDb);
@@ -389,19 +388,21 @@ void CClonBasDlg::ClearAndCompact(int base, const CString& description, int numb
     if (sOpen(&tables, 1) == 1) {
       // The base is emptied in one transaction: one write of its file instead of one per table.
       const bool inTrans = db.BeginTrans() != FALSE;
-      std::unique_ptr<CMetaTableG> kinds;
+      // The tables of the network kind that the meta base marks NoClean keep their rows: their
+      // numbers, read once (a table the meta base describes twice is kept when its first row says so).
+      std::map<int, bool> noClean;
+      if (base == kNet && GetCurDB(0)) {
+        CMetaTableG kinds(GetCurDB(0));
+        if (kinds.m_hasNoClean && kinds.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+          for (; !kinds.IsEOF(); kinds.MoveNext())
+            noClean.emplace(kinds.m_Table_ID, kinds.m_NoClean != FALSE);
+          kinds.Close();
+        }
+      }
       for (; !tables.IsEOF(); tables.MoveNext()) {
         if (db.isTable(tables.m_TableName) < 0) continue;
-        if (base == kNet && GetCurDB(0)) {
-          // A table of the network kind that the meta base marks NoClean keeps its rows.
-          if (!kinds) kinds = std::make_unique<CMetaTableG>(GetCurDB(0));
-          if (kinds->IsOpen()) kinds->Close();
-          kinds->m_strFilter.Format("Table_ID=%d", tables.m_Table_ID);
-          if (kinds->m_hasNoClean &&
-              kinds->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !kinds->IsEOF() &&
-              kinds->m_NoClean)
-            continue;
-        }
+        auto kept = noClean.find(tables.m_Table_ID);
+        if (kept != noClean.end() && kept->second) continue;
         db.ExecuteSQLNet("DELETE * FROM " + tables.m_TableName + ";");
       }
       tables.Close();
@@ -412,8 +413,7 @@ void CClonBasDlg::ClearAndCompact(int base, const CString& description, int numb
     e->Delete();
   }
   db.Close();
-  // A schema is compacted through its data source, which names its server.
-  RunAndWait(m_startDir, "Compact.exe " + (m_old[base].server.IsServer() ? "DSN=" + dsn : path), this);
+  return true;
 }
 
 void CClonBasDlg::OnOK() {
@@ -496,23 +496,37 @@ void CClonBasDlg::OnOK() {
     if (ownFile && !CopyBase(i, target[i], folder)) return;
   }
   if (ok[kNet]) {
+    // The network base's links and the image base's are written by two runs of the tool at once:
+    // each writes its own base.
+    CStringArray lines;
     CString line;
     line.Format("meta.exe /link%d", m_new[kNet]);
-    RunAndWait(m_startDir, line, this);
+    lines.Add(line);
     if (ok[kImage] && m_old[kImage].path != m_old[kNet].path) {
       line.Format("meta.exe /link%d", m_new[kImage]);
-      RunAndWait(m_startDir, line, this);
+      lines.Add(line);
     }
+    RunAllAndWait(m_startDir, lines, this);
   }
+  // Each new base is emptied, then the compaction tool compacts the bases that opened, all at once:
+  // their files (or schemas) are apart, and a file two bases share is compacted once.
   const int order[kBases] = {kNames, kTown, kImage, kCalc, kNet};
+  CStringArray compactions, places;
   for (int i : order) {
     if (!ok[i]) continue;
     const bool shared = (i == kTown && m_old[kTown].path == m_old[kNames].path) ||
                         ((i == kImage || i == kCalc) && m_old[i].path == m_old[kNet].path);
     const CString description = i <= kNet ? m_descr[i] : m_descr[kNet] + suffix[i];
-    ClearAndCompact(i, description, m_new[i], m_dsn[i],
-                    shared ? target[i == kTown ? kNames : kNet] : target[i]);
+    if (!Clear(i, description, m_new[i], m_dsn[i])) continue;
+    const CString place = shared ? target[i == kTown ? kNames : kNet] : target[i];
+    if (std::find(places.GetData(), places.GetData() + places.GetSize(), place) !=
+        places.GetData() + places.GetSize())
+      continue;
+    places.Add(place);
+    // A schema is compacted through its data source, which names its server.
+    compactions.Add("Compact.exe " + (m_old[i].server.IsServer() ? "DSN=" + m_dsn[i] : place));
   }
+  RunAllAndWait(m_startDir, compactions, this);
   resting.done = true;
   // A base that could not be registered is not there: the clone is not reported as made.
   if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))

@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Falsorn.h"
 #include "core/Debug.h"
@@ -307,52 +308,104 @@ int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* description) {
 
 // ---- the outside tools
 
-int RunAndWait(CString directory, CString commandLine, CWnd* parent) {
+namespace {
+
+// A command line's program and its one argument (the rest of the line, whole).
+CStringArray SplitCommandLine(const CString& commandLine) {
   CString line = commandLine;
   line.Trim();
-  int blank = line.Find(' ');
-  CString program = blank < 0 ? line : line.Left(blank);
+  const int blank = line.Find(' ');
+  CStringArray parts;
+  parts.Add(blank < 0 ? line : line.Left(blank));
   CString argument = blank < 0 ? CString() : line.Mid(blank + 1);
   argument.Trim();
-  CStringArray arguments;
-  if (!argument.IsEmpty()) arguments.Add(argument);
-  return RunToolAndWait(directory, program, arguments, parent);
+  if (!argument.IsEmpty()) parts.Add(argument);
+  return parts;
 }
 
-int RunToolAndWait(CString directory, CString program, const CStringArray& arguments, CWnd* parent) {
-  // Each argument goes whole: a folder with blanks must not become several arguments.
-  CString quoted = program;
-  for (int i = 0; i < arguments.GetSize(); ++i) {
-    CString escaped = arguments[i];
+// A started tool: its command line as run, and its process (null when it did not start).
+struct StartedTool {
+  CString program, quoted;
+  HANDLE process = nullptr;
+};
+
+// Starts a program with its arguments, each passed whole (a folder with blanks must not become
+// several arguments); a program that cannot start is named.
+StartedTool StartTool(const CString& directory, const CStringArray& parts) {
+  StartedTool tool;
+  tool.program = parts.GetSize() ? parts[0] : CString();
+  tool.quoted = tool.program;
+  for (int i = 1; i < parts.GetSize(); ++i) {
+    CString escaped = parts[i];
     escaped.Replace("\"", "\\\"");
-    quoted += " \"" + escaped + "\"";
+    tool.quoted += " \"" + escaped + "\"";
   }
   STARTUPINFO si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  std::string buffer = quoted.str();
+  std::string buffer = tool.quoted.str();
   if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                      directory.IsEmpty() ? nullptr : (const char*)directory, &si, &pi)) {
-    FalsornMessage(FalsornText(IDS_TOOL_NOT_STARTED, (const char*)program), MB_OK | MB_ICONSTOP);
-    return -1;
+    FalsornMessage(FalsornText(IDS_TOOL_NOT_STARTED, (const char*)tool.program), MB_OK | MB_ICONSTOP);
+    return tool;
   }
-  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
-  bool disabled = owner && ::IsWindowEnabled(owner);
-  if (disabled) ::EnableWindow(owner, FALSE);
-  ulm::WaitPumping(pi.hProcess, INFINITE);
-  if (disabled) ::EnableWindow(owner, TRUE);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
   if (pi.hThread) CloseHandle(pi.hThread);
-  if (code != 0) {
-    CString number;
-    number.Format("%lu", (unsigned long)code);
-    FalsornMessage(FalsornText(IDS_TOOL_FAILED, (const char*)quoted, (const char*)number),
-                   MB_OK | MB_ICONSTOP);
-    return int(code);
+  tool.process = pi.hProcess;
+  return tool;
+}
+
+// Waits for started tools, keeping the windows painted and the parent window (when given) without
+// input; each tool that failed is named. 0 when all ran and ended with exit code 0, else the first
+// failure's code (-1: a tool did not start).
+int WaitForTools(std::vector<StartedTool>& tools, CWnd* parent) {
+  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+  const bool disabled = owner && ::IsWindowEnabled(owner);
+  if (disabled) ::EnableWindow(owner, FALSE);
+  for (StartedTool& tool : tools)
+    if (tool.process) ulm::WaitPumping(tool.process, INFINITE);
+  if (disabled) ::EnableWindow(owner, TRUE);
+  int result = 0;
+  for (StartedTool& tool : tools) {
+    if (!tool.process) {
+      if (result == 0) result = -1;
+      continue;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(tool.process, &code);
+    CloseHandle(tool.process);
+    tool.process = nullptr;
+    if (code != 0) {
+      CString number;
+      number.Format("%lu", (unsigned long)code);
+      FalsornMessage(FalsornText(IDS_TOOL_FAILED, (const char*)tool.quoted, (const char*)number),
+                     MB_OK | MB_ICONSTOP);
+      if (result == 0) result = int(code);
+    }
   }
-  return 0;
+  return result;
+}
+
+}  // namespace
+
+int RunAndWait(CString directory, CString commandLine, CWnd* parent) {
+  CStringArray lines;
+  lines.Add(commandLine);
+  return RunAllAndWait(directory, lines, parent);
+}
+
+int RunToolAndWait(CString directory, CString program, const CStringArray& arguments, CWnd* parent) {
+  CStringArray parts;
+  parts.Add(program);
+  parts.Append(arguments);
+  std::vector<StartedTool> tools{StartTool(directory, parts)};
+  return WaitForTools(tools, parent);
+}
+
+int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent) {
+  std::vector<StartedTool> tools;
+  for (int i = 0; i < commandLines.GetSize(); ++i)
+    tools.push_back(StartTool(directory, SplitCommandLine(commandLines[i])));
+  return WaitForTools(tools, parent);
 }
 
 // ---- bases on a server

@@ -116,6 +116,9 @@ ULM_EXPORT int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* des
 // rest is its one argument (a path with blanks stays whole). 0 when the program ran and ended with
 // exit code 0; otherwise a message names the tool and the result is non-zero.
 ULM_EXPORT int RunAndWait(CString directory, CString commandLine, CWnd* parent = nullptr);
+// The same for several command lines at once: all are started, then waited for together (the
+// tools must not share a file). 0 when all ended with exit code 0; each failure is named.
+ULM_EXPORT int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent = nullptr);
 // The same for a program with several arguments, each passed whole.
 ULM_EXPORT int RunToolAndWait(CString directory, CString program, const CStringArray& arguments,
                               CWnd* parent = nullptr);
