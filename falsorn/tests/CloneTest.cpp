@@ -3,6 +3,7 @@
 // failed registration leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -186,6 +187,40 @@ TEST_F(CloneTest, AFailedRegistrationLeavesAFileItHasNotCopied) {
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h + 2)), "0");
   EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
   m_boxes->Clear();
+}
+
+// The proposals keep within the lengths the main base's description declares for nregion's NAMREG
+// and PATH (table 98, fields 3 and 4): a network description leaves 20 characters for its suffixes.
+TEST_F(CloneTest, TheProposalsKeepWithinTheDeclaredLengths) {
+  const std::string main = One("main.mdb", "SELECT NUMREG FROM nregion WHERE GRUPREG = 6");
+  ASSERT_NE(main, "<none>");
+  for (auto [field, length] : {std::pair{3, 25}, {4, 10}}) {
+    const std::string where =
+        " WHERE NUMREG = " + main + " AND Table_ID = 98 AND Field_ID = " + std::to_string(field);
+    demotest::Exec(File("main.mdb"), "DELETE FROM MetaField" + where);
+    demotest::Exec(
+        File("main.mdb"),
+        "INSERT INTO MetaField (NUMREG, Table_ID, Block_ID, FieldNumber, Field_ID, FieldName, FieldLen) "
+        "VALUES (" +
+            main + ", 98, 0, " + std::to_string(field) + ", " + std::to_string(field) + ", 'F" +
+            std::to_string(field) + "', " + std::to_string(length) + ")");
+  }
+  std::map<int, std::string> proposed;
+  semvolt_test::DialogAnswerer answer([&](HWND dlg) {
+    if (!::GetDlgItem(dlg, IDC_CLON_FOLDER)) return;
+    for (int id : {IDC_CLON_DESCR1, IDC_CLON_DESCR4, IDC_CLON_DSN1, IDC_CLON_DSN16})
+      proposed[id] = WindowText(::GetDlgItem(dlg, id));
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  ASSERT_EQ(DlgClonBas(), 1);
+  m_open = false;
+  auto letters = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  };
+  EXPECT_EQ(letters(proposed[IDC_CLON_DESCR1]), 25) << proposed[IDC_CLON_DESCR1];
+  EXPECT_EQ(letters(proposed[IDC_CLON_DESCR4]), 5) << proposed[IDC_CLON_DESCR4];
+  EXPECT_EQ(proposed[IDC_CLON_DSN1], "Ulm_Names_");
+  EXPECT_EQ(proposed[IDC_CLON_DSN16], "Ulm_Calc_N");
 }
 
 // On a server a schema of a new base's name that exists already is never written over: the
