@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
-#include <memory>
+#include <map>
 
 #include "Falsorn.h"
 #include "core/Debug.h"
@@ -32,6 +32,11 @@ const int kFileEdit[kBases] = {IDC_CLON_FILE1, IDC_CLON_FILE2, IDC_CLON_FILE4, I
 struct OldBase {
   CString dsn, name, path, file, ext;
   bool resolved = false;
+  ServerBase server;  // a base on a server: its file is its schema (path and file), no extension
+  // Takes the place of the base it shares a source or a file with.
+  void Share(const OldBase& lead) {
+    path = lead.path, file = lead.file, ext = lead.ext, server = lead.server;
+  }
 };
 
 }  // namespace
@@ -58,10 +63,9 @@ class CClonBasDlg : public CDialog {
   bool DescriptionUsed(const CString& text);
   bool SourceUsed(const CString& text);
   bool CheckEdit(int id);
-  bool CopyBase(const CString& from, const CString& to, const CString& folder);
+  bool CopyBase(int base, const CString& to, const CString& folder);
   CBaseRegistrar::Row RowOf(int base) const;
-  void ClearAndCompact(int base, const CString& description, int number, const CString& dsn,
-                       const CString& path);
+  bool Clear(int base, const CString& description, int number, const CString& dsn);
 
   CBaseRegistrar m_reg;
   CString m_startDir;
@@ -72,6 +76,8 @@ class CClonBasDlg : public CDialog {
   bool m_hasRect = false;
   long m_xmax = 0, m_xmin = 0, m_ymax = 0, m_ymin = 0;
   int m_lenName = 0, m_lenDsn = 0;
+  // A folder for new files is asked for only when a base of the region is a file (not a schema).
+  bool m_needFolder = false;
   CNRegionG* m_pRegions = nullptr;
   // Set from the start of a cloning on: an edit that loses the focus while the tools run or the
   // dialog closes is not checked (the new rows would name its own text as taken).
@@ -88,6 +94,14 @@ bool CClonBasDlg::Resolve(OldBase& b) {
   for (int i = 0; i < m_reg.m_serv.m_sources.GetSize(); ++i)
     if (m_reg.m_serv.m_sources[i] == b.dsn && i < m_reg.m_serv.m_sourceDrivers.GetSize())
       m_reg.m_serv.m_strDriver = m_reg.m_serv.m_sourceDrivers[i];
+  // A base on a server is its schema: the new one is a schema of the same database.
+  b.server = ServerBaseOf(b.dsn);
+  if (b.server.IsServer()) {
+    b.path = b.file = b.server.schema;
+    b.ext.Empty();
+    b.resolved = true;
+    return true;
+  }
   HKEY key = OpenOdbcIniKey();
   CString descr, server;
   int r = PthDesYn(key, b.dsn, 1, &b.path, &descr, &server);
@@ -144,14 +158,16 @@ int CClonBasDlg::Prepare() {
     const OldBase& l = m_old[lead];
     if (d.dsn == l.dsn || !l.resolved) {
       if (d.dsn == l.dsn) {
-        d.path = l.path, d.file = l.file, d.ext = l.ext, d.resolved = l.resolved;
+        d.Share(l);
+        d.resolved = l.resolved;
       }
       return;
     }
     if (!IsRegistered(d.dsn)) return;
     if (!Resolve(d)) {
       d.dsn = l.dsn;
-      d.path = l.path, d.file = l.file, d.ext = l.ext, d.resolved = true;
+      d.Share(l);
+      d.resolved = true;
     }
   };
   if (Resolve(m_old[kNames])) follow(kNames, kTown);
@@ -164,6 +180,7 @@ int CClonBasDlg::Prepare() {
     follow(kNet, kCalc);
   }
   for (int i = 0; i < kBases; ++i) {
+    if (!m_old[i].server.IsServer()) m_needFolder = true;
     m_file[i] = m_old[i].file + "_NEW";
     m_dsn[i] = m_old[i].dsn + "_NEW";
     if (i <= kNet) m_descr[i] = m_old[i].name + "_NEW";
@@ -234,6 +251,9 @@ BOOL CClonBasDlg::OnInitDialog() {
   GetDlgItem(IDC_CLON_FILE14)->EnableWindow(m_old[kImage].dsn != m_old[kNet].dsn);
   GetDlgItem(IDC_CLON_DSN16)->EnableWindow(m_old[kCalc].dsn != m_old[kNet].dsn);
   GetDlgItem(IDC_CLON_FILE16)->EnableWindow(m_old[kCalc].dsn != m_old[kNet].dsn);
+  // The bases of a region on a server become schemas there: no folder to choose.
+  GetDlgItem(IDC_CLON_FOLDER)->EnableWindow(m_needFolder);
+  GetDlgItem(IDC_CLON_BROWSE)->EnableWindow(m_needFolder);
   return TRUE;
 }
 
@@ -311,9 +331,13 @@ BOOL CClonBasDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CDialog::OnCommand(wParam, lParam);
 }
 
-// The copy rule: a target that exists is written over only when the user says so.
-bool CClonBasDlg::CopyBase(const CString& from, const CString& to, const CString& folder) {
-  const bool copied = CopyBaseFile(from, to);
+// The copy rule: a target that exists is written over only when the user says so. A base on a
+// server is copied into a new schema of its database; a schema that exists is never written over.
+bool CClonBasDlg::CopyBase(int base, const CString& to, const CString& folder) {
+  const OldBase& b = m_old[base];
+  if (b.server.IsServer())
+    return CopyServerBase(m_reg.m_serv.m_strDriver, b.dsn, b.server, to, m_startDir, this);
+  const bool copied = CopyBaseFile(b.path, to);
   if (!copied) FalsornMessage(FalsornText(IDS_NO_ROOM) + "'" + folder + "'", MB_OK | MB_ICONEXCLAMATION);
   return copied;
 }
@@ -321,6 +345,7 @@ bool CClonBasDlg::CopyBase(const CString& from, const CString& to, const CString
 CBaseRegistrar::Row CClonBasDlg::RowOf(int base) const {
   CBaseRegistrar::Row row;
   row.metaSource = m_numOld[base];
+  row.server = m_old[base].server;
   switch (kGroups[base]) {
     case 1:
       row.typbase = 1;
@@ -350,12 +375,12 @@ CBaseRegistrar::Row CClonBasDlg::RowOf(int base) const {
   return row;
 }
 
-void CClonBasDlg::ClearAndCompact(int base, const CString& description, int number, const CString& dsn,
-                                  const CString& path) {
+// Empties a new base's tables (but those the meta base keeps); false when the base does not open.
+bool CClonBasDlg::Clear(int base, const CString& description, int number, const CString& dsn) {
   CDatabNet db;
   if (db.OpenNet(dsn, 0) != 1) {
     FalsornMessage(FalsornText(IDS_NOT_CLEARED, (const char*)description), MB_OK | MB_ICONINFORMATION);
-    return;
+    return false;
   }
   try {
     CMetaTableG tables(m_reg.m_pMainDb);
@@ -363,19 +388,21 @@ void CClonBasDlg::ClearAndCompact(int base, const CString& description, int numb
     if (sOpen(&tables, 1) == 1) {
       // The base is emptied in one transaction: one write of its file instead of one per table.
       const bool inTrans = db.BeginTrans() != FALSE;
-      std::unique_ptr<CMetaTableG> kinds;
+      // The tables of the network kind that the meta base marks NoClean keep their rows: their
+      // numbers, read once (a table the meta base describes twice is kept when its first row says so).
+      std::map<int, bool> noClean;
+      if (base == kNet && GetCurDB(0)) {
+        CMetaTableG kinds(GetCurDB(0));
+        if (kinds.m_hasNoClean && kinds.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+          for (; !kinds.IsEOF(); kinds.MoveNext())
+            noClean.emplace(kinds.m_Table_ID, kinds.m_NoClean != FALSE);
+          kinds.Close();
+        }
+      }
       for (; !tables.IsEOF(); tables.MoveNext()) {
         if (db.isTable(tables.m_TableName) < 0) continue;
-        if (base == kNet && GetCurDB(0)) {
-          // A table of the network kind that the meta base marks NoClean keeps its rows.
-          if (!kinds) kinds = std::make_unique<CMetaTableG>(GetCurDB(0));
-          if (kinds->IsOpen()) kinds->Close();
-          kinds->m_strFilter.Format("Table_ID=%d", tables.m_Table_ID);
-          if (kinds->m_hasNoClean &&
-              kinds->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !kinds->IsEOF() &&
-              kinds->m_NoClean)
-            continue;
-        }
+        auto kept = noClean.find(tables.m_Table_ID);
+        if (kept != noClean.end() && kept->second) continue;
         db.ExecuteSQLNet("DELETE * FROM " + tables.m_TableName + ";");
       }
       tables.Close();
@@ -386,7 +413,7 @@ void CClonBasDlg::ClearAndCompact(int base, const CString& description, int numb
     e->Delete();
   }
   db.Close();
-  RunAndWait(m_startDir, "Compact.exe " + path, this);
+  return true;
 }
 
 void CClonBasDlg::OnOK() {
@@ -410,9 +437,13 @@ void CClonBasDlg::OnOK() {
   }
   CWaitCursor wait;
   CString folder = m_folder;
-  if (!TakeTargetFolder(folder)) return;
+  if (m_needFolder && !TakeTargetFolder(folder)) return;
+  // A new base's file, or on a server its schema.
   CString target[kBases];
-  for (int i = 0; i < kBases; ++i) target[i] = folder + m_file[i] + m_old[i].ext;
+  for (int i = 0; i < kBases; ++i)
+    target[i] = m_old[i].server.IsServer() ? m_file[i] : folder + m_file[i] + m_old[i].ext;
+  // What a removal may delete: a file, never a schema's name.
+  auto fileOf = [&](int i) { return m_old[i].server.IsServer() ? CString() : target[i]; };
   bool ok[kBases] = {};
   m_reg.m_hOwner = m_hWnd;
   // Checks of the edits rest while the cloning runs; a cloning that stops early wakes them again.
@@ -424,10 +455,10 @@ void CClonBasDlg::OnOK() {
   } resting{m_cloning};
   // Town names.
   m_new[kNames] = highest + 1;
-  if (!CopyBase(m_old[kNames].path, target[kNames], folder)) return;
+  if (!CopyBase(kNames, target[kNames], folder)) return;
   ok[kNames] = m_reg.RegisterBase(m_dsn[kNames], m_descr[kNames], target[kNames], m_new[kNames], 1,
                                   RowOf(kNames)) == 1;
-  if (!ok[kNames]) m_reg.RemoveBase(m_new[kNames], m_dsn[kNames], target[kNames], 1);
+  if (!ok[kNames]) m_reg.RemoveBase(m_new[kNames], m_dsn[kNames], fileOf(kNames), 1);
   // Town: its file is copied only once it is registered, and only when it is not the names file.
   if (ok[kNames]) {
     m_new[kTown] = m_new[kNames] + 1;
@@ -435,18 +466,18 @@ void CClonBasDlg::OnOK() {
         m_reg.RegisterBase(m_dsn[kTown], m_descr[kTown], target[kTown], m_new[kTown], 2, RowOf(kTown)) == 1;
     const bool ownFile = m_old[kTown].path != m_old[kNames].path;
     if (!ok[kTown]) {
-      m_reg.RemoveBase(m_new[kNames], m_dsn[kNames], target[kNames], 1);
+      m_reg.RemoveBase(m_new[kNames], m_dsn[kNames], fileOf(kNames), 1);
       // Its own file is not copied yet: what lies at its target is not the clone's to delete.
       m_reg.RemoveBase(m_new[kTown], m_dsn[kTown], CString(), 2);
-    } else if (ownFile && !CopyBase(m_old[kTown].path, target[kTown], folder)) {
+    } else if (ownFile && !CopyBase(kTown, target[kTown], folder)) {
       return;
     }
   }
   // Network.
   m_new[kNet] = m_new[kNames] + 2;
-  if (!CopyBase(m_old[kNet].path, target[kNet], folder)) return;
+  if (!CopyBase(kNet, target[kNet], folder)) return;
   ok[kNet] = m_reg.RegisterBase(m_dsn[kNet], m_descr[kNet], target[kNet], m_new[kNet], 4, RowOf(kNet)) == 1;
-  if (!ok[kNet]) m_reg.RemoveBase(m_new[kNet], m_dsn[kNet], target[kNet], 4);
+  if (!ok[kNet]) m_reg.RemoveBase(m_new[kNet], m_dsn[kNet], fileOf(kNet), 4);
   const CString suffix[kBases] = {"", "", "", FalsornText(IDS_IMAGE_SUFFIX), FalsornText(IDS_CALC_SUFFIX)};
   for (int i = kImage; i <= kCalc && ok[kNet]; ++i) {
     m_new[i] = m_new[kNet] + (i == kImage ? 1 : 2);
@@ -454,34 +485,48 @@ void CClonBasDlg::OnOK() {
     ok[i] = m_reg.RegisterBase(m_dsn[i], m_descr[kNet] + suffix[i], ownFile ? target[i] : target[kNet],
                                m_new[i], kGroups[i], RowOf(i)) == 1;
     if (!ok[i]) {
-      m_reg.RemoveBase(m_new[kNet], m_dsn[kNet], target[kNet], 4);
+      m_reg.RemoveBase(m_new[kNet], m_dsn[kNet], fileOf(kNet), 4);
       if (i == kCalc)
         m_reg.RemoveBase(m_new[kImage], m_dsn[kImage],
-                         m_old[kImage].path != m_old[kNet].path ? target[kImage] : CString(), 14);
+                         m_old[kImage].path != m_old[kNet].path ? fileOf(kImage) : CString(), 14);
       m_reg.RemoveBase(m_new[i], m_dsn[i], CString(), kGroups[i]);  // its file is not copied yet
       ok[kNet] = ok[kImage] = false;
       break;
     }
-    if (ownFile && !CopyBase(m_old[i].path, target[i], folder)) return;
+    if (ownFile && !CopyBase(i, target[i], folder)) return;
   }
   if (ok[kNet]) {
+    // The network base's links and the image base's are written by two runs of the tool at once:
+    // each writes its own base.
+    CStringArray lines;
     CString line;
     line.Format("meta.exe /link%d", m_new[kNet]);
-    RunAndWait(m_startDir, line, this);
+    lines.Add(line);
     if (ok[kImage] && m_old[kImage].path != m_old[kNet].path) {
       line.Format("meta.exe /link%d", m_new[kImage]);
-      RunAndWait(m_startDir, line, this);
+      lines.Add(line);
     }
+    RunAllAndWait(m_startDir, lines, this);
   }
+  // Each new base is emptied, then the compaction tool compacts the bases that opened, all at once:
+  // their files (or schemas) are apart, and a file two bases share is compacted once.
   const int order[kBases] = {kNames, kTown, kImage, kCalc, kNet};
+  CStringArray compactions, places;
   for (int i : order) {
     if (!ok[i]) continue;
     const bool shared = (i == kTown && m_old[kTown].path == m_old[kNames].path) ||
                         ((i == kImage || i == kCalc) && m_old[i].path == m_old[kNet].path);
     const CString description = i <= kNet ? m_descr[i] : m_descr[kNet] + suffix[i];
-    ClearAndCompact(i, description, m_new[i], m_dsn[i],
-                    shared ? target[i == kTown ? kNames : kNet] : target[i]);
+    if (!Clear(i, description, m_new[i], m_dsn[i])) continue;
+    const CString place = shared ? target[i == kTown ? kNames : kNet] : target[i];
+    if (std::find(places.GetData(), places.GetData() + places.GetSize(), place) !=
+        places.GetData() + places.GetSize())
+      continue;
+    places.Add(place);
+    // A schema is compacted through its data source, which names its server.
+    compactions.Add("Compact.exe " + (m_old[i].server.IsServer() ? "DSN=" + m_dsn[i] : place));
   }
+  RunAllAndWait(m_startDir, compactions, this);
   resting.done = true;
   // A base that could not be registered is not there: the clone is not reported as made.
   if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))

@@ -21,13 +21,14 @@ namespace {
 // A base of the current region that a new template copies.
 struct CurrentBase {
   int number = -1;
-  CString dsn, path;
+  CString dsn, path;  // on a server, path is the base's schema
   int root = -1;
+  ServerBase server;
 };
 
 // A template base of the list.
 struct TemplateBase {
-  CString name, dsn, path, comment;
+  CString name, dsn, path, comment;  // path: the file, empty for a base on a server
   int number = 0;
 };
 
@@ -59,7 +60,8 @@ class CModBasDlg : public CDialog {
  private:
   static int RootOf(const CNRegionG& row);
   bool Lookup(CurrentBase& base, int number);
-  bool FindFile(const CString& dsn, CString* path, bool takeDriver);
+  bool FindFile(const CString& dsn, CString* path, bool takeDriver, ServerBase* server = nullptr);
+  bool CopyBase(const CurrentBase& from, const CString& target);
   bool DecideOfficeMode();
   void Fill(int sort);
   void SelectLast();
@@ -69,6 +71,7 @@ class CModBasDlg : public CDialog {
   void Create();
   void Delete();
   void Configure();
+  bool Reconfigure(const CString& dsn, const CString& name);
 
   CBaseRegistrar m_reg;
   CDatabNet m_db;
@@ -116,12 +119,19 @@ bool CModBasDlg::Lookup(CurrentBase& base, int number) {
   return true;
 }
 
-// The file of a registered source; the source's driver becomes the one new sources are made with.
-bool CModBasDlg::FindFile(const CString& dsn, CString* path, bool takeDriver) {
+// The file of a registered source, or on a server its schema (then *server holds the server's
+// entries); the source's driver becomes the one new sources are made with.
+bool CModBasDlg::FindFile(const CString& dsn, CString* path, bool takeDriver, ServerBase* server) {
   for (int i = 0; i < m_reg.m_serv.m_sources.GetSize(); ++i)
     if (m_reg.m_serv.m_sources[i] == dsn) {
       if (takeDriver && i < m_reg.m_serv.m_sourceDrivers.GetSize())
         m_reg.m_serv.m_strDriver = m_reg.m_serv.m_sourceDrivers[i];
+      const ServerBase place = ServerBaseOf(dsn);
+      if (server) *server = place;
+      if (place.IsServer()) {
+        *path = place.schema;
+        return true;
+      }
       HKEY key = OpenOdbcIniKey();
       CString descr, server;
       const int r = PthDesYn(key, dsn, 1, path, &descr, &server);
@@ -177,16 +187,17 @@ bool CModBasDlg::Prepare(int* result) {
       return false;
     }
     if (m_reg.m_serv.m_nDBMS == 1) {
-      if (!FindFile(m_net.dsn, &m_net.path, true)) {
+      if (!FindFile(m_net.dsn, &m_net.path, true, &m_net.server)) {
         FalsornMessage(FalsornText(IDS_FILE_NOT_FOUND) + m_net.path, MB_OK | MB_ICONEXCLAMATION);
         return false;
       }
       // A dependent base whose source is the network's, or whose file cannot be found, shares the
       // network's source and file.
       for (CurrentBase* b : {&m_image, &m_calc}) {
-        if (b->dsn != m_net.dsn && FindFile(b->dsn, &b->path, true)) continue;
+        if (b->dsn != m_net.dsn && FindFile(b->dsn, &b->path, true, &b->server)) continue;
         b->dsn = m_net.dsn;
         b->path = m_net.path;
+        b->server = m_net.server;
       }
     }
     m_pRegions->m_strFilter.Empty();
@@ -296,10 +307,13 @@ void CModBasDlg::Fill(int sort) {
     m_listCtrl.InsertItem(int(i), b.name);
     m_listCtrl.SetItemText(int(i), 1, b.dsn);
     CString descr, server;
-    if (PthDesYn(key, b.dsn, 1, &b.path, &descr, &server) == 0)
+    if (PthDesYn(key, b.dsn, 1, &b.path, &descr, &server) == 0) {
       m_listCtrl.SetItemText(int(i), 2, b.path);
-    else
+    } else {
       b.path.Empty();
+      // A base on a server shows its schema.
+      m_listCtrl.SetItemText(int(i), 2, ServerBaseOf(b.dsn).schema);
+    }
   }
   if (key) RegCloseKey(key);
   SetDlgItemText(IDC_MOD_DESCR, "");
@@ -343,6 +357,14 @@ CBaseRegistrar::Row CModBasDlg::RowOf(int parent, int root, int metaSource) cons
   return row;
 }
 
+// The copy of a current base for a template: its file to the target file (the copy rule), or on a
+// server its schema into a new schema of the target's name.
+bool CModBasDlg::CopyBase(const CurrentBase& from, const CString& target) {
+  if (from.server.IsServer())
+    return CopyServerBase(m_reg.m_serv.m_strDriver, from.dsn, from.server, target, m_startDir, this);
+  return CopyBaseFile(from.path, target);
+}
+
 void CModBasDlg::Create() {
   CWaitCursor wait;
   CString description, folder;
@@ -353,12 +375,21 @@ void CModBasDlg::Create() {
     FalsornMessage(FalsornText(IDS_EMPTY_DESCRIPTION), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (!TakeTargetFolder(folder)) return;
+  // The bases of a region on a server become schemas there: no folder is needed.
+  const bool onServer = m_net.server.IsServer() && m_image.server.IsServer() && m_calc.server.IsServer();
+  if (onServer)
+    folder.Empty();
+  else if (!TakeTargetFolder(folder))
+    return;
+  // What a removal may delete: a file, never a schema's name.
+  auto fileOf = [](const CurrentBase& b, const CString& target) {
+    return b.server.IsServer() ? CString() : target;
+  };
   const int n = m_highest + 1;
   CString number;
   number.Format("%d", n);
-  const CString netTarget = TargetOf(m_net.path, folder, n);
-  if (!CopyBaseFile(m_net.path, netTarget)) {
+  const CString netTarget = TargetOf(m_net.path, m_net.server.IsServer() ? CString() : folder, n);
+  if (!CopyBase(m_net, netTarget)) {
     Fill(0);
     SelectLast();
     return;
@@ -371,8 +402,9 @@ void CModBasDlg::Create() {
   row.linkTwNull = m_twNull;
   row.typsys = m_typsys;
   row.codOff = m_personOff >= 1 ? m_personOff : m_regionOff;
+  row.server = m_net.server;
   bool ok = m_reg.RegisterBase(netDsn, description, netTarget, n, 4, row) == 1;
-  if (!ok) m_reg.RemoveBase(n, netDsn, netTarget, 4);
+  if (!ok) m_reg.RemoveBase(n, netDsn, fileOf(m_net, netTarget), 4);
   // The image and the calculation base: a file of their own is copied once their rows stand, and
   // taken away with them when a later registration of this creation fails.
   struct Made {
@@ -390,22 +422,24 @@ void CModBasDlg::Create() {
     const bool ownFile = b.path != m_net.path;
     CString nameNumber;
     nameNumber.Format("%d", ownFile ? own : n);
-    const CString target = ownFile ? TargetOf(b.path, folder, own) : CString();
+    const CString target =
+        ownFile ? TargetOf(b.path, b.server.IsServer() ? CString() : folder, own) : CString();
     const CString dsn = b.dsn + nameNumber;
     CBaseRegistrar::Row part = RowOf(b.number, b.root, b.number);
     part.linkCn = n;
     part.linkTwNull = true;
+    part.server = b.server;
     if (m_reg.RegisterBase(dsn, description + FalsornText(suffixes[i]), target, own, groups[i], part) != 1) {
-      m_reg.RemoveBase(n, netDsn, netTarget, 4);
+      m_reg.RemoveBase(n, netDsn, fileOf(m_net, netTarget), 4);
       for (const Made& m : made) m_reg.RemoveBase(m.number, m.dsn, m.copied ? m.target : CString(), 14);
       m_reg.RemoveBase(own, dsn, CString(), groups[i]);
       ok = false;
       break;
     }
     bool copied = false;
-    if (ownFile && (copied = CopyBaseFile(b.path, target)))
+    if (ownFile && (copied = CopyBase(b, target)))
       RunAndWait(m_startDir, "meta.exe /link" + nameNumber, this);
-    made.push_back({own, dsn, target, copied});
+    made.push_back({own, dsn, fileOf(b, target), copied});
   }
   if (ok) m_highest += 3;
   Fill(0);
@@ -439,20 +473,34 @@ void CModBasDlg::Delete() {
     if (rs.IsOpen()) rs.Close();
     // A source the base shares with the one just removed is gone with it: its file is not looked up.
     CString file;
-    const bool found = !dsn.IsEmpty() && FindFile(dsn, &file, false);
+    ServerBase place;
+    const bool found = !dsn.IsEmpty() && FindFile(dsn, &file, false, &place);
     m_reg.RemoveBase(number, dsn, CString(), 14);
-    if (found) DeleteFile(file);
+    // A schema stays on its server with the base's other schemas.
+    if (found && !place.IsServer()) DeleteFile(file);
   }
   Fill(0);
   SelectLast();
+}
+
+// Makes a base's data source again, or sets it up anew. A source of a base on a server is written
+// again with its own server entries and schema (a new set-up would keep only those it is given).
+bool CModBasDlg::Reconfigure(const CString& dsn, const CString& name) {
+  const ServerBase place = ServerBaseOf(dsn);
+  if (place.IsServer()) {
+    const bool written = WriteServerSource(m_reg.m_serv.m_strDriver, dsn, name, place);
+    if (written) m_reg.m_serv.FillDSNs();
+    return written;
+  }
+  CString chosen;
+  return m_reg.m_serv.newsrc(dsn, name, &chosen, CString(), m_hWnd) == 1;
 }
 
 void CModBasDlg::Configure() {
   const int sel = Selected();
   if (sel < 0 || m_list[size_t(sel)].dsn.IsEmpty()) return;
   const TemplateBase b = m_list[size_t(sel)];
-  CString chosen;
-  if (m_reg.m_serv.newsrc(b.dsn, b.name, &chosen, CString(), m_hWnd) == 1) {
+  if (Reconfigure(b.dsn, b.name)) {
     for (int number : Dependents(b.number)) {
       CNRegionG rs(&m_db);
       rs.m_strFilter.Format("NUMREG=%d", number);
@@ -466,7 +514,7 @@ void CModBasDlg::Configure() {
         e->Delete();
       }
       if (rs.IsOpen()) rs.Close();
-      if (!dsn.IsEmpty()) m_reg.m_serv.newsrc(dsn, name, &chosen, CString(), m_hWnd);
+      if (!dsn.IsEmpty()) Reconfigure(dsn, name);
     }
   }
   Fill(0);

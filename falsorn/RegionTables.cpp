@@ -5,6 +5,9 @@
 #include <odbcinst.h>
 
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Falsorn.h"
 #include "core/Debug.h"
@@ -305,46 +308,192 @@ int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* description) {
 
 // ---- the outside tools
 
-int RunAndWait(CString directory, CString commandLine, CWnd* parent) {
+namespace {
+
+// A command line's program and its one argument (the rest of the line, whole).
+CStringArray SplitCommandLine(const CString& commandLine) {
   CString line = commandLine;
   line.Trim();
-  int blank = line.Find(' ');
-  CString program = blank < 0 ? line : line.Left(blank);
+  const int blank = line.Find(' ');
+  CStringArray parts;
+  parts.Add(blank < 0 ? line : line.Left(blank));
   CString argument = blank < 0 ? CString() : line.Mid(blank + 1);
   argument.Trim();
-  // The argument goes whole: a folder with blanks must not become several arguments.
-  CString quoted = program;
-  if (!argument.IsEmpty()) {
-    CString escaped = argument;
+  if (!argument.IsEmpty()) parts.Add(argument);
+  return parts;
+}
+
+// A started tool: its command line as run, and its process (null when it did not start).
+struct StartedTool {
+  CString program, quoted;
+  HANDLE process = nullptr;
+};
+
+// Starts a program with its arguments, each passed whole (a folder with blanks must not become
+// several arguments); a program that cannot start is named.
+StartedTool StartTool(const CString& directory, const CStringArray& parts) {
+  StartedTool tool;
+  tool.program = parts.GetSize() ? parts[0] : CString();
+  tool.quoted = tool.program;
+  for (int i = 1; i < parts.GetSize(); ++i) {
+    CString escaped = parts[i];
     escaped.Replace("\"", "\\\"");
-    quoted += " \"" + escaped + "\"";
+    tool.quoted += " \"" + escaped + "\"";
   }
   STARTUPINFO si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  std::string buffer = quoted.str();
+  std::string buffer = tool.quoted.str();
   if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                      directory.IsEmpty() ? nullptr : (const char*)directory, &si, &pi)) {
-    FalsornMessage(FalsornText(IDS_TOOL_NOT_STARTED, (const char*)program), MB_OK | MB_ICONSTOP);
-    return -1;
+    FalsornMessage(FalsornText(IDS_TOOL_NOT_STARTED, (const char*)tool.program), MB_OK | MB_ICONSTOP);
+    return tool;
   }
-  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
-  bool disabled = owner && ::IsWindowEnabled(owner);
-  if (disabled) ::EnableWindow(owner, FALSE);
-  ulm::WaitPumping(pi.hProcess, INFINITE);
-  if (disabled) ::EnableWindow(owner, TRUE);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
   if (pi.hThread) CloseHandle(pi.hThread);
-  if (code != 0) {
-    CString number;
-    number.Format("%lu", (unsigned long)code);
-    FalsornMessage(FalsornText(IDS_TOOL_FAILED, (const char*)quoted, (const char*)number),
-                   MB_OK | MB_ICONSTOP);
-    return int(code);
+  tool.process = pi.hProcess;
+  return tool;
+}
+
+// Waits for started tools, keeping the windows painted and the parent window (when given) without
+// input; each tool that failed is named. 0 when all ran and ended with exit code 0, else the first
+// failure's code (-1: a tool did not start).
+int WaitForTools(std::vector<StartedTool>& tools, CWnd* parent) {
+  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+  const bool disabled = owner && ::IsWindowEnabled(owner);
+  if (disabled) ::EnableWindow(owner, FALSE);
+  for (StartedTool& tool : tools)
+    if (tool.process) ulm::WaitPumping(tool.process, INFINITE);
+  if (disabled) ::EnableWindow(owner, TRUE);
+  int result = 0;
+  for (StartedTool& tool : tools) {
+    if (!tool.process) {
+      if (result == 0) result = -1;
+      continue;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(tool.process, &code);
+    CloseHandle(tool.process);
+    tool.process = nullptr;
+    if (code != 0) {
+      CString number;
+      number.Format("%lu", (unsigned long)code);
+      FalsornMessage(FalsornText(IDS_TOOL_FAILED, (const char*)tool.quoted, (const char*)number),
+                     MB_OK | MB_ICONSTOP);
+      if (result == 0) result = int(code);
+    }
   }
-  return 0;
+  return result;
+}
+
+}  // namespace
+
+int RunAndWait(CString directory, CString commandLine, CWnd* parent) {
+  CStringArray lines;
+  lines.Add(commandLine);
+  return RunAllAndWait(directory, lines, parent);
+}
+
+int RunToolAndWait(CString directory, CString program, const CStringArray& arguments, CWnd* parent) {
+  CStringArray parts;
+  parts.Add(program);
+  parts.Append(arguments);
+  std::vector<StartedTool> tools{StartTool(directory, parts)};
+  return WaitForTools(tools, parent);
+}
+
+int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent) {
+  std::vector<StartedTool> tools;
+  for (int i = 0; i < commandLines.GetSize(); ++i)
+    tools.push_back(StartTool(directory, SplitCommandLine(commandLines[i])));
+  return WaitForTools(tools, parent);
+}
+
+// ---- bases on a server
+
+namespace {
+
+CString SourceEntry(const CString& dsn, const char* key) {
+  char value[1024] = {};
+  SQLGetPrivateProfileString(dsn, key, "", value, sizeof value, "odbc.ini");
+  CString text = value;
+  text.Trim();
+  return text;
+}
+
+std::string InstallerError() {
+  DWORD code = 0;
+  char message[1024] = {};
+  WORD length = 0;
+  SQLInstallerError(1, &code, message, sizeof message, &length);
+  return message;
+}
+
+}  // namespace
+
+std::string ServerBase::Attributes(const CString& schemaKey) const {
+  std::string list;
+  auto add = [&](const char* key, const CString& value) {
+    if (value.IsEmpty()) return;
+    list += std::string(key) + "=" + value.str();
+    list.push_back('\0');
+  };
+  add("Server", server);
+  add("Port", port);
+  add("Database", database);
+  add("Service", service);
+  add(schemaKey, schema);
+  return list;
+}
+
+ServerBase ServerBaseOf(const CString& dsn) {
+  ServerBase b;
+  if (dsn.IsEmpty() || !SourceEntry(dsn, "DBQ").IsEmpty()) return b;
+  b.server = SourceEntry(dsn, "Server");
+  b.port = SourceEntry(dsn, "Port");
+  b.database = SourceEntry(dsn, "Database");
+  b.service = SourceEntry(dsn, "Service");
+  if (!b.server.IsEmpty() || !b.database.IsEmpty() || !b.service.IsEmpty())
+    b.schema = SourceEntry(dsn, "Schema");
+  return b;
+}
+
+bool WriteServerSource(const CString& driver, const CString& dsn, const CString& description,
+                       const ServerBase& place) {
+  std::string attributes = "DSN=" + dsn.str();
+  attributes.push_back('\0');
+  attributes += "DESCRIPTION=" + description.str();
+  attributes.push_back('\0');
+  attributes += place.Attributes("Schema");
+  attributes.push_back('\0');
+  return SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver, attributes.data()) != FALSE;
+}
+
+bool CopyServerBase(const CString& driver, const CString& from, const ServerBase& place,
+                    const CString& schema, const CString& directory, CWnd* parent) {
+  ServerBase target = place;
+  target.schema = schema;
+  // The driver's set-up makes the schema with its tables of stored queries and links; it refuses
+  // one that exists.
+  std::string create = target.Attributes("CREATE_DB");
+  create.push_back('\0');
+  if (!SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver, create.data())) {
+    FalsornMessage(FalsornText(IDS_SERVER_COPY_FAILED, (const char*)schema, InstallerError().c_str()),
+                   MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  // The copy reaches the new schema by a connection string: its data source is written after.
+  CString connect = "DRIVER={" + driver + "}";
+  const std::pair<const char*, const CString*> entries[] = {{"Server", &target.server},
+                                                            {"Port", &target.port},
+                                                            {"Database", &target.database},
+                                                            {"Service", &target.service},
+                                                            {"Schema", &target.schema}};
+  for (const auto& [key, value] : entries)
+    if (!value->IsEmpty()) connect += CString(";") + key + "=" + *value;
+  CStringArray arguments;
+  arguments.Add(from);
+  arguments.Add(connect);
+  return RunToolAndWait(directory, "ulmcopydb", arguments, parent) == 0;
 }
 
 CString FileNameOfPath(const CString& path) {
@@ -410,7 +559,13 @@ CBaseRegistrar::CBaseRegistrar(Variant variant) : m_variant(variant) {}
 
 int CBaseRegistrar::RegisterBase(CString dsn, CString description, CString path, int numreg, int group,
                                  const Row& row) {
-  if (!path.IsEmpty()) {
+  if (!path.IsEmpty() && row.server.IsServer()) {
+    // A base on a server: its data source names the server and the schema `path`.
+    ServerBase place = row.server;
+    place.schema = path;
+    if (!WriteServerSource(m_serv.m_strDriver, dsn, description, place)) return 0;
+    m_serv.FillDSNs();
+  } else if (!path.IsEmpty()) {
     CString chosen = path;
     int r = m_serv.newsrc(dsn, description, &chosen, path, m_hOwner);
     if (r != 1) return r;
@@ -526,8 +681,8 @@ int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group)
   HKEY key = OpenOdbcIniKey();
   PthDesYn2(key, dsn, 2, &file, &descr, &server, nullptr);
   if (key) RegCloseKey(key);
-  if (!server.IsEmpty())
-    AfxTrace("falsorn: the schema of data source %s stays on its server\n", (const char*)dsn);
+  const bool onServer = !server.IsEmpty() || ServerBaseOf(dsn).IsServer();
+  if (onServer) AfxTrace("falsorn: the schema of data source %s stays on its server\n", (const char*)dsn);
   frmdbsrc(m_serv.m_strDriver, dsn, "", "", ODBC_REMOVE_DSN);
   for (int i = 0; i < m_serv.m_sources.GetSize(); ++i)
     if (m_serv.m_sources[i] == dsn) {
@@ -536,6 +691,7 @@ int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group)
       --m_serv.m_nSources;
       break;
     }
-  if (!path.IsEmpty()) DeleteFile(path);
+  // A schema's name is no file: nothing of that name in the working folder is touched.
+  if (!path.IsEmpty() && !onServer) DeleteFile(path);
   return 1;
 }

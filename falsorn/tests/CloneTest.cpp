@@ -3,6 +3,7 @@
 // failed registration leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,9 @@
 #include "testing/RunProgram.h"
 #include "testing/UiTestApp.h"
 #include "ui/CWnd.h"
+
+// After the framework's types, which the driver manager's header takes as they are.
+#include <odbcinst.h>
 
 namespace falsorn_test {
 namespace {
@@ -45,8 +49,9 @@ class CloneTest : public FalsornDemoTest {
   std::map<int, std::string> m_proposals;
 };
 
+// On a server the same clone makes the new bases as schemas of the town's database (each read
+// below through the schema named as the file's stem), and no file.
 TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
-  if (demotest::OnServer()) GTEST_SKIP() << "the bases of a server town are cloned by their own test";
   fs::create_directories(m_target);
   // The new bases come after the highest region, whatever networks the town has: names, town,
   // network, image and calculation in that order.
@@ -68,8 +73,16 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
   m_boxes->Clear();
   for (const char* f :
        {"townnames_NEW.mdb", "town_NEW.mdb", "network_NEW.mdb", "graphics_NEW.mdb", "calc_NEW.mdb"}) {
-    ASSERT_TRUE(fs::exists(m_target + "/" + f)) << f;
-    EXPECT_EQ(OneAt(m_target + "/" + f, "PRAGMA integrity_check"), "ok") << f;
+    if (demotest::OnServer()) {
+      EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
+      EXPECT_EQ(
+          OneAt(m_target + "/" + f, "SELECT count(*) FROM jet_link"),
+          One(std::string(f).replace(std::string(f).find("_NEW"), 4, ""), "SELECT count(*) FROM jet_link"))
+          << f;
+    } else {
+      ASSERT_TRUE(fs::exists(m_target + "/" + f)) << f;
+      EXPECT_EQ(OneAt(m_target + "/" + f, "PRAGMA integrity_check"), "ok") << f;
+    }
   }
   // The rows: numbers after the highest, link rows by group, each description once.
   auto rows =
@@ -89,9 +102,12 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
                 One("main.mdb", "SELECT XMAX FROM citylink WHERE NUMREG=" + oldTown));
   EXPECT_EQ(One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG FROM reglink WHERE NUMREG=" + netNo),
             std::to_string(heat.city) + "," + townNo);
-  EXPECT_EQ(
-      One("main.mdb", "SELECT NUMCNREG || ',' || ifnull(NUMTWREG, 'null') FROM reglink WHERE NUMREG=" + calc),
-      netNo + ",null");
+  EXPECT_EQ(One("main.mdb",
+                "SELECT NUMCNREG || ',' || CASE WHEN NUMTWREG IS NULL THEN 'null' ELSE 'set' END FROM "
+                "reglink WHERE "
+                "NUMREG=" +
+                    calc),
+            netNo + ",null");
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + netNo),
             One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + std::to_string(heat.net)));
   // The new bases' tables are empty, but those the meta base keeps; the network reads its own
@@ -124,17 +140,31 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
   EXPECT_EQ(count, 0);  // the new calculation base, not the demo's
 }
 
+// On a server the network's schema, made before its registration, stays there (the driver drops
+// none), and nothing of the working folder that bears the schema's name is taken for its file.
 TEST_F(CloneTest, AFailedRegistrationLeavesNoFileOfItsBase) {
-  if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
+  const std::string namesake = fs::current_path().string() + "/network_NEW";
+  if (demotest::OnServer()) std::ofstream(namesake) << "the user's";
   const int h = Highest();
   ASSERT_GT(h, 0);
   // A source name the installer refuses: the network and its dependants are not made; the names
   // and town bases before it stand.
   ASSERT_EQ(Clone({{IDC_CLON_DSN4, "Net;Bad"}}), 1);
-  EXPECT_TRUE(fs::exists(m_target + "/townnames_NEW.mdb"));
+  if (demotest::OnServer()) {
+    EXPECT_EQ(OneAt(m_target + "/townnames_NEW.mdb", "SELECT count(*) FROM jet_link"),
+              One("townnames.mdb", "SELECT count(*) FROM jet_link"));
+    EXPECT_TRUE(fs::exists(namesake));
+    fs::remove(namesake);
+  } else {
+    EXPECT_TRUE(fs::exists(m_target + "/townnames_NEW.mdb"));
+  }
   for (const char* f : {"network_NEW.mdb", "graphics_NEW.mdb", "calc_NEW.mdb"})
     EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
+  auto listed = ulm::testing::RunProgram("odbcinst", {"-q", "-s"}, town, 30);
+  EXPECT_NE(listed.output.find("[Ulm_Names_NEW]"), std::string::npos) << listed.output;
+  for (const char* dsn : {"Ulm_Scr_NEW", "Ulm_Calc_NEW"})
+    EXPECT_EQ(listed.output.find(std::string("[") + dsn + "]"), std::string::npos) << dsn;
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h)), "2");
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h + 2)), "0");
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG = " + std::to_string(h + 3)), "0");
@@ -157,6 +187,72 @@ TEST_F(CloneTest, AFailedRegistrationLeavesAFileItHasNotCopied) {
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h + 2)), "0");
   EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
   m_boxes->Clear();
+}
+
+// The proposals keep within the lengths the main base's description declares for nregion's NAMREG
+// and PATH (table 98, fields 3 and 4): a network description leaves 20 characters for its suffixes.
+TEST_F(CloneTest, TheProposalsKeepWithinTheDeclaredLengths) {
+  const std::string main = One("main.mdb", "SELECT NUMREG FROM nregion WHERE GRUPREG = 6");
+  ASSERT_NE(main, "<none>");
+  for (auto [field, length] : {std::pair{3, 25}, {4, 10}}) {
+    const std::string where =
+        " WHERE NUMREG = " + main + " AND Table_ID = 98 AND Field_ID = " + std::to_string(field);
+    demotest::Exec(File("main.mdb"), "DELETE FROM MetaField" + where);
+    demotest::Exec(
+        File("main.mdb"),
+        "INSERT INTO MetaField (NUMREG, Table_ID, Block_ID, FieldNumber, Field_ID, FieldName, FieldLen) "
+        "VALUES (" +
+            main + ", 98, 0, " + std::to_string(field) + ", " + std::to_string(field) + ", 'F" +
+            std::to_string(field) + "', " + std::to_string(length) + ")");
+  }
+  std::map<int, std::string> proposed;
+  semvolt_test::DialogAnswerer answer([&](HWND dlg) {
+    if (!::GetDlgItem(dlg, IDC_CLON_FOLDER)) return;
+    for (int id : {IDC_CLON_DESCR1, IDC_CLON_DESCR4, IDC_CLON_DSN1, IDC_CLON_DSN16})
+      proposed[id] = WindowText(::GetDlgItem(dlg, id));
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  ASSERT_EQ(DlgClonBas(), 1);
+  m_open = false;
+  auto letters = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  };
+  EXPECT_EQ(letters(proposed[IDC_CLON_DESCR1]), 25) << proposed[IDC_CLON_DESCR1];
+  EXPECT_EQ(letters(proposed[IDC_CLON_DESCR4]), 5) << proposed[IDC_CLON_DESCR4];
+  EXPECT_EQ(proposed[IDC_CLON_DSN1], "Ulm_Names_");
+  EXPECT_EQ(proposed[IDC_CLON_DSN16], "Ulm_Calc_N");
+}
+
+// On a server a schema of a new base's name that exists already is never written over: the
+// cloning stops before anything is registered, naming the schema, and the dialog stays open.
+TEST_F(CloneTest, OnAServerAnExistingSchemaOfTheNewNameIsNotWrittenOver) {
+  if (!demotest::OnServer()) GTEST_SKIP() << "a server's schemas";
+  ServerBase place = ServerBaseOf("Ulm_Names");
+  ASSERT_TRUE(place.IsServer());
+  place.schema = "townnames_NEW";
+  std::string create = place.Attributes("CREATE_DB");
+  create.push_back('\0');
+  ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", create.data()));
+  const int h = Highest();
+  ASSERT_GT(h, 0);
+  // The dialog stays open after the refusal: Cancel, queued behind "Создать", closes it.
+  semvolt_test::DialogAnswerer answer([&](HWND dlg) {
+    if (!::GetDlgItem(dlg, IDC_CLON_FOLDER)) return;
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_CLON_FOLDER)));
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  ASSERT_EQ(DlgClonBas(), 1);
+  m_open = false;
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("БД 'townnames_NEW' на сервере не создана: ")) << m_boxes->Boxes()[0].text;
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("already exists"), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h)), "0");
+  // The schema that was there keeps its own (empty) tables of queries and links.
+  EXPECT_EQ(OneAt(m_target + "/townnames_NEW.mdb", "SELECT count(*) FROM jet_link"), "0");
+  auto listed = ulm::testing::RunProgram("odbcinst", {"-q", "-s"}, town, 30);
+  EXPECT_EQ(listed.output.find("_NEW]"), std::string::npos) << listed.output;
 }
 
 }  // namespace

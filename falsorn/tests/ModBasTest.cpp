@@ -41,6 +41,15 @@ int ListCount(HWND dlg) {
   return int(::SendMessage(::GetDlgItem(dlg, IDC_MOD_LIST), LVM_GETITEMCOUNT, 0, 0));
 }
 
+// Selects the first template of the list; the list.
+HWND SelectFirst(HWND dlg) {
+  HWND list = ::GetDlgItem(dlg, IDC_MOD_LIST);
+  LVITEM lv = {};
+  lv.stateMask = lv.state = LVIS_SELECTED;
+  ::SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&lv));
+  return list;
+}
+
 void Click(HWND dlg, int id) {
   ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
@@ -83,6 +92,23 @@ class ModBasTest : public FalsornDemoTest {
     CDatabNet db;
     return db.OpenNet(dsn, 1) == 1;
   }
+  // Where a new base lies: its file, or on a server its schema (the file's stem).
+  static std::string PlaceOf(const std::string& file) {
+    return demotest::OnServer() ? fs::path(file).stem().string() : file;
+  }
+  // Whether a new base is there: its file, or on a server a schema with the network's tables.
+  bool BaseThere(const std::string& file) {
+    return demotest::OnServer() ? OneAt(file, "SELECT count(*) FROM jet_link") != "<none>" : fs::exists(file);
+  }
+  // Makes an empty base on the town's server under the name a new base would take.
+  static void MakeServerSchema(const std::string& schema) {
+    ServerBase place = ServerBaseOf("Ulm_Net");
+    ASSERT_TRUE(place.IsServer());
+    place.schema = schema.c_str();
+    std::string create = place.Attributes("CREATE_DB");
+    create.push_back('\0');
+    ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, demo::kAccessDriver, create.data()));
+  }
   std::string m_target = m_folder.Path() + "/templates";
   int m_highest = 0;
   HeatRegion m_heat;
@@ -90,8 +116,9 @@ class ModBasTest : public FalsornDemoTest {
   std::vector<std::string> m_numbers, m_files, m_dsns;
 };
 
+// On a server the template's bases are schemas of the town's database, copied there, and a
+// deleted template's schemas stay (the driver drops none).
 TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) {
-  if (demotest::OnServer()) GTEST_SKIP() << "a server's bases have no files to copy: see the next test";
   fs::create_directories(m_target);
   std::string current;
   std::vector<std::string> listed;
@@ -112,8 +139,8 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
   m_boxes->Clear();
   // The network file under the next number; the image and calculation files under theirs; each
   // base's rows are those of the heat network's base it copies, not of another network's.
-  EXPECT_EQ(listed, (std::vector<std::string>{"Шаблон 'Север'", m_dsns[0], m_files[0]}));
-  for (const std::string& f : m_files) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(listed, (std::vector<std::string>{"Шаблон 'Север'", m_dsns[0], PlaceOf(m_files[0])}));
+  for (const std::string& f : m_files) EXPECT_TRUE(BaseThere(f)) << f;
   const std::string net = std::to_string(m_heat.net), image = std::to_string(m_heat.image),
                     calc = std::to_string(m_heat.calc);
   auto rows =
@@ -127,11 +154,9 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
                                 m_numbers[0]),
             One("main.mdb",
                 "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" + net));
-  EXPECT_EQ(One("main.mdb",
-                "SELECT group_concat(NUMCNREG || ',' || ifnull(NUMTWREG, 'null'), ';') FROM "
-                "(SELECT * FROM reglink WHERE NUMREG IN (" +
-                    m_numbers[1] + ", " + m_numbers[2] + ") ORDER BY NUMREG)"),
-            m_numbers[0] + ",null;" + m_numbers[0] + ",null");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM reglink WHERE NUMTWREG IS NULL AND NUMCNREG = " +
+                                m_numbers[0] + " AND NUMREG IN (" + m_numbers[1] + ", " + m_numbers[2] + ")"),
+            "2");
   for (auto [copy, from] : {std::pair{m_numbers[0], net}, {m_numbers[1], image}, {m_numbers[2], calc}})
     EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + copy),
               One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + from))
@@ -142,27 +167,33 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
 
   // A second template whose network target is there already, answered No: nothing is made and the
   // file stays as it was.
+  // On a server the schema there is never written over.
   const std::string second = m_target + "/network" + std::to_string(m_highest + 4) + ".mdb";
-  std::ofstream(second) << "not a base";
+  if (demotest::OnServer())
+    MakeServerSchema(PlaceOf(second));
+  else
+    std::ofstream(second) << "not a base";
   m_boxes->Answer("файл уже существует", IDNO);
   ASSERT_EQ(Run([&](HWND dlg) {
               Create(dlg, "Шаблон 2");
               EXPECT_EQ(ListCount(dlg), 1);
             }),
             1);
-  EXPECT_TRUE(m_boxes->Shown(second + "- файл уже существует. Переписать?"));
+  if (demotest::OnServer()) {
+    EXPECT_TRUE(m_boxes->Shown("БД '" + PlaceOf(second) + "' на сервере не создана: "));
+    EXPECT_EQ(OneAt(second, "SELECT count(*) FROM jet_link"), "0");
+  } else {
+    EXPECT_TRUE(m_boxes->Shown(second + "- файл уже существует. Переписать?"));
+    EXPECT_EQ(fs::file_size(second), 10u);
+  }
   m_boxes->Clear();
   EXPECT_EQ(One("main.mdb", "SELECT max(NUMREG) FROM nregion"), m_numbers[2]);
-  EXPECT_EQ(fs::file_size(second), 10u);
 
   // Deleting the template takes its image and calculation bases, their sources and files along.
   m_boxes->Answer("Удаляется источник", IDOK);
   ASSERT_EQ(Run([&](HWND dlg) {
               ASSERT_EQ(ListCount(dlg), 1);
-              HWND list = ::GetDlgItem(dlg, IDC_MOD_LIST);
-              LVITEM lv = {};
-              lv.stateMask = lv.state = LVIS_SELECTED;
-              ::SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&lv));
+              SelectFirst(dlg);
               Click(dlg, IDC_MOD_DELETE);
               EXPECT_EQ(ListCount(dlg), 0);
             }),
@@ -179,7 +210,7 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
   HKEY key = OpenOdbcIniKey();
   for (const std::string& dsn : m_dsns) {
     CString path, descr, server;
-    EXPECT_NE(PthDesYn(key, dsn.c_str(), 1, &path, &descr, &server), 0) << dsn;
+    EXPECT_EQ(PthDesYn(key, dsn.c_str(), 1, &path, &descr, &server), -1) << dsn;
   }
   RegCloseKey(key);
 }
@@ -187,7 +218,6 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
 // A template of another network of the town copies that network's bases and rows, not the heat
 // network's.
 TEST_F(ModBasTest, ATemplateOfAnotherNetworkOfTheTownCopiesThatNetworksBases) {
-  if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
   const int water = Number("SELECT NUMREG FROM reglink WHERE TYPSYS = 2 AND NUMTWREG IS NOT NULL");
   ASSERT_GT(water, 0);
@@ -213,12 +243,10 @@ TEST_F(ModBasTest, ATemplateOfAnotherNetworkOfTheTownCopiesThatNetworksBases) {
   EXPECT_TRUE(m_boxes->Shown("Шаблонная база данных создана."));
   m_boxes->Clear();
   EXPECT_EQ(current, One("main.mdb", "SELECT NAMREG FROM nregion WHERE NUMREG=" + net));
-  EXPECT_EQ(
-      One("main.mdb",
-          "SELECT group_concat(NUMREG || ',' || GRUPREG || ',' || PARENT, ';') FROM "
-          "(SELECT * FROM nregion WHERE NUMREG > " +
-              std::to_string(m_highest) + " ORDER BY NUMREG)"),
-      m_numbers[0] + ",4," + net + ";" + m_numbers[1] + ",14," + image + ";" + m_numbers[2] + ",16," + calc);
+  EXPECT_EQ(Rows("main.mdb", "SELECT NUMREG, GRUPREG, PARENT FROM nregion WHERE NUMREG > " +
+                                 std::to_string(m_highest) + " ORDER BY NUMREG"),
+            (std::vector<std::vector<std::string>>{
+                {m_numbers[0], "4", net}, {m_numbers[1], "14", image}, {m_numbers[2], "16", calc}}));
   EXPECT_EQ(One("main.mdb", "SELECT NUMCNREG || ',' || NUMTWREG || ',' || TYPSYS FROM reglink WHERE NUMREG=" +
                                 m_numbers[0]),
             One("main.mdb",
@@ -227,14 +255,14 @@ TEST_F(ModBasTest, ATemplateOfAnotherNetworkOfTheTownCopiesThatNetworksBases) {
     EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + copy),
               One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG=" + from))
         << copy;
-  // The template's network file is a copy of the water network's.
-  ASSERT_TRUE(fs::exists(file)) << file;
+  // The template's network file (on a server its schema) is a copy of the water network's.
+  if (demotest::OnServer()) file = m_target + "/" + file + ".mdb";
+  ASSERT_TRUE(BaseThere(file)) << file;
   EXPECT_EQ(OneAt(file, "SELECT count(*) FROM node"), One("water.mdb", "SELECT count(*) FROM node"));
   EXPECT_NE(OneAt(file, "SELECT count(*) FROM node"), One("network.mdb", "SELECT count(*) FROM node"));
 }
 
 TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
-  if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
   // The calculation base's link row cannot be written: its key is taken.
   demotest::Exec(File("main.mdb"), "INSERT INTO reglink (NUMREG, NUMCNREG) VALUES (" + m_numbers[2] + ", " +
@@ -273,6 +301,25 @@ TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTak
   EXPECT_EQ(One("main.mdb", "SELECT CodOff FROM reglink WHERE NUMREG=" + m_numbers[0]), "7");
 }
 
+// "Настроить" on a template on a server writes its sources again with their own server and schema
+// (a set-up given only a description and a file would leave them naming neither).
+TEST_F(ModBasTest, OnAServerTheSourcesMadeAgainKeepTheirSchemas) {
+  if (!demotest::OnServer()) GTEST_SKIP() << "a server's sources";
+  ASSERT_EQ(Run([&](HWND dlg) { Create(dlg, "Шаблон"); }), 1);
+  m_boxes->Clear();
+  ASSERT_EQ(Run([&](HWND dlg) {
+              ASSERT_EQ(ListCount(dlg), 1);
+              HWND list = SelectFirst(dlg);
+              Click(dlg, IDC_MOD_CONFIGURE);
+              EXPECT_EQ(ListText(list, 0, 2), PlaceOf(m_files[0]));
+            }),
+            1);
+  for (size_t i = 0; i < m_dsns.size(); ++i) {
+    EXPECT_EQ(ServerBaseOf(m_dsns[i].c_str()).schema, CString(PlaceOf(m_files[i]).c_str())) << m_dsns[i];
+    EXPECT_TRUE(SourceOpens(m_dsns[i].c_str())) << m_dsns[i];
+  }
+}
+
 TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
   if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
@@ -284,11 +331,8 @@ TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
   std::string fileColumn = "?";
   ASSERT_EQ(Run([&](HWND dlg) {
               ASSERT_EQ(ListCount(dlg), 1);
-              HWND list = ::GetDlgItem(dlg, IDC_MOD_LIST);
-              EXPECT_EQ(ListText(list, 0, 2), "");  // no source, no file
-              LVITEM lv = {};
-              lv.stateMask = lv.state = LVIS_SELECTED;
-              ::SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&lv));
+              EXPECT_EQ(ListText(::GetDlgItem(dlg, IDC_MOD_LIST), 0, 2), "");  // no source, no file
+              HWND list = SelectFirst(dlg);
               Click(dlg, IDC_MOD_CONFIGURE);
               fileColumn = ListText(list, 0, 2);
             }),
@@ -298,10 +342,16 @@ TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
   for (const std::string& dsn : m_dsns) EXPECT_TRUE(SourceOpens(dsn.c_str())) << dsn;
 }
 
+// On a server: the network's data source names no schema.
 TEST_F(ModBasTest, WithoutTheRegionsFilesNoDialogIsShown) {
   if (!demotest::OnServer()) {
     // A region whose network file is gone.
     fs::rename(File("network.mdb"), File("network.gone"));
+  } else {
+    ServerBase place = ServerBaseOf("Ulm_Net");
+    ASSERT_TRUE(place.IsServer());
+    place.schema.Empty();
+    ASSERT_TRUE(WriteServerSource(demo::kAccessDriver, "Ulm_Net", "Ulm_Net", place));
   }
   bool shown = false;
   semvolt_test::DialogAnswerer answer([&](HWND dlg) {

@@ -86,6 +86,22 @@ TEST_F(RegionTablesTest, TheLauncherPassesAPathWholeAndNamesAToolThatFails) {
   EXPECT_NE(RunAndWait("", "NoSuchTool.exe /x"), 0);
   EXPECT_TRUE(m_boxes->Shown("NoSuchTool.exe"));
   m_boxes->Clear();
+  // Several tools at once: all run to their end, and only the one that failed is named. A base is
+  // compacted through its data source too (on a server, its schema).
+  CStringArray lines;
+  lines.Add(CString(("Compact.exe " + folder + "/none.mdb").c_str()));
+  lines.Add("Compact.exe DSN=Ulm_City");
+  if (!demotest::OnServer()) lines.Add(CString(("Compact.exe " + file).c_str()));
+  EXPECT_NE(RunAllAndWait("", lines), 0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("Программа 'Compact.exe \"" + folder + "/none.mdb\"' завершилась с кодом 1"))
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  if (!demotest::OnServer()) {
+    EXPECT_EQ(demotest::Sql(file, "PRAGMA integrity_check")[0][0], "ok");
+  }
+  lines.RemoveAt(0);
+  EXPECT_EQ(RunAllAndWait("", lines), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // of a base with its data source, and the launcher of the outside tools.
 #pragma once
 
+#include <string>
+
 #include "core/CString.h"
 #include "semvolt/Creserv.h"
 #include "semvolt/DatabNet.h"
@@ -114,6 +116,32 @@ ULM_EXPORT int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* des
 // rest is its one argument (a path with blanks stays whole). 0 when the program ran and ended with
 // exit code 0; otherwise a message names the tool and the result is non-zero.
 ULM_EXPORT int RunAndWait(CString directory, CString commandLine, CWnd* parent = nullptr);
+// The same for several command lines at once: all are started, then waited for together (the
+// tools must not share a file). 0 when all ended with exit code 0; each failure is named.
+ULM_EXPORT int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent = nullptr);
+// The same for a program with several arguments, each passed whole.
+ULM_EXPORT int RunToolAndWait(CString directory, CString program, const CStringArray& arguments,
+                              CWnd* parent = nullptr);
+// A base on a PostgreSQL server: the server entries of its data source and its schema, which is the
+// base's file there. All empty for a data source of a database file.
+struct ULM_EXPORT ServerBase {
+  CString server, port, database, service, schema;
+  bool IsServer() const { return !schema.IsEmpty(); }
+  // The entries as a data source's attributes ("Server=..." each ended by a zero), without a DSN.
+  std::string Attributes(const CString& schemaKey) const;
+};
+// The server entries of a data source; none when it names a database file (DBQ) or no server.
+ULM_EXPORT ServerBase ServerBaseOf(const CString& dsn);
+// Writes a user data source of a base on a server: its description, the server's entries and the
+// schema. True when written.
+ULM_EXPORT bool WriteServerSource(const CString& driver, const CString& dsn, const CString& description,
+                                  const ServerBase& place);
+// The copy of a base on a server: the schema `schema` made beside the base of data source `from`
+// (`place` its entries), and every table, stored query and link of that base copied into it by the
+// tool ulmcopydb. A schema of that name that exists already is not touched: the copy fails. False
+// after a message naming the schema and the reason.
+ULM_EXPORT bool CopyServerBase(const CString& driver, const CString& from, const ServerBase& place,
+                               const CString& schema, const CString& directory, CWnd* parent);
 
 // The part of a path after its last separator ('\' or '/').
 ULM_EXPORT CString FileNameOfPath(const CString& path);
@@ -156,13 +184,15 @@ class ULM_EXPORT CBaseRegistrar {
     long xmax = 0, xmin = 0, ymax = 0, ymin = 0;
     int codOff = INT_MIN;  // INT_MIN: not written
     int metaSource = -1;   // region whose meta description is copied
+    // A base on a server: its data source names these entries and the schema `path` instead of a file.
+    ServerBase server;
   };
 
   // Creates the data source (when path is not empty), the rows and the meta copy; 1 on success,
   // else the failing step's result.
   int RegisterBase(CString dsn, CString description, CString path, int numreg, int group, const Row& row);
   // Takes a base out: link row, nregion row and meta description (numreg >= 0), its data source,
-  // and its file (path not empty). 1.
+  // and its file (path not empty; a base on a server keeps its schema, whatever path says). 1.
   int RemoveBase(int numreg, CString dsn, CString path, int group);
 
   CDatabNet* m_pMainDb = nullptr;  // the database of the rows
