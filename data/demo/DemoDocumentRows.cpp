@@ -19,6 +19,9 @@ void WriteDocumentDescriptions() {
   RunOrThrow(net,
              "CREATE PROCEDURE qDocNodesTitle AS SELECT NAMENODE AS TitleDoc FROM node WHERE NUMNODE IN "
              "(SELECT MIN(NUMNODE) FROM node)");
+  // The class reports fill the person's parameter values from the lists of the city base.
+  InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
+             {{"listdocs", "city.mdb", "listdocs"}, {"VARIABLE", "city.mdb", "VARIABLE"}});
   // The units of the first person: lengths of branches in kilometres.
   InsertRows(net, "Selmeas", {"PERSON", "TOBJECT", "NUMNODE", "TYPPAR", "SIGNMEAS", "CTRCAN", "FMEMBER"},
              {{1, 0, 0, kLengthParam, "км", 1000.0, 0.0}, {1, 0, 0, 130, "вне таблицы", 2.0, 0.0}});
