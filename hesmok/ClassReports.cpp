@@ -3,9 +3,11 @@
 // line, and two standard messages.
 #include "hesmok/ClassReports.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "core/COleDateTime.h"
 #include "core/MessageBox.h"
 #include "hesmok/DocCalls.h"
 #include "hesmok/DocRecordsets.h"
@@ -168,4 +170,28 @@ void PutMessNotAllCol(CString first, CString second) {
 void PutMessBadValue(CString name, CString value) {
   value.TrimRight();
   AfxMessageBox("\"" + value + "\"" + StringRc(IDS_HM_BAD_VALUE) + name + "'", MB_ICONEXCLAMATION);
+}
+
+CString FormatDbDate(CString stamp, CString format) {
+  if (stamp.IsEmpty()) return CString();
+  auto field = [&](int at, int length) { return std::atoi(stamp.Mid(at, length)); };
+  const COleDateTime time(field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2), 0);
+  return time.Format(format);
+}
+
+COleDateTime DateToTimestamp(COleDateTime time, CString format, TIMESTAMP_STRUCT* stamp) {
+  const int year = time.GetYear();
+  const int month = format.Find("MM") >= 0 ? time.GetMonth() : 1;
+  const int day = format.Find("dd") >= 0 ? time.GetDay() : 1;
+  const int hour = format.Find("HH") >= 0 ? time.GetHour() : 0;
+  const int minute = format.Find("mm") >= 0 ? time.GetMinute() : 0;
+  const int second = format.Find("ss") >= 0 ? time.GetSecond() : 0;
+  stamp->year = static_cast<SQLSMALLINT>(year);
+  stamp->month = static_cast<SQLUSMALLINT>(month);
+  stamp->day = static_cast<SQLUSMALLINT>(day);
+  stamp->hour = static_cast<SQLUSMALLINT>(hour);
+  stamp->minute = static_cast<SQLUSMALLINT>(minute);
+  stamp->second = static_cast<SQLUSMALLINT>(second);
+  stamp->fraction = 0;
+  return COleDateTime(year, month, day, hour, minute, second);
 }

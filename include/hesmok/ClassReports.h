@@ -5,8 +5,10 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "db/Odbc.h"
 
 class CDatabNet;
+class COleDateTime;
 
 extern "C" {
 // Runs the documents of a list for one class of objects. The list is the per-base setting listKey
@@ -34,3 +36,9 @@ ULM_EXPORT int ReadSelMeas(CString* names, float* values);
 ULM_EXPORT bool CallProg(CString commandLine);
 ULM_EXPORT void PutMessNotAllCol(CString first, CString second);
 ULM_EXPORT void PutMessBadValue(CString name, CString value);
+// A date as the bases write it ("yyyy-mm-dd hh:mm...", the time part optional) in a strftime format
+// ("%d.%m.%Y"); an empty stamp gives an empty text.
+ULM_EXPORT CString FormatDbDate(CString stamp, CString format);
+// The fields of time that a control's format names ("yyyy", "MM", "dd", "HH", "mm", "ss"), the
+// others the first of the month or 0, into the parameter stamp and as the date returned.
+ULM_EXPORT COleDateTime DateToTimestamp(COleDateTime time, CString format, TIMESTAMP_STRUCT* stamp);
