@@ -12,9 +12,11 @@
 #include "DemoBasesTest.h"
 #include "DemoDocumentRows.h"
 #include "DemoSqlite.h"
+#include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
+#include "system/Profile.h"
 #include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
 
@@ -351,4 +353,83 @@ TEST_F(DemoDialDocTest, ADeclinedLargeDocumentLeavesItsSlotToTheNext) {
   m_boxes->Clear();
   EXPECT_EQ(dlg.m_nDocsBuilt, 1);
   EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+}
+
+// A document with parameters: the number asked is typed, the date asked but kept out of the query,
+// the person's code filled without asking; the number is remembered in Fasq.ini and offered the
+// next time, and the parameter lines go with the document.
+TEST_F(DemoDialDocTest, ParametersAreAskedRememberedAndSentToTheQuery) {
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const std::string minh = Fixed(std::stod(heights[heights.size() / 2][0]), 2);
+  auto nodes =
+      NetRows("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node WHERE GEOHNODE >= " + minh + " ORDER BY NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "223", r);
+    CString offered, date;
+    bool shown = false;
+    ylmtest::WhenActive("Узлы выше отметки", [&](CWnd* w) {
+      shown = true;
+      CWnd* edit = w->GetDlgItem(3106);
+      edit->GetWindowText(offered);
+      w->GetDlgItem(3615)->GetWindowText(date);
+      if (run == 0) {
+        edit->SetWindowText("");
+        ulm::testing::TypeText(edit->m_hWnd, minh.c_str());
+      }
+      ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(shown);
+    if (run == 1) {
+      CString trimmed = offered;
+      trimmed.Trim();
+      EXPECT_EQ(std::string(trimmed), minh);
+    }
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodesAboveDoc);
+    ASSERT_EQ(d.paramCount, 2);
+    EXPECT_EQ(r.params[0].paramName, "Наименьшая отметка");
+    EXPECT_EQ(std::string(r.params[0].paramText), minh);
+    EXPECT_EQ(r.params[1].paramName, "Дата обхода");
+    EXPECT_EQ(r.params[1].paramText.GetLength(), 10) << r.params[1].paramText;
+    ASSERT_EQ(d.dataRowCount, static_cast<int>(nodes.size()));
+    int cell = 0;
+    for (size_t row = 0; row < nodes.size(); ++row)
+      for (int col = 0; col < 3; ++col, ++cell) {
+        std::string want = nodes[row][col];
+        if (col == 2) want = Fixed(std::stod(want), 7);
+        ASSERT_EQ(std::string(r.data[cell].cellText), want) << row << " " << col;
+      }
+  }
+  char remembered[80] = "";
+  GetPrivateProfileString("VARIABLE_7104", "MINH", "", remembered, sizeof remembered,
+                          File("Fasq.ini").c_str());
+  EXPECT_EQ(std::string(remembered), minh);
+}
+
+// A class report hands the document its value: the document is built without asking, from the
+// value the class report set for the person.
+TEST_F(DemoDialDocTest, AClassReportsValueIsTheParametersValue) {
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const int minh = static_cast<int>(std::stod(heights[heights.size() / 2][0]));
+  auto nodes =
+      NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE >= " + std::to_string(minh) + " ORDER BY NUMNODE");
+  auto below =
+      NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE < " + std::to_string(minh) + " ORDER BY NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_FALSE(below.empty());
+  ASSERT_EQ(CallClassRepFilter(1, "LDPARAM", demo::kParamDocList, minh, "node", "NUMNODE", "", true), 1);
+  const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7104/Doc.Htm"));
+  // The parameter's line (the page is written in the Cyrillic code page).
+  EXPECT_NE(page.find(" - " + std::to_string(minh) + "<"), std::string::npos);
+  EXPECT_NE(page.find(">" + nodes[0][0] + "<"), std::string::npos);
+  EXPECT_EQ(page.find(">" + below[0][0] + "<"), std::string::npos);
+  EXPECT_TRUE(NetRows("SELECT * FROM parsel").empty());
 }
