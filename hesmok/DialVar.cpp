@@ -130,7 +130,8 @@ bool CDialVar::ReadParams() {
     m_arrFormat[i] = TrimmedRight(v.m_FORMAT);
     m_arrWidth[i] = static_cast<BYTE>(std::clamp(v.m_WIDTHCNTRL, 0, 255));
     m_arrIsInteger[i] = 1;
-    m_arrType[i] = v.m_TYPVAR;
+    // A byte without a value reads as 255.
+    m_arrType[i] = v.m_TYPVAR == 255 ? 0 : v.m_TYPVAR;
     if (m_arrType[i] == 0) return fail(m_arrName[i] + StringRc(IDS_HM_NO_TYPE) + m_strQuery);
     CString number;
     number.Format("%d.", i + 1);
@@ -168,7 +169,7 @@ bool CDialVar::ReadParams() {
     if (m_arrType[i] == TYPE_TEXT) kind = KIND_EDIT;
     if (m_arrType[i] == TYPE_NUMBER) kind = KIND_NUMBER;
     m_arrCtrlKind[i] = kind;
-    m_arrPlaces[i] = v.m_ORDERVAR ? v.m_ORDERVAR : 1;
+    m_arrPlaces[i] = v.m_ORDERVAR && v.m_ORDERVAR != 255 ? v.m_ORDERVAR : 1;
     m_arrNoData[i] = v.m_has[0] && v.m_NoData ? 1 : 0;
     m_arrDefVal[i] = v.m_has[1] ? TrimmedRight(v.m_DEFVAL) : CString();
     if (m_arrDefVal[i].IsEmpty()) m_arrDefVal[i] = "1";
@@ -203,7 +204,10 @@ void CDialVar::CreateParamControls(int i) {
   if (m_nNextY == 0) m_nNextY = client.bottom - 50;
   m_nNextY -= r;
   const int y = m_nNextY - r;
-  const UINT ctrlId = 3106 + i, labelId = 3101 + i;
+  // The ids of the parameters' controls (those of different kinds may coincide; the dialog keeps
+  // its controls as members).
+  static const UINT editIds[kPlaces] = {3106, 3107, 3108, 3109, 3110, 3601, 3602, 3603, 3605, 3604};
+  const UINT ctrlId = editIds[i], labelId = 3101 + i;
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
   const CRect place(cx, y, cx + cw, y + r);
   switch (m_arrCtrlKind[i]) {

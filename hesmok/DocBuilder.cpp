@@ -313,8 +313,9 @@ bool CDialDoc::PlainParams() {
   if (vars.OpenNet("", 4, "", 2) != 1) return false;
   bool plain = true;
   for (; plain && !vars.IsEOF(); vars.MoveNext())
-    plain = (vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 || vars.m_TYPVAR == 3 ||
-             (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9)) &&
+    // A row without a type is the parameter dialog's to report.
+    plain = (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
+             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9)) &&
             !vars.m_HEAD && !(vars.m_NVARQUERY >= 2 && vars.m_NVARQUERY <= 9);
   vars.Close();
   return plain;
