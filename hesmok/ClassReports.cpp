@@ -1,11 +1,15 @@
-// The small exports of the documents library: the active selections, the measurement units, a
-// program started by its command line, and two standard messages.
+// The class reports and small exports of the documents library: the documents of a list run for one
+// class of objects, the active selections, the measurement units, a program started by its command
+// line, and two standard messages.
 #include "hesmok/ClassReports.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "core/COleDateTime.h"
 #include "core/MessageBox.h"
+#include "hesmok/DocCalls.h"
 #include "hesmok/DocRecordsets.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
@@ -26,7 +30,66 @@ int CurrentPerson() {
   return static_cast<int>(GetPrivateProfileInt("MARNSHORT", "PERSON", 1, "./mnevo.ini"));
 }
 
+// The documents of a list run with one value in the person's parameter values (steps shared by both
+// class report calls; the filter, when not empty, keeps the look-up to its rows).
+int RunClassReport(int person, const CString& listKey, int defList, int classValue, const CString& table,
+                   const CString& column, const CString& filter, bool noDialogMode) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return -1;
+  int list = defList;
+  GetKeyValue(-1, "", listKey, defList, list);
+  CString listText;
+  listText.Format("%d", list);
+  const bool setValues = classValue >= -1;
+  DelParSelOfList(net, person, list);
+  CString value;
+  if (setValues) value.Format("%d", classValue);
+  if (classValue == -1) {
+    CString sql = "SELECT TOP 1 " + column + " FROM " + table;
+    if (!filter.IsEmpty()) sql += " WHERE " + filter;
+    sql += " ORDER BY " + column + " DESC";
+    CRecordNet last(net, sql);
+    if (sOpen(&last, 1) != 1) return -1;
+    const bool found = !last.IsEOF() && last.GetFieldValueNet(static_cast<short>(0), value) == 1;
+    last.Close();
+    if (!found) return -1;
+  }
+  if (setValues) {
+    // The value is bound: a text of any characters stays a value.
+    CStringArray values;
+    values.Add(value);
+    CArray<int, int> asNumber;
+    asNumber.Add(0);
+    CString insert;
+    insert.Format(
+        "INSERT INTO parsel(PERSON, CODDOC, NUMVAR, VALVAR) SELECT %d, variable.CODDOC, variable.NUMVAR, ? "
+        "FROM "
+        "listdocs INNER JOIN variable ON listdocs.CODDOC = variable.CODDOC WHERE listdocs.LISTDOC=%d",
+        person, list);
+    if (net->ExecuteBoundNet(insert, values, asNumber) != 1) return -1;
+  }
+  CallDoc(listText, noDialogMode ? 0 : 1);
+  if (setValues) DelParSelOfList(net, person, list);
+  return 1;
+}
+
 }  // namespace
+
+int CallClassRep(int person, CString listKey, int defList, int classValue, CString table, CString column,
+                 bool noDialogMode) {
+  if (listKey == "LDREPORT") {
+    CallDoc("LDREPORT", noDialogMode ? 0 : 1);
+    return 1;
+  }
+  return RunClassReport(person, listKey, defList, classValue, table, column, "", noDialogMode);
+}
+
+int CallClassRepFilter(int person, CString listKey, int defList, int classValue, CString table,
+                       CString column, CString filter, bool noDialogMode) {
+  if (filter.IsEmpty())
+    return CallClassRep(person, listKey, defList, classValue, table, column, noDialogMode);
+  return RunClassReport(person, listKey, defList, classValue, table, column, filter, noDialogMode);
+}
 
 int DelActSel() {
   CDatabNet* net = GetCurDB(CBS_NET);
@@ -107,4 +170,28 @@ void PutMessNotAllCol(CString first, CString second) {
 void PutMessBadValue(CString name, CString value) {
   value.TrimRight();
   AfxMessageBox("\"" + value + "\"" + StringRc(IDS_HM_BAD_VALUE) + name + "'", MB_ICONEXCLAMATION);
+}
+
+CString FormatDbDate(CString stamp, CString format) {
+  if (stamp.IsEmpty()) return CString();
+  auto field = [&](int at, int length) { return std::atoi(stamp.Mid(at, length)); };
+  const COleDateTime time(field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2), 0);
+  return time.Format(format);
+}
+
+COleDateTime DateToTimestamp(COleDateTime time, CString format, TIMESTAMP_STRUCT* stamp) {
+  const int year = time.GetYear();
+  const int month = format.Find("MM") >= 0 ? time.GetMonth() : 1;
+  const int day = format.Find("dd") >= 0 ? time.GetDay() : 1;
+  const int hour = format.Find("HH") >= 0 ? time.GetHour() : 0;
+  const int minute = format.Find("mm") >= 0 ? time.GetMinute() : 0;
+  const int second = format.Find("ss") >= 0 ? time.GetSecond() : 0;
+  stamp->year = static_cast<SQLSMALLINT>(year);
+  stamp->month = static_cast<SQLUSMALLINT>(month);
+  stamp->day = static_cast<SQLUSMALLINT>(day);
+  stamp->hour = static_cast<SQLUSMALLINT>(hour);
+  stamp->minute = static_cast<SQLUSMALLINT>(minute);
+  stamp->second = static_cast<SQLUSMALLINT>(second);
+  stamp->fraction = 0;
+  return COleDateTime(year, month, day, hour, minute, second);
 }

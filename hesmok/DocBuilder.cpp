@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialVar.h"
 #include "hesmok/DocCalls.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
@@ -109,8 +110,8 @@ void CDialDoc::BuildDocuments() {
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
-    if (m_nVarRows || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab || m_nSideCols ||
-        !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
+    if ((m_nVarRows && (!m_strQueryTitle.IsEmpty() || !PlainParams())) || m_bSearch || m_nSideHeadCols ||
+        m_bTrans || m_bCrossTab || m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + StringRc(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -122,7 +123,8 @@ void CDialDoc::BuildDocuments() {
       AfxMessageBox(StringRc(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
       continue;
     }
-    const int rowCheck = CheckRowCount();
+    // A document with parameters counts its rows once they are asked.
+    const int rowCheck = m_nVarRows ? 0 : CheckRowCount();
     if (rowCheck == -1) {
       FreeRunSets();
       return;
@@ -145,11 +147,25 @@ void CDialDoc::BuildDocuments() {
     const int params = InputParams();
     if (params == 0) {
       m_pParQ = paramStart;
-      if (m_nDocsToBuild == 1) {
+      if (m_nDocsToBuild == 1 || m_bSameParam || m_bParamAbort || m_nParamResult == 2) {
         CancelRun();
         return;
       }
       continue;
+    }
+    if (m_nVarRows) {
+      const int counted = CheckRowCount();
+      if (counted != 0) {
+        // Its parameter lines go with the document.
+        m_pParQ = paramStart;
+        delete m_pRecData;
+        m_pRecData = nullptr;
+        if (counted == -1) {
+          FreeRunSets();
+          return;
+        }
+        continue;
+      }
     }
     if (m_strQueryHead.IsEmpty() && !m_bMeasures)
       m_bMeasures = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
@@ -291,13 +307,104 @@ int CDialDoc::CheckRowCount() {
   return 0;
 }
 
+bool CDialDoc::PlainParams() {
+  CRECVARIABLE vars(m_pDbDoc);
+  vars.m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+  if (vars.OpenNet("", 4, "", 2) != 1) return false;
+  bool plain = true;
+  for (; plain && !vars.IsEOF(); vars.MoveNext())
+    // A row without a type is the parameter dialog's to report.
+    plain = (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
+             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9)) &&
+            !vars.m_HEAD && !(vars.m_NVARQUERY >= 2 && vars.m_NVARQUERY <= 9);
+  vars.Close();
+  return plain;
+}
+
+bool CDialDoc::ReadSavedParams() {
+  m_nTitleParams = 0;
+  if (m_pDbNet->isTable("PARSEL") == -1) return true;
+  CRECPARSEL saved(m_pDbNet);
+  saved.m_strFilter.Format("coddoc=%d AND person=%d", m_nCodDoc, m_nPerson);
+  // In the order of the parameters, whatever order the base keeps its rows in.
+  saved.m_strSort = "numvar";
+  if (saved.OpenNet("", 4, "", 2) != 1) return false;
+  m_bNoParsel = 1;
+  for (; !saved.IsEOF() && m_nTitleParams < 20; saved.MoveNext()) {
+    m_bNoParsel = 0;
+    m_arrTitleParamValue[m_nTitleParams++] = saved.m_valvar;
+  }
+  saved.Close();
+  return true;
+}
+
 int CDialDoc::InputParams() {
+  if (m_nVarRows) return InputParamValues();
   delete m_pRecData;
   m_pRecData = new CRECQDATA(m_pDbQuery, 0, m_strQueryData);
   if (!m_pRecData->InitColTabl(m_strQueryData)) return 0;
   m_pRecData->m_strSQL = m_pDbQuery->isQuery(m_strQueryData) != -1 ? "{CALL [" + m_strQueryData + "]}"
                                                                    : "SELECT * FROM [" + m_strQueryData + "]";
   return m_pRecData->OpenNet(m_pRecData->m_strSQL, 4, "", 2) == 1 ? 1 : 0;
+}
+
+int CDialDoc::InputParamValues() {
+  m_bParamAbort = 0;
+  m_nParamResult = 0;
+  m_bPersonParam = 0;
+  if (!ReadSavedParams()) return 0;
+  if (!m_pRecVar) m_pRecVar = new CRECVARIABLE(m_pDbDoc);
+  if (!m_pRecVar->IsOpen()) {
+    m_pRecVar->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+    m_pRecVar->m_strSort = "NUMVAR";
+    if (m_pRecVar->OpenNet("", 4, "", -1) != 1) return 0;
+  }
+  CDialVar dlg;
+  if (!m_bNoParsel) {
+    dlg.m_bAsk = 0;
+    for (int i = 0; i < std::min(m_nTitleParams, static_cast<int>(CDialVar::kPlaces)); ++i)
+      dlg.m_arrValue[i] = m_arrTitleParamValue[i];
+  }
+  dlg.m_pRecVar = m_pRecVar;
+  dlg.m_nCodDoc = m_nCodDoc;
+  dlg.m_pDbQuery = m_pDbQuery;
+  dlg.m_pDbDoc = m_pDbDoc;
+  dlg.m_pDbList = m_pDbNet;
+  dlg.m_bDocMode = 1;
+  dlg.m_strIniFile = m_strFasqIni;
+  dlg.m_strIniSection = m_strNregSection;
+  dlg.m_pParQ = dlg.m_pParQStart = m_pParQ;
+  dlg.m_strTitle = m_strDocName;
+  for (;;) {
+    dlg.m_strQuery = m_strQueryData;
+    if (dlg.DoModal() == IDOK) {
+      m_bPersonParam = dlg.m_bPersonParam;
+      m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_nParams);
+      m_pParQ = dlg.m_pParQ;
+      delete m_pRecData;
+      m_pRecData = dlg.m_pRecData;
+      m_nGivenRows = dlg.m_nRowsCounted;
+      return 1;
+    }
+    // Nothing the declined input wrote counts.
+    dlg.m_pParQ = m_pParQ;
+    m_bPersonParam = dlg.m_bPersonParam;
+    if (dlg.m_nParams == 0) dlg.m_bAborted = 1;
+    if (!dlg.m_bAborted) {
+      m_strMsg = "'" + m_strDocName + "'";
+      CString text = StringRc(IDS_HM_NOT_BUILT);
+      if (m_bNoParsel && !m_bPersonParam) {
+        text += StringRc(IDS_HM_CHANGE_VALUES);
+        dlg.m_nRepeat = AfxMessageBox(m_strMsg + text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
+      } else {
+        AfxMessageBox(m_strMsg + text, MB_ICONEXCLAMATION);
+        dlg.m_nRepeat = 2;
+      }
+    }
+    m_bParamAbort = dlg.m_bAborted;
+    m_nParamResult = dlg.m_nRepeat;
+    if ((dlg.m_nFound == 0 && dlg.m_nRepeat == 0) || dlg.m_nRepeat == 2 || m_bParamAbort) return 0;
+  }
 }
 
 void CDialDoc::AddRowNumber(int nRow, int nBlock) {

@@ -19,6 +19,12 @@ void WriteDocumentDescriptions() {
   RunOrThrow(net,
              "CREATE PROCEDURE qDocNodesTitle AS SELECT NAMENODE AS TitleDoc FROM node WHERE NUMNODE IN "
              "(SELECT MIN(NUMNODE) FROM node)");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesAbove (minh DOUBLE, pers LONG) AS SELECT NUMNODE, NAMENODE, GEOHNODE "
+             "FROM node WHERE GEOHNODE >= minh AND pers > 0 ORDER BY NUMNODE");
+  // The class reports fill the person's parameter values from the lists of the city base.
+  InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
+             {{"listdocs", "city.mdb", "listdocs"}, {"VARIABLE", "city.mdb", "VARIABLE"}});
   // The units of the first person: lengths of branches in kilometres.
   InsertRows(net, "Selmeas", {"PERSON", "TOBJECT", "NUMNODE", "TYPPAR", "SIGNMEAS", "CTRCAN", "FMEMBER"},
              {{1, 0, 0, kLengthParam, "км", 1000.0, 0.0}, {1, 0, 0, 130, "вне таблицы", 2.0, 0.0}});
@@ -26,6 +32,13 @@ void WriteDocumentDescriptions() {
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
              {{kNetworkDocList, 1, kNodesByTypeDoc}, {kNetworkDocList, 2, kLongBranchesDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kParamDocList, 1, kNodesAboveDoc}});
+  InsertRows(city, "VARIABLE",
+             {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
+              "ORDERVAR", "NoData", "DEFVAL"},
+             {{kNodesAboveDoc, "MinH", 1, "Наименьшая отметка", 2, "6.2", 18, 10, 1, 0, ""},
+              {kNodesAboveDoc, "Dat", 2, "Дата обхода", 3, "dd.MM.yyyy", 19, Value(), 1, 1, "2"},
+              {kNodesAboveDoc, "Pers", 3, "Пользователь", 6, "", 9, Value(), 1, 0, ""}});
   InsertRows(city, "descrdoc",
              {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
               "DSELECT", "VIDOBJ", "TRANS", "ExistAgr", "MinWidCol", "HFont", "BreakPage", "CrossTab",
@@ -33,7 +46,9 @@ void WriteDocumentDescriptions() {
              {{kNodesByTypeDoc, "Узлы по типам", 0, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1, 0, 12, 0, 0,
                1, "qDocNodesTitle"},
               {kLongBranchesDoc, "Длинные участки", 0, "qDocLongBranches", "", 1, 0, 0, 0, 0, 0, 1, 0,
-               Value(), 1, 0, 0, ""}});
+               Value(), 1, 0, 0, ""},
+              {kNodesAboveDoc, "Узлы выше отметки", 0, "qDocNodesAbove", "", 1, 0, 0, 0, 3, 0, 0, 0, Value(),
+               0, 0, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -44,7 +59,10 @@ void WriteDocumentDescriptions() {
               {kLongBranchesDoc, 1, "NBRANCH", "Участок", 8, 1, "", 3, 1, 0, Value()},
               {kLongBranchesDoc, 2, "NUMNODE", "Начало", 8, 1, "", 3, 1, 0, Value()},
               {kLongBranchesDoc, 3, "ANUMNODE", "Конец", 8, 1, "", 3, 1, 0, Value()},
-              {kLongBranchesDoc, 4, "LENGTHB", "Длина", 10, 2, "8.3", 3, 1, kLengthParam, 1}});
+              {kLongBranchesDoc, 4, "LENGTHB", "Длина", 10, 2, "8.3", 3, 1, kLengthParam, 1},
+              {kNodesAboveDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesAboveDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodesAboveDoc, 3, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},

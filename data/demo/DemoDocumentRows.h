@@ -9,6 +9,10 @@ constexpr int kNetworkDocList = 222;
 // The documents of that list: nodes by type (row numbers, a total row) and the longest branches.
 constexpr int kNodesByTypeDoc = 7101;
 constexpr int kLongBranchesDoc = 7102;
+// The list of the documents with parameters and its document: the nodes from a height on (a number
+// asked, a date asked but not sent to the query, the person's code filled without asking).
+constexpr int kParamDocList = 223;
+constexpr int kNodesAboveDoc = 7104;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

@@ -12,9 +12,11 @@
 #include "DemoBasesTest.h"
 #include "DemoDocumentRows.h"
 #include "DemoSqlite.h"
+#include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
+#include "system/Profile.h"
 #include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
 
@@ -351,4 +353,186 @@ TEST_F(DemoDialDocTest, ADeclinedLargeDocumentLeavesItsSlotToTheNext) {
   m_boxes->Clear();
   EXPECT_EQ(dlg.m_nDocsBuilt, 1);
   EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+}
+
+// A document with parameters: the number asked is typed, the date asked but kept out of the query,
+// the person's code filled without asking; the number is remembered in Fasq.ini and offered the
+// next time, and the parameter lines go with the document.
+TEST_F(DemoDialDocTest, ParametersAreAskedRememberedAndSentToTheQuery) {
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const std::string minh = Fixed(std::stod(heights[heights.size() / 2][0]), 2);
+  auto nodes =
+      NetRows("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node WHERE GEOHNODE >= " + minh + " ORDER BY NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "223", r);
+    CString offered, date;
+    bool shown = false;
+    ylmtest::WhenActive("Узлы выше отметки", [&](CWnd* w) {
+      shown = true;
+      CWnd* edit = w->GetDlgItem(3106);
+      edit->GetWindowText(offered);
+      w->GetDlgItem(3615)->GetWindowText(date);
+      if (run == 0) {
+        edit->SetWindowText("");
+        ulm::testing::TypeText(edit->m_hWnd, minh.c_str());
+      }
+      ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(shown);
+    if (run == 1) {
+      CString trimmed = offered;
+      trimmed.Trim();
+      EXPECT_EQ(std::string(trimmed), minh);
+    }
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodesAboveDoc);
+    ASSERT_EQ(d.paramCount, 2);
+    EXPECT_EQ(r.params[0].paramName, "Наименьшая отметка");
+    EXPECT_EQ(std::string(r.params[0].paramText), minh);
+    EXPECT_EQ(r.params[1].paramName, "Дата обхода");
+    EXPECT_EQ(r.params[1].paramText.GetLength(), 10) << r.params[1].paramText;
+    ASSERT_EQ(d.dataRowCount, static_cast<int>(nodes.size()));
+    int cell = 0;
+    for (size_t row = 0; row < nodes.size(); ++row)
+      for (int col = 0; col < 3; ++col, ++cell) {
+        std::string want = nodes[row][col];
+        if (col == 2) want = Fixed(std::stod(want), 7);
+        ASSERT_EQ(std::string(r.data[cell].cellText), want) << row << " " << col;
+      }
+  }
+  char remembered[80] = "";
+  GetPrivateProfileString("VARIABLE_7104", "MINH", "", remembered, sizeof remembered,
+                          File("Fasq.ini").c_str());
+  EXPECT_EQ(std::string(remembered), minh);
+}
+
+// A class report hands the document its value: the document is built without asking, from the
+// value the class report set for the person.
+TEST_F(DemoDialDocTest, AClassReportsValueIsTheParametersValue) {
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const int minh = static_cast<int>(std::stod(heights[heights.size() / 2][0]));
+  auto nodes =
+      NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE >= " + std::to_string(minh) + " ORDER BY NUMNODE");
+  auto below =
+      NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE < " + std::to_string(minh) + " ORDER BY NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_FALSE(below.empty());
+  ASSERT_EQ(CallClassRepFilter(1, "LDPARAM", demo::kParamDocList, minh, "node", "NUMNODE", "", true), 1);
+  const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7104/Doc.Htm"));
+  // The parameter's line (the page is written in the Cyrillic code page).
+  EXPECT_NE(page.find(" - " + std::to_string(minh) + "<"), std::string::npos);
+  EXPECT_NE(page.find(">" + nodes[0][0] + "<"), std::string::npos);
+  EXPECT_EQ(page.find(">" + below[0][0] + "<"), std::string::npos);
+  EXPECT_TRUE(NetRows("SELECT * FROM parsel").empty());
+}
+
+// Parameter rows the dialog cannot ask stop the document with a message naming what is wrong: a
+// tenth parameter, a number format without its point, a date without its format, a row without a
+// type. Nine parameters are asked.
+TEST_F(DemoDialDocTest, ParameterRowsThatCannotBeAskedStopTheDocument) {
+  struct Case {
+    const char* change;
+    const char* undo;
+    const char* boxed;
+  };
+  auto addRows = [&](int last) {
+    for (int n = 4; n <= last; ++n)
+      ExecCity(
+          "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, TYPECNTRL, NoData) VALUES (7104, "
+          "'X" +
+          std::to_string(n) + "', " + std::to_string(n) + ", 'Лишний', 1, 1, 1)");
+  };
+  const Case cases[] = {
+      {"", "DELETE FROM VARIABLE WHERE CODDOC = 7104 AND NUMVAR > 3", "больше девяти параметров"},
+      {"UPDATE VARIABLE SET FORMAT = '10' WHERE CODDOC = 7104 AND NUMVAR = 1",
+       "UPDATE VARIABLE SET FORMAT = '6.2' WHERE CODDOC = 7104 AND NUMVAR = 1", "формат параметра 1."},
+      {"UPDATE VARIABLE SET FORMAT = '' WHERE CODDOC = 7104 AND NUMVAR = 2",
+       "UPDATE VARIABLE SET FORMAT = 'dd.MM.yyyy' WHERE CODDOC = 7104 AND NUMVAR = 2",
+       "Узлы выше отметки.Не задан или неверен формат параметра 2."},
+      {"UPDATE VARIABLE SET TYPVAR = NULL WHERE CODDOC = 7104 AND NUMVAR = 1",
+       "UPDATE VARIABLE SET TYPVAR = 2 WHERE CODDOC = 7104 AND NUMVAR = 1",
+       "Наименьшая отметка: у параметра не задан тип. Запрос qDocNodesAbove"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxed);
+    if (*c.change)
+      ExecCity(c.change);
+    else
+      addRows(10);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "223", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_GE(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    ExecCity(c.undo);
+  }
+  // Nine rows: the six more are asked too (their values stay out of the query).
+  addRows(9);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "223", r);
+  CString wildcard;
+  ylmtest::WhenActive("Узлы выше отметки", [&](CWnd* w) {
+    w->GetDlgItem(3605)->GetWindowText(wildcard);  // the ninth parameter's edit
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(wildcard, "*");
+  EXPECT_EQ(r.docs[0].paramCount, 8);
+}
+
+// A value of two places fills both, a value kept out of the query fills none: the query of two
+// parameters gets the first value twice. The person's saved values are taken without asking.
+TEST_F(DemoDialDocTest, AValueFillsAsManyPlacesAsItsRowSays) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qDocNodesAt (lo DOUBLE, hi DOUBLE) AS SELECT NUMNODE FROM node "
+                         "WHERE GEOHNODE >= lo AND GEOHNODE < hi + 0.001 ORDER BY NUMNODE"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const std::string at = heights[heights.size() / 2][0];
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT) VALUES (7105, 'Узлы на отметке', "
+      "'qDocNodesAt', 1)");
+  ExecCity(
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES (7105, 1, "
+      "'NUMNODE', 'Узел', 8, 1, 1)");
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, ORDERVAR, NoData) "
+      "VALUES (7105, 'AT', 1, 'Отметка', 1, '', 1, 2, 0)");
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, ORDERVAR, NoData) "
+      "VALUES (7105, 'NOTE', 2, 'Примечание', 1, '', 1, 1, 1)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (44, 1, 7105)");
+  ASSERT_EQ(
+      net->ExecuteSQLNet(CString("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 7105, 2, "
+                                 "'99999'), (1, 7105, 1, '") +
+                         at.c_str() + "')"),
+      1);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "44", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  auto nodes = NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE >= " + at + " AND GEOHNODE < " + at +
+                       " + 0.001 ORDER BY NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_EQ(r.docs[0].dataRowCount, static_cast<int>(nodes.size()));
+  for (size_t row = 0; row < nodes.size(); ++row) EXPECT_EQ(std::string(r.data[row].cellText), nodes[row][0]);
+  ASSERT_EQ(r.docs[0].paramCount, 2);
+  EXPECT_EQ(std::string(r.params[0].paramText), at);
+  EXPECT_EQ(std::string(r.params[1].paramText), "99999");
 }

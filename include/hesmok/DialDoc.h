@@ -44,6 +44,10 @@ class ULM_EXPORT CDialDoc : public CDialog {
   bool CallDocHook();
   // The parameter step: opens the document's query into m_pRecData; 0 cancels.
   int InputParams();
+  // The person's saved values of the document's parameters (PARSEL), in the parameters' order.
+  bool ReadSavedParams();
+  // The document's parameters are all of kinds the parameter dialog asks (no lists, no heading).
+  bool PlainParams();
 
   // Set by the caller.
   CDatabNet* m_pDbMeta = nullptr;
@@ -104,6 +108,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nBlockCount = 0, m_nRowBase = 0;
   int m_nGivenRows = 0, m_nProgressRows = 0, m_nVarRows = 0;
   int m_nRunTotals = 0;  // total rows written by this run
+  int m_nTitleParams = 0;
+  CString m_arrTitleParamValue[20];
+  BYTE m_bNoParsel = 1, m_bPersonParam = 0;
   double m_dValue = 0;
   CString m_arrColFormat[500];
   float m_arrColDivisor[1000] = {};
@@ -136,4 +143,7 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // Ends the dialog with Cancel unless it is kept open.
   void CancelRun();
   void ShowProgress(bool show);
+  // The parameter step of a document with parameters: the parameter dialog, asked again when the
+  // user wants to change the values.
+  int InputParamValues();
 };

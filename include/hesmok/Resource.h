@@ -56,3 +56,16 @@
 #define IDS_HM_HOOK_NO_LIBRARY 3095   // followed by the library's name
 #define IDS_HM_HOOK_NO_FUNCTION 3097  // followed by the function's name
 #define IDS_HM_HOOK_FAILED 3098       // %d %s %s: result, function, library
+
+// The parameter input dialog (template 3130); its labels and controls are made at run time.
+#define IDD_HM_PARAMS 3130
+#define IDC_HM_RUN 3012
+
+// Strings of the parameter input.
+#define IDS_HM_SAME_PARAMS_DECLINED 3040  // after a quoted document name: the shared input was declined
+#define IDS_HM_NO_TYPE 3055               // between a parameter's name and the query: it has no type
+#define IDS_HM_BAD_FORMAT 3056            // before a parameter's number: its format is missing or wrong
+#define IDS_HM_TOO_MANY_PARAMS 3057
+#define IDS_HM_EMPTY_RESULT 3059  // after a quoted document title: no rows for these values
+#define IDS_HM_CHANGE_VALUES 3060  // appended: change the values?
+#define IDS_HM_NOT_BUILT 3086      // after a quoted document name: the input was declined

@@ -1,0 +1,89 @@
+// The parameter input dialog of a document: it asks the values of the document's parameters (rows
+// of VARIABLE), remembers them per document in the settings file, runs the document's stored query
+// with them and leaves the open result to its caller. A document without parameters, or with all its
+// values handed over, runs without showing the dialog.
+#pragma once
+
+#include "core/CString.h"
+#include "hesmok/DocRecordsets.h"
+#include "hesmok/DocResult.h"
+#include "kulvent/EditCtrls.h"
+#include "ui/CDialog.h"
+#include "ui/CommonControls.h"
+#include "ui/Controls.h"
+
+class COleDateTime;
+
+class ULM_EXPORT CDialVar : public CDialog {
+ public:
+  enum { IDD = 3130, kPlaces = 10, kMaxParams = 9 };
+  explicit CDialVar(CWnd* pParent = nullptr);
+  ~CDialVar() override;
+
+  // Runs the document's query with the values; ends the dialog with IDOK (rows) or IDCANCEL.
+  bool RunQuery();
+  // Binds the result's columns from the catalogue: 1, or 0 (the result freed).
+  int PrepareQuery();
+  // A remembered date text in a picker format of 8 ("dd.MM.yy") or 9 ("dd.MM.yyyy") characters.
+  static COleDateTime ParseDateText(const CString& text, const CString& format);
+  // A value text "dd.mm.yyyy" as the stamp bound to the query.
+  static TIMESTAMP_STRUCT ParseDateRecord(const CString& text);
+  // The start date of a month format (no day): the month before on its first day, else t.
+  static COleDateTime DefaultMonthDate(const COleDateTime& t, const CString& format);
+  // A date shown in a picker format (dd, MM, yy, yyyy, HH, mm, ss).
+  static CString PickerText(const COleDateTime& t, const CString& format);
+
+  // Set by the caller.
+  CDatabNet* m_pDbList = nullptr;
+  CDatabNet* m_pDbDoc = nullptr;
+  CDatabNet* m_pDbQuery = nullptr;
+  CRECVARIABLE* m_pRecVar = nullptr;
+  int m_nCodDoc = 0;
+  CString m_strQuery, m_strTitle, m_strIniFile, m_strIniSection;
+  int m_bDocMode = 0;
+  BYTE m_bAsk = 1;
+  ParQ* m_pParQ = nullptr;
+  ParQ* m_pParQStart = nullptr;
+
+  // Read by the caller.
+  CRECQDATA* m_pRecData = nullptr;
+  int m_nParams = 0, m_nFound = 0, m_nRepeat = 0, m_bAborted = 0, m_nRowsCounted = 0;
+  int m_nPerson = 1, m_nPersonParam = 0;
+  BYTE m_bPersonParam = 0;
+
+  // Per parameter, in the order of NUMVAR.
+  CString m_arrValue[kPlaces], m_arrCode[kPlaces], m_arrName[kPlaces], m_arrFormat[kPlaces],
+      m_arrDefVal[kPlaces];
+  BYTE m_arrType[kPlaces] = {}, m_arrCtrlKind[kPlaces] = {}, m_arrWidth[kPlaces] = {},
+       m_arrDigits[kPlaces] = {}, m_arrPlaces[kPlaces] = {}, m_arrFeedTarget[kPlaces] = {},
+       m_arrNameLen[kPlaces] = {};
+  int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {};
+  TIMESTAMP_STRUCT m_arrDateRec[kPlaces] = {};
+  CString m_strSection;
+
+  CStatic m_arrLabel[kPlaces];
+  CEdit m_arrEdit[kPlaces];
+  CEditInt m_arrEditInt[kPlaces];
+  CEditReal m_arrEditReal[kPlaces];
+  CDateTimeCtrl m_arrDatePicker[kPlaces];
+  CButton m_btnRun, m_btnCancel;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  afx_msg void OnRun();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Reads the parameter rows: false after a message (the dialog ended).
+  bool ReadParams();
+  void SizeDialog(int rows);
+  void CreateParamControls(int i);
+  void Remember(int i, const CString& text);
+  CString Remembered(int i);
+  void AddParQ(int i, const CString& text);
+  int m_nLabelWidth = 0, m_nCtrlWidth = 0, m_nNextY = 0, m_nQueryPlaces = 0;
+  static constexpr int kCharWidth = 12;
+};
