@@ -183,21 +183,6 @@ TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
   EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);  // analysed again
 }
 
-// The demo's import list: its three stored queries bring the measured heads and flows of both parts.
-TEST_F(CwelmarDemo, TheDemosImportQueriesBringTheMeasuredPoints) {
-  CGrafDoc* doc = OpenStation();
-  ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(doc->RunImportQueries());
-  EXPECT_EQ(boxes->Count(), 0u);
-  EXPECT_EQ(PartRow(), "158.0 184.0 880.0");
-  auto r = Query(demotest::Net, "SELECT HinpCur, HoutCur, QpstCur FROM partpst WHERE NUMPART=2 AND NUMNODE=" +
-                                    std::to_string(station));
-  ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(Number(r[0][0]), 58);
-  EXPECT_EQ(Number(r[0][1]), 79);
-  EXPECT_EQ(Number(r[0][2]), 380);
-}
-
 // A name in the import list is only ever the name of a stored query: text that would end the call
 // and run statements of its own is refused with the query's message, and nothing else runs.
 TEST_F(CwelmarDemo, AnImportNameIsNeverRunAsStatements) {

@@ -1,7 +1,7 @@
 // The demo station's equipment beyond its supply booster: a second part (the return-line booster)
 // with a speed-controlled and a throttled group standing in reserve, the passports of the three pump
-// models, the characteristic models, the station's reservoirs, the first person's units of the
-// analysis and the stored queries that import measured heads and flows.
+// models, the characteristic models, the station's reservoirs and the first person's units of the
+// analysis.
 #include "DemoPumpStation.h"
 
 #include <stdexcept>
@@ -106,22 +106,6 @@ void WritePumpStationEquipment() {
               {1, 0, 0, 2, "м", 1.0, 0.0, "7.2"},
               {1, 0, 0, 3, "кВт", 1.0, 0.0, "7.1"},
               {1, 0, 0, 13, "%", 0.01, 0.0, "5.1"}});
-  // Measured heads and flows come in by stored queries, run in their order.
-  const std::string node = std::to_string(ps);
-  RunOrThrow(
-      net, "CREATE PROCEDURE qAsuSupplyHeads AS UPDATE partpst SET HinpCur=158, HoutCur=184 WHERE NUMNODE=" +
-               node + " AND NUMPART=1");
-  RunOrThrow(net, "CREATE PROCEDURE qAsuSupplyFlow AS UPDATE partpst SET QpstCur=880 WHERE NUMNODE=" + node +
-                      " AND NUMPART=1");
-  RunOrThrow(
-      net,
-      "CREATE PROCEDURE qAsuReturnLine AS UPDATE partpst SET HinpCur=58, HoutCur=79, QpstCur=380 WHERE "
-      "NUMNODE=" +
-          node + " AND NUMPART=2");
-  InsertRows(net, "CopyDataASU", {"NumQuery", "NameQuery", "Comment", "FlagDelete"},
-             {{1, "qAsuSupplyHeads", "Давления подкачки подающей линии", false},
-              {2, "qAsuSupplyFlow", "Подача подкачки подающей линии", false},
-              {3, "qAsuReturnLine", "Подкачка обратной линии", false}});
 }
 
 }  // namespace demo

@@ -1,4 +1,4 @@
-// The demo station's second part, passports, models, reservoirs, units and import queries.
+// The demo station's second part, passports, models, reservoirs and units.
 #pragma once
 
 namespace demo {
