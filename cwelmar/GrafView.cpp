@@ -13,6 +13,8 @@
 namespace {
 const char* const kFasq = ".\\Fasq.ini";
 const char* const kSection = "Анализ режимов";
+// The optimisation pop-up of the graph's menu (the menu resource of the graph window).
+constexpr UINT kOptimisationPopup = 3;
 
 int TextWidth(CDC* dc, const CString& s) {
   return dc->GetTextExtent(s).cx;
@@ -345,6 +347,7 @@ IMPLEMENT_DYNCREATE(CGrafFrame, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(CGrafFrame, CMDIChildWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
+ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivate)
 END_MESSAGE_MAP()
 
 CGrafFrame::CGrafFrame() {
@@ -390,6 +393,24 @@ void CGrafFrame::SetStateText(const CString& text) {
   }
   r.DeflateRect(2, 4);
   m_wndState.Create(line, WS_CHILD | WS_VISIBLE, r, &m_wndToolBar, 0xFFFF);
+}
+
+// Outside the optimisation mode the graph's menu offers no optimisation: the first activation of a
+// graph window greys the optimisation pop-up of the main window's menu (the menu the graphs share)
+// and takes away the network characteristic, once for the process.
+LRESULT CGrafFrame::OnMDIActivate(WPARAM, LPARAM) {
+  static bool menuAdjusted = false;
+  if (menuAdjusted || m_bOptPSt) return 0;
+  CWnd* main = AfxGetMainWnd();
+  CMenu* menu = main ? main->GetMenu() : nullptr;
+  if (!menu) return 0;
+  // The framework's menu bar holds no item of a maximised child before the pop-ups: the optimisation
+  // pop-up is the fourth item either way.
+  menu->EnableMenuItem(kOptimisationPopup, MF_BYPOSITION | MF_GRAYED);
+  menu->DeleteMenu(ID_CW_NETCHAR, MF_BYCOMMAND);
+  main->DrawMenuBar();
+  menuAdjusted = true;
+  return 0;
 }
 
 void CGrafFrame::OnDestroy() {

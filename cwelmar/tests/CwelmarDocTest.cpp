@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "CwelmarFixture.h"
 #include "cwelmar/Resource.h"
@@ -37,10 +38,11 @@ class CwelmarDemo : public CwelmarFixture {
 
 }  // namespace
 
-// The demo base divides its station into one part: the analysis opens that part without asking, with
-// the part's stored point and its running units in the state line.
+// A station of one part: the analysis opens that part without asking, with the part's stored point
+// and its running units in the state line.
 TEST_F(CwelmarDemo, TheStationsOnlyPartOpensWithoutAChoice) {
-  CGrafDoc* doc = OpenStation();
+  Sql("DELETE FROM partpst WHERE NUMPART=2");
+  CGrafDoc* doc = OpenStation(0);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->m_nPart, 1);
   EXPECT_TRUE(doc->m_bOptPSt);
@@ -162,6 +164,7 @@ TEST_F(CwelmarDemo, AFlowBeyondTheStationIsReported) {
 TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
   CGrafDoc* doc = OpenStation();
   ASSERT_NE(doc, nullptr);
+  Sql("DELETE FROM CopyDataASU");
   Sql("CREATE PROCEDURE asu1 AS UPDATE pgroup SET ELP=11");
   Sql("CREATE PROCEDURE asu2 AS INSERT INTO CopyDataASU (NumQuery, NameQuery) VALUES (1, 'again')");
   Sql("CREATE PROCEDURE asu3 AS UPDATE pgroup SET UENG=33");
@@ -185,6 +188,7 @@ TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
 TEST_F(CwelmarDemo, AnImportNameIsNeverRunAsStatements) {
   CGrafDoc* doc = OpenStation();
   ASSERT_NE(doc, nullptr);
+  Sql("DELETE FROM CopyDataASU");
   Sql("CREATE PROCEDURE asu1 AS UPDATE pgroup SET ELP=11");
   Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery, FlagDelete) VALUES (1, 'x}; DELETE FROM pump; {CALL y', "
       "False)");
@@ -246,14 +250,21 @@ TEST_F(CwelmarDemo, TheCharacteristicTableHoldsTheCurvesPoints) {
   const CCwelmarW& st = doc->m_station;
   ASSERT_EQ(int(rows.size()), st.nMain + 1);  // the header row and the points
   ASSERT_EQ(rows[0].size(), 5u);
+  // Each cell is the member in the person's unit, to the last decimal of the unit's format.
+  auto near = [](const std::string& cell, const MEASUNIT& unit, double v) {
+    const CString& form = unit.Form;
+    const int dot = form.Find('.');
+    const double step = dot < 0 ? 2e-3 : std::pow(10.0, -std::atoi(form.Mid(dot + 1).GetString()));
+    return std::fabs(std::stod(cell) - unit.ToDisplay(v)) <= 0.5 * step + 1e-6;
+  };
   for (int i = 0; i < st.nMain; ++i) {
     const auto& row = rows[size_t(i) + 1];
     ASSERT_EQ(row.size(), 5u) << i;
-    EXPECT_NEAR(std::stod(row[0]), st.HSt[i], 1e-3) << i;
-    EXPECT_NEAR(std::stod(row[1]), st.QSt[i], 1e-3) << i;
-    EXPECT_NEAR(std::stod(row[2]), st.NSt[i], 1e-3) << i;
-    EXPECT_NEAR(std::stod(row[3]), st.EffSt[i], 1e-3) << i;
-    EXPECT_NEAR(std::stod(row[4]), st.HNet[i], 1e-3) << i;
+    EXPECT_TRUE(near(row[0], st.m_unitH, st.HSt[i])) << i << " " << row[0];
+    EXPECT_TRUE(near(row[1], st.m_unitQ, st.QSt[i])) << i << " " << row[1];
+    EXPECT_TRUE(near(row[2], st.m_unitN, st.NSt[i])) << i << " " << row[2];
+    EXPECT_TRUE(near(row[3], st.m_unitEff, st.EffSt[i])) << i << " " << row[3];
+    EXPECT_TRUE(near(row[4], st.m_unitH, st.HNet[i])) << i << " " << row[4];
   }
   // The table is shown in a page window of the frame.
   EXPECT_NE(dynamic_cast<CGrafFrame*>(m_frame->MDIGetActive()), m_frame->MDIGetActive());
@@ -292,7 +303,7 @@ TEST_F(CwelmarDemo, OptionsRescaleAndAreKept) {
 
 // The part choice offers at most 100 parts; cancelling it opens nothing.
 TEST_F(CwelmarDemo, ThePartChoiceHoldsAHundredPartsAndItsCancelOpensNothing) {
-  for (int p = 2; p <= 101; ++p) {
+  for (int p = 3; p <= 102; ++p) {
     CString sql;
     sql.Format("INSERT INTO partpst (NUMNODE, NUMPART, NAMEPART) VALUES (%ld, %d, 'Отделение %d')", station,
                p, p);
@@ -340,4 +351,35 @@ TEST_F(CwelmarDemo, TablesInLithuanianAreWrittenInCodePage1257) {
   std::getline(cells, head, '\t');
   EXPECT_NEAR(std::stod(flow), doc->m_fPointQ, 1e-3);
   EXPECT_NEAR(std::stod(head), doc->m_fPointHout, 1e-3);
+}
+
+// Outside the optimisation mode the first activation of a graph window greys the optimisation
+// pop-up of the menu the graphs share and takes the network characteristic away, once: a graph of
+// the optimisation mode changes nothing, and a later activation leaves the menu as it finds it.
+TEST_F(CwelmarDemo, AGraphOutsideTheOptimisationModeGreysItsMenuOnce) {
+  CGrafDoc* first = OpenStation();
+  ASSERT_NE(first, nullptr);
+  auto* frame1 = dynamic_cast<CGrafFrame*>(graph->GetParentFrame());
+  ASSERT_NE(OpenStation(), nullptr);
+  auto* frame2 = dynamic_cast<CGrafFrame*>(graph->GetParentFrame());
+  ASSERT_TRUE(frame1 && frame2 && frame1 != frame2);
+  CMenu* menu = m_frame->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  CString popup;
+  menu->GetMenuString(3, popup, MF_BYPOSITION);
+  EXPECT_EQ(popup, CString("&Оптимизация"));
+  EXPECT_EQ(menu->GetMenuState(3, MF_BYPOSITION) & MF_GRAYED, 0u);
+  EXPECT_NE(menu->GetMenuState(ID_CW_NETCHAR, MF_BYCOMMAND), UINT(-1));
+
+  frame1->m_bOptPSt = 0;  // as a base without the optimisation mode opens it
+  m_frame->MDIActivate(frame1);
+  menu = m_frame->GetMenu();
+  EXPECT_EQ(menu->GetMenuState(3, MF_BYPOSITION) & MF_GRAYED, UINT(MF_GRAYED));
+  EXPECT_EQ(menu->GetMenuState(ID_CW_NETCHAR, MF_BYCOMMAND), UINT(-1));
+  EXPECT_EQ(menu->GetMenuState(ID_CW_SHOWPOINT, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+  menu->EnableMenuItem(3, MF_BYPOSITION | MF_ENABLED);
+  m_frame->MDIActivate(frame2);
+  m_frame->MDIActivate(frame1);
+  EXPECT_EQ(m_frame->GetMenu()->GetMenuState(3, MF_BYPOSITION) & MF_GRAYED, 0u);
 }

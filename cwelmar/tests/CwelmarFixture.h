@@ -9,6 +9,7 @@
 
 #include "ViewFixture.h"
 #include "cwelmar/Cwelmar.h"
+#include "cwelmar/Resource.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
 #include "semvolt/NetObjects.h"
@@ -41,8 +42,15 @@ class CwelmarFixture : public MapWindowTest {
     app.reset();
   }
   // Opens the analysis of the demo station as the map program would (person 1, current regime, heat
-  // network); the graph window's document, or null.
-  CGrafDoc* OpenStation() {
+  // network), choosing part `part` (the row of that number in the part choice; 0: no choice is
+  // offered); the graph window's document, or null.
+  CGrafDoc* OpenStation(int part = 1) {
+    if (part > 0)
+      Then<CPartChoiceDlg>([part](CPartChoiceDlg& dlg) {
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_CW_PARTLIST));
+        if (list) list->SetCurSel(part - 1);
+        Press(dlg, IDC_CW_PARTOK);
+      });
     CString name;
     GetNameNode(int(station), name);
     if (Cwelmar(station, name, GetCurDB(4), 1, 2, 1, 0) != 1) return nullptr;

@@ -29,42 +29,13 @@ class CwelmarDemoMap : public CwelmarFixture {
     SetModuleLinkFolders({});
     CwelmarFixture::TearDown();
   }
-  // A second part of the station: a group of two running units of its own.
-  void AddSecondPart() {
-    const std::string ps = std::to_string(station);
-    auto& db = Db(demotest::Net);
-    ASSERT_TRUE(
-        db.Execute("INSERT INTO partpst (NUMNODE, NUMPART, NAMEPART, GeodPKol, HS0, PowNet, HinpRes, "
-                   "HinpCur, HoutCur, QpstCur) SELECT NUMNODE, 2, 'Подкачка обратной линии', GeodPKol, "
-                   "0, 0, 0, 60, 80, 400 FROM partpst WHERE NUMNODE=" +
-                   ps))
-        << db.Error();
-    ASSERT_TRUE(
-        db.Execute("INSERT INTO pgroup (NUMNODE, NGROUP, NUMPART, NLABEL, LABMOTOR, CODCALCV, CODCH, "
-                   "CODPOW, H0, HF, SF, BET, P0, P1, ALF, QMIN, QMAX, TYPCONTR, DFACT, RFACT, Rmin, "
-                   "ELP, UENG, KPDENG, GEODAXLE, SOK, CodModHQ, CodModNQ) SELECT NUMNODE, 2, 2, "
-                   "NLABEL, LABMOTOR, CODCALCV, CODCH, CODPOW, 28, 28, 2.0e-5, BET, 30, 0.08, ALF, 100, "
-                   "900, TYPCONTR, DFACT, RFACT, Rmin, ELP, UENG, KPDENG, GEODAXLE, SOK, CodModHQ, "
-                   "CodModNQ FROM pgroup WHERE NGROUP=1 AND NUMNODE=" +
-                   ps))
-        << db.Error();
-    for (int p = 4; p <= 5; ++p) {
-      const std::string name = "'Н-" + std::to_string(p) + "'";
-      ASSERT_TRUE(
-          db.Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, MARKA, NEDGE, STATEC) SELECT "
-                     "NUMNODE, " +
-                     std::to_string(p) + ", 2, " + name +
-                     ", MARKA, NEDGE, 1 FROM pump WHERE NUMPUMP=1 AND "
-                     "NUMNODE=" +
-                     ps))
-          << db.Error();
-      ASSERT_TRUE(
-          db.Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW, "
-                     "DATSW, IDMEAS) SELECT VIDOBJ, NUMNODE, WHATEQ, " +
-                     name + ", NEDGE, 1, 1, WHATPW, DATSW, " + std::to_string(p) +
-                     " FROM stateqp WHERE WHATEQ=10 AND NAMOBJ='Н-1' AND NUMNODE=" + ps))
-          << db.Error();
-    }
+  // The demo station's second part runs the two units of its speed-controlled group.
+  void StartSecondPart() {
+    ASSERT_TRUE(Db(demotest::Net)
+                    .Execute("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN ('Н-4', "
+                             "'Н-5') AND NUMNODE=" +
+                             std::to_string(station)))
+        << Db(demotest::Net).Error();
   }
   CScrObj* StationOnMap() {
     for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;) {
@@ -79,7 +50,7 @@ class CwelmarDemoMap : public CwelmarFixture {
 }  // namespace
 
 TEST_F(CwelmarDemoMap, TheSecondPartChosenByADoubleClickOpensItsGraphWindow) {
-  AddSecondPart();
+  StartSecondPart();
   CScrObj* node = StationOnMap();
   ASSERT_NE(node, nullptr);
   ASSERT_TRUE(IsPumpStationNode(node));

@@ -41,6 +41,7 @@
 #include "DemoSettingsPages.h"
 #include "DemoIconSymbols.h"
 #include "DemoDocumentRows.h"
+#include "DemoPumpStation.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -1481,6 +1482,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteDocumentDescriptions();
+    WritePumpStationEquipment();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

@@ -586,6 +586,15 @@ CDocument* CMDIFrameWnd::GetActiveDocument() {
   return c ? c->GetActiveDocument() : nullptr;
 }
 
+namespace {
+// The child each MDI frame last told it was activated: a new first child is the last of the list
+// before it is activated, so the list's order alone cannot say whether it has been told.
+std::map<const CMDIFrameWnd*, CMDIChildWnd*>& ToldActive() {
+  static std::map<const CMDIFrameWnd*, CMDIChildWnd*> told;
+  return told;
+}
+}  // namespace
+
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
   auto* c = dynamic_cast<CMDIChildWnd*>(pWndActivate);
   if (!c) return;
@@ -611,6 +620,16 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
   }
   UpdateWindowMenu();
   OnUpdateFrameTitle(TRUE);
+  // The children learn of the change once the menu is the new child's.
+  CMDIChildWnd*& told = ToldActive()[this];
+  if (told != c) {
+    const bool listed = std::find(m_children.begin(), m_children.end(), told) != m_children.end();
+    CMDIChildWnd* was = listed ? told : nullptr;
+    told = c;
+    WPARAM wasHandle = (WPARAM)(was ? was->m_hWnd : nullptr);
+    if (was) was->SendMessage(WM_MDIACTIVATE, wasHandle, (LPARAM)c->m_hWnd);
+    c->SendMessage(WM_MDIACTIVATE, wasHandle, (LPARAM)c->m_hWnd);
+  }
 }
 
 void CMDIFrameWnd::MDINext() {
@@ -871,6 +890,7 @@ BOOL CMDIChildWnd::DestroyWindow() {
   if (f && ::IsWindow(f->m_hWnd)) {
     auto& v = f->m_children;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    if (ToldActive()[f] == this || v.empty()) ToldActive().erase(f);
     if (!v.empty())
       f->MDIActivate(v.back());
     else {

@@ -325,6 +325,8 @@ class ULM_EXPORT CGrafFrame : public CMDIChildWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnDestroy();
+  // WM_MDIACTIVATE: wParam the child deactivated, lParam the child activated.
+  afx_msg LRESULT OnMDIActivate(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -4,6 +4,7 @@
 // switching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -23,8 +24,8 @@ class PumpDemo : public demotest::DemoCurBasesTest {
 // inlet head, N = 40 + 0.09 Q, between 100 and 600 m3/h.
 TEST_F(PumpDemo, StationCharacteristicFollowsThePassport) {
   long ps = Station();
-  auto g = Query(demotest::Net,
-                 "SELECT HF, SF, P0, P1, QMIN, QMAX FROM pgroup WHERE NUMNODE=" + std::to_string(ps));
+  auto g = Query(demotest::Net, "SELECT HF, SF, P0, P1, QMIN, QMAX FROM pgroup WHERE NGROUP=1 AND NUMNODE=" +
+                                    std::to_string(ps));
   ASSERT_EQ(g.size(), 1u);
   const double hf = Number(g[0][0]), sf = Number(g[0][1]), p0 = Number(g[0][2]), p1 = Number(g[0][3]);
   const double qmin = Number(g[0][4]), qmax = Number(g[0][5]);
@@ -94,9 +95,9 @@ TEST_F(PumpDemo, SwitchingWritesTheUnitsByTheirNamesWithTheTimeOfTheSwitching) {
       Db(demotest::Net).Execute("UPDATE stateqp SET NAMOBJ='Н-1''А' WHERE NAMOBJ='Н-1' AND NUMNODE=" + node));
   CCwelmarW st;
   st.m_strName = "НС";
-  ASSERT_EQ(st.CreateIndirect(ps, 0, false, 2, 1, GetCurDB(4), true), 1);
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 1, GetCurDB(4), true), 1);
   EXPECT_EQ(st.WorkPumps, CString("Н-1'А"));
-  // The optimiser's choice: all three units of the group run.
+  // The optimiser's choice: all three units of the part's group run.
   for (int i = 0; i < st.Pumps.GetSize(); ++i) st.Pumps[i].STATEC = 1;
   PSTRESULT r;
   r.Control = 1;
@@ -104,9 +105,10 @@ TEST_F(PumpDemo, SwitchingWritesTheUnitsByTheirNamesWithTheTimeOfTheSwitching) {
   st.OptGroups.Add(r);
   std::time_t before = std::time(nullptr);
   st.WriteSwitch(ps, GetCurDB(4));
-  auto rows =
-      Query(demotest::Net, "SELECT NAMOBJ, STATEC, DATSW FROM stateqp WHERE WHATEQ=10 AND NUMNODE=" + node +
-                               " ORDER BY NAMOBJ");
+  auto rows = Query(demotest::Net,
+                    "SELECT NAMOBJ, STATEC, DATSW FROM stateqp WHERE WHATEQ=10 AND NAMOBJ IN ('Н-1''А', "
+                    "'Н-2', 'Н-3') AND NUMNODE=" +
+                        node + " ORDER BY NAMOBJ");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][0], "Н-1'А");
   char year[8];
@@ -120,3 +122,129 @@ TEST_F(PumpDemo, SwitchingWritesTheUnitsByTheirNamesWithTheTimeOfTheSwitching) {
 }
 
 }  // namespace
+
+namespace {
+
+// A throttled group (control kind 3): a unit's valve setting z makes its resistance SF / (1 - z), a
+// fully closed valve stops it; a unit in state 4 of a group that derives the throttling from the
+// heads (CODCALCV 4) takes z from the head its valve loses, the nozzle's head DH above the collector's.
+class PumpDemoThrottled : public PumpDemo {
+ protected:
+  void SetUp() override {
+    PumpDemo::SetUp();
+    if (HasFatalFailure()) return;
+    ps = Station();
+    node = std::to_string(ps);
+    auto g = Query(demotest::Net, "SELECT HF, SF, GEODAXLE FROM pgroup WHERE NGROUP=1 AND NUMNODE=" + node);
+    hf = Number(g[0][0]);
+    sf = Number(g[0][1]);
+    axle = Number(g[0][2]);
+    auto s = Query(demotest::Net, "SELECT HinpCur, HoutCur FROM pstation WHERE NUMNODE=" + node);
+    hin = Number(s[0][0]);
+    hout = Number(s[0][1]);
+    Exec("UPDATE pgroup SET TYPCONTR=3, CODCALCV=4 WHERE NGROUP=1 AND NUMNODE=" + node);
+  }
+  void Exec(const std::string& sql) { ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql; }
+  // Unit `name` in state `state` with valve setting `z` and nozzle head `dh`.
+  void Unit(const char* name, int state, double z, double dh) {
+    Exec("UPDATE stateqp SET STATEC=" + std::to_string(state) + " WHERE WHATEQ=10 AND NAMOBJ='" + name +
+         "' AND NUMNODE=" + node);
+    Exec("UPDATE pump SET VALCONTR=" + std::to_string(z) + ", DH=" + std::to_string(dh) + " WHERE NAMOBJ='" +
+         name + "' AND NUMNODE=" + node);
+  }
+  // The nozzle head that loses dh above the collector.
+  double NozzleFor(double dh) const { return hout + dh - axle; }
+  const PUMPREC* Find(const CCwelmarW& st, const char* name) {
+    for (int i = 0; i < st.Pumps.GetSize(); ++i)
+      if (st.Pumps[i].NAMOBJ == name) return &st.Pumps[i];
+    return nullptr;
+  }
+  long ps = 0;
+  std::string node;
+  double hf = 0, sf = 0, axle = 0, hin = 0, hout = 0;
+};
+
+}  // namespace
+
+TEST_F(PumpDemoThrottled, AValveSettingScalesTheResistanceAndAClosedValveStopsTheUnit) {
+  // Н-1 half throttled, Н-2 with its valve closed, Н-3 stopped.
+  Unit("Н-1", 1, 0.5, 0);
+  Unit("Н-2", 1, 1.0, 0);
+  Unit("Н-3", 0, 0, 0);
+  CCwelmarW st;
+  st.m_strName = "НС";
+  ASSERT_EQ(st.CreateIndirect(ps, 0, false, 2, 1, GetCurDB(4), true), 1);
+  const PUMPREC* u1 = Find(st, "Н-1");
+  const PUMPREC* u2 = Find(st, "Н-2");
+  ASSERT_TRUE(u1 && u2);
+  EXPECT_NEAR(u1->SF, 2 * sf, 1e-3 * sf);
+  EXPECT_EQ(u2->STATEC, 0);
+  // The station is the half-throttled unit alone.
+  for (int k = 0; k < st.nMain; k += 7) {
+    double q = std::sqrt(std::max(0.0, hf - (st.HSt[k] - hin)) / (2 * sf));
+    EXPECT_NEAR(st.QSt[k], q, 1e-3 * q + 1e-3) << k;
+  }
+  // Every unit closed: no station characteristic, and the analysis says the station is off.
+  Unit("Н-1", 1, 1.0, 0);
+  CCwelmarW off;
+  off.m_strName = "НС";
+  EXPECT_EQ(off.CreateIndirect(ps, 0, false, 2, 1, GetCurDB(4), true), 0);
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes->Clear();
+}
+
+// The throttling derived from the heads, unit Н-2 in state 4 beside Н-1 running freely: a nozzle a
+// little below the collector counts as no loss, one well below stops the unit with a message, a
+// loss beyond the unit's head is held just short of a closed valve with a message.
+TEST_F(PumpDemoThrottled, AUnitInState4TakesItsThrottlingFromTheHeadItsValveLoses) {
+  struct Case {
+    const char* what;
+    double dh;        // the head lost across the valve, < 0: the nozzle below the collector
+    double z;         // the throttling expected, < 0: the unit stopped
+    const char* box;  // the message expected, or null
+    size_t boxes;     // the messages shown in all
+  };
+  const double hs = hout - (hin + axle);
+  const double span = hf - hs;
+  ASSERT_GT(span, 1.0);
+  const Case cases[] = {
+      {"a nozzle 0.05 m below", -0.05, 0, nullptr, 0},
+      {"no loss", 0, 0, nullptr, 0},
+      {"a quarter of the head lost", 0.25 * span, 0.25, nullptr, 0},
+      {"a nozzle 0.2 m below", -0.2, -1, "ниже, чем в коллекторе", 1},
+      // The unit's curve is then too low to work beside Н-1: no common range, said next.
+      {"more than the head lost", 1.5 * span, 0.999, "слишком велика", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit("Н-1", 1, 0, 0);
+    Unit("Н-2", 4, 0.7, NozzleFor(c.dh));  // the stored setting is not used in state 4
+    Unit("Н-3", 0, 0, 0);
+    m_boxes->Clear();
+    CCwelmarW st;
+    st.m_strName = "НС";
+    EXPECT_EQ(st.CreateIndirect(ps, 0, false, 2, 1, GetCurDB(4), true), c.boxes < 2 ? 1 : 0);
+    const PUMPREC* u2 = Find(st, "Н-2");
+    ASSERT_NE(u2, nullptr);
+    if (c.z < 0) {
+      EXPECT_EQ(u2->STATEC, 0);
+      for (int gi = 0; gi < st.Groups.GetSize(); ++gi) {
+        if (st.Groups[gi].NGROUP == 1) {
+          EXPECT_EQ(st.Groups[gi].nRunning, 1);
+        }
+      }
+    } else {
+      EXPECT_EQ(u2->STATEC, 4);
+      EXPECT_NEAR(u2->SF, sf / (1 - c.z), 1e-3 * sf / (1 - c.z));
+    }
+    if (c.box) {
+      ASSERT_EQ(m_boxes->Count(), c.boxes);
+      EXPECT_NE(m_boxes->Boxes()[0].text.find(c.box), std::string::npos) << m_boxes->Boxes()[0].text;
+      EXPECT_NE(m_boxes->Boxes()[0].text.find("Н-2"), std::string::npos);
+      EXPECT_EQ(m_boxes->Boxes()[0].type & 0xF0u, 0u);  // no icon
+    } else {
+      EXPECT_EQ(m_boxes->Count(), 0u);
+    }
+  }
+  m_boxes->Clear();
+}

@@ -26,16 +26,20 @@ TEST_F(PumpDemoReaders, GroupsAreReadInTheirNumbersAndAGapIsRefused) {
   strPGroup out[20];
   int count = -1;
   ASSERT_EQ(groups.Read(ps, &count, out), 0);
-  ASSERT_EQ(count, 1);
-  auto row = Query(demotest::Net, "SELECT HF, QMAX FROM pgroup WHERE NUMNODE=" + std::to_string(ps));
+  // The supply booster's group and the return booster's two.
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(out[1].NUMPART, 2);
+  EXPECT_EQ(out[2].TYPCONTR, 3);
+  auto row =
+      Query(demotest::Net, "SELECT HF, QMAX FROM pgroup WHERE NGROUP=1 AND NUMNODE=" + std::to_string(ps));
   EXPECT_FLOAT_EQ(out[0].HF, std::stof(row[0][0]));
   EXPECT_FLOAT_EQ(out[0].QMAX, std::stof(row[0][1]));
   EXPECT_EQ(out[0].NUMPART, 1);
   EXPECT_EQ(out[0].LABMOTOR, CString("4АМ280S4"));
   groups.Close();
-  // A group 3 without a group 2.
+  // A group 5 without a group 4.
   const std::string node = std::to_string(ps);
-  Exec("INSERT INTO pgroup (NUMNODE, NGROUP, NUMPART, HF) VALUES (" + node + ", 3, 1, 20)");
+  Exec("INSERT INTO pgroup (NUMNODE, NGROUP, NUMPART, HF) VALUES (" + node + ", 5, 1, 20)");
   CRPGroup again(GetCurDB(4));
   ASSERT_EQ(again.Open(), 0);
   EXPECT_EQ(again.Read(ps, &count, out), -13);
@@ -107,7 +111,7 @@ TEST_F(PumpDemoReaders, MeasuredHeadLossesSetTheRunningUnitsStates) {
   auto rows = Query(demotest::Net,
                     "SELECT stateqp.NAMOBJ, stateqp.STATEC, pump.VALCONTR FROM stateqp INNER JOIN pump ON "
                     "stateqp.NAMOBJ=pump.NAMOBJ AND stateqp.NUMNODE=pump.NUMNODE WHERE stateqp.WHATEQ=10 AND "
-                    "stateqp.NUMNODE=" +
+                    "stateqp.NAMOBJ IN ('Н-1', 'Н-2', 'Н-3') AND stateqp.NUMNODE=" +
                         node + " ORDER BY stateqp.NAMOBJ");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][1], "4");

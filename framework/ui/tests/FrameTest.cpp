@@ -7,15 +7,16 @@
 #include <QWidget>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 #include "testing/UiTips.h"
-#include "ui/HitTips.h"
+#include "ui/CTreeCtrl.h"
 #include "ui/CWinApp.h"
 #include "ui/CommonControls.h"
-#include "ui/CTreeCtrl.h"
 #include "ui/DocView.h"
+#include "ui/HitTips.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -83,6 +84,36 @@ BEGIN_MESSAGE_MAP(CNetView, CView)
 ON_COMMAND(ID_TOOL_VALVE, OnValve)
 ON_UPDATE_COMMAND_UI(ID_TOOL_PUMP, OnUpdatePump)
 ON_UPDATE_COMMAND_UI(ID_TOOL_VALVE, OnUpdateValve)
+END_MESSAGE_MAP()
+
+// A child frame that records what it is told of its activation, with the frame's menu at that time.
+class CLogChild : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CLogChild)
+ public:
+  struct Told {
+    BOOL activate;
+    CWnd* activated;
+    CWnd* deactivated;
+    HMENU menu;
+  };
+  static std::vector<std::pair<CLogChild*, Told>>& Log() {
+    static std::vector<std::pair<CLogChild*, Told>> log;
+    return log;
+  }
+
+ protected:
+  // WM_MDIACTIVATE: wParam the child deactivated, lParam the child activated.
+  afx_msg LRESULT OnMDIActivate(WPARAM wParam, LPARAM lParam) {
+    Log().push_back({this,
+                     {(HWND)lParam == m_hWnd, CWnd::FromHandle((HWND)lParam), CWnd::FromHandle((HWND)wParam),
+                      ::GetMenu(GetMDIFrame()->m_hWnd)}});
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CLogChild, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CLogChild, CMDIChildWnd)
+ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivate)
 END_MESSAGE_MAP()
 
 // Tool-bar images drawn in code: one coloured square per button.
@@ -383,6 +414,54 @@ TEST_F(FrameTest, MdiChildrenCascadeMaximizeAndActivateFromTheWindowMenu) {
   for (auto& d : docs) frameOf(d)->SendMessage(WM_CLOSE);
   EXPECT_EQ(app.frame->MDIGetActive(), nullptr);
   EXPECT_EQ(::GetMenu(app.frame->m_hWnd), app.frame->m_hMenuDefault);
+}
+
+// Each change of the active child tells the child deactivated and the one activated, once the frame
+// shows the activated child's menu; activating the active child again tells nobody.
+TEST_F(FrameTest, ChildrenAreToldOfTheirActivationAfterTheMenuChanges) {
+  MdiApp app;
+  auto* tmpl =
+      new CMultiDocTemplate(0, RUNTIME_CLASS(CNetDoc), RUNTIME_CLASS(CLogChild), RUNTIME_CLASS(CNetView));
+  CMenu shared;
+  shared.CreateMenu();
+  shared.AppendMenu(MF_STRING, ID_FILE_CLOSE, "&Close");
+  tmpl->m_hMenuShared = shared.m_hMenu;
+  AfxGetDocManager()->AddDocTemplate(tmpl);
+  auto& log = CLogChild::Log();
+  log.clear();
+  auto frameOf = [](CDocument* d) {
+    POSITION p = d->GetFirstViewPosition();
+    return static_cast<CLogChild*>(d->GetNextView(p)->GetParentFrame());
+  };
+  CLogChild* c1 = frameOf(tmpl->OpenDocumentFile(nullptr));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].first, c1);
+  EXPECT_TRUE(log[0].second.activate);
+  EXPECT_EQ(log[0].second.activated, c1);
+  EXPECT_EQ(log[0].second.deactivated, nullptr);
+  EXPECT_EQ(log[0].second.menu, shared.m_hMenu);
+  CLogChild* c2 = frameOf(tmpl->OpenDocumentFile(nullptr));
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1].first, c1);
+  EXPECT_FALSE(log[1].second.activate);
+  EXPECT_EQ(log[2].first, c2);
+  EXPECT_TRUE(log[2].second.activate);
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(log[i].second.activated, c2);
+    EXPECT_EQ(log[i].second.deactivated, c1);
+  }
+  app.frame->MDIActivate(c2);
+  EXPECT_EQ(log.size(), 3u);
+  app.frame->MDIActivate(c1);
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[3].first, c2);
+  EXPECT_EQ(log[4].first, c1);
+  EXPECT_TRUE(log[4].second.activate);
+  AfxGetDocManager()->CloseAllDocuments(TRUE);
+  auto& v = AfxGetDocManager()->m_templateList;
+  v.erase(std::remove(v.begin(), v.end(), tmpl), v.end());
+  tmpl->m_hMenuShared = nullptr;
+  delete tmpl;
 }
 
 TEST_F(FrameTest, PreviewOfAnMdiViewRunsInTheMainFrame) {
@@ -890,7 +969,8 @@ TEST_F(FrameTest, ReBarBandsHaveIdsGrippersVisibilityAndAVerticalForm) {
     CFrameWnd* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "Bands", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
     CReBar rebar;
-    ASSERT_TRUE(rebar.Create(frame, vertical ? CCS_VERT : 0, WS_CHILD | WS_VISIBLE | (vertical ? CBRS_LEFT : CBRS_TOP)));
+    ASSERT_TRUE(rebar.Create(frame, vertical ? CCS_VERT : 0,
+                             WS_CHILD | WS_VISIBLE | (vertical ? CBRS_LEFT : CBRS_TOP)));
     CToolBar a, b;
     DWORD align = vertical ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
     a.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | align, CRect(), 33100);
