@@ -41,6 +41,7 @@
 #include "DemoSettingsPages.h"
 #include "DemoIconSymbols.h"
 #include "DemoDocumentRows.h"
+#include "DemoForms.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -1479,6 +1480,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteDocumentDescriptions();
+    WriteForms();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

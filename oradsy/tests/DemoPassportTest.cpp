@@ -1,0 +1,258 @@
+// The passport form over the demo town, on both engines: the chamber's form opened, shown with
+// the values of its rows, edited by real keys and clicks and written in one transaction, read
+// back apart from our driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoForms.h"
+#include "DemoSqlite.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::WhenShown;
+
+namespace {
+
+class DemoPassportTest : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+  }
+  void Prepare(CInpPaspDlg& dlg, int program, const std::string& node) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = static_cast<BYTE>(program);
+    dlg.m_sTabl = "node";
+    dlg.m_asKeyField[0] = "NUMNODE";
+    dlg.m_asKeyVal[0] = node.c_str();
+    dlg.m_nKeys = node.empty() ? 0 : 1;
+    dlg.m_asKeyIn[0] = node.c_str();
+  }
+  std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  // A chamber of the demo (TYPENODE 3) with its name.
+  std::vector<std::string> Chamber() {
+    auto rows = Net("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+    EXPECT_FALSE(rows.empty());
+    return rows.empty() ? std::vector<std::string>{"", "", ""} : rows[0];
+  }
+  // Replaces the text of a column's edit as a user does: select all, type.
+  static void Retype(CInpPaspDlg& dlg, int col, const char* text) {
+    CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + col);
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    ulm::testing::TypeText(edit->m_hWnd, text);
+  }
+  static CString Text(CInpPaspDlg& dlg, int id) {
+    CString s;
+    if (CWnd* w = dlg.GetDlgItem(id)) w->GetWindowText(s);
+    return s;
+  }
+  void TearDown() override { DemoBasesTest::TearDown(); }
+};
+
+double Num(const std::string& s) {
+  return std::strtod(s.c_str(), nullptr);
+}
+
+}  // namespace
+
+// The whole description of the chamber's form loads: levels, sublevels, columns and the keys of
+// both tables, the fixed pressure led from its node.
+TEST_F(DemoPassportTest, TheChambersDescriptionLoadsWithTheKeysOfItsTables) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  ASSERT_EQ(dlg.LoadFormInp(), 1);
+  EXPECT_EQ(dlg.m_nTypInp, 1);
+  EXPECT_EQ(dlg.m_sTablIn, "222");
+  ASSERT_EQ(dlg.LoadFormDescr(), 1);
+  EXPECT_EQ(dlg.m_nLevels, 1);
+  EXPECT_EQ(dlg.m_nFormCods, 2);
+  EXPECT_EQ(dlg.m_aColAll.GetSize(), 7);
+  ASSERT_EQ(dlg.FormKeyList(), 1);
+  ASSERT_EQ(dlg.m_nFullTabl, 2);
+  EXPECT_EQ(dlg.m_asFullTablName[0], "NODE");
+  EXPECT_EQ(dlg.m_asFullTablName[1], "FIXNODE");
+  CTableKey* fix = dlg.FindTablKey("fixnode");
+  ASSERT_NE(fix, nullptr);
+  ASSERT_EQ(fix->m_nKey, 1);
+  EXPECT_EQ(fix->m_asKeyField[0], "NUMNODE");
+  EXPECT_EQ(fix->m_sLeadTabl, "NODE");
+  EXPECT_EQ(fix->m_sFiltrInp, "TYPENODE=3");
+  ASSERT_EQ(fix->m_nRelFld, 1);
+  EXPECT_EQ(fix->m_asLeadFld[0], "NUMNODE");
+  CTableKey* node = dlg.FindTablKey("NODE");
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->m_nUnicInd, 1);
+  EXPECT_EQ(node->m_asUnicIndFld[0], "NAMENODE");
+  dlg.FreeLists();
+}
+
+// An existing chamber: the first sublevel shows its row's values; a new name, height and fixed
+// pressure are written by button 4002 in one transaction: an UPDATE of node, an INSERT of fixnode.
+TEST_F(DemoPassportTest, AChambersEditIsWrittenToBothTablesByTheFinishButton) {
+  const auto ch = Chamber();
+  ASSERT_TRUE(Net("SELECT NUMNODE FROM fixnode WHERE NUMNODE=" + ch[0]).empty());
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  CString shownNum, shownName, shownHeight, finCaption, title;
+  int cols = 0;
+  WhenShown(dlg, [&] {
+    cols = dlg.m_nColCount;
+    shownNum = Text(dlg, IDC_OR_COLCTRL);
+    shownName = Text(dlg, IDC_OR_COLCTRL + 1);
+    shownHeight = Text(dlg, IDC_OR_COLCTRL + 2);
+    finCaption = Text(dlg, IDC_OR_FIN);
+    dlg.GetWindowText(title);
+    Retype(dlg, 1, "Камера O'Neil");
+    Retype(dlg, 2, "123.45");
+    Retype(dlg, 3, "250");  // centimetres
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(cols, 4);
+  EXPECT_EQ(std::string(shownNum), ch[0]);
+  EXPECT_EQ(std::string(shownName), ch[1]);
+  char height[32];
+  std::snprintf(height, sizeof height, "%.2f", Num(ch[2]));
+  EXPECT_EQ(std::string(shownHeight), height);
+  EXPECT_EQ(finCaption, "Готово");
+  EXPECT_NE(std::string(title).find("Основные данные"), std::string::npos) << title;
+  EXPECT_EQ(dlg.m_nFormMode, 1);
+  EXPECT_EQ(dlg.m_bWritten, 1);
+  auto row = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + ch[0]);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Камера O'Neil");
+  EXPECT_NEAR(Num(row[0][1]), 123.45, 1e-4);
+  auto fix = Net("SELECT FIXPRESS FROM fixnode WHERE NUMNODE=" + ch[0]);
+  ASSERT_EQ(fix.size(), 1u);
+  EXPECT_NEAR(Num(fix[0][0]), 2.5, 1e-6);  // 250 cm kept in metres
+  dlg.FreeLists();
+}
+
+// A new chamber goes through both sublevels: the second takes a type from its list and a check
+// box; finishing the last one inserts the row with the next free number.
+TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumber) {
+  const auto max = Net("SELECT MAX(NUMNODE) FROM node");
+  const long next = std::atol(max[0][0].c_str()) + 1;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  int runs = 0;
+  CString firstCaption, secondCaption, defHeight;
+  int typeItems = 0;
+  std::function<void()> act;
+  act = [&] {
+    ++runs;
+    if (runs == 1) {
+      firstCaption = Text(dlg, IDC_OR_FIN);
+      defHeight = Text(dlg, IDC_OR_COLCTRL + 2);
+      Retype(dlg, 1, "Новая камера");
+      WhenShown(dlg, act);  // the next run
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      return;
+    }
+    secondCaption = Text(dlg, IDC_OR_FIN);
+    typeItems = dlg.m_aCombo[0].GetCount();
+    CButton& sost = dlg.m_aCheck[1];
+    if (sost.GetCheck()) Click(sost.m_hWnd);  // switched off
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(firstCaption, "Далее");
+  EXPECT_EQ(secondCaption, "Готово");
+  EXPECT_EQ(defHeight, "100.00");
+  EXPECT_GT(typeItems, 0);
+  auto row = Net("SELECT NAMENODE, GEOHNODE, TYPENODE, SOST FROM node WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Новая камера");
+  EXPECT_NEAR(Num(row[0][1]), 100.0, 1e-6);
+  EXPECT_EQ(row[0][2], "3");
+  EXPECT_EQ(row[0][3], "0");
+  dlg.FreeLists();
+}
+
+// A failing second table takes the first table's change back: nothing of the form is written and
+// the form stays open.
+TEST_F(DemoPassportTest, AFailingSecondTableLeavesTheFirstTableAsItWas) {
+  const auto ch = Chamber();
+  RefuseWrites(File("network.mdb"), "fixnode", "INSERT");
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  bool stayed = false;
+  WhenShown(dlg, [&] {
+    Retype(dlg, 1, "Не записанная");
+    Retype(dlg, 3, "300");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    stayed = dlg.IsWindowVisible() != FALSE;
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  EXPECT_TRUE(stayed);
+  AllowWrites(File("network.mdb"), "fixnode");
+  EXPECT_GE(m_boxes->Count(), 1u);
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], ch[1]);
+  EXPECT_TRUE(Net("SELECT NUMNODE FROM fixnode WHERE NUMNODE=" + ch[0]).empty());
+  dlg.FreeLists();
+}
+
+// Refusals that keep the form open and write nothing: a name another node has (the unique index),
+// a number column given a word, a text over its length.
+TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
+  const auto ch = Chamber();
+  const auto other =
+      Net("SELECT NAMENODE FROM node WHERE NAMENODE IS NOT NULL AND NUMNODE<>" + ch[0] + " ORDER BY NUMNODE");
+  ASSERT_FALSE(other.empty());
+  struct Case {
+    int col;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {1, other[0][0], "уже есть"}, {2, "высоко", "не число"}, {1, std::string(51, 'x'), "длиннее 50"}};
+  for (const Case& c : cases) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    WhenShown(dlg, [&] {
+      Retype(dlg, c.col, c.text.c_str());
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL) << c.text;
+    ASSERT_EQ(m_boxes->Count(), 1u) << c.text;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.says), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+  auto row = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + ch[0]);
+  EXPECT_EQ(row[0][0], ch[1]);
+  EXPECT_EQ(row[0][1], ch[2]);
+}
+
+// A sublevel of a TYPFORM the form does not know is refused before anything is shown.
+TEST_F(DemoPassportTest, AnUnknownFormTypeIsRefused) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kBadTypeForm, Chamber()[0]);
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text.rfind("TYPFORM=4 в NAMFORM=Особая в ", 0), 0u)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
