@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hesmok/RUni.h"
+#include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 
 namespace {
 
-using Rows = std::vector<std::vector<CString>>;
+using oradsy::Rows;
 
 CString StringRc(UINT id) {
   CString s;
@@ -19,29 +19,8 @@ CString StringRc(UINT id) {
   return s;
 }
 
-// Reads the named columns of every row of a SELECT; false when it cannot be opened (the database
-// core has said why).
 bool ReadRows(CDatabNet* db, const CString& sql, std::initializer_list<const char*> columns, Rows& rows) {
-  rows.clear();
-  if (!db) return false;
-  CRUni set(db);
-  for (const char* c : columns) {
-    CString name = CString("[") + c + "]";
-    set.AddTextField(name);
-  }
-  if (set.OpenNet(sql, 4, "", 2) != 1) return false;
-  for (; !set.IsEOF(); set.MoveNext()) {
-    std::vector<CString> row;
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-      CString v;
-      set.CurValue(i, &v);
-      v.TrimRight();
-      row.push_back(v);
-    }
-    rows.push_back(std::move(row));
-  }
-  set.Close();
-  return true;
+  return oradsy::ReadRows(db, sql, static_cast<int>(columns.size()), rows);
 }
 
 int ToInt(const CString& s) {
@@ -142,6 +121,28 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
 void CInpPaspDlg::FreeLists() {
   while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
   while (!m_listKey.IsEmpty()) delete m_listKey.RemoveHead();
+}
+
+int CInpPaspDlg::ReadSelMeas() {
+  for (int i = 0; i < 120; ++i) {
+    m_asMeasName[i].Empty();
+    m_afMeasCoef[i] = 1.0f;
+  }
+  Rows rows;
+  for (int person : {m_nPerson, 1}) {
+    CString sql;
+    sql.Format("SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=%d AND TOBJECT=0 ORDER BY TYPPAR",
+               person);
+    if (!ReadRows(m_pDBNet, sql, {"TYPPAR", "SIGNMEAS", "CTRCAN"}, rows)) return 0;
+    if (!rows.empty()) break;
+  }
+  for (const auto& r : rows) {
+    const int typPar = ToInt(r[0]);
+    if (typPar < 0 || typPar >= 120) continue;
+    m_asMeasName[typPar] = r[1];
+    m_afMeasCoef[typPar] = static_cast<float>(std::atof(r[2]));
+  }
+  return rows.empty() ? 0 : 1;
 }
 
 // ---- Form description
@@ -599,23 +600,16 @@ int CInpPaspDlg::LoadTablRow(CString table) {
     if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
   const CString filter = FormFilterTabl(table);
   if (filter.IsEmpty()) return 0;
-  CRUni set(m_pDBNet, table);
-  if (set.InitColTabl(table) != 1) return -1;
-  if (set.OpenNet("SELECT * FROM " + table + " WHERE " + filter, 4, "", 2) != 1) return -1;
-  int found = 0;
-  if (!set.IsEOF()) {
-    found = 1;
-    CString value, name;
-    for (int i = 0; set.CurValNam(i, &value, &name); ++i) {
-      name.Remove('[');
-      name.Remove(']');
-      value.TrimRight();
+  Rows rows;
+  std::vector<CString> names;
+  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names)) return -1;
+  const int found = rows.empty() ? 0 : 1;
+  if (found) {
+    for (size_t i = 0; i < names.size(); ++i)
       // Values the user already entered in this form stay.
-      if (GetFieldValKind(table, name) == 0) SetFieldVal(table, name, value, 0);
-    }
+      if (GetFieldValKind(table, names[i]) == 0) SetFieldVal(table, names[i], rows[0][i], 0);
     if (!m_lstRowTabl.Find(key->m_sTabl)) m_lstRowTabl.AddTail(key->m_sTabl);
   }
-  set.Close();
   m_sFilter = m_sObjFilter = filter;
   return found;
 }

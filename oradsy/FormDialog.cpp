@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hesmok/ClassReports.h"
-#include "hesmok/RUni.h"
+#include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
@@ -79,7 +78,7 @@ BOOL CInpPaspDlg::OnInitDialog() {
     m_nPerson = static_cast<int>(GetPrivateProfileInt("MarnShort", "PERSON", 1, "./mnevo.ini"));
     m_nNumReg = GetCurBaseNum();
     m_sPrevFilterSect.Format("PrevFilter_%d", m_nNumReg);
-    if (!m_bOneTabl) m_nMeas = ReadSelMeas(m_asMeasName, m_afMeasCoef);
+    if (!m_bOneTabl) m_nMeas = ReadSelMeas();
     if (!LoadFormInp() || !LoadFormDescr() || !FormKeyList()) {
       m_bFormFail = 1;
       CDialog::OnCancel();
@@ -176,19 +175,13 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       CString sql;
       sql.Format("SELECT FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d AND Field_ID=%d",
                  m_nNumReg, c.TableId, c.FieldId);
-      CRUni set(m_pDBMain);
-      CString n1 = "[FieldName]", n2 = "[FieldType]";
-      set.AddTextField(n1);
-      set.AddTextField(n2);
-      if (set.OpenNet(sql, 4, "", 2) != 1) return 0;
-      if (!set.IsEOF()) {
-        CString t;
-        set.CurValue(0, &field);
-        set.CurValue(1, &t);
+      oradsy::Rows rows;
+      if (!oradsy::ReadRows(m_pDBMain, sql, 2, rows)) return 0;
+      if (!rows.empty()) {
+        field = rows[0][0];
         field.Trim();
-        m_abColFldType[i] = static_cast<BYTE>(std::atoi(t));
+        m_abColFldType[i] = static_cast<BYTE>(std::atoi(rows[0][1]));
       }
-      set.Close();
     }
     field.MakeUpper();
     m_asColName[i] = field;
@@ -264,17 +257,13 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     if (m_abColCtrl[i] != 4 && m_abColCtrl[i] != 41 && m_abColCtrl[i] != 5) continue;
     const COLDESCR& c = m_aColLevel[i];
     if (c.QueryVar.IsEmpty()) continue;
-    CRUni set(m_pDBNet);
-    CString v = "[V]", t = "[T]";
-    set.AddTextField(v);
-    set.AddTextField(t);
-    if (set.OpenNet(c.QueryVar, 4, "", 2) != 1) return 0;
-    for (; !set.IsEOF(); set.MoveNext()) {
-      CString value, text;
-      set.CurValue(0, &value);
-      set.CurValue(1, &text);
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet, c.QueryVar, 0, rows)) return 0;
+    for (auto& row : rows) {
+      const size_t at = c.NumColQv > 0 && c.NumColQv <= row.size() ? c.NumColQv - 1 : 0;
+      CString value = row[at];
       value.Trim();
-      text.TrimRight();
+      const CString text = at + 1 < row.size() ? row[at + 1] : row[at];
       m_asColItems[i].Add(value);
       if (!m_hWnd) continue;
       if (m_abColCtrl[i] == 5)
@@ -282,7 +271,6 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       else
         m_aCombo[i].AddString(text);
     }
-    set.Close();
   }
   if (m_hWnd) {
     const int bottom = kTop + m_nColCount * kRowH + 8;
@@ -567,18 +555,14 @@ BOOL CInpPaspDlg::ContrValUnicKey(CString table) {
     for (int j = 0; j < key->m_nKey; ++j)
       if (!key->m_asKeyVal[j].IsEmpty()) hasOwn = true;
     if (hasOwn && !own.IsEmpty() && m_lstRowTabl.Find(key->m_sTabl)) sql += " AND NOT (" + own + ")";
-    CRUni set(m_pDBNet);
-    CString cnt = "[CNT]";
-    set.AddTextField(cnt);
-    if (set.OpenNet(sql, 4, "", 2) != 1) {
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet, sql, 1, rows)) {
       // A check that cannot run lets nothing through.
       AfxMessageBox(StringRc(IDS_OR_DUP_UNCHECKED), MB_ICONSTOP);
       m_bUnicDup = 1;
       return FALSE;
     }
-    CString count;
-    if (!set.IsEOF()) set.CurValue(0, &count);
-    set.Close();
+    const CString count = rows.empty() ? CString() : rows[0][0];
     if (std::atol(count) > 0) {
       AfxMessageBox(mess + pairs + StringRc(IDS_OR_DUPLICATE), MB_ICONEXCLAMATION);
       m_bUnicDup = 1;
@@ -806,13 +790,11 @@ void CInpPaspDlg::OnCancel() {
 
 INT_PTR RunPassportForm(CInpPaspDlg& dlg) {
   INT_PTR result = IDCANCEL;
-  // Each run shows one sublevel; a step ends it with IDOK and the next run shows the new state.
+  // Each run shows one sublevel; a step ends it with IDOK and the next run shows the new state. The
+  // form ends with IDCANCEL: after its last write, or when the user cancels.
   for (int runs = 0; runs < 1000; ++runs) {
     result = dlg.DoModal();
     if (result != IDOK || dlg.m_bStop || dlg.m_bFormFail) break;
-    if (dlg.m_bWritten && dlg.m_nLevel == dlg.m_abLevel[dlg.m_nLevels - 1] &&
-        dlg.m_nSubLevel == dlg.m_abSubLevel[dlg.m_nSubLevels - 1])
-      break;
   }
   return dlg.m_bWritten ? IDOK : IDCANCEL;
 }

@@ -71,18 +71,24 @@ void WriteForms() {
 
   Connection city;
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
-  InsertRows(
-      city, "FORMINP", {"CODPROGRAM", "NAMPROGRAM", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
-      {{kChamberForm, "Камера", 1, 222, Value(), 0}, {kBadTypeForm, "Неизвестная форма", 1, Value(), 0, 0}});
+  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMPROGRAM", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
+             {{kChamberForm, "Камера", 1, 222, Value(), 0},
+              {kNodeLevelsForm, "Узел с давлением", 1, 222, Value(), 0},
+              {kBadTypeForm, "Неизвестная форма", 1, Value(), 0, 0}});
   InsertRows(city, "FORMLINE",
              {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
               "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
              {{kChamberForm, 1, "Камера", 0, Value(), 0, 1, node.table, Value(), 1, 0, 0},
+              {kNodeLevelsForm, 1, "Узел", 0, Value(), 0, 1, node.table, Value(), 1, 0, 0},
+              {kNodeLevelsForm, 2, "Давление", 0, Value(), 0, 1, fix.table, Value(), 1, 0, 0},
               {kBadTypeForm, 1, "Камера", 0, Value(), 0, 1, node.table, Value(), 1, 0, 0}});
   InsertRows(city, "formtit",
              {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
              {{kChamberForm, 1, 1, kChamberMainForm, "Основные данные", 1, Value()},
               {kChamberForm, 1, 2, kChamberStateForm, "Состояние", 1, Value()},
+              {kNodeLevelsForm, 1, 1, 201, "Узел", 1, Value()},
+              {kNodeLevelsForm, 1, 2, 202, "Состояние узла", 1, Value()},
+              {kNodeLevelsForm, 2, 1, 203, "Давление", 1, Value()},
               {kBadTypeForm, 1, 1, 901, "Особая", 4, Value()}});
   const std::vector<std::string> cols = {
       "CODFORM",    "NUMCOL",     "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT",   "TYPECNTRL",
@@ -103,6 +109,14 @@ void WriteForms() {
                Value(), Value(), Value(), Value(), 0, "1", 0},
               {kChamberStateForm, 3, node.table, node.fields["INDNODE"], "Скрытый", 2, "4.0", Value(), 4,
                Value(), Value(), Value(), Value(), 1, Value(), 0},
+              {201, 1, node.table, node.fields["NAMENODE"], "Наименование", 1, "50", Value(), 30, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {202, 1, node.table, node.fields["GEOHNODE"], "Отметка, м", 2, "8.2", Value(), 10, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {203, 1, fix.table, fix.fields["FIXPRESS"], "Давление, м", 2, "8.3", Value(), 10, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {203, 2, fix.table, fix.fields["FIXFLOW"], "Расход", 2, "8.3", Value(), 10, Value(), Value(),
+               Value(), Value(), 0, Value(), 0},
               {901, 1, node.table, node.fields["NAMENODE"], "Наименование", 1, "50", Value(), 30, Value(),
                Value(), Value(), Value(), 0, Value(), 0}});
 }

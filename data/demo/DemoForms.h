@@ -10,6 +10,8 @@ constexpr int kChamberForm = 1;
 // Its sublevels' form codes.
 constexpr int kChamberMainForm = 101;
 constexpr int kChamberStateForm = 102;
+// A node over two levels: the node, then its fixed pressure (a table led from the node).
+constexpr int kNodeLevelsForm = 2;
 // A form whose only sublevel has a TYPFORM the form does not know.
 constexpr int kBadTypeForm = 9;
 // The kind of parameter of fixed pressures, shown in centimetres to the first person (Selmeas).

@@ -15,8 +15,6 @@
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
 
-class CRUni;
-
 // One FORMCOL row as the form keeps it.
 struct COLDESCR {
   int CodForm = 0;
@@ -110,6 +108,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int AddTablWrite(CString table, int tablId);
   // Deletes every entry of both lists (the creator's clean-up).
   void FreeLists();
+
+  // The measurement units of the person (Selmeas of the network base, person 1 when the person has
+  // none) into m_asMeasName and m_afMeasCoef by TYPPAR; 1 when read.
+  int ReadSelMeas();
 
   // ---- Form description
   int LoadFormInp();

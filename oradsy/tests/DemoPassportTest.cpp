@@ -256,3 +256,55 @@ TEST_F(DemoPassportTest, AnUnknownFormTypeIsRefused) {
   m_boxes->Clear();
   dlg.FreeLists();
 }
+
+// A new node over two levels on two tables: steps forward, first and back keep what was typed;
+// the node is written when its level ends, its fixed pressure at the form's end under its number.
+TEST_F(DemoPassportTest, LevelsStepForwardBackAndFirstAndEachTableIsWrittenAtItsLevelsEnd) {
+  const long next = std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kNodeLevelsForm, "");
+  std::vector<std::string> seen;  // per run: level.sublevel, the first column's text, buttons on
+  // Per run: what the user does, and whether the sublevel is then finished by button 4002.
+  std::vector<std::pair<std::function<void()>, bool>> steps = {
+      {[&] { Retype(dlg, 0, "Узел уровней"); }, true},
+      {[&] { Click(dlg.GetDlgItem(IDC_OR_FIRST)->m_hWnd); }, false},
+      {[&] {}, true},
+      {[&] { Click(dlg.GetDlgItem(IDC_OR_BACK)->m_hWnd); }, false},
+      {[&] {}, true},
+      {[&] { Retype(dlg, 0, "55.5"); }, true},
+      {[&] {
+         Retype(dlg, 0, "7.5");
+         Retype(dlg, 1, "12");
+       },
+       true},
+  };
+  size_t run = 0;
+  std::function<void()> act = [&] {
+    const size_t at = run++;
+    seen.push_back(std::to_string(dlg.m_nLevel) + "." + std::to_string(dlg.m_nSubLevel) + " " +
+                   std::string(Text(dlg, IDC_OR_COLCTRL)) + " " +
+                   (dlg.GetDlgItem(IDC_OR_FIRST)->IsWindowEnabled() ? "first" : "-"));
+    if (at >= steps.size()) {
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      return;
+    }
+    if (at + 1 < steps.size()) WhenShown(dlg, act);
+    steps[at].first();
+    if (steps[at].second) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  const std::vector<std::string> expected = {"1.1  -",     "1.2  first",         "1.1 Узел уровней -",
+                                             "1.2  first", "1.1 Узел уровней -", "1.2  first",
+                                             "2.1  -"};
+  EXPECT_EQ(seen, expected);
+  auto node = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(node.size(), 1u);
+  EXPECT_EQ(node[0][0], "Узел уровней");
+  EXPECT_NEAR(Num(node[0][1]), 55.5, 1e-4);
+  auto fix = Net("SELECT FIXPRESS, FIXFLOW FROM fixnode WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(fix.size(), 1u);
+  EXPECT_NEAR(Num(fix[0][0]), 7.5, 1e-6);
+  EXPECT_NEAR(Num(fix[0][1]), 12.0, 1e-6);
+  dlg.FreeLists();
+}
