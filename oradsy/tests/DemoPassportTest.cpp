@@ -308,3 +308,156 @@ TEST_F(DemoPassportTest, LevelsStepForwardBackAndFirstAndEachTableIsWrittenAtIts
   EXPECT_NEAR(Num(fix[0][1]), 12.0, 1e-6);
   dlg.FreeLists();
 }
+
+// What the form remembers in ./rizire.ini is plain ini text: each entered value under its table,
+// and the key values of each written table (never a filter text) under the region's section.
+TEST_F(DemoPassportTest, TheRememberedValuesAndKeysAreReadBackAsPlainIniText) {
+  const auto ch = Chamber();
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  WhenShown(dlg, [&] {
+    Retype(dlg, 1, "Камера O'Neil");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  dlg.FreeLists();
+  const std::string script =
+      "import configparser\n"
+      "c = configparser.ConfigParser(interpolation=None)\n"
+      "c.optionxform = str\n"
+      "c.read('" +
+      File("rizire.ini") +
+      "', encoding='utf-8')\n"
+      "print(c['NODE']['NAMENODE'])\n"
+      "print(c['PrevFilter_" +
+      std::to_string(GetCurBaseNum()) + "']['NODE.NUMNODE'])\n";
+  FILE* p = popen(("python3 -c \"$(cat <<'PY'\n" + script + "PY\n)\"").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(out, "Камера O'Neil\n" + ch[0] + "\n");
+}
+
+// A unique index whose duplicate query cannot run lets nothing through.
+TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
+  const auto ch = Chamber();
+  CDatabNet* main = GetCurDB(6);
+  CString sql;
+  sql.Format(
+      "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, NUMREG) "
+      "SELECT "
+      "Table_ID, 0, 900, 900, 'NOSUCHCOLUMN', 1, NUMREG FROM MetaTable WHERE NUMREG=%d AND TableName='node'",
+      GetCurBaseNum());
+  ASSERT_EQ(main->ExecuteSQLNet(sql), 1);
+  sql.Format(
+      "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) SELECT Table_ID, 2, 1, "
+      "900, "
+      "NUMREG FROM MetaTable WHERE NUMREG=%d AND TableName='node'",
+      GetCurBaseNum());
+  ASSERT_EQ(main->ExecuteSQLNet(sql), 1);
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  dlg.SetFieldVal("NODE", "NOSUCHCOLUMN", "x", 1);
+  WhenShown(dlg, [&] {
+    Retype(dlg, 1, "Непроверенная");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  bool said = false;
+  for (auto& b : m_boxes->Boxes())
+    if (b.text.find("уникальность") != std::string::npos) said = true;
+  EXPECT_TRUE(said);
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], ch[1]);
+  dlg.FreeLists();
+}
+
+// Every fixed capacity of the form refuses one more with a message and loads nothing further:
+// levels, sublevel forms, columns shown on a sublevel, fields of a key.
+TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  CDatabNet* main = GetCurDB(6);
+  const int nodeId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='node'")
+          .at(0)
+          .at(0)
+          .c_str());
+  auto exec = [](CDatabNet* db, const CString& sql) { ASSERT_EQ(db->ExecuteSQLNet(sql), 1) << sql; };
+  CString sql;
+  // Program 50: 21 levels. Program 51: 51 sublevel forms on one level. Form 5200: 21 columns.
+  exec(city, "INSERT INTO FORMINP (CODPROGRAM, TYPINP) VALUES (50, 1)");
+  exec(city, "INSERT INTO FORMINP (CODPROGRAM, TYPINP) VALUES (51, 1)");
+  for (int i = 1; i <= 21; ++i) {
+    sql.Format("INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, TABLE_ID) VALUES (50, %d, %d)", i, nodeId);
+    exec(city, sql);
+  }
+  exec(city, "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, TABLE_ID) VALUES (51, 1, " +
+                 CString(std::to_string(nodeId).c_str()) + ")");
+  for (int i = 1; i <= 51; ++i) {
+    sql.Format(
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, TYPFORM) VALUES (51, 1, %d, %d, 1)", i,
+        5100 + i);
+    exec(city, sql);
+  }
+  for (int i = 1; i <= 21; ++i) {
+    sql.Format(
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL) VALUES (5200, %d, %d, "
+        "2, "
+        "'c%d', 1)",
+        i, nodeId, i);
+    exec(city, sql);
+  }
+  struct Case {
+    int program;
+    const char* says;
+  };
+  for (const Case& c : {Case{50, "больше 20 уровней"}, Case{51, "больше 50 подуровней"}}) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, c.program, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    EXPECT_EQ(dlg.LoadFormDescr(), 0) << c.program;
+    ASSERT_EQ(m_boxes->Count(), 1u) << c.program;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.says), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+  {
+    CInpPaspDlg dlg;
+    Prepare(dlg, 51, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    dlg.m_anFormCod[0] = 5200;
+    dlg.m_nFormCods = 1;
+    ASSERT_EQ(dlg.ReadFormCol(), 1);
+    dlg.m_nFullTabl = 1;
+    dlg.m_anFullTablId[0] = nodeId;
+    dlg.m_asFullTablName[0] = "NODE";
+    EXPECT_EQ(dlg.CreateColumns(5200), 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("больше 20 столбцов"), std::string::npos)
+        << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+  {
+    // A primary index of eleven fields.
+    for (int i = 1; i <= 10; ++i) {
+      sql.Format(
+          "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) VALUES (%d, 1, %d, "
+          "%d, %d)",
+          nodeId, 10 + i, 1 + (i % 8), GetCurBaseNum());
+      exec(main, sql);
+    }
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    EXPECT_EQ(dlg.AddTablKey(nodeId), 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("больше 10 полей"), std::string::npos)
+        << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    EXPECT_EQ(dlg.m_nFullTabl, 0);
+    dlg.FreeLists();
+  }
+}
