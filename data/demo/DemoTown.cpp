@@ -42,6 +42,8 @@
 #include "DemoIconSymbols.h"
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
+
+#include "DemoForms.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -1483,6 +1485,8 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteIconSymbols();
     WriteDocumentDescriptions();
     WritePumpStationEquipment();
+
+    WriteForms();
     WriteSettings(o);
   } catch (const std::exception& e) {
     error = e.what();

@@ -1,0 +1,320 @@
+// The passport form of a network object: one dialog built at run time from the form description
+// of the city base (FORMINP, FORMLINE, formtit, FORMCOL) and the meta description of the region
+// (MetaTable, MetaField, MetaIndex, MetaIndexField, MetaRelation). It shows one sublevel of at
+// most twenty columns per modal run, keeps every value as text in its field-value list, derives
+// the keys of the object's tables from the meta indexes and relations and writes all tables of
+// the form in one transaction. The creator runs it once per sublevel (RunPassportForm); every
+// member also works without a window.
+#pragma once
+
+#include "core/CArray.h"
+#include "core/CList.h"
+#include "core/CObject.h"
+#include "core/CString.h"
+#include "semvolt/DatabNet.h"
+#include "ui/CDialog.h"
+#include "ui/Controls.h"
+
+// One FORMCOL row as the form keeps it.
+struct COLDESCR {
+  int CodForm = 0;
+  BYTE NumCol = 0;
+  int TableId = 0;
+  int FieldId = 0;
+  CString NameCol;
+  BYTE TypeCol = 0;
+  CString Format;
+  BYTE TypeCntrl = 0;
+  BYTE WidthCntrl = 0;
+  BYTE NumRowList = 0;
+  CString QueryVar;
+  BYTE NumColQv = 0;
+  int TypPar = 0;
+  BOOL NoSee = 0;
+  CString DefValue;
+  BOOL NoCor = 0;
+};
+
+// One entry of the field-value list: table and field in capitals, the value as text and its kind
+// (the column's data type, or 0).
+class ULM_EXPORT CTableField : public CObject {
+ public:
+  CString m_sTabl;
+  CString m_sField;
+  CString m_sVal;
+  BYTE m_nKind = 0;
+};
+
+// The key description of one table of the form, with the current key values.
+class ULM_EXPORT CTableKey : public CObject {
+ public:
+  int m_nTablId = 0;
+  CString m_sTabl;
+  BYTE m_nKey = 0;
+  CString m_asKeyField[10];
+  CString m_asKeyVal[10];
+  BYTE m_nIndFld = 0;
+  CString m_asIndFld[20];
+  BYTE m_abKeyType[10] = {};
+  CString m_sLeadTabl;
+  BYTE m_nRelFld = 0;
+  CString m_asLeadFld[10];
+  CString m_asThisFld[10];
+  int m_bOneToMany = 0;
+  BYTE m_nOnUpdate = 0;
+  BYTE m_nOnDelete = 0;
+  CString m_sFiltrInp;
+  BYTE m_nUnicInd = 0;
+  BYTE m_abUnicIndFld[10] = {};
+  CString m_asUnicIndFld[100];
+  CString m_asUnicIndDescr[100];
+};
+
+class ULM_EXPORT CInpPaspDlg : public CDialog {
+ public:
+  enum {
+    IDD = 4329,
+    kMaxCols = 20,
+    kMaxLevels = 20,
+    kMaxForms = 50,
+    kMaxKeys = 10,
+    kMaxTablWrite = 30,
+    kMaxAllField = 1000,
+    kMaxFullTabl = 50,
+    kMaxColAll = 1000,
+  };
+  explicit CInpPaspDlg(CWnd* pParent = nullptr);
+  ~CInpPaspDlg() override;
+
+  // ---- Life cycle
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnButBack();
+  afx_msg void OnButFirst();
+  afx_msg void OnButfin();
+  void NextLevel();
+
+  // ---- Field-value and key lists
+  void SetFieldVal(CString table, CString field, CString value, BYTE kind);
+  CString GetFieldVal(CString table, CString field);
+  BYTE GetFieldValKind(CString table, CString field);
+  void SetKeyVal(CString table, CString field, CString value);
+  CString GetKeyVal(CString table, CString field);
+  CTableKey* FindTablKey(CString table);
+  // Adds a table to the tables to write (once); 0 when the list is full (after a message).
+  int AddTablWrite(CString table, int tablId);
+  // Deletes every entry of both lists (the creator's clean-up).
+  void FreeLists();
+
+  // The measurement units of the person (Selmeas of the network base, person 1 when the person has
+  // none) into m_asMeasName and m_afMeasCoef by TYPPAR; 1 when read.
+  int ReadSelMeas();
+
+  // ---- Form description
+  int LoadFormInp();
+  int LoadFormDescr();
+  int LoadFormLevel();
+  void SelectSubLevel();
+  int ReadFormCol();
+  BOOL GetTablName(int tablId, CString* name);
+  int GetTablId(CString table);
+
+  // ---- Keys from the meta description
+  int FormKeyList();
+  int AddTablKey(int tablId);
+  // The field type (MetaField FieldType) of a field of a form table; 0 when unknown.
+  BYTE GetFieldKind(CString table, CString field);
+
+  // ---- Key values, filters and the table of the level
+  int FormKeyTabl(CString table);
+  // "FIELD=value AND ..." over the key fields with values; text kinds quoted by SqlText.
+  CString FormFilterTabl(CString table);
+  int OpenTabl(CString table);
+  int OpenFormTabl();
+  int PrepLevelTabl();
+  // Next free number of a numeric key field, read inside the write transaction.
+  int NewNumKey(CString table, CString field, long* number);
+
+  // ---- Columns
+  int CreateColumns(int codForm);
+  void InitColVals();
+  int FindCol(CString field);
+  void DestroyColumns();
+
+  // ---- Finishing and writing
+  BOOL ContrValUnicKey(CString table);
+  int WriteTabl();
+  int WrTabl(int index);
+  void SavePrevFilter(CString table);
+
+  // A text between apostrophes for a filter, each apostrophe inside doubled.
+  static CString SqlText(const CString& value);
+
+  // ---- Data members (public: the rules and entry points reach them directly)
+  CDatabNet* m_pDBNet = nullptr;
+  CDatabNet* m_pDBCity = nullptr;
+  CDatabNet* m_pDBMain = nullptr;
+  CDatabNet* m_pDBMeta = nullptr;
+  CDatabNet* m_pDBNames = nullptr;
+  CDatabNet* m_pDBTown = nullptr;
+
+  CTypedPtrList<CPtrList, CTableField*> m_listField;
+  CTypedPtrList<CPtrList, CTableKey*> m_listKey;
+
+  CArray<COLDESCR, COLDESCR&> m_aColAll;
+  CArray<COLDESCR, COLDESCR&> m_aColLevel;
+
+  BYTE m_nCodProgram = 0;
+  BYTE m_nTypInp = 0;
+  BYTE m_nInpNumAlg = 0;
+  BYTE m_nCountFirst = 0;
+  CString m_sTablIn;
+  BYTE m_nFormMode = 0;
+  BYTE m_bOneTabl = 0;
+  BYTE m_bFormFail = 0;
+  BYTE m_bStop = 0;
+  BYTE m_bStopRules = 0;
+  int m_bInitBegun = 0;
+  int m_bEndCreatForm = 0;
+  int m_bWritten = 0;
+  int m_bRowFound = 0;
+  int m_bNew = 0;
+  int m_bPrepare = 0;
+  int m_nLevelStep = 0;
+  int m_nNumReg = 0;
+  int m_bYesDefault = 1;
+  int m_nQuickExit = 1;
+  int m_nSqlResult = 1;
+  int m_nOrdBoule = 0;
+  BYTE m_bUnicDup = 0;
+  BYTE m_bFinErr = 0;
+  BYTE m_bBackStep = 0;
+
+  // Levels.
+  BYTE m_nLevel = 1;
+  BYTE m_nLevelPrev = 0;
+  BYTE m_nLevels = 0;
+  BYTE m_nBackCnt = 0;
+  BYTE m_abLevel[kMaxLevels] = {};
+  CString m_asLevelName[kMaxLevels];
+  BOOL m_abLevelMayWrite[kMaxLevels] = {};
+  int m_anLevelDoc[kMaxLevels] = {};
+  BOOL m_abLevelCount[kMaxLevels] = {};
+  BOOL m_abLevelMayDelete[kMaxLevels] = {};
+  int m_anLevelTabl[kMaxLevels] = {};
+  int m_anLevelIndex[kMaxLevels] = {};
+  BOOL m_abLevelMayAdd[kMaxLevels] = {};
+  BYTE m_abLevelAlg[kMaxLevels] = {};
+  BOOL m_anFictLevel[kMaxLevels] = {};
+  BYTE m_abLeadLevel[kMaxLevels] = {};
+  int m_nLevelTablId = 0;
+  int m_nMainTablId = 0;
+  int m_nLevelDoc = 0;
+  int m_nTablIdCur = 0;
+  CString m_sTablLevel;
+  CString m_sNamFormLin;
+  int m_bNotFirstLevel = 0;
+  BOOL m_bWriteAtLevelEnd = 0;
+  int m_nWrModeNew = 0;
+
+  // Sublevels.
+  BYTE m_nSubLevel = 1;
+  BYTE m_nSubLevels = 0;
+  BYTE m_abSubLevel[kMaxCols] = {};
+  BYTE m_abSubAlg[kMaxCols] = {};
+  int m_anSubFinish[kMaxCols] = {};
+  int m_nSubFinish = 0;
+  int m_anFormCod[kMaxForms] = {};
+  int m_nFormCods = 0;
+  int m_nCodForm = 0;
+  CString m_sNamForm;
+  BYTE m_nTypForm = 0;
+  BYTE m_nNumAlg = 0;
+  BYTE m_nNumAlg2 = 0;
+
+  // Tables of the form and their keys.
+  int m_anFullTablId[kMaxFullTabl] = {};
+  CString m_asFullTablName[kMaxFullTabl];
+  int m_nFullTabl = 0;
+  CString m_sTabl;
+  CString m_sTablOpen;
+  CString m_sTablLast;
+  CString m_sFilter;
+  CString m_sObjFilter;
+  CString m_sPrevFilterSect;
+  CString m_asKeyIn[200];
+  CString m_asKeyField[kMaxKeys];
+  CString m_asKeyVal[kMaxKeys];
+  int m_nKeys = 0;
+  CString m_asMainKey[kMaxKeys];
+  BYTE m_nMainKey = 0;
+  CString m_sKeyVal1;
+  CString m_sCaption;
+  CString m_sObjName;
+  CString m_sHeadLine;
+  CString m_sTitle;
+
+  // Tables to write.
+  CString m_asTablWrite[kMaxTablWrite];
+  int m_anTablWrId[kMaxTablWrite] = {};
+  int m_anTablWrMode[kMaxTablWrite] = {};
+  BYTE m_nTablWrite = 0;
+  BYTE m_nTablWriteMax = 20;
+  CString m_sTablSql;
+
+  // Columns of the sublevel shown.
+  int m_nColCount = 0;
+  CString m_asColVal[kMaxCols];
+  CString m_asColValOld[kMaxCols];
+  CString m_asColName[kMaxCols];
+  CString m_asColLabel[kMaxCols];
+  CString m_asColCaption[kMaxCols];
+  CString m_asColFormat[kMaxCols];
+  CString m_asColMask[kMaxCols];
+  BYTE m_abColErr[kMaxCols] = {};
+  BYTE m_abColCtrl[kMaxCols] = {};
+  BYTE m_abColType[kMaxCols] = {};
+  BYTE m_abColFldType[kMaxCols] = {};
+  int m_anColTablId[kMaxCols] = {};
+  int m_anColWidth[kMaxCols] = {};
+  int m_anColNoCor[kMaxCols] = {};
+  int m_anColUnit[kMaxCols] = {};
+  CString m_asAllField[kMaxAllField];
+  BYTE m_abAllFieldType[kMaxAllField] = {};
+  int m_nAllField = 0;
+  CString m_sIniFile = "./rizire.ini";
+  CString m_sIniSect = "SETUP";
+  int m_nMeas = 0;
+  CString m_asMeasName[120];
+  float m_afMeasCoef[120] = {};
+  int m_nPerson = 1;
+
+  CStatic m_aStatic[kMaxCols];
+  CEdit m_aEdit[kMaxCols];
+  CButton m_aCheck[kMaxCols];
+  CComboBox m_aCombo[kMaxCols];
+  CListBox m_aList[kMaxCols];
+  CEdit m_edHead;
+  CButton m_btnFin;
+  CButton m_btnFirst;
+  CButton m_btnBack;
+  CString m_sMess;
+  HICON m_hIcon = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Reads the row of a table on its key filter into the field-value list; 1 found, 0 none, -1 failed.
+  int LoadTablRow(CString table);
+  int ReadUnicKeys(CTableKey* key);
+  BYTE FieldIsReal(CString table, CString field);
+  CStringList m_lstRowTabl;             // tables whose row of the object exists
+  CStringArray m_asColItems[kMaxCols];  // per list column: the value of each item
+};
+
+// The least creator of the form until the entry points land: runs the dialog again while a step
+// asks for it; IDOK after the form was written, IDCANCEL otherwise.
+ULM_EXPORT INT_PTR RunPassportForm(CInpPaspDlg& dlg);

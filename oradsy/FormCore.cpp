@@ -1,0 +1,651 @@
+// The passport form without its window: the field-value and key lists, the form description of
+// the city base, the keys of the form's tables from the meta description and the rows of the
+// object's tables.
+#include <cstdlib>
+#include <vector>
+
+#include "FormRows.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+
+namespace {
+
+using oradsy::Rows;
+
+CString StringRc(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s;
+}
+
+bool ReadRows(CDatabNet* db, const CString& sql, std::initializer_list<const char*> columns, Rows& rows) {
+  return oradsy::ReadRows(db, sql, static_cast<int>(columns.size()), rows);
+}
+
+int ToInt(const CString& s) {
+  return static_cast<int>(std::atol(s));
+}
+
+}  // namespace
+
+CString CInpPaspDlg::SqlText(const CString& value) {
+  CString v = value;
+  v.Replace("'", "''");
+  return "'" + v + "'";
+}
+
+// ---- Field-value and key lists
+
+void CInpPaspDlg::SetFieldVal(CString table, CString field, CString value, BYTE kind) {
+  table.MakeUpper();
+  field.MakeUpper();
+  for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+    CTableField* f = m_listField.GetNext(pos);
+    if (f->m_sTabl == table && f->m_sField == field) {
+      f->m_sVal = value;
+      f->m_nKind = kind;
+      return;
+    }
+  }
+  auto* f = new CTableField;
+  f->m_sTabl = table;
+  f->m_sField = field;
+  f->m_sVal = value;
+  f->m_nKind = kind;
+  m_listField.AddTail(f);
+}
+
+CString CInpPaspDlg::GetFieldVal(CString table, CString field) {
+  table.MakeUpper();
+  field.MakeUpper();
+  for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+    CTableField* f = m_listField.GetNext(pos);
+    if (f->m_sTabl == table && f->m_sField == field) return f->m_sVal;
+  }
+  return CString();
+}
+
+BYTE CInpPaspDlg::GetFieldValKind(CString table, CString field) {
+  table.MakeUpper();
+  field.MakeUpper();
+  for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+    CTableField* f = m_listField.GetNext(pos);
+    if (f->m_sTabl == table && f->m_sField == field) return f->m_nKind;
+  }
+  return 0;
+}
+
+CTableKey* CInpPaspDlg::FindTablKey(CString table) {
+  table.MakeUpper();
+  for (POSITION pos = m_listKey.GetHeadPosition(); pos;) {
+    CTableKey* k = m_listKey.GetNext(pos);
+    if (k->m_sTabl == table) return k;
+  }
+  return nullptr;
+}
+
+void CInpPaspDlg::SetKeyVal(CString table, CString field, CString value) {
+  field.MakeUpper();
+  if (CTableKey* k = FindTablKey(table))
+    for (int i = 0; i < k->m_nKey; ++i)
+      if (k->m_asKeyField[i] == field) k->m_asKeyVal[i] = value;
+}
+
+CString CInpPaspDlg::GetKeyVal(CString table, CString field) {
+  field.MakeUpper();
+  if (CTableKey* k = FindTablKey(table))
+    for (int i = 0; i < k->m_nKey; ++i)
+      if (k->m_asKeyField[i] == field) return k->m_asKeyVal[i];
+  return CString();
+}
+
+int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
+  table.MakeUpper();
+  if (table.IsEmpty()) return 1;
+  for (int i = 0; i < m_nTablWrite; ++i)
+    if (m_asTablWrite[i] == table) return 1;
+  const int max = m_nTablWriteMax > 0 && m_nTablWriteMax <= kMaxTablWrite ? m_nTablWriteMax : kMaxTablWrite;
+  if (m_nTablWrite >= max) {
+    m_sMess.Format(StringRc(IDS_OR_TOO_MANY_TABLES), max);
+    AfxMessageBox(m_sMess + " " + table, MB_ICONSTOP);
+    return 0;
+  }
+  m_asTablWrite[m_nTablWrite] = table;
+  m_anTablWrId[m_nTablWrite] = tablId;
+  m_anTablWrMode[m_nTablWrite] = m_lstRowTabl.Find(table) ? 1 : 0;
+  ++m_nTablWrite;
+  return 1;
+}
+
+void CInpPaspDlg::FreeLists() {
+  while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
+  while (!m_listKey.IsEmpty()) delete m_listKey.RemoveHead();
+}
+
+int CInpPaspDlg::ReadSelMeas() {
+  for (int i = 0; i < 120; ++i) {
+    m_asMeasName[i].Empty();
+    m_afMeasCoef[i] = 1.0f;
+  }
+  Rows rows;
+  for (int person : {m_nPerson, 1}) {
+    CString sql;
+    sql.Format("SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=%d AND TOBJECT=0 ORDER BY TYPPAR",
+               person);
+    if (!ReadRows(m_pDBNet, sql, {"TYPPAR", "SIGNMEAS", "CTRCAN"}, rows)) return 0;
+    if (!rows.empty()) break;
+  }
+  for (const auto& r : rows) {
+    const int typPar = ToInt(r[0]);
+    if (typPar < 0 || typPar >= 120) continue;
+    m_asMeasName[typPar] = r[1];
+    m_afMeasCoef[typPar] = static_cast<float>(std::atof(r[2]));
+  }
+  return rows.empty() ? 0 : 1;
+}
+
+// ---- Form description
+
+int CInpPaspDlg::LoadFormInp() {
+  CString sql;
+  sql.Format("SELECT CODPROGRAM, TYPINP, Numalg, COUNTFIRST, LDINP FROM FORMINP WHERE CODPROGRAM=%d",
+             m_nCodProgram);
+  Rows rows;
+  if (!ReadRows(m_pDBCity, sql, {"CODPROGRAM", "TYPINP", "Numalg", "COUNTFIRST", "LDINP"}, rows)) return 0;
+  if (rows.empty()) {
+    m_sMess.Format("FORMINP: CODPROGRAM=%d", m_nCodProgram);
+    AfxMessageBox(StringRc(IDS_OR_NO_FORMINP) + " " + m_sMess, MB_ICONSTOP);
+    return 0;
+  }
+  m_nTypInp = static_cast<BYTE>(ToInt(rows[0][1]));
+  m_nInpNumAlg = static_cast<BYTE>(ToInt(rows[0][2]));
+  m_nCountFirst = static_cast<BYTE>(ToInt(rows[0][3]));
+  m_sTablIn = rows[0][4];
+  return 1;
+}
+
+int CInpPaspDlg::LoadFormDescr() {
+  m_nBackCnt = 0;
+  CString filter;
+  filter.Format("CODPROGRAM=%d", m_nCodProgram);
+  Rows rows;
+  if (!ReadRows(
+          m_pDBCity,
+          "SELECT NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, INDEX_ID, MAYADD, "
+          "NUMALG, FICTLEVEL FROM FORMLINE WHERE " +
+              filter + " ORDER BY NLEVEL",
+          {"NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID", "INDEX_ID",
+           "MAYADD", "NUMALG", "FICTLEVEL"},
+          rows))
+    return 0;
+  if (rows.empty()) {
+    AfxMessageBox(StringRc(IDS_OR_NO_LEVELS) + filter, MB_ICONSTOP);
+    m_bFormFail = 1;
+    return 0;
+  }
+  if (rows.size() > kMaxLevels) {
+    m_sMess.Format(StringRc(IDS_OR_TOO_MANY_LEVELS), static_cast<int>(kMaxLevels));
+    AfxMessageBox(m_sMess + " " + filter, MB_ICONSTOP);
+    m_bFormFail = 1;
+    return 0;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    m_abLevel[i] = static_cast<BYTE>(ToInt(r[0]));
+    m_asLevelName[i] = r[1];
+    m_abLevelMayWrite[i] = ToInt(r[2]);
+    m_anLevelDoc[i] = ToInt(r[3]);
+    m_abLevelCount[i] = ToInt(r[4]);
+    m_abLevelMayDelete[i] = ToInt(r[5]);
+    m_anLevelTabl[i] = ToInt(r[6]);
+    m_anLevelIndex[i] = ToInt(r[7]);
+    m_abLevelMayAdd[i] = ToInt(r[8]);
+    m_abLevelAlg[i] = static_cast<BYTE>(ToInt(r[9]));
+    m_anFictLevel[i] = ToInt(r[10]);
+    if (i == 0) m_nLevelTablId = m_anLevelTabl[0];
+    if (m_nBackCnt == 0 && m_anFictLevel[i] == 0) {
+      m_nLevelDoc = m_anLevelDoc[i];
+      if (m_nLevelDoc == 0) m_nLevelTablId = m_anLevelTabl[i];
+      m_nBackCnt = m_abLevel[i];
+    }
+  }
+  if (m_nLevel == 1 && m_nLevel != m_nBackCnt && m_nLevelDoc == 0 && m_nBackCnt != 0) m_nLevel = m_nBackCnt;
+  m_nLevelDoc = m_anLevelDoc[0];
+  m_nLevels = static_cast<BYTE>(rows.size());
+  if (m_bOneTabl) return 1;
+  if (!ReadRows(m_pDBCity, "SELECT CODFORM FROM formtit WHERE " + filter + " ORDER BY NLEVEL, NSUBLEVEL",
+                {"CODFORM"}, rows))
+    return 0;
+  if (rows.size() > kMaxForms) {
+    m_sMess.Format(StringRc(IDS_OR_TOO_MANY_FORMS), static_cast<int>(kMaxForms));
+    AfxMessageBox(m_sMess + " " + filter, MB_ICONSTOP);
+    m_bFormFail = 1;
+    return 0;
+  }
+  m_nFormCods = 0;
+  for (const auto& r : rows) m_anFormCod[m_nFormCods++] = ToInt(r[0]);
+  return ReadFormCol();
+}
+
+int CInpPaspDlg::ReadFormCol() {
+  m_aColAll.RemoveAll();
+  for (int f = 0; f < m_nFormCods; ++f) {
+    CString sql;
+    sql.Format(
+        "SELECT CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+        "NUMROWLIST, "
+        "QUERYVAR, NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor FROM FORMCOL WHERE CODFORM=%d ORDER BY NUMCOL",
+        m_anFormCod[f]);
+    Rows rows;
+    if (!ReadRows(
+            m_pDBCity, sql,
+            {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
+             "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
+            rows))
+      return 0;
+    for (const auto& r : rows) {
+      if (m_aColAll.GetSize() >= kMaxColAll) {
+        m_sMess.Format(StringRc(IDS_OR_TOO_MANY_COLUMNS), static_cast<int>(kMaxColAll));
+        AfxMessageBox(m_sMess, MB_ICONSTOP);
+        return 0;
+      }
+      COLDESCR c;
+      c.CodForm = ToInt(r[0]);
+      c.NumCol = static_cast<BYTE>(ToInt(r[1]));
+      c.TableId = ToInt(r[2]);
+      if (r[3].IsEmpty()) AfxMessageBox("FORMCOL.FIELDID = NULL", MB_ICONEXCLAMATION);
+      c.FieldId = ToInt(r[3]);
+      c.NameCol = r[4];
+      c.TypeCol = static_cast<BYTE>(ToInt(r[5]));
+      c.Format = r[6];
+      c.TypeCntrl = static_cast<BYTE>(ToInt(r[7]));
+      c.WidthCntrl = static_cast<BYTE>(r[8].IsEmpty() ? (c.TypeCol == 7 ? 10 : 0) : ToInt(r[8]));
+      c.NumRowList = static_cast<BYTE>(ToInt(r[9]));
+      c.QueryVar = r[10];
+      c.NumColQv = static_cast<BYTE>(ToInt(r[11]));
+      c.TypPar = ToInt(r[12]);
+      c.NoSee = ToInt(r[13]) != 0;
+      c.DefValue = r[14];
+      c.NoCor = ToInt(r[15]) != 0;
+      if (c.TypeCol == 2 && m_nMeas && c.TypPar > 0 && c.TypPar < 120 && !m_asMeasName[c.TypPar].IsEmpty())
+        c.NameCol += " (" + m_asMeasName[c.TypPar] + ")";
+      m_aColAll.Add(c);
+    }
+  }
+  if (m_aColAll.GetSize() == 0) {
+    AfxMessageBox("FORMCOL." + StringRc(IDS_OR_NO_COLUMNS), MB_ICONSTOP);
+    return 0;
+  }
+  return 1;
+}
+
+int CInpPaspDlg::LoadFormLevel() {
+  int at = -1;
+  for (int i = 0; i < m_nLevels; ++i)
+    if (m_abLevel[i] == m_nLevel) at = i;
+  if (at < 0) return 0;
+  if (m_anLevelDoc[at] == 0 && m_abLevelCount[at]) {
+    AfxMessageBox("FORMLINE.CODDOC=0  FORMLINE.COUNT#0", MB_ICONSTOP);
+    return 0;
+  }
+  CString sql;
+  sql.Format("SELECT NSUBLEVEL, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d ORDER BY NSUBLEVEL",
+             m_nCodProgram, m_nLevel);
+  Rows rows;
+  if (!ReadRows(m_pDBCity, sql, {"NSUBLEVEL", "Numalg"}, rows)) return 0;
+  if (rows.size() > kMaxCols) {
+    m_sMess.Format(StringRc(IDS_OR_TOO_MANY_FORMS), static_cast<int>(kMaxCols));
+    AfxMessageBox(m_sMess, MB_ICONSTOP);
+    return 0;
+  }
+  m_nSubLevels = 0;
+  for (const auto& r : rows) {
+    m_abSubLevel[m_nSubLevels] = static_cast<BYTE>(ToInt(r[0]));
+    m_abSubAlg[m_nSubLevels] = static_cast<BYTE>(ToInt(r[1]));
+    m_anSubFinish[m_nSubLevels] = 0;
+    ++m_nSubLevels;
+  }
+  if (m_nSubLevels == 0) {
+    // A level without forms.
+    m_abSubLevel[0] = 0;
+    m_nSubLevels = 1;
+  }
+  m_nTablIdCur = m_anLevelTabl[at];
+  m_nLevelDoc = m_anLevelDoc[at];
+  m_nWrModeNew = m_abLevelMayWrite[at];
+  m_bWriteAtLevelEnd =
+      at == m_nLevels - 1 || m_anLevelTabl[at + 1] != m_anLevelTabl[at] || m_abLevelMayWrite[at];
+  m_sNamFormLin = m_asLevelName[at];
+  m_bNotFirstLevel = at > 0;
+  return 1;
+}
+
+void CInpPaspDlg::SelectSubLevel() {
+  m_nCodForm = 0;
+  CString sql;
+  sql.Format(
+      "SELECT CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d AND "
+      "NSUBLEVEL=%d",
+      m_nCodProgram, m_nLevel, m_nSubLevel);
+  Rows rows;
+  if (!ReadRows(m_pDBCity, sql, {"CODFORM", "NAMFORM", "TYPFORM", "Numalg"}, rows) || rows.empty()) return;
+  m_nCodForm = ToInt(rows[0][0]);
+  m_sNamForm = rows[0][1];
+  m_nTypForm = static_cast<BYTE>(ToInt(rows[0][2]));
+  m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(rows[0][3]));
+}
+
+BOOL CInpPaspDlg::GetTablName(int tablId, CString* name) {
+  name->Empty();
+  for (int i = 0; i < m_nFullTabl; ++i)
+    if (m_anFullTablId[i] == tablId) {
+      *name = m_asFullTablName[i];
+      return TRUE;
+    }
+  m_sMess.Format(StringRc(IDS_OR_TABLE_NOT_IN_FORM), tablId);
+  AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+  return FALSE;
+}
+
+int CInpPaspDlg::GetTablId(CString table) {
+  table.MakeUpper();
+  for (int i = 0; i < m_nFullTabl; ++i)
+    if (m_asFullTablName[i] == table) return m_anFullTablId[i];
+  return 0;
+}
+
+// ---- Keys from the meta description
+
+int CInpPaspDlg::AddTablKey(int tablId) {
+  for (int i = 0; i < m_nFullTabl; ++i)
+    if (m_anFullTablId[i] == tablId) return 1;
+  if (m_nFullTabl >= kMaxFullTabl) {
+    m_sMess.Format(StringRc(IDS_OR_TOO_MANY_TABLES), static_cast<int>(kMaxFullTabl));
+    AfxMessageBox(m_sMess, MB_ICONSTOP);
+    return 0;
+  }
+  CString sql;
+  sql.Format("SELECT TableName FROM MetaTable WHERE NUMREG=%d AND Table_ID=%d", m_nNumReg, tablId);
+  Rows rows;
+  if (!ReadRows(m_pDBMain, sql, {"TableName"}, rows)) return 0;
+  if (rows.empty()) {
+    m_sMess.Format(StringRc(IDS_OR_NO_META_TABLE), tablId);
+    AfxMessageBox(m_sMess, MB_ICONSTOP);
+    return 0;
+  }
+  auto* key = new CTableKey;
+  key->m_nTablId = tablId;
+  key->m_sTabl = rows[0][0];
+  key->m_sTabl.MakeUpper();
+  // The primary key: the fields of the primary index in their order.
+  sql.Format(
+      "SELECT f.FieldName, f.FieldType FROM MetaIndex i, MetaIndexField x, MetaField f WHERE i.NUMREG=%d AND "
+      "i.Table_ID=%d AND i.IsPrimary<>0 AND x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND "
+      "x.Index_ID=i.Index_ID "
+      "AND f.NUMREG=i.NUMREG AND f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY x.FieldNumber",
+      m_nNumReg, tablId);
+  if (!ReadRows(m_pDBMain, sql, {"FieldName", "FieldType"}, rows)) {
+    delete key;
+    return 0;
+  }
+  if (rows.size() > kMaxKeys) {
+    m_sMess.Format(StringRc(IDS_OR_TOO_MANY_KEYS), static_cast<int>(kMaxKeys));
+    AfxMessageBox(m_sMess + " " + key->m_sTabl, MB_ICONSTOP);
+    delete key;
+    return 0;
+  }
+  for (const auto& r : rows) {
+    key->m_asKeyField[key->m_nKey] = r[0];
+    key->m_asKeyField[key->m_nKey].MakeUpper();
+    key->m_abKeyType[key->m_nKey] = static_cast<BYTE>(ToInt(r[1]));
+    ++key->m_nKey;
+  }
+  if (!ReadUnicKeys(key)) {
+    delete key;
+    return 0;
+  }
+  m_listKey.AddTail(key);
+  m_anFullTablId[m_nFullTabl] = tablId;
+  m_asFullTablName[m_nFullTabl] = key->m_sTabl;
+  ++m_nFullTabl;
+  return 1;
+}
+
+int CInpPaspDlg::ReadUnicKeys(CTableKey* key) {
+  CString sql;
+  sql.Format(
+      "SELECT i.Index_ID, f.FieldName, f.FieldDescr FROM MetaIndex i, MetaIndexField x, MetaField f WHERE "
+      "i.NUMREG=%d AND i.Table_ID=%d AND i.IsUnique<>0 AND (i.IsPrimary IS NULL OR i.IsPrimary=0) AND "
+      "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND f.NUMREG=i.NUMREG AND "
+      "f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY i.Index_ID, x.FieldNumber",
+      m_nNumReg, key->m_nTablId);
+  Rows rows;
+  if (!ReadRows(m_pDBMain, sql, {"Index_ID", "FieldName", "FieldDescr"}, rows)) return 0;
+  key->m_nUnicInd = 0;
+  CString last;
+  for (const auto& r : rows) {
+    if (r[0] != last || key->m_nUnicInd == 0) {
+      if (key->m_nUnicInd >= 4) {
+        m_sMess.Format(StringRc(IDS_OR_TOO_MANY_INDEXES), 4);
+        AfxMessageBox(m_sMess + " " + key->m_sTabl, MB_ICONSTOP);
+        return 0;
+      }
+      ++key->m_nUnicInd;
+      last = r[0];
+    }
+    const int k = key->m_nUnicInd - 1;
+    if (key->m_abUnicIndFld[k] >= kMaxKeys) {
+      m_sMess.Format(StringRc(IDS_OR_TOO_MANY_KEYS), static_cast<int>(kMaxKeys));
+      AfxMessageBox(m_sMess + " " + key->m_sTabl, MB_ICONSTOP);
+      return 0;
+    }
+    CString field = r[1];
+    field.MakeUpper();
+    key->m_asUnicIndFld[k * 10 + key->m_abUnicIndFld[k]] = field;
+    key->m_asUnicIndDescr[k * 10 + key->m_abUnicIndFld[k]] = r[2].IsEmpty() ? field : r[2];
+    ++key->m_abUnicIndFld[k];
+  }
+  return 1;
+}
+
+int CInpPaspDlg::FormKeyList() {
+  m_nFullTabl = 0;
+  for (int i = 0; i < m_nLevels; ++i)
+    if (m_anLevelTabl[i] && !AddTablKey(m_anLevelTabl[i])) return 0;
+  for (int i = 0; i < m_aColAll.GetSize(); ++i)
+    if (m_aColAll[i].TableId && !AddTablKey(m_aColAll[i].TableId)) return 0;
+  // The relation that leads to each later table of the form from an earlier one.
+  for (int t = 1; t < m_nFullTabl; ++t) {
+    CString sql;
+    sql.Format(
+        "SELECT r.Relation_ID, r.Table_ID, r.OnUpdate, r.OnDelete, r.FiltrInp FROM MetaRelation r WHERE "
+        "r.NUMREG=%d "
+        "AND r.ForeignTable_ID=%d ORDER BY r.Relation_ID",
+        m_nNumReg, m_anFullTablId[t]);
+    Rows rels;
+    if (!ReadRows(m_pDBMain, sql, {"Relation_ID", "Table_ID", "OnUpdate", "OnDelete", "FiltrInp"}, rels))
+      return 0;
+    CTableKey* key = FindTablKey(m_asFullTablName[t]);
+    for (const auto& rel : rels) {
+      int lead = -1;
+      for (int l = 0; l < t; ++l)
+        if (m_anFullTablId[l] == ToInt(rel[1])) lead = l;
+      if (lead < 0) continue;
+      key->m_sLeadTabl = m_asFullTablName[lead];
+      key->m_nOnUpdate = static_cast<BYTE>(ToInt(rel[2]));
+      key->m_nOnDelete = static_cast<BYTE>(ToInt(rel[3]));
+      key->m_sFiltrInp = rel[4];
+      sql.Format(
+          "SELECT a.FieldName, b.FieldName FROM MetaRelationField p, MetaField a, MetaField b WHERE "
+          "p.NUMREG=%d AND "
+          "p.Relation_ID=%s AND a.NUMREG=p.NUMREG AND a.Table_ID=%s AND a.Field_ID=p.Field_ID AND "
+          "b.NUMREG=p.NUMREG "
+          "AND b.Table_ID=%d AND b.Field_ID=p.ForeignField_ID ORDER BY p.FieldNumber",
+          m_nNumReg, rel[0].GetString(), rel[1].GetString(), m_anFullTablId[t]);
+      Rows pairs;
+      if (!ReadRows(m_pDBMain, sql, {"FieldName", "FieldName"}, pairs)) return 0;
+      if (pairs.size() > kMaxKeys) {
+        m_sMess.Format(StringRc(IDS_OR_TOO_MANY_KEYS), static_cast<int>(kMaxKeys));
+        AfxMessageBox(m_sMess + " " + key->m_sTabl, MB_ICONSTOP);
+        return 0;
+      }
+      key->m_nRelFld = 0;
+      for (const auto& p : pairs) {
+        key->m_asLeadFld[key->m_nRelFld] = p[0];
+        key->m_asLeadFld[key->m_nRelFld].MakeUpper();
+        key->m_asThisFld[key->m_nRelFld] = p[1];
+        key->m_asThisFld[key->m_nRelFld].MakeUpper();
+        ++key->m_nRelFld;
+      }
+      break;
+    }
+  }
+  m_nMainTablId = m_nLevelTablId;
+  if (CTableKey* main = m_nFullTabl ? FindTablKey(m_asFullTablName[0]) : nullptr) {
+    m_nMainKey = main->m_nKey;
+    for (int i = 0; i < main->m_nKey; ++i) m_asMainKey[i] = main->m_asKeyField[i];
+  }
+  return 1;
+}
+
+BYTE CInpPaspDlg::GetFieldKind(CString table, CString field) {
+  field.MakeUpper();
+  const int id = GetTablId(table);
+  if (!id) return 0;
+  CString sql;
+  sql.Format("SELECT FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d AND FieldName=%s", m_nNumReg,
+             id, SqlText(field).GetString());
+  Rows rows;
+  if (!ReadRows(m_pDBMain, sql, {"FieldType"}, rows) || rows.empty()) {
+    // Names are kept in capitals; the meta base may spell them otherwise.
+    sql.Format("SELECT FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d", m_nNumReg, id);
+    if (!ReadRows(m_pDBMain, sql, {"FieldName", "FieldType"}, rows)) return 0;
+    for (const auto& r : rows) {
+      CString n = r[0];
+      n.MakeUpper();
+      if (n == field) return static_cast<BYTE>(ToInt(r[1]));
+    }
+    return 0;
+  }
+  return static_cast<BYTE>(ToInt(rows[0][0]));
+}
+
+BYTE CInpPaspDlg::FieldIsReal(CString table, CString field) {
+  field.MakeUpper();
+  CString sql;
+  sql.Format("SELECT FieldName, FieldType, FieldMaxLen FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
+             m_nNumReg, GetTablId(table));
+  Rows rows;
+  if (!ReadRows(m_pDBMain, sql, {"FieldName", "FieldType", "FieldMaxLen"}, rows)) return 0;
+  for (const auto& r : rows) {
+    CString n = r[0];
+    n.MakeUpper();
+    if (n == field) return ToInt(r[1]) == 2 && ToInt(r[2]) == 1;
+  }
+  return 0;
+}
+
+// ---- Key values and the rows of the tables
+
+int CInpPaspDlg::FormKeyTabl(CString table) {
+  CTableKey* key = FindTablKey(table);
+  if (!key) {
+    AfxMessageBox(StringRc(IDS_OR_NO_KEY_TABLE) + table, MB_ICONSTOP);
+    return 0;
+  }
+  // Key values from the field values, else from the leading table along the relation.
+  for (int i = 0; i < key->m_nKey; ++i) {
+    CString v = GetFieldVal(key->m_sTabl, key->m_asKeyField[i]);
+    if (!v.IsEmpty()) key->m_asKeyVal[i] = v;
+  }
+  if (!key->m_sLeadTabl.IsEmpty())
+    for (int r = 0; r < key->m_nRelFld; ++r) {
+      CString v = GetKeyVal(key->m_sLeadTabl, key->m_asLeadFld[r]);
+      if (v.IsEmpty()) v = GetFieldVal(key->m_sLeadTabl, key->m_asLeadFld[r]);
+      if (v.IsEmpty()) continue;
+      SetKeyVal(key->m_sTabl, key->m_asThisFld[r], v);
+      SetFieldVal(key->m_sTabl, key->m_asThisFld[r], v, 0);
+    }
+  return 1;
+}
+
+CString CInpPaspDlg::FormFilterTabl(CString table) {
+  CString filter;
+  CTableKey* key = FindTablKey(table);
+  if (!key) return filter;
+  for (int i = 0; i < key->m_nKey; ++i) {
+    const CString& v = key->m_asKeyVal[i];
+    if (v.IsEmpty()) continue;
+    if (!filter.IsEmpty()) filter += " AND ";
+    if (key->m_abKeyType[i] == 1) {
+      filter += key->m_asKeyField[i] + "=" + SqlText(v);
+    } else {
+      // A number key: only its digits (and a sign) reach the statement.
+      char* end = nullptr;
+      const long n = std::strtol(v, &end, 10);
+      if (end == v.GetString() || *end) return "1=0";
+      CString num;
+      num.Format("%ld", n);
+      filter += key->m_asKeyField[i] + "=" + num;
+    }
+  }
+  return filter;
+}
+
+int CInpPaspDlg::LoadTablRow(CString table) {
+  CTableKey* key = FindTablKey(table);
+  if (!key) return -1;
+  for (int i = 0; i < key->m_nKey; ++i)
+    if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
+  const CString filter = FormFilterTabl(table);
+  if (filter.IsEmpty()) return 0;
+  Rows rows;
+  std::vector<CString> names;
+  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names)) return -1;
+  const int found = rows.empty() ? 0 : 1;
+  if (found) {
+    for (size_t i = 0; i < names.size(); ++i)
+      // Values the user already entered in this form stay.
+      if (GetFieldValKind(table, names[i]) == 0) SetFieldVal(table, names[i], rows[0][i], 0);
+    if (!m_lstRowTabl.Find(key->m_sTabl)) m_lstRowTabl.AddTail(key->m_sTabl);
+  }
+  m_sFilter = m_sObjFilter = filter;
+  return found;
+}
+
+int CInpPaspDlg::OpenTabl(CString table) {
+  m_sTablOpen = table;
+  return LoadTablRow(table) < 0 ? 0 : 1;
+}
+
+int CInpPaspDlg::OpenFormTabl() {
+  m_sTabl = m_sTablLevel;
+  for (int i = 0; i < m_nKeys; ++i) {
+    SetKeyVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
+    SetFieldVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i], 0);
+  }
+  const int found = LoadTablRow(m_sTabl);
+  m_sTablOpen.Empty();
+  if (found < 0) return 0;
+  m_bRowFound = found;
+  m_bNew = 0;
+  if (m_nFormMode != 3) m_nFormMode = found ? 1 : 0;
+  m_sKeyVal1 = m_nKeys ? m_asKeyVal[0] : CString();
+  return 1;
+}
+
+int CInpPaspDlg::PrepLevelTabl() {
+  CString table;
+  if (!GetTablName(m_nTablIdCur, &table)) return 0;
+  m_sTabl = table;
+  if (!FormKeyTabl(table)) return 0;
+  return LoadTablRow(table) < 0 ? 0 : 1;
+}
+
+int CInpPaspDlg::NewNumKey(CString table, CString field, long* number) {
+  Rows rows;
+  if (!ReadRows(m_pDBNet, "SELECT MAX(" + field + ") AS MAXKEY FROM " + table, {"MAXKEY"}, rows)) return 0;
+  *number = (rows.empty() || rows[0][0].IsEmpty() ? 0 : std::atol(rows[0][0])) + 1;
+  return 1;
+}

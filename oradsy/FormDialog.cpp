@@ -1,0 +1,800 @@
+// The passport form's window: one sublevel's columns made at run time, their changes, finishing
+// a sublevel, the level steps and the write of the form's tables in one transaction.
+#include <cstdlib>
+#include <vector>
+
+#include "FormRows.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Oradsy.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+#include "system/Profile.h"
+
+namespace {
+
+CString StringRc(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s;
+}
+
+enum : int { kLabelW = 170, kCtrlW = 200, kRowH = 24, kTop = 34, kLeft = 10 };
+
+// A number as the user typed it: digits with one point (or comma) and a sign, nothing else.
+bool ReadNumber(CString text, double* value) {
+  text.Trim();
+  text.Replace(',', '.');
+  if (text.IsEmpty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text, &end);
+  return end && *end == 0;
+}
+
+// Maximum length of a text column: the leading number of its format, else its width.
+int MaxLength(const CString& format, int width) {
+  const int n = std::atoi(format);
+  return n > 0 ? n : width;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CInpPaspDlg, CDialog)
+ON_BN_CLICKED(IDC_OR_BACK, OnButBack)
+ON_BN_CLICKED(IDC_OR_FIRST, OnButFirst)
+ON_BN_CLICKED(IDC_OR_FIN, OnButfin)
+END_MESSAGE_MAP()
+
+CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
+  OradsyLoaded();
+  m_pDBTown = GetCurDB(2);
+}
+
+CInpPaspDlg::~CInpPaspDlg() = default;
+
+void CInpPaspDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_OR_HEAD, m_edHead);
+  DDX_Control(pDX, IDC_OR_FIN, m_btnFin);
+  DDX_Control(pDX, IDC_OR_FIRST, m_btnFirst);
+  DDX_Control(pDX, IDC_OR_BACK, m_btnBack);
+}
+
+// ---- Life cycle
+
+BOOL CInpPaspDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_bStop = 0;
+  m_nSubFinish = 0;
+  m_bEndCreatForm = 0;
+  m_bStopRules = 0;
+  m_bBackStep = 0;
+  m_bWritten = 0;
+  m_bUnicDup = 0;
+  m_bInitBegun = 1;
+  m_nQuickExit = 1;
+  if (m_nFormMode == 1) m_nAllField = 0;
+  if (!m_bPrepare) {
+    m_bYesDefault = static_cast<int>(GetPrivateProfileInt(m_sIniSect, "YesDefault", 1, m_sIniFile));
+    m_nPerson = static_cast<int>(GetPrivateProfileInt("MarnShort", "PERSON", 1, "./mnevo.ini"));
+    m_nNumReg = GetCurBaseNum();
+    m_sPrevFilterSect.Format("PrevFilter_%d", m_nNumReg);
+    if (!m_bOneTabl) m_nMeas = ReadSelMeas();
+    if (!LoadFormInp() || !LoadFormDescr() || !FormKeyList()) {
+      m_bFormFail = 1;
+      CDialog::OnCancel();
+      return TRUE;
+    }
+    if (!GetTablName(m_nLevelTablId, &m_sTablLevel) || !OpenFormTabl()) {
+      m_bStop = 1;
+      CDialog::OnCancel();
+      return TRUE;
+    }
+    if (m_bOneTabl) {
+      CDialog::OnCancel();
+      return TRUE;
+    }
+    if (!LoadFormLevel()) return TRUE;
+    m_nSubLevel = m_abSubLevel[0];
+    SelectSubLevel();
+    if (!PrepLevelTabl()) {
+      CDialog::OnCancel();
+      return TRUE;
+    }
+    m_bPrepare = 1;  // later runs of the same object go on from the state the steps set
+  }
+  if (m_nCodForm == 0 && m_nLevel == m_abLevel[0]) {
+    CDialog::OnOK();
+    return TRUE;
+  }
+  m_nLevelStep = 0;
+  if (m_nTypForm > 3) {
+    m_sMess.Format(StringRc(IDS_OR_BAD_FORM), m_nTypForm, m_sNamForm.GetString());
+    AfxMessageBox(m_sMess + "formtit", MB_ICONSTOP);
+    CDialog::OnCancel();
+    return TRUE;
+  }
+  m_sNamForm.TrimRight();
+  const CString prefix = StringRc(m_nFormMode == 1 ? IDS_OR_EDIT : IDS_OR_NEW);
+  m_sHeadLine = m_sCaption.IsEmpty() ? prefix : m_sCaption + " . " + prefix;
+  m_sTitle = (m_sCaption.IsEmpty() ? CString() : m_sCaption + " - ") + m_sNamForm + " . " + prefix;
+  SetWindowText(m_sTitle);
+  if (!CreateColumns(m_nCodForm)) {
+    m_bStop = 1;
+    CDialog::OnCancel();
+    return TRUE;
+  }
+  // Buttons: back and first on the first sublevel of the first level stay off (back quits).
+  const bool firstSub = m_nSubLevel == m_abSubLevel[0];
+  const bool firstLevel = m_nLevel == m_abLevel[0];
+  const bool lastSub = m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
+  const bool lastLevel = m_nLevel == m_abLevel[m_nLevels - 1];
+  m_btnFirst.EnableWindow(!firstSub);
+  m_btnBack.EnableWindow(!(firstSub && firstLevel) || m_nQuickExit);
+  m_btnFin.SetWindowText(StringRc(
+      m_nFormMode == 1 || (lastSub && (lastLevel || m_bWriteAtLevelEnd)) ? IDS_OR_FINISH : IDS_OR_NEXT));
+  m_bEndCreatForm = 1;
+  for (int i = 0; i < m_nColCount; ++i) m_asColValOld[i] = m_asColVal[i];
+  return TRUE;
+}
+
+void CInpPaspDlg::OnOK() {
+  if (GetPrivateProfileInt(m_sIniSect, "YesEnter", 1, m_sIniFile) != 0) OnButfin();
+}
+
+// ---- Columns
+
+int CInpPaspDlg::FindCol(CString field) {
+  field.MakeUpper();
+  for (int i = 0; i < m_nColCount; ++i)
+    if (m_asColName[i] == field) return i;
+  return -1;
+}
+
+int CInpPaspDlg::CreateColumns(int codForm) {
+  DestroyColumns();
+  m_aColLevel.RemoveAll();
+  for (int i = 0; i < m_aColAll.GetSize(); ++i) {
+    COLDESCR& c = m_aColAll[i];
+    if (c.CodForm != codForm || c.NoSee) continue;
+    if (m_aColLevel.GetSize() >= kMaxCols) {
+      m_sMess.Format(StringRc(IDS_OR_TOO_MANY_COLUMNS), static_cast<int>(kMaxCols));
+      CString form;
+      form.Format(" CODFORM=%d", codForm);
+      AfxMessageBox(m_sMess + form, MB_ICONSTOP);
+      return 0;
+    }
+    m_aColLevel.Add(c);
+  }
+  m_nColCount = static_cast<int>(m_aColLevel.GetSize());
+  for (int i = 0; i < m_nColCount; ++i) {
+    COLDESCR& c = m_aColLevel[i];
+    CString table;
+    if (c.TableId && !GetTablName(c.TableId, &table)) return 0;
+    CString field;
+    if (c.TableId) {
+      CString sql;
+      sql.Format("SELECT FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d AND Field_ID=%d",
+                 m_nNumReg, c.TableId, c.FieldId);
+      oradsy::Rows rows;
+      if (!oradsy::ReadRows(m_pDBMain, sql, 2, rows)) return 0;
+      if (!rows.empty()) {
+        field = rows[0][0];
+        field.Trim();
+        m_abColFldType[i] = static_cast<BYTE>(std::atoi(rows[0][1]));
+      }
+    }
+    field.MakeUpper();
+    m_asColName[i] = field;
+    m_anColTablId[i] = c.TableId;
+    m_asColLabel[i] = c.NameCol;
+    m_asColCaption[i] = c.NameCol;
+    m_asColMask[i] = c.Format;
+    m_abColType[i] = c.TypeCol;
+    m_anColWidth[i] = c.WidthCntrl ? c.WidthCntrl : 20;
+    m_anColNoCor[i] = c.NoCor;
+    m_anColUnit[i] = (c.TypeCol == 2 && m_nMeas && c.TypPar > 0 && c.TypPar < 120) ? c.TypPar : 0;
+    m_abColErr[i] = 0;
+    m_asColItems[i].RemoveAll();
+    if (c.TypeCol == 2) {
+      const int point = c.Format.Find('.');
+      const int decimals = point >= 0 ? std::atoi(c.Format.Mid(point + 1)) : 0;
+      m_asColFormat[i].Format("%%.%df", decimals);
+    } else {
+      m_asColFormat[i] = c.Format;
+    }
+    if (m_nAllField < kMaxAllField && !field.IsEmpty()) {
+      m_asAllField[m_nAllField] = field;
+      m_abAllFieldType[m_nAllField] = m_abColFldType[i];
+      ++m_nAllField;
+    }
+    // The control by data type and control kind.
+    switch (c.TypeCol) {
+      case 4:
+        m_abColCtrl[i] = 2;
+        break;
+      case 5:
+      case 7:
+      case 8:
+        m_abColCtrl[i] = c.TypeCntrl == 5 ? 5 : (c.TypeCntrl == 41 ? 41 : 4);
+        break;
+      case 2:
+        m_abColCtrl[i] = 18;
+        break;
+      default:
+        m_abColCtrl[i] = 1;
+        break;
+    }
+    if (!m_hWnd) continue;
+    const int y = kTop + i * kRowH;
+    const UINT id = IDC_OR_COLCTRL + i;
+    CRect label(kLeft, y + 3, kLeft + kLabelW, y + 20);
+    CRect ctrl(kLeft + kLabelW, y, kLeft + kLabelW + kCtrlW, y + 21);
+    if (m_abColCtrl[i] != 2)
+      m_aStatic[i].Create(c.NameCol, WS_CHILD | WS_VISIBLE, label, this, IDC_OR_COLLABEL + i);
+    switch (m_abColCtrl[i]) {
+      case 2:
+        m_aCheck[i].Create(c.NameCol, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+                           CRect(kLeft, y, kLeft + kLabelW + kCtrlW, y + 21), this, id);
+        break;
+      case 4:
+      case 41:
+        m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                           CRect(ctrl.left, ctrl.top, ctrl.right, ctrl.top + 160), this, id);
+        break;
+      case 5:
+        m_aList[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY,
+                          CRect(ctrl.left, ctrl.top, ctrl.right, ctrl.top + 21), this, id);
+        break;
+      default:
+        m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL |
+                              (c.TypeCol == 9 ? ES_MULTILINE : 0),
+                          ctrl, this, id);
+        break;
+    }
+  }
+  // Lists from the column queries: the value column NUMCOLQV, the text the next one.
+  for (int i = 0; i < m_nColCount; ++i) {
+    if (m_abColCtrl[i] != 4 && m_abColCtrl[i] != 41 && m_abColCtrl[i] != 5) continue;
+    const COLDESCR& c = m_aColLevel[i];
+    if (c.QueryVar.IsEmpty()) continue;
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet, c.QueryVar, 0, rows)) return 0;
+    for (auto& row : rows) {
+      const size_t at = c.NumColQv > 0 && c.NumColQv <= row.size() ? c.NumColQv - 1 : 0;
+      CString value = row[at];
+      value.Trim();
+      const CString text = at + 1 < row.size() ? row[at + 1] : row[at];
+      m_asColItems[i].Add(value);
+      if (!m_hWnd) continue;
+      if (m_abColCtrl[i] == 5)
+        m_aList[i].AddString(text);
+      else
+        m_aCombo[i].AddString(text);
+    }
+  }
+  if (m_hWnd) {
+    const int bottom = kTop + m_nColCount * kRowH + 8;
+    CRect r;
+    GetWindowRect(&r);
+    CRect client;
+    GetClientRect(&client);
+    const int frameH = r.Height() - client.Height();
+    const int width = std::max(r.Width(), kLeft * 2 + kLabelW + kCtrlW + (r.Width() - client.Width()));
+    MoveWindow(r.left, r.top, width, bottom + 34 + frameH);
+    const int by = bottom;
+    m_btnBack.MoveWindow(kLeft, by, 90, 24);
+    m_btnFirst.MoveWindow(kLeft + 96, by, 90, 24);
+    m_btnFin.MoveWindow(kLeft + 192, by, 90, 24);
+    if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->MoveWindow(kLeft + 288, by, 90, 24);
+    m_edHead.MoveWindow(kLeft, 6, kLabelW + kCtrlW, 22);
+    m_edHead.SetWindowText(m_sHeadLine);
+  }
+  InitColVals();
+  return 1;
+}
+
+void CInpPaspDlg::DestroyColumns() {
+  for (int i = 0; i < kMaxCols; ++i) {
+    if (m_aStatic[i].m_hWnd) m_aStatic[i].DestroyWindow();
+    if (m_aEdit[i].m_hWnd) m_aEdit[i].DestroyWindow();
+    if (m_aCheck[i].m_hWnd) m_aCheck[i].DestroyWindow();
+    if (m_aCombo[i].m_hWnd) m_aCombo[i].DestroyWindow();
+    if (m_aList[i].m_hWnd) m_aList[i].DestroyWindow();
+  }
+}
+
+void CInpPaspDlg::InitColVals() {
+  for (int i = 0; i < m_nColCount; ++i) {
+    const COLDESCR& c = m_aColLevel[i];
+    CString table;
+    if (c.TableId) GetTablName(c.TableId, &table);
+    CString value = c.TypeCol == 6 || table.IsEmpty() ? CString() : GetFieldVal(table, m_asColName[i]);
+    const bool entered = GetFieldValKind(table, m_asColName[i]) != 0;
+    if (value.IsEmpty() && m_nFormMode != 1) value = c.DefValue;
+    value.Trim();
+    if (c.TypeCol == 2 && !value.IsEmpty()) {
+      double d = 0;
+      if (ReadNumber(value, &d)) {
+        // Stored in the base unit; shown in the person's unit. A value the user entered is shown as typed.
+        if (m_anColUnit[i] && m_afMeasCoef[m_anColUnit[i]] != 0 && !entered)
+          d /= m_afMeasCoef[m_anColUnit[i]];
+        if (!entered) value.Format(m_asColFormat[i], d);
+      }
+    }
+    if (c.TypeCol == 4) value = value == "1" || value.CompareNoCase("true") == 0 || value == "-1" ? "1" : "0";
+    m_asColVal[i] = value;
+    if (!m_hWnd) continue;
+    switch (m_abColCtrl[i]) {
+      case 2:
+        m_aCheck[i].SetCheck(value == "1");
+        break;
+      case 4:
+      case 41:
+      case 5: {
+        int sel = -1;
+        for (int k = 0; k < m_asColItems[i].GetSize(); ++k)
+          if (m_asColItems[i][k] == value) sel = k;
+        if (m_abColCtrl[i] == 5)
+          m_aList[i].SetCurSel(sel);
+        else
+          m_aCombo[i].SetCurSel(sel);
+        break;
+      }
+      default:
+        m_aEdit[i].SetWindowText(value);
+        break;
+    }
+    if (m_anColNoCor[i]) {
+      if (m_abColCtrl[i] == 1 || m_abColCtrl[i] == 18)
+        m_aEdit[i].SendMessage(EM_SETREADONLY, TRUE);
+      else
+        GetDlgItem(IDC_OR_COLCTRL + i)->EnableWindow(FALSE);
+    }
+  }
+}
+
+// ---- Change dispatch
+
+BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  const int i = id - IDC_OR_COLCTRL;
+  if (i < 0 || i >= m_nColCount || !m_bInitBegun) return CDialog::OnCommand(wParam, lParam);
+  if (m_bStopRules || !m_bEndCreatForm) return TRUE;
+  switch (m_abColCtrl[i]) {
+    case 1:
+    case 18:
+      if (code == 0x300) m_aEdit[i].GetWindowText(m_asColVal[i]);  // the text changed
+      break;
+    case 2:
+      if (code == 0 || code == 5) m_asColVal[i].Format("%d", m_aCheck[i].GetCheck());  // clicked
+      break;
+    case 4:
+    case 41:
+    case 5: {
+      if (code != 1) break;  // the choice changed
+      const int sel = m_abColCtrl[i] == 5 ? m_aList[i].GetCurSel() : m_aCombo[i].GetCurSel();
+      m_asColVal[i] = sel >= 0 && sel < m_asColItems[i].GetSize() ? m_asColItems[i][sel] : CString();
+      break;
+    }
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+// ---- Finishing
+
+void CInpPaspDlg::OnButfin() {
+  m_bBackStep = 0;
+  m_bFinErr = 0;
+  CString tableLast;
+  int lastId = 0;
+  const bool lastSub = m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
+  const bool lastLevel = m_nLevel == m_abLevel[m_nLevels - 1];
+  for (int i = 0; i < m_nColCount && !m_nSubFinish; ++i) {
+    const CString field = m_asColName[i];
+    CString value = m_asColVal[i];
+    if (m_hWnd) switch (m_abColCtrl[i]) {
+        case 1: {
+          m_aEdit[i].GetWindowText(value);
+          value.TrimRight();
+          const int max = MaxLength(m_asColFormat[i], m_anColWidth[i]);
+          if (m_abColType[i] != 9 && max > 0 && value.GetLength() > max) {
+            m_sMess.Format(StringRc(IDS_OR_TOO_LONG), m_asColCaption[i].GetString(), max);
+            AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+            return;
+          }
+          break;
+        }
+        case 18:
+          m_aEdit[i].GetWindowText(value);
+          value.Trim();
+          break;
+        case 2:
+          value.Format("%d", m_aCheck[i].GetCheck());
+          break;
+        case 4:
+        case 41:
+        case 5: {
+          const int sel = m_abColCtrl[i] == 5 ? m_aList[i].GetCurSel() : m_aCombo[i].GetCurSel();
+          value = sel >= 0 && sel < m_asColItems[i].GetSize() ? m_asColItems[i][sel] : CString();
+          if (m_abColCtrl[i] == 41) {
+            m_abColErr[i] = 0;
+            if (sel < 0) {
+              AfxMessageBox(m_asColLabel[i] + StringRc(IDS_OR_NO_CHOICE), MB_ICONEXCLAMATION);
+              m_abColErr[i] = 1;
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    m_asColVal[i] = value;
+    // A number column takes a number or nothing.
+    double number = 0;
+    if (m_abColType[i] == 2 && !value.IsEmpty() && !ReadNumber(value, &number)) {
+      m_sMess.Format(StringRc(IDS_OR_NOT_A_NUMBER), m_asColCaption[i].GetString(), value.GetString());
+      AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+      return;
+    }
+    if (m_anColTablId[i] && m_anColTablId[i] != lastId) {
+      CString table;
+      if (!GetTablName(m_anColTablId[i], &table)) {
+        CDialog::OnCancel();
+        return;
+      }
+      if (m_anColTablId[i] != m_nTablIdCur) {
+        if (!FormKeyTabl(table)) {
+          CDialog::OnCancel();
+          return;
+        }
+        if (lastSub) AddTablWrite(table, m_anColTablId[i]);
+      }
+      tableLast = m_sTablLast = table;
+      lastId = m_anColTablId[i];
+    }
+    const CString table = m_anColTablId[i] ? m_sTablLast : CString();
+    if (m_bYesDefault && !table.IsEmpty() && !field.IsEmpty())
+      WritePrivateProfileString(m_sTabl, field, value, m_sIniFile);
+    if (table.IsEmpty() || field.IsEmpty() || m_abColType[i] == 6) continue;
+    if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
+      CString unit;
+      unit.Format("%g", number * m_afMeasCoef[m_anColUnit[i]]);
+      SetFieldVal(table, field, unit, m_abColType[i]);
+    } else {
+      SetFieldVal(table, field, value, m_abColType[i]);
+    }
+  }
+  for (int i = 0; i < m_nColCount; ++i)
+    if (m_abColErr[i]) m_bFinErr = 1;
+  // Every table the sublevel touched must keep its unique keys.
+  if (!m_bFinErr)
+    for (int i = 0; i < m_nFullTabl && !m_bFinErr; ++i) {
+      bool used = m_asFullTablName[i] == m_sTabl;
+      for (int c = 0; c < m_nColCount; ++c)
+        if (m_anColTablId[c] == m_anFullTablId[i]) used = true;
+      if (used && !ContrValUnicKey(m_asFullTablName[i])) m_bFinErr = 1;
+    }
+  if (m_bFinErr) {
+    m_nNumAlg = m_nNumAlg2;
+    return;
+  }
+  if (lastSub) AddTablWrite(m_sTabl, m_nTablIdCur);
+  if (m_nFormMode == 1 && !m_nSubFinish && !m_bNew) {
+    if (!tableLast.IsEmpty()) AddTablWrite(tableLast, lastId);
+    AddTablWrite(m_sTabl, m_nTablIdCur);
+    if (!WriteTabl()) {
+      m_nNumAlg = m_nNumAlg2;
+      return;
+    }
+    CDialog::OnCancel();
+    return;
+  }
+  if (lastSub && (lastLevel || m_bWriteAtLevelEnd)) {
+    if (!tableLast.IsEmpty()) AddTablWrite(tableLast, lastId);
+    if (m_bWriteAtLevelEnd && !WriteTabl()) {
+      m_nNumAlg = m_nNumAlg2;
+      return;
+    }
+  }
+  if ((!lastLevel && m_nFormMode != 3) || !lastSub) {
+    NextLevel();
+    return;
+  }
+  CDialog::OnCancel();
+}
+
+BOOL CInpPaspDlg::ContrValUnicKey(CString table) {
+  if (m_nTypInp == 9 || m_nSubFinish) return TRUE;
+  CTableKey* key = FindTablKey(table);
+  if (!key) return TRUE;
+  CString mess = m_sCaption.IsEmpty() ? CString() : m_sCaption + ". ";
+  // A text key without a value cannot be written.
+  for (int j = 0; j < key->m_nKey; ++j) {
+    if (key->m_abKeyType[j] != 1) continue;
+    CString v = GetFieldVal(table, key->m_asKeyField[j]);
+    if (v.IsEmpty()) v = GetKeyVal(table, key->m_asKeyField[j]);
+    if (v.IsEmpty() && FindCol(key->m_asKeyField[j]) >= 0) {
+      AfxMessageBox(mess + " " + key->m_asKeyField[j] + StringRc(IDS_OR_NO_KEY), MB_ICONEXCLAMATION);
+      m_bUnicDup = 1;
+      return FALSE;
+    }
+  }
+  if (m_nFormMode == 2) return TRUE;
+  for (int k = 0; k < key->m_nUnicInd; ++k) {
+    bool shown = false, complete = true, changed = m_nFormMode != 1;
+    CString filter, pairs;
+    for (int j = 0; j < key->m_abUnicIndFld[k]; ++j) {
+      const CString field = key->m_asUnicIndFld[k * 10 + j];
+      if (FindCol(field) >= 0) shown = true;
+      const CString v = GetFieldVal(table, field);
+      if (GetFieldValKind(table, field) != 0) changed = true;
+      if (v.IsEmpty()) {
+        complete = false;
+        break;
+      }
+      if (!filter.IsEmpty()) filter += " AND ";
+      const BYTE type = GetFieldKind(table, field);
+      double d = 0;
+      if (type == 1 || !ReadNumber(v, &d)) {
+        filter += field + "=" + SqlText(v);
+      } else {
+        CString num;
+        num.Format("%.17g", d);
+        filter += field + "=" + num;
+      }
+      pairs += key->m_asUnicIndDescr[k * 10 + j] + "=" + v + " ";
+    }
+    if (!shown || !complete || !changed) continue;
+    // Another row than the object's own holds the values.
+    const CString own = FormFilterTabl(table);
+    CString sql = "SELECT COUNT(*) AS CNT FROM " + table + " WHERE " + filter;
+    bool hasOwn = false;
+    for (int j = 0; j < key->m_nKey; ++j)
+      if (!key->m_asKeyVal[j].IsEmpty()) hasOwn = true;
+    if (hasOwn && !own.IsEmpty() && m_lstRowTabl.Find(key->m_sTabl)) sql += " AND NOT (" + own + ")";
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet, sql, 1, rows)) {
+      // A check that cannot run lets nothing through.
+      AfxMessageBox(StringRc(IDS_OR_DUP_UNCHECKED), MB_ICONSTOP);
+      m_bUnicDup = 1;
+      return FALSE;
+    }
+    const CString count = rows.empty() ? CString() : rows[0][0];
+    if (std::atol(count) > 0) {
+      AfxMessageBox(mess + pairs + StringRc(IDS_OR_DUPLICATE), MB_ICONEXCLAMATION);
+      m_bUnicDup = 1;
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+// ---- Writing
+
+int CInpPaspDlg::WrTabl(int index) {
+  const CString table = m_asTablWrite[index];
+  CTableKey* key = FindTablKey(table);
+  if (!key) return 0;
+  const bool update = m_lstRowTabl.Find(table) != nullptr;
+  // Key values of a new row: from the leading table, the entered values, or the next free number.
+  FormKeyTabl(table);
+  for (int j = 0; j < key->m_nKey && !update; ++j) {
+    if (!key->m_asKeyVal[j].IsEmpty()) continue;
+    CString v = GetFieldVal(table, key->m_asKeyField[j]);
+    if (v.IsEmpty() && key->m_abKeyType[j] != 1) {
+      long n = 0;
+      if (!NewNumKey(table, key->m_asKeyField[j], &n)) return 0;
+      v.Format("%ld", n);
+    }
+    key->m_asKeyVal[j] = v;
+    SetFieldVal(table, key->m_asKeyField[j], v, 0);
+  }
+  CStringArray values;
+  CArray<int, int> numbers;
+  CString names, marks, sets;
+  auto add = [&](const CString& field, const CString& value, BYTE kind, BYTE type) {
+    CString mark = "?";
+    double d = 0;
+    if (value.IsEmpty()) {
+      mark = "NULL";
+    } else if (type == 2 && kind != 1 && ReadNumber(value, &d)) {
+      // A checked number goes into the statement as a number.
+      if (d == static_cast<double>(static_cast<long>(d)) && !FieldIsReal(table, field)) {
+        mark.Format("%ld", static_cast<long>(d));
+      } else {
+        mark.Format("%.17g", d);
+      }
+    } else {
+      values.Add(value);
+      numbers.Add(0);
+    }
+    if (!names.IsEmpty()) {
+      names += ", ";
+      marks += ", ";
+      sets += ", ";
+    }
+    names += field;
+    marks += mark;
+    sets += field + "=" + mark;
+  };
+  for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+    CTableField* f = m_listField.GetNext(pos);
+    if (f->m_sTabl != table || f->m_nKind == 0 || f->m_nKind == 6) continue;
+    bool isKey = false;
+    for (int j = 0; j < key->m_nKey; ++j)
+      if (key->m_asKeyField[j] == f->m_sField) isKey = true;
+    if (isKey && update) continue;
+    const BYTE type = GetFieldKind(table, f->m_sField);
+    add(f->m_sField, f->m_nKind == 4 ? (f->m_sVal == "1" ? CString("1") : CString("0")) : f->m_sVal,
+        f->m_nKind, f->m_nKind == 4 ? 2 : type);
+  }
+  if (update) {
+    if (sets.IsEmpty()) return 1;
+    const CString filter = FormFilterTabl(table);
+    if (filter.IsEmpty()) return 0;
+    m_sTablSql = "UPDATE " + table + " SET " + sets + " WHERE " + filter;
+  } else {
+    for (int j = 0; j < key->m_nKey; ++j) {
+      bool listed = false;
+      for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+        CTableField* f = m_listField.GetNext(pos);
+        if (f->m_sTabl == table && f->m_sField == key->m_asKeyField[j] && f->m_nKind != 0) listed = true;
+      }
+      if (!listed) add(key->m_asKeyField[j], key->m_asKeyVal[j], 0, key->m_abKeyType[j]);
+    }
+    m_sTablSql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+  }
+  m_nSqlResult = m_pDBNet->ExecuteBoundNet(m_sTablSql, values, numbers);
+  if (m_nSqlResult != 1) return 0;
+  if (!update && !m_lstRowTabl.Find(table)) m_lstRowTabl.AddTail(table);
+  return 1;
+}
+
+int CInpPaspDlg::WriteTabl() {
+  if (m_nTablWrite == 0) return 1;
+  // Rows and keys as they were, to be restored when the transaction is rolled back.
+  CStringList rowTabl;
+  rowTabl.AddTail(&m_lstRowTabl);
+  std::vector<std::vector<CString>> keys;
+  for (POSITION pos = m_listKey.GetHeadPosition(); pos;) {
+    CTableKey* k = m_listKey.GetNext(pos);
+    keys.emplace_back(k->m_asKeyVal, k->m_asKeyVal + kMaxKeys);
+  }
+  bool ok = m_pDBNet->BeginTrans() != FALSE;
+  for (int i = 0; ok && i < m_nTablWrite; ++i) ok = WrTabl(i) == 1;
+  if (ok) ok = m_pDBNet->CommitTrans() != FALSE;
+  if (!ok) {
+    m_pDBNet->Rollback();
+    m_lstRowTabl.RemoveAll();
+    m_lstRowTabl.AddTail(&rowTabl);
+    size_t n = 0;
+    for (POSITION pos = m_listKey.GetHeadPosition(); pos; ++n) {
+      CTableKey* k = m_listKey.GetNext(pos);
+      for (int j = 0; j < kMaxKeys; ++j) k->m_asKeyVal[j] = keys[n][j];
+    }
+    AfxMessageBox(StringRc(IDS_OR_WRITE_FAILED), MB_ICONSTOP);
+    return 0;
+  }
+  for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
+  m_nTablWrite = 0;
+  m_bWritten = 1;
+  return 1;
+}
+
+void CInpPaspDlg::SavePrevFilter(CString table) {
+  // The key values themselves, one key per field; the filter is built again from them.
+  CTableKey* key = FindTablKey(table);
+  if (!key) return;
+  for (int j = 0; j < key->m_nKey; ++j)
+    WritePrivateProfileString(m_sPrevFilterSect, key->m_sTabl + "." + key->m_asKeyField[j],
+                              key->m_asKeyVal[j], m_sIniFile);
+}
+
+// ---- Level steps
+
+void CInpPaspDlg::NextLevel() {
+  m_nLevelPrev = m_nLevel;
+  int sub = -1;
+  for (int i = 0; i < m_nSubLevels; ++i)
+    if (m_abSubLevel[i] == m_nSubLevel) sub = i;
+  if (sub >= 0 && sub < m_nSubLevels - 1) {
+    m_nSubLevel = m_abSubLevel[sub + 1];
+    SelectSubLevel();
+  } else {
+    int lev = -1;
+    for (int i = 0; i < m_nLevels; ++i)
+      if (m_abLevel[i] == m_nLevel) lev = i;
+    if (lev >= 0 && lev < m_nLevels - 1) {
+      m_nLevel = m_abLevel[lev + 1];
+      if (!LoadFormLevel()) return;
+      m_nSubLevel = m_abSubLevel[0];
+      if (m_nSubLevel == 0)
+        m_nCodForm = 0;
+      else
+        SelectSubLevel();
+    }
+  }
+  if (!PrepLevelTabl()) {
+    CDialog::OnCancel();
+    return;
+  }
+  if (m_nLevelStep != 0) return;
+  CDialog::OnOK();
+}
+
+void CInpPaspDlg::OnButBack() {
+  m_bBackStep = 1;
+  const bool firstSub = m_nSubLevel == m_abSubLevel[0];
+  const bool firstLevel = m_nLevel == m_abLevel[0] || m_nLevel == m_nBackCnt;
+  if (m_nQuickExit && (m_nFormMode == 1 || (m_nFormMode == 0 && firstSub && firstLevel))) {
+    m_nQuickExit = 0;
+    OnCancel();
+    return;
+  }
+  m_nLevelPrev = m_nLevel;
+  int sub = -1;
+  for (int i = 0; i < m_nSubLevels; ++i)
+    if (m_abSubLevel[i] == m_nSubLevel) sub = i;
+  if (sub > 0) {
+    int to = sub - 1;
+    while (to > 0 && m_anSubFinish[to] == 1) --to;
+    m_nSubLevel = m_abSubLevel[to];
+    SelectSubLevel();
+  } else if (sub == 0) {
+    int lev = -1;
+    for (int i = 0; i < m_nLevels; ++i)
+      if (m_abLevel[i] == m_nLevel) lev = i;
+    if (lev > 0) {
+      m_nLevel = m_abLevel[lev - 1];
+      if (!LoadFormLevel()) return;
+      m_nSubLevel = m_abSubLevel[m_nSubLevels - 1];
+      if (m_nSubLevel == 0)
+        m_nCodForm = 0;
+      else
+        SelectSubLevel();
+    }
+  }
+  if (!PrepLevelTabl()) {
+    CDialog::OnCancel();
+    return;
+  }
+  if (m_nLevelStep != 0) return;
+  CDialog::OnOK();
+}
+
+void CInpPaspDlg::OnButFirst() {
+  m_nSubLevel = m_abSubLevel[0];
+  if (m_nSubLevel == 0)
+    m_nCodForm = 0;
+  else
+    SelectSubLevel();
+  if (!PrepLevelTabl()) {
+    CDialog::OnCancel();
+    return;
+  }
+  CDialog::OnOK();
+}
+
+void CInpPaspDlg::OnCancel() {
+  // A new object's multi-level form keeps the one table it already has to write.
+  if (m_nFormMode == 0 && m_nLevels > 1 && m_nTablWrite == 1 && m_nSqlResult != 0) WriteTabl();
+  if (!(m_nFormMode == 1 && m_bNew == 0)) m_nOrdBoule = -1;
+  m_bEndCreatForm = 0;
+  m_bStopRules = 1;
+  m_sTablOpen.Empty();
+  CDialog::OnCancel();
+}
+
+INT_PTR RunPassportForm(CInpPaspDlg& dlg) {
+  INT_PTR result = IDCANCEL;
+  // Each run shows one sublevel; a step ends it with IDOK and the next run shows the new state. The
+  // form ends with IDCANCEL: after its last write, or when the user cancels.
+  for (int runs = 0; runs < 1000; ++runs) {
+    result = dlg.DoModal();
+    if (result != IDOK || dlg.m_bStop || dlg.m_bFormFail) break;
+  }
+  return dlg.m_bWritten ? IDOK : IDCANCEL;
+}

@@ -1,0 +1,463 @@
+// The passport form over the demo town, on both engines: the chamber's form opened, shown with
+// the values of its rows, edited by real keys and clicks and written in one transaction, read
+// back apart from our driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoForms.h"
+#include "DemoSqlite.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::WhenShown;
+
+namespace {
+
+class DemoPassportTest : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+  }
+  void Prepare(CInpPaspDlg& dlg, int program, const std::string& node) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = static_cast<BYTE>(program);
+    dlg.m_sTabl = "node";
+    dlg.m_asKeyField[0] = "NUMNODE";
+    dlg.m_asKeyVal[0] = node.c_str();
+    dlg.m_nKeys = node.empty() ? 0 : 1;
+    dlg.m_asKeyIn[0] = node.c_str();
+  }
+  std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  // A chamber of the demo (TYPENODE 3) with its name.
+  std::vector<std::string> Chamber() {
+    auto rows = Net("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+    EXPECT_FALSE(rows.empty());
+    return rows.empty() ? std::vector<std::string>{"", "", ""} : rows[0];
+  }
+  // Replaces the text of a column's edit as a user does: select all, type.
+  static void Retype(CInpPaspDlg& dlg, int col, const char* text) {
+    CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + col);
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    ulm::testing::TypeText(edit->m_hWnd, text);
+  }
+  static CString Text(CInpPaspDlg& dlg, int id) {
+    CString s;
+    if (CWnd* w = dlg.GetDlgItem(id)) w->GetWindowText(s);
+    return s;
+  }
+  void TearDown() override { DemoBasesTest::TearDown(); }
+};
+
+double Num(const std::string& s) {
+  return std::strtod(s.c_str(), nullptr);
+}
+
+}  // namespace
+
+// The whole description of the chamber's form loads: levels, sublevels, columns and the keys of
+// both tables, the fixed pressure led from its node.
+TEST_F(DemoPassportTest, TheChambersDescriptionLoadsWithTheKeysOfItsTables) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  ASSERT_EQ(dlg.LoadFormInp(), 1);
+  EXPECT_EQ(dlg.m_nTypInp, 1);
+  EXPECT_EQ(dlg.m_sTablIn, "222");
+  ASSERT_EQ(dlg.LoadFormDescr(), 1);
+  EXPECT_EQ(dlg.m_nLevels, 1);
+  EXPECT_EQ(dlg.m_nFormCods, 2);
+  EXPECT_EQ(dlg.m_aColAll.GetSize(), 7);
+  ASSERT_EQ(dlg.FormKeyList(), 1);
+  ASSERT_EQ(dlg.m_nFullTabl, 2);
+  EXPECT_EQ(dlg.m_asFullTablName[0], "NODE");
+  EXPECT_EQ(dlg.m_asFullTablName[1], "FIXNODE");
+  CTableKey* fix = dlg.FindTablKey("fixnode");
+  ASSERT_NE(fix, nullptr);
+  ASSERT_EQ(fix->m_nKey, 1);
+  EXPECT_EQ(fix->m_asKeyField[0], "NUMNODE");
+  EXPECT_EQ(fix->m_sLeadTabl, "NODE");
+  EXPECT_EQ(fix->m_sFiltrInp, "TYPENODE=3");
+  ASSERT_EQ(fix->m_nRelFld, 1);
+  EXPECT_EQ(fix->m_asLeadFld[0], "NUMNODE");
+  CTableKey* node = dlg.FindTablKey("NODE");
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->m_nUnicInd, 1);
+  EXPECT_EQ(node->m_asUnicIndFld[0], "NAMENODE");
+  dlg.FreeLists();
+}
+
+// An existing chamber: the first sublevel shows its row's values; a new name, height and fixed
+// pressure are written by button 4002 in one transaction: an UPDATE of node, an INSERT of fixnode.
+TEST_F(DemoPassportTest, AChambersEditIsWrittenToBothTablesByTheFinishButton) {
+  const auto ch = Chamber();
+  ASSERT_TRUE(Net("SELECT NUMNODE FROM fixnode WHERE NUMNODE=" + ch[0]).empty());
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  CString shownNum, shownName, shownHeight, finCaption, title;
+  int cols = 0;
+  WhenShown(dlg, [&] {
+    cols = dlg.m_nColCount;
+    shownNum = Text(dlg, IDC_OR_COLCTRL);
+    shownName = Text(dlg, IDC_OR_COLCTRL + 1);
+    shownHeight = Text(dlg, IDC_OR_COLCTRL + 2);
+    finCaption = Text(dlg, IDC_OR_FIN);
+    dlg.GetWindowText(title);
+    Retype(dlg, 1, "Камера O'Neil");
+    Retype(dlg, 2, "123.45");
+    Retype(dlg, 3, "250");  // centimetres
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(cols, 4);
+  EXPECT_EQ(std::string(shownNum), ch[0]);
+  EXPECT_EQ(std::string(shownName), ch[1]);
+  char height[32];
+  std::snprintf(height, sizeof height, "%.2f", Num(ch[2]));
+  EXPECT_EQ(std::string(shownHeight), height);
+  EXPECT_EQ(finCaption, "Готово");
+  EXPECT_NE(std::string(title).find("Основные данные"), std::string::npos) << title;
+  EXPECT_EQ(dlg.m_nFormMode, 1);
+  EXPECT_EQ(dlg.m_bWritten, 1);
+  auto row = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + ch[0]);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Камера O'Neil");
+  EXPECT_NEAR(Num(row[0][1]), 123.45, 1e-4);
+  auto fix = Net("SELECT FIXPRESS FROM fixnode WHERE NUMNODE=" + ch[0]);
+  ASSERT_EQ(fix.size(), 1u);
+  EXPECT_NEAR(Num(fix[0][0]), 2.5, 1e-6);  // 250 cm kept in metres
+  dlg.FreeLists();
+}
+
+// A new chamber goes through both sublevels: the second takes a type from its list and a check
+// box; finishing the last one inserts the row with the next free number.
+TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumber) {
+  const auto max = Net("SELECT MAX(NUMNODE) FROM node");
+  const long next = std::atol(max[0][0].c_str()) + 1;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  int runs = 0;
+  CString firstCaption, secondCaption, defHeight;
+  int typeItems = 0;
+  std::function<void()> act;
+  act = [&] {
+    ++runs;
+    if (runs == 1) {
+      firstCaption = Text(dlg, IDC_OR_FIN);
+      defHeight = Text(dlg, IDC_OR_COLCTRL + 2);
+      Retype(dlg, 1, "Новая камера");
+      WhenShown(dlg, act);  // the next run
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      return;
+    }
+    secondCaption = Text(dlg, IDC_OR_FIN);
+    typeItems = dlg.m_aCombo[0].GetCount();
+    CButton& sost = dlg.m_aCheck[1];
+    if (sost.GetCheck()) Click(sost.m_hWnd);  // switched off
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(firstCaption, "Далее");
+  EXPECT_EQ(secondCaption, "Готово");
+  EXPECT_EQ(defHeight, "100.00");
+  EXPECT_GT(typeItems, 0);
+  auto row = Net("SELECT NAMENODE, GEOHNODE, TYPENODE, SOST FROM node WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Новая камера");
+  EXPECT_NEAR(Num(row[0][1]), 100.0, 1e-6);
+  EXPECT_EQ(row[0][2], "3");
+  EXPECT_EQ(row[0][3], "0");
+  dlg.FreeLists();
+}
+
+// A failing second table takes the first table's change back: nothing of the form is written and
+// the form stays open.
+TEST_F(DemoPassportTest, AFailingSecondTableLeavesTheFirstTableAsItWas) {
+  const auto ch = Chamber();
+  RefuseWrites(File("network.mdb"), "fixnode", "INSERT");
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  bool stayed = false;
+  WhenShown(dlg, [&] {
+    Retype(dlg, 1, "Не записанная");
+    Retype(dlg, 3, "300");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    stayed = dlg.IsWindowVisible() != FALSE;
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  EXPECT_TRUE(stayed);
+  AllowWrites(File("network.mdb"), "fixnode");
+  EXPECT_GE(m_boxes->Count(), 1u);
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], ch[1]);
+  EXPECT_TRUE(Net("SELECT NUMNODE FROM fixnode WHERE NUMNODE=" + ch[0]).empty());
+  dlg.FreeLists();
+}
+
+// Refusals that keep the form open and write nothing: a name another node has (the unique index),
+// a number column given a word, a text over its length.
+TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
+  const auto ch = Chamber();
+  const auto other =
+      Net("SELECT NAMENODE FROM node WHERE NAMENODE IS NOT NULL AND NUMNODE<>" + ch[0] + " ORDER BY NUMNODE");
+  ASSERT_FALSE(other.empty());
+  struct Case {
+    int col;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {1, other[0][0], "уже есть"}, {2, "высоко", "не число"}, {1, std::string(51, 'x'), "длиннее 50"}};
+  for (const Case& c : cases) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    WhenShown(dlg, [&] {
+      Retype(dlg, c.col, c.text.c_str());
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL) << c.text;
+    ASSERT_EQ(m_boxes->Count(), 1u) << c.text;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.says), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+  auto row = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + ch[0]);
+  EXPECT_EQ(row[0][0], ch[1]);
+  EXPECT_EQ(row[0][1], ch[2]);
+}
+
+// A sublevel of a TYPFORM the form does not know is refused before anything is shown.
+TEST_F(DemoPassportTest, AnUnknownFormTypeIsRefused) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kBadTypeForm, Chamber()[0]);
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text.rfind("TYPFORM=4 в NAMFORM=Особая в ", 0), 0u)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// A new node over two levels on two tables: steps forward, first and back keep what was typed;
+// the node is written when its level ends, its fixed pressure at the form's end under its number.
+TEST_F(DemoPassportTest, LevelsStepForwardBackAndFirstAndEachTableIsWrittenAtItsLevelsEnd) {
+  const long next = std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kNodeLevelsForm, "");
+  std::vector<std::string> seen;  // per run: level.sublevel, the first column's text, buttons on
+  // Per run: what the user does, and whether the sublevel is then finished by button 4002.
+  std::vector<std::pair<std::function<void()>, bool>> steps = {
+      {[&] { Retype(dlg, 0, "Узел уровней"); }, true},
+      {[&] { Click(dlg.GetDlgItem(IDC_OR_FIRST)->m_hWnd); }, false},
+      {[&] {}, true},
+      {[&] { Click(dlg.GetDlgItem(IDC_OR_BACK)->m_hWnd); }, false},
+      {[&] {}, true},
+      {[&] { Retype(dlg, 0, "55.5"); }, true},
+      {[&] {
+         Retype(dlg, 0, "7.5");
+         Retype(dlg, 1, "12");
+       },
+       true},
+  };
+  size_t run = 0;
+  std::function<void()> act = [&] {
+    const size_t at = run++;
+    seen.push_back(std::to_string(dlg.m_nLevel) + "." + std::to_string(dlg.m_nSubLevel) + " " +
+                   std::string(Text(dlg, IDC_OR_COLCTRL)) + " " +
+                   (dlg.GetDlgItem(IDC_OR_FIRST)->IsWindowEnabled() ? "first" : "-"));
+    if (at >= steps.size()) {
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      return;
+    }
+    if (at + 1 < steps.size()) WhenShown(dlg, act);
+    steps[at].first();
+    if (steps[at].second) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  const std::vector<std::string> expected = {"1.1  -",     "1.2  first",         "1.1 Узел уровней -",
+                                             "1.2  first", "1.1 Узел уровней -", "1.2  first",
+                                             "2.1  -"};
+  EXPECT_EQ(seen, expected);
+  auto node = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(node.size(), 1u);
+  EXPECT_EQ(node[0][0], "Узел уровней");
+  EXPECT_NEAR(Num(node[0][1]), 55.5, 1e-4);
+  auto fix = Net("SELECT FIXPRESS, FIXFLOW FROM fixnode WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(fix.size(), 1u);
+  EXPECT_NEAR(Num(fix[0][0]), 7.5, 1e-6);
+  EXPECT_NEAR(Num(fix[0][1]), 12.0, 1e-6);
+  dlg.FreeLists();
+}
+
+// What the form remembers in ./rizire.ini is plain ini text: each entered value under its table,
+// and the key values of each written table (never a filter text) under the region's section.
+TEST_F(DemoPassportTest, TheRememberedValuesAndKeysAreReadBackAsPlainIniText) {
+  const auto ch = Chamber();
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  WhenShown(dlg, [&] {
+    Retype(dlg, 1, "Камера O'Neil");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  dlg.FreeLists();
+  const std::string script =
+      "import configparser\n"
+      "c = configparser.ConfigParser(interpolation=None)\n"
+      "c.optionxform = str\n"
+      "c.read('" +
+      File("rizire.ini") +
+      "', encoding='utf-8')\n"
+      "print(c['NODE']['NAMENODE'])\n"
+      "print(c['PrevFilter_" +
+      std::to_string(GetCurBaseNum()) + "']['NODE.NUMNODE'])\n";
+  FILE* p = popen(("python3 -c \"$(cat <<'PY'\n" + script + "PY\n)\"").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(out, "Камера O'Neil\n" + ch[0] + "\n");
+}
+
+// A unique index whose duplicate query cannot run lets nothing through.
+TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
+  const auto ch = Chamber();
+  CDatabNet* main = GetCurDB(6);
+  CString sql;
+  sql.Format(
+      "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, NUMREG) "
+      "SELECT "
+      "Table_ID, 0, 900, 900, 'NOSUCHCOLUMN', 1, NUMREG FROM MetaTable WHERE NUMREG=%d AND TableName='node'",
+      GetCurBaseNum());
+  ASSERT_EQ(main->ExecuteSQLNet(sql), 1);
+  sql.Format(
+      "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) SELECT Table_ID, 2, 1, "
+      "900, "
+      "NUMREG FROM MetaTable WHERE NUMREG=%d AND TableName='node'",
+      GetCurBaseNum());
+  ASSERT_EQ(main->ExecuteSQLNet(sql), 1);
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  dlg.SetFieldVal("NODE", "NOSUCHCOLUMN", "x", 1);
+  WhenShown(dlg, [&] {
+    Retype(dlg, 1, "Непроверенная");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  bool said = false;
+  for (auto& b : m_boxes->Boxes())
+    if (b.text.find("уникальность") != std::string::npos) said = true;
+  EXPECT_TRUE(said);
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], ch[1]);
+  dlg.FreeLists();
+}
+
+// Every fixed capacity of the form refuses one more with a message and loads nothing further:
+// levels, sublevel forms, columns shown on a sublevel, fields of a key.
+TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  CDatabNet* main = GetCurDB(6);
+  const int nodeId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='node'")
+          .at(0)
+          .at(0)
+          .c_str());
+  auto exec = [](CDatabNet* db, const CString& sql) { ASSERT_EQ(db->ExecuteSQLNet(sql), 1) << sql; };
+  CString sql;
+  // Program 50: 21 levels. Program 51: 51 sublevel forms on one level. Form 5200: 21 columns.
+  exec(city, "INSERT INTO FORMINP (CODPROGRAM, TYPINP) VALUES (50, 1)");
+  exec(city, "INSERT INTO FORMINP (CODPROGRAM, TYPINP) VALUES (51, 1)");
+  for (int i = 1; i <= 21; ++i) {
+    sql.Format("INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, TABLE_ID) VALUES (50, %d, %d)", i, nodeId);
+    exec(city, sql);
+  }
+  exec(city, "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, TABLE_ID) VALUES (51, 1, " +
+                 CString(std::to_string(nodeId).c_str()) + ")");
+  for (int i = 1; i <= 51; ++i) {
+    sql.Format(
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, TYPFORM) VALUES (51, 1, %d, %d, 1)", i,
+        5100 + i);
+    exec(city, sql);
+  }
+  for (int i = 1; i <= 21; ++i) {
+    sql.Format(
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL) VALUES (5200, %d, %d, "
+        "2, "
+        "'c%d', 1)",
+        i, nodeId, i);
+    exec(city, sql);
+  }
+  struct Case {
+    int program;
+    const char* says;
+  };
+  for (const Case& c : {Case{50, "больше 20 уровней"}, Case{51, "больше 50 подуровней"}}) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, c.program, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    EXPECT_EQ(dlg.LoadFormDescr(), 0) << c.program;
+    ASSERT_EQ(m_boxes->Count(), 1u) << c.program;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.says), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+  {
+    CInpPaspDlg dlg;
+    Prepare(dlg, 51, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    dlg.m_anFormCod[0] = 5200;
+    dlg.m_nFormCods = 1;
+    ASSERT_EQ(dlg.ReadFormCol(), 1);
+    dlg.m_nFullTabl = 1;
+    dlg.m_anFullTablId[0] = nodeId;
+    dlg.m_asFullTablName[0] = "NODE";
+    EXPECT_EQ(dlg.CreateColumns(5200), 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("больше 20 столбцов"), std::string::npos)
+        << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+  {
+    // A primary index of eleven fields.
+    for (int i = 1; i <= 10; ++i) {
+      sql.Format(
+          "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) VALUES (%d, 1, %d, "
+          "%d, %d)",
+          nodeId, 10 + i, 1 + (i % 8), GetCurBaseNum());
+      exec(main, sql);
+    }
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    EXPECT_EQ(dlg.AddTablKey(nodeId), 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("больше 10 полей"), std::string::npos)
+        << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    EXPECT_EQ(dlg.m_nFullTabl, 0);
+    dlg.FreeLists();
+  }
+}
