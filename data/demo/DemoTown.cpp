@@ -42,7 +42,6 @@
 #include "DemoIconSymbols.h"
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
-
 #include "DemoForms.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
@@ -1485,7 +1484,6 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteIconSymbols();
     WriteDocumentDescriptions();
     WritePumpStationEquipment();
-
     WriteForms();
     WriteSettings(o);
   } catch (const std::exception& e) {
