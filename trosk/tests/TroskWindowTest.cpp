@@ -152,6 +152,52 @@ TEST_F(TroskDemo, TheWheelZoomsByItsStepAndNeverBelowTheWindow) {
   EXPECT_LT(1000 * v->m_dScale / 1.1, std::max(client.Width(), client.Height()));
 }
 
+// An object is hit inside its position (its left and top edges in, its right and bottom edges
+// out); selected, a click on one of a chamber's ellipse's handles gives that handle and a click beside
+// them none. Scrolling moves the window at once and says when it could not; a page size sets the
+// scroll sizes in pixels.
+TEST_F(TroskDemo, HandlesAreHitWhereTheyAreDrawnAndTheViewScrolls) {
+  ASSERT_TRUE(Show(chambers[0], 1));
+  CTroskDoc* doc = Doc(chambers[0]);
+  trosk::CTrosk* v = ViewOf(doc);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  trosk::CDrawObj* ellipse = nullptr;
+  for (auto* o : doc->m_objects)
+    if (o->m_nKind == 9) ellipse = o;
+  ASSERT_NE(ellipse, nullptr);
+  // The position's top is its larger y (scheme y runs upward).
+  trosk::CDrawObj box(CRect(1000, 5000, 3000, 2000));
+  box.m_nKind = 7;
+  EXPECT_EQ(box.HitTest(CPoint(1000, 5000), v, FALSE), 1);
+  EXPECT_EQ(box.HitTest(CPoint(2000, 2001), v, FALSE), 1);
+  EXPECT_EQ(box.HitTest(CPoint(3000, 5000), v, FALSE), 0);
+  EXPECT_EQ(box.HitTest(CPoint(1000, 2000), v, FALSE), 0);
+  for (int handle = 1; handle <= ellipse->GetHandleCount(); ++handle) {
+    SCOPED_TRACE(handle);
+    CPoint at = ellipse->GetHandle(handle);
+    v->DocToClientMy(at);
+    EXPECT_EQ(ellipse->HitTest(at, v, TRUE), handle);
+    const CRect r = ellipse->GetHandleRect(handle, v);
+    EXPECT_EQ(r.Width(), 6);
+    EXPECT_EQ(r.top - r.bottom, 6);
+  }
+  CPoint beside = ellipse->GetHandle(1);
+  v->DocToClientMy(beside);
+  beside.Offset(-20, -20);
+  EXPECT_EQ(ellipse->HitTest(beside, v, TRUE), 0);
+
+  const CPoint before = v->GetDeviceScrollPosition();
+  EXPECT_TRUE(v->OnScrollBy(CSize(15, 10), TRUE));
+  EXPECT_EQ(v->GetDeviceScrollPosition(), CPoint(before.x + 15, before.y + 10));
+  v->ScrollToDevicePosition(CPoint(0, 0));
+  EXPECT_FALSE(v->OnScrollBy(CSize(-5, -5), TRUE));
+  CClientDC dc(v);
+  v->SetPageSize(CSize(850, 1100));
+  EXPECT_EQ(v->GetTotalSize(), CSize(MulDiv(850, dc.GetDeviceCaps(LOGPIXELSX), 100),
+                                     MulDiv(1100, dc.GetDeviceCaps(LOGPIXELSY), 100)));
+}
+
 // Rows whose points cannot be held or read are refused, the rest of the scheme loads: an XY text of
 // 67 triples, one whose last triple lacks its ";", and an older-form triple at NPOINT 198.
 TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
