@@ -120,6 +120,28 @@ void BM_LoadScheme(benchmark::State& state) {
   }
 }
 
+// The drawing alone of one kind of the loaded objects (the share of each kind in the drawing).
+void BM_DrawKind(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  trosk::CTroskDoc doc;
+  doc.m_nNumNode = kNode;
+  doc.m_nSxem = 1;
+  doc.m_nVidObj = 3;
+  doc.m_strName = "bench";
+  trosk::LoadTrosk(&doc);
+  CImageDC dc(1000, 1000);
+  size_t objects = 0;
+  for (auto _ : state) {
+    objects = 0;
+    for (trosk::CDrawObj* o : doc.m_objects)
+      if (o->m_nKind == state.range(0)) o->Draw(&dc), ++objects;
+  }
+  state.counters["objects"] = double(objects);
+}
+
 void BM_ReadAndParseRows(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("no town");
@@ -150,6 +172,7 @@ void BM_ReadAndParseRows(benchmark::State& state) {
 
 BENCHMARK(BM_LoadAndDrawScheme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawKind)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParseRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
