@@ -430,4 +430,31 @@ TEST_F(TroskDemo, ConsumerSchemesAreFoundByTheirOrderAndBranchSchemesByTheirBran
   EXPECT_EQ(doc->m_objects.size(), 3u);
 }
 
+// A consumer input of the demo: its node type has the consumer scheme type, the map's scheme choice
+// offers it with the input's consumers in code order, and the first consumer's scheme opens.
+TEST_F(TroskDemo, TheSchemeChoiceOffersTheInputsConsumersAndTheFirstsSchemeOpens) {
+  auto consumer =
+      Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1");
+  ASSERT_EQ(consumer.size(), 1u);
+  const long node = std::stol(consumer[0][0]);
+  CTypedPtrList<CObList, CScrObj*> list;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && list.IsEmpty();) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NUM == node && o->m_NREG == GetCurBaseNum()) list.AddTail(o);
+  }
+  ASSERT_EQ(list.GetCount(), 1);
+  CTTrosk d(nullptr, 35, &list);
+  ASSERT_EQ(d.Collect(), 0);
+  ASSERT_EQ(d.m_aSchemeTypes.GetSize(), 1);
+  EXPECT_EQ(d.m_aSchemeTypes[0], 3);
+  ASSERT_GE(d.m_aObjects.GetSize(), 1);
+  EXPECT_EQ(d.m_aObjects[0], node * 1000 + 1);
+  ASSERT_TRUE(ModuleLinks().LoadTrosk(true));
+  ASSERT_TRUE(LinkProc<PFN_ShowTrosk>(ModuleLinks().m_Trosk.m_proc, TP_ShowTrosk)(
+      node, d.m_aSchemeTypes[0], 35, d.m_strlObjectNames.GetHead(), 0, int(d.m_aObjects[0] % 1000)));
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nVidObj, 35);
+  EXPECT_EQ(Docs()[0]->m_nNumOrder, 1);
+}
+
 }  // namespace
