@@ -155,28 +155,32 @@ void CTrosk::DocToClientMy(CRect& r) const {
   r = CRect(a, b);
 }
 
+namespace {
+
+// Runs a conversion in the view's client context prepared for drawing.
+template <class Convert>
+void InPreparedDC(CTrosk* view, Convert convert) {
+  CClientDC dc(view);
+  view->OnPrepareDC(&dc, nullptr);
+  convert(dc);
+}
+
+}  // namespace
+
 void CTrosk::ClientToDoc(CPoint& p) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.DPtoLP(&p);
+  InPreparedDC(this, [&](CDC& dc) { dc.DPtoLP(&p); });
 }
 
 void CTrosk::ClientToDoc(CRect& r) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.DPtoLP(&r);
+  InPreparedDC(this, [&](CDC& dc) { dc.DPtoLP(&r); });
 }
 
 void CTrosk::DocToClient(CPoint& p) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.LPtoDP(&p);
+  InPreparedDC(this, [&](CDC& dc) { dc.LPtoDP(&p); });
 }
 
 void CTrosk::DocToClient(CRect& r) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.LPtoDP(&r);
+  InPreparedDC(this, [&](CDC& dc) { dc.LPtoDP(&r); });
   r.NormalizeRect();
 }
 

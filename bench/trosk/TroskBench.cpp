@@ -84,6 +84,15 @@ SchemeTown& Town() {
   return town;
 }
 
+// The bench scheme's document, loaded.
+void LoadBenchScheme(trosk::CTroskDoc& doc) {
+  doc.m_nNumNode = kNode;
+  doc.m_nSxem = 1;
+  doc.m_nVidObj = 3;
+  doc.m_strName = "bench";
+  trosk::LoadTrosk(&doc);
+}
+
 void BM_LoadAndDrawScheme(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("no town");
@@ -93,11 +102,7 @@ void BM_LoadAndDrawScheme(benchmark::State& state) {
   size_t objects = 0;
   for (auto _ : state) {
     trosk::CTroskDoc doc;
-    doc.m_nNumNode = kNode;
-    doc.m_nSxem = 1;
-    doc.m_nVidObj = 3;
-    doc.m_strName = "bench";
-    trosk::LoadTrosk(&doc);
+    LoadBenchScheme(doc);
     for (trosk::CDrawObj* o : doc.m_objects) o->Draw(&dc);
     objects = doc.m_objects.size();
   }
@@ -112,11 +117,7 @@ void BM_LoadScheme(benchmark::State& state) {
   }
   for (auto _ : state) {
     trosk::CTroskDoc doc;
-    doc.m_nNumNode = kNode;
-    doc.m_nSxem = 1;
-    doc.m_nVidObj = 3;
-    doc.m_strName = "bench";
-    trosk::LoadTrosk(&doc);
+    LoadBenchScheme(doc);
   }
 }
 
@@ -127,11 +128,7 @@ void BM_DrawKind(benchmark::State& state) {
     return;
   }
   trosk::CTroskDoc doc;
-  doc.m_nNumNode = kNode;
-  doc.m_nSxem = 1;
-  doc.m_nVidObj = 3;
-  doc.m_strName = "bench";
-  trosk::LoadTrosk(&doc);
+  LoadBenchScheme(doc);
   CImageDC dc(1000, 1000);
   size_t objects = 0;
   for (auto _ : state) {
