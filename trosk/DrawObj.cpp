@@ -143,6 +143,30 @@ CPoint CDrawObj::GetHandle(int n) const {
   }
 }
 
+CRect CDrawObj::GetHandleRect(int n, CTrosk* view) const {
+  CPoint h = ToClient(view, GetHandle(n));
+  if (view) view->DocToClient(h);
+  CRect r(h.x - 3, h.y + 3, h.x + 3, h.y - 3);
+  if (view) view->ClientToDoc(r);
+  return r;
+}
+
+int CDrawObj::HitTest(CPoint point, CTrosk* view, BOOL selected) const {
+  if (!selected)
+    return m_position.left <= point.x && point.x < m_position.right && m_position.bottom < point.y &&
+                   point.y <= m_position.top
+               ? 1
+               : 0;
+  if (!view) return 0;
+  const CPoint pos = view->GetDeviceScrollPosition();
+  const double px = point.x + pos.x, py = view->m_nScrollHeight - point.y - pos.y;
+  for (int n = 1; n <= GetHandleCount(); ++n) {
+    const CRect r = GetHandleRect(n, view);
+    if (r.left <= px && px < r.right && r.bottom < py && py <= r.top) return n;
+  }
+  return 0;
+}
+
 BOOL CDrawObj::Intersects(const CRect& rect) {
   if (m_nKind == 3) {
     if (m_strText.IsEmpty() || m_nPoints < 5) return FALSE;

@@ -50,6 +50,11 @@ double SymbolCorrection() {
   return 1.0;
 }
 
+// A line type the line types draw with a plain pen: solid, or a pen style one pixel wide.
+bool PlainLine(int style, int width) {
+  return style == 0 || (style > 0 && style <= 4 && width == 1);
+}
+
 // Pen, brush and their selection for one drawing; both are put back at the end.
 struct Tools {
   CPen pen;
@@ -150,6 +155,19 @@ void CDrawObj::Draw(CDC* dc) {
       if (m_nPoints == 0) break;
       dc->MoveTo(pts[0]);
       dc->SetBkMode(TRANSPARENT);
+      if (!mono && GetLineInfo() && PlainLine(m_nLineType, m_logpen.lopnWidth.x)) {
+        // A plain line type draws as the line types draw it, with one pen for the whole line.
+        CPen pen;
+        if (!pen.CreatePen(m_nLineType, m_logpen.lopnWidth.x, m_logpen.lopnColor)) break;
+        CPen* old = dc->SelectObject(&pen);
+        if (m_logpen.lopnWidth.x <= 1) {
+          dc->Polyline(pts.data(), m_nPoints);
+        } else {
+          for (int i = 1; i < m_nPoints; ++i) dc->LineTo(pts[size_t(i)]);
+        }
+        dc->SelectObject(old);
+        break;
+      }
       for (int i = 0; i < m_nPoints; ++i) {
         if (!mono && GetLineInfo())
           GetLineInfo()->LineTo(dc, pts[size_t(i)].x, pts[size_t(i)].y, m_nLineType, m_logpen.lopnWidth.x,

@@ -43,11 +43,12 @@ TroskStartup& Startup() {
   return startup;
 }
 
-[[maybe_unused]] const TroskStartup& g_startup = Startup();
-
 }  // namespace
 
+// The library starts (its module, its language library) at its first use, never while it is being
+// loaded: a load by name holds the loader's lock, which the start needs.
 TroskState& State() {
+  Startup();
   static TroskState state;
   return state;
 }
@@ -95,6 +96,7 @@ void EnsureTemplate() {
 }  // namespace
 
 bool InitTrosk() {
+  Startup();
   RefreshBases();
   TroskState& s = State();
   s.asuTp = 0;
@@ -108,6 +110,7 @@ bool InitTrosk() {
 }
 
 bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int numorder) {
+  Startup();
   TroskState& s = State();
   if (!s.templateCreated) return false;
   EnsureTemplate();
@@ -177,6 +180,7 @@ bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int
 }
 
 bool InitPrintFrame(long, long width, long height) {
+  Startup();
   RefreshBases();
   // The print frames' objects are loaded with the print frames themselves; until then the list
   // stays empty and nothing is drawn on a page.
@@ -188,6 +192,7 @@ bool InitPrintFrame(long, long width, long height) {
 }
 
 bool DrawPrintFrame(CDC* dc) {
+  Startup();
   TroskState& s = State();
   CDrawObj* border = nullptr;
   for (CDrawObj* o : s.printFrame)

@@ -303,3 +303,178 @@ bool CTypeTrosk::GetInfo(BYTE type) {
   m_RASTERPATH.Empty();
   return false;
 }
+
+// ---- CCons
+
+CCons::CCons(CDatabNet* db) : CRecordNet(db, "CONSUMER") {
+  m_nFields = 4;
+  m_nDefaultType = snapshot;
+}
+CString CCons::GetDefaultConnect() {
+  return ConnectOf(this);
+}
+CString CCons::GetDefaultSQL() {
+  return "[consumer]";
+}
+void CCons::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Text(pFX, "[CODCONS]", m_CODCONS, 255);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Int(pFX, "[NUMORDER]", m_NUMORDER);
+  RFX_Text(pFX, "[NAMCONS]", m_NAMCONS, 255);
+}
+
+// ---- CConsTemplate
+
+CConsTemplate::CConsTemplate(CDatabNet* db) : CRecordNet(db, "CONSTEMPLATE") {
+  m_nFields = 2;
+  m_nDefaultType = snapshot;
+}
+CString CConsTemplate::GetDefaultConnect() {
+  return ConnectOf(this);
+}
+CString CConsTemplate::GetDefaultSQL() {
+  return "[ConsTemplate]";
+}
+void CConsTemplate::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMTEMPLATE]", m_NUMTEMPLATE);
+  RFX_Text(pFX, "[NAMETEMPLATE]", m_NAMETEMPLATE, 255);
+}
+
+// ---- Corresp and its look-ups
+
+Corresp::Corresp(CDatabNet* db) : CRecordNet(db, "Corresp") {
+  m_bCODTECH = db && Has(this, "CODTECH");
+  m_bSTRUCT = db && Has(this, "STRUCT");
+  m_nFields = 6 + (m_bCODTECH ? 1 : 0) + (m_bSTRUCT ? 1 : 0);
+  m_nDefaultType = snapshot;
+}
+CString Corresp::GetDefaultConnect() {
+  return ConnectOf(this);
+}
+CString Corresp::GetDefaultSQL() {
+  return "[corresp]";
+}
+void Corresp::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Byte(pFX, "[TYPENODE]", m_TYPENODE);
+  RFX_Text(pFX, "[TNAMNODE]", m_TNAMNODE, 255);
+  RFX_Byte(pFX, "[TYPETOPO]", m_TYPETOPO);
+  RFX_Byte(pFX, "[INDMN]", m_INDMN);
+  RFX_Byte(pFX, "[INDMX]", m_INDMX);
+  RFX_Byte(pFX, "[TYPESCR]", m_TYPESCR);
+  if (m_bCODTECH) RFX_Byte(pFX, "[CODTECH]", m_CODTECH);
+  if (m_bSTRUCT) RFX_Byte(pFX, "[STRUCT]", m_STRUCT);
+}
+
+namespace {
+
+// The first correspondence row of a node type into rs; false when there is none.
+bool ReadCorresp(Corresp& rs, BYTE typenode) {
+  rs.m_strFilter.Format("TYPENODE=%d", typenode);
+  rs.OpenNet("", 0, "", AFX_DB_USE_DEFAULT_TYPE);
+  if (!rs.IsOpen()) return false;
+  const bool found = !rs.IsEOF();
+  rs.Close();
+  return found;
+}
+
+}  // namespace
+
+int GetStruct(CDatabNet* db, BYTE typenode) {
+  Corresp rs(db);
+  return ReadCorresp(rs, typenode) ? rs.m_STRUCT : 0;
+}
+
+int GetInfo(CDatabNet* db, BYTE typenode, BYTE& typetopo, BYTE& codtech) {
+  Corresp rs(db);
+  if (ReadCorresp(rs, typenode)) {
+    typetopo = rs.m_TYPETOPO;
+    codtech = rs.m_CODTECH;
+  } else {
+    typetopo = codtech = 255;
+  }
+  return 1;
+}
+
+BYTE GetTypeTopo(CDatabNet* db, BYTE typenode) {
+  Corresp rs(db);
+  return ReadCorresp(rs, typenode) ? rs.m_TYPETOPO : 0;
+}
+
+BYTE GetTypeScr(CDatabNet* db, BYTE typenode) {
+  Corresp rs(db);
+  return ReadCorresp(rs, typenode) ? rs.m_TYPESCR : 0;
+}
+
+// ---- CEdge
+
+CEdge::CEdge(CDatabNet* db) : CRecordNet(db, "Edge") {
+  m_bDIAMEDGE = db && Has(this, "DIAMEDGE");
+  m_bFCODEDGE = db && Has(this, "FCODEDGE");
+  m_nFields = 7 + (m_bDIAMEDGE ? 1 : 0) + (m_bFCODEDGE ? 1 : 0);
+  m_nDefaultType = snapshot;
+}
+CString CEdge::GetDefaultConnect() {
+  return ConnectOf(this);
+}
+CString CEdge::GetDefaultSQL() {
+  return "[edge]";
+}
+void CEdge::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  RFX_Long(pFX, "[NEDGE]", m_NEDGE);
+  RFX_Byte(pFX, "[TPEDGE]", m_TPEDGE);
+  RFX_Byte(pFX, "[CODDISP1]", m_CODDISP1);
+  RFX_Byte(pFX, "[NNODE1]", m_NNODE1);
+  RFX_Byte(pFX, "[CODDISP2]", m_CODDISP2);
+  RFX_Byte(pFX, "[NNODE2]", m_NNODE2);
+  if (m_bDIAMEDGE) RFX_Single(pFX, "[DIAMEDGE]", m_DIAMEDGE);
+  if (m_bFCODEDGE) RFX_Byte(pFX, "[FCODEDGE]", m_FCODEDGE);
+}
+
+// ---- CEqstate
+
+CEqstate::CEqstate(CDatabNet* db) : CRecordNet(db, "EqState") {
+  m_nFields = 4;
+  m_nDefaultType = snapshot;
+}
+CString CEqstate::GetDefaultConnect() {
+  return ConnectOf(this);
+}
+CString CEqstate::GetDefaultSQL() {
+  return "[eqstate]";
+}
+void CEqstate::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Byte(pFX, "[NECCOND]", m_NECCOND);
+  RFX_Text(pFX, "[NSTATE]", m_NSTATE, 255);
+  RFX_Byte(pFX, "[STATE]", m_STATE);
+  RFX_Long(pFX, "[COLOR]", m_COLOR);
+}
+
+bool CEqstate::Init() {
+  m_strSort = "NECCOND, STATE";
+  if (OpenNet("", 0, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return false;
+  for (; !IsEOF(); MoveNext()) {
+    if (IsFieldNull(&m_NSTATE)) m_NSTATE.Empty();
+    m_cache.push_back({m_NECCOND, m_NSTATE, m_STATE, m_COLOR});
+  }
+  Close();
+  return true;
+}
+
+bool CEqstate::GetInfo(BYTE neccond, BYTE state) {
+  for (const EqStateEntry& e : m_cache)
+    if (e.NECCOND == neccond && e.STATE == state) {
+      m_NECCOND = e.NECCOND;
+      m_NSTATE = e.NSTATE;
+      m_STATE = e.STATE;
+      m_COLOR = e.COLOR;
+      return true;
+    }
+  m_NSTATE.Empty();
+  return false;
+}

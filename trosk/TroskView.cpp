@@ -155,6 +155,49 @@ void CTrosk::DocToClientMy(CRect& r) const {
   r = CRect(a, b);
 }
 
+namespace {
+
+// Runs a conversion in the view's client context prepared for drawing.
+template <class Convert>
+void InPreparedDC(CTrosk* view, Convert convert) {
+  CClientDC dc(view);
+  view->OnPrepareDC(&dc, nullptr);
+  convert(dc);
+}
+
+}  // namespace
+
+void CTrosk::ClientToDoc(CPoint& p) {
+  InPreparedDC(this, [&](CDC& dc) { dc.DPtoLP(&p); });
+}
+
+void CTrosk::ClientToDoc(CRect& r) {
+  InPreparedDC(this, [&](CDC& dc) { dc.DPtoLP(&r); });
+}
+
+void CTrosk::DocToClient(CPoint& p) {
+  InPreparedDC(this, [&](CDC& dc) { dc.LPtoDP(&p); });
+}
+
+void CTrosk::DocToClient(CRect& r) {
+  InPreparedDC(this, [&](CDC& dc) { dc.LPtoDP(&r); });
+  r.NormalizeRect();
+}
+
+void CTrosk::SetPageSize(CSize size) {
+  CClientDC dc(this);
+  const CSize total(MulDiv(size.cx, dc.GetDeviceCaps(LOGPIXELSX), 100),
+                    MulDiv(size.cy, dc.GetDeviceCaps(LOGPIXELSY), 100));
+  SetScrollSizes(MM_TEXT, total);
+  if (GetDocument()) GetDocument()->UpdateAllViews(nullptr, 0, nullptr);
+}
+
+BOOL CTrosk::OnScrollBy(CSize size, BOOL doScroll) {
+  if (!CScrollView::OnScrollBy(size, doScroll)) return FALSE;
+  if (doScroll) UpdateWindow();
+  return TRUE;
+}
+
 void CTrosk::InvalObj(CDrawObj* obj) {
   if (!GetSafeHwnd()) return;
   CRect r = obj->m_position;

@@ -84,6 +84,15 @@ SchemeTown& Town() {
   return town;
 }
 
+// The bench scheme's document, loaded.
+void LoadBenchScheme(trosk::CTroskDoc& doc) {
+  doc.m_nNumNode = kNode;
+  doc.m_nSxem = 1;
+  doc.m_nVidObj = 3;
+  doc.m_strName = "bench";
+  trosk::LoadTrosk(&doc);
+}
+
 void BM_LoadAndDrawScheme(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("no town");
@@ -93,11 +102,7 @@ void BM_LoadAndDrawScheme(benchmark::State& state) {
   size_t objects = 0;
   for (auto _ : state) {
     trosk::CTroskDoc doc;
-    doc.m_nNumNode = kNode;
-    doc.m_nSxem = 1;
-    doc.m_nVidObj = 3;
-    doc.m_strName = "bench";
-    trosk::LoadTrosk(&doc);
+    LoadBenchScheme(doc);
     for (trosk::CDrawObj* o : doc.m_objects) o->Draw(&dc);
     objects = doc.m_objects.size();
   }
@@ -112,12 +117,26 @@ void BM_LoadScheme(benchmark::State& state) {
   }
   for (auto _ : state) {
     trosk::CTroskDoc doc;
-    doc.m_nNumNode = kNode;
-    doc.m_nSxem = 1;
-    doc.m_nVidObj = 3;
-    doc.m_strName = "bench";
-    trosk::LoadTrosk(&doc);
+    LoadBenchScheme(doc);
   }
+}
+
+// The drawing alone of one kind of the loaded objects (the share of each kind in the drawing).
+void BM_DrawKind(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  trosk::CTroskDoc doc;
+  LoadBenchScheme(doc);
+  CImageDC dc(1000, 1000);
+  size_t objects = 0;
+  for (auto _ : state) {
+    objects = 0;
+    for (trosk::CDrawObj* o : doc.m_objects)
+      if (o->m_nKind == state.range(0)) o->Draw(&dc), ++objects;
+  }
+  state.counters["objects"] = double(objects);
 }
 
 void BM_ReadAndParseRows(benchmark::State& state) {
@@ -150,6 +169,7 @@ void BM_ReadAndParseRows(benchmark::State& state) {
 
 BENCHMARK(BM_LoadAndDrawScheme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawKind)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParseRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

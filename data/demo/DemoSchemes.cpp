@@ -222,6 +222,10 @@ void WriteSchemesCity(Connection& c) {
   RunOrThrow(c, "UPDATE typtrosk SET VIDOBJ = 3");
   InsertRows(c, "typtrosk", {"TYPTROSK", "NAMSCHEM", "VIDOBJ"},
              {{3, "Схема ввода потребителя", 35}, {4, "Схема участка", 0}});
+  // Consumer inputs (node type 5) have consumer schemes. Branch types keep none: the map's editor
+  // command says so for a branch whose type has no scheme.
+  InsertRows(c, "tpdraw", {"VIDOBJ", "TYPE", "TYPTROSK", "MAYEDGE", "MAYPGROUP", "MAYSWITCH"},
+             {{35, 5, 3, 0, 0, 0}});
   // Background pictures of chamber schemes: the folder raster of the town's working folder.
   RunOrThrow(c, "UPDATE typtrosk SET RASTERPATH = 'raster' WHERE TYPTROSK = 1");
 }

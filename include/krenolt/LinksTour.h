@@ -13,3 +13,5 @@ void RunOverlaysTour(CKrenoltView* view, const char* folder);
 // the least scale from 1.5 pixels a metre on (in steps of a quarter) where no two labels in the
 // window cover each other; the labels made (left shown), -1 or -2 when they could not be read.
 int ShowTourResults(CKrenoltView* view);
+// The schemes part: a chamber's scheme opened by the scheme command (map-tour-14-scheme.png).
+void RunSchemeTour(CKrenoltView* view, const char* folder);

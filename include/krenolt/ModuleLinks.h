@@ -8,6 +8,7 @@
 #include "core/CString.h"
 #include "core/wintypes.h"
 #include "tolvar/AArray.h"
+#include "trosk/Trosk.h"
 
 class CDatabNet;
 class CWnd;
@@ -104,8 +105,8 @@ typedef int (*PFN_DrawCompPiezom)(CDatabNet* netDb, CDatabNet* comparisonDb, CSt
 
 // Start and end calls without arguments (spreadsheet output, the halftone library).
 typedef void (*PFN_Void)();
-// The scheme viewer's preparation.
-typedef bool (*PFN_InitTrosk)();
+// The scheme viewer's procedure types (PFN_InitTrosk, PFN_ShowTrosk ...) are the library's own
+// (trosk/Trosk.h).
 
 // Slots of the hydraulic library's procedures in FASQDLL::m_Nostrel.
 enum NOSTRELPROC {

@@ -7,13 +7,11 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "trosk/Trosk.h"
 
 class CKrenoltView;
 class CScrObj;
 struct OBJ;
-
-// The scheme viewer's window for one object and scheme.
-typedef int (*PFN_ShowTrosk)(long node, BYTE scheme, int kind, CString title, BYTE zero, int order);
 
 // The marked objects a command works on: the view's selection in the graphic-input personality,
 // else the shared marked list.

@@ -166,6 +166,107 @@ class ULM_EXPORT CTypeTrosk : public CRecordNet {
   std::vector<Row> m_cache;
 };
 
+// ---- The small recordsets of the network and town bases that the viewer and the scheme editor read
+
+// A node's consumers (network base).
+class ULM_EXPORT CCons : public CRecordNet {
+ public:
+  explicit CCons(CDatabNet* db = nullptr);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+
+  CString m_CODCONS;
+  long m_NUMNODE = 0;
+  int m_NUMORDER = 0;
+  CString m_NAMCONS;
+};
+
+// The consumers' scheme templates.
+class ULM_EXPORT CConsTemplate : public CRecordNet {
+ public:
+  explicit CConsTemplate(CDatabNet* db = nullptr);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+
+  long m_NUMTEMPLATE = 0;
+  CString m_NAMETEMPLATE;
+};
+
+// The correspondence of node types (town base); CODTECH and STRUCT are bound when the table has them.
+class ULM_EXPORT Corresp : public CRecordNet {
+ public:
+  explicit Corresp(CDatabNet* db = nullptr);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+
+  BYTE m_TYPENODE = 0;
+  CString m_TNAMNODE;
+  BYTE m_TYPETOPO = 0;
+  BYTE m_INDMN = 0;
+  BYTE m_INDMX = 0;
+  BYTE m_TYPESCR = 0;
+  BYTE m_CODTECH = 0;
+  BYTE m_STRUCT = 0;
+  bool m_bCODTECH, m_bSTRUCT;
+};
+
+// Look-ups of the first correspondence row of a node type: its STRUCT, TYPETOPO and TYPESCR (0 when
+// there is no row); GetInfo gives TYPETOPO and CODTECH (CODTECH 0 without the column, both 255
+// without a row) and answers 1.
+ULM_EXPORT int GetStruct(CDatabNet* db, BYTE typenode);
+ULM_EXPORT int GetInfo(CDatabNet* db, BYTE typenode, BYTE& typetopo, BYTE& codtech);
+ULM_EXPORT BYTE GetTypeTopo(CDatabNet* db, BYTE typenode);
+ULM_EXPORT BYTE GetTypeScr(CDatabNet* db, BYTE typenode);
+
+// A node's inner edges (network base); DIAMEDGE and FCODEDGE are bound when the table has them.
+class ULM_EXPORT CEdge : public CRecordNet {
+ public:
+  explicit CEdge(CDatabNet* db = nullptr);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+
+  long m_NUMNODE = 0;
+  long m_NEDGE = 0;
+  BYTE m_TPEDGE = 0;
+  BYTE m_CODDISP1 = 0;
+  BYTE m_NNODE1 = 0;
+  BYTE m_CODDISP2 = 0;
+  BYTE m_NNODE2 = 0;
+  float m_DIAMEDGE = 0;
+  BYTE m_FCODEDGE = 0;
+  bool m_bDIAMEDGE, m_bFCODEDGE;
+};
+
+// The equipment states with their names and colours, read once into a cache.
+class ULM_EXPORT CEqstate : public CRecordNet {
+ public:
+  explicit CEqstate(CDatabNet* db = nullptr);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  // Appends every row in (NECCOND, STATE) order to the cache; false when the table cannot be opened.
+  bool Init();
+  // The first cached entry of the pair into the members; false (NSTATE empty, the rest kept) when
+  // the pair is not cached.
+  bool GetInfo(BYTE neccond, BYTE state);
+
+  BYTE m_NECCOND = 0;
+  CString m_NSTATE;
+  BYTE m_STATE = 0;
+  long m_COLOR = 0;
+  struct EqStateEntry {
+    BYTE NECCOND;
+    CString NSTATE;
+    BYTE STATE;
+    long COLOR;
+  };
+  std::vector<EqStateEntry> m_cache;
+};
+
 // The declared length of a column in the meta description of the current base (MetaTable,
 // MetaField of db); 20 when the description lacks the table or the column.
 ULM_EXPORT int GetLengthOfField(CDatabNet* db, CString table, CString field);

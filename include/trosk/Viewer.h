@@ -70,6 +70,11 @@ class ULM_EXPORT CDrawObj : public CObject {
   int GetHandleCount() const;
   CPoint GetHandle(int n) const;
   BOOL Intersects(const CRect& rect);
+  // The square of a handle in the view's logical units (y upward): 3 pixels around it.
+  CRect GetHandleRect(int n, CTrosk* view) const;
+  // Not selected: 1 when the point (hundredths) lies in the position (left and top edges in,
+  // right and bottom out). Selected: the handle under a client point, from 1 up; 0 when none.
+  int HitTest(CPoint point, CTrosk* view, BOOL selected) const;
   int GetVidobjged() const;
   int GetKind() const { return GetVidobjged(); }
   CTrosk* GetView() const;
@@ -232,6 +237,14 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void ClientToDocMy(CPoint& p) const;
   void DocToClientMy(CPoint& p) const;
   void DocToClientMy(CRect& r) const;
+  // Logical units to device units and back through the view's prepared client context.
+  void ClientToDoc(CPoint& p);
+  void ClientToDoc(CRect& r);
+  void DocToClient(CPoint& p);
+  void DocToClient(CRect& r);
+  // Scroll sizes from a page size in hundredths of an inch; every view is updated.
+  void SetPageSize(CSize size);
+  BOOL OnScrollBy(CSize size, BOOL doScroll = TRUE) override;
   void DoZoom(CPoint point, double factor, DWORD mode);
   void OnCenterTrosk();
   // The scroll sizes for the current scale, scroll ranges and positions set.

@@ -31,7 +31,16 @@ class SchemeTables : public ::testing::Test {
            " SIZY SMALLINT, NUMORDER SMALLINT);\n"
            "CREATE TABLE typtrosk (TYPTROSK BYTE, NAMSCHEM TEXT(255), VIDOBJ BYTE, RASTERPATH TEXT(255));\n"
            "CREATE TABLE EdgeGed (NUMNODE INTEGER, IDOBJ INTEGER, NNODE SMALLINT, CODDISP BYTE, BEGEND BYTE,"
-           " NEDGE INTEGER, DIAMEDGE DOUBLE, TYPETROSK BYTE, WHATEQ BYTE);\n";
+           " NEDGE INTEGER, DIAMEDGE DOUBLE, TYPETROSK BYTE, WHATEQ BYTE);\n"
+           "CREATE TABLE corresp (VIDOBJ BYTE, TYPENODE INTEGER, TNAMNODE TEXT(255), TYPETOPO BYTE, INDMN "
+           "BYTE,"
+           " INDMX BYTE, TYPESCR BYTE);\n"
+           "CREATE TABLE edge (NEDGE INTEGER, NUMNODE INTEGER, CODDISP1 BYTE, NNODE1 INTEGER, CODDISP2 BYTE,"
+           " NNODE2 INTEGER, TPEDGE BYTE, FCODEDGE BYTE);\n"
+           "CREATE TABLE eqstate (NECCOND BYTE, STATE BYTE, NSTATE TEXT(50), COLOR INTEGER);\n"
+           "CREATE TABLE consumer (CODCONS TEXT(20), NUMNODE INTEGER, NUMORDER SMALLINT, NAMCONS "
+           "TEXT(120));\n"
+           "CREATE TABLE ConsTemplate (NUMTEMPLATE INTEGER, NAMETEMPLATE TEXT(255));\n";
     auto r =
         ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"),
                                  {"--schema", m_folder.File("schema"), "net:net.mdb:4"}, m_folder.Path());
@@ -151,6 +160,97 @@ TEST_F(SchemeTables, SchemeTypesAreLookedUpInTheirCache) {
     EXPECT_EQ(types.m_VIDOBJ, c.vidobj);
     EXPECT_STREQ(types.m_RASTERPATH, c.raster);
   }
+}
+
+// The node-type look-ups on a correspondence table without CODTECH and STRUCT, and after the table
+// gains them: known and unknown types.
+TEST_F(SchemeTables, NodeTypeLookUpsReadTheFirstRowOfTheType) {
+  Run("INSERT INTO corresp VALUES (3, 7, 'Камера', 2, 1, 4, 5)");
+  struct Case {
+    int type;
+    int structure, typetopo, typescr, infoTopo, infoTech;
+  };
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(GetStruct(&m_db, BYTE(c.type)), c.structure);
+    EXPECT_EQ(GetTypeTopo(&m_db, BYTE(c.type)), c.typetopo);
+    EXPECT_EQ(GetTypeScr(&m_db, BYTE(c.type)), c.typescr);
+    BYTE topo = 9, tech = 9;
+    EXPECT_EQ(GetInfo(&m_db, BYTE(c.type), topo, tech), 1);
+    EXPECT_EQ(topo, c.infoTopo);
+    EXPECT_EQ(tech, c.infoTech);
+  };
+  EXPECT_EQ(Corresp(&m_db).m_nFields, 6u);
+  check({7, 0, 2, 5, 2, 0});
+  check({8, 0, 0, 0, 255, 255});
+  Run("ALTER TABLE corresp ADD CODTECH BYTE");
+  Run("ALTER TABLE corresp ADD STRUCT BYTE");
+  Run("UPDATE corresp SET CODTECH = 6, STRUCT = 1");
+  EXPECT_EQ(Corresp(&m_db).m_nFields, 8u);
+  check({7, 1, 2, 5, 2, 6});
+  check({8, 0, 0, 0, 255, 255});
+}
+
+// Inner edges without DIAMEDGE bind eight columns and read FCODEDGE; consumers and their templates
+// read their rows.
+TEST_F(SchemeTables, InnerEdgesConsumersAndTemplatesReadTheirColumns) {
+  Run("INSERT INTO edge VALUES (15, 7, 2, 1, 3, 4, 1, 9)");
+  CEdge edges(&m_db);
+  EXPECT_EQ(edges.m_nFields, 8u);
+  ASSERT_EQ(edges.OpenNet("", 0, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(edges.IsEOF());
+  EXPECT_EQ(edges.m_NEDGE, 15);
+  EXPECT_EQ(edges.m_NNODE2, 4);
+  EXPECT_EQ(edges.m_FCODEDGE, 9);
+  EXPECT_EQ(edges.m_DIAMEDGE, 0.f);
+  edges.Close();
+
+  Run("INSERT INTO consumer VALUES ('К-12', 7, 2, 'Школа № 3')");
+  CCons cons(&m_db);
+  ASSERT_EQ(cons.OpenNet("", 0, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(cons.IsEOF());
+  EXPECT_STREQ(cons.m_CODCONS, "К-12");
+  EXPECT_EQ(cons.m_NUMORDER, 2);
+  EXPECT_STREQ(cons.m_NAMCONS, "Школа № 3");
+  cons.Close();
+
+  Run("INSERT INTO ConsTemplate VALUES (4, 'Тепловой пункт')");
+  CConsTemplate templates(&m_db);
+  ASSERT_EQ(templates.OpenNet("", 0, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(templates.IsEOF());
+  EXPECT_EQ(templates.m_NUMTEMPLATE, 4);
+  EXPECT_STREQ(templates.m_NAMETEMPLATE, "Тепловой пункт");
+  // Every recordset can be made without a base.
+  CCons noBase;
+  CEqstate noStates;
+  EXPECT_EQ(Corresp().m_nFields, 6u);
+}
+
+// The states' cache: the first of two equal pairs in (NECCOND, STATE) order, a null name read as
+// empty, a pair not cached answering false with an empty name and the last colour kept.
+TEST_F(SchemeTables, EquipmentStatesAreLookedUpInTheirCache) {
+  Run("INSERT INTO eqstate VALUES (2, 1, 'Закрыта', 255)");
+  Run("INSERT INTO eqstate VALUES (1, 1, 'Открыта', 65280)");
+  Run("INSERT INTO eqstate VALUES (1, 1, 'Открыта вторая', 16711680)");
+  Run("INSERT INTO eqstate VALUES (1, 2, NULL, 128)");
+  CEqstate states(&m_db);
+  ASSERT_TRUE(states.Init());
+  ASSERT_EQ(states.m_cache.size(), 4u);
+  EXPECT_EQ(states.m_cache[0].NECCOND, 1);
+  ASSERT_TRUE(states.GetInfo(1, 1));
+  EXPECT_TRUE(states.m_NSTATE == "Открыта" || states.m_NSTATE == "Открыта вторая");
+  EXPECT_EQ(states.m_NSTATE, states.m_cache[0].NSTATE);
+  ASSERT_TRUE(states.GetInfo(1, 2));
+  EXPECT_STREQ(states.m_NSTATE, "");
+  EXPECT_EQ(states.m_COLOR, 128);
+  EXPECT_FALSE(states.GetInfo(3, 1));
+  EXPECT_STREQ(states.m_NSTATE, "");
+  EXPECT_EQ(states.m_COLOR, 128);
+  ASSERT_TRUE(states.GetInfo(2, 1));
+  EXPECT_STREQ(states.m_NSTATE, "Закрыта");
+  // A second Init appends the rows again.
+  ASSERT_TRUE(states.Init());
+  EXPECT_EQ(states.m_cache.size(), 8u);
 }
 
 // The XY text: triples of six numbers, ",", and ";" closing each; a malformed text or one with more

@@ -152,6 +152,52 @@ TEST_F(TroskDemo, TheWheelZoomsByItsStepAndNeverBelowTheWindow) {
   EXPECT_LT(1000 * v->m_dScale / 1.1, std::max(client.Width(), client.Height()));
 }
 
+// An object is hit inside its position (its left and top edges in, its right and bottom edges
+// out); selected, a click on one of a chamber's ellipse's handles gives that handle and a click beside
+// them none. Scrolling moves the window at once and says when it could not; a page size sets the
+// scroll sizes in pixels.
+TEST_F(TroskDemo, HandlesAreHitWhereTheyAreDrawnAndTheViewScrolls) {
+  ASSERT_TRUE(Show(chambers[0], 1));
+  CTroskDoc* doc = Doc(chambers[0]);
+  trosk::CTrosk* v = ViewOf(doc);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  trosk::CDrawObj* ellipse = nullptr;
+  for (auto* o : doc->m_objects)
+    if (o->m_nKind == 9) ellipse = o;
+  ASSERT_NE(ellipse, nullptr);
+  // The position's top is its larger y (scheme y runs upward).
+  trosk::CDrawObj box(CRect(1000, 5000, 3000, 2000));
+  box.m_nKind = 7;
+  EXPECT_EQ(box.HitTest(CPoint(1000, 5000), v, FALSE), 1);
+  EXPECT_EQ(box.HitTest(CPoint(2000, 2001), v, FALSE), 1);
+  EXPECT_EQ(box.HitTest(CPoint(3000, 5000), v, FALSE), 0);
+  EXPECT_EQ(box.HitTest(CPoint(1000, 2000), v, FALSE), 0);
+  for (int handle = 1; handle <= ellipse->GetHandleCount(); ++handle) {
+    SCOPED_TRACE(handle);
+    CPoint at = ellipse->GetHandle(handle);
+    v->DocToClientMy(at);
+    EXPECT_EQ(ellipse->HitTest(at, v, TRUE), handle);
+    const CRect r = ellipse->GetHandleRect(handle, v);
+    EXPECT_EQ(r.Width(), 6);
+    EXPECT_EQ(r.top - r.bottom, 6);
+  }
+  CPoint beside = ellipse->GetHandle(1);
+  v->DocToClientMy(beside);
+  beside.Offset(-20, -20);
+  EXPECT_EQ(ellipse->HitTest(beside, v, TRUE), 0);
+
+  const CPoint before = v->GetDeviceScrollPosition();
+  EXPECT_TRUE(v->OnScrollBy(CSize(15, 10), TRUE));
+  EXPECT_EQ(v->GetDeviceScrollPosition(), CPoint(before.x + 15, before.y + 10));
+  v->ScrollToDevicePosition(CPoint(0, 0));
+  EXPECT_FALSE(v->OnScrollBy(CSize(-5, -5), TRUE));
+  CClientDC dc(v);
+  v->SetPageSize(CSize(850, 1100));
+  EXPECT_EQ(v->GetTotalSize(), CSize(MulDiv(850, dc.GetDeviceCaps(LOGPIXELSX), 100),
+                                     MulDiv(1100, dc.GetDeviceCaps(LOGPIXELSY), 100)));
+}
+
 // Rows whose points cannot be held or read are refused, the rest of the scheme loads: an XY text of
 // 67 triples, one whose last triple lacks its ";", and an older-form triple at NPOINT 198.
 TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
@@ -382,6 +428,33 @@ TEST_F(TroskDemo, ConsumerSchemesAreFoundByTheirOrderAndBranchSchemesByTheirBran
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->m_nNumOrder, 0);
   EXPECT_EQ(doc->m_objects.size(), 3u);
+}
+
+// A consumer input of the demo: its node type has the consumer scheme type, the map's scheme choice
+// offers it with the input's consumers in code order, and the first consumer's scheme opens.
+TEST_F(TroskDemo, TheSchemeChoiceOffersTheInputsConsumersAndTheFirstsSchemeOpens) {
+  auto consumer =
+      Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1");
+  ASSERT_EQ(consumer.size(), 1u);
+  const long node = std::stol(consumer[0][0]);
+  CTypedPtrList<CObList, CScrObj*> list;
+  for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && list.IsEmpty();) {
+    CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NUM == node && o->m_NREG == GetCurBaseNum()) list.AddTail(o);
+  }
+  ASSERT_EQ(list.GetCount(), 1);
+  CTTrosk d(nullptr, 35, &list);
+  ASSERT_EQ(d.Collect(), 0);
+  ASSERT_EQ(d.m_aSchemeTypes.GetSize(), 1);
+  EXPECT_EQ(d.m_aSchemeTypes[0], 3);
+  ASSERT_GE(d.m_aObjects.GetSize(), 1);
+  EXPECT_EQ(d.m_aObjects[0], node * 1000 + 1);
+  ASSERT_TRUE(ModuleLinks().LoadTrosk(true));
+  ASSERT_TRUE(LinkProc<PFN_ShowTrosk>(ModuleLinks().m_Trosk.m_proc, TP_ShowTrosk)(
+      node, d.m_aSchemeTypes[0], 35, d.m_strlObjectNames.GetHead(), 0, int(d.m_aObjects[0] % 1000)));
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nVidObj, 35);
+  EXPECT_EQ(Docs()[0]->m_nNumOrder, 1);
 }
 
 }  // namespace

@@ -165,12 +165,18 @@ EXPORT bool InitTrosk() {
   return true;
 #endif
 }
-EXPORT int ShowTrosk(long node, BYTE scheme, int kind, CString title, BYTE zero, int order) {
+EXPORT bool ShowTrosk(long node, BYTE scheme, int kind, CString title, BYTE zero, int order) {
   Log("ShowTrosk" + S(node) + S(scheme) + S(kind) + S(title) + S(zero) + S(order));
-  return 1;
+  return true;
 }
-EXPORT void InitPrintFrame() { Log("InitPrintFrame"); }
-EXPORT void DrawPrintFrame() { Log("DrawPrintFrame"); }
+EXPORT bool InitPrintFrame(long, long, long) {
+  Log("InitPrintFrame");
+  return true;
+}
+EXPORT bool DrawPrintFrame(CDC*) {
+  Log("DrawPrintFrame");
+  return true;
+}
 #endif
 
 #ifdef LINKMOD_YLMASK
