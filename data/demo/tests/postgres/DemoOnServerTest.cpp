@@ -232,7 +232,7 @@ TEST_F(DemoOnServer, TheTownMovesToAServerAndBackWithoutLoss) {
     // The stored queries and the links came along and read the same rows on the server and in the
     // new file.
     demo::Rows named, links;
-    ASSERT_TRUE(home.Query("SELECT NAME FROM jet_query", named)) << home.Error();
+    ASSERT_TRUE(home.Query("SELECT NAME FROM jet_query WHERE PARAMS IS NULL OR PARAMS = ''", named)) << home.Error();
     queriesRead += named.size();
     ASSERT_TRUE(home.Query("SELECT NAME FROM jet_link", links)) << home.Error();
     linksRead += links.size();
@@ -322,8 +322,14 @@ TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
     EXPECT_EQ(Sorted(onServer(t.schema), sql), rows);
   }
   // The network base's stored queries, and a calculation table through its link.
-  demo::Rows queries = Query(Net, "SELECT NAME FROM jet_query");
+  // A query with parameters reads nothing without their values: it is found by name on the server.
+  demo::Rows queries = Query(Net, "SELECT NAME FROM jet_query WHERE PARAMS IS NULL OR PARAMS = ''");
   ASSERT_FALSE(queries.empty());
+  for (const auto& q : Query(Net, "SELECT NAME FROM jet_query WHERE PARAMS <> ''")) {
+    demo::Rows there;
+    ASSERT_TRUE(onServer("network").Query("SELECT NAME FROM jet_query WHERE NAME = '" + q[0] + "'", there));
+    EXPECT_EQ(there.size(), 1u) << q[0];
+  }
   queries.push_back({"ledge"});
   for (const auto& q : queries) {
     SCOPED_TRACE(q[0]);
