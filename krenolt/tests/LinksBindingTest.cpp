@@ -154,10 +154,10 @@ TEST_F(LinksTest, GatedLibrariesAreNeverLoadedWithoutTheirSettings) {
 
 // Libraries are bound by absolute folders only: a copy in the current folder is not used.
 TEST_F(LinksTest, CopyInTheCurrentFolderIsNotUsed) {
-  std::filesystem::copy_file((ModFolder("full") + "libdravik.so").GetString(), folder.File("libdravik.so"));
-  std::filesystem::copy_file((ModFolder("full") + "libdravik.so").GetString(), folder.File("Dravik.dll"));
+  std::filesystem::copy_file((ModFolder("full") + "libnuvrell.so").GetString(), folder.File("libnuvrell.so"));
+  std::filesystem::copy_file((ModFolder("full") + "libnuvrell.so").GetString(), folder.File("Nuvrell.dll"));
   FASQDLL links;
-  EXPECT_FALSE(links.LoadDravik());
+  EXPECT_FALSE(links.LoadNuvrell());
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_NE(boxes.Boxes()[0].text.find("(код 1)"), std::string::npos);
   for (const CString& f : GetModuleLinkFolders()) EXPECT_EQ(f[0], '/') << f.GetString();

@@ -111,7 +111,9 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
   ASSERT_EQ(made.exitCode, 0) << made.output;
   demo::Connection server;
   ASSERT_TRUE(server.Open("Ulm_NetPg")) << server.Error();
-  demo::Rows queries = Query(Net, "SELECT NAME, SQLTEXT FROM jet_query ORDER BY NAME");
+  // A query with parameters reads nothing without their values and is left out.
+  demo::Rows queries =
+      Query(Net, "SELECT NAME, SQLTEXT FROM jet_query WHERE PARAMS IS NULL OR PARAMS = '' ORDER BY NAME");
   ASSERT_GE(queries.size(), 2u);
   // A query over a table the network base only links (the archive's damages) is left out: the base
   // made here holds the network's own tables (links move in TheTownMovesToAServerAndBackWithoutLoss).
