@@ -695,34 +695,53 @@ void CInpPaspDlg::SavePrevFilter(CString table) {
 
 // ---- Level steps
 
-void CInpPaspDlg::NextLevel() {
-  m_nLevelPrev = m_nLevel;
-  int sub = -1;
+int CInpPaspDlg::LevelIndex() const {
+  for (int i = 0; i < m_nLevels; ++i)
+    if (m_abLevel[i] == m_nLevel) return i;
+  return -1;
+}
+
+int CInpPaspDlg::SubLevelIndex() const {
   for (int i = 0; i < m_nSubLevels; ++i)
-    if (m_abSubLevel[i] == m_nSubLevel) sub = i;
-  if (sub >= 0 && sub < m_nSubLevels - 1) {
-    m_nSubLevel = m_abSubLevel[sub + 1];
+    if (m_abSubLevel[i] == m_nSubLevel) return i;
+  return -1;
+}
+
+void CInpPaspDlg::ShowSubLevel() {
+  if (m_nSubLevel == 0)
+    m_nCodForm = 0;
+  else
     SelectSubLevel();
-  } else {
-    int lev = -1;
-    for (int i = 0; i < m_nLevels; ++i)
-      if (m_abLevel[i] == m_nLevel) lev = i;
-    if (lev >= 0 && lev < m_nLevels - 1) {
-      m_nLevel = m_abLevel[lev + 1];
-      if (!LoadFormLevel()) return;
-      m_nSubLevel = m_abSubLevel[0];
-      if (m_nSubLevel == 0)
-        m_nCodForm = 0;
-      else
-        SelectSubLevel();
-    }
-  }
+}
+
+bool CInpPaspDlg::EnterLevel(int level, int subLevelIndex) {
+  m_nLevel = level;
+  if (!LoadFormLevel()) return false;
+  m_nSubLevel = m_abSubLevel[subLevelIndex < 0 ? m_nSubLevels - 1 : subLevelIndex];
+  ShowSubLevel();
+  return true;
+}
+
+void CInpPaspDlg::EndLevelStep(bool stepByStep) {
   if (!PrepLevelTabl()) {
     CDialog::OnCancel();
     return;
   }
-  if (m_nLevelStep != 0) return;
+  if (stepByStep && m_nLevelStep != 0) return;
   CDialog::OnOK();
+}
+
+void CInpPaspDlg::NextLevel() {
+  m_nLevelPrev = m_nLevel;
+  const int sub = SubLevelIndex();
+  if (sub >= 0 && sub < m_nSubLevels - 1) {
+    m_nSubLevel = m_abSubLevel[sub + 1];
+    SelectSubLevel();
+  } else {
+    const int lev = LevelIndex();
+    if (lev >= 0 && lev < m_nLevels - 1 && !EnterLevel(m_abLevel[lev + 1], 0)) return;
+  }
+  EndLevelStep(true);
 }
 
 void CInpPaspDlg::OnButBack() {
@@ -735,47 +754,23 @@ void CInpPaspDlg::OnButBack() {
     return;
   }
   m_nLevelPrev = m_nLevel;
-  int sub = -1;
-  for (int i = 0; i < m_nSubLevels; ++i)
-    if (m_abSubLevel[i] == m_nSubLevel) sub = i;
+  const int sub = SubLevelIndex();
   if (sub > 0) {
     int to = sub - 1;
     while (to > 0 && m_anSubFinish[to] == 1) --to;
     m_nSubLevel = m_abSubLevel[to];
     SelectSubLevel();
   } else if (sub == 0) {
-    int lev = -1;
-    for (int i = 0; i < m_nLevels; ++i)
-      if (m_abLevel[i] == m_nLevel) lev = i;
-    if (lev > 0) {
-      m_nLevel = m_abLevel[lev - 1];
-      if (!LoadFormLevel()) return;
-      m_nSubLevel = m_abSubLevel[m_nSubLevels - 1];
-      if (m_nSubLevel == 0)
-        m_nCodForm = 0;
-      else
-        SelectSubLevel();
-    }
+    const int lev = LevelIndex();
+    if (lev > 0 && !EnterLevel(m_abLevel[lev - 1], -1)) return;
   }
-  if (!PrepLevelTabl()) {
-    CDialog::OnCancel();
-    return;
-  }
-  if (m_nLevelStep != 0) return;
-  CDialog::OnOK();
+  EndLevelStep(true);
 }
 
 void CInpPaspDlg::OnButFirst() {
   m_nSubLevel = m_abSubLevel[0];
-  if (m_nSubLevel == 0)
-    m_nCodForm = 0;
-  else
-    SelectSubLevel();
-  if (!PrepLevelTabl()) {
-    CDialog::OnCancel();
-    return;
-  }
-  CDialog::OnOK();
+  ShowSubLevel();
+  EndLevelStep(false);
 }
 
 void CInpPaspDlg::OnCancel() {

@@ -97,6 +97,20 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   afx_msg void OnButfin();
   void NextLevel();
 
+ private:
+  // Positions of the shown level and sublevel in their lists; -1 when not there.
+  int LevelIndex() const;
+  int SubLevelIndex() const;
+  // Shows the sublevel m_nSubLevel (a level without sublevels has no form code).
+  void ShowSubLevel();
+  // Loads the level and shows its sublevel; false when the level does not load.
+  // subLevelIndex -1 is its last sublevel.
+  bool EnterLevel(int level, int subLevelIndex);
+  // Opens the tables of the level reached and ends this run of the dialog for the next one.
+  // stepByStep: a form shown level by level keeps this run open.
+  void EndLevelStep(bool stepByStep);
+
+ public:
   // ---- Field-value and key lists
   void SetFieldVal(CString table, CString field, CString value, BYTE kind);
   CString GetFieldVal(CString table, CString field);
