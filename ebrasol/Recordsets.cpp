@@ -29,44 +29,79 @@ struct CEConsJoin::Column {
 
 const std::vector<CEConsJoin::Column>& CEConsJoin::Columns() {
   constexpr int no = -1;
-  static const std::vector<Column> columns = {
-      {"CODCONS", 's', fCODCONS, no},       {"NUMNODE", 'l', no, no},
-      {"NUMORDER", 'i', no, no},            {"NAMCONS", 's', fNAMCONS, no},
-      {"CODFUNC", 'b', fCODFUNC, no},       {"NUMBUILD", 'i', fNUMBUILD, no},
-      {"NUMAREA", 'l', fNUMAREA, no},       {"CODHPOST", 'b', fCODHPOST, no},
-      {"HBUILD", 'f', fHBUILD, no},         {"MODEHEAT", 'b', fHeatState, fHeatMode},
-      {"LOADH", 'f', fHeatState, fHeatMode}, {"CODSCHEM", 'b', fCODSCHEM, no},
-      {"QHMAX", 'f', fQHMAX, no},           {"QHFACT", 'f', fQHFACT, no},
-      {"LHSTATE", 'b', fHeatState, no},     {"MODEHW", 'b', fHwState, fHwMode},
-      {"LOADHW", 'f', fHwState, fHwMode},   {"CODSYSTH", 'b', fHwState, fHwMode},
-      {"CODSCHHW", 'b', fHwState, fHwMode}, {"CODSCHHWOP", 'b', fCODSCHHWOP, no},
-      {"QHWFACT", 'f', fQHWFACT, no},       {"QHWMAX", 'f', fQHWMAX, no},
-      {"CLOADLIN", 'f', fCLOADLIN, no},     {"LOADCIRC", 'f', fLOADCIRC, no},
-      {"KOEFCIRC", 'f', fKOEFCIRC, no},     {"LHWSTATE", 'b', fHwState, no},
-      {"MODEV", 'b', fVentState, fVentMode}, {"LOADV", 'f', fVentState, fVentMode},
-      {"QHVMAX", 'f', fQHVMAX, no},         {"QHVFACT", 'f', fQHVFACT, no},
-      {"LVSTATE", 'b', fVentState, no},     {"CODSPF", 'i', fCODSPF, no},
-      {"COEFEL", 'f', fCOEFEL, no},         {"GREAL", 'f', fGREAL, no},
-      {"MODEC", 'b', fCondState, fCondMode}, {"LOADC", 'f', fCondState, fCondMode},
-      {"QHCMAX", 'f', fQHCMAX, no},         {"QHCFACT", 'f', fQHCFACT, no},
-      {"LCSTATE", 'b', fCondState, no},     {"MODET", 'b', fTechState, fTechMode},
-      {"LOADT", 'f', fTechState, fTechMode}, {"QHTMAX", 'f', fQHTMAX, no},
-      {"QHTFACT", 'f', fQHTFACT, no},       {"LTSTATE", 'b', fTechState, no},
-      {"NREGADM", 'b', fNREGADM, no},       {"NREGSERV", 'b', fNREGSERV, no},
-      {"NUMINHAB", 'i', fNUMINHAB, no},     {"YEARBUILD", 'i', fYEARBUILD, no},
-      {"VOLBUILD", 'f', fVOLBUILD, no},     {"EXREG", 'o', fEXREG, no},
-      {"LOADMIN", 'f', fLOADMIN, no},       {"LOADMAX", 'f', fLOADMAX, no},
-      {"HKNOW", 'f', fHKNOW, no},           {"LOAD", 'f', fLOAD, no},
-      {"LOADMWO", 'f', fLOADMWO, no},       {"LOADMSA", 'f', fLOADMSA, no},
-      {"LOADMSU", 'f', fLOADMSU, no},       {"LOADMNR", 'f', fLOADMNR, no},
-      {"RES", 'f', fRES, no},               {"LSTATE", 'b', fLSTATE, no},
-      {"WHATK", 'b', fWHATK, no},           {"CODHGWO", 'b', fCODHGWO, no},
-      {"CODHGSA", 'b', fCODHGSA, no},       {"CODHGSU", 'b', fCODHGSU, no},
-      {"CODHGNR", 'b', fCODHGNR, no},       {"LOADMINEL", 'f', fLOADMINEL, no},
-      {"LOADMAXEL", 'f', fLOADMAXEL, no},   {"LOADPERMIT", 'f', fLOADPERMIT, no},
-      {"LOADEL", 'f', fLOADEL, no},         {"VOLTNOM", 'b', fVOLTNOM, no},
-      {"ELSTATE", 'b', fELSTATE, no},       {"QSUMMER", 'f', fQSUMMER, no},
-      {"QWINTER", 'f', fQWINTER, no}};
+  static const std::vector<Column> columns = {{"CODCONS", 's', fCODCONS, no},
+                                              {"NUMNODE", 'l', no, no},
+                                              {"NUMORDER", 'i', no, no},
+                                              {"NAMCONS", 's', fNAMCONS, no},
+                                              {"CODFUNC", 'b', fCODFUNC, no},
+                                              {"NUMBUILD", 'i', fNUMBUILD, no},
+                                              {"NUMAREA", 'l', fNUMAREA, no},
+                                              {"CODHPOST", 'b', fCODHPOST, no},
+                                              {"HBUILD", 'f', fHBUILD, no},
+                                              {"MODEHEAT", 'b', fHeatState, fHeatMode},
+                                              {"LOADH", 'f', fHeatState, fHeatMode},
+                                              {"CODSCHEM", 'b', fCODSCHEM, no},
+                                              {"QHMAX", 'f', fQHMAX, no},
+                                              {"QHFACT", 'f', fQHFACT, no},
+                                              {"LHSTATE", 'b', fHeatState, no},
+                                              {"MODEHW", 'b', fHwState, fHwMode},
+                                              {"LOADHW", 'f', fHwState, fHwMode},
+                                              {"CODSYSTH", 'b', fHwState, fHwMode},
+                                              {"CODSCHHW", 'b', fHwState, fHwMode},
+                                              {"CODSCHHWOP", 'b', fCODSCHHWOP, no},
+                                              {"QHWFACT", 'f', fQHWFACT, no},
+                                              {"QHWMAX", 'f', fQHWMAX, no},
+                                              {"CLOADLIN", 'f', fCLOADLIN, no},
+                                              {"LOADCIRC", 'f', fLOADCIRC, no},
+                                              {"KOEFCIRC", 'f', fKOEFCIRC, no},
+                                              {"LHWSTATE", 'b', fHwState, no},
+                                              {"MODEV", 'b', fVentState, fVentMode},
+                                              {"LOADV", 'f', fVentState, fVentMode},
+                                              {"QHVMAX", 'f', fQHVMAX, no},
+                                              {"QHVFACT", 'f', fQHVFACT, no},
+                                              {"LVSTATE", 'b', fVentState, no},
+                                              {"CODSPF", 'i', fCODSPF, no},
+                                              {"COEFEL", 'f', fCOEFEL, no},
+                                              {"GREAL", 'f', fGREAL, no},
+                                              {"MODEC", 'b', fCondState, fCondMode},
+                                              {"LOADC", 'f', fCondState, fCondMode},
+                                              {"QHCMAX", 'f', fQHCMAX, no},
+                                              {"QHCFACT", 'f', fQHCFACT, no},
+                                              {"LCSTATE", 'b', fCondState, no},
+                                              {"MODET", 'b', fTechState, fTechMode},
+                                              {"LOADT", 'f', fTechState, fTechMode},
+                                              {"QHTMAX", 'f', fQHTMAX, no},
+                                              {"QHTFACT", 'f', fQHTFACT, no},
+                                              {"LTSTATE", 'b', fTechState, no},
+                                              {"NREGADM", 'b', fNREGADM, no},
+                                              {"NREGSERV", 'b', fNREGSERV, no},
+                                              {"NUMINHAB", 'i', fNUMINHAB, no},
+                                              {"YEARBUILD", 'i', fYEARBUILD, no},
+                                              {"VOLBUILD", 'f', fVOLBUILD, no},
+                                              {"EXREG", 'o', fEXREG, no},
+                                              {"LOADMIN", 'f', fLOADMIN, no},
+                                              {"LOADMAX", 'f', fLOADMAX, no},
+                                              {"HKNOW", 'f', fHKNOW, no},
+                                              {"LOAD", 'f', fLOAD, no},
+                                              {"LOADMWO", 'f', fLOADMWO, no},
+                                              {"LOADMSA", 'f', fLOADMSA, no},
+                                              {"LOADMSU", 'f', fLOADMSU, no},
+                                              {"LOADMNR", 'f', fLOADMNR, no},
+                                              {"RES", 'f', fRES, no},
+                                              {"LSTATE", 'b', fLSTATE, no},
+                                              {"WHATK", 'b', fWHATK, no},
+                                              {"CODHGWO", 'b', fCODHGWO, no},
+                                              {"CODHGSA", 'b', fCODHGSA, no},
+                                              {"CODHGSU", 'b', fCODHGSU, no},
+                                              {"CODHGNR", 'b', fCODHGNR, no},
+                                              {"LOADMINEL", 'f', fLOADMINEL, no},
+                                              {"LOADMAXEL", 'f', fLOADMAXEL, no},
+                                              {"LOADPERMIT", 'f', fLOADPERMIT, no},
+                                              {"LOADEL", 'f', fLOADEL, no},
+                                              {"VOLTNOM", 'b', fVOLTNOM, no},
+                                              {"ELSTATE", 'b', fELSTATE, no},
+                                              {"QSUMMER", 'f', fQSUMMER, no},
+                                              {"QWINTER", 'f', fQWINTER, no}};
   return columns;
 }
 
@@ -90,7 +125,8 @@ CString CEConsJoin::JoinSQL(int variant, int join) {
              ") ON consumer.NUMNODE = comcons.NUMNODE";
     case 3:
       return "consumer INNER JOIN (" + calcComcons +
-             " INNER JOIN spacelist ON comcons.NUMNODE = spacelist.NUM) ON consumer.NUMNODE = comcons.NUMNODE";
+             " INNER JOIN spacelist ON comcons.NUMNODE = spacelist.NUM) ON consumer.NUMNODE = "
+             "comcons.NUMNODE";
     case 4:
     case 5:
       return "(consumer INNER JOIN (" + calcComcons + " INNER JOIN branch ON " + BranchEnd(join) +
@@ -122,8 +158,8 @@ void CEConsJoin::SetFlagsFrom(CRecordNet& probe) {
   auto has = [&](const char* column) { return probe.isField(column) >= 0; };
   auto any = [&](const char* a, const char* b) { return has(a) || has(b); };
   // The flags before the groups are named by their columns.
-  static const char* const singles[] = {"NREGADM",  "NREGSERV", "CODFUNC",  "CODYEARIN", "EXREG",
-                                        "CLOADLIN", "COEFEL",   "CODCONS",  "NAMCONS",   "NUMAREA",
+  static const char* const singles[] = {"NREGADM",  "NREGSERV",  "CODFUNC", "CODYEARIN", "EXREG",
+                                        "CLOADLIN", "COEFEL",    "CODCONS", "NAMCONS",   "NUMAREA",
                                         "NUMINHAB", "YEARBUILD", "VOLBUILD"};
   for (int f = fNREGADM; f <= fVOLBUILD; ++f) m_flags[f] = has(singles[f]);
   struct Group {
@@ -243,7 +279,8 @@ CENodeJoin::CENodeJoin(CDatabNet* db) : CRecordNetNullZero(db, "") {
 
 CString CENodeJoin::JoinSQL(int variant, int join) {
   if (join != 1 && join != 2) return "node";
-  const CString ends = join == 1 ? ") ON node.NUMNODE = branch.ANUMNODE" : ") ON node.NUMNODE = branch.NUMNODE";
+  const CString ends =
+      join == 1 ? ") ON node.NUMNODE = branch.ANUMNODE" : ") ON node.NUMNODE = branch.NUMNODE";
   if (variant != kEbFirstCalc && variant != kEbSecondCalc)
     return "node INNER JOIN (comcons INNER JOIN branch ON " + BranchEnd(join) + ends;
   return "node INNER JOIN ((" + CalcWithComcons(variant) + ") INNER JOIN branch ON " + BranchEnd(join) + ends;
@@ -272,10 +309,12 @@ CEAreaCons::CEAreaCons(CDatabNet* db) : CRecordNetNullZero(db, "") {
 
 CString CEAreaCons::JoinSQL(int variant) {
   if (variant == kEbFirstCalc)
-    return "(area INNER JOIN (comcons INNER JOIN consumer ON comcons.NUMNODE = consumer.NUMNODE) ON area.NUMAREA = "
+    return "(area INNER JOIN (comcons INNER JOIN consumer ON comcons.NUMNODE = consumer.NUMNODE) ON "
+           "area.NUMAREA = "
            "consumer.NUMAREA) INNER JOIN lnode ON comcons.LNODE = lnode.LNODE";
   if (variant == kEbSecondCalc)
-    return "area INNER JOIN (lnodec INNER JOIN (comcons INNER JOIN consumer ON comcons.NUMNODE=consumer.NUMNODE) ON "
+    return "area INNER JOIN (lnodec INNER JOIN (comcons INNER JOIN consumer ON "
+           "comcons.NUMNODE=consumer.NUMNODE) ON "
            "lnodec.LNODE=comcons.LNODEC) ON consumer.numarea=area.numarea";
   return "area INNER JOIN consumer ON consumer.numarea=area.numarea";
 }

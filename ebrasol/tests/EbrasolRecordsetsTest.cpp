@@ -53,13 +53,15 @@ TEST_F(EbrasolDemoRecordsets, EveryVariantAndJoinKindReadsItsConsumers) {
   ASSERT_TRUE(rs.IsBound("CODCONS"));
   const std::set<std::string> all = Codes("1 = 1");
   ASSERT_GT(all.size(), 2u);
-  const std::string inFirst = "NUMNODE IN (SELECT comcons.NUMNODE FROM comcons INNER JOIN lnode ON lnode.LNODE = comcons.LNODE)",
-                    inSecond =
-                        "NUMNODE IN (SELECT comcons.NUMNODE FROM comcons INNER JOIN lnodec ON lnodec.LNODE = "
-                        "comcons.LNODEC)",
-                    leaving = " AND NUMNODE IN (SELECT NUMNODE FROM branch)",
-                    entering = " AND NUMNODE IN (SELECT ANUMNODE FROM branch)",
-                    inComcons = "NUMNODE IN (SELECT NUMNODE FROM comcons)";
+  const std::string
+      inFirst =
+          "NUMNODE IN (SELECT comcons.NUMNODE FROM comcons INNER JOIN lnode ON lnode.LNODE = comcons.LNODE)",
+      inSecond =
+          "NUMNODE IN (SELECT comcons.NUMNODE FROM comcons INNER JOIN lnodec ON lnodec.LNODE = "
+          "comcons.LNODEC)",
+      leaving = " AND NUMNODE IN (SELECT NUMNODE FROM branch)",
+      entering = " AND NUMNODE IN (SELECT ANUMNODE FROM branch)",
+      inComcons = "NUMNODE IN (SELECT NUMNODE FROM comcons)";
   ASSERT_FALSE(Codes(inFirst).empty());
   ASSERT_FALSE(Codes(inSecond).empty());
   struct Case {
@@ -74,10 +76,13 @@ TEST_F(EbrasolDemoRecordsets, EveryVariantAndJoinKindReadsItsConsumers) {
                {2, 0, inFirst},
                {2, 1, inFirst + leaving},
                {2, 2, inFirst + entering},
-               {2, 4, inFirst + leaving + " AND NUMNODE IN (SELECT branch.NUMNODE FROM branch INNER JOIN site ON "
-                                         "branch.NBRANCH = site.NBRANCH)"},
-               {2, 5, inFirst + " AND NUMNODE IN (SELECT branch.ANUMNODE FROM branch INNER JOIN site ON "
-                                "branch.NBRANCH = site.NBRANCH)"},
+               {2, 4,
+                inFirst + leaving +
+                    " AND NUMNODE IN (SELECT branch.NUMNODE FROM branch INNER JOIN site ON "
+                    "branch.NBRANCH = site.NBRANCH)"},
+               {2, 5,
+                inFirst + " AND NUMNODE IN (SELECT branch.ANUMNODE FROM branch INNER JOIN site ON "
+                          "branch.NBRANCH = site.NBRANCH)"},
                {3, 0, inSecond},
                {3, 1, inSecond + leaving},
                {3, 2, inSecond + entering}};
@@ -128,9 +133,11 @@ TEST_F(EbrasolDemoRecordsets, TheFlagsBindTheColumnsTheTableHas) {
 // The condition's values are bound: a code with an apostrophe is found as it is, and a text that
 // would change the statement finds nothing.
 TEST_F(EbrasolDemoRecordsets, TheSelectionConditionCarriesItsValues) {
-  const auto rows = Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE CODCONS IS NOT NULL ORDER BY CODCONS");
+  const auto rows =
+      Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE CODCONS IS NOT NULL ORDER BY CODCONS");
   ASSERT_GE(rows.size(), 2u);
-  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + rows[0][0] + "'"));
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + rows[0][0] + "'"));
   CEConsJoin rs(net);
   {
     CRecordNet probe(net, "consumer");
