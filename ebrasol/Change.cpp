@@ -14,8 +14,6 @@
 #include "semvolt/DatabNet.h"
 #include "ui/CWinApp.h"
 
-bool EbrasolReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows);
-
 namespace {
 
 CString Number(double v) {

@@ -16,22 +16,43 @@ namespace {
 
 // The columns of the consumer table the editor reads for a change, when the table has them.
 const char* const kReadColumns[] = {
-    "LHSTATE",    "MODEHEAT", "LOADH",     "QHFACT",   "QHMAX",    "LHWSTATE", "MODEHW",   "LOADHW",
-    "QHWFACT",    "QHWMAX",   "LVSTATE",   "MODEV",    "LOADV",    "QHVFACT",  "QHVMAX",   "LCSTATE",
-    "MODEC",      "LOADC",    "QHCFACT",   "QHCMAX",   "LTSTATE",  "MODET",    "LOADT",    "QHTFACT",
-    "QHTMAX",     "VOLBUILD", "YEARBUILD", "CODFUNC",  "NUMINHAB", "EXREG",    "CODSYSTH", "CODSCHHW",
-    "CODSCHHWOP", "LOADCIRC", "KOEFCIRC",  "CLOADLIN", "COEFEL",   "CODSPF",   "NUMAREA",  "NAMCONS",
-    "CODCONS",    "NREGADM",  "NREGSERV",  "CODYEARIN"};
+    "LHSTATE",    "MODEHEAT", "LOADH",     "QHFACT",    "QHMAX",    "LHWSTATE", "MODEHW",   "LOADHW",
+    "QHWFACT",    "QHWMAX",   "LVSTATE",   "MODEV",     "LOADV",    "QHVFACT",  "QHVMAX",   "LCSTATE",
+    "MODEC",      "LOADC",    "QHCFACT",   "QHCMAX",    "LTSTATE",  "MODET",    "LOADT",    "QHTFACT",
+    "QHTMAX",     "VOLBUILD", "YEARBUILD", "CODFUNC",   "NUMINHAB", "EXREG",    "CODSYSTH", "CODSCHHW",
+    "CODSCHHWOP", "LOADCIRC", "KOEFCIRC",  "CLOADLIN",  "COEFEL",   "CODSPF",   "NUMAREA",  "NAMCONS",
+    "CODCONS",    "NREGADM",  "NREGSERV",  "CODYEARIN", "LOAD",     "LOADEL"};
 
-// Rows of a query as texts (null: empty); false when it could not be run.
-bool ReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows) {
+// A query whose "?" marks take text values.
+class CParamRows : public CRecordNet {
+ public:
+  CParamRows(CDatabNet* db, const std::vector<CString>& values) : CRecordNet(db, ""), m_values(values) {
+    m_nParams = UINT(m_values.size());
+  }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::param);
+    for (size_t i = 0; i < m_values.size(); ++i) {
+      CString name;
+      name.Format("[P%u]", unsigned(i));
+      RFX_Text(pFX, name, m_values[i], 255);
+    }
+  }
+
+ private:
+  std::vector<CString> m_values;
+};
+
+// Rows of a query as texts (null: empty), its "?" marks bound to values; false when it could not
+// be run (said unless quiet).
+bool ReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows,
+              const std::vector<CString>& values = {}, bool quiet = false) {
   rows.clear();
   if (!db) return false;
-  CRecordNet rs(db, "");
+  CParamRows rs(db, values);
   try {
     rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
   } catch (CDBException* e) {
-    AfxMessageBox(e->m_strError, MB_ICONEXCLAMATION);
+    if (!quiet) AfxMessageBox(e->m_strError, MB_ICONEXCLAMATION);
     e->Delete();
     return false;
   }
@@ -53,9 +74,9 @@ double EConsumer::Num(const char* column, bool* isNull) const {
   return null ? 0.0 : std::atof(it->second.GetString());
 }
 
-bool EbrasolReadRows(CDatabNet* db, const CString& sql, int columns,
-                     std::vector<std::vector<CString>>& rows) {
-  return ReadRows(db, sql, columns, rows);
+bool EbrasolReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows,
+                     const std::vector<CString>& values, bool quiet) {
+  return ReadRows(db, sql, columns, rows, values, quiet);
 }
 
 CEConsStateDlg::CEConsStateDlg(CWnd* parent) : CDialog(IDD_EB_CONSSTATE, parent) {}
@@ -67,6 +88,8 @@ ON_LBN_SELCHANGE(IDC_EB_KIND, OnSelchangeChangeKind)
 ON_LBN_SELCHANGE(IDC_EB_PROP, OnSelchangeProperty)
 ON_CBN_SELCHANGE(IDC_EB_VALUE, OnSelchangeValue)
 ON_BN_CLICKED(IDC_EB_CHANGE, OnChange)
+ON_BN_CLICKED(IDC_EB_CHOSEN, OnChosenList)
+ON_LBN_DBLCLK(IDC_EB_PROP, OnDblclkProperty)
 END_MESSAGE_MAP()
 
 void CEConsStateDlg::DoDataExchange(CDataExchange* pDX) {
@@ -218,8 +241,8 @@ bool CEConsStateDlg::PresetNode() {
     one.Format("%s%ld", list.IsEmpty() ? "" : ", ", n);
     list += one;
   }
-  m_strCond = list.IsEmpty() ? CString(" AND consumer.NUMNODE IS NULL AND consumer.NUMNODE IS NOT NULL")
-                             : " AND consumer.NUMNODE IN (" + list + ")";
+  NewGroup();
+  m_strCond = list.IsEmpty() ? CString(kNoConsumer) : " AND consumer.NUMNODE IN (" + list + ")";
   if (Selected().empty()) {
     AfxMessageBox(EbrasolText(IDS_EB_NO_CONSUMERS), MB_OK);
     EndDialog(2);
@@ -241,6 +264,10 @@ CString CEConsStateDlg::ComponentFilter() const {
 }
 
 std::vector<EConsumer> CEConsStateDlg::Selected() {
+  return Group(true);
+}
+
+std::vector<EConsumer> CEConsStateDlg::Group(bool chosenOnly) {
   std::vector<EConsumer> out;
   CString columns = "consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS";
   std::vector<const char*> read;
@@ -252,8 +279,9 @@ std::vector<EConsumer> CEConsStateDlg::Selected() {
   std::vector<std::vector<CString>> rows;
   if (!ReadRows(m_pNet,
                 "SELECT " + columns + " FROM consumer WHERE consumer.NUMNODE IS NOT NULL" + m_strCond +
+                    (chosenOnly ? m_strChosen : CString()) +
                     " ORDER BY consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS",
-                int(3 + read.size()), rows))
+                int(3 + read.size()), rows, chosenOnly ? m_chosenValues : std::vector<CString>()))
     return out;
   std::set<long> inComponent;
   const CString compSql = ComponentFilter();
@@ -278,11 +306,27 @@ std::vector<EConsumer> CEConsStateDlg::Selected() {
   return out;
 }
 
+void CEConsStateDlg::NewGroup() {
+  m_strChosen.Empty();
+  m_chosenValues.clear();
+  m_chosenStates.clear();
+}
+
 void CEConsStateDlg::OnSelchangeComponent() {
+  NewGroup();
   OnSelchangeValue();
 }
 
+// The group's consumers with check boxes; the ones left unmarked are left out of the next change.
+void CEConsStateDlg::OnChosenList() {
+  CEChosenListDlg list(this);
+  list.m_pEditor = this;
+  list.DoModal();
+}
+
 void CEConsStateDlg::OnSelchangeGrouping() {
+  NewGroup();
+  if (CWnd* w = GetDlgItem(IDC_EB_CHOSEN)) w->EnableWindow(TRUE);
   if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL)) w->SetWindowText(EbrasolText(IDS_EB_SEARCH_BY));
   m_search.ResetContent();
   if (m_group.GetCurSel() == 0) {

@@ -1,4 +1,5 @@
-// The consumer editor's texts from its own language library (Ebrasol.<lang>).
+// The consumer editor's own helpers: its texts from its language library (Ebrasol.<lang>) and
+// its queries.
 #pragma once
 
 #include "core/CString.h"
@@ -7,3 +8,20 @@
 CString EbrasolText(UINT id);
 // Starts the library at its first use: the extension chain and its language library.
 bool EbrasolStart();
+
+#include <vector>
+
+class CDatabNet;
+class CWnd;
+
+// The width of a report list's column of factor k: the screen's vertical resolution scaled by the
+// dialog font's width of "a".
+int EbrasolColumnWidth(CWnd& dlg, double k);
+
+// Rows of a query as texts (null: empty), its "?" marks bound to the values in order; false when
+// it could not be run (said with the database's text unless quiet).
+bool EbrasolReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows,
+                     const std::vector<CString>& values = {}, bool quiet = false);
+
+// A selection clause that holds for no consumer.
+inline constexpr const char* kNoConsumer = " AND consumer.NUMNODE IS NULL AND consumer.NUMNODE IS NOT NULL";

@@ -2,6 +2,7 @@
 #include "DemoTownModel.h"
 
 #include "DemoAddressNames.h"
+#include "DemoConsumers.h"
 #include "DemoAddressUse.h"
 #include "DemoCharacteristics.h"
 #include "DemoEditing.h"
@@ -1480,6 +1481,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteCharacteristicQueries();
     WriteAddressNames();
     WriteAddressUse();
+    WriteConsumerEditorData();
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteDocumentDescriptions();

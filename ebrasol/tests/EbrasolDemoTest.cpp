@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <set>
 
 #include "DemoCurBases.h"
 #include "ebrasol/Ebrasol.h"
@@ -26,10 +27,28 @@ Acts& Queue() {
   return acts;
 }
 
-// Runs the queued acts, each once on the editor's dialog when it is up.
+// Acts on the editor's own modal windows (the list of chosen consumers, the specific flows).
+using ListActs = std::deque<std::function<void(CDialog&)>>;
+
+ListActs& ListQueue() {
+  static ListActs acts;
+  return acts;
+}
+
+// Runs the queued acts, each once on the editor's dialog (or a modal window of its own) when it is
+// up.
 void RunActs(HWND, UINT, UINT_PTR, DWORD) {
+  CWnd* active = CWnd::FromHandlePermanent(::GetActiveWindow());
+  auto* other = dynamic_cast<CDialog*>(active);
+  if (other && !dynamic_cast<CEConsStateDlg*>(active)) {
+    if (ListQueue().empty() || !other->IsWindowVisible()) return;
+    auto act = ListQueue().front();
+    ListQueue().pop_front();
+    act(*other);
+    return;
+  }
   if (Queue().empty()) return;
-  auto* dlg = dynamic_cast<CEConsStateDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+  auto* dlg = dynamic_cast<CEConsStateDlg*>(active);
   if (!dlg || !dlg->IsWindowVisible()) return;
   auto act = Queue().front();
   Queue().pop_front();
@@ -68,6 +87,7 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
   }
   void TearDown() override {
     Queue().clear();
+    ListQueue().clear();
     if (host) host->DestroyWindow();
     DemoCurBasesTest::TearDown();
     m_path.reset();
@@ -84,6 +104,15 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     wchcons(GetCurDB(1), GetCurDB(3), net, node, 5, GetCurDB(6), 1, 0, GetCurDB(14));
   }
   static void Then(std::function<bool(CEConsStateDlg&)> act) { Queue().push_back(std::move(act)); }
+  // An act on the editor's modal window of class D (fails the test on another window).
+  template <class D>
+  static void ThenIn(std::function<void(D&)> act) {
+    ListQueue().push_back([act](CDialog& w) {
+      auto* d = dynamic_cast<D*>(&w);
+      ASSERT_NE(d, nullptr);
+      act(*d);
+    });
+  }
   // Chooses the item of a list or combo by its text, telling the dialog as a user's choice does.
   static bool Choose(CEConsStateDlg& dlg, int id, const char* text) {
     CWnd* w = dlg.GetDlgItem(id);
@@ -102,6 +131,14 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     return s;
   }
   static void Press(CEConsStateDlg& dlg, int id) { ulm::testing::Click(dlg.GetDlgItem(id)->m_hWnd); }
+  // Presses "Список отобранных потребителей" through the message queue: its modal list then runs
+  // outside the timer of the acts, which fires again inside it.
+  static void OpenChosenList(CEConsStateDlg& dlg) { Post(dlg, IDC_EB_CHOSEN, BN_CLICKED); }
+  static void Post(CEConsStateDlg& dlg, int id, int code) {
+    CWnd* control = dlg.GetDlgItem(id);
+    EXPECT_TRUE(control->IsWindowEnabled());
+    dlg.PostMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control->m_hWnd));
+  }
   static void Type(CEConsStateDlg& dlg, int id, const char* text) {
     CWnd* edit = dlg.GetDlgItem(id);
     edit->SetWindowText("");
@@ -333,4 +370,123 @@ TEST_F(EbrasolDemo, AModeChangeWritesTheModeAndTheLoadItGives) {
   ASSERT_EQ(afterCalculated.size(), 2u);
   EXPECT_EQ(afterCalculated[0], "3");
   EXPECT_EQ(std::stod(afterCalculated[1]), 3);
+}
+
+// The list of chosen consumers: every consumer of the group marked at first; those unmarked are
+// left out of the change (a code with an apostrophe is kept as it is); the boxes are shown as left
+// while the group stays; every box unmarked chooses no consumer. (About 15 s: the editor of the
+// whole town and the calculation after it, as the other tests of the whole town.)
+TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
+  const auto codes =
+      Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE NUMNODE IS NOT NULL ORDER BY CODCONS");
+  ASSERT_GE(codes.size(), 3u);
+  Exec(demotest::Net, "UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + codes[0][0] + "'");
+  const std::set<CString> kept = {"Д'Арк", codes[2][0].c_str()};
+  // A label names the consumer's code between blanks (first when the table has no names).
+  auto Kept = [&](const CString& label) {
+    for (const CString& k : kept)
+      if (label.Left(k.GetLength() + 1) == k + " " || label.Find(" " + k + " ") >= 0) return true;
+    return false;
+  };
+  std::vector<CString> listed;
+  std::vector<int> shownAgain;
+  std::set<CString> chosen, chosenAfterNone;
+  size_t group = 0;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Все абоненты")) return false;
+    group = dlg.Selected().size();
+    OpenChosenList(dlg);
+    return true;
+  });
+  ThenIn<CEChosenListDlg>([&](CEChosenListDlg& list) {
+    auto* ctl = static_cast<CListCtrl*>(list.GetDlgItem(IDC_EB_CHOSEN_LIST));
+    for (int i = 0; i < ctl->GetItemCount(); ++i) {
+      listed.push_back(ctl->GetItemText(i, 0));
+      EXPECT_TRUE(ctl->GetCheck(i)) << i;
+      ctl->SetCheck(i, Kept(ctl->GetItemText(i, 0)));
+    }
+    ulm::testing::Click(list.GetDlgItem(IDOK)->m_hWnd);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    for (const EConsumer& c : dlg.Selected()) chosen.insert(c.codcons);
+    OpenChosenList(dlg);
+    return true;
+  });
+  ThenIn<CEChosenListDlg>([&](CEChosenListDlg& list) {
+    auto* ctl = static_cast<CListCtrl*>(list.GetDlgItem(IDC_EB_CHOSEN_LIST));
+    for (int i = 0; i < ctl->GetItemCount(); ++i) {
+      shownAgain.push_back(ctl->GetCheck(i) ? 1 : 0);
+      ctl->SetCheck(i, FALSE);
+    }
+    ulm::testing::Click(list.GetDlgItem(IDOK)->m_hWnd);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    for (const EConsumer& c : dlg.Selected()) chosenAfterNone.insert(c.codcons);
+    // A new grouping reads the group anew: every consumer chosen again.
+    Choose(dlg, IDC_EB_GROUP, "Все абоненты");
+    EXPECT_EQ(dlg.Selected().size(), group);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  // Nothing changed: the calculation after the dialog finds nothing to calculate and says so.
+  ASSERT_TRUE(m_boxes);
+  for (auto& box : m_boxes->Boxes()) EXPECT_NE(box.text.find("компонент"), std::string::npos) << box.text;
+  m_boxes->Clear();
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(listed.size(), group);
+  EXPECT_EQ(chosen, kept);
+  ASSERT_EQ(shownAgain.size(), listed.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(shownAgain[i], Kept(listed[i]) ? 1 : 0) << listed[i].GetString();
+  }
+  EXPECT_TRUE(chosenAfterNone.empty());
+}
+
+// A code of the specific flows double-clicked: its table, a row per kind of load with two
+// decimals (zeros as 0.00), under the code's name.
+TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
+  Exec(demotest::Net,
+       "INSERT INTO specflow (CODSPF, NAMESPF, OTOPZ, OTOPN, OTOPP, GV_O, GV_PAR, GV_POS, GV_SM, GV_C, VENT, "
+       "TECHZ, TECHO, COND) VALUES (77, 'Проба', 1.25, 0, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0)");
+  std::vector<std::pair<CString, CString>> rows;
+  CString caption;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "удельных расходов") || !Choose(dlg, IDC_EB_PROP, "Проба")) return false;
+    Post(dlg, IDC_EB_PROP, LBN_DBLCLK);
+    return true;
+  });
+  ThenIn<CESpecFlowDlg>([&](CESpecFlowDlg& flows) {
+    auto* ctl = static_cast<CListCtrl*>(flows.GetDlgItem(IDC_EB_SPECFLOW_LIST));
+    for (int i = 0; i < ctl->GetItemCount(); ++i)
+      rows.push_back({ctl->GetItemText(i, 0), ctl->GetItemText(i, 1)});
+    flows.GetWindowText(caption);
+    ulm::testing::Click(flows.GetDlgItem(IDOK)->m_hWnd);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  ASSERT_TRUE(m_boxes);
+  m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(caption, CString("Проба"));
+  const std::vector<std::pair<CString, CString>> expected = {
+      {"Код", "77"},
+      {"Отопление (зависимая схема)", "1.25"},
+      {"Отопление (независимая схема)", "0.00"},
+      {"Отопление (насосная схема)", "0.00"},
+      {"ГВС (открытая система)", "0.00"},
+      {"ГВС (закрытая система, параллельная схема)", "0.00"},
+      {"ГВС (закрытая система, последовательная схема)", "0.00"},
+      {"ГВС (закрытая система, смешанная схема)", "0.50"},
+      {"Циркуляция (открытая система)", "0.00"},
+      {"Вентиляция", "0.00"},
+      {"Технологические нужды (закрытая схема)", "0.00"},
+      {"Технологические нужды (открытая схема)", "0.00"},
+      {"Кондиционирование", "0.00"}};
+  EXPECT_EQ(rows, expected);
 }

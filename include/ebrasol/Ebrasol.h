@@ -47,8 +47,17 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   int m_bForNode = 0;
   BYTE m_SYSTEM = 0;
 
-  // The consumers the selection chooses now, by node and order.
+  // The consumers the selection chooses now, by node and order: the group less those the list of
+  // chosen consumers left out.
   std::vector<EConsumer> Selected();
+  // The consumers of the group (chosenOnly: less those left out).
+  std::vector<EConsumer> Group(bool chosenOnly);
+  // What the list of chosen consumers keeps of the group: a clause with its values bound, and the
+  // boxes as the user left them (1 marked), one per consumer of the group; emptied whenever the
+  // group is read anew.
+  CString m_strChosen;
+  std::vector<CString> m_chosenValues;
+  std::vector<int> m_chosenStates;
   // The components marked for recalculation over the dialog's life.
   const std::vector<long>& Marks() const { return m_marks; }
   // The selection condition: clauses each beginning with " AND " (whole numbers only).
@@ -63,13 +72,16 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
 
   void OnSelchangeComponent();
   void OnSelchangeGrouping();
+  void OnChosenList();
   void OnSelchangeChangeKind();
   void OnSelchangeProperty();
+  void OnDblclkProperty();
   void OnSelchangeValue();
   void OnChange();
   DECLARE_MESSAGE_MAP()
 
  private:
+  void NewGroup();
   enum Kind { kNone, kLoad, kMode, kSpecflow, kShare, kElevator, kCirc };
   struct LoadKind {
     char code;  // h heating, w hot water, v ventilation, c conditioning, t technology
@@ -115,4 +127,42 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   CListBox m_kind, m_search, m_prop;
   CEdit m_edit;
   CProgressCtrl m_progress;
+};
+
+// The list of the group's consumers (5828): each with a check box, its name, code, address and
+// building function, and its loads. "Выход" keeps the marked ones for the next change.
+class ULM_EXPORT CEChosenListDlg : public CDialog {
+ public:
+  CEChosenListDlg(CWnd* parent = nullptr);
+  CEConsStateDlg* m_pEditor = nullptr;
+  // At most this many consumers are listed.
+  static constexpr int kMaxRows = 5000;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+
+ private:
+  CString Address(long numarea);
+  CListCtrl m_list;
+  std::vector<EConsumer> m_rows;
+  bool m_bEmpty = false;
+  bool m_bCodes = false;
+};
+
+// The specific flows of one code of specflow (5830), a row per kind of load.
+class ULM_EXPORT CESpecFlowDlg : public CDialog {
+ public:
+  CESpecFlowDlg(CWnd* parent = nullptr);
+  CDatabNet* m_pNet = nullptr;
+  long m_nCode = 0;
+  CString m_strCaption;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+ private:
+  CListCtrl m_list;
 };

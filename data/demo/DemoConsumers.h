@@ -1,0 +1,10 @@
+// What the consumer editor reads of the demo town beyond the network itself.
+#pragma once
+
+namespace demo {
+
+// The graphic spaces' object lists and the kinds of name lists linked into the network base, where
+// the editor joins them with the consumers and their addresses.
+void WriteConsumerEditorData();
+
+}  // namespace demo
