@@ -282,7 +282,6 @@ TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
 }
 
 TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTakesTheRegionsOffice) {
-  if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
   Close();
   for (const std::string& sql : std::vector<std::string>{
