@@ -132,6 +132,11 @@ struct ULM_EXPORT ServerBase {
 };
 // The server entries of a data source; none when it names a database file (DBQ) or no server.
 ULM_EXPORT ServerBase ServerBaseOf(const CString& dsn);
+// nregsrv: where a base made on a server lies, recorded with its registration so that its data
+// source can be written again on a computer that lacks it. A main base without the table records
+// nothing. Recording gives 1 (also when there is no table); the recorded place is empty when none.
+ULM_EXPORT int RecordServerBase(CDatabNet* db, int numreg, const ServerBase& place);
+ULM_EXPORT ServerBase RecordedServerBase(CDatabNet* db, int numreg);
 // Writes a user data source of a base on a server: its description, the server's entries and the
 // schema. True when written.
 ULM_EXPORT bool WriteServerSource(const CString& driver, const CString& dsn, const CString& description,
