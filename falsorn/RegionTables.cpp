@@ -308,6 +308,12 @@ int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* description) {
 
 // ---- the outside tools
 
+// A started tool: its command line as run, and its process (null when it did not start).
+struct StartedTool {
+  CString program, quoted;
+  HANDLE process = nullptr;
+};
+
 namespace {
 
 // A command line's program and its one argument (the rest of the line, whole).
@@ -322,12 +328,6 @@ CStringArray SplitCommandLine(const CString& commandLine) {
   if (!argument.IsEmpty()) parts.Add(argument);
   return parts;
 }
-
-// A started tool: its command line as run, and its process (null when it did not start).
-struct StartedTool {
-  CString program, quoted;
-  HANDLE process = nullptr;
-};
 
 // Starts a program with its arguments, each passed whole (a folder with blanks must not become
 // several arguments); a program that cannot start is named.
@@ -402,10 +402,27 @@ int RunToolAndWait(CString directory, CString program, const CStringArray& argum
 }
 
 int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent) {
-  std::vector<StartedTool> tools;
-  for (int i = 0; i < commandLines.GetSize(); ++i)
-    tools.push_back(StartTool(directory, SplitCommandLine(commandLines[i])));
-  return WaitForTools(tools, parent);
+  CToolBatch batch(directory, parent);
+  for (int i = 0; i < commandLines.GetSize(); ++i) batch.Start(commandLines[i]);
+  return batch.Wait();
+}
+
+CToolBatch::CToolBatch(CString directory, CWnd* parent)
+    : m_directory(std::move(directory)), m_parent(parent), m_tools(new std::vector<StartedTool>) {}
+
+CToolBatch::~CToolBatch() {
+  Wait();
+  delete m_tools;
+}
+
+void CToolBatch::Start(const CString& commandLine) {
+  m_tools->push_back(StartTool(m_directory, SplitCommandLine(commandLine)));
+}
+
+int CToolBatch::Wait() {
+  const int result = WaitForTools(*m_tools, m_parent);
+  m_tools->clear();
+  return result;
 }
 
 // ---- bases on a server
@@ -486,13 +503,15 @@ int RecordServerBase(CDatabNet* db, int numreg, const ServerBase& place) {
   CArray<int, int> asNumber;
   CString number;
   number.Format("%d", numreg);
-  for (const CString* v : std::initializer_list<const CString*>{&number, &place.server, &place.port, &place.database, &place.service, &place.schema}) {
+  for (const CString* v : std::initializer_list<const CString*>{
+           &number, &place.server, &place.port, &place.database, &place.service, &place.schema}) {
     values.Add(*v);
     asNumber.Add(v == &number);
   }
   try {
     return db->ExecuteBoundNet(
-        "INSERT INTO nregsrv (NUMREG, SRVHOST, SRVPORT, SRVDB, SRVSERVICE, SRVSCHEMA) VALUES (?, ?, ?, ?, ?, ?)",
+        "INSERT INTO nregsrv (NUMREG, SRVHOST, SRVPORT, SRVDB, SRVSERVICE, SRVSCHEMA) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
         values, asNumber);
   } catch (CException* e) {
     e->ReportError();
@@ -507,7 +526,8 @@ ServerBase RecordedServerBase(CDatabNet* db, int numreg) {
   try {
     CNRegSrvG rs(db);
     rs.m_strFilter.Format("NUMREG=%d", numreg);
-    if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !rs.IsEOF()) place = rs.m_place;
+    if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !rs.IsEOF())
+      place = rs.m_place;
     if (rs.IsOpen()) rs.Close();
   } catch (CException* e) {
     e->Delete();

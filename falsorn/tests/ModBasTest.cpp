@@ -311,7 +311,8 @@ TEST_F(ModBasTest, OnAServerTheSourcesMadeAgainKeepTheirSchemas) {
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregsrv WHERE NUMREG > " + std::to_string(m_highest)), "3");
   for (bool gone : {false, true}) {
     if (gone)
-      for (const std::string& dsn : m_dsns) frmdbsrc(demo::kAccessDriver, dsn.c_str(), "", "", ODBC_REMOVE_DSN);
+      for (const std::string& dsn : m_dsns)
+        frmdbsrc(demo::kAccessDriver, dsn.c_str(), "", "", ODBC_REMOVE_DSN);
     semvolt_test::FilePicker picker({});
     ASSERT_EQ(Run([&](HWND dlg) {
                 ASSERT_EQ(ListCount(dlg), 1);

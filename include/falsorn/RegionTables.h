@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/CString.h"
 #include "semvolt/Creserv.h"
@@ -119,6 +120,24 @@ ULM_EXPORT int RunAndWait(CString directory, CString commandLine, CWnd* parent =
 // The same for several command lines at once: all are started, then waited for together (the
 // tools must not share a file). 0 when all ended with exit code 0; each failure is named.
 ULM_EXPORT int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent = nullptr);
+// Tools started now and waited for later, so that the caller works meanwhile: each command line as
+// RunAndWait takes it. Wait waits for all started so far, as RunAllAndWait does, and gives its
+// result; the destructor waits for any still running.
+struct StartedTool;
+class ULM_EXPORT CToolBatch {
+ public:
+  CToolBatch(CString directory, CWnd* parent);
+  ~CToolBatch();
+  CToolBatch(const CToolBatch&) = delete;
+  CToolBatch& operator=(const CToolBatch&) = delete;
+  void Start(const CString& commandLine);
+  int Wait();
+
+ private:
+  CString m_directory;
+  CWnd* m_parent;
+  std::vector<StartedTool>* m_tools;
+};
 // The same for a program with several arguments, each passed whole.
 ULM_EXPORT int RunToolAndWait(CString directory, CString program, const CStringArray& arguments,
                               CWnd* parent = nullptr);
