@@ -495,38 +495,55 @@ void CClonBasDlg::OnOK() {
     }
     if (ownFile && !CopyBase(i, target[i], folder)) return;
   }
+  // The network base's links and the image base's are written by two runs of the meta tool at once
+  // (each writes its own base). Meanwhile the bases it does not write are emptied and compacted;
+  // the network and image bases follow when it has ended. A file (or schema) is compacted once,
+  // when every base in it is emptied, each by a compaction tool of its own, all waited for at the end.
+  CToolBatch meta(m_startDir, this), compaction(m_startDir, this);
+  const bool imageOwnFile = m_old[kImage].path != m_old[kNet].path;
   if (ok[kNet]) {
-    // The network base's links and the image base's are written by two runs of the tool at once:
-    // each writes its own base.
-    CStringArray lines;
     CString line;
     line.Format("meta.exe /link%d", m_new[kNet]);
-    lines.Add(line);
-    if (ok[kImage] && m_old[kImage].path != m_old[kNet].path) {
+    meta.Start(line);
+    if (ok[kImage] && imageOwnFile) {
       line.Format("meta.exe /link%d", m_new[kImage]);
-      lines.Add(line);
+      meta.Start(line);
     }
-    RunAllAndWait(m_startDir, lines, this);
   }
-  // Each new base is emptied, then the compaction tool compacts the bases that opened, all at once:
-  // their files (or schemas) are apart, and a file two bases share is compacted once.
-  const int order[kBases] = {kNames, kTown, kImage, kCalc, kNet};
-  CStringArray compactions, places;
-  for (int i : order) {
-    if (!ok[i]) continue;
+  // Where each new base lies: a base in its leader's file lies in the leader's new file.
+  CString place[kBases];
+  for (int i = 0; i < kBases; ++i) {
     const bool shared = (i == kTown && m_old[kTown].path == m_old[kNames].path) ||
                         ((i == kImage || i == kCalc) && m_old[i].path == m_old[kNet].path);
-    const CString description = i <= kNet ? m_descr[i] : m_descr[kNet] + suffix[i];
-    if (!Clear(i, description, m_new[i], m_dsn[i])) continue;
-    const CString place = shared ? target[i == kTown ? kNames : kNet] : target[i];
-    if (std::find(places.GetData(), places.GetData() + places.GetSize(), place) !=
-        places.GetData() + places.GetSize())
-      continue;
-    places.Add(place);
-    // A schema is compacted through its data source, which names its server.
-    compactions.Add("Compact.exe " + (m_old[i].server.IsServer() ? "DSN=" + m_dsn[i] : place));
+    place[i] = shared ? target[i == kTown ? kNames : kNet] : target[i];
   }
-  RunAllAndWait(m_startDir, compactions, this);
+  auto metaWrites = [&](int i) {
+    return ok[kNet] && (place[i] == place[kNet] || (ok[kImage] && imageOwnFile && place[i] == place[kImage]));
+  };
+  bool emptied[kBases] = {}, opened[kBases] = {};
+  auto emptyAndCompact = [&](int i) {
+    emptied[i] = true;
+    if (!ok[i]) return;
+    const CString description = i <= kNet ? m_descr[i] : m_descr[kNet] + suffix[i];
+    opened[i] = Clear(i, description, m_new[i], m_dsn[i]);
+    // The file is compacted after the last of its bases, when one of them opened.
+    bool any = false;
+    for (int j = 0; j < kBases; ++j) {
+      if (!ok[j] || place[j] != place[i]) continue;
+      if (!emptied[j]) return;
+      any |= opened[j];
+    }
+    if (!any) return;
+    // A schema is compacted through its data source, which names its server.
+    compaction.Start("Compact.exe " + (m_old[i].server.IsServer() ? "DSN=" + m_dsn[i] : place[i]));
+  };
+  const int order[kBases] = {kNames, kTown, kImage, kCalc, kNet};
+  for (int i : order)
+    if (!metaWrites(i)) emptyAndCompact(i);
+  meta.Wait();
+  for (int i : order)
+    if (!emptied[i]) emptyAndCompact(i);
+  compaction.Wait();
   resting.done = true;
   // A base that could not be registered is not there: the clone is not reported as made.
   if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))

@@ -71,7 +71,8 @@ class CModBasDlg : public CDialog {
   void Create();
   void Delete();
   void Configure();
-  bool Reconfigure(const CString& dsn, const CString& name);
+  bool Reconfigure(const CString& dsn, const CString& name, int number);
+  bool SourceRegistered(const CString& dsn) const;
 
   CBaseRegistrar m_reg;
   CDatabNet m_db;
@@ -179,10 +180,7 @@ bool CModBasDlg::Prepare(int* result) {
       *result = 0;
       return false;
     }
-    bool registered = false;
-    for (int i = 0; i < m_reg.m_serv.m_sources.GetSize(); ++i)
-      registered |= m_reg.m_serv.m_sources[i] == m_net.dsn;
-    if (!registered) {
+    if (!SourceRegistered(m_net.dsn)) {
       FalsornMessage(FalsornText(IDS_SOURCE_MISSING) + m_net.dsn, MB_OK | MB_ICONEXCLAMATION);
       return false;
     }
@@ -484,9 +482,11 @@ void CModBasDlg::Delete() {
 }
 
 // Makes a base's data source again, or sets it up anew. A source of a base on a server is written
-// again with its own server entries and schema (a new set-up would keep only those it is given).
-bool CModBasDlg::Reconfigure(const CString& dsn, const CString& name) {
-  const ServerBase place = ServerBaseOf(dsn);
+// again with its own server entries and schema (a new set-up would keep only those it is given);
+// where the source is gone, with those its registration recorded.
+bool CModBasDlg::Reconfigure(const CString& dsn, const CString& name, int number) {
+  ServerBase place = ServerBaseOf(dsn);
+  if (!place.IsServer() && !SourceRegistered(dsn)) place = RecordedServerBase(&m_db, number);
   if (place.IsServer()) {
     const bool written = WriteServerSource(m_reg.m_serv.m_strDriver, dsn, name, place);
     if (written) m_reg.m_serv.FillDSNs();
@@ -496,11 +496,17 @@ bool CModBasDlg::Reconfigure(const CString& dsn, const CString& name) {
   return m_reg.m_serv.newsrc(dsn, name, &chosen, CString(), m_hWnd) == 1;
 }
 
+bool CModBasDlg::SourceRegistered(const CString& dsn) const {
+  for (int i = 0; i < m_reg.m_serv.m_sources.GetSize(); ++i)
+    if (m_reg.m_serv.m_sources[i] == dsn) return true;
+  return false;
+}
+
 void CModBasDlg::Configure() {
   const int sel = Selected();
   if (sel < 0 || m_list[size_t(sel)].dsn.IsEmpty()) return;
   const TemplateBase b = m_list[size_t(sel)];
-  if (Reconfigure(b.dsn, b.name)) {
+  if (Reconfigure(b.dsn, b.name, b.number)) {
     for (int number : Dependents(b.number)) {
       CNRegionG rs(&m_db);
       rs.m_strFilter.Format("NUMREG=%d", number);
@@ -514,7 +520,7 @@ void CModBasDlg::Configure() {
         e->Delete();
       }
       if (rs.IsOpen()) rs.Close();
-      if (!dsn.IsEmpty()) Reconfigure(dsn, name);
+      if (!dsn.IsEmpty()) Reconfigure(dsn, name, number);
     }
   }
   Fill(0);

@@ -308,6 +308,12 @@ int ReadSourceEntry(HKEY key, CString dsn, CString* dbq, CString* description) {
 
 // ---- the outside tools
 
+// A started tool: its command line as run, and its process (null when it did not start).
+struct StartedTool {
+  CString program, quoted;
+  HANDLE process = nullptr;
+};
+
 namespace {
 
 // A command line's program and its one argument (the rest of the line, whole).
@@ -322,12 +328,6 @@ CStringArray SplitCommandLine(const CString& commandLine) {
   if (!argument.IsEmpty()) parts.Add(argument);
   return parts;
 }
-
-// A started tool: its command line as run, and its process (null when it did not start).
-struct StartedTool {
-  CString program, quoted;
-  HANDLE process = nullptr;
-};
 
 // Starts a program with its arguments, each passed whole (a folder with blanks must not become
 // several arguments); a program that cannot start is named.
@@ -402,10 +402,27 @@ int RunToolAndWait(CString directory, CString program, const CStringArray& argum
 }
 
 int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent) {
-  std::vector<StartedTool> tools;
-  for (int i = 0; i < commandLines.GetSize(); ++i)
-    tools.push_back(StartTool(directory, SplitCommandLine(commandLines[i])));
-  return WaitForTools(tools, parent);
+  CToolBatch batch(directory, parent);
+  for (int i = 0; i < commandLines.GetSize(); ++i) batch.Start(commandLines[i]);
+  return batch.Wait();
+}
+
+CToolBatch::CToolBatch(CString directory, CWnd* parent)
+    : m_directory(std::move(directory)), m_parent(parent), m_tools(new std::vector<StartedTool>) {}
+
+CToolBatch::~CToolBatch() {
+  Wait();
+  delete m_tools;
+}
+
+void CToolBatch::Start(const CString& commandLine) {
+  m_tools->push_back(StartTool(m_directory, SplitCommandLine(commandLine)));
+}
+
+int CToolBatch::Wait() {
+  const int result = WaitForTools(*m_tools, m_parent);
+  m_tools->clear();
+  return result;
 }
 
 // ---- bases on a server
@@ -455,6 +472,68 @@ ServerBase ServerBaseOf(const CString& dsn) {
   if (!b.server.IsEmpty() || !b.database.IsEmpty() || !b.service.IsEmpty())
     b.schema = SourceEntry(dsn, "Schema");
   return b;
+}
+
+// ---- nregsrv
+
+namespace {
+
+class CNRegSrvG : public CRecordNet {
+ public:
+  explicit CNRegSrvG(CDatabNet* db) : CRecordNet(db, "nregsrv") { m_nFields = 6; }
+  CString GetDefaultSQL() override { return "[nregsrv]"; }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Int(pFX, "[NUMREG]", m_NUMREG);
+    RFX_Text(pFX, "[SRVHOST]", m_place.server, 255);
+    RFX_Text(pFX, "[SRVPORT]", m_place.port, 16);
+    RFX_Text(pFX, "[SRVDB]", m_place.database, 255);
+    RFX_Text(pFX, "[SRVSERVICE]", m_place.service, 255);
+    RFX_Text(pFX, "[SRVSCHEMA]", m_place.schema, 64);
+  }
+  int m_NUMREG = 0;
+  ServerBase m_place;
+};
+
+}  // namespace
+
+int RecordServerBase(CDatabNet* db, int numreg, const ServerBase& place) {
+  if (db->isTable("nregsrv") < 0) return 1;
+  CStringArray values;
+  CArray<int, int> asNumber;
+  CString number;
+  number.Format("%d", numreg);
+  for (const CString* v : std::initializer_list<const CString*>{
+           &number, &place.server, &place.port, &place.database, &place.service, &place.schema}) {
+    values.Add(*v);
+    asNumber.Add(v == &number);
+  }
+  try {
+    return db->ExecuteBoundNet(
+        "INSERT INTO nregsrv (NUMREG, SRVHOST, SRVPORT, SRVDB, SRVSERVICE, SRVSCHEMA) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        values, asNumber);
+  } catch (CException* e) {
+    e->ReportError();
+    e->Delete();
+    return 0;
+  }
+}
+
+ServerBase RecordedServerBase(CDatabNet* db, int numreg) {
+  ServerBase place;
+  if (db->isTable("nregsrv") < 0) return place;
+  try {
+    CNRegSrvG rs(db);
+    rs.m_strFilter.Format("NUMREG=%d", numreg);
+    if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !rs.IsEOF())
+      place = rs.m_place;
+    if (rs.IsOpen()) rs.Close();
+  } catch (CException* e) {
+    e->Delete();
+    place = ServerBase();
+  }
+  return place;
 }
 
 bool WriteServerSource(const CString& driver, const CString& dsn, const CString& description,
@@ -655,6 +734,13 @@ int CBaseRegistrar::RegisterBase(CString dsn, CString description, CString path,
     return 0;
   }
   if (result != 1) return result;
+  // A base on a server: where it lies, for its data source to be written again where it is gone.
+  if (!path.IsEmpty() && row.server.IsServer()) {
+    ServerBase place = row.server;
+    place.schema = path;
+    result = RecordServerBase(m_pMainDb, numreg, place);
+    if (result != 1) return result;
+  }
   return CopyMetaDescription(m_pMainDb, numreg, row.metaSource);
 }
 
@@ -673,6 +759,11 @@ int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group)
     sql.Format("DELETE FROM NREGION WHERE NUMREG=%d", numreg);
     int r = m_pMainDb->ExecuteSQLNet(sql);
     if (r != 1) return r;
+    if (m_pMainDb->isTable("nregsrv") >= 0) {
+      sql.Format("DELETE FROM nregsrv WHERE NUMREG=%d", numreg);
+      r = m_pMainDb->ExecuteSQLNet(sql);
+      if (r != 1) return r;
+    }
     r = DeleteMetaDescription(m_pMainDb, numreg);
     if (r != 1) return r;
   }

@@ -140,6 +140,47 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
   EXPECT_EQ(count, 0);  // the new calculation base, not the demo's
 }
 
+// An image base whose source names the network's file (on a server its schema): that file is
+// copied once and the new image source names the new network's file; the meta and compaction tools
+// run once on it (two at once on one file would fail and say so), and the clone is whole.
+TEST_F(CloneTest, AnImageBaseInTheNetworksFileIsCopiedAndCompactedOnce) {
+  fs::create_directories(m_target);
+  const char* driver = "Microsoft Access Driver (*.mdb)";
+  Close();
+  if (demotest::OnServer()) {
+    ServerBase place = ServerBaseOf("Ulm_Net");
+    ASSERT_TRUE(place.IsServer());
+    ASSERT_TRUE(WriteServerSource(driver, "Ulm_Scr", "Ulm_Scr", place));
+  } else {
+    ASSERT_TRUE(frmdbsrc(driver, "Ulm_Scr", "Ulm_Scr", "", ODBC_CONFIG_DSN, File("network.mdb").c_str()));
+  }
+  Open();
+  const int h = Highest();
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(Clone({}), 1);
+  EXPECT_EQ(m_proposals[IDC_CLON_DSN14], "Ulm_Scr_NEW");
+  ASSERT_EQ(m_boxes->Count(), 1u) << m_boxes->Boxes().back().text;
+  EXPECT_TRUE(m_boxes->Shown("Новая БД создана.")) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  const std::string network = m_target + "/network_NEW.mdb";
+  EXPECT_FALSE(fs::exists(m_target + "/graphics_NEW.mdb"));
+  if (demotest::OnServer()) {
+    EXPECT_EQ(ServerBaseOf("Ulm_Scr_NEW").schema, CString("network_NEW"));
+  } else {
+    HKEY key = OpenOdbcIniKey();
+    CString dbq, description;
+    EXPECT_EQ(ReadSourceEntry(key, "Ulm_Scr_NEW", &dbq, &description), 0);
+    if (key) RegCloseKey(key);
+    EXPECT_EQ(fs::path(dbq.str()), fs::path(network));
+    EXPECT_EQ(OneAt(network, "PRAGMA integrity_check"), "ok");
+  }
+  EXPECT_EQ(OneAt(network, "SELECT count(*) FROM node"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT PATH FROM nregion WHERE GRUPREG = 14 AND NUMREG > " + std::to_string(h)),
+            "Ulm_Scr_NEW");
+  CDatabNet image;
+  EXPECT_EQ(image.OpenNet("Ulm_Scr_NEW", 1), 1);
+}
+
 // On a server the network's schema, made before its registration, stays there (the driver drops
 // none), and nothing of the working folder that bears the schema's name is taken for its file.
 TEST_F(CloneTest, AFailedRegistrationLeavesNoFileOfItsBase) {

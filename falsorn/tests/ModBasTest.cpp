@@ -282,7 +282,6 @@ TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
 }
 
 TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTakesTheRegionsOffice) {
-  if (demotest::OnServer()) GTEST_SKIP() << "files only";
   fs::create_directories(m_target);
   Close();
   for (const std::string& sql : std::vector<std::string>{
@@ -302,22 +301,40 @@ TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTak
 }
 
 // "Настроить" on a template on a server writes its sources again with their own server and schema
-// (a set-up given only a description and a file would leave them naming neither).
+// (a set-up given only a description and a file would leave them naming neither); sources the
+// computer has lost are written with the server and schema their registration recorded, no file
+// asked for. Deleting the template takes the records along.
 TEST_F(ModBasTest, OnAServerTheSourcesMadeAgainKeepTheirSchemas) {
   if (!demotest::OnServer()) GTEST_SKIP() << "a server's sources";
   ASSERT_EQ(Run([&](HWND dlg) { Create(dlg, "Шаблон"); }), 1);
   m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregsrv WHERE NUMREG > " + std::to_string(m_highest)), "3");
+  for (bool gone : {false, true}) {
+    if (gone)
+      for (const std::string& dsn : m_dsns)
+        frmdbsrc(demo::kAccessDriver, dsn.c_str(), "", "", ODBC_REMOVE_DSN);
+    semvolt_test::FilePicker picker({});
+    ASSERT_EQ(Run([&](HWND dlg) {
+                ASSERT_EQ(ListCount(dlg), 1);
+                HWND list = SelectFirst(dlg);
+                Click(dlg, IDC_MOD_CONFIGURE);
+                EXPECT_EQ(ListText(list, 0, 2), PlaceOf(m_files[0]));
+              }),
+              1);
+    EXPECT_EQ(picker.Shown(), 0);
+    for (size_t i = 0; i < m_dsns.size(); ++i) {
+      EXPECT_EQ(ServerBaseOf(m_dsns[i].c_str()).schema, CString(PlaceOf(m_files[i]).c_str())) << m_dsns[i];
+      EXPECT_TRUE(SourceOpens(m_dsns[i].c_str())) << m_dsns[i] << (gone ? " made again" : "");
+    }
+  }
+  m_boxes->Answer("Удаляется источник", IDOK);
   ASSERT_EQ(Run([&](HWND dlg) {
-              ASSERT_EQ(ListCount(dlg), 1);
-              HWND list = SelectFirst(dlg);
-              Click(dlg, IDC_MOD_CONFIGURE);
-              EXPECT_EQ(ListText(list, 0, 2), PlaceOf(m_files[0]));
+              SelectFirst(dlg);
+              Click(dlg, IDC_MOD_DELETE);
             }),
             1);
-  for (size_t i = 0; i < m_dsns.size(); ++i) {
-    EXPECT_EQ(ServerBaseOf(m_dsns[i].c_str()).schema, CString(PlaceOf(m_files[i]).c_str())) << m_dsns[i];
-    EXPECT_TRUE(SourceOpens(m_dsns[i].c_str())) << m_dsns[i];
-  }
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregsrv"), "0");
 }
 
 TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {

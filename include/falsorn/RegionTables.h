@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/CString.h"
 #include "semvolt/Creserv.h"
@@ -119,6 +120,24 @@ ULM_EXPORT int RunAndWait(CString directory, CString commandLine, CWnd* parent =
 // The same for several command lines at once: all are started, then waited for together (the
 // tools must not share a file). 0 when all ended with exit code 0; each failure is named.
 ULM_EXPORT int RunAllAndWait(CString directory, const CStringArray& commandLines, CWnd* parent = nullptr);
+// Tools started now and waited for later, so that the caller works meanwhile: each command line as
+// RunAndWait takes it. Wait waits for all started so far, as RunAllAndWait does, and gives its
+// result; the destructor waits for any still running.
+struct StartedTool;
+class ULM_EXPORT CToolBatch {
+ public:
+  CToolBatch(CString directory, CWnd* parent);
+  ~CToolBatch();
+  CToolBatch(const CToolBatch&) = delete;
+  CToolBatch& operator=(const CToolBatch&) = delete;
+  void Start(const CString& commandLine);
+  int Wait();
+
+ private:
+  CString m_directory;
+  CWnd* m_parent;
+  std::vector<StartedTool>* m_tools;
+};
 // The same for a program with several arguments, each passed whole.
 ULM_EXPORT int RunToolAndWait(CString directory, CString program, const CStringArray& arguments,
                               CWnd* parent = nullptr);
@@ -132,6 +151,11 @@ struct ULM_EXPORT ServerBase {
 };
 // The server entries of a data source; none when it names a database file (DBQ) or no server.
 ULM_EXPORT ServerBase ServerBaseOf(const CString& dsn);
+// nregsrv: where a base made on a server lies, recorded with its registration so that its data
+// source can be written again on a computer that lacks it. A main base without the table records
+// nothing. Recording gives 1 (also when there is no table); the recorded place is empty when none.
+ULM_EXPORT int RecordServerBase(CDatabNet* db, int numreg, const ServerBase& place);
+ULM_EXPORT ServerBase RecordedServerBase(CDatabNet* db, int numreg);
 // Writes a user data source of a base on a server: its description, the server's entries and the
 // schema. True when written.
 ULM_EXPORT bool WriteServerSource(const CString& driver, const CString& dsn, const CString& description,
