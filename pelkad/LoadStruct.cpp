@@ -2,7 +2,10 @@
 // node's exits, type and site diameters, its edges with their valves, its position on the map, the
 // map objects of its edges, and its pumps and regulators.
 #include <algorithm>
+#include <map>
+#include <set>
 #include <type_traits>
+#include <utility>
 
 #include "OpenForward.h"
 #include "pelkad/Classifiers.h"
@@ -162,24 +165,35 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
     crrs.Close();
   }
 
-  // Diameters of the exits' sites.
+  // Diameters of the exits' sites: the first site of each exit's branch (and line, on paired pipes),
+  // all read by one statement.
   {
     Tb_site site(m_pDbNet, "SITE");
     site.m_nTfbField = m_bPairedLines ? 1 : -1;
-    site.m_strFilter = m_bPairedLines ? "NBRANCH=0 AND TFB=1" : "NBRANCH=0";
     if (m_bPairedLines) ++site.m_nFields;
     site.m_nDiamField = site.isField("DIAM");
     if (site.m_nDiamField > -1) {
       ++site.m_nFields;
-      m_bGeomOk = OpenForward(site) == 1 ? 1 : 0;
-      if (m_bGeomOk)
-        for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i) {
-          if (m_bPairedLines)
-            site.m_strFilter.Format("NBRANCH=%ld AND TFB=%d", m_aNBRANCH[i], m_aTFB[i]);
-          else
-            site.m_strFilter.Format("NBRANCH=%ld", m_aNBRANCH[i]);
-          if (site.RequeryNet() == 1 && !site.IsEOF()) m_aDIAM[i] = site.m_DIAM;
+      std::set<long> branches;
+      CString list;
+      for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i)
+        if (branches.insert(m_aNBRANCH[i]).second) {
+          CString one;
+          one.Format(list.IsEmpty() ? "%ld" : ",%ld", m_aNBRANCH[i]);
+          list += one;
         }
+      site.m_strFilter = list.IsEmpty() ? CString("NBRANCH=0") : "NBRANCH IN (" + list + ")";
+      m_bGeomOk = OpenForward(site) == 1 ? 1 : 0;
+      if (m_bGeomOk) {
+        std::map<std::pair<long, int>, float> first;
+        for (; !site.IsEOF(); site.MoveNext())
+          first.emplace(std::make_pair(long(site.m_NBRANCH), m_bPairedLines ? int(site.m_TFB) : 0),
+                        site.m_DIAM);
+        for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i) {
+          auto at = first.find({long(m_aNBRANCH[i]), m_bPairedLines ? int(m_aTFB[i]) : 0});
+          if (at != first.end()) m_aDIAM[i] = at->second;
+        }
+      }
       site.Close();
     }
   }
@@ -328,16 +342,28 @@ bool Qu_seled::LoadPosition() {
   return found;
 }
 
-// The level and type of each edge's map object, where it has one.
+// The level and type of each edge's map object (its first row), where it has one: the objects of
+// all the node's edges read by one statement.
 void Qu_seled::LoadEdgeObjects() {
+  if (m_aNEDGE.GetSize() == 0) return;
+  CString list;
   for (INT_PTR e = 0; e < m_aNEDGE.GetSize(); ++e) {
-    m_pScr->SetParams(4, m_aNEDGE[e]);
-    const bool open = m_pScr->IsOpen() ? m_pScr->RequeryNet() == 1
-                                       : m_pScr->OpenNet(CString(), CRecordset::none, CString(),
-                                                         AFX_DB_USE_DEFAULT_TYPE) == 1;
-    if (open && !m_pScr->IsEOF()) {
-      m_aLevel[e] = m_pScr->m_DLEVEL;
-      m_aTPEDGE[e] = m_pScr->m_TYPE;
+    CString one;
+    one.Format(list.IsEmpty() ? "%ld" : ",%ld", long(m_aNEDGE[e]));
+    list += one;
+  }
+  if (m_pScr->IsOpen()) m_pScr->Close();
+  m_pScr->SetParams(-1, -1);
+  m_pScr->m_strFilter = "VIDOBJ=4 AND NUM IN (" + list + ")";
+  if (m_pScr->OpenNet(CString(), CRecordset::none, CString(), AFX_DB_USE_DEFAULT_TYPE) == 1) {
+    std::map<long, std::pair<BYTE, int>> first;
+    for (; !m_pScr->IsEOF(); m_pScr->MoveNext())
+      first.emplace(long(m_pScr->m_NUM), std::make_pair(m_pScr->m_DLEVEL, m_pScr->m_TYPE));
+    for (INT_PTR e = 0; e < m_aNEDGE.GetSize(); ++e) {
+      auto at = first.find(long(m_aNEDGE[e]));
+      if (at == first.end()) continue;
+      m_aLevel[e] = at->second.first;
+      m_aTPEDGE[e] = at->second.second;
     }
   }
   if (m_pScr->IsOpen()) m_pScr->Close();

@@ -183,6 +183,36 @@ TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
   EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);  // analysed again
 }
 
+// The demo's own import list: its two stored queries bring the process-control readings into the
+// supply part's heads and flow and into the running units' power, head and current; the third row,
+// switched off, does not run (it would empty the units' readings). The station is analysed again
+// with the imported heads.
+TEST_F(CwelmarDemo, TheDemosImportBringsTheStationsReadings) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  doc->m_bAsutp = true;
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDC_CW_MEASURED); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_EQ(boxes->Count(), 0u);
+  const std::string ps = std::to_string(station);
+  auto part =
+      Query(demotest::Net, "SELECT HinpCur, HoutCur, QpstCur FROM partpst WHERE NUMPART=1 AND NUMNODE=" + ps);
+  ASSERT_EQ(part.size(), 1u);
+  EXPECT_EQ(Number(part[0][0]), 158.0);
+  EXPECT_EQ(Number(part[0][1]), 186.5);
+  EXPECT_EQ(Number(part[0][2]), 960.0);
+  auto units = Query(demotest::Net, "SELECT NAMOBJ, PPGR, HPGR, IPGR FROM pump WHERE NUMNODE=" + ps +
+                                        " AND NAMOBJ IN ('Н-1', 'Н-2') ORDER BY NAMOBJ");
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(std::vector<double>({Number(units[0][1]), Number(units[0][2]), Number(units[0][3])}),
+            std::vector<double>({118.0, 27.5, 205.0}));
+  EXPECT_EQ(std::vector<double>({Number(units[1][1]), Number(units[1][2]), Number(units[1][3])}),
+            std::vector<double>({116.5, 27.0, 202.0}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT COUNT(*) FROM asuunit")[0][0], "2");
+  EXPECT_FLOAT_EQ(doc->m_station.HoutCur, 186.5f);
+  EXPECT_FLOAT_EQ(doc->m_station.QpstCur, 960.0f);
+}
+
 // A name in the import list is only ever the name of a stored query: text that would end the call
 // and run statements of its own is refused with the query's message, and nothing else runs.
 TEST_F(CwelmarDemo, AnImportNameIsNeverRunAsStatements) {

@@ -1,9 +1,8 @@
 // Test support for the mode analysis: a map program's frame over a copy of the demo town with the
-// map program's application object, the demo station, message boxes answered, and a queue of acts
-// on the modal windows the analysis opens (each runs on the first active window of its kind).
+// map program's application object, the demo station, message boxes answered, and acts queued on
+// the modal windows the analysis opens (each runs on the first active window of its kind).
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -15,6 +14,7 @@
 #include "semvolt/NetObjects.h"
 #include "system/Profile.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 class CwelmarFixture : public MapWindowTest {
@@ -32,11 +32,11 @@ class CwelmarFixture : public MapWindowTest {
     app->m_Regime = 2;
     app->CWELMAR = 1;
     boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+    acts = std::make_unique<ulm::testing::ModalActs>();
     station = std::stol(Query(demotest::Net, "SELECT NUMNODE FROM pstation")[0][0]);
   }
   void TearDown() override {
-    if (m_frame && ::IsWindow(m_frame->m_hWnd)) ::KillTimer(m_frame->m_hWnd, kActTimer);
-    Acts().clear();
+    acts.reset();
     boxes.reset();
     MapWindowTest::TearDown();
     app.reset();
@@ -63,13 +63,7 @@ class CwelmarFixture : public MapWindowTest {
   // Queues act for the next modal window of kind D that becomes active.
   template <class D>
   void Then(std::function<void(D&)> act) {
-    Acts().push_back([act](HWND h) {
-      auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(h));
-      if (!d || !d->IsWindowVisible()) return false;
-      act(*d);
-      return true;
-    });
-    ::SetTimer(m_frame->m_hWnd, kActTimer, 5, RunActs);
+    acts->Then<D>(std::move(act));
   }
   // Puts text into a dialog's edit in place of what it holds.
   static void Type(CWnd& dlg, int id, const char* text) {
@@ -95,16 +89,5 @@ class CwelmarFixture : public MapWindowTest {
   long station = 0;
 
  private:
-  static constexpr UINT_PTR kActTimer = 4712;
-  static std::deque<std::function<bool(HWND)>>& Acts() {
-    static std::deque<std::function<bool(HWND)>> acts;
-    return acts;
-  }
-  static void RunActs(HWND, UINT, UINT_PTR, DWORD) {
-    if (Acts().empty()) return;
-    HWND a = ::GetActiveWindow();
-    if (!a) return;
-    auto act = Acts().front();
-    if (act(a)) Acts().pop_front();
-  }
+  std::unique_ptr<ulm::testing::ModalActs> acts;
 };

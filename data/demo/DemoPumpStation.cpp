@@ -1,7 +1,7 @@
 // The demo station's equipment beyond its supply booster: a second part (the return-line booster)
 // with a speed-controlled and a throttled group standing in reserve, the passports of the three pump
-// models, the characteristic models, the station's reservoirs and the first person's units of the
-// analysis.
+// models, the characteristic models, the station's reservoirs, the first person's units of the
+// analysis, and the import of the station's process-control readings by stored queries.
 #include "DemoPumpStation.h"
 
 #include <stdexcept>
@@ -15,6 +15,38 @@ namespace {
 
 double Number(const std::string& v) {
   return v.empty() ? 0.0 : std::stod(v);
+}
+
+// The readings of the station's process-control system as it leaves them in the network base (a
+// table per kind of reading), and the stored queries that the analysis's import runs in their order
+// to bring them into the part's heads and flow and the units' measured power, head and current. The
+// third row is switched off (FlagDelete): the import leaves it out.
+void WriteImportQueries(Connection& net, long ps) {
+  RunOrThrow(
+      net,
+      "CREATE TABLE asupart (NUMNODE INTEGER NOT NULL, NUMPART SMALLINT NOT NULL, HIN REAL, HOUT REAL, "
+      "Q REAL, DATMEAS DATETIME, CONSTRAINT PK_asupart PRIMARY KEY (NUMNODE, NUMPART))");
+  RunOrThrow(net,
+             "CREATE TABLE asuunit (NUMNODE INTEGER NOT NULL, NAMOBJ VARCHAR(50) NOT NULL, P REAL, H REAL, "
+             "I REAL, DATMEAS DATETIME, CONSTRAINT PK_asuunit PRIMARY KEY (NUMNODE, NAMOBJ))");
+  InsertRows(net, "asupart", {"NUMNODE", "NUMPART", "HIN", "HOUT", "Q", "DATMEAS"},
+             {{ps, 1, 158.0, 186.5, 960.0, "2026-10-01 09:00:00"}});
+  InsertRows(net, "asuunit", {"NUMNODE", "NAMOBJ", "P", "H", "I", "DATMEAS"},
+             {{ps, "Н-1", 118.0, 27.5, 205.0, "2026-10-01 09:00:00"},
+              {ps, "Н-2", 116.5, 27.0, 202.0, "2026-10-01 09:00:00"}});
+  RunOrThrow(net,
+             "CREATE PROCEDURE qAsuPartReadings AS UPDATE partpst INNER JOIN asupart ON partpst.NUMNODE = "
+             "asupart.NUMNODE AND partpst.NUMPART = asupart.NUMPART SET partpst.HinpCur = asupart.HIN, "
+             "partpst.HoutCur = asupart.HOUT, partpst.QpstCur = asupart.Q");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qAsuUnitReadings AS UPDATE pump INNER JOIN asuunit ON pump.NUMNODE = "
+             "asuunit.NUMNODE AND pump.NAMOBJ = asuunit.NAMOBJ SET pump.PPGR = asuunit.P, pump.HPGR = "
+             "asuunit.H, pump.IPGR = asuunit.I");
+  RunOrThrow(net, "CREATE PROCEDURE qAsuClearReadings AS DELETE FROM asuunit");
+  InsertRows(net, "CopyDataASU", {"NumQuery", "NameQuery", "Comment", "FlagDelete"},
+             {{1, "qAsuPartReadings", "Напоры и расход частей станции", 0},
+              {2, "qAsuUnitReadings", "Мощность, напор и ток агрегатов", 0},
+              {3, "qAsuClearReadings", "Очистка показаний агрегатов", 1}});
 }
 
 }  // namespace
@@ -106,6 +138,7 @@ void WritePumpStationEquipment() {
               {1, 0, 0, 2, "м", 1.0, 0.0, "7.2"},
               {1, 0, 0, 3, "кВт", 1.0, 0.0, "7.1"},
               {1, 0, 0, 13, "%", 0.01, 0.0, "5.1"}});
+  WriteImportQueries(net, ps);
 }
 
 }  // namespace demo

@@ -1468,6 +1468,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       }
       if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
     }
+    WritePumpStationEquipment();  // before the description: it adds tables
     WriteMetaDescription();
     for (const char* dsn : {"Ulm_Meta", "Ulm_Main"}) {
       Connection c;
@@ -1485,7 +1486,6 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteDocumentDescriptions();
-    WritePumpStationEquipment();
     WriteForms();
     WriteSettings(o);
   } catch (const std::exception& e) {

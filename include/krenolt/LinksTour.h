@@ -15,3 +15,6 @@ void RunOverlaysTour(CKrenoltView* view, const char* folder);
 int ShowTourResults(CKrenoltView* view);
 // The schemes part: a chamber's scheme opened by the scheme command (map-tour-14-scheme.png).
 void RunSchemeTour(CKrenoltView* view, const char* folder);
+// The pump-station part: the town's pump station analysed by its command, its first part chosen
+// (map-tour-14-pump-station.png).
+void RunPumpStationTour(CKrenoltView* view, const char* folder);

@@ -89,6 +89,7 @@ void CKrenoltView::RunTour() {
   RunLinksTour(this, folder.c_str());
   RunOverlaysTour(this, folder.c_str());
   RunSchemeTour(this, folder.c_str());
+  RunPumpStationTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }

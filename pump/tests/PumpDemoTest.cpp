@@ -248,3 +248,47 @@ TEST_F(PumpDemoThrottled, AUnitInState4TakesItsThrottlingFromTheHeadItsValveLose
   }
   m_boxes->Clear();
 }
+
+namespace {
+
+// The demo station's group as a speed-controlled one (TYPCONTR 2): a unit's relative speed w (its
+// VALCONTR) scales its shut-off head by w², its power at no flow by w³ and its power slope by
+// w^(3 - α), the head's slope unchanged for the quadratic head model.
+class PumpDemoSpeed : public PumpDemoThrottled {
+ protected:
+  void SetUp() override {
+    PumpDemoThrottled::SetUp();
+    if (HasFatalFailure()) return;
+    Exec("UPDATE pgroup SET TYPCONTR=2, CODCALCV=0 WHERE NGROUP=1 AND NUMNODE=" + node);
+    auto g = Query(demotest::Net, "SELECT P0, P1, ALF FROM pgroup WHERE NGROUP=1 AND NUMNODE=" + node);
+    p0 = Number(g[0][0]);
+    p1 = Number(g[0][1]);
+    alf = Number(g[0][2]);
+  }
+  double p0 = 0, p1 = 0, alf = 0;
+};
+
+}  // namespace
+
+TEST_F(PumpDemoSpeed, AUnitsSpeedScalesItsHeadByTheSquareAndItsPowerByTheCube) {
+  for (double w : {0.9, 0.6, 1.0}) {
+    SCOPED_TRACE(w);
+    Unit("Н-1", 1, w, 0);
+    Unit("Н-2", 0, 1.0, 0);
+    Unit("Н-3", 0, 1.0, 0);
+    CCwelmarW st;
+    st.m_strName = "НС";
+    ASSERT_EQ(st.CreateIndirect(ps, 0, false, 2, 1, GetCurDB(4), true), 1);
+    const PUMPREC* u = Find(st, "Н-1");
+    ASSERT_NE(u, nullptr);
+    EXPECT_NEAR(u->HF, w * w * hf, 1e-4 * hf);
+    EXPECT_NEAR(u->P0, w * w * w * p0, 1e-4 * p0);
+    EXPECT_NEAR(u->P1, p1 * std::pow(w, 3 - alf), 1e-4 * p1);
+    EXPECT_NEAR(u->SF, sf, 1e-6 * sf);
+    // The station is that unit alone: its heads at the slower speed.
+    for (int k = 0; k < st.nMain; k += 7) {
+      const double q = std::sqrt(std::max(0.0, w * w * hf - (st.HSt[k] - hin)) / sf);
+      EXPECT_NEAR(st.QSt[k], q, 1e-3 * q + 1e-3) << k;
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,28 @@ using namespace demotest;
 using ulm::testing::TempPostgresDatabase;
 
 namespace {
+
+// Whether a stored query reads rows of its own: a query with parameters reads nothing without their
+// values, and an action query (an update, insert or delete, as the import queries of the pump
+// stations are) reads no rows at all.
+bool ReadsRows(const std::vector<std::string>& query) {
+  const std::string& params = query[1];
+  const std::string& text = query[2];
+  if (!params.empty()) return false;
+  size_t at = text.find_first_not_of(" \t\r\n(");
+  std::string word;
+  for (; at < text.size() && std::isalpha(static_cast<unsigned char>(text[at])); ++at)
+    word += char(std::toupper(static_cast<unsigned char>(text[at])));
+  return word != "UPDATE" && word != "INSERT" && word != "DELETE";
+}
+
+// The base's stored queries as NAME, PARAMS, SQLTEXT: those that read rows, or the others.
+demo::Rows StoredQueries(demo::Connection& c, bool reading) {
+  demo::Rows all;
+  EXPECT_TRUE(c.Query("SELECT NAME, PARAMS, SQLTEXT FROM jet_query ORDER BY NAME", all)) << c.Error();
+  std::erase_if(all, [&](const std::vector<std::string>& q) { return ReadsRows(q) != reading; });
+  return all;
+}
 
 class DemoOnServer : public DemoTownTest {
  protected:
@@ -111,15 +134,15 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
   ASSERT_EQ(made.exitCode, 0) << made.output;
   demo::Connection server;
   ASSERT_TRUE(server.Open("Ulm_NetPg")) << server.Error();
-  // A query with parameters reads nothing without their values and is left out.
-  demo::Rows queries =
-      Query(Net, "SELECT NAME, SQLTEXT FROM jet_query WHERE PARAMS IS NULL OR PARAMS = '' ORDER BY NAME");
+  // A query with parameters reads nothing without their values, an action query reads no rows: both
+  // are left out.
+  demo::Rows queries = StoredQueries(Db(Net), true);
   ASSERT_GE(queries.size(), 2u);
   // A query over a table the network base only links (the archive's damages) is left out: the base
   // made here holds the network's own tables (links move in TheTownMovesToAServerAndBackWithoutLoss).
   const std::regex read(R"(\b(?:FROM|JOIN)\s+\(*\s*\[?(\w+)\]?)", std::regex::icase);
   std::erase_if(queries, [&](const std::vector<std::string>& q) {
-    for (std::sregex_iterator m(q[1].begin(), q[1].end(), read), end; m != end; ++m) {
+    for (std::sregex_iterator m(q[2].begin(), q[2].end(), read), end; m != end; ++m) {
       const std::string table = (*m)[1];
       if (table == "SELECT" || table == "select") continue;
       std::vector<demo::ColumnInfo> cols;
@@ -132,7 +155,7 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
   ASSERT_TRUE(server.Begin()) << server.Error();
   std::set<std::string> copied, tableColumns;
   for (const auto& q : queries)
-    for (std::sregex_iterator m(q[1].begin(), q[1].end(), read), end; m != end; ++m) {
+    for (std::sregex_iterator m(q[2].begin(), q[2].end(), read), end; m != end; ++m) {
       std::string table = (*m)[1];
       if (table == "SELECT" || table == "select" || !copied.insert(table).second) continue;
       std::vector<demo::ColumnInfo> cols;
@@ -159,7 +182,7 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
     demo::Rows there;
     ASSERT_TRUE(server.Query("SELECT NAME FROM jet_query WHERE NAME = '" + q[0] + "'", there)) << server.Error();
     if (there.empty()) {
-      ASSERT_TRUE(server.Execute("CREATE VIEW [" + q[0] + "] AS " + q[1])) << q[1] << server.Error();
+      ASSERT_TRUE(server.Execute("CREATE VIEW [" + q[0] + "] AS " + q[2])) << q[2] << server.Error();
     }
   }
   for (const auto& q : queries) {
@@ -233,8 +256,7 @@ TEST_F(DemoOnServer, TheTownMovesToAServerAndBackWithoutLoss) {
     }
     // The stored queries and the links came along and read the same rows on the server and in the
     // new file.
-    demo::Rows named, links;
-    ASSERT_TRUE(home.Query("SELECT NAME FROM jet_query WHERE PARAMS IS NULL OR PARAMS = ''", named)) << home.Error();
+    demo::Rows named = StoredQueries(home, true), links;
     queriesRead += named.size();
     ASSERT_TRUE(home.Query("SELECT NAME FROM jet_link", links)) << home.Error();
     linksRead += links.size();
@@ -324,10 +346,13 @@ TEST_F(DemoOnServer, TheTownMadeOnAServerReadsAsTheTownOfFiles) {
     EXPECT_EQ(Sorted(onServer(t.schema), sql), rows);
   }
   // The network base's stored queries, and a calculation table through its link.
-  // A query with parameters reads nothing without their values: it is found by name on the server.
-  demo::Rows queries = Query(Net, "SELECT NAME FROM jet_query WHERE PARAMS IS NULL OR PARAMS = ''");
+  // A query with parameters reads nothing without their values, an action query reads no rows: they
+  // are found by name on the server.
+  demo::Rows queries = StoredQueries(Db(Net), true);
   ASSERT_FALSE(queries.empty());
-  for (const auto& q : Query(Net, "SELECT NAME FROM jet_query WHERE PARAMS <> ''")) {
+  const demo::Rows others = StoredQueries(Db(Net), false);
+  EXPECT_GE(others.size(), 4u);  // the document query with parameters and the import queries
+  for (const auto& q : others) {
     demo::Rows there;
     ASSERT_TRUE(onServer("network").Query("SELECT NAME FROM jet_query WHERE NAME = '" + q[0] + "'", there));
     EXPECT_EQ(there.size(), 1u) << q[0];
