@@ -6,19 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Started.h"
 #include "core/COleDateTime.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
+#include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "system/Profile.h"
 
 namespace {
-
-CString StringRc(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
 
 CString TrimmedRight(CString s) {
   s.TrimRight();
@@ -35,7 +31,9 @@ BEGIN_MESSAGE_MAP(CDialVar, CDialog)
 ON_BN_CLICKED(IDC_HM_RUN, OnRun)
 END_MESSAGE_MAP()
 
-CDialVar::CDialVar(CWnd* pParent) : CDialog(IDD, pParent) {}
+CDialVar::CDialVar(CWnd* pParent) : CDialog(IDD, pParent) {
+  HesmokLoaded();  // its template
+}
 
 CDialVar::~CDialVar() = default;
 
@@ -123,7 +121,7 @@ bool CDialVar::ReadParams() {
   int rows = 0;
   int i = 0;
   for (; !m_pRecVar->IsEOF(); m_pRecVar->MoveNext(), ++i) {
-    if (i == kMaxParams) return fail(StringRc(IDS_HM_TOO_MANY_PARAMS));
+    if (i == kMaxParams) return fail(HesmokString(IDS_HM_TOO_MANY_PARAMS));
     CRECVARIABLE& v = *m_pRecVar;
     m_arrName[i] = TrimmedRight(v.m_NAMEVAR);
     m_arrNameLen[i] = static_cast<BYTE>(std::min(m_arrName[i].GetLength(), 255));
@@ -132,14 +130,14 @@ bool CDialVar::ReadParams() {
     m_arrIsInteger[i] = 1;
     // A byte without a value reads as 255.
     m_arrType[i] = v.m_TYPVAR == 255 ? 0 : v.m_TYPVAR;
-    if (m_arrType[i] == 0) return fail(m_arrName[i] + StringRc(IDS_HM_NO_TYPE) + m_strQuery);
+    if (m_arrType[i] == 0) return fail(m_arrName[i] + HesmokString(IDS_HM_NO_TYPE) + m_strQuery);
     CString number;
     number.Format("%d.", i + 1);
     if (m_arrType[i] == TYPE_DATE && m_arrFormat[i].IsEmpty())
-      return fail(m_strTitle + "." + StringRc(IDS_HM_BAD_FORMAT) + number);
+      return fail(m_strTitle + "." + HesmokString(IDS_HM_BAD_FORMAT) + number);
     if (m_arrType[i] == TYPE_NUMBER) {
       const int point = m_arrFormat[i].Find('.');
-      if (point < 1) return fail(StringRc(IDS_HM_BAD_FORMAT) + number);
+      if (point < 1) return fail(HesmokString(IDS_HM_BAD_FORMAT) + number);
       const int width = std::atoi(m_arrFormat[i].Left(point)) + 1;
       m_arrWidth[i] = static_cast<BYTE>(std::clamp(std::max(width, v.m_WIDTHCNTRL), 0, 255));
       if (std::atoi(m_arrFormat[i].Mid(point + 1)) == 0)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
@@ -16,12 +17,6 @@
 #include "system/Module.h"
 
 namespace {
-
-CString StringRc(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
 
 CString TrimmedRight(CString s) {
   s.TrimRight();
@@ -112,7 +107,7 @@ void CDialDoc::BuildDocuments() {
     // Kinds this builder does not make yet are refused by name, never half built.
     if ((m_nVarRows && (!m_strQueryTitle.IsEmpty() || !PlainParams())) || m_bSearch || m_nSideHeadCols ||
         m_bTrans || m_bCrossTab || m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
-      AfxMessageBox("'" + m_strDocName + "'" + StringRc(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
+      AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
     if (!m_strDllName.IsEmpty() && !m_strFuncName.IsEmpty() && !CallDocHook()) {
@@ -120,7 +115,7 @@ void CDialDoc::BuildDocuments() {
       return;
     }
     if (m_strQueryData.IsEmpty()) {
-      AfxMessageBox(StringRc(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
+      AfxMessageBox(HesmokString(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
       continue;
     }
     // A document with parameters counts its rows once they are asked.
@@ -179,7 +174,7 @@ void CDialDoc::BuildDocuments() {
       Invalidate();
       UpdateWindow();
       message.Create();
-      message.Show(m_strDocName, StringRc(IDS_HM_BUILDING));
+      message.Show(m_strDocName, HesmokString(IDS_HM_BUILDING));
     }
     if (!CheckFieldNames()) {
       CancelRun();
@@ -253,18 +248,18 @@ bool CDialDoc::CallDocHook() {
     lib = nullptr;
   }
   if (!lib) {
-    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_LIBRARY) + m_strDllName, MB_ICONEXCLAMATION);
+    AfxMessageBox(HesmokString(IDS_HM_HOOK_NO_LIBRARY) + m_strDllName, MB_ICONEXCLAMATION);
     return false;
   }
   typedef int (*DocHook)(int, HWND);
   auto hook = reinterpret_cast<DocHook>(GetProcAddress(lib, m_strFuncName));
   if (!hook) {
-    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_FUNCTION) + m_strFuncName, MB_ICONEXCLAMATION);
+    AfxMessageBox(HesmokString(IDS_HM_HOOK_NO_FUNCTION) + m_strFuncName, MB_ICONEXCLAMATION);
     return false;
   }
   const int result = hook(m_nCodDoc, GetSafeHwnd());
   if (result < 0) {
-    m_strMsg.Format(StringRc(IDS_HM_HOOK_FAILED), result, m_strFuncName.GetString(),
+    m_strMsg.Format(HesmokString(IDS_HM_HOOK_FAILED), result, m_strFuncName.GetString(),
                     m_strDllName.GetString());
     AfxMessageBox(m_strMsg, MB_ICONEXCLAMATION);
     return false;
@@ -300,7 +295,7 @@ int CDialDoc::CheckRowCount() {
   }
   if (count > 1000) {
     CString question;
-    question.Format(StringRc(IDS_HM_MANY_ROWS), static_cast<int>(count));
+    question.Format(HesmokString(IDS_HM_MANY_ROWS), static_cast<int>(count));
     if (AfxMessageBox(m_strDocName + ". " + question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 2;
   }
   m_nProgressRows = static_cast<int>(count);
@@ -392,9 +387,9 @@ int CDialDoc::InputParamValues() {
     if (dlg.m_nParams == 0) dlg.m_bAborted = 1;
     if (!dlg.m_bAborted) {
       m_strMsg = "'" + m_strDocName + "'";
-      CString text = StringRc(IDS_HM_NOT_BUILT);
+      CString text = HesmokString(IDS_HM_NOT_BUILT);
       if (m_bNoParsel && !m_bPersonParam) {
-        text += StringRc(IDS_HM_CHANGE_VALUES);
+        text += HesmokString(IDS_HM_CHANGE_VALUES);
         dlg.m_nRepeat = AfxMessageBox(m_strMsg + text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
       } else {
         AfxMessageBox(m_strMsg + text, MB_ICONEXCLAMATION);
@@ -443,7 +438,7 @@ BOOL CDialDoc::CheckFieldNames() {
       if (seen[k] == name) {
         name.Remove('[');
         name.Remove(']');
-        AfxMessageBox(m_strDocName + ". " + StringRc(IDS_HM_SAME_COLUMN) + " '" + name + "'",
+        AfxMessageBox(m_strDocName + ". " + HesmokString(IDS_HM_SAME_COLUMN) + " '" + name + "'",
                       MB_ICONEXCLAMATION);
         return FALSE;
       }
@@ -509,7 +504,7 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
       if (!has) {
         if (!m_bCrossTab) {
           CString text;
-          text.Format(StringRc(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
+          text.Format(HesmokString(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
           AfxMessageBox(text, MB_ICONEXCLAMATION);
           return 0;
         }
@@ -539,16 +534,16 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
     } else {
       if (!has) {
         CString text;
-        text.Format(StringRc(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
+        text.Format(HesmokString(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
         AfxMessageBox(text, MB_ICONEXCLAMATION);
         return 0;
       }
       value.TrimRight();
       if (c.m_TYPDATA == 4) {
         if (value == "1" || value == "-1")
-          value = StringRc(IDS_HM_YES);
+          value = HesmokString(IDS_HM_YES);
         else if (value == "0")
-          value = StringRc(IDS_HM_NO);
+          value = HesmokString(IDS_HM_NO);
       } else if (c.m_TYPDATA == 5 && c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8) &&
                  !value.IsEmpty()) {
         m_nCellClass = static_cast<BYTE>(std::atoi(value));
@@ -583,7 +578,7 @@ bool CDialDoc::OpenColumnDescr() {
     m_pRecCol->RequeryNet();
   }
   if (m_pRecCol->IsEOF()) {
-    m_strMsg.Format(StringRc(IDS_HM_NO_COLUMNS_DOC), m_nCodDoc);
+    m_strMsg.Format(HesmokString(IDS_HM_NO_COLUMNS_DOC), m_nCodDoc);
     AfxMessageBox(m_strMsg + " [DESCRCOL]", MB_ICONEXCLAMATION);
     CancelRun();
     return false;
