@@ -89,6 +89,9 @@ void CDialDoc::BuildDocuments() {
                                                                                                   : m_pDbNet;
     m_bSearch = d.m_SEARCH ? 1 : 0;
     m_nGivenRows = 0;
+    // No values of an earlier document reach this one's title query.
+    m_nTitleParams = 0;
+    m_bPersonParam = 0;
     m_nSideHeadCols = d.m_has[2] && d.m_NCol_SideHead != 255 ? d.m_NCol_SideHead : 0;
     if (m_nSideHeadCols) {
       m_strQuerySide = TrimmedRight(d.m_QuerySideHead);
@@ -105,8 +108,8 @@ void CDialDoc::BuildDocuments() {
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
-    if ((m_nVarRows && (!m_strQueryTitle.IsEmpty() || !PlainParams())) || m_bSearch || m_nSideHeadCols ||
-        m_bTrans || m_bCrossTab || m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
+    if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab ||
+        m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -271,9 +274,24 @@ int CDialDoc::RunTitleQuery() {
   CString name = m_strQueryTitle;
   name.Trim();
   CRECQDATA title(m_pDbNet, 0, name);
+  const int params = std::min(m_nTitleParams + (m_bPersonParam ? 1 : 0), 10);
+  title.m_nParUsed = params;
+  for (int p = 0; p < params; ++p) {
+    const bool person = m_bPersonParam && p == m_nPersonParam;
+    if (person) m_arrTitleParamValue[p].Format("%d", m_nPerson);
+    title.m_strParName[p] = m_arrTitleParamName[p];
+    title.m_bParKind[p] = person ? 2 : m_arrTitleParamType[p];
+    title.m_bParOff[p] = person || !m_arrTitleParamFeed[p] ? 0 : 1;
+    title.m_bParOff2[p] = person || !m_arrTitleParamNoData[p] ? 0 : 1;
+    title.m_nParRepeat[p] = person ? 1 : m_arrTitleParamSlots[p];
+    title.m_strParValue[p] = m_arrTitleParamValue[p];
+    title.m_tsParDate[p] = m_arrTitleParamDate[p];
+  }
+  title.m_nParams = static_cast<UINT>(title.BoundParamCount());
   if (!title.InitColTabl(name)) return 0;
-  const CString sql =
-      m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}" : "SELECT * FROM [" + name + "]";
+  const CString sql = params                          ? title.CallText(name)
+                      : m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}"
+                                                      : "SELECT * FROM [" + name + "]";
   if (title.OpenNet(sql, 4, "", 2) != 1) return 0;
   int count = 0;
   for (CString text; !title.IsEOF() && title.FindValue("[TitleDoc]", &text); title.MoveNext(), ++count)
@@ -310,8 +328,10 @@ bool CDialDoc::PlainParams() {
   for (; plain && !vars.IsEOF(); vars.MoveNext())
     // A row without a type is the parameter dialog's to report.
     plain = (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
-             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9)) &&
-            !vars.m_HEAD && !(vars.m_NVARQUERY >= 2 && vars.m_NVARQUERY <= 9);
+             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9) ||
+             (vars.m_TYPVAR == 5 &&
+              (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41))) &&
+            !vars.m_HEAD;
   vars.Close();
   return plain;
 }
@@ -374,7 +394,20 @@ int CDialDoc::InputParamValues() {
     dlg.m_strQuery = m_strQueryData;
     if (dlg.DoModal() == IDOK) {
       m_bPersonParam = dlg.m_bPersonParam;
-      m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_nParams);
+      // The document's parameter lines are the ones the input wrote.
+      m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_pParQ - m_pParQ);
+      m_nPersonParam = dlg.m_nPersonParam;
+      // The title query takes the values of every parameter, the person's code among them.
+      m_nTitleParams = std::min(dlg.m_nParams, 10);
+      for (int i = 0; i < std::min(dlg.m_nParams + (dlg.m_bPersonParam ? 1 : 0), 10); ++i) {
+        m_arrTitleParamType[i] = dlg.m_arrType[i];
+        m_arrTitleParamName[i] = dlg.m_arrCode[i];
+        m_arrTitleParamFeed[i] = dlg.m_arrFeedTarget[i];
+        m_arrTitleParamSlots[i] = dlg.m_arrPlaces[i];
+        m_arrTitleParamNoData[i] = dlg.m_arrNoData[i];
+        m_arrTitleParamValue[i] = dlg.m_arrValue[i];
+        m_arrTitleParamDate[i] = dlg.m_arrDateRec[i];
+      }
       m_pParQ = dlg.m_pParQ;
       delete m_pRecData;
       m_pRecData = dlg.m_pRecData;
