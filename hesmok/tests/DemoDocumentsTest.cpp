@@ -724,9 +724,15 @@ TEST_F(DemoDialDocTest, AListFedByAnEditIsFilledBeforeTheQueryRuns) {
 // whether to change them; Yes shows the dialog again, and the values entered then build it. The
 // declined input leaves no parameter lines.
 TEST_F(DemoDialDocTest, AnInputWithoutRowsIsAskedAgain) {
-  // Without the person's code the height fills both places of the query.
+  // A query of the height alone: a document without the person's code.
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qDocNodesFrom (minh DOUBLE) AS SELECT NUMNODE, NAMENODE, GEOHNODE "
+                         "FROM node WHERE GEOHNODE >= minh ORDER BY NUMNODE"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = 7104");
   ExecCity("DELETE FROM VARIABLE WHERE CODDOC = 7104 AND NUMVAR = 3");
-  ExecCity("UPDATE VARIABLE SET ORDERVAR = 2 WHERE CODDOC = 7104 AND NUMVAR = 1");
   auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
   ASSERT_GT(heights.size(), 4u);
   const std::string minh = Fixed(std::stod(heights[heights.size() / 2][0]), 2);
