@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Started.h"
 #include "core/COleDateTime.h"
 #include "core/MessageBox.h"
 #include "hesmok/DocCalls.h"
 #include "hesmok/DocRecordsets.h"
+#include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Error.h"
@@ -19,12 +21,6 @@
 #include "system/Sync.h"
 
 namespace {
-
-CString StringRc(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
 
 int CurrentPerson() {
   return static_cast<int>(GetPrivateProfileInt("MARNSHORT", "PERSON", 1, "./mnevo.ini"));
@@ -77,6 +73,7 @@ int RunClassReport(int person, const CString& listKey, int defList, int classVal
 
 int CallClassRep(int person, CString listKey, int defList, int classValue, CString table, CString column,
                  bool noDialogMode) {
+  if (!HesmokLoaded()) return -1;
   if (listKey == "LDREPORT") {
     CallDoc("LDREPORT", noDialogMode ? 0 : 1);
     return 1;
@@ -86,6 +83,7 @@ int CallClassRep(int person, CString listKey, int defList, int classValue, CStri
 
 int CallClassRepFilter(int person, CString listKey, int defList, int classValue, CString table,
                        CString column, CString filter, bool noDialogMode) {
+  if (!HesmokLoaded()) return -1;
   if (filter.IsEmpty())
     return CallClassRep(person, listKey, defList, classValue, table, column, noDialogMode);
   return RunClassReport(person, listKey, defList, classValue, table, column, filter, noDialogMode);
@@ -130,7 +128,7 @@ int ReadSelMeas(CString* names, float* values) {
   }
   if (meas.IsEOF()) {
     CString text;
-    text.Format(StringRc(IDS_HM_NO_UNITS), person);
+    text.Format(HesmokString(IDS_HM_NO_UNITS), person);
     AfxMessageBox(text, MB_ICONSTOP);
     return 0;
   }
@@ -164,12 +162,12 @@ bool CallProg(CString commandLine) {
 }
 
 void PutMessNotAllCol(CString first, CString second) {
-  AfxMessageBox("'" + second + "' . " + first + "\n" + StringRc(IDS_HM_NOT_ALL_COLS), MB_ICONEXCLAMATION);
+  AfxMessageBox("'" + second + "' . " + first + "\n" + HesmokString(IDS_HM_NOT_ALL_COLS), MB_ICONEXCLAMATION);
 }
 
 void PutMessBadValue(CString name, CString value) {
   value.TrimRight();
-  AfxMessageBox("\"" + value + "\"" + StringRc(IDS_HM_BAD_VALUE) + name + "'", MB_ICONEXCLAMATION);
+  AfxMessageBox("\"" + value + "\"" + HesmokString(IDS_HM_BAD_VALUE) + name + "'", MB_ICONEXCLAMATION);
 }
 
 CString FormatDbDate(CString stamp, CString format) {

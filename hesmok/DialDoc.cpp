@@ -2,17 +2,13 @@
 // when there is nothing to choose.
 #include "hesmok/DialDoc.h"
 
+#include "Started.h"
 #include "core/MessageBox.h"
+#include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "system/Profile.h"
 
 namespace {
-
-CString StringRc(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
 
 // A comma-separated list of whole numbers: nothing else goes into a filter.
 bool IsNumberList(const CString& text) {
@@ -50,6 +46,7 @@ ON_LBN_DBLCLK(IDC_HM_AVAIL, OnDblclkDocList)
 END_MESSAGE_MAP()
 
 CDialDoc::CDialDoc(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {
+  HesmokLoaded();  // its template
   for (float& d : m_arrColDivisor) d = 1.0f;
 }
 
@@ -78,7 +75,7 @@ BOOL CDialDoc::OnInitDialog() {
   };
   // The list numbers become filters: whole numbers and commas only.
   if (!m_strLists.IsEmpty() && !IsNumberList(m_strLists)) {
-    m_strMsg.Format(StringRc(IDS_HM_NO_LIST_ROWS), m_strLists.GetString());
+    m_strMsg.Format(HesmokString(IDS_HM_NO_LIST_ROWS), m_strLists.GetString());
     AfxMessageBox(m_strMsg, MB_ICONSTOP);
     return cancel();
   }
@@ -103,7 +100,7 @@ BOOL CDialDoc::OnInitDialog() {
     list.Close();
   }
   if (rows == 0) {
-    m_strMsg.Format(StringRc(IDS_HM_NO_LIST_ROWS), m_strLists.GetString());
+    m_strMsg.Format(HesmokString(IDS_HM_NO_LIST_ROWS), m_strLists.GetString());
     AfxMessageBox(m_strMsg, MB_ICONSTOP);
     return cancel();
   }
@@ -116,7 +113,7 @@ BOOL CDialDoc::OnInitDialog() {
     return cancel();
   }
   if (m_pRecDescr->IsEOF()) {
-    m_strMsg.Format(StringRc(IDS_HM_NO_REPORTS), m_strLists.GetString());
+    m_strMsg.Format(HesmokString(IDS_HM_NO_REPORTS), m_strLists.GetString());
     AfxMessageBox(m_strMsg, MB_ICONSTOP);
     return cancel();
   }

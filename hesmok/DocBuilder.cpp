@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
@@ -16,12 +17,6 @@
 #include "system/Module.h"
 
 namespace {
-
-CString StringRc(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
 
 CString TrimmedRight(CString s) {
   s.TrimRight();
@@ -94,6 +89,9 @@ void CDialDoc::BuildDocuments() {
                                                                                                   : m_pDbNet;
     m_bSearch = d.m_SEARCH ? 1 : 0;
     m_nGivenRows = 0;
+    // No values of an earlier document reach this one's title query.
+    m_nTitleParams = 0;
+    m_bPersonParam = 0;
     m_nSideHeadCols = d.m_has[2] && d.m_NCol_SideHead != 255 ? d.m_NCol_SideHead : 0;
     if (m_nSideHeadCols) {
       m_strQuerySide = TrimmedRight(d.m_QuerySideHead);
@@ -110,9 +108,9 @@ void CDialDoc::BuildDocuments() {
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
-    if ((m_nVarRows && (!m_strQueryTitle.IsEmpty() || !PlainParams())) || m_bSearch || m_nSideHeadCols ||
-        m_bTrans || m_bCrossTab || m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
-      AfxMessageBox("'" + m_strDocName + "'" + StringRc(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
+    if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab ||
+        m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
+      AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
     if (!m_strDllName.IsEmpty() && !m_strFuncName.IsEmpty() && !CallDocHook()) {
@@ -120,7 +118,7 @@ void CDialDoc::BuildDocuments() {
       return;
     }
     if (m_strQueryData.IsEmpty()) {
-      AfxMessageBox(StringRc(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
+      AfxMessageBox(HesmokString(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
       continue;
     }
     // A document with parameters counts its rows once they are asked.
@@ -179,7 +177,7 @@ void CDialDoc::BuildDocuments() {
       Invalidate();
       UpdateWindow();
       message.Create();
-      message.Show(m_strDocName, StringRc(IDS_HM_BUILDING));
+      message.Show(m_strDocName, HesmokString(IDS_HM_BUILDING));
     }
     if (!CheckFieldNames()) {
       CancelRun();
@@ -253,18 +251,18 @@ bool CDialDoc::CallDocHook() {
     lib = nullptr;
   }
   if (!lib) {
-    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_LIBRARY) + m_strDllName, MB_ICONEXCLAMATION);
+    AfxMessageBox(HesmokString(IDS_HM_HOOK_NO_LIBRARY) + m_strDllName, MB_ICONEXCLAMATION);
     return false;
   }
   typedef int (*DocHook)(int, HWND);
   auto hook = reinterpret_cast<DocHook>(GetProcAddress(lib, m_strFuncName));
   if (!hook) {
-    AfxMessageBox(StringRc(IDS_HM_HOOK_NO_FUNCTION) + m_strFuncName, MB_ICONEXCLAMATION);
+    AfxMessageBox(HesmokString(IDS_HM_HOOK_NO_FUNCTION) + m_strFuncName, MB_ICONEXCLAMATION);
     return false;
   }
   const int result = hook(m_nCodDoc, GetSafeHwnd());
   if (result < 0) {
-    m_strMsg.Format(StringRc(IDS_HM_HOOK_FAILED), result, m_strFuncName.GetString(),
+    m_strMsg.Format(HesmokString(IDS_HM_HOOK_FAILED), result, m_strFuncName.GetString(),
                     m_strDllName.GetString());
     AfxMessageBox(m_strMsg, MB_ICONEXCLAMATION);
     return false;
@@ -276,9 +274,24 @@ int CDialDoc::RunTitleQuery() {
   CString name = m_strQueryTitle;
   name.Trim();
   CRECQDATA title(m_pDbNet, 0, name);
+  const int params = std::min(m_nTitleParams + (m_bPersonParam ? 1 : 0), 10);
+  title.m_nParUsed = params;
+  for (int p = 0; p < params; ++p) {
+    const bool person = m_bPersonParam && p == m_nPersonParam;
+    if (person) m_arrTitleParamValue[p].Format("%d", m_nPerson);
+    title.m_strParName[p] = m_arrTitleParamName[p];
+    title.m_bParKind[p] = person ? 2 : m_arrTitleParamType[p];
+    title.m_bParOff[p] = person || !m_arrTitleParamFeed[p] ? 0 : 1;
+    title.m_bParOff2[p] = person || !m_arrTitleParamNoData[p] ? 0 : 1;
+    title.m_nParRepeat[p] = person ? 1 : m_arrTitleParamSlots[p];
+    title.m_strParValue[p] = m_arrTitleParamValue[p];
+    title.m_tsParDate[p] = m_arrTitleParamDate[p];
+  }
+  title.m_nParams = static_cast<UINT>(title.BoundParamCount());
   if (!title.InitColTabl(name)) return 0;
-  const CString sql =
-      m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}" : "SELECT * FROM [" + name + "]";
+  const CString sql = params                          ? title.CallText(name)
+                      : m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}"
+                                                      : "SELECT * FROM [" + name + "]";
   if (title.OpenNet(sql, 4, "", 2) != 1) return 0;
   int count = 0;
   for (CString text; !title.IsEOF() && title.FindValue("[TitleDoc]", &text); title.MoveNext(), ++count)
@@ -300,7 +313,7 @@ int CDialDoc::CheckRowCount() {
   }
   if (count > 1000) {
     CString question;
-    question.Format(StringRc(IDS_HM_MANY_ROWS), static_cast<int>(count));
+    question.Format(HesmokString(IDS_HM_MANY_ROWS), static_cast<int>(count));
     if (AfxMessageBox(m_strDocName + ". " + question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 2;
   }
   m_nProgressRows = static_cast<int>(count);
@@ -315,8 +328,10 @@ bool CDialDoc::PlainParams() {
   for (; plain && !vars.IsEOF(); vars.MoveNext())
     // A row without a type is the parameter dialog's to report.
     plain = (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
-             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9)) &&
-            !vars.m_HEAD && !(vars.m_NVARQUERY >= 2 && vars.m_NVARQUERY <= 9);
+             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9) ||
+             (vars.m_TYPVAR == 5 &&
+              (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41))) &&
+            !vars.m_HEAD;
   vars.Close();
   return plain;
 }
@@ -379,7 +394,20 @@ int CDialDoc::InputParamValues() {
     dlg.m_strQuery = m_strQueryData;
     if (dlg.DoModal() == IDOK) {
       m_bPersonParam = dlg.m_bPersonParam;
-      m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_nParams);
+      // The document's parameter lines are the ones the input wrote.
+      m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_pParQ - m_pParQ);
+      m_nPersonParam = dlg.m_nPersonParam;
+      // The title query takes the values of every parameter, the person's code among them.
+      m_nTitleParams = std::min(dlg.m_nParams, 10);
+      for (int i = 0; i < std::min(dlg.m_nParams + (dlg.m_bPersonParam ? 1 : 0), 10); ++i) {
+        m_arrTitleParamType[i] = dlg.m_arrType[i];
+        m_arrTitleParamName[i] = dlg.m_arrCode[i];
+        m_arrTitleParamFeed[i] = dlg.m_arrFeedTarget[i];
+        m_arrTitleParamSlots[i] = dlg.m_arrPlaces[i];
+        m_arrTitleParamNoData[i] = dlg.m_arrNoData[i];
+        m_arrTitleParamValue[i] = dlg.m_arrValue[i];
+        m_arrTitleParamDate[i] = dlg.m_arrDateRec[i];
+      }
       m_pParQ = dlg.m_pParQ;
       delete m_pRecData;
       m_pRecData = dlg.m_pRecData;
@@ -392,9 +420,9 @@ int CDialDoc::InputParamValues() {
     if (dlg.m_nParams == 0) dlg.m_bAborted = 1;
     if (!dlg.m_bAborted) {
       m_strMsg = "'" + m_strDocName + "'";
-      CString text = StringRc(IDS_HM_NOT_BUILT);
+      CString text = HesmokString(IDS_HM_NOT_BUILT);
       if (m_bNoParsel && !m_bPersonParam) {
-        text += StringRc(IDS_HM_CHANGE_VALUES);
+        text += HesmokString(IDS_HM_CHANGE_VALUES);
         dlg.m_nRepeat = AfxMessageBox(m_strMsg + text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
       } else {
         AfxMessageBox(m_strMsg + text, MB_ICONEXCLAMATION);
@@ -443,7 +471,7 @@ BOOL CDialDoc::CheckFieldNames() {
       if (seen[k] == name) {
         name.Remove('[');
         name.Remove(']');
-        AfxMessageBox(m_strDocName + ". " + StringRc(IDS_HM_SAME_COLUMN) + " '" + name + "'",
+        AfxMessageBox(m_strDocName + ". " + HesmokString(IDS_HM_SAME_COLUMN) + " '" + name + "'",
                       MB_ICONEXCLAMATION);
         return FALSE;
       }
@@ -509,7 +537,7 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
       if (!has) {
         if (!m_bCrossTab) {
           CString text;
-          text.Format(StringRc(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
+          text.Format(HesmokString(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
           AfxMessageBox(text, MB_ICONEXCLAMATION);
           return 0;
         }
@@ -539,16 +567,16 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
     } else {
       if (!has) {
         CString text;
-        text.Format(StringRc(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
+        text.Format(HesmokString(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
         AfxMessageBox(text, MB_ICONEXCLAMATION);
         return 0;
       }
       value.TrimRight();
       if (c.m_TYPDATA == 4) {
         if (value == "1" || value == "-1")
-          value = StringRc(IDS_HM_YES);
+          value = HesmokString(IDS_HM_YES);
         else if (value == "0")
-          value = StringRc(IDS_HM_NO);
+          value = HesmokString(IDS_HM_NO);
       } else if (c.m_TYPDATA == 5 && c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8) &&
                  !value.IsEmpty()) {
         m_nCellClass = static_cast<BYTE>(std::atoi(value));
@@ -583,7 +611,7 @@ bool CDialDoc::OpenColumnDescr() {
     m_pRecCol->RequeryNet();
   }
   if (m_pRecCol->IsEOF()) {
-    m_strMsg.Format(StringRc(IDS_HM_NO_COLUMNS_DOC), m_nCodDoc);
+    m_strMsg.Format(HesmokString(IDS_HM_NO_COLUMNS_DOC), m_nCodDoc);
     AfxMessageBox(m_strMsg + " [DESCRCOL]", MB_ICONEXCLAMATION);
     CancelRun();
     return false;

@@ -7,14 +7,18 @@
 #include <memory>
 #include <new>
 
+#include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 #include "ylmask/Ylmask.h"
 
-CDialDocText::CDialDocText(CWnd* pParent) : CDialog(IDD, pParent) {}
+CDialDocText::CDialDocText(CWnd* pParent) : CDialog(IDD, pParent) {
+  HesmokLoaded();  // its template
+}
 
 BOOL CDialDocText::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -23,7 +27,9 @@ BOOL CDialDocText::OnInitDialog() {
   return TRUE;
 }
 
-CDialMessage::CDialMessage(CWnd* pParent) : CDialog(IDD, pParent) {}
+CDialMessage::CDialMessage(CWnd* pParent) : CDialog(IDD, pParent) {
+  HesmokLoaded();  // its template
+}
 
 CDialMessage::~CDialMessage() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -47,6 +53,7 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
                DCol* cols, RowHead* heads, ColHead* sides, CArray<Data, Data>* data, SAgreg* totals,
                CStringArray* lines) {
   (void)mode;
+  if (!HesmokLoaded()) return 0;
   CDialDoc dlg(CDialDoc::IDD, nullptr);
   dlg.m_pDbMeta = GetCurDB(CBS_META);
   dlg.m_pDbNet = GetCurDB(CBS_NET);
@@ -101,9 +108,7 @@ struct RunRecords {
     heads.reset(new (std::nothrow) RowHead[count(maxDoc, maxRowName)]);
     totals.reset(new (std::nothrow) SAgreg[count(maxRowAgr)]);
     if (!docs || !sides || !params || !cols || !heads || !totals) {
-      CString text;
-      text.LoadString(IDS_HM_NO_MEMORY);
-      AfxMessageBox(text, MB_OK);
+      AfxMessageBox(HesmokString(IDS_HM_NO_MEMORY), MB_OK);
       return false;
     }
     data.SetSize(0, 50);
@@ -124,6 +129,7 @@ int OutputKind(int kind) {
 }  // namespace
 
 int CallDoc(CString docList, int mode) {
+  if (!HesmokLoaded()) return 0;
   RunRecords r;
   if (!r.Allocate()) return 0;
   int kind = 0, built = 0;
@@ -164,6 +170,7 @@ int CallDoc(CString docList, int mode) {
 }
 
 int CallDocNoView(CString docList, int mode, CStringArray* outLines) {
+  if (!HesmokLoaded()) return 0;
   RunRecords r;
   if (!r.Allocate()) return 0;
   int kind = 0, built = 0;

@@ -460,6 +460,12 @@ int CRECQDATA::BoundParamCount() const {
   return count + std::clamp(m_nExtraPar, 0, 10);
 }
 
+CString CRECQDATA::CallText(const CString& query) const {
+  CString places;
+  for (int k = BoundParamCount(); k > 0; --k) places += places.IsEmpty() ? "?" : ",?";
+  return "{CALL " + query + "(" + places + ")}";
+}
+
 void CRECQDATA::DoFieldExchange(CFieldExchange* pFX) {
   BindTextColumns(pFX, RUNI_MAX_TEXT, SQL_LONGVARCHAR);
   if (m_nParams == 0) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Started.h"
 #include "core/MessageBox.h"
 #include "db/Odbc.h"
 #include "hesmok/Resource.h"
@@ -14,12 +15,6 @@ namespace {
 
 CString Upper(CString s) {
   s.MakeUpper();
-  return s;
-}
-
-CString StringRc(UINT id) {
-  CString s;
-  s.LoadString(id);
   return s;
 }
 
@@ -91,7 +86,7 @@ int CRUni::InitColTabl(CString source) {
     for (COdbcColumns c(db->m_hdbc, source, ""); !c.IsEOF(); c.MoveNext())
       bind(c.m_strColumn, c.m_strTypeName);
   if (bound == 0) {
-    AfxMessageBox(source + StringRc(IDS_HM_NO_COLUMNS), MB_ICONEXCLAMATION);
+    AfxMessageBox(source + HesmokString(IDS_HM_NO_COLUMNS), MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;
@@ -107,7 +102,7 @@ int CRUni::InitColTabl(CString source, CStringList* columns) {
     ++bound;
   }
   if (bound == 0) {
-    AfxMessageBox(source + StringRc(IDS_HM_NO_COLUMNS_GIVEN), MB_ICONEXCLAMATION);
+    AfxMessageBox(source + HesmokString(IDS_HM_NO_COLUMNS_GIVEN), MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;
@@ -117,7 +112,7 @@ bool CRUni::ContrISinBASE(CDatabNet* database, CString name) {
   if (database &&
       (database->isQuery(name) != -1 || database->isTable(name) != -1 || database->isLinked(name) != -1))
     return true;
-  AfxMessageBox("'" + name + "'" + StringRc(IDS_HM_NOT_IN_BASE), MB_ICONEXCLAMATION);
+  AfxMessageBox("'" + name + "'" + HesmokString(IDS_HM_NOT_IN_BASE), MB_ICONEXCLAMATION);
   return false;
 }
 

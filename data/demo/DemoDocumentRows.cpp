@@ -22,6 +22,19 @@ void WriteDocumentDescriptions() {
   RunOrThrow(net,
              "CREATE PROCEDURE qDocNodesAbove (minh DOUBLE, pers LONG) AS SELECT NUMNODE, NAMENODE, GEOHNODE "
              "FROM node WHERE GEOHNODE >= minh AND pers > 0 ORDER BY NUMNODE");
+  // The lists of the document with list parameters and its query.
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qListNodeTypes AS SELECT TYPENODE AS TYPETEXT, TYPENODE FROM node WHERE TYPENODE IS "
+      "NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qListNodesOfType (typ LONG) AS SELECT NAMENODE, NUMNODE FROM node WHERE TYPENODE = "
+      "typ ORDER BY NUMNODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocBranchesAtNode (nod LONG) AS SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM "
+      "branch WHERE NUMNODE = nod OR ANUMNODE = nod ORDER BY NBRANCH");
   // The class reports fill the person's parameter values from the lists of the city base.
   InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
              {{"listdocs", "city.mdb", "listdocs"}, {"VARIABLE", "city.mdb", "VARIABLE"}});
@@ -33,6 +46,12 @@ void WriteDocumentDescriptions() {
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
              {{kNetworkDocList, 1, kNodesByTypeDoc}, {kNetworkDocList, 2, kLongBranchesDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kParamDocList, 1, kNodesAboveDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kListParamDocList, 1, kNodeBranchesDoc}});
+  InsertRows(city, "VARIABLE",
+             {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
+              "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
+             {{kNodeBranchesDoc, "Typ", 1, "Тип узла", 5, "3.0", 4, 12, 8, "qListNodeTypes", 2, 2, 1},
+              {kNodeBranchesDoc, "Nod", 2, "Узел", 5, "", 5, 20, 6, "qListNodesOfType", 0, 2, 1}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "ORDERVAR", "NoData", "DEFVAL"},
@@ -48,7 +67,9 @@ void WriteDocumentDescriptions() {
               {kLongBranchesDoc, "Длинные участки", 0, "qDocLongBranches", "", 1, 0, 0, 0, 0, 0, 1, 0,
                Value(), 1, 0, 0, ""},
               {kNodesAboveDoc, "Узлы выше отметки", 0, "qDocNodesAbove", "", 1, 0, 0, 0, 3, 0, 0, 0, Value(),
-               0, 0, 0, ""}});
+               0, 0, 0, ""},
+              {kNodeBranchesDoc, "Участки у узла", 0, "qDocBranchesAtNode", "", 1, 0, 0, 0, 0, 0, 0, 0,
+               Value(), 0, 0, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -62,7 +83,11 @@ void WriteDocumentDescriptions() {
               {kLongBranchesDoc, 4, "LENGTHB", "Длина", 10, 2, "8.3", 3, 1, kLengthParam, 1},
               {kNodesAboveDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
               {kNodesAboveDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
-              {kNodesAboveDoc, 3, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()}});
+              {kNodesAboveDoc, 3, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
+              {kNodeBranchesDoc, 1, "NBRANCH", "Участок", 8, 1, "", 3, 1, 0, Value()},
+              {kNodeBranchesDoc, 2, "NUMNODE", "Начало", 8, 1, "", 3, 1, 0, Value()},
+              {kNodeBranchesDoc, 3, "ANUMNODE", "Конец", 8, 1, "", 3, 1, 0, Value()},
+              {kNodeBranchesDoc, 4, "LENGTHB", "Длина, м", 10, 2, "8.1", 3, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},

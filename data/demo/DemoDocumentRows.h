@@ -13,6 +13,10 @@ constexpr int kLongBranchesDoc = 7102;
 // asked, a date asked but not sent to the query, the person's code filled without asking).
 constexpr int kParamDocList = 223;
 constexpr int kNodesAboveDoc = 7104;
+// The list of the document with list parameters: the branches at a node, the node chosen from the
+// nodes of a type (a drop-down list of the types feeds the list box of their nodes).
+constexpr int kListParamDocList = 224;
+constexpr int kNodeBranchesDoc = 7106;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

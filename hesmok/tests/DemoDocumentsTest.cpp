@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,24 @@ CString ItemText(CListBox& box, int i) {
   CString s;
   box.GetText(i, s);
   return s;
+}
+
+// The entries of a drop-down list or a list box, as the user sees them.
+std::vector<std::string> Entries(CWnd* control, bool combo) {
+  std::vector<std::string> out;
+  const int n = static_cast<int>(control->SendMessage(combo ? CB_GETCOUNT : LB_GETCOUNT));
+  for (int k = 0; k < n; ++k) {
+    char text[256] = "";
+    control->SendMessage(combo ? CB_GETLBTEXT : LB_GETTEXT, k, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+std::vector<std::string> ColumnOf(const std::vector<std::vector<std::string>>& rows, size_t col) {
+  std::vector<std::string> out;
+  for (const auto& row : rows) out.push_back(row[col]);
+  return out;
 }
 
 std::string Fixed(double v, int precision) {
@@ -535,4 +554,252 @@ TEST_F(DemoDialDocTest, AValueFillsAsManyPlacesAsItsRowSays) {
   ASSERT_EQ(r.docs[0].paramCount, 2);
   EXPECT_EQ(std::string(r.params[0].paramText), at);
   EXPECT_EQ(std::string(r.params[1].paramText), "99999");
+}
+
+// The document with list parameters: the drop-down list of node types feeds the list box of the
+// nodes of the chosen type. A type changed by the keyboard, or a closed drop-down list, fills the
+// nodes again; the chosen node goes to the query, both choices to the document's lines and to the
+// remembered places, which the next input offers again.
+TEST_F(DemoDialDocTest, AListFeedsTheListOfTheNodesOfTheChosenType) {
+  const auto types =
+      ColumnOf(NetRows("SELECT DISTINCT TYPENODE FROM node WHERE TYPENODE IS NOT NULL ORDER BY 1"), 0);
+  ASSERT_GE(types.size(), 3u);
+  auto nodesOf = [&](const std::string& type) {
+    return NetRows("SELECT NAMENODE, NUMNODE FROM node WHERE TYPENODE = " + type + " ORDER BY NUMNODE");
+  };
+  const auto third = nodesOf(types[2]);
+  ASSERT_GE(third.size(), 2u);
+  const auto branches = NetRows("SELECT NBRANCH FROM branch WHERE NUMNODE = " + third[1][1] +
+                                " OR ANUMNODE = " + third[1][1] + " ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "224", r);
+    std::vector<std::string> offeredTypes, firstNodes, nodesAfterKeys, nodesAfterClose;
+    int typeShown = -1, nodeShown = -1;
+    ylmtest::WhenActive("Участки у узла", [&](CWnd* w) {
+      CWnd* typeList = w->GetDlgItem(3606);
+      CWnd* nodeList = w->GetDlgItem(3602);
+      offeredTypes = Entries(typeList, true);
+      firstNodes = Entries(nodeList, false);
+      typeShown = static_cast<int>(typeList->SendMessage(CB_GETCURSEL));
+      nodeShown = static_cast<int>(nodeList->SendMessage(LB_GETCURSEL));
+      if (run == 0) {
+        ulm::testing::PressKey(typeList->m_hWnd, VK_DOWN);
+        ulm::testing::PressKey(typeList->m_hWnd, VK_DOWN);
+        nodesAfterKeys = Entries(nodeList, false);
+        typeList->SendMessage(CB_SHOWDROPDOWN, TRUE);
+        typeList->SendMessage(CB_SHOWDROPDOWN, FALSE);
+        nodesAfterClose = Entries(nodeList, false);
+        ulm::testing::PressKey(nodeList->m_hWnd, VK_DOWN);
+      }
+      ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(offeredTypes, types);
+    if (run == 0) {
+      EXPECT_EQ(typeShown, 0);
+      EXPECT_EQ(firstNodes, ColumnOf(nodesOf(types[0]), 0));
+      EXPECT_EQ(nodesAfterKeys, ColumnOf(third, 0));
+      EXPECT_EQ(nodesAfterClose, ColumnOf(third, 0));
+    } else {
+      // The remembered places: the third type and its second node.
+      EXPECT_EQ(typeShown, 2);
+      EXPECT_EQ(firstNodes, ColumnOf(third, 0));
+      EXPECT_EQ(nodeShown, 1);
+    }
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodeBranchesDoc);
+    ASSERT_EQ(d.paramCount, 2);
+    EXPECT_EQ(r.params[0].paramName, "Тип узла");
+    EXPECT_EQ(std::string(r.params[0].paramText), types[2]);
+    EXPECT_EQ(r.params[1].paramName, "Узел");
+    EXPECT_EQ(std::string(r.params[1].paramText), third[1][0]);
+    ASSERT_EQ(d.dataRowCount, static_cast<int>(branches.size()));
+    for (size_t row = 0; row < branches.size(); ++row)
+      EXPECT_EQ(std::string(r.data[row * 4].cellText), branches[row][0]) << row;
+  }
+  char remembered[80] = "";
+  GetPrivateProfileString("VARIABLE_7106", "NOD", "", remembered, sizeof remembered,
+                          File("Fasq.ini").c_str());
+  EXPECT_EQ(std::string(remembered), "1");
+}
+
+// Values handed over (the person's saved values) build the document without asking; the lines
+// name the list entries whose keys they are, the dependent list read with the value that feeds it.
+TEST_F(DemoDialDocTest, HandedOverListValuesAreNamedByTheirLists) {
+  const auto nodes = NetRows(
+      "SELECT NAMENODE, NUMNODE, TYPENODE FROM node WHERE TYPENODE IS NOT NULL ORDER BY "
+      "NUMNODE DESC");
+  ASSERT_FALSE(nodes.empty());
+  const std::string name = nodes[0][0], num = nodes[0][1], type = nodes[0][2];
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(
+                CString(("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 7106, 1, '" + type +
+                         "'), (1, 7106, 2, '" + num + "')")
+                            .c_str())),
+            1);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "224", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  ASSERT_EQ(r.docs[0].paramCount, 2);
+  EXPECT_EQ(std::string(r.params[0].paramText), type);
+  EXPECT_EQ(std::string(r.params[1].paramText), name);
+  const auto branches = NetRows("SELECT NBRANCH FROM branch WHERE NUMNODE = " + num +
+                                " OR ANUMNODE = " + num + " ORDER BY NBRANCH");
+  EXPECT_EQ(r.docs[0].dataRowCount, static_cast<int>(branches.size()));
+}
+
+// A list query without rows stops the input with a message naming the parameter; the document is
+// not built and not asked again.
+TEST_F(DemoDialDocTest, AnEmptyListStopsTheDocument) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qListNoTypes AS SELECT TYPENODE AS TYPETEXT, TYPENODE FROM node "
+                         "WHERE TYPENODE < 0"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE VARIABLE SET QUERYVAR = 'qListNoTypes' WHERE CODDOC = 7106 AND NUMVAR = 1");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "224", r);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("'Тип узла'"), std::string::npos) << m_boxes->Boxes()[0].text;
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Список значений параметра пуст"), std::string::npos);
+  m_boxes->Clear();
+}
+
+// A list fed by an edit is filled at the first press of the run button, which keeps the dialog
+// open, and again whenever the edit's value changed; a press with the values the lists were filled
+// for runs the query.
+TEST_F(DemoDialDocTest, AListFedByAnEditIsFilledBeforeTheQueryRuns) {
+  ExecCity("UPDATE VARIABLE SET TYPVAR = 1, TYPECNTRL = 1 WHERE CODDOC = 7106 AND NUMVAR = 1");
+  const auto types =
+      ColumnOf(NetRows("SELECT DISTINCT TYPENODE FROM node WHERE TYPENODE IS NOT NULL ORDER BY 1"), 0);
+  ASSERT_GE(types.size(), 3u);
+  auto names = [&](const std::string& type) {
+    return ColumnOf(NetRows("SELECT NAMENODE FROM node WHERE TYPENODE = " + type + " ORDER BY NUMNODE"), 0);
+  };
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "224", r);
+  std::vector<std::string> atStart, afterFirst, afterChange;
+  bool openAfterFirst = false, openAfterChange = false;
+  ylmtest::WhenActive("Участки у узла", [&](CWnd* w) {
+    CWnd* edit = w->GetDlgItem(3106);
+    CWnd* nodeList = w->GetDlgItem(3602);
+    CWnd* run = w->GetDlgItem(3012);
+    atStart = Entries(nodeList, false);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, types[1].c_str());
+    ulm::testing::Click(run->m_hWnd);
+    openAfterFirst = w->IsWindowVisible();
+    afterFirst = Entries(nodeList, false);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, types[2].c_str());
+    ulm::testing::Click(run->m_hWnd);
+    openAfterChange = w->IsWindowVisible();
+    afterChange = Entries(nodeList, false);
+    ulm::testing::Click(run->m_hWnd);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(atStart.empty());
+  EXPECT_TRUE(openAfterFirst);
+  EXPECT_EQ(afterFirst, names(types[1]));
+  EXPECT_TRUE(openAfterChange);
+  EXPECT_EQ(afterChange, names(types[2]));
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  ASSERT_EQ(r.docs[0].paramCount, 2);
+  EXPECT_EQ(std::string(r.params[0].paramText), types[2]);
+  EXPECT_EQ(std::string(r.params[1].paramText), names(types[2])[0]);
+}
+
+// Values that give no rows: the document is not built, and a person without saved values is asked
+// whether to change them; Yes shows the dialog again, and the values entered then build it. The
+// declined input leaves no parameter lines.
+TEST_F(DemoDialDocTest, AnInputWithoutRowsIsAskedAgain) {
+  // A query of the height alone: a document without the person's code.
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qDocNodesFrom (minh DOUBLE) AS SELECT NUMNODE, NAMENODE, GEOHNODE "
+                         "FROM node WHERE GEOHNODE >= minh ORDER BY NUMNODE"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = 7104");
+  ExecCity("DELETE FROM VARIABLE WHERE CODDOC = 7104 AND NUMVAR = 3");
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const std::string minh = Fixed(std::stod(heights[heights.size() / 2][0]), 2);
+  auto nodes = NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE >= " + minh + " ORDER BY NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  m_boxes->Answer("Изменить значения?", IDYES);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "223", r);
+  int shown = 0;
+  HWND first = nullptr;
+  // Each showing of the dialog is a window of its own (the first stays up until its loop ends).
+  std::function<void(CWnd*)> enter = [&](CWnd* w) {
+    if (w->m_hWnd == first) {
+      ylmtest::WhenActive("Узлы выше отметки", enter);
+      return;
+    }
+    CWnd* edit = w->GetDlgItem(3106);
+    edit->SetWindowText("");
+    if (++shown == 1) {
+      first = w->m_hWnd;
+      ylmtest::WhenActive("Узлы выше отметки", enter);
+      ulm::testing::TypeText(edit->m_hWnd, "99999");
+    } else {
+      ulm::testing::TypeText(edit->m_hWnd, minh.c_str());
+    }
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  };
+  ylmtest::WhenActive("Узлы выше отметки", enter);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(shown, 2);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("документ не построен"), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(r.docs[0].dataRowCount, static_cast<int>(nodes.size()));
+  ASSERT_EQ(r.docs[0].paramCount, 2);
+  EXPECT_EQ(std::string(r.params[0].paramText), minh);
+}
+
+// A title query with parameters takes the document's values (the person's code among them, a value
+// kept out of the query left out of it too) and appends its lines.
+TEST_F(DemoDialDocTest, ATitleQueryTakesTheDocumentsValues) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qTitleNodesAbove (minh DOUBLE, pers LONG) AS SELECT Count(*) AS "
+                         "TitleDoc FROM node WHERE GEOHNODE >= minh AND pers = 1"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QueryTitle = 'qTitleNodesAbove' WHERE CODDOC = 7104");
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const std::string minh = Fixed(std::stod(heights[heights.size() / 2][0]), 2);
+  const auto count = NetRows("SELECT Count(*) FROM node WHERE GEOHNODE >= " + minh);
+  // The person's saved values: the height and the date.
+  ASSERT_EQ(net->ExecuteSQLNet(
+                CString(("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 7104, 1, '" + minh +
+                         "'), (1, 7104, 2, '01.02.2026')")
+                            .c_str())),
+            1);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "223", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(r.docs[0].textLineCount, 1);
+  ASSERT_EQ(r.lines.GetSize(), 1);
+  EXPECT_EQ(std::string(r.lines[0]), count[0][0]);
 }

@@ -110,6 +110,12 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nRunTotals = 0;  // total rows written by this run
   int m_nTitleParams = 0;
   CString m_arrTitleParamValue[20];
+  // The document's parameters as the input left them, for the title query.
+  CString m_arrTitleParamName[10];
+  BYTE m_arrTitleParamType[10] = {}, m_arrTitleParamFeed[10] = {}, m_arrTitleParamSlots[10] = {};
+  int m_arrTitleParamNoData[10] = {};
+  TIMESTAMP_STRUCT m_arrTitleParamDate[10] = {};
+  int m_nPersonParam = 0;
   BYTE m_bNoParsel = 1, m_bPersonParam = 0;
   double m_dValue = 0;
   CString m_arrColFormat[500];

@@ -1,7 +1,9 @@
 // The parameter input dialog of a document: it asks the values of the document's parameters (rows
 // of VARIABLE), remembers them per document in the settings file, runs the document's stored query
 // with them and leaves the open result to its caller. A document without parameters, or with all its
-// values handed over, runs without showing the dialog.
+// values handed over, runs without showing the dialog. A list parameter offers the rows of its own
+// list query; a list may depend on other parameters, whose values its query takes, and is filled
+// again when they change.
 #pragma once
 
 #include "core/CString.h"
@@ -53,10 +55,10 @@ class ULM_EXPORT CDialVar : public CDialog {
 
   // Per parameter, in the order of NUMVAR.
   CString m_arrValue[kPlaces], m_arrCode[kPlaces], m_arrName[kPlaces], m_arrFormat[kPlaces],
-      m_arrDefVal[kPlaces];
+      m_arrDefVal[kPlaces], m_arrListQuery[kPlaces], m_arrListText[kPlaces];
   BYTE m_arrType[kPlaces] = {}, m_arrCtrlKind[kPlaces] = {}, m_arrWidth[kPlaces] = {},
        m_arrDigits[kPlaces] = {}, m_arrPlaces[kPlaces] = {}, m_arrFeedTarget[kPlaces] = {},
-       m_arrNameLen[kPlaces] = {};
+       m_arrNameLen[kPlaces] = {}, m_arrKeyCol[kPlaces] = {}, m_arrListRows[kPlaces] = {};
   int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {};
   TIMESTAMP_STRUCT m_arrDateRec[kPlaces] = {};
   CString m_strSection;
@@ -66,6 +68,8 @@ class ULM_EXPORT CDialVar : public CDialog {
   CEditInt m_arrEditInt[kPlaces];
   CEditReal m_arrEditReal[kPlaces];
   CDateTimeCtrl m_arrDatePicker[kPlaces];
+  CComboBox m_arrCombo[kPlaces];
+  CListBox m_arrListBox[kPlaces];
   CButton m_btnRun, m_btnCancel;
 
  protected:
@@ -73,6 +77,8 @@ class ULM_EXPORT CDialVar : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // Watches the drop-down lists of the parameters that feed a list.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnRun();
   DECLARE_MESSAGE_MAP()
 
@@ -80,10 +86,38 @@ class ULM_EXPORT CDialVar : public CDialog {
   // Reads the parameter rows: false after a message (the dialog ended).
   bool ReadParams();
   void SizeDialog(int rows);
-  void CreateParamControls(int i);
+  // Makes the label and the control of parameter i with its start value: false when its list
+  // query fails.
+  bool CreateParamControls(int i);
+  // Reads an edit's, a number's or a date's value from its control and remembers it.
+  void ReadPlainValue(int i);
   void Remember(int i, const CString& text);
   CString Remembered(int i);
   void AddParQ(int i, const CString& text);
+
+  // Lists. The list query of parameter i, with the current values of the parameters that feed it:
+  // 1 open with rows in m_pRecList, else 0 (nothing left open; an empty list is told and stops).
+  int OpenListQuery(int i);
+  void CloseListQuery();
+  void FillComboBox(int i);
+  void FillListBox(int i);
+  // The value and the shown text of entry sel of the list of parameter i (the list query open).
+  void TakeComboValue(int i, int sel);
+  void TakeListBoxValue(int i, int sel);
+  // The shown text of the row whose key is the parameter's value: false when the list cannot open.
+  bool LookUpListText(int i);
+  // Reads the chosen entry of list parameter i into its value and remembers it: false when its list
+  // query fails. No entry chosen keeps the value.
+  bool ReadListValue(int i);
+  // Takes the current values of the feeding parameters and fills their lists again.
+  // changed: a feeding value differs from the one the lists were filled for; the lists are filled
+  // again then, or always. False when a list query failed (the dialog ended).
+  bool RefreshDependentLists(bool* changed, bool always);
+  void RefillDependentList(int j);
+  bool IsList(int i) const;
+  bool IsFed(int i) const;
+  CRECQLIST* m_pRecList = nullptr;
+  int m_nSelIndex = 0, m_bListsFresh = 0, m_nDropLists = 0, m_nPlainLabelWidth = 0, m_nPlainCtrlWidth = 0;
   int m_nLabelWidth = 0, m_nCtrlWidth = 0, m_nNextY = 0, m_nQueryPlaces = 0;
   static constexpr int kCharWidth = 12;
 };

@@ -270,6 +270,8 @@ class ULM_EXPORT CRECQDATA : public CRUni {
   void DoFieldExchange(CFieldExchange* pFX) override;
   // The number of '?' places the slots in use and the extra parameters fill.
   int BoundParamCount() const;
+  // The call of a stored query with as many '?' places as that: "{CALL query(?,...)}".
+  CString CallText(const CString& query) const;
 
   CString m_strSQL;
   CString m_strParName[10];
@@ -310,4 +312,14 @@ class ULM_EXPORT CRECQCALL2 : public CRUni {
   CString m_strParName[10];
   int m_nParUsed = 0;
   CString m_strParValue[5];
+};
+
+// The list query of a parameter: short text columns and up to 5 text parameters (the values of the
+// parameters that feed the list), each bound once, in order; a parameter's type is kept beside it.
+class ULM_EXPORT CRECQLIST : public CRECQCALL2 {
+ public:
+  enum { kMaxParams = 5 };
+  CRECQLIST(CDatabNet* database, int parameterCount, CString source)
+      : CRECQCALL2(database, parameterCount, source) {}
+  BYTE m_bParKind[kMaxParams] = {};
 };

@@ -66,6 +66,9 @@
 #define IDS_HM_NO_TYPE 3055               // between a parameter's name and the query: it has no type
 #define IDS_HM_BAD_FORMAT 3056            // before a parameter's number: its format is missing or wrong
 #define IDS_HM_TOO_MANY_PARAMS 3057
-#define IDS_HM_EMPTY_RESULT 3059  // after a quoted document title: no rows for these values
-#define IDS_HM_CHANGE_VALUES 3060  // appended: change the values?
-#define IDS_HM_NOT_BUILT 3086      // after a quoted document name: the input was declined
+#define IDS_HM_EMPTY_RESULT 3059    // after a quoted document title: no rows for these values
+#define IDS_HM_CHANGE_VALUES 3060   // appended: change the values?
+#define IDS_HM_NOT_BUILT 3086       // after a quoted document name: the input was declined
+#define IDS_HM_LIST_EMPTY 3083      // between a document's title and a parameter's name: its list is empty
+#define IDS_HM_LIST_EMPTY_END 3084  // after the parameter's name
+#define IDS_HM_TOO_MANY_FEEDS 3113  // after a parameter's name: more values feed its list than it takes
