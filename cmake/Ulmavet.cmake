@@ -9,13 +9,19 @@ function(ulm_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Test programs are mostly test macros: lighter optimisation compiles them a quarter faster.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # Test programs are mostly test macros, their work is done in the optimised libraries: unoptimised
+  # they compile in two thirds of the time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
   target_compile_definitions(${name} PRIVATE ULM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ULM_BIN_DIR="${ULM_BIN_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  # Programs with demo-town tests copy the town made once for the run (DemoFilesTown, data/demo).
+  if("demotown" IN_LIST T_LIBS)
+    ulm_demo_files_town(town)
+    list(APPEND props ENVIRONMENT_MODIFICATION "ULM_DEMO_FILES_TOWN=set:${town}" FIXTURES_REQUIRED DemoFilesTown)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_PREFIX}"
                        PROPERTIES ${props})
@@ -47,6 +53,14 @@ function(ulm_demo_server_town folder database)
   string(SUBSTRING "${hash}" 0 12 hash)
   set(${folder} /tmp/ulm-demo-server-${hash} PARENT_SCOPE)
   set(${database} ulm_demo_${hash} PARENT_SCOPE)
+endfunction()
+
+# ulm_demo_files_town(<folder var>): where the demo town of files of this build is made once for a
+# ctest run, named after the build folder so that builds side by side do not share one.
+function(ulm_demo_files_town folder)
+  string(MD5 hash "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${hash}" 0 12 hash)
+  set(${folder} /tmp/ulm-demo-files-${hash} PARENT_SCOPE)
 endfunction()
 
 # ulm_glob(<var> <dir>): the C++ sources of a folder (not of its subfolders).

@@ -83,6 +83,18 @@ TempPostgresDatabase::TempPostgresDatabase(const std::string& templateDatabase) 
 bool TempPostgresDatabase::Make() {
   std::string out;
   std::string from = m_template.empty() ? "template0 ENCODING 'UTF8'" : "\"" + m_template + "\"";
+  // A copy of the files is several times cheaper than the default copy through the write-ahead log,
+  // both to make and to drop (servers before 15 know only the file copy and no STRATEGY option).
+  static std::atomic<bool> strategyKnown{true};
+  if (strategyKnown) {
+    if (RunSql("CREATE DATABASE " + m_name + " TEMPLATE " + from + " STRATEGY FILE_COPY", out, "postgres"))
+      return true;
+    if (out.find("strategy") == std::string::npos) {
+      m_error = "cannot make the test database: " + out;
+      return false;
+    }
+    strategyKnown = false;
+  }
   if (!RunSql("CREATE DATABASE " + m_name + " TEMPLATE " + from, out, "postgres")) {
     m_error = "cannot make the test database: " + out;
     return false;

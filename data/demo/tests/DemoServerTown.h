@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/TempPostgres.h"
@@ -69,6 +70,30 @@ inline const bool kChecked = (::testing::AddGlobalTestEnvironment(new Check), tr
 
 }  // namespace server_town
 
+// Copies a made town's working folder `from` to `to` (made afresh): text files (settings, data
+// sources, scripts) name the folder, so each names `to` instead, with the further replacements.
+inline void CopyTownFiles(const std::string& from, const std::string& to,
+                          const std::vector<std::pair<std::string, std::string>>& replacements) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::remove_all(to, ec);
+  fs::create_directories(to);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
+    fs::path target = fs::path(to) / fs::relative(e.path(), from);
+    if (e.is_directory()) {
+      fs::create_directories(target);
+      continue;
+    }
+    std::string bytes = server_town::ReadFile(e.path());
+    if (bytes.find('\0') == std::string::npos) {
+      server_town::ReplaceAll(bytes, from, to);
+      for (const auto& r : replacements) server_town::ReplaceAll(bytes, r.first, r.second);
+    }
+    std::ofstream(target, std::ios::binary) << bytes;
+    fs::permissions(target, fs::status(e.path()).permissions());
+  }
+}
+
 // The database of this process's copy of the server's town (empty before the first copy).
 inline std::string& ServerTownDatabase() {
   static std::string name;
@@ -92,24 +117,7 @@ inline void CopyServerTown(const std::string& to) {
   ServerTownDatabase() = db->Name();
   // A data source keeps no user: the programs take the cluster's from the environment.
   setenv("PGUSER", db->DataSourceAttributes()["Username"].c_str(), 1);
-  std::error_code ec;
-  fs::remove_all(to, ec);
-  fs::create_directories(to);
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
-    fs::path target = fs::path(to) / fs::relative(e.path(), from);
-    if (e.is_directory()) {
-      fs::create_directories(target);
-      continue;
-    }
-    std::string bytes = server_town::ReadFile(e.path());
-    // Text files (settings, data sources, scripts) name the folder and the database.
-    if (bytes.find('\0') == std::string::npos) {
-      server_town::ReplaceAll(bytes, from, to);
-      server_town::ReplaceAll(bytes, "Database=" + source + "\n", "Database=" + db->Name() + "\n");
-    }
-    std::ofstream(target, std::ios::binary) << bytes;
-    fs::permissions(target, fs::status(e.path()).permissions());
-  }
+  CopyTownFiles(from, to, {{"Database=" + source + "\n", "Database=" + db->Name() + "\n"}});
   // The rows that name files of the folder (scripts/demo-server-town lists their columns).
   std::istringstream paths(server_town::ReadFile(ServerTownFolder() + "/town-paths"));
   std::string sql;

@@ -30,6 +30,45 @@ inline ulm::testing::ProgramResult RunMkdemo(const std::vector<std::string>& arg
   return ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkdemo"), args, std::string(), 300);
 }
 
+// The folder of the town made on database files once for a whole ctest run (its working folder is
+// town/ in it: the set-up DemoFilesTown.Make, scripts/demo-files-town); empty outside ctest, where
+// each test makes its town with the generator.
+inline std::string FilesTownFolder() {
+  const char* v = std::getenv("ULM_DEMO_FILES_TOWN");
+  return v && *v ? std::string(v) : std::string();
+}
+
+// Makes `to` a copy of the town made for the run: the working folder, and the rows of its bases that
+// name files of the folder (FOLDER/town-paths lists them: base file, table and column by tabs).
+inline void CopyFilesTown(const std::string& to) {
+  const std::string from = FilesTownFolder() + "/town";
+  ASSERT_TRUE(std::filesystem::exists(from + "/odbc.ini"))
+      << "the demo town of files was not made in " << FilesTownFolder()
+      << " (ctest makes it before the tests: scripts/demo-files-town)";
+  ASSERT_NO_FATAL_FAILURE(CopyTownFiles(from, to, {}));
+  std::map<std::string, std::string> updates;  // base file -> its statements
+  std::istringstream paths(server_town::ReadFile(FilesTownFolder() + "/town-paths"));
+  auto quoted = [](std::string text, char mark) {
+    server_town::ReplaceAll(text, std::string(1, mark), std::string(2, mark));
+    return mark + text + mark;
+  };
+  for (std::string line; std::getline(paths, line);) {
+    std::vector<std::string> f;
+    std::istringstream cols(line);
+    for (std::string c; std::getline(cols, c, '\t');) f.push_back(c);
+    if (f.size() != 3) continue;
+    const std::string col = quoted(f[2], '"');
+    updates[f[0]] += "UPDATE " + quoted(f[1], '"') + " SET " + col + " = replace(" + col + ", " +
+                     quoted(from + "/", '\'') + ", " + quoted(to + "/", '\'') + ") WHERE instr(" + col +
+                     ", " + quoted(from + "/", '\'') + ") > 0;";
+  }
+  for (const auto& [file, sql] : updates) {
+    ulm::testing::ProgramResult r =
+        ulm::testing::RunProgram("sqlite3", {to + "/" + file, sql}, std::string(), 60);
+    ASSERT_EQ(r.exitCode, 0) << file << ": " << r.output;
+  }
+}
+
 // Points the driver manager at the town's files.
 inline void UseTown(const std::string& folder) {
   setenv("ODBCSYSINI", folder.c_str(), 1);
@@ -52,11 +91,14 @@ inline void SetCurrentRegion(const std::string& town, int number) {
 class DemoTownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One town folder per process, made afresh for each test: the driver manager keeps the data
+    // One town folder per process, made afresh for each test (a copy of the town made for the run
+    // under ctest): the driver manager keeps the data
     // sources of the first data-source file it read for the rest of the process.
     town = ProcessTownFolder();
     if (OnServer()) {
       ASSERT_NO_FATAL_FAILURE(CopyServerTown(town));
+    } else if (!FilesTownFolder().empty()) {
+      ASSERT_NO_FATAL_FAILURE(CopyFilesTown(town));
     } else {
       auto r = RunMkdemo({"--out", town, "--force"});
       ASSERT_EQ(r.exitCode, 0) << r.output;
