@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "../../nostrel/tests/Checkers.h"
-#include "DialogAnswers.h"
 #include "ViewFixture.h"
 #include "dravik/Dravik.h"
 #include "krenolt/HydroCommands.h"
@@ -20,6 +19,7 @@
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "ui/Controls.h"
 
@@ -60,7 +60,8 @@ class DravikDemo : public MapWindowTest {
     CArray<unsigned char, unsigned char> kinds;
     CArray<long, long> numbers;
     for (long n : nodes) kinds.Add(3), numbers.Add(n);
-    semvolt_test::DialogAnswerer answer([](HWND h) { Click(h, IDOK); });
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialog>([](CDialog& d) { Click(d.m_hWnd, IDOK); });
     CString name;
     unsigned char show = 0, go = 0;
     return WPathVosp(1, regime, 1, 0, 1, 1, &kinds, &numbers, &number, &name, &show, &go);
