@@ -5,6 +5,8 @@
 // levels at the sections' ends, well bottoms, diameters, lengths, materials and side nodes.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <map>
 #include <set>
 
@@ -308,6 +310,126 @@ TEST_F(DravikDemoProfile, TracesThatGiveNoProfileSayWhyAndOpenNothing) {
     EXPECT_EQ(Texts()[1], Rc(IDS_DRAVIK_PROFILE_FAILED));
     EXPECT_EQ(OpenDocs(), 0);
   }
+}
+
+// A single-line network's trace (the trace's branches left with one pipe and one outer node at each
+// end): the water network's statements give the same levels as the heat network's supply pipe, and
+// the cable network's give supports, brands and no diameters.
+TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
+  std::string list;
+  for (long b : branches) list += (list.empty() ? "" : ",") + std::to_string(b);
+  ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM nodext WHERE NODEXT Mod 2 = 0 AND NBRANCH IN (" + list + ")"));
+  ASSERT_TRUE(
+      Exec(demotest::Net, "DELETE FROM site WHERE NBRANCH IN (" + list + ") AND NOT (TFB=1 AND NSITE=1)"));
+  PIEZOMREQ req{};
+  req.PERSON = 1;
+  req.Regime = 1;
+
+  // Water: the same pipe levels and lengths as the heat network's supply pipe.
+  req.SYSTEM = 2;
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "Водопровод", &req), 1);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+  CProfileDoc* water = LastDoc();
+  ASSERT_NE(water, nullptr);
+  ASSERT_EQ(int(water->m_nPoints), 7);
+  EXPECT_EQ(water->m_sItemName[1], CString("Трубопровод"));
+  for (size_t k = 0; k < 7; ++k) {
+    SCOPED_TRACE("water point " + std::to_string(k));
+    const PROFILEPOINT& p = water->m_Points[k];
+    if (k > 0) EXPECT_NEAR(p.Val[1].Start, LevelAt(branches[k - 1], nodes[k]), 1e-4);
+    if (k < 6) EXPECT_NEAR(p.Val[1].End, LevelAt(branches[k], nodes[k]), 1e-4);
+    if (k > 0) EXPECT_EQ(std::string(p.Material.GetString()), "Сталь");
+  }
+  EXPECT_NEAR(water->m_Points[1].Geoh, 130.5, 1e-4);
+  EXPECT_NEAR(water->m_Points[4].House, 128.0 - 3.5, 1e-4);
+
+  // Cables: supports of their own heights, brands, no ground of their own, no diameters.
+  ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO cncable (NUMMARKA, MARKA) VALUES (3, 'АС-95')"));
+  ASSERT_TRUE(Exec(demotest::Net, "UPDATE site SET CODMARKA=3 WHERE NBRANCH IN (" + list + ")"));
+  for (size_t k = 0; k < 7; ++k)
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO suppnode (NUMNODE, HSUPP) VALUES (" +
+                                        std::to_string(nodes[k]) + ", " + std::to_string(8 + k) + ".5)"));
+  req.SYSTEM = 5;
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "Линия", &req), 1);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+  CProfileDoc* cable = LastDoc();
+  ASSERT_NE(cable, nullptr);
+  ASSERT_NE(cable, water);
+  ASSERT_EQ(int(cable->m_nPoints), 7);
+  EXPECT_EQ(cable->m_sItemName[1], CString("Опора"));
+  EXPECT_TRUE(cable->m_bNoValues[2] && cable->m_bNoValues[3]);
+  for (size_t k = 0; k < 7; ++k) {
+    SCOPED_TRACE("cable point " + std::to_string(k));
+    const PROFILEPOINT& p = cable->m_Points[k];
+    EXPECT_NEAR(p.Val[1].Start, 8.5 + double(k), 1e-4);
+    EXPECT_NEAR(p.Val[1].End, 8.5 + double(k), 1e-4);
+    EXPECT_NEAR(p.Geoh, 8.5 + double(k), 1e-4);
+    EXPECT_EQ(p.Diam, 0.0);
+    if (k > 0) EXPECT_EQ(std::string(p.Material.GetString()), "АС-95");
+  }
+  cable->m_nCurPoint = 2;
+  const std::string hint = cable->GetPointHint().GetString();
+  EXPECT_NE(hint.find(" Марка = АС-95. "), std::string::npos) << hint;
+  EXPECT_EQ(hint.find("Диаметр"), std::string::npos) << hint;
+}
+
+// A base without stored traces (the trace tables' links removed from the network base, which only a
+// base of files allows): the profile of the person's marked objects, the same points as the
+// stored trace gives, named by its ends. About 18 s: the demo town made afresh (10 s), two loads
+// and the current bases opened again.
+class DravikProfileOfFiles : public DravikDemoProfile {};
+
+TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) {
+  PIEZOMREQ req{};
+  req.SYSTEM = 1;
+  req.PERSON = 1;
+  req.Regime = 1;
+  ASSERT_TRUE(Exec(demotest::Net, "UPDATE well SET GEODBOT = GEODH - DEPTHW"));
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "", &req), 1);
+  ulm::testing::PumpPending();
+  ASSERT_NE(LastDoc(), nullptr);
+  const std::vector<PROFILEPOINT> traced = LastDoc()->m_Points;
+  ProfileDocTemplate()->CloseAllDocuments(TRUE);
+
+  ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM listmark WHERE PERSON=1"));
+  for (size_t k = 0; k < nodes.size(); ++k)
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO listmark (PERSON, VIDOBJ, NUM, UseOrder) VALUES (1, 3, " +
+                                        std::to_string(nodes[k]) + ", " + std::to_string(2 * k + 1) + ")"));
+  for (size_t k = 0; k < branches.size(); ++k)
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO listmark (PERSON, VIDOBJ, NUM, UseOrder) VALUES (1, 0, " +
+                                        std::to_string(branches[k]) + ", " + std::to_string(2 * k + 2) +
+                                        ")"));
+  Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File("network.mdb").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "DELETE FROM jet_link WHERE NAME IN ('tracobj', 'tracname')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  Open();
+
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 0, "", &req), 1);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+  CProfileDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_Points.size(), traced.size());
+  for (size_t k = 0; k < traced.size(); ++k) {
+    SCOPED_TRACE("point " + std::to_string(k));
+    const PROFILEPOINT &p = doc->m_Points[k], &t = traced[k];
+    EXPECT_EQ(p.Name, t.Name);
+    EXPECT_NEAR(p.Geoh, t.Geoh, 1e-4);
+    EXPECT_NEAR(p.House, t.House, 1e-4);
+    EXPECT_NEAR(p.Val[1].Start, t.Val[1].Start, 1e-4);
+    EXPECT_NEAR(p.Val[1].End, t.Val[1].End, 1e-4);
+    EXPECT_NEAR(p.Length, t.Length, 1e-4);
+    EXPECT_NEAR(p.Diam, t.Diam, 1e-4);
+    EXPECT_EQ(p.Cover, t.Cover);
+    EXPECT_EQ(p.Material, t.Material);
+  }
+  EXPECT_EQ(doc->m_sGraphName, traced.front().Name + " - " + traced.back().Name);
 }
 
 }  // namespace
