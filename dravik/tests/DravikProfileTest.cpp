@@ -289,13 +289,18 @@ TEST_F(DravikDemoProfile, TracesThatGiveNoProfileSayWhyAndOpenNothing) {
   StoreTrace(903, 1, {nodes[0], nodes[1]}, {branches[0], branches[1]});  // more sections than gaps
   StoreTrace(904, 1, {nodes[0], nodes[1], nodes[2]}, {branches[0]});     // fewer sections than gaps
   StoreTrace(905, 2, {nodes[0], nodes[1]}, {branches[0]});               // another person's
+  std::vector<long> back, forth;  // 256 nodes: more than a profile holds
+  for (int i = 0; i < 256; ++i) back.push_back(nodes[size_t(i % 2)]);
+  for (int i = 0; i < 255; ++i) forth.push_back(branches[0]);
+  StoreTrace(906, 1, back, forth);
   struct Case {
     long trace;
     UINT message;
   } cases[] = {{902, IDS_DRAVIK_PROFILE_NO_LENGTH},
                {903, IDS_DRAVIK_SECTIONS_UNPAIRED},
                {904, IDS_DRAVIK_SECTIONS_UNPAIRED},
-               {905, IDS_DRAVIK_NO_TRACE_NODES}};
+               {905, IDS_DRAVIK_NO_TRACE_NODES},
+               {906, IDS_DRAVIK_PROFILE_TOO_LONG}};
   PIEZOMREQ req{};
   req.SYSTEM = 1;
   req.PERSON = 1;
