@@ -11,6 +11,7 @@
 #include "../../nostrel/tests/Checkers.h"
 #include "ViewFixture.h"
 #include "dravik/Dravik.h"
+#include "dravik/Resource.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -243,6 +244,37 @@ TEST_F(DravikDemo, APathCutInsideTheStationEndsAtItsLastCompletePoint) {
   ASSERT_GT(doc->m_nPoints, 0);
   const PIEZOMPOINT& end = doc->m_Points[size_t(doc->m_nPoints - 1)];
   EXPECT_EQ(end.Val[1].End, end.Val[1].Start);
+}
+
+// A path of more positions than a graph holds (the path across the station stored over and over
+// again under one number): the first 255 points are drawn and a message says so. About 20 s on
+// files, as the fixture's other tests: the demo town is made and calculated for it.
+TEST_F(DravikDemo, APathLongerThanAGraphHoldsKeepsItsFirstPointsAndSaysSo) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  const std::string p = std::to_string(path);
+  const long last = Count(demotest::Calc, "SELECT max(USEORDER) FROM pathobj WHERE NUMPATH=" + p);
+  ASSERT_GT(last, 0);
+  const long shift = (last + 3) / 4 * 4;
+  const long points = Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE VIDOBJ=3 AND NUMPATH=" + p);
+  ASSERT_GT(points, 0);
+  for (long copy = 1; copy * points <= 800; ++copy)
+    ASSERT_TRUE(
+        Db(demotest::Calc)
+            .Execute("INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) SELECT NUMPATH, VIDOBJ, NUM, "
+                     "USEORDER + " +
+                     std::to_string(copy * shift) + " FROM pathobj WHERE NUMPATH=" + p +
+                     " AND USEORDER <= " + std::to_string(last)));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 255);
+  EXPECT_TRUE(doc->m_bTruncated);
+  CString text;
+  text.LoadString(IDS_DRAVIK_TRUNCATED);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
 }
 
 }  // namespace
