@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "../../nostrel/tests/Checkers.h"
-#include "ViewFixture.h"
+#include "DravikFixture.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "krenolt/HydroCommands.h"
@@ -31,30 +31,13 @@ void Click(HWND dlg, int id) {
   w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)w->GetDlgItem(id)->m_hWnd);
 }
 
-class DravikDemo : public MapWindowTest {
+class DravikDemo : public DravikMapTest {
  protected:
   void SetUp() override {
-    MapWindowTest::SetUp();
+    DravikMapTest::SetUp();
     if (HasFatalFailure()) return;
-    MSG quit;
-    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
-    app->SYSTEM = 1;
-    app->PERSON = 1;
-    app->m_Regime = 1;
-    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
-    SetModuleLinkFolders({CString(ULM_BIN_DIR) + "/"});
     ASSERT_EQ(VospraForm(1, 0, true), 0);
     boxes->Clear();
-  }
-  void TearDown() override {
-    if (CMultiDocTemplate* t = PiezomDocTemplate()) t->CloseAllDocuments(TRUE);
-    SetModuleLinkFolders({});
-    boxes.reset();
-    MapWindowTest::TearDown();
-    app.reset();
   }
   // Builds the person's path through the network nodes (the parameter dialog answered with OK).
   bool Build(const std::vector<long>& nodes, unsigned char regime, long& number) {
@@ -85,13 +68,7 @@ class DravikDemo : public MapWindowTest {
     return 0;
   }
   // The graph's document and view opened last.
-  CPiezomDoc* LastDoc() {
-    CMultiDocTemplate* t = PiezomDocTemplate();
-    if (!t) return nullptr;
-    CPiezomDoc* last = nullptr;
-    for (POSITION pos = t->GetFirstDocPosition(); pos;) last = dynamic_cast<CPiezomDoc*>(t->GetNextDoc(pos));
-    return last;
-  }
+  CPiezomDoc* LastDoc() { return LastOf<CPiezomDoc>(PiezomDocTemplate()); }
   static CPiezomView* ViewOf(CDocument* d) {
     POSITION pos = d->GetFirstViewPosition();
     return pos ? dynamic_cast<CPiezomView*>(d->GetNextView(pos)) : nullptr;
@@ -133,8 +110,6 @@ class DravikDemo : public MapWindowTest {
 
   // The calculation runs the solver found along the path.
   ulm::testing::ScopedEnvironment solverPath{"PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str()};
-  std::unique_ptr<CKrenoltApp> app;
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   long consumer = 0;
   std::string checkerOutput;
 };

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "ViewFixture.h"
+#include "DravikFixture.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "krenolt/HydroCommands.h"
@@ -27,29 +27,12 @@ namespace {
 
 // Each test takes about 12 s on files: the demo town is made afresh for it (mkdemo alone takes
 // about 10 s); the profile's own work is 2-3 s.
-class DravikDemoProfile : public MapWindowTest {
+class DravikDemoProfile : public DravikMapTest {
  protected:
   void SetUp() override {
-    MapWindowTest::SetUp();
+    DravikMapTest::SetUp();
     if (HasFatalFailure()) return;
-    MSG quit;
-    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
-    app->SYSTEM = 1;
-    app->PERSON = 1;
-    app->m_Regime = 1;
-    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
-    SetModuleLinkFolders({CString(ULM_BIN_DIR) + "/"});
     MakeTrace();
-  }
-  void TearDown() override {
-    if (CMultiDocTemplate* t = ProfileDocTemplate()) t->CloseAllDocuments(TRUE);
-    SetModuleLinkFolders({});
-    boxes.reset();
-    MapWindowTest::TearDown();
-    app.reset();
   }
   bool Exec(int base, const std::string& sql) {
     const bool ok = Db(base).Execute(sql);
@@ -80,14 +63,17 @@ class DravikDemoProfile : public MapWindowTest {
       seen.insert(to);
     }
     StoreTrace(901, 1, nodes, branches);
-    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO codt18 (CODSCLAS, NAME) VALUES (1, 'Асфальт')"));
-    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO codt18 (CODSCLAS, NAME) VALUES (2, 'Газон')"));
-    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO cod9 (CODSCLAS, NAME) VALUES (7, 'Сталь')"));
+    std::string list;
+    for (long n : nodes) list += (list.empty() ? "" : ",") + std::to_string(n);
+    ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM well WHERE NUMNODE IN (" + list + ")"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO codt18 (CODSCLAS, NAME) VALUES (91, 'Асфальт')"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO codt18 (CODSCLAS, NAME) VALUES (92, 'Газон')"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO cod9 (CODSCLAS, NAME) VALUES (97, 'Сталь')"));
     ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO well (NUMNODE, GEODH, DEPTHW, CODPLACE) VALUES (" +
-                                        std::to_string(nodes[1]) + ", 130.5, 2.25, 1)"));
+                                        std::to_string(nodes[1]) + ", 130.5, 2.25, 91)"));
     ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO well (NUMNODE, GEODH, DEPTHW, CODPLACE) VALUES (" +
-                                        std::to_string(nodes[4]) + ", 128.0, 3.5, 2)"));
-    ASSERT_TRUE(Exec(demotest::Net, "UPDATE site SET CODMAT=7 WHERE TFB=1"));
+                                        std::to_string(nodes[4]) + ", 128.0, 3.5, 92)"));
+    ASSERT_TRUE(Exec(demotest::Net, "UPDATE site SET CODMAT=97 WHERE TFB=1"));
   }
   void StoreTrace(long number, int person, const std::vector<long>& ns, const std::vector<long>& bs) {
     Exec(demotest::Calc, "INSERT INTO tracname (NUMPATH, NAMEPATH, PERSON) VALUES (" +
@@ -102,13 +88,7 @@ class DravikDemoProfile : public MapWindowTest {
                                std::to_string(number) + ", 0, " + std::to_string(bs[i]) + ", " +
                                std::to_string(2 * i + 2) + ")");
   }
-  CProfileDoc* LastDoc() {
-    CMultiDocTemplate* t = ProfileDocTemplate();
-    if (!t) return nullptr;
-    CProfileDoc* last = nullptr;
-    for (POSITION pos = t->GetFirstDocPosition(); pos;) last = dynamic_cast<CProfileDoc*>(t->GetNextDoc(pos));
-    return last;
-  }
+  CProfileDoc* LastDoc() { return LastOf<CProfileDoc>(ProfileDocTemplate()); }
   int OpenDocs() {
     int n = 0;
     if (CMultiDocTemplate* t = ProfileDocTemplate())
@@ -137,8 +117,6 @@ class DravikDemoProfile : public MapWindowTest {
     return std::string(s.GetString());
   }
 
-  std::unique_ptr<CKrenoltApp> app;
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   std::vector<long> nodes, branches;
 };
 
@@ -342,9 +320,15 @@ TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
   for (size_t k = 0; k < 7; ++k) {
     SCOPED_TRACE("water point " + std::to_string(k));
     const PROFILEPOINT& p = water->m_Points[k];
-    if (k > 0) EXPECT_NEAR(p.Val[1].Start, LevelAt(branches[k - 1], nodes[k]), 1e-4);
-    if (k < 6) EXPECT_NEAR(p.Val[1].End, LevelAt(branches[k], nodes[k]), 1e-4);
-    if (k > 0) EXPECT_EQ(std::string(p.Material.GetString()), "Сталь");
+    if (k > 0) {
+      EXPECT_NEAR(p.Val[1].Start, LevelAt(branches[k - 1], nodes[k]), 1e-4);
+    }
+    if (k < 6) {
+      EXPECT_NEAR(p.Val[1].End, LevelAt(branches[k], nodes[k]), 1e-4);
+    }
+    if (k > 0) {
+      EXPECT_EQ(std::string(p.Material.GetString()), "Сталь");
+    }
   }
   EXPECT_NEAR(water->m_Points[1].Geoh, 130.5, 1e-4);
   EXPECT_NEAR(water->m_Points[4].House, 128.0 - 3.5, 1e-4);
@@ -372,7 +356,9 @@ TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
     EXPECT_NEAR(p.Val[1].End, 8.5 + double(k), 1e-4);
     EXPECT_NEAR(p.Geoh, 8.5 + double(k), 1e-4);
     EXPECT_EQ(p.Diam, 0.0);
-    if (k > 0) EXPECT_EQ(std::string(p.Material.GetString()), "АС-95");
+    if (k > 0) {
+      EXPECT_EQ(std::string(p.Material.GetString()), "АС-95");
+    }
   }
   cable->m_nCurPoint = 2;
   const std::string hint = cable->GetPointHint().GetString();
