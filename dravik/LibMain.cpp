@@ -45,16 +45,40 @@ CMultiDocTemplate*& PiezomTemplate() {
   return t;
 }
 
-// The template is the application's once added; it is made again only when the application that
+CMultiDocTemplate*& ProfileTemplate() {
+  static CMultiDocTemplate* t = nullptr;
+  return t;
+}
+
+// A template is the application's once added; it is made again only when the application that
 // owned it has gone with its templates.
-CMultiDocTemplate* EnsurePiezomTemplate() {
-  CMultiDocTemplate*& t = PiezomTemplate();
+CMultiDocTemplate* EnsureTemplate(CMultiDocTemplate*& t, CRuntimeClass* doc, CRuntimeClass* view) {
   auto& list = AfxGetDocManager()->m_templateList;
   if (t && std::find(list.begin(), list.end(), t) != list.end()) return t;
-  t = new CMultiDocTemplate(IDR_DRAVIK_PIEZOM, RUNTIME_CLASS(CPiezomDoc), RUNTIME_CLASS(CPPFrame),
-                            RUNTIME_CLASS(CPiezomView));
+  t = new CMultiDocTemplate(IDR_DRAVIK_PIEZOM, doc, RUNTIME_CLASS(CPPFrame), view);
   AfxGetDocManager()->AddDocTemplate(t);
   return t;
+}
+
+CMultiDocTemplate* EnsurePiezomTemplate() {
+  return EnsureTemplate(PiezomTemplate(), RUNTIME_CLASS(CPiezomDoc), RUNTIME_CLASS(CPiezomView));
+}
+
+CMultiDocTemplate* EnsureProfileTemplate() {
+  return EnsureTemplate(ProfileTemplate(), RUNTIME_CLASS(CProfileDoc), RUNTIME_CLASS(CProfileView));
+}
+
+// A new graph document of tmpl with the request, the base and the path, its settings read.
+template <class D>
+D* NewGraph(CMultiDocTemplate* tmpl, CDatabNet* pDB, long nPath, const CString& sPathName, PIEZOMREQ* pReq) {
+  auto* doc = dynamic_cast<D*>(tmpl->CreateNewDocument());
+  if (!doc) return nullptr;
+  doc->m_Req = *pReq;
+  doc->m_pDB = pDB;
+  doc->m_nPath = int(nPath);
+  doc->m_sPathName = sPathName;
+  doc->m_bComp = 0;
+  return doc;
 }
 
 void NotYet() {
@@ -69,17 +93,55 @@ CMultiDocTemplate* PiezomDocTemplate() {
   return PiezomTemplate();
 }
 
+CMultiDocTemplate* ProfileDocTemplate() {
+  return ProfileTemplate();
+}
+
 void InitProfile() {
-  Startup();
+  if (Startup().loaded) EnsureProfileTemplate();
 }
 
 void InitPiezom() {
   if (Startup().loaded) EnsurePiezomTemplate();
 }
 
-int DrawProfile(CDatabNet*, long, CString, PIEZOMREQ*) {
-  NotYet();
-  return 0;
+int DrawProfile(CDatabNet* pDB, long nPath, CString sPathName, PIEZOMREQ* pReq) {
+  if (!pReq || !Startup().loaded) return 0;
+  CMultiDocTemplate* tmpl = EnsureProfileTemplate();
+  CWinApp* app = AfxGetApp();
+  if (app) app->BeginWaitCursor();
+  auto* doc = NewGraph<CProfileDoc>(tmpl, pDB, nPath, sPathName, pReq);
+  if (doc) doc->LoadSettings();
+  CFrameWnd* frame = doc ? tmpl->CreateNewFrame(doc, nullptr) : nullptr;
+  int loaded = -1;
+  if (frame) {
+    try {
+      loaded = doc->LoadProfile(pDB, pReq->PERSON, int(nPath), sPathName);
+    } catch (CDBException* e) {
+      e->ReportError();
+      e->Delete();
+    }
+  }
+  if (loaded != 0) {
+    // Nothing stays: the frame that was never shown goes with its view and the document.
+    if (doc) {
+      CString text;
+      text.LoadString(IDS_DRAVIK_PROFILE_FAILED);
+      AfxMessageBox(text, MB_ICONSTOP);
+    }
+    if (frame)
+      frame->DestroyWindow();
+    else if (doc) {
+      tmpl->RemoveDocument(doc);
+      delete doc;
+    }
+    if (app) app->EndWaitCursor();
+    return 0;
+  }
+  if (auto* f = dynamic_cast<CPPFrame*>(frame)) f->RestoreBars(doc);
+  tmpl->InitialUpdateFrame(frame, doc, TRUE);
+  if (app) app->EndWaitCursor();
+  return 1;
 }
 
 int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
@@ -92,16 +154,11 @@ int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PI
   CMultiDocTemplate* tmpl = EnsurePiezomTemplate();
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
-  auto* doc = dynamic_cast<CPiezomDoc*>(tmpl->CreateNewDocument());
+  auto* doc = NewGraph<CPiezomDoc>(tmpl, pDB, nPath, sPathName, pReq);
   if (!doc) {
     if (app) app->EndWaitCursor();
     return 0;
   }
-  doc->m_Req = *pReq;
-  doc->m_pDB = pDB;
-  doc->m_nPath = int(nPath);
-  doc->m_sPathName = sPathName;
-  doc->m_bComp = 0;
   doc->m_PathFlag = bPathFlag;
   doc->LoadSettings();
   CFrameWnd* frame = tmpl->CreateNewFrame(doc, nullptr);

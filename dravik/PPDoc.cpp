@@ -128,7 +128,7 @@ void CPPDoc::LoadSettings() {
   MakeGreyColors();
 }
 
-void CPPDoc::LoadCurveSettings() {
+void CPPDoc::LoadCurveSettings(int curveWeight, long curveColour) {
   for (int k = 0; k <= m_nLastCurve && k < 20; ++k) {
     CString c = k == 0 ? CString("G") : CString(char('0' + k % 10));
     m_sItemName[k] = IniText("NamesH" + c, m_sItemName[k], 50);
@@ -138,8 +138,10 @@ void CPPDoc::LoadCurveSettings() {
     m_MarkSize[k] = IniInt("SizeMarkH" + c, 36);
     if (m_MarkSize[k] <= 0) m_MarkSize[k] = 36;
     m_LineType[k] = BYTE(IniInt("LineTypeH" + c, 0));
-    m_LineWeight[k] = BYTE(IniInt("LineWeigthH" + c, k == 0 ? 13 : 4));
-    COLORREF def = k == 0 ? RGB(0, 128, 0) : (k % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    m_LineWeight[k] = BYTE(IniInt("LineWeigthH" + c, k == 0 ? 13 : curveWeight));
+    COLORREF def = k == 0             ? RGB(0, 128, 0)
+                   : curveColour >= 0 ? COLORREF(curveColour)
+                                      : (k % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
     m_Color[k] = COLORREF(IniInt("ColorH" + c, int(def)));
   }
 }
@@ -194,7 +196,7 @@ void CPPDoc::CalcAutoRangeY() {
   if (m_bMash) return;
   double hi = NOVALUE;
   for (int i = 0; i < m_nPoints; ++i) {
-    PIEZOMPOINT* p = GetPoint(i);
+    GRAPHPOINT* p = GetPoint(i);
     if (m_bGround) hi = std::max(hi, GetGroundY(i));
     for (int k = m_nFirstCurve; k <= m_nLastCurve; ++k)
       if (m_bShow[k]) hi = p->Val[k].MaxWith(hi, m_Ps);
@@ -208,7 +210,7 @@ void CPPDoc::CalcAutoRangeY() {
   if (hi == NOVALUE) hi = 0;
   double lo = 1000000.0;
   for (int i = 0; i < m_nPoints; ++i) {
-    PIEZOMPOINT* p = GetPoint(i);
+    GRAPHPOINT* p = GetPoint(i);
     if (m_bGround) lo = std::min(lo, GetGroundY(i));
     for (int k = m_nFirstCurve; k <= m_nLastCurve; ++k)
       if (m_bShow[k]) lo = p->Val[k].MinWith(lo, m_Ps);
@@ -244,7 +246,7 @@ float CPPDoc::ToggleFreeH(bool bKeepValues) {
     sign = -1.0;
   }
   for (int i = 0; i < m_nPoints; ++i) {
-    PIEZOMPOINT* p = GetPoint(i);
+    GRAPHPOINT* p = GetPoint(i);
     const double g = sign * p->Geoh;
     for (int k = m_nFirstCurve; k <= m_nLastCurve; ++k)
       for (double* v : {&p->Val[k].Start, &p->Val[k].End, &p->Val[k].Extra})

@@ -78,6 +78,8 @@ void CPPView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CPPView::RecalcLayout(CDC* dc, int cx, int cy) {
+  MeasureTop(dc);
+  MeasureBottom(dc);
   CSize ext(cx, cy);
   dc->DPtoLP(&ext);
   ext.cx = std::abs(ext.cx);

@@ -8,6 +8,7 @@
 #include "DemoEditing.h"
 #include "DemoCalc.h"
 #include "DemoStructures.h"
+#include "DemoProfile.h"
 #include "DemoControls.h"
 #include "DemoMap.h"
 #include "DemoMapFigures.h"
@@ -1448,6 +1449,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSchemes(c, o.folder);
           WriteCalcNetwork(c);
           WriteNodeStructures(c);
+          WriteProfileRows(c);
           WritePathLinks(c);
           break;
         case 16:

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "../../nostrel/tests/Checkers.h"
-#include "DialogAnswers.h"
-#include "ViewFixture.h"
+#include "DravikFixture.h"
 #include "dravik/Dravik.h"
+#include "dravik/Resource.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -20,6 +20,7 @@
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "ui/Controls.h"
 
@@ -30,37 +31,21 @@ void Click(HWND dlg, int id) {
   w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)w->GetDlgItem(id)->m_hWnd);
 }
 
-class DravikDemo : public MapWindowTest {
+class DravikDemo : public DravikMapTest {
  protected:
   void SetUp() override {
-    MapWindowTest::SetUp();
+    DravikMapTest::SetUp();
     if (HasFatalFailure()) return;
-    MSG quit;
-    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    CWnd* main = AfxGetApp()->m_pMainWnd;
-    app = std::make_unique<CKrenoltApp>();
-    app->m_pMainWnd = main;
-    app->SYSTEM = 1;
-    app->PERSON = 1;
-    app->m_Regime = 1;
-    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
-    SetModuleLinkFolders({CString(ULM_BIN_DIR) + "/"});
     ASSERT_EQ(VospraForm(1, 0, true), 0);
     boxes->Clear();
-  }
-  void TearDown() override {
-    if (CMultiDocTemplate* t = PiezomDocTemplate()) t->CloseAllDocuments(TRUE);
-    SetModuleLinkFolders({});
-    boxes.reset();
-    MapWindowTest::TearDown();
-    app.reset();
   }
   // Builds the person's path through the network nodes (the parameter dialog answered with OK).
   bool Build(const std::vector<long>& nodes, unsigned char regime, long& number) {
     CArray<unsigned char, unsigned char> kinds;
     CArray<long, long> numbers;
     for (long n : nodes) kinds.Add(3), numbers.Add(n);
-    semvolt_test::DialogAnswerer answer([](HWND h) { Click(h, IDOK); });
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialog>([](CDialog& d) { Click(d.m_hWnd, IDOK); });
     CString name;
     unsigned char show = 0, go = 0;
     return WPathVosp(1, regime, 1, 0, 1, 1, &kinds, &numbers, &number, &name, &show, &go);
@@ -83,13 +68,7 @@ class DravikDemo : public MapWindowTest {
     return 0;
   }
   // The graph's document and view opened last.
-  CPiezomDoc* LastDoc() {
-    CMultiDocTemplate* t = PiezomDocTemplate();
-    if (!t) return nullptr;
-    CPiezomDoc* last = nullptr;
-    for (POSITION pos = t->GetFirstDocPosition(); pos;) last = dynamic_cast<CPiezomDoc*>(t->GetNextDoc(pos));
-    return last;
-  }
+  CPiezomDoc* LastDoc() { return LastOf<CPiezomDoc>(PiezomDocTemplate()); }
   static CPiezomView* ViewOf(CDocument* d) {
     POSITION pos = d->GetFirstViewPosition();
     return pos ? dynamic_cast<CPiezomView*>(d->GetNextView(pos)) : nullptr;
@@ -131,8 +110,6 @@ class DravikDemo : public MapWindowTest {
 
   // The calculation runs the solver found along the path.
   ulm::testing::ScopedEnvironment solverPath{"PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str()};
-  std::unique_ptr<CKrenoltApp> app;
-  std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   long consumer = 0;
   std::string checkerOutput;
 };
@@ -242,6 +219,37 @@ TEST_F(DravikDemo, APathCutInsideTheStationEndsAtItsLastCompletePoint) {
   ASSERT_GT(doc->m_nPoints, 0);
   const PIEZOMPOINT& end = doc->m_Points[size_t(doc->m_nPoints - 1)];
   EXPECT_EQ(end.Val[1].End, end.Val[1].Start);
+}
+
+// A path of more positions than a graph holds (the path across the station stored over and over
+// again under one number): the first 255 points are drawn and a message says so. About 20 s on
+// files, as the fixture's other tests: the demo town is made and calculated for it.
+TEST_F(DravikDemo, APathLongerThanAGraphHoldsKeepsItsFirstPointsAndSaysSo) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  const std::string p = std::to_string(path);
+  const long last = Count(demotest::Calc, "SELECT max(USEORDER) FROM pathobj WHERE NUMPATH=" + p);
+  ASSERT_GT(last, 0);
+  const long shift = (last + 3) / 4 * 4;
+  const long points = Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE VIDOBJ=3 AND NUMPATH=" + p);
+  ASSERT_GT(points, 0);
+  for (long copy = 1; copy * points <= 800; ++copy)
+    ASSERT_TRUE(
+        Db(demotest::Calc)
+            .Execute("INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) SELECT NUMPATH, VIDOBJ, NUM, "
+                     "USEORDER + " +
+                     std::to_string(copy * shift) + " FROM pathobj WHERE NUMPATH=" + p +
+                     " AND USEORDER <= " + std::to_string(last)));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 255);
+  EXPECT_TRUE(doc->m_bTruncated);
+  CString text;
+  text.LoadString(IDS_DRAVIK_TRUNCATED);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
 }
 
 }  // namespace

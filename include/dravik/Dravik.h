@@ -1,6 +1,7 @@
 // The graph library: piezometric graphs of a path found on the map (heads of both pipes of a heat
-// network), drawn in a window of the map program's frame. The map program binds the library by name
-// and calls its entry points with the network base, the path and its settings record (PIEZOMREQ).
+// network) and longitudinal profiles of a trace, drawn in a window of the map program's frame. The map
+// program binds the library by name and calls its entry points with the network base, the path and its
+// settings record (PIEZOMREQ).
 #pragma once
 
 #include <vector>
@@ -37,14 +38,19 @@ struct ULM_EXPORT MEASUNIT {
   CString FormatValue(double v) const;
 };
 
-// One point of a piezometric graph.
-struct ULM_EXPORT PIEZOMPOINT {
+// What every graph point has: the node's name, its ground level, the values of the curves, the
+// house level (a profile: the well bottom) and the length of the section that ends at it.
+struct ULM_EXPORT GRAPHPOINT {
   CString Name;
   double Geoh = 0.0;
   GRAPHVAL Val[10];
   double House = 0.0;
-  double Diam1 = NOVALUE, Diam2 = NOVALUE;
   double Length = 0.0;
+};
+
+// One point of a piezometric graph.
+struct ULM_EXPORT PIEZOMPOINT : GRAPHPOINT {
+  double Diam1 = NOVALUE, Diam2 = NOVALUE;
   BYTE Merged = 0;
   double Flow1 = NOVALUE, Flow2 = NOVALUE;
   int IndNode = 0;
@@ -66,7 +72,7 @@ class ULM_EXPORT CPPDoc : public CDocument {
   virtual CString GetItemText(int i) const;
   virtual CString GetCurPointName() const { return "Узел"; }
   virtual int GetExtraCount() const { return 0; }
-  virtual PIEZOMPOINT* GetPoint(int) { return nullptr; }
+  virtual GRAPHPOINT* GetPoint(int) { return nullptr; }
   virtual void ApplyMeasUnits() {}
   virtual CString GetPointHint() const { return CString(); }
 
@@ -74,7 +80,9 @@ class ULM_EXPORT CPPDoc : public CDocument {
   double GetGroundY(int i);
   double HeightAboveGround(double v, int i) { return v - GetGroundY(i); }
   float ToggleFreeH(bool bKeepValues);
-  void LoadCurveSettings();
+  // The items' display settings from item 0 to the last curve; a curve's default weight and colour
+  // (a colour of -1: red for odd curves, blue for even ones).
+  void LoadCurveSettings(int curveWeight = 4, long curveColour = -1);
   bool LoadMeasUnits(CDatabNet* pDB, int nPerson, bool bAlt);
   void MakeGreyColors();
   void DropTempTables();
@@ -131,6 +139,8 @@ class ULM_EXPORT CPPDoc : public CDocument {
   int m_GraphLegend = 0, m_PressStat = 0, m_Signal = 0, m_AdjNodes = 1, m_UnderTable = 0;
   int m_Ps = 1, m_PrintMode = 0, m_intQ = 1, m_IsGrey = 0;
   COLORREF m_GreyColor[20] = {};
+  // For each point, the names of the nodes joined to it that are not on the path.
+  std::vector<std::vector<CString>> m_SideNodes;
   // Whether this document made the temporary tables of its base (only then it drops them).
   bool m_bMadeTempTables = false;
 };
@@ -204,6 +214,9 @@ class ULM_EXPORT CPPView : public CScrollView {
   void RecalcLayout(CDC* dc, int cx, int cy);
   int ValueToY(int point, int curve, int kind);
   void CalcXPositions();
+  // The heights of the text bands above and below the graph (the piezometric view's are fixed).
+  virtual void MeasureTop(CDC*) {}
+  virtual void MeasureBottom(CDC*) {}
   void CreateFonts();
   void SetPointCount(int n) { m_nPointCount = n; }
 
@@ -253,6 +266,55 @@ class ULM_EXPORT CPiezomView : public CPPView {
   CString GetPointText(int point, int kind) override;
 };
 
+// One point of a longitudinal profile: the pipe (or support) line is curve 1, the minimum and the
+// maximum head curves 2 and 3; House is the well bottom.
+struct ULM_EXPORT PROFILEPOINT : GRAPHPOINT {
+  double Diam = 0.0, Diam2 = 0.0;
+  CString Cover, Material, SideNames;
+};
+
+// A longitudinal profile of a trace: its nodes, the sections between them, the wells.
+class ULM_EXPORT CProfileDoc : public CPPDoc {
+  DECLARE_DYNCREATE(CProfileDoc)
+
+ public:
+  CProfileDoc();
+
+  void LoadSettings() override;
+  CString GetIniSection() const override { return "Profile"; }
+  CString GetCurPointName() const override;
+  PROFILEPOINT* GetPoint(int i) override { return &m_Points[size_t(i)]; }
+  CString GetPointHint() const override;
+  void GetPointTipLines(std::vector<CString>& lines) const;
+
+  void SetGraphTitle();
+  // 0 when the profile was built, -1 (after its message) when not. Trace 0 is the person's newest.
+  int LoadProfile(CDatabNet* db, int person, int trace, CString title);
+  void LoadSideNodes(CDatabNet* db, int node, int index, const std::vector<long>& traceNodes);
+
+  bool m_bCover = true, m_bMath = true, m_bNameSNode = false;
+  std::vector<PROFILEPOINT> m_Points;
+};
+
+// The profile's view: the base graph with the cover, material and side-node texts.
+class ULM_EXPORT CProfileView : public CPPView {
+  DECLARE_DYNCREATE(CProfileView)
+
+ public:
+  CProfileView();
+  CProfileDoc* PDoc() const { return static_cast<CProfileDoc*>(m_pDocument); }
+  void OnDraw(CDC* pDC) override;
+  CString GetPointText(int point, int kind) override;
+  void GetLineWidth(int point, float* w1, float* w2) override;
+  double GetValue(int point, int curve, int kind) override;
+  void MeasureTop(CDC* pDC) override;
+  void MeasureBottom(CDC* pDC) override;
+
+  void DrawCoverTexts(CDC* dc);
+  void DrawMaterialTexts(CDC* dc);
+  void DrawSideNames(CDC* dc);
+};
+
 // The graph's frame: a child window of the map program's frame.
 class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CPPFrame)
@@ -264,6 +326,7 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
 
 // The document types the entry points create graphs of (null before InitPiezom).
 ULM_EXPORT CMultiDocTemplate* PiezomDocTemplate();
+ULM_EXPORT CMultiDocTemplate* ProfileDocTemplate();
 
 extern "C" {
 ULM_EXPORT void InitProfile();

@@ -1,0 +1,426 @@
+// The longitudinal profile of a trace over the demo town's heat network: the map program's profile
+// command binds libdravik by name and opens the profile of the person's newest trace. The trace, the
+// wells with their covers and the sections' materials are the test's own rows; every point equals
+// what the rows read directly give: names, ground (from the wells, completed between them), pipe
+// levels at the sections' ends, well bottoms, diameters, lengths, materials and side nodes.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+
+#include "DravikFixture.h"
+#include "dravik/Dravik.h"
+#include "dravik/Resource.h"
+#include "krenolt/HydroCommands.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/ModuleLinks.h"
+#include "semvolt/CurBases.h"
+#include "system/Profile.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/TempFolder.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
+
+namespace {
+
+// Each test takes about 12 s on files: the demo town is made afresh for it (mkdemo alone takes
+// about 10 s); the profile's own work is 2-3 s.
+class DravikDemoProfile : public DravikMapTest {
+ protected:
+  void SetUp() override {
+    DravikMapTest::SetUp();
+    if (HasFatalFailure()) return;
+    MakeTrace();
+  }
+  bool Exec(int base, const std::string& sql) {
+    const bool ok = Db(base).Execute(sql);
+    EXPECT_TRUE(ok) << sql;
+    return ok;
+  }
+  // A trace of seven nodes from the CHP along the network's branches, stored for person 1 as
+  // trace 901 (nodes at odd places, the branches between them at even ones); wells at the second
+  // and fifth node, the sections' supply pipes of steel.
+  void MakeTrace() {
+    std::map<long, std::vector<std::pair<long, long>>> next;  // node -> (branch, other node)
+    for (auto& r : Query(demotest::Net, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch ORDER BY NBRANCH")) {
+      next[std::stol(r[1])].push_back({std::stol(r[0]), std::stol(r[2])});
+      next[std::stol(r[2])].push_back({std::stol(r[0]), std::stol(r[1])});
+    }
+    nodes = {std::stol(Query(demotest::Net, "SELECT NUMNODE FROM source WHERE PRIOR=1")[0][0])};
+    std::set<long> seen(nodes.begin(), nodes.end());
+    while (nodes.size() < 7) {
+      long branch = 0, to = 0;
+      for (auto [b, n] : next[nodes.back()])
+        if (!seen.count(n)) {
+          branch = b, to = n;
+          break;
+        }
+      ASSERT_NE(to, 0) << "the walk from the CHP ended after " << nodes.size() << " nodes";
+      branches.push_back(branch);
+      nodes.push_back(to);
+      seen.insert(to);
+    }
+    StoreTrace(901, 1, nodes, branches);
+    std::string list;
+    for (long n : nodes) list += (list.empty() ? "" : ",") + std::to_string(n);
+    ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM well WHERE NUMNODE IN (" + list + ")"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO codt18 (CODSCLAS, NAME) VALUES (91, 'Асфальт')"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO codt18 (CODSCLAS, NAME) VALUES (92, 'Газон')"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO cod9 (CODSCLAS, NAME) VALUES (97, 'Сталь')"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO well (NUMNODE, GEODH, DEPTHW, CODPLACE) VALUES (" +
+                                        std::to_string(nodes[1]) + ", 130.5, 2.25, 91)"));
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO well (NUMNODE, GEODH, DEPTHW, CODPLACE) VALUES (" +
+                                        std::to_string(nodes[4]) + ", 128.0, 3.5, 92)"));
+    ASSERT_TRUE(Exec(demotest::Net, "UPDATE site SET CODMAT=97 WHERE TFB=1"));
+  }
+  void StoreTrace(long number, int person, const std::vector<long>& ns, const std::vector<long>& bs) {
+    Exec(demotest::Calc, "INSERT INTO tracname (NUMPATH, NAMEPATH, PERSON) VALUES (" +
+                             std::to_string(number) + ", 'Трасса " + std::to_string(number) + "', " +
+                             std::to_string(person) + ")");
+    for (size_t i = 0; i < ns.size(); ++i)
+      Exec(demotest::Calc, "INSERT INTO tracobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" +
+                               std::to_string(number) + ", 3, " + std::to_string(ns[i]) + ", " +
+                               std::to_string(2 * i + 1) + ")");
+    for (size_t i = 0; i < bs.size(); ++i)
+      Exec(demotest::Calc, "INSERT INTO tracobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" +
+                               std::to_string(number) + ", 0, " + std::to_string(bs[i]) + ", " +
+                               std::to_string(2 * i + 2) + ")");
+  }
+  CProfileDoc* LastDoc() { return LastOf<CProfileDoc>(ProfileDocTemplate()); }
+  int OpenDocs() {
+    int n = 0;
+    if (CMultiDocTemplate* t = ProfileDocTemplate())
+      for (POSITION pos = t->GetFirstDocPosition(); pos; t->GetNextDoc(pos)) ++n;
+    return n;
+  }
+  std::string One(int base, const std::string& sql) {
+    auto r = Query(base, sql);
+    return r.empty() || r[0].empty() ? std::string() : r[0][0];
+  }
+  static double Num(const std::string& s) { return s.empty() ? 0.0 : std::stod(s); }
+  // The level of the supply pipe of a branch at one of its nodes.
+  double LevelAt(long branch, long node) {
+    return Num(One(demotest::Net, "SELECT GEODH FROM nodext WHERE NODEXT Mod 2 = 1 AND NBRANCH=" +
+                                      std::to_string(branch) + " AND NUMNODE=" + std::to_string(node)));
+  }
+  // The texts of the message boxes shown.
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (auto& b : boxes->Boxes()) out.push_back(b.text);
+    return out;
+  }
+  static std::string Rc(UINT id) {
+    CString s;
+    s.LoadString(id);
+    return std::string(s.GetString());
+  }
+
+  std::vector<long> nodes, branches;
+};
+
+// The map's profile command opens the person's newest trace: each point as the rows give it.
+TEST_F(DravikDemoProfile, TheProfileOfATraceHasTheWellsPipesAndSectionsOfItsRows) {
+  WritePrivateProfileString("Profile", "NameSNode", "1", "./Fasq.ini");
+  ShowPressureGraph(false, true);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+  CProfileDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nPath, 901);
+  ASSERT_EQ(int(doc->m_nPoints), 7);
+  EXPECT_EQ(doc->m_sItemName[1], CString("Трубопровод"));
+  EXPECT_EQ(doc->m_sItemName[10], CString("Колодец"));
+
+  // Pipe levels: a section's supply level at each of its ends; the ends of the trace keep one level.
+  std::vector<double> start(7), end(7);
+  for (size_t k = 0; k < 7; ++k) {
+    if (k > 0) start[k] = LevelAt(branches[k - 1], nodes[k]);
+    if (k < 6) end[k] = LevelAt(branches[k], nodes[k]);
+  }
+  start[0] = end[0];
+  end[6] = start[6];
+  // Ground: the wells' levels; before the first well its cover over the pipe, after a well the
+  // cover of the last one.
+  std::vector<double> ground(7, 0.0), depth(7, 0.0);
+  ground[1] = 130.5, depth[1] = 2.25;
+  ground[4] = 128.0, depth[4] = 3.5;
+  double cover = 0;
+  for (size_t k = 0; k < 7; ++k) {
+    const double pipe = std::max(start[k], end[k]);
+    if (ground[k] != 0.0)
+      cover = ground[k] - pipe;
+    else if (k > 1)
+      ground[k] = pipe + cover;
+  }
+  ground[0] = std::max(start[0], end[0]) + (ground[1] - std::max(start[1], end[1]));
+  double total = 0;
+  for (size_t k = 0; k < 7; ++k) {
+    SCOPED_TRACE("point " + std::to_string(k));
+    const PROFILEPOINT& p = doc->m_Points[k];
+    EXPECT_EQ(std::string(p.Name.GetString()),
+              One(demotest::Net, "SELECT NAMENODE FROM node WHERE NUMNODE=" + std::to_string(nodes[k])));
+    EXPECT_NEAR(p.Val[1].Start, start[k], 1e-4);
+    EXPECT_NEAR(p.Val[1].End, end[k], 1e-4);
+    EXPECT_EQ(p.Val[1].Extra, NOVALUE);
+    EXPECT_NEAR(p.Geoh, ground[k], 1e-4);
+    EXPECT_NEAR(p.House, ground[k] - depth[k], 1e-4);
+    EXPECT_EQ(std::string(p.Cover.GetString()), k == 1 ? "Асфальт" : k == 4 ? "Газон" : "");
+    if (k == 0) {
+      EXPECT_EQ(p.Length, 0.0);
+      EXPECT_EQ(p.Diam, 0.0);
+      EXPECT_TRUE(p.Material.IsEmpty());
+    } else {
+      const std::string site =
+          " FROM site WHERE TFB=1 AND NSITE=1 AND NBRANCH=" + std::to_string(branches[k - 1]);
+      EXPECT_NEAR(p.Length, Num(One(demotest::Net, "SELECT LENGTH" + site)), 1e-4);
+      EXPECT_NEAR(p.Diam, Num(One(demotest::Net, "SELECT DIAM" + site)), 1e-4);
+      EXPECT_EQ(std::string(p.Material.GetString()), "Сталь");
+      total += p.Length;
+    }
+    // Side nodes: the neighbours that are neither the previous nor the next trace node.
+    std::set<std::string> want, got;
+    for (auto& r : Query(demotest::Net,
+                         "SELECT n.NAMENODE, n.NUMNODE FROM branch b INNER JOIN node n ON "
+                         "n.NUMNODE = b.ANUMNODE WHERE b.NUMNODE=" +
+                             std::to_string(nodes[k]) +
+                             " UNION SELECT n.NAMENODE, n.NUMNODE FROM branch b INNER JOIN node n ON "
+                             "n.NUMNODE = b.NUMNODE WHERE b.ANUMNODE=" +
+                             std::to_string(nodes[k]))) {
+      const long other = std::stol(r[1]);
+      if ((k > 0 && other == nodes[k - 1]) || (k < 6 && other == nodes[k + 1])) continue;
+      want.insert(r[0]);
+    }
+    CString text = p.SideNames;
+    for (int at = text.Find('$'); at >= 0; at = text.Find('$')) {
+      got.insert(std::string(text.Left(at).GetString()));
+      text = text.Mid(at + 1);
+    }
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(got, want);
+    ASSERT_LT(k, doc->m_SideNodes.size());
+  }
+  EXPECT_NEAR(doc->m_dPathLength, total, 1e-4);
+  EXPECT_LE(doc->m_MinY, *std::min_element(start.begin(), start.end()));
+  EXPECT_GE(doc->m_MaxY, *std::max_element(ground.begin(), ground.end()));
+
+  // The hint and the property lines of the second point: its well, its pipe, its section.
+  doc->m_nCurPoint = 1;
+  const std::string hint = doc->GetPointHint().GetString();
+  EXPECT_NE(hint.find("'" + std::string(doc->m_Points[1].Name.GetString()) + "'"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("Колодец = "), std::string::npos) << hint;
+  EXPECT_NE(hint.find("2.25м. "), std::string::npos) << hint;
+  EXPECT_NE(hint.find(" Вид покрытия = Асфальт. "), std::string::npos) << hint;
+  EXPECT_NE(hint.find(" Материал = Сталь. "), std::string::npos) << hint;
+  std::vector<CString> lines;
+  doc->GetPointTipLines(lines);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3], CString(" Асфальт"));
+  EXPECT_EQ(lines[4], CString(" Сталь"));
+  doc->m_nCurPoint = 0;
+  const std::string first = doc->GetPointHint().GetString();
+  EXPECT_EQ(first.find("Диаметр"), std::string::npos) << first;
+  doc->m_nCurPoint = -1;
+  EXPECT_TRUE(doc->GetPointHint().IsEmpty());
+
+  // The window is the map frame's active child, titled by the trace.
+  POSITION pos = doc->GetFirstViewPosition();
+  auto* view = pos ? dynamic_cast<CProfileView*>(doc->GetNextView(pos)) : nullptr;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(m_frame->MDIGetActive(), view->GetParentFrame());
+  EXPECT_NE(std::string(doc->GetTitle().GetString()).find("Трасса 901"), std::string::npos);
+
+  // The picture: ground, wells with their covers, the pipe line, materials, names and side nodes.
+  auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 800, 560);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  ulm::testing::TempFolder folder;
+  const std::string png = folder.File("profile.png");
+  ASSERT_TRUE(ulm::testing::GrabPng(view->m_hWnd, png));
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/profile.png"), "");
+}
+
+// The person's newest trace is drawn even when another person stored a newer one.
+TEST_F(DravikDemoProfile, TraceNothingTakesThePersonsNewestTrace) {
+  StoreTrace(950, 2, {nodes[0], nodes[1]}, {branches[0]});
+  PIEZOMREQ req{};
+  req.SYSTEM = 1;
+  req.PERSON = 1;
+  req.Regime = 1;
+  ASSERT_NE(GetCurDB(4), nullptr);
+  EXPECT_EQ(DrawProfile(GetCurDB(4), 0, "", &req), 1);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty());
+  CProfileDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 7);
+  EXPECT_EQ(doc->m_Points[6].Name.GetString(),
+            One(demotest::Net, "SELECT NAMENODE FROM node WHERE NUMNODE=" + std::to_string(nodes[6])));
+}
+
+// Traces that give no profile: a stop message of its own, then the general one; no window stays.
+TEST_F(DravikDemoProfile, TracesThatGiveNoProfileSayWhyAndOpenNothing) {
+  StoreTrace(902, 1, {nodes[0]}, {});                                    // one node, no length
+  StoreTrace(903, 1, {nodes[0], nodes[1]}, {branches[0], branches[1]});  // more sections than gaps
+  StoreTrace(904, 1, {nodes[0], nodes[1], nodes[2]}, {branches[0]});     // fewer sections than gaps
+  StoreTrace(905, 2, {nodes[0], nodes[1]}, {branches[0]});               // another person's
+  std::vector<long> back, forth;  // 256 nodes: more than a profile holds
+  for (int i = 0; i < 256; ++i) back.push_back(nodes[size_t(i % 2)]);
+  for (int i = 0; i < 255; ++i) forth.push_back(branches[0]);
+  StoreTrace(906, 1, back, forth);
+  struct Case {
+    long trace;
+    UINT message;
+  } cases[] = {{902, IDS_DRAVIK_PROFILE_NO_LENGTH},
+               {903, IDS_DRAVIK_SECTIONS_UNPAIRED},
+               {904, IDS_DRAVIK_SECTIONS_UNPAIRED},
+               {905, IDS_DRAVIK_NO_TRACE_NODES},
+               {906, IDS_DRAVIK_PROFILE_TOO_LONG}};
+  PIEZOMREQ req{};
+  req.SYSTEM = 1;
+  req.PERSON = 1;
+  req.Regime = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("trace " + std::to_string(c.trace));
+    boxes->Clear();
+    EXPECT_EQ(DrawProfile(GetCurDB(4), c.trace, "", &req), 0);
+    ulm::testing::PumpPending();
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[0], Rc(c.message));
+    EXPECT_EQ(Texts()[1], Rc(IDS_DRAVIK_PROFILE_FAILED));
+    EXPECT_EQ(OpenDocs(), 0);
+  }
+}
+
+// A single-line network's trace (the trace's branches left with one pipe and one outer node at each
+// end): the water network's statements give the same levels as the heat network's supply pipe, and
+// the cable network's give supports, brands and no diameters.
+TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
+  std::string list;
+  for (long b : branches) list += (list.empty() ? "" : ",") + std::to_string(b);
+  ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM nodext WHERE NODEXT Mod 2 = 0 AND NBRANCH IN (" + list + ")"));
+  ASSERT_TRUE(
+      Exec(demotest::Net, "DELETE FROM site WHERE NBRANCH IN (" + list + ") AND NOT (TFB=1 AND NSITE=1)"));
+  PIEZOMREQ req{};
+  req.PERSON = 1;
+  req.Regime = 1;
+
+  // Water: the same pipe levels and lengths as the heat network's supply pipe.
+  req.SYSTEM = 2;
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "Водопровод", &req), 1);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+  CProfileDoc* water = LastDoc();
+  ASSERT_NE(water, nullptr);
+  ASSERT_EQ(int(water->m_nPoints), 7);
+  EXPECT_EQ(water->m_sItemName[1], CString("Трубопровод"));
+  for (size_t k = 0; k < 7; ++k) {
+    SCOPED_TRACE("water point " + std::to_string(k));
+    const PROFILEPOINT& p = water->m_Points[k];
+    if (k > 0) {
+      EXPECT_NEAR(p.Val[1].Start, LevelAt(branches[k - 1], nodes[k]), 1e-4);
+    }
+    if (k < 6) {
+      EXPECT_NEAR(p.Val[1].End, LevelAt(branches[k], nodes[k]), 1e-4);
+    }
+    if (k > 0) {
+      EXPECT_EQ(std::string(p.Material.GetString()), "Сталь");
+    }
+  }
+  EXPECT_NEAR(water->m_Points[1].Geoh, 130.5, 1e-4);
+  EXPECT_NEAR(water->m_Points[4].House, 128.0 - 3.5, 1e-4);
+
+  // Cables: supports of their own heights, brands, no ground of their own, no diameters.
+  ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO cncable (NUMMARKA, MARKA) VALUES (3, 'АС-95')"));
+  ASSERT_TRUE(Exec(demotest::Net, "UPDATE site SET CODMARKA=3 WHERE NBRANCH IN (" + list + ")"));
+  for (size_t k = 0; k < 7; ++k)
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO suppnode (NUMNODE, HSUPP) VALUES (" +
+                                        std::to_string(nodes[k]) + ", " + std::to_string(8 + k) + ".5)"));
+  req.SYSTEM = 5;
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "Линия", &req), 1);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+  CProfileDoc* cable = LastDoc();
+  ASSERT_NE(cable, nullptr);
+  ASSERT_NE(cable, water);
+  ASSERT_EQ(int(cable->m_nPoints), 7);
+  EXPECT_EQ(cable->m_sItemName[1], CString("Опора"));
+  EXPECT_TRUE(cable->m_bNoValues[2] && cable->m_bNoValues[3]);
+  for (size_t k = 0; k < 7; ++k) {
+    SCOPED_TRACE("cable point " + std::to_string(k));
+    const PROFILEPOINT& p = cable->m_Points[k];
+    EXPECT_NEAR(p.Val[1].Start, 8.5 + double(k), 1e-4);
+    EXPECT_NEAR(p.Val[1].End, 8.5 + double(k), 1e-4);
+    EXPECT_NEAR(p.Geoh, 8.5 + double(k), 1e-4);
+    EXPECT_EQ(p.Diam, 0.0);
+    if (k > 0) {
+      EXPECT_EQ(std::string(p.Material.GetString()), "АС-95");
+    }
+  }
+  cable->m_nCurPoint = 2;
+  const std::string hint = cable->GetPointHint().GetString();
+  EXPECT_NE(hint.find(" Марка = АС-95. "), std::string::npos) << hint;
+  EXPECT_EQ(hint.find("Диаметр"), std::string::npos) << hint;
+}
+
+// A base without stored traces (the trace tables' links removed from the network base, which only a
+// base of files allows): the profile of the person's marked objects, the same points as the
+// stored trace gives, named by its ends. About 18 s: the demo town made afresh (10 s), two loads
+// and the current bases opened again.
+class DravikProfileOfFiles : public DravikDemoProfile {};
+
+TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) {
+  PIEZOMREQ req{};
+  req.SYSTEM = 1;
+  req.PERSON = 1;
+  req.Regime = 1;
+  ASSERT_TRUE(Exec(demotest::Net, "UPDATE well SET GEODBOT = GEODH - DEPTHW"));
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "", &req), 1);
+  ulm::testing::PumpPending();
+  ASSERT_NE(LastDoc(), nullptr);
+  const std::vector<PROFILEPOINT> traced = LastDoc()->m_Points;
+  ProfileDocTemplate()->CloseAllDocuments(TRUE);
+
+  ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM listmark WHERE PERSON=1"));
+  for (size_t k = 0; k < nodes.size(); ++k)
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO listmark (PERSON, VIDOBJ, NUM, UseOrder) VALUES (1, 3, " +
+                                        std::to_string(nodes[k]) + ", " + std::to_string(2 * k + 1) + ")"));
+  for (size_t k = 0; k < branches.size(); ++k)
+    ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO listmark (PERSON, VIDOBJ, NUM, UseOrder) VALUES (1, 0, " +
+                                        std::to_string(branches[k]) + ", " + std::to_string(2 * k + 2) +
+                                        ")"));
+  Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File("network.mdb").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "DELETE FROM jet_link WHERE NAME IN ('tracobj', 'tracname')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  Open();
+
+  ASSERT_EQ(DrawProfile(GetCurDB(4), 0, "", &req), 1);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+  CProfileDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_Points.size(), traced.size());
+  for (size_t k = 0; k < traced.size(); ++k) {
+    SCOPED_TRACE("point " + std::to_string(k));
+    const PROFILEPOINT &p = doc->m_Points[k], &t = traced[k];
+    EXPECT_EQ(p.Name, t.Name);
+    EXPECT_NEAR(p.Geoh, t.Geoh, 1e-4);
+    EXPECT_NEAR(p.House, t.House, 1e-4);
+    EXPECT_NEAR(p.Val[1].Start, t.Val[1].Start, 1e-4);
+    EXPECT_NEAR(p.Val[1].End, t.Val[1].End, 1e-4);
+    EXPECT_NEAR(p.Length, t.Length, 1e-4);
+    EXPECT_NEAR(p.Diam, t.Diam, 1e-4);
+    EXPECT_EQ(p.Cover, t.Cover);
+    EXPECT_EQ(p.Material, t.Material);
+  }
+  EXPECT_EQ(doc->m_sGraphName, traced.front().Name + " - " + traced.back().Name);
+}
+
+}  // namespace
