@@ -1946,9 +1946,18 @@ QFont FontOf(DcState& s, double* pxOut = nullptr) {
   return c.font;
 }
 
+// The font's escapement in degrees counter-clockwise on the device. A font made with CLIP_LH_ANGLES
+// turns with the logical coordinates: where the mapping mirrors one axis (y upward), the other way.
 double Escapement(const DcState& s) {
   auto* f = dynamic_cast<FontObj*>(Obj(s.a.font));
-  return f ? f->lf.lfEscapement / 10.0 : 0.0;
+  if (!f) return 0.0;
+  double esc = f->lf.lfEscapement / 10.0;
+  if ((f->lf.lfClipPrecision & CLIP_LH_ANGLES) && s.a.mapMode != MM_TEXT) {
+    const bool flipX = (s.a.vExt.width() < 0) != (s.a.wExt.width() < 0);
+    const bool flipY = (s.a.vExt.height() < 0) != (s.a.wExt.height() < 0);
+    if (flipX != flipY) esc = -esc;
+  }
+  return esc;
 }
 
 QString Text(LPCTSTR s, int n) {
