@@ -261,9 +261,13 @@ TEST_F(TroskDemo, ASchemeWithoutPlacedObjectsOpensAtScaleOne) {
 namespace {
 
 // The third chamber lies on a background picture found in its scheme type's raster folder
-// (gengen USE=1): the picture is drawn under the objects where they leave it free.
+// (gengen USE=1): the picture is drawn under the objects where they leave it free. The viewer
+// only reads: the scheme types, whose raster folders it looks up, are as they were.
 TEST_F(TroskDemo, TheBackgroundPictureIsDrawnUnderTheObjects) {
+  const auto types = Query(demotest::City, "SELECT * FROM typtrosk ORDER BY TYPTROSK, VIDOBJ");
+  ASSERT_FALSE(types.empty());
   ASSERT_TRUE(Show(chambers[2], 1));
+  EXPECT_EQ(Query(demotest::City, "SELECT * FROM typtrosk ORDER BY TYPTROSK, VIDOBJ"), types);
   CTroskDoc* doc = Doc(chambers[2]);
   EXPECT_EQ(doc->m_strPictureFile, ("raster/" + std::to_string(chambers[2]) + "_1_3.bmp").c_str());
   trosk::CDrawObj* raster = doc->GetRasterObj();
