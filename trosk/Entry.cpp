@@ -96,7 +96,8 @@ void EnsureTemplate() {
 }  // namespace
 
 bool InitTrosk() {
-  Startup();
+  // Without its language library (the message named it) the library is unusable.
+  if (!Startup().loaded) return false;
   RefreshBases();
   TroskState& s = State();
   s.asuTp = 0;
@@ -110,9 +111,8 @@ bool InitTrosk() {
 }
 
 bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int numorder) {
-  Startup();
   TroskState& s = State();
-  if (!s.templateCreated) return false;
+  if (!Startup().loaded || !s.templateCreated) return false;
   EnsureTemplate();
   if (vidobj != 35) numorder = 0;
   // A window that shows the scheme already is brought to the front.
@@ -208,6 +208,12 @@ bool DrawPrintFrame(CDC* dc) {
   for (CDrawObj* o : s.printFrame)
     if (o->GetVidobjged() != 25 && o->GetVidobjged() != 26 && o != border) o->DrawOnFrame(dc, r, scale);
   return true;
+}
+
+void PreviewTrosk(int count, int, int, int, CString* names) {
+  CString text;
+  for (int i = 0; names && i < count; ++i) text += names[i] + "\n";
+  ::MessageBox(nullptr, text.GetString(), "DEBUG. На печать отправлены следующие схемы", MB_OK);
 }
 
 void DebugRavlet(CString text) {

@@ -115,11 +115,25 @@ bool HatchBit(int hatch, int x, int y) {
   }
 }
 
+// The tiles last made are kept (per thread): the same tile image is handed out again, so the
+// painter need not prepare a new pattern for every figure drawn with the same hatch.
 QImage HatchTile(int hatch, COLORREF fg, COLORREF bg, bool opaque) {
+  struct Kept {
+    int hatch = -1;
+    COLORREF fg = 0, bg = 0;
+    bool opaque = false;
+    QImage tile;
+  };
+  thread_local Kept kept[8];
+  thread_local unsigned next = 0;
+  if (!opaque) bg = 0;
+  for (const Kept& k : kept)
+    if (k.hatch == hatch && k.fg == fg && k.bg == bg && k.opaque == opaque) return k.tile;
   QImage t(8, 8, QImage::Format_ARGB32);
   QRgb f = ToQColor(fg).rgb(), b = opaque ? ToQColor(bg).rgb() : qRgba(0, 0, 0, 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) t.setPixel(x, y, HatchBit(hatch, x, y) ? f : b);
+  kept[next++ % 8] = {hatch, fg, bg, opaque, t};
   return t;
 }
 
@@ -1946,9 +1960,18 @@ QFont FontOf(DcState& s, double* pxOut = nullptr) {
   return c.font;
 }
 
+// The font's escapement in degrees counter-clockwise on the device. A font made with CLIP_LH_ANGLES
+// turns with the logical coordinates: where the mapping mirrors one axis (y upward), the other way.
 double Escapement(const DcState& s) {
   auto* f = dynamic_cast<FontObj*>(Obj(s.a.font));
-  return f ? f->lf.lfEscapement / 10.0 : 0.0;
+  if (!f) return 0.0;
+  double esc = f->lf.lfEscapement / 10.0;
+  if ((f->lf.lfClipPrecision & CLIP_LH_ANGLES) && s.a.mapMode != MM_TEXT) {
+    const bool flipX = (s.a.vExt.width() < 0) != (s.a.wExt.width() < 0);
+    const bool flipY = (s.a.vExt.height() < 0) != (s.a.wExt.height() < 0);
+    if (flipX != flipY) esc = -esc;
+  }
+  return esc;
 }
 
 QString Text(LPCTSTR s, int n) {

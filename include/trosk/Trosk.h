@@ -16,6 +16,9 @@ ULM_EXPORT bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYT
 // Loads a print frame and remembers the page size; DrawPrintFrame draws it on a printed page.
 ULM_EXPORT bool InitPrintFrame(long numframe, long width, long height);
 ULM_EXPORT bool DrawPrintFrame(CDC* dc);
+// A diagnostic: a message box (no owner) listing the first count names, one a line, as schemes sent
+// to print. The three middle arguments are not used.
+ULM_EXPORT void PreviewTrosk(int count, int, int, int, CString* names);
 // The trace of the scheme modules (TroskDebug.txt, or RavletDebug.txt inside the editor).
 ULM_EXPORT void DebugRavlet(CString text);
 }
@@ -24,3 +27,4 @@ typedef bool (*PFN_InitTrosk)();
 typedef bool (*PFN_ShowTrosk)(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int numorder);
 typedef bool (*PFN_InitPrintFrame)(long numframe, long width, long height);
 typedef bool (*PFN_DrawPrintFrame)(CDC* dc);
+typedef void (*PFN_PreviewTrosk)(int count, int, int, int, CString* names);

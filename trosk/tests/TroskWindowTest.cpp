@@ -6,6 +6,7 @@
 
 #include "../../krenolt/res/view.h"
 #include "LinkWindowTest.h"
+#include "TroskDemo.h"
 #include "jentrup/Options.h"
 #include "krenolt/SchemeChoice.h"
 #include "semvolt/CurBases.h"
@@ -21,53 +22,7 @@
 namespace {
 
 using trosk::CTroskDoc;
-
-class TroskDemo : public LinkWindowTest {
- protected:
-  void SetUp() override {
-    LinkWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    SetModuleLinkFolders({CString(ULM_BIN_DIR)});
-    SetAllInfo(GetCurDB(CBS_CITY), GetCurDB(CBS_TWNCITY));
-    for (auto& r :
-         Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE SXEM = 1 ORDER BY NUMNODE"))
-      chambers.push_back(std::stol(r[0]));
-    ASSERT_EQ(chambers.size(), 3u);
-    auto station = Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE SXEM = 2");
-    ASSERT_EQ(station.size(), 1u);
-    pumpStation = std::stol(station[0][0]);
-  }
-  void TearDown() override {
-    LinkWindowTest::TearDown();
-    DelAllInfo();
-  }
-  // The library bound by the map program's gateway.
-  bool Show(long node, BYTE sxem, const char* title = "Схема") {
-    if (!ModuleLinks().LoadTrosk(true)) return false;
-    return LinkProc<PFN_ShowTrosk>(ModuleLinks().m_Trosk.m_proc, TP_ShowTrosk)(node, sxem, 3, title, 0, 0);
-  }
-  std::vector<CTroskDoc*> Docs() {
-    std::vector<CTroskDoc*> out;
-    if (!trosk::State().tmpl) return out;
-    for (POSITION pos = trosk::State().tmpl->GetFirstDocPosition(); pos;)
-      out.push_back(dynamic_cast<CTroskDoc*>(trosk::State().tmpl->GetNextDoc(pos)));
-    return out;
-  }
-  CTroskDoc* Doc(long node, int sxem = 1) {
-    for (CTroskDoc* d : Docs())
-      if (d->m_nNumNode == node && d->m_nSxem == sxem) return d;
-    return nullptr;
-  }
-  static trosk::CTrosk* ViewOf(CTroskDoc* d) {
-    POSITION pos = d->GetFirstViewPosition();
-    return pos ? dynamic_cast<trosk::CTrosk*>(d->GetNextView(pos)) : nullptr;
-  }
-  void Exec(const std::string& sql) {
-    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << Db(demotest::Net).Error();
-  }
-  std::vector<long> chambers;
-  long pumpStation = 0;
-};
+using trosk_testing::TroskDemo;
 
 // A marked chamber and the scheme command: the scheme's window opens in the map's frame with one
 // object per stored row; asking again brings the same window forward.
@@ -306,9 +261,13 @@ TEST_F(TroskDemo, ASchemeWithoutPlacedObjectsOpensAtScaleOne) {
 namespace {
 
 // The third chamber lies on a background picture found in its scheme type's raster folder
-// (gengen USE=1): the picture is drawn under the objects where they leave it free.
+// (gengen USE=1): the picture is drawn under the objects where they leave it free. The viewer
+// only reads: the scheme types, whose raster folders it looks up, are as they were.
 TEST_F(TroskDemo, TheBackgroundPictureIsDrawnUnderTheObjects) {
+  const auto types = Query(demotest::City, "SELECT * FROM typtrosk ORDER BY TYPTROSK, VIDOBJ");
+  ASSERT_FALSE(types.empty());
   ASSERT_TRUE(Show(chambers[2], 1));
+  EXPECT_EQ(Query(demotest::City, "SELECT * FROM typtrosk ORDER BY TYPTROSK, VIDOBJ"), types);
   CTroskDoc* doc = Doc(chambers[2]);
   EXPECT_EQ(doc->m_strPictureFile, ("raster/" + std::to_string(chambers[2]) + "_1_3.bmp").c_str());
   trosk::CDrawObj* raster = doc->GetRasterObj();
