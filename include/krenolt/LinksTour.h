@@ -3,7 +3,17 @@
 // picture, all into the tour's folder.
 #pragma once
 
+#include "core/MessageBox.h"
+#include "ui/CWnd.h"
+
 class CKrenoltView;
+
+// The first number a one-value statement on the network base gives; 0 when it gives none.
+long TourFirstNumber(const char* sql);
+// Marks the node alone and sends the command to the view while `watch` (a timer) answers the
+// command's choice window and `answer` its messages.
+void TourRunCommandOnNode(CKrenoltView* view, long node, UINT command, UINT_PTR timer, TIMERPROC watch,
+                          ULM_MESSAGEBOX_HANDLER answer);
 
 void RunLinksTour(CKrenoltView* view, const char* folder);
 // The overlays part, after it: hydraulic results, the damage marks, the vehicles in playback of their

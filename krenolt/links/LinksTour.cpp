@@ -13,6 +13,7 @@
 #include "krenolt/ScrObj.h"
 #include "krenolt/Settings.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
 #include "ui/CWinApp.h"
 
 namespace {
@@ -76,4 +77,29 @@ void RunLinksTour(CKrenoltView* view, const char* folder) {
   RunMarkedLists(view);
   view->m_editMode = mode;
   std::fflush(stdout);
+}
+
+long TourFirstNumber(const char* sql) {
+  try {
+    CRecordNet rs(GetCurDB(CBS_NET), "");
+    if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !rs.IsEOF()) {
+      CString value;
+      rs.GetFieldValue(short(0), value);
+      return atol(value.GetString());
+    }
+  } catch (...) {
+  }
+  return 0;
+}
+
+void TourRunCommandOnNode(CKrenoltView* view, long node, UINT command, UINT_PTR timer, TIMERPROC watch,
+                          ULM_MESSAGEBOX_HANDLER answer) {
+  ClearMarkedList();
+  MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, int(node), -1);
+  const ULM_MESSAGEBOX_HANDLER old = AfxSetMessageBoxHandler(answer);
+  CWnd* main = AfxGetMainWnd();
+  if (main) ::SetTimer(main->m_hWnd, timer, 50, watch);
+  view->SendMessage(WM_COMMAND, command);
+  if (main) ::KillTimer(main->m_hWnd, timer);
+  AfxSetMessageBoxHandler(old);
 }

@@ -40,30 +40,13 @@ int AnswerOk(HWND, const char* text, const char*, UINT) {
 
 void RunPumpStationTour(CKrenoltView* view, const char* folder) {
   if (!view || !view->GetDocument() || !folder) return;
-  long node = 0;
-  try {
-    CRecordNet rs(GetCurDB(CBS_NET), "");
-    const char* sql = "SELECT MIN(NUMNODE) FROM pstation";
-    if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !rs.IsEOF()) {
-      CString value;
-      rs.GetFieldValue(short(0), value);
-      node = atol(value.GetString());
-    }
-  } catch (...) {
-    node = 0;
-  }
+  const long node = TourFirstNumber("SELECT MIN(NUMNODE) FROM pstation");
   if (node <= 0) {
     std::printf("map tour: no pump station on this map\n");
     return;
   }
-  ClearMarkedList();
-  MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, int(node), -1);
-  const ULM_MESSAGEBOX_HANDLER old = AfxSetMessageBoxHandler(AnswerOk);
+  TourRunCommandOnNode(view, node, 32862, kPartChoiceTimer, WatchPartChoice, AnswerOk);
   CWnd* main = AfxGetMainWnd();
-  if (main) ::SetTimer(main->m_hWnd, kPartChoiceTimer, 50, WatchPartChoice);
-  view->SendMessage(WM_COMMAND, 32862);
-  if (main) ::KillTimer(main->m_hWnd, kPartChoiceTimer);
-  AfxSetMessageBoxHandler(old);
   // The graph window fills the map's frame for its picture.
   if (auto* frame = dynamic_cast<CMDIFrameWnd*>(main))
     if (CMDIChildWnd* graph = frame->MDIGetActive()) graph->MDIMaximize();

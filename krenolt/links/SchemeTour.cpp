@@ -38,31 +38,13 @@ int AnswerOk(HWND, const char* text, const char*, UINT) {
 
 void RunSchemeTour(CKrenoltView* view, const char* folder) {
   if (!view || !view->GetDocument() || !folder) return;
-  long node = 0;
-  try {
-    CRecordNet rs(GetCurDB(CBS_NET), "");
-    if (rs.OpenNet("SELECT MIN(NUMNODE) FROM scrged WHERE VIDOBJ = 3 AND SXEM = 1", CRecordset::readOnly, "",
-                   CRecordset::forwardOnly) == 1 &&
-        !rs.IsEOF()) {
-      CString value;
-      rs.GetFieldValue(short(0), value);
-      node = atol(value.GetString());
-    }
-  } catch (...) {
-    node = 0;
-  }
+  const long node = TourFirstNumber("SELECT MIN(NUMNODE) FROM scrged WHERE VIDOBJ = 3 AND SXEM = 1");
   if (node <= 0) {
     std::printf("map tour: no chamber with a scheme on this map\n");
     return;
   }
-  ClearMarkedList();
-  MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, int(node), -1);
-  const ULM_MESSAGEBOX_HANDLER old = AfxSetMessageBoxHandler(AnswerOk);
+  TourRunCommandOnNode(view, node, 91, kSchemeChoiceTimer, WatchSchemeChoice, AnswerOk);
   CWnd* main = AfxGetMainWnd();
-  if (main) ::SetTimer(main->m_hWnd, kSchemeChoiceTimer, 50, WatchSchemeChoice);
-  view->SendMessage(WM_COMMAND, 91);
-  if (main) ::KillTimer(main->m_hWnd, kSchemeChoiceTimer);
-  AfxSetMessageBoxHandler(old);
   AfxPumpPendingMessages();
   const std::string path = std::string(folder) + "/map-tour-14-scheme.png";
   if (main && ulm::ui::SaveWindowPicture(main->m_hWnd, path.c_str()))
