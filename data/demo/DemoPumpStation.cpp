@@ -17,18 +17,11 @@ double Number(const std::string& v) {
   return v.empty() ? 0.0 : std::stod(v);
 }
 
-// The readings of the station's process-control system as it leaves them in the network base (a
-// table per kind of reading), and the stored queries that the analysis's import runs in their order
-// to bring them into the part's heads and flow and the units' measured power, head and current. The
-// third row is switched off (FlagDelete): the import leaves it out.
+// The readings of the station's process-control system as it leaves them in the network base
+// (asupart, asuunit), and the stored queries that the analysis's import runs in their order to bring
+// them into the part's heads and flow and the units' measured power, head and current. The third
+// row is switched off (FlagDelete): the import leaves it out.
 void WriteImportQueries(Connection& net, long ps) {
-  RunOrThrow(
-      net,
-      "CREATE TABLE asupart (NUMNODE INTEGER NOT NULL, NUMPART SMALLINT NOT NULL, HIN REAL, HOUT REAL, "
-      "Q REAL, DATMEAS DATETIME, CONSTRAINT PK_asupart PRIMARY KEY (NUMNODE, NUMPART))");
-  RunOrThrow(net,
-             "CREATE TABLE asuunit (NUMNODE INTEGER NOT NULL, NAMOBJ VARCHAR(50) NOT NULL, P REAL, H REAL, "
-             "I REAL, DATMEAS DATETIME, CONSTRAINT PK_asuunit PRIMARY KEY (NUMNODE, NAMOBJ))");
   InsertRows(net, "asupart", {"NUMNODE", "NUMPART", "HIN", "HOUT", "Q", "DATMEAS"},
              {{ps, 1, 158.0, 186.5, 960.0, "2026-10-01 09:00:00"}});
   InsertRows(net, "asuunit", {"NUMNODE", "NAMOBJ", "P", "H", "I", "DATMEAS"},

@@ -62,9 +62,17 @@ inline void CopyFilesTown(const std::string& to) {
                      quoted(from + "/", '\'') + ", " + quoted(to + "/", '\'') + ") WHERE instr(" + col +
                      ", " + quoted(from + "/", '\'') + ") > 0;";
   }
+  // Some tests put stand-in programs in place of the search path: the shell is looked for where
+  // the system installs it first.
+  std::string shell = "sqlite3";
+  for (const char* at : {"/usr/bin/sqlite3", "/usr/local/bin/sqlite3", "/bin/sqlite3"})
+    if (access(at, X_OK) == 0) {
+      shell = at;
+      break;
+    }
   for (const auto& [file, sql] : updates) {
     ulm::testing::ProgramResult r =
-        ulm::testing::RunProgram("sqlite3", {to + "/" + file, sql}, std::string(), 60);
+        ulm::testing::RunProgram(shell, {to + "/" + file, sql}, std::string(), 60);
     ASSERT_EQ(r.exitCode, 0) << file << ": " << r.output;
   }
 }
