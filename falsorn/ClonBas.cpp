@@ -498,8 +498,8 @@ void CClonBasDlg::OnOK() {
   // The network base's links and the image base's are written by two runs of the meta tool at once
   // (each writes its own base). Meanwhile the bases it does not write are emptied and compacted;
   // the network and image bases follow when it has ended. A file (or schema) is compacted once,
-  // when every base in it is emptied, each by a compaction tool of its own, all waited for at the end.
-  CToolBatch meta(m_startDir, this), compaction(m_startDir, this);
+  // when every base in it is emptied.
+  CToolBatch meta(m_startDir, this);
   const bool imageOwnFile = m_old[kImage].path != m_old[kNet].path;
   if (ok[kNet]) {
     CString line;
@@ -534,8 +534,11 @@ void CClonBasDlg::OnOK() {
       any |= opened[j];
     }
     if (!any) return;
-    // A schema is compacted through its data source, which names its server.
-    compaction.Start("Compact.exe " + (m_old[i].server.IsServer() ? "DSN=" + m_dsn[i] : place[i]));
+    // Compacted here, through the driver this process has loaded: a tool's start costs more than
+    // compacting an emptied base. On a server the file is the schema.
+    ServerBase schema = m_old[i].server;
+    if (schema.IsServer()) schema.schema = place[i];
+    CompactBase(m_reg.m_serv.m_strDriver, place[i], schema);
   };
   const int order[kBases] = {kNames, kTown, kImage, kCalc, kNet};
   for (int i : order)
@@ -543,7 +546,6 @@ void CClonBasDlg::OnOK() {
   meta.Wait();
   for (int i : order)
     if (!emptied[i]) emptyAndCompact(i);
-  compaction.Wait();
   resting.done = true;
   // A base that could not be registered is not there: the clone is not reported as made.
   if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))

@@ -547,6 +547,21 @@ bool WriteServerSource(const CString& driver, const CString& dsn, const CString&
   return SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver, attributes.data()) != FALSE;
 }
 
+bool CompactBase(const CString& driver, const CString& file, const ServerBase& place) {
+  // The name twice, each quoted (compaction in place; a name with blanks stays one name); a schema's
+  // server entries go with it.
+  ServerBase target = place;
+  const CString name = place.IsServer() ? place.schema : file;
+  target.schema = "\"" + name + "\" \"" + name + "\"";
+  std::string attributes = place.IsServer() ? target.Attributes("COMPACT_DB")
+                                            : "COMPACT_DB=" + target.schema.str() + std::string(1, '\0');
+  attributes.push_back('\0');
+  if (SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver, attributes.data())) return true;
+  FalsornMessage(FalsornText(IDS_NOT_COMPACTED, (const char*)name, InstallerError().c_str()),
+                 MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
 bool CopyServerBase(const CString& driver, const CString& from, const ServerBase& place,
                     const CString& schema, const CString& directory, CWnd* parent) {
   ServerBase target = place;

@@ -82,6 +82,8 @@ TEST_F(CloneTest, ANewRegionGetsItsOwnEmptiedBasesThatReadTheirOwnCalculation) {
     } else {
       ASSERT_TRUE(fs::exists(m_target + "/" + f)) << f;
       EXPECT_EQ(OneAt(m_target + "/" + f, "PRAGMA integrity_check"), "ok") << f;
+      // Emptied and compacted: no page of the deleted rows is left in the file.
+      EXPECT_EQ(OneAt(m_target + "/" + f, "PRAGMA freelist_count"), "0") << f;
     }
   }
   // The rows: numbers after the highest, link rows by group, each description once.

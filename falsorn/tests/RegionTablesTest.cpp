@@ -104,5 +104,42 @@ TEST_F(RegionTablesTest, TheLauncherPassesAPathWholeAndNamesAToolThatFails) {
   EXPECT_EQ(RunAllAndWait("", lines), 0);
 }
 
+// The clone compacts its emptied bases in its own process, through the driver's set-up: a file
+// keeps no free page (a name with blanks stays one name), a schema on a server is compacted through
+// its server's entries, and a base that cannot be compacted is named with the driver's reason.
+TEST_F(RegionTablesTest, ABaseIsCompactedInThisProcessAndOneThatCannotBeIsNamed) {
+  namespace fs = std::filesystem;
+  const CString driver = "Microsoft Access Driver (*.mdb)";
+  const std::string folder = m_folder.Path() + "/with blank";
+  fs::create_directories(folder);
+  if (demotest::OnServer()) {
+    EXPECT_TRUE(CompactBase(driver, "", ServerBaseOf("Ulm_City")));
+    ServerBase none = ServerBaseOf("Ulm_City");
+    none.schema = "nosuchschema";
+    EXPECT_FALSE(CompactBase(driver, "", none));
+    EXPECT_TRUE(m_boxes->Shown("БД 'nosuchschema' не сжата: "))
+        << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  } else {
+    const std::string file = folder + "/copy of city.mdb";
+    fs::copy_file(File("city.mdb"), file);
+    // Pages freed by a dropped table stay in the file until it is compacted.
+    demotest::Exec(file,
+                   "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                   "WHERE i < 500) SELECT randomblob(2000) AS b FROM n");
+    demotest::Exec(file, "DROP TABLE filler");
+    ASSERT_NE(demotest::Sql(file, "PRAGMA freelist_count")[0][0], "0");
+    EXPECT_TRUE(CompactBase(driver, file.c_str(), ServerBase()));
+    EXPECT_EQ(demotest::Sql(file, "PRAGMA freelist_count")[0][0], "0");
+    EXPECT_EQ(demotest::Sql(file, "PRAGMA integrity_check")[0][0], "ok");
+  }
+  EXPECT_EQ(m_boxes->Count(), demotest::OnServer() ? 1u : 0u);
+  m_boxes->Clear();
+  const std::string none = folder + "/none.mdb";
+  EXPECT_FALSE(CompactBase(driver, none.c_str(), ServerBase()));
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("БД '" + none + "' не сжата: ")) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+}
+
 }  // namespace
 }  // namespace falsorn_test

@@ -167,6 +167,11 @@ ULM_EXPORT bool WriteServerSource(const CString& driver, const CString& dsn, con
 ULM_EXPORT bool CopyServerBase(const CString& driver, const CString& from, const ServerBase& place,
                                const CString& schema, const CString& directory, CWnd* parent);
 
+// Compacts a base in place through the driver's set-up, in this process: the database file `file`,
+// or, for a base on a server (`place` not empty), its schema. False after a message naming the base
+// and the driver's reason.
+ULM_EXPORT bool CompactBase(const CString& driver, const CString& file, const ServerBase& place);
+
 // The part of a path after its last separator ('\' or '/').
 ULM_EXPORT CString FileNameOfPath(const CString& path);
 // The position of ".mdb" (or, when that is not above 0, of ".accdb") in the lower-cased name; -1.
