@@ -1,5 +1,5 @@
 // Cloning the demo town's 10,000-node region into a new region through the clone dialog (its five
-// files copied, registered, linked, emptied and compacted by the outside tools), against the raw
+// files copied, registered, linked by the meta tool, emptied and compacted), against the raw
 // work: the same five files copied and each compacted by SQLite's VACUUM (one small process). Each run clones
 // into a folder of its own under names of its own; the dialog is answered by a timer, as a user would.
 #include <benchmark/benchmark.h>
