@@ -84,6 +84,7 @@ CEConsStateDlg::CEConsStateDlg(CWnd* parent) : CDialog(IDD_EB_CONSSTATE, parent)
 BEGIN_MESSAGE_MAP(CEConsStateDlg, CDialog)
 ON_CBN_SELCHANGE(IDC_EB_COMP, OnSelchangeComponent)
 ON_CBN_SELCHANGE(IDC_EB_GROUP, OnSelchangeGrouping)
+ON_LBN_SELCHANGE(IDC_EB_SEARCH, OnSelchangeSearch)
 ON_LBN_SELCHANGE(IDC_EB_KIND, OnSelchangeChangeKind)
 ON_LBN_SELCHANGE(IDC_EB_PROP, OnSelchangeProperty)
 ON_CBN_SELCHANGE(IDC_EB_VALUE, OnSelchangeValue)
@@ -149,18 +150,12 @@ BOOL CEConsStateDlg::OnInitDialog() {
     label->SetWindowText(EbrasolText(IDS_EB_COMPONENT));
   }
   if (!FillComponents()) return TRUE;
-  m_group.AddString(EbrasolText(IDS_EB_GROUP_ALL));
-  m_group.AddString(EbrasolText(IDS_EB_GROUP_ONE));
   if (m_SYSTEM == 1) {
     FillChangeKinds();
     m_kind.SetCurSel(0);
   }
-  if (m_bForNode) {
-    if (!PresetNode()) return TRUE;
-  } else {
-    m_group.SetCurSel(0);
-    OnSelchangeGrouping();
-  }
+  FillGroupings();
+  if (m_bForNode && !PresetNode()) return TRUE;
   OnSelchangeChangeKind();
   m_marks.clear();
   if (CWnd* w = GetDlgItem(IDC_EB_CHOSEN)) w->EnableWindow(FALSE);
@@ -217,24 +212,12 @@ bool CEConsStateDlg::FillComponents() {
 // The consumers of the node the editor is opened for: of the node itself (a consumer node), or
 // at the far ends of its branches (a connection node).
 bool CEConsStateDlg::PresetNode() {
-  m_group.SetCurSel(1);
+  for (size_t i = 0; i < m_groupCodes.size(); ++i)
+    if (m_groupCodes[i] == 1) m_group.SetCurSel(int(i));
   for (int id :
        {IDC_EB_SEARCH, IDC_EB_GROUP, IDC_EB_COMP, IDC_EB_SEARCH_LABEL, IDC_EB_GROUP_LABEL, IDC_EB_COMP_LABEL})
     if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
-  std::set<long> nodes;
-  if (m_nKind == 5) {
-    nodes.insert(m_nNode);
-  } else {
-    std::vector<std::vector<CString>> rows;
-    CString sql;
-    sql.Format(
-        "SELECT NUMNODE FROM branch WHERE ANUMNODE = %ld UNION SELECT ANUMNODE FROM branch WHERE NUMNODE = "
-        "%ld",
-        m_nNode, m_nNode);
-    ReadRows(m_pNet, sql, 1, rows);
-    for (auto& r : rows)
-      if (!r[0].IsEmpty()) nodes.insert(std::atol(r[0].GetString()));
-  }
+  const std::vector<long> nodes = m_nKind == 5 ? std::vector<long>{m_nNode} : NodesNear(m_nNode);
   CString list;
   for (long n : nodes) {
     CString one;
@@ -243,6 +226,7 @@ bool CEConsStateDlg::PresetNode() {
   }
   NewGroup();
   m_strCond = list.IsEmpty() ? CString(kNoConsumer) : " AND consumer.NUMNODE IN (" + list + ")";
+  m_condValues.clear();
   if (Selected().empty()) {
     AfxMessageBox(EbrasolText(IDS_EB_NO_CONSUMERS), MB_OK);
     EndDialog(2);
@@ -277,11 +261,13 @@ std::vector<EConsumer> CEConsStateDlg::Group(bool chosenOnly) {
       columns += CString(", consumer.") + c;
     }
   std::vector<std::vector<CString>> rows;
+  std::vector<CString> values = m_condValues;
+  if (chosenOnly) values.insert(values.end(), m_chosenValues.begin(), m_chosenValues.end());
   if (!ReadRows(m_pNet,
                 "SELECT " + columns + " FROM consumer WHERE consumer.NUMNODE IS NOT NULL" + m_strCond +
                     (chosenOnly ? m_strChosen : CString()) +
                     " ORDER BY consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS",
-                int(3 + read.size()), rows, chosenOnly ? m_chosenValues : std::vector<CString>()))
+                int(3 + read.size()), rows, values))
     return out;
   std::set<long> inComponent;
   const CString compSql = ComponentFilter();
@@ -322,17 +308,4 @@ void CEConsStateDlg::OnChosenList() {
   CEChosenListDlg list(this);
   list.m_pEditor = this;
   list.DoModal();
-}
-
-void CEConsStateDlg::OnSelchangeGrouping() {
-  NewGroup();
-  if (CWnd* w = GetDlgItem(IDC_EB_CHOSEN)) w->EnableWindow(TRUE);
-  if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL)) w->SetWindowText(EbrasolText(IDS_EB_SEARCH_BY));
-  m_search.ResetContent();
-  if (m_group.GetCurSel() == 0) {
-    m_search.EnableWindow(FALSE);
-    if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL)) w->EnableWindow(FALSE);
-    m_strCond.Empty();
-    OnSelchangeValue();
-  }
 }
