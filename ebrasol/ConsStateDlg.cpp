@@ -8,6 +8,8 @@
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
 #include "ebrasol/Resource.h"
+#include "ebrasol/Search.h"
+#include "ebrasol/Splash.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
@@ -106,6 +108,8 @@ void CEConsStateDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CEConsStateDlg::PreTranslateMessage(MSG* pMsg) {
+  // A press that closes the splash window goes no further.
+  if (CESplashWnd::SplashFilterMessage(pMsg)) return TRUE;
   return CDialog::PreTranslateMessage(pMsg);
 }
 
@@ -122,6 +126,7 @@ bool CEConsStateDlg::UsesFirstTables() const {
 
 BOOL CEConsStateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  CESplashWnd::ShowSplash(this);
   GetKeyValue(-1, "", "SYSTEM", BYTE(0), m_SYSTEM);
   {
     CRConsumer probe(m_pNet, "consumer");
@@ -232,6 +237,24 @@ bool CEConsStateDlg::PresetNode() {
     EndDialog(2);
     return false;
   }
+  if (!Has("CODCONS")) return true;
+  // The user picks the consumers of the node to change; closed without OK, the first of them.
+  CEFoundListDlg found(this);
+  GatherConsumers(found.m_entries);
+  found.m_strKind = m_nKind == 5 ? "о" : "у";
+  std::vector<std::vector<CString>> name;
+  CString sql;
+  sql.Format("SELECT NAMENODE FROM node WHERE NUMNODE = %ld", m_nNode);
+  ReadRows(m_pNet, sql, 1, name);
+  found.m_strHeading = EbrasolText(IDS_EB_CHOSEN_NODE) + (name.empty() ? CString() : name[0][0]);
+  std::vector<EConsumer> chosen;
+  if (found.DoModal() == IDOK) {
+    for (const CString& code : found.m_entries.codes) chosen.emplace_back().codcons = code;
+  } else {
+    found.m_entries.Sort();
+    chosen.emplace_back().codcons = found.m_entries.codes[0];
+  }
+  SetListCondition(chosen);
   return true;
 }
 

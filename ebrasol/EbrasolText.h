@@ -6,6 +6,8 @@
 
 // The text of a number of the editor's language library (empty when it is not loaded).
 CString EbrasolText(UINT id);
+// The editor's language library (null when it is not loaded).
+HINSTANCE EbrasolLanguage();
 
 #include <vector>
 

@@ -13,6 +13,7 @@
 #include "ebrasol/Ebrasol.h"
 #include "ebrasol/Resource.h"
 #include "ebrasol/Search.h"
+#include "ebrasol/Splash.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
@@ -103,9 +104,16 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     auto rows = Query(group, sql);
     return rows.empty() || rows[0].empty() || rows[0][0].empty() ? -1 : std::stod(rows[0][0]);
   }
-  // Opens the editor as the map program does for a consumer node.
-  void OpenForNode(long node) {
-    wchcons(GetCurDB(1), GetCurDB(3), net, node, 5, GetCurDB(6), 1, 0, GetCurDB(14));
+  // Opens the editor as the map program does for a consumer node (kind 5) or a connection node;
+  // every consumer of the node is picked in the list that comes first.
+  void OpenForNode(long node, int kind = 5) {
+    ListQueue().push_front([](CDialog& w) {
+      auto* list = dynamic_cast<CEFoundListDlg*>(&w);
+      ASSERT_NE(list, nullptr);
+      Press(*list, IDC_EB_MARK_ALL);
+      Press(*list, IDOK);
+    });
+    wchcons(GetCurDB(1), GetCurDB(3), net, node, kind, GetCurDB(6), 1, 0, GetCurDB(14));
   }
   static void Then(std::function<bool(CEConsStateDlg&)> act) { Queue().push_back(std::move(act)); }
   // An act on the editor's modal window of class D (fails the test on another window).
@@ -463,14 +471,23 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
 }
 
 // A code of the specific flows double-clicked: its table, a row per kind of load with two
-// decimals (zeros as 0.00), under the code's name.
+// decimals (zeros as 0.00), under the code's name. (Opened with the splash window, whose closing
+// press the dialog drops.)
 TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
   Exec(demotest::Net,
        "INSERT INTO specflow (CODSPF, NAMESPF, OTOPZ, OTOPN, OTOPP, GV_O, GV_PAR, GV_POS, GV_SM, GV_C, VENT, "
        "TECHZ, TECHO, COND) VALUES (77, 'Проба', 1.25, 0, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0)");
   std::vector<std::pair<CString, CString>> rows;
   CString caption;
+  bool splashShown = false, escapeTaken = false, splashClosed = false;
   Then([&](CEConsStateDlg& dlg) {
+    // Asked for by the entry point, the splash window shows; the Escape that closes it does not
+    // reach the dialog.
+    CESplashWnd::ShowSplash(&dlg);
+    splashShown = CESplashWnd::Current() != nullptr;
+    MSG escape{dlg.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+    escapeTaken = static_cast<CWnd&>(dlg).PreTranslateMessage(&escape) != FALSE;
+    splashClosed = CESplashWnd::Current() == nullptr;
     if (!Choose(dlg, IDC_EB_KIND, "удельных расходов") || !Choose(dlg, IDC_EB_PROP, "Проба")) return false;
     Post(dlg, IDC_EB_PROP, LBN_DBLCLK);
     return true;
@@ -486,7 +503,11 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
     Press(dlg, IDOK);
     return true;
   });
-  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 1, GetCurDB(14));
+  CESplashWnd::EnableSplash(0);
+  EXPECT_TRUE(splashShown);
+  EXPECT_TRUE(escapeTaken);
+  EXPECT_TRUE(splashClosed);
   ASSERT_TRUE(m_boxes);
   m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
   EXPECT_TRUE(Queue().empty());
@@ -754,4 +775,77 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
   // The main line without consumers chose none (said), and the calculation found nothing to do.
   EXPECT_TRUE(m_boxes->Shown("Отсутствуют потребители"));
   m_boxes->Clear();
+}
+
+// Opened for a connection node, the editor lists the consumers at the far ends of its branches
+// under the node's name; those the user picks are changed, and a list closed without OK leaves the
+// first of them by name.
+TEST_F(EbrasolDemo, OpenedForAConnectionNodeTheUserPicksItsConsumers) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  const auto nodes =
+      Query(demotest::Net,
+            "SELECT branch.NUMNODE FROM branch INNER JOIN consumer ON consumer.NUMNODE = "
+            "branch.ANUMNODE GROUP BY branch.NUMNODE HAVING Count(*) >= 2 ORDER BY branch.NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  const std::string node = nodes[0][0];
+  const std::string name = Query(demotest::Net, "SELECT NAMENODE FROM node WHERE NUMNODE = " + node)[0][0];
+  const auto around = Query(demotest::Net,
+                            "SELECT consumer.NAMCONS, consumer.CODCONS FROM consumer INNER JOIN branch ON "
+                            "consumer.NUMNODE = branch.ANUMNODE WHERE branch.NUMNODE = " +
+                                node);
+  std::set<std::string> listed, picked, byCancel;
+  CString caption, heading;
+  std::string firstByName;
+  for (auto& r : around) {
+    CString upper = r[0].c_str();
+    upper.MakeUpper();
+    if (firstByName.empty() || std::string(upper.GetString()) < firstByName) firstByName = upper.GetString();
+  }
+  ThenIn<CEFoundListDlg>([&](CEFoundListDlg& d) {
+    d.GetWindowText(caption);
+    heading = d.m_strHeading;
+    auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST));
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      listed.insert(list->GetItemText(i, 1).GetString());
+      if (i == 1) {
+        list->SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        picked.insert(list->GetItemText(i, 1).GetString());
+      }
+    }
+    Press(d, IDOK);
+  });
+  std::set<std::string> chosen;
+  Then([&](CEConsStateDlg& dlg) {
+    chosen = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, std::stol(node), 4, GetCurDB(6), 1, 0, GetCurDB(14));
+  ThenIn<CEFoundListDlg>([&](CEFoundListDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+  Then([&](CEConsStateDlg& dlg) {
+    byCancel = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, std::stol(node), 4, GetCurDB(6), 1, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(caption, CString("Выделен узел присоединения"));
+  EXPECT_EQ(heading, CString(("Выбранный узел: " + name).c_str()));
+  std::set<std::string> expected;
+  for (auto& r : around) expected.insert(r[1]);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(listed.size(), 2u);
+  EXPECT_EQ(picked.size(), 1u);
+  EXPECT_EQ(chosen, picked);
+  ASSERT_EQ(byCancel.size(), 1u);
+  const std::string cancelled = *byCancel.begin();
+  for (auto& r : around)
+    if (r[1] == cancelled) {
+      CString upper = r[0].c_str();
+      upper.MakeUpper();
+      EXPECT_EQ(std::string(upper.GetString()), firstByName);
+    }
+  if (m_boxes) m_boxes->Clear();  // the calculations after the dialogs find nothing to do
 }

@@ -1,14 +1,18 @@
-// The consumer editor's search windows on their own (no base): the lists of found entries sorted
-// by name, one row or several chosen, every row marked, and the text input's captions.
+// The consumer editor's search windows and splash window on their own (no base): the lists of
+// found entries sorted by name, one row or several chosen, every row marked, the text input's
+// captions; the splash shown once, only when asked, closed by a press or after its moment.
 #include <gtest/gtest.h>
 
 #include "ebrasol/Ebrasol.h"
 #include "ebrasol/Resource.h"
 #include "ebrasol/Search.h"
+#include "ebrasol/Splash.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
+#include "ui/DocView.h"
+#include "ui/HitTips.h"
 
 namespace {
 
@@ -149,4 +153,55 @@ TEST_F(EbrasolSearch, TheTextInputGivesTheTypedTextOnlyWhenFound) {
     EXPECT_EQ(label, CString("Текст поиска:"));
     EXPECT_EQ(dlg.m_strResult, CString(c.result)) << c.kind;
   }
+}
+
+// The splash window: nothing without the switch; with it one window at the picture's size however
+// often it is asked for; each key or mouse press (in the client or the frame) closes it and is
+// taken, other messages pass.
+TEST_F(EbrasolSearch, TheSplashShowsOnceWhenAskedAndAPressClosesIt) {
+  CFrameWnd& parent = *new CFrameWnd;  // a frame deletes itself when destroyed
+  ASSERT_TRUE(parent.Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+  CESplashWnd::EnableSplash(0);
+  CESplashWnd::ShowSplash(&parent);
+  EXPECT_EQ(CESplashWnd::Current(), nullptr);
+  CESplashWnd::EnableSplash(1);
+  for (UINT press : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN,
+                     WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN}) {
+    CESplashWnd::ShowSplash(&parent);
+    CESplashWnd* shown = CESplashWnd::Current();
+    ASSERT_NE(shown, nullptr);
+    CESplashWnd::ShowSplash(&parent);
+    EXPECT_EQ(CESplashWnd::Current(), shown);
+    EXPECT_TRUE(shown->IsWindowVisible());
+    CRect rect;
+    shown->GetClientRect(&rect);
+    EXPECT_EQ(rect.Size(), CSize(320, 200));
+    MSG other{parent.m_hWnd, WM_KEYUP, 0, 0};
+    EXPECT_FALSE(CESplashWnd::SplashFilterMessage(&other));
+    other.message = WM_MOUSEMOVE;
+    EXPECT_FALSE(CESplashWnd::SplashFilterMessage(&other));
+    EXPECT_EQ(CESplashWnd::Current(), shown);
+    MSG msg{parent.m_hWnd, press, 0, 0};
+    EXPECT_TRUE(CESplashWnd::SplashFilterMessage(&msg)) << press;
+    EXPECT_EQ(CESplashWnd::Current(), nullptr) << press;
+    EXPECT_FALSE(CESplashWnd::SplashFilterMessage(&msg)) << press;
+  }
+  CESplashWnd::EnableSplash(0);
+  parent.DestroyWindow();
+}
+
+// Left alone, the splash window closes itself after its moment (waited for with a wide margin).
+TEST_F(EbrasolSearch, TheSplashClosesItselfAfterItsMoment) {
+  CFrameWnd& parent = *new CFrameWnd;  // a frame deletes itself when destroyed
+  ASSERT_TRUE(parent.Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+  CESplashWnd::EnableSplash(1);
+  CESplashWnd::ShowSplash(&parent);
+  ASSERT_NE(CESplashWnd::Current(), nullptr);
+  for (int i = 0; i < 3000 && CESplashWnd::Current(); ++i) {
+    ulm::testing::PumpPending();
+    usleep(10000);
+  }
+  EXPECT_EQ(CESplashWnd::Current(), nullptr);
+  CESplashWnd::EnableSplash(0);
+  parent.DestroyWindow();
 }

@@ -50,6 +50,8 @@
 #define IDC_EB_STREET 5847
 #define IDC_EB_HOUSE 5849
 #define IDD_EB_ADRRESULT 5834
+// The splash window's picture.
+#define IDB_EB_SPLASH 5824
 
 // Texts.
 #define IDS_EB_ABOUT_ITEM 5860
@@ -129,5 +131,6 @@
 #define IDS_EB_BY_NAME 5943
 #define IDS_EB_BY_ADDRESS 5944
 #define IDS_EB_BY_NODEPART 5945
+#define IDS_EB_CHOSEN_NODE 5946
 // The groupings' items, 5950 (all consumers) to 5962 (main line and service district).
 #define IDS_EB_GROUP_FIRST 5950
