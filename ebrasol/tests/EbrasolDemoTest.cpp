@@ -19,6 +19,8 @@
 #include "semvolt/CurBases.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
 #include "ui/DocView.h"
 
 namespace {
@@ -160,6 +162,13 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     w->SendMessage(LB_SETCURSEL, item);
     Post(dlg, IDC_EB_SEARCH, LBN_SELCHANGE);
   }
+  // Types a text into the search's text input and presses "Найти".
+  static void SearchFor(std::string text) {
+    ThenIn<CETextSearchDlg>([text](CETextSearchDlg& d) {
+      Type(d, IDC_EB_TS_EDIT, text.c_str());
+      Press(d, IDOK);
+    });
+  }
   static std::set<std::string> Codes(CEConsStateDlg& dlg) {
     std::set<std::string> codes;
     for (const EConsumer& c : dlg.Selected()) codes.insert(c.codcons.GetString());
@@ -222,6 +231,13 @@ TEST_F(EbrasolDemo, RestrictingTheHeatingLoadOfAConsumerNodeRecalculatesItsCompo
       return false;
     percent = Text(dlg, IDC_EB_EDIT);  // the load is half its maximum now
     Type(dlg, IDC_EB_EDIT, "60");
+    // The editor as the user sees it before the change (the picture of the documentation).
+    dlg.UpdateWindow();
+    ulm::testing::PumpPending();
+    EXPECT_TRUE(ulm::testing::GrabPng(dlg.m_hWnd, "consumer-editor.png"));
+    EXPECT_EQ(ulm::testing::ComparePngWithReference("consumer-editor.png",
+                                                    ULM_SOURCE_DIR "/docs/images/consumer-editor.png"),
+              "");
     Press(dlg, IDC_EB_CHANGE);
     return true;
   });
@@ -560,10 +576,7 @@ TEST_F(EbrasolDemo, TheSearchesForOneConsumerTakeTheTypedTextAsItIs) {
     ChooseLater(dlg, "коду");
     return true;
   });
-  ThenIn<CETextSearchDlg>([&](CETextSearchDlg& d) {
-    Type(d, IDC_EB_TS_EDIT, "Д'Ар");
-    Press(d, IDOK);
-  });
+  SearchFor("Д'Ар");
   ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
     auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST));
     for (int i = 0; i < list->GetItemCount(); ++i) listedByCode.push_back(list->GetItemText(i, 1));
@@ -575,10 +588,7 @@ TEST_F(EbrasolDemo, TheSearchesForOneConsumerTakeTheTypedTextAsItIs) {
     ChooseLater(dlg, "коду");
     return true;
   });
-  ThenIn<CETextSearchDlg>([&](CETextSearchDlg& d) {
-    Type(d, IDC_EB_TS_EDIT, "' OR ''='");
-    Press(d, IDOK);
-  });
+  SearchFor("' OR ''='");
   ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
     listedByInjection = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->GetItemCount();
     Press(d, IDOK);
@@ -588,10 +598,7 @@ TEST_F(EbrasolDemo, TheSearchesForOneConsumerTakeTheTypedTextAsItIs) {
     ChooseLater(dlg, "наименованию");
     return true;
   });
-  ThenIn<CETextSearchDlg>([&](CETextSearchDlg& d) {
-    Type(d, IDC_EB_TS_EDIT, "Ленина, 7");
-    Press(d, IDOK);
-  });
+  SearchFor("Ленина, 7");
   ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
   Then([&](CEConsStateDlg& dlg) {
     byName = Codes(dlg);
@@ -741,10 +748,7 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
     ChooseLater(dlg, "части имени узла");
     return true;
   });
-  ThenIn<CETextSearchDlg>([&](CETextSearchDlg& d) {
-    Type(d, IDC_EB_TS_EDIT, connection[0][1].c_str());
-    Press(d, IDOK);
-  });
+  SearchFor(connection[0][1].c_str());
   ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
     auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST));
     for (int i = 0; i < list->GetItemCount(); ++i) nodesListed.push_back(list->GetItemText(i, 0));

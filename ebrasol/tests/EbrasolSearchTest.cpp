@@ -40,6 +40,12 @@ class EbrasolSearch : public ::testing::Test {
     e.Add("aHOUSE", "K4", "14");
     e.Add("а-дом", "K5", "15");
   }
+  // A shown window for the splash to stand over (a frame deletes itself when destroyed).
+  static CFrameWnd& Parent() {
+    auto* parent = new CFrameWnd;
+    parent->Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400));
+    return *parent;
+  }
   std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
   ulm::testing::MessageBoxAnswerer m_boxes{IDOK};
 };
@@ -159,8 +165,8 @@ TEST_F(EbrasolSearch, TheTextInputGivesTheTypedTextOnlyWhenFound) {
 // often it is asked for; each key or mouse press (in the client or the frame) closes it and is
 // taken, other messages pass.
 TEST_F(EbrasolSearch, TheSplashShowsOnceWhenAskedAndAPressClosesIt) {
-  CFrameWnd& parent = *new CFrameWnd;  // a frame deletes itself when destroyed
-  ASSERT_TRUE(parent.Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+  CFrameWnd& parent = Parent();
+  ASSERT_TRUE(parent.m_hWnd);
   CESplashWnd::EnableSplash(0);
   CESplashWnd::ShowSplash(&parent);
   EXPECT_EQ(CESplashWnd::Current(), nullptr);
@@ -192,8 +198,8 @@ TEST_F(EbrasolSearch, TheSplashShowsOnceWhenAskedAndAPressClosesIt) {
 
 // Left alone, the splash window closes itself after its moment (waited for with a wide margin).
 TEST_F(EbrasolSearch, TheSplashClosesItselfAfterItsMoment) {
-  CFrameWnd& parent = *new CFrameWnd;  // a frame deletes itself when destroyed
-  ASSERT_TRUE(parent.Create(nullptr, "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+  CFrameWnd& parent = Parent();
+  ASSERT_TRUE(parent.m_hWnd);
   CESplashWnd::EnableSplash(1);
   CESplashWnd::ShowSplash(&parent);
   ASSERT_NE(CESplashWnd::Current(), nullptr);
