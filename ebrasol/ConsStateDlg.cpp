@@ -93,7 +93,17 @@ ON_CBN_SELCHANGE(IDC_EB_VALUE, OnSelchangeValue)
 ON_BN_CLICKED(IDC_EB_CHANGE, OnChange)
 ON_BN_CLICKED(IDC_EB_CHOSEN, OnChosenList)
 ON_LBN_DBLCLK(IDC_EB_PROP, OnDblclkProperty)
+ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
+
+void CEConsStateDlg::OnSysCommand(UINT id, LPARAM lParam) {
+  if (id == IDM_EB_ABOUT) {
+    CDialog about(IDD_EB_ABOUT, this);
+    about.DoModal();
+    return;
+  }
+  CDialog::OnSysCommand(id, lParam);
+}
 
 void CEConsStateDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

@@ -515,6 +515,22 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
     flows.GetWindowText(caption);
     ulm::testing::Click(flows.GetDlgItem(IDOK)->m_hWnd);
   });
+  // "О программе..." of the system menu: the about box.
+  CString aboutCaption;
+  std::vector<CString> aboutTexts;
+  Then([&](CEConsStateDlg& dlg) {
+    dlg.PostMessage(WM_SYSCOMMAND, IDM_EB_ABOUT, 0);
+    return true;
+  });
+  ThenIn<CDialog>([&](CDialog& about) {
+    about.GetWindowText(aboutCaption);
+    for (CWnd* w = about.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT)) {
+      CString text;
+      w->GetWindowText(text);
+      aboutTexts.push_back(text);
+    }
+    Press(about, IDOK);
+  });
   Then([&](CEConsStateDlg& dlg) {
     Press(dlg, IDOK);
     return true;
@@ -529,6 +545,8 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
   EXPECT_TRUE(Queue().empty());
   EXPECT_TRUE(ListQueue().empty());
   EXPECT_EQ(caption, CString("Проба"));
+  EXPECT_EQ(aboutCaption, CString("О программе"));
+  EXPECT_EQ(aboutTexts, (std::vector<CString>{"Изменение состояния потребителей", "Версия 1.0", "OK"}));
   const std::vector<std::pair<CString, CString>> expected = {
       {"Код", "77"},
       {"Отопление (зависимая схема)", "1.25"},

@@ -87,6 +87,8 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void OnDblclkProperty();
   void OnSelchangeValue();
   void OnChange();
+  // The system menu's "О программе..." (5861) opens the about box (5859).
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
