@@ -8,6 +8,8 @@
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
 #include "ebrasol/Resource.h"
+#include "ebrasol/Search.h"
+#include "ebrasol/Splash.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
@@ -84,13 +86,24 @@ CEConsStateDlg::CEConsStateDlg(CWnd* parent) : CDialog(IDD_EB_CONSSTATE, parent)
 BEGIN_MESSAGE_MAP(CEConsStateDlg, CDialog)
 ON_CBN_SELCHANGE(IDC_EB_COMP, OnSelchangeComponent)
 ON_CBN_SELCHANGE(IDC_EB_GROUP, OnSelchangeGrouping)
+ON_LBN_SELCHANGE(IDC_EB_SEARCH, OnSelchangeSearch)
 ON_LBN_SELCHANGE(IDC_EB_KIND, OnSelchangeChangeKind)
 ON_LBN_SELCHANGE(IDC_EB_PROP, OnSelchangeProperty)
 ON_CBN_SELCHANGE(IDC_EB_VALUE, OnSelchangeValue)
 ON_BN_CLICKED(IDC_EB_CHANGE, OnChange)
 ON_BN_CLICKED(IDC_EB_CHOSEN, OnChosenList)
 ON_LBN_DBLCLK(IDC_EB_PROP, OnDblclkProperty)
+ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
+
+void CEConsStateDlg::OnSysCommand(UINT id, LPARAM lParam) {
+  if (id == IDM_EB_ABOUT) {
+    CDialog about(IDD_EB_ABOUT, this);
+    about.DoModal();
+    return;
+  }
+  CDialog::OnSysCommand(id, lParam);
+}
 
 void CEConsStateDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -105,6 +118,8 @@ void CEConsStateDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CEConsStateDlg::PreTranslateMessage(MSG* pMsg) {
+  // A press that closes the splash window goes no further.
+  if (CESplashWnd::SplashFilterMessage(pMsg)) return TRUE;
   return CDialog::PreTranslateMessage(pMsg);
 }
 
@@ -121,6 +136,7 @@ bool CEConsStateDlg::UsesFirstTables() const {
 
 BOOL CEConsStateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  CESplashWnd::ShowSplash(this);
   GetKeyValue(-1, "", "SYSTEM", BYTE(0), m_SYSTEM);
   {
     CRConsumer probe(m_pNet, "consumer");
@@ -149,18 +165,12 @@ BOOL CEConsStateDlg::OnInitDialog() {
     label->SetWindowText(EbrasolText(IDS_EB_COMPONENT));
   }
   if (!FillComponents()) return TRUE;
-  m_group.AddString(EbrasolText(IDS_EB_GROUP_ALL));
-  m_group.AddString(EbrasolText(IDS_EB_GROUP_ONE));
   if (m_SYSTEM == 1) {
     FillChangeKinds();
     m_kind.SetCurSel(0);
   }
-  if (m_bForNode) {
-    if (!PresetNode()) return TRUE;
-  } else {
-    m_group.SetCurSel(0);
-    OnSelchangeGrouping();
-  }
+  FillGroupings();
+  if (m_bForNode && !PresetNode()) return TRUE;
   OnSelchangeChangeKind();
   m_marks.clear();
   if (CWnd* w = GetDlgItem(IDC_EB_CHOSEN)) w->EnableWindow(FALSE);
@@ -217,24 +227,12 @@ bool CEConsStateDlg::FillComponents() {
 // The consumers of the node the editor is opened for: of the node itself (a consumer node), or
 // at the far ends of its branches (a connection node).
 bool CEConsStateDlg::PresetNode() {
-  m_group.SetCurSel(1);
+  for (size_t i = 0; i < m_groupCodes.size(); ++i)
+    if (m_groupCodes[i] == 1) m_group.SetCurSel(int(i));
   for (int id :
        {IDC_EB_SEARCH, IDC_EB_GROUP, IDC_EB_COMP, IDC_EB_SEARCH_LABEL, IDC_EB_GROUP_LABEL, IDC_EB_COMP_LABEL})
     if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
-  std::set<long> nodes;
-  if (m_nKind == 5) {
-    nodes.insert(m_nNode);
-  } else {
-    std::vector<std::vector<CString>> rows;
-    CString sql;
-    sql.Format(
-        "SELECT NUMNODE FROM branch WHERE ANUMNODE = %ld UNION SELECT ANUMNODE FROM branch WHERE NUMNODE = "
-        "%ld",
-        m_nNode, m_nNode);
-    ReadRows(m_pNet, sql, 1, rows);
-    for (auto& r : rows)
-      if (!r[0].IsEmpty()) nodes.insert(std::atol(r[0].GetString()));
-  }
+  const std::vector<long> nodes = m_nKind == 5 ? std::vector<long>{m_nNode} : NodesNear(m_nNode);
   CString list;
   for (long n : nodes) {
     CString one;
@@ -243,11 +241,30 @@ bool CEConsStateDlg::PresetNode() {
   }
   NewGroup();
   m_strCond = list.IsEmpty() ? CString(kNoConsumer) : " AND consumer.NUMNODE IN (" + list + ")";
+  m_condValues.clear();
   if (Selected().empty()) {
     AfxMessageBox(EbrasolText(IDS_EB_NO_CONSUMERS), MB_OK);
     EndDialog(2);
     return false;
   }
+  if (!Has("CODCONS")) return true;
+  // The user picks the consumers of the node to change; closed without OK, the first of them.
+  CEFoundListDlg found(this);
+  GatherConsumers(found.m_entries);
+  found.m_strKind = m_nKind == 5 ? "о" : "у";
+  std::vector<std::vector<CString>> name;
+  CString sql;
+  sql.Format("SELECT NAMENODE FROM node WHERE NUMNODE = %ld", m_nNode);
+  ReadRows(m_pNet, sql, 1, name);
+  found.m_strHeading = EbrasolText(IDS_EB_CHOSEN_NODE) + (name.empty() ? CString() : name[0][0]);
+  std::vector<EConsumer> chosen;
+  if (found.DoModal() == IDOK) {
+    for (const CString& code : found.m_entries.codes) chosen.emplace_back().codcons = code;
+  } else {
+    found.m_entries.Sort();
+    chosen.emplace_back().codcons = found.m_entries.codes[0];
+  }
+  SetListCondition(chosen);
   return true;
 }
 
@@ -277,11 +294,13 @@ std::vector<EConsumer> CEConsStateDlg::Group(bool chosenOnly) {
       columns += CString(", consumer.") + c;
     }
   std::vector<std::vector<CString>> rows;
+  std::vector<CString> values = m_condValues;
+  if (chosenOnly) values.insert(values.end(), m_chosenValues.begin(), m_chosenValues.end());
   if (!ReadRows(m_pNet,
                 "SELECT " + columns + " FROM consumer WHERE consumer.NUMNODE IS NOT NULL" + m_strCond +
                     (chosenOnly ? m_strChosen : CString()) +
                     " ORDER BY consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS",
-                int(3 + read.size()), rows, chosenOnly ? m_chosenValues : std::vector<CString>()))
+                int(3 + read.size()), rows, values))
     return out;
   std::set<long> inComponent;
   const CString compSql = ComponentFilter();
@@ -322,17 +341,4 @@ void CEConsStateDlg::OnChosenList() {
   CEChosenListDlg list(this);
   list.m_pEditor = this;
   list.DoModal();
-}
-
-void CEConsStateDlg::OnSelchangeGrouping() {
-  NewGroup();
-  if (CWnd* w = GetDlgItem(IDC_EB_CHOSEN)) w->EnableWindow(TRUE);
-  if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL)) w->SetWindowText(EbrasolText(IDS_EB_SEARCH_BY));
-  m_search.ResetContent();
-  if (m_group.GetCurSel() == 0) {
-    m_search.EnableWindow(FALSE);
-    if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL)) w->EnableWindow(FALSE);
-    m_strCond.Empty();
-    OnSelchangeValue();
-  }
 }

@@ -6,8 +6,8 @@
 
 // The text of a number of the editor's language library (empty when it is not loaded).
 CString EbrasolText(UINT id);
-// Starts the library at its first use: the extension chain and its language library.
-bool EbrasolStart();
+// The editor's language library (null when it is not loaded).
+HINSTANCE EbrasolLanguage();
 
 #include <vector>
 

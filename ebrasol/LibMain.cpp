@@ -6,6 +6,7 @@
 // recomputes every consumer's flow without a window.
 #include "EbrasolText.h"
 #include "ebrasol/Ebrasol.h"
+#include "ebrasol/Splash.h"
 #include "krenolt/SwitchCommands.h"
 #include "nostrel/Nostrel.h"
 #include "res/ExtensionModule.h"
@@ -68,6 +69,10 @@ bool EbrasolStart() {
   return Startup().language != nullptr;
 }
 
+HINSTANCE EbrasolLanguage() {
+  return Startup().language;
+}
+
 CString EbrasolText(UINT id) {
   // The editor's own language library first: other libraries' texts share these numbers.
   const char* text = AfxFindStringResource(Startup().language, id);
@@ -76,8 +81,8 @@ CString EbrasolText(UINT id) {
 
 extern "C" int wchcons(CDatabNet* namesDb, CDatabNet* cityDb, CDatabNet* netDb, long node, int kind,
                        CDatabNet* mainDb, int forNode, int splash, CDatabNet* scrDb) {
-  (void)splash;
   if (!EbrasolStart()) return 0;
+  CESplashWnd::EnableSplash(splash);
   {
     CEConsStateDlg dlg;
     dlg.m_pNames = namesDb;

@@ -5,17 +5,22 @@
 
 #include <cmath>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <set>
 
 #include "DemoCurBases.h"
 #include "ebrasol/Ebrasol.h"
 #include "ebrasol/Resource.h"
+#include "ebrasol/Search.h"
+#include "ebrasol/Splash.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
 #include "ui/DocView.h"
 
 namespace {
@@ -75,6 +80,8 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
                                 "93, 3, 'расчетная'", "27, 1, 'ГВС'"};
     for (const char* r : rows)
       Exec(demotest::City, std::string("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (") + r + ")");
+    // Main lines are named in the heat network's settings (the grouping by main line is offered).
+    std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "GMAIN=1\n";
     EnterTown(IDOK);
     if (HasFatalFailure()) return;
     OpenCurBases();
@@ -99,9 +106,16 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     auto rows = Query(group, sql);
     return rows.empty() || rows[0].empty() || rows[0][0].empty() ? -1 : std::stod(rows[0][0]);
   }
-  // Opens the editor as the map program does for a consumer node.
-  void OpenForNode(long node) {
-    wchcons(GetCurDB(1), GetCurDB(3), net, node, 5, GetCurDB(6), 1, 0, GetCurDB(14));
+  // Opens the editor as the map program does for a consumer node (kind 5) or a connection node;
+  // every consumer of the node is picked in the list that comes first.
+  void OpenForNode(long node, int kind = 5) {
+    ListQueue().push_front([](CDialog& w) {
+      auto* list = dynamic_cast<CEFoundListDlg*>(&w);
+      ASSERT_NE(list, nullptr);
+      Press(*list, IDC_EB_MARK_ALL);
+      Press(*list, IDOK);
+    });
+    wchcons(GetCurDB(1), GetCurDB(3), net, node, kind, GetCurDB(6), 1, 0, GetCurDB(14));
   }
   static void Then(std::function<bool(CEConsStateDlg&)> act) { Queue().push_back(std::move(act)); }
   // An act on the editor's modal window of class D (fails the test on another window).
@@ -130,7 +144,7 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     dlg.GetDlgItem(id)->GetWindowText(s);
     return s;
   }
-  static void Press(CEConsStateDlg& dlg, int id) { ulm::testing::Click(dlg.GetDlgItem(id)->m_hWnd); }
+  static void Press(CDialog& dlg, int id) { ulm::testing::Click(dlg.GetDlgItem(id)->m_hWnd); }
   // Presses "Список отобранных потребителей" through the message queue: its modal list then runs
   // outside the timer of the acts, which fires again inside it.
   static void OpenChosenList(CEConsStateDlg& dlg) { Post(dlg, IDC_EB_CHOSEN, BN_CLICKED); }
@@ -139,7 +153,28 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     EXPECT_TRUE(control->IsWindowEnabled());
     dlg.PostMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control->m_hWnd));
   }
-  static void Type(CEConsStateDlg& dlg, int id, const char* text) {
+  // Chooses an item of the search list through the message queue: the search's modal windows run
+  // outside the timer of the acts.
+  static void ChooseLater(CEConsStateDlg& dlg, const char* text) {
+    CWnd* w = dlg.GetDlgItem(IDC_EB_SEARCH);
+    const int item = int(w->SendMessage(LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
+    ASSERT_GE(item, 0) << text;
+    w->SendMessage(LB_SETCURSEL, item);
+    Post(dlg, IDC_EB_SEARCH, LBN_SELCHANGE);
+  }
+  // Types a text into the search's text input and presses "Найти".
+  static void SearchFor(std::string text) {
+    ThenIn<CETextSearchDlg>([text](CETextSearchDlg& d) {
+      Type(d, IDC_EB_TS_EDIT, text.c_str());
+      Press(d, IDOK);
+    });
+  }
+  static std::set<std::string> Codes(CEConsStateDlg& dlg) {
+    std::set<std::string> codes;
+    for (const EConsumer& c : dlg.Selected()) codes.insert(c.codcons.GetString());
+    return codes;
+  }
+  static void Type(CDialog& dlg, int id, const char* text) {
     CWnd* edit = dlg.GetDlgItem(id);
     edit->SetWindowText("");
     ulm::testing::TypeText(edit->m_hWnd, text);
@@ -196,6 +231,13 @@ TEST_F(EbrasolDemo, RestrictingTheHeatingLoadOfAConsumerNodeRecalculatesItsCompo
       return false;
     percent = Text(dlg, IDC_EB_EDIT);  // the load is half its maximum now
     Type(dlg, IDC_EB_EDIT, "60");
+    // The editor as the user sees it before the change (the picture of the documentation).
+    dlg.UpdateWindow();
+    ulm::testing::PumpPending();
+    EXPECT_TRUE(ulm::testing::GrabPng(dlg.m_hWnd, "consumer-editor.png"));
+    EXPECT_EQ(ulm::testing::ComparePngWithReference("consumer-editor.png",
+                                                    ULM_SOURCE_DIR "/docs/images/consumer-editor.png"),
+              "");
     Press(dlg, IDC_EB_CHANGE);
     return true;
   });
@@ -445,14 +487,23 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
 }
 
 // A code of the specific flows double-clicked: its table, a row per kind of load with two
-// decimals (zeros as 0.00), under the code's name.
+// decimals (zeros as 0.00), under the code's name. (Opened with the splash window, whose closing
+// press the dialog drops.)
 TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
   Exec(demotest::Net,
        "INSERT INTO specflow (CODSPF, NAMESPF, OTOPZ, OTOPN, OTOPP, GV_O, GV_PAR, GV_POS, GV_SM, GV_C, VENT, "
        "TECHZ, TECHO, COND) VALUES (77, 'Проба', 1.25, 0, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0)");
   std::vector<std::pair<CString, CString>> rows;
   CString caption;
+  bool splashShown = false, escapeTaken = false, splashClosed = false;
   Then([&](CEConsStateDlg& dlg) {
+    // Asked for by the entry point, the splash window shows; the Escape that closes it does not
+    // reach the dialog.
+    CESplashWnd::ShowSplash(&dlg);
+    splashShown = CESplashWnd::Current() != nullptr;
+    MSG escape{dlg.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+    escapeTaken = static_cast<CWnd&>(dlg).PreTranslateMessage(&escape) != FALSE;
+    splashClosed = CESplashWnd::Current() == nullptr;
     if (!Choose(dlg, IDC_EB_KIND, "удельных расходов") || !Choose(dlg, IDC_EB_PROP, "Проба")) return false;
     Post(dlg, IDC_EB_PROP, LBN_DBLCLK);
     return true;
@@ -464,16 +515,38 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
     flows.GetWindowText(caption);
     ulm::testing::Click(flows.GetDlgItem(IDOK)->m_hWnd);
   });
+  // "О программе..." of the system menu: the about box.
+  CString aboutCaption;
+  std::vector<CString> aboutTexts;
+  Then([&](CEConsStateDlg& dlg) {
+    dlg.PostMessage(WM_SYSCOMMAND, IDM_EB_ABOUT, 0);
+    return true;
+  });
+  ThenIn<CDialog>([&](CDialog& about) {
+    about.GetWindowText(aboutCaption);
+    for (CWnd* w = about.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT)) {
+      CString text;
+      w->GetWindowText(text);
+      aboutTexts.push_back(text);
+    }
+    Press(about, IDOK);
+  });
   Then([&](CEConsStateDlg& dlg) {
     Press(dlg, IDOK);
     return true;
   });
-  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 1, GetCurDB(14));
+  CESplashWnd::EnableSplash(0);
+  EXPECT_TRUE(splashShown);
+  EXPECT_TRUE(escapeTaken);
+  EXPECT_TRUE(splashClosed);
   ASSERT_TRUE(m_boxes);
   m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
   EXPECT_TRUE(Queue().empty());
   EXPECT_TRUE(ListQueue().empty());
   EXPECT_EQ(caption, CString("Проба"));
+  EXPECT_EQ(aboutCaption, CString("О программе"));
+  EXPECT_EQ(aboutTexts, (std::vector<CString>{"Изменение состояния потребителей", "Версия 1.0", "OK"}));
   const std::vector<std::pair<CString, CString>> expected = {
       {"Код", "77"},
       {"Отопление (зависимая схема)", "1.25"},
@@ -489,4 +562,312 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
       {"Технологические нужды (открытая схема)", "0.00"},
       {"Кондиционирование", "0.00"}};
   EXPECT_EQ(rows, expected);
+}
+
+// One consumer found by a part of its code, of its name or by its address: the typed text is
+// taken as it is ("Д'Ар" finds "Д'Арк", `' OR ''='` finds nothing and chooses no consumer); a list
+// closed without OK chooses its first consumer; the houses of a street are listed once each, at
+// most 100, and the consumer of the chosen house is chosen.
+TEST_F(EbrasolDemo, TheSearchesForOneConsumerTakeTheTypedTextAsItIs) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  // The streets' names of the name list of streets (the demo's districts out of the way).
+  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 7 WHERE TYPNAM = 2");
+  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 2 WHERE TYPNAM = 1");
+  const auto first = Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL");
+  Exec(demotest::Net, "UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + first[0][0] + "'");
+  auto codeAt = [&](const std::string& address) {
+    return Query(
+        demotest::Net,
+        "SELECT consumer.CODCONS FROM consumer INNER JOIN area ON consumer.NUMAREA = area.NUMAREA WHERE "
+        "area.STREET = 5 AND area.ADDRESS = '" +
+            address + "'")[0][0];
+  };
+  const std::string at7 = codeAt("7"), at3k2 = codeAt("3к2");
+  std::vector<CString> listedByCode;
+  int listedByInjection = -1, houses = -1;
+  std::set<CString> housesOfLenina;
+  CString addressHeading;
+  std::set<std::string> byCode, byInjection, byName, byAddress, byNoHouse;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  SearchFor("Д'Ар");
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST));
+    for (int i = 0; i < list->GetItemCount(); ++i) listedByCode.push_back(list->GetItemText(i, 1));
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    byCode = Codes(dlg);
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  SearchFor("' OR ''='");
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    listedByInjection = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->GetItemCount();
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    byInjection = Codes(dlg);
+    ChooseLater(dlg, "наименованию");
+    return true;
+  });
+  SearchFor("Ленина, 7");
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+  Then([&](CEConsStateDlg& dlg) {
+    byName = Codes(dlg);
+    ChooseLater(dlg, "адресу");
+    return true;
+  });
+  ThenIn<CEAdrSearchDlg>([&](CEAdrSearchDlg& d) {
+    Type(d, IDC_EB_STREET, "Ленина");
+    Type(d, IDC_EB_HOUSE, "3");
+    Press(d, IDOK);
+  });
+  ThenIn<CEAdrResultDlg>([&](CEAdrResultDlg& d) {
+    auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST));
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      housesOfLenina.insert(list->GetItemText(i, 0) + "|" + list->GetItemText(i, 1));
+      if (list->GetItemText(i, 1) == "3к2") list->SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    Press(d, IDOK);
+  });
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    addressHeading = d.m_strHeading;
+    static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    byAddress = Codes(dlg);
+    EXPECT_EQ(m_boxes->Count(), 2u);  // no consumer chosen, and so none to change
+    ChooseLater(dlg, "адресу");
+    return true;
+  });
+  ThenIn<CEAdrSearchDlg>([&](CEAdrSearchDlg& d) { Press(d, IDOK); });
+  ThenIn<CEAdrResultDlg>([&](CEAdrResultDlg& d) {
+    houses = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->GetItemCount();
+    Press(d, IDOK);  // no house chosen
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    byNoHouse = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(listedByCode, std::vector<CString>{"Д'Арк"});
+  EXPECT_EQ(byCode, std::set<std::string>{"Д'Арк"});
+  EXPECT_EQ(listedByInjection, 0);
+  EXPECT_TRUE(byInjection.empty());
+  EXPECT_TRUE(m_boxes->Shown("Вы не выбрали абонента"));
+  EXPECT_EQ(byName, std::set<std::string>{at7});
+  EXPECT_EQ(housesOfLenina, (std::set<CString>{"улица Ленина|23", "улица Ленина|30к2", "улица Ленина|3к2"}));
+  EXPECT_EQ(addressHeading, CString("Адрес: улица Ленина, 3к2"));
+  EXPECT_EQ(byAddress, std::set<std::string>{at3k2});
+  EXPECT_EQ(houses, 100);
+  EXPECT_TRUE(m_boxes->Shown("больше 100"));
+  EXPECT_TRUE(byNoHouse.empty());
+  m_boxes->Clear();
+}
+
+// The groupings by a district, a building function, a year of building, a graphic space and a main
+// line choose the consumers whose columns (or nodes) say so; a main line without consumers chooses
+// none; the main line within a service district takes two choices; a part of a node's name lists
+// the connection nodes, and the one chosen gives the consumers at the far ends of its branches.
+TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  for (const char* column : {"NREGADM INTEGER", "NREGSERV INTEGER", "CODFUNC INTEGER", "CODYEARIN INTEGER"})
+    Exec(demotest::Net, std::string("ALTER TABLE consumer ADD COLUMN ") + column);
+  Exec(demotest::Net, "ALTER TABLE site ADD COLUMN NREGSERV INTEGER");
+  Exec(demotest::Names, "CREATE TABLE adm (NREGADM INTEGER, NAMADM VARCHAR(80))");
+  Exec(demotest::Names, "INSERT INTO adm (NREGADM, NAMADM) VALUES (1, 'Центральный'), (2, 'Заречный')");
+  Exec(demotest::City, "CREATE TABLE service (NREGSERV INTEGER, NAMSERV VARCHAR(80))");
+  Exec(demotest::City, "INSERT INTO service (NREGSERV, NAMSERV) VALUES (1, 'Первый'), (2, 'Второй')");
+  Exec(demotest::City, "CREATE TABLE funccons (CODFUNC INTEGER, NAMFUNC VARCHAR(80))");
+  Exec(demotest::City, "INSERT INTO funccons (CODFUNC, NAMFUNC) VALUES (1, 'Жилой дом'), (2, 'Школа')");
+  Exec(demotest::City,
+       "INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (5196, 1, '2030'), (5196, 2, '2035')");
+  Exec(demotest::Net, "UPDATE consumer SET NREGADM = 1, NREGSERV = 1, CODFUNC = 1, CODYEARIN = 1");
+  Exec(demotest::Net, "UPDATE consumer SET NREGADM = 2 WHERE NUMAREA > 50");
+  Exec(demotest::Net, "UPDATE consumer SET NREGSERV = 2 WHERE NUMAREA > 100");
+  Exec(demotest::Net, "UPDATE consumer SET CODFUNC = 2 WHERE NUMAREA <= 10");
+  Exec(demotest::Net, "UPDATE consumer SET CODYEARIN = 2 WHERE NUMAREA BETWEEN 20 AND 29");
+  // A graphic space with three consumer nodes (and a branch of the same number, not a node).
+  const auto nodes =
+      Query(demotest::Net,
+            "SELECT NUMNODE FROM consumer WHERE NUMNODE IS NOT NULL GROUP BY NUMNODE ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 5u);
+  for (size_t i = 0; i < 3; ++i)
+    Exec(demotest::Scr,
+         "INSERT INTO spacelist (PERSON, NUMSPACE, VIDOBJ, NUM) VALUES (1, 2, 3, " + nodes[i][0] + ")");
+  Exec(demotest::Scr,
+       "INSERT INTO spacelist (PERSON, NUMSPACE, VIDOBJ, NUM) VALUES (1, 2, 4, " + nodes[3][0] + ")");
+  // A main line of the branches at two consumer nodes, part of it in service district 2; and a main
+  // line without branches.
+  Exec(demotest::Net,
+       "INSERT INTO listname (NUMNAME, TYPNAM, NAME) VALUES (900, 3, 'Магистраль Северная'), (901, 3, "
+       "'Магистраль пустая')");
+  const std::string atNodes = "(" + nodes[3][0] + ", " + nodes[4][0] + ")";
+  Exec(demotest::Net,
+       "UPDATE branch SET NUMMAIN = 900 WHERE NUMNODE IN " + atNodes + " OR ANUMNODE IN " + atNodes);
+  Exec(demotest::Net,
+       "UPDATE site SET NREGSERV = 2 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE NUMNODE = " +
+           nodes[4][0] + " OR ANUMNODE = " + nodes[4][0] + ")");
+  auto codes = [&](const std::string& where) {
+    return Column(demotest::Net, "SELECT CODCONS FROM consumer WHERE NUMNODE IS NOT NULL AND " + where);
+  };
+  // The connection node of the first consumer node: its name, and the consumers around it.
+  const auto connection =
+      Query(demotest::Net,
+            "SELECT node.NUMNODE, node.NAMENODE FROM branch INNER JOIN node ON branch.NUMNODE = "
+            "node.NUMNODE WHERE branch.ANUMNODE = " +
+                nodes[0][0]);
+  ASSERT_FALSE(connection.empty());
+  const std::string around =
+      "NUMNODE IN (SELECT NUMNODE FROM branch WHERE ANUMNODE = " + connection[0][0] +
+      ") OR NUMNODE IN (SELECT ANUMNODE FROM branch WHERE NUMNODE = " + connection[0][0] + ")";
+  struct Step {
+    const char *grouping, *item;
+    std::string where;
+  };
+  const std::vector<Step> steps = {
+      {"Абоненты для заданного административного района", "Заречный", "NREGADM = 2"},
+      {"Абоненты для заданного эксплутационного района", "Второй", "NREGSERV = 2"},
+      {"Абоненты заданного назначения", "Школа", "CODFUNC = 2"},
+      {"Абоненты для заданного года перспективной застройки", "2035", "CODYEARIN = 2"},
+      {"Абоненты по графической области", "Юго-западный район",
+       "NUMNODE IN (" + nodes[0][0] + ", " + nodes[1][0] + ", " + nodes[2][0] + ")"},
+      {"Абоненты для заданной магистpали", "Магистраль Северная",
+       "NUMNODE IN (SELECT NUMNODE FROM branch WHERE NUMMAIN = 900) OR NUMNODE IN (SELECT ANUMNODE FROM "
+       "branch "
+       "WHERE NUMMAIN = 900)"},
+      {"Абоненты для заданной магистpали", "Магистраль пустая", "1 = 0"}};
+  std::vector<std::set<std::string>> chosen;
+  std::set<std::string> byDistrictAndMain, byNode, all;
+  std::vector<CString> nodesListed;
+  Then([&](CEConsStateDlg& dlg) {
+    for (const Step& s : steps) {
+      EXPECT_TRUE(Choose(dlg, IDC_EB_GROUP, s.grouping)) << s.grouping;
+      EXPECT_TRUE(Choose(dlg, IDC_EB_SEARCH, s.item)) << s.item;
+      chosen.push_back(Codes(dlg));
+    }
+    // The main line within a service district: the district first, then the main line.
+    EXPECT_TRUE(Choose(dlg, IDC_EB_GROUP, "Абоненты для заданной магистpали и экспл.района"));
+    EXPECT_TRUE(Choose(dlg, IDC_EB_SEARCH, "Второй"));
+    EXPECT_TRUE(Choose(dlg, IDC_EB_SEARCH, "Магистраль Северная"));
+    byDistrictAndMain = Codes(dlg);
+    EXPECT_TRUE(Choose(dlg, IDC_EB_GROUP, "Абоненты по заданному узлу присоединения"));
+    ChooseLater(dlg, "части имени узла");
+    return true;
+  });
+  SearchFor(connection[0][1].c_str());
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST));
+    for (int i = 0; i < list->GetItemCount(); ++i) nodesListed.push_back(list->GetItemText(i, 0));
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    byNode = Codes(dlg);
+    Choose(dlg, IDC_EB_GROUP, "Все абоненты");
+    all = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  ASSERT_EQ(chosen.size(), steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(chosen[i], codes(steps[i].where)) << steps[i].grouping << " / " << steps[i].item;
+    if (steps[i].where != "1 = 0") {
+      EXPECT_FALSE(chosen[i].empty()) << steps[i].item;
+    }
+  }
+  EXPECT_EQ(byDistrictAndMain, codes("NUMNODE = " + nodes[4][0]));
+  EXPECT_EQ(nodesListed, std::vector<CString>{connection[0][1].c_str()});
+  EXPECT_EQ(byNode, codes(around));
+  EXPECT_EQ(all, codes("1 = 1"));
+  // The main line without consumers chose none (said), and the calculation found nothing to do.
+  EXPECT_TRUE(m_boxes->Shown("Отсутствуют потребители"));
+  m_boxes->Clear();
+}
+
+// Opened for a connection node, the editor lists the consumers at the far ends of its branches
+// under the node's name; those the user picks are changed, and a list closed without OK leaves the
+// first of them by name.
+TEST_F(EbrasolDemo, OpenedForAConnectionNodeTheUserPicksItsConsumers) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  const auto nodes =
+      Query(demotest::Net,
+            "SELECT branch.NUMNODE FROM branch INNER JOIN consumer ON consumer.NUMNODE = "
+            "branch.ANUMNODE GROUP BY branch.NUMNODE HAVING Count(*) >= 2 ORDER BY branch.NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  const std::string node = nodes[0][0];
+  const std::string name = Query(demotest::Net, "SELECT NAMENODE FROM node WHERE NUMNODE = " + node)[0][0];
+  const auto around = Query(demotest::Net,
+                            "SELECT consumer.NAMCONS, consumer.CODCONS FROM consumer INNER JOIN branch ON "
+                            "consumer.NUMNODE = branch.ANUMNODE WHERE branch.NUMNODE = " +
+                                node);
+  std::set<std::string> listed, picked, byCancel;
+  CString caption, heading;
+  std::string firstByName;
+  for (auto& r : around) {
+    CString upper = r[0].c_str();
+    upper.MakeUpper();
+    if (firstByName.empty() || std::string(upper.GetString()) < firstByName) firstByName = upper.GetString();
+  }
+  ThenIn<CEFoundListDlg>([&](CEFoundListDlg& d) {
+    d.GetWindowText(caption);
+    heading = d.m_strHeading;
+    auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST));
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      listed.insert(list->GetItemText(i, 1).GetString());
+      if (i == 1) {
+        list->SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        picked.insert(list->GetItemText(i, 1).GetString());
+      }
+    }
+    Press(d, IDOK);
+  });
+  std::set<std::string> chosen;
+  Then([&](CEConsStateDlg& dlg) {
+    chosen = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, std::stol(node), 4, GetCurDB(6), 1, 0, GetCurDB(14));
+  ThenIn<CEFoundListDlg>([&](CEFoundListDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+  Then([&](CEConsStateDlg& dlg) {
+    byCancel = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, std::stol(node), 4, GetCurDB(6), 1, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(caption, CString("Выделен узел присоединения"));
+  EXPECT_EQ(heading, CString(("Выбранный узел: " + name).c_str()));
+  std::set<std::string> expected;
+  for (auto& r : around) expected.insert(r[1]);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(listed.size(), 2u);
+  EXPECT_EQ(picked.size(), 1u);
+  EXPECT_EQ(chosen, picked);
+  ASSERT_EQ(byCancel.size(), 1u);
+  const std::string cancelled = *byCancel.begin();
+  for (auto& r : around)
+    if (r[1] == cancelled) {
+      CString upper = r[0].c_str();
+      upper.MakeUpper();
+      EXPECT_EQ(std::string(upper.GetString()), firstByName);
+    }
+  if (m_boxes) m_boxes->Clear();  // the calculations after the dialogs find nothing to do
 }

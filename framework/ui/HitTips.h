@@ -40,8 +40,10 @@ ULM_EXPORT BOOL EnableToolTips(CWnd* pWnd, BOOL bEnable = TRUE);
 ULM_EXPORT void CancelToolTips();
 
 // A right press outside the client area: wParam the hit area, lParam the screen point. A frame
-// gets it for a press on its menu bar (HTMENU).
+// gets it for a press on its menu bar (HTMENU). The left and middle presses likewise.
+#define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCMBUTTONDOWN 0x00A7
 #define HTNOWHERE 0
 #ifndef HTCLIENT
 #define HTCLIENT 1

@@ -11,6 +11,12 @@
 #include "ui/Controls.h"
 
 class CDatabNet;
+struct EFoundEntries;
+class CEFoundOneDlg;
+
+// Starts the library at its first use (the entry points do): the extension chain and its language
+// library; false without the language library. Its windows need it started.
+ULM_EXPORT bool EbrasolStart();
 
 extern "C" {
 // The editor (node: the consumer or connection node it is opened for, kind 5 a consumer node;
@@ -60,8 +66,10 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   std::vector<int> m_chosenStates;
   // The components marked for recalculation over the dialog's life.
   const std::vector<long>& Marks() const { return m_marks; }
-  // The selection condition: clauses each beginning with " AND " (whole numbers only).
+  // The selection condition: clauses each beginning with " AND ", its values bound to its "?"
+  // marks in order.
   CString m_strCond;
+  std::vector<CString> m_condValues;
   // Whether the consumer table has a column.
   bool Has(const char* column) const;
 
@@ -72,12 +80,15 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
 
   void OnSelchangeComponent();
   void OnSelchangeGrouping();
+  void OnSelchangeSearch();
   void OnChosenList();
   void OnSelchangeChangeKind();
   void OnSelchangeProperty();
   void OnDblclkProperty();
   void OnSelchangeValue();
   void OnChange();
+  // The system menu's "О программе..." (5861) opens the about box (5859).
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -92,6 +103,25 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   bool WithMode(const LoadKind& k) const;
   bool FillComponents();
   bool PresetNode();
+  // Selection (Selection.cpp): the groupings offered, the search list of one, its searches.
+  void FillGroupings();
+  int CurrentGrouping() const;
+  void FillSearchList(int grouping);
+  void SearchOneConsumer(bool byCode);
+  void SearchAddress();
+  void SearchNode();
+  // Shows a list of found consumers and selects the one chosen there (or, closed without OK, its
+  // first): its code bound (with CODCONS) and its node; none chosen selects no consumer.
+  void ChooseOneConsumer(CEFoundOneDlg& list);
+  // Fills a list with the consumers the condition selects now (at most 5000, said); false when
+  // there were more.
+  bool GatherConsumers(EFoundEntries& found);
+  // The consumers' nodes at the far ends of a node's branches.
+  std::vector<long> NodesNear(long node);
+  // The condition of a gathered list of consumers (none: a condition that selects no consumer).
+  void SetListCondition(const std::vector<EConsumer>& consumers);
+  // After a search: the value shown again (one consumer: its current value).
+  void RefreshValue(bool oneConsumer);
   void FillChangeKinds();
   void FillValues(const char* codclas);
   void ShowCurrentValue();
@@ -117,6 +147,10 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   bool m_bCircActive = false;
   CString m_strNodeName;
   std::vector<long> m_compCodes;
+  std::vector<int> m_groupCodes;
+  std::vector<long> m_searchCodes, m_searchCodes2;
+  bool m_bDistrict = false, m_bSpace = false;
+  long m_nDistrict = 0;
   std::vector<long> m_marks;
   std::vector<long> m_valueCodes;
   std::vector<long> m_specflowCodes;

@@ -36,6 +36,22 @@
 #define IDC_EB_DAYTYPE 5866
 #define IDC_EB_HOUR 5867
 #define IDM_EB_ABOUT 5861
+// The search windows.
+#define IDD_EB_TEXTSEARCH 5820
+#define IDC_EB_TS_EDIT 5852
+#define IDC_EB_TS_LABEL 5853
+#define IDD_EB_FOUNDONE 5821
+#define IDD_EB_FOUNDLIST 5826
+#define IDC_EB_FOUND_HEAD 5855
+#define IDC_EB_FOUND_LABEL 5854
+#define IDC_EB_FOUND_LIST 5856
+#define IDC_EB_MARK_ALL 5837
+#define IDD_EB_ADRSEARCH 5832
+#define IDC_EB_STREET 5847
+#define IDC_EB_HOUSE 5849
+#define IDD_EB_ADRRESULT 5834
+// The splash window's picture.
+#define IDB_EB_SPLASH 5824
 
 // Texts.
 #define IDS_EB_ABOUT_ITEM 5860
@@ -43,8 +59,6 @@
 #define IDS_EB_COMPONENT 5871
 #define IDS_EB_NO_COMPONENT 5872
 #define IDS_EB_NO_CONSUMERS 5873
-#define IDS_EB_GROUP_ALL 5874
-#define IDS_EB_GROUP_ONE 5875
 #define IDS_EB_KIND_LOAD 5876
 #define IDS_EB_KIND_MODE 5877
 #define IDS_EB_KIND_SPECFLOW 5878
@@ -86,3 +100,37 @@
 #define IDS_EB_COL_VALUE 5914
 // The rows of the specific flows, 5915 (code) to 5927 (conditioning).
 #define IDS_EB_SPF_FIRST 5915
+// Captions of the search windows by kind.
+#define IDS_EB_TS_CODE 5801
+#define IDS_EB_TS_NAME 5802
+#define IDS_EB_TS_ADDRESS 5803
+#define IDS_EB_CHOOSE_CONSUMER 5804
+#define IDS_EB_FOUND_NAME 5805
+#define IDS_EB_FOUND_ADDRESS 5806
+#define IDS_EB_FOUND_CODE 5807
+#define IDS_EB_TS_NODEPART 5808
+#define IDS_EB_FOUND_NODEPART 5809
+#define IDS_EB_FOUND_MAIN 5815
+#define IDS_EB_CHOOSE_NODE 5816
+#define IDS_EB_FOUND_GENERAL 5817
+#define IDS_EB_FOUND_CONNECTION 5818
+// Texts of the searches and groupings.
+#define IDS_EB_TOO_MANY_HOUSES 5930
+#define IDS_EB_TOO_MANY_FOUND 5931
+#define IDS_EB_COL_STREET 5932
+#define IDS_EB_COL_HOUSE 5933
+#define IDS_EB_COL_NODE 5934
+#define IDS_EB_COL_CODE 5935
+#define IDS_EB_SEARCH_DONE 5936
+#define IDS_EB_NONE_CHOSEN 5937
+#define IDS_EB_SEARCH_TEXT 5938
+#define IDS_EB_NODE_LIST 5939
+#define IDS_EB_ADDRESS_HEAD 5940
+#define IDS_EB_NOTHING_FOUND 5941
+#define IDS_EB_BY_CODE 5942
+#define IDS_EB_BY_NAME 5943
+#define IDS_EB_BY_ADDRESS 5944
+#define IDS_EB_BY_NODEPART 5945
+#define IDS_EB_CHOSEN_NODE 5946
+// The groupings' items, 5950 (all consumers) to 5962 (main line and service district).
+#define IDS_EB_GROUP_FIRST 5950
