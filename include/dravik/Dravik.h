@@ -310,6 +310,8 @@ class ULM_EXPORT CProfileView : public CPPView {
   void MeasureTop(CDC* pDC) override;
   void MeasureBottom(CDC* pDC) override;
 
+  // Where a turned text of the band above the graph starts (its length in logical units).
+  int TopBandY(int len) const;
   void DrawCoverTexts(CDC* dc);
   void DrawMaterialTexts(CDC* dc);
   void DrawSideNames(CDC* dc);
