@@ -108,6 +108,43 @@ class DravikDemo : public DravikMapTest {
     }
   }
 
+  // The rows of the graph's table of the path's pipes against the checker's.
+  void ComparePipes(long path, int second) {
+    auto r = nostrel_test::RunChecker("../../dravik/tests/check_piezom.py",
+                                      {town, std::to_string(path), std::to_string(second), "1", "pipes"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::vector<std::string>> want;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::istringstream l(line);
+      for (std::string cell; std::getline(l, cell, '\t');) cells.push_back(cell);
+      want.push_back(cells);
+    }
+    const auto got =
+        Query(demotest::Net,
+              "SELECT num, USEORDER, NAMENODE, anamenode, tfbname, DIAM, LENGTH, RES, flow, Head, "
+              "heada, geoh, geoha, v, dh, DFH, FLAGB, NUMPATH, NPARAL FROM __piezomtmp ORDER BY "
+              "USEORDER");
+    ASSERT_GT(want.size(), 1u) << r.output;
+    ASSERT_EQ(got.size(), want.size()) << r.output;
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("pipe row " + std::to_string(i));
+      ASSERT_EQ(got[i].size(), want[i].size());
+      for (size_t k = 0; k < want[i].size(); ++k) {
+        if (k >= 2 && k <= 4) {
+          EXPECT_EQ(got[i][k], want[i][k]) << "column " << k;
+          continue;
+        }
+        ASSERT_EQ(got[i][k].empty(), want[i][k] == "None") << "column " << k << ": " << got[i][k];
+        if (got[i][k].empty()) continue;
+        // Single-precision columns may be added in single precision on the server.
+        const double w = std::stod(want[i][k]);
+        EXPECT_NEAR(std::stod(got[i][k]), w, 1e-4 * std::max(1.0, std::abs(w))) << "column " << k;
+      }
+    }
+  }
+
   // The calculation runs the solver found along the path.
   ulm::testing::ScopedEnvironment solverPath{"PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str()};
   long consumer = 0;
@@ -129,6 +166,7 @@ TEST_F(DravikDemo, TheGraphOfAPathAcrossThePumpStationHasTheCheckersPoints) {
   EXPECT_EQ(doc->m_nPath, path);
   EXPECT_EQ(doc->m_nLastCurve, 2);
   Compare(doc, Expected(path, 0), 2);
+  ComparePipes(path, 0);
   // The station: one point whose supply head rises after the pumps.
   const std::string station = Query(demotest::Net,
                                     "SELECT NAMENODE FROM node INNER JOIN pstation ON "
@@ -192,6 +230,22 @@ TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->m_nLastCurve, 4);
   Compare(doc, Expected(path, 1), 4);
+  ComparePipes(path, 1);
+
+  // A second window of the path makes the table anew: closing the first leaves it to the second,
+  // closing the second drops it.
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* again = LastDoc();
+  ASSERT_NE(again, doc);
+  const std::string tables = "SELECT count(*) FROM __piezomtmp";
+  doc->OnCloseDocument();
+  ulm::testing::PumpPending();
+  ComparePipes(path, 1);
+  again->OnCloseDocument();
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(Db(demotest::Net).Execute(tables));
+  EXPECT_EQ(boxes->Count(), 0u);
 }
 
 // A path cut right after the pump station's first element (a kind 10 or 11 position, the positions
