@@ -5,8 +5,8 @@
 
 namespace demo {
 
-// Network base: the names of the supply and return edge kinds, and every pipe section's outer
-// diameter and wall (its inner diameter stays DIAM).
+// Network base: the names of the supply and return edge kinds, every pipe section's outer
+// diameter and wall (its inner diameter stays DIAM), and the heads the graphs admit.
 void WritePiezomRows(Connection& c);
 
 }  // namespace demo

@@ -136,11 +136,17 @@ TEST_F(DravikDemoSingleLine, AWaterNetworksPathShowsItsPressuresAndItsSourcesFix
 }
 
 // Sewerage: the source's outlet head; a path whose source is gone says so once and the source
-// display is switched off.
+// display is switched off. Each kind of network keeps its own display settings; the print margins
+// are those of the heat network's section for all.
 TEST_F(DravikDemoSingleLine, ASewerNetworksSourceIsItsOutletHead) {
+  WritePrivateProfileString("Piezom3", "NamesH1", "Уровень стоков", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "NamesH1", "Напор", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "LeftMargin", "77", "./Fasq.ini");
   CPiezomDoc* doc = Draw(3);
   ExpectPoints(doc, false);
   ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_sItemName[1], CString("Уровень стоков"));
+  EXPECT_EQ(doc->m_LeftMargin, 77);
   EXPECT_NEAR(doc->m_SourceHead[3], 12.25 + nodes[0].geoh, 1e-3);
   EXPECT_EQ(boxes->Count(), 0u);
 
@@ -172,6 +178,28 @@ TEST_F(DravikDemoSingleLine, ACableNetworksPathShowsVoltagesCurrentsAndBrands) {
   text.LoadString(IDS_DRAVIK_NO_PATH_NODES);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
+}
+
+// A path of one node is one point with its own head, no length and no flow; a path of no nodes
+// opens an empty graph without a message.
+TEST_F(DravikDemoSingleLine, APathOfOneNodeIsOnePointAndAnEmptyPathNone) {
+  Run(demotest::Calc, "DELETE FROM pathobj WHERE NUMPATH=801 AND USEORDER > 1");
+  CPiezomDoc* doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 1);
+  const PIEZOMPOINT& p = doc->m_Points[0];
+  EXPECT_EQ(std::string(p.Name.GetString()), nodes[0].name);
+  EXPECT_NEAR(p.Val[1].Start, heads[0] + nodes[0].geoh, 1e-4);
+  EXPECT_EQ(p.Val[1].End, p.Val[1].Start);
+  EXPECT_EQ(p.Length, 0.0);
+  EXPECT_EQ(p.Flow1, 0.0);
+  EXPECT_EQ(doc->m_dPathLength, 0.0);
+
+  Run(demotest::Calc, "DELETE FROM pathobj WHERE NUMPATH=801");
+  doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 0);
+  EXPECT_EQ(boxes->Count(), 0u);
 }
 
 // Elements cut by the end of the path (a station entry on the last edge) leave the point its own

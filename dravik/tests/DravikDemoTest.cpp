@@ -5,6 +5,7 @@
 // reads from the bases directly; the curves are drawn where their heads put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -246,6 +247,58 @@ TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
   ulm::testing::PumpPending();
   EXPECT_FALSE(Db(demotest::Net).Execute(tables));
   EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// The heads the calculation admits (COMPAR): the curves are cut to them above the ground, a missing
+// head stays missing, and one warning says so.
+TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  const auto want = Expected(path, 0);
+  ASSERT_FALSE(want.empty());
+  // Limits inside the heads above the ground, so that some are cut at either end.
+  double low = 1e9, high = -1e9;
+  for (const auto& row : want)
+    for (size_t k = 8; k < 14; ++k)
+      if (row[k] != "None") {
+        low = std::min(low, Num(row[k]) - Num(row[1]));
+        high = std::max(high, Num(row[k]) - Num(row[1]));
+      }
+  const int min = int(std::ceil(low)) + 2, max = int(std::floor(high)) - 2;
+  ASSERT_LT(min, max);
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE compar SET piezomheatmin=" + std::to_string(min) +
+                           ", piezomheatmax=" + std::to_string(max)));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text,
+            "На графике присутствуют данные выходящие за предел допустимого интервала.");
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(size_t(doc->m_nPoints), want.size());
+  EXPECT_EQ(doc->m_HeatMin, float(min));
+  EXPECT_EQ(doc->m_HeatMax, float(max));
+  int cut = 0;
+  for (size_t i = 0; i < want.size(); ++i)
+    for (int c = 1; c <= 2; ++c) {
+      const GRAPHVAL& v = doc->m_Points[i].Val[c];
+      const double got[3] = {v.Start, v.End, v.Extra};
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("point " + std::to_string(i) + " curve " + std::to_string(c) + " value " +
+                     std::to_string(k));
+        const std::string& w = want[i][size_t(8 + 3 * (c - 1) + k)];
+        if (w == "None") {
+          EXPECT_EQ(got[k], NOVALUE);
+          continue;
+        }
+        const double ground = Num(want[i][1]), above = Num(w) - ground;
+        const double kept = std::clamp(above, double(min), double(max));
+        cut += kept != above;
+        EXPECT_NEAR(got[k], kept + ground, 1e-4);
+      }
+    }
+  EXPECT_GT(cut, 1);
 }
 
 // A path cut right after the pump station's first element (a kind 10 or 11 position, the positions
