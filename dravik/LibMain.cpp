@@ -146,11 +146,6 @@ int DrawProfile(CDatabNet* pDB, long nPath, CString sPathName, PIEZOMREQ* pReq) 
 
 int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
   if (!pReq || !Startup().loaded) return 0;
-  // Single-line and voltage graphs are not drawn yet: nothing opens for them.
-  if (pReq->SYSTEM != 1) {
-    NotYet();
-    return 0;
-  }
   CMultiDocTemplate* tmpl = EnsurePiezomTemplate();
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
@@ -169,7 +164,13 @@ int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PI
     return 0;
   }
   try {
-    doc->LoadTwoPipe(pDB, pReq->PERSON, int(nPath), sPathName, bPathFlag, BYTE(pReq->Regime - 1));
+    // Heat networks have two pipes; cable networks carry voltages; the others one pipe's pressures.
+    if (pReq->SYSTEM == 1)
+      doc->LoadTwoPipe(pDB, pReq->PERSON, int(nPath), sPathName, bPathFlag, BYTE(pReq->Regime - 1));
+    else if (pReq->SYSTEM == 5)
+      doc->LoadVoltage(pDB, pReq->PERSON, int(nPath), sPathName);
+    else
+      doc->LoadPressure(pDB, pReq->PERSON, int(nPath), sPathName);
   } catch (CDBException* e) {
     // A database error ends the load; the window shows what was loaded before it.
     e->ReportError();

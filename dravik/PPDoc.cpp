@@ -57,8 +57,6 @@ IMPLEMENT_DYNAMIC(CPPDoc, CDocument)
 
 CPPDoc::CPPDoc() = default;
 
-CPPDoc::~CPPDoc() = default;
-
 BOOL CPPDoc::OnNewDocument() {
   return CDocument::OnNewDocument();
 }
@@ -256,15 +254,4 @@ float CPPDoc::ToggleFreeH(bool bKeepValues) {
   for (float& h : m_SourceHead) h += float(sign) * m_SourceGeoh;
   m_bFreeHApplied = sign > 0;
   return float(sign) * m_SourceGeoh;
-}
-
-void CPPDoc::DropTempTables() {
-  if (!m_pDB || !m_bMadeTempTables) return;
-  try {
-    m_pDB->ExecuteSQL("DROP TABLE __piezomtmp");
-    m_pDB->ExecuteSQL("DROP TABLE __piezomtmpcomp");
-  } catch (CDBException* e) {
-    e->Delete();
-  }
-  m_bMadeTempTables = false;
 }

@@ -86,6 +86,13 @@ void CProfileView::OnDraw(CDC* dc) {
   if (oldBrush) dc->SelectObject(oldBrush);
 }
 
+// The turned texts read downward from where they start: a text of length len above the graph
+// starts len above its foot, which stands 5 above the graph's top, so it lies in the band that
+// MeasureTop made for it and never over the curves.
+int CProfileView::TopBandY(int len) const {
+  return m_nTop + 5 + len;
+}
+
 void CProfileView::DrawCoverTexts(CDC* dc) {
   CProfileDoc* d = PDoc();
   CFont* old = dc->SelectObject(&m_fontVert);
@@ -93,7 +100,8 @@ void CProfileView::DrawCoverTexts(CDC* dc) {
   for (int i = 0; i < m_nPointCount; ++i) {
     if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(i - 1)] + 5 < m_nLabelGap) continue;
     const CString& t = d->m_Points[size_t(i)].Cover;
-    dc->TextOut(m_xPos[size_t(i)] - dc->GetTextExtent(t).cx - 5, m_nTop + 5, t);
+    const int len = int(dc->GetTextExtent(t).cx);
+    dc->TextOut(m_xPos[size_t(i)] - len - 5, TopBandY(len), t);
   }
   dc->SelectObject(old);
 }
@@ -104,7 +112,8 @@ void CProfileView::DrawMaterialTexts(CDC* dc) {
   dc->SetTextColor(d->m_Color[15]);
   for (int i = 0; i < m_nPointCount; ++i) {
     if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(i - 1)] + 5 < m_nLabelGap) continue;
-    dc->TextOut(m_xPos[size_t(i)], m_nTop + 5, d->m_Points[size_t(i)].Material);
+    const CString& t = d->m_Points[size_t(i)].Material;
+    dc->TextOut(m_xPos[size_t(i)], TopBandY(int(dc->GetTextExtent(t).cx)), t);
     if (m_xPos[size_t(i)] > m_nScrollX + m_nVisibleWidth) break;
   }
   dc->SelectObject(old);

@@ -86,6 +86,12 @@ bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool fi
   return true;
 }
 
+int ColumnOf(const std::vector<CString>& names, const char* name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i].CompareNoCase(name) == 0) return int(i);
+  return -1;
+}
+
 CString Sql(const char* format, long a) {
   CString s;
   s.Format(format, int(a));

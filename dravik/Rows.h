@@ -22,6 +22,8 @@ using Row = std::vector<Cell>;
 // The rows of sql on db; false when the recordset does not open (its error was reported).
 bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool firstOnly = false,
               std::vector<CString>* names = nullptr);
+// The index of the named column (any case) among names, -1 when it is not there.
+int ColumnOf(const std::vector<CString>& names, const char* name);
 // sql formatted with one or two numbers.
 CString Sql(const char* format, long a);
 CString Sql(const char* format, long a, long b);

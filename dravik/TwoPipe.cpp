@@ -80,16 +80,11 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
                path),
            pathRows);
   std::vector<CString> names;
-  auto column = [&](const std::vector<CString>& n, const char* name) {
-    for (size_t i = 0; i < n.size(); ++i)
-      if (n[i].CompareNoCase(name) == 0) return int(i);
-    return -1;
-  };
   // The path table's columns NUM and USEORDER.
   std::vector<Row> probe;
   ReadRows(db, second ? "Select * from pathobjc where 1=0" : "Select * from pathobj where 1=0", probe, true,
            &names);
-  const int cNum = column(names, "NUM"), cUse = column(names, "USEORDER");
+  const int cNum = dravik::ColumnOf(names, "NUM"), cUse = dravik::ColumnOf(names, "USEORDER");
   if (cNum < 0 || cUse < 0) return;
 
   std::vector<PathNode> nodes;
@@ -403,6 +398,7 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
   KeepAllPoints();
   if (m_bCollapseNodes) CollapseNodes();
   CalcAutoRangeY();
+  MakeTempTables(db, path, second);
   for (POSITION p = GetFirstViewPosition(); p;)
     if (auto* v = dynamic_cast<CPPView*>(GetNextView(p))) v->SetPointCount(m_nPoints);
 }

@@ -8,6 +8,7 @@
 #include "DemoEditing.h"
 #include "DemoCalc.h"
 #include "DemoStructures.h"
+#include "DemoPiezom.h"
 #include "DemoProfile.h"
 #include "DemoControls.h"
 #include "DemoMap.h"
@@ -1450,6 +1451,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteCalcNetwork(c);
           WriteNodeStructures(c);
           WriteProfileRows(c);
+          WritePiezomRows(c);
           WritePathLinks(c);
           break;
         case 16:

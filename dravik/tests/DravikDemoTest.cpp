@@ -5,6 +5,7 @@
 // reads from the bases directly; the curves are drawn where their heads put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -108,6 +109,43 @@ class DravikDemo : public DravikMapTest {
     }
   }
 
+  // The rows of the graph's table of the path's pipes against the checker's.
+  void ComparePipes(long path, int second) {
+    auto r = nostrel_test::RunChecker("../../dravik/tests/check_piezom.py",
+                                      {town, std::to_string(path), std::to_string(second), "1", "pipes"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::vector<std::string>> want;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::istringstream l(line);
+      for (std::string cell; std::getline(l, cell, '\t');) cells.push_back(cell);
+      want.push_back(cells);
+    }
+    const auto got =
+        Query(demotest::Net,
+              "SELECT num, USEORDER, NAMENODE, anamenode, tfbname, DIAM, LENGTH, RES, flow, Head, "
+              "heada, geoh, geoha, v, dh, DFH, FLAGB, NUMPATH, NPARAL FROM __piezomtmp ORDER BY "
+              "USEORDER");
+    ASSERT_GT(want.size(), 1u) << r.output;
+    ASSERT_EQ(got.size(), want.size()) << r.output;
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("pipe row " + std::to_string(i));
+      ASSERT_EQ(got[i].size(), want[i].size());
+      for (size_t k = 0; k < want[i].size(); ++k) {
+        if (k >= 2 && k <= 4) {
+          EXPECT_EQ(got[i][k], want[i][k]) << "column " << k;
+          continue;
+        }
+        ASSERT_EQ(got[i][k].empty(), want[i][k] == "None") << "column " << k << ": " << got[i][k];
+        if (got[i][k].empty()) continue;
+        // Single-precision columns may be added in single precision on the server.
+        const double w = std::stod(want[i][k]);
+        EXPECT_NEAR(std::stod(got[i][k]), w, 1e-4 * std::max(1.0, std::abs(w))) << "column " << k;
+      }
+    }
+  }
+
   // The calculation runs the solver found along the path.
   ulm::testing::ScopedEnvironment solverPath{"PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str()};
   long consumer = 0;
@@ -129,6 +167,7 @@ TEST_F(DravikDemo, TheGraphOfAPathAcrossThePumpStationHasTheCheckersPoints) {
   EXPECT_EQ(doc->m_nPath, path);
   EXPECT_EQ(doc->m_nLastCurve, 2);
   Compare(doc, Expected(path, 0), 2);
+  ComparePipes(path, 0);
   // The station: one point whose supply head rises after the pumps.
   const std::string station = Query(demotest::Net,
                                     "SELECT NAMENODE FROM node INNER JOIN pstation ON "
@@ -192,6 +231,74 @@ TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->m_nLastCurve, 4);
   Compare(doc, Expected(path, 1), 4);
+  ComparePipes(path, 1);
+
+  // A second window of the path makes the table anew: closing the first leaves it to the second,
+  // closing the second drops it.
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* again = LastDoc();
+  ASSERT_NE(again, doc);
+  const std::string tables = "SELECT count(*) FROM __piezomtmp";
+  doc->OnCloseDocument();
+  ulm::testing::PumpPending();
+  ComparePipes(path, 1);
+  again->OnCloseDocument();
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(Db(demotest::Net).Execute(tables));
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// The heads the calculation admits (COMPAR): the curves are cut to them above the ground, a missing
+// head stays missing, and one warning says so.
+TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  const auto want = Expected(path, 0);
+  ASSERT_FALSE(want.empty());
+  // Limits inside the heads above the ground, so that some are cut at either end.
+  double low = 1e9, high = -1e9;
+  for (const auto& row : want)
+    for (size_t k = 8; k < 14; ++k)
+      if (row[k] != "None") {
+        low = std::min(low, Num(row[k]) - Num(row[1]));
+        high = std::max(high, Num(row[k]) - Num(row[1]));
+      }
+  const int min = int(std::ceil(low)) + 2, max = int(std::floor(high)) - 2;
+  ASSERT_LT(min, max);
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE compar SET piezomheatmin=" + std::to_string(min) +
+                           ", piezomheatmax=" + std::to_string(max)));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text,
+            "На графике присутствуют данные выходящие за предел допустимого интервала.");
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(size_t(doc->m_nPoints), want.size());
+  EXPECT_EQ(doc->m_HeatMin, float(min));
+  EXPECT_EQ(doc->m_HeatMax, float(max));
+  int cut = 0;
+  for (size_t i = 0; i < want.size(); ++i)
+    for (int c = 1; c <= 2; ++c) {
+      const GRAPHVAL& v = doc->m_Points[i].Val[c];
+      const double got[3] = {v.Start, v.End, v.Extra};
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("point " + std::to_string(i) + " curve " + std::to_string(c) + " value " +
+                     std::to_string(k));
+        const std::string& w = want[i][size_t(8 + 3 * (c - 1) + k)];
+        if (w == "None") {
+          EXPECT_EQ(got[k], NOVALUE);
+          continue;
+        }
+        const double ground = Num(want[i][1]), above = Num(w) - ground;
+        const double kept = std::clamp(above, double(min), double(max));
+        cut += kept != above;
+        EXPECT_NEAR(got[k], kept + ground, 1e-4);
+      }
+    }
+  EXPECT_GT(cut, 1);
 }
 
 // A path cut right after the pump station's first element (a kind 10 or 11 position, the positions

@@ -241,6 +241,33 @@ TEST_F(DravikDemoProfile, TheProfileOfATraceHasTheWellsPipesAndSectionsOfItsRows
   const std::string png = folder.File("profile.png");
   ASSERT_TRUE(ulm::testing::GrabPng(view->m_hWnd, png));
   EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/profile.png"), "");
+
+  // The covers and materials lie in the band above the graph, never over its curves: in a colour
+  // of their own (the distances and side names, which share it, left out) every pixel of them,
+  // smoothed edges too, is above the top.
+  doc->m_Color[15] = RGB(255, 0, 255);
+  doc->m_bLong = false;
+  doc->m_bNameSNode = false;
+  view->Invalidate(TRUE);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  CPoint top(view->m_nLeft, view->m_nTop);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    dc.LPtoDP(&top);
+  }
+  int w = 0, h = 0;
+  const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  ASSERT_FALSE(px.empty());
+  int above = 0, over = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (const COLORREF c = px[size_t(y * w + x)];
+          GetRValue(c) > 150 && GetBValue(c) > 150 && GetGValue(c) + 60 < GetRValue(c))
+        ++(y < top.y ? above : over);
+  EXPECT_GT(above, 0);
+  EXPECT_EQ(over, 0) << "the graph's top is at row " << top.y;
 }
 
 // The person's newest trace is drawn even when another person stored a newer one.

@@ -13,6 +13,19 @@ and prints one line per point:
 
 with heads above the ground (as stored) plus the node's ground level, and None where a value is
 absent. Units: the person's Selmeas rows (1 flows, 2 heads, 26 diameters), value / CTRCAN + FMEMBER.
+
+    check_piezom.py TOWN PATH SECOND PERSON pipes
+
+prints instead the rows the graph leaves in its table of the path's pipes, one line per supply or
+return edge of the path and pipe section of its kind (every section of a branch that has sections),
+in path order, values as stored:
+
+    num, USEORDER, NAMENODE, anamenode, tfbname, DIAM, LENGTH, RES, flow, Head, heada, geoh, geoha,
+    v, dh, DFH, FLAGB, NUMPATH, NPARAL
+
+the flow negated where the edge runs against its branch, Head at the branch's start node, heada at
+its end, v = |flow| * 358.7 / (OUTD - 2 WPIPE)^2, dh = |head at the edge's start - heada| / length
+(1 without a positive length), DFH = geoh + head at the edge's start - geoha - heada.
 """
 import math
 import sys
@@ -23,8 +36,56 @@ import towndb  # noqa: E402
 NO = None
 
 
+def pipes(town, path, second):
+    calc = towndb.connect(town, "calc")
+    net = towndb.connect(town, "network")
+    c = "c" if second else ""
+    lnode = {r[0]: r[1:] for r in calc.execute("SELECT LNODE, NUMNODE, HEAD FROM lnode%s" % c).fetchall()}
+    ledge = {r[0]: r[1:] for r in calc.execute(
+        "SELECT NLEDGE, FLAGB, FLOW, LNODE, ALNODE, NBRANCH, RES FROM ledge%s" % c).fetchall()}
+    node = {r[0]: r[1:] for r in net.execute("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node").fetchall()}
+    branch = {r[0]: r[1:] for r in net.execute("SELECT NBRANCH, NUMNODE, ANUMNODE, NPARAL FROM branch").fetchall()}
+    kinds = dict(net.execute("SELECT ClassValueID, ClassValue FROM Glob49").fetchall())
+    sites = {}
+    for r in net.execute("SELECT NBRANCH, TFB, DIAM, LENGTH, OUTD, WPIPE FROM site ORDER BY NSITE").fetchall():
+        sites.setdefault(r[0], []).append(r[1:])
+    rows = calc.execute("SELECT USEORDER, NUM FROM pathobj%s WHERE NUMPATH=? AND VIDOBJ=0 ORDER BY USEORDER" % c,
+                        (path,)).fetchall()
+    for u, num in rows:
+        if second and u % 4 not in (0, 3):
+            continue
+        e = ledge.get(num)
+        if e is None or e[0] not in (1, 2) or e[0] not in kinds:
+            continue
+        flagb, flow, ln, aln, nb, res = e
+        if nb not in branch or ln not in lnode or aln not in lnode:
+            continue
+        start, end, nparal = branch[nb]
+        if start not in node or end not in node:
+            continue
+        at_start = lnode[ln][0] == start
+        signed = flow if (ln < aln) == at_start else -flow
+        head_ln, head_aln = lnode[ln][1], lnode[aln][1]
+        head, heada = (head_ln, head_aln) if at_start else (head_aln, head_ln)
+        geoh, geoha = node[start][1], node[end][1]
+        own = [s for s in sites.get(nb, []) if s[0] == flagb]
+        if not sites.get(nb):
+            own = [(None, None, None, None, None)]
+        for _, diam, length, outd, wpipe in own:
+            inner = None if outd is None or wpipe is None else outd - 2 * wpipe
+            v = None if inner is None or inner == 0 else abs(signed) * 358.7 / inner ** 2
+            dh = abs(head_ln - heada) / (length if length is not None and length > 0 else 1)
+            dfh = geoh + head_ln - geoha - heada
+            row = [nb, u, node[start][0], node[end][0], kinds[flagb], diam, length, res, signed, head, heada,
+                   geoh, geoha, v, dh, dfh, flagb, path, nparal]
+            print("\t".join(str(x) if not isinstance(x, float) else repr(x) for x in row))
+
+
 def main():
     town, path, second, person = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) != 0, int(sys.argv[4])
+    if len(sys.argv) > 5 and sys.argv[5] == "pipes":
+        pipes(town, path, second)
+        return
     calc = towndb.connect(town, "calc")
     net = towndb.connect(town, "network")
     c = "c" if second else ""

@@ -85,7 +85,10 @@ class ULM_EXPORT CPPDoc : public CDocument {
   void LoadCurveSettings(int curveWeight = 4, long curveColour = -1);
   bool LoadMeasUnits(CDatabNet* pDB, int nPerson, bool bAlt);
   void MakeGreyColors();
+  // Drops the temporary tables of the base when this document made them last (closing its window).
   void DropTempTables();
+  // Drops the temporary tables of db, whoever made them.
+  static void DropTempTablesOf(CDatabNet* db);
 
   BOOL OnNewDocument() override;
   void Serialize(CArchive&) override {}
@@ -141,7 +144,8 @@ class ULM_EXPORT CPPDoc : public CDocument {
   COLORREF m_GreyColor[20] = {};
   // For each point, the names of the nodes joined to it that are not on the path.
   std::vector<std::vector<CString>> m_SideNodes;
-  // Whether this document made the temporary tables of its base (only then it drops them).
+  // Whether this document made the temporary tables of its base (only then, and only while no later
+  // load made them anew, it drops them).
   bool m_bMadeTempTables = false;
 };
 
@@ -169,11 +173,17 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   // Heat networks: one calculation, both pipes (with `second` also the second variant's).
   void LoadTwoPipe(CDatabNet* db, int person, int path, CString pathText, BYTE pathFlag, BYTE second);
 
+  // Single-line networks: the pressure graph (voltages of a cable network, system 5).
+  void LoadPressure(CDatabNet* db, int person, int path, CString pathText);
+  void LoadVoltage(CDatabNet* db, int person, int path, CString pathText);
+
   void PrepareLoad(CDatabNet*, int) {}
   static double GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax);
   void ReadHeatLimits(CDatabNet* db);
   void ClipToHeatLimits();
   void KeepAllPoints();
+  // The rows of the path's pipes in __piezomtmp of db (those of an earlier load dropped first).
+  void MakeTempTables(CDatabNet* db, int path, BYTE second);
   void CollapseNodes();
   void ExpandNodes();
 
@@ -310,6 +320,8 @@ class ULM_EXPORT CProfileView : public CPPView {
   void MeasureTop(CDC* pDC) override;
   void MeasureBottom(CDC* pDC) override;
 
+  // Where a turned text of the band above the graph starts (its length in logical units).
+  int TopBandY(int len) const;
   void DrawCoverTexts(CDC* dc);
   void DrawMaterialTexts(CDC* dc);
   void DrawSideNames(CDC* dc);

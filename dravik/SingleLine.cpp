@@ -1,0 +1,255 @@
+// The single-line loaders of a piezometric graph: the pressure graph of a water, sewerage or gas
+// network's path and the voltage graph of a cable network's path. The path's calculation nodes and
+// edges are read in use order; an element on an edge (a pump, a regulator, a station) joins the
+// nodes it spans into one point whose end value is the head after it.
+#include "Rows.h"
+#include "core/MessageBox.h"
+#include "dravik/Dravik.h"
+#include "dravik/Resource.h"
+
+using dravik::ColumnOf;
+using dravik::ReadRows;
+using dravik::Row;
+using dravik::Sql;
+
+namespace {
+
+// One calculation node of the path, with the edge that leads into it.
+struct LineNode {
+  CString Name;
+  double Geoh = 0.0;
+  double Head = NOVALUE;
+  double House = 0.0;
+  double Flow = 0.0, Diam = 0.0, Length = 0.0;
+  int FlagB = 0;
+  int UseOrder = 0;
+  CString Brand;
+};
+
+const char* const kPathEdges =
+    "SELECT pathname.PERSON, pathname.NUMPATH, pathobj.USEORDER, ledge.FLAGB, "
+    "IIf([ledge].[lnode]<[ledge].[alnode] Eqv [ledge].[lnode]=[pathobj_1].[Num],[flow],-[flow]) AS dflow, "
+    "IIf([site].[nbranch] Is Null,0,[site].[DIAM]) AS DIAM, IIf([site].[nbranch] Is Null,0,[site].[LENGTH]) "
+    "AS "
+    "LENGTH \t\tFROM (pathobj INNER JOIN (ledge LEFT JOIN site ON ledge.NBRANCH = site.NBRANCH) ON "
+    "pathobj.NUM = "
+    "ledge.NLEDGE) INNER JOIN (pathname INNER JOIN pathobj AS pathobj_1 ON pathname.NUMPATH = "
+    "pathobj_1.NUMPATH) "
+    "ON (pathobj.USEORDER = pathobj_1.USEORDER) AND (pathname.NUMPATH = pathobj.NUMPATH) \t\tWHERE "
+    "(((pathname.NUMPATH)=%d) AND ((pathname.PERSON)=%d) AND ((pathobj.VIDOBJ)=0) AND "
+    "((pathobj_1.VIDOBJ)=3)) "
+    "\t\tORDER BY pathobj.USEORDER;";
+
+const char* const kVoltageNodes =
+    "SELECT pathname.NUMPATH, pathname.PERSON, pathobj.USEORDER, lnode.HEAD, NODE.NAMENODE, NODE.GEOHNODE, 0 "
+    "AS "
+    "HKNOWN, NODE.NUMNODE \t\tFROM         pathname         INNER JOIN (                 NODE                "
+    " "
+    "INNER JOIN (                       pathobj                        INNER JOIN                            "
+    "  "
+    "lnode                        ON pathobj.NUM = lnode.LNODE                 ) ON NODE.NUMNODE = "
+    "lnode.NUMNODE "
+    "        ) ON pathname.NUMPATH = pathobj.NUMPATH \t\tWHERE (((pathname.NUMPATH)=%d) AND "
+    "((pathname.PERSON)=%d) AND ((pathobj.VIDOBJ)=3)) \tORDER BY pathobj.USEORDER;";
+
+const char* const kVoltageEdges =
+    "SELECT pathname.PERSON, pathname.NUMPATH, pathobj.USEORDER, ledge.FLAGB, abs([flow]) AS dflow,0 AS "
+    "DIAM, "
+    "IIf([site].[nbranch] Is Null,0,[site].[LENGTH]) AS LENGTH, cncable.MARKA \t\tFROM ((pathobj INNER JOIN "
+    "(ledge LEFT JOIN site ON ledge.NBRANCH = site.NBRANCH) ON pathobj.NUM = ledge.NLEDGE) INNER JOIN "
+    "(pathname "
+    "INNER JOIN pathobj AS pathobj_1 ON pathname.NUMPATH = pathobj_1.NUMPATH) ON (pathobj.USEORDER = "
+    "pathobj_1.USEORDER) AND (pathname.NUMPATH = pathobj.NUMPATH)) LEFT JOIN cncable ON "
+    "site.codmarka=cncable.nummarka \t\tWHERE (((pathname.NUMPATH)=%d) AND ((pathname.PERSON)=%d) AND "
+    "((pathobj.VIDOBJ)=0) AND ((pathobj_1.VIDOBJ)=3)) \t\tORDER BY pathobj.USEORDER;";
+
+// The edge rows in use order fill the nodes after the first (the first keeps no incoming edge); rows
+// past the last node are left. false when the rows could not be read.
+bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nodes, bool brand) {
+  std::vector<Row> rows;
+  if (!ReadRows(db, sql, rows)) return false;
+  for (size_t r = 0; r < rows.size() && r + 1 < nodes.size(); ++r) {
+    LineNode& n = nodes[r + 1];
+    n.FlagB = rows[r][3].Int();
+    n.Flow = rows[r][4].Num();
+    n.Diam = double(float(rows[r][5].Num()));
+    n.Length = double(float(rows[r][6].Num()));
+    if (brand && rows[r].size() > 7) n.Brand = rows[r][7].text;
+  }
+  return true;
+}
+
+// The names, house line and curve settings of a single-line graph.
+void StartSingleLine(CPiezomDoc& d, const CString& pathText, const char* house, const char* curve) {
+  d.m_sGraphName = pathText;
+  d.m_sItemName[0] = "Земля";
+  d.m_nLastCurve = 1;
+  d.m_bNoValues[1] = false;
+  d.m_sItemName[10] = d.IniText("NamesHouse", house, 50);
+  d.m_sItemName[1] = curve;
+  d.m_bShow[10] = d.IniInt("ShowHouse", 1) != 0;
+  d.m_PosInsc[10] = BYTE(d.IniInt("PosInscHouse", 0));
+  d.m_MarkType[10] = BYTE(d.IniInt("MarkTypeHouse", 1));
+  d.m_MarkSize[10] = d.IniInt("SizeMarkHouse", 36);
+  d.LoadCurveSettings();
+}
+
+// The graph points of the nodes: an element on the edge into the next node (kinds 5 and 13 a
+// regulator, 10 and 11 a station or pump) joins the nodes it spans into one point, the head after it
+// its end (kind 10 with a kind 13 three nodes on: the head before the last one its extra value). An
+// element cut by the end of the path leaves its point with its own head and ends the graph; at most
+// the first kMaxGraphPoints points are kept, and a message says so.
+void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand) {
+  d.m_dPathLength = 0;
+  std::vector<PIEZOMPOINT> points;
+  bool truncated = false;
+  const size_t n = nodes.size();
+  for (size_t k = 0; k < n;) {
+    if (points.size() == size_t(kMaxGraphPoints)) {
+      truncated = true;
+      break;
+    }
+    const LineNode& N = nodes[k];
+    PIEZOMPOINT P;
+    P.Name = N.Name;
+    P.Geoh = N.Geoh;
+    P.House = N.House;
+    P.Flow1 = N.Flow;
+    P.Diam1 = N.Diam;
+    P.Length = N.Length;
+    P.UseOrder = N.UseOrder;
+    if (brand) P.Text2 = N.Brand;
+    P.Val[1].Start = N.Head;
+    P.Val[1].Extra = NOVALUE;
+    P.Val[1].End = N.Head;
+    d.m_dPathLength += N.Length;
+    size_t next = k + 1;
+    if (k + 1 < n) {
+      const int kind = nodes[k + 1].FlagB;
+      if (kind == 5 || kind == 13) {
+        P.Val[1].End = nodes[k + 1].Head;
+        next = k + 2;
+      } else if (kind == 11 || kind == 10) {
+        if (k + 2 >= n) {
+          next = n;
+        } else if (kind == 10 && k + 3 < n && nodes[k + 3].FlagB == 13) {
+          P.Val[1].End = nodes[k + 3].Head;
+          P.Val[1].Extra = nodes[k + 2].Head;
+          next = k + 4;
+        } else {
+          P.Val[1].End = nodes[k + 2].Head;
+          next = k + 3;
+        }
+      }
+    }
+    points.push_back(P);
+    k = next;
+  }
+  d.m_Points = std::move(points);
+  d.m_nPoints = BYTE(d.m_Points.size());
+  d.m_bTruncated = truncated;
+  if (truncated) {
+    CString text;
+    text.LoadString(IDS_DRAVIK_TRUNCATED);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+  d.ApplyMeasUnits();
+  d.SetGraphTitle();
+  d.ToggleFreeH(true);
+  d.CalcAutoRangeY();
+  for (POSITION p = d.GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CPPView*>(d.GetNextView(p))) v->SetPointCount(d.m_nPoints);
+}
+
+}  // namespace
+
+void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathText) {
+  if (!LoadMeasUnits(db, person, true)) return;
+  StartSingleLine(*this, pathText, "Требуемое давление", "Давление");
+  PrepareLoad(db, person);
+
+  std::vector<Row> pathRows, rows;
+  std::vector<CString> names;
+  if (!ReadRows(db,
+                Sql("Select * from pathobj where numpath=%d AND vidobj=3 ORDER BY pathobj.USEORDER;", path),
+                pathRows, false, &names))
+    return;
+  const int cNum = ColumnOf(names, "NUM"), cUse = ColumnOf(names, "USEORDER");
+  if (cNum < 0 || cUse < 0) return;
+  std::vector<LineNode> nodes;
+  for (const Row& r : pathRows) {
+    const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
+    ReadRows(
+        db,
+        Sql("SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head\t\t\t\t\tFROM lnode INNER JOIN node "
+            "ON lnode.numnode=node.numnode \t\t\t\t\tWHERE lnode.lnode=%d",
+            num),
+        rows, true);
+    if (rows.empty()) {
+      AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
+      return;
+    }
+    LineNode n;
+    n.Name = rows[0][1].text;
+    n.Geoh = double(float(rows[0][2].Num()));
+    n.Head = rows[0][3].null ? NOVALUE : double(float(rows[0][3].Num()));
+    n.UseOrder = u;
+    double house = 0.0;
+    n.House = GetHouseLevel(num, path, db, &house, false, u) ? house : 0.0;
+    nodes.push_back(n);
+  }
+  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, false)) return;
+
+  // The source that keeps the path's component: its outlet head (sewerage) or its fixed head.
+  const bool sewer = m_Req.SYSTEM == 3;
+  ReadRows(
+      db,
+      Sql(sewer ? "SELECT  DISTINCTROW node.NUMNODE, source.POUT, node.GEOHNODE \t\t\t\t\t\t FROM pathobj, "
+                  "source, ledge, lnode, node \t\t\t\t\t\t WHERE (pathobj.vidobj = 0) AND (pathobj.numpath = "
+                  "%d) AND (pathobj.num = ledge.nledge) AND (ledge.lnode = lnode.lnode) AND (lnode.glcomp = "
+                  "source.prior) AND (node.numnode = source.numnode)"
+                : "SELECT  DISTINCTROW node.NUMNODE, source.FIXPRESS, node.GEOHNODE \t\t\t\t\t\t FROM "
+                  "pathobj, source, ledge, lnode, node \t\t\t\t\t\t WHERE (pathobj.vidobj = 0) AND "
+                  "(pathobj.numpath = %d) AND (pathobj.num = ledge.nledge) AND (ledge.lnode = lnode.lnode) "
+                  "AND (lnode.glcomp = source.prior) AND (node.numnode = source.numnode)",
+          path),
+      rows, true);
+  if (!rows.empty()) {
+    m_SourceHead[sewer ? 3 : 4] = float(rows[0][1].Num());
+    m_SourceGeoh = float(rows[0][2].Num());
+    m_SourceNode = rows[0][0].Int();
+    m_bSourceKnown = 1;
+  } else {
+    if (m_bShowSource) AfxMessageBox("Не удалось вычитать значения для источника", MB_OK);
+    m_bSourceKnown = 0;
+    if (sewer) m_bShowSource = false;
+  }
+  MakePoints(*this, nodes, false);
+}
+
+void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathText) {
+  if (!LoadMeasUnits(db, person, true)) return;
+  StartSingleLine(*this, pathText, "Требуемое напряжение", "Напряжение");
+  PrepareLoad(db, person);
+
+  std::vector<Row> rows;
+  if (!ReadRows(db, Sql(kVoltageNodes, path, person), rows)) return;
+  if (rows.empty()) {
+    CString text;
+    text.LoadString(IDS_DRAVIK_NO_PATH_NODES);
+    AfxMessageBox(text, MB_ICONSTOP);
+    return;
+  }
+  std::vector<LineNode> nodes;
+  for (const Row& r : rows) {
+    LineNode n;
+    n.UseOrder = r[2].Int();
+    n.Head = r[3].null ? NOVALUE : double(float(r[3].Num()));
+    n.Name = r[4].text;
+    n.Geoh = double(float(r[5].Num()));
+    n.House = r[6].Num();
+    nodes.push_back(n);
+  }
+  if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, true)) return;
+  MakePoints(*this, nodes, true);
+}

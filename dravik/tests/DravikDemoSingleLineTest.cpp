@@ -1,0 +1,238 @@
+// The piezometric graphs of single-line networks over a path of the test's own: seven nodes of the
+// demo town with calculation nodes, edges and pipe sections written for the test, drawn by the real
+// libdravik as a water network (the source's fixed head), a sewerage network (the source's outlet
+// head) and a cable network (voltages, currents never negative, the cables' brands). Each point is
+// what the rows give by hand: elements on edges join the nodes they span.
+#include <gtest/gtest.h>
+
+#include "DravikFixture.h"
+#include "dravik/Dravik.h"
+#include "dravik/Resource.h"
+#include "semvolt/CurBases.h"
+#include "system/Profile.h"
+#include "testing/UiTestApp.h"
+
+namespace {
+
+class DravikDemoSingleLine : public DravikMapTest {
+ protected:
+  void SetUp() override {
+    DravikMapTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto& r : Query(demotest::Net,
+                         "SELECT NUMNODE, NAMENODE, GEOHNODE FROM node WHERE NUMNODE NOT IN "
+                         "(SELECT NUMNODE FROM source) ORDER BY NUMNODE"))
+      if (nodes.size() < 7) nodes.push_back({std::stol(r[0]), r[1], std::stod(r[2])});
+    ASSERT_EQ(nodes.size(), 7u);
+    // The edges into nodes 1 to 6: a pipe, a regulator (joins 1 and 2), a pipe, a station entry
+    // (kind 10) whose exit (kind 13) follows two nodes later (joins 3 to 6).
+    const int kinds[6] = {0, 5, 0, 10, 0, 13};
+    Run(demotest::Net, "DELETE FROM Selmeas WHERE PERSON=1");
+    Run(demotest::Net, "INSERT INTO cncable (NUMMARKA, MARKA) VALUES (71, 'ААБл 3x95')");
+    Run(demotest::Calc, "INSERT INTO pathname (NUMPATH, NAMEPATH, PERSON) VALUES (801, 'Путь 801', 1)");
+    for (int k = 0; k < 7; ++k) {
+      const std::string l = std::to_string(90001 + k);
+      Run(demotest::Calc, "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP, HEAD) VALUES (" + l + ", " +
+                              std::to_string(nodes[size_t(k)].num) + ", 77, " + std::to_string(heads[k]) +
+                              ")");
+      Run(demotest::Calc, "INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (801, 3, " + l + ", " +
+                              std::to_string(k + 1) + ")");
+      if (k == 6) break;
+      // Edge k runs from node k to node k + 1; the odd ones are stored against the path's direction.
+      const std::string e = std::to_string(90101 + k), b = std::to_string(90201 + k);
+      const bool against = k % 2 == 1;
+      const std::string from = std::to_string(90001 + k + (against ? 1 : 0));
+      const std::string to = std::to_string(90001 + k + (against ? 0 : 1));
+      Run(demotest::Calc, "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, FLOW) VALUES (" + e +
+                              ", " + b + ", " + std::to_string(kinds[k]) + ", " + from + ", " + to + ", " +
+                              std::to_string(flows[k]) + ")");
+      Run(demotest::Calc, "INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (801, 0, " + e + ", " +
+                              std::to_string(k + 1) + ")");
+      Run(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMARKA) VALUES (" + b +
+                             ", 1, 1, " + std::to_string(100 + 50 * k) + ", " + std::to_string(lengths[k]) +
+                             ", 71)");
+    }
+    Run(demotest::Net, "INSERT INTO source (NUMNODE, PRIOR, FIXPRESS, POUT) VALUES (" +
+                           std::to_string(nodes[0].num) + ", 77, 45.5, 12.25)");
+  }
+  void Run(int base, const std::string& sql) {
+    EXPECT_TRUE(Db(base).Execute(sql)) << sql << ": " << Db(base).Error();
+  }
+  CPiezomDoc* Draw(int system) {
+    PIEZOMREQ req{};
+    req.SYSTEM = BYTE(system);
+    req.PERSON = 1;
+    req.Regime = 1;
+    EXPECT_NE(GetCurDB(4), nullptr);
+    EXPECT_EQ(DrawPiezom(GetCurDB(4), 801, "Путь 801", 0, &req), 1);
+    ulm::testing::PumpPending();
+    return LastOf<CPiezomDoc>(PiezomDocTemplate());
+  }
+  // The three points the rows give: the start, the regulator's, the station's.
+  void ExpectPoints(CPiezomDoc* doc, bool voltage) {
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(int(doc->m_nPoints), 3);
+    const struct {
+      int node;
+      double start, end, extra;
+      int edge;  // the edge into the point's first node, -1 for none
+    } want[3] = {{0, heads[0], heads[0], NOVALUE, -1},
+                 {1, heads[1], heads[2], NOVALUE, 0},
+                 {3, heads[3], heads[6], heads[5], 2}};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      const PIEZOMPOINT& p = doc->m_Points[size_t(i)];
+      const Node& n = nodes[size_t(want[i].node)];
+      EXPECT_EQ(std::string(p.Name.GetString()), n.name);
+      EXPECT_NEAR(p.Geoh, n.geoh, 1e-4);
+      // Heads are shown above sea level: the stored head over the node's ground.
+      EXPECT_NEAR(p.Val[1].Start, want[i].start + n.geoh, 1e-4);
+      EXPECT_NEAR(p.Val[1].End, want[i].end + n.geoh, 1e-4);
+      if (want[i].extra == NOVALUE)
+        EXPECT_EQ(p.Val[1].Extra, NOVALUE);
+      else
+        EXPECT_NEAR(p.Val[1].Extra, want[i].extra + n.geoh, 1e-4);
+      const int e = want[i].edge;
+      // The flow with the path's direction (edge 0 is stored along it); a current has no sign.
+      const double flow = e < 0 ? 0.0 : voltage ? std::abs(flows[e]) : (e % 2 == 1 ? -flows[e] : flows[e]);
+      EXPECT_NEAR(p.Flow1, flow, 1e-4);
+      EXPECT_NEAR(p.Diam1, e < 0 || voltage ? 0.0 : 100.0 + 50 * e, 1e-4);
+      EXPECT_NEAR(p.Length, e < 0 ? 0.0 : lengths[e], 1e-4);
+      EXPECT_EQ(std::string(p.Text2.GetString()), voltage && e >= 0 ? "ААБл 3x95" : "");
+      if (voltage) {
+        EXPECT_NEAR(p.House, n.geoh, 1e-4);
+      }
+    }
+    EXPECT_NEAR(doc->m_dPathLength, lengths[0] + lengths[2], 1e-4);
+    EXPECT_EQ(doc->m_nLastCurve, 1);
+    EXPECT_FALSE(doc->m_bNoValues[1]);
+  }
+
+  struct Node {
+    long num;
+    std::string name;
+    double geoh;
+  };
+  std::vector<Node> nodes;
+  const double heads[7] = {40.5, 38.25, 52.0, 50.5, 49.0, 71.75, 70.0};
+  const double flows[6] = {12.5, 11.0, 9.5, 9.0, 8.5, 8.0};
+  const double lengths[6] = {120.0, 0.0, 85.5, 0.0, 4.0, 0.0};
+};
+
+// A water network: the fixed head of the source that keeps the path's component.
+TEST_F(DravikDemoSingleLine, AWaterNetworksPathShowsItsPressuresAndItsSourcesFixedHead) {
+  CPiezomDoc* doc = Draw(2);
+  ExpectPoints(doc, false);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_EQ(doc->GetIniSection(), CString("Piezom2"));
+  EXPECT_EQ(doc->m_sItemName[1], CString("Давление"));
+  EXPECT_EQ(doc->m_sItemName[10], CString("Требуемое давление"));
+  EXPECT_EQ(doc->m_bSourceKnown, 1);
+  // As the heads, the source's head is shown above sea level.
+  EXPECT_NEAR(doc->m_SourceHead[4], 45.5 + nodes[0].geoh, 1e-3);
+  EXPECT_EQ(doc->m_SourceNode, nodes[0].num);
+  EXPECT_NEAR(doc->m_SourceGeoh, nodes[0].geoh, 1e-3);
+}
+
+// Sewerage: the source's outlet head; a path whose source is gone says so once and the source
+// display is switched off. Each kind of network keeps its own display settings; the print margins
+// are those of the heat network's section for all.
+TEST_F(DravikDemoSingleLine, ASewerNetworksSourceIsItsOutletHead) {
+  WritePrivateProfileString("Piezom3", "NamesH1", "Уровень стоков", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "NamesH1", "Напор", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "LeftMargin", "77", "./Fasq.ini");
+  CPiezomDoc* doc = Draw(3);
+  ExpectPoints(doc, false);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_sItemName[1], CString("Уровень стоков"));
+  EXPECT_EQ(doc->m_LeftMargin, 77);
+  EXPECT_NEAR(doc->m_SourceHead[3], 12.25 + nodes[0].geoh, 1e-3);
+  EXPECT_EQ(boxes->Count(), 0u);
+
+  Run(demotest::Net, "DELETE FROM source WHERE PRIOR=77");
+  WritePrivateProfileString("Piezom3", "ShowSource", "1", "./Fasq.ini");
+  doc = Draw(3);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_bSourceKnown, 0);
+  EXPECT_FALSE(doc->m_bShowSource);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "Не удалось вычитать значения для источника");
+}
+
+// A cable network: voltages, currents without sign, no diameters, the cables' brands; a path of
+// another person has no node rows and opens an empty graph after its message.
+TEST_F(DravikDemoSingleLine, ACableNetworksPathShowsVoltagesCurrentsAndBrands) {
+  CPiezomDoc* doc = Draw(5);
+  ExpectPoints(doc, true);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_EQ(doc->m_sItemName[1], CString("Напряжение"));
+  EXPECT_EQ(doc->m_sItemName[10], CString("Требуемое напряжение"));
+
+  Run(demotest::Calc, "UPDATE pathname SET PERSON=2 WHERE NUMPATH=801");
+  doc = Draw(5);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 0);
+  CString text;
+  text.LoadString(IDS_DRAVIK_NO_PATH_NODES);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
+}
+
+// A path of one node is one point with its own head, no length and no flow; a path of no nodes
+// opens an empty graph without a message.
+TEST_F(DravikDemoSingleLine, APathOfOneNodeIsOnePointAndAnEmptyPathNone) {
+  Run(demotest::Calc, "DELETE FROM pathobj WHERE NUMPATH=801 AND USEORDER > 1");
+  CPiezomDoc* doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 1);
+  const PIEZOMPOINT& p = doc->m_Points[0];
+  EXPECT_EQ(std::string(p.Name.GetString()), nodes[0].name);
+  EXPECT_NEAR(p.Val[1].Start, heads[0] + nodes[0].geoh, 1e-4);
+  EXPECT_EQ(p.Val[1].End, p.Val[1].Start);
+  EXPECT_EQ(p.Length, 0.0);
+  EXPECT_EQ(p.Flow1, 0.0);
+  EXPECT_EQ(doc->m_dPathLength, 0.0);
+
+  Run(demotest::Calc, "DELETE FROM pathobj WHERE NUMPATH=801");
+  doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 0);
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// Elements cut by the end of the path (a station entry on the last edge) leave the point its own
+// head and end the graph there; a path longer than a graph holds keeps its first points and says so.
+TEST_F(DravikDemoSingleLine, AStationCutByThePathsEndAndAnOverlongPathEndTheGraph) {
+  Run(demotest::Calc, "DELETE FROM pathobj WHERE NUMPATH=801 AND USEORDER > 5");
+  Run(demotest::Calc, "UPDATE ledge SET FLAGB=0 WHERE NLEDGE=90102");
+  CPiezomDoc* doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 4);
+  const PIEZOMPOINT& last = doc->m_Points[3];
+  EXPECT_EQ(std::string(last.Name.GetString()), nodes[3].name);
+  EXPECT_EQ(last.Val[1].End, last.Val[1].Start);
+  EXPECT_EQ(boxes->Count(), 0u);
+
+  // 300 nodes back and forth along plain pipes.
+  Run(demotest::Calc, "DELETE FROM pathobj WHERE NUMPATH=801");
+  Run(demotest::Calc, "UPDATE ledge SET FLAGB=0");
+  for (int u = 1; u <= 300; ++u) {
+    Run(demotest::Calc, "INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (801, 3, " +
+                            std::to_string(90001 + (u - 1) % 2) + ", " + std::to_string(u) + ")");
+    if (u < 300)
+      Run(demotest::Calc, "INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (801, 0, 90101, " +
+                              std::to_string(u) + ")");
+  }
+  doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 255);
+  EXPECT_TRUE(doc->m_bTruncated);
+  CString text;
+  text.LoadString(IDS_DRAVIK_TRUNCATED);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
+}
+
+}  // namespace
