@@ -158,6 +158,23 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int FindCol(CString field);
   void DestroyColumns();
 
+  // ---- Network readers (the form's network base m_pDBNet, each recordset read once and closed)
+  // The node at the other end of the first branch leaving nNode, else of the first one arriving
+  // there; 0 when the node has no branch.
+  bool ReadBranchNodes(long nNode, long* pOther);
+  // The same for m_nObjNum, arriving branches first; false (pNode unchanged) without a branch.
+  bool ReadObjAdjNode(long* pNode);
+  bool ReadNodeName(long nNode, CString& sName);
+  // Clears the INPUT mark of the table's rows the filter selects.
+  bool ResetInputFlag(CString table, CString filter);
+  // CLOADLIN, CLOADCIRC and COEFEL of the compar table (0 where absent or NULL); nothing is read
+  // while the base wants no hydraulic recalculation (m_nVospra 0).
+  bool ReadComparHReg(float* pLoadLin, float* pLoadCirc);
+  // The branches arriving at m_nObjNum, else those leaving it, at most kMaxCols; a node without
+  // any ends the dialog as Cancel after message 4315.
+  bool CheckBranchEnds(BYTE* pCount, long* aBranch, BYTE* aFlagB);
+  bool ReadBranchRow(long nBranch, BYTE* pFlagB);
+
   // ---- Finishing and writing
   BOOL ContrValUnicKey(CString table);
   int WriteTabl();
@@ -206,6 +223,18 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bUnicDup = 0;
   BYTE m_bFinErr = 0;
   BYTE m_bBackStep = 0;
+
+  // The network and the object in hand.
+  BYTE m_nSystem = 1;  // SYSTEM key value: 1 heating (TFB sides), 4 heights, 5 and 9 NLINE sides
+  int m_nObjNum = 0;   // number of the object in hand (NUMNODE, NBRANCH ...)
+  int m_nVospra = 0;   // VOSPRA key value: hydraulic recalculation after writing
+  CString m_sMess2;
+  BYTE m_bHasCLoadLin = 0;
+  BYTE m_bHasCLoadCirc = 0;
+  // Working values of the field rules (the rules add theirs).
+  struct RuleValues {
+    float COEFEL = 0;
+  } m_aRuleVal;
 
   // Levels.
   BYTE m_nLevel = 1;

@@ -23,6 +23,7 @@
 #define IDS_OR_NO_KEY 4299
 #define IDS_OR_NO_CHOICE 4311
 #define IDS_OR_ADDRESS_LATE 4391
+#define IDS_OR_NO_BRANCHES 4315
 #define IDS_OR_NEW 4393
 #define IDS_OR_EDIT 4394
 // Our own texts.
