@@ -1033,3 +1033,40 @@ void CRecListOptg::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Int(pFX, "[CODOP]", m_CODOP);
   RFX_Int(pFX, "[CODREC]", m_CODREC);
 }
+
+CRecUniText::CRecUniText(CDatabNet* db, CString table) : CRUni(db, table) {}
+CRecUniText::~CRecUniText() = default;
+CString CRecUniText::GetDefaultSQL() {
+  return m_strSQL;
+}
+
+CRecUniText2::CRecUniText2(CDatabNet* db, int paramCount, CString table) : CRUni(db, table) {
+  m_nParams = paramCount > 0 ? static_cast<UINT>(paramCount) : 0;
+  m_nParUsed = static_cast<int>(m_nParams > 5 ? 5 : m_nParams);
+}
+CRecUniText2::~CRecUniText2() = default;
+CString CRecUniText2::GetDefaultSQL() {
+  return m_strSQL;
+}
+void CRecUniText2::DoFieldExchange(CFieldExchange* pFX) {
+  BindTextColumns(pFX, 255, SQL_VARCHAR);
+  if (m_nParams == 0) return;
+  pFX->SetFieldType(CFieldExchange::param);
+  for (int i = 0; i < m_nParUsed; ++i) RFX_Text(pFX, "[" + m_asParName[i] + "]", m_asParVal[i], 255);
+}
+
+CRecUniDate::CRecUniDate(CDatabNet* db, int paramCount, CString table)
+    : CRecUniText2(db, paramCount, table) {}
+CRecUniDate::~CRecUniDate() = default;
+void CRecUniDate::DoFieldExchange(CFieldExchange* pFX) {
+  BindTextColumns(pFX, 255, SQL_VARCHAR);
+  if (m_nParams == 0) return;
+  pFX->SetFieldType(CFieldExchange::param);
+  for (int i = 0; i < m_nParUsed; ++i) {
+    if (m_abParSkip[i]) continue;
+    if (m_abParKind[i] == 3)
+      RFX_Date(pFX, "[DATE]", m_atParDate[i]);
+    else
+      RFX_Text(pFX, "[" + m_asParName[i] + "]", m_asParVal[i], 255);
+  }
+}

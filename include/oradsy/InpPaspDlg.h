@@ -15,6 +15,8 @@
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
 
+class CRecUniText;
+
 // One FORMCOL row as the form keeps it.
 struct COLDESCR {
   int CodForm = 0;
@@ -175,6 +177,36 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   bool CheckBranchEnds(BYTE* pCount, long* aBranch, BYTE* aFlagB);
   bool ReadBranchRow(long nBranch, BYTE* pFlagB);
 
+  // ---- Query helpers
+  // m_pRecQuery on a table or stored query: the consumers of the object's node (key pair
+  // CODCONS) or the rows of the key pair.
+  BOOL ReadConsQuery(CString query);
+  // m_pRecQuery with the filter and sort given; while it is open (m_bQueryOpen) it is requeried
+  // with them and keeps its first query.
+  BOOL OpenQueryUni(CString query, CString filter, CString sort);
+  // A new m_pRecQuery without filter or sort.
+  BOOL OpenQueryUni1(CString query);
+  // Closes and destroys m_pRecQuery.
+  void FreeQuery();
+  // The name of the node across a branch at m_sNodeNum; empty without one.
+  CString ReadNodeBranches();
+  // The node of the consumer m_sCodCons (m_sConsNode) and another consumer at that node (the last
+  // m_asPumpText; m_sCodCons when there is none).
+  BOOL ReadConsNode();
+  // The name source (DESCRDOC.QUERYDATA) of the level's document into m_sNameSource.
+  BOOL ReadDocQuery();
+  // After writing: the object's name source has a NAME column and the query of the object's row
+  // opens (a message when not); always TRUE but when the document cannot be read.
+  BOOL CheckName();
+  // The object's name from the name source on m_sRowWhere into m_sNameRead; FALSE when the source
+  // has no NAME column or the query does not open.
+  BOOL GetNameSql();
+  // ORDOP has rows of the order-goods code m_asRuleText[kRuleCodTgo].
+  BOOL CountOrdop();
+  // The input forms (FORMINP) that fit an object kind (and a node's technology code): at most
+  // five into m_asInpKind and m_abInpKind, their count; -1 after closing the dialog.
+  int LoadFormInpKind(BYTE objectKind, BYTE techCode);
+
   // ---- Finishing and writing
   BOOL ContrValUnicKey(CString table);
   int WriteTabl();
@@ -231,6 +263,28 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_sMess2;
   BYTE m_bHasCLoadLin = 0;
   BYTE m_bHasCLoadCirc = 0;
+  // Query helpers.
+  CRecUniText* m_pRecQuery = nullptr;
+  BYTE m_bQueryOpen = 0;
+  BYTE m_bConsChanged = 0;
+  CString m_sKeyField1;
+  CString m_sNodeNum;
+  CString m_sConsNode;
+  CString m_sCodCons;
+  CString m_asPumpText[5];
+  CString m_sNameSource;
+  CString m_sNameRead;
+  CString m_sRowWhere;
+  enum { kRuleCodTgo = 1 };
+  CString m_asRuleText[8];
+  enum { kEntryName = 0 };
+  BYTE m_abEntry[3] = {};
+  int m_nSpecWhat = 0;
+  int m_nCodFormSel = 0;
+  BYTE m_nWhatEq = 0;
+  CString m_asInpKind[5];
+  BYTE m_abInpKind[5] = {};
+
   // Working values of the field rules (the rules add theirs).
   struct RuleValues {
     float COEFEL = 0;

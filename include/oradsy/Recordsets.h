@@ -9,6 +9,7 @@
 #include "core/CString.h"
 #include "core/CTime.h"
 #include "db/CFieldExchange.h"
+#include "hesmok/RUni.h"
 #include "semvolt/DatabNet.h"
 
 class ULM_EXPORT CRecFormLine : public CRecordNet {
@@ -789,4 +790,38 @@ class ULM_EXPORT CRecListOptg : public CRecordNet {
   int m_NUMOP = 0;
   int m_CODOP = 0;
   int m_CODREC = 0;
+};
+
+// The all-text recordsets: every column of a table or stored query bound as text (CRUni), opened
+// on the SQL text they hold. CRecUniText binds long texts; CRecUniText2 and CRecUniDate texts of
+// at most 255 characters, then their parameters when the count given is above zero.
+class ULM_EXPORT CRecUniText : public CRUni {
+ public:
+  CRecUniText(CDatabNet* db, CString table);
+  ~CRecUniText() override;
+  CString GetDefaultSQL() override;
+  CString m_strSQL;
+  CString m_asSpare[10];
+};
+
+class ULM_EXPORT CRecUniText2 : public CRUni {
+ public:
+  CRecUniText2(CDatabNet* db, int paramCount, CString table);
+  ~CRecUniText2() override;
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  CString m_strSQL;
+  CString m_asParName[10];
+  CString m_asParVal[5];
+  CTime m_atParDate[5];
+  int m_nParUsed = 0;
+};
+
+class ULM_EXPORT CRecUniDate : public CRecUniText2 {
+ public:
+  CRecUniDate(CDatabNet* db, int paramCount, CString table);
+  ~CRecUniDate() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_abParKind[5] = {};  // 3: a date
+  BYTE m_abParSkip[5] = {};  // 1: left out
 };

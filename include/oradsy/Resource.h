@@ -27,6 +27,7 @@
 #define IDS_OR_NEW 4393
 #define IDS_OR_EDIT 4394
 // Our own texts.
+#define IDS_OR_NO_INPUT_FORM 4266
 #define IDS_OR_NO_FORMINP 4270
 #define IDS_OR_TOO_MANY_LEVELS 4271
 #define IDS_OR_TOO_MANY_FORMS 4272
