@@ -49,7 +49,9 @@ CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
   m_pDBTown = GetCurDB(2);
 }
 
-CInpPaspDlg::~CInpPaspDlg() = default;
+CInpPaspDlg::~CInpPaspDlg() {
+  FreeQuery();
+}
 
 void CInpPaspDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

@@ -71,7 +71,7 @@ void WriteForms() {
 
   Connection city;
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
-  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMPROGRAM", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
+  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
              {{kChamberForm, "Камера", 1, 222, Value(), 0},
               {kNodeLevelsForm, "Узел с давлением", 1, 222, Value(), 0},
               {kBadTypeForm, "Неизвестная форма", 1, Value(), 0, 0}});

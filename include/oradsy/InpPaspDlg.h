@@ -15,6 +15,8 @@
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
 
+class CRecUniText;
+
 // One FORMCOL row as the form keeps it.
 struct COLDESCR {
   int CodForm = 0;
@@ -158,6 +160,53 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int FindCol(CString field);
   void DestroyColumns();
 
+  // ---- Network readers (the form's network base m_pDBNet, each recordset read once and closed)
+  // The node at the other end of the first branch leaving nNode, else of the first one arriving
+  // there; 0 when the node has no branch.
+  bool ReadBranchNodes(long nNode, long* pOther);
+  // The same for m_nObjNum, arriving branches first; false (pNode unchanged) without a branch.
+  bool ReadObjAdjNode(long* pNode);
+  bool ReadNodeName(long nNode, CString& sName);
+  // Clears the INPUT mark of the table's rows the filter selects.
+  bool ResetInputFlag(CString table, CString filter);
+  // CLOADLIN, CLOADCIRC and COEFEL of the compar table (0 where absent or NULL); nothing is read
+  // while the base wants no hydraulic recalculation (m_nVospra 0).
+  bool ReadComparHReg(float* pLoadLin, float* pLoadCirc);
+  // The branches arriving at m_nObjNum, else those leaving it, at most kMaxCols; a node without
+  // any ends the dialog as Cancel after message 4315.
+  bool CheckBranchEnds(BYTE* pCount, long* aBranch, BYTE* aFlagB);
+  bool ReadBranchRow(long nBranch, BYTE* pFlagB);
+
+  // ---- Query helpers
+  // m_pRecQuery on a table or stored query: the consumers of the object's node (key pair
+  // CODCONS) or the rows of the key pair.
+  BOOL ReadConsQuery(CString query);
+  // m_pRecQuery with the filter and sort given; while it is open (m_bQueryOpen) it is requeried
+  // with them and keeps its first query.
+  BOOL OpenQueryUni(CString query, CString filter, CString sort);
+  // A new m_pRecQuery without filter or sort.
+  BOOL OpenQueryUni1(CString query);
+  // Closes and destroys m_pRecQuery.
+  void FreeQuery();
+  // The name of the node across a branch at m_sNodeNum; empty without one.
+  CString ReadNodeBranches();
+  // The node of the consumer m_sCodCons (m_sConsNode) and another consumer at that node (the last
+  // m_asPumpText; m_sCodCons when there is none).
+  BOOL ReadConsNode();
+  // The name source (DESCRDOC.QUERYDATA) of the level's document into m_sNameSource.
+  BOOL ReadDocQuery();
+  // After writing: the object's name source has a NAME column and the query of the object's row
+  // opens (a message when not); always TRUE but when the document cannot be read.
+  BOOL CheckName();
+  // The object's name from the name source on m_sRowWhere into m_sNameRead; FALSE when the source
+  // has no NAME column or the query does not open.
+  BOOL GetNameSql();
+  // ORDOP has rows of the order-goods code m_asRuleText[kRuleCodTgo].
+  BOOL CountOrdop();
+  // The input forms (FORMINP) that fit an object kind (and a node's technology code): at most
+  // five into m_asInpKind and m_abInpKind, their count; -1 after closing the dialog.
+  int LoadFormInpKind(BYTE objectKind, BYTE techCode);
+
   // ---- Finishing and writing
   BOOL ContrValUnicKey(CString table);
   int WriteTabl();
@@ -206,6 +255,40 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bUnicDup = 0;
   BYTE m_bFinErr = 0;
   BYTE m_bBackStep = 0;
+
+  // The network and the object in hand.
+  BYTE m_nSystem = 1;  // SYSTEM key value: 1 heating (TFB sides), 4 heights, 5 and 9 NLINE sides
+  int m_nObjNum = 0;   // number of the object in hand (NUMNODE, NBRANCH ...)
+  int m_nVospra = 0;   // VOSPRA key value: hydraulic recalculation after writing
+  CString m_sMess2;
+  BYTE m_bHasCLoadLin = 0;
+  BYTE m_bHasCLoadCirc = 0;
+  // Query helpers.
+  CRecUniText* m_pRecQuery = nullptr;
+  BYTE m_bQueryOpen = 0;
+  BYTE m_bConsChanged = 0;
+  CString m_sKeyField1;
+  CString m_sNodeNum;
+  CString m_sConsNode;
+  CString m_sCodCons;
+  CString m_asPumpText[5];
+  CString m_sNameSource;
+  CString m_sNameRead;
+  CString m_sRowWhere;
+  enum { kRuleCodTgo = 1 };
+  CString m_asRuleText[8];
+  enum { kEntryName = 0 };
+  BYTE m_abEntry[3] = {};
+  int m_nSpecWhat = 0;
+  int m_nCodFormSel = 0;
+  BYTE m_nWhatEq = 0;
+  CString m_asInpKind[5];
+  BYTE m_abInpKind[5] = {};
+
+  // Working values of the field rules (the rules add theirs).
+  struct RuleValues {
+    float COEFEL = 0;
+  } m_aRuleVal;
 
   // Levels.
   BYTE m_nLevel = 1;

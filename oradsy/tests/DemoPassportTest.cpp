@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "system/Profile.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -458,6 +460,33 @@ TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
         << m_boxes->Boxes()[0].text;
     m_boxes->Clear();
     EXPECT_EQ(dlg.m_nFullTabl, 0);
+    dlg.FreeLists();
+  }
+}
+
+// Enter in a column's edit finishes the sublevel as button 4002 does (rizire.ini without YesEnter):
+// the changed chamber is written; with YesEnter=0 Enter does nothing and the form stays open.
+TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {
+  const auto ch = Chamber();
+  for (int yesEnter : {1, 0}) {
+    SCOPED_TRACE(yesEnter);
+    if (yesEnter == 0) WritePrivateProfileString("SETUP", "YesEnter", "0", "./rizire.ini");
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    bool stayed = false;
+    WhenShown(dlg, [&] {
+      Retype(dlg, 1, yesEnter ? "Камера по Enter" : "Не по Enter");
+      ulm::testing::PressKey(dlg.GetDlgItem(IDC_OR_COLCTRL + 1)->m_hWnd, VK_RETURN);
+      ulm::testing::PumpPending();
+      if (yesEnter) return;
+      stayed = dlg.IsWindowVisible();
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), yesEnter ? IDOK : IDCANCEL);
+    EXPECT_EQ(dlg.m_bWritten, yesEnter);
+    EXPECT_EQ(stayed, !yesEnter);
+    EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0],
+              yesEnter ? "Камера по Enter" : "Камера по Enter");
     dlg.FreeLists();
   }
 }
