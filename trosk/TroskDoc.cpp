@@ -10,6 +10,8 @@
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
 #include "ui/CWinApp.h"
+#include "ui/Picture.h"
+#include "ui/PrintDialog.h"
 
 namespace trosk {
 
@@ -72,6 +74,47 @@ void CTroskDoc::SetTitle(LPCTSTR) {
   COleDocument::SetTitle(title);
 }
 
+int CTroskDoc::ReadSheet() {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return -1;
+  COprino opri(net, "OPRINO");
+  // A base without the table (no columns to describe): nothing to read and nothing to say.
+  if (opri.m_columns.GetSize() == 0) return -1;
+  if (opri.m_bNUMORDER && m_nVidObj == 35)
+    opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d AND NUMORDER=%d", m_nNumNode, m_nVidObj,
+                            m_nSxem, m_nNumOrder);
+  else
+    opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", m_nNumNode, m_nVidObj, m_nSxem);
+  if (sOpen(&opri, 1) != 1) return -1;
+  const bool found = !opri.IsEOF();
+  m_nWidth = found ? opri.m_SIZX : 256;
+  m_nHeight = found ? opri.m_SIZY : 175;
+  m_nCoord = found ? opri.m_COORD : 1;
+  opri.Close();
+  return found ? 1 : 0;
+}
+
+void CTroskDoc::LoadPicture() {
+  m_bPictureLoaded = m_picture.Load(m_strPicturePath.GetString()) ? 1 : 0;
+  DebugRavlet(m_bPictureLoaded ? "LoadPicture TRUE " : "LoadPicture FALSE ");
+}
+
+void CTroskDoc::ComputePageSize() {
+  CSize size(850, 1100);
+  CPrintDialog printer(TRUE);
+  if (printer.GetDefaults()) {
+    CDC dc;
+    dc.Attach(printer.CreatePrinterDC());
+    size.cx = MulDiv(dc.GetDeviceCaps(HORZSIZE), 1000, 254);
+    size.cy = MulDiv(dc.GetDeviceCaps(VERTSIZE), 1000, 254);
+    dc.DeleteDC();
+  }
+  if (size == m_size) return;
+  m_size = size;
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<CTrosk*>(GetNextView(pos))) view->SetPageSize(size);
+}
+
 BOOL CTroskDoc::OnNewDocument() {
   CWaitCursor wait;
   if (!COleDocument::OnNewDocument()) return FALSE;
@@ -80,26 +123,7 @@ BOOL CTroskDoc::OnNewDocument() {
   m_pTypeTrosk = new CTypeTrosk(GetCurDB(CBS_CITY), false);
   m_pTypeTrosk->Init();
   DebugRavlet("Чтение oprino");
-  if (CDatabNet* net = GetCurDB(CBS_NET)) {
-    COprino opri(net, "OPRINO");
-    if (opri.m_bNUMORDER && m_nVidObj == 35)
-      opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d AND NUMORDER=%d", m_nNumNode, m_nVidObj,
-                              m_nSxem, m_nNumOrder);
-    else
-      opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", m_nNumNode, m_nVidObj, m_nSxem);
-    if (opri.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) == 1) {
-      if (!opri.IsEOF()) {
-        m_nWidth = opri.m_SIZX;
-        m_nHeight = opri.m_SIZY;
-        m_nCoord = opri.m_COORD;
-      } else {
-        m_nWidth = 256;
-        m_nHeight = 175;
-        m_nCoord = 1;
-      }
-      opri.Close();
-    }
-  }
+  ReadSheet();
   m_dLeft = 500 - m_nWidth / 2;
   m_dRight = 500 + m_nWidth / 2;
   m_dBottom = 500 - m_nHeight / 2;

@@ -12,6 +12,7 @@
 #include "ui/CDialog.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
+#include "ui/Picture.h"
 #include "ui/WinMessages.h"
 
 class CDatabNet;
@@ -180,6 +181,14 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   std::vector<CDrawObj*>& GetObjects() { return m_objects; }
   CSize GetSize() const { return m_size; }
   COLORREF GetPaperColor() const { return m_paperColor; }
+  // Reads the scheme's sheet row (oprino): its size and coordinate mode, 256 by 175 and 1 without a
+  // row. 1 a row, 0 none, -1 when the table cannot be read (the values stay).
+  int ReadSheet();
+  // Loads the file named by m_strPicturePath into m_picture; m_bPictureLoaded tells whether it did.
+  void LoadPicture();
+  // The default printer's page in hundredths of an inch (850 by 1100 without a printer), handed to
+  // the views when it changes.
+  void ComputePageSize();
   // The state of a symbol's equipment (255 none); states are read with the switching set-up.
   int StateFromNameAndWhatEQ(CString name, int whateq);
 
@@ -199,6 +208,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CString m_strName;
   int m_nVidObj = 0;
   int m_bPictureLoaded = 0;
+  CPicture m_picture;                  // the background picture LoadPicture reads
+  CString m_strPicturePath;            // the file LoadPicture reads
   CString m_strPictureFile;            // the background picture found by the loader
   CTypeTrosk* m_pTypeTrosk = nullptr;  // during loading only
   int m_nPictureSetting = 1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -341,6 +342,61 @@ TEST_F(TroskDemoGeometry, EveryObjectOfTheChamberIsDrawnOnItsStoredGeometry) {
   BurnAll();
   ASSERT_EQ(burnt.size(), requests.size());
   for (auto& c : checks) c();
+}
+
+}  // namespace
+
+namespace {
+
+// The background alone (the picture setting 0) against its file scaled to the picture's rectangle
+// by gdal_translate (bilinear, as the framework's half-tone stretch smooths): nearly every pixel of
+// the rectangle within a few steps of colour.
+TEST_F(TroskDemoGeometry, TheBackgroundIsItsPictureFileScaledToItsRectangle) {
+  ASSERT_TRUE(Show(chambers[2], 1));
+  CTroskDoc* doc = Doc(chambers[2]);
+  ASSERT_NE(doc, nullptr);
+  CDrawObj* raster = doc->GetRasterObj();
+  ASSERT_NE(raster, nullptr);
+  trosk::CTrosk* v = ViewOf(doc);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  doc->m_nPictureSetting = 0;
+  v->Invalidate(TRUE);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  const std::string png = folder.File("background.png");
+  ASSERT_TRUE(ulm::testing::GrabPng(v->m_hWnd, png));
+  CPicture shot;
+  ASSERT_TRUE(shot.Load(png.c_str()));
+
+  CRect r = raster->m_position;
+  v->DocToClientMy(r);
+  r.NormalizeRect();
+  ASSERT_GT(r.Width(), 64);
+  const std::string scaled = folder.File("scaled.png");
+  auto run = ulm::testing::RunProgram(
+      "gdal_translate", {"-q", "-of", "PNG", "-r", "bilinear", "-outsize", std::to_string(r.Width()),
+                         std::to_string(r.Height()),
+                         std::filesystem::absolute(doc->m_strPictureFile.GetString()).string(), scaled});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  CPicture expected;
+  ASSERT_TRUE(expected.Load(scaled.c_str()));
+  CRect client;
+  v->GetClientRect(&client);
+  CRect inner = r;
+  inner.DeflateRect(1, 1);
+  inner.IntersectRect(inner, client);
+  ASSERT_GT(inner.Width() * inner.Height(), 64 * 44);
+  int near = 0, total = 0;
+  for (int y = inner.top; y < inner.bottom; ++y)
+    for (int x = inner.left; x < inner.right; ++x) {
+      const COLORREF a = shot.GetPixel(x, y), b = expected.GetPixel(x - r.left, y - r.top);
+      const int d = std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                              std::abs(GetBValue(a) - GetBValue(b))});
+      near += d <= 24;
+      ++total;
+    }
+  EXPECT_GE(near, total * 95 / 100) << near << " of " << total;
 }
 
 }  // namespace
