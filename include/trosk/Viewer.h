@@ -297,6 +297,11 @@ class ULM_EXPORT ChildTrosk : public CMDIChildWnd {
   void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
   int m_nCascadeX = 0, m_nCascadeY = 0;
   bool m_bPlaced = false;
+  CToolBar m_wndToolBar;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  DECLARE_MESSAGE_MAP()
 };
 
 // A window placement written to a settings file: ten keys, negative minimised or maximised

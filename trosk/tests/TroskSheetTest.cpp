@@ -1,10 +1,12 @@
 // What the viewer reads around a scheme in the demo town: the scheme's sheet row (its size), the
-// node's facts and connections, and the settings of the current base.
+// node's facts and connections, and the settings of the current base; the scheme frame's tool bar
+// and icon.
 #include <string>
 
 #include "TroskDemo.h"
 #include "system/Profile.h"
 #include "trosk/Recordsets.h"
+#include "trosk/Resource.h"
 
 namespace {
 
@@ -107,6 +109,31 @@ TEST_F(TroskDemo, NodeFactsAndSettingsAreReadFromTheCurrentBases) {
   }
   EXPECT_TRUE(ext.IsEOF());
   ext.Close();
+}
+
+// A scheme frame carries its tool bar, the small one or, when the map's settings ask for it, the
+// large one, and its icon.
+TEST_F(TroskDemo, TheFrameCarriesItsToolBarAndItsIcon) {
+  ASSERT_TRUE(Show(chambers[0], 1));
+  WritePrivateProfileString("Global", "LargToolBar", "1", "./Fasq.ini");
+  ASSERT_TRUE(Show(chambers[1], 1));
+  CRect button[2];
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    auto* frame = dynamic_cast<trosk::ChildTrosk*>(ViewOf(Doc(chambers[size_t(k)]))->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    CToolBar& bar = frame->m_wndToolBar;
+    ASSERT_NE(bar.m_hWnd, nullptr);
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(bar.CommandToIndex(ID_TROSK_PLUS), 0);
+    EXPECT_GT(bar.CommandToIndex(ID_TROSK_CENTER), 0);
+    EXPECT_GT(bar.CommandToIndex(ID_TROSK_END_SWITCH), bar.CommandToIndex(ID_TROSK_SETTINGS));
+    EXPECT_EQ(bar.GetToolTipText(0), "Увеличить");
+    bar.GetItemRect(0, &button[k]);
+    EXPECT_NE(frame->GetIcon(FALSE), nullptr);
+  }
+  EXPECT_GT(button[1].Width(), button[0].Width());
+  EXPECT_GT(button[1].Height(), button[0].Height());
 }
 
 }  // namespace
