@@ -25,6 +25,7 @@ namespace trosk {
 
 class CTroskDoc;
 class CTrosk;
+struct CSostK;
 
 // The network system of the current base (1 heat, ...), the setting SYSTEM.
 ULM_EXPORT int GetSystem();
@@ -189,7 +190,14 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // The default printer's page in hundredths of an inch (850 by 1100 without a printer), handed to
   // the views when it changes.
   void ComputePageSize();
-  // The state of a symbol's equipment (255 none); states are read with the switching set-up.
+  // Reads the node's equipment states (outside switching mode from the state table, the nominal or
+  // the current state by the network system, regime and hydraulic calculation); 1 read, 0 when the
+  // table cannot be read or in switching mode.
+  int InitNode(int modeFlag, int system, int regime, int vospra);
+  // The first state of this node's equipment of the name (blanks at both ends trimmed, letter case
+  // counting) and kind; null when there is none.
+  CSostK* GetStateFromNameAndWhatEQ(CString name, int whateq);
+  // The state of the first equipment of the name and kind, of any node; -1 when there is none.
   int StateFromNameAndWhatEQ(CString name, int whateq);
 
   // Extent of the scheme in scheme units (centred on 500, 500), and its copy at loading.
@@ -200,6 +208,7 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   BYTE m_bSwitching = 0;
   CRect m_objExtent{1000000, 1000000, -10000, -100000};  // left, top (smallest y), right, bottom (largest y)
   std::vector<CDrawObj*> m_objects;
+  std::vector<CSostK*> m_states;  // the node's equipment states, owned
   CSize m_size{850, 1100};
   COLORREF m_paperColor;
   long m_nNumNode = 0;
