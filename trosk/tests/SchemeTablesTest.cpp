@@ -9,6 +9,7 @@
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
 #include "testing/UiTestApp.h"
+#include "trosk/AsuRecordsets.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Viewer.h"
 
@@ -335,6 +336,94 @@ TEST_F(SchemeTables, TheNetworkTablesBindTheColumnsTheirTablesHave) {
   CNameExt noExt(nullptr);
   EXPECT_EQ(noBranches.m_nFields, 4u);
   EXPECT_EQ(noExt.m_nFields, 7u);
+}
+
+// The process-control tables: the windows' key columns between the scheme key and the parameter
+// type, the key fields, the imitated values, and the stored lists of key values, which are called
+// only when the base's catalogue lists them.
+TEST_F(SchemeTables, ProcessControlTablesBindTheirKeysAndCallOnlyStoredLists) {
+  for (int keys : {0, 3}) {
+    CParamASU windows(&m_db, keys);
+    EXPECT_EQ(windows.m_nFields, unsigned(8 + keys));
+  }
+  EXPECT_EQ(CParamASU(&m_db, 25).m_nFields, 28u);  // at most 20 keys
+  // Without a value column named in the base's settings the value table binds an empty name.
+  CTableAsu values(&m_db, "AsuValues", 0);
+  EXPECT_STREQ(values.m_strValueColumn, "");
+  EXPECT_STREQ(values.GetDefaultSQL(), "AsuValues");
+  CTypeMeas2 kinds(&m_db);
+  EXPECT_EQ(kinds.m_nFields, 7u);
+  EXPECT_STREQ(kinds.GetDefaultSQL(), "[MetaGlobNam],[TYPMEAS]");
+  EXPECT_STREQ(kinds.m_strFilter, "ClassID=50 AND ClassValueID=TYPPAR");
+  Run("CREATE TABLE ParamASU (NumNode INTEGER, IDOBJ SMALLINT, VidObj BYTE, Sxem BYTE, FieldKey TEXT(255),"
+      " FieldKey1 TEXT(255), FieldKey2 TEXT(255), TypPar INTEGER, Format TEXT(255), BGColor INTEGER,"
+      " TextColor INTEGER)");
+  Run("INSERT INTO ParamASU VALUES (7, 12, 3, 1, '17', 'A', '4', 2, '6.1', 16777215, 255)");
+  CParamASU windows(&m_db, 3);
+  ASSERT_EQ(windows.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(windows.IsEOF());
+  EXPECT_EQ(windows.m_IDOBJ, 12);
+  EXPECT_STREQ(windows.m_FieldKey[0], "17");
+  EXPECT_STREQ(windows.m_FieldKey[1], "A");
+  EXPECT_STREQ(windows.m_FieldKey[2], "4");
+  EXPECT_EQ(windows.m_TypPar, 2);
+  EXPECT_STREQ(windows.m_Format, "6.1");
+  EXPECT_EQ(windows.m_TextColor, 255);
+  windows.Close();
+
+  Run("CREATE TABLE KeyFieldParamASU (NameKey TEXT(255), FieldKey TEXT(255), IsKey BIT, QueryList "
+      "TEXT(255))");
+  Run("INSERT INTO KeyFieldParamASU VALUES ('Узел', 'FieldKey', 1, 'qNodes')");
+  CKeyFieldParamASU keyFields(&m_db);
+  ASSERT_EQ(keyFields.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(keyFields.IsEOF());
+  EXPECT_STREQ(keyFields.m_NameKey, "Узел");
+  EXPECT_TRUE(keyFields.m_IsKey);
+  EXPECT_STREQ(keyFields.m_QueryList, "qNodes");
+  keyFields.Close();
+
+  Run("CREATE TABLE AsuImit (KEYASU INTEGER, VALUETP DOUBLE)");
+  Run("INSERT INTO AsuImit VALUES (17, 12.345)");
+  Run("INSERT INTO AsuImit VALUES (18, 2.5)");
+  CTableAsuImit imitation(&m_db, "AsuImit");
+  EXPECT_STREQ(imitation.GetDefaultSQL(), "[]");
+  imitation.m_strTable = "AsuImit";
+  imitation.m_strSort = "KEYASU DESC";
+  ASSERT_EQ(imitation.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(imitation.IsEOF());
+  EXPECT_EQ(imitation.m_KEYASU, 18);
+  imitation.Close();
+
+  // A list of key values from a stored query with one parameter; a name the catalogue does not list
+  // as a stored query (a table, or text of another statement) is not called.
+  Run("CREATE TABLE names (NAMENODE TEXT(50), NUMNODE INTEGER)");
+  Run("INSERT INTO names VALUES ('ТК-1', 1)");
+  Run("INSERT INTO names VALUES ('ТК-2', 2)");
+  Run("CREATE PROCEDURE qNodes (least LONG) AS SELECT NAMENODE, NUMNODE FROM names WHERE NUMNODE >= least");
+  CDatabNet fresh;
+  ASSERT_EQ(fresh.OpenNet(
+                ("ODBC;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + m_folder.File("net.mdb")).c_str(), 0),
+            1);
+  CQueryList list(&fresh, "qNodes");
+  ASSERT_EQ(list.InitColTabl("qNodes"), 1);
+  list.m_params = {2};
+  ASSERT_EQ(list.OpenList(), 1);
+  ASSERT_FALSE(list.IsEOF());
+  EXPECT_STREQ(list.m_strName, "ТК-2");
+  EXPECT_EQ(list.m_nValue, 2);
+  list.MoveNext();
+  EXPECT_TRUE(list.IsEOF());
+  list.Close();
+  for (const char* name : {"names", "qNodes(1); DELETE FROM names", "missing"}) {
+    CQueryList other(&fresh, name);
+    EXPECT_EQ(other.OpenList(), 0) << name;
+  }
+  CRecordNet count(&m_db, "");
+  ASSERT_EQ(count.OpenNet("SELECT COUNT(*) FROM names", CRecordset::readOnly, "", CRecordset::forwardOnly),
+            1);
+  CString rows;
+  count.GetFieldValueNet(short(0), rows);
+  EXPECT_STREQ(rows, "2");
 }
 
 // The XY text: triples of six numbers, ",", and ";" closing each; a malformed text or one with more
