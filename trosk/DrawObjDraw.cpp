@@ -202,7 +202,8 @@ void CDrawObj::Draw(CDC* dc) {
       COLORREF state = m_logpen.lopnColor;
       if (m_pDocument) {
         const int s = m_pDocument->StateFromNameAndWhatEQ(m_strText, m_nWhateq);
-        if (s != 255 && GetEqStateInfo()) state = GetEqStateInfo()->GetColorEqstate(m_nNeccond, s);
+        // No state (-1) or an unknown one (255) keeps the pen's colour.
+        if (s >= 0 && s != 255 && GetEqStateInfo()) state = GetEqStateInfo()->GetColorEqstate(m_nNeccond, s);
       }
       const COLORREF paper = m_pDocument ? m_pDocument->GetPaperColor() : RGB(192, 192, 192);
       const COLORREF c1 = mono ? 0 : m_crFill, c2 = mono ? 0 : state;

@@ -59,8 +59,8 @@ CPrimitivArray& PrimitivArray() {
 }
 
 int GetSystem() {
-  int system = 1;
-  GetKeyValue(-1, "", "SYSTEM", 1, system);
+  int system = 4;
+  GetKeyValue(-1, "GENGEN", "system", 4, system);
   return system;
 }
 
@@ -142,6 +142,12 @@ bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int
   doc->m_nSxem = sxem;
   doc->m_nVidObj = vidobj;
   doc->m_nNumOrder = numorder;
+  // The scheme's sheet row gives its size; a table that cannot be read opens nothing.
+  if (doc->ReadSheet() < 0) {
+    s.tmpl->RemoveDocument(doc);
+    delete doc;
+    return false;
+  }
   doc->m_strName = name;
   doc->m_bSwitching = flag;
   s.switching = flag;

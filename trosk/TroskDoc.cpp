@@ -1,15 +1,20 @@
 // The scheme document: which scheme a window shows, its extents and drawing objects. The viewer
 // only reads: no row of any base is written while a scheme is shown.
 #include <algorithm>
+#include <initializer_list>
 
+#include "core/CTime.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 #include "tolvar/StringRc.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Resource.h"
+#include "trosk/SostK.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
 #include "ui/CWinApp.h"
+#include "ui/Picture.h"
+#include "ui/PrintDialog.h"
 
 namespace trosk {
 
@@ -27,6 +32,8 @@ CTroskDoc::CTroskDoc() {
 CTroskDoc::~CTroskDoc() {
   for (CDrawObj* o : m_objects) delete o;
   m_objects.clear();
+  for (CSostK* s : m_states) delete s;
+  m_states.clear();
   delete m_pTypeTrosk;
 }
 
@@ -48,8 +55,90 @@ CDrawObj* CTroskDoc::ObjectAt(const CPoint& point) {
   return nullptr;
 }
 
-int CTroskDoc::StateFromNameAndWhatEQ(CString, int) {
-  return 255;
+namespace {
+// Names of equipment compare with the blanks at both ends trimmed, letter case counting.
+bool SameName(CString a, CString b) {
+  a.Trim();
+  b.Trim();
+  return a == b;
+}
+
+// A time value of a date read (0 when it is absent).
+long TimeValue(const COleDateTime& t) {
+  if (t.GetStatus() != COleDateTime::valid || double(t) == 0) return 0;
+  return long(
+      CTime(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond()).GetTime());
+}
+
+// Whether the recordset's table has every column it binds without asking (so that an open cannot
+// fail on a missing one).
+bool HasColumns(CRecordNet& rs, std::initializer_list<const char*> columns) {
+  for (const char* c : columns)
+    if (rs.isField(c) < 0) return false;
+  return true;
+}
+}  // namespace
+
+CSostK* CTroskDoc::GetStateFromNameAndWhatEQ(CString name, int whateq) {
+  for (CSostK* s : m_states)
+    if (s->m_nWhatEq == whateq && s->m_nNumNode == m_nNumNode && SameName(s->m_strName, name)) return s;
+  return nullptr;
+}
+
+int CTroskDoc::StateFromNameAndWhatEQ(CString name, int whateq) {
+  for (CSostK* s : m_states)
+    if (s->m_nWhatEq == whateq && SameName(s->m_strName, name)) return s->m_nState;
+  return -1;
+}
+
+int CTroskDoc::InitNode(int modeFlag, int system, int regime, int vospra) {
+  // Switching mode takes its states from the switching library, which is not bound yet: no states.
+  if (m_bSwitching) return 0;
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return 0;
+  const bool nominal = system == 1 && regime == 1;
+  CReStateqp states(net, nominal);
+  if (!HasColumns(states, {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ", "STATEC", "WHATPW", "DATSW", "IDMEAS"}))
+    return 0;
+  states.m_strFilter.Format("NUMNODE=%ld", m_nNumNode);
+  if (states.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
+  // The nominal state (STATEN, or STATEC where it is null) or the current one (STATEC).
+  const bool useNominal = system == 1 ? (vospra != 0 ? regime != 2 : regime == 1) : false;
+  const int turns = GetModeCond() == 1 ? 0 : 100;
+  bool valves = false;
+  for (; !states.IsEOF(); states.MoveNext()) {
+    auto* s = new CSostK;
+    s->m_nTurns = turns;
+    s->m_nNumNode = states.m_NUMNODE;
+    s->m_strName = states.IsFieldNull(&states.m_NAMOBJ) ? CString() : states.m_NAMOBJ;
+    s->m_nWhatEq = states.m_WHATEQ;
+    s->m_nIdMeas = states.IsFieldNull(&states.m_IDMEAS) ? 0 : states.m_IDMEAS;
+    s->m_tSwitch = states.IsFieldNull(&states.m_DATSW) ? 0 : TimeValue(states.m_DATSW);
+    const bool nominalKnown = states.m_bSTATEN && !states.IsFieldNull(&states.m_STATEN);
+    s->m_nState = useNominal && nominalKnown ? states.m_STATEN : states.m_STATEC;
+    s->m_nStateRead = s->m_nState;
+    m_states.push_back(s);
+    valves = valves || s->m_nWhatEq == 1;
+  }
+  states.Close();
+  if (!valves) return 1;
+  DebugRavlet("чтение valve ");
+  CReValveGed valve(net, "VALVE");
+  valve.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d", m_nNumNode, m_nVidObj);
+  // A valve table without the columns every valve row binds reads no rows (and says nothing).
+  if (!HasColumns(valve, {"NUMNODE", "NAMOBJ", "NEDGE", "CODEQUIP", "CODTPEQUIP", "INPUT", "VIDOBJ"}) ||
+      valve.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
+    return 1;
+  const bool percent = system == 1 && vospra != 0 && regime != 2;
+  for (; !valve.IsEOF(); valve.MoveNext()) {
+    CSostK* s = GetStateFromNameAndWhatEQ(valve.m_NAMOBJ, 1);
+    if (!s) continue;
+    s->m_nOpening = percent ? valve.m_PERCOPN : valve.m_FROLLV;
+    s->m_nTurns = valve.m_NUMROLLV;
+    s->m_nEdge = valve.IsFieldNull(&valve.m_NEDGE) ? 0 : valve.m_NEDGE;
+  }
+  valve.Close();
+  return 1;
 }
 
 void CTroskDoc::Draw(CDC* dc, CTrosk* view) {
@@ -72,6 +161,47 @@ void CTroskDoc::SetTitle(LPCTSTR) {
   COleDocument::SetTitle(title);
 }
 
+int CTroskDoc::ReadSheet() {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return -1;
+  COprino opri(net, "OPRINO");
+  // A base without the table (no columns to describe): nothing to read and nothing to say.
+  if (opri.m_columns.GetSize() == 0) return -1;
+  if (opri.m_bNUMORDER && m_nVidObj == 35)
+    opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d AND NUMORDER=%d", m_nNumNode, m_nVidObj,
+                            m_nSxem, m_nNumOrder);
+  else
+    opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", m_nNumNode, m_nVidObj, m_nSxem);
+  if (sOpen(&opri, 1) != 1) return -1;
+  const bool found = !opri.IsEOF();
+  m_nWidth = found ? opri.m_SIZX : 256;
+  m_nHeight = found ? opri.m_SIZY : 175;
+  m_nCoord = found ? opri.m_COORD : 1;
+  opri.Close();
+  return found ? 1 : 0;
+}
+
+void CTroskDoc::LoadPicture() {
+  m_bPictureLoaded = m_picture.Load(m_strPicturePath.GetString()) ? 1 : 0;
+  DebugRavlet(m_bPictureLoaded ? "LoadPicture TRUE " : "LoadPicture FALSE ");
+}
+
+void CTroskDoc::ComputePageSize() {
+  CSize size(850, 1100);
+  CPrintDialog printer(TRUE);
+  if (printer.GetDefaults()) {
+    CDC dc;
+    dc.Attach(printer.CreatePrinterDC());
+    size.cx = MulDiv(dc.GetDeviceCaps(HORZSIZE), 1000, 254);
+    size.cy = MulDiv(dc.GetDeviceCaps(VERTSIZE), 1000, 254);
+    dc.DeleteDC();
+  }
+  if (size == m_size) return;
+  m_size = size;
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<CTrosk*>(GetNextView(pos))) view->SetPageSize(size);
+}
+
 BOOL CTroskDoc::OnNewDocument() {
   CWaitCursor wait;
   if (!COleDocument::OnNewDocument()) return FALSE;
@@ -80,26 +210,7 @@ BOOL CTroskDoc::OnNewDocument() {
   m_pTypeTrosk = new CTypeTrosk(GetCurDB(CBS_CITY), false);
   m_pTypeTrosk->Init();
   DebugRavlet("Чтение oprino");
-  if (CDatabNet* net = GetCurDB(CBS_NET)) {
-    COprino opri(net, "OPRINO");
-    if (opri.m_bNUMORDER && m_nVidObj == 35)
-      opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d AND NUMORDER=%d", m_nNumNode, m_nVidObj,
-                              m_nSxem, m_nNumOrder);
-    else
-      opri.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", m_nNumNode, m_nVidObj, m_nSxem);
-    if (opri.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) == 1) {
-      if (!opri.IsEOF()) {
-        m_nWidth = opri.m_SIZX;
-        m_nHeight = opri.m_SIZY;
-        m_nCoord = opri.m_COORD;
-      } else {
-        m_nWidth = 256;
-        m_nHeight = 175;
-        m_nCoord = 1;
-      }
-      opri.Close();
-    }
-  }
+  ReadSheet();
   m_dLeft = 500 - m_nWidth / 2;
   m_dRight = 500 + m_nWidth / 2;
   m_dBottom = 500 - m_nHeight / 2;
@@ -108,6 +219,7 @@ BOOL CTroskDoc::OnNewDocument() {
   if (!LoadTrosk(this)) return FALSE;
   delete m_pTypeTrosk;
   m_pTypeTrosk = nullptr;
+  InitNode(State().switching, GetSystem(), GetRegime(), GetVospra());
   // The objects' extent in whole scheme units; objects not placed (a negative coordinate) are left out.
   CRect e(1000000, 1000000, -10000, -100000);
   for (CDrawObj* o : m_objects) {

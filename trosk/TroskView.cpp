@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "res/Resources.h"
+#include "res/Templates.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 #include "trosk/Resource.h"
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
+#include "ui/Controls.h"
 #include "ui/Gdi.h"
 #include "ui/WinMessages.h"
 
@@ -313,7 +316,27 @@ void CTrosk::OnDraw(CDC* dc) {
 
 IMPLEMENT_DYNCREATE(ChildTrosk, CMDIChildWnd)
 
+BEGIN_MESSAGE_MAP(ChildTrosk, CMDIChildWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 ChildTrosk::ChildTrosk() = default;
+
+// The frame's tool bar: the large one when the map's settings ask for it; a frame without its bar
+// is not made.
+int ChildTrosk::OnCreate(LPCREATESTRUCT cs) {
+  if (CMDIChildWnd::OnCreate(cs) == -1) return -1;
+  const bool large = GetPrivateProfileInt("Global", "LargToolBar", 0, "./Fasq.ini") != 0;
+  if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER,
+                             CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+      !m_wndToolBar.LoadToolBar(large ? IDR_TROSK_BAR2 : IDR_TROSK_BAR))
+    return -1;
+  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar);
+  return 0;
+}
 
 BOOL ChildTrosk::PreCreateWindow(CREATESTRUCT& cs) {
   if (!State().className.IsEmpty()) cs.lpszClass = State().className.GetString();
@@ -321,6 +344,9 @@ BOOL ChildTrosk::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 void ChildTrosk::ActivateFrame(int nCmdShow) {
+  // The small icon of the scheme windows, from the language library.
+  if (HINSTANCE res = AfxFindResourceHandle(MAKEINTRESOURCE(IDR_TROSK), RT_ICON))
+    SetIcon(::LoadIcon(res, MAKEINTRESOURCE(IDR_TROSK)), FALSE);
   if (!m_bPlaced) {
     m_bPlaced = true;
     const int w = GetSystemMetrics(SM_CXFULLSCREEN);

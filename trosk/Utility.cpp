@@ -1,6 +1,9 @@
 // Utilities of the schemes library shared with the editor.
 #include "semvolt/CurBases.h"
+#include "semvolt/RegionTables.h"
+#include "system/Profile.h"
 #include "trosk/Recordsets.h"
+#include "trosk/Viewer.h"
 
 namespace {
 
@@ -52,4 +55,88 @@ int GetLengthOfField(CDatabNet* db, CString table, CString field) {
   fields.m_name = field;
   if (!fields.Read(length)) return 20;
   return int(length);
+}
+
+BYTE GetModeCond() {
+  int value = 1;
+  GetKeyValue(-1, "GENGEN", "MODECOND", 1, value);
+  return BYTE(value & 0xff);
+}
+
+int GetVospra() {
+  int value = 0;
+  GetKeyValue(-1, "GENGEN", "VOSPRA", 0, value);
+  return value;
+}
+
+int GetRegime(CDatabNet* db) {
+  if (trosk::GetSystem() != 1) return 0;
+  if (!db) return 2;
+  CComparGed compar(db);
+  if (compar.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 2;
+  const int regime = compar.IsEOF() ? 2 : compar.m_HREGIME;
+  compar.Close();
+  return regime;
+}
+
+int GetRegime() {
+  return GetRegime(GetCurDB(CBS_NET));
+}
+
+CString GetPath(int slot) {
+  return "ODBC;DSN=" + GetCurRegDSN(slot);
+}
+
+CString GetMenuName() {
+  CString name;
+  if (CDatabNet* db = GetCurDB(CBS_MAIN); !db || !GetItemMenu0(db, name)) name.Empty();
+  return name;
+}
+
+int Search(BYTE&, long&, CString&) {
+  WritePrivateProfileString("SEARCH", "TypTrosk", "0", "../Ravlet.ini");
+  // The documents library's object search is not part of this system yet: nothing is found.
+  return 0;
+}
+
+namespace {
+// The node's row into node; false when it is not found or the table cannot be opened.
+bool ReadNode(long numnode, CDatabNet* db, CNode& node) {
+  node.m_strFilter.Format("NUMNODE=%ld", numnode);
+  if (!db || node.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+  const bool found = !node.IsEOF();
+  node.Close();
+  return found;
+}
+}  // namespace
+
+BYTE GetTypeNode(long numnode, CDatabNet* db) {
+  CNode node(db);
+  return ReadNode(numnode, db, node) ? node.m_TYPENODE : 0;
+}
+
+BYTE GetIndNode(long numnode, CDatabNet* db) {
+  CNode node(db);
+  return ReadNode(numnode, db, node) ? node.m_INDNODE : 0;
+}
+
+BYTE GetNumOfNodeExt(long numnode, CDatabNet* db) {
+  BYTE count = 0;
+  if (!db) return count;
+  const bool heat = trosk::GetSystem() == 1;
+  CBranch branch(db);
+  for (const char* end : {"NUMNODE", "ANUMNODE"}) {
+    branch.m_strFilter.Format("%s=%ld", end, numnode);
+    if (branch.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) continue;
+    for (; !branch.IsEOF(); branch.MoveNext()) {
+      if (!heat)
+        count += 1;
+      else if (branch.m_FLAGB == 0)
+        count += 2;
+      else if (branch.m_FLAGB == 1 || branch.m_FLAGB == 2)
+        count += 1;
+    }
+    branch.Close();
+  }
+  return count;
 }

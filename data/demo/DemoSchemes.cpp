@@ -25,8 +25,9 @@ enum {
   BackgroundPicture = 36
 };
 enum { SupplyLine = 1, ReturnLine = 2, Wall = 3, SuctionLine = 4 };
-// Figure numbers of the valve and pump symbols (DemoSymbols).
-enum { ValveFigure = 1, PumpFigure = 3 };
+// Figure numbers of the valve and pump symbols (DemoSymbols): the chambers' valves have electric
+// drives, whose parts in the symbol's second colour show the valve's state on a scheme.
+enum { ValveFigure = 2, PumpFigure = 3 };
 
 // A symbol: its insertion point, then (angle, half width) and (0, half height); symbols are drawn
 // at a quarter of their size in their outline.

@@ -4,8 +4,10 @@
 // table has them; the field count follows.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
+#include "core/COleDateTime.h"
 #include "semvolt/DatabNet.h"
 
 class ULM_EXPORT CScrGed : public CRecordNet {
@@ -270,3 +272,237 @@ class ULM_EXPORT CEqstate : public CRecordNet {
 // The declared length of a column in the meta description of the current base (MetaTable,
 // MetaField of db); 20 when the description lacks the table or the column.
 ULM_EXPORT int GetLengthOfField(CDatabNet* db, CString table, CString field);
+
+// ---- The network tables that schemes show and edit around their node (shared with the editor).
+// semvolt's CReEdge reads the inner edges. Each class names its table and its default statement;
+// optional columns are bound when the class's table has them and the field count follows.
+
+// A table's recordset whose connection is its own database's and whose default statement is fixed.
+class ULM_EXPORT CSchemeNetRecord : public CRecordNet {
+ public:
+  CSchemeNetRecord(CDatabNet* db, CString table, CString defaultSql);
+  CString GetDefaultConnect() override;
+  CString GetDefaultSQL() override;
+
+ protected:
+  // Whether the class's table has the column (always false without a base).
+  bool Has(const char* column);
+  // The bound-field count: the fixed columns and each optional one present.
+  void CountFields(int fixed, std::initializer_list<bool> optional);
+  CString m_strDefaultSql;
+};
+
+class ULM_EXPORT CNode : public CSchemeNetRecord {
+ public:
+  explicit CNode(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  CString m_NAMENODE;
+  BYTE m_TYPENODE = 0;
+  BYTE m_INDNODE = 0;
+};
+
+class ULM_EXPORT CBranch : public CSchemeNetRecord {
+ public:
+  explicit CBranch(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NBRANCH = 0;
+  long m_NUMNODE = 0;
+  long m_ANUMNODE = 0;
+  BYTE m_NPARAL = 0;
+  BYTE m_FLAGB = 0;
+  bool m_bFLAGB;
+};
+
+// The pipe sections of a branch.
+class ULM_EXPORT CSite1 : public CSchemeNetRecord {
+ public:
+  explicit CSite1(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NBRANCH = 0;
+  BYTE m_TFB = 0;
+  float m_DIAM = 0;
+  float m_OUTD = 0;
+  bool m_bTFB, m_bDIAM, m_bOUTD;
+};
+
+// The states of a node's equipment.
+class ULM_EXPORT CReStateqp : public CSchemeNetRecord {
+ public:
+  CReStateqp(CDatabNet* db, bool flag);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_VIDOBJ = 0;
+  long m_NUMNODE = 0;
+  BYTE m_WHATEQ = 0;
+  CString m_NAMOBJ;
+  BYTE m_STATEC = 0;
+  BYTE m_WHATPW = 0;
+  COleDateTime m_DATSW;
+  int m_IDMEAS = 0;
+  BYTE m_STATEN = 0;
+  bool m_bFlag;
+  bool m_bSTATEN;
+};
+
+// The pumps standing in a node.
+class ULM_EXPORT CPump : public CSchemeNetRecord {
+ public:
+  explicit CPump(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  CString m_NAMOBJ;
+  int m_CODEQUIP = 0;
+  BYTE m_CODTPEQUIP = 0;
+  BYTE m_INPUT = 0;
+  BYTE m_NGROUP = 0;
+  BYTE m_vidobj = 0;
+  BYTE m_INPUTCODDISP = 0;
+  int m_INPUTNNODE = 0;
+  bool m_bINPUTCODDISP, m_bINPUTNNODE;
+};
+
+// The valves or the pumps of a node, whichever table it is given; m_strTable (empty at first) is
+// the default statement once the caller sets it.
+class ULM_EXPORT CUniEquip : public CSchemeNetRecord {
+ public:
+  CUniEquip(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  CString m_strTable;
+  long m_NUMNODE = 0;
+  CString m_NAMOBJ;
+  int m_CODEQUIP = 0;
+  BYTE m_CODTPEQUIP = 0;
+  BYTE m_INPUT = 0;
+  BYTE m_VIDOBJ = 0;
+  BYTE m_INPUTCODDISP = 0;
+  int m_INPUTNNODE = 0;
+  bool m_bINPUTCODDISP, m_bINPUTNNODE;
+};
+
+// The valves of a node with their edge, resistances, opening and spindle.
+class ULM_EXPORT CReValveGed : public CSchemeNetRecord {
+ public:
+  CReValveGed(CDatabNet* db, CString table);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  CString m_NAMOBJ;
+  long m_NEDGE = 0;
+  int m_FROLLV = 0;
+  int m_PERCOPN = 0;
+  double m_RESN = 0;
+  double m_RES = 0;
+  BYTE m_CODTV = 0;
+  int m_CODEQUIP = 0;
+  BYTE m_CODTPEQUIP = 0;
+  BOOL m_INPUT = FALSE;
+  int m_NUMROLLV = 0;
+  BYTE m_VIDOBJ = 0;
+  float m_DIAMV = 0;
+  bool m_bFROLLV, m_bPERCOPN, m_bRESN, m_bRES, m_bCODTV, m_bNUMROLLV, m_bDIAMV;
+};
+
+// The hydraulic regime of the calculation parameters (compar).
+class ULM_EXPORT CComparGed : public CSchemeNetRecord {
+ public:
+  explicit CComparGed(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_HREGIME = 0;
+};
+
+class ULM_EXPORT CMetaTable : public CSchemeNetRecord {
+ public:
+  explicit CMetaTable(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  int m_NUMREG = 0;
+  int m_Table_ID = 0;
+  CString m_TableName;
+};
+
+class ULM_EXPORT CMetaField : public CSchemeNetRecord {
+ public:
+  explicit CMetaField(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  int m_NUMREG = 0;
+  int m_Table_ID = 0;
+  CString m_FieldName;
+  BYTE m_FieldLen = 0;
+  BYTE m_FieldMaxLen = 0;
+};
+
+// A node's outer connections with the names of both ends of each connection's branch; opened with
+// m_strQuery, filtered by "NODEXT.NUMNODE=%ld".
+class ULM_EXPORT CNameExt : public CSchemeNetRecord {
+ public:
+  explicit CNameExt(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  CString m_Namenode1, m_Namenode2;
+  long m_Numnode1 = 0, m_Numnode2 = 0;
+  BYTE m_NODEXT = 0;
+  BYTE m_NPARAL = 0;
+  BYTE m_NLINE = 0;
+  bool m_bNLine;
+  CString m_strQuery;
+};
+
+// The pipe diameters of a node's branches: opened with a statement joining site to branch that
+// lists NBRANCH, NUMNODE, ANUMNODE, DIAM in this order (bound by position).
+class ULM_EXPORT CDiamBranch : public CSchemeNetRecord {
+ public:
+  explicit CDiamBranch(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NBRANCH = 0, m_NUMNODE = 0, m_ANUMNODE = 0;
+  float m_DIAM = 0;
+};
+
+// The valves of a node from the stored query SelValveNode, the node its parameter.
+class ULM_EXPORT CValveNode : public CSchemeNetRecord {
+ public:
+  explicit CValveNode(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMNODE = 0;
+  CString m_NAMOBJ;
+  long m_num = 0, m_nparal = 0;
+  CString m_namenode;
+  float m_diam = 0;
+  long m_NUMNODEParam = 0;
+};
+
+// The scheme templates' objects.
+class ULM_EXPORT CTroskTemplate : public CSchemeNetRecord {
+ public:
+  explicit CTroskTemplate(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMTEMPLATE = 0;
+  int m_IDOBJTEMPL = 0;
+  BYTE m_VIDOBJTEMPL = 0;
+  BYTE m_CODOBJ = 0;
+  CString m_TEXT;
+  int m_NUMRING = 0;
+  CString m_XY;
+};
+
+// ---- Settings of the current base and small facts of nodes (shared with the editor)
+
+// MODECOND of the current base's settings, its low byte (default 1).
+ULM_EXPORT BYTE GetModeCond();
+// VOSPRA of the current base's settings: non-zero when hydraulic calculation is used (default 0).
+ULM_EXPORT int GetVospra();
+// The calculation regime: 0 off the heat network, else HREGIME of the first calculation parameters
+// row of the current network base (or of db), 2 when there is none.
+ULM_EXPORT int GetRegime();
+ULM_EXPORT int GetRegime(CDatabNet* db);
+// The connection text of a current base: "ODBC;DSN=" and its source.
+ULM_EXPORT CString GetPath(int slot);
+// The name of the main base's root menu item (empty without one).
+ULM_EXPORT CString GetMenuName();
+// The object search of the documents library (not in this system yet): sets the search's scheme
+// type key and finds nothing (0).
+ULM_EXPORT int Search(BYTE& vidobj, long& number, CString& name);
+// TYPENODE and INDNODE of a node (0 when it is not found).
+ULM_EXPORT BYTE GetTypeNode(long numnode, CDatabNet* db);
+ULM_EXPORT BYTE GetIndNode(long numnode, CDatabNet* db);
+// The node's outer connection points: on the heat network two for a branch with both pipes
+// (FLAGB 0), one for a single pipe (1 or 2); one a branch elsewhere; both ends counted.
+ULM_EXPORT BYTE GetNumOfNodeExt(long numnode, CDatabNet* db);

@@ -12,6 +12,7 @@
 #include "ui/CDialog.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
+#include "ui/Picture.h"
 #include "ui/WinMessages.h"
 
 class CDatabNet;
@@ -24,6 +25,7 @@ namespace trosk {
 
 class CTroskDoc;
 class CTrosk;
+struct CSostK;
 
 // The network system of the current base (1 heat, ...), the setting SYSTEM.
 ULM_EXPORT int GetSystem();
@@ -180,7 +182,22 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   std::vector<CDrawObj*>& GetObjects() { return m_objects; }
   CSize GetSize() const { return m_size; }
   COLORREF GetPaperColor() const { return m_paperColor; }
-  // The state of a symbol's equipment (255 none); states are read with the switching set-up.
+  // Reads the scheme's sheet row (oprino): its size and coordinate mode, 256 by 175 and 1 without a
+  // row. 1 a row, 0 none, -1 when the table cannot be read (the values stay).
+  int ReadSheet();
+  // Loads the file named by m_strPicturePath into m_picture; m_bPictureLoaded tells whether it did.
+  void LoadPicture();
+  // The default printer's page in hundredths of an inch (850 by 1100 without a printer), handed to
+  // the views when it changes.
+  void ComputePageSize();
+  // Reads the node's equipment states (outside switching mode from the state table, the nominal or
+  // the current state by the network system, regime and hydraulic calculation); 1 read, 0 when the
+  // table cannot be read or in switching mode.
+  int InitNode(int modeFlag, int system, int regime, int vospra);
+  // The first state of this node's equipment of the name (blanks at both ends trimmed, letter case
+  // counting) and kind; null when there is none.
+  CSostK* GetStateFromNameAndWhatEQ(CString name, int whateq);
+  // The state of the first equipment of the name and kind, of any node; -1 when there is none.
   int StateFromNameAndWhatEQ(CString name, int whateq);
 
   // Extent of the scheme in scheme units (centred on 500, 500), and its copy at loading.
@@ -191,6 +208,7 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   BYTE m_bSwitching = 0;
   CRect m_objExtent{1000000, 1000000, -10000, -100000};  // left, top (smallest y), right, bottom (largest y)
   std::vector<CDrawObj*> m_objects;
+  std::vector<CSostK*> m_states;  // the node's equipment states, owned
   CSize m_size{850, 1100};
   COLORREF m_paperColor;
   long m_nNumNode = 0;
@@ -199,6 +217,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CString m_strName;
   int m_nVidObj = 0;
   int m_bPictureLoaded = 0;
+  CPicture m_picture;                  // the background picture LoadPicture reads
+  CString m_strPicturePath;            // the file LoadPicture reads
   CString m_strPictureFile;            // the background picture found by the loader
   CTypeTrosk* m_pTypeTrosk = nullptr;  // during loading only
   int m_nPictureSetting = 1;
@@ -286,6 +306,11 @@ class ULM_EXPORT ChildTrosk : public CMDIChildWnd {
   void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
   int m_nCascadeX = 0, m_nCascadeY = 0;
   bool m_bPlaced = false;
+  CToolBar m_wndToolBar;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  DECLARE_MESSAGE_MAP()
 };
 
 // A window placement written to a settings file: ten keys, negative minimised or maximised

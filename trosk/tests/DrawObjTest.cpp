@@ -9,6 +9,7 @@
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
+#include "ui/PrintDialog.h"
 
 namespace {
 
@@ -89,12 +90,34 @@ TEST(DrawObj, APictureIsLoadedOrSaysItIsNot) {
   };
   const Case cases[] = {
       {folder.File("bg.png"), true}, {folder.File("broken.png"), false}, {folder.File("missing.png"), false}};
+  // The picture objects and the document's background take the same answer.
+  trosk::CTroskDoc doc;
   for (const Case& c : cases) {
     CDrawObj o;
     o.m_strPictureFile = c.file.c_str();
     EXPECT_EQ(o.LoadPicture(), c.loaded) << c.file;
     EXPECT_EQ(o.m_picture != nullptr, c.loaded);
+    doc.m_strPicturePath = c.file.c_str();
+    doc.LoadPicture();
+    EXPECT_EQ(doc.m_bPictureLoaded, c.loaded ? 1 : 0) << c.file;
   }
+}
+
+// The document's page is the default printer's in hundredths of an inch.
+TEST(DrawObj, TheDocumentsPageIsTheDefaultPrintersPage) {
+  ulm::testing::EnsureUiApp();
+  trosk::CTroskDoc doc;
+  EXPECT_EQ(doc.GetSize(), CSize(850, 1100));
+  CPrintDialog printer(TRUE);
+  ASSERT_TRUE(printer.GetDefaults());
+  CDC dc;
+  dc.Attach(printer.CreatePrinterDC());
+  const CSize page(dc.GetDeviceCaps(HORZSIZE) * 1000 / 254, dc.GetDeviceCaps(VERTSIZE) * 1000 / 254);
+  dc.DeleteDC();
+  doc.ComputePageSize();
+  EXPECT_NEAR(doc.GetSize().cx, page.cx, 1);
+  EXPECT_NEAR(doc.GetSize().cy, page.cy, 1);
+  EXPECT_GT(doc.GetSize().cy, doc.GetSize().cx);
 }
 
 // Without the frame's own rectangle a print frame has no place or scale: nothing is drawn.

@@ -9,6 +9,7 @@
 #include "testing/TempFolder.h"
 #include "testing/TempOdbc.h"
 #include "testing/UiTestApp.h"
+#include "trosk/AsuRecordsets.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Viewer.h"
 
@@ -91,15 +92,16 @@ TEST_F(SchemeTables, TheJoinedQueryTakesTheKeyTheTablesHave) {
     int vidobj, numorder;
     bool noStruct;
     unsigned params, fields;
-    bool numorderColumn, structColumns;
+    bool numorderColumn, structColumns, fcodnode;
   };
+  // Without settings of its own the base is of no heat network (system 4): no FCODNODE.
   const Case cases[] = {
-      {"", 35, 5, true, 3, 16, false, false},
-      {"ALTER TABLE scrged ADD NUMORDER SMALLINT", 35, 5, true, 4, 17, true, false},
-      {"", 3, 5, true, 3, 16, false, false},
-      {"", 35, 0, true, 3, 16, false, false},
-      {"", 3, 0, true, 3, 16, false, false},  // the base has EdgeGed, but no structure is asked for
-      {"", 3, 0, false, 3, 19, false, true},  // a heat network: FCODNODE too
+      {"", 35, 5, true, 3, 16, false, false, false},
+      {"ALTER TABLE scrged ADD NUMORDER SMALLINT", 35, 5, true, 4, 17, true, false, false},
+      {"", 3, 5, true, 3, 16, false, false, false},
+      {"", 35, 0, true, 3, 16, false, false, false},
+      {"", 3, 0, true, 3, 16, false, false, false},  // the base has EdgeGed, but no structure is asked for
+      {"", 3, 0, false, 3, 18, false, true, false},
   };
   for (const Case& c : cases) {
     if (*c.extraDdl) Run(c.extraDdl);
@@ -110,7 +112,7 @@ TEST_F(SchemeTables, TheJoinedQueryTakesTheKeyTheTablesHave) {
     EXPECT_EQ(q.m_strQuery.Find("scrged.NUMORDER") >= 0, c.numorderColumn);
     EXPECT_EQ(q.m_strFilter.Find("AND SCRGED.NUMORDER=?") >= 0, c.numorderColumn);
     EXPECT_EQ(q.m_strQuery.Find("scrged.STRUCT, scrged.TYPEINNODE") >= 0, c.structColumns);
-    EXPECT_EQ(q.m_strQuery.Find("scrged.FCODNODE") >= 0, c.structColumns);
+    EXPECT_EQ(q.m_strQuery.Find("scrged.FCODNODE") >= 0, c.fcodnode);
     EXPECT_EQ(q.m_strQuery.Find("SELECT  scrged.NUMNODE"), 0);
   }
 }
@@ -251,6 +253,177 @@ TEST_F(SchemeTables, EquipmentStatesAreLookedUpInTheirCache) {
   // A second Init appends the rows again.
   ASSERT_TRUE(states.Init());
   EXPECT_EQ(states.m_cache.size(), 8u);
+}
+
+// The network tables schemes read, on tables that lack every optional column and on tables that have
+// them all: the bound-field counts, and the columns read in their order.
+TEST_F(SchemeTables, TheNetworkTablesBindTheColumnsTheirTablesHave) {
+  Run("CREATE TABLE branch (NBRANCH INTEGER, NUMNODE INTEGER, ANUMNODE INTEGER, NPARAL BYTE)");
+  Run("CREATE TABLE site (NBRANCH INTEGER)");
+  Run("CREATE TABLE valve (NUMNODE INTEGER, NAMOBJ TEXT(50), NEDGE INTEGER, CODEQUIP SMALLINT,"
+      " CODTPEQUIP BYTE, INPUT BIT, VIDOBJ BYTE)");
+  Run("CREATE TABLE pump (NUMNODE INTEGER, NAMOBJ TEXT(50), CODEQUIP SMALLINT, CODTPEQUIP BYTE, INPUT BYTE,"
+      " NGROUP BYTE, vidobj BYTE)");
+  Run("CREATE TABLE stateqp (VIDOBJ BYTE, NUMNODE INTEGER, WHATEQ BYTE, NAMOBJ TEXT(50), STATEC BYTE,"
+      " WHATPW BYTE, DATSW DATETIME, IDMEAS SMALLINT)");
+  Run("CREATE TABLE node (NUMNODE INTEGER, NAMENODE TEXT(50), TYPENODE BYTE, INDNODE BYTE)");
+  Run("CREATE TABLE nodext (NUMNODE INTEGER, NBRANCH INTEGER, NODEXT BYTE)");
+  Run("CREATE TABLE TroskTemplate (NUMTEMPLATE INTEGER, IDOBJTEMPL SMALLINT, VIDOBJTEMPL BYTE, CODOBJ BYTE,"
+      " TEXT TEXT(255), NUMRING SMALLINT, XY LONGTEXT)");
+  auto counts = [&] {
+    CUniEquip pumps(&m_db, "PUMP");
+    CNameExt ext(&m_db);
+    return std::vector<unsigned>{CBranch(&m_db).m_nFields,
+                                 CSite1(&m_db).m_nFields,
+                                 CReValveGed(&m_db, "VALVE").m_nFields,
+                                 CPump(&m_db).m_nFields,
+                                 pumps.m_nFields,
+                                 CReStateqp(&m_db, true).m_nFields,
+                                 ext.m_nFields,
+                                 unsigned(ext.m_strQuery.Find("NLINE") >= 0)};
+  };
+  EXPECT_EQ(counts(), (std::vector<unsigned>{4, 1, 7, 7, 6, 8, 7, 0}));
+  for (const char* ddl : {"ALTER TABLE branch ADD FLAGB BYTE", "ALTER TABLE site ADD TFB BYTE",
+                          "ALTER TABLE site ADD DIAM REAL", "ALTER TABLE site ADD OUTD REAL",
+                          "ALTER TABLE valve ADD FROLLV SMALLINT", "ALTER TABLE valve ADD PERCOPN SMALLINT",
+                          "ALTER TABLE valve ADD RESN DOUBLE", "ALTER TABLE valve ADD RES DOUBLE",
+                          "ALTER TABLE valve ADD CODTV BYTE", "ALTER TABLE valve ADD NUMROLLV SMALLINT",
+                          "ALTER TABLE valve ADD DIAMV REAL", "ALTER TABLE pump ADD INPUTCODDISP BYTE",
+                          "ALTER TABLE pump ADD INPUTNNODE SMALLINT", "ALTER TABLE stateqp ADD STATEN BYTE",
+                          "ALTER TABLE nodext ADD NLINE BYTE"})
+    Run(ddl);
+  EXPECT_EQ(counts(), (std::vector<unsigned>{5, 4, 14, 9, 8, 9, 8, 1}));
+
+  // A valve row read through the columns in the order they are bound, the optional ones between.
+  Run("INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, CODEQUIP, CODTPEQUIP, INPUT, VIDOBJ, PERCOPN, RES, DIAMV)"
+      " VALUES (7, 'З-1п', 15, 40, 2, 1, 3, 75, 2.5, 150)");
+  CReValveGed valves(&m_db, "VALVE");
+  ASSERT_EQ(valves.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(valves.IsEOF());
+  EXPECT_STREQ(valves.m_NAMOBJ, "З-1п");
+  EXPECT_EQ(valves.m_NEDGE, 15);
+  EXPECT_EQ(valves.m_PERCOPN, 75);
+  EXPECT_DOUBLE_EQ(valves.m_RES, 2.5);
+  EXPECT_EQ(valves.m_CODEQUIP, 40);
+  EXPECT_TRUE(valves.m_INPUT);
+  EXPECT_EQ(valves.m_VIDOBJ, 3);
+  EXPECT_FLOAT_EQ(valves.m_DIAMV, 150.f);
+  valves.Close();
+  // The pumps read by the equipment of either table: the table's name is its statement once set.
+  Run("INSERT INTO pump (NUMNODE, NAMOBJ, CODEQUIP, CODTPEQUIP, INPUT, NGROUP, vidobj, INPUTNNODE)"
+      " VALUES (9, 'Н-2', 12, 1, 0, 1, 3, 4)");
+  CUniEquip pumps(&m_db, "PUMP");
+  EXPECT_STREQ(pumps.m_strTable, "");
+  pumps.m_strTable = "[pump]";
+  ASSERT_EQ(pumps.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(pumps.IsEOF());
+  EXPECT_STREQ(pumps.m_NAMOBJ, "Н-2");
+  EXPECT_EQ(pumps.m_INPUTNNODE, 4);
+  pumps.Close();
+  // A template object keeps its long coordinate text.
+  std::string xy;
+  for (int i = 0; i < 60; ++i) xy += "410.000,450.000,420.000,450.000,430.000,450.000;";
+  Run("INSERT INTO TroskTemplate VALUES (4, 2, 21, 1, 'Вход', 3, '" + xy + "')");
+  CTroskTemplate templates(&m_db);
+  EXPECT_EQ(templates.m_nFields, 7u);
+  ASSERT_EQ(templates.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(templates.IsEOF());
+  EXPECT_STREQ(templates.m_TEXT, "Вход");
+  EXPECT_EQ(std::string(templates.m_XY.GetString()), xy);
+  templates.Close();
+  // Every class can be made without a base.
+  CBranch noBranches(nullptr);
+  CNameExt noExt(nullptr);
+  EXPECT_EQ(noBranches.m_nFields, 4u);
+  EXPECT_EQ(noExt.m_nFields, 7u);
+}
+
+// The process-control tables: the windows' key columns between the scheme key and the parameter
+// type, the key fields, the imitated values, and the stored lists of key values, which are called
+// only when the base's catalogue lists them.
+TEST_F(SchemeTables, ProcessControlTablesBindTheirKeysAndCallOnlyStoredLists) {
+  for (int keys : {0, 3}) {
+    CParamASU windows(&m_db, keys);
+    EXPECT_EQ(windows.m_nFields, unsigned(8 + keys));
+  }
+  EXPECT_EQ(CParamASU(&m_db, 25).m_nFields, 28u);  // at most 20 keys
+  // Without a value column named in the base's settings the value table binds an empty name.
+  CTableAsu values(&m_db, "AsuValues", 0);
+  EXPECT_STREQ(values.m_strValueColumn, "");
+  EXPECT_STREQ(values.GetDefaultSQL(), "AsuValues");
+  CTypeMeas2 kinds(&m_db);
+  EXPECT_EQ(kinds.m_nFields, 7u);
+  EXPECT_STREQ(kinds.GetDefaultSQL(), "[MetaGlobNam],[TYPMEAS]");
+  EXPECT_STREQ(kinds.m_strFilter, "ClassID=50 AND ClassValueID=TYPPAR");
+  Run("CREATE TABLE ParamASU (NumNode INTEGER, IDOBJ SMALLINT, VidObj BYTE, Sxem BYTE, FieldKey TEXT(255),"
+      " FieldKey1 TEXT(255), FieldKey2 TEXT(255), TypPar INTEGER, Format TEXT(255), BGColor INTEGER,"
+      " TextColor INTEGER)");
+  Run("INSERT INTO ParamASU VALUES (7, 12, 3, 1, '17', 'A', '4', 2, '6.1', 16777215, 255)");
+  CParamASU windows(&m_db, 3);
+  ASSERT_EQ(windows.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(windows.IsEOF());
+  EXPECT_EQ(windows.m_IDOBJ, 12);
+  EXPECT_STREQ(windows.m_FieldKey[0], "17");
+  EXPECT_STREQ(windows.m_FieldKey[1], "A");
+  EXPECT_STREQ(windows.m_FieldKey[2], "4");
+  EXPECT_EQ(windows.m_TypPar, 2);
+  EXPECT_STREQ(windows.m_Format, "6.1");
+  EXPECT_EQ(windows.m_TextColor, 255);
+  windows.Close();
+
+  Run("CREATE TABLE KeyFieldParamASU (NameKey TEXT(255), FieldKey TEXT(255), IsKey BIT, QueryList "
+      "TEXT(255))");
+  Run("INSERT INTO KeyFieldParamASU VALUES ('Узел', 'FieldKey', 1, 'qNodes')");
+  CKeyFieldParamASU keyFields(&m_db);
+  ASSERT_EQ(keyFields.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(keyFields.IsEOF());
+  EXPECT_STREQ(keyFields.m_NameKey, "Узел");
+  EXPECT_TRUE(keyFields.m_IsKey);
+  EXPECT_STREQ(keyFields.m_QueryList, "qNodes");
+  keyFields.Close();
+
+  Run("CREATE TABLE AsuImit (KEYASU INTEGER, VALUETP DOUBLE)");
+  Run("INSERT INTO AsuImit VALUES (17, 12.345)");
+  Run("INSERT INTO AsuImit VALUES (18, 2.5)");
+  CTableAsuImit imitation(&m_db, "AsuImit");
+  EXPECT_STREQ(imitation.GetDefaultSQL(), "[]");
+  imitation.m_strTable = "AsuImit";
+  imitation.m_strSort = "KEYASU DESC";
+  ASSERT_EQ(imitation.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(imitation.IsEOF());
+  EXPECT_EQ(imitation.m_KEYASU, 18);
+  imitation.Close();
+
+  // A list of key values from a stored query with one parameter; a name the catalogue does not list
+  // as a stored query (a table, or text of another statement) is not called.
+  Run("CREATE TABLE names (NAMENODE TEXT(50), NUMNODE INTEGER)");
+  Run("INSERT INTO names VALUES ('ТК-1', 1)");
+  Run("INSERT INTO names VALUES ('ТК-2', 2)");
+  Run("CREATE PROCEDURE qNodes (least LONG) AS SELECT NAMENODE, NUMNODE FROM names WHERE NUMNODE >= least");
+  CDatabNet fresh;
+  ASSERT_EQ(fresh.OpenNet(
+                ("ODBC;DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + m_folder.File("net.mdb")).c_str(), 0),
+            1);
+  CQueryList list(&fresh, "qNodes");
+  ASSERT_EQ(list.InitColTabl("qNodes"), 1);
+  list.m_params = {2};
+  ASSERT_EQ(list.OpenList(), 1);
+  ASSERT_FALSE(list.IsEOF());
+  EXPECT_STREQ(list.m_strName, "ТК-2");
+  EXPECT_EQ(list.m_nValue, 2);
+  list.MoveNext();
+  EXPECT_TRUE(list.IsEOF());
+  list.Close();
+  for (const char* name : {"names", "qNodes(1); DELETE FROM names", "missing"}) {
+    CQueryList other(&fresh, name);
+    EXPECT_EQ(other.OpenList(), 0) << name;
+  }
+  CRecordNet count(&m_db, "");
+  ASSERT_EQ(count.OpenNet("SELECT COUNT(*) FROM names", CRecordset::readOnly, "", CRecordset::forwardOnly),
+            1);
+  CString rows;
+  count.GetFieldValueNet(short(0), rows);
+  EXPECT_STREQ(rows, "2");
 }
 
 // The XY text: triples of six numbers, ",", and ";" closing each; a malformed text or one with more

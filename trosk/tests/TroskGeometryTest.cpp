@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "TroskDemo.h"
+#include "jentrup/TypeCaches.h"
 #include "testing/RunProgram.h"
 #include "testing/UiTestApp.h"
 #include "ui/Picture.h"
@@ -292,13 +294,17 @@ TEST_F(TroskDemoGeometry, EveryObjectOfTheChamberIsDrawnOnItsStoredGeometry) {
         break;
       }
       case 3: {
-        // A valve: within its box, in its fill and line colours and black outlines only.
+        // A valve: within its box, in its fill colour, the colour of its equipment's state (its line
+        // colour without a state), black outlines and the symbol's own white only.
+        const int state = doc->StateFromNameAndWhatEQ(o->m_strText, o->m_nWhateq);
+        const COLORREF line = state >= 0 ? GetEqStateInfo()->GetColorEqstate(o->m_nNeccond, BYTE(state))
+                                         : o->m_logpen.lopnColor;
         const Ring box = {pixel({o->m_position.left / 100.0, o->m_position.top / 100.0}),
                           pixel({o->m_position.right / 100.0, o->m_position.top / 100.0}),
                           pixel({o->m_position.right / 100.0, o->m_position.bottom / 100.0}),
                           pixel({o->m_position.left / 100.0, o->m_position.bottom / 100.0})};
         for (const auto& [c, count] : colours)
-          EXPECT_TRUE(c == o->m_crFill || c == o->m_logpen.lopnColor || c == RGB(0, 0, 0))
+          EXPECT_TRUE(c == o->m_crFill || c == line || c == RGB(0, 0, 0) || c == RGB(255, 255, 255))
               << std::hex << c << " x" << std::dec << count;
         const int inside = Burn({box});
         check = [=, this] { EXPECT_EQ(OutsideOf(ours, burnt[size_t(inside)]), 0); };
@@ -341,6 +347,104 @@ TEST_F(TroskDemoGeometry, EveryObjectOfTheChamberIsDrawnOnItsStoredGeometry) {
   BurnAll();
   ASSERT_EQ(burnt.size(), requests.size());
   for (auto& c : checks) c();
+}
+
+}  // namespace
+
+namespace {
+
+// The background alone (the picture setting 0) against its file scaled to the picture's rectangle
+// by gdal_translate (bilinear, as the framework's half-tone stretch smooths): nearly every pixel of
+// the rectangle within a few steps of colour.
+TEST_F(TroskDemoGeometry, TheBackgroundIsItsPictureFileScaledToItsRectangle) {
+  ASSERT_TRUE(Show(chambers[2], 1));
+  CTroskDoc* doc = Doc(chambers[2]);
+  ASSERT_NE(doc, nullptr);
+  CDrawObj* raster = doc->GetRasterObj();
+  ASSERT_NE(raster, nullptr);
+  trosk::CTrosk* v = ViewOf(doc);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  doc->m_nPictureSetting = 0;
+  v->Invalidate(TRUE);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  const std::string png = folder.File("background.png");
+  ASSERT_TRUE(ulm::testing::GrabPng(v->m_hWnd, png));
+  CPicture shot;
+  ASSERT_TRUE(shot.Load(png.c_str()));
+
+  CRect r = raster->m_position;
+  v->DocToClientMy(r);
+  r.NormalizeRect();
+  ASSERT_GT(r.Width(), 64);
+  const std::string scaled = folder.File("scaled.png");
+  auto run = ulm::testing::RunProgram(
+      "gdal_translate", {"-q", "-of", "PNG", "-r", "bilinear", "-outsize", std::to_string(r.Width()),
+                         std::to_string(r.Height()),
+                         std::filesystem::absolute(doc->m_strPictureFile.GetString()).string(), scaled});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  CPicture expected;
+  ASSERT_TRUE(expected.Load(scaled.c_str()));
+  CRect client;
+  v->GetClientRect(&client);
+  CRect inner = r;
+  inner.DeflateRect(1, 1);
+  inner.IntersectRect(inner, client);
+  ASSERT_GT(inner.Width() * inner.Height(), 64 * 44);
+  int near = 0, total = 0;
+  for (int y = inner.top; y < inner.bottom; ++y)
+    for (int x = inner.left; x < inner.right; ++x) {
+      const COLORREF a = shot.GetPixel(x, y), b = expected.GetPixel(x - r.left, y - r.top);
+      const int d = std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                              std::abs(GetBValue(a) - GetBValue(b))});
+      near += d <= 24;
+      ++total;
+    }
+  EXPECT_GE(near, total * 95 / 100) << near << " of " << total;
+}
+
+}  // namespace
+
+namespace {
+
+// The valves of a chamber whose calculation is in regime 2 (the current states) are drawn in the
+// colours of their states: a closed valve in the closed state's colour, an open one in the open
+// state's.
+TEST_F(TroskDemoGeometry, ValveSymbolsAreDrawnInTheColoursOfTheirStates) {
+  Exec("UPDATE compar SET HREGIME = 2");
+  const std::string node = std::to_string(chambers[1]);
+  const auto closed = Query(
+      demotest::Net, "SELECT NAMOBJ FROM stateqp WHERE WHATEQ = 1 AND STATEC = 2 AND NUMNODE = " + node);
+  ASSERT_EQ(closed.size(), 1u);
+  ASSERT_TRUE(Show(chambers[1], 1));
+  CTroskDoc* doc = Doc(chambers[1]);
+  trosk::CTrosk* v = ViewOf(doc);
+  v->UpdateWindow();
+  ulm::testing::PumpPending();
+  CRect client;
+  v->GetClientRect(&client);
+  W = client.Width(), H = client.Height();
+  int valves = 0;
+  for (CDrawObj* o : std::vector<CDrawObj*>(doc->m_objects)) {
+    if (o->m_nKind != 3 || o->m_nWhateq != 1) continue;
+    SCOPED_TRACE(o->m_strText.GetString());
+    const bool shut = o->m_strText == closed[0][0].c_str();
+    const auto colour = [&](int state) {
+      return Query(demotest::City,
+                   "SELECT COLOR FROM eqstate WHERE NECCOND = " + std::to_string(o->m_nNeccond) +
+                       " AND STATE = " + std::to_string(state));
+    };
+    const auto open = colour(1), shutColour = colour(2);
+    ASSERT_EQ(open.size(), 1u);
+    ASSERT_EQ(shutColour.size(), 1u);
+    std::map<COLORREF, int> colours;
+    Drawn(v, o, &colours);
+    EXPECT_GT(colours[COLORREF(std::stol((shut ? shutColour : open)[0][0]))], 0);
+    EXPECT_EQ(colours.count(COLORREF(std::stol((shut ? open : shutColour)[0][0]))), 0u);
+    ++valves;
+  }
+  EXPECT_EQ(valves, 6);
 }
 
 }  // namespace
