@@ -1449,6 +1449,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSchemes(c, o.folder);
           WriteCalcNetwork(c);
           WriteNodeStructures(c);
+          WriteStructureSchemes(c);
           WriteProfileRows(c);
           WritePathLinks(c);
           break;
