@@ -108,7 +108,7 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
 // regimes are calculated, the running unit's pump edges give the inlet head (their first nodes'),
 // the outlet head (their last nodes') and the flow, read here straight from the results, and the
 // point is stored as an entered one. The calculation takes most of the test's time (a few seconds
-// on files, about 15 on the server).
+// on files, 15 to 60 on a loaded server).
 TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
   {
     ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());

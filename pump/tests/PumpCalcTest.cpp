@@ -2,7 +2,7 @@
 // inside the head range its running units share, at the flow the analysis gives at that head; and a
 // station without its row of results takes its units' states from the calculated pump edges (a unit
 // whose edge carries no flow counts as stopped, state 10). Each test calculates the town's two
-// regimes first, which takes most of its time (a few seconds on files, about 15 on the server).
+// regimes first, which takes most of its time (a few seconds on files, 15 to 60 on a loaded server).
 #include <gtest/gtest.h>
 
 #include <cmath>
