@@ -9,7 +9,9 @@
 
 #include "CwelmarFixture.h"
 #include "cwelmar/Resource.h"
+#include "system/Module.h"
 #include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
 
 namespace {
@@ -100,6 +102,61 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
   graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
   EXPECT_FLOAT_EQ(doc->m_station.HSt[0], h1);
   EXPECT_EQ(PartRow(), "170.0 195.0 800.0");
+}
+
+// The point taken from the calculation (the point dialog's "calculated" button): after the demo's
+// regimes are calculated, the running unit's pump edges give the inlet head (their first nodes'),
+// the outlet head (their last nodes') and the flow, read here straight from the results, and the
+// point is stored as an entered one. The calculation takes most of the test's time (a few seconds
+// on files, 15 to 60 on a loaded server).
+TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
+  {
+    ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    HINSTANCE lib = LoadLibrary("Nostrel");
+    ASSERT_NE(lib, nullptr);
+    auto form = reinterpret_cast<int (*)(int, int, bool)>(GetProcAddress(lib, "VospraForm"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form(1, 0, true), 0);
+    boxes->Clear();
+  }
+  double hin = 0, hout = 0, q = 0;
+  int inputs = 0, outputs = 0;
+  for (auto& r :
+       Query(demotest::Calc,
+             "SELECT e.FLAGB, a.HEAD, b.HEAD, e.FLOW, e.NBRANCH FROM (ledge e INNER JOIN lnode a ON "
+             "e.LNODE=a.LNODE) INNER JOIN lnode b ON e.ALNODE=b.LNODE WHERE e.FLAGB=10 OR e.FLAGB=11")) {
+    auto state = Query(demotest::Net, "SELECT STATEC FROM stateqp WHERE WHATEQ=10 AND IDMEAS=" + r[4] +
+                                          " AND NUMNODE=" + std::to_string(station));
+    if (state.empty() || (state[0][0] != "1" && state[0][0] != "4") || r[3].empty()) continue;
+    if (r[0] == "10") {
+      hin += std::stod(r[1]);
+      ++inputs;
+    } else {
+      hout += std::stod(r[2]);
+      q += std::stod(r[3]);
+      ++outputs;
+    }
+  }
+  ASSERT_GT(inputs, 0);
+  ASSERT_GT(outputs, 0);
+  hin /= inputs;
+  hout /= outputs;
+
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    ASSERT_TRUE(dlg.GetDlgItem(IDC_CW_CALCULATED)->IsWindowVisible());  // the base is calculated
+    Press(dlg, IDC_CW_CALCULATED);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_NEAR(doc->m_fPointHin, hin, 1e-3);
+  EXPECT_NEAR(doc->m_fPointHout, hout, 1e-3);
+  EXPECT_NEAR(doc->m_fPointQ, q, 1e-2);
+  char want[96];
+  std::snprintf(want, sizeof want, "%.1f %.1f %.1f", hin, hout, q);
+  EXPECT_EQ(PartRow(), want);
+  EXPECT_NEAR(std::stod(FasqKey("Давление на выходе")), hout, 1e-3);
 }
 
 // Optimisation for a flow two units cannot deliver: the request dialog, the result with the three

@@ -4,9 +4,13 @@
 // picture is compared with docs/images, and the head curve is found where its heads put it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "CwelmarFixture.h"
+#include "krenolt/LinksTour.h"
 #include "krenolt/ModuleCommands.h"
 #include "system/Profile.h"
 #include "testing/UiImages.h"
@@ -122,4 +126,48 @@ TEST_F(CwelmarDemoMap, TheSecondPartChosenByADoubleClickOpensItsGraphWindow) {
   }
   // Where the power or efficiency curve crosses, it is drawn over the head curve.
   EXPECT_GE(onCurve, (st.nMain - 1) * 9 / 10);
+}
+
+// The map tour's pump-station step: the town's station marked and analysed by the map's command, its
+// first part taken from the choice, the graph window maximised in the map's frame and the frame's
+// picture written into the tour's folder.
+TEST_F(CwelmarDemoMap, TheToursStepOpensTheFirstPartsAnalysisAndPicturesTheFrame) {
+  const std::string folder = town + "/tour";
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  ::testing::internal::CaptureStdout();
+  RunPumpStationTour(view, folder.c_str());
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("the analysis of pump station " + std::to_string(station) + " opened by its command"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("said"), std::string::npos) << said;  // no message of the analysis
+
+  BOOL maximized = FALSE;
+  auto* frame = dynamic_cast<CGrafFrame*>(m_frame->MDIGetActive(&maximized));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(maximized);
+  auto* graph = dynamic_cast<CGrafView*>(frame->GetActiveView());
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->GetDocument()->m_nNode, station);
+  EXPECT_EQ(graph->GetDocument()->m_nPart, 1);
+  EXPECT_EQ(graph->GetDocument()->m_station.WorkPumps, CString("Н-1"));
+
+  // The picture is the map's whole frame, as the frame grabbed now, and the graph in it draws the
+  // head curve.
+  auto size = [](const std::string& path) {
+    std::ifstream png(path, std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big = [&](int at) {
+      return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return png ? std::make_pair(big(16), big(20)) : std::make_pair(0, 0);
+  };
+  ASSERT_TRUE(ulm::testing::GrabPng(m_frame->m_hWnd, town + "/frame.png"));
+  const auto pictured = size(folder + "/map-tour-14-pump-station.png");
+  EXPECT_GT(pictured.first, 0);
+  EXPECT_EQ(pictured, size(town + "/frame.png"));
+  int w = 0, h = 0;
+  std::vector<COLORREF> px = ulm::testing::GrabClientPixels(graph->m_hWnd, &w, &h);
+  EXPECT_NE(std::count(px.begin(), px.end(), RGB(0, 128, 128)), 0);
 }

@@ -7,6 +7,9 @@ namespace demo {
 
 // Network base: valves, regulators and pumps are the equipment of their nodes (object kind 3).
 void WriteNodeStructures(Connection& c);
+// Network base, after the schemes and the calculation's edges: the structure drawn (scrged with its
+// structure points and pipes, EdgeGed with the pipes' ends) for three three-branch chambers.
+void WriteStructureSchemes(Connection& c);
 // Meta base: the valve types (class 28), the town's types 1 and 2 and the editor's default 14.
 void WriteStructureValveTypes(Connection& meta);
 // City base: regulators (kind 41) may stand inside a node, with their states.

@@ -1450,6 +1450,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           WriteSchemes(c, o.folder);
           WriteCalcNetwork(c);
           WriteNodeStructures(c);
+          WriteStructureSchemes(c);
           WriteProfileRows(c);
           WritePiezomRows(c);
           WritePathLinks(c);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -239,3 +240,67 @@ TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
 }
 
 }  // namespace
+
+// The structure drawn for the demo's three three-branch chambers: each pipe's two ends are one edge
+// of the node, named by its valve, with the ends, diameter and kind of the edge's row; the exits and
+// inner points are counted by the parity of their numbers where exits come in pairs (flagB 0 and
+// above), else all as the first line's.
+TEST_F(PelkadDemo, TheDrawnStructureOfAChamberLoadsItsPipesAsTheNodesEdges) {
+  auto nodes = Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM EdgeGed ORDER BY NUMNODE");
+  ASSERT_EQ(nodes.size(), 3u);
+  for (auto& n : nodes) {
+    SCOPED_TRACE(n[0]);
+    auto edges = Query(
+        demotest::Net,
+        "SELECT edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2, edge.DIAMEDGE, edge.WHATEQ, "
+        "TRIM(valve.NAMOBJ) FROM edge INNER JOIN valve ON valve.NEDGE = edge.NEDGE WHERE edge.NUMNODE = " +
+            n[0] + " ORDER BY edge.NEDGE");
+    ASSERT_EQ(edges.size(), 6u);
+    std::set<int> exits, inner;
+    int exitRows[2] = {0, 0};  // ends on exits by parity: odd, even
+    for (auto& e : edges)
+      for (int end : {0, 2}) {
+        const int code = std::stoi(e[end]), number = std::stoi(e[end + 1]);
+        if (code == 1) {
+          exits.insert(number);
+          ++exitRows[number % 2 == 0];
+        } else {
+          inner.insert(number);
+        }
+      }
+    const int innerEven = int(std::count_if(inner.begin(), inner.end(), [](int i) { return i % 2 == 0; }));
+    for (int flagB : {-1, 0}) {
+      SCOPED_TRACE(flagB);
+      Tb_edged scheme(GetCurDB(4), "EDGEGED");
+      ASSERT_EQ(scheme.LoadEdges(std::stol(n[0]), flagB), 1);
+      ASSERT_EQ(scheme.m_aName.GetSize(), INT_PTR(edges.size()));
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const auto& e = edges[i];
+        EXPECT_EQ(scheme.m_aBegCodDisp[i], std::stoi(e[0])) << i;
+        EXPECT_EQ(scheme.m_aBegNNode[i], std::stoi(e[1])) << i;
+        EXPECT_EQ(scheme.m_aEndCodDisp[i], std::stoi(e[2])) << i;
+        EXPECT_EQ(scheme.m_aEndNNode[i], std::stoi(e[3])) << i;
+        EXPECT_FLOAT_EQ(scheme.m_aDiam[i], std::stof(e[4])) << i;
+        EXPECT_EQ(scheme.m_aWhatEq[i], std::stoi(e[5])) << i;
+        EXPECT_EQ(std::string(scheme.m_aName[i].GetString()), e[6]) << i;
+      }
+      EXPECT_EQ(scheme.m_aExitNodes.GetSize(), INT_PTR(exits.size()));
+      EXPECT_EQ(scheme.m_aInnerNodes.GetSize(), INT_PTR(inner.size()));
+      if (flagB < 0) {
+        EXPECT_EQ(scheme.m_nExitOdd, exitRows[0] + exitRows[1]);
+        EXPECT_EQ(scheme.m_nExitEven, 0);
+        EXPECT_EQ(scheme.m_nInnerOdd, int(inner.size()));
+        EXPECT_EQ(scheme.m_nInnerEven, 0);
+      } else {
+        EXPECT_EQ(scheme.m_nExitOdd, exitRows[0]);
+        EXPECT_EQ(scheme.m_nExitEven, exitRows[1]);
+        EXPECT_EQ(scheme.m_nInnerOdd, int(inner.size()) - innerEven);
+        EXPECT_EQ(scheme.m_nInnerEven, innerEven);
+      }
+    }
+    // Supply and return: both lines have exits and an inner point.
+    EXPECT_GT(exitRows[0], 0);
+    EXPECT_GT(exitRows[1], 0);
+    EXPECT_GT(innerEven, 0);
+  }
+}

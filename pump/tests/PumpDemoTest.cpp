@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <map>
+#include <sstream>
+#include <vector>
 
 #include "DemoCurBases.h"
 #include "pump/PStOptim.h"
 #include "semvolt/CurBases.h"
+#include "testing/RunProgram.h"
 
 namespace {
 
@@ -83,6 +87,73 @@ TEST_F(PumpDemo, StationCharacteristicFollowsThePassport) {
   EXPECT_EQ(st.PowNet, 2.0f);
   st.CalcHsfs(q, float(hin + 30), 500);
   EXPECT_NEAR(st.HNet[0], st.HS0 + (hin + 30 - st.HS0) * std::pow(st.QSt[0] / q, 2), 1e-2);
+}
+
+// The characteristic against a recomputation from the station's rows in Python (check_station.py:
+// the 40 points, the common range, the best point by scipy's fminbound and the zone by its brentq),
+// with the demo's one running unit and with two.
+TEST_F(PumpDemo, TheCharacteristicAgreesWithARecomputationFromTheRows) {
+  const long ps = Station();
+  setenv("ULM_PGROWS", ulm::testing::BuiltProgram("pgrows").c_str(), 1);
+  setenv("PYTHONPATH", (std::string(ULM_SOURCE_DIR) + "/nostrel/tests").c_str(), 1);
+  for (const char* running : {"'Н-1'", "'Н-1', 'Н-2'"}) {
+    SCOPED_TRACE(running);
+    ASSERT_TRUE(Db(demotest::Net)
+                    .Execute(std::string("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN (") +
+                             running + ") AND NUMNODE=" + std::to_string(ps)));
+    auto r = ulm::testing::RunProgram("/usr/bin/python3",
+                                      {std::string(ULM_SOURCE_DIR) + "/pump/tests/check_station.py", town});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<std::string, std::vector<std::string>> lines;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string key, w;
+      words >> key;
+      if (key == "point") {
+        words >> w;
+        key += w;
+      }
+      while (words >> w) lines[key].push_back(w);
+    }
+    auto value = [&](const std::string& key, size_t i) {
+      EXPECT_GT(lines[key].size(), i) << key;
+      return lines[key].size() > i ? std::stod(lines[key][i]) : 0.0;
+    };
+    CCwelmarW st;
+    st.m_strName = "НС";
+    ASSERT_EQ(st.CreateIndirect(ps, 0, false, 2, 1, GetCurDB(4), true), 1);
+    EXPECT_NEAR(st.HHigh, value("HHigh", 0), 1e-4);
+    EXPECT_NEAR(st.HLow, value("HLow", 0), 1e-4);
+    EXPECT_NEAR(st.HinpMax, value("HinpMax", 0), 1e-4);
+    ASSERT_EQ(st.nAll, 40);
+    for (int k = 0; k < st.nAll; ++k) {
+      const std::string key = "point" + std::to_string(k);
+      EXPECT_NEAR(st.HSt[k], value(key, 0), 1e-4) << k;
+      EXPECT_NEAR(st.QSt[k], value(key, 1), 1e-5 * value(key, 1) + 1e-4) << k;
+      if (k < st.nMain) {
+        EXPECT_NEAR(st.NSt[k], value(key, 2), 1e-5 * value(key, 2)) << k;
+        EXPECT_NEAR(st.EffSt[k], value(key, 3), 1e-5) << k;
+      }
+    }
+    // The analysis searches to a thousandth of a metre, but a best point at the end of the range (the
+    // demo's passport puts it at the greatest flow) is approached from inside, where the efficiency
+    // hardly changes: the head within 2 cm, the efficiency within 1e-4.
+    EXPECT_NEAR(st.HOpt, value("best", 0), 0.02);
+    EXPECT_NEAR(st.QOpt, value("best", 1), 3e-3 * value("best", 1));
+    EXPECT_NEAR(st.EffOpt, value("best", 2), 1e-4);
+    const float zone[2] = {st.HZoneDown, st.HZoneUp};
+    const float ends[2][2] = {{st.HLow, st.HOpt}, {st.HOpt, st.HHigh}};
+    for (int side = 0; side < 2; ++side) {
+      if (lines["zone"].size() > size_t(side) && lines["zone"][side] != "-") {
+        EXPECT_NEAR(zone[side], value("zone", size_t(side)), 2e-3) << side;
+      } else {
+        // The efficiency stays above the zone's level to that end of the range.
+        EXPECT_GE(zone[side], ends[side][0] - 2e-3) << side;
+        EXPECT_LE(zone[side], ends[side][1] + 2e-3) << side;
+      }
+    }
+  }
 }
 
 TEST_F(PumpDemo, SwitchingWritesTheUnitsByTheirNamesWithTheTimeOfTheSwitching) {
