@@ -66,6 +66,9 @@ void CDialDoc::BuildDocuments() {
     bool good = true;
     m_bSpaceParam = m_bUseSpace;
     m_nDynCols = m_nTransRows = 0;
+    m_listDynCols.RemoveAll();
+    m_listCrossVals.RemoveAll();
+    m_nHeadParams = 0;
     std::fill(m_arrColDivisor, m_arrColDivisor + 120, 1.0f);
     m_nCodDoc = m_arrDocSel[i];
     m_nVarRows = 0;
@@ -109,7 +112,7 @@ void CDialDoc::BuildDocuments() {
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
     if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab ||
-        m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
+        m_nSideCols || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -187,6 +190,11 @@ void CDialDoc::BuildDocuments() {
       int firstKey = 0;
       doc.totalCount = ReadAggregates(&firstKey);
       m_nRunTotals += doc.totalCount;
+    }
+    if (!m_strQueryHead.IsEmpty() && !BuildHeading(m_strQueryHead, i)) {
+      m_pParQ = paramStart;
+      CancelRun();
+      return;
     }
     if (m_progress.GetSafeHwnd()) {
       m_progress.SetRange32(0, m_nProgressRows);
@@ -270,6 +278,10 @@ bool CDialDoc::CallDocHook() {
   return true;
 }
 
+CString CDialDoc::SourceStatement(CDatabNet* db, const CString& name) {
+  return db->isQuery(name) != -1 ? "{CALL [" + name + "]}" : "SELECT * FROM [" + name + "]";
+}
+
 int CDialDoc::RunTitleQuery() {
   CString name = m_strQueryTitle;
   name.Trim();
@@ -289,9 +301,7 @@ int CDialDoc::RunTitleQuery() {
   }
   title.m_nParams = static_cast<UINT>(title.BoundParamCount());
   if (!title.InitColTabl(name)) return 0;
-  const CString sql = params                          ? title.CallText(name)
-                      : m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}"
-                                                      : "SELECT * FROM [" + name + "]";
+  const CString sql = params ? title.CallText(name) : SourceStatement(m_pDbNet, name);
   if (title.OpenNet(sql, 4, "", 2) != 1) return 0;
   int count = 0;
   for (CString text; !title.IsEOF() && title.FindValue("[TitleDoc]", &text); title.MoveNext(), ++count)
@@ -358,8 +368,7 @@ int CDialDoc::InputParams() {
   delete m_pRecData;
   m_pRecData = new CRECQDATA(m_pDbQuery, 0, m_strQueryData);
   if (!m_pRecData->InitColTabl(m_strQueryData)) return 0;
-  m_pRecData->m_strSQL = m_pDbQuery->isQuery(m_strQueryData) != -1 ? "{CALL [" + m_strQueryData + "]}"
-                                                                   : "SELECT * FROM [" + m_strQueryData + "]";
+  m_pRecData->m_strSQL = SourceStatement(m_pDbQuery, m_strQueryData);
   return m_pRecData->OpenNet(m_pRecData->m_strSQL, 4, "", 2) == 1 ? 1 : 0;
 }
 

@@ -17,6 +17,11 @@ constexpr int kNodesAboveDoc = 7104;
 // nodes of a type (a drop-down list of the types feeds the list box of their nodes).
 constexpr int kListParamDocList = 224;
 constexpr int kNodeBranchesDoc = 7106;
+// The list of the document with a heading query and its document: the nodes by type under a heading
+// of two levels ("Узел" over number, name and type; "Высота" over the height), the heights printed
+// in the heading query's format.
+constexpr int kHeadingDocList = 225;
+constexpr int kNodesHeadingDoc = 7108;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

@@ -31,7 +31,7 @@ struct Records {
   std::vector<ListDoc> docs = std::vector<ListDoc>(30);
   std::vector<ParQ> params = std::vector<ParQ>(300);
   std::vector<DCol> cols = std::vector<DCol>(3000);
-  std::vector<RowHead> heads = std::vector<RowHead>(100);
+  std::vector<RowHead> heads = std::vector<RowHead>(30 * 400);
   std::vector<ColHead> sides = std::vector<ColHead>(100);
   std::vector<SAgreg> totals = std::vector<SAgreg>(30);
   CArray<Data, Data> data;
@@ -802,4 +802,130 @@ TEST_F(DemoDialDocTest, ATitleQueryTakesTheDocumentsValues) {
   EXPECT_EQ(r.docs[0].textLineCount, 1);
   ASSERT_EQ(r.lines.GetSize(), 1);
   EXPECT_EQ(std::string(r.lines[0]), count[0][0]);
+}
+
+namespace {
+
+struct HeadCell {
+  int level, first, span;
+  std::string text;
+};
+
+std::vector<HeadCell> HeadCells(const Records& r, int from, int count) {
+  std::vector<HeadCell> out;
+  for (int i = from; i < from + count; ++i)
+    out.push_back(
+        {r.heads[i].headLevel, r.heads[i].headFirstCol, r.heads[i].headSpan, r.heads[i].headText.str()});
+  return out;
+}
+
+void ExpectCells(const std::vector<HeadCell>& got, const std::vector<HeadCell>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].level, want[i].level);
+    EXPECT_EQ(got[i].first, want[i].first);
+    EXPECT_EQ(got[i].span, want[i].span);
+    EXPECT_EQ(got[i].text, want[i].text);
+  }
+}
+
+}  // namespace
+
+// The heading query of a document gives its heading level by level: equal neighbours of the top
+// level merge, the bottom level has a cell per column; the query's format prints the heights, and
+// the page shows the merged cell over its three columns.
+TEST_F(DemoDialDocTest, AHeadingQueryGivesTheDocumentsHeadingLevelByLevel) {
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "225", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  const ListDoc& d = r.docs[0];
+  EXPECT_EQ(d.docNum, demo::kNodesHeadingDoc);
+  ExpectCells(HeadCells(r, 0, d.upperHeadCount), {{1, 1, 3, "Узел"},
+                                                  {1, 4, 1, "Высота"},
+                                                  {2, 1, 1, "Номер"},
+                                                  {2, 2, 1, "Наименование"},
+                                                  {2, 3, 1, "Тип"},
+                                                  {2, 4, 1, "Отметка, м"}});
+  auto nodes = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_EQ(d.dataRowCount, static_cast<int>(nodes.size()));
+  EXPECT_EQ(r.cols[3].colFormat, "6.1");
+  ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(nodes.size() * 4));
+  for (size_t row = 0; row < nodes.size(); ++row) {
+    const std::string h = nodes[row][3];
+    // The heading's format 6.1, widened by five.
+    ASSERT_EQ(std::string(r.data[row * 4 + 3].cellText), h.empty() ? "" : Fixed(std::stod(h), 6)) << row;
+  }
+  CStringArray out;
+  ASSERT_EQ(CallDocNoView("225", 0, &out), 1);
+  const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7108/Doc.Htm"));
+  EXPECT_NE(page.find("colspan=\"3\""), std::string::npos);
+}
+
+// A cell never spans a cell boundary of the level above (the middle level x, x, x under A, A, B gives
+// two cells); a heading of reserved columns only gives no cell but its divisors and formats; a
+// heading of more rows than a document holds stops the run with a message.
+TEST_F(DemoDialDocTest, HeadingCellsKeepWithinTheCellsAboveThem) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet(
+          "CREATE PROCEDURE qHeadThree AS SELECT 1 AS FMEMBER, 'A' AS L1, 'x' AS L2, 'p' AS L3, '10' AS "
+          "CTRCAN UNION ALL SELECT 2, 'A', 'x', 'p', '1' UNION ALL SELECT 3, 'B', 'x', 'q', '1' UNION ALL "
+          "SELECT 4, 'B', 'y', 'q', '1' ORDER BY FMEMBER"),
+      1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qHeadFormsOnly AS SELECT NUMNODE AS FMEMBER, '4.0' AS FORM, "
+                               "'100' AS CTRCAN FROM node WHERE NUMNODE IN (SELECT MIN(NUMNODE) FROM node)"),
+            1);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qHeadHuge AS SELECT a.NAMENODE AS H FROM node AS a, node AS b"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  auto nodes = NetRows("SELECT GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_FALSE(nodes[0][0].empty());
+  const double h = std::stod(nodes[0][0]);
+
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadThree' WHERE CODDOC = 7108");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ExpectCells(HeadCells(r, 0, r.docs[0].upperHeadCount), {{1, 1, 2, "A"},
+                                                            {1, 3, 2, "B"},
+                                                            {2, 1, 2, "x"},
+                                                            {2, 3, 1, "x"},
+                                                            {2, 4, 1, "y"},
+                                                            {3, 1, 1, "p"},
+                                                            {3, 2, 1, "p"},
+                                                            {3, 3, 1, "q"},
+                                                            {3, 4, 1, "q"}});
+    // The first divisor belongs to the first number column; the format is the description's.
+    EXPECT_EQ(std::string(r.data[3].cellText), Fixed(h / 10, 7));
+  }
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadFormsOnly' WHERE CODDOC = 7108");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(r.docs[0].upperHeadCount, 0);
+    EXPECT_EQ(std::string(r.data[3].cellText), Fixed(h / 100, 5));
+  }
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadHuge' WHERE CODDOC = 7108");
+  {
+    const long n = std::stol(NetRows("SELECT COUNT(*) FROM node")[0][0]);
+    ASSERT_GT(n * n, 500);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("'Узлы под общей шапкой'"), std::string::npos)
+        << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
 }

@@ -18,7 +18,14 @@ ULM_EXPORT void ReadDocumLimits(int& maxDoc, int& maxPar, int& maxRow, int& maxC
 
 class ULM_EXPORT CDialDoc : public CDialog {
  public:
-  enum { IDD = 3501, kMaxListRows = 150, kMaxRunDocs = 20, kMaxAgrKeyCols = 20 };
+  enum {
+    IDD = 3501,
+    kMaxListRows = 150,
+    kMaxRunDocs = 20,
+    kMaxAgrKeyCols = 20,
+    kMaxHeadRows = 500,
+    kMaxHeadParams = 5
+  };
   explicit CDialDoc(UINT nIDTemplate = IDD, CWnd* pParent = nullptr);
   ~CDialDoc() override;
 
@@ -30,6 +37,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int FillRow(int nRow, BYTE nSide, int nBlock);
   void AddRowNumber(int nRow, int nBlock);
   static void WidenFormat(CString& strFormat);
+  // The statement that opens a source without parameters: the call of a stored query of the base,
+  // else the rows of the table or view.
+  static CString SourceStatement(CDatabNet* db, const CString& name);
   BOOL CheckFieldNames();
   // Column descriptions and classifier names.
   bool OpenColumnDescr();
@@ -38,6 +48,10 @@ class ULM_EXPORT CDialDoc : public CDialog {
   bool GetGlobClassName(CString* pName);
   // The document's total rows; the first key column other than 0 in *pFirstKeyCol.
   int ReadAggregates(int* pFirstKeyCol);
+  // The multi-level column heading of the document from its heading query: RowHead cells level by
+  // level and the per-column formats, divisors, total kinds, reform codes, data types and dynamic
+  // column names. 1, or 0 (after message 3101 when the heading is too large for the document).
+  int BuildHeading(CString strQuery, int nDocIndex);
   // Appends the [TitleDoc] texts of the document's title query to the text lines: their number.
   int RunTitleQuery();
   // Runs the document's hook (DLLNAME, FUNCNAME) with its code and this window; false abandons.
@@ -100,7 +114,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_bSearch = 0, m_bDSelect = 0, m_bNumbering = 0, m_bTrans = 0, m_bCrossTab = 0;
   int m_bUseSpace = 0, m_bSpaceParam = 0, m_bMeasures = 0, m_bColFormats = 0, m_bColDataTypes = 0;
   int m_nMinColWidth = 0;
-  BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0, m_nDynCols = 0, m_nTransRows = 0;
+  BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0;
+  int m_nDynCols = 0, m_nTransRows = 0;
   BYTE m_bNoSeeAgr = 0;
   int m_bRecColOpen = 0;
   int m_nMaxDoc = 30, m_nMaxPar = 10, m_nMaxRow = 150, m_nMaxCol = 100, m_nMaxRowName = 400,
@@ -118,8 +133,15 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nPersonParam = 0;
   BYTE m_bNoParsel = 1, m_bPersonParam = 0;
   double m_dValue = 0;
+  // Per document column, from the heading query.
   CString m_arrColFormat[500];
   float m_arrColDivisor[1000] = {};
+  BYTE m_arrColTotalKind[500] = {}, m_arrColReform[1000] = {}, m_arrColDataType[1000] = {};
+  CStringList m_listDynCols, m_listCrossVals;
+  // The document's parameters that its heading query takes (HEAD set), with their values.
+  int m_nHeadParams = 0;
+  BYTE m_arrHeadParamPlaces[kMaxHeadParams] = {}, m_arrHeadParamType[kMaxHeadParams] = {};
+  CString m_arrHeadParamCode[kMaxHeadParams], m_arrHeadParamValue[kMaxHeadParams];
   CString m_arrMeasureName[150];
   float m_arrMeasureFactor[1000] = {};
 

@@ -37,7 +37,8 @@
 #define IDS_HM_ALL_BLOCKS_CANCELLED 3089
 #define IDS_HM_NO_BASE 3091  // %d: the base cannot be opened
 #define IDS_HM_NO_QUERY_TEXT 3109
-#define IDS_HM_NOT_BUILT_YET 3110  // after a document name: its kind cannot be built here
+#define IDS_HM_NOT_BUILT_YET 3110   // after a document name: its kind cannot be built here
+#define IDS_HM_HEAD_TOO_LARGE 3101  // followed by the quoted document name: its heading has too many rows
 
 // The text dialog (template 3111).
 #define IDD_HM_DOCTEXT 3111
