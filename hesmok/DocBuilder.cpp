@@ -112,7 +112,7 @@ void CDialDoc::BuildDocuments() {
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
     if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab ||
-        m_nSideCols || m_bSpaceParam) {
+        m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -195,6 +195,19 @@ void CDialDoc::BuildDocuments() {
       m_pParQ = paramStart;
       CancelRun();
       return;
+    }
+    if (m_nSideCols > 0 && !m_bTrans) {
+      if (!BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
+        m_pParQ = paramStart;
+        CancelRun();
+        return;
+      }
+      // The rows are walked again for the cells.
+      if (m_pRecData->RequeryNet() != 1) {
+        m_pParQ = paramStart;
+        CancelRun();
+        return;
+      }
     }
     if (m_progress.GetSafeHwnd()) {
       m_progress.SetRange32(0, m_nProgressRows);

@@ -55,6 +55,7 @@ void WriteDocumentDescriptions() {
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kParamDocList, 1, kNodesAboveDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kListParamDocList, 1, kNodeBranchesDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kHeadingDocList, 1, kNodesHeadingDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSideColumnDocList, 1, kNodesSideTypeDoc}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
@@ -79,7 +80,9 @@ void WriteDocumentDescriptions() {
               {kNodeBranchesDoc, "Участки у узла", 0, "qDocBranchesAtNode", "", 1, 0, 0, 0, 0, 0, 0, 0,
                Value(), 0, 0, 0, ""},
               {kNodesHeadingDoc, "Узлы под общей шапкой", 0, "qDocNodesByType", "qDocNodesHead", 1, 0, 0, 0,
-               3, 0, 0, 0, Value(), 0, 0, 0, ""}});
+               3, 0, 0, 0, Value(), 0, 0, 0, ""},
+              {kNodesSideTypeDoc, "Узлы с боковиком по типам", 2, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1,
+               0, Value(), 0, 0, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -101,11 +104,16 @@ void WriteDocumentDescriptions() {
               {kNodesHeadingDoc, 1, "NUMNODE", "Номер", 8, 1, "", 3, 1, 0, Value()},
               {kNodesHeadingDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
               {kNodesHeadingDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
-              {kNodesHeadingDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()}});
+              {kNodesHeadingDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
+              {kNodesSideTypeDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kNodesSideTypeDoc, 2, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesSideTypeDoc, 3, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodesSideTypeDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},
-              {kLongBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0}});
+              {kLongBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0},
+              {kNodesSideTypeDoc, 1, "Наибольшая отметка типа", 3, 30000, 1, 0, -1}});
 }
 
 }  // namespace demo

@@ -22,6 +22,11 @@ constexpr int kNodeBranchesDoc = 7106;
 // in the heading query's format.
 constexpr int kHeadingDocList = 225;
 constexpr int kNodesHeadingDoc = 7108;
+// The list of the document with header columns and its document: the nodes by type, the type shown
+// once beside the rows of its nodes and the node's number beside each row, the highest height of
+// each type as a total.
+constexpr int kSideColumnDocList = 226;
+constexpr int kNodesSideTypeDoc = 7109;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

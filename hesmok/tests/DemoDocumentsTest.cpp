@@ -32,7 +32,7 @@ struct Records {
   std::vector<ParQ> params = std::vector<ParQ>(300);
   std::vector<DCol> cols = std::vector<DCol>(3000);
   std::vector<RowHead> heads = std::vector<RowHead>(30 * 400);
-  std::vector<ColHead> sides = std::vector<ColHead>(100);
+  std::vector<ColHead> sides = std::vector<ColHead>(3 * 10000);
   std::vector<SAgreg> totals = std::vector<SAgreg>(30);
   CArray<Data, Data> data;
   CStringArray lines;
@@ -926,6 +926,77 @@ TEST_F(DemoDialDocTest, HeadingCellsKeepWithinTheCellsAboveThem) {
     ASSERT_EQ(m_boxes->Count(), 1u);
     EXPECT_NE(m_boxes->Boxes()[0].text.find("'Узлы под общей шапкой'"), std::string::npos)
         << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+}
+
+// Header columns: the node type is shown once, spanning the rows of its nodes, and the inner, last
+// header column, the node's number, has a cell per row; the rows carry the other columns only. With
+// the type as the only header column, it is the last one and has a cell per row.
+TEST_F(DemoDialDocTest, HeaderColumnsSpanTheRowsOfEqualValues) {
+  auto nodes = NetRows("SELECT TYPENODE, NUMNODE, NAMENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  std::vector<HeadCell> types, numbers, each;  // {row, column, span, text}
+  for (size_t row = 0; row < nodes.size(); ++row) {
+    if (row > 0 && nodes[row][0] == nodes[row - 1][0])
+      ++types.back().span;
+    else
+      types.push_back({static_cast<int>(row) + 1, 1, 1, nodes[row][0]});
+    numbers.push_back({static_cast<int>(row) + 1, 2, 1, nodes[row][1]});
+    each.push_back({static_cast<int>(row) + 1, 1, 1, nodes[row][0]});
+  }
+  ASSERT_GT(types.size(), 1u);
+  ASSERT_LT(types.size(), nodes.size());
+  auto sideCells = [](const Records& r, int from, int count) {
+    std::vector<HeadCell> out;
+    for (int i = from; i < from + count; ++i)
+      out.push_back({r.sides[i].sideRow, r.sides[i].sideCol, r.sides[i].sideSpan, r.sides[i].sideText.str()});
+    return out;
+  };
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodesSideTypeDoc);
+    EXPECT_EQ(d.dataRowCount, static_cast<int>(nodes.size()));
+    EXPECT_EQ(d.colCount, 4);
+    EXPECT_EQ(r.cols[0].colTitle, "Тип");
+    std::vector<HeadCell> want = types;
+    want.insert(want.end(), numbers.begin(), numbers.end());
+    ExpectCells(sideCells(r, 0, d.sideHeadCount), want);
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(nodes.size() * 2));
+    for (size_t row = 0; row < nodes.size(); ++row) {
+      const Data& cell = r.data[row * 2];
+      ASSERT_EQ(cell.cellRow, static_cast<int>(row) + 1);
+      ASSERT_EQ(cell.cellCol, 3);
+      ASSERT_EQ(std::string(cell.cellText), nodes[row][2]);
+      ASSERT_EQ(r.data[row * 2 + 1].cellCol, 4);
+    }
+    EXPECT_EQ(r.totals[0].totalKeyCol, -1);
+    EXPECT_EQ(r.totals[0].totalHeadCols, 2);
+  }
+  ExecCity("UPDATE descrdoc SET NCOL_HEAD = 1 WHERE CODDOC = 7109");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ExpectCells(sideCells(r, 0, r.docs[0].sideHeadCount), each);
+    EXPECT_EQ(r.data[0].cellCol, 2);
+  }
+  // More header columns than the document describes: the run stops with the document's code.
+  ExecCity("UPDATE descrdoc SET NCOL_HEAD = 5 WHERE CODDOC = 7109");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("7109"), std::string::npos) << m_boxes->Boxes()[0].text;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("NCOL_HEAD."), std::string::npos) << m_boxes->Boxes()[0].text;
     m_boxes->Clear();
   }
 }

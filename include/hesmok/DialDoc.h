@@ -24,7 +24,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
     kMaxRunDocs = 20,
     kMaxAgrKeyCols = 20,
     kMaxHeadRows = 500,
-    kMaxHeadParams = 5
+    kMaxHeadParams = 5,
+    kMaxSideKeys = 20
   };
   explicit CDialDoc(UINT nIDTemplate = IDD, CWnd* pParent = nullptr);
   ~CDialDoc() override;
@@ -52,6 +53,16 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // level and the per-column formats, divisors, total kinds, reform codes, data types and dynamic
   // column names. 1, or 0 (after message 3101 when the heading is too large for the document).
   int BuildHeading(CString strQuery, int nDocIndex);
+  // Header columns: the names of the first nSide description rows' shown columns (after the
+  // side-heading rows) into m_arrSideKey; FALSE after message 3085 when the description is shorter.
+  BOOL CollectSideKeys(BYTE nSide);
+  // The side-heading values of the current data row into m_arrSideCur and, in *pFirst, the first
+  // header column whose value differs from the previous row (nSide when none): FALSE when the data
+  // query lacks one of them.
+  BOOL FindSideChange(BYTE nSide, BYTE* pFirst);
+  // The cells of the document's header columns, each spanning the rows of equal values and broken
+  // wherever an outer column changes, appended to ColHead: FALSE when a classifier name cannot be read.
+  BOOL BuildHeadColumns(BYTE nHeadCols, int nDoc, int nPasses);
   // Appends the [TitleDoc] texts of the document's title query to the text lines: their number.
   int RunTitleQuery();
   // Runs the document's hook (DLLNAME, FUNCNAME) with its code and this window; false abandons.
@@ -133,6 +144,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nPersonParam = 0;
   BYTE m_bNoParsel = 1, m_bPersonParam = 0;
   double m_dValue = 0;
+  // The header columns' names (bracketed) and their values in the current and the previous data row.
+  CStringArray m_arrSideKey;
+  CString m_arrSideCur[kMaxSideKeys], m_arrSidePrev[kMaxSideKeys];
   // Per document column, from the heading query.
   CString m_arrColFormat[500];
   float m_arrColDivisor[1000] = {};

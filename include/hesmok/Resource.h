@@ -38,6 +38,7 @@
 #define IDS_HM_NO_BASE 3091  // %d: the base cannot be opened
 #define IDS_HM_NO_QUERY_TEXT 3109
 #define IDS_HM_NOT_BUILT_YET 3110   // after a document name: its kind cannot be built here
+#define IDS_HM_FEW_COLUMNS 3085     // %d: the document has fewer column descriptions than its side heading
 #define IDS_HM_HEAD_TOO_LARGE 3101  // followed by the quoted document name: its heading has too many rows
 
 // The text dialog (template 3111).
