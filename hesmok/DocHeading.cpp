@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CrossColumns.h"
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
@@ -25,27 +26,14 @@ bool IsReservedHeadColumn(const CString& name) {
 
 int CDialDoc::BuildHeading(CString strQuery, int /*nDocIndex*/) {
   strQuery.Trim();
-  const int params = std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams));
+  CRECQCALL head(m_pDbNet, 0, strQuery);
   int places = 0;
-  for (int i = 0; i < params; ++i) places += m_arrHeadParamPlaces[i];
-  CRECQCALL head(m_pDbNet, places, strQuery);
-  head.m_nParUsed = params;
-  for (int i = 0; i < params; ++i) {
-    head.m_strParName[i] = m_arrHeadParamCode[i];
-    head.m_nParRepeat[i] = m_arrHeadParamPlaces[i];
-    head.m_strParValue[i] = m_arrHeadParamValue[i];
-  }
-  if (!head.InitColTabl(strQuery)) return 0;
-  CString sql;
-  if (params) {
-    sql = "{CALL " + strQuery + "(";
-    for (int p = 0; p < places; ++p) sql += p ? ",?" : "?";
-    sql += ")}";
-  } else {
-    sql = SourceStatement(m_pDbNet, strQuery);
-  }
-  head.m_strSQL = sql;
-  if (head.OpenNet(sql, 4, "", 2) != 1) return 0;
+  for (int i = 0; i < std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)); ++i)
+    places += m_arrHeadParamPlaces[i];
+  head.m_nParams = static_cast<UINT>(places);
+  if (!OpenHeadQuery(head, m_pDbNet, strQuery, std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)),
+                     m_arrHeadParamPlaces, m_arrHeadParamCode, m_arrHeadParamValue))
+    return 0;
 
   const bool hasReform = head.FindField("[TYPEREFORM]") == 1, hasAgr = head.FindField("[TYPEAGR]") == 1,
              hasType = head.FindField("[TYPDATA]") == 1;
@@ -126,5 +114,12 @@ int CDialDoc::BuildHeading(CString strQuery, int /*nDocIndex*/) {
   }
   m_pListDoc->upperHeadCount = cells;
   head.Close();
+  // A cross table's dynamic columns print in the heading's formats.
+  if (m_bCrossTab && m_nDynCols && !m_bColFormats) {
+    m_pRowHead = first;
+    m_pListDoc->upperHeadCount = 0;
+    AfxMessageBox(HesmokString(IDS_HM_CROSS_NO_FORM) + "'" + m_strDocName + "'", MB_ICONEXCLAMATION);
+    return 0;
+  }
   return 1;
 }

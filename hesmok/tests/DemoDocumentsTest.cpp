@@ -1000,3 +1000,99 @@ TEST_F(DemoDialDocTest, HeaderColumnsSpanTheRowsOfEqualValues) {
     m_boxes->Clear();
   }
 }
+
+// A cross table: the laying is its header column, and each class of diameter of the heading query
+// a column, its value found in the result by the class's name whatever order the heading lists
+// them in; the values print in the heading's format.
+TEST_F(DemoDialDocTest, ACrossTableHasAColumnPerValueOfItsHeading) {
+  auto rows = NetRows(
+      "SELECT CODLAYING, SUM(CASE WHEN DIAM <= 80 THEN LENGTH ELSE 0 END), SUM(CASE WHEN DIAM > 80 AND DIAM "
+      "<= "
+      "200 THEN LENGTH ELSE 0 END), SUM(CASE WHEN DIAM > 200 THEN LENGTH ELSE 0 END) FROM site GROUP BY "
+      "CODLAYING ORDER BY CODLAYING");
+  ASSERT_GT(rows.size(), 1u);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  // The same classes listed in the order of their texts: 200, 700, 80.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadByText AS SELECT NAMECOL, FORM FROM "
+                               "qDocPipesCrossHead ORDER BY NAMECOL"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  struct Case {
+    const char* head;
+    std::vector<int> order;  // the classes' places in the query's value columns, as the heading lists them
+  };
+  const std::vector<std::string> names = {"80", "200", "700"};
+  for (const Case& c : {Case{"qDocPipesCrossHead", {0, 1, 2}}, Case{"qCrossHeadByText", {1, 2, 0}}}) {
+    SCOPED_TRACE(c.head);
+    ExecCity(std::string("UPDATE descrdoc SET QUERYHEAD = '") + c.head + "' WHERE CODDOC = 7110");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "227", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kPipesCrossDoc);
+    ASSERT_EQ(d.dataRowCount, static_cast<int>(rows.size()));
+    ASSERT_EQ(d.colCount, 4);
+    EXPECT_EQ(r.cols[0].colTitle, "Прокладка");
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::string(r.cols[1 + k].colTitle), names[c.order[k]]);
+      EXPECT_EQ(r.cols[1 + k].colPos, 2 + k);
+      EXPECT_EQ(r.cols[1 + k].colFormat, "8.1");
+      EXPECT_EQ(r.cols[1 + k].colChars, 8);
+    }
+    ASSERT_EQ(d.sideHeadCount, static_cast<int>(rows.size()));
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(rows.size() * 3));
+    for (size_t row = 0; row < rows.size(); ++row) {
+      EXPECT_EQ(std::string(r.sides[row].sideText), rows[row][0]);
+      for (int k = 0; k < 3; ++k) {
+        const Data& cell = r.data[row * 3 + k];
+        ASSERT_EQ(cell.cellRow, static_cast<int>(row) + 1);
+        ASSERT_EQ(cell.cellCol, 2 + k);
+        ASSERT_EQ(std::string(cell.cellText), Fixed(std::stod(rows[row][1 + c.order[k]]), 6))
+            << row << " " << k;
+      }
+    }
+  }
+}
+
+// A heading value without a column in the result, a heading without formats and a heading of more
+// values than a cross table holds each stop the document with a message naming it.
+TEST_F(DemoDialDocTest, ACrossTableWhoseHeadingDoesNotFitItsQueryIsRefused) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadMore AS SELECT NAMECOL, FORM FROM qDocPipesCrossHead "
+                         "UNION ALL SELECT '900', '8.1' FROM qDocPipesCrossHead WHERE NAMECOL = '80'"),
+      1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadNoForm AS SELECT NAMECOL FROM qDocPipesCrossHead"),
+            1);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadMany AS SELECT NUMNODE AS NAMECOL, '8.1' AS FORM FROM "
+                         "node"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_GT(std::stol(NetRows("SELECT COUNT(*) FROM node")[0][0]), 100);
+  struct Case {
+    const char* head;
+    const char* boxed;
+  };
+  for (const Case& c :
+       {Case{"qCrossHeadMore", "нет столбца для одного из значений шапки"},
+        Case{"qCrossHeadNoForm", "нет столбца FORM"}, Case{"qCrossHeadMany", "больше строк"}}) {
+    SCOPED_TRACE(c.head);
+    ExecCity(std::string("UPDATE descrdoc SET QUERYHEAD = '") + c.head + "' WHERE CODDOC = 7110");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "227", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    bool named = false;
+    std::string texts;
+    for (const auto& b : m_boxes->Boxes()) {
+      texts += b.text + "\n";
+      named = named || (b.text.find(c.boxed) != std::string::npos &&
+                        b.text.find("'Длины труб по прокладке и диаметрам'") != std::string::npos);
+    }
+    EXPECT_TRUE(named) << texts;
+    m_boxes->Clear();
+  }
+}

@@ -36,6 +36,10 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int CheckRowCount();
   // Row writers and their helpers.
   int FillRow(int nRow, BYTE nSide, int nBlock);
+  // A row of a cross table: its dynamic columns, each the value of the result's column of that name.
+  int FillCrossRow(int nRow, int nBlock);
+  // A cross table's value printed with the format and divisor of dynamic column i.
+  CString CrossNumberText(CString value, int i);
   void AddRowNumber(int nRow, int nBlock);
   static void WidenFormat(CString& strFormat);
   // The statement that opens a source without parameters: the call of a stored query of the base,
@@ -126,7 +130,7 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_bUseSpace = 0, m_bSpaceParam = 0, m_bMeasures = 0, m_bColFormats = 0, m_bColDataTypes = 0;
   int m_nMinColWidth = 0;
   BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0;
-  int m_nDynCols = 0, m_nTransRows = 0;
+  int m_nDynCols = 0, m_nTransRows = 0, m_nCrossDescribed = 0;
   BYTE m_bNoSeeAgr = 0;
   int m_bRecColOpen = 0;
   int m_nMaxDoc = 30, m_nMaxPar = 10, m_nMaxRow = 150, m_nMaxCol = 100, m_nMaxRowName = 400,
