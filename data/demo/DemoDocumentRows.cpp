@@ -29,18 +29,17 @@ void WriteDocumentDescriptions() {
       "CREATE PROCEDURE qDocNodesHead AS SELECT 1 AS FMEMBER, 'Узел' AS H1, 'Номер' AS H2, '6.1' AS FORM "
       "UNION ALL SELECT 2, 'Узел', 'Наименование', '6.1' UNION ALL SELECT 3, 'Узел', 'Тип', '6.1' "
       "UNION ALL SELECT 4, 'Высота', 'Отметка, м', '6.1' ORDER BY FMEMBER");
-  // The cross table: a column per class of diameter, in the order of the classes' numbers, and its
+  // The cross table: a column per class of height, in the order of the classes' numbers, and its
   // heading, a row per class.
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesCross AS SELECT TYPENODE, SUM(IIF(GEOHNODE <= 100, 1, 0)) AS [100], "
+             "SUM(IIF(GEOHNODE > 100 AND GEOHNODE <= 150, 1, 0)) AS [150], SUM(IIF(GEOHNODE > 150, 1, 0)) AS "
+             "[1000] FROM node GROUP BY TYPENODE ORDER BY TYPENODE");
   RunOrThrow(
       net,
-      "CREATE PROCEDURE qDocPipesCross AS SELECT CODLAYING, SUM(IIF(DIAM <= 80, LENGTH, 0)) AS [80], "
-      "SUM(IIF(DIAM > 80 AND DIAM <= 200, LENGTH, 0)) AS [200], SUM(IIF(DIAM > 200, LENGTH, 0)) AS [700] "
-      "FROM site GROUP BY CODLAYING ORDER BY CODLAYING");
-  RunOrThrow(
-      net,
-      "CREATE PROCEDURE qDocPipesCrossHead AS SELECT 1 AS FMEMBER, 'Диаметр до, мм' AS H, '80' AS NAMECOL, "
-      "'8.1' AS FORM UNION ALL SELECT 2, 'Диаметр до, мм', '200', '8.1' UNION ALL SELECT 3, "
-      "'Диаметр до, мм', '700', '8.1' ORDER BY FMEMBER");
+      "CREATE PROCEDURE qDocNodesCrossHead AS SELECT 1 AS FMEMBER, 'Отметка до, м' AS H, '100' AS NAMECOL, "
+      "'4.0' AS FORM UNION ALL SELECT 2, 'Отметка до, м', '150', '4.0' UNION ALL SELECT 3, "
+      "'Отметка до, м', '1000', '4.0' ORDER BY FMEMBER");
   // The lists of the document with list parameters and its query.
   RunOrThrow(
       net,
@@ -68,7 +67,7 @@ void WriteDocumentDescriptions() {
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kListParamDocList, 1, kNodeBranchesDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kHeadingDocList, 1, kNodesHeadingDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSideColumnDocList, 1, kNodesSideTypeDoc}});
-  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kCrossDocList, 1, kPipesCrossDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kCrossDocList, 1, kNodesCrossDoc}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
@@ -96,8 +95,8 @@ void WriteDocumentDescriptions() {
                3, 0, 0, 0, Value(), 0, 0, 0, ""},
               {kNodesSideTypeDoc, "Узлы с боковиком по типам", 2, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1,
                0, Value(), 0, 0, 0, ""},
-              {kPipesCrossDoc, "Длины труб по прокладке и диаметрам", 1, "qDocPipesCross",
-               "qDocPipesCrossHead", 1, 0, 0, 0, 0, 0, 0, 6, Value(), 0, 1, 0, ""}});
+              {kNodesCrossDoc, "Узлы по типам и отметкам", 1, "qDocNodesCross", "qDocNodesCrossHead", 1, 0, 0,
+               0, 0, 0, 0, 6, Value(), 0, 1, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -124,7 +123,7 @@ void WriteDocumentDescriptions() {
               {kNodesSideTypeDoc, 2, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
               {kNodesSideTypeDoc, 3, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
               {kNodesSideTypeDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
-              {kPipesCrossDoc, 1, "CODLAYING", "Прокладка", 10, 1, "", 2, 1, 0, Value()}});
+              {kNodesCrossDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},

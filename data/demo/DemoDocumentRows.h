@@ -27,10 +27,10 @@ constexpr int kNodesHeadingDoc = 7108;
 // each type as a total.
 constexpr int kSideColumnDocList = 226;
 constexpr int kNodesSideTypeDoc = 7109;
-// The list of the cross table and its document: the lengths of pipes by laying (a header column) and
-// by classes of diameter (a column per value of the heading query, named by the largest diameter).
+// The list of the cross table and its document: the numbers of nodes by type (a header column) and
+// by classes of height (a column per value of the heading query, named by the class's top height).
 constexpr int kCrossDocList = 227;
-constexpr int kPipesCrossDoc = 7110;
+constexpr int kNodesCrossDoc = 7110;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

@@ -1001,28 +1001,28 @@ TEST_F(DemoDialDocTest, HeaderColumnsSpanTheRowsOfEqualValues) {
   }
 }
 
-// A cross table: the laying is its header column, and each class of diameter of the heading query
+// A cross table: the node type is its header column, and each class of height of the heading query
 // a column, its value found in the result by the class's name whatever order the heading lists
 // them in; the values print in the heading's format.
 TEST_F(DemoDialDocTest, ACrossTableHasAColumnPerValueOfItsHeading) {
   auto rows = NetRows(
-      "SELECT CODLAYING, SUM(CASE WHEN DIAM <= 80 THEN LENGTH ELSE 0 END), SUM(CASE WHEN DIAM > 80 AND DIAM "
-      "<= "
-      "200 THEN LENGTH ELSE 0 END), SUM(CASE WHEN DIAM > 200 THEN LENGTH ELSE 0 END) FROM site GROUP BY "
-      "CODLAYING ORDER BY CODLAYING");
+      "SELECT TYPENODE, SUM(CASE WHEN GEOHNODE <= 100 THEN 1 ELSE 0 END), SUM(CASE WHEN GEOHNODE > 100 AND "
+      "GEOHNODE <= 150 THEN 1 ELSE 0 END), SUM(CASE WHEN GEOHNODE > 150 THEN 1 ELSE 0 END) FROM node GROUP "
+      "BY "
+      "TYPENODE ORDER BY TYPENODE");
   ASSERT_GT(rows.size(), 1u);
   CDatabNet* net = GetCurDB(CBS_NET);
-  // The same classes listed in the order of their texts: 200, 700, 80.
+  // The same classes listed in the order of their texts: 100, 1000, 150.
   ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadByText AS SELECT NAMECOL, FORM FROM "
-                               "qDocPipesCrossHead ORDER BY NAMECOL"),
+                               "qDocNodesCrossHead ORDER BY NAMECOL"),
             1);
   ReadTableList(net, net->m_tableTypes, net->m_tableNames);
   struct Case {
     const char* head;
     std::vector<int> order;  // the classes' places in the query's value columns, as the heading lists them
   };
-  const std::vector<std::string> names = {"80", "200", "700"};
-  for (const Case& c : {Case{"qDocPipesCrossHead", {0, 1, 2}}, Case{"qCrossHeadByText", {1, 2, 0}}}) {
+  const std::vector<std::string> names = {"100", "150", "1000"};
+  for (const Case& c : {Case{"qDocNodesCrossHead", {0, 1, 2}}, Case{"qCrossHeadByText", {0, 2, 1}}}) {
     SCOPED_TRACE(c.head);
     ExecCity(std::string("UPDATE descrdoc SET QUERYHEAD = '") + c.head + "' WHERE CODDOC = 7110");
     CDialDoc dlg;
@@ -1030,15 +1030,16 @@ TEST_F(DemoDialDocTest, ACrossTableHasAColumnPerValueOfItsHeading) {
     Prepare(dlg, "227", r);
     ASSERT_EQ(dlg.DoModal(), IDOK);
     const ListDoc& d = r.docs[0];
-    EXPECT_EQ(d.docNum, demo::kPipesCrossDoc);
+    EXPECT_EQ(d.docNum, demo::kNodesCrossDoc);
     ASSERT_EQ(d.dataRowCount, static_cast<int>(rows.size()));
     ASSERT_EQ(d.colCount, 4);
-    EXPECT_EQ(r.cols[0].colTitle, "Прокладка");
+    EXPECT_EQ(r.cols[0].colTitle, "Тип");
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(std::string(r.cols[1 + k].colTitle), names[c.order[k]]);
       EXPECT_EQ(r.cols[1 + k].colPos, 2 + k);
-      EXPECT_EQ(r.cols[1 + k].colFormat, "8.1");
-      EXPECT_EQ(r.cols[1 + k].colChars, 8);
+      EXPECT_EQ(r.cols[1 + k].colFormat, "4.0");
+      // The format's width, raised to the document's least width.
+      EXPECT_EQ(r.cols[1 + k].colChars, 6);
     }
     ASSERT_EQ(d.sideHeadCount, static_cast<int>(rows.size()));
     ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(rows.size() * 3));
@@ -1048,7 +1049,7 @@ TEST_F(DemoDialDocTest, ACrossTableHasAColumnPerValueOfItsHeading) {
         const Data& cell = r.data[row * 3 + k];
         ASSERT_EQ(cell.cellRow, static_cast<int>(row) + 1);
         ASSERT_EQ(cell.cellCol, 2 + k);
-        ASSERT_EQ(std::string(cell.cellText), Fixed(std::stod(rows[row][1 + c.order[k]]), 6))
+        ASSERT_EQ(std::string(cell.cellText), Fixed(std::stod(rows[row][1 + c.order[k]]), 5))
             << row << " " << k;
       }
     }
@@ -1060,10 +1061,10 @@ TEST_F(DemoDialDocTest, ACrossTableHasAColumnPerValueOfItsHeading) {
 TEST_F(DemoDialDocTest, ACrossTableWhoseHeadingDoesNotFitItsQueryIsRefused) {
   CDatabNet* net = GetCurDB(CBS_NET);
   ASSERT_EQ(
-      net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadMore AS SELECT NAMECOL, FORM FROM qDocPipesCrossHead "
-                         "UNION ALL SELECT '900', '8.1' FROM qDocPipesCrossHead WHERE NAMECOL = '80'"),
+      net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadMore AS SELECT NAMECOL, FORM FROM qDocNodesCrossHead "
+                         "UNION ALL SELECT '900', '4.0' FROM qDocNodesCrossHead WHERE NAMECOL = '100'"),
       1);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadNoForm AS SELECT NAMECOL FROM qDocPipesCrossHead"),
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadNoForm AS SELECT NAMECOL FROM qDocNodesCrossHead"),
             1);
   ASSERT_EQ(
       net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadMany AS SELECT NUMNODE AS NAMECOL, '8.1' AS FORM FROM "
@@ -1090,7 +1091,7 @@ TEST_F(DemoDialDocTest, ACrossTableWhoseHeadingDoesNotFitItsQueryIsRefused) {
     for (const auto& b : m_boxes->Boxes()) {
       texts += b.text + "\n";
       named = named || (b.text.find(c.boxed) != std::string::npos &&
-                        b.text.find("'Длины труб по прокладке и диаметрам'") != std::string::npos);
+                        b.text.find("'Узлы по типам и отметкам'") != std::string::npos);
     }
     EXPECT_TRUE(named) << texts;
     m_boxes->Clear();
