@@ -10,10 +10,12 @@
 #include <cstring>
 #include <memory>
 
+#include "CrossColumns.h"
 #include "Started.h"
 #include "core/COleDateTime.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
+#include "hesmok/DialDoc.h"
 #include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "system/Profile.h"
@@ -713,6 +715,17 @@ void CDialVar::RefillDependentList(int j) {
 }
 
 int CDialVar::PrepareQuery() {
+  if (m_bCrossTab) {
+    if (!m_pRecCol || !m_pCallerCrossList ||
+        !LoadCrossColumns(*m_pRecCol, m_nSideHeadCols, m_nFixedCols, m_pDbList, m_strHeadQuery, m_strTitle,
+                          m_pCallerCrossList, &m_nCrossCols) ||
+        !m_pRecData->InitColTabl(m_strQuery, m_pCallerCrossList)) {
+      delete m_pRecData;
+      m_pRecData = nullptr;
+      return 0;
+    }
+    return 1;
+  }
   if (!m_pRecData->InitColTabl(m_strQuery)) {
     delete m_pRecData;
     m_pRecData = nullptr;
@@ -748,16 +761,27 @@ bool CDialVar::RunQuery() {
     q.m_tsParDate[i] = m_arrDateRec[i];
   }
   q.m_nExtraPar = 0;
-  if (!PrepareQuery()) return end(false);
-  q.m_strSQL = q.CallText(m_strQuery);
+  m_nOpenError = 0;
+  if (!PrepareQuery()) {
+    m_pRecData = nullptr;
+    return end(false);
+  }
+  // A query without parameter rows is opened as itself.
+  q.m_strSQL = m_nParams ? q.CallText(m_strQuery) : CDialDoc::SourceStatement(m_pDbQuery, m_strQuery);
   m_nFound = 0;
   m_nRepeat = 0;
-  if (q.OpenNet(q.m_strSQL, 4, "", 2) != 1) return end(false);
+  // A cross table's result is read with the default type, so that it can go back to its first row.
+  if (q.OpenNet(q.m_strSQL, 4, "", m_bCrossTab ? static_cast<UINT>(-1) : 2) != 1) {
+    if (m_bCrossTab && q.m_strLastState == "S1002" && q.m_strLastNative == "0") m_nOpenError = 1002;
+    return end(false);
+  }
   m_nFound = q.IsEOF() ? 0 : 1;
   if (m_bDocMode && m_nFound) {
     m_nRowsCounted = 0;
     for (; !q.IsEOF(); q.MoveNext()) ++m_nRowsCounted;
-    if (q.RequeryNet() != 1) {
+    if (m_bCrossTab) {
+      q.MoveFirst();
+    } else if (q.RequeryNet() != 1) {
       AfxMessageBox("ERROR Requery " + m_strQuery, MB_ICONEXCLAMATION);
       return end(false);
     }

@@ -66,6 +66,9 @@ void CDialDoc::BuildDocuments() {
     bool good = true;
     m_bSpaceParam = m_bUseSpace;
     m_nDynCols = m_nTransRows = 0;
+    m_listDynCols.RemoveAll();
+    m_listCrossVals.RemoveAll();
+    m_nHeadParams = 0;
     std::fill(m_arrColDivisor, m_arrColDivisor + 120, 1.0f);
     m_nCodDoc = m_arrDocSel[i];
     m_nVarRows = 0;
@@ -108,8 +111,7 @@ void CDialDoc::BuildDocuments() {
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
-    if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bCrossTab ||
-        m_nSideCols || !m_strQueryHead.IsEmpty() || m_bSpaceParam) {
+    if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -188,6 +190,24 @@ void CDialDoc::BuildDocuments() {
       doc.totalCount = ReadAggregates(&firstKey);
       m_nRunTotals += doc.totalCount;
     }
+    if (!m_strQueryHead.IsEmpty() && !BuildHeading(m_strQueryHead, i)) {
+      m_pParQ = paramStart;
+      CancelRun();
+      return;
+    }
+    if (m_nSideCols > 0 && !m_bTrans) {
+      if (!BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
+        m_pParQ = paramStart;
+        CancelRun();
+        return;
+      }
+      // The rows are walked again for the cells.
+      if (m_pRecData->RequeryNet() != 1) {
+        m_pParQ = paramStart;
+        CancelRun();
+        return;
+      }
+    }
     if (m_progress.GetSafeHwnd()) {
       m_progress.SetRange32(0, m_nProgressRows);
       m_progress.SetStep(1);
@@ -199,7 +219,7 @@ void CDialDoc::BuildDocuments() {
       ++k;
       m_pRecCol->RequeryNet();
       doc.dataRowCount = k;
-      if (!FillRow(k, m_nSideCols, 1)) {
+      if (!(m_bCrossTab && m_nDynCols ? FillCrossRow(k, 1) : FillRow(k, m_nSideCols, 1))) {
         m_pParQ = paramStart;
         CancelRun();
         return;
@@ -270,6 +290,10 @@ bool CDialDoc::CallDocHook() {
   return true;
 }
 
+CString CDialDoc::SourceStatement(CDatabNet* db, const CString& name) {
+  return db->isQuery(name) != -1 ? "{CALL [" + name + "]}" : "SELECT * FROM [" + name + "]";
+}
+
 int CDialDoc::RunTitleQuery() {
   CString name = m_strQueryTitle;
   name.Trim();
@@ -289,9 +313,7 @@ int CDialDoc::RunTitleQuery() {
   }
   title.m_nParams = static_cast<UINT>(title.BoundParamCount());
   if (!title.InitColTabl(name)) return 0;
-  const CString sql = params                          ? title.CallText(name)
-                      : m_pDbNet->isQuery(name) != -1 ? "{CALL [" + name + "]}"
-                                                      : "SELECT * FROM [" + name + "]";
+  const CString sql = params ? title.CallText(name) : SourceStatement(m_pDbNet, name);
   if (title.OpenNet(sql, 4, "", 2) != 1) return 0;
   int count = 0;
   for (CString text; !title.IsEOF() && title.FindValue("[TitleDoc]", &text); title.MoveNext(), ++count)
@@ -354,12 +376,12 @@ bool CDialDoc::ReadSavedParams() {
 }
 
 int CDialDoc::InputParams() {
-  if (m_nVarRows) return InputParamValues();
+  // A cross table's result is bound by the list the parameter input makes.
+  if (m_nVarRows || m_bCrossTab) return InputParamValues();
   delete m_pRecData;
   m_pRecData = new CRECQDATA(m_pDbQuery, 0, m_strQueryData);
   if (!m_pRecData->InitColTabl(m_strQueryData)) return 0;
-  m_pRecData->m_strSQL = m_pDbQuery->isQuery(m_strQueryData) != -1 ? "{CALL [" + m_strQueryData + "]}"
-                                                                   : "SELECT * FROM [" + m_strQueryData + "]";
+  m_pRecData->m_strSQL = SourceStatement(m_pDbQuery, m_strQueryData);
   return m_pRecData->OpenNet(m_pRecData->m_strSQL, 4, "", 2) == 1 ? 1 : 0;
 }
 
@@ -390,7 +412,16 @@ int CDialDoc::InputParamValues() {
   dlg.m_strIniSection = m_strNregSection;
   dlg.m_pParQ = dlg.m_pParQStart = m_pParQ;
   dlg.m_strTitle = m_strDocName;
+  dlg.m_bCrossTab = m_bCrossTab;
+  dlg.m_strHeadQuery = m_strQueryHead;
+  dlg.m_pRecCol = m_pRecCol;
+  dlg.m_nFixedCols = m_nSideCols;
+  dlg.m_nSideHeadCols = m_nSideHeadCols;
   for (;;) {
+    if (m_bCrossTab) {
+      m_listCrossVals.RemoveAll();
+      dlg.m_pCallerCrossList = &m_listCrossVals;
+    }
     dlg.m_strQuery = m_strQueryData;
     if (dlg.DoModal() == IDOK) {
       m_bPersonParam = dlg.m_bPersonParam;
@@ -417,8 +448,14 @@ int CDialDoc::InputParamValues() {
     // Nothing the declined input wrote counts.
     dlg.m_pParQ = m_pParQ;
     m_bPersonParam = dlg.m_bPersonParam;
-    if (dlg.m_nParams == 0) dlg.m_bAborted = 1;
-    if (!dlg.m_bAborted) {
+    // A cross table whose result lacks a column of its heading's values says so, parameters or not.
+    if (m_bCrossTab && dlg.m_nOpenError == 1002) {
+      AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_CROSS_NO_COLUMN), MB_ICONEXCLAMATION);
+      dlg.m_nRepeat = 2;
+    } else if (dlg.m_nParams == 0) {
+      dlg.m_bAborted = 1;
+    }
+    if (!dlg.m_bAborted && dlg.m_nRepeat != 2) {
       m_strMsg = "'" + m_strDocName + "'";
       CString text = HesmokString(IDS_HM_NOT_BUILT);
       if (m_bNoParsel && !m_bPersonParam) {
@@ -433,6 +470,96 @@ int CDialDoc::InputParamValues() {
     m_nParamResult = dlg.m_nRepeat;
     if ((dlg.m_nFound == 0 && dlg.m_nRepeat == 0) || dlg.m_nRepeat == 2 || m_bParamAbort) return 0;
   }
+}
+
+CString CDialDoc::CrossNumberText(CString value, int i) {
+  m_dValue = NumberOf(value);
+  const float divisor = i >= 0 && i < 1000 ? m_arrColDivisor[i] : 1.0f;
+  if (divisor != 0) m_dValue /= divisor;
+  CString format = m_bColFormats && i >= 0 && i < 500 ? m_arrColFormat[i] : CString();
+  CString conversion = "%15.7f";
+  if (format != "0.0" && !format.IsEmpty()) {
+    WidenFormat(format);
+    const int dot = format.Find('.');
+    if (dot > 0)
+      conversion.Format("%%%d.%df", std::atoi(format.Left(dot)),
+                        std::min(std::atoi(format.Mid(dot + 1)), 30));
+  }
+  value.Format(conversion, m_dValue);
+  value.TrimLeft();
+  return value;
+}
+
+int CDialDoc::FillCrossRow(int nRow, int nBlock) {
+  CRECDCOL& c = *m_pRecCol;
+  int described = 0;  // dynamic columns with a place among the document's columns
+  if (nRow == 1 && nBlock == 1) {
+    int position = 0, skipped = 0;
+    CString lastFormat;
+    for (; !c.IsEOF(); c.MoveNext()) {
+      ++position;
+      lastFormat = c.m_FORMAT;
+      if (!c.m_SEE) {
+        ++skipped;
+        continue;
+      }
+      DCol& col = *m_pDCol++;
+      col = DCol();
+      col.colPos = position - skipped;
+      col.colTitle = c.m_NAMECOL;
+      col.colChars = c.m_WIDTHCOL;
+      col.colAlign = c.m_TYPCENTR;
+      col.colReform = c.m_has[2] && c.m_TypeReform != 255 ? c.m_TypeReform : 0;
+      col.colFormat = c.m_FORMAT;
+      col.colTotalKind = c.m_TYPDATA != 2 && c.IsFieldNull(&c.m_TYPEAGR) ? 77 : c.m_TYPEAGR;
+      col.colDataType = c.m_TYPDATA;
+    }
+    position -= skipped;
+    int f = 0;
+    for (POSITION p = m_listDynCols.GetHeadPosition(); p && described < 500;) {
+      const CString s = m_listDynCols.GetNext(p);
+      if (position + 1 > m_nMaxCol) break;
+      ++position;
+      DCol& col = *m_pDCol++;
+      col = DCol();
+      col.colPos = position;
+      col.colTitle = s;
+      col.colChars = static_cast<BYTE>(
+          std::clamp(std::max(std::atoi(m_arrColFormat[std::min(f, 499)]), m_nMinColWidth), 0, 255));
+      col.colAlign = 3;
+      col.colTotalKind = m_arrColTotalKind[described];
+      col.colHidden = 0;
+      col.colFormat = m_bColFormats ? m_arrColFormat[std::min(f++, 499)] : lastFormat;
+      col.colReform = m_arrColReform[described];
+      col.colDataType = m_arrColDataType[described];
+      ++described;
+    }
+    m_pListDoc->colCount = position;
+    m_nCrossDescribed = described;
+  }
+  int column = m_nSideHeadCols ? m_nSideCols + m_nSideHeadCols - 1 : m_nSideCols;
+  int k = 0;
+  for (POSITION p = m_listDynCols.GetHeadPosition(); p && k < m_nCrossDescribed; ++k) {
+    const CString s = m_listDynCols.GetNext(p);
+    ++column;
+    int index = 0;
+    POSITION q = m_listCrossVals.GetHeadPosition();
+    for (; q && m_listCrossVals.GetAt(q) != s; m_listCrossVals.GetNext(q)) ++index;
+    CString text;
+    if (q) {
+      CString value;
+      m_pRecData->CurValue(index, &value);
+      value.Trim();
+      if (value.IsEmpty()) value = "0";
+      text = CrossNumberText(value, k);
+    }
+    Data cell;
+    cell.cellRow = m_nRowBase + nRow;
+    cell.cellCol = column;
+    cell.cellText = text;
+    m_pData->Add(cell);
+  }
+  return 1;
 }
 
 void CDialDoc::AddRowNumber(int nRow, int nBlock) {

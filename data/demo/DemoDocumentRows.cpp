@@ -22,6 +22,24 @@ void WriteDocumentDescriptions() {
   RunOrThrow(net,
              "CREATE PROCEDURE qDocNodesAbove (minh DOUBLE, pers LONG) AS SELECT NUMNODE, NAMENODE, GEOHNODE "
              "FROM node WHERE GEOHNODE >= minh AND pers > 0 ORDER BY NUMNODE");
+  // The heading of the nodes: a row per document column, the levels from the top down; FMEMBER orders
+  // the rows and is no level.
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodesHead AS SELECT 1 AS FMEMBER, 'Узел' AS H1, 'Номер' AS H2, '6.1' AS FORM "
+      "UNION ALL SELECT 2, 'Узел', 'Наименование', '6.1' UNION ALL SELECT 3, 'Узел', 'Тип', '6.1' "
+      "UNION ALL SELECT 4, 'Высота', 'Отметка, м', '6.1' ORDER BY FMEMBER");
+  // The cross table: a column per class of height, in the order of the classes' numbers, and its
+  // heading, a row per class.
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesCross AS SELECT TYPENODE, SUM(IIF(GEOHNODE <= 100, 1, 0)) AS [100], "
+             "SUM(IIF(GEOHNODE > 100 AND GEOHNODE <= 150, 1, 0)) AS [150], SUM(IIF(GEOHNODE > 150, 1, 0)) AS "
+             "[1000] FROM node GROUP BY TYPENODE ORDER BY TYPENODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodesCrossHead AS SELECT 1 AS FMEMBER, 'Отметка до, м' AS H, '100' AS NAMECOL, "
+      "'4.0' AS FORM UNION ALL SELECT 2, 'Отметка до, м', '150', '4.0' UNION ALL SELECT 3, "
+      "'Отметка до, м', '1000', '4.0' ORDER BY FMEMBER");
   // The lists of the document with list parameters and its query.
   RunOrThrow(
       net,
@@ -47,6 +65,9 @@ void WriteDocumentDescriptions() {
              {{kNetworkDocList, 1, kNodesByTypeDoc}, {kNetworkDocList, 2, kLongBranchesDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kParamDocList, 1, kNodesAboveDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kListParamDocList, 1, kNodeBranchesDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kHeadingDocList, 1, kNodesHeadingDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSideColumnDocList, 1, kNodesSideTypeDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kCrossDocList, 1, kNodesCrossDoc}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
@@ -69,7 +90,13 @@ void WriteDocumentDescriptions() {
               {kNodesAboveDoc, "Узлы выше отметки", 0, "qDocNodesAbove", "", 1, 0, 0, 0, 3, 0, 0, 0, Value(),
                0, 0, 0, ""},
               {kNodeBranchesDoc, "Участки у узла", 0, "qDocBranchesAtNode", "", 1, 0, 0, 0, 0, 0, 0, 0,
-               Value(), 0, 0, 0, ""}});
+               Value(), 0, 0, 0, ""},
+              {kNodesHeadingDoc, "Узлы под общей шапкой", 0, "qDocNodesByType", "qDocNodesHead", 1, 0, 0, 0,
+               3, 0, 0, 0, Value(), 0, 0, 0, ""},
+              {kNodesSideTypeDoc, "Узлы с боковиком по типам", 2, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1,
+               0, Value(), 0, 0, 0, ""},
+              {kNodesCrossDoc, "Узлы по типам и отметкам", 1, "qDocNodesCross", "qDocNodesCrossHead", 1, 0, 0,
+               0, 0, 0, 0, 6, Value(), 0, 1, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -87,11 +114,21 @@ void WriteDocumentDescriptions() {
               {kNodeBranchesDoc, 1, "NBRANCH", "Участок", 8, 1, "", 3, 1, 0, Value()},
               {kNodeBranchesDoc, 2, "NUMNODE", "Начало", 8, 1, "", 3, 1, 0, Value()},
               {kNodeBranchesDoc, 3, "ANUMNODE", "Конец", 8, 1, "", 3, 1, 0, Value()},
-              {kNodeBranchesDoc, 4, "LENGTHB", "Длина, м", 10, 2, "8.1", 3, 1, 0, Value()}});
+              {kNodeBranchesDoc, 4, "LENGTHB", "Длина, м", 10, 2, "8.1", 3, 1, 0, Value()},
+              {kNodesHeadingDoc, 1, "NUMNODE", "Номер", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesHeadingDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodesHeadingDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kNodesHeadingDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
+              {kNodesSideTypeDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kNodesSideTypeDoc, 2, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesSideTypeDoc, 3, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodesSideTypeDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
+              {kNodesCrossDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},
-              {kLongBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0}});
+              {kLongBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0},
+              {kNodesSideTypeDoc, 1, "Наибольшая отметка типа", 3, 30000, 1, 0, -1}});
 }
 
 }  // namespace demo

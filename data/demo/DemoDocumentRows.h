@@ -17,6 +17,20 @@ constexpr int kNodesAboveDoc = 7104;
 // nodes of a type (a drop-down list of the types feeds the list box of their nodes).
 constexpr int kListParamDocList = 224;
 constexpr int kNodeBranchesDoc = 7106;
+// The list of the document with a heading query and its document: the nodes by type under a heading
+// of two levels ("Узел" over number, name and type; "Высота" over the height), the heights printed
+// in the heading query's format.
+constexpr int kHeadingDocList = 225;
+constexpr int kNodesHeadingDoc = 7108;
+// The list of the document with header columns and its document: the nodes by type, the type shown
+// once beside the rows of its nodes and the node's number beside each row, the highest height of
+// each type as a total.
+constexpr int kSideColumnDocList = 226;
+constexpr int kNodesSideTypeDoc = 7109;
+// The list of the cross table and its document: the numbers of nodes by type (a header column) and
+// by classes of height (a column per value of the heading query, named by the class's top height).
+constexpr int kCrossDocList = 227;
+constexpr int kNodesCrossDoc = 7110;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

@@ -31,8 +31,8 @@ struct Records {
   std::vector<ListDoc> docs = std::vector<ListDoc>(30);
   std::vector<ParQ> params = std::vector<ParQ>(300);
   std::vector<DCol> cols = std::vector<DCol>(3000);
-  std::vector<RowHead> heads = std::vector<RowHead>(100);
-  std::vector<ColHead> sides = std::vector<ColHead>(100);
+  std::vector<RowHead> heads = std::vector<RowHead>(30 * 400);
+  std::vector<ColHead> sides = std::vector<ColHead>(3 * 10000);
   std::vector<SAgreg> totals = std::vector<SAgreg>(30);
   CArray<Data, Data> data;
   CStringArray lines;
@@ -802,4 +802,298 @@ TEST_F(DemoDialDocTest, ATitleQueryTakesTheDocumentsValues) {
   EXPECT_EQ(r.docs[0].textLineCount, 1);
   ASSERT_EQ(r.lines.GetSize(), 1);
   EXPECT_EQ(std::string(r.lines[0]), count[0][0]);
+}
+
+namespace {
+
+struct HeadCell {
+  int level, first, span;
+  std::string text;
+};
+
+std::vector<HeadCell> HeadCells(const Records& r, int from, int count) {
+  std::vector<HeadCell> out;
+  for (int i = from; i < from + count; ++i)
+    out.push_back(
+        {r.heads[i].headLevel, r.heads[i].headFirstCol, r.heads[i].headSpan, r.heads[i].headText.str()});
+  return out;
+}
+
+void ExpectCells(const std::vector<HeadCell>& got, const std::vector<HeadCell>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].level, want[i].level);
+    EXPECT_EQ(got[i].first, want[i].first);
+    EXPECT_EQ(got[i].span, want[i].span);
+    EXPECT_EQ(got[i].text, want[i].text);
+  }
+}
+
+}  // namespace
+
+// The heading query of a document gives its heading level by level: equal neighbours of the top
+// level merge, the bottom level has a cell per column; the query's format prints the heights, and
+// the page shows the merged cell over its three columns.
+TEST_F(DemoDialDocTest, AHeadingQueryGivesTheDocumentsHeadingLevelByLevel) {
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "225", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  const ListDoc& d = r.docs[0];
+  EXPECT_EQ(d.docNum, demo::kNodesHeadingDoc);
+  ExpectCells(HeadCells(r, 0, d.upperHeadCount), {{1, 1, 3, "Узел"},
+                                                  {1, 4, 1, "Высота"},
+                                                  {2, 1, 1, "Номер"},
+                                                  {2, 2, 1, "Наименование"},
+                                                  {2, 3, 1, "Тип"},
+                                                  {2, 4, 1, "Отметка, м"}});
+  auto nodes = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_EQ(d.dataRowCount, static_cast<int>(nodes.size()));
+  EXPECT_EQ(r.cols[3].colFormat, "6.1");
+  ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(nodes.size() * 4));
+  for (size_t row = 0; row < nodes.size(); ++row) {
+    const std::string h = nodes[row][3];
+    // The heading's format 6.1, widened by five.
+    ASSERT_EQ(std::string(r.data[row * 4 + 3].cellText), h.empty() ? "" : Fixed(std::stod(h), 6)) << row;
+  }
+  CStringArray out;
+  ASSERT_EQ(CallDocNoView("225", 0, &out), 1);
+  const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7108/Doc.Htm"));
+  EXPECT_NE(page.find("colspan=\"3\""), std::string::npos);
+}
+
+// A cell never spans a cell boundary of the level above (the middle level x, x, x under A, A, B gives
+// two cells); a heading of reserved columns only gives no cell but its divisors and formats; a
+// heading of more rows than a document holds stops the run with a message.
+TEST_F(DemoDialDocTest, HeadingCellsKeepWithinTheCellsAboveThem) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet(
+          "CREATE PROCEDURE qHeadThree AS SELECT 1 AS FMEMBER, 'A' AS L1, 'x' AS L2, 'p' AS L3, '10' AS "
+          "CTRCAN UNION ALL SELECT 2, 'A', 'x', 'p', '1' UNION ALL SELECT 3, 'B', 'x', 'q', '1' UNION ALL "
+          "SELECT 4, 'B', 'y', 'q', '1' ORDER BY FMEMBER"),
+      1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qHeadFormsOnly AS SELECT NUMNODE AS FMEMBER, '4.0' AS FORM, "
+                               "'100' AS CTRCAN FROM node WHERE NUMNODE IN (SELECT MIN(NUMNODE) FROM node)"),
+            1);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qHeadHuge AS SELECT a.NAMENODE AS H FROM node AS a, node AS b"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  auto nodes = NetRows("SELECT GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_FALSE(nodes[0][0].empty());
+  const double h = std::stod(nodes[0][0]);
+
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadThree' WHERE CODDOC = 7108");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ExpectCells(HeadCells(r, 0, r.docs[0].upperHeadCount), {{1, 1, 2, "A"},
+                                                            {1, 3, 2, "B"},
+                                                            {2, 1, 2, "x"},
+                                                            {2, 3, 1, "x"},
+                                                            {2, 4, 1, "y"},
+                                                            {3, 1, 1, "p"},
+                                                            {3, 2, 1, "p"},
+                                                            {3, 3, 1, "q"},
+                                                            {3, 4, 1, "q"}});
+    // The first divisor belongs to the first number column; the format is the description's.
+    EXPECT_EQ(std::string(r.data[3].cellText), Fixed(h / 10, 7));
+  }
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadFormsOnly' WHERE CODDOC = 7108");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(r.docs[0].upperHeadCount, 0);
+    EXPECT_EQ(std::string(r.data[3].cellText), Fixed(h / 100, 5));
+  }
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadHuge' WHERE CODDOC = 7108");
+  {
+    const long n = std::stol(NetRows("SELECT COUNT(*) FROM node")[0][0]);
+    ASSERT_GT(n * n, 500);
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("'Узлы под общей шапкой'"), std::string::npos)
+        << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+}
+
+// Header columns: the node type is shown once, spanning the rows of its nodes, and the inner, last
+// header column, the node's number, has a cell per row; the rows carry the other columns only. With
+// the type as the only header column, it is the last one and has a cell per row.
+TEST_F(DemoDialDocTest, HeaderColumnsSpanTheRowsOfEqualValues) {
+  auto nodes = NetRows("SELECT TYPENODE, NUMNODE, NAMENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  std::vector<HeadCell> types, numbers, each;  // {row, column, span, text}
+  for (size_t row = 0; row < nodes.size(); ++row) {
+    if (row > 0 && nodes[row][0] == nodes[row - 1][0])
+      ++types.back().span;
+    else
+      types.push_back({static_cast<int>(row) + 1, 1, 1, nodes[row][0]});
+    numbers.push_back({static_cast<int>(row) + 1, 2, 1, nodes[row][1]});
+    each.push_back({static_cast<int>(row) + 1, 1, 1, nodes[row][0]});
+  }
+  ASSERT_GT(types.size(), 1u);
+  ASSERT_LT(types.size(), nodes.size());
+  auto sideCells = [](const Records& r, int from, int count) {
+    std::vector<HeadCell> out;
+    for (int i = from; i < from + count; ++i)
+      out.push_back({r.sides[i].sideRow, r.sides[i].sideCol, r.sides[i].sideSpan, r.sides[i].sideText.str()});
+    return out;
+  };
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodesSideTypeDoc);
+    EXPECT_EQ(d.dataRowCount, static_cast<int>(nodes.size()));
+    EXPECT_EQ(d.colCount, 4);
+    EXPECT_EQ(r.cols[0].colTitle, "Тип");
+    std::vector<HeadCell> want = types;
+    want.insert(want.end(), numbers.begin(), numbers.end());
+    ExpectCells(sideCells(r, 0, d.sideHeadCount), want);
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(nodes.size() * 2));
+    for (size_t row = 0; row < nodes.size(); ++row) {
+      const Data& cell = r.data[row * 2];
+      ASSERT_EQ(cell.cellRow, static_cast<int>(row) + 1);
+      ASSERT_EQ(cell.cellCol, 3);
+      ASSERT_EQ(std::string(cell.cellText), nodes[row][2]);
+      ASSERT_EQ(r.data[row * 2 + 1].cellCol, 4);
+    }
+    EXPECT_EQ(r.totals[0].totalKeyCol, -1);
+    EXPECT_EQ(r.totals[0].totalHeadCols, 2);
+  }
+  ExecCity("UPDATE descrdoc SET NCOL_HEAD = 1 WHERE CODDOC = 7109");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ExpectCells(sideCells(r, 0, r.docs[0].sideHeadCount), each);
+    EXPECT_EQ(r.data[0].cellCol, 2);
+  }
+  // More header columns than the document describes: the run stops with the document's code.
+  ExecCity("UPDATE descrdoc SET NCOL_HEAD = 5 WHERE CODDOC = 7109");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("7109"), std::string::npos) << m_boxes->Boxes()[0].text;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("NCOL_HEAD."), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+}
+
+// A cross table: the node type is its header column, and each class of height of the heading query
+// a column, its value found in the result by the class's name whatever order the heading lists
+// them in; the values print in the heading's format.
+TEST_F(DemoDialDocTest, ACrossTableHasAColumnPerValueOfItsHeading) {
+  auto rows = NetRows(
+      "SELECT TYPENODE, SUM(CASE WHEN GEOHNODE <= 100 THEN 1 ELSE 0 END), SUM(CASE WHEN GEOHNODE > 100 AND "
+      "GEOHNODE <= 150 THEN 1 ELSE 0 END), SUM(CASE WHEN GEOHNODE > 150 THEN 1 ELSE 0 END) FROM node GROUP "
+      "BY "
+      "TYPENODE ORDER BY TYPENODE");
+  ASSERT_GT(rows.size(), 1u);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  // The same classes listed in the order of their texts: 100, 1000, 150.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadByText AS SELECT NAMECOL, FORM FROM "
+                               "qDocNodesCrossHead ORDER BY NAMECOL"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  struct Case {
+    const char* head;
+    std::vector<int> order;  // the classes' places in the query's value columns, as the heading lists them
+  };
+  const std::vector<std::string> names = {"100", "150", "1000"};
+  for (const Case& c : {Case{"qDocNodesCrossHead", {0, 1, 2}}, Case{"qCrossHeadByText", {0, 2, 1}}}) {
+    SCOPED_TRACE(c.head);
+    ExecCity(std::string("UPDATE descrdoc SET QUERYHEAD = '") + c.head + "' WHERE CODDOC = 7110");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "227", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodesCrossDoc);
+    ASSERT_EQ(d.dataRowCount, static_cast<int>(rows.size()));
+    ASSERT_EQ(d.colCount, 4);
+    EXPECT_EQ(r.cols[0].colTitle, "Тип");
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::string(r.cols[1 + k].colTitle), names[c.order[k]]);
+      EXPECT_EQ(r.cols[1 + k].colPos, 2 + k);
+      EXPECT_EQ(r.cols[1 + k].colFormat, "4.0");
+      // The format's width, raised to the document's least width.
+      EXPECT_EQ(r.cols[1 + k].colChars, 6);
+    }
+    ASSERT_EQ(d.sideHeadCount, static_cast<int>(rows.size()));
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(rows.size() * 3));
+    for (size_t row = 0; row < rows.size(); ++row) {
+      EXPECT_EQ(std::string(r.sides[row].sideText), rows[row][0]);
+      for (int k = 0; k < 3; ++k) {
+        const Data& cell = r.data[row * 3 + k];
+        ASSERT_EQ(cell.cellRow, static_cast<int>(row) + 1);
+        ASSERT_EQ(cell.cellCol, 2 + k);
+        ASSERT_EQ(std::string(cell.cellText), Fixed(std::stod(rows[row][1 + c.order[k]]), 5))
+            << row << " " << k;
+      }
+    }
+  }
+}
+
+// A heading value without a column in the result, a heading without formats and a heading of more
+// values than a cross table holds each stop the document with a message naming it.
+TEST_F(DemoDialDocTest, ACrossTableWhoseHeadingDoesNotFitItsQueryIsRefused) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadMore AS SELECT NAMECOL, FORM FROM qDocNodesCrossHead "
+                         "UNION ALL SELECT '900', '4.0' FROM qDocNodesCrossHead WHERE NAMECOL = '100'"),
+      1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadNoForm AS SELECT NAMECOL FROM qDocNodesCrossHead"),
+            1);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadMany AS SELECT NUMNODE AS NAMECOL, '8.1' AS FORM FROM "
+                         "node"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_GT(std::stol(NetRows("SELECT COUNT(*) FROM node")[0][0]), 100);
+  struct Case {
+    const char* head;
+    const char* boxed;
+  };
+  for (const Case& c :
+       {Case{"qCrossHeadMore", "нет столбца для одного из значений шапки"},
+        Case{"qCrossHeadNoForm", "нет столбца FORM"}, Case{"qCrossHeadMany", "больше строк"}}) {
+    SCOPED_TRACE(c.head);
+    ExecCity(std::string("UPDATE descrdoc SET QUERYHEAD = '") + c.head + "' WHERE CODDOC = 7110");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "227", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    bool named = false;
+    std::string texts;
+    for (const auto& b : m_boxes->Boxes()) {
+      texts += b.text + "\n";
+      named = named || (b.text.find(c.boxed) != std::string::npos &&
+                        b.text.find("'Узлы по типам и отметкам'") != std::string::npos);
+    }
+    EXPECT_TRUE(named) << texts;
+    m_boxes->Clear();
+  }
 }

@@ -18,7 +18,15 @@ ULM_EXPORT void ReadDocumLimits(int& maxDoc, int& maxPar, int& maxRow, int& maxC
 
 class ULM_EXPORT CDialDoc : public CDialog {
  public:
-  enum { IDD = 3501, kMaxListRows = 150, kMaxRunDocs = 20, kMaxAgrKeyCols = 20 };
+  enum {
+    IDD = 3501,
+    kMaxListRows = 150,
+    kMaxRunDocs = 20,
+    kMaxAgrKeyCols = 20,
+    kMaxHeadRows = 500,
+    kMaxHeadParams = 5,
+    kMaxSideKeys = 20
+  };
   explicit CDialDoc(UINT nIDTemplate = IDD, CWnd* pParent = nullptr);
   ~CDialDoc() override;
 
@@ -28,8 +36,15 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int CheckRowCount();
   // Row writers and their helpers.
   int FillRow(int nRow, BYTE nSide, int nBlock);
+  // A row of a cross table: its dynamic columns, each the value of the result's column of that name.
+  int FillCrossRow(int nRow, int nBlock);
+  // A cross table's value printed with the format and divisor of dynamic column i.
+  CString CrossNumberText(CString value, int i);
   void AddRowNumber(int nRow, int nBlock);
   static void WidenFormat(CString& strFormat);
+  // The statement that opens a source without parameters: the call of a stored query of the base,
+  // else the rows of the table or view.
+  static CString SourceStatement(CDatabNet* db, const CString& name);
   BOOL CheckFieldNames();
   // Column descriptions and classifier names.
   bool OpenColumnDescr();
@@ -38,6 +53,20 @@ class ULM_EXPORT CDialDoc : public CDialog {
   bool GetGlobClassName(CString* pName);
   // The document's total rows; the first key column other than 0 in *pFirstKeyCol.
   int ReadAggregates(int* pFirstKeyCol);
+  // The multi-level column heading of the document from its heading query: RowHead cells level by
+  // level and the per-column formats, divisors, total kinds, reform codes, data types and dynamic
+  // column names. 1, or 0 (after message 3101 when the heading is too large for the document).
+  int BuildHeading(CString strQuery, int nDocIndex);
+  // Header columns: the names of the first nSide description rows' shown columns (after the
+  // side-heading rows) into m_arrSideKey; FALSE after message 3085 when the description is shorter.
+  BOOL CollectSideKeys(BYTE nSide);
+  // The side-heading values of the current data row into m_arrSideCur and, in *pFirst, the first
+  // header column whose value differs from the previous row (nSide when none): FALSE when the data
+  // query lacks one of them.
+  BOOL FindSideChange(BYTE nSide, BYTE* pFirst);
+  // The cells of the document's header columns, each spanning the rows of equal values and broken
+  // wherever an outer column changes, appended to ColHead: FALSE when a classifier name cannot be read.
+  BOOL BuildHeadColumns(BYTE nHeadCols, int nDoc, int nPasses);
   // Appends the [TitleDoc] texts of the document's title query to the text lines: their number.
   int RunTitleQuery();
   // Runs the document's hook (DLLNAME, FUNCNAME) with its code and this window; false abandons.
@@ -100,7 +129,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_bSearch = 0, m_bDSelect = 0, m_bNumbering = 0, m_bTrans = 0, m_bCrossTab = 0;
   int m_bUseSpace = 0, m_bSpaceParam = 0, m_bMeasures = 0, m_bColFormats = 0, m_bColDataTypes = 0;
   int m_nMinColWidth = 0;
-  BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0, m_nDynCols = 0, m_nTransRows = 0;
+  BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0;
+  int m_nDynCols = 0, m_nTransRows = 0, m_nCrossDescribed = 0;
   BYTE m_bNoSeeAgr = 0;
   int m_bRecColOpen = 0;
   int m_nMaxDoc = 30, m_nMaxPar = 10, m_nMaxRow = 150, m_nMaxCol = 100, m_nMaxRowName = 400,
@@ -118,8 +148,18 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nPersonParam = 0;
   BYTE m_bNoParsel = 1, m_bPersonParam = 0;
   double m_dValue = 0;
+  // The header columns' names (bracketed) and their values in the current and the previous data row.
+  CStringArray m_arrSideKey;
+  CString m_arrSideCur[kMaxSideKeys], m_arrSidePrev[kMaxSideKeys];
+  // Per document column, from the heading query.
   CString m_arrColFormat[500];
   float m_arrColDivisor[1000] = {};
+  BYTE m_arrColTotalKind[500] = {}, m_arrColReform[1000] = {}, m_arrColDataType[1000] = {};
+  CStringList m_listDynCols, m_listCrossVals;
+  // The document's parameters that its heading query takes (HEAD set), with their values.
+  int m_nHeadParams = 0;
+  BYTE m_arrHeadParamPlaces[kMaxHeadParams] = {}, m_arrHeadParamType[kMaxHeadParams] = {};
+  CString m_arrHeadParamCode[kMaxHeadParams], m_arrHeadParamValue[kMaxHeadParams];
   CString m_arrMeasureName[150];
   float m_arrMeasureFactor[1000] = {};
 

@@ -47,8 +47,18 @@ class ULM_EXPORT CDialVar : public CDialog {
   ParQ* m_pParQ = nullptr;
   ParQ* m_pParQStart = nullptr;
 
+  // A cross table: its heading query, its column descriptions, its fixed and side-heading columns,
+  // and the caller's list that receives the names its result is bound by.
+  int m_bCrossTab = 0;
+  CString m_strHeadQuery;
+  CRECDCOL* m_pRecCol = nullptr;
+  BYTE m_nFixedCols = 0, m_nSideHeadCols = 0;
+  CStringList* m_pCallerCrossList = nullptr;
+
   // Read by the caller.
   CRECQDATA* m_pRecData = nullptr;
+  // 1002: a cross table's result lacks a column of its list.
+  int m_nOpenError = 0, m_nCrossCols = 0;
   int m_nParams = 0, m_nFound = 0, m_nRepeat = 0, m_bAborted = 0, m_nRowsCounted = 0;
   int m_nPerson = 1, m_nPersonParam = 0;
   BYTE m_bPersonParam = 0;

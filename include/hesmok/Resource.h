@@ -38,6 +38,12 @@
 #define IDS_HM_NO_BASE 3091  // %d: the base cannot be opened
 #define IDS_HM_NO_QUERY_TEXT 3109
 #define IDS_HM_NOT_BUILT_YET 3110  // after a document name: its kind cannot be built here
+#define IDS_HM_FEW_COLUMNS 3085    // %d: the document has fewer column descriptions than its side heading
+#define IDS_HM_CROSS_NO_FORM \
+  3045  // followed by the quoted document name: a cross table's heading lacks [FORM]
+#define IDS_HM_CROSS_NO_COLUMN \
+  3087  // after the quoted document name: its query lacks a heading value's column
+#define IDS_HM_HEAD_TOO_LARGE 3101  // followed by the quoted document name: its heading has too many rows
 
 // The text dialog (template 3111).
 #define IDD_HM_DOCTEXT 3111
