@@ -10,6 +10,7 @@
 #include "CwelmarFixture.h"
 #include "cwelmar/Resource.h"
 #include "system/Module.h"
+#include "testing/ProgramPath.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
@@ -111,7 +112,7 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
 // on files, 15 to 60 on a loaded server).
 TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
   {
-    ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     HINSTANCE lib = LoadLibrary("Nostrel");
     ASSERT_NE(lib, nullptr);
     auto form = reinterpret_cast<int (*)(int, int, bool)>(GetProcAddress(lib, "VospraForm"));

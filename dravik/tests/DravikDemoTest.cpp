@@ -19,6 +19,7 @@
 #include "nostrel/Nostrel.h"
 #include "nostrel/Paths.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
@@ -147,7 +148,7 @@ class DravikDemo : public DravikMapTest {
   }
 
   // The calculation runs the solver found along the path.
-  ulm::testing::ScopedEnvironment solverPath{"PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str()};
+  ulm::testing::ScopedEnvironment solverPath{"PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str()};
   long consumer = 0;
   std::string checkerOutput;
 };

@@ -17,6 +17,7 @@
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
+#include "testing/ProgramPath.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
@@ -64,7 +65,7 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
  protected:
   void SetUp() override {
     m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
-        "PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+        "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     demotest::DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
     // The state and actual-load columns of the consumers' heating and hot water.

@@ -8,6 +8,7 @@
 #include "ebrasol/Search.h"
 #include "ebrasol/Splash.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
@@ -22,7 +23,7 @@ class EbrasolSearch : public ::testing::Test {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ulm::testing::EnsureUiApp();
     m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
-        "PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+        "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     ASSERT_TRUE(EbrasolStart());
   }
   static CListCtrl& List(CDialog& dlg) { return *static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_EB_FOUND_LIST)); }

@@ -18,6 +18,7 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjSheets.h"
 #include "system/Module.h"
+#include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
 
@@ -226,7 +227,7 @@ TEST_F(EditSplitTest, TheCalculationFollowsTheCutAndOldResultsAreNotCurrent) {
   app->VOSPRA = true;
   ASSERT_TRUE(ModuleLinks().LoadNostrel());
   // The network's graph formed and calculated in both regimes by the solver of the build.
-  ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+  ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
   auto form =
       reinterpret_cast<int (*)(int, int, bool)>(GetProcAddress(ModuleLinks().m_Nostrel.m_hLib, "VospraForm"));
   ASSERT_NE(form, nullptr);

@@ -12,6 +12,7 @@
 
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
+#include "testing/ProgramPath.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
@@ -63,7 +64,7 @@ class CascadeTest : public demotest::DemoCurBasesTest {
   void CalculateInAProcess(bool withLibraries) {
     DoneCurBases();
     ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", withLibraries ? ULM_CASCADE_LIBS : "");
-    ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     ulm::testing::ScopedEnvironment load("CASCADE_SOURCE_LOAD", "42.5");
     ulm::testing::ScopedEnvironment log("CASCADE_LOG", (m_log.Path() + "/calls").c_str());
     auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("vospra"), {"G1"}, town, 300);

@@ -13,6 +13,7 @@
 #include "CalcCommand.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
+#include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -24,7 +25,7 @@ class NetworkKindsTest : public demotest::DemoCurBasesTest {
  protected:
   void SetUp() override {
     m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
-        "PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+        "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     DemoCurBasesTest::SetUp();
     if (HasFatalFailure()) return;
     // The heat network and its graph go; the bases keep their tables.

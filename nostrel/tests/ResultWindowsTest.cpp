@@ -10,8 +10,9 @@
 #include "DialogAnswers.h"
 #include "nostrel/Nostrel.h"
 #include "semvolt/CurBases.h"
-#include "ui/CDC.h"
+#include "testing/ProgramPath.h"
 #include "testing/RunProgram.h"
+#include "ui/CDC.h"
 #include "ui/WinMessages.h"
 
 namespace {
@@ -19,7 +20,8 @@ namespace {
 class ResultWindowsTest : public demotest::DemoCurBasesTest {
  protected:
   void SetUp() override {
-    m_path = std::make_unique<ulm::testing::ScopedEnvironment>("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
+        "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     DemoCurBasesTest::SetUp();
   }
   void TearDown() override {

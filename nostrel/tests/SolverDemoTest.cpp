@@ -8,22 +8,24 @@
 #include <fstream>
 #include <map>
 
+#include "../Calc.h"
+#include "CalcCommand.h"
+#include "Checkers.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "system/Module.h"
-#include "CalcCommand.h"
-#include "Checkers.h"
+#include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 #include "testing/Waits.h"
 #include "ui/CWinApp.h"
-#include "../Calc.h"
 
 namespace {
 
 class SolverDemoTest : public demotest::DemoCurBasesTest {
  protected:
   void SetUp() override {
-    m_path = std::make_unique<ulm::testing::ScopedEnvironment>("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+    m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
+        "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     DemoCurBasesTest::SetUp();
   }
   void TearDown() override {
@@ -92,7 +94,7 @@ class SolverDemoTest : public demotest::DemoCurBasesTest {
     mkdir(dir.c_str(), 0755);
     std::ofstream(dir + "/vosp") << "#!/bin/sh\n" << body << "\n";
     chmod((dir + "/vosp").c_str(), 0755);
-    SetPath(dir + ":" + std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
+    SetPath(ulm::testing::ProgramSearchPath(ULM_BIN_DIR, dir));
   }
   std::string RealSolver() const { return std::string(ULM_BIN_DIR) + "/vosp"; }
   // Runs a command line of the calculation on both regimes ("G": calculate the marked components).
@@ -198,7 +200,7 @@ TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
     EXPECT_TRUE(Contains(messages, c.message)) << (messages.empty() ? std::string("no message") : messages[0]);
   }
   // A statement that fails while the results are stored rolls them all back.
-  SetPath(std::string(ULM_BIN_DIR) + ":/usr/bin:/bin");
+  SetPath(ulm::testing::ProgramSearchPath(ULM_BIN_DIR));
   SetFailingStatement("UPDATE pstation");
   Command("G");
   SetFailingStatement("");

@@ -10,6 +10,7 @@
 #include "DemoCurBases.h"
 #include "DialogAnswers.h"
 #include "nostrel/Nostrel.h"
+#include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 #include "testing/Waits.h"
 #include "tolvar/ProgressDlg.h"
@@ -152,7 +153,8 @@ bool WatchProgress() {
 // title, and the first window (the step's) stays as it was; both close with the run.
 TEST_F(NostrelWindowsTest, TheSecondProgressWindowCountsTheComponents) {
   ulm::testing::TempFolder bin;
-  ulm::testing::ScopedEnvironment path("PATH", (bin.Path() + ":" + ULM_BIN_DIR + ":/usr/bin:/bin").c_str());
+  ulm::testing::ScopedEnvironment path("PATH",
+                                       ulm::testing::ProgramSearchPath(ULM_BIN_DIR, bin.Path()).c_str());
   ASSERT_EQ(VospraForm(1, 1, true), 0);
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"));
   // From here a solver that is looked at while it runs: it waits for a look (at most a minute),
@@ -192,7 +194,7 @@ TEST_F(NostrelWindowsTest, TheSecondProgressWindowCountsTheComponents) {
 }
 
 TEST_F(NostrelWindowsTest, TheCalculateButtonCalculatesTheChosenRegime) {
-  ulm::testing::ScopedEnvironment path("PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+  ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
   ASSERT_EQ(VospraForm(1, 1, true), 0);
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"));
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE lnode SET HEAD=Null WHERE FL=1"));

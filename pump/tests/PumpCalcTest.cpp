@@ -13,6 +13,7 @@
 #include "nostrel/Nostrel.h"
 #include "pump/PStOptim.h"
 #include "semvolt/CurBases.h"
+#include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -22,7 +23,7 @@ class PumpDemoCalc : public demotest::DemoCurBasesTest {
   void SetUp() override {
     // The calculation runs its solver from the program folder.
     m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
-        "PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+        "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     DemoCurBasesTest::SetUp();
     if (HasFatalFailure()) return;
     ps = std::stol(Query(demotest::Net, "SELECT NUMNODE FROM pstation")[0][0]);

@@ -9,6 +9,7 @@
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
+#include "testing/ProgramPath.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
@@ -19,7 +20,7 @@ class RuvalkDemoRegime : public demotest::DemoCurBasesTest {
   void SetUp() override {
     // The solver program beside the libraries.
     m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
-        "PATH", (std::string(ULM_BIN_DIR) + ":/usr/bin:/bin").c_str());
+        "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     DemoCurBasesTest::SetUp();
     if (HasFatalFailure()) return;
     net = GetCurDB(4);
