@@ -80,9 +80,18 @@ bool IsSystemName(const std::string& n) {
   return EqualNoCase(n, "jet_query") || EqualNoCase(n, "jet_link") || n.rfind("sqlite_", 0) == 0;
 }
 
-std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
+// The part of a catalogue pattern the engine may filter names by: one without escapes that leaves
+// something out; empty for every other.
+std::string EnginePattern(std::string_view pattern) {
+  if (pattern.find('\\') != std::string_view::npos || pattern.find_first_not_of('%') == std::string_view::npos)
+    return std::string();
+  return std::string(pattern);
+}
+
+// The objects of the catalogue; the pattern (EnginePattern) may leave out names that do not match it.
+std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries, const std::string& pattern = {}) {
   std::vector<Object> out;
-  for (const auto& n : c->engine->ObjectNames(false)) {
+  for (const auto& n : c->engine->ObjectNames(false, pattern)) {
     Object o;
     o.name = o.realName = n;
     o.type = IsSystemName(n) ? "SYSTEM TABLE" : "TABLE";
@@ -95,7 +104,7 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries) {
     o.query = &q;
     out.push_back(o);
   }
-  for (const auto& n : c->engine->ObjectNames(true)) {
+  for (const auto& n : c->engine->ObjectNames(true, pattern)) {
     bool stored = std::any_of(queries.begin(), queries.end(),
                               [&](const StoredQuery& q) { return EqualNoCase(q.name, n); });
     if (stored || (!c->db && IsLinkName(c, n))) continue;
@@ -238,9 +247,10 @@ SQLRETURN Tables(Stmt* s, std::string_view cat, std::string_view schema, std::st
   }
   std::vector<std::string> wanted = typesGiven ? TypeList(types) : std::vector<std::string>();
   bool all = wanted.empty() || std::find(wanted.begin(), wanted.end(), "%") != wanted.end();
-  auto queries = ListStoredQueries(c);
+  std::string pattern = nameGiven ? EnginePattern(name) : std::string();
+  auto queries = ListStoredQueries(c, pattern);
   std::string catalog = CatalogName(c);
-  for (const auto& o : Objects(c, queries)) {
+  for (const auto& o : Objects(c, queries, pattern)) {
     if (!all && std::find(wanted.begin(), wanted.end(), o.type) == wanted.end()) continue;
     if (nameGiven && !name.empty() && !MatchPattern(name, o.name)) continue;
     rows.push_back({T(catalog), N(), T(o.name), T(o.type), N()});
@@ -266,7 +276,8 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
                                       SQL_INTEGER,  SQL_INTEGER, SQL_VARCHAR};
   auto cols = ColumnsHeader(names, kinds, 18);
   Rows rows;
-  auto queries = ListStoredQueries(c);
+  std::string pattern = EnginePattern(table);
+  auto queries = ListStoredQueries(c, pattern);
   std::string catalog = CatalogName(c);
   auto add = [&](const std::string& tname, int ordinal, const std::string& cname, const TypeDesc& d,
                  int nullable, const Cell& def) {
@@ -281,7 +292,7 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
                     isChar ? I((long long)d.size) : N(), I(ordinal),
                     T(nullable == SQL_NO_NULLS ? "NO" : "YES")});
   };
-  for (const auto& o : Objects(c, queries)) {
+  for (const auto& o : Objects(c, queries, pattern)) {
     if (!table.empty() && !MatchPattern(table, o.name)) continue;
     // A query with parameters, or one over linked tables (a view of the connection only), is
     // described by its result.

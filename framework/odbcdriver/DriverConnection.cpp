@@ -68,9 +68,20 @@ bool IsTrue(const std::string& v) {
 // stored queries (a copied or restored database) get theirs when the database is opened.
 void CreateMissingQueryViews(Dbc* c) {
   if (c->readOnly || c->engine->ReadOnlyDatabase()) return;
+  // The names of the tables and views are read once, not once for every query.
+  std::vector<std::string> objects;
+  bool objectsRead = false;
+  auto exists = [&](const std::string& name) {
+    if (!objectsRead) {
+      objects = c->engine->ObjectNames(false);
+      for (auto& v : c->engine->ObjectNames(true)) objects.push_back(std::move(v));
+      objectsRead = true;
+    }
+    return std::any_of(objects.begin(), objects.end(), [&](const std::string& o) { return EqualNoCase(o, name); });
+  };
   for (const auto& q : ListStoredQueries(c)) {
     if (!q.params.empty()) continue;
-    if (!c->engine->HasObject(q.name, false)) {
+    if (!exists(q.name)) {
       Handle scratch(SQL_HANDLE_DBC);
       // A query over a link whose source cannot be reached says so where it is used.
       if (!CreateQueryView(c, q, &scratch) && !scratch.diag.empty())
@@ -128,6 +139,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
     c->path = t.database;
     c->autocommit = true;
     c->openTxn = false;
+    c->storedQueryTable = false;
     // The completed connection string names the database as given; never a password.
     c->outConnect.clear();
     if (!dsn.empty()) c->outConnect += "DSN=" + dsn + ";";
@@ -184,6 +196,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
       c->readOnly = true;
       c->autocommit = true;
       c->openTxn = false;
+      c->storedQueryTable = false;
       c->outConnect = (dsn.empty() ? std::string() : "DSN=" + dsn + ";") + "DBQ=" + folder + ";READONLY=1;";
       InstallAuthorizer(c);
       return SQL_SUCCESS;
@@ -206,6 +219,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   c->path = path;
   c->autocommit = true;
   c->openTxn = false;
+  c->storedQueryTable = false;
   c->outConnect.clear();
   if (!dsn.empty()) c->outConnect += "DSN=" + dsn + ";";
   c->outConnect += "DBQ=" + path + ";";
@@ -228,6 +242,7 @@ void Disconnect(Dbc* c) {
   c->brokenLinks.clear();
   c->hiddenPages.clear();
   c->openTxn = false;
+  c->storedQueryTable = false;
 }
 
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h) {
@@ -243,12 +258,14 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
   if (!c->engine) return SQL_SUCCESS;
   if (c->engine->Autocommit()) {
     c->openTxn = false;
+    c->storedQueryTable = false;
     return SQL_SUCCESS;
   }
   // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
   int rc = c->engine->Exec(commit ? "COMMIT" : "ROLLBACK");
   if (rc != erc::Ok) return EngineError(c, c, rc);
   c->openTxn = false;
+  c->storedQueryTable = false;
   if (c->linksDirty) {
     c->linksDirty = false;
     RefreshLinks(c);

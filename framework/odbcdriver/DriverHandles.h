@@ -98,6 +98,7 @@ struct Dbc : Handle {
   int busyTimeoutMs = 100;
   bool autocommit = true;
   bool openTxn = false;  // an explicit transaction begun by the driver
+  bool storedQueryTable = false;  // the server's table of stored queries is known to exist
   long long txnStartChanges = 0;
   bool txnRestarted = false;      // a lock made the driver give up a transaction that had not written
   bool snapshotConflict = false;  // a write met data newer than this connection's open read
@@ -342,7 +343,9 @@ struct StoredQuery {
   std::string text;
 };
 bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q);
-std::vector<StoredQuery> ListStoredQueries(Dbc* c);
+// The stored queries; a catalogue pattern without escapes lets a server leave out names that
+// cannot match it (the caller still matches each name).
+std::vector<StoredQuery> ListStoredQueries(Dbc* c, std::string_view pattern = {});
 // Splits a stored parameter list "a TEXT, [b c] LONG" into names and types.
 void ParseParams(std::string_view params, std::vector<std::string>& names, std::vector<std::string>& types);
 

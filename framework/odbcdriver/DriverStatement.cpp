@@ -947,10 +947,22 @@ StoredQuery QueryOfRow(EngineStatement* st) {
 
 }  // namespace
 
+namespace {
+
+// On a server, a failed read would end the transaction: the table of stored queries is looked for
+// first. Once seen outside a transaction it stays known: the driver makes it and never drops it.
+bool HasStoredQueryTable(Dbc* c) {
+  if (c->engine->Dialect() != EngineDialect::Postgres || c->storedQueryTable) return true;
+  if (!c->engine->HasObject("jet_query", false)) return false;
+  if (c->engine->Autocommit()) c->storedQueryTable = true;
+  return true;
+}
+
+}  // namespace
+
 bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
   std::unique_ptr<EngineStatement> st;
-  // On a server, a failed read would end the transaction: the table is looked for first.
-  if (c->engine->Dialect() == EngineDialect::Postgres && !c->engine->HasObject("jet_query", false)) return false;
+  if (!HasStoredQueryTable(c)) return false;
   if (c->engine->Prepare(EngineSql(c, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query WHERE NAME = ?1 COLLATE NOCASE",
                                    "SELECT \"NAME\", \"PARAMS\", \"SQLTEXT\" FROM jet_query WHERE \"NAME\" = $1"),
                          st) != erc::Ok ||
@@ -962,15 +974,20 @@ bool FindStoredQuery(Dbc* c, std::string_view name, StoredQuery& q) {
   return found;
 }
 
-std::vector<StoredQuery> ListStoredQueries(Dbc* c) {
+std::vector<StoredQuery> ListStoredQueries(Dbc* c, std::string_view pattern) {
   std::vector<StoredQuery> out;
   std::unique_ptr<EngineStatement> st;
-  if (c->engine->Dialect() == EngineDialect::Postgres && !c->engine->HasObject("jet_query", false)) return out;
+  if (!HasStoredQueryTable(c)) return out;
+  // A server leaves out the names the pattern cannot match (ASCII letters in any case, as the
+  // caller matches them); a file lists all.
   if (c->engine->Prepare(EngineSql(c, "SELECT NAME, PARAMS, SQLTEXT FROM main.jet_query ORDER BY NAME",
-                                   "SELECT \"NAME\", \"PARAMS\", \"SQLTEXT\" FROM jet_query ORDER BY \"NAME\""),
+                                   "SELECT \"NAME\", \"PARAMS\", \"SQLTEXT\" FROM jet_query WHERE $1 = '' OR "
+                                   "lower(\"NAME\" COLLATE \"C\") LIKE lower($1 COLLATE \"C\") ORDER BY \"NAME\""),
                          st) == erc::Ok &&
-      st)
+      st) {
+    if (c->engine->Dialect() == EngineDialect::Postgres) st->BindText(1, pattern.data(), pattern.size());
     while (st->Step() == erc::Row) out.push_back(QueryOfRow(st.get()));
+  }
   return out;
 }
 

@@ -185,8 +185,9 @@ class Engine {
   virtual std::vector<EngineTableColumn> TableColumns(std::string_view table) = 0;
   // Catalogue: the names of the database's own tables (or views), the stored name of a table or
   // view named without regard to case, and a table's columns, indexes, foreign keys and the keys
-  // as declared (with their names).
-  virtual std::vector<std::string> ObjectNames(bool views) = 0;
+  // as declared (with their names). A catalogue pattern without escapes (% and _, case ignored)
+  // lets ObjectNames leave out names that cannot match it; the caller still matches each name.
+  virtual std::vector<std::string> ObjectNames(bool views, std::string_view pattern = {}) = 0;
   virtual bool FindObject(std::string_view name, std::string& stored) = 0;
   virtual std::vector<CatalogColumn> Columns(const std::string& schema, const std::string& table) = 0;
   virtual std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) = 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <set>
 
 namespace ulmodbc {
@@ -176,7 +177,7 @@ class PgEngine final : public Engine {
   bool HasObject(std::string_view name, bool viewOnly) override;
   std::vector<EngineTableColumn> TableColumns(std::string_view table) override;
   // The catalogue from pg_catalog: the objects of the data source's schema.
-  std::vector<std::string> ObjectNames(bool views) override;
+  std::vector<std::string> ObjectNames(bool views, std::string_view pattern = {}) override;
   bool FindObject(std::string_view name, std::string& stored) override;
   std::vector<CatalogColumn> Columns(const std::string& schema, const std::string& table) override;
   std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) override;
@@ -256,6 +257,7 @@ class PgEngine final : public Engine {
   bool readOnly_ = false;
   int serial_ = 0;
   std::vector<std::string> kept_;  // commands that go with the next statement
+  std::unordered_map<std::string, std::string> queryNames_;  // catalogue query text -> prepared name
   bool keptBegin_ = false;         // one of them begins a transaction
   bool pipelined_ = false;         // a statement runs in a pipeline
   std::map<std::string, bool> implicitTxn_;  // savepoints that began the transaction themselves
@@ -507,7 +509,22 @@ PGresult* PgEngine::Query(const char* sql, std::initializer_list<std::string_vie
   std::vector<std::string> values(params.begin(), params.end());
   std::vector<const char*> ptrs;
   for (const auto& v : values) ptrs.push_back(v.c_str());
-  PGresult* res = PQexecParams(conn_, sql, int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+  // The catalogue and set-up queries are few and asked again and again (the column list of a table
+  // at every recordset): each is prepared once per connection, so that the server plans it once.
+  // A prepared statement outlives a rolled-back transaction; the names are the connection's own.
+  auto known = queryNames_.find(sql);
+  if (known == queryNames_.end()) {
+    std::string name = "ulm_q" + std::to_string(queryNames_.size() + 1);
+    PGresult* prepared = PQprepare(conn_, name.c_str(), sql, int(ptrs.size()), nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+      Fail(prepared);
+      PQclear(prepared);
+      return nullptr;
+    }
+    PQclear(prepared);
+    known = queryNames_.emplace(sql, std::move(name)).first;
+  }
+  PGresult* res = PQexecPrepared(conn_, known->second.c_str(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
   ExecStatusType st = PQresultStatus(res);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
     Fail(res);
@@ -789,14 +806,17 @@ std::string RuleName(char r) {
 
 }  // namespace
 
-std::vector<std::string> PgEngine::ObjectNames(bool views) {
+std::vector<std::string> PgEngine::ObjectNames(bool views, std::string_view pattern) {
   std::vector<std::string> out;
+  // An empty pattern keeps every name; lower() of the C collation folds ASCII letters only, as the
+  // caller's matching does.
   PGresult* r = Query(views ? "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                              "c.relnamespace WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() ORDER BY 1"
+                              "c.relnamespace WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() AND "
+                              "($1 = '' OR lower(c.relname COLLATE \"C\") LIKE lower($1 COLLATE \"C\")) ORDER BY 1"
                             : "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                              "c.relnamespace WHERE c.relkind IN ('r', 'p', 'f') AND n.nspname = current_schema() "
-                              "ORDER BY 1",
-                      {});
+                              "c.relnamespace WHERE c.relkind IN ('r', 'p', 'f') AND n.nspname = current_schema() AND "
+                              "($1 = '' OR lower(c.relname COLLATE \"C\") LIKE lower($1 COLLATE \"C\")) ORDER BY 1",
+                      {pattern});
   if (!r) return out;
   for (int i = 0; i < PQntuples(r); ++i) out.push_back(PQgetvalue(r, i, 0));
   PQclear(r);

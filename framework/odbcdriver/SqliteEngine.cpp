@@ -200,7 +200,7 @@ void EachRow(sqlite3* db, const std::string& sql, F row, const std::string* boun
 
 }  // namespace
 
-std::vector<std::string> SqliteEngine::ObjectNames(bool views) {
+std::vector<std::string> SqliteEngine::ObjectNames(bool views, std::string_view) {
   std::vector<std::string> out;
   EachRow(db_, views ? "SELECT name FROM main.sqlite_master WHERE type='view'"
                      : "SELECT name FROM main.sqlite_master WHERE type='table'",

@@ -52,7 +52,7 @@ class SqliteEngine final : public Engine {
   std::string UnknownColumn() override;
   bool HasObject(std::string_view name, bool viewOnly) override;
   std::vector<EngineTableColumn> TableColumns(std::string_view table) override;
-  std::vector<std::string> ObjectNames(bool views) override;
+  std::vector<std::string> ObjectNames(bool views, std::string_view pattern = {}) override;
   bool FindObject(std::string_view name, std::string& stored) override;
   std::vector<CatalogColumn> Columns(const std::string& schema, const std::string& table) override;
   std::vector<CatalogIndex> Indexes(const std::string& schema, const std::string& table) override;

@@ -312,6 +312,20 @@ TEST_F(CatalogTest, TablesByTypeAndName) {
   EXPECT_EQ(Tables("PIPE", nullptr), (Rows{{"pipe", "TABLE"}}));
   EXPECT_EQ(Tables("nothing", nullptr), Rows{});
   EXPECT_EQ(Tables(nullptr, nullptr).size(), 7u);
+  // Patterns in any case of their letters, with one-character wildcards and escapes, and a stored
+  // query beside the tables.
+  ASSERT_EQ(c.Exec("CREATE PROCEDURE Pipe_List AS SELECT id FROM pipe"), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(Tables("P_PE", nullptr), (Rows{{"pipe", "TABLE"}}));
+  EXPECT_EQ(Tables("pipe_%", nullptr), (Rows{{"Pipe_List", "VIEW"}}));
+  EXPECT_EQ(Tables("PIPE\\_LIST", nullptr), (Rows{{"Pipe_List", "VIEW"}}));
+  EXPECT_EQ(Tables("pipe\\_", nullptr), Rows{});
+  auto listColumns = Catalog(
+      [](SQLHSTMT st, const char* t, const char*) {
+        return SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)t, SQL_NTS, nullptr, 0);
+      },
+      "PIPE_LIST", nullptr);
+  ASSERT_EQ(listColumns.size(), 1u);
+  EXPECT_EQ(listColumns[0][2], "Pipe_List");
   // The one catalogue is the database file without its extension.
   SQLHSTMT st = nullptr;
   SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st);
