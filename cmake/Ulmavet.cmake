@@ -12,6 +12,9 @@ function(ulm_test name)
   # Test programs are mostly test macros, their work is done in the optimised libraries: unoptimised
   # they compile in two thirds of the time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
+  # Most of a test file's compile time goes to the headers every test file reads (GoogleTest, the
+  # standard library, the framework): test files are compiled several to a unit.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_compile_definitions(${name} PRIVATE ULM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ULM_BIN_DIR="${ULM_BIN_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -50,7 +50,7 @@ HWND SelectFirst(HWND dlg) {
   return list;
 }
 
-void Click(HWND dlg, int id) {
+void ClickControl(HWND dlg, int id) {
   ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
@@ -86,7 +86,7 @@ class ModBasTest : public FalsornDemoTest {
   void Create(HWND dlg, const std::string& description) {
     ::SetWindowText(::GetDlgItem(dlg, IDC_MOD_DESCR), description.c_str());
     ::SetWindowText(::GetDlgItem(dlg, IDC_MOD_FOLDER), m_target.c_str());
-    Click(dlg, IDC_MOD_CREATE);
+    ClickControl(dlg, IDC_MOD_CREATE);
   }
   bool SourceOpens(const char* dsn) {
     CDatabNet db;
@@ -194,7 +194,7 @@ TEST_F(ModBasTest, ATemplateIsMadeOfTheRegionsFilesAndDeletedWithItsDependents) 
   ASSERT_EQ(Run([&](HWND dlg) {
               ASSERT_EQ(ListCount(dlg), 1);
               SelectFirst(dlg);
-              Click(dlg, IDC_MOD_DELETE);
+              ClickControl(dlg, IDC_MOD_DELETE);
               EXPECT_EQ(ListCount(dlg), 0);
             }),
             1);
@@ -317,7 +317,7 @@ TEST_F(ModBasTest, OnAServerTheSourcesMadeAgainKeepTheirSchemas) {
     ASSERT_EQ(Run([&](HWND dlg) {
                 ASSERT_EQ(ListCount(dlg), 1);
                 HWND list = SelectFirst(dlg);
-                Click(dlg, IDC_MOD_CONFIGURE);
+                ClickControl(dlg, IDC_MOD_CONFIGURE);
                 EXPECT_EQ(ListText(list, 0, 2), PlaceOf(m_files[0]));
               }),
               1);
@@ -330,7 +330,7 @@ TEST_F(ModBasTest, OnAServerTheSourcesMadeAgainKeepTheirSchemas) {
   m_boxes->Answer("Удаляется источник", IDOK);
   ASSERT_EQ(Run([&](HWND dlg) {
               SelectFirst(dlg);
-              Click(dlg, IDC_MOD_DELETE);
+              ClickControl(dlg, IDC_MOD_DELETE);
             }),
             1);
   m_boxes->Clear();
@@ -350,7 +350,7 @@ TEST_F(ModBasTest, TheSourcesOfATemplateAndItsDependentsAreMadeAgain) {
               ASSERT_EQ(ListCount(dlg), 1);
               EXPECT_EQ(ListText(::GetDlgItem(dlg, IDC_MOD_LIST), 0, 2), "");  // no source, no file
               HWND list = SelectFirst(dlg);
-              Click(dlg, IDC_MOD_CONFIGURE);
+              ClickControl(dlg, IDC_MOD_CONFIGURE);
               fileColumn = ListText(list, 0, 2);
             }),
             1);

@@ -9,6 +9,7 @@
 #include "SqlFunctions.h"
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <set>
 
@@ -162,7 +164,9 @@ class PgStatement;
 
 class PgEngine final : public Engine {
  public:
-  explicit PgEngine(PGconn* conn) : conn_(conn) {}
+  // sessionKey: the server and database the session is on, under which it is kept for the
+  // process's next connection there when this one closes; empty: it is closed.
+  PgEngine(PGconn* conn, std::string sessionKey) : conn_(conn), sessionKey_(std::move(sessionKey)) {}
   ~PgEngine() override;
   int Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail = nullptr) override;
   int Exec(const std::string& sql) override;
@@ -250,6 +254,7 @@ class PgEngine final : public Engine {
 
  private:
   PGconn* conn_;
+  std::string sessionKey_;
   PgStatement* active_ = nullptr;
   std::string message_;
   int code_ = erc::Ok;
@@ -362,8 +367,83 @@ class PgStatement final : public EngineStatement {
   unsigned tableOid_ = 0;
 };
 
+namespace {
+
+// Sessions this process has closed, kept for its next connection to the same database: starting a
+// server session costs the server many times more than resetting one, and the programs open and
+// close bases often. A kept session is reset (DISCARD ALL: no prepared statement, temporary table,
+// lock or setting of its last user stays) and set up again as a new one is. Only the process that
+// kept a session takes it again (a child made by fork shares its sockets).
+class IdleSessions {
+ public:
+  PGconn* Take(const std::string& key) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = idle_.lower_bound(key); it != idle_.end() && it->first == key; ++it) {
+      if (it->second.owner != getpid()) continue;
+      PGconn* conn = it->second.conn;
+      idle_.erase(it);
+      return conn;
+    }
+    return nullptr;
+  }
+  void Put(const std::string& key, PGconn* conn) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (closed_ || idle_.count(key) >= kPerDatabase || idle_.size() >= kInAll) {
+      PQfinish(conn);
+      return;
+    }
+    idle_.insert({key, {conn, getpid()}});
+  }
+  // At the end of the process (or of the driver): the sessions are closed.
+  void Close() {
+    std::lock_guard<std::mutex> guard(lock_);
+    closed_ = true;
+    for (auto& [key, kept] : idle_)
+      if (kept.owner == getpid()) PQfinish(kept.conn);
+    idle_.clear();
+  }
+
+ private:
+  static constexpr size_t kPerDatabase = 4, kInAll = 16;
+  struct Kept {
+    PGconn* conn;
+    pid_t owner;
+  };
+  std::mutex lock_;
+  std::multimap<std::string, Kept> idle_;
+  bool closed_ = false;
+};
+
+// Never destroyed (an engine may close after the driver's statics): the closer below ends the
+// sessions once the process or the driver ends.
+IdleSessions& Idle() {
+  static IdleSessions* idle = new IdleSessions;
+  return *idle;
+}
+
+struct IdleCloser {
+  ~IdleCloser() { Idle().Close(); }
+} idleCloser;
+
+// Whether the session can serve another connection: open, outside a transaction, reset.
+bool ResetForReuse(PGconn* conn) {
+  if (PQstatus(conn) != CONNECTION_OK || PQpipelineStatus(conn) != PQ_PIPELINE_OFF ||
+      PQtransactionStatus(conn) != PQTRANS_IDLE)
+    return false;
+  PGresult* r = PQexec(conn, "DISCARD ALL");
+  bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  return ok;
+}
+
+}  // namespace
+
 PgEngine::~PgEngine() {
-  if (conn_) PQfinish(conn_);
+  if (!conn_) return;
+  if (!sessionKey_.empty() && !active_ && ResetForReuse(conn_))
+    Idle().Put(sessionKey_, conn_);
+  else
+    PQfinish(conn_);
 }
 
 void PgEngine::Claim(PgStatement* by, bool sendKept) {
@@ -1282,6 +1362,24 @@ std::unique_ptr<Engine> OpenPgEngine(const PgTarget& target, int& rc, std::strin
   add("application_name", "ulmaccess");
   keys.push_back(nullptr);
   values.push_back(nullptr);
+  std::string key;
+  for (size_t i = 0; keys[i]; ++i) key += std::string(keys[i]) + "=" + values[i] + "\n";
+  // A session the process closed before on the same database, unless the server has ended it since
+  // (its end waits on the socket) or it cannot be set up again.
+  while (PGconn* kept = Idle().Take(key)) {
+    PQconsumeInput(kept);
+    if (PQstatus(kept) != CONNECTION_OK) {
+      PQfinish(kept);
+      continue;
+    }
+    auto engine = std::make_unique<PgEngine>(kept, key);
+    rc = engine->Setup(target);
+    if (rc == erc::Ok) return engine;
+    if (PQstatus(kept) == CONNECTION_OK) {
+      error = engine->ErrorMessage();
+      return nullptr;
+    }
+  }
   // expand_dbname 0: a database name is only a name, never a connection string of its own.
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
@@ -1293,7 +1391,7 @@ std::unique_ptr<Engine> OpenPgEngine(const PgTarget& target, int& rc, std::strin
   }
   // The server's notices (an object that already exists, ...) are not the driver's messages.
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-  auto engine = std::make_unique<PgEngine>(conn);
+  auto engine = std::make_unique<PgEngine>(conn, key);
   rc = engine->Setup(target);
   if (rc != erc::Ok) {
     error = engine->ErrorMessage();

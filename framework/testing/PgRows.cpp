@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 
+#include "PgSessions.h"
 #include "TempPostgres.h"
 
 namespace ulm::testing {
@@ -321,31 +322,19 @@ std::string RewriteDefinitions(const std::string& sql) {
   return out;
 }
 
-struct Connection {
-  PGconn* c = nullptr;
-  ~Connection() {
-    if (c) PQfinish(c);
-  }
-};
-
-bool Connect(Connection& conn, const std::string& database, const std::string& schema, std::string& error) {
-  const std::string socket = TempPostgresDatabase::SocketFolder();
-  const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-  const char* values[] = {socket.c_str(), "5432", "ulm", database.c_str(), nullptr};
-  conn.c = PQconnectdbParams(keys, values, 0);
-  if (PQstatus(conn.c) != CONNECTION_OK) {
-    error = "cannot connect to " + database + ": " + PQerrorMessage(conn.c);
-    return false;
-  }
+// The process's session on the database (kept: a test checks its bases many times), on the schema.
+PGconn* Connect(const std::string& database, const std::string& schema, std::string& error) {
+  PGconn* session = KeptPgSession(database, error);
+  if (!session) return nullptr;
   const char* params[] = {schema.c_str()};
-  PGresult* r = PQexecParams(conn.c, "SELECT set_config('search_path', quote_ident($1) || ', public', false)", 1,
+  PGresult* r = PQexecParams(session, "SELECT set_config('search_path', quote_ident($1) || ', public', false)", 1,
                              nullptr, params, nullptr, nullptr, 0);
   bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-  if (!ok) error = PQerrorMessage(conn.c);
+  if (!ok) error = PQerrorMessage(session);
   PQclear(r);
-  PGresult* q = PQexec(conn.c, "SET client_encoding = 'UTF8'; SET extra_float_digits = 1");
+  PGresult* q = PQexec(session, "SET client_encoding = 'UTF8'; SET extra_float_digits = 1");
   PQclear(q);
-  return ok;
+  return ok ? session : nullptr;
 }
 
 }  // namespace
@@ -361,19 +350,19 @@ std::string SqliteRealText(double v) {
 }
 
 std::string PgRowsStatement(const std::string& database, const std::string& schema, const std::string& sql) {
-  Connection conn;
   std::string error;
-  if (!Connect(conn, database, schema, error)) return sql;
-  return RewriteDefinitions(RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema)))));
+  PGconn* session = Connect(database, schema, error);
+  if (!session) return sql;
+  return RewriteDefinitions(RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(session, schema)))));
 }
 
 PgRowsResult PgRows(const std::string& database, const std::string& schema, const std::string& sql) {
   PgRowsResult result;
-  Connection conn;
-  if (!Connect(conn, database, schema, result.error)) return result;
+  PGconn* session = Connect(database, schema, result.error);
+  if (!session) return result;
   const std::string statement =
-      RewriteDefinitions(RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(conn.c, schema)))));
-  PGresult* r = PQexec(conn.c, statement.c_str());
+      RewriteDefinitions(RewriteFunctions(QuoteNames(sql, StatementNames(sql, ReadSchema(session, schema)))));
+  PGresult* r = PQexec(session, statement.c_str());
   ExecStatusType st = PQresultStatus(r);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
     result.error = std::string(PQresultErrorMessage(r)) + "(sent: " + statement + ")";

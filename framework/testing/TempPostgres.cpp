@@ -9,7 +9,9 @@
 #include <atomic>
 #include <vector>
 
-#include "RunProgram.h"
+#include <libpq-fe.h>
+
+#include "PgSessions.h"
 #include "TempOdbc.h"
 
 namespace ulm::testing {
@@ -121,12 +123,19 @@ TempPostgresDatabase::~TempPostgresDatabase() {
 
 bool TempPostgresDatabase::RunSql(const std::string& sql, std::string& output,
                                   const std::string& database) const {
-  ProgramResult r = RunProgram(BinFolder() + "/psql",
-                               {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", SocketFolder(), "-p",
-                                kPort, "-U", kUser, "-d", database.empty() ? m_name : database, "-c", sql},
-                               std::string(), 60);
-  output = r.output;
-  return r.exitCode == 0 && !r.timedOut;
+  const std::string name = database.empty() ? m_name : database;
+  // The maintenance database keeps one session for the process (each test makes and drops its
+  // database there); any other gets a session for these statements only, so that none stays on a
+  // database that is to be copied or dropped.
+  if (name == "postgres") {
+    PGconn* kept = KeptPgSession(name, output);
+    return kept && RunPgStatements(kept, sql, output);
+  }
+  PGconn* session = OpenPgSession(name, output);
+  if (!session) return false;
+  bool ok = RunPgStatements(session, sql, output);
+  PQfinish(session);
+  return ok;
 }
 
 std::map<std::string, std::string> TempPostgresDatabase::DataSourceAttributes() const {

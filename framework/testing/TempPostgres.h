@@ -45,7 +45,8 @@ class TempPostgresDatabase {
   // The attributes of an ODBC data source on this database (without Driver=).
   std::map<std::string, std::string> DataSourceAttributes() const;
 
-  // Runs SQL with psql on the database given (this one when empty); the output, or the error text.
+  // Runs SQL on the database given (this one when empty): its rows (values between '|', a line each),
+  // or the error text.
   bool RunSql(const std::string& sql, std::string& output, const std::string& database = std::string()) const;
 
  private:

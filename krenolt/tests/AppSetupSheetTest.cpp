@@ -21,7 +21,7 @@ struct PageCase {
   std::vector<int> rows;
 };
 
-SETUPCHOICE Main() { return SETUPCHOICE{}; }
+SETUPCHOICE MainChoice() { return SETUPCHOICE{}; }
 SETUPCHOICE Tav() {
   SETUPCHOICE c;
   c.main = false;
@@ -47,17 +47,17 @@ TEST(AppSetupSheet, PagesFollowPersonalitySwitchesAndRight) {
   const std::vector<int> tavBase = {kPgScale,      kPgView,        kPgBuffers,  kPgSearch, kPgSelColours1,
                                     kPgSelColours2, kPgInstmeas,  kPgGrInput, kPgCover};
   const PageCase cases[] = {
-      {"main", Main(), mainBase},
-      {"main, redraw", With(Main(), [](auto& c) { c.REDRAW = 1; }),
+      {"main", MainChoice(), mainBase},
+      {"main, redraw", With(MainChoice(), [](auto& c) { c.REDRAW = 1; }),
        {kPgMarks, kPgView, kPgBuffers, kPgSwitch, kPgInstmeas, kPgPrint, kPgCover, kPgMascNodes, kPgMascTexts,
         kPgMascBranches, kPgMascLines}},
-      {"hydraulics", With(Main(), [](auto& c) { c.VOSPRA = true; }), plus(mainBase, {kPgRegime})},
-      {"sewerage", With(Main(), [](auto& c) { c.SYSTEM = 4; }), plus(mainBase, {kPgRegime})},
-      {"localisation", With(Main(), [](auto& c) { c.Localiz = 1; }), plus(mainBase, {kPgRegime})},
-      {"moving objects without the right", With(Main(), [](auto& c) { c.MoveObj = 1; }), mainBase},
-      {"moving objects with the right", With(Main(), [](auto& c) { c.MoveObj = 1, c.rightDynObj = true; }),
+      {"hydraulics", With(MainChoice(), [](auto& c) { c.VOSPRA = true; }), plus(mainBase, {kPgRegime})},
+      {"sewerage", With(MainChoice(), [](auto& c) { c.SYSTEM = 4; }), plus(mainBase, {kPgRegime})},
+      {"localisation", With(MainChoice(), [](auto& c) { c.Localiz = 1; }), plus(mainBase, {kPgRegime})},
+      {"moving objects without the right", With(MainChoice(), [](auto& c) { c.MoveObj = 1; }), mainBase},
+      {"moving objects with the right", With(MainChoice(), [](auto& c) { c.MoveObj = 1, c.rightDynObj = true; }),
        plus(mainBase, {kPgDynObj})},
-      {"icon scale", With(Main(), [](auto& c) { c.iconMasc = true; }), plus(mainBase, {kPgMascIcons})},
+      {"icon scale", With(MainChoice(), [](auto& c) { c.iconMasc = true; }), plus(mainBase, {kPgMascIcons})},
       {"graphic input", Tav(), tavBase},
       {"graphic input, all switches on but its own",
        With(Tav(), [](auto& c) { c.VOSPRA = true, c.MoveObj = 1, c.rightDynObj = true, c.iconMasc = true; }),
@@ -70,7 +70,7 @@ TEST(AppSetupSheet, PagesFollowPersonalitySwitchesAndRight) {
   };
   for (const auto& k : cases) EXPECT_EQ(ChooseSetupPages(k.c), k.rows) << k.what;
   // Every page at once: the twenty-two would need both personalities; one personality shows at most 18.
-  SETUPCHOICE all = With(Main(), [](auto& c) { c.VOSPRA = true, c.MoveObj = 1, c.rightDynObj = true, c.iconMasc = true; });
+  SETUPCHOICE all = With(MainChoice(), [](auto& c) { c.VOSPRA = true, c.MoveObj = 1, c.rightDynObj = true, c.iconMasc = true; });
   EXPECT_EQ(ChooseSetupPages(all).size(), 18u);
 }
 
@@ -106,7 +106,7 @@ TEST_F(AppSetupSheetUi, TabsComboAndTheLastPageSurviveCancel) {
   int tabs = 0, comboItems = 0, comboAfterTab = -1, activeAfterCombo = -1;
   bool noApply = false, comboLeftOfOk = false;
   CString firstTab, secondSel;
-  EXPECT_EQ(RunSheet(Main(), [&](CSetupPrSh& s) {
+  EXPECT_EQ(RunSheet(MainChoice(), [&](CSetupPrSh& s) {
               tabs = s.GetTabControl()->GetItemCount();
               noApply = s.GetDlgItem(ID_APPLY_NOW) == nullptr;
               firstTab = s.GetPage(0)->GetTitle();
@@ -128,7 +128,7 @@ TEST_F(AppSetupSheetUi, TabsComboAndTheLastPageSurviveCancel) {
               Click(s.GetDlgItem(IDCANCEL)->m_hWnd);
             }),
             IDCANCEL);
-  // Main personality, no switches: 15 rows, the cover page among them.
+  // MainChoice personality, no switches: 15 rows, the cover page among them.
   EXPECT_EQ(tabs, 15);
   EXPECT_TRUE(noApply);
   EXPECT_EQ(firstTab, "Масштаб");
@@ -140,7 +140,7 @@ TEST_F(AppSetupSheetUi, TabsComboAndTheLastPageSurviveCancel) {
   EXPECT_EQ(CSetupPrSh::s_nLastPage, 4);
 
   int startedOn = -1, comboOn = -1;
-  EXPECT_EQ(RunSheet(Main(), [&](CSetupPrSh& s) {
+  EXPECT_EQ(RunSheet(MainChoice(), [&](CSetupPrSh& s) {
               startedOn = s.GetActiveIndex();
               comboOn = s.m_combo.GetCurSel();
               Click(s.GetDlgItem(IDOK)->m_hWnd);

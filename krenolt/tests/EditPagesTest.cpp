@@ -33,9 +33,9 @@ using ulm::testing::WhenShown;
 
 namespace {
 
-std::function<void(CWnd*)> g_act;
-void RunAct(CWnd* w) {
-  if (g_act) g_act(w);
+std::function<void(CWnd*)> g_pageAct;
+void RunPageAct(CWnd* w) {
+  if (g_pageAct) g_pageAct(w);
 }
 
 TEST(EditPages, ShapesFromThreePoints) {
@@ -62,14 +62,14 @@ class EditPagesTest : public MapWindowTest {
     if (HasFatalFailure()) return;
     StartGraphicInput(1);
     if (HasFatalFailure()) return;
-    g_pfnEditDialogRuns = RunAct;
+    g_pfnEditDialogRuns = RunPageAct;
     m_view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     ASSERT_NE(m_view, nullptr);
     m_doc = m_view->GetDocument();
   }
   void TearDown() override {
     g_pfnEditDialogRuns = nullptr;
-    g_act = nullptr;
+    g_pageAct = nullptr;
     FreeUstTp();
     MapWindowTest::TearDown();
     m_app.reset();
@@ -92,7 +92,7 @@ class EditPagesTest : public MapWindowTest {
   // Acts on the sheet when it shows, then presses a button of it.
   template <class Sheet>
   void OnSheet(std::function<void(Sheet*)> act, int button = IDOK) {
-    g_act = [act, button](CWnd* w) {
+    g_pageAct = [act, button](CWnd* w) {
       auto* sheet = dynamic_cast<Sheet*>(w);
       if (!sheet) return;
       WhenShown(*sheet, [sheet, act, button] {
@@ -180,7 +180,7 @@ TEST_F(EditPagesTest, SeveralTextsEditedTogetherAreEachWrittenWithTheChosenType)
 
 TEST_F(EditPagesTest, ANewContourOfOneTypeOpensNoSheetButARememberedIconTypeStillDoes) {
   int shown = 0;
-  g_act = [&](CWnd* w) {
+  g_pageAct = [&](CWnd* w) {
     ++shown;
     auto* sheet = dynamic_cast<CPropertySheet*>(w);
     WhenShown(*sheet, [sheet] { Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd); });
@@ -246,7 +246,7 @@ TEST_F(EditPagesTest, LabelSizesAndTheSplitOfALabelKeepTheirRules) {
   const CString split = CString("AB") + sep + "CD";
   std::vector<CString> typed;
   // The split dialog: a letter typed in is refused, two separators are refused at OK, one is taken.
-  g_act = [&](CWnd* w) {
+  g_pageAct = [&](CWnd* w) {
     auto* dlg = dynamic_cast<CRazdText*>(w);
     if (!dlg) return;
     WhenShown(*dlg, [&, dlg] {

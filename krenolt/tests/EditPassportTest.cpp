@@ -22,13 +22,13 @@ using ulm::testing::MessageBoxAnswerer;
 
 namespace {
 
-struct Asked {
+struct PassportAsked {
   int kind = -1;
   long number = 0;
   CString name;
   std::vector<long> numbers;
 };
-Asked g_asked;
+PassportAsked g_passportAsked;
 
 class EditPassportTest : public MapWindowTest {
  protected:
@@ -38,7 +38,7 @@ class EditPassportTest : public MapWindowTest {
     StartGraphicInput(1);
     ResetToolState();
     PassportLink() = PASSPORTLINK();
-    g_asked = Asked();
+    g_passportAsked = PassportAsked();
     v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     ASSERT_NE(v, nullptr);
   }
@@ -68,14 +68,14 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
     EXPECT_TRUE(answers.Shown("паспорт"));
   }
   PassportLink().inpComVidobj = [](BYTE kind, BYTE, BYTE, long* number, BYTE, CString name) {
-    g_asked.kind = kind;
-    g_asked.number = *number;
-    g_asked.name = name;
+    g_passportAsked.kind = kind;
+    g_passportAsked.number = *number;
+    g_passportAsked.name = name;
     return 1;
   };
   PassportLink().inpConsum = [](const PASSPORTOBJ& o) {
-    g_asked.kind = 100 + o.VidObj;
-    g_asked.number = o.NumNode;
+    g_passportAsked.kind = 100 + o.VidObj;
+    g_passportAsked.number = o.NumNode;
     return true;
   };
   BYTE topo = 0, tech = 0;
@@ -84,10 +84,10 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
   CString name;
   GetNameNode(node->m_NUM, name);
   // A consumer node opens the consumer's passport instead.
-  EXPECT_EQ(g_asked.kind, topo == 5 ? 103 : 3);
-  EXPECT_EQ(g_asked.number, node->m_NUM);
+  EXPECT_EQ(g_passportAsked.kind, topo == 5 ? 103 : 3);
+  EXPECT_EQ(g_passportAsked.number, node->m_NUM);
   if (topo != 5) {
-    EXPECT_EQ(g_asked.name, name);
+    EXPECT_EQ(g_passportAsked.name, name);
   }
   // A node missing from the network base: named, no passport.
   CScrObj ghost;
@@ -95,11 +95,11 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
   ghost.m_NUM = 99999999;
   v->m_listSel.RemoveAll();
   v->m_listSel.AddTail(&ghost);
-  g_asked = Asked();
+  g_passportAsked = PassportAsked();
   MessageBoxAnswerer answers(IDOK);
   EXPECT_EQ(PassportOfSelection(v, -1), 0);
   EXPECT_TRUE(answers.Shown("99999999"));
-  EXPECT_EQ(g_asked.kind, -1);
+  EXPECT_EQ(g_passportAsked.kind, -1);
   v->m_listSel.RemoveAll();
   // One object selected, of the kind asked, of a kind with passports.
   EditEnv().DESEQUIP = false;
@@ -109,8 +109,8 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
 
 TEST_F(EditPassportTest, AGroupPassportTakesTheMarkedNodesOfItsTopology) {
   PassportLink().groupInpPasp = [](BYTE kind, BYTE, CArray<long, long>* numbers) {
-    g_asked.kind = kind;
-    for (int i = 0; i < numbers->GetSize(); ++i) g_asked.numbers.push_back((*numbers)[i]);
+    g_passportAsked.kind = kind;
+    for (int i = 0; i < numbers->GetSize(); ++i) g_passportAsked.numbers.push_back((*numbers)[i]);
     return true;
   };
   std::vector<long> ofTopology2;
@@ -124,15 +124,15 @@ TEST_F(EditPassportTest, AGroupPassportTakesTheMarkedNodesOfItsTopology) {
   const int r = GroupPassportMarked(VID_NODE, 2);
   if (ofTopology2.empty()) {
     EXPECT_EQ(r, -1);
-    EXPECT_EQ(g_asked.kind, -1);
+    EXPECT_EQ(g_passportAsked.kind, -1);
   } else {
     EXPECT_EQ(r, 1);
-    EXPECT_EQ(g_asked.numbers, ofTopology2);
+    EXPECT_EQ(g_passportAsked.numbers, ofTopology2);
   }
   // No marked branch: nothing runs.
-  g_asked = Asked();
+  g_passportAsked = PassportAsked();
   EXPECT_EQ(GroupPassportMarked(VID_BRANCH, 0), -1);
-  EXPECT_EQ(g_asked.kind, -1);
+  EXPECT_EQ(g_passportAsked.kind, -1);
 }
 
 TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {

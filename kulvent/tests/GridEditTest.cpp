@@ -16,7 +16,7 @@ namespace {
 
 // An owner as the system's dialogs are: it chooses each cell's editor when the focus moves and
 // records every notification.
-class CGridOwner : public CWnd {
+class CGridEditOwner : public CWnd {
  public:
   CGridCtrl* grid = nullptr;
   int editMode = 0;
@@ -77,7 +77,7 @@ class GridEdit : public ::testing::Test {
     PressKey(e ? e->m_hWnd : g.m_hWnd, vk, shift);
     PumpPending();
   }
-  CGridOwner owner;
+  CGridEditOwner owner;
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ void SetAndLeave(HWND dlg, int id, const char* text) {
   w->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)w->GetDlgItem(id)->m_hWnd);
 }
 
-void Click(HWND dlg, int id) {
+void ClickControl(HWND dlg, int id) {
   CWnd* w = CWnd::FromHandle(dlg);
   w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)w->GetDlgItem(id)->m_hWnd);
 }
@@ -55,7 +55,7 @@ TEST_F(NostrelWindowsTest, SettingsLandInEveryRowOfCompar) {
       SetAndLeave(h, 10736, "500");
       SetAndLeave(h, 10737, "0.02");
       SetAndLeave(h, 10738, "0.1");
-      Click(h, IDOK);
+      ClickControl(h, IDOK);
     });
     EXPECT_EQ(RunCalcSettings(nullptr), IDOK);
   }
@@ -70,8 +70,8 @@ TEST_F(NostrelWindowsTest, SettingsLandInEveryRowOfCompar) {
   // The defaults button restores the standard values.
   {
     semvolt_test::DialogAnswerer answer([&](HWND h) {
-      Click(h, 10740);
-      Click(h, IDOK);
+      ClickControl(h, 10740);
+      ClickControl(h, IDOK);
     });
     EXPECT_EQ(RunCalcSettings(nullptr), IDOK);
   }
@@ -80,7 +80,7 @@ TEST_F(NostrelWindowsTest, SettingsLandInEveryRowOfCompar) {
   {
     semvolt_test::DialogAnswerer answer([&](HWND h) {
       SetAndLeave(h, 10736, "7");
-      Click(h, IDCANCEL);
+      ClickControl(h, IDCANCEL);
     });
     EXPECT_EQ(RunCalcSettings(nullptr), IDCANCEL);
   }
@@ -120,8 +120,8 @@ TEST_F(NostrelWindowsTest, AnEmptyCommandLineShowsTheWindowWhoseButtonsRunTheSte
   {
     semvolt_test::DialogAnswerer answer([&](HWND h) {
       ++shown;
-      Click(h, 10702);  // connect the components of the chosen regime
-      Click(h, IDCANCEL);
+      ClickControl(h, 10702);  // connect the components of the chosen regime
+      ClickControl(h, IDCANCEL);
     });
     EXPECT_EQ(VospraAnyApp(app, 1, true, "Верхнеозёрск"), IDCANCEL);
   }
@@ -207,8 +207,8 @@ TEST_F(NostrelWindowsTest, TheCalculateButtonCalculatesTheChosenRegime) {
   {
     semvolt_test::DialogAnswerer answer([&](HWND h) {
       ++shown;
-      Click(h, 10703);  // calculate the nominal regime
-      Click(h, IDCANCEL);
+      ClickControl(h, 10703);  // calculate the nominal regime
+      ClickControl(h, IDCANCEL);
     });
     EXPECT_EQ(VospraAnyApp(app, 1, true, "Верхнеозёрск"), IDCANCEL);
   }

@@ -18,7 +18,7 @@ using ulm::testing::MessageBoxAnswerer;
 
 namespace {
 
-const unsigned long kNoChooser = 0xFFFFFFFFUL;
+const unsigned long kNoNameChooser = 0xFFFFFFFFUL;
 
 class NameSqPlTest : public FullRegionTest {
  protected:
@@ -43,7 +43,7 @@ class NameSqPlTest : public FullRegionTest {
     DoneCurBases();
     WriteFile("cn3/plsize.ini", "[PLSIZE]\n" + plsize);
     SetCurBasesCommandLine("");
-    ASSERT_EQ(InitCurBases2(kNoChooser, nullptr), 1);
+    ASSERT_EQ(InitCurBases2(kNoNameChooser, nullptr), 1);
   }
   std::unique_ptr<CNameSqPl> Names() { return std::make_unique<CNameSqPl>(GetCurDB(2), GetCurDB(1)); }
   std::unique_ptr<MessageBoxAnswerer> m_boxes;

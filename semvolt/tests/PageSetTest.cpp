@@ -18,7 +18,7 @@ using namespace semvolt_test;
 
 namespace {
 
-std::string Text(HWND dlg, int id) {
+std::string ControlText(HWND dlg, int id) {
   CString s;
   CWnd::FromHandle(dlg)->GetDlgItemText(id, s);
   return s.str();
@@ -30,7 +30,7 @@ void SetAndLeave(HWND dlg, int id, const char* text) {
   w->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)w->GetDlgItem(id)->m_hWnd);
 }
 
-void Click(HWND dlg, int id) {
+void ClickControl(HWND dlg, int id) {
   CWnd* w = CWnd::FromHandle(dlg);
   w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)w->GetDlgItem(id)->m_hWnd);
 }
@@ -117,10 +117,10 @@ TEST_F(PageSetTest, PageAloneCouplesSizeAndScaleAndWritesOnOk) {
       scaleHidden = !CWnd::FromHandle(h)->GetDlgItem(8246)->IsWindowVisible();
       frameShown = CWnd::FromHandle(h)->GetDlgItem(8038)->IsWindowVisible();
       SetAndLeave(h, 8244, "5");  // below the smallest width: raised to 10 mm
-      widthAfter = Text(h, 8244);
-      heightAfter = Text(h, 8245);
+      widthAfter = ControlText(h, 8244);
+      heightAfter = ControlText(h, 8245);
       SetAndLeave(h, 8242, "12.5");
-      Click(h, IDOK);
+      ClickControl(h, IDOK);
     });
     int active = 0;
     EXPECT_TRUE(UstPageSet2(1, &p, active));
@@ -146,8 +146,8 @@ TEST_F(PageSetTest, NothingFixedChangesNothingElseAndCancelKeepsTheRecord) {
   {
     DialogAnswerer answer([&](HWND h) {
       SetAndLeave(h, 8244, "120");
-      height = Text(h, 8245);
-      Click(h, IDCANCEL);
+      height = ControlText(h, 8245);
+      ClickControl(h, IDCANCEL);
     });
     int active = 0;
     UstPageSet2(1, &p, active);
@@ -158,7 +158,7 @@ TEST_F(PageSetTest, NothingFixedChangesNothingElseAndCancelKeepsTheRecord) {
 
   CRect r(100, 10000, 19000, 100);
   {
-    DialogAnswerer answer([&](HWND h) { Click(h, IDCANCEL); });
+    DialogAnswerer answer([&](HWND h) { ClickControl(h, IDCANCEL); });
     EXPECT_EQ(UstPageSet(&r, m_ini.c_str(), "Map"), 1);
   }
   EXPECT_EQ(r, CRect(100, 10000, 19000, 100));
@@ -183,7 +183,7 @@ TEST_F(PageSetTest, SheetOfPagesFramesSwitchAScaleFixedPageToWidth) {
       page->SendMessage(WM_COMMAND, MAKEWPARAM(8038, CBN_SELCHANGE), (LPARAM)page->m_frameCombo.m_hWnd);
       whatSet = std::to_string(page->m_whatSet.GetCurSel());
       page->SendMessage(WM_PAGESET_PAGES, 3, 2);
-      pagesText = Text(page->m_hWnd, 8022);
+      pagesText = ControlText(page->m_hWnd, 8022);
       sheet->PressButton(PSBTN_OK);
     });
     int active = 1;
@@ -215,7 +215,7 @@ TEST_F(PageSetTest, PreviewPictureMatchesTheCheckedInOne) {
     DialogAnswerer answer([&](HWND h) {
       ulm::testing::PumpPending();
       saved = ulm::testing::GrabPng(h, path);
-      Click(h, IDCANCEL);
+      ClickControl(h, IDCANCEL);
     });
     int active = 0;
     UstPageSet2(1, &p, active);

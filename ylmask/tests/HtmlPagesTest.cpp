@@ -21,7 +21,7 @@ using namespace ylmtest;
 
 namespace {
 
-const std::string kGolden = std::string(ULM_SOURCE_DIR) + "/ylmask/tests/golden/";
+const std::string kHtmlGolden = std::string(ULM_SOURCE_DIR) + "/ylmask/tests/golden/";
 
 // The page of a document as text, its code page undone and its date line made constant.
 std::string PageText(const std::string& file, UINT codePage) {
@@ -30,10 +30,10 @@ std::string PageText(const std::string& file, UINT codePage) {
 }
 
 // Compares the page with its golden page (written anew with ULM_UPDATE_GOLDEN=1).
-void ExpectGolden(const std::string& file, const std::string& golden, UINT codePage = 1251) {
+void ExpectHtmlGolden(const std::string& file, const std::string& golden, UINT codePage = 1251) {
   std::string text = PageText(file, codePage);
-  if (getenv("ULM_UPDATE_GOLDEN")) WriteTextFile(kGolden + golden, text);
-  EXPECT_EQ(text, ReadTextFile(kGolden + golden)) << golden;
+  if (getenv("ULM_UPDATE_GOLDEN")) WriteTextFile(kHtmlGolden + golden, text);
+  EXPECT_EQ(text, ReadTextFile(kHtmlGolden + golden)) << golden;
 }
 
 void ExpectXmllintClean(const std::string& file) {
@@ -161,7 +161,7 @@ TEST_F(HtmlPagesTest, GoldenPagesForATableOfCases) {
     c.build(run);
     Write(run, c.settings);
     ASSERT_EQ(files.GetSize(), 1);
-    ExpectGolden(Page(run.docs[0].docNum), c.golden);
+    ExpectHtmlGolden(Page(run.docs[0].docNum), c.golden);
     ExpectXmllintClean(Page(run.docs[0].docNum));
   }
   EXPECT_EQ(boxes.Count(), 0u);

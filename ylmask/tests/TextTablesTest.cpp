@@ -20,15 +20,15 @@ using namespace ylmtest;
 
 namespace {
 
-const std::string kGolden = std::string(ULM_SOURCE_DIR) + "/ylmask/tests/golden/";
+const std::string kTableGolden = std::string(ULM_SOURCE_DIR) + "/ylmask/tests/golden/";
 
 // The table as iconv reads it from the OEM code page, compared with its golden text (written anew
 // with ULM_UPDATE_GOLDEN=1).
 void ExpectGoldenTable(const std::string& file, const std::string& golden) {
   ProgramResult r = RunProgram("iconv", {"-f", "CP866", "-t", "UTF-8", file});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  if (getenv("ULM_UPDATE_GOLDEN")) WriteTextFile(kGolden + golden, r.output);
-  EXPECT_EQ(r.output, ReadTextFile(kGolden + golden)) << golden;
+  if (getenv("ULM_UPDATE_GOLDEN")) WriteTextFile(kTableGolden + golden, r.output);
+  EXPECT_EQ(r.output, ReadTextFile(kTableGolden + golden)) << golden;
 }
 
 // Two documents: one grouped by type with a total per group, a count over all rows and a value

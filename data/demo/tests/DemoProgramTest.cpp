@@ -161,9 +161,9 @@ TEST_F(DemoTownTest, RegistryOfCurrentBasesOpensEverySlot) {
   ASSERT_FALSE(r.timedOut) << r.output;
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Slot, base number and data source as the demo region lays them out.
-  const std::pair<int, const char*> slots[] = {{0, "2 "}, {1, "4 "},   {2, "5 "},   {3, "3 "},   {4, "10 "},
+  const std::pair<int, const char*> slotNames[] = {{0, "2 "}, {1, "4 "},   {2, "5 "},   {3, "3 "},   {4, "10 "},
                                                {6, "1 "}, {14, "14 "}, {15, "15 "}, {16, "16 "}, {32, "3 "}};
-  for (auto [slot, base] : slots) {
+  for (auto [slot, base] : slotNames) {
     char head[32];
     snprintf(head, sizeof head, "slot %2d: %s", slot, base);
     size_t at = r.output.find(head);

@@ -10,7 +10,7 @@ using namespace dbtest;
 namespace {
 
 template <typename F>
-CDBException* Catch(F&& f) {
+CDBException* CatchWrite(F&& f) {
   try {
     f();
   } catch (CDBException* e) {
@@ -176,7 +176,7 @@ TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
   // One of two equal rows cannot be told apart: an error, and both rows stay.
   rs.Edit();
   rs.m_B = "changed";
-  CDBException* e = Catch([&] { rs.Update(); });
+  CDBException* e = CatchWrite([&] { rs.Update(); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
   e->Delete();
@@ -185,11 +185,11 @@ TEST_P(RecordsetWrite, TableWithoutKeyWritesOnlyAUniqueRow) {
   ASSERT_TRUE(m_db.BeginTrans());
   rs.Edit();
   rs.m_B = "changed";
-  e = Catch([&] { rs.Update(); });
+  e = CatchWrite([&] { rs.Update(); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
   e->Delete();
-  e = Catch([&] { rs.Delete(); });
+  e = CatchWrite([&] { rs.Delete(); });
   ASSERT_NE(e, nullptr);
   e->Delete();
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM pipe WHERE B = 'x'"), "2");
@@ -249,7 +249,7 @@ TEST_P(RecordsetWrite, RowDeletedOrChangedByAnotherConnectionIsAnError) {
   rs.Edit();
   rs.m_NAME = "mine";
   Exec(other, "DELETE FROM node WHERE NUMNODE = 2");
-  CDBException* e = Catch([&] { rs.Update(); });
+  CDBException* e = CatchWrite([&] { rs.Update(); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
   EXPECT_EQ(e->m_strStateNativeOrigin.Left(22), "State:01001,Native:0,O");
@@ -258,7 +258,7 @@ TEST_P(RecordsetWrite, RowDeletedOrChangedByAnotherConnectionIsAnError) {
   // A delete of a row that is gone is an error too.
   rs.MoveNext();
   Exec(other, "DELETE FROM node WHERE NUMNODE = 3");
-  e = Catch([&] { rs.Delete(); });
+  e = CatchWrite([&] { rs.Delete(); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
   e->Delete();
@@ -271,11 +271,11 @@ TEST_P(RecordsetWrite, ReadOnlyAndForwardOnlyRecordsetsRefuseWrites) {
                                {CRecordset::snapshot, CRecordset::appendOnly}}) {
     CNodeSet rs(&m_db);
     ASSERT_TRUE(rs.Open(type, nullptr, options));
-    CDBException* e = Catch([&] { rs.Edit(); });
+    CDBException* e = CatchWrite([&] { rs.Edit(); });
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->m_nRetCode, AFX_SQL_ERROR_RECORDSET_READONLY);
     e->Delete();
-    e = Catch([&] { rs.Delete(); });
+    e = CatchWrite([&] { rs.Delete(); });
     ASSERT_NE(e, nullptr);
     e->Delete();
   }
@@ -319,14 +319,14 @@ TEST_P(RecordsetWrite, AFailedWriteInsideATransactionFailsAlone) {
     rs.AddNew();
     rs.m_NUMNODE = n;
     rs.m_NAME = "в транзакции";
-    CDBException* e = Catch([&] { rs.Update(); });
+    CDBException* e = CatchWrite([&] { rs.Update(); });
     EXPECT_EQ(e != nullptr, n == 2) << n;
     if (e) {
       e->Delete();
       rs.CancelUpdate();
     }
   }
-  CDBException* e = Catch([&] { m_db.ExecuteSQL("INSERT INTO node (NUMNODE, NAME) VALUES (1, 'dup')"); });
+  CDBException* e = CatchWrite([&] { m_db.ExecuteSQL("INSERT INTO node (NUMNODE, NAME) VALUES (1, 'dup')"); });
   ASSERT_NE(e, nullptr);
   e->Delete();
   m_db.ExecuteSQL("UPDATE node SET NAME = 'after' WHERE NUMNODE = 1");
@@ -350,7 +350,7 @@ TEST_P(RecordsetWrite, WriteToARowLockedByAnotherConnectionThrowsWithTheLockCode
   ASSERT_TRUE(rs.Open(CRecordset::snapshot));
   rs.Edit();
   rs.m_NAME = "mine";
-  CDBException* e = Catch([&] { rs.Update(); });
+  CDBException* e = CatchWrite([&] { rs.Update(); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->m_nRetCode, SQL_ERROR);
   if (GetParam() == Driver::Access) {
@@ -379,7 +379,7 @@ TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
   rs.AddNew();
   rs.m_NUMNODE = 2;
   rs.m_NAME = "duplicate";
-  CDBException* e = Catch([&] { rs.Update(); });
+  CDBException* e = CatchWrite([&] { rs.Update(); });
   ASSERT_NE(e, nullptr);
   if (GetParam() == Driver::Access) {
     EXPECT_EQ(e->m_strStateNativeOrigin.Left(25), "State:23000,Native:-1605,");

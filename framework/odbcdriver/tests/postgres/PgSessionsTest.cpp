@@ -296,3 +296,46 @@ TEST_F(PgSessionsTest, LocksAreWaitedForAndIdleTransactionsEnded) {
 }
 
 }  // namespace
+
+// A program that closes a connection and opens another on the same database gets the server
+// session it closed, with nothing of its last user left; one the server has ended gives way to a new.
+TEST_F(PgSessionsTest, AClosedConnectionsSessionServesTheNextWithNothingOfItsUserLeft) {
+  ASSERT_NO_FATAL_FAILURE(OpenMine(false));
+  auto sessions = [&](const char* which) {
+    std::string out;
+    EXPECT_TRUE(db->RunSql(std::string("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                       "AND application_name = 'ulmaccess'") + which,
+                           out))
+        << out;
+    return out;
+  };
+  EXPECT_EQ(sessions(""), "1\n");
+  {
+    Connection other;
+    ASSERT_TRUE(other.Open(connect + ";BUSYTIMEOUT=200")) << other.error.message;
+    ASSERT_EQ(SQLSetConnectAttr(other.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+    ASSERT_EQ(other.Exec("UPDATE account SET amount = 99 WHERE num = 1"), SQL_SUCCESS) << other.error.message;
+    EXPECT_EQ(other.Query("SELECT amount FROM account WHERE num = 1"), (Rows{{"99"}}));
+    EXPECT_EQ(sessions(""), "2\n");
+  }
+  EXPECT_EQ(sessions(" AND query = 'DISCARD ALL'"), "1\n");
+  {
+    Connection again;
+    ASSERT_TRUE(again.Open(connect + ";BUSYTIMEOUT=200")) << again.error.message;
+    EXPECT_EQ(sessions(""), "2\n");
+    // The write left open was undone, its row lock is gone and statements are prepared afresh.
+    EXPECT_EQ(again.Query("SELECT amount FROM account WHERE num = 1"), (Rows{{"10"}}));
+    ASSERT_EQ(again.Exec("UPDATE account SET amount = 11 WHERE num = 1"), SQL_SUCCESS) << again.error.message;
+  }
+  std::string out;
+  ASSERT_TRUE(db->RunSql("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = "
+                         "current_database() AND query = 'DISCARD ALL'",
+                         out))
+      << out;
+  EXPECT_EQ(out, "1\n");
+  EXPECT_TRUE(WaitUntil([&] { return sessions("") == "1\n"; }, 60000));
+  Connection fresh;
+  ASSERT_TRUE(fresh.Open(connect)) << fresh.error.message;
+  EXPECT_EQ(fresh.Query("SELECT amount FROM account WHERE num = 1"), (Rows{{"11"}}));
+  EXPECT_EQ(sessions(""), "2\n");
+}
