@@ -156,6 +156,7 @@ bool CDialVar::ReadParams() {
     return false;
   };
   m_nParams = 0;
+  int heads = 0;
   m_nLabelWidth = m_nCtrlWidth = m_nPlainLabelWidth = m_nPlainCtrlWidth = m_nDropLists = 0;
   int rows = 0;
   int i = 0;
@@ -235,6 +236,9 @@ bool CDialVar::ReadParams() {
     m_arrDefVal[i] = v.m_has[1] ? TrimmedRight(v.m_DEFVAL) : CString();
     if (m_arrDefVal[i].IsEmpty()) m_arrDefVal[i] = "1";
     m_arrFeedTarget[i] = v.m_NVARQUERY >= 1 && v.m_NVARQUERY <= 9 ? v.m_NVARQUERY - 1 : 0;
+    // The heading query holds the values of five parameters.
+    m_arrHead[i] = v.m_HEAD ? 1 : 0;
+    if (m_arrHead[i] && ++heads > kMaxHeadParams) return fail(m_arrName[i] + HesmokString(IDS_HM_TOO_MANY_HEAD_PARAMS));
   }
   // A list query takes at most five values of the parameters that feed it.
   for (int j = 0; j < m_nParams; ++j) {
@@ -718,6 +722,7 @@ int CDialVar::PrepareQuery() {
   if (m_bCrossTab) {
     if (!m_pRecCol || !m_pCallerCrossList ||
         !LoadCrossColumns(*m_pRecCol, m_nSideHeadCols, m_nFixedCols, m_pDbList, m_strHeadQuery, m_strTitle,
+                          HeadParams{m_nHeadParams, m_arrHeadPlaces, m_arrHeadCode, m_arrHeadValue},
                           m_pCallerCrossList, &m_nCrossCols) ||
         !m_pRecData->InitColTabl(m_strQuery, m_pCallerCrossList)) {
       delete m_pRecData;
@@ -750,6 +755,7 @@ bool CDialVar::RunQuery() {
   m_pRecData = new CRECQDATA(m_pDbQuery, m_nQueryPlaces, m_strQuery);
   CRECQDATA& q = *m_pRecData;
   q.m_nParUsed = m_nParams;
+  m_nHeadParams = 0;
   for (int i = 0; i < m_nParams; ++i) {
     if (!m_bAsk && m_arrType[i] == TYPE_DATE) m_arrDateRec[i] = ParseDateRecord(m_arrValue[i]);
     q.m_strParName[i] = m_arrCode[i];
@@ -759,6 +765,13 @@ bool CDialVar::RunQuery() {
     q.m_nParRepeat[i] = m_arrPlaces[i];
     q.m_strParValue[i] = m_arrValue[i];
     q.m_tsParDate[i] = m_arrDateRec[i];
+    if (m_arrHead[i] && m_nHeadParams < kMaxHeadParams) {
+      m_arrHeadPlaces[m_nHeadParams] = m_arrPlaces[i];
+      m_arrHeadType[m_nHeadParams] = m_arrType[i];
+      m_arrHeadCode[m_nHeadParams] = m_arrCode[i];
+      m_arrHeadValue[m_nHeadParams] = m_arrValue[i];
+      ++m_nHeadParams;
+    }
   }
   q.m_nExtraPar = 0;
   m_nOpenError = 0;

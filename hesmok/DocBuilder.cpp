@@ -352,8 +352,7 @@ bool CDialDoc::PlainParams() {
     plain = (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
              vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9) ||
              (vars.m_TYPVAR == 5 &&
-              (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41))) &&
-            !vars.m_HEAD;
+              (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41)));
   vars.Close();
   return plain;
 }
@@ -443,6 +442,14 @@ int CDialDoc::InputParamValues() {
       delete m_pRecData;
       m_pRecData = dlg.m_pRecData;
       m_nGivenRows = dlg.m_nRowsCounted;
+      // The values the heading query takes.
+      m_nHeadParams = std::min(dlg.m_nHeadParams, static_cast<int>(kMaxHeadParams));
+      for (int h = 0; h < m_nHeadParams; ++h) {
+        m_arrHeadParamType[h] = dlg.m_arrHeadType[h];
+        m_arrHeadParamPlaces[h] = dlg.m_arrHeadPlaces[h];
+        m_arrHeadParamCode[h] = dlg.m_arrHeadCode[h];
+        m_arrHeadParamValue[h] = dlg.m_arrHeadValue[h];
+      }
       return 1;
     }
     // Nothing the declined input wrote counts.

@@ -27,12 +27,9 @@ bool IsReservedHeadColumn(const CString& name) {
 int CDialDoc::BuildHeading(CString strQuery, int /*nDocIndex*/) {
   strQuery.Trim();
   CRECQCALL head(m_pDbNet, 0, strQuery);
-  int places = 0;
-  for (int i = 0; i < std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)); ++i)
-    places += m_arrHeadParamPlaces[i];
-  head.m_nParams = static_cast<UINT>(places);
-  if (!OpenHeadQuery(head, m_pDbNet, strQuery, std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)),
-                     m_arrHeadParamPlaces, m_arrHeadParamCode, m_arrHeadParamValue))
+  if (!OpenHeadQuery(head, m_pDbNet, strQuery,
+                     HeadParams{std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)), m_arrHeadParamPlaces,
+                                m_arrHeadParamCode, m_arrHeadParamValue}))
     return 0;
 
   const bool hasReform = head.FindField("[TYPEREFORM]") == 1, hasAgr = head.FindField("[TYPEAGR]") == 1,

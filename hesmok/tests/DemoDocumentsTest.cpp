@@ -1097,3 +1097,99 @@ TEST_F(DemoDialDocTest, ACrossTableWhoseHeadingDoesNotFitItsQueryIsRefused) {
     m_boxes->Clear();
   }
 }
+
+// Parameters marked for the heading reach the heading query with the values typed: an ordinary
+// heading names its upper level by a text sent to the heading only, a cross table takes the classes
+// up to a typed number. A sixth parameter for the heading is refused, naming it.
+TEST_F(DemoDialDocTest, HeadingParametersReachTheHeadingQuery) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(
+                "CREATE PROCEDURE qHeadNamed (ttl TEXT(50)) AS SELECT 1 AS FMEMBER, ttl AS H1, 'Номер' AS H2 "
+                "UNION ALL SELECT 2, ttl, 'Наименование' UNION ALL SELECT 3, ttl, 'Тип' UNION ALL SELECT 4, "
+                "'Высота', 'Отметка, м' ORDER BY FMEMBER"),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadUpTo (upto LONG) AS SELECT NAMECOL, FORM FROM "
+                               "qDocNodesCrossHead WHERE FMEMBER <= upto"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadNamed' WHERE CODDOC = 7108");
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qCrossHeadUpTo' WHERE CODDOC = 7110");
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, ORDERVAR, "
+      "NoData, HEAD) VALUES (7108, 'Ttl', 1, 'Заголовок', 1, '', 1, 20, 1, 1, 1), (7110, 'UpTo', 1, 'Классов', "
+      "2, '2.0', 18, 4, 1, 1, 1)");
+  auto typeInto = [](const char* caption, const char* text) {
+    ylmtest::WhenActive(caption, [text](CWnd* w) {
+      CWnd* edit = w->GetDlgItem(3106);
+      edit->SetWindowText("");
+      ulm::testing::TypeText(edit->m_hWnd, text);
+      ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+    });
+  };
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    typeInto("Узлы под общей шапкой", "Узлы сети");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ExpectCells(HeadCells(r, 0, r.docs[0].upperHeadCount), {{1, 1, 3, "Узлы сети"},
+                                                            {1, 4, 1, "Высота"},
+                                                            {2, 1, 1, "Номер"},
+                                                            {2, 2, 1, "Наименование"},
+                                                            {2, 3, 1, "Тип"},
+                                                            {2, 4, 1, "Отметка, м"}});
+    ASSERT_EQ(r.docs[0].paramCount, 1);
+    EXPECT_EQ(std::string(r.params[0].paramText), "Узлы сети");
+  }
+  {
+    auto rows = NetRows(
+        "SELECT TYPENODE, SUM(CASE WHEN GEOHNODE <= 100 THEN 1 ELSE 0 END), SUM(CASE WHEN GEOHNODE > 100 AND "
+        "GEOHNODE <= 150 THEN 1 ELSE 0 END) FROM node GROUP BY TYPENODE ORDER BY TYPENODE");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "227", r);
+    typeInto("Узлы по типам и отметкам", "2");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ASSERT_EQ(r.docs[0].colCount, 3);
+    EXPECT_EQ(r.cols[1].colTitle, "100");
+    EXPECT_EQ(r.cols[2].colTitle, "150");
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(rows.size() * 2));
+    for (size_t row = 0; row < rows.size(); ++row)
+      for (int k = 0; k < 2; ++k)
+        ASSERT_EQ(std::string(r.data[row * 2 + k].cellText), Fixed(std::stod(rows[row][1 + k]), 5)) << row;
+  }
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, ORDERVAR, "
+      "NoData, HEAD) VALUES (7108, 'T2', 2, 'Второй', 1, '', 1, 20, 1, 1, 1), (7108, 'T3', 3, 'Третий', 1, '', 1, "
+      "20, 1, 1, 1), (7108, 'T4', 4, 'Четвертый', 1, '', 1, 20, 1, 1, 1), (7108, 'T5', 5, 'Пятый', 1, '', 1, 20, "
+      "1, 1, 1), (7108, 'T6', 6, 'Шестой', 1, '', 1, 20, 1, 1, 1)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "225", r);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+  ASSERT_GE(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Шестой: запрос шапки"), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+}
+
+// A list query takes at most five values of the parameters that feed it: a sixth is refused with a
+// message naming the list, and the document is not built.
+TEST_F(DemoDialDocTest, AListFedByMoreThanFiveValuesIsRefused) {
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, NVARQUERY, "
+      "ORDERVAR) VALUES (7106, 'F3', 3, 'Третий', 1, '', 1, 10, 2, 1), (7106, 'F4', 4, 'Четвертый', 1, '', 1, 10, "
+      "2, 1), (7106, 'F5', 5, 'Пятый', 1, '', 1, 10, 2, 1), (7106, 'F6', 6, 'Шестой', 1, '', 1, 10, 2, 1), (7106, "
+      "'F7', 7, 'Седьмой', 1, '', 1, 10, 2, 1)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "224", r);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+  ASSERT_GE(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Узел: список параметра зависит больше чем от пяти"), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+}

@@ -62,6 +62,11 @@ class ULM_EXPORT CDialVar : public CDialog {
   int m_nParams = 0, m_nFound = 0, m_nRepeat = 0, m_bAborted = 0, m_nRowsCounted = 0;
   int m_nPerson = 1, m_nPersonParam = 0;
   BYTE m_bPersonParam = 0;
+  // The parameters that the heading query takes too (HEAD set), in order: at most kMaxHeadParams.
+  enum { kMaxHeadParams = 5 };
+  int m_nHeadParams = 0;
+  BYTE m_arrHeadType[kMaxHeadParams] = {}, m_arrHeadPlaces[kMaxHeadParams] = {};
+  CString m_arrHeadCode[kMaxHeadParams], m_arrHeadValue[kMaxHeadParams];
 
   // Per parameter, in the order of NUMVAR.
   CString m_arrValue[kPlaces], m_arrCode[kPlaces], m_arrName[kPlaces], m_arrFormat[kPlaces],
@@ -69,7 +74,7 @@ class ULM_EXPORT CDialVar : public CDialog {
   BYTE m_arrType[kPlaces] = {}, m_arrCtrlKind[kPlaces] = {}, m_arrWidth[kPlaces] = {},
        m_arrDigits[kPlaces] = {}, m_arrPlaces[kPlaces] = {}, m_arrFeedTarget[kPlaces] = {},
        m_arrNameLen[kPlaces] = {}, m_arrKeyCol[kPlaces] = {}, m_arrListRows[kPlaces] = {};
-  int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {};
+  int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {}, m_arrHead[kPlaces] = {};
   TIMESTAMP_STRUCT m_arrDateRec[kPlaces] = {};
   CString m_strSection;
 

@@ -78,3 +78,4 @@
 #define IDS_HM_LIST_EMPTY 3083      // between a document's title and a parameter's name: its list is empty
 #define IDS_HM_LIST_EMPTY_END 3084  // after the parameter's name
 #define IDS_HM_TOO_MANY_FEEDS 3113  // after a parameter's name: more values feed its list than it takes
+#define IDS_HM_TOO_MANY_HEAD_PARAMS 3114  // after a parameter's name: the heading query takes five at most
