@@ -111,7 +111,7 @@ void CDialDoc::BuildDocuments() {
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
-    if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bSpaceParam) {
+    if ((m_nVarRows && !PlainParams()) || m_nSideHeadCols || m_bTrans || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -123,8 +123,9 @@ void CDialDoc::BuildDocuments() {
       AfxMessageBox(HesmokString(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
       continue;
     }
-    // A document with parameters counts its rows once they are asked.
-    const int rowCheck = m_nVarRows ? 0 : CheckRowCount();
+    // A document with parameters or extra values counts its rows once its query ran.
+    const bool asked = m_nVarRows || m_bSearch || m_bDSelect;
+    const int rowCheck = asked ? 0 : CheckRowCount();
     if (rowCheck == -1) {
       FreeRunSets();
       return;
@@ -153,7 +154,7 @@ void CDialDoc::BuildDocuments() {
       }
       continue;
     }
-    if (m_nVarRows) {
+    if (asked) {
       const int counted = CheckRowCount();
       if (counted != 0) {
         // Its parameter lines go with the document.
@@ -376,7 +377,7 @@ bool CDialDoc::ReadSavedParams() {
 
 int CDialDoc::InputParams() {
   // A cross table's result is bound by the list the parameter input makes.
-  if (m_nVarRows || m_bCrossTab) return InputParamValues();
+  if (m_nVarRows || m_bCrossTab || m_bSearch || m_bDSelect) return InputParamValues();
   delete m_pRecData;
   m_pRecData = new CRECQDATA(m_pDbQuery, 0, m_strQueryData);
   if (!m_pRecData->InitColTabl(m_strQueryData)) return 0;
@@ -407,6 +408,9 @@ int CDialDoc::InputParamValues() {
   dlg.m_pDbDoc = m_pDbDoc;
   dlg.m_pDbList = m_pDbNet;
   dlg.m_bDocMode = 1;
+  dlg.m_bSearchDoc = m_bSearch;
+  dlg.m_bDSelectDoc = m_bDSelect;
+  dlg.m_bSpaceParam = m_bSpaceParam;
   dlg.m_strIniFile = m_strFasqIni;
   dlg.m_strIniSection = m_strNregSection;
   dlg.m_pParQ = dlg.m_pParQStart = m_pParQ;

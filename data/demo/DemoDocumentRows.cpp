@@ -1,8 +1,10 @@
 // The documents of the demo town: descriptions in the city base, stored queries in the network base.
 #include "DemoDocumentRows.h"
 
+#include <fstream>
 #include <stdexcept>
 
+#include "DemoTownModel.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -53,6 +55,16 @@ void WriteDocumentDescriptions() {
       net,
       "CREATE PROCEDURE qDocBranchesAtNode (nod LONG) AS SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM "
       "branch WHERE NUMNODE = nod OR ANUMNODE = nod ORDER BY NBRANCH");
+  // The nodes of a rectangle of map squares: the search document's query takes the first and last
+  // square column and row; the extent's takes the town's coordinates.
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesInSquares (bx LONG, ex LONG, bq LONG, eq LONG) AS SELECT NUMNODE, "
+             "NAMENODE, SQX, SQY FROM node WHERE SQX >= bx AND SQX <= ex AND SQY >= bq AND SQY <= eq ORDER BY "
+             "NUMNODE");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qDocNodesInExtent (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT NUMNODE, "
+             "NAMENODE FROM node WHERE SQX * 250 >= x0 AND SQX * 250 < x1 AND SQY * 250 >= y0 AND SQY * 250 < "
+             "y1 ORDER BY NUMNODE");
   // The class reports fill the person's parameter values from the lists of the city base.
   InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
              {{"listdocs", "city.mdb", "listdocs"}, {"VARIABLE", "city.mdb", "VARIABLE"}});
@@ -68,6 +80,8 @@ void WriteDocumentDescriptions() {
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kHeadingDocList, 1, kNodesHeadingDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSideColumnDocList, 1, kNodesSideTypeDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kCrossDocList, 1, kNodesCrossDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSearchDocList, 1, kNodesInSquaresDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kExtentDocList, 1, kNodesInExtentDoc}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
@@ -96,7 +110,11 @@ void WriteDocumentDescriptions() {
               {kNodesSideTypeDoc, "Узлы с боковиком по типам", 2, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1,
                0, Value(), 0, 0, 0, ""},
               {kNodesCrossDoc, "Узлы по типам и отметкам", 1, "qDocNodesCross", "qDocNodesCrossHead", 1, 0, 0,
-               0, 0, 0, 0, 6, Value(), 0, 1, 0, ""}});
+               0, 0, 0, 0, 6, Value(), 0, 1, 0, ""},
+              {kNodesInSquaresDoc, "Узлы в квадратах поиска", 0, "qDocNodesInSquares", "", 1, 1, 0, 0, 3, 0, 0,
+               0, Value(), 0, 0, 0, ""},
+              {kNodesInExtentDoc, "Узлы в границах города", 0, "qDocNodesInExtent", "", 1, 0, 0, 1, 3, 0, 0, 0,
+               Value(), 0, 0, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -123,12 +141,37 @@ void WriteDocumentDescriptions() {
               {kNodesSideTypeDoc, 2, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
               {kNodesSideTypeDoc, 3, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
               {kNodesSideTypeDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
-              {kNodesCrossDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()}});
+              {kNodesCrossDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kNodesInSquaresDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesInSquaresDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodesInSquaresDoc, 3, "SQX", "Столбец квадрата", 6, 1, "", 3, 1, 0, Value()},
+              {kNodesInSquaresDoc, 4, "SQY", "Строка квадрата", 6, 1, "", 3, 1, 0, Value()},
+              {kNodesInExtentDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesInExtentDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},
               {kLongBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0},
               {kNodesSideTypeDoc, 1, "Наибольшая отметка типа", 3, 30000, 1, 0, -1}});
+}
+
+void WriteDocumentSettings(const std::string& folder) {
+  Connection net;
+  Rows range;
+  if (!net.Open("Ulm_Net") || !net.Query("SELECT MIN(SQX), MAX(SQX), MIN(SQY), MAX(SQY) FROM node", range) ||
+      range.empty() || range[0].size() != 4)
+    throw std::runtime_error("cannot read the squares of the nodes: " + net.Error());
+  const std::string& bx = range[0][0];
+  const std::string& ex = range[0][1];
+  const std::string& by = range[0][2];
+  const std::string& ey = range[0][3];
+  // The extent covers the squares whole: from the first square's start to the last one's end.
+  const int side = kSquare;
+  std::ofstream out(folder + "/city3/plsize.ini", std::ios::app);
+  out << "BSQX=" << bx << "\nESQX=" << ex << "\nBSQY=" << by << "\nESQY=" << ey << "\nXMIN=" << std::stol(bx) * side
+      << "\nXMAX=" << (std::stol(ex) + 1) * side << "\nYMIN=" << std::stol(by) * side
+      << "\nYMAX=" << (std::stol(ey) + 1) * side << "\n";
+  if (!out) throw std::runtime_error("cannot write the town's squares in " + folder);
 }
 
 }  // namespace demo

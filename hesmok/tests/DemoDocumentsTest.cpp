@@ -15,6 +15,7 @@
 #include "DemoSqlite.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialVar.h"
 #include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -1192,4 +1193,159 @@ TEST_F(DemoDialDocTest, AListFedByMoreThanFiveValuesIsRefused) {
   EXPECT_NE(m_boxes->Boxes()[0].text.find("Узел: список параметра зависит больше чем от пяти"), std::string::npos)
       << m_boxes->Boxes()[0].text;
   m_boxes->Clear();
+}
+
+// A search document takes the squares of the saved search rectangle of the base's section in
+// Fasq.ini; with a key of it missing, the town's squares. A document of the town's extent takes the
+// extent from the town's settings.
+TEST_F(DemoDialDocTest, ASearchDocumentTakesTheSavedRectangleElseTheTownsSquares) {
+  const auto range = NetRows("SELECT MIN(SQX), MAX(SQX), MIN(SQY), MAX(SQY) FROM node")[0];
+  const long bx = std::stol(range[0]), by = std::stol(range[2]);
+  const std::string section = "NREG_" + std::to_string(GetCurBaseNum());
+  const std::string fasq = File("Fasq.ini");
+  const std::string ex = std::to_string(bx + 1), ey = std::to_string(by + 1);
+  WritePrivateProfileString(section.c_str(), "SQXBSEARCH", range[0].c_str(), fasq.c_str());
+  WritePrivateProfileString(section.c_str(), "SQXESEARCH", ex.c_str(), fasq.c_str());
+  WritePrivateProfileString(section.c_str(), "SQYBSEARCH", range[2].c_str(), fasq.c_str());
+  WritePrivateProfileString(section.c_str(), "SQYESEARCH", ey.c_str(), fasq.c_str());
+  const auto all = NetRows("SELECT NUMNODE, NAMENODE, SQX, SQY FROM node ORDER BY NUMNODE");
+  const auto inRect = NetRows("SELECT NUMNODE, NAMENODE, SQX, SQY FROM node WHERE SQX <= " + ex +
+                              " AND SQY <= " + ey + " ORDER BY NUMNODE");
+  ASSERT_FALSE(inRect.empty());
+  ASSERT_LT(inRect.size(), all.size());
+  auto build = [&](const char* list, const std::vector<std::vector<std::string>>& want, int cols) {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, list, r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ASSERT_EQ(r.docs[0].dataRowCount, static_cast<int>(want.size()));
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(want.size() * cols));
+    for (size_t row = 0; row < want.size(); ++row)
+      for (int col = 0; col < cols; ++col)
+        ASSERT_EQ(std::string(r.data[row * cols + col].cellText), want[row][col]) << row << " " << col;
+  };
+  {
+    SCOPED_TRACE("the saved rectangle");
+    build("228", inRect, 4);
+  }
+  WritePrivateProfileString(section.c_str(), "SQYESEARCH", nullptr, fasq.c_str());
+  {
+    SCOPED_TRACE("the town's squares");
+    build("228", all, 4);
+  }
+  {
+    SCOPED_TRACE("the town's extent");
+    build("229", NetRows("SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE"), 2);
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// The extra values in their fixed order for each kind of caller: the object-number pair before the
+// squares, the selection's squares or coordinates (or the town's), the town's extent, the person and
+// the graphic space, the reference key.
+TEST_F(DemoDialDocTest, TheExtraValuesComeInTheirFixedOrder) {
+  const auto range = NetRows("SELECT MIN(SQX), MAX(SQX), MIN(SQY), MAX(SQY) FROM node")[0];
+  const std::string fasq = File("Fasq.ini");
+  WritePrivateProfileString("NREG_TEST", "SQXBSEARCH", "8", fasq.c_str());
+  WritePrivateProfileString("NREG_TEST", "SQXESEARCH", "11", fasq.c_str());
+  WritePrivateProfileString("NREG_TEST", "SQYBSEARCH", "7", fasq.c_str());
+  WritePrivateProfileString("NREG_TEST", "SQYESEARCH", "9", fasq.c_str());
+  int cover[4] = {};
+  GetCoverRect(cover[0], cover[1], cover[2], cover[3]);
+  auto extras = [](const CDialVar& d) { return std::vector<std::string>(d.m_arrExtra, d.m_arrExtra + d.m_nExtra); };
+  struct Case {
+    const char* name;
+    std::function<void(CDialVar&)> set;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"saved rectangle after the object pair",
+       [](CDialVar& d) {
+         d.m_bSearchDoc = d.m_bHasSquares = d.m_bHasNumInput = 1;
+         d.m_strObjNum = "17", d.m_strObjNum2 = "5";
+       },
+       {"5", "17", "8", "11", "7", "9"}},
+      {"the town's squares when the rectangle is incomplete",
+       [](CDialVar& d) {
+         d.m_bUseSavedRect = d.m_bHasSquares = 1;
+         d.m_strIniSection = "NREG_NONE";
+       },
+       {range[0], range[1], range[2], range[3]}},
+      {"the selection's squares without centres",
+       [](CDialVar& d) {
+         d.m_bSelMode = d.m_bNoCentre = 1;
+         for (int k = 0; k < 6; ++k) d.m_arrSelSquares[k] = 20 + k;
+       },
+       {"20", "21", "22", "23"}},
+      {"the selection's coordinates with centres",
+       [](CDialVar& d) {
+         d.m_bSelMode = 1;
+         for (int k = 0; k < 4; ++k) d.m_arrSelCoord[k] = 1000 * (k + 1);
+       },
+       {"1000", "2000", "3000", "4000"}},
+      {"the town's squares for a selection from the base without centres",
+       [](CDialVar& d) { d.m_bSelMode = d.m_bSelExtentFromBase = d.m_bNoCentre = 1; },
+       {range[0], range[1], range[2], range[3]}},
+      {"the town's cover for a selection from the base",
+       [](CDialVar& d) { d.m_bSelMode = d.m_bSelExtentFromBase = 1; },
+       {std::to_string(cover[0]), std::to_string(cover[1]), std::to_string(cover[2]), std::to_string(cover[3])}},
+      {"the town's extent",
+       [](CDialVar& d) { d.m_bDSelectDoc = 1; },
+       {std::to_string(std::stol(range[0]) * 250), std::to_string((std::stol(range[1]) + 1) * 250),
+        std::to_string(std::stol(range[2]) * 250), std::to_string((std::stol(range[3]) + 1) * 250)}},
+      {"the person and the space",
+       [](CDialVar& d) {
+         d.m_bSpaceParam = 1;
+         d.m_nPerson = 3, d.m_nSpace = 12;
+       },
+       {"3", "12"}},
+      {"the reference key", [](CDialVar& d) { d.m_bRefMode = 1, d.m_strRefKey = "4711"; }, {"4711"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDialVar d;
+    d.m_strIniFile = fasq.c_str();
+    d.m_strIniSection = "NREG_TEST";
+    c.set(d);
+    d.FillExtraParams();
+    EXPECT_EQ(extras(d), c.want);
+    if (d.m_bUseSavedRect) ADD_FAILURE() << "an incomplete rectangle is not used again";
+  }
+}
+
+// A search without parameters whose query returns the node number is filtered by the object number
+// given, a whole number only: anything else is refused with a message and runs nothing.
+TEST_F(DemoDialDocTest, AnObjectNumberFiltersASearchAsAWholeNumberOnly) {
+  const auto nodes = NetRows("SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 2u);
+  CRECVARIABLE vars(GetCurDB(CBS_CITY));
+  vars.m_strFilter = "CODDOC=7101";
+  ASSERT_EQ(vars.OpenNet("", 4, "", -1), 1);
+  for (const std::string& given : {nodes[1][0], nodes[1][0] + " OR 1=1"}) {
+    SCOPED_TRACE(given);
+    CDialVar d;
+    d.m_bSearchMode = 1;
+    d.m_pRecVar = &vars;
+    d.m_pDbList = d.m_pDbQuery = GetCurDB(CBS_NET);
+    d.m_pDbDoc = GetCurDB(CBS_CITY);
+    d.m_nCodDoc = demo::kNodesByTypeDoc;
+    d.m_strQuery = "qDocNodesByType";
+    d.m_strTitle = "Узел";
+    d.m_strObjNum = given.c_str();
+    const bool whole = given == nodes[1][0];
+    ASSERT_EQ(d.DoModal(), whole ? IDOK : IDCANCEL);
+    if (!whole) {
+      ASSERT_EQ(m_boxes->Count(), 1u);
+      EXPECT_NE(m_boxes->Boxes()[0].text.find("целым числом"), std::string::npos);
+      m_boxes->Clear();
+      continue;
+    }
+    CString number, name;
+    ASSERT_TRUE(d.m_pRecData->FindValue("[NAMENODE]", &name));
+    EXPECT_EQ(std::string(name), nodes[1][1]);
+    d.m_pRecData->MoveNext();
+    EXPECT_TRUE(d.m_pRecData->IsEOF());
+    d.m_pRecData->Close();
+    delete d.m_pRecData;
+  }
 }

@@ -55,6 +55,26 @@ class ULM_EXPORT CDialVar : public CDialog {
   BYTE m_nFixedCols = 0, m_nSideHeadCols = 0;
   CStringList* m_pCallerCrossList = nullptr;
 
+  // Values the query takes besides the parameters. The caller's flags: the document is a search
+  // document (map squares of the saved search rectangle or of the town), takes the town's extent
+  // (DSELECT), or the person and the graphic space; the other modes' values (selection, search,
+  // reference) are set by their callers.
+  int m_bSearchDoc = 0, m_bDSelectDoc = 0, m_bSpaceParam = 0, m_nSpace = 0;
+  int m_bSelMode = 0, m_bSearchMode = 0, m_bRefMode = 0, m_bUseSavedRect = 0, m_bSelExtentFromBase = 0;
+  long m_arrSelSquares[6] = {}, m_arrSelCoord[4] = {};
+  CString m_strObjNum, m_strObjNum2, m_strRefKey;
+
+  // Which extra values the query takes, from the columns it returns: 1, or 0 when they cannot be read.
+  int DetectQueryInputs();
+  // Fills the extra values in their fixed order and hands them to the result.
+  void FillExtraParams();
+  // Found by DetectQueryInputs and PrepareQuery, and filled by FillExtraParams.
+  int m_bHasNumInput = 0, m_bHasSquares = 0, m_bNoCentre = 0, m_bNoSquares = 0, m_nDetectedExtra = 0;
+  int m_nExtra = 0;
+  CString m_arrExtra[kPlaces];
+  // A query without parameters that takes an object number but no squares is filtered by it.
+  CString m_strFilter;
+
   // Read by the caller.
   CRECQDATA* m_pRecData = nullptr;
   // 1002: a cross table's result lacks a column of its list.
@@ -131,6 +151,8 @@ class ULM_EXPORT CDialVar : public CDialog {
   void RefillDependentList(int j);
   bool IsList(int i) const;
   bool IsFed(int i) const;
+  // The '?' places of the extra values the query takes.
+  int ExtraPlaces() const;
   CRECQLIST* m_pRecList = nullptr;
   int m_nSelIndex = 0, m_bListsFresh = 0, m_nDropLists = 0, m_nPlainLabelWidth = 0, m_nPlainCtrlWidth = 0;
   int m_nLabelWidth = 0, m_nCtrlWidth = 0, m_nNextY = 0, m_nQueryPlaces = 0;

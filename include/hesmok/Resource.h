@@ -79,3 +79,4 @@
 #define IDS_HM_LIST_EMPTY_END 3084  // after the parameter's name
 #define IDS_HM_TOO_MANY_FEEDS 3113  // after a parameter's name: more values feed its list than it takes
 #define IDS_HM_TOO_MANY_HEAD_PARAMS 3114  // after a parameter's name: the heading query takes five at most
+#define IDS_HM_BAD_OBJECT_NUMBER 3115     // followed by the text given as an object's number
