@@ -239,7 +239,8 @@ bool CDialVar::ReadParams() {
     m_arrFeedTarget[i] = v.m_NVARQUERY >= 1 && v.m_NVARQUERY <= 9 ? v.m_NVARQUERY - 1 : 0;
     // The heading query holds the values of five parameters.
     m_arrHead[i] = v.m_HEAD ? 1 : 0;
-    if (m_arrHead[i] && ++heads > kMaxHeadParams) return fail(m_arrName[i] + HesmokString(IDS_HM_TOO_MANY_HEAD_PARAMS));
+    if (m_arrHead[i] && ++heads > kMaxHeadParams)
+      return fail(m_arrName[i] + HesmokString(IDS_HM_TOO_MANY_HEAD_PARAMS));
   }
   // A list query takes at most five values of the parameters that feed it.
   for (int j = 0; j < m_nParams; ++j) {
@@ -738,8 +739,8 @@ int CDialVar::DetectQueryInputs() {
 }
 
 int CDialVar::ExtraPlaces() const {
-  return (m_bHasSquares ? m_nDetectedExtra : 0) + (m_bSelMode || m_bDSelectDoc ? 4 : 0) + (m_bSpaceParam ? 2 : 0) +
-         (m_bRefMode ? 1 : 0);
+  return (m_bHasSquares ? m_nDetectedExtra : 0) + (m_bSelMode || m_bDSelectDoc ? 4 : 0) +
+         (m_bSpaceParam ? 2 : 0) + (m_bRefMode ? 1 : 0);
 }
 
 namespace {
@@ -889,7 +890,8 @@ bool CDialVar::RunQuery() {
   q.m_nParams = static_cast<UINT>(q.BoundParamCount());
   // A query without parameter rows nor extra values is opened as itself; one that takes an object
   // number and no squares is filtered by the number, a whole number only.
-  const bool byNumber = !m_nParams && !q.m_nExtraPar && m_bHasNumInput && !m_bHasSquares && !m_strObjNum.IsEmpty();
+  const bool byNumber =
+      !m_nParams && !q.m_nExtraPar && m_bHasNumInput && !m_bHasSquares && !m_strObjNum.IsEmpty();
   if (byNumber) {
     const CString given = Trimmed(m_strObjNum);
     char* rest = nullptr;
@@ -924,7 +926,8 @@ bool CDialVar::RunQuery() {
   if (!m_nFound) {
     // A query of extra values only says that it found nothing.
     if (!m_nParams && q.m_nExtraPar)
-      AfxMessageBox("'" + TrimmedRight(m_strTitle) + "'" + HesmokString(IDS_HM_EMPTY_RESULT), MB_ICONEXCLAMATION);
+      AfxMessageBox("'" + TrimmedRight(m_strTitle) + "'" + HesmokString(IDS_HM_EMPTY_RESULT),
+                    MB_ICONEXCLAMATION);
     return end(false);
   }
   if (m_bPersonParam) --m_nParams;

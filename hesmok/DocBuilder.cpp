@@ -111,7 +111,7 @@ void CDialDoc::BuildDocuments() {
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
-    if ((m_nVarRows && !PlainParams()) || m_nSideHeadCols || m_bTrans || m_bSpaceParam) {
+    if ((m_nVarRows && !PlainParams()) || m_nSideHeadCols || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -196,6 +196,19 @@ void CDialDoc::BuildDocuments() {
       CancelRun();
       return;
     }
+    // A transposed document names its rows by the data query's columns, and needs them or a heading.
+    if (m_bTrans && m_nSideCols > 0) {
+      if (m_nDynCols && m_nTransRows)
+        FillTransSideHead(i);
+      else
+        FillSideHeadNames(i);
+    }
+    if (m_bTrans && m_nSideCols == 0 && m_strQueryHead.IsEmpty()) {
+      AfxMessageBox(m_strDocName + HesmokString(IDS_HM_TRANS_NO_HEAD), MB_ICONEXCLAMATION);
+      m_pParQ = paramStart;
+      CancelRun();
+      return;
+    }
     if (m_nSideCols > 0 && !m_bTrans) {
       if (!BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
         m_pParQ = paramStart;
@@ -219,12 +232,19 @@ void CDialDoc::BuildDocuments() {
     while (!m_pRecData->IsEOF()) {
       ++k;
       m_pRecCol->RequeryNet();
-      doc.dataRowCount = k;
-      if (!(m_bCrossTab && m_nDynCols ? FillCrossRow(k, 1) : FillRow(k, m_nSideCols, 1))) {
+      // A transposed document with named columns is built at once from its first row.
+      const bool transTable = m_bTrans && k == 1 && m_nDynCols && m_nTransRows;
+      if (!m_bTrans) doc.dataRowCount = k;
+      const int written = transTable                  ? FillTransTable()
+                          : m_bTrans                  ? FillTransRow(k, m_nSideCols)
+                          : m_bCrossTab && m_nDynCols ? FillCrossRow(k, 1)
+                                                      : FillRow(k, m_nSideCols, 1);
+      if (!written) {
         m_pParQ = paramStart;
         CancelRun();
         return;
       }
+      if (transTable) break;
       m_pRecData->MoveNext();
       if (m_progress.GetSafeHwnd()) m_progress.StepIt();
     }
@@ -350,10 +370,10 @@ bool CDialDoc::PlainParams() {
   bool plain = true;
   for (; plain && !vars.IsEOF(); vars.MoveNext())
     // A row without a type is the parameter dialog's to report.
-    plain = (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
-             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9) ||
-             (vars.m_TYPVAR == 5 &&
-              (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41)));
+    plain =
+        (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
+         vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9) ||
+         (vars.m_TYPVAR == 5 && (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41)));
   vars.Close();
   return plain;
 }

@@ -57,14 +57,26 @@ void WriteDocumentDescriptions() {
       "branch WHERE NUMNODE = nod OR ANUMNODE = nod ORDER BY NBRANCH");
   // The nodes of a rectangle of map squares: the search document's query takes the first and last
   // square column and row; the extent's takes the town's coordinates.
-  RunOrThrow(net,
-             "CREATE PROCEDURE qDocNodesInSquares (bx LONG, ex LONG, bq LONG, eq LONG) AS SELECT NUMNODE, "
-             "NAMENODE, SQX, SQY FROM node WHERE SQX >= bx AND SQX <= ex AND SQY >= bq AND SQY <= eq ORDER BY "
-             "NUMNODE");
-  RunOrThrow(net,
-             "CREATE PROCEDURE qDocNodesInExtent (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT NUMNODE, "
-             "NAMENODE FROM node WHERE SQX * 250 >= x0 AND SQX * 250 < x1 AND SQY * 250 >= y0 AND SQY * 250 < "
-             "y1 ORDER BY NUMNODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodesInSquares (bx LONG, ex LONG, bq LONG, eq LONG) AS SELECT NUMNODE, "
+      "NAMENODE, SQX, SQY FROM node WHERE SQX >= bx AND SQX <= ex AND SQY >= bq AND SQY <= eq ORDER BY "
+      "NUMNODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodesInExtent (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT NUMNODE, "
+      "NAMENODE FROM node WHERE SQX * 250 >= x0 AND SQX * 250 < x1 AND SQY * 250 >= y0 AND SQY * 250 < "
+      "y1 ORDER BY NUMNODE");
+  // The summary of the nodes by type, a row per type, and its heading: a named column per type.
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodeSummary AS SELECT TYPENODE AS NAMECOL, COUNT(*) AS [Узлов], MAX(GEOHNODE) AS "
+      "[Наибольшая отметка], MIN(GEOHNODE) AS [Наименьшая отметка] FROM node WHERE TYPENODE IS NOT NULL "
+      "GROUP BY TYPENODE ORDER BY TYPENODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodeSummaryHead AS SELECT TYPENODE AS FMEMBER, TYPENODE AS NAMECOL, '6.1' AS "
+      "FORM FROM node WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE");
   // The class reports fill the person's parameter values from the lists of the city base.
   InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
              {{"listdocs", "city.mdb", "listdocs"}, {"VARIABLE", "city.mdb", "VARIABLE"}});
@@ -82,6 +94,7 @@ void WriteDocumentDescriptions() {
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kCrossDocList, 1, kNodesCrossDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSearchDocList, 1, kNodesInSquaresDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kExtentDocList, 1, kNodesInExtentDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kTransDocList, 1, kNodeSummaryDoc}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
@@ -111,10 +124,12 @@ void WriteDocumentDescriptions() {
                0, Value(), 0, 0, 0, ""},
               {kNodesCrossDoc, "Узлы по типам и отметкам", 1, "qDocNodesCross", "qDocNodesCrossHead", 1, 0, 0,
                0, 0, 0, 0, 6, Value(), 0, 1, 0, ""},
-              {kNodesInSquaresDoc, "Узлы в квадратах поиска", 0, "qDocNodesInSquares", "", 1, 1, 0, 0, 3, 0, 0,
+              {kNodesInSquaresDoc, "Узлы в квадратах поиска", 0, "qDocNodesInSquares", "", 1, 1, 0, 0, 3, 0,
+               0, 0, Value(), 0, 0, 0, ""},
+              {kNodesInExtentDoc, "Узлы в границах города", 0, "qDocNodesInExtent", "", 1, 0, 0, 1, 3, 0, 0,
                0, Value(), 0, 0, 0, ""},
-              {kNodesInExtentDoc, "Узлы в границах города", 0, "qDocNodesInExtent", "", 1, 0, 0, 1, 3, 0, 0, 0,
-               Value(), 0, 0, 0, ""}});
+              {kNodeSummaryDoc, "Сводка узлов по типам", 1, "qDocNodeSummary", "qDocNodeSummaryHead", 1, 0, 0,
+               0, 3, 1, 0, 8, Value(), 0, 0, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -147,7 +162,8 @@ void WriteDocumentDescriptions() {
               {kNodesInSquaresDoc, 3, "SQX", "Столбец квадрата", 6, 1, "", 3, 1, 0, Value()},
               {kNodesInSquaresDoc, 4, "SQY", "Строка квадрата", 6, 1, "", 3, 1, 0, Value()},
               {kNodesInExtentDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
-              {kNodesInExtentDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()}});
+              {kNodesInExtentDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodeSummaryDoc, 1, "NAMECOL", "Показатель", 24, 1, "", 1, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},
@@ -168,9 +184,9 @@ void WriteDocumentSettings(const std::string& folder) {
   // The extent covers the squares whole: from the first square's start to the last one's end.
   const int side = kSquare;
   std::ofstream out(folder + "/city3/plsize.ini", std::ios::app);
-  out << "BSQX=" << bx << "\nESQX=" << ex << "\nBSQY=" << by << "\nESQY=" << ey << "\nXMIN=" << std::stol(bx) * side
-      << "\nXMAX=" << (std::stol(ex) + 1) * side << "\nYMIN=" << std::stol(by) * side
-      << "\nYMAX=" << (std::stol(ey) + 1) * side << "\n";
+  out << "BSQX=" << bx << "\nESQX=" << ex << "\nBSQY=" << by << "\nESQY=" << ey
+      << "\nXMIN=" << std::stol(bx) * side << "\nXMAX=" << (std::stol(ex) + 1) * side
+      << "\nYMIN=" << std::stol(by) * side << "\nYMAX=" << (std::stol(ey) + 1) * side << "\n";
   if (!out) throw std::runtime_error("cannot write the town's squares in " + folder);
 }
 

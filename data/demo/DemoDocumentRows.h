@@ -41,6 +41,10 @@ constexpr int kNodesInSquaresDoc = 7111;
 // the extent (its four values from the town's settings).
 constexpr int kExtentDocList = 229;
 constexpr int kNodesInExtentDoc = 7112;
+// The list of the transposed document and its document: a summary of the nodes, a column per node
+// type (named by the heading query) and a row per figure (number of nodes, highest and lowest height).
+constexpr int kTransDocList = 230;
+constexpr int kNodeSummaryDoc = 7113;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

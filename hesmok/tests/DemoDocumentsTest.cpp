@@ -3,6 +3,8 @@
 // driver (sqlite3 or libpq).
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -92,6 +94,19 @@ std::vector<std::string> Entries(CWnd* control, bool combo) {
 std::vector<std::string> ColumnOf(const std::vector<std::vector<std::string>>& rows, size_t col) {
   std::vector<std::string> out;
   for (const auto& row : rows) out.push_back(row[col]);
+  return out;
+}
+
+// A text as the pages of documents are written: in code page 1251.
+std::string Cp1251(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP1251", "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* to = out.data();
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
   return out;
 }
 
@@ -1116,8 +1131,10 @@ TEST_F(DemoDialDocTest, HeadingParametersReachTheHeadingQuery) {
   ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadNamed' WHERE CODDOC = 7108");
   ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qCrossHeadUpTo' WHERE CODDOC = 7110");
   ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, ORDERVAR, "
-      "NoData, HEAD) VALUES (7108, 'Ttl', 1, 'Заголовок', 1, '', 1, 20, 1, 1, 1), (7110, 'UpTo', 1, 'Классов', "
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, "
+      "NoData, HEAD) VALUES (7108, 'Ttl', 1, 'Заголовок', 1, '', 1, 20, 1, 1, 1), (7110, 'UpTo', 1, "
+      "'Классов', "
       "2, '2.0', 18, 4, 1, 1, 1)");
   auto typeInto = [](const char* caption, const char* text) {
     ylmtest::WhenActive(caption, [text](CWnd* w) {
@@ -1162,9 +1179,12 @@ TEST_F(DemoDialDocTest, HeadingParametersReachTheHeadingQuery) {
         ASSERT_EQ(std::string(r.data[row * 2 + k].cellText), Fixed(std::stod(rows[row][1 + k]), 5)) << row;
   }
   ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, ORDERVAR, "
-      "NoData, HEAD) VALUES (7108, 'T2', 2, 'Второй', 1, '', 1, 20, 1, 1, 1), (7108, 'T3', 3, 'Третий', 1, '', 1, "
-      "20, 1, 1, 1), (7108, 'T4', 4, 'Четвертый', 1, '', 1, 20, 1, 1, 1), (7108, 'T5', 5, 'Пятый', 1, '', 1, 20, "
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, "
+      "NoData, HEAD) VALUES (7108, 'T2', 2, 'Второй', 1, '', 1, 20, 1, 1, 1), (7108, 'T3', 3, 'Третий', 1, "
+      "'', 1, "
+      "20, 1, 1, 1), (7108, 'T4', 4, 'Четвертый', 1, '', 1, 20, 1, 1, 1), (7108, 'T5', 5, 'Пятый', 1, '', 1, "
+      "20, "
       "1, 1, 1), (7108, 'T6', 6, 'Шестой', 1, '', 1, 20, 1, 1, 1)");
   CDialDoc dlg;
   Records r;
@@ -1172,7 +1192,8 @@ TEST_F(DemoDialDocTest, HeadingParametersReachTheHeadingQuery) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(dlg.m_nDocsBuilt, 0);
   ASSERT_GE(m_boxes->Count(), 1u);
-  EXPECT_NE(m_boxes->Boxes()[0].text.find("Шестой: запрос шапки"), std::string::npos) << m_boxes->Boxes()[0].text;
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Шестой: запрос шапки"), std::string::npos)
+      << m_boxes->Boxes()[0].text;
   m_boxes->Clear();
 }
 
@@ -1180,9 +1201,12 @@ TEST_F(DemoDialDocTest, HeadingParametersReachTheHeadingQuery) {
 // message naming the list, and the document is not built.
 TEST_F(DemoDialDocTest, AListFedByMoreThanFiveValuesIsRefused) {
   ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, NVARQUERY, "
-      "ORDERVAR) VALUES (7106, 'F3', 3, 'Третий', 1, '', 1, 10, 2, 1), (7106, 'F4', 4, 'Четвертый', 1, '', 1, 10, "
-      "2, 1), (7106, 'F5', 5, 'Пятый', 1, '', 1, 10, 2, 1), (7106, 'F6', 6, 'Шестой', 1, '', 1, 10, 2, 1), (7106, "
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "NVARQUERY, "
+      "ORDERVAR) VALUES (7106, 'F3', 3, 'Третий', 1, '', 1, 10, 2, 1), (7106, 'F4', 4, 'Четвертый', 1, '', "
+      "1, 10, "
+      "2, 1), (7106, 'F5', 5, 'Пятый', 1, '', 1, 10, 2, 1), (7106, 'F6', 6, 'Шестой', 1, '', 1, 10, 2, 1), "
+      "(7106, "
       "'F7', 7, 'Седьмой', 1, '', 1, 10, 2, 1)");
   CDialDoc dlg;
   Records r;
@@ -1190,7 +1214,8 @@ TEST_F(DemoDialDocTest, AListFedByMoreThanFiveValuesIsRefused) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(dlg.m_nDocsBuilt, 0);
   ASSERT_GE(m_boxes->Count(), 1u);
-  EXPECT_NE(m_boxes->Boxes()[0].text.find("Узел: список параметра зависит больше чем от пяти"), std::string::npos)
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Узел: список параметра зависит больше чем от пяти"),
+            std::string::npos)
       << m_boxes->Boxes()[0].text;
   m_boxes->Clear();
 }
@@ -1253,7 +1278,9 @@ TEST_F(DemoDialDocTest, TheExtraValuesComeInTheirFixedOrder) {
   WritePrivateProfileString("NREG_TEST", "SQYESEARCH", "9", fasq.c_str());
   int cover[4] = {};
   GetCoverRect(cover[0], cover[1], cover[2], cover[3]);
-  auto extras = [](const CDialVar& d) { return std::vector<std::string>(d.m_arrExtra, d.m_arrExtra + d.m_nExtra); };
+  auto extras = [](const CDialVar& d) {
+    return std::vector<std::string>(d.m_arrExtra, d.m_arrExtra + d.m_nExtra);
+  };
   struct Case {
     const char* name;
     std::function<void(CDialVar&)> set;
@@ -1289,7 +1316,8 @@ TEST_F(DemoDialDocTest, TheExtraValuesComeInTheirFixedOrder) {
        {range[0], range[1], range[2], range[3]}},
       {"the town's cover for a selection from the base",
        [](CDialVar& d) { d.m_bSelMode = d.m_bSelExtentFromBase = 1; },
-       {std::to_string(cover[0]), std::to_string(cover[1]), std::to_string(cover[2]), std::to_string(cover[3])}},
+       {std::to_string(cover[0]), std::to_string(cover[1]), std::to_string(cover[2]),
+        std::to_string(cover[3])}},
       {"the town's extent",
        [](CDialVar& d) { d.m_bDSelectDoc = 1; },
        {std::to_string(std::stol(range[0]) * 250), std::to_string((std::stol(range[1]) + 1) * 250),
@@ -1347,5 +1375,115 @@ TEST_F(DemoDialDocTest, AnObjectNumberFiltersASearchAsAWholeNumberOnly) {
     EXPECT_TRUE(d.m_pRecData->IsEOF());
     d.m_pRecData->Close();
     delete d.m_pRecData;
+  }
+}
+
+// A transposed document: a column per type of node named by the heading query, a row per figure of
+// the data query named by its column; without a heading each data row becomes a column of the
+// description. A transposed document needs header columns or a heading, and no more data rows than
+// the heading names.
+TEST_F(DemoDialDocTest, ATransposedDocumentTurnsTheRowsOfItsQueryIntoColumns) {
+  const auto rows = NetRows(
+      "SELECT TYPENODE, COUNT(*), MAX(GEOHNODE), MIN(GEOHNODE) FROM node WHERE TYPENODE IS NOT NULL GROUP BY "
+      "TYPENODE ORDER BY TYPENODE");
+  ASSERT_GE(rows.size(), 2u);
+  const size_t n = rows.size();
+  auto number = [](const std::string& v, int precision) {
+    return Fixed(v.empty() ? 0.0 : std::stod(v), precision);
+  };
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "230", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodeSummaryDoc);
+    ASSERT_EQ(d.colCount, static_cast<int>(n) + 1);
+    EXPECT_EQ(r.cols[0].colTitle, "Показатель");
+    for (size_t t = 0; t < n; ++t) {
+      EXPECT_EQ(std::string(r.cols[1 + t].colTitle), rows[t][0]);
+      EXPECT_EQ(r.cols[1 + t].colPos, static_cast<int>(t) + 2);
+      EXPECT_EQ(r.cols[1 + t].colFormat, "6.1");
+      EXPECT_EQ(r.cols[1 + t].colChars, 8);
+    }
+    ASSERT_EQ(d.dataRowCount, 3);
+    ASSERT_EQ(d.sideHeadCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.sides[i].sideRow, i + 1);
+    EXPECT_EQ(std::string(r.sides[0].sideText), "УЗЛОВ");
+    EXPECT_EQ(std::string(r.sides[2].sideText), "НАИМЕНЬШАЯ ОТМЕТКА");
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(n * 3));
+    for (size_t t = 0; t < n; ++t)
+      for (int i = 1; i <= 3; ++i) {
+        const Data& cell = r.data[t * 3 + i - 1];
+        ASSERT_EQ(cell.cellRow, i);
+        ASSERT_EQ(cell.cellCol, static_cast<int>(t) + 2);
+        // The heading's format 6.1, widened by five.
+        ASSERT_EQ(std::string(cell.cellText), number(rows[t][i], 6)) << t << " " << i;
+      }
+    // The page shows the figures' names beside their rows.
+    CStringArray out;
+    ASSERT_EQ(CallDocNoView("230", 0, &out), 1);
+    const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7113/Doc.Htm"));
+    EXPECT_NE(page.find(Cp1251("НАИБОЛЬШАЯ ОТМЕТКА")), std::string::npos);
+    EXPECT_NE(page.find(number(rows[0][1], 6)), std::string::npos);
+  }
+  // Without a heading: a described column per data row.
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryPlain AS SELECT COUNT(*) AS [Узлов], MAX(GEOHNODE) "
+                         "AS [Наибольшая] FROM node WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY "
+                         "TYPENODE"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = '', QUERYDATA = 'qNodeSummaryPlain' WHERE CODDOC = 7113");
+  for (size_t t = 0; t < n; ++t)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (7113, " +
+        std::to_string(t + 2) + ", 'T', 'Тип " + rows[t][0] + "', 10, 2, '', 3, 1, 0)");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "230", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const ListDoc& d = r.docs[0];
+    ASSERT_EQ(d.colCount, static_cast<int>(n) + 1);
+    EXPECT_EQ(std::string(r.cols[n].colTitle), "Тип " + rows[n - 1][0]);
+    ASSERT_EQ(d.dataRowCount, 2);
+    ASSERT_EQ(d.sideHeadCount, 2);
+    EXPECT_EQ(std::string(r.sides[1].sideText), "НАИБОЛЬШАЯ");
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(n * 2));
+    for (size_t t = 0; t < n; ++t)
+      for (int i = 0; i < 2; ++i) {
+        const Data& cell = r.data[t * 2 + i];
+        ASSERT_EQ(cell.cellRow, i + 1);
+        ASSERT_EQ(cell.cellCol, static_cast<int>(t) + 2);
+        ASSERT_EQ(std::string(cell.cellText), number(rows[t][1 + i], 7)) << t << " " << i;
+      }
+  }
+  // Neither header columns nor a heading; a heading that names fewer columns than the query has rows.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryHeadShort AS SELECT NAMECOL, FORM FROM "
+                               "qDocNodeSummaryHead WHERE FMEMBER > (SELECT MIN(TYPENODE) FROM node)"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  struct Case {
+    const char* update;
+    const char* boxed;
+  };
+  for (const Case& c : {Case{"NCOL_HEAD = 0", "нет ни столбцов шапки, ни запроса шапки"},
+                        Case{"QUERYDATA = 'qDocNodeSummary', QUERYHEAD = 'qNodeSummaryHeadShort'",
+                             "больше строк, чем столбцов названо"}}) {
+    SCOPED_TRACE(c.update);
+    ExecCity(std::string("UPDATE descrdoc SET ") + c.update + " WHERE CODDOC = 7113");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "230", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("Сводка узлов по типам"), std::string::npos);
+    m_boxes->Clear();
   }
 }

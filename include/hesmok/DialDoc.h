@@ -40,8 +40,21 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int FillCrossRow(int nRow, int nBlock);
   // A cross table's value printed with the format and divisor of dynamic column i.
   CString CrossNumberText(CString value, int i);
+  // Transposed documents: the rows of the query become columns. Without dynamic column names each
+  // data row nRow is column nRow + 1; with them the whole table is built at once, a column per
+  // name, each the data row whose [NAMECOL] is that name (repeated names take consecutive rows).
+  int FillTransRow(int nRow, BYTE nSide);
+  int FillTransTable();
+  void FillTransColumn(int nCol);
+  void FillTransEmptyColumn(int nCol);
+  // The side heading of a transposed document: the names of the data query's columns (from the
+  // second column when the first is [NAMECOL]).
+  int FillSideHeadNames(int nDoc);
+  int FillTransSideHead(int nDoc);
   void AddRowNumber(int nRow, int nBlock);
   static void WidenFormat(CString& strFormat);
+  // Describes the current column description as document column `position` (no unit suffix).
+  void DescribeFixedColumn(int position);
   // The statement that opens a source without parameters: the call of a stored query of the base,
   // else the rows of the table or view.
   static CString SourceStatement(CDatabNet* db, const CString& name);

@@ -94,7 +94,8 @@ class ULM_EXPORT CDialVar : public CDialog {
   BYTE m_arrType[kPlaces] = {}, m_arrCtrlKind[kPlaces] = {}, m_arrWidth[kPlaces] = {},
        m_arrDigits[kPlaces] = {}, m_arrPlaces[kPlaces] = {}, m_arrFeedTarget[kPlaces] = {},
        m_arrNameLen[kPlaces] = {}, m_arrKeyCol[kPlaces] = {}, m_arrListRows[kPlaces] = {};
-  int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {}, m_arrHead[kPlaces] = {};
+  int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {},
+      m_arrHead[kPlaces] = {};
   TIMESTAMP_STRUCT m_arrDateRec[kPlaces] = {};
   CString m_strSection;
 

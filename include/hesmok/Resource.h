@@ -42,7 +42,11 @@
 #define IDS_HM_CROSS_NO_FORM \
   3045  // followed by the quoted document name: a cross table's heading lacks [FORM]
 #define IDS_HM_CROSS_NO_COLUMN \
-  3087  // after the quoted document name: its query lacks a heading value's column
+  3087                             // after the quoted document name: its query lacks a heading value's column
+#define IDS_HM_TRANS_NO_FORM 3042  // followed by the quoted document name: a transposed heading lacks [FORM]
+#define IDS_HM_TRANS_MANY_ROWS \
+  3043  // followed by the document name and "'": more data rows than named columns
+#define IDS_HM_TRANS_NO_NAMES 3044  // followed by the document name and "'": the heading names no column
 #define IDS_HM_HEAD_TOO_LARGE 3101  // followed by the quoted document name: its heading has too many rows
 
 // The text dialog (template 3111).
