@@ -4,10 +4,18 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "DemoTown.h"
 #include "DemoTownModel.h"
 #include "OdbcLink.h"
 
 namespace demo {
+
+namespace {
+
+// The water network's base.
+constexpr int kWaterBase = 20;
+
+}  // namespace
 
 void WriteDocumentDescriptions() {
   Connection net;
@@ -77,6 +85,18 @@ void WriteDocumentDescriptions() {
       net,
       "CREATE PROCEDURE qDocNodeSummaryHead AS SELECT TYPENODE AS FMEMBER, TYPENODE AS NAMECOL, '6.1' AS "
       "FORM FROM node WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE");
+  // The document over two bases: the side-header query lists the networks and their bases, and each
+  // base has the data query.
+  RunOrThrow(net, "CREATE PROCEDURE qDocSideNetworks AS SELECT 'Тепловая сеть' AS GRP, " +
+                      std::to_string(kHeatNetworkBase) +
+                      " AS NUMREG UNION ALL SELECT 'Водопроводная сеть', " + std::to_string(kWaterBase) + "");
+  {
+    Connection water;
+    if (!water.Open("Ulm_Water")) throw std::runtime_error(water.Error());
+    for (Connection* c : {&net, &water})
+      RunOrThrow(*c,
+                 "CREATE PROCEDURE qDocNodesByNumber AS SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE");
+  }
   // The class reports fill the person's parameter values from the lists of the city base.
   InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
              {{"listdocs", "city.mdb", "listdocs"}, {"VARIABLE", "city.mdb", "VARIABLE"}});
@@ -95,6 +115,13 @@ void WriteDocumentDescriptions() {
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSearchDocList, 1, kNodesInSquaresDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kExtentDocList, 1, kNodesInExtentDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kTransDocList, 1, kNodeSummaryDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kBasesDocList, 1, kNodesOverNetworksDoc}});
+  InsertRows(city, "descrdoc",
+             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
+              "DSELECT", "VIDOBJ", "TRANS", "ExistAgr", "MinWidCol", "BreakPage", "CrossTab", "IsNumRec",
+              "NCol_SideHead", "QuerySideHead"},
+             {{kNodesOverNetworksDoc, "Узлы тепловой и водопроводной сетей", 0, "qDocNodesByNumber", "", 1, 0,
+               0, 0, 3, 0, 0, 0, 0, 0, 0, 2, "qDocSideNetworks"}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
@@ -163,7 +190,11 @@ void WriteDocumentDescriptions() {
               {kNodesInSquaresDoc, 4, "SQY", "Строка квадрата", 6, 1, "", 3, 1, 0, Value()},
               {kNodesInExtentDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
               {kNodesInExtentDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
-              {kNodeSummaryDoc, 1, "NAMECOL", "Показатель", 24, 1, "", 1, 1, 0, Value()}});
+              {kNodeSummaryDoc, 1, "NAMECOL", "Показатель", 24, 1, "", 1, 1, 0, Value()},
+              {kNodesOverNetworksDoc, 1, "GRP", "Сеть", 24, 1, "", 1, 1, 0, Value()},
+              {kNodesOverNetworksDoc, 2, "NUMREG", "База", 4, 1, "", 3, 0, 0, Value()},
+              {kNodesOverNetworksDoc, 3, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesOverNetworksDoc, 4, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},

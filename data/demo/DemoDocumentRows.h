@@ -45,6 +45,10 @@ constexpr int kNodesInExtentDoc = 7112;
 // type (named by the heading query) and a row per figure (number of nodes, highest and lowest height).
 constexpr int kTransDocList = 230;
 constexpr int kNodeSummaryDoc = 7113;
+// The list of the document over two bases and its document: the nodes of the heat network and then
+// those of the water network, each block under the name of its network in the side header.
+constexpr int kBasesDocList = 231;
+constexpr int kNodesOverNetworksDoc = 7114;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 

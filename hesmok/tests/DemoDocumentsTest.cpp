@@ -1487,3 +1487,91 @@ TEST_F(DemoDialDocTest, ATransposedDocumentTurnsTheRowsOfItsQueryIntoColumns) {
     m_boxes->Clear();
   }
 }
+
+// A document over two bases: the side-header query lists the heat and the water network with their
+// bases; the nodes of each base follow one another, each block under its network's name. Texts
+// repeated by neighbouring blocks merge into one cell; a base that cannot be opened stops the run.
+TEST_F(DemoDialDocTest, ASideHeaderOverBasesLaysTheBasesBlocksOneBelowTheOther) {
+  const std::string nodes = "SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE";
+  const auto heat = NetRows(nodes), water = Sql(File("water.mdb"), nodes);
+  ASSERT_FALSE(heat.empty());
+  ASSERT_FALSE(water.empty());
+  struct Side {
+    int row, span;
+    std::string text;
+  };
+  auto expectBlocks = [&](const Records& r, const std::vector<Side>& sides) {
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodesOverNetworksDoc);
+    ASSERT_EQ(d.dataRowCount, static_cast<int>(heat.size() + water.size()));
+    ASSERT_EQ(d.sideHeadCount, static_cast<int>(sides.size()));
+    for (size_t i = 0; i < sides.size(); ++i) {
+      const ColHead& c = r.sides[i];
+      EXPECT_EQ(c.sideRow, sides[i].row);
+      EXPECT_EQ(c.sideCol, 1);
+      EXPECT_EQ(c.sideSpan, sides[i].span);
+      EXPECT_EQ(std::string(c.sideText), sides[i].text);
+    }
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(d.dataRowCount * 2));
+    for (int row = 0; row < d.dataRowCount; ++row) {
+      const auto& want = row < static_cast<int>(heat.size()) ? heat[row] : water[row - heat.size()];
+      for (int k = 0; k < 2; ++k) {
+        const Data& cell = r.data[row * 2 + k];
+        ASSERT_EQ(cell.cellRow, row + 1);
+        ASSERT_EQ(cell.cellCol, 2 + k);
+        ASSERT_EQ(std::string(cell.cellText), want[k]) << row;
+      }
+    }
+  };
+  const int nh = static_cast<int>(heat.size()), nw = static_cast<int>(water.size());
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "231", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    expectBlocks(r, {{1, nh, "Тепловая сеть"}, {nh + 1, nw, "Водопроводная сеть"}});
+    EXPECT_EQ(r.cols[0].colTitle, "Сеть");
+    EXPECT_EQ(r.docs[0].colCount, 3);
+    EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
+  }
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet(("CREATE PROCEDURE qSideOneName AS SELECT 'Сети' AS GRP, " +
+                          std::to_string(demo::kHeatNetworkBase) + " AS NUMREG UNION ALL SELECT 'Сети', 20")
+                             .c_str()),
+      1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSideNoBase AS SELECT 'Сети' AS GRP, 999 AS NUMREG"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSideBaseFirst AS SELECT 20 AS NUMREG, 'Сети' AS GRP"), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QuerySideHead = 'qSideOneName' WHERE CODDOC = 7114");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "231", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    expectBlocks(r, {{1, nh + nw, "Сети"}});
+  }
+  struct Case {
+    const char* query;
+    const char* boxed;
+  };
+  for (const Case& c :
+       {Case{"qSideNoBase", "Не удается открыть базу 999"}, Case{"qSideBaseFirst", "не NUMREG"}}) {
+    SCOPED_TRACE(c.query);
+    if (std::string(c.query) == "qSideBaseFirst") {
+      ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'NUMREG' WHERE CODDOC = 7114 AND NUMCOL = 1");
+      ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'GRP' WHERE CODDOC = 7114 AND NUMCOL = 2");
+    }
+    ExecCity(std::string("UPDATE descrdoc SET QuerySideHead = '") + c.query + "' WHERE CODDOC = 7114");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "231", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_GE(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
+  }
+}

@@ -36,6 +36,8 @@
 #define IDS_HM_TRANS_NO_HEAD 3088
 #define IDS_HM_ALL_BLOCKS_CANCELLED 3089
 #define IDS_HM_NO_BASE 3091  // %d: the base cannot be opened
+#define IDS_HM_SIDE_NO_NUMREG \
+  3090  // after the document name: the side-header query's last column is not NUMREG
 #define IDS_HM_NO_QUERY_TEXT 3109
 #define IDS_HM_NOT_BUILT_YET 3110  // after a document name: its kind cannot be built here
 #define IDS_HM_FEW_COLUMNS 3085    // %d: the document has fewer column descriptions than its side heading
