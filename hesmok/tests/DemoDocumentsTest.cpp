@@ -17,6 +17,7 @@
 #include "DemoSqlite.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialDocList.h"
 #include "hesmok/DialVar.h"
 #include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
@@ -1574,4 +1575,149 @@ TEST_F(DemoDialDocTest, ASideHeaderOverBasesLaysTheBasesBlocksOneBelowTheOther) 
     m_boxes->Clear();
     EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
   }
+}
+
+namespace {
+
+// The top-level items of the lists' tree: their texts, and whether each is expanded.
+std::vector<std::string> TreeLists(CTreeCtrl& tree, std::vector<bool>* expanded = nullptr) {
+  std::vector<std::string> out;
+  for (HTREEITEM it = tree.GetRootItem(); it; it = tree.GetNextSiblingItem(it)) {
+    out.push_back(std::string(tree.GetItemText(it)));
+    if (expanded) expanded->push_back((tree.GetItemState(it, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+  }
+  return out;
+}
+
+HTREEITEM TreeItem(CTreeCtrl& tree, HTREEITEM parent, const char* text) {
+  for (HTREEITEM it = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); it;
+       it = tree.GetNextSiblingItem(it))
+    if (tree.GetItemText(it) == text) return it;
+  return nullptr;
+}
+
+void PrepareList(CDialDocList& dlg, Records& r) {
+  dlg.m_pDbMeta = GetCurDB(CBS_META);
+  dlg.m_pDbNet = GetCurDB(CBS_NET);
+  dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+  dlg.m_strListNum = "LDREPORT";
+  dlg.m_pListDoc = r.docs.data();
+  dlg.m_pParQ = r.params.data();
+  dlg.m_pDCol = r.cols.data();
+  dlg.m_pRowHead = r.heads.data();
+  dlg.m_pColHead = r.sides.data();
+  dlg.m_pSAgreg = r.totals.data();
+  dlg.m_pData = &r.data;
+  dlg.m_pLines = &r.lines;
+}
+
+}  // namespace
+
+// The lists of the report list as a tree: documents added once by their item and by "add all",
+// removed again, built; a list entry without a description gives no item and moves no other item
+// off its document; the list built from opens expanded next time.
+TEST_F(DemoDialDocTest, TheReportListOffersTheListsAsATreeAndBuildsTheChosenDocuments) {
+  // A document the descriptions lack stands between the two of list 222.
+  ExecCity("UPDATE listdocs SET NUMDOC = 3 WHERE LISTDOC = 222 AND CODDOC = 7102");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (222, 2, 9999)");
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES (223, 'Узлы выше отметки', 0)");
+  std::vector<std::string> lists, docs, chosenAfterAll;
+  std::vector<bool> expanded;
+  int buildEnabledAfterRemove = -1, chosenAfterRemove = -1;
+  {
+    CDialDocList dlg;
+    Records r;
+    PrepareList(dlg, r);
+    ulm::testing::WhenShown(dlg, [&] {
+      CTreeCtrl& tree = dlg.m_treeDocs;
+      lists = TreeLists(tree, &expanded);
+      HTREEITEM list = TreeItem(tree, nullptr, "Акты обследования участков");
+      ASSERT_NE(list, nullptr);
+      for (HTREEITEM it = tree.GetChildItem(list); it; it = tree.GetNextSiblingItem(it))
+        docs.push_back(std::string(tree.GetItemText(it)));
+      tree.SelectItem(TreeItem(tree, list, "Длинные участки"));
+      ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);
+      tree.SelectItem(list);
+      ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);
+      chosenAfterAll = Entries(dlg.GetDlgItem(3135), false);
+      for (int k = 0; k < 2; ++k) {
+        dlg.m_lstChosen.SetCurSel(0);
+        ulm::testing::Click(dlg.GetDlgItem(3169)->m_hWnd);
+      }
+      chosenAfterRemove = dlg.m_lstChosen.GetCount();
+      buildEnabledAfterRemove = dlg.GetDlgItem(3136)->IsWindowEnabled();
+      tree.SelectItem(TreeItem(tree, list, "Длинные участки"));
+      ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);
+      // Enter does not end the dialog.
+      dlg.SendMessage(WM_COMMAND, IDOK);
+      ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+  }
+  EXPECT_EQ(lists, (std::vector<std::string>{"Акты обследования участков", "Узлы выше отметки"}));
+  EXPECT_EQ(docs, (std::vector<std::string>{"Узлы по типам", "Длинные участки"}));
+  EXPECT_EQ(chosenAfterAll, (std::vector<std::string>{"Длинные участки", "Узлы по типам"}));
+  EXPECT_EQ(chosenAfterRemove, 0);
+  EXPECT_EQ(buildEnabledAfterRemove, 0);
+  // No list was built from before: list 3 (absent) would be the one expanded.
+  EXPECT_EQ(expanded, (std::vector<bool>{false, false}));
+  char kept[20] = "";
+  GetPrivateProfileString("SETUP", "DocListExpand", "", kept, sizeof kept, File("rizire.ini").c_str());
+  EXPECT_STREQ(kept, "222");
+  CDialDocList again;
+  Records r;
+  PrepareList(again, r);
+  ulm::testing::WhenShown(again, [&] {
+    expanded.clear();
+    TreeLists(again.m_treeDocs, &expanded);
+    ulm::testing::Click(again.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_EQ(expanded, (std::vector<bool>{true, false}));
+}
+
+// With the grants of NalidPers the person sees his lists only, and a person without grants is told
+// so; a list of shared parameters is a leaf that a double-click builds whole.
+TEST_F(DemoDialDocTest, TheReportListShowsThePersonsListsAndBuildsASharedListWhole) {
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES (223, 'Узлы выше отметки', 0)");
+  ExecCity("CREATE TABLE NalidPers (PERSON SMALLINT, LISTDOC SMALLINT)");
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  ReadTableList(city, city->m_tableTypes, city->m_tableNames);
+  {
+    CDialDocList dlg;
+    Records r;
+    PrepareList(dlg, r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("не назначены списки документов"), std::string::npos);
+    m_boxes->Clear();
+  }
+  ExecCity("INSERT INTO NalidPers (PERSON, LISTDOC) VALUES (1, 222), (2, 223)");
+  ExecCity("UPDATE namlistd SET SAMEPARAM = 1 WHERE LISTDOC = 222");
+  std::vector<std::string> lists;
+  bool leaf = false;
+  CDialDocList dlg;
+  Records r;
+  PrepareList(dlg, r);
+  ulm::testing::WhenShown(dlg, [&] {
+    CTreeCtrl& tree = dlg.m_treeDocs;
+    lists = TreeLists(tree);
+    HTREEITEM list = tree.GetRootItem();
+    leaf = list && !tree.ItemHasChildren(list);
+    tree.SelectItem(list);
+    NMHDR hdr = {};
+    hdr.hwndFrom = tree.m_hWnd;
+    hdr.idFrom = 3144;
+    hdr.code = NM_DBLCLK;
+    dlg.SendMessage(WM_NOTIFY, 3144, reinterpret_cast<LPARAM>(&hdr));
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(lists, std::vector<std::string>{"Акты обследования участков"});
+  EXPECT_TRUE(leaf);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+  EXPECT_EQ(r.docs[0].docNum, demo::kNodesByTypeDoc);
+  EXPECT_EQ(r.docs[1].docNum, demo::kLongBranchesDoc);
+  EXPECT_EQ(dlg.m_bSameParam, 1);
 }

@@ -86,3 +86,8 @@
 #define IDS_HM_TOO_MANY_FEEDS 3113  // after a parameter's name: more values feed its list than it takes
 #define IDS_HM_TOO_MANY_HEAD_PARAMS 3114  // after a parameter's name: the heading query takes five at most
 #define IDS_HM_BAD_OBJECT_NUMBER 3115     // followed by the text given as an object's number
+
+// The document-list dialog (template 3121).
+#define IDD_HM_DOCLIST 3121
+#define IDC_HM_TREE 3144
+#define IDS_HM_NO_PERSON_LISTS 3106  // followed by the person's surname: no document lists are granted
