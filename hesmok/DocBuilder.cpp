@@ -269,10 +269,18 @@ void CDialDoc::BuildDocuments() {
         m_progress.SetPos(0);
         ShowProgress(true);
       }
+      {
+        // The cells of the block's rows grow the caller's array at once, not a few at a time.
+        int described = 1;
+        for (m_pRecCol->MoveFirst(); !m_pRecCol->IsEOF(); m_pRecCol->MoveNext()) ++described;
+        m_pData->SetSize(m_pData->GetSize(),
+                         std::max<INT_PTR>(1024, static_cast<INT_PTR>(m_nProgressRows) * described));
+      }
       int k = 0;
       while (!m_pRecData->IsEOF()) {
         ++k;
-        m_pRecCol->RequeryNet();
+        // The descriptions are walked again for each row: from their first row, without a new query.
+        m_pRecCol->MoveFirst();
         // A transposed document with named columns is built at once from its first row.
         const bool transTable = m_bTrans && k == 1 && m_nDynCols && m_nTransRows;
         if (!m_bTrans) doc.dataRowCount = k;
@@ -819,7 +827,8 @@ bool CDialDoc::OpenColumnDescr() {
     m_pRecCol = new CRECDCOL(m_pDbDoc);
     m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
     m_pRecCol->m_strSort = "NUMCOL";
-    if (m_pRecCol->OpenNet("", 4, "", 2) != 1) {
+    // Read with the default type, so that each data row walks them again from the first.
+    if (m_pRecCol->OpenNet("", 4, "", static_cast<UINT>(-1)) != 1) {
       CancelRun();
       return false;
     }
