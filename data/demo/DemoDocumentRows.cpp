@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "DemoTown.h"
-#include "DemoTownModel.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -64,7 +63,8 @@ void WriteDocumentDescriptions() {
       "CREATE PROCEDURE qDocBranchesAtNode (nod LONG) AS SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM "
       "branch WHERE NUMNODE = nod OR ANUMNODE = nod ORDER BY NBRANCH");
   // The nodes of a rectangle of map squares: the search document's query takes the first and last
-  // square column and row; the extent's takes the town's coordinates.
+  // square column and row; the extent's takes the town's coordinates (an empty extent, as the demo
+  // town's settings give, is the whole town).
   RunOrThrow(
       net,
       "CREATE PROCEDURE qDocNodesInSquares (bx LONG, ex LONG, bq LONG, eq LONG) AS SELECT NUMNODE, "
@@ -73,8 +73,8 @@ void WriteDocumentDescriptions() {
   RunOrThrow(
       net,
       "CREATE PROCEDURE qDocNodesInExtent (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT NUMNODE, "
-      "NAMENODE FROM node WHERE SQX * 250 >= x0 AND SQX * 250 < x1 AND SQY * 250 >= y0 AND SQY * 250 < "
-      "y1 ORDER BY NUMNODE");
+      "NAMENODE FROM node WHERE (x1 <= x0 OR (SQX * 250 >= x0 AND SQX * 250 < x1)) AND (y1 <= y0 OR (SQY * "
+      "250 >= y0 AND SQY * 250 < y1)) ORDER BY NUMNODE");
   // The summary of the nodes by type, a row per type, and its heading: a named column per type.
   RunOrThrow(
       net,
@@ -212,12 +212,10 @@ void WriteDocumentSettings(const std::string& folder) {
   const std::string& ex = range[0][1];
   const std::string& by = range[0][2];
   const std::string& ey = range[0][3];
-  // The extent covers the squares whole: from the first square's start to the last one's end.
-  const int side = kSquare;
+  // Only the squares: the town's extent keys are also the map's cover, which the demo leaves to its
+  // default.
   std::ofstream out(folder + "/city3/plsize.ini", std::ios::app);
-  out << "BSQX=" << bx << "\nESQX=" << ex << "\nBSQY=" << by << "\nESQY=" << ey
-      << "\nXMIN=" << std::stol(bx) * side << "\nXMAX=" << (std::stol(ex) + 1) * side
-      << "\nYMIN=" << std::stol(by) * side << "\nYMAX=" << (std::stol(ey) + 1) * side << "\n";
+  out << "BSQX=" << bx << "\nESQX=" << ex << "\nBSQY=" << by << "\nESQY=" << ey << "\n";
   if (!out) throw std::runtime_error("cannot write the town's squares in " + folder);
 }
 

@@ -1223,7 +1223,7 @@ TEST_F(DemoDialDocTest, AListFedByMoreThanFiveValuesIsRefused) {
 
 // A search document takes the squares of the saved search rectangle of the base's section in
 // Fasq.ini; with a key of it missing, the town's squares. A document of the town's extent takes the
-// extent from the town's settings.
+// extent from the town's settings (none in the demo, an empty extent: the whole town).
 TEST_F(DemoDialDocTest, ASearchDocumentTakesTheSavedRectangleElseTheTownsSquares) {
   const auto range = NetRows("SELECT MIN(SQX), MAX(SQX), MIN(SQY), MAX(SQY) FROM node")[0];
   const long bx = std::stol(range[0]), by = std::stol(range[2]);
@@ -1319,10 +1319,8 @@ TEST_F(DemoDialDocTest, TheExtraValuesComeInTheirFixedOrder) {
        [](CDialVar& d) { d.m_bSelMode = d.m_bSelExtentFromBase = 1; },
        {std::to_string(cover[0]), std::to_string(cover[1]), std::to_string(cover[2]),
         std::to_string(cover[3])}},
-      {"the town's extent",
-       [](CDialVar& d) { d.m_bDSelectDoc = 1; },
-       {std::to_string(std::stol(range[0]) * 250), std::to_string((std::stol(range[1]) + 1) * 250),
-        std::to_string(std::stol(range[2]) * 250), std::to_string((std::stol(range[3]) + 1) * 250)}},
+      // The demo town's settings give no extent: "0" each.
+      {"the town's extent", [](CDialVar& d) { d.m_bDSelectDoc = 1; }, {"0", "0", "0", "0"}},
       {"the person and the space",
        [](CDialVar& d) {
          d.m_bSpaceParam = 1;
