@@ -1692,7 +1692,26 @@ TEST_F(DemoDialDocTest, TheReportListShowsThePersonsListsAndBuildsASharedListWho
     EXPECT_NE(m_boxes->Boxes()[0].text.find("не назначены списки документов"), std::string::npos);
     m_boxes->Clear();
   }
-  ExecCity("INSERT INTO NalidPers (PERSON, LISTDOC) VALUES (1, 222), (2, 223)");
+  // Granted both lists, the person sees them by their order of use.
+  ExecCity("INSERT INTO NalidPers (PERSON, LISTDOC) VALUES (1, 222), (1, 223)");
+  ExecCity("ALTER TABLE namlistd ADD COLUMN useorder SMALLINT");
+  ExecCity("UPDATE namlistd SET useorder = 2 WHERE LISTDOC = 222");
+  ExecCity("UPDATE namlistd SET useorder = 1 WHERE LISTDOC = 223");
+  {
+    CDialDocList dlg;
+    Records r;
+    PrepareList(dlg, r);
+    std::vector<std::string> ordered;
+    ulm::testing::WhenShown(dlg, [&] {
+      ordered = TreeLists(dlg.m_treeDocs);
+      ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ordered, (std::vector<std::string>{"Узлы выше отметки", "Акты обследования участков"}));
+  }
+  // Granted one list, the person sees it only.
+  ExecCity("DELETE FROM NalidPers WHERE LISTDOC = 223");
+  ExecCity("INSERT INTO NalidPers (PERSON, LISTDOC) VALUES (2, 223)");
   ExecCity("UPDATE namlistd SET SAMEPARAM = 1 WHERE LISTDOC = 222");
   std::vector<std::string> lists;
   bool leaf = false;
