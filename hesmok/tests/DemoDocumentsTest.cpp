@@ -22,6 +22,7 @@
 #include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
 
@@ -1425,7 +1426,18 @@ TEST_F(DemoDialDocTest, ATransposedDocumentTurnsTheRowsOfItsQueryIntoColumns) {
     ASSERT_EQ(CallDocNoView("230", 0, &out), 1);
     const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7113/Doc.Htm"));
     EXPECT_NE(page.find(Cp1251("НАИБОЛЬШАЯ ОТМЕТКА")), std::string::npos);
-    EXPECT_NE(page.find(number(rows[0][1], 6)), std::string::npos);
+    // Read as a reader would (a script of its own): a row per figure, its name and a value per type.
+    const auto read = ulm::testing::RunProgram(
+        "/usr/bin/python3",
+        {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_doc.py", File("Doc/DD7113/Doc.Htm")});
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    std::string want;
+    for (int i = 1; i <= 3; ++i) {
+      want += std::string(r.sides[i - 1].sideText);
+      for (size_t t = 0; t < n; ++t) want += "\t" + number(rows[t][i], 6);
+      want += "\n";
+    }
+    EXPECT_NE(read.output.find(want), std::string::npos) << read.output;
   }
   // Without a heading: a described column per data row.
   CDatabNet* net = GetCurDB(CBS_NET);
