@@ -1750,3 +1750,27 @@ TEST_F(DemoDialDocTest, TheReportListShowsThePersonsListsAndBuildsASharedListWho
   EXPECT_EQ(r.docs[1].docNum, demo::kLongBranchesDoc);
   EXPECT_EQ(dlg.m_bSameParam, 1);
 }
+
+// The tree holds 150 lists: of 152 lists that qualify, the first 150 by number are offered.
+TEST_F(DemoDialDocTest, TheReportListOffersAtMost150Lists) {
+  std::string names, docs;
+  for (int k = 0; k < 151; ++k) {
+    const std::string list = std::to_string(1000 + k);
+    names += std::string(k ? ", " : "") + "(" + list + ", 'Список " + list + "', 0)";
+    docs += std::string(k ? ", " : "") + "(" + list + ", 1, 7101)";
+  }
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES " + names);
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES " + docs);
+  CDialDocList dlg;
+  Records r;
+  PrepareList(dlg, r);
+  std::vector<std::string> lists;
+  ulm::testing::WhenShown(dlg, [&] {
+    lists = TreeLists(dlg.m_treeDocs);
+    ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(lists.size(), 150u);
+  EXPECT_EQ(lists[0], "Акты обследования участков");
+  EXPECT_EQ(lists[149], "Список 1148");
+}
