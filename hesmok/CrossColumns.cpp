@@ -9,19 +9,19 @@
 #include "hesmok/DialDoc.h"
 #include "hesmok/Resource.h"
 
-bool OpenHeadQuery(CRECQCALL& head, CDatabNet* db, const CString& name, int params, const BYTE* places,
-                   const CString* codes, const CString* values) {
+bool OpenHeadQuery(CRECQCALL& head, CDatabNet* db, const CString& name, const HeadParams& hp) {
   CString query = name;
   query.Trim();
-  params = std::clamp(params, 0, 5);
+  const int params = std::clamp(hp.count, 0, 5);
   int total = 0;
   head.m_nParUsed = params;
   for (int i = 0; i < params; ++i) {
-    head.m_strParName[i] = codes[i];
-    head.m_nParRepeat[i] = places[i];
-    head.m_strParValue[i] = values[i];
-    total += places[i];
+    head.m_strParName[i] = hp.codes[i];
+    head.m_nParRepeat[i] = hp.places[i];
+    head.m_strParValue[i] = hp.values[i];
+    total += hp.places[i];
   }
+  head.m_nParams = static_cast<UINT>(total);
   if (!head.InitColTabl(query)) return false;
   CString sql;
   if (params) {
@@ -36,7 +36,7 @@ bool OpenHeadQuery(CRECQCALL& head, CDatabNet* db, const CString& name, int para
 }
 
 int LoadCrossColumns(CRECDCOL& cols, int sideHeadCols, int fixedCols, CDatabNet* db, CString headQuery,
-                     const CString& docName, CStringList* list, int* crossCols) {
+                     const CString& docName, const HeadParams& params, CStringList* list, int* crossCols) {
   *crossCols = 0;
   cols.RequeryNet();
   int counted = 0;
@@ -53,7 +53,7 @@ int LoadCrossColumns(CRECDCOL& cols, int sideHeadCols, int fixedCols, CDatabNet*
   if (headQuery.IsEmpty()) return 1;
   headQuery.Trim();
   CRECQCALL head(db, 0, headQuery);
-  if (!OpenHeadQuery(head, db, headQuery, 0, nullptr, nullptr, nullptr)) return 0;
+  if (!OpenHeadQuery(head, db, headQuery, params)) return 0;
   std::vector<CString> values;
   CString value;
   for (; !head.IsEOF(); head.MoveNext()) {

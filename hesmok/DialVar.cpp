@@ -18,6 +18,7 @@
 #include "hesmok/DialDoc.h"
 #include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
+#include "semvolt/CurBases.h"
 #include "system/Profile.h"
 
 namespace {
@@ -156,6 +157,7 @@ bool CDialVar::ReadParams() {
     return false;
   };
   m_nParams = 0;
+  int heads = 0;
   m_nLabelWidth = m_nCtrlWidth = m_nPlainLabelWidth = m_nPlainCtrlWidth = m_nDropLists = 0;
   int rows = 0;
   int i = 0;
@@ -235,6 +237,10 @@ bool CDialVar::ReadParams() {
     m_arrDefVal[i] = v.m_has[1] ? TrimmedRight(v.m_DEFVAL) : CString();
     if (m_arrDefVal[i].IsEmpty()) m_arrDefVal[i] = "1";
     m_arrFeedTarget[i] = v.m_NVARQUERY >= 1 && v.m_NVARQUERY <= 9 ? v.m_NVARQUERY - 1 : 0;
+    // The heading query holds the values of five parameters.
+    m_arrHead[i] = v.m_HEAD ? 1 : 0;
+    if (m_arrHead[i] && ++heads > kMaxHeadParams)
+      return fail(m_arrName[i] + HesmokString(IDS_HM_TOO_MANY_HEAD_PARAMS));
   }
   // A list query takes at most five values of the parameters that feed it.
   for (int j = 0; j < m_nParams; ++j) {
@@ -401,6 +407,12 @@ BOOL CDialVar::OnInitDialog() {
     return TRUE;
   }
   m_nQueryPlaces = 0;
+  m_nExtra = m_nDetectedExtra = m_bHasSquares = m_bHasNumInput = 0;
+  // A search document (and every search) learns from its query's columns which values it takes.
+  if (m_strFilter.IsEmpty() && (m_bSearchMode || m_bSearchDoc) && !DetectQueryInputs()) {
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
   for (int i = 0; i < m_nParams; ++i)
     if (m_arrAuto[i] && m_bPersonParam && i == m_nPersonParam) m_arrValue[i].Format("%d", m_nPerson);
   // Values handed over: each goes to the document's parameter lines as it is, a list's as the text
@@ -714,10 +726,104 @@ void CDialVar::RefillDependentList(int j) {
   CloseListQuery();
 }
 
+int CDialVar::DetectQueryInputs() {
+  m_nDetectedExtra = 0;
+  CRECQDATA probe(m_pDbQuery, 0, m_strQuery);
+  if (!probe.InitColTabl(m_strQuery)) return 0;
+  m_bHasNumInput = probe.FindField("[num]") || probe.FindField("[numnode]") ? 1 : 0;
+  if (m_bHasNumInput && !m_strObjNum.IsEmpty()) m_nDetectedExtra += 2;
+  m_bHasSquares = probe.FindField("[sqx]") && probe.FindField("[sqy]") ? 1 : 0;
+  if (m_bHasSquares) m_nDetectedExtra += 4;
+  if (probe.IsOpen()) probe.Close();
+  return 1;
+}
+
+int CDialVar::ExtraPlaces() const {
+  return (m_bHasSquares ? m_nDetectedExtra : 0) + (m_bSelMode || m_bDSelectDoc ? 4 : 0) +
+         (m_bSpaceParam ? 2 : 0) + (m_bRefMode ? 1 : 0);
+}
+
+namespace {
+
+CString TownKey(const char* name) {
+  CString value;
+  GetKeyValue(-2, "", name, CString("0"), value);
+  return value;
+}
+
+CString Number(long v) {
+  CString text;
+  text.Format("%ld", v);
+  return text;
+}
+
+}  // namespace
+
+void CDialVar::FillExtraParams() {
+  m_nExtra = 4;
+  // The object-number pair goes before the squares.
+  const int n = m_bHasNumInput && !m_strObjNum.IsEmpty() ? 2 : 0;
+  auto objectPair = [&] {
+    if (n) {
+      m_arrExtra[0] = m_strObjNum2;
+      m_arrExtra[1] = m_strObjNum;
+    }
+  };
+  bool rectangle = false;
+  if (m_bHasSquares && (m_bUseSavedRect || m_bSearchDoc)) {
+    objectPair();
+    static const char* const keys[4] = {"SQXBSEARCH", "SQXESEARCH", "SQYBSEARCH", "SQYESEARCH"};
+    rectangle = true;
+    for (int k = 0; k < 4; ++k) {
+      char buffer[80] = "";
+      GetPrivateProfileString(m_strIniSection, keys[k], "", buffer, sizeof buffer, m_strIniFile);
+      m_arrExtra[n + k] = buffer;
+      if (m_arrExtra[n + k].IsEmpty()) rectangle = false;
+    }
+    if (!rectangle) m_bUseSavedRect = 0;
+    m_nExtra = n + 4;
+  }
+  if (m_bHasSquares && !rectangle) {
+    objectPair();
+    static const char* const keys[4] = {"BSQX", "ESQX", "BSQY", "ESQY"};
+    for (int k = 0; k < 4; ++k) m_arrExtra[n + k] = TownKey(keys[k]);
+    m_nExtra = n + 4;
+  }
+  if (m_bSelMode) {
+    if (!m_bSelExtentFromBase) {
+      for (int k = 0; k < 4; ++k) m_arrExtra[k] = Number(m_bNoCentre ? m_arrSelSquares[k] : m_arrSelCoord[k]);
+    } else if (m_bNoCentre) {
+      static const char* const keys[4] = {"BSQX", "ESQX", "BSQY", "ESQY"};
+      for (int k = 0; k < 4; ++k) m_arrExtra[k] = TownKey(keys[k]);
+    } else {
+      int cover[4] = {};
+      GetCoverRect(cover[0], cover[1], cover[2], cover[3]);
+      for (int k = 0; k < 4; ++k) m_arrExtra[k] = Number(cover[k]);
+    }
+  }
+  if (m_bDSelectDoc) {
+    static const char* const keys[4] = {"XMIN", "XMAX", "YMIN", "YMAX"};
+    for (int k = 0; k < 4; ++k) m_arrExtra[k] = TownKey(keys[k]);
+  }
+  if (m_bSpaceParam) {
+    m_arrExtra[0] = Number(m_nPerson);
+    m_arrExtra[1] = Number(m_nSpace);
+    m_nExtra = 2;
+  }
+  if (m_bRefMode) {
+    m_arrExtra[0] = m_strRefKey;
+    m_nExtra = 1;
+  }
+  if (!m_pRecData) return;
+  m_pRecData->m_nExtraPar = m_nExtra;
+  for (int k = 0; k < m_nExtra; ++k) m_pRecData->m_strExtraPar[k] = m_arrExtra[k];
+}
+
 int CDialVar::PrepareQuery() {
   if (m_bCrossTab) {
     if (!m_pRecCol || !m_pCallerCrossList ||
         !LoadCrossColumns(*m_pRecCol, m_nSideHeadCols, m_nFixedCols, m_pDbList, m_strHeadQuery, m_strTitle,
+                          HeadParams{m_nHeadParams, m_arrHeadPlaces, m_arrHeadCode, m_arrHeadValue},
                           m_pCallerCrossList, &m_nCrossCols) ||
         !m_pRecData->InitColTabl(m_strQuery, m_pCallerCrossList)) {
       delete m_pRecData;
@@ -730,6 +836,11 @@ int CDialVar::PrepareQuery() {
     delete m_pRecData;
     m_pRecData = nullptr;
     return 0;
+  }
+  if (m_bSelMode || m_bDSelectDoc) {
+    CRECQDATA& q = *m_pRecData;
+    m_bNoSquares = q.FindField("[SQX]") && q.FindField("[SQY]") ? 0 : 1;
+    m_bNoCentre = q.FindField("[XCENTER]") && q.FindField("[YCENTER]") ? 0 : 1;
   }
   return 1;
 }
@@ -746,10 +857,12 @@ bool CDialVar::RunQuery() {
   m_nQueryPlaces = 0;
   for (int i = 0; i < m_nParams; ++i)
     if (!m_arrFeedTarget[i] && !m_arrNoData[i]) m_nQueryPlaces += m_arrPlaces[i];
+  m_nQueryPlaces += ExtraPlaces();
   delete m_pRecData;
   m_pRecData = new CRECQDATA(m_pDbQuery, m_nQueryPlaces, m_strQuery);
   CRECQDATA& q = *m_pRecData;
   q.m_nParUsed = m_nParams;
+  m_nHeadParams = 0;
   for (int i = 0; i < m_nParams; ++i) {
     if (!m_bAsk && m_arrType[i] == TYPE_DATE) m_arrDateRec[i] = ParseDateRecord(m_arrValue[i]);
     q.m_strParName[i] = m_arrCode[i];
@@ -759,6 +872,13 @@ bool CDialVar::RunQuery() {
     q.m_nParRepeat[i] = m_arrPlaces[i];
     q.m_strParValue[i] = m_arrValue[i];
     q.m_tsParDate[i] = m_arrDateRec[i];
+    if (m_arrHead[i] && m_nHeadParams < kMaxHeadParams) {
+      m_arrHeadPlaces[m_nHeadParams] = m_arrPlaces[i];
+      m_arrHeadType[m_nHeadParams] = m_arrType[i];
+      m_arrHeadCode[m_nHeadParams] = m_arrCode[i];
+      m_arrHeadValue[m_nHeadParams] = m_arrValue[i];
+      ++m_nHeadParams;
+    }
   }
   q.m_nExtraPar = 0;
   m_nOpenError = 0;
@@ -766,8 +886,25 @@ bool CDialVar::RunQuery() {
     m_pRecData = nullptr;
     return end(false);
   }
-  // A query without parameter rows is opened as itself.
-  q.m_strSQL = m_nParams ? q.CallText(m_strQuery) : CDialDoc::SourceStatement(m_pDbQuery, m_strQuery);
+  if (m_bHasSquares || m_bSelMode || m_bDSelectDoc || m_bSpaceParam || m_bRefMode) FillExtraParams();
+  q.m_nParams = static_cast<UINT>(q.BoundParamCount());
+  // A query without parameter rows nor extra values is opened as itself; one that takes an object
+  // number and no squares is filtered by the number, a whole number only.
+  const bool byNumber =
+      !m_nParams && !q.m_nExtraPar && m_bHasNumInput && !m_bHasSquares && !m_strObjNum.IsEmpty();
+  if (byNumber) {
+    const CString given = Trimmed(m_strObjNum);
+    char* rest = nullptr;
+    const long number = std::strtol(given, &rest, 10);
+    if (given.IsEmpty() || !rest || *rest) {
+      AfxMessageBox(HesmokString(IDS_HM_BAD_OBJECT_NUMBER) + m_strObjNum, MB_ICONEXCLAMATION);
+      return end(false);
+    }
+    m_strFilter.Format("NUMNODE=%ld", number);
+  }
+  q.m_strSQL = m_nParams || q.m_nExtraPar ? q.CallText(m_strQuery)
+               : byNumber                 ? "SELECT * FROM [" + m_strQuery + "] WHERE " + m_strFilter
+                                          : CDialDoc::SourceStatement(m_pDbQuery, m_strQuery);
   m_nFound = 0;
   m_nRepeat = 0;
   // A cross table's result is read with the default type, so that it can go back to its first row.
@@ -786,7 +923,13 @@ bool CDialVar::RunQuery() {
       return end(false);
     }
   }
-  if (!m_nFound) return end(false);
+  if (!m_nFound) {
+    // A query of extra values only says that it found nothing.
+    if (!m_nParams && q.m_nExtraPar)
+      AfxMessageBox("'" + TrimmedRight(m_strTitle) + "'" + HesmokString(IDS_HM_EMPTY_RESULT),
+                    MB_ICONEXCLAMATION);
+    return end(false);
+  }
   if (m_bPersonParam) --m_nParams;
   return end(true);
 }

@@ -111,7 +111,7 @@ void CDialDoc::BuildDocuments() {
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
     // Kinds this builder does not make yet are refused by name, never half built.
-    if ((m_nVarRows && !PlainParams()) || m_bSearch || m_nSideHeadCols || m_bTrans || m_bSpaceParam) {
+    if ((m_nVarRows && !PlainParams()) || (m_nSideHeadCols && m_nSideCols) || m_bSpaceParam) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -123,8 +123,9 @@ void CDialDoc::BuildDocuments() {
       AfxMessageBox(HesmokString(IDS_HM_NO_QUERY_TEXT), MB_ICONEXCLAMATION);
       continue;
     }
-    // A document with parameters counts its rows once they are asked.
-    const int rowCheck = m_nVarRows ? 0 : CheckRowCount();
+    // A document with parameters or extra values counts its rows once its query ran.
+    const bool asked = m_nVarRows || m_bSearch || m_bDSelect || m_nSideHeadCols;
+    const int rowCheck = asked ? 0 : CheckRowCount();
     if (rowCheck == -1) {
       FreeRunSets();
       return;
@@ -140,97 +141,185 @@ void CDialDoc::BuildDocuments() {
     m_bColFormats = m_bColDataTypes = 0;
     const BOOL existAgr = d.m_ExistAgr;
     if (!OpenColumnDescr()) return;
-    m_nBlocks = 1;
+    m_nBlockCount = 0;
+    m_arrBlockRows.RemoveAll();
+    if (m_nSideHeadCols > 0) {
+      if (!ReadSideHeadBases()) {
+        CancelRun();
+        return;
+      }
+      m_nBlockCount = static_cast<int>(m_arrBlockBase.GetSize());
+    }
+    m_nBlocks = m_nBlockCount ? m_nBlockCount : 1;
     m_nRowBase = 0;
     // The parameter lines of a document that is then skipped are taken back with it.
     ParQ* const paramStart = m_pParQ;
-    const int params = InputParams();
-    if (params == 0) {
+    CDatabNet* const netBase = m_pDbNet;
+    CDatabNet* const queryBase = m_pDbQuery;
+    const int sameParam = m_bSameParam;
+    // Every way out of the document's blocks puts the bases and the shared values back.
+    auto restore = [&] {
+      m_pDbNet = netBase;
+      m_pDbQuery = queryBase;
+      m_bSameParam = sameParam;
+    };
+    auto abandon = [&] {
       m_pParQ = paramStart;
-      if (m_nDocsToBuild == 1 || m_bSameParam || m_bParamAbort || m_nParamResult == 2) {
-        CancelRun();
-        return;
-      }
-      continue;
-    }
-    if (m_nVarRows) {
-      const int counted = CheckRowCount();
-      if (counted != 0) {
-        // Its parameter lines go with the document.
-        m_pParQ = paramStart;
-        delete m_pRecData;
-        m_pRecData = nullptr;
-        if (counted == -1) {
-          FreeRunSets();
-          return;
-        }
-        continue;
-      }
-    }
-    if (m_strQueryHead.IsEmpty() && !m_bMeasures)
-      m_bMeasures = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
-    if (m_pDbMeta && m_pRecCol->m_has[0]) {
-      MakeClassFilters();
-      m_pRecCol->RequeryNet();
-    }
+      restore();
+      CancelRun();
+    };
+    int paramSum = 0;
+    bool prepared = false;  // the document's own steps, made in its first block that runs
     // The message window names the document while it is built; it goes with the document.
     CDialMessage message;
-    if (GetSafeHwnd()) {
-      Invalidate();
-      UpdateWindow();
-      message.Create();
-      message.Show(m_strDocName, HesmokString(IDS_HM_BUILDING));
+    for (int j = 0; j < m_nBlocks && good; ++j) {
+      if (m_nBlocks > 1 && m_nVarRows) m_bSameParam = 1;
+      if (m_nBlockCount) {
+        CDatabNet* base = nullptr;
+        bool created = false;
+        if (!GetDB(m_arrBlockBase[j], false, false, base, created) || !base) {
+          m_strMsg.Format(HesmokString(IDS_HM_NO_BASE), m_arrBlockBase[j]);
+          AfxMessageBox(m_strMsg, MB_ICONSTOP);
+          abandon();
+          return;
+        }
+        m_pDbNet = m_pDbQuery = base;
+      }
+      const int params = InputParams();
+      if (params == 0) {
+        if ((m_nDocsToBuild == 1 && m_nBlocks == 1) || m_bSameParam || m_bParamAbort || m_nParamResult == 2) {
+          abandon();
+          return;
+        }
+        if (m_nBlockCount) m_arrBlockRows.Add(0);
+        continue;
+      }
+      paramSum += params;
+      if (!prepared) {
+        prepared = true;
+        if (asked) {
+          const int counted = CheckRowCount();
+          if (counted != 0) {
+            // Its parameter lines go with the document.
+            m_pParQ = paramStart;
+            delete m_pRecData;
+            m_pRecData = nullptr;
+            restore();
+            if (counted == -1) {
+              FreeRunSets();
+              return;
+            }
+            good = false;
+            break;
+          }
+        }
+        if (m_strQueryHead.IsEmpty() && !m_bMeasures)
+          m_bMeasures = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
+        if (m_pDbMeta && m_pRecCol->m_has[0]) {
+          MakeClassFilters();
+          m_pRecCol->RequeryNet();
+        }
+        if (GetSafeHwnd()) {
+          Invalidate();
+          UpdateWindow();
+          message.Create();
+          message.Show(m_strDocName, HesmokString(IDS_HM_BUILDING));
+        }
+        if (!CheckFieldNames()) {
+          abandon();
+          return;
+        }
+        if (existAgr && m_nRunTotals < m_nMaxRowAgr) {
+          int firstKey = 0;
+          doc.totalCount = ReadAggregates(&firstKey);
+          m_nRunTotals += doc.totalCount;
+        }
+        if (!m_strQueryHead.IsEmpty() && !BuildHeading(m_strQueryHead, i)) {
+          abandon();
+          return;
+        }
+        // A transposed document names its rows by the data query's columns, and needs them or a
+        // heading.
+        if (m_bTrans && m_nSideCols > 0) {
+          if (m_nDynCols && m_nTransRows)
+            FillTransSideHead(i);
+          else
+            FillSideHeadNames(i);
+        }
+        if (m_bTrans && m_nSideCols == 0 && m_strQueryHead.IsEmpty()) {
+          AfxMessageBox(m_strDocName + HesmokString(IDS_HM_TRANS_NO_HEAD), MB_ICONEXCLAMATION);
+          abandon();
+          return;
+        }
+        if (m_nBlockCount == 0 && m_nSideCols > 0 && !m_bTrans) {
+          if (!BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
+            abandon();
+            return;
+          }
+          // The rows are walked again for the cells.
+          if (m_pRecData->RequeryNet() != 1) {
+            abandon();
+            return;
+          }
+        }
+      }
+      if (m_progress.GetSafeHwnd()) {
+        m_progress.SetRange32(0, m_nProgressRows);
+        m_progress.SetStep(1);
+        m_progress.SetPos(0);
+        ShowProgress(true);
+      }
+      {
+        // The cells of the block's rows grow the caller's array at once, not a few at a time.
+        int described = 1;
+        for (m_pRecCol->MoveFirst(); !m_pRecCol->IsEOF(); m_pRecCol->MoveNext()) ++described;
+        m_pData->SetSize(m_pData->GetSize(),
+                         std::max<INT_PTR>(1024, static_cast<INT_PTR>(m_nProgressRows) * described));
+      }
+      int k = 0;
+      while (!m_pRecData->IsEOF()) {
+        ++k;
+        // The descriptions are walked again for each row: from their first row, without a new query.
+        m_pRecCol->MoveFirst();
+        // A transposed document with named columns is built at once from its first row.
+        const bool transTable = m_bTrans && k == 1 && m_nDynCols && m_nTransRows;
+        if (!m_bTrans) doc.dataRowCount = k;
+        const int written = transTable                  ? FillTransTable()
+                            : m_bTrans                  ? FillTransRow(k, m_nSideCols)
+                            : m_bCrossTab && m_nDynCols ? FillCrossRow(k, j + 1)
+                                                        : FillRow(k, m_nSideCols, j + 1);
+        if (!written) {
+          abandon();
+          return;
+        }
+        if (transTable) break;
+        m_pRecData->MoveNext();
+        if (m_progress.GetSafeHwnd()) m_progress.StepIt();
+      }
+      delete m_pRecData;
+      m_pRecData = nullptr;
+      ShowProgress(false);
+      if (!m_strQueryTitle.IsEmpty()) doc.textLineCount = RunTitleQuery();
+      if (m_nBlockCount) {
+        m_arrBlockRows.Add(k);
+        m_nRowBase += k;
+      }
     }
-    if (!CheckFieldNames()) {
-      CancelRun();
-      return;
-    }
-    if (existAgr && m_nRunTotals < m_nMaxRowAgr) {
-      int firstKey = 0;
-      doc.totalCount = ReadAggregates(&firstKey);
-      m_nRunTotals += doc.totalCount;
-    }
-    if (!m_strQueryHead.IsEmpty() && !BuildHeading(m_strQueryHead, i)) {
+    restore();
+    if (!good) continue;
+    if (paramSum == 0) {
+      // Every block was passed over: nothing of the document stays.
       m_pParQ = paramStart;
-      CancelRun();
-      return;
+      if (m_nBlockCount)
+        AfxMessageBox(m_strDocName + HesmokString(IDS_HM_ALL_BLOCKS_CANCELLED), MB_ICONEXCLAMATION);
+      continue;
     }
-    if (m_nSideCols > 0 && !m_bTrans) {
-      if (!BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
-        m_pParQ = paramStart;
-        CancelRun();
-        return;
-      }
-      // The rows are walked again for the cells.
-      if (m_pRecData->RequeryNet() != 1) {
-        m_pParQ = paramStart;
-        CancelRun();
-        return;
-      }
+    if (m_nBlockCount) {
+      MergeBlockSides();
+      m_arrBlockRows.RemoveAll();
+      m_arrBlockBase.RemoveAll();
+      doc.dataRowCount = m_nRowBase;
     }
-    if (m_progress.GetSafeHwnd()) {
-      m_progress.SetRange32(0, m_nProgressRows);
-      m_progress.SetStep(1);
-      m_progress.SetPos(0);
-      ShowProgress(true);
-    }
-    int k = 0;
-    while (!m_pRecData->IsEOF()) {
-      ++k;
-      m_pRecCol->RequeryNet();
-      doc.dataRowCount = k;
-      if (!(m_bCrossTab && m_nDynCols ? FillCrossRow(k, 1) : FillRow(k, m_nSideCols, 1))) {
-        m_pParQ = paramStart;
-        CancelRun();
-        return;
-      }
-      m_pRecData->MoveNext();
-      if (m_progress.GetSafeHwnd()) m_progress.StepIt();
-    }
-    delete m_pRecData;
-    m_pRecData = nullptr;
-    ShowProgress(false);
-    if (!m_strQueryTitle.IsEmpty()) doc.textLineCount = RunTitleQuery();
     doc.paramCount = static_cast<BYTE>(m_pParQ - paramStart);
     ++m_pListDoc;
     ++m_nDocsBuilt;
@@ -349,11 +438,10 @@ bool CDialDoc::PlainParams() {
   bool plain = true;
   for (; plain && !vars.IsEOF(); vars.MoveNext())
     // A row without a type is the parameter dialog's to report.
-    plain = (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
-             vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9) ||
-             (vars.m_TYPVAR == 5 &&
-              (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41))) &&
-            !vars.m_HEAD;
+    plain =
+        (vars.m_TYPVAR == 0 || vars.m_TYPVAR == 255 || vars.m_TYPVAR == 1 || vars.m_TYPVAR == 2 ||
+         vars.m_TYPVAR == 3 || (vars.m_TYPVAR == 6 && vars.m_TYPECNTRL == 9) ||
+         (vars.m_TYPVAR == 5 && (vars.m_TYPECNTRL == 4 || vars.m_TYPECNTRL == 5 || vars.m_TYPECNTRL == 41)));
   vars.Close();
   return plain;
 }
@@ -377,7 +465,7 @@ bool CDialDoc::ReadSavedParams() {
 
 int CDialDoc::InputParams() {
   // A cross table's result is bound by the list the parameter input makes.
-  if (m_nVarRows || m_bCrossTab) return InputParamValues();
+  if (m_nVarRows || m_bCrossTab || m_bSearch || m_bDSelect) return InputParamValues();
   delete m_pRecData;
   m_pRecData = new CRECQDATA(m_pDbQuery, 0, m_strQueryData);
   if (!m_pRecData->InitColTabl(m_strQueryData)) return 0;
@@ -408,6 +496,9 @@ int CDialDoc::InputParamValues() {
   dlg.m_pDbDoc = m_pDbDoc;
   dlg.m_pDbList = m_pDbNet;
   dlg.m_bDocMode = 1;
+  dlg.m_bSearchDoc = m_bSearch;
+  dlg.m_bDSelectDoc = m_bDSelect;
+  dlg.m_bSpaceParam = m_bSpaceParam;
   dlg.m_strIniFile = m_strFasqIni;
   dlg.m_strIniSection = m_strNregSection;
   dlg.m_pParQ = dlg.m_pParQStart = m_pParQ;
@@ -443,6 +534,14 @@ int CDialDoc::InputParamValues() {
       delete m_pRecData;
       m_pRecData = dlg.m_pRecData;
       m_nGivenRows = dlg.m_nRowsCounted;
+      // The values the heading query takes.
+      m_nHeadParams = std::min(dlg.m_nHeadParams, static_cast<int>(kMaxHeadParams));
+      for (int h = 0; h < m_nHeadParams; ++h) {
+        m_arrHeadParamType[h] = dlg.m_arrHeadType[h];
+        m_arrHeadParamPlaces[h] = dlg.m_arrHeadPlaces[h];
+        m_arrHeadParamCode[h] = dlg.m_arrHeadCode[h];
+        m_arrHeadParamValue[h] = dlg.m_arrHeadValue[h];
+      }
       return 1;
     }
     // Nothing the declined input wrote counts.
@@ -728,7 +827,8 @@ bool CDialDoc::OpenColumnDescr() {
     m_pRecCol = new CRECDCOL(m_pDbDoc);
     m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
     m_pRecCol->m_strSort = "NUMCOL";
-    if (m_pRecCol->OpenNet("", 4, "", 2) != 1) {
+    // Read with the default type, so that each data row walks them again from the first.
+    if (m_pRecCol->OpenNet("", 4, "", static_cast<UINT>(-1)) != 1) {
       CancelRun();
       return false;
     }

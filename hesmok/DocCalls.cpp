@@ -10,6 +10,7 @@
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialDocList.h"
 #include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
@@ -54,6 +55,29 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
                CStringArray* lines) {
   (void)mode;
   if (!HesmokLoaded()) return 0;
+  // The report list: the person's document lists as a tree.
+  if (docList == "LDREPORT") {
+    CDialDocList list;
+    list.m_pDbMeta = GetCurDB(CBS_META);
+    list.m_pDbNet = GetCurDB(CBS_NET);
+    list.m_pDbDoc = GetCurDB(CBS_CITY);
+    list.m_strListNum = docList;
+    list.m_pListDoc = docs;
+    list.m_pParQ = params;
+    list.m_pDCol = cols;
+    list.m_pRowHead = heads;
+    list.m_pColHead = sides;
+    list.m_pSAgreg = totals;
+    list.m_pData = data;
+    list.m_pLines = lines;
+    const INT_PTR answer = list.DoModal();
+    *builtCount = list.m_nDocsBuilt;
+    delete list.m_pRecGlobNam;
+    delete list.m_pRecCodTech;
+    if (answer != IDOK) return 0;
+    *outKind = list.m_bSameParam ? 2 : list.m_nResult;
+    return 1;
+  }
   CDialDoc dlg(CDialDoc::IDD, nullptr);
   dlg.m_pDbMeta = GetCurDB(CBS_META);
   dlg.m_pDbNet = GetCurDB(CBS_NET);
@@ -133,8 +157,6 @@ int CallDoc(CString docList, int mode) {
   RunRecords r;
   if (!r.Allocate()) return 0;
   int kind = 0, built = 0;
-  // The report list has a dialog of its own, which this library does not have yet.
-  if (docList == "LDREPORT") return 0;
   int result = r.Run(docList, mode, &kind, &built);
   const bool asked10 = result == 10;
   if (asked10) result = 1;

@@ -27,12 +27,9 @@ bool IsReservedHeadColumn(const CString& name) {
 int CDialDoc::BuildHeading(CString strQuery, int /*nDocIndex*/) {
   strQuery.Trim();
   CRECQCALL head(m_pDbNet, 0, strQuery);
-  int places = 0;
-  for (int i = 0; i < std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)); ++i)
-    places += m_arrHeadParamPlaces[i];
-  head.m_nParams = static_cast<UINT>(places);
-  if (!OpenHeadQuery(head, m_pDbNet, strQuery, std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)),
-                     m_arrHeadParamPlaces, m_arrHeadParamCode, m_arrHeadParamValue))
+  if (!OpenHeadQuery(head, m_pDbNet, strQuery,
+                     HeadParams{std::min(m_nHeadParams, static_cast<int>(kMaxHeadParams)),
+                                m_arrHeadParamPlaces, m_arrHeadParamCode, m_arrHeadParamValue}))
     return 0;
 
   const bool hasReform = head.FindField("[TYPEREFORM]") == 1, hasAgr = head.FindField("[TYPEAGR]") == 1,
@@ -113,7 +110,25 @@ int CDialDoc::BuildHeading(CString strQuery, int /*nDocIndex*/) {
     if (levelColumn && level < lastLevel) above = boundaries;
   }
   m_pListDoc->upperHeadCount = cells;
+  const bool hasForm = head.FindField("[FORM]") == 1;
   head.Close();
+  // A transposed document prints in the heading's formats and has a named column per data row.
+  if (m_bTrans) {
+    auto refuse = [&](const CString& text) {
+      m_pRowHead = first;
+      m_pListDoc->upperHeadCount = 0;
+      AfxMessageBox(text, MB_ICONEXCLAMATION);
+      return 0;
+    };
+    if (!hasForm) return refuse(HesmokString(IDS_HM_TRANS_NO_FORM) + "'" + m_strDocName + "'");
+    m_nTransRows = 0;
+    if (m_pRecData->RequeryNet() != 1)
+      return refuse("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT));
+    for (; !m_pRecData->IsEOF(); m_pRecData->MoveNext()) ++m_nTransRows;
+    if (m_nTransRows > m_nDynCols) return refuse(HesmokString(IDS_HM_TRANS_MANY_ROWS) + m_strDocName + "'");
+    if (m_nDynCols == 0) return refuse(HesmokString(IDS_HM_TRANS_NO_NAMES) + m_strDocName + "'");
+    if (m_pRecData->RequeryNet() != 1) return 0;
+  }
   // A cross table's dynamic columns print in the heading's formats.
   if (m_bCrossTab && m_nDynCols && !m_bColFormats) {
     m_pRowHead = first;

@@ -128,3 +128,100 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
   m_pListDoc->sideHeadCount += made;
   return TRUE;
 }
+
+bool CDialDoc::ReadSideHeadBases() {
+  m_arrBlockBase.RemoveAll();
+  m_arrBlockSide.RemoveAll();
+  CString query = m_strQuerySide;
+  query.Trim();
+  CRECQDATA side(m_pDbNet, 0, query);
+  if (!side.InitColTabl(query)) return false;
+  side.m_strSQL = SourceStatement(m_pDbNet, query);
+  if (side.OpenNet(side.m_strSQL, 4, "", 2) != 1) return false;
+  // The side columns are the first description rows.
+  std::vector<CString> names;
+  CRECDCOL& c = *m_pRecCol;
+  c.RequeryNet();
+  for (; static_cast<int>(names.size()) < m_nSideHeadCols && !c.IsEOF(); c.MoveNext())
+    names.push_back("[" + TrimmedRight(c.m_NAMSQLCOL) + "]");
+  if (static_cast<int>(names.size()) < m_nSideHeadCols) {
+    m_strMsg.Format(HesmokString(IDS_HM_FEW_COLUMNS), m_nCodDoc);
+    AfxMessageBox(m_strMsg + "NCol_SideHead", MB_ICONEXCLAMATION);
+    return false;
+  }
+  bool basesLast = false;
+  for (int col = 1; col <= m_nSideHeadCols; ++col) {
+    const CString& name = names[col - 1];
+    const bool numreg = name.CompareNoCase("[NUMREG]") == 0;
+    if (side.RequeryNet() != 1) return false;
+    for (int row = 1; !side.IsEOF(); side.MoveNext(), ++row) {
+      CString value;
+      if (side.FindValue(name, &value) != 1) {
+        CString text;
+        text.Format(HesmokString(IDS_HM_COLUMN_MISSING), name.GetString(), m_strDocName.GetString());
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return false;
+      }
+      if (numreg) {
+        m_arrBlockBase.Add(std::atoi(value));
+        basesLast = col == m_nSideHeadCols;
+      } else {
+        BlockSide cell;
+        cell.block = row;
+        cell.col = col;
+        cell.text = TrimmedRight(value);
+        m_arrBlockSide.Add(cell);
+      }
+    }
+  }
+  side.Close();
+  if (m_arrBlockSide.GetSize() > m_nMaxColName) {
+    AfxMessageBox(HesmokString(IDS_HM_HEAD_TOO_LARGE) + "  '" + m_strDocName + "'", MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!basesLast) {
+    AfxMessageBox(m_strDocName + HesmokString(IDS_HM_SIDE_NO_NUMREG), MB_ICONEXCLAMATION);
+    return false;
+  }
+  m_pListDoc->sideHeadCount += static_cast<int>(m_arrBlockSide.GetSize());
+  return true;
+}
+
+void CDialDoc::MergeBlockSides() {
+  const int n = static_cast<int>(m_arrBlockSide.GetSize());
+  for (int i = 0; i < n; ++i) {
+    BlockSide& cell = m_arrBlockSide[i];
+    const int b = cell.block - 1;
+    cell.rows = b >= 0 && b < m_arrBlockRows.GetSize() ? m_arrBlockRows[b] : 0;
+  }
+  // A run of equal texts in one side column becomes its first cell.
+  for (int i = 0; i < n;) {
+    int j = i + 1;
+    for (; j < n && m_arrBlockSide[j].col == m_arrBlockSide[i].col &&
+           m_arrBlockSide[j].text == m_arrBlockSide[i].text;
+         ++j) {
+      m_arrBlockSide[i].rows += m_arrBlockSide[j].rows;
+      m_arrBlockSide[j].rows = 0;
+    }
+    i = j;
+  }
+  const int lastCol = n ? m_arrBlockSide[n - 1].col : 0;
+  for (int col = 1; col <= lastCol; ++col) {
+    int row = 1;
+    for (int i = 0; i < n; ++i) {
+      const BlockSide& cell = m_arrBlockSide[i];
+      if (cell.col != col) continue;
+      if (cell.rows == 0) {
+        --m_pListDoc->sideHeadCount;
+        continue;
+      }
+      ColHead& out = *m_pColHead++;
+      out = ColHead();
+      out.sideRow = row;
+      out.sideCol = col;
+      out.sideSpan = cell.rows;
+      out.sideText = cell.text;
+      row += cell.rows;
+    }
+  }
+}

@@ -1,11 +1,20 @@
 // The documents of the demo town: descriptions in the city base, stored queries in the network base.
 #include "DemoDocumentRows.h"
 
+#include <fstream>
 #include <stdexcept>
 
+#include "DemoTown.h"
 #include "OdbcLink.h"
 
 namespace demo {
+
+namespace {
+
+// The water network's base.
+constexpr int kWaterBase = 20;
+
+}  // namespace
 
 void WriteDocumentDescriptions() {
   Connection net;
@@ -53,6 +62,41 @@ void WriteDocumentDescriptions() {
       net,
       "CREATE PROCEDURE qDocBranchesAtNode (nod LONG) AS SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM "
       "branch WHERE NUMNODE = nod OR ANUMNODE = nod ORDER BY NBRANCH");
+  // The nodes of a rectangle of map squares: the search document's query takes the first and last
+  // square column and row; the extent's takes the town's coordinates (an empty extent, as the demo
+  // town's settings give, is the whole town).
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodesInSquares (bx LONG, ex LONG, bq LONG, eq LONG) AS SELECT NUMNODE, "
+      "NAMENODE, SQX, SQY FROM node WHERE SQX >= bx AND SQX <= ex AND SQY >= bq AND SQY <= eq ORDER BY "
+      "NUMNODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodesInExtent (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT NUMNODE, "
+      "NAMENODE FROM node WHERE (x1 <= x0 OR (SQX * 250 >= x0 AND SQX * 250 < x1)) AND (y1 <= y0 OR (SQY * "
+      "250 >= y0 AND SQY * 250 < y1)) ORDER BY NUMNODE");
+  // The summary of the nodes by type, a row per type, and its heading: a named column per type.
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodeSummary AS SELECT TYPENODE AS NAMECOL, COUNT(*) AS [Узлов], MAX(GEOHNODE) AS "
+      "[Наибольшая отметка], MIN(GEOHNODE) AS [Наименьшая отметка] FROM node WHERE TYPENODE IS NOT NULL "
+      "GROUP BY TYPENODE ORDER BY TYPENODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qDocNodeSummaryHead AS SELECT TYPENODE AS FMEMBER, TYPENODE AS NAMECOL, '6.1' AS "
+      "FORM FROM node WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE");
+  // The document over two bases: the side-header query lists the networks and their bases, and each
+  // base has the data query.
+  RunOrThrow(net, "CREATE PROCEDURE qDocSideNetworks AS SELECT 'Тепловая сеть' AS GRP, " +
+                      std::to_string(kHeatNetworkBase) +
+                      " AS NUMREG UNION ALL SELECT 'Водопроводная сеть', " + std::to_string(kWaterBase) + "");
+  {
+    Connection water;
+    if (!water.Open("Ulm_Water")) throw std::runtime_error(water.Error());
+    for (Connection* c : {&net, &water})
+      RunOrThrow(*c,
+                 "CREATE PROCEDURE qDocNodesByNumber AS SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE");
+  }
   // The class reports fill the person's parameter values from the lists of the city base.
   InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
              {{"listdocs", "city.mdb", "listdocs"}, {"VARIABLE", "city.mdb", "VARIABLE"}});
@@ -68,6 +112,16 @@ void WriteDocumentDescriptions() {
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kHeadingDocList, 1, kNodesHeadingDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSideColumnDocList, 1, kNodesSideTypeDoc}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kCrossDocList, 1, kNodesCrossDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kSearchDocList, 1, kNodesInSquaresDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kExtentDocList, 1, kNodesInExtentDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kTransDocList, 1, kNodeSummaryDoc}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, {{kBasesDocList, 1, kNodesOverNetworksDoc}});
+  InsertRows(city, "descrdoc",
+             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
+              "DSELECT", "VIDOBJ", "TRANS", "ExistAgr", "MinWidCol", "BreakPage", "CrossTab", "IsNumRec",
+              "NCol_SideHead", "QuerySideHead"},
+             {{kNodesOverNetworksDoc, "Узлы тепловой и водопроводной сетей", 0, "qDocNodesByNumber", "", 1, 0,
+               0, 0, 3, 0, 0, 0, 0, 0, 0, 2, "qDocSideNetworks"}});
   InsertRows(city, "VARIABLE",
              {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL",
               "NUMROWLIST", "QUERYVAR", "NVARQUERY", "NCOLQUERY", "ORDERVAR"},
@@ -96,7 +150,13 @@ void WriteDocumentDescriptions() {
               {kNodesSideTypeDoc, "Узлы с боковиком по типам", 2, "qDocNodesByType", "", 1, 0, 0, 0, 3, 0, 1,
                0, Value(), 0, 0, 0, ""},
               {kNodesCrossDoc, "Узлы по типам и отметкам", 1, "qDocNodesCross", "qDocNodesCrossHead", 1, 0, 0,
-               0, 0, 0, 0, 6, Value(), 0, 1, 0, ""}});
+               0, 0, 0, 0, 6, Value(), 0, 1, 0, ""},
+              {kNodesInSquaresDoc, "Узлы в квадратах поиска", 0, "qDocNodesInSquares", "", 1, 1, 0, 0, 3, 0,
+               0, 0, Value(), 0, 0, 0, ""},
+              {kNodesInExtentDoc, "Узлы в границах города", 0, "qDocNodesInExtent", "", 1, 0, 0, 1, 3, 0, 0,
+               0, Value(), 0, 0, 0, ""},
+              {kNodeSummaryDoc, "Сводка узлов по типам", 1, "qDocNodeSummary", "qDocNodeSummaryHead", 1, 0, 0,
+               0, 3, 1, 0, 8, Value(), 0, 0, 0, ""}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},
@@ -123,12 +183,40 @@ void WriteDocumentDescriptions() {
               {kNodesSideTypeDoc, 2, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
               {kNodesSideTypeDoc, 3, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
               {kNodesSideTypeDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
-              {kNodesCrossDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()}});
+              {kNodesCrossDoc, 1, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kNodesInSquaresDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesInSquaresDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodesInSquaresDoc, 3, "SQX", "Столбец квадрата", 6, 1, "", 3, 1, 0, Value()},
+              {kNodesInSquaresDoc, 4, "SQY", "Строка квадрата", 6, 1, "", 3, 1, 0, Value()},
+              {kNodesInExtentDoc, 1, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesInExtentDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kNodeSummaryDoc, 1, "NAMECOL", "Показатель", 24, 1, "", 1, 1, 0, Value()},
+              {kNodesOverNetworksDoc, 1, "GRP", "Сеть", 24, 1, "", 1, 1, 0, Value()},
+              {kNodesOverNetworksDoc, 2, "NUMREG", "База", 4, 1, "", 3, 0, 0, Value()},
+              {kNodesOverNetworksDoc, 3, "NUMNODE", "Номер узла", 8, 1, "", 3, 1, 0, Value()},
+              {kNodesOverNetworksDoc, 4, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()}});
   InsertRows(city, "DESCRAGR",
              {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
              {{kNodesByTypeDoc, 1, "Наибольшая отметка", 3, 30000, 1, 0, 0},
               {kLongBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0},
               {kNodesSideTypeDoc, 1, "Наибольшая отметка типа", 3, 30000, 1, 0, -1}});
+}
+
+void WriteDocumentSettings(const std::string& folder) {
+  Connection net;
+  Rows range;
+  if (!net.Open("Ulm_Net") || !net.Query("SELECT MIN(SQX), MAX(SQX), MIN(SQY), MAX(SQY) FROM node", range) ||
+      range.empty() || range[0].size() != 4)
+    throw std::runtime_error("cannot read the squares of the nodes: " + net.Error());
+  const std::string& bx = range[0][0];
+  const std::string& ex = range[0][1];
+  const std::string& by = range[0][2];
+  const std::string& ey = range[0][3];
+  // Only the squares: the town's extent keys are also the map's cover, which the demo leaves to its
+  // default.
+  std::ofstream out(folder + "/city3/plsize.ini", std::ios::app);
+  out << "BSQX=" << bx << "\nESQX=" << ex << "\nBSQY=" << by << "\nESQY=" << ey << "\n";
+  if (!out) throw std::runtime_error("cannot write the town's squares in " + folder);
 }
 
 }  // namespace demo

@@ -2,6 +2,8 @@
 // DESCRAGR, a document list) and their stored queries in the network base.
 #pragma once
 
+#include <string>
+
 namespace demo {
 
 // The document list of the network's documents (named in namlistd with the other lists).
@@ -31,9 +33,28 @@ constexpr int kNodesSideTypeDoc = 7109;
 // by classes of height (a column per value of the heading query, named by the class's top height).
 constexpr int kCrossDocList = 227;
 constexpr int kNodesCrossDoc = 7110;
+// The list of the search document and its document: the nodes in the map squares of the saved
+// search rectangle (the map program's Fasq.ini), else of the whole town.
+constexpr int kSearchDocList = 228;
+constexpr int kNodesInSquaresDoc = 7111;
+// The list of the document of the town's extent and its document: the nodes whose squares lie in
+// the extent (its four values from the town's settings).
+constexpr int kExtentDocList = 229;
+constexpr int kNodesInExtentDoc = 7112;
+// The list of the transposed document and its document: a summary of the nodes, a column per node
+// type (named by the heading query) and a row per figure (number of nodes, highest and lowest height).
+constexpr int kTransDocList = 230;
+constexpr int kNodeSummaryDoc = 7113;
+// The list of the document over two bases and its document: the nodes of the heat network and then
+// those of the water network, each block under the name of its network in the side header.
+constexpr int kBasesDocList = 231;
+constexpr int kNodesOverNetworksDoc = 7114;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 
 void WriteDocumentDescriptions();
+// The town's squares and extent in its sheet settings (city3/plsize.ini of the town's folder), as
+// the documents of squares and extents read them.
+void WriteDocumentSettings(const std::string& folder);
 
 }  // namespace demo

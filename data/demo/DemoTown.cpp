@@ -1493,6 +1493,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteDocumentDescriptions();
     WriteForms();
     WriteSettings(o);
+    WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {
     error = e.what();
     RemoveTown(o);

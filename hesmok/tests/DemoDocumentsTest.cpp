@@ -3,6 +3,8 @@
 // driver (sqlite3 or libpq).
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -15,9 +17,12 @@
 #include "DemoSqlite.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialDocList.h"
+#include "hesmok/DialVar.h"
 #include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
 
@@ -91,6 +96,19 @@ std::vector<std::string> Entries(CWnd* control, bool combo) {
 std::vector<std::string> ColumnOf(const std::vector<std::vector<std::string>>& rows, size_t col) {
   std::vector<std::string> out;
   for (const auto& row : rows) out.push_back(row[col]);
+  return out;
+}
+
+// A text as the pages of documents are written: in code page 1251.
+std::string Cp1251(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP1251", "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* to = out.data();
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
   return out;
 }
 
@@ -1096,4 +1114,663 @@ TEST_F(DemoDialDocTest, ACrossTableWhoseHeadingDoesNotFitItsQueryIsRefused) {
     EXPECT_TRUE(named) << texts;
     m_boxes->Clear();
   }
+}
+
+// Parameters marked for the heading reach the heading query with the values typed: an ordinary
+// heading names its upper level by a text sent to the heading only, a cross table takes the classes
+// up to a typed number. A sixth parameter for the heading is refused, naming it.
+TEST_F(DemoDialDocTest, HeadingParametersReachTheHeadingQuery) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(
+                "CREATE PROCEDURE qHeadNamed (ttl TEXT(50)) AS SELECT 1 AS FMEMBER, ttl AS H1, 'Номер' AS H2 "
+                "UNION ALL SELECT 2, ttl, 'Наименование' UNION ALL SELECT 3, ttl, 'Тип' UNION ALL SELECT 4, "
+                "'Высота', 'Отметка, м' ORDER BY FMEMBER"),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossHeadUpTo (upto LONG) AS SELECT NAMECOL, FORM FROM "
+                               "qDocNodesCrossHead WHERE FMEMBER <= upto"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadNamed' WHERE CODDOC = 7108");
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qCrossHeadUpTo' WHERE CODDOC = 7110");
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, "
+      "NoData, HEAD) VALUES (7108, 'Ttl', 1, 'Заголовок', 1, '', 1, 20, 1, 1, 1), (7110, 'UpTo', 1, "
+      "'Классов', "
+      "2, '2.0', 18, 4, 1, 1, 1)");
+  auto typeInto = [](const char* caption, const char* text) {
+    ylmtest::WhenActive(caption, [text](CWnd* w) {
+      CWnd* edit = w->GetDlgItem(3106);
+      edit->SetWindowText("");
+      ulm::testing::TypeText(edit->m_hWnd, text);
+      ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+    });
+  };
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "225", r);
+    typeInto("Узлы под общей шапкой", "Узлы сети");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ExpectCells(HeadCells(r, 0, r.docs[0].upperHeadCount), {{1, 1, 3, "Узлы сети"},
+                                                            {1, 4, 1, "Высота"},
+                                                            {2, 1, 1, "Номер"},
+                                                            {2, 2, 1, "Наименование"},
+                                                            {2, 3, 1, "Тип"},
+                                                            {2, 4, 1, "Отметка, м"}});
+    ASSERT_EQ(r.docs[0].paramCount, 1);
+    EXPECT_EQ(std::string(r.params[0].paramText), "Узлы сети");
+  }
+  {
+    auto rows = NetRows(
+        "SELECT TYPENODE, SUM(CASE WHEN GEOHNODE <= 100 THEN 1 ELSE 0 END), SUM(CASE WHEN GEOHNODE > 100 AND "
+        "GEOHNODE <= 150 THEN 1 ELSE 0 END) FROM node GROUP BY TYPENODE ORDER BY TYPENODE");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "227", r);
+    typeInto("Узлы по типам и отметкам", "2");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ASSERT_EQ(r.docs[0].colCount, 3);
+    EXPECT_EQ(r.cols[1].colTitle, "100");
+    EXPECT_EQ(r.cols[2].colTitle, "150");
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(rows.size() * 2));
+    for (size_t row = 0; row < rows.size(); ++row)
+      for (int k = 0; k < 2; ++k)
+        ASSERT_EQ(std::string(r.data[row * 2 + k].cellText), Fixed(std::stod(rows[row][1 + k]), 5)) << row;
+  }
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, "
+      "NoData, HEAD) VALUES (7108, 'T2', 2, 'Второй', 1, '', 1, 20, 1, 1, 1), (7108, 'T3', 3, 'Третий', 1, "
+      "'', 1, "
+      "20, 1, 1, 1), (7108, 'T4', 4, 'Четвертый', 1, '', 1, 20, 1, 1, 1), (7108, 'T5', 5, 'Пятый', 1, '', 1, "
+      "20, "
+      "1, 1, 1), (7108, 'T6', 6, 'Шестой', 1, '', 1, 20, 1, 1, 1)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "225", r);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+  ASSERT_GE(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Шестой: запрос шапки"), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+}
+
+// A list query takes at most five values of the parameters that feed it: a sixth is refused with a
+// message naming the list, and the document is not built.
+TEST_F(DemoDialDocTest, AListFedByMoreThanFiveValuesIsRefused) {
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "NVARQUERY, "
+      "ORDERVAR) VALUES (7106, 'F3', 3, 'Третий', 1, '', 1, 10, 2, 1), (7106, 'F4', 4, 'Четвертый', 1, '', "
+      "1, 10, "
+      "2, 1), (7106, 'F5', 5, 'Пятый', 1, '', 1, 10, 2, 1), (7106, 'F6', 6, 'Шестой', 1, '', 1, 10, 2, 1), "
+      "(7106, "
+      "'F7', 7, 'Седьмой', 1, '', 1, 10, 2, 1)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "224", r);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+  ASSERT_GE(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Узел: список параметра зависит больше чем от пяти"),
+            std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+}
+
+// A search document takes the squares of the saved search rectangle of the base's section in
+// Fasq.ini; with a key of it missing, the town's squares. A document of the town's extent takes the
+// extent from the town's settings (none in the demo, an empty extent: the whole town).
+TEST_F(DemoDialDocTest, ASearchDocumentTakesTheSavedRectangleElseTheTownsSquares) {
+  const auto range = NetRows("SELECT MIN(SQX), MAX(SQX), MIN(SQY), MAX(SQY) FROM node")[0];
+  const long bx = std::stol(range[0]), by = std::stol(range[2]);
+  const std::string section = "NREG_" + std::to_string(GetCurBaseNum());
+  const std::string fasq = File("Fasq.ini");
+  const std::string ex = std::to_string(bx + 1), ey = std::to_string(by + 1);
+  WritePrivateProfileString(section.c_str(), "SQXBSEARCH", range[0].c_str(), fasq.c_str());
+  WritePrivateProfileString(section.c_str(), "SQXESEARCH", ex.c_str(), fasq.c_str());
+  WritePrivateProfileString(section.c_str(), "SQYBSEARCH", range[2].c_str(), fasq.c_str());
+  WritePrivateProfileString(section.c_str(), "SQYESEARCH", ey.c_str(), fasq.c_str());
+  const auto all = NetRows("SELECT NUMNODE, NAMENODE, SQX, SQY FROM node ORDER BY NUMNODE");
+  const auto inRect = NetRows("SELECT NUMNODE, NAMENODE, SQX, SQY FROM node WHERE SQX <= " + ex +
+                              " AND SQY <= " + ey + " ORDER BY NUMNODE");
+  ASSERT_FALSE(inRect.empty());
+  ASSERT_LT(inRect.size(), all.size());
+  auto build = [&](const char* list, const std::vector<std::vector<std::string>>& want, int cols) {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, list, r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ASSERT_EQ(r.docs[0].dataRowCount, static_cast<int>(want.size()));
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(want.size() * cols));
+    for (size_t row = 0; row < want.size(); ++row)
+      for (int col = 0; col < cols; ++col)
+        ASSERT_EQ(std::string(r.data[row * cols + col].cellText), want[row][col]) << row << " " << col;
+  };
+  {
+    SCOPED_TRACE("the saved rectangle");
+    build("228", inRect, 4);
+  }
+  WritePrivateProfileString(section.c_str(), "SQYESEARCH", nullptr, fasq.c_str());
+  {
+    SCOPED_TRACE("the town's squares");
+    build("228", all, 4);
+  }
+  {
+    SCOPED_TRACE("the town's extent");
+    build("229", NetRows("SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE"), 2);
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// The extra values in their fixed order for each kind of caller: the object-number pair before the
+// squares, the selection's squares or coordinates (or the town's), the town's extent, the person and
+// the graphic space, the reference key.
+TEST_F(DemoDialDocTest, TheExtraValuesComeInTheirFixedOrder) {
+  const auto range = NetRows("SELECT MIN(SQX), MAX(SQX), MIN(SQY), MAX(SQY) FROM node")[0];
+  const std::string fasq = File("Fasq.ini");
+  WritePrivateProfileString("NREG_TEST", "SQXBSEARCH", "8", fasq.c_str());
+  WritePrivateProfileString("NREG_TEST", "SQXESEARCH", "11", fasq.c_str());
+  WritePrivateProfileString("NREG_TEST", "SQYBSEARCH", "7", fasq.c_str());
+  WritePrivateProfileString("NREG_TEST", "SQYESEARCH", "9", fasq.c_str());
+  int cover[4] = {};
+  GetCoverRect(cover[0], cover[1], cover[2], cover[3]);
+  auto extras = [](const CDialVar& d) {
+    return std::vector<std::string>(d.m_arrExtra, d.m_arrExtra + d.m_nExtra);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CDialVar&)> set;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"saved rectangle after the object pair",
+       [](CDialVar& d) {
+         d.m_bSearchDoc = d.m_bHasSquares = d.m_bHasNumInput = 1;
+         d.m_strObjNum = "17", d.m_strObjNum2 = "5";
+       },
+       {"5", "17", "8", "11", "7", "9"}},
+      {"the town's squares when the rectangle is incomplete",
+       [](CDialVar& d) {
+         d.m_bUseSavedRect = d.m_bHasSquares = 1;
+         d.m_strIniSection = "NREG_NONE";
+       },
+       {range[0], range[1], range[2], range[3]}},
+      {"the selection's squares without centres",
+       [](CDialVar& d) {
+         d.m_bSelMode = d.m_bNoCentre = 1;
+         for (int k = 0; k < 6; ++k) d.m_arrSelSquares[k] = 20 + k;
+       },
+       {"20", "21", "22", "23"}},
+      {"the selection's coordinates with centres",
+       [](CDialVar& d) {
+         d.m_bSelMode = 1;
+         for (int k = 0; k < 4; ++k) d.m_arrSelCoord[k] = 1000 * (k + 1);
+       },
+       {"1000", "2000", "3000", "4000"}},
+      {"the town's squares for a selection from the base without centres",
+       [](CDialVar& d) { d.m_bSelMode = d.m_bSelExtentFromBase = d.m_bNoCentre = 1; },
+       {range[0], range[1], range[2], range[3]}},
+      {"the town's cover for a selection from the base",
+       [](CDialVar& d) { d.m_bSelMode = d.m_bSelExtentFromBase = 1; },
+       {std::to_string(cover[0]), std::to_string(cover[1]), std::to_string(cover[2]),
+        std::to_string(cover[3])}},
+      // The demo town's settings give no extent: "0" each.
+      {"the town's extent", [](CDialVar& d) { d.m_bDSelectDoc = 1; }, {"0", "0", "0", "0"}},
+      {"the person and the space",
+       [](CDialVar& d) {
+         d.m_bSpaceParam = 1;
+         d.m_nPerson = 3, d.m_nSpace = 12;
+       },
+       {"3", "12"}},
+      {"the reference key", [](CDialVar& d) { d.m_bRefMode = 1, d.m_strRefKey = "4711"; }, {"4711"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDialVar d;
+    d.m_strIniFile = fasq.c_str();
+    d.m_strIniSection = "NREG_TEST";
+    c.set(d);
+    d.FillExtraParams();
+    EXPECT_EQ(extras(d), c.want);
+    if (d.m_bUseSavedRect) ADD_FAILURE() << "an incomplete rectangle is not used again";
+  }
+}
+
+// A search without parameters whose query returns the node number is filtered by the object number
+// given, a whole number only: anything else is refused with a message and runs nothing.
+TEST_F(DemoDialDocTest, AnObjectNumberFiltersASearchAsAWholeNumberOnly) {
+  const auto nodes = NetRows("SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 2u);
+  CRECVARIABLE vars(GetCurDB(CBS_CITY));
+  vars.m_strFilter = "CODDOC=7101";
+  ASSERT_EQ(vars.OpenNet("", 4, "", -1), 1);
+  for (const std::string& given : {nodes[1][0], nodes[1][0] + " OR 1=1"}) {
+    SCOPED_TRACE(given);
+    CDialVar d;
+    d.m_bSearchMode = 1;
+    d.m_pRecVar = &vars;
+    d.m_pDbList = d.m_pDbQuery = GetCurDB(CBS_NET);
+    d.m_pDbDoc = GetCurDB(CBS_CITY);
+    d.m_nCodDoc = demo::kNodesByTypeDoc;
+    d.m_strQuery = "qDocNodesByType";
+    d.m_strTitle = "Узел";
+    d.m_strObjNum = given.c_str();
+    const bool whole = given == nodes[1][0];
+    ASSERT_EQ(d.DoModal(), whole ? IDOK : IDCANCEL);
+    if (!whole) {
+      ASSERT_EQ(m_boxes->Count(), 1u);
+      EXPECT_NE(m_boxes->Boxes()[0].text.find("целым числом"), std::string::npos);
+      m_boxes->Clear();
+      continue;
+    }
+    CString number, name;
+    ASSERT_TRUE(d.m_pRecData->FindValue("[NAMENODE]", &name));
+    EXPECT_EQ(std::string(name), nodes[1][1]);
+    d.m_pRecData->MoveNext();
+    EXPECT_TRUE(d.m_pRecData->IsEOF());
+    d.m_pRecData->Close();
+    delete d.m_pRecData;
+  }
+}
+
+// A transposed document: a column per type of node named by the heading query, a row per figure of
+// the data query named by its column; without a heading each data row becomes a column of the
+// description. A transposed document needs header columns or a heading, and no more data rows than
+// the heading names.
+TEST_F(DemoDialDocTest, ATransposedDocumentTurnsTheRowsOfItsQueryIntoColumns) {
+  const auto rows = NetRows(
+      "SELECT TYPENODE, COUNT(*), MAX(GEOHNODE), MIN(GEOHNODE) FROM node WHERE TYPENODE IS NOT NULL GROUP BY "
+      "TYPENODE ORDER BY TYPENODE");
+  ASSERT_GE(rows.size(), 2u);
+  const size_t n = rows.size();
+  auto number = [](const std::string& v, int precision) {
+    return Fixed(v.empty() ? 0.0 : std::stod(v), precision);
+  };
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "230", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodeSummaryDoc);
+    ASSERT_EQ(d.colCount, static_cast<int>(n) + 1);
+    EXPECT_EQ(r.cols[0].colTitle, "Показатель");
+    for (size_t t = 0; t < n; ++t) {
+      EXPECT_EQ(std::string(r.cols[1 + t].colTitle), rows[t][0]);
+      EXPECT_EQ(r.cols[1 + t].colPos, static_cast<int>(t) + 2);
+      EXPECT_EQ(r.cols[1 + t].colFormat, "6.1");
+      EXPECT_EQ(r.cols[1 + t].colChars, 8);
+    }
+    ASSERT_EQ(d.dataRowCount, 3);
+    ASSERT_EQ(d.sideHeadCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.sides[i].sideRow, i + 1);
+    EXPECT_EQ(std::string(r.sides[0].sideText), "УЗЛОВ");
+    EXPECT_EQ(std::string(r.sides[2].sideText), "НАИМЕНЬШАЯ ОТМЕТКА");
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(n * 3));
+    for (size_t t = 0; t < n; ++t)
+      for (int i = 1; i <= 3; ++i) {
+        const Data& cell = r.data[t * 3 + i - 1];
+        ASSERT_EQ(cell.cellRow, i);
+        ASSERT_EQ(cell.cellCol, static_cast<int>(t) + 2);
+        // The heading's format 6.1, widened by five.
+        ASSERT_EQ(std::string(cell.cellText), number(rows[t][i], 6)) << t << " " << i;
+      }
+    // The page shows the figures' names beside their rows.
+    CStringArray out;
+    ASSERT_EQ(CallDocNoView("230", 0, &out), 1);
+    const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7113/Doc.Htm"));
+    EXPECT_NE(page.find(Cp1251("НАИБОЛЬШАЯ ОТМЕТКА")), std::string::npos);
+    // Read as a reader would (a script of its own): a row per figure, its name and a value per type.
+    const auto read = ulm::testing::RunProgram(
+        "/usr/bin/python3",
+        {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_doc.py", File("Doc/DD7113/Doc.Htm")});
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    std::string want;
+    for (int i = 1; i <= 3; ++i) {
+      want += std::string(r.sides[i - 1].sideText);
+      for (size_t t = 0; t < n; ++t) want += "\t" + number(rows[t][i], 6);
+      want += "\n";
+    }
+    EXPECT_NE(read.output.find(want), std::string::npos) << read.output;
+  }
+  // Without a heading: a described column per data row.
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryPlain AS SELECT COUNT(*) AS [Узлов], MAX(GEOHNODE) "
+                         "AS [Наибольшая] FROM node WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY "
+                         "TYPENODE"),
+      1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = '', QUERYDATA = 'qNodeSummaryPlain' WHERE CODDOC = 7113");
+  for (size_t t = 0; t < n; ++t)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (7113, " +
+        std::to_string(t + 2) + ", 'T', 'Тип " + rows[t][0] + "', 10, 2, '', 3, 1, 0)");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "230", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const ListDoc& d = r.docs[0];
+    ASSERT_EQ(d.colCount, static_cast<int>(n) + 1);
+    EXPECT_EQ(std::string(r.cols[n].colTitle), "Тип " + rows[n - 1][0]);
+    ASSERT_EQ(d.dataRowCount, 2);
+    ASSERT_EQ(d.sideHeadCount, 2);
+    EXPECT_EQ(std::string(r.sides[1].sideText), "НАИБОЛЬШАЯ");
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(n * 2));
+    for (size_t t = 0; t < n; ++t)
+      for (int i = 0; i < 2; ++i) {
+        const Data& cell = r.data[t * 2 + i];
+        ASSERT_EQ(cell.cellRow, i + 1);
+        ASSERT_EQ(cell.cellCol, static_cast<int>(t) + 2);
+        ASSERT_EQ(std::string(cell.cellText), number(rows[t][1 + i], 7)) << t << " " << i;
+      }
+  }
+  // Neither header columns nor a heading; a heading that names fewer columns than the query has rows.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryHeadShort AS SELECT NAMECOL, FORM FROM "
+                               "qDocNodeSummaryHead WHERE FMEMBER > (SELECT MIN(TYPENODE) FROM node)"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  struct Case {
+    const char* update;
+    const char* boxed;
+  };
+  for (const Case& c : {Case{"NCOL_HEAD = 0", "нет ни столбцов шапки, ни запроса шапки"},
+                        Case{"QUERYDATA = 'qDocNodeSummary', QUERYHEAD = 'qNodeSummaryHeadShort'",
+                             "больше строк, чем столбцов названо"}}) {
+    SCOPED_TRACE(c.update);
+    ExecCity(std::string("UPDATE descrdoc SET ") + c.update + " WHERE CODDOC = 7113");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "230", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("Сводка узлов по типам"), std::string::npos);
+    m_boxes->Clear();
+  }
+}
+
+// A document over two bases: the side-header query lists the heat and the water network with their
+// bases; the nodes of each base follow one another, each block under its network's name. Texts
+// repeated by neighbouring blocks merge into one cell; a base that cannot be opened stops the run.
+TEST_F(DemoDialDocTest, ASideHeaderOverBasesLaysTheBasesBlocksOneBelowTheOther) {
+  const std::string nodes = "SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE";
+  const auto heat = NetRows(nodes), water = Sql(File("water.mdb"), nodes);
+  ASSERT_FALSE(heat.empty());
+  ASSERT_FALSE(water.empty());
+  struct Side {
+    int row, span;
+    std::string text;
+  };
+  auto expectBlocks = [&](const Records& r, const std::vector<Side>& sides) {
+    const ListDoc& d = r.docs[0];
+    EXPECT_EQ(d.docNum, demo::kNodesOverNetworksDoc);
+    ASSERT_EQ(d.dataRowCount, static_cast<int>(heat.size() + water.size()));
+    ASSERT_EQ(d.sideHeadCount, static_cast<int>(sides.size()));
+    for (size_t i = 0; i < sides.size(); ++i) {
+      const ColHead& c = r.sides[i];
+      EXPECT_EQ(c.sideRow, sides[i].row);
+      EXPECT_EQ(c.sideCol, 1);
+      EXPECT_EQ(c.sideSpan, sides[i].span);
+      EXPECT_EQ(std::string(c.sideText), sides[i].text);
+    }
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(d.dataRowCount * 2));
+    for (int row = 0; row < d.dataRowCount; ++row) {
+      const auto& want = row < static_cast<int>(heat.size()) ? heat[row] : water[row - heat.size()];
+      for (int k = 0; k < 2; ++k) {
+        const Data& cell = r.data[row * 2 + k];
+        ASSERT_EQ(cell.cellRow, row + 1);
+        ASSERT_EQ(cell.cellCol, 2 + k);
+        ASSERT_EQ(std::string(cell.cellText), want[k]) << row;
+      }
+    }
+  };
+  const int nh = static_cast<int>(heat.size()), nw = static_cast<int>(water.size());
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "231", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    expectBlocks(r, {{1, nh, "Тепловая сеть"}, {nh + 1, nw, "Водопроводная сеть"}});
+    EXPECT_EQ(r.cols[0].colTitle, "Сеть");
+    EXPECT_EQ(r.docs[0].colCount, 3);
+    EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
+  }
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet(("CREATE PROCEDURE qSideOneName AS SELECT 'Сети' AS GRP, " +
+                          std::to_string(demo::kHeatNetworkBase) + " AS NUMREG UNION ALL SELECT 'Сети', 20")
+                             .c_str()),
+      1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSideNoBase AS SELECT 'Сети' AS GRP, 999 AS NUMREG"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSideBaseFirst AS SELECT 20 AS NUMREG, 'Сети' AS GRP"), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QuerySideHead = 'qSideOneName' WHERE CODDOC = 7114");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "231", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    expectBlocks(r, {{1, nh + nw, "Сети"}});
+  }
+  struct Case {
+    const char* query;
+    const char* boxed;
+  };
+  for (const Case& c :
+       {Case{"qSideNoBase", "Не удается открыть базу 999"}, Case{"qSideBaseFirst", "не NUMREG"}}) {
+    SCOPED_TRACE(c.query);
+    if (std::string(c.query) == "qSideBaseFirst") {
+      ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'NUMREG' WHERE CODDOC = 7114 AND NUMCOL = 1");
+      ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'GRP' WHERE CODDOC = 7114 AND NUMCOL = 2");
+    }
+    ExecCity(std::string("UPDATE descrdoc SET QuerySideHead = '") + c.query + "' WHERE CODDOC = 7114");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "231", r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+    ASSERT_GE(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
+  }
+}
+
+namespace {
+
+// The top-level items of the lists' tree: their texts, and whether each is expanded.
+std::vector<std::string> TreeLists(CTreeCtrl& tree, std::vector<bool>* expanded = nullptr) {
+  std::vector<std::string> out;
+  for (HTREEITEM it = tree.GetRootItem(); it; it = tree.GetNextSiblingItem(it)) {
+    out.push_back(std::string(tree.GetItemText(it)));
+    if (expanded) expanded->push_back((tree.GetItemState(it, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+  }
+  return out;
+}
+
+HTREEITEM TreeItem(CTreeCtrl& tree, HTREEITEM parent, const char* text) {
+  for (HTREEITEM it = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); it;
+       it = tree.GetNextSiblingItem(it))
+    if (tree.GetItemText(it) == text) return it;
+  return nullptr;
+}
+
+void PrepareList(CDialDocList& dlg, Records& r) {
+  dlg.m_pDbMeta = GetCurDB(CBS_META);
+  dlg.m_pDbNet = GetCurDB(CBS_NET);
+  dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+  dlg.m_strListNum = "LDREPORT";
+  dlg.m_pListDoc = r.docs.data();
+  dlg.m_pParQ = r.params.data();
+  dlg.m_pDCol = r.cols.data();
+  dlg.m_pRowHead = r.heads.data();
+  dlg.m_pColHead = r.sides.data();
+  dlg.m_pSAgreg = r.totals.data();
+  dlg.m_pData = &r.data;
+  dlg.m_pLines = &r.lines;
+}
+
+}  // namespace
+
+// The lists of the report list as a tree: documents added once by their item and by "add all",
+// removed again, built; a list entry without a description gives no item and moves no other item
+// off its document; the list built from opens expanded next time.
+TEST_F(DemoDialDocTest, TheReportListOffersTheListsAsATreeAndBuildsTheChosenDocuments) {
+  // A document the descriptions lack stands between the two of list 222.
+  ExecCity("UPDATE listdocs SET NUMDOC = 3 WHERE LISTDOC = 222 AND CODDOC = 7102");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (222, 2, 9999)");
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES (223, 'Узлы выше отметки', 0)");
+  std::vector<std::string> lists, docs, chosenAfterAll;
+  std::vector<bool> expanded;
+  int buildEnabledAfterRemove = -1, chosenAfterRemove = -1;
+  {
+    CDialDocList dlg;
+    Records r;
+    PrepareList(dlg, r);
+    ulm::testing::WhenShown(dlg, [&] {
+      CTreeCtrl& tree = dlg.m_treeDocs;
+      lists = TreeLists(tree, &expanded);
+      HTREEITEM list = TreeItem(tree, nullptr, "Акты обследования участков");
+      ASSERT_NE(list, nullptr);
+      for (HTREEITEM it = tree.GetChildItem(list); it; it = tree.GetNextSiblingItem(it))
+        docs.push_back(std::string(tree.GetItemText(it)));
+      tree.SelectItem(TreeItem(tree, list, "Длинные участки"));
+      ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);
+      tree.SelectItem(list);
+      ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);
+      chosenAfterAll = Entries(dlg.GetDlgItem(3135), false);
+      for (int k = 0; k < 2; ++k) {
+        dlg.m_lstChosen.SetCurSel(0);
+        ulm::testing::Click(dlg.GetDlgItem(3169)->m_hWnd);
+      }
+      chosenAfterRemove = dlg.m_lstChosen.GetCount();
+      buildEnabledAfterRemove = dlg.GetDlgItem(3136)->IsWindowEnabled();
+      tree.SelectItem(TreeItem(tree, list, "Длинные участки"));
+      ulm::testing::Click(dlg.GetDlgItem(3168)->m_hWnd);
+      // Enter does not end the dialog.
+      dlg.SendMessage(WM_COMMAND, IDOK);
+      ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    EXPECT_EQ(r.docs[0].docNum, demo::kLongBranchesDoc);
+  }
+  EXPECT_EQ(lists, (std::vector<std::string>{"Акты обследования участков", "Узлы выше отметки"}));
+  EXPECT_EQ(docs, (std::vector<std::string>{"Узлы по типам", "Длинные участки"}));
+  EXPECT_EQ(chosenAfterAll, (std::vector<std::string>{"Длинные участки", "Узлы по типам"}));
+  EXPECT_EQ(chosenAfterRemove, 0);
+  EXPECT_EQ(buildEnabledAfterRemove, 0);
+  // No list was built from before: list 3 (absent) would be the one expanded.
+  EXPECT_EQ(expanded, (std::vector<bool>{false, false}));
+  char kept[20] = "";
+  GetPrivateProfileString("SETUP", "DocListExpand", "", kept, sizeof kept, File("rizire.ini").c_str());
+  EXPECT_STREQ(kept, "222");
+  CDialDocList again;
+  Records r;
+  PrepareList(again, r);
+  ulm::testing::WhenShown(again, [&] {
+    expanded.clear();
+    TreeLists(again.m_treeDocs, &expanded);
+    ulm::testing::Click(again.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_EQ(expanded, (std::vector<bool>{true, false}));
+}
+
+// With the grants of NalidPers the person sees his lists only, and a person without grants is told
+// so; a list of shared parameters is a leaf that a double-click builds whole.
+TEST_F(DemoDialDocTest, TheReportListShowsThePersonsListsAndBuildsASharedListWhole) {
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES (223, 'Узлы выше отметки', 0)");
+  ExecCity("CREATE TABLE NalidPers (PERSON SMALLINT, LISTDOC SMALLINT)");
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  ReadTableList(city, city->m_tableTypes, city->m_tableNames);
+  {
+    CDialDocList dlg;
+    Records r;
+    PrepareList(dlg, r);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("не назначены списки документов"), std::string::npos);
+    m_boxes->Clear();
+  }
+  // Granted both lists, the person sees them by their order of use.
+  ExecCity("INSERT INTO NalidPers (PERSON, LISTDOC) VALUES (1, 222), (1, 223)");
+  ExecCity("ALTER TABLE namlistd ADD COLUMN useorder SMALLINT");
+  ExecCity("UPDATE namlistd SET useorder = 2 WHERE LISTDOC = 222");
+  ExecCity("UPDATE namlistd SET useorder = 1 WHERE LISTDOC = 223");
+  {
+    CDialDocList dlg;
+    Records r;
+    PrepareList(dlg, r);
+    std::vector<std::string> ordered;
+    ulm::testing::WhenShown(dlg, [&] {
+      ordered = TreeLists(dlg.m_treeDocs);
+      ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ordered, (std::vector<std::string>{"Узлы выше отметки", "Акты обследования участков"}));
+  }
+  // Granted one list, the person sees it only.
+  ExecCity("DELETE FROM NalidPers WHERE LISTDOC = 223");
+  ExecCity("INSERT INTO NalidPers (PERSON, LISTDOC) VALUES (2, 223)");
+  ExecCity("UPDATE namlistd SET SAMEPARAM = 1 WHERE LISTDOC = 222");
+  std::vector<std::string> lists;
+  bool leaf = false;
+  CDialDocList dlg;
+  Records r;
+  PrepareList(dlg, r);
+  ulm::testing::WhenShown(dlg, [&] {
+    CTreeCtrl& tree = dlg.m_treeDocs;
+    lists = TreeLists(tree);
+    HTREEITEM list = tree.GetRootItem();
+    leaf = list && !tree.ItemHasChildren(list);
+    tree.SelectItem(list);
+    NMHDR hdr = {};
+    hdr.hwndFrom = tree.m_hWnd;
+    hdr.idFrom = 3144;
+    hdr.code = NM_DBLCLK;
+    dlg.SendMessage(WM_NOTIFY, 3144, reinterpret_cast<LPARAM>(&hdr));
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(lists, std::vector<std::string>{"Акты обследования участков"});
+  EXPECT_TRUE(leaf);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+  EXPECT_EQ(r.docs[0].docNum, demo::kNodesByTypeDoc);
+  EXPECT_EQ(r.docs[1].docNum, demo::kLongBranchesDoc);
+  EXPECT_EQ(dlg.m_bSameParam, 1);
+}
+
+// The tree holds 150 lists: of 152 lists that qualify, the first 150 by number are offered.
+TEST_F(DemoDialDocTest, TheReportListOffersAtMost150Lists) {
+  std::string names, docs;
+  for (int k = 0; k < 151; ++k) {
+    const std::string list = std::to_string(1000 + k);
+    names += std::string(k ? ", " : "") + "(" + list + ", 'Список " + list + "', 0)";
+    docs += std::string(k ? ", " : "") + "(" + list + ", 1, 7101)";
+  }
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES " + names);
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES " + docs);
+  CDialDocList dlg;
+  Records r;
+  PrepareList(dlg, r);
+  std::vector<std::string> lists;
+  ulm::testing::WhenShown(dlg, [&] {
+    lists = TreeLists(dlg.m_treeDocs);
+    ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(lists.size(), 150u);
+  EXPECT_EQ(lists[0], "Акты обследования участков");
+  EXPECT_EQ(lists[149], "Список 1148");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ActiveWindow.h"
 #include "DemoBasesTest.h"
 #include "DemoDocumentRows.h"
 #include "DemoSqlite.h"
@@ -178,7 +179,14 @@ TEST_F(DemoSmallExportsTest, AClassReportSetsThePersonsValuesForTheTimeItsListRu
 // "LDREPORT" without a filter is the report list itself: no values are set or taken.
 TEST_F(DemoSmallExportsTest, TheReportListTouchesNoValues) {
   ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, 7101, 1, 'прежнее')");
+  // The report list opens the dialog of the lists, which is cancelled here.
+  auto cancelList = [] {
+    ylmtest::WhenActive("Списки документов",
+                        [](CWnd* w) { ulm::testing::Click(w->GetDlgItem(IDCANCEL)->m_hWnd); });
+  };
+  cancelList();
   EXPECT_EQ(CallClassRep(2, "LDREPORT", 222, 5, "node", "NAMENODE", true), 1);
+  cancelList();
   EXPECT_EQ(CallClassRepFilter(2, "LDREPORT", 222, 5, "node", "NAMENODE", "", true), 1);
   EXPECT_EQ(Values(2), std::vector<std::string>{"7101 1 прежнее"});
 }

@@ -40,8 +40,21 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int FillCrossRow(int nRow, int nBlock);
   // A cross table's value printed with the format and divisor of dynamic column i.
   CString CrossNumberText(CString value, int i);
+  // Transposed documents: the rows of the query become columns. Without dynamic column names each
+  // data row nRow is column nRow + 1; with them the whole table is built at once, a column per
+  // name, each the data row whose [NAMECOL] is that name (repeated names take consecutive rows).
+  int FillTransRow(int nRow, BYTE nSide);
+  int FillTransTable();
+  void FillTransColumn(int nCol);
+  void FillTransEmptyColumn(int nCol);
+  // The side heading of a transposed document: the names of the data query's columns (from the
+  // second column when the first is [NAMECOL]).
+  int FillSideHeadNames(int nDoc);
+  int FillTransSideHead(int nDoc);
   void AddRowNumber(int nRow, int nBlock);
   static void WidenFormat(CString& strFormat);
+  // Describes the current column description as document column `position` (no unit suffix).
+  void DescribeFixedColumn(int position);
   // The statement that opens a source without parameters: the call of a stored query of the base,
   // else the rows of the table or view.
   static CString SourceStatement(CDatabNet* db, const CString& name);
@@ -67,6 +80,12 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // The cells of the document's header columns, each spanning the rows of equal values and broken
   // wherever an outer column changes, appended to ColHead: FALSE when a classifier name cannot be read.
   BOOL BuildHeadColumns(BYTE nHeadCols, int nDoc, int nPasses);
+  // The side-header query: a block per row, its base in the last column [NUMREG] and its group texts
+  // in the others; false after a message when the document cannot be built.
+  bool ReadSideHeadBases();
+  // After the blocks: equal neighbouring group texts of a side column merge; the cells span the rows
+  // of their blocks, and those of blocks without rows are dropped.
+  void MergeBlockSides();
   // Appends the [TitleDoc] texts of the document's title query to the text lines: their number.
   int RunTitleQuery();
   // Runs the document's hook (DLLNAME, FUNCNAME) with its code and this window; false abandons.
@@ -136,6 +155,14 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nMaxDoc = 30, m_nMaxPar = 10, m_nMaxRow = 150, m_nMaxCol = 100, m_nMaxRowName = 400,
       m_nMaxColName = 10000, m_nMaxRowAgr = 30;
   int m_nBlockCount = 0, m_nRowBase = 0;
+  // A document over several bases: per block (a row of the side-header query) its base, the rows
+  // built in it and the side cells of its group texts.
+  struct BlockSide {
+    int block = 0, col = 0, rows = 0;
+    CString text;
+  };
+  CArray<int, int> m_arrBlockBase, m_arrBlockRows;
+  CArray<BlockSide, BlockSide> m_arrBlockSide;
   int m_nGivenRows = 0, m_nProgressRows = 0, m_nVarRows = 0;
   int m_nRunTotals = 0;  // total rows written by this run
   int m_nTitleParams = 0;

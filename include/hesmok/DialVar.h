@@ -55,6 +55,26 @@ class ULM_EXPORT CDialVar : public CDialog {
   BYTE m_nFixedCols = 0, m_nSideHeadCols = 0;
   CStringList* m_pCallerCrossList = nullptr;
 
+  // Values the query takes besides the parameters. The caller's flags: the document is a search
+  // document (map squares of the saved search rectangle or of the town), takes the town's extent
+  // (DSELECT), or the person and the graphic space; the other modes' values (selection, search,
+  // reference) are set by their callers.
+  int m_bSearchDoc = 0, m_bDSelectDoc = 0, m_bSpaceParam = 0, m_nSpace = 0;
+  int m_bSelMode = 0, m_bSearchMode = 0, m_bRefMode = 0, m_bUseSavedRect = 0, m_bSelExtentFromBase = 0;
+  long m_arrSelSquares[6] = {}, m_arrSelCoord[4] = {};
+  CString m_strObjNum, m_strObjNum2, m_strRefKey;
+
+  // Which extra values the query takes, from the columns it returns: 1, or 0 when they cannot be read.
+  int DetectQueryInputs();
+  // Fills the extra values in their fixed order and hands them to the result.
+  void FillExtraParams();
+  // Found by DetectQueryInputs and PrepareQuery, and filled by FillExtraParams.
+  int m_bHasNumInput = 0, m_bHasSquares = 0, m_bNoCentre = 0, m_bNoSquares = 0, m_nDetectedExtra = 0;
+  int m_nExtra = 0;
+  CString m_arrExtra[kPlaces];
+  // A query without parameters that takes an object number but no squares is filtered by it.
+  CString m_strFilter;
+
   // Read by the caller.
   CRECQDATA* m_pRecData = nullptr;
   // 1002: a cross table's result lacks a column of its list.
@@ -62,6 +82,11 @@ class ULM_EXPORT CDialVar : public CDialog {
   int m_nParams = 0, m_nFound = 0, m_nRepeat = 0, m_bAborted = 0, m_nRowsCounted = 0;
   int m_nPerson = 1, m_nPersonParam = 0;
   BYTE m_bPersonParam = 0;
+  // The parameters that the heading query takes too (HEAD set), in order: at most kMaxHeadParams.
+  enum { kMaxHeadParams = 5 };
+  int m_nHeadParams = 0;
+  BYTE m_arrHeadType[kMaxHeadParams] = {}, m_arrHeadPlaces[kMaxHeadParams] = {};
+  CString m_arrHeadCode[kMaxHeadParams], m_arrHeadValue[kMaxHeadParams];
 
   // Per parameter, in the order of NUMVAR.
   CString m_arrValue[kPlaces], m_arrCode[kPlaces], m_arrName[kPlaces], m_arrFormat[kPlaces],
@@ -69,7 +94,8 @@ class ULM_EXPORT CDialVar : public CDialog {
   BYTE m_arrType[kPlaces] = {}, m_arrCtrlKind[kPlaces] = {}, m_arrWidth[kPlaces] = {},
        m_arrDigits[kPlaces] = {}, m_arrPlaces[kPlaces] = {}, m_arrFeedTarget[kPlaces] = {},
        m_arrNameLen[kPlaces] = {}, m_arrKeyCol[kPlaces] = {}, m_arrListRows[kPlaces] = {};
-  int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {};
+  int m_arrNoData[kPlaces] = {}, m_arrAuto[kPlaces] = {}, m_arrIsInteger[kPlaces] = {},
+      m_arrHead[kPlaces] = {};
   TIMESTAMP_STRUCT m_arrDateRec[kPlaces] = {};
   CString m_strSection;
 
@@ -126,6 +152,8 @@ class ULM_EXPORT CDialVar : public CDialog {
   void RefillDependentList(int j);
   bool IsList(int i) const;
   bool IsFed(int i) const;
+  // The '?' places of the extra values the query takes.
+  int ExtraPlaces() const;
   CRECQLIST* m_pRecList = nullptr;
   int m_nSelIndex = 0, m_bListsFresh = 0, m_nDropLists = 0, m_nPlainLabelWidth = 0, m_nPlainCtrlWidth = 0;
   int m_nLabelWidth = 0, m_nCtrlWidth = 0, m_nNextY = 0, m_nQueryPlaces = 0;

@@ -36,13 +36,19 @@
 #define IDS_HM_TRANS_NO_HEAD 3088
 #define IDS_HM_ALL_BLOCKS_CANCELLED 3089
 #define IDS_HM_NO_BASE 3091  // %d: the base cannot be opened
+#define IDS_HM_SIDE_NO_NUMREG \
+  3090  // after the document name: the side-header query's last column is not NUMREG
 #define IDS_HM_NO_QUERY_TEXT 3109
 #define IDS_HM_NOT_BUILT_YET 3110  // after a document name: its kind cannot be built here
 #define IDS_HM_FEW_COLUMNS 3085    // %d: the document has fewer column descriptions than its side heading
 #define IDS_HM_CROSS_NO_FORM \
   3045  // followed by the quoted document name: a cross table's heading lacks [FORM]
 #define IDS_HM_CROSS_NO_COLUMN \
-  3087  // after the quoted document name: its query lacks a heading value's column
+  3087                             // after the quoted document name: its query lacks a heading value's column
+#define IDS_HM_TRANS_NO_FORM 3042  // followed by the quoted document name: a transposed heading lacks [FORM]
+#define IDS_HM_TRANS_MANY_ROWS \
+  3043  // followed by the document name and "'": more data rows than named columns
+#define IDS_HM_TRANS_NO_NAMES 3044  // followed by the document name and "'": the heading names no column
 #define IDS_HM_HEAD_TOO_LARGE 3101  // followed by the quoted document name: its heading has too many rows
 
 // The text dialog (template 3111).
@@ -78,3 +84,10 @@
 #define IDS_HM_LIST_EMPTY 3083      // between a document's title and a parameter's name: its list is empty
 #define IDS_HM_LIST_EMPTY_END 3084  // after the parameter's name
 #define IDS_HM_TOO_MANY_FEEDS 3113  // after a parameter's name: more values feed its list than it takes
+#define IDS_HM_TOO_MANY_HEAD_PARAMS 3114  // after a parameter's name: the heading query takes five at most
+#define IDS_HM_BAD_OBJECT_NUMBER 3115     // followed by the text given as an object's number
+
+// The document-list dialog (template 3121).
+#define IDD_HM_DOCLIST 3121
+#define IDC_HM_TREE 3144
+#define IDS_HM_NO_PERSON_LISTS 3106  // followed by the person's surname: no document lists are granted

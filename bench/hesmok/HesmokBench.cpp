@@ -1,0 +1,110 @@
+// The demo's node document ("nodes by type": row numbers, the type's classifier-free columns, the
+// heights printed in their format, a total row) built by the documents builder over the 10,000-node
+// town, against the floor of reading its query's rows straight from the SQLite file. Goal: within
+// three times the floor.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchTown.h"
+#include "DemoDocumentRows.h"
+#include "hesmok/DialDoc.h"
+
+namespace {
+
+// A document of more than 1000 rows asks whether to build it: yes.
+int YesMessageBox(HWND, const char* text, const char*, UINT type) {
+  if ((type & 0xF) == MB_YESNO) return IDYES;
+  fprintf(stderr, "%s\n", text ? text : "");
+  return IDOK;
+}
+
+struct DocumentTown {
+  ulmbench::BenchTown town{"ulm-hesmok-bench", 10000, {CBS_CITY, CBS_NET, CBS_SCR, CBS_MAIN, CBS_META}};
+  DocumentTown() {
+    if (town.ok) AfxSetMessageBoxHandler(&YesMessageBox);
+  }
+};
+
+DocumentTown& Town() {
+  static DocumentTown town;
+  return town;
+}
+
+void BM_BuildTheNodeDocument(benchmark::State& state) {
+  if (!Town().town.ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  long cells = 0, rows = 0;
+  for (auto _ : state) {
+    std::vector<ListDoc> docs(30);
+    std::vector<ParQ> params(300);
+    std::vector<DCol> cols(3000);
+    std::vector<RowHead> heads(30 * 400);
+    std::vector<ColHead> sides(3 * 10000);
+    std::vector<SAgreg> totals(30);
+    // As the documents entry point lends them.
+    CArray<Data, Data> data;
+    data.SetSize(0, 50);
+    CStringArray lines;
+    CDialDoc dlg;
+    dlg.m_pDbMeta = GetCurDB(CBS_META);
+    dlg.m_pDbNet = GetCurDB(CBS_NET);
+    dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+    dlg.m_pListDoc = docs.data();
+    dlg.m_pParQ = params.data();
+    dlg.m_pDCol = cols.data();
+    dlg.m_pRowHead = heads.data();
+    dlg.m_pColHead = sides.data();
+    dlg.m_pSAgreg = totals.data();
+    dlg.m_pData = &data;
+    dlg.m_pLines = &lines;
+    dlg.m_bKeepOpen = 1;
+    dlg.m_arrDocSel[0] = demo::kNodesByTypeDoc;
+    dlg.m_nDocsToBuild = 1;
+    dlg.BuildDocuments();
+    if (dlg.m_nDocsBuilt != 1) {
+      state.SkipWithError("the document was not built");
+      return;
+    }
+    cells = static_cast<long>(data.GetSize());
+    rows = docs[0].dataRowCount;
+  }
+  state.counters["rows"] = double(rows);
+  state.counters["cells"] = double(cells);
+}
+
+void BM_RawReadOfTheQueryRows(benchmark::State& state) {
+  if (!Town().town.ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  long rows = 0;
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Town().town.folder + "/network.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE",
+                       -1, &st, nullptr);
+    rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < 4; ++c) sqlite3_column_text(st, c);
+      ++rows;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  state.counters["rows"] = double(rows);
+}
+
+BENCHMARK(BM_BuildTheNodeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawReadOfTheQueryRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
