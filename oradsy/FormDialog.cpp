@@ -51,6 +51,7 @@ CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
 
 CInpPaspDlg::~CInpPaspDlg() {
   FreeQuery();
+  FreeAdrDel();
 }
 
 void CInpPaspDlg::DoDataExchange(CDataExchange* pDX) {
@@ -75,6 +76,13 @@ BOOL CInpPaspDlg::OnInitDialog() {
   m_bInitBegun = 1;
   m_nQuickExit = 1;
   if (m_nFormMode == 1) m_nAllField = 0;
+  if (m_nFormMode == 2 && !m_bPrepare) {
+    // Deletion: the question, the deletion, and the run ends.
+    DeleteDialogue();
+    m_nLevelTexts = 0;
+    CDialog::OnCancel();
+    return TRUE;
+  }
   if (!m_bPrepare) {
     m_bYesDefault = static_cast<int>(GetPrivateProfileInt(m_sIniSect, "YesDefault", 1, m_sIniFile));
     m_nPerson = static_cast<int>(GetPrivateProfileInt("MarnShort", "PERSON", 1, "./mnevo.ini"));

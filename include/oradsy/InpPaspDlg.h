@@ -17,6 +17,36 @@
 
 class CRecUniText;
 
+// The address of one object row (its NUMAREA in the object's table). Deleting it belongs to the
+// address services: until they are part of the program DelAddress reaches them through
+// s_pDelAddress, and without one it deletes nothing.
+class ULM_EXPORT CAdrObj {
+ public:
+  CAdrObj(CDatabNet* networkBase, CDatabNet* townNamesBase, CString table, int keyCount, CString* keyFields,
+          CString* keyValues, BYTE* kinds);
+  virtual ~CAdrObj() = default;
+  bool DelAddress();
+
+  CDatabNet* m_pDBNet = nullptr;
+  CDatabNet* m_pDBNames = nullptr;
+  CString m_sTabl;
+  long m_nNumArea = 0;  // 0: the row has no address
+  static bool (*s_pDelAddress)(CAdrObj& address);
+};
+
+// The address form's state in the passport form. WrAddresAfter writes the object's address rows
+// inside the caller's transaction on the town-names base and gives their area number (0: none);
+// the address services provide it through s_pWrAddresAfter.
+class ULM_EXPORT CAreaStat {
+ public:
+  CAreaStat() = default;
+  virtual ~CAreaStat() = default;
+  long WrAddresAfter();
+
+  CDatabNet* m_pDBNames = nullptr;
+  static long (*s_pWrAddresAfter)(CAreaStat& state);
+};
+
 // One FORMCOL row as the form keeps it.
 struct COLDESCR {
   int CodForm = 0;
@@ -152,7 +182,14 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int OpenFormTabl();
   int PrepLevelTabl();
   // Next free number of a numeric key field, read inside the write transaction.
-  int NewNumKey(CString table, CString field, long* number);
+  virtual int NewNumKey(CString table, CString field, long* number);
+
+  // ---- Deletion of the object (form mode 2)
+  // Deletes the object's rows of the table and their dependent rows in one transaction on the
+  // network base; the addresses of the deleted rows go after the commit. TRUE when committed.
+  int DelObject(CString table);
+  // The cascade deletion of the table's rows, once or once per side of a branch site.
+  int DelObjTabl(CString table);
 
   // ---- Columns
   int CreateColumns(int codForm);
@@ -285,6 +322,32 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_asInpKind[5];
   BYTE m_abInpKind[5] = {};
 
+  // Deletion.
+  int m_nKeyConsum = 1;
+  BYTE m_bUseFilter = 0;  // the creator allows the object's row filter to select what is deleted
+  int m_nDelResult = 0;   // result of the last cascade deletion (0 done, 6 no row, ...)
+  int m_nBackLevel = 0;
+  int m_nBackTarget = 0;
+  int m_nLevelTexts = 0;
+  BYTE m_bOrder = 0;
+  BYTE m_bOrderStop = 0;
+  BYTE m_nPart = 1;      // 2: the branch form works on a site
+  int m_nSymSite = 0;    // a site symbol: every side of the branch
+  CString m_sSideField;  // "TFB" (heating) or "NLINE" (systems 5 and 9)
+  CString m_sTfb;
+  BYTE m_nNodExtSide = 0;
+  BYTE m_abNodExtSide[20] = {};
+  BYTE m_nNodeSides = 0;
+  int m_anSiteKey[20] = {};  // per side: the site rows there (-1 not counted)
+  BYTE m_bOtherBase = 0;
+  BYTE m_nDbSlotForm = 4;
+  CString m_sObjNodeText;
+  CArray<CAdrObj*, CAdrObj*> m_apAdrDel;  // addresses of the rows deleted, taken after the commit
+
+  // Address rows written with the object (the address sub-form sets m_bAddrWrite).
+  BYTE m_bAddrWrite = 0;
+  CAreaStat m_areaStat;
+
   // Working values of the field rules (the rules add theirs).
   struct RuleValues {
     float COEFEL = 0;
@@ -406,6 +469,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
  private:
   // Reads the row of a table on its key filter into the field-value list; 1 found, 0 none, -1 failed.
   int LoadTablRow(CString table);
+  // The deletion dialogue of form mode 2 (the run is then cancelled).
+  void DeleteDialogue();
+  // The site rows of each side of the branch into m_anSiteKey.
+  bool CountSiteSides(CString table, int sides);
+  void FreeAdrDel();
   int ReadUnicKeys(CTableKey* key);
   BYTE FieldIsReal(CString table, CString field);
   CStringList m_lstRowTabl;             // tables whose row of the object exists

@@ -490,3 +490,123 @@ TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {
     dlg.FreeLists();
   }
 }
+
+namespace {
+
+// What the address service saw when the form asked it to delete an address.
+struct AddressSeen {
+  int calls = 0;
+  long area = 0;
+  std::string table;
+  std::function<void()> probe;
+} g_address;
+
+bool RecordDelAddress(CAdrObj& address) {
+  ++g_address.calls;
+  g_address.area = address.m_nNumArea;
+  g_address.table = address.m_sTabl.str();
+  if (g_address.probe) g_address.probe();
+  return true;
+}
+
+}  // namespace
+
+// Deletion mode: after Yes the chamber and its fixed pressure go in one transaction; its address
+// is taken only after that commit (another reader no longer sees the node then). A deletion that
+// fails on the dependent table takes nothing and says so with the deletion's code; without the
+// creator's filter flag nothing is asked and nothing deleted.
+TEST_F(DemoPassportTest, DeletionTakesTheObjectWithItsDependentRowsAndThenItsAddress) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  const std::string n = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+  auto add = [&] {
+    ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, NUMAREA) VALUES (" + n +
+                                  ", 'Удаляемая', 3, 77)")
+                                     .c_str()),
+              1);
+    ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + n + ", 5)").c_str()),
+              1);
+  };
+  add();
+  CAdrObj::s_pDelAddress = &RecordDelAddress;
+  g_address = {};
+  std::string nodesSeenByAddress;
+  g_address.probe = [&] { nodesSeenByAddress = Net("SELECT COUNT(*) FROM node WHERE NUMNODE=" + n)[0][0]; };
+  struct Case {
+    bool useFilter;
+    bool refuseFixnode;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}, Case{true, false}}) {
+    SCOPED_TRACE(std::to_string(c.useFilter) + std::to_string(c.refuseFixnode));
+    if (c.refuseFixnode) RefuseWrites(File("network.mdb"), "fixnode", "DELETE");
+    m_boxes->Answer("удалить объект", IDYES);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, n);
+    dlg.m_nFormMode = 2;
+    dlg.m_bUseFilter = c.useFilter;
+    dlg.m_sObjName = "Камера";
+    dlg.m_sCaption = "Удаляемая";
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    if (c.refuseFixnode) AllowWrites(File("network.mdb"), "fixnode");
+    const bool gone = c.useFilter && !c.refuseFixnode;
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM node WHERE NUMNODE=" + n)[0][0], gone ? "0" : "1");
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM fixnode WHERE NUMNODE=" + n)[0][0], gone ? "0" : "1");
+    // Asked; and when the deletion failed, the database core's message and the form's.
+    ASSERT_EQ(m_boxes->Count(), !c.useFilter ? 1u : c.refuseFixnode ? 3u : 1u);
+    if (!c.useFilter) {
+      EXPECT_TRUE(m_boxes->Shown("не задан отбор"));
+    }
+    if (c.useFilter) {
+      EXPECT_NE(m_boxes->Boxes()[0].text.find("Камера - удалить объект: Удаляемая"), std::string::npos)
+          << m_boxes->Boxes()[0].text;
+      EXPECT_NE(m_boxes->Boxes()[0].text.find("NUMNODE=" + n), std::string::npos);
+    }
+    if (c.refuseFixnode) {
+      EXPECT_TRUE(m_boxes->Shown("Объект не удалён. Код удаления 4.")) << m_boxes->Boxes()[1].text;
+    }
+    EXPECT_EQ(g_address.calls, gone ? 1 : 0);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(g_address.area, 77);
+  EXPECT_EQ(g_address.table, "NODE");
+  EXPECT_EQ(nodesSeenByAddress, "0");
+  CAdrObj::s_pDelAddress = nullptr;
+}
+
+// A heating branch's site with a site symbol is deleted on both pipe sides, each side's rows by
+// the key with TFB 1 and 2 exchanged; a branch without a site row on a side deletes the other.
+TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsDeletedOnBothSides) {
+  auto both =
+      Net("SELECT NBRANCH, NSITE FROM site s WHERE TFB=1 AND EXISTS (SELECT 1 FROM site t WHERE "
+          "t.NBRANCH=s.NBRANCH "
+          "AND t.TFB=2 AND t.NSITE=s.NSITE) ORDER BY NBRANCH");
+  ASSERT_FALSE(both.empty());
+  const std::string b = both[0][0], s = both[0][1];
+  const std::string others = Net("SELECT COUNT(*) FROM site WHERE NBRANCH<>" + b)[0][0];
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  const int siteId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='site'")
+          .at(0)
+          .at(0)
+          .c_str());
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "2");
+  dlg.SetKeyVal("SITE", "NSITE", s.c_str());
+  dlg.m_nTypInp = 2;
+  dlg.m_nPart = 2;
+  dlg.m_nSymSite = 1;
+  dlg.m_nSystem = 1;
+  dlg.m_sSideField = "TFB";
+  ASSERT_EQ(dlg.DelObject("SITE"), TRUE) << dlg.m_nDelResult;
+  EXPECT_EQ(dlg.m_sTfb, "2");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s)[0][0], "0");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM site WHERE NBRANCH<>" + b)[0][0], others);
+  // Nothing left on either side: the deletion says there was no row.
+  EXPECT_EQ(dlg.DelObject("SITE"), FALSE);
+  EXPECT_EQ(dlg.m_nDelResult, 6);
+  dlg.FreeLists();
+}
