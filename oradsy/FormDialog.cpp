@@ -591,6 +591,7 @@ int CInpPaspDlg::WrTabl(int index) {
   const bool update = m_lstRowTabl.Find(table) != nullptr;
   // Key values of a new row: from the leading table, the entered values, or the next free number.
   FormKeyTabl(table);
+  bool generated = false;
   for (int j = 0; j < key->m_nKey && !update; ++j) {
     if (!key->m_asKeyVal[j].IsEmpty()) continue;
     CString v = GetFieldVal(table, key->m_asKeyField[j]);
@@ -598,6 +599,10 @@ int CInpPaspDlg::WrTabl(int index) {
       long n = 0;
       if (!NewNumKey(table, key->m_asKeyField[j], &n)) return 0;
       v.Format("%ld", n);
+      generated = true;
+      m_sGenTabl = table;
+      m_sGenField = key->m_asKeyField[j];
+      m_nGenNum = n;
     }
     key->m_asKeyVal[j] = v;
     SetFieldVal(table, key->m_asKeyField[j], v, 0);
@@ -657,15 +662,20 @@ int CInpPaspDlg::WrTabl(int index) {
     }
     m_sTablSql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
   }
+  // A number generated here may have been taken by another user since it was read: the writer
+  // looks at that after the rollback, and says what failed itself when it was not a duplicate.
+  const int quiet = m_pDBNet->m_blok.m_bQuiet;
+  if (generated) m_pDBNet->m_blok.m_bQuiet = 1;
   m_nSqlResult = m_pDBNet->ExecuteBoundNet(m_sTablSql, values, numbers);
-  if (m_nSqlResult != 1) return 0;
+  m_pDBNet->m_blok.m_bQuiet = quiet;
+  if (m_nSqlResult != 1) return generated ? -2 : 0;
   if (!update && !m_lstRowTabl.Find(table)) m_lstRowTabl.AddTail(table);
   return 1;
 }
 
 int CInpPaspDlg::WriteTabl() {
   if (m_nTablWrite == 0) return 1;
-  // Rows and keys as they were, to be restored when the transaction is rolled back.
+  // Rows, keys and field values as they were, to be restored when the transaction is rolled back.
   CStringList rowTabl;
   rowTabl.AddTail(&m_lstRowTabl);
   std::vector<std::vector<CString>> keys;
@@ -673,11 +683,16 @@ int CInpPaspDlg::WriteTabl() {
     CTableKey* k = m_listKey.GetNext(pos);
     keys.emplace_back(k->m_asKeyVal, k->m_asKeyVal + kMaxKeys);
   }
-  bool ok = m_pDBNet->BeginTrans() != FALSE;
-  for (int i = 0; ok && i < m_nTablWrite; ++i) ok = WrTabl(i) == 1;
-  if (ok) ok = m_pDBNet->CommitTrans() != FALSE;
-  if (!ok) {
-    m_pDBNet->Rollback();
+  struct Field {
+    CString table, field, value;
+    BYTE kind;
+  };
+  std::vector<Field> fields;
+  for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+    CTableField* f = m_listField.GetNext(pos);
+    fields.push_back({f->m_sTabl, f->m_sField, f->m_sVal, f->m_nKind});
+  }
+  auto restore = [&] {
     m_lstRowTabl.RemoveAll();
     m_lstRowTabl.AddTail(&rowTabl);
     size_t n = 0;
@@ -685,6 +700,72 @@ int CInpPaspDlg::WriteTabl() {
       CTableKey* k = m_listKey.GetNext(pos);
       for (int j = 0; j < kMaxKeys; ++j) k->m_asKeyVal[j] = keys[n][j];
     }
+    while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
+    for (const Field& f : fields) SetFieldVal(f.table, f.field, f.value, f.kind);
+  };
+
+  // The object's address rows: written now inside their own transaction on the town-names base,
+  // committed only after the object's tables are, and rolled back with them.
+  const bool addresses = m_bAddrWrite && m_pDBNames;
+  const bool ownAddrTrans = addresses && m_pDBNames != m_pDBNet;
+  bool addrOpen = false;
+  long area = 0;
+  if (addresses) {
+    if (ownAddrTrans && !m_pDBNames->BeginTrans()) {
+      AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
+    } else {
+      addrOpen = ownAddrTrans;
+      m_areaStat.m_pDBNames = m_pDBNames;
+      area = m_areaStat.WrAddresAfter();
+    }
+    if (area == 0) {
+      if (addrOpen) m_pDBNames->Rollback();
+      addrOpen = false;
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
+    }
+    CString number;
+    number.Format("%ld", area);
+    SetFieldVal(m_sTabl, "NUMAREA", number, 2);
+    SetKeyVal(m_sTabl, "NUMAREA", number);
+  }
+
+  bool ok = false;
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    m_sGenTabl.Empty();
+    int result = m_pDBNet->BeginTrans() ? 1 : 0;
+    for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+    ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
+    if (ok) break;
+    m_pDBNet->Rollback();
+    restore();
+    if (result != -2) break;
+    // An insert under a number generated here failed: another user took the number meanwhile
+    // (the write goes again with the next one), or the row was refused for another reason.
+    CString taken;
+    taken.Format("SELECT COUNT(*) FROM %s WHERE %s=%ld", m_sGenTabl.GetString(), m_sGenField.GetString(),
+                 m_nGenNum);
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet, taken, 1, rows) || rows.empty() || std::atol(rows[0][0]) == 0) {
+      AfxMessageBox(m_pDBNet->m_blok.m_strError, MB_ICONSTOP);
+      break;
+    }
+  }
+  if (addrOpen) {
+    if (!ok) {
+      m_pDBNames->Rollback();
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_BACK), MB_ICONEXCLAMATION);
+    } else if (!m_pDBNames->CommitTrans()) {
+      // The object is written but its address is not: its address number goes back to 0.
+      m_pDBNames->Rollback();
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
+      const CString filter = FormFilterTabl(m_sTabl);
+      if (!filter.IsEmpty()) m_pDBNet->ExecuteSQLNet("UPDATE " + m_sTabl + " SET NUMAREA=0 WHERE " + filter);
+      SetFieldVal(m_sTabl, "NUMAREA", "0", 2);
+      ok = false;
+    }
+  }
+  m_bAddrWrite = 0;
+  if (!ok) {
     AfxMessageBox(StringRc(IDS_OR_WRITE_FAILED), MB_ICONSTOP);
     return 0;
   }

@@ -476,6 +476,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void FreeAdrDel();
   int ReadUnicKeys(CTableKey* key);
   BYTE FieldIsReal(CString table, CString field);
+  // The last key number generated for an insert (its table and field).
+  CString m_sGenTabl, m_sGenField;
+  long m_nGenNum = 0;
   CStringList m_lstRowTabl;             // tables whose row of the object exists
   CStringArray m_asColItems[kMaxCols];  // per list column: the value of each item
 };

@@ -610,3 +610,89 @@ TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsDeletedOnBothSides) {
   EXPECT_EQ(dlg.m_nDelResult, 6);
   dlg.FreeLists();
 }
+
+namespace {
+
+// A form whose first next-number read is stale: another user has taken that number since.
+class StaleNumberDlg : public CInpPaspDlg {
+ public:
+  int reads = 0;
+  int NewNumKey(CString table, CString field, long* number) override {
+    if (reads++ > 0) return CInpPaspDlg::NewNumKey(table, field, number);
+    if (!CInpPaspDlg::NewNumKey(table, field, number)) return 0;
+    --*number;
+    return 1;
+  }
+};
+
+}  // namespace
+
+// A new chamber whose number was taken by another user between the read and the insert is written
+// again, silently, under the next number; the other user's row stays as it was.
+TEST_F(DemoPassportTest, ANumberTakenMeanwhileIsReplacedByTheNextOne) {
+  const auto max = Net("SELECT MAX(NUMNODE) FROM node")[0][0];
+  const std::string taken = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + max)[0][0];
+  const std::string next = std::to_string(std::atol(max.c_str()) + 1);
+  StaleNumberDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  std::function<void()> act = [&] {
+    if (dlg.m_nSubLevel == 1) {
+      Retype(dlg, 1, "Камера без спора");
+      WhenShown(dlg, act);
+    }
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(dlg.reads, 2);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + max)[0][0], taken);
+  auto row = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + next);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Камера без спора");
+  dlg.FreeLists();
+}
+
+namespace {
+
+long WriteDemoAddress(CAreaStat& state) {
+  return state.m_pDBNames->ExecuteSQLNet(
+             "INSERT INTO useadr (NUMAREA, NUMREG, TYPADR) VALUES (9001, 12, 1)") == 1
+             ? 9001
+             : 0;
+}
+
+}  // namespace
+
+// The address rows written with an object are committed after the object's tables and rolled back
+// with them: a write whose second table fails leaves no address row and no NUMAREA.
+TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt) {
+  const auto ch = Chamber();
+  const std::string oldArea = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + ch[0])[0][0];
+  CAreaStat::s_pWrAddresAfter = &WriteDemoAddress;
+  for (bool fail : {true, false}) {
+    SCOPED_TRACE(fail);
+    if (fail) RefuseWrites(File("network.mdb"), "fixnode", "INSERT");
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    WhenShown(dlg, [&] {
+      dlg.m_bAddrWrite = 1;
+      Retype(dlg, 3, "300");
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (fail) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), fail ? IDCANCEL : IDOK);
+    if (fail) AllowWrites(File("network.mdb"), "fixnode");
+    EXPECT_EQ(Sql(File("townnames.mdb"), "SELECT COUNT(*) FROM useadr WHERE NUMAREA=9001")[0][0],
+              fail ? "0" : "1");
+    EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + ch[0])[0][0], fail ? oldArea : "9001");
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM fixnode WHERE NUMNODE=" + ch[0])[0][0], fail ? "0" : "1");
+    EXPECT_EQ(dlg.m_bAddrWrite, 0);
+    // A failed write: the database core's message, the address taken back, nothing written.
+    EXPECT_EQ(m_boxes->Count(), fail ? 3u : 0u);
+    EXPECT_EQ(m_boxes->Shown("Адрес объекта снят"), fail);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+  CAreaStat::s_pWrAddresAfter = nullptr;
+}
