@@ -105,7 +105,8 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   if (table.IsEmpty()) return 1;
   for (int i = 0; i < m_nTablWrite; ++i)
     if (m_asTablWrite[i] == table) return 1;
-  const int max = m_nTablWriteMax > 0 && m_nTablWriteMax <= int(kMaxTablWrite) ? m_nTablWriteMax : int(kMaxTablWrite);
+  const int max =
+      m_nTablWriteMax > 0 && m_nTablWriteMax <= int(kMaxTablWrite) ? m_nTablWriteMax : int(kMaxTablWrite);
   if (m_nTablWrite >= max) {
     m_sMess.Format(StringRc(IDS_OR_TOO_MANY_TABLES), max);
     AfxMessageBox(m_sMess + " " + table, MB_ICONSTOP);

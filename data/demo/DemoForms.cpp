@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "DemoLocRes.h"
 #include "DemoTown.h"
 #include "OdbcLink.h"
 
@@ -119,6 +120,7 @@ void WriteForms() {
                Value(), Value(), 0, Value(), 0},
               {901, 1, node.table, node.fields["NAMENODE"], "Наименование", 1, "50", Value(), 30, Value(),
                Value(), Value(), Value(), 0, Value(), 0}});
+  WriteLocalResistances();
 }
 
 }  // namespace demo

@@ -16,6 +16,7 @@
 #include "ui/Controls.h"
 
 class CRecUniText;
+class CRecLocResCls;
 
 // The address of one object row (its NUMAREA in the object's table). Deleting it belongs to the
 // address services: until they are part of the program DelAddress reaches them through
@@ -184,6 +185,16 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Next free number of a numeric key field, read inside the write transaction.
   virtual int NewNumKey(CString table, CString field, long* number);
 
+  // ---- Local resistances of a site
+  // Appends every row of m_pRecLocRes from the current one to the four lists, then a blank entry
+  // for systems 1 and 2; the number appended.
+  int ReadLocResList();
+  // Writes the site's SITELR rows from the lists (on both pipe sides of a symmetric heating site in
+  // form mode 1), replacing the rows there, in one transaction (the caller's when one is open).
+  bool WrSiteLR();
+  // Deletes the site's SITELR rows.
+  bool DelSiteLR();
+
   // ---- Deletion of the object (form mode 2)
   // Deletes the object's rows of the table and their dependent rows in one transaction on the
   // network base; the addresses of the deleted rows go after the commit. TRUE when committed.
@@ -347,6 +358,18 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Address rows written with the object (the address sub-form sets m_bAddrWrite).
   BYTE m_bAddrWrite = 0;
   CAreaStat m_areaStat;
+
+  // Local resistances of a site: per entry its count, code, name and coefficient text.
+  CArray<int, int> m_anLocRes1;
+  CArray<int, int> m_anLocRes2;
+  CStringArray m_asLocResVal1;
+  CStringArray m_asLocResVal2;
+  int m_nLocResCode = 0;
+  CRecLocResCls* m_pRecLocRes = nullptr;
+  // Bytes of the site and source forms (NFORM: the site's form, 2 compensator, 3 resistance list).
+  struct SrcBytes {
+    BYTE NFORM = 0;
+  } m_aSrcByte;
 
   // Working values of the field rules (the rules add theirs).
   struct RuleValues {

@@ -12,6 +12,7 @@
 #include "DemoForms.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -695,4 +696,64 @@ TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt)
     dlg.FreeLists();
   }
   CAreaStat::s_pWrAddresAfter = nullptr;
+}
+
+// A heating site's local resistances: the class list with its blank last entry, the counts written
+// on both pipe sides of a symmetric site (a zero count writes nothing), each side replaced whole in
+// one transaction, so that a refused insert leaves the site's rows as they were; on system 2 the
+// site's rows are replaced without a side.
+TEST_F(DemoPassportTest, ASitesLocalResistancesAreReplacedOnBothSidesInOneTransaction) {
+  const auto at = Net("SELECT NBRANCH, COUNT(*) FROM SITELR GROUP BY NBRANCH");
+  ASSERT_EQ(at.size(), 1u);
+  const std::string b = at[0][0];
+  auto rowsOf = [&] {
+    std::string out;
+    for (auto& r : Net("SELECT TFB, CODLR, NUMLR FROM SITELR WHERE NBRANCH=" + b + " ORDER BY TFB, CODLR"))
+      out += r[0] + "|" + r[1] + "|" + r[2] + ";";
+    return out;
+  };
+  const std::string demoRows = "1|1|2;1|3|1;2|1|2;2|3|1;";
+  ASSERT_EQ(rowsOf(), demoRows);
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nSystem = 1;
+  CRecLocResCls classes(GetCurDB(CBS_META), "LOCRES", 1);
+  classes.m_strSort = "CODLR";
+  ASSERT_EQ(classes.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  dlg.m_pRecLocRes = &classes;
+  EXPECT_EQ(dlg.ReadLocResList(), 4);
+  dlg.m_pRecLocRes = nullptr;
+  ASSERT_EQ(dlg.m_asLocResVal1.GetSize(), 4);
+  EXPECT_EQ(dlg.m_asLocResVal1[1], "Тройник на проход");
+  EXPECT_EQ(std::atof(dlg.m_asLocResVal2[1]), 1.0);
+  EXPECT_EQ(dlg.m_asLocResVal1[3], "");
+  EXPECT_EQ(dlg.m_anLocRes2[3], 0);
+  const int siteId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='site'")
+          .at(0)
+          .at(0)
+          .c_str());
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "2");
+  dlg.m_nFormMode = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_aSrcByte.NFORM = 3;
+  for (int count : {1, 3, 0}) dlg.m_anLocRes1.Add(count);
+  RefuseWrites(File("network.mdb"), "SITELR", "INSERT");
+  EXPECT_FALSE(dlg.WrSiteLR());
+  AllowWrites(File("network.mdb"), "SITELR");
+  EXPECT_EQ(rowsOf(), demoRows);
+  EXPECT_EQ(m_boxes->Count(), 1u);  // the database core's message
+  m_boxes->Clear();
+  ASSERT_TRUE(dlg.WrSiteLR());
+  EXPECT_EQ(rowsOf(), "1|1|1;1|2|3;2|1|1;2|2|3;");
+  dlg.m_nSystem = 2;
+  dlg.m_anLocRes1.SetAt(2, 4);
+  ASSERT_TRUE(dlg.WrSiteLR());
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM SITELR WHERE NBRANCH=" + b + " AND TFB IS NOT NULL")[0][0], "0");
+  EXPECT_EQ(Net("SELECT SUM(NUMLR) FROM SITELR WHERE NBRANCH=" + b)[0][0], "8");
+  dlg.FreeLists();
 }

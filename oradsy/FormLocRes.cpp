@@ -1,0 +1,113 @@
+// The local resistances of a site (SITELR): the class list the user counts from, and the rows
+// of the site written or deleted in one transaction.
+#include <cstdlib>
+
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Recordsets.h"
+
+namespace {
+
+// The caller's transaction when one is open on the base, else one of its own: a failure leaves
+// the site's rows as they were.
+class SiteTransaction {
+ public:
+  explicit SiteTransaction(CDatabNet* db) : m_db(db) {
+    m_own = !db->IsInTransaction();
+    m_ok = !m_own || db->BeginTrans() != FALSE;
+  }
+  bool Begun() const { return m_ok; }
+  bool Finish(bool ok) {
+    if (!m_own || !m_ok) return ok;
+    m_own = false;
+    if (ok && m_db->CommitTrans()) return true;
+    m_db->Rollback();
+    return false;
+  }
+  ~SiteTransaction() {
+    if (m_own && m_ok) m_db->Rollback();
+  }
+
+ private:
+  CDatabNet* m_db;
+  bool m_own = false;
+  bool m_ok = false;
+};
+
+int Exec(CDatabNet* db, const CString& sql, std::initializer_list<long> numbers) {
+  CStringArray values;
+  CArray<int, int> asNumber;
+  for (long n : numbers) {
+    CString v;
+    v.Format("%ld", n);
+    values.Add(v);
+    asNumber.Add(1);
+  }
+  return db->ExecuteBoundNet(sql, values, asNumber);
+}
+
+}  // namespace
+
+int CInpPaspDlg::ReadLocResList() {
+  int count = 0;
+  for (; m_pRecLocRes && !m_pRecLocRes->IsEOF(); m_pRecLocRes->MoveNext()) {
+    m_anLocRes2.Add(m_pRecLocRes->m_CODLR);
+    m_asLocResVal1.Add(m_pRecLocRes->m_NAMLR);
+    CString coef;
+    coef.Format("%f", m_pRecLocRes->m_LOCRES);
+    m_asLocResVal2.Add(coef);
+    ++count;
+  }
+  if (m_nSystem == 1 || m_nSystem == 2) {
+    m_anLocRes2.Add(0);
+    m_asLocResVal1.Add(CString());
+    m_asLocResVal2.Add(CString());
+    ++count;
+  }
+  return count;
+}
+
+bool CInpPaspDlg::DelSiteLR() {
+  const long branch = std::atol(GetKeyVal("SITE", "NBRANCH"));
+  CString tfb = m_nSystem == 1 ? GetKeyVal("SITE", "TFB") : CString();
+  if (tfb.IsEmpty()) {
+    m_sTablSql = "DELETE FROM SITELR WHERE NBRANCH=?";
+    return Exec(m_pDBNet, m_sTablSql, {branch}) == 1;
+  }
+  m_sTablSql = "DELETE FROM SITELR WHERE NBRANCH=? AND TFB=?";
+  return Exec(m_pDBNet, m_sTablSql, {branch, std::atol(tfb)}) == 1;
+}
+
+bool CInpPaspDlg::WrSiteLR() {
+  if (!m_pDBNet) return false;
+  SiteTransaction trans(m_pDBNet);
+  if (!trans.Begun()) return false;
+  if (m_nSystem != 1 && !DelSiteLR()) return trans.Finish(false);
+  const int sides = m_nFormMode == 1 && m_nSymSite && m_nSystem == 1 ? 2 : 1;
+  const long branch = std::atol(GetKeyVal("SITE", "NBRANCH"));
+  int side = m_nSystem == 1 ? std::atoi(GetKeyVal("SITE", "TFB")) : 0;
+  const bool compensator = m_nSystem == 1 && m_aSrcByte.NFORM == 2;
+  const int entries = compensator ? 1 : static_cast<int>(m_anLocRes1.GetSize());
+  for (int k = 0; k < sides; ++k) {
+    if (k == 1) side = side == 1 ? 2 : side == 2 ? 1 : side;
+    if (m_nSystem == 1) {
+      m_sTablSql = "DELETE FROM SITELR WHERE NBRANCH=? AND TFB=?";
+      if (Exec(m_pDBNet, m_sTablSql, {branch, side}) != 1) return trans.Finish(false);
+    }
+    for (int i = 0; i < entries; ++i) {
+      int count = 1;
+      if (!compensator) {
+        count = m_anLocRes1[i];
+        m_nLocResCode = i < m_anLocRes2.GetSize() ? m_anLocRes2[i] : 0;
+      }
+      if (count == 0) continue;
+      if (m_nSystem == 1) {
+        m_sTablSql = "INSERT INTO SITELR (NBRANCH, TFB, CODLR, NUMLR) VALUES (?, ?, ?, ?)";
+        if (Exec(m_pDBNet, m_sTablSql, {branch, side, m_nLocResCode, count}) != 1) return trans.Finish(false);
+      } else {
+        m_sTablSql = "INSERT INTO SITELR (NBRANCH, CODLR, NUMLR) VALUES (?, ?, ?)";
+        if (Exec(m_pDBNet, m_sTablSql, {branch, m_nLocResCode, count}) != 1) return trans.Finish(false);
+      }
+    }
+  }
+  return trans.Finish(true);
+}
