@@ -8,6 +8,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "system/Profile.h"
 
 namespace {
 
@@ -572,9 +573,13 @@ int CInpPaspDlg::FormKeyTabl(CString table) {
 }
 
 CString CInpPaspDlg::FormFilterTabl(CString table) {
-  CString filter;
   CTableKey* key = FindTablKey(table);
-  if (!key) return filter;
+  return key ? KeyFilter(*key) : CString();
+}
+
+CString CInpPaspDlg::KeyFilter(const CTableKey& k) {
+  CString filter;
+  const CTableKey* key = &k;
   for (int i = 0; i < key->m_nKey; ++i) {
     const CString& v = key->m_asKeyVal[i];
     if (v.IsEmpty()) continue;
@@ -615,6 +620,36 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   return found;
 }
 
+int CInpPaspDlg::ReadPrevRow(CString table) {
+  CTableKey* key = FindTablKey(table);
+  if (!key || key->m_nKey == 0) return 0;
+  // The saved key values, one per key field; the filter is built from them as from the form's own.
+  CTableKey saved;
+  saved.m_nKey = key->m_nKey;
+  for (int j = 0; j < key->m_nKey; ++j) {
+    saved.m_asKeyField[j] = key->m_asKeyField[j];
+    saved.m_abKeyType[j] = key->m_abKeyType[j];
+    char value[81] = {};
+    GetPrivateProfileString(m_sPrevFilterSect, key->m_sTabl + "." + key->m_asKeyField[j], "", value,
+                            sizeof value, m_sIniFile);
+    saved.m_asKeyVal[j] = value;
+    if (saved.m_asKeyVal[j].IsEmpty()) return 0;
+  }
+  const CString filter = KeyFilter(saved);
+  if (filter.IsEmpty()) return 0;
+  Rows rows;
+  std::vector<CString> names;
+  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names)) return -1;
+  if (rows.empty()) return 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    bool isKey = false;
+    for (int j = 0; j < key->m_nKey; ++j)
+      if (key->m_asKeyField[j] == names[i]) isKey = true;
+    if (!isKey && GetFieldVal(table, names[i]).IsEmpty()) SetFieldVal(table, names[i], rows[0][i], 0);
+  }
+  return 1;
+}
+
 int CInpPaspDlg::OpenTabl(CString table) {
   m_sTablOpen = table;
   return LoadTablRow(table) < 0 ? 0 : 1;
@@ -629,6 +664,8 @@ int CInpPaspDlg::OpenFormTabl() {
   const int found = LoadTablRow(m_sTabl);
   m_sTablOpen.Empty();
   if (found < 0) return 0;
+  // A new object starts from the values of the row last written in this table.
+  if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);
   m_bRowFound = found;
   m_bNew = 0;
   if (m_nFormMode != 3) m_nFormMode = found ? 1 : 0;

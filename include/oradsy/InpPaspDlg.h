@@ -492,6 +492,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
  private:
   // Reads the row of a table on its key filter into the field-value list; 1 found, 0 none, -1 failed.
   int LoadTablRow(CString table);
+  // "FIELD=value AND ..." over the key's fields with values (the quoting of FormFilterTabl).
+  static CString KeyFilter(const CTableKey& key);
+  // The values of the row last written in the table (its key values saved in rizire.ini) as the
+  // new object's values, keys left out; 1 read, 0 none, -1 failed.
+  int ReadPrevRow(CString table);
   // The deletion dialogue of form mode 2 (the run is then cancelled).
   void DeleteDialogue();
   // The site rows of each side of the branch into m_anSiteKey.

@@ -757,3 +757,40 @@ TEST_F(DemoPassportTest, ASitesLocalResistancesAreReplacedOnBothSidesInOneTransa
   EXPECT_EQ(Net("SELECT SUM(NUMLR) FROM SITELR WHERE NBRANCH=" + b)[0][0], "8");
   dlg.FreeLists();
 }
+
+// A new object starts from the row last written in its table, found again by the key values saved
+// in rizire.ini (the new object's own key stays empty); a saved value that is no number of the key
+// finds nothing and the column defaults are shown.
+TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKeys) {
+  const auto ch = Chamber();
+  {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    WhenShown(dlg, [&] {
+      Retype(dlg, 2, "123.45");
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    ASSERT_EQ(RunPassportForm(dlg), IDOK);
+    dlg.FreeLists();
+  }
+  const std::string section = "PrevFilter_" + std::to_string(GetCurBaseNum());
+  for (const char* saved : {"", "1 OR 1=1"}) {
+    SCOPED_TRACE(saved);
+    if (*saved) WritePrivateProfileString(section.c_str(), "NODE.NUMNODE", saved, "./rizire.ini");
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    CString number, name, height;
+    WhenShown(dlg, [&] {
+      number = Text(dlg, IDC_OR_COLCTRL);
+      name = Text(dlg, IDC_OR_COLCTRL + 1);
+      height = Text(dlg, IDC_OR_COLCTRL + 2);
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(number, "");
+    EXPECT_EQ(std::string(name), *saved ? "" : ch[1]);
+    EXPECT_EQ(height, *saved ? "100.00" : "123.45");
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    dlg.FreeLists();
+  }
+}
