@@ -16,6 +16,7 @@
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -793,4 +794,23 @@ TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKey
     EXPECT_EQ(m_boxes->Count(), 0u);
     dlg.FreeLists();
   }
+}
+
+// The first chamber's form as the user sees it, compared with docs/images/passport-chamber.png.
+TEST_F(DemoPassportTest, TheFirstChambersFormLooksAsItsPicture) {
+  const std::string first = Net("SELECT MIN(NUMNODE) FROM node WHERE TYPENODE=3")[0][0];
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, first);
+  const std::string png = File("passport-chamber.png");
+  bool saved = false;
+  WhenShown(dlg, [&] {
+    ulm::testing::PumpPending();
+    saved = ulm::testing::GrabPng(dlg.m_hWnd, png);
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-chamber.png"),
+            "");
+  dlg.FreeLists();
 }
