@@ -232,20 +232,29 @@ int CInpPaspDlg::LoadFormDescr() {
 
 int CInpPaspDlg::ReadFormCol() {
   m_aColAll.RemoveAll();
+  // The columns of every form of the program in one read, form by form in the order of the forms.
+  CString codes;
   for (int f = 0; f < m_nFormCods; ++f) {
-    CString sql;
-    sql.Format(
-        "SELECT CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-        "NUMROWLIST, "
-        "QUERYVAR, NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor FROM FORMCOL WHERE CODFORM=%d ORDER BY NUMCOL",
-        m_anFormCod[f]);
+    CString code;
+    code.Format(f ? ", %d" : "%d", m_anFormCod[f]);
+    codes += code;
+  }
+  Rows all;
+  if (m_nFormCods &&
+      !ReadRows(
+          m_pDBCity,
+          "SELECT CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+          "NUMROWLIST, QUERYVAR, NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor FROM FORMCOL WHERE CODFORM IN (" +
+              codes + ") ORDER BY CODFORM, NUMCOL",
+          {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
+           "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
+          all))
+    return 0;
+  for (int f = 0; f < m_nFormCods; ++f) {
+    // A form code listed twice shows its columns once per listing, as reading it per form did.
     Rows rows;
-    if (!ReadRows(
-            m_pDBCity, sql,
-            {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
-             "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
-            rows))
-      return 0;
+    for (const auto& r : all)
+      if (ToInt(r[0]) == m_anFormCod[f]) rows.push_back(r);
     for (const auto& r : rows) {
       if (m_aColAll.GetSize() >= kMaxColAll) {
         m_sMess.Format(StringRc(IDS_OR_TOO_MANY_COLUMNS), static_cast<int>(kMaxColAll));
@@ -380,17 +389,27 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   key->m_nTablId = tablId;
   key->m_sTabl = rows[0][0];
   key->m_sTabl.MakeUpper();
-  // The primary key: the fields of the primary index in their order.
+  // The primary key (the fields of the primary index in their order) and the unique indexes, in one
+  // read of the table's indexes.
   sql.Format(
-      "SELECT f.FieldName, f.FieldType FROM MetaIndex i, MetaIndexField x, MetaField f WHERE i.NUMREG=%d AND "
-      "i.Table_ID=%d AND i.IsPrimary<>0 AND x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND "
-      "x.Index_ID=i.Index_ID "
-      "AND f.NUMREG=i.NUMREG AND f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY x.FieldNumber",
+      "SELECT i.Index_ID, i.IsPrimary, f.FieldName, f.FieldType, f.FieldDescr FROM MetaIndex i, "
+      "MetaIndexField x, "
+      "MetaField f WHERE i.NUMREG=%d AND i.Table_ID=%d AND (i.IsPrimary<>0 OR i.IsUnique<>0) AND "
+      "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND f.NUMREG=i.NUMREG AND "
+      "f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY i.Index_ID, x.FieldNumber",
       m_nNumReg, tablId);
-  if (!ReadRows(m_pDBMain, sql, {"FieldName", "FieldType"}, rows)) {
+  Rows indexes;
+  if (!ReadRows(m_pDBMain, sql, {"Index_ID", "IsPrimary", "FieldName", "FieldType", "FieldDescr"}, indexes)) {
     delete key;
     return 0;
   }
+  Rows unique;
+  rows.clear();
+  for (const auto& r : indexes)
+    if (ToInt(r[1]) != 0 || r[1].CompareNoCase("t") == 0 || r[1].CompareNoCase("true") == 0)
+      rows.push_back({r[2], r[3]});
+    else
+      unique.push_back({r[0], r[2], r[4]});
   if (rows.size() > kMaxKeys) {
     m_sMess.Format(StringRc(IDS_OR_TOO_MANY_KEYS), static_cast<int>(kMaxKeys));
     AfxMessageBox(m_sMess + " " + key->m_sTabl, MB_ICONSTOP);
@@ -403,7 +422,7 @@ int CInpPaspDlg::AddTablKey(int tablId) {
     key->m_abKeyType[key->m_nKey] = static_cast<BYTE>(ToInt(r[1]));
     ++key->m_nKey;
   }
-  if (!ReadUnicKeys(key)) {
+  if (!ReadUnicKeys(key, unique)) {
     delete key;
     return 0;
   }
@@ -414,16 +433,7 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   return 1;
 }
 
-int CInpPaspDlg::ReadUnicKeys(CTableKey* key) {
-  CString sql;
-  sql.Format(
-      "SELECT i.Index_ID, f.FieldName, f.FieldDescr FROM MetaIndex i, MetaIndexField x, MetaField f WHERE "
-      "i.NUMREG=%d AND i.Table_ID=%d AND i.IsUnique<>0 AND (i.IsPrimary IS NULL OR i.IsPrimary=0) AND "
-      "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND f.NUMREG=i.NUMREG AND "
-      "f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY i.Index_ID, x.FieldNumber",
-      m_nNumReg, key->m_nTablId);
-  Rows rows;
-  if (!ReadRows(m_pDBMain, sql, {"Index_ID", "FieldName", "FieldDescr"}, rows)) return 0;
+int CInpPaspDlg::ReadUnicKeys(CTableKey* key, const oradsy::Rows& rows) {
   key->m_nUnicInd = 0;
   CString last;
   for (const auto& r : rows) {

@@ -1,6 +1,7 @@
 // The passport form's window: one sublevel's columns made at run time, their changes, finishing
 // a sublevel, the level steps and the write of the form's tables in one transaction.
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "FormRows.h"
@@ -176,21 +177,29 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     m_aColLevel.Add(c);
   }
   m_nColCount = static_cast<int>(m_aColLevel.GetSize());
+  // The fields of the sublevel's tables, each table's read once: id -> (name, type).
+  std::map<int, std::map<int, std::pair<CString, BYTE>>> metaFields;
   for (int i = 0; i < m_nColCount; ++i) {
     COLDESCR& c = m_aColLevel[i];
     CString table;
     if (c.TableId && !GetTablName(c.TableId, &table)) return 0;
     CString field;
     if (c.TableId) {
-      CString sql;
-      sql.Format("SELECT FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d AND Field_ID=%d",
-                 m_nNumReg, c.TableId, c.FieldId);
-      oradsy::Rows rows;
-      if (!oradsy::ReadRows(m_pDBMain, sql, 2, rows)) return 0;
-      if (!rows.empty()) {
-        field = rows[0][0];
+      if (!metaFields.count(c.TableId)) {
+        CString sql;
+        sql.Format("SELECT Field_ID, FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
+                   m_nNumReg, c.TableId);
+        oradsy::Rows rows;
+        if (!oradsy::ReadRows(m_pDBMain, sql, 3, rows)) return 0;
+        auto& fields = metaFields[c.TableId];
+        for (const auto& r : rows) fields[std::atoi(r[0])] = {r[1], static_cast<BYTE>(std::atoi(r[2]))};
+      }
+      const auto& fields = metaFields[c.TableId];
+      const auto at = fields.find(c.FieldId);
+      if (at != fields.end()) {
+        field = at->second.first;
         field.Trim();
-        m_abColFldType[i] = static_cast<BYTE>(std::atoi(rows[0][1]));
+        m_abColFldType[i] = at->second.second;
       }
     }
     field.MakeUpper();

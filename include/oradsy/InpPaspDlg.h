@@ -7,6 +7,8 @@
 // member also works without a window.
 #pragma once
 
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CList.h"
 #include "core/CObject.h"
@@ -502,7 +504,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The site rows of each side of the branch into m_anSiteKey.
   bool CountSiteSides(CString table, int sides);
   void FreeAdrDel();
-  int ReadUnicKeys(CTableKey* key);
+  // The unique indexes of a table from its index fields (index id, field name, description).
+  int ReadUnicKeys(CTableKey* key, const std::vector<std::vector<CString>>& rows);
   BYTE FieldIsReal(CString table, CString field);
   // The last key number generated for an insert (its table and field).
   CString m_sGenTabl, m_sGenField;
