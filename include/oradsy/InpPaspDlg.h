@@ -187,6 +187,17 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Next free number of a numeric key field, read inside the write transaction.
   virtual int NewNumKey(CString table, CString field, long* number);
 
+  // ---- Column rules of the core
+  // A field that alone makes a unique index of the table (never on an existing object or input
+  // type 9).
+  BOOL IsUnicKeyField(CString table, CString field);
+  // The key field of the table whose value is the creator's caption, into m_sCaption2.
+  void FindCaptionField(CString table);
+  // The loads of a consumer from its load-mode columns (MODEHEAT, MODEHW, MODEV) into the table's
+  // field values: 0 none, 1 the actual load, 2 the greatest, 4 left alone, another mode the
+  // first column; always TRUE.
+  BOOL CalcLoadsMode(CString table);
+
   // ---- Local resistances of a site
   // Appends every row of m_pRecLocRes from the current one to the four lists, then a blank entry
   // for systems 1 and 2; the number appended.
@@ -438,6 +449,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nMainKey = 0;
   CString m_sKeyVal1;
   CString m_sCaption;
+  CString m_sCaption2;  // the key field holding the caption
   CString m_sObjName;
   CString m_sHeadLine;
   CString m_sTitle;

@@ -814,3 +814,51 @@ TEST_F(DemoPassportTest, TheFirstChambersFormLooksAsItsPicture) {
             "");
   dlg.FreeLists();
 }
+
+// The core's column rules: a node's name alone makes a unique index, known on a new object only;
+// the caption's key field is found by its value; a load mode gives the load from the actual or
+// the greatest load in its unit, 0 gives none and 4 leaves the load alone.
+TEST_F(DemoPassportTest, TheCoreRulesKnowUniqueFieldsCaptionsAndLoadModes) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  ASSERT_TRUE(dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList());
+  dlg.m_nFormMode = 0;
+  EXPECT_TRUE(dlg.IsUnicKeyField("node", "NameNode"));
+  EXPECT_FALSE(dlg.IsUnicKeyField("NODE", "GEOHNODE"));
+  dlg.m_nFormMode = 1;
+  EXPECT_FALSE(dlg.IsUnicKeyField("NODE", "NAMENODE"));
+  dlg.m_nFormMode = 0;
+  dlg.m_nTypInp = 9;
+  EXPECT_FALSE(dlg.IsUnicKeyField("NODE", "NAMENODE"));
+
+  dlg.SetFieldVal("NODE", "NUMNODE", "17 ", 0);
+  dlg.m_sCaption = "17";
+  dlg.FindCaptionField("NODE");
+  EXPECT_EQ(dlg.m_sCaption2, "NUMNODE");
+
+  struct Case {
+    const char* mode;
+    const char* load;
+  };
+  const char* names[] = {"MODEHEAT", "QHMAX", "QHFACT"};
+  for (const Case& c :
+       {Case{"4", "9.5"}, Case{"0", "0.0"}, Case{"1", "1.25"}, Case{"2", "3"}, Case{"7", "7"}}) {
+    SCOPED_TRACE(c.mode);
+    dlg.m_nColCount = 3;
+    for (int i = 0; i < 3; ++i) {
+      dlg.m_asColName[i] = names[i];
+      dlg.m_anColUnit[i] = 0;
+    }
+    dlg.m_asColVal[0] = c.mode;
+    dlg.m_asColVal[1] = "3";
+    dlg.m_asColVal[2] = "2.5";
+    dlg.m_anColUnit[2] = 5;  // the actual load in a unit of half the base unit
+    dlg.m_afMeasCoef[5] = 0.5f;
+    dlg.SetFieldVal("CONSUMER", "LOADH", "9.5", 0);
+    EXPECT_TRUE(dlg.CalcLoadsMode("CONSUMER"));
+    // Another mode takes the first column, here the mode column itself.
+    EXPECT_EQ(std::string(dlg.GetFieldVal("CONSUMER", "LOADH")), c.load);
+  }
+  dlg.FreeLists();
+}
