@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpPaspDlg.h"
@@ -861,4 +862,83 @@ TEST_F(DemoPassportTest, TheCoreRulesKnowUniqueFieldsCaptionsAndLoadModes) {
     EXPECT_EQ(std::string(dlg.GetFieldVal("CONSUMER", "LOADH")), c.load);
   }
   dlg.FreeLists();
+}
+
+// Every program code of the demo's form description loads with its levels, sublevels and columns,
+// and the keys of all its tables come from the meta description.
+TEST_F(DemoPassportTest, EveryDemoProgramLoadsItsDescriptionAndBuildsItsKeys) {
+  const auto programs = Sql(File("city.mdb"), "SELECT CODPROGRAM FROM FORMINP ORDER BY CODPROGRAM");
+  ASSERT_GE(programs.size(), 17u);
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p[0]);
+    CInpPaspDlg dlg;
+    Prepare(dlg, std::atoi(p[0].c_str()), "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    ASSERT_EQ(dlg.LoadFormInp(), 1);
+    ASSERT_EQ(dlg.LoadFormDescr(), 1);
+    ASSERT_EQ(dlg.FormKeyList(), 1);
+    EXPECT_GE(dlg.m_nFullTabl, 1);
+    for (int t = 0; t < dlg.m_nFullTabl; ++t) {
+      CTableKey* key = dlg.FindTablKey(dlg.m_asFullTablName[t]);
+      ASSERT_NE(key, nullptr);
+      EXPECT_GE(key->m_nKey, 1) << key->m_sTabl;
+    }
+    dlg.FreeLists();
+  }
+  // The pump station's form leads its groups from the node and its pumps from the groups.
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kPumpStationForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  ASSERT_TRUE(dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList());
+  EXPECT_EQ(dlg.m_nLevels, 4);
+  EXPECT_EQ(dlg.m_anFictLevel[0], 1);
+  CTableKey* pump = dlg.FindTablKey("PUMP");
+  ASSERT_NE(pump, nullptr);
+  EXPECT_EQ(pump->m_sLeadTabl, "PGROUP");
+  EXPECT_EQ(pump->m_nRelFld, 2);
+  dlg.FreeLists();
+}
+
+// Objects of several kinds opened on the screen: each form shows its first column with the row's
+// value; a new text typed there is written by button 4002 and read back.
+TEST_F(DemoPassportTest, ObjectsOfEachKindShowTheirRowAndWriteAnEdit) {
+  struct Kind {
+    int program;
+    const char* table;
+    const char* key;
+    const char* field;
+  };
+  const Kind kinds[] = {{demo::kChpForm, "node", "NUMNODE", "NAMENODE"},
+                        {demo::kValveForm, "valve", "NEDGE", "NAMOBJ"},
+                        {demo::kRegulatorForm, "regulat", "NEDGE", "NAMOBJ"},
+                        {demo::kSourceForm, "source", "NUMNODE", "NAMESRC"},
+                        {demo::kConsumerForm, "consumer", "CODCONS", "NAMCONS"}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.table);
+    const std::string where =
+        std::string(" FROM ") + k.table + (k.program == demo::kChpForm ? " WHERE TYPENODE=1" : "");
+    const auto row = Net(std::string("SELECT ") + k.key + ", " + k.field + where + " ORDER BY " + k.key);
+    ASSERT_FALSE(row.empty());
+    CInpPaspDlg dlg;
+    Prepare(dlg, k.program, row[0][0]);
+    dlg.m_sTabl = k.table;
+    dlg.m_asKeyField[0] = k.key;
+    CString shown;
+    const std::string typed = std::string("Изм. O'Neil ") + k.table;
+    WhenShown(dlg, [&] {
+      shown = Text(dlg, IDC_OR_COLCTRL);
+      Retype(dlg, 0, typed.c_str());
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    EXPECT_EQ(std::string(shown), row[0][1]);
+    const bool textKey = std::string(k.key) == "CODCONS";
+    const std::string key = textKey ? "'" + row[0][0] + "'" : row[0][0];
+    EXPECT_EQ(
+        Net(std::string("SELECT ") + k.field + " FROM " + k.table + " WHERE " + k.key + "=" + key)[0][0],
+        typed);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
 }
