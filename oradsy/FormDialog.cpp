@@ -743,6 +743,7 @@ int CInpPaspDlg::WriteTabl() {
     m_sGenTabl.Empty();
     int result = m_pDBNet->BeginTrans() ? 1 : 0;
     for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+    if (result == 1) result = WriteOtherSide();
     ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
     if (ok) break;
     m_pDBNet->Rollback();
@@ -782,6 +783,45 @@ int CInpPaspDlg::WriteTabl() {
   m_nTablWrite = 0;
   m_bWritten = 1;
   return 1;
+}
+
+int CInpPaspDlg::WriteOtherSide() {
+  // A heating branch's site with its site symbol gets the same values on its other pipe side, in
+  // the same transaction: an update where that side has its row, else a new row.
+  if (m_nTypInp != 2 || !m_nSymSite || m_nSystem != 1) return 1;
+  int at = -1;
+  for (int i = 0; i < m_nTablWrite; ++i)
+    if (m_asTablWrite[i] == "SITE") at = i;
+  CTableKey* site = FindTablKey("SITE");
+  if (at < 0 || !site) return 1;
+  int tfb = -1;
+  for (int j = 0; j < site->m_nKey; ++j)
+    if (site->m_asKeyField[j] == "TFB") tfb = j;
+  if (tfb < 0) return 1;
+  const CString side = site->m_asKeyVal[tfb];
+  if (side != "1" && side != "2") return 1;
+  const CString other = side == "1" ? "2" : "1";
+  const CString sideField = GetFieldVal("SITE", "TFB");
+  const BYTE sideKind = GetFieldValKind("SITE", "TFB");
+  site->m_asKeyVal[tfb] = other;
+  SetFieldVal("SITE", "TFB", other, 0);
+  oradsy::Rows rows;
+  int result =
+      oradsy::ReadRows(m_pDBNet, "SELECT COUNT(*) FROM SITE WHERE " + KeyFilter(*site), 1, rows) ? 1 : 0;
+  const bool hadRow = m_lstRowTabl.Find("SITE") != nullptr;
+  if (result) {
+    const bool hasRow = !rows.empty() && std::atol(rows[0][0]) > 0;
+    if (hasRow && !hadRow) m_lstRowTabl.AddTail("SITE");
+    if (!hasRow && hadRow) m_lstRowTabl.RemoveAt(m_lstRowTabl.Find("SITE"));
+    result = WrTabl(at);
+  }
+  // The form goes on with the side it shows.
+  site->m_asKeyVal[tfb] = side;
+  SetFieldVal("SITE", "TFB", sideField, sideKind);
+  POSITION pos = m_lstRowTabl.Find("SITE");
+  if (hadRow && !pos) m_lstRowTabl.AddTail("SITE");
+  if (!hadRow && pos) m_lstRowTabl.RemoveAt(pos);
+  return result;
 }
 
 void CInpPaspDlg::SavePrevFilter(CString table) {

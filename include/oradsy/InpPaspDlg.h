@@ -272,6 +272,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL ContrValUnicKey(CString table);
   int WriteTabl();
   int WrTabl(int index);
+  // The other pipe side of a heating site with its site symbol, written like the shown one.
+  int WriteOtherSide();
   void SavePrevFilter(CString table);
 
   // A text between apostrophes for a filter, each apostrophe inside doubled.

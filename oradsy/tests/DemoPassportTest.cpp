@@ -3,6 +3,7 @@
 // back apart from our driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -941,4 +942,61 @@ TEST_F(DemoPassportTest, ObjectsOfEachKindShowTheirRowAndWriteAnEdit) {
     m_boxes->Clear();
     dlg.FreeLists();
   }
+}
+
+// A heating site written with its site symbol gets the same values on both pipe sides in one
+// transaction: an update on each side that has its row, a new row where the other side has none;
+// a refused second side leaves the first as it was.
+TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsWrittenOnBothSides) {
+  auto both =
+      Net("SELECT NBRANCH, NSITE, DIAM FROM site s WHERE TFB=1 AND EXISTS (SELECT 1 FROM site t WHERE "
+          "t.NBRANCH=s.NBRANCH AND t.TFB=2 AND t.NSITE=s.NSITE) ORDER BY NBRANCH");
+  ASSERT_FALSE(both.empty());
+  const std::string b = both[0][0], s = both[0][1];
+  const int siteId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='site'")
+          .at(0)
+          .at(0)
+          .c_str());
+  auto diams = [&] {
+    std::string out;
+    for (auto& r : Net("SELECT TFB, DIAM FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s + " ORDER BY TFB"))
+      out += r[0] + ":" + std::to_string(std::lround(Num(r[1]) * 1000)) + ";";
+    return out;
+  };
+  auto write = [&](const char* diam) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kBranchForm, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    EXPECT_EQ(dlg.AddTablKey(siteId), 1);
+    dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+    dlg.SetKeyVal("SITE", "TFB", "1");
+    dlg.SetKeyVal("SITE", "NSITE", s.c_str());
+    dlg.m_nFullTabl = 1;
+    dlg.m_nTablIdCur = siteId;
+    EXPECT_EQ(dlg.PrepLevelTabl(), 1);
+    dlg.m_nTypInp = 2;
+    dlg.m_nSymSite = 1;
+    dlg.m_nSystem = 1;
+    dlg.SetFieldVal("SITE", "DIAM", diam, 2);
+    dlg.AddTablWrite("SITE", siteId);
+    const int written = dlg.WriteTabl();
+    dlg.FreeLists();
+    return written;
+  };
+  ASSERT_EQ(write("0.25"), 1);
+  EXPECT_EQ(diams(), "1:250;2:250;");
+  // The return pipe's row gone: the next write makes it again.
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(
+                ("DELETE FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s + " AND TFB=2").c_str()),
+            1);
+  ASSERT_EQ(write("0.3"), 1);
+  EXPECT_EQ(diams(), "1:300;2:300;");
+  RefuseWrites(File("network.mdb"), "site", "UPDATE", "NEW.TFB=2");
+  EXPECT_EQ(write("0.35"), 0);
+  AllowWrites(File("network.mdb"), "site");
+  EXPECT_EQ(diams(), "1:300;2:300;");
+  EXPECT_GE(m_boxes->Count(), 1u);
+  m_boxes->Clear();
 }
