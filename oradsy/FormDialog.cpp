@@ -340,6 +340,21 @@ void CInpPaspDlg::InitColVals() {
         if (!entered) value.Format(m_asColFormat[i], d);
       }
     }
+    // The value entered last in this column (rizire.ini, the level table's section) where a new
+    // object has none of its own: an empty value, or one made of zeros and points only.
+    // A key or a single-field unique value is never proposed: the new row would take another's.
+    bool keyField = IsUnicKeyField(table, m_asColName[i]) != FALSE;
+    if (CTableKey* key = table.IsEmpty() ? nullptr : FindTablKey(table))
+      for (int j = 0; j < key->m_nKey; ++j)
+        if (key->m_asKeyField[j] == m_asColName[i]) keyField = true;
+    if (m_bYesDefault && (m_nFormMode == 0 || m_nFormMode == 3) && !m_asColName[i].IsEmpty() && !keyField &&
+        value.SpanIncluding("0.") == value) {
+      char remembered[81] = {};
+      GetPrivateProfileString(m_sTabl, m_asColName[i], "", remembered, sizeof remembered, m_sIniFile);
+      if (*remembered || !table.IsEmpty()) value = remembered;
+      if (value.IsEmpty()) value = c.DefValue;
+      value.Trim();
+    }
     if (c.TypeCol == 4) value = value == "1" || value.CompareNoCase("true") == 0 || value == "-1" ? "1" : "0";
     m_asColVal[i] = value;
     if (!m_hWnd) continue;

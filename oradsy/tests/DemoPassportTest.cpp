@@ -763,7 +763,8 @@ TEST_F(DemoPassportTest, ASitesLocalResistancesAreReplacedOnBothSidesInOneTransa
 
 // A new object starts from the row last written in its table, found again by the key values saved
 // in rizire.ini (the new object's own key stays empty); a saved value that is no number of the key
-// finds nothing and the column defaults are shown.
+// finds nothing and the column defaults are shown. Columns still empty propose the value entered
+// last in them.
 TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKeys) {
   const auto ch = Chamber();
   {
@@ -771,6 +772,7 @@ TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKey
     Prepare(dlg, demo::kChamberForm, ch[0]);
     WhenShown(dlg, [&] {
       Retype(dlg, 2, "123.45");
+      Retype(dlg, 3, "250");
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
     });
     ASSERT_EQ(RunPassportForm(dlg), IDOK);
@@ -782,17 +784,21 @@ TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKey
     if (*saved) WritePrivateProfileString(section.c_str(), "NODE.NUMNODE", saved, "./rizire.ini");
     CInpPaspDlg dlg;
     Prepare(dlg, demo::kChamberForm, "");
-    CString number, name, height;
+    CString number, name, height, pressure;
     WhenShown(dlg, [&] {
       number = Text(dlg, IDC_OR_COLCTRL);
       name = Text(dlg, IDC_OR_COLCTRL + 1);
       height = Text(dlg, IDC_OR_COLCTRL + 2);
+      pressure = Text(dlg, IDC_OR_COLCTRL + 3);
       Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
     EXPECT_EQ(number, "");
     EXPECT_EQ(std::string(name), *saved ? "" : ch[1]);
     EXPECT_EQ(height, *saved ? "100.00" : "123.45");
+    // A column the row does not fill proposes the value entered last (rizire.ini [NODE]); a
+    // unique name or a key never is.
+    EXPECT_EQ(pressure, "250");
     EXPECT_EQ(m_boxes->Count(), 0u);
     dlg.FreeLists();
   }
