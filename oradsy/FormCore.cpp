@@ -301,10 +301,15 @@ int CInpPaspDlg::LoadFormLevel() {
     return 0;
   }
   CString sql;
-  sql.Format("SELECT NSUBLEVEL, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d ORDER BY NSUBLEVEL",
-             m_nCodProgram, m_nLevel);
+  // The level's formtit rows whole: the sublevels, and what SelectSubLevel takes of each.
+  sql.Format(
+      "SELECT NSUBLEVEL, Numalg, CODFORM, NAMFORM, TYPFORM FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d "
+      "ORDER "
+      "BY NSUBLEVEL",
+      m_nCodProgram, m_nLevel);
   Rows rows;
-  if (!ReadRows(m_pDBCity, sql, {"NSUBLEVEL", "Numalg"}, rows)) return 0;
+  m_subRowsLevel = -1;
+  if (!ReadRows(m_pDBCity, sql, {"NSUBLEVEL", "Numalg", "CODFORM", "NAMFORM", "TYPFORM"}, rows)) return 0;
   if (rows.size() > kMaxCols) {
     m_sMess.Format(StringRc(IDS_OR_TOO_MANY_FORMS), static_cast<int>(kMaxCols));
     AfxMessageBox(m_sMess, MB_ICONSTOP);
@@ -317,6 +322,9 @@ int CInpPaspDlg::LoadFormLevel() {
     m_anSubFinish[m_nSubLevels] = 0;
     ++m_nSubLevels;
   }
+  m_subRows = rows;
+  m_subRowsProgram = m_nCodProgram;
+  m_subRowsLevel = m_nLevel;
   if (m_nSubLevels == 0) {
     // A level without forms.
     m_abSubLevel[0] = 0;
@@ -334,6 +342,18 @@ int CInpPaspDlg::LoadFormLevel() {
 
 void CInpPaspDlg::SelectSubLevel() {
   m_nCodForm = 0;
+  if (m_subRowsLevel == m_nLevel && m_subRowsProgram == m_nCodProgram) {
+    // The rows of the level loaded last.
+    for (const auto& r : m_subRows)
+      if (ToInt(r[0]) == m_nSubLevel) {
+        m_nCodForm = ToInt(r[2]);
+        m_sNamForm = r[3];
+        m_nTypForm = static_cast<BYTE>(ToInt(r[4]));
+        m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(r[1]));
+        return;
+      }
+    return;
+  }
   CString sql;
   sql.Format(
       "SELECT CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d AND "

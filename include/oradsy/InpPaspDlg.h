@@ -521,6 +521,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The unique indexes of a table from its index fields (index id, field name, description).
   int ReadUnicKeys(CTableKey* key, const std::vector<std::vector<CString>>& rows);
   BYTE FieldIsReal(CString table, CString field);
+  // The formtit rows of the level LoadFormLevel read last (NSUBLEVEL, Numalg, CODFORM, NAMFORM,
+  // TYPFORM), for SelectSubLevel.
+  std::vector<std::vector<CString>> m_subRows;
+  int m_subRowsProgram = -1;
+  int m_subRowsLevel = -1;
   // The last key number generated for an insert (its table and field).
   CString m_sGenTabl, m_sGenField;
   long m_nGenNum = 0;
