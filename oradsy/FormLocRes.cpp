@@ -2,8 +2,10 @@
 // of the site written or deleted in one transaction.
 #include <cstdlib>
 
+#include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Recordsets.h"
+#include "oradsy/Resource.h"
 
 namespace {
 
@@ -110,4 +112,43 @@ bool CInpPaspDlg::WrSiteLR() {
     }
   }
   return trans.Finish(true);
+}
+
+namespace {
+
+// At most five texts of a classifier class, in code order; 0 and a message when it has none.
+int ReadClassTexts(CDatabNet* db, const CString& sql, const CString& table, const CString& which,
+                   CString* texts) {
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(db, sql, 1, rows)) return 0;
+  if (rows.empty()) {
+    CString none;
+    none.LoadString(IDS_OR_NO_ROWS);
+    AfxMessageBox(table + " " + none + " " + which, MB_ICONEXCLAMATION);
+    return 0;
+  }
+  int n = 0;
+  for (const auto& r : rows) {
+    if (n == 5) break;
+    texts[n++] = r[0];
+  }
+  return n;
+}
+
+}  // namespace
+
+int CInpPaspDlg::ReadCodTechNames(int classId, CString* names) {
+  m_nCodClas = classId;
+  CString sql, which;
+  sql.Format("SELECT NAME FROM codtech WHERE CODCLAS=%d ORDER BY CODSCLAS", classId);
+  which.Format("CODCLAS=%d", classId);
+  return ReadClassTexts(m_pDBCity, sql, "CODTECH", which, names);
+}
+
+int CInpPaspDlg::ReadGlobNamTexts(int classId, CString* texts) {
+  m_nCodClas = classId;
+  CString sql, which;
+  sql.Format("SELECT ClassValue FROM MetaGlobNam WHERE ClassID=%d ORDER BY ClassValueID", classId);
+  which.Format("MetaGlobNam.ClassID=%d", classId);
+  return ReadClassTexts(m_pDBMeta, sql, "MetaGlobNam", which, texts);
 }

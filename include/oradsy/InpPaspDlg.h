@@ -207,6 +207,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   bool WrSiteLR();
   // Deletes the site's SITELR rows.
   bool DelSiteLR();
+  // At most five names of a codtech class (city base) or texts of a MetaGlobNam class (meta base),
+  // in code order, the class kept in m_nCodClas; 0 with a message when the class has none.
+  int ReadCodTechNames(int classId, CString* names);
+  int ReadGlobNamTexts(int classId, CString* texts);
 
   // ---- Deletion of the object (form mode 2)
   // Deletes the object's rows of the table and their dependent rows in one transaction on the
@@ -380,6 +384,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CStringArray m_asLocResVal1;
   CStringArray m_asLocResVal2;
   int m_nLocResCode = 0;
+  int m_nCodClas = 0;
   CRecLocResCls* m_pRecLocRes = nullptr;
   // Bytes of the site and source forms (NFORM: the site's form, 2 compensator, 3 resistance list).
   struct SrcBytes {

@@ -1006,3 +1006,25 @@ TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsWrittenOnBothSides) {
   EXPECT_GE(m_boxes->Count(), 1u);
   m_boxes->Clear();
 }
+
+// The classifier texts the compensator dialog is given: at most five names of a codtech class and
+// of a MetaGlobNam class, in code order; a class without rows says so and gives none.
+TEST_F(DemoPassportTest, AtMostFiveTextsOfAClassifierClassAreRead) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kBranchForm, "");
+  CString names[5];
+  EXPECT_EQ(dlg.ReadCodTechNames(1, names), 2);
+  EXPECT_EQ(names[0], "Трубопровод подающий");
+  EXPECT_EQ(names[1], "Трубопровод обратный");
+  CString texts[5];
+  EXPECT_EQ(dlg.ReadGlobNamTexts(3, texts), 5);  // six purposes of buildings, five read
+  EXPECT_EQ(texts[0], "Жилой дом");
+  EXPECT_EQ(texts[4], "Административное здание");
+  EXPECT_EQ(dlg.m_nCodClas, 3);
+  EXPECT_EQ(dlg.ReadGlobNamTexts(99, texts), 0);
+  EXPECT_EQ(dlg.ReadCodTechNames(99, names), 0);
+  ASSERT_EQ(m_boxes->Count(), 2u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "MetaGlobNam нет строк: MetaGlobNam.ClassID=99");
+  EXPECT_EQ(m_boxes->Boxes()[1].text, "CODTECH нет строк: CODCLAS=99");
+  m_boxes->Clear();
+}
