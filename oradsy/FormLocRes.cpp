@@ -152,3 +152,39 @@ int CInpPaspDlg::ReadGlobNamTexts(int classId, CString* texts) {
   which.Format("MetaGlobNam.ClassID=%d", classId);
   return ReadClassTexts(m_pDBMeta, sql, "MetaGlobNam", which, texts);
 }
+
+int CInpPaspDlg::ReadLocResByDiam(int diam) {
+  // The system-3 classes: per resistance type the row of the site's diameter, else the last row
+  // below it; a type whose rows all lie above it gives nothing. Then the blank entry.
+  CRecLocResCls types(m_pDBMeta, "LOCRESG", 3);
+  types.m_strSort = "TLR DESC";
+  if (types.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+  const int highest = types.IsEOF() ? 0 : types.m_TLR;
+  types.Close();
+  int count = 0;
+  for (int t = 1; t <= highest; ++t) {
+    CRecLocResCls rows(m_pDBMeta, "LOCRESG", 3);
+    rows.m_strFilter.Format("TLR=%d", t);
+    rows.m_strSort = "DIAM";
+    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+    bool chosen = false;
+    int code = 0;
+    CString name, coef;
+    for (; !rows.IsEOF() && rows.m_DIAM <= diam; rows.MoveNext()) {
+      chosen = true;
+      code = rows.m_CODLR;
+      name = rows.m_NAMLR;
+      coef.Format("%f", rows.m_LOCRES);
+      if (rows.m_DIAM == diam) break;
+    }
+    if (!chosen) continue;
+    m_anLocRes2.Add(code);
+    m_asLocResVal1.Add(name);
+    m_asLocResVal2.Add(coef);
+    ++count;
+  }
+  m_anLocRes2.Add(0);
+  m_asLocResVal1.Add(CString());
+  m_asLocResVal2.Add(CString());
+  return count + 1;
+}

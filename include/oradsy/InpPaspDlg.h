@@ -202,6 +202,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Appends every row of m_pRecLocRes from the current one to the four lists, then a blank entry
   // for systems 1 and 2; the number appended.
   int ReadLocResList();
+  // The system-3 list for a site of the diameter: per resistance type of LOCRESG the row of that
+  // diameter, else the last one below it, then the blank entry; the number appended, -1 when a
+  // read fails.
+  int ReadLocResByDiam(int diam);
   // Writes the site's SITELR rows from the lists (on both pipe sides of a symmetric heating site in
   // form mode 1), replacing the rows there, in one transaction (the caller's when one is open).
   bool WrSiteLR();

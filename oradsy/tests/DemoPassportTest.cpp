@@ -1028,3 +1028,23 @@ TEST_F(DemoPassportTest, AtMostFiveTextsOfAClassifierClassAreRead) {
   EXPECT_EQ(m_boxes->Boxes()[1].text, "CODTECH нет строк: CODCLAS=99");
   m_boxes->Clear();
 }
+
+// A system-3 site of diameter 150 lists, per resistance type, the class row of its diameter or the
+// last one below it: type 1 (rows at 100, 125, 200) gives the row of 125, type 2 (150, 200) the
+// row of 150; at diameter 110 type 2 has no row at or below it and gives nothing.
+TEST_F(DemoPassportTest, ASystem3SiteListsPerTypeTheClassRowOfItsDiameterOrTheLastBelow) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kBranchForm, "");
+  dlg.m_nSystem = 3;
+  EXPECT_EQ(dlg.ReadLocResByDiam(150), 3);
+  ASSERT_EQ(dlg.m_anLocRes2.GetSize(), 3);
+  EXPECT_EQ(dlg.m_anLocRes2[0], 2);
+  EXPECT_EQ(dlg.m_anLocRes2[1], 4);
+  EXPECT_EQ(dlg.m_anLocRes2[2], 0);
+  EXPECT_NEAR(std::atof(dlg.m_asLocResVal2[0]), 0.6, 1e-6);
+  dlg.m_anLocRes2.RemoveAll();
+  dlg.m_asLocResVal1.RemoveAll();
+  dlg.m_asLocResVal2.RemoveAll();
+  EXPECT_EQ(dlg.ReadLocResByDiam(110), 2);
+  EXPECT_EQ(dlg.m_anLocRes2[0], 1);
+}
