@@ -8,6 +8,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "system/Profile.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   if (table.IsEmpty()) return 1;
   for (int i = 0; i < m_nTablWrite; ++i)
     if (m_asTablWrite[i] == table) return 1;
-  const int max = m_nTablWriteMax > 0 && m_nTablWriteMax <= int(kMaxTablWrite) ? m_nTablWriteMax : int(kMaxTablWrite);
+  const int max =
+      m_nTablWriteMax > 0 && m_nTablWriteMax <= int(kMaxTablWrite) ? m_nTablWriteMax : int(kMaxTablWrite);
   if (m_nTablWrite >= max) {
     m_sMess.Format(StringRc(IDS_OR_TOO_MANY_TABLES), max);
     AfxMessageBox(m_sMess + " " + table, MB_ICONSTOP);
@@ -230,20 +232,29 @@ int CInpPaspDlg::LoadFormDescr() {
 
 int CInpPaspDlg::ReadFormCol() {
   m_aColAll.RemoveAll();
+  // The columns of every form of the program in one read, form by form in the order of the forms.
+  CString codes;
   for (int f = 0; f < m_nFormCods; ++f) {
-    CString sql;
-    sql.Format(
-        "SELECT CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-        "NUMROWLIST, "
-        "QUERYVAR, NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor FROM FORMCOL WHERE CODFORM=%d ORDER BY NUMCOL",
-        m_anFormCod[f]);
+    CString code;
+    code.Format(f ? ", %d" : "%d", m_anFormCod[f]);
+    codes += code;
+  }
+  Rows all;
+  if (m_nFormCods &&
+      !ReadRows(
+          m_pDBCity,
+          "SELECT CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+          "NUMROWLIST, QUERYVAR, NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor FROM FORMCOL WHERE CODFORM IN (" +
+              codes + ") ORDER BY CODFORM, NUMCOL",
+          {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
+           "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
+          all))
+    return 0;
+  for (int f = 0; f < m_nFormCods; ++f) {
+    // A form code listed twice shows its columns once per listing, as reading it per form did.
     Rows rows;
-    if (!ReadRows(
-            m_pDBCity, sql,
-            {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
-             "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
-            rows))
-      return 0;
+    for (const auto& r : all)
+      if (ToInt(r[0]) == m_anFormCod[f]) rows.push_back(r);
     for (const auto& r : rows) {
       if (m_aColAll.GetSize() >= kMaxColAll) {
         m_sMess.Format(StringRc(IDS_OR_TOO_MANY_COLUMNS), static_cast<int>(kMaxColAll));
@@ -290,10 +301,15 @@ int CInpPaspDlg::LoadFormLevel() {
     return 0;
   }
   CString sql;
-  sql.Format("SELECT NSUBLEVEL, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d ORDER BY NSUBLEVEL",
-             m_nCodProgram, m_nLevel);
+  // The level's formtit rows whole: the sublevels, and what SelectSubLevel takes of each.
+  sql.Format(
+      "SELECT NSUBLEVEL, Numalg, CODFORM, NAMFORM, TYPFORM FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d "
+      "ORDER "
+      "BY NSUBLEVEL",
+      m_nCodProgram, m_nLevel);
   Rows rows;
-  if (!ReadRows(m_pDBCity, sql, {"NSUBLEVEL", "Numalg"}, rows)) return 0;
+  m_subRowsLevel = -1;
+  if (!ReadRows(m_pDBCity, sql, {"NSUBLEVEL", "Numalg", "CODFORM", "NAMFORM", "TYPFORM"}, rows)) return 0;
   if (rows.size() > kMaxCols) {
     m_sMess.Format(StringRc(IDS_OR_TOO_MANY_FORMS), static_cast<int>(kMaxCols));
     AfxMessageBox(m_sMess, MB_ICONSTOP);
@@ -306,6 +322,9 @@ int CInpPaspDlg::LoadFormLevel() {
     m_anSubFinish[m_nSubLevels] = 0;
     ++m_nSubLevels;
   }
+  m_subRows = rows;
+  m_subRowsProgram = m_nCodProgram;
+  m_subRowsLevel = m_nLevel;
   if (m_nSubLevels == 0) {
     // A level without forms.
     m_abSubLevel[0] = 0;
@@ -323,6 +342,18 @@ int CInpPaspDlg::LoadFormLevel() {
 
 void CInpPaspDlg::SelectSubLevel() {
   m_nCodForm = 0;
+  if (m_subRowsLevel == m_nLevel && m_subRowsProgram == m_nCodProgram) {
+    // The rows of the level loaded last.
+    for (const auto& r : m_subRows)
+      if (ToInt(r[0]) == m_nSubLevel) {
+        m_nCodForm = ToInt(r[2]);
+        m_sNamForm = r[3];
+        m_nTypForm = static_cast<BYTE>(ToInt(r[4]));
+        m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(r[1]));
+        return;
+      }
+    return;
+  }
   CString sql;
   sql.Format(
       "SELECT CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d AND "
@@ -378,17 +409,27 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   key->m_nTablId = tablId;
   key->m_sTabl = rows[0][0];
   key->m_sTabl.MakeUpper();
-  // The primary key: the fields of the primary index in their order.
+  // The primary key (the fields of the primary index in their order) and the unique indexes, in one
+  // read of the table's indexes.
   sql.Format(
-      "SELECT f.FieldName, f.FieldType FROM MetaIndex i, MetaIndexField x, MetaField f WHERE i.NUMREG=%d AND "
-      "i.Table_ID=%d AND i.IsPrimary<>0 AND x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND "
-      "x.Index_ID=i.Index_ID "
-      "AND f.NUMREG=i.NUMREG AND f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY x.FieldNumber",
+      "SELECT i.Index_ID, i.IsPrimary, f.FieldName, f.FieldType, f.FieldDescr FROM MetaIndex i, "
+      "MetaIndexField x, "
+      "MetaField f WHERE i.NUMREG=%d AND i.Table_ID=%d AND (i.IsPrimary<>0 OR i.IsUnique<>0) AND "
+      "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND f.NUMREG=i.NUMREG AND "
+      "f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY i.Index_ID, x.FieldNumber",
       m_nNumReg, tablId);
-  if (!ReadRows(m_pDBMain, sql, {"FieldName", "FieldType"}, rows)) {
+  Rows indexes;
+  if (!ReadRows(m_pDBMain, sql, {"Index_ID", "IsPrimary", "FieldName", "FieldType", "FieldDescr"}, indexes)) {
     delete key;
     return 0;
   }
+  Rows unique;
+  rows.clear();
+  for (const auto& r : indexes)
+    if (ToInt(r[1]) != 0 || r[1].CompareNoCase("t") == 0 || r[1].CompareNoCase("true") == 0)
+      rows.push_back({r[2], r[3]});
+    else
+      unique.push_back({r[0], r[2], r[4]});
   if (rows.size() > kMaxKeys) {
     m_sMess.Format(StringRc(IDS_OR_TOO_MANY_KEYS), static_cast<int>(kMaxKeys));
     AfxMessageBox(m_sMess + " " + key->m_sTabl, MB_ICONSTOP);
@@ -401,7 +442,7 @@ int CInpPaspDlg::AddTablKey(int tablId) {
     key->m_abKeyType[key->m_nKey] = static_cast<BYTE>(ToInt(r[1]));
     ++key->m_nKey;
   }
-  if (!ReadUnicKeys(key)) {
+  if (!ReadUnicKeys(key, unique)) {
     delete key;
     return 0;
   }
@@ -412,16 +453,7 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   return 1;
 }
 
-int CInpPaspDlg::ReadUnicKeys(CTableKey* key) {
-  CString sql;
-  sql.Format(
-      "SELECT i.Index_ID, f.FieldName, f.FieldDescr FROM MetaIndex i, MetaIndexField x, MetaField f WHERE "
-      "i.NUMREG=%d AND i.Table_ID=%d AND i.IsUnique<>0 AND (i.IsPrimary IS NULL OR i.IsPrimary=0) AND "
-      "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND f.NUMREG=i.NUMREG AND "
-      "f.Table_ID=i.Table_ID AND f.Field_ID=x.Field_ID ORDER BY i.Index_ID, x.FieldNumber",
-      m_nNumReg, key->m_nTablId);
-  Rows rows;
-  if (!ReadRows(m_pDBMain, sql, {"Index_ID", "FieldName", "FieldDescr"}, rows)) return 0;
+int CInpPaspDlg::ReadUnicKeys(CTableKey* key, const oradsy::Rows& rows) {
   key->m_nUnicInd = 0;
   CString last;
   for (const auto& r : rows) {
@@ -571,9 +603,13 @@ int CInpPaspDlg::FormKeyTabl(CString table) {
 }
 
 CString CInpPaspDlg::FormFilterTabl(CString table) {
-  CString filter;
   CTableKey* key = FindTablKey(table);
-  if (!key) return filter;
+  return key ? KeyFilter(*key) : CString();
+}
+
+CString CInpPaspDlg::KeyFilter(const CTableKey& k) {
+  CString filter;
+  const CTableKey* key = &k;
   for (int i = 0; i < key->m_nKey; ++i) {
     const CString& v = key->m_asKeyVal[i];
     if (v.IsEmpty()) continue;
@@ -614,6 +650,36 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   return found;
 }
 
+int CInpPaspDlg::ReadPrevRow(CString table) {
+  CTableKey* key = FindTablKey(table);
+  if (!key || key->m_nKey == 0) return 0;
+  // The saved key values, one per key field; the filter is built from them as from the form's own.
+  CTableKey saved;
+  saved.m_nKey = key->m_nKey;
+  for (int j = 0; j < key->m_nKey; ++j) {
+    saved.m_asKeyField[j] = key->m_asKeyField[j];
+    saved.m_abKeyType[j] = key->m_abKeyType[j];
+    char value[81] = {};
+    GetPrivateProfileString(m_sPrevFilterSect, key->m_sTabl + "." + key->m_asKeyField[j], "", value,
+                            sizeof value, m_sIniFile);
+    saved.m_asKeyVal[j] = value;
+    if (saved.m_asKeyVal[j].IsEmpty()) return 0;
+  }
+  const CString filter = KeyFilter(saved);
+  if (filter.IsEmpty()) return 0;
+  Rows rows;
+  std::vector<CString> names;
+  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names)) return -1;
+  if (rows.empty()) return 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    bool isKey = false;
+    for (int j = 0; j < key->m_nKey; ++j)
+      if (key->m_asKeyField[j] == names[i]) isKey = true;
+    if (!isKey && GetFieldVal(table, names[i]).IsEmpty()) SetFieldVal(table, names[i], rows[0][i], 0);
+  }
+  return 1;
+}
+
 int CInpPaspDlg::OpenTabl(CString table) {
   m_sTablOpen = table;
   return LoadTablRow(table) < 0 ? 0 : 1;
@@ -628,6 +694,8 @@ int CInpPaspDlg::OpenFormTabl() {
   const int found = LoadTablRow(m_sTabl);
   m_sTablOpen.Empty();
   if (found < 0) return 0;
+  // A new object starts from the values of the row last written in this table.
+  if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);
   m_bRowFound = found;
   m_bNew = 0;
   if (m_nFormMode != 3) m_nFormMode = found ? 1 : 0;

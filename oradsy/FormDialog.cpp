@@ -1,6 +1,7 @@
 // The passport form's window: one sublevel's columns made at run time, their changes, finishing
 // a sublevel, the level steps and the write of the form's tables in one transaction.
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "FormRows.h"
@@ -51,6 +52,7 @@ CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
 
 CInpPaspDlg::~CInpPaspDlg() {
   FreeQuery();
+  FreeAdrDel();
 }
 
 void CInpPaspDlg::DoDataExchange(CDataExchange* pDX) {
@@ -75,6 +77,13 @@ BOOL CInpPaspDlg::OnInitDialog() {
   m_bInitBegun = 1;
   m_nQuickExit = 1;
   if (m_nFormMode == 1) m_nAllField = 0;
+  if (m_nFormMode == 2 && !m_bPrepare) {
+    // Deletion: the question, the deletion, and the run ends.
+    DeleteDialogue();
+    m_nLevelTexts = 0;
+    CDialog::OnCancel();
+    return TRUE;
+  }
   if (!m_bPrepare) {
     m_bYesDefault = static_cast<int>(GetPrivateProfileInt(m_sIniSect, "YesDefault", 1, m_sIniFile));
     m_nPerson = static_cast<int>(GetPrivateProfileInt("MarnShort", "PERSON", 1, "./mnevo.ini"));
@@ -168,21 +177,29 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     m_aColLevel.Add(c);
   }
   m_nColCount = static_cast<int>(m_aColLevel.GetSize());
+  // The fields of the sublevel's tables, each table's read once: id -> (name, type).
+  std::map<int, std::map<int, std::pair<CString, BYTE>>> metaFields;
   for (int i = 0; i < m_nColCount; ++i) {
     COLDESCR& c = m_aColLevel[i];
     CString table;
     if (c.TableId && !GetTablName(c.TableId, &table)) return 0;
     CString field;
     if (c.TableId) {
-      CString sql;
-      sql.Format("SELECT FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d AND Field_ID=%d",
-                 m_nNumReg, c.TableId, c.FieldId);
-      oradsy::Rows rows;
-      if (!oradsy::ReadRows(m_pDBMain, sql, 2, rows)) return 0;
-      if (!rows.empty()) {
-        field = rows[0][0];
+      if (!metaFields.count(c.TableId)) {
+        CString sql;
+        sql.Format("SELECT Field_ID, FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
+                   m_nNumReg, c.TableId);
+        oradsy::Rows rows;
+        if (!oradsy::ReadRows(m_pDBMain, sql, 3, rows)) return 0;
+        auto& fields = metaFields[c.TableId];
+        for (const auto& r : rows) fields[std::atoi(r[0])] = {r[1], static_cast<BYTE>(std::atoi(r[2]))};
+      }
+      const auto& fields = metaFields[c.TableId];
+      const auto at = fields.find(c.FieldId);
+      if (at != fields.end()) {
+        field = at->second.first;
         field.Trim();
-        m_abColFldType[i] = static_cast<BYTE>(std::atoi(rows[0][1]));
+        m_abColFldType[i] = at->second.second;
       }
     }
     field.MakeUpper();
@@ -322,6 +339,21 @@ void CInpPaspDlg::InitColVals() {
           d /= m_afMeasCoef[m_anColUnit[i]];
         if (!entered) value.Format(m_asColFormat[i], d);
       }
+    }
+    // The value entered last in this column (rizire.ini, the level table's section) where a new
+    // object has none of its own: an empty value, or one made of zeros and points only.
+    // A key or a single-field unique value is never proposed: the new row would take another's.
+    bool keyField = IsUnicKeyField(table, m_asColName[i]) != FALSE;
+    if (CTableKey* key = table.IsEmpty() ? nullptr : FindTablKey(table))
+      for (int j = 0; j < key->m_nKey; ++j)
+        if (key->m_asKeyField[j] == m_asColName[i]) keyField = true;
+    if (m_bYesDefault && (m_nFormMode == 0 || m_nFormMode == 3) && !m_asColName[i].IsEmpty() && !keyField &&
+        value.SpanIncluding("0.") == value) {
+      char remembered[81] = {};
+      GetPrivateProfileString(m_sTabl, m_asColName[i], "", remembered, sizeof remembered, m_sIniFile);
+      if (*remembered || !table.IsEmpty()) value = remembered;
+      if (value.IsEmpty()) value = c.DefValue;
+      value.Trim();
     }
     if (c.TypeCol == 4) value = value == "1" || value.CompareNoCase("true") == 0 || value == "-1" ? "1" : "0";
     m_asColVal[i] = value;
@@ -583,6 +615,7 @@ int CInpPaspDlg::WrTabl(int index) {
   const bool update = m_lstRowTabl.Find(table) != nullptr;
   // Key values of a new row: from the leading table, the entered values, or the next free number.
   FormKeyTabl(table);
+  bool generated = false;
   for (int j = 0; j < key->m_nKey && !update; ++j) {
     if (!key->m_asKeyVal[j].IsEmpty()) continue;
     CString v = GetFieldVal(table, key->m_asKeyField[j]);
@@ -590,6 +623,10 @@ int CInpPaspDlg::WrTabl(int index) {
       long n = 0;
       if (!NewNumKey(table, key->m_asKeyField[j], &n)) return 0;
       v.Format("%ld", n);
+      generated = true;
+      m_sGenTabl = table;
+      m_sGenField = key->m_asKeyField[j];
+      m_nGenNum = n;
     }
     key->m_asKeyVal[j] = v;
     SetFieldVal(table, key->m_asKeyField[j], v, 0);
@@ -649,15 +686,20 @@ int CInpPaspDlg::WrTabl(int index) {
     }
     m_sTablSql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
   }
+  // A number generated here may have been taken by another user since it was read: the writer
+  // looks at that after the rollback, and says what failed itself when it was not a duplicate.
+  const int quiet = m_pDBNet->m_blok.m_bQuiet;
+  if (generated) m_pDBNet->m_blok.m_bQuiet = 1;
   m_nSqlResult = m_pDBNet->ExecuteBoundNet(m_sTablSql, values, numbers);
-  if (m_nSqlResult != 1) return 0;
+  m_pDBNet->m_blok.m_bQuiet = quiet;
+  if (m_nSqlResult != 1) return generated ? -2 : 0;
   if (!update && !m_lstRowTabl.Find(table)) m_lstRowTabl.AddTail(table);
   return 1;
 }
 
 int CInpPaspDlg::WriteTabl() {
   if (m_nTablWrite == 0) return 1;
-  // Rows and keys as they were, to be restored when the transaction is rolled back.
+  // Rows, keys and field values as they were, to be restored when the transaction is rolled back.
   CStringList rowTabl;
   rowTabl.AddTail(&m_lstRowTabl);
   std::vector<std::vector<CString>> keys;
@@ -665,11 +707,16 @@ int CInpPaspDlg::WriteTabl() {
     CTableKey* k = m_listKey.GetNext(pos);
     keys.emplace_back(k->m_asKeyVal, k->m_asKeyVal + kMaxKeys);
   }
-  bool ok = m_pDBNet->BeginTrans() != FALSE;
-  for (int i = 0; ok && i < m_nTablWrite; ++i) ok = WrTabl(i) == 1;
-  if (ok) ok = m_pDBNet->CommitTrans() != FALSE;
-  if (!ok) {
-    m_pDBNet->Rollback();
+  struct Field {
+    CString table, field, value;
+    BYTE kind;
+  };
+  std::vector<Field> fields;
+  for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+    CTableField* f = m_listField.GetNext(pos);
+    fields.push_back({f->m_sTabl, f->m_sField, f->m_sVal, f->m_nKind});
+  }
+  auto restore = [&] {
     m_lstRowTabl.RemoveAll();
     m_lstRowTabl.AddTail(&rowTabl);
     size_t n = 0;
@@ -677,6 +724,73 @@ int CInpPaspDlg::WriteTabl() {
       CTableKey* k = m_listKey.GetNext(pos);
       for (int j = 0; j < kMaxKeys; ++j) k->m_asKeyVal[j] = keys[n][j];
     }
+    while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
+    for (const Field& f : fields) SetFieldVal(f.table, f.field, f.value, f.kind);
+  };
+
+  // The object's address rows: written now inside their own transaction on the town-names base,
+  // committed only after the object's tables are, and rolled back with them.
+  const bool addresses = m_bAddrWrite && m_pDBNames;
+  const bool ownAddrTrans = addresses && m_pDBNames != m_pDBNet;
+  bool addrOpen = false;
+  long area = 0;
+  if (addresses) {
+    if (ownAddrTrans && !m_pDBNames->BeginTrans()) {
+      AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
+    } else {
+      addrOpen = ownAddrTrans;
+      m_areaStat.m_pDBNames = m_pDBNames;
+      area = m_areaStat.WrAddresAfter();
+    }
+    if (area == 0) {
+      if (addrOpen) m_pDBNames->Rollback();
+      addrOpen = false;
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
+    }
+    CString number;
+    number.Format("%ld", area);
+    SetFieldVal(m_sTabl, "NUMAREA", number, 2);
+    SetKeyVal(m_sTabl, "NUMAREA", number);
+  }
+
+  bool ok = false;
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    m_sGenTabl.Empty();
+    int result = m_pDBNet->BeginTrans() ? 1 : 0;
+    for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+    if (result == 1) result = WriteOtherSide();
+    ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
+    if (ok) break;
+    m_pDBNet->Rollback();
+    restore();
+    if (result != -2) break;
+    // An insert under a number generated here failed: another user took the number meanwhile
+    // (the write goes again with the next one), or the row was refused for another reason.
+    CString taken;
+    taken.Format("SELECT COUNT(*) FROM %s WHERE %s=%ld", m_sGenTabl.GetString(), m_sGenField.GetString(),
+                 m_nGenNum);
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet, taken, 1, rows) || rows.empty() || std::atol(rows[0][0]) == 0) {
+      AfxMessageBox(m_pDBNet->m_blok.m_strError, MB_ICONSTOP);
+      break;
+    }
+  }
+  if (addrOpen) {
+    if (!ok) {
+      m_pDBNames->Rollback();
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_BACK), MB_ICONEXCLAMATION);
+    } else if (!m_pDBNames->CommitTrans()) {
+      // The object is written but its address is not: its address number goes back to 0.
+      m_pDBNames->Rollback();
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
+      const CString filter = FormFilterTabl(m_sTabl);
+      if (!filter.IsEmpty()) m_pDBNet->ExecuteSQLNet("UPDATE " + m_sTabl + " SET NUMAREA=0 WHERE " + filter);
+      SetFieldVal(m_sTabl, "NUMAREA", "0", 2);
+      ok = false;
+    }
+  }
+  m_bAddrWrite = 0;
+  if (!ok) {
     AfxMessageBox(StringRc(IDS_OR_WRITE_FAILED), MB_ICONSTOP);
     return 0;
   }
@@ -684,6 +798,45 @@ int CInpPaspDlg::WriteTabl() {
   m_nTablWrite = 0;
   m_bWritten = 1;
   return 1;
+}
+
+int CInpPaspDlg::WriteOtherSide() {
+  // A heating branch's site with its site symbol gets the same values on its other pipe side, in
+  // the same transaction: an update where that side has its row, else a new row.
+  if (m_nTypInp != 2 || !m_nSymSite || m_nSystem != 1) return 1;
+  int at = -1;
+  for (int i = 0; i < m_nTablWrite; ++i)
+    if (m_asTablWrite[i] == "SITE") at = i;
+  CTableKey* site = FindTablKey("SITE");
+  if (at < 0 || !site) return 1;
+  int tfb = -1;
+  for (int j = 0; j < site->m_nKey; ++j)
+    if (site->m_asKeyField[j] == "TFB") tfb = j;
+  if (tfb < 0) return 1;
+  const CString side = site->m_asKeyVal[tfb];
+  if (side != "1" && side != "2") return 1;
+  const CString other = side == "1" ? "2" : "1";
+  const CString sideField = GetFieldVal("SITE", "TFB");
+  const BYTE sideKind = GetFieldValKind("SITE", "TFB");
+  site->m_asKeyVal[tfb] = other;
+  SetFieldVal("SITE", "TFB", other, 0);
+  oradsy::Rows rows;
+  int result =
+      oradsy::ReadRows(m_pDBNet, "SELECT COUNT(*) FROM SITE WHERE " + KeyFilter(*site), 1, rows) ? 1 : 0;
+  const bool hadRow = m_lstRowTabl.Find("SITE") != nullptr;
+  if (result) {
+    const bool hasRow = !rows.empty() && std::atol(rows[0][0]) > 0;
+    if (hasRow && !hadRow) m_lstRowTabl.AddTail("SITE");
+    if (!hasRow && hadRow) m_lstRowTabl.RemoveAt(m_lstRowTabl.Find("SITE"));
+    result = WrTabl(at);
+  }
+  // The form goes on with the side it shows.
+  site->m_asKeyVal[tfb] = side;
+  SetFieldVal("SITE", "TFB", sideField, sideKind);
+  POSITION pos = m_lstRowTabl.Find("SITE");
+  if (hadRow && !pos) m_lstRowTabl.AddTail("SITE");
+  if (!hadRow && pos) m_lstRowTabl.RemoveAt(pos);
+  return result;
 }
 
 void CInpPaspDlg::SavePrevFilter(CString table) {

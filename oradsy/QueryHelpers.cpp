@@ -154,8 +154,8 @@ BOOL CInpPaspDlg::CheckName() {
 
 BOOL CInpPaspDlg::CountOrdop() {
   CRecValLong rs(m_pDBNet);
-  if (!OpenRead(
-          rs, "SELECT COUNT(*) AS [VALUE] FROM ORDOP WHERE CODTGO=" + SqlText(m_asRuleText[kRuleCodTgo])))
+  if (!OpenRead(rs,
+                "SELECT COUNT(*) AS [VALUE] FROM ORDOP WHERE CODTGO=" + SqlText(m_asRuleText[kRuleCodTgo])))
     return FALSE;
   return !rs.IsEOF() && rs.m_VALUE >= 1;
 }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "DemoFormKinds.h"
+#include "DemoLocRes.h"
 #include "DemoTown.h"
 #include "OdbcLink.h"
 
@@ -119,6 +121,8 @@ void WriteForms() {
                Value(), Value(), 0, Value(), 0},
               {901, 1, node.table, node.fields["NAMENODE"], "Наименование", 1, "50", Value(), 30, Value(),
                Value(), Value(), Value(), 0, Value(), 0}});
+  WriteLocalResistances();
+  WriteKindForms();
 }
 
 }  // namespace demo

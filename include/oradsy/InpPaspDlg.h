@@ -7,6 +7,8 @@
 // member also works without a window.
 #pragma once
 
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CList.h"
 #include "core/CObject.h"
@@ -16,6 +18,37 @@
 #include "ui/Controls.h"
 
 class CRecUniText;
+class CRecLocResCls;
+
+// The address of one object row (its NUMAREA in the object's table). Deleting it belongs to the
+// address services: until they are part of the program DelAddress reaches them through
+// s_pDelAddress, and without one it deletes nothing.
+class ULM_EXPORT CAdrObj {
+ public:
+  CAdrObj(CDatabNet* networkBase, CDatabNet* townNamesBase, CString table, int keyCount, CString* keyFields,
+          CString* keyValues, BYTE* kinds);
+  virtual ~CAdrObj() = default;
+  bool DelAddress();
+
+  CDatabNet* m_pDBNet = nullptr;
+  CDatabNet* m_pDBNames = nullptr;
+  CString m_sTabl;
+  long m_nNumArea = 0;  // 0: the row has no address
+  static bool (*s_pDelAddress)(CAdrObj& address);
+};
+
+// The address form's state in the passport form. WrAddresAfter writes the object's address rows
+// inside the caller's transaction on the town-names base and gives their area number (0: none);
+// the address services provide it through s_pWrAddresAfter.
+class ULM_EXPORT CAreaStat {
+ public:
+  CAreaStat() = default;
+  virtual ~CAreaStat() = default;
+  long WrAddresAfter();
+
+  CDatabNet* m_pDBNames = nullptr;
+  static long (*s_pWrAddresAfter)(CAreaStat& state);
+};
 
 // One FORMCOL row as the form keeps it.
 struct COLDESCR {
@@ -152,7 +185,43 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int OpenFormTabl();
   int PrepLevelTabl();
   // Next free number of a numeric key field, read inside the write transaction.
-  int NewNumKey(CString table, CString field, long* number);
+  virtual int NewNumKey(CString table, CString field, long* number);
+
+  // ---- Column rules of the core
+  // A field that alone makes a unique index of the table (never on an existing object or input
+  // type 9).
+  BOOL IsUnicKeyField(CString table, CString field);
+  // The key field of the table whose value is the creator's caption, into m_sCaption2.
+  void FindCaptionField(CString table);
+  // The loads of a consumer from its load-mode columns (MODEHEAT, MODEHW, MODEV) into the table's
+  // field values: 0 none, 1 the actual load, 2 the greatest, 4 left alone, another mode the
+  // first column; always TRUE.
+  BOOL CalcLoadsMode(CString table);
+
+  // ---- Local resistances of a site
+  // Appends every row of m_pRecLocRes from the current one to the four lists, then a blank entry
+  // for systems 1 and 2; the number appended.
+  int ReadLocResList();
+  // The system-3 list for a site of the diameter: per resistance type of LOCRESG the row of that
+  // diameter, else the last one below it, then the blank entry; the number appended, -1 when a
+  // read fails.
+  int ReadLocResByDiam(int diam);
+  // Writes the site's SITELR rows from the lists (on both pipe sides of a symmetric heating site in
+  // form mode 1), replacing the rows there, in one transaction (the caller's when one is open).
+  bool WrSiteLR();
+  // Deletes the site's SITELR rows.
+  bool DelSiteLR();
+  // At most five names of a codtech class (city base) or texts of a MetaGlobNam class (meta base),
+  // in code order, the class kept in m_nCodClas; 0 with a message when the class has none.
+  int ReadCodTechNames(int classId, CString* names);
+  int ReadGlobNamTexts(int classId, CString* texts);
+
+  // ---- Deletion of the object (form mode 2)
+  // Deletes the object's rows of the table and their dependent rows in one transaction on the
+  // network base; the addresses of the deleted rows go after the commit. TRUE when committed.
+  int DelObject(CString table);
+  // The cascade deletion of the table's rows, once or once per side of a branch site.
+  int DelObjTabl(CString table);
 
   // ---- Columns
   int CreateColumns(int codForm);
@@ -211,6 +280,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL ContrValUnicKey(CString table);
   int WriteTabl();
   int WrTabl(int index);
+  // The other pipe side of a heating site with its site symbol, written like the shown one.
+  int WriteOtherSide();
   void SavePrevFilter(CString table);
 
   // A text between apostrophes for a filter, each apostrophe inside doubled.
@@ -285,6 +356,45 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_asInpKind[5];
   BYTE m_abInpKind[5] = {};
 
+  // Deletion.
+  int m_nKeyConsum = 1;
+  BYTE m_bUseFilter = 0;  // the creator allows the object's row filter to select what is deleted
+  int m_nDelResult = 0;   // result of the last cascade deletion (0 done, 6 no row, ...)
+  int m_nBackLevel = 0;
+  int m_nBackTarget = 0;
+  int m_nLevelTexts = 0;
+  BYTE m_bOrder = 0;
+  BYTE m_bOrderStop = 0;
+  BYTE m_nPart = 1;      // 2: the branch form works on a site
+  int m_nSymSite = 0;    // a site symbol: every side of the branch
+  CString m_sSideField;  // "TFB" (heating) or "NLINE" (systems 5 and 9)
+  CString m_sTfb;
+  BYTE m_nNodExtSide = 0;
+  BYTE m_abNodExtSide[20] = {};
+  BYTE m_nNodeSides = 0;
+  int m_anSiteKey[20] = {};  // per side: the site rows there (-1 not counted)
+  BYTE m_bOtherBase = 0;
+  BYTE m_nDbSlotForm = 4;
+  CString m_sObjNodeText;
+  CArray<CAdrObj*, CAdrObj*> m_apAdrDel;  // addresses of the rows deleted, taken after the commit
+
+  // Address rows written with the object (the address sub-form sets m_bAddrWrite).
+  BYTE m_bAddrWrite = 0;
+  CAreaStat m_areaStat;
+
+  // Local resistances of a site: per entry its count, code, name and coefficient text.
+  CArray<int, int> m_anLocRes1;
+  CArray<int, int> m_anLocRes2;
+  CStringArray m_asLocResVal1;
+  CStringArray m_asLocResVal2;
+  int m_nLocResCode = 0;
+  int m_nCodClas = 0;
+  CRecLocResCls* m_pRecLocRes = nullptr;
+  // Bytes of the site and source forms (NFORM: the site's form, 2 compensator, 3 resistance list).
+  struct SrcBytes {
+    BYTE NFORM = 0;
+  } m_aSrcByte;
+
   // Working values of the field rules (the rules add theirs).
   struct RuleValues {
     float COEFEL = 0;
@@ -350,6 +460,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nMainKey = 0;
   CString m_sKeyVal1;
   CString m_sCaption;
+  CString m_sCaption2;  // the key field holding the caption
   CString m_sObjName;
   CString m_sHeadLine;
   CString m_sTitle;
@@ -406,8 +517,27 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
  private:
   // Reads the row of a table on its key filter into the field-value list; 1 found, 0 none, -1 failed.
   int LoadTablRow(CString table);
-  int ReadUnicKeys(CTableKey* key);
+  // "FIELD=value AND ..." over the key's fields with values (the quoting of FormFilterTabl).
+  static CString KeyFilter(const CTableKey& key);
+  // The values of the row last written in the table (its key values saved in rizire.ini) as the
+  // new object's values, keys left out; 1 read, 0 none, -1 failed.
+  int ReadPrevRow(CString table);
+  // The deletion dialogue of form mode 2 (the run is then cancelled).
+  void DeleteDialogue();
+  // The site rows of each side of the branch into m_anSiteKey.
+  bool CountSiteSides(CString table, int sides);
+  void FreeAdrDel();
+  // The unique indexes of a table from its index fields (index id, field name, description).
+  int ReadUnicKeys(CTableKey* key, const std::vector<std::vector<CString>>& rows);
   BYTE FieldIsReal(CString table, CString field);
+  // The formtit rows of the level LoadFormLevel read last (NSUBLEVEL, Numalg, CODFORM, NAMFORM,
+  // TYPFORM), for SelectSubLevel.
+  std::vector<std::vector<CString>> m_subRows;
+  int m_subRowsProgram = -1;
+  int m_subRowsLevel = -1;
+  // The last key number generated for an insert (its table and field).
+  CString m_sGenTabl, m_sGenField;
+  long m_nGenNum = 0;
   CStringList m_lstRowTabl;             // tables whose row of the object exists
   CStringArray m_asColItems[kMaxCols];  // per list column: the value of each item
 };

@@ -3,18 +3,22 @@
 // back apart from our driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -489,4 +493,558 @@ TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {
               yesEnter ? "Камера по Enter" : "Камера по Enter");
     dlg.FreeLists();
   }
+}
+
+namespace {
+
+// What the address service saw when the form asked it to delete an address.
+struct AddressSeen {
+  int calls = 0;
+  long area = 0;
+  std::string table;
+  std::function<void()> probe;
+} g_address;
+
+bool RecordDelAddress(CAdrObj& address) {
+  ++g_address.calls;
+  g_address.area = address.m_nNumArea;
+  g_address.table = address.m_sTabl.str();
+  if (g_address.probe) g_address.probe();
+  return true;
+}
+
+}  // namespace
+
+// Deletion mode: after Yes the chamber and its fixed pressure go in one transaction; its address
+// is taken only after that commit (another reader no longer sees the node then). A deletion that
+// fails on the dependent table takes nothing and says so with the deletion's code; without the
+// creator's filter flag nothing is asked and nothing deleted.
+TEST_F(DemoPassportTest, DeletionTakesTheObjectWithItsDependentRowsAndThenItsAddress) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  const std::string n = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+  auto add = [&] {
+    ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, NUMAREA) VALUES (" + n +
+                                  ", 'Удаляемая', 3, 77)")
+                                     .c_str()),
+              1);
+    ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + n + ", 5)").c_str()),
+              1);
+  };
+  add();
+  CAdrObj::s_pDelAddress = &RecordDelAddress;
+  g_address = {};
+  std::string nodesSeenByAddress;
+  g_address.probe = [&] { nodesSeenByAddress = Net("SELECT COUNT(*) FROM node WHERE NUMNODE=" + n)[0][0]; };
+  struct Case {
+    bool useFilter;
+    bool refuseFixnode;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}, Case{true, false}}) {
+    SCOPED_TRACE(std::to_string(c.useFilter) + std::to_string(c.refuseFixnode));
+    if (c.refuseFixnode) RefuseWrites(File("network.mdb"), "fixnode", "DELETE");
+    m_boxes->Answer("удалить объект", IDYES);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, n);
+    dlg.m_nFormMode = 2;
+    dlg.m_bUseFilter = c.useFilter;
+    dlg.m_sObjName = "Камера";
+    dlg.m_sCaption = "Удаляемая";
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    if (c.refuseFixnode) AllowWrites(File("network.mdb"), "fixnode");
+    const bool gone = c.useFilter && !c.refuseFixnode;
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM node WHERE NUMNODE=" + n)[0][0], gone ? "0" : "1");
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM fixnode WHERE NUMNODE=" + n)[0][0], gone ? "0" : "1");
+    // Asked; and when the deletion failed, the database core's message and the form's.
+    ASSERT_EQ(m_boxes->Count(), !c.useFilter ? 1u : c.refuseFixnode ? 3u : 1u);
+    if (!c.useFilter) {
+      EXPECT_TRUE(m_boxes->Shown("не задан отбор"));
+    }
+    if (c.useFilter) {
+      EXPECT_NE(m_boxes->Boxes()[0].text.find("Камера - удалить объект: Удаляемая"), std::string::npos)
+          << m_boxes->Boxes()[0].text;
+      EXPECT_NE(m_boxes->Boxes()[0].text.find("NUMNODE=" + n), std::string::npos);
+    }
+    if (c.refuseFixnode) {
+      EXPECT_TRUE(m_boxes->Shown("Объект не удалён. Код удаления 4.")) << m_boxes->Boxes()[1].text;
+    }
+    EXPECT_EQ(g_address.calls, gone ? 1 : 0);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(g_address.area, 77);
+  EXPECT_EQ(g_address.table, "NODE");
+  EXPECT_EQ(nodesSeenByAddress, "0");
+  CAdrObj::s_pDelAddress = nullptr;
+}
+
+// A heating branch's site with a site symbol is deleted on both pipe sides, each side's rows by
+// the key with TFB 1 and 2 exchanged; a branch without a site row on a side deletes the other.
+TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsDeletedOnBothSides) {
+  auto both =
+      Net("SELECT NBRANCH, NSITE FROM site s WHERE TFB=1 AND EXISTS (SELECT 1 FROM site t WHERE "
+          "t.NBRANCH=s.NBRANCH "
+          "AND t.TFB=2 AND t.NSITE=s.NSITE) ORDER BY NBRANCH");
+  ASSERT_FALSE(both.empty());
+  const std::string b = both[0][0], s = both[0][1];
+  const std::string others = Net("SELECT COUNT(*) FROM site WHERE NBRANCH<>" + b)[0][0];
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  const int siteId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='site'")
+          .at(0)
+          .at(0)
+          .c_str());
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "2");
+  dlg.SetKeyVal("SITE", "NSITE", s.c_str());
+  dlg.m_nTypInp = 2;
+  dlg.m_nPart = 2;
+  dlg.m_nSymSite = 1;
+  dlg.m_nSystem = 1;
+  dlg.m_sSideField = "TFB";
+  ASSERT_EQ(dlg.DelObject("SITE"), TRUE) << dlg.m_nDelResult;
+  EXPECT_EQ(dlg.m_sTfb, "2");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s)[0][0], "0");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM site WHERE NBRANCH<>" + b)[0][0], others);
+  // Nothing left on either side: the deletion says there was no row.
+  EXPECT_EQ(dlg.DelObject("SITE"), FALSE);
+  EXPECT_EQ(dlg.m_nDelResult, 6);
+  dlg.FreeLists();
+}
+
+namespace {
+
+// A form whose first next-number read is stale: another user has taken that number since.
+class StaleNumberDlg : public CInpPaspDlg {
+ public:
+  int reads = 0;
+  int NewNumKey(CString table, CString field, long* number) override {
+    if (reads++ > 0) return CInpPaspDlg::NewNumKey(table, field, number);
+    if (!CInpPaspDlg::NewNumKey(table, field, number)) return 0;
+    --*number;
+    return 1;
+  }
+};
+
+}  // namespace
+
+// A new chamber whose number was taken by another user between the read and the insert is written
+// again, silently, under the next number; the other user's row stays as it was.
+TEST_F(DemoPassportTest, ANumberTakenMeanwhileIsReplacedByTheNextOne) {
+  const auto max = Net("SELECT MAX(NUMNODE) FROM node")[0][0];
+  const std::string taken = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + max)[0][0];
+  const std::string next = std::to_string(std::atol(max.c_str()) + 1);
+  StaleNumberDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  std::function<void()> act = [&] {
+    if (dlg.m_nSubLevel == 1) {
+      Retype(dlg, 1, "Камера без спора");
+      WhenShown(dlg, act);
+    }
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(dlg.reads, 2);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + max)[0][0], taken);
+  auto row = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + next);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Камера без спора");
+  dlg.FreeLists();
+}
+
+namespace {
+
+long WriteDemoAddress(CAreaStat& state) {
+  return state.m_pDBNames->ExecuteSQLNet(
+             "INSERT INTO useadr (NUMAREA, NUMREG, TYPADR) VALUES (9001, 12, 1)") == 1
+             ? 9001
+             : 0;
+}
+
+}  // namespace
+
+// The address rows written with an object are committed after the object's tables and rolled back
+// with them: a write whose second table fails leaves no address row and no NUMAREA.
+TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt) {
+  const auto ch = Chamber();
+  const std::string oldArea = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + ch[0])[0][0];
+  CAreaStat::s_pWrAddresAfter = &WriteDemoAddress;
+  for (bool fail : {true, false}) {
+    SCOPED_TRACE(fail);
+    if (fail) RefuseWrites(File("network.mdb"), "fixnode", "INSERT");
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    WhenShown(dlg, [&] {
+      dlg.m_bAddrWrite = 1;
+      Retype(dlg, 3, "300");
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (fail) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), fail ? IDCANCEL : IDOK);
+    if (fail) AllowWrites(File("network.mdb"), "fixnode");
+    EXPECT_EQ(Sql(File("townnames.mdb"), "SELECT COUNT(*) FROM useadr WHERE NUMAREA=9001")[0][0],
+              fail ? "0" : "1");
+    EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + ch[0])[0][0], fail ? oldArea : "9001");
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM fixnode WHERE NUMNODE=" + ch[0])[0][0], fail ? "0" : "1");
+    EXPECT_EQ(dlg.m_bAddrWrite, 0);
+    // A failed write: the database core's message, the address taken back, nothing written.
+    EXPECT_EQ(m_boxes->Count(), fail ? 3u : 0u);
+    EXPECT_EQ(m_boxes->Shown("Адрес объекта снят"), fail);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+  CAreaStat::s_pWrAddresAfter = nullptr;
+}
+
+// A heating site's local resistances: the class list with its blank last entry, the counts written
+// on both pipe sides of a symmetric site (a zero count writes nothing), each side replaced whole in
+// one transaction, so that a refused insert leaves the site's rows as they were; on system 2 the
+// site's rows are replaced without a side.
+TEST_F(DemoPassportTest, ASitesLocalResistancesAreReplacedOnBothSidesInOneTransaction) {
+  const auto at = Net("SELECT NBRANCH, COUNT(*) FROM SITELR GROUP BY NBRANCH");
+  ASSERT_EQ(at.size(), 1u);
+  const std::string b = at[0][0];
+  auto rowsOf = [&] {
+    std::string out;
+    for (auto& r : Net("SELECT TFB, CODLR, NUMLR FROM SITELR WHERE NBRANCH=" + b + " ORDER BY TFB, CODLR"))
+      out += r[0] + "|" + r[1] + "|" + r[2] + ";";
+    return out;
+  };
+  const std::string demoRows = "1|1|2;1|3|1;2|1|2;2|3|1;";
+  ASSERT_EQ(rowsOf(), demoRows);
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nSystem = 1;
+  CRecLocResCls classes(GetCurDB(CBS_META), "LOCRES", 1);
+  classes.m_strSort = "CODLR";
+  ASSERT_EQ(classes.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  dlg.m_pRecLocRes = &classes;
+  EXPECT_EQ(dlg.ReadLocResList(), 4);
+  dlg.m_pRecLocRes = nullptr;
+  ASSERT_EQ(dlg.m_asLocResVal1.GetSize(), 4);
+  EXPECT_EQ(dlg.m_asLocResVal1[1], "Тройник на проход");
+  EXPECT_EQ(std::atof(dlg.m_asLocResVal2[1]), 1.0);
+  EXPECT_EQ(dlg.m_asLocResVal1[3], "");
+  EXPECT_EQ(dlg.m_anLocRes2[3], 0);
+  const int siteId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='site'")
+          .at(0)
+          .at(0)
+          .c_str());
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "2");
+  dlg.m_nFormMode = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_aSrcByte.NFORM = 3;
+  for (int count : {1, 3, 0}) dlg.m_anLocRes1.Add(count);
+  RefuseWrites(File("network.mdb"), "SITELR", "INSERT");
+  EXPECT_FALSE(dlg.WrSiteLR());
+  AllowWrites(File("network.mdb"), "SITELR");
+  EXPECT_EQ(rowsOf(), demoRows);
+  EXPECT_EQ(m_boxes->Count(), 1u);  // the database core's message
+  m_boxes->Clear();
+  ASSERT_TRUE(dlg.WrSiteLR());
+  EXPECT_EQ(rowsOf(), "1|1|1;1|2|3;2|1|1;2|2|3;");
+  dlg.m_nSystem = 2;
+  dlg.m_anLocRes1.SetAt(2, 4);
+  ASSERT_TRUE(dlg.WrSiteLR());
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM SITELR WHERE NBRANCH=" + b + " AND TFB IS NOT NULL")[0][0], "0");
+  EXPECT_EQ(Net("SELECT SUM(NUMLR) FROM SITELR WHERE NBRANCH=" + b)[0][0], "8");
+  dlg.FreeLists();
+}
+
+// A new object starts from the row last written in its table, found again by the key values saved
+// in rizire.ini (the new object's own key stays empty); a saved value that is no number of the key
+// finds nothing and the column defaults are shown. Columns still empty propose the value entered
+// last in them.
+TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKeys) {
+  const auto ch = Chamber();
+  {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    WhenShown(dlg, [&] {
+      Retype(dlg, 2, "123.45");
+      Retype(dlg, 3, "250");
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    ASSERT_EQ(RunPassportForm(dlg), IDOK);
+    dlg.FreeLists();
+  }
+  const std::string section = "PrevFilter_" + std::to_string(GetCurBaseNum());
+  for (const char* saved : {"", "1 OR 1=1"}) {
+    SCOPED_TRACE(saved);
+    if (*saved) WritePrivateProfileString(section.c_str(), "NODE.NUMNODE", saved, "./rizire.ini");
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    CString number, name, height, pressure;
+    WhenShown(dlg, [&] {
+      number = Text(dlg, IDC_OR_COLCTRL);
+      name = Text(dlg, IDC_OR_COLCTRL + 1);
+      height = Text(dlg, IDC_OR_COLCTRL + 2);
+      pressure = Text(dlg, IDC_OR_COLCTRL + 3);
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(number, "");
+    EXPECT_EQ(std::string(name), *saved ? "" : ch[1]);
+    EXPECT_EQ(height, *saved ? "100.00" : "123.45");
+    // A column the row does not fill proposes the value entered last (rizire.ini [NODE]); a
+    // unique name or a key never is.
+    EXPECT_EQ(pressure, "250");
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    dlg.FreeLists();
+  }
+}
+
+// The first chamber's form as the user sees it, compared with docs/images/passport-chamber.png.
+TEST_F(DemoPassportTest, TheFirstChambersFormLooksAsItsPicture) {
+  const std::string first = Net("SELECT MIN(NUMNODE) FROM node WHERE TYPENODE=3")[0][0];
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, first);
+  const std::string png = File("passport-chamber.png");
+  bool saved = false;
+  WhenShown(dlg, [&] {
+    ulm::testing::PumpPending();
+    saved = ulm::testing::GrabPng(dlg.m_hWnd, png);
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-chamber.png"),
+            "");
+  dlg.FreeLists();
+}
+
+// The core's column rules: a node's name alone makes a unique index, known on a new object only;
+// the caption's key field is found by its value; a load mode gives the load from the actual or
+// the greatest load in its unit, 0 gives none and 4 leaves the load alone.
+TEST_F(DemoPassportTest, TheCoreRulesKnowUniqueFieldsCaptionsAndLoadModes) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  ASSERT_TRUE(dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList());
+  dlg.m_nFormMode = 0;
+  EXPECT_TRUE(dlg.IsUnicKeyField("node", "NameNode"));
+  EXPECT_FALSE(dlg.IsUnicKeyField("NODE", "GEOHNODE"));
+  dlg.m_nFormMode = 1;
+  EXPECT_FALSE(dlg.IsUnicKeyField("NODE", "NAMENODE"));
+  dlg.m_nFormMode = 0;
+  dlg.m_nTypInp = 9;
+  EXPECT_FALSE(dlg.IsUnicKeyField("NODE", "NAMENODE"));
+
+  dlg.SetFieldVal("NODE", "NUMNODE", "17 ", 0);
+  dlg.m_sCaption = "17";
+  dlg.FindCaptionField("NODE");
+  EXPECT_EQ(dlg.m_sCaption2, "NUMNODE");
+
+  struct Case {
+    const char* mode;
+    const char* load;
+  };
+  const char* names[] = {"MODEHEAT", "QHMAX", "QHFACT"};
+  for (const Case& c :
+       {Case{"4", "9.5"}, Case{"0", "0.0"}, Case{"1", "1.25"}, Case{"2", "3"}, Case{"7", "7"}}) {
+    SCOPED_TRACE(c.mode);
+    dlg.m_nColCount = 3;
+    for (int i = 0; i < 3; ++i) {
+      dlg.m_asColName[i] = names[i];
+      dlg.m_anColUnit[i] = 0;
+    }
+    dlg.m_asColVal[0] = c.mode;
+    dlg.m_asColVal[1] = "3";
+    dlg.m_asColVal[2] = "2.5";
+    dlg.m_anColUnit[2] = 5;  // the actual load in a unit of half the base unit
+    dlg.m_afMeasCoef[5] = 0.5f;
+    dlg.SetFieldVal("CONSUMER", "LOADH", "9.5", 0);
+    EXPECT_TRUE(dlg.CalcLoadsMode("CONSUMER"));
+    // Another mode takes the first column, here the mode column itself.
+    EXPECT_EQ(std::string(dlg.GetFieldVal("CONSUMER", "LOADH")), c.load);
+  }
+  dlg.FreeLists();
+}
+
+// Every program code of the demo's form description loads with its levels, sublevels and columns,
+// and the keys of all its tables come from the meta description.
+TEST_F(DemoPassportTest, EveryDemoProgramLoadsItsDescriptionAndBuildsItsKeys) {
+  const auto programs = Sql(File("city.mdb"), "SELECT CODPROGRAM FROM FORMINP ORDER BY CODPROGRAM");
+  ASSERT_GE(programs.size(), 17u);
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p[0]);
+    CInpPaspDlg dlg;
+    Prepare(dlg, std::atoi(p[0].c_str()), "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    ASSERT_EQ(dlg.LoadFormInp(), 1);
+    ASSERT_EQ(dlg.LoadFormDescr(), 1);
+    ASSERT_EQ(dlg.FormKeyList(), 1);
+    EXPECT_GE(dlg.m_nFullTabl, 1);
+    for (int t = 0; t < dlg.m_nFullTabl; ++t) {
+      CTableKey* key = dlg.FindTablKey(dlg.m_asFullTablName[t]);
+      ASSERT_NE(key, nullptr);
+      EXPECT_GE(key->m_nKey, 1) << key->m_sTabl;
+    }
+    dlg.FreeLists();
+  }
+  // The pump station's form leads its groups from the node and its pumps from the groups.
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kPumpStationForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  ASSERT_TRUE(dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList());
+  EXPECT_EQ(dlg.m_nLevels, 4);
+  EXPECT_EQ(dlg.m_anFictLevel[0], 1);
+  CTableKey* pump = dlg.FindTablKey("PUMP");
+  ASSERT_NE(pump, nullptr);
+  EXPECT_EQ(pump->m_sLeadTabl, "PGROUP");
+  EXPECT_EQ(pump->m_nRelFld, 2);
+  dlg.FreeLists();
+}
+
+// Objects of several kinds opened on the screen: each form shows its first column with the row's
+// value; a new text typed there is written by button 4002 and read back.
+TEST_F(DemoPassportTest, ObjectsOfEachKindShowTheirRowAndWriteAnEdit) {
+  struct Kind {
+    int program;
+    const char* table;
+    const char* key;
+    const char* field;
+  };
+  const Kind kinds[] = {{demo::kChpForm, "node", "NUMNODE", "NAMENODE"},
+                        {demo::kValveForm, "valve", "NEDGE", "NAMOBJ"},
+                        {demo::kRegulatorForm, "regulat", "NEDGE", "NAMOBJ"},
+                        {demo::kSourceForm, "source", "NUMNODE", "NAMESRC"},
+                        {demo::kConsumerForm, "consumer", "CODCONS", "NAMCONS"}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.table);
+    const std::string where =
+        std::string(" FROM ") + k.table + (k.program == demo::kChpForm ? " WHERE TYPENODE=1" : "");
+    const auto row = Net(std::string("SELECT ") + k.key + ", " + k.field + where + " ORDER BY " + k.key);
+    ASSERT_FALSE(row.empty());
+    CInpPaspDlg dlg;
+    Prepare(dlg, k.program, row[0][0]);
+    dlg.m_sTabl = k.table;
+    dlg.m_asKeyField[0] = k.key;
+    CString shown;
+    const std::string typed = std::string("Изм. O'Neil ") + k.table;
+    WhenShown(dlg, [&] {
+      shown = Text(dlg, IDC_OR_COLCTRL);
+      Retype(dlg, 0, typed.c_str());
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    EXPECT_EQ(std::string(shown), row[0][1]);
+    const bool textKey = std::string(k.key) == "CODCONS";
+    const std::string key = textKey ? "'" + row[0][0] + "'" : row[0][0];
+    EXPECT_EQ(
+        Net(std::string("SELECT ") + k.field + " FROM " + k.table + " WHERE " + k.key + "=" + key)[0][0],
+        typed);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
+
+// A heating site written with its site symbol gets the same values on both pipe sides in one
+// transaction: an update on each side that has its row, a new row where the other side has none;
+// a refused second side leaves the first as it was.
+TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsWrittenOnBothSides) {
+  auto both =
+      Net("SELECT NBRANCH, NSITE, DIAM FROM site s WHERE TFB=1 AND EXISTS (SELECT 1 FROM site t WHERE "
+          "t.NBRANCH=s.NBRANCH AND t.TFB=2 AND t.NSITE=s.NSITE) ORDER BY NBRANCH");
+  ASSERT_FALSE(both.empty());
+  const std::string b = both[0][0], s = both[0][1];
+  const int siteId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='site'")
+          .at(0)
+          .at(0)
+          .c_str());
+  auto diams = [&] {
+    std::string out;
+    for (auto& r : Net("SELECT TFB, DIAM FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s + " ORDER BY TFB"))
+      out += r[0] + ":" + std::to_string(std::lround(Num(r[1]) * 1000)) + ";";
+    return out;
+  };
+  auto write = [&](const char* diam) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kBranchForm, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    EXPECT_EQ(dlg.AddTablKey(siteId), 1);
+    dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+    dlg.SetKeyVal("SITE", "TFB", "1");
+    dlg.SetKeyVal("SITE", "NSITE", s.c_str());
+    dlg.m_nFullTabl = 1;
+    dlg.m_nTablIdCur = siteId;
+    EXPECT_EQ(dlg.PrepLevelTabl(), 1);
+    dlg.m_nTypInp = 2;
+    dlg.m_nSymSite = 1;
+    dlg.m_nSystem = 1;
+    dlg.SetFieldVal("SITE", "DIAM", diam, 2);
+    dlg.AddTablWrite("SITE", siteId);
+    const int written = dlg.WriteTabl();
+    dlg.FreeLists();
+    return written;
+  };
+  ASSERT_EQ(write("0.25"), 1);
+  EXPECT_EQ(diams(), "1:250;2:250;");
+  // The return pipe's row gone: the next write makes it again.
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(
+                ("DELETE FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s + " AND TFB=2").c_str()),
+            1);
+  ASSERT_EQ(write("0.3"), 1);
+  EXPECT_EQ(diams(), "1:300;2:300;");
+  RefuseWrites(File("network.mdb"), "site", "UPDATE", "NEW.TFB=2");
+  EXPECT_EQ(write("0.35"), 0);
+  AllowWrites(File("network.mdb"), "site");
+  EXPECT_EQ(diams(), "1:300;2:300;");
+  EXPECT_GE(m_boxes->Count(), 1u);
+  m_boxes->Clear();
+}
+
+// The classifier texts the compensator dialog is given: at most five names of a codtech class and
+// of a MetaGlobNam class, in code order; a class without rows says so and gives none.
+TEST_F(DemoPassportTest, AtMostFiveTextsOfAClassifierClassAreRead) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kBranchForm, "");
+  CString names[5];
+  EXPECT_EQ(dlg.ReadCodTechNames(1, names), 2);
+  EXPECT_EQ(names[0], "Трубопровод подающий");
+  EXPECT_EQ(names[1], "Трубопровод обратный");
+  CString texts[5];
+  EXPECT_EQ(dlg.ReadGlobNamTexts(3, texts), 5);  // six purposes of buildings, five read
+  EXPECT_EQ(texts[0], "Жилой дом");
+  EXPECT_EQ(texts[4], "Административное здание");
+  EXPECT_EQ(dlg.m_nCodClas, 3);
+  EXPECT_EQ(dlg.ReadGlobNamTexts(99, texts), 0);
+  EXPECT_EQ(dlg.ReadCodTechNames(99, names), 0);
+  ASSERT_EQ(m_boxes->Count(), 2u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "MetaGlobNam нет строк: MetaGlobNam.ClassID=99");
+  EXPECT_EQ(m_boxes->Boxes()[1].text, "CODTECH нет строк: CODCLAS=99");
+  m_boxes->Clear();
+}
+
+// A system-3 site of diameter 150 lists, per resistance type, the class row of its diameter or the
+// last one below it: type 1 (rows at 100, 125, 200) gives the row of 125, type 2 (150, 200) the
+// row of 150; at diameter 110 type 2 has no row at or below it and gives nothing.
+TEST_F(DemoPassportTest, ASystem3SiteListsPerTypeTheClassRowOfItsDiameterOrTheLastBelow) {
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kBranchForm, "");
+  dlg.m_nSystem = 3;
+  EXPECT_EQ(dlg.ReadLocResByDiam(150), 3);
+  ASSERT_EQ(dlg.m_anLocRes2.GetSize(), 3);
+  EXPECT_EQ(dlg.m_anLocRes2[0], 2);
+  EXPECT_EQ(dlg.m_anLocRes2[1], 4);
+  EXPECT_EQ(dlg.m_anLocRes2[2], 0);
+  EXPECT_NEAR(std::atof(dlg.m_asLocResVal2[0]), 0.6, 1e-6);
+  dlg.m_anLocRes2.RemoveAll();
+  dlg.m_asLocResVal1.RemoveAll();
+  dlg.m_asLocResVal2.RemoveAll();
+  EXPECT_EQ(dlg.ReadLocResByDiam(110), 2);
+  EXPECT_EQ(dlg.m_anLocRes2[0], 1);
 }

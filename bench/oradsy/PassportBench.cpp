@@ -1,0 +1,142 @@
+// The passport form of a chamber prepared as the creator's first run does, without a window (form
+// entry, levels and sublevels, columns, the keys of its tables from the meta description, the
+// object's rows, the columns of its first sublevel with their values), on the 10,000-node demo
+// town, against the raw work: the same rows read from the same files with the SQLite library.
+// Goal: the form at most 4 times the raw reads.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchTown.h"
+#include "oradsy/InpPaspDlg.h"
+
+namespace {
+
+constexpr int kNodes = 10000;
+constexpr int kChamberProgram = 1;
+
+ulmbench::BenchTown& Town() {
+  static ulmbench::BenchTown town("oradsy-bench", kNodes, {0, 1, 3, 4, 6});
+  return town;
+}
+
+// Every value of every row of a statement, as the raw reader's work.
+size_t ReadAll(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  size_t bytes = 0;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      const unsigned char* v = sqlite3_column_text(st, i);
+      bytes += v ? std::char_traits<char>::length(reinterpret_cast<const char*>(v)) : 0;
+    }
+  sqlite3_finalize(st);
+  return bytes;
+}
+
+std::string One(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  std::string v;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+      sqlite3_column_text(st, 0))
+    v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  return v;
+}
+
+std::string Chamber() {
+  sqlite3* net = nullptr;
+  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  std::string n = One(net, "SELECT MIN(NUMNODE) FROM node WHERE TYPENODE=3");
+  sqlite3_close(net);
+  return n;
+}
+
+void BM_PassportPrepared(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const CString chamber = Chamber().c_str();
+  int columns = 0;
+  for (auto _ : state) {
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = GetCurDB(4);
+    dlg.m_pDBCity = GetCurDB(3);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(0);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = kChamberProgram;
+    dlg.m_sTabl = "node";
+    dlg.m_asKeyField[0] = "NUMNODE";
+    dlg.m_asKeyVal[0] = chamber;
+    dlg.m_nKeys = 1;
+    dlg.m_nNumReg = GetCurBaseNum();
+    dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
+    dlg.m_nMeas = dlg.ReadSelMeas();
+    bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
+              dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTablLevel) && dlg.OpenFormTabl() &&
+              dlg.LoadFormLevel();
+    if (ok) {
+      dlg.m_nSubLevel = dlg.m_abSubLevel[0];
+      dlg.SelectSubLevel();
+      ok = dlg.PrepLevelTabl() && dlg.CreateColumns(dlg.m_nCodForm);
+    }
+    if (!ok || dlg.m_bRowFound != 1) {
+      state.SkipWithError("the chamber's form was not prepared");
+      dlg.FreeLists();
+      return;
+    }
+    columns = dlg.m_nColCount;
+    dlg.FreeLists();
+  }
+  state.counters["columns"] = columns;
+}
+
+void BM_RawReads(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const std::string chamber = Chamber();
+  const std::string reg = std::to_string(GetCurBaseNum());
+  size_t bytes = 0;
+  // The files stay open, as the form's bases do.
+  sqlite3 *city = nullptr, *main = nullptr, *net = nullptr;
+  sqlite3_open_v2((Town().folder + "/city.mdb").c_str(), &city, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2((Town().folder + "/main.mdb").c_str(), &main, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  for (auto _ : state) {
+    bytes = ReadAll(net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
+    bytes += ReadAll(city, "SELECT * FROM FORMINP WHERE CODPROGRAM=1");
+    bytes += ReadAll(city, "SELECT * FROM FORMLINE WHERE CODPROGRAM=1 ORDER BY NLEVEL");
+    bytes += ReadAll(city, "SELECT * FROM formtit WHERE CODPROGRAM=1 ORDER BY NLEVEL, NSUBLEVEL");
+    bytes +=
+        ReadAll(city,
+                "SELECT * FROM FORMCOL WHERE CODFORM IN (SELECT CODFORM FROM formtit WHERE CODPROGRAM=1) "
+                "ORDER BY CODFORM, NUMCOL");
+    for (const char* t : {"node", "fixnode"}) {
+      const std::string id =
+          One(main, "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + reg + " AND TableName='" + t + "'");
+      bytes += ReadAll(main, "SELECT * FROM MetaField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+      bytes += ReadAll(main, "SELECT * FROM MetaIndex WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+      bytes += ReadAll(main, "SELECT * FROM MetaIndexField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+      bytes += ReadAll(main, "SELECT * FROM MetaRelation WHERE NUMREG=" + reg + " AND ForeignTable_ID=" + id);
+      bytes += ReadAll(net, std::string("SELECT * FROM ") + t + " WHERE NUMNODE=" + chamber);
+    }
+    bytes += ReadAll(main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
+  }
+  sqlite3_close(net);
+  sqlite3_close(main);
+  sqlite3_close(city);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_PassportPrepared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReads)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,190 @@
+// The local resistances of a site (SITELR): the class list the user counts from, and the rows
+// of the site written or deleted in one transaction.
+#include <cstdlib>
+
+#include "FormRows.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Recordsets.h"
+#include "oradsy/Resource.h"
+
+namespace {
+
+// The caller's transaction when one is open on the base, else one of its own: a failure leaves
+// the site's rows as they were.
+class SiteTransaction {
+ public:
+  explicit SiteTransaction(CDatabNet* db) : m_db(db) {
+    m_own = !db->IsInTransaction();
+    m_ok = !m_own || db->BeginTrans() != FALSE;
+  }
+  bool Begun() const { return m_ok; }
+  bool Finish(bool ok) {
+    if (!m_own || !m_ok) return ok;
+    m_own = false;
+    if (ok && m_db->CommitTrans()) return true;
+    m_db->Rollback();
+    return false;
+  }
+  ~SiteTransaction() {
+    if (m_own && m_ok) m_db->Rollback();
+  }
+
+ private:
+  CDatabNet* m_db;
+  bool m_own = false;
+  bool m_ok = false;
+};
+
+int Exec(CDatabNet* db, const CString& sql, std::initializer_list<long> numbers) {
+  CStringArray values;
+  CArray<int, int> asNumber;
+  for (long n : numbers) {
+    CString v;
+    v.Format("%ld", n);
+    values.Add(v);
+    asNumber.Add(1);
+  }
+  return db->ExecuteBoundNet(sql, values, asNumber);
+}
+
+}  // namespace
+
+int CInpPaspDlg::ReadLocResList() {
+  int count = 0;
+  for (; m_pRecLocRes && !m_pRecLocRes->IsEOF(); m_pRecLocRes->MoveNext()) {
+    m_anLocRes2.Add(m_pRecLocRes->m_CODLR);
+    m_asLocResVal1.Add(m_pRecLocRes->m_NAMLR);
+    CString coef;
+    coef.Format("%f", m_pRecLocRes->m_LOCRES);
+    m_asLocResVal2.Add(coef);
+    ++count;
+  }
+  if (m_nSystem == 1 || m_nSystem == 2) {
+    m_anLocRes2.Add(0);
+    m_asLocResVal1.Add(CString());
+    m_asLocResVal2.Add(CString());
+    ++count;
+  }
+  return count;
+}
+
+bool CInpPaspDlg::DelSiteLR() {
+  const long branch = std::atol(GetKeyVal("SITE", "NBRANCH"));
+  CString tfb = m_nSystem == 1 ? GetKeyVal("SITE", "TFB") : CString();
+  if (tfb.IsEmpty()) {
+    m_sTablSql = "DELETE FROM SITELR WHERE NBRANCH=?";
+    return Exec(m_pDBNet, m_sTablSql, {branch}) == 1;
+  }
+  m_sTablSql = "DELETE FROM SITELR WHERE NBRANCH=? AND TFB=?";
+  return Exec(m_pDBNet, m_sTablSql, {branch, std::atol(tfb)}) == 1;
+}
+
+bool CInpPaspDlg::WrSiteLR() {
+  if (!m_pDBNet) return false;
+  SiteTransaction trans(m_pDBNet);
+  if (!trans.Begun()) return false;
+  if (m_nSystem != 1 && !DelSiteLR()) return trans.Finish(false);
+  const int sides = m_nFormMode == 1 && m_nSymSite && m_nSystem == 1 ? 2 : 1;
+  const long branch = std::atol(GetKeyVal("SITE", "NBRANCH"));
+  int side = m_nSystem == 1 ? std::atoi(GetKeyVal("SITE", "TFB")) : 0;
+  const bool compensator = m_nSystem == 1 && m_aSrcByte.NFORM == 2;
+  const int entries = compensator ? 1 : static_cast<int>(m_anLocRes1.GetSize());
+  for (int k = 0; k < sides; ++k) {
+    if (k == 1) side = side == 1 ? 2 : side == 2 ? 1 : side;
+    if (m_nSystem == 1) {
+      m_sTablSql = "DELETE FROM SITELR WHERE NBRANCH=? AND TFB=?";
+      if (Exec(m_pDBNet, m_sTablSql, {branch, side}) != 1) return trans.Finish(false);
+    }
+    for (int i = 0; i < entries; ++i) {
+      int count = 1;
+      if (!compensator) {
+        count = m_anLocRes1[i];
+        m_nLocResCode = i < m_anLocRes2.GetSize() ? m_anLocRes2[i] : 0;
+      }
+      if (count == 0) continue;
+      if (m_nSystem == 1) {
+        m_sTablSql = "INSERT INTO SITELR (NBRANCH, TFB, CODLR, NUMLR) VALUES (?, ?, ?, ?)";
+        if (Exec(m_pDBNet, m_sTablSql, {branch, side, m_nLocResCode, count}) != 1) return trans.Finish(false);
+      } else {
+        m_sTablSql = "INSERT INTO SITELR (NBRANCH, CODLR, NUMLR) VALUES (?, ?, ?)";
+        if (Exec(m_pDBNet, m_sTablSql, {branch, m_nLocResCode, count}) != 1) return trans.Finish(false);
+      }
+    }
+  }
+  return trans.Finish(true);
+}
+
+namespace {
+
+// At most five texts of a classifier class, in code order; 0 and a message when it has none.
+int ReadClassTexts(CDatabNet* db, const CString& sql, const CString& table, const CString& which,
+                   CString* texts) {
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(db, sql, 1, rows)) return 0;
+  if (rows.empty()) {
+    CString none;
+    none.LoadString(IDS_OR_NO_ROWS);
+    AfxMessageBox(table + " " + none + " " + which, MB_ICONEXCLAMATION);
+    return 0;
+  }
+  int n = 0;
+  for (const auto& r : rows) {
+    if (n == 5) break;
+    texts[n++] = r[0];
+  }
+  return n;
+}
+
+}  // namespace
+
+int CInpPaspDlg::ReadCodTechNames(int classId, CString* names) {
+  m_nCodClas = classId;
+  CString sql, which;
+  sql.Format("SELECT NAME FROM codtech WHERE CODCLAS=%d ORDER BY CODSCLAS", classId);
+  which.Format("CODCLAS=%d", classId);
+  return ReadClassTexts(m_pDBCity, sql, "CODTECH", which, names);
+}
+
+int CInpPaspDlg::ReadGlobNamTexts(int classId, CString* texts) {
+  m_nCodClas = classId;
+  CString sql, which;
+  sql.Format("SELECT ClassValue FROM MetaGlobNam WHERE ClassID=%d ORDER BY ClassValueID", classId);
+  which.Format("MetaGlobNam.ClassID=%d", classId);
+  return ReadClassTexts(m_pDBMeta, sql, "MetaGlobNam", which, texts);
+}
+
+int CInpPaspDlg::ReadLocResByDiam(int diam) {
+  // The system-3 classes: per resistance type the row of the site's diameter, else the last row
+  // below it; a type whose rows all lie above it gives nothing. Then the blank entry.
+  CRecLocResCls types(m_pDBMeta, "LOCRESG", 3);
+  types.m_strSort = "TLR DESC";
+  if (types.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+  const int highest = types.IsEOF() ? 0 : types.m_TLR;
+  types.Close();
+  int count = 0;
+  for (int t = 1; t <= highest; ++t) {
+    CRecLocResCls rows(m_pDBMeta, "LOCRESG", 3);
+    rows.m_strFilter.Format("TLR=%d", t);
+    rows.m_strSort = "DIAM";
+    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+    bool chosen = false;
+    int code = 0;
+    CString name, coef;
+    for (; !rows.IsEOF() && rows.m_DIAM <= diam; rows.MoveNext()) {
+      chosen = true;
+      code = rows.m_CODLR;
+      name = rows.m_NAMLR;
+      coef.Format("%f", rows.m_LOCRES);
+      if (rows.m_DIAM == diam) break;
+    }
+    if (!chosen) continue;
+    m_anLocRes2.Add(code);
+    m_asLocResVal1.Add(name);
+    m_asLocResVal2.Add(coef);
+    ++count;
+  }
+  m_anLocRes2.Add(0);
+  m_asLocResVal1.Add(CString());
+  m_asLocResVal2.Add(CString());
+  return count + 1;
+}
