@@ -268,6 +268,54 @@ TEST_F(DravikDemoProfile, TheProfileOfATraceHasTheWellsPipesAndSectionsOfItsRows
         ++(y < top.y ? above : over);
   EXPECT_GT(above, 0);
   EXPECT_EQ(over, 0) << "the graph's top is at row " << top.y;
+
+  // The node names hang in the band under the graph from just under its bottom; the distances
+  // stand on the ground they measure and never run down across it. Names in cyan, distances in
+  // magenta, the covers and materials left out.
+  doc->m_bCover = doc->m_bMath = false;
+  doc->m_bLong = true;
+  doc->m_Color[14] = RGB(0, 255, 255);
+  view->Invalidate(TRUE);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  std::vector<CPoint> at, onGround;  // each point's place on the graph's bottom and on the ground
+  CPoint bottom(view->m_nLeft, view->m_nBottom);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    dc.LPtoDP(&bottom);
+    for (int i = 0; i < view->m_nPointCount; ++i) {
+      at.emplace_back(view->m_xPos[size_t(i)], view->m_nBottom);
+      onGround.emplace_back(view->m_xPos[size_t(i)], view->ValueToY(i, 0, 0));
+      dc.LPtoDP(&at.back());
+      dc.LPtoDP(&onGround.back());
+    }
+  }
+  const std::vector<COLORREF> px2 = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  ASSERT_EQ(int(at.size()), 7);
+  std::vector<int> nameTop(at.size(), h);
+  int nameAbove = 0, distances = 0, belowGround = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = px2[size_t(y * w + x)];
+      if (GetGValue(c) > 150 && GetBValue(c) > 150 && GetRValue(c) + 60 < GetGValue(c)) {
+        if (y <= bottom.y) ++nameAbove;
+        for (size_t i = 0; i < at.size(); ++i)
+          if (std::abs(x - at[i].x) <= 12) nameTop[i] = std::min(nameTop[i], y);
+      } else if (GetRValue(c) > 150 && GetBValue(c) > 150 && GetGValue(c) + 60 < GetRValue(c)) {
+        // A distance is written just left of its point.
+        ++distances;
+        size_t i = 0;
+        while (i + 1 < onGround.size() && onGround[i].x < x) ++i;
+        if (y > onGround[i].y + 2) ++belowGround;
+      }
+    }
+  EXPECT_EQ(nameAbove, 0) << "the graph's bottom is at row " << bottom.y;
+  for (size_t i = 0; i < at.size(); ++i)
+    EXPECT_LE(nameTop[i], bottom.y + 6) << "the name of point " << i << " starts at row " << nameTop[i]
+                                        << ", the graph's bottom is at row " << bottom.y;
+  EXPECT_GT(distances, 0);
+  EXPECT_EQ(belowGround, 0);
 }
 
 // The person's newest trace is drawn even when another person stored a newer one.
