@@ -5,6 +5,7 @@
 #include "Rows.h"
 #include "core/MessageBox.h"
 #include "dravik/Dravik.h"
+#include "dravik/Recordsets.h"
 #include "dravik/Resource.h"
 
 using dravik::ColumnOf;
@@ -64,18 +65,20 @@ const char* const kVoltageEdges =
     "((pathobj.VIDOBJ)=0) AND ((pathobj_1.VIDOBJ)=3)) \t\tORDER BY pathobj.USEORDER;";
 
 // The edge rows in use order fill the nodes after the first (the first keeps no incoming edge); rows
-// past the last node are left. false when the rows could not be read.
-bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nodes, bool brand) {
-  std::vector<Row> rows;
-  if (!ReadRows(db, sql, rows)) return false;
-  for (size_t r = 0; r < rows.size() && r + 1 < nodes.size(); ++r) {
-    LineNode& n = nodes[r + 1];
-    n.FlagB = rows[r][3].Int();
-    n.Flow = rows[r][4].Num();
-    n.Diam = double(float(rows[r][5].Num()));
-    n.Length = double(float(rows[r][6].Num()));
-    if (brand && rows[r].size() > 7) n.Brand = rows[r][7].text;
+// past the last node are left. A cable network's (kind 5) rows bring their brand. false when the
+// rows could not be read.
+bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nodes, int kind) {
+  CRVospPiezomBranch rs(db, "", kind);
+  if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+  for (size_t r = 1; !rs.IsEOF() && r < nodes.size(); ++r, rs.MoveNext()) {
+    LineNode& n = nodes[r];
+    n.FlagB = rs.FLAGB;
+    n.Flow = rs.dflow;
+    n.Diam = rs.DIAM;
+    n.Length = rs.LENGTH;
+    if (kind == 5) n.Brand = rs.MARKA;
   }
+  rs.Close();
   return true;
 }
 
@@ -198,7 +201,7 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     n.House = GetHouseLevel(num, path, db, &house, false, u) ? house : 0.0;
     nodes.push_back(n);
   }
-  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, false)) return;
+  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
 
   // The source that keeps the path's component: its outlet head (sewerage) or its fixed head.
   const bool sewer = m_Req.SYSTEM == 3;
@@ -232,24 +235,26 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
   StartSingleLine(*this, pathText, "Требуемое напряжение", "Напряжение");
   PrepareLoad(db, person);
 
-  std::vector<Row> rows;
-  if (!ReadRows(db, Sql(kVoltageNodes, path, person), rows)) return;
-  if (rows.empty()) {
+  CRVospPiezomNode rs(db, "");
+  if (rs.OpenNet(Sql(kVoltageNodes, path, person), CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
+    return;
+  std::vector<LineNode> nodes;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    LineNode n;
+    n.UseOrder = rs.USEORDER;
+    n.Head = rs.WasNull(&rs.HEAD) ? NOVALUE : double(rs.HEAD);
+    n.Name = rs.NAMENODE;
+    n.Geoh = rs.GEOHNODE;
+    n.House = rs.HKNOWN;
+    nodes.push_back(n);
+  }
+  rs.Close();
+  if (nodes.empty()) {
     CString text;
     text.LoadString(IDS_DRAVIK_NO_PATH_NODES);
     AfxMessageBox(text, MB_ICONSTOP);
     return;
   }
-  std::vector<LineNode> nodes;
-  for (const Row& r : rows) {
-    LineNode n;
-    n.UseOrder = r[2].Int();
-    n.Head = r[3].null ? NOVALUE : double(float(r[3].Num()));
-    n.Name = r[4].text;
-    n.Geoh = double(float(r[5].Num()));
-    n.House = r[6].Num();
-    nodes.push_back(n);
-  }
-  if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, true)) return;
+  if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
   MakePoints(*this, nodes, true);
 }
