@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "../../nostrel/tests/Checkers.h"
 #include "DravikFixture.h"
 #include "dravik/Dravik.h"
@@ -18,6 +20,8 @@
 #include "krenolt/ModuleLinks.h"
 #include "nostrel/Nostrel.h"
 #include "nostrel/Paths.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
@@ -358,6 +362,103 @@ TEST_F(DravikDemo, APathLongerThanAGraphHoldsKeepsItsFirstPointsAndSaysSo) {
   text.LoadString(IDS_DRAVIK_TRUNCATED);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
+}
+
+// Two calculations of the path on one graph: the compared base's heads are curves 5 and 6 beside
+// the base's own 1 and 2. The caller's comparison base is closed as soon as the call returns: the
+// graph keeps a connection of its own. Compared with itself, curves 5 and 6 are curves 1 and 2; on
+// files, a copy of the bases whose heads are 7 m higher gives them 7 m higher.
+TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* own = LastDoc();
+  ASSERT_NE(own, nullptr);
+  const std::vector<PIEZOMPOINT> plain = own->m_Points;
+  ASSERT_GT(plain.size(), 2u);
+  PIEZOMREQ req = own->m_Req;
+
+  auto compare = [&](const CString& connect, double rise) {
+    SCOPED_TRACE(connect.GetString());
+    auto* cmp = new CDatabNet;
+    ASSERT_EQ(cmp->OpenNet(connect, 0), 1);
+    ASSERT_EQ(
+        DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req),
+        1);
+    // The caller is done with its base.
+    cmp->Close();
+    delete cmp;
+    ulm::testing::PumpPending();
+    EXPECT_EQ(boxes->Count(), 0u);
+    CPiezomDoc* doc = LastDoc();
+    ASSERT_NE(doc, own);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_bComp, 1);
+    EXPECT_EQ(doc->m_sCompName, CString("Сравнение"));
+    ASSERT_NE(doc->m_pDBComp, nullptr);
+    EXPECT_TRUE(doc->m_pDBComp->IsOpen());
+    EXPECT_EQ(doc->m_nLastCurve, 6);
+    EXPECT_EQ(doc->m_sItemName[5], CString("Под. давление (сравн.)"));
+    EXPECT_EQ(doc->m_sItemName[6], CString("Обр. давление (сравн.)"));
+    EXPECT_TRUE(doc->m_bNoValues[3]);
+    EXPECT_FALSE(doc->m_bNoValues[5]);
+    ASSERT_EQ(doc->m_Points.size(), plain.size());
+    auto near = [&](double got, double want, double by) {
+      if (want == NOVALUE)
+        EXPECT_EQ(got, NOVALUE);
+      else
+        EXPECT_NEAR(got, want + by, 1e-4);
+    };
+    for (size_t i = 0; i < plain.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      const PIEZOMPOINT &p = doc->m_Points[i], &q = plain[i];
+      EXPECT_EQ(p.Name, q.Name);
+      EXPECT_NEAR(p.Length, q.Length, 1e-6);
+      for (int c = 1; c <= 2; ++c) {
+        near(p.Val[c].Start, q.Val[c].Start, 0);
+        near(p.Val[c].End, q.Val[c].End, 0);
+        near(p.Val[c + 4].Start, q.Val[c].Start, rise);
+        near(p.Val[c + 4].End, q.Val[c].End, rise);
+        EXPECT_EQ(p.Val[c + 2].Start, NOVALUE);
+      }
+    }
+    // The window closes with its own connection.
+    doc->OnCloseDocument();
+    ulm::testing::PumpPending();
+  };
+  compare(GetCurDB(4)->GetConnect(), 0.0);
+
+  if (demotest::OnServer()) return;
+  // The bases copied into a folder of their own (their links name their files by name alone),
+  // each whole with what its log holds.
+  const std::string copies = town + "/compared";
+  ASSERT_EQ(std::system(("mkdir -p '" + copies + "'").c_str()), 0);
+  for (const char* file : {"network.mdb", "calc.mdb", "city.mdb", "graphics.mdb", "archive.mdb", "town.mdb",
+                           "main.mdb", "positions.mdb"}) {
+    sqlite3 *from = nullptr, *to = nullptr;
+    ASSERT_EQ(sqlite3_open((town + "/" + file).c_str(), &from), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((copies + "/" + file).c_str(), &to), SQLITE_OK);
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    ASSERT_NE(b, nullptr) << file;
+    EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE) << file;
+    sqlite3_backup_finish(b);
+    sqlite3_close(to);
+    sqlite3_close(from);
+  }
+  sqlite3* calc = nullptr;
+  ASSERT_EQ(sqlite3_open((copies + "/calc.mdb").c_str(), &calc), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(calc, "UPDATE lnode SET HEAD = HEAD + 7 WHERE HEAD IS NOT NULL", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(calc);
+  std::string connect = GetCurDB(4)->GetConnect().GetString();
+  const size_t at = connect.find("DBQ=");
+  ASSERT_NE(at, std::string::npos) << connect;
+  const size_t end = connect.find(';', at);
+  connect.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                  "DBQ=" + copies + "/network.mdb");
+  compare(connect.c_str(), 7.0);
 }
 
 }  // namespace
