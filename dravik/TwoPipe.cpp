@@ -26,6 +26,7 @@ struct PathNode {
   int UseOrder = -1;
   int IndNode = 0;
   int LNode = 0;
+  int Pass = 0;  // the base it was read from: 1 the compared one
 };
 
 struct PathEdge {
@@ -118,75 +119,45 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     for (const Row& r : pathRows) {
       const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
       const bool laterLines = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
-      // The columns: glcomp (first base only), namenode, indnode (one base only), geohnode, head.
-      int cName = 1, cInd = 2, cGeoh = 3, cHead = 4;
-      if (!comp) {
+      // Each base's lines are read alike: the first calculation's from lnode, the second
+      // variant's from lnodec (a node the variant lacks from lnode).
+      ReadRows(
+          base,
+          Sql(laterLines ? "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head, "
+                           "pstation.HCALCC as HCALCN\t\t\t\t\t\t\tFROM lnodec INNER JOIN (node LEFT JOIN "
+                           "pstation ON node.numnode = pstation.numnode) ON lnodec.numnode=node.numnode "
+                           "\t\t\t\t\t\t\tWHERE lnodec.lnode=%d"
+                         : "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head, "
+                           "pstation.HCALCN\t\t\t\t\t\tFROM lnode INNER JOIN (node LEFT JOIN pstation ON "
+                           "node.numnode = pstation.numnode) ON lnode.numnode=node.numnode "
+                           "\t\t\t\t\t\tWHERE lnode.lnode=%d",
+              num),
+          rows, true);
+      if (rows.empty() && laterLines)
         ReadRows(
             base,
-            Sql(laterLines ? "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head, "
-                             "pstation.HCALCC "
-                             "as HCALCN\t\t\t\t\t\t\tFROM lnodec INNER JOIN (node LEFT JOIN pstation ON "
-                             "node.numnode = "
-                             "pstation.numnode) ON lnodec.numnode=node.numnode \t\t\t\t\t\t\tWHERE "
-                             "lnodec.lnode=%d"
-                           : "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head, "
-                             "pstation.HCALCN\t\t\t\t\t\tFROM lnode INNER JOIN (node LEFT JOIN pstation ON "
-                             "node.numnode "
-                             "= pstation.numnode) ON lnode.numnode=node.numnode \t\t\t\t\t\tWHERE "
-                             "lnode.lnode=%d",
+            Sql("SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head\t\t\t\t\t\t\tFROM "
+                "lnode INNER JOIN node ON lnode.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnode.lnode=%d",
                 num),
             rows, true);
-        if (rows.empty() && laterLines)
-          ReadRows(base,
-                   Sql("SELECT "
-                       "lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head\t\t\t\t\t\t\tFROM "
-                       "lnode "
-                       "INNER JOIN node ON lnode.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnode.lnode=%d",
-                       num),
-                   rows, true);
-        if (rows.empty()) {
-          AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
-          return;
-        }
-      } else {
-        // With the second variant the first lines are the variant's own nodes, the later ones
-        // the first calculation's nodes reached through nodext. The first base's rows also give
-        // the component.
-        const CString t = second && !laterLines ? "lnodec" : "lnode";
-        const CString cols = pass == 0 ? "SELECT " + t + ".glcomp,node.namenode,node.geohnode," + t + ".head "
-                                       : "SELECT node.namenode,node.geohnode," + t + ".head ";
-        const CString text =
-            !second ? cols +
-                          "\t\t\t\t\t\tFROM lnode INNER JOIN node ON lnode.numnode=node.numnode "
-                          "\t\t\t\t\t\tWHERE lnode.lnode=%d"
-            : !laterLines
-                ? cols +
-                      "\t\t\t\t\t\t\tFROM lnodec INNER JOIN node ON lnodec.numnode=node.numnode "
-                      "\t\t\t\t\t\t\tWHERE lnodec.lnode=%d"
-                : cols +
-                      "\t\t\t\t\t\t\tFROM ((lnodec INNER JOIN node ON lnodec.numnode=node.numnode) INNER "
-                      "JOIN nodext ON (lnodec.LNODE = nodext.LNODEC)) INNER JOIN lnode ON (nodext.LNODE = "
-                      "lnode.LNODE) \t\t\t\t\t\t\tWHERE lnodec.lnode=%d";
-        ReadRows(base, Sql(text, num), rows, true);
-        // A node the compared calculation does not have is left out.
-        if (rows.empty()) continue;
-        const int shift = pass == 0 ? 0 : 1;
-        cName = 1 - shift;
-        cInd = -1;
-        cGeoh = 2 - shift;
-        cHead = 3 - shift;
+      // A node the compared calculation does not have is left out.
+      if (rows.empty() && comp) continue;
+      if (rows.empty()) {
+        AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
+        return;
       }
       const Row& n = rows[0];
       PathNode rec;
       double house = 0.0;
       if (!GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
       rec.House = house;
-      rec.Name = n[size_t(cName)].text;
-      rec.Geoh = double(float(n[size_t(cGeoh)].Num()));
-      rec.Val[0] = n[size_t(cHead)].null ? NOVALUE : double(float(n[size_t(cHead)].Num()));
-      rec.IndNode = cInd >= 0 ? n[size_t(cInd)].Int() : 0;
+      rec.Name = n[1].text;
+      rec.Geoh = double(float(n[3].Num()));
+      rec.Val[0] = n[4].null ? NOVALUE : double(float(n[4].Num()));
+      rec.IndNode = n[2].Int();
       rec.UseOrder = renumber(u, pass);
       rec.LNode = num;
+      rec.Pass = pass;
       if (pass == 0) component = n[0].Int();
       greatest = std::max(greatest, rec.UseOrder);
       nodes.push_back(rec);
@@ -242,7 +213,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     for (const Row& r : pathRows) {
       CDatabNet* base = pass == 0 ? db : dbComp;
       const int num = r[size_t(cNum)].Int(), u = renumber(r[size_t(cUse)].Int(), pass);
-      const bool secondCalc = second && (comp || (u - 1) % 4 == 2 || (u - 1) % 4 == 3);
+      const bool secondCalc = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
       ReadRows(
           base,
           Sql(secondCalc
@@ -294,14 +265,10 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       edges.push_back(rec);
     }
 
-  // Positions along the path. Line k of a position is curve k + 1; in a comparison the first
-  // base's lines are curves 1-2 (with the second variant: the variant's 3-4, the first
-  // calculation's 1-2) and the compared base's the same plus 4.
-  auto curveOf = [&](int k) {
-    if (!comp) return 1 + k;
-    static const int withSecond[8] = {3, 4, 1, 2, 7, 8, 5, 6}, plain[4] = {1, 2, 5, 6};
-    return second ? withSecond[k] : plain[k];
-  };
+  // Positions along the path. Line k of a position is curve k + 1 (the first calculation's supply
+  // and return, then the second variant's); in a comparison the compared base's lines are the
+  // same curves plus 4.
+  auto curveOf = [&](int k) { return k < R ? 1 + k : 5 + (k - R); };
   const int curves = comp ? 8 : 4;
   const int count = (greatest + RR - 1) / RR;
   std::vector<PathNode> pos(size_t(std::max(count, 0)));
@@ -445,23 +412,18 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       points.push_back(pt);
       break;
     }
-    // The extra node of this point (its USEORDER is the point's times -100).
-    for (const PathNode& x : extras)
-      if (!comp && pt.UseOrder != -1 && x.UseOrder / -100 == pt.UseOrder) {
-        pt.Val[(pt.UseOrder - 1) % R + 1].End = x.Val[0];
+    // The extra node of this point (its USEORDER is the point's times -100), of each base.
+    for (int pass = 0; pass < (comp ? 2 : 1); ++pass)
+      for (const PathNode& x : extras) {
+        const int u = x.UseOrder / -100;
+        if (x.Pass != pass || pt.UseOrder == -1 || u < 1 || renumber(u, 0) != pt.UseOrder) continue;
+        pt.Val[(u - 1) % R + 1 + 4 * pass].End = x.Val[0];
         break;
       }
     m_dPathLength += pt.Length;
     points.push_back(pt);
     // A cursor after the last position ends the points; the last point's own end stays as set.
   }
-  // A comparison's extra nodes: each sets the end of its line on the point of its position.
-  if (comp)
-    for (const PathNode& x : extras) {
-      const int p = x.UseOrder / -100;
-      if (p < 1 || size_t((p - 1) / R) >= points.size()) continue;
-      points[size_t((p - 1) / R)].Val[(p - 1) % R + 1].End = x.Val[0];
-    }
   m_Points = std::move(points);
   m_nPoints = BYTE(m_Points.size());
   m_bTruncated = truncated;

@@ -461,4 +461,39 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
   compare(connect.c_str(), 7.0);
 }
 
+// With the current regime both variants of both bases: the base's own four curves as its graph
+// of one base draws them, the compared base's (here the same base) as curves 5 to 8.
+TEST_F(DravikDemo, TheCurrentRegimesComparisonHasBothVariantsOfBothBases) {
+  app->m_Regime = 2;
+  const long path = PathAcrossTheStation(2);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* own = LastDoc();
+  ASSERT_NE(own, nullptr);
+  const std::vector<PIEZOMPOINT> plain = own->m_Points;
+  PIEZOMREQ req = own->m_Req;
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
+  ASSERT_EQ(
+      DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
+  delete cmp;
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, own);
+  EXPECT_EQ(doc->m_nLastCurve, 8);
+  EXPECT_EQ(doc->m_sItemName[8], CString("Обр. давление (сравн. 2)"));
+  ASSERT_EQ(doc->m_Points.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    for (int c = 1; c <= 4; ++c) {
+      EXPECT_NEAR(doc->m_Points[i].Val[c].Start, plain[i].Val[c].Start, 1e-4) << "curve " << c;
+      EXPECT_NEAR(doc->m_Points[i].Val[c].End, plain[i].Val[c].End, 1e-4) << "curve " << c;
+      EXPECT_NEAR(doc->m_Points[i].Val[c + 4].Start, plain[i].Val[c].Start, 1e-4) << "curve " << c + 4;
+      EXPECT_NEAR(doc->m_Points[i].Val[c + 4].End, plain[i].Val[c].End, 1e-4) << "curve " << c + 4;
+    }
+  }
+}
+
 }  // namespace
