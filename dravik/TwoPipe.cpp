@@ -446,7 +446,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   KeepAllPoints();
   if (m_bCollapseNodes) CollapseNodes();
   CalcAutoRangeY();
-  MakeTempTables(db, path, second);
+  MakeTempTables(db, dbComp, path, second);
   for (POSITION p = GetFirstViewPosition(); p;)
     if (auto* v = dynamic_cast<CPPView*>(GetNextView(p))) v->SetPointCount(m_nPoints);
 }

@@ -365,9 +365,10 @@ TEST_F(DravikDemo, APathLongerThanAGraphHoldsKeepsItsFirstPointsAndSaysSo) {
 }
 
 // Two calculations of the path on one graph: the compared base's heads are curves 5 and 6 beside
-// the base's own 1 and 2. The caller's comparison base is closed as soon as the call returns: the
-// graph keeps a connection of its own. Compared with itself, curves 5 and 6 are curves 1 and 2; on
-// files, a copy of the bases whose heads are 7 m higher gives them 7 m higher.
+// the base's own 1 and 2, its pipes in __piezomtmpcomp beside __piezomtmp. The caller's comparison
+// base is closed as soon as the call returns: the graph keeps a connection of its own. Compared
+// with itself, curves 5 and 6 are curves 1 and 2; on files, a copy of the bases whose heads are
+// 7 m higher (and which holds an old pipes table) gives them 7 m higher.
 TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
   const long path = PathAcrossTheStation(1);
   ASSERT_GT(path, 0);
@@ -390,7 +391,7 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
     cmp->Close();
     delete cmp;
     ulm::testing::PumpPending();
-    EXPECT_EQ(boxes->Count(), 0u);
+    EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");
     CPiezomDoc* doc = LastDoc();
     ASSERT_NE(doc, own);
     ASSERT_NE(doc, nullptr);
@@ -423,7 +424,24 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
         EXPECT_EQ(p.Val[c + 2].Start, NOVALUE);
       }
     }
-    // The window closes with its own connection.
+    // The table of the compared base's pipes, beside the base's own: the same pipes, its heads.
+    const std::string cols =
+        "SELECT num, USEORDER, NAMENODE, anamenode, DIAM, LENGTH, flow, Head, heada FROM ";
+    const auto mine = Query(demotest::Net, cols + "__piezomtmp ORDER BY USEORDER, num");
+    const auto theirs = Query(demotest::Net, cols + "__piezomtmpcomp ORDER BY USEORDER, num");
+    ASSERT_GT(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), mine.size());
+    for (size_t i = 0; i < mine.size(); ++i)
+      for (size_t k = 0; k < mine[i].size(); ++k) {
+        SCOPED_TRACE("pipe " + std::to_string(i) + ", column " + std::to_string(k));
+        if (k == 2 || k == 3 || mine[i][k].empty()) {
+          EXPECT_EQ(theirs[i][k], mine[i][k]);
+          continue;
+        }
+        const double want = std::stod(mine[i][k]) + (k >= 7 ? rise : 0.0);
+        EXPECT_NEAR(std::stod(theirs[i][k]), want, 1e-4 * std::max(1.0, std::abs(want)));
+      }
+    // The window closes with its own connection and both tables.
     doc->OnCloseDocument();
     ulm::testing::PumpPending();
   };
@@ -452,6 +470,12 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
                          nullptr),
             SQLITE_OK);
   sqlite3_close(calc);
+  // The compared base still holds a pipes table an earlier graph left there: it is made anew.
+  sqlite3* net = nullptr;
+  ASSERT_EQ(sqlite3_open((copies + "/network.mdb").c_str(), &net), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(net, "CREATE TABLE __piezomtmp (num INTEGER)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(net);
   std::string connect = GetCurDB(4)->GetConnect().GetString();
   const size_t at = connect.find("DBQ=");
   ASSERT_NE(at, std::string::npos) << connect;

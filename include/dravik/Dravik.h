@@ -185,8 +185,9 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   void ReadHeatLimits(CDatabNet* db);
   void ClipToHeatLimits();
   void KeepAllPoints();
-  // The rows of the path's pipes in __piezomtmp of db (those of an earlier load dropped first).
-  void MakeTempTables(CDatabNet* db, int path, BYTE second);
+  // The rows of the path's pipes in __piezomtmp of db (those of an earlier load dropped first);
+  // with a compared base its rows too, in __piezomtmpcomp of db.
+  void MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE second);
   void CollapseNodes();
   void ExpandNodes();
 
