@@ -81,12 +81,6 @@ D* NewGraph(CMultiDocTemplate* tmpl, CDatabNet* pDB, long nPath, const CString& 
   return doc;
 }
 
-void NotYet() {
-  CString text;
-  text.LoadString(IDS_DRAVIK_NOT_YET);
-  AfxMessageBox(text, MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
 CMultiDocTemplate* PiezomDocTemplate() {
@@ -152,11 +146,6 @@ int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, lon
                const CString& sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
   if (!pReq || !Startup().loaded) return 0;
   const bool comp = pDBComp != nullptr;
-  if (comp && pReq->SYSTEM != 1) {
-    // The single-line comparison is not built yet.
-    NotYet();
-    return 0;
-  }
   CMultiDocTemplate* tmpl = EnsurePiezomTemplate();
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
@@ -184,8 +173,10 @@ int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, lon
   try {
     // Heat networks have two pipes; cable networks carry voltages; the others one pipe's pressures.
     const BYTE second = BYTE(pReq->Regime - 1);
-    if (comp)
+    if (comp && pReq->SYSTEM == 1)
       doc->LoadTwoPipeComp(pDB, compared, pReq->PERSON, int(nPath), sPathName, bPathFlag, second);
+    else if (comp)
+      doc->LoadPressureComp(pDB, compared, sCompName, pReq->PERSON, int(nPath), sPathName);
     else if (pReq->SYSTEM == 1)
       doc->LoadTwoPipe(pDB, pReq->PERSON, int(nPath), sPathName, bPathFlag, second);
     else if (pReq->SYSTEM == 5)

@@ -20,6 +20,7 @@ struct LineNode {
   CString Name;
   double Geoh = 0.0;
   double Head = NOVALUE;
+  double Head2 = NOVALUE;  // the compared calculation's
   double House = 0.0;
   double Flow = 0.0, Diam = 0.0, Length = 0.0;
   int FlagB = 0;
@@ -102,7 +103,10 @@ void StartSingleLine(CPiezomDoc& d, const CString& pathText, const char* house, 
 // its end (kind 10 with a kind 13 three nodes on: the head before the last one its extra value). An
 // element cut by the end of the path leaves its point with its own head and ends the graph; at most
 // the first kMaxGraphPoints points are kept, and a message says so.
-void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand) {
+void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand, bool comp = false) {
+  // Curve 1 of the heads, curve 5 of the compared calculation's, joined by the same rule.
+  auto head = [](const LineNode& n, int c) { return c == 1 ? n.Head : n.Head2; };
+  const std::vector<int> curves = comp ? std::vector<int>{1, 5} : std::vector<int>{1};
   d.m_dPathLength = 0;
   std::vector<PIEZOMPOINT> points;
   bool truncated = false;
@@ -122,25 +126,29 @@ void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand) {
     P.Length = N.Length;
     P.UseOrder = N.UseOrder;
     if (brand) P.Text2 = N.Brand;
-    P.Val[1].Start = N.Head;
-    P.Val[1].Extra = NOVALUE;
-    P.Val[1].End = N.Head;
+    for (int c : curves) {
+      P.Val[c].Start = head(N, c);
+      P.Val[c].Extra = NOVALUE;
+      P.Val[c].End = head(N, c);
+    }
     d.m_dPathLength += N.Length;
     size_t next = k + 1;
     if (k + 1 < n) {
       const int kind = nodes[k + 1].FlagB;
       if (kind == 5 || kind == 13) {
-        P.Val[1].End = nodes[k + 1].Head;
+        for (int c : curves) P.Val[c].End = head(nodes[k + 1], c);
         next = k + 2;
       } else if (kind == 11 || kind == 10) {
         if (k + 2 >= n) {
           next = n;
         } else if (kind == 10 && k + 3 < n && nodes[k + 3].FlagB == 13) {
-          P.Val[1].End = nodes[k + 3].Head;
-          P.Val[1].Extra = nodes[k + 2].Head;
+          for (int c : curves) {
+            P.Val[c].End = head(nodes[k + 3], c);
+            P.Val[c].Extra = head(nodes[k + 2], c);
+          }
           next = k + 4;
         } else {
-          P.Val[1].End = nodes[k + 2].Head;
+          for (int c : curves) P.Val[c].End = head(nodes[k + 2], c);
           next = k + 3;
         }
       }
@@ -203,7 +211,13 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
   }
   if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
 
-  // The source that keeps the path's component: its outlet head (sewerage) or its fixed head.
+  ReadSource(db, path);
+  MakePoints(*this, nodes, false);
+}
+
+// The source that keeps the path's component: its outlet head (sewerage) or its fixed head.
+void CPiezomDoc::ReadSource(CDatabNet* db, int path) {
+  std::vector<Row> rows;
   const bool sewer = m_Req.SYSTEM == 3;
   ReadRows(
       db,
@@ -227,7 +241,6 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     m_bSourceKnown = 0;
     if (sewer) m_bShowSource = false;
   }
-  MakePoints(*this, nodes, false);
 }
 
 void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathText) {
@@ -257,4 +270,51 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
   }
   if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
   MakePoints(*this, nodes, true);
+}
+
+// The path of one single-line network for two calculations: the compared base's heads (the rows
+// of the same use order) are curve 5, joined by the same rule as curve 1.
+void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
+                                  CString pathText) {
+  if (!dbComp || !LoadMeasUnits(db, person, true)) return;
+  StartSingleLine(*this, pathText, "Требуемое давление", "Давление");
+  m_nLastCurve = 5;
+  m_bNoValues[1] = m_bNoValues[5] = false;
+  m_bNoValues[2] = m_bNoValues[3] = m_bNoValues[4] = true;
+  m_sItemName[5] = m_sItemName[1];
+  m_sItemSuffix = compName;
+  PrepareLoad(db, person);
+
+  CRVospPiezomNode first(db, ""), second(dbComp, "");
+  const CString sql = Sql(kVoltageNodes, path, person);
+  if (first.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1 ||
+      second.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
+    return;
+  if (first.IsEOF() || second.IsEOF()) {
+    CString text;
+    text.LoadString(IDS_DRAVIK_NO_PATH_NODES);
+    AfxMessageBox(text, MB_ICONSTOP);
+    return;
+  }
+  std::vector<LineNode> nodes;
+  for (; !first.IsEOF(); first.MoveNext()) {
+    LineNode n;
+    n.UseOrder = first.USEORDER;
+    n.Head = first.WasNull(&first.HEAD) ? NOVALUE : double(first.HEAD);
+    n.Name = first.NAMENODE;
+    n.Geoh = first.GEOHNODE;
+    n.House = first.HKNOWN;
+    // The compared rows in use order: the one of this node's, if any.
+    while (!second.IsEOF() && second.USEORDER < n.UseOrder) second.MoveNext();
+    if (!second.IsEOF() && second.USEORDER == n.UseOrder) {
+      n.Head2 = second.WasNull(&second.HEAD) ? NOVALUE : double(second.HEAD);
+      second.MoveNext();
+    }
+    nodes.push_back(n);
+  }
+  first.Close();
+  second.Close();
+  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
+  ReadSource(db, path);
+  MakePoints(*this, nodes, false, true);
 }

@@ -448,40 +448,9 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
   compare(GetCurDB(4)->GetConnect(), 0.0);
 
   if (demotest::OnServer()) return;
-  // The bases copied into a folder of their own (their links name their files by name alone),
-  // each whole with what its log holds.
-  const std::string copies = town + "/compared";
-  ASSERT_EQ(std::system(("mkdir -p '" + copies + "'").c_str()), 0);
-  for (const char* file : {"network.mdb", "calc.mdb", "city.mdb", "graphics.mdb", "archive.mdb", "town.mdb",
-                           "main.mdb", "positions.mdb"}) {
-    sqlite3 *from = nullptr, *to = nullptr;
-    ASSERT_EQ(sqlite3_open((town + "/" + file).c_str(), &from), SQLITE_OK);
-    ASSERT_EQ(sqlite3_open((copies + "/" + file).c_str(), &to), SQLITE_OK);
-    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
-    ASSERT_NE(b, nullptr) << file;
-    EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE) << file;
-    sqlite3_backup_finish(b);
-    sqlite3_close(to);
-    sqlite3_close(from);
-  }
-  sqlite3* calc = nullptr;
-  ASSERT_EQ(sqlite3_open((copies + "/calc.mdb").c_str(), &calc), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(calc, "UPDATE lnode SET HEAD = HEAD + 7 WHERE HEAD IS NOT NULL", nullptr, nullptr,
-                         nullptr),
-            SQLITE_OK);
-  sqlite3_close(calc);
   // The compared base still holds a pipes table an earlier graph left there: it is made anew.
-  sqlite3* net = nullptr;
-  ASSERT_EQ(sqlite3_open((copies + "/network.mdb").c_str(), &net), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(net, "CREATE TABLE __piezomtmp (num INTEGER)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(net);
-  std::string connect = GetCurDB(4)->GetConnect().GetString();
-  const size_t at = connect.find("DBQ=");
-  ASSERT_NE(at, std::string::npos) << connect;
-  const size_t end = connect.find(';', at);
-  connect.replace(at, end == std::string::npos ? std::string::npos : end - at,
-                  "DBQ=" + copies + "/network.mdb");
+  std::string connect;
+  ASSERT_NO_FATAL_FAILURE(connect = RaisedCopy(7.0, "CREATE TABLE __piezomtmp (num INTEGER)"));
   compare(connect.c_str(), 7.0);
 }
 

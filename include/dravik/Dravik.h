@@ -179,6 +179,11 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   // Single-line networks: the pressure graph (voltages of a cable network, system 5).
   void LoadPressure(CDatabNet* db, int person, int path, CString pathText);
   void LoadVoltage(CDatabNet* db, int person, int path, CString pathText);
+  // Two calculations of a single-line network's path: dbComp's heads are curve 5.
+  void LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
+                        CString pathText);
+  // The source's head of a single-line path (its outlet head in a sewerage network).
+  void ReadSource(CDatabNet* db, int path);
 
   void PrepareLoad(CDatabNet*, int) {}
   static double GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax);
