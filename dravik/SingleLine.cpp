@@ -103,7 +103,27 @@ void StartSingleLine(CPiezomDoc& d, const CString& pathText, const char* house, 
 // its end (kind 10 with a kind 13 three nodes on: the head before the last one its extra value). An
 // element cut by the end of the path leaves its point with its own head and ends the graph; at most
 // the first kMaxGraphPoints points are kept, and a message says so.
-void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand, bool comp = false) {
+// Extra heads of the compared calculation: (use order, head) of its rows of negative use order.
+using Extras = std::vector<std::pair<int, double>>;
+
+// Sets the extra heads on curve 5: a row of use order u belongs to the first point of use order
+// -u / 100; with r = -u mod 100, r 0 sets the end, r 1 nothing, r 2 or more moves the end into the
+// extra value and sets the end.
+void ApplyExtras(std::vector<PIEZOMPOINT>& points, const Extras& extras) {
+  for (const auto& [u, head] : extras) {
+    const int r = (-u) % 100;
+    if (r == 1) continue;
+    for (PIEZOMPOINT& p : points)
+      if (p.UseOrder == -u / 100) {
+        if (r >= 2) p.Val[5].Extra = p.Val[5].End;
+        p.Val[5].End = head;
+        break;
+      }
+  }
+}
+
+void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand, bool comp = false,
+                const Extras& extras = {}) {
   // Curve 1 of the heads, curve 5 of the compared calculation's, joined by the same rule.
   auto head = [](const LineNode& n, int c) { return c == 1 ? n.Head : n.Head2; };
   const std::vector<int> curves = comp ? std::vector<int>{1, 5} : std::vector<int>{1};
@@ -156,6 +176,7 @@ void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand, b
     points.push_back(P);
     k = next;
   }
+  if (comp) ApplyExtras(points, extras);
   d.m_Points = std::move(points);
   d.m_nPoints = BYTE(d.m_Points.size());
   d.m_bTruncated = truncated;
@@ -298,6 +319,8 @@ void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString comp
   }
   std::vector<LineNode> nodes;
   for (; !first.IsEOF(); first.MoveNext()) {
+    // Rows of negative use order are extra heads, no nodes of the path.
+    if (first.USEORDER < 0) continue;
     LineNode n;
     n.UseOrder = first.USEORDER;
     n.Head = first.WasNull(&first.HEAD) ? NOVALUE : double(first.HEAD);
@@ -316,5 +339,15 @@ void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString comp
   second.Close();
   if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
   ReadSource(db, path);
-  MakePoints(*this, nodes, false, true);
+  // The compared calculation's extra heads: its path-node rows of negative use order.
+  Extras extras;
+  CString extraSql = sql;
+  extraSql.Replace("((pathobj.VIDOBJ)=3))", "((pathobj.VIDOBJ)=3) AND ((pathobj.USEORDER)<0))");
+  CRVospPiezomNode more(dbComp, "");
+  if (more.OpenNet(extraSql, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+    for (; !more.IsEOF(); more.MoveNext())
+      if (!more.WasNull(&more.HEAD)) extras.emplace_back(more.USEORDER, double(more.HEAD));
+    more.Close();
+  }
+  MakePoints(*this, nodes, false, true, extras);
 }

@@ -239,12 +239,24 @@ TEST_F(DravikDemoSingleLine, AStationCutByThePathsEndAndAnOverlongPathEndTheGrap
 // Two calculations of a water network's path: the compared base's heads are curve 5, joined by the
 // same rule as curve 1, under the compared calculation's name; curves 2 to 4 have no values. The
 // base compared with itself gives curve 1 again; on files, a copy whose heads are 7 m higher gives
-// them 7 m higher.
+// them 7 m higher. The compared base's extra heads (rows of use order -100 times a point's, plus
+// 0: the point's end; plus 1: nothing; plus 2 or more: the end moves into the extra value) end the
+// second and third points' curve 5.
 TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
   CPiezomDoc* plain = Draw(2);
   ASSERT_NE(plain, nullptr);
   const std::vector<PIEZOMPOINT> want = plain->m_Points;
   ASSERT_EQ(want.size(), 3u);
+  const int extraOrders[3] = {-200, -201, -405};
+  const double extraHeads[3] = {33.5, 99.0, 61.25};
+  for (int k = 0; k < 3; ++k) {
+    const std::string l = std::to_string(90021 + k);
+    Run(demotest::Calc, "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP, HEAD) VALUES (" + l + ", " +
+                            std::to_string(nodes[size_t(2 * k)].num) + ", 77, " +
+                            std::to_string(extraHeads[k]) + ")");
+    Run(demotest::Calc, "INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (801, 3, " + l + ", " +
+                            std::to_string(extraOrders[k]) + ")");
+  }
   auto compare = [&](const CString& connect, double rise) {
     SCOPED_TRACE(connect.GetString());
     PIEZOMREQ req{};
@@ -276,9 +288,13 @@ TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
                                 {p.Val[1].End, want[i].Val[1].End},
                                 {p.Val[1].Extra, want[i].Val[1].Extra}})
         EXPECT_EQ(got, first);
-      for (auto [got, first] : {std::pair{p.Val[5].Start, want[i].Val[1].Start},
-                                {p.Val[5].End, want[i].Val[1].End},
-                                {p.Val[5].Extra, want[i].Val[1].Extra}}) {
+      // The extra heads: the second point's end; the third point's end, its old end the extra.
+      const double end = i == 1   ? extraHeads[0] + p.Geoh
+                         : i == 2 ? extraHeads[2] + p.Geoh
+                                  : want[i].Val[1].End;
+      const double extra = i == 2 ? want[i].Val[1].End : want[i].Val[1].Extra;
+      for (auto [got, first] :
+           {std::pair{p.Val[5].Start, want[i].Val[1].Start}, {p.Val[5].End, end}, {p.Val[5].Extra, extra}}) {
         if (first == NOVALUE)
           EXPECT_EQ(got, NOVALUE);
         else
