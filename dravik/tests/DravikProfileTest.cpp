@@ -443,8 +443,8 @@ TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
 
 // A base without stored traces (the trace tables' links removed from the network base, which only a
 // base of files allows): the profile of the person's marked objects, the same points as the
-// stored trace gives, named by its ends. About 18 s: the demo town made afresh (10 s), two loads
-// and the current bases opened again.
+// stored trace gives, named by its ends; so too for water and cable networks. About 18 s: the demo town made
+// afresh (10 s), two loads and the current bases opened again.
 class DravikProfileOfFiles : public DravikDemoProfile {};
 
 TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) {
@@ -496,6 +496,27 @@ TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) 
     EXPECT_EQ(p.Material, t.Material);
   }
   EXPECT_EQ(doc->m_sGraphName, traced.front().Name + " - " + traced.back().Name);
+
+  // Water and cable networks read the marked objects through statements of their own, which give
+  // every column the profile binds (the node's own level, the levels of the sections' ends). The
+  // trace's branches are left single-line, as a water network's are.
+  std::string list;
+  for (long b : branches) list += (list.empty() ? "" : ",") + std::to_string(b);
+  ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM nodext WHERE NODEXT Mod 2 = 0 AND NBRANCH IN (" + list + ")"));
+  ASSERT_TRUE(
+      Exec(demotest::Net, "DELETE FROM site WHERE NBRANCH IN (" + list + ") AND NOT (TFB=1 AND NSITE=1)"));
+  for (int system : {2, 5}) {
+    SCOPED_TRACE("system " + std::to_string(system));
+    req.SYSTEM = BYTE(system);
+    ASSERT_EQ(DrawProfile(GetCurDB(4), 0, "", &req), 1) << (Texts().empty() ? "" : Texts()[0]);
+    ulm::testing::PumpPending();
+    EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+    CProfileDoc* other = LastDoc();
+    ASSERT_NE(other, doc);
+    ASSERT_EQ(other->m_Points.size(), traced.size());
+    for (size_t k = 0; k < traced.size(); ++k) EXPECT_EQ(other->m_Points[k].Name, traced[k].Name) << k;
+    doc = other;
+  }
 }
 
 }  // namespace
