@@ -148,8 +148,10 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       }
       const Row& n = rows[0];
       PathNode rec;
+      // A position shows the house of its first node, the first base's: the compared base's
+      // nodes look none up (each look-up reads the base's catalogue).
       double house = 0.0;
-      if (!GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
+      if (pass == 1 || !GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
       rec.House = house;
       rec.Name = n[1].text;
       rec.Geoh = double(float(n[3].Num()));

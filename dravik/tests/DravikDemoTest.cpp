@@ -416,6 +416,7 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
       const PIEZOMPOINT &p = doc->m_Points[i], &q = plain[i];
       EXPECT_EQ(p.Name, q.Name);
       EXPECT_NEAR(p.Length, q.Length, 1e-6);
+      EXPECT_NEAR(p.House, q.House, 1e-6);
       for (int c = 1; c <= 2; ++c) {
         near(p.Val[c].Start, q.Val[c].Start, 0);
         near(p.Val[c].End, q.Val[c].End, 0);
