@@ -81,12 +81,6 @@ D* NewGraph(CMultiDocTemplate* tmpl, CDatabNet* pDB, long nPath, const CString& 
   return doc;
 }
 
-void NotYet() {
-  CString text;
-  text.LoadString(IDS_DRAVIK_NOT_YET);
-  AfxMessageBox(text, MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
 CMultiDocTemplate* PiezomDocTemplate() {
@@ -144,8 +138,14 @@ int DrawProfile(CDatabNet* pDB, long nPath, CString sPathName, PIEZOMREQ* pReq) 
   return 1;
 }
 
-int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
+namespace {
+
+// A piezometric graph of the path in a new window: of one calculation base, or compared with the
+// caller's comparison base (pDBComp), which the graph reaches through a connection of its own.
+int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, long nPath,
+               const CString& sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
   if (!pReq || !Startup().loaded) return 0;
+  const bool comp = pDBComp != nullptr;
   CMultiDocTemplate* tmpl = EnsurePiezomTemplate();
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
@@ -155,6 +155,13 @@ int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PI
     return 0;
   }
   doc->m_PathFlag = bPathFlag;
+  CDatabNet* compared = pDBComp;
+  if (comp) {
+    doc->m_bComp = 1;
+    doc->m_sCompName = sCompName;
+    doc->m_pDBComp = nullptr;
+    if (doc->OpenOwnComparison(pDBComp)) compared = doc->m_pDBComp;
+  }
   doc->LoadSettings();
   CFrameWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
   if (!frame) {
@@ -165,8 +172,13 @@ int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PI
   }
   try {
     // Heat networks have two pipes; cable networks carry voltages; the others one pipe's pressures.
-    if (pReq->SYSTEM == 1)
-      doc->LoadTwoPipe(pDB, pReq->PERSON, int(nPath), sPathName, bPathFlag, BYTE(pReq->Regime - 1));
+    const BYTE second = BYTE(pReq->Regime - 1);
+    if (comp && pReq->SYSTEM == 1)
+      doc->LoadTwoPipeComp(pDB, compared, pReq->PERSON, int(nPath), sPathName, bPathFlag, second);
+    else if (comp)
+      doc->LoadPressureComp(pDB, compared, sCompName, pReq->PERSON, int(nPath), sPathName);
+    else if (pReq->SYSTEM == 1)
+      doc->LoadTwoPipe(pDB, pReq->PERSON, int(nPath), sPathName, bPathFlag, second);
     else if (pReq->SYSTEM == 5)
       doc->LoadVoltage(pDB, pReq->PERSON, int(nPath), sPathName);
     else
@@ -182,7 +194,14 @@ int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PI
   return 1;
 }
 
-int DrawCompPiezom(CDatabNet*, CDatabNet*, CString, long, CString, BYTE, PIEZOMREQ*) {
-  NotYet();
-  return 0;
+}  // namespace
+
+int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
+  return OpenPiezom(pDB, nullptr, CString(), nPath, sPathName, bPathFlag, pReq);
+}
+
+int DrawCompPiezom(CDatabNet* pDB, CDatabNet* pDBComp, CString sCompName, long nPath, CString sPathName,
+                   BYTE bPathFlag, PIEZOMREQ* pReq) {
+  if (!pDBComp) return 0;
+  return OpenPiezom(pDB, pDBComp, sCompName, nPath, sPathName, bPathFlag, pReq);
 }

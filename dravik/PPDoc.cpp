@@ -8,6 +8,7 @@
 #include "db/CDBException.h"
 #include "db/CRecordset.h"
 #include "dravik/Dravik.h"
+#include "dravik/Recordsets.h"
 #include "semvolt/DatabNet.h"
 #include "system/Profile.h"
 
@@ -27,12 +28,6 @@ void ReadFont(const CPPDoc& d, LOGFONT& lf, const char* prefix, int weight) {
   std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.GetString());
   lf.lfEscapement = lf.lfOrientation = -900;
 }
-
-// A recordset over the person's unit rows.
-class CPPSelMeas : public CRecordNet {
- public:
-  explicit CPPSelMeas(CDatabNet* db) : CRecordNet(db, "SelMeas") {}
-};
 }  // namespace
 
 double GRAPHVAL::MaxWith(double cur, int bExtra) const {
@@ -166,18 +161,15 @@ bool CPPDoc::LoadMeasUnits(CDatabNet* pDB, int nPerson, bool bAlt) {
     return false;
   }
   while (!rs.IsEOF()) {
-    CString v[8];
-    for (short i = 0; i < 8; ++i) rs.GetFieldValue(i, v[i]);
-    int typ = std::atoi(v[3]);
+    const int typ = rs.TYPPAR;
     int slot = (typ == 1 || typ == 9) ? 0 : (typ == 2 || typ == 10) ? 1 : typ == 26 ? 3 : -1;
     if (slot >= 0) {
       MEASUNIT& u = m_Meas[slot];
-      u.Sign = v[4];
-      // An unset divisor divides by one, an unset term adds nothing.
-      u.Factor = v[5].IsEmpty() ? 1.0 : std::atof(v[5]);
-      if (u.Factor == 0.0) u.Factor = 1.0;
-      u.Shift = v[6].IsEmpty() ? 0.0 : std::atof(v[6]);
-      u.Form = v[7];
+      u.Sign = rs.SIGNMEAS;
+      // An unset divisor divides by one (a null reads as 0), an unset term adds nothing.
+      u.Factor = rs.CTRCAN == 0.0f ? 1.0 : double(rs.CTRCAN);
+      u.Shift = rs.FMEMBER;
+      u.Form = rs.FORM;
     }
     rs.MoveNext();
   }

@@ -327,9 +327,12 @@ void CPPView::DrawDistances(CDC* dc) {
     CString t;
     t.Format("%.1f", dist);
     const CSize ext = dc->GetTextExtent(t);
-    const int y = d->m_bGround || d->HeightAboveGround(d->GetPoint(i)->House, i) != 0.0
-                      ? ValueToY(i, 0, 0) + 5
-                      : m_nBottom + 15;
+    // The turned text reads downward from where it starts: its foot stands 5 above the ground
+    // (15 above the graph's bottom without it), so the text stays above the line it measures.
+    const int y =
+        (d->m_bGround || d->HeightAboveGround(d->GetPoint(i)->House, i) != 0.0 ? ValueToY(i, 0, 0) + 5
+                                                                               : m_nBottom + 15) +
+        int(ext.cx);
     const int x =
         m_xPos[size_t(i)] - ext.cy - (d->HeightAboveGround(d->GetPoint(i)->House, i) != 0.0 ? 25 : 5);
     dc->TextOut(x, y, t);
@@ -354,8 +357,8 @@ void CPPView::DrawNodeNames(CDC* dc) {
   for (int i = 0; i < m_nPointCount; ++i) {
     if (i > 0 && i < m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap)
       continue;
-    const CString& name = d->GetPoint(i)->Name;
-    dc->TextOut(m_xPos[size_t(i)], m_nBottom - dc->GetTextExtent(name).cx - 5, name);
+    // Read downward from 5 under the graph, the name lies in the band that MeasureBottom made.
+    dc->TextOut(m_xPos[size_t(i)], m_nBottom - 5, d->GetPoint(i)->Name);
     last = i;
   }
   dc->SelectObject(old);

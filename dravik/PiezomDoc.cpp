@@ -7,6 +7,7 @@
 #include "db/CDBException.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
+#include "semvolt/DatabNet.h"
 #include "system/Profile.h"
 
 using dravik::ReadRows;
@@ -35,6 +36,33 @@ CPiezomDoc::CPiezomDoc() {
   m_nFirstCurve = 1;
   m_nLastCurve = 8;
   m_AdjNodes = 0;
+}
+
+CPiezomDoc::~CPiezomDoc() {
+  if (m_pOwnComp && m_pDBComp == m_pOwnComp) m_pDBComp = nullptr;
+  delete m_pOwnComp;
+}
+
+// The caller's comparison base lives only during the drawing call: the graph opens its own
+// connection to the same base for its window's life. false (no own connection) when it cannot.
+bool CPiezomDoc::OpenOwnComparison(CDatabNet* callers) {
+  delete m_pOwnComp;
+  m_pOwnComp = nullptr;
+  if (!callers || !callers->IsOpen()) return false;
+  auto* own = new CDatabNet;
+  bool opened = false;
+  try {
+    opened = own->OpenNet(callers->GetConnect(), 0) == 1;
+  } catch (CException* e) {
+    e->Delete();
+  }
+  if (!opened) {
+    delete own;
+    return false;
+  }
+  m_pOwnComp = own;
+  m_pDBComp = own;
+  return true;
 }
 
 CString CPiezomDoc::GetIniSection() const {

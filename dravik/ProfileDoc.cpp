@@ -7,6 +7,7 @@
 #include "Rows.h"
 #include "core/MessageBox.h"
 #include "dravik/Dravik.h"
+#include "dravik/Recordsets.h"
 #include "dravik/Resource.h"
 #include "semvolt/DatabNet.h"
 #include "system/Profile.h"
@@ -302,72 +303,73 @@ int CProfileDoc::LoadProfile(CDatabNet* db, int person, int trace, CString title
   }
 
   sectionSql = SupplyOnly(sectionSql, system == 1, levels && levelColumn ? kSupplyEnds : kSupplySections);
-  std::vector<Row> nodeRows, sectionRows;
-  if (!ReadRows(db, nodeSql, nodeRows)) return -1;
-  if (nodeRows.empty()) {
+  std::vector<ProfNode> recs;
+  {
+    CRProfileNode rs(db, system);
+    if (rs.OpenNet(nodeSql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      ProfNode n;
+      n.Name = rs.NAMENODE;
+      n.Ground = system == 5 ? 0.0 : rs.hgr;
+      n.Depth = -rs.dp;
+      n.Cover = rs.Cover;
+      n.Pmin = double(rs.Pmin);
+      n.Pmax = double(rs.Pmax);
+      n.Num = rs.NUMNODE;
+      if (system == 2 || system == 5) n.Start = rs.GEOHNODE;
+      // Heat and sewerage pipes lie at the well bottom until a section tells their level.
+      if (ownLevels) n.Start = n.Ground + n.Depth;
+      n.End = n.Start;
+      recs.push_back(n);
+    }
+  }
+  if (recs.empty()) {
     StopMessage(IDS_DRAVIK_NO_TRACE_NODES);
     return -1;
   }
   // A profile holds at most 255 points: longer traces are refused.
-  if (nodeRows.size() > size_t(kMaxGraphPoints)) {
+  if (recs.size() > size_t(kMaxGraphPoints)) {
     StopMessage(IDS_DRAVIK_PROFILE_TOO_LONG);
     return -1;
   }
 
   // The neighbours off the trace of each trace node.
   std::vector<long> traceNodes;
-  for (const Row& r : nodeRows) traceNodes.push_back(long(r[8].Int()));
+  for (const ProfNode& n : recs) traceNodes.push_back(n.Num);
   m_SideNodes.clear();
   for (size_t i = 0; i < traceNodes.size(); ++i) LoadSideNodes(db, int(traceNodes[i]), int(i), traceNodes);
 
-  std::vector<ProfNode> recs;
-  for (const Row& r : nodeRows) {
-    ProfNode n;
-    n.Name = r[2].text;
-    n.Ground = system == 5 ? 0.0 : r[3].Num();
-    n.Depth = -r[4].Num();
-    n.Cover = r[5].text;
-    n.Pmin = r[6].Num();
-    n.Pmax = r[7].Num();
-    n.Num = long(r[8].Int());
-    if ((system == 2 || system == 5) && r.size() > 9) n.Start = r[9].Num();
-    // Heat and sewerage pipes lie at the well bottom until a section tells their level.
-    if (ownLevels) n.Start = n.Ground + n.Depth;
-    n.End = n.Start;
-    if (m_bNameSNode) {
-      std::vector<Row> side;
-      bool opened = false;
-      try {
-        opened = ReadRows(
-            db,
-            Sql("SELECT NODE.NUMNODE AS NUMNODE, IIf([node].[numnode]=[branch].[numnode],[node_2]."
-                "[namenode],[node_1].[namenode]) AS snamenode FROM ((BRANCH LEFT JOIN NODE AS NODE_1 "
-                "ON BRANCH.NUMNODE = NODE_1.NUMNODE) LEFT JOIN NODE AS NODE_2 ON BRANCH.ANUMNODE = "
-                "NODE_2.NUMNODE) INNER JOIN (NODE INNER JOIN NODEXT ON NODE.NUMNODE = "
-                "NODEXT.NUMNODE) ON BRANCH.NBRANCH = NODEXT.NBRANCH WHERE (((NODE.NUMNODE)=%d)) "
-                "ORDER BY NODE.NUMNODE;",
-                n.Num),
-            side);
-      } catch (CDBException* e) {
-        e->Delete();
-      }
-      if (opened && system == 1) {
-        // Each neighbour once (a heat node has an outer node of each pipe for a branch).
-        std::vector<Row> once;
-        for (const Row& r : side)
-          if (std::none_of(once.begin(), once.end(), [&](const Row& o) { return o[1].text == r[1].text; }))
-            once.push_back(r);
-        side.swap(once);
-      }
-      if (opened)
-        for (const Row& s : side) {
-          if (long(s[0].Int()) < n.Num) continue;
-          if (long(s[0].Int()) > n.Num) break;
-          if (!recs.empty() && s[1].text == recs.back().Name) continue;
-          n.SideNames += s[1].text + "$";
+  for (size_t k = 0; k < recs.size(); ++k) {
+    ProfNode& n = recs[k];
+    if (!m_bNameSNode) continue;
+    std::vector<std::pair<long, CString>> side;
+    try {
+      CRSNode rs(db);
+      if (rs.OpenNet(
+              Sql("SELECT NODE.NUMNODE AS NUMNODE, IIf([node].[numnode]=[branch].[numnode],[node_2]."
+                  "[namenode],[node_1].[namenode]) AS snamenode FROM ((BRANCH LEFT JOIN NODE AS NODE_1 "
+                  "ON BRANCH.NUMNODE = NODE_1.NUMNODE) LEFT JOIN NODE AS NODE_2 ON BRANCH.ANUMNODE = "
+                  "NODE_2.NUMNODE) INNER JOIN (NODE INNER JOIN NODEXT ON NODE.NUMNODE = "
+                  "NODEXT.NUMNODE) ON BRANCH.NBRANCH = NODEXT.NBRANCH WHERE (((NODE.NUMNODE)=%d)) "
+                  "ORDER BY NODE.NUMNODE;",
+                  n.Num),
+              CRecordset::readOnly, "", CRecordset::forwardOnly) == 1)
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+          // Each neighbour once (a heat node has an outer node of each pipe for a branch).
+          if (system == 1 &&
+              std::any_of(side.begin(), side.end(), [&](const auto& o) { return o.second == rs.snamenode; }))
+            continue;
+          side.emplace_back(rs.NUMNODE, rs.snamenode);
         }
+    } catch (CDBException* e) {
+      e->Delete();
     }
-    recs.push_back(n);
+    for (const auto& [num, name] : side) {
+      if (num < n.Num) continue;
+      if (num > n.Num) break;
+      if (k > 0 && name == recs[k - 1].Name) continue;
+      n.SideNames += name + "$";
+    }
   }
   // A neighbour that is the next trace node is no side node either.
   for (size_t k = 0; k + 1 < recs.size(); ++k) {
@@ -381,29 +383,31 @@ int CProfileDoc::LoadProfile(CDatabNet* db, int person, int trace, CString title
   recs[0].Material.Empty();
 
   // Section k joins node k and node k + 1.
-  if (!ReadRows(db, sectionSql, sectionRows)) return -1;
-  for (size_t k = 0; k < sectionRows.size(); ++k) {
-    const Row& r = sectionRows[k];
-    if (k + 2 > recs.size()) {
+  CRProfileBranch rs(db, system, levels);
+  if (rs.OpenNet(sectionSql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+  size_t sections = 0;
+  for (; !rs.IsEOF(); rs.MoveNext(), ++sections) {
+    if (sections + 2 > recs.size()) {
       StopMessage(IDS_DRAVIK_SECTIONS_UNPAIRED);
       return -1;
     }
-    ProfNode& n = recs[k + 1];
-    if (levels && r.size() > 8) {
-      const double atNumNode = float(r[5].Num()), atANumNode = float(r[6].Num());
-      const bool atEnd = !r[8].null && long(r[8].Int()) == n.Num;
+    ProfNode& n = recs[sections + 1];
+    if (levels) {
+      const double atNumNode = rs.GEODH, atANumNode = rs.GEODHA;
+      const bool atEnd = !rs.WasNull(&rs.NUMNODE2) && rs.NUMNODE2 == n.Num;
       double start = atEnd ? atNumNode : atANumNode, end = atEnd ? atANumNode : atNumNode;
       // A section end of no level keeps the pipe at the well bottom (heat and sewerage networks).
-      if (ownLevels && start == 0.0) start = recs[k].Start;
+      if (ownLevels && start == 0.0) start = recs[sections].Start;
       if (ownLevels && end == 0.0) end = n.Start;
       n.Start = start;
       n.End = end;
     }
-    n.Diam = r[2].Num();
-    n.Length = r[3].Num();
-    n.Material = r[4].text;
+    n.Diam = rs.Diam;
+    n.Length = rs.LENGTH;
+    n.Material = rs.Material;
   }
-  if (sectionRows.size() + 1 != recs.size()) {
+  rs.Close();
+  if (sections + 1 != recs.size()) {
     StopMessage(IDS_DRAVIK_SECTIONS_UNPAIRED);
     return -1;
   }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "db/CDBVariant.h"
 #include "db/CRecordset.h"
@@ -42,6 +43,7 @@ Cell ToCell(CDBVariant& v) {
       c.num = v.m_dblVal;
       break;
     case DBVT_STRING:
+      c.isText = true;
       c.text = *v.m_pstring;
       c.num = std::atof(c.text);
       break;
@@ -84,6 +86,58 @@ bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool fi
   }
   rs.Close();
   return true;
+}
+
+void InsertRows(CDatabNet* db, const CString& table, const std::vector<CString>& names,
+                const std::vector<Row>& rows) {
+  if (names.empty() || rows.empty()) return;
+  CString sql = "INSERT INTO " + table + " (";
+  CString marks;
+  for (size_t i = 0; i < names.size(); ++i) {
+    sql += (i ? ", " : "") + names[i];
+    marks += i ? ", ?" : "?";
+  }
+  sql += ") VALUES (" + marks + ")";
+  SQLHSTMT st = SQL_NULL_HSTMT;
+  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, &st);
+  if (!SQL_SUCCEEDED(rc)) db->ThrowDBException(rc);
+  auto check = [&](SQLRETURN r) {
+    if (SQL_SUCCEEDED(r) || r == SQL_NO_DATA) return;
+    try {
+      db->ThrowDBException(r, st);
+    } catch (...) {
+      SQLFreeHandle(SQL_HANDLE_STMT, st);
+      throw;
+    }
+  };
+  check(SQLPrepare(st, (SQLCHAR*)sql.GetString(), SQL_NTS));
+  std::vector<double> numbers(names.size());
+  std::vector<std::string> texts(names.size());
+  std::vector<SQLLEN> lengths(names.size());
+  for (const Row& row : rows) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      const Cell& c = i < row.size() ? row[i] : Cell();
+      const auto n = SQLUSMALLINT(i + 1);
+      if (c.null) {
+        lengths[i] = SQL_NULL_DATA;
+        check(
+            SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lengths[i]));
+      } else if (c.isText) {
+        texts[i] = c.text.GetString();
+        lengths[i] = SQLLEN(texts[i].size());
+        check(SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, texts[i].size() + 1, 0,
+                               texts[i].data(), 0, &lengths[i]));
+      } else {
+        numbers[i] = c.num;
+        lengths[i] = 0;
+        check(SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &numbers[i], 0,
+                               &lengths[i]));
+      }
+    }
+    check(SQLExecute(st));
+    SQLFreeStmt(st, SQL_CLOSE);
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
 int ColumnOf(const std::vector<CString>& names, const char* name) {

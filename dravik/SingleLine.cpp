@@ -5,6 +5,7 @@
 #include "Rows.h"
 #include "core/MessageBox.h"
 #include "dravik/Dravik.h"
+#include "dravik/Recordsets.h"
 #include "dravik/Resource.h"
 
 using dravik::ColumnOf;
@@ -19,6 +20,7 @@ struct LineNode {
   CString Name;
   double Geoh = 0.0;
   double Head = NOVALUE;
+  double Head2 = NOVALUE;  // the compared calculation's
   double House = 0.0;
   double Flow = 0.0, Diam = 0.0, Length = 0.0;
   int FlagB = 0;
@@ -64,18 +66,20 @@ const char* const kVoltageEdges =
     "((pathobj.VIDOBJ)=0) AND ((pathobj_1.VIDOBJ)=3)) \t\tORDER BY pathobj.USEORDER;";
 
 // The edge rows in use order fill the nodes after the first (the first keeps no incoming edge); rows
-// past the last node are left. false when the rows could not be read.
-bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nodes, bool brand) {
-  std::vector<Row> rows;
-  if (!ReadRows(db, sql, rows)) return false;
-  for (size_t r = 0; r < rows.size() && r + 1 < nodes.size(); ++r) {
-    LineNode& n = nodes[r + 1];
-    n.FlagB = rows[r][3].Int();
-    n.Flow = rows[r][4].Num();
-    n.Diam = double(float(rows[r][5].Num()));
-    n.Length = double(float(rows[r][6].Num()));
-    if (brand && rows[r].size() > 7) n.Brand = rows[r][7].text;
+// past the last node are left. A cable network's (kind 5) rows bring their brand. false when the
+// rows could not be read.
+bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nodes, int kind) {
+  CRVospPiezomBranch rs(db, "", kind);
+  if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+  for (size_t r = 1; !rs.IsEOF() && r < nodes.size(); ++r, rs.MoveNext()) {
+    LineNode& n = nodes[r];
+    n.FlagB = rs.FLAGB;
+    n.Flow = rs.dflow;
+    n.Diam = rs.DIAM;
+    n.Length = rs.LENGTH;
+    if (kind == 5) n.Brand = rs.MARKA;
   }
+  rs.Close();
   return true;
 }
 
@@ -99,7 +103,30 @@ void StartSingleLine(CPiezomDoc& d, const CString& pathText, const char* house, 
 // its end (kind 10 with a kind 13 three nodes on: the head before the last one its extra value). An
 // element cut by the end of the path leaves its point with its own head and ends the graph; at most
 // the first kMaxGraphPoints points are kept, and a message says so.
-void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand) {
+// Extra heads of the compared calculation: (use order, head) of its rows of negative use order.
+using Extras = std::vector<std::pair<int, double>>;
+
+// Sets the extra heads on curve 5: a row of use order u belongs to the first point of use order
+// -u / 100; with r = -u mod 100, r 0 sets the end, r 1 nothing, r 2 or more moves the end into the
+// extra value and sets the end.
+void ApplyExtras(std::vector<PIEZOMPOINT>& points, const Extras& extras) {
+  for (const auto& [u, head] : extras) {
+    const int r = (-u) % 100;
+    if (r == 1) continue;
+    for (PIEZOMPOINT& p : points)
+      if (p.UseOrder == -u / 100) {
+        if (r >= 2) p.Val[5].Extra = p.Val[5].End;
+        p.Val[5].End = head;
+        break;
+      }
+  }
+}
+
+void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand, bool comp = false,
+                const Extras& extras = {}) {
+  // Curve 1 of the heads, curve 5 of the compared calculation's, joined by the same rule.
+  auto head = [](const LineNode& n, int c) { return c == 1 ? n.Head : n.Head2; };
+  const std::vector<int> curves = comp ? std::vector<int>{1, 5} : std::vector<int>{1};
   d.m_dPathLength = 0;
   std::vector<PIEZOMPOINT> points;
   bool truncated = false;
@@ -119,25 +146,29 @@ void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand) {
     P.Length = N.Length;
     P.UseOrder = N.UseOrder;
     if (brand) P.Text2 = N.Brand;
-    P.Val[1].Start = N.Head;
-    P.Val[1].Extra = NOVALUE;
-    P.Val[1].End = N.Head;
+    for (int c : curves) {
+      P.Val[c].Start = head(N, c);
+      P.Val[c].Extra = NOVALUE;
+      P.Val[c].End = head(N, c);
+    }
     d.m_dPathLength += N.Length;
     size_t next = k + 1;
     if (k + 1 < n) {
       const int kind = nodes[k + 1].FlagB;
       if (kind == 5 || kind == 13) {
-        P.Val[1].End = nodes[k + 1].Head;
+        for (int c : curves) P.Val[c].End = head(nodes[k + 1], c);
         next = k + 2;
       } else if (kind == 11 || kind == 10) {
         if (k + 2 >= n) {
           next = n;
         } else if (kind == 10 && k + 3 < n && nodes[k + 3].FlagB == 13) {
-          P.Val[1].End = nodes[k + 3].Head;
-          P.Val[1].Extra = nodes[k + 2].Head;
+          for (int c : curves) {
+            P.Val[c].End = head(nodes[k + 3], c);
+            P.Val[c].Extra = head(nodes[k + 2], c);
+          }
           next = k + 4;
         } else {
-          P.Val[1].End = nodes[k + 2].Head;
+          for (int c : curves) P.Val[c].End = head(nodes[k + 2], c);
           next = k + 3;
         }
       }
@@ -145,6 +176,7 @@ void MakePoints(CPiezomDoc& d, const std::vector<LineNode>& nodes, bool brand) {
     points.push_back(P);
     k = next;
   }
+  if (comp) ApplyExtras(points, extras);
   d.m_Points = std::move(points);
   d.m_nPoints = BYTE(d.m_Points.size());
   d.m_bTruncated = truncated;
@@ -198,9 +230,15 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     n.House = GetHouseLevel(num, path, db, &house, false, u) ? house : 0.0;
     nodes.push_back(n);
   }
-  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, false)) return;
+  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
 
-  // The source that keeps the path's component: its outlet head (sewerage) or its fixed head.
+  ReadSource(db, path);
+  MakePoints(*this, nodes, false);
+}
+
+// The source that keeps the path's component: its outlet head (sewerage) or its fixed head.
+void CPiezomDoc::ReadSource(CDatabNet* db, int path) {
+  std::vector<Row> rows;
   const bool sewer = m_Req.SYSTEM == 3;
   ReadRows(
       db,
@@ -224,7 +262,6 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     m_bSourceKnown = 0;
     if (sewer) m_bShowSource = false;
   }
-  MakePoints(*this, nodes, false);
 }
 
 void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathText) {
@@ -232,24 +269,85 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
   StartSingleLine(*this, pathText, "Требуемое напряжение", "Напряжение");
   PrepareLoad(db, person);
 
-  std::vector<Row> rows;
-  if (!ReadRows(db, Sql(kVoltageNodes, path, person), rows)) return;
-  if (rows.empty()) {
+  CRVospPiezomNode rs(db, "");
+  if (rs.OpenNet(Sql(kVoltageNodes, path, person), CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
+    return;
+  std::vector<LineNode> nodes;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    LineNode n;
+    n.UseOrder = rs.USEORDER;
+    n.Head = rs.WasNull(&rs.HEAD) ? NOVALUE : double(rs.HEAD);
+    n.Name = rs.NAMENODE;
+    n.Geoh = rs.GEOHNODE;
+    n.House = rs.HKNOWN;
+    nodes.push_back(n);
+  }
+  rs.Close();
+  if (nodes.empty()) {
+    CString text;
+    text.LoadString(IDS_DRAVIK_NO_PATH_NODES);
+    AfxMessageBox(text, MB_ICONSTOP);
+    return;
+  }
+  if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
+  MakePoints(*this, nodes, true);
+}
+
+// The path of one single-line network for two calculations: the compared base's heads (the rows
+// of the same use order) are curve 5, joined by the same rule as curve 1.
+void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
+                                  CString pathText) {
+  if (!dbComp || !LoadMeasUnits(db, person, true)) return;
+  StartSingleLine(*this, pathText, "Требуемое давление", "Давление");
+  m_nLastCurve = 5;
+  m_bNoValues[1] = m_bNoValues[5] = false;
+  m_bNoValues[2] = m_bNoValues[3] = m_bNoValues[4] = true;
+  m_sItemName[5] = m_sItemName[1];
+  m_sItemSuffix = compName;
+  PrepareLoad(db, person);
+
+  CRVospPiezomNode first(db, ""), second(dbComp, "");
+  const CString sql = Sql(kVoltageNodes, path, person);
+  if (first.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1 ||
+      second.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
+    return;
+  if (first.IsEOF() || second.IsEOF()) {
     CString text;
     text.LoadString(IDS_DRAVIK_NO_PATH_NODES);
     AfxMessageBox(text, MB_ICONSTOP);
     return;
   }
   std::vector<LineNode> nodes;
-  for (const Row& r : rows) {
+  for (; !first.IsEOF(); first.MoveNext()) {
+    // Rows of negative use order are extra heads, no nodes of the path.
+    if (first.USEORDER < 0) continue;
     LineNode n;
-    n.UseOrder = r[2].Int();
-    n.Head = r[3].null ? NOVALUE : double(float(r[3].Num()));
-    n.Name = r[4].text;
-    n.Geoh = double(float(r[5].Num()));
-    n.House = r[6].Num();
+    n.UseOrder = first.USEORDER;
+    n.Head = first.WasNull(&first.HEAD) ? NOVALUE : double(first.HEAD);
+    n.Name = first.NAMENODE;
+    n.Geoh = first.GEOHNODE;
+    n.House = first.HKNOWN;
+    // The compared rows in use order: the one of this node's, if any.
+    while (!second.IsEOF() && second.USEORDER < n.UseOrder) second.MoveNext();
+    if (!second.IsEOF() && second.USEORDER == n.UseOrder) {
+      n.Head2 = second.WasNull(&second.HEAD) ? NOVALUE : double(second.HEAD);
+      second.MoveNext();
+    }
     nodes.push_back(n);
   }
-  if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, true)) return;
-  MakePoints(*this, nodes, true);
+  first.Close();
+  second.Close();
+  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
+  ReadSource(db, path);
+  // The compared calculation's extra heads: its path-node rows of negative use order.
+  Extras extras;
+  CString extraSql = sql;
+  extraSql.Replace("((pathobj.VIDOBJ)=3))", "((pathobj.VIDOBJ)=3) AND ((pathobj.USEORDER)<0))");
+  CRVospPiezomNode more(dbComp, "");
+  if (more.OpenNet(extraSql, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+    for (; !more.IsEOF(); more.MoveNext())
+      if (!more.WasNull(&more.HEAD)) extras.emplace_back(more.USEORDER, double(more.HEAD));
+    more.Close();
+  }
+  MakePoints(*this, nodes, false, true, extras);
 }

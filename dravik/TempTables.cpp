@@ -4,6 +4,7 @@
 // is the one that drops it when its window closes.
 #include <map>
 
+#include "Rows.h"
 #include "db/CDBException.h"
 #include "dravik/Dravik.h"
 #include "semvolt/DatabNet.h"
@@ -102,11 +103,32 @@ CPPDoc::~CPPDoc() {
     it = it->second == this ? makers.erase(it) : std::next(it);
 }
 
-void CPiezomDoc::MakeTempTables(CDatabNet* db, int path, BYTE second) {
-  DropTempTablesOf(db);
+void CPiezomDoc::MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE second) {
   CString sql;
   sql.Format(second ? kTempSecond : kTempFirst, path);
+  // The compared base's rows first (its table made there, read and dropped), so that a compared
+  // base that is the graph's own, or holds a table of an earlier graph, loses nothing it keeps.
+  // A compared base that is the graph's own base (another connection to it) gives the same rows:
+  // they are read from the graph's table (the graph's connection may hold that table locked).
+  const bool sameBase = dbComp && dbComp->GetConnect() == db->GetConnect();
+  std::vector<CString> names;
+  std::vector<dravik::Row> rows;
+  if (dbComp && !sameBase) {
+    DropIfThere(dbComp, "__piezomtmp");
+    dbComp->ExecuteSQL(sql);
+    const bool read = dravik::ReadRows(dbComp, "SELECT * FROM __piezomtmp", rows, false, &names);
+    DropIfThere(dbComp, "__piezomtmp");
+    if (!read) rows.clear();
+    if (dbComp != db) TempTablesMaker().erase(dbComp);
+  }
+  DropTempTablesOf(db);
   db->ExecuteSQL(sql);
   TempTablesMaker()[db] = this;
   m_bMadeTempTables = true;
+  if (!dbComp) return;
+  if (sameBase && !dravik::ReadRows(db, "SELECT * FROM __piezomtmp", rows, false, &names)) rows.clear();
+  // The copy through both connections: a table of the same columns, filled by bound inserts (a
+  // statement naming the other base's file works on no server).
+  db->ExecuteSQL("SELECT * INTO __piezomtmpcomp FROM __piezomtmp WHERE 1=0");
+  dravik::InsertRows(db, "__piezomtmpcomp", names, rows);
 }

@@ -26,6 +26,7 @@ struct PathNode {
   int UseOrder = -1;
   int IndNode = 0;
   int LNode = 0;
+  int Pass = 0;  // the base it was read from: 1 the compared one
 };
 
 struct PathEdge {
@@ -44,14 +45,29 @@ double Head(const PathNode& p, int c) {
 
 void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathText, BYTE pathFlag,
                              BYTE second) {
+  LoadHeat(db, nullptr, person, path, pathText, pathFlag, second);
+}
+
+void CPiezomDoc::LoadTwoPipeComp(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText,
+                                 BYTE pathFlag, BYTE second) {
+  if (!dbComp) return;
+  LoadHeat(db, dbComp, person, path, pathText, pathFlag, second);
+}
+
+// One calculation base (dbComp null), or two on one graph: the compared base's heads are curves 5
+// and 6 (with the second variant 5 to 8), its rows numbered into the same positions after the
+// first base's.
+void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText,
+                          BYTE pathFlag, BYTE second) {
   (void)pathFlag;
+  const bool comp = dbComp != nullptr;
   m_Req.SYSTEM = 1;
   if (!LoadMeasUnits(db, person, true)) return;
-  ReadHeatLimits(db);
+  if (!comp) ReadHeatLimits(db);
   m_sGraphName = pathText;
   m_sItemName[0] = "Земля";
-  m_nLastCurve = second ? 4 : 2;
-  for (int k = 1; k <= 4; ++k) m_bNoValues[k] = false;
+  m_nLastCurve = comp ? (second ? 8 : 6) : (second ? 4 : 2);
+  for (int k = 1; k <= (comp ? 6 : 4); ++k) m_bNoValues[k] = false;
   CString houses;
   houses.LoadString(IDS_DRAVIK_HOUSES);
   m_sItemName[10] = IniText("NamesHouse", houses, 50);
@@ -59,7 +75,11 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
   m_PosInsc[10] = BYTE(IniInt("PosInscHouse", 0));
   m_MarkType[10] = BYTE(IniInt("MarkTypeHouse", 1));
   m_MarkSize[10] = IniInt("SizeMarkHouse", 36);
-  if (second) {
+  if (comp) {
+    const int ids[8] = {5443, 5444, 5441, 5442, 5445, 5446, 5447, 5448};
+    for (int c = 1; c <= 8; ++c)
+      if (second || c <= 2 || (c >= 5 && c <= 6)) m_sItemName[c].LoadString(UINT(ids[c - 1]));
+  } else if (second) {
     m_sItemName[1] = "Под. давление";
     m_sItemName[2] = "Обр. давление";
     m_sItemName[3].LoadString(5441);
@@ -71,64 +91,79 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
   LoadCurveSettings();
   PrepareLoad(db, person);
 
-  // Nodes of the path.
-  const int R = second ? 4 : 2;
-  std::vector<Row> pathRows, rows;
-  ReadRows(db,
-           Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=3 ORDER BY pathobjc.USEORDER;"
-                      : "Select * from pathobj where numpath=%d AND vidobj=3 ORDER BY pathobj.USEORDER;",
-               path),
-           pathRows);
+  // Nodes of the path: R rows per position (supply and return of each variant); a comparison
+  // numbers the first base's rows into the first R lines of a position, the compared base's into
+  // the next R.
+  const int R = second ? 4 : 2, RR = comp ? 2 * R : R;
+  const CString pathTable = second ? "pathobjc" : "pathobj";
   std::vector<CString> names;
-  // The path table's columns NUM and USEORDER.
   std::vector<Row> probe;
-  ReadRows(db, second ? "Select * from pathobjc where 1=0" : "Select * from pathobj where 1=0", probe, true,
-           &names);
+  ReadRows(db, "Select * from " + pathTable + " where 1=0", probe, true, &names);
   const int cNum = dravik::ColumnOf(names, "NUM"), cUse = dravik::ColumnOf(names, "USEORDER");
   if (cNum < 0 || cUse < 0) return;
-
+  auto renumber = [&](int u, int pass) {
+    if (!comp || u < 0) return u;
+    const int q = (u - 1) / R, r = (u - 1) % R;
+    return (2 * q + pass) * R + r + 1;
+  };
   std::vector<PathNode> nodes;
+  std::vector<Row> pathRows, rows;
   int component = 0, greatest = 0;
-  for (const Row& r : pathRows) {
-    const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
-    const bool secondCalc = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
-    ReadRows(
-        db,
-        Sql(secondCalc
-                ? "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head, "
-                  "pstation.HCALCC "
-                  "as HCALCN\t\t\t\t\t\t\tFROM lnodec INNER JOIN (node LEFT JOIN pstation ON node.numnode = "
-                  "pstation.numnode) ON lnodec.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnodec.lnode=%d"
-                : "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head, "
-                  "pstation.HCALCN\t\t\t\t\t\tFROM lnode INNER JOIN (node LEFT JOIN pstation ON node.numnode "
-                  "= pstation.numnode) ON lnode.numnode=node.numnode \t\t\t\t\t\tWHERE lnode.lnode=%d",
-            num),
-        rows, true);
-    if (rows.empty() && secondCalc)
-      ReadRows(db,
-               Sql("SELECT "
-                   "lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head\t\t\t\t\t\t\tFROM lnode "
-                   "INNER JOIN node ON lnode.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnode.lnode=%d",
-                   num),
-               rows, true);
-    if (rows.empty()) {
-      AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
-      return;
+  for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
+    CDatabNet* base = pass == 0 ? db : dbComp;
+    ReadRows(base,
+             Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=3 ORDER BY pathobjc.USEORDER;"
+                        : "Select * from pathobj where numpath=%d AND vidobj=3 ORDER BY pathobj.USEORDER;",
+                 path),
+             pathRows);
+    for (const Row& r : pathRows) {
+      const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
+      const bool laterLines = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
+      // Each base's lines are read alike: the first calculation's from lnode, the second
+      // variant's from lnodec (a node the variant lacks from lnode).
+      ReadRows(
+          base,
+          Sql(laterLines ? "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head, "
+                           "pstation.HCALCC as HCALCN\t\t\t\t\t\t\tFROM lnodec INNER JOIN (node LEFT JOIN "
+                           "pstation ON node.numnode = pstation.numnode) ON lnodec.numnode=node.numnode "
+                           "\t\t\t\t\t\t\tWHERE lnodec.lnode=%d"
+                         : "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head, "
+                           "pstation.HCALCN\t\t\t\t\t\tFROM lnode INNER JOIN (node LEFT JOIN pstation ON "
+                           "node.numnode = pstation.numnode) ON lnode.numnode=node.numnode "
+                           "\t\t\t\t\t\tWHERE lnode.lnode=%d",
+              num),
+          rows, true);
+      if (rows.empty() && laterLines)
+        ReadRows(
+            base,
+            Sql("SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head\t\t\t\t\t\t\tFROM "
+                "lnode INNER JOIN node ON lnode.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnode.lnode=%d",
+                num),
+            rows, true);
+      // A node the compared calculation does not have is left out.
+      if (rows.empty() && comp) continue;
+      if (rows.empty()) {
+        AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
+        return;
+      }
+      const Row& n = rows[0];
+      PathNode rec;
+      // A position shows the house of its first node, the first base's: the compared base's
+      // nodes look none up (each look-up reads the base's catalogue).
+      double house = 0.0;
+      if (pass == 1 || !GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
+      rec.House = house;
+      rec.Name = n[1].text;
+      rec.Geoh = double(float(n[3].Num()));
+      rec.Val[0] = n[4].null ? NOVALUE : double(float(n[4].Num()));
+      rec.IndNode = n[2].Int();
+      rec.UseOrder = renumber(u, pass);
+      rec.LNode = num;
+      rec.Pass = pass;
+      if (pass == 0) component = n[0].Int();
+      greatest = std::max(greatest, rec.UseOrder);
+      nodes.push_back(rec);
     }
-    const Row& n = rows[0];
-    PathNode rec;
-    double house = 0.0;
-    if (!GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
-    rec.House = house;
-    rec.Name = n[1].text;
-    rec.Geoh = double(float(n[3].Num()));
-    rec.Val[0] = n[4].null ? NOVALUE : double(float(n[4].Num()));
-    rec.IndNode = n[2].Int();
-    rec.UseOrder = u;
-    rec.LNode = num;
-    component = n[0].Int();
-    greatest = std::max(greatest, u);
-    nodes.push_back(rec);
   }
 
   // The static band of the path's component.
@@ -168,68 +203,76 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
     m_bSourceKnown = 0;
   }
 
-  // Edges of the path.
+  // Edges of the path: the first base's path rows, read from each base in turn (a comparison reads
+  // the variant's edges of both bases with the second variant).
   std::vector<PathEdge> edges;
   ReadRows(db,
            Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=0 ORDER BY pathobjc.USEORDER;"
                       : "Select * from pathobj where numpath=%d AND vidobj=0 ORDER BY pathobj.USEORDER;",
                path),
            pathRows);
-  for (const Row& r : pathRows) {
-    const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
-    const bool secondCalc = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
-    ReadRows(
-        db,
-        Sql(secondCalc
-                ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,site.diam,site.length\t\t\t\t\t"
-                  "\t\tFROM ledgec INNER JOIN site ON (ledgec.NBRANCH = site.NBRANCH) AND (ledgec.FLAGB = "
-                  "site.TFB)\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
-            : second
-                ? "SELECT "
-                  "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\t\tFROM "
-                  "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
-                  "site.TFB)\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d"
-                : "SELECT "
-                  "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\tFROM "
-                  "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
-                  "site.TFB)\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
-            num),
-        rows, true);
-    double diam = 0.0, length = 0.0;
-    if (!rows.empty()) {
-      diam = double(float(rows[0][4].Num()));
-      length = double(float(rows[0][5].Num()));
-    } else {
-      ReadRows(db,
-               Sql(second ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode\t\t\t\t\t\t\tFROM "
-                            "ledgec\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
-                          : "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode\t\t\t\t\t\t\tFROM "
-                            "ledge\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
-                   num),
-               rows, true);
-      if (rows.empty()) continue;
-    }
-    const Row& e = rows[0];
-    PathEdge rec;
-    rec.UseOrder = u;
-    rec.FlagB = e[0].Int();
-    rec.Diam = diam;
-    rec.Length = length;
-    const int lnode = e[2].Int(), alnode = e[3].Int();
-    double flow = e[1].Num();
-    const PathNode* at = nullptr;
-    for (const PathNode& n : nodes)
-      if (n.UseOrder == u) {
-        at = &n;
-        break;
+  for (int pass = 0; pass < (comp ? 2 : 1); ++pass)
+    for (const Row& r : pathRows) {
+      CDatabNet* base = pass == 0 ? db : dbComp;
+      const int num = r[size_t(cNum)].Int(), u = renumber(r[size_t(cUse)].Int(), pass);
+      const bool secondCalc = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
+      ReadRows(
+          base,
+          Sql(secondCalc
+                  ? "SELECT "
+                    "ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,site.diam,site.length\t\t\t\t\t"
+                    "\t\tFROM ledgec INNER JOIN site ON (ledgec.NBRANCH = site.NBRANCH) AND (ledgec.FLAGB = "
+                    "site.TFB)\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
+              : second
+                  ? "SELECT "
+                    "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\t\tFROM "
+                    "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
+                    "site.TFB)\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d"
+                  : "SELECT "
+                    "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\tFROM "
+                    "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
+                    "site.TFB)\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
+              num),
+          rows, true);
+      double diam = 0.0, length = 0.0;
+      if (!rows.empty()) {
+        diam = double(float(rows[0][4].Num()));
+        length = double(float(rows[0][5].Num()));
+      } else {
+        ReadRows(base,
+                 Sql(second ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode\t\t\t\t\t\t\tFROM "
+                              "ledgec\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
+                            : "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode\t\t\t\t\t\t\tFROM "
+                              "ledge\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
+                     num),
+                 rows, true);
+        if (rows.empty()) continue;
       }
-    if (!at || ((at->LNode == lnode) != (lnode < alnode))) flow = -flow;
-    rec.Flow = flow;
-    edges.push_back(rec);
-  }
+      const Row& e = rows[0];
+      PathEdge rec;
+      rec.UseOrder = u;
+      rec.FlagB = e[0].Int();
+      rec.Diam = diam;
+      rec.Length = length;
+      const int lnode = e[2].Int(), alnode = e[3].Int();
+      double flow = e[1].Num();
+      const PathNode* at = nullptr;
+      for (const PathNode& n : nodes)
+        if (n.UseOrder == u) {
+          at = &n;
+          break;
+        }
+      if (!at || ((at->LNode == lnode) != (lnode < alnode))) flow = -flow;
+      rec.Flow = flow;
+      edges.push_back(rec);
+    }
 
-  // Positions along the path.
-  const int count = (greatest + R - 1) / R;
+  // Positions along the path. Line k of a position is curve k + 1 (the first calculation's supply
+  // and return, then the second variant's); in a comparison the compared base's lines are the
+  // same curves plus 4.
+  auto curveOf = [&](int k) { return k < R ? 1 + k : 5 + (k - R); };
+  const int curves = comp ? 8 : 4;
+  const int count = (greatest + RR - 1) / RR;
   std::vector<PathNode> pos(size_t(std::max(count, 0)));
   std::vector<PathNode> extras;
   for (const PathNode& n : nodes) {
@@ -237,7 +280,7 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
       extras.push_back(n);
       continue;
     }
-    const int p = (n.UseOrder - 1) / R, k = (n.UseOrder - 1) % R;
+    const int p = (n.UseOrder - 1) / RR, k = (n.UseOrder - 1) % RR;
     if (p >= count) continue;
     PathNode& q = pos[size_t(p)];
     if (q.UseOrder == -1) {
@@ -249,10 +292,10 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
       q.IndNode = n.IndNode;
       q.Val[0] = n.Val[0];
     }
-    q.Val[1 + k] = n.Val[0];
+    q.Val[curveOf(k)] = n.Val[0];
   }
   for (const PathEdge& e : edges) {
-    const int p = (e.UseOrder - 1) / R + 1;
+    const int p = (e.UseOrder - 1) / RR + 1;
     if (p < 0 || p >= count) continue;
     PathNode& q = pos[size_t(p)];
     if (q.FlagB == -1) {
@@ -273,8 +316,8 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
   std::vector<PIEZOMPOINT> points;
   bool truncated = false;
   size_t cur = 0;
-  auto setEnd = [](PIEZOMPOINT& pt, const PathNode& from) {
-    for (int c = 1; c <= 4; ++c) pt.Val[c].End = Head(from, c);
+  auto setEnd = [curves](PIEZOMPOINT& pt, const PathNode& from) {
+    for (int c = 1; c <= curves; ++c) pt.Val[c].End = Head(from, c);
   };
   while (cur < pos.size()) {
     if (points.size() == size_t(kMaxGraphPoints)) {
@@ -293,14 +336,14 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
     pt.Diam2 = p.Diam2;
     pt.Length = p.Length;
     pt.IndNode = p.IndNode;
-    for (int c = 1; c <= 4; ++c) {
+    for (int c = 1; c <= curves; ++c) {
       pt.Val[c].Start = Head(p, c);
       pt.Val[c].Extra = NOVALUE;
     }
     const PathNode& prev = p;
     size_t next = cur + 1;
     if (next >= pos.size()) {
-      for (int c = 1; c <= 4; ++c) pt.Val[c].End = pt.Val[c].Start;
+      for (int c = 1; c <= curves; ++c) pt.Val[c].End = pt.Val[c].Start;
       m_dPathLength += pt.Length;
       points.push_back(pt);
       break;
@@ -309,7 +352,7 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
     // A station pattern cut by the end of the path: the graph ends at the last complete point.
     bool cut = false;
     if (kind == 1 || kind == 2) {
-      for (int c = 1; c <= 4; ++c) pt.Val[c].End = pt.Val[c].Start;
+      for (int c = 1; c <= curves; ++c) pt.Val[c].End = pt.Val[c].Start;
       cur = next;
     } else if (kind == 11) {
       if (next + 1 >= pos.size()) {
@@ -326,10 +369,14 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
         pt.Val[1].Extra = Head(n11, 1);
         pt.Val[3].Extra = Head(n11, 3);
         setEnd(pt, after);
-        for (int c : {2, 4}) {
-          const double a = Head(prev, c), b = Head(n13, c), d = Head(after, c);
-          pt.Val[c].Extra = (a == NOVALUE || b == NOVALUE || d == NOVALUE) ? NOVALUE : a - b + d;
-        }
+        // A comparison shows the 11-position's heads of every curve, uncorrected.
+        if (comp)
+          for (int c = 1; c <= curves; ++c) pt.Val[c].Extra = Head(n11, c);
+        else
+          for (int c : {2, 4}) {
+            const double a = Head(prev, c), b = Head(n13, c), d = Head(after, c);
+            pt.Val[c].Extra = (a == NOVALUE || b == NOVALUE || d == NOVALUE) ? NOVALUE : a - b + d;
+          }
         cur = next + 3;
       }
     } else if (kind == 10) {
@@ -337,14 +384,15 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
         cut = true;
       } else {
         const PathNode& n2 = pos[next + 1];
-        const bool three = next + 2 < pos.size() && (pos[next + 2].FlagB == 13 || pos[next + 2].FlagB == 6);
+        const bool three =
+            next + 2 < pos.size() && (pos[next + 2].FlagB == 13 || (!comp && pos[next + 2].FlagB == 6));
         if (three) {
           const PathNode& n3 = pos[next + 2];
-          for (int c = 1; c <= 4; ++c) {
+          for (int c = 1; c <= curves; ++c) {
             pt.Val[c].End = Head(n3, c);
             pt.Val[c].Extra = Head(n2, c);
           }
-          bool all = true;
+          bool all = !comp;
           for (int c : {2, 4})
             if (Head(prev, c) == NOVALUE || Head(n2, c) == NOVALUE || Head(n3, c) == NOVALUE) all = false;
           if (all)
@@ -361,15 +409,17 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
     }
     if (cut) {
       // The cut station's point still shows its own heads.
-      for (int c = 1; c <= 4; ++c) pt.Val[c].End = pt.Val[c].Start;
+      for (int c = 1; c <= curves; ++c) pt.Val[c].End = pt.Val[c].Start;
       m_dPathLength += pt.Length;
       points.push_back(pt);
       break;
     }
-    // The extra node of this point (its USEORDER is the point's times -100).
-    for (const PathNode& x : extras)
-      if (pt.UseOrder != -1 && x.UseOrder / -100 == pt.UseOrder) {
-        pt.Val[(pt.UseOrder - 1) % R + 1].End = x.Val[0];
+    // The extra node of this point (its USEORDER is the point's times -100), of each base.
+    for (int pass = 0; pass < (comp ? 2 : 1); ++pass)
+      for (const PathNode& x : extras) {
+        const int u = x.UseOrder / -100;
+        if (x.Pass != pass || pt.UseOrder == -1 || u < 1 || renumber(u, 0) != pt.UseOrder) continue;
+        pt.Val[(u - 1) % R + 1 + 4 * pass].End = x.Val[0];
         break;
       }
     m_dPathLength += pt.Length;
@@ -392,13 +442,13 @@ void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathTe
       if (pt.Val[c].MaxWith(NOVALUE, true) > NOVALUE) any = true;
     m_bNoValues[c] = !any;
   }
-  ClipToHeatLimits();
+  if (!comp) ClipToHeatLimits();
   SetGraphTitle();
   ToggleFreeH(true);
   KeepAllPoints();
   if (m_bCollapseNodes) CollapseNodes();
   CalcAutoRangeY();
-  MakeTempTables(db, path, second);
+  MakeTempTables(db, dbComp, path, second);
   for (POSITION p = GetFirstViewPosition(); p;)
     if (auto* v = dynamic_cast<CPPView*>(GetNextView(p))) v->SetPointCount(m_nPoints);
 }

@@ -9,6 +9,7 @@
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
 #include "system/Profile.h"
 #include "testing/UiTestApp.h"
 
@@ -233,6 +234,81 @@ TEST_F(DravikDemoSingleLine, AStationCutByThePathsEndAndAnOverlongPathEndTheGrap
   text.LoadString(IDS_DRAVIK_TRUNCATED);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
+}
+
+// Two calculations of a water network's path: the compared base's heads are curve 5, joined by the
+// same rule as curve 1, under the compared calculation's name; curves 2 to 4 have no values. The
+// base compared with itself gives curve 1 again; on files, a copy whose heads are 7 m higher gives
+// them 7 m higher. The compared base's extra heads (rows of use order -100 times a point's, plus
+// 0: the point's end; plus 1: nothing; plus 2 or more: the end moves into the extra value) end the
+// second and third points' curve 5.
+TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
+  CPiezomDoc* plain = Draw(2);
+  ASSERT_NE(plain, nullptr);
+  const std::vector<PIEZOMPOINT> want = plain->m_Points;
+  ASSERT_EQ(want.size(), 3u);
+  const int extraOrders[3] = {-200, -201, -405};
+  const double extraHeads[3] = {33.5, 99.0, 61.25};
+  for (int k = 0; k < 3; ++k) {
+    const std::string l = std::to_string(90021 + k);
+    Run(demotest::Calc, "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP, HEAD) VALUES (" + l + ", " +
+                            std::to_string(nodes[size_t(2 * k)].num) + ", 77, " +
+                            std::to_string(extraHeads[k]) + ")");
+    Run(demotest::Calc, "INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (801, 3, " + l + ", " +
+                            std::to_string(extraOrders[k]) + ")");
+  }
+  auto compare = [&](const CString& connect, double rise) {
+    SCOPED_TRACE(connect.GetString());
+    PIEZOMREQ req{};
+    req.SYSTEM = 2;
+    req.PERSON = 1;
+    req.Regime = 1;
+    auto* cmp = new CDatabNet;
+    ASSERT_EQ(cmp->OpenNet(connect, 0), 1);
+    ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Вариант Б", 801, "Путь 801", 0, &req), 1);
+    delete cmp;
+    ulm::testing::PumpPending();
+    EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");
+    auto* doc = LastOf<CPiezomDoc>(PiezomDocTemplate());
+    ASSERT_NE(doc, plain);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nLastCurve, 5);
+    EXPECT_FALSE(doc->m_bNoValues[1]);
+    EXPECT_FALSE(doc->m_bNoValues[5]);
+    for (int c = 2; c <= 4; ++c) EXPECT_TRUE(doc->m_bNoValues[c]) << c;
+    EXPECT_EQ(doc->GetItemText(5), CString("Давление Вариант Б"));
+    EXPECT_EQ(doc->m_bSourceKnown, 1);
+    ASSERT_EQ(doc->m_Points.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      const PIEZOMPOINT& p = doc->m_Points[i];
+      EXPECT_EQ(p.Name, want[i].Name);
+      EXPECT_NEAR(p.Flow1, want[i].Flow1, 1e-6);
+      for (auto [got, first] : {std::pair{p.Val[1].Start, want[i].Val[1].Start},
+                                {p.Val[1].End, want[i].Val[1].End},
+                                {p.Val[1].Extra, want[i].Val[1].Extra}})
+        EXPECT_EQ(got, first);
+      // The extra heads: the second point's end; the third point's end, its old end the extra.
+      const double end = i == 1   ? extraHeads[0] + p.Geoh
+                         : i == 2 ? extraHeads[2] + p.Geoh
+                                  : want[i].Val[1].End;
+      const double extra = i == 2 ? want[i].Val[1].End : want[i].Val[1].Extra;
+      for (auto [got, first] :
+           {std::pair{p.Val[5].Start, want[i].Val[1].Start}, {p.Val[5].End, end}, {p.Val[5].Extra, extra}}) {
+        if (first == NOVALUE)
+          EXPECT_EQ(got, NOVALUE);
+        else
+          EXPECT_NEAR(got, first + rise, 1e-4);
+      }
+    }
+    doc->OnCloseDocument();
+    ulm::testing::PumpPending();
+  };
+  compare(GetCurDB(4)->GetConnect(), 0.0);
+  if (demotest::OnServer()) return;
+  std::string connect;
+  ASSERT_NO_FATAL_FAILURE(connect = RaisedCopy(7.0));
+  compare(connect.c_str(), 7.0);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "../../nostrel/tests/Checkers.h"
 #include "DravikFixture.h"
 #include "dravik/Dravik.h"
@@ -18,6 +20,8 @@
 #include "krenolt/ModuleLinks.h"
 #include "nostrel/Nostrel.h"
 #include "nostrel/Paths.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
@@ -358,6 +362,132 @@ TEST_F(DravikDemo, APathLongerThanAGraphHoldsKeepsItsFirstPointsAndSaysSo) {
   text.LoadString(IDS_DRAVIK_TRUNCATED);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, std::string(text.GetString()));
+}
+
+// Two calculations of the path on one graph: the compared base's heads are curves 5 and 6 beside
+// the base's own 1 and 2, its pipes in __piezomtmpcomp beside __piezomtmp. The caller's comparison
+// base is closed as soon as the call returns: the graph keeps a connection of its own. Compared
+// with itself, curves 5 and 6 are curves 1 and 2; on files, a copy of the bases whose heads are
+// 7 m higher (and which holds an old pipes table) gives them 7 m higher.
+TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* own = LastDoc();
+  ASSERT_NE(own, nullptr);
+  const std::vector<PIEZOMPOINT> plain = own->m_Points;
+  ASSERT_GT(plain.size(), 2u);
+  PIEZOMREQ req = own->m_Req;
+
+  auto compare = [&](const CString& connect, double rise) {
+    SCOPED_TRACE(connect.GetString());
+    auto* cmp = new CDatabNet;
+    ASSERT_EQ(cmp->OpenNet(connect, 0), 1);
+    ASSERT_EQ(
+        DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req),
+        1);
+    // The caller is done with its base.
+    cmp->Close();
+    delete cmp;
+    ulm::testing::PumpPending();
+    EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");
+    CPiezomDoc* doc = LastDoc();
+    ASSERT_NE(doc, own);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_bComp, 1);
+    EXPECT_EQ(doc->m_sCompName, CString("Сравнение"));
+    ASSERT_NE(doc->m_pDBComp, nullptr);
+    EXPECT_TRUE(doc->m_pDBComp->IsOpen());
+    EXPECT_EQ(doc->m_nLastCurve, 6);
+    EXPECT_EQ(doc->m_sItemName[5], CString("Под. давление (сравн.)"));
+    EXPECT_EQ(doc->m_sItemName[6], CString("Обр. давление (сравн.)"));
+    EXPECT_TRUE(doc->m_bNoValues[3]);
+    EXPECT_FALSE(doc->m_bNoValues[5]);
+    ASSERT_EQ(doc->m_Points.size(), plain.size());
+    auto near = [&](double got, double want, double by) {
+      if (want == NOVALUE)
+        EXPECT_EQ(got, NOVALUE);
+      else
+        EXPECT_NEAR(got, want + by, 1e-4);
+    };
+    for (size_t i = 0; i < plain.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      const PIEZOMPOINT &p = doc->m_Points[i], &q = plain[i];
+      EXPECT_EQ(p.Name, q.Name);
+      EXPECT_NEAR(p.Length, q.Length, 1e-6);
+      EXPECT_NEAR(p.House, q.House, 1e-6);
+      for (int c = 1; c <= 2; ++c) {
+        near(p.Val[c].Start, q.Val[c].Start, 0);
+        near(p.Val[c].End, q.Val[c].End, 0);
+        near(p.Val[c + 4].Start, q.Val[c].Start, rise);
+        near(p.Val[c + 4].End, q.Val[c].End, rise);
+        EXPECT_EQ(p.Val[c + 2].Start, NOVALUE);
+      }
+    }
+    // The table of the compared base's pipes, beside the base's own: the same pipes, its heads.
+    const std::string cols =
+        "SELECT num, USEORDER, NAMENODE, anamenode, DIAM, LENGTH, flow, Head, heada FROM ";
+    const auto mine = Query(demotest::Net, cols + "__piezomtmp ORDER BY USEORDER, num");
+    const auto theirs = Query(demotest::Net, cols + "__piezomtmpcomp ORDER BY USEORDER, num");
+    ASSERT_GT(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), mine.size());
+    for (size_t i = 0; i < mine.size(); ++i)
+      for (size_t k = 0; k < mine[i].size(); ++k) {
+        SCOPED_TRACE("pipe " + std::to_string(i) + ", column " + std::to_string(k));
+        if (k == 2 || k == 3 || mine[i][k].empty()) {
+          EXPECT_EQ(theirs[i][k], mine[i][k]);
+          continue;
+        }
+        const double want = std::stod(mine[i][k]) + (k >= 7 ? rise : 0.0);
+        EXPECT_NEAR(std::stod(theirs[i][k]), want, 1e-4 * std::max(1.0, std::abs(want)));
+      }
+    // The window closes with its own connection and both tables.
+    doc->OnCloseDocument();
+    ulm::testing::PumpPending();
+  };
+  compare(GetCurDB(4)->GetConnect(), 0.0);
+
+  if (demotest::OnServer()) return;
+  // The compared base still holds a pipes table an earlier graph left there: it is made anew.
+  std::string connect;
+  ASSERT_NO_FATAL_FAILURE(connect = RaisedCopy(7.0, "CREATE TABLE __piezomtmp (num INTEGER)"));
+  compare(connect.c_str(), 7.0);
+}
+
+// With the current regime both variants of both bases: the base's own four curves as its graph
+// of one base draws them, the compared base's (here the same base) as curves 5 to 8.
+TEST_F(DravikDemo, TheCurrentRegimesComparisonHasBothVariantsOfBothBases) {
+  app->m_Regime = 2;
+  const long path = PathAcrossTheStation(2);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* own = LastDoc();
+  ASSERT_NE(own, nullptr);
+  const std::vector<PIEZOMPOINT> plain = own->m_Points;
+  PIEZOMREQ req = own->m_Req;
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
+  ASSERT_EQ(
+      DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
+  delete cmp;
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, own);
+  EXPECT_EQ(doc->m_nLastCurve, 8);
+  EXPECT_EQ(doc->m_sItemName[8], CString("Обр. давление (сравн. 2)"));
+  ASSERT_EQ(doc->m_Points.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    for (int c = 1; c <= 4; ++c) {
+      EXPECT_NEAR(doc->m_Points[i].Val[c].Start, plain[i].Val[c].Start, 1e-4) << "curve " << c;
+      EXPECT_NEAR(doc->m_Points[i].Val[c].End, plain[i].Val[c].End, 1e-4) << "curve " << c;
+      EXPECT_NEAR(doc->m_Points[i].Val[c + 4].Start, plain[i].Val[c].Start, 1e-4) << "curve " << c + 4;
+      EXPECT_NEAR(doc->m_Points[i].Val[c + 4].End, plain[i].Val[c].End, 1e-4) << "curve " << c + 4;
+    }
+  }
 }
 
 }  // namespace

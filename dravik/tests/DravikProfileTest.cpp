@@ -268,6 +268,54 @@ TEST_F(DravikDemoProfile, TheProfileOfATraceHasTheWellsPipesAndSectionsOfItsRows
         ++(y < top.y ? above : over);
   EXPECT_GT(above, 0);
   EXPECT_EQ(over, 0) << "the graph's top is at row " << top.y;
+
+  // The node names hang in the band under the graph from just under its bottom; the distances
+  // stand on the ground they measure and never run down across it. Names in cyan, distances in
+  // magenta, the covers and materials left out.
+  doc->m_bCover = doc->m_bMath = false;
+  doc->m_bLong = true;
+  doc->m_Color[14] = RGB(0, 255, 255);
+  view->Invalidate(TRUE);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  std::vector<CPoint> at, onGround;  // each point's place on the graph's bottom and on the ground
+  CPoint bottom(view->m_nLeft, view->m_nBottom);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    dc.LPtoDP(&bottom);
+    for (int i = 0; i < view->m_nPointCount; ++i) {
+      at.emplace_back(view->m_xPos[size_t(i)], view->m_nBottom);
+      onGround.emplace_back(view->m_xPos[size_t(i)], view->ValueToY(i, 0, 0));
+      dc.LPtoDP(&at.back());
+      dc.LPtoDP(&onGround.back());
+    }
+  }
+  const std::vector<COLORREF> px2 = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  ASSERT_EQ(int(at.size()), 7);
+  std::vector<int> nameTop(at.size(), h);
+  int nameAbove = 0, distances = 0, belowGround = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = px2[size_t(y * w + x)];
+      if (GetGValue(c) > 150 && GetBValue(c) > 150 && GetRValue(c) + 60 < GetGValue(c)) {
+        if (y <= bottom.y) ++nameAbove;
+        for (size_t i = 0; i < at.size(); ++i)
+          if (std::abs(x - at[i].x) <= 12) nameTop[i] = std::min(nameTop[i], y);
+      } else if (GetRValue(c) > 150 && GetBValue(c) > 150 && GetGValue(c) + 60 < GetRValue(c)) {
+        // A distance is written just left of its point.
+        ++distances;
+        size_t i = 0;
+        while (i + 1 < onGround.size() && onGround[i].x < x) ++i;
+        if (y > onGround[i].y + 2) ++belowGround;
+      }
+    }
+  EXPECT_EQ(nameAbove, 0) << "the graph's bottom is at row " << bottom.y;
+  for (size_t i = 0; i < at.size(); ++i)
+    EXPECT_LE(nameTop[i], bottom.y + 6) << "the name of point " << i << " starts at row " << nameTop[i]
+                                        << ", the graph's bottom is at row " << bottom.y;
+  EXPECT_GT(distances, 0);
+  EXPECT_EQ(belowGround, 0);
 }
 
 // The person's newest trace is drawn even when another person stored a newer one.
@@ -395,8 +443,8 @@ TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
 
 // A base without stored traces (the trace tables' links removed from the network base, which only a
 // base of files allows): the profile of the person's marked objects, the same points as the
-// stored trace gives, named by its ends. About 18 s: the demo town made afresh (10 s), two loads
-// and the current bases opened again.
+// stored trace gives, named by its ends; so too for water and cable networks. About 18 s: the demo town made
+// afresh (10 s), two loads and the current bases opened again.
 class DravikProfileOfFiles : public DravikDemoProfile {};
 
 TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) {
@@ -448,6 +496,27 @@ TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) 
     EXPECT_EQ(p.Material, t.Material);
   }
   EXPECT_EQ(doc->m_sGraphName, traced.front().Name + " - " + traced.back().Name);
+
+  // Water and cable networks read the marked objects through statements of their own, which give
+  // every column the profile binds (the node's own level, the levels of the sections' ends). The
+  // trace's branches are left single-line, as a water network's are.
+  std::string list;
+  for (long b : branches) list += (list.empty() ? "" : ",") + std::to_string(b);
+  ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM nodext WHERE NODEXT Mod 2 = 0 AND NBRANCH IN (" + list + ")"));
+  ASSERT_TRUE(
+      Exec(demotest::Net, "DELETE FROM site WHERE NBRANCH IN (" + list + ") AND NOT (TFB=1 AND NSITE=1)"));
+  for (int system : {2, 5}) {
+    SCOPED_TRACE("system " + std::to_string(system));
+    req.SYSTEM = BYTE(system);
+    ASSERT_EQ(DrawProfile(GetCurDB(4), 0, "", &req), 1) << (Texts().empty() ? "" : Texts()[0]);
+    ulm::testing::PumpPending();
+    EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+    CProfileDoc* other = LastDoc();
+    ASSERT_NE(other, doc);
+    ASSERT_EQ(other->m_Points.size(), traced.size());
+    for (size_t k = 0; k < traced.size(); ++k) EXPECT_EQ(other->m_Points[k].Name, traced[k].Name) << k;
+    doc = other;
+  }
 }
 
 }  // namespace

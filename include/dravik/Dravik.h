@@ -172,18 +172,27 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
 
   // Heat networks: one calculation, both pipes (with `second` also the second variant's).
   void LoadTwoPipe(CDatabNet* db, int person, int path, CString pathText, BYTE pathFlag, BYTE second);
+  // Two calculation bases of one heat network on one graph: dbComp's heads are curves 5-6 (5-8).
+  void LoadTwoPipeComp(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText,
+                       BYTE pathFlag, BYTE second);
 
   // Single-line networks: the pressure graph (voltages of a cable network, system 5).
   void LoadPressure(CDatabNet* db, int person, int path, CString pathText);
   void LoadVoltage(CDatabNet* db, int person, int path, CString pathText);
+  // Two calculations of a single-line network's path: dbComp's heads are curve 5.
+  void LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
+                        CString pathText);
+  // The source's head of a single-line path (its outlet head in a sewerage network).
+  void ReadSource(CDatabNet* db, int path);
 
   void PrepareLoad(CDatabNet*, int) {}
   static double GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax);
   void ReadHeatLimits(CDatabNet* db);
   void ClipToHeatLimits();
   void KeepAllPoints();
-  // The rows of the path's pipes in __piezomtmp of db (those of an earlier load dropped first).
-  void MakeTempTables(CDatabNet* db, int path, BYTE second);
+  // The rows of the path's pipes in __piezomtmp of db (those of an earlier load dropped first);
+  // with a compared base its rows too, in __piezomtmpcomp of db.
+  void MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE second);
   void CollapseNodes();
   void ExpandNodes();
 
@@ -195,6 +204,15 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   float m_StatPress = 0, m_StatMin = 0, m_StatMax = 0, m_HeatMin = -1000, m_HeatMax = 1000;
   // Messages of the last load (the points were cut at the most a graph holds).
   bool m_bTruncated = false;
+  // A comparison graph's own connection to the compared base (m_pDBComp while the window lives):
+  // the caller's closes when the drawing call returns.
+  bool OpenOwnComparison(CDatabNet* callers);
+  ~CPiezomDoc() override;
+
+ private:
+  void LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText, BYTE pathFlag,
+                BYTE second);
+  CDatabNet* m_pOwnComp = nullptr;
 };
 
 // The common view of the graphs: layout in 0.1 mm with y up, the points along the path, the
