@@ -15,6 +15,9 @@ function(ulm_test name)
   # Most of a test file's compile time goes to the headers every test file reads (GoogleTest, the
   # standard library, the framework): test files are compiled several to a unit.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # In a unit a test file is an included file, so GCC takes each test's fixture in an anonymous
+  # namespace for a header's type used by a class of another unit: a false alarm there.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_compile_definitions(${name} PRIVATE ULM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ULM_BIN_DIR="${ULM_BIN_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
