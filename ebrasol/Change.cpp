@@ -14,21 +14,37 @@
 #include "semvolt/DatabNet.h"
 #include "ui/CWinApp.h"
 
-namespace {
-
-CString Number(double v) {
+CString EbrasolNumber(double v) {
   CString s;
   s.Format("%.10g", v);
   return s;
 }
 
-BYTE KeyByte(const char* key) {
+BYTE EbrasolKeyByte(const char* key) {
   BYTE value = 0;
   GetKeyValue(-1, "", key, BYTE(0), value);
   return value;
 }
 
+namespace {
+
+CString Number(double v) {
+  return EbrasolNumber(v);
+}
+
+BYTE KeyByte(const char* key) {
+  return EbrasolKeyByte(key);
+}
+
 }  // namespace
+
+bool CEConsStateDlg::WriteConsumer(const EConsumer& c, const CString& s) {
+  CStringArray values;
+  values.Add(c.codcons);
+  CArray<int, int> asNumber;
+  asNumber.Add(0);
+  return m_pNet->ExecuteBoundNet(s + " WHERE consumer.CODCONS = ?", values, asNumber) == 1;
+}
 
 const CEConsStateDlg::LoadKind* CEConsStateDlg::KindOf(char code) {
   static const LoadKind kinds[] = {{'h', "LHSTATE", "MODEHEAT", "LOADH", "QHFACT", "QHMAX"},
@@ -98,6 +114,10 @@ void CEConsStateDlg::FillValues(const char* codclas) {
 }
 
 void CEConsStateDlg::OnSelchangeChangeKind() {
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) {
+    OnSelchangeChangeKindOneLoad();
+    return;
+  }
   m_prop.ResetContent();
   m_value.ResetContent();
   m_loadCodes.clear();
@@ -326,6 +346,10 @@ bool CEConsStateDlg::ReadEditNumber(double& value) {
 }
 
 void CEConsStateDlg::OnSelchangeValue() {
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) {
+    OnSelchangeValueOneLoad();
+    return;
+  }
   if (m_SYSTEM != 1) return;
   auto enableEdit = [&](bool on) {
     m_edit.EnableWindow(on);
@@ -363,6 +387,8 @@ void CEConsStateDlg::MarkComponents() {
   } else if (std::find(m_marks.begin(), m_marks.end(), m_compCodes[sel]) == m_marks.end()) {
     m_marks.push_back(m_compCodes[sel]);
   }
+  // Another regime of a network of one load changes every consumer's load: every component.
+  if (ModeDiffers() || (m_SYSTEM == 5 && m_bGlobal)) m_marks = m_compCodes;
 }
 
 void CEConsStateDlg::MarkForCalc() {
@@ -394,6 +420,10 @@ bool CEConsStateDlg::RecomputeFlows(const std::vector<EConsumer>& changed) {
 }
 
 void CEConsStateDlg::OnChange() {
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) {
+    OnChangeOneLoad();
+    return;
+  }
   if (m_SYSTEM != 1) return;
   const bool circ = m_bCircActive;
   m_bCircActive = false;
@@ -464,15 +494,9 @@ void CEConsStateDlg::OnChange() {
       } else if (kind == kCirc && Has("KOEFCIRC")) {
         s = "UPDATE consumer SET consumer.KOEFCIRC = " + Number(value);
       }
-      if (!s.IsEmpty()) {
-        CStringArray values;
-        values.Add(c.codcons);
-        CArray<int, int> asNumber;
-        asNumber.Add(0);
-        if (m_pNet->ExecuteBoundNet(s + " WHERE consumer.CODCONS = ?", values, asNumber) != 1) {
-          ok = false;
-          break;
-        }
+      if (!s.IsEmpty() && !WriteConsumer(c, s)) {
+        ok = false;
+        break;
       }
       m_progress.StepIt();
     }
