@@ -1170,3 +1170,87 @@ TEST_F(EbrasolDemoGas, TheSummerModeWithoutWaysOfRestrictionTakesTheSummerLoads)
   EXPECT_GT(Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL"), 0);
   EXPECT_EQ(others, 0);
 }
+
+// A name found 5100 times: the list holds the first 5000 after the message, and closed without a
+// choice the first of them is chosen.
+TEST_F(EbrasolDemo, ASearchListsAtMost5000Consumers) {
+  const std::string node =
+      Query(demotest::Net, "SELECT Min(NUMNODE) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  std::vector<std::vector<demo::Value>> rows;
+  for (int i = 1; i <= 5100; ++i) {
+    char code[16];
+    snprintf(code, sizeof code, "М%04d", i);
+    rows.push_back({code, std::stol(node), 100 + i, std::string("Многоквартирный дом ") + code});
+  }
+  ASSERT_NO_THROW(
+      demo::InsertRows(Db(demotest::Net), "consumer", {"CODCONS", "NUMNODE", "NUMORDER", "NAMCONS"}, rows));
+  int listed = -1;
+  std::set<std::string> chosen;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "наименованию");
+    return true;
+  });
+  SearchFor("Многоквартирный");
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    listed = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->GetItemCount();
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    chosen = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(listed, 5000);
+  EXPECT_TRUE(m_boxes->Shown("больше 5000"));
+  m_boxes->Clear();
+  EXPECT_EQ(chosen, (std::set<std::string>{"М0001"}));
+}
+
+// Electric, with feeders: the grouping by feeder chooses the consumers at the ends of the lines of
+// its sub-feeders; a feeder without lines says so and leaves the choice as it was.
+TEST_F(EbrasolDemoElectric, TheGroupingByFeederChoosesTheConsumersOfItsLines) {
+  for (const char* sql : {"CREATE TABLE feeder (NUMF INTEGER, NAMF VARCHAR(40))", "CREATE TABLE CodFeeder (NUMF INTEGER)",
+                          "CREATE TABLE CodSubFeeder (NUMSF INTEGER, NUMF INTEGER)",
+                          "ALTER TABLE site ADD COLUMN NUMSF INTEGER",
+                          "INSERT INTO feeder (NUMF, NAMF) VALUES (1, 'Фидер 1')",
+                          "INSERT INTO feeder (NUMF, NAMF) VALUES (2, 'Фидер 2')",
+                          "INSERT INTO feeder (NUMF, NAMF) VALUES (3, 'Фидер 3')", "INSERT INTO CodFeeder (NUMF) VALUES (1)",
+                          "INSERT INTO CodFeeder (NUMF) VALUES (2)", "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (1, 1)",
+                          "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (2, 2)"})
+    Run(sql);
+  // The service cables: the first half on the first feeder, the others on the second.
+  const auto cables = Query(dsn, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch WHERE TYPBLINE = 3 ORDER BY NBRANCH");
+  ASSERT_GT(cables.size(), 2u);
+  const std::string middle = cables[cables.size() / 2][0];
+  Run("UPDATE site SET NUMSF = 1 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH < " +
+      middle + ")");
+  Run("UPDATE site SET NUMSF = 2 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH >= " +
+      middle + ")");
+  std::set<std::string> ends, expected;
+  for (auto& c : cables)
+    if (std::stol(c[0]) < std::stol(middle)) ends.insert({c[1], c[2]});
+  for (auto& r : Query(dsn, "SELECT CODCONS, NUMNODE FROM consumer WHERE NUMNODE IS NOT NULL"))
+    if (ends.count(r[1])) expected.insert(r[0]);
+  ASSERT_FALSE(expected.empty());
+  std::set<std::string> first, afterNone;
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_NO);
+    if (!Choose(dlg, IDC_EB_GROUP, "Абоненты с заданным фидером") || !Choose(dlg, IDC_EB_SEARCH, "Фидер 1"))
+      return false;
+    first = Codes(dlg);
+    if (!Choose(dlg, IDC_EB_SEARCH, "Фидер 3")) return false;
+    afterNone = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(afterNone, expected);
+  EXPECT_TRUE(m_boxes->Shown("Не найдены записи"));
+  m_boxes->Clear();
+}
