@@ -220,9 +220,13 @@ void CEConsStateDlg::ShowCurrentValue() {
   long current = 0;
   if (k && CurrentKind() == kLoad) current = long(chosen[0].Num(k->state));
   if (k && CurrentKind() == kMode) current = long(chosen[0].Num(k->mode));
+  SelectValueCode(current);
+}
+
+void CEConsStateDlg::SelectValueCode(long code) {
   int item = 0;
   for (size_t i = 0; i < m_valueCodes.size(); ++i)
-    if (m_valueCodes[i] == current) {
+    if (m_valueCodes[i] == code) {
       item = int(i);
       break;
     }

@@ -18,12 +18,11 @@ namespace {
 
 // The columns of the consumer table the editor reads for a change, when the table has them.
 const char* const kReadColumns[] = {
-    "LHSTATE",    "MODEHEAT", "LOADH",     "QHFACT",    "QHMAX",    "LHWSTATE", "MODEHW",   "LOADHW",
-    "QHWFACT",    "QHWMAX",   "LVSTATE",   "MODEV",     "LOADV",    "QHVFACT",  "QHVMAX",   "LCSTATE",
-    "MODEC",      "LOADC",    "QHCFACT",   "QHCMAX",    "LTSTATE",  "MODET",    "LOADT",    "QHTFACT",
-    "QHTMAX",     "VOLBUILD", "YEARBUILD", "CODFUNC",   "NUMINHAB", "EXREG",    "CODSYSTH", "CODSCHHW",
-    "CODSCHHWOP", "LOADCIRC", "KOEFCIRC",  "CLOADLIN",  "COEFEL",   "CODSPF",   "NUMAREA",  "NAMCONS",
-    "CODCONS",    "NREGADM",  "NREGSERV",  "CODYEARIN", "LOAD",     "LOADEL",
+    "LHSTATE", "MODEHEAT", "LOADH", "QHFACT", "QHMAX", "LHWSTATE", "MODEHW", "LOADHW", "QHWFACT", "QHWMAX",
+    "LVSTATE", "MODEV", "LOADV", "QHVFACT", "QHVMAX", "LCSTATE", "MODEC", "LOADC", "QHCFACT", "QHCMAX",
+    "LTSTATE", "MODET", "LOADT", "QHTFACT", "QHTMAX", "VOLBUILD", "YEARBUILD", "CODFUNC", "NUMINHAB", "EXREG",
+    "CODSYSTH", "CODSCHHW", "CODSCHHWOP", "LOADCIRC", "KOEFCIRC", "CLOADLIN", "COEFEL", "CODSPF", "NUMAREA",
+    "NAMCONS", "CODCONS", "NREGADM", "NREGSERV", "CODYEARIN", "LOAD", "LOADEL",
     // The networks of one load.
     "LOADMIN", "LOADMAX", "LSTATE", "QWINTER", "QSUMMER", "LOADMINEL", "LOADMAXEL", "ELSTATE", "CODHGWO",
     "CODHGSA", "CODHGSU", "CODHGNR", "LOADMWO", "LOADMSA", "LOADMSU", "LOADMNR", "VOLTNOM", "WHATK"};

@@ -62,7 +62,8 @@ void CEConsStateDlg::FillGlobalSettings() {
   {
     std::vector<std::vector<CString>> rows;
     EbrasolReadRows(m_pNet, "SELECT REGIME, GREGIME, EREGIME, TYPDAT, HCALC FROM compar", 5, rows);
-    for (int i = 0; i < 5; ++i) m_stored[i] = rows.empty() ? 0 : BYTE(std::atoi(rows[0][size_t(i)].GetString()));
+    for (int i = 0; i < 5; ++i)
+      m_stored[i] = rows.empty() ? 0 : BYTE(std::atoi(rows[0][size_t(i)].GetString()));
   }
   // A combo (or list) of the values of a classifier, the stored value chosen (the first when none is).
   auto fill = [&](CWnd& box, bool combo, CDatabNet* db, const CString& sql, long chosen) {
@@ -71,7 +72,8 @@ void CEConsStateDlg::FillGlobalSettings() {
     int pick = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
       const long code = std::atol(rows[i][0].GetString());
-      const int item = int(box.SendMessage(combo ? CB_ADDSTRING : LB_ADDSTRING, 0, LPARAM(rows[i][1].GetString())));
+      const int item =
+          int(box.SendMessage(combo ? CB_ADDSTRING : LB_ADDSTRING, 0, LPARAM(rows[i][1].GetString())));
       box.SendMessage(combo ? CB_SETITEMDATA : LB_SETITEMDATA, WPARAM(item), LPARAM(code));
       if (code == chosen && pick == 0 && chosen >= 0) pick = item;
     }
@@ -214,15 +216,7 @@ void CEConsStateDlg::OnSelchangeChangeKindOneLoad() {
 void CEConsStateDlg::ShowCurrentState() {
   const auto chosen = Selected();
   if (chosen.empty()) return;
-  const long state = long(chosen[0].Num(m_SYSTEM == 5 ? "ELSTATE" : "LSTATE"));
-  int item = 0;
-  for (size_t i = 0; i < m_valueCodes.size(); ++i)
-    if (m_valueCodes[i] == state) {
-      item = int(i);
-      break;
-    }
-  m_value.SetCurSel(item);
-  OnSelchangeValue();
+  SelectValueCode(long(chosen[0].Num(m_SYSTEM == 5 ? "ELSTATE" : "LSTATE")));
 }
 
 int CEConsStateDlg::HourlyLoad(const EConsumer& c, double& load) {
@@ -317,7 +311,7 @@ void CEConsStateDlg::OnChangeOneLoad() {
       if (hourly > 0) s = "UPDATE consumer SET consumer.LOAD = " + EbrasolNumber(load);
     }
     // Another mode leaves the consumer as it is.
-    if (!s.IsEmpty() && restrict) {
+    if (!s.IsEmpty()&& restrict) {
       CString more;
       more.Format("* %f", factor);
       s += more;
@@ -340,8 +334,8 @@ void CEConsStateDlg::OnChangeOneLoad() {
   if (ok) {
     const char* regime = m_SYSTEM == 2 ? "REGIME" : m_SYSTEM == 3 ? "GREGIME" : "EREGIME";
     CString sql;
-    sql.Format("UPDATE compar SET HCALC = %u, %s = %u, TYPDAT = %u", unsigned(m_hour), regime, unsigned(m_netMode),
-               unsigned(m_dayType));
+    sql.Format("UPDATE compar SET HCALC = %u, %s = %u, TYPDAT = %u", unsigned(m_hour), regime,
+               unsigned(m_netMode), unsigned(m_dayType));
     ok = m_pNet->ExecuteSQLNet(sql) == 1;
   }
   if (own) {

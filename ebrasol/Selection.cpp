@@ -441,14 +441,15 @@ void CEConsStateDlg::SetListCondition(const std::vector<EConsumer>& consumers) {
 bool CEConsStateDlg::FeederConsumers(long feeder, std::vector<EConsumer>& consumers) {
   consumers.clear();
   std::vector<std::vector<CString>> rows;
-  if (!EbrasolReadRows(m_pNet,
-                       "SELECT DISTINCT consumer.CODCONS, consumer.NUMNODE FROM consumer INNER JOIN (((nodext "
-                       "INNER JOIN site ON (nodext.NBRANCH = site.NBRANCH) AND (nodext.NLINE = site.NLINE)) "
-                       "INNER JOIN CodSubFeeder ON site.NUMSF = CodSubFeeder.NUMSF) INNER JOIN CodFeeder ON "
-                       "CodSubFeeder.NUMF = CodFeeder.NUMF) ON consumer.NUMNODE = nodext.NUMNODE WHERE "
-                       "CodFeeder.NUMF = " +
-                           Decimal(feeder) + " ORDER BY consumer.CODCONS",
-                       2, rows))
+  if (!EbrasolReadRows(
+          m_pNet,
+          "SELECT DISTINCT consumer.CODCONS, consumer.NUMNODE FROM consumer INNER JOIN (((nodext "
+          "INNER JOIN site ON (nodext.NBRANCH = site.NBRANCH) AND (nodext.NLINE = site.NLINE)) "
+          "INNER JOIN CodSubFeeder ON site.NUMSF = CodSubFeeder.NUMSF) INNER JOIN CodFeeder ON "
+          "CodSubFeeder.NUMF = CodFeeder.NUMF) ON consumer.NUMNODE = nodext.NUMNODE WHERE "
+          "CodFeeder.NUMF = " +
+              Decimal(feeder) + " ORDER BY consumer.CODCONS",
+          2, rows))
     return false;
   for (auto& r : rows) {
     EConsumer c;

@@ -67,7 +67,8 @@ void WriteOneLoadSettings() {
     // A city base: the ways of restricting a load (full, switched off, restricted); the heat
     // network's ways of setting its loads (93 heating, 94 hot water, 95 the others); the modes
     // of a gas network.
-    std::vector<std::vector<Value>> rows = {{3407, 0, "полная"}, {3407, 1, "отключена"}, {3407, 2, "ограничена"}};
+    std::vector<std::vector<Value>> rows = {
+        {3407, 0, "полная"}, {3407, 1, "отключена"}, {3407, 2, "ограничена"}};
     if (b.system == 1)
       for (int cls : {93, 94, 95}) {
         const char* modes[] = {"нет", "фактическая", "максимальная", "расчетная", "по заданному расходу"};

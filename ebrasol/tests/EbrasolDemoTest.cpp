@@ -136,8 +136,8 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
   static bool Choose(CEConsStateDlg& dlg, int id, const char* text) {
     CWnd* w = dlg.GetDlgItem(id);
     if (!w) return false;
-    const bool combo = id == IDC_EB_COMP || id == IDC_EB_GROUP || id == IDC_EB_VALUE || id == IDC_EB_NETMODE ||
-                       id == IDC_EB_DAYTYPE || id == IDC_EB_HOUR;
+    const bool combo = id == IDC_EB_COMP || id == IDC_EB_GROUP || id == IDC_EB_VALUE ||
+                       id == IDC_EB_NETMODE || id == IDC_EB_DAYTYPE || id == IDC_EB_HOUR;
     const int item =
         int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
     if (item < 0) return false;
@@ -938,7 +938,8 @@ TEST_F(EbrasolDemoWater, TheNetworkModeSetsTheLoadsAndTheRegimeOfTheWholeNetwork
   // The hourly load of a consumer on Saturday at 8: its graph's share of its mean load.
   auto hourly = [&](const std::string& code) {
     return Value(
-        "SELECT HG.COEFHG * consumer.LOADMSA FROM consumer INNER JOIN HG ON HG.CODHG = consumer.CODHGSA WHERE "
+        "SELECT HG.COEFHG * consumer.LOADMSA FROM consumer INNER JOIN HG ON HG.CODHG = consumer.CODHGSA "
+        "WHERE "
         "HG.HOURG = 8 AND consumer.CODCONS = '" +
         code + "'");
   };
@@ -1037,7 +1038,8 @@ TEST_F(EbrasolDemoElectric, TheConsumersOfAVoltageAreRestrictedAndAnotherModeCha
   ASSERT_EQ(Value("SELECT EREGIME FROM compar"), 2);
   const long voltage = Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND VOLTNOM = 1");
   ASSERT_GT(voltage, 0);
-  std::map<std::string, std::vector<std::string>> before = Rows("LOADEL, LOADMAXEL, LOADMINEL, VOLTNOM, ELSTATE"),
+  std::map<std::string, std::vector<std::string>> before =
+                                                      Rows("LOADEL, LOADMAXEL, LOADMINEL, VOLTNOM, ELSTATE"),
                                                   restricted, minimal;
   size_t chosen = 0;
   Then([&](CEConsStateDlg& dlg) {
@@ -1157,7 +1159,8 @@ TEST_F(EbrasolDemoGas, TheSummerModeWithoutWaysOfRestrictionTakesTheSummerLoads)
     if (!Choose(dlg, IDC_EB_NETMODE, "Летний")) return false;
     Press(dlg, IDC_EB_CHANGE);
     // (The calculation after the dialog gives the regulator station's consumer the flow behind it.)
-    others = Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND ABS(LOAD - QSUMMER) > 1e-9");
+    others =
+        Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND ABS(LOAD - QSUMMER) > 1e-9");
     Press(dlg, IDOK);
     return true;
   });
@@ -1213,22 +1216,25 @@ TEST_F(EbrasolDemo, ASearchListsAtMost5000Consumers) {
 // Electric, with feeders: the grouping by feeder chooses the consumers at the ends of the lines of
 // its sub-feeders; a feeder without lines says so and leaves the choice as it was.
 TEST_F(EbrasolDemoElectric, TheGroupingByFeederChoosesTheConsumersOfItsLines) {
-  for (const char* sql : {"CREATE TABLE feeder (NUMF INTEGER, NAMF VARCHAR(40))", "CREATE TABLE CodFeeder (NUMF INTEGER)",
-                          "CREATE TABLE CodSubFeeder (NUMSF INTEGER, NUMF INTEGER)",
-                          "ALTER TABLE site ADD COLUMN NUMSF INTEGER",
-                          "INSERT INTO feeder (NUMF, NAMF) VALUES (1, 'Фидер 1')",
-                          "INSERT INTO feeder (NUMF, NAMF) VALUES (2, 'Фидер 2')",
-                          "INSERT INTO feeder (NUMF, NAMF) VALUES (3, 'Фидер 3')", "INSERT INTO CodFeeder (NUMF) VALUES (1)",
-                          "INSERT INTO CodFeeder (NUMF) VALUES (2)", "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (1, 1)",
-                          "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (2, 2)"})
+  for (const char* sql :
+       {"CREATE TABLE feeder (NUMF INTEGER, NAMF VARCHAR(40))", "CREATE TABLE CodFeeder (NUMF INTEGER)",
+        "CREATE TABLE CodSubFeeder (NUMSF INTEGER, NUMF INTEGER)",
+        "ALTER TABLE site ADD COLUMN NUMSF INTEGER", "INSERT INTO feeder (NUMF, NAMF) VALUES (1, 'Фидер 1')",
+        "INSERT INTO feeder (NUMF, NAMF) VALUES (2, 'Фидер 2')",
+        "INSERT INTO feeder (NUMF, NAMF) VALUES (3, 'Фидер 3')", "INSERT INTO CodFeeder (NUMF) VALUES (1)",
+        "INSERT INTO CodFeeder (NUMF) VALUES (2)", "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (1, 1)",
+        "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (2, 2)"})
     Run(sql);
   // The service cables: the first half on the first feeder, the others on the second.
-  const auto cables = Query(dsn, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch WHERE TYPBLINE = 3 ORDER BY NBRANCH");
+  const auto cables =
+      Query(dsn, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch WHERE TYPBLINE = 3 ORDER BY NBRANCH");
   ASSERT_GT(cables.size(), 2u);
   const std::string middle = cables[cables.size() / 2][0];
-  Run("UPDATE site SET NUMSF = 1 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH < " +
+  Run("UPDATE site SET NUMSF = 1 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH "
+      "< " +
       middle + ")");
-  Run("UPDATE site SET NUMSF = 2 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH >= " +
+  Run("UPDATE site SET NUMSF = 2 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH "
+      ">= " +
       middle + ")");
   std::set<std::string> ends, expected;
   for (auto& c : cables)
@@ -1252,5 +1258,30 @@ TEST_F(EbrasolDemoElectric, TheGroupingByFeederChoosesTheConsumersOfItsLines) {
   EXPECT_EQ(first, expected);
   EXPECT_EQ(afterNone, expected);
   EXPECT_TRUE(m_boxes->Shown("Не найдены записи"));
+  m_boxes->Clear();
+}
+
+// Water without the table of the kinds of hourly graph: the hourly mode says so and leaves the day
+// type and hour, and the grouping by graph, out of reach.
+TEST_F(EbrasolDemoWater, WithoutHgsortTheHourlyModeOffersNoDayTypeOrHour) {
+  Run("DROP TABLE HGsort");
+  bool dayType = true, hour = true;
+  int grouping = 0;
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    if (!Choose(dlg, IDC_EB_NETMODE, "По часовым графикам")) return false;
+    dayType = Enabled(dlg, IDC_EB_DAYTYPE);
+    hour = Enabled(dlg, IDC_EB_HOUR);
+    grouping = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EB_GROUP))
+                   ->FindStringExact(-1, "Абоненты по зад.типу час.графика для текущего типа дня");
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_FALSE(dayType);
+  EXPECT_FALSE(hour);
+  EXPECT_LT(grouping, 0);
+  EXPECT_TRUE(m_boxes->Shown("Отсутствует таблица HGSORT"));
   m_boxes->Clear();
 }

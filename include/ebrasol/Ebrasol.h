@@ -142,6 +142,8 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void FillChangeKinds();
   void FillValues(const char* codclas);
   void ShowCurrentValue();
+  // Chooses the value item of a code (the first when none has it) and shows what it gives.
+  void SelectValueCode(long code);
   Kind CurrentKind() const;
   const LoadKind* CurrentLoadKind() const;
   CString CurrentPropertyText() const;
