@@ -395,6 +395,14 @@ void CEConsStateDlg::MarkComponents() {
   if (ModeDiffers() || (m_SYSTEM == 5 && m_bGlobal)) m_marks = m_compCodes;
 }
 
+std::vector<EConsumer> CEConsStateDlg::StartChange() {
+  MarkComponents();
+  std::vector<EConsumer> chosen = Selected();
+  m_progress.SetRange32(0, 7 * int(chosen.size()));
+  m_progress.SetStep(1);
+  return chosen;
+}
+
 void CEConsStateDlg::MarkForCalc() {
   if (m_marks.empty() || (m_SYSTEM != 1 && m_SYSTEM != 2 && m_SYSTEM != 3 && m_SYSTEM != 5)) return;
   CString sql = UsesFirstTables() ? "UPDATE GLCOMP SET CALC=1 WHERE CALC=2 AND GLCOMP.GLCOMP IN ("
@@ -445,12 +453,9 @@ void CEConsStateDlg::OnChange() {
     m_progress.SetPos(0);
     m_bCircActive = circ;
   };
-  MarkComponents();
   CWaitCursor wait;
-  const std::vector<EConsumer> chosen = Selected();
+  const std::vector<EConsumer> chosen = StartChange();
   const int n = int(chosen.size());
-  m_progress.SetRange32(0, 7 * n);
-  m_progress.SetStep(1);
   // The number of the edit, where the change takes one.
   double value = 0;
   const int way = m_value.GetCurSel();

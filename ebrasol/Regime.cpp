@@ -271,12 +271,9 @@ void CEConsStateDlg::OnSelchangeValueOneLoad() {
 }
 
 void CEConsStateDlg::OnChangeOneLoad() {
-  MarkComponents();
   CWaitCursor wait;
-  const std::vector<EConsumer> chosen = Selected();
+  const std::vector<EConsumer> chosen = StartChange();
   const int n = int(chosen.size());
-  m_progress.SetRange32(0, 7 * n);
-  m_progress.SetStep(1);
   // The way of restriction: full load, switched off, or restricted to the typed percentage.
   const int way = m_value.GetCurSel();
   CString wayText;

@@ -158,6 +158,9 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   CString ModeClause(const EConsumer& c, const LoadKind& k, int mode);
   void MarkComponents();
   void MarkForCalc();
+  // The start of every change: the components marked, the consumers chosen, the progress bar's
+  // range (seven steps a consumer).
+  std::vector<EConsumer> StartChange();
   bool RecomputeFlows(const std::vector<EConsumer>& changed);
   // One statement of a change (S, without its WHERE) for one consumer; false when it failed.
   bool WriteConsumer(const EConsumer& c, const CString& s);
