@@ -14,21 +14,37 @@
 #include "semvolt/DatabNet.h"
 #include "ui/CWinApp.h"
 
-namespace {
-
-CString Number(double v) {
+CString EbrasolNumber(double v) {
   CString s;
   s.Format("%.10g", v);
   return s;
 }
 
-BYTE KeyByte(const char* key) {
+BYTE EbrasolKeyByte(const char* key) {
   BYTE value = 0;
   GetKeyValue(-1, "", key, BYTE(0), value);
   return value;
 }
 
+namespace {
+
+CString Number(double v) {
+  return EbrasolNumber(v);
+}
+
+BYTE KeyByte(const char* key) {
+  return EbrasolKeyByte(key);
+}
+
 }  // namespace
+
+bool CEConsStateDlg::WriteConsumer(const EConsumer& c, const CString& s) {
+  CStringArray values;
+  values.Add(c.codcons);
+  CArray<int, int> asNumber;
+  asNumber.Add(0);
+  return m_pNet->ExecuteBoundNet(s + " WHERE consumer.CODCONS = ?", values, asNumber) == 1;
+}
 
 const CEConsStateDlg::LoadKind* CEConsStateDlg::KindOf(char code) {
   static const LoadKind kinds[] = {{'h', "LHSTATE", "MODEHEAT", "LOADH", "QHFACT", "QHMAX"},
@@ -98,6 +114,10 @@ void CEConsStateDlg::FillValues(const char* codclas) {
 }
 
 void CEConsStateDlg::OnSelchangeChangeKind() {
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) {
+    OnSelchangeChangeKindOneLoad();
+    return;
+  }
   m_prop.ResetContent();
   m_value.ResetContent();
   m_loadCodes.clear();
@@ -200,9 +220,13 @@ void CEConsStateDlg::ShowCurrentValue() {
   long current = 0;
   if (k && CurrentKind() == kLoad) current = long(chosen[0].Num(k->state));
   if (k && CurrentKind() == kMode) current = long(chosen[0].Num(k->mode));
+  SelectValueCode(current);
+}
+
+void CEConsStateDlg::SelectValueCode(long code) {
   int item = 0;
   for (size_t i = 0; i < m_valueCodes.size(); ++i)
-    if (m_valueCodes[i] == current) {
+    if (m_valueCodes[i] == code) {
       item = int(i);
       break;
     }
@@ -326,6 +350,10 @@ bool CEConsStateDlg::ReadEditNumber(double& value) {
 }
 
 void CEConsStateDlg::OnSelchangeValue() {
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) {
+    OnSelchangeValueOneLoad();
+    return;
+  }
   if (m_SYSTEM != 1) return;
   auto enableEdit = [&](bool on) {
     m_edit.EnableWindow(on);
@@ -363,6 +391,16 @@ void CEConsStateDlg::MarkComponents() {
   } else if (std::find(m_marks.begin(), m_marks.end(), m_compCodes[sel]) == m_marks.end()) {
     m_marks.push_back(m_compCodes[sel]);
   }
+  // Another regime of a network of one load changes every consumer's load: every component.
+  if (ModeDiffers() || (m_SYSTEM == 5 && m_bGlobal)) m_marks = m_compCodes;
+}
+
+std::vector<EConsumer> CEConsStateDlg::StartChange() {
+  MarkComponents();
+  std::vector<EConsumer> chosen = Selected();
+  m_progress.SetRange32(0, 7 * int(chosen.size()));
+  m_progress.SetStep(1);
+  return chosen;
 }
 
 void CEConsStateDlg::MarkForCalc() {
@@ -394,6 +432,10 @@ bool CEConsStateDlg::RecomputeFlows(const std::vector<EConsumer>& changed) {
 }
 
 void CEConsStateDlg::OnChange() {
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) {
+    OnChangeOneLoad();
+    return;
+  }
   if (m_SYSTEM != 1) return;
   const bool circ = m_bCircActive;
   m_bCircActive = false;
@@ -411,12 +453,9 @@ void CEConsStateDlg::OnChange() {
     m_progress.SetPos(0);
     m_bCircActive = circ;
   };
-  MarkComponents();
   CWaitCursor wait;
-  const std::vector<EConsumer> chosen = Selected();
+  const std::vector<EConsumer> chosen = StartChange();
   const int n = int(chosen.size());
-  m_progress.SetRange32(0, 7 * n);
-  m_progress.SetStep(1);
   // The number of the edit, where the change takes one.
   double value = 0;
   const int way = m_value.GetCurSel();
@@ -464,15 +503,9 @@ void CEConsStateDlg::OnChange() {
       } else if (kind == kCirc && Has("KOEFCIRC")) {
         s = "UPDATE consumer SET consumer.KOEFCIRC = " + Number(value);
       }
-      if (!s.IsEmpty()) {
-        CStringArray values;
-        values.Add(c.codcons);
-        CArray<int, int> asNumber;
-        asNumber.Add(0);
-        if (m_pNet->ExecuteBoundNet(s + " WHERE consumer.CODCONS = ?", values, asNumber) != 1) {
-          ok = false;
-          break;
-        }
+      if (!s.IsEmpty() && !WriteConsumer(c, s)) {
+        ok = false;
+        break;
       }
       m_progress.StepIt();
     }

@@ -18,12 +18,14 @@ namespace {
 
 // The columns of the consumer table the editor reads for a change, when the table has them.
 const char* const kReadColumns[] = {
-    "LHSTATE",    "MODEHEAT", "LOADH",     "QHFACT",    "QHMAX",    "LHWSTATE", "MODEHW",   "LOADHW",
-    "QHWFACT",    "QHWMAX",   "LVSTATE",   "MODEV",     "LOADV",    "QHVFACT",  "QHVMAX",   "LCSTATE",
-    "MODEC",      "LOADC",    "QHCFACT",   "QHCMAX",    "LTSTATE",  "MODET",    "LOADT",    "QHTFACT",
-    "QHTMAX",     "VOLBUILD", "YEARBUILD", "CODFUNC",   "NUMINHAB", "EXREG",    "CODSYSTH", "CODSCHHW",
-    "CODSCHHWOP", "LOADCIRC", "KOEFCIRC",  "CLOADLIN",  "COEFEL",   "CODSPF",   "NUMAREA",  "NAMCONS",
-    "CODCONS",    "NREGADM",  "NREGSERV",  "CODYEARIN", "LOAD",     "LOADEL"};
+    "LHSTATE", "MODEHEAT", "LOADH", "QHFACT", "QHMAX", "LHWSTATE", "MODEHW", "LOADHW", "QHWFACT", "QHWMAX",
+    "LVSTATE", "MODEV", "LOADV", "QHVFACT", "QHVMAX", "LCSTATE", "MODEC", "LOADC", "QHCFACT", "QHCMAX",
+    "LTSTATE", "MODET", "LOADT", "QHTFACT", "QHTMAX", "VOLBUILD", "YEARBUILD", "CODFUNC", "NUMINHAB", "EXREG",
+    "CODSYSTH", "CODSCHHW", "CODSCHHWOP", "LOADCIRC", "KOEFCIRC", "CLOADLIN", "COEFEL", "CODSPF", "NUMAREA",
+    "NAMCONS", "CODCONS", "NREGADM", "NREGSERV", "CODYEARIN", "LOAD", "LOADEL",
+    // The networks of one load.
+    "LOADMIN", "LOADMAX", "LSTATE", "QWINTER", "QSUMMER", "LOADMINEL", "LOADMAXEL", "ELSTATE", "CODHGWO",
+    "CODHGSA", "CODHGSU", "CODHGNR", "LOADMWO", "LOADMSA", "LOADMSU", "LOADMNR", "VOLTNOM", "WHATK"};
 
 // A query whose "?" marks take text values.
 class CParamRows : public CRecordNet {
@@ -93,7 +95,16 @@ ON_CBN_SELCHANGE(IDC_EB_VALUE, OnSelchangeValue)
 ON_BN_CLICKED(IDC_EB_CHANGE, OnChange)
 ON_BN_CLICKED(IDC_EB_CHOSEN, OnChosenList)
 ON_LBN_DBLCLK(IDC_EB_PROP, OnDblclkProperty)
+ON_BN_CLICKED(IDC_EB_GLOBAL_YES, OnGlobalYes)
+ON_BN_CLICKED(IDC_EB_GLOBAL_NO, OnGlobalNo)
+ON_CBN_SELCHANGE(IDC_EB_NETMODE, OnSelchangeNetMode)
+ON_CBN_SELCHANGE(IDC_EB_DAYTYPE, OnSelchangeDayType)
+ON_CBN_SELCHANGE(IDC_EB_HOUR, OnSelchangeHour)
 ON_WM_SYSCOMMAND()
+ON_WM_SIZE()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CEConsStateDlg::OnSysCommand(UINT id, LPARAM lParam) {
@@ -137,6 +148,8 @@ bool CEConsStateDlg::UsesFirstTables() const {
 BOOL CEConsStateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CESplashWnd::ShowSplash(this);
+  FitToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  SetEditorIcon();
   GetKeyValue(-1, "", "SYSTEM", BYTE(0), m_SYSTEM);
   {
     CRConsumer probe(m_pNet, "consumer");
@@ -156,6 +169,7 @@ BOOL CEConsStateDlg::OnInitDialog() {
     ReadRows(m_pCity, "SELECT Count(*) FROM codtech WHERE CODCLAS = 27", 1, rows);
     m_bOneHotWater = !rows.empty() && std::atol(rows[0][0].GetString()) == 1;
   }
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) FillGlobalSettings();
   if (m_SYSTEM == 1) {
     for (int id : {IDC_EB_NETMODE_LABEL, IDC_EB_DAYTYPE_LABEL, IDC_EB_HOUR_LABEL, IDC_EB_NETMODE,
                    IDC_EB_DAYTYPE, IDC_EB_HOUR, IDC_EB_GLOBAL_FRAME, IDC_EB_GLOBAL_QUESTION,
@@ -173,6 +187,18 @@ BOOL CEConsStateDlg::OnInitDialog() {
   if (m_bForNode && !PresetNode()) return TRUE;
   OnSelchangeChangeKind();
   m_marks.clear();
+  if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) {
+    // The user first answers whether the global settings change; opened for a node they do not.
+    EnableSelection(false);
+    for (int id : {IDC_EB_NETMODE_LABEL, IDC_EB_DAYTYPE_LABEL, IDC_EB_HOUR_LABEL, IDC_EB_NETMODE,
+                   IDC_EB_DAYTYPE, IDC_EB_HOUR})
+      if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+    if (m_bForNode) {
+      OnGlobalNo();
+      for (int id : {IDC_EB_SEARCH, IDC_EB_GROUP, IDC_EB_COMP})
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+    }
+  }
   if (CWnd* w = GetDlgItem(IDC_EB_CHOSEN)) w->EnableWindow(FALSE);
   return TRUE;
 }
@@ -294,16 +320,18 @@ std::vector<EConsumer> CEConsStateDlg::Group(bool chosenOnly) {
       columns += CString(", consumer.") + c;
     }
   std::vector<std::vector<CString>> rows;
-  std::vector<CString> values = m_condValues;
-  if (chosenOnly) values.insert(values.end(), m_chosenValues.begin(), m_chosenValues.end());
+  // A network mode other than the stored regime changes every consumer.
+  const bool all = ModeDiffers();
+  std::vector<CString> values = all ? std::vector<CString>() : m_condValues;
+  if (chosenOnly && !all) values.insert(values.end(), m_chosenValues.begin(), m_chosenValues.end());
   if (!ReadRows(m_pNet,
-                "SELECT " + columns + " FROM consumer WHERE consumer.NUMNODE IS NOT NULL" + m_strCond +
-                    (chosenOnly ? m_strChosen : CString()) +
+                "SELECT " + columns + " FROM consumer WHERE consumer.NUMNODE IS NOT NULL" +
+                    (all ? CString() : m_strCond) + (chosenOnly && !all ? m_strChosen : CString()) +
                     " ORDER BY consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS",
                 int(3 + read.size()), rows, values))
     return out;
   std::set<long> inComponent;
-  const CString compSql = ComponentFilter();
+  const CString compSql = all ? CString() : ComponentFilter();
   if (!compSql.IsEmpty()) {
     std::vector<std::vector<CString>> nodes;
     ReadRows(m_pNet, compSql, 1, nodes);

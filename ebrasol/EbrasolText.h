@@ -23,5 +23,10 @@ int EbrasolColumnWidth(CWnd& dlg, double k);
 bool EbrasolReadRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows,
                      const std::vector<CString>& values = {}, bool quiet = false);
 
+// A number as the editor writes it into SQL: up to 10 significant digits.
+CString EbrasolNumber(double v);
+// A byte setting of the current base (0 when it is not set).
+BYTE EbrasolKeyByte(const char* key);
+
 // A selection clause that holds for no consumer.
 inline constexpr const char* kNoConsumer = " AND consumer.NUMNODE IS NULL AND consumer.NUMNODE IS NOT NULL";

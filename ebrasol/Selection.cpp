@@ -19,7 +19,8 @@ namespace {
 
 // The groupings: 0 all consumers, 1 one consumer, 2 administrative district, 3 service district,
 // 4 building function, 5 main line, 6 connection node, 7 graphic space, 11 year of the planned
-// building, 12 main line within a service district.
+// building, 12 main line within a service district; in networks of one load 8 kind of hourly graph
+// (water in the hourly mode), 9 nominal voltage and 10 feeder (electric).
 enum {
   kGrAll = 0,
   kGrOne,
@@ -29,7 +30,10 @@ enum {
   kGrMain,
   kGrNode,
   kGrSpace,
-  kGrYear = 11,
+  kGrHourly,
+  kGrVoltage,
+  kGrFeeder,
+  kGrYear,
   kGrMainService
 };
 
@@ -60,9 +64,9 @@ void CEConsStateDlg::FillGroupings() {
       gmain != 0,
       true,
       true,
-      false,  // the hourly graphs, the voltages and the feeders of water and electric networks
-      false,
-      false,
+      m_SYSTEM == 2 && m_netMode == 3 && HasTable("HGSORT"),
+      m_SYSTEM == 5,
+      m_SYSTEM == 5 && HasTable("FEEDER"),
       Has("CODYEARIN"),
       TableHasColumn(m_pNet, "site", "NREGSERV") && TableHasColumn(m_pNet, "branch", "NUMMAIN")};
   for (int code = 0; code <= kGrMainService; ++code)
@@ -141,6 +145,15 @@ void CEConsStateDlg::FillSearchList(int grouping) {
     case kGrYear:
       fill(m_pCity, "SELECT CODSCLAS, NAME FROM codtech WHERE CODCLAS = 5196 ORDER BY CODSCLAS");
       break;
+    case kGrHourly:
+      fill(m_pNet, "SELECT CODHG, NAMHG FROM HGSORT ORDER BY CODHG");
+      break;
+    case kGrVoltage:
+      fill(m_pNet, "SELECT CODV, NAMEV FROM cnvolt ORDER BY CODV");
+      break;
+    case kGrFeeder:
+      fill(m_pNet, "SELECT NUMF, NAMF FROM feeder ORDER BY NUMF");
+      break;
     default:
       break;
   }
@@ -194,6 +207,30 @@ void CEConsStateDlg::OnSelchangeSearch() {
     case kGrYear:
       clause("codyearin");
       break;
+    case kGrVoltage:
+      clause("voltnom");
+      break;
+    case kGrHourly: {
+      // The graph of the current day type (another day type chooses no consumer).
+      static const char* const columns[] = {"codhgwo", "codhgsa", "codhgsu", "codhgnr"};
+      if (m_dayType >= 1 && m_dayType <= 4) {
+        clause(columns[m_dayType - 1]);
+      } else {
+        m_strCond = kNoConsumer;
+        m_condValues.clear();
+      }
+      break;
+    }
+    case kGrFeeder: {
+      std::vector<EConsumer> consumers;
+      if (!FeederConsumers(code, consumers)) return;
+      if (consumers.empty()) {
+        AfxMessageBox(EbrasolText(IDS_EB_NOTHING_FOUND), MB_OK);
+        return;
+      }
+      SetListCondition(consumers);
+      break;
+    }
     case kGrMain:
       ofBranches("branch", "branch.NUMMAIN = " + Decimal(code), {});
       break;
@@ -399,4 +436,26 @@ void CEConsStateDlg::SetListCondition(const std::vector<EConsumer>& consumers) {
     }
   }
   m_strCond = (Has("CODCONS") ? " AND consumer.CODCONS IN (" : " AND consumer.NUMNODE IN (") + list + ")";
+}
+
+bool CEConsStateDlg::FeederConsumers(long feeder, std::vector<EConsumer>& consumers) {
+  consumers.clear();
+  std::vector<std::vector<CString>> rows;
+  if (!EbrasolReadRows(
+          m_pNet,
+          "SELECT DISTINCT consumer.CODCONS, consumer.NUMNODE FROM consumer INNER JOIN (((nodext "
+          "INNER JOIN site ON (nodext.NBRANCH = site.NBRANCH) AND (nodext.NLINE = site.NLINE)) "
+          "INNER JOIN CodSubFeeder ON site.NUMSF = CodSubFeeder.NUMSF) INNER JOIN CodFeeder ON "
+          "CodSubFeeder.NUMF = CodFeeder.NUMF) ON consumer.NUMNODE = nodext.NUMNODE WHERE "
+          "CodFeeder.NUMF = " +
+              Decimal(feeder) + " ORDER BY consumer.CODCONS",
+          2, rows))
+    return false;
+  for (auto& r : rows) {
+    EConsumer c;
+    c.codcons = r[0];
+    c.numnode = std::atol(r[1].GetString());
+    consumers.push_back(c);
+  }
+  return true;
 }

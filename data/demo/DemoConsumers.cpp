@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "DemoKinds.h"
+#include "DemoTown.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -17,6 +19,67 @@ void WriteConsumerEditorData() {
       "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('spacelist', 'graphics.mdb', 'spacelist')");
   RunOrThrow(
       net, "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('tplistnm', 'main.mdb', 'tplistnm')");
+  WriteOneLoadSettings();
+}
+
+void WriteOneLoadSettings() {
+  // The classifiers of the global settings of the networks of one load: what is set (59), the
+  // modes of a water network (34), the day types of its hourly graphs (78) and the modes of an
+  // electric network (3415), in the meta base and read from every network base.
+  Connection meta;
+  if (!meta.Open("Ulm_Meta")) throw std::runtime_error("consumer editor: " + meta.Error());
+  InsertRows(meta, "MetaGlobTit", {"ClassID", "ClassName"},
+             {{59, "Что задано у потребителя"},
+              {34, "Режим работы водопроводной сети"},
+              {78, "Тип дня"},
+              {3415, "Режим работы электрической сети"}});
+  InsertRows(meta, "MetaGlobNam", {"ClassID", "ClassValueID", "ClassValue"},
+             {{59, 1, "Нагрузка"},
+              {59, 2, "Напор"},
+              {59, 3, "Сопротивление"},
+              {34, 1, "Минимальный"},
+              {34, 2, "Максимальный"},
+              {34, 3, "По часовым графикам"},
+              {78, 1, "Рабочий день"},
+              {78, 2, "Суббота"},
+              {78, 3, "Воскресенье"},
+              {78, 4, "Праздничный день"},
+              {3415, 1, "Минимальный"},
+              {3415, 2, "Максимальный"}});
+  // The bases of the networks with consumers (the sewerage has none) and their city bases.
+  for (const DemoBase& b : DemoBases()) {
+    if ((b.group != 3 && b.group != 4) || b.system == 0 || b.system == 4) continue;
+    Connection c;
+    if (!c.Open(b.dsn)) throw std::runtime_error("consumer editor: " + c.Error());
+    if (b.group == 4) {
+      RunOrThrow(c,
+                 "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('MetaGlobNam', 'meta.mdb', "
+                 "'MetaGlobNam')");
+      // The nominal voltages are chosen by their names.
+      if (b.system == 5) {
+        for (const char* sql : {"UPDATE cnvolt SET NAMEV = '230 В' WHERE CODV = 0",
+                                "UPDATE cnvolt SET NAMEV = '400 В' WHERE CODV = 1",
+                                "UPDATE cnvolt SET NAMEV = '10 кВ' WHERE CODV = 2"})
+          RunOrThrow(c, sql);
+      }
+      continue;
+    }
+    // A city base: the ways of restricting a load (full, switched off, restricted); the heat
+    // network's ways of setting its loads (93 heating, 94 hot water, 95 the others); the modes
+    // of a gas network.
+    std::vector<std::vector<Value>> rows = {
+        {3407, 0, "полная"}, {3407, 1, "отключена"}, {3407, 2, "ограничена"}};
+    if (b.system == 1)
+      for (int cls : {93, 94, 95}) {
+        const char* modes[] = {"нет", "фактическая", "максимальная", "расчетная", "по заданному расходу"};
+        for (int m = 0; m < (cls == 95 ? 3 : 5); ++m) rows.push_back({cls, m, modes[m]});
+      }
+    if (b.system == 3) {
+      rows.push_back({22, 1, "Зимний"});
+      rows.push_back({22, 2, "Летний"});
+    }
+    InsertRows(c, "codtech", {"CODCLAS", "CODSCLAS", "NAME"}, rows);
+  }
 }
 
 }  // namespace demo

@@ -6,5 +6,8 @@ namespace demo {
 // The graphic spaces' object lists and the kinds of name lists linked into the network base, where
 // the editor joins them with the consumers and their addresses.
 void WriteConsumerEditorData();
+// The networks of one load (water, gas, electric): the classifiers of their regimes in the meta
+// base linked into every network base, the ways of restricting a load in the city bases.
+void WriteOneLoadSettings();
 
 }  // namespace demo

@@ -591,10 +591,11 @@ CREATE TABLE ff (
   CONSTRAINT PK_ff PRIMARY KEY (NFORMMAT)
 );
 
--- Nominal voltage classes of electric consumers (VOLT in volts).
+-- Nominal voltage classes of electric consumers (VOLT in volts, NAMEV as the lists show it).
 CREATE TABLE cnvolt (
   CODV BYTE NOT NULL,
   VOLT DOUBLE,
+  NAMEV VARCHAR(40),
   CONSTRAINT PK_cnvolt PRIMARY KEY (CODV)
 );
 

@@ -7,9 +7,11 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "DemoCurBases.h"
+#include "DemoKinds.h"
 #include "ebrasol/Ebrasol.h"
 #include "ebrasol/Resource.h"
 #include "ebrasol/Search.h"
@@ -83,6 +85,8 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
       Exec(demotest::City, std::string("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (") + r + ")");
     // Main lines are named in the heat network's settings (the grouping by main line is offered).
     std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "GMAIN=1\n";
+    // Another network of the region made current, where a test asks for one.
+    if (m_region) demotest::SetCurrentRegion(town, m_region);
     EnterTown(IDOK);
     if (HasFatalFailure()) return;
     OpenCurBases();
@@ -132,7 +136,8 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
   static bool Choose(CEConsStateDlg& dlg, int id, const char* text) {
     CWnd* w = dlg.GetDlgItem(id);
     if (!w) return false;
-    const bool combo = id == IDC_EB_COMP || id == IDC_EB_GROUP || id == IDC_EB_VALUE;
+    const bool combo = id == IDC_EB_COMP || id == IDC_EB_GROUP || id == IDC_EB_VALUE ||
+                       id == IDC_EB_NETMODE || id == IDC_EB_DAYTYPE || id == IDC_EB_HOUR;
     const int item =
         int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
     if (item < 0) return false;
@@ -193,6 +198,7 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
   }
 
   std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
+  int m_region = 0;
   CDatabNet* net = nullptr;
   CFrameWnd* host = nullptr;
 };
@@ -871,4 +877,411 @@ TEST_F(EbrasolDemo, OpenedForAConnectionNodeTheUserPicksItsConsumers) {
       EXPECT_EQ(std::string(upper.GetString()), firstByName);
     }
   if (m_boxes) m_boxes->Clear();  // the calculations after the dialogs find nothing to do
+}
+
+namespace {
+
+// The editor on another network of the region: water (2), gas (3) or electric (5).
+template <int System>
+class EbrasolDemoOneLoad : public EbrasolDemo {
+ protected:
+  void SetUp() override {
+    const demo::DemoKind* kind = demo::DemoKindOf(System);
+    ASSERT_NE(kind, nullptr);
+    m_region = kind->net;
+    for (const demo::DemoBase& b : demo::DemoBases()) {
+      if (b.number == kind->net) dsn = b.dsn;
+      if (b.number == kind->calc) calc = b.dsn;
+    }
+    EbrasolDemo::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(VospraForm(System, 0, true), 0);
+    m_boxes->Clear();
+  }
+  void Run(const std::string& sql) { ASSERT_TRUE(Db(dsn).Execute(sql)) << sql << Db(dsn).Error(); }
+  double Value(const std::string& sql) {
+    auto rows = Query(dsn, sql);
+    return rows.empty() || rows[0].empty() || rows[0][0].empty() ? -1 : std::stod(rows[0][0]);
+  }
+  static bool Enabled(CEConsStateDlg& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+  static CString ComboText(CEConsStateDlg& dlg, int id) {
+    auto* box = static_cast<CComboBox*>(dlg.GetDlgItem(id));
+    CString text;
+    if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
+    return text;
+  }
+  // Every consumer: its code and what the change may have written.
+  std::map<std::string, std::vector<std::string>> Rows(const std::string& columns) {
+    std::map<std::string, std::vector<std::string>> out;
+    for (auto& r : Query(dsn, "SELECT CODCONS, " + columns + " FROM consumer WHERE NUMNODE IS NOT NULL"))
+      out[r[0]] = std::vector<std::string>(r.begin() + 1, r.end());
+    return out;
+  }
+  static double Number(const std::string& text) { return text.empty() ? -1 : std::stod(text); }
+  std::string dsn, calc;
+};
+
+using EbrasolDemoWater = EbrasolDemoOneLoad<2>;
+using EbrasolDemoElectric = EbrasolDemoOneLoad<5>;
+using EbrasolDemoGas = EbrasolDemoOneLoad<3>;
+
+}  // namespace
+
+// Water: the stored maximal regime shown; "Да", the minimal mode and "Изменить" set every
+// consumer's load to its least one, write the regime and mark every component; the hourly mode on
+// Saturday at 8 takes each consumer's graph; in that regime the grouping by the kind of graph
+// chooses its consumers, restricted to half their hourly load.
+TEST_F(EbrasolDemoWater, TheNetworkModeSetsTheLoadsAndTheRegimeOfTheWholeNetwork) {
+  ASSERT_EQ(Value("SELECT REGIME FROM compar"), 2);
+  const long components = Count(calc, "SELECT Count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC = 2");
+  ASSERT_GT(components, 0);
+  // The hourly load of a consumer on Saturday at 8: its graph's share of its mean load.
+  auto hourly = [&](const std::string& code) {
+    return Value(
+        "SELECT HG.COEFHG * consumer.LOADMSA FROM consumer INNER JOIN HG ON HG.CODHG = consumer.CODHGSA "
+        "WHERE "
+        "HG.HOURG = 8 AND consumer.CODCONS = '" +
+        code + "'");
+  };
+  std::map<std::string, std::vector<std::string>> afterMinimal, afterHourly, afterRestricted;
+  long markedAfterMinimal = -1;
+  std::set<std::string> publicBuildings;
+  Then([&](CEConsStateDlg& dlg) {
+    EXPECT_EQ(Text(dlg, IDC_EB_KIND_LABEL), CString("Что задано"));
+    EXPECT_EQ(Text(dlg, IDC_EB_COMP_LABEL), CString("Компонента"));
+    EXPECT_EQ(static_cast<CListBox*>(dlg.GetDlgItem(IDC_EB_KIND))->GetCount(), 3);
+    EXPECT_EQ(ComboText(dlg, IDC_EB_NETMODE), CString("Максимальный"));
+    EXPECT_EQ(ComboText(dlg, IDC_EB_DAYTYPE), CString("Рабочий день"));
+    EXPECT_EQ(ComboText(dlg, IDC_EB_HOUR), CString("12"));
+    // The user first answers the question of the global settings.
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_GROUP));
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_NETMODE));
+    EXPECT_TRUE(Enabled(dlg, IDC_EB_GLOBAL_YES));
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    EXPECT_TRUE(Enabled(dlg, IDC_EB_NETMODE));
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_DAYTYPE));
+    if (!Choose(dlg, IDC_EB_NETMODE, "Минимальный")) return false;
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_GLOBAL_YES));
+    Press(dlg, IDC_EB_CHANGE);
+    afterMinimal = Rows("LOAD, LOADMIN, LSTATE, WHATK");
+    markedAfterMinimal = Count(calc, "SELECT Count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC = 1");
+    EXPECT_TRUE(Enabled(dlg, IDC_EB_GLOBAL_YES));
+    // The hourly mode: the day type and hour are chosen, the grouping by graph offered.
+    if (!Choose(dlg, IDC_EB_NETMODE, "По часовым графикам")) return false;
+    EXPECT_TRUE(Enabled(dlg, IDC_EB_DAYTYPE));
+    EXPECT_GE(static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EB_GROUP))
+                  ->FindStringExact(-1, "Абоненты по зад.типу час.графика для текущего типа дня"),
+              0);
+    if (!Choose(dlg, IDC_EB_DAYTYPE, "Суббота") || !Choose(dlg, IDC_EB_HOUR, "8")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    afterHourly = Rows("LOAD, CODHGSA");
+    // In the stored regime the selection is the user's: the consumers of the public buildings'
+    // graph, restricted to half their hourly load.
+    Press(dlg, IDC_EB_GLOBAL_NO);
+    EXPECT_TRUE(Enabled(dlg, IDC_EB_GROUP));
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_NETMODE));
+    if (!Choose(dlg, IDC_EB_GROUP, "Абоненты по зад.типу час.графика для текущего типа дня") ||
+        !Choose(dlg, IDC_EB_SEARCH, "Общественные здания"))
+      return false;
+    for (const EConsumer& c : dlg.Selected()) publicBuildings.insert(c.codcons.GetString());
+    if (!Choose(dlg, IDC_EB_VALUE, "ограничена")) return false;
+    EXPECT_EQ(Text(dlg, IDC_EB_EDIT), CString("100"));  // several consumers
+    Type(dlg, IDC_EB_EDIT, "50");
+    Press(dlg, IDC_EB_CHANGE);
+    afterRestricted = Rows("LOAD, LSTATE");
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  // The minimal mode: every consumer's least load, full, the load set.
+  ASSERT_FALSE(afterMinimal.empty());
+  for (auto& [code, r] : afterMinimal) {
+    EXPECT_EQ(r[0], r[1]) << code;
+    EXPECT_EQ(r[2], "0") << code;
+    EXPECT_EQ(r[3], "1") << code;
+  }
+  EXPECT_EQ(markedAfterMinimal, components);
+  // The hourly mode: each consumer with a graph takes its load of the hour; the others keep theirs.
+  size_t withGraph = 0;
+  for (auto& [code, r] : afterHourly) {
+    if (r[1].empty()) {
+      EXPECT_EQ(r[0], afterMinimal[code][0]) << code;
+      continue;
+    }
+    ++withGraph;
+    EXPECT_NEAR(Number(r[0]), hourly(code), 1e-6 * (1 + hourly(code))) << code;
+  }
+  EXPECT_GT(withGraph, 0u);
+  EXPECT_EQ(Value("SELECT REGIME FROM compar"), 3);
+  EXPECT_EQ(Value("SELECT TYPDAT FROM compar"), 2);
+  EXPECT_EQ(Value("SELECT HCALC FROM compar"), 8);
+  // The public buildings' consumers at half their hourly load, restricted; the others as they were.
+  ASSERT_FALSE(publicBuildings.empty());
+  for (auto& [code, r] : afterRestricted) {
+    const bool chosen = publicBuildings.count(code) > 0;
+    EXPECT_EQ(chosen, afterHourly[code][1] == "2") << code;
+    if (chosen) {
+      EXPECT_NEAR(Number(r[0]), 0.5 * hourly(code), 1e-6 * (1 + hourly(code))) << code;
+      EXPECT_EQ(r[1], "2") << code;
+    } else {
+      EXPECT_EQ(r[0], afterHourly[code][0]) << code;
+    }
+  }
+  m_boxes->Clear();
+}
+
+// Electric: opened as stored (maximal), "Нет" lets the user choose the consumers of a nominal
+// voltage and restrict them to half their maximal load; then in the minimal mode every consumer's
+// load is its least one, their states as they were, and the regime is written.
+TEST_F(EbrasolDemoElectric, TheConsumersOfAVoltageAreRestrictedAndAnotherModeChangesOnlyTheLoads) {
+  ASSERT_EQ(Value("SELECT EREGIME FROM compar"), 2);
+  const long voltage = Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND VOLTNOM = 1");
+  ASSERT_GT(voltage, 0);
+  std::map<std::string, std::vector<std::string>> before =
+                                                      Rows("LOADEL, LOADMAXEL, LOADMINEL, VOLTNOM, ELSTATE"),
+                                                  restricted, minimal;
+  size_t chosen = 0;
+  Then([&](CEConsStateDlg& dlg) {
+    auto* kinds = static_cast<CListBox*>(dlg.GetDlgItem(IDC_EB_KIND));
+    EXPECT_EQ(kinds->GetCount(), 1);
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_KIND));
+    EXPECT_EQ(ComboText(dlg, IDC_EB_NETMODE), CString("Максимальный"));
+    Press(dlg, IDC_EB_GLOBAL_NO);
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_KIND));
+    if (!Choose(dlg, IDC_EB_GROUP, "Абоненты с заданным номинальным напряжением") ||
+        !Choose(dlg, IDC_EB_SEARCH, "400 В"))
+      return false;
+    chosen = dlg.Selected().size();
+    if (!Choose(dlg, IDC_EB_VALUE, "ограничена")) return false;
+    Type(dlg, IDC_EB_EDIT, "50");
+    Press(dlg, IDC_EB_CHANGE);
+    restricted = Rows("LOADEL, ELSTATE, WHATK");
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    if (!Choose(dlg, IDC_EB_NETMODE, "Минимальный")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    minimal = Rows("LOADEL, ELSTATE");
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(chosen, size_t(voltage));
+  ASSERT_EQ(restricted.size(), before.size());
+  for (auto& [code, r] : restricted) {
+    const auto& b = before[code];
+    if (b[3] == "1") {
+      EXPECT_NEAR(Number(r[0]), 0.5 * Number(b[1]), 1e-6 * (1 + Number(b[1]))) << code;
+      EXPECT_EQ(r[1], "2") << code;
+      EXPECT_EQ(r[2], "1") << code;
+    } else {
+      EXPECT_EQ(r, std::vector<std::string>({b[0], b[4], r[2]})) << code;
+    }
+  }
+  for (auto& [code, r] : minimal) {
+    EXPECT_EQ(r[0], before[code][2]) << code;
+    EXPECT_EQ(r[1], restricted[code][1]) << code;
+  }
+  EXPECT_EQ(Value("SELECT EREGIME FROM compar"), 1);
+  m_boxes->Clear();
+}
+
+// A screen smaller than the dialog: the window is fitted to it and scrolled to show the buttons at
+// its foot; the dialog carries its icon.
+TEST_F(EbrasolDemo, TheWindowFitsASmallScreenAndScrollsToItsFoot) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  CRect full, fitted, button, client;
+  std::vector<int> positions;
+  bool icon = false;
+  Then([&](CEConsStateDlg& dlg) {
+    icon = dlg.GetIcon(TRUE) != nullptr && dlg.GetIcon(FALSE) != nullptr;
+    dlg.GetWindowRect(&full);
+    dlg.FitToScreen(full.Width() - 100, full.Height() - 100);
+    dlg.GetWindowRect(&fitted);
+    auto scroll = [&](UINT code, int pos = 0) {
+      dlg.SendMessage(WM_VSCROLL, MAKEWPARAM(code, pos), 0);
+      positions.push_back(dlg.ScrollY());
+    };
+    scroll(SB_LINEDOWN);
+    scroll(SB_PAGEDOWN);
+    scroll(SB_LINEUP);
+    scroll(SB_THUMBPOSITION, 30000);  // past the end: the end
+    scroll(SB_LINEDOWN);
+    dlg.GetDlgItem(IDC_EB_CHANGE)->GetWindowRect(&button);
+    dlg.GetClientRect(&client);
+    dlg.ClientToScreen(&client);
+    scroll(SB_PAGEUP);
+    scroll(SB_THUMBTRACK, 0);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(icon);
+  // (The window system may add its frame's few pixels.)
+  EXPECT_NEAR(fitted.Height(), full.Height() - 120, 8);
+  EXPECT_NEAR(fitted.Width(), full.Width() - 220, 8);
+  ASSERT_EQ(positions.size(), 7u);
+  EXPECT_GT(positions[0], 0);
+  EXPECT_GT(positions[1], positions[0]);
+  EXPECT_LT(positions[2], positions[1]);
+  EXPECT_GT(positions[3], positions[1]);
+  EXPECT_EQ(positions[4], positions[3]);  // nothing below the end
+  EXPECT_LT(positions[5], positions[4]);
+  EXPECT_EQ(positions[6], 0);
+  // At the end the foot of the dialog, with "Изменить", is in the window.
+  EXPECT_LE(button.bottom, client.bottom);
+  EXPECT_GE(button.top, client.top);
+  m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
+}
+
+// Gas: the modes are the city base's class 22; without ways of restriction the editor says so and
+// still changes the regime: every consumer's load becomes its summer load, the regime is written.
+TEST_F(EbrasolDemoGas, TheSummerModeWithoutWaysOfRestrictionTakesTheSummerLoads) {
+  for (const char* column : {"QWINTER DOUBLE PRECISION", "QSUMMER DOUBLE PRECISION"})
+    Run(std::string("ALTER TABLE consumer ADD COLUMN ") + column);
+  Run("UPDATE consumer SET QWINTER = LOAD, QSUMMER = LOAD * 0.25");
+  const demo::DemoKind* gas = demo::DemoKindOf(3);
+  std::string city;
+  for (const demo::DemoBase& b : demo::DemoBases())
+    if (b.number == gas->city) city = b.dsn;
+  ASSERT_TRUE(Db(city).Execute("DELETE FROM codtech WHERE CODCLAS = 3407"));
+  ASSERT_EQ(Value("SELECT GREGIME FROM compar"), 1);
+  CString shownMode;
+  long others = -1;
+  Then([&](CEConsStateDlg& dlg) {
+    shownMode = ComboText(dlg, IDC_EB_NETMODE);
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    EXPECT_FALSE(Enabled(dlg, IDC_EB_DAYTYPE));
+    if (!Choose(dlg, IDC_EB_NETMODE, "Летний")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    // (The calculation after the dialog gives the regulator station's consumer the flow behind it.)
+    others =
+        Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND ABS(LOAD - QSUMMER) > 1e-9");
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(shownMode, CString("Зимний"));
+  EXPECT_TRUE(m_boxes->Shown("Отсутствует информация по Способу ограничения нагрузки"));
+  m_boxes->Clear();
+  EXPECT_EQ(Value("SELECT GREGIME FROM compar"), 2);
+  EXPECT_GT(Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL"), 0);
+  EXPECT_EQ(others, 0);
+}
+
+// A name found 5100 times: the list holds the first 5000 after the message, and closed without a
+// choice the first of them is chosen.
+TEST_F(EbrasolDemo, ASearchListsAtMost5000Consumers) {
+  const std::string node =
+      Query(demotest::Net, "SELECT Min(NUMNODE) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  std::vector<std::vector<demo::Value>> rows;
+  for (int i = 1; i <= 5100; ++i) {
+    char code[16];
+    snprintf(code, sizeof code, "М%04d", i);
+    rows.push_back({code, std::stol(node), 100 + i, std::string("Многоквартирный дом ") + code});
+  }
+  ASSERT_NO_THROW(
+      demo::InsertRows(Db(demotest::Net), "consumer", {"CODCONS", "NUMNODE", "NUMORDER", "NAMCONS"}, rows));
+  int listed = -1;
+  std::set<std::string> chosen;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "наименованию");
+    return true;
+  });
+  SearchFor("Многоквартирный");
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    listed = static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->GetItemCount();
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    chosen = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(listed, 5000);
+  EXPECT_TRUE(m_boxes->Shown("больше 5000"));
+  m_boxes->Clear();
+  EXPECT_EQ(chosen, (std::set<std::string>{"М0001"}));
+}
+
+// Electric, with feeders: the grouping by feeder chooses the consumers at the ends of the lines of
+// its sub-feeders; a feeder without lines says so and leaves the choice as it was.
+TEST_F(EbrasolDemoElectric, TheGroupingByFeederChoosesTheConsumersOfItsLines) {
+  for (const char* sql :
+       {"CREATE TABLE feeder (NUMF INTEGER, NAMF VARCHAR(40))", "CREATE TABLE CodFeeder (NUMF INTEGER)",
+        "CREATE TABLE CodSubFeeder (NUMSF INTEGER, NUMF INTEGER)",
+        "ALTER TABLE site ADD COLUMN NUMSF INTEGER", "INSERT INTO feeder (NUMF, NAMF) VALUES (1, 'Фидер 1')",
+        "INSERT INTO feeder (NUMF, NAMF) VALUES (2, 'Фидер 2')",
+        "INSERT INTO feeder (NUMF, NAMF) VALUES (3, 'Фидер 3')", "INSERT INTO CodFeeder (NUMF) VALUES (1)",
+        "INSERT INTO CodFeeder (NUMF) VALUES (2)", "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (1, 1)",
+        "INSERT INTO CodSubFeeder (NUMSF, NUMF) VALUES (2, 2)"})
+    Run(sql);
+  // The service cables: the first half on the first feeder, the others on the second.
+  const auto cables =
+      Query(dsn, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch WHERE TYPBLINE = 3 ORDER BY NBRANCH");
+  ASSERT_GT(cables.size(), 2u);
+  const std::string middle = cables[cables.size() / 2][0];
+  Run("UPDATE site SET NUMSF = 1 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH "
+      "< " +
+      middle + ")");
+  Run("UPDATE site SET NUMSF = 2 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE TYPBLINE = 3 AND NBRANCH "
+      ">= " +
+      middle + ")");
+  std::set<std::string> ends, expected;
+  for (auto& c : cables)
+    if (std::stol(c[0]) < std::stol(middle)) ends.insert({c[1], c[2]});
+  for (auto& r : Query(dsn, "SELECT CODCONS, NUMNODE FROM consumer WHERE NUMNODE IS NOT NULL"))
+    if (ends.count(r[1])) expected.insert(r[0]);
+  ASSERT_FALSE(expected.empty());
+  std::set<std::string> first, afterNone;
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_NO);
+    if (!Choose(dlg, IDC_EB_GROUP, "Абоненты с заданным фидером") || !Choose(dlg, IDC_EB_SEARCH, "Фидер 1"))
+      return false;
+    first = Codes(dlg);
+    if (!Choose(dlg, IDC_EB_SEARCH, "Фидер 3")) return false;
+    afterNone = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(afterNone, expected);
+  EXPECT_TRUE(m_boxes->Shown("Не найдены записи"));
+  m_boxes->Clear();
+}
+
+// Water without the table of the kinds of hourly graph: the hourly mode says so and leaves the day
+// type and hour, and the grouping by graph, out of reach.
+TEST_F(EbrasolDemoWater, WithoutHgsortTheHourlyModeOffersNoDayTypeOrHour) {
+  Run("DROP TABLE HGsort");
+  bool dayType = true, hour = true;
+  int grouping = 0;
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    if (!Choose(dlg, IDC_EB_NETMODE, "По часовым графикам")) return false;
+    dayType = Enabled(dlg, IDC_EB_DAYTYPE);
+    hour = Enabled(dlg, IDC_EB_HOUR);
+    grouping = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EB_GROUP))
+                   ->FindStringExact(-1, "Абоненты по зад.типу час.графика для текущего типа дня");
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_FALSE(dayType);
+  EXPECT_FALSE(hour);
+  EXPECT_LT(grouping, 0);
+  EXPECT_TRUE(m_boxes->Shown("Отсутствует таблица HGSORT"));
+  m_boxes->Clear();
 }

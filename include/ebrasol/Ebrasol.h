@@ -72,6 +72,12 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   std::vector<CString> m_condValues;
   // Whether the consumer table has a column.
   bool Has(const char* column) const;
+  // Fits the window to a screen of that size (at most its height less 20 and its width less 120,
+  // centred); what is left out is reached by scrolling.
+  void FitToScreen(int screenWidth, int screenHeight);
+  // The scroll positions.
+  int ScrollX() const { return m_scrollX; }
+  int ScrollY() const { return m_scrollY; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -87,8 +93,19 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void OnDblclkProperty();
   void OnSelchangeValue();
   void OnChange();
+  // Networks of one load (water, gas, electric): the global settings of the network's regime.
+  void OnGlobalYes();
+  void OnGlobalNo();
+  void OnSelchangeNetMode();
+  void OnSelchangeDayType();
+  void OnSelchangeHour();
   // The system menu's "О программе..." (5861) opens the about box (5859).
   afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  // Minimised, the dialog shows its icon (5819).
+  afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -125,6 +142,8 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void FillChangeKinds();
   void FillValues(const char* codclas);
   void ShowCurrentValue();
+  // Chooses the value item of a code (the first when none has it) and shows what it gives.
+  void SelectValueCode(long code);
   Kind CurrentKind() const;
   const LoadKind* CurrentLoadKind() const;
   CString CurrentPropertyText() const;
@@ -139,9 +158,52 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   CString ModeClause(const EConsumer& c, const LoadKind& k, int mode);
   void MarkComponents();
   void MarkForCalc();
+  // The start of every change: the components marked, the consumers chosen, the progress bar's
+  // range (seven steps a consumer).
+  std::vector<EConsumer> StartChange();
   bool RecomputeFlows(const std::vector<EConsumer>& changed);
+  // One statement of a change (S, without its WHERE) for one consumer; false when it failed.
+  bool WriteConsumer(const EConsumer& c, const CString& s);
+
+  // Networks of one load (Regime.cpp): the global settings filled and shown, the selection
+  // controls on or off, the state of the first consumer shown, its load of the hourly graph (1;
+  // 0 when it has no graph of the day type or the graph not the hour; -1 when the graphs could not
+  // be read), and the change of the chosen consumers' loads.
+  void FillGlobalSettings();
+  void EnableSelection(bool on);
+  void TakeGlobalSettings();
+  void ShowCurrentState();
+  int HourlyLoad(const EConsumer& c, double& load);
+  void OnSelchangeValueOneLoad();
+  void OnSelchangeChangeKindOneLoad();
+  void OnChangeOneLoad();
+  // The regime stored in compar for the system, and whether the chosen network mode differs (then
+  // every consumer is selected).
+  BYTE StoredRegime() const;
+  bool ModeDiffers() const;
+  // Whether the network base has a table.
+  bool HasTable(const char* table) const;
+  // The consumers of a feeder, by its code (false when its tables could not be read).
+  bool FeederConsumers(long feeder, std::vector<EConsumer>& consumers);
+
+  // The window (Window.cpp): the scroll ranges from the size the dialog was made with, a scroll by
+  // a scroll bar's code, a scroll by pixels, the icon.
+  void UpdateScrollRanges();
+  void ScrollBy(int bar, UINT code, UINT thumb);
+  void Scroll(int bar, int delta);
+  void SetEditorIcon();
+  CRect m_startRect;
+  CSize m_fullClient;
+  int m_scrollX = 0, m_scrollY = 0, m_rangeX = 0, m_rangeY = 0;
+  HICON m_hIcon = nullptr;
 
   std::map<CString, bool> m_columns;
+  // compar's REGIME, GREGIME, EREGIME, TYPDAT and HCALC as read at the start and after a change.
+  BYTE m_stored[5] = {};
+  // The global settings chosen: change them (the radio pair), what is set, network mode, day type,
+  // hour.
+  bool m_bGlobal = false;
+  BYTE m_whatSet = 0, m_netMode = 0, m_dayType = 0, m_hour = 0;
   BYTE m_HREGIME = 0;
   bool m_bOneHotWater = true;
   bool m_bCircActive = false;

@@ -50,6 +50,8 @@
 #define IDC_EB_STREET 5847
 #define IDC_EB_HOUSE 5849
 #define IDD_EB_ADRRESULT 5834
+// The editor's icon.
+#define IDI_EB_ICON 5819
 // The splash window's picture.
 #define IDB_EB_SPLASH 5824
 
@@ -134,3 +136,8 @@
 #define IDS_EB_CHOSEN_NODE 5946
 // The groupings' items, 5950 (all consumers) to 5962 (main line and service district).
 #define IDS_EB_GROUP_FIRST 5950
+// Texts of the networks of one load (water, gas, electric).
+#define IDS_EB_WHAT_SET 5963
+#define IDS_EB_LOAD_ITEM 5964
+#define IDS_EB_NO_HGSORT 5965
+#define IDS_EB_NO_WAYS 5966
