@@ -139,10 +139,13 @@ int ReadClassTexts(CDatabNet* db, const CString& sql, const CString& table, cons
 
 int CInpPaspDlg::ReadCodTechNames(int classId, CString* names) {
   m_nCodClas = classId;
-  CString sql, which;
-  sql.Format("SELECT NAME FROM codtech WHERE CODCLAS=%d ORDER BY CODSCLAS", classId);
-  which.Format("CODCLAS=%d", classId);
-  return ReadClassTexts(m_pDBCity, sql, "CODTECH", which, names);
+  if (!OpenCodTechClass()) return 0;
+  int n = 0;
+  for (const auto& row : m_codTechRows) {
+    if (n == 5) break;
+    names[n++] = row.second;
+  }
+  return n;
 }
 
 int CInpPaspDlg::ReadGlobNamTexts(int classId, CString* texts) {

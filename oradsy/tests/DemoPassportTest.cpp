@@ -1048,3 +1048,47 @@ TEST_F(DemoPassportTest, ASystem3SiteListsPerTypeTheClassRowOfItsDiameterOrTheLa
   EXPECT_EQ(dlg.ReadLocResByDiam(110), 2);
   EXPECT_EQ(dlg.m_anLocRes2[0], 1);
 }
+
+// A new node over two levels of one table that is not written at the first level's end: Cancel on
+// the second level writes the one table the form holds, with what the first level took; the
+// second level's typed height, never finished, is not written.
+TEST_F(DemoPassportTest, CancelOnALaterLevelWritesTheOneTableTheFormHolds) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  const std::string nodeId =
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='node'")
+          .at(0)
+          .at(0);
+  for (const std::string& sql :
+       {std::string("INSERT INTO FORMINP (CODPROGRAM, TYPINP) VALUES (53, 1)"),
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, MAYWRITE, TABLE_ID) VALUES (53, 1, 0, " + nodeId + ")",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, MAYWRITE, TABLE_ID) VALUES (53, 2, 0, " + nodeId + ")",
+        std::string("INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, TYPFORM) VALUES (53, 1, 1, "
+                    "201, 1)"),
+        std::string("INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, TYPFORM) VALUES (53, 2, 1, "
+                    "202, 1)")})
+    ASSERT_EQ(city->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const long next = std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1;
+  CInpPaspDlg dlg;
+  Prepare(dlg, 53, "");
+  std::vector<std::string> seen;
+  std::function<void()> act = [&] {
+    seen.push_back(std::to_string(dlg.m_nLevel) + "." + std::to_string(dlg.m_nSubLevel));
+    if (seen.size() == 1) {
+      Retype(dlg, 0, "Узел отмены");
+      WhenShown(dlg, act);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      return;
+    }
+    Retype(dlg, 0, "77.7");
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  RunPassportForm(dlg);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1.1", "2.1"}));
+  auto node = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(node.size(), 1u);
+  EXPECT_EQ(node[0][0], "Узел отмены");
+  EXPECT_NE(node[0][1], "77.7");
+  dlg.FreeLists();
+}
