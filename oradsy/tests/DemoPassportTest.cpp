@@ -1092,3 +1092,69 @@ TEST_F(DemoPassportTest, CancelOnALaterLevelWritesTheOneTableTheFormHolds) {
   EXPECT_NE(node[0][1], "77.7");
   dlg.FreeLists();
 }
+
+// A pump's state shows its switching time in a date picker; a new time set there is written as
+// the table's date. A row without one shows the empty date 1800-01-01, and the second and third
+// columns switch as the rules ask (the empty date on the one switched off).
+TEST_F(DemoPassportTest, ADateColumnShowsItsRowsDateAndWritesANewOne) {
+  const auto pump = Net("SELECT NUMNODE, NAMOBJ FROM stateqp WHERE WHATEQ=10 ORDER BY NAMOBJ");
+  ASSERT_FALSE(pump.empty());
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kEquipmentStateForm, pump[0][0]);
+  dlg.m_sTabl = "stateqp";
+  const char* fields[] = {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ"};
+  const std::string values[] = {"3", pump[0][0], "10", pump[0][1]};
+  for (int i = 0; i < 4; ++i) {
+    dlg.m_asKeyField[i] = fields[i];
+    dlg.m_asKeyVal[i] = values[i].c_str();
+  }
+  dlg.m_nKeys = 4;
+  CString shown, switchedOff;
+  int ctrl = 0;
+  WhenShown(dlg, [&] {
+    ctrl = dlg.m_abColCtrl[3];
+    shown = dlg.GetColDate(3);
+    SYSTEMTIME st{};
+    st.wYear = 2026;
+    st.wMonth = 11;
+    st.wDay = 5;
+    st.wHour = 9;
+    st.wMinute = 30;
+    dlg.m_aDateTime[3].SetTime(&st);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(ctrl, 19);
+  EXPECT_EQ(shown, "2026-10-01 08:00:00");
+  const auto written = Net("SELECT DATSW FROM stateqp WHERE WHATEQ=10 AND NUMNODE=" + pump[0][0] +
+                           " AND NAMOBJ='" + pump[0][1] + "'");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0][0].substr(0, 16), "2026-11-05 09:30");
+  dlg.FreeLists();
+
+  // A valve's state has no switching time.
+  const auto valve = Net("SELECT NUMNODE, NAMOBJ FROM stateqp WHERE WHATEQ=1 ORDER BY NUMNODE, NAMOBJ");
+  ASSERT_FALSE(valve.empty());
+  CInpPaspDlg dlg2;
+  Prepare(dlg2, demo::kEquipmentStateForm, valve[0][0]);
+  dlg2.m_sTabl = "stateqp";
+  const std::string values2[] = {"3", valve[0][0], "1", valve[0][1]};
+  for (int i = 0; i < 4; ++i) {
+    dlg2.m_asKeyField[i] = fields[i];
+    dlg2.m_asKeyVal[i] = values2[i].c_str();
+  }
+  dlg2.m_nKeys = 4;
+  bool secondOn = false, thirdOn = true;
+  WhenShown(dlg2, [&] {
+    shown = dlg2.GetColDate(3);
+    dlg2.EnableDateCols(TRUE);  // the second column on, the third off
+    secondOn = dlg2.m_aCheck[1].IsWindowEnabled() != FALSE;
+    thirdOn = dlg2.m_aCheck[2].IsWindowEnabled() != FALSE;
+    Click(dlg2.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg2), IDCANCEL);
+  EXPECT_EQ(shown, "1800-01-01 00:00:00");
+  EXPECT_TRUE(secondOn);
+  EXPECT_FALSE(thirdOn);
+  dlg2.FreeLists();
+}
