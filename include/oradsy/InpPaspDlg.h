@@ -20,6 +20,8 @@
 
 class CRecUniText;
 class CRecLocResCls;
+class CDialLocRes;
+class CDialFont;
 
 // The address of one object row (its NUMAREA in the object's table). Deleting it belongs to the
 // address services: until they are part of the program DelAddress reaches them through
@@ -255,6 +257,16 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL FindRowVal(CString table, CString field, CString* value);
 
   // ---- Local resistances of a site
+  // The site's compensator (NFORM 2) or the counts of its local resistances (NFORM 3, systems 2
+  // and 3) entered in their dialogs; the coefficients into the LOCPOT and LOCRES columns and the
+  // SITELR rows written now (form mode 1) or with the form. False when a read fails or a dialog
+  // is cancelled (the columns are then left as they were).
+  bool InputSiteLocRes();
+  // Runs the compensator choice and the count grid (DoModal).
+  virtual INT_PTR RunLocResDlg(CDialLocRes& dlg);
+  virtual INT_PTR RunCountGrid(CDialFont& dlg);
+  // Puts a number into the edit of the named real column (as its format shows it).
+  void SetColReal(CString field, float value);
   // Appends every row of m_pRecLocRes from the current one to the four lists, then a blank entry
   // for systems 1 and 2; the number appended.
   int ReadLocResList();
@@ -455,6 +467,12 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   struct SrcBytes {
     BYTE NFORM = 0;
   } m_aSrcByte;
+  BYTE m_nKnet = 1;        // the network kind of the loss in hand
+  float m_fLocPot = 0;     // the compensator's coefficient chosen
+  BYTE m_nLocResFlag = 0;  // the highest resistance type of the system-3 class table
+  CString m_asLocResHead[5];
+  CString m_asLocResText[5];
+  BYTE m_bSubFormData = 0;  // the site's resistances are written with the form
 
   // Working values of the field rules (the rules add theirs).
   struct RuleValues {

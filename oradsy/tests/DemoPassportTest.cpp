@@ -13,7 +13,9 @@
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
+#include "kulvent/GridCtrl.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/LocResDialogs.h"
 #include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -1157,4 +1159,122 @@ TEST_F(DemoPassportTest, ADateColumnShowsItsRowsDateAndWritesANewOne) {
   EXPECT_TRUE(secondOn);
   EXPECT_FALSE(thirdOn);
   dlg2.FreeLists();
+}
+
+namespace {
+
+// The form with its two local-resistance dialogs handed to the test as they are shown.
+class LocResInputForm : public CInpPaspDlg {
+ public:
+  std::function<void(CDialLocRes&)> onChoice;
+  std::function<void(CDialFont&)> onGrid;
+  INT_PTR RunLocResDlg(CDialLocRes& d) override {
+    if (onChoice) WhenShown(d, [&] { onChoice(d); });
+    return CInpPaspDlg::RunLocResDlg(d);
+  }
+  INT_PTR RunCountGrid(CDialFont& d) override {
+    if (onGrid) WhenShown(d, [&] { onGrid(d); });
+    return CInpPaspDlg::RunCountGrid(d);
+  }
+};
+
+}  // namespace
+
+// A heating site's resistances: the grid lists the class rows with the site's counts and an empty
+// last row; the counts typed give the LOCRES column (count times coefficient) and replace the
+// site's rows on its side at once in form mode 1 (a zero count writes nothing). The compensator
+// opens on the class of the site's loss, a class change lists that class's rows, and the row
+// chosen gives LOCPOT and the site's one row.
+TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs) {
+  const std::string b = Net("SELECT NBRANCH FROM SITELR GROUP BY NBRANCH").at(0).at(0);
+  auto rowsOf = [&] {
+    std::string out;
+    for (auto& r : Net("SELECT TFB, CODLR, NUMLR FROM SITELR WHERE NBRANCH=" + b + " ORDER BY TFB, CODLR"))
+      out += r[0] + "|" + r[1] + "|" + r[2] + ";";
+    return out;
+  };
+  LocResInputForm dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_sDiamText = "150";
+  const int siteId = std::atoi(
+      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                " AND TableName='site'")
+          .at(0)
+          .at(0)
+          .c_str());
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.m_nColCount = 2;
+  dlg.m_asColName[0] = "LOCRES";
+  dlg.m_asColName[1] = "LOCPOT";
+  dlg.m_abColType[0] = dlg.m_abColType[1] = 2;
+  dlg.m_asColFormat[0] = dlg.m_asColFormat[1] = "%.2f";
+
+  dlg.m_aSrcByte.NFORM = 3;
+  std::vector<std::string> shown;
+  int gridRows = 0;
+  dlg.onGrid = [&](CDialFont& g) {
+    gridRows = g.m_pGrid->GetRowCount();
+    for (int r = 1; r < gridRows; ++r)
+      shown.push_back(std::string(g.m_pGrid->GetItemText(r, 0)) + "|" +
+                      std::string(g.m_pGrid->GetItemText(r, 2)));
+    g.m_pGrid->SetItemText(1, 2, "1");
+    g.m_pGrid->SetItemText(2, 2, "2x");  // the leading digits count
+    g.m_pGrid->SetItemText(3, 2, "");
+    Click(g.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  ASSERT_TRUE(dlg.InputSiteLocRes());
+  EXPECT_EQ(gridRows, 5);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Отвод 90°|2", "Тройник на проход|", "Задвижка|1", "|"}));
+  EXPECT_EQ(dlg.m_asColVal[0], "2.50");  // 1 x 0.5 + 2 x 1.0
+  EXPECT_EQ(rowsOf(), "1|1|1;1|2|2;2|1|2;2|3|1;");
+
+  // The compensator opens on the class of the site's loss (its first row's code 1, of class 1).
+  dlg.m_aSrcByte.NFORM = 2;
+  std::vector<std::string> firstList, secondList;
+  auto listOf = [](CDialLocRes& d) {
+    std::vector<std::string> out;
+    for (int i = 0; i < d.m_list.GetItemCount(); ++i)
+      out.push_back(std::string(d.m_list.GetItemText(i, 0)) + "|" + std::string(d.m_list.GetItemText(i, 1)));
+    return out;
+  };
+  int classes = 0;
+  dlg.onChoice = [&](CDialLocRes& d) {
+    classes = d.m_combo.GetCount();
+    firstList = listOf(d);
+    d.m_combo.SetCurSel(1);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_LR_CLASS, CBN_CLOSEUP), (LPARAM)d.m_combo.m_hWnd);
+    secondList = listOf(d);
+    Click(d.GetDlgItem(IDOK)->m_hWnd);  // nothing chosen: the dialog stays
+    d.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Click(d.GetDlgItem(IDOK)->m_hWnd);
+  };
+  ASSERT_TRUE(dlg.InputSiteLocRes());
+  EXPECT_EQ(classes, 2);
+  EXPECT_EQ(firstList, (std::vector<std::string>{"Сальниковый|0.200000"}));
+  EXPECT_EQ(secondList, (std::vector<std::string>{"Сальниковый|1.700000"}));
+  EXPECT_EQ(dlg.m_nLocResCode, 3);
+  EXPECT_EQ(dlg.m_asColVal[1], "1.70");
+  EXPECT_EQ(rowsOf(), "1|3|1;2|1|2;2|3|1;");
+
+  // A diameter that is no number lists nothing and says so; Cancel leaves the columns alone.
+  dlg.m_sDiamText = "150 OR 1=1";
+  dlg.m_asColVal[1] = "9.99";
+  int listed = -1;
+  dlg.onChoice = [&](CDialLocRes& d) {
+    listed = d.m_list.GetItemCount();
+    Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+  };
+  EXPECT_FALSE(dlg.InputSiteLocRes());
+  EXPECT_EQ(listed, 0);
+  EXPECT_EQ(dlg.m_asColVal[1], "9.99");
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  // The class of the site's loss now: code 3, of class 2.
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "Тепловая сеть надземная - нет компенсаторов для диаметра 150 OR 1=1");
+  m_boxes->Clear();
+  dlg.FreeLists();
 }
