@@ -64,6 +64,13 @@ class DemoPassportTest : public DemoBasesTest {
     edit->SendMessage(EM_SETSEL, 0, -1);
     ulm::testing::TypeText(edit->m_hWnd, text);
   }
+  // The meta id of a table of the region's network base.
+  int MetaTableId(const char* table) {
+    const auto rows = Sql(File("main.mdb"),
+                          "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                              " AND TableName='" + table + "'");
+    return rows.empty() ? 0 : std::atoi(rows[0][0].c_str());
+  }
   static CString Text(CInpPaspDlg& dlg, int id) {
     CString s;
     if (CWnd* w = dlg.GetDlgItem(id)) w->GetWindowText(s);
@@ -388,12 +395,7 @@ TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
 TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
   CDatabNet* city = GetCurDB(CBS_CITY);
   CDatabNet* main = GetCurDB(6);
-  const int nodeId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='node'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int nodeId = MetaTableId("node");
   auto exec = [](CDatabNet* db, const CString& sql) { ASSERT_EQ(db->ExecuteSQLNet(sql), 1) << sql; };
   CString sql;
   // Program 50: 21 levels. Program 51: 51 sublevel forms on one level. Form 5200: 21 columns.
@@ -592,12 +594,7 @@ TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsDeletedOnBothSides) {
   CInpPaspDlg dlg;
   Prepare(dlg, demo::kChamberForm, "");
   dlg.m_nNumReg = GetCurBaseNum();
-  const int siteId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='site'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int siteId = MetaTableId("site");
   ASSERT_EQ(dlg.AddTablKey(siteId), 1);
   dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
   dlg.SetKeyVal("SITE", "TFB", "2");
@@ -734,12 +731,7 @@ TEST_F(DemoPassportTest, ASitesLocalResistancesAreReplacedOnBothSidesInOneTransa
   EXPECT_EQ(std::atof(dlg.m_asLocResVal2[1]), 1.0);
   EXPECT_EQ(dlg.m_asLocResVal1[3], "");
   EXPECT_EQ(dlg.m_anLocRes2[3], 0);
-  const int siteId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='site'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int siteId = MetaTableId("site");
   ASSERT_EQ(dlg.AddTablKey(siteId), 1);
   dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
   dlg.SetKeyVal("SITE", "TFB", "2");
@@ -961,12 +953,7 @@ TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsWrittenOnBothSides) {
           "t.NBRANCH=s.NBRANCH AND t.TFB=2 AND t.NSITE=s.NSITE) ORDER BY NBRANCH");
   ASSERT_FALSE(both.empty());
   const std::string b = both[0][0], s = both[0][1];
-  const int siteId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='site'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int siteId = MetaTableId("site");
   auto diams = [&] {
     std::string out;
     for (auto& r : Net("SELECT TFB, DIAM FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s + " ORDER BY TFB"))
@@ -1056,11 +1043,7 @@ TEST_F(DemoPassportTest, ASystem3SiteListsPerTypeTheClassRowOfItsDiameterOrTheLa
 // second level's typed height, never finished, is not written.
 TEST_F(DemoPassportTest, CancelOnALaterLevelWritesTheOneTableTheFormHolds) {
   CDatabNet* city = GetCurDB(CBS_CITY);
-  const std::string nodeId =
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='node'")
-          .at(0)
-          .at(0);
+  const std::string nodeId = std::to_string(MetaTableId("node"));
   for (const std::string& sql :
        {std::string("INSERT INTO FORMINP (CODPROGRAM, TYPINP) VALUES (53, 1)"),
         "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, MAYWRITE, TABLE_ID) VALUES (53, 1, 0, " + nodeId + ")",
@@ -1199,12 +1182,7 @@ TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs
   dlg.m_nSystem = 1;
   dlg.m_nFormMode = 1;
   dlg.m_sDiamText = "150";
-  const int siteId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='site'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int siteId = MetaTableId("site");
   ASSERT_EQ(dlg.AddTablKey(siteId), 1);
   dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
   dlg.SetKeyVal("SITE", "TFB", "1");
