@@ -697,6 +697,7 @@ int CInpPaspDlg::OpenFormTabl() {
   // A new object starts from the values of the row last written in this table.
   if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);
   m_bRowFound = found;
+  if (found) ReadObjRowVals();
   m_bNew = 0;
   if (m_nFormMode != 3) m_nFormMode = found ? 1 : 0;
   m_sKeyVal1 = m_nKeys ? m_asKeyVal[0] : CString();

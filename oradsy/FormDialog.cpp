@@ -1,5 +1,6 @@
 // The passport form's window: one sublevel's columns made at run time, their changes, finishing
 // a sublevel, the level steps and the write of the form's tables in one transaction.
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -126,7 +127,9 @@ BOOL CInpPaspDlg::OnInitDialog() {
   }
   m_sNamForm.TrimRight();
   const CString prefix = StringRc(m_nFormMode == 1 ? IDS_OR_EDIT : IDS_OR_NEW);
-  m_sHeadLine = m_sCaption.IsEmpty() ? prefix : m_sCaption + " . " + prefix;
+  FormHeadText();
+  m_sHeadText.TrimRight();
+  m_sHeadLine = m_sHeadText.IsEmpty() ? prefix : m_sHeadText + " . " + prefix;
   m_sTitle = (m_sCaption.IsEmpty() ? CString() : m_sCaption + " - ") + m_sNamForm + " . " + prefix;
   SetWindowText(m_sTitle);
   if (!CreateColumns(m_nCodForm)) {
@@ -178,28 +181,38 @@ int CInpPaspDlg::CreateColumns(int codForm) {
   }
   m_nColCount = static_cast<int>(m_aColLevel.GetSize());
   // The fields of the sublevel's tables, each table's read once: id -> (name, type).
-  std::map<int, std::map<int, std::pair<CString, BYTE>>> metaFields;
+  struct MetaFieldRow {
+    CString name;
+    BYTE type = 0;
+    int classId = 0;
+  };
+  std::map<int, std::map<int, MetaFieldRow>> metaFields;
   for (int i = 0; i < m_nColCount; ++i) {
     COLDESCR& c = m_aColLevel[i];
+    m_anColClass[i] = 0;
     CString table;
     if (c.TableId && !GetTablName(c.TableId, &table)) return 0;
     CString field;
     if (c.TableId) {
       if (!metaFields.count(c.TableId)) {
         CString sql;
-        sql.Format("SELECT Field_ID, FieldName, FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
-                   m_nNumReg, c.TableId);
+        sql.Format(
+            "SELECT Field_ID, FieldName, FieldType, ClassID FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
+            m_nNumReg, c.TableId);
         oradsy::Rows rows;
-        if (!oradsy::ReadRows(m_pDBMain, sql, 3, rows)) return 0;
+        if (!oradsy::ReadRows(m_pDBMain, sql, 4, rows)) return 0;
         auto& fields = metaFields[c.TableId];
-        for (const auto& r : rows) fields[std::atoi(r[0])] = {r[1], static_cast<BYTE>(std::atoi(r[2]))};
+        for (const auto& r : rows)
+          fields[std::atoi(r[0])] = {r[1], static_cast<BYTE>(std::atoi(r[2])), std::atoi(r[3])};
       }
       const auto& fields = metaFields[c.TableId];
       const auto at = fields.find(c.FieldId);
       if (at != fields.end()) {
-        field = at->second.first;
+        field = at->second.name;
         field.Trim();
-        m_abColFldType[i] = at->second.second;
+        m_abColFldType[i] = at->second.type;
+        // Classifier fields: codtech (type 4) or MetaGlobNam (type 8).
+        if (at->second.type == 4 || at->second.type == 8) m_anColClass[i] = at->second.classId;
       }
     }
     field.MakeUpper();
@@ -239,6 +252,9 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       case 2:
         m_abColCtrl[i] = 18;
         break;
+      case 3:
+        m_abColCtrl[i] = 19;
+        break;
       default:
         m_abColCtrl[i] = 1;
         break;
@@ -264,6 +280,13 @@ int CInpPaspDlg::CreateColumns(int codForm) {
         m_aList[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY,
                           CRect(ctrl.left, ctrl.top, ctrl.right, ctrl.top + 21), this, id);
         break;
+      case 19: {
+        m_aDateTime[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_UPDOWN, ctrl, this, id);
+        CString shown = c.Format;
+        shown.Trim();
+        m_aDateTime[i].SetFormat(shown.IsEmpty() ? CString("dd.MM.yyyy HH:mm") : shown);
+        break;
+      }
       default:
         m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL |
                               (c.TypeCol == 9 ? ES_MULTILINE : 0),
@@ -275,7 +298,16 @@ int CInpPaspDlg::CreateColumns(int codForm) {
   for (int i = 0; i < m_nColCount; ++i) {
     if (m_abColCtrl[i] != 4 && m_abColCtrl[i] != 41 && m_abColCtrl[i] != 5) continue;
     const COLDESCR& c = m_aColLevel[i];
-    if (c.QueryVar.IsEmpty()) continue;
+    if (c.QueryVar.IsEmpty()) {
+      // A classifier column without a query of its own shows the texts of its class.
+      if (!m_anColClass[i]) continue;
+      m_nCodClas = m_anColClass[i];
+      const bool codTech = m_abColFldType[i] == 4;
+      const int filled = m_abColCtrl[i] == 5 ? (codTech ? FillListCodTech(i) : FillListGlobNam(i))
+                                             : (codTech ? FillComboCodTech(i) : FillComboGlobNam(i));
+      if (!filled) return 0;
+      continue;
+    }
     oradsy::Rows rows;
     if (!oradsy::ReadRows(m_pDBNet, c.QueryVar, 0, rows)) return 0;
     for (auto& row : rows) {
@@ -312,6 +344,34 @@ int CInpPaspDlg::CreateColumns(int codForm) {
   return 1;
 }
 
+void CInpPaspDlg::SetColDate(int col, CString text) {
+  if (col < 0 || col >= kMaxCols || !m_aDateTime[col].m_hWnd) return;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  const int read = std::sscanf(text.Trim().GetString(), "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi);
+  SYSTEMTIME st{};
+  if (read < 3 || mo < 1 || mo > 12 || d < 1 || d > 31 || y < 1 || h < 0 || h > 23 || mi < 0 || mi > 59) {
+    st.wYear = 1800;
+    st.wMonth = st.wDay = 1;
+  } else {
+    st.wYear = static_cast<WORD>(y);
+    st.wMonth = static_cast<WORD>(mo);
+    st.wDay = static_cast<WORD>(d);
+    st.wHour = static_cast<WORD>(read >= 4 ? h : 0);
+    st.wMinute = static_cast<WORD>(read >= 5 ? mi : 0);
+  }
+  m_aDateTime[col].SetTime(&st);
+}
+
+CString CInpPaspDlg::GetColDate(int col) {
+  CString text;
+  SYSTEMTIME st{};
+  if (col < 0 || col >= kMaxCols || !m_aDateTime[col].m_hWnd || m_aDateTime[col].GetTime(&st) != GDT_VALID)
+    return text;
+  text.Format("%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+              st.wSecond);
+  return text;
+}
+
 void CInpPaspDlg::DestroyColumns() {
   for (int i = 0; i < kMaxCols; ++i) {
     if (m_aStatic[i].m_hWnd) m_aStatic[i].DestroyWindow();
@@ -319,6 +379,7 @@ void CInpPaspDlg::DestroyColumns() {
     if (m_aCheck[i].m_hWnd) m_aCheck[i].DestroyWindow();
     if (m_aCombo[i].m_hWnd) m_aCombo[i].DestroyWindow();
     if (m_aList[i].m_hWnd) m_aList[i].DestroyWindow();
+    if (m_aDateTime[i].m_hWnd) m_aDateTime[i].DestroyWindow();
   }
 }
 
@@ -362,6 +423,9 @@ void CInpPaspDlg::InitColVals() {
       case 2:
         m_aCheck[i].SetCheck(value == "1");
         break;
+      case 19:
+        SetColDate(i, value);
+        break;
       case 4:
       case 41:
       case 5: {
@@ -398,7 +462,14 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (m_abColCtrl[i]) {
     case 1:
     case 18:
-      if (code == 0x300) m_aEdit[i].GetWindowText(m_asColVal[i]);  // the text changed
+      if (code == 0x300) {  // the text changed: the columns depending on it first
+        CString text;
+        m_aEdit[i].GetWindowText(text);
+        if (text != m_asColVal[i]) {
+          ChngDepCols(i);
+          m_asColVal[i] = text;
+        }
+      }
       break;
     case 2:
       if (code == 0 || code == 5) m_asColVal[i].Format("%d", m_aCheck[i].GetCheck());  // clicked
@@ -409,6 +480,8 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (code != 1) break;  // the choice changed
       const int sel = m_abColCtrl[i] == 5 ? m_aList[i].GetCurSel() : m_aCombo[i].GetCurSel();
       m_asColVal[i] = sel >= 0 && sel < m_asColItems[i].GetSize() ? m_asColItems[i][sel] : CString();
+      // A valve's kind of shut-off switches its year, diameter, length and sections.
+      if (m_nTypInp == 3 && m_nNumAlg == 1 && m_asColName[i] == "TYPETO") ChngYearI(i);
       break;
     }
     default:
@@ -447,6 +520,9 @@ void CInpPaspDlg::OnButfin() {
           break;
         case 2:
           value.Format("%d", m_aCheck[i].GetCheck());
+          break;
+        case 19:
+          value = GetColDate(i);
           break;
         case 4:
         case 41:
@@ -934,7 +1010,16 @@ void CInpPaspDlg::OnCancel() {
   if (!(m_nFormMode == 1 && m_bNew == 0)) m_nOrdBoule = -1;
   m_bEndCreatForm = 0;
   m_bStopRules = 1;
+  // An order's boule row held open loses its passed key: the next run starts a new one.
+  if (m_sTablOpen.CompareNoCase("ORDBOULE") == 0 && m_nKeys > 0) {
+    m_asKeyVal[0].Empty();
+    SetKeyVal("ORDBOULE", m_asKeyField[0], "");
+    SetFieldVal("ORDBOULE", m_asKeyField[0], "", 0);
+  }
   m_sTablOpen.Empty();
+  if (m_nFormMode == 1 && m_bWritten) m_nNumAlg = m_nInpNumAlg;
+  if (!(m_nSystem == 4 && m_sTabl.CompareNoCase("NODEXT") == 0) && m_nFormMode == 3 && m_nBackTarget)
+    --m_nBackTarget;
   CDialog::OnCancel();
 }
 

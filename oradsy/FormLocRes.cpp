@@ -4,6 +4,7 @@
 
 #include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/LocResDialogs.h"
 #include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
 
@@ -139,10 +140,13 @@ int ReadClassTexts(CDatabNet* db, const CString& sql, const CString& table, cons
 
 int CInpPaspDlg::ReadCodTechNames(int classId, CString* names) {
   m_nCodClas = classId;
-  CString sql, which;
-  sql.Format("SELECT NAME FROM codtech WHERE CODCLAS=%d ORDER BY CODSCLAS", classId);
-  which.Format("CODCLAS=%d", classId);
-  return ReadClassTexts(m_pDBCity, sql, "CODTECH", which, names);
+  if (!OpenCodTechClass()) return 0;
+  int n = 0;
+  for (const auto& row : m_codTechRows) {
+    if (n == 5) break;
+    names[n++] = row.second;
+  }
+  return n;
 }
 
 int CInpPaspDlg::ReadGlobNamTexts(int classId, CString* texts) {
@@ -187,4 +191,137 @@ int CInpPaspDlg::ReadLocResByDiam(int diam) {
   m_asLocResVal1.Add(CString());
   m_asLocResVal2.Add(CString());
   return count + 1;
+}
+
+namespace {
+
+// The SITELR rows of the site in hand: its branch, and its pipe side on heating networks.
+CString SiteLRFilter(CInpPaspDlg& form) {
+  CString filter;
+  filter.Format("NBRANCH=%ld", std::atol(form.GetKeyVal("SITE", "NBRANCH")));
+  const CString tfb = form.m_nSystem == 1 ? form.GetKeyVal("SITE", "TFB") : CString();
+  if (!tfb.IsEmpty()) {
+    CString side;
+    side.Format(" AND TFB=%ld", std::atol(tfb));
+    filter += side;
+  }
+  return filter;
+}
+
+}  // namespace
+
+INT_PTR CInpPaspDlg::RunLocResDlg(CDialLocRes& dlg) {
+  return dlg.DoModal();
+}
+
+INT_PTR CInpPaspDlg::RunCountGrid(CDialFont& dlg) {
+  return dlg.DoModal();
+}
+
+void CInpPaspDlg::SetColReal(CString field, float value) {
+  const int k = FindCol(field);
+  if (k < 0 || m_abColType[k] != 2) return;
+  m_asColVal[k].Format(m_asColFormat[k].IsEmpty() ? "%f" : m_asColFormat[k].GetString(), double(value));
+  m_asColVal[k].Trim();
+  if (m_aEdit[k].m_hWnd) m_aEdit[k].SetWindowText(m_asColVal[k]);
+}
+
+bool CInpPaspDlg::InputSiteLocRes() {
+  m_anLocRes1.RemoveAll();
+  m_anLocRes2.RemoveAll();
+  m_asLocResVal1.RemoveAll();
+  m_asLocResVal2.RemoveAll();
+  float total = 0;
+  int entries = 0;
+  const bool compensator = m_aSrcByte.NFORM == 2;
+  const bool list = m_aSrcByte.NFORM == 3 || m_nSystem == 2 || m_nSystem == 3;
+  if (compensator) {
+    const int kinds = ReadCodTechNames(1003, m_asLocResHead);
+    if (kinds == 0 || ReadGlobNamTexts(1006, m_asLocResText) == 0) return false;
+    CDialLocRes choice;
+    choice.m_pDB = m_pDBMeta;
+    choice.m_nClassCount = static_cast<BYTE>(kinds);
+    for (int i = 0; i < 5; ++i) {
+      choice.m_asClass[i] = m_asLocResHead[i];
+      choice.m_asType[i] = i < 3 ? m_asLocResText[i] : CString();
+    }
+    choice.m_sDiam = m_sDiamText;
+    m_nLocResCode = 0;
+    m_nKnet = 1;
+    if (m_nFormMode == 1) {
+      CRecSiteLR site(m_pDBNet, m_nSystem);
+      site.m_strFilter = SiteLRFilter(*this);
+      if (site.OpenNet("", CRecordset::none, "", UINT(-1)) != 1) return false;
+      if (!site.IsEOF()) m_nLocResCode = site.m_CODLR;
+      site.Close();
+      if (m_nLocResCode != 0) {
+        CRecLocLoss loss(m_pDBMeta);
+        loss.m_strFilter.Format("CODLL=%d", m_nLocResCode);
+        if (loss.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+        if (!loss.IsEOF()) m_nKnet = loss.m_KNET;
+        loss.Close();
+      }
+    }
+    choice.m_nCode = m_nLocResCode;
+    choice.m_nClass = m_nKnet;
+    if (RunLocResDlg(choice) != IDOK) return false;
+    m_fLocPot = choice.m_fCoef;
+    m_nLocResCode = choice.m_nCode;
+  }
+  if (list) {
+    if (m_nSystem == 3) {
+      entries = ReadLocResByDiam(std::atoi(m_sDiamText));
+      if (entries < 0) return false;
+    } else {
+      const char* table = m_nSystem == 1 ? "LOCRES" : "LOCRESW";
+      CRecLocResCls classes(m_pDBMeta, table, m_nSystem);
+      if (classes.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+      m_pRecLocRes = &classes;
+      if (!classes.IsEOF()) entries = ReadLocResList();
+      m_pRecLocRes = nullptr;
+      classes.Close();
+    }
+    for (int i = 0; i < entries; ++i) m_anLocRes1.Add(0);
+    CRecSiteLR site(m_pDBNet, m_nSystem);
+    site.m_strFilter = SiteLRFilter(*this);
+    if (site.OpenNet("", CRecordset::none, "", UINT(-1)) != 1) return false;
+    for (; !site.IsEOF(); site.MoveNext()) {
+      if (site.m_CODLR == 0) continue;
+      for (int i = 0; i < entries; ++i)
+        if (m_anLocRes2[i] == site.m_CODLR) {
+          m_anLocRes1[i] = site.m_NUMLR;
+          break;
+        }
+    }
+    site.Close();
+    CDialFont grid;
+    grid.m_sCaption = "Ввод количества местных сопротивлений на участке";
+    grid.m_asHead[0] = "Вид местного сопротивления";
+    grid.m_asHead[1] = "Коэф-т";
+    grid.m_asHead[2] = "Кол-во";
+    grid.m_nRows = entries;
+    grid.m_nCols = 3;
+    grid.m_bCompact = 1;
+    grid.m_pCounts = &m_anLocRes1;
+    grid.m_pNames = &m_asLocResVal1;
+    grid.m_pTexts1 = &m_asLocResVal2;
+    if (RunCountGrid(grid) != IDOK) return false;
+    for (int i = 0; i < m_anLocRes1.GetSize() && i < m_asLocResVal2.GetSize(); ++i)
+      total += static_cast<float>(m_anLocRes1[i] * std::atof(m_asLocResVal2[i]));
+  }
+  if (compensator) {
+    SetColReal("LOCPOT", m_fLocPot);
+    const int k = FindCol("LOCPOT");
+    if (k >= 0 && m_aEdit[k].m_hWnd) m_aEdit[k].SetFocus();
+  }
+  if (list) {
+    SetColReal("LOCRES", total);
+    const int k = FindCol("LOCRES");
+    if (k >= 0 && m_aEdit[k].m_hWnd) m_aEdit[k].SetFocus();
+  }
+  if (m_nFormMode == 1)
+    WrSiteLR();
+  else
+    m_bSubFormData = 1;
+  return true;
 }

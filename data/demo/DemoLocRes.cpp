@@ -25,6 +25,15 @@ LocResSite WriteLocalResistances() {
   InsertRows(meta, "LOCLOSS", {"CODLL", "TCOMP", "KNET", "DIAMI", "DIAMA", "LOCLO"},
              {{1, 1, 1, 50, 200, 0.2}, {2, 2, 1, 200, 500, 0.3}, {3, 1, 2, 50, 300, 1.7}});
 
+  // The compensator dialog's network kinds (codtech class 1003) and its captions (class 1006).
+  InsertRows(meta, "MetaGlobTit", {"ClassID", "ClassName"}, {{1006, "Компенсаторы"}});
+  InsertRows(meta, "MetaGlobNam", {"ClassID", "ClassValueID", "ClassValue"},
+             {{1006, 1, "Сальниковый"}, {1006, 2, "П-образный"}, {1006, 3, "Сильфонный"}});
+  Connection city;
+  if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
+  InsertRows(city, "codtech", {"CODCLAS", "CODSCLAS", "NAME"},
+             {{1003, 1, "Тепловая сеть подземная"}, {1003, 2, "Тепловая сеть надземная"}});
+
   Connection net;
   if (!net.Open("Ulm_Net")) throw std::runtime_error(net.Error());
   Rows rows;

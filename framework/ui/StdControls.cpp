@@ -783,12 +783,20 @@ class ComboWidget : public Hooked<QComboBox> {
   explicit ComboWidget(QWidget* p) : Hooked<QComboBox>(p) {}
   void showPopup() override {
     if (m_rec) NotifyParent(*m_rec, CBN_DROPDOWN);
+    m_popupShown = true;
     Hooked<QComboBox>::showPopup();
   }
+  // The list closes only once it was shown: Qt also hides a list never shown (a change of the
+  // items or the selection), which is no close-up of the user's.
   void hidePopup() override {
+    const bool shown = m_popupShown;
+    m_popupShown = false;
     Hooked<QComboBox>::hidePopup();
-    if (m_rec) NotifyParent(*m_rec, CBN_CLOSEUP);
+    if (shown && m_rec) NotifyParent(*m_rec, CBN_CLOSEUP);
   }
+
+ private:
+  bool m_popupShown = false;
 };
 
 int CompareNoCase(const QString& a, const QString& b) {

@@ -15,10 +15,13 @@
 #include "core/CString.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
+#include "ui/CommonControls.h"
 #include "ui/Controls.h"
 
 class CRecUniText;
 class CRecLocResCls;
+class CDialLocRes;
+class CDialFont;
 
 // The address of one object row (its NUMAREA in the object's table). Deleting it belongs to the
 // address services: until they are part of the program DelAddress reaches them through
@@ -197,8 +200,73 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // field values: 0 none, 1 the actual load, 2 the greatest, 4 left alone, another mode the
   // first column; always TRUE.
   BOOL CalcLoadsMode(CString table);
+  // The working members the rules need from the row of the level's table (m_sTablLevel), each
+  // read where the input type, the table or the system calls for it.
+  void ReadObjRowVals();
+  // Switches the second and third shown columns: with `first` the second is enabled and the
+  // third emptied and disabled, else the reverse.
+  void EnableDateCols(BOOL first);
+  // A TYPETO combo on its first item enables YEARI, DIAM, LENGTH and KOLSEC (showing their
+  // values again), on any other item or none empties and disables them.
+  void ChngYearI(int col);
+  // The order-goods row of the first passed key value: its need-completion flag and whether its
+  // last operation is finished (m_abSrcFlag2); FALSE when a query does not open.
+  BOOL ReadOrdGoods();
+  BOOL ReadOrdNeedComp();
+  BOOL ReadOrdLastOp();
+  // The pipe assortment of the material and diameter (m_sMatPipe, m_sDiamText) from the column's
+  // query, or the assortment query "gosttr" with col -1; the SUBTYPP text stays when the
+  // assortment has it, else takes the first row's. FALSE with a message when nothing fits.
+  BOOL ChngMatPipe(int col);
+  // SUBTYPP from the assortment rows (their fourth column) into the field values.
+  void SetSubTypP();
+
+  // ---- Head text, dependent columns and classifier rows
+  // The head text of the form (m_sHeadText): caption, branch side, consumer code, level pairs.
+  void FormHeadText();
+  // Runs the rules of the columns that depend on the changed column c and keeps its error flag.
+  void ChngDepCols(int c);
+  // The MetaGlobNam rows of class m_nCodClas (meta base) into m_globNamRows; FALSE with a
+  // message when the class has none.
+  BOOL OpenGlobNamClass();
+  // The codtech rows of class m_nCodClas (city base) into m_codTechRows; 0 with a message when the
+  // class has none.
+  BYTE OpenCodTechClass();
+  // Combo and list boxes of classifier columns, the stored code selected; 1 filled.
+  int FillComboCodTech(int k);
+  int FillListCodTech(int k);
+  int FillComboGlobNam(int k);
+  int FillListGlobNam(int k);
+  // The code text of the classifier value the user chose into m_asColVal[k] (empty: not found).
+  void ColValCodTech(int k, CString text);
+  void ColValGlobNam(int k, CString text);
+  void SetConsModeCode(CString field, BYTE code);
+
+  // ---- Field rules the core calls (their own files fill them; until then they answer "go on")
+  virtual BOOL ChngTypReg(int col, CString field);
+  virtual BOOL ChngPipe(int col, CString field);
+  virtual BOOL ChngConsumer(int col, CString field);
+  virtual void ReadSiteVals();
+  virtual void ReadConsVals();
+  virtual BOOL ReadArea(CString area);
+  // The number in the edit of the named column (0 when absent or not a number).
+  float GetColFloat(CString field);
+  // Puts the value into the named column's edit when it is a real column shown as an integer.
+  void SetColInt(CString field, int value);
+  // The value of column F of the loaded row of the table: FALSE when the row has no such column.
+  BOOL FindRowVal(CString table, CString field, CString* value);
 
   // ---- Local resistances of a site
+  // The site's compensator (NFORM 2) or the counts of its local resistances (NFORM 3, systems 2
+  // and 3) entered in their dialogs; the coefficients into the LOCPOT and LOCRES columns and the
+  // SITELR rows written now (form mode 1) or with the form. False when a read fails or a dialog
+  // is cancelled (the columns are then left as they were).
+  bool InputSiteLocRes();
+  // Runs the compensator choice and the count grid (DoModal).
+  virtual INT_PTR RunLocResDlg(CDialLocRes& dlg);
+  virtual INT_PTR RunCountGrid(CDialFont& dlg);
+  // Puts a number into the edit of the named real column (as its format shows it).
+  void SetColReal(CString field, float value);
   // Appends every row of m_pRecLocRes from the current one to the four lists, then a blank entry
   // for systems 1 and 2; the number appended.
   int ReadLocResList();
@@ -227,6 +295,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int CreateColumns(int codForm);
   void InitColVals();
   int FindCol(CString field);
+  // The date of a date column from a text of year, month, day (hour and minute may follow); an
+  // empty or unreadable text gives 1800-01-01 00:00, the empty date.
+  void SetColDate(int col, CString text);
+  // The date of a date column as the table stores it ("%Y-%m-%d %H:%M:%S").
+  CString GetColDate(int col);
   void DestroyColumns();
 
   // ---- Network readers (the form's network base m_pDBNet, each recordset read once and closed)
@@ -394,11 +467,71 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   struct SrcBytes {
     BYTE NFORM = 0;
   } m_aSrcByte;
+  BYTE m_nKnet = 1;        // the network kind of the loss in hand
+  float m_fLocPot = 0;     // the compensator's coefficient chosen
+  BYTE m_nLocResFlag = 0;  // the highest resistance type of the system-3 class table
+  CString m_asLocResHead[5];
+  CString m_asLocResText[5];
+  BYTE m_bSubFormData = 0;  // the site's resistances are written with the form
 
   // Working values of the field rules (the rules add theirs).
   struct RuleValues {
     float COEFEL = 0;
   } m_aRuleVal;
+
+  // Working values the core's rules read from the object's row.
+  BYTE m_nTypeKz = 0;
+  enum { kSrcWatTake = 0 };
+  BYTE m_abSrcFlag[4] = {};
+  enum { kOrdNeedComp = 0, kOrdLastOpDone = 1 };
+  BYTE m_abSrcFlag2[4] = {};
+  struct RegValues {
+    long TYPREG = 0;
+    long WHEREBR = 0;
+    long ASSORT = 0;  // the assortment filter value
+  } m_aRegVal;
+  long m_aRegVal2 = 0;  // the regulator's branch
+  BYTE m_bHeatLay = 0;
+  BYTE m_bExpOrg = 0;
+  int m_bArea = 0;
+  CString m_sNumArea;
+  BYTE m_abOwner[2] = {};
+  BYTE m_abPumpFlag[4] = {};
+  enum { kRulePrior = 2, kRuleNode34 = 3, kRuleName34 = 4, kRuleNoSortTg = 0 };
+  // Enable state of the columns (a rule switched them).
+  BYTE m_abEnable[kMaxCols] = {};
+  // Pipe assortment.
+  CString m_sMatPipe;
+  CString m_sDiamText;
+  CString m_sPipeFilter;
+  CString m_sAssortQuery;
+  CString m_asPipeText[2];
+  int m_nPipeStep = 0;
+  int m_nAssortState = 0;
+  // Head text and dependent columns.
+  CString m_sHeadText;
+  CString m_asLevelHeadName[10];
+  CString m_asLevelHeadVal[10];
+  BYTE m_bConsHeadPlain = 0;
+  int m_anColIdx[kMaxCols] = {};
+  BYTE m_bResRegSet = 0;
+  BYTE m_bDiamRegSet = 0;
+  CString m_sResReg;
+  CString m_sRegVal = "REGVAL";
+  CString m_sSiteTabl;
+  int m_anBack[2] = {};
+  // Classifier columns: the class of each column, the combo filled last, the consumer modes.
+  int m_anColClass[kMaxCols] = {};
+  BYTE m_abColItems[kMaxCols] = {};
+  BYTE m_abColFixedCombo[kMaxCols] = {};
+  int m_nComboSel = -1;
+  BYTE m_nModeHeat = 0, m_nModeHw = 0, m_nModeV = 0, m_nModeC = 0, m_nModeT = 0;
+  // Classifier rows of the class in hand (code, text), read by OpenCodTechClass or
+  // OpenGlobNamClass.
+  std::vector<std::pair<int, CString>> m_codTechRows;
+  std::vector<std::pair<int, CString>> m_globNamRows;
+  // The assortment rows ChngMatPipe read (all columns as texts).
+  std::vector<std::vector<CString>> m_assortRows;
 
   // Levels.
   BYTE m_nLevel = 1;
@@ -505,6 +638,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CButton m_aCheck[kMaxCols];
   CComboBox m_aCombo[kMaxCols];
   CListBox m_aList[kMaxCols];
+  CDateTimeCtrl m_aDateTime[kMaxCols];
   CEdit m_edHead;
   CButton m_btnFin;
   CButton m_btnFirst;

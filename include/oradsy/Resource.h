@@ -9,6 +9,13 @@
 #define IDC_OR_NODE 4066
 #define IDC_OR_ENABLE 4073
 #define IDC_OR_HEAD 4099
+// The local-resistance dialogs: the compensator choice and the count grid.
+#define IDD_OR_LOCRES 4362
+#define IDD_OR_COUNTGRID 4363
+#define IDC_OR_LR_CLASS 4094
+#define IDC_OR_LR_LIST 4388
+#define IDC_OR_LR_FONT 4395
+#define IDC_OR_LR_GRID 6099
 // Column controls are made at run time: captions from 4460, controls from 4430.
 #define IDC_OR_COLCTRL 4430
 #define IDC_OR_COLLABEL 4460
@@ -36,10 +43,13 @@
 #define IDS_OR_NO_CHOICE 4311
 #define IDS_OR_ADDRESS_LATE 4391
 #define IDS_OR_NO_BRANCHES 4315
+#define IDS_OR_NO_LOSS 4317
 #define IDS_OR_NEW 4393
 #define IDS_OR_EDIT 4394
 // Our own texts.
 #define IDS_OR_NO_INPUT_FORM 4266
+#define IDS_OR_NO_ASSORT 4268
+#define IDS_OR_CONSUMER 4295
 #define IDS_OR_NO_FORMINP 4270
 #define IDS_OR_TOO_MANY_LEVELS 4271
 #define IDS_OR_TOO_MANY_FORMS 4272

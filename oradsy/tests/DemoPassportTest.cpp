@@ -13,7 +13,9 @@
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
+#include "kulvent/GridCtrl.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/LocResDialogs.h"
 #include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -61,6 +63,13 @@ class DemoPassportTest : public DemoBasesTest {
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
     ulm::testing::TypeText(edit->m_hWnd, text);
+  }
+  // The meta id of a table of the region's network base.
+  int MetaTableId(const char* table) {
+    const auto rows = Sql(File("main.mdb"),
+                          "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                              " AND TableName='" + table + "'");
+    return rows.empty() ? 0 : std::atoi(rows[0][0].c_str());
   }
   static CString Text(CInpPaspDlg& dlg, int id) {
     CString s;
@@ -386,12 +395,7 @@ TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
 TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
   CDatabNet* city = GetCurDB(CBS_CITY);
   CDatabNet* main = GetCurDB(6);
-  const int nodeId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='node'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int nodeId = MetaTableId("node");
   auto exec = [](CDatabNet* db, const CString& sql) { ASSERT_EQ(db->ExecuteSQLNet(sql), 1) << sql; };
   CString sql;
   // Program 50: 21 levels. Program 51: 51 sublevel forms on one level. Form 5200: 21 columns.
@@ -590,12 +594,7 @@ TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsDeletedOnBothSides) {
   CInpPaspDlg dlg;
   Prepare(dlg, demo::kChamberForm, "");
   dlg.m_nNumReg = GetCurBaseNum();
-  const int siteId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='site'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int siteId = MetaTableId("site");
   ASSERT_EQ(dlg.AddTablKey(siteId), 1);
   dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
   dlg.SetKeyVal("SITE", "TFB", "2");
@@ -732,12 +731,7 @@ TEST_F(DemoPassportTest, ASitesLocalResistancesAreReplacedOnBothSidesInOneTransa
   EXPECT_EQ(std::atof(dlg.m_asLocResVal2[1]), 1.0);
   EXPECT_EQ(dlg.m_asLocResVal1[3], "");
   EXPECT_EQ(dlg.m_anLocRes2[3], 0);
-  const int siteId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='site'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int siteId = MetaTableId("site");
   ASSERT_EQ(dlg.AddTablKey(siteId), 1);
   dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
   dlg.SetKeyVal("SITE", "TFB", "2");
@@ -959,12 +953,7 @@ TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsWrittenOnBothSides) {
           "t.NBRANCH=s.NBRANCH AND t.TFB=2 AND t.NSITE=s.NSITE) ORDER BY NBRANCH");
   ASSERT_FALSE(both.empty());
   const std::string b = both[0][0], s = both[0][1];
-  const int siteId = std::atoi(
-      Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
-                                " AND TableName='site'")
-          .at(0)
-          .at(0)
-          .c_str());
+  const int siteId = MetaTableId("site");
   auto diams = [&] {
     std::string out;
     for (auto& r : Net("SELECT TFB, DIAM FROM site WHERE NBRANCH=" + b + " AND NSITE=" + s + " ORDER BY TFB"))
@@ -1047,4 +1036,223 @@ TEST_F(DemoPassportTest, ASystem3SiteListsPerTypeTheClassRowOfItsDiameterOrTheLa
   dlg.m_asLocResVal2.RemoveAll();
   EXPECT_EQ(dlg.ReadLocResByDiam(110), 2);
   EXPECT_EQ(dlg.m_anLocRes2[0], 1);
+}
+
+// A new node over two levels of one table that is not written at the first level's end: Cancel on
+// the second level writes the one table the form holds, with what the first level took; the
+// second level's typed height, never finished, is not written.
+TEST_F(DemoPassportTest, CancelOnALaterLevelWritesTheOneTableTheFormHolds) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  const std::string nodeId = std::to_string(MetaTableId("node"));
+  for (const std::string& sql :
+       {std::string("INSERT INTO FORMINP (CODPROGRAM, TYPINP) VALUES (53, 1)"),
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, MAYWRITE, TABLE_ID) VALUES (53, 1, 0, " + nodeId + ")",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, MAYWRITE, TABLE_ID) VALUES (53, 2, 0, " + nodeId + ")",
+        std::string("INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, TYPFORM) VALUES (53, 1, 1, "
+                    "201, 1)"),
+        std::string("INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, TYPFORM) VALUES (53, 2, 1, "
+                    "202, 1)")})
+    ASSERT_EQ(city->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const long next = std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1;
+  CInpPaspDlg dlg;
+  Prepare(dlg, 53, "");
+  std::vector<std::string> seen;
+  std::function<void()> act = [&] {
+    seen.push_back(std::to_string(dlg.m_nLevel) + "." + std::to_string(dlg.m_nSubLevel));
+    if (seen.size() == 1) {
+      Retype(dlg, 0, "Узел отмены");
+      WhenShown(dlg, act);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      return;
+    }
+    Retype(dlg, 0, "77.7");
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  RunPassportForm(dlg);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1.1", "2.1"}));
+  auto node = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + std::to_string(next));
+  ASSERT_EQ(node.size(), 1u);
+  EXPECT_EQ(node[0][0], "Узел отмены");
+  EXPECT_NE(node[0][1], "77.7");
+  dlg.FreeLists();
+}
+
+// A pump's state shows its switching time in a date picker; a new time set there is written as
+// the table's date. A row without one shows the empty date 1800-01-01, and the second and third
+// columns switch as the rules ask (the empty date on the one switched off).
+TEST_F(DemoPassportTest, ADateColumnShowsItsRowsDateAndWritesANewOne) {
+  const auto pump = Net("SELECT NUMNODE, NAMOBJ FROM stateqp WHERE WHATEQ=10 ORDER BY NAMOBJ");
+  ASSERT_FALSE(pump.empty());
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kEquipmentStateForm, pump[0][0]);
+  dlg.m_sTabl = "stateqp";
+  const char* fields[] = {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ"};
+  const std::string values[] = {"3", pump[0][0], "10", pump[0][1]};
+  for (int i = 0; i < 4; ++i) {
+    dlg.m_asKeyField[i] = fields[i];
+    dlg.m_asKeyVal[i] = values[i].c_str();
+  }
+  dlg.m_nKeys = 4;
+  CString shown, switchedOff;
+  int ctrl = 0;
+  WhenShown(dlg, [&] {
+    ctrl = dlg.m_abColCtrl[3];
+    shown = dlg.GetColDate(3);
+    SYSTEMTIME st{};
+    st.wYear = 2026;
+    st.wMonth = 11;
+    st.wDay = 5;
+    st.wHour = 9;
+    st.wMinute = 30;
+    dlg.m_aDateTime[3].SetTime(&st);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(ctrl, 19);
+  EXPECT_EQ(shown, "2026-10-01 08:00:00");
+  const auto written = Net("SELECT DATSW FROM stateqp WHERE WHATEQ=10 AND NUMNODE=" + pump[0][0] +
+                           " AND NAMOBJ='" + pump[0][1] + "'");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0][0].substr(0, 16), "2026-11-05 09:30");
+  dlg.FreeLists();
+
+  // A valve's state has no switching time.
+  const auto valve = Net("SELECT NUMNODE, NAMOBJ FROM stateqp WHERE WHATEQ=1 ORDER BY NUMNODE, NAMOBJ");
+  ASSERT_FALSE(valve.empty());
+  CInpPaspDlg dlg2;
+  Prepare(dlg2, demo::kEquipmentStateForm, valve[0][0]);
+  dlg2.m_sTabl = "stateqp";
+  const std::string values2[] = {"3", valve[0][0], "1", valve[0][1]};
+  for (int i = 0; i < 4; ++i) {
+    dlg2.m_asKeyField[i] = fields[i];
+    dlg2.m_asKeyVal[i] = values2[i].c_str();
+  }
+  dlg2.m_nKeys = 4;
+  bool secondOn = false, thirdOn = true;
+  WhenShown(dlg2, [&] {
+    shown = dlg2.GetColDate(3);
+    dlg2.EnableDateCols(TRUE);  // the second column on, the third off
+    secondOn = dlg2.m_aCheck[1].IsWindowEnabled() != FALSE;
+    thirdOn = dlg2.m_aCheck[2].IsWindowEnabled() != FALSE;
+    Click(dlg2.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg2), IDCANCEL);
+  EXPECT_EQ(shown, "1800-01-01 00:00:00");
+  EXPECT_TRUE(secondOn);
+  EXPECT_FALSE(thirdOn);
+  dlg2.FreeLists();
+}
+
+namespace {
+
+// The form with its two local-resistance dialogs handed to the test as they are shown.
+class LocResInputForm : public CInpPaspDlg {
+ public:
+  std::function<void(CDialLocRes&)> onChoice;
+  std::function<void(CDialFont&)> onGrid;
+  INT_PTR RunLocResDlg(CDialLocRes& d) override {
+    if (onChoice) WhenShown(d, [&] { onChoice(d); });
+    return CInpPaspDlg::RunLocResDlg(d);
+  }
+  INT_PTR RunCountGrid(CDialFont& d) override {
+    if (onGrid) WhenShown(d, [&] { onGrid(d); });
+    return CInpPaspDlg::RunCountGrid(d);
+  }
+};
+
+}  // namespace
+
+// A heating site's resistances: the grid lists the class rows with the site's counts and an empty
+// last row; the counts typed give the LOCRES column (count times coefficient) and replace the
+// site's rows on its side at once in form mode 1 (a zero count writes nothing). The compensator
+// opens on the class of the site's loss, a class change lists that class's rows, and the row
+// chosen gives LOCPOT and the site's one row.
+TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs) {
+  const std::string b = Net("SELECT NBRANCH FROM SITELR GROUP BY NBRANCH").at(0).at(0);
+  auto rowsOf = [&] {
+    std::string out;
+    for (auto& r : Net("SELECT TFB, CODLR, NUMLR FROM SITELR WHERE NBRANCH=" + b + " ORDER BY TFB, CODLR"))
+      out += r[0] + "|" + r[1] + "|" + r[2] + ";";
+    return out;
+  };
+  LocResInputForm dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_sDiamText = "150";
+  const int siteId = MetaTableId("site");
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.m_nColCount = 2;
+  dlg.m_asColName[0] = "LOCRES";
+  dlg.m_asColName[1] = "LOCPOT";
+  dlg.m_abColType[0] = dlg.m_abColType[1] = 2;
+  dlg.m_asColFormat[0] = dlg.m_asColFormat[1] = "%.2f";
+
+  dlg.m_aSrcByte.NFORM = 3;
+  std::vector<std::string> shown;
+  int gridRows = 0;
+  dlg.onGrid = [&](CDialFont& g) {
+    gridRows = g.m_pGrid->GetRowCount();
+    for (int r = 1; r < gridRows; ++r)
+      shown.push_back(std::string(g.m_pGrid->GetItemText(r, 0)) + "|" +
+                      std::string(g.m_pGrid->GetItemText(r, 2)));
+    g.m_pGrid->SetItemText(1, 2, "1");
+    g.m_pGrid->SetItemText(2, 2, "2x");  // the leading digits count
+    g.m_pGrid->SetItemText(3, 2, "");
+    Click(g.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  ASSERT_TRUE(dlg.InputSiteLocRes());
+  EXPECT_EQ(gridRows, 5);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Отвод 90°|2", "Тройник на проход|", "Задвижка|1", "|"}));
+  EXPECT_EQ(dlg.m_asColVal[0], "2.50");  // 1 x 0.5 + 2 x 1.0
+  EXPECT_EQ(rowsOf(), "1|1|1;1|2|2;2|1|2;2|3|1;");
+
+  // The compensator opens on the class of the site's loss (its first row's code 1, of class 1).
+  dlg.m_aSrcByte.NFORM = 2;
+  std::vector<std::string> firstList, secondList;
+  auto listOf = [](CDialLocRes& d) {
+    std::vector<std::string> out;
+    for (int i = 0; i < d.m_list.GetItemCount(); ++i)
+      out.push_back(std::string(d.m_list.GetItemText(i, 0)) + "|" + std::string(d.m_list.GetItemText(i, 1)));
+    return out;
+  };
+  int classes = 0;
+  dlg.onChoice = [&](CDialLocRes& d) {
+    classes = d.m_combo.GetCount();
+    firstList = listOf(d);
+    d.m_combo.SetCurSel(1);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_LR_CLASS, CBN_CLOSEUP), (LPARAM)d.m_combo.m_hWnd);
+    secondList = listOf(d);
+    Click(d.GetDlgItem(IDOK)->m_hWnd);  // nothing chosen: the dialog stays
+    d.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Click(d.GetDlgItem(IDOK)->m_hWnd);
+  };
+  ASSERT_TRUE(dlg.InputSiteLocRes());
+  EXPECT_EQ(classes, 2);
+  EXPECT_EQ(firstList, (std::vector<std::string>{"Сальниковый|0.200000"}));
+  EXPECT_EQ(secondList, (std::vector<std::string>{"Сальниковый|1.700000"}));
+  EXPECT_EQ(dlg.m_nLocResCode, 3);
+  EXPECT_EQ(dlg.m_asColVal[1], "1.70");
+  EXPECT_EQ(rowsOf(), "1|3|1;2|1|2;2|3|1;");
+
+  // A diameter that is no number lists nothing and says so; Cancel leaves the columns alone.
+  dlg.m_sDiamText = "150 OR 1=1";
+  dlg.m_asColVal[1] = "9.99";
+  int listed = -1;
+  dlg.onChoice = [&](CDialLocRes& d) {
+    listed = d.m_list.GetItemCount();
+    Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+  };
+  EXPECT_FALSE(dlg.InputSiteLocRes());
+  EXPECT_EQ(listed, 0);
+  EXPECT_EQ(dlg.m_asColVal[1], "9.99");
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  // The class of the site's loss now: code 3, of class 2.
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "Тепловая сеть надземная - нет компенсаторов для диаметра 150 OR 1=1");
+  m_boxes->Clear();
+  dlg.FreeLists();
 }

@@ -682,6 +682,13 @@ TEST_F(ControlsTest, UserChoicesInListsAndCombosAreReported) {
   combo.ShowDropDown(TRUE);
   combo.ShowDropDown(FALSE);
   EXPECT_EQ(host.log, (std::vector<std::string>{"62:7", "62:8"}));  // CBN_DROPDOWN, CBN_CLOSEUP
+  // A list never shown does not close up: changes of the items and the selection say nothing.
+  host.log.clear();
+  combo.ResetContent();
+  combo.AddString("Конденсат");
+  combo.SetCurSel(0);
+  combo.ShowDropDown(FALSE);
+  EXPECT_TRUE(host.log.empty());
 
   CListBox list;
   ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, CRect(160, 10, 300, 200), &host, 63));
