@@ -9,6 +9,7 @@
 #include "dravik/Resource.h"
 #include "semvolt/PageSet.h"
 #include "ui/CDC.h"
+#include "ui/ClipboardBitmap.h"
 #include "ui/CommonDialogs.h"
 #include "ui/Dib.h"
 #include "ui/DocView.h"

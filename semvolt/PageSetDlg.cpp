@@ -400,6 +400,7 @@ void CPageSet::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
+// The page set-up of count records (a sheet of pages when more than one): true when closed with OK.
 bool UstPageSet2(int count, PAGESETM* p, int& active) {
   if (count <= 0 || count > 100) return false;
   if (count > 1 && (active < 0 || active >= count)) return false;

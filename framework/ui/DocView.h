@@ -1071,6 +1071,3 @@ ULM_EXPORT BOOL IsClipboardFormatAvailable(UINT format);
 // Data as bytes: text is UTF-8 with its terminating zero.
 ULM_EXPORT BOOL SetClipboardBytes(UINT format, const void* pData, size_t nSize);
 ULM_EXPORT BOOL GetClipboardBytes(UINT format, CString* pText, std::vector<unsigned char>* pData);
-// CF_BITMAP: the bitmap's picture as the clipboard's image (the clipboard keeps a copy; the bitmap
-// stays the caller's). The handle, or null when the clipboard is not open or the handle is no bitmap.
-ULM_EXPORT HANDLE SetClipboardData(UINT format, HANDLE hMem);

@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 
 #include "internal/GdiImpl.h"
+#include "ui/ClipboardBitmap.h"
 #include "internal/PrintImpl.h"
 
 namespace ulm::ui {

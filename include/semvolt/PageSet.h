@@ -75,7 +75,6 @@ class ULM_EXPORT CRePrintFrames : public CRecordNet {
 };
 
 ULM_EXPORT int GetPrintFrame(PRINTFRAME* f);
-// The page set-up of count records (a sheet of pages when more than one): true when closed with OK.
 ULM_EXPORT bool UstPageSet2(int count, PAGESETM* p, int& active);
 ULM_EXPORT int UstPageSet(CRect* r, CString file, CString section);
 ULM_EXPORT bool SetColorBlackIf(const CDC* dc, unsigned char mode, long& colour);

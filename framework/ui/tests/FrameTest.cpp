@@ -16,6 +16,7 @@
 #include "testing/UiTips.h"
 #include "ui/CTreeCtrl.h"
 #include "ui/CWinApp.h"
+#include "ui/ClipboardBitmap.h"
 #include "ui/CommonControls.h"
 #include "ui/DocView.h"
 #include "ui/HitTips.h"
