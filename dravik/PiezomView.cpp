@@ -8,6 +8,10 @@
 
 IMPLEMENT_DYNCREATE(CPiezomView, CPPView)
 
+BEGIN_MESSAGE_MAP(CPiezomView, CPPView)
+ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
 CPiezomView::CPiezomView() {
   // Until the first layout measures them: the strips under and above the graph.
   m_nBottom = 300;
@@ -140,4 +144,25 @@ void CPiezomView::DrawFlowLabels(CDC* dc) {
       dc->TextOut(x, m_nTop + 5, d->m_Meas[0].FormatValue(p.Flow2));
   }
   dc->SelectObject(old);
+}
+
+void CPiezomView::OnMouseMove(UINT nFlags, CPoint point) {
+  CClientDC dc(this);
+  auto arrow = [&](COLORREF colour) {
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, colour);
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(5, m_nArrowY);
+    dc.LineTo(27, m_nArrowY);
+    dc.MoveTo(5, m_nArrowY);
+    dc.LineTo(20, m_nArrowY - 3);
+    dc.MoveTo(5, m_nArrowY);
+    dc.LineTo(20, m_nArrowY + 3);
+    dc.SelectObject(old);
+  };
+  if (m_bArrowDrawn) arrow(RGB(255, 255, 255));
+  m_nArrowY = point.y;
+  m_bArrowDrawn = (nFlags & MK_CONTROL) != 0;
+  if (m_bArrowDrawn) arrow(RGB(0, 100, 0));
+  CPPView::OnMouseMove(nFlags, point);
 }

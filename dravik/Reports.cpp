@@ -2,6 +2,7 @@
 // settings name for piezometric graphs (LDPiez) or profiles (LDPr), run for the graph's path.
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "core/MessageBox.h"
 #include "db/CFieldExchange.h"
@@ -42,18 +43,30 @@ long FirstDocOfList(CDatabNet* db, long list) {
   return doc;
 }
 
-// The person's parameter rows of one document removed.
-void DeletePersonsParameters(CDatabNet* db, long doc, int person) {
+// A statement run with its values bound: each a whole number or, where given as text, a text.
+struct BoundValue {
+  CString text;
+  bool number;
+};
+void ExecuteBound(CDatabNet* db, const char* sql, std::initializer_list<BoundValue> bound) {
   CStringArray values;
   CArray<int, int> asNumber;
-  CString v;
-  v.Format("%ld", doc);
-  values.Add(v);
-  asNumber.Add(1);
-  v.Format("%d", person);
-  values.Add(v);
-  asNumber.Add(1);
-  db->ExecuteBoundNet("DELETE FROM parsel WHERE CODDOC=? AND PERSON=?", values, asNumber);
+  for (const BoundValue& b : bound) {
+    values.Add(b.text);
+    asNumber.Add(b.number ? 1 : 0);
+  }
+  db->ExecuteBoundNet(sql, values, asNumber);
+}
+
+BoundValue Whole(long v) {
+  CString t;
+  t.Format("%ld", v);
+  return {t, true};
+}
+
+// The person's parameter rows of one document removed.
+void DeletePersonsParameters(CDatabNet* db, long doc, int person) {
+  ExecuteBound(db, "DELETE FROM parsel WHERE CODDOC=? AND PERSON=?", {Whole(doc), Whole(person)});
 }
 
 // The value of a report-list key of the base's settings: its list number; false (after a message)
@@ -115,23 +128,11 @@ void CProfileView::ShowReports() {
   const long doc = FirstDocOfList(d->m_pDB, list);
   if (doc >= 0) {
     DeletePersonsParameters(d->m_pDB, doc, person);
-    CStringArray values;
-    CArray<int, int> asNumber;
-    CString v;
-    v.Format("%d", person);
-    values.Add(v);
-    asNumber.Add(1);
-    v.Format("%ld", doc);
-    values.Add(v);
-    asNumber.Add(1);
-    v.Format("%d", d->m_nPath);
-    values.Add(v);
-    asNumber.Add(0);
-    values.Add("0");
-    asNumber.Add(0);
-    d->m_pDB->ExecuteBoundNet(
-        "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR, VALQUERY) VALUES (?, ?, 1, ?, ?)", values,
-        asNumber);
+    CString path;
+    path.Format("%d", d->m_nPath);
+    ExecuteBound(d->m_pDB,
+                 "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR, VALQUERY) VALUES (?, ?, 1, ?, ?)",
+                 {Whole(person), Whole(doc), {path, false}, {"0", false}});
   }
   DravikClassReportCall()(person, "LDPr", 4, -1, "tracname", "numpath", PathFilter(person, d->m_nPath),
                           false);

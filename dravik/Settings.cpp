@@ -72,6 +72,25 @@ void WriteFonts(const SectionWriter& w, const CPPDoc& d) {
   WriteFont(w, "TF", d.m_lfTable, "ColorTitle", d.m_Color[18]);
 }
 
+// The flags of the parts shown, in the order both graphs write them.
+void WriteShownParts(const SectionWriter& w, const CPPDoc& d) {
+  w.Int("Net", d.m_bNet);
+  w.Int("Name", d.m_bName);
+  w.Int("Diam", d.m_bDiam);
+  w.Int("Title", d.m_bTitle);
+  w.Int("LegendType", d.m_bLegendType);
+  w.Int("PrintSizeMode", d.m_bPrintSizeMode);
+}
+
+// The houses' (a profile's wells') item.
+void WriteHouses(const SectionWriter& w, const CPPDoc& d) {
+  w.Int("ShowHouse", d.m_bShow[10]);
+  w.Text("NamesHouse", d.m_sItemName[10]);
+  w.Int("ColorHouse", long(d.m_Color[10]));
+  w.Int("PosInscHouse", d.m_PosInsc[10]);
+  w.Int("SizeMarkHouse", d.m_MarkSize[10]);
+}
+
 // The print scale passes as a whole number (the fraction dropped).
 long WholePrintMash(const CPPDoc& d) {
   return long(d.m_PrintMash);
@@ -95,12 +114,7 @@ void CPiezomView::SaveSettings() {
   w.Int("Mash", d.m_bMash);
   w.Int("Ground", d.m_bGround);
   w.Int("DoubleLine", d.m_bDoubleLine);
-  w.Int("Net", d.m_bNet);
-  w.Int("Name", d.m_bName);
-  w.Int("Diam", d.m_bDiam);
-  w.Int("Title", d.m_bTitle);
-  w.Int("LegendType", d.m_bLegendType);
-  w.Int("PrintSizeMode", d.m_bPrintSizeMode);
+  WriteShownParts(w, d);
   w.Int("MaxY", d.m_MaxY);
   w.Int("MinY", d.m_MinY);
   w.Int("isGrey", d.m_IsGrey);
@@ -125,11 +139,7 @@ void CPiezomView::SaveSettings() {
   w.Int("isFreeQ", d.m_IsFreeQ);
   w.Int("PrintMash", WholePrintMash(d));
   w.Int("PrintSize", d.m_PrintSize);
-  w.Int("ShowHouse", d.m_bShow[10]);
-  w.Text("NamesHouse", d.m_sItemName[10]);
-  w.Int("ColorHouse", long(d.m_Color[10]));
-  w.Int("PosInscHouse", d.m_PosInsc[10]);
-  w.Int("SizeMarkHouse", d.m_MarkSize[10]);
+  WriteHouses(w, d);
   WriteItems(w, d, true);
   WriteFonts(w, d);
   w.Int("ShowSource", d.m_bShowSource);
@@ -146,23 +156,14 @@ void CProfileView::SaveSettings() {
   w.Int("Ground", d.m_bGround);
   w.Int("DoubleLine", d.m_bDoubleLine);
   w.Int("NameSNode", d.m_bNameSNode);
-  w.Int("Net", d.m_bNet);
-  w.Int("Name", d.m_bName);
-  w.Int("Diam", d.m_bDiam);
-  w.Int("Title", d.m_bTitle);
-  w.Int("LegendType", d.m_bLegendType);
-  w.Int("PrintSizeMode", d.m_bPrintSizeMode);
+  WriteShownParts(w, d);
   w.Int("AccumDist", d.m_bAccumDist);
   w.Int("MaxY", d.m_MaxY);
   w.Int("MinY", d.m_MinY);
   w.Int("PrintMash", WholePrintMash(d));
   w.Int("PrintSize", d.m_PrintSize);
   w.Int("UnderTable", d.m_UnderTable);
-  w.Int("ShowHouse", d.m_bShow[10]);
-  w.Text("NamesHouse", d.m_sItemName[10]);
-  w.Int("ColorHouse", long(d.m_Color[10]));
-  w.Int("PosInscHouse", d.m_PosInsc[10]);
-  w.Int("SizeMarkHouse", d.m_MarkSize[10]);
+  WriteHouses(w, d);
   w.Int("AdjNodes", d.m_AdjNodes);
   w.Int("IsStepManual", d.m_bIsStepManual);
   w.Float("YStep", d.m_YStep);

@@ -336,4 +336,32 @@ TEST_F(DravikPiezomView, OnlyAPageSetUpClosedWithOkIsTakenAndKept) {
   EXPECT_EQ(key("PrintHeight"), 10000);
 }
 
+// The level arrow: drawn at the mouse's height in dark green while Ctrl is held; the next move
+// without Ctrl draws it over in white and draws no new one.
+TEST_F(DravikPiezomView, TheLevelArrowFollowsTheMouseWhileCtrlIsHeld) {
+  CPiezomView* view = Open({0, 0, 0}, [](CPiezomDoc&) {});
+  ASSERT_NE(view, nullptr);
+  CRect client;
+  view->GetClientRect(&client);
+  const int x = client.Width() / 2, y1 = client.Height() / 3, y2 = client.Height() / 2;
+  auto pixel = [&](int px, int py) {
+    CClientDC dc(view);
+    return dc.GetPixel(px, py);
+  };
+  const COLORREF green = RGB(0, 100, 0);
+  ulm::testing::MoveTo(view->m_hWnd, x, y1, MK_CONTROL);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(view->m_bArrowDrawn);
+  EXPECT_EQ(pixel(15, y1), green);
+  bool head = false;  // the upper head stroke, above the shaft
+  for (int hx = 12; hx <= 18; ++hx)
+    for (int hy = y1 - 3; hy < y1; ++hy) head = head || pixel(hx, hy) == green;
+  EXPECT_TRUE(head);
+  ulm::testing::MoveTo(view->m_hWnd, x, y2, 0);
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(view->m_bArrowDrawn);
+  EXPECT_EQ(pixel(15, y1), RGB(255, 255, 255));
+  EXPECT_NE(pixel(15, y2), green);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "DravikFixture.h"
+#include "DravikIniKeys.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "krenolt/HydroCommands.h"
@@ -94,6 +95,17 @@ class DravikDemoProfile : public DravikMapTest {
                                std::to_string(2 * i + 2) + ")");
   }
   CProfileDoc* LastDoc() { return LastOf<CProfileDoc>(ProfileDocTemplate()); }
+  // The profile of trace 901 drawn for person 1 through the map's profile command: its view.
+  CProfileView* OpenTraceView() {
+    PIEZOMREQ req{};
+    req.SYSTEM = 1;
+    req.PERSON = 1;
+    req.Regime = 1;
+    if (DrawProfile(GetCurDB(4), 901, "", &req) != 1) return nullptr;
+    CProfileDoc* doc = LastDoc();
+    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+    return pos ? dynamic_cast<CProfileView*>(doc->GetNextView(pos)) : nullptr;
+  }
   int OpenDocs() {
     int n = 0;
     if (CMultiDocTemplate* t = ProfileDocTemplate())
@@ -528,23 +540,6 @@ TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) 
 
 namespace {
 
-// The keys of one section of an ini file, in the order of its lines.
-std::vector<std::string> ProfileSectionKeys(const std::string& file, const std::string& section) {
-  std::ifstream in(file);
-  std::vector<std::string> keys;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') {
-      inside = line == "[" + section + "]";
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (inside && eq != std::string::npos) keys.push_back(line.substr(0, eq));
-  }
-  return keys;
-}
-
 std::string ProfileIniText(const char* key) {
   char buf[256] = {};
   GetPrivateProfileString("Profile", key, "(none)", buf, sizeof buf, "./Fasq.ini");
@@ -575,16 +570,9 @@ int StandInClassReport(int person, CString key, int defList, int classValue, CSt
 // the keys a profile does not write keep their stored values.
 TEST_F(DravikDemoProfile, SavedSettingsComeBackInTheNextProfile) {
   WritePrivateProfileString("Profile", "IsGrey", "1", "./Fasq.ini");
-  PIEZOMREQ req{};
-  req.SYSTEM = 1;
-  req.PERSON = 1;
-  req.Regime = 1;
-  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "", &req), 1);
-  CProfileDoc* doc = LastDoc();
-  ASSERT_NE(doc, nullptr);
-  POSITION pos = doc->GetFirstViewPosition();
-  auto* view = pos ? dynamic_cast<CProfileView*>(doc->GetNextView(pos)) : nullptr;
+  CProfileView* view = OpenTraceView();
   ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
   doc->m_bCover = false;
   doc->m_AdjNodes = 1;
   doc->m_PrintMash = 500.9f;
@@ -612,7 +600,7 @@ TEST_F(DravikDemoProfile, SavedSettingsComeBackInTheNextProfile) {
     want.push_back(font[0] == 'N' ? "ColorName" : font[0] == 'V' ? "ColorNumb" : "ColorTitle");
   }
   // IsGrey was there before the profile wrote its keys; the rest follow in the order written.
-  std::vector<std::string> keys = ProfileSectionKeys("./Fasq.ini", "Profile");
+  std::vector<std::string> keys = DravikSectionKeys("./Fasq.ini", "Profile");
   keys.erase(std::remove(keys.begin(), keys.end(), "IsGrey"), keys.end());
   EXPECT_EQ(keys, want);
   EXPECT_EQ(ProfileIniText("PrintMash"), "500");
@@ -621,9 +609,9 @@ TEST_F(DravikDemoProfile, SavedSettingsComeBackInTheNextProfile) {
   EXPECT_EQ(ProfileIniText("FreeH"), "(none)");
   ProfileDocTemplate()->CloseAllDocuments(TRUE);
 
-  ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "", &req), 1);
-  CProfileDoc* again = LastDoc();
-  ASSERT_NE(again, nullptr);
+  CProfileView* againView = OpenTraceView();
+  ASSERT_NE(againView, nullptr);
+  CProfileDoc* again = againView->PDoc();
   EXPECT_FALSE(again->m_bCover);
   EXPECT_EQ(again->m_AdjNodes, 1);
   EXPECT_TRUE(again->m_bIsStepManual);
@@ -657,15 +645,7 @@ TEST_F(DravikDemoProfile, TheReportListGivesTheTraceToTheCurrentPersonsFirstDocu
     Exec(demotest::Net, "DELETE FROM parsel WHERE CODDOC=7391");
     Exec(demotest::Net, "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, 7391, 1, '77')");
     Exec(demotest::Net, "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 7391, 1, 'старое')");
-    PIEZOMREQ req{};
-    req.SYSTEM = 1;
-    req.PERSON = 1;
-    req.Regime = 1;
-    ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "", &req), 1);
-    CProfileDoc* doc = LastDoc();
-    ASSERT_NE(doc, nullptr);
-    POSITION pos = doc->GetFirstViewPosition();
-    auto* view = pos ? dynamic_cast<CProfileView*>(doc->GetNextView(pos)) : nullptr;
+    CProfileView* view = OpenTraceView();
     ASSERT_NE(view, nullptr);
     ReportCall call;
     g_reportCall = &call;

@@ -8,28 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "DravikIniKeys.h"
 #include "dravik/Dravik.h"
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
 namespace {
-
-std::vector<std::string> SettingsSectionKeys(const std::string& file, const std::string& section) {
-  std::ifstream in(file);
-  std::vector<std::string> keys;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') {
-      inside = line == "[" + section + "]";
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (inside && eq != std::string::npos) keys.push_back(line.substr(0, eq));
-  }
-  return keys;
-}
 
 class DravikSettings : public ulm::testing::TempFolderTest {};
 
@@ -86,7 +71,7 @@ TEST_F(DravikSettings, APiezometricGraphWritesItsKeysInOrderAndReadsThemBack) {
   }
   want.push_back("ShowSource");
   want.push_back("MovableSource");
-  EXPECT_EQ(SettingsSectionKeys("Fasq.ini", "Piezom1"), want);
+  EXPECT_EQ(DravikSectionKeys("Fasq.ini", "Piezom1"), want);
 
   auto text = [](const char* key) {
     char buf[128] = {};

@@ -317,10 +317,18 @@ class ULM_EXPORT CPiezomView : public CPPView {
   void DrawStaticPressure(CDC* dc);
   void DrawCurveLegend(CDC* dc);
   void DrawFlowLabels(CDC* dc);
+  // The level arrow at the window's left edge: drawn at the mouse's height while Ctrl is held, the
+  // previous one drawn over in white (client pixels; the next repaint removes it).
+  void OnMouseMove(UINT nFlags, CPoint point);
+  bool m_bArrowDrawn = false;
+  int m_nArrowY = 0;
   // The documents of the base's list LDPiez for the path.
   void ShowReports() override;
   // The display settings into the graph's section of ./Fasq.ini.
   void SaveSettings();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 // One point of a longitudinal profile: the pipe (or support) line is curve 1, the minimum and the
