@@ -566,6 +566,18 @@ int StandInClassReport(int person, CString key, int defList, int classValue, CSt
   return 1;
 }
 
+// The report command of a graph window, answered by the stand-in.
+ReportCall ReportsOf(CWnd* view) {
+  ReportCall call;
+  g_reportCall = &call;
+  PFN_DravikClassReport saved = DravikClassReportCall();
+  DravikClassReportCall() = &StandInClassReport;
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_REPORTS);
+  DravikClassReportCall() = saved;
+  g_reportCall = nullptr;
+  return call;
+}
+
 // The profile's settings go into its section in their order and come back in the next profile;
 // the keys a profile does not write keep their stored values.
 TEST_F(DravikDemoProfile, SavedSettingsComeBackInTheNextProfile) {
@@ -647,20 +659,14 @@ TEST_F(DravikDemoProfile, TheReportListGivesTheTraceToTheCurrentPersonsFirstDocu
     Exec(demotest::Net, "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 7391, 1, 'старое')");
     CProfileView* view = OpenTraceView();
     ASSERT_NE(view, nullptr);
-    ReportCall call;
-    g_reportCall = &call;
     g_reportParsel = [this] {
       return Query(demotest::Net,
                    "SELECT PERSON, NUMVAR, VALVAR, VALQUERY FROM parsel WHERE CODDOC=7391 "
                    "ORDER BY PERSON");
     };
-    PFN_DravikClassReport saved = DravikClassReportCall();
-    DravikClassReportCall() = &StandInClassReport;
     boxes->Clear();
     // Through the window's command, as the menu sends it.
-    view->SendMessage(WM_COMMAND, ID_DRAVIK_REPORTS);
-    DravikClassReportCall() = saved;
-    g_reportCall = nullptr;
+    const ReportCall call = ReportsOf(view);
     g_reportParsel = nullptr;
     if (!c.runs) {
       EXPECT_TRUE(call.args.empty());
@@ -693,14 +699,8 @@ TEST_F(DravikDemoProfile, TheReportListGivesTheTraceToTheCurrentPersonsFirstDocu
   POSITION pos = graph->GetFirstViewPosition();
   CView* view = pos ? graph->GetNextView(pos) : nullptr;
   ASSERT_NE(view, nullptr);
-  ReportCall call;
-  g_reportCall = &call;
-  PFN_DravikClassReport saved = DravikClassReportCall();
-  DravikClassReportCall() = &StandInClassReport;
   boxes->Clear();
-  view->SendMessage(WM_COMMAND, ID_DRAVIK_REPORTS);
-  DravikClassReportCall() = saved;
-  g_reportCall = nullptr;
+  const ReportCall call = ReportsOf(view);
   EXPECT_TRUE(Texts().empty());
   EXPECT_EQ(call.args, "3|LDPath|5|-1|PathName|NumPath|Person = 3 AND NumPath = 33|0");
 }
