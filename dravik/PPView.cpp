@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dravik/Dravik.h"
+#include "dravik/Resource.h"
 #include "jentrup/LineInfo.h"
 #include "jentrup/Options.h"
 #include "ui/CDC.h"
@@ -15,6 +16,10 @@ IMPLEMENT_DYNAMIC(CPPView, CScrollView)
 BEGIN_MESSAGE_MAP(CPPView, CScrollView)
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_COMMAND(ID_DRAVIK_REPORTS, OnShowReports)
+ON_COMMAND(ID_DRAVIK_EXPORT_BMP, OnExportBitmap)
+ON_COMMAND(ID_DRAVIK_PAGE_SETUP, OnPageSetup)
+ON_COMMAND(ID_DRAVIK_COPY, OnCopyToClipboard)
 END_MESSAGE_MAP()
 
 CPPView::CPPView() = default;
@@ -158,12 +163,23 @@ void CPPView::OnDestroy() {
 
 void CPPView::DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1) {
   CPPDoc* d = Doc();
+  DrawLineOfType(dc, d->m_LineType[item], d->m_LineWeight[item], d->m_Color[item], x0, y0, x1, y1,
+                 &m_Pens[item]);
+}
+
+void CPPView::DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
+                             CPen* fallback) {
   int xs[2] = {x0, x1}, ys[2] = {y0, y1};
   if (CLineInfo* li = GetLineInfo()) {
-    li->Line(dc, xs, ys, d->m_LineType[item], d->m_LineWeight[item], d->m_Color[item], 1);
+    li->Line(dc, xs, ys, type, width, colour, 1);
     return;
   }
-  CPen* old = dc->SelectObject(&m_Pens[item]);
+  CPen own;
+  if (!fallback || !fallback->m_hObject) {
+    own.CreatePen(type <= 4 ? type : PS_SOLID, width, colour);
+    fallback = &own;
+  }
+  CPen* old = dc->SelectObject(fallback);
   dc->MoveTo(x0, y0);
   dc->LineTo(x1, y1);
   dc->SelectObject(old);
@@ -176,8 +192,7 @@ void CPPView::OnDraw(CDC* dc) {
     m_bInitDone = 1;
     d->m_LeftMargin10 = d->m_LeftMargin / 10;
     d->m_BottomMargin10 = d->m_BottomMargin / 10;
-    if (d->m_PrintWidth) d->m_PrintMash = float(int(d->m_dPathLength * 1000.0 / d->m_PrintWidth)) * 1.2f;
-    d->m_PrintSize = d->m_PrintHeight / 100;
+    d->ApplyPrintPage();
   }
   if (d->m_nPoints == 0 || d->m_RangeY == 0 || m_nPointCount == 0) return;
   dc->SetBkMode(TRANSPARENT);
@@ -362,33 +377,6 @@ void CPPView::DrawNodeNames(CDC* dc) {
     last = i;
   }
   dc->SelectObject(old);
-}
-
-// ---------------------------------------------------------------- the piezometric view
-
-IMPLEMENT_DYNCREATE(CPiezomView, CPPView)
-
-CPiezomView::CPiezomView() {
-  // The strips under and above the graph: the node names and distances, and the title.
-  m_nBottom = 300;
-  m_nTopStrip = 60;
-}
-
-double CPiezomView::GetValue(int point, int curve, int kind) {
-  CPiezomDoc* d = PDoc();
-  const PIEZOMPOINT& p = d->m_Points[size_t(point)];
-  if (curve == 0) return d->GetGroundY(point);
-  if (curve == 10) return p.House;
-  if (curve == 16) return kind == 0 ? p.Diam1 : p.Diam2;
-  if (curve < 0 || curve > 9) return NOVALUE;
-  return kind == 0 ? p.Val[curve].Start : kind == 1 ? p.Val[curve].End : p.Val[curve].Extra;
-}
-
-CString CPiezomView::GetPointText(int point, int) {
-  const PIEZOMPOINT& p = PDoc()->m_Points[size_t(point)];
-  CString s;
-  s.Format("%.0f/%.0f", p.Diam1, p.Length);
-  return s;
 }
 
 // ---------------------------------------------------------------- the frame

@@ -400,6 +400,7 @@ void CPageSet::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
+// The page set-up of count records (a sheet of pages when more than one): true when closed with OK.
 bool UstPageSet2(int count, PAGESETM* p, int& active) {
   if (count <= 0 || count > 100) return false;
   if (count > 1 && (active < 0 || active >= count)) return false;
@@ -407,14 +408,13 @@ bool UstPageSet2(int count, PAGESETM* p, int& active) {
   for (int i = 0; i < count; ++i) pages.push_back(std::make_unique<CPageSet>(&p[i]));
   if (count == 1) {
     pages[0]->m_bSheet = false;
-    pages[0]->DoModal();
-    return true;
+    return pages[0]->DoModal() == IDOK;
   }
   CSheetPageSet sheet{UINT(active)};
   for (auto& page : pages) sheet.AddPage(page.get());
-  sheet.DoModal();
+  const INT_PTR result = sheet.DoModal();
   active = sheet.m_nActiveAtClose;
-  return true;
+  return result == IDOK;
 }
 
 int UstPageSet(CRect* r, CString file, CString section) {

@@ -969,6 +969,8 @@ void WriteSettings(const DemoOptions& o) {
          << "ArcBreak=1\nMoveObj=1\nUSE=1\n";
   // The pump-station analysis: stations in parts, optimisation mode, the network characteristic.
   gengen << "partpst=1\nOptPSt=1\nHarNet=1\nASUTP=0\n";
+  // The report lists of the path graphs and of the traces' profiles.
+  gengen << "LDPiez=5\nLDPr=4\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
   // (codcod), the square letters of a sheet.
   std::ostringstream plsize;

@@ -7,10 +7,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "DravikFixture.h"
+#include "DravikIniKeys.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "krenolt/HydroCommands.h"
@@ -89,6 +95,17 @@ class DravikDemoProfile : public DravikMapTest {
                                std::to_string(2 * i + 2) + ")");
   }
   CProfileDoc* LastDoc() { return LastOf<CProfileDoc>(ProfileDocTemplate()); }
+  // The profile of trace 901 drawn for person 1 through the map's profile command: its view.
+  CProfileView* OpenTraceView() {
+    PIEZOMREQ req{};
+    req.SYSTEM = 1;
+    req.PERSON = 1;
+    req.Regime = 1;
+    if (DrawProfile(GetCurDB(4), 901, "", &req) != 1) return nullptr;
+    CProfileDoc* doc = LastDoc();
+    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+    return pos ? dynamic_cast<CProfileView*>(doc->GetNextView(pos)) : nullptr;
+  }
   int OpenDocs() {
     int n = 0;
     if (CMultiDocTemplate* t = ProfileDocTemplate())
@@ -517,6 +534,175 @@ TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) 
     for (size_t k = 0; k < traced.size(); ++k) EXPECT_EQ(other->m_Points[k].Name, traced[k].Name) << k;
     doc = other;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ProfileIniText(const char* key) {
+  char buf[256] = {};
+  GetPrivateProfileString("Profile", key, "(none)", buf, sizeof buf, "./Fasq.ini");
+  return buf;
+}
+
+// The stand-in of the documents library's class report: the call's arguments and the parameter rows
+// of the person's list while it runs.
+struct ReportCall {
+  std::string args;
+  std::vector<std::vector<std::string>> parsel;
+};
+ReportCall* g_reportCall = nullptr;
+std::function<std::vector<std::vector<std::string>>()> g_reportParsel;
+
+int StandInClassReport(int person, CString key, int defList, int classValue, CString table, CString column,
+                       CString filter, bool noDialog) {
+  if (!g_reportCall) return -1;
+  std::ostringstream s;
+  s << person << "|" << key.GetString() << "|" << defList << "|" << classValue << "|" << table.GetString()
+    << "|" << column.GetString() << "|" << filter.GetString() << "|" << noDialog;
+  g_reportCall->args = s.str();
+  if (g_reportParsel) g_reportCall->parsel = g_reportParsel();
+  return 1;
+}
+
+// The report command of a graph window, answered by the stand-in.
+ReportCall ReportsOf(CWnd* view) {
+  ReportCall call;
+  g_reportCall = &call;
+  PFN_DravikClassReport saved = DravikClassReportCall();
+  DravikClassReportCall() = &StandInClassReport;
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_REPORTS);
+  DravikClassReportCall() = saved;
+  g_reportCall = nullptr;
+  return call;
+}
+
+// The profile's settings go into its section in their order and come back in the next profile;
+// the keys a profile does not write keep their stored values.
+TEST_F(DravikDemoProfile, SavedSettingsComeBackInTheNextProfile) {
+  WritePrivateProfileString("Profile", "IsGrey", "1", "./Fasq.ini");
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  doc->m_bCover = false;
+  doc->m_AdjNodes = 1;
+  doc->m_PrintMash = 500.9f;
+  doc->m_YStep = 2.5f;
+  doc->m_bIsStepManual = true;
+  doc->m_sItemName[1] = "Труба подачи";
+  doc->m_Color[1] = RGB(10, 20, 30);
+  doc->m_MarkSize[10] = 44;
+  std::snprintf(doc->m_lfName.lfFaceName, sizeof doc->m_lfName.lfFaceName, "%s", "DejaVu Sans");
+  doc->m_lfName.lfHeight = -17;
+  view->SaveSettings();
+  std::vector<std::string> want = {
+      "Long",          "Cover",        "Math",       "Mash",       "Ground",       "DoubleLine",
+      "NameSNode",     "Net",          "Name",       "Diam",       "Title",        "LegendType",
+      "PrintSizeMode", "AccumDist",    "MaxY",       "MinY",       "PrintMash",    "PrintSize",
+      "UnderTable",    "ShowHouse",    "NamesHouse", "ColorHouse", "PosInscHouse", "SizeMarkHouse",
+      "AdjNodes",      "IsStepManual", "YStep"};
+  for (int k = 0; k <= doc->m_nLastCurve; ++k)
+    for (const char* key :
+         {"ShowH", "NamesH", "ColorH", "PosInscH", "MarkTypeH", "SizeMarkH", "LineTypeH", "LineWeigthH"})
+      want.push_back(key + std::string(k == 0 ? "G" : std::to_string(k)));
+  for (const char* font : {"NF", "VF", "TF"}) {
+    for (const char* key : {"Height", "Weight", "Italic", "Underline", "StrikeOut", "CharSet", "FaceName"})
+      want.push_back(font + std::string(key));
+    want.push_back(font[0] == 'N' ? "ColorName" : font[0] == 'V' ? "ColorNumb" : "ColorTitle");
+  }
+  // IsGrey was there before the profile wrote its keys; the rest follow in the order written.
+  std::vector<std::string> keys = DravikSectionKeys("./Fasq.ini", "Profile");
+  keys.erase(std::remove(keys.begin(), keys.end(), "IsGrey"), keys.end());
+  EXPECT_EQ(keys, want);
+  EXPECT_EQ(ProfileIniText("PrintMash"), "500");
+  EXPECT_EQ(ProfileIniText("YStep"), "2.50000");
+  EXPECT_EQ(ProfileIniText("IsGrey"), "1");
+  EXPECT_EQ(ProfileIniText("FreeH"), "(none)");
+  ProfileDocTemplate()->CloseAllDocuments(TRUE);
+
+  CProfileView* againView = OpenTraceView();
+  ASSERT_NE(againView, nullptr);
+  CProfileDoc* again = againView->PDoc();
+  EXPECT_FALSE(again->m_bCover);
+  EXPECT_EQ(again->m_AdjNodes, 1);
+  EXPECT_TRUE(again->m_bIsStepManual);
+  EXPECT_FLOAT_EQ(again->m_YStep, 2.5f);
+  EXPECT_EQ(again->m_sItemName[1], CString("Труба подачи"));
+  EXPECT_EQ(again->m_Color[1], RGB(10, 20, 30));
+  EXPECT_EQ(again->m_MarkSize[10], 44);
+  EXPECT_STREQ(again->m_lfName.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(again->m_lfName.lfHeight, -17);
+}
+
+// The trace's report list: the first document of the base's list LDPr gets the trace as the
+// current person's parameter while the documents library runs the list (other persons' rows stay),
+// and loses it after; a list number that is no whole number, or none, says so and runs nothing. A
+// path graph's report list goes to the documents library with the path's filter.
+TEST_F(DravikDemoProfile, TheReportListGivesTheTraceToTheCurrentPersonsFirstDocument) {
+  const std::string gengen = File("city3/gengen.ini");
+  struct Case {
+    const char* value;
+    bool runs;
+  };
+  // "null" is what a missing key reads as.
+  for (const Case& c : {Case{"null", false}, Case{"7 OR 1=1", false}, Case{"2391", true}}) {
+    SCOPED_TRACE(c.value);
+    if (CMultiDocTemplate* t = ProfileDocTemplate()) t->CloseAllDocuments(TRUE);
+    WritePrivateProfileString("GENGEN", "LDPr", c.value, gengen.c_str());
+    Close();
+    Open();
+    Exec(demotest::City, "DELETE FROM listdocs WHERE LISTDOC=2391");
+    Exec(demotest::City, "INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (2391, 1, 7391)");
+    Exec(demotest::Net, "DELETE FROM parsel WHERE CODDOC=7391");
+    Exec(demotest::Net, "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, 7391, 1, '77')");
+    Exec(demotest::Net, "INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 7391, 1, 'старое')");
+    CProfileView* view = OpenTraceView();
+    ASSERT_NE(view, nullptr);
+    g_reportParsel = [this] {
+      return Query(demotest::Net,
+                   "SELECT PERSON, NUMVAR, VALVAR, VALQUERY FROM parsel WHERE CODDOC=7391 "
+                   "ORDER BY PERSON");
+    };
+    boxes->Clear();
+    // Through the window's command, as the menu sends it.
+    const ReportCall call = ReportsOf(view);
+    g_reportParsel = nullptr;
+    if (!c.runs) {
+      EXPECT_TRUE(call.args.empty());
+      ASSERT_EQ(Texts().size(), 1u);
+      EXPECT_NE(Texts()[0].find("LDPr"), std::string::npos) << Texts()[0];
+      EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM parsel WHERE CODDOC=7391"), 2);
+      continue;
+    }
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(call.args, "1|LDPr|4|-1|tracname|numpath|Person = 1 AND NumPath = 901|0");
+    const std::vector<std::vector<std::string>> during = {{"1", "1", "901", "0"}, {"2", "1", "77", ""}};
+    EXPECT_EQ(call.parsel, during);
+    EXPECT_EQ(Query(demotest::Net, "SELECT PERSON, VALVAR FROM parsel WHERE CODDOC=7391"),
+              (std::vector<std::vector<std::string>>{{"2", "77"}}));
+  }
+
+  // A path's graph runs the path list (the demo's LDPiez) with the key "LDPath" for its path.
+  InitPiezom();
+  CMultiDocTemplate* tmpl = PiezomDocTemplate();
+  ASSERT_NE(tmpl, nullptr);
+  auto* graph = dynamic_cast<CPiezomDoc*>(tmpl->CreateNewDocument());
+  ASSERT_NE(graph, nullptr);
+  graph->m_Req.SYSTEM = 1;
+  graph->m_Req.PERSON = 3;
+  graph->m_nPath = 33;
+  graph->m_pDB = GetCurDB(4);
+  CFrameWnd* frame = tmpl->CreateNewFrame(graph, nullptr);
+  ASSERT_NE(frame, nullptr);
+  tmpl->InitialUpdateFrame(frame, graph, TRUE);
+  POSITION pos = graph->GetFirstViewPosition();
+  CView* view = pos ? graph->GetNextView(pos) : nullptr;
+  ASSERT_NE(view, nullptr);
+  boxes->Clear();
+  const ReportCall call = ReportsOf(view);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(call.args, "3|LDPath|5|-1|PathName|NumPath|Person = 3 AND NumPath = 33|0");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 
 #include "internal/GdiImpl.h"
+#include "ui/ClipboardBitmap.h"
 #include "internal/PrintImpl.h"
 
 namespace ulm::ui {
@@ -501,6 +502,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   const QMimeData* d = QGuiApplication::clipboard()->mimeData();
   if (!d) return FALSE;
   if (format == CF_TEXT || format == CF_UNICODETEXT) return d->hasText();
+  if (format == CF_BITMAP) return d->hasImage();
   return d->hasFormat(MimeOf(format));
 }
 BOOL SetClipboardBytes(UINT format, const void* pData, size_t nSize) {
@@ -517,6 +519,18 @@ BOOL SetClipboardBytes(UINT format, const void* pData, size_t nSize) {
   }
   cb->setMimeData(d);
   return TRUE;
+}
+HANDLE SetClipboardData(UINT format, HANDLE hMem) {
+  if (!g_clipOpen || !hMem || format != CF_BITMAP) return nullptr;
+  auto* bm = dynamic_cast<ulm::ui::BitmapObj*>(ulm::ui::Obj(HGDIOBJ(hMem)));
+  if (!bm) return nullptr;
+  QClipboard* cb = QGuiApplication::clipboard();
+  auto* d = new QMimeData;
+  if (const QMimeData* old = cb->mimeData())
+    for (const QString& f : old->formats()) d->setData(f, old->data(f));
+  d->setImageData(bm->img.convertToFormat(QImage::Format_RGB32));
+  cb->setMimeData(d);
+  return hMem;
 }
 BOOL GetClipboardBytes(UINT format, CString* pText, std::vector<unsigned char>* pData) {
   EnsureApplication();

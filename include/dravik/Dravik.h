@@ -4,6 +4,7 @@
 // settings record (PIEZOMREQ).
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 #include "core/CString.h"
@@ -85,6 +86,8 @@ class ULM_EXPORT CPPDoc : public CDocument {
   void LoadCurveSettings(int curveWeight = 4, long curveColour = -1);
   bool LoadMeasUnits(CDatabNet* pDB, int nPerson, bool bAlt);
   void MakeGreyColors();
+  // The print values that follow the page: margins in millimetres, the print scale and size.
+  void ApplyPrintPage();
   // Drops the temporary tables of the base when this document made them last (closing its window).
   void DropTempTables();
   // Drops the temporary tables of db, whoever made them.
@@ -260,6 +263,9 @@ class ULM_EXPORT CPPView : public CScrollView {
   }
   void DrawMark(CDC* dc, int x, int y, BYTE type, int size);
   void DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1);
+  // A line of the symbol library's type (a plain pen of that style without the library).
+  void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
+                      CPen* fallback = nullptr);
   void DrawDistances(CDC* dc);
   void DrawTitle(CDC* dc);
   void DrawNodeNames(CDC* dc);
@@ -277,6 +283,17 @@ class ULM_EXPORT CPPView : public CScrollView {
   CFont m_fontVert, m_fontName, m_fontNameVert, m_fontTable;
   std::vector<int> m_xPos;
 
+  // The report list of the graph's path (command 32794).
+  virtual void ShowReports() {}
+  void OnShowReports();
+  // The window as a ".bmp" file the user names (command 32775), proposed under the graph's name.
+  void OnExportBitmap();
+  CString ProposedPictureName() const;
+  // The page set-up of the graph's print (command 32771): taken and kept only with OK.
+  void OnPageSetup();
+  // The window's picture as the clipboard's image (command 32772).
+  void OnCopyToClipboard();
+
  protected:
   void OnSize(UINT nType, int cx, int cy);
   void OnDestroy();
@@ -291,7 +308,27 @@ class ULM_EXPORT CPiezomView : public CPPView {
   CPiezomView();
   CPiezomDoc* PDoc() const { return static_cast<CPiezomDoc*>(m_pDocument); }
   double GetValue(int point, int curve, int kind) override;
+  // The diameters (kind 2; a voltage graph: the point's second text, whatever the kind).
   CString GetPointText(int point, int kind) override;
+  void OnDraw(CDC* pDC) override;
+  void MeasureTop(CDC* pDC) override;
+  void MeasureBottom(CDC* pDC) override;
+  // The static-pressure line, the legend of the curves and the flow labels.
+  void DrawStaticPressure(CDC* dc);
+  void DrawCurveLegend(CDC* dc);
+  void DrawFlowLabels(CDC* dc);
+  // The level arrow at the window's left edge: drawn at the mouse's height while Ctrl is held, the
+  // previous one drawn over in white (client pixels; the next repaint removes it).
+  void OnMouseMove(UINT nFlags, CPoint point);
+  bool m_bArrowDrawn = false;
+  int m_nArrowY = 0;
+  // The documents of the base's list LDPiez for the path.
+  void ShowReports() override;
+  // The display settings into the graph's section of ./Fasq.ini.
+  void SaveSettings();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 // One point of a longitudinal profile: the pipe (or support) line is curve 1, the minimum and the
@@ -343,6 +380,10 @@ class ULM_EXPORT CProfileView : public CPPView {
   void DrawCoverTexts(CDC* dc);
   void DrawMaterialTexts(CDC* dc);
   void DrawSideNames(CDC* dc);
+  // The documents of the base's list LDPr for the trace, its first document given the trace.
+  void ShowReports() override;
+  // The display settings into the section "Profile" of ./Fasq.ini.
+  void SaveSettings();
 };
 
 // The graph's frame: a child window of the map program's frame.
@@ -353,6 +394,27 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   void RestoreBars(CPPDoc*) {}
   void UpdateBars() {}
 };
+
+// The pixels of pDC from its origin, (right - left) x (bottom - top), as the clipboard's image:
+// 1 done, 0 not (the clipboard busy).
+ULM_EXPORT int CopyWindowToClipboard(CWnd* pOwner, CDC* pDC, int left, int top, int right, int bottom);
+// The same as a bitmap file at path:
+// 1 written, 0 failed (nothing or a part written).
+ULM_EXPORT int SaveWindowBitmap(LPCTSTR path, CWnd* pWnd, CDC* pDC, int left, int top, int right, int bottom);
+// A bitmap as a packed device-independent bitmap (header, colour table, bits); false for bit fields
+// or when the bits cannot be read.
+ULM_EXPORT bool DDBToDIB(CBitmap* bitmap, DWORD compression, std::vector<BYTE>& dib);
+// A packed bitmap as a bitmap file: 1 written, 0 refused (no 40-byte header) or failed.
+ULM_EXPORT int WriteDIB(const std::vector<BYTE>& dib, std::FILE* file);
+
+// Writes value as "%d" to key of section in file (the platform's result).
+ULM_EXPORT BOOL WriteIniInt(LPCTSTR section, LPCTSTR key, int value, LPCTSTR file);
+
+// The documents library's class report call the report lists go through (the library's own by
+// default; a test puts a stand-in here).
+typedef int (*PFN_DravikClassReport)(int person, CString listKey, int defList, int classValue, CString table,
+                                     CString column, CString filter, bool noDialogMode);
+ULM_EXPORT PFN_DravikClassReport& DravikClassReportCall();
 
 // The document types the entry points create graphs of (null before InitPiezom).
 ULM_EXPORT CMultiDocTemplate* PiezomDocTemplate();

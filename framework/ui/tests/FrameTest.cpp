@@ -3,6 +3,8 @@
 // window painting with rubber bands drawn outside painting.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "testing/UiTips.h"
 #include "ui/CTreeCtrl.h"
 #include "ui/CWinApp.h"
+#include "ui/ClipboardBitmap.h"
 #include "ui/CommonControls.h"
 #include "ui/DocView.h"
 #include "ui/HitTips.h"
@@ -1239,6 +1242,31 @@ TEST_F(FrameTest, ClipboardCarriesTextAndPrivateFormats) {
   EXPECT_TRUE(GetClipboardBytes(fmt, nullptr, &data));
   EXPECT_EQ(data, std::vector<unsigned char>(objs, objs + 4));
   EXPECT_FALSE(IsClipboardFormatAvailable(fmt + 1));
+}
+
+TEST_F(FrameTest, ClipboardTakesABitmapAsItsImage) {
+  CImageDC screen(8, 8);
+  CDC mem;
+  ASSERT_TRUE(mem.CreateCompatibleDC(&screen));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 30, 20));
+  CBitmap* old = mem.SelectObject(&bitmap);
+  mem.FillSolidRect(0, 0, 30, 20, RGB(255, 255, 255));
+  mem.FillSolidRect(10, 5, 4, 3, RGB(0, 128, 255));
+  mem.SelectObject(old);
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, bitmap.m_hObject), nullptr);  // closed
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CPen pen;
+  pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, pen.m_hObject), nullptr);  // no bitmap
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, bitmap.m_hObject), bitmap.m_hObject);
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  const QImage img = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(img.size(), QSize(30, 20));
+  EXPECT_EQ(img.pixel(11, 6) & 0xFFFFFF, 0x0080FFu);
+  EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace
