@@ -35,6 +35,11 @@ class ULM_EXPORT Qu_seled : public CRecordNet {
   CString GetExitName(int exit, int line);
   // The inner point of a line (1 supply, 2 return) of a pair; -1 for another line.
   int ExitToNNode(int line, int pair);
+  // Draws the edges with status 5 (and 1 on nodes of presentation 6) as map objects of kind 4
+  // through the map-object writer on the graphics base; countOnly only counts. 0 when done, 1 when
+  // the geometry cannot be built (nothing written), else the writer's code. *processed counts the
+  // edges handled.
+  int WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* processed, int countOnly);
 
   // Bound columns.
   long m_NUMNODE = 0, m_NEDGE = 0;
