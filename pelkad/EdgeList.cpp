@@ -82,6 +82,7 @@ int Tb_compar::IsRegime2() {
 
 BEGIN_MESSAGE_MAP(Secdlg, CDialog)
 ON_NOTIFY(LVN_COLUMNCLICK, IDC_PELKAD_EDGES, OnColumnClick)
+ON_BN_CLICKED(IDC_PELKAD_WRITE, OnWriteStruct)
 END_MESSAGE_MAP()
 
 Secdlg::Secdlg(CWnd* parent, Qu_seled* work) : CDialog(IDD_PELKAD_EDGES, parent), m_pWork(work) {}

@@ -148,17 +148,20 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
         if (first.DoModal() != IDOK) return 0;
         ws.m_nMaxInner1 = first.m_nSupplyLines;
         ws.m_nMaxInner2 = first.m_nReturnLines;
-        // Written at once from the scheme: the write-back of the edge list stores the structure;
-        // until it is there nothing is written.
+        // Written at once from the scheme through the write-back of the edge list.
         if (first.m_bSchemeWrite == 1) {
           SchemeWriteEdges(ws, list, scheme, level, valveType);
+          list.WriteStruct();
           return list.m_nRedraw;
         }
       }
       list.m_bSupplyOnly = first.m_bReturnEqual;
       GenerateEdges(ws, first, list, scheme, level, valveType);
       // A node type whose standard structure is written without a dialog: likewise.
-      if (ws.m_nStruct == 2 && list.m_bWriteAllowed == 1) return list.m_nRedraw;
+      if (ws.m_nStruct == 2 && list.m_bWriteAllowed == 1) {
+        list.WriteStruct();
+        return list.m_nRedraw;
+      }
     }
     FillListTexts(ws, list);
     if (list.DoModal() != IDOK) return list.m_nRedraw;

@@ -100,6 +100,10 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   // The diameter of an exit's pipe, 10 when it has none.
   float GetEquipDiameter(int exitNo);
   static int CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+  // Stores the edited structure: the change list, the edges with their equipment and the node's
+  // inner map objects, in one transaction. m_nRedraw tells the caller: 4 when written, 1 (or what
+  // an earlier write left) when nothing could be; the pending changes then stay. Returns 0.
+  int WriteStruct();
 
   CButton m_btnUndo;
   CStatic m_stReturnLines, m_stSupplyLines, m_stReturnLinesLabel, m_stSupplyLinesLabel, m_stFreeInputsLabel;
@@ -135,6 +139,7 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   void OnOK() override;
   void OnCancel() override;
   afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnWriteStruct();
   DECLARE_MESSAGE_MAP()
 
  private:
