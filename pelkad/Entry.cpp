@@ -10,15 +10,7 @@ namespace {
 
 // Every per-edge array of the working set emptied (going back to the first dialog).
 void EmptyEdges(Qu_seled& ws) {
-  for (auto* a : {&ws.m_aNNODE1, &ws.m_aNNODE2, &ws.m_aCODDISP1, &ws.m_aCODDISP2, &ws.m_aEven1, &ws.m_aEven2,
-                  &ws.m_aWHATEQ, &ws.m_aEqFlags, &ws.m_aNUMROLLV, &ws.m_aFROLLV, &ws.m_aPERCOPN,
-                  &ws.m_aFCODEDGE, &ws.m_aTPEDGE, &ws.m_aStatus, &ws.m_aCODTV, &ws.m_aLevel,
-                  &ws.m_aDiamFromEdge, &ws.m_aScrLevel, &ws.m_aScrType})
-    a->RemoveAll();
-  ws.m_aNEDGE.RemoveAll();
-  ws.m_aNAMOBJ.RemoveAll();
-  ws.m_aDIAMEDGE.RemoveAll();
-  ws.m_aDiam.RemoveAll();
+  ws.ForEachEdgeArray([](auto& a) { a.RemoveAll(); });
 }
 
 // The loading steps and the editor loop of one call; the objects live on the caller's stack.

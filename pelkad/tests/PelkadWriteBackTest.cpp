@@ -8,6 +8,7 @@
 
 #include "DemoCurBases.h"
 #include "DemoSqlite.h"
+#include "StructureDump.h"
 #include "pelkad/Classifiers.h"
 #include "pelkad/Editor.h"
 #include "pelkad/Recordsets.h"
@@ -174,6 +175,88 @@ TEST_F(PelkadWriteBack, AFailedWriteLeavesTheOldRowsAndThePendingChanges) {
   EXPECT_EQ(n.list->m_nRedraw, 4);
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NAMOBJ = 'З-9''н'"), 1);
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NAMOBJ = 'З-2''x'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The commands that change the structure in memory, undone and then written: a split moves the
+// valve to the second half when asked, a deletion frees the edge's exit and notes the stored edge,
+// a new inner point grows the count; undo gives back the rows but keeps the counts.
+TEST_F(PelkadWriteBack, SplitDeleteAndUndoChangeTheRowsThenTheWriteStoresThem) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  Secdlg& list = *n.list;
+  FillListTexts(ws, list);
+  const std::string loaded = Dump(ws);
+  const int edges = list.m_nEdges, inner1 = ws.m_nMaxInner1, inner2 = ws.m_nMaxInner2;
+  const long split = ws.m_aNEDGE[0];
+  const int oldEnd = ws.m_aNNODE2[0], oldKind = ws.m_aCODDISP2[0];
+  const CString valve = ws.m_aNAMOBJ[0];
+
+  list.SplitEdge(0, false);
+  ASSERT_EQ(list.m_nEdges, edges + 1);
+  const int point = ws.m_bPairedLines ? 2 * ws.m_nMaxInner1 - 1 : ws.m_nMaxInner1;
+  EXPECT_EQ(ws.m_nMaxInner1, inner1 + 1);
+  EXPECT_EQ(ws.m_aNNODE2[0], point);
+  EXPECT_EQ(ws.m_aCODDISP2[0], 2);
+  EXPECT_EQ(ws.m_aStatus[0], 1);
+  EXPECT_EQ(ws.m_aNAMOBJ[0], "");
+  EXPECT_EQ(ws.m_aNEDGE[1], 0);
+  EXPECT_EQ(ws.m_aStatus[1], 5);
+  EXPECT_EQ(ws.m_aNNODE1[1], point);
+  EXPECT_EQ(ws.m_aNNODE2[1], oldEnd);
+  EXPECT_EQ(ws.m_aCODDISP2[1], oldKind);
+  EXPECT_EQ(ws.m_aNAMOBJ[1], valve);
+  EXPECT_EQ(g_arEnd1Text.GetSize(), list.m_nEdges);
+  list.Undo();
+  EXPECT_EQ(Dump(ws), loaded);
+  EXPECT_EQ(ws.m_nMaxInner1, inner1 + 1);
+
+  // A deletion frees the exit of the edge and notes the stored edge; undone, nothing is pending.
+  const int freeBefore = int(ws.m_aExitName.GetSize());
+  const long gone = ws.m_aNEDGE[2];
+  const CString goneName = ws.m_aNAMOBJ[2];
+  const int exits = (ws.m_aCODDISP1[2] == 1) + (ws.m_aCODDISP2[2] == 1);
+  list.DeleteEdge(2);
+  EXPECT_EQ(list.m_nEdges, edges - 1);
+  EXPECT_EQ(int(ws.m_aExitName.GetSize()), freeBefore + exits);
+  ASSERT_EQ(list.m_arChgNum.GetSize(), 1);
+  EXPECT_EQ(list.m_arChgNum[0], gone);
+  EXPECT_EQ(list.m_arChgOldName[0], goneName);
+  EXPECT_EQ(list.m_arChgState[0], 4);
+  list.Undo();
+  EXPECT_EQ(Dump(ws), loaded);
+  EXPECT_EQ(list.m_arChgNum.GetSize(), 0);
+  EXPECT_EQ(int(ws.m_aExitName.GetSize()), freeBefore);
+
+  // Inner points: none for a cancelled side, one more on the side chosen.
+  list.AddPoint(-1);
+  EXPECT_EQ(ws.m_nMaxInner1, inner1 + 1);
+  list.AddPoint(ws.m_bPairedLines ? 1 : 0);
+  EXPECT_EQ(ws.m_bPairedLines ? ws.m_nMaxInner2 : ws.m_nMaxInner1,
+            ws.m_bPairedLines ? inner2 + 1 : inner1 + 2);
+
+  // Split again and written: the split edge ends at the new point, the new edge carries the valve.
+  list.SplitEdge(0, false);
+  const int second = ws.m_bPairedLines ? 2 * ws.m_nMaxInner1 - 1 : ws.m_nMaxInner1;
+  list.WriteStruct();
+  EXPECT_EQ(list.m_nRedraw, 4);
+  const long added = ws.m_aNEDGE[1];
+  EXPECT_GT(added, 0);
+  EXPECT_EQ(Query(demotest::Net, "SELECT CODDISP2, NNODE2 FROM edge WHERE NEDGE = " + std::to_string(split)),
+            (demo::Rows{{"2", std::to_string(second)}}));
+  EXPECT_EQ(Query(demotest::Net,
+                  "SELECT CODDISP1, NNODE1, NNODE2 FROM edge WHERE NEDGE = " + std::to_string(added)),
+            (demo::Rows{{"2", std::to_string(second), std::to_string(oldEnd)}}));
+  EXPECT_EQ(Query(demotest::Net,
+                  "SELECT NEDGE FROM valve WHERE NUMNODE = 3 AND NAMOBJ = '" + std::string(valve) + "'"),
+            (demo::Rows{{std::to_string(added)}}));
+  EditedNode again(3);
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.list->m_nEdges, edges + 1);
 }
 
 }  // namespace
