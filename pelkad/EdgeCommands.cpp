@@ -40,6 +40,19 @@ void Frtdlg::OnSelchangeChoice() {
   m_nChoice = m_comboChoice.GetCurSel();
 }
 
+// ---- set-up
+
+void Secdlg::Prepare(CDatabNet* net, CDatabNet* meta, CDatabNet* mainDb, long node) {
+  m_pMetaDb = meta;
+  m_pMainDb = mainDb;
+  m_pNetDb = net;
+  m_nEdges = 0;
+  m_fDefaultDiam = 10;
+  m_nDiamField = m_pWork->m_nColDIAMEDGE;
+  m_nStateRegime = 1;
+  m_pWork->m_nNumNode = node;
+}
+
 // ---- snapshot and undo
 
 namespace {

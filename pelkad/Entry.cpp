@@ -22,15 +22,7 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
   Tb_edged scheme(net, "EDGEGED");
   Fstdlg first(nullptr, &ws);
   Secdlg list(nullptr, &ws);
-
-  list.m_pMetaDb = meta;
-  list.m_pMainDb = mainDb;
-  list.m_pNetDb = net;
-  list.m_nEdges = 0;
-  list.m_fDefaultDiam = 10;
-  list.m_nDiamField = ws.m_nColDIAMEDGE;
-  list.m_nStateRegime = 1;
-  ws.m_nNumNode = node;
+  list.Prepare(net, meta, mainDb, node);
   if (net->isTable("PUMP") >= 0) ws.m_bPump = 1;
   if (net->isTable("REGULAT") >= 0) ws.m_bRegul = 1;
 

@@ -18,14 +18,7 @@ int Redraw(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNe
   ws.TakeValveColumns(valves);
   Tb_edged scheme(net, "EDGEGED");
   Secdlg list(nullptr, &ws);
-  list.m_pMainDb = mainDb;
-  list.m_pMetaDb = meta;
-  list.m_pNetDb = net;
-  list.m_nEdges = 0;
-  list.m_fDefaultDiam = 10;
-  list.m_nDiamField = ws.m_nColDIAMEDGE;
-  list.m_nStateRegime = 1;
-  ws.m_nNumNode = node;
+  list.Prepare(net, meta, mainDb, node);
 
   if (list.LoadValveList(&valves) < 0) return 1;
   int instructField = -1;

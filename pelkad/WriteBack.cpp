@@ -227,18 +227,22 @@ int Secdlg::WriteStruct() {
     }
     const int fcod = ws.m_bPairedLines ? ws.m_aFCODEDGE[k] : 0;
     const CString name = ws.m_aNAMOBJ[k];
+    // The edge's values, which the valve request and the pump and regulator writers share.
+    auto edgeValues = [&](auto& w, int op, const CString& withName) {
+      w.m_nOperation = op;
+      w.m_lNEdge = ws.m_aNEDGE[k];
+      w.m_nNNode1 = ws.m_aNNODE1[k];
+      w.m_nNNode2 = ws.m_aNNODE2[k];
+      w.m_nCodDisp1 = ws.m_aCODDISP1[k];
+      w.m_nCodDisp2 = ws.m_aCODDISP2[k];
+      w.m_fDiamEdge = ws.m_aDIAMEDGE[k];
+      w.m_nFCodEdge = fcod;
+      w.m_nTpEdge = ws.m_aTPEDGE[k];
+      w.m_strNamObj = withName;
+    };
     auto write = [&](int op, const CString& withName) -> int {
       if (throughValve) {
-        valve.m_nOperation = op;
-        valve.m_lNEdge = ws.m_aNEDGE[k];
-        valve.m_nNNode1 = ws.m_aNNODE1[k];
-        valve.m_nNNode2 = ws.m_aNNODE2[k];
-        valve.m_nCodDisp1 = ws.m_aCODDISP1[k];
-        valve.m_nCodDisp2 = ws.m_aCODDISP2[k];
-        valve.m_fDiamEdge = ws.m_aDIAMEDGE[k];
-        valve.m_nFCodEdge = fcod;
-        valve.m_nTpEdge = ws.m_aTPEDGE[k];
-        valve.m_strNamObj = withName;
+        edgeValues(valve, op, withName);
         valve.m_fDiamV = ws.m_aDiam[k];
         valve.m_nNumRollV = ws.m_aNUMROLLV[k];
         valve.m_nFRollV = ws.m_aFROLLV[k];
@@ -250,16 +254,7 @@ int Secdlg::WriteStruct() {
         return r;
       }
       auto fill = [&](auto& rs) {
-        rs.m_nOperation = op;
-        rs.m_lNEdge = ws.m_aNEDGE[k];
-        rs.m_nNNode1 = ws.m_aNNODE1[k];
-        rs.m_nNNode2 = ws.m_aNNODE2[k];
-        rs.m_nCodDisp1 = ws.m_aCODDISP1[k];
-        rs.m_nCodDisp2 = ws.m_aCODDISP2[k];
-        rs.m_fDiamEdge = ws.m_aDIAMEDGE[k];
-        rs.m_nFCodEdge = fcod;
-        rs.m_nTpEdge = ws.m_aTPEDGE[k];
-        rs.m_strNamObj = withName;
+        edgeValues(rs, op, withName);
         rs.m_nInputCodDisp = ws.m_aNUMROLLV[k];
         rs.m_nStateC = ws.m_aFROLLV[k];
         rs.m_nStateN = ws.m_aPERCOPN[k];

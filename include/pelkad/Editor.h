@@ -139,6 +139,9 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   // inner map objects, in one transaction. m_nRedraw tells the caller: 4 when written, 1 (or what
   // an earlier write left) when nothing could be; the pending changes then stay. Returns 0.
   int WriteStruct();
+  // The settings every entry gives the list before loading a node: the bases, no edges yet, the
+  // default diameter 10, the diameter column of the working set and the regime flag 1.
+  void Prepare(CDatabNet* net, CDatabNet* meta, CDatabNet* mainDb, long node);
   // The undo snapshot, taken by each changing command before it changes anything, and its
   // restoring.
   void TakeSnapshot();

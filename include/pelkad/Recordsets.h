@@ -141,9 +141,30 @@ class ULM_EXPORT Tb_edged : public CRecordNet {
   int m_nInnerOdd = 0, m_nInnerEven = 0, m_nExitOdd = 0, m_nExitEven = 0;
 };
 
+// What the pump and regulator writers are given for one piece of equipment, and give back. The
+// writer runs the operation (1 change with the edge, 2 change without, 3 nothing, 4 delete with
+// the edge, 5 add with a new edge) and returns 0 or a failure code with its text in m_strError.
+// Its recordset is opened with m_strSelect (mode 0) before operations 1, 2 and 5; the two bases
+// serve the cascade deleter of operation 4 (data, meta relations).
+struct ULM_EXPORT EquipmentWriter {
+  int m_nOperation = 0;
+  long m_lNumNode = 0;
+  CString m_strNamObj;
+  long m_lNEdge = 0;
+  int m_nCodDisp1 = 0, m_nNNode1 = 0, m_nCodDisp2 = 0, m_nNNode2 = 0, m_nTpEdge = 0;
+  float m_fDiamEdge = 0;
+  int m_nFCodEdge = -1, m_nStateC = 0, m_nStateN = 0, m_nInputCodDisp = 0, m_nInputNNode = 0;
+  Tb_edge* m_pEdge = nullptr;
+  Tb_steq* m_pSteq = nullptr;
+  CString m_strError;
+  // Parameters of the look-up by node and name (m_nParams 2).
+  long m_NUMNODEParam = 0;
+  CString m_NAMOBJParam;
+};
+
 // Pumps and regulators of a node: with mode 4 and NEDGE present their states join from STATEQP.
 // The statement is built in m_strSelect, which the users open.
-class ULM_EXPORT Tb_pump : public CRecordNet {
+class ULM_EXPORT Tb_pump : public CRecordNet, public EquipmentWriter {
  public:
   Tb_pump(CDatabNet* db, CString table, int mode);
   CString GetDefaultSQL() override;
@@ -164,28 +185,11 @@ class ULM_EXPORT Tb_pump : public CRecordNet {
   CString m_strSelect;
   CStringArray m_aKeyNames, m_aEdgeKeyNames;
   CStringArray m_aKeyValues, m_aEdgeKeyValues;
-  // The writer: the members below are filled for one piece of equipment, then WritePump runs the
-  // operation (1 change with the edge, 2 change without, 3 nothing, 4 delete with the edge, 5 add
-  // with a new edge) and returns 0 or a failure code with its text in m_strError. The recordset is
-  // opened with m_strSelect (mode 0) before operations 1, 2 and 5; the two bases serve the
-  // cascade deleter of operation 4 (data, meta relations).
+  // The writer (the members of EquipmentWriter filled for one piece of equipment); see there.
   int WritePump(CDatabNet* pDataBase, CDatabNet* pRelBase);
-  int m_nOperation = 0;
-  long m_lNumNode = 0;
-  CString m_strNamObj;
-  long m_lNEdge = 0;
-  int m_nCodDisp1 = 0, m_nNNode1 = 0, m_nCodDisp2 = 0, m_nNNode2 = 0, m_nTpEdge = 0;
-  float m_fDiamEdge = 0;
-  int m_nFCodEdge = -1, m_nStateC = 0, m_nStateN = 0, m_nInputCodDisp = 0, m_nInputNNode = 0;
-  Tb_edge* m_pEdge = nullptr;
-  Tb_steq* m_pSteq = nullptr;
-  CString m_strError;
-  // Parameters of the look-up by node and name (m_nParams 2).
-  long m_NUMNODEParam = 0;
-  CString m_NAMOBJParam;
 };
 
-class ULM_EXPORT Tb_regul : public CRecordNet {
+class ULM_EXPORT Tb_regul : public CRecordNet, public EquipmentWriter {
  public:
   Tb_regul(CDatabNet* db, CString table, int mode);
   CString GetDefaultSQL() override;
@@ -205,25 +209,8 @@ class ULM_EXPORT Tb_regul : public CRecordNet {
   CString m_strSelect;
   CStringArray m_aKeyNames, m_aEdgeKeyNames;
   CStringArray m_aKeyValues, m_aEdgeKeyValues;
-  // The writer: the members below are filled for one piece of equipment, then WriteRegul runs the
-  // operation (1 change with the edge, 2 change without, 3 nothing, 4 delete with the edge, 5 add
-  // with a new edge) and returns 0 or a failure code with its text in m_strError. The recordset is
-  // opened with m_strSelect (mode 0) before operations 1, 2 and 5; the two bases serve the
-  // cascade deleter of operation 4 (data, meta relations).
+  // The writer (the members of EquipmentWriter filled for one piece of equipment); see there.
   int WriteRegul(CDatabNet* pDataBase, CDatabNet* pRelBase);
-  int m_nOperation = 0;
-  long m_lNumNode = 0;
-  CString m_strNamObj;
-  long m_lNEdge = 0;
-  int m_nCodDisp1 = 0, m_nNNode1 = 0, m_nCodDisp2 = 0, m_nNNode2 = 0, m_nTpEdge = 0;
-  float m_fDiamEdge = 0;
-  int m_nFCodEdge = -1, m_nStateC = 0, m_nStateN = 0, m_nInputCodDisp = 0, m_nInputNNode = 0;
-  Tb_edge* m_pEdge = nullptr;
-  Tb_steq* m_pSteq = nullptr;
-  CString m_strError;
-  // Parameters of the look-up by node and name (m_nParams 2).
-  long m_NUMNODEParam = 0;
-  CString m_NAMOBJParam;
 };
 
 // Valves; with parameters the node and the valve's name.

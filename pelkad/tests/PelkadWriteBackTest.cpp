@@ -19,28 +19,15 @@
 namespace {
 
 // A node's structure loaded into a working set and an edge-list dialog that is never shown.
-struct EditedNode {
-  explicit EditedNode(long node) {
-    CDatabNet* net = GetCurDB(4);
-    valves = std::make_unique<Tb_valv>(net, "VALVE");
-    ws = std::make_unique<Qu_seled>(net, "EDGE", GetCurDB(14));
-    ws->TakeValveColumns(*valves);
+struct EditedNode : LoadedStructure {
+  explicit EditedNode(long node) : LoadedStructure(node) {
     list = std::make_unique<Secdlg>(nullptr, ws.get());
-    list->m_pNetDb = net;
-    list->m_pMetaDb = GetCurDB(0);
-    list->m_pMainDb = GetCurDB(6);
-    list->m_nDiamField = ws->m_nColDIAMEDGE;
-    ws->m_nNumNode = node;
-    ws->m_nTplev = GetCurDB(3)->isTable("TPLEV");
-    ws->m_strFilter.Format("EDGE.NUMNODE=%ld", node);
-    ok = list->LoadValveList(valves.get()) >= 0;
+    list->Prepare(GetCurDB(4), GetCurDB(0), GetCurDB(6), node);
+    list->m_nEdges = edges;
+    ok = edges > 0 && list->LoadValveList(valves.get()) >= 0;
     Tb_eqst states(GetCurDB(3), "EQSTATE", -1);
     ok = ok && states.LoadStates(list.get()) >= 0;
-    list->m_nEdges = ws->LoadStruct(GetCurDB(3), CString());
-    ok = ok && list->m_nEdges > 0;
   }
-  std::unique_ptr<Tb_valv> valves;
-  std::unique_ptr<Qu_seled> ws;
   std::unique_ptr<Secdlg> list;
   bool ok = false;
 };
