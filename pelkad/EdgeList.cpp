@@ -82,6 +82,11 @@ int Tb_compar::IsRegime2() {
 
 BEGIN_MESSAGE_MAP(Secdlg, CDialog)
 ON_NOTIFY(LVN_COLUMNCLICK, IDC_PELKAD_EDGES, OnColumnClick)
+ON_BN_CLICKED(IDC_PELKAD_WRITE, OnWriteStruct)
+ON_BN_CLICKED(IDC_PELKAD_INNER_NODE, OnAddPoint)
+ON_BN_CLICKED(IDC_PELKAD_SPLIT, OnSplitEdge)
+ON_BN_CLICKED(IDC_PELKAD_DELETE, OnDeleteEdge)
+ON_BN_CLICKED(IDC_PELKAD_UNDO, OnUndo)
 END_MESSAGE_MAP()
 
 Secdlg::Secdlg(CWnd* parent, Qu_seled* work) : CDialog(IDD_PELKAD_EDGES, parent), m_pWork(work) {}

@@ -10,15 +10,7 @@ namespace {
 
 // Every per-edge array of the working set emptied (going back to the first dialog).
 void EmptyEdges(Qu_seled& ws) {
-  for (auto* a : {&ws.m_aNNODE1, &ws.m_aNNODE2, &ws.m_aCODDISP1, &ws.m_aCODDISP2, &ws.m_aEven1, &ws.m_aEven2,
-                  &ws.m_aWHATEQ, &ws.m_aEqFlags, &ws.m_aNUMROLLV, &ws.m_aFROLLV, &ws.m_aPERCOPN,
-                  &ws.m_aFCODEDGE, &ws.m_aTPEDGE, &ws.m_aStatus, &ws.m_aCODTV, &ws.m_aLevel,
-                  &ws.m_aDiamFromEdge, &ws.m_aScrLevel, &ws.m_aScrType})
-    a->RemoveAll();
-  ws.m_aNEDGE.RemoveAll();
-  ws.m_aNAMOBJ.RemoveAll();
-  ws.m_aDIAMEDGE.RemoveAll();
-  ws.m_aDiam.RemoveAll();
+  ws.ForEachEdgeArray([](auto& a) { a.RemoveAll(); });
 }
 
 // The loading steps and the editor loop of one call; the objects live on the caller's stack.
@@ -30,15 +22,7 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
   Tb_edged scheme(net, "EDGEGED");
   Fstdlg first(nullptr, &ws);
   Secdlg list(nullptr, &ws);
-
-  list.m_pMetaDb = meta;
-  list.m_pMainDb = mainDb;
-  list.m_pNetDb = net;
-  list.m_nEdges = 0;
-  list.m_fDefaultDiam = 10;
-  list.m_nDiamField = ws.m_nColDIAMEDGE;
-  list.m_nStateRegime = 1;
-  ws.m_nNumNode = node;
+  list.Prepare(net, meta, mainDb, node);
   if (net->isTable("PUMP") >= 0) ws.m_bPump = 1;
   if (net->isTable("REGULAT") >= 0) ws.m_bRegul = 1;
 
@@ -148,17 +132,20 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
         if (first.DoModal() != IDOK) return 0;
         ws.m_nMaxInner1 = first.m_nSupplyLines;
         ws.m_nMaxInner2 = first.m_nReturnLines;
-        // Written at once from the scheme: the write-back of the edge list stores the structure;
-        // until it is there nothing is written.
+        // Written at once from the scheme through the write-back of the edge list.
         if (first.m_bSchemeWrite == 1) {
           SchemeWriteEdges(ws, list, scheme, level, valveType);
+          list.WriteStruct();
           return list.m_nRedraw;
         }
       }
       list.m_bSupplyOnly = first.m_bReturnEqual;
       GenerateEdges(ws, first, list, scheme, level, valveType);
       // A node type whose standard structure is written without a dialog: likewise.
-      if (ws.m_nStruct == 2 && list.m_bWriteAllowed == 1) return list.m_nRedraw;
+      if (ws.m_nStruct == 2 && list.m_bWriteAllowed == 1) {
+        list.WriteStruct();
+        return list.m_nRedraw;
+      }
     }
     FillListTexts(ws, list);
     if (list.DoModal() != IDOK) return list.m_nRedraw;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "OpenForward.h"
+#include "Outline.h"
 #include "pelkad/Classifiers.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
@@ -24,13 +25,12 @@ bool Contains(const CArray<int, int>& list, int value) {
   return false;
 }
 
-// The outline of a map object from its XY text or its XYB bytes, in map units.
-int Outline(Tb_scr& scr, CArray<float, float>& xs, CArray<float, float>& ys) {
+}  // namespace
+
+int ParseOutline(Tb_scr& scr, CArray<float, float>& xs, CArray<float, float>& ys) {
   if (scr.m_nXY >= 0) return ParsePairList(scr.m_XY, xs, ys);
   return UnpackPointPairs(scr.m_XYB, xs, ys);
 }
-
-}  // namespace
 
 int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
   // Settings of the base.
@@ -325,7 +325,7 @@ bool Qu_seled::LoadPosition() {
   } else {
     m_nNodeLevel = m_pScr->m_DLEVEL;
     CArray<float, float> xs, ys;
-    const int n = Outline(*m_pScr, xs, ys);
+    const int n = ParseOutline(*m_pScr, xs, ys);
     if (n == m_pScr->m_NUMPOINT) {
       if (m_nTypeScr == 1 && n == 3) {
         m_fNodeX = (xs[1] + xs[2]) * 0.5f;

@@ -313,6 +313,12 @@ void ExchangeEdgeAndStates(CFieldExchange* pFX, T& rs) {
   }
   if (rs.m_bStates) RFX_Byte(pFX, "[STATEC]", rs.m_STATEC);
   if (rs.m_bStateN) RFX_Byte(pFX, "[STATEN]", rs.m_STATEN);
+  // The writer's look-up by node and name.
+  if (rs.m_nParams == 2) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NUMNODE]", rs.m_NUMNODEParam);
+    RFX_Text(pFX, "[NAMOBJ]", rs.m_NAMOBJParam, 255);
+  }
 }
 
 }  // namespace

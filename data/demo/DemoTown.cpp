@@ -1142,6 +1142,10 @@ const std::vector<Relation>& NetworkRelations() {
       {"area", "building", {{"NUMAREA", "NUMAREA"}}, 3},
       {"listname", "area", {{"NUMNAME", "STREET"}}, 3},
       {"listname", "area", {{"NUMNAME", "DISTRICT"}}, 3},
+      // The states of a valve, regulator or pump follow it when it is renamed or deleted.
+      {"valve", "stateqp", {{"VIDOBJ", "VIDOBJ"}, {"NUMNODE", "NUMNODE"}, {"NAMOBJ", "NAMOBJ"}}, 1},
+      {"regulat", "stateqp", {{"VIDOBJ", "VIDOBJ"}, {"NUMNODE", "NUMNODE"}, {"NAMOBJ", "NAMOBJ"}}, 1},
+      {"pump", "stateqp", {{"NUMNODE", "NUMNODE"}, {"NAMOBJ", "NAMOBJ"}}, 1, "VIDOBJ=3"},
   };
   return relations;
 }

@@ -3,6 +3,9 @@
 // list's columns (the library's only process-wide state) and the entry `Pelkad` the map calls.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "core/CArray.h"
 #include "pelkad/Classifiers.h"
 #include "semvolt/DatabNet.h"
@@ -76,6 +79,38 @@ class ULM_EXPORT Fstdlg : public CDialog {
   bool TakeCount(CEdit& edit, int& count, CString& text);
 };
 
+// The fourth dialog: one of two sides (supply, return) for a new inner point.
+class ULM_EXPORT Frtdlg : public CDialog {
+ public:
+  explicit Frtdlg(CWnd* parent);
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  CComboBox m_comboChoice;
+  int m_nChoice = 0;
+  Qu_seled* m_pWorkSet = nullptr;
+
+ protected:
+  afx_msg void OnSelchangeChoice();
+  DECLARE_MESSAGE_MAP()
+};
+
+// What the edge list's undo gives back: the button states, the per-edge arrays of the working set
+// (by element type, in the working set's order), the seven list texts, the change list and the
+// free exits.
+struct SecdlgSnapshot {
+  int freeInputsShow = 0, writeEnabled = 0, addEnabled = 0, edges = 0;
+  std::vector<std::unique_ptr<CArray<int, int>>> ints;
+  std::vector<std::unique_ptr<CArray<long, long>>> longs;
+  std::vector<std::unique_ptr<CArray<float, float>>> floats;
+  std::vector<std::unique_ptr<CStringArray>> strings;
+  std::vector<CStringArray> texts;
+  CArray<long, long> chgNum, chgEdge;
+  CStringArray chgOldName, chgNewName;
+  CArray<int, int> chgState, chgKind;
+  CStringArray exitName;
+  CArray<int, int> lineNo, exitNo;
+};
+
 // The edge-list dialog: the node's inner edges with their ends, pair, diameter and equipment, the
 // counts of inner points and the exits no edge joins yet. It holds the classifier lists and the
 // node's valves, pumps and regulators the editor offers.
@@ -100,6 +135,31 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   // The diameter of an exit's pipe, 10 when it has none.
   float GetEquipDiameter(int exitNo);
   static int CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+  // Stores the edited structure: the change list, the edges with their equipment and the node's
+  // inner map objects, in one transaction. m_nRedraw tells the caller: 4 when written, 1 (or what
+  // an earlier write left) when nothing could be; the pending changes then stay. Returns 0.
+  int WriteStruct();
+  // The settings every entry gives the list before loading a node: the bases, no edges yet, the
+  // default diameter 10, the diameter column of the working set and the regime flag 1.
+  void Prepare(CDatabNet* net, CDatabNet* meta, CDatabNet* mainDb, long node);
+  // The undo snapshot, taken by each changing command before it changes anything, and its
+  // restoring.
+  void TakeSnapshot();
+  void Undo();
+  // A new inner point on side 0 (supply, or any without paired pipes), 1 (return), 2 (both);
+  // -1 changes no count.
+  void AddPoint(int side);
+  // Splits edge row d at a new inner point; the equipment stays on the first half or moves to
+  // the second.
+  void SplitEdge(int d, bool keepOnFirst);
+  // Deletes edge row (with its return twin in supply-only mode): its exits free again, a stored
+  // edge noted in the change list.
+  void DeleteEdge(int row);
+  // The seven list texts of row r, replaced or appended.
+  void RowTexts(int r);
+  // The row of the selected item of the list; -1 without one.
+  int SelectedRow();
+  SecdlgSnapshot m_snap;
 
   CButton m_btnUndo;
   CStatic m_stReturnLines, m_stSupplyLines, m_stReturnLinesLabel, m_stSupplyLinesLabel, m_stFreeInputsLabel;
@@ -135,6 +195,12 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   void OnOK() override;
   void OnCancel() override;
   afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnWriteStruct();
+  afx_msg void OnAddPoint();
+  afx_msg void OnSplitEdge();
+  afx_msg void OnDeleteEdge();
+  afx_msg void OnUndo();
+  void ApplyButtonStates();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -19,3 +19,8 @@ typedef int (*PFN_WrStStr)(CDatabNet*, CDatabNet*, CDatabNet*, CDatabNet*, CData
                            int quiet);
 // "DelInstrN": the node's inner structure deleted; 0 done, -1 failed.
 typedef int (*PFN_DelInstrN)(CDatabNet* net, CDatabNet* graphics, long node);
+
+// The exports themselves, for the library's own tests.
+extern "C" ULM_EXPORT int WrStStr(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers,
+                                  CDatabNet* mainDb, CDatabNet* meta, CString text, long node, int countOnly);
+extern "C" ULM_EXPORT int DelInstrN(CDatabNet* net, CDatabNet* graphics, long node);

@@ -8,6 +8,9 @@
 #include "core/CArray.h"
 #include "semvolt/DatabNet.h"
 
+class Tb_edge;
+class Tb_steq;
+
 // The exits of a node: one row per NODEXT row of the node, with the node's name and type, the
 // names of the branch's two end nodes, the branch and its parallel number.
 class ULM_EXPORT Qu_selin : public CRecordNet {
@@ -138,9 +141,30 @@ class ULM_EXPORT Tb_edged : public CRecordNet {
   int m_nInnerOdd = 0, m_nInnerEven = 0, m_nExitOdd = 0, m_nExitEven = 0;
 };
 
+// What the pump and regulator writers are given for one piece of equipment, and give back. The
+// writer runs the operation (1 change with the edge, 2 change without, 3 nothing, 4 delete with
+// the edge, 5 add with a new edge) and returns 0 or a failure code with its text in m_strError.
+// Its recordset is opened with m_strSelect (mode 0) before operations 1, 2 and 5; the two bases
+// serve the cascade deleter of operation 4 (data, meta relations).
+struct ULM_EXPORT EquipmentWriter {
+  int m_nOperation = 0;
+  long m_lNumNode = 0;
+  CString m_strNamObj;
+  long m_lNEdge = 0;
+  int m_nCodDisp1 = 0, m_nNNode1 = 0, m_nCodDisp2 = 0, m_nNNode2 = 0, m_nTpEdge = 0;
+  float m_fDiamEdge = 0;
+  int m_nFCodEdge = -1, m_nStateC = 0, m_nStateN = 0, m_nInputCodDisp = 0, m_nInputNNode = 0;
+  Tb_edge* m_pEdge = nullptr;
+  Tb_steq* m_pSteq = nullptr;
+  CString m_strError;
+  // Parameters of the look-up by node and name (m_nParams 2).
+  long m_NUMNODEParam = 0;
+  CString m_NAMOBJParam;
+};
+
 // Pumps and regulators of a node: with mode 4 and NEDGE present their states join from STATEQP.
 // The statement is built in m_strSelect, which the users open.
-class ULM_EXPORT Tb_pump : public CRecordNet {
+class ULM_EXPORT Tb_pump : public CRecordNet, public EquipmentWriter {
  public:
   Tb_pump(CDatabNet* db, CString table, int mode);
   CString GetDefaultSQL() override;
@@ -161,9 +185,11 @@ class ULM_EXPORT Tb_pump : public CRecordNet {
   CString m_strSelect;
   CStringArray m_aKeyNames, m_aEdgeKeyNames;
   CStringArray m_aKeyValues, m_aEdgeKeyValues;
+  // The writer (the members of EquipmentWriter filled for one piece of equipment); see there.
+  int WritePump(CDatabNet* pDataBase, CDatabNet* pRelBase);
 };
 
-class ULM_EXPORT Tb_regul : public CRecordNet {
+class ULM_EXPORT Tb_regul : public CRecordNet, public EquipmentWriter {
  public:
   Tb_regul(CDatabNet* db, CString table, int mode);
   CString GetDefaultSQL() override;
@@ -183,6 +209,8 @@ class ULM_EXPORT Tb_regul : public CRecordNet {
   CString m_strSelect;
   CStringArray m_aKeyNames, m_aEdgeKeyNames;
   CStringArray m_aKeyValues, m_aEdgeKeyValues;
+  // The writer (the members of EquipmentWriter filled for one piece of equipment); see there.
+  int WriteRegul(CDatabNet* pDataBase, CDatabNet* pRelBase);
 };
 
 // Valves; with parameters the node and the valve's name.
@@ -226,6 +254,14 @@ class ULM_EXPORT Tb_steq : public CRecordNet {
   long m_NUMNODEParam = 0;
   CString m_NAMOBJParam;
   BYTE m_WHATEQParam = 0;
+
+  // Writes the state row of a node's equipment (node, name, kind) on the open recordset: mode 3
+  // finds it and changes it or adds it, mode 0 always adds, any other changes the current row.
+  // The current and nominal states are the openings st1 and st2 of total for valves (1, 80), st1
+  // and st2 themselves for the other kinds. Empty when done; else the error text, with *pErr 6 (the
+  // look-up failed), 7 (mode 3) or 12 (mode 0). *pMaxId starts at 0 for a new row's number.
+  CString AddSteq(int mode, int* pErr, long* pMaxId, long numNode, long nEdge, CString namObj, int whatEq,
+                  int st1, int st2, int total);
 };
 
 // Inner edges; with a parameter one edge.
@@ -244,4 +280,15 @@ class ULM_EXPORT Tb_edge : public CRecordNet {
   BYTE m_FCODEDGE = 0, m_WHATEQ = 0;
   int m_nDiamEdgeField = -1, m_nFCodEdgeField = -1, m_nWhatEqField = -1;
   long m_NEDGEParam = 0;
+
+  // Adds an edge of the node on the open recordset (opened with the key column NEDGE): *pNedge 0
+  // takes the next free number, which comes back there; a number another user took meanwhile gives
+  // way to the next one. Empty when written, else the error text.
+  CString AddEdge(long* pNedge, long numNode, int codDisp1, int nNode1, int codDisp2, int nNode2, int tpEdge,
+                  float diamEdge, int fCodEdge, int whatEq);
+  // Changes edge nEdge: its ends always; the line type above -1, the diameter above 9.0, the pair
+  // code above -1 and the kind above 0. Empty when written, "EOF" when there is no such edge, else
+  // the error text.
+  CString UpdEdge(long nEdge, int codDisp1, int nNode1, int codDisp2, int nNode2, int tpEdge, float diamEdge,
+                  int fCodEdge, int whatEq);
 };

@@ -35,6 +35,23 @@ class ULM_EXPORT Qu_seled : public CRecordNet {
   CString GetExitName(int exit, int line);
   // The inner point of a line (1 supply, 2 return) of a pair; -1 for another line.
   int ExitToNNode(int line, int pair);
+  // Calls f on every per-edge array, always in the same order.
+  template <class F>
+  void ForEachEdgeArray(F f) {
+    f(m_aNEDGE);
+    for (auto* a : {&m_aNNODE1, &m_aNNODE2, &m_aCODDISP1, &m_aCODDISP2, &m_aEven1, &m_aEven2, &m_aWHATEQ,
+                    &m_aEqFlags, &m_aNUMROLLV, &m_aFROLLV, &m_aPERCOPN, &m_aFCODEDGE, &m_aTPEDGE, &m_aStatus,
+                    &m_aCODTV, &m_aLevel, &m_aDiamFromEdge, &m_aScrLevel, &m_aScrType})
+      f(*a);
+    f(m_aNAMOBJ);
+    f(m_aDIAMEDGE);
+    f(m_aDiam);
+  }
+  // Draws the edges with status 5 (and 1 on nodes of presentation 6) as map objects of kind 4
+  // through the map-object writer on the graphics base; countOnly only counts. 0 when done, 1 when
+  // the geometry cannot be built (nothing written), else the writer's code. *processed counts the
+  // edges handled.
+  int WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* processed, int countOnly);
 
   // Bound columns.
   long m_NUMNODE = 0, m_NEDGE = 0;

@@ -59,3 +59,9 @@
 #define IDC_PELKAD_SUPPLY_POINTS 8762
 #define IDC_PELKAD_RETURN_POINTS 8763
 #define IDC_PELKAD_UNDO 8764
+
+// The fourth dialog (the side of a new inner point) and the question of a split.
+#define IDD_PELKAD_SIDE 8663
+#define IDC_PELKAD_SIDE_CHOICE 8752
+#define IDS_PELKAD_SPLIT_VALVE 8629
+#define IDS_PELKAD_SPLIT_EQUIP 8649

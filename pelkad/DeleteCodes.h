@@ -1,0 +1,34 @@
+// The result of a cascade deleter's run as the node-structure writers report it.
+#pragma once
+
+#include "core/CArray.h"
+#include "semvolt/DynDel.h"
+
+// 1 -> 15, 2 -> 16, 3 to 5 -> 17, 6 (no such row) -> notFound, 8 (relations unreadable) -> 14;
+// -1 for every other result, after which the writer goes on.
+inline int DeleteResultCode(int r, int notFound) {
+  switch (r) {
+    case 1:
+      return 15;
+    case 2:
+      return 16;
+    case 3:
+    case 4:
+    case 5:
+      return 17;
+    case 6:
+      return notFound;
+    case 8:
+      return 14;
+    default:
+      return -1;
+  }
+}
+
+// Runs the deleter on the key values: the writer's code, -1 to go on. The deleter's message is
+// kept with 17 and 14.
+inline int RunDeleteCascade(DynDel& del, CArray<CString, CString>& values, int notFound, CString& error) {
+  const int r = DeleteResultCode(del.DelNest(&values, 0), notFound);
+  if (r == 17 || r == 14) error = del.m_strError;
+  return r;
+}

@@ -1,0 +1,65 @@
+// The export that draws a node's inner edges on the map again without a dialog: the node's
+// structure loaded as the editor loads it, every edge written anew as a map object (or only
+// counted), in one transaction over the network and graphics bases.
+#include "StructTransaction.h"
+#include "pelkad/Classifiers.h"
+#include "pelkad/Editor.h"
+#include "pelkad/Pelkad.h"
+#include "pelkad/Recordsets.h"
+#include "pelkad/WorkingSet.h"
+#include "semvolt/Descr.h"
+
+namespace {
+
+int Redraw(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNet* mainDb, CDatabNet* meta,
+           const CString& text, long node, int countOnly) {
+  Tb_valv valves(net, "VALVE");
+  Qu_seled ws(net, "EDGE", graphics);
+  ws.TakeValveColumns(valves);
+  Tb_edged scheme(net, "EDGEGED");
+  Secdlg list(nullptr, &ws);
+  list.Prepare(net, meta, mainDb, node);
+
+  if (list.LoadValveList(&valves) < 0) return 1;
+  int instructField = -1;
+  {
+    SrcDescr tables(classifiers);
+    if (tables.isTable("DESEQUIP") >= 0) instructField = Tb_dseq(classifiers, "DESEQUIP").m_nInstructField;
+  }
+  Tb_eqst states(classifiers, "EQSTATE", instructField);
+  if (states.LoadStates(&list) < 0) return 1;
+  ws.m_nTplev = classifiers->isTable("TPLEV");
+  ws.m_strFilter.Format("EDGE.NUMNODE=%ld", node);
+  list.m_nEdges = ws.LoadStruct(classifiers, text);
+  if (list.m_nEdges < 0) return 1;
+  if (ws.m_nInvalv == 0) return 0;
+
+  int schemeState = 0;
+  if (net->isTable("EDGEGED") >= 0 || net->isLinked("EDGEGED") >= 0) {
+    schemeState = scheme.LoadEdges(node, ws.m_nColFlagB);
+    if (ws.m_nExitsOdd == scheme.m_nExitOdd && ws.m_nExitsEven == scheme.m_nExitEven) schemeState = 2;
+  }
+  for (INT_PTR e = 0; e < ws.m_aStatus.GetSize(); ++e) ws.m_aStatus[e] = 5;
+  for (INT_PTR e = 0; e < ws.m_aDiamFromEdge.GetSize(); ++e) ws.m_aDiamFromEdge[e] = 1;
+  ws.m_nSchemeState = schemeState;
+  if (schemeState > 0) {
+    ws.m_nMaxInner1 = scheme.m_nInnerOdd;
+    ws.m_nMaxInner2 = scheme.m_nInnerEven;
+  }
+
+  StructTransaction transaction;
+  if (!countOnly && !transaction.Begin({net, graphics})) return 1;
+  int processed = 0;
+  if (ws.WriteInnerGraphics(mainDb, list.m_nEdges, &processed, countOnly) != 0) return 1;
+  if (!countOnly && !transaction.Commit()) return 1;
+  return processed > 0 ? 0 : 2;
+}
+
+}  // namespace
+
+extern "C" ULM_EXPORT int WrStStr(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers,
+                                  CDatabNet* mainDb, CDatabNet* meta, CString text, long node,
+                                  int countOnly) {
+  if (!PelkadLoaded()) return 1;
+  return Redraw(net, graphics, classifiers, mainDb, meta, text, node, countOnly);
+}

@@ -1,0 +1,393 @@
+// The write-back of the edge list: the change list (renamed and removed equipment) and every
+// edited inner edge with its valve, pump or regulator written to the network base, the node's
+// inner map objects redrawn on the graphics base, all in one transaction; then the dialog's lists
+// and the working set with nothing pending. A failure anywhere leaves every row and the pending
+// changes as they were.
+#include <memory>
+
+#include "StructTransaction.h"
+#include "pelkad/Editor.h"
+#include "pelkad/Outval.h"
+#include "pelkad/Recordsets.h"
+#include "pelkad/WorkingSet.h"
+#include "res/mirsolt.h"
+#include "semvolt/DynDel.h"
+
+namespace {
+
+bool IsValveKind(int kind) {
+  return kind == 1 || kind == 35 || kind == 80;
+}
+
+int FindName(const CStringArray& names, const CString& name) {
+  for (INT_PTR i = 0; i < names.GetSize(); ++i)
+    if (names[i] == name) return int(i);
+  return -1;
+}
+
+std::unique_ptr<DynDel> Deleter(CDatabNet* data, CDatabNet* rel, const char* table,
+                                std::initializer_list<const char*> keys) {
+  CArray<CString, CString> names;
+  for (const char* k : keys) names.Add(k);
+  return std::make_unique<DynDel>(data, rel, CString(table), &names);
+}
+
+CArray<CString, CString> Keys(std::initializer_list<CString> values) {
+  CArray<CString, CString> out;
+  for (const CString& v : values) out.Add(v);
+  return out;
+}
+
+CString Num(long value) {
+  CString s;
+  s.Format("%ld", value);
+  return s;
+}
+
+bool Exec(CDatabNet* db, const char* format, long value) {
+  CString sql;
+  sql.Format(format, value);
+  return db->ExecuteSQLNet(sql) == 1;
+}
+
+// The map object of an inner edge with its squares and its points; false when a delete failed.
+bool DeleteEdgeObject(CDatabNet* graphics, long nedge) {
+  bool ok = Exec(graphics, "delete from scrsq where vidobj=4 and num=%ld", nedge);
+  if (graphics->isTable("SCRXY") >= 0)
+    ok = Exec(graphics, "delete from scrxy where vidobj=4 and num=%ld", nedge) && ok;
+  return Exec(graphics, "delete from scr where vidobj=4 and num=%ld", nedge) && ok;
+}
+
+}  // namespace
+
+int Secdlg::WriteStruct() {
+  Qu_seled& ws = *m_pWork;
+  CDatabNet* net = m_pNetDb;
+  CDatabNet* graphics = ws.m_pDbGraph;
+  const CString node = Num(ws.m_nNumNode);
+  // The first failure holds: a later success does not clear it.
+  int failure = 0;
+  auto fail = [&](int code) {
+    if (failure == 0 && code != 0 && code != 6) failure = code;
+  };
+  // Every base begun before anything is written; committed only when all of it was written.
+  StructTransaction transaction;
+  bool stopped = !transaction.Begin({net, graphics});
+  const int redrawBefore = m_nRedraw;
+  // What a rolled-back write must give back: the numbers of added edges, the map objects known,
+  // the equipment names changed.
+  CArray<long, long> nedgeBefore;
+  CArray<int, int> scrLevelBefore, scrTypeBefore;
+  nedgeBefore.Copy(ws.m_aNEDGE);
+  scrLevelBefore.Copy(ws.m_aScrLevel);
+  scrTypeBefore.Copy(ws.m_aScrType);
+  CStringArray valveNamesBefore, pumpNamesBefore, regulNamesBefore;
+  valveNamesBefore.Copy(m_arValveNames);
+  pumpNamesBefore.Copy(m_arPumpNames);
+  regulNamesBefore.Copy(m_arRegulNames);
+  auto raise = [&] {
+    if (m_nRedraw < 4) m_nRedraw = 4;
+  };
+
+  // Valve resistances come from the base that holds their table (the network base of the demo).
+  COutval valve(net, 0, net->isTable("RESVALVE") >= 0 ? net : m_pMetaDb, m_pMainDb);
+  Tb_pump pumps(net, "PUMP", 0);
+  Tb_regul regulators(net, "REGULAT", 0);
+  pumps.m_pSteq = regulators.m_pSteq = valve.m_pSteq;
+  pumps.m_pEdge = regulators.m_pEdge = valve.m_pEdge;
+  auto scrDel = Deleter(graphics, m_pMainDb, "SCR", {"VIDOBJ", "NUM"});
+  auto valveDel = Deleter(net, m_pMainDb, "VALVE", {"VIDOBJ", "NUMNODE", "NAMOBJ"});
+  auto pumpDel = Deleter(net, m_pMainDb, "PUMP", {"NUMNODE", "NAMOBJ"});
+  auto regulDel = Deleter(net, m_pMainDb, "REGULAT", {"VIDOBJ", "NUMNODE", "NAMOBJ"});
+  valve.m_lNumNode = pumps.m_lNumNode = regulators.m_lNumNode = ws.m_nNumNode;
+  if (m_bPumpTable == 1 && pumps.OpenNet(pumps.m_strSelect, 0, CString(), UINT(-1)) != 1) m_bPumpTable = 0;
+  if (m_bRegulTable == 1 && regulators.OpenNet(regulators.m_strSelect, 0, CString(), UINT(-1)) != 1)
+    m_bRegulTable = 0;
+  // A pump or regulator whose table is not open is not written: counted as a failure.
+  auto writePump = [&]() { return m_bPumpTable == 1 ? pumps.WritePump(net, m_pMainDb) : 1; };
+  auto writeRegul = [&]() { return m_bRegulTable == 1 ? regulators.WriteRegul(net, m_pMainDb) : 1; };
+  auto forgetObject = [&](long nedge) {
+    for (INT_PTR k = 0; k < ws.m_aNEDGE.GetSize(); ++k)
+      if (ws.m_aNEDGE[k] == nedge) ws.m_aScrLevel[k] = ws.m_aScrType[k] = -1;
+  };
+
+  // 2. The change list.
+  for (INT_PTR i = 0; !stopped && i < m_arChgOldName.GetSize(); ++i) {
+    const CString oldName = m_arChgOldName[i], newName = m_arChgNewName[i];
+    const int kind = m_arChgKind[i];
+    if (!newName.IsEmpty()) {
+      int r = 0;
+      CStringArray* list = nullptr;
+      if (IsValveKind(kind) || kind == 41) {
+        list = kind == 41 ? &m_arRegulNames : &m_arValveNames;
+        if (FindName(*list, oldName) < 0) continue;
+        auto oldKeys = Keys({"3", node, oldName}), newKeys = Keys({"3", node, newName});
+        r = (kind == 41 ? regulDel : valveDel)->RepNest(&oldKeys, &newKeys, 0);
+      } else if (kind == 10) {
+        list = &m_arPumpNames;
+        if (FindName(*list, oldName) < 0) continue;
+        auto oldKeys = Keys({node, oldName}), newKeys = Keys({node, newName});
+        r = FindName(*list, newName) < 0 ? pumpDel->RepNest(&oldKeys, &newKeys, 0)
+                                         : pumpDel->DelNest(&oldKeys, 0);
+      } else {
+        continue;
+      }
+      if (r == 0) (*list)[FindName(*list, oldName)] = newName;
+      fail(r);
+      continue;
+    }
+    if (ws.m_nColWHATEQ > -1 &&
+        (!Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", m_arChgEdge[i]) ||
+         !Exec(net, "UPDATE stateqp SET stateqp.NEDGE = Null WHERE (((stateqp.NEDGE)=%ld))",
+               m_arChgEdge[i]))) {
+      fail(1);
+      break;
+    }
+    if (kind == 0 || IsValveKind(kind)) {
+      valve.m_lNEdge = m_arChgNum[i];
+      valve.m_strNamObj = oldName;
+      valve.m_nOperation = m_arChgState[i];
+      if (m_arChgState[i] == 2) {
+        valve.m_fDiamV = -1.0f;
+        valve.m_nNumRollV = -1;
+      }
+      if (m_arChgNum[i] > 0) DeleteEdgeObject(graphics, m_arChgNum[i]);
+      const int r = valve.writval();
+      fail(r);
+      if (r != 0 && r != 6) continue;
+      raise();
+      if (m_arChgNum[i] <= 0 && m_arChgEdge[i] > 0 && (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6)) {
+        auto keys = Keys({"4", Num(m_arChgEdge[i])});
+        const int d = scrDel->DelNest(&keys, 0);
+        if ((d != 0 && d != 6) || !DeleteEdgeObject(graphics, m_arChgEdge[i])) {
+          fail(1);
+        } else if (d == 0) {
+          forgetObject(m_arChgEdge[i]);
+        }
+      }
+    } else if (kind == 10 || kind == 41) {
+      auto set = [&](auto& rs) {
+        rs.m_lNEdge = m_arChgNum[i];
+        rs.m_strNamObj = oldName;
+        rs.m_nOperation = m_arChgState[i];
+        rs.m_nInputCodDisp = rs.m_nInputNNode = 0;
+      };
+      int r;
+      if (kind == 10) {
+        set(pumps);
+        r = writePump();
+      } else {
+        set(regulators);
+        r = writeRegul();
+      }
+      fail(r);
+      if (r == 0 || r == 6) raise();
+    }
+  }
+  if (failure) stopped = true;
+
+  // 3. Edges added, split or freed: every map object of the node goes before the redraw.
+  if (!stopped && m_bEdgesChanged == 1) {
+    for (INT_PTR k = 0; k < ws.m_aScrLevel.GetSize() && k < m_nEdges; ++k) {
+      if (ws.m_aScrLevel[k] <= -1) continue;
+      auto keys = Keys({"4", Num(ws.m_aNEDGE[k])});
+      const int d = scrDel->DelNest(&keys, 0);
+      if ((d != 0 && d != 6) || !DeleteEdgeObject(graphics, ws.m_aNEDGE[k])) {
+        fail(1);
+        continue;
+      }
+      raise();
+      if (d == 0) ws.m_aScrLevel[k] = ws.m_aScrType[k] = -1;
+    }
+    if (failure) stopped = true;
+  }
+
+  // 4. The edges.
+  for (int k = 0; !stopped && k < m_nEdges; ++k) {
+    const int status = ws.m_aStatus[k];
+    if (status <= 0) continue;
+    const int kind = ws.m_aWHATEQ[k];
+    const bool throughValve = kind == 0 || IsValveKind(kind) || kind == 132;
+    if (!throughValve && kind != 10 && kind != 41) continue;
+    if (status == 5) {
+      bool ok = true;
+      if (throughValve) {
+        ok = Exec(net, "UPDATE valve SET valve.NEDGE = Null WHERE (((valve.NEDGE)=%ld))", ws.m_aNEDGE[k]) &&
+             (ws.m_nColWHATEQ < 0 ||
+              Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", ws.m_aNEDGE[k]));
+      } else if (kind == 10 && ws.m_aNEDGE[k] > 0) {
+        ok = Exec(net, "UPDATE pump SET pump.NEDGE = Null WHERE (((pump.NEDGE)=%ld))", ws.m_aNEDGE[k]) &&
+             (ws.m_nColWHATEQ < 0 ||
+              Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", ws.m_aNEDGE[k]));
+      }
+      if (!ok) {
+        fail(1);
+        continue;
+      }
+    }
+    const int fcod = ws.m_bPairedLines ? ws.m_aFCODEDGE[k] : 0;
+    const CString name = ws.m_aNAMOBJ[k];
+    // The edge's values, which the valve request and the pump and regulator writers share.
+    auto edgeValues = [&](auto& w, int op, const CString& withName) {
+      w.m_nOperation = op;
+      w.m_lNEdge = ws.m_aNEDGE[k];
+      w.m_nNNode1 = ws.m_aNNODE1[k];
+      w.m_nNNode2 = ws.m_aNNODE2[k];
+      w.m_nCodDisp1 = ws.m_aCODDISP1[k];
+      w.m_nCodDisp2 = ws.m_aCODDISP2[k];
+      w.m_fDiamEdge = ws.m_aDIAMEDGE[k];
+      w.m_nFCodEdge = fcod;
+      w.m_nTpEdge = ws.m_aTPEDGE[k];
+      w.m_strNamObj = withName;
+    };
+    auto write = [&](int op, const CString& withName) -> int {
+      if (throughValve) {
+        edgeValues(valve, op, withName);
+        valve.m_fDiamV = ws.m_aDiam[k];
+        valve.m_nNumRollV = ws.m_aNUMROLLV[k];
+        valve.m_nFRollV = ws.m_aFROLLV[k];
+        valve.m_nPercOpn = ws.m_bPairedLines ? ws.m_aPERCOPN[k] : 0;
+        valve.m_nCodTV = ws.m_nVospra > 0 ? ws.m_aCODTV[k] : 0;
+        valve.m_nWhatEq = kind;
+        const int r = valve.writval();
+        if (r == 0) ws.m_aNEDGE[k] = valve.m_lNEdge;
+        return r;
+      }
+      auto fill = [&](auto& rs) {
+        edgeValues(rs, op, withName);
+        rs.m_nInputCodDisp = ws.m_aNUMROLLV[k];
+        rs.m_nStateC = ws.m_aFROLLV[k];
+        rs.m_nStateN = ws.m_aPERCOPN[k];
+        rs.m_nInputNNode = ws.m_aCODTV[k];
+      };
+      int r;
+      if (kind == 10) {
+        fill(pumps);
+        r = writePump();
+        if (r == 0) ws.m_aNEDGE[k] = pumps.m_lNEdge;
+      } else {
+        fill(regulators);
+        r = writeRegul();
+        if (r == 0) ws.m_aNEDGE[k] = regulators.m_lNEdge;
+      }
+      return r;
+    };
+    int op = status;
+    if (!name.IsEmpty() && ws.m_aDiamFromEdge[k] == 0) {
+      const int r = write(op, CString());
+      if (r != 0) {
+        fail(r);
+        continue;
+      }
+      raise();
+      op = 2;
+    }
+    const int r = write(op, name);
+    if (r != 0) {
+      fail(r);
+      continue;
+    }
+    raise();
+  }
+  if (failure) stopped = true;
+  if (m_bPumpTable == 1) pumps.Close();
+  if (m_bRegulTable == 1) regulators.Close();
+
+  // 5. Levels and types of the map objects.
+  if (!stopped && m_bEdgesChanged == 1) {
+    for (int k = 0; k < m_nEdges; ++k) {
+      if (ws.m_aStatus[k] != 5) continue;
+      if (!DeleteEdgeObject(graphics, ws.m_aNEDGE[k])) {
+        fail(1);
+        stopped = true;
+        break;
+      }
+    }
+  } else if (!stopped) {
+    for (int k = 0; k < m_nEdges; ++k) {
+      if (ws.m_aLevel[k] == ws.m_aScrLevel[k] && ws.m_aTPEDGE[k] == ws.m_aScrType[k]) continue;
+      CString sql;
+      sql.Format("UPDATE SCR SET SCR.DLEVEL=%d, SCR.TYPE=%d WHERE ((SCR.VIDOBJ=4) AND (SCR.NUM=%ld))",
+                 ws.m_aLevel[k], ws.m_aTPEDGE[k], ws.m_aNEDGE[k]);
+      if (graphics->ExecuteSQLNet(sql) == 1) {
+        ws.m_aScrLevel[k] = ws.m_aLevel[k];
+        ws.m_aScrType[k] = ws.m_aTPEDGE[k];
+      }
+    }
+  }
+
+  // 6. The redraw: the map objects of the edges drawn again go first, points included.
+  if (!stopped && ws.m_nInvalv != 0) {
+    if (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6) {
+      for (int k = 0; k < m_nEdges; ++k) {
+        const int status = ws.m_aStatus[k];
+        if (status == 5 || (status == 1 && ws.m_nTypeScr == 6)) DeleteEdgeObject(graphics, ws.m_aNEDGE[k]);
+      }
+    }
+    int handled = 0;
+    fail(ws.WriteInnerGraphics(m_pMainDb, m_nEdges, &handled, 0));
+    if (failure) stopped = true;
+    if (!stopped && handled > 0) m_nRedraw = 4;
+  }
+  if (!stopped && !transaction.Commit()) stopped = true;
+
+  if (stopped) {
+    // Nothing was written: the map re-reads nothing; the pending changes stay.
+    m_nRedraw = redrawBefore > 1 ? redrawBefore : 1;
+    ws.m_aNEDGE.Copy(nedgeBefore);
+    ws.m_aScrLevel.Copy(scrLevelBefore);
+    ws.m_aScrType.Copy(scrTypeBefore);
+    m_arValveNames.Copy(valveNamesBefore);
+    m_arPumpNames.Copy(pumpNamesBefore);
+    m_arRegulNames.Copy(regulNamesBefore);
+    return 0;
+  }
+
+  // 7. Lists.
+  for (int k = 0; k < m_nEdges; ++k) {
+    ws.m_aStatus[k] = 0;
+    const int kind = ws.m_aWHATEQ[k];
+    int a = ws.m_aNUMROLLV[k], b = ws.m_aFROLLV[k];
+    if (IsValveKind(kind) && FindInnerObject(ws.m_aNAMOBJ[k], kind, &a, &b) == 1) {
+      m_arValveNames.Add(ws.m_aNAMOBJ[k]);
+      m_arValvePos.Add(b);
+      m_arValveTurns.Add(a);
+      m_arValvePercent.Add(b);
+      m_arValveKind.Add(1);
+      m_arValveDiam.Add(ws.m_aDiam[k]);
+    }
+  }
+  for (INT_PTR i = 0; i < m_arChgOldName.GetSize(); ++i) {
+    const int at = FindName(m_arValveNames, m_arChgOldName[i]);
+    if (at < 0) continue;
+    if (!m_arChgNewName[i].IsEmpty()) {
+      m_arValveNames[at] = m_arChgNewName[i];
+      continue;
+    }
+    m_arValveNames.RemoveAt(at);
+    m_arValvePos.RemoveAt(at);
+    m_arValveTurns.RemoveAt(at);
+    m_arValvePercent.RemoveAt(at);
+    m_arValveKind.RemoveAt(at);
+    if (at < m_arValveDiam.GetSize()) m_arValveDiam.RemoveAt(at);
+    if (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6) forgetObject(m_arChgEdge[i]);
+  }
+  // 8. Nothing pending.
+  m_arChgNum.RemoveAll();
+  m_arChgEdge.RemoveAll();
+  m_arChgOldName.RemoveAll();
+  m_arChgNewName.RemoveAll();
+  m_arChgState.RemoveAll();
+  m_arChgKind.RemoveAll();
+  m_bEdgesChanged = 0;
+  return 0;
+}
+
+void Secdlg::OnWriteStruct() {
+  WriteStruct();
+  m_bWriteEnabled = 0;
+  m_bWritten = 1;
+  if (m_btnWrite.GetSafeHwnd()) m_btnWrite.EnableWindow(FALSE);
+  if (m_btnOK.GetSafeHwnd()) m_btnOK.EnableWindow(FALSE);
+  if (m_btnUndo.GetSafeHwnd()) m_btnUndo.EnableWindow(FALSE);
+}

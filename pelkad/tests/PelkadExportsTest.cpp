@@ -1,0 +1,137 @@
+// The exports the map calls without a dialog, on the demo town: a node's inner edges drawn on the
+// map again (WrStStr) and a node's structure deleted (DelInstrN), each all or nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DemoCurBases.h"
+#include "pelkad/Pelkad.h"
+#include "semvolt/CurBases.h"
+
+namespace {
+
+class PelkadExports : public demotest::DemoCurBasesTest {
+ protected:
+  int Redraw(long node, int countOnly) {
+    return WrStStr(GetCurDB(4), GetCurDB(14), GetCurDB(3), GetCurDB(6), GetCurDB(0), CString(), node,
+                   countOnly);
+  }
+  std::string EdgeList(long node) {
+    std::string list;
+    for (auto& r : Query(demotest::Net, "SELECT NEDGE FROM edge WHERE NUMNODE = " + std::to_string(node)))
+      list += (list.empty() ? "" : ",") + r[0];
+    return list;
+  }
+  // The rows a node's structure spans, counted table by table.
+  std::string Counts(long node, const std::string& edges) {
+    const std::string n = std::to_string(node);
+    std::string out;
+    for (const char* t : {"scr", "scrxy", "scrsq"})
+      out += std::to_string(Count(demotest::Scr, std::string("SELECT count(*) FROM ") + t +
+                                                     " WHERE VIDOBJ = 4 AND NUM IN (" + edges + ")")) +
+             " ";
+    out += std::to_string(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NUMNODE = " + n)) + " ";
+    out += std::to_string(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = " + n)) + " ";
+    out += std::to_string(
+        Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE VIDOBJ = 3 AND NUMNODE = " + n));
+    return out;
+  }
+  // The point at a position of the rows a query gives (X, Y), none past them.
+  std::vector<double> Point(const std::string& sql, size_t at = 0) {
+    auto rows = Query(demotest::Scr, sql);
+    if (rows.size() <= at) return {};
+    return {std::stod(rows[at][0]), std::stod(rows[at][1])};
+  }
+};
+
+// Every chamber's edges are drawn from the node's position to the second point of their exit's
+// branch counted from the node; counting writes nothing; node types without inner drawing give 0
+// and nodes without edges 2.
+TEST_F(PelkadExports, EveryChambersEdgesAreDrawnFromTheNodeToTheirExits) {
+  auto chambers =
+      Query(demotest::Net,
+            "SELECT DISTINCT edge.NUMNODE FROM edge INNER JOIN node ON node.NUMNODE = edge.NUMNODE "
+            "WHERE node.TYPENODE = 3 ORDER BY edge.NUMNODE");
+  ASSERT_GT(chambers.size(), 5u);
+  const std::string before =
+      Query(demotest::Scr, "SELECT count(*), sum(X), sum(Y) FROM scrxy WHERE VIDOBJ = 4")[0][0];
+  for (auto& c : chambers) EXPECT_EQ(Redraw(std::stol(c[0]), 1), 0) << c[0];
+  EXPECT_EQ(Query(demotest::Scr, "SELECT count(*), sum(X), sum(Y) FROM scrxy WHERE VIDOBJ = 4")[0][0],
+            before);
+
+  int checked = 0;
+  for (auto& c : chambers) {
+    const long node = std::stol(c[0]);
+    ASSERT_EQ(Redraw(node, 0), 0) << node;
+    const auto at = Point("SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NUM = " + c[0] + " ORDER BY NPOINT");
+    ASSERT_EQ(at.size(), 2u);
+    for (auto& e :
+         Query(demotest::Net,
+               "SELECT edge.NEDGE, edge.CODDISP1, edge.NNODE1, edge.CODDISP2, edge.NNODE2 FROM edge "
+               "INNER JOIN valve ON valve.NEDGE = edge.NEDGE WHERE edge.NUMNODE = " +
+                   c[0])) {
+      SCOPED_TRACE(e[0]);
+      const std::string exit = e[1] == "1" ? e[2] : e[4];
+      auto branch =
+          Query(demotest::Net,
+                "SELECT nodext.NBRANCH, branch.NUMNODE FROM nodext INNER JOIN branch ON branch.NBRANCH = "
+                "nodext.NBRANCH WHERE nodext.NUMNODE = " +
+                    c[0] + " AND nodext.NODEXT = " + exit);
+      ASSERT_EQ(branch.size(), 1u);
+      const std::string order = branch[0][1] == c[0] ? "NPOINT" : "NPOINT DESC";
+      const auto far = Point(
+          "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + branch[0][0] + " ORDER BY " + order, 1);
+      const auto p1 = Point("SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] + " AND NPOINT = 1");
+      const auto p2 = Point("SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] + " AND NPOINT = 2");
+      ASSERT_EQ(p1.size(), 2u);
+      ASSERT_EQ(p2.size(), 2u);
+      ASSERT_EQ(far.size(), 2u);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(p1[k], at[k], 0.01);
+        EXPECT_NEAR(p2[k], far[k], 0.01);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 30);
+
+  // The pump station's type has no inner drawing; a chamber without edges draws nothing.
+  EXPECT_EQ(Redraw(79, 0), 0);
+  auto bare =
+      Query(demotest::Net,
+            "SELECT NUMNODE FROM node WHERE TYPENODE = 3 AND NUMNODE NOT IN (SELECT NUMNODE FROM edge) "
+            "ORDER BY NUMNODE");
+  if (!bare.empty()) {
+    EXPECT_EQ(Redraw(std::stol(bare[0][0]), 0), 2);
+  }
+}
+
+// A deletion that fails midway (a valve with an equipment code cannot be detached: the demo's
+// valves need their edge) changes no row; without it the node's edges, their map objects, its
+// valves and their states are gone.
+TEST_F(PelkadExports, ANodesStructureGoesWholeOrNotAtAll) {
+  const long node = 3;
+  const std::string edges = EdgeList(node);
+  const std::string before = Counts(node, edges);
+  ASSERT_FALSE(edges.empty());
+  EXPECT_EQ(before.substr(0, 5), "6 12 ");
+  const std::string last = edges.substr(edges.rfind(',') + 1);
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = 7 WHERE NEDGE = " + last));
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_EQ(DelInstrN(GetCurDB(4), GetCurDB(14), node), -1);
+  EXPECT_GT(m_boxes->Count(), 0u);
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  EXPECT_EQ(Counts(node, edges), before);
+
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = 0 WHERE NEDGE = " + last));
+  EXPECT_EQ(DelInstrN(GetCurDB(4), GetCurDB(14), node), 0);
+  EXPECT_EQ(Counts(node, edges), "0 0 0 0 0 0");
+  // Another node keeps its structure.
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NUMNODE = 4"), 6);
+  // A node without inner edges: nothing to do.
+  EXPECT_EQ(DelInstrN(GetCurDB(4), GetCurDB(14), node), 0);
+}
+
+}  // namespace

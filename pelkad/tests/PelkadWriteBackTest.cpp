@@ -1,0 +1,249 @@
+// The write-back of the edge list on a demo chamber: a changed edge, an added edge with its
+// valve, a removed edge with its valve and a renamed valve written and read back; a write the base
+// refuses at the end leaves every row and the pending changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DemoCurBases.h"
+#include "DemoSqlite.h"
+#include "StructureDump.h"
+#include "pelkad/Classifiers.h"
+#include "pelkad/Editor.h"
+#include "pelkad/Recordsets.h"
+#include "pelkad/WorkingSet.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/Descr.h"
+
+namespace {
+
+// A node's structure loaded into a working set and an edge-list dialog that is never shown.
+struct EditedNode : LoadedStructure {
+  explicit EditedNode(long node) : LoadedStructure(node) {
+    list = std::make_unique<Secdlg>(nullptr, ws.get());
+    list->Prepare(GetCurDB(4), GetCurDB(0), GetCurDB(6), node);
+    list->m_nEdges = edges;
+    ok = edges > 0 && list->LoadValveList(valves.get()) >= 0;
+    Tb_eqst states(GetCurDB(3), "EQSTATE", -1);
+    ok = ok && states.LoadStates(list.get()) >= 0;
+  }
+  std::unique_ptr<Secdlg> list;
+  bool ok = false;
+};
+
+class PelkadWriteBack : public demotest::DemoCurBasesTest {
+ protected:
+  // The edits of the test on node 3: row 0 gets diameter 250, a new edge with the valve "З-9'н"
+  // joins inner point 1 to row 0's exit, row 1's edge is deleted with its valve and row 2's valve
+  // is renamed "З-2'x".
+  void Edit(EditedNode& n) {
+    Qu_seled& ws = *n.ws;
+    Secdlg& list = *n.list;
+    ws.m_aDIAMEDGE[0] = 250;
+    ws.m_aStatus[0] = 1;
+    ws.AddEdgeRow(1, 2, ws.m_aNNODE1[0], 1, "З-9'н", 1, 100, ws.m_aLevel[0], 10, 10, 1, 14, 0, 0, -1, 5);
+    ++list.m_nEdges;
+    list.m_bEdgesChanged = 1;
+    m_deleted = ws.m_aNEDGE[1];
+    m_deletedName = ws.m_aNAMOBJ[1];
+    auto change = [&](long num, long edge, CString oldName, CString newName, int state) {
+      list.m_arChgNum.Add(num);
+      list.m_arChgEdge.Add(edge);
+      list.m_arChgOldName.Add(oldName);
+      list.m_arChgNewName.Add(newName);
+      list.m_arChgState.Add(state);
+      list.m_arChgKind.Add(1);
+    };
+    change(m_deleted, m_deleted, m_deletedName, CString(), 4);
+    m_renamed = ws.m_aNAMOBJ[2];
+    change(0, ws.m_aNEDGE[2], m_renamed, "З-2'x", 0);
+    m_changed = ws.m_aNEDGE[0];
+  }
+  // The node's rows as text, each table in a fixed order.
+  std::string Rows() {
+    std::string out;
+    auto add = [&](int base, const std::string& sql) {
+      for (auto& r : Query(base, sql)) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    };
+    add(demotest::Net,
+        "SELECT NEDGE, CODDISP1, NNODE1, CODDISP2, NNODE2, CLng(DIAMEDGE), WHATEQ FROM edge WHERE "
+        "NUMNODE = 3 ORDER BY NEDGE");
+    add(demotest::Net, "SELECT NAMOBJ, NEDGE, FROLLV, NUMROLLV FROM valve WHERE NUMNODE = 3 ORDER BY NEDGE");
+    add(demotest::Net,
+        "SELECT NAMOBJ, NEDGE, STATEC FROM stateqp WHERE VIDOBJ = 3 AND NUMNODE = 3 ORDER BY NAMOBJ");
+    std::string numbers = std::to_string(Count(demotest::Net, "SELECT max(NEDGE) FROM edge") + 1);
+    for (auto& r : Query(demotest::Net, "SELECT NEDGE FROM edge WHERE NUMNODE = 3")) numbers += "," + r[0];
+    for (const char* t : {"scr", "scrxy", "scrsq"})
+      add(demotest::Scr, std::string("SELECT NUM, count(*) FROM ") + t + " WHERE VIDOBJ = 4 AND NUM IN (" +
+                             numbers + ") GROUP BY NUM ORDER BY NUM");
+    return out;
+  }
+  long m_deleted = 0, m_changed = 0;
+  CString m_deletedName, m_renamed;
+};
+
+TEST_F(PelkadWriteBack, TheEditedStructureIsWrittenAndReadBack) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Edit(n);
+  const long next = Count(demotest::Net, "SELECT max(NEDGE) FROM edge") + 1;
+  n.list->WriteStruct();
+  EXPECT_EQ(n.list->m_nRedraw, 4);
+  const std::string e = std::to_string(next), d = std::to_string(m_deleted);
+
+  // The new edge with its valve and state, drawn; the deleted one gone with its valve, state and
+  // map object; the renamed valve keeps its state; row 0's diameter.
+  EXPECT_EQ(n.ws->m_aNEDGE[n.list->m_nEdges - 1], next);
+  EXPECT_EQ(Query(demotest::Net, "SELECT CODDISP1, NNODE1, CODDISP2, WHATEQ FROM edge WHERE NEDGE = " + e),
+            (demo::Rows{{"2", "1", "1", "1"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT NEDGE, NUMROLLV FROM valve WHERE NAMOBJ = 'З-9''н'"),
+            (demo::Rows{{e, "10"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT NEDGE, STATEC FROM stateqp WHERE NAMOBJ = 'З-9''н'"),
+            (demo::Rows{{e, "1"}}));
+  EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e), 2);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NEDGE = " + d), 0);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = '" +
+                                     std::string(m_deletedName) + "'"),
+            0);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = '" +
+                                     std::string(m_deletedName) + "'"),
+            0);
+  EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM = " + d), 0);
+  EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + d), 0);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NAMOBJ = 'З-2''x' AND NUMNODE = 3"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NAMOBJ = 'З-2''x' AND NUMNODE = 3"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = '" +
+                                     std::string(m_renamed) + "'"),
+            0);
+  EXPECT_EQ(
+      Count(demotest::Net, "SELECT CLng(DIAMEDGE) FROM edge WHERE NEDGE = " + std::to_string(m_changed)),
+      250);
+
+  // Nothing pending: the statuses, the change list; the valve list knows the new names.
+  for (int k = 0; k < n.list->m_nEdges; ++k) EXPECT_EQ(n.ws->m_aStatus[k], 0);
+  EXPECT_EQ(n.list->m_arChgOldName.GetSize(), 0);
+  EXPECT_EQ(n.list->m_bEdgesChanged, 0);
+  int a = 0, b = 0;
+  EXPECT_EQ(n.list->FindInnerObject("З-9'н", 1, &a, &b), 0);
+  EXPECT_EQ(n.list->FindInnerObject("З-2'x", 1, &a, &b), 0);
+
+  // The structure read again is the one written.
+  EditedNode again(3);
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.list->m_nEdges, 6);
+}
+
+// The last step refused (a map square of an inner edge): no row of either base changes, the
+// result says nothing was written and the changes stay pending for a second try.
+TEST_F(PelkadWriteBack, AFailedWriteLeavesTheOldRowsAndThePendingChanges) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Edit(n);
+  const std::string before = Rows();
+  const std::string graphics = town + "/graphics.mdb";
+  demotest::RefuseWrites(graphics, "scrsq", "INSERT", "NEW.VIDOBJ = 4");
+  m_boxes->SetDefaultAnswer(IDOK);
+  n.list->WriteStruct();
+  EXPECT_EQ(n.list->m_nRedraw, 1);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(n.list->m_arChgOldName.GetSize(), 2);
+  EXPECT_EQ(n.ws->m_aStatus[0], 1);
+  EXPECT_EQ(n.ws->m_aStatus[n.list->m_nEdges - 1], 5);
+
+  // Allowed again, the same changes are written.
+  demotest::AllowWrites(graphics, "scrsq");
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  EXPECT_EQ(n.ws->m_aNEDGE[n.list->m_nEdges - 1], 0);
+  n.list->WriteStruct();
+  EXPECT_EQ(n.list->m_nRedraw, 4);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NAMOBJ = 'З-9''н'"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NAMOBJ = 'З-2''x'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The commands that change the structure in memory, undone and then written: a split moves the
+// valve to the second half when asked, a deletion frees the edge's exit and notes the stored edge,
+// a new inner point grows the count; undo gives back the rows but keeps the counts.
+TEST_F(PelkadWriteBack, SplitDeleteAndUndoChangeTheRowsThenTheWriteStoresThem) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  Secdlg& list = *n.list;
+  FillListTexts(ws, list);
+  const std::string loaded = Dump(ws);
+  const int edges = list.m_nEdges, inner1 = ws.m_nMaxInner1, inner2 = ws.m_nMaxInner2;
+  const long split = ws.m_aNEDGE[0];
+  const int oldEnd = ws.m_aNNODE2[0], oldKind = ws.m_aCODDISP2[0];
+  const CString valve = ws.m_aNAMOBJ[0];
+
+  list.SplitEdge(0, false);
+  ASSERT_EQ(list.m_nEdges, edges + 1);
+  const int point = ws.m_bPairedLines ? 2 * ws.m_nMaxInner1 - 1 : ws.m_nMaxInner1;
+  EXPECT_EQ(ws.m_nMaxInner1, inner1 + 1);
+  EXPECT_EQ(ws.m_aNNODE2[0], point);
+  EXPECT_EQ(ws.m_aCODDISP2[0], 2);
+  EXPECT_EQ(ws.m_aStatus[0], 1);
+  EXPECT_EQ(ws.m_aNAMOBJ[0], "");
+  EXPECT_EQ(ws.m_aNEDGE[1], 0);
+  EXPECT_EQ(ws.m_aStatus[1], 5);
+  EXPECT_EQ(ws.m_aNNODE1[1], point);
+  EXPECT_EQ(ws.m_aNNODE2[1], oldEnd);
+  EXPECT_EQ(ws.m_aCODDISP2[1], oldKind);
+  EXPECT_EQ(ws.m_aNAMOBJ[1], valve);
+  EXPECT_EQ(g_arEnd1Text.GetSize(), list.m_nEdges);
+  list.Undo();
+  EXPECT_EQ(Dump(ws), loaded);
+  EXPECT_EQ(ws.m_nMaxInner1, inner1 + 1);
+
+  // A deletion frees the exit of the edge and notes the stored edge; undone, nothing is pending.
+  const int freeBefore = int(ws.m_aExitName.GetSize());
+  const long gone = ws.m_aNEDGE[2];
+  const CString goneName = ws.m_aNAMOBJ[2];
+  const int exits = (ws.m_aCODDISP1[2] == 1) + (ws.m_aCODDISP2[2] == 1);
+  list.DeleteEdge(2);
+  EXPECT_EQ(list.m_nEdges, edges - 1);
+  EXPECT_EQ(int(ws.m_aExitName.GetSize()), freeBefore + exits);
+  ASSERT_EQ(list.m_arChgNum.GetSize(), 1);
+  EXPECT_EQ(list.m_arChgNum[0], gone);
+  EXPECT_EQ(list.m_arChgOldName[0], goneName);
+  EXPECT_EQ(list.m_arChgState[0], 4);
+  list.Undo();
+  EXPECT_EQ(Dump(ws), loaded);
+  EXPECT_EQ(list.m_arChgNum.GetSize(), 0);
+  EXPECT_EQ(int(ws.m_aExitName.GetSize()), freeBefore);
+
+  // Inner points: none for a cancelled side, one more on the side chosen.
+  list.AddPoint(-1);
+  EXPECT_EQ(ws.m_nMaxInner1, inner1 + 1);
+  list.AddPoint(ws.m_bPairedLines ? 1 : 0);
+  EXPECT_EQ(ws.m_bPairedLines ? ws.m_nMaxInner2 : ws.m_nMaxInner1,
+            ws.m_bPairedLines ? inner2 + 1 : inner1 + 2);
+
+  // Split again and written: the split edge ends at the new point, the new edge carries the valve.
+  list.SplitEdge(0, false);
+  const int second = ws.m_bPairedLines ? 2 * ws.m_nMaxInner1 - 1 : ws.m_nMaxInner1;
+  list.WriteStruct();
+  EXPECT_EQ(list.m_nRedraw, 4);
+  const long added = ws.m_aNEDGE[1];
+  EXPECT_GT(added, 0);
+  EXPECT_EQ(Query(demotest::Net, "SELECT CODDISP2, NNODE2 FROM edge WHERE NEDGE = " + std::to_string(split)),
+            (demo::Rows{{"2", std::to_string(second)}}));
+  EXPECT_EQ(Query(demotest::Net,
+                  "SELECT CODDISP1, NNODE1, NNODE2 FROM edge WHERE NEDGE = " + std::to_string(added)),
+            (demo::Rows{{"2", std::to_string(second), std::to_string(oldEnd)}}));
+  EXPECT_EQ(Query(demotest::Net,
+                  "SELECT NEDGE FROM valve WHERE NUMNODE = 3 AND NAMOBJ = '" + std::string(valve) + "'"),
+            (demo::Rows{{std::to_string(added)}}));
+  EditedNode again(3);
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.list->m_nEdges, edges + 1);
+}
+
+}  // namespace

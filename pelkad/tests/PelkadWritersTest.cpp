@@ -1,0 +1,276 @@
+// The writers of a node's inner structure on the demo town: edges and states, the valve writer's
+// operations and the pump writer, each checked against the rows they leave.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "DemoCurBases.h"
+#include "pelkad/Outval.h"
+#include "pelkad/Recordsets.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/Grafstr.h"
+
+namespace {
+
+class PelkadWriters : public demotest::DemoCurBasesTest {
+ protected:
+  std::string One(const std::string& sql) {
+    auto rows = Query(demotest::Net, sql);
+    if (rows.empty()) return "(none)";
+    std::string out;
+    for (size_t i = 0; i < rows[0].size(); ++i) out += (i ? "|" : "") + rows[0][i];
+    return out;
+  }
+  std::string EdgeRow(long nedge) {
+    return One(
+        "SELECT NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, TPEDGE, CLng(DIAMEDGE * 10), FCODEDGE, "
+        "WHATEQ FROM edge "
+        "WHERE NEDGE = " +
+        std::to_string(nedge));
+  }
+  std::string StateRow(long node, const std::string& name, int kind) {
+    return One("SELECT STATEC, STATEN, NEDGE, VIDOBJ, WHATPW FROM stateqp WHERE NUMNODE = " +
+               std::to_string(node) + " AND NAMOBJ = '" + name + "' AND WHATEQ = " + std::to_string(kind));
+  }
+};
+
+// A new edge takes the next free number, also when another user took that one meanwhile; a change
+// keeps what it is not given (diameter 9.0 and less, line type and pair -1, kind 0).
+TEST_F(PelkadWriters, EdgesTakeTheNextFreeNumberAndKeepWhatAChangeDoesNotGive) {
+  CDatabNet* net = GetCurDB(4);
+  Tb_edge edges(net, "EDGE");
+  ASSERT_EQ(edges.OpenNet(CString(), 0, "NEDGE", UINT(-1)), 1);
+  const long next = Count(demotest::Net, "SELECT max(NEDGE) FROM edge") + 1;
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2) "
+                           "VALUES (" +
+                           std::to_string(next) + ", 3, 1, 1, 2, 1)"));
+  long n = 0;
+  EXPECT_EQ(std::string(edges.AddEdge(&n, 3, 1, 2, 2, 3, 1, 150.0f, 1, 1)), "");
+  EXPECT_EQ(n, next + 1);
+  EXPECT_EQ(EdgeRow(n), "3|1|2|2|3|1|1500|1|1");
+  // The next one follows it without a retry.
+  long m = 0;
+  EXPECT_EQ(std::string(edges.AddEdge(&m, 3, 2, 3, 1, 2, 1, 100.0f, 2, 0)), "");
+  EXPECT_EQ(m, next + 2);
+
+  struct {
+    int tp;
+    float diam;
+    int fcod, kind;
+    const char* row;
+  } cases[] = {
+      {-1, 9.0f, -1, 0, "3|2|4|2|5|1|1500|1|1"},
+      {2, 9.5f, 2, 80, "3|2|4|2|5|2|95|2|80"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(std::string(edges.UpdEdge(n, 2, 4, 2, 5, c.tp, c.diam, c.fcod, c.kind)), "");
+    EXPECT_EQ(EdgeRow(n), c.row) << c.tp;
+  }
+  EXPECT_EQ(std::string(edges.UpdEdge(999999, 1, 1, 1, 1, 1, 10.0f, 1, 1)), "EOF");
+  edges.Close();
+}
+
+// States: valves by their opening of the total, other kinds as given; a change touches only the
+// states and the edge; edge 0 is stored as none.
+TEST_F(PelkadWriters, StatesComeFromTheOpeningByKind) {
+  Tb_steq states(GetCurDB(4), "STATEQP");
+  ASSERT_EQ(states.OpenNet(CString(), 0, "IDMEAS", UINT(-1)), 1);
+  struct {
+    const char* name;
+    int kind, st1, st2, total;
+    long edge;
+    const char* row;
+  } cases[] = {
+      {"В-10", 1, 10, 4, 10, 5, "1|2|5|3|1"}, {"В-11", 1, 4, 0, 10, 0, "2|0||3|1"},
+      {"В-12", 80, 5, 5, 0, 6, "0|0|6|3|1"},  {"Н-10", 10, 3, 1, 0, 7, "3|1|7|3|1"},
+      {"Р-10", 41, 1, 0, 0, 0, "1|0||3|1"},
+  };
+  for (auto& c : cases) {
+    int err = -1;
+    long id = 0;
+    EXPECT_EQ(std::string(states.AddSteq(0, &err, &id, 3, c.edge, c.name, c.kind, c.st1, c.st2, c.total)),
+              "");
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(StateRow(3, c.name, c.kind), c.row) << c.name;
+  }
+  EXPECT_EQ(Count(demotest::Net,
+                  "SELECT count(DISTINCT IDMEAS) FROM stateqp WHERE NAMOBJ IN ('В-10', 'В-11', "
+                  "'В-12', 'Н-10', 'Р-10')"),
+            5);
+  // Mode 3 finds the row: only the states and the edge change.
+  const std::string id = One("SELECT IDMEAS FROM stateqp WHERE NAMOBJ = 'В-10'");
+  int err = -1;
+  long maxId = 0;
+  EXPECT_EQ(std::string(states.AddSteq(3, &err, &maxId, 3, 9, "В-10", 1, 0, 10, 10)), "");
+  EXPECT_EQ(StateRow(3, "В-10", 1), "0|1|9|3|1");
+  EXPECT_EQ(One("SELECT IDMEAS FROM stateqp WHERE NAMOBJ = 'В-10'"), id);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NAMOBJ = 'В-10'"), 1);
+  states.Close();
+}
+
+// The valve writer's operations one after the other on a valve whose name carries a quote: added
+// with a new edge, changed, its edge alone changed, renamed rows found by bound names, deleted with
+// its states and edge; other operations write nothing.
+TEST_F(PelkadWriters, TheValveWritersOperationsLeaveTheirRows) {
+  CDatabNet* net = GetCurDB(4);
+  COutval w(net, 0, net, GetCurDB(6));
+  ASSERT_EQ(w.m_bOpenFailed, 0) << w.m_strError;
+  const std::string name = "З-1'п";
+  const std::string quoted = "З-1''п";
+  auto valve = [&] {
+    return One(
+        "SELECT NEDGE, CLng(DIAMV), NUMROLLV, FROLLV, PERCOPN, CODTV, IIf(RES > 0, 1, 0)"
+        ", CLng(RESN), VIDOBJ FROM valve WHERE "
+        "NUMNODE = 3 AND NAMOBJ = '" +
+        quoted + "'");
+  };
+  auto fill = [&](int op, long edge, float diamV, int turns, int open, int nominal) {
+    w.m_nOperation = op;
+    w.m_lNumNode = 3;
+    w.m_lNEdge = edge;
+    w.m_strNamObj = name.c_str();
+    w.m_nCodDisp1 = 1;
+    w.m_nNNode1 = 1;
+    w.m_nCodDisp2 = 2;
+    w.m_nNNode2 = 7;
+    w.m_nTpEdge = 1;
+    w.m_fDiamEdge = 150;
+    w.m_nFCodEdge = 1;
+    w.m_fDiamV = diamV;
+    w.m_nNumRollV = turns;
+    w.m_nFRollV = open;
+    w.m_nPercOpn = nominal;
+    w.m_nCodTV = 14;
+    w.m_nWhatEq = 1;
+  };
+
+  // 5: a new edge, the valve with its resistance at 25 % and its state (partly open, open).
+  fill(5, 0, 150, 20, 5, 20);
+  ASSERT_EQ(w.writval(), 0) << w.m_strError;
+  const long edge = w.m_lNEdge;
+  ASSERT_GT(edge, 0);
+  const std::string e = std::to_string(edge);
+  EXPECT_EQ(EdgeRow(edge), "3|1|1|2|7|1|1500|1|1");
+  EXPECT_EQ(valve(), e + "|150|20|5|20|14|1|0|3");
+  EXPECT_GT(ResPtClv(net, 14, 25, 150), 0);
+  EXPECT_EQ(StateRow(3, quoted, 1), "2|1|" + e + "|3|1");
+
+  // 1: diameter 9.0 keeps the stored one; fully open: no resistance, state open.
+  fill(1, edge, 9.0f, 20, 20, 20);
+  w.m_nNNode2 = 8;
+  ASSERT_EQ(w.writval(), 0) << w.m_strError;
+  EXPECT_EQ(EdgeRow(edge), "3|1|1|2|8|1|1500|1|1");
+  EXPECT_EQ(valve(), e + "|150|20|20|20|14|0|0|3");
+  EXPECT_EQ(StateRow(3, quoted, 1), "1|1|" + e + "|3|1");
+
+  // 3: the edge alone (line type, diameter, pair), the ends stay.
+  fill(3, edge, 150, 20, 20, 20);
+  w.m_nTpEdge = 2;
+  w.m_fDiamEdge = 200;
+  w.m_nFCodEdge = 3;
+  w.m_nNNode2 = 1;
+  ASSERT_EQ(w.writval(), 0) << w.m_strError;
+  EXPECT_EQ(EdgeRow(edge), "3|1|1|2|8|2|2000|3|1");
+
+  // Nothing for other operations; missing keys.
+  for (int op : {0, 6, 7}) {
+    fill(op, edge, 150, 20, 0, 0);
+    EXPECT_EQ(w.writval(), 0);
+  }
+  EXPECT_EQ(valve(), e + "|150|20|20|20|14|0|0|3");
+  fill(1, 0, 150, 20, 0, 0);
+  EXPECT_EQ(w.writval(), 1);
+  fill(1, 999999, 150, 20, 0, 0);
+  EXPECT_EQ(w.writval(), 3);
+  EXPECT_EQ(std::string(w.m_strError), "EOF");
+
+  // 4: the valve with its states, then its edge; a second deletion finds the deleters made.
+  fill(4, edge, 150, 20, 0, 0);
+  ASSERT_EQ(w.writval(), 0) << w.m_strError;
+  EXPECT_EQ(valve(), "(none)");
+  EXPECT_EQ(StateRow(3, quoted, 1), "(none)");
+  EXPECT_EQ(EdgeRow(edge), "(none)");
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3"), 6);
+  fill(4, 0, 150, 20, 0, 0);
+  w.m_strNamObj.Empty();
+  EXPECT_EQ(w.writval(), 0);
+  EXPECT_EQ(w.m_bDeleters, 1);
+}
+
+// A valve writer whose state table cannot be opened refuses every write with 9.
+TEST_F(PelkadWriters, AValveWriterWithoutItsTablesWritesNothing) {
+  ASSERT_TRUE(Db(demotest::Net).Execute("DROP TABLE stateqp"));
+  CDatabNet* net = GetCurDB(4);
+  m_boxes->SetDefaultAnswer(IDOK);
+  COutval w(net, 0, net, GetCurDB(6));
+  w.m_bQuiet = 1;
+  EXPECT_EQ(w.m_bOpenFailed, 1);
+  w.m_nOperation = 5;
+  w.m_lNumNode = 3;
+  EXPECT_EQ(w.writval(), 9);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NUMNODE = 3"), 6);
+  m_boxes.reset();
+}
+
+// The pump writer: a change of a pump of the station and its edge with its state; an unknown edge
+// says "EOF"; a pump row the table refuses (the demo's pumps need their number and group) returns
+// 5 and writes no state; operation 3 writes nothing.
+TEST_F(PelkadWriters, ThePumpWriterChangesThePumpItsEdgeAndItsState) {
+  CDatabNet* net = GetCurDB(4);
+  Tb_edge edges(net, "EDGE");
+  Tb_steq states(net, "STATEQP");
+  ASSERT_EQ(edges.OpenNet(CString(), 0, "NEDGE", UINT(-1)), 1);
+  ASSERT_EQ(states.OpenNet(CString(), 0, "IDMEAS", UINT(-1)), 1);
+  Tb_pump pumps(net, "PUMP", 0);
+  ASSERT_EQ(pumps.OpenNet(pumps.m_strSelect, 0, CString(), UINT(-1)), 1);
+  pumps.m_pEdge = &edges;
+  pumps.m_pSteq = &states;
+  auto fill = [&](int op, long edge, const char* name) {
+    pumps.m_nOperation = op;
+    pumps.m_lNumNode = 79;
+    pumps.m_lNEdge = edge;
+    pumps.m_strNamObj = name;
+    pumps.m_nCodDisp1 = 1;
+    pumps.m_nNNode1 = 1;
+    pumps.m_nCodDisp2 = 1;
+    pumps.m_nNNode2 = 2;
+    pumps.m_nTpEdge = 1;
+    pumps.m_fDiamEdge = 300;
+    pumps.m_nFCodEdge = -1;
+    pumps.m_nStateC = 0;
+    pumps.m_nStateN = 1;
+    pumps.m_nInputCodDisp = 1;
+    pumps.m_nInputNNode = 1;
+  };
+  fill(1, 834, "Н-2");
+  ASSERT_EQ(pumps.WritePump(net, GetCurDB(6)), 0) << pumps.m_strError;
+  EXPECT_EQ(EdgeRow(834), "79|1|1|1|2|1|3000|" + One("SELECT FCODEDGE FROM edge WHERE NEDGE = 834") + "|10");
+  EXPECT_EQ(One("SELECT CLng(VALCONTR), CLng(VALCONTRN), NEDGE, INPUTCODDISP, INPUTNNODE FROM pump "
+                "WHERE NAMOBJ = 'Н-2'"),
+            "0|1|834|1|1");
+  EXPECT_EQ(StateRow(79, "Н-2", 10), "0|1|834|3|1");
+
+  fill(1, 999999, "Н-2");
+  EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 3);
+  EXPECT_EQ(std::string(pumps.m_strError), "EOF");
+
+  const long pumpsBefore = Count(demotest::Net, "SELECT count(*) FROM pump");
+  pumps.m_blok.m_bQuiet = 1;
+  fill(5, 0, "Н-9");
+  EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 5);
+  EXPECT_GT(pumps.m_lNEdge, 0);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM pump"), pumpsBefore);
+  EXPECT_EQ(StateRow(79, "Н-9", 10), "(none)");
+
+  fill(3, 834, "Н-2");
+  EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 0);
+  fill(2, 0, "");
+  EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 1);
+  pumps.Close();
+  edges.Close();
+  states.Close();
+}
+
+}  // namespace
