@@ -2,12 +2,10 @@
 // of the meta relations, and the deletion of a branch from the map.
 #pragma once
 
-#include <vector>
-
 #include "core/CArray.h"
 #include "core/CString.h"
+#include "semvolt/BasesTransaction.h"
 
-class CDatabNet;
 class CKrenoltView;
 
 // The transaction of one edit that deletes network objects, on the network, graphics and archive
@@ -15,17 +13,13 @@ class CKrenoltView;
 // unless committed.
 class ULM_EXPORT NetEditTransaction {
  public:
-  NetEditTransaction() = default;
-  NetEditTransaction(const NetEditTransaction&) = delete;
-  NetEditTransaction& operator=(const NetEditTransaction&) = delete;
-  ~NetEditTransaction();
   // False, with message 24231 and the code of the base (netCode for the network base, 10 for the
   // graphics base, 15 for the archive), when a base cannot begin.
   bool Begin(int netCode = 2);
-  bool Commit();
+  bool Commit() { return m_bases.Commit(); }
 
  private:
-  std::vector<CDatabNet*> m_dbs;
+  BasesTransaction m_bases;
 };
 
 // Kinds: 1 branch, 2 node, 3 contour, 4 node connection (branch and line), 5 branch break,

@@ -100,24 +100,10 @@ void RemoveDeletedObjects(const DynDel& del, CKrenoltView* view) {
 
 bool NetEditTransaction::Begin(int netCode) {
   const std::pair<int, int> bases[] = {{CBS_NET, netCode}, {CBS_SCR, 10}, {CBS_ARCH, 15}};
-  for (auto [slot, code] : bases) {
-    CDatabNet* db = GetCurDB(slot);
-    if (!db || db->IsInTransaction() || std::find(m_dbs.begin(), m_dbs.end(), db) != m_dbs.end()) continue;
-    if (!BeginOperation(db, code)) return false;
-    m_dbs.push_back(db);
-  }
+  for (auto [slot, code] : bases)
+    if (!m_bases.Begin(GetCurDB(slot), [code = code](CDatabNet* db) { return BeginOperation(db, code); }))
+      return false;
   return true;
-}
-
-bool NetEditTransaction::Commit() {
-  bool ok = true;
-  for (CDatabNet* db : m_dbs) ok = db->CommitTrans() && ok;
-  m_dbs.clear();
-  return ok;
-}
-
-NetEditTransaction::~NetEditTransaction() {
-  for (CDatabNet* db : m_dbs) db->Rollback();
 }
 
 bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltView* view) {
