@@ -124,7 +124,15 @@ BOOL CDialSel::OnInitDialog() {
   m_btnStyles.EnableWindow(FALSE);
   m_btnClear.EnableWindow(FALSE);
   m_person = static_cast<int>(GetPrivateProfileInt("MarnShort", "PERSON", 1, "./mnevo.ini"));
+  if ((m_immediateMode || (m_interactive == 0 && m_pairMode)) && !PreparePair()) {
+    Finish(IDCANCEL);
+    return TRUE;
+  }
   m_adding = 0;
+  if (m_immediateMode) {
+    Finish(ReadPairValues() ? IDOK : IDCANCEL);
+    return TRUE;
+  }
   if (m_interactive == 1 && !ReadDocumentList()) {
     Finish(IDCANCEL);
     return TRUE;
@@ -162,6 +170,10 @@ BOOL CDialSel::OnInitDialog() {
   if (m_interactive == 1) {
     FillLists();
     m_layoutOn = 1;
+    return TRUE;
+  }
+  if (m_pairMode && !ActivatePair()) {
+    Finish(IDCANCEL);
     return TRUE;
   }
   if (RunSelection())
@@ -336,6 +348,8 @@ bool CDialSel::ReadActiveCodes(int& count, int* codes) {
 
 int CDialSel::FindActiveOfKind() {
   m_curKind = GetDocKind(m_curDoc);
+  // A code that is no selection document has no kind: it replaces nothing.
+  if (m_pDocs->IsEOF()) return 0;
   std::vector<int> codes;
   m_pActive->m_strFilter.Format("person=%d ", m_person);
   m_pActive->RequeryNet();
@@ -558,6 +572,108 @@ bool CDialSel::RunParamDialog(bool fromAdd) {
     if (dlg.m_nFound == 0 && dlg.m_nRepeat == 0) return false;
     m_interactive = 1;
   }
+}
+
+// ---- Path, trace and local selection
+
+bool CDialSel::PreparePair() {
+  static const int kStart[4] = {53, 54, 55, 56};
+  for (int k = 0; k < 4; ++k) m_pairCodes[k] = kStart[k];
+  const char* key = "LDPATHSHOW";
+  CString def1 = "25", def2 = "26";
+  auto is = [this](int mode) { return m_pairMode == mode || m_immediateMode == mode; };
+  if (is(2)) {
+    key = "LDTRACESHOW";
+    def1 = "27";
+    def2.Empty();
+  }
+  if (is(3)) {
+    key = "LDLOCSEL";
+    def1 = "77";
+    def2.Empty();
+  }
+  CString first, second;
+  GetKeyValue(-1, "", key, def1, first);
+  first.Trim();
+  if (m_variant == 2) {
+    GetKeyValue(-1, "", CString(key) + "C", def2, second);
+    second.Trim();
+  }
+  // The list's number reaches the filter only as a whole number; anything else names no list.
+  const CString list = m_variant == 2 ? second : first;
+  char* rest = nullptr;
+  const long number = std::strtol(list, &rest, 10);
+  if (list.IsEmpty() || !rest || *rest) return false;
+  m_pLists = new CRECLIST(m_dbCity);
+  m_pLists->m_strFilter.Format("LISTDOC=%ld", number);
+  m_pLists->m_strSort = "NUMDOC";
+  if (m_pLists->OpenNet("", 4, "", 2) != 1) {
+    FreeSet(m_pLists);
+    return false;
+  }
+  // Variant 1 fills pair A, then pair B; variant 2 fills pair B. Further rows are left out.
+  m_pairRows = 0;
+  for (int k = m_variant == 2 ? 2 : 0; !m_pLists->IsEOF() && k < 4; m_pLists->MoveNext(), ++k) {
+    m_pairCodes[k] = m_pLists->m_CODDOC;
+    ++m_pairRows;
+  }
+  FreeSet(m_pLists);
+  if (m_pairRows == 0 && (is(2) || is(3))) {
+    CString text;
+    text.Format(HesmokString(IDS_HM_NO_LIST_ROWS), static_cast<const char*>(first));
+    AfxMessageBox(text, MB_ICONSTOP);
+    return false;
+  }
+  return true;
+}
+
+int CDialSel::PairStart() const {
+  if (m_variant == 2) return 2;
+  // The pair the list filled is stored: variant 1 fills pair A first, and pair B only from its
+  // third row on, which the local selection's pair then is.
+  if (m_pairMode == 3 && !m_immediateMode) return m_pairRows >= 3 ? 2 : 0;
+  return 0;
+}
+
+bool CDialSel::ReadPairValues() {
+  m_value1 = m_value2 = 0;
+  const int start = m_variant == 1 ? 0 : 2;
+  m_pParams = new CRECPARSEL(m_dbNet);
+  m_pParams->m_strFilter.Format("coddoc=%d AND person=%d", m_pairCodes[start], m_person);
+  if (m_pParams->OpenNet("", 4, "", 2) != 1) {
+    FreeSet(m_pParams);
+    return false;
+  }
+  m_paramCount = 0;
+  bool found = false;
+  if (!m_pParams->IsEOF()) {
+    m_value1 = std::atoi(m_pParams->m_valvar);
+    found = true;
+  }
+  m_pParams->m_strFilter.Format("coddoc=%d AND person=%d", m_pairCodes[start + 1], m_person);
+  m_pParams->RequeryNet();
+  if (!m_pParams->IsEOF()) {
+    m_value2 = std::atoi(m_pParams->m_valvar);
+    found = true;
+  }
+  FreeSet(m_pParams);
+  return found;
+}
+
+bool CDialSel::ActivatePair() {
+  if (!m_pParamStart) m_pParamStart = m_pParamCur;
+  if (!m_pParamStart) return false;
+  const int start = PairStart();
+  for (int k = 0; k < 2; ++k) {
+    m_curDoc = m_pairCodes[start + k];
+    m_paramCount = 1;
+    m_pParamCur = m_pParamStart;
+    m_pParamCur->paramKey = m_strText;
+    m_pParamCur->paramText.Format("%d", m_number);
+    if (!Activate()) return false;
+  }
+  m_pParamCur = m_pParamStart;
+  return true;
 }
 
 // ---- The run

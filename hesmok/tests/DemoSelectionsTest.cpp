@@ -359,3 +359,64 @@ TEST_F(DemoSelectionsTest, TheStylesOfAnActiveSelectionShowTheMapsColours) {
   // Nothing was changed by looking.
   EXPECT_EQ(Active(), (SelRows{{"2", kSel2}, {"2", kSel3}}));
 }
+
+// The pairs of the map's path, trace and local selection: the mode's list names the pair; the
+// caller's number and text become both documents' value, they are switched on and the set runs; the
+// immediate mode reads the values back; an empty trace list is refused. A local selection whose list
+// fills the first pair only stores that pair (not the starting codes the list did not fill).
+TEST_F(DemoSelectionsTest, PathAndLocalSelectionPairsAreStoredRunAndReadBack) {
+  auto execCity = [](const std::string& sql) {
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  };
+  for (int list : {25, 77}) {
+    execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 1, " +
+             kSel1 + ")");
+    execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 2, " +
+             kSel3 + ")");
+  }
+  const std::string text = std::string(45, 'p');
+  for (BYTE mode : {1, 3}) {
+    SCOPED_TRACE(int(mode));
+    ExecNet("DELETE FROM ACTSEL");
+    ExecNet("DELETE FROM parsel");
+    CDialSel dlg;
+    Prepare(dlg);
+    dlg.m_interactive = 0;
+    dlg.m_pairMode = mode;
+    dlg.m_number = 42 + mode;
+    dlg.m_strText = text.c_str();
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_activeCount, 2);
+    const std::string n = std::to_string(42 + mode), t40 = text.substr(0, 40);
+    EXPECT_EQ(Active(), (SelRows{{"2", kSel1}, {"2", kSel3}}));
+    EXPECT_EQ(Saved(), (SelRows{{"2", kSel1, "1", n, t40}, {"2", kSel3, "1", n, t40}}));
+    EXPECT_GT(kinds.GetSize(), 0);
+    kinds.RemoveAll();
+    numbers.RemoveAll();
+    styles.RemoveAll();
+  }
+  // Read back: both values, then the second alone.
+  for (bool both : {true, false}) {
+    SCOPED_TRACE(both);
+    if (!both) ExecNet("DELETE FROM parsel WHERE CODDOC = " + kSel1);
+    CDialSel dlg;
+    Prepare(dlg);
+    dlg.m_interactive = 0;
+    dlg.m_immediateMode = 1;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_value1, both ? 45 : 0);
+    EXPECT_EQ(dlg.m_value2, 45);
+    EXPECT_EQ(kinds.GetSize(), 0);
+  }
+  // The trace's list 27 is empty: said, and nothing stored.
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  Prepare(dlg);
+  dlg.m_interactive = 0;
+  dlg.m_pairMode = 2;
+  dlg.m_number = 7;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(boxes.Shown("27"));
+  EXPECT_EQ(Active(), (SelRows{{"2", kSel1}, {"2", kSel3}}));
+}

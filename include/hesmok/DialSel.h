@@ -116,6 +116,15 @@ class ULM_EXPORT CDialSel : public CDialog {
   // fromAdd: the values matter only (the result is closed at once).
   bool RunParamDialog(bool fromAdd);
 
+  // The path, trace and local selection pairs: the pair's documents from the mode's list (false:
+  // the dialog is to be cancelled), their first saved values read back, the caller's number and text
+  // stored as both documents' value and the documents switched on.
+  bool PreparePair();
+  bool ReadPairValues();
+  bool ActivatePair();
+  // The first entry of m_pairCodes of the pair a mode uses.
+  int PairStart() const;
+
   // The run.
   bool RunSelection();
   bool LoadStyleTable();
@@ -149,4 +158,6 @@ class ULM_EXPORT CDialSel : public CDialog {
   void MoveDownStretchRight(int id, int dx, int dy);
   bool HasGoToColumn() const;
   bool m_boxSet = false;
+  // Rows of the pair's list read by PreparePair.
+  int m_pairRows = 0;
 };
