@@ -202,6 +202,43 @@ void WriteDocumentDescriptions() {
               {kNodesSideTypeDoc, 1, "Наибольшая отметка типа", 3, 30000, 1, 0, -1}});
 }
 
+void WriteSelectionDocuments() {
+  Connection net;
+  if (!net.Open("Ulm_Net")) throw std::runtime_error(net.Error());
+  // The range is first and last sheet along X and Y; an empty one is the whole town.
+  const std::string range =
+      "(x1 <= x0 OR (SQX >= x0 AND SQX <= x1)) AND (y1 <= y0 OR (SQY >= y0 AND SQY <= y1))";
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qSelNodesByType (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT NUMNODE AS num, "
+      "TYPENODE AS [select], SQX, SQY FROM node WHERE " +
+          range + " ORDER BY NUMNODE");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qSelNodesAbove (minh DOUBLE, x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
+             "NUMNODE AS num FROM node WHERE GEOHNODE >= minh AND " +
+                 range + " ORDER BY NUMNODE");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qSelLongBranches (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT NBRANCH AS num "
+      "FROM branch WHERE LENGTHB > 100 AND (x1 <= x0 OR x0 < x1) ORDER BY NBRANCH");
+  Connection city;
+  if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
+  InsertRows(city, "descrdoc",
+             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
+              "DSELECT", "VIDOBJ"},
+             {{kSelNodesByTypeDoc, "Узлы по типам (выборка)", 0, "qSelNodesByType", "", 0, 0, 0, 1, 3},
+              {kSelNodesAboveDoc, "Узлы выше отметки (выборка)", 0, "qSelNodesAbove", "", 0, 0, 0, 1, 3},
+              {kSelLongBranchesDoc, "Длинные участки (выборка)", 0, "qSelLongBranches", "", 0, 0, 0, 1, 0}});
+  InsertRows(
+      city, "VARIABLE",
+      {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL", "ORDERVAR"},
+      {{kSelNodesAboveDoc, "MinH", 1, "Наименьшая отметка", 2, "6.2", 18, 10, 1}});
+  InsertRows(city, "DESSEL", {"CODDOC", "NAMSELECT", "VALSELECT", "DSELECT"},
+             {{kSelNodesByTypeDoc, "Источники", 1, 2},
+              {kSelNodesByTypeDoc, "Котельные", 2, 3},
+              {kSelNodesByTypeDoc, "Камеры", 3, 4}});
+}
+
 void WriteDocumentSettings(const std::string& folder) {
   Connection net;
   Rows range;

@@ -49,10 +49,18 @@ constexpr int kNodeSummaryDoc = 7113;
 // those of the water network, each block under the name of its network in the side header.
 constexpr int kBasesDocList = 231;
 constexpr int kNodesOverNetworksDoc = 7114;
+// The selection documents (DSELECT): the nodes by type, each type its own highlight style (DESSEL);
+// the nodes from a height on (a number asked); the branches over 100 m. Their queries take the map's
+// sheet range after their parameters (the whole town when it is empty).
+constexpr int kSelNodesByTypeDoc = 7115;
+constexpr int kSelNodesAboveDoc = 7116;
+constexpr int kSelLongBranchesDoc = 7117;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 
 void WriteDocumentDescriptions();
+// The selection documents, their queries and highlight styles.
+void WriteSelectionDocuments();
 // The town's squares and extent in its sheet settings (city3/plsize.ini of the town's folder), as
 // the documents of squares and extents read them.
 void WriteDocumentSettings(const std::string& folder);

@@ -1497,6 +1497,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteDocumentDescriptions();
+    WriteSelectionDocuments();
     WriteForms();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);

@@ -56,3 +56,12 @@ CREATE TABLE DESCRAGR (
   NCOL_HEAD BYTE,
   CONSTRAINT PK_DESCRAGR PRIMARY KEY (CODDOC, NUMAGR)
 );
+
+-- The highlight styles of the selection documents: a value of the [select] column of a document's
+-- result, the name shown for it and the style the map marks its objects with.
+CREATE TABLE DESSEL (
+  CODDOC SMALLINT NOT NULL,
+  NAMSELECT TEXT(255),
+  VALSELECT INTEGER,
+  DSELECT INTEGER
+);

@@ -22,11 +22,11 @@ ULM_EXPORT int CallClassRep(int person, CString listKey, int defList, int classV
 // it is CallClassRep, otherwise "LDREPORT" is a setting's name like any other.
 ULM_EXPORT int CallClassRepFilter(int person, CString listKey, int defList, int classValue, CString table,
                                   CString column, CString filter, bool noDialogMode);
-}
-
 // Clears the current person's active selections and their parameter values in the network base:
 // 1 done, else 0. Other persons' selections stay.
 ULM_EXPORT int DelActSel();
+}
+
 // Deletes the person's parameter values of the documents of a list.
 ULM_EXPORT int DelParSelOfList(CDatabNet* base, int person, int list);
 // The current person's unit names and factors by parameter kind (arrays of at least 120 entries):

@@ -14,3 +14,21 @@ struct OBJ {
   BYTE typeObj = 0;  // drawing type of the object
   CString text;      // the object's name: the caption of its page
 };
+
+// The reference calls the map program binds by name. A reference of the marked objects: their
+// reference documents shown in the document window (htmlMode 0) or written as a page per object,
+// each page counted in pageCount. The associated and priority associated references of the first
+// object; IsFieldAssPrior: whether the current network base's associations of the kind (3 nodes,
+// 0 branches, 15 contours) have priorities (column IsPrior).
+extern "C" {
+ULM_EXPORT int CallRefer(BYTE kind, OBJ* objects, int count, int& pageCount, int htmlMode);
+ULM_EXPORT bool CallAssRef(BYTE kind, OBJ* objects);
+ULM_EXPORT bool CallAssPriorRef(BYTE kind, OBJ* objects);
+ULM_EXPORT bool IsAssPrior(BYTE kind, OBJ* objects);
+ULM_EXPORT bool IsFieldAssPrior(BYTE kind);
+}
+
+// A number of a text with a decimal comma or point: the first comma after the first character is
+// taken as the point.
+ULM_EXPORT CString CommaToPoint(CString text);
+ULM_EXPORT double atofP(CString text);

@@ -87,7 +87,40 @@
 #define IDS_HM_TOO_MANY_HEAD_PARAMS 3114  // after a parameter's name: the heading query takes five at most
 #define IDS_HM_BAD_OBJECT_NUMBER 3115     // followed by the text given as an object's number
 
+// Strings of the references.
+#define IDS_HM_NO_REFER 3116  // the reference documents of map objects are not built yet
+
 // The document-list dialog (template 3121).
 #define IDD_HM_DOCLIST 3121
 #define IDC_HM_TREE 3144
 #define IDS_HM_NO_PERSON_LISTS 3106  // followed by the person's surname: no document lists are granted
+
+// The selection dialog (template 3502).
+#define IDD_HM_SELECT 3502
+#define IDC_HM_SEL_DOCS 3003
+#define IDC_HM_SEL_ACTIVE 3154
+#define IDC_HM_SEL_FRAME_DOCS 3139
+#define IDC_HM_SEL_FRAME_ACTIVE 3140
+#define IDC_HM_SEL_ADD 3157
+#define IDC_HM_SEL_RUN 3155
+#define IDC_HM_SEL_CLEAR 3122
+#define IDC_HM_SEL_STYLES 3173
+#define IDC_HM_SEL_REMOVE 3159
+#define IDC_HM_SEL_GOTO 3811
+#define IDS_HM_NO_SELECTION_DOC 3081  // %d: the code is no selection document or has no query
+
+// The highlight settings dialog (template 3511): the parameters, the mode line, eight frames of
+// colours (3014-3021) with their labels, the close button (IDC_HM_BUILD).
+#define IDD_HM_SELSTYLE 3511
+#define IDC_HM_STYLE_PARAMS 3176
+#define IDC_HM_STYLE_MODE 3177
+#define IDC_HM_STYLE_FRAME0 3014
+#define IDS_HM_STYLE_TITLE 3022
+#define IDS_HM_STYLE_COLOUR_MODE 3023
+#define IDS_HM_STYLE_PARAM_NAME 3024
+#define IDS_HM_STYLE_PARAM_VALUE 3025
+#define IDS_HM_STYLE_TYPE0 3026  // to 3030: the names of line types 0-4
+#define IDS_HM_STYLE_TYPE_MODE 3031
+#define IDS_HM_STYLE_RADIUS_MODE 3032  // %d: the radius of the marks of nodes
+#define IDS_HM_STYLE_COLOUR_LABEL 3033
+#define IDS_HM_STYLE_TYPE_LABEL 3034

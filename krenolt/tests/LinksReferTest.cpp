@@ -2,6 +2,7 @@
 // as records (number, code bytes, drawing type, name) and handed to a stand-in documents library,
 // the bound on their number, the library missing, and the commands' states; the class reports and
 // the clearing of the active selection through the same library.
+#include "DemoSqlite.h"
 #include "LinkWindowTest.h"
 #include "hesmok/Refer.h"
 #include "krenolt/SchemeChoice.h"
@@ -12,9 +13,13 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NetObjects.h"
+#include "system/Module.h"
+#include "system/Profile.h"
+#include "testing/TextFiles.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
 #include "tolvar/SysPred.h"
+#include "ui/CTreeCtrl.h"
 #include "../res/view.h"
 
 namespace {
@@ -333,4 +338,129 @@ TEST_F(LinksReferTest, TheActiveSelectionIsClearedByTheLibrary) {
   }
   EXPECT_FALSE(Enabled(33337));
   EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// The map program's document commands with the real documents library, bound by name from the
+// system's own folder as the program binds it: the report list opened by the class report command
+// builds a chosen document into its page, the clearing of the active selection takes the current
+// person's rows only, the priority look-up reads the network base, and the reference commands say
+// plainly that they build nothing yet.
+
+namespace {
+
+// Acts once on the first active window of a caption (a modal loop of the library runs it).
+std::function<bool(CWnd*)>& LinksDocCaptionAction() {
+  static std::function<bool(CWnd*)> action;
+  return action;
+}
+void LinksDocWatchCaption(HWND h, UINT, UINT_PTR id, DWORD) {
+  if (!LinksDocCaptionAction()) return;
+  CWnd* w = CWnd::GetActiveWindow();
+  if (w && LinksDocCaptionAction()(w)) {
+    LinksDocCaptionAction() = nullptr;
+    ::KillTimer(h, id);
+  }
+}
+
+HTREEITEM LinksDocTreeItem(CTreeCtrl& tree, HTREEITEM parent, const char* text) {
+  for (HTREEITEM it = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); it;
+       it = tree.GetNextSiblingItem(it))
+    if (tree.GetItemText(it) == text) return it;
+  return nullptr;
+}
+
+class LinksDocumentsTest : public LinkWindowTest {
+ protected:
+  void SetUp() override {
+    LinkWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetModuleLinkFolders({CString(ulm::FrameworkFolder())});
+  }
+  void TearDown() override {
+    LinksDocCaptionAction() = nullptr;
+    if (m_frame) ::KillTimer(m_frame->m_hWnd, kCaptionTimer);
+    LinkWindowTest::TearDown();
+  }
+  void WhenCaption(const char* caption, std::function<void(CWnd*)> act) {
+    const std::string wanted = caption;
+    LinksDocCaptionAction() = [wanted, act](CWnd* w) {
+      CString title;
+      w->GetWindowText(title);
+      if (std::string(title) != wanted || !w->IsWindowVisible()) return false;
+      act(w);
+      return true;
+    };
+    ::SetTimer(m_frame->m_hWnd, kCaptionTimer, 5, LinksDocWatchCaption);
+  }
+  void ExecNet(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
+  std::vector<std::vector<std::string>> NetRows(const std::string& sql) {
+    return demotest::Sql(File("network.mdb"), sql);
+  }
+  static constexpr UINT_PTR kCaptionTimer = 4712;
+};
+
+}  // namespace
+
+// 32831 opens the report list of the library; a document added from its tree and built becomes its
+// page, whose first row is the longest branch read from the network base. No message on the way.
+TEST_F(LinksDocumentsTest, TheReportListOfTheMapBuildsTheChosenDocument) {
+  std::filesystem::remove_all(File("Doc"));
+  bool shown = false;
+  WhenCaption("Списки документов", [&](CWnd* d) {
+    shown = true;
+    auto* tree = dynamic_cast<CTreeCtrl*>(CWnd::FromHandlePermanent(d->GetDlgItem(3144)->m_hWnd));
+    HTREEITEM list = tree ? LinksDocTreeItem(*tree, nullptr, "Акты обследования участков") : nullptr;
+    HTREEITEM doc = list ? LinksDocTreeItem(*tree, list, "Длинные участки") : nullptr;
+    if (!doc) {
+      ulm::testing::Click(d->GetDlgItem(IDCANCEL)->m_hWnd);
+      return;
+    }
+    tree->SelectItem(doc);
+    ulm::testing::Click(d->GetDlgItem(3168)->m_hWnd);
+    ulm::testing::Click(d->GetDlgItem(3136)->m_hWnd);
+  });
+  view->SendMessage(WM_COMMAND, 32831);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(boxes->Count(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(File("Doc/DD7102/Doc.Htm")));
+  const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7102/Doc.Htm"));
+  auto first = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(page.find(">" + first[0][0] + "<"), std::string::npos);
+}
+
+// 33337 clears the current person's active selections and their values through the library; another
+// person's rows stay, and the map forgets its active selection.
+TEST_F(LinksDocumentsTest, ClearingTheActiveSelectionTakesTheCurrentPersonsRowsOnly) {
+  WritePrivateProfileString("MarnShort", "PERSON", "2", "./mnevo.ini");
+  for (int person : {2, 3}) {
+    ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (" + std::to_string(person) + ", 7101)");
+    ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (" + std::to_string(person) +
+            ", 7101, 1, 'x')");
+  }
+  CKrenoltDoc* doc = view->GetDocument();
+  doc->m_nSelActive = 1;
+  view->SendMessage(WM_COMMAND, 33337);
+  EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_EQ(doc->m_nSelActive, 0);
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(NetRows("SELECT PERSON FROM ACTSEL ORDER BY PERSON"), (Rows{{"3"}}));
+  EXPECT_EQ(NetRows("SELECT PERSON, VALVAR FROM parsel ORDER BY PERSON"), (Rows{{"3", "x"}}));
+}
+
+// The context menu's look-up asks the library whether the kind's associations have priorities: the
+// demo's network base has no association tables, so none do; a kind without associations is never
+// looked up. The reference commands bind and say that reference documents are not built yet.
+TEST_F(LinksDocumentsTest, TheReferenceCallsBindAndSayWhatTheyLack) {
+  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_NODE));
+  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_BRANCH));
+  EXPECT_EQ(boxes->Count(), 0u);
+  CScrObj* node = NodeOfTopology(2);
+  ASSERT_NE(node, nullptr);
+  Mark(node);
+  app->SHOWHTML = 10;
+  view->SendMessage(WM_COMMAND, 92);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_TRUE(boxes->Shown("Справочные документы по объектам карты пока не строятся"));
+  EXPECT_FALSE(boxes->Shown("Hesmok (код"));
 }
