@@ -11,6 +11,7 @@
 #include "system/Module.h"
 #include "system/Profile.h"
 #include "tolvar/StringRc.h"
+#include "trosk/AsuTp.h"
 #include "trosk/Resource.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
@@ -104,7 +105,10 @@ bool InitTrosk() {
   if (!s.templateCreated) {
     DebugRavlet("PrimitivArray.CreateFromEquip ");
     PrimitivArray().CreateFromEquip(s.city, s.meta);
-    // Process-control values wait for their set-up: the switch stays off.
+    // Process-control values: set up once, when the base's settings ask for them.
+    int asutp = 0;
+    GetKeyValue(-1, "GENGEN", "ASUTP", 0, asutp);
+    if (asutp != 0) InitAsuTp();
   }
   EnsureTemplate();
   return true;
@@ -151,6 +155,8 @@ bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int
   doc->m_strName = name;
   doc->m_bSwitching = flag;
   s.switching = flag;
+  // A scheme for switching binds the switching library first (and opens without it).
+  if (flag) doc->InitSwitch();
   const BOOL autoDelete = doc->m_bAutoDelete;
   doc->m_bAutoDelete = FALSE;
   s.className.Format("NUMNODE%ld;TROSK%d;VIDOBJ%d", numnode, sxem, vidobj);
