@@ -198,21 +198,22 @@ bool ReadWindow(long numnode, int idobj, int vidobj, int sxem, Read read) {
 }
 
 // The value table's recordset with key parameters: each key column checked against the table's
-// columns, each value bound (a whole number as a number, anything else as text).
+// columns, each key value bound as a whole number (a value that is no whole number, which the
+// value table's keys never are, matches no row).
 class CBoundAsuValue : public CTableAsu {
  public:
   CBoundAsuValue(CDatabNet* db, CString table) : CTableAsu(db, table, 0) {}
-  // Adds the term "column=?" for a value; false when the table has no such column.
+  // Adds the term "column=?" for a value; false when the table has no such column or the value is
+  // no whole number.
   bool AddKey(CString column, CString value) {
     column.Trim();
-    if (column.IsEmpty() || isField(column) < 0) return false;
     value.Trim();
     char* end = nullptr;
     const long number = std::strtol(value.GetString(), &end, 10);
-    const bool whole = !value.IsEmpty() && end && !*end;
+    if (column.IsEmpty() || isField(column) < 0 || value.IsEmpty() || !end || *end) return false;
     if (!m_strFilter.IsEmpty()) m_strFilter += " AND ";
     m_strFilter += "[" + column + "]=?";
-    m_keys.push_back({whole, number, value});
+    m_keys.push_back(number);
     m_nParams = UINT(m_keys.size());
     return true;
   }
@@ -223,20 +224,12 @@ class CBoundAsuValue : public CTableAsu {
     for (size_t i = 0; i < m_keys.size(); ++i) {
       CString name;
       name.Format("[K%d]", int(i + 1));
-      if (m_keys[i].whole)
-        RFX_Long(pFX, name, m_keys[i].number);
-      else
-        RFX_Text(pFX, name, m_keys[i].text, 255);
+      RFX_Long(pFX, name, m_keys[i]);
     }
   }
 
  private:
-  struct Key {
-    bool whole;
-    long number;
-    CString text;
-  };
-  std::vector<Key> m_keys;
+  std::vector<long> m_keys;
 };
 
 }  // namespace

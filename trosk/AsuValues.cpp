@@ -171,7 +171,7 @@ void CTrosk::OnTimer(UINT_PTR id) {
 
 int CTrosk::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollView::OnCreate(cs) == -1) return -1;
-  InitTimer();
+  if (State().asuTp) InitTimer();
   return 0;
 }
 

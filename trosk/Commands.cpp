@@ -30,8 +30,12 @@ void CTrosk::StartZoom(int direction) {
     delete m_pZoomDlg;
     m_pZoomDlg = new CPlusMinusDlg(this);
     m_pZoomDlg->m_bPlus = direction == 1;
-    m_pZoomDlg->m_strFactor.Format("%4.2f", m_dZoomFactor);
+    CString factor;
+    factor.Format("%4.2f", m_dZoomFactor);
+    m_pZoomDlg->m_strFactor = factor;
     m_pZoomDlg->Create();
+    m_pZoomDlg->SetDlgItemText(IDC_TROSK_ZOOM_FACTOR, factor);
+    m_pZoomDlg->m_strFactor = factor;
     m_pZoomDlg->ShowWindow(SW_SHOW);
   }
   m_nZoomState = 1;
@@ -218,8 +222,12 @@ void CTroskSettingsDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CTroskSettingsDlg::OnInitDialog() {
-  if (auto* slider = dynamic_cast<CSliderCtrl*>(GetDlgItem(IDC_TROSK_WHEEL))) slider->SetRange(1, 10);
-  return CDialog::OnInitDialog();
+  CDialog::OnInitDialog();
+  if (CWnd* slider = GetDlgItem(IDC_TROSK_WHEEL)) {
+    slider->SendMessage(TBM_SETRANGE, FALSE, MAKELPARAM(1, 10));
+    slider->SendMessage(TBM_SETPOS, TRUE, m_nSliderPos);
+  }
+  return TRUE;
 }
 
 void CTrosk::OnTroskSettings() {
