@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "res/Templates.h"
 #include "semvolt/CurBases.h"
@@ -44,6 +45,10 @@ ON_UPDATE_COMMAND_UI(ID_TROSK_CENTER, OnUpdateEnabled)
 ON_COMMAND(ID_TROSK_REFFER, OnReffer)
 ON_COMMAND(ID_TROSK_SETTINGS, OnTroskSettings)
 ON_COMMAND(ID_TROSK_REFRESH, OnWindowRefresh)
+ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CTrosk::CTrosk() {
@@ -309,8 +314,14 @@ void CTrosk::OnDraw(CDC* dc) {
     const double kx = double(dc->GetDeviceCaps(HORZRES)) / std::max(1, dc->GetDeviceCaps(HORZSIZE));
     const double ky = double(dc->GetDeviceCaps(VERTRES)) / std::max(1, dc->GetDeviceCaps(VERTSIZE));
     const int left = int((m_printMargins.left / 10) * kx), bottom = int((m_printMargins.bottom / 10) * ky);
-    const int width = int(m_printMargins.right * kx / 100),
-              height = int(m_printMargins.right * ky * dy / dx / 100);
+    int width = int(m_printMargins.right * kx / 100), height = int(m_printMargins.right * ky * dy / dx / 100);
+    // A scheme that would run off the page is fitted into it, its proportions kept.
+    const int roomW = dc->GetDeviceCaps(HORZRES) - left, roomH = dc->GetDeviceCaps(VERTRES) - bottom;
+    if (width > 0 && height > 0 && roomW > 0 && roomH > 0 && (width > roomW || height > roomH)) {
+      const double f = std::min(double(roomW) / width, double(roomH) / height);
+      width = int(width * f);
+      height = int(height * f);
+    }
     dc->SetWindowExt(dx, dy);
     dc->SetWindowOrg(A);
     dc->SetViewportExt(width, -height);

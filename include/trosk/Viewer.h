@@ -314,6 +314,15 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // The document's objects (no picture) drawn as in the window into a bitmap of the first client
   // area's size: what the copy puts on the clipboard.
   bool DrawObjectsToBitmap(CBitmap& bitmap);
+  // Printing: one page, the scheme's initial extent PrintWidth wide (fitted into the page when it
+  // would run off it), the page set-up of the margins and the print width.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) override;
+  afx_msg void OnFilePageSetup();
+  afx_msg void OnTest();
+  CPoint m_printScroll{0, 0};  // the scroll positions when printing began
   afx_msg void OnPlus();
   afx_msg void OnMinus();
   afx_msg void OnObjectMovetoback();
@@ -386,6 +395,26 @@ class ULM_EXPORT ChildTrosk : public CMDIChildWnd {
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The page set-up dialog of printed schemes: nine values kept in section Trosk of ./Fasq.ini.
+class ULM_EXPORT CPageSetupDlg : public CDialog {
+ public:
+  explicit CPageSetupDlg(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void LoadSettings();
+  void SaveSettings();
+  afx_msg void OnPrinterSetup();
+  afx_msg void OnChangeNothing();
+  int m_nDistanceH = 0, m_nDistanceV = 0;
+  int m_nBottom = 0, m_nLeft = 0, m_nRight = 0, m_nTop = 0;
+  int m_nPlacementH = 0, m_nPlacementV = 0;
+  int m_nOrientation = -1;
+
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
