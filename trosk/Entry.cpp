@@ -191,16 +191,12 @@ bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int
   return true;
 }
 
-bool InitPrintFrame(long, long width, long height) {
+bool InitPrintFrame(long numframe, long width, long height) {
   Startup();
   RefreshBases();
-  // The print frames' objects are loaded with the print frames themselves; until then the list
-  // stays empty and nothing is drawn on a page.
-  for (CDrawObj* o : State().printFrame) delete o;
-  State().printFrame.clear();
   State().frameWidth = width;
   State().frameHeight = height;
-  return true;
+  return LoadPrintFrame(numframe) == 1;
 }
 
 bool DrawPrintFrame(CDC* dc) {
@@ -208,7 +204,7 @@ bool DrawPrintFrame(CDC* dc) {
   TroskState& s = State();
   CDrawObj* border = nullptr;
   for (CDrawObj* o : s.printFrame)
-    if (o->GetVidobjged() == 25 || o->m_nFrameCode == 25) {
+    if (o->m_nFrameCode == 25) {
       border = o;
       break;
     }
@@ -218,7 +214,8 @@ bool DrawPrintFrame(CDC* dc) {
   const float scale = float(s.frameWidth) / float(std::abs(r.Width()));
   dc->SetWindowExt(1, -1);
   for (CDrawObj* o : s.printFrame)
-    if (o->GetVidobjged() != 25 && o->GetVidobjged() != 26 && o != border) o->DrawOnFrame(dc, r, scale);
+    // The border and the unprinted rectangles (26) are not drawn; texts, lines and cells are.
+    if (o->m_nFrameCode != 25 && o->m_nFrameCode != 26) o->DrawOnFrame(dc, r, scale);
   return true;
 }
 

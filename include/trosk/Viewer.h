@@ -260,6 +260,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   double m_dMinX = 2000, m_dMaxX = 0, m_dMinY = 2000, m_dMaxY = 0;
 };
 
+// Loads print frame numframe into the library's frame list (emptied first): 1 read, 0 when the
+// frame's table cannot be read, -1 at a row without XY text (the rows before it stay). A row of
+// more points than an object holds (10000) is refused; process-control windows and pictures of a
+// frame make nothing (they need a scheme).
+ULM_EXPORT int LoadPrintFrame(long numframe);
 // Loads the document's scheme: 1 read, 0 failure or an empty scheme without picture.
 ULM_EXPORT int LoadTrosk(CTroskDoc* doc);
 // The XY form: 1 read, 0 failure or empty, -1 when the rows carry no XY text.
