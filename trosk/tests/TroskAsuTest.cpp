@@ -8,6 +8,7 @@
 #include "TroskDemo.h"
 #include "semvolt/DatabNet.h"
 #include "tolvar/StringRc.h"
+#include "trosk/AsuRecordsets.h"
 #include "trosk/AsuTp.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Resource.h"
@@ -174,6 +175,49 @@ TEST_F(TroskDemo, TheProcessControlSetUpSaysWhatIsMissing) {
   EXPECT_FALSE(InitAsuTp());
   EXPECT_EQ(trosk::State().asuTp, 0);
   EXPECT_TRUE(boxes->Shown(CStringRc(IDS_TROSK_NO_PARAMASU).GetString()));
+}
+
+// The process-control recordsets over the demo: the key fields with their stored lists, the
+// windows of a scheme with their key columns, the values and the measurement types.
+TEST_F(TroskDemo, TheProcessControlRecordsetsReadTheDemo) {
+  ASSERT_TRUE(Show(chambers[1], 1));
+  CKeyFieldParamASU keys(GetCurDB(CBS_CITY));
+  ASSERT_EQ(keys.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  std::vector<std::pair<std::string, std::string>> lists;
+  for (; !keys.IsEOF(); keys.MoveNext())
+    lists.push_back({keys.m_FieldKey.GetString(), keys.m_QueryList.GetString()});
+  keys.Close();
+  ASSERT_EQ(lists.size(), 2u);
+  for (const auto& [field, query] : lists) {
+    SCOPED_TRACE(query);
+    CQueryList list(GetCurDB(CBS_CITY), query.c_str());
+    ASSERT_EQ(list.InitColTabl(query.c_str()), 1);
+    ASSERT_EQ(list.OpenList(), 1);
+    int n = 0;
+    for (; !list.IsEOF(); list.MoveNext()) {
+      ++n;
+      EXPECT_FALSE(list.m_strName.IsEmpty());
+    }
+    list.Close();
+    EXPECT_EQ(n, Count(demotest::City, "SELECT COUNT(*) FROM AsuPoint"));
+  }
+  CParamASU windows(GetCurDB(CBS_NET), 2);
+  windows.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=3 AND SXEM=1", chambers[1]);
+  ASSERT_EQ(windows.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(windows.IsEOF());
+  EXPECT_STREQ(windows.m_FieldKey[1], std::to_string(chambers[1]).c_str());
+  windows.Close();
+  CTableAsu values(AsuTp().db, "AsuValues", 0);
+  EXPECT_STREQ(values.m_strValueColumn, "VALUETP");
+  values.m_strFilter = "KEYASU=2";
+  ASSERT_EQ(values.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  ASSERT_FALSE(values.IsEOF());
+  EXPECT_DOUBLE_EQ(values.m_dValue, 71.84);
+  values.Close();
+  EXPECT_EQ(AsuTp().types.size(),
+            size_t(Count(
+                demotest::Meta,
+                "SELECT COUNT(*) FROM MetaGlobNam, typmeas WHERE ClassID = 50 AND ClassValueID = TYPPAR")));
 }
 
 }  // namespace
