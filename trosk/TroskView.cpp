@@ -59,6 +59,7 @@ CTrosk::CTrosk() {
 }
 
 CTrosk::~CTrosk() {
+  delete m_pZoomDlg;
   if (State().openWindows > 0) --State().openWindows;
 }
 
