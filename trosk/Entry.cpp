@@ -11,6 +11,7 @@
 #include "system/Module.h"
 #include "system/Profile.h"
 #include "tolvar/StringRc.h"
+#include "trosk/AsuTp.h"
 #include "trosk/Resource.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
@@ -104,7 +105,10 @@ bool InitTrosk() {
   if (!s.templateCreated) {
     DebugRavlet("PrimitivArray.CreateFromEquip ");
     PrimitivArray().CreateFromEquip(s.city, s.meta);
-    // Process-control values wait for their set-up: the switch stays off.
+    // Process-control values: set up once, when the base's settings ask for them.
+    int asutp = 0;
+    GetKeyValue(-1, "GENGEN", "ASUTP", 0, asutp);
+    if (asutp != 0) InitAsuTp();
   }
   EnsureTemplate();
   return true;
@@ -151,6 +155,8 @@ bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int
   doc->m_strName = name;
   doc->m_bSwitching = flag;
   s.switching = flag;
+  // A scheme for switching binds the switching library first (and opens without it).
+  if (flag) doc->InitSwitch();
   const BOOL autoDelete = doc->m_bAutoDelete;
   doc->m_bAutoDelete = FALSE;
   s.className.Format("NUMNODE%ld;TROSK%d;VIDOBJ%d", numnode, sxem, vidobj);
@@ -185,16 +191,12 @@ bool ShowTrosk(long numnode, BYTE sxem, int vidobj, CString name, BYTE flag, int
   return true;
 }
 
-bool InitPrintFrame(long, long width, long height) {
+bool InitPrintFrame(long numframe, long width, long height) {
   Startup();
   RefreshBases();
-  // The print frames' objects are loaded with the print frames themselves; until then the list
-  // stays empty and nothing is drawn on a page.
-  for (CDrawObj* o : State().printFrame) delete o;
-  State().printFrame.clear();
   State().frameWidth = width;
   State().frameHeight = height;
-  return true;
+  return LoadPrintFrame(numframe) == 1;
 }
 
 bool DrawPrintFrame(CDC* dc) {
@@ -202,7 +204,7 @@ bool DrawPrintFrame(CDC* dc) {
   TroskState& s = State();
   CDrawObj* border = nullptr;
   for (CDrawObj* o : s.printFrame)
-    if (o->GetVidobjged() == 25 || o->m_nFrameCode == 25) {
+    if (o->m_nFrameCode == 25) {
       border = o;
       break;
     }
@@ -212,7 +214,8 @@ bool DrawPrintFrame(CDC* dc) {
   const float scale = float(s.frameWidth) / float(std::abs(r.Width()));
   dc->SetWindowExt(1, -1);
   for (CDrawObj* o : s.printFrame)
-    if (o->GetVidobjged() != 25 && o->GetVidobjged() != 26 && o != border) o->DrawOnFrame(dc, r, scale);
+    // The border and the unprinted rectangles (26) are not drawn; texts, lines and cells are.
+    if (o->m_nFrameCode != 25 && o->m_nFrameCode != 26) o->DrawOnFrame(dc, r, scale);
   return true;
 }
 

@@ -290,4 +290,72 @@ int LoadTrosk(CTroskDoc* doc) {
   return 1;
 }
 
+// ---- print frames
+
+int LoadPrintFrame(long numframe) {
+  std::vector<CDrawObj*>& list = State().printFrame;
+  for (CDrawObj* o : list) delete o;
+  list.clear();
+  constexpr int kFramePoints = 10000;
+  std::vector<double> xs(kFramePoints), ys(kFramePoints);
+  CScrFrames rs(GetCurDB(CBS_NET), "ScrFrames");
+  rs.m_strFilter.Format("NUMFRAME=%ld", numframe);
+  if (rs.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return 0;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    CString name = rs.m_NAME;
+    name.Trim();
+    if (rs.m_XY.IsEmpty()) {
+      rs.Close();
+      return -1;
+    }
+    std::fill(xs.begin(), xs.end(), 0.0);
+    std::fill(ys.begin(), ys.end(), 0.0);
+    // More points than an object holds: the row is refused, the frame goes on.
+    const int n = ParseSchemeXY(rs.m_XY.GetString(), xs.data(), ys.data(), kFramePoints);
+    if (n < 0) {
+      DebugRavlet("Объект рамки пропущен: IDOBJ " + CString(std::to_string(rs.m_IDOBJ).c_str()));
+      continue;
+    }
+    const int kind = rs.m_VIDOBJGED;
+    int numring = rs.m_NUMRING;
+    if (kind == 21) {
+      bool zero = numring < 2 || numring > n;
+      for (int k = 0; !zero && k < numring; ++k) zero = xs[size_t(k)] == 0 || ys[size_t(k)] == 0;
+      if (zero) continue;
+    }
+    // Windows and pictures need a scheme; symbols and the other codes make nothing on a frame.
+    if (kind == 23 || kind == 25 || kind == 36) continue;
+    if (kind == 24 || kind == 26) ThirdTextPoint(xs.data(), ys.data(), name);
+    const int shape = ShapeOf(kind, numring, xs.data(), ys.data());
+    if (!shape) continue;
+    // Lines keep their points; the frame's rectangles take their role (25 the border, 26 unprinted).
+    const int role = rs.m_FCODNODE == 25 || rs.m_FCODNODE == 26 ? rs.m_FCODNODE : 0;
+    const int ring = kind == 21 ? numring : role;
+    if (CDrawTool* tool = CDrawTool::FindTool(shape))
+      tool->CreateObj(&list, rs.m_IDOBJ, rs.m_CODOBJ, 3333, BYTE(ring), name, xs.data(), ys.data(), 0);
+  }
+  rs.Close();
+  return 1;
+}
+
 }  // namespace trosk
+
+CScrFrames::CScrFrames(CDatabNet* db, CString table) : CRecordNet(db, table) {
+  m_nFields = 9;
+  m_nDefaultType = snapshot;
+}
+CString CScrFrames::GetDefaultSQL() {
+  return "[scrframes]";
+}
+void CScrFrames::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUMFRAME]", m_NUMFRAME);
+  RFX_Int(pFX, "[IDOBJ]", m_IDOBJ);
+  RFX_Byte(pFX, "[VIDOBJGED]", m_VIDOBJGED);
+  RFX_Byte(pFX, "[CODOBJ]", m_CODOBJ);
+  RFX_Int(pFX, "[NUMFIG]", m_NUMFIG);
+  RFX_Byte(pFX, "[NUMRING]", m_NUMRING);
+  RFX_Text(pFX, "[NAME]", m_NAME, 255);
+  RFX_Text(pFX, "[XY]", m_XY, 50000);
+  RFX_Byte(pFX, "[FCODNODE]", m_FCODNODE);
+}

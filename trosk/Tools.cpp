@@ -8,6 +8,7 @@
 #include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
 #include "ostevan/PrimitivArray.h"
+#include "trosk/AsuTp.h"
 #include "trosk/Viewer.h"
 #include "ui/CWnd.h"
 
@@ -59,8 +60,9 @@ class CSelectTool : public CDrawTool {
     CPoint at = point;
     view->ClientToDocMy(at);
     CTroskDoc* doc = view->GetDocument();
-    // Scheme units to the hundredths the objects hold.
-    CDrawObj* obj = doc ? doc->ObjectAt(CPoint(at.x * 100, at.y * 100)) : nullptr;
+    // The point in scheme units, as the symbols' outlines are tested (a symbol's outline points
+    // are taken in scheme units, the point is not scaled to hundredths).
+    CDrawObj* obj = doc ? doc->ObjectAt(at) : nullptr;
     if (obj) {
       if (!view->IsSelected(obj) && (doc->m_bSwitching || doc->m_nArcBreak))
         view->Select(obj, (flags & MK_SHIFT) != 0);
@@ -214,14 +216,18 @@ class CPolyTool : public CDrawTool {
         break;
       }
       case 10: {
-        // Process-control windows: their values come with the process-control set-up; until then
-        // the window shows its frame with an empty value.
+        // A process-control window: its colours and value by the scheme's key (a print frame's
+        // row has no scheme: the defaults).
         auto* o = new CDrawObj();
         AddToOwner(owner, numfig, o);
         o->m_nIdObj = idobj;
         o->m_nKind = 4;
-        o->m_logpen.lopnColor = RGB(255, 255, 255);
-        o->m_crFill = RGB(192, 192, 192);
+        auto* doc = numfig == kPrintFrameRow ? nullptr : static_cast<CTroskDoc*>(owner);
+        o->m_logpen.lopnColor =
+            doc ? GetAsuTextColor(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem) : RGB(255, 255, 255);
+        o->m_crFill =
+            doc ? GetAsuBkColor(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem) : RGB(192, 192, 192);
+        if (doc) o->m_strValue = GetAsuValueText(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem);
         o->m_logpen.lopnWidth.x = o->m_logpen.lopnWidth.y = 1;
         o->m_nNumfig = numfig;
         o->m_nDrawType = codobj;

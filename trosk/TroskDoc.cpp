@@ -92,8 +92,8 @@ int CTroskDoc::StateFromNameAndWhatEQ(CString name, int whateq) {
 }
 
 int CTroskDoc::InitNode(int modeFlag, int system, int regime, int vospra) {
-  // Switching mode takes its states from the switching library, which is not bound yet: no states.
-  if (m_bSwitching) return 0;
+  // Switching mode takes its states from the switching library.
+  if (m_bSwitching) return InitNodeSwitching(modeFlag);
   CDatabNet* net = GetCurDB(CBS_NET);
   if (!net) return 0;
   const bool nominal = system == 1 && regime == 1;
@@ -220,6 +220,7 @@ BOOL CTroskDoc::OnNewDocument() {
   delete m_pTypeTrosk;
   m_pTypeTrosk = nullptr;
   InitNode(State().switching, GetSystem(), GetRegime(), GetVospra());
+  ReadAsuParams();
   // The objects' extent in whole scheme units; objects not placed (a negative coordinate) are left out.
   CRect e(1000000, 1000000, -10000, -100000);
   for (CDrawObj* o : m_objects) {

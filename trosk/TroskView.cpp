@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "res/Templates.h"
 #include "semvolt/CurBases.h"
@@ -24,6 +25,30 @@ ON_WM_MOUSEWHEEL()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_COMMAND(ID_TROSK_CENTER, OnCenterCommand)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_COMMAND(ID_TROSK_PLUS, OnPlus)
+ON_UPDATE_COMMAND_UI(ID_TROSK_PLUS, OnUpdateEnabled)
+ON_COMMAND(ID_TROSK_MINUS, OnMinus)
+ON_UPDATE_COMMAND_UI(ID_TROSK_MINUS, OnUpdateEnabled)
+ON_COMMAND(ID_TROSK_TO_BACK, OnObjectMovetoback)
+ON_COMMAND(ID_TROSK_TO_FRONT, OnObjectMovetofront)
+ON_COMMAND(ID_TROSK_COPY, OnCopy)
+ON_UPDATE_COMMAND_UI(ID_TROSK_COPY, OnUpdateEnabled)
+ON_UPDATE_COMMAND_UI(ID_TROSK_TO_BACK, OnUpdateObjectMovetoback)
+ON_UPDATE_COMMAND_UI(ID_TROSK_TO_FRONT, OnUpdateObjectMovetoback)
+ON_WM_MOUSEMOVE()
+ON_COMMAND(ID_TROSK_COORDINATE, OnCoordinate)
+ON_UPDATE_COMMAND_UI(ID_TROSK_COORDINATE, OnUpdateCoordinate)
+ON_UPDATE_COMMAND_UI(ID_TROSK_CENTER, OnUpdateEnabled)
+ON_COMMAND(ID_TROSK_REFFER, OnReffer)
+ON_COMMAND(ID_TROSK_SETTINGS, OnTroskSettings)
+ON_COMMAND(ID_TROSK_REFRESH, OnWindowRefresh)
+ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CTrosk::CTrosk() {
@@ -34,6 +59,7 @@ CTrosk::CTrosk() {
 }
 
 CTrosk::~CTrosk() {
+  delete m_pZoomDlg;
   if (State().openWindows > 0) --State().openWindows;
 }
 
@@ -123,11 +149,22 @@ BOOL CTrosk::OnMouseWheel(UINT, short delta, CPoint pt) {
 }
 
 void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
+  if (!m_bActive) return;
+  LButtonDown(point);
   if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::CurrentShape()))
     tool->OnLButtonDown(this, flags, point);
+  // On the selection made: a break outside switching mode when the base registers breaks, the
+  // switching library's state change in switching mode.
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  if (doc->m_nArcBreak && !doc->m_bSwitching)
+    doc->Brk(this);
+  else if (doc->m_bSwitching)
+    doc->Switch(this);
 }
 
 void CTrosk::OnLButtonUp(UINT flags, CPoint point) {
+  if (!m_bActive) return;
   if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::CurrentShape())) tool->OnLButtonUp(this, flags, point);
 }
 
@@ -236,15 +273,17 @@ BOOL CTrosk::IsSelected(const CObject* item) const {
   return std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end();
 }
 
-void CTrosk::Select(CDrawObj* obj, bool add) {
+bool CTrosk::Select(CDrawObj* obj, bool add) {
   if (!add) {
     for (CDrawObj* o : m_selection) InvalObj(o);
     m_selection.clear();
   }
-  if (obj && !IsSelected(obj)) {
-    m_selection.push_back(obj);
-    InvalObj(obj);
-  }
+  if (!obj || IsSelected(obj)) return false;
+  // Only equipment symbols of a kind with states are selected.
+  if (obj->GetVidobjged() != 25 || obj->m_nNeccond == 0) return true;
+  m_selection.push_back(obj);
+  InvalObj(obj);
+  return true;
 }
 
 void CTrosk::OnDraw(CDC* dc) {
@@ -276,8 +315,14 @@ void CTrosk::OnDraw(CDC* dc) {
     const double kx = double(dc->GetDeviceCaps(HORZRES)) / std::max(1, dc->GetDeviceCaps(HORZSIZE));
     const double ky = double(dc->GetDeviceCaps(VERTRES)) / std::max(1, dc->GetDeviceCaps(VERTSIZE));
     const int left = int((m_printMargins.left / 10) * kx), bottom = int((m_printMargins.bottom / 10) * ky);
-    const int width = int(m_printMargins.right * kx / 100),
-              height = int(m_printMargins.right * ky * dy / dx / 100);
+    int width = int(m_printMargins.right * kx / 100), height = int(m_printMargins.right * ky * dy / dx / 100);
+    // A scheme that would run off the page is fitted into it, its proportions kept.
+    const int roomW = dc->GetDeviceCaps(HORZRES) - left, roomH = dc->GetDeviceCaps(VERTRES) - bottom;
+    if (width > 0 && height > 0 && roomW > 0 && roomH > 0 && (width > roomW || height > roomH)) {
+      const double f = std::min(double(roomW) / width, double(roomH) / height);
+      width = int(width * f);
+      height = int(height * f);
+    }
     dc->SetWindowExt(dx, dy);
     dc->SetWindowOrg(A);
     dc->SetViewportExt(width, -height);
@@ -318,7 +363,36 @@ IMPLEMENT_DYNCREATE(ChildTrosk, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(ChildTrosk, CMDIChildWnd)
 ON_WM_CREATE()
+ON_COMMAND(ID_TROSK_END_SWITCH, OnEndSwitch)
+ON_UPDATE_COMMAND_UI(ID_TROSK_END_SWITCH, OnUpdateEndSwitch)
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
+
+namespace {
+bool SwitchingFrame(ChildTrosk* frame) {
+  auto* doc = dynamic_cast<CTroskDoc*>(frame->GetActiveDocument());
+  return doc && doc->m_bSwitching;
+}
+void EndSwitching(bool switching) {
+  if (switching && State().swChenR) reinterpret_cast<void (*)()>(State().swChenR)();
+}
+}  // namespace
+
+void ChildTrosk::OnEndSwitch() {
+  const bool switching = SwitchingFrame(this);
+  DestroyWindow();
+  EndSwitching(switching);
+}
+
+void ChildTrosk::OnUpdateEndSwitch(CCmdUI* cmd) {
+  cmd->Enable(SwitchingFrame(this));
+}
+
+void ChildTrosk::OnClose() {
+  const bool switching = SwitchingFrame(this);
+  CMDIChildWnd::OnClose();
+  EndSwitching(switching);
+}
 
 ChildTrosk::ChildTrosk() = default;
 

@@ -8,6 +8,7 @@
 #include "DemoEditing.h"
 #include "DemoCalc.h"
 #include "DemoStructures.h"
+#include "DemoProcessControl.h"
 #include "DemoPiezom.h"
 #include "DemoProfile.h"
 #include "DemoControls.h"
@@ -968,9 +969,12 @@ void WriteSettings(const DemoOptions& o) {
          << "NumSqlNode=2\nNumSqlBr=2\nNumSqlPlot=2\nNumSqlLine=0\nIcon=0\nIconName=0\nGOTOREG=1\nTIMER=60\n"
          << "ArcBreak=1\nMoveObj=1\nUSE=1\n";
   // The pump-station analysis: stations in parts, optimisation mode, the network characteristic.
-  gengen << "partpst=1\nOptPSt=1\nHarNet=1\nASUTP=0\n";
+  gengen << "partpst=1\nOptPSt=1\nHarNet=1\n";
   // The report lists of the path graphs and of the traces' profiles.
   gengen << "LDPiez=5\nLDPr=4\n";
+  // Process-control values: the value table of the positioning base and its value column (the
+  // value recordset reads the column from section REGIME).
+  gengen << "ASUTP=1\nTABLEASU=AsuValues\nVALTPASU=VALUETP\n[REGIME]\nVALTPASU=VALUETP\n";
   // Settings of the city's towns: squares of 250 m, sheets of 4 x 4 squares named by number
   // (codcod), the square letters of a sheet.
   std::ostringstream plsize;
@@ -1494,6 +1498,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteAddressNames();
     WriteAddressUse();
     WriteConsumerEditorData();
+    WriteProcessControl();
     WriteMapOverlays(o.folder, kSquare);
     WriteIconSymbols();
     WriteDocumentDescriptions();

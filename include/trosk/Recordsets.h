@@ -506,3 +506,20 @@ ULM_EXPORT BYTE GetIndNode(long numnode, CDatabNet* db);
 // The node's outer connection points: on the heat network two for a branch with both pipes
 // (FLAGB 0), one for a single pipe (1 or 2); one a branch elsewhere; both ends counted.
 ULM_EXPORT BYTE GetNumOfNodeExt(long numnode, CDatabNet* db);
+
+// The objects of print frames (table scrframes): the rows of one frame by NUMFRAME.
+class ULM_EXPORT CScrFrames : public CRecordNet {
+ public:
+  CScrFrames(CDatabNet* db, CString table);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  CString m_XY;
+  long m_NUMFRAME = 0;
+  int m_IDOBJ = 0;
+  BYTE m_VIDOBJGED = 0;
+  BYTE m_CODOBJ = 0;
+  int m_NUMFIG = 0;
+  BYTE m_NUMRING = 0;
+  CString m_NAME;
+  BYTE m_FCODNODE = 0;
+};

@@ -3,6 +3,8 @@
 // layout (fields in their order; the reserved ones are kept zero).
 #pragma once
 
+#include <vector>
+
 #include "core/CString.h"
 #include "core/wintypes.h"
 
@@ -32,4 +34,27 @@ struct CSostK {
   BYTE m_bFlag2 = 0;
 };
 
+// The switching-mode parameters handed to the switching library's InitNodeN (fields in their order;
+// the reserved ones are kept zero).
+struct CSwitchParam {
+  int m_reserved0[2] = {};
+  int m_nSystem = 0;  // the network system (GetSystem)
+  int m_nRegime = 0;  // the calculation regime (GetRegime)
+  int m_reserved1 = 0;
+  CString m_strText1;
+  CString m_strText2;
+  int m_reserved2[6] = {};
+};
+
+// The switching library's and the work-order library's calls (C calling convention).
+typedef int (*PFN_InitNodeN)(CSwitchParam* param, long node, int modeFlag, std::vector<CSostK*>* states);
+typedef int (*PFN_ChangeSostDlg)(CSostK* state);
+typedef void (*PFN_SwChenR)();
+
 }  // namespace trosk
+
+class CDatabNet;
+class CMDIFrameWnd;
+typedef int (*PFN_StartBrkTrosk)(CDatabNet* net, CDatabNet* city, CDatabNet* meta, CDatabNet* main,
+                                 CDatabNet* town, CMDIFrameWnd* frame, int baseNumber, CString dots,
+                                 int vidobj, long node, int codequip, CString name);

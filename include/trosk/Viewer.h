@@ -9,6 +9,7 @@
 
 #include "core/CObject.h"
 #include "core/Geometry.h"
+#include "trosk/AsuTp.h"
 #include "ui/CDialog.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
@@ -25,6 +26,7 @@ namespace trosk {
 
 class CTroskDoc;
 class CTrosk;
+class CPlusMinusDlg;
 struct CSostK;
 
 // The network system of the current base (1 heat, ...), the setting SYSTEM.
@@ -49,8 +51,14 @@ struct ULM_EXPORT TroskState {
   long frameWidth = 0, frameHeight = 0;
   CString className;  // the window class of the window being created
   std::vector<class CDrawObj*> printFrame;
+  void* swChenR = nullptr;   // the switching library's end of switching
+  UINT timerPeriod = 60000;  // the process-control refresh period of every view, milliseconds
 };
 ULM_EXPORT TroskState& State();
+// The folders the outside libraries (switching, work orders) are loaded from: the program's folder
+// and the system's library folder unless set (an empty list restores them).
+ULM_EXPORT void SetLibraryFolders(const std::vector<CString>& folders);
+ULM_EXPORT HINSTANCE LoadOutsideLibrary(const char* file);
 // Takes the current bases of the slots 3, 4, 0, 6, 2 and 14.
 ULM_EXPORT void RefreshBases();
 
@@ -199,6 +207,29 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CSostK* GetStateFromNameAndWhatEQ(CString name, int whateq);
   // The state of the first equipment of the name and kind, of any node; -1 when there is none.
   int StateFromNameAndWhatEQ(CString name, int whateq);
+  // Binds the switching library for this document (once): true when its three calls are there;
+  // else message 15593 with the code (1 no library, 2 SwChenR, 6 InitNodeN, 7 ChangeSostDlg).
+  bool InitSwitch();
+  // Changes the state of the view's first selected equipment through the switching library.
+  void Switch(CTrosk* view);
+  // The same in switching mode only: 1 when the equipment's state was found.
+  int MarkObj(CTrosk* view);
+  // Starts the work-order library's break registration for the one selected equipment symbol.
+  void Brk(CTrosk* view);
+  // The states of switching mode, from the switching library's InitNodeN (0 and none without it).
+  int InitNodeSwitching(int modeFlag);
+  BYTE m_bSwitchLooked = 0;
+  HINSTANCE m_hSwitch = nullptr;
+  void* m_pInitNodeN = nullptr;
+  void* m_pChangeSostDlg = nullptr;
+  // Reads the parameters of the scheme's process-control windows (one record a ParamASU row).
+  void ReadAsuParams();
+  // The value of the process-control window idobj as display text ("   " when there is none).
+  CString GetValueTP(int idobj);
+  // Draws an imitated value for the window idobj, writes it to the value table and returns it as
+  // display text ("   " without the window's parameters, "  " without its value row).
+  CString NewValueTP(int idobj);
+  std::vector<CParamAsuSet> m_asuParams;
 
   // Extent of the scheme in scheme units (centred on 500, 500), and its copy at loading.
   double m_dLeft = 372.0, m_dRight = 628.0, m_dBottom = 412.0, m_dTop = 588.0;
@@ -229,6 +260,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   double m_dMinX = 2000, m_dMaxX = 0, m_dMinY = 2000, m_dMaxY = 0;
 };
 
+// Loads print frame numframe into the library's frame list (emptied first): 1 read, 0 when the
+// frame's table cannot be read, -1 at a row without XY text (the rows before it stay). A row of
+// more points than an object holds (10000) is refused; process-control windows and pictures of a
+// frame make nothing (they need a scheme).
+ULM_EXPORT int LoadPrintFrame(long numframe);
 // Loads the document's scheme: 1 read, 0 failure or an empty scheme without picture.
 ULM_EXPORT int LoadTrosk(CTroskDoc* doc);
 // The XY form: 1 read, 0 failure or empty, -1 when the rows carry no XY text.
@@ -251,7 +287,9 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void OnUpdate(CView* sender, LPARAM hint, CObject* obj) override;
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   BOOL IsSelected(const CObject* item) const override;
-  void Select(CDrawObj* obj, bool add);
+  // Selects an equipment symbol of a kind with states (others are not selected, true); false for
+  // none or one selected already.
+  bool Select(CDrawObj* obj, bool add);
   void InvalObj(CDrawObj* obj);
   void ClientToDocMy(CRect& r) const;
   void ClientToDocMy(CPoint& p) const;
@@ -269,7 +307,47 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void OnCenterTrosk();
   // The scroll sizes for the current scale, scroll ranges and positions set.
   void ApplyScale(int h, int v);
+  // The process-control refresh: timer 1 with the period of the setting TIMER (seconds).
+  void InitTimer();
+  void DestroyTimer();
 
+  // The zoom tool: direction (1 enlarge, 2 reduce, 0 at rest), state (1 armed, 2 frame shown),
+  // the frame of the first client area divided by the factor, the factor dialog.
+  void StartZoom(int direction);
+  void LButtonDown(CPoint point);
+  void MoveSelected(bool toFront);
+  // The document's objects (no picture) drawn as in the window into a bitmap of the first client
+  // area's size: what the copy puts on the clipboard.
+  bool DrawObjectsToBitmap(CBitmap& bitmap);
+  // Printing: one page, the scheme's initial extent PrintWidth wide (fitted into the page when it
+  // would run off it), the page set-up of the margins and the print width.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) override;
+  afx_msg void OnFilePageSetup();
+  afx_msg void OnTest();
+  CPoint m_printScroll{0, 0};  // the scroll positions when printing began
+  afx_msg void OnPlus();
+  afx_msg void OnMinus();
+  afx_msg void OnObjectMovetoback();
+  afx_msg void OnObjectMovetofront();
+  afx_msg void OnUpdateObjectMovetoback(CCmdUI* cmd);
+  afx_msg void OnUpdateEnabled(CCmdUI* cmd);
+  afx_msg void OnCoordinate();
+  afx_msg void OnUpdateCoordinate(CCmdUI* cmd);
+  afx_msg void OnReffer();
+  afx_msg void OnWindowRefresh();
+  afx_msg void OnCopy();
+  afx_msg void OnTroskSettings();
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  int m_nZoomDir = 0;
+  int m_bShowZoomDlg = 1;
+  CPlusMinusDlg* m_pZoomDlg = nullptr;
+  CRect m_rubber{0, 0, 0, 0};
+  CSize m_zoomFrame{0, 0};
+  int m_bCoordinate = 0;
+  CString m_strCoordinate;  // the coordinates last shown
   int m_nZoomState = 0;
   int m_bFitPending = 1;
   CRect m_printMargins{150, 0, 19000, 200};
@@ -291,6 +369,13 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnCenterCommand();
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+
+ public:
+  afx_msg void OnTimer(UINT_PTR id);
+
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -307,10 +392,47 @@ class ULM_EXPORT ChildTrosk : public CMDIChildWnd {
   int m_nCascadeX = 0, m_nCascadeY = 0;
   bool m_bPlaced = false;
   CToolBar m_wndToolBar;
+  // The end of switching (command 15217, enabled in switching mode) and closing: the frame goes,
+  // then in switching mode the switching library's SwChenR is called once.
+  afx_msg void OnEndSwitch();
+  afx_msg void OnUpdateEndSwitch(CCmdUI* cmd);
+  afx_msg void OnClose();
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   DECLARE_MESSAGE_MAP()
+};
+
+// The page set-up dialog of printed schemes: nine values kept in section Trosk of ./Fasq.ini.
+class ULM_EXPORT CPageSetupDlg : public CDialog {
+ public:
+  explicit CPageSetupDlg(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void LoadSettings();
+  void SaveSettings();
+  afx_msg void OnPrinterSetup();
+  afx_msg void OnChangeNothing();
+  int m_nDistanceH = 0, m_nDistanceV = 0;
+  int m_nBottom = 0, m_nLeft = 0, m_nRight = 0, m_nTop = 0;
+  int m_nPlacementH = 0, m_nPlacementV = 0;
+  int m_nOrientation = -1;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The view settings dialog: the picture setting, the wheel's zoom centre and step, the print frame.
+class ULM_EXPORT CTroskSettingsDlg : public CDialog {
+ public:
+  explicit CTroskSettingsDlg(CWnd* parent);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  int m_nPicture = 0;
+  int m_nPosCenter = 0;
+  int m_nSliderPos = 1;
+  int m_nPrintRect = 0;
 };
 
 // A window placement written to a settings file: ten keys, negative minimised or maximised

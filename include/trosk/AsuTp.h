@@ -1,0 +1,78 @@
+// Process-control (ASU TP) values on schemes: the set-up that checks the configuration once, the
+// records of measurement types and of a window's parameters, and the look-ups that turn a window of
+// a scheme into its value text, colours and format.
+#pragma once
+
+#include <vector>
+
+#include "core/CObject.h"
+#include "core/CString.h"
+#include "core/wintypes.h"
+
+class CDatabNet;
+
+// One instrument parameter with its measurement type.
+class ULM_EXPORT CAsuTpSet {
+ public:
+  CAsuTpSet() = default;
+  CAsuTpSet(const CAsuTpSet& other) = default;
+  CAsuTpSet& operator=(const CAsuTpSet& other) = default;
+  ~CAsuTpSet() = default;
+  CString m_strName;  // ClassValue
+  int m_nTypPar = 0;
+  int m_nTypMeas = 0;
+  CString m_strSignMeas;
+  CString m_strPictMeas;
+};
+
+// The parameters of one process-control window of a scheme.
+class ULM_EXPORT CParamAsuSet : public CObject {
+ public:
+  enum { kKeys = 5 };
+  CParamAsuSet() = default;
+  CParamAsuSet(const CParamAsuSet& other) : CObject() { *this = other; }
+  CParamAsuSet& operator=(const CParamAsuSet& other);
+  bool operator==(CParamAsuSet other) const;
+  ~CParamAsuSet() override = default;
+  COLORREF m_crBack = 0xC0C0C0;
+  COLORREF m_crText = 0xFFFFFF;
+  CString m_strFormat;
+  CString m_strName;
+  CString m_strText;
+  int m_nTypPar = 0;
+  CString m_strKey[kKeys];
+  int m_nIdObj = 0;
+};
+
+// The library-wide state of process control, prepared by InitAsuTp. The switch itself is the
+// viewer's State().asuTp.
+struct ULM_EXPORT AsuTpState {
+  CString table;        // TABLEASU
+  CString valueColumn;  // VALTPASU
+  CString keyTemplate;  // the key fields' filter: each "FIELD=%ld", joined by " AND "
+  CString keyNames[5];  // the key fields' columns, in the template's order
+  int keyPos[5] = {};   // their rows among the key-field rows
+  int keyCount = 0;
+  int fieldCount = 0;
+  CDatabNet* db = nullptr;  // the value base (slot 11), opened read-only
+  double intervalBegin = 0, intervalEnd = 0;
+  std::vector<CAsuTpSet> types;
+  bool done = false;  // the set-up ran in this process
+};
+ULM_EXPORT AsuTpState& AsuTp();
+
+// Checks the configuration and switches process control on: true when it is accepted or simply
+// not configured, false when a check failed (it then said which, but for two silent cases).
+ULM_EXPORT bool InitAsuTp();
+
+// The printf pattern of a display format: "%" + format + "f" for a format of digits with at most
+// one point and digits after it, else (any other text) the pattern of the empty format, "%f".
+ULM_EXPORT CString AsuFormatPattern(const CString& format);
+
+// The window (numnode, idobj, vidobj, sxem): its value text, colours and format.
+ULM_EXPORT CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem);
+ULM_EXPORT COLORREF GetAsuBkColor(long numnode, int idobj, int vidobj, int sxem);
+ULM_EXPORT COLORREF GetAsuTextColor(long numnode, int idobj, int vidobj, int sxem);
+ULM_EXPORT CString GetAsuFormat(long numnode, int idobj, int vidobj, int sxem);
+// The value text the view's timer shows.
+ULM_EXPORT CString AsuValueText(long numnode, int idobj, int vidobj, BYTE sxem);
