@@ -208,8 +208,10 @@ bool DrawKeptText(QPainter& p, QPointF at, const KeptText& t) {
   // equals cutting each place only where no place is negative.
   if (!t_kept || at.x() < 0 || at.y() < 0 || p.pen().style() == Qt::NoPen) return false;
   QPaintEngine* engine = p.paintEngine();
+  // The kept texts hold no right-to-left letters: laid out left to right also where the painter
+  // takes the direction from the text (no application set one).
   if (!engine || engine->type() != QPaintEngine::Raster || p.worldTransform().type() != QTransform::TxNone ||
-      p.layoutDirection() != Qt::LeftToRight)
+      p.layoutDirection() == Qt::RightToLeft)
     return false;
   for (const QGlyphRun& run : t.runs) p.drawGlyphRun(at, run);
   return true;

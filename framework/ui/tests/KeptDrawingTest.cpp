@@ -19,7 +19,7 @@ QImage KeptSnapshot(CImageDC& dc) {
 
 // A seeded scene: wide polylines of every cap and raster operation, also leaving the picture and
 // clipped (by a rectangle or a region of two), then labels of many fonts, alignments and places.
-void DrawKeptScene(CDC& dc, unsigned seed, bool yUp, int parts = 3) {
+void DrawKeptScene(CDC& dc, unsigned seed, bool yUp) {
   std::mt19937 rnd(seed);
   auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
   if (yUp) {
@@ -30,7 +30,7 @@ void DrawKeptScene(CDC& dc, unsigned seed, bool yUp, int parts = 3) {
   }
   const int span = yUp ? 1000 : 240, step = yUp ? 250 : 60;
   dc.FillSolidRect(CRect(-2000, -2000, 2000, 2000), RGB(250, 250, 240));
-  for (int figure = 0; figure < ((parts & 1) ? 160 : 0); ++figure) {
+  for (int figure = 0; figure < 160; ++figure) {
     const COLORREF colour = RGB(in(0, 255), in(0, 255), in(0, 255));
     const int width = in(2, yUp ? 40 : 9);
     CPen pen;
@@ -72,7 +72,7 @@ void DrawKeptScene(CDC& dc, unsigned seed, bool yUp, int parts = 3) {
   const char* texts[] = {"З-17",   "Узел 2",        "Вход", "NODE 4711", "Ду 150 мм", "x",
                          "  a b ", "камера К-3/12", "W",    "1.25",      "«Н-1»",     "ёЁйЙ"};
   const char* faces[] = {"Arial", "Times New Roman", "COURIER new cyr", "MS Sans Serif"};
-  for (int label = 0; label < ((parts & 2) ? 120 : 0); ++label) {
+  for (int label = 0; label < 120; ++label) {
     CFont font;
     const int height = in(0, 5) == 0 ? in(40, 90) : in(6, 24) * (yUp ? 4 : 1);
     const int angle = in(0, 5) == 0 ? in(1, 3599) : 0;
@@ -98,10 +98,12 @@ void DrawKeptScene(CDC& dc, unsigned seed, bool yUp, int parts = 3) {
   }
 }
 
-QImage DrawKeptOrNot(unsigned seed, bool yUp, bool kept, int parts = 3) {
+QImage DrawKeptOrNot(unsigned seed, bool yUp, bool kept) {
   ulm::ui::SetKeptDrawing(kept);
   CImageDC dc(240, 200);
-  DrawKeptScene(dc, seed, yUp, parts);
+  // Without an application's direction the painter takes it from each text.
+  if (yUp) dc.m_pState->painter.setLayoutDirection(Qt::LayoutDirectionAuto);
+  DrawKeptScene(dc, seed, yUp);
   ulm::ui::SetKeptDrawing(true);
   return KeptSnapshot(dc);
 }
@@ -151,6 +153,12 @@ TEST(KeptDrawingTest, OnlyShortSolidSegmentsOfARasterPainterAreKept) {
   ASSERT_NE(ulm::ui::KeptTextOf(p.font(), "Узел"), nullptr);
   EXPECT_EQ(ulm::ui::KeptTextOf(p.font(), "a\tb"), nullptr) << "a tab";
   EXPECT_EQ(ulm::ui::KeptTextOf(p.font(), "שלום"), nullptr) << "right to left";
-  EXPECT_FALSE(ulm::ui::DrawKeptText(p, QPointF(-1, 20), *ulm::ui::KeptTextOf(p.font(), "Узел")))
-      << "a text starting left of the picture";
+  const ulm::ui::KeptText& node = *ulm::ui::KeptTextOf(p.font(), "Узел");
+  EXPECT_FALSE(ulm::ui::DrawKeptText(p, QPointF(-1, 20), node)) << "a text starting left of the picture";
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::LayoutDirectionAuto}) {
+    p.setLayoutDirection(direction);
+    EXPECT_TRUE(ulm::ui::DrawKeptText(p, QPointF(5, 20), node)) << "direction " << direction;
+  }
+  p.setLayoutDirection(Qt::RightToLeft);
+  EXPECT_FALSE(ulm::ui::DrawKeptText(p, QPointF(5, 20), node)) << "right to left";
 }
