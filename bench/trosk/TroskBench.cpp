@@ -14,6 +14,11 @@
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
 
+namespace ulm::ui {
+// The framework's kept drawing (pixels of short wide segments, shaped texts), on by default.
+void SetKeptDrawing(bool on);
+}  // namespace ulm::ui
+
 namespace {
 
 constexpr long kNode = 900000;  // a node number of the scheme alone
@@ -93,11 +98,14 @@ void LoadBenchScheme(trosk::CTroskDoc& doc) {
   trosk::LoadTrosk(&doc);
 }
 
+// Argument 0 draws without the framework's kept drawing: every wide segment stroked and every
+// text shaped at each drawing, as before it.
 void BM_LoadAndDrawScheme(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("no town");
     return;
   }
+  ulm::ui::SetKeptDrawing(state.range(0) != 0);
   CImageDC dc(1000, 1000);
   size_t objects = 0;
   for (auto _ : state) {
@@ -106,6 +114,7 @@ void BM_LoadAndDrawScheme(benchmark::State& state) {
     for (trosk::CDrawObj* o : doc.m_objects) o->Draw(&dc);
     objects = doc.m_objects.size();
   }
+  ulm::ui::SetKeptDrawing(true);
   state.counters["objects"] = double(objects);
 }
 
@@ -121,7 +130,8 @@ void BM_LoadScheme(benchmark::State& state) {
   }
 }
 
-// The drawing alone of one kind of the loaded objects (the share of each kind in the drawing).
+// The drawing alone of one kind of the loaded objects (the share of each kind in the drawing), with
+// the kept drawing (second argument 1) and without it (0).
 void BM_DrawKind(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("no town");
@@ -129,6 +139,7 @@ void BM_DrawKind(benchmark::State& state) {
   }
   trosk::CTroskDoc doc;
   LoadBenchScheme(doc);
+  ulm::ui::SetKeptDrawing(state.range(1) != 0);
   CImageDC dc(1000, 1000);
   size_t objects = 0;
   for (auto _ : state) {
@@ -136,6 +147,7 @@ void BM_DrawKind(benchmark::State& state) {
     for (trosk::CDrawObj* o : doc.m_objects)
       if (o->m_nKind == state.range(0)) o->Draw(&dc), ++objects;
   }
+  ulm::ui::SetKeptDrawing(true);
   state.counters["objects"] = double(objects);
 }
 
@@ -167,9 +179,9 @@ void BM_ReadAndParseRows(benchmark::State& state) {
   state.counters["points"] = double(points);
 }
 
-BENCHMARK(BM_LoadAndDrawScheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndDrawScheme)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScheme)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawKind)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawKind)->ArgsProduct({{1, 2, 3, 7}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParseRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

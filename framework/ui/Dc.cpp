@@ -17,6 +17,7 @@
 
 #include "internal/GdiImpl.h"
 #include "internal/HitTipsImpl.h"
+#include "internal/KeptDrawing.h"
 #include "internal/WndImpl.h"
 #include "ui/CDC.h"
 #include "ui/CWnd.h"
@@ -1149,6 +1150,8 @@ void Segment(QPainter& p, QPoint a, QPoint b) {
     int x = a.x() + (int)std::lround((double)(y - a.y()) * dx / dy);
     e = QPoint(x, y);
   }
+  // A wide pen's short segment fills the pixels kept for its offset.
+  if (p.pen().width() > 1 && DrawKeptSegment(p, a, e)) return;
   if (e == a) {
     p.drawPoint(a);
     return;
@@ -1989,11 +1992,15 @@ void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueR
   if (p.font() != fc.font) p.setFont(fc.font);
   UINT align = s.a.textAlign;
   bool needWidth = (align & (TA_CENTER | TA_RIGHT)) || (s.a.bkMode == OPAQUE && !opaqueRect) || dx;
+  const double esc = Escapement(s);
+  const bool rotated = esc != 0;
+  // The text's shaping, kept for its font (a map's or a scheme's labels are drawn again and again).
+  const KeptText* kept = dx || rotated ? nullptr : KeptTextOf(fc.font, str);
   double width = 0;
   if (dx) {
     for (int i = 0; i < str.size(); ++i) width += dx[i] * ScaleX(s.a);
   } else if (needWidth) {
-    width = QFontMetricsF(fc.font).horizontalAdvance(str);
+    width = kept ? KeptTextWidth(*kept) : QFontMetricsF(fc.font).horizontalAdvance(str);
   }
   double x0 = 0, y0 = 0;
   if ((align & TA_CENTER) == TA_CENTER)
@@ -2018,8 +2025,6 @@ void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueR
     p.setClipping(false);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (opaqueRect) p.fillRect(*opaqueRect, ToQColor(s.a.bkColor));
-  double esc = Escapement(s);
-  bool rotated = esc != 0;
   QPointF origin = at;
   if (rotated) {
     p.save();
@@ -2038,7 +2043,7 @@ void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueR
       p.drawText(origin + QPointF(x, y0), QString(str[i]));
       x += dx[i] * ScaleX(s.a);
     }
-  } else {
+  } else if (!kept || !DrawKeptText(p, origin + QPointF(x0, y0), *kept)) {
     p.drawText(origin + QPointF(x0, y0), str);
   }
   if (rotated) p.restore();

@@ -1,0 +1,220 @@
+// Drawing kept between calls: the pixel runs of short wide segments and the shaped glyphs of text.
+//
+// A wide pen's segment is stroked by Qt with its caps, the outline flattened and filled: costly for
+// the many short segments of a scheme or a map. Filling is exact and moves with whole pixels, so the
+// pixels of a segment depend only on its pen and its offset: they are found once, by drawing the
+// segment on a scratch picture, and then filled as runs at each place (each pixel once, so raster
+// operations come out as from the stroke). A text line is shaped once for its font and drawn from
+// its glyph runs, which place each glyph where `drawText` places it.
+#include "internal/KeptDrawing.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QRect>
+#include <QTextLayout>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+namespace ulm::ui {
+
+namespace {
+
+thread_local bool t_kept = true;
+
+// The longest offset of a kept segment (longer ones draw little more than their caps' cost) and the
+// most segments and texts kept at once (the whole store is dropped when it is full).
+constexpr int kLongestKeptSegment = 64;
+constexpr size_t kMostKept = 4096;
+constexpr int kLargestKeptGlyphs = 64;
+
+struct SegmentKey {
+  int dx, dy, width, cap, join;
+  bool operator==(const SegmentKey& o) const {
+    return dx == o.dx && dy == o.dy && width == o.width && cap == o.cap && join == o.join;
+  }
+};
+struct SegmentKeyHash {
+  size_t operator()(const SegmentKey& k) const {
+    size_t h = size_t(k.dx + 1024) * 2053 + size_t(k.dy + 1024);
+    return (h * 131 + size_t(k.width)) * 31 + size_t(k.cap * 7 + k.join);
+  }
+};
+
+// The pixels of a segment drawn from (0, 0), as rectangles (rows of equal runs joined).
+std::vector<QRect> SegmentPixels(const QPen& pen, QPoint d) {
+  const int w = pen.width(), margin = w + 4;
+  const QPoint o(margin + std::max(0, -d.x()), margin + std::max(0, -d.y()));
+  QImage scratch(std::abs(d.x()) + 2 * margin + 1, std::abs(d.y()) + 2 * margin + 1,
+                 QImage::Format_ARGB32_Premultiplied);
+  scratch.fill(Qt::white);
+  {
+    QPainter sp(&scratch);
+    sp.setRenderHint(QPainter::Antialiasing, false);
+    sp.setCompositionMode(QPainter::CompositionMode_Source);
+    QPen black(pen);
+    black.setColor(Qt::black);
+    sp.setPen(black);
+    sp.setBrush(Qt::NoBrush);
+    sp.drawLine(o, o + d);
+  }
+  std::vector<QRect> rects;
+  std::vector<std::pair<int, int>> prev;  // the runs of the row above, as (x, length)
+  std::vector<size_t> prevRect;           // the rectangle each of them continues
+  const QRgb black = qRgb(0, 0, 0);
+  for (int y = 0; y < scratch.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < scratch.width();) {
+      if (row[x] != black) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < scratch.width() && row[end] == black) ++end;
+      runs.emplace_back(x, end - x);
+      x = end;
+    }
+    std::vector<size_t> runRect(runs.size());
+    if (runs == prev) {
+      for (size_t i = 0; i < runs.size(); ++i)
+        rects[prevRect[i]].setBottom(y - o.y()), runRect[i] = prevRect[i];
+    } else {
+      for (size_t i = 0; i < runs.size(); ++i) {
+        runRect[i] = rects.size();
+        rects.emplace_back(runs[i].first - o.x(), y - o.y(), runs[i].second, 1);
+      }
+    }
+    prev = std::move(runs);
+    prevRect = std::move(runRect);
+  }
+  return rects;
+}
+
+}  // namespace
+
+void SetKeptDrawing(bool on) {
+  t_kept = on;
+}
+
+bool KeptDrawing() {
+  return t_kept;
+}
+
+bool DrawKeptSegment(QPainter& p, QPoint a, QPoint e) {
+  if (!t_kept) return false;
+  // A wide point is stroked as a line of a 63rd of a pixel, whose direction depends on the place:
+  // drawn as it is.
+  const QPoint d = e - a;
+  if (d.isNull() || std::abs(d.x()) > kLongestKeptSegment || std::abs(d.y()) > kLongestKeptSegment)
+    return false;
+  const QPen& pen = p.pen();
+  if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.width() <= 1 ||
+      pen.widthF() != pen.width() || pen.isCosmetic())
+    return false;
+  QPaintEngine* engine = p.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || p.testRenderHint(QPainter::Antialiasing) ||
+      p.worldTransform().type() != QTransform::TxNone || p.opacity() != 1.0)
+    return false;
+  // A stroke that crosses the edge of the picture or of the clip is cut in its geometry by the
+  // painter (a flat or square cap's line is clipped before it is filled): drawn as it is.
+  const int reach = pen.width() + 2;
+  const QRect footprint = QRect(a, e).normalized().adjusted(-reach, -reach, reach, reach);
+  if (!QRect(0, 0, p.device()->width(), p.device()->height()).contains(footprint) ||
+      (p.hasClipping() && !p.clipBoundingRect().toAlignedRect().contains(footprint)))
+    return false;
+  thread_local std::unordered_map<SegmentKey, std::vector<QRect>, SegmentKeyHash> kept;
+  const SegmentKey key{d.x(), d.y(), pen.width(), int(pen.capStyle()), int(pen.joinStyle())};
+  auto it = kept.find(key);
+  if (it == kept.end()) {
+    if (kept.size() >= kMostKept) kept.clear();
+    it = kept.emplace(key, SegmentPixels(pen, d)).first;
+  }
+  const QColor colour = pen.color();
+  for (const QRect& r : it->second) p.fillRect(r.translated(a), colour);
+  return true;
+}
+
+struct KeptText {
+  double width = 0;
+  QList<QGlyphRun> runs;  // glyph positions from the start of the base line
+};
+
+namespace {
+
+struct TextKey {
+  QFont font;
+  QString text;
+  bool operator==(const TextKey& o) const { return text == o.text && font == o.font; }
+};
+struct TextKeyHash {
+  size_t operator()(const TextKey& k) const { return qHash(k.text) * 31 + qHash(k.font); }
+};
+
+// Texts that `drawText` lays out as one left-to-right run of items: printable characters of the
+// scripts before Hebrew (Latin, Greek, Cyrillic and their punctuation).
+bool PlainText(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() >= 0x0590) return false;
+  return true;
+}
+
+}  // namespace
+
+const KeptText* KeptTextOf(const QFont& font, const QString& text) {
+  // Glyphs of 64 pixels and more are drawn as outlines, not from the glyph cache: not kept.
+  if (!t_kept || text.isEmpty() || !PlainText(text) || font.underline() || font.strikeOut() ||
+      font.overline() || font.pixelSize() <= 0 || font.pixelSize() >= kLargestKeptGlyphs)
+    return nullptr;
+  thread_local std::unordered_map<TextKey, KeptText, TextKeyHash> kept;
+  TextKey key{font, text};
+  auto it = kept.find(key);
+  if (it != kept.end()) return &it->second;
+  if (kept.size() >= kMostKept) kept.clear();
+  KeptText t;
+  t.width = QFontMetricsF(font).horizontalAdvance(text);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) {
+    layout.endLayout();
+    return nullptr;
+  }
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  const double base = line.ascent();
+  t.runs = layout.glyphRuns();
+  for (QGlyphRun& run : t.runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& pos : positions) pos.ry() -= base;
+    run.setPositions(positions);
+  }
+  return &kept.emplace(std::move(key), std::move(t)).first->second;
+}
+
+double KeptTextWidth(const KeptText& t) {
+  return t.width;
+}
+
+bool DrawKeptText(QPainter& p, QPointF at, const KeptText& t) {
+  // Glyph places are whole 64ths: `drawText` cuts the start's fraction and adds the advances, which
+  // equals cutting each place only where no place is negative.
+  if (!t_kept || at.x() < 0 || at.y() < 0 || p.pen().style() == Qt::NoPen) return false;
+  QPaintEngine* engine = p.paintEngine();
+  // The kept texts hold no right-to-left letters: laid out left to right also where the painter
+  // takes the direction from the text (no application set one).
+  if (!engine || engine->type() != QPaintEngine::Raster || p.worldTransform().type() != QTransform::TxNone ||
+      p.layoutDirection() == Qt::RightToLeft)
+    return false;
+  for (const QGlyphRun& run : t.runs) p.drawGlyphRun(at, run);
+  return true;
+}
+
+}  // namespace ulm::ui

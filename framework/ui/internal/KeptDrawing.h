@@ -1,0 +1,34 @@
+// Drawing that is kept between calls of a drawing context: the pixels of short wide segments and
+// the shaped glyphs of text lines. Each gives the same pixels as drawing through the painter.
+// Only framework sources (and their tests) include this header.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+
+namespace ulm::ui {
+
+// Switches the kept drawing on (the default) or off, for this thread; the tests compare both.
+void SetKeptDrawing(bool on);
+bool KeptDrawing();
+
+// Draws the wide pen's segment from a to e (not a point) from the pixels kept for its pen and
+// offset, as `drawLine` would with the painter's pen; false when the segment, the pen or the painter
+// is not one whose pixels are kept (the caller draws it then).
+bool DrawKeptSegment(QPainter& p, QPoint a, QPoint e);
+
+// A line of text shaped in a font: its width (as `QFontMetricsF::horizontalAdvance`) and glyphs.
+struct KeptText;
+// The kept shaping of a text in a font, or null for a text that is not kept (control characters,
+// right-to-left scripts, decorated fonts).
+const KeptText* KeptTextOf(const QFont& font, const QString& text);
+double KeptTextWidth(const KeptText& t);
+// Draws the kept text with its base line starting at `at`, as `QPainter::drawText(at, text)` does
+// with the painter's font (the kept one) and pen; false when the painter or the place does not
+// allow it (the caller draws the text itself then).
+bool DrawKeptText(QPainter& p, QPointF at, const KeptText& t);
+
+}  // namespace ulm::ui

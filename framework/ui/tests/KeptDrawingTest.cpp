@@ -1,0 +1,164 @@
+// The kept drawing (pixels of short wide segments, shaped texts) draws the same pixels as drawing
+// through the painter each time: random scenes of lines and labels, drawn both ways, compared exactly.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <random>
+#include <string>
+
+#include "testing/UiTestApp.h"
+#include "ui/CDC.h"
+#include "ui/internal/GdiImpl.h"
+#include "ui/internal/KeptDrawing.h"
+#include "ui/ui.h"
+
+namespace {
+QImage KeptSnapshot(CImageDC& dc) {
+  return ulm::ui::ImageOf(&dc)->copy().convertToFormat(QImage::Format_RGB32);
+}
+
+// A seeded scene: wide polylines of every cap and raster operation, also leaving the picture and
+// clipped (by a rectangle or a region of two), then labels of many fonts, alignments and places.
+void DrawKeptScene(CDC& dc, unsigned seed, bool yUp) {
+  std::mt19937 rnd(seed);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+  if (yUp) {
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1000, 1000);
+    dc.SetViewportOrg(0, 200);
+    dc.SetViewportExt(240, -200);
+  }
+  const int span = yUp ? 1000 : 240, step = yUp ? 250 : 60;
+  dc.FillSolidRect(CRect(-2000, -2000, 2000, 2000), RGB(250, 250, 240));
+  for (int figure = 0; figure < 160; ++figure) {
+    const COLORREF colour = RGB(in(0, 255), in(0, 255), in(0, 255));
+    const int width = in(2, yUp ? 40 : 9);
+    CPen pen;
+    const int kind = in(0, 3);
+    if (kind == 3) {
+      LOGBRUSH lb{BS_SOLID, colour, 0};
+      const int caps[] = {PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT};
+      const int joins[] = {PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER};
+      pen.CreatePen(PS_GEOMETRIC | PS_SOLID | caps[in(0, 2)] | joins[in(0, 2)], width, &lb);
+    } else {
+      pen.CreatePen(kind == 2 ? PS_DASH : PS_SOLID, width, colour);
+    }
+    CPen* old = dc.SelectObject(&pen);
+    const int rops[] = {R2_COPYPEN, R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_NOT, R2_MERGEPEN, R2_MASKPEN};
+    dc.SetROP2(rops[in(0, 6)]);
+    const int clip = in(0, 5);
+    CRgn region, second;
+    if (clip == 1) {
+      region.CreateRectRgn(in(0, 100), in(0, 100), in(100, 240), in(100, 200));
+      dc.SelectClipRgn(&region);
+    } else if (clip == 2) {
+      region.CreateRectRgn(10, 10, 120, 90);
+      second.CreateEllipticRgn(80, 60, 230, 190);
+      region.CombineRgn(&region, &second, RGN_OR);
+      dc.SelectClipRgn(&region);
+    }
+    int x = in(-step, span + step), y = in(-step, span + step);
+    dc.MoveTo(x, y);
+    for (int i = in(1, 6); i > 0; --i) {
+      const int reach = in(0, 4) == 0 ? step * 2 : step / 4;
+      x += in(0, 6) == 0 ? 0 : in(-reach, reach);
+      y += in(0, 6) == 0 ? 0 : in(-reach, reach);
+      dc.LineTo(x, y);
+    }
+    dc.SelectClipRgn(nullptr);
+    dc.SetROP2(R2_COPYPEN);
+    dc.SelectObject(old);
+  }
+  const char* texts[] = {"З-17",   "Узел 2",        "Вход", "NODE 4711", "Ду 150 мм", "x",
+                         "  a b ", "камера К-3/12", "W",    "1.25",      "«Н-1»",     "ёЁйЙ"};
+  const char* faces[] = {"Arial", "Times New Roman", "COURIER new cyr", "MS Sans Serif"};
+  for (int label = 0; label < 120; ++label) {
+    CFont font;
+    const int height = in(0, 5) == 0 ? in(40, 90) : in(6, 24) * (yUp ? 4 : 1);
+    const int angle = in(0, 5) == 0 ? in(1, 3599) : 0;
+    font.CreateFont(in(0, 1) ? -height : height, in(0, 2) == 0 ? in(2, 12) : 0, angle, angle,
+                    in(0, 1) ? 400 : 700, BYTE(in(0, 3) == 0), BYTE(in(0, 9) == 0), 0, 204, 0,
+                    CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, faces[in(0, 3)]);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetTextColor(RGB(in(0, 255), in(0, 255), in(0, 255)));
+    const UINT aligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_TOP, TA_RIGHT | TA_BASELINE,
+                           TA_CENTER | TA_BOTTOM};
+    dc.SetTextAlign(aligns[in(0, 3)]);
+    dc.SetBkMode(in(0, 3) == 0 ? OPAQUE : TRANSPARENT);
+    dc.SetBkColor(RGB(in(0, 255), in(0, 255), in(0, 255)));
+    const CString text(texts[in(0, int(std::size(texts)) - 1)]);
+    const int x = in(-step / 2, span + step / 2), y = in(-step / 2, span + step / 2);
+    if (in(0, 2) == 0) {
+      CRect frame(x - in(0, step), y - in(0, step), x + in(0, step), y + in(0, step));
+      dc.ExtTextOut(x, y, ETO_CLIPPED, &frame, text, nullptr);
+    } else {
+      dc.TextOut(x, y, text);
+    }
+    dc.SelectObject(old);
+  }
+}
+
+QImage DrawKeptOrNot(unsigned seed, bool yUp, bool kept) {
+  ulm::ui::SetKeptDrawing(kept);
+  CImageDC dc(240, 200);
+  // Without an application's direction the painter takes it from each text.
+  if (yUp) dc.m_pState->painter.setLayoutDirection(Qt::LayoutDirectionAuto);
+  DrawKeptScene(dc, seed, yUp);
+  ulm::ui::SetKeptDrawing(true);
+  return KeptSnapshot(dc);
+}
+
+}  // namespace
+
+TEST(KeptDrawingTest, KeptSegmentsAndTextsDrawThePixelsOfThePainter) {
+  ulm::testing::EnsureUiApp();
+  for (unsigned seed = 1; seed <= 12; ++seed)
+    for (bool yUp : {false, true}) {
+      const QImage drawn = DrawKeptOrNot(seed, yUp, false);
+      const QImage kept = DrawKeptOrNot(seed, yUp, true);
+      // Drawn again, the scene comes from what the first drawing kept.
+      const QImage keptAgain = DrawKeptOrNot(seed, yUp, true);
+      int differ = 0, painted = 0;
+      for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+          differ += drawn.pixel(x, y) != kept.pixel(x, y);
+          painted += drawn.pixel(x, y) != qRgb(250, 250, 240);
+        }
+      EXPECT_EQ(differ, 0) << "seed " << seed << (yUp ? ", y up" : "");
+      EXPECT_GT(painted, drawn.width() * drawn.height() / 4) << "seed " << seed;
+      EXPECT_TRUE(kept == keptAgain) << "seed " << seed;
+    }
+}
+
+TEST(KeptDrawingTest, OnlyShortSolidSegmentsOfARasterPainterAreKept) {
+  ulm::testing::EnsureUiApp();
+  QImage picture(50, 50, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&picture);
+  p.setPen(QPen(Qt::red, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  EXPECT_TRUE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(13, 12)));
+  EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(10, 10))) << "a point";
+  EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(0, 0), QPoint(200, 3))) << "a long segment";
+  p.setPen(QPen(Qt::red, 1));
+  EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(13, 12))) << "a one-pixel pen";
+  p.setPen(QPen(Qt::red, 4, Qt::DashLine));
+  EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(13, 12))) << "a dashed pen";
+  p.setPen(QPen(Qt::red, 4));
+  p.rotate(30);
+  EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(13, 12))) << "a turned painter";
+  p.resetTransform();
+  ulm::ui::SetKeptDrawing(false);
+  EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(13, 12))) << "switched off";
+  EXPECT_EQ(ulm::ui::KeptTextOf(p.font(), "Узел"), nullptr);
+  ulm::ui::SetKeptDrawing(true);
+  ASSERT_NE(ulm::ui::KeptTextOf(p.font(), "Узел"), nullptr);
+  EXPECT_EQ(ulm::ui::KeptTextOf(p.font(), "a\tb"), nullptr) << "a tab";
+  EXPECT_EQ(ulm::ui::KeptTextOf(p.font(), "שלום"), nullptr) << "right to left";
+  const ulm::ui::KeptText& node = *ulm::ui::KeptTextOf(p.font(), "Узел");
+  EXPECT_FALSE(ulm::ui::DrawKeptText(p, QPointF(-1, 20), node)) << "a text starting left of the picture";
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::LayoutDirectionAuto}) {
+    p.setLayoutDirection(direction);
+    EXPECT_TRUE(ulm::ui::DrawKeptText(p, QPointF(5, 20), node)) << "direction " << direction;
+  }
+  p.setLayoutDirection(Qt::RightToLeft);
+  EXPECT_FALSE(ulm::ui::DrawKeptText(p, QPointF(5, 20), node)) << "right to left";
+}
