@@ -217,6 +217,7 @@ ulmjet::LinkSources LinkSourcesOf(Dbc* c) {
 }
 
 void RefreshLinks(Dbc* c) {
+  ForgetKeptStatements(c);
   sqlite3* db = c->db;
   if (!db) {
     if (c->engine && c->engine->Dialect() == EngineDialect::Postgres) RefreshPgLinks(c);
