@@ -124,7 +124,7 @@ struct StatementCache {
   long long stamp = 0;
   std::unordered_map<std::string, ulmjet::Translated> translations;
   std::unordered_map<std::string, std::unique_ptr<EngineStatement>> idle;
-  std::unordered_map<std::string, std::vector<CatalogColumn>> columns;          // schema \x1f table
+  std::unordered_map<std::string, std::vector<CatalogColumn>> columns;           // schema \x1f table
   std::unordered_map<std::string, std::vector<EngineTableColumn>> tableColumns;  // as named
   // SQLColumns results of tables (no stored query among them) by table and column pattern.
   std::unordered_map<std::string, std::vector<Row>> columnRows;

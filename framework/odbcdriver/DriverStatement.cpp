@@ -487,6 +487,17 @@ std::unique_ptr<EngineStatement> TakeKeptStatement(Dbc* c, const std::string& te
   return st;
 }
 
+// Decides whether the statement's engine statement may be kept after it and, when the connection
+// keeps one of the same text, takes it as prepared: whether it did.
+bool UseKeptStatement(Stmt* s, bool mayKeep) {
+  s->mainKeepable = mayKeep && KeepableStatement(s->tr, s->runStatements);
+  if (!s->mainKeepable || !(s->main = TakeKeptStatement(s->dbc, s->runStatements[0]))) return false;
+  s->mainFromKept = true;
+  DescribeColumns(s, s->main.get(), false);
+  s->prepared = true;
+  return true;
+}
+
 // The statement of the driver's own tables in the engine's SQL.
 const char* EngineSql(Dbc* c, const char* sqlite, const char* postgres) {
   return c->engine->Dialect() == EngineDialect::Postgres ? postgres : sqlite;
@@ -1208,13 +1219,7 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
     s->prepared = true;
     return SQL_SUCCESS;
   }
-  s->mainKeepable = KeepableStatement(s->tr, s->runStatements);
-  if (s->mainKeepable && (s->main = TakeKeptStatement(c, s->runStatements[0]))) {
-    s->mainFromKept = true;
-    DescribeColumns(s, s->main.get(), false);
-    s->prepared = true;
-    return SQL_SUCCESS;
-  }
+  if (UseKeptStatement(s, true)) return SQL_SUCCESS;
   // Inside a transaction a failed preparation must not end it (the server aborts a transaction
   // at its first error; Access goes on): it is undone alone.
   bool guard = !c->engine->Autocommit();
@@ -1372,13 +1377,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
       break;
   }
   if (s->runStatements.empty()) return s->Error("37000", -3500, "Invalid SQL statement");
-  s->mainKeepable = stamped && KeepableStatement(s->tr, s->runStatements);
-  if (s->mainKeepable && (s->main = TakeKeptStatement(c, s->runStatements[0]))) {
-    s->mainFromKept = true;
-    DescribeColumns(s, s->main.get(), false);
-    s->prepared = true;
-    return SQL_SUCCESS;
-  }
+  if (UseKeptStatement(s, stamped)) return SQL_SUCCESS;
   if (s->runStatements.size() == 1 && s->tr.externals.empty()) {
     std::string tail;
     int rc = c->engine->Prepare(s->runStatements[0], s->main, &tail);

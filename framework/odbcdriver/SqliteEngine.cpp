@@ -111,9 +111,8 @@ SqliteEngine::~SqliteEngine() {
 }
 
 bool SqliteEngine::SchemaStamp(long long& stamp) {
-  if (!schemaVersion_ &&
-      sqlite3_prepare_v3(db_, "PRAGMA main.schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schemaVersion_,
-                         nullptr) != SQLITE_OK) {
+  if (!schemaVersion_ && sqlite3_prepare_v3(db_, "PRAGMA main.schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                            &schemaVersion_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(schemaVersion_);
     schemaVersion_ = nullptr;
     return false;
