@@ -196,8 +196,18 @@ std::vector<ColumnInfo> QueryColumns(Dbc* c, const StoredQuery& q) {
 
 using TableColumn = CatalogColumn;
 
+// A table's columns; kept by the connection while the schema stamp holds (every recordset of the
+// database core asks for its table's columns when it is made).
 std::vector<TableColumn> TableColumns(Dbc* c, const std::string& schema, const std::string& table) {
-  return c->engine->Columns(schema, table);
+  if (!CheckKeptStatements(c)) return c->engine->Columns(schema, table);
+  StatementCache& k = c->kept;
+  std::string key = schema + '\x1f' + table;
+  auto it = k.columns.find(key);
+  if (it == k.columns.end()) {
+    if (k.columns.size() >= StatementCache::kMaxTables) k.columns.clear();
+    it = k.columns.emplace(key, c->engine->Columns(schema, table)).first;
+  }
+  return it->second;
 }
 
 std::vector<ColumnInfo> ColumnsHeader(const char* const* names, const SQLSMALLINT* types, size_t n) {
@@ -276,6 +286,15 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
                                       SQL_INTEGER,  SQL_INTEGER, SQL_VARCHAR};
   auto cols = ColumnsHeader(names, kinds, 18);
   Rows rows;
+  // The columns of tables are kept while the schema stamp holds (recordsets ask for them one
+  // table at a time, again and again); those of stored queries are read each time.
+  bool keep = CheckKeptStatements(c) && !table.empty();
+  std::string key = std::string(table) + '\x1f' + std::string(column) + (columnGiven ? "\x1f1" : "\x1f0");
+  if (keep)
+    if (auto it = c->kept.columnRows.find(key); it != c->kept.columnRows.end()) {
+      SetCachedResult(s, cols, it->second);
+      return SQL_SUCCESS;
+    }
   std::string pattern = EnginePattern(table);
   auto queries = ListStoredQueries(c, pattern);
   std::string catalog = CatalogName(c);
@@ -308,11 +327,16 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
       continue;
     }
     if (o.type == "SYNONYM" && o.schema.empty()) continue;
+    if (o.query || o.type != "TABLE") keep = false;
     int ord = 0;
     for (const auto& tc : TableColumns(c, o.schema, o.realName)) {
       TypeDesc d = DescribeDeclaredType(tc.declType);
       add(o.name, ++ord, tc.name, d, tc.notNull ? SQL_NO_NULLS : SQL_NULLABLE, tc.hasDefault ? T(tc.def) : N());
     }
+  }
+  if (keep && !rows.empty()) {
+    if (c->kept.columnRows.size() >= StatementCache::kMaxTables) c->kept.columnRows.clear();
+    c->kept.columnRows.emplace(key, rows);
   }
   SetCachedResult(s, cols, rows);
   return SQL_SUCCESS;

@@ -234,6 +234,7 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
 void Disconnect(Dbc* c) {
   if (!c->engine) return;
   for (Stmt* s : c->statements) FinalizeStatement(s);
+  ForgetKeptStatements(c);
   // Work not committed is rolled back, as on any closed connection.
   if (!c->engine->Autocommit()) c->engine->Exec("ROLLBACK");
   c->engine.reset();
@@ -262,8 +263,13 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
     return SQL_SUCCESS;
   }
   // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
+  // What was prepared or read inside the transaction may name what the rollback takes back.
+  if (!commit) ForgetKeptStatements(c);
   int rc = c->engine->Exec(commit ? "COMMIT" : "ROLLBACK");
-  if (rc != erc::Ok) return EngineError(c, c, rc);
+  if (rc != erc::Ok) {
+    ForgetKeptStatements(c);
+    return EngineError(c, c, rc);
+  }
   c->openTxn = false;
   c->storedQueryTable = false;
   if (c->linksDirty) {

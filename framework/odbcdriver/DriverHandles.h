@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "AccessSql.h"
@@ -86,11 +87,62 @@ struct BrokenLink {
   int native = -1811;  // a file missing; -1206 a file that is no database
 };
 
+// One value of a result row kept in memory (static cursors and catalogue results).
+struct Cell {
+  int type = 5;  // SQLITE_INTEGER 1, SQLITE_FLOAT 2, SQLITE_TEXT 3, SQLITE_BLOB 4, SQLITE_NULL 5
+  long long i = 0;
+  double d = 0;
+  std::string s;  // text or blob bytes
+  static Cell Null() { return Cell(); }
+  static Cell Int(long long v) {
+    Cell c;
+    c.type = 1;
+    c.i = v;
+    return c;
+  }
+  static Cell Text(std::string v) {
+    Cell c;
+    c.type = 3;
+    c.s = std::move(v);
+    return c;
+  }
+  static Cell TextOrNull(const char* v) { return v ? Text(v) : Null(); }
+};
+using Row = std::vector<Cell>;
+
+// What a connection keeps between statements so that a statement text met again costs neither its
+// translation nor its preparation, and a table's column list is not read again for every
+// recordset: translations by Access text, idle prepared statements by the engine's text, column
+// lists by table. Everything is dropped when the schema changes (a definition through the
+// connection, or on SQLite a schema cookie another connection moved), when a transaction is rolled
+// back, when the links are renewed, after a failed statement and when the connection closes.
+struct StatementCache {
+  static constexpr size_t kMaxStatements = 64;
+  static constexpr size_t kMaxTranslations = 256;
+  static constexpr size_t kMaxTables = 256;
+  bool stampKnown = false;  // the engine's schema stamp was read and the kept column lists hold
+  long long stamp = 0;
+  std::unordered_map<std::string, ulmjet::Translated> translations;
+  std::unordered_map<std::string, std::unique_ptr<EngineStatement>> idle;
+  std::unordered_map<std::string, std::vector<CatalogColumn>> columns;           // schema \x1f table
+  std::unordered_map<std::string, std::vector<EngineTableColumn>> tableColumns;  // as named
+  // SQLColumns results of tables (no stored query among them) by table and column pattern.
+  std::unordered_map<std::string, std::vector<Row>> columnRows;
+  void Clear() {
+    translations.clear();
+    idle.clear();
+    columns.clear();
+    tableColumns.clear();
+    columnRows.clear();
+  }
+};
+
 struct Dbc : Handle {
   explicit Dbc(Env* e) : Handle(SQL_HANDLE_DBC), env(e) {}
   Env* env;
   sqlite3* db = nullptr;  // the SQLite engine's database, for the parts that speak to it directly
   std::unique_ptr<Engine> engine;
+  StatementCache kept;  // declared after the engine: its statements go first
   std::string dsn;
   std::string path;        // the database file as opened
   std::string outConnect;  // the completed connection string
@@ -118,29 +170,6 @@ struct Dbc : Handle {
   // page -> table. A statement that opens one of them is refused, as the table is not there.
   std::map<int, std::map<int, std::string>> hiddenPages;
 };
-
-// One value of a result row kept in memory (static cursors and catalogue results).
-struct Cell {
-  int type = 5;  // SQLITE_INTEGER 1, SQLITE_FLOAT 2, SQLITE_TEXT 3, SQLITE_BLOB 4, SQLITE_NULL 5
-  long long i = 0;
-  double d = 0;
-  std::string s;  // text or blob bytes
-  static Cell Null() { return Cell(); }
-  static Cell Int(long long v) {
-    Cell c;
-    c.type = 1;
-    c.i = v;
-    return c;
-  }
-  static Cell Text(std::string v) {
-    Cell c;
-    c.type = 3;
-    c.s = std::move(v);
-    return c;
-  }
-  static Cell TextOrNull(const char* v) { return v ? Text(v) : Null(); }
-};
-using Row = std::vector<Cell>;
 
 struct ColumnInfo {
   std::string name;
@@ -190,6 +219,8 @@ struct Stmt : Handle {
   int paramsNeeded = 0;
   std::vector<std::string> runStatements;  // SQLite texts run by SQLExecute
   std::unique_ptr<EngineStatement> main;   // the prepared single statement
+  bool mainKeepable = false;  // main goes back to the connection's cache (under runStatements[0])
+  bool mainFromKept = false;  // main was taken from that cache
 
   // The result set.
   bool hasResult = false;
@@ -243,6 +274,10 @@ void DetachLiveCursor(Stmt* s);
 // Moves the remaining rows of every other open cursor of the connection into memory.
 void DetachOtherCursors(Stmt* s);
 void FinalizeStatement(Stmt* s);
+// Drops what the connection keeps between statements (see StatementCache).
+void ForgetKeptStatements(Dbc* c);
+// Drops it when the engine's schema stamp moved; whether kept column lists may be used.
+bool CheckKeptStatements(Dbc* c);
 SQLRETURN Prepare(Stmt* s, std::string_view sql);
 SQLRETURN Execute(Stmt* s);
 SQLRETURN ParamData(Stmt* s, SQLPOINTER* token);

@@ -418,6 +418,8 @@ bool MentionsLinks(std::string_view sql) {
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
 // transaction up, so that the caller's retry starts on fresh data.
 void AfterFailure(Dbc* c, int rc) {
+  // What failed may have met a schema another connection changed: nothing kept is trusted.
+  ForgetKeptStatements(c);
   // A table locked by a reading cursor of this same connection (dropping a table while another
   // statement reads): moving the readers' rows into memory frees it.
   if (erc::Primary(rc) == erc::Locked) c->snapshotConflict = true;
@@ -452,6 +454,48 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
     if (t.rfind("CALL \"jet\".\"drop_key\"", 0) == 0) return true;  // the server's DROP CONSTRAINT
   }
   return false;
+}
+
+// Whether a prepared statement may be kept by the connection for the next statement of the same
+// text: one engine statement that reads or writes rows, no definition, no external table, no
+// table made from a query, nothing of the links.
+bool KeepableStatement(const ulmjet::Translated& tr, const std::vector<std::string>& run) {
+  return run.size() == 1 && tr.externals.empty() && tr.intoTable.empty() && !ChangesSchema(run) &&
+         !MentionsLinks(run[0]) && tr.kind != ulmjet::Translated::CreateProc &&
+         tr.kind != ulmjet::Translated::DropProc && tr.kind != ulmjet::Translated::AlterKey;
+}
+
+// Whether the translation of an Access text may be kept: a keepable plain statement (a call's
+// translation depends on the stored query's text, which another connection may change).
+bool KeepableTranslation(const ulmjet::Translated& tr) {
+  return tr.kind == ulmjet::Translated::Plain && KeepableStatement(tr, tr.statements);
+}
+
+void KeepTranslation(Dbc* c, const std::string& sql, const ulmjet::Translated& tr) {
+  StatementCache& k = c->kept;
+  if (!KeepableTranslation(tr)) return;
+  if (k.translations.size() >= StatementCache::kMaxTranslations) k.translations.clear();
+  k.translations.emplace(sql, tr);
+}
+
+// Takes the connection's idle prepared statement of this text, if it keeps one.
+std::unique_ptr<EngineStatement> TakeKeptStatement(Dbc* c, const std::string& text) {
+  auto it = c->kept.idle.find(text);
+  if (it == c->kept.idle.end()) return nullptr;
+  std::unique_ptr<EngineStatement> st = std::move(it->second);
+  c->kept.idle.erase(it);
+  return st;
+}
+
+// Decides whether the statement's engine statement may be kept after it and, when the connection
+// keeps one of the same text, takes it as prepared: whether it did.
+bool UseKeptStatement(Stmt* s, bool mayKeep) {
+  s->mainKeepable = mayKeep && KeepableStatement(s->tr, s->runStatements);
+  if (!s->mainKeepable || !(s->main = TakeKeptStatement(s->dbc, s->runStatements[0]))) return false;
+  s->mainFromKept = true;
+  DescribeColumns(s, s->main.get(), false);
+  s->prepared = true;
+  return true;
 }
 
 // The statement of the driver's own tables in the engine's SQL.
@@ -755,7 +799,21 @@ SQLRETURN HiddenTableError(Stmt* s, const std::string& hidden) {
 ulmjet::TableKeys KeysOf(Dbc* c) {
   return [c](const std::string& table) {
     std::vector<ulmjet::TableColumnKey> out;
-    for (const EngineTableColumn& col : c->engine->TableColumns(table)) {
+    // Kept while the schema stamp holds (it was checked when the statement began).
+    const std::vector<EngineTableColumn>* cols = nullptr;
+    std::vector<EngineTableColumn> read;
+    if (c->kept.stampKnown) {
+      auto it = c->kept.tableColumns.find(table);
+      if (it == c->kept.tableColumns.end()) {
+        if (c->kept.tableColumns.size() >= StatementCache::kMaxTables) c->kept.tableColumns.clear();
+        it = c->kept.tableColumns.emplace(table, c->engine->TableColumns(table)).first;
+      }
+      cols = &it->second;
+    } else {
+      read = c->engine->TableColumns(table);
+      cols = &read;
+    }
+    for (const EngineTableColumn& col : *cols) {
       ulmjet::TableColumnKey k;
       k.name = col.name;
       k.key = col.key && !DescribeDeclaredType(col.declType).autoIncrement;
@@ -1007,9 +1065,46 @@ void CloseCursor(Stmt* s) {
   s->getDataOffset = 0;
 }
 
+void ForgetKeptStatements(Dbc* c) {
+  c->kept.Clear();
+  c->kept.stampKnown = false;
+}
+
+bool CheckKeptStatements(Dbc* c) {
+  StatementCache& k = c->kept;
+  long long stamp = 0;
+  if (!c->engine || !c->engine->SchemaStamp(stamp)) {
+    // An engine without a stamp keeps translations and statements until the connection itself
+    // changes the schema; one whose stamp cannot be read now keeps nothing.
+    if (c->engine && c->engine->Dialect() == EngineDialect::Sqlite)
+      k.Clear();
+    else {
+      k.columns.clear();
+      k.tableColumns.clear();
+    }
+    k.stampKnown = false;
+    return false;
+  }
+  if (!k.stampKnown || k.stamp != stamp) {
+    k.Clear();
+    k.stamp = stamp;
+    k.stampKnown = true;
+  }
+  return true;
+}
+
 void FinalizeStatement(Stmt* s) {
   CancelNeedData(s);
   CloseCursor(s);
+  // A statement that ran cleanly waits, reset and unbound, for the next of the same text.
+  if (s->main && s->mainKeepable && s->dbc->engine && !s->runStatements.empty()) {
+    StatementCache& k = s->dbc->kept;
+    s->main->ClearBindings();
+    if (k.idle.size() >= StatementCache::kMaxStatements) k.idle.erase(k.idle.begin());
+    k.idle.try_emplace(s->runStatements[0], std::move(s->main));
+  }
+  s->mainKeepable = false;
+  s->mainFromKept = false;
   s->main.reset();
   s->prepared = false;
   s->runStatements.clear();
@@ -1089,8 +1184,14 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   ulmjet::Translated tr;
   std::string error;
   bool unsupported = false;
-  if (!ulmjet::TranslatePg(sql, {}, {}, tr, error, unsupported, c->engine->Names()))
-    return TranslationError(s, error, unsupported, "");
+  std::string text(sql);
+  if (auto kept = c->kept.translations.find(text); kept != c->kept.translations.end()) {
+    tr = kept->second;
+  } else {
+    if (!ulmjet::TranslatePg(sql, {}, {}, tr, error, unsupported, c->engine->Names()))
+      return TranslationError(s, error, unsupported, "");
+    KeepTranslation(c, text, tr);
+  }
   s->tr = tr;
   s->runStatements = tr.statements;
   s->paramsNeeded = tr.paramCount;
@@ -1118,6 +1219,7 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
     s->prepared = true;
     return SQL_SUCCESS;
   }
+  if (UseKeptStatement(s, true)) return SQL_SUCCESS;
   // Inside a transaction a failed preparation must not end it (the server aborts a transaction
   // at its first error; Access goes on): it is undone alone.
   bool guard = !c->engine->Autocommit();
@@ -1149,6 +1251,7 @@ SQLRETURN PreparePg(Stmt* s, std::string_view sql) {
   if (ret == SQL_SUCCESS || (rc != erc::ErrorNoTable && rc != erc::ErrorNoColumn)) return ret;
   s->ClearDiag();
   c->engine->ForgetNames();
+  ForgetKeptStatements(c);
   return PreparePgOnce(s, sql, rc);
 }
 
@@ -1228,16 +1331,23 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");
+  bool stamped = CheckKeptStatements(c);
   if (c->engine->Dialect() == EngineDialect::Postgres) return PreparePg(s, sql);
   s->sql = std::string(sql);
   ulmjet::Translated tr;
   std::string error;
-  if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
-  // A linked table belongs to its own file: its definition is not changed from here.
-  if (SQLRETURN refused = RefusedDefinition(s, sql); refused != SQL_SUCCESS) return refused;
   ulmjet::TableKeys keys = KeysOf(c);
   ulmjet::LinkSources links = LinkSourcesOf(c);
-  if (!ulmjet::Translate(sql, {}, {}, &keys, tr, error, &links)) return s->Error("37000", -3500, "Syntax error: " + error);
+  if (auto kept = c->kept.translations.find(s->sql); kept != c->kept.translations.end()) {
+    tr = kept->second;
+  } else {
+    if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
+    // A linked table belongs to its own file: its definition is not changed from here.
+    if (SQLRETURN refused = RefusedDefinition(s, sql); refused != SQL_SUCCESS) return refused;
+    if (!ulmjet::Translate(sql, {}, {}, &keys, tr, error, &links))
+      return s->Error("37000", -3500, "Syntax error: " + error);
+    if (stamped) KeepTranslation(c, s->sql, tr);
+  }
   s->tr = tr;
   switch (tr.kind) {
     case ulmjet::Translated::CreateProc:
@@ -1267,6 +1377,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
       break;
   }
   if (s->runStatements.empty()) return s->Error("37000", -3500, "Invalid SQL statement");
+  if (UseKeptStatement(s, stamped)) return SQL_SUCCESS;
   if (s->runStatements.size() == 1 && s->tr.externals.empty()) {
     std::string tail;
     int rc = c->engine->Prepare(s->runStatements[0], s->main, &tail);
@@ -1432,11 +1543,13 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     DetachOtherCursors(s);
     SQLRETURN r = EnsureTransaction(c, s);
     if (r != SQL_SUCCESS) return r;
+    ForgetKeptStatements(c);
     return s->tr.kind == ulmjet::Translated::CreateProc ? ExecCreateProc(s) : ExecDropProc(s);
   }
   // Builds the table anew and opens the transaction itself.
   if (s->tr.kind == ulmjet::Translated::AlterKey) {
     int failedRc = erc::Ok;
+    ForgetKeptStatements(c);
     SQLRETURN r = ExecAlterKey(s, failedRc);
     if (failedRc != erc::Ok) AfterFailure(c, failedRc);
     return r;
@@ -1458,7 +1571,23 @@ SQLRETURN ExecuteOnce(Stmt* s) {
                  st->ColumnCount() == 0;
     if (guard && (rc = c->engine->Savepoint("ulm_stmt")) != erc::Ok) return EngineError(s, c, rc);
     rc = st->Step();
+    // A kept statement the server no longer runs as it was prepared (another session changed a
+    // table it reads) is prepared afresh and run once more; outside a transaction its failure
+    // changed nothing.
+    if (rc != erc::Row && rc != erc::Done && s->mainFromKept && !guard &&
+        c->engine->Dialect() == EngineDialect::Postgres && c->engine->Autocommit()) {
+      s->mainFromKept = false;
+      ForgetKeptStatements(c);
+      st->Reset();
+      std::unique_ptr<EngineStatement> fresh;
+      if (c->engine->Prepare(s->runStatements[0], fresh) == erc::Ok && fresh) {
+        s->main = std::move(fresh);
+        DescribeColumns(s, s->main.get(), false);
+        return ExecuteOnce(s);
+      }
+    }
     if (rc != erc::Row && rc != erc::Done) {
+      s->mainKeepable = false;
       SQLRETURN ret = RunError(s, rc);
       st->Reset();
       if (guard) c->engine->RollbackTo("ulm_stmt");
@@ -1489,6 +1618,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     } else {
       s->rowCount = RowsChanged(c->engine.get(), st);
       st->Reset();
+      if (ChangesSchema(s->runStatements)) ForgetKeptStatements(c);
       if (MentionsLinks(s->runStatements[0])) RefreshLinksWhenPossible(c);
     }
     return SQL_SUCCESS;
@@ -1574,6 +1704,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   rc = c->engine->Release("ulm_stmt");
   if (rc != erc::Ok) return fail(EngineError(s, c, rc), rc);
   cleanupTemps();
+  if (ChangesSchema(run)) ForgetKeptStatements(c);
   s->rowCount = s->hasResult ? (long long)s->rows.size() : changes;
   if (wroteLinks) RefreshLinksWhenPossible(c);
   return SQL_SUCCESS;

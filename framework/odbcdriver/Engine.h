@@ -198,6 +198,13 @@ class Engine {
   virtual const ulmjet::StoredNames* Names() { return nullptr; }
   // Reads the names again at the next Names() (another session may have made tables or columns).
   virtual void ForgetNames() {}
+  // A number that changes whenever the database's schema changes, by this connection or another
+  // (SQLite's schema cookie); false where the engine cannot tell it cheaply. The connection keeps
+  // translations, prepared statements and column lists while it stays the same.
+  virtual bool SchemaStamp(long long& stamp) {
+    (void)stamp;
+    return false;
+  }
   // A unit of work that can be undone without ending the transaction.
   virtual int Savepoint(const char* name) = 0;
   virtual int Release(const char* name) = 0;

@@ -105,8 +105,22 @@ bool SqliteStatement::ReadOnly() { return sqlite3_stmt_readonly(st_) != 0; }
 std::string SqliteStatement::Text() { return Str(sqlite3_sql(st_)); }
 
 SqliteEngine::~SqliteEngine() {
+  sqlite3_finalize(schemaVersion_);
   // Statements still open keep the database until they are finalized.
   if (owns_) sqlite3_close_v2(db_);
+}
+
+bool SqliteEngine::SchemaStamp(long long& stamp) {
+  if (!schemaVersion_ && sqlite3_prepare_v3(db_, "PRAGMA main.schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                            &schemaVersion_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(schemaVersion_);
+    schemaVersion_ = nullptr;
+    return false;
+  }
+  bool ok = sqlite3_step(schemaVersion_) == SQLITE_ROW;
+  if (ok) stamp = sqlite3_column_int64(schemaVersion_, 0);
+  sqlite3_reset(schemaVersion_);
+  return ok;
 }
 
 int SqliteEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail) {

@@ -61,11 +61,13 @@ class SqliteEngine final : public Engine {
   int Savepoint(const char* name) override;
   int Release(const char* name) override;
   void RollbackTo(const char* name) override;
+  bool SchemaStamp(long long& stamp) override;
   sqlite3* Native() const { return db_; }
 
  private:
   sqlite3* db_;
   bool owns_;
+  sqlite3_stmt* schemaVersion_ = nullptr;  // PRAGMA schema_version, prepared once
 };
 
 // Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 
@@ -172,11 +173,53 @@ void FindHiddenPages(Dbc* c) {
 
 }  // namespace
 
+namespace {
+
+bool IsNameByte(unsigned char ch) {
+  return std::isalnum(ch) || ch == '_' || ch >= 0x80;
+}
+
+// Whether the statement's text may name one of the hidden tables: a statement reaches a table of
+// an attached file only by its name (views and triggers of the database's own schema cannot name
+// another file's tables, and the connection's views name linked tables only). A name of letters,
+// digits and '_' is looked for among the words of the text, another anywhere in it, in any case.
+bool MayNameHiddenTable(const Dbc* c, std::string_view text) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < text.size();) {
+    if (!IsNameByte(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && IsNameByte(static_cast<unsigned char>(text[j]))) ++j;
+    words.push_back(ToUpperAscii(text.substr(i, j - i)));
+    i = j;
+  }
+  std::string upperText;
+  for (const auto& schema : c->hiddenPages)
+    for (const auto& page : schema.second) {
+      std::string name = ToUpperAscii(page.second);
+      bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
+        return IsNameByte(static_cast<unsigned char>(ch));
+      });
+      if (plain) {
+        if (std::find(words.begin(), words.end(), name) != words.end()) return true;
+        continue;
+      }
+      if (upperText.empty()) upperText = ToUpperAscii(text);
+      if (upperText.find(name) != std::string::npos) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 std::string HiddenTableOf(Dbc* c, EngineStatement* prepared) {
   if (c->hiddenPages.empty() || !prepared) return std::string();
   // The program of the statement shows every table and index it opens, including those it opens
   // without reading a column (Count(*)), which the authorizer does not see.
   const char* text = sqlite3_sql(static_cast<SqliteStatement*>(prepared)->Native());
+  if (text && !MayNameHiddenTable(c, text)) return std::string();
   sqlite3_stmt* st = nullptr;
   std::string hidden;
   if (!text || sqlite3_prepare_v2(c->db, (std::string("EXPLAIN ") + text).c_str(), -1, &st, nullptr) != SQLITE_OK) {
@@ -217,6 +260,7 @@ ulmjet::LinkSources LinkSourcesOf(Dbc* c) {
 }
 
 void RefreshLinks(Dbc* c) {
+  ForgetKeptStatements(c);
   sqlite3* db = c->db;
   if (!db) {
     if (c->engine && c->engine->Dialect() == EngineDialect::Postgres) RefreshPgLinks(c);

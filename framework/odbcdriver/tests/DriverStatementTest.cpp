@@ -833,3 +833,57 @@ TEST_F(StatementTest, DiagnosticFieldsAndCursorCalls) {
   EXPECT_EQ(id, -5);  // unbound: the buffer is left alone
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
+
+// The connection keeps prepared statements, translations and column lists between statements:
+// what they give stays what the database holds after another connection's writes and definitions,
+// the connection's own definitions and a rolled-back transaction.
+TEST_F(StatementTest, KeptStatementsNeverGiveStaleResults) {
+  ASSERT_NO_FATAL_FAILURE(Fill(3));
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net")) << other.error.message;
+  const std::string byId = "SELECT name FROM pipe WHERE id = 2";
+  auto columnCount = [&](Connection& on) {
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, on.dbc, &st);
+    int n = 0;
+    if (SQL_SUCCEEDED(SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"pipe", SQL_NTS, nullptr, 0)))
+      while (SQL_SUCCEEDED(SQLFetch(st))) ++n;
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return n;
+  };
+  auto starWidth = [&] {
+    Rows rows = c.Query("SELECT * FROM pipe WHERE id = 2");
+    return rows.size() == 1 ? int(rows[0].size()) : -1;
+  };
+  EXPECT_EQ(c.Query(byId), (Rows{{"p2"}}));
+  EXPECT_EQ(c.Query(byId), (Rows{{"p2"}}));
+  // Another connection's write.
+  ASSERT_EQ(other.Exec("UPDATE pipe SET name = 'q2' WHERE id = 2"), SQL_SUCCESS) << other.error.message;
+  EXPECT_EQ(c.Query(byId), (Rows{{"q2"}}));
+  // A definition through the connection, then one through another connection.
+  EXPECT_EQ(starWidth(), 7);
+  EXPECT_EQ(columnCount(c), 7);
+  ASSERT_EQ(c.Exec("ALTER TABLE pipe ADD COLUMN depth DOUBLE"), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(starWidth(), 8);
+  EXPECT_EQ(columnCount(c), 8);
+  ASSERT_EQ(other.Exec("ALTER TABLE pipe ADD COLUMN width DOUBLE"), SQL_SUCCESS) << other.error.message;
+  EXPECT_EQ(starWidth(), 9);
+  EXPECT_EQ(columnCount(c), 9);
+  EXPECT_EQ(c.Query("SELECT width FROM pipe WHERE id = 2"), (Rows{{"NULL"}}));
+  // A rolled-back transaction: its row and its table are gone for the statements kept meanwhile.
+  ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id, name) VALUES (7, 'p7')"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("CREATE TABLE extra (n INTEGER)"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("INSERT INTO extra (n) VALUES (1)"), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(c.Query("SELECT name FROM pipe WHERE id = 7"), (Rows{{"p7"}}));
+  EXPECT_EQ(c.Query("SELECT n FROM extra"), (Rows{{"1"}}));
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_ROLLBACK), SQL_SUCCESS);
+  ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0), SQL_SUCCESS);
+  EXPECT_EQ(c.Query("SELECT name FROM pipe WHERE id = 7"), (Rows{}));
+  EXPECT_NE(c.Exec("SELECT n FROM extra"), SQL_SUCCESS);
+  EXPECT_EQ(c.error.state, "42S02") << c.error.message;
+  // Made again by another connection, the table is found with its own rows.
+  ASSERT_EQ(other.Exec("CREATE TABLE extra (n INTEGER)"), SQL_SUCCESS) << other.error.message;
+  ASSERT_EQ(other.Exec("INSERT INTO extra (n) VALUES (5)"), SQL_SUCCESS) << other.error.message;
+  EXPECT_EQ(c.Query("SELECT n FROM extra"), (Rows{{"5"}}));
+}
