@@ -28,3 +28,6 @@ void RunSchemeTour(CKrenoltView* view, const char* folder);
 // The pump-station part: the town's pump station analysed by its command, its first part chosen
 // (map-tour-14-pump-station.png).
 void RunPumpStationTour(CKrenoltView* view, const char* folder);
+// The consumer-editor part: a consumer node's editor opened by the switching command, a restriction
+// typed in and pictured, left without the change (map-tour-13-consumer-editor.png).
+void RunConsumerEditorTour(CKrenoltView* view, const char* folder);
