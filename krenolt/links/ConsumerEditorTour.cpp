@@ -9,8 +9,8 @@
 #include "ebrasol/Resource.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LinksTour.h"
-#include "ui/CWinApp.h"
 #include "ui/CDialog.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ bool& EditorPictured() {
 void ChooseByText(CWnd* dlg, int id, bool combo, const char* text) {
   CWnd* w = dlg->GetDlgItem(id);
   if (!w) return;
-  const int item = int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
+  const int item =
+      int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
   if (item < 0) return;
   w->SendMessage(combo ? CB_SETCURSEL : LB_SETCURSEL, item);
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), LPARAM(w->m_hWnd));

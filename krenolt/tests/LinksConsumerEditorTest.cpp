@@ -95,8 +95,10 @@ TEST_F(LinksConsumerEditorTest, ARestrictionTypedInTheEditorReachesTheBaseAndIts
   CScrObj* consumer = OneConsumerNodeOnTheMap();
   ASSERT_NE(consumer, nullptr);
   const std::string n = std::to_string(consumer->m_NUM);
-  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET MODEHEAT = 2, QHMAX = 2 * LOADH, LHSTATE = 0 "
-                                        "WHERE NUMNODE = " + n));
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE consumer SET MODEHEAT = 2, QHMAX = 2 * LOADH, LHSTATE = 0 "
+                           "WHERE NUMNODE = " +
+                           n));
   const double qhmax = Number(demotest::Net, "SELECT QHMAX FROM consumer WHERE NUMNODE = " + n);
   ASSERT_GT(qhmax, 0);
   const std::string code = Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE NUMNODE = " + n)[0][0];
@@ -127,7 +129,8 @@ TEST_F(LinksConsumerEditorTest, ARestrictionTypedInTheEditorReachesTheBaseAndIts
     EXPECT_EQ(ItemText(dlg, IDC_EB_CHANGE), CString("Изменить"));
     EXPECT_EQ(ItemText(dlg, IDOK), CString("Выход"));
     chosen = ChooseItem(dlg, IDC_EB_KIND, false, "величины нагpузки") &&
-             ChooseItem(dlg, IDC_EB_PROP, false, "отопление") && ChooseItem(dlg, IDC_EB_VALUE, true, "ограничена");
+             ChooseItem(dlg, IDC_EB_PROP, false, "отопление") &&
+             ChooseItem(dlg, IDC_EB_VALUE, true, "ограничена");
     if (!chosen) {
       PressItem(dlg, IDOK);
       return;
@@ -147,10 +150,12 @@ TEST_F(LinksConsumerEditorTest, ARestrictionTypedInTheEditorReachesTheBaseAndIts
   ASSERT_TRUE(chosen);
   EXPECT_EQ(Calls(), "");  // no stand-in library was called
   EXPECT_EQ(percent.Trim(), CString("50.00"));
-  EXPECT_NEAR(Number(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), qhmax * 0.6, 1e-6 * qhmax);
+  EXPECT_NEAR(Number(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), qhmax * 0.6,
+              1e-6 * qhmax);
   EXPECT_EQ(Number(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
   // The flow is the one the consumer-load library (loaded with the editor) computes from the new load.
-  auto calcFlows = reinterpret_cast<decltype(&CalcGVAL)>(GetProcAddress(GetModuleHandle("ruvalk"), "CalcGVAL"));
+  auto calcFlows =
+      reinterpret_cast<decltype(&CalcGVAL)>(GetProcAddress(GetModuleHandle("ruvalk"), "CalcGVAL"));
   ASSERT_NE(calcFlows, nullptr);
   CString key = code.c_str();
   CArray<float, float> flows, loads;
