@@ -26,17 +26,6 @@ bool& EditorPictured() {
   return pictured;
 }
 
-// Chooses the item of a list (or combo) of the editor by its text, as a user's choice does.
-void ChooseByText(CWnd* dlg, int id, bool combo, const char* text) {
-  CWnd* w = dlg->GetDlgItem(id);
-  if (!w) return;
-  const int item =
-      int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
-  if (item < 0) return;
-  w->SendMessage(combo ? CB_SETCURSEL : LB_SETCURSEL, item);
-  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), LPARAM(w->m_hWnd));
-}
-
 // Picks every consumer of the node in the list that comes first, then fills the editor in, pictures
 // it and leaves it.
 void WatchConsumerEditor(HWND hWnd, UINT, UINT_PTR, DWORD) {
@@ -49,9 +38,9 @@ void WatchConsumerEditor(HWND hWnd, UINT, UINT_PTR, DWORD) {
   }
   if (!dlg->GetDlgItem(IDC_EB_CHANGE)) return;
   ::KillTimer(hWnd, kConsumerEditorTimer);
-  ChooseByText(dlg, IDC_EB_KIND, false, "величины нагpузки");
-  ChooseByText(dlg, IDC_EB_PROP, false, "отопление");
-  ChooseByText(dlg, IDC_EB_VALUE, true, "ограничена");
+  TourChooseItem(dlg, IDC_EB_KIND, false, "величины нагpузки");
+  TourChooseItem(dlg, IDC_EB_PROP, false, "отопление");
+  TourChooseItem(dlg, IDC_EB_VALUE, true, "ограничена");
   if (CWnd* edit = dlg->GetDlgItem(IDC_EB_EDIT)) edit->SetWindowText("60");
   dlg->UpdateWindow();
   AfxPumpPendingMessages();
@@ -86,4 +75,15 @@ void RunConsumerEditorTour(CKrenoltView* view, const char* folder) {
   else
     std::printf("map tour: the consumer editor did not open for node %ld\n", node);
   std::fflush(stdout);
+}
+
+bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text) {
+  CWnd* w = dlg->GetDlgItem(id);
+  if (!w) return false;
+  const int item =
+      int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
+  if (item < 0) return false;
+  w->SendMessage(combo ? CB_SETCURSEL : LB_SETCURSEL, item);
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), LPARAM(w->m_hWnd));
+  return true;
 }

@@ -9,6 +9,7 @@
 
 #include "LinkWindowTest.h"
 #include "ebrasol/Resource.h"
+#include "krenolt/LinksTour.h"
 #include "krenolt/SwitchCommands.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
@@ -63,18 +64,6 @@ class LinksConsumerEditorTest : public LinkWindowTest {
     }
     return nullptr;
   }
-  // Chooses the item of the editor's list or combo by its text, telling the dialog as a user's
-  // choice does.
-  static bool ChooseItem(CDialog& dlg, int id, bool combo, const char* text) {
-    CWnd* w = dlg.GetDlgItem(id);
-    if (!w) return false;
-    const int item =
-        int(w->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
-    if (item < 0) return false;
-    w->SendMessage(combo ? CB_SETCURSEL : LB_SETCURSEL, item);
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), LPARAM(w->m_hWnd));
-    return true;
-  }
   static CString ItemText(CDialog& dlg, int id) {
     CString s;
     if (CWnd* w = dlg.GetDlgItem(id)) w->GetWindowText(s);
@@ -128,9 +117,9 @@ TEST_F(LinksConsumerEditorTest, ARestrictionTypedInTheEditorReachesTheBaseAndIts
     ASSERT_NE(dlg.GetDlgItem(IDC_EB_CHANGE), nullptr);
     EXPECT_EQ(ItemText(dlg, IDC_EB_CHANGE), CString("Изменить"));
     EXPECT_EQ(ItemText(dlg, IDOK), CString("Выход"));
-    chosen = ChooseItem(dlg, IDC_EB_KIND, false, "величины нагpузки") &&
-             ChooseItem(dlg, IDC_EB_PROP, false, "отопление") &&
-             ChooseItem(dlg, IDC_EB_VALUE, true, "ограничена");
+    chosen = TourChooseItem(&dlg, IDC_EB_KIND, false, "величины нагpузки") &&
+             TourChooseItem(&dlg, IDC_EB_PROP, false, "отопление") &&
+             TourChooseItem(&dlg, IDC_EB_VALUE, true, "ограничена");
     if (!chosen) {
       PressItem(dlg, IDOK);
       return;
