@@ -28,3 +28,9 @@ void RunSchemeTour(CKrenoltView* view, const char* folder);
 // The pump-station part: the town's pump station analysed by its command, its first part chosen
 // (map-tour-14-pump-station.png).
 void RunPumpStationTour(CKrenoltView* view, const char* folder);
+// The consumer-editor part: a consumer node's editor opened by the switching command, a restriction
+// typed in and pictured, left without the change (map-tour-13-consumer-editor.png).
+void RunConsumerEditorTour(CKrenoltView* view, const char* folder);
+// Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
+// does; false when the control or the text is not there.
+ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

@@ -11,10 +11,14 @@ class MapTownTest : public demotest::DemoBasesTest {
   void SetUp() override {
     DemoBasesTest::SetUp();
     if (HasFatalFailure()) return;
+    BeforeOpen();
+    if (HasFatalFailure()) return;
     Open();
     CNPARAMS params;
     ReadAllCn(params);
     MapEnv() = MAPENV();
     MapEnv().regime = 2;
   }
+  // Changes to the town's copy that must be there before its bases open.
+  virtual void BeforeOpen() {}
 };

@@ -90,6 +90,7 @@ void CKrenoltView::RunTour() {
   RunOverlaysTour(this, folder.c_str());
   RunSchemeTour(this, folder.c_str());
   RunPumpStationTour(this, folder.c_str());
+  RunConsumerEditorTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }
