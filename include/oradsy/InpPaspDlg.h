@@ -639,6 +639,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CComboBox m_aCombo[kMaxCols];
   CListBox m_aList[kMaxCols];
   CDateTimeCtrl m_aDateTime[kMaxCols];
+  CButton m_aBrowse[kMaxCols];  // push-button columns (TYPECOL 7 and 8)
   CEdit m_edHead;
   CButton m_btnFin;
   CButton m_btnFirst;

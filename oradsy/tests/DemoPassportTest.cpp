@@ -1256,3 +1256,52 @@ TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs
   m_boxes->Clear();
   dlg.FreeLists();
 }
+
+// A push-button column (TYPECOL 7) shows its caption and stores it as its value; on a pipe site's
+// form its click runs the site's local-resistance input, and an input left by Cancel marks the
+// column in error. On other forms the click starts nothing.
+TEST_F(DemoPassportTest, ASitesButtonColumnStartsTheInputOfItsLocalResistances) {
+  CString sql;
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, WIDTHCNTRL) VALUES (%d, "
+      "9, "
+      "0, 0, 'Местные сопротивления', 7, 10)",
+      demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  const auto ch = Chamber();
+  LocResInputForm dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  int grids = 0, gridsElsewhere = -1, k = -1;
+  BYTE ctrl = 0, errBefore = 1, errAfter = 0;
+  CString caption, value;
+  dlg.onGrid = [&](CDialFont& g) {
+    ++grids;
+    Click(g.GetDlgItem(IDCANCEL)->m_hWnd);
+  };
+  WhenShown(dlg, [&] {
+    k = dlg.m_nColCount - 1;
+    ctrl = dlg.m_abColCtrl[k];
+    caption = Text(dlg, IDC_OR_COLCTRL + k);
+    value = dlg.m_asColVal[k];
+    errBefore = dlg.m_abColErr[k];
+    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);  // a chamber's form: nothing runs
+    gridsElsewhere = grids;
+    dlg.m_nTypInp = 2;  // as on a pipe site's form
+    dlg.m_nNumAlg = 3;
+    dlg.m_nSystem = 1;
+    dlg.m_aSrcByte.NFORM = 3;
+    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+    errAfter = dlg.m_abColErr[k];
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  EXPECT_EQ(k, 4);
+  EXPECT_EQ(ctrl, 9);
+  EXPECT_EQ(caption, "Ввод...");
+  EXPECT_EQ(value, "Ввод...");
+  EXPECT_EQ(errBefore, 0);
+  EXPECT_EQ(gridsElsewhere, 0);
+  EXPECT_EQ(grids, 1);
+  EXPECT_EQ(errAfter, 1);
+  dlg.FreeLists();
+}
