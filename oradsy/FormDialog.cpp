@@ -498,6 +498,11 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_asColVal[i] = sel >= 0 && sel < m_asColItems[i].GetSize() ? m_asColItems[i][sel] : CString();
       // A valve's kind of shut-off switches its year, diameter, length and sections.
       if (m_nTypInp == 3 && m_nNumAlg == 1 && m_asColName[i] == "TYPETO") ChngYearI(i);
+      // A goods type that is not sorted leaves no sort to choose.
+      if (m_nTypInp == 13 && m_nNumAlg == 1 && m_asColName[i] == "CODTG") {
+        const int sg = FindCol("CODSG");
+        if (sg >= 0) ChngNoSortTg(i, sg);
+      }
       break;
     }
     case 9:
