@@ -20,6 +20,7 @@
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "testing/UiFontAnswer.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 
@@ -1387,4 +1388,35 @@ TEST_F(DemoPassportTest, ColumnsAreSwitchedByTheGoodsTypeAndTheEnableRules) {
   EXPECT_EQ(name, "Камера");  // before the first of the two: untouched
   EXPECT_TRUE(firstAlone);
   dlg.FreeLists();
+}
+
+// The count grid's font button: the font chosen is kept in rizire.ini (face, height in pixels,
+// weight) for the grids that follow; a cancelled choice changes nothing.
+TEST_F(DemoPassportTest, TheCountGridsFontIsChosenAndKept) {
+  ulm::testing::FontDialogAnswerer fonts({{"DejaVu Sans Mono", 12, true}, {}});
+  CStringArray names, coefs;
+  names.Add("Отвод");
+  coefs.Add("0.5");
+  CArray<int, int> counts;
+  counts.Add(2);
+  CDialFont g;
+  g.m_sCaption = "Сетка";
+  g.m_nRows = 2;
+  g.m_nCols = 3;
+  g.m_bCompact = 1;
+  g.m_pCounts = &counts;
+  g.m_pNames = &names;
+  g.m_pTexts1 = &coefs;
+  WhenShown(g, [&] {
+    Click(g.GetDlgItem(IDC_OR_LR_FONT)->m_hWnd);
+    Click(g.GetDlgItem(IDC_OR_LR_FONT)->m_hWnd);  // cancelled
+    Click(g.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(g.DoModal(), IDCANCEL);
+  EXPECT_EQ(fonts.Shown(), 2);
+  char face[64] = {};
+  GetPrivateProfileString("SETUP", "Шрифт надписей", "", face, sizeof face, "./rizire.ini");
+  EXPECT_STREQ(face, "DejaVu Sans Mono");
+  EXPECT_EQ(GetPrivateProfileInt("SETUP", "Высота надписей", 0, "./rizire.ini"), 16);  // 12 points
+  EXPECT_EQ(GetPrivateProfileInt("SETUP", "Вес надписей", 0, "./rizire.ini"), FW_BOLD);
 }
