@@ -149,6 +149,124 @@ void CInpPaspDlg::EnableDateCols(BOOL first) {
   }
 }
 
+namespace {
+
+// One shown column's control on or off by its kind. `invOwner` keeps checks and dates and always
+// empties a text (the inventory/owner switch); the combo rules follow EnableColumns otherwise.
+void EnableOneCol(CInpPaspDlg& d, int pos, bool on, bool invOwner) {
+  switch (d.m_abColCtrl[pos]) {
+    case 1:
+      if (!d.m_aEdit[pos].m_hWnd) break;
+      if (!on || invOwner) d.m_aEdit[pos].SetWindowText("");
+      d.m_aEdit[pos].EnableWindow(on);
+      break;
+    case 2:
+      if (!d.m_aCheck[pos].m_hWnd) break;
+      if (!on && !invOwner) d.m_aCheck[pos].SetCheck(0);
+      d.m_aCheck[pos].EnableWindow(on);
+      break;
+    case 4: {
+      CComboBox& cb = d.m_aCombo[pos];
+      if (!cb.m_hWnd) break;
+      if (!on) {
+        cb.SetCurSel(-1);
+        cb.EnableWindow(FALSE);
+        break;
+      }
+      // While the rules run, a choice already made may stay: on an existing object, or in the
+      // scheme and system columns.
+      const CString& f = d.m_asColName[pos];
+      const bool ruling = d.m_abEnable[pos] != 0;
+      const bool keep = invOwner ? ruling
+                                 : ruling && (d.m_nFormMode == 1 || f == "CODSCHHW" || f == "CODSCHHWOP" ||
+                                              f == "CODSYSTH" || f == "CODSCHEM");
+      if (!keep) cb.SetCurSel(0);
+      const bool single = (!invOwner || !ruling) && cb.GetCount() == 1;
+      if (single) cb.SetCurSel(0);
+      cb.EnableWindow(!single);
+      break;
+    }
+    case 5:
+      if (!d.m_aList[pos].m_hWnd) break;
+      d.m_aList[pos].SetCurSel(on ? 0 : -1);
+      d.m_aList[pos].EnableWindow(on);
+      break;
+    case 18:
+      if (d.m_abColType[pos] != 2 || !d.m_aEdit[pos].m_hWnd) break;
+      if (!on) d.m_aEdit[pos].SetWindowText("");
+      d.m_aEdit[pos].EnableWindow(on);
+      break;
+    case 19:
+      if (!d.m_aDateTime[pos].m_hWnd) break;
+      if (!invOwner) d.SetColDate(pos, "1800-01-01");
+      d.m_aDateTime[pos].EnableWindow(on);
+      break;
+    case 41:
+      if (!d.m_aCombo[pos].m_hWnd) break;
+      d.m_aCombo[pos].SetCurSel(-1);
+      d.m_aCombo[pos].EnableWindow(on);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void CInpPaspDlg::EnableColumns(int from, BOOL enable) {
+  for (int pos = from < 0 ? 0 : from; pos < m_nColCount && pos < kMaxCols; ++pos)
+    EnableOneCol(*this, pos, enable != FALSE, false);
+}
+
+void CInpPaspDlg::EnableInvOwner(BOOL inventory) {
+  int state = -1;  // not decided before the first of the two columns: left as it is
+  for (int pos = 1; pos < m_nColCount && pos < kMaxCols; ++pos) {
+    if (m_asColName[pos] == "INVNUMBER") state = inventory ? 1 : 0;
+    if (m_asColName[pos] == "CODOWNER") state = inventory ? 0 : 1;
+    if (state >= 0) EnableOneCol(*this, pos, state == 1, true);
+  }
+}
+
+BOOL CInpPaspDlg::OpenColQuery(int col, CString text) {
+  if (col < 0 || col >= m_nColCount || col >= kMaxCols) return FALSE;
+  m_sColQueryText = text.IsEmpty() ? m_aColLevel[col].QueryVar : text;
+  m_colQueryRows.clear();
+  m_colQueryNames.clear();
+  if (m_sColQueryText.IsEmpty() ||
+      !oradsy::ReadRows(m_pDBNet, m_sColQueryText, 0, m_colQueryRows, &m_colQueryNames)) {
+    m_abColQueryOpen[col] = 0;
+    return FALSE;
+  }
+  m_abColQueryOpen[col] = 1;
+  m_bFieldTypeTmp = m_abColFldType[col];
+  m_nCodClas = m_aColLevel[col].QueryVar.IsEmpty() ? m_anColClass[col] : 0;
+  return TRUE;
+}
+
+void CInpPaspDlg::ChngNoSortTg(int col, int dep) {
+  if (col < 0 || col >= m_nColCount || dep < 0 || dep >= m_nColCount || !m_aCombo[col].m_hWnd) return;
+  const int sel = m_aCombo[col].GetCurSel();
+  if (!OpenColQuery(col, "")) return;
+  CString chosen;
+  if (sel >= 0) m_aCombo[col].GetLBText(sel, chosen);
+  chosen.Trim();
+  // The row whose text (the column after the value column) is the one chosen.
+  const int qv = m_aColLevel[col].NumColQv;
+  const size_t at = qv > 0 && size_t(qv) <= m_colQueryNames.size() ? size_t(qv) - 1 : 0;
+  size_t flag = m_colQueryNames.size();
+  for (size_t c = 0; c < m_colQueryNames.size(); ++c)
+    if (m_colQueryNames[c] == "NOSORTTG") flag = c;
+  if (flag == m_colQueryNames.size()) return;
+  for (auto& row : m_colQueryRows) {
+    CString text = at + 1 < row.size() ? row[at + 1] : row[at];
+    if (text.Trim() != chosen) continue;
+    m_asRuleText[kRuleNoSortTg] = row[flag];
+    m_asRuleText[kRuleNoSortTg].Trim();
+    break;
+  }
+  if (m_aCombo[dep].m_hWnd) m_aCombo[dep].EnableWindow(m_asRuleText[kRuleNoSortTg] != "1");
+}
+
 void CInpPaspDlg::ChngYearI(int col) {
   if (col < 0 || col >= m_nColCount || m_abColCtrl[col] != 4) return;
   const int sel = m_aCombo[col].m_hWnd ? m_aCombo[col].GetCurSel() : -1;

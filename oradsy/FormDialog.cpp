@@ -245,9 +245,13 @@ int CInpPaspDlg::CreateColumns(int codForm) {
         m_abColCtrl[i] = 2;
         break;
       case 5:
-      case 7:
-      case 8:
         m_abColCtrl[i] = c.TypeCntrl == 5 ? 5 : (c.TypeCntrl == 41 ? 41 : 4);
+        break;
+      case 7:  // a push button that starts an input of its own; its caption is the column's value
+        m_abColCtrl[i] = 9;
+        break;
+      case 8:  // a push button that chooses a file or folder
+        m_abColCtrl[i] = 20;
         break;
       case 2:
         m_abColCtrl[i] = 18;
@@ -279,6 +283,12 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       case 5:
         m_aList[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY,
                           CRect(ctrl.left, ctrl.top, ctrl.right, ctrl.top + 21), this, id);
+        break;
+      case 9:
+      case 20:
+        m_aBrowse[i].Create(StringRc(m_abColCtrl[i] == 9 ? IDS_OR_BTN_INPUT : IDS_OR_BTN_BROWSE),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                            CRect(ctrl.left, ctrl.top, ctrl.left + 90, ctrl.bottom), this, id);
         break;
       case 19: {
         m_aDateTime[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_UPDOWN, ctrl, this, id);
@@ -380,6 +390,7 @@ void CInpPaspDlg::DestroyColumns() {
     if (m_aCombo[i].m_hWnd) m_aCombo[i].DestroyWindow();
     if (m_aList[i].m_hWnd) m_aList[i].DestroyWindow();
     if (m_aDateTime[i].m_hWnd) m_aDateTime[i].DestroyWindow();
+    if (m_aBrowse[i].m_hWnd) m_aBrowse[i].DestroyWindow();
   }
 }
 
@@ -415,6 +426,11 @@ void CInpPaspDlg::InitColVals() {
       if (*remembered || !table.IsEmpty()) value = remembered;
       if (value.IsEmpty()) value = c.DefValue;
       value.Trim();
+    }
+    if (m_abColCtrl[i] == 9) value = StringRc(IDS_OR_BTN_INPUT);
+    if (m_abColCtrl[i] == 9 || m_abColCtrl[i] == 20) {
+      m_asColVal[i] = value;
+      continue;  // a button shows no value
     }
     if (c.TypeCol == 4) value = value == "1" || value.CompareNoCase("true") == 0 || value == "-1" ? "1" : "0";
     m_asColVal[i] = value;
@@ -482,8 +498,19 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_asColVal[i] = sel >= 0 && sel < m_asColItems[i].GetSize() ? m_asColItems[i][sel] : CString();
       // A valve's kind of shut-off switches its year, diameter, length and sections.
       if (m_nTypInp == 3 && m_nNumAlg == 1 && m_asColName[i] == "TYPETO") ChngYearI(i);
+      // A goods type that is not sorted leaves no sort to choose.
+      if (m_nTypInp == 13 && m_nNumAlg == 1 && m_asColName[i] == "CODTG") {
+        const int sg = FindCol("CODSG");
+        if (sg >= 0) ChngNoSortTg(i, sg);
+      }
       break;
     }
+    case 9:
+    case 20:
+      if (code != 0 && code != 5) break;  // clicked or double-clicked
+      // A pipe site's button: the site's local resistances.
+      if (m_nTypInp == 2 && (m_nNumAlg == 3 || m_nNumAlg2 == 4) && !InputSiteLocRes()) m_abColErr[i] = 1;
+      break;
     default:
       break;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kulvent/GridCtrl.h"
+#include "oradsy/Oradsy.h"
 #include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -42,7 +43,10 @@ ON_NOTIFY(NM_CLICK, IDC_OR_LR_LIST, OnClickList)
 ON_NOTIFY(NM_DBLCLK, IDC_OR_LR_LIST, OnDblClkList)
 END_MESSAGE_MAP()
 
-CDialLocRes::CDialLocRes(CWnd* pParent) : CDialog(IDD, pParent) {}
+// Each dialog makes sure the library's resources are reachable, whoever opens it.
+CDialLocRes::CDialLocRes(CWnd* pParent) : CDialog(IDD, pParent) {
+  OradsyLoaded();
+}
 CDialLocRes::~CDialLocRes() = default;
 
 void CDialLocRes::DoDataExchange(CDataExchange* pDX) {
@@ -155,7 +159,9 @@ ON_BN_CLICKED(IDC_OR_LR_FONT, OnChooseFont)
 ON_NOTIFY(GN_FOCUSCHANGED, IDC_OR_LR_GRID, OnGridSelChanged)
 END_MESSAGE_MAP()
 
-CDialFont::CDialFont(CWnd* pParent) : CDialog(IDD, pParent) {}
+CDialFont::CDialFont(CWnd* pParent) : CDialog(IDD, pParent) {
+  OradsyLoaded();
+}
 
 CDialFont::~CDialFont() {
   FreeGrid();

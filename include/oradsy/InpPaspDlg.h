@@ -206,6 +206,26 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Switches the second and third shown columns: with `first` the second is enabled and the
   // third emptied and disabled, else the reverse.
   void EnableDateCols(BOOL first);
+  // Enables or disables the shown columns from position `from` on, each by its kind: disabling
+  // empties a text or number, clears a check, a choice or a date; enabling selects a list's first
+  // item, and a combo with a single item shows it disabled.
+  void EnableColumns(int from, BOOL enable);
+  // From the second shown column on: with `inventory` the INVNUMBER column and those after it
+  // are enabled and CODOWNER with those after it disabled, else the reverse; the columns before
+  // the first of the two are left as they are. Texts are emptied, checks and dates kept.
+  void EnableInvOwner(BOOL inventory);
+  // The goods type chosen in combo `col`: its NOSORTTG value from the column's query goes to
+  // m_asRuleText[kRuleNoSortTg], and the combo of column `dep` is disabled when it is "1".
+  void ChngNoSortTg(int col, int dep);
+  // Reads the rows of column col's query (`text` when not empty, else its QUERYVAR) into
+  // m_colQueryRows with their capitalised names, marks it open and sets the field type and class
+  // in hand (the class 0 when the query itself gives the texts); FALSE when it cannot be read.
+  BOOL OpenColQuery(int col, CString text);
+  std::vector<std::vector<CString>> m_colQueryRows;
+  std::vector<CString> m_colQueryNames;
+  CString m_sColQueryText;
+  BYTE m_abColQueryOpen[kMaxCols] = {};
+  BYTE m_bFieldTypeTmp = 0;
   // A TYPETO combo on its first item enables YEARI, DIAM, LENGTH and KOLSEC (showing their
   // values again), on any other item or none empties and disables them.
   void ChngYearI(int col);
@@ -639,6 +659,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CComboBox m_aCombo[kMaxCols];
   CListBox m_aList[kMaxCols];
   CDateTimeCtrl m_aDateTime[kMaxCols];
+  CButton m_aBrowse[kMaxCols];  // push-button columns (TYPECOL 7 and 8)
   CEdit m_edHead;
   CButton m_btnFin;
   CButton m_btnFirst;

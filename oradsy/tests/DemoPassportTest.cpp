@@ -20,6 +20,7 @@
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "testing/UiFontAnswer.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 
@@ -1255,4 +1256,167 @@ TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs
   EXPECT_EQ(m_boxes->Boxes()[0].text, "Тепловая сеть надземная - нет компенсаторов для диаметра 150 OR 1=1");
   m_boxes->Clear();
   dlg.FreeLists();
+}
+
+// A push-button column (TYPECOL 7) shows its caption and stores it as its value; on a pipe site's
+// form its click runs the site's local-resistance input, and an input left by Cancel marks the
+// column in error. On other forms the click starts nothing.
+TEST_F(DemoPassportTest, ASitesButtonColumnStartsTheInputOfItsLocalResistances) {
+  CString sql;
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, WIDTHCNTRL) VALUES (%d, "
+      "9, "
+      "0, 0, 'Местные сопротивления', 7, 10)",
+      demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  const auto ch = Chamber();
+  LocResInputForm dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  int grids = 0, gridsElsewhere = -1, k = -1;
+  BYTE ctrl = 0, errBefore = 1, errAfter = 0;
+  CString caption, value;
+  dlg.onGrid = [&](CDialFont& g) {
+    ++grids;
+    Click(g.GetDlgItem(IDCANCEL)->m_hWnd);
+  };
+  WhenShown(dlg, [&] {
+    k = dlg.m_nColCount - 1;
+    ctrl = dlg.m_abColCtrl[k];
+    caption = Text(dlg, IDC_OR_COLCTRL + k);
+    value = dlg.m_asColVal[k];
+    errBefore = dlg.m_abColErr[k];
+    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);  // a chamber's form: nothing runs
+    gridsElsewhere = grids;
+    dlg.m_nTypInp = 2;  // as on a pipe site's form
+    dlg.m_nNumAlg = 3;
+    dlg.m_nSystem = 1;
+    dlg.m_aSrcByte.NFORM = 3;
+    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+    errAfter = dlg.m_abColErr[k];
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  EXPECT_EQ(k, 4);
+  EXPECT_EQ(ctrl, 9);
+  EXPECT_EQ(caption, "Ввод...");
+  EXPECT_EQ(value, "Ввод...");
+  EXPECT_EQ(errBefore, 0);
+  EXPECT_EQ(gridsElsewhere, 0);
+  EXPECT_EQ(grids, 1);
+  EXPECT_EQ(errAfter, 1);
+  dlg.FreeLists();
+}
+
+// Switching columns on a shown form: a goods type whose query row says NOSORTTG 1 disables the sort
+// combo, another enables it; EnableColumns empties and disables from a position on and enables
+// again with lists on their first item; EnableInvOwner switches the inventory number and the
+// owner from the first of them on, leaving the columns before alone.
+TEST_F(DemoPassportTest, ColumnsAreSwitchedByTheGoodsTypeAndTheEnableRules) {
+  for (int n : {9, 10}) {
+    CString sql;
+    sql.Format(
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, TYPECNTRL, WIDTHCNTRL, "
+        "QUERYVAR, NUMCOLQV) VALUES (%d, %d, 0, 0, 'Список %d', 5, 4, 10, 'SELECT DISTINCT TYPENODE, "
+        "TYPENODE AS T, IIF(TYPENODE = 3, 1, 0) AS NOSORTTG FROM node ORDER BY TYPENODE', 1)",
+        demo::kChamberMainForm, n, n);
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  }
+  const auto ch = Chamber();
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  struct Seen {
+    bool sortOn;
+    std::string flag;
+  };
+  std::vector<Seen> bySort;
+  bool nameOn = true, sortOff = false, listOn = false;
+  int listSel = -1;
+  CString name, emptied;
+  bool invBefore = false, inv1 = false, own1 = true, inv2 = true, own2 = false, firstAlone = false;
+  WhenShown(dlg, [&] {
+    const int tg = dlg.m_nColCount - 2, sg = tg + 1;
+    dlg.m_asColName[tg] = "CODTG";
+    dlg.m_asColName[sg] = "CODSG";
+    dlg.m_nTypInp = 13;
+    dlg.m_nNumAlg = 1;
+    CComboBox& goods = dlg.m_aCombo[tg];
+    for (const char* type : {"3", "1", "3"}) {
+      goods.SetCurSel(goods.FindStringExact(-1, type));
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_COLCTRL + tg, CBN_SELCHANGE), (LPARAM)goods.m_hWnd);
+      bySort.push_back({dlg.m_aCombo[sg].IsWindowEnabled() != FALSE, std::string(dlg.m_asRuleText[0])});
+    }
+    dlg.EnableColumns(tg, FALSE);
+    sortOff = !dlg.m_aCombo[sg].IsWindowEnabled() && dlg.m_aCombo[sg].GetCurSel() < 0;
+    dlg.EnableColumns(1, FALSE);
+    nameOn = dlg.m_aEdit[1].IsWindowEnabled() != FALSE;
+    dlg.m_aEdit[1].GetWindowText(emptied);
+    dlg.EnableColumns(1, TRUE);
+    listOn = dlg.m_aCombo[sg].IsWindowEnabled() != FALSE;
+    listSel = dlg.m_aCombo[sg].GetCurSel();
+    dlg.m_aEdit[1].SetWindowText("Камера");
+    dlg.m_asColName[2] = "INVNUMBER";
+    dlg.m_asColName[tg] = "CODOWNER";
+    dlg.m_aEdit[1].EnableWindow(FALSE);
+    invBefore = dlg.m_aEdit[2].IsWindowEnabled() != FALSE;
+    dlg.EnableInvOwner(TRUE);
+    inv1 = dlg.m_aEdit[2].IsWindowEnabled() != FALSE;
+    own1 = dlg.m_aCombo[tg].IsWindowEnabled() != FALSE;
+    dlg.EnableInvOwner(FALSE);
+    inv2 = dlg.m_aEdit[2].IsWindowEnabled() != FALSE;
+    own2 = dlg.m_aCombo[tg].IsWindowEnabled() != FALSE;
+    dlg.m_aEdit[1].GetWindowText(name);
+    firstAlone = !dlg.m_aEdit[1].IsWindowEnabled();
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  ASSERT_EQ(bySort.size(), 3u);
+  EXPECT_FALSE(bySort[0].sortOn);
+  EXPECT_EQ(bySort[0].flag, "1");
+  EXPECT_TRUE(bySort[1].sortOn);
+  EXPECT_EQ(bySort[1].flag, "0");
+  EXPECT_FALSE(bySort[2].sortOn);
+  EXPECT_TRUE(sortOff);
+  EXPECT_FALSE(nameOn);
+  EXPECT_EQ(emptied, "");
+  EXPECT_TRUE(listOn);
+  EXPECT_EQ(listSel, 0);
+  EXPECT_TRUE(invBefore);
+  EXPECT_TRUE(inv1);
+  EXPECT_FALSE(own1);
+  EXPECT_FALSE(inv2);
+  EXPECT_TRUE(own2);
+  EXPECT_EQ(name, "Камера");  // before the first of the two: untouched
+  EXPECT_TRUE(firstAlone);
+  dlg.FreeLists();
+}
+
+// The count grid's font button: the font chosen is kept in rizire.ini (face, height in pixels,
+// weight) for the grids that follow; a cancelled choice changes nothing.
+TEST_F(DemoPassportTest, TheCountGridsFontIsChosenAndKept) {
+  ulm::testing::FontDialogAnswerer fonts({{"DejaVu Sans Mono", 12, true}, {}});
+  CStringArray names, coefs;
+  names.Add("Отвод");
+  coefs.Add("0.5");
+  CArray<int, int> counts;
+  counts.Add(2);
+  CDialFont g;
+  g.m_sCaption = "Сетка";
+  g.m_nRows = 2;
+  g.m_nCols = 3;
+  g.m_bCompact = 1;
+  g.m_pCounts = &counts;
+  g.m_pNames = &names;
+  g.m_pTexts1 = &coefs;
+  WhenShown(g, [&] {
+    Click(g.GetDlgItem(IDC_OR_LR_FONT)->m_hWnd);
+    Click(g.GetDlgItem(IDC_OR_LR_FONT)->m_hWnd);  // cancelled
+    Click(g.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(g.DoModal(), IDCANCEL);
+  EXPECT_EQ(fonts.Shown(), 2);
+  char face[64] = {};
+  GetPrivateProfileString("SETUP", "Шрифт надписей", "", face, sizeof face, "./rizire.ini");
+  EXPECT_STREQ(face, "DejaVu Sans Mono");
+  EXPECT_EQ(GetPrivateProfileInt("SETUP", "Высота надписей", 0, "./rizire.ini"), 16);  // 12 points
+  EXPECT_EQ(GetPrivateProfileInt("SETUP", "Вес надписей", 0, "./rizire.ini"), FW_BOLD);
 }
