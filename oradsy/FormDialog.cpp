@@ -498,6 +498,8 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_asColVal[i] = sel >= 0 && sel < m_asColItems[i].GetSize() ? m_asColItems[i][sel] : CString();
       // A valve's kind of shut-off switches its year, diameter, length and sections.
       if (m_nTypInp == 3 && m_nNumAlg == 1 && m_asColName[i] == "TYPETO") ChngYearI(i);
+      // A choice before a browse column sets whether it takes a file or a folder.
+      if (m_nNumAlg2 == 27) ChngIsPrior(i + 1);
       // A goods type that is not sorted leaves no sort to choose.
       if (m_nTypInp == 13 && m_nNumAlg == 1 && m_asColName[i] == "CODTG") {
         const int sg = FindCol("CODSG");
@@ -510,6 +512,11 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (code != 0 && code != 5) break;  // clicked or double-clicked
       // A pipe site's button: the site's local resistances.
       if (m_nTypInp == 2 && (m_nNumAlg == 3 || m_nNumAlg2 == 4) && !InputSiteLocRes()) m_abColErr[i] = 1;
+      // A browse button: the chosen file or folder is the column's value; a cancel keeps it.
+      if (m_abColCtrl[i] == 20 && m_nNumAlg == 27) {
+        const CString path = OnBrowse(i);
+        if (!path.IsEmpty()) m_asColVal[i] = path;
+      }
       break;
     default:
       break;

@@ -304,6 +304,23 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int ReadCodTechNames(int classId, CString* names);
   int ReadGlobNamTexts(int classId, CString* texts);
 
+  // ---- Browse columns (a push button of kind 20 on a level of algorithm 27)
+  // The browse mode of column col: the value of the nearest free combo column before it (no table,
+  // kind 4), 1 when there is none or nothing is chosen; 1 a file, any other value a folder. The
+  // ISPRIOR check box is unchecked and disabled for mode 2 and enabled for any other.
+  BYTE ChngIsPrior(int col);
+  // Lets the user choose a file or a folder for column col by its mode, with the finish and cancel
+  // buttons disabled meanwhile; a chosen path is also shown in the next column when that is a text
+  // edit. The path, or the empty text when a file choice was cancelled (a cancelled folder choice
+  // gives the column's value back).
+  CString OnBrowse(int col);
+  // The file dialog ("Обзор файлов", save mode, every file), opened in the folder of the column's
+  // value; the full path chosen, empty when cancelled. The current directory is kept.
+  CString BrowseFile(int col);
+  // The folder browser ("Выберите папку") opened on the column's value; the folder chosen, else
+  // the column's value as it was.
+  CString BrowseFolder(int col);
+
   // ---- Deletion of the object (form mode 2)
   // Deletes the object's rows of the table and their dependent rows in one transaction on the
   // network base; the addresses of the deleted rows go after the commit. TRUE when committed.

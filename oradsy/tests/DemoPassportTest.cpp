@@ -3,6 +3,9 @@
 // back apart from our driver.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileDialog>
+#include <QMetaObject>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -20,9 +23,11 @@
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "testing/UiFileAnswer.h"
 #include "testing/UiFontAnswer.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
+#include "ui/CommonDialogs.h"
 
 using namespace demotest;
 using ulm::testing::Click;
@@ -1419,4 +1424,101 @@ TEST_F(DemoPassportTest, TheCountGridsFontIsChosenAndKept) {
   EXPECT_STREQ(face, "DejaVu Sans Mono");
   EXPECT_EQ(GetPrivateProfileInt("SETUP", "Высота надписей", 0, "./rizire.ini"), 16);  // 12 points
   EXPECT_EQ(GetPrivateProfileInt("SETUP", "Вес надписей", 0, "./rizire.ini"), FW_BOLD);
+}
+
+namespace {
+
+// The dialogs of a browse column: whether the form's finish button was enabled while a file dialog
+// was up; the folder browser answered here (the folder it opened on; it chooses browseFolderAnswer, or
+// cancels when that is empty), the others by the answering that was there before.
+CInpPaspDlg* browseForm = nullptr;
+ulm::ui::CommonDialogHook browseNextHook = nullptr;
+std::string browseFolderAnswer, browseFolderOpened;
+int browseFolderShown = 0;
+bool browseFinEnabled = false;
+void AnswerBrowseFolder(const char* kind, void* qt) {
+  if (std::string(kind) != "folder") {
+    if (browseForm->m_btnFin.IsWindowEnabled()) browseFinEnabled = true;
+    if (browseNextHook) browseNextHook(kind, qt);
+    return;
+  }
+  auto* dlg = static_cast<QFileDialog*>(qt);
+  ++browseFolderShown;
+  browseFolderOpened = dlg->directory().absolutePath().toStdString();
+  if (browseFolderAnswer.empty()) {
+    QMetaObject::invokeMethod(dlg, "reject");
+    return;
+  }
+  dlg->setDirectory(QString::fromStdString(browseFolderAnswer));
+  dlg->selectFile(QString::fromStdString(browseFolderAnswer));
+  QMetaObject::invokeMethod(dlg, "accept");
+}
+
+}  // namespace
+
+// A browse column (TYPECOL 8) on a level of algorithm 27: its button chooses a file by default, the
+// path becomes the column's value and is written; a cancelled choice keeps the value. The folder
+// browser opens on the column's value and gives it back when cancelled; the finish button is
+// disabled while a choice runs.
+TEST_F(DemoPassportTest, ABrowseColumnTakesTheChosenFileOrFolderAndCancelKeepsItsValue) {
+  CString sql;
+  sql.Format("UPDATE FORMCOL SET TYPECOL=8 WHERE CODFORM=%d AND NUMCOL=2", demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  const std::string here = QDir::currentPath().toStdString();
+  const std::string file = here + "/plan.dwg", maps = here + "/maps";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(maps)));
+  ASSERT_LE(file.size(), 50u);  // NAMENODE's width
+  const auto ch = Chamber();
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  browseForm = &dlg;
+  browseFolderShown = 0;
+  browseFinEnabled = false;
+  int k = -1, filesShown = 0;
+  BYTE ctrl = 0;
+  CString caption, chosenFile, afterCancel, chosenFolder, folderCancelled;
+  std::vector<std::string> titles;
+  std::string openedOn;
+  {
+    ulm::testing::FileDialogAnswerer files({file, ""});
+    browseNextHook = ulm::ui::SetCommonDialogHook(&AnswerBrowseFolder);
+    WhenShown(dlg, [&] {
+      dlg.m_nNumAlg = 27;
+      k = dlg.FindCol("NAMENODE");
+      ctrl = dlg.m_abColCtrl[k];
+      caption = Text(dlg, IDC_OR_COLCTRL + k);
+      dlg.m_asColVal[k] = here.c_str();
+      browseFolderAnswer = maps;
+      chosenFolder = dlg.BrowseFolder(k);
+      openedOn = browseFolderOpened;
+      browseFolderAnswer.clear();
+      folderCancelled = dlg.BrowseFolder(k);
+      dlg.m_asColVal[k] = ch[1].c_str();
+      Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+      chosenFile = dlg.m_asColVal[k];
+      Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+      afterCancel = dlg.m_asColVal[k];
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    filesShown = files.Shown();
+    titles = files.Titles();
+    ulm::ui::SetCommonDialogHook(browseNextHook);
+  }
+  browseForm = nullptr;
+  EXPECT_EQ(ctrl, 20);
+  EXPECT_EQ(caption, "Обзор...");
+  EXPECT_EQ(browseFolderShown, 2);
+  EXPECT_EQ(openedOn, here);
+  EXPECT_FALSE(browseFinEnabled);
+  EXPECT_EQ(std::string(chosenFolder), maps);
+  EXPECT_EQ(std::string(folderCancelled), here);
+  EXPECT_EQ(filesShown, 2);
+  EXPECT_EQ(titles, std::vector<std::string>({"Обзор файлов", "Обзор файлов"}));
+  EXPECT_EQ(std::string(chosenFile), file);
+  EXPECT_EQ(std::string(afterCancel), file);
+  auto row = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0]);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], file);
+  dlg.FreeLists();
 }
