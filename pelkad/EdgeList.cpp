@@ -38,8 +38,9 @@ const CStringArray* SortTexts(int key) {
 template <class R>
 int LoadEquipment(R* rs, long node, const char* table, CStringArray& names, CArray<int, int>& kinds,
                   CArray<int, int>& edges) {
-  rs->m_nParams = 0;
-  rs->m_strFilter.Format("%s.NUMNODE=%ld", table, node);
+  rs->m_nParams = 1;
+  rs->m_NUMNODEParam = node;
+  rs->m_strFilter.Format("%s.NUMNODE=?", table);
   if (OpenForward(*rs, rs->m_strSelect) != 1) return -1;
   for (; !rs->IsEOF(); rs->MoveNext()) {
     CString name = rs->m_NAMOBJ;

@@ -42,7 +42,6 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
 
   // The structure.
   ws.m_nTplev = classifiers->isTable("TPLEV");
-  ws.m_strFilter.Format("EDGE.NUMNODE=%ld", node);
   list.m_nEdges = ws.LoadStruct(classifiers, text);
   if (list.m_nEdges < 0) return 1;
   if (list.m_bPumpTable == 1) {

@@ -25,6 +25,18 @@ bool Contains(const CArray<int, int>& list, int value) {
   return false;
 }
 
+// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)".
+class EdgeObjects : public Tb_scr {
+ public:
+  using Tb_scr::Tb_scr;
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    Tb_scr::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
+    pFX->SetFieldType(CFieldExchange::param);
+    for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
+  }
+  long m_NUMList[kListParams] = {};
+};
+
 }  // namespace
 
 int ParseOutline(Tb_scr& scr, CArray<float, float>& xs, CArray<float, float>& ys) {
@@ -153,7 +165,9 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
   // The node's type.
   {
     Tb_crrs crrs(classifiers, "CORRESP");
-    crrs.m_strFilter.Format("TYPENODE=%d", m_nTypeNode);
+    crrs.m_strFilter = "TYPENODE=?";
+    crrs.m_nParams = 1;
+    crrs.m_TYPENODEParam = BYTE(m_nTypeNode);
     if (OpenForward(crrs) != 1) return -1;
     if (crrs.IsEOF()) {
       crrs.Close();
@@ -166,7 +180,7 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
   }
 
   // Diameters of the exits' sites: the first site of each exit's branch (and line, on paired pipes),
-  // all read by one statement.
+  // read by one statement for each group of kListParams branches.
   {
     Tb_site site(m_pDbNet, "SITE");
     site.m_nTfbField = m_bPairedLines ? 1 : -1;
@@ -174,32 +188,37 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
     site.m_nDiamField = site.isField("DIAM");
     if (site.m_nDiamField > -1) {
       ++site.m_nFields;
-      std::set<long> branches;
-      CString list;
+      CArray<long, long> branches;
+      std::set<long> seen;
       for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i)
-        if (branches.insert(m_aNBRANCH[i]).second) {
-          CString one;
-          one.Format(list.IsEmpty() ? "%ld" : ",%ld", m_aNBRANCH[i]);
-          list += one;
-        }
-      site.m_strFilter = list.IsEmpty() ? CString("NBRANCH=0") : "NBRANCH IN (" + list + ")";
-      m_bGeomOk = OpenForward(site) == 1 ? 1 : 0;
-      if (m_bGeomOk) {
-        std::map<std::pair<long, int>, float> first;
+        if (seen.insert(m_aNBRANCH[i]).second) branches.Add(m_aNBRANCH[i]);
+      site.m_strFilter = ListFilter("NBRANCH");
+      site.m_nParams = kListParams;
+      // The first site of each branch and pipe in the order the statements give them, as one
+      // statement over all the branches gives it (each branch is in one group only).
+      std::map<std::pair<long, int>, float> first;
+      for (INT_PTR start = 0; start < branches.GetSize() && m_bGeomOk;) {
+        start = FillListParams(branches, start, site.m_NBRANCHParam);
+        m_bGeomOk = OpenForwardAgain(site) == 1 ? 1 : 0;
+        if (!m_bGeomOk) break;
         for (; !site.IsEOF(); site.MoveNext())
           first.emplace(std::make_pair(long(site.m_NBRANCH), m_bPairedLines ? int(site.m_TFB) : 0),
                         site.m_DIAM);
+      }
+      if (m_bGeomOk)
         for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i) {
           auto at = first.find({long(m_aNBRANCH[i]), m_bPairedLines ? int(m_aTFB[i]) : 0});
           if (at != first.end()) m_aDIAM[i] = at->second;
         }
-      }
       site.Close();
     }
   }
 
   // The edges with their valves.
   m_strSelect += " FROM (EDGE LEFT JOIN VALVE ON EDGE.NEDGE = VALVE.NEDGE) ";
+  m_strFilter = "EDGE.NUMNODE=?";
+  m_nParams = 1;
+  m_NUMNODEParam = m_nNumNode;
   if (OpenForward(*this, m_strSelect) != 1) return -1;
   const bool paired = m_nColFlagB > -1;
   // An empty column of a row reads as 0 (the framework's stand-ins for nulls are no values).
@@ -343,30 +362,27 @@ bool Qu_seled::LoadPosition() {
 }
 
 // The level and type of each edge's map object (its first row), where it has one: the objects of
-// all the node's edges read by one statement.
+// the node's edges read by one statement for each group of kListParams edges.
 void Qu_seled::LoadEdgeObjects() {
+  if (m_pScr->IsOpen()) m_pScr->Close();
   if (m_aNEDGE.GetSize() == 0) return;
-  CString list;
+  EdgeObjects objects(m_pDbGraph, "SCR");
+  objects.m_strFilter = "VIDOBJ=4 AND " + ListFilter("NUM");
+  objects.m_nParams = kListParams;
+  std::map<long, std::pair<BYTE, int>> first;
+  for (INT_PTR start = 0; start < m_aNEDGE.GetSize();) {
+    start = FillListParams(m_aNEDGE, start, objects.m_NUMList);
+    if (OpenForwardAgain(objects) != 1) break;
+    for (; !objects.IsEOF(); objects.MoveNext())
+      first.emplace(long(objects.m_NUM), std::make_pair(objects.m_DLEVEL, objects.m_TYPE));
+  }
+  if (objects.IsOpen()) objects.Close();
   for (INT_PTR e = 0; e < m_aNEDGE.GetSize(); ++e) {
-    CString one;
-    one.Format(list.IsEmpty() ? "%ld" : ",%ld", long(m_aNEDGE[e]));
-    list += one;
+    auto at = first.find(long(m_aNEDGE[e]));
+    if (at == first.end()) continue;
+    m_aLevel[e] = at->second.first;
+    m_aTPEDGE[e] = at->second.second;
   }
-  if (m_pScr->IsOpen()) m_pScr->Close();
-  m_pScr->SetParams(-1, -1);
-  m_pScr->m_strFilter = "VIDOBJ=4 AND NUM IN (" + list + ")";
-  if (m_pScr->OpenNet(CString(), CRecordset::none, CString(), AFX_DB_USE_DEFAULT_TYPE) == 1) {
-    std::map<long, std::pair<BYTE, int>> first;
-    for (; !m_pScr->IsEOF(); m_pScr->MoveNext())
-      first.emplace(long(m_pScr->m_NUM), std::make_pair(m_pScr->m_DLEVEL, m_pScr->m_TYPE));
-    for (INT_PTR e = 0; e < m_aNEDGE.GetSize(); ++e) {
-      auto at = first.find(long(m_aNEDGE[e]));
-      if (at == first.end()) continue;
-      m_aLevel[e] = at->second.first;
-      m_aTPEDGE[e] = at->second.second;
-    }
-  }
-  if (m_pScr->IsOpen()) m_pScr->Close();
 }
 
 bool Qu_seled::LoadPumps() {
@@ -375,7 +391,9 @@ bool Qu_seled::LoadPumps() {
     m_bPump = 0;
     return true;
   }
-  pump.m_strFilter.Format("PUMP.VIDOBJ=3 AND PUMP.NUMNODE=%ld ", m_nNumNode);
+  pump.m_strFilter = "PUMP.VIDOBJ=3 AND PUMP.NUMNODE=?";
+  pump.m_nParams = 1;
+  pump.m_NUMNODEParam = m_nNumNode;
   if (OpenForward(pump, pump.m_strSelect) != 1) return false;
   for (; !pump.IsEOF(); pump.MoveNext()) {
     m_aPumpNEDGE.Add(pump.m_NEDGE);
@@ -411,7 +429,9 @@ bool Qu_seled::LoadRegulators() {
     m_bRegul = 0;
     return true;
   }
-  reg.m_strFilter.Format("REGULAT.VIDOBJ=3 AND REGULAT.NUMNODE=%ld ", m_nNumNode);
+  reg.m_strFilter = "REGULAT.VIDOBJ=3 AND REGULAT.NUMNODE=?";
+  reg.m_nParams = 1;
+  reg.m_NUMNODEParam = m_nNumNode;
   if (OpenForward(reg, reg.m_strSelect) != 1) return false;
   for (; !reg.IsEOF(); reg.MoveNext()) {
     m_aRegNEDGE.Add(reg.m_NEDGE);

@@ -8,6 +8,13 @@ inline int OpenForward(CRecordNet& rs, CString sql = CString()) {
   return rs.OpenNet(sql, CRecordset::readOnly, CString(), CRecordset::forwardOnly);
 }
 
+// Opens it afresh as OpenForward does, closing it first where it is open: the same statement under
+// new parameter values. 1 when open.
+inline int OpenForwardAgain(CRecordNet& rs) {
+  if (rs.IsOpen()) rs.Close();
+  return OpenForward(rs);
+}
+
 // Runs the recordset's statement (sql, or the class's default when empty) again under its current
 // filter and parameters. Parameters are bound when a recordset opens, so a writer that changes
 // their count opens it afresh with the options and type it had; 1 when open.

@@ -112,6 +112,12 @@ void Tb_tpln::DoFieldExchange(CFieldExchange* pFX) {
 
 // ---- sites, correspondence, exits' table
 
+CString ListFilter(const char* column) {
+  CString filter = CString(column) + " IN (?";
+  for (int i = 1; i < kListParams; ++i) filter += ",?";
+  return filter + ")";
+}
+
 Tb_site::Tb_site(CDatabNet* db, CString table) : CRecordNet(db, table) {
   Init(*this, 1);
 }
@@ -125,6 +131,10 @@ void Tb_site::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
   if (m_nDiamField > -1) RFX_Single(pFX, "[DIAM]", m_DIAM);
   if (m_nTfbField > -1) RFX_Byte(pFX, "[TFB]", m_TFB);
+  if (m_nParams > 0) {
+    pFX->SetFieldType(CFieldExchange::param);
+    for (int i = 0; i < int(m_nParams) && i < kListParams; ++i) RFX_Long(pFX, "[NBRANCH]", m_NBRANCHParam[i]);
+  }
 }
 
 Tb_crrs::Tb_crrs(CDatabNet* db, CString table) : CRecordNet(db, table) {
@@ -146,6 +156,10 @@ void Tb_crrs::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Byte(pFX, "[CODTECH]", m_CODTECH);
   RFX_Byte(pFX, "[PUMP]", m_PUMP);
   RFX_Double(pFX, "[SIZNODE]", m_SIZNODE);
+  if (m_nParams == 1) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Byte(pFX, "[TYPENODE]", m_TYPENODEParam);
+  }
 }
 
 Tb_nodext::Tb_nodext(CDatabNet* db, CString table) : CRecordNet(db, table) {
@@ -313,11 +327,11 @@ void ExchangeEdgeAndStates(CFieldExchange* pFX, T& rs) {
   }
   if (rs.m_bStates) RFX_Byte(pFX, "[STATEC]", rs.m_STATEC);
   if (rs.m_bStateN) RFX_Byte(pFX, "[STATEN]", rs.m_STATEN);
-  // The writer's look-up by node and name.
-  if (rs.m_nParams == 2) {
+  // The readers' look-up by node (1) and the writer's by node and name (2).
+  if (rs.m_nParams == 1 || rs.m_nParams == 2) {
     pFX->SetFieldType(CFieldExchange::param);
     RFX_Long(pFX, "[NUMNODE]", rs.m_NUMNODEParam);
-    RFX_Text(pFX, "[NAMOBJ]", rs.m_NAMOBJParam, 255);
+    if (rs.m_nParams == 2) RFX_Text(pFX, "[NAMOBJ]", rs.m_NAMOBJParam, 255);
   }
 }
 

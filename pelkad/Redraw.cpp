@@ -29,7 +29,6 @@ int Redraw(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNe
   Tb_eqst states(classifiers, "EQSTATE", instructField);
   if (states.LoadStates(&list) < 0) return 1;
   ws.m_nTplev = classifiers->isTable("TPLEV");
-  ws.m_strFilter.Format("EDGE.NUMNODE=%ld", node);
   list.m_nEdges = ws.LoadStruct(classifiers, text);
   if (list.m_nEdges < 0) return 1;
   if (ws.m_nInvalv == 0) return 0;

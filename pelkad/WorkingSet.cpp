@@ -85,6 +85,10 @@ void Qu_seled::DoFieldExchange(CFieldExchange* pFX) {
     RFX_Byte(pFX, "[FCODEDGE]", m_FCODEDGE);
     RFX_Int(pFX, "[PERCOPN]", m_PERCOPN);
   }
+  if (m_nParams == 1) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[EDGE.NUMNODE]", m_NUMNODEParam);
+  }
 }
 
 void Qu_seled::AddEdgeRow(int nnode1, int coddisp1, int nnode2, int coddisp2, CString name, int whateq,

@@ -53,7 +53,6 @@ void BM_LoadStructOfEveryChamber(benchmark::State& state) {
       ws.m_bPump = net->isTable("PUMP") >= 0;
       ws.m_bRegul = net->isTable("REGULAT") >= 0;
       ws.m_nTplev = GetCurDB(CBS_CITY)->isTable("TPLEV");
-      ws.m_strFilter.Format("EDGE.NUMNODE=%ld", node);
       edges += ws.LoadStruct(GetCurDB(CBS_CITY), CString());
     }
   }

@@ -61,6 +61,19 @@ class ULM_EXPORT Tb_tpln : public CRecordNet {
   CArray<int, int> m_aTpLevel, m_aTpType;
 };
 
+// A look-up of several values by one statement whose text does not depend on them, so that the
+// connection's prepared statement serves every node: "COLUMN IN (?,...)" with kListParams
+// parameters. FillListParams puts the values from `start` on into the parameters, the last of them
+// repeated where fewer remain; it returns where the next group starts.
+constexpr int kListParams = 8;
+ULM_EXPORT CString ListFilter(const char* column);
+template <class T, class A>
+INT_PTR FillListParams(const A& values, INT_PTR start, T (&params)[kListParams]) {
+  const INT_PTR n = values.GetSize();
+  for (int i = 0; i < kListParams; ++i) params[i] = T(values[start + i < n ? start + i : n - 1]);
+  return start + kListParams;
+}
+
 // Diameter (and pipe) of a branch's sites; both presence members are set by the user.
 class ULM_EXPORT Tb_site : public CRecordNet {
  public:
@@ -71,6 +84,8 @@ class ULM_EXPORT Tb_site : public CRecordNet {
   float m_DIAM = 0;
   BYTE m_TFB = 0;
   int m_nDiamField = -1, m_nTfbField = -1;
+  // The branches of the filter ListFilter("NBRANCH") (m_nParams of them).
+  long m_NBRANCHParam[kListParams] = {};
 };
 
 // The correspondence of a node type: its topology, presentation and structure settings.
@@ -82,6 +97,8 @@ class ULM_EXPORT Tb_crrs : public CRecordNet {
   BYTE m_TYPENODE = 0, m_TYPETOPO = 0, m_TYPESCR = 0, m_SUBTYPSC = 0, m_STRUCT = 0, m_INVALV = 0,
        m_CODTECH = 0, m_PUMP = 0;
   double m_SIZNODE = 0;
+  // The node type of the filter "TYPENODE=?" (m_nParams 1).
+  BYTE m_TYPENODEParam = 0;
 };
 
 // NODEXT's column list (for isField); never opened.

@@ -23,9 +23,11 @@ class ULM_EXPORT Qu_seled : public CRecordNet {
   // The optional valve columns the VALVE table has (NUMROLLV, DIAMV, CODTV, RES), added to the
   // select list in that order.
   void TakeValveColumns(const Tb_valv& valves);
-  // Fills the working set for the node of the filter "EDGE.NUMNODE=%ld": the number of edges, -1
-  // when the load failed (a node without exits or without a usable position on the map is said in
-  // a message of its own). The text is not read.
+  // Fills the working set for the node m_nNumNode: the number of edges, -1 when the load failed (a
+  // node without exits or without a usable position on the map is said in a message of its own).
+  // The recordset's filter becomes "EDGE.NUMNODE=?" with the node as its parameter, and every
+  // statement of the load binds the node's values as parameters, so that the connection's kept
+  // statements serve every node. The text is not read.
   int LoadStruct(CDatabNet* classifiers, CString text);
   void AddEdgeRow(int nnode1, int coddisp1, int nnode2, int coddisp2, CString name, int whateq, float diam,
                   int level, int numroll, int froll, int diamFromEdge, int codtv, int even1, int even2,
@@ -94,6 +96,7 @@ class ULM_EXPORT Qu_seled : public CRecordNet {
   CDatabNet* m_pDbNet;
   CDatabNet* m_pDbGraph;
   Tb_scr* m_pScr;
+  long m_NUMNODEParam = 0;  // the node of the filter "EDGE.NUMNODE=?" (m_nParams 1)
   Tb_scrxy* m_pScrxy = nullptr;
 
   // Per edge.

@@ -58,12 +58,16 @@ TEST_F(PelkadDemo, EveryStructuredNodeLoadsAsItsRowsSay) {
   const std::vector<long> nodes = StructuredNodes();
   ASSERT_GT(nodes.size(), 5u);
   std::string loaded;
+  int mostEdges = 0;
   for (long node : nodes) {
     LoadedStructure s(node);
     ASSERT_GE(s.edges, 0) << node;
     EXPECT_EQ(s.edges, int(s.ws->m_aNEDGE.GetSize()));
+    mostEdges = std::max(mostEdges, s.edges);
     loaded += Dump(*s.ws);
   }
+  // The edges' map objects are read in groups of bound values: some node needs more than one.
+  EXPECT_GT(mostEdges, kListParams);
   auto expected = Expected();
   ASSERT_EQ(expected.exitCode, 0) << expected.output;
   ExpectSameLines(loaded, expected.output);

@@ -24,7 +24,6 @@ struct LoadedStructure {
     ws->m_bPump = net->isTable("PUMP") >= 0;
     ws->m_bRegul = net->isTable("REGULAT") >= 0;
     ws->m_nTplev = GetCurDB(3)->isTable("TPLEV");
-    ws->m_strFilter.Format("EDGE.NUMNODE=%ld", node);
     edges = ws->LoadStruct(GetCurDB(3), CString());
   }
   std::unique_ptr<Tb_valv> valves;
