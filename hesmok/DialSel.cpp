@@ -963,49 +963,27 @@ void CDialSel::OnSize(UINT type, int cx, int cy) {
   ArrangeControls(cx, cy);
 }
 
-void CDialSel::MoveControlDown(int id, int dy) {
+void CDialSel::ShiftControlEdges(int id, int dRight, int dTop, int dBottom) {
   CWnd* w = GetDlgItem(id);
   if (!w) return;
   CRect r;
   w->GetWindowRect(&r);
   ScreenToClient(&r);
-  r.top += dy;
-  r.bottom += dy;
-  w->MoveWindow(&r, TRUE);
-}
-
-void CDialSel::StretchControl(int id, int dx, int dy) {
-  CWnd* w = GetDlgItem(id);
-  if (!w) return;
-  CRect r;
-  w->GetWindowRect(&r);
-  ScreenToClient(&r);
-  r.right += dx;
-  r.bottom += dy;
-  w->MoveWindow(&r, TRUE);
-}
-
-void CDialSel::MoveDownStretchRight(int id, int dx, int dy) {
-  CWnd* w = GetDlgItem(id);
-  if (!w) return;
-  CRect r;
-  w->GetWindowRect(&r);
-  ScreenToClient(&r);
-  r.right += dx;
-  r.top += dy;
-  r.bottom += dy;
+  r.right += dRight;
+  r.top += dTop;
+  r.bottom += dBottom;
   w->MoveWindow(&r, TRUE);
 }
 
 void CDialSel::ArrangeControls(int cx, int cy) {
   const int dx = cx - m_lastCx, dy = cy - m_lastCy;
-  StretchControl(IDC_HM_SEL_DOCS, dx, dy);
-  MoveDownStretchRight(IDC_HM_SEL_ACTIVE, dx, dy);
+  ShiftControlEdges(IDC_HM_SEL_DOCS, dx, 0, dy);
+  ShiftControlEdges(IDC_HM_SEL_ACTIVE, dx, dy, dy);
   for (int id : {IDC_HM_SEL_ADD, IDC_HM_SEL_RUN, IDC_HM_SEL_CLEAR, IDC_HM_SEL_STYLES, IDC_HM_SEL_REMOVE,
                  IDCANCEL, IDC_HM_SEL_GOTO})
-    MoveControlDown(id, dy);
-  StretchControl(IDC_HM_SEL_FRAME_DOCS, dx, dy);
-  MoveDownStretchRight(IDC_HM_SEL_FRAME_ACTIVE, dx, dy);
+    ShiftControlEdges(id, 0, dy, dy);
+  ShiftControlEdges(IDC_HM_SEL_FRAME_DOCS, dx, 0, dy);
+  ShiftControlEdges(IDC_HM_SEL_FRAME_ACTIVE, dx, dy, dy);
   Invalidate(TRUE);
   UpdateWindow();
   m_lastCx = cx;

@@ -153,9 +153,8 @@ class ULM_EXPORT CDialSel : public CDialog {
   // Ends the dialog (IDOK or IDCANCEL) with its recordsets freed.
   void Finish(int result);
   void ArrangeControls(int cx, int cy);
-  void MoveControlDown(int id, int dy);
-  void StretchControl(int id, int dx, int dy);
-  void MoveDownStretchRight(int id, int dx, int dy);
+  // Moves a control's right, top and bottom edges by these amounts.
+  void ShiftControlEdges(int id, int dRight, int dTop, int dBottom);
   bool HasGoToColumn() const;
   bool m_boxSet = false;
   // Rows of the pair's list read by PreparePair.
