@@ -2,9 +2,12 @@
 // the base that holds it, its columns, cells and total rows written into the caller's records.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "Started.h"
 #include "core/MessageBox.h"
@@ -576,15 +579,7 @@ CString CDialDoc::CrossNumberText(CString value, int i) {
   const float divisor = i >= 0 && i < 1000 ? m_arrColDivisor[i] : 1.0f;
   if (divisor != 0) m_dValue /= divisor;
   CString format = m_bColFormats && i >= 0 && i < 500 ? m_arrColFormat[i] : CString();
-  CString conversion = "%15.7f";
-  if (format != "0.0" && !format.IsEmpty()) {
-    WidenFormat(format);
-    const int dot = format.Find('.');
-    if (dot > 0)
-      conversion.Format("%%%d.%df", std::atoi(format.Left(dot)),
-                        std::min(std::atoi(format.Mid(dot + 1)), 30));
-  }
-  value.Format(conversion, m_dValue);
+  value.Format(NumberConversion(format, "%15.7f"), m_dValue);
   value.TrimLeft();
   return value;
 }
@@ -676,8 +671,26 @@ void CDialDoc::AddRowNumber(int nRow, int nBlock) {
   Data cell;
   cell.cellRow = m_nRowBase + nRow;
   cell.cellCol = 1;
-  cell.cellText.Format("%d", nRow);
+  // Written straight, not through a format: it is done for every row.
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, nRow);
+  cell.cellText = std::string_view(digits, static_cast<size_t>(written.ptr - digits));
   m_pData->Add(cell);
+}
+
+CString CDialDoc::NumberConversion(const CString& format, const char* fallback) {
+  if (format == "0.0" || format.IsEmpty()) return fallback;
+  // The same few formats come back for every row: each is worked out once.
+  for (const auto& known : m_numberConversions)
+    if (known.first == format) return known.second;
+  CString widened = format, conversion = fallback;
+  WidenFormat(widened);
+  const int dot = widened.Find('.');
+  if (dot > 0)
+    conversion.Format("%%%d.%df", std::atoi(widened.Left(dot)),
+                      std::min(std::atoi(widened.Mid(dot + 1)), 30));
+  if (m_numberConversions.size() < 64) m_numberConversions.emplace_back(format, conversion);
+  return conversion;
 }
 
 void CDialDoc::WidenFormat(CString& strFormat) {
@@ -776,17 +789,9 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
                               : j < 1000                      ? m_arrColDivisor[j]
                                                               : 1.0f;
         if (divisor != 0) m_dValue /= divisor;
-        CString format = m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT;
         // Only a width and a precision come from the description.
-        CString conversion = "%f";
-        if (format != "0.0" && !format.IsEmpty()) {
-          WidenFormat(format);
-          const int dot = format.Find('.');
-          if (dot > 0)
-            conversion.Format("%%%d.%df", std::atoi(format.Left(dot)),
-                              std::min(std::atoi(format.Mid(dot + 1)), 30));
-        }
-        value.Format(conversion, m_dValue);
+        value.Format(NumberConversion(m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT, "%f"),
+                     m_dValue);
         value.TrimLeft();
       }
       ++j;

@@ -4,6 +4,9 @@
 // state of the builder.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CList.h"
 #include "core/CString.h"
@@ -219,4 +222,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // The parameter step of a document with parameters: the parameter dialog, asked again when the
   // user wants to change the values.
   int InputParamValues();
+  // The printf conversion of a number column's format "w.p" (each widened by 5, the precision at
+  // most 30); `fallback` for an empty format, "0.0" or one without a width.
+  CString NumberConversion(const CString& format, const char* fallback);
+  // The formats already worked out by NumberConversion, with their conversions.
+  std::vector<std::pair<CString, CString>> m_numberConversions;
 };

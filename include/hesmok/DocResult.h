@@ -88,6 +88,9 @@ struct Data {
   Data() = default;
   Data(const Data&) = default;
   Data& operator=(const Data&) = default;
+  // Moved, not copied, when the caller's array grows.
+  Data(Data&&) noexcept = default;
+  Data& operator=(Data&&) noexcept = default;
 };
 
 // One total row of a document.
@@ -130,5 +133,9 @@ inline double DocCellNumber(std::string_view s) {
   std::from_chars(b, n + len, v);
   return v;
 }
-inline double DocCellNumber(const CString& text) { return DocCellNumber(std::string_view(text.str())); }
-inline double DocCellNumber(const char* text) { return DocCellNumber(std::string_view(text ? text : "")); }
+inline double DocCellNumber(const CString& text) {
+  return DocCellNumber(std::string_view(text.str()));
+}
+inline double DocCellNumber(const char* text) {
+  return DocCellNumber(std::string_view(text ? text : ""));
+}
