@@ -133,9 +133,5 @@ inline double DocCellNumber(std::string_view s) {
   std::from_chars(b, n + len, v);
   return v;
 }
-inline double DocCellNumber(const CString& text) {
-  return DocCellNumber(std::string_view(text.str()));
-}
-inline double DocCellNumber(const char* text) {
-  return DocCellNumber(std::string_view(text ? text : ""));
-}
+inline double DocCellNumber(const CString& text) { return DocCellNumber(std::string_view(text.str())); }
+inline double DocCellNumber(const char* text) { return DocCellNumber(std::string_view(text ? text : "")); }
