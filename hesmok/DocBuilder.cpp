@@ -579,9 +579,7 @@ CString CDialDoc::CrossNumberText(CString value, int i) {
   const float divisor = i >= 0 && i < 1000 ? m_arrColDivisor[i] : 1.0f;
   if (divisor != 0) m_dValue /= divisor;
   CString format = m_bColFormats && i >= 0 && i < 500 ? m_arrColFormat[i] : CString();
-  value.Format(NumberConversion(format, "%15.7f"), m_dValue);
-  value.TrimLeft();
-  return value;
+  return NumberText(m_dValue, format, 7);
 }
 
 int CDialDoc::FillCrossRow(int nRow, int nBlock) {
@@ -678,19 +676,44 @@ void CDialDoc::AddRowNumber(int nRow, int nBlock) {
   m_pData->Add(cell);
 }
 
-CString CDialDoc::NumberConversion(const CString& format, const char* fallback) {
-  if (format == "0.0" || format.IsEmpty()) return fallback;
-  // The same few formats come back for every row: each is worked out once.
-  for (const auto& known : m_numberConversions)
-    if (known.first == format) return known.second;
-  CString widened = format, conversion = fallback;
-  WidenFormat(widened);
-  const int dot = widened.Find('.');
-  if (dot > 0)
-    conversion.Format("%%%d.%df", std::atoi(widened.Left(dot)),
-                      std::min(std::atoi(widened.Mid(dot + 1)), 30));
-  if (m_numberConversions.size() < 64) m_numberConversions.emplace_back(format, conversion);
-  return conversion;
+CString CDialDoc::NumberText(double number, const CString& format, int fallbackPrecision) {
+  // The conversion of "w.p" is "%<w+5>.<p+5>f" (the precision at most 30); without a width and a
+  // precision the fallback's. The same few formats come back for every row: each is worked out once.
+  std::pair<CString, int> conversion{CString(), fallbackPrecision};
+  if (format != "0.0" && !format.IsEmpty()) {
+    bool found = false;
+    for (const auto& known : m_numberConversions)
+      if (known.first == format) {
+        conversion = known.second;
+        found = true;
+        break;
+      }
+    if (!found) {
+      CString widened = format;
+      WidenFormat(widened);
+      const int dot = widened.Find('.');
+      if (dot > 0) {
+        const int width = std::atoi(widened.Left(dot));
+        const int precision = std::min(std::atoi(widened.Mid(dot + 1)), 30);
+        conversion.first.Format("%%%d.%df", width, precision);
+        // A right-aligned number's padding is trimmed away: it is printed without it.
+        conversion.second = width >= 0 && precision >= 0 ? precision : -1;
+        if (m_numberConversions.size() < 64) m_numberConversions.push_back({format, conversion});
+      }
+    }
+  }
+  CString text;
+  if (conversion.second >= 0) {
+    // Exactly what printf's "%.<precision>f" prints (a double has at most 309 whole digits).
+    char digits[400];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, conversion.second);
+    text = std::string_view(digits, static_cast<size_t>(written.ptr - digits));
+  } else {
+    text.Format(conversion.first, number);
+    text.TrimLeft();
+  }
+  return text;
 }
 
 void CDialDoc::WidenFormat(CString& strFormat) {
@@ -790,9 +813,7 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
                                                               : 1.0f;
         if (divisor != 0) m_dValue /= divisor;
         // Only a width and a precision come from the description.
-        value.Format(NumberConversion(m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT, "%f"),
-                     m_dValue);
-        value.TrimLeft();
+        value = NumberText(m_dValue, m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT, 6);
       }
       ++j;
     } else {
