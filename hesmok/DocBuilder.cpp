@@ -2,9 +2,12 @@
 // the base that holds it, its columns, cells and total rows written into the caller's records.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "Started.h"
 #include "core/MessageBox.h"
@@ -576,17 +579,7 @@ CString CDialDoc::CrossNumberText(CString value, int i) {
   const float divisor = i >= 0 && i < 1000 ? m_arrColDivisor[i] : 1.0f;
   if (divisor != 0) m_dValue /= divisor;
   CString format = m_bColFormats && i >= 0 && i < 500 ? m_arrColFormat[i] : CString();
-  CString conversion = "%15.7f";
-  if (format != "0.0" && !format.IsEmpty()) {
-    WidenFormat(format);
-    const int dot = format.Find('.');
-    if (dot > 0)
-      conversion.Format("%%%d.%df", std::atoi(format.Left(dot)),
-                        std::min(std::atoi(format.Mid(dot + 1)), 30));
-  }
-  value.Format(conversion, m_dValue);
-  value.TrimLeft();
-  return value;
+  return NumberText(m_dValue, format, 7);
 }
 
 int CDialDoc::FillCrossRow(int nRow, int nBlock) {
@@ -676,8 +669,51 @@ void CDialDoc::AddRowNumber(int nRow, int nBlock) {
   Data cell;
   cell.cellRow = m_nRowBase + nRow;
   cell.cellCol = 1;
-  cell.cellText.Format("%d", nRow);
+  // Written straight, not through a format: it is done for every row.
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, nRow);
+  cell.cellText = std::string_view(digits, static_cast<size_t>(written.ptr - digits));
   m_pData->Add(cell);
+}
+
+CString CDialDoc::NumberText(double number, const CString& format, int fallbackPrecision) {
+  // The conversion of "w.p" is "%<w+5>.<p+5>f" (the precision at most 30); without a width and a
+  // precision the fallback's. The same few formats come back for every row: each is worked out once.
+  std::pair<CString, int> conversion{CString(), fallbackPrecision};
+  if (format != "0.0" && !format.IsEmpty()) {
+    bool found = false;
+    for (const auto& known : m_numberConversions)
+      if (known.first == format) {
+        conversion = known.second;
+        found = true;
+        break;
+      }
+    if (!found) {
+      CString widened = format;
+      WidenFormat(widened);
+      const int dot = widened.Find('.');
+      if (dot > 0) {
+        const int width = std::atoi(widened.Left(dot));
+        const int precision = std::min(std::atoi(widened.Mid(dot + 1)), 30);
+        conversion.first.Format("%%%d.%df", width, precision);
+        // A right-aligned number's padding is trimmed away: it is printed without it.
+        conversion.second = width >= 0 && precision >= 0 ? precision : -1;
+        if (m_numberConversions.size() < 64) m_numberConversions.push_back({format, conversion});
+      }
+    }
+  }
+  CString text;
+  if (conversion.second >= 0) {
+    // Exactly what printf's "%.<precision>f" prints (a double has at most 309 whole digits).
+    char digits[400];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, conversion.second);
+    text = std::string_view(digits, static_cast<size_t>(written.ptr - digits));
+  } else {
+    text.Format(conversion.first, number);
+    text.TrimLeft();
+  }
+  return text;
 }
 
 void CDialDoc::WidenFormat(CString& strFormat) {
@@ -776,18 +812,8 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
                               : j < 1000                      ? m_arrColDivisor[j]
                                                               : 1.0f;
         if (divisor != 0) m_dValue /= divisor;
-        CString format = m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT;
         // Only a width and a precision come from the description.
-        CString conversion = "%f";
-        if (format != "0.0" && !format.IsEmpty()) {
-          WidenFormat(format);
-          const int dot = format.Find('.');
-          if (dot > 0)
-            conversion.Format("%%%d.%df", std::atoi(format.Left(dot)),
-                              std::min(std::atoi(format.Mid(dot + 1)), 30));
-        }
-        value.Format(conversion, m_dValue);
-        value.TrimLeft();
+        value = NumberText(m_dValue, m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT, 6);
       }
       ++j;
     } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "Started.h"
 #include "core/MessageBox.h"
@@ -16,6 +17,24 @@ namespace {
 CString Upper(CString s) {
   s.MakeUpper();
   return s;
+}
+
+// True when both names are the same in capitals, as Upper(a) == Upper(b), without making copies
+// while they are plain ASCII (column names nearly always are): an ASCII letter's capital is ASCII at
+// the same place and no other character's capital is ASCII, so the first ASCII pair that differs in
+// capitals decides. A name with other characters is compared through its capitals.
+bool SameInCapitals(const CString& a, const CString& b) {
+  const std::string_view p = a.view(), q = b.view();
+  const size_t n = p.size(), m = q.size();
+  size_t i = 0;
+  for (; i < n && i < m; ++i) {
+    const unsigned char x = static_cast<unsigned char>(p[i]), y = static_cast<unsigned char>(q[i]);
+    if (x >= 0x80 || y >= 0x80) return Upper(a) == Upper(b);
+    const unsigned char ux = x >= 'a' && x <= 'z' ? x - 32 : x, uy = y >= 'a' && y <= 'z' ? y - 32 : y;
+    if (ux != uy) return false;
+  }
+  // A longer rest of either keeps a capital of its own.
+  return i == n && i == m;
 }
 
 }  // namespace
@@ -116,13 +135,12 @@ bool CRUni::ContrISinBASE(CDatabNet* database, CString name) {
   return false;
 }
 
-int CRUni::FindValue(CString name, CString* value) {
-  const CString wanted = Upper(name);
+int CRUni::FindValue(const CString& name, CString* value) {
   POSITION n = m_lstField.GetHeadPosition(), v = m_lstValue.GetHeadPosition();
   while (n && v) {
     const CString& field = m_lstField.GetNext(n);
     const CString& text = m_lstValue.GetNext(v);
-    if (Upper(field) == wanted) {
+    if (SameInCapitals(field, name)) {
       *value = text;
       return 1;
     }
@@ -146,12 +164,11 @@ int CRUni::FindValue(const char* name, char* value, size_t size) {
 int CRUni::FindType(CString name, CString* type) {
   // Types exist only when every column was bound with one.
   if (m_lstType.GetCount() != m_lstField.GetCount()) return 0;
-  const CString wanted = Upper(name);
   POSITION n = m_lstField.GetHeadPosition(), t = m_lstType.GetHeadPosition();
   while (n && t) {
     const CString& field = m_lstField.GetNext(n);
     const CString& text = m_lstType.GetNext(t);
-    if (Upper(field) == wanted) {
+    if (SameInCapitals(field, name)) {
       *type = text;
       return 1;
     }
@@ -208,20 +225,19 @@ int CRUni::FindField(CString name) {
 }
 
 int CRUni::FindList(CStringList* list, CString name) {
-  const CString wanted = Upper(name);
   for (POSITION pos = list ? list->GetHeadPosition() : nullptr; pos;)
-    if (Upper(list->GetNext(pos)) == wanted) return 1;
+    if (SameInCapitals(list->GetNext(pos), name)) return 1;
   return 0;
 }
 
 int CRUni::FindFieldRecordset(const char* name) {
   if (!IsOpen()) return 0;
-  const CString wanted = Upper(CString(name ? name : ""));
+  const CString wanted(name ? name : "");
   const short count = GetODBCFieldCount();
   for (short i = 0; i < count; ++i) {
     CODBCFieldInfo info;
     GetODBCFieldInfo(i, info);
-    if (Upper(info.m_strName) == wanted) return 1;
+    if (SameInCapitals(info.m_strName, wanted)) return 1;
   }
   return 0;
 }

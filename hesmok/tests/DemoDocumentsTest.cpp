@@ -5,9 +5,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,33 @@ TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
       ASSERT_EQ(std::string(d.cellText), want) << row << " " << col;
     }
   EXPECT_EQ(cell, r.data.GetSize());
+}
+
+// A number is printed as printf prints it with its column's widened format, leading spaces trimmed;
+// each format gives the same text when it comes back.
+TEST_F(DemoDialDocTest, NumbersArePrintedAsTheirFormatSays) {
+  const char* formats[] = {"", "0.0", "5", ".3", "3.2", "10.0", "1.-3", "0.25", "-10.2", "-20.2", "-5.1"};
+  const char* values[] = {"12.5", "-0.0001", "0.125", "123456789.987654321", "0"};
+  CDialDoc dlg;
+  dlg.m_bColFormats = 1;
+  for (int round = 0; round < 2; ++round)
+    for (int f = 0; f < static_cast<int>(std::size(formats)); ++f) {
+      dlg.m_arrColFormat[f] = formats[f];
+      // As the format was read: "w.p" widened by 5 each, else "%15.7f".
+      std::string conversion = "%15.7f";
+      const std::string format = formats[f];
+      const size_t dot = format.find('.');
+      if (format != "0.0" && !format.empty() && dot != std::string::npos && dot > 0)
+        conversion = "%" + std::to_string(std::atoi(format.substr(0, dot).c_str()) + 5) + "." +
+                     std::to_string(std::min(std::atoi(format.substr(dot + 1).c_str()) + 5, 30)) + "f";
+      for (const char* value : values) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, conversion.c_str(), std::strtod(value, nullptr));
+        std::string want = expected;
+        want.erase(0, want.find_first_not_of(' '));
+        EXPECT_EQ(std::string(dlg.CrossNumberText(value, f)), want) << formats[f] << " " << value;
+      }
+    }
 }
 
 TEST_F(DemoDialDocTest, AListOfOneDocumentIsBuiltAtOnce) {

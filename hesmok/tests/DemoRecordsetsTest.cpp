@@ -124,6 +124,33 @@ TEST_F(DemoRUniTest, WritingAValueComparesTheStoredNamesInCapitals) {
   }
 }
 
+// Names are found in capitals, Cyrillic and Latin-1 letters as well, and only whole names match.
+TEST_F(DemoRUniTest, NamesAreFoundInCapitals) {
+  struct Case {
+    const char* stored;
+    const char* asked;
+    int found;
+  };
+  const Case cases[] = {
+      {"[NumNode]", "[NUMNODE]", 1}, {"[высота]", "[ВЫСОТА]", 1}, {"[Высота]", "[высота]", 1},
+      {"[nameé]", "[NAMEÉ]", 1},     {"[ÿ]", "[Ÿ]", 1},           {"[NUM]", "[NUMNODE]", 0},
+      {"[NUMNODE]", "[NUM]", 0},     {"[A@]", "[a`]", 0},         {"[Aé]", "[Bé]", 0},
+      {"[высота]", "[ВЫСОТЫ]", 0},   {"[a_b]", "[A_B]", 1},       {"[NUMNODE]", "[NUMNODE ]", 0}};
+  for (const Case& c : cases) {
+    CRUni set(net);
+    CString stored = c.stored, type = "TEXT";
+    set.AddTextField(stored, type);
+    CString value = "kept", found = "kept";
+    EXPECT_EQ(set.FindValue(CString(c.asked), &value), c.found) << c.stored << " " << c.asked;
+    EXPECT_EQ(value, c.found ? "" : "kept") << c.stored << " " << c.asked;
+    EXPECT_EQ(set.FindType(CString(c.asked), &found), c.found) << c.stored << " " << c.asked;
+    EXPECT_EQ(found, c.found ? "TEXT" : "kept") << c.stored << " " << c.asked;
+    CStringList list;
+    list.AddTail(c.stored);
+    EXPECT_EQ(set.FindList(&list, c.asked), c.found) << c.stored << " " << c.asked;
+  }
+}
+
 TEST_F(DemoRUniTest, AMissingSourceIsNamedAndBindsNothing) {
   CRUni set(net);
   EXPECT_EQ(set.InitColTabl("nosuchquery"), 0);

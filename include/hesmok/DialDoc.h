@@ -4,6 +4,9 @@
 // state of the builder.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CList.h"
 #include "core/CString.h"
@@ -219,4 +222,11 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // The parameter step of a document with parameters: the parameter dialog, asked again when the
   // user wants to change the values.
   int InputParamValues();
+  // A number printed with a number column's format "w.p" as "%<w+5>.<p+5>f" (the precision at
+  // most 30), without leading spaces; with `fallbackPrecision` for an empty format, "0.0" or one
+  // without a width.
+  CString NumberText(double number, const CString& format, int fallbackPrecision);
+  // The formats already worked out by NumberText, with their conversion and precision (-1: the
+  // conversion is printed as it is).
+  std::vector<std::pair<CString, std::pair<CString, int>>> m_numberConversions;
 };

@@ -88,6 +88,9 @@ struct Data {
   Data() = default;
   Data(const Data&) = default;
   Data& operator=(const Data&) = default;
+  // Moved, not copied, when the caller's array grows.
+  Data(Data&&) noexcept = default;
+  Data& operator=(Data&&) noexcept = default;
 };
 
 // One total row of a document.

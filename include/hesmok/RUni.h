@@ -35,7 +35,7 @@ class ULM_EXPORT CRUni : public CRecordNet {
   bool ContrISinBASE(CDatabNet* database, CString name);
 
   // Values of the current row by bracketed name ("[NUMNODE]", compared in capitals): 1 when found.
-  int FindValue(CString name, CString* value);
+  int FindValue(const CString& name, CString* value);
   // The same into a caller's buffer of `size` bytes: the text is cut to fit, always terminated.
   int FindValue(const char* name, char* value, size_t size);
   int FindType(CString name, CString* type);
