@@ -289,7 +289,7 @@ SQLRETURN Columns(Stmt* s, std::string_view table, std::string_view column, bool
   // The columns of tables are kept while the schema stamp holds (recordsets ask for them one
   // table at a time, again and again); those of stored queries are read each time.
   bool keep = CheckKeptStatements(c) && !table.empty();
-  std::string key = std::string(table) + '\x1f' + std::string(column) + (columnGiven ? "\x1f1" : "\x1f0");
+  std::string key = std::string(table) + '\x1f' + std::string(column) + '\x1f' + (columnGiven ? '1' : '0');
   if (keep)
     if (auto it = c->kept.columnRows.find(key); it != c->kept.columnRows.end()) {
       SetCachedResult(s, cols, it->second);
