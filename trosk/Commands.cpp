@@ -66,8 +66,8 @@ void CTrosk::OnMouseMove(UINT flags, CPoint point) {
     if (bar) bar->SetPaneText(1, text);
   }
   if (m_nZoomDir) {
-    if (HINSTANCE res = AfxFindResourceHandle(MAKEINTRESOURCE(IDC_TROSK_ZOOM_CURSOR), RT_GROUP_CURSOR))
-      ::SetCursor(::LoadCursor(res, MAKEINTRESOURCE(IDC_TROSK_ZOOM_CURSOR)));
+    ::SetCursor(::LoadCursor(AfxFindResourceHandle(MAKEINTRESOURCE(IDC_TROSK_ZOOM_CURSOR), RT_CURSOR),
+                             MAKEINTRESOURCE(IDC_TROSK_ZOOM_CURSOR)));
     CClientDC dc(this);
     if (m_nZoomState == 1) {
       m_rubber = CRect(point.x - m_zoomFrame.cx / 2, point.y - m_zoomFrame.cy / 2,

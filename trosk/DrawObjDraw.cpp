@@ -276,14 +276,38 @@ void CDrawObj::DrawOnFrame(CDC* dc, CRect border, float scale) {
                 int(border.bottom * scale)};
   auto place = [&](CPoint p) { return CPoint(int(p.x * scale) - r.right, int(p.y * scale) - r.bottom); };
   CRect client(place(m_position.TopLeft()), place(m_position.BottomRight()));
+  // A frame's lines, polygons and parallelograms keep their points in the frame's units: they are
+  // placed on the page as the rectangles are.
+  std::vector<POINT> pts(size_t(m_nPoints) + 2);
+  for (int i = 0; i < m_nPoints; ++i) pts[size_t(i)] = place(m_points[i]);
   switch (m_nKind) {
     case 0:
-      if (m_nPoints) dc->Polygon(m_points, m_nPoints);
+      if (m_nPoints) dc->Polygon(pts.data(), m_nPoints);
       break;
     case 1:
       if (m_nPoints == 0) break;
-      dc->MoveTo(m_points[0]);
-      for (int i = 0; i < m_nPoints; ++i) dc->LineTo(m_points[i]);
+      dc->MoveTo(pts[0]);
+      for (int i = 0; i < m_nPoints; ++i) dc->LineTo(pts[size_t(i)]);
+      break;
+    case 2: {
+      // A text at the fixed zoom of printed frames, hanging from the middle of its frame's far side.
+      if (m_nPoints < 8) break;
+      m_nAngle = GetTextAngle(m_points[1].x, m_points[1].y, m_points[3].x, m_points[3].y, m_points[7].x,
+                              m_points[7].y);
+      constexpr double kFrameZoom = 4.0;
+      double a, b;
+      bool smaller;
+      TextFactors(a, b, smaller);
+      const int chars = std::max(1, m_strText.GetLength());
+      int h = int(m_nTextHeight * a * kFrameZoom), w = int(m_nTextWidth * kFrameZoom * b / chars);
+      if (smaller) h = int(h * 0.8), w = int(w * 0.8);
+      const bool upright = m_nFontStyle == 1 || m_nFontStyle == 3;
+      DrawText(dc, nullptr, m_strText, h, w, upright ? 400 : 700, !upright, m_nCharSet, m_strFaceName, pts[6],
+               nullptr, mono ? 0 : m_logpen.lopnColor);
+      break;
+    }
+    case 6:
+      if (m_nPoints > 1) dc->Polygon(pts.data() + 1, m_nPoints - 1);
       break;
     case 7:
       dc->Rectangle(client);
@@ -302,7 +326,7 @@ void CDrawObj::DrawOnFrame(CDC* dc, CRect border, float scale) {
       dc->LineTo(client.BottomRight());
       break;
     default:
-      break;  // texts, symbols, windows and pictures of print frames: with the print frames
+      break;  // a frame has no symbols, windows nor pictures
   }
 }
 

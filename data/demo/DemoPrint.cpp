@@ -24,7 +24,9 @@ void WritePrintFrames(Connection& c) {
   };
   for (int frame : {1, 2}) {
     const double w = frame == 1 ? 210 : 420, h = 297;
-    add(frame, 32, 25, "", {{0, 0}, {w, h}});
+    // The border runs from its right lower corner to its left upper one, as the scheme editor
+    // draws a new frame's: the page is placed from its second corner.
+    add(frame, 32, 25, "", {{w, 0}, {0, h}});
     add(frame, 32, 0, "", {{20, 5}, {w - 5, h - 5}});
     add(frame, 32, 0, "", {{w - 190, 5}, {w - 5, 45}});
     add(frame, 21, 0, "", {{w - 190, 25}, {w - 5, 25}});

@@ -59,13 +59,20 @@ void WriteEquipment(Connection& c) {
       {{1, "Задвижка"}, {2, "Насос"}, {3, "Затвор"}, {4, "Счётчик"}, {5, "Регулятор"}, {6, "Источник"}});
 }
 
-void WriteSymbolsNetwork(Connection& c) {
-  WriteEquipment(c);
+// The equipment allowed per scheme type: in the network base and, for the scheme editor's queries
+// that join it with the kinds of equipment, in the city base beside them.
+void WriteEquipUsn(Connection& c) {
   InsertRows(c, "EQUIPUSN", {"VIDOBJ", "CODEQUIP", "CODTPEQUIP", "TYPTROSK"},
              {{3, 1, 1, 1}, {3, 1, 2, 1}, {3, 4, 1, 1}, {3, 2, 1, 2}, {3, 3, 1, 2}, {3, 1, 1, 2}});
 }
 
+void WriteSymbolsNetwork(Connection& c) {
+  WriteEquipment(c);
+  WriteEquipUsn(c);
+}
+
 void WriteSymbolsCity(Connection& c) {
+  WriteEquipUsn(c);
   InsertRows(c, "TPSPLINE", {"TYPOBJ", "LDASH1", "LDASH2", "LDASH3", "LGAP12", "LGAP23", "LGAP31", "SYMBOL"},
              {{1, 12, 4, 0, 3, 3, 0, "Т"}, {2, 8, 2, 2, 2, 2, 4, "К"}});
   InsertRows(c, "DESEQUIP", {"WHATEQ", "NAMWHAT", "DATANAME", "NUMSYMB", "NECCOND", "INSTRUCT", "ForDamage"},

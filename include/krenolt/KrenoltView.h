@@ -258,6 +258,8 @@ class CKrenoltView : public CScrollView {
   void DrawPrintCaptions(CDC* dc, double x0, double y0, double x1, double y1);
   void BeginPageDeviceUnits(CDC* dc);
   void EndPageDeviceUnits(CDC* dc);
+  // The print frame of the page set-up around a printed page, drawn by the schemes library.
+  void DrawPagePrintFrame(CDC* dc);
   bool DrawPageLayout(CDC* dc);
   void ShowPageLayout(int index);
   void ClearPageLayout();

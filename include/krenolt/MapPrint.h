@@ -38,6 +38,8 @@ struct MAPPRINTSTATE {
   std::vector<PRINTPAGE> grid;
   // Pixels per millimetre of the device of the page being drawn (captions are sized from them).
   double pxPerMmX = 0, pxPerMmY = 0;
+  // The whole sheet of the page being printed in device pixels (the print frame's size).
+  long sheetPxW = 0, sheetPxH = 0;
 };
 
 // The print settings: the application's record, or a record of the process when there is none.

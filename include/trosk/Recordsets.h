@@ -523,3 +523,96 @@ class ULM_EXPORT CScrFrames : public CRecordNet {
   CString m_NAME;
   BYTE m_FCODNODE = 0;
 };
+
+// ---- What a scheme may hold: equipment kinds, drawing types of scheme types, the equipment kinds
+// and symbols allowed per scheme type, font and line types (classifier tables of the city base).
+
+// The equipment kinds (desequip), with a cache read once by Init.
+class ULM_EXPORT CDesequip : public CSchemeNetRecord {
+ public:
+  explicit CDesequip(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  // Every row by WHATEQ into the cache (null names as empty texts); false when the table cannot be
+  // opened.
+  bool Init();
+  // The first cached row of the kind into the members; false (NECCOND 0, NAMWHAT empty, the rest
+  // kept) when the kind is not cached.
+  bool GetInfo(BYTE whateq);
+
+  BYTE m_WHATEQ = 0;
+  BYTE m_NECCOND = 0;
+  CString m_NAMWHAT;
+  CString m_DATANAME;
+  BYTE m_NUMSYMB = 0;
+  struct Row {
+    BYTE WHATEQ;
+    BYTE NECCOND;
+    CString NAMWHAT;
+    CString DATANAME;
+    BYTE NUMSYMB;
+  };
+  std::vector<Row> m_cache;
+};
+
+// The drawing types of object kinds with their scheme types and what those schemes allow; opened
+// with m_strQuery.
+class ULM_EXPORT CTpDraw : public CSchemeNetRecord {
+ public:
+  explicit CTpDraw(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_VIDOBJ = 0;
+  BYTE m_TYPE = 0;
+  BYTE m_TYPTROSK = 0;
+  CString m_NAMSCHEM;
+  BOOL m_MAYSWITCH = FALSE;
+  BOOL m_MAYEDGE = FALSE;
+  BOOL m_MAYPGROUP = FALSE;
+  CString m_strQuery;
+};
+
+// The equipment kinds that may stand on schemes of a type of an object kind, once per allowed
+// equipment item; opened with m_strQuery, filtered "VIDOBJ=%d AND TYPTROSK=%d".
+class ULM_EXPORT CWhForTSh : public CSchemeNetRecord {
+ public:
+  explicit CWhForTSh(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_VIDOBJ = 0;
+  BYTE m_TYPTROSK = 0;
+  BYTE m_WHATEQ = 0;
+  CString m_NAMWHAT;
+  CString m_DATANAME;
+  CString m_strQuery;
+};
+
+// The symbol numbers of the equipment allowed on a scheme type; opened with m_strQuery, filtered
+// "TYPTROSK=%d", sorted by NUMFIG.
+class ULM_EXPORT CNumfigForTyptrosk : public CSchemeNetRecord {
+ public:
+  explicit CNumfigForTyptrosk(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_TYPTROSK = 0;
+  int m_NUMFIG = 0;
+  CString m_strQuery;
+};
+
+// The font types; CHARSET is bound when the table has it. (The symbol-type library's CTPFont is
+// another class.)
+class ULM_EXPORT CTPfont : public CSchemeNetRecord {
+ public:
+  explicit CTPfont(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_NUMFONT = 0;
+  CString m_NAMFONT;
+  BYTE m_FONTSTYLE = 0;  // 2 bold, 3 italic, 4 bold italic, other values regular
+  int m_CHARSET = 0;
+  bool m_bCHARSET;
+};
+
+// The line types of object kinds.
+class ULM_EXPORT CTpLine : public CSchemeNetRecord {
+ public:
+  explicit CTpLine(CDatabNet* db);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  BYTE m_VIDOBJ = 0;
+  BYTE m_TYPBLINE = 0;
+};

@@ -11,6 +11,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/MapPrint.h"
 #include "krenolt/MapExport.h"
+#include "krenolt/ModuleLinks.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NameSqPl.h"
 #include "semvolt/PageSet.h"
@@ -348,11 +349,11 @@ bool CKrenoltView::PreparePrintOutput(CDC* dc) {
   m_outOriginX = m_originX;
   m_outOriginY = m_originY;
   m_outLineFactor = m_printLineFactor;
+  m_print.sheetPxW = std::lround(sheetW * fx);
+  m_print.sheetPxH = std::lround(std::fabs(sheetH * fy));
   CRect paint = m_rcPaint;
   dc->IntersectClipRect(paint.left, paint.top, paint.right, paint.bottom);
   (void)doc;
-  (void)sheetW;
-  (void)sheetH;
   return true;
 }
 
@@ -438,6 +439,22 @@ void CKrenoltView::BeginPageDeviceUnits(CDC* dc) {
   m_print.vpExt = dc->SetViewportExt(1, 1);
   m_print.winExt = dc->SetWindowExt(1, 1);
   dc->SelectClipRgn(nullptr);
+}
+
+void CKrenoltView::DrawPagePrintFrame(CDC* dc) {
+  if (!dc->IsPrinting()) return;
+  PAGESETM* ps = GetPageSetOf(MapPrintSettings(), m_print.kind);
+  if (!ps || !ps->m_frame.IsFrame() || !ModuleLinks().LoadTrosk(false)) return;
+  void** procs = ModuleLinks().m_Trosk.m_proc;
+  // The frame is loaded once a job, at the size of its first page's sheet.
+  if (!m_print.frameLoaded) {
+    LinkProc<PFN_InitPrintFrame>(procs, TP_InitPrintFrame)(ps->m_frame.NUMFRAME, m_print.sheetPxW,
+                                                            m_print.sheetPxH);
+    m_print.frameLoaded = true;
+  }
+  BeginPageDeviceUnits(dc);
+  LinkProc<PFN_DrawPrintFrame>(procs, TP_DrawPrintFrame)(dc);
+  EndPageDeviceUnits(dc);
 }
 
 void CKrenoltView::EndPageDeviceUnits(CDC* dc) {

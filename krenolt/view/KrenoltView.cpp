@@ -544,6 +544,7 @@ void CKrenoltView::OnDraw(CDC* dc) {
   m_bLastAsBitmap = dc != window;
   FillBackground(dc, false);
   if (!paper) SetOutputTransform(dc);
+  if (paper) DrawPagePrintFrame(dc);
   if (!doc->IsSheetIndexDoc()) {
     // The scanned map lies under everything else.
     const int w = paper ? dc->GetDeviceCaps(HORZRES) : m_rcVisible.Width();

@@ -41,7 +41,8 @@ class SchemeTables : public ::testing::Test {
            "CREATE TABLE eqstate (NECCOND BYTE, STATE BYTE, NSTATE TEXT(50), COLOR INTEGER);\n"
            "CREATE TABLE consumer (CODCONS TEXT(20), NUMNODE INTEGER, NUMORDER SMALLINT, NAMCONS "
            "TEXT(120));\n"
-           "CREATE TABLE ConsTemplate (NUMTEMPLATE INTEGER, NAMETEMPLATE TEXT(255));\n";
+           "CREATE TABLE ConsTemplate (NUMTEMPLATE INTEGER, NAMETEMPLATE TEXT(255));\n"
+           "CREATE TABLE tpfont (NUMFONT BYTE, NAMFONT TEXT(255), FONTSTYLE BYTE);\n";
     auto r =
         ulm::testing::RunProgram(ulm::testing::BuiltProgram("mkregion"),
                                  {"--schema", m_folder.File("schema"), "net:net.mdb:4"}, m_folder.Path());
@@ -253,6 +254,20 @@ TEST_F(SchemeTables, EquipmentStatesAreLookedUpInTheirCache) {
   // A second Init appends the rows again.
   ASSERT_TRUE(states.Init());
   EXPECT_EQ(states.m_cache.size(), 8u);
+}
+
+// Font types on a table without the character set: three columns bound and read.
+TEST_F(SchemeTables, FontTypesWithoutACharacterSetBindThreeColumns) {
+  Run("INSERT INTO tpfont VALUES (2, 'Arial', 3)");
+  CTPfont fonts(&m_db);
+  EXPECT_FALSE(fonts.m_bCHARSET);
+  EXPECT_EQ(fonts.m_nFields, 3u);
+  ASSERT_EQ(fonts.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE), 1);
+  ASSERT_FALSE(fonts.IsEOF());
+  EXPECT_EQ(fonts.m_NUMFONT, 2);
+  EXPECT_STREQ(fonts.m_NAMFONT, "Arial");
+  EXPECT_EQ(fonts.m_FONTSTYLE, 3);
+  fonts.Close();
 }
 
 // The network tables schemes read, on tables that lack every optional column and on tables that have

@@ -2,16 +2,19 @@
 // windows' values, colours and formats, their refresh by the view's timer, and the value filter
 // with its key fields checked and its key values bound.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "TroskDemo.h"
 #include "semvolt/DatabNet.h"
+#include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
 #include "trosk/AsuRecordsets.h"
 #include "trosk/AsuTp.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Resource.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -70,6 +73,13 @@ TEST_F(TroskDemo, ProcessControlWindowsShowTheirValuesAtEveryTick) {
   ASSERT_TRUE(gps.Execute("UPDATE AsuValues SET VALUETP = 12.345 WHERE KEYASU = 1")) << gps.Error();
   tick();
   EXPECT_STREQ(w->m_strValue, "  12.3");
+  // The demo's run folder gets the map's frame with the scheme showing its live values.
+  if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    const std::string path = std::string(run) + "/map-tour-15-scheme-values.png";
+    EXPECT_TRUE(ulm::ui::SaveWindowPicture(AfxGetMainWnd()->m_hWnd, path.c_str())) << path;
+  }
   Exec("UPDATE ParamASU SET Format = '%s%n' WHERE IDOBJ = " + std::to_string(first) +
        " AND NumNode = " + node);
   tick();

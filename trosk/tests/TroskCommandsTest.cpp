@@ -47,6 +47,12 @@ TEST_F(TroskDemo, TheZoomToolAndTheDrawingOrderAnswerClicks) {
   EXPECT_STREQ(v->m_pZoomDlg->m_strFactor, "2.00");
   v->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(mid.x, mid.y));
   EXPECT_EQ(v->m_nZoomState, 2);
+  // While the tool waits for its click the zoom cursor of the language library shows.
+  const HCURSOR zoomCursor =
+      ::LoadCursor(AfxFindResourceHandle(MAKEINTRESOURCE(IDC_TROSK_ZOOM_CURSOR), RT_CURSOR),
+                   MAKEINTRESOURCE(IDC_TROSK_ZOOM_CURSOR));
+  EXPECT_NE(zoomCursor, ::LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(::GetCursor(), zoomCursor);
   // A factor typed in the dialog resizes the frame at the next move.
   v->m_pZoomDlg->GetDlgItem(IDC_TROSK_ZOOM_FACTOR)->SetWindowText("3");
   ulm::testing::PumpPending();

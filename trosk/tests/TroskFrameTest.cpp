@@ -18,11 +18,12 @@ int Roles(int role) {
   return n;
 }
 
-// A page whose origin is its right edge: the frame's objects are placed from its border's corner.
-void MapPage(CDC& dc, int w) {
+// A page in its device units, as the map hands it over: the frame is placed from the page's
+// corner.
+void MapPage(CDC& dc, int) {
   dc.SetMapMode(MM_ANISOTROPIC);
   dc.SetViewportExt(1, 1);
-  dc.SetViewportOrg(w, 0);
+  dc.SetViewportOrg(0, 0);
 }
 
 long Inked(CImageDC& dc, int w, int h) {
@@ -45,7 +46,9 @@ TEST_F(TroskDemo, APrintFrameLoadsItsObjectsAndDrawsAllButItsBorderAndGuide) {
   EXPECT_EQ(long(trosk::State().printFrame.size()),
             Count(demotest::Net, "SELECT COUNT(*) FROM scrframes WHERE NUMFRAME = 2"));
   for (CDrawObj* o : trosk::State().printFrame)
-    if (o->m_nFrameCode == 25) EXPECT_EQ(o->m_position.Width(), 42000);
+    if (o->m_nFrameCode == 25) {
+      EXPECT_EQ(o->m_position.Width(), -42000);
+    }
 
   // A line of 10001 points is more than an object holds: refused, the others loaded.
   std::string xy;
