@@ -252,49 +252,74 @@ COLORREF GetAsuTextColor(long numnode, int idobj, int vidobj, int sxem) {
   return c;
 }
 
-CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem) {
-  const CString pattern = AsuFormatPattern(GetAsuFormat(numnode, idobj, vidobj, sxem));
-  const CString blanks = "  ";
-  if (!Enabled()) return blanks;
-  if (!HasParamTable()) return blanks;
+namespace {
+
+// The key fields of the value table (the KeyFieldParamASU rows that are keys): their columns and
+// their rows' places, at most five.
+struct AsuKeyFields {
   CString names[5];
-  int positions[5] = {}, count = 0;
+  int positions[5] = {};
+  int count = 0;
+};
+
+// False when the key-field table cannot be read.
+bool ReadKeyFields(AsuKeyFields& k) {
+  CKeyFieldParamASU keys(GetCurDB(CBS_CITY));
+  if (keys.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+  for (int i = 0; !keys.IsEOF() && k.count < 5; keys.MoveNext(), ++i)
+    if (keys.m_IsKey) {
+      k.names[k.count] = keys.m_FieldKey;
+      k.positions[k.count++] = i;
+    }
+  keys.Close();
+  return true;
+}
+
+// The value text of a window with the key fields read.
+CString ValueText(const AsuKeyFields& keys, long numnode, int idobj, int vidobj, int sxem) {
+  // The window's row gives its keys and its format at once.
+  CString values[5], pattern;
   {
-    CKeyFieldParamASU keys(GetCurDB(CBS_CITY));
-    if (keys.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return CString();
-    for (int i = 0; !keys.IsEOF() && count < 5; keys.MoveNext(), ++i)
-      if (keys.m_IsKey) {
-        names[count] = keys.m_FieldKey;
-        positions[count++] = i;
-      }
-    keys.Close();
-  }
-  if (count == 0) {
-    AfxMessageBox(CStringRc(IDS_TROSK_NO_KEY_FIELD), MB_ICONEXCLAMATION);
-    return CString();
-  }
-  CString values[5];
-  {
-    CParamASU row(GetCurDB(CBS_NET), positions[count - 1] + 1);
+    CParamASU row(GetCurDB(CBS_NET), keys.positions[keys.count - 1] + 1);
     row.m_strFilter = WindowFilter(numnode, idobj, vidobj, sxem);
     if (row.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return CString();
     if (row.IsEOF()) {
       row.Close();
-      return blanks;
+      return "  ";
     }
-    for (int k = 0; k < count; ++k) values[k] = row.m_FieldKey[positions[k]];
+    for (int k = 0; k < keys.count; ++k) values[k] = row.m_FieldKey[keys.positions[k]];
+    pattern = AsuFormatPattern(row.m_Format);
     row.Close();
   }
   AsuTpState& s = AsuTp();
   if (!s.db || !s.db->IsOpen()) return CString();
   CBoundAsuValue value(s.db, "[" + s.table + "]");
-  for (int k = 0; k < count; ++k)
-    if (!value.AddKey(names[k], values[k])) return CString();
+  for (int k = 0; k < keys.count; ++k)
+    if (!value.AddKey(keys.names[k], values[k])) return CString();
   if (value.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return CString();
   CString text;
   if (!value.IsEOF()) text.Format(pattern.GetString(), value.m_dValue);
   value.Close();
   return text;
+}
+
+}  // namespace
+
+std::vector<CString> AsuValueTexts(long numnode, const std::vector<int>& idobjs, int vidobj, int sxem) {
+  std::vector<CString> texts(idobjs.size(), CString("  "));
+  if (!Enabled() || !HasParamTable() || idobjs.empty()) return texts;
+  AsuKeyFields keys;
+  if (!ReadKeyFields(keys)) return std::vector<CString>(idobjs.size());
+  if (keys.count == 0) {
+    AfxMessageBox(CStringRc(IDS_TROSK_NO_KEY_FIELD), MB_ICONEXCLAMATION);
+    return std::vector<CString>(idobjs.size());
+  }
+  for (size_t i = 0; i < idobjs.size(); ++i) texts[i] = ValueText(keys, numnode, idobjs[i], vidobj, sxem);
+  return texts;
+}
+
+CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem) {
+  return AsuValueTexts(numnode, {idobj}, vidobj, sxem).front();
 }
 
 CString AsuValueText(long numnode, int idobj, int vidobj, BYTE sxem) {

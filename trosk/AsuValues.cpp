@@ -139,6 +139,17 @@ CString CTroskDoc::NewValueTP(int idobj) {
 
 // ---- the view's refresh
 
+int RefreshAsuWindows(CTroskDoc* doc) {
+  std::vector<CDrawObj*> windows;
+  std::vector<int> ids;
+  for (CDrawObj* o : doc->GetObjects())
+    if (o->GetVidobjged() == 23) windows.push_back(o), ids.push_back(o->m_nIdObj);
+  if (windows.empty()) return 0;
+  const std::vector<CString> texts = AsuValueTexts(doc->m_nNumNode, ids, doc->m_nVidObj, doc->m_nSxem);
+  for (size_t i = 0; i < windows.size(); ++i) windows[i]->m_strValue = texts[i];
+  return int(windows.size());
+}
+
 void CTrosk::InitTimer() {
   int seconds = 60;
   GetKeyValue(-1, "GENGEN", "TIMER", 60, seconds);
@@ -153,12 +164,7 @@ void CTrosk::DestroyTimer() {
 void CTrosk::OnTimer(UINT_PTR id) {
   if (State().asuTp) {
     CTroskDoc* doc = GetDocument();
-    if (id == 1 && doc)
-      for (CDrawObj* o : doc->GetObjects()) {
-        if (o->GetVidobjged() != 23) continue;
-        o->m_strValue = AsuValueText(doc->m_nNumNode, o->m_nIdObj, doc->m_nVidObj, doc->m_nSxem);
-        Invalidate(TRUE);
-      }
+    if (id == 1 && doc && RefreshAsuWindows(doc)) Invalidate(TRUE);
     int seconds = 60;
     GetKeyValue(-1, "GENGEN", "TIMER", 60, seconds);
     if (UINT(std::max(0, seconds)) * 1000 != State().timerPeriod) {

@@ -37,8 +37,14 @@ bool ExecFile(const std::string& file, const std::vector<std::string>& statement
   sqlite3* db = nullptr;
   bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  for (const std::string& sql : statements)
-    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (const std::string& sql : statements) {
+    char* error = nullptr;
+    if (ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      std::fprintf(stderr, "%s: %s\n", sql.c_str(), error ? error : "");
+      ok = false;
+    }
+    sqlite3_free(error);
+  }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return ok;
@@ -73,7 +79,7 @@ bool WriteAsuScheme(const std::string& folder) {
 }
 
 struct SchemeTown {
-  ulmbench::BenchTown town{"ulm-trosk-bench", 200, {CBS_CITY, CBS_NET, CBS_META, 11}};
+  ulmbench::BenchTown town{"ulm-trosk-bench", 200, {CBS_CITY, CBS_NET, CBS_META}};
   bool ok = false;
   bool asuTp = false;  // process control set up from the demo's settings
   SchemeTown() {
@@ -231,7 +237,7 @@ void BM_ReadAndParseRows(benchmark::State& state) {
 }
 
 // One refresh of the timer of a scheme of 50 process-control windows: every window's value text, as
-// the view's timer gives it to the window.
+// the view's timer gives it (the key fields read once a refresh).
 void BM_RefreshAsuWindows(benchmark::State& state) {
   if (!Town().ok || !Town().asuTp) {
     state.SkipWithError("no town or no process control");
@@ -244,20 +250,13 @@ void BM_RefreshAsuWindows(benchmark::State& state) {
   doc.m_strName = "bench";
   trosk::LoadTrosk(&doc);
   int windows = 0;
-  for (auto _ : state) {
-    windows = 0;
-    for (trosk::CDrawObj* o : doc.GetObjects()) {
-      if (o->GetVidobjged() != 23) continue;
-      o->m_strValue = AsuValueText(doc.m_nNumNode, o->m_nIdObj, doc.m_nVidObj, doc.m_nSxem);
-      ++windows;
-    }
-  }
+  for (auto _ : state) windows = trosk::RefreshAsuWindows(&doc);
   state.counters["windows"] = windows;
   if (windows != kWindows) state.SkipWithError("the scheme's windows were not loaded");
 }
 
-// The floor: the key fields, each window's parameter row and its value row read straight from the
-// SQLite files, each value formatted.
+// The floor: the key fields once, each window's parameter row and its value row read straight from
+// the SQLite files, each value formatted.
 void BM_ReadAsuRows(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("no town");
@@ -281,10 +280,9 @@ void BM_ReadAsuRows(benchmark::State& state) {
                        nullptr);
     found = 0;
     char text[64];
+    int count = 0;
+    while (sqlite3_step(keys) == SQLITE_ROW) count += sqlite3_column_int(keys, 1) != 0;
     for (int i = 1; i <= kWindows; ++i) {
-      int count = 0;
-      while (sqlite3_step(keys) == SQLITE_ROW) count += sqlite3_column_int(keys, 1) != 0;
-      sqlite3_reset(keys);
       sqlite3_bind_int64(param, 1, kAsuNode);
       sqlite3_bind_int(param, 2, i);
       if (sqlite3_step(param) == SQLITE_ROW && count > 0) {

@@ -74,5 +74,9 @@ ULM_EXPORT CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem
 ULM_EXPORT COLORREF GetAsuBkColor(long numnode, int idobj, int vidobj, int sxem);
 ULM_EXPORT COLORREF GetAsuTextColor(long numnode, int idobj, int vidobj, int sxem);
 ULM_EXPORT CString GetAsuFormat(long numnode, int idobj, int vidobj, int sxem);
+// The value texts of several windows of a scheme, the key fields read once for them all (a timer's
+// refresh).
+ULM_EXPORT std::vector<CString> AsuValueTexts(long numnode, const std::vector<int>& idobjs, int vidobj,
+                                              int sxem);
 // The value text the view's timer shows.
 ULM_EXPORT CString AsuValueText(long numnode, int idobj, int vidobj, BYTE sxem);

@@ -267,6 +267,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
 ULM_EXPORT int LoadPrintFrame(long numframe);
 // Loads the document's scheme: 1 read, 0 failure or an empty scheme without picture.
 ULM_EXPORT int LoadTrosk(CTroskDoc* doc);
+// The refresh of the view's timer: every process-control window of the document takes its value
+// text; the number of windows.
+ULM_EXPORT int RefreshAsuWindows(CTroskDoc* doc);
 // The XY form: 1 read, 0 failure or empty, -1 when the rows carry no XY text.
 ULM_EXPORT int LoadTroskXY(CTroskDoc* doc, bool hasPicture);
 // Reads the triples of an XY text into xs, ys (× 100), at most `capacity` points; the number of
