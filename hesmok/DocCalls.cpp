@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "DocRunRecords.h"
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
@@ -107,38 +108,8 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
 
 namespace {
 
-// The record arrays of one call, sized by section DOCUM of ./Fasq.ini.
-struct RunRecords {
-  int maxDoc = 0, maxPar = 0, maxRow = 0, maxCol = 0, maxRowName = 0, maxColName = 0, maxRowAgr = 0;
-  std::unique_ptr<ListDoc[]> docs;
-  std::unique_ptr<ParQ[]> params;
-  std::unique_ptr<DCol[]> cols;
-  std::unique_ptr<RowHead[]> heads;
-  std::unique_ptr<ColHead[]> sides;
-  std::unique_ptr<SAgreg[]> totals;
-  CArray<Data, Data> data;
-  CStringArray lines;
-
-  // False (after message 3061) when the arrays cannot be made.
-  bool Allocate() {
-    ReadDocumLimits(maxDoc, maxPar, maxRow, maxCol, maxRowName, maxColName, maxRowAgr);
-    auto count = [](int a, int b = 1) {
-      return static_cast<size_t>(a > 0 ? a : 0) * static_cast<size_t>(b > 0 ? b : 0);
-    };
-    docs.reset(new (std::nothrow) ListDoc[count(maxDoc)]);
-    sides.reset(new (std::nothrow) ColHead[count(maxDoc, maxColName)]);
-    params.reset(new (std::nothrow) ParQ[count(maxDoc, maxPar)]);
-    cols.reset(new (std::nothrow) DCol[count(maxDoc, maxCol)]);
-    heads.reset(new (std::nothrow) RowHead[count(maxDoc, maxRowName)]);
-    totals.reset(new (std::nothrow) SAgreg[count(maxRowAgr)]);
-    if (!docs || !sides || !params || !cols || !heads || !totals) {
-      AfxMessageBox(HesmokString(IDS_HM_NO_MEMORY), MB_OK);
-      return false;
-    }
-    data.SetSize(0, 50);
-    lines.SetSize(0, 5);
-    return true;
-  }
+// The record arrays of one documents call.
+struct RunRecords : DocRunRecords {
   int Run(const CString& docList, int mode, int* kind, int* built) {
     return CallDocDlg(docList, kind, mode, built, docs.get(), params.get(), cols.get(), heads.get(),
                       sides.get(), &data, totals.get(), &lines);

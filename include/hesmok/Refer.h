@@ -2,7 +2,9 @@
 // by the map program from its marked objects.
 #pragma once
 
+#include "core/CArray.h"
 #include "core/CString.h"
+#include "hesmok/DocResult.h"
 #include "core/wintypes.h"
 
 // One map object handed to the reference calls (arrays of it); the objects' kind is passed beside
@@ -32,3 +34,10 @@ ULM_EXPORT bool IsFieldAssPrior(BYTE kind);
 // taken as the point.
 ULM_EXPORT CString CommaToPoint(CString text);
 ULM_EXPORT double atofP(CString text);
+
+// Writes the reference page of every object that has built documents (its documents are those whose
+// object number is the object's) as Ref<number>.html in the working folder, and shows it unless
+// htmlMode is 10; each page counts in *pageCount. False when a page cannot be written (the pages
+// before it stay). Texts are escaped; link cells are the plain links the build made.
+ULM_EXPORT bool WriteReferHtml(OBJ* objects, int count, ListDoc* docs, DCol* cols, CArray<Data, Data>* cells,
+                               int built, int htmlMode, int* pageCount, int linkCount, CString* links);
