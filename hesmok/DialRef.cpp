@@ -150,6 +150,21 @@ bool CopyAssFile(int n, CString path, CString* copy) {
   return true;
 }
 
+CString ReferLinkCell(const CString& value) {
+  if (AllowedLink(value)) return LinkCell(value);
+  if (ExistingFile(value)) return LinkCell(FileLink(value));
+  return ulm::HtmlEscape(value.GetString()).c_str();
+}
+
+bool IsReferLinkCell(const CString& text) {
+  static const CString head = "<a href=\"", tail = "\"> Просмотр</a>";
+  if (text.GetLength() <= head.GetLength() + tail.GetLength() || text.Left(head.GetLength()) != head ||
+      text.Right(tail.GetLength()) != tail)
+    return false;
+  const CString href = text.Mid(head.GetLength(), text.GetLength() - head.GetLength() - tail.GetLength());
+  return href.FindOneOf("\"<>") < 0 && AllowedLink(href);
+}
+
 BEGIN_MESSAGE_MAP(CDialRef, CDialog)
 ON_BN_CLICKED(IDC_HM_REF_BUILD, OnBuild)
 ON_BN_CLICKED(IDC_HM_REF_ADD, OnAddDoc)
@@ -714,22 +729,18 @@ bool CDialRef::CellText(int row, BYTE parType, CString& value) {
       if (value.IsEmpty()) return true;
       if (m_nShowHiper < 0)
         m_nShowHiper = static_cast<int>(GetPrivateProfileInt("Global", "SHOWHIPER", 0, "./mnevo.ini"));
-      if (AllowedLink(value)) {
-        value = LinkCell(value);
-      } else if (ExistingFile(value)) {
-        // A file of the machine: copied into Ref for the page of the first object, else linked
-        // where it lies.
+      // A file of the machine is copied into Ref for the page of the first object (at most 51
+      // links), else linked where it lies; an address of the web is linked as it is; anything else
+      // is shown as text, never as a link.
+      if (!AllowedLink(value) && ExistingFile(value) && m_nObj == 0 && m_nShowHiper != 0 && m_nLinks < kMaxLinks) {
         CString copy;
-        if (m_nObj == 0 && m_nShowHiper != 0 && m_nLinks < kMaxLinks && CopyAssFile(m_nLinks + 1, value, &copy)) {
+        if (CopyAssFile(m_nLinks + 1, value, &copy)) {
           m_arrLink[m_nLinks++] = value;
           value = LinkCell(FileLink(copy));
-        } else {
-          value = LinkCell(FileLink(value));
+          return true;
         }
-      } else {
-        // Neither an address nor a file: shown as text, never as a link.
-        value = ulm::HtmlEscape(value.GetString()).c_str();
       }
+      value = ReferLinkCell(value);
       return true;
     case DOC_NUMBER: {
       if (value.IsEmpty()) return true;

@@ -13,6 +13,7 @@
 #include "hesmok/DialDoc.h"
 #include "hesmok/DialDocList.h"
 #include "hesmok/Hesmok.h"
+#include "hesmok/Refer.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -116,6 +117,16 @@ struct RunRecords : DocRunRecords {
   }
 };
 
+// Documents shown as a reference page: every one of at most one row and five columns or more, in a
+// base whose setting ReportAsRefer is set.
+bool ReportAsRefer(const RunRecords& r, int built) {
+  for (int i = 0; i < built; ++i)
+    if (r.docs[i].dataRowCount > 1 || r.docs[i].colCount < 5) return false;
+  bool asRefer = false;
+  GetKeyValue(-1, "", "ReportAsRefer", false, asRefer);
+  return asRefer;
+}
+
 // The output kind of the dialog as the output takes it: 0 and 1 change places, 2 stays.
 int OutputKind(int kind) {
   return kind == 0 ? 1 : kind == 1 ? 0 : kind;
@@ -151,6 +162,14 @@ int CallDoc(CString docList, int mode) {
       dlg.m_strCaption = r.docs[0].docTitle;
       result = dlg.DoModal() == IDOK && ViewDocNoForm(built, r.docs.get(), &names) ? 1 : 0;
     }
+  } else if (result == 1 && built > 0 && ReportAsRefer(r, built)) {
+    // Documents of one row each: shown as the reference page of one object "0", named by the first
+    // parameter's text.
+    OBJ object;
+    object.nObj = 0;
+    object.text = r.docs[0].paramCount > 0 ? r.params[0].paramText : CString();
+    int pages = 0;
+    result = WriteReferHtml(&object, 1, r.docs.get(), r.cols.get(), &r.data, built, 1, &pages, 0, nullptr) ? 1 : 0;
   } else if ((result == 1 && built > 0) || (result == 1 && kind == 0)) {
     result = ViewDoc(kind, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(), r.sides.get(),
                      &r.data, r.totals.get(), &r.lines)

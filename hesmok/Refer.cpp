@@ -250,10 +250,15 @@ std::vector<DocCells> SplitCells(const CArray<Data, Data>* cells, int docs) {
   return out;
 }
 
+// A link column's cell: the link the reference build made, else made here of the value (the
+// documents builder leaves the value itself).
+std::string LinkHtml(const CString& text) {
+  return (IsReferLinkCell(text) ? text : ReferLinkCell(text)).GetString();
+}
+
 std::string CellHtml(const CString* text, const DCol& col) {
   if (!text || text->IsEmpty()) return "&nbsp";
-  // Link cells are made by the reference build: escaped addresses of the web or of files.
-  if (col.colDataType == DOC_LINK) return text->GetString();
+  if (col.colDataType == DOC_LINK) return LinkHtml(*text);
   return Esc(*text);
 }
 
@@ -275,7 +280,7 @@ void WriteOneRowTable(std::string& page, const ReferStyle& st, const DCol* cols,
             "<NOBR>" + Esc(cols[c].colTitle) + "</NOBR></FONT></TD>";
     const CString* v = cells.At(1, c + 1);
     std::string value = !v || v->IsEmpty()                    ? "&nbsp"
-                        : cols[c].colDataType == DOC_LINK ? std::string(v->GetString())
+                        : cols[c].colDataType == DOC_LINK ? LinkHtml(*v)
                                                               : BrokenValue(*v, widest);
     page += Fmt("<TD > <FONT color=%s size=%d>", st.text.GetString(), st.sizeTextLine) + value + "</FONT></TD>";
     page += "</TR>\n";
@@ -356,7 +361,8 @@ bool WriteReferHtml(OBJ* objects, int count, ListDoc* docs, DCol* cols, CArray<D
     }
     DeleteFile(name);
     if (!ylmask::WriteFileBytes(name, ulm::ToCodePageHtml(page, codePage))) return false;
-    if (htmlMode != 10) ViewDocHtml("СПРАВКА", name);
+    // The window of a page is found again by its title: the object's text.
+    if (htmlMode != 10) ViewDocHtml(objects[o].text.IsEmpty() ? CString("СПРАВКА") : objects[o].text, name);
     if (pageCount) ++*pageCount;
   }
   return true;

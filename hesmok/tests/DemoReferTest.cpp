@@ -19,6 +19,7 @@
 #include "DemoDocumentRows.h"
 #include "DemoSqlite.h"
 #include "hesmok/DialRef.h"
+#include "hesmok/DocCalls.h"
 #include "hesmok/Refer.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -341,4 +342,39 @@ TEST_F(DemoReferTest, ObjectsBeyondTheDocumentLimitAreLeftOut) {
   EXPECT_EQ(pages, 1);
   EXPECT_TRUE(std::filesystem::exists(File(("Ref" + std::to_string(a) + ".html").c_str())));
   EXPECT_FALSE(std::filesystem::exists(File(("Ref" + std::to_string(b) + ".html").c_str())));
+}
+
+// A documents run whose documents have one row and five columns or more is shown as a reference
+// page when the base's setting ReportAsRefer says so; the page is that of the object "0".
+TEST_F(DemoReferTest, OneRowDocumentsAreShownAsAReferencePageWhenTheBaseSaysSo) {
+  ExecNet("CREATE PROCEDURE qOneNode AS SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE, SQX FROM node WHERE "
+          "NUMNODE = 1");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+           "ExistAgr) VALUES (7190, 'Первый узел', 0, 'qOneNode', 1, 0, 0, 0, 3, 0)");
+  const char* columns[5][3] = {{"NUMNODE", "Номер", "1"},
+                               {"NAMENODE", "Наименование", "1"},
+                               {"TYPENODE", "Тип", "1"},
+                               {"GEOHNODE", "Отметка, м", "2"},
+                               {"SQX", "Столбец квадрата", "1"}};
+  for (int i = 0; i < 5; ++i)
+    ExecCity(std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, "
+                         "TYPCENTR, SEE, TYPPAR) VALUES (7190, ") +
+             std::to_string(i + 1) + ", '" + columns[i][0] + "', '" + columns[i][1] + "', 10, " + columns[i][2] +
+             ", '8.2', 1, 1, 0)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (290, 1, 7190)");
+  WritePrivateProfileString("GENGEN", "ReportAsRefer", "1", File("city3/gengen.ini").c_str());
+  Close();  // the base's settings are read when the bases open
+  Open();
+  bool asRefer = false;
+  GetKeyValue(-1, "", "ReportAsRefer", false, asRefer);
+  EXPECT_TRUE(asRefer);
+  EXPECT_EQ(CallDoc("290", 0), 1);
+  const RefRows r = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE, SQX FROM node WHERE NUMNODE = 1");
+  ASSERT_EQ(r.size(), 1u);
+  const std::string page = Read("Ref0.html");
+  EXPECT_NE(page.find("# Первый узел\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("Наименование\t" + r[0][1] + "\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("Столбец квадрата\t" + r[0][4] + "\n"), std::string::npos) << page;
 }

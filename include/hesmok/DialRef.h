@@ -26,6 +26,12 @@ ULM_EXPORT CString FormatDateText(CString text, CString format);
 // file, or the copy fails; else *copy is the copy's path.
 ULM_EXPORT bool CopyAssFile(int n, CString path, CString* copy);
 
+// The cell of a link column: a link " Просмотр" to an address of the web (http, https, file) or to a
+// file of the machine; any other value as escaped text.
+ULM_EXPORT CString ReferLinkCell(const CString& value);
+// Whether a cell is such a link, as ReferLinkCell makes it.
+ULM_EXPORT bool IsReferLinkCell(const CString& text);
+
 class ULM_EXPORT CDialRef : public CDialog {
  public:
   enum {

@@ -88,7 +88,6 @@
 #define IDS_HM_BAD_OBJECT_NUMBER 3115     // followed by the text given as an object's number
 
 // Strings of the references.
-#define IDS_HM_NO_REFER 3116       // the reference documents of map objects are not built yet
 #define IDS_HM_NO_REFER_DOCS 3021  // no reference document fits the objects
 #define IDS_HM_REF_CAPTION 3096    // followed by the objects' texts and "'": the choice's caption
 #define IDS_HM_ASS_MARK 3111       // the mark in the name of an associated document
