@@ -378,3 +378,65 @@ TEST_F(DemoReferTest, OneRowDocumentsAreShownAsAReferencePageWhenTheBaseSaysSo) 
   EXPECT_NE(page.find("Наименование\t" + r[0][1] + "\n"), std::string::npos) << page;
   EXPECT_NE(page.find("Столбец квадрата\t" + r[0][4] + "\n"), std::string::npos) << page;
 }
+
+// The page's linked files: with SHOWHIPER, the files of the first object's link cells are copied
+// into Ref, at most 51 of them; a further link points to its file where it lies.
+TEST_F(DemoReferTest, AtMost51LinkedFilesAreCopied) {
+  WritePrivateProfileString("Global", "SHOWHIPER", "1", "./mnevo.ini");
+  for (int k = 10; k < 62; ++k)
+    ExecNet("INSERT INTO assnode (NUMNODE, NUMASS, NAMEASS, pathass, IsPrior) VALUES (2, " + std::to_string(k) +
+            ", 'Копия', 'assdocs/kot2.txt', 0)");
+  OBJ boiler = Node(2);
+  WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
+    ChooseDoc(d, "Документы источника (связанный)");
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &boiler, 1, pages, 10), 1);
+  EXPECT_TRUE(std::filesystem::exists(File("Ref/FileAss51.txt")));
+  EXPECT_FALSE(std::filesystem::exists(File("Ref/FileAss52.txt")));
+  const std::string page = Read("Ref2.html");
+  size_t copies = 0, own = 0;
+  for (size_t at = page.find("-> file://"); at != std::string::npos; at = page.find("-> file://", at + 1)) {
+    const std::string target = page.substr(at + 3, page.find('\t', at) - at - 3);
+    if (target.find("/Ref/FileAss") != std::string::npos) ++copies;
+    if (target == "file://" + File("assdocs/kot2.txt")) ++own;
+  }
+  EXPECT_EQ(copies, 51u);
+  EXPECT_EQ(own, 2u);  // the 52nd and 53rd rows
+}
+
+// Running totals hold 30 columns: a document of 31 summed columns totals the first 30 and leaves
+// the 31st at 0.
+TEST_F(DemoReferTest, TotalsBeyondThe30thColumnAreNotAccumulated) {
+  std::string first = "SELECT NUMNODE AS num, NAMENODE", second = "SELECT NUMNODE, NAMENODE";
+  for (int c = 1; c <= 31; ++c) {
+    first += ", 1 AS c" + std::to_string(c);
+    second += ", 2";
+  }
+  ExecNet("CREATE PROCEDURE qRefWide AS " + first + " FROM node UNION ALL " + second + " FROM node");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+           "ExistAgr) VALUES (7191, 'Широкая справка', 0, 'qRefWide', 0, 0, 1, 0, 3, 1)");
+  ExecCity("INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
+           "VALUES (7191, 1, 'Итого', 1, 30000, 1, 0, 0)");
+  ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+           "TYPPAR) VALUES (7191, 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
+  for (int c = 1; c <= 31; ++c)
+    ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+             "TYPPAR, TYPEAGR) VALUES (7191, " +
+             std::to_string(c + 1) + ", 'c" + std::to_string(c) + "', 'К" + std::to_string(c) +
+             "', 4, 2, '4.1', 3, 1, 0, 1)");
+  OBJ boiler = Node(2);
+  WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
+    ChooseDoc(d, "Широкая справка");
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &boiler, 1, pages, 10), 1);
+  std::string total = "Итого";
+  for (int c = 1; c <= 31; ++c) total += c <= 30 ? "\t3.0" : "\t0.0";
+  const std::string page = Read("Ref2.html");
+  EXPECT_NE(page.find(total + "\n"), std::string::npos) << page;
+}
