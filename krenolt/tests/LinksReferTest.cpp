@@ -349,8 +349,8 @@ TEST_F(LinksReferTest, TheActiveSelectionIsClearedByTheLibrary) {
 // The map program's document commands with the real documents library, bound by name from the
 // system's own folder as the program binds it: the report list opened by the class report command
 // builds a chosen document into its page, the clearing of the active selection takes the current
-// person's rows only, the priority look-up reads the network base, and the reference commands say
-// plainly that they build nothing yet.
+// person's rows only, the priority look-up reads the network base, and the reference commands write
+// the marked objects' reference pages and open their associated files.
 
 namespace {
 
