@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "DialLayout.h"
 #include "Started.h"
 #include "core/COleDateTime.h"
 #include "core/HtmlEscape.h"
@@ -105,8 +106,8 @@ bool OpenableFile(const CString& path) {
   if (access(p.GetString(), X_OK) == 0) return false;
   CString ext = p.Mid(p.ReverseFind('.') + 1);
   ext.MakeLower();
-  static const char* const programs[] = {"exe", "com", "bat", "cmd", "sh", "desktop", "js", "vbs", "py",
-                                         "pl", "jar", "msi", "lnk", "scr", "appimage", "run", "bin"};
+  static const char* const programs[] = {"exe", "com", "bat", "cmd", "sh",  "desktop",  "js",  "vbs", "py",
+                                         "pl",  "jar", "msi", "lnk", "scr", "appimage", "run", "bin"};
   for (const char* e : programs)
     if (p.ReverseFind('.') > p.ReverseFind('/') && ext == e) return false;
   return true;
@@ -305,7 +306,8 @@ BOOL CDialRef::OnInitDialog() {
   m_nNoDataMsgs = 0;
   m_nLinks = 0;
   m_nPrior = 0;
-  if (m_nWidth == 0 && m_nHeight == 0) {
+  // The size the controls are laid out for: the client as the window stands now.
+  {
     CRect client;
     GetClientRect(&client);
     m_nWidth = client.Width();
@@ -442,25 +444,13 @@ void CDialRef::OnSize(UINT type, int cx, int cy) {
   ResizeControls(cx, cy);
 }
 
-void CDialRef::MoveControl(int id, int dRight, int dTop, int dBottom) {
-  CWnd* w = GetDlgItem(id);
-  if (!w) return;
-  CRect r;
-  w->GetWindowRect(&r);
-  ScreenToClient(&r);
-  r.right += dRight;
-  r.top += dTop;
-  r.bottom += dBottom;
-  w->MoveWindow(&r, TRUE);
-}
-
 void CDialRef::ResizeControls(int cx, int cy) {
   const int dx = cx - m_nWidth, dy = cy - m_nHeight;
-  MoveControl(IDC_HM_REF_AVAIL, dx, 0, dy);
-  MoveControl(IDC_HM_REF_FRAME_AVAIL, dx, 0, dy);
-  MoveControl(IDC_HM_REF_CHOSEN, dx, dy, dy);
-  MoveControl(IDC_HM_REF_FRAME_CHOSEN, dx, dy, dy);
-  for (int id : {IDC_HM_REF_ADD, IDC_HM_REF_REMOVE, IDC_HM_REF_BUILD, IDCANCEL}) MoveControl(id, 0, dy, dy);
+  ShiftDlgControl(this, IDC_HM_REF_AVAIL, dx, 0, dy);
+  ShiftDlgControl(this, IDC_HM_REF_FRAME_AVAIL, dx, 0, dy);
+  ShiftDlgControl(this, IDC_HM_REF_CHOSEN, dx, dy, dy);
+  ShiftDlgControl(this, IDC_HM_REF_FRAME_CHOSEN, dx, dy, dy);
+  for (int id : {IDC_HM_REF_ADD, IDC_HM_REF_REMOVE, IDC_HM_REF_BUILD, IDCANCEL}) ShiftDlgControl(this, id, 0, dy, dy);
   Invalidate(TRUE);
   UpdateWindow();
   m_nWidth = cx;
@@ -557,15 +547,17 @@ void CDialRef::BuildReferences() {
       m_strQueryData = RefTrimmedRight(descr.m_QUERYDATA);
       m_strQueryData.TrimLeft();
       auto byteOf = [&](BYTE& v) { return descr.IsFieldNull(&v) ? BYTE(0) : v; };
-      const BYTE tech = byteOf(descr.m_CODTECH), topo = byteOf(descr.m_TYPETOPO), whatEq = byteOf(descr.m_WHATEQ);
+      const BYTE tech = byteOf(descr.m_CODTECH), topo = byteOf(descr.m_TYPETOPO),
+                 whatEq = byteOf(descr.m_WHATEQ);
       const BYTE headFont = byteOf(descr.m_HFont);
       const BOOL breakPage = descr.m_BreakPage;
       m_bExistAgr = descr.m_ExistAgr;
       m_bApplies = 1;
       if (m_nObjCount > 1 && m_nKind == 3 && (tech || topo))
         m_bApplies = obj.codTech == tech || obj.typeTopo == topo ? 1 : 0;
-      m_pDbQuery = graphics && !m_strQueryData.IsEmpty() && graphics->isQuery(m_strQueryData) != -1 ? graphics
-                                                                                                     : m_pDbNet;
+      m_pDbQuery = graphics && !m_strQueryData.IsEmpty() && graphics->isQuery(m_strQueryData) != -1
+                       ? graphics
+                       : m_pDbNet;
       if (m_bRefParam) {
         RunRefParamDialog(m_bApplies, obj.nObj, obj.text);
         if (m_nRefRows == 0 || !m_pRecData) {
@@ -732,7 +724,8 @@ bool CDialRef::CellText(int row, BYTE parType, CString& value) {
       // A file of the machine is copied into Ref for the page of the first object (at most 51
       // links), else linked where it lies; an address of the web is linked as it is; anything else
       // is shown as text, never as a link.
-      if (!AllowedLink(value) && ExistingFile(value) && m_nObj == 0 && m_nShowHiper != 0 && m_nLinks < kMaxLinks) {
+      if (!AllowedLink(value) && ExistingFile(value) && m_nObj == 0 && m_nShowHiper != 0 &&
+          m_nLinks < kMaxLinks) {
         CString copy;
         if (CopyAssFile(m_nLinks + 1, value, &copy)) {
           m_arrLink[m_nLinks++] = value;
@@ -808,7 +801,8 @@ int CDialRef::FillRow(int row) {
       col.colChars = c.m_WIDTHCOL;
       col.colAlign = c.m_TYPCENTR;
       col.colFormat = c.m_FORMAT;
-      col.colTotalKind = c.IsFieldNull(&c.m_TYPEAGR) && c.m_TYPDATA != DOC_NUMBER ? BYTE(DOC_NO_TOTAL) : c.m_TYPEAGR;
+      col.colTotalKind =
+          c.IsFieldNull(&c.m_TYPEAGR) && c.m_TYPDATA != DOC_NUMBER ? BYTE(DOC_NO_TOTAL) : c.m_TYPEAGR;
       col.colDataType = c.m_TYPDATA;
       ++m_pDCol;
     }

@@ -169,7 +169,8 @@ int CallDoc(CString docList, int mode) {
     object.nObj = 0;
     object.text = r.docs[0].paramCount > 0 ? r.params[0].paramText : CString();
     int pages = 0;
-    result = WriteReferHtml(&object, 1, r.docs.get(), r.cols.get(), &r.data, built, 1, &pages, 0, nullptr) ? 1 : 0;
+    result =
+        WriteReferHtml(&object, 1, r.docs.get(), r.cols.get(), &r.data, built, 1, &pages, 0, nullptr) ? 1 : 0;
   } else if ((result == 1 && built > 0) || (result == 1 && kind == 0)) {
     result = ViewDoc(kind, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(), r.sides.get(),
                      &r.data, r.totals.get(), &r.lines)

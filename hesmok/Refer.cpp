@@ -101,13 +101,14 @@ int ReferCore(BYTE kind, OBJ* objects, int count, int* pageCount, int htmlMode, 
   if ((mode == CDialRef::kAssociated || mode == CDialRef::kPriorAssociated) && r.docs[0].dataRowCount == 1)
     return result;
   if (htmlMode == 0)
-    return ViewDoc(1, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(), r.sides.get(), &r.data,
-                   r.totals.get(), &r.lines)
+    return ViewDoc(1, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(), r.sides.get(),
+                   &r.data, r.totals.get(), &r.lines)
                ? 1
                : 0;
   int pages = 0;
-  const bool written = WriteReferHtml(objects, dlg.m_nObjCount, r.docs.get(), r.cols.get(), &r.data, built,
-                                      htmlMode, &pages, links, linkTexts.empty() ? nullptr : linkTexts.data());
+  const bool written =
+      WriteReferHtml(objects, dlg.m_nObjCount, r.docs.get(), r.cols.get(), &r.data, built, htmlMode, &pages,
+                     links, linkTexts.empty() ? nullptr : linkTexts.data());
   if (pageCount) *pageCount += pages;
   return written ? 1 : 0;
 }
@@ -127,7 +128,9 @@ CString ReferColour(int ref) {
 
 ReferStyle ReadHtmlStyle() {
   const char* ini = "./mnevo.ini";
-  auto num = [&](const char* key, int def) { return static_cast<int>(GetPrivateProfileInt("Global", key, def, ini)); };
+  auto num = [&](const char* key, int def) {
+    return static_cast<int>(GetPrivateProfileInt("Global", key, def, ini));
+  };
   ReferStyle st;
   st.border = num("SizeTableBorder", 3);
   st.sizeZag = num("SizeZag", 4);
@@ -144,7 +147,8 @@ ReferStyle ReadHtmlStyle() {
 // Text placed in the page: markup characters and single quotes become references.
 std::string Esc(const CString& s) {
   std::string out = ulm::HtmlEscape(s.GetString());
-  for (size_t at = out.find('\''); at != std::string::npos; at = out.find('\'', at + 5)) out.replace(at, 1, "&#39;");
+  for (size_t at = out.find('\''); at != std::string::npos; at = out.find('\'', at + 5))
+    out.replace(at, 1, "&#39;");
   return out;
 }
 
@@ -276,13 +280,15 @@ void WriteOneRowTable(std::string& page, const ReferStyle& st, const DCol* cols,
               st.border, width);
   for (int c = 0; c < colCount; ++c) {
     if (c > 0) page += "<TR>\n";
-    page += Fmt("<TD bgColor=%s> <FONT color=%s size=%d>", st.bg.GetString(), st.textSh.GetString(), st.sizeTextSh) +
+    page += Fmt("<TD bgColor=%s> <FONT color=%s size=%d>", st.bg.GetString(), st.textSh.GetString(),
+                st.sizeTextSh) +
             "<NOBR>" + Esc(cols[c].colTitle) + "</NOBR></FONT></TD>";
     const CString* v = cells.At(1, c + 1);
-    std::string value = !v || v->IsEmpty()                    ? "&nbsp"
+    std::string value = !v || v->IsEmpty()                ? "&nbsp"
                         : cols[c].colDataType == DOC_LINK ? LinkHtml(*v)
-                                                              : BrokenValue(*v, widest);
-    page += Fmt("<TD > <FONT color=%s size=%d>", st.text.GetString(), st.sizeTextLine) + value + "</FONT></TD>";
+                                                          : BrokenValue(*v, widest);
+    page +=
+        Fmt("<TD > <FONT color=%s size=%d>", st.text.GetString(), st.sizeTextLine) + value + "</FONT></TD>";
     page += "</TR>\n";
   }
 }
@@ -292,10 +298,11 @@ void WriteRowsTable(std::string& page, const ReferStyle& st, const DCol* cols, i
   int s = 0;
   for (int c = 0; c < colCount; ++c) s += cols[c].colChars;
   int width = std::clamp(s + s / 2, 50, 95);
-  page += Fmt(
-      "<TABLE border=%d cellPadding=1 cellSpacing=1 width=%d%% id=TABLE1>\n <TBODY>\n \t\t\t\t<TR borderColor=%s "
-      "bgColor=%s ALIGN=CENTER>\n",
-      st.border, width, "royalblue", st.bg.GetString());
+  page +=
+      Fmt("<TABLE border=%d cellPadding=1 cellSpacing=1 width=%d%% id=TABLE1>\n <TBODY>\n \t\t\t\t<TR "
+          "borderColor=%s "
+          "bgColor=%s ALIGN=CENTER>\n",
+          st.border, width, "royalblue", st.bg.GetString());
   for (int c = 0; c < colCount; ++c)
     page += Fmt("<TD > <FONT color=%s size=%d>", st.textSh.GetString(), st.sizeTextSh) +
             HeadingText(cols[c].colTitle, cols[c].colChars) + "</FONT></TD>";
@@ -309,8 +316,8 @@ void WriteRowsTable(std::string& page, const ReferStyle& st, const DCol* cols, i
       std::string text = CellHtml(v, col);
       if (v && !v->IsEmpty() && col.colDataType != DOC_LINK && Chars(v->GetString()) <= col.colChars)
         text = "<NOBR>" + text + "</NOBR>";
-      page += Fmt("<TD align=%s> <FONT color=%s size=%d>", align, st.text.GetString(), st.sizeTextLine) + text +
-              "</FONT></TD>";
+      page += Fmt("<TD align=%s> <FONT color=%s size=%d>", align, st.text.GetString(), st.sizeTextLine) +
+              text + "</FONT></TD>";
     }
     page += "</TR>\n";
   }
@@ -343,14 +350,16 @@ bool WriteReferHtml(OBJ* objects, int count, ListDoc* docs, DCol* cols, CArray<D
     name.Format("Ref%ld.html", objects[o].nObj);
     std::string page = Fmt("<BODY bgcolor=%s>\n", st.win.GetString()) + "\n";
     if (mine.size() > 1)
-      for (int i : mine) page += "<a href='#" + Esc(docs[i].docTitle) + "'>" + Esc(docs[i].docTitle) + "</a><BR>\n";
-    page += std::string("<HTML>\n<HEAD>\n \t\t\t<META http-equiv='Content-Type' content='text/html; charset=") +
-            charset + "'>\n \t\t\t<TITLE>СПРАВКА</TITLE>\n</HEAD>\n\n";
+      for (int i : mine)
+        page += "<a href='#" + Esc(docs[i].docTitle) + "'>" + Esc(docs[i].docTitle) + "</a><BR>\n";
+    page +=
+        std::string("<HTML>\n<HEAD>\n \t\t\t<META http-equiv='Content-Type' content='text/html; charset=") +
+        charset + "'>\n \t\t\t<TITLE>СПРАВКА</TITLE>\n</HEAD>\n\n";
     for (int i : mine) {
       const ListDoc& doc = docs[i];
       if (mine.size() > 1) page += "<p class=label><a name='" + Esc(doc.docTitle) + "'></a><BR>\n";
-      page += Fmt("<P align=center><FONT color=%s size=%d \t\tstyle='BACKGROUND-COLOR: %s'>", st.zag.GetString(),
-                  st.sizeZag, " ") +
+      page += Fmt("<P align=center><FONT color=%s size=%d \t\tstyle='BACKGROUND-COLOR: %s'>",
+                  st.zag.GetString(), st.sizeZag, " ") +
               Esc(doc.docTitle) + "</FONT></P>\n\n";
       const int colCount = std::max(0, doc.colCount);
       if (doc.dataRowCount <= 1)

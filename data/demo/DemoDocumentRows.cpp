@@ -245,15 +245,20 @@ void WriteSelectionDocuments() {
 void WriteReferenceDocuments(const std::string& folder) {
   Connection net;
   if (!net.Open("Ulm_Net")) throw std::runtime_error(net.Error());
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qRefNode AS SELECT NUMNODE AS num, NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qRefChamberBranches AS SELECT NUMNODE AS num, NBRANCH, ANUMNODE AS OTHER, LENGTHB "
+      "FROM branch UNION ALL SELECT ANUMNODE, NBRANCH, NUMNODE, LENGTHB FROM branch ORDER BY 2");
   RunOrThrow(net,
-             "CREATE PROCEDURE qRefNode AS SELECT NUMNODE AS num, NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node");
+             "CREATE PROCEDURE qRefBranch AS SELECT NBRANCH AS num, NUMNODE, ANUMNODE, LENGTHB FROM branch");
   RunOrThrow(net,
-             "CREATE PROCEDURE qRefChamberBranches AS SELECT NUMNODE AS num, NBRANCH, ANUMNODE AS OTHER, LENGTHB "
-             "FROM branch UNION ALL SELECT ANUMNODE, NBRANCH, NUMNODE, LENGTHB FROM branch ORDER BY 2");
-  RunOrThrow(net, "CREATE PROCEDURE qRefBranch AS SELECT NBRANCH AS num, NUMNODE, ANUMNODE, LENGTHB FROM branch");
-  RunOrThrow(net, "CREATE PROCEDURE qRefNodeAss AS SELECT NUMNODE AS num, NAMEASS, pathass, IsPrior FROM assnode");
-  RunOrThrow(net,
-             "CREATE PROCEDURE qRefBranchAss AS SELECT NBRANCH AS num, NAMEASS, pathass, IsPrior FROM assbranch");
+             "CREATE PROCEDURE qRefNodeAss AS SELECT NUMNODE AS num, NAMEASS, pathass, IsPrior FROM assnode");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qRefBranchAss AS SELECT NBRANCH AS num, NAMEASS, pathass, IsPrior FROM assbranch");
   // The associated documents: files of the town's folder.
   const std::string docs = folder + "/assdocs";
   std::filesystem::create_directories(docs);
@@ -275,17 +280,18 @@ void WriteReferenceDocuments(const std::string& folder) {
              {{1, 1, "Акт обследования", "assdocs/branch1.txt", 1}});
   Connection city;
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
-  InsertRows(city, "descrdoc",
-             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER", "DSELECT",
-              "VIDOBJ", "TYPETOPO", "ExistAgr", "HFont", "BreakPage"},
-             {{kRefNodeDoc, "Справка по узлу", 0, "qRefNode", "", 0, 0, 1, 0, 3, Value(), 0, Value(), 0},
-              {kRefChamberBranchesDoc, "Участки у камеры", 0, "qRefChamberBranches", "", 0, 0, 1, 0, 3, 2, 1,
-               Value(), 0},
-              {kRefBranchDoc, "Справка по участку", 0, "qRefBranch", "", 0, 0, 1, 0, 0, Value(), 0, Value(), 0},
-              {kRefNodeAssDoc, "Документы источника (связанный)", 0, "qRefNodeAss", "", 0, 0, 1, 0, 3, 1, 0,
-               Value(), 0},
-              {kRefBranchAssDoc, "Документы участка (связанный)", 0, "qRefBranchAss", "", 0, 0, 1, 0, 0, Value(), 0,
-               Value(), 0}});
+  InsertRows(
+      city, "descrdoc",
+      {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER", "DSELECT",
+       "VIDOBJ", "TYPETOPO", "ExistAgr", "HFont", "BreakPage"},
+      {{kRefNodeDoc, "Справка по узлу", 0, "qRefNode", "", 0, 0, 1, 0, 3, Value(), 0, Value(), 0},
+       {kRefChamberBranchesDoc, "Участки у камеры", 0, "qRefChamberBranches", "", 0, 0, 1, 0, 3, 2, 1,
+        Value(), 0},
+       {kRefBranchDoc, "Справка по участку", 0, "qRefBranch", "", 0, 0, 1, 0, 0, Value(), 0, Value(), 0},
+       {kRefNodeAssDoc, "Документы источника (связанный)", 0, "qRefNodeAss", "", 0, 0, 1, 0, 3, 1, 0, Value(),
+        0},
+       {kRefBranchAssDoc, "Документы участка (связанный)", 0, "qRefBranchAss", "", 0, 0, 1, 0, 0, Value(), 0,
+        Value(), 0}});
   InsertRows(city, "DESCRCOL",
              {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
               "TYPPAR", "TYPEAGR"},

@@ -284,8 +284,9 @@ class LocalBrowser : public QTextBrowser {
   void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     const bool inPage = name.isRelative() && name.path().isEmpty();
-    const bool page = url.isLocalFile() &&
-                      QFileInfo(url.toLocalFile()).suffix().startsWith(QLatin1String("htm"), Qt::CaseInsensitive);
+    const bool page =
+        url.isLocalFile() &&
+        QFileInfo(url.toLocalFile()).suffix().startsWith(QLatin1String("htm"), Qt::CaseInsensitive);
     if (direct || inPage || page) {
       QTextBrowser::doSetSource(name, type);
       return;

@@ -44,14 +44,18 @@ class DemoReferTest : public DemoBasesTest {
   }
   RefRows NetRows(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   void ExecNet(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
-  void ExecCity(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
+  void ExecCity(const std::string& sql) {
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
   // A node as the map hands it over: its number, type codes and name.
   OBJ Node(long number) {
-    const RefRows r = NetRows("SELECT TYPENODE, NAMENODE FROM node WHERE NUMNODE = " + std::to_string(number));
+    const RefRows r =
+        NetRows("SELECT TYPENODE, NAMENODE FROM node WHERE NUMNODE = " + std::to_string(number));
     OBJ o;
     o.nObj = number;
     if (r.empty()) return o;
-    const RefRows c = Sql(File("city.mdb"), "SELECT TYPETOPO FROM corresp WHERE VIDOBJ = 3 AND TYPENODE = " + r[0][0]);
+    const RefRows c =
+        Sql(File("city.mdb"), "SELECT TYPETOPO FROM corresp WHERE VIDOBJ = 3 AND TYPENODE = " + r[0][0]);
     o.typeObj = BYTE(std::atoi(r[0][0].c_str()));
     o.typeTopo = c.empty() ? 0 : BYTE(std::atoi(c[0][0].c_str()));
     o.text = r[0][1].c_str();
@@ -65,7 +69,8 @@ class DemoReferTest : public DemoBasesTest {
   // The page as a reader reads it.
   std::string Read(const std::string& page) {
     const auto read = ulm::testing::RunProgram(
-        "/usr/bin/python3", {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_refer.py", File(page.c_str())});
+        "/usr/bin/python3",
+        {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_refer.py", File(page.c_str())});
     EXPECT_EQ(read.exitCode, 0) << read.output;
     return read.output;
   }
@@ -76,12 +81,13 @@ class DemoReferTest : public DemoBasesTest {
     const std::string script = bin + "/xdg-open";
     FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$1\" >> \"%s.part\"\nmv \"%s.part\" \"%s\"\n", Opened().c_str(),
-                 Opened().c_str(), Opened().c_str());
+    std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$1\" >> \"%s.part\"\nmv \"%s.part\" \"%s\"\n",
+                 Opened().c_str(), Opened().c_str(), Opened().c_str());
     std::fclose(f);
     chmod(script.c_str(), 0755);
     m_path = std::make_unique<ulm::testing::ScopedEnvironment>(
-        "PATH", (bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")).c_str());
+        "PATH",
+        (bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")).c_str());
   }
   std::string Opened() { return m_opener.File("opened.txt"); }
   // What the opener was given, once it has run (it runs apart from the test).
@@ -142,11 +148,11 @@ TEST_F(DemoReferTest, ANodesOnlyReferenceIsBuiltAtOnceAndWrittenAsItsPage) {
   EXPECT_EQ(pages, 1);
   const std::string page = "Ref" + std::to_string(number) + ".html";
   ASSERT_TRUE(std::filesystem::exists(File(page.c_str())));
-  const RefRows r =
-      NetRows("SELECT NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node WHERE NUMNODE = " + std::to_string(number));
+  const RefRows r = NetRows("SELECT NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node WHERE NUMNODE = " +
+                            std::to_string(number));
   ASSERT_EQ(r.size(), 1u);
-  const std::string want = "# Справка по узлу: " + r[0][0] + "\nНаименование\t" + r[0][0] + "\nТип\t" + r[0][1] +
-                           "\nОтметка, м\t" + Fixed(r[0][2], 2) + "\nСтолбец квадрата\t" + r[0][3] +
+  const std::string want = "# Справка по узлу: " + r[0][0] + "\nНаименование\t" + r[0][0] + "\nТип\t" +
+                           r[0][1] + "\nОтметка, м\t" + Fixed(r[0][2], 2) + "\nСтолбец квадрата\t" + r[0][3] +
                            "\nСтрока квадрата\t" + r[0][4] + "\n";
   EXPECT_EQ(Read(page), want);
 }
@@ -178,7 +184,8 @@ TEST_F(DemoReferTest, DocumentsChosenInTheDialogAreBuiltForEachObject) {
                });
   int pages = 0;
   EXPECT_EQ(CallRefer(3, objects, 2, pages, 10), 1);
-  EXPECT_EQ(offered, (std::vector<std::string>{"Справка по узлу", "Участки у камеры", "Документы источника (связанный)"}));
+  EXPECT_EQ(offered, (std::vector<std::string>{"Справка по узлу", "Участки у камеры",
+                                               "Документы источника (связанный)"}));
   EXPECT_TRUE(buildOff);
   EXPECT_TRUE(removeOff);
   EXPECT_TRUE(buildOnAfterAdd);
@@ -191,13 +198,15 @@ TEST_F(DemoReferTest, DocumentsChosenInTheDialogAreBuiltForEachObject) {
       " UNION ALL SELECT NBRANCH, NUMNODE, LENGTHB FROM branch WHERE ANUMNODE = " + std::to_string(chamber) +
       " ORDER BY 1");
   ASSERT_GT(branches.size(), 1u);
-  std::string want = "# Участки у камеры: " + std::string(objects[0].text) + "\nУчасток\tДругой конец\tДлина (км)\n";
+  std::string want =
+      "# Участки у камеры: " + std::string(objects[0].text) + "\nУчасток\tДругой конец\tДлина (км)\n";
   double sum = 0;
   for (const auto& b : branches) {
     want += b[0] + "\t" + b[1] + "\t" + Fixed(b[2], 3, 1000) + "\n";
     sum += std::atof(b[2].c_str()) / 1000;
   }
-  want += "Общая длина\t\t" + Fixed(std::to_string(sum), 3) + "\n# Справка по узлу: " + std::string(objects[0].text);
+  want += "Общая длина\t\t" + Fixed(std::to_string(sum), 3) +
+          "\n# Справка по узлу: " + std::string(objects[0].text);
   EXPECT_EQ(page.substr(0, want.size()), want);
   EXPECT_TRUE(std::filesystem::exists(File("Ref1.html")));
 }
@@ -284,14 +293,16 @@ TEST_F(DemoReferTest, AssociatedPathsThatAreNoDocumentsAreRefused) {
 // address of the web or of a file, escaped; a number format of the description that is no width and
 // precision prints the number plainly.
 TEST_F(DemoReferTest, ValuesAndLinksOfTheDataStayText) {
-  ExecNet("INSERT INTO assnode (NUMNODE, NUMASS, NAMEASS, pathass, IsPrior) VALUES (2, 2, "
-          "'\"><script>alert(1)</script>', 'javascript:alert(1)', 0)");
+  ExecNet(
+      "INSERT INTO assnode (NUMNODE, NUMASS, NAMEASS, pathass, IsPrior) VALUES (2, 2, "
+      "'\"><script>alert(1)</script>', 'javascript:alert(1)', 0)");
   const std::string quoted = File("assdocs/q\"x.txt");
   FILE* f = std::fopen(quoted.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
-  ExecNet("INSERT INTO assnode (NUMNODE, NUMASS, NAMEASS, pathass, IsPrior) VALUES (2, 3, 'Кавычка', "
-          "'assdocs/q\"x.txt', 0)");
+  ExecNet(
+      "INSERT INTO assnode (NUMNODE, NUMASS, NAMEASS, pathass, IsPrior) VALUES (2, 3, 'Кавычка', "
+      "'assdocs/q\"x.txt', 0)");
   ExecCity("UPDATE DESCRCOL SET FORMAT = '%n%s' WHERE CODDOC = " + std::to_string(demo::kRefNodeDoc) +
            " AND NAMSQLCOL = 'GEOHNODE'");
   OBJ boiler = Node(2);
@@ -347,22 +358,25 @@ TEST_F(DemoReferTest, ObjectsBeyondTheDocumentLimitAreLeftOut) {
 // A documents run whose documents have one row and five columns or more is shown as a reference
 // page when the base's setting ReportAsRefer says so; the page is that of the object "0".
 TEST_F(DemoReferTest, OneRowDocumentsAreShownAsAReferencePageWhenTheBaseSaysSo) {
-  ExecNet("CREATE PROCEDURE qOneNode AS SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE, SQX FROM node WHERE "
-          "NUMNODE = 1");
+  ExecNet(
+      "CREATE PROCEDURE qOneNode AS SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE, SQX FROM node WHERE "
+      "NUMNODE = 1");
   CDatabNet* net = GetCurDB(CBS_NET);
   ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  ExecCity("INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
-           "ExistAgr) VALUES (7190, 'Первый узел', 0, 'qOneNode', 1, 0, 0, 0, 3, 0)");
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+      "ExistAgr) VALUES (7190, 'Первый узел', 0, 'qOneNode', 1, 0, 0, 0, 3, 0)");
   const char* columns[5][3] = {{"NUMNODE", "Номер", "1"},
                                {"NAMENODE", "Наименование", "1"},
                                {"TYPENODE", "Тип", "1"},
                                {"GEOHNODE", "Отметка, м", "2"},
                                {"SQX", "Столбец квадрата", "1"}};
   for (int i = 0; i < 5; ++i)
-    ExecCity(std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, "
-                         "TYPCENTR, SEE, TYPPAR) VALUES (7190, ") +
-             std::to_string(i + 1) + ", '" + columns[i][0] + "', '" + columns[i][1] + "', 10, " + columns[i][2] +
-             ", '8.2', 1, 1, 0)");
+    ExecCity(
+        std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, "
+                    "TYPCENTR, SEE, TYPPAR) VALUES (7190, ") +
+        std::to_string(i + 1) + ", '" + columns[i][0] + "', '" + columns[i][1] + "', 10, " + columns[i][2] +
+        ", '8.2', 1, 1, 0)");
   ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (290, 1, 7190)");
   WritePrivateProfileString("GENGEN", "ReportAsRefer", "1", File("city3/gengen.ini").c_str());
   Close();  // the base's settings are read when the bases open
@@ -384,8 +398,8 @@ TEST_F(DemoReferTest, OneRowDocumentsAreShownAsAReferencePageWhenTheBaseSaysSo) 
 TEST_F(DemoReferTest, AtMost51LinkedFilesAreCopied) {
   WritePrivateProfileString("Global", "SHOWHIPER", "1", "./mnevo.ini");
   for (int k = 10; k < 62; ++k)
-    ExecNet("INSERT INTO assnode (NUMNODE, NUMASS, NAMEASS, pathass, IsPrior) VALUES (2, " + std::to_string(k) +
-            ", 'Копия', 'assdocs/kot2.txt', 0)");
+    ExecNet("INSERT INTO assnode (NUMNODE, NUMASS, NAMEASS, pathass, IsPrior) VALUES (2, " +
+            std::to_string(k) + ", 'Копия', 'assdocs/kot2.txt', 0)");
   OBJ boiler = Node(2);
   WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
     ChooseDoc(d, "Документы источника (связанный)");
@@ -417,17 +431,21 @@ TEST_F(DemoReferTest, TotalsBeyondThe30thColumnAreNotAccumulated) {
   ExecNet("CREATE PROCEDURE qRefWide AS " + first + " FROM node UNION ALL " + second + " FROM node");
   CDatabNet* net = GetCurDB(CBS_NET);
   ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  ExecCity("INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
-           "ExistAgr) VALUES (7191, 'Широкая справка', 0, 'qRefWide', 0, 0, 1, 0, 3, 1)");
-  ExecCity("INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
-           "VALUES (7191, 1, 'Итого', 1, 30000, 1, 0, 0)");
-  ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-           "TYPPAR) VALUES (7191, 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+      "ExistAgr) VALUES (7191, 'Широкая справка', 0, 'qRefWide', 0, 0, 1, 0, 3, 1)");
+  ExecCity(
+      "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
+      "VALUES (7191, 1, 'Итого', 1, 30000, 1, 0, 0)");
+  ExecCity(
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+      "TYPPAR) VALUES (7191, 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
   for (int c = 1; c <= 31; ++c)
-    ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-             "TYPPAR, TYPEAGR) VALUES (7191, " +
-             std::to_string(c + 1) + ", 'c" + std::to_string(c) + "', 'К" + std::to_string(c) +
-             "', 4, 2, '4.1', 3, 1, 0, 1)");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR, TYPEAGR) VALUES (7191, " +
+        std::to_string(c + 1) + ", 'c" + std::to_string(c) + "', 'К" + std::to_string(c) +
+        "', 4, 2, '4.1', 3, 1, 0, 1)");
   OBJ boiler = Node(2);
   WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
     ChooseDoc(d, "Широкая справка");
@@ -439,4 +457,50 @@ TEST_F(DemoReferTest, TotalsBeyondThe30thColumnAreNotAccumulated) {
   for (int c = 1; c <= 31; ++c) total += c <= 30 ? "\t3.0" : "\t0.0";
   const std::string page = Read("Ref2.html");
   EXPECT_NE(page.find(total + "\n"), std::string::npos) << page;
+}
+
+// Resizing the choice grows the list of the documents found and its frame, moves the chosen list and
+// the buttons down, and the next opening has the size again.
+TEST_F(DemoReferTest, TheChoiceKeepsItsSizeForTheNextOpening) {
+  OBJ plant = Node(1);
+  const std::string caption = std::string("Справочные документы: '") + plant.text.GetString() + "'";
+  auto rectOf = [](CDialRef* d, int id) {
+    CRect r;
+    d->GetDlgItem(id)->GetWindowRect(&r);
+    d->ScreenToClient(&r);
+    return r;
+  };
+  CRect availBefore, availAfter, chosenBefore, chosenAfter, buildBefore, buildAfter, clientBefore, client, reopened;
+  WhenChoosing(caption, [&](CDialRef* d) {
+    d->GetClientRect(&clientBefore);
+    availBefore = rectOf(d, 3134);
+    chosenBefore = rectOf(d, 3135);
+    buildBefore = rectOf(d, 3137);
+    CRect w;
+    d->GetWindowRect(&w);
+    d->MoveWindow(w.left, w.top, w.Width() + 60, w.Height() + 40, TRUE);
+    availAfter = rectOf(d, 3134);
+    chosenAfter = rectOf(d, 3135);
+    buildAfter = rectOf(d, 3137);
+    d->GetClientRect(&client);
+    ulm::testing::Click(d->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &plant, 1, pages, 10), 0);
+  const int dx = client.Width() - clientBefore.Width(), dy = client.Height() - clientBefore.Height();
+  EXPECT_GE(dx, 60);
+  EXPECT_GE(dy, 40);
+  EXPECT_EQ(availAfter.Width(), availBefore.Width() + dx);
+  EXPECT_EQ(availAfter.Height(), availBefore.Height() + dy);
+  EXPECT_EQ(chosenAfter.top, chosenBefore.top + dy);
+  EXPECT_EQ(chosenAfter.Width(), chosenBefore.Width() + dx);
+  EXPECT_EQ(buildAfter.top, buildBefore.top + dy);
+  EXPECT_EQ(GetPrivateProfileInt("SETUP", "DialRefRight", 0, "./rizire.ini"), UINT(client.Width()));
+  EXPECT_EQ(GetPrivateProfileInt("SETUP", "DialRefBottom", 0, "./rizire.ini"), UINT(client.Height()));
+  WhenChoosing(caption, [&](CDialRef* d) {
+    d->GetClientRect(&reopened);
+    ulm::testing::Click(d->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(CallRefer(3, &plant, 1, pages, 10), 0);
+  EXPECT_EQ(reopened.Size(), client.Size());
 }

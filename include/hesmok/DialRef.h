@@ -153,7 +153,6 @@ class ULM_EXPORT CDialRef : public CDialog {
   // Opens an associated file after the user's yes: only a file of the machine that is no program.
   void OpenAssFile(const CString& path);
   void ResizeControls(int cx, int cy);
-  void MoveControl(int id, int dRight, int dTop, int dBottom);
   // The text of a cell of the current row by the column's data type.
   bool CellText(int row, BYTE parType, CString& value);
 };

@@ -4,17 +4,17 @@
 
 #include "core/CArray.h"
 #include "core/CString.h"
-#include "hesmok/DocResult.h"
 #include "core/wintypes.h"
+#include "hesmok/DocResult.h"
 
 // One map object handed to the reference calls (arrays of it); the objects' kind is passed beside
 // the array.
 struct OBJ {
-  long nObj = 0;     // object number
-  BYTE codTech = 0;  // technology code of the object's type (matched with CODTECH of the documents)
-  BYTE typeTopo = 0; // topology type of the object's type (matched with TYPETOPO)
-  BYTE typeObj = 0;  // drawing type of the object
-  CString text;      // the object's name: the caption of its page
+  long nObj = 0;      // object number
+  BYTE codTech = 0;   // technology code of the object's type (matched with CODTECH of the documents)
+  BYTE typeTopo = 0;  // topology type of the object's type (matched with TYPETOPO)
+  BYTE typeObj = 0;   // drawing type of the object
+  CString text;       // the object's name: the caption of its page
 };
 
 // The reference calls the map program binds by name. A reference of the marked objects: their

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../res/view.h"
 #include "DemoSqlite.h"
 #include "LinkWindowTest.h"
 #include "hesmok/Refer.h"
@@ -26,7 +27,6 @@
 #include "tolvar/SysPred.h"
 #include "ui/CTreeCtrl.h"
 #include "ylmask/HtmlViewer.h"
-#include "../res/view.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ class LinksReferTest : public LinkWindowTest {
  protected:
   // The record the stand-in logs for an object.
   static std::string Record(long number, int codtech, int typetopo, int type, const CString& name) {
-    return " [" + std::to_string(number) + " " + std::to_string(codtech) + " " + std::to_string(typetopo) + " " +
-           std::to_string(type) + " \"" + name.GetString() + "\"]";
+    return " [" + std::to_string(number) + " " + std::to_string(codtech) + " " + std::to_string(typetopo) +
+           " " + std::to_string(type) + " \"" + name.GetString() + "\"]";
   }
   std::string NodeRecord(CScrObj* o) {
     BYTE typetopo = 0, codtech = 0;
@@ -60,7 +60,9 @@ class LinksReferTest : public LinkWindowTest {
   ulm::testing::ScopedEnvironment prior{"ULM_LINKMOD_ASSPRIOR", ",3,15,"};
 };
 
-CString NoName() { return CString(CStringRc(24234)); }
+CString NoName() {
+  return CString(CStringRc(24234));
+}
 
 }  // namespace
 
@@ -145,8 +147,9 @@ TEST_F(LinksReferTest, EachKindIsNamedFromItsOwnTable) {
     TPLINE line;
     ASSERT_EQ(FindTpline(o->m_CNNUM, o->m_VIDOBJ, o->m_TYPE, line), 1);
     view->SendMessage(WM_COMMAND, 92);
-    EXPECT_EQ(Calls(), "CallRefer " + std::to_string(c.reported) + " 1 " + std::to_string(app->m_CallRefer - 1) +
-                           " 1" + Record(o->m_NUM, line.CODTECH, 0, o->m_TYPE, c.name(o->m_NUM)) + "\n");
+    EXPECT_EQ(Calls(), "CallRefer " + std::to_string(c.reported) + " 1 " +
+                           std::to_string(app->m_CallRefer - 1) + " 1" +
+                           Record(o->m_NUM, line.CODTECH, 0, o->m_TYPE, c.name(o->m_NUM)) + "\n");
   }
   EXPECT_EQ(boxes->Count(), 0u);
 }
@@ -158,7 +161,8 @@ TEST_F(LinksReferTest, TheTableHoldsTheFirst255ObjectsOfAKnownType) {
   CScrObj* node = NodeOfTopology(2);
   ASSERT_NE(node, nullptr);
   MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001, 250);  // no such node type
-  for (int i = 1; i <= 300; ++i) MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001 + i, node->m_TYPE);
+  for (int i = 1; i <= 300; ++i)
+    MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001 + i, node->m_TYPE);
   BYTE kind = 99;
   ASSERT_EQ(IdentifyMarkedObjects(view, kind), kReferObjectsMax);
   EXPECT_EQ(kind, VID_NODE);
@@ -285,7 +289,8 @@ TEST_F(LinksReferTest, AddressLinesAndOtherLinesAreTwoKinds) {
     view->SendMessage(WM_COMMAND, 33476);
     EXPECT_EQ(offered, (std::vector<int>{1, 61}));
     CScrObj* o = chosen == 61 ? building : street;
-    EXPECT_EQ(Calls(), "CallAssRef 1" + Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()) + "\n");
+    EXPECT_EQ(Calls(),
+              "CallAssRef 1" + Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()) + "\n");
   }
 }
 
@@ -475,13 +480,13 @@ TEST_F(LinksDocumentsTest, MarkedNodesGetAReferencePageEach) {
     const auto read = ulm::testing::RunProgram(
         "/usr/bin/python3", {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_refer.py", page});
     ASSERT_EQ(read.exitCode, 0) << read.output;
-    const auto r =
-        NetRows("SELECT NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node WHERE NUMNODE = " + std::to_string(o->m_NUM));
+    const auto r = NetRows("SELECT NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node WHERE NUMNODE = " +
+                           std::to_string(o->m_NUM));
     ASSERT_EQ(r.size(), 1u);
     char height[64];
     std::snprintf(height, sizeof height, "%.2f", std::atof(r[0][2].c_str()));
-    EXPECT_EQ(read.output, "# Справка по узлу: " + r[0][0] + "\nНаименование\t" + r[0][0] + "\nТип\t" + r[0][1] +
-                               "\nОтметка, м\t" + height + "\nСтолбец квадрата\t" + r[0][3] +
+    EXPECT_EQ(read.output, "# Справка по узлу: " + r[0][0] + "\nНаименование\t" + r[0][0] + "\nТип\t" +
+                               r[0][1] + "\nОтметка, м\t" + height + "\nСтолбец квадрата\t" + r[0][3] +
                                "\nСтрока квадрата\t" + r[0][4] + "\n");
   }
   // Shown: the viewer's window of the first node's page.
@@ -493,7 +498,8 @@ TEST_F(LinksDocumentsTest, MarkedNodesGetAReferencePageEach) {
   CString name;
   ASSERT_EQ(GetNameNode(a->m_NUM, name), 1);
   CWnd* frame = nullptr;
-  for (POSITION pos = HtmlDocTemplate() ? HtmlDocTemplate()->GetFirstDocPosition() : nullptr; pos && !frame;) {
+  for (POSITION pos = HtmlDocTemplate() ? HtmlDocTemplate()->GetFirstDocPosition() : nullptr;
+       pos && !frame;) {
     CDocument* doc = HtmlDocTemplate()->GetNextDoc(pos);
     POSITION v = doc->GetFirstViewPosition();
     if (CView* page = v ? doc->GetNextView(v) : nullptr; page && doc->GetTitle() == name)
@@ -503,9 +509,10 @@ TEST_F(LinksDocumentsTest, MarkedNodesGetAReferencePageEach) {
   frame->MoveWindow(0, 0, 560, 300);
   ulm::testing::PumpPending();
   ASSERT_TRUE(ulm::testing::GrabPng(frame->m_hWnd, folder.File("reference.png")));
-  EXPECT_EQ(ulm::testing::ComparePngWithReference(folder.File("reference.png"),
-                                                  std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-reference.png"),
-            "");
+  EXPECT_EQ(
+      ulm::testing::ComparePngWithReference(
+          folder.File("reference.png"), std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-reference.png"),
+      "");
   frame->SendMessage(WM_CLOSE);
 }
 
@@ -520,7 +527,8 @@ TEST_F(LinksDocumentsTest, AssociatedReferencesOpenTheirFiles) {
            << opened << "\"\n";
   }
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-  ulm::testing::ScopedEnvironment path{"PATH", (bin + ":" + std::string(getenv("PATH") ? getenv("PATH") : "")).c_str()};
+  ulm::testing::ScopedEnvironment path{
+      "PATH", (bin + ":" + std::string(getenv("PATH") ? getenv("PATH") : "")).c_str()};
   auto node = [&](long number) -> CScrObj* {
     for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;)
       if (CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
@@ -541,7 +549,8 @@ TEST_F(LinksDocumentsTest, AssociatedReferencesOpenTheirFiles) {
   view->SendMessage(WM_COMMAND, 33476);
   EXPECT_TRUE(boxes->Shown("Открыть связанный файл"));
   EXPECT_NE(waitOpened().find("/Ref/FileAss1.txt"), std::string::npos);
-  EXPECT_EQ(ulm::testing::ReadTextFile(File("Ref/FileAss1.txt")), ulm::testing::ReadTextFile(File("assdocs/kot2.txt")));
+  EXPECT_EQ(ulm::testing::ReadTextFile(File("Ref/FileAss1.txt")),
+            ulm::testing::ReadTextFile(File("assdocs/kot2.txt")));
   ClearMarkedList();
   ASSERT_NE(node(1), nullptr);
   Mark(node(1));

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QMetaObject>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -342,7 +342,8 @@ TEST_F(HtmlTest, LinksOutOfThePagesOpenOnlyDocumentsAndAddressesAfterAQuestion) 
   ASSERT_TRUE(view->Navigate2("links.html"));
   QTextBrowser* browser = nullptr;
   for (QWidget* w : QApplication::allWidgets())
-    if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible() && b->source().toString().endsWith("links.html"))
+    if (auto* b = qobject_cast<QTextBrowser*>(w);
+        b && b->isVisible() && b->source().toString().endsWith("links.html"))
       browser = b;
   ASSERT_NE(browser, nullptr);
   auto click = [&](const char* text) {
