@@ -450,7 +450,8 @@ void CDialRef::ResizeControls(int cx, int cy) {
   ShiftDlgControl(this, IDC_HM_REF_FRAME_AVAIL, dx, 0, dy);
   ShiftDlgControl(this, IDC_HM_REF_CHOSEN, dx, dy, dy);
   ShiftDlgControl(this, IDC_HM_REF_FRAME_CHOSEN, dx, dy, dy);
-  for (int id : {IDC_HM_REF_ADD, IDC_HM_REF_REMOVE, IDC_HM_REF_BUILD, IDCANCEL}) ShiftDlgControl(this, id, 0, dy, dy);
+  for (int id : {IDC_HM_REF_ADD, IDC_HM_REF_REMOVE, IDC_HM_REF_BUILD, IDCANCEL})
+    ShiftDlgControl(this, id, 0, dy, dy);
   Invalidate(TRUE);
   UpdateWindow();
   m_nWidth = cx;

@@ -470,7 +470,8 @@ TEST_F(DemoReferTest, TheChoiceKeepsItsSizeForTheNextOpening) {
     d->ScreenToClient(&r);
     return r;
   };
-  CRect availBefore, availAfter, chosenBefore, chosenAfter, buildBefore, buildAfter, clientBefore, client, reopened;
+  CRect availBefore, availAfter, chosenBefore, chosenAfter, buildBefore, buildAfter, clientBefore, client,
+      reopened;
   WhenChoosing(caption, [&](CDialRef* d) {
     d->GetClientRect(&clientBefore);
     availBefore = rectOf(d, 3134);

@@ -140,3 +140,13 @@
 #define IDS_HM_STYLE_RADIUS_MODE 3032  // %d: the radius of the marks of nodes
 #define IDS_HM_STYLE_COLOUR_LABEL 3033
 #define IDS_HM_STYLE_TYPE_LABEL 3034
+
+// The search-document list dialog (template 3535).
+#define IDD_HM_SEARCHDOC 3535
+#define IDC_HM_SEARCH_DOCS 3001
+#define IDC_HM_SEARCH_CHOOSE 3002
+#define IDC_HM_SEARCH_LEAVE 3143
+#define IDC_HM_SEARCH_AREA 3151
+#define IDC_HM_SEARCH_BASES 3810
+#define IDS_HM_SEARCH_NO_DOCS 3019  // followed by a blank and the lists' filter: the lists hold no document
+#define IDS_HM_SEARCH_NONE 3020     // none of the lists' documents is a search document
