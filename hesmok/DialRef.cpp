@@ -519,9 +519,12 @@ void CDialRef::BuildReferences() {
   m_nDocsBuilt = 0;
   m_nRowsRead = 0;
   m_nLinks = 0;
+  m_strOpenFile.Empty();
+  // As many objects as their documents fit in the records; when not even one object's do, all
+  // objects stay and the build stops at the limit with its message.
   int objects = m_nObjCount;
-  if (m_nDocsChosen > 0 && objects * m_nDocsChosen > m_nMaxDoc)
-    objects = std::max(1, m_nMaxDoc / m_nDocsChosen);
+  if (m_nDocsChosen > 0 && objects * m_nDocsChosen > m_nMaxDoc && m_nMaxDoc / m_nDocsChosen >= 1)
+    objects = m_nMaxDoc / m_nDocsChosen;
   for (int t = 0; t < kUnits; ++t) {
     m_arrUnitName[t].Empty();
     m_arrUnitDivisor[t] = 1.0;

@@ -505,3 +505,22 @@ TEST_F(DemoReferTest, TheChoiceKeepsItsSizeForTheNextOpening) {
   EXPECT_EQ(CallRefer(3, &plant, 1, pages, 10), 0);
   EXPECT_EQ(reopened.Size(), client.Size());
 }
+
+// Documents of one object beyond the limit of the records: the build stops with a message after the
+// last one that fits and nothing is shown.
+TEST_F(DemoReferTest, DocumentsBeyondTheLimitStopTheBuild) {
+  WritePrivateProfileString("DOCUM", "MaxDoc", "1", "./Fasq.ini");
+  OBJ plant = Node(1);
+  WhenChoosing(std::string("Справочные документы: '") + plant.text.GetString() + "'", [](CDialRef* d) {
+    ChooseDoc(d, "Справка по узлу");
+    ChooseDoc(d, "Документы источника (связанный)");
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &plant, 1, pages, 10), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(boxes.Shown("Справочных документов больше, чем вмещает справка: qRefNodeAss"));
+  EXPECT_EQ(pages, 0);
+  EXPECT_FALSE(std::filesystem::exists(File("Ref1.html")));
+}
