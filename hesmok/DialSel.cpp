@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DialLayout.h"
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialSelStyle.h"
@@ -964,15 +965,7 @@ void CDialSel::OnSize(UINT type, int cx, int cy) {
 }
 
 void CDialSel::ShiftControlEdges(int id, int dRight, int dTop, int dBottom) {
-  CWnd* w = GetDlgItem(id);
-  if (!w) return;
-  CRect r;
-  w->GetWindowRect(&r);
-  ScreenToClient(&r);
-  r.right += dRight;
-  r.top += dTop;
-  r.bottom += dBottom;
-  w->MoveWindow(&r, TRUE);
+  ShiftDlgControl(this, id, dRight, dTop, dBottom);
 }
 
 void CDialSel::ArrangeControls(int cx, int cy) {

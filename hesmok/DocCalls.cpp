@@ -7,11 +7,13 @@
 #include <memory>
 #include <new>
 
+#include "DocRunRecords.h"
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/DialDocList.h"
 #include "hesmok/Hesmok.h"
+#include "hesmok/Refer.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -107,43 +109,23 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
 
 namespace {
 
-// The record arrays of one call, sized by section DOCUM of ./Fasq.ini.
-struct RunRecords {
-  int maxDoc = 0, maxPar = 0, maxRow = 0, maxCol = 0, maxRowName = 0, maxColName = 0, maxRowAgr = 0;
-  std::unique_ptr<ListDoc[]> docs;
-  std::unique_ptr<ParQ[]> params;
-  std::unique_ptr<DCol[]> cols;
-  std::unique_ptr<RowHead[]> heads;
-  std::unique_ptr<ColHead[]> sides;
-  std::unique_ptr<SAgreg[]> totals;
-  CArray<Data, Data> data;
-  CStringArray lines;
-
-  // False (after message 3061) when the arrays cannot be made.
-  bool Allocate() {
-    ReadDocumLimits(maxDoc, maxPar, maxRow, maxCol, maxRowName, maxColName, maxRowAgr);
-    auto count = [](int a, int b = 1) {
-      return static_cast<size_t>(a > 0 ? a : 0) * static_cast<size_t>(b > 0 ? b : 0);
-    };
-    docs.reset(new (std::nothrow) ListDoc[count(maxDoc)]);
-    sides.reset(new (std::nothrow) ColHead[count(maxDoc, maxColName)]);
-    params.reset(new (std::nothrow) ParQ[count(maxDoc, maxPar)]);
-    cols.reset(new (std::nothrow) DCol[count(maxDoc, maxCol)]);
-    heads.reset(new (std::nothrow) RowHead[count(maxDoc, maxRowName)]);
-    totals.reset(new (std::nothrow) SAgreg[count(maxRowAgr)]);
-    if (!docs || !sides || !params || !cols || !heads || !totals) {
-      AfxMessageBox(HesmokString(IDS_HM_NO_MEMORY), MB_OK);
-      return false;
-    }
-    data.SetSize(0, 50);
-    lines.SetSize(0, 5);
-    return true;
-  }
+// The record arrays of one documents call.
+struct RunRecords : DocRunRecords {
   int Run(const CString& docList, int mode, int* kind, int* built) {
     return CallDocDlg(docList, kind, mode, built, docs.get(), params.get(), cols.get(), heads.get(),
                       sides.get(), &data, totals.get(), &lines);
   }
 };
+
+// Documents shown as a reference page: every one of at most one row and five columns or more, in a
+// base whose setting ReportAsRefer is set.
+bool ReportAsRefer(const RunRecords& r, int built) {
+  for (int i = 0; i < built; ++i)
+    if (r.docs[i].dataRowCount > 1 || r.docs[i].colCount < 5) return false;
+  bool asRefer = false;
+  GetKeyValue(-1, "", "ReportAsRefer", false, asRefer);
+  return asRefer;
+}
 
 // The output kind of the dialog as the output takes it: 0 and 1 change places, 2 stays.
 int OutputKind(int kind) {
@@ -180,6 +162,15 @@ int CallDoc(CString docList, int mode) {
       dlg.m_strCaption = r.docs[0].docTitle;
       result = dlg.DoModal() == IDOK && ViewDocNoForm(built, r.docs.get(), &names) ? 1 : 0;
     }
+  } else if (result == 1 && built > 0 && ReportAsRefer(r, built)) {
+    // Documents of one row each: shown as the reference page of one object "0", named by the first
+    // parameter's text.
+    OBJ object;
+    object.nObj = 0;
+    object.text = r.docs[0].paramCount > 0 ? r.params[0].paramText : CString();
+    int pages = 0;
+    result =
+        WriteReferHtml(&object, 1, r.docs.get(), r.cols.get(), &r.data, built, 1, &pages, 0, nullptr) ? 1 : 0;
   } else if ((result == 1 && built > 0) || (result == 1 && kind == 0)) {
     result = ViewDoc(kind, built, r.docs.get(), r.params.get(), r.cols.get(), r.heads.get(), r.sides.get(),
                      &r.data, r.totals.get(), &r.lines)

@@ -1,8 +1,11 @@
 // The documents of the demo town: descriptions in the city base, stored queries in the network base.
 #include "DemoDocumentRows.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "DemoTown.h"
 #include "OdbcLink.h"
@@ -237,6 +240,82 @@ void WriteSelectionDocuments() {
              {{kSelNodesByTypeDoc, "Источники", 1, 2},
               {kSelNodesByTypeDoc, "Котельные", 2, 3},
               {kSelNodesByTypeDoc, "Камеры", 3, 4}});
+}
+
+void WriteReferenceDocuments(const std::string& folder) {
+  Connection net;
+  if (!net.Open("Ulm_Net")) throw std::runtime_error(net.Error());
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qRefNode AS SELECT NUMNODE AS num, NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qRefChamberBranches AS SELECT NUMNODE AS num, NBRANCH, ANUMNODE AS OTHER, LENGTHB "
+      "FROM branch UNION ALL SELECT ANUMNODE, NBRANCH, NUMNODE, LENGTHB FROM branch ORDER BY 2");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qRefBranch AS SELECT NBRANCH AS num, NUMNODE, ANUMNODE, LENGTHB FROM branch");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qRefNodeAss AS SELECT NUMNODE AS num, NAMEASS, pathass, IsPrior FROM assnode");
+  RunOrThrow(
+      net,
+      "CREATE PROCEDURE qRefBranchAss AS SELECT NBRANCH AS num, NAMEASS, pathass, IsPrior FROM assbranch");
+  // The associated documents: files of the town's folder.
+  const std::string docs = folder + "/assdocs";
+  std::filesystem::create_directories(docs);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"tec1.txt", "Паспорт ТЭЦ-1 «Северная»\n"},
+      {"tec1-scheme.txt", "Схема ТЭЦ-1 «Северная»\n"},
+      {"kot2.txt", "Паспорт котельной «Заречная»\n"},
+      {"branch1.txt", "Акт обследования участка 1\n"}};
+  for (const auto& [name, text] : files) {
+    std::ofstream out(docs + "/" + name);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + docs + "/" + name);
+  }
+  InsertRows(net, "assnode", {"NUMNODE", "NUMASS", "NAMEASS", "pathass", "IsPrior"},
+             {{1, 1, "Паспорт ТЭЦ", "assdocs/tec1.txt", 0},
+              {1, 2, "Схема ТЭЦ", "assdocs/tec1-scheme.txt", 1},
+              {2, 1, "Паспорт котельной", "assdocs/kot2.txt", 0}});
+  InsertRows(net, "assbranch", {"NBRANCH", "NUMASS", "NAMEASS", "pathass", "IsPrior"},
+             {{1, 1, "Акт обследования", "assdocs/branch1.txt", 1}});
+  Connection city;
+  if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
+  InsertRows(
+      city, "descrdoc",
+      {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER", "DSELECT",
+       "VIDOBJ", "TYPETOPO", "ExistAgr", "HFont", "BreakPage"},
+      {{kRefNodeDoc, "Справка по узлу", 0, "qRefNode", "", 0, 0, 1, 0, 3, Value(), 0, Value(), 0},
+       {kRefChamberBranchesDoc, "Участки у камеры", 0, "qRefChamberBranches", "", 0, 0, 1, 0, 3, 2, 1,
+        Value(), 0},
+       {kRefBranchDoc, "Справка по участку", 0, "qRefBranch", "", 0, 0, 1, 0, 0, Value(), 0, Value(), 0},
+       {kRefNodeAssDoc, "Документы источника (связанный)", 0, "qRefNodeAss", "", 0, 0, 1, 0, 3, 1, 0, Value(),
+        0},
+       {kRefBranchAssDoc, "Документы участка (связанный)", 0, "qRefBranchAss", "", 0, 0, 1, 0, 0, Value(), 0,
+        Value(), 0}});
+  InsertRows(city, "DESCRCOL",
+             {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
+              "TYPPAR", "TYPEAGR"},
+             {{kRefNodeDoc, 1, "num", "Номер", 8, 1, "", 3, 0, 0, Value()},
+              {kRefNodeDoc, 2, "NAMENODE", "Наименование", 30, 1, "", 1, 1, 0, Value()},
+              {kRefNodeDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kRefNodeDoc, 4, "GEOHNODE", "Отметка, м", 10, 2, "8.2", 3, 1, 0, Value()},
+              {kRefNodeDoc, 5, "SQX", "Столбец квадрата", 6, 1, "", 3, 1, 0, Value()},
+              {kRefNodeDoc, 6, "SQY", "Строка квадрата", 6, 1, "", 3, 1, 0, Value()},
+              {kRefChamberBranchesDoc, 1, "NBRANCH", "Участок", 8, 1, "", 3, 1, 0, Value()},
+              {kRefChamberBranchesDoc, 2, "OTHER", "Другой конец", 8, 1, "", 3, 1, 0, Value()},
+              {kRefChamberBranchesDoc, 3, "LENGTHB", "Длина", 10, 2, "8.3", 3, 1, kLengthParam, 1},
+              {kRefBranchDoc, 1, "NUMNODE", "Начало", 8, 1, "", 3, 1, 0, Value()},
+              {kRefBranchDoc, 2, "ANUMNODE", "Конец", 8, 1, "", 3, 1, 0, Value()},
+              {kRefBranchDoc, 3, "LENGTHB", "Длина", 10, 2, "8.3", 3, 1, kLengthParam, Value()},
+              {kRefNodeAssDoc, 1, "NAMEASS", "Документ", 24, 1, "", 1, 1, 0, Value()},
+              {kRefNodeAssDoc, 2, "pathass", "Файл", 12, 8, "", 1, 1, 0, Value()},
+              {kRefNodeAssDoc, 3, "IsPrior", "Основной", 6, 4, "", 2, 1, 0, Value()},
+              {kRefBranchAssDoc, 1, "NAMEASS", "Документ", 24, 1, "", 1, 1, 0, Value()},
+              {kRefBranchAssDoc, 2, "pathass", "Файл", 12, 8, "", 1, 1, 0, Value()},
+              {kRefBranchAssDoc, 3, "IsPrior", "Основной", 6, 4, "", 2, 1, 0, Value()}});
+  InsertRows(city, "DESCRAGR",
+             {"CODDOC", "NUMAGR", "NAMEAGR", "TYPEAGR", "NROWLAST", "NROWFIRST", "CalcZero", "nColKey"},
+             {{kRefChamberBranchesDoc, 1, "Общая длина", 1, 30000, 1, 0, 0}});
 }
 
 void WriteDocumentSettings(const std::string& folder) {

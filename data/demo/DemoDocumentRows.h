@@ -55,12 +55,25 @@ constexpr int kNodesOverNetworksDoc = 7114;
 constexpr int kSelNodesByTypeDoc = 7115;
 constexpr int kSelNodesAboveDoc = 7116;
 constexpr int kSelLongBranchesDoc = 7117;
+// The reference documents of map objects (REFER): a node's reference (name, type, height, squares)
+// for every node; the branches at a chamber (topology type 2), with their total length; a branch's
+// reference; the associated documents of sources (topology type 1) and of branches, whose names
+// carry the associated-document mark and whose rows name files of the town's folder (assnode,
+// assbranch, the folder assdocs).
+constexpr int kRefNodeDoc = 7118;
+constexpr int kRefChamberBranchesDoc = 7119;
+constexpr int kRefBranchDoc = 7120;
+constexpr int kRefNodeAssDoc = 7121;
+constexpr int kRefBranchAssDoc = 7122;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 
 void WriteDocumentDescriptions();
 // The selection documents, their queries and highlight styles.
 void WriteSelectionDocuments();
+// The reference documents, their queries, the associated documents' rows and their files in the
+// town's folder.
+void WriteReferenceDocuments(const std::string& folder);
 // The town's squares and extent in its sheet settings (city3/plsize.ini of the town's folder), as
 // the documents of squares and extents read them.
 void WriteDocumentSettings(const std::string& folder);

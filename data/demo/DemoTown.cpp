@@ -1503,6 +1503,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteIconSymbols();
     WriteDocumentDescriptions();
     WriteSelectionDocuments();
+    WriteReferenceDocuments(o.folder);
     WriteForms();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);

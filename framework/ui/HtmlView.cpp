@@ -20,12 +20,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/MessageBox.h"
 #include "core/Path.h"
 #include "internal/GdiImpl.h"
 #include "internal/PrintImpl.h"
 #include "internal/WndImpl.h"
 #include "system/CodePage.h"
 #include "system/FileSystem.h"
+#include "system/Process.h"
 #include "ui/CommonDialogs.h"
 #include "ui/PrintDialog.h"
 
@@ -248,6 +250,27 @@ QByteArray ReadFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A link that leads out of the pages (a document of the machine, an address of the web) is handed
+// to the desktop's opener after the user's yes; a program is never started, other schemes are
+// refused.
+void OpenOutside(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  QString target;
+  if (url.isLocalFile()) {
+    target = url.toLocalFile();
+    QFileInfo fi(target);
+    if (!fi.isFile() || fi.isExecutable()) return;
+  } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+    target = url.toString();
+  } else {
+    return;
+  }
+  const QByteArray t = target.toUtf8();
+  const std::string question = "Открыть " + std::string(t.constData()) + "?";
+  if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  ShellExecute(nullptr, "open", t.constData(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 // A text browser that shows only local files, in their own code page, and never opens other
 // programs.
 class LocalBrowser : public QTextBrowser {
@@ -255,6 +278,21 @@ class LocalBrowser : public QTextBrowser {
   using QTextBrowser::QTextBrowser;
   QString pageHtml;  // the text of the page shown, for printing
   QUrl pageUrl;
+  bool direct = false;  // the view itself navigates (any local file)
+  // Anchors within the page, pages of the machine (.htm, .html) and what the view navigates to are
+  // shown here; other links go out (OpenOutside).
+  void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    const bool inPage = name.isRelative() && name.path().isEmpty();
+    const bool page =
+        url.isLocalFile() &&
+        QFileInfo(url.toLocalFile()).suffix().startsWith(QLatin1String("htm"), Qt::CaseInsensitive);
+    if (direct || inPage || page) {
+      QTextBrowser::doSetSource(name, type);
+      return;
+    }
+    OpenOutside(url);
+  }
   QVariant loadResource(int type, const QUrl& name) override {
     if (type == QTextDocument::ImageResource && name.toString() == QLatin1String(kSpacer)) return Spacer();
     if (!name.isLocalFile() && !name.isRelative()) return QVariant();
@@ -518,7 +556,10 @@ BOOL CHtmlView::Navigate2(LPCTSTR lpszURL, DWORD, LPCTSTR) {
   QTextBrowser* main = Browser(m_pBrowser);
   if (!tree) {
     main->show();
+    auto* local = dynamic_cast<LocalBrowser*>(main);
+    if (local) local->direct = true;
     main->setSource(QUrl::fromLocalFile(path));
+    if (local) local->direct = false;
     return TRUE;
   }
   // A frameset: one browser per frame; the main browser keeps the frameset's address.
@@ -540,7 +581,11 @@ BOOL CHtmlView::Navigate2(LPCTSTR lpszURL, DWORD, LPCTSTR) {
     }
     ApplyZoom(f->browser, m_nZoom);
     QString file = LocalPath((folder + "/" + f->src).toUtf8().constData());
-    if (!file.isEmpty()) f->browser->setSource(QUrl::fromLocalFile(file));
+    if (!file.isEmpty()) {
+      f->browser->direct = true;
+      f->browser->setSource(QUrl::fromLocalFile(file));
+      f->browser->direct = false;
+    }
     f->browser->show();
   }
   // Frames that do not scroll follow the scrolling frames they line up with.
@@ -567,18 +612,29 @@ BOOL CHtmlView::Navigate2(LPCTSTR lpszURL, DWORD, LPCTSTR) {
   return TRUE;
 }
 
+namespace {
+// Runs a step of the browser's own history as the view's navigation.
+template <class F>
+void Directly(void* browser, F step) {
+  auto* local = dynamic_cast<LocalBrowser*>(Browser(browser));
+  if (local) local->direct = true;
+  step(Browser(browser));
+  if (local) local->direct = false;
+}
+}  // namespace
+
 void CHtmlView::GoBack() {
-  if (m_pBrowser && !m_pFrames) Browser(m_pBrowser)->backward();
+  if (m_pBrowser && !m_pFrames) Directly(m_pBrowser, [](QTextBrowser* b) { b->backward(); });
 }
 void CHtmlView::GoForward() {
-  if (m_pBrowser && !m_pFrames) Browser(m_pBrowser)->forward();
+  if (m_pBrowser && !m_pFrames) Directly(m_pBrowser, [](QTextBrowser* b) { b->forward(); });
 }
 void CHtmlView::Refresh() {
   if (Frames* f = FramesOf(m_pFrames)) {
     QString url = f->url;
     Navigate2(url.toUtf8().constData());
   } else if (m_pBrowser) {
-    Browser(m_pBrowser)->reload();
+    Directly(m_pBrowser, [](QTextBrowser* b) { b->reload(); });
   }
 }
 

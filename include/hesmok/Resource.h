@@ -88,7 +88,23 @@
 #define IDS_HM_BAD_OBJECT_NUMBER 3115     // followed by the text given as an object's number
 
 // Strings of the references.
-#define IDS_HM_NO_REFER 3116  // the reference documents of map objects are not built yet
+#define IDS_HM_NO_REFER_DOCS 3021  // no reference document fits the objects
+#define IDS_HM_REF_CAPTION 3096    // followed by the objects' texts and "'": the choice's caption
+#define IDS_HM_ASS_MARK 3111       // the mark in the name of an associated document
+#define IDS_HM_REF_TOO_MANY 3050   // followed by the query: more documents than a reference holds
+#define IDS_HM_REF_NO_DATA 3051    // no data for the object
+#define IDS_HM_REF_OPEN_FILE 3117  // %s: open the associated file?
+#define IDS_HM_REF_BAD_FILE 3118   // %s: the associated path is no file of the machine
+
+// The object reference dialog (template 3500).
+#define IDD_HM_REFER 3500
+#define IDC_HM_REF_AVAIL 3134
+#define IDC_HM_REF_FRAME_AVAIL 3138
+#define IDC_HM_REF_CHOSEN 3135
+#define IDC_HM_REF_FRAME_CHOSEN 3129
+#define IDC_HM_REF_ADD 3168
+#define IDC_HM_REF_REMOVE 3169
+#define IDC_HM_REF_BUILD 3137
 
 // The document-list dialog (template 3121).
 #define IDD_HM_DOCLIST 3121
@@ -124,3 +140,13 @@
 #define IDS_HM_STYLE_RADIUS_MODE 3032  // %d: the radius of the marks of nodes
 #define IDS_HM_STYLE_COLOUR_LABEL 3033
 #define IDS_HM_STYLE_TYPE_LABEL 3034
+
+// The search-document list dialog (template 3535).
+#define IDD_HM_SEARCHDOC 3535
+#define IDC_HM_SEARCH_DOCS 3001
+#define IDC_HM_SEARCH_CHOOSE 3002
+#define IDC_HM_SEARCH_LEAVE 3143
+#define IDC_HM_SEARCH_AREA 3151
+#define IDC_HM_SEARCH_BASES 3810
+#define IDS_HM_SEARCH_NO_DOCS 3019  // followed by a blank and the lists' filter: the lists hold no document
+#define IDS_HM_SEARCH_NONE 3020     // none of the lists' documents is a search document

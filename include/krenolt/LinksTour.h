@@ -31,6 +31,9 @@ void RunPumpStationTour(CKrenoltView* view, const char* folder);
 // The consumer-editor part: a consumer node's editor opened by the switching command, a restriction
 // typed in and pictured, left without the change (map-tour-13-consumer-editor.png).
 void RunConsumerEditorTour(CKrenoltView* view, const char* folder);
+// The reference part: a branching node's reference page built by the reference command and shown
+// in a window of the map program (map-tour-15-reference.png).
+void RunReferenceTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

@@ -2,6 +2,10 @@
 // as records (number, code bytes, drawing type, name) and handed to a stand-in documents library,
 // the bound on their number, the library missing, and the commands' states; the class reports and
 // the clearing of the active selection through the same library.
+#include <chrono>
+#include <thread>
+
+#include "../res/view.h"
 #include "DemoSqlite.h"
 #include "LinkWindowTest.h"
 #include "hesmok/Refer.h"
@@ -15,12 +19,14 @@
 #include "semvolt/NetObjects.h"
 #include "system/Module.h"
 #include "system/Profile.h"
+#include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
 #include "tolvar/SysPred.h"
 #include "ui/CTreeCtrl.h"
-#include "../res/view.h"
+#include "ylmask/HtmlViewer.h"
 
 namespace {
 
@@ -28,8 +34,8 @@ class LinksReferTest : public LinkWindowTest {
  protected:
   // The record the stand-in logs for an object.
   static std::string Record(long number, int codtech, int typetopo, int type, const CString& name) {
-    return " [" + std::to_string(number) + " " + std::to_string(codtech) + " " + std::to_string(typetopo) + " " +
-           std::to_string(type) + " \"" + name.GetString() + "\"]";
+    return " [" + std::to_string(number) + " " + std::to_string(codtech) + " " + std::to_string(typetopo) +
+           " " + std::to_string(type) + " \"" + name.GetString() + "\"]";
   }
   std::string NodeRecord(CScrObj* o) {
     BYTE typetopo = 0, codtech = 0;
@@ -54,7 +60,9 @@ class LinksReferTest : public LinkWindowTest {
   ulm::testing::ScopedEnvironment prior{"ULM_LINKMOD_ASSPRIOR", ",3,15,"};
 };
 
-CString NoName() { return CString(CStringRc(24234)); }
+CString NoName() {
+  return CString(CStringRc(24234));
+}
 
 }  // namespace
 
@@ -139,8 +147,9 @@ TEST_F(LinksReferTest, EachKindIsNamedFromItsOwnTable) {
     TPLINE line;
     ASSERT_EQ(FindTpline(o->m_CNNUM, o->m_VIDOBJ, o->m_TYPE, line), 1);
     view->SendMessage(WM_COMMAND, 92);
-    EXPECT_EQ(Calls(), "CallRefer " + std::to_string(c.reported) + " 1 " + std::to_string(app->m_CallRefer - 1) +
-                           " 1" + Record(o->m_NUM, line.CODTECH, 0, o->m_TYPE, c.name(o->m_NUM)) + "\n");
+    EXPECT_EQ(Calls(), "CallRefer " + std::to_string(c.reported) + " 1 " +
+                           std::to_string(app->m_CallRefer - 1) + " 1" +
+                           Record(o->m_NUM, line.CODTECH, 0, o->m_TYPE, c.name(o->m_NUM)) + "\n");
   }
   EXPECT_EQ(boxes->Count(), 0u);
 }
@@ -152,7 +161,8 @@ TEST_F(LinksReferTest, TheTableHoldsTheFirst255ObjectsOfAKnownType) {
   CScrObj* node = NodeOfTopology(2);
   ASSERT_NE(node, nullptr);
   MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001, 250);  // no such node type
-  for (int i = 1; i <= 300; ++i) MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001 + i, node->m_TYPE);
+  for (int i = 1; i <= 300; ++i)
+    MarkObjectByNumber(true, true, GetCurBaseNum(), VID_NODE, 900001 + i, node->m_TYPE);
   BYTE kind = 99;
   ASSERT_EQ(IdentifyMarkedObjects(view, kind), kReferObjectsMax);
   EXPECT_EQ(kind, VID_NODE);
@@ -279,7 +289,8 @@ TEST_F(LinksReferTest, AddressLinesAndOtherLinesAreTwoKinds) {
     view->SendMessage(WM_COMMAND, 33476);
     EXPECT_EQ(offered, (std::vector<int>{1, 61}));
     CScrObj* o = chosen == 61 ? building : street;
-    EXPECT_EQ(Calls(), "CallAssRef 1" + Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()) + "\n");
+    EXPECT_EQ(Calls(),
+              "CallAssRef 1" + Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()) + "\n");
   }
 }
 
@@ -343,8 +354,8 @@ TEST_F(LinksReferTest, TheActiveSelectionIsClearedByTheLibrary) {
 // The map program's document commands with the real documents library, bound by name from the
 // system's own folder as the program binds it: the report list opened by the class report command
 // builds a chosen document into its page, the clearing of the active selection takes the current
-// person's rows only, the priority look-up reads the network base, and the reference commands say
-// plainly that they build nothing yet.
+// person's rows only, the priority look-up reads the network base, and the reference commands write
+// the marked objects' reference pages and open their associated files.
 
 namespace {
 
@@ -448,19 +459,104 @@ TEST_F(LinksDocumentsTest, ClearingTheActiveSelectionTakesTheCurrentPersonsRowsO
   EXPECT_EQ(NetRows("SELECT PERSON, VALVAR FROM parsel ORDER BY PERSON"), (Rows{{"3", "x"}}));
 }
 
-// The context menu's look-up asks the library whether the kind's associations have priorities: the
-// demo's network base has no association tables, so none do; a kind without associations is never
-// looked up. The reference commands bind and say that reference documents are not built yet.
-TEST_F(LinksDocumentsTest, TheReferenceCallsBindAndSayWhatTheyLack) {
-  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_NODE));
-  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_BRANCH));
-  EXPECT_EQ(boxes->Count(), 0u);
-  CScrObj* node = NodeOfTopology(2);
-  ASSERT_NE(node, nullptr);
-  Mark(node);
+// The reference commands on the real library. 92 on two marked nodes that fit one reference
+// document each builds it at once: a page per node, read by a script as a reader reads it, its values
+// those of the node's row read apart from the program; shown, each page is a window of the viewer.
+// The context menu's look-up finds the priorities of the network base's associations.
+TEST_F(LinksDocumentsTest, MarkedNodesGetAReferencePageEach) {
+  EXPECT_TRUE(app->IsFieldAssPriorCached(VID_NODE));
+  EXPECT_TRUE(app->IsFieldAssPriorCached(VID_BRANCH));
+  CScrObj* a = NodeOfTopology(6);
+  CScrObj* b = NodeOfTopology(5);
+  ASSERT_TRUE(a && b);
+  Mark(a);
+  Mark(b);
   app->SHOWHTML = 10;
   view->SendMessage(WM_COMMAND, 92);
-  ASSERT_EQ(boxes->Count(), 1u);
-  EXPECT_TRUE(boxes->Shown("Справочные документы по объектам карты пока не строятся"));
-  EXPECT_FALSE(boxes->Shown("Hesmok (код"));
+  EXPECT_EQ(boxes->Count(), 0u);
+  for (CScrObj* o : {a, b}) {
+    const std::string page = File(("Ref" + std::to_string(o->m_NUM) + ".html").c_str());
+    ASSERT_TRUE(std::filesystem::exists(page)) << page;
+    const auto read = ulm::testing::RunProgram(
+        "/usr/bin/python3", {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_refer.py", page});
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    const auto r = NetRows("SELECT NAMENODE, TYPENODE, GEOHNODE, SQX, SQY FROM node WHERE NUMNODE = " +
+                           std::to_string(o->m_NUM));
+    ASSERT_EQ(r.size(), 1u);
+    char height[64];
+    std::snprintf(height, sizeof height, "%.2f", std::atof(r[0][2].c_str()));
+    EXPECT_EQ(read.output, "# Справка по узлу: " + r[0][0] + "\nНаименование\t" + r[0][0] + "\nТип\t" +
+                               r[0][1] + "\nОтметка, м\t" + height + "\nСтолбец квадрата\t" + r[0][3] +
+                               "\nСтрока квадрата\t" + r[0][4] + "\n");
+  }
+  // Shown: the viewer's window of the first node's page.
+  ClearMarkedList();
+  Mark(a);
+  app->SHOWHTML = 1;
+  view->SendMessage(WM_COMMAND, 92);
+  EXPECT_EQ(boxes->Count(), 0u);
+  CString name;
+  ASSERT_EQ(GetNameNode(a->m_NUM, name), 1);
+  CWnd* frame = nullptr;
+  for (POSITION pos = HtmlDocTemplate() ? HtmlDocTemplate()->GetFirstDocPosition() : nullptr;
+       pos && !frame;) {
+    CDocument* doc = HtmlDocTemplate()->GetNextDoc(pos);
+    POSITION v = doc->GetFirstViewPosition();
+    if (CView* page = v ? doc->GetNextView(v) : nullptr; page && doc->GetTitle() == name)
+      frame = page->GetParentFrame();
+  }
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 560, 300);
+  ulm::testing::PumpPending();
+  ASSERT_TRUE(ulm::testing::GrabPng(frame->m_hWnd, folder.File("reference.png")));
+  EXPECT_EQ(
+      ulm::testing::ComparePngWithReference(
+          folder.File("reference.png"), std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-reference.png"),
+      "");
+  frame->SendMessage(WM_CLOSE);
+}
+
+// 33476 on a boiler house with one associated document offers its file, copied into Ref, and opens
+// it after a yes; 33477 on the power plant opens the document marked first.
+TEST_F(LinksDocumentsTest, AssociatedReferencesOpenTheirFiles) {
+  const std::string bin = folder.File("bin"), opened = folder.File("opened.txt");
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << opened << ".part\"\nmv \"" << opened << ".part\" \""
+           << opened << "\"\n";
+  }
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  ulm::testing::ScopedEnvironment path{
+      "PATH", (bin + ":" + std::string(getenv("PATH") ? getenv("PATH") : "")).c_str()};
+  auto node = [&](long number) -> CScrObj* {
+    for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos;)
+      if (CScrObj* o = view->GetDocument()->m_ObjList.GetNext(pos);
+          o->m_VIDOBJ == VID_NODE && o->m_NUM == number && o->m_NREG == GetCurBaseNum())
+        return o;
+    return nullptr;
+  };
+  auto waitOpened = [&] {
+    for (int i = 0; i < 2000 && !std::filesystem::exists(opened); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string text = std::filesystem::exists(opened) ? ulm::testing::ReadTextFile(opened) : std::string();
+    std::filesystem::remove(opened);
+    return text;
+  };
+  boxes->Answer("Открыть связанный файл", IDYES);
+  ASSERT_NE(node(2), nullptr);
+  Mark(node(2));
+  view->SendMessage(WM_COMMAND, 33476);
+  EXPECT_TRUE(boxes->Shown("Открыть связанный файл"));
+  EXPECT_NE(waitOpened().find("/Ref/FileAss1.txt"), std::string::npos);
+  EXPECT_EQ(ulm::testing::ReadTextFile(File("Ref/FileAss1.txt")),
+            ulm::testing::ReadTextFile(File("assdocs/kot2.txt")));
+  ClearMarkedList();
+  ASSERT_NE(node(1), nullptr);
+  Mark(node(1));
+  view->SendMessage(WM_COMMAND, 33477);
+  EXPECT_NE(waitOpened().find("/Ref/FileAss1.txt"), std::string::npos);
+  EXPECT_EQ(ulm::testing::ReadTextFile(File("Ref/FileAss1.txt")),
+            ulm::testing::ReadTextFile(File("assdocs/tec1-scheme.txt")));
+  EXPECT_EQ(boxes->Count(), 2u);
 }

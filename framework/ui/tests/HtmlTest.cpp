@@ -2,17 +2,25 @@
 // run, framesets as panes, zoom, save as, page setup, find and print.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMetaObject>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system/CodePage.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
@@ -312,4 +320,49 @@ TEST_F(HtmlTest, TableFootersStandAtTheEndAndEmptyRowsTakeNoRoom) {
   std::string text = view->GetPlainText().str();
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   EXPECT_NE(text.find("Head\nA\nB\nFoot"), std::string::npos) << text;
+}
+
+// A link out of the pages is clicked: a document of the machine or an address of the web goes to the
+// desktop's opener after the user's yes (not after a no); a program and a script are never opened;
+// an anchor within the page stays in the view.
+TEST_F(HtmlTest, LinksOutOfThePagesOpenOnlyDocumentsAndAddressesAfterAQuestion) {
+  const std::string bin = File("bin"), opened = File("opened.txt");
+  std::filesystem::create_directories(bin);
+  Write(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened + "\"\n");
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  ScopedEnvironment path("PATH", (bin + ":" + std::string(getenv("PATH") ? getenv("PATH") : "")).c_str());
+  Write("doc.txt", "a document");
+  Write("prog.sh", "#!/bin/sh\ntouch ran\n");
+  std::filesystem::permissions("prog.sh", std::filesystem::perms::owner_all);
+  Write("links.html",
+        "<html><head><title>Ссылки</title></head><body><p><a href='doc.txt'>документ</a></p>"
+        "<p><a href='https://example.invalid/x'>адрес</a></p><p><a href='prog.sh'>программа</a></p>"
+        "<p><a href='javascript:alert(1)'>скрипт</a></p><p><a href='#end'>вниз</a></p><p><a "
+        "name='end'>конец</a></p></body></html>");
+  ASSERT_TRUE(view->Navigate2("links.html"));
+  QTextBrowser* browser = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* b = qobject_cast<QTextBrowser*>(w);
+        b && b->isVisible() && b->source().toString().endsWith("links.html"))
+      browser = b;
+  ASSERT_NE(browser, nullptr);
+  auto click = [&](const char* text) {
+    QTextCursor c = browser->document()->find(QString::fromUtf8(text));
+    ASSERT_FALSE(c.isNull()) << text;
+    c.setPosition(c.selectionStart() + 1);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(c).center());
+  };
+  MessageBoxAnswerer boxes(IDYES);
+  boxes.Answer("example.invalid", IDNO);
+  for (const char* link : {"документ", "адрес", "программа", "скрипт", "вниз"}) click(link);
+  EXPECT_EQ(boxes.Count(), 2u);
+  EXPECT_TRUE(boxes.Shown("doc.txt"));
+  EXPECT_TRUE(boxes.Shown("https://example.invalid/x"));
+  for (int i = 0; i < 2000 && !std::filesystem::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string got = std::filesystem::exists(opened) ? ReadTextFile(opened) : std::string();
+  EXPECT_NE(got.find("doc.txt"), std::string::npos) << got;
+  EXPECT_EQ(got.find("example.invalid"), std::string::npos) << got;
+  EXPECT_FALSE(std::filesystem::exists("ran"));
+  EXPECT_EQ(view->GetLocationName(), CString("Ссылки"));
 }
