@@ -47,6 +47,7 @@
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
 #include "DemoForms.h"
+#include "DemoPassportKinds.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -1504,6 +1505,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteDocumentDescriptions();
     WriteSelectionDocuments();
     WriteForms();
+    WritePassportKinds();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

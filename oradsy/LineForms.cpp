@@ -1,0 +1,99 @@
+// The run of the passport forms offered for an object: the form engine is given the object's key
+// values by the key fields of its first level's table, shown level by level and freed.
+#include "oradsy/InpCom.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Oradsy.h"
+#include "semvolt/CurBases.h"
+
+namespace {
+
+void SetBases(CInpPaspDlg& dlg) {
+  dlg.m_pDBNet = GetCurDB(4);
+  dlg.m_pDBCity = GetCurDB(3);
+  dlg.m_pDBMain = GetCurDB(6);
+  dlg.m_pDBMeta = GetCurDB(0);
+  dlg.m_pDBNames = GetCurDB(1);
+}
+
+// The key fields of the table of the program's first level, read by an engine that is never
+// shown; false when the description does not load.
+bool FirstLevelKeys(BYTE program, CString& table, CStringArray& keyFields) {
+  CInpPaspDlg probe;
+  SetBases(probe);
+  probe.m_nCodProgram = program;
+  probe.m_nNumReg = GetCurBaseNum();
+  bool ok = probe.LoadFormInp() && probe.LoadFormDescr() && probe.FormKeyList() &&
+            probe.GetTablName(probe.m_nLevelTablId, &table);
+  if (ok) {
+    if (CTableKey* key = probe.FindTablKey(table))
+      for (int i = 0; i < key->m_nKey; ++i) keyFields.Add(key->m_asKeyField[i]);
+  }
+  probe.FreeLists();
+  return ok;
+}
+
+// The key values of a command (object kind, number, equipment name for three keys; the values in
+// order otherwise) matched with the key fields of the table: VIDOBJ and NAMOBJ by name, the
+// number to the first other field. A blank value stands for none.
+void AssignKeys(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, const CStringArray& fields) {
+  dlg.m_nKeys = 0;
+  bool numberTaken = false;
+  for (int i = 0; i < fields.GetSize() && i < CInpPaspDlg::kMaxKeys; ++i) {
+    const CString field = fields[i];
+    CString value;
+    if (keyCount >= 3) {
+      if (field.CompareNoCase("VIDOBJ") == 0)
+        value = keys[0];
+      else if (field.CompareNoCase("NAMOBJ") == 0)
+        value = keys[2];
+      else if (!numberTaken) {
+        value = keys[1];
+        numberTaken = true;
+      }
+    } else if (i < keyCount) {
+      value = keys[i];
+    }
+    if (CString(value).Trim().IsEmpty()) continue;
+    dlg.m_asKeyField[dlg.m_nKeys] = field;
+    dlg.m_asKeyVal[dlg.m_nKeys] = value;
+    ++dlg.m_nKeys;
+  }
+}
+
+int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program, BYTE inputType,
+               CStringList*, CStringList*) {
+  CString table;
+  CStringArray fields;
+  if (!FirstLevelKeys(program, table, fields)) return 0;
+  CInpPaspDlg dlg;
+  SetBases(dlg);
+  dlg.m_nCodProgram = program;
+  dlg.m_nTypInp = inputType;
+  dlg.m_nWhatEq = specMode;
+  dlg.m_sTabl = table;
+  dlg.m_sCaption = name.Trim();
+  for (int i = 0; i < keyCount && i < 200; ++i) dlg.m_asKeyIn[i] = keys[i];
+  AssignKeys(dlg, keys, keyCount, fields);
+  RunPassportForm(dlg);
+  const int written = dlg.m_bWritten;
+  const bool stopped = dlg.m_bStop || dlg.m_bFormFail;
+  dlg.FreeLists();
+  if (stopped) return written ? 10 : 0;
+  return written ? 11 : 0;
+}
+
+}  // namespace
+
+PaspFormRunner& PaspFormRun() {
+  static PaspFormRunner runner = &RunOneForm;
+  return runner;
+}
+
+int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE, BYTE, BYTE, bool,
+                 CStringList* values, CStringList* fields, BYTE forms, CString*, BYTE* programs,
+                 BYTE* inputTypes, BYTE*) {
+  if (!OradsyLoaded() || forms == 0 || !programs || !inputTypes) return 0;
+  // The first form offered is run; another of the object's forms is chosen in the
+  // equipment-description tree.
+  return PaspFormRun()(keys, keyCount, name, specMode, programs[0], inputTypes[0], values, fields);
+}
