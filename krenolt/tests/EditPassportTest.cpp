@@ -3,7 +3,10 @@
 // topology, and the values of a node's stored characteristic query.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,8 @@
 #include "krenolt/PassportCommands.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
-#include "semvolt/NetObjects.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -63,6 +66,10 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
   ASSERT_NE(node, nullptr);
   v->SelectObj(node);
   {
+    // The commands start as the library's; an entry left empty says the command is missing.
+    EXPECT_EQ(PassportLink().inpPasp, &LibraryInpPasp);
+    EXPECT_EQ(PassportLink().inpConsum, &LibraryInpConsum);
+    PassportLink().inpConsum = nullptr;
     MessageBoxAnswerer answers(IDOK);
     EXPECT_EQ(PassportOfSelection(v, -1), 0);
     EXPECT_TRUE(answers.Shown("паспорт"));
@@ -73,7 +80,7 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
     g_passportAsked.name = name;
     return 1;
   };
-  PassportLink().inpConsum = [](const PASSPORTOBJ& o) {
+  PassportLink().inpConsum = [](CInpCom& o) {
     g_passportAsked.kind = 100 + o.VidObj;
     g_passportAsked.number = o.NumNode;
     return true;
@@ -141,8 +148,8 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   ASSERT_TRUE(node && other);
   // The demo town's query of nodes (graphics base, over the linked node table): the name and the
   // ground level.
-  const auto row = Sql(File("network.mdb"), "SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE = " +
-                                                std::to_string(node->m_NUM));
+  const auto row = Sql(File("network.mdb"),
+                       "SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE = " + std::to_string(node->m_NUM));
   ASSERT_EQ(row.size(), 1u);
   char level[32];
   snprintf(level, sizeof level, "%.1f", std::stod(row[0][1]));
@@ -163,6 +170,66 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   EXPECT_EQ(CharacteristicFromQuery(v, false, values), 0);
   EXPECT_EQ(answers.Count(), 1u);
   EXPECT_EQ(v->m_editMode, 2);
+}
+
+// Runs act on each passport form of the library that comes up (the active window with the form's
+// finish button, 4002), `times` times at most.
+void OnEachPassportForm(std::function<void(CWnd*)> act, int times) {
+  auto* timer = new QTimer;
+  auto seen = std::make_shared<HWND>(nullptr);
+  auto left = std::make_shared<int>(times);
+  QObject::connect(timer, &QTimer::timeout, [timer, seen, left, act]() {
+    CWnd* top = CWnd::GetActiveWindow();
+    if (!top || !top->m_hWnd || !top->IsWindowVisible() || !top->GetDlgItem(4002)) return;
+    if (top->m_hWnd == *seen) return;
+    *seen = top->m_hWnd;
+    if (--*left <= 0) {
+      timer->stop();
+      timer->deleteLater();
+    }
+    act(top);
+  });
+  timer->start(5);
+}
+
+// A chamber clicked and its passport asked (33014): the passport library finds the chamber's kinds
+// and its form unseen and shows the form; a new name typed and finished is written, and the form
+// shown again is left with Cancel.
+TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
+  CScrObj* chamber = nullptr;
+  CKrenoltDoc* doc = v->GetDocument();
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !chamber;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_TYPE == 3 && o->m_NUM > 0) chamber = o;
+  }
+  ASSERT_NE(chamber, nullptr);
+  const std::string num = std::to_string(chamber->m_NUM);
+  const auto before = Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num);
+  ASSERT_EQ(before.size(), 1u);
+  v->SelectObj(chamber);
+  int shows = 0;
+  CString shownName;
+  OnEachPassportForm(
+      [&](CWnd* form) {
+        ++shows;
+        if (shows == 1) {
+          CWnd* name = form->GetDlgItem(4431);  // the form's second column: the node's name
+          ASSERT_NE(name, nullptr);
+          name->GetWindowText(shownName);
+          name->SetFocus();
+          name->SendMessage(EM_SETSEL, 0, -1);
+          ulm::testing::TypeText(name->m_hWnd, "Камера O'Neil");
+          ulm::testing::Click(form->GetDlgItem(4002)->m_hWnd);
+          return;
+        }
+        ulm::testing::Click(form->GetDlgItem(IDCANCEL)->m_hWnd);
+      },
+      2);
+  v->SendMessage(WM_COMMAND, 33014);
+  EXPECT_EQ(shows, 2);
+  EXPECT_EQ(std::string(shownName), before[0][0]);
+  EXPECT_EQ(Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0],
+            "Камера O'Neil");
 }
 
 }  // namespace
