@@ -97,3 +97,38 @@ int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE
   // equipment-description tree.
   return PaspFormRun()(keys, keyCount, name, specMode, programs[0], inputTypes[0], values, fields);
 }
+
+bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, BYTE vidObj, BYTE,
+               BYTE codTech, long* numbers, BYTE count, CString name) {
+  if (!OradsyLoaded() || !numbers) return false;
+  CInpPaspDlg kinds;
+  kinds.m_pDBNet = net;
+  kinds.m_pDBCity = city;
+  kinds.m_pDBMain = main;
+  const int forms = kinds.LoadFormInpKind(vidObj, codTech);
+  if (forms <= 0) return false;
+  CString keys[10];
+  const BYTE keyCount = count > 10 ? 10 : count;
+  for (int i = 0; i < keyCount; ++i) keys[i].Format("%ld", numbers[i]);
+  for (int i = 0; i < forms && i < 5; ++i) {
+    CString table;
+    CStringArray fields;
+    if (!FirstLevelKeys(kinds.m_abInpKind[i], table, fields)) continue;
+    // The form in its existence test opens its first table and ends unseen.
+    CInpPaspDlg probe;
+    SetBases(probe);
+    probe.m_pDBNet = net;
+    probe.m_pDBCity = city;
+    probe.m_pDBMain = main;
+    probe.m_nCodProgram = kinds.m_abInpKind[i];
+    probe.m_nWhatEq = specMode;
+    probe.m_sCaption = name;
+    probe.m_bOneTabl = 1;
+    AssignKeys(probe, keys, keyCount, fields);
+    probe.DoModal();
+    const bool found = probe.m_bRowFound != 0;
+    probe.FreeLists();
+    if (found) return true;
+  }
+  return false;
+}

@@ -71,3 +71,18 @@ extern "C" ULM_EXPORT int LineFormTree(CString* keys, BYTE keyCount, CString nam
 using PaspFormRunner = int (*)(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program,
                                BYTE inputType, CStringList* values, CStringList* fields);
 ULM_EXPORT PaspFormRunner& PaspFormRun();
+
+// The passport of one object of any kind (kind, topology kind, technology code, its numbers and
+// their count, its name); a consumer node's passport is CInpCom::CallInpConsum's. Always 1.
+extern "C" ULM_EXPORT int InpComVidobj(BYTE vidObj, BYTE typeTopo, BYTE codTech, long* numbers, BYTE count,
+                                       CString name);
+// Runs one given form of a line object; the form run's result.
+extern "C" ULM_EXPORT int CallLineForm(CString* keys, BYTE keyCount, CString name, BYTE program,
+                                       BYTE specMode, BYTE inputType, CString formName, BYTE vidObj,
+                                       BYTE codTech, BYTE algorithm);
+// 1 when line objects of the technology code have input forms.
+extern "C" ULM_EXPORT int IsInpLine(BYTE codTech);
+// Whether the object has a row in the first table of any of its forms.
+extern "C" ULM_EXPORT bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode,
+                                     BYTE vidObj, BYTE unused, BYTE codTech, long* numbers, BYTE count,
+                                     CString name);

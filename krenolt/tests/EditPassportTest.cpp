@@ -69,7 +69,9 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
     // The commands start as the library's; an entry left empty says the command is missing.
     EXPECT_EQ(PassportLink().inpPasp, &LibraryInpPasp);
     EXPECT_EQ(PassportLink().inpConsum, &LibraryInpConsum);
+    EXPECT_EQ(PassportLink().inpComVidobj, &InpComVidobj);
     PassportLink().inpConsum = nullptr;
+    PassportLink().inpComVidobj = nullptr;
     MessageBoxAnswerer answers(IDOK);
     EXPECT_EQ(PassportOfSelection(v, -1), 0);
     EXPECT_TRUE(answers.Shown("паспорт"));

@@ -20,6 +20,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "system/Module.h"
 
 using namespace demotest;
 using ulm::testing::Click;
@@ -53,12 +54,17 @@ class DemoInpCom : public DemoBasesTest {
 
 // The form runs a command makes, answered from a list of results.
 std::vector<int> g_inpResults;
-std::vector<std::string> g_inpRuns;  // program and first two keys of each run
-int ScriptedRun(CString* keys, BYTE keyCount, CString, BYTE specMode, BYTE program, BYTE, CStringList*,
-                CStringList*) {
+std::vector<std::string> g_inpRuns;    // program and first two keys of each run
+std::vector<std::string> g_inpFields;  // field=value pairs handed to the last run
+int ScriptedRun(CString* keys, BYTE keyCount, CString, BYTE specMode, BYTE program, BYTE, CStringList* values,
+                CStringList* fields) {
   std::string run = std::to_string(program) + "/" + std::to_string(specMode) + ":";
   for (int i = 0; i < keyCount && i < 2; ++i) run += std::string(keys[i]) + ",";
   g_inpRuns.push_back(run);
+  g_inpFields.clear();
+  if (values && fields)
+    for (POSITION v = values->GetHeadPosition(), f = fields->GetHeadPosition(); v && f;)
+      g_inpFields.push_back(std::string(fields->GetNext(f)) + "=" + std::string(values->GetNext(v)));
   if (g_inpResults.empty()) return 0;
   const int r = g_inpResults.front();
   g_inpResults.erase(g_inpResults.begin());
@@ -478,4 +484,59 @@ TEST_F(DemoInpCom, AChambersPassportIsWrittenFromTheCommand) {
   EXPECT_GE(shows, 2);
   EXPECT_EQ(std::string(shownName), before[0][0]);
   EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + std::to_string(chamber))[0][0], "Камера O'Neil");
+}
+
+// The entries by object kind: a branch's site form takes the pipe from the silent branch dialog
+// (equipment code 22, the site defaults in the lists, the caller's second number set to 1), a site
+// form of algorithm 28 is keyed by the branch alone, a surveying form of a node gets code 211.
+TEST_F(DemoInpCom, TheEntryByObjectKindKeysABranchsSitesThroughItsPipe) {
+  PaspFormRun() = &ScriptedRun;
+  const auto b = Net("SELECT MIN(NBRANCH) FROM branch");
+  const std::string branch = b[0][0];
+  Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + branch);
+  Exec(3, "UPDATE FORMINP SET VIDOBJ=0 WHERE CODPROGRAM=" + std::to_string(demo::kBranchForm));
+  long numbers[2] = {std::atol(branch.c_str()), 0};
+  g_inpRuns.clear();
+  g_inpResults = {0};
+  EXPECT_EQ(InpComVidobj(0, 0, 0, numbers, 2, "Участок"), 1);
+  EXPECT_EQ(numbers[1], 1);
+  EXPECT_EQ(g_inpRuns,
+            std::vector<std::string>({std::to_string(demo::kBranchForm) + "/22:" + branch + ",1,"}));
+  ASSERT_EQ(g_inpFields.size(), 3u);
+  EXPECT_EQ(g_inpFields[0].substr(0, 6), "DIAM1=");
+  EXPECT_EQ(g_inpFields[2].substr(0, 8), "LENSITE=");
+
+  Exec(3, "UPDATE FORMINP SET Numalg=28 WHERE CODPROGRAM=" + std::to_string(demo::kBranchForm));
+  g_inpRuns.clear();
+  EXPECT_EQ(InpComVidobj(0, 0, 0, numbers, 2, "Участок"), 1);
+  EXPECT_EQ(g_inpRuns, std::vector<std::string>({std::to_string(demo::kBranchForm) + "/0:" + branch + ","}));
+  EXPECT_TRUE(g_inpFields.empty());
+
+  Exec(3,
+       "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, CODTECH) VALUES (45, 'Геодезия узла', 3, "
+       "1, 9)");
+  long node = FirstNode(3);
+  g_inpRuns.clear();
+  EXPECT_EQ(InpComVidobj(3, 0, 9, &node, 1, "Камера"), 1);
+  EXPECT_EQ(g_inpRuns, std::vector<std::string>({"45/211:" + std::to_string(node) + ","}));
+}
+
+// Line forms exist for a technology code also through rows without one; an object has passport
+// rows when the first table of one of its forms has its row.
+TEST_F(DemoInpCom, LineFormsAndPassportRowsAreTold) {
+  EXPECT_EQ(IsInpLine(5), 0);
+  Exec(3, "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP) VALUES (46, 'Линия', 1, 2)");
+  EXPECT_EQ(IsInpLine(5), 1);
+  Exec(3, "UPDATE FORMINP SET VIDOBJ=3, CODTECH=7 WHERE CODPROGRAM=" + std::to_string(demo::kChamberForm));
+  long chamber = FirstNode(3), none = 99999999;
+  EXPECT_TRUE(IsPaspObj(GetCurDB(4), GetCurDB(3), GetCurDB(6), 0, 3, 0, 7, &chamber, 1, ""));
+  EXPECT_FALSE(IsPaspObj(GetCurDB(4), GetCurDB(3), GetCurDB(6), 0, 3, 0, 7, &none, 1, ""));
+}
+
+// The map and the scheme editor find every entry by name.
+TEST_F(DemoInpCom, EveryEntryIsFoundByName) {
+  HMODULE library = GetModuleHandle("Oradsy");
+  ASSERT_NE(library, nullptr);
+  for (const char* name : {"LineFormTree", "InpComVidobj", "CallLineForm", "IsInpLine", "IsPaspObj"})
+    EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
 }
