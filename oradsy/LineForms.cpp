@@ -1,6 +1,7 @@
 // The run of the passport forms offered for an object: the form engine is given the object's key
 // values by the key fields of its first level's table, shown level by level and freed.
 #include "oradsy/InpCom.h"
+#include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
 #include "semvolt/CurBases.h"
@@ -89,13 +90,27 @@ PaspFormRunner& PaspFormRun() {
   return runner;
 }
 
-int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE, BYTE, BYTE, bool,
-                 CStringList* values, CStringList* fields, BYTE forms, CString*, BYTE* programs,
-                 BYTE* inputTypes, BYTE*) {
-  if (!OradsyLoaded() || forms == 0 || !programs || !inputTypes) return 0;
-  // The first form offered is run; another of the object's forms is chosen in the
-  // equipment-description tree.
-  return PaspFormRun()(keys, keyCount, name, specMode, programs[0], inputTypes[0], values, fields);
+int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE vidObj, BYTE typeTopo, BYTE,
+                 bool, CStringList* values, CStringList* fields, BYTE forms, CString* formNames,
+                 BYTE* programs, BYTE* inputTypes, BYTE* algorithms) {
+  if (!OradsyLoaded() || forms == 0 || !programs || !inputTypes || !formNames) return 0;
+  // The user picks the form (its level and form) in the tree; Back gives 1, Cancel 0.
+  CDialTree tree;
+  tree.m_pDbForm = GetCurDB(3);
+  tree.m_nVidObj = vidObj;
+  tree.m_bLineCall = typeTopo == 200;
+  tree.m_nTypInp = inputTypes[0];
+  tree.m_sCaption = CString(name).Trim();
+  tree.m_sTitle = tree.m_sCaption;
+  tree.m_nForms = forms > CDialTree::kMaxForms ? BYTE(CDialTree::kMaxForms) : forms;
+  for (int i = 0; i < tree.m_nForms; ++i) {
+    tree.m_sFormName[i] = formNames[i];
+    tree.m_nFormProgram[i] = programs[i];
+    tree.m_nFormTypInp[i] = inputTypes[i];
+    tree.m_nFormAlg[i] = algorithms ? algorithms[i] : 0;
+  }
+  if (tree.DoModal() != IDOK) return tree.m_bBack ? 1 : 0;
+  return PaspFormRun()(keys, keyCount, name, specMode, tree.m_nCodProgram, tree.m_nTypInp, values, fields);
 }
 
 bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, BYTE vidObj, BYTE,

@@ -6,6 +6,7 @@
 #include "core/CString.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
+#include "ui/CTreeCtrl.h"
 #include "ui/Controls.h"
 
 class CRecFormInp;
@@ -145,4 +146,54 @@ class ULM_EXPORT CDialBranch : public CDialog {
   afx_msg void OnDblClkChoice();
   afx_msg void OnButBack();
   DECLARE_MESSAGE_MAP()
+};
+
+// The choice of what to enter for an object: the forms offered, their levels and their forms
+// (sublevels) as a tree; a choice closes it with the program, level and sublevel. Its client size
+// is kept per input type in ./rizire.ini [SETUP] (DialTreeRight<n>, DialTreeBottom<n>).
+class ULM_EXPORT CDialTree : public CDialog {
+ public:
+  enum { IDD = 4390, kMaxForms = 20, kMaxLevels = 20 };
+  explicit CDialTree(CWnd* pParent = nullptr);
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override {}  // Enter does not choose
+  void OnCancel() override;
+
+  // Input.
+  CDatabNet* m_pDbForm = nullptr;
+  BYTE m_nVidObj = 3;
+  BYTE m_nTypInp = 0;
+  int m_bLineCall = 0;
+  CString m_sCaption;
+  CString m_sTitle;
+  BYTE m_nForms = 0;
+  CString m_sFormName[kMaxForms];
+  BYTE m_nFormProgram[kMaxForms] = {};
+  BYTE m_nFormTypInp[kMaxForms] = {};
+  BYTE m_nFormAlg[kMaxForms] = {};
+  // Output.
+  BYTE m_nCodProgram = 0;
+  BYTE m_nLevel = 0;
+  BYTE m_nSubLevel = 0;
+  BYTE m_nNumAlg = 0;
+  BYTE m_bCancelled = 0;
+  BYTE m_bBack = 0;
+  int m_bBuilding = 0;
+
+  CTreeCtrl m_tree;
+  CEdit m_editTitle;
+
+ protected:
+  afx_msg void OnSelChangedTree(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnButBack();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool AddLevels(HTREEITEM form, int index);
+  CString SizeKey(const char* side) const;
+  int m_nBaseCx = 0, m_nBaseCy = 0;
+  bool m_bSized = false;
+  BYTE m_nKeyTypInp = 0;
 };

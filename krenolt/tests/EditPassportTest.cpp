@@ -19,6 +19,7 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
+#include "ui/CTreeCtrl.h"
 
 using namespace demotest;
 using ulm::testing::MessageBoxAnswerer;
@@ -174,29 +175,9 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   EXPECT_EQ(v->m_editMode, 2);
 }
 
-// Runs act on each passport form of the library that comes up (the active window with the form's
-// finish button, 4002), `times` times at most.
-void OnEachPassportForm(std::function<void(CWnd*)> act, int times) {
-  auto* timer = new QTimer;
-  auto seen = std::make_shared<HWND>(nullptr);
-  auto left = std::make_shared<int>(times);
-  QObject::connect(timer, &QTimer::timeout, [timer, seen, left, act]() {
-    CWnd* top = CWnd::GetActiveWindow();
-    if (!top || !top->m_hWnd || !top->IsWindowVisible() || !top->GetDlgItem(4002)) return;
-    if (top->m_hWnd == *seen) return;
-    *seen = top->m_hWnd;
-    if (--*left <= 0) {
-      timer->stop();
-      timer->deleteLater();
-    }
-    act(top);
-  });
-  timer->start(5);
-}
-
 // A chamber clicked and its passport asked (33014): the passport library finds the chamber's kinds
-// and its form unseen and shows the form; a new name typed and finished is written, and the form
-// shown again is left with Cancel.
+// and forms unseen and shows the tree of its forms; the form chosen there shows the chamber, a new
+// name typed and finished is written, and the tree shown again is left with Cancel.
 TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
   CScrObj* chamber = nullptr;
   CKrenoltDoc* doc = v->GetDocument();
@@ -209,26 +190,42 @@ TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
   const auto before = Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num);
   ASSERT_EQ(before.size(), 1u);
   v->SelectObj(chamber);
-  int shows = 0;
+  int forms = 0, trees = 0;
   CString shownName;
-  OnEachPassportForm(
-      [&](CWnd* form) {
-        ++shows;
-        if (shows == 1) {
-          CWnd* name = form->GetDlgItem(4431);  // the form's second column: the node's name
-          ASSERT_NE(name, nullptr);
-          name->GetWindowText(shownName);
-          name->SetFocus();
-          name->SendMessage(EM_SETSEL, 0, -1);
-          ulm::testing::TypeText(name->m_hWnd, "Камера O'Neil");
-          ulm::testing::Click(form->GetDlgItem(4002)->m_hWnd);
-          return;
-        }
-        ulm::testing::Click(form->GetDlgItem(IDCANCEL)->m_hWnd);
-      },
-      2);
+  std::vector<std::string> offered;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&]() {
+    CWnd* top = CWnd::GetActiveWindow();
+    if (!top || !top->m_hWnd || !top->IsWindowVisible()) return;
+    if (auto* tree = static_cast<CTreeCtrl*>(top->GetDlgItem(4396))) {
+      HTREEITEM root = tree->GetRootItem();
+      if (!root || tree->GetItemText(root) == "*") return;
+      tree->SetItemText(root, "*");
+      if (++trees > 1) {
+        ulm::testing::Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      for (HTREEITEM f = tree->GetChildItem(root); f; f = tree->GetNextSiblingItem(f))
+        offered.push_back(tree->GetItemText(f).str());
+      tree->SelectItem(tree->GetChildItem(root));
+      return;
+    }
+    CWnd* name = top->GetDlgItem(4431);  // the form's second column: the node's name
+    if (!name || forms > 0 || !top->GetDlgItem(4002)) return;
+    ++forms;
+    name->GetWindowText(shownName);
+    name->SetFocus();
+    name->SendMessage(EM_SETSEL, 0, -1);
+    ulm::testing::TypeText(name->m_hWnd, "Камера O'Neil");
+    ulm::testing::Click(top->GetDlgItem(4002)->m_hWnd);
+  });
+  timer->start(5);
   v->SendMessage(WM_COMMAND, 33014);
-  EXPECT_EQ(shows, 2);
+  timer->stop();
+  delete timer;
+  EXPECT_EQ(trees, 2);
+  EXPECT_EQ(forms, 1);
+  EXPECT_EQ(offered, std::vector<std::string>({"Узел"}));
   EXPECT_EQ(std::string(shownName), before[0][0]);
   EXPECT_EQ(Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0],
             "Камера O'Neil");

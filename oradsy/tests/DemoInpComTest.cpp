@@ -91,6 +91,52 @@ void OnEachInpForm(std::function<void()> act, int times) {
   timer->start(5);
 }
 
+// While it lives, picks a form in every tree of choices that comes up (the form at `form`, 0 the
+// first offered), as the user's click on it does; `shown` counts the trees.
+class InpTreeChooser {
+ public:
+  // From the tree numbered cancelFrom (1 the first) on, the trees are left with Cancel.
+  explicit InpTreeChooser(int form = 0, int cancelFrom = 0) : m_timer(new QTimer) {
+    QObject::connect(m_timer, &QTimer::timeout, [this, form, cancelFrom]() {
+      CWnd* top = CWnd::GetActiveWindow();
+      if (!top || !top->m_hWnd || !top->IsWindowVisible()) return;
+      auto* tree = static_cast<CTreeCtrl*>(top->GetDlgItem(IDC_OR_TREE));
+      if (!tree) return;
+      HTREEITEM root = tree->GetRootItem();
+      if (!root || tree->GetItemText(root).Left(1) == "*") return;  // chosen already
+      if (texts.empty()) {
+        CString caption;
+        top->GetWindowText(caption);
+        texts.push_back(caption.str());
+        for (HTREEITEM f = tree->GetChildItem(root); f; f = tree->GetNextSiblingItem(f)) {
+          texts.push_back(tree->GetItemText(f).str());
+          for (HTREEITEM l = tree->GetChildItem(f); l; l = tree->GetNextSiblingItem(l))
+            texts.push_back(" " + tree->GetItemText(l).str());
+        }
+      }
+      tree->SetItemText(root, "*");
+      ++shown;
+      if (cancelFrom > 0 && shown >= cancelFrom) {
+        Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      HTREEITEM item = tree->GetChildItem(root);
+      for (int i = 0; i < form && item; ++i) item = tree->GetNextSiblingItem(item);
+      if (item) tree->SelectItem(item);
+    });
+    m_timer->start(5);
+  }
+  ~InpTreeChooser() {
+    m_timer->stop();
+    delete m_timer;
+  }
+  int shown = 0;
+  std::vector<std::string> texts;  // the first tree's caption, forms and their levels
+
+ private:
+  QTimer* m_timer;
+};
+
 }  // namespace
 
 // The command's checks in their order, and a copy carries every member.
@@ -408,6 +454,7 @@ TEST_F(DemoInpCom, TheSiteDefaultsOfABranchComeFromItsMapObjectAndEdges) {
 // to the equipment step or ends; a preset kind skips the equipment step.
 TEST_F(DemoInpCom, TheFormResultsDecideWhetherThePassportGoesOn) {
   PaspFormRun() = &ScriptedRun;
+  InpTreeChooser chooser;
   const long chamber = FirstNode(3);
   const std::string node = std::to_string(chamber);
   const std::string run = std::to_string(demo::kNodeKindForm) + "/50:3," + node + ",";
@@ -452,8 +499,9 @@ TEST_F(DemoInpCom, TheFormResultsDecideWhetherThePassportGoesOn) {
   m_boxes->Clear();
 }
 
-// A chamber's passport from the command: its node form shows the chamber, a new name typed and
-// finished is written, and Cancel on the form shown again ends the command.
+// A chamber's passport from the command: the tree offers the chamber's form with its levels, the
+// form chosen shows the chamber, a new name typed and finished is written, and the tree shown again
+// is left with Cancel.
 TEST_F(DemoInpCom, AChambersPassportIsWrittenFromTheCommand) {
   const long chamber = FirstNode(3);
   const auto before = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + std::to_string(chamber));
@@ -467,21 +515,21 @@ TEST_F(DemoInpCom, AChambersPassportIsWrittenFromTheCommand) {
     ++shows;
     CWnd* top = CWnd::GetActiveWindow();
     ASSERT_NE(top, nullptr);
-    if (shows == 1) {
-      CWnd* name = top->GetDlgItem(IDC_OR_COLCTRL + 1);
-      ASSERT_NE(name, nullptr);
-      name->GetWindowText(shownName);
-      name->SetFocus();
-      name->SendMessage(EM_SETSEL, 0, -1);
-      ulm::testing::TypeText(name->m_hWnd, "Камера O'Neil");
-      Click(top->GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      return;
-    }
-    Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
+    CWnd* name = top->GetDlgItem(IDC_OR_COLCTRL + 1);
+    ASSERT_NE(name, nullptr);
+    name->GetWindowText(shownName);
+    name->SetFocus();
+    name->SendMessage(EM_SETSEL, 0, -1);
+    ulm::testing::TypeText(name->m_hWnd, "Камера O'Neil");
+    Click(top->GetDlgItem(IDC_OR_FIN)->m_hWnd);
   };
-  OnEachInpForm(act, 2);
+  OnEachInpForm(act, 1);
+  InpTreeChooser trees(0, 2);
   EXPECT_TRUE(com.CallInpPasp());
-  EXPECT_GE(shows, 2);
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(trees.shown, 2);
+  // An equipment form's tree is captioned with the object's name.
+  EXPECT_EQ(trees.texts, std::vector<std::string>({before[0][0], "Узел", " Камера"}));
   EXPECT_EQ(std::string(shownName), before[0][0]);
   EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + std::to_string(chamber))[0][0], "Камера O'Neil");
 }
@@ -491,6 +539,7 @@ TEST_F(DemoInpCom, AChambersPassportIsWrittenFromTheCommand) {
 // form of algorithm 28 is keyed by the branch alone, a surveying form of a node gets code 211.
 TEST_F(DemoInpCom, TheEntryByObjectKindKeysABranchsSitesThroughItsPipe) {
   PaspFormRun() = &ScriptedRun;
+  InpTreeChooser chooser;
   const auto b = Net("SELECT MIN(NBRANCH) FROM branch");
   const std::string branch = b[0][0];
   Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + branch);
