@@ -21,6 +21,7 @@
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "system/Module.h"
+#include "system/Profile.h"
 
 using namespace demotest;
 using ulm::testing::Click;
@@ -588,4 +589,57 @@ TEST_F(DemoInpCom, EveryEntryIsFoundByName) {
   ASSERT_NE(library, nullptr);
   for (const char* name : {"LineFormTree", "InpComVidobj", "CallLineForm", "IsInpLine", "IsPaspObj"})
     EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
+}
+
+// The tree keeps its size per input type in rizire.ini and restores it; Enter does not close it.
+TEST_F(DemoInpCom, TheTreeKeepsItsSizePerInputTypeAndIgnoresEnter) {
+  auto make = [&](CDialTree& t, int typInp) {
+    t.m_pDbForm = GetCurDB(3);
+    t.m_nTypInp = BYTE(typInp);
+    t.m_nForms = 1;
+    t.m_sFormName[0] = "Узел";
+    t.m_nFormProgram[0] = demo::kNodeKindForm;
+    t.m_nFormTypInp[0] = 3;
+  };
+  CDialTree first;
+  make(first, 3);
+  int cx = 0, cy = 0;
+  WhenShown(first, [&] {
+    ulm::testing::PressKey(first.m_tree.m_hWnd, VK_RETURN);
+    ulm::testing::PumpPending();
+    EXPECT_TRUE(first.IsWindowVisible());
+    CRect r;
+    first.GetWindowRect(&r);
+    first.MoveWindow(r.left, r.top, r.Width() + 40, r.Height() + 30);
+    ulm::testing::PumpPending();
+    CRect c;
+    first.GetClientRect(&c);
+    cx = c.Width();
+    cy = c.Height();
+    Click(first.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(first.DoModal(), IDCANCEL);
+  EXPECT_EQ(first.m_bCancelled, 1);
+  EXPECT_EQ(int(GetPrivateProfileInt("SETUP", "DialTreeRight3", 0, "./rizire.ini")), cx);
+  EXPECT_EQ(int(GetPrivateProfileInt("SETUP", "DialTreeBottom3", 0, "./rizire.ini")), cy);
+  EXPECT_EQ(int(GetPrivateProfileInt("SETUP", "DialTreeRight1", 0, "./rizire.ini")), 0);
+  for (int typInp : {3, 1}) {
+    CDialTree again;
+    make(again, typInp);
+    int ax = 0, ay = 0;
+    WhenShown(again, [&] {
+      CRect c;
+      again.GetClientRect(&c);
+      ax = c.Width();
+      ay = c.Height();
+      Click(again.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    again.DoModal();
+    if (typInp == 3) {
+      EXPECT_EQ(ax, cx);
+      EXPECT_EQ(ay, cy);
+    } else {
+      EXPECT_LT(ax, cx);  // the node dialog keeps the template's size
+    }
+  }
 }
