@@ -136,6 +136,7 @@ BOOL CDialRect::OnInitDialog() {
   m_sKey[1].Format("%ld", m_nNum);
   if (!m_pDbNet) return end(IDCANCEL);
   CRecUniText rs(m_pDbNet, "CONSUMER");
+  rs.m_strSQL = "CONSUMER";
   if (!rs.InitColTabl("CONSUMER")) return end(IDCANCEL);
   rs.Close();
   rs.m_strFilter.Format("NUMNODE=%ld", m_nNum);

@@ -643,3 +643,72 @@ TEST_F(DemoInpCom, TheTreeKeepsItsSizePerInputTypeAndIgnoresEnter) {
     }
   }
 }
+
+// The consumer's passport: with KEYCONSUM 1 the forms are keyed by the node number; with 2 by the
+// node's first consumer code (trailing blanks removed) and the node, or a blank code when the node
+// has no consumer; a surveying form of input type 1 gets code 111 and the node alone.
+TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
+  PaspFormRun() = &ScriptedRun;
+  InpTreeChooser chooser;
+  Exec(3, "UPDATE FORMINP SET VIDOBJ=3, CODTECH=4 WHERE CODPROGRAM=" + std::to_string(demo::kConsumerForm));
+  const auto cons = Net("SELECT NUMNODE, CODCONS FROM consumer ORDER BY NUMNODE, CODCONS");
+  ASSERT_FALSE(cons.empty());
+  const std::string node = cons[0][0];
+  const auto first = Net("SELECT CODCONS FROM consumer WHERE NUMNODE=" + node);
+  Exec(4, "UPDATE consumer SET CODCONS='" + first[0][0] + "  ' WHERE CODCONS='" + first[0][0] + "'");
+  const std::string form = std::to_string(demo::kConsumerForm);
+  // With search lists (LISTDOC 222) no consumer key is looked up: the node with a blank code.
+  ASSERT_GT(CountSearchLists(GetCurDB(3)), 0);
+  {
+    g_inpRuns.clear();
+    g_inpResults = {0};
+    CInpCom com;
+    com.VidObj = 3;
+    com.NumNode = std::atol(node.c_str());
+    com.NameNumNode = "Ввод";
+    com.CodTech = 4;
+    EXPECT_TRUE(com.CallInpConsum());
+    EXPECT_EQ(g_inpRuns, std::vector<std::string>({form + "/55: ,"}));
+  }
+  Exec(3, "DELETE FROM namlistd WHERE LISTDOC=222");
+  struct Case {
+    int keyConsum;
+    long node;
+    std::string run;
+  };
+  const long without = FirstNode(3);
+  const Case cases[] = {
+      {1, std::atol(node.c_str()), form + "/55:" + node + ","},
+      {2, std::atol(node.c_str()), form + "/55:" + first[0][0] + ","},  // key count 1: the code
+      {2, without, form + "/55: ,"},
+  };
+  for (const Case& c : cases) {
+    WritePrivateProfileString("GENGEN", "KEYCONSUM", std::to_string(c.keyConsum).c_str(),
+                              File("city3/gengen.ini").c_str());
+    Close();
+    Open();
+    g_inpRuns.clear();
+    g_inpResults = {0};
+    CInpCom com;
+    com.VidObj = 3;
+    com.NumNode = c.node;
+    com.NameNumNode = "Ввод";
+    com.CodTech = 4;
+    EXPECT_TRUE(com.CallInpConsum());
+    ASSERT_EQ(g_inpRuns.size(), 1u) << c.keyConsum;
+    EXPECT_EQ(g_inpRuns[0], c.run);
+  }
+  Exec(3,
+       "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, CODTECH) VALUES (47, 'Геодезия ввода', 3, "
+       "1, 4)");
+  Exec(3, "UPDATE FORMINP SET TYPINP=1, VIDOBJ=NULL WHERE CODPROGRAM=" + form);
+  g_inpRuns.clear();
+  g_inpResults = {0};
+  CInpCom com;
+  com.VidObj = 3;
+  com.NumNode = std::atol(node.c_str());
+  com.NameNumNode = "Ввод";
+  com.CodTech = 4;
+  EXPECT_TRUE(com.CallInpConsum());
+  EXPECT_EQ(g_inpRuns, std::vector<std::string>({"47/111:" + node + ","}));
+}
