@@ -91,6 +91,7 @@ void CKrenoltView::RunTour() {
   RunSchemeTour(this, folder.c_str());
   RunPumpStationTour(this, folder.c_str());
   RunConsumerEditorTour(this, folder.c_str());
+  RunPassportTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }

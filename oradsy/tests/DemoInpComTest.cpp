@@ -657,19 +657,21 @@ TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
   const auto first = Net("SELECT CODCONS FROM consumer WHERE NUMNODE=" + node);
   Exec(4, "UPDATE consumer SET CODCONS='" + first[0][0] + "  ' WHERE CODCONS='" + first[0][0] + "'");
   const std::string form = std::to_string(demo::kConsumerForm);
-  // With search lists (LISTDOC 222) no consumer key is looked up: the node with a blank code.
-  ASSERT_GT(CountSearchLists(GetCurDB(3)), 0);
-  {
+  // The map's consumer command on a node; the runs it made.
+  auto consumerRuns = [&](long at) {
     g_inpRuns.clear();
     g_inpResults = {0};
     CInpCom com;
     com.VidObj = 3;
-    com.NumNode = std::atol(node.c_str());
+    com.NumNode = at;
     com.NameNumNode = "Ввод";
     com.CodTech = 4;
     EXPECT_TRUE(com.CallInpConsum());
-    EXPECT_EQ(g_inpRuns, std::vector<std::string>({form + "/55: ,"}));
-  }
+    return g_inpRuns;
+  };
+  // With search lists (LISTDOC 222) no consumer key is looked up: the node with a blank code.
+  ASSERT_GT(CountSearchLists(GetCurDB(3)), 0);
+  EXPECT_EQ(consumerRuns(std::atol(node.c_str())), std::vector<std::string>({form + "/55: ,"}));
   Exec(3, "DELETE FROM namlistd WHERE LISTDOC=222");
   struct Case {
     int keyConsum;
@@ -687,28 +689,11 @@ TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
                               File("city3/gengen.ini").c_str());
     Close();
     Open();
-    g_inpRuns.clear();
-    g_inpResults = {0};
-    CInpCom com;
-    com.VidObj = 3;
-    com.NumNode = c.node;
-    com.NameNumNode = "Ввод";
-    com.CodTech = 4;
-    EXPECT_TRUE(com.CallInpConsum());
-    ASSERT_EQ(g_inpRuns.size(), 1u) << c.keyConsum;
-    EXPECT_EQ(g_inpRuns[0], c.run);
+    EXPECT_EQ(consumerRuns(c.node), std::vector<std::string>({c.run})) << c.keyConsum;
   }
   Exec(3,
        "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, CODTECH) VALUES (47, 'Геодезия ввода', 3, "
        "1, 4)");
   Exec(3, "UPDATE FORMINP SET TYPINP=1, VIDOBJ=NULL WHERE CODPROGRAM=" + form);
-  g_inpRuns.clear();
-  g_inpResults = {0};
-  CInpCom com;
-  com.VidObj = 3;
-  com.NumNode = std::atol(node.c_str());
-  com.NameNumNode = "Ввод";
-  com.CodTech = 4;
-  EXPECT_TRUE(com.CallInpConsum());
-  EXPECT_EQ(g_inpRuns, std::vector<std::string>({"47/111:" + node + ","}));
+  EXPECT_EQ(consumerRuns(std::atol(node.c_str())), std::vector<std::string>({"47/111:" + node + ","}));
 }
