@@ -190,6 +190,13 @@ TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
   const auto before = Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num);
   ASSERT_EQ(before.size(), 1u);
   v->SelectObj(chamber);
+  // The command is offered where the library has kinds: the chamber's, not a type without any.
+  EditEnv().DESEQUIP = true;
+  EXPECT_TRUE(CanPassportSelection(v, VID_NODE));
+  const short type = chamber->m_TYPE;
+  chamber->m_TYPE = 99;
+  EXPECT_FALSE(CanPassportSelection(v, VID_NODE));
+  chamber->m_TYPE = type;
   int forms = 0, trees = 0;
   CString shownName;
   std::vector<std::string> offered;

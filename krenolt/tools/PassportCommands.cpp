@@ -14,6 +14,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
+#include "oradsy/Recordsets.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/MapTables.h"
@@ -233,13 +234,25 @@ bool CanPassportSelection(CKrenoltView* view, int kind) {
   if (view->m_listSel.GetCount() != 1) return false;
   CScrObj* obj = view->m_listSel.GetHead();
   if (!PassportKind(obj->m_VIDOBJ) || (kind >= 0 && kind != obj->m_VIDOBJ)) return false;
-  CDatabNet* classifier = GetCurDB(3);
-  if (!classifier) return false;
-  CSelListPaspEquip rs(classifier, obj->m_VIDOBJ);
-  CString type;
-  type.Format("%d", int(obj->m_TYPE));
-  rs.m_strFilter += " AND tpdraw.TYPE=" + type;
-  return sOpen(&rs, 1) == 1 && !rs.IsEOF();
+  CDatabNet* network = GetCurDB(4);
+  if (!network) return false;
+  // The kinds the passport library offers: those of the node's type, of the branch's LOGM.
+  int type = obj->m_TYPE;
+  if (obj->m_VIDOBJ == VID_BRANCH) {
+    CRecBranch branch(network, 0);
+    branch.m_strFilter.Format("NBRANCH=%ld", long(obj->m_NUM));
+    if (branch.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+    const bool found = !branch.IsEOF();
+    type = branch.m_LOGM;
+    branch.Close();
+    if (!found) return false;
+  }
+  CRecSelListPaspEquip rs(network);
+  rs.m_strFilter.Format("VIDOBJ=%d AND TYPE=%d", int(obj->m_VIDOBJ), type);
+  if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+  const bool any = !rs.IsEOF();
+  rs.Close();
+  return any;
 }
 
 bool HasLinePassports() {

@@ -391,6 +391,17 @@ TEST_F(DemoInpCom, TheBranchDialogSettlesThePipe) {
   EXPECT_EQ(Box(0), "Выберите строку списка.");
   m_boxes->Clear();
 
+  // A system without pipes or lines decides nothing: the results keep their defined start, the
+  // whole branch on pipe 1.
+  CDialBranch other;
+  make(other);
+  other.m_nSystem = 2;
+  other.m_bSilent = 1;
+  ASSERT_EQ(other.DoModal(), IDOK);
+  EXPECT_EQ(other.m_bAll, 1);
+  EXPECT_EQ(other.m_nPipe, 1);
+  EXPECT_EQ(other.m_nLine, 0);
+
   CDialBranch back;
   make(back);
   WhenShown(back, [&] { Click(back.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
