@@ -47,6 +47,7 @@
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
 #include "DemoForms.h"
+#include "DemoPassportKinds.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -972,6 +973,8 @@ void WriteSettings(const DemoOptions& o) {
   gengen << "partpst=1\nOptPSt=1\nHarNet=1\n";
   // The report lists of the path graphs and of the traces' profiles.
   gengen << "LDPiez=5\nLDPr=4\n";
+  // Passports of nodes and branches by their equipment kinds.
+  gengen << "DESEQUIP=1\nSCHEMBR=1\n";
   // Process-control values: the value table of the positioning base and its value column (the
   // value recordset reads the column from section REGIME).
   gengen << "ASUTP=1\nTABLEASU=AsuValues\nVALTPASU=VALUETP\n[REGIME]\nVALTPASU=VALUETP\n";
@@ -1505,6 +1508,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteSelectionDocuments();
     WriteReferenceDocuments(o.folder);
     WriteForms();
+    WritePassportKinds();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

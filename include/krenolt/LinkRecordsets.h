@@ -50,8 +50,8 @@ class ULM_EXPORT CSelSqlX : public CRecordNet {
   CString m_strSource;  // bracketed
   int m_nNames;
   long m_Num = 0;
-  CStringArray m_names;           // the bound names, by name number - 1
-  CArray<BOOL, BOOL> m_hasName;   // whether the source has "Name" + i
+  CStringArray m_names;          // the bound names, by name number - 1
+  CArray<BOOL, BOOL> m_hasName;  // whether the source has "Name" + i
 };
 
 // Names of the lists of objects.
@@ -88,16 +88,6 @@ class ULM_EXPORT CRExtTask : public EXTTASK, public CRecordNet {
   CString GetDefaultSQL() override;
   void DoFieldExchange(CFieldExchange* pFX) override;
   int m_PERSONParam, m_VIDOBJParam, m_CODTECHParam;
-};
-
-// Equipment symbols of the passports of one object kind (-1: every kind).
-class ULM_EXPORT CSelListPaspEquip : public CRecordNet {
- public:
-  CSelListPaspEquip(CDatabNet* db, int vidobj);
-  CString GetDefaultSQL() override;
-  void DoFieldExchange(CFieldExchange* pFX) override;
-  int m_TYPE = 0;
-  int m_VIDOBJParam;
 };
 
 // Break marks: variants 0 and 1 read the stored queries ShowBreak and ShowEquipBr (objects with a

@@ -34,6 +34,9 @@ void RunConsumerEditorTour(CKrenoltView* view, const char* folder);
 // The reference part: a branching node's reference page built by the reference command and shown
 // in a window of the map program (map-tour-15-reference.png).
 void RunReferenceTour(CKrenoltView* view, const char* folder);
+// The passport part: a chamber's passport asked (33014), the tree of its forms and the form chosen
+// there pictured (map-tour-13-passport-tree.png, map-tour-14-passport-form.png), left unwritten.
+void RunPassportTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

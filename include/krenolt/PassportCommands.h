@@ -1,32 +1,30 @@
 // Passports of the selected or marked objects and the characteristic labels that show their values.
-// The passport library is reached through the entries of PassportLink(); an empty entry means the
-// library is not part of the program, and the commands say so.
+// The passport library is reached through the entries of PassportLink(), which start as the
+// library's own commands (tests may set others); an empty entry means the command is not part of
+// the library, and the commands say so.
 #pragma once
 
 #include "core/CArray.h"
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "oradsy/InpCom.h"
 
 class CKrenoltView;
 class CStringList;
 
-// The object a passport is opened for, as the passport library takes it.
-struct PASSPORTOBJ {
-  BYTE VidObj = 255;
-  long NumNode = 0;
-  CString NameNumNode;
-  BYTE CodTech = 0;  // the technology code of a consumer node
-};
+// The passport library's commands on a filled command object.
+bool LibraryInpPasp(CInpCom& obj);
+bool LibraryInpConsum(CInpCom& obj);
 
 struct PASSPORTLINK {
-  bool (*inpPasp)(const PASSPORTOBJ& obj) = nullptr;
-  bool (*inpConsum)(const PASSPORTOBJ& obj) = nullptr;
-  int (*inpComVidobj)(BYTE kind, BYTE b1, BYTE b2, long* number, BYTE depth, CString name) = nullptr;
+  bool (*inpPasp)(CInpCom& obj) = &LibraryInpPasp;
+  bool (*inpConsum)(CInpCom& obj) = &LibraryInpConsum;
+  int (*inpComVidobj)(BYTE kind, BYTE b1, BYTE b2, long* number, BYTE depth, CString name) = &InpComVidobj;
   bool (*groupInpPasp)(BYTE kind, BYTE topology, CArray<long, long>* numbers) = nullptr;
   // The address-area service (mode, town, address kind, area): non-zero when the user confirmed,
   // then the area chosen, its district, street and address texts and whether it existed.
-  int (*workArea)(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district, CString* street,
-                  CString* address, int* existing) = nullptr;
+  int (*workArea)(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district,
+                  CString* street, CString* address, int* existing) = nullptr;
   // Deletes the address of an object of a table (its name as the address kind) in a town.
   bool (*delAddress)(long area, int town, CString table) = nullptr;
 };

@@ -52,7 +52,7 @@
 #define IDS_OR_NO_INPUT_FORM 4266
 #define IDS_OR_NO_ASSORT 4268
 #define IDS_OR_CONSUMER 4295
-#define IDS_OR_NO_FORMINP 4270
+#define IDS_OR_NO_FORMINP 4500  // 4270 is the branch dialog's
 #define IDS_OR_TOO_MANY_LEVELS 4271
 #define IDS_OR_TOO_MANY_FORMS 4272
 #define IDS_OR_TOO_MANY_COLUMNS 4273
@@ -65,3 +65,29 @@
 #define IDS_OR_WRITE_FAILED 4280
 #define IDS_OR_BAD_FORM 4281
 #define IDS_OR_DUP_UNCHECKED 4282
+// The passport commands: equipment kinds, consumer key, input-form choice and branch dialogs.
+#define IDD_OR_FORMINP 4151
+#define IDD_OR_EQUIP 4347
+#define IDD_OR_CONSKEY 4349
+#define IDD_OR_BRANCH 4351
+#define IDC_OR_CHOOSE 1010
+#define IDC_OR_FORMS 4075
+#define IDC_OR_BRANCH_LIST 4077
+#define IDS_OR_NO_KINDS_OBJECT 4240
+#define IDS_OR_NO_KINDS_NODE 4241
+#define IDS_OR_NO_KINDS_TYPE 4242
+#define IDS_OR_NO_KINDS_END 4243
+#define IDS_OR_NO_FORM_CHOSEN 4267
+#define IDS_OR_NO_PART_CHOSEN 4270
+#define IDS_OR_TOO_MANY_KINDS 4501
+#define IDS_OR_TOO_MANY_INPUTS 4502
+// The equipment-description tree.
+#define IDD_OR_TREE 4390
+#define IDC_OR_TREE 4396
+#define IDC_OR_TREE_TITLE 4397
+#define IDC_OR_TREE_LIST 4398
+#define IDS_OR_TREE_FORMS 4378
+#define IDS_OR_TREE_NODE 4388
+#define IDS_OR_TREE_BRANCH 4389
+#define IDS_OR_TREE_LINE 4390
+#define IDS_OR_TOO_MANY_TREE_LEVELS 4503

@@ -14,7 +14,11 @@ CString Suffixed(CString text, const CString& cc) {
 }  // namespace
 
 CVospDir::CVospDir(CDatabNet* db, int system, int regime, int flagb)
-    : CRecordNet(db, ""), m_nSystem(system), m_nRegime(regime), m_nFlagb(flagb), m_strCC(GetCC(system, regime)) {
+    : CRecordNet(db, ""),
+      m_nSystem(system),
+      m_nRegime(regime),
+      m_nFlagb(flagb),
+      m_strCC(GetCC(system, regime)) {
   if (db && db->isTable("site") >= 0) {
     CRecordNet site(db, "site");
     m_bContra = site.isField("CONTRA") >= 0;
@@ -35,10 +39,11 @@ CString CVospDir::GetDefaultSQL() {
            "nodext ON (branch.NBRANCH=nodext.NBRANCH) AND (branch.NUMNODE=nodext.NUMNODE))" + kJoin +
            "nodext AS nodext_1 ON (nodext_1.NBRANCH=branch.NBRANCH) AND (branch.ANUMNODE=nodext_1.NUMNODE))" +
            kLeftJoin + "site ON branch.NBRANCH = site.NBRANCH";
-  return Suffixed(CString("((((((branch") + kJoin + "ledge%1!s! ON branch.NBRANCH=ledge%1!s!.NBRANCH)" + kJoin +
-                      "lnode%1!s! ON ledge%1!s!.LNODE=lnode%1!s!.LNODE)" + kJoin +
+  return Suffixed(CString("((((((branch") + kJoin + "ledge%1!s! ON branch.NBRANCH=ledge%1!s!.NBRANCH)" +
+                      kJoin + "lnode%1!s! ON ledge%1!s!.LNODE=lnode%1!s!.LNODE)" + kJoin +
                       "lnode%1!s! AS lnode_1 ON ledge%1!s!.ALNODE=lnode_1.LNODE)" + kJoin +
-                      "node ON branch.NUMNODE=node.NUMNODE)" + kJoin + "node AS node_1 ON branch.ANUMNODE=node_1.NUMNODE))",
+                      "node ON branch.NUMNODE=node.NUMNODE)" + kJoin +
+                      "node AS node_1 ON branch.ANUMNODE=node_1.NUMNODE))",
                   m_strCC);
 }
 
@@ -70,7 +75,9 @@ CRSite::CRSite(CDatabNet* db, long nbranch) : CRecordNet(db, "site"), m_NBRANCHP
   }
 }
 
-CString CRSite::GetDefaultSQL() { return "[site]"; }
+CString CRSite::GetDefaultSQL() {
+  return "[site]";
+}
 
 void CRSite::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -105,7 +112,9 @@ CSelSqlX::CSelSqlX(CDatabNet* db, CString source, int names)
   }
 }
 
-CString CSelSqlX::GetDefaultSQL() { return m_strSource; }
+CString CSelSqlX::GetDefaultSQL() {
+  return m_strSource;
+}
 
 void CSelSqlX::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -118,8 +127,12 @@ void CSelSqlX::DoFieldExchange(CFieldExchange* pFX) {
   }
 }
 
-CListname::CListname(CDatabNet* db) : CRecordNet(db, "listname") { m_nFields = 3; }
-CString CListname::GetDefaultSQL() { return "[listname]"; }
+CListname::CListname(CDatabNet* db) : CRecordNet(db, "listname") {
+  m_nFields = 3;
+}
+CString CListname::GetDefaultSQL() {
+  return "[listname]";
+}
 void CListname::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
   RFX_Long(pFX, "[NUMNAME]", m_NUMNAME);
@@ -127,8 +140,12 @@ void CListname::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Byte(pFX, "[TYPNAM]", m_TYPNAM);
 }
 
-CRGotoRegObj::CRGotoRegObj(CDatabNet* db) : CRecordNet(db, "") { m_nFields = 3; }
-CString CRGotoRegObj::GetDefaultSQL() { return "go2regobj"; }
+CRGotoRegObj::CRGotoRegObj(CDatabNet* db) : CRecordNet(db, "") {
+  m_nFields = 3;
+}
+CString CRGotoRegObj::GetDefaultSQL() {
+  return "go2regobj";
+}
 void CRGotoRegObj::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
   RFX_Int(pFX, "[VIDOBJ]", m_VIDOBJ);
@@ -142,11 +159,14 @@ CRExtTask::CRExtTask(CDatabNet* db, int person, int vidobj, int codtech)
     : CRecordNet(db, "exttask"), m_PERSONParam(person), m_VIDOBJParam(vidobj), m_CODTECHParam(codtech) {
   m_nFields = 7;
   m_nParams = 3;
-  m_strFilter = "([PERSON] Is Null OR [PERSON]=?) AND ([VIDOBJ] Is Null OR [VIDOBJ]=?) AND "
-                "([CODTECH] Is Null OR [CODTECH]=?)";
+  m_strFilter =
+      "([PERSON] Is Null OR [PERSON]=?) AND ([VIDOBJ] Is Null OR [VIDOBJ]=?) AND "
+      "([CODTECH] Is Null OR [CODTECH]=?)";
 }
 
-CString CRExtTask::GetDefaultSQL() { return "[exttask]"; }
+CString CRExtTask::GetDefaultSQL() {
+  return "[exttask]";
+}
 
 void CRExtTask::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
@@ -163,36 +183,13 @@ void CRExtTask::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Int(pFX, "[CODTECH]", m_CODTECHParam);
 }
 
-// ---- equipment of passports
-
-CSelListPaspEquip::CSelListPaspEquip(CDatabNet* db, int vidobj) : CRecordNet(db, ""), m_VIDOBJParam(vidobj) {
-  m_nFields = 1;
-  m_strFilter = "desequip.DATANAME<>''";
-  if (vidobj >= 0) {
-    m_strFilter += " AND equipusn.VIDOBJ=?";
-    m_nParams = 1;
-  }
-}
-
-CString CSelListPaspEquip::GetDefaultSQL() {
-  return CString("(desequip") + kJoin + "equip ON desequip.WHATEQ = equip.WHATEQ)" + kJoin + "(equipusn" + kJoin +
-         "tpdraw ON (equipusn.TYPTROSK = tpdraw.TYPTROSK) AND (equipusn.VIDOBJ = tpdraw.VIDOBJ)) ON (equip.CODTPEQUIP "
-         "= equipusn.CODTPEQUIP) AND (equip.CODEQUIP = equipusn.CODEQUIP)";
-}
-
-void CSelListPaspEquip::DoFieldExchange(CFieldExchange* pFX) {
-  pFX->SetFieldType(CFieldExchange::outputColumn);
-  RFX_Int(pFX, "[tpdraw].[TYPE]", m_TYPE);
-  if (m_nParams) {
-    pFX->SetFieldType(CFieldExchange::param);
-    RFX_Int(pFX, "VIDOBJParam", m_VIDOBJParam);
-  }
-}
-
 // ---- break marks
 
 CRShowBreak::CRShowBreak(CDatabNet* db, int variant)
-    : CRecordNet(db, variant == 0 ? "ShowBreak" : variant == 1 ? "ShowEquipBr" : ""), m_nVariant(variant) {
+    : CRecordNet(db, variant == 0   ? "ShowBreak"
+                     : variant == 1 ? "ShowEquipBr"
+                                    : ""),
+      m_nVariant(variant) {
   if (variant >= 2) {
     m_nFields = variant == 2 ? 4 : 3;
     return;

@@ -3,7 +3,10 @@
 // topology, and the values of a node's stored characteristic query.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,10 @@
 #include "krenolt/PassportCommands.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
-#include "semvolt/NetObjects.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
+#include "ui/CTreeCtrl.h"
 
 using namespace demotest;
 using ulm::testing::MessageBoxAnswerer;
@@ -63,6 +67,12 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
   ASSERT_NE(node, nullptr);
   v->SelectObj(node);
   {
+    // The commands start as the library's; an entry left empty says the command is missing.
+    EXPECT_EQ(PassportLink().inpPasp, &LibraryInpPasp);
+    EXPECT_EQ(PassportLink().inpConsum, &LibraryInpConsum);
+    EXPECT_EQ(PassportLink().inpComVidobj, &InpComVidobj);
+    PassportLink().inpConsum = nullptr;
+    PassportLink().inpComVidobj = nullptr;
     MessageBoxAnswerer answers(IDOK);
     EXPECT_EQ(PassportOfSelection(v, -1), 0);
     EXPECT_TRUE(answers.Shown("паспорт"));
@@ -73,7 +83,7 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
     g_passportAsked.name = name;
     return 1;
   };
-  PassportLink().inpConsum = [](const PASSPORTOBJ& o) {
+  PassportLink().inpConsum = [](CInpCom& o) {
     g_passportAsked.kind = 100 + o.VidObj;
     g_passportAsked.number = o.NumNode;
     return true;
@@ -141,8 +151,8 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   ASSERT_TRUE(node && other);
   // The demo town's query of nodes (graphics base, over the linked node table): the name and the
   // ground level.
-  const auto row = Sql(File("network.mdb"), "SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE = " +
-                                                std::to_string(node->m_NUM));
+  const auto row = Sql(File("network.mdb"),
+                       "SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE = " + std::to_string(node->m_NUM));
   ASSERT_EQ(row.size(), 1u);
   char level[32];
   snprintf(level, sizeof level, "%.1f", std::stod(row[0][1]));
@@ -163,6 +173,69 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   EXPECT_EQ(CharacteristicFromQuery(v, false, values), 0);
   EXPECT_EQ(answers.Count(), 1u);
   EXPECT_EQ(v->m_editMode, 2);
+}
+
+// A chamber clicked and its passport asked (33014): the passport library finds the chamber's kinds
+// and forms unseen and shows the tree of its forms; the form chosen there shows the chamber, a new
+// name typed and finished is written, and the tree shown again is left with Cancel.
+TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
+  CScrObj* chamber = nullptr;
+  CKrenoltDoc* doc = v->GetDocument();
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !chamber;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_TYPE == 3 && o->m_NUM > 0) chamber = o;
+  }
+  ASSERT_NE(chamber, nullptr);
+  const std::string num = std::to_string(chamber->m_NUM);
+  const auto before = Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num);
+  ASSERT_EQ(before.size(), 1u);
+  v->SelectObj(chamber);
+  // The command is offered where the library has kinds: the chamber's, not a type without any.
+  EditEnv().DESEQUIP = true;
+  EXPECT_TRUE(CanPassportSelection(v, VID_NODE));
+  const short type = chamber->m_TYPE;
+  chamber->m_TYPE = 99;
+  EXPECT_FALSE(CanPassportSelection(v, VID_NODE));
+  chamber->m_TYPE = type;
+  int forms = 0, trees = 0;
+  CString shownName;
+  std::vector<std::string> offered;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&]() {
+    CWnd* top = CWnd::GetActiveWindow();
+    if (!top || !top->m_hWnd || !top->IsWindowVisible()) return;
+    if (auto* tree = static_cast<CTreeCtrl*>(top->GetDlgItem(4396))) {
+      HTREEITEM root = tree->GetRootItem();
+      if (!root || tree->GetItemText(root) == "*") return;
+      tree->SetItemText(root, "*");
+      if (++trees > 1) {
+        ulm::testing::Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      for (HTREEITEM f = tree->GetChildItem(root); f; f = tree->GetNextSiblingItem(f))
+        offered.push_back(tree->GetItemText(f).str());
+      tree->SelectItem(tree->GetChildItem(root));
+      return;
+    }
+    CWnd* name = top->GetDlgItem(4431);  // the form's second column: the node's name
+    if (!name || forms > 0 || !top->GetDlgItem(4002)) return;
+    ++forms;
+    name->GetWindowText(shownName);
+    name->SetFocus();
+    name->SendMessage(EM_SETSEL, 0, -1);
+    ulm::testing::TypeText(name->m_hWnd, "Камера O'Neil");
+    ulm::testing::Click(top->GetDlgItem(4002)->m_hWnd);
+  });
+  timer->start(5);
+  v->SendMessage(WM_COMMAND, 33014);
+  timer->stop();
+  delete timer;
+  EXPECT_EQ(trees, 2);
+  EXPECT_EQ(forms, 1);
+  EXPECT_EQ(offered, std::vector<std::string>({"Узел"}));
+  EXPECT_EQ(std::string(shownName), before[0][0]);
+  EXPECT_EQ(Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0],
+            "Камера O'Neil");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
+#include "oradsy/Recordsets.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/MapTables.h"
@@ -23,12 +24,22 @@
 #include "tolvar/StringRc.h"
 #include "ui/CCmdTarget.h"
 
+bool LibraryInpPasp(CInpCom& obj) {
+  return obj.CallInpPasp();
+}
+
+bool LibraryInpConsum(CInpCom& obj) {
+  return obj.CallInpConsum();
+}
+
 PASSPORTLINK& PassportLink() {
   static PASSPORTLINK link;
   return link;
 }
 
 namespace {
+
+int RefreshCharacteristics(CKrenoltView* view, int ownerKind);
 
 bool PassportKind(int kind) {
   const EDITENV& e = EditEnv();
@@ -64,28 +75,32 @@ void OnNodePassport(CKrenoltView* v, UINT) {
   SyncEditEnvFromApp();
   if (v->m_listSel.GetCount() != 1) return;
   const long num = v->m_listSel.GetHead()->m_NUM;
-  PASSPORTOBJ o;
+  CInpCom o;
   if (!ReadNodeName(num, o.NameNumNode)) {
     AfxMessageBoxFE(24316, int(num));
     return;
   }
   o.VidObj = VID_NODE;
   o.NumNode = num;
-  if (!LibraryMissing(PassportLink().inpPasp != nullptr)) PassportLink().inpPasp(o);
+  if (LibraryMissing(PassportLink().inpPasp != nullptr)) return;
+  PassportLink().inpPasp(o);
+  RefreshCharacteristics(v, VID_NODE);
 }
 
 void OnBranchPassport(CKrenoltView* v, UINT) {
   SyncEditEnvFromApp();
   if (v->m_listSel.GetCount() != 1) return;
   const long num = v->m_listSel.GetHead()->m_NUM;
-  PASSPORTOBJ o;
+  CInpCom o;
   if (!ReadBranchName(num, o.NameNumNode)) {
     AfxMessageBoxFE(24315, int(num));
     return;
   }
   o.VidObj = VID_BRANCH;
   o.NumNode = num;
-  if (!LibraryMissing(PassportLink().inpPasp != nullptr)) PassportLink().inpPasp(o);
+  if (LibraryMissing(PassportLink().inpPasp != nullptr)) return;
+  PassportLink().inpPasp(o);
+  RefreshCharacteristics(v, VID_BRANCH);
 }
 
 void OnUpdateKindPassport(CKrenoltView* v, CCmdUI* ui) {
@@ -108,15 +123,22 @@ void OnUpdatePassportOfSelection(CKrenoltView* v, CCmdUI* ui) {
   CScrObj* obj = v->m_listSel.IsEmpty() ? nullptr : v->m_listSel.GetHead();
   BYTE mode = 0;
   switch (ui->m_nID) {
-    case 33335: ui->Enable(obj && obj->IsLineSelectable(&mode)); break;
-    case 33336: ui->Enable(TRUE); break;
+    case 33335:
+      ui->Enable(obj && obj->IsLineSelectable(&mode));
+      break;
+    case 33336:
+      ui->Enable(TRUE);
+      break;
     case 32911: {
       CORRESP c;
       ui->Enable(obj && obj->m_VIDOBJ == VID_NODE && FindCorresp(obj->m_CNNUM, obj->m_TYPE, c));
       break;
     }
-    case 32965: ui->Enable(EditEnv().Building); break;
-    default: break;
+    case 32965:
+      ui->Enable(EditEnv().Building);
+      break;
+    default:
+      break;
   }
 }
 
@@ -140,17 +162,28 @@ void OnUpdateSelectBySql(CKrenoltView* v, CCmdUI* ui) {
     case VID_LINE:
       ui->Enable(GetNregTyp(obj->m_DLEVEL, group, base) && obj->IsLineSelectable(&mode) && mode == 1);
       break;
-    case VID_NODE: ui->Enable(e.NumSqlNode >= 1); break;
-    case VID_BRANCH: ui->Enable(e.NumSqlBr >= 1); break;
-    case VID_CONTOUR: ui->Enable(e.NumSqlPlot >= 1); break;
-    default: ui->Enable(FALSE); break;
+    case VID_NODE:
+      ui->Enable(e.NumSqlNode >= 1);
+      break;
+    case VID_BRANCH:
+      ui->Enable(e.NumSqlBr >= 1);
+      break;
+    case VID_CONTOUR:
+      ui->Enable(e.NumSqlPlot >= 1);
+      break;
+    default:
+      ui->Enable(FALSE);
+      break;
   }
 }
 
 void OnGroupPassport(CKrenoltView*, UINT id) {
-  if (id == 33466) GroupPassportMarked(VID_NODE, 2);
-  else if (id == 33467) GroupPassportMarked(VID_NODE, 5);
-  else GroupPassportMarked(VID_BRANCH, 0);
+  if (id == 33466)
+    GroupPassportMarked(VID_NODE, 2);
+  else if (id == 33467)
+    GroupPassportMarked(VID_NODE, 5);
+  else
+    GroupPassportMarked(VID_BRANCH, 0);
 }
 
 void OnUpdateGroupPassport(CKrenoltView*, CCmdUI* ui) {
@@ -201,16 +234,30 @@ bool CanPassportSelection(CKrenoltView* view, int kind) {
   if (view->m_listSel.GetCount() != 1) return false;
   CScrObj* obj = view->m_listSel.GetHead();
   if (!PassportKind(obj->m_VIDOBJ) || (kind >= 0 && kind != obj->m_VIDOBJ)) return false;
-  CDatabNet* classifier = GetCurDB(3);
-  if (!classifier) return false;
-  CSelListPaspEquip rs(classifier, obj->m_VIDOBJ);
-  CString type;
-  type.Format("%d", int(obj->m_TYPE));
-  rs.m_strFilter += " AND tpdraw.TYPE=" + type;
-  return sOpen(&rs, 1) == 1 && !rs.IsEOF();
+  CDatabNet* network = GetCurDB(4);
+  if (!network) return false;
+  // The kinds the passport library offers: those of the node's type, of the branch's LOGM.
+  int type = obj->m_TYPE;
+  if (obj->m_VIDOBJ == VID_BRANCH) {
+    CRecBranch branch(network, 0);
+    branch.m_strFilter.Format("NBRANCH=%ld", long(obj->m_NUM));
+    if (branch.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+    const bool found = !branch.IsEOF();
+    type = branch.m_LOGM;
+    branch.Close();
+    if (!found) return false;
+  }
+  CRecSelListPaspEquip rs(network);
+  rs.m_strFilter.Format("VIDOBJ=%d AND TYPE=%d", int(obj->m_VIDOBJ), type);
+  if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+  const bool any = !rs.IsEOF();
+  rs.Close();
+  return any;
 }
 
-bool HasLinePassports() { return EditEnv().DESLINE || EditEnv().Building; }
+bool HasLinePassports() {
+  return EditEnv().DESLINE || EditEnv().Building;
+}
 
 int PassportOfSelection(CKrenoltView* view, int mode) {
   BYTE kind = 2, system = 2;
@@ -242,7 +289,7 @@ int PassportOfSelection(CKrenoltView* view, int mode) {
         AfxMessageBoxFE(24316, int(number));
       } else if (b1 == 5) {
         // A consumer node: the consumer's passport.
-        PASSPORTOBJ o;
+        CInpCom o;
         o.NameNumNode = name;
         o.VidObj = VID_NODE;
         o.NumNode = number;
@@ -251,7 +298,9 @@ int PassportOfSelection(CKrenoltView* view, int mode) {
         return PassportLink().inpConsum(o) ? 1 : 0;
       }
       break;
-    case VID_TEXT: depth = 0; break;
+    case VID_TEXT:
+      depth = 0;
+      break;
     case VID_BRANCH:
       labelCode = 3;
       if (!ReadBranchName(number, name)) {
@@ -264,9 +313,14 @@ int PassportOfSelection(CKrenoltView* view, int mode) {
       }
       break;
     case VID_LINE:
-    case VID_ICON: labelCode = 4; break;
-    case VID_CONTOUR: labelCode = 10; break;
-    default: return 0;
+    case VID_ICON:
+      labelCode = 4;
+      break;
+    case VID_CONTOUR:
+      labelCode = 10;
+      break;
+    default:
+      return 0;
   }
   if (!typeFound || !allowed) return 0;
   if (LibraryMissing(PassportLink().inpComVidobj != nullptr)) return 0;
@@ -308,10 +362,17 @@ int CharacteristicFromQuery(CKrenoltView* view, bool runSheet, CStringList& valu
       mode = 15, labelKind = 11, message = building ? 24499 : 24350;
       break;
     }
-    case VID_NODE: word = "Node", names = e.NumSqlNode, mode = 13, labelKind = 9, message = 24500; break;
-    case VID_BRANCH: word = "Branch", names = e.NumSqlBr, mode = 14, labelKind = 10, message = 24501; break;
-    case VID_CONTOUR: word = "Plot", names = e.NumSqlPlot, mode = 17, labelKind = 12, message = 24336; break;
-    default: return -1;
+    case VID_NODE:
+      word = "Node", names = e.NumSqlNode, mode = 13, labelKind = 9, message = 24500;
+      break;
+    case VID_BRANCH:
+      word = "Branch", names = e.NumSqlBr, mode = 14, labelKind = 10, message = 24501;
+      break;
+    case VID_CONTOUR:
+      word = "Plot", names = e.NumSqlPlot, mode = 17, labelKind = 12, message = 24336;
+      break;
+    default:
+      return -1;
   }
   CSelSqlX rs(screen, "SelSql" + word, names);
   rs.m_strFilter.Format("NUM=%ld", number);

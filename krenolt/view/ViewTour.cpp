@@ -92,6 +92,7 @@ void CKrenoltView::RunTour() {
   RunPumpStationTour(this, folder.c_str());
   RunConsumerEditorTour(this, folder.c_str());
   RunReferenceTour(this, folder.c_str());
+  RunPassportTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }
