@@ -614,6 +614,9 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
   }
   // The shared menu of the child's document type becomes the frame's menu.
   HMENU want = c->m_hMenuShared ? c->m_hMenuShared : m_hMenuDefault;
+  // A document that builds its own menu bar shows it while its frame is active.
+  if (CDocument* d = c->GetActiveDocument())
+    if (HMENU own = d->GetDefaultMenu()) want = own;
   if (want && ::GetMenu(m_hWnd) != want) {
     ::SetMenu(m_hWnd, want);
     RecalcLayout();
