@@ -12,6 +12,7 @@
 #include "semvolt/CurBases.h"
 #include "system/Error.h"
 #include "system/Module.h"
+#include "system/Process.h"
 #include "system/Profile.h"
 #include "system/Registry.h"
 #include "tolvar/ProfileFunc.h"
@@ -99,7 +100,16 @@ void CRavletApp::FreeStartLists() {
   m_pObjName.clear();
 }
 
+BOOL CRavletApp::OnIdle(LONG lCount) {
+  if (!m_bIdleSignalled) {
+    m_bIdleSignalled = true;
+    ulm::SignalInputIdle();
+  }
+  return CWinApp::OnIdle(lCount);
+}
+
 BOOL CRavletApp::InitInstance() {
+  ulm::AnnounceInputQueue();
   m_pszHelpFilePath = "Ravlet.chm";
   HINSTANCE language = LoadResDll("Ravlet");
   if (!language) return FALSE;
@@ -114,7 +124,10 @@ BOOL CRavletApp::InitInstance() {
   AllocateStartLists(capacity);
   CWaitCursor wait;
   m_bShowStart = TRUE;
-  m_strAppName = LoadText(IDS_RAVLET_TITLE, "Граф. Редактор");
+  // The title (57344) is the main frame's; the application keeps the program's name, by which the
+  // schemes library's trace knows it runs in the editor (RavletDebug.txt, key RAVLET).
+  m_strTitle = LoadText(IDS_RAVLET_TITLE, "Граф. Редактор");
+  m_strAppName = "Ravlet";
   m_pszAppName = m_strAppName;
   m_pszRegistryKey = "Kestralun";
   {
@@ -177,6 +190,7 @@ BOOL CRavletApp::InitInstance() {
     AfxMessageBox(IDS_BAD_COMMAND_LINE, MB_OK);
     return FALSE;
   }
+  m_bStarted = true;
   return TRUE;
 }
 
@@ -218,7 +232,8 @@ int CRavletApp::ExitInstance() {
     m_bBasesOpen = false;
   }
   DebugRavlet("CRavletApp::ExitInstance End " + Now());
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  return m_bStarted ? code : 1;
 }
 
 CDocument* CRavletApp::OpenDocumentFile(LPCTSTR) { return OpenScheme(0); }

@@ -51,6 +51,8 @@ class ULM_EXPORT CRavletApp : public CWinApp {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // The first idle time tells a program waiting for this one (WaitForInputIdle) that it is ready.
+  BOOL OnIdle(LONG lCount) override;
   CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
 
   // Start lists and their counts (the command line fills them).
@@ -92,8 +94,11 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   CTypeTrosk* m_pTypeTrosk = nullptr;
   CString m_strBlankReplace = "@";
   bool m_bBasesOpen = false;
+  bool m_bStarted = false;  // start-up succeeded (a failed one ends with exit code 1)
+  bool m_bIdleSignalled = false;
   CString m_strIniPath;
   CString m_strArgs;  // the arguments as one line
+  CString m_strTitle;  // the program's title (string 57344)
 
   // Settings of the per-system section.
   int m_bNameNodeExt = 0, m_nSliderPos = 1, m_nCursor = 0, m_bLargeButtons = 0, m_nStepGrid = 50;
