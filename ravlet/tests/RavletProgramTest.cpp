@@ -1,12 +1,20 @@
 // The scheme editor as a program over the demo town: command lines (what opens, 32844 and the
 // exit, "/s", "/d", a scheme named twice), the window's picture, the recent entry and the settings
 // file as Python's configparser reads it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "DemoTestSupport.h"
+#include "krenolt/SchemeCommands.h"
+#include "system/Process.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -162,6 +170,62 @@ TEST_F(RavletDemoProgram, TheWindowShowsTheSchemesTextsOnTheGridWithinItsBorder)
   auto r = Run({"/n3", "/t1", "/v3"}, png);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/ravlet-scheme-texts.png"), "");
+}
+
+}  // namespace
+
+// ---- Started by the map program
+
+namespace {
+
+// The editors this test process started (children named ravlet), ended and waited for.
+void EndStartedEditors() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string stat = ulm::testing::ReadTextFile(entry.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || stat.find("(ravlet)") == std::string::npos) continue;
+    int parent = 0;
+    char state = 0;
+    if (sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2 || parent != getpid()) continue;
+    const pid_t pid = pid_t(std::stol(entry.path().filename().string()));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+TEST_F(RavletDemoProgram, TheMapStartsTheEditorOnAChamberAConsumerAndABranch) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ulm::testing::EnsureUiApp();
+  ASSERT_EQ(chdir(town.c_str()), 0);
+  const std::string path = std::string(ULM_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
+  ulm::testing::ScopedEnvironment searchPath("PATH", path.c_str());
+  struct Case {
+    CString line;
+    const char* recent;
+  };
+  const Case cases[] = {
+      {RavletNodeCommand(3, 3, {1}, {3}), "Схема тепловой камеры ТК-0003"},
+      {RavletNodeCommand(151, 35, {3}, {151001}), "Схема ввода потребителя 00001.Жилой дом, улица Ленина, 1"},
+      {"Ravlet.exe /n1 /t4 /v0", "Схема участка ТЭЦ-1 «Северная» -- ТК-0078  1"},
+  };
+  EXPECT_EQ(cases[1].line, "ravlet.exe /n151 /t3 /v35 /c1");
+  for (const Case& c : cases) {
+    std::filesystem::remove(town + "/Ravlet.ini");
+    ulm::testing::MessageBoxAnswerer boxes(IDOK);
+    const DWORD code = StartRavlet(c.line);
+    EXPECT_EQ(code, DWORD(STILL_ACTIVE)) << c.line;
+    EXPECT_TRUE(boxes.Boxes().empty()) << c.line << ": " << boxes.Boxes().front().text;
+    // The editor opened its scheme before it was ready for input.
+    EXPECT_EQ(Ini("Последние схемы", "Схема_10_1"), c.recent) << c.line;
+    EndStartedEditors();
+  }
+  // The window the map's command line opens.
+  std::vector<std::string> args = ulm::SplitCommandLine(cases[1].line.GetString());
+  args.erase(args.begin());
+  const std::string png = m_folder.File("from-map.png");
+  auto r = Run(args, png);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/ravlet-from-map.png"), "");
 }
 
 }  // namespace
