@@ -210,6 +210,12 @@ void CTrosk::DrawGrid(CDC* dc) {
   dc->SetBkColor(oldBk);
 }
 
+BOOL CTrosk::OnPreparePrinting(CPrintInfo* info) {
+  // One page of the scheme.
+  info->SetMaxPage(1);
+  return DoPreparePrinting(info);
+}
+
 void CTrosk::OnBeginPrinting(CDC*, CPrintInfo*) { m_savedScroll = GetScrollPosition(); }
 
 void CTrosk::OnPrint(CDC* dc, CPrintInfo*) {
