@@ -43,10 +43,67 @@ CTroskDoc::~CTroskDoc() {
   if (m_hMenu) ::DestroyMenu(m_hMenu);
 }
 
+namespace {
+
+void FreeObjects(std::vector<CDrawObj*>& list) {
+  for (CDrawObj* o : list) delete o;
+  list.clear();
+}
+
+void FreeSnapshots(std::vector<std::vector<CDrawObj*>>& list) {
+  for (auto& s : list) FreeObjects(s);
+  list.clear();
+}
+
+std::vector<CDrawObj*> Copy(const std::vector<CDrawObj*>& from, CTroskDoc* doc) {
+  std::vector<CDrawObj*> out;
+  for (const CDrawObj* o : from) {
+    CDrawObj* c = o->Clone(doc);
+    c->m_pDoc = doc;
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
 void CTroskDoc::DeleteContents() {
-  for (CDrawObj* o : m_objects) delete o;
-  m_objects.clear();
+  FreeObjects(m_objects);
+  FreeSnapshots(m_undoList);
+  FreeSnapshots(m_redoList);
   COleDocument::DeleteContents();
+}
+
+void CTroskDoc::SaveUndo() {
+  m_undoList.push_back(Copy(m_objects, this));
+  FreeSnapshots(m_redoList);
+}
+
+bool CTroskDoc::Undo() {
+  if (m_undoList.empty()) return false;
+  m_redoList.push_back(m_objects);
+  m_objects = m_undoList.back();
+  m_undoList.pop_back();
+  for (CDrawObj* o : m_objects) o->m_pDoc = this;
+  SetModifiedFlag();
+  UpdateAllViews(nullptr);
+  return true;
+}
+
+bool CTroskDoc::Redo() {
+  if (m_redoList.empty()) return false;
+  m_undoList.push_back(m_objects);
+  m_objects = m_redoList.back();
+  m_redoList.pop_back();
+  SetModifiedFlag();
+  UpdateAllViews(nullptr);
+  return true;
+}
+
+CDrawObj* CTroskDoc::ObjectAt(CPoint world) const {
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+    if ((*it)->Contains(world)) return *it;
+  return nullptr;
 }
 
 void CTroskDoc::SetTitle(LPCTSTR) {

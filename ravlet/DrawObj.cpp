@@ -37,6 +37,24 @@ CDrawObj* CDrawObj::Clone(CTroskDoc*) const {
   return c;
 }
 
+void CDrawObj::MoveBy(CPoint d) { m_rcPos.OffsetRect(d.x, d.y); }
+
+bool CDrawObj::Contains(CPoint p) const {
+  CRect r = m_rcPos;
+  const LONG low = std::min(r.top, r.bottom), high = std::max(r.top, r.bottom);
+  return p.x >= std::min(r.left, r.right) && p.x < std::max(r.left, r.right) && p.y > low && p.y <= high;
+}
+
+void CDrawObj::DrawTracker(CDC* dc, CTrosk* view) const {
+  CBrush black;
+  if (!black.CreateSolidBrush(RGB(0, 0, 0))) return;
+  for (const CPoint& corner : {CPoint(m_rcPos.left, m_rcPos.top), CPoint(m_rcPos.right, m_rcPos.top),
+                               CPoint(m_rcPos.right, m_rcPos.bottom), CPoint(m_rcPos.left, m_rcPos.bottom)}) {
+    const CPoint c = view->WorldToView(corner.x, corner.y);
+    dc->FillRect(CRect(c.x - 3, c.y - 3, c.x + 4, c.y + 4), &black);
+  }
+}
+
 CDrawText::CDrawText() = default;
 
 CDrawText::CDrawText(const CRect& position) : CDrawObj(position) {}
@@ -46,6 +64,11 @@ CDrawObj* CDrawText::Clone(CTroskDoc*) const {
   *c = *this;
   c->m_pDoc = nullptr;
   return c;
+}
+
+void CDrawText::MoveBy(CPoint d) {
+  CDrawObj::MoveBy(d);
+  for (CPoint& p : m_points) p.Offset(d.x, d.y);
 }
 
 int CDrawText::GetFrameAngle(CPoint p1, CPoint p3, CPoint p7) {

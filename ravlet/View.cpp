@@ -23,6 +23,11 @@ BEGIN_MESSAGE_MAP(CTrosk, CScrollView)
   ON_WM_LBUTTONDOWN()
   ON_WM_RBUTTONDOWN()
   ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_KEYDOWN()
+  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+  ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -59,6 +64,11 @@ CPoint CTrosk::WorldToView(double x, double y) const { return CPoint(int(WorldXT
 CPoint CTrosk::WorldToClient(CPoint p) const {
   const CPoint s = GetDeviceScrollPosition();
   return CPoint(int(p.x / 100.0 * Gloval - s.x), int((m_nScrollCy - s.y) - p.y / 100.0 * Gloval));
+}
+
+CPoint CTrosk::ClientToWorld(CPoint p) const {
+  const CPoint s = GetDeviceScrollPosition();
+  return CPoint(int((p.x + s.x) * 100 / Gloval), int((m_nScrollCy - p.y - s.y) * 100 / Gloval));
 }
 
 CPoint CTrosk::ClientToScheme(CPoint p) const {
@@ -169,6 +179,12 @@ void CTrosk::OnDraw(CDC* dc) {
     dc->SelectObject(old);
   }
   doc->Draw(dc, this);
+  if (!m_bUseOrigin)
+    for (CDrawObj* o : m_selection) o->DrawTracker(dc, this);
+}
+
+BOOL CTrosk::IsSelected(const CObject* item) const {
+  return std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end();
 }
 
 void CTrosk::DrawGrid(CDC* dc) {
@@ -313,11 +329,85 @@ BOOL CTrosk::OnMouseWheel(UINT, short delta, CPoint) {
   return FALSE;
 }
 
-void CTrosk::OnMouseMove(UINT, CPoint point) { m_lastMouse = point; }
+void CTrosk::OnMouseMove(UINT, CPoint point) {
+  m_lastMouse = point;
+  if (!m_bDragging || m_selection.empty()) return;
+  const CPoint at = ClientToWorld(point);
+  const CPoint d(at.x - m_dragLast.x, at.y - m_dragLast.y);
+  if (d.x == 0 && d.y == 0) return;
+  // The first real move records the undo copy; a still click records nothing.
+  if (!m_bMoved) {
+    GetDocument()->SaveUndo();
+    m_bMoved = true;
+  }
+  for (CDrawObj* o : m_selection) {
+    o->MoveBy(d);
+    o->m_nUndoOp = 9;
+  }
+  m_dragLast = at;
+  GetDocument()->SetModifiedFlag();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnLButtonUp(UINT, CPoint) {
+  if (m_bDragging) ReleaseCapture();
+  m_bDragging = false;
+}
+
+void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (key == VK_DELETE)
+    OnEditClear();
+  else if (ctrl && key == 'Z')
+    OnEditUndo();
+  else if (ctrl && key == 'Y')
+    OnEditRedo();
+}
+
+void CTrosk::OnEditClear() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || m_selection.empty()) return;
+  // Removal changes only the document: the stored rows go with the save.
+  doc->SaveUndo();
+  for (CDrawObj* o : m_selection) {
+    doc->Remove(o);
+    delete o;
+  }
+  m_selection.clear();
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnEditUndo() {
+  m_selection.clear();
+  if (GetDocument()) GetDocument()->Undo();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnEditRedo() {
+  m_selection.clear();
+  if (GetDocument()) GetDocument()->Redo();
+  Invalidate(FALSE);
+}
 
 void CTrosk::OnLButtonDown(UINT, CPoint point) {
   m_lastMouse = point;
-  if (m_nZoomDir == 0) return;
+  if (m_nZoomDir == 0) {
+    // The selection tool: the topmost object under the press is selected (a press with Ctrl
+    // selects as well and copies nothing) and dragged while the button is held.
+    CTroskDoc* doc = GetDocument();
+    const CPoint at = ClientToWorld(point);
+    m_selection.clear();
+    if (CDrawObj* hit = doc ? doc->ObjectAt(at) : nullptr) {
+      m_selection.push_back(hit);
+      m_bDragging = true;
+      m_bMoved = false;
+      m_dragLast = at;
+      SetCapture();
+    }
+    Invalidate(FALSE);
+    return;
+  }
   CTroskDoc* doc = GetDocument();
   const CPoint s = GetDeviceScrollPosition();
   const double wX = (point.x + s.x) / Gloval, wY = (m_nScrollCy - point.y - s.y) / Gloval;

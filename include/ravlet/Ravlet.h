@@ -135,6 +135,12 @@ class ULM_EXPORT CDrawObj : public CObject {
   // The kind code of the object's rows (VIDOBJGED).
   virtual int GetKind() const { return 0; }
   virtual CDrawObj* Clone(CTroskDoc* doc) const;
+  // Moves the object by an offset in world units.
+  virtual void MoveBy(CPoint offset);
+  // Whether the world point lies in the position (left and bottom edges in, y upward).
+  bool Contains(CPoint world) const;
+  // The selection marks: small squares at the position's corners.
+  void DrawTracker(CDC* dc, CTrosk* view) const;
 
   int m_bStored = 0;
   int m_nUndoOp = 0;
@@ -162,6 +168,7 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   void Draw(CDC* dc, CTrosk* view) override;
   int GetKind() const override { return m_nNumFig > 0 ? 26 : 24; }
   CDrawObj* Clone(CTroskDoc* doc) const override;
+  void MoveBy(CPoint offset) override;
   // Rebuilds a stored text from its three corners (x, y in hundredths); null when the row makes no
   // text (empty name, or the base line within one scheme unit).
   static CDrawText* CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig, const CString& name,
@@ -217,6 +224,13 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void Remove(CDrawObj* obj);
   void Draw(CDC* dc, CTrosk* view);
   CString SchemeFilter(bool withOrder) const;
+  // Undo and redo: the whole object list copied before a change; undoing puts the copy back.
+  void SaveUndo();
+  bool Undo();
+  bool Redo();
+  // The topmost object at a world point, or null.
+  CDrawObj* ObjectAt(CPoint world) const;
+  std::vector<std::vector<CDrawObj*>> m_undoList, m_redoList;
 
   long m_nNumNode = 0;
   int m_nVidObj = 3;
@@ -261,6 +275,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CPoint WorldToView(double x, double y) const;
   CPoint WorldToClient(CPoint p) const;
   CPoint ClientToScheme(CPoint p) const;
+  // A client point in world units (hundredths, y up).
+  CPoint ClientToWorld(CPoint p) const;
   double WorldLengthToView(double v) const { return v / 100.0 * Gloval; }
 
   // Zoom: by factor in the zoom direction (1 multiply, else divide), the scale kept in [0.25, 10].
@@ -276,6 +292,12 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnEditClear();
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditRedo();
+  BOOL IsSelected(const CObject* item) const override;
 
   double Gloval = 1.0;
   double m_dScale = 1.0;
@@ -293,6 +315,10 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CPoint m_savedScroll{0, 0};
   CPoint m_lastMouse{0, 0};
   std::vector<CDrawObj*> m_selection;
+  // The selection tool's drag: the press point (world) and whether the drag moved anything yet.
+  bool m_bDragging = false;
+  bool m_bMoved = false;
+  CPoint m_dragLast{0, 0};
 
  protected:
   DECLARE_MESSAGE_MAP()

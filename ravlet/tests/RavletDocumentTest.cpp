@@ -286,3 +286,87 @@ TEST_F(RavletDemoDoc, TheSchemePrintsOnOnePageWithinItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, ClicksSelectMoveRemoveAndUndoWithoutWritingTheBase) {
+  const long rowsBefore = Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 3");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawText* title = nullptr;
+  for (CDrawObj* o : d->m_objects)
+    if (o->m_strName == "ТК-0003") title = dynamic_cast<CDrawText*>(o);
+  ASSERT_NE(title, nullptr);
+  const int id = title->m_nIdObj;
+  const CRect start = title->m_rcPos;
+  const size_t objects = d->m_objects.size();
+  // The label's middle in the middle of the window.
+  CRect client;
+  v->GetClientRect(&client);
+  const CPoint mid = title->m_points[0];
+  const CPoint vp = v->WorldToView(mid.x, mid.y);
+  v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
+                             std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
+  ulm::testing::PumpPending();
+  const CPoint at = v->WorldToClient(mid);
+  ASSERT_TRUE(client.PtInRect(at)) << at.x << "," << at.y;
+
+  // A still click selects and records nothing; a press with Ctrl copies nothing.
+  ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  ASSERT_EQ(v->m_selection.size(), 1u);
+  EXPECT_EQ(v->m_selection[0], title);
+  EXPECT_TRUE(d->m_undoList.empty());
+  ulm::testing::PressAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_CONTROL);
+  ulm::testing::ReleaseAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_CONTROL);
+  EXPECT_EQ(d->m_objects.size(), objects);
+  EXPECT_TRUE(d->m_undoList.empty());
+
+  // A drag moves it by the mouse's way in world units, with one undo record.
+  ulm::testing::DragWithMouse(v->GetSafeHwnd(), at.x, at.y, at.x + 30, at.y + 10);
+  const CRect moved = title->m_rcPos;
+  EXPECT_NEAR(moved.left - start.left, 30 * 100 / v->Gloval, 100 / v->Gloval + 1);
+  EXPECT_NEAR(moved.top - start.top, -10 * 100 / v->Gloval, 100 / v->Gloval + 1);
+  EXPECT_EQ(d->m_undoList.size(), 1u);
+  EXPECT_TRUE(d->IsModified());
+
+  // Delete removes it from the scheme only.
+  v->SetFocus();
+  ulm::testing::PressKey(v->GetSafeHwnd(), VK_DELETE);
+  EXPECT_EQ(d->m_objects.size(), objects - 1);
+  EXPECT_EQ(d->m_undoList.size(), 2u);
+  auto find = [&]() -> CDrawObj* {
+    for (CDrawObj* o : d->m_objects)
+      if (o->m_nIdObj == id) return o;
+    return nullptr;
+  };
+  EXPECT_EQ(find(), nullptr);
+
+  // Ctrl+Z twice: back where it was moved to, then where it started; Ctrl+Y: moved again. Ctrl is
+  // held while the mouse rests on the window (the window learns of it from the mouse's event).
+  auto ctrlKey = [&](int key) {
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 5, 5, MK_CONTROL);
+    ulm::testing::PressKey(v->GetSafeHwnd(), key, false, true);
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 6, 6);
+  };
+  ctrlKey('Z');
+  ASSERT_NE(find(), nullptr);
+  EXPECT_EQ(find()->m_rcPos, moved);
+  ctrlKey('Z');
+  ASSERT_NE(find(), nullptr);
+  EXPECT_EQ(find()->m_rcPos, start);
+  EXPECT_EQ(d->m_objects.size(), objects);
+  ctrlKey('Y');
+  ASSERT_NE(find(), nullptr);
+  EXPECT_EQ(find()->m_rcPos, moved);
+  EXPECT_EQ(dynamic_cast<CDrawText*>(find())->m_strName, "ТК-0003");
+
+  // Nothing was written: the scheme's rows are those of before.
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 3"), rowsBefore);
+  EXPECT_EQ(Query(demotest::Net, "SELECT XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND IDOBJ = " +
+                                     std::to_string(id))[0][0],
+            "430.000,565.000,570.000,565.000,570.000,577.000;");
+}
+
+}  // namespace
