@@ -24,7 +24,7 @@
 IMPLEMENT_DYNAMIC(CRavletApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CRavletApp, CWinApp)
-  ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnOpenRecentFile)
+ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 namespace {
@@ -78,9 +78,13 @@ CRavletApp::CRavletApp() : CWinApp("Ravlet") {}
 
 CRavletApp::~CRavletApp() = default;
 
-CRavletApp* GetRavletApp() { return dynamic_cast<CRavletApp*>(AfxGetApp()); }
+CRavletApp* GetRavletApp() {
+  return dynamic_cast<CRavletApp*>(AfxGetApp());
+}
 
-int RavletScreenWidth() { return std::max(1, GetSystemMetrics(SM_CXFULLSCREEN)); }
+int RavletScreenWidth() {
+  return std::max(1, GetSystemMetrics(SM_CXFULLSCREEN));
+}
 
 void CRavletApp::AllocateStartLists(int capacity) {
   m_nMaxOpenTrosk = capacity;
@@ -236,7 +240,9 @@ int CRavletApp::ExitInstance() {
   return m_bStarted ? code : 1;
 }
 
-CDocument* CRavletApp::OpenDocumentFile(LPCTSTR) { return OpenScheme(0); }
+CDocument* CRavletApp::OpenDocumentFile(LPCTSTR) {
+  return OpenScheme(0);
+}
 
 CTroskDoc* CRavletApp::OpenScheme(int i) {
   const size_t k = size_t(i);

@@ -246,7 +246,8 @@ int CTroskDoc::LoadTrosk() {
   CWaitCursor wait;
   DebugRavlet("LoadTrosk ");
   CString trace;
-  trace.Format("NUMNODE=%ld TROSK=%d VIDOBJ=%d NUMOREDR=%d", m_nNumNode, int(m_nSxem), m_nVidObj, m_nNumOrder);
+  trace.Format("NUMNODE=%ld TROSK=%d VIDOBJ=%d NUMOREDR=%d", m_nNumNode, int(m_nSxem), m_nVidObj,
+               m_nNumOrder);
   DebugRavlet(trace);
   CRavletApp* app = GetRavletApp();
   CDatabNet* net = GetCurDB(4);
@@ -262,7 +263,8 @@ int CTroskDoc::LoadTrosk() {
       const DWORD a = GetFileAttributes(folder);
       if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
         CString f, m;
-        if (!f.LoadString(IDS_RASTER_FOLDER_MISSING)) f = "Указанный путь %s  к файлам подложки не существует.";
+        if (!f.LoadString(IDS_RASTER_FOLDER_MISSING))
+          f = "Указанный путь %s  к файлам подложки не существует.";
         m.Format(f, folder.GetString());
         AfxMessageBox(m, MB_OK);
       } else {
@@ -281,7 +283,8 @@ int CTroskDoc::LoadTrosk() {
         } else if (names.size() > 1) {
           CString f, m;
           if (!f.LoadString(IDS_TWO_PICTURES))
-            f = "В данной директории находятся два файла с одинаковыми именами \n Да - использовать файл %s \n "
+            f = "В данной директории находятся два файла с одинаковыми именами \n Да - использовать файл %s "
+                "\n "
                 "Нет - использовать файл %s \n Отмена - не отображать";
           m.Format(f, names[0].GetString(), names[1].GetString());
           const int answer = AfxMessageBox(m, MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -445,8 +448,8 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
   return 1;
 }
 
-void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int numring, CString name, double* xs,
-                              double* ys, BOOL structFlag, BYTE typeinnode) {
+void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int numring, CString name,
+                              double* xs, double* ys, BOOL structFlag, BYTE typeinnode) {
   switch (kind) {
     case 24:
     case 26: {
@@ -474,7 +477,9 @@ void CTroskDoc::Add(CDrawObj* obj) {
   if (obj->m_nIdObj > m_nLastIdObj) m_nLastIdObj = obj->m_nIdObj;
 }
 
-void CTroskDoc::Remove(CDrawObj* obj) { m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), obj), m_objects.end()); }
+void CTroskDoc::Remove(CDrawObj* obj) {
+  m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), obj), m_objects.end());
+}
 
 void CTroskDoc::Draw(CDC* dc, CTrosk* view) {
   for (CDrawObj* o : m_objects) o->Draw(dc, view);
@@ -503,8 +508,15 @@ HMENU CTroskDoc::BuildMenu() {
   CRavletApp* app = GetRavletApp();
   HMENU bar = ::CreateMenu();
   HMENU find = popup({{40006, 15615}, {40007, 15616}});
-  HMENU scheme = popup({{40000, 57600}, {40077, 32799}, {40001, 57602}, {40002, 15386}, {40003, 57603}, {0, 0},
-                        {40004, 15499}, {40005, 15501}, {0, 0}});
+  HMENU scheme = popup({{40000, 57600},
+                        {40077, 32799},
+                        {40001, 57602},
+                        {40002, 15386},
+                        {40003, 57603},
+                        {0, 0},
+                        {40004, 15499},
+                        {40005, 15501},
+                        {0, 0}});
   AppendItem(scheme, MF_POPUP, UINT_PTR(find), text(40013));
   for (const Item& i : {Item{0, 0}, Item{40008, 57607}, Item{40009, 57609}, Item{40010, 57605}, Item{0, 0},
                         Item{40011, 57616}, Item{0, 0}, Item{40012, 57665}}) {
@@ -514,24 +526,34 @@ HMENU CTroskDoc::BuildMenu() {
       AppendItem(scheme, MF_STRING, i.command, text(i.text));
   }
   AppendItem(bar, MF_POPUP, UINT_PTR(scheme), text(40014));
+  AppendItem(
+      bar, MF_POPUP,
+      UINT_PTR(popup({{40015, 15211}, {40016, 15212}, {40017, 15399}, {40018, 15377}, {40073, 15200}})),
+      text(40019));
   AppendItem(bar, MF_POPUP,
-               UINT_PTR(popup({{40015, 15211}, {40016, 15212}, {40017, 15399}, {40018, 15377}, {40073, 15200}})),
-               text(40019));
-  AppendItem(bar, MF_POPUP,
-               UINT_PTR(popup({{40020, 57643},
-                               {40021, 57644},
-                               {0, 0},
-                               {40022, 57635},
-                               {40023, 57634},
-                               {40024, 57637},
-                               {0, 0},
-                               {40025, 57632},
-                               {40026, 57642},
-                               {40027, 15529},
-                               {40028, 15376}})),
-               text(40029));
-  HMENU draw = popup({{40030, 15369}, {40031, 15370}, {40033, 15371}, {40032, 32771}, {40034, 15372}, {40035, 15388},
-                      {40036, 15375}, {40038, 15381}, {40037, 32772}, {40039, 15380}, {40040, 15382}});
+             UINT_PTR(popup({{40020, 57643},
+                             {40021, 57644},
+                             {0, 0},
+                             {40022, 57635},
+                             {40023, 57634},
+                             {40024, 57637},
+                             {0, 0},
+                             {40025, 57632},
+                             {40026, 57642},
+                             {40027, 15529},
+                             {40028, 15376}})),
+             text(40029));
+  HMENU draw = popup({{40030, 15369},
+                      {40031, 15370},
+                      {40033, 15371},
+                      {40032, 32771},
+                      {40034, 15372},
+                      {40035, 15388},
+                      {40036, 15375},
+                      {40038, 15381},
+                      {40037, 32772},
+                      {40039, 15380},
+                      {40040, 15382}});
   if (app && app->m_nAsuTp) AppendItem(draw, MF_STRING, 15383, text(40041));
   AppendItem(bar, MF_POPUP, UINT_PTR(draw), text(40042));
   HMENU objects = popup({{40043, 15379}, {40044, 15395}, {0, 0}});
@@ -541,7 +563,8 @@ HMENU CTroskDoc::BuildMenu() {
   const bool inner = app && app->m_nGedInstr && GetCurDB(4) && GetCurDB(4)->isTable("EdgeGed") >= 0 &&
                      m_nVidObj == 3 && GetStruct(GetCurDB(3), GetTypeNode(m_nNumNode, GetCurDB(4)));
   if (inner) AppendItem(objects, MF_POPUP, UINT_PTR(popup({{40049, 15617}, {40050, 15618}})), text(40048));
-  for (const Item& i : {Item{0, 0}, Item{40051, 15213}, Item{40052, 15214}, Item{40053, 15373}, Item{40054, 15374}}) {
+  for (const Item& i :
+       {Item{0, 0}, Item{40051, 15213}, Item{40052, 15214}, Item{40053, 15373}, Item{40054, 15374}}) {
     if (i.command == 0)
       AppendItem(objects, MF_SEPARATOR, 0, CString());
     else
@@ -553,12 +576,15 @@ HMENU CTroskDoc::BuildMenu() {
   }
   AppendItem(bar, MF_POPUP, UINT_PTR(objects), text(40055));
   AppendItem(bar, MF_POPUP,
-               UINT_PTR(popup({{40056, 59392}, {59393, 59393}, {0, 0}, {40058, 15368}, {40059, 32723}, {40060, 15384}})),
-               text(40061));
+             UINT_PTR(popup(
+                 {{40056, 59392}, {59393, 59393}, {0, 0}, {40058, 15368}, {40059, 32723}, {40060, 15384}})),
+             text(40061));
+  AppendItem(
+      bar, MF_POPUP,
+      UINT_PTR(popup({{40062, 57650}, {40063, 57651}, {40064, 57652}, {40065, 57649}, {40072, 15378}})),
+      text(40066));
   AppendItem(bar, MF_POPUP,
-               UINT_PTR(popup({{40062, 57650}, {40063, 57651}, {40064, 57652}, {40065, 57649}, {40072, 15378}})),
-               text(40066));
-  AppendItem(bar, MF_POPUP,
-               UINT_PTR(popup({{40067, 57667}, {40068, 57666}, {57668, 57668}, {0, 0}, {40070, 57664}})), text(40071));
+             UINT_PTR(popup({{40067, 57667}, {40068, 57666}, {57668, 57668}, {0, 0}, {40070, 57664}})),
+             text(40071));
   return bar;
 }

@@ -26,7 +26,9 @@ CDrawObj::CDrawObj() {
   m_brush.lbHatch = HS_HORIZONTAL;
 }
 
-CDrawObj::CDrawObj(const CRect& position) : CDrawObj() { m_rcPos = position; }
+CDrawObj::CDrawObj(const CRect& position) : CDrawObj() {
+  m_rcPos = position;
+}
 
 void CDrawObj::Draw(CDC*, CTrosk*) {}
 
@@ -37,7 +39,9 @@ CDrawObj* CDrawObj::Clone(CTroskDoc*) const {
   return c;
 }
 
-void CDrawObj::MoveBy(CPoint d) { m_rcPos.OffsetRect(d.x, d.y); }
+void CDrawObj::MoveBy(CPoint d) {
+  m_rcPos.OffsetRect(d.x, d.y);
+}
 
 bool CDrawObj::Contains(CPoint p) const {
   CRect r = m_rcPos;
@@ -94,11 +98,13 @@ void CDrawText::RecalcFrame() {
   m_rcPos = r;  // top holds the larger y
 }
 
-CDrawText* CDrawText::CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig, const CString& name,
-                                       const double* xs, const double* ys, BYTE typeinnode) {
+CDrawText* CDrawText::CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig,
+                                       const CString& name, const double* xs, const double* ys,
+                                       BYTE typeinnode) {
   const double ax = xs[0], ay = ys[0], bx = xs[1], by = ys[1], cx = xs[2], cy = ys[2];
   if (name.IsEmpty()) return nullptr;
-  if (std::trunc(ax / 100) == std::trunc(bx / 100) && std::trunc(ay / 100) == std::trunc(by / 100)) return nullptr;
+  if (std::trunc(ax / 100) == std::trunc(bx / 100) && std::trunc(ay / 100) == std::trunc(by / 100))
+    return nullptr;
   const int l = int(ax), t = int(ay);
   auto* text = new CDrawText(CRect(l, t, l + int(bx - ax), t + int(by - ay)));
   text->m_nTypeInNode = typeinnode;
@@ -200,7 +206,8 @@ void CDrawText::Draw(CDC* dc, CTrosk* view) {
     const double a = m_nAngle * kDegree;
     const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->ExtTextOut(xc - int(d * std::sin(a)), yc + int(d * std::cos(a)), ETO_CLIPPED, &clip, m_strName, nullptr);
+    dc->ExtTextOut(xc - int(d * std::sin(a)), yc + int(d * std::cos(a)), ETO_CLIPPED, &clip, m_strName,
+                   nullptr);
     dc->SetTextAlign(oldAlign);
     dc->SetBkMode(oldMode);
     dc->SelectObject(old);

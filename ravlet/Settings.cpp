@@ -130,7 +130,9 @@ void CRavletApp::WriteSettingInt(const CString& section, const CString& key, int
 void CRavletApp::SaveSettings() {
   ValidateSettings();
   const CString s = SystemSection();
-  auto text = [&](const char* key, const CString& value) { WritePrivateProfileString(s, key, value, m_strIniPath); };
+  auto text = [&](const char* key, const CString& value) {
+    WritePrivateProfileString(s, key, value, m_strIniPath);
+  };
   auto real = [&](const char* key, double value) {
     CString v;
     v.Format("%f", value);
@@ -210,8 +212,8 @@ void CRavletApp::ParseRavletCommandLine(CRavletCommandLineInfo& info) {
   for (int k = 1; k <= count; ++k) {
     CString p = GetCmdParam(m_strArgs, k);
     const char letter = p.GetLength() > 1 ? char(p[1]) : '\0';
-    const bool known = letter == 's' || letter == 'n' || letter == 't' || letter == 'v' || letter == 'c' ||
-                       letter == 'd';
+    const bool known =
+        letter == 's' || letter == 'n' || letter == 't' || letter == 'v' || letter == 'c' || letter == 'd';
     if (known)
       info.ParseParam(p.Mid(1), TRUE, k == count);
     else

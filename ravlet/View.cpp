@@ -12,22 +12,22 @@
 IMPLEMENT_DYNCREATE(CTrosk, CScrollView)
 
 BEGIN_MESSAGE_MAP(CTrosk, CScrollView)
-  ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
-  ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
-  ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
-  ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
-  ON_COMMAND(ID_GRID, OnGrid)
-  ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
-  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-  ON_WM_MOUSEWHEEL()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
-  ON_WM_KEYDOWN()
-  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
-  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
-  ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
+ON_COMMAND(ID_GRID, OnGrid)
+ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_WM_MOUSEWHEEL()
+ON_WM_LBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_KEYDOWN()
+ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -59,7 +59,9 @@ double CTrosk::WorldYToView(double y) const {
   return (y / 100.0 - origin) * Gloval;
 }
 
-CPoint CTrosk::WorldToView(double x, double y) const { return CPoint(int(WorldXToView(x)), int(WorldYToView(y))); }
+CPoint CTrosk::WorldToView(double x, double y) const {
+  return CPoint(int(WorldXToView(x)), int(WorldYToView(y)));
+}
 
 CPoint CTrosk::WorldToClient(CPoint p) const {
   const CPoint s = GetDeviceScrollPosition();
@@ -130,9 +132,12 @@ void CTrosk::OnDraw(CDC* dc) {
   if (!m_bUseOrigin) dc->FillRect(clip, &paper);
   CRect client;
   GetClientRect(&client);
-  const auto corner = [&](double x, double y) { return WorldToView(std::trunc(x * 100), std::trunc(y * 100)); };
+  const auto corner = [&](double x, double y) {
+    return WorldToView(std::trunc(x * 100), std::trunc(y * 100));
+  };
   const CPoint A = corner(doc->m_dPageLeft + 1.0, doc->m_dPageTop + 1.0);
-  const CPoint B = WorldToView(std::trunc((doc->m_dPageLeft + 1.0) * 100) + 1, std::trunc((doc->m_dPageBottom + 1.0) * 100));
+  const CPoint B = WorldToView(std::trunc((doc->m_dPageLeft + 1.0) * 100) + 1,
+                               std::trunc((doc->m_dPageBottom + 1.0) * 100));
   const CPoint C = corner(doc->m_dPageRight + 1.0, doc->m_dPageBottom + 1.0);
   const CPoint D = corner(doc->m_dPageRight + 1.0, doc->m_dPageTop + 1.0);
   const CPoint P = WorldToView(std::trunc(doc->m_dLeft * 100), std::trunc(doc->m_dTop * 100));
@@ -232,7 +237,9 @@ BOOL CTrosk::OnPreparePrinting(CPrintInfo* info) {
   return DoPreparePrinting(info);
 }
 
-void CTrosk::OnBeginPrinting(CDC*, CPrintInfo*) { m_savedScroll = GetScrollPosition(); }
+void CTrosk::OnBeginPrinting(CDC*, CPrintInfo*) {
+  m_savedScroll = GetScrollPosition();
+}
 
 void CTrosk::OnPrint(CDC* dc, CPrintInfo*) {
   CTroskDoc* doc = GetDocument();
@@ -304,16 +311,22 @@ void CTrosk::OnZoomOut() {
   Zoom(KoefPlMI);
 }
 
-void CTrosk::OnUpdateZoomIn(CCmdUI* cmd) { cmd->Enable(GetDocument() && GetDocument()->m_dScale < kMaxScale); }
+void CTrosk::OnUpdateZoomIn(CCmdUI* cmd) {
+  cmd->Enable(GetDocument() && GetDocument()->m_dScale < kMaxScale);
+}
 
-void CTrosk::OnUpdateZoomOut(CCmdUI* cmd) { cmd->Enable(GetDocument() && GetDocument()->m_dScale > kMinScale); }
+void CTrosk::OnUpdateZoomOut(CCmdUI* cmd) {
+  cmd->Enable(GetDocument() && GetDocument()->m_dScale > kMinScale);
+}
 
 void CTrosk::OnGrid() {
   m_bGrid = !m_bGrid;
   Invalidate(FALSE);
 }
 
-void CTrosk::OnUpdateGrid(CCmdUI* cmd) { cmd->SetCheck(m_bGrid ? 1 : 0); }
+void CTrosk::OnUpdateGrid(CCmdUI* cmd) {
+  cmd->SetCheck(m_bGrid ? 1 : 0);
+}
 
 BOOL CTrosk::OnMouseWheel(UINT, short delta, CPoint) {
   CTroskDoc* doc = GetDocument();
@@ -429,4 +442,6 @@ void CTrosk::OnLButtonDown(UINT, CPoint point) {
   m_nZoomDir = 0;
 }
 
-void CTrosk::OnRButtonDown(UINT, CPoint) { m_nZoomDir = 0; }
+void CTrosk::OnRButtonDown(UINT, CPoint) {
+  m_nZoomDir = 0;
+}

@@ -11,10 +11,10 @@
 #include "internal/GdiImpl.h"
 #include "internal/MenuImpl.h"
 #include "internal/WndImpl.h"
-#include "ui/HitTips.h"
 #include "res/Resources.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
+#include "ui/HitTips.h"
 
 using namespace ulm::ui;
 
@@ -411,7 +411,6 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
   m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar),
                           m_listControlBars.end());
 }
-
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
   if (!pBar || !pBar->m_hWnd) return;

@@ -97,7 +97,7 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   bool m_bStarted = false;  // start-up succeeded (a failed one ends with exit code 1)
   bool m_bIdleSignalled = false;
   CString m_strIniPath;
-  CString m_strArgs;  // the arguments as one line
+  CString m_strArgs;   // the arguments as one line
   CString m_strTitle;  // the program's title (string 57344)
 
   // Settings of the per-system section.

@@ -39,8 +39,8 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
     app->m_pTypeTrosk = new CTypeTrosk(GetCurDB(3), false);
     app->m_pTypeTrosk->Init();
     SetAllInfo(GetCurDB(3), GetCurDB(3));
-    app->m_pTemplate = new CMultiDocTemplate(IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc), RUNTIME_CLASS(CChildFrame),
-                                             RUNTIME_CLASS(CTrosk));
+    app->m_pTemplate = new CMultiDocTemplate(IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc),
+                                             RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTrosk));
     app->AddDocTemplate(app->m_pTemplate);
     frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
@@ -59,7 +59,9 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
     DelAllInfo();
     DemoCurBasesTest::TearDown();
   }
-  void Exec(const std::string& sql) { ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << Db(demotest::Net).Error(); }
+  void Exec(const std::string& sql) {
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << Db(demotest::Net).Error();
+  }
   // A document loaded as the editor loads it, without a window.
   std::unique_ptr<CTroskDoc> Load(long node, int sxem, int kind = 3, int order = 0) {
     auto d = std::make_unique<CTroskDoc>();
@@ -100,20 +102,25 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
 TEST_F(RavletDemoDoc, TheXYTextsAndTheOlderTriplesGiveEqualTexts) {
   // The chamber's texts written again in the older form under scheme type 9: their XY empty, the
   // points as triples of scrgedxy.
-  auto rows = Query(demotest::Net,
-                    "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 3 AND "
-                    "SXEM = 1 AND VIDOBJ = 3 AND VIDOBJGED IN (24, 26) ORDER BY IDOBJ");
+  auto rows =
+      Query(demotest::Net,
+            "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 3 AND "
+            "SXEM = 1 AND VIDOBJ = 3 AND VIDOBJGED IN (24, 26) ORDER BY IDOBJ");
   ASSERT_EQ(rows.size(), 8u);
   for (const auto& r : rows) {
-    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
-         "VALUES (3, 3, " + r[0] + ", 9, 0, " + r[1] + ", " + r[2] + ", " + r[3] + ", " + r[4] + ", '" + r[5] +
-         "', '')");
+    Exec(
+        "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, "
+        "NAME, XY) "
+        "VALUES (3, 3, " +
+        r[0] + ", 9, 0, " + r[1] + ", " + r[2] + ", " + r[3] + ", " + r[4] + ", '" + r[5] + "', '')");
     std::string xy = r[6];
     for (char& c : xy)
       if (c == ';') c = ',';
     if (!xy.empty() && xy.back() == ',') xy.pop_back();
-    Exec("INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, NPOINT, X1, Y1, X2, Y2, X3, Y3) VALUES (3, 3, " + r[0] +
-         ", 9, 0, 0, " + xy + ")");
+    Exec(
+        "INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
+        "VALUES (3, 3, " +
+        r[0] + ", 9, 0, 0, " + xy + ")");
   }
   auto fromXY = Load(3, 1), older = Load(3, 9);
   const auto a = Texts(*fromXY), b = Texts(*older);
@@ -140,9 +147,12 @@ TEST_F(RavletDemoDoc, TheXYTextsAndTheOlderTriplesGiveEqualTexts) {
 
 TEST_F(RavletDemoDoc, TheLoadingRulesGiveTheirHandValues) {
   auto row = [&](int id, int kind, int numfig, int numring, const std::string& name, const std::string& xy) {
-    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
-         "VALUES (3, 4, " + std::to_string(id) + ", 8, 0, " + std::to_string(kind) + ", 1, " + std::to_string(numfig) +
-         ", " + std::to_string(numring) + ", '" + name + "', '" + xy + "')");
+    Exec(
+        "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, "
+        "NAME, XY) "
+        "VALUES (3, 4, " +
+        std::to_string(id) + ", 8, 0, " + std::to_string(kind) + ", 1, " + std::to_string(numfig) + ", " +
+        std::to_string(numring) + ", '" + name + "', '" + xy + "')");
   };
   // The third point computed across the base line: 1.5 x 20 / 2 characters above point 1.
   row(1, 24, 0, 3, "AB", "400,500,420,500,0,0;");
@@ -174,7 +184,8 @@ TEST_F(RavletDemoDoc, TheLoadingRulesGiveTheirHandValues) {
   EXPECT_EQ(d->m_dPageRight, 628);
 
   // A stored drawing size of 0 keeps 256 by 175 (the fit and the scale would divide by it).
-  Exec("INSERT INTO oprino (NUMNODE, COORD, SXEM, VIDOBJ, SIZX, SIZY, NUMORDER) VALUES (4, 2, 8, 3, 0, 0, 0)");
+  Exec(
+      "INSERT INTO oprino (NUMNODE, COORD, SXEM, VIDOBJ, SIZX, SIZY, NUMORDER) VALUES (4, 2, 8, 3, 0, 0, 0)");
   auto zero = Load(4, 8);
   EXPECT_EQ(zero->m_nWidth, 256);
   EXPECT_EQ(zero->m_nHeight, 175);
@@ -278,7 +289,8 @@ TEST_F(RavletDemoDoc, TheSchemePrintsOnOnePageWithinItsFrame) {
   EXPECT_EQ(std::atoi(info.output.c_str() + pages + 6), 1) << info.output;
   // The page: the frame in dark red at the margins (15 mm left, 20 mm top), 190 mm wide, and the
   // texts inside it.
-  auto page = ulm::testing::RunProgram("pdftoppm", {"-r", "72", "-singlefile", "-png", pdf, out.File("page")});
+  auto page =
+      ulm::testing::RunProgram("pdftoppm", {"-r", "72", "-singlefile", "-png", pdf, out.File("page")});
   ASSERT_EQ(page.exitCode, 0) << page.output;
   EXPECT_EQ(ulm::testing::ComparePngWithReference(out.File("page.png"),
                                                   ULM_SOURCE_DIR "/docs/images/ravlet-print-page.png"),

@@ -13,13 +13,13 @@
 #include "DemoTestSupport.h"
 #include "krenolt/SchemeCommands.h"
 #include "system/Process.h"
-#include "testing/MessageBoxAnswerer.h"
-#include "testing/UiTestApp.h"
 #include "system/Profile.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/TextFiles.h"
 #include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST_F(RavletDemoProgram, CommandLinesOpenTheirSchemesOrEndWithTheirMessage) {
   struct Case {
     std::vector<std::string> args;
     int exit;
-    const char* recent;  // the first recent entry afterwards ("" none)
+    const char* recent;   // the first recent entry afterwards ("" none)
     const char* message;  // text the run's output must hold ("" none)
   };
   const Case cases[] = {
@@ -74,7 +74,10 @@ TEST_F(RavletDemoProgram, CommandLinesOpenTheirSchemesOrEndWithTheirMessage) {
       {{"/n3", "/n4", "/t1", "/v3"}, 1, "", kBadLine},
       {{"/n3", "/t1"}, 1, "", kBadLine},
       {{"/n3", "/t0", "/v3"}, 0, "", ""},
-      {{"/n3", "/t1", "/v3", "/n3", "/t1", "/v3"}, 0, "Схема тепловой камеры ТК-0003", "Схема тепловой камеры загружена."},
+      {{"/n3", "/t1", "/v3", "/n3", "/t1", "/v3"},
+       0,
+       "Схема тепловой камеры ТК-0003",
+       "Схема тепловой камеры загружена."},
       {{}, 0, "", ""},
   };
   for (const Case& c : cases) {
@@ -169,7 +172,8 @@ TEST_F(RavletDemoProgram, TheWindowShowsTheSchemesTextsOnTheGridWithinItsBorder)
   const std::string png = m_folder.File("texts.png");
   auto r = Run({"/n3", "/t1", "/v3"}, png);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/ravlet-scheme-texts.png"), "");
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/ravlet-scheme-texts.png"),
+            "");
 }
 
 }  // namespace
@@ -225,7 +229,8 @@ TEST_F(RavletDemoProgram, TheMapStartsTheEditorOnAChamberAConsumerAndABranch) {
   const std::string png = m_folder.File("from-map.png");
   auto r = Run(args, png);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/ravlet-from-map.png"), "");
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/ravlet-from-map.png"),
+            "");
 }
 
 }  // namespace

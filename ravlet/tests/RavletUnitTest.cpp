@@ -23,9 +23,9 @@ TEST(RavletCommandLine, SwitchesFillTheStartListsByPosition) {
   app.AllocateStartLists(3);
   struct Case {
     const char* args;
-    int count;       // entries of each list (-1: the counts differ)
-    bool overflow;   // more values than the lists hold
-    int order1;      // the second entry's order number
+    int count;      // entries of each list (-1: the counts differ)
+    bool overflow;  // more values than the lists hold
+    int order1;     // the second entry's order number
   };
   const Case cases[] = {
       {"/n12 /t3 /v35 /c3 /n12 /t3 /v35 /c4", 2, false, 4},

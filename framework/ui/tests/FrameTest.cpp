@@ -1294,7 +1294,8 @@ IMPLEMENT_DYNCREATE(COwnMenuDoc, CDocument)
 
 TEST_F(FrameTest, ADocumentsOwnMenuIsShownWhileItsFrameIsActive) {
   MdiApp app;
-  auto* own = new CMultiDocTemplate(0, RUNTIME_CLASS(COwnMenuDoc), RUNTIME_CLASS(CLogChild), RUNTIME_CLASS(CNetView));
+  auto* own =
+      new CMultiDocTemplate(0, RUNTIME_CLASS(COwnMenuDoc), RUNTIME_CLASS(CLogChild), RUNTIME_CLASS(CNetView));
   AfxGetDocManager()->AddDocTemplate(own);
   auto* d1 = static_cast<COwnMenuDoc*>(own->OpenDocumentFile(nullptr));
   ASSERT_NE(d1, nullptr);
