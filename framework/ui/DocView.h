@@ -80,6 +80,8 @@ class ULM_EXPORT CDocument : public CCmdTarget {
   virtual BOOL SaveModified();
   virtual void OnChangedViewList();
   virtual void PreCloseFrame(CFrameWnd* pFrame) {}
+  // The menu bar shown while a frame of the document is active (null: the template's).
+  virtual HMENU GetDefaultMenu() { return nullptr; }
   BOOL DoFileSave();
   virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
 

@@ -11,10 +11,10 @@
 #include "internal/GdiImpl.h"
 #include "internal/MenuImpl.h"
 #include "internal/WndImpl.h"
-#include "ui/HitTips.h"
 #include "res/Resources.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
+#include "ui/HitTips.h"
 
 using namespace ulm::ui;
 
@@ -412,7 +412,6 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
                           m_listControlBars.end());
 }
 
-
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
   if (!pBar || !pBar->m_hWnd) return;
   pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
@@ -614,6 +613,9 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
   }
   // The shared menu of the child's document type becomes the frame's menu.
   HMENU want = c->m_hMenuShared ? c->m_hMenuShared : m_hMenuDefault;
+  // A document that builds its own menu bar shows it while its frame is active.
+  if (CDocument* d = c->GetActiveDocument())
+    if (HMENU own = d->GetDefaultMenu()) want = own;
   if (want && ::GetMenu(m_hWnd) != want) {
     ::SetMenu(m_hWnd, want);
     RecalcLayout();

@@ -1270,3 +1270,54 @@ TEST_F(FrameTest, ClipboardTakesABitmapAsItsImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document that builds its own menu bar, shown while a frame of it is active.
+class COwnMenuDoc : public CDocument {
+  DECLARE_DYNCREATE(COwnMenuDoc)
+ public:
+  COwnMenuDoc() {
+    m_menu.CreateMenu();
+    CMenu scheme;
+    scheme.CreatePopupMenu();
+    scheme.AppendMenu(MF_STRING, ID_FILE_CLOSE, "&Close scheme");
+    m_menu.AppendMenu(MF_POPUP, (UINT_PTR)scheme.Detach(), "&Scheme");
+  }
+  ~COwnMenuDoc() override { m_menu.DestroyMenu(); }
+  HMENU GetDefaultMenu() override { return m_menu.m_hMenu; }
+  CMenu m_menu;
+};
+IMPLEMENT_DYNCREATE(COwnMenuDoc, CDocument)
+
+}  // namespace
+
+TEST_F(FrameTest, ADocumentsOwnMenuIsShownWhileItsFrameIsActive) {
+  MdiApp app;
+  auto* own =
+      new CMultiDocTemplate(0, RUNTIME_CLASS(COwnMenuDoc), RUNTIME_CLASS(CLogChild), RUNTIME_CLASS(CNetView));
+  AfxGetDocManager()->AddDocTemplate(own);
+  auto* d1 = static_cast<COwnMenuDoc*>(own->OpenDocumentFile(nullptr));
+  ASSERT_NE(d1, nullptr);
+  PumpPending();
+  EXPECT_EQ(::GetMenu(app.frame->m_hWnd), d1->m_menu.m_hMenu);
+  // The child was told of its activation with its document's menu already the frame's.
+  ASSERT_FALSE(CLogChild::Log().empty());
+  EXPECT_EQ(CLogChild::Log().back().second.menu, d1->m_menu.m_hMenu);
+  // A document of the other kind shows the template's (here the frame's) menu.
+  CDocument* plain = app.tmpl->OpenDocumentFile(nullptr);
+  ASSERT_NE(plain, nullptr);
+  PumpPending();
+  EXPECT_EQ(::GetMenu(app.frame->m_hWnd), app.menu.m_hMenu);
+  // Back to the first: its own menu again.
+  POSITION pos = d1->GetFirstViewPosition();
+  auto* child = static_cast<CMDIChildWnd*>(d1->GetNextView(pos)->GetParentFrame());
+  child->MDIActivate();
+  PumpPending();
+  EXPECT_EQ(::GetMenu(app.frame->m_hWnd), d1->m_menu.m_hMenu);
+  AfxGetDocManager()->CloseAllDocuments(TRUE);
+  auto& v = AfxGetDocManager()->m_templateList;
+  v.erase(std::remove(v.begin(), v.end(), own), v.end());
+  delete own;
+  CLogChild::Log().clear();
+}

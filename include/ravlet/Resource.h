@@ -1,0 +1,33 @@
+// Resource numbers of the scheme editor's language library Ravlet.rus (ravletrus/ravletrus.rc).
+#pragma once
+
+// Main frame (menu, title, icon) and the scheme windows' templates (127 with the inner-structure
+// commands, 129 without).
+#define IDR_MAINFRAME 128
+#define IDR_RAVLET_STRUCT 127
+#define IDR_RAVLET_TYPE 129
+
+// Strings.
+#define IDS_RAVLET_TITLE 57344
+#define IDS_GLOBAL_SECTION 15481
+#define IDS_ALREADY_LOADED 15611
+#define IDS_TWO_PICTURES 15581
+#define IDS_NO_PRIMITIVES 15601
+#define IDS_NO_SCHEME 32806
+#define IDS_SEARCH_NO_TYPE 32817
+#define IDS_BAD_COMMAND_LINE 32844
+#define IDS_RASTER_FOLDER_MISSING 32862
+#define IDS_START_STEP_BASE 57875  // step n's caption is 57875 + n
+
+// Commands of the application and of the scheme windows.
+#define ID_SCHEME_BY_NAME 57600
+#define ID_FRAMES 32799
+#define ID_ZOOM_IN 15211
+#define ID_ZOOM_OUT 15212
+#define ID_GRID 15368
+#define ID_WINDOW_REFRESH 15378
+#define ID_RECENT_FIRST 57616
+#define ID_RECENT_LAST 57631
+
+// The menu bar of a scheme window: its strings run from 40000 to 40077.
+#define IDS_MENU_FIRST 40000

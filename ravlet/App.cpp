@@ -1,0 +1,434 @@
+// The editor's application object: start-up (language library, settings, command line, the
+// databases of the region, the caches, the template and the main frame, the start entries) and
+// shutdown.
+#include <unistd.h>
+
+#include <ctime>
+
+#include "jentrup/Options.h"
+#include "ostevan/PrimitivArray.h"
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "semvolt/CurBases.h"
+#include "system/Error.h"
+#include "system/Module.h"
+#include "system/Process.h"
+#include "system/Profile.h"
+#include "system/Registry.h"
+#include "tolvar/ProfileFunc.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
+#include "ui/CDC.h"
+
+IMPLEMENT_DYNAMIC(CRavletApp, CWinApp)
+
+BEGIN_MESSAGE_MAP(CRavletApp, CWinApp)
+ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnOpenRecentFile)
+END_MESSAGE_MAP()
+
+namespace {
+
+CString Now() {
+  char buf[32];
+  std::time_t t = std::time(nullptr);
+  std::strftime(buf, sizeof buf, "%H:%M:%S", std::localtime(&t));
+  return buf;
+}
+
+CString LoadText(UINT id, const char* fallback) {
+  CString s;
+  if (!s.LoadString(id)) s = fallback;
+  return s;
+}
+
+// The shell's file types of the language libraries, written only under keys that exist.
+void RegisterLanguageFileTypes(const CString& library) {
+  struct Type {
+    const char* ext;
+    const char* name;
+    const char* icon;
+    const char* text;
+  };
+  static const Type types[] = {{".Rus", "RusFile", ",3", "Russian resource library"},
+                               {".Eng", "EngFile", ",4", "English resource library"},
+                               {".Lit", "LitFile", ",8", "Litovian resource library"}};
+  for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE}) {
+    HKEY classes = nullptr;
+    if (RegOpenKeyEx(root, "Software\\CLASSES", 0, KEY_WRITE, &classes) != ERROR_SUCCESS) continue;
+    auto set = [&](const CString& sub, const CString& value) {
+      HKEY k = nullptr;
+      if (RegOpenKeyEx(classes, sub, 0, KEY_WRITE, &k) != ERROR_SUCCESS) return;
+      RegSetValueEx(k, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.GetString()),
+                    DWORD(value.GetLength() + 1));
+      RegCloseKey(k);
+    };
+    for (const Type& t : types) {
+      set(t.ext, t.name);
+      set(CString(t.name) + "\\DefaultIcon", library + t.icon);
+      set(t.name, t.text);
+    }
+    RegCloseKey(classes);
+  }
+}
+
+}  // namespace
+
+CRavletApp::CRavletApp() : CWinApp("Ravlet") {}
+
+CRavletApp::~CRavletApp() = default;
+
+CRavletApp* GetRavletApp() {
+  return dynamic_cast<CRavletApp*>(AfxGetApp());
+}
+
+int RavletScreenWidth() {
+  return std::max(1, GetSystemMetrics(SM_CXFULLSCREEN));
+}
+
+void CRavletApp::AllocateStartLists(int capacity) {
+  m_nMaxOpenTrosk = capacity;
+  m_pNumOrder.assign(size_t(capacity), 0);
+  m_pNumNode.assign(size_t(capacity), 0);
+  m_pSxem.assign(size_t(capacity), 0);
+  m_pVidObj.assign(size_t(capacity), 0);
+  m_pObjName.assign(size_t(capacity), CString());
+  m_nCntOrder = m_nCntNode = m_nCntSxem = m_nCntVidObj = 0;
+}
+
+void CRavletApp::FreeStartLists() {
+  m_pNumOrder.clear();
+  m_pNumNode.clear();
+  m_pSxem.clear();
+  m_pVidObj.clear();
+  m_pObjName.clear();
+}
+
+BOOL CRavletApp::OnIdle(LONG lCount) {
+  if (!m_bIdleSignalled) {
+    m_bIdleSignalled = true;
+    ulm::SignalInputIdle();
+  }
+  return CWinApp::OnIdle(lCount);
+}
+
+BOOL CRavletApp::InitInstance() {
+  ulm::AnnounceInputQueue();
+  m_pszHelpFilePath = "Ravlet.chm";
+  HINSTANCE language = LoadResDll("Ravlet");
+  if (!language) return FALSE;
+  {
+    char cwd[1001] = {};
+    if (!getcwd(cwd, sizeof cwd - 1)) cwd[0] = 0;
+    m_strIniPath = CString(cwd) + "/Ravlet.ini";
+  }
+  const CString global = LoadText(IDS_GLOBAL_SECTION, "Глобальные настройки");
+  int capacity = int(GetPrivateProfileInt(global, "MaxOpenTrosk", 100, m_strIniPath));
+  if (capacity < 1 || capacity > 1000) capacity = 100;
+  AllocateStartLists(capacity);
+  CWaitCursor wait;
+  m_bShowStart = TRUE;
+  // The title (57344) is the main frame's; the application keeps the program's name, by which the
+  // schemes library's trace knows it runs in the editor (RavletDebug.txt, key RAVLET).
+  m_strTitle = LoadText(IDS_RAVLET_TITLE, "Граф. Редактор");
+  m_strAppName = "Ravlet";
+  m_pszAppName = m_strAppName;
+  m_pszRegistryKey = "Kestralun";
+  {
+    char self[4096] = {};
+    CString library;
+    if (GetModuleFileName(language, self, sizeof self)) library = self;
+    RegisterLanguageFileTypes(library);
+  }
+  DebugRavlet("Вычитывание настроек из Ravlet.ini");
+  DebugRavlet("Чтение параметров командной строки");
+  CRavletCommandLineInfo info(*this);
+  ParseRavletCommandLine(info);
+  DebugRavlet("InitPath2 begin " + Now());
+  if (InitCurBases() != 1) return FALSE;
+  m_bBasesOpen = true;
+  GetKeyValue(-1, "GENGEN", "GEDINSTR", 0, m_nGedInstr);
+  GetKeyValue(-1, "GENGEN", "MODECOND", 1, m_nModeCond);
+  GetKeyValue(-1, "GENGEN", "VOSPRA", 0, m_nVospra);
+  GetKeyValue(-1, "GENGEN", "USE", 0, m_nUse);
+  GetKeyValue(-1, "GENGEN", "SYSTEM", 4, m_nSystem);
+  GetKeyValue(-1, "GENGEN", "ASUTP", 0, m_nAsuTp);
+  CheckSettingsVersion();
+  LoadSettings();
+  DebugRavlet("UniPath -> InitGen() == TRUE");
+  {
+    CString path = GetPath(6);
+    path = path.Mid(9);
+    const int cut = path.Find('_');
+    m_strRegionPrefix = cut >= 0 ? path.Left(cut) : path;
+  }
+  m_nNumRecent = int(GetPrivateProfileInt(global, "NumRecent", 4, m_strIniPath));
+  if (m_nNumRecent < 4 || m_nNumRecent > 20) m_nNumRecent = 4;
+  DebugRavlet("Чтение информации о последних схемах ");
+  DebugRavlet("Открытие баз ");
+  CDatabNet* city = GetCurDB(3);
+  m_pTypeTrosk = new CTypeTrosk(city, false);
+  m_pTypeTrosk->Init();
+  DebugRavlet("Jentrup SetAllInfo");
+  SetAllInfo(city, city);
+  m_nRegime = 1;
+  if (m_nSystem == 1 && m_nVospra != 0) m_nRegime = GetRegime(GetCurDB(4));
+  DebugRavlet("PrimitivArray.CreateFromEquip ");
+  trosk::PrimitivArray().CreateFromEquip(city, GetCurDB(0));
+  const bool edges = m_nGedInstr != 0 && GetCurDB(4) && GetCurDB(4)->isTable("EdgeGed") >= 0;
+  m_pTemplate = new CMultiDocTemplate(edges ? IDR_RAVLET_STRUCT : IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc),
+                                      RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTrosk));
+  AddDocTemplate(m_pTemplate);
+  DebugRavlet("Load MainFrame " + Now());
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    delete frame;
+    return FALSE;
+  }
+  m_pMainWnd = frame;
+  frame->DragAcceptFiles();
+  frame->m_bAutoMenuEnable = FALSE;
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  frame->UpdateWindow();
+  if (info.m_bOverflow || !OpenStartEntries()) {
+    AfxMessageBox(IDS_BAD_COMMAND_LINE, MB_OK);
+    return FALSE;
+  }
+  m_bStarted = true;
+  return TRUE;
+}
+
+bool CRavletApp::OpenStartEntries() {
+  if (m_nCntNode != m_nCntSxem || m_nCntNode != m_nCntVidObj || m_nCntNode != m_nCntOrder) return false;
+  m_nToOpen = m_nCntNode;
+  m_nCntNode = m_nCntSxem = m_nCntVidObj = m_nCntOrder = 0;
+  for (int i = 0; i < m_nToOpen; ++i) {
+    if (m_pSxem[size_t(i)] == 0) m_pNumNode[size_t(i)] = 0;
+    if (m_pVidObj[size_t(i)] != 35) m_pNumOrder[size_t(i)] = 0;
+    if (m_pNumNode[size_t(i)] == 0) continue;
+    CString name = GetObjectName(m_pNumNode[size_t(i)], m_pVidObj[size_t(i)], m_pNumOrder[size_t(i)]);
+    m_strBlankReplace = GetPPString("./mnevo.ini", "MARNSHORT", "BLANKREPLACE", "@");
+    if (m_strBlankReplace.GetLength() == 1) ReplaceAll(name, m_strBlankReplace, " ");
+    m_pObjName[size_t(i)] = name;
+    DebugRavlet("Открытие схемы");
+    const CString recent = GetNameTrosk(m_pSxem[size_t(i)] & 0xFF) + " " + name;
+    OpenScheme(i);
+    m_pObjName[size_t(i)].Trim();
+    AddToRecentFileList(recent, i);
+  }
+  m_nToOpen = 0;
+  return true;
+}
+
+int CRavletApp::ExitInstance() {
+  DebugRavlet("CRavletApp::ExitInstance Begin " + Now());
+  FreeStartLists();
+  if (m_bBasesOpen) {
+    delete m_pTypeTrosk;
+    m_pTypeTrosk = nullptr;
+    SaveSettings();
+    DebugRavlet("Jentrup DelAllInfo Begin " + Now());
+    DelAllInfo();
+    DebugRavlet("Jentrup DelAllInfo End " + Now());
+    DebugRavlet("Semvolt DoneCurBases Begin " + Now());
+    DoneCurBases();
+    DebugRavlet("Semvolt DoneCurBases End " + Now());
+    m_bBasesOpen = false;
+  }
+  DebugRavlet("CRavletApp::ExitInstance End " + Now());
+  const int code = CWinApp::ExitInstance();
+  return m_bStarted ? code : 1;
+}
+
+CDocument* CRavletApp::OpenDocumentFile(LPCTSTR) {
+  return OpenScheme(0);
+}
+
+CTroskDoc* CRavletApp::OpenScheme(int i) {
+  const size_t k = size_t(i);
+  if (!m_pTemplate || k >= m_pNumNode.size()) return nullptr;
+  const BYTE sxem = m_pVidObj[k] == 36 ? 37 : BYTE(m_pSxem[k]);
+  for (POSITION pos = m_pTemplate->GetFirstDocPosition(); pos;) {
+    auto* doc = dynamic_cast<CTroskDoc*>(m_pTemplate->GetNextDoc(pos));
+    if (!doc || doc->m_nNumNode != m_pNumNode[k] || doc->m_nSxem != sxem || doc->m_nVidObj != m_pVidObj[k] ||
+        doc->m_nNumOrder != m_pNumOrder[k])
+      continue;
+    CString text = GetNameTrosk(doc->m_nSxem);
+    CString loaded;
+    if (!loaded.LoadString(IDS_ALREADY_LOADED)) loaded = " загружена.";
+    text += loaded;
+    DebugRavlet(text);
+    AfxMessageBox(text, MB_ICONINFORMATION);
+    POSITION v = doc->GetFirstViewPosition();
+    if (CView* view = v ? doc->GetNextView(v) : nullptr)
+      if (auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())) child->MDIActivate();
+    return doc;
+  }
+  auto* doc = dynamic_cast<CTroskDoc*>(m_pTemplate->CreateNewDocument());
+  if (!doc) {
+    AfxMessageBox(61700, MB_ICONSTOP);
+    return nullptr;
+  }
+  const BOOL autoDelete = doc->m_bAutoDelete;
+  doc->m_bAutoDelete = FALSE;
+  CFrameWnd* frame = m_pTemplate->CreateNewFrame(doc, nullptr);
+  doc->m_bAutoDelete = autoDelete;
+  if (!frame) {
+    AfxMessageBox(61700, MB_ICONSTOP);
+    m_pTemplate->RemoveDocument(doc);
+    delete doc;
+    return nullptr;
+  }
+  doc->m_nNumNode = m_pNumNode[k];
+  doc->m_nVidObj = m_pVidObj[k];
+  doc->m_nNumOrder = m_pNumOrder[k];
+  doc->m_strObjName = m_pObjName[k];
+  doc->m_nSxem = sxem;
+  m_pTemplate->SetDefaultTitle(doc);
+  if (doc->m_nVidObj == 36) doc->m_bFrameScheme = TRUE;
+  if (!doc->OnNewDocument()) {
+    frame->DestroyWindow();
+    return nullptr;
+  }
+  m_pTemplate->InitialUpdateFrame(frame, doc, TRUE);
+  return doc;
+}
+
+CString CRavletApp::GetObjectName(long number, int kind, int order) {
+  CDatabNet* net = GetCurDB(4);
+  if (!net) return "";
+  CString name;
+  try {
+    if (kind == 3) {
+      CNode node(net);
+      node.m_strFilter.Format("NUMNODE=%ld", number);
+      if (sOpen(&node, 1) == 1) {
+        if (!node.IsEOF()) name = node.m_NAMENODE;
+        node.Close();
+      }
+    } else if (kind == 0) {
+      CBranch branch(net);
+      branch.m_strFilter.Format("NBRANCH=%ld", number);
+      if (sOpen(&branch, 1) == 1) {
+        if (!branch.IsEOF()) {
+          const long a = branch.m_NUMNODE, b = branch.m_ANUMNODE;
+          CString paral;
+          paral.Format("  %ld", long(branch.m_NPARAL));
+          branch.Close();
+          const CString first = GetObjectName(a, 3, 0), second = GetObjectName(b, 3, 0);
+          name = first + " -- " + second + paral;
+          WritePrivateProfileString("SEARCH", "name1", first, m_strIniPath);
+          WritePrivateProfileString("SEARCH", "name2", second, m_strIniPath);
+          WritePrivateProfileString("SEARCH", "nparal", paral, m_strIniPath);
+        } else {
+          branch.Close();
+        }
+      }
+    } else {
+      CCons cons(net);
+      cons.m_strFilter.Format("NUMNODE=%ld AND NUMORDER=%ld", number, long(order));
+      if (sOpen(&cons, 1) == 1) {
+        if (!cons.IsEOF()) name.Format("%s.%s", cons.m_CODCONS.GetString(), cons.m_NAMCONS.GetString());
+        cons.Close();
+      }
+    }
+  } catch (...) {
+    return "";
+  }
+  return name;
+}
+
+CString CRavletApp::GetNameTrosk(int sxem) {
+  CString name;
+  if (m_pTypeTrosk && m_pTypeTrosk->GetInfo(BYTE(sxem))) name = m_pTypeTrosk->m_NAMSCHEM;
+  name.Trim();
+  DebugRavlet("GetNameTrosk " + name);
+  return name;
+}
+
+void CRavletApp::ReplaceAll(CString& text, const CString& what, const CString& with) {
+  if (what.IsEmpty()) return;
+  text.Replace(what, with);
+}
+
+namespace {
+
+CString RecentKey(int i) {
+  CString key;
+  key.Format("Схема_%d_%d", GetCurBaseNum(), i + 1);
+  return key;
+}
+
+}  // namespace
+
+void CRavletApp::AddToRecentFileList(const CString& text, int index) {
+  const size_t k = size_t(index);
+  if (k >= m_pNumNode.size() || text.IsEmpty()) return;
+  struct Entry {
+    CString text, name;
+    int node = 0, order = 0, sxem = 0, kind = 0;
+  };
+  const int n = m_nNumRecent;
+  std::vector<Entry> list;
+  list.resize(size_t(n));
+  char buf[1001];
+  for (int i = 0; i < n; ++i) {
+    const CString key = RecentKey(i);
+    GetPrivateProfileString("Последние схемы", key, "", buf, sizeof buf, m_strIniPath);
+    list[size_t(i)].text = buf;
+    list[size_t(i)].node = int(GetPrivateProfileInt(key, "NumNode", 0, m_strIniPath));
+    list[size_t(i)].order = int(GetPrivateProfileInt(key, "NumOrder", 0, m_strIniPath));
+    list[size_t(i)].sxem = int(GetPrivateProfileInt(key, "TypeTrosk", 0, m_strIniPath)) & 0xFF;
+    list[size_t(i)].kind = int(GetPrivateProfileInt(key, "VidObj", 0, m_strIniPath)) & 0xFF;
+    GetPrivateProfileString(key, "NameNode", "", buf, sizeof buf, m_strIniPath);
+    list[size_t(i)].name = buf;
+  }
+  int at = n - 1;
+  for (int i = 0; i < n - 1; ++i)
+    if (list[size_t(i)].text.CompareNoCase(text) == 0) {
+      at = i;
+      break;
+    }
+  for (int i = at; i > 0; --i) list[size_t(i)] = list[size_t(i - 1)];
+  Entry e;
+  e.text = text;
+  e.name = m_pObjName[k];
+  e.node = m_pNumNode[k];
+  e.sxem = m_pSxem[k] & 0xFF;
+  e.kind = m_pVidObj[k];
+  e.order = e.kind == 35 ? m_pNumOrder[k] : 0;
+  list[0] = e;
+  for (int i = 0; i < n; ++i) {
+    const Entry& r = list[size_t(i)];
+    if (r.text.IsEmpty()) continue;
+    const CString key = RecentKey(i);
+    WritePrivateProfileString("Последние схемы", key, r.text, m_strIniPath);
+    CString v;
+    v.Format("%d", r.node);
+    WritePrivateProfileString(key, "NumNode", v, m_strIniPath);
+    if (r.order) {
+      v.Format("%d", r.order);
+      WritePrivateProfileString(key, "NumOrder", v, m_strIniPath);
+    }
+    v.Format("%d", r.sxem);
+    WritePrivateProfileString(key, "TypeTrosk", v, m_strIniPath);
+    v.Format("%d", r.kind);
+    WritePrivateProfileString(key, "VidObj", v, m_strIniPath);
+    WritePrivateProfileString(key, "NameNode", r.name, m_strIniPath);
+  }
+}
+
+void CRavletApp::OnOpenRecentFile(UINT id) {
+  const int i = int(id) - ID_RECENT_FIRST;
+  if (i < 0 || i >= m_nNumRecent || m_pNumNode.empty()) return;
+  const CString key = RecentKey(i);
+  char buf[1001];
+  m_pNumNode[0] = int(GetPrivateProfileInt(key, "NumNode", 0, m_strIniPath));
+  m_pSxem[0] = int(GetPrivateProfileInt(key, "TypeTrosk", 0, m_strIniPath)) & 0xFF;
+  m_pVidObj[0] = BYTE(GetPrivateProfileInt(key, "VidObj", 0, m_strIniPath));
+  m_pNumOrder[0] = m_pVidObj[0] == 35 ? int(GetPrivateProfileInt(key, "NumOrder", 0, m_strIniPath)) : 0;
+  GetPrivateProfileString(key, "NameNode", "", buf, sizeof buf, m_strIniPath);
+  m_pObjName[0] = buf;
+  GetPrivateProfileString("Последние схемы", key, "", buf, sizeof buf, m_strIniPath);
+  if (OpenDocumentFile(buf)) AddToRecentFileList(buf, 0);
+}

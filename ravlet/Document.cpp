@@ -1,0 +1,590 @@
+// The scheme document of the editor: the scheme's key, its drawing size and extent, and its
+// drawing objects loaded from the scheme tables (the XY texts of scrged or the older triples of
+// scrgedxy). Schemes never live in files.
+#include <glob.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "semvolt/CurBases.h"
+#include "system/FileSystem.h"
+#include "system/Profile.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
+#include "ui/Menu.h"
+
+IMPLEMENT_DYNCREATE(CTroskDoc, COleDocument)
+
+namespace {
+
+// Points one object holds at most.
+constexpr int kMaxPoints = 10000;
+
+void AppendItem(HMENU menu, UINT flags, UINT_PTR id, const CString& text) {
+  CMenu m;
+  m.Attach(menu);
+  m.AppendMenu(flags, id, text.IsEmpty() ? nullptr : text.GetString());
+  m.Detach();
+}
+
+}  // namespace
+
+CTroskDoc::CTroskDoc() {
+  EnableCompoundFile();
+  if (CRavletApp* app = GetRavletApp()) m_clrPaper = app->m_clrPaper;
+}
+
+CTroskDoc::~CTroskDoc() {
+  DeleteContents();
+  if (m_hMenu) ::DestroyMenu(m_hMenu);
+}
+
+namespace {
+
+void FreeObjects(std::vector<CDrawObj*>& list) {
+  for (CDrawObj* o : list) delete o;
+  list.clear();
+}
+
+void FreeSnapshots(std::vector<std::vector<CDrawObj*>>& list) {
+  for (auto& s : list) FreeObjects(s);
+  list.clear();
+}
+
+std::vector<CDrawObj*> Copy(const std::vector<CDrawObj*>& from, CTroskDoc* doc) {
+  std::vector<CDrawObj*> out;
+  for (const CDrawObj* o : from) {
+    CDrawObj* c = o->Clone(doc);
+    c->m_pDoc = doc;
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+void CTroskDoc::DeleteContents() {
+  FreeObjects(m_objects);
+  FreeSnapshots(m_undoList);
+  FreeSnapshots(m_redoList);
+  COleDocument::DeleteContents();
+}
+
+void CTroskDoc::SaveUndo() {
+  m_undoList.push_back(Copy(m_objects, this));
+  FreeSnapshots(m_redoList);
+}
+
+bool CTroskDoc::Undo() {
+  if (m_undoList.empty()) return false;
+  m_redoList.push_back(m_objects);
+  m_objects = m_undoList.back();
+  m_undoList.pop_back();
+  for (CDrawObj* o : m_objects) o->m_pDoc = this;
+  SetModifiedFlag();
+  UpdateAllViews(nullptr);
+  return true;
+}
+
+bool CTroskDoc::Redo() {
+  if (m_redoList.empty()) return false;
+  m_undoList.push_back(m_objects);
+  m_objects = m_redoList.back();
+  m_redoList.pop_back();
+  SetModifiedFlag();
+  UpdateAllViews(nullptr);
+  return true;
+}
+
+CDrawObj* CTroskDoc::ObjectAt(CPoint world) const {
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+    if ((*it)->Contains(world)) return *it;
+  return nullptr;
+}
+
+void CTroskDoc::SetTitle(LPCTSTR) {
+  CString title;
+  if (CRavletApp* app = GetRavletApp()) title = app->GetNameTrosk(m_nSxem);
+  CString name = m_strObjName;
+  name.Trim();
+  if (!name.IsEmpty()) title += (title.IsEmpty() ? "" : " ") + name;
+  COleDocument::SetTitle(title);
+}
+
+CString CTroskDoc::SchemeFilter(bool withOrder) const {
+  CString f;
+  if (withOrder && m_nVidObj == 35)
+    f.Format("NUMNODE=%ld AND SXEM=%d AND VIDOBJ=%d AND NUMORDER=%d", m_nNumNode, int(m_nSxem), m_nVidObj,
+             m_nNumOrder);
+  else
+    f.Format("NUMNODE=%ld AND SXEM=%d AND VIDOBJ=%d", m_nNumNode, int(m_nSxem), m_nVidObj);
+  return f;
+}
+
+int CTroskDoc::ReadSheet() {
+  m_nWidth = 256;
+  m_nHeight = 175;
+  m_nCoord = 1;
+  CDatabNet* net = GetCurDB(4);
+  if (!net) return -1;
+  DebugRavlet("Чтение oprino");
+  try {
+    COprino sheet(net, "OPRINO");
+    sheet.m_strFilter = SchemeFilter(sheet.m_bNUMORDER);
+    if (sheet.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+    int found = 0;
+    if (!sheet.IsEOF()) {
+      // A stored size of 0 (or less) would divide the fit and the scale by 0: the default stays.
+      if (sheet.m_SIZX > 0 && sheet.m_SIZY > 0) {
+        m_nWidth = sheet.m_SIZX;
+        m_nHeight = sheet.m_SIZY;
+      }
+      m_nCoord = sheet.m_COORD;
+      found = 1;
+    }
+    sheet.Close();
+    return found;
+  } catch (...) {
+    return -1;
+  }
+}
+
+void CTroskDoc::SetPage() {
+  m_dPageLeft = 500 - m_nWidth / 2;
+  m_dPageRight = 500 + m_nWidth / 2;
+  m_dPageTop = 500 - m_nHeight / 2;
+  m_dPageBottom = 500 + m_nHeight / 2;
+  m_dLeft = m_dPageLeft;
+  m_dRight = m_dPageRight;
+  m_dTop = m_dPageTop;
+  m_dBottom = m_dPageBottom;
+  const int s = RavletScreenWidth();
+  ChartCoef = std::min(s / m_nWidth, int(0.75 * s) / m_nHeight);
+  if (ChartCoef <= 0) ChartCoef = 1;
+}
+
+BOOL CTroskDoc::OnNewDocument() {
+  CWaitCursor wait;
+  if (!COleDocument::OnNewDocument()) return FALSE;
+  if (m_bFrameScheme) {
+    m_nWidth = 256;
+    m_nHeight = 175;
+    m_nCoord = 1;
+    SetPage();
+  } else {
+    ReadSheet();
+    SetPage();
+    LoadTrosk();
+  }
+  ComputeScale();
+  ComputeBounds();
+  if (m_hMenu) ::DestroyMenu(m_hMenu);
+  m_hMenu = BuildMenu();
+  SetTitle(nullptr);
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+void CTroskDoc::ComputeScale() {
+  const double w = m_dRight - m_dLeft, h = m_dBottom - m_dTop;
+  m_dScale = (w > 0 && h > 0) ? std::min(m_nWidth / w, m_nHeight / h) : 1.0;
+  if (m_dScale > 1.0) m_dScale = 1.0;
+  if (CRavletApp* app = GetRavletApp())
+    if (app->m_bScaleDefault && app->m_dScaleDefault < m_dScale) m_dScale = app->m_dScaleDefault;
+}
+
+void CTroskDoc::ComputeBounds() {
+  long minX = 1000000, minY = 1000000, maxX = -10000, maxY = -100000;
+  for (CDrawObj* o : m_objects) {
+    const CRect& r = o->m_rcPos;
+    if (r.left < 0 || r.right < 0 || r.top < 0 || r.bottom < 0) continue;
+    minX = std::min({minX, long(r.left / 100), long(r.right / 100)});
+    maxX = std::max({maxX, long(r.left / 100), long(r.right / 100)});
+    minY = std::min({minY, long(r.top / 100), long(r.bottom / 100)});
+    maxY = std::max({maxY, long(r.top / 100), long(r.bottom / 100)});
+  }
+  m_bounds = CRect(int(minX), int(minY), int(maxX), int(maxY));
+}
+
+void CTroskDoc::WidenExtent(int kind, int numring, const CString& name, const double* t, bool firstOfRow) {
+  auto wx = [&](double x) {
+    if (x <= 0 || x >= 2000) return;
+    m_dLeft = std::min(m_dLeft, x);
+    m_dRight = std::max(m_dRight, x);
+  };
+  auto wy = [&](double y) {
+    if (y <= 0 || y >= 2000) return;
+    m_dTop = std::min(m_dTop, y);
+    m_dBottom = std::max(m_dBottom, y);
+  };
+  if (firstOfRow) {
+    wx(t[0]);
+    wy(t[1]);
+  }
+  if (kind == 24 || kind == 26) {
+    if (!name.IsEmpty()) {
+      wx(t[2] - 25);
+      wx(t[2] + 25);
+      wy(t[3]);
+      wy(t[3] + 25);
+    }
+  } else if (kind != 23 && kind != 25) {
+    wx(t[2]);
+    wy(t[3]);
+  }
+  if (kind == 21 && numring > 2) {
+    wx(t[4]);
+    wy(t[5]);
+  }
+}
+
+int CTroskDoc::LoadTrosk() {
+  CWaitCursor wait;
+  DebugRavlet("LoadTrosk ");
+  CString trace;
+  trace.Format("NUMNODE=%ld TROSK=%d VIDOBJ=%d NUMOREDR=%d", m_nNumNode, int(m_nSxem), m_nVidObj,
+               m_nNumOrder);
+  DebugRavlet(trace);
+  CRavletApp* app = GetRavletApp();
+  CDatabNet* net = GetCurDB(4);
+  if (!net) return 0;
+  // The background picture of the scheme type's raster folder.
+  bool picture = false;
+  if (app && app->m_nUse && app->m_pTypeTrosk && app->m_pTypeTrosk->GetInfo(m_nSxem)) {
+    CString folder = app->m_pTypeTrosk->m_RASTERPATH;
+    folder.TrimRight();
+    while (folder.GetLength() > 1 && (folder.Right(1) == "\\" || folder.Right(1) == "/"))
+      folder = folder.Left(folder.GetLength() - 1);
+    if (!folder.IsEmpty()) {
+      const DWORD a = GetFileAttributes(folder);
+      if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+        CString f, m;
+        if (!f.LoadString(IDS_RASTER_FOLDER_MISSING))
+          f = "Указанный путь %s  к файлам подложки не существует.";
+        m.Format(f, folder.GetString());
+        AfxMessageBox(m, MB_OK);
+      } else {
+        CString mask;
+        if (m_nVidObj == 35)
+          mask.Format("%s/%ld_%d_%d_%d.*", folder.GetString(), m_nNumNode, int(m_nSxem), 35, m_nNumOrder);
+        else
+          mask.Format("%s/%ld_%d_%d.*", folder.GetString(), m_nNumNode, int(m_nSxem), m_nVidObj);
+        std::vector<CString> names;
+        glob_t g{};
+        if (glob(mask.GetString(), 0, nullptr, &g) == 0)
+          for (size_t i = 0; i < g.gl_pathc; ++i) names.push_back(g.gl_pathv[i]);
+        globfree(&g);
+        if (names.size() == 1) {
+          m_strSubstrateFile = names[0];
+        } else if (names.size() > 1) {
+          CString f, m;
+          if (!f.LoadString(IDS_TWO_PICTURES))
+            f = "В данной директории находятся два файла с одинаковыми именами \n Да - использовать файл %s "
+                "\n "
+                "Нет - использовать файл %s \n Отмена - не отображать";
+          m.Format(f, names[0].GetString(), names[1].GetString());
+          const int answer = AfxMessageBox(m, MB_YESNOCANCEL | MB_ICONQUESTION);
+          if (answer == IDYES) m_strSubstrateFile = names[0];
+          if (answer == IDNO) m_strSubstrateFile = names[1];
+        }
+        picture = !m_strSubstrateFile.IsEmpty();
+        if (picture) DebugRavlet("Есть файл подложки " + m_strSubstrateFile);
+      }
+    }
+  }
+  DebugRavlet("Чтение Opriged ");
+  {
+    CScrGed probe(net, "ScrGed");
+    if (probe.m_bXY) {
+      const int r = LoadTroskXY(picture);
+      if (r >= 0) return r;
+      // Rows without XY text: the older form reads the scheme again from the start.
+      DeleteContents();
+      m_nLastIdObj = 0;
+    }
+  }
+  return LoadTroskOld(picture);
+}
+
+namespace {
+
+void NoSchemeMessage(CTroskDoc* doc) {
+  CString f;
+  if (!f.LoadString(IDS_NO_SCHEME)) f = "Нет схемы   ";
+  CString type;
+  if (CRavletApp* app = GetRavletApp()) type = app->GetNameTrosk(doc->m_nSxem);
+  CString m = f + doc->m_strObjName + "  (" + type;
+  m.TrimRight();
+  AfxMessageBox(m + ")", MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+int CTroskDoc::LoadTroskXY(bool hasPicture) {
+  CDatabNet* net = GetCurDB(4);
+  std::vector<double> xs(kMaxPoints), ys(kMaxPoints);
+  try {
+    CScrGed rows(net, "ScrGed");
+    rows.m_strFilter = SchemeFilter(rows.m_bNUMORDER);
+    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
+    if (rows.IsEOF() && !hasPicture) {
+      rows.Close();
+      NoSchemeMessage(this);
+      return 0;
+    }
+    SetTitle(nullptr);
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+      CString name = rows.m_NAME;
+      name.Trim();
+      if (rows.m_XY.IsEmpty()) {
+        rows.Close();
+        return -1;
+      }
+      const int kind = rows.m_VIDOBJGED;
+      // Points beyond NUMRING are not the object's: they are read no further.
+      const int numring = rows.m_NUMRING;
+      std::fill(xs.begin(), xs.end(), 0.0);
+      std::fill(ys.begin(), ys.end(), 0.0);
+      const CString& text = rows.m_XY;
+      int at = 0, group = 0;
+      bool bad = false;
+      while (at < text.GetLength() && !bad) {
+        double v[6];
+        for (int i = 0; i < 6; ++i) {
+          const int end = text.Find(i < 5 ? ',' : ';', at);
+          if (end < 0) {
+            bad = true;
+            break;
+          }
+          v[i] = std::atof(text.Mid(at, end - at));
+          at = end + 1;
+        }
+        if (bad) break;
+        for (int i = 0; i < 3; ++i) {
+          const int p = group * 3 + i;
+          if (p < numring && p < kMaxPoints) {
+            xs[size_t(p)] = v[2 * i] * 100.0;
+            ys[size_t(p)] = v[2 * i + 1] * 100.0;
+          }
+        }
+        WidenExtent(kind, numring, name, v, true);
+        ++group;
+      }
+      if (bad) {
+        DebugRavlet("XY: " + text);
+        continue;
+      }
+      if (kind == 21) {
+        bool zero = numring < 2;
+        for (int i = 0; i < numring && i < kMaxPoints && !zero; ++i)
+          zero = xs[size_t(i)] == 0 || ys[size_t(i)] == 0;
+        if (zero) continue;
+      }
+      CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, numring, name, xs.data(), ys.data(),
+                    rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, rows.m_bTYPEINNODE ? rows.m_TYPEINNODE : 0);
+    }
+    rows.Close();
+  } catch (...) {
+    return 0;
+  }
+  return 1;
+}
+
+int CTroskDoc::LoadTroskOld(bool hasPicture) {
+  CDatabNet* net = GetCurDB(4);
+  std::vector<double> xs(kMaxPoints), ys(kMaxPoints);
+  try {
+    COpriGed rows(net, m_nNumNode, BYTE(m_nVidObj), m_nSxem, m_nNumOrder, false);
+    if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
+    if (rows.IsEOF() && !hasPicture) {
+      rows.Close();
+      NoSchemeMessage(this);
+      return 0;
+    }
+    SetTitle(nullptr);
+    while (!rows.IsEOF()) {
+      const int id = rows.m_IDOBJ, kind = rows.m_VIDOBJGED, numring = rows.m_NUMRING;
+      const BYTE cod = rows.m_CODOBJ;
+      const int numfig = rows.m_NUMFIG;
+      const BOOL structFlag = rows.m_bStruct ? rows.m_STRUCT : FALSE;
+      const BYTE typeinnode = rows.m_bStruct ? rows.m_TYPEINNODE : 0;
+      CString name = rows.m_NAME;
+      name.Trim();
+      std::fill(xs.begin(), xs.end(), 0.0);
+      std::fill(ys.begin(), ys.end(), 0.0);
+      bool first = true;
+      // The object's triples come together (sorted by object and point).
+      while (!rows.IsEOF() && rows.m_IDOBJ == id) {
+        const double t[6] = {rows.m_X1, rows.m_Y1, rows.m_X2, rows.m_Y2, rows.m_X3, rows.m_Y3};
+        const int p0 = rows.m_NPOINT;
+        for (int i = 0; i < 3; ++i) {
+          const int p = p0 + i;
+          if (p < numring && p < kMaxPoints) {
+            xs[size_t(p)] = t[2 * i] * 100.0;
+            ys[size_t(p)] = t[2 * i + 1] * 100.0;
+          }
+        }
+        if (first) {
+          WidenExtent(kind, numring, name, t, true);
+        } else {
+          const double third[6] = {t[4], t[5], t[4], t[5], t[4], t[5]};
+          WidenExtent(21, 0, name, third, true);
+        }
+        first = false;
+        rows.MoveNext();
+      }
+      // In the older form the chamber border is a plain rectangle.
+      CreateFromRow(kind == 37 ? 32 : kind, id, cod, numfig, numring, name, xs.data(), ys.data(), structFlag,
+                    typeinnode);
+    }
+    rows.Close();
+  } catch (...) {
+    return 0;
+  }
+  return 1;
+}
+
+void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int numring, CString name,
+                              double* xs, double* ys, BOOL structFlag, BYTE typeinnode) {
+  switch (kind) {
+    case 24:
+    case 26: {
+      // A text stored without its third point gets it across the base line; an empty name counts
+      // as one character.
+      if (xs[2] == 0 || ys[2] == 0) {
+        const double h = 1.5 * std::hypot(xs[1] - xs[0], ys[1] - ys[0]) / std::max(1, name.GetLength());
+        const double a = std::atan2(ys[1] - ys[0], xs[1] - xs[0]);
+        xs[2] = std::trunc(xs[1] - std::sin(a) * h);
+        ys[2] = std::trunc(ys[1] + std::cos(a) * h);
+      }
+      if (CDrawText* t = CDrawText::CreateFromRecord(this, idobj, codobj, numfig, name, xs, ys, typeinnode))
+        t->m_bStruct = structFlag;
+      break;
+    }
+    default:
+      // The objects of the other kinds come with their tools.
+      break;
+  }
+}
+
+void CTroskDoc::Add(CDrawObj* obj) {
+  obj->m_pDoc = this;
+  m_objects.push_back(obj);
+  if (obj->m_nIdObj > m_nLastIdObj) m_nLastIdObj = obj->m_nIdObj;
+}
+
+void CTroskDoc::Remove(CDrawObj* obj) {
+  m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), obj), m_objects.end());
+}
+
+void CTroskDoc::Draw(CDC* dc, CTrosk* view) {
+  for (CDrawObj* o : m_objects) o->Draw(dc, view);
+}
+
+HMENU CTroskDoc::BuildMenu() {
+  struct Item {
+    UINT text;
+    UINT command;  // 0: a separator
+  };
+  auto text = [](UINT id) {
+    CString s;
+    s.LoadString(id);
+    return s;
+  };
+  auto popup = [&](std::initializer_list<Item> items) {
+    HMENU m = ::CreatePopupMenu();
+    for (const Item& i : items) {
+      if (i.command == 0)
+        AppendItem(m, MF_SEPARATOR, 0, CString());
+      else
+        AppendItem(m, MF_STRING, i.command, text(i.text));
+    }
+    return m;
+  };
+  CRavletApp* app = GetRavletApp();
+  HMENU bar = ::CreateMenu();
+  HMENU find = popup({{40006, 15615}, {40007, 15616}});
+  HMENU scheme = popup({{40000, 57600},
+                        {40077, 32799},
+                        {40001, 57602},
+                        {40002, 15386},
+                        {40003, 57603},
+                        {0, 0},
+                        {40004, 15499},
+                        {40005, 15501},
+                        {0, 0}});
+  AppendItem(scheme, MF_POPUP, UINT_PTR(find), text(40013));
+  for (const Item& i : {Item{0, 0}, Item{40008, 57607}, Item{40009, 57609}, Item{40010, 57605}, Item{0, 0},
+                        Item{40011, 57616}, Item{0, 0}, Item{40012, 57665}}) {
+    if (i.command == 0)
+      AppendItem(scheme, MF_SEPARATOR, 0, CString());
+    else
+      AppendItem(scheme, MF_STRING, i.command, text(i.text));
+  }
+  AppendItem(bar, MF_POPUP, UINT_PTR(scheme), text(40014));
+  AppendItem(
+      bar, MF_POPUP,
+      UINT_PTR(popup({{40015, 15211}, {40016, 15212}, {40017, 15399}, {40018, 15377}, {40073, 15200}})),
+      text(40019));
+  AppendItem(bar, MF_POPUP,
+             UINT_PTR(popup({{40020, 57643},
+                             {40021, 57644},
+                             {0, 0},
+                             {40022, 57635},
+                             {40023, 57634},
+                             {40024, 57637},
+                             {0, 0},
+                             {40025, 57632},
+                             {40026, 57642},
+                             {40027, 15529},
+                             {40028, 15376}})),
+             text(40029));
+  HMENU draw = popup({{40030, 15369},
+                      {40031, 15370},
+                      {40033, 15371},
+                      {40032, 32771},
+                      {40034, 15372},
+                      {40035, 15388},
+                      {40036, 15375},
+                      {40038, 15381},
+                      {40037, 32772},
+                      {40039, 15380},
+                      {40040, 15382}});
+  if (app && app->m_nAsuTp) AppendItem(draw, MF_STRING, 15383, text(40041));
+  AppendItem(bar, MF_POPUP, UINT_PTR(draw), text(40042));
+  HMENU objects = popup({{40043, 15379}, {40044, 15395}, {0, 0}});
+  AppendItem(objects, MF_STRING, 15394, text(m_nVidObj != 0 ? 40045 : 40046));
+  AppendItem(objects, MF_STRING, 15385, text(40047));
+  AppendItem(objects, MF_STRING, 17006, text(15632));
+  const bool inner = app && app->m_nGedInstr && GetCurDB(4) && GetCurDB(4)->isTable("EdgeGed") >= 0 &&
+                     m_nVidObj == 3 && GetStruct(GetCurDB(3), GetTypeNode(m_nNumNode, GetCurDB(4)));
+  if (inner) AppendItem(objects, MF_POPUP, UINT_PTR(popup({{40049, 15617}, {40050, 15618}})), text(40048));
+  for (const Item& i :
+       {Item{0, 0}, Item{40051, 15213}, Item{40052, 15214}, Item{40053, 15373}, Item{40054, 15374}}) {
+    if (i.command == 0)
+      AppendItem(objects, MF_SEPARATOR, 0, CString());
+    else
+      AppendItem(objects, MF_STRING, i.command, text(i.text));
+  }
+  if (app && app->m_nUse) {
+    AppendItem(objects, MF_SEPARATOR, 0, CString());
+    AppendItem(objects, MF_STRING, 15631, text(40075));
+  }
+  AppendItem(bar, MF_POPUP, UINT_PTR(objects), text(40055));
+  AppendItem(bar, MF_POPUP,
+             UINT_PTR(popup(
+                 {{40056, 59392}, {59393, 59393}, {0, 0}, {40058, 15368}, {40059, 32723}, {40060, 15384}})),
+             text(40061));
+  AppendItem(
+      bar, MF_POPUP,
+      UINT_PTR(popup({{40062, 57650}, {40063, 57651}, {40064, 57652}, {40065, 57649}, {40072, 15378}})),
+      text(40066));
+  AppendItem(bar, MF_POPUP,
+             UINT_PTR(popup({{40067, 57667}, {40068, 57666}, {57668, 57668}, {0, 0}, {40070, 57664}})),
+             text(40071));
+  return bar;
+}

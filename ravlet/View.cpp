@@ -1,0 +1,447 @@
+// The scheme view of the editor: coordinates (world hundredths with y up, view pixels of the
+// scroll area), the first update, drawing with the grid and the border, printing, and zoom by
+// command, wheel and click.
+#include <algorithm>
+#include <cmath>
+
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "ui/CDC.h"
+#include "ui/PrintDialog.h"
+
+IMPLEMENT_DYNCREATE(CTrosk, CScrollView)
+
+BEGIN_MESSAGE_MAP(CTrosk, CScrollView)
+ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
+ON_COMMAND(ID_GRID, OnGrid)
+ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_WM_MOUSEWHEEL()
+ON_WM_LBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_KEYDOWN()
+ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr double kMinScale = 0.25, kMaxScale = 10.0;
+}
+
+CTrosk::CTrosk() {
+  if (CRavletApp* app = GetRavletApp()) {
+    KoefPlMI = app->m_dKoefPlMI;
+    PrKoefPlMI = app->m_bKoefPlMI;
+    m_margins = CRect(app->m_nLeftMargin, 0, app->m_nPrintWidth, app->m_nBottomMargin);
+    m_bGrid = app->m_bGrid;
+    m_nPosCenter = app->m_nPosCenter;
+  }
+}
+
+BOOL CTrosk::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass) cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS);
+  return TRUE;
+}
+
+double CTrosk::WorldXToView(double x) const {
+  const double origin = m_bUseOrigin && GetDocument() ? GetDocument()->m_dLeft : 0.0;
+  return (x / 100.0 - origin) * Gloval;
+}
+
+double CTrosk::WorldYToView(double y) const {
+  const double origin = m_bUseOrigin && GetDocument() ? GetDocument()->m_dTop : 0.0;
+  return (y / 100.0 - origin) * Gloval;
+}
+
+CPoint CTrosk::WorldToView(double x, double y) const {
+  return CPoint(int(WorldXToView(x)), int(WorldYToView(y)));
+}
+
+CPoint CTrosk::WorldToClient(CPoint p) const {
+  const CPoint s = GetDeviceScrollPosition();
+  return CPoint(int(p.x / 100.0 * Gloval - s.x), int((m_nScrollCy - s.y) - p.y / 100.0 * Gloval));
+}
+
+CPoint CTrosk::ClientToWorld(CPoint p) const {
+  const CPoint s = GetDeviceScrollPosition();
+  return CPoint(int((p.x + s.x) * 100 / Gloval), int((m_nScrollCy - p.y - s.y) * 100 / Gloval));
+}
+
+CPoint CTrosk::ClientToScheme(CPoint p) const {
+  const CPoint s = GetDeviceScrollPosition();
+  return CPoint(int((p.x + s.x) / Gloval), int((m_nScrollCy - p.y - s.y) / Gloval));
+}
+
+void CTrosk::SetScrollArea(bool halfPage) {
+  CTroskDoc* doc = GetDocument();
+  const int base = RavletScreenWidth() / 256;
+  m_nScrollCx = m_nScrollCy = int(base * doc->m_dScale * 1000.0);
+  CRect client;
+  GetClientRect(&client);
+  if (client.Height() > m_nScrollCy) m_nScrollCy = client.Height() + 2;
+  const CSize total(m_nScrollCx, m_nScrollCy);
+  const CSize page = halfPage ? CSize(m_nScrollCx / 2, m_nScrollCy / 2) : total;
+  SetScrollSizes(MM_TEXT, total, page, CSize(std::max(1, m_nScrollCx / 100), std::max(1, m_nScrollCy / 100)));
+}
+
+void CTrosk::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->m_dScale *= 0.8;
+  long left = 100000, top = 100000, right = 0, bottom = 0;
+  for (CDrawObj* o : doc->m_objects) {
+    const CRect& r = o->m_rcPos;
+    left = std::min<long>(left, std::min(r.left, r.right));
+    right = std::max<long>(right, std::max(r.left, r.right));
+    top = std::min<long>(top, std::min(r.top, r.bottom));
+    bottom = std::max<long>(bottom, std::max(r.top, r.bottom));
+  }
+  if (doc->m_objects.empty() || left == 100000) {
+    left = 38000;
+    right = 63000;
+    bottom = 59000;
+  }
+  Gloval = doc->ChartCoef * doc->m_dScale;
+  m_dScale = doc->m_dScale;
+  if (CRavletApp* app = GetRavletApp()) m_dZoomStep = (app->m_nSliderPos - 1) * 0.05 + 1.01;
+  SetScrollArea(false);
+  const int screen = RavletScreenWidth();
+  const int x = int(WorldXToView(double((left + right) / 2)) - screen / 2);
+  const int y = m_nScrollCy - int(WorldYToView(double(bottom)));
+  ScrollToPosition(CPoint(std::max(0, x), std::max(0, y)));
+}
+
+void CTrosk::OnDraw(CDC* dc) {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  Gloval = doc->ChartCoef * doc->m_dScale;
+  m_dScale = doc->m_dScale;
+  m_bUseOrigin = dc->IsPrinting();
+  CRect clip;
+  dc->GetClipBox(&clip);
+  if (!m_bUseOrigin && m_refClient.left < 0) m_refClient = clip;
+  CBrush paper;
+  if (!paper.CreateSolidBrush(doc->m_clrPaper)) return;
+  if (!m_bUseOrigin) dc->FillRect(clip, &paper);
+  CRect client;
+  GetClientRect(&client);
+  const auto corner = [&](double x, double y) {
+    return WorldToView(std::trunc(x * 100), std::trunc(y * 100));
+  };
+  const CPoint A = corner(doc->m_dPageLeft + 1.0, doc->m_dPageTop + 1.0);
+  const CPoint B = WorldToView(std::trunc((doc->m_dPageLeft + 1.0) * 100) + 1,
+                               std::trunc((doc->m_dPageBottom + 1.0) * 100));
+  const CPoint C = corner(doc->m_dPageRight + 1.0, doc->m_dPageBottom + 1.0);
+  const CPoint D = corner(doc->m_dPageRight + 1.0, doc->m_dPageTop + 1.0);
+  const CPoint P = WorldToView(std::trunc(doc->m_dLeft * 100), std::trunc(doc->m_dTop * 100));
+  const CPoint Q = WorldToView(std::trunc(doc->m_dLeft * 100) + 1, std::trunc(doc->m_dBottom * 100));
+  const CPoint R = WorldToView(std::trunc(doc->m_dRight * 100), std::trunc(doc->m_dBottom * 100));
+  const CPoint S = WorldToView(std::trunc(doc->m_dRight * 100), std::trunc(doc->m_dTop * 100));
+  dc->SetMapMode(MM_ISOTROPIC);
+  if (m_bUseOrigin) {
+    const double pmx = double(dc->GetDeviceCaps(HORZRES)) / std::max(1, dc->GetDeviceCaps(HORZSIZE));
+    const double pmy = double(dc->GetDeviceCaps(VERTRES)) / std::max(1, dc->GetDeviceCaps(VERTSIZE));
+    const int w = std::max(1, R.x - P.x), h = std::max(1, Q.y - P.y);
+    const int vx = int((m_margins.right / 100) * pmx);
+    const int hy = int(h * (m_margins.right / 100) * pmy / w);
+    dc->SetWindowExt(w, h);
+    dc->SetWindowOrg(P);
+    dc->SetViewportExt(vx, -hy);
+    dc->SetViewportOrg(int((m_margins.left / 10) * pmx), hy + int((m_margins.bottom / 10) * pmy));
+  } else {
+    const int cw = std::max(1, client.Width()), ch = std::max(1, client.Height());
+    dc->SetWindowExt(cw, ch);
+    dc->SetViewportExt(cw, -ch);
+    dc->SetWindowOrg(0, m_nScrollCy);
+    if (m_bGrid) DrawGrid(dc);
+  }
+  CPen border;
+  if (border.CreatePen(PS_SOLID, 1, RGB(127, 0, 0))) {
+    CPen* old = dc->SelectObject(&border);
+    const CRavletApp* app = GetRavletApp();
+    if (m_bUseOrigin) {
+      if (!app || app->m_bFrameVisible) {
+        dc->MoveTo(P);
+        dc->LineTo(Q);
+        dc->LineTo(R);
+        dc->LineTo(S);
+        dc->LineTo(P);
+      }
+    } else {
+      dc->MoveTo(A);
+      dc->LineTo(B);
+      dc->LineTo(C);
+      dc->LineTo(D);
+      dc->LineTo(A);
+    }
+    dc->SelectObject(old);
+  }
+  doc->Draw(dc, this);
+  if (!m_bUseOrigin)
+    for (CDrawObj* o : m_selection) o->DrawTracker(dc, this);
+}
+
+BOOL CTrosk::IsSelected(const CObject* item) const {
+  return std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end();
+}
+
+void CTrosk::DrawGrid(CDC* dc) {
+  CTroskDoc* doc = GetDocument();
+  const COLORREF oldBk = dc->SetBkColor(doc->m_clrPaper);
+  const int W = m_nScrollCx, H = m_nScrollCy;
+  if (m_clrGrid == doc->m_clrPaper) m_clrGrid = 0;
+  CPen dash, dot, solid;
+  dash.CreatePen(PS_DASH, 1, m_clrGrid);
+  CPen* old = dc->SelectObject(&dash);
+  dc->MoveTo(0, -H);
+  dc->LineTo(0, H);
+  dc->MoveTo(-W, 0);
+  dc->LineTo(W, 0);
+  const CRavletApp* app = GetRavletApp();
+  const int step = int((app ? app->m_nStepGrid : 50) * doc->m_dScale);
+  if (step > 0) {
+    dot.CreatePen(PS_DOT, 1, m_clrGrid);
+    dc->SelectObject(&dot);
+    for (int x = (-W / step) * step; x < W; x += step) {
+      if (x == 0) continue;
+      dc->MoveTo(x, -H);
+      dc->LineTo(x, H);
+    }
+    for (int y = (-H / step) * step; y < H; y += step) {
+      if (y == 0) continue;
+      dc->MoveTo(-W, y);
+      dc->LineTo(W, y);
+    }
+    solid.CreatePen(PS_SOLID, 1, m_clrGrid);
+    dc->SelectObject(&solid);
+    dc->MoveTo(-W, -H);
+    dc->LineTo(W, -H);
+    dc->LineTo(W, H);
+    dc->LineTo(-W, H);
+    dc->LineTo(-W, -H);
+  }
+  dc->SelectObject(old);
+  dc->SetBkColor(oldBk);
+}
+
+BOOL CTrosk::OnPreparePrinting(CPrintInfo* info) {
+  // One page of the scheme.
+  info->SetMaxPage(1);
+  return DoPreparePrinting(info);
+}
+
+void CTrosk::OnBeginPrinting(CDC*, CPrintInfo*) {
+  m_savedScroll = GetScrollPosition();
+}
+
+void CTrosk::OnPrint(CDC* dc, CPrintInfo*) {
+  CTroskDoc* doc = GetDocument();
+  const double pw = doc->m_dPageRight - doc->m_dPageLeft;
+  if (pw > 0) m_margins.top = int((doc->m_dPageBottom - doc->m_dPageTop) * m_margins.right / pw);
+  const int paper = dc->GetDeviceCaps(HORZSIZE);
+  // A paper narrower than the margin and the width shrinks the printed width for later pages too.
+  if (paper > 0 && m_margins.left / 10 + m_margins.right / 100 + 10 > paper && m_margins.right / 100 > 0)
+    m_margins.right = int((paper - m_margins.left / 10 - 10.0) / (m_margins.right / 100) * m_margins.right);
+  OnDraw(dc);
+}
+
+void CTrosk::OnEndPrinting(CDC*, CPrintInfo*) {
+  SetScrollArea(true);
+  ScrollToPosition(m_savedScroll);
+  Invalidate();
+}
+
+void CTrosk::Zoom(double factor) {
+  CTroskDoc* doc = GetDocument();
+  const int sw = RavletScreenWidth(), sh = std::max(1, GetSystemMetrics(SM_CYFULLSCREEN));
+  const CPoint s = GetDeviceScrollPosition();
+  const int visW = m_refClient.left >= 0 ? m_refClient.Width() : sw;
+  const int visH = m_refClient.left >= 0 ? m_refClient.Height() : sh;
+  const double G = Gloval;
+  const double cX = (s.x + visW * 0.5) / G, cY = ((m_nScrollCy - s.y) - visH * 0.5) / G;
+  const double mX = (m_lastMouse.x + s.x) / G, mY = (m_nScrollCy - m_lastMouse.y - s.y) / G;
+  double scale = m_nZoomDir == 1 ? doc->m_dScale * factor : doc->m_dScale / factor;
+  doc->m_dScale = std::clamp(scale, kMinScale, kMaxScale);
+  SetScrollArea(false);
+  const double G2 = doc->ChartCoef * doc->m_dScale;
+  Gloval = G2;
+  m_dScale = doc->m_dScale;
+  double x = s.x, y = s.y;
+  const double H = m_nScrollCy;
+  switch (m_nPosCenter) {
+    case 0:
+      x = (m_nScrollCx - sw) * 0.5;
+      y = (m_nScrollCy - sh) * 0.5;
+      break;
+    case 1:
+    case 2:
+      x = G2 * cX - visW * 0.5;
+      y = H - G2 * cY - visH * 0.5;
+      break;
+    case 3:
+      x = G2 * mX - m_lastMouse.x;
+      y = (H - G2 * mY) - m_lastMouse.y;
+      break;
+    default:
+      break;
+  }
+  if (x < 0) x = 0;
+  if (y < 0) y = m_nScrollCy;
+  ScrollToPosition(CPoint(int(x), int(y)));
+  Invalidate();
+  m_nZoomDir = 0;
+}
+
+void CTrosk::OnZoomIn() {
+  m_nZoomDir = 1;
+  if (m_nPosCenter == 3) return;  // the click zooms
+  Zoom(KoefPlMI);
+}
+
+void CTrosk::OnZoomOut() {
+  m_nZoomDir = 2;
+  if (m_nPosCenter == 3) return;
+  Zoom(KoefPlMI);
+}
+
+void CTrosk::OnUpdateZoomIn(CCmdUI* cmd) {
+  cmd->Enable(GetDocument() && GetDocument()->m_dScale < kMaxScale);
+}
+
+void CTrosk::OnUpdateZoomOut(CCmdUI* cmd) {
+  cmd->Enable(GetDocument() && GetDocument()->m_dScale > kMinScale);
+}
+
+void CTrosk::OnGrid() {
+  m_bGrid = !m_bGrid;
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnUpdateGrid(CCmdUI* cmd) {
+  cmd->SetCheck(m_bGrid ? 1 : 0);
+}
+
+BOOL CTrosk::OnMouseWheel(UINT, short delta, CPoint) {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return FALSE;
+  if (delta >= 0) {
+    if (doc->m_dScale > kMaxScale) return FALSE;
+    m_nZoomDir = 1;
+  } else {
+    if (doc->m_dScale < kMinScale) return FALSE;
+    m_nZoomDir = 2;
+  }
+  Zoom(m_dZoomStep);
+  return FALSE;
+}
+
+void CTrosk::OnMouseMove(UINT, CPoint point) {
+  m_lastMouse = point;
+  if (!m_bDragging || m_selection.empty()) return;
+  const CPoint at = ClientToWorld(point);
+  const CPoint d(at.x - m_dragLast.x, at.y - m_dragLast.y);
+  if (d.x == 0 && d.y == 0) return;
+  // The first real move records the undo copy; a still click records nothing.
+  if (!m_bMoved) {
+    GetDocument()->SaveUndo();
+    m_bMoved = true;
+  }
+  for (CDrawObj* o : m_selection) {
+    o->MoveBy(d);
+    o->m_nUndoOp = 9;
+  }
+  m_dragLast = at;
+  GetDocument()->SetModifiedFlag();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnLButtonUp(UINT, CPoint) {
+  if (m_bDragging) ReleaseCapture();
+  m_bDragging = false;
+}
+
+void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (key == VK_DELETE)
+    OnEditClear();
+  else if (ctrl && key == 'Z')
+    OnEditUndo();
+  else if (ctrl && key == 'Y')
+    OnEditRedo();
+}
+
+void CTrosk::OnEditClear() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || m_selection.empty()) return;
+  // Removal changes only the document: the stored rows go with the save.
+  doc->SaveUndo();
+  for (CDrawObj* o : m_selection) {
+    doc->Remove(o);
+    delete o;
+  }
+  m_selection.clear();
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnEditUndo() {
+  m_selection.clear();
+  if (GetDocument()) GetDocument()->Undo();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnEditRedo() {
+  m_selection.clear();
+  if (GetDocument()) GetDocument()->Redo();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnLButtonDown(UINT, CPoint point) {
+  m_lastMouse = point;
+  if (m_nZoomDir == 0) {
+    // The selection tool: the topmost object under the press is selected (a press with Ctrl
+    // selects as well and copies nothing) and dragged while the button is held.
+    CTroskDoc* doc = GetDocument();
+    const CPoint at = ClientToWorld(point);
+    m_selection.clear();
+    if (CDrawObj* hit = doc ? doc->ObjectAt(at) : nullptr) {
+      m_selection.push_back(hit);
+      m_bDragging = true;
+      m_bMoved = false;
+      m_dragLast = at;
+      SetCapture();
+    }
+    Invalidate(FALSE);
+    return;
+  }
+  CTroskDoc* doc = GetDocument();
+  const CPoint s = GetDeviceScrollPosition();
+  const double wX = (point.x + s.x) / Gloval, wY = (m_nScrollCy - point.y - s.y) / Gloval;
+  const double scale = m_nZoomDir == 1 ? doc->m_dScale * KoefPlMI : doc->m_dScale / KoefPlMI;
+  // A click zoom beyond the limits is refused, not limited.
+  if (scale <= kMaxScale && scale >= kMinScale) doc->m_dScale = scale;
+  SetScrollArea(true);
+  Gloval = doc->ChartCoef * doc->m_dScale;
+  m_dScale = doc->m_dScale;
+  if (m_nPosCenter == 3) {
+    const int visW = m_refClient.left >= 0 ? m_refClient.Width() : RavletScreenWidth();
+    const int visH = m_refClient.left >= 0 ? m_refClient.Height() : GetSystemMetrics(SM_CYFULLSCREEN);
+    double x = Gloval * wX - visW * 0.5, y = m_nScrollCy - Gloval * wY - visH * 0.5;
+    if (x < 0) x = 0;
+    if (y < 0) y = m_nScrollCy;
+    ScrollToPosition(CPoint(int(x), int(y)));
+  }
+  Invalidate();
+  m_nZoomDir = 0;
+}
+
+void CTrosk::OnRButtonDown(UINT, CPoint) {
+  m_nZoomDir = 0;
+}

@@ -1,0 +1,384 @@
+// The editor's scheme document and view in this process over the demo town: the two stored forms
+// give the same texts, the loading rules (text's third point, sizes, points beyond NUMRING, no
+// rows, two pictures), the document's menu shown while its window is active, zoom limits and the
+// printed page.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoCurBases.h"
+#include "jentrup/Options.h"
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "res/CommandIds.h"
+#include "testing/RunProgram.h"
+#include "testing/TempFolder.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
+#include "tolvar/ProfileFunc.h"
+#include "trosk/Recordsets.h"
+
+namespace {
+
+class RavletDemoDoc : public demotest::DemoCurBasesTest {
+ protected:
+  void SetUp() override {
+    DemoCurBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    ASSERT_NE(LoadResDll("Ravlet"), nullptr);
+    app = std::make_unique<CRavletApp>();
+    ASSERT_EQ(GetRavletApp(), app.get());
+    app->m_strIniPath = CString(town.c_str()) + "/Ravlet.ini";
+    app->m_nSystem = 1;
+    app->AllocateStartLists(100);
+    app->m_pTypeTrosk = new CTypeTrosk(GetCurDB(3), false);
+    app->m_pTypeTrosk->Init();
+    SetAllInfo(GetCurDB(3), GetCurDB(3));
+    app->m_pTemplate = new CMultiDocTemplate(IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc),
+                                             RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTrosk));
+    app->AddDocTemplate(app->m_pTemplate);
+    frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    app->m_pMainWnd = frame;
+    frame->MoveWindow(0, 0, 900, 700);
+    frame->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (app) {
+      app->CloseAllDocuments(TRUE);
+      if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
+      delete app->m_pTypeTrosk;
+      app->m_pTypeTrosk = nullptr;
+      app.reset();
+    }
+    DelAllInfo();
+    DemoCurBasesTest::TearDown();
+  }
+  void Exec(const std::string& sql) {
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << Db(demotest::Net).Error();
+  }
+  // A document loaded as the editor loads it, without a window.
+  std::unique_ptr<CTroskDoc> Load(long node, int sxem, int kind = 3, int order = 0) {
+    auto d = std::make_unique<CTroskDoc>();
+    d->m_nNumNode = node;
+    d->m_nSxem = BYTE(sxem);
+    d->m_nVidObj = kind;
+    d->m_nNumOrder = order;
+    d->ReadSheet();
+    d->SetPage();
+    d->LoadTrosk();
+    return d;
+  }
+  // Opens the scheme in a window through the application.
+  CTroskDoc* Open(long node, int sxem, int kind = 3) {
+    app->m_pNumNode[0] = int(node);
+    app->m_pSxem[0] = sxem;
+    app->m_pVidObj[0] = BYTE(kind);
+    app->m_pNumOrder[0] = 0;
+    app->m_pObjName[0] = app->GetObjectName(node, kind, 0);
+    CTroskDoc* d = app->OpenScheme(0);
+    ulm::testing::PumpPending();
+    return d;
+  }
+  static CTrosk* ViewOf(CTroskDoc* d) {
+    POSITION pos = d->GetFirstViewPosition();
+    return pos ? dynamic_cast<CTrosk*>(d->GetNextView(pos)) : nullptr;
+  }
+  static std::vector<const CDrawText*> Texts(const CTroskDoc& d) {
+    std::vector<const CDrawText*> out;
+    for (CDrawObj* o : d.m_objects)
+      if (auto* t = dynamic_cast<const CDrawText*>(o)) out.push_back(t);
+    return out;
+  }
+  std::unique_ptr<CRavletApp> app;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(RavletDemoDoc, TheXYTextsAndTheOlderTriplesGiveEqualTexts) {
+  // The chamber's texts written again in the older form under scheme type 9: their XY empty, the
+  // points as triples of scrgedxy.
+  auto rows =
+      Query(demotest::Net,
+            "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 3 AND "
+            "SXEM = 1 AND VIDOBJ = 3 AND VIDOBJGED IN (24, 26) ORDER BY IDOBJ");
+  ASSERT_EQ(rows.size(), 8u);
+  for (const auto& r : rows) {
+    Exec(
+        "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, "
+        "NAME, XY) "
+        "VALUES (3, 3, " +
+        r[0] + ", 9, 0, " + r[1] + ", " + r[2] + ", " + r[3] + ", " + r[4] + ", '" + r[5] + "', '')");
+    std::string xy = r[6];
+    for (char& c : xy)
+      if (c == ';') c = ',';
+    if (!xy.empty() && xy.back() == ',') xy.pop_back();
+    Exec(
+        "INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
+        "VALUES (3, 3, " +
+        r[0] + ", 9, 0, 0, " + xy + ")");
+  }
+  auto fromXY = Load(3, 1), older = Load(3, 9);
+  const auto a = Texts(*fromXY), b = Texts(*older);
+  ASSERT_EQ(a.size(), 8u);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->m_strName, b[i]->m_strName);
+    EXPECT_EQ(a[i]->GetKind(), b[i]->GetKind());
+    EXPECT_EQ(a[i]->m_nIdObj, b[i]->m_nIdObj);
+    EXPECT_EQ(a[i]->m_pen.lopnColor, b[i]->m_pen.lopnColor);
+    ASSERT_EQ(a[i]->m_points.size(), 9u);
+    for (size_t p = 0; p < 9; ++p) {
+      // The older form keeps single precision.
+      EXPECT_NEAR(a[i]->m_points[p].x, b[i]->m_points[p].x, 1) << a[i]->m_strName << " point " << p;
+      EXPECT_NEAR(a[i]->m_points[p].y, b[i]->m_points[p].y, 1) << a[i]->m_strName << " point " << p;
+    }
+  }
+  EXPECT_EQ(fromXY->m_dLeft, older->m_dLeft);
+  EXPECT_EQ(fromXY->m_dBottom, older->m_dBottom);
+  // Name labels (26) are those with a label number; the free texts are 24.
+  EXPECT_EQ(a[0]->GetKind(), 26);
+  EXPECT_EQ(a[7]->GetKind(), 24);
+}
+
+TEST_F(RavletDemoDoc, TheLoadingRulesGiveTheirHandValues) {
+  auto row = [&](int id, int kind, int numfig, int numring, const std::string& name, const std::string& xy) {
+    Exec(
+        "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, "
+        "NAME, XY) "
+        "VALUES (3, 4, " +
+        std::to_string(id) + ", 8, 0, " + std::to_string(kind) + ", 1, " + std::to_string(numfig) + ", " +
+        std::to_string(numring) + ", '" + name + "', '" + xy + "')");
+  };
+  // The third point computed across the base line: 1.5 x 20 / 2 characters above point 1.
+  row(1, 24, 0, 3, "AB", "400,500,420,500,0,0;");
+  // An empty text with its third point missing: no object (and no division by its length).
+  row(2, 24, 0, 3, "", "400,520,420,520,0,0;");
+  // Points beyond NUMRING: the second group is not read into the text.
+  row(3, 24, 0, 3, "CD", "400,540,420,540,420,550;999,999,999,999,999,999;");
+  // A free label's kind with a label number is a name label.
+  row(4, 24, 3, 3, "EF", "400,560,420,560,420,570;");
+  // A text whose base line lies within one scheme unit makes nothing.
+  row(5, 24, 0, 3, "GH", "400,580,400.5,580,400.5,590;");
+  // No sheet row: 256 by 175.
+  auto d = Load(4, 8);
+  EXPECT_EQ(d->m_nWidth, 256);
+  EXPECT_EQ(d->m_nHeight, 175);
+  const auto t = Texts(*d);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0]->m_strName, "AB");
+  EXPECT_EQ(t[0]->m_points[5], CPoint(42000, 51500));
+  EXPECT_EQ(t[0]->m_nHeight, 15);
+  EXPECT_EQ(t[0]->m_nWidth, 20);
+  EXPECT_EQ(t[0]->m_nDirection, 0);
+  EXPECT_EQ(t[1]->m_strName, "CD");
+  EXPECT_EQ(t[1]->m_points[5], CPoint(42000, 55000));
+  EXPECT_EQ(t[2]->GetKind(), 26);
+  // The extent holds the points of every group read (999 lies beyond the scheme square's 2000? no:
+  // within it), the page stays centred on 500.
+  EXPECT_EQ(d->m_dPageLeft, 372);
+  EXPECT_EQ(d->m_dPageRight, 628);
+
+  // A stored drawing size of 0 keeps 256 by 175 (the fit and the scale would divide by it).
+  Exec(
+      "INSERT INTO oprino (NUMNODE, COORD, SXEM, VIDOBJ, SIZX, SIZY, NUMORDER) VALUES (4, 2, 8, 3, 0, 0, 0)");
+  auto zero = Load(4, 8);
+  EXPECT_EQ(zero->m_nWidth, 256);
+  EXPECT_EQ(zero->m_nHeight, 175);
+  EXPECT_EQ(zero->m_nCoord, 2);
+  EXPECT_GT(zero->ChartCoef, 0);
+  EXPECT_TRUE(std::isfinite(zero->m_dScale));
+  EXPECT_GT(zero->m_dScale, 0);
+}
+
+TEST_F(RavletDemoDoc, ASchemeWithoutRowsSaysSoAndAPicturePairIsAsked) {
+  auto empty = Load(4, 7);
+  EXPECT_TRUE(empty->m_objects.empty());
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("Нет схемы"), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+
+  // Background pictures in use, and two pictures of chamber 3 in the type's folder: the question
+  // 15581, answered Cancel: no picture; the texts load all the same.
+  app->m_nUse = 1;
+  ASSERT_TRUE(app->m_pTypeTrosk->GetInfo(1));
+  const std::string folder = town + "/" + std::string(app->m_pTypeTrosk->m_RASTERPATH.GetString());
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/3_1_3.bmp") << "x";
+  std::ofstream(folder + "/3_1_3.png") << "x";
+  m_boxes.reset();  // one answerer at a time
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
+  auto d = Load(3, 1);
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("два файла"), std::string::npos) << m_boxes->Boxes()[0].text;
+  EXPECT_TRUE(d->m_strSubstrateFile.IsEmpty());
+  EXPECT_EQ(Texts(*d).size(), 8u);
+  m_boxes->Clear();
+}
+
+TEST_F(RavletDemoDoc, TheWindowShowsItsDocumentsMenuAndZoomsWithinItsLimits) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetTitle(), "Схема тепловой камеры ТК-0003");
+  EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), d->m_hMenu);
+  CMenu* bar = CMenu::FromHandle(d->m_hMenu);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetMenuItemCount(), 8u);
+  CString text;
+  CMenu::FromHandle(::GetSubMenu(d->m_hMenu, 4))->GetMenuString(15394, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, "Имя узла");
+  // A branch's scheme names its label item after the branch, and its menu is shown while it is
+  // active.
+  CTroskDoc* branch = Open(1, 4, 0);
+  ASSERT_NE(branch, nullptr);
+  CMenu::FromHandle(::GetSubMenu(branch->m_hMenu, 4))->GetMenuString(15394, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, "Имя участка");
+  EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), branch->m_hMenu);
+  // Opened again: activated, not opened twice.
+  EXPECT_EQ(Open(3, 1), d);
+  EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), d->m_hMenu);
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "Схема тепловой камеры загружена.");
+  m_boxes->Clear();
+
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  // The first update took 0.8 of the loaded scale; the commands double it up to 10 and halve it
+  // down to 0.25.
+  EXPECT_LE(d->m_dScale, 0.8);
+  EXPECT_GT(d->m_dScale, 0.5);
+  for (int i = 0; i < 6; ++i) v->SendMessage(WM_COMMAND, ID_ZOOM_IN, 0);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 10.0);
+  EXPECT_DOUBLE_EQ(v->Gloval, d->ChartCoef * 10.0);
+  // At 10 the wheel still zooms in and is held at 10.
+  ulm::testing::WheelAt(v->GetSafeHwnd(), 50, 50, 120);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 10.0);
+  for (int i = 0; i < 8; ++i) v->SendMessage(WM_COMMAND, ID_ZOOM_OUT, 0);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 0.25);
+  ulm::testing::WheelAt(v->GetSafeHwnd(), 50, 50, 120);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 0.25 * 1.01);
+  // A click zoom (PosCenter 3) beyond the limits is refused: the scale stays.
+  v->m_nPosCenter = 3;
+  d->m_dScale = 8.0;
+  v->SendMessage(WM_COMMAND, ID_ZOOM_IN, 0);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 8.0);  // waits for the click
+  ulm::testing::ClickAt(v->GetSafeHwnd(), 60, 60);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 8.0);
+  v->SendMessage(WM_COMMAND, ID_ZOOM_OUT, 0);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), 60, 60);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 4.0);
+}
+
+TEST_F(RavletDemoDoc, TheSchemePrintsOnOnePageWithinItsFrame) {
+  ulm::testing::TempFolder out;
+  const std::string pdf = out.File("scheme.pdf");
+  ulm::testing::ScopedEnvironment printFile("ULM_PRINT_FILE", pdf.c_str());
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  v->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  ulm::testing::PumpPending();
+  auto info = ulm::testing::RunProgram("pdfinfo", {pdf});
+  ASSERT_EQ(info.exitCode, 0) << info.output;
+  const size_t pages = info.output.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info.output;
+  EXPECT_EQ(std::atoi(info.output.c_str() + pages + 6), 1) << info.output;
+  // The page: the frame in dark red at the margins (15 mm left, 20 mm top), 190 mm wide, and the
+  // texts inside it.
+  auto page =
+      ulm::testing::RunProgram("pdftoppm", {"-r", "72", "-singlefile", "-png", pdf, out.File("page")});
+  ASSERT_EQ(page.exitCode, 0) << page.output;
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(out.File("page.png"),
+                                                  ULM_SOURCE_DIR "/docs/images/ravlet-print-page.png"),
+            "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, ClicksSelectMoveRemoveAndUndoWithoutWritingTheBase) {
+  const long rowsBefore = Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 3");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawText* title = nullptr;
+  for (CDrawObj* o : d->m_objects)
+    if (o->m_strName == "ТК-0003") title = dynamic_cast<CDrawText*>(o);
+  ASSERT_NE(title, nullptr);
+  const int id = title->m_nIdObj;
+  const CRect start = title->m_rcPos;
+  const size_t objects = d->m_objects.size();
+  // The label's middle in the middle of the window.
+  CRect client;
+  v->GetClientRect(&client);
+  const CPoint mid = title->m_points[0];
+  const CPoint vp = v->WorldToView(mid.x, mid.y);
+  v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
+                             std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
+  ulm::testing::PumpPending();
+  const CPoint at = v->WorldToClient(mid);
+  ASSERT_TRUE(client.PtInRect(at)) << at.x << "," << at.y;
+
+  // A still click selects and records nothing; a press with Ctrl copies nothing.
+  ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  ASSERT_EQ(v->m_selection.size(), 1u);
+  EXPECT_EQ(v->m_selection[0], title);
+  EXPECT_TRUE(d->m_undoList.empty());
+  ulm::testing::PressAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_CONTROL);
+  ulm::testing::ReleaseAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_CONTROL);
+  EXPECT_EQ(d->m_objects.size(), objects);
+  EXPECT_TRUE(d->m_undoList.empty());
+
+  // A drag moves it by the mouse's way in world units, with one undo record.
+  ulm::testing::DragWithMouse(v->GetSafeHwnd(), at.x, at.y, at.x + 30, at.y + 10);
+  const CRect moved = title->m_rcPos;
+  EXPECT_NEAR(moved.left - start.left, 30 * 100 / v->Gloval, 100 / v->Gloval + 1);
+  EXPECT_NEAR(moved.top - start.top, -10 * 100 / v->Gloval, 100 / v->Gloval + 1);
+  EXPECT_EQ(d->m_undoList.size(), 1u);
+  EXPECT_TRUE(d->IsModified());
+
+  // Delete removes it from the scheme only.
+  v->SetFocus();
+  ulm::testing::PressKey(v->GetSafeHwnd(), VK_DELETE);
+  EXPECT_EQ(d->m_objects.size(), objects - 1);
+  EXPECT_EQ(d->m_undoList.size(), 2u);
+  auto find = [&]() -> CDrawObj* {
+    for (CDrawObj* o : d->m_objects)
+      if (o->m_nIdObj == id) return o;
+    return nullptr;
+  };
+  EXPECT_EQ(find(), nullptr);
+
+  // Ctrl+Z twice: back where it was moved to, then where it started; Ctrl+Y: moved again. Ctrl is
+  // held while the mouse rests on the window (the window learns of it from the mouse's event).
+  auto ctrlKey = [&](int key) {
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 5, 5, MK_CONTROL);
+    ulm::testing::PressKey(v->GetSafeHwnd(), key, false, true);
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 6, 6);
+  };
+  ctrlKey('Z');
+  ASSERT_NE(find(), nullptr);
+  EXPECT_EQ(find()->m_rcPos, moved);
+  ctrlKey('Z');
+  ASSERT_NE(find(), nullptr);
+  EXPECT_EQ(find()->m_rcPos, start);
+  EXPECT_EQ(d->m_objects.size(), objects);
+  ctrlKey('Y');
+  ASSERT_NE(find(), nullptr);
+  EXPECT_EQ(find()->m_rcPos, moved);
+  EXPECT_EQ(dynamic_cast<CDrawText*>(find())->m_strName, "ТК-0003");
+
+  // Nothing was written: the scheme's rows are those of before.
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 3"), rowsBefore);
+  EXPECT_EQ(Query(demotest::Net, "SELECT XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND IDOBJ = " +
+                                     std::to_string(id))[0][0],
+            "430.000,565.000,570.000,565.000,570.000,577.000;");
+}
+
+}  // namespace
