@@ -109,8 +109,9 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
     while (result && !res.AtEnd()) {
       res.m_fRes = 0;
       if (system == 1 || system == 2) {
-        res.ReadSite(system, 0, system == 2 ? 1 : 0, false);
-        res.CalcRes(system);
+        // A site that cannot be read is left as it is; one whose resistance cannot be written
+        // ends the run, which then changes nothing.
+        if (res.ReadSite(system, 0, system == 2 ? 1 : 0, false) && !res.CalcRes(system)) result = 0;
       } else if (system >= 3 && system <= 5) {
         if (!CalcOtherSystem(res, db, system, first)) result = 0;
       }

@@ -1,0 +1,229 @@
+// The passport library's object services over the demo town, on both engines: the calculation
+// inputs of sources and consumers, the bulk resistance run of the heat network against the
+// formula evaluated here from the sites' own columns, and a run that is cancelled or fails
+// leaving every row as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoSqlite.h"
+#include "nostrel/Nostrel.h"
+#include "oradsy/Services.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiModalActs.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+
+namespace {
+
+class DemoServicesTest : public DemoBasesTest {
+ protected:
+  std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  std::vector<std::vector<std::string>> CalcRows(const std::string& sql) {
+    return Sql(File("calc.mdb"), sql);
+  }
+  void NetExec(const std::string& sql) { Exec(File("network.mdb"), sql); }
+  // Every heat site gets resistance inputs: local resistances as a share (NFORM 2) on even
+  // branches, as a sum of coefficients (NFORM 3) on odd ones; roughness, its factor and the
+  // overgrowth vary with the branch.
+  void GiveSitesInputs() {
+    NetExec(
+        "UPDATE site SET NFORM = 2 + (NBRANCH % 2), ROUGHS = 0.5 + (NBRANCH % 3) * 0.25, LOCPOT = 0.3, "
+        "kLocPot = (NBRANCH % 4) * 0.5, LOCRES = 2.5 + TFB, KRGH = (NBRANCH % 5) * 0.4, OBLITE = NBRANCH % "
+        "7");
+  }
+  // The heat formula of a site row (NFORM, LENGTH, OUTD, WPIPE, OBLITE, KRGH, ROUGHS, LOCPOT,
+  // kLocPot, LOCRES), evaluated apart from the library; at least RESZERO.
+  static double HeatRes(const std::vector<std::string>& r, double resZero) {
+    auto v = [&](size_t i) { return r[i].empty() ? 0.0 : std::stod(r[i]); };
+    const int nform = int(v(0));
+    const double length = v(1), outd = v(2), wall = v(3), oblite = v(4);
+    const double krgh = v(5) == 0 ? 1 : v(5), roughs = v(6), locpot = v(7), klocpot = v(8) == 0 ? 1 : v(8);
+    const double locres = v(9);
+    const double d = float((float(outd) - 2.0f * float(wall)) * (1.0f - float(oblite) / 100.0f));
+    const double l = roughs != 0 ? std::log10(3.715 * d / (krgh * roughs)) : 1.0;
+    const double lambda = 0.25 / (l * l);
+    const double linear = 6375770.0 * length * lambda / std::pow(d, 5);
+    double res = linear + (nform == 2 ? linear * locpot * klocpot : 6375.77 * locres / std::pow(d, 4));
+    return std::max(res, resZero);
+  }
+  // The calculation graph of both regimes formed from the network, every component calculated.
+  void FormGraph() {
+    Open();
+    ASSERT_EQ(VospraForm(1, 1, true), 0);
+    ASSERT_EQ(VospraForm(1, 2, true), 0);
+    Close();
+    Exec(File("calc.mdb"), "UPDATE glcomp SET CALC = 2 WHERE GLCOMP > 0");
+    Exec(File("calc.mdb"), "UPDATE glcompc SET CALC = 2 WHERE GLCOMP > 0");
+    ASSERT_GT(std::stol(CalcRows("SELECT count(*) FROM ledge")[0][0]), 100);
+    ASSERT_GT(std::stol(CalcRows("SELECT count(*) FROM ledgec")[0][0]), 100);
+  }
+  double ResZero() {
+    auto rows = Net("SELECT RESZERO FROM compar");
+    return rows.empty() || rows[0][0].empty() ? 0 : std::stod(rows[0][0]);
+  }
+};
+
+}  // namespace
+
+// The load of a source's flow: divided by the heating value of its special-flow row, sign kept;
+// a row that is missing or a heating value of 0 gives 0 and leaves the caller's load.
+TEST_F(DemoServicesTest, TheSourceLoadIsTheFlowOverTheHeatingValueOfItsSpecialFlow) {
+  const auto sources = Net("SELECT NUMNODE FROM source ORDER BY NUMNODE");
+  ASSERT_GE(sources.size(), 1u);
+  const std::string node = sources[0][0];
+  NetExec("DELETE FROM specflow WHERE CODSPF IN (7, 8)");
+  NetExec("INSERT INTO specflow (CODSPF, NAMESPF, OTOPN) VALUES (7, 'Отопление', 2.5)");
+  NetExec("INSERT INTO specflow (CODSPF, NAMESPF, OTOPN) VALUES (8, 'Пусто', 0)");
+  NetExec("UPDATE source SET CODSPF = 7 WHERE NUMNODE = " + node);
+  Open();
+  float load = 99;
+  EXPECT_EQ(CalcSourceLoad(std::stol(node), -10.0f, load), 1);
+  EXPECT_FLOAT_EQ(load, -4.0f);
+  EXPECT_EQ(CalcSourceLoad(std::stol(node), 5.0f, load), 1);
+  EXPECT_FLOAT_EQ(load, 2.0f);
+  Close();
+  NetExec("UPDATE source SET CODSPF = 8 WHERE NUMNODE = " + node);
+  Open();
+  load = 99;
+  EXPECT_EQ(CalcSourceLoad(std::stol(node), 5.0f, load), 0);
+  EXPECT_EQ(load, 99.0f);
+  Close();
+  NetExec("UPDATE source SET CODSPF = 9 WHERE NUMNODE = " + node);
+  NetExec("DELETE FROM specflow WHERE CODSPF IN (0, 9)");
+  Open();
+  EXPECT_EQ(CalcSourceLoad(std::stol(node), 5.0f, load), 0);  // no special-flow row
+  EXPECT_EQ(CalcSourceLoad(999999, 5.0f, load), 0);           // no source: code 0, no row
+  EXPECT_EQ(load, 99.0f);
+}
+
+TEST_F(DemoServicesTest, WorkingValuesComeFromTheWinterColumnsInRegimeOneElseFromTheSummer) {
+  NetExec(
+      "UPDATE source SET QWINTER = 100 + NUMNODE % 10, POUTW = 60, QSUMMER = 40, POUTS = 55, QWORK = 1, POUT "
+      "= 1");
+  NetExec("UPDATE consumer SET QWINTER = 2.5, PINW = 30, QSUMMER = 0.5, PINS = 28");
+  Open();
+  CDatabNet* net = GetCurDB(CBS_NET);
+  for (int regime : {1, 0, 2, 7}) {
+    ASSERT_TRUE(CalcVosprSource(net, nullptr, regime));
+    ASSERT_TRUE(CalcVosprConsum(net, nullptr, regime));
+    const bool winter = regime == 1;
+    EXPECT_EQ(Net(winter ? "SELECT count(*) FROM source WHERE QWORK <> QWINTER OR POUT <> POUTW"
+                         : "SELECT count(*) FROM source WHERE QWORK <> QSUMMER OR POUT <> POUTS")[0][0],
+              "0")
+        << regime;
+    EXPECT_EQ(Net(winter ? "SELECT count(*) FROM consumer WHERE LOAD <> QWINTER OR HKNOWN <> PINW"
+                         : "SELECT count(*) FROM consumer WHERE LOAD <> QSUMMER OR HKNOWN <> PINS")[0][0],
+              "0")
+        << regime;
+  }
+  for (auto [kind, expected] : std::vector<std::pair<int, bool>>{
+           {4, false}, {7, false}, {10, false}, {30, false}, {34, false}, {5, true}, {35, true}, {0, true}})
+    EXPECT_EQ(SetVospraCalc(BYTE(kind)), expected) << kind;
+}
+
+// Every site's RES is the heat formula of its own columns (each site by itself, not the last site
+// of its pipe), every single-site pipe's calculation edges carry it in both regimes, and the
+// components of both regimes are marked for recalculation.
+TEST_F(DemoServicesTest, TheBulkRunGivesEverySiteTheHeatFormulaOfItsColumns) {
+  GiveSitesInputs();
+  ASSERT_NO_FATAL_FAILURE(FormGraph());
+  Open();
+  EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_META)), 1);
+  Close();
+  const double zero = ResZero();
+  const auto sites =
+      Net("SELECT NFORM, LENGTH, OUTD, WPIPE, OBLITE, KRGH, ROUGHS, LOCPOT, kLocPot, LOCRES, RES, "
+          "NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE");
+  ASSERT_GT(sites.size(), 100u);
+  int twoSites = 0;
+  std::map<std::string, int> perPipe;
+  for (const auto& s : sites) {
+    const double expected = HeatRes(s, zero), got = std::stod(s[10]);
+    EXPECT_NEAR(got, expected, 1e-6 * expected) << "site " << s[11] << "/" << s[12] << "/" << s[13];
+    ++perPipe[s[11] + "/" + s[12]];
+    if (s[13] == "2") ++twoSites;
+  }
+  EXPECT_GT(twoSites, 0);  // pipes of two sites with two different resistances are in the run
+  int checked = 0;
+  for (const auto& s : sites) {
+    if (perPipe[s[11] + "/" + s[12]] != 1) continue;
+    for (const char* table : {"ledge", "ledgec"}) {
+      for (const auto& e : CalcRows(std::string("SELECT RES FROM ") + table + " WHERE NBRANCH = " + s[11] +
+                                    " AND FLAGB = " + s[12])) {
+        EXPECT_NEAR(std::stod(e[0]), std::stod(s[10]), 1e-6 * std::stod(s[10])) << table << " " << s[11];
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(CalcRows("SELECT count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
+  EXPECT_EQ(CalcRows("SELECT count(*) FROM glcompc WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
+}
+
+// A filter selects the sites of one branch; a filter that selects none still marks the components.
+TEST_F(DemoServicesTest, AFilterSelectsTheSitesOfOneBranch) {
+  GiveSitesInputs();
+  const std::string before = Net("SELECT count(*) FROM site WHERE NBRANCH <> 3 AND RES IS NOT NULL")[0][0];
+  const auto old = Net("SELECT sum(RES) FROM site WHERE NBRANCH <> 3")[0][0];
+  Exec(File("calc.mdb"), "UPDATE glcomp SET CALC = 2 WHERE GLCOMP > 0");
+  Open();
+  EXPECT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_META), "NBRANCH=3"), 1);
+  Close();
+  EXPECT_EQ(Net("SELECT sum(RES) FROM site WHERE NBRANCH <> 3")[0][0], old);
+  const double zero = ResZero();
+  for (const auto& s :
+       Net("SELECT NFORM, LENGTH, OUTD, WPIPE, OBLITE, KRGH, ROUGHS, LOCPOT, kLocPot, LOCRES, RES "
+           "FROM site WHERE NBRANCH = 3"))
+    EXPECT_NEAR(std::stod(s[10]), HeatRes(s, zero), 1e-6 * HeatRes(s, zero));
+  Exec(File("calc.mdb"), "UPDATE glcomp SET CALC = 2 WHERE GLCOMP > 0");
+  Open();
+  EXPECT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_META), "NBRANCH=-5"), 1);
+  Close();
+  EXPECT_EQ(CalcRows("SELECT count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
+}
+
+// Cancel in the progress window, and a calculation edge that cannot be written: the run says so
+// (also through the run over every site) and every site, edge and component is as it was.
+TEST_F(DemoServicesTest, ACancelledOrFailedRunLeavesEveryRowAsItWas) {
+  GiveSitesInputs();
+  ASSERT_NO_FATAL_FAILURE(FormGraph());
+  const auto sites = Net("SELECT NBRANCH, TFB, NSITE, RES FROM site ORDER BY NBRANCH, TFB, NSITE");
+  const auto edges = CalcRows("SELECT NLEDGE, RES FROM ledge ORDER BY NLEDGE");
+  const auto comps = CalcRows("SELECT GLCOMP, CALC FROM glcomp ORDER BY GLCOMP");
+  auto unchanged = [&](const char* what) {
+    EXPECT_EQ(Net("SELECT NBRANCH, TFB, NSITE, RES FROM site ORDER BY NBRANCH, TFB, NSITE"), sites) << what;
+    EXPECT_EQ(CalcRows("SELECT NLEDGE, RES FROM ledge ORDER BY NLEDGE"), edges) << what;
+    EXPECT_EQ(CalcRows("SELECT GLCOMP, CALC FROM glcomp ORDER BY GLCOMP"), comps) << what;
+  };
+  Open();
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialProgress>(
+        [](CDialProgress& p) { ulm::testing::PostClick(p.GetDlgItem(IDCANCEL)->m_hWnd); });
+    EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_META)), 0);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  Close();
+  unchanged("cancelled");
+  // The edges of the last branch the run reaches refuse to be written.
+  std::string last;
+  for (auto s = sites.rbegin(); s != sites.rend() && last.empty(); ++s)
+    if (CalcRows("SELECT count(*) FROM ledge WHERE NBRANCH = " + (*s)[0] + " AND FLAGB = " + (*s)[1])[0][0] !=
+        "0")
+      last = (*s)[0];
+  ASSERT_FALSE(last.empty());
+  RefuseWrites(File("calc.mdb"), "ledge", "UPDATE", "NEW.NBRANCH = " + last);
+  m_boxes->Clear();
+  Open();
+  EXPECT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_META), ""), 0);
+  Close();
+  EXPECT_FALSE(m_boxes->Boxes().empty());  // the database core said why
+  m_boxes->Clear();
+  unchanged("failed");
+}
